@@ -1,0 +1,36 @@
+# Common settings of every target of the system.
+#
+# All system code is compiled with the execution character set CP932, so that a
+# literal such as "ロード" holds the same bytes at run time as in the original's files.
+
+set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+
+function(qm_setup_target target)
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS} -Werror -fexec-charset=CP932)
+  if(QM_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                           -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# qm_library(name SOURCES... [DEPS ...]): a static library of one folder.
+function(qm_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qm_setup_target(${name})
+endfunction()
+
+# qm_test(name SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
+function(qm_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  qm_setup_target(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests")
+endfunction()
