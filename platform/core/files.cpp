@@ -1,0 +1,490 @@
+#include "platform/core/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "platform/core/lasterror.h"
+#include "platform/core/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparatorAt(const char* p) { return *p == '\\' || *p == '/'; }
+
+// ASCII-only case folding, as the file names of projects use; other bytes compare exactly.
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& hostPath) {
+  struct stat st;
+  return lstat(hostPath.c_str(), &st) == 0;
+}
+
+// Finds the entry of `dir` whose name matches `name` without case; empty when none.
+std::string FindNoCase(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    std::string entry = e->d_name;
+    if (EqualNoCase(entry, name)) {
+      found = entry;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+std::string JoinHost(const std::string& base, const std::string& name) {
+  if (base.empty()) return name;
+  if (base == "/") return "/" + name;
+  return base + "/" + name;
+}
+
+std::string ToWindowsName(const std::string& utf8Name) { return Utf8ToCp932(utf8Name); }
+
+void FillFindData(const std::string& hostFile, const std::string& name, WIN32_FIND_DATAA* data) {
+  std::memset(data, 0, sizeof(*data));
+  struct stat st;
+  if (stat(hostFile.c_str(), &st) == 0) {
+    data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (!(st.st_mode & S_IWUSR)) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    auto size = static_cast<unsigned long long>(st.st_size);
+    data->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    // FILETIME counts 100 ns steps since 1601.
+    unsigned long long t = (static_cast<unsigned long long>(st.st_mtime) + 11644473600ull) * 10000000ull;
+    data->ftLastWriteTime = {static_cast<DWORD>(t & 0xFFFFFFFFu), static_cast<DWORD>(t >> 32)};
+    data->ftCreationTime = data->ftLastWriteTime;
+    data->ftLastAccessTime = data->ftLastWriteTime;
+  }
+  std::string win = ToWindowsName(name);
+  std::string_view cut = Cp932Truncate(win, MAX_PATH - 1);
+  std::memcpy(data->cFileName, cut.data(), cut.size());
+  data->cFileName[cut.size()] = '\0';
+}
+
+struct FindState {
+  std::string dir;
+  std::string pattern;
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  return fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+}
+
+// Joins components, removing "." and folding ".." lexically, as Windows does.
+std::string NormalizeComponents(const std::vector<std::string>& parts, bool absolute) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) {
+    if (p == "." || p.empty()) continue;
+    if (p == "..") {
+      if (!out.empty() && out.back() != "..") {
+        out.pop_back();
+      } else if (!absolute) {
+        out.push_back(p);
+      }
+      continue;
+    }
+    out.push_back(p);
+  }
+  std::string s = absolute ? "\\" : "";
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (i) s += "\\";
+    s += out[i];
+  }
+  return s;
+}
+
+BOOL Fail(int err) {
+  SetLastError(ErrnoToWinError(err));
+  return FALSE;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitWindowsPath(const char* path, bool* absolute) {
+  std::vector<std::string> parts;
+  if (absolute) *absolute = false;
+  if (!path || !*path) return parts;
+  if (absolute) *absolute = IsSeparatorAt(path);
+  std::string current;
+  const char* p = path;
+  while (*p) {
+    BYTE b = static_cast<BYTE>(*p);
+    if (IsDBCSLeadByte(b) && p[1] && IsDBCSTrailByte(static_cast<BYTE>(p[1]))) {
+      current += p[0];
+      current += p[1];
+      p += 2;
+      continue;
+    }
+    if (IsSeparatorAt(p)) {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current += *p;
+    }
+    ++p;
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+bool IsAbsoluteWindowsPath(const char* path) { return path && IsSeparatorAt(path); }
+
+std::string HostPath(const char* windowsPath) {
+  bool absolute = false;
+  std::vector<std::string> parts = SplitWindowsPath(windowsPath, &absolute);
+  std::string host = absolute ? "/" : "";
+  bool resolving = true;  // once a component is missing, the rest is taken as written
+  for (const auto& raw : parts) {
+    if (raw == ".") continue;
+    std::string name = Cp932ToUtf8(raw);
+    if (name == "..") {
+      host = JoinHost(host, name);
+      continue;
+    }
+    std::string candidate = JoinHost(host, name);
+    if (resolving && !Exists(candidate)) {
+      std::string match = FindNoCase(host, name);
+      if (!match.empty()) {
+        candidate = JoinHost(host, match);
+      } else {
+        resolving = false;
+      }
+    }
+    host = candidate;
+  }
+  if (host.empty()) host = ".";
+  return host;
+}
+
+std::string WindowsPathFromHost(const std::string& hostPath) {
+  std::string win = Utf8ToCp932(hostPath);
+  for (char& ch : win) {
+    if (ch == '/') ch = '\\';
+  }
+  return win;
+}
+
+FILE* OpenHostFile(const char* windowsPath, const char* mode) {
+  if (!windowsPath || !*windowsPath) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  FILE* f = std::fopen(HostPath(windowsPath).c_str(), mode);
+  if (!f) SetLastError(ErrnoToWinError(errno));
+  return f;
+}
+
+bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out) {
+  out.clear();
+  FILE* f = OpenHostFile(windowsPath, "rb");
+  if (!f) return false;
+  bool ok = true;
+  unsigned char buffer[65536];
+  for (;;) {
+    size_t n = std::fread(buffer, 1, sizeof(buffer), f);
+    out.insert(out.end(), buffer, buffer + n);
+    if (n < sizeof(buffer)) {
+      ok = !std::ferror(f);
+      break;
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
+  if (!windowsPath || !*windowsPath) return false;
+  std::string target = HostPath(windowsPath);
+  std::string temp = target + ".tmp" + std::to_string(getpid()) + "_" +
+                     std::to_string(std::random_device{}() & 0xFFFFFF);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetLastError(ErrnoToWinError(errno));
+    return false;
+  }
+  const char* p = static_cast<const char*>(data);
+  size_t left = size;
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (!ok) {
+    SetLastError(ErrnoToWinError(errno));
+    unlink(temp.c_str());
+  }
+  return ok;
+}
+
+DWORD GetFileAttributesA(LPCSTR path) {
+  if (!path || !*path) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  struct stat st;
+  if (stat(HostPath(path).c_str(), &st) != 0) {
+    SetLastError(ErrnoToWinError(errno));
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  DWORD attr = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (!(st.st_mode & S_IWUSR)) attr |= FILE_ATTRIBUTE_READONLY;
+  return attr;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, void*) {
+  if (!path || !*path) return Fail(ENOENT);
+  if (mkdir(HostPath(path).c_str(), 0755) != 0) return Fail(errno);
+  return TRUE;
+}
+
+BOOL RemoveDirectoryA(LPCSTR path) {
+  if (!path || !*path) return Fail(ENOENT);
+  if (rmdir(HostPath(path).c_str()) != 0) return Fail(errno);
+  return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+  if (!path || !*path) return Fail(ENOENT);
+  std::string host = HostPath(path);
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(EACCES);
+  if (unlink(host.c_str()) != 0) return Fail(errno);
+  return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+  if (!from || !*from || !to || !*to) return Fail(ENOENT);
+  std::string src = HostPath(from);
+  std::string dst = HostPath(to);
+  if (!Exists(src)) return Fail(ENOENT);
+  if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return Fail(EEXIST);
+  if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
+  if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(errno);
+  std::error_code ec;
+  fs::copy_file(src, dst, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    fs::remove(dst, ec);
+    return Fail(EIO);
+  }
+  if (unlink(src.c_str()) != 0) return Fail(errno);
+  return TRUE;
+}
+
+BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, 0); }
+
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
+  if (!from || !*from || !to || !*to) return Fail(ENOENT);
+  std::string dst = HostPath(to);
+  if (failIfExists && Exists(dst)) return Fail(EEXIST);
+  std::vector<unsigned char> bytes;
+  if (!ReadWholeFile(from, bytes)) return FALSE;
+  if (!WriteFileAtomic(to, bytes.data(), bytes.size())) return FALSE;
+  return TRUE;
+}
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  if (ec) {
+    SetLastError(ErrnoToWinError(ec.value()));
+    return 0;
+  }
+  std::string win = WindowsPathFromHost(cwd.string());
+  if (win.size() + 1 > bufferLength || !buffer) return static_cast<DWORD>(win.size() + 1);
+  std::memcpy(buffer, win.c_str(), win.size() + 1);
+  return static_cast<DWORD>(win.size());
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR path) {
+  if (!path || !*path) return Fail(ENOENT);
+  if (chdir(HostPath(path).c_str()) != 0) return Fail(errno);
+  return TRUE;
+}
+
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
+  bool absolute = false;
+  std::vector<std::string> parts = SplitWindowsPath(pattern, &absolute);
+  if (parts.empty() || !data) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string last = parts.back();
+  parts.pop_back();
+  std::string dirWin = absolute ? "\\" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) dirWin += "\\";
+    dirWin += parts[i];
+  }
+  auto state = std::make_unique<FindState>();
+  state->dir = dirWin.empty() ? "." : HostPath(dirWin.c_str());
+  state->pattern = Cp932ToUtf8(last);
+  DIR* d = opendir(state->dir.c_str());
+  if (!d) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (MatchesPattern(state->pattern, name)) state->names.push_back(name);
+  }
+  closedir(d);
+  if (state->names.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
+  FindState* raw = state.release();
+  FillFindData(JoinHost(raw->dir, raw->names[0]), raw->names[0], data);
+  raw->next = 1;
+  return raw;
+}
+
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data) {
+  if (!find || find == INVALID_HANDLE_VALUE || !data) return Fail(EBADF);
+  auto* state = static_cast<FindState*>(find);
+  if (state->next >= state->names.size()) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
+  }
+  const std::string& name = state->names[state->next++];
+  FillFindData(JoinHost(state->dir, name), name, data);
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE find) {
+  if (!find || find == INVALID_HANDLE_VALUE) return Fail(EBADF);
+  delete static_cast<FindState*>(find);
+  return TRUE;
+}
+
+DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
+  if (!path || !*path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string full;
+  if (IsAbsoluteWindowsPath(path)) {
+    full = path;
+  } else {
+    char cwd[4096];
+    DWORD n = GetCurrentDirectoryA(sizeof(cwd), cwd);
+    if (n == 0 || n >= sizeof(cwd)) return 0;
+    full = std::string(cwd) + "\\" + path;
+  }
+  bool absolute = false;
+  std::vector<std::string> parts = SplitWindowsPath(full.c_str(), &absolute);
+  std::string normal = NormalizeComponents(parts, true);
+  if (normal.size() + 1 > bufferLength || !buffer) return static_cast<DWORD>(normal.size() + 1);
+  std::memcpy(buffer, normal.c_str(), normal.size() + 1);
+  if (filePart) {
+    size_t cut = 0;
+    for (size_t i = 0; i < normal.size(); ++i) {
+      BYTE b = static_cast<BYTE>(normal[i]);
+      if (IsDBCSLeadByte(b) && i + 1 < normal.size()) {
+        ++i;
+        continue;
+      }
+      if (normal[i] == '\\') cut = i + 1;
+    }
+    *filePart = cut < normal.size() ? buffer + cut : nullptr;
+  }
+  return static_cast<DWORD>(normal.size());
+}
+
+BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD /*attrTo*/) {
+  if (!out || !from || !to) return FALSE;
+  char fromFull[4096];
+  char toFull[4096];
+  DWORD a = GetFullPathNameA(from, sizeof(fromFull), fromFull, nullptr);
+  DWORD b = GetFullPathNameA(to, sizeof(toFull), toFull, nullptr);
+  if (a == 0 || a >= sizeof(fromFull) || b == 0 || b >= sizeof(toFull)) return FALSE;
+  std::vector<std::string> f = SplitWindowsPath(fromFull, nullptr);
+  std::vector<std::string> t = SplitWindowsPath(toFull, nullptr);
+  // A "from" that is a file is taken from its folder.
+  if (!(attrFrom & FILE_ATTRIBUTE_DIRECTORY) && !f.empty()) f.pop_back();
+  size_t common = 0;
+  while (common < f.size() && common < t.size() && EqualNoCase(f[common], t[common])) ++common;
+  std::string rel;
+  if (common == f.size()) {
+    rel = ".";
+  } else {
+    for (size_t i = common; i < f.size(); ++i) rel += (i == common) ? ".." : "\\..";
+  }
+  for (size_t i = common; i < t.size(); ++i) rel += "\\" + t[i];
+  if (rel.size() >= MAX_PATH) return FALSE;
+  std::memcpy(out, rel.c_str(), rel.size() + 1);
+  return TRUE;
+}
+
+BOOL PathIsDirectoryA(LPCSTR path) {
+  DWORD attr = GetFileAttributesA(path);
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) ? TRUE : FALSE;
+}
+
+BOOL PathFileExistsA(LPCSTR path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? TRUE : FALSE; }
+
+BOOL PathIsRelativeA(LPCSTR path) { return path && !IsAbsoluteWindowsPath(path) ? TRUE : FALSE; }
+
+bool CopyFolderTree(const char* from, const char* to) {
+  if (!from || !*from || !to || !*to) return false;
+  std::error_code ec;
+  fs::path src = HostPath(from);
+  fs::path dst = HostPath(to);
+  if (!fs::is_directory(src, ec)) return false;
+  bool existed = fs::exists(dst, ec);
+  fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+  if (ec) {
+    if (!existed) fs::remove_all(dst, ec);
+    return false;
+  }
+  return true;
+}
+
+bool DeleteFolderTree(const char* path) {
+  if (!path || !*path) return false;
+  std::error_code ec;
+  fs::remove_all(HostPath(path), ec);
+  return !ec;
+}
+
+bool GetDiskFreeBytes(const char* folder, ULONGLONG* freeBytes) {
+  struct statvfs st;
+  std::string host = (folder && *folder) ? HostPath(folder) : ".";
+  if (statvfs(host.c_str(), &st) != 0) return false;
+  if (freeBytes) *freeBytes = static_cast<ULONGLONG>(st.f_bavail) * st.f_frsize;
+  return true;
+}

@@ -1,0 +1,87 @@
+// Files and folders under their Windows names, on the host file system.
+//
+// The system's code keeps Windows-style CP932 paths ("data\stg4\a.stg4_691"). Here they
+// are mapped to the host: a backslash that is not the trail byte of a double-byte
+// character becomes '/', CP932 becomes UTF-8, and a component that does not exist in its
+// exact case is matched case-insensitively, as on a Windows file system. An absolute path
+// of the system starts with a backslash ("\home\user\game\data") and stands for the host
+// path from the root.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+
+// Splits a Windows path into its components (CP932, separators removed); `absolute`
+// tells whether it began with a separator.
+std::vector<std::string> SplitWindowsPath(const char* path, bool* absolute);
+// True when the path begins with a separator.
+bool IsAbsoluteWindowsPath(const char* path);
+// The host (UTF-8, '/') path of a Windows path, each existing component in its case on disk.
+std::string HostPath(const char* windowsPath);
+// The Windows form (CP932, '\') of a host path.
+std::string WindowsPathFromHost(const std::string& hostPath);
+// fopen of a Windows path.
+FILE* OpenHostFile(const char* windowsPath, const char* mode);
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out);
+// Writes a file so that it is replaced whole or not at all: the data goes to a temporary
+// file beside the target, which is renamed over it only when every write succeeded.
+bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);
+
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x2;
+
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+
+struct WIN32_FIND_DATAA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD dwReserved0;
+  DWORD dwReserved1;
+  CHAR cFileName[MAX_PATH];
+  CHAR cAlternateFileName[14];
+};
+
+DWORD GetFileAttributesA(LPCSTR path);
+BOOL CreateDirectoryA(LPCSTR path, void* securityAttributes);
+BOOL RemoveDirectoryA(LPCSTR path);
+BOOL DeleteFileA(LPCSTR path);
+// Moves a file; with MOVEFILE_COPY_ALLOWED a move across file systems copies and deletes.
+// Without MOVEFILE_REPLACE_EXISTING an existing target makes it fail.
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+BOOL MoveFileA(LPCSTR from, LPCSTR to);
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
+BOOL SetCurrentDirectoryA(LPCSTR path);
+// The pattern's last component may hold the wildcards '*' and '?' (matched without case).
+HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
+BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
+BOOL FindClose(HANDLE find);
+DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD attrTo);
+BOOL PathIsDirectoryA(LPCSTR path);
+BOOL PathFileExistsA(LPCSTR path);
+BOOL PathIsRelativeA(LPCSTR path);
+// Copies a folder with everything in it; false (and nothing half-copied left) on failure.
+bool CopyFolderTree(const char* from, const char* to);
+// Deletes a folder with everything in it.
+bool DeleteFolderTree(const char* path);
+// Free bytes available to the caller on the file system of a folder (null: current).
+bool GetDiskFreeBytes(const char* folder, ULONGLONG* freeBytes);
