@@ -1,13 +1,14 @@
 # Common settings of every target of the system.
 #
-# All system code is compiled with the execution character set CP932, so that a
-# literal such as "ロード" holds the same bytes at run time as in the original's files.
+# All code is compiled with the execution character set CP932, so that a literal such
+# as "ロード" holds the same bytes at run time as in the original's files. TRANSLIT lets
+# the standard library's few literals outside CP932 (the micro sign of <chrono>) through.
 
 set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
     -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2)
 
 function(qm_setup_target target)
-  target_compile_options(${target} PRIVATE ${QM_WARNINGS} -Werror -fexec-charset=CP932)
+  target_compile_options(${target} PRIVATE ${QM_WARNINGS} -Werror -fexec-charset=CP932//TRANSLIT)
   if(QM_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                            -fno-sanitize-recover=undefined)
