@@ -1,0 +1,257 @@
+// The record base of every data file, and the data file itself.
+//
+// A record does not serialise itself field by field: each class registers its stored
+// fields (address, element size, count) and its strings for a data version, and the base
+// reads, writes, clears, copies and compares them by walking those lists. A data file is
+// the int32 version followed by records; a record is
+//   int32 N, the raw bytes of its N registered entries, int32 S, S strings
+//   (int32 length + 1, then the text and its NUL unless the length is 0),
+// then whatever child data the class adds.
+//
+// Files are outside input: every count and length is checked against what is left in
+// the file and against what is registered, and a short file makes the read fail.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+#include "runtime/base/containers.h"
+#include "runtime/base/cstr.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "data files are little-endian");
+
+constexpr int DATA_VERSION = 691;
+
+// The version every created file gets, and the layout that Write registers for.
+extern int g_nDataVersion;
+// The version of the data file this thread last opened for reading; one per thread, so
+// that a loader thread and another reader do not disturb each other.
+extern thread_local int g_nFileVersion;
+// When set, reading removes every carriage return from the strings (the game sets it).
+extern BOOL g_bRemoveCR;
+
+void SetDataVersion(int version, BOOL removeCR);
+
+// An open data file. Reading holds the whole file in memory; writing collects the bytes
+// and commits them on close, through a temporary file renamed over the target, so that a
+// failed save leaves the old file as it was. A failure is sticky: once a read ran short
+// or a count was impossible, every later read fails too.
+class cDataFile {
+ public:
+  // A file to read from bytes in memory (the first four bytes are not taken as a version).
+  static cDataFile* FromBytes(std::vector<uint8_t> bytes);
+  // A file that only collects what is written (for snapshots and tests).
+  static cDataFile* InMemory();
+
+  bool ReadBytes(void* dst, size_t n);
+  bool Skip(size_t n);
+  bool WriteBytes(const void* src, size_t n);
+  bool ReadInt32(int32_t& value) { return ReadValue(value); }
+  bool WriteInt32(int32_t value) { return WriteValue(value); }
+  template <class T>
+  bool ReadValue(T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return ReadBytes(&value, sizeof(T));
+  }
+  template <class T>
+  bool WriteValue(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return WriteBytes(&value, sizeof(T));
+  }
+  // A count of elements of at least minBytesEach bytes each; fails when the file cannot
+  // hold that many.
+  bool ReadCount(uint32_t& count, size_t minBytesEach);
+  // A string in record form: int32 length + 1, then the text and its NUL.
+  bool ReadString(cStr& text);
+  bool WriteString(const cStr& text);
+
+  bool Failed() const { return m_failed; }
+  void Fail() { m_failed = true; }
+  size_t Remaining() const { return m_data.size() - m_pos; }
+  bool IsWriting() const { return m_writing; }
+  const std::string& Path() const { return m_path; }
+  const std::vector<uint8_t>& Bytes() const { return m_data; }
+
+ private:
+  friend cDataFile* OpenDataFile(const char* path);
+  friend cDataFile* CreateDataFile(const char* path);
+  friend int CloseDataFile(cDataFile* fp);
+  cDataFile() = default;
+
+  std::vector<uint8_t> m_data;
+  size_t m_pos = 0;
+  bool m_writing = false;
+  bool m_failed = false;
+  std::string m_path;  // the target of a written file; empty for memory files
+};
+
+// Opens a data file and reads its version into g_nFileVersion; null when the path is
+// empty, the file cannot be read or is shorter than its version.
+cDataFile* OpenDataFile(const char* path);
+// Starts a data file with g_nDataVersion; the file appears on CloseDataFile.
+cDataFile* CreateDataFile(const char* path);
+// Closes the file; a written one is committed only when every write succeeded. 1 when the
+// file was read or written completely, 0 otherwise (a null file gives 0).
+int CloseDataFile(cDataFile* fp);
+
+struct MEMBERDATA {
+  class cDataRecord* lpOwner;
+  void* lpValue;  // null: a field of older versions whose bytes are skipped
+  int32_t nCount;
+  int8_t cSize;
+};
+
+struct STRMEMBERDATA {
+  class cDataRecord* lpOwner;
+  cStr* lpStr;  // null: a string of older versions that is skipped
+};
+
+class cDataRecord {
+ public:
+  cDataRecord() = default;
+  // The member lists point into their own record, so copies start without them; every
+  // operation over the registered fields registers again first.
+  cDataRecord(const cDataRecord&) {}
+  cDataRecord& operator=(const cDataRecord& src);
+  virtual ~cDataRecord();
+
+  virtual void Init(int version);
+  virtual void SetMember(int version);
+  // Reads the registered fields of one record for g_nFileVersion; 1, or 0 on a damaged file.
+  virtual int Read(cDataFile* fp);
+  // Writes the registered fields for g_nDataVersion; 1, or 0 when a write failed.
+  virtual int Write(cDataFile* fp);
+
+  // Reads the record from a file; on failure the record keeps what it held before.
+  int Load(const char* path);
+  // Writes the record as a file; 0 when anything failed (the old file then stays).
+  int Save(const char* path);
+  void Clear();
+  void Copy(const cDataRecord& src);
+  void RemoveCR();
+  static int IsEqual(const cDataRecord& a, const cDataRecord& b);
+
+  // A record list inside a record: count, then each record; the vector is emptied first,
+  // so fields the file's version does not store start from T's defaults.
+  template <class T>
+  static int ReadList(V<T>& list, cDataFile* fp);
+  template <class T>
+  static int WriteList(V<T>& list, cDataFile* fp);
+
+  const V<MEMBERDATA>& Members() const { return m_vMember; }
+  const V<STRMEMBERDATA>& StrMembers() const { return m_vStrMember; }
+
+ protected:
+  void ClearMembers();
+  void AddMember8(void* value, int count);
+  void AddMember16(void* value, int count);
+  void AddMember32(void* value, int count);
+  void AddMember64(void* value, int count);
+  void AddMemberStr(cStr* text, int count);
+  // Fields and strings that only older versions stored: registered so that reading such a
+  // file skips their bytes; nothing stores them.
+  void AddSkip8(int count) { AddEntry(nullptr, count, 1); }
+  void AddSkip16(int count) { AddEntry(nullptr, count, 2); }
+  void AddSkip32(int count) { AddEntry(nullptr, count, 4); }
+  void AddSkip64(int count) { AddEntry(nullptr, count, 8); }
+  void AddSkipStr(int count);
+
+ private:
+  void AddEntry(void* value, int count, int size);
+
+  V<MEMBERDATA> m_vMember;
+  V<STRMEMBERDATA> m_vStrMember;
+};
+
+// Minimum stored size of one record: its two counts.
+constexpr size_t MIN_RECORD_BYTES = 8;
+
+template <class T>
+int cDataRecord::ReadList(V<T>& list, cDataFile* fp) {
+  uint32_t n = 0;
+  if (!fp || !fp->ReadCount(n, MIN_RECORD_BYTES)) return 0;
+  list.clear();
+  list.resize(n);
+  for (auto& e : list) {
+    if (!e.Read(fp)) return 0;
+  }
+  return fp->Failed() ? 0 : 1;
+}
+
+template <class T>
+int cDataRecord::WriteList(V<T>& list, cDataFile* fp) {
+  if (!fp || !fp->WriteValue(static_cast<uint32_t>(list.size()))) return 0;
+  for (auto& e : list) {
+    if (!e.Write(fp)) return 0;
+  }
+  return fp->Failed() ? 0 : 1;
+}
+
+// The list-file form: existing elements stay (fields the file does not store keep their
+// values), missing ones are default, surplus ones are removed.
+template <class T>
+int V<T>::Read(cDataFile* fp) {
+  uint32_t n = 0;
+  if (!fp || !fp->ReadCount(n, MIN_RECORD_BYTES)) return 0;
+  this->resize(n);
+  for (auto& e : *this) {
+    if (!e.Read(fp)) return 0;
+  }
+  return fp->Failed() ? 0 : 1;
+}
+
+template <class T>
+int V<T>::Write(cDataFile* fp) {
+  return cDataRecord::WriteList(*this, fp);
+}
+
+// Vectors of plain values: a uint32 count, then the values.
+template <class T>
+int ReadValueVector(V<T>& list, cDataFile* fp) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  uint32_t n = 0;
+  if (!fp || !fp->ReadCount(n, sizeof(T))) return 0;
+  list.resize(n);
+  return (n == 0 || fp->ReadBytes(list.data(), n * sizeof(T))) ? 1 : 0;
+}
+
+template <class T>
+int WriteValueVector(const V<T>& list, cDataFile* fp) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  if (!fp || !fp->WriteValue(static_cast<uint32_t>(list.size()))) return 0;
+  return (list.empty() || fp->WriteBytes(list.data(), list.size() * sizeof(T))) ? 1 : 0;
+}
+
+// Vectors of strings: a uint32 count, then each string in record form.
+int ReadStrVector(V<cStr>& list, cDataFile* fp);
+int WriteStrVector(const V<cStr>& list, cDataFile* fp);
+
+// A whole list file: the version, then one record list. Nothing half-read is kept: the
+// vector changes only when the whole file was read.
+template <class T>
+int LoadRecordFile(V<T>& list, const char* path) {
+  cDataFile* fp = OpenDataFile(path);
+  if (!fp) return 0;
+  V<T> work(list);
+  int ok = work.Read(fp);
+  if (CloseDataFile(fp) == 0) ok = 0;
+  if (!ok) return 0;
+  if (g_bRemoveCR) {
+    for (auto& e : work) e.RemoveCR();
+  }
+  list.swap(work);
+  return 1;
+}
+
+template <class T>
+int SaveRecordFile(V<T>& list, const char* path) {
+  cDataFile* fp = CreateDataFile(path);
+  if (!fp) return 0;
+  int ok = list.Write(fp);
+  if (CloseDataFile(fp) == 0) ok = 0;
+  return ok;
+}

@@ -1,0 +1,170 @@
+#include "runtime/base/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/core/files.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/mainwnd.h"
+
+namespace {
+
+std::mutex s_lock;  // one line at a time when several threads log at once
+std::string s_reportPath;
+bool s_ecEnabled = false;
+bool s_ecStarted = false;
+std::string s_ecPath;
+
+// Appends text and CR LF to an existing file ("rt+" and a seek to the end). A file that
+// does not exist is not created.
+int AppendLine(const std::string& path, const char* text) {
+  if (path.empty()) return 0;
+  FILE* f = OpenHostFile(path.c_str(), "r+b");
+  if (!f) return 0;
+  std::fseek(f, 0, SEEK_END);
+  std::fputs(text, f);
+  std::fputs("\r\n", f);
+  std::fclose(f);
+  return 1;
+}
+
+std::string FormatV(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return {};
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(out.data(), out.size(), format, args);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+// The original formatted these lines into a 1024-byte buffer.
+std::string Format1024(const char* format, va_list args) {
+  char buffer[1024];
+  std::vsnprintf(buffer, sizeof(buffer), format, args);
+  return buffer;
+}
+
+int WriteECLocked(const char* text) {
+  if (!s_ecEnabled) return 0;
+  FILE* f = nullptr;
+  if (!s_ecStarted) {
+    s_ecStarted = true;
+    f = OpenHostFile(s_ecPath.c_str(), "wb");
+  } else {
+    f = OpenHostFile(s_ecPath.c_str(), "r+b");
+    if (f) std::fseek(f, 0, SEEK_END);
+  }
+  if (!f) return 0;
+  std::fputs(text, f);
+  std::fputs("\r\n", f);
+  std::fclose(f);
+  return 1;
+}
+
+}  // namespace
+
+int OpenReportFile(const char* path) {
+  if (!path || !*path) return 0;
+  FILE* f = OpenHostFile(path, "wb");
+  if (!f) return 0;
+  std::fclose(f);
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_reportPath = path;
+  return 1;
+}
+
+int WriteReportText(const char* text) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  return AppendLine(s_reportPath, text ? text : "");
+}
+
+int WriteReport(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatV(format, args);
+  va_end(args);
+  return WriteReportText(text.c_str());
+}
+
+int WriteReportEC(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = Format1024(format, args);
+  va_end(args);
+  std::lock_guard<std::mutex> guard(s_lock);
+  if (!AppendLine(s_reportPath, text.c_str())) return 0;
+  WriteECLocked(text.c_str());
+  return 1;
+}
+
+int WriteReportErr(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = Format1024(format, args);
+  va_end(args);
+  {
+    std::lock_guard<std::mutex> guard(s_lock);
+    if (!AppendLine(s_reportPath, text.c_str())) return 0;
+    WriteECLocked(text.c_str());
+  }
+  ErrorBox(text.c_str());
+  return 1;
+}
+
+void SetECFile(BOOL enable, const char* path) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_ecEnabled = enable != 0;
+  s_ecPath = path ? path : "";
+}
+
+BOOL IsECEnabled() {
+  std::lock_guard<std::mutex> guard(s_lock);
+  return s_ecEnabled ? TRUE : FALSE;
+}
+
+int WriteEC(const char* text) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  return WriteECLocked(text ? text : "");
+}
+
+int WriteECText(const char* text) { return WriteEC(text); }
+
+int WriteECf(const char* format, ...) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  if (!s_ecEnabled) return 0;
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatV(format, args);
+  va_end(args);
+  return WriteECLocked(text.c_str());
+}
+
+int WriteECfClose(HWND hwnd, const char* format, ...) {
+  int result = 0;
+  {
+    std::lock_guard<std::mutex> guard(s_lock);
+    if (s_ecEnabled) {
+      va_list args;
+      va_start(args, format);
+      std::string text = FormatV(format, args);
+      va_end(args);
+      result = WriteECLocked(text.c_str());
+    }
+  }
+  PostCloseTo(hwnd);
+  return result;
+}
+
+void ResetLogsForTest() {
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_reportPath.clear();
+  s_ecEnabled = false;
+  s_ecStarted = false;
+  s_ecPath.clear();
+}

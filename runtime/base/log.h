@@ -1,0 +1,33 @@
+// The report log and the error-check log of a program.
+//
+// Each line is the text followed by CR LF, with no time stamp; the files are never held
+// open between writes. The error-check log can be switched off as a whole (both programs
+// do), and then its writes do nothing.
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+#define QM_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Creates or empties the report file and remembers its path; 0 when it cannot be created.
+int OpenReportFile(const char* path);
+// Appends the formatted text and a line end to the report; 0 when it cannot be opened.
+int WriteReport(const char* format, ...) QM_PRINTF(1, 2);
+// Appends a text as it stands (no formatting) to the report.
+int WriteReportText(const char* text);
+// Formats (at most 1023 bytes), appends to the report and passes the text to WriteEC.
+int WriteReportEC(const char* format, ...) QM_PRINTF(1, 2);
+// Like WriteReportEC, then shows the text in an error box.
+int WriteReportErr(const char* format, ...) QM_PRINTF(1, 2);
+
+void SetECFile(BOOL enable, const char* path);
+BOOL IsECEnabled();
+// Writes the text as it stands to the error-check log (the first write of a run empties it).
+int WriteEC(const char* text);
+int WriteECText(const char* text);
+int WriteECf(const char* format, ...) QM_PRINTF(1, 2);
+// WriteECf, then posts WM_CLOSE to the window whether the log is enabled or not.
+int WriteECfClose(HWND hwnd, const char* format, ...) QM_PRINTF(2, 3);
+
+// Forgets the report path and the error-check state (for tests).
+void ResetLogsForTest();
