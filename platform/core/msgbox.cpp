@@ -1,0 +1,103 @@
+#include "platform/core/msgbox.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "platform/core/text.h"
+
+namespace {
+
+struct Service {
+  std::mutex lock;
+  MessageBoxHandler handler;
+  std::vector<RecordedMessageBox> recorded;
+  std::deque<int> scripted;
+  bool echo = true;
+};
+
+Service& Svc() {
+  static Service* service = new Service;  // kept to the very end: boxes may come late
+  return *service;
+}
+
+}  // namespace
+
+int DefaultMessageBoxAnswer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_ABORTRETRYIGNORE:
+      return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO:
+      return IDYES;
+    case MB_RETRYCANCEL:
+      return IDRETRY;
+    case MB_CANCELTRYCONTINUE:
+      return IDCANCEL;
+    default:  // MB_OK, MB_OKCANCEL
+      return IDOK;
+  }
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  Service& s = Svc();
+  std::string textCopy = text ? text : "";
+  std::string captionCopy = caption ? caption : "";
+  MessageBoxHandler handler;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    handler = s.handler;
+  }
+  // The handler runs unlocked: a shown box waits for the user and may raise another.
+  if (handler) return handler(owner, textCopy.c_str(), captionCopy.c_str(), type);
+
+  int answer;
+  bool echo;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.scripted.empty()) {
+      answer = s.scripted.front();
+      s.scripted.pop_front();
+    } else {
+      answer = DefaultMessageBoxAnswer(type);
+    }
+    s.recorded.push_back(RecordedMessageBox{owner, textCopy, captionCopy, type, answer});
+    echo = s.echo;
+  }
+  if (echo) {
+    std::string line = "[" + Cp932ToUtf8(captionCopy) + "] " + Cp932ToUtf8(textCopy) + "\n";
+    std::fputs(line.c_str(), stderr);
+  }
+  return answer;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.handler = std::move(handler);
+}
+
+std::vector<RecordedMessageBox> GetRecordedMessageBoxes() {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.recorded;
+}
+
+void ClearRecordedMessageBoxes() {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.recorded.clear();
+  s.scripted.clear();
+}
+
+void ScriptMessageBoxAnswers(const std::vector<int>& answers) {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.scripted.insert(s.scripted.end(), answers.begin(), answers.end());
+}
+
+void SetMessageBoxEcho(bool on) {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.echo = on;
+}

@@ -1,0 +1,43 @@
+// The one message-box service of the programs.
+//
+// A host (the window layer) installs a handler that shows the box and returns the
+// button pressed. Without a handler (headless runs and tests) each box is recorded,
+// written to stderr as UTF-8 so that a person running headless sees it, and answered
+// with the next answer a test scripted or, by default, the first button of its type
+// (IDOK, IDABORT, IDYES, IDRETRY ...). Safe to call from any thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+
+constexpr UINT MB_TYPEMASK = 0x0000000F;
+constexpr UINT MB_CANCELTRYCONTINUE = 0x00000006;
+
+using MessageBoxHandler = std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// An empty handler goes back to the headless service.
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// The first button of a box type: what a headless box answers unless scripted.
+int DefaultMessageBoxAnswer(UINT type);
+
+// Headless: one shown box, texts as given (CP932).
+struct RecordedMessageBox {
+  HWND owner;
+  std::string text;
+  std::string caption;
+  UINT type;
+  int answer;
+};
+std::vector<RecordedMessageBox> GetRecordedMessageBoxes();
+// Forgets the recorded boxes and any answers still scripted.
+void ClearRecordedMessageBoxes();
+// Queues answers for the next headless boxes, first in first out.
+void ScriptMessageBoxAnswers(const std::vector<int>& answers);
+// Whether headless boxes are echoed to stderr (on by default).
+void SetMessageBoxEcho(bool on);

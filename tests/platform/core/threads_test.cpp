@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/core/threads.h"
+#include "platform/core/time.h"
+
+namespace {
+
+// A worker that collects the messages of its loop until WM_QUIT.
+struct Collector {
+  std::atomic<bool> ready{false};
+  std::vector<MSG> got;
+};
+
+DWORD CollectUntilQuit(void* arg) {
+  auto* c = static_cast<Collector*>(arg);
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // creates the queue
+  c->ready = true;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) c->got.push_back(msg);
+  return static_cast<DWORD>(msg.wParam) + 100;  // the quit's code, to show it arrived
+}
+
+void WaitUntilReady(const Collector& c) {
+  while (!c.ready) Sleep(1);
+}
+
+// Empties the calling thread's queue, so each test starts clean.
+void Drain() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+TEST(Threads, StartRunsAtOnceAndTheHandleSignalsTheEnd) {
+  Collector c;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, CollectUntilQuit, &c, 0, &id);
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(id, 0u);
+  EXPECT_NE(id, GetCurrentThreadId());
+  EXPECT_EQ(GetThreadId(h), id);
+  WaitUntilReady(c);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeThread(h, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
+
+  EXPECT_TRUE(PostThreadMessageA(id, WM_APP + 1, 7, 8));
+  EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 5, 0));
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeThread(h, &code));
+  EXPECT_EQ(code, 105u);
+  ASSERT_EQ(c.got.size(), 1u);
+  EXPECT_EQ(c.got[0].message, WM_APP + 1);
+  EXPECT_EQ(c.got[0].wParam, 7u);
+  EXPECT_EQ(c.got[0].lParam, 8);
+  EXPECT_EQ(c.got[0].hwnd, nullptr);
+
+  // The queue went with the thread.
+  EXPECT_FALSE(HasMessageQueue(id));
+  EXPECT_FALSE(PostThreadMessageA(id, WM_QUIT, 0, 0));
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_FALSE(CloseHandle(h));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_FAILED);
+}
+
+DWORD NoQueueUntilGo(void* arg) {
+  auto* go = static_cast<std::atomic<bool>*>(arg);
+  while (!*go) Sleep(1);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  }
+  return 0;
+}
+
+TEST(Threads, PostBeforeTheQueueExistsFails) {
+  std::atomic<bool> go{false};
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, NoQueueUntilGo, &go, 0, &id);
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(PostThreadMessageA(id, WM_QUIT, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+  go = true;
+  // Re-posting until it is taken, as the callers do.
+  while (!PostThreadMessageA(id, WM_QUIT, 0, 0)) Sleep(1);
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(h);
+}
+
+TEST(Messages, PeekKeepsOrRemovesAndFilters) {
+  Drain();
+  const DWORD me = GetCurrentThreadId();
+  HWND w = reinterpret_cast<HWND>(0x1234);
+  RegisterWindowThread(w, me);
+  ASSERT_TRUE(PostThreadMessageA(me, WM_USER + 1, 1, 0));
+  ASSERT_TRUE(PostMessageA(w, WM_USER + 2, 2, 0));
+  ASSERT_TRUE(PostThreadMessageA(me, WM_USER + 3, 3, 0));
+
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 1u);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 1u);  // still there
+
+  struct Case {
+    HWND filter;
+    UINT min, max;
+    UINT expect;  // 0: nothing matches
+  };
+  const Case cases[] = {
+      {nullptr, WM_USER + 3, WM_USER + 3, WM_USER + 3},  // a range skips earlier ones
+      {w, 0, 0, WM_USER + 2},                             // one window's messages
+      {HWND_THREAD_ONLY, WM_USER + 2, WM_USER + 3, WM_USER + 3},
+      {reinterpret_cast<HWND>(0x9999), 0, 0, 0},
+      {nullptr, WM_USER + 10, WM_USER + 20, 0},
+  };
+  for (const Case& k : cases) {
+    BOOL found = PeekMessageA(&msg, k.filter, k.min, k.max, PM_NOREMOVE);
+    EXPECT_EQ(found != FALSE, k.expect != 0) << k.expect;
+    if (found) {
+      EXPECT_EQ(msg.message, k.expect);
+    }
+  }
+  ASSERT_TRUE(PeekMessageA(&msg, w, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, w);
+  EXPECT_EQ(msg.wParam, 2u);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 1u);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 3u);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  UnregisterWindow(w);
+}
+
+TEST(Messages, PostQuitMessageComesAfterPostedMessagesAndPassesFilters) {
+  Drain();
+  PostQuitMessage(3);
+  PostThreadMessageA(GetCurrentThreadId(), WM_USER, 0, 0);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_USER + 50, WM_USER + 60, PM_NOREMOVE));
+  EXPECT_EQ(msg.message, WM_QUIT);  // WM_QUIT passes the range
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER);
+  EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+  EXPECT_EQ(msg.message, WM_QUIT);
+  EXPECT_EQ(msg.wParam, 3u);
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(GetMessageA(nullptr, nullptr, 0, 0), -1);
+}
+
+TEST(Messages, PostMessageReachesTheWindowsThread) {
+  Collector c;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, CollectUntilQuit, &c, 0, &id);
+  ASSERT_NE(h, nullptr);
+  WaitUntilReady(c);
+  HWND w = reinterpret_cast<HWND>(0x4321);
+  EXPECT_FALSE(PostMessageA(w, WM_CLOSE, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  RegisterWindowThread(w, id);
+  EXPECT_EQ(GetWindowThreadId(w), id);
+  EXPECT_TRUE(PostMessageA(w, WM_CLOSE, 0, 0));
+  EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
+  WaitForSingleObject(h, INFINITE);
+  ASSERT_EQ(c.got.size(), 1u);
+  EXPECT_EQ(c.got[0].hwnd, w);
+  EXPECT_EQ(c.got[0].message, WM_CLOSE);
+  UnregisterWindow(w);
+  EXPECT_EQ(GetWindowThreadId(w), 0u);
+  CloseHandle(h);
+}
+
+TEST(Events, AutoResetLetsOneWaiterThroughManualStaysSet) {
+  HANDLE autoEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE manual = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+  ASSERT_NE(autoEvent, nullptr);
+  ASSERT_NE(manual, nullptr);
+  EXPECT_EQ(WaitForSingleObject(autoEvent, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(autoEvent, 5), WAIT_TIMEOUT);
+  SetEvent(autoEvent);
+  EXPECT_EQ(WaitForSingleObject(autoEvent, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(autoEvent, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+  ResetEvent(manual);
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+
+  std::thread setter([&] { SetEvent(autoEvent); });
+  EXPECT_EQ(WaitForSingleObject(autoEvent, INFINITE), WAIT_OBJECT_0);
+  setter.join();
+  EXPECT_EQ(CreateEventA(nullptr, FALSE, FALSE, "named"), nullptr);
+  EXPECT_FALSE(SetEvent(nullptr));
+  CloseHandle(autoEvent);
+  CloseHandle(manual);
+}
+
+DWORD CountCalls(void* arg) {
+  ++*static_cast<std::atomic<int>*>(arg);
+  return 0;
+}
+
+TEST(Threads, SuspendIsCooperativeAndCountsLikeWindows) {
+  std::atomic<int> calls{0};
+  HANDLE h = CreateThread(nullptr, 0, CountCalls, &calls, CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(WaitForSingleObject(h, 20), WAIT_TIMEOUT);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(SuspendThread(h), 1u);
+  EXPECT_EQ(ResumeThread(h), 2u);
+  EXPECT_EQ(ResumeThread(h), 1u);
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ResumeThread(h), 0u);
+  CloseHandle(h);
+  EXPECT_EQ(ResumeThread(h), 0xFFFFFFFFu);
+  EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
+}
+
+// Sent messages: a handler that answers with a number from the message.
+LRESULT Answer(HWND, UINT message, WPARAM wParam, LPARAM) {
+  return static_cast<LRESULT>(message + wParam);
+}
+
+struct SentHandlerGuard {
+  SentHandlerGuard() { SetSentMessageHandler(Answer); }
+  ~SentHandlerGuard() { SetSentMessageHandler(nullptr); }
+};
+
+struct Pair {
+  std::atomic<bool> ready{false};
+  DWORD peer = 0;
+  LRESULT answer = 0;
+  std::atomic<bool> ok{false};
+};
+
+DWORD SendToPeerThenLoop(void* arg) {
+  auto* p = static_cast<Pair*>(arg);
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  p->ready = true;
+  // Sends back to the main thread, which is itself waiting in a send to us.
+  p->ok = SendMessageToThread(p->peer, nullptr, WM_USER, 1, 0, &p->answer);
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  }
+  return 0;
+}
+
+TEST(SentMessages, TheTargetServesWhileWaitingAndTwoSendersDoNotDeadlock) {
+  SentHandlerGuard handler;
+  Drain();
+  Pair p;
+  p.peer = GetCurrentThreadId();
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, SendToPeerThenLoop, &p, 0, &id);
+  while (!p.ready) Sleep(1);
+  LRESULT answer = 0;
+  // The worker's send to us arrives while we wait for our own answer.
+  EXPECT_TRUE(SendMessageToThread(id, nullptr, WM_USER, 5, 0, &answer));
+  EXPECT_EQ(answer, static_cast<LRESULT>(WM_USER + 5));
+  while (!p.ok) ServeSentMessages();
+  EXPECT_EQ(p.answer, static_cast<LRESULT>(WM_USER + 1));
+  PostThreadMessageA(id, WM_QUIT, 0, 0);
+  WaitForSingleObject(h, INFINITE);
+  CloseHandle(h);
+  // Nobody there any more: answered 0 at once.
+  answer = 99;
+  EXPECT_FALSE(SendMessageToThread(id, nullptr, WM_USER, 5, 0, &answer));
+  EXPECT_EQ(answer, 0);
+  // To oneself: the handler directly.
+  EXPECT_TRUE(SendMessageToThread(GetCurrentThreadId(), nullptr, WM_USER, 2, 0, &answer));
+  EXPECT_EQ(answer, static_cast<LRESULT>(WM_USER + 2));
+}
+
+DWORD QueueThenEndWithoutServing(void* arg) {
+  auto* p = static_cast<Pair*>(arg);
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  p->ready = true;
+  while (!p->ok) std::this_thread::yield();  // set once a send is waiting
+  return 0;
+}
+
+TEST(SentMessages, ASendToAThreadThatEndsIsAnsweredZero) {
+  Pair p;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, QueueThenEndWithoutServing, &p, 0, &id);
+  while (!p.ready) Sleep(1);
+  std::thread releaser([&] {
+    Sleep(20);
+    p.ok = true;
+  });
+  LRESULT answer = 7;
+  EXPECT_FALSE(SendMessageToThread(id, nullptr, WM_USER, 0, 0, &answer));
+  EXPECT_EQ(answer, 0);
+  releaser.join();
+  WaitForSingleObject(h, INFINITE);
+  CloseHandle(h);
+}
+
+}  // namespace
