@@ -58,7 +58,18 @@ const char* cStr::Format(const char* format, ...) {
   if (n < 0) buffer[0] = '\0';
   // A text cut by the buffer must not end in the first half of a double-byte character.
   std::string_view text(buffer, std::strlen(buffer));
-  if (n >= WORK_BUFFER) text = Cp932Truncate(text, WORK_BUFFER - 1);
+  if (n >= WORK_BUFFER) {
+    // The buffer may have cut the last character after its lead byte: drop that byte.
+    size_t i = 0;
+    size_t end = 0;
+    while (i < text.size()) {
+      bool pair = IsDBCSLeadByte(static_cast<BYTE>(text[i]));
+      if (pair && i + 1 >= text.size()) break;
+      i += pair ? 2 : 1;
+      end = i;
+    }
+    text = text.substr(0, end);
+  }
   m_str.assign(text);
   return m_str.c_str();
 }

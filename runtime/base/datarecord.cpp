@@ -73,13 +73,17 @@ bool cDataFile::ReadCount(uint32_t& count, size_t minBytesEach) {
 bool cDataFile::ReadString(cStr& text) {
   int32_t length = 0;
   if (!ReadInt32(length)) return false;
-  if (length < 1 || static_cast<size_t>(length) > Remaining()) {
+  if (length < 1) {
     m_failed = true;
     return false;
   }
-  if (length == 1) {
+  if (length == 1) {  // the empty string has no bytes, not even its NUL
     text.Set("");
     return true;
+  }
+  if (static_cast<size_t>(length) > Remaining()) {
+    m_failed = true;
+    return false;
   }
   const char* start = reinterpret_cast<const char*>(m_data.data() + m_pos);
   // The text up to the first NUL; a text without one within its length is taken whole.

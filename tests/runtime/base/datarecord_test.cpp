@@ -1,0 +1,279 @@
+// The record base: layout of records and strings, reading older layouts, and files that
+// lie about their contents.
+#include "runtime/base/datarecord.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "data/fixture_bytes.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class cEmpty : public cDataRecord {
+ public:
+  cEmpty() { SetMember(DATA_VERSION); }
+};
+
+// A record with one field of each size, an array, and a string that only version 130 stored.
+class cSample : public cDataRecord {
+ public:
+  int8_t m_a = 0;
+  int16_t m_b = 0;
+  int32_t m_c[3] = {};
+  double m_d = 0;
+  cStr m_name;
+  cStr m_memo;
+  int32_t m_nAdded = 0;  // since version 200
+
+  cSample() {
+    SetMember(DATA_VERSION);
+    SetDefault();
+  }
+  void SetDefault() {
+    m_a = 1;
+    m_b = 2;
+    m_c[0] = 3;
+    m_c[1] = 4;
+    m_c[2] = 5;
+    m_d = 0.5;
+    m_name.Set("def");
+    m_memo.Set("");
+    m_nAdded = 77;
+  }
+  void SetMember(int version) override {
+    ClearMembers();
+    AddMember8(&m_a, 1);
+    AddMember16(&m_b, 1);
+    AddMember32(m_c, 3);
+    AddMember64(&m_d, 1);
+    if (version >= 200) AddMember32(&m_nAdded, 1);
+    AddMemberStr(&m_name, 1);
+    if (version >= 130 && version <= 130) AddSkipStr(1);
+    AddMemberStr(&m_memo, 1);
+  }
+};
+
+std::vector<uint8_t> WriteToBytes(cDataRecord& r) {
+  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
+  EXPECT_EQ(1, r.Write(fp.get()));
+  return fp->Bytes();
+}
+
+cFixtureBytes SampleBody691(const char* name, const char* memo) {
+  cFixtureBytes b;
+  b.I32(5).I8(1).I16(2).I32(3).I32(4).I32(5).F64(0.5).I32(77).I32(2).Str(name).Str(memo);
+  return b;
+}
+
+int LoadBytes(cDataRecord& r, const std::vector<uint8_t>& bytes) {
+  cFixtureBytes::WriteFile("rec.dat", bytes);
+  return r.Load("rec.dat");
+}
+
+}  // namespace
+
+TEST(DataRecord, RecordWithoutMembersIsTwoZeros) {
+  cEmpty e;
+  EXPECT_EQ(cFixtureBytes().I32(0).I32(0).Data(), WriteToBytes(e));
+  std::unique_ptr<cDataFile> in(cDataFile::FromBytes(WriteToBytes(e)));
+  EXPECT_EQ(1, e.Read(in.get()));
+  EXPECT_EQ(0u, in->Remaining());
+}
+
+TEST(DataRecord, WritesFieldsAndStringsInRegistrationOrder) {
+  cSample s;
+  s.m_name.Set("abc");
+  EXPECT_EQ(SampleBody691("abc", "").Data(), WriteToBytes(s));
+}
+
+TEST(DataRecord, StringIsCutAtItsFirstNulOnWrite) {
+  cSample s;
+  s.m_name = cStr(std::string_view("ab\0cd", 5));
+  EXPECT_EQ(SampleBody691("ab", "").Data(), WriteToBytes(s));
+  EXPECT_EQ(2u, s.m_name.Std().size());
+}
+
+TEST(DataRecord, LongStringsAreWrittenWhole) {
+  cSample s;
+  std::string big(9000, 'x');
+  s.m_name.Set(big.c_str());
+  auto bytes = WriteToBytes(s);
+  cSample t;
+  std::unique_ptr<cDataFile> in(cDataFile::FromBytes(bytes));
+  g_nFileVersion = DATA_VERSION;
+  ASSERT_EQ(1, t.Read(in.get()));
+  EXPECT_EQ(big, t.m_name.Std());
+}
+
+TEST(DataRecord, SaveAndLoadRoundTrip) {
+  TempFolder dir;
+  cSample s;
+  s.m_c[1] = -9;
+  s.m_d = 1.25;
+  s.m_name.Set("ステージ");  // CP932 bytes at run time
+  ASSERT_EQ(1, s.Save("rec.dat"));
+  auto bytes = TempFolder::ReadBytes("rec.dat");
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(691, bytes[0] | (bytes[1] << 8));
+  cSample t;
+  ASSERT_EQ(1, t.Load("rec.dat"));
+  EXPECT_EQ(1, cDataRecord::IsEqual(s, t));
+  t.m_c[2] = 0;
+  EXPECT_EQ(0, cDataRecord::IsEqual(s, t));
+}
+
+TEST(DataRecord, OlderVersionSkipsItsOldStringAndKeepsDefaultsOfNewFields) {
+  TempFolder dir;
+  // Version 130 stored the extra string between the name and the memo, and no m_nAdded.
+  cFixtureBytes file;
+  file.I32(130).I32(4).I8(9).I16(8).I32(7).I32(6).I32(5).F64(2.0).I32(3).Str("nm").Str("old").Str("memo");
+  cSample s;
+  ASSERT_EQ(1, LoadBytes(s, file.Data()));
+  EXPECT_EQ(9, s.m_a);
+  EXPECT_EQ(77, s.m_nAdded);
+  EXPECT_STREQ("nm", s.m_name.c_str());
+  EXPECT_STREQ("memo", s.m_memo.c_str());
+  // Written again: version 691 and every current field.
+  ASSERT_EQ(1, s.Save("again.dat"));
+  cFixtureBytes expected;
+  expected.I32(691).I32(5).I8(9).I16(8).I32(7).I32(6).I32(5).F64(2.0).I32(77).I32(2).Str("nm").Str("memo");
+  EXPECT_EQ(expected.Data(), TempFolder::ReadBytes("again.dat"));
+}
+
+TEST(DataRecord, SmallerCountsLeaveTheRestUnread) {
+  TempFolder dir;
+  cFixtureBytes file;
+  file.I32(691).I32(2).I8(4).I16(5).I32(0);
+  cSample s;
+  ASSERT_EQ(1, LoadBytes(s, file.Data()));
+  EXPECT_EQ(4, s.m_a);
+  EXPECT_EQ(5, s.m_b);
+  EXPECT_EQ(3, s.m_c[0]);
+  EXPECT_STREQ("def", s.m_name.c_str());
+}
+
+TEST(DataRecord, DamagedFilesFailAndKeepTheRecord) {
+  TempFolder dir;
+  const cFixtureBytes good = cFixtureBytes().I32(691).Append(SampleBody691("abc", "zz"));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  auto withString = [](int32_t length) {
+    cFixtureBytes b;
+    b.I32(691).I32(5).I8(1).I16(2).I32(3).I32(4).I32(5).F64(0.5).I32(77).I32(2).I32(length).Bytes("abc", 3);
+    return b.Data();
+  };
+  std::vector<Case> cases = {
+      {"empty file", {}},
+      {"version only half there", good.Prefix(2)},
+      {"cut in the field count", good.Prefix(6)},
+      {"cut in a field", good.Prefix(12)},
+      {"cut in the string count", good.Prefix(4 + 4 + 27 + 2)},
+      {"cut in a string", good.Prefix(good.Size() - 3)},
+      {"string length 0", withString(0)},
+      {"string length -1", withString(-1)},
+      {"string length 2^31-1", withString(0x7FFFFFFF)},
+      {"string length beyond the file", withString(100)},
+      {"more fields than registered", cFixtureBytes().I32(691).I32(6).Zeros(64).Data()},
+      {"more strings than registered",
+       cFixtureBytes().I32(691).I32(0).I32(3).Str("a").Str("b").Str("c").Data()},
+      {"field count of 2^31-1",
+       cFixtureBytes().I32(691).I32(0x7FFFFFFF).Data()},
+  };
+  for (const auto& c : cases) {
+    cSample s;
+    s.m_name.Set("keep");
+    s.m_c[2] = 42;
+    EXPECT_EQ(0, LoadBytes(s, c.bytes)) << c.what;
+    EXPECT_STREQ("keep", s.m_name.c_str()) << c.what;
+    EXPECT_EQ(42, s.m_c[2]) << c.what;
+    EXPECT_EQ(3, s.m_c[0]) << c.what;
+  }
+}
+
+TEST(DataRecord, GameReaderRemovesCarriageReturns) {
+  TempFolder dir;
+  cFixtureBytes file;
+  file.I32(691).Append(SampleBody691("a\r\nb", "x"));
+  cSample editor;
+  ASSERT_EQ(1, LoadBytes(editor, file.Data()));
+  EXPECT_STREQ("a\r\nb", editor.m_name.c_str());
+  SetDataVersion(DATA_VERSION, TRUE);
+  cSample game;
+  int ok = LoadBytes(game, file.Data());
+  SetDataVersion(DATA_VERSION, FALSE);
+  ASSERT_EQ(1, ok);
+  EXPECT_STREQ("a\nb", game.m_name.c_str());
+}
+
+TEST(DataRecord, ClearCopyAndAssignmentWorkThroughTheRegistration) {
+  cSample a;
+  a.m_b = 300;
+  a.m_name.Set("n");
+  cSample b;
+  b.Copy(a);
+  EXPECT_EQ(1, cDataRecord::IsEqual(a, b));
+  cSample c(a);  // the copy registers its own fields, not the source's
+  c.m_b = 1;
+  EXPECT_EQ(300, a.m_b);
+  EXPECT_EQ(SampleBody691("n", "").Data().size(), WriteToBytes(c).size());
+  c.Clear();
+  EXPECT_EQ(0, c.m_b);
+  EXPECT_TRUE(c.m_name.IsEmpty());
+  EXPECT_EQ(300, a.m_b);
+}
+
+TEST(DataRecord, SaveFailsWithoutTouchingTheOldFile) {
+  TempFolder dir;
+  cSample s;
+  EXPECT_EQ(0, s.Save("missing\\rec.dat"));
+  EXPECT_EQ(0, s.Save(""));
+  EXPECT_EQ(nullptr, OpenDataFile(""));
+  EXPECT_EQ(nullptr, OpenDataFile(nullptr));
+  ASSERT_EQ(1, s.Save("rec.dat"));
+  auto before = TempFolder::ReadBytes("rec.dat");
+  // A write that fails part-way (a damaged child) commits nothing.
+  cDataFile* fp = CreateDataFile("rec.dat");
+  ASSERT_NE(nullptr, fp);
+  fp->WriteInt32(12345);
+  fp->Fail();
+  EXPECT_EQ(0, CloseDataFile(fp));
+  EXPECT_EQ(before, TempFolder::ReadBytes("rec.dat"));
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    EXPECT_EQ("rec.dat", e.path().filename().string());  // no temporary file left
+  }
+}
+
+TEST(DataRecord, FileVersionIsKeptPerThread) {
+  TempFolder dir;
+  cFixtureBytes::WriteFile("old.dat", cFixtureBytes().I32(120).Data());
+  cFixtureBytes::WriteFile("new.dat", cFixtureBytes().I32(691).Data());
+  CloseDataFile(OpenDataFile("old.dat"));
+  std::thread other([] { CloseDataFile(OpenDataFile("new.dat")); });
+  other.join();
+  EXPECT_EQ(120, g_nFileVersion);
+}
+
+TEST(DataRecord, ValueAndStringVectors) {
+  V<int32_t> ints{1, -2, 3};
+  V<cStr> strs{cStr("a"), cStr(""), cStr("xyz")};
+  std::unique_ptr<cDataFile> out(cDataFile::InMemory());
+  ASSERT_EQ(1, WriteValueVector(ints, out.get()));
+  ASSERT_EQ(1, WriteStrVector(strs, out.get()));
+  cFixtureBytes expected;
+  expected.I32(3).I32(1).I32(-2).I32(3).I32(3).Str("a").Str("").Str("xyz");
+  EXPECT_EQ(expected.Data(), out->Bytes());
+  std::unique_ptr<cDataFile> in(cDataFile::FromBytes(out->Bytes()));
+  V<int32_t> ints2;
+  V<cStr> strs2;
+  ASSERT_EQ(1, ReadValueVector(ints2, in.get()));
+  ASSERT_EQ(1, ReadStrVector(strs2, in.get()));
+  EXPECT_EQ(ints, ints2);
+  EXPECT_EQ(strs, strs2);
+  // A count that the file cannot hold fails before anything is allocated.
+  std::unique_ptr<cDataFile> huge(cDataFile::FromBytes(cFixtureBytes().I32(-1).I32(0).Data()));
+  EXPECT_EQ(0, ReadValueVector(ints2, huge.get()));
+}

@@ -1,0 +1,48 @@
+// The report and error-check logs.
+#include "runtime/base/log.h"
+
+#include <gtest/gtest.h>
+
+#include "runtime/base/mainwnd.h"
+#include "support/temp_folder.h"
+
+namespace {
+std::string Text(const char* name) {
+  auto bytes = TempFolder::ReadBytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+}  // namespace
+
+TEST(Log, ReportLinesAreCp932WithCrLf) {
+  TempFolder dir;
+  ResetLogsForTest();
+  EXPECT_EQ(0, WriteReport("before %d", 1));
+  ASSERT_EQ(1, OpenReportFile("Report_Game.txt"));
+  EXPECT_EQ(1, WriteReport("App : ver %s", "691"));
+  EXPECT_EQ(1, WriteReport("%s のロードに失敗！", "a.dat"));
+  EXPECT_EQ(1, WriteReportEC("%s", "100% sure"));
+  EXPECT_EQ("App : ver 691\r\na.dat \x82\xcc\x83\x8d\x81\x5b\x83\x68\x82\xc9\x8e\xb8\x94\x73\x81\x49\r\n100% sure\r\n",
+            Text("Report_Game.txt"));
+  // Opening again empties it.
+  ASSERT_EQ(1, OpenReportFile("Report_Game.txt"));
+  EXPECT_EQ("", Text("Report_Game.txt"));
+  ResetLogsForTest();
+}
+
+TEST(Log, ErrorCheckLogIsOffOrStartsEmptyThenAppends) {
+  TempFolder dir;
+  ResetLogsForTest();
+  SetECFile(FALSE, "EC_Game.txt");
+  EXPECT_EQ(0, WriteEC("nothing"));
+  EXPECT_FALSE(std::filesystem::exists("EC_Game.txt"));
+  int closes = GetCloseRequestCount();
+  WriteECfClose(nullptr, "fatal %d", 1);
+  EXPECT_EQ(closes + 1, GetCloseRequestCount());  // closes even with the log off
+
+  TempFolder::WriteBytes("EC_Game.txt", {'o', 'l', 'd'});
+  SetECFile(TRUE, "EC_Game.txt");
+  EXPECT_EQ(1, WriteEC("50% first"));
+  EXPECT_EQ(1, WriteECf("second %d", 2));
+  EXPECT_EQ("50% first\r\nsecond 2\r\n", Text("EC_Game.txt"));
+  ResetLogsForTest();
+}
