@@ -158,10 +158,19 @@ bool IsAbsoluteWindowsPath(const char* path) { return path && IsSeparatorAt(path
 std::string HostPath(const char* windowsPath) {
   bool absolute = false;
   std::vector<std::string> parts = SplitWindowsPath(windowsPath, &absolute);
-  std::string host = absolute ? "/" : "";
-  bool resolving = true;  // once a component is missing, the rest is taken as written
+  // "." and ".." fold lexically, as on Windows, before anything is looked up.
+  std::vector<std::string> folded;
   for (const auto& raw : parts) {
     if (raw == ".") continue;
+    if (raw == ".." && !folded.empty() && folded.back() != "..") {
+      folded.pop_back();
+    } else if (!(raw == ".." && absolute)) {
+      folded.push_back(raw);
+    }
+  }
+  std::string host = absolute ? "/" : "";
+  bool resolving = true;  // once a component is missing, the rest is taken as written
+  for (const auto& raw : folded) {
     std::string name = Cp932ToUtf8(raw);
     if (name == "..") {
       host = JoinHost(host, name);

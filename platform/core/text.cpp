@@ -7,6 +7,14 @@
 
 namespace {
 
+// Bytes of the UTF-8 sequence that starts with this byte (1 for a stray byte).
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
 // One converter per direction, guarded: iconv descriptors are not thread-safe.
 struct Converter {
   iconv_t cd;
@@ -18,7 +26,8 @@ struct Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Converts text; on an invalid sequence writes `bad` and skips `skip` input bytes.
+  // Converts text; on an invalid sequence writes `bad` and skips `skip` input bytes (0: one
+  // UTF-8 character).
   std::string Run(std::string_view text, std::string_view bad, size_t skip) {
     std::string out;
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
@@ -36,7 +45,8 @@ struct Converter {
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL (a truncated sequence at the end): replace and go on.
         out.append(bad);
-        size_t n = skip < inLeft ? skip : inLeft;
+        size_t n = skip ? skip : Utf8SequenceLength(static_cast<unsigned char>(*in));
+        if (n > inLeft) n = inLeft;
         in += n;
         inLeft -= n;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -80,7 +90,7 @@ std::string Utf8ToCp932(std::string_view text) {
     }
   }
   if (ascii) return std::string(text);
-  return ToCp932().Run(text, "?", 1);
+  return ToCp932().Run(text, "?", 0);
 }
 
 std::string_view Cp932Truncate(std::string_view text, size_t maxBytes) {

@@ -2,10 +2,12 @@
 
 #include <atomic>
 
+#include "platform/core/threads.h"
+
 namespace {
 std::atomic<HWND> s_mainWindow{nullptr};
 std::atomic<eFaultClose> s_reaction{eFaultClose::PostClose};
-std::atomic<BOOL (*)(HWND, UINT, WPARAM, LPARAM)> s_post{nullptr};
+std::atomic<BOOL (*)(HWND, UINT, WPARAM, LPARAM)> s_post{&PostMessageA};
 std::atomic<BOOL (*)(HWND)> s_destroy{nullptr};
 std::atomic<int> s_requests{0};
 }  // namespace

@@ -14,8 +14,9 @@ enum class eFaultClose { PostClose, Destroy };
 void SetFaultCloseReaction(eFaultClose reaction);
 eFaultClose GetFaultCloseReaction();
 
-// The window calls the reactions use; installed by the window layer at start-up, so that
-// this base library does not depend on it. Until then a request is only counted.
+// The window calls the reactions use. Posting goes through the platform's PostMessageA
+// unless replaced; destroying a window needs the window layer, which installs it at
+// start-up (this base library does not depend on it). Every request is counted.
 void SetWindowCloseCalls(BOOL (*postMessage)(HWND, UINT, WPARAM, LPARAM), BOOL (*destroyWindow)(HWND));
 // Posts WM_CLOSE (wParam 0, lParam 0) to the window, without waiting.
 void PostCloseTo(HWND hwnd);
