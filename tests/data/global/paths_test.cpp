@@ -1,0 +1,58 @@
+// The path table and the creation of a project's data from its default folder.
+#include "data/global/paths.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/files.h"
+#include "platform/core/msgbox.h"
+#include "support/temp_folder.h"
+
+TEST(ProjectPaths, TableAndExtensions) {
+  int count = 0;
+  const cStr* const* table = GetPathTable(&count);
+  ASSERT_EQ(48, count);
+  EXPECT_STREQ("data\\", table[0]->c_str());
+  EXPECT_STREQ("data\\database\\Bgm.dat", table[33]->c_str());
+  EXPECT_STREQ("user_data\\Window.dat", table[47]->c_str());
+  EXPECT_STREQ("stg4_691", GetStageFileExt().c_str());
+  EXPECT_TRUE(g_strFileExt[4].IsEmpty());
+}
+
+class DefaultData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearRecordedMessageBoxes();
+    SetMessageBoxEcho(false);
+  }
+  void TearDown() override {
+    ClearRecordedMessageBoxes();
+    SetMessageBoxEcho(true);
+  }
+  TempFolder m_dir;
+};
+
+TEST_F(DefaultData, NothingToDoOrNothingToCopyFrom) {
+  EXPECT_EQ(0, CreateDefaultData(nullptr));  // neither folder: no question
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  std::filesystem::create_directories("data");
+  std::filesystem::create_directories("default");
+  EXPECT_EQ(1, CreateDefaultData(nullptr));  // both: at once
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+TEST_F(DefaultData, AsksThenCopiesOrLeavesTheDiskAlone) {
+  std::filesystem::create_directories("default/database");
+  TempFolder::WriteBytes("default/database/Anime.dat", {1, 2, 3});
+  ScriptMessageBoxAnswers({IDNO});
+  EXPECT_EQ(0, CreateDefaultData(nullptr));
+  EXPECT_FALSE(std::filesystem::exists("data"));
+  ASSERT_EQ(1u, GetRecordedMessageBoxes().size());
+  EXPECT_EQ("デフォルトデータ作成の確認", GetRecordedMessageBoxes()[0].caption);
+
+  ScriptMessageBoxAnswers({IDYES});
+  EXPECT_EQ(1, CreateDefaultData(nullptr));
+  EXPECT_EQ((std::vector<unsigned char>{1, 2, 3}), TempFolder::ReadBytes("data/database/Anime.dat"));
+  // A second run finds the data and changes nothing.
+  EXPECT_EQ(1, CreateDefaultData(nullptr));
+  EXPECT_EQ(2u, GetRecordedMessageBoxes().size());
+}
