@@ -2,6 +2,6 @@
 // flows of a character and the effect commands of an item.
 #pragma once
 
-#include "data/flow/edcondition.h"
-#include "data/flow/edflow.h"
-#include "data/flow/edcommand.h"
+#include "data/flow/command.h"
+#include "data/flow/condition.h"
+#include "data/flow/flow.h"
