@@ -53,10 +53,10 @@ int OpenLockFile(const std::string& path) {
 
 class cMutexObject : public cKernelObject {
  public:
-  std::string name;      // empty: a mutex of this process only
+  std::string name;          // empty: a mutex of this process only
   pid_t process = getpid();  // a forked child opens its own, never its parent's
-  int presenceFd = -1;   // shared lock while this process has the mutex open
-  int ownerFd = -1;      // exclusive lock while a thread of this process owns it
+  int presenceFd = -1;       // shared lock while this process has the mutex open
+  int ownerFd = -1;          // exclusive lock while a thread of this process owns it
   std::mutex lock;
   std::condition_variable changed;
   DWORD ownerThread = 0;

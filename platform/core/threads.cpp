@@ -405,9 +405,8 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     if (TakeMessage(queue, msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
     // Sleep until something new arrives: a posted message, a sent one or a quit.
     size_t postedBefore = queue.posted.size();
-    queue.changed.wait(guard, [&] {
-      return queue.posted.size() != postedBefore || !queue.sent.empty() || queue.quitPending;
-    });
+    queue.changed.wait(guard,
+                       [&] { return queue.posted.size() != postedBefore || !queue.sent.empty() || queue.quitPending; });
   }
 }
 
@@ -434,8 +433,7 @@ DWORD GetWindowThreadId(HWND window) {
 
 void SetSentMessageHandler(SentMessageHandler handler) { Reg().handler.store(handler); }
 
-bool SendMessageToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                         LRESULT* result) {
+bool SendMessageToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (result) *result = 0;
   if (threadId == CurrentId()) {
     LRESULT r = CallHandler(window, message, wParam, lParam);

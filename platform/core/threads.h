@@ -90,7 +90,6 @@ void SetSentMessageHandler(SentMessageHandler handler);
 // Sends to a thread and waits for the answer; a send to the calling thread calls the
 // handler directly. False (result 0) when the target thread has no queue or ended
 // before serving the message.
-bool SendMessageToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                         LRESULT* result);
+bool SendMessageToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Serves the messages waiting to be sent to the calling thread; returns how many.
 int ServeSentMessages();

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/msgbox.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

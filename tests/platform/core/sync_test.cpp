@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/core/sync.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/sync.h"
 #include "platform/core/threads.h"
 
 namespace {

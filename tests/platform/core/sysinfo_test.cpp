@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/core/sysinfo.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,10 +15,10 @@ TEST(SysInfo, MemoryFiguresAreClampedTo32Bits) {
   m.dwLength = sizeof(m);
   FillMemoryStatus(meminfo, 3ull << 30, 1ull << 30, &m);
   EXPECT_EQ(m.dwLength, sizeof(m));
-  EXPECT_EQ(m.dwTotalPhys, 0xFFFFFFFFu);        // 15.5 GB reads as 4 GB - 1
-  EXPECT_EQ(m.dwAvailPhys, 1073741824u);        // 1 GB fits
+  EXPECT_EQ(m.dwTotalPhys, 0xFFFFFFFFu);  // 15.5 GB reads as 4 GB - 1
+  EXPECT_EQ(m.dwAvailPhys, 1073741824u);  // 1 GB fits
   EXPECT_EQ(m.dwTotalPageFile, 0xFFFFFFFFu);
-  EXPECT_EQ(m.dwAvailPageFile, 0xFFFFFFFFu);    // 1 GB + 4 GB of swap
+  EXPECT_EQ(m.dwAvailPageFile, 0xFFFFFFFFu);  // 1 GB + 4 GB of swap
   EXPECT_EQ(m.dwTotalVirtual, 3221225472u);
   EXPECT_EQ(m.dwAvailVirtual, 2147483648u);
   EXPECT_EQ(m.dwMemoryLoad, 93u);

@@ -1,10 +1,11 @@
+#include "platform/core/threads.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
 
-#include "platform/core/threads.h"
 #include "platform/core/time.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST(Messages, PeekKeepsOrRemovesAndFilters) {
   };
   const Case cases[] = {
       {nullptr, WM_USER + 3, WM_USER + 3, WM_USER + 3},  // a range skips earlier ones
-      {w, 0, 0, WM_USER + 2},                             // one window's messages
+      {w, 0, 0, WM_USER + 2},                            // one window's messages
       {HWND_THREAD_ONLY, WM_USER + 2, WM_USER + 3, WM_USER + 3},
       {reinterpret_cast<HWND>(0x9999), 0, 0, 0},
       {nullptr, WM_USER + 10, WM_USER + 20, 0},
@@ -222,9 +223,7 @@ TEST(Threads, SuspendIsCooperativeAndCountsLikeWindows) {
 }
 
 // Sent messages: a handler that answers with a number from the message.
-LRESULT Answer(HWND, UINT message, WPARAM wParam, LPARAM) {
-  return static_cast<LRESULT>(message + wParam);
-}
+LRESULT Answer(HWND, UINT message, WPARAM wParam, LPARAM) { return static_cast<LRESULT>(message + wParam); }
 
 struct SentHandlerGuard {
   SentHandlerGuard() { SetSentMessageHandler(Answer); }

@@ -1,3 +1,5 @@
+#include "runtime/system/sysreport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "runtime/base/log.h"
-#include "runtime/system/sysreport.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "runtime/system/thread.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -5,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
 #include "runtime/base/log.h"
-#include "runtime/system/thread.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "runtime/system/timers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/time.h"
-#include "runtime/system/timers.h"
 
 namespace {
 
