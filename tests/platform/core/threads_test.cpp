@@ -176,6 +176,44 @@ TEST(Messages, PostMessageReachesTheWindowsThread) {
   CloseHandle(h);
 }
 
+struct Flood {
+  std::atomic<bool> ready{false};
+  int count[4] = {};
+  bool inOrder = true;
+};
+
+DWORD CountPerSender(void* arg) {
+  auto* f = static_cast<Flood*>(arg);
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  f->ready = true;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    int sender = static_cast<int>(msg.wParam);
+    if (msg.lParam != f->count[sender]) f->inOrder = false;
+    ++f->count[sender];
+  }
+  return 0;
+}
+
+TEST(Messages, PostsFromManyThreadsAllArriveInEachSendersOrder) {
+  Flood f;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, CountPerSender, &f, 0, &id);
+  while (!f.ready) Sleep(1);
+  std::vector<std::thread> posters;
+  for (int p = 0; p < 4; ++p) {
+    posters.emplace_back([id, p] {
+      for (int i = 0; i < 2000; ++i) PostThreadMessageA(id, WM_APP, static_cast<WPARAM>(p), i);
+    });
+  }
+  for (auto& t : posters) t.join();
+  PostThreadMessageA(id, WM_QUIT, 0, 0);
+  WaitForSingleObject(h, INFINITE);
+  CloseHandle(h);
+  for (int n : f.count) EXPECT_EQ(n, 2000);
+  EXPECT_TRUE(f.inOrder);
+}
+
 TEST(Events, AutoResetLetsOneWaiterThroughManualStaysSet) {
   HANDLE autoEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE manual = CreateEventA(nullptr, TRUE, TRUE, nullptr);
