@@ -1,0 +1,76 @@
+// A project made from the records' defaults loads completely and saves the same bytes.
+#include "tools/make_project/project_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "data/global/globals.h"
+#include "data/global/paths.h"
+#include "platform/core/msgbox.h"
+#include "support/temp_folder.h"
+
+namespace {
+std::map<std::string, std::vector<unsigned char>> Snapshot(const std::string& folder) {
+  std::map<std::string, std::vector<unsigned char>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
+  }
+  return files;
+}
+}  // namespace
+
+TEST(ProjectMaker, NewProjectLoadsAndSavesTheSameBytes) {
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error)) << error;
+  for (const char* file : {"data/System.dat", "data/PrjOption.dat", "data/CommonPalette.cplt4", "data/GValInfo.dat",
+                           "data/WorldMap.dat", "data/database/Anime.dat", "data/database/Bgm.dat",
+                           "data/stg4/Default.stg4_691", "default/System.dat", "default/stg4/Default.stg4_691"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+  }
+  for (const char* folder : {"data/work", "data/plt4", "user_data/story", "e_data", "bmp", "wave", "bgm"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  }
+  auto made = Snapshot("data");
+
+  cStr failed;
+  ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
+  cStage stage;
+  ASSERT_EQ(1, stage.Load("data\\stg4\\Default.stg4_691"));
+  ASSERT_EQ(1, SaveProjectData());
+  ASSERT_EQ(1, stage.Save("data\\stg4\\Default.stg4_691"));
+  EXPECT_EQ(made, Snapshot("data"));
+
+  // A second run refuses to overwrite the project.
+  EXPECT_EQ(0, MakeProject(&error));
+  EXPECT_EQ(made, Snapshot("data"));
+}
+
+TEST(ProjectMaker, DefaultFolderRecreatesTheData) {
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error)) << error;
+  auto made = Snapshot("data");
+  std::filesystem::remove_all("data");
+  SetMessageBoxEcho(false);
+  ScriptMessageBoxAnswers({IDYES});
+  EXPECT_EQ(1, CreateDefaultData(nullptr));
+  SetMessageBoxEcho(true);
+  ClearRecordedMessageBoxes();
+  std::filesystem::create_directories("data/work");
+  std::filesystem::create_directories("data/stg4/old_ver");
+  EXPECT_EQ(made, Snapshot("data"));
+  cStr failed;
+  EXPECT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
+}
+
+TEST(ProjectMaker, DamagedFileIsNamed) {
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error)) << error;
+  TempFolder::WriteBytes("data/System.dat", {0xB3, 0x02, 0x00, 0x00, 0x05});
+  cStr failed;
+  EXPECT_EQ(0, LoadProjectData(&failed));
+  EXPECT_STREQ("data\\System.dat", failed.c_str());
+}

@@ -1,0 +1,45 @@
+#include "tools/make_project/project_maker.h"
+
+#include "data/global/globals.h"
+#include "data/global/paths.h"
+#include "platform/core/files.h"
+#include "runtime/base/helpers.h"
+
+namespace {
+
+// Folders of a project; the data files of "data\" are written into the first ones.
+const char* const kFolders[] = {
+    "data",          "data\\database", "data\\stg4",          "data\\stg4\\old_ver",   "data\\plt4",
+    "data\\work",    "e_data",         "user_data",           "user_data\\story",      "user_data\\challenge",
+    "user_data\\free", "user_data\\rpl4", "bmp",               "bmp\\plt",              "wave",
+    "bgm",           "e_bmp",
+};
+
+bool MakeFolder(const char* path) { return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr); }
+
+}  // namespace
+
+int MakeProject(std::string* error) {
+  auto fail = [error](const std::string& text) {
+    if (error) *error = text;
+    return 0;
+  };
+  if (PathFileExistsA("data") || PathFileExistsA("default")) {
+    return fail("the folder already holds a project (data or default exists)");
+  }
+  for (const char* folder : kFolders) {
+    if (!MakeFolder(folder)) return fail(std::string("cannot create the folder ") + folder);
+  }
+  SetDataVersion(DATA_VERSION, FALSE);
+  cGlobalData& g = GlobalData();
+  if (!SaveProjectData()) return fail("cannot write the data files");
+  cStr stage = g_strDefaultStageFile;
+  RemoveExtensionStr(stage);
+  stage.Format("%s.%s", cStr(stage).c_str(), GetStageFileExt().c_str());
+  if (!g.m_Stage.Save(stage.c_str())) return fail("cannot write the default stage");
+  // The pristine copy: the same files without the working folders.
+  if (!CopyFolderTree("data", "default")) return fail("cannot create the default folder");
+  DeleteFolderTree("default\\work");
+  DeleteFolderTree("default\\stg4\\old_ver");
+  return 1;
+}

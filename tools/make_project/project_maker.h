@@ -1,0 +1,10 @@
+// Writes a new project into the current folder: "data\" with every data file of the
+// path table, written from the records' own defaults, its pristine copy "default\", and
+// the folders the programs expect.
+#pragma once
+
+#include <string>
+
+// 1 on success; 0 with a message in *error otherwise. An existing "data\" or "default\"
+// is never overwritten.
+int MakeProject(std::string* error);
