@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "data/flow/flow_refs.h"
+#include "data/palette/palette_context.h"
+#include "data/project/prjoption.h"
+#include "data/palette/entry_fixtures.h"
+#include "data/palette/palette_test_util.h"
+
+namespace {
+
+class PrjOptionTest : public PaletteTest {};
+
+// n flags of value v, with the positions listed set to the other value.
+cFixtureBytes FlagBytes(int n, int v, std::initializer_list<int> others = {})
+{
+	std::vector<uint8_t> flags(static_cast<size_t>(n), static_cast<uint8_t>(v));
+	for (int i : others) flags[static_cast<size_t>(i)] = static_cast<uint8_t>(1 - v);
+	cFixtureBytes f;
+	f.I32(n).Bytes(flags.data(), flags.size());
+	return f;
+}
+
+V<uint8_t> FlagVector(int n, int v, std::initializer_list<int> others = {})
+{
+	V<uint8_t> flags(static_cast<size_t>(n), static_cast<uint8_t>(v));
+	for (int i : others) flags[static_cast<size_t>(i)] = static_cast<uint8_t>(1 - v);
+	return flags;
+}
+
+// The options of a new project as version 691 stores them.
+cFixtureBytes DefaultOptionBytes()
+{
+	cFixtureBytes f;
+	f.Count(5).I32(0).I32(0).I32(0).I32(1).I32(1).I32(1).I32(2).I32(2).I32(2).I32(1).I32(0);
+	f.I32(1).Str("");
+	f.Append(DefaultBlockBytes(1)).Append(DefaultCharaBytes(1)).Append(DefaultItemBytes(1));
+	f.Append(FlagBytes(11, 0)).Append(FlagBytes(37, 0)).Append(FlagBytes(13, 0));
+	for (int situation = 1; situation <= 2; ++situation) {
+		f.Append(FlagBytes(11, 1, {1})).Append(FlagBytes(37, 1, {4, 5, 33, 35})).Append(FlagBytes(13, 1, {1}));
+	}
+	return f;
+}
+
+TEST_F(PrjOptionTest, NewProjectOptionsAsStored)
+{
+	cPrjOption o;
+	EXPECT_EQ(WriteBytes(o), DefaultOptionBytes().Data());
+	cPrjOption r;
+	r.m_bAutoExe = 0;
+	r.m_nDefKind[4] = 0;
+	ASSERT_TRUE(ReadBytes(r, DefaultOptionBytes(), DATA_VERSION));
+	EXPECT_TRUE(r == o);
+	EXPECT_EQ(o.GetDefKind(INHSIT_STAGE_PLACE, ENTRY_ITEM), 2);
+	EXPECT_EQ(o.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_CHARA), FlagVector(37, 1, {4, 5, 33, 35}));
+	EXPECT_EQ(o.m_DefChara.m_sGraphic, 1);
+}
+
+TEST_F(PrjOptionTest, EveryFieldRoundTrips)
+{
+	cPrjOption o;
+	for (int i = 0; i < 9; ++i) o.m_nDefKind[i] = i % 3;
+	o.m_bAutoExe = 0;
+	o.m_strExePath = "game\\ゲーム.exe";
+	o.m_nOldStage = 2;
+	o.m_DefBlock.m_strName = "既定";
+	o.m_DefChara.m_nHP = 50;
+	o.m_DefItem.m_cTakeKind = 1;
+	o.DefInheritCheck[4][7] = 0;
+	cPrjOption r;
+	ASSERT_TRUE(ReadBytes(r, WriteBytes(o), DATA_VERSION));
+	EXPECT_TRUE(r == o);
+	EXPECT_EQ(r.m_strExePath, cStr("game\\ゲーム.exe"));
+	r.DefInheritCheck[8][0] = 0;
+	EXPECT_FALSE(r == o);
+}
+
+TEST_F(PrjOptionTest, DefaultEntriesNeverInherit)
+{
+	cPrjOption o;
+	o.m_DefBlock.m_bbInherit.assign(11, 1);
+	o.m_DefChara.m_bbInherit.assign(37, 1);
+	o.m_DefItem.m_bbInherit[3] = 1;
+	cPrjOption r;
+	ASSERT_TRUE(ReadBytes(r, WriteBytes(o), DATA_VERSION));
+	EXPECT_EQ(r.m_DefBlock.m_bbInherit, V<int8_t>(11, 0));
+	EXPECT_EQ(r.m_DefChara.m_bbInherit, V<int8_t>(37, 0));
+	EXPECT_EQ(r.m_DefItem.m_bbInherit, V<int8_t>(13, 0));
+}
+
+// Version 100: a discarded int32 and three discarded strings, no default
+// entries, eleven window placements (five int32 each) before the flags, and
+// character flag vectors of 33.
+TEST_F(PrjOptionTest, Version100)
+{
+	cFixtureBytes f;
+	f.Count(5).I32(77).I32(1).I32(0).I32(1).I32(0).I32(2).I32(1).I32(1).I32(2).I32(0).I32(0);
+	f.I32(4).Str("x").Str("").Str("yz").Str("old.exe");
+	for (int i = 0; i < 11; ++i) f.Count(5).I32(1).I32(10 + i).I32(20).I32(300).I32(200).I32(0 /* no strings */);
+	f.Append(FlagBytes(11, 1)).Append(FlagBytes(33, 1)).Append(FlagBytes(13, 1));
+	f.Append(FlagBytes(11, 0)).Append(FlagBytes(33, 0)).Append(FlagBytes(13, 0));
+	f.Append(FlagBytes(11, 1, {0})).Append(FlagBytes(33, 1, {0})).Append(FlagBytes(13, 1, {0}));
+
+	cPrjOption r;
+	r.m_nOldStage = 2;
+	ASSERT_TRUE(ReadBytes(r, f, 100));
+	const int kinds[9] = {1, 0, 1, 0, 2, 1, 1, 2, 0};
+	for (int i = 0; i < 9; ++i) EXPECT_EQ(r.m_nDefKind[i], kinds[i]) << i;
+	EXPECT_EQ(r.m_bAutoExe, 0);
+	EXPECT_EQ(r.m_strExePath, cStr("old.exe"));
+	EXPECT_EQ(r.m_nOldStage, 0);
+	EXPECT_TRUE(r.m_DefBlock == cPrjOption().m_DefBlock) << "entries from before 120 keep the defaults";
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_CHARA), FlagVector(37, 1, {3, 21, 25, 29}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_CHARA), FlagVector(37, 0, {3, 21, 25, 29}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_CHARA), FlagVector(37, 1, {0}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_BLOCK), FlagVector(11, 1));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_ITEM), FlagVector(13, 1, {0}));
+
+	cPrjOption again;
+	ASSERT_TRUE(ReadBytes(again, WriteBytes(r), DATA_VERSION)) << "written again as 691";
+	EXPECT_TRUE(again == r);
+}
+
+// Version 60 holds no situation-1 kinds or vectors: they keep the defaults,
+// which the later steps upgrade as the others.
+TEST_F(PrjOptionTest, Version60)
+{
+	cFixtureBytes f;
+	f.Count(4).I32(0).I32(1).I32(1).I32(1).I32(0).I32(0).I32(0).I32(1);
+	f.I32(4).Str("").Str("").Str("").Str("");
+	f.Append(FlagBytes(10, 1)).Append(FlagBytes(30, 1)).Append(FlagBytes(12, 1));
+	f.Append(FlagBytes(10, 0)).Append(FlagBytes(30, 0)).Append(FlagBytes(12, 0));
+	cPrjOption r;
+	ASSERT_TRUE(ReadBytes(r, f, 60));
+	EXPECT_EQ(r.GetDefKind(INHSIT_STAGE, ENTRY_BLOCK), 1);
+	EXPECT_EQ(r.GetDefKind(INHSIT_COMMON_PLACE, ENTRY_BLOCK), 1) << "the default";
+	EXPECT_EQ(r.GetDefKind(INHSIT_STAGE_PLACE, ENTRY_BLOCK), 0);
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_BLOCK), FlagVector(11, 1, {5}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_CHARA), FlagVector(37, 1, {3, 15, 21, 25, 29, 35, 36}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_ITEM), FlagVector(13, 1, {7}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_BLOCK), FlagVector(11, 1, {1}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_CHARA), FlagVector(37, 1, {5, 6}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_ITEM), FlagVector(13, 1, {1}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_BLOCK), FlagVector(11, 0, {5}));
+}
+
+// Version 125: default entries, then window placements of six int32.
+TEST_F(PrjOptionTest, Version125)
+{
+	cEdBlock block;
+	block.m_sGraphic = 3;
+	block.m_strName = "古い";
+	block.m_bbInherit.assign(11, 1);
+	cPrjOption src;
+	src.m_DefBlock = block;
+	cFixtureBytes f;
+	f.Count(5).I32(0).I32(0).I32(0).I32(0).I32(1).I32(1).I32(1).I32(2).I32(2).I32(2).I32(1);
+	f.I32(4).Str("").Str("").Str("").Str("");
+	f.Bytes(WriteBytes(src.m_DefBlock).data(), WriteBytes(src.m_DefBlock).size());
+	f.Append(DefaultCharaBytes(1, 125)).Append(DefaultItemBytes(1));
+	for (int i = 0; i < 11; ++i) f.Count(6).I32(1).I32(i).I32(i).I32(50).I32(60).I32(7).I32(0 /* no strings */);
+	f.Append(FlagBytes(11, 0)).Append(FlagBytes(34, 0)).Append(FlagBytes(13, 0));
+	f.Append(FlagBytes(11, 1)).Append(FlagBytes(34, 1)).Append(FlagBytes(13, 1));
+	f.Append(FlagBytes(11, 1)).Append(FlagBytes(34, 1)).Append(FlagBytes(13, 1));
+	cPrjOption r;
+	ASSERT_TRUE(ReadBytes(r, f, 125));
+	EXPECT_EQ(r.m_DefBlock.m_strName, cStr("古い"));
+	EXPECT_EQ(r.m_DefBlock.m_bbInherit, V<int8_t>(11, 0));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_CHARA), FlagVector(37, 0));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_CHARA), FlagVector(37, 1));
+}
+
+TEST_F(PrjOptionTest, OldStageHandlingIsStoredFrom142)
+{
+	struct Case {
+		int version, stored, expected;
+	} cases[] = {{141, -1, 0}, {142, 2, 2}, {DATA_VERSION, 1, 1}};
+	for (const Case& c : cases) {
+		cFixtureBytes f;
+		f.Count(c.stored < 0 ? 4 : 5).I32(0).I32(0).I32(0).I32(1).I32(1).I32(1).I32(2).I32(2).I32(2).I32(1);
+		if (c.stored >= 0) f.I32(c.stored);
+		f.I32(1).Str("");
+		f.Append(DefaultBlockBytes(1)).Append(DefaultCharaBytes(1, c.version)).Append(DefaultItemBytes(1));
+		for (int s = 0; s < 3; ++s) f.Append(FlagBytes(11, 0)).Append(FlagBytes(37, 0)).Append(FlagBytes(13, 0));
+		cPrjOption r;
+		r.m_nOldStage = 2;
+		ASSERT_TRUE(ReadBytes(r, f, c.version)) << c.version;
+		EXPECT_EQ(r.m_nOldStage, c.expected) << c.version;
+	}
+}
+
+TEST_F(PrjOptionTest, DamagedBytesFail)
+{
+	ExpectEveryPrefixFails<cPrjOption>(DefaultOptionBytes().Data(), DATA_VERSION);
+}
+
+TEST_F(PrjOptionTest, ContextCarriesTheDefaultEntries)
+{
+	cPrjOption o;
+	const sPaletteContext ctx = o.Context(sPaletteContext());
+	EXPECT_EQ(ctx.pDefBlock, &o.m_DefBlock);
+	EXPECT_EQ(ctx.pDefChara, &o.m_DefChara);
+	EXPECT_EQ(ctx.pDefItem, &o.m_DefItem);
+	EXPECT_EQ(ctx.pCommonBlock, nullptr);
+}
+
+}  // namespace
