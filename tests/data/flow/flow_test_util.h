@@ -1,0 +1,185 @@
+// Shared pieces of the flow record tests: records through in-memory data files,
+// stand-ins for the database and the palettes, and guards that restore the
+// program-wide reader settings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/fixture_bytes.h"
+#include "data/flow/flow_refs.h"
+#include "data/flow/reader_profile.h"
+#include "runtime/base/datarecord.h"
+
+// The bytes that rec.Write produces (no version in front).
+template <class T>
+std::vector<uint8_t> WriteBytes(T& rec)
+{
+	cDataFile* fp = cDataFile::InMemory();
+	EXPECT_EQ(rec.Write(fp), 1);
+	std::vector<uint8_t> out = fp->Bytes();
+	CloseDataFile(fp);
+	return out;
+}
+
+// The bytes of rec in the layout of an older version, as that version wrote it.
+template <class T>
+std::vector<uint8_t> WriteBytesAs(T& rec, int version)
+{
+	const int current = g_nDataVersion;
+	g_nDataVersion = version;
+	std::vector<uint8_t> out = WriteBytes(rec);
+	g_nDataVersion = current;
+	return out;
+}
+
+// Reads one record from bytes as a file of the given version holds it; true
+// when the read succeeded and used every byte.
+template <class T>
+bool ReadBytes(T& rec, const std::vector<uint8_t>& bytes, int version)
+{
+	g_nFileVersion = version;
+	cDataFile* fp = cDataFile::FromBytes(bytes);
+	const bool ok = rec.Read(fp) == 1 && !fp->Failed() && fp->Remaining() == 0;
+	CloseDataFile(fp);
+	return ok;
+}
+
+template <class T>
+bool ReadBytes(T& rec, const cFixtureBytes& bytes, int version)
+{
+	return ReadBytes(rec, bytes.Data(), version);
+}
+
+// Every proper prefix of a record's bytes fails to read, without a crash.
+template <class T>
+void ExpectEveryPrefixFails(const std::vector<uint8_t>& bytes, int version)
+{
+	for (size_t n = 0; n < bytes.size(); ++n) {
+		T rec;
+		std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+		EXPECT_FALSE(ReadBytes(rec, cut, version)) << "prefix of " << n << " bytes";
+	}
+}
+
+// A database of given list sizes; sword type s takes the time swordTime[s].
+class cStubDatabase : public iFlowDatabase {
+public:
+	std::array<int, 10> m_nSize{};
+	std::vector<int> m_vSwordTime;
+
+	cStubDatabase() { m_nSize.fill(100); }
+	void SetSize(eDbList list, int n) { m_nSize[static_cast<size_t>(list)] = n; }
+	int GetListSize(eDbList list) const override { return m_nSize[static_cast<size_t>(list)]; }
+	int GetSwordTime(int s) const override
+	{
+		return (s >= 0 && s < static_cast<int>(m_vSwordTime.size())) ? m_vSwordTime[static_cast<size_t>(s)] : 0;
+	}
+};
+
+// Palettes of given sizes: [palette 0 common / 1 stage][block, chara, item].
+class cStubPalettes : public iFlowPalettes {
+public:
+	int m_nSize[2][3] = {{10, 10, 10}, {10, 10, 10}};
+
+	int GetPaletteSize(int palette, ePaletteKind kind) const override
+	{
+		return m_nSize[palette][static_cast<int>(kind)];
+	}
+};
+
+// Registers a database and palettes for one test and restores the reader
+// settings afterwards.
+class cFlowEnv {
+public:
+	cFlowEnv(const iFlowDatabase* db = nullptr, const iFlowPalettes* pal = nullptr)
+		: m_pDb(GetFlowDatabase()), m_pPal(GetFlowPalettes()), m_Profile(GetReaderProfile()),
+		  m_bKeep(GetKeepTestOnlyFlows())
+	{
+		SetFlowDatabase(db);
+		SetFlowPalettes(pal);
+	}
+	~cFlowEnv()
+	{
+		SetFlowDatabase(m_pDb);
+		SetFlowPalettes(m_pPal);
+		SetReaderProfile(m_Profile);
+		SetKeepTestOnlyFlows(m_bKeep);
+		SetDataVersion(691, FALSE);
+	}
+	cFlowEnv(const cFlowEnv&) = delete;
+	cFlowEnv& operator=(const cFlowEnv&) = delete;
+
+private:
+	const iFlowDatabase* m_pDb;
+	const iFlowPalettes* m_pPal;
+	eReaderProfile m_Profile;
+	bool m_bKeep;
+};
+
+// The record part of a command (fields and text), as every version stores it.
+struct CmdF {
+	int category = 0, kind = 0, time = 0, timePerClone = 0, parallel = 0, sound = 0, onScreenOnly = 1, anime = 0;
+	std::string text;
+};
+
+inline cFixtureBytes CommandHead(const CmdF& f)
+{
+	cFixtureBytes b;
+	b.Count(8).I8(f.category).I8(f.kind).I16(f.time).I16(f.timePerClone).I8(f.parallel).I16(f.sound);
+	b.I8(f.onScreenOnly).I16(f.anime).I32(1).Str(f.text.c_str());
+	return b;
+}
+
+// A whole command: record, move and shot (each absent when null), the flows
+// (their count and bytes), the values.
+inline cFixtureBytes CommandBytes(const CmdF& f, const std::vector<int32_t>& values, const cFixtureBytes* move = nullptr,
+								  const cFixtureBytes* shot = nullptr, int flowCount = 0,
+								  const cFixtureBytes& flows = cFixtureBytes())
+{
+	cFixtureBytes b = CommandHead(f);
+	if (move)
+		b.I32(1).Append(*move);
+	else
+		b.I32(0);
+	if (shot)
+		b.I32(1).Append(*shot);
+	else
+		b.I32(0);
+	b.I32(flowCount).Append(flows);
+	b.I32(static_cast<int32_t>(values.size()));
+	for (int32_t v : values)
+		b.I32(v);
+	return b;
+}
+
+// The record part of a flow as a file of the given version stores it.
+struct FlowF {
+	int id = 0, group = 0, testOnly = 0, condJudge = 0, condLatch = 0, trigger = 0, keyEase = 3, keyRepeat = 0;
+	std::string memo;
+};
+
+inline cFixtureBytes FlowHead(const FlowF& f, int version = 691)
+{
+	cFixtureBytes b;
+	b.Count(8).I8(f.id).I8(f.group).I8(f.testOnly).I8(f.condJudge).I8(f.condLatch).I8(f.trigger).I8(f.keyEase);
+	b.I8(f.keyRepeat);
+	if (version >= 676)
+		b.I32(1).Str(f.memo.c_str());
+	else
+		b.I32(0);
+	return b;
+}
+
+// A flow without conditions and key conditions, holding the given commands.
+inline cFixtureBytes FlowBytes(const FlowF& f, int version = 691, int commandCount = 0,
+							   const cFixtureBytes& commands = cFixtureBytes())
+{
+	cFixtureBytes b = FlowHead(f, version);
+	b.I32(0).I32(0).I32(commandCount).Append(commands);
+	return b;
+}
