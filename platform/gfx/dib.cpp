@@ -1,0 +1,406 @@
+// BMP reading, DIB sections, memory device contexts and GDI copies.
+#include "platform/gfx/dib.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/files.h"
+
+namespace {
+
+constexpr int kMaxDim = 32768;
+constexpr long kMaxFileBytes = 512L << 20;
+
+std::uint32_t Le16(const BYTE* p) { return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8); }
+std::uint32_t Le32(const BYTE* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+HBITMAP DibCreate(int width, int height, int bitCount) {
+  if (width <= 0 || height <= 0 || width > kMaxDim || height > kMaxDim) return nullptr;
+  if (bitCount != 8 && bitCount != 24 && bitCount != 32) return nullptr;
+  auto* bm = new HBITMAP__();
+  bm->nWidth = width;
+  bm->nHeight = height;
+  bm->nBitCount = bitCount;
+  bm->nStride = static_cast<int>(((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4);
+  bm->bits.assign(static_cast<size_t>(bm->nStride) * static_cast<size_t>(height), 0);
+  if (bitCount == 8) bm->colors.assign(256, RGBQUAD{0, 0, 0, 0});
+  return bm;
+}
+
+HBITMAP DibParseBmp(const BYTE* data, size_t size) {
+  if (!data || size < 14 + 12) return nullptr;
+  if (data[0] != 'B' || data[1] != 'M') return nullptr;
+  const std::uint32_t offBits = Le32(data + 10);
+  const std::uint32_t infoSize = Le32(data + 14);
+  if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) return nullptr;
+  if (size < 14 + static_cast<size_t>(infoSize)) return nullptr;
+  const BYTE* ih = data + 14;
+  const std::int32_t width = static_cast<std::int32_t>(Le32(ih + 4));
+  const std::int32_t rawHeight = static_cast<std::int32_t>(Le32(ih + 8));
+  const std::uint32_t planes = Le16(ih + 12);
+  const std::uint32_t bitCount = Le16(ih + 14);
+  const std::uint32_t compression = Le32(ih + 16);
+  const std::uint32_t clrUsed = Le32(ih + 32);
+  if (planes != 1) return nullptr;
+  if (width <= 0 || width > kMaxDim || rawHeight == 0 || rawHeight < -kMaxDim || rawHeight > kMaxDim) return nullptr;
+  const bool topDown = rawHeight < 0;
+  const int height = topDown ? -rawHeight : rawHeight;
+  if (bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return nullptr;
+  std::uint32_t masks[3] = {0, 0, 0};
+  if (compression == BI_BITFIELDS) {
+    // Only the plain 8-8-8 layout of 32-bit files is taken.
+    if (bitCount != 32) return nullptr;
+    const size_t maskAt = 14 + 40;
+    if (infoSize == 40) {
+      if (size < maskAt + 12) return nullptr;
+    }
+    masks[0] = Le32(data + maskAt);
+    masks[1] = Le32(data + maskAt + 4);
+    masks[2] = Le32(data + maskAt + 8);
+    if (masks[0] != 0x00FF0000u || masks[1] != 0x0000FF00u || masks[2] != 0x000000FFu) return nullptr;
+  } else if (compression != BI_RGB) {
+    return nullptr;
+  }
+  // Colour table.
+  size_t tableAt = 14 + static_cast<size_t>(infoSize) + ((compression == BI_BITFIELDS && infoSize == 40) ? 12 : 0);
+  size_t tableEntries = 0;
+  if (bitCount <= 8) {
+    const std::uint32_t maxEntries = 1u << bitCount;
+    if (clrUsed > maxEntries) return nullptr;
+    tableEntries = clrUsed ? clrUsed : maxEntries;
+    if (tableAt + tableEntries * 4 > size) return nullptr;
+  }
+  const size_t srcStride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+  const size_t imageBytes = srcStride * static_cast<size_t>(height);
+  if (offBits < tableAt + tableEntries * 4 || offBits > size || imageBytes > size - offBits) return nullptr;
+
+  HBITMAP bm = DibCreate(width, height, bitCount == 4 ? 8 : static_cast<int>(bitCount));
+  if (!bm) return nullptr;
+  bm->bTopDown = topDown;
+  bm->nColorsUsed = static_cast<int>(tableEntries);
+  for (size_t i = 0; i < tableEntries; ++i) {
+    const BYTE* q = data + tableAt + i * 4;
+    bm->colors[i] = RGBQUAD{q[0], q[1], q[2], 0};
+  }
+  const BYTE* src = data + offBits;
+  for (int row = 0; row < height; ++row) {
+    const BYTE* s = src + srcStride * static_cast<size_t>(row);
+    BYTE* d = bm->bits.data() + static_cast<size_t>(bm->nStride) * static_cast<size_t>(row);
+    if (bitCount == 4) {
+      for (int x = 0; x < width; ++x) d[x] = (x & 1) ? (s[x / 2] & 0x0F) : (s[x / 2] >> 4);
+    } else {
+      std::memcpy(d, s, srcStride);
+    }
+  }
+  // Indices beyond the table read black, as with a short table in Windows.
+  return bm;
+}
+
+HBITMAP DibLoadBmpFile(const char* windowsPath) {
+  if (!windowsPath || !*windowsPath) return nullptr;
+  std::FILE* f = OpenHostFile(windowsPath, "rb");
+  if (!f) return nullptr;
+  std::vector<BYTE> data;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  long len = ok ? std::ftell(f) : -1;
+  if (len < 0 || len > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) ok = false;
+  if (ok) {
+    data.resize(static_cast<size_t>(len));
+    ok = data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size();
+  }
+  std::fclose(f);
+  if (!ok) return nullptr;
+  return DibParseBmp(data.data(), data.size());
+}
+
+DWORD DibGetPixelRGB(HBITMAP bm, int x, int y) {
+  if (!bm || x < 0 || y < 0 || x >= bm->nWidth || y >= bm->nHeight) return 0;
+  const BYTE* row = bm->TopRow(y);
+  switch (bm->nBitCount) {
+    case 8: {
+      const RGBQUAD& q = bm->colors[row[x]];
+      return (DWORD{q.rgbRed} << 16) | (DWORD{q.rgbGreen} << 8) | q.rgbBlue;
+    }
+    case 24: {
+      const BYTE* p = row + x * 3;
+      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
+    }
+    default: {
+      const BYTE* p = row + x * 4;
+      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
+    }
+  }
+}
+
+HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT fuLoad) {
+  if (type != IMAGE_BITMAP || !(fuLoad & LR_LOADFROMFILE)) return nullptr;
+  return static_cast<HANDLE>(DibLoadBmpFile(name));
+}
+
+int GetObjectA(HGDIOBJ h, int size, void* out) {
+  if (!h || h->nKind != GdiKind::Bitmap || size <= 0) return 0;
+  auto* bm = static_cast<HBITMAP>(h);
+  BITMAP b{0, bm->nWidth, bm->nHeight, bm->nStride, 1, static_cast<WORD>(bm->nBitCount), bm->bits.data()};
+  if (!out) return static_cast<int>(sizeof(DIBSECTION));
+  if (size >= static_cast<int>(sizeof(DIBSECTION))) {
+    DIBSECTION ds{};
+    ds.dsBm = b;
+    ds.dsBmih.biSize = sizeof(BITMAPINFOHEADER);
+    ds.dsBmih.biWidth = bm->nWidth;
+    ds.dsBmih.biHeight = bm->bTopDown ? -bm->nHeight : bm->nHeight;
+    ds.dsBmih.biPlanes = 1;
+    ds.dsBmih.biBitCount = static_cast<WORD>(bm->nBitCount);
+    ds.dsBmih.biCompression = BI_RGB;
+    ds.dsBmih.biSizeImage = static_cast<DWORD>(bm->bits.size());
+    ds.dsBmih.biClrUsed = static_cast<DWORD>(bm->nColorsUsed);
+    std::memcpy(out, &ds, sizeof(ds));
+    return static_cast<int>(sizeof(DIBSECTION));
+  }
+  if (size >= static_cast<int>(sizeof(BITMAP))) {
+    std::memcpy(out, &b, sizeof(b));
+    return static_cast<int>(sizeof(BITMAP));
+  }
+  return 0;
+}
+
+BOOL DeleteObject(HGDIOBJ h) {
+  if (!h) return FALSE;
+  if (h->nSelectCount > 0) return FALSE;  // selected into a DC: Windows refuses too
+  if (h == gdi_detail::StockBitmap()) return TRUE;
+  delete h;
+  return TRUE;
+}
+
+namespace gdi_detail {
+HBITMAP StockBitmap() {
+  static HBITMAP stock = DibCreate(1, 1, 32);
+  return stock;
+}
+}  // namespace gdi_detail
+
+namespace {
+
+void TargetFromBitmap(GdiPixelTarget& t, HBITMAP bm) {
+  t = GdiPixelTarget{};
+  if (!bm) return;
+  t.nWidth = bm->nWidth;
+  t.nHeight = bm->nHeight;
+  t.nBitCount = bm->nBitCount;
+  // Rows top first: a bottom-up DIB is walked with a negative pitch.
+  if (bm->bTopDown) {
+    t.pBits = bm->bits.data();
+    t.nPitch = bm->nStride;
+  } else {
+    t.pBits = bm->bits.data() + static_cast<size_t>(bm->nStride) * static_cast<size_t>(bm->nHeight - 1);
+    t.nPitch = -bm->nStride;
+  }
+  if (bm->nBitCount == 32) {
+    t.dwMaskR = 0x00FF0000u;
+    t.dwMaskG = 0x0000FF00u;
+    t.dwMaskB = 0x000000FFu;
+  }
+  t.pColors = bm->colors.empty() ? nullptr : bm->colors.data();
+}
+
+int MaskShift(DWORD m) {
+  int s = 0;
+  while (m && !(m & 1)) {
+    m >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+DWORD MaskMax(DWORD m) { return m >> MaskShift(m); }
+
+DWORD ReadRGB(const GdiPixelTarget& t, int x, int y) {
+  const BYTE* row = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y;
+  switch (t.nBitCount) {
+    case 8: {
+      BYTE i = row[x];
+      if (!t.pColors) return (DWORD{i} << 16) | (DWORD{i} << 8) | i;
+      const RGBQUAD& q = t.pColors[i];
+      return (DWORD{q.rgbRed} << 16) | (DWORD{q.rgbGreen} << 8) | q.rgbBlue;
+    }
+    case 16: {
+      DWORD v = Le16(row + x * 2);
+      auto ch = [&](DWORD m) { DWORD mx = MaskMax(m); return mx ? ((v & m) >> MaskShift(m)) * 255 / mx : 0; };
+      return (ch(t.dwMaskR) << 16) | (ch(t.dwMaskG) << 8) | ch(t.dwMaskB);
+    }
+    case 24: {
+      const BYTE* p = row + x * 3;
+      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
+    }
+    default: {
+      const BYTE* p = row + x * 4;
+      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
+    }
+  }
+}
+
+BYTE NearestIndex(const RGBQUAD* colors, DWORD rgb) {
+  if (!colors) return static_cast<BYTE>(((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF)) / 3);
+  int best = 0, bestD = 1 << 30;
+  for (int i = 0; i < 256; ++i) {
+    int dr = static_cast<int>(rgb >> 16 & 0xFF) - colors[i].rgbRed;
+    int dg = static_cast<int>(rgb >> 8 & 0xFF) - colors[i].rgbGreen;
+    int db = static_cast<int>(rgb & 0xFF) - colors[i].rgbBlue;
+    int d = dr * dr + dg * dg + db * db;
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+      if (!d) break;
+    }
+  }
+  return static_cast<BYTE>(best);
+}
+
+void WriteRGB(const GdiPixelTarget& t, int x, int y, DWORD rgb) {
+  BYTE* row = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y;
+  switch (t.nBitCount) {
+    case 8: row[x] = NearestIndex(t.pColors, rgb); break;
+    case 16: {
+      auto ch = [&](DWORD m, DWORD c) { return ((c * MaskMax(m) / 255) << MaskShift(m)) & m; };
+      DWORD v = ch(t.dwMaskR, rgb >> 16 & 0xFF) | ch(t.dwMaskG, rgb >> 8 & 0xFF) | ch(t.dwMaskB, rgb & 0xFF);
+      row[x * 2] = static_cast<BYTE>(v);
+      row[x * 2 + 1] = static_cast<BYTE>(v >> 8);
+      break;
+    }
+    case 24: {
+      BYTE* p = row + x * 3;
+      p[0] = static_cast<BYTE>(rgb);
+      p[1] = static_cast<BYTE>(rgb >> 8);
+      p[2] = static_cast<BYTE>(rgb >> 16);
+      break;
+    }
+    default: {
+      BYTE* p = row + x * 4;
+      p[0] = static_cast<BYTE>(rgb);
+      p[1] = static_cast<BYTE>(rgb >> 8);
+      p[2] = static_cast<BYTE>(rgb >> 16);
+      break;
+    }
+  }
+}
+
+// Normalises a GDI rectangle whose extent may be negative (mirrored): start and
+// length of the covered pixels, and whether it runs backwards.
+void Span(int pos, int len, int& start, int& count, bool& reversed) {
+  if (len >= 0) {
+    start = pos;
+    count = len;
+    reversed = false;
+  } else {
+    start = pos + len + 1;
+    count = -len;
+    reversed = true;
+  }
+}
+
+}  // namespace
+
+HDC CreateCompatibleDC(HDC) {
+  auto* dc = new HDC__(DcKind::Memory);
+  dc->hDefaultBitmap = gdi_detail::StockBitmap();
+  dc->hSelectedBitmap = dc->hDefaultBitmap;
+  TargetFromBitmap(dc->target, dc->hSelectedBitmap);
+  return dc;
+}
+
+BOOL DeleteDC(HDC hdc) {
+  if (!hdc || hdc->nKind != DcKind::Memory) return FALSE;
+  if (hdc->hSelectedBitmap && hdc->hSelectedBitmap != hdc->hDefaultBitmap) --hdc->hSelectedBitmap->nSelectCount;
+  delete hdc;
+  return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
+  if (!hdc || !h) return nullptr;
+  if (h->nKind != GdiKind::Bitmap) return nullptr;  // fonts and others belong to the window layer
+  if (hdc->nKind != DcKind::Memory) return nullptr;
+  auto* bm = static_cast<HBITMAP>(h);
+  if (bm != hdc->hDefaultBitmap && bm->nSelectCount > 0 && bm != hdc->hSelectedBitmap) return nullptr;
+  HBITMAP old = hdc->hSelectedBitmap;
+  if (old && old != hdc->hDefaultBitmap) --old->nSelectCount;
+  if (bm != hdc->hDefaultBitmap) ++bm->nSelectCount;
+  hdc->hSelectedBitmap = bm;
+  TargetFromBitmap(hdc->target, bm);
+  return old;
+}
+
+UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colors) {
+  if (!hdc || !colors || hdc->nKind != DcKind::Memory || !hdc->hSelectedBitmap) return 0;
+  HBITMAP bm = hdc->hSelectedBitmap;
+  if (bm->nBitCount != 8 || start >= 256) return 0;
+  UINT n = std::min<UINT>(count, 256 - start);
+  for (UINT i = 0; i < n; ++i) colors[i] = bm->colors[start + i];
+  return n;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  switch (index) {
+    case BITSPIXEL: return (hdc && hdc->target.nBitCount) ? hdc->target.nBitCount : 32;
+    case PLANES: return 1;
+    case HORZRES: return (hdc && hdc->target.nWidth) ? hdc->target.nWidth : 1920;
+    case VERTRES: return (hdc && hdc->target.nHeight) ? hdc->target.nHeight : 1080;
+    case NUMCOLORS: return -1;
+    default: return 0;
+  }
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
+  if (!dst || !src || rop != SRCCOPY || !dst->target.pBits || !src->target.pBits) return FALSE;
+  int dx0, dcw, dy0, dch, sx0, scw, sy0, sch;
+  bool dxr, dyr, sxr, syr;
+  Span(x, w, dx0, dcw, dxr);
+  Span(y, h, dy0, dch, dyr);
+  Span(xs, ws, sx0, scw, sxr);
+  Span(ys, hs, sy0, sch, syr);
+  if (!dcw || !dch || !scw || !sch) return TRUE;
+  const bool flipX = dxr != sxr, flipY = dyr != syr;
+  const GdiPixelTarget& d = dst->target;
+  const GdiPixelTarget& s = src->target;
+  // Reads go through a copy when both sides are the same pixels.
+  std::vector<DWORD> cache(static_cast<size_t>(scw) * static_cast<size_t>(sch), 0);
+  for (int j = 0; j < sch; ++j)
+    for (int i = 0; i < scw; ++i) {
+      int sx = sx0 + i, sy = sy0 + j;
+      if (sx >= 0 && sy >= 0 && sx < s.nWidth && sy < s.nHeight)
+        cache[static_cast<size_t>(j) * static_cast<size_t>(scw) + static_cast<size_t>(i)] = ReadRGB(s, sx, sy) | 0x80000000u;
+    }
+  for (int j = 0; j < dch; ++j) {
+    int py = dy0 + j;
+    if (py < 0 || py >= d.nHeight) continue;
+    int sj = static_cast<int>((static_cast<std::int64_t>(j) * sch) / dch);
+    if (flipY) sj = sch - 1 - sj;
+    for (int i = 0; i < dcw; ++i) {
+      int px = dx0 + i;
+      if (px < 0 || px >= d.nWidth) continue;
+      int si = static_cast<int>((static_cast<std::int64_t>(i) * scw) / dcw);
+      if (flipX) si = scw - 1 - si;
+      DWORD v = cache[static_cast<size_t>(sj) * static_cast<size_t>(scw) + static_cast<size_t>(si)];
+      if (v & 0x80000000u) WriteRGB(d, px, py, v & 0xFFFFFF);
+    }
+  }
+  return TRUE;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
+  if (cx < 0 || cy < 0) return FALSE;
+  return StretchBlt(dst, x, y, cx, cy, src, x1, y1, cx, cy, rop);
+}
+
+HDC GdiCreateTargetDC(const GdiPixelTarget& target) {
+  auto* dc = new HDC__(DcKind::Surface);
+  dc->target = target;
+  return dc;
+}
+
+void GdiDeleteTargetDC(HDC hdc) {
+  if (hdc && hdc->nKind == DcKind::Surface) delete hdc;
+}

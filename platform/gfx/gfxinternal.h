@@ -1,0 +1,49 @@
+// Shared state of the graphics stand-ins: the controls of gfxcontrol.h, the video
+// memory account and the register of objects that a simulated loss reaches.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/swcore.h"
+
+namespace gfxsw {
+
+struct Controls {
+  std::uint64_t videoMemoryLimit = 256ull << 20;
+  bool pow2 = false;
+  bool squareOnly = false;
+  std::uint32_t maxTextureWidth = 8192;
+  std::uint32_t maxTextureHeight = 8192;
+  bool direct3DAvailable = true;
+  bool refuseHardwareVP = false;
+  bool refuseRefreshRates = false;
+  int desktopWidth = 1920;
+  int desktopHeight = 1080;
+  int desktopRefresh = 60;
+};
+// A copy of the current controls.
+Controls GetControls();
+
+// Video memory account; false (nothing reserved) when the limit would be passed.
+bool ReserveVideoMemory(std::uint64_t bytes);
+void FreeVideoMemory(std::uint64_t bytes);
+
+// Objects that a simulated device loss reaches.
+class LossListener {
+ public:
+  virtual void OnDeviceLoss(int lostPolls) = 0;
+
+ protected:
+  ~LossListener() = default;
+};
+void RegisterLossListener(LossListener* l);
+void UnregisterLossListener(LossListener* l);
+
+// Format mapping; false for formats the software device does not offer.
+bool FmtFromD3D(D3DFORMAT f, Fmt& out);
+
+// The pixel buffer of a texture made by our device (null for anything else).
+Buffer* TextureBuffer(IDirect3DTexture9* tex);
+
+}  // namespace gfxsw

@@ -1,0 +1,650 @@
+// The software core: buffers, raw fills and blits, and the quad rasteriser.
+#include "platform/gfx/swcore.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace gfxsw {
+
+namespace {
+
+constexpr int kMaxSize = 16384;
+
+inline std::uint32_t Div255(std::uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+}  // namespace
+
+bool Buffer::Allocate(int w, int h, Fmt f) {
+  if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
+  width = w;
+  height = h;
+  fmt = f;
+  pitch = (w * BytesPerPixel(f) + 3) & ~3;
+  mem.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
+  return true;
+}
+
+std::uint32_t Buffer::Get(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  const std::uint8_t* p = Row(y);
+  switch (BytesPerPixel(fmt)) {
+    case 1: return p[x];
+    case 2: {
+      std::uint16_t v;
+      std::memcpy(&v, p + x * 2, 2);
+      return v;
+    }
+    default: {
+      std::uint32_t v;
+      std::memcpy(&v, p + x * 4, 4);
+      return v;
+    }
+  }
+}
+
+void Buffer::Set(int x, int y, std::uint32_t raw) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  std::uint8_t* p = Row(y);
+  switch (BytesPerPixel(fmt)) {
+    case 1: p[x] = static_cast<std::uint8_t>(raw); break;
+    case 2: {
+      std::uint16_t v = static_cast<std::uint16_t>(raw);
+      std::memcpy(p + x * 2, &v, 2);
+      break;
+    }
+    default: std::memcpy(p + x * 4, &raw, 4); break;
+  }
+}
+
+void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, dst.width);
+  y1 = std::min(y1, dst.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int bpp = BytesPerPixel(dst.fmt);
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* row = dst.Row(y);
+    if (bpp == 1) {
+      std::memset(row + x0, static_cast<int>(raw & 0xFF), static_cast<size_t>(x1 - x0));
+    } else if (bpp == 2) {
+      auto* p = reinterpret_cast<std::uint16_t*>(row) + x0;
+      std::fill(p, p + (x1 - x0), static_cast<std::uint16_t>(raw));
+    } else {
+      auto* p = reinterpret_cast<std::uint32_t*>(row) + x0;
+      std::fill(p, p + (x1 - x0), raw);
+    }
+  }
+}
+
+namespace {
+
+template <class T>
+void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
+           KeyMode mode, T key) {
+  const bool same = (sw == dw);
+  thread_local std::vector<int> cols;
+  if (!same) {
+    cols.resize(static_cast<size_t>(dw));
+    for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
+  }
+  for (int j = 0; j < dh; ++j) {
+    int syj = sy + static_cast<int>((std::int64_t{j} * sh) / dh);
+    const T* s = reinterpret_cast<const T*>(src.Row(syj));
+    T* d = reinterpret_cast<T*>(dst.Row(dy + j)) + dx;
+    if (same) {
+      s += sx;
+      if (mode == KeyMode::None) {
+        if (static_cast<const void*>(s) != static_cast<const void*>(d)) std::memmove(d, s, sizeof(T) * static_cast<size_t>(dw));
+      } else if (mode == KeyMode::Source) {
+        for (int i = 0; i < dw; ++i)
+          if (s[i] != key) d[i] = s[i];
+      } else {
+        for (int i = 0; i < dw; ++i)
+          if (d[i] == key) d[i] = s[i];
+      }
+    } else {
+      for (int i = 0; i < dw; ++i) {
+        T v = s[cols[static_cast<size_t>(i)]];
+        if (mode == KeyMode::Source && v == key) continue;
+        if (mode == KeyMode::Dest && d[i] != key) continue;
+        d[i] = v;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
+             KeyMode mode, std::uint32_t key) {
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  // Overlapping copies inside one buffer go through a copy of the source rows.
+  if (&dst == &src && !(sw == dw && sh == dh && sy == dy && sx == dx)) {
+    Buffer tmp = src;
+    BlitRaw(dst, dx, dy, dw, dh, tmp, sx, sy, sw, sh, mode, key);
+    return;
+  }
+  switch (BytesPerPixel(dst.fmt)) {
+    case 1: BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key)); break;
+    case 2: BlitT<std::uint16_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint16_t>(key)); break;
+    default: BlitT<std::uint32_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, key); break;
+  }
+}
+
+void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
+                std::vector<std::uint32_t>& out) {
+  out.assign(static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0)), 0xFF000000u);
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  std::uint32_t lut[256];
+  if (src.fmt == Fmt::P8) {
+    for (int i = 0; i < 256; ++i)
+      lut[i] = palette ? (0xFF000000u | (std::uint32_t{palette[i].peRed} << 16) |
+                          (std::uint32_t{palette[i].peGreen} << 8) | palette[i].peBlue)
+                       : 0xFF000000u | (static_cast<std::uint32_t>(i) * 0x010101u);
+  }
+  for (int j = 0; j < dh; ++j) {
+    int y = sy + static_cast<int>((std::int64_t{j} * sh) / dh);
+    std::uint32_t* o = out.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
+    if (y < 0 || y >= src.height) continue;
+    const std::uint8_t* row = src.Row(y);
+    for (int i = 0; i < dw; ++i) {
+      int x = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
+      if (x < 0 || x >= src.width) continue;
+      switch (src.fmt) {
+        case Fmt::P8: o[i] = lut[row[x]]; break;
+        case Fmt::X8R8G8B8:
+        case Fmt::A8R8G8B8: {
+          std::uint32_t v;
+          std::memcpy(&v, row + x * 4, 4);
+          o[i] = v | 0xFF000000u;
+          break;
+        }
+        default: {
+          std::uint16_t v;
+          std::memcpy(&v, row + x * 2, 2);
+          o[i] = ToARGB(src.fmt, v) | 0xFF000000u;
+          break;
+        }
+      }
+    }
+  }
+}
+
+void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out) {
+  ToXRGBRect(src, palette, 0, 0, src.width, src.height, src.width, src.height, out);
+}
+
+// ---------------------------------------------------------------------------------------
+// Rasteriser.
+namespace {
+
+constexpr double kTexelSnap = 1.0 / 1024.0;  // texture coordinates carry float error
+constexpr DWORD D3DTA_SELECTMASK_ = 0x0F;     // texture stage argument selector
+
+enum class Combine { Identity, Linear, General };
+enum class Blend { Overwrite, SrcAlpha, General };
+
+struct Shader {
+  const Buffer* tex = nullptr;
+  Combine combine = Combine::General;
+  std::uint32_t m[4] = {255, 255, 255, 255};  // linear: out = tex * m / 255 + c (B, G, R, A)
+  std::uint32_t c[4] = {0, 0, 0, 0};
+  Blend blend = Blend::Overwrite;
+  const RasterState* rs = nullptr;
+  bool constDiffuse = true;
+};
+
+inline std::uint32_t Chan(std::uint32_t argb, int i) { return (argb >> (8 * i)) & 0xFF; }
+
+std::uint32_t ArgValue(DWORD arg, std::uint32_t tex, std::uint32_t diffuse, std::uint32_t tf) {
+  std::uint32_t v;
+  switch (arg & D3DTA_SELECTMASK_) {
+    case 2: v = tex; break;
+    case 3: v = tf; break;
+    default: v = diffuse; break;  // DIFFUSE, CURRENT (stage 0), others
+  }
+  if (arg & 0x20) {  // ALPHAREPLICATE
+    std::uint32_t a = v >> 24;
+    v = (a << 24) | (a << 16) | (a << 8) | a;
+  }
+  if (arg & 0x10) v = ~v;  // COMPLEMENT
+  return v;
+}
+
+std::uint32_t OpChannel(DWORD op, std::uint32_t a1, std::uint32_t a2, std::uint32_t diffA, std::uint32_t texA,
+                        std::uint32_t tfA, std::uint32_t diffC) {
+  switch (op) {
+    case 1: return diffC;  // DISABLE at stage 0: the diffuse colour passes
+    case 2: return a1;
+    case 3: return a2;
+    case 4: return Div255(a1 * a2);
+    case 5: return std::min<std::uint32_t>(255, 2 * Div255(a1 * a2));
+    case 6: return std::min<std::uint32_t>(255, 4 * Div255(a1 * a2));
+    case 7: return std::min<std::uint32_t>(255, a1 + a2);
+    case 8: return static_cast<std::uint32_t>(std::clamp(static_cast<int>(a1 + a2) - 128, 0, 255));
+    case 9: return static_cast<std::uint32_t>(std::clamp((static_cast<int>(a1 + a2) - 128) * 2, 0, 255));
+    case 10: return a1 > a2 ? a1 - a2 : 0;
+    case 11: return std::min<std::uint32_t>(255, a1 + a2 - Div255(a1 * a2));
+    case 12: return Div255(a1 * diffA + a2 * (255 - diffA));
+    case 13: return Div255(a1 * texA + a2 * (255 - texA));
+    case 14: return Div255(a1 * tfA + a2 * (255 - tfA));
+    default: return a1;
+  }
+}
+
+// The stage's result for one texel and vertex colour, any state.
+std::uint32_t CombineGeneral(const RasterState& rs, std::uint32_t tex, std::uint32_t diffuse) {
+  const std::uint32_t tf = rs.textureFactor;
+  std::uint32_t c1 = ArgValue(rs.colorArg1, tex, diffuse, tf), c2 = ArgValue(rs.colorArg2, tex, diffuse, tf);
+  std::uint32_t a1 = ArgValue(rs.alphaArg1, tex, diffuse, tf), a2 = ArgValue(rs.alphaArg2, tex, diffuse, tf);
+  std::uint32_t out = 0;
+  for (int i = 0; i < 3; ++i)
+    out |= OpChannel(rs.colorOp, Chan(c1, i), Chan(c2, i), diffuse >> 24, tex >> 24, tf >> 24, Chan(diffuse, i))
+           << (8 * i);
+  out |= OpChannel(rs.alphaOp, a1 >> 24, a2 >> 24, diffuse >> 24, tex >> 24, tf >> 24, diffuse >> 24) << 24;
+  return out;
+}
+
+// Tries to express the stage as out = tex * m / 255 + c per channel for a constant
+// vertex colour; false when the texture enters in another way.
+bool LinearChannel(DWORD op, DWORD arg1, DWORD arg2, int ch, std::uint32_t diffuse, std::uint32_t tf,
+                   std::uint32_t& m, std::uint32_t& c) {
+  auto isTex = [](DWORD a) { return (a & D3DTA_SELECTMASK_) == 2; };
+  auto plainTex = [](DWORD a) { return (a & ~D3DTA_SELECTMASK_) == 0; };
+  auto konst = [&](DWORD a) { return Chan(ArgValue(a, 0, diffuse, tf), ch); };
+  bool t1 = isTex(arg1), t2 = isTex(arg2);
+  if ((t1 && !plainTex(arg1)) || (t2 && !plainTex(arg2))) return false;
+  const std::uint32_t diffA = diffuse >> 24, tfA = tf >> 24;
+  switch (op) {
+    case 1: m = 0; c = Chan(diffuse, ch); return true;
+    case 2:
+      if (t1) { m = 255; c = 0; } else { m = 0; c = konst(arg1); }
+      return true;
+    case 3:
+      if (t2) { m = 255; c = 0; } else { m = 0; c = konst(arg2); }
+      return true;
+    case 4:
+      if (t1 && t2) return false;
+      if (t1) { m = konst(arg2); c = 0; } else if (t2) { m = konst(arg1); c = 0; } else { m = 0; c = Div255(konst(arg1) * konst(arg2)); }
+      return true;
+    case 7:
+      if (t1 && t2) return false;
+      if (t1) { m = 255; c = konst(arg2); } else if (t2) { m = 255; c = konst(arg1); } else { m = 0; c = std::min<std::uint32_t>(255, konst(arg1) + konst(arg2)); }
+      return true;
+    case 12:
+    case 14: {
+      std::uint32_t f = (op == 12) ? diffA : tfA;
+      if (t1 && t2) { m = 255; c = 0; return true; }
+      if (t1) { m = f; c = Div255(konst(arg2) * (255 - f)); } else if (t2) { m = 255 - f; c = Div255(konst(arg1) * f); } else { m = 0; c = Div255(konst(arg1) * f + konst(arg2) * (255 - f)); }
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::uint32_t diffuse, bool constDiffuse) {
+  sh.tex = tex;
+  sh.rs = &rs;
+  sh.constDiffuse = constDiffuse;
+  sh.combine = Combine::General;
+  if (constDiffuse) {
+    bool ok = true;
+    for (int ch = 0; ch < 3 && ok; ++ch)
+      ok = LinearChannel(rs.colorOp, rs.colorArg1, rs.colorArg2, ch, diffuse, rs.textureFactor, sh.m[ch], sh.c[ch]);
+    if (ok) ok = LinearChannel(rs.alphaOp, rs.alphaArg1, rs.alphaArg2, 3, diffuse, rs.textureFactor, sh.m[3], sh.c[3]);
+    if (ok) {
+      sh.combine = Combine::Linear;
+      if (sh.m[0] == 255 && sh.m[1] == 255 && sh.m[2] == 255 && sh.m[3] == 255 && !sh.c[0] && !sh.c[1] && !sh.c[2] &&
+          !sh.c[3])
+        sh.combine = Combine::Identity;
+    }
+  }
+  if (!rs.alphaBlend)
+    sh.blend = Blend::Overwrite;
+  else if (rs.srcBlend == 5 && rs.destBlend == 6)
+    sh.blend = Blend::SrcAlpha;
+  else if (rs.srcBlend == 2 && rs.destBlend == 1)
+    sh.blend = Blend::Overwrite;
+  else
+    sh.blend = Blend::General;
+}
+
+inline std::uint32_t ApplyLinear(const Shader& sh, std::uint32_t tex) {
+  std::uint32_t out = 0;
+  for (int i = 0; i < 4; ++i)
+    out |= std::min<std::uint32_t>(255, Div255(Chan(tex, i) * sh.m[i]) + sh.c[i]) << (8 * i);
+  return out;
+}
+
+bool AlphaPasses(const RasterState& rs, std::uint32_t a) {
+  std::uint32_t ref = rs.alphaRef & 0xFF;
+  switch (rs.alphaFunc) {
+    case 1: return false;
+    case 2: return a < ref;
+    case 3: return a == ref;
+    case 4: return a <= ref;
+    case 5: return a > ref;
+    case 6: return a != ref;
+    case 7: return a >= ref;
+    default: return true;
+  }
+}
+
+std::uint32_t Factor(DWORD f, int ch, std::uint32_t s, std::uint32_t d) {
+  std::uint32_t sa = s >> 24, da = d >> 24;
+  switch (f) {
+    case 1: return 0;
+    case 2: return 255;
+    case 3: return Chan(s, ch);
+    case 4: return 255 - Chan(s, ch);
+    case 5: return sa;
+    case 6: return 255 - sa;
+    case 7: return da;
+    case 8: return 255 - da;
+    case 9: return Chan(d, ch);
+    case 10: return 255 - Chan(d, ch);
+    case 11: return ch == 3 ? 255 : std::min(sa, 255 - da);
+    default: return 255;
+  }
+}
+
+std::uint32_t BlendGeneral(const RasterState& rs, std::uint32_t s, std::uint32_t d) {
+  std::uint32_t out = 0;
+  for (int ch = 0; ch < 4; ++ch) {
+    std::uint32_t v = Chan(s, ch) * Factor(rs.srcBlend, ch, s, d) + Chan(d, ch) * Factor(rs.destBlend, ch, s, d);
+    out |= std::min<std::uint32_t>(255, Div255(v)) << (8 * ch);
+  }
+  return out;
+}
+
+inline std::uint32_t MixSrcAlpha(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+  const std::uint32_t ia = 255 - a;
+  std::uint32_t out = 0;
+  for (int ch = 0; ch < 4; ++ch) out |= Div255(Chan(s, ch) * a + Chan(d, ch) * ia) << (8 * ch);
+  return out;
+}
+
+template <Fmt F>
+struct Px;
+template <>
+struct Px<Fmt::A8R8G8B8> {
+  using T = std::uint32_t;
+  static std::uint32_t Load(T v) { return v; }
+  static T Store(std::uint32_t c) { return c; }
+};
+template <>
+struct Px<Fmt::X8R8G8B8> {
+  using T = std::uint32_t;
+  static std::uint32_t Load(T v) { return v | 0xFF000000u; }
+  static T Store(std::uint32_t c) { return c | 0xFF000000u; }
+};
+template <>
+struct Px<Fmt::R5G6B5> {
+  using T = std::uint16_t;
+  static std::uint32_t Load(T v) { return ToARGB(Fmt::R5G6B5, v); }
+  static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::R5G6B5, c)); }
+};
+template <>
+struct Px<Fmt::A1R5G5B5> {
+  using T = std::uint16_t;
+  static std::uint32_t Load(T v) { return ToARGB(Fmt::A1R5G5B5, v); }
+  static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::A1R5G5B5, c)); }
+};
+template <>
+struct Px<Fmt::X1R5G5B5> {
+  using T = std::uint16_t;
+  static std::uint32_t Load(T v) { return ToARGB(Fmt::X1R5G5B5, v); }
+  static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::X1R5G5B5, c)); }
+};
+
+// One pixel through the stage, the alpha test and the blend.
+template <Fmt D>
+inline void Shade(const Shader& sh, typename Px<D>::T* dst, std::uint32_t tex, std::uint32_t diffuse) {
+  std::uint32_t col;
+  if (sh.combine == Combine::Identity)
+    col = tex;
+  else if (sh.combine == Combine::Linear)
+    col = ApplyLinear(sh, tex);
+  else
+    col = CombineGeneral(*sh.rs, tex, diffuse);
+  if (sh.rs->alphaTest && !AlphaPasses(*sh.rs, col >> 24)) return;
+  if (sh.blend == Blend::Overwrite) {
+    *dst = Px<D>::Store(col);
+  } else if (sh.blend == Blend::SrcAlpha) {
+    std::uint32_t a = col >> 24;
+    if (a == 255)
+      *dst = Px<D>::Store(col);
+    else if (a != 0)
+      *dst = Px<D>::Store(MixSrcAlpha(col, Px<D>::Load(*dst), a));
+  } else {
+    *dst = Px<D>::Store(BlendGeneral(*sh.rs, col, Px<D>::Load(*dst)));
+  }
+}
+
+inline std::uint32_t FetchTexel(const Buffer& t, int x, int y) {
+  const std::uint8_t* row = t.Row(y);
+  switch (t.fmt) {
+    case Fmt::A8R8G8B8: return reinterpret_cast<const std::uint32_t*>(row)[x];
+    case Fmt::X8R8G8B8: return reinterpret_cast<const std::uint32_t*>(row)[x] | 0xFF000000u;
+    case Fmt::P8: return 0xFF000000u | row[x] * 0x010101u;
+    default: return ToARGB(t.fmt, reinterpret_cast<const std::uint16_t*>(row)[x]);
+  }
+}
+
+inline int Address(std::int64_t i, int size, DWORD mode) {
+  if (i >= 0 && i < size) return static_cast<int>(i);
+  switch (mode) {
+    case 3:
+    case 4: return i < 0 ? 0 : size - 1;  // CLAMP (BORDER treated as clamp)
+    case 2: {                              // MIRROR
+      std::int64_t p = 2 * std::int64_t{size};
+      std::int64_t m = ((i % p) + p) % p;
+      return static_cast<int>(m < size ? m : p - 1 - m);
+    }
+    default: {
+      std::int64_t m = i % size;
+      return static_cast<int>(m < 0 ? m + size : m);
+    }
+  }
+}
+
+inline std::int64_t SnapFloor(double t) { return static_cast<std::int64_t>(std::floor(t + kTexelSnap)); }
+
+template <Fmt D>
+void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
+              const std::vector<int>& rows, std::uint32_t diffuse) {
+  using T = typename Px<D>::T;
+  const Buffer* tex = sh.tex;
+  for (int y = y0; y < y1; ++y) {
+    T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
+    const int n = x1 - x0;
+    if (!tex) {
+      for (int i = 0; i < n; ++i) Shade<D>(sh, d + i, 0xFF000000u, diffuse);
+      continue;
+    }
+    const int ty = rows[static_cast<size_t>(y - y0)];
+    const std::uint8_t* trow = tex->Row(ty);
+    const int* c = cols.data();
+    if (tex->fmt == Fmt::A8R8G8B8 && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
+        !sh.rs->alphaTest) {
+      // The common sprite case: opaque texels copy, transparent ones leave the target.
+      const std::uint32_t* ts = reinterpret_cast<const std::uint32_t*>(trow);
+      for (int i = 0; i < n; ++i) {
+        std::uint32_t t = ts[c[i]];
+        std::uint32_t a = t >> 24;
+        if (a == 255)
+          d[i] = Px<D>::Store(t);
+        else if (a != 0)
+          d[i] = Px<D>::Store(MixSrcAlpha(t, Px<D>::Load(d[i]), a));
+      }
+      continue;
+    }
+    if (tex->fmt == Fmt::A1R5G5B5 && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
+        !sh.rs->alphaTest) {
+      const std::uint16_t* ts = reinterpret_cast<const std::uint16_t*>(trow);
+      for (int i = 0; i < n; ++i) {
+        std::uint16_t t = ts[c[i]];
+        if (!(t & 0x8000)) continue;
+        if constexpr (D == Fmt::A1R5G5B5 || D == Fmt::X1R5G5B5)
+          d[i] = static_cast<T>(t | 0x8000);
+        else
+          d[i] = Px<D>::Store(ToARGB(Fmt::A1R5G5B5, t));
+      }
+      continue;
+    }
+    for (int i = 0; i < n; ++i) Shade<D>(sh, d + i, FetchTexel(*tex, c[i], ty), diffuse);
+  }
+}
+
+void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, double xa, double xb,
+              double ya, double yb, double ua, double ub, double va, double vb, std::uint32_t diffuse) {
+  if (xa > xb) {
+    std::swap(xa, xb);
+    std::swap(ua, ub);
+  }
+  if (ya > yb) {
+    std::swap(ya, yb);
+    std::swap(va, vb);
+  }
+  if (!(xb > xa) || !(yb > ya)) return;
+  const double cl = std::max<double>(clip.left, 0), cr = std::min<double>(clip.right, target.width);
+  const double ct = std::max<double>(clip.top, 0), cb = std::min<double>(clip.bottom, target.height);
+  const double fx0 = std::max(std::ceil(xa), cl), fx1 = std::min(std::ceil(xb), cr);
+  const double fy0 = std::max(std::ceil(ya), ct), fy1 = std::min(std::ceil(yb), cb);
+  if (fx0 >= fx1 || fy0 >= fy1) return;
+  const int x0 = static_cast<int>(fx0), x1 = static_cast<int>(fx1), y0 = static_cast<int>(fy0),
+            y1 = static_cast<int>(fy1);
+  thread_local std::vector<int> cols, rows;
+  if (texture) {
+    const int W = texture->width, H = texture->height;
+    const double du = (ub - ua) * W / (xb - xa), dv = (vb - va) * H / (yb - ya);
+    cols.resize(static_cast<size_t>(x1 - x0));
+    rows.resize(static_cast<size_t>(y1 - y0));
+    for (int x = x0; x < x1; ++x)
+      cols[static_cast<size_t>(x - x0)] = Address(SnapFloor(ua * W + (x - xa) * du), W, rs.addressU);
+    for (int y = y0; y < y1; ++y)
+      rows[static_cast<size_t>(y - y0)] = Address(SnapFloor(va * H + (y - ya) * dv), H, rs.addressV);
+  }
+  Shader sh;
+  PrepareShader(sh, rs, texture, diffuse, true);
+  switch (target.fmt) {
+    case Fmt::A8R8G8B8: RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
+    case Fmt::X8R8G8B8: RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
+    case Fmt::R5G6B5: RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
+    case Fmt::A1R5G5B5: RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
+    case Fmt::X1R5G5B5: RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
+    case Fmt::P8: break;
+  }
+}
+
+// Triangle rasterisation on a 1/256 pixel grid with the top-left fill rule, so two
+// triangles that share an edge never both cover a pixel on it.
+template <Fmt D>
+void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* va,
+               const Vertex* vb, const Vertex* vc) {
+  using T = typename Px<D>::T;
+  constexpr double kSub = 256.0;
+  std::int64_t X[3] = {std::llround(va->x * kSub), std::llround(vb->x * kSub), std::llround(vc->x * kSub)};
+  std::int64_t Y[3] = {std::llround(va->y * kSub), std::llround(vb->y * kSub), std::llround(vc->y * kSub)};
+  const Vertex* V[3] = {va, vb, vc};
+  std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+    std::swap(V[1], V[2]);
+    area = -area;
+  }
+  // Edge k runs from vertex k+1 to vertex k+2; its function is positive inside.
+  std::int64_t A[3], B[3], bias[3];
+  for (int k = 0; k < 3; ++k) {
+    int i = (k + 1) % 3, j = (k + 2) % 3;
+    A[k] = Y[i] - Y[j];
+    B[k] = X[j] - X[i];
+    // Top edge (horizontal, going left in this orientation) or left edge: include ties.
+    bool topLeft = (A[k] == 0 && B[k] < 0) || A[k] > 0;
+    bias[k] = topLeft ? 0 : -1;
+  }
+  auto edge = [&](int k, std::int64_t px, std::int64_t py) {
+    int i = (k + 1) % 3;
+    return A[k] * (px - X[i]) + B[k] * (py - Y[i]);
+  };
+  std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  int x0 = static_cast<int>(std::max<std::int64_t>({(minX + 255) >> 8, clip.left, 0}));
+  int x1 = static_cast<int>(std::min<std::int64_t>({(maxX >> 8) + 1, clip.right, target.width}));
+  int y0 = static_cast<int>(std::max<std::int64_t>({(minY + 255) >> 8, clip.top, 0}));
+  int y1 = static_cast<int>(std::min<std::int64_t>({(maxY >> 8) + 1, clip.bottom, target.height}));
+  if (x0 >= x1 || y0 >= y1) return;
+  const bool constDiffuse = V[0]->diffuse == V[1]->diffuse && V[0]->diffuse == V[2]->diffuse;
+  Shader sh;
+  PrepareShader(sh, rs, texture, V[0]->diffuse, constDiffuse);
+  if (!constDiffuse) sh.combine = Combine::General;
+  const double inv = 1.0 / static_cast<double>(area);
+  const int W = texture ? texture->width : 1, H = texture ? texture->height : 1;
+  for (int y = y0; y < y1; ++y) {
+    T* row = reinterpret_cast<T*>(target.Row(y));
+    std::int64_t py = std::int64_t{y} << 8;
+    for (int x = x0; x < x1; ++x) {
+      std::int64_t px = std::int64_t{x} << 8;
+      std::int64_t e0 = edge(0, px, py), e1 = edge(1, px, py), e2 = edge(2, px, py);
+      if (e0 + bias[0] < 0 || e1 + bias[1] < 0 || e2 + bias[2] < 0) continue;
+      double w0 = e0 * inv, w1 = e1 * inv, w2 = e2 * inv;
+      std::uint32_t texel = 0xFF000000u;
+      if (texture) {
+        double u = w0 * V[0]->u + w1 * V[1]->u + w2 * V[2]->u;
+        double v = w0 * V[0]->v + w1 * V[1]->v + w2 * V[2]->v;
+        texel = FetchTexel(*texture, Address(SnapFloor(u * W), W, rs.addressU), Address(SnapFloor(v * H), H, rs.addressV));
+      }
+      std::uint32_t diffuse = V[0]->diffuse;
+      if (!constDiffuse) {
+        diffuse = 0;
+        for (int ch = 0; ch < 4; ++ch) {
+          double c = w0 * Chan(V[0]->diffuse, ch) + w1 * Chan(V[1]->diffuse, ch) + w2 * Chan(V[2]->diffuse, ch);
+          diffuse |= static_cast<std::uint32_t>(std::clamp(std::lround(c), 0L, 255L)) << (8 * ch);
+        }
+      }
+      Shade<D>(sh, row + x, texel, diffuse);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
+                  const Vertex& b, const Vertex& c) {
+  switch (target.fmt) {
+    case Fmt::A8R8G8B8: TriangleT<Fmt::A8R8G8B8>(target, clip, texture, rs, &a, &b, &c); break;
+    case Fmt::X8R8G8B8: TriangleT<Fmt::X8R8G8B8>(target, clip, texture, rs, &a, &b, &c); break;
+    case Fmt::R5G6B5: TriangleT<Fmt::R5G6B5>(target, clip, texture, rs, &a, &b, &c); break;
+    case Fmt::A1R5G5B5: TriangleT<Fmt::A1R5G5B5>(target, clip, texture, rs, &a, &b, &c); break;
+    case Fmt::X1R5G5B5: TriangleT<Fmt::X1R5G5B5>(target, clip, texture, rs, &a, &b, &c); break;
+    case Fmt::P8: break;
+  }
+}
+
+void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v) {
+  const bool oneColour = v[0].diffuse == v[1].diffuse && v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
+  if (oneColour) {
+    // Strip order TL, BL, TR, BR (columns first) ...
+    if (v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].u == v[1].u &&
+        v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v) {
+      DrawRect(target, clip, texture, rs, v[0].x, v[2].x, v[0].y, v[1].y, v[0].u, v[2].u, v[0].v, v[1].v, v[0].diffuse);
+      return;
+    }
+    // ... or TL, TR, BL, BR (rows first).
+    if (v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x && v[0].v == v[1].v &&
+        v[2].v == v[3].v && v[0].u == v[2].u && v[1].u == v[3].u) {
+      DrawRect(target, clip, texture, rs, v[0].x, v[1].x, v[0].y, v[2].y, v[0].u, v[1].u, v[0].v, v[2].v, v[0].diffuse);
+      return;
+    }
+  }
+  DrawTriangle(target, clip, texture, rs, v[0], v[1], v[2]);
+  DrawTriangle(target, clip, texture, rs, v[2], v[1], v[3]);
+}
+
+}  // namespace gfxsw

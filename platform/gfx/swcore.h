@@ -1,0 +1,123 @@
+// The software core behind the Direct3D 9 and DirectDraw 7 stand-ins: pixel
+// buffers in the formats the stand-ins offer, raw fills and blits (DirectDraw
+// semantics: exact colour keys, nearest stretching) and the textured-quad
+// rasteriser (Direct3D semantics: texture stage 0, alpha blending, point sampling).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+#include "platform/gfx/dib.h"
+
+namespace gfxsw {
+
+enum class Fmt : std::uint8_t { P8, R5G6B5, X1R5G5B5, A1R5G5B5, X8R8G8B8, A8R8G8B8 };
+
+constexpr int BytesPerPixel(Fmt f) {
+  return f == Fmt::P8 ? 1 : (f == Fmt::X8R8G8B8 || f == Fmt::A8R8G8B8) ? 4 : 2;
+}
+
+// 5- and 6-bit channels widen by repeating their top bits, so 31 becomes 255 and a
+// round trip through 8 bits gives the same value back.
+constexpr std::uint32_t Expand5(std::uint32_t c) { return (c << 3) | (c >> 2); }
+constexpr std::uint32_t Expand6(std::uint32_t c) { return (c << 2) | (c >> 4); }
+
+// A raw pixel of a 16- or 32-bit format as 0xAARRGGBB (formats without alpha give 0xFF).
+constexpr std::uint32_t ToARGB(Fmt f, std::uint32_t p) {
+  switch (f) {
+    case Fmt::A8R8G8B8: return p;
+    case Fmt::X8R8G8B8: return p | 0xFF000000u;
+    case Fmt::R5G6B5:
+      return 0xFF000000u | (Expand5((p >> 11) & 31) << 16) | (Expand6((p >> 5) & 63) << 8) | Expand5(p & 31);
+    case Fmt::X1R5G5B5:
+    case Fmt::A1R5G5B5: {
+      std::uint32_t a = (f == Fmt::X1R5G5B5 || (p & 0x8000)) ? 0xFF000000u : 0;
+      return a | (Expand5((p >> 10) & 31) << 16) | (Expand5((p >> 5) & 31) << 8) | Expand5(p & 31);
+    }
+    case Fmt::P8: return p;
+  }
+  return p;
+}
+
+// 0xAARRGGBB to a raw pixel (channels cut to the format's width; X formats store 1s).
+constexpr std::uint32_t FromARGB(Fmt f, std::uint32_t c) {
+  switch (f) {
+    case Fmt::A8R8G8B8: return c;
+    case Fmt::X8R8G8B8: return c | 0xFF000000u;
+    case Fmt::R5G6B5: return ((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F);
+    case Fmt::X1R5G5B5: return 0x8000 | ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) | ((c >> 3) & 0x001F);
+    case Fmt::A1R5G5B5:
+      return ((c >> 24) >= 0x80 ? 0x8000u : 0u) | ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) | ((c >> 3) & 0x001F);
+    case Fmt::P8: return c & 0xFF;
+  }
+  return c;
+}
+
+// A pixel buffer, rows top to bottom, each row `pitch` bytes (a multiple of 4).
+struct Buffer {
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  Fmt fmt = Fmt::X8R8G8B8;
+  std::vector<std::uint8_t> mem;
+
+  // False when the size is not usable (0, negative, or above 16384).
+  bool Allocate(int w, int h, Fmt f);
+  std::uint8_t* Row(int y) { return mem.data() + static_cast<size_t>(y) * pitch; }
+  const std::uint8_t* Row(int y) const { return mem.data() + static_cast<size_t>(y) * pitch; }
+  std::uint32_t Get(int x, int y) const;
+  void Set(int x, int y, std::uint32_t raw);
+  size_t Bytes() const { return mem.size(); }
+  void Clear() { std::fill(mem.begin(), mem.end(), std::uint8_t{0}); }
+};
+
+// Fills the rectangle [x0, x1) x [y0, y1) (already inside the buffer) with a raw value.
+void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw);
+
+enum class KeyMode { None, Source, Dest };
+// Copies src rectangle (sx, sy, sw, sh) to dst rectangle (dx, dy, dw, dh), both inside
+// their buffers and of the same format; a different size stretches with nearest pixels
+// (column i reads sx + i * sw / dw). Source key: pixels equal to key are skipped.
+// Dest key: only pixels of dst equal to key are written.
+void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
+             KeyMode mode, std::uint32_t key);
+
+// Converts a whole buffer to 0xFFRRGGBB pixels (8-bit through `palette`).
+void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out);
+// The same for the rectangle (sx, sy, sw, sh) stretched to dw x dh (nearest).
+void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
+                std::vector<std::uint32_t>& out);
+
+// --- Textured triangles ---------------------------------------------------------------
+struct Vertex {
+  float x, y, z, rhw;
+  std::uint32_t diffuse;
+  float u, v;
+};
+static_assert(sizeof(Vertex) == 28);
+
+struct RasterState {
+  // Texture stage 0.
+  DWORD colorOp = 4, colorArg1 = 2, colorArg2 = 1;
+  DWORD alphaOp = 2, alphaArg1 = 2, alphaArg2 = 1;
+  std::uint32_t textureFactor = 0xFFFFFFFFu;
+  DWORD addressU = 1, addressV = 1;  // WRAP
+  // Output merger.
+  bool alphaBlend = false;
+  DWORD srcBlend = 2, destBlend = 1;  // ONE, ZERO
+  bool alphaTest = false;
+  DWORD alphaFunc = 8;  // ALWAYS
+  DWORD alphaRef = 0;
+};
+
+// Draws one quad given as a triangle strip (top-left, bottom-left, top-right,
+// bottom-right in the layer's use, any order works) into `target`, limited to the
+// clip rectangle. An axis-aligned quad with one vertex colour takes a fast path.
+void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v4);
+// Draws one triangle.
+void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
+                  const Vertex& b, const Vertex& c);
+
+}  // namespace gfxsw

@@ -1,0 +1,14 @@
+// The SDL2 window back end: a real window showing the presented frames.
+// The window is created, pumped and destroyed on the main thread; any thread may
+// present (HostPresentFrame hands the frame over, the main thread shows it at its
+// next HostPumpEvents). Full screen scales the frame to the display, by a whole
+// factor where it fits, centred.
+#pragma once
+
+// Opens the window (title in UTF-8). vsync: the shown frames follow the display's
+// vertical blank, and HostWaitVBlank waits for it. False when SDL cannot open a window.
+bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync);
+// Handles window events and shows the newest frame. False once the user closed the window.
+bool HostPumpEvents();
+void HostDestroyWindow();
+bool HostWindowOpen();
