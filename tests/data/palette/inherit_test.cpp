@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/palette/inherit.h"
 #include "palette_test_util.h"
+#include "platform/core/files.h"
+#include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -95,8 +100,24 @@ TEST_F(InheritTest, FlagCountMismatchIsReportedAndTheDefaultsAreCopied)
 	common[2].m_bNoSummon = 1;
 	sPaletteContext ctx;
 	ctx.pCommonBlock = &common;
+	SetMessageBoxEcho(false);
+	ClearRecordedMessageBoxes();
+	cEdBlock quiet;
+	quiet.SetInherit(1, 2, Flags(12, 1), ctx);
+	EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << "silent while the error-check log is off";
+
+	const std::string ecPath = (std::filesystem::temp_directory_path() / ("qm_ec_" + std::to_string(::getpid()) + ".txt")).string();
+	SetECFile(TRUE, WindowsPathFromHost(ecPath).c_str());
 	cEdBlock b;
 	b.SetInherit(1, 2, Flags(12, 1), ctx);
+	SetECFile(FALSE, "");
+	std::filesystem::remove(ecPath);
+	const auto boxes = GetRecordedMessageBoxes();
+	ASSERT_EQ(boxes.size(), 1u);
+	EXPECT_EQ(boxes[0].text, std::string("lpData->m_bbInherit.size() != DefInheritCheck.size()\nデフォルトの継承設定がおかしい？"));
+	ClearRecordedMessageBoxes();
+	SetMessageBoxEcho(true);
+
 	EXPECT_EQ(b.m_bbInherit.size(), 12u);
 	EXPECT_EQ(b.m_strName, cStr("b2"));
 	EXPECT_EQ(b.m_bNoSummon, 1) << "the first 11 flags apply";
@@ -259,6 +280,50 @@ TEST_F(InheritTest, PasteWithAnEmptyClipOrOntoEntryZeroChangesNothing)
 	EXPECT_FALSE(PasteEntry(list, 0, clip, ePaletteScope::Stage));
 	EXPECT_TRUE(list[0].IsEmpty());
 	EXPECT_TRUE(empty.Get().IsEmpty()) << "an empty clip gives an entry with its class defaults";
+}
+
+}  // namespace
+
+namespace {
+
+cEdCommand GetItemCommand(int category, int kind, int palette, int number)
+{
+	cEdCommand c;
+	c.m_cCategory = static_cast<BYTE>(category);
+	c.m_cKind = static_cast<int8_t>(kind);
+	c.m_vValue.assign(2, 0);
+	c.m_vValue[0] = palette;
+	c.m_vValue[1] = number;
+	return c;
+}
+
+// The commands of a character's flows and an item's effects check their
+// palette references against the palettes of the context they are given.
+TEST_F(InheritTest, CommandsCheckAgainstTheGivenPalettes)
+{
+	V<cEdItem> common(3), stage(2);
+	sPaletteContext ctx;
+	ctx.pCommonItem = &common;
+	ctx.pStageItem = &stage;
+
+	cEdChara chara;
+	chara.m_vFlow.resize(1);
+	chara.m_vFlow[0].m_vCommand.push_back(GetItemCommand(0, 24, 0, 5));
+	chara.m_vFlow[0].m_vCommand.push_back(GetItemCommand(0, 24, 0, 2));
+	chara.m_vFlow[0].m_vCommand.push_back(GetItemCommand(0, 24, 1, 2));
+	cEdChara unchecked = chara;
+	unchecked.ValidateFlows(sPaletteContext());
+	EXPECT_EQ(unchecked.m_vFlow[0].m_vCommand[0].m_vValue[1], 5) << "palettes not given are not checked";
+
+	chara.ValidateFlows(ctx);
+	EXPECT_EQ(chara.m_vFlow[0].m_vCommand[0].m_vValue[1], 1);
+	EXPECT_EQ(chara.m_vFlow[0].m_vCommand[1].m_vValue[1], 2);
+	EXPECT_EQ(chara.m_vFlow[0].m_vCommand[2].m_vValue[1], 1);
+
+	cEdItem item;
+	item.m_vEffect.push_back(GetItemCommand(1, 9, 1, 7));
+	item.ValidateCommands(ctx);
+	EXPECT_EQ(item.m_vEffect[0].m_vValue[1], 1);
 }
 
 }  // namespace
