@@ -65,7 +65,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     echo = s.echo;
   }
   if (echo) {
-    std::string line = "[" + Cp932ToUtf8(captionCopy) + "] " + Cp932ToUtf8(textCopy) + "\n";
+    std::string line = "[";
+    line += Cp932ToUtf8(captionCopy);
+    line += "] ";
+    line += Cp932ToUtf8(textCopy);
+    line += '\n';
     std::fputs(line.c_str(), stderr);
   }
   return answer;

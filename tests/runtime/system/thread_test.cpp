@@ -94,11 +94,14 @@ TEST_F(ThreadWrapper, ASuspendedWorkerIsResumedBeforeItIsEnded) {
 }
 
 unsigned SlowToQuit(void* arg) {
+  // Ignores the quit until it has been posted 201 times: the first post and one per
+  // poll, so the owner has polled 200 times by then.
+  int quits = 0;
   MSG msg;
-  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  // Busy for longer than 200 polls of 1 ms, reading no messages.
-  DWORD start = timeGetTime();
-  while (timeGetTime() - start < 400) std::this_thread::yield();
+  while (quits < 201) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT) ++quits;
+    std::this_thread::yield();
+  }
   ++*static_cast<std::atomic<int>*>(arg);
   return 0;
 }
