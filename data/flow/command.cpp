@@ -1,5 +1,7 @@
 #include "data/flow/command.h"
 
+#include <cstdint>
+
 #include "data/flow/flow_refs.h"
 #include "data/flow/reader_profile.h"
 
@@ -231,12 +233,18 @@ void cEdCommand::Upgrade(int v)
 			m_vValue.pop_back();
 		}
 	};
+	// An index moves up by one; the largest number (only in a damaged file)
+	// stays, so that nothing overflows.
+	auto inc = [](int32_t& x) {
+		if (x < INT32_MAX)
+			x++;
+	};
 	// New character statuses were inserted at the threshold.
-	auto shiftStatus = [this](int threshold) {
+	auto shiftStatus = [&](int threshold) {
 		if (Value(0) == 0 && Value(3) != 2 && Value(4) >= threshold)
-			Value(4)++;
+			inc(Value(4));
 		if (Value(6) == 2 && Value(12) != 2 && Value(13) >= threshold)
-			Value(13)++;
+			inc(Value(13));
 	};
 
 	if (v < 145 && is(cmdStageClear, 2))
@@ -270,11 +278,11 @@ void cEdCommand::Upgrade(int v)
 		shiftStatus(5);
 	if (v < 210 && is(cmdChangeStatus2, 8)) {
 		if (Value(0) != 2 && Value(1) >= 6)
-			Value(1)++;
+			inc(Value(1));
 	}
 	if (v < 219 && is(cmdChangeGraphic, 10)) {
 		if (Value(0) == 3) {
-			Value(1)++;
+			inc(Value(1));
 			if (Value(1) > 119)
 				Value(1) = 119;
 		}
@@ -282,9 +290,8 @@ void cEdCommand::Upgrade(int v)
 	// The steps that reach into the parameter objects are skipped when the
 	// command has none.
 	if (v < 220 && is(cmdShot, -1) && m_spShot) {
-		m_spShot->m_nGraphic++;
-		if (m_spShot->m_nGraphic > 119)
-			m_spShot->m_nGraphic = 119;
+		const int graphic = m_spShot->m_nGraphic + 1;
+		m_spShot->m_nGraphic = static_cast<int16_t>(graphic > 119 ? 119 : graphic);
 	}
 	if (v < 514 && is(cmdChargeMove, -1) && m_spMove) {
 		m_spMove->m_nAngle = 0;

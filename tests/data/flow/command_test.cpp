@@ -158,6 +158,9 @@ const UpgradeCase kUpgrades[] = {
 	{"message from 555", 555, 0, cmdMessage, Seq(17, 0), With(Seq(17, 0), {{16, 1}})},
 	{"picture from 544", 544, 0, cmdShowPicture, std::vector<int32_t>(14, 9), With(std::vector<int32_t>(14, 9), {{11, 0}, {12, 0}, {13, 0}})},
 	{"picture from 546 (item)", 546, 1, 16, std::vector<int32_t>(14, 9), With(std::vector<int32_t>(14, 9), {{12, 0}, {13, 0}})},
+	{"the largest index does not overflow", 167, 0, cmdChangeStatus, With(std::vector<int32_t>(18, 0), {{4, INT32_MAX}}),
+	 With(std::vector<int32_t>(18, 0), {{4, INT32_MAX}})},
+	{"the largest graphic is clamped", 218, 0, cmdChangeGraphic, {3, INT32_MAX, 0}, {3, 119, 0}},
 	{"current files are not upgraded", 691, 0, cmdMessage, Seq(17, 0), Seq(17, 0)},
 };
 
@@ -182,7 +185,7 @@ TEST(Command, UpgradesReachIntoShotAndMoveWhenPresent)
 	struct ShotCase {
 		int version, graphic, expect;
 	};
-	for (const ShotCase& s : {ShotCase{219, 5, 6}, ShotCase{219, 119, 119}, ShotCase{220, 5, 5}}) {
+	for (const ShotCase& s : {ShotCase{219, 5, 6}, ShotCase{219, 119, 119}, ShotCase{219, 32767, 119}, ShotCase{220, 5, 5}}) {
 		cEdCommand src;
 		src.m_cKind = cmdShot;
 		NewEdShot(src.m_spShot);
