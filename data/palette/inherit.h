@@ -133,6 +133,25 @@ void ApplyInheritAll(V<T>& list, int kind, const sPaletteContext& ctx)
 	}
 }
 
+// Raises a stage palette's entry count to count: each new entry n is a copy
+// of the project's default entry of its class (class defaults with graphic
+// number 1 without one) and is set to inherit from entry n with the defaults
+// for a new stage palette entry (「ステージ」). A smaller count changes nothing.
+template <class T>
+void GrowStagePalette(V<T>& list, int count, int defKind, const V<uint8_t>& defFlags, const sPaletteContext& ctx)
+{
+	for (int n = static_cast<int>(list.size()); n < count; ++n) {
+		T entry;
+		if (const T* def = sPaletteLists<T>::Default(ctx)) {
+			entry = *def;
+		} else {
+			entry.m_sGraphic = 1;
+		}
+		entry.SetInherit(defKind, n, defFlags, ctx);
+		list.push_back(entry);
+	}
+}
+
 // The palette window's clipboard entry: a copy of one entry, held by a shared
 // pointer; a new clip holds nothing.
 template <class T>

@@ -327,3 +327,38 @@ TEST_F(InheritTest, CommandsCheckAgainstTheGivenPalettes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InheritTest, GrowingAStagePaletteSetsUpEachNewEntry)
+{
+	V<cEdBlock> common = NamedBlocks(4);
+	cEdBlock def;
+	def.m_sGraphic = 7;
+	def.m_cAction = 2;
+	sPaletteContext ctx;
+	ctx.pCommonBlock = &common;
+	ctx.pDefBlock = &def;
+	V<uint8_t> nameOnly = Flags(11, 0);
+	nameOnly[0] = 1;
+
+	V<cEdBlock> stage(2);
+	GrowStagePalette(stage, 5, INHERIT_COMMON, nameOnly, ctx);
+	ASSERT_EQ(stage.size(), 5u);
+	EXPECT_EQ(stage[2].m_strName, cStr("b2"));
+	EXPECT_EQ(stage[2].m_sInheritNum, 2);
+	EXPECT_EQ(stage[2].m_cAction, 2) << "the rest comes from the default entry";
+	EXPECT_EQ(stage[3].m_strName, cStr("b3"));
+	EXPECT_EQ(stage[4].m_cInheritKind, 0) << "common entry 4 does not exist";
+	EXPECT_EQ(stage[4].m_sInheritNum, 0);
+	EXPECT_EQ(stage[4].m_sGraphic, 7);
+
+	V<cEdBlock> plain(1);
+	GrowStagePalette(plain, 3, INHERIT_NONE, Flags(11, 0), sPaletteContext());
+	ASSERT_EQ(plain.size(), 3u);
+	EXPECT_EQ(plain[2].m_cInheritKind, 0);
+	EXPECT_EQ(plain[2].m_sInheritNum, 2) << "kind 0 keeps the number";
+	EXPECT_EQ(plain[2].m_sGraphic, 1);
+}
+
+}  // namespace
