@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,17 +90,10 @@ TEST_F(GValInfoFile, FailuresReachTheCaller)
   EXPECT_EQ(WriteGValInfoFile(list, "missing\\GValInfo.dat"), 0);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "missing"));
 
-  // A failed write leaves the old file as it was.
-  ASSERT_EQ(WriteGValInfoFile(list, "GValInfo.dat"), 1);
-  const std::vector<uint8_t> before = FileBytes("GValInfo.dat");
-  std::filesystem::permissions(m_dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  V<cValInfo> other = Names({"B", "C"});
-  const int result = WriteGValInfoFile(other, "GValInfo.dat");
-  std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all);
-  if (geteuid() != 0) {
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(FileBytes("GValInfo.dat"), before);
-  }
+  // A target that cannot be replaced (a folder of that name): the write fails and says so.
+  std::filesystem::create_directory(m_dir / "Taken.dat");
+  EXPECT_EQ(WriteGValInfoFile(list, "Taken.dat"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(m_dir / "Taken.dat"));
 
   // Missing and damaged files fail and keep the list.
   const std::vector<uint8_t> good = ThreeNames().Data();
