@@ -301,7 +301,8 @@ int cWorldMap::Write(cDataFile* fp)
 // A stored map is taken as far as it makes sense and put into a shape that
 // nothing can index outside of: width and height within what the editor makes,
 // pitch and shift recomputed from the width, pitch × height cells (the stored
-// cells copied where they lie inside both grids), chip indices within the list.
+// cells copied where they lie inside both grids), chip indices within the list
+// (all 0 when the list is empty), no negative positions.
 void cWorldMap::NormalizeGrid()
 {
 	const int32_t oldW = m_nWidth, oldH = m_nHeight;
@@ -330,6 +331,12 @@ void cWorldMap::NormalizeGrid()
 	m_nPitch = newPitch;
 	m_nPitchShift = newShift;
 	m_vCell.swap(cells);
+
+	// Negative positions name no cell either: the start goes to the edge, such
+	// events go the way of those beyond the map (Validate drops those).
+	m_nStartX = std::max(m_nStartX, 0);
+	m_nStartY = std::max(m_nStartY, 0);
+	std::erase_if(m_vEvent, [](const cWorldEvent& ev) { return ev.m_nX < 0 || ev.m_nY < 0; });
 }
 
 int cWorldMap::SetSize(int32_t w, int32_t h)

@@ -178,8 +178,6 @@ TEST_F(StageRecovery, ThreadedLoadReplacesTheStageOnlyOnSuccess)
 	file.m_strName = "読み込み";
 	file.m_vBlock.At(3) = NamedBlock(5, "b");
 	WriteStage(file, "data\\stg4\\a.stg4_691");
-	file.m_strName = "新しい版";
-	WriteStage(file, "data\\stg4\\a.stg4_691_002");
 
 	cStage open;
 	open.m_strName = "開いている";
@@ -205,6 +203,18 @@ TEST_F(StageRecovery, ThreadedLoadReplacesTheStageOnlyOnSuccess)
 	EXPECT_EQ(GetRecordedMessageBoxes()[0].text, "ステージファイル data\\stg4\\bad.stg4_173 の読み込みに失敗しました！");
 	EXPECT_EQ(LoadStageThreaded(open, "data\\stg4\\none.stg4_691", FALSE, nullptr), 0);
 	EXPECT_EQ(open.m_strName, cStr("編集中"));
+
+	// The newest numbered file of a name.
+	file.m_strName = "三番";
+	WriteStage(file, "data\\stg4\\n.stg4_003");
+	file.m_strName = "十番";
+	WriteStage(file, "data\\stg4\\n.stg4_010");
+	ASSERT_EQ(LoadStageThreaded(open, "data\\stg4\\n.stg4", TRUE, nullptr), 1);
+	EXPECT_EQ(open.m_strName, cStr("十番"));
+	EXPECT_EQ(open.m_strPath, cStr("data\\stg4\\n.stg4_010"));
+	EXPECT_EQ(open.m_bLatest, 1);
+	EXPECT_EQ(LoadStageThreaded(open, "data\\stg4\\none.stg4", TRUE, nullptr), 0);
+	EXPECT_EQ(open.m_strName, cStr("十番"));
 
 	// With a destination: the settings go there, its palettes and cells are cleared.
 	cStage dest;

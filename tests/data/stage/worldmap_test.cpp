@@ -144,6 +144,17 @@ TEST(WorldMap, ReadRepairsStartPositionEventsAndTheGrid)
 	EXPECT_EQ(r.m_nStartY, 7);
 	ASSERT_EQ(r.m_vEvent.Size(), 1);
 	EXPECT_EQ(r.m_vEvent.At(0).m_strName, cStr("inside"));
+
+	// Negative positions from a damaged file name no cell either.
+	cWorldMap n;
+	n.m_nStartX = -4;
+	n.m_vEvent.push_back(MakeEvent(-1, 3, "left", 0, 1));
+	n.m_vEvent.push_back(MakeEvent(3, -2, "above", 0, 2));
+	std::vector<uint8_t> nb = MapFile(n, 691).Data();
+	nb.erase(nb.begin(), nb.begin() + 4);
+	ASSERT_TRUE(ReadRecord(r, nb, 691));
+	EXPECT_EQ(r.m_nStartX, 0);
+	EXPECT_TRUE(r.m_vEvent.empty());
 }
 
 // Sizes outside what the editor makes, pitches that do not fit the width, cell
