@@ -1,4 +1,4 @@
-// Shared pieces of the flow record tests: records through in-memory data files,
+// Shared helpers of the flow record tests: records through in-memory data files,
 // stand-ins for the database and the palettes, and guards that restore the
 // program-wide reader settings.
 #pragma once
