@@ -1,0 +1,66 @@
+// Builds BMP files in memory for the tests (8, 24, 32 and 4 bits, bottom-up or
+// top-down), with every header field open to be damaged afterwards.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+struct BmpSpec {
+  int width = 4;
+  int height = 3;
+  int bitCount = 24;
+  bool topDown = false;
+  std::vector<std::uint32_t> palette;  // 0x00RRGGBB, for 4 and 8 bits
+  // Pixel (x, y) counted from the top: 0x00RRGGBB for 24/32 bits, an index otherwise.
+  std::uint32_t (*pixel)(int x, int y) = nullptr;
+};
+
+// Offsets of header fields inside the built file.
+namespace bmpoff {
+constexpr size_t kFileSize = 2, kOffBits = 10, kInfoSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26,
+                 kBitCount = 28, kCompression = 30, kClrUsed = 46;
+}
+
+inline void PutLE(std::vector<unsigned char>& v, size_t at, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) v[at + static_cast<size_t>(i)] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+}
+
+inline std::vector<unsigned char> BuildBmp(const BmpSpec& s) {
+  const size_t entries = s.bitCount <= 8 ? s.palette.size() : 0;
+  const size_t stride = ((static_cast<size_t>(s.width) * static_cast<size_t>(s.bitCount) + 31) / 32) * 4;
+  const size_t offBits = 14 + 40 + entries * 4;
+  const size_t total = offBits + stride * static_cast<size_t>(s.height);
+  std::vector<unsigned char> v(total, 0);
+  v[0] = 'B';
+  v[1] = 'M';
+  PutLE(v, bmpoff::kFileSize, static_cast<std::uint32_t>(total), 4);
+  PutLE(v, bmpoff::kOffBits, static_cast<std::uint32_t>(offBits), 4);
+  PutLE(v, bmpoff::kInfoSize, 40, 4);
+  PutLE(v, bmpoff::kWidth, static_cast<std::uint32_t>(s.width), 4);
+  PutLE(v, bmpoff::kHeight, static_cast<std::uint32_t>(s.topDown ? -s.height : s.height), 4);
+  PutLE(v, bmpoff::kPlanes, 1, 2);
+  PutLE(v, bmpoff::kBitCount, static_cast<std::uint32_t>(s.bitCount), 2);
+  PutLE(v, bmpoff::kClrUsed, static_cast<std::uint32_t>(entries), 4);
+  for (size_t i = 0; i < entries; ++i) PutLE(v, 54 + i * 4, s.palette[i], 4);
+  for (int y = 0; y < s.height; ++y) {
+    const int fileRow = s.topDown ? y : s.height - 1 - y;
+    unsigned char* row = v.data() + offBits + stride * static_cast<size_t>(fileRow);
+    for (int x = 0; x < s.width; ++x) {
+      std::uint32_t p = s.pixel ? s.pixel(x, y) : 0;
+      switch (s.bitCount) {
+        case 4: row[x / 2] |= static_cast<unsigned char>((x & 1) ? (p & 15) : ((p & 15) << 4)); break;
+        case 8: row[x] = static_cast<unsigned char>(p); break;
+        case 24:
+          row[x * 3] = static_cast<unsigned char>(p);
+          row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);
+          row[x * 3 + 2] = static_cast<unsigned char>(p >> 16);
+          break;
+        default:
+          std::memcpy(row + x * 4, &p, 4);
+          break;
+      }
+    }
+  }
+  return v;
+}

@@ -1,0 +1,518 @@
+// The software Direct3D 9: quads drawn as the drawing layer draws them, blending,
+// formats, render targets, locks, device loss and recovery.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "bmp_builder.h"
+#include "platform/gfx/d3dx9.h"
+#include "platform/gfx/gfxcontrol.h"
+#include "platform/host/host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Vtx {
+  float x, y, z, rhw;
+  D3DCOLOR diffuse;
+  float u, v;
+};
+
+class D3DTest : public testing::Test {
+ protected:
+  void SetUp() override { GfxResetControls(); }
+  void TearDown() override {
+    if (m_vb) m_vb->Release();
+    if (m_dev) {
+      EXPECT_EQ(m_dev->Release(), 0u);
+    }
+    if (m_d3d) m_d3d->Release();
+    GfxResetControls();
+  }
+
+  void Create(D3DFORMAT bb, UINT w = 32, UINT h = 32, BOOL windowed = TRUE) {
+    m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(m_d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = w;
+    pp.BackBufferHeight = h;
+    pp.BackBufferFormat = bb;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    pp.Windowed = windowed;
+    pp.FullScreen_RefreshRateInHz = windowed ? 0 : 60;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    m_pp = pp;
+    ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_pp, &m_dev), D3D_OK);
+    ASSERT_EQ(m_dev->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, kFVF, D3DPOOL_MANAGED, &m_vb, nullptr), D3D_OK);
+    LayerStates();
+  }
+
+  // The default states of the drawing layer.
+  void LayerStates() {
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_dev->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    m_dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    Stage(D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+  }
+  void Stage(DWORD cop, DWORD c1, DWORD c2, DWORD aop, DWORD a1, DWORD a2) {
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, cop);
+    m_dev->SetTextureStageState(0, D3DTSS_COLORARG1, c1);
+    m_dev->SetTextureStageState(0, D3DTSS_COLORARG2, c2);
+    m_dev->SetTextureStageState(0, D3DTSS_ALPHAOP, aop);
+    m_dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, a1);
+    m_dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, a2);
+  }
+
+  IDirect3DTexture9* Texture(D3DFORMAT fmt, UINT w, UINT h, std::uint32_t (*px)(int, int), D3DPOOL pool = D3DPOOL_MANAGED,
+                             DWORD usage = 0) {
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(m_dev->CreateTexture(w, h, 1, usage, fmt, pool, &t, nullptr), D3D_OK);
+    if (!t) return nullptr;
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    for (UINT y = 0; y < h; ++y)
+      for (UINT x = 0; x < w; ++x) {
+        std::uint32_t v = px(static_cast<int>(x), static_cast<int>(y));
+        auto* row = static_cast<BYTE*>(lr.pBits) + static_cast<size_t>(lr.Pitch) * y;
+        if (fmt == D3DFMT_A8R8G8B8 || fmt == D3DFMT_X8R8G8B8)
+          std::memcpy(row + x * 4, &v, 4);
+        else {
+          auto s = static_cast<std::uint16_t>(v);
+          std::memcpy(row + x * 2, &s, 2);
+        }
+      }
+    t->UnlockRect(0);
+    return t;
+  }
+
+  // A quad exactly as the layer writes it: pixel edges minus 0.5, uv over the texture size.
+  void Quad(IDirect3DTexture9* tex, float x, float y, float w, float h, float sx, float sy, float sw, float sh,
+            D3DCOLOR diffuse = 0xFFFFFFFF) {
+    D3DSURFACE_DESC d{};
+    if (tex) tex->GetLevelDesc(0, &d);
+    const float W = tex ? static_cast<float>(d.Width) : 1.0f, H = tex ? static_cast<float>(d.Height) : 1.0f;
+    Vtx v[4] = {{x - 0.5f, y - 0.5f, 0, 1, diffuse, sx / W, sy / H},
+                {x - 0.5f, y + h - 0.5f, 0, 1, diffuse, sx / W, (sy + sh) / H},
+                {x + w - 0.5f, y - 0.5f, 0, 1, diffuse, (sx + sw) / W, sy / H},
+                {x + w - 0.5f, y + h - 0.5f, 0, 1, diffuse, (sx + sw) / W, (sy + sh) / H}};
+    Draw(tex, v);
+  }
+  void Draw(IDirect3DTexture9* tex, const Vtx* v) {
+    void* p = nullptr;
+    ASSERT_EQ(m_vb->Lock(0, 112, &p, 0), D3D_OK);
+    std::memcpy(p, v, 112);
+    m_vb->Unlock();
+    m_dev->SetTexture(0, tex);
+    m_dev->SetStreamSource(0, m_vb, 0, 28);
+    m_dev->SetFVF(kFVF);
+    ASSERT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+  }
+
+  std::uint32_t Pixel(int x, int y) {
+    IDirect3DSurface9* bb = nullptr;
+    m_dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    D3DSURFACE_DESC d;
+    bb->GetDesc(&d);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(bb->LockRect(&lr, nullptr, 0), D3D_OK);
+    std::uint32_t v = 0;
+    auto* row = static_cast<const BYTE*>(lr.pBits) + static_cast<size_t>(lr.Pitch) * static_cast<size_t>(y);
+    if (d.Format == D3DFMT_X8R8G8B8)
+      std::memcpy(&v, row + x * 4, 4);
+    else
+      std::memcpy(&v, row + x * 2, 2);
+    bb->UnlockRect();
+    bb->Release();
+    return v;
+  }
+  void ClearTo(D3DCOLOR c) { m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, c, 1.0f, 0); }
+
+  static constexpr DWORD kFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+  IDirect3D9* m_d3d = nullptr;
+  IDirect3DDevice9* m_dev = nullptr;
+  IDirect3DVertexBuffer9* m_vb = nullptr;
+  D3DPRESENT_PARAMETERS m_pp{};
+};
+
+// Texel (x, y) of the 8x8 pattern: opaque, unique per position.
+std::uint32_t Pattern(int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * 16 + 1) << 16 | static_cast<std::uint32_t>(y * 16 + 1) << 8 | 7u; }
+std::uint32_t PatX(std::uint32_t p) { return ((p >> 16 & 0xFF) - 1) / 16; }
+std::uint32_t PatY(std::uint32_t p) { return ((p >> 8 & 0xFF) - 1) / 16; }
+
+TEST_F(D3DTest, SameSizeStretchedAndFlippedQuadsSampleTheNearestTexel) {
+  Create(D3DFMT_X8R8G8B8);
+  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 8, 8, Pattern);
+  struct Case {
+    const char* what;
+    float sx, sw, w;
+    int firstX, step2;  // expected texel column of destination column i: firstX + i * step2 / 2
+  };
+  const Case cases[] = {
+      {"same size", 2, 4, 4, 2, 2},
+      {"double width", 0, 4, 8, 0, 1},
+      {"half width takes the second of each pair", 0, 8, 4, 1, 4},
+      {"mirrored", 8, -8, 8, 7, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearTo(0xFF000000);
+    Quad(tex, 3, 5, c.w, 2, c.sx, 1, c.sw, 2);
+    for (int i = 0; i < static_cast<int>(c.w); ++i) {
+      std::uint32_t p = Pixel(3 + i, 5);
+      EXPECT_EQ(PatX(p), static_cast<std::uint32_t>(c.firstX + i * c.step2 / 2)) << i;
+      EXPECT_EQ(PatY(p), 1u);
+      EXPECT_EQ(PatY(Pixel(3 + i, 6)), 2u);
+    }
+    EXPECT_EQ(Pixel(2, 5), 0xFF000000u) << "nothing left of the quad";
+    EXPECT_EQ(Pixel(3 + static_cast<int>(c.w), 5), 0xFF000000u) << "nothing right of it";
+    EXPECT_EQ(Pixel(3, 7), 0xFF000000u) << "nothing below it";
+  }
+  tex->Release();
+}
+
+TEST_F(D3DTest, QuadsAreClippedToTheTargetAndTextureCoordinatesWrap) {
+  Create(D3DFMT_X8R8G8B8, 16, 16);
+  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 8, 8, Pattern);
+  ClearTo(0xFF000000);
+  Quad(tex, -3, 14, 8, 8, 0, 0, 8, 8);  // runs off the left and bottom edges
+  EXPECT_EQ(PatX(Pixel(0, 14)), 3u);
+  EXPECT_EQ(PatY(Pixel(0, 15)), 1u);
+  ClearTo(0xFF000000);
+  Quad(tex, 0, 0, 4, 1, 6, 0, 4, 1);  // texels 6, 7, then 0, 1 again
+  EXPECT_EQ(PatX(Pixel(2, 0)), 0u);
+  EXPECT_EQ(PatX(Pixel(3, 0)), 1u);
+  tex->Release();
+}
+
+TEST_F(D3DTest, AlphaTransparencyAndBlendStates) {
+  Create(D3DFMT_X8R8G8B8);
+  static std::uint32_t texel;
+  auto one = [](int, int) { return texel; };
+  struct Case {
+    const char* what;
+    std::uint32_t texel;
+    D3DCOLOR diffuse;
+    DWORD colorOp, alphaOp;
+    std::uint32_t want;  // over a 0xFF102030 target
+  };
+  const Case cases[] = {
+      {"opaque texel copies", 0xFFC08040, 0xFFFFFFFF, D3DTOP_MODULATE, D3DTOP_SELECTARG1, 0xFFC08040},
+      {"transparent texel leaves the target", 0x00C08040, 0xFFFFFFFF, D3DTOP_MODULATE, D3DTOP_SELECTARG1, 0xFF102030},
+      {"half alpha blends", 0x80FFFFFF, 0xFFFFFFFF, D3DTOP_MODULATE, D3DTOP_SELECTARG1, 0xFF889098},
+      {"vertex colour modulates", 0xFFFFFFFF, 0xFF808080, D3DTOP_MODULATE, D3DTOP_SELECTARG1, 0xFF808080},
+      {"vertex alpha with modulated alpha", 0xFFFFFFFF, 0x00FFFFFF, D3DTOP_MODULATE, D3DTOP_MODULATE, 0xFF102030},
+      {"alpha op disable takes the vertex alpha", 0x00FFFFFF, 0xFFFFFFFF, D3DTOP_MODULATE, D3DTOP_DISABLE, 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    texel = c.texel;
+    IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 2, 2, +one);
+    ClearTo(0xFF102030);
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, c.colorOp);
+    m_dev->SetTextureStageState(0, D3DTSS_ALPHAOP, c.alphaOp);
+    Quad(tex, 1, 1, 2, 2, 0, 0, 2, 2, c.diffuse);
+    EXPECT_EQ(Pixel(1, 1), c.want);
+    EXPECT_EQ(Pixel(2, 2), c.want);
+    tex->Release();
+  }
+}
+
+TEST_F(D3DTest, FactorFillsAndTheSilhouetteBlend) {
+  Create(D3DFMT_X8R8G8B8);
+  // A fill: colour and alpha from the texture factor; alpha 0 leaves the target alone.
+  Stage(D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR);
+  ClearTo(0xFF102030);
+  m_dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x00FF0000);
+  Quad(nullptr, 0, 0, 4, 4, 0, 0, 1, 1);
+  EXPECT_EQ(Pixel(1, 1), 0xFF102030u);
+  m_dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFF0000);
+  Quad(nullptr, 0, 0, 4, 4, 0, 0, 1, 1);
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(4, 1), 0xFF102030u);
+  // Blend by the factor's alpha: texture * E/255 + factor colour * (1 - E/255).
+  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 2, 2, [](int, int) { return 0xFFFFFFFFu; });
+  Stage(D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_TFACTOR);
+  m_dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80000000);
+  Quad(tex, 0, 0, 2, 2, 0, 0, 2, 2);
+  EXPECT_EQ(Pixel(0, 0), 0xFF808080u);
+  tex->Release();
+}
+
+TEST_F(D3DTest, SixteenBitTexturesOnSixteenBitTargets) {
+  Create(D3DFMT_R5G6B5);
+  IDirect3DTexture9* tex = Texture(D3DFMT_A1R5G5B5, 4, 1, [](int x, int) -> std::uint32_t {
+    const std::uint16_t px[4] = {0xFFFF, 0x8000 | (31 << 10), 0x8000 | (16 << 5), 0x7FFF};
+    return px[x];
+  });
+  ClearTo(0xFF000000);
+  m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  Quad(tex, 0, 0, 4, 1, 0, 0, 4, 1);
+  EXPECT_EQ(Pixel(0, 0), 0xFFFFu) << "white stays white";
+  EXPECT_EQ(Pixel(1, 0), 0xF800u) << "red moves to the 5-6-5 place";
+  EXPECT_EQ(Pixel(2, 0), 0x0420u) << "green 16 of 31 widens to 33 of 63";
+  EXPECT_EQ(Pixel(3, 0), 0x001Fu) << "a texel without its alpha bit is transparent";
+  tex->Release();
+}
+
+TEST_F(D3DTest, RotatedQuadCoversEachPixelOnce) {
+  Create(D3DFMT_X8R8G8B8, 64, 64);
+  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 16, 16, [](int, int) { return 0x80FFFFFFu; });
+  ClearTo(0xFF000000);
+  // A 16x16 square rotated by 30 degrees about (32, 32), as the rotated blit writes it.
+  const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
+  auto corner = [&](float X, float Y, float u, float v) {
+    return Vtx{32 - 0.5f + X * c - Y * s, 32 - 0.5f + X * s + Y * c, 0, 1, 0xFFFFFFFF, u, v};
+  };
+  Vtx v[4] = {corner(-8, -8, 0, 0), corner(-8, 8, 0, 1), corner(8, -8, 1, 0), corner(8, 8, 1, 1)};
+  Draw(tex, v);
+  int covered = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      std::uint32_t p = Pixel(x, y);
+      if (p == 0xFF000000u) continue;
+      ASSERT_EQ(p, 0xFF808080u) << "pixel " << x << "," << y << " blended twice";
+      ++covered;
+    }
+  EXPECT_NEAR(covered, 256, 12);
+  EXPECT_EQ(Pixel(32, 32), 0xFF808080u);
+  EXPECT_EQ(Pixel(32, 20), 0xFF000000u) << "outside the rotated square";
+  tex->Release();
+}
+
+TEST_F(D3DTest, RenderTargetTexturesAreReadThroughSystemCopies) {
+  Create(D3DFMT_X8R8G8B8);
+  IDirect3DTexture9* rt = nullptr;
+  ASSERT_EQ(D3DXCreateTexture(m_dev, 8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+  IDirect3DSurface9* level = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &level), D3D_OK);
+  D3DLOCKED_RECT lr;
+  EXPECT_EQ(level->LockRect(&lr, nullptr, 0), D3DERR_INVALIDCALL) << "video-memory render targets do not lock";
+  IDirect3DSurface9* sys = nullptr;
+  ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr), D3D_OK);
+  ASSERT_EQ(m_dev->SetRenderTarget(0, level), D3D_OK);
+  m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000, 1.0f, 0);
+  IDirect3DTexture9* sprite = Texture(D3DFMT_A8R8G8B8, 2, 1, [](int x, int) { return x ? 0x00123456u : 0xFFABCDEFu; });
+  Quad(sprite, 3, 3, 2, 1, 0, 0, 2, 1);
+  ASSERT_EQ(m_dev->GetRenderTargetData(level, sys), D3D_OK);
+  ASSERT_EQ(sys->LockRect(&lr, nullptr, 0), D3D_OK);
+  auto at = [&](int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, static_cast<BYTE*>(lr.pBits) + lr.Pitch * y + x * 4, 4);
+    return v;
+  };
+  EXPECT_EQ(at(3, 3), 0xFFABCDEFu);
+  EXPECT_EQ(at(4, 3), 0x00000000u) << "a transparent texel keeps the cleared, transparent target";
+  // Written back through the system copy, the change shows in the texture.
+  std::uint32_t red = 0xFFFF0000u;
+  std::memcpy(static_cast<BYTE*>(lr.pBits), &red, 4);
+  sys->UnlockRect();
+  ASSERT_EQ(m_dev->UpdateSurface(sys, nullptr, level, nullptr), D3D_OK);
+  IDirect3DSurface9* bb = nullptr;
+  m_dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  m_dev->SetRenderTarget(0, bb);
+  bb->Release();
+  ClearTo(0xFF000000);
+  Quad(rt, 0, 0, 1, 1, 0, 0, 1, 1);
+  EXPECT_EQ(Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(m_dev->SetRenderTarget(0, sys), D3DERR_INVALIDCALL) << "a plain surface is no render target";
+  sys->Release();
+  level->Release();
+  rt->Release();
+  sprite->Release();
+}
+
+TEST_F(D3DTest, PresentHandsTheFrameToTheHost) {
+  Create(D3DFMT_R5G6B5, 8, 4);
+  ClearTo(0xFFFF0000);
+  m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  D3DRECT r{0, 0, 1, 1};
+  m_dev->Clear(1, &r, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+  ASSERT_EQ(m_dev->BeginScene(), D3D_OK);
+  EXPECT_EQ(m_dev->BeginScene(), D3DERR_INVALIDCALL);
+  ASSERT_EQ(m_dev->EndScene(), D3D_OK);
+  ASSERT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(HostGetLastFrame(px, w, h));
+  ASSERT_EQ(w, 8);
+  ASSERT_EQ(h, 4);
+  EXPECT_EQ(px[0], 0xFFFFFFFFu);
+  EXPECT_EQ(px[1], 0xFF0000FFu);
+}
+
+TEST_F(D3DTest, DeviceLossAndRecovery) {
+  Create(D3DFMT_X8R8G8B8, 640, 480, FALSE);
+  IDirect3DTexture9* managed = Texture(D3DFMT_A8R8G8B8, 2, 2, [](int, int) { return 0xFF112233u; });
+  IDirect3DTexture9* video = nullptr;
+  ASSERT_EQ(D3DXCreateTexture(m_dev, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video), D3D_OK);
+  IDirect3DSurface9* bb = nullptr;
+  m_dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+
+  GfxSimulateDeviceLoss(2);
+  EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+  Quad(managed, 0, 0, 2, 2, 0, 0, 2, 2);  // drawing while lost succeeds and draws nothing
+  EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(m_dev->Reset(&m_pp), D3DERR_DEVICELOST) << "no reset while the device is still lost";
+  EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+  EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(m_dev->Reset(&m_pp), D3DERR_INVALIDCALL) << "a video-memory texture is still alive";
+  video->Release();
+  EXPECT_EQ(m_dev->Reset(&m_pp), D3DERR_INVALIDCALL) << "the back buffer is still held";
+  bb->Release();
+  ASSERT_EQ(m_dev->Reset(&m_pp), D3D_OK);
+  EXPECT_EQ(m_dev->TestCooperativeLevel(), D3D_OK);
+  DWORD cull = 0;
+  m_dev->GetRenderState(D3DRS_CULLMODE, &cull);
+  EXPECT_EQ(cull, static_cast<DWORD>(D3DCULL_CCW)) << "a reset returns every state to its default";
+  LayerStates();
+  ClearTo(0xFF000000);
+  Quad(managed, 0, 0, 2, 2, 0, 0, 2, 2);
+  EXPECT_EQ(Pixel(1, 1), 0xFF112233u) << "a managed texture keeps its contents";
+  EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  managed->Release();
+}
+
+TEST_F(D3DTest, VideoMemoryRunsOutAndCapsLimitTextures) {
+  Create(D3DFMT_X8R8G8B8);
+  GfxSetVideoMemoryLimit(GfxGetVideoMemoryUsed() + 64 * 64 * 4);
+  IDirect3DTexture9* a = nullptr;
+  IDirect3DTexture9* b = nullptr;
+  ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &a, nullptr), D3D_OK);
+  EXPECT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &b, nullptr),
+            D3DERR_OUTOFVIDEOMEMORY);
+  ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &b, nullptr), D3D_OK);
+  b->Release();
+  a->Release();
+  ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &a, nullptr), D3D_OK)
+      << "released video memory is available again";
+  a->Release();
+
+  D3DCAPS9 caps;
+  m_d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+  EXPECT_FALSE(caps.TextureCaps & (D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY));
+  EXPECT_TRUE(caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES);
+  GfxSetTextureCaps(true, true, 1024, 1024);
+  m_d3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps);
+  EXPECT_TRUE(caps.TextureCaps & D3DPTEXTURECAPS_POW2);
+  EXPECT_EQ(caps.MaxTextureWidth, 1024u);
+  EXPECT_EQ(m_dev->CreateTexture(640, 480, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &a, nullptr), D3DERR_INVALIDCALL);
+  ASSERT_EQ(m_dev->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &a, nullptr), D3D_OK);
+  a->Release();
+}
+
+TEST_F(D3DTest, StartUpRefusals) {
+  GfxSetRefuseHardwareVertexProcessing(true);
+  m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.Windowed = TRUE;
+  pp.BackBufferFormat = D3DFMT_A1R5G5B5;
+  pp.SwapEffect = D3DSWAPEFFECT_COPY;
+  EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_dev),
+            D3DERR_NOTAVAILABLE);
+  ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &m_dev), D3D_OK);
+  EXPECT_EQ(pp.BackBufferWidth, 640u) << "a window-mode size of 0 is filled in";
+  EXPECT_EQ(pp.BackBufferHeight, 480u);
+  GfxSetDirect3DAvailable(false);
+  EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
+  EXPECT_EQ(Direct3DCreate9(31), nullptr);
+}
+
+TEST_F(D3DTest, TexturesFromFilesKeepTheirSizeAndTurnTheKeyTransparent) {
+  TempFolder tmp;
+  std::filesystem::create_directory("bmp");
+  BmpSpec s;
+  s.width = 3;
+  s.height = 2;
+  s.bitCount = 24;
+  s.pixel = [](int x, int y) -> std::uint32_t { return (x == 0 && y == 0) ? 0x00FF00FF : 0x00102030u + static_cast<std::uint32_t>(x); };
+  TempFolder::WriteBytes("bmp/chara.bmp", BuildBmp(s));
+  Create(D3DFMT_X8R8G8B8);
+  IDirect3DTexture9* t = nullptr;
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXCreateTextureFromFileEx(m_dev, "bmp\\Chara.bmp", 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                        D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF, &info, nullptr, &t),
+            D3D_OK);
+  EXPECT_EQ(info.Width, 3u);
+  D3DSURFACE_DESC d;
+  t->GetLevelDesc(0, &d);
+  EXPECT_EQ(d.Width, 4u) << "the size asked for, without scaling";
+  D3DLOCKED_RECT lr;
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  auto at = [&](int x, int y) {
+    std::uint32_t v;
+    std::memcpy(&v, static_cast<BYTE*>(lr.pBits) + lr.Pitch * y + x * 4, 4);
+    return v;
+  };
+  EXPECT_EQ(at(0, 0), 0u) << "the key colour becomes transparent black";
+  EXPECT_EQ(at(1, 0), 0xFF102031u);
+  EXPECT_EQ(at(2, 1), 0xFF102032u);
+  EXPECT_EQ(at(3, 0), 0u) << "beyond the image: transparent black";
+  EXPECT_EQ(at(0, 3), 0u);
+  t->UnlockRect(0);
+  t->Release();
+  // At 16 bits the texture holds the converted pixels with their alpha bit.
+  ASSERT_EQ(D3DXCreateTextureFromFileEx(m_dev, "bmp\\chara.bmp", D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A1R5G5B5,
+                                        D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF, nullptr, nullptr, &t),
+            D3D_OK);
+  ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
+  std::uint16_t p0, p1;
+  std::memcpy(&p0, lr.pBits, 2);
+  std::memcpy(&p1, static_cast<BYTE*>(lr.pBits) + 2, 2);
+  EXPECT_EQ(p0, 0u);
+  EXPECT_EQ(p1, 0x8000 | (0x10 >> 3) << 10 | (0x20 >> 3) << 5 | (0x31 >> 3));
+  t->UnlockRect(0);
+  t->Release();
+  EXPECT_EQ(D3DXCreateTextureFromFileEx(m_dev, "bmp\\none.bmp", D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A8R8G8B8,
+                                        D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &t),
+            D3DXERR_INVALIDDATA);
+  EXPECT_EQ(t, nullptr);
+}
+
+TEST_F(D3DTest, IndexedStripsDrawLikeSingleQuads) {
+  Create(D3DFMT_X8R8G8B8);
+  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 8, 8, Pattern);
+  // Two quads in one buffer, drawn with an index buffer as the draw batch does.
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  ASSERT_EQ(m_dev->CreateVertexBuffer(224, D3DUSAGE_WRITEONLY, kFVF, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+  ASSERT_EQ(m_dev->CreateIndexBuffer(16, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+  Vtx v[8];
+  for (int q = 0; q < 2; ++q) {
+    float x = q * 10.0f;
+    float sx = q * 4.0f;
+    v[q * 4 + 0] = {x - 0.5f, -0.5f, 0, 1, 0xFFFFFFFF, sx / 8, 0};
+    v[q * 4 + 1] = {x - 0.5f, 1.5f, 0, 1, 0xFFFFFFFF, sx / 8, 2.0f / 8};
+    v[q * 4 + 2] = {x + 3.5f, -0.5f, 0, 1, 0xFFFFFFFF, (sx + 4) / 8, 0};
+    v[q * 4 + 3] = {x + 3.5f, 1.5f, 0, 1, 0xFFFFFFFF, (sx + 4) / 8, 2.0f / 8};
+  }
+  void* p;
+  vb->Lock(0, 0, &p, 0);
+  std::memcpy(p, v, sizeof(v));
+  vb->Unlock();
+  ib->Lock(0, 0, &p, 0);
+  for (std::uint16_t i = 0; i < 8; ++i) static_cast<std::uint16_t*>(p)[i] = i;
+  ib->Unlock();
+  ClearTo(0xFF000000);
+  m_dev->SetTexture(0, tex);
+  m_dev->SetStreamSource(0, vb, 0, 28);
+  m_dev->SetIndices(ib);
+  m_dev->SetFVF(kFVF);
+  for (UINT q = 0; q < 2; ++q) ASSERT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4 * q, 4, 4 * q, 2), D3D_OK);
+  EXPECT_EQ(PatX(Pixel(0, 0)), 0u);
+  EXPECT_EQ(PatX(Pixel(13, 1)), 7u);
+  EXPECT_EQ(Pixel(5, 0), 0xFF000000u);
+  EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 6, 2), D3DERR_INVALIDCALL) << "indices past the end";
+  m_dev->SetIndices(nullptr);
+  m_dev->SetStreamSource(0, nullptr, 0, 0);
+  m_dev->SetTexture(0, nullptr);
+  ib->Release();
+  vb->Release();
+  tex->Release();
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// The headless host: frames kept in memory, saved as BMP, no waiting.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/host/host.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::uint32_t Le32(const std::vector<unsigned char>& v, size_t at) {
+  std::uint32_t x;
+  std::memcpy(&x, v.data() + at, 4);
+  return x;
+}
+
+TEST(HeadlessHost, KeepsTheLastFrameAndSavesItAsABmp) {
+  HostResetFrames();
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  EXPECT_FALSE(HostGetLastFrame(px, w, h));
+  EXPECT_FALSE(HostSaveFrameBmp("never.bmp"));
+  const std::uint32_t frame[6] = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF000001};
+  HostPresentFrame(frame, 3, 2);
+  HostPresentFrame(frame, 3, 2);
+  EXPECT_EQ(HostFrameCount(), 2u);
+  ASSERT_TRUE(HostGetLastFrame(px, w, h));
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(px[4], 0xFFDDEEFFu);
+
+  TempFolder tmp;
+  ASSERT_TRUE(HostSaveFrameBmp("frame.bmp"));
+  std::vector<unsigned char> bmp = TempFolder::ReadBytes("frame.bmp");
+  ASSERT_EQ(bmp.size(), 54u + 2 * 12);  // rows of 9 bytes padded to 12
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(Le32(bmp, 18), 3u);
+  EXPECT_EQ(Le32(bmp, 22), 2u);
+  // Bottom row first, blue-green-red: the first pixel stored is (0, 1) = 0xAABBCC.
+  EXPECT_EQ(bmp[54], 0xCC);
+  EXPECT_EQ(bmp[55], 0xBB);
+  EXPECT_EQ(bmp[56], 0xAA);
+  EXPECT_EQ(bmp[54 + 12], 0x33) << "then the top row";
+}
+
+TEST(HeadlessHost, PresentsFromManyThreadsAndNeverWaits) {
+  HostResetFrames();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([] {
+      std::vector<std::uint32_t> f(64 * 48, 0xFF000000u);
+      for (int i = 0; i < 50; ++i) HostPresentFrame(f.data(), 64, 48);
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(HostFrameCount(), 200u);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 100; ++i) HostWaitVBlank();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "headless presents do not pace";
+  EXPECT_EQ(HostRefreshRate(), 60);
+}
+
+}  // namespace
