@@ -8,3 +8,5 @@
 int WriteGValInfoFile(V<cValInfo>& list, const char* path) { return SaveRecordFile(list, path); }
 
 int LoadGValInfo(V<cValInfo>& list, const char* path) { return LoadRecordFile(list, path); }
+
+void SetDefaultGValInfo(V<cValInfo>& list) { list.Reset(GVALINFO_NEW_PROJECT_COUNT); }

@@ -12,3 +12,7 @@ int WriteGValInfoFile(V<cValInfo>& list, const char* path);
 // removed, CR removed from the names when g_bRemoveCR is set. 0 when the file cannot be
 // opened or is damaged; the list is then unchanged.
 int LoadGValInfo(V<cValInfo>& list, const char* path);
+
+// A new project names as many common variables as the game keeps (256), all empty.
+constexpr int GVALINFO_NEW_PROJECT_COUNT = 256;
+void SetDefaultGValInfo(V<cValInfo>& list);

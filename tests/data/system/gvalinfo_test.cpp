@@ -121,4 +121,16 @@ TEST_F(GValInfoFile, FailuresReachTheCaller)
   EXPECT_EQ(Texts(kept), (std::vector<std::string>{"keep"}));
 }
 
+TEST_F(GValInfoFile, NewProjectNamesEveryCommonVariableEmpty)
+{
+  V<cValInfo> list = Names({"old"});
+  SetDefaultGValInfo(list);
+  ASSERT_EQ(list.Size(), 256);
+  ASSERT_EQ(WriteGValInfoFile(list, "GValInfo.dat"), 1);
+  cFixtureBytes expect;
+  expect.I32(691).I32(256);
+  for (int i = 0; i < 256; ++i) expect.I32(0).I32(1).I32(1);
+  EXPECT_EQ(FileBytes("GValInfo.dat"), expect.Data());
+}
+
 }  // namespace
