@@ -1,0 +1,197 @@
+// Blits and fills, pixel by pixel, in every back end and depth.
+#include "draw_fixture.h"
+
+namespace drawtest {
+namespace {
+
+class BlitTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    if (HasFatalFailure()) return;
+    Fill(&BackBufferSD, kBlue);
+  }
+  void TearDown() override {
+    DDReleaseSurface(&m_sprite);
+    DDReleaseSurface(&m_other);
+    DrawTest::TearDown();
+  }
+  // A row of the back buffer as colours, from x0 for n pixels.
+  std::vector<DWORD> Row(int x0, int y, int n) {
+    std::vector<DWORD> out;
+    for (int x = x0; x < x0 + n; ++x) out.push_back(Pixel(&BackBufferSD, x, y));
+    return out;
+  }
+  DDSURFACEDATA m_sprite{};
+  DDSURFACEDATA m_other{};
+};
+
+// Source columns 0-9 red, 10-31 green.
+Image Columns() {
+  Image img(32, 8, kGreen);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) img.at(x, y) = kRed;
+  return img;
+}
+
+TEST_P(BlitTest, SameSizeClipsAtEveryEdge) {
+  LoadSprite(&m_sprite, Columns(), "cols.bmp", 0);
+  struct Case {
+    int x, y, sx;
+    int probeX;  // first destination column to check
+    std::vector<DWORD> expect;
+  };
+  const Case cases[] = {
+      // x = -10: column 0 shows source column 10, and the copy is 10 narrower.
+      {-10, 10, 0, 0, {kGreen, kGreen}},
+      {-10, 20, 0, 20, {kGreen, kGreen, kBlue}},
+      // sx = -5 at x = 20: the source starts at 0, the copy still starts at 20, 5 narrower.
+      {20, 30, -5, 19, {kBlue, kRed, kRed}},
+      {20, 40, -5, 29, {kRed, kGreen}},
+      {20, 44, -5, 46, {kGreen, kBlue}},
+      // Right and bottom edges are cut to the destination.
+      {630, 50, 0, 629, {kBlue, kRed}},
+      {0, 476, 0, 0, {kRed}},
+  };
+  for (const Case& c : cases) {
+    DDBlt(&BackBufferSD, c.x, c.y, 32, 8, &m_sprite, c.sx, 0, 0);
+    const int probeY = c.y < 0 ? 0 : c.y;
+    EXPECT_EQ(Row(c.probeX, probeY, static_cast<int>(c.expect.size())), c.expect)
+        << "x " << c.x << " sx " << c.sx << " probe " << c.probeX;
+  }
+  EXPECT_EQ(Pixel(&BackBufferSD, 639, 50), kRed);
+  EXPECT_EQ(Pixel(&BackBufferSD, 0, 479), kRed);
+}
+
+TEST_P(BlitTest, StretchScalesFlipsAndClips) {
+  Image img(8, 8, kGreen);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) img.at(x, y) = kRed;
+  LoadSprite(&m_sprite, img, "half.bmp", 0);
+  DDBltStretch(&BackBufferSD, 100, 100, 16, 16, &m_sprite, 0, 0, 8, 8, 0);
+  EXPECT_EQ(Row(99, 108, 3), (std::vector<DWORD>{kBlue, kRed, kRed}));
+  EXPECT_EQ(Row(107, 115, 3), (std::vector<DWORD>{kRed, kGreen, kGreen}));
+  EXPECT_EQ(Row(115, 115, 2), (std::vector<DWORD>{kGreen, kBlue}));
+  EXPECT_EQ(Pixel(&BackBufferSD, 100, 116), kBlue);
+
+  // Half of the stretched copy hangs off the left edge: the right half of the source shows.
+  DDBltStretch(&BackBufferSD, -8, 200, 16, 8, &m_sprite, 0, 0, 8, 8, 0);
+  std::vector<DWORD> expect(8, kGreen);
+  expect.push_back(kBlue);
+  EXPECT_EQ(Row(0, 203, 9), expect);
+
+  // A zero-wide source draws nothing.
+  EXPECT_EQ(0, DDBltStretch(&BackBufferSD, 300, 300, 8, 8, &m_sprite, 0, 0, 0, 8, 0));
+  EXPECT_EQ(Pixel(&BackBufferSD, 300, 300), kBlue);
+
+  // A negative source width mirrors under Direct3D; DirectDraw does not flip.
+  DDBltStretch(&BackBufferSD, 400, 400, 8, 8, &m_sprite, 8, 0, -8, 8, 0);
+  if (M().bD3D) {
+    EXPECT_EQ(Row(400, 402, 8), (std::vector<DWORD>{kGreen, kGreen, kGreen, kGreen, kRed, kRed, kRed, kRed}));
+  } else {
+    EXPECT_EQ(Pixel(&BackBufferSD, 400, 402), kBlue);
+  }
+}
+
+TEST_P(BlitTest, ColourKeySkipsTransparentPixels) {
+  Image img(4, 4, kMagenta);
+  img.at(1, 1) = img.at(2, 1) = img.at(1, 2) = img.at(2, 2) = kRed;
+  LoadSprite(&m_sprite, img, "key.bmp", 1);
+  DDBlt(&BackBufferSD, 10, 10, 4, 4, &m_sprite, 0, 0, 1);
+  EXPECT_EQ(Row(10, 10, 4), (std::vector<DWORD>{kBlue, kBlue, kBlue, kBlue}));
+  EXPECT_EQ(Row(10, 11, 4), (std::vector<DWORD>{kBlue, kRed, kRed, kBlue}));
+  // Stretched keyed copies keep the key.
+  DDBltStretch(&BackBufferSD, 20, 20, 8, 8, &m_sprite, 0, 0, 4, 4, 1);
+  EXPECT_EQ(Row(20, 23, 8), (std::vector<DWORD>{kBlue, kBlue, kRed, kRed, kRed, kRed, kBlue, kBlue}));
+}
+
+TEST_P(BlitTest, OpaqueCopyOfKeyedSpriteShowsTheTransparentColour) {
+  Image img(4, 4, kMagenta);
+  img.at(1, 1) = kRed;
+  LoadSprite(&m_sprite, img, "key.bmp", 1);
+  ASSERT_TRUE(DDCreateSurface(&m_other, 16, 16, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+  Fill(&m_other, kBlue);
+  DDBlt(&m_other, 0, 0, 4, 4, &m_sprite, 0, 0, 0);
+  if (M().bD3D) {
+    EXPECT_EQ(Raw(&m_other, 0, 0), 0u);  // transparent black, not the old blue
+  } else {
+    EXPECT_EQ(Pixel(&m_other, 0, 0), kMagenta);
+  }
+  EXPECT_EQ(Pixel(&m_other, 1, 1), kRed);
+  EXPECT_EQ(Pixel(&m_other, 5, 5), kBlue);
+}
+
+TEST_P(BlitTest, FillsCutToTheSurfaceAndTransparentFillsLeaveTheTarget) {
+  // A fill hanging off the left edge covers columns 0-9 only.
+  if (M().bD3D)
+    DDDrawLine(&BackBufferSD, -10, 5, 20, 2, 0xFF000000u | kRed);
+  else
+    DDFillRect(&BackBufferSD, -10, 5, 20, 2, static_cast<DWORD>(PalNumOf(kRed)));
+  EXPECT_EQ(Row(0, 5, 11), (std::vector<DWORD>{kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kBlue}));
+
+  // Palette number 300 is an error: the value 0 is used.
+  DDFillRect(&BackBufferSD, 0, 20, 4, 4, 300);
+  if (M().bD3D) {
+    EXPECT_EQ(Pixel(&BackBufferSD, 0, 20), kBlue);  // value 0 has alpha 0: nothing drawn
+    // Alpha 0 leaves the back buffer as it was; number 0 is the transparent colour.
+    DDDrawLine(&BackBufferSD, 0, 30, 4, 4, 0x00FF0000u);
+    DDFillRect(&BackBufferSD, 0, 40, 4, 4, 0);
+    EXPECT_EQ(Pixel(&BackBufferSD, 0, 30), kBlue);
+    EXPECT_EQ(Pixel(&BackBufferSD, 0, 40), kBlue);
+    // On a colour-keyed texture number 0 clears to transparent.
+    ASSERT_TRUE(DDCreateSurface(&m_other, 8, 8, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0));
+    Fill(&m_other, kRed);
+    DDFillRect(&m_other, 0, 0, 4, 4, 0);
+    EXPECT_EQ(Raw(&m_other, 1, 1), 0u);
+    EXPECT_EQ(Pixel(&m_other, 5, 5), kRed);
+  } else {
+    EXPECT_EQ(Raw(&BackBufferSD, 0, 20), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BlitTest, testing::Values(kD3D16, kD3D32, kDD8, kDD16, kDD32), ModeName);
+
+class BlitD3DTest : public BlitTest {};
+
+TEST_P(BlitD3DTest, VertexAlphaBlendsWithTheTarget) {
+  LoadSprite(&m_sprite, Image(4, 4, kRed), "red.bmp", 0);
+  const int blend[2] = {static_cast<int>(0x80FFFFFFu), D3DTOP_MODULATE};
+  D3DSetAlphaOp(D3DTOP_MODULATE);
+  DDBltBlend(&BackBufferSD, 0, 0, 4, 4, &m_sprite, 0, 0, 0, blend);
+  D3DResetAlphaOp();
+  const DWORD p = Pixel(&BackBufferSD, 1, 1);
+  EXPECT_NEAR(static_cast<int>(p >> 16), 128, 12);
+  EXPECT_EQ((p >> 8) & 0xFF, 0u);
+  EXPECT_NEAR(static_cast<int>(p & 0xFF), 127, 12);
+  // The blend state is back to its reset values.
+  EXPECT_EQ(lpDTCon->dwDiffuse, 0xFFFFFFFFu);
+  EXPECT_EQ(lpDTCon->dwColorOp, static_cast<DWORD>(D3DTOP_MODULATE));
+  EXPECT_EQ(lpDTCon->dwAlphaOp, static_cast<DWORD>(D3DTOP_SELECTARG1));
+}
+
+TEST_P(BlitD3DTest, SoftwarePathCopiesFromSystemMemoryAndRepacksIntoTheBackBuffer) {
+  ASSERT_TRUE(DDCreateSurface(&m_other, 8, 8, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+  EXPECT_EQ(m_other.lpDT->bRenderTarget, 0);
+  DDDrawLineSurface(&m_other, 0xFF00FF00u);
+  DDDrawLine(&m_other, 0, 0, 8, 2, 0);  // transparent rows
+  DDBlt(&BackBufferSD, 50, 50, 8, 8, &m_other, 0, 0, 1);
+  EXPECT_EQ(Pixel(&BackBufferSD, 50, 50), kBlue);
+  if (M().nBpp == 16) {
+    EXPECT_EQ(Raw(&m_other, 0, 4), 0x83E0u);          // A1R5G5B5 with the alpha bit
+    EXPECT_EQ(Raw(&BackBufferSD, 50, 52), 62u << 5);  // R5G6B5: green 31 doubled, no alpha bit
+  } else {
+    EXPECT_EQ(Raw(&BackBufferSD, 50, 52) & 0xFFFFFFu, kGreen);
+  }
+  // A flipped software copy reads leftwards.
+  Image img(4, 1, kGreen);
+  img.at(0, 0) = kRed;
+  LoadSprite(&m_sprite, img, "row.bmp", 0);
+  DDBltStretch(&m_other, 0, 0, 4, 1, &m_sprite, 4, 0, -4, 1, 0);
+  EXPECT_EQ(Pixel(&m_other, 3, 0), kRed);
+  EXPECT_EQ(Pixel(&m_other, 0, 0), kGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BlitD3DTest, testing::Values(kD3D16, kD3D32), ModeName);
+
+}  // namespace
+}  // namespace drawtest

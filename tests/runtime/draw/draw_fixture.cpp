@@ -1,0 +1,190 @@
+#include "draw_fixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+
+#include "platform/core/files.h"
+
+namespace drawtest {
+
+namespace {
+
+void Put16(std::vector<BYTE>& b, unsigned v) {
+  b.push_back(static_cast<BYTE>(v));
+  b.push_back(static_cast<BYTE>(v >> 8));
+}
+void Put32(std::vector<BYTE>& b, unsigned v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+void WriteFile(const std::string& windowsPath, const std::vector<BYTE>& bytes) {
+  std::ofstream out(HostPath(windowsPath.c_str()), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<BYTE> Header(int w, int h, int bpp, int nColors, size_t imageSize) {
+  std::vector<BYTE> b;
+  const unsigned off = 14 + 40 + static_cast<unsigned>(nColors) * 4;
+  Put16(b, 0x4D42);
+  Put32(b, off + static_cast<unsigned>(imageSize));
+  Put32(b, 0);
+  Put32(b, off);
+  Put32(b, 40);
+  Put32(b, static_cast<unsigned>(w));
+  Put32(b, static_cast<unsigned>(h));
+  Put16(b, 1);
+  Put16(b, static_cast<unsigned>(bpp));
+  Put32(b, 0);
+  Put32(b, static_cast<unsigned>(imageSize));
+  Put32(b, 2835);
+  Put32(b, 2835);
+  Put32(b, static_cast<unsigned>(nColors));
+  Put32(b, 0);
+  return b;
+}
+
+}  // namespace
+
+void WriteBmpRGB(const std::string& path, const Image& img, int nBitCount) {
+  const int bpp = nBitCount / 8;
+  const int stride = (img.w * bpp + 3) & ~3;
+  std::vector<BYTE> b = Header(img.w, img.h, nBitCount, 0, static_cast<size_t>(stride * img.h));
+  for (int y = img.h - 1; y >= 0; --y) {
+    const size_t start = b.size();
+    for (int x = 0; x < img.w; ++x) {
+      const DWORD c = img.px[static_cast<size_t>(y * img.w + x)];
+      b.push_back(static_cast<BYTE>(c));
+      b.push_back(static_cast<BYTE>(c >> 8));
+      b.push_back(static_cast<BYTE>(c >> 16));
+      if (bpp == 4) b.push_back(0);
+    }
+    while (b.size() - start < static_cast<size_t>(stride)) b.push_back(0);
+  }
+  WriteFile(path, b);
+}
+
+void WriteBmp8(const std::string& path, int w, int h, const std::vector<BYTE>& pixels,
+               const std::vector<DWORD>& colors) {
+  const int stride = (w + 3) & ~3;
+  std::vector<BYTE> b = Header(w, h, 8, 256, static_cast<size_t>(stride * h));
+  for (int i = 0; i < 256; ++i) {
+    const DWORD c = i < static_cast<int>(colors.size()) ? colors[static_cast<size_t>(i)] : 0;
+    Put32(b, c & 0xFFFFFF);
+  }
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = 0; x < stride; ++x) b.push_back(x < w ? pixels[static_cast<size_t>(y * w + x)] : 0);
+  }
+  WriteFile(path, b);
+}
+
+DWORD PaletteColor(int i) {
+  static const DWORD fixed[] = {kMagenta, kRed, kGreen, kBlue, kWhite, kBlack};
+  if (i >= 0 && i < 6) return fixed[i];
+  return (static_cast<DWORD>(i) << 16) | (static_cast<DWORD>(255 - i) << 8) | static_cast<DWORD>((i * 7) & 255);
+}
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  m_dir = std::filesystem::temp_directory_path() /
+          ("qm_draw_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::create_directories(m_dir);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(m_dir, ec);
+}
+
+std::string TempDir::Path(const char* name) const { return WindowsPathFromHost((m_dir / name).string()); }
+
+void DrawTest::SetUp() {
+  GfxResetControls();
+  ClearRecordedMessageBoxes();
+  SetMessageBoxEcho(false);
+  ASSERT_TRUE(DDInit(M().bD3D, TestWindow(), 640, 480, M().nBpp, 0, M().nWindowMode, 1, 60, 0, nullptr, nullptr, 0));
+  ASSERT_EQ(DDIsD3D(), M().bD3D);
+  // The palette bitmap: top-left pixel number 0; rows 8-23 hold the 256 numbers in order.
+  std::vector<BYTE> px(16 * 24, 0);
+  for (int r = 8; r < 24; ++r)
+    for (int c = 0; c < 16; ++c) px[static_cast<size_t>(r * 16 + c)] = static_cast<BYTE>(16 * (r - 8) + c);
+  std::vector<DWORD> colors;
+  for (int i = 0; i < 256; ++i) colors.push_back(PaletteColor(i));
+  m_palette = m_tmp.Path("Palette.bmp");
+  WriteBmp8(m_palette, 16, 24, px, colors);
+  ASSERT_TRUE(DDLoadPaletteFromFile(PaletteTable, m_palette.c_str()));
+  std::memcpy(ScreenPalette, PaletteTable, sizeof(PaletteTable));
+  ASSERT_TRUE(DDSetTransmit(m_palette.c_str()));
+}
+
+void DrawTest::TearDown() {
+  DDUnInit();
+  EXPECT_FALSE(DDIsD3D());
+  EXPECT_TRUE(RegisteredSurfaces.empty());
+  GfxResetControls();
+}
+
+DWORD DrawTest::Raw(DDSURFACEDATA* lpSD, int x, int y) {
+  cSurfaceLock lock(lpSD);
+  if (!lock.IsLocked()) {
+    ADD_FAILURE() << "lock failed";
+    return 0xDEADBEEF;
+  }
+  switch (lock.m_nBpp) {
+    case 8:
+      return lock.Row<BYTE>(y)[x];
+    case 16:
+      return lock.Row<WORD>(y)[x];
+    default:
+      return lock.Row<DWORD>(y)[x];
+  }
+}
+
+DWORD DrawTest::Pixel(DDSURFACEDATA* lpSD, int x, int y) {
+  const DWORD p = Raw(lpSD, x, y);
+  if (M().nBpp == 8) return PaletteColor(static_cast<int>(p));
+  if (M().nBpp == 32) return p & 0xFFFFFF;
+  DDSURFACEDATA* locked = lpSD;
+  D3DResolveMirror(locked);
+  D3DRedirectBackBuffer(locked);
+  const DDPIXELINFO& f = (M().bD3D && DDIsBackBuffer(locked)) ? BackBufferFormat : SurfaceFormat;
+  const DWORD r = static_cast<DWORD>(DDFromField(p, f.nMaxR, f.nShiftR));
+  const DWORD g = static_cast<DWORD>(DDFromField(p, f.nMaxG, f.nShiftG));
+  const DWORD b = static_cast<DWORD>(DDFromField(p, f.nMaxB, f.nShiftB));
+  return (r << 16) | (g << 8) | b;
+}
+
+int DrawTest::PalNumOf(DWORD rgb) {
+  for (int i = 0; i < 256; ++i)
+    if (PaletteColor(i) == rgb) return i;
+  ADD_FAILURE() << "colour not in the test palette";
+  return 0;
+}
+
+void DrawTest::Fill(DDSURFACEDATA* lpSD, DWORD rgb) {
+  if (M().bD3D)
+    DDDrawLineSurface(lpSD, 0xFF000000u | rgb);
+  else
+    DDFillSurface(lpSD, static_cast<DWORD>(PalNumOf(rgb)));
+}
+
+void DrawTest::LoadSprite(DDSURFACEDATA* lpSD, const Image& img, const char* name, int bColorKey, int nMemType,
+                          int nMirrorW, int nMirrorH) {
+  const std::string path = m_tmp.Path(name);
+  if (M().nBpp == 8) {
+    std::vector<BYTE> px;
+    for (DWORD c : img.px) px.push_back(static_cast<BYTE>(PalNumOf(c)));
+    std::vector<DWORD> colors;
+    for (int i = 0; i < 256; ++i) colors.push_back(PaletteColor(i));
+    WriteBmp8(path, img.w, img.h, px, colors);
+  } else {
+    WriteBmpRGB(path, img, 24);
+  }
+  ASSERT_EQ(0, DDCreateSurfaceFromFile(lpSD, path.c_str(), bColorKey, M().nBpp, 0, nMemType, nullptr, 0, nMirrorW,
+                                       nMirrorH, 0));
+}
+
+}  // namespace drawtest
