@@ -469,14 +469,18 @@ void ApplyInheritOccupied(V<T>& layer, const sPaletteContext& ctx)
 }  // namespace
 
 // One sparse layer: the occupied cells in row order, each with its index; the
-// cell's column and row go into the entry first.
+// cell's column and row go into the entry first. Only cells inside the grid are
+// looked at, so the count always matches the cells that follow it.
 template <class T>
 int cStage::WriteLayer(V<T>& layer, cDataFile* fp)
 {
-	int32_t count = 0;
-	for (const T& e : layer)
-		if (!e.IsEmpty()) ++count;
-	if (!fp->WriteInt32(count)) return 0;
+	std::vector<int32_t> cells;
+	for (int32_t y = 0; y < m_nHeight; ++y) {
+		for (int32_t x = 0; x < m_nWidth; ++x) {
+			const int32_t i = CellIndex(x, y);
+			if (i < layer.Size() && !layer[static_cast<size_t>(i)].IsEmpty()) cells.push_back(i);
+		}
+	}
 	// For characters: how many occupied item cells lie below each index.
 	std::vector<int32_t> itemsBelow;
 	if constexpr (std::is_same_v<T, cEdChara>) {
@@ -487,24 +491,19 @@ int cStage::WriteLayer(V<T>& layer, cDataFile* fp)
 			if (!m_vItem[k].IsEmpty()) ++n;
 		}
 	}
-	for (int32_t y = 0; y < m_nHeight; ++y) {
-		for (int32_t x = 0; x < m_nWidth; ++x) {
-			const int32_t i = CellIndex(x, y);
-			if (i >= layer.Size()) return 0;
-			T& e = layer[static_cast<size_t>(i)];
-			if (e.IsEmpty()) continue;
-			e.m_sCellX = static_cast<int16_t>(x);
-			e.m_sCellY = static_cast<int16_t>(y);
-			if constexpr (std::is_same_v<T, cEdChara>) {
-				// The held item link: the position of the item under a computer
-				// character that holds it, among the stored item cells; else -1.
-				e.m_nHeldItem = -1;
-				if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() &&
-				    !m_vItem[static_cast<size_t>(i)].IsEmpty())
-					e.m_nHeldItem = itemsBelow[static_cast<size_t>(i)];
-			}
-			if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
+	if (!fp->WriteInt32(static_cast<int32_t>(cells.size()))) return 0;
+	for (const int32_t i : cells) {
+		T& e = layer[static_cast<size_t>(i)];
+		e.m_sCellX = static_cast<int16_t>(i & (m_nPitch - 1));
+		e.m_sCellY = static_cast<int16_t>(i >> m_nPitchShift);
+		if constexpr (std::is_same_v<T, cEdChara>) {
+			// The held item link: the position of the item under a computer
+			// character that holds it, among the stored item cells; else -1.
+			e.m_nHeldItem = -1;
+			if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() && !m_vItem[static_cast<size_t>(i)].IsEmpty())
+				e.m_nHeldItem = itemsBelow[static_cast<size_t>(i)];
 		}
+		if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
 	}
 	return 1;
 }

@@ -127,6 +127,28 @@ TEST_F(StageTest, SavedStageMatchesTheHandBuiltFileAndReadsBack)
 	}
 }
 
+// Only cells inside the grid are stored: a padding cell that was filled by
+// mistake, or a stage whose layers were released, still writes a readable file.
+TEST_F(StageTest, WritingStoresOnlyCellsInsideTheGrid)
+{
+	cStage s;
+	s.m_vBlock.At(25) = Block(6);   // column 25 of a 20-wide stage
+	s.m_vBlock.At(26 + 32) = Block(6);
+	s.m_vBlock.At(2) = Block(6);
+	cStage r;
+	ASSERT_TRUE(ReadRecord(r, RecordBytes(s), 691));
+	int32_t occupied = 0;
+	for (const cEdBlock& b : r.m_vBlock) occupied += b.IsEmpty() ? 0 : 1;
+	EXPECT_EQ(occupied, 1);
+	EXPECT_FALSE(r.m_vBlock.At(2).IsEmpty());
+
+	cStage cleared;
+	cleared.CopySettings(s, 1);
+	cStage c;
+	ASSERT_TRUE(ReadRecord(c, RecordBytes(cleared), 691));
+	EXPECT_EQ(c.m_vBlock.Size(), 480);
+}
+
 // One file per upgrade threshold, each read and then written as 691.
 TEST_F(StageTest, OlderFilesUpgradeStepByStep)
 {
