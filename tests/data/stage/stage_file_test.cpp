@@ -50,6 +50,29 @@ TEST(StagePaletteFile, SavedPalettesLoadBackAndRefreshTheCells)
 	EXPECT_EQ(t.m_vBlock.At(7).m_strName, cStr("草"));
 }
 
+// A file of an older version is read with that version's entry layout and each
+// entry upgrades itself (here: blocks below 219 with a shot graphic move up by one).
+TEST(StagePaletteFile, OlderFilesUpgradeEntryByEntry)
+{
+	cTempProject dir;
+	cEdBlock shot;
+	shot.m_sGraphic = 5;
+	shot.m_cGraphicSrc = 3;
+	V<cEdBlock> blocks(1);
+	blocks.push_back(shot);
+	for (int version : {218, 219}) {
+		cFixtureBytes f;
+		f.I32(version);
+		AddEntries(f, blocks);   // the block layout is the same in both versions
+		f.I32(0).I32(0);
+		f.WriteTo(dir.Host("data/plt4/old.plt4"));
+		cStage s;
+		ASSERT_EQ(s.LoadPaletteFile("data\\plt4\\old.plt4", 0), 1);
+		ASSERT_EQ(s.m_vBlockPalette.Size(), 2);
+		EXPECT_EQ(s.m_vBlockPalette.At(1).m_sGraphic, version == 218 ? 6 : 5);
+	}
+}
+
 TEST(StagePaletteFile, MissingOrDamagedFilesLeaveTheStageAsItWas)
 {
 	cTempProject dir;
