@@ -137,7 +137,9 @@ void cStage::UpdateItemInheritStage()
 
 void cStage::ValidateEntries(int bSecond)
 {
+	// The scope lets the flow records' checks inside the entries see this stage's palettes.
 	const sPaletteContext ctx = StageContext(*this);
+	const cPaletteContextScope scope(ctx);
 	for (cEdBlock& e : m_vBlockPalette) e.Validate(ctx);
 	for (cEdChara& e : m_vCharaPalette) e.Validate(ctx);
 	for (cEdItem& e : m_vItemPalette) e.Validate(ctx);
