@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -15,8 +18,10 @@ protected:
 	void SetUp() override
 	{
 		PaletteTest::SetUp();
-		m_Dir = std::filesystem::temp_directory_path() /
-		        ("qm_cplt_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+		char name[256];
+		std::snprintf(name, sizeof name, "qm_cplt_%d_%s", static_cast<int>(::getpid()),
+		              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+		m_Dir = std::filesystem::temp_directory_path() / name;
 		std::filesystem::remove_all(m_Dir);
 		std::filesystem::create_directories(m_Dir);
 	}

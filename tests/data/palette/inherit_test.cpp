@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,7 +38,11 @@ std::vector<std::string> Names(const V<cEdBlock>& list)
 std::vector<std::string> NamesOf(std::initializer_list<int> order)
 {
 	std::vector<std::string> out;
-	for (int i : order) out.push_back(i == 0 ? "" : "b" + std::to_string(i));
+	for (int i : order) {
+		char name[16] = "";
+		if (i != 0) std::snprintf(name, sizeof name, "b%d", i);
+		out.push_back(name);
+	}
 	return out;
 }
 
@@ -106,7 +111,9 @@ TEST_F(InheritTest, FlagCountMismatchIsReportedAndTheDefaultsAreCopied)
 	quiet.SetInherit(1, 2, Flags(12, 1), ctx);
 	EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << "silent while the error-check log is off";
 
-	const std::string ecPath = (std::filesystem::temp_directory_path() / ("qm_ec_" + std::to_string(::getpid()) + ".txt")).string();
+	char ecName[64];
+	std::snprintf(ecName, sizeof ecName, "qm_ec_%d.txt", static_cast<int>(::getpid()));
+	const std::string ecPath = (std::filesystem::temp_directory_path() / ecName).string();
 	SetECFile(TRUE, WindowsPathFromHost(ecPath).c_str());
 	cEdBlock b;
 	b.SetInherit(1, 2, Flags(12, 1), ctx);
