@@ -392,6 +392,14 @@ int cStage::Read(cDataFile* fp)
 {
 	const cPaletteContextScope scope(StageContext(*this));
 	if (!cDataRecord::Read(fp)) return 0;
+	// The size decides the allocation of the layers: only sizes the editor can
+	// make, checked before anything else is read or allocated.
+	if (m_nWidth < MIN_WIDTH || m_nWidth > MAX_WIDTH || m_nHeight < MIN_HEIGHT || m_nHeight > MAX_HEIGHT) {
+		WriteReportErr("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH,
+		               MIN_HEIGHT, MAX_HEIGHT);
+		fp->Fail();
+		return 0;
+	}
 	if (!ReadValueVector(m_vRankItem, fp)) return 0;
 	for (cStageParam& p : m_Vanish)
 		if (!p.Read(fp)) return 0;
@@ -405,13 +413,6 @@ int cStage::Read(cDataFile* fp)
 		return 0;
 	}
 
-	// The size decides the allocation of the layers: only sizes the editor can make.
-	if (m_nWidth < MIN_WIDTH || m_nWidth > MAX_WIDTH || m_nHeight < MIN_HEIGHT || m_nHeight > MAX_HEIGHT) {
-		WriteReportErr("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH,
-		               MIN_HEIGHT, MAX_HEIGHT);
-		fp->Fail();
-		return 0;
-	}
 	V<cEdBlock>().swap(m_vBlock);
 	V<cEdChara>().swap(m_vChara);
 	V<cEdItem>().swap(m_vItem);
