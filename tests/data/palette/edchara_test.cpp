@@ -195,6 +195,37 @@ TEST_F(EdCharaTest, UpgradeSteps)
 	}
 }
 
+// Fields a file's version lacks are reset by the upgrade, whatever the record
+// held before it was read.
+TEST_F(EdCharaTest, FieldsMissingFromOlderFilesAreReset)
+{
+	struct Case {
+		int version, defence, initRun, deathRun, bodyArea, sync;
+	} cases[] = {
+		{167, 0, 0, 0, 0, 0},
+		{195, 777, 0, 0, 0, 0},
+		{200, 777, 2, 1, 0, 0},
+		{209, 777, 2, 1, 3, 0},
+		{210, 777, 2, 1, 3, 1},
+	};
+	for (const Case& c : cases) {
+		cFixtureBytes f = SampleCharaBase(c.version);
+		f.I32(37).Zeros(37).I32(0).I32(0);
+		cEdChara r;
+		r.m_nDefence = 5;
+		r.m_cInitEffectRun = 2;
+		r.m_cDeathEffectRun = 2;
+		r.m_cBodyArea = 2;
+		r.m_bScrollSync = 1;
+		ASSERT_TRUE(ReadBytes(r, f, c.version)) << c.version;
+		EXPECT_EQ(r.m_nDefence, c.defence) << c.version;
+		EXPECT_EQ(r.m_cInitEffectRun, c.initRun) << c.version;
+		EXPECT_EQ(r.m_cDeathEffectRun, c.deathRun) << c.version;
+		EXPECT_EQ(r.m_cBodyArea, c.bodyArea) << c.version;
+		EXPECT_EQ(r.m_bScrollSync, c.sync) << c.version;
+	}
+}
+
 cEdFlow FlowWithCommand(int id)
 {
 	cEdFlow f;

@@ -172,6 +172,68 @@ TEST_F(PrjOptionTest, Version125)
 	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_CHARA), FlagVector(37, 1));
 }
 
+// A whole file of version v with default kinds and entries, whose situation-0
+// flag vectors hold ones and the others zeros, of the given lengths.
+cFixtureBytes OptionBytes(int v, int blockLen, int charaLen, int itemLen)
+{
+	cFixtureBytes f;
+	f.Count((v < 130) + (v > 50) + (v >= 70 && v > 50) + (v > 50) + 1 + (v > 141));
+	if (v < 130) f.I32(0);
+	if (v > 50) f.I32(0).I32(0).I32(0);
+	if (v >= 70 && v > 50) f.I32(1).I32(1).I32(1);
+	if (v > 50) f.I32(2).I32(2).I32(2);
+	f.I32(1);
+	if (v > 141) f.I32(0);
+	f.I32(v < 130 ? 4 : 1);
+	for (int i = (v < 130 ? 4 : 1); i > 0; --i) f.Str("");
+	if (v >= 120) f.Append(DefaultBlockBytes(1)).Append(DefaultCharaBytes(1, v)).Append(DefaultItemBytes(1));
+	if (v >= 71 && v <= 129) {
+		const int n = (v > 71) + 4 + (v > 121);
+		for (int i = 0; i < 11; ++i) {
+			f.Count(n);
+			for (int k = 0; k < n; ++k) f.I32(k);
+			f.I32(0);  // no strings
+		}
+	}
+	for (int situation = 0; situation < 3; ++situation) {
+		if (situation == 1 ? v < 70 : v < 50) continue;
+		const int value = situation == 0 ? 1 : 0;
+		f.Append(FlagBytes(blockLen, value)).Append(FlagBytes(charaLen, value)).Append(FlagBytes(itemLen, value));
+	}
+	return f;
+}
+
+// Each version that added an inheritable field inserts its flag into the
+// stored vectors (off for new stage palette entries, on when placing).
+TEST_F(PrjOptionTest, FlagInsertionThresholds)
+{
+	struct Case {
+		int version, blockLen, charaLen, itemLen;
+		std::initializer_list<int> blockZeros, charaZeros, itemZeros;
+	} cases[] = {
+		{80, 10, 30, 12, {5}, {3, 15, 21, 25, 29, 35, 36}, {7}},
+		{87, 10, 32, 12, {5}, {3, 15, 21, 25, 29}, {7}},
+		{91, 10, 33, 13, {10}, {3, 21, 25, 29}, {}},
+		{104, 11, 33, 13, {}, {3, 21, 25, 29}, {}},
+		{167, 11, 34, 13, {}, {21, 25, 29}, {}},
+		{200, 11, 35, 13, {}, {21, 25}, {}},
+		{209, 11, 36, 13, {}, {21}, {}},
+		{210, 11, 37, 13, {}, {}, {}},
+		{DATA_VERSION, 11, 37, 13, {}, {}, {}},
+	};
+	for (const Case& c : cases) {
+		cPrjOption r;
+		ASSERT_TRUE(ReadBytes(r, OptionBytes(c.version, c.blockLen, c.charaLen, c.itemLen), c.version)) << c.version;
+		EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_BLOCK), FlagVector(11, 1, c.blockZeros)) << c.version;
+		EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_CHARA), FlagVector(37, 1, c.charaZeros)) << c.version;
+		EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_ITEM), FlagVector(13, 1, c.itemZeros)) << c.version;
+	}
+	cPrjOption r;
+	ASSERT_TRUE(ReadBytes(r, OptionBytes(87, 10, 32, 12), 87));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_CHARA), FlagVector(37, 0, {3, 15, 21, 25, 29}));
+	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_ITEM), FlagVector(13, 0, {7}));
+}
+
 TEST_F(PrjOptionTest, OldStageHandlingIsStoredFrom142)
 {
 	struct Case {
