@@ -14,8 +14,7 @@
 // Entries read from a file run their inheritance and checks at the end of
 // Read, which only gets the open file; they use the current context:
 // - the program installs its own once at start-up (SetProgramPaletteContext),
-//   pointing at its global common palette, stage, project options and
-//   database;
+//   pointing at its global common palette, stage and project options;
 // - a reader that needs other lists for a while (a stage read into a separate
 //   object on a worker thread, a common palette checking itself) installs a
 //   cPaletteContextScope on its own thread; scopes nest and are undone in
@@ -51,7 +50,8 @@ struct sPaletteContext {
 	const V<cEdChara>* pStageChara = nullptr;
 	const V<cEdItem>* pStageItem = nullptr;
 	// The project's default entries ("パレットデータのデフォルト設定"); null
-	// stands for an entry with its class defaults.
+	// stands for the default entry of a new project (class defaults, graphic
+	// number 1).
 	const cEdBlock* pDefBlock = nullptr;
 	const cEdChara* pDefChara = nullptr;
 	const cEdItem* pDefItem = nullptr;
