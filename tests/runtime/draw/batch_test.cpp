@@ -45,6 +45,8 @@ TEST_P(BatchTest, BatchedDrawingGivesTheSamePixelsAsUnbatched) {
       DDBlt(&BackBufferSD, 10 + i * 3, 10 + (i % 4) * 2, 8, 8, &m_sd[0], (i % 2) * 8, 0, flags);
       DDBltStretch(&BackBufferSD, 20 + i * 2, 30, 16, 12, &m_sd[0], 8, 0, 8, 8, 1);
     }
+    // Opaque copies in a row: each clears its rectangle over the previous ring.
+    for (int i = 0; i < 6; ++i) DDBlt(&BackBufferSD, 40 + i * 3, 40, 8, 8, &m_sd[0], 0, 0, 0);
   };
   Fill(&BackBufferSD, kBlue);
   draw();

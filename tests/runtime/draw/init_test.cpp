@@ -126,6 +126,19 @@ TEST_F(InitTest, DirectDrawFullScreenAndWindow) {
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
 }
 
+TEST_F(InitTest, MessageBoxInAWindowIsAnOrdinaryBoxOwnedByTheGameWindow) {
+  ASSERT_TRUE(Init(1, 32, 1));
+  ScriptMessageBoxAnswers({IDCANCEL});
+  const int before = DDShowCursor(TRUE);
+  DDShowCursor(FALSE);
+  EXPECT_EQ(DDMesBox("text", "caption", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(DDShowCursor(TRUE), before);  // no dialog mode: the cursor count is untouched
+  DDShowCursor(FALSE);
+  const auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, TestWindow());
+}
+
 TEST_F(InitTest, StartUpErrorNames) {
   for (int n : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12}) EXPECT_FALSE(DDInitErrorName(n)) << n;
   for (int n : {0, 8, 9, 13}) EXPECT_TRUE(DDInitErrorName(n)) << n;
