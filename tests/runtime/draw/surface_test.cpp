@@ -116,6 +116,24 @@ TEST_P(SurfaceTest, SurfaceListsAddAndRemove) {
   DDReleaseSurfaceVector(vec);
 }
 
+TEST_P(SurfaceTest, BitmapSizeCheckReadsOnlyTheHeader) {
+  const std::string path = m_tmp.Path("wide.bmp");
+  WriteBmpRGB(path, Image(96, 8, kRed), 24);
+  int bTooLarge = -1;
+  if (M().bD3D) {
+    EXPECT_EQ(DDIsBitmapTooLarge(&bTooLarge, path.c_str(), 64, 64), 1);
+    EXPECT_EQ(bTooLarge, -1);  // Direct3D has no such limit: the flag is left alone
+    return;
+  }
+  EXPECT_EQ(DDIsBitmapTooLarge(&bTooLarge, path.c_str(), 64, 64), 1);
+  EXPECT_EQ(bTooLarge, 1);
+  EXPECT_EQ(DDIsBitmapTooLarge(&bTooLarge, path.c_str(), 96, 8), 1);
+  EXPECT_EQ(bTooLarge, 0);
+  bTooLarge = -1;
+  EXPECT_EQ(DDIsBitmapTooLarge(&bTooLarge, m_tmp.Path("none.bmp").c_str(), 96, 8), 0);
+  EXPECT_EQ(bTooLarge, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, SurfaceTest, testing::Values(kD3D16, kD3D32, kDD8, kDD16, kDD32), ModeName);
 
 class SurfaceD3DTest : public SurfaceTest {};
