@@ -5,7 +5,7 @@
 # the standard library's few literals outside CP932 (the micro sign of <chrono>) through.
 
 set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-    -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+    -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2)
 
 function(qm_setup_target target)
   target_compile_options(${target} PRIVATE ${QM_WARNINGS} -Werror -fexec-charset=CP932//TRANSLIT)

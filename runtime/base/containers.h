@@ -42,21 +42,21 @@ class V : public std::vector<T> {
   }
   // Inserts a copy before element i; an index not inside the vector appends.
   void InsertAt(int i, const T& record) {
-    if (static_cast<unsigned>(i) < this->size()) {
+    if (i >= 0 && i < Size()) {
       this->insert(this->begin() + i, record);
     } else {
       this->push_back(record);
     }
   }
   int EraseAt(int i) {
-    if (static_cast<unsigned>(i) >= this->size()) return 0;
+    if (i < 0 || i >= Size()) return 0;
     this->erase(this->begin() + i);
     return 1;
   }
   // Erases n elements at i one at a time; stops with 0 when i runs past the end.
   int EraseRange(int i, int n) {
     for (int k = 0; k < n; ++k) {
-      if (static_cast<unsigned>(i) >= this->size()) return 0;
+      if (i < 0 || i >= Size()) return 0;
       this->erase(this->begin() + i);
     }
     return 1;
