@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -160,7 +161,10 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKe
 }  // namespace
 
 void DDSetName(char (&field)[DD_NAME_SIZE], const char* text) {
-  std::snprintf(field, sizeof(field), "%s", text ? text : "");
+  // Cut at a character boundary, never between the two bytes of a character.
+  const std::string_view cut = Cp932Truncate(text ? text : "", sizeof(field) - 1);
+  std::memcpy(field, cut.data(), cut.size());
+  field[cut.size()] = '\0';
 }
 
 void DDCreateSide(DDSURFACEDATA* lpSD) {

@@ -1,4 +1,6 @@
 // Surfaces and bitmap surfaces: creation, release, the surface lists, mirroring.
+#include <cstring>
+
 #include "draw_fixture.h"
 #include "platform/core/msgbox.h"
 
@@ -232,6 +234,23 @@ TEST_P(SurfaceDD8Test, BitmapOfAnotherSizeLeavesTheSurfaceFilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SurfaceDD8Test, testing::Values(kDD8), ModeName);
+
+}  // namespace
+}  // namespace drawtest
+
+namespace drawtest {
+namespace {
+
+TEST(SurfaceNameTest, LongNamesAreCutBetweenCharacters) {
+  std::string name;
+  for (int i = 0; i < 150; ++i) name += "あ";  // two bytes each in code page 932
+  char field[DD_NAME_SIZE];
+  DDSetName(field, name.c_str());
+  EXPECT_EQ(std::strlen(field), 258u);
+  DDSetName(field, ("x" + name).c_str());
+  EXPECT_EQ(std::strlen(field), 259u);
+  EXPECT_EQ(std::string(field + 257, 2), std::string("あ"));
+}
 
 }  // namespace
 }  // namespace drawtest
