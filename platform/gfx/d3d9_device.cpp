@@ -483,7 +483,8 @@ class Device final : public IDirect3DDevice9, public LossListener {
   }
   void ResetStates();
   RasterState CurrentRasterState() const;
-  HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const Vertex* verts, size_t nVerts, const std::uint32_t* idx);
+  HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const std::uint8_t* verts, size_t nVerts,
+                       const std::uint32_t* idx);
   const Buffer* BoundTexture() const;
 
   Direct3DImpl* m_d3d;
@@ -704,7 +705,7 @@ HRESULT Device::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags, D3DCOLOR 
   return D3D_OK;
 }
 
-HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const Vertex* verts, size_t nVerts,
+HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const std::uint8_t* verts, size_t nVerts,
                              const std::uint32_t* idx) {
   if (m_fvf != (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1)) return D3DERR_INVALIDCALL;
   if (!m_target) return D3DERR_INVALIDCALL;
@@ -716,13 +717,15 @@ HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const Vertex* ve
     default: return D3DERR_INVALIDCALL;
   }
   if (count == 0) return D3D_OK;
-  auto vert = [&](size_t i) -> const Vertex* {
-    size_t k = idx ? idx[i] : i;
-    return k < nVerts ? &verts[k] : nullptr;
-  };
+  // Every vertex the call names must lie inside the buffer.
   for (size_t i = 0; i < need; ++i)
-    if (!vert(i)) return D3DERR_INVALIDCALL;
+    if ((idx ? size_t{idx[i]} : i) >= nVerts) return D3DERR_INVALIDCALL;
   if (m_lost.load()) return D3D_OK;
+  auto vert = [&](size_t i) {
+    Vertex v;
+    std::memcpy(&v, verts + (idx ? size_t{idx[i]} : i) * sizeof(Vertex), sizeof(Vertex));
+    return v;
+  };
   const RasterState rs = CurrentRasterState();
   const Buffer* tex = BoundTexture();
   Buffer texCopy;
@@ -734,18 +737,18 @@ HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const Vertex* ve
   const RECT clip{static_cast<LONG>(m_viewport.X), static_cast<LONG>(m_viewport.Y),
                   static_cast<LONG>(m_viewport.X + m_viewport.Width), static_cast<LONG>(m_viewport.Y + m_viewport.Height)};
   const DWORD cull = m_rs[D3DRS_CULLMODE];
-  auto culled = [&](const Vertex* a, const Vertex* b, const Vertex* c) {
+  auto culled = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     if (cull != D3DCULL_CW && cull != D3DCULL_CCW) return false;
-    double cross = (double{b->x} - a->x) * (double{c->y} - a->y) - (double{b->y} - a->y) * (double{c->x} - a->x);
+    double cross = (double{b.x} - a.x) * (double{c.y} - a.y) - (double{b.y} - a.y) * (double{c.x} - a.x);
     return cull == D3DCULL_CCW ? cross < 0 : cross > 0;
   };
   if (type == D3DPT_TRIANGLESTRIP && count == 2) {
-    Vertex q[4] = {*vert(0), *vert(1), *vert(2), *vert(3)};
-    if (!culled(&q[0], &q[1], &q[2])) DrawQuad(target, clip, tex, rs, q);
+    Vertex q[4] = {vert(0), vert(1), vert(2), vert(3)};
+    if (!culled(q[0], q[1], q[2])) DrawQuad(target, clip, tex, rs, q);
     return D3D_OK;
   }
   for (UINT t = 0; t < count; ++t) {
-    const Vertex *a, *b, *c;
+    Vertex a, b, c;
     if (type == D3DPT_TRIANGLELIST) {
       a = vert(3 * size_t{t});
       b = vert(3 * size_t{t} + 1);
@@ -760,7 +763,7 @@ HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const Vertex* ve
       b = vert(t + 1);
       c = vert(t + 2);
     }
-    if (!culled(a, b, c)) DrawTriangle(target, clip, tex, rs, *a, *b, *c);
+    if (!culled(a, b, c)) DrawTriangle(target, clip, tex, rs, a, b, c);
   }
   return D3D_OK;
 }
@@ -771,11 +774,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) {
   if (m_streamOffset > bytes) return D3DERR_INVALIDCALL;
   const size_t total = (bytes - m_streamOffset) / sizeof(Vertex);
   if (start > total) return D3DERR_INVALIDCALL;
-  std::vector<Vertex> v(total - start);
-  if (!v.empty())
-    std::memcpy(v.data(), m_stream->data.data() + m_streamOffset + size_t{start} * sizeof(Vertex),
-                v.size() * sizeof(Vertex));
-  return DrawVertices(type, count, v.data(), v.size(), nullptr);
+  return DrawVertices(type, count, m_stream->data.data() + m_streamOffset + size_t{start} * sizeof(Vertex),
+                      total - start, nullptr);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UINT, UINT startIndex, UINT count) {
@@ -783,31 +783,33 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UINT
   const size_t bytes = m_stream->data.size();
   if (m_streamOffset > bytes) return D3DERR_INVALIDCALL;
   const size_t total = (bytes - m_streamOffset) / sizeof(Vertex);
-  std::vector<Vertex> v(total);
-  if (total) std::memcpy(v.data(), m_stream->data.data() + m_streamOffset, total * sizeof(Vertex));
-  size_t need = type == D3DPT_TRIANGLELIST ? size_t{count} * 3 : size_t{count} + 2;
+  const size_t need = type == D3DPT_TRIANGLELIST ? size_t{count} * 3 : size_t{count} + 2;
   const bool wide = m_indices->desc.Format == D3DFMT_INDEX32;
   const size_t isz = wide ? 4 : 2;
   const size_t nIdx = m_indices->data.size() / isz;
   if (startIndex > nIdx || need > nIdx - startIndex) return D3DERR_INVALIDCALL;
-  std::vector<std::uint32_t> idx(need);
+  std::uint32_t small[8];
+  std::vector<std::uint32_t> large;
+  std::uint32_t* idx = small;
+  if (need > 8) {
+    large.resize(need);
+    idx = large.data();
+  }
   for (size_t i = 0; i < need; ++i) {
     std::uint32_t k = 0;
     std::memcpy(&k, m_indices->data.data() + (startIndex + i) * isz, isz);
     std::int64_t vi = std::int64_t{k} + base;
     idx[i] = (vi < 0 || vi >= static_cast<std::int64_t>(total)) ? 0xFFFFFFFFu : static_cast<std::uint32_t>(vi);
   }
-  return DrawVertices(type, count, v.data(), v.size(), idx.data());
+  return DrawVertices(type, count, m_stream->data.data() + m_streamOffset, total, idx);
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) {
   if (!data || stride != sizeof(Vertex)) return D3DERR_INVALIDCALL;
-  size_t need = type == D3DPT_TRIANGLELIST ? size_t{count} * 3 : size_t{count} + 2;
-  std::vector<Vertex> v(need);
-  std::memcpy(v.data(), data, need * sizeof(Vertex));
+  const size_t need = type == D3DPT_TRIANGLELIST ? size_t{count} * 3 : size_t{count} + 2;
   // As in Direct3D, the stream source is unset afterwards.
   SetStreamSource(0, nullptr, 0, 0);
-  return DrawVertices(type, count, v.data(), v.size(), nullptr);
+  return DrawVertices(type, count, static_cast<const std::uint8_t*>(data), need, nullptr);
 }
 
 HRESULT Direct3DImpl::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND, DWORD BehaviorFlags,

@@ -135,6 +135,33 @@ void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int
   }
 }
 
+namespace {
+
+struct Table16 {
+  std::vector<std::uint32_t> v;
+  Table16(Fmt fmt, std::uint32_t orMask) : v(65536) {
+    for (std::uint32_t p = 0; p < 65536; ++p) v[p] = ToARGB(fmt, p) | orMask;
+  }
+};
+
+// Every 16-bit pixel of a format widened to 0xFFRRGGBB (for showing), built once.
+const std::uint32_t* Wide16(Fmt f) {
+  static const Table16 t565(Fmt::R5G6B5, 0xFF000000u), t1555(Fmt::A1R5G5B5, 0xFF000000u);
+  return (f == Fmt::R5G6B5 ? t565 : t1555).v.data();
+}
+
+}  // namespace
+
+// Every 16-bit pixel of a format as 0xAARRGGBB, built once per format.
+const std::uint32_t* Argb16(Fmt f) {
+  static const Table16 t565(Fmt::R5G6B5, 0), t1555(Fmt::A1R5G5B5, 0), t555(Fmt::X1R5G5B5, 0);
+  return f == Fmt::R5G6B5 ? t565.v.data() : f == Fmt::A1R5G5B5 ? t1555.v.data() : t555.v.data();
+}
+
+namespace {
+
+}  // namespace
+
 void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
                 std::vector<std::uint32_t>& out) {
   out.assign(static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0)), 0xFF000000u);
@@ -145,6 +172,31 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
       lut[i] = palette ? (0xFF000000u | (std::uint32_t{palette[i].peRed} << 16) |
                           (std::uint32_t{palette[i].peGreen} << 8) | palette[i].peBlue)
                        : 0xFF000000u | (static_cast<std::uint32_t>(i) * 0x010101u);
+  }
+  if (sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height) {
+    // Same size, inside the buffer: whole rows at a time.
+    for (int j = 0; j < dh; ++j) {
+      const std::uint8_t* row = src.Row(sy + j);
+      std::uint32_t* o = out.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
+      switch (src.fmt) {
+        case Fmt::P8:
+          for (int i = 0; i < dw; ++i) o[i] = lut[row[sx + i]];
+          break;
+        case Fmt::X8R8G8B8:
+        case Fmt::A8R8G8B8: {
+          const auto* p = reinterpret_cast<const std::uint32_t*>(row) + sx;
+          for (int i = 0; i < dw; ++i) o[i] = p[i] | 0xFF000000u;
+          break;
+        }
+        default: {
+          const auto* p = reinterpret_cast<const std::uint16_t*>(row) + sx;
+          const std::uint32_t* wide = Wide16(src.fmt);
+          for (int i = 0; i < dw; ++i) o[i] = wide[p[i]];
+          break;
+        }
+      }
+    }
+    return;
   }
   for (int j = 0; j < dh; ++j) {
     int y = sy + static_cast<int>((std::int64_t{j} * sh) / dh);
@@ -193,6 +245,7 @@ struct Shader {
   Combine combine = Combine::General;
   std::uint32_t m[4] = {255, 255, 255, 255};  // linear: out = tex * m / 255 + c (B, G, R, A)
   std::uint32_t c[4] = {0, 0, 0, 0};
+  const std::uint8_t (*lut)[256] = nullptr;  // linear: the result of each channel value
   Blend blend = Blend::Overwrite;
   const RasterState* rs = nullptr;
   bool constDiffuse = true;
@@ -299,8 +352,26 @@ void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::ui
     if (ok) {
       sh.combine = Combine::Linear;
       if (sh.m[0] == 255 && sh.m[1] == 255 && sh.m[2] == 255 && sh.m[3] == 255 && !sh.c[0] && !sh.c[1] && !sh.c[2] &&
-          !sh.c[3])
+          !sh.c[3]) {
         sh.combine = Combine::Identity;
+      } else {
+        // The tables of the last stage setting are kept: runs of equal draws reuse them.
+        struct Cache {
+          std::uint32_t m[4] = {0, 0, 0, 0}, c[4] = {0, 0, 0, 0};
+          bool valid = false;
+          std::uint8_t lut[4][256];
+        };
+        thread_local Cache cache;
+        if (!cache.valid || std::memcmp(cache.m, sh.m, sizeof(sh.m)) || std::memcmp(cache.c, sh.c, sizeof(sh.c))) {
+          for (int ch = 0; ch < 4; ++ch)
+            for (std::uint32_t v = 0; v < 256; ++v)
+              cache.lut[ch][v] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, Div255(v * sh.m[ch]) + sh.c[ch]));
+          std::memcpy(cache.m, sh.m, sizeof(sh.m));
+          std::memcpy(cache.c, sh.c, sizeof(sh.c));
+          cache.valid = true;
+        }
+        sh.lut = cache.lut;
+      }
     }
   }
   if (!rs.alphaBlend)
@@ -314,10 +385,8 @@ void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::ui
 }
 
 inline std::uint32_t ApplyLinear(const Shader& sh, std::uint32_t tex) {
-  std::uint32_t out = 0;
-  for (int i = 0; i < 4; ++i)
-    out |= std::min<std::uint32_t>(255, Div255(Chan(tex, i) * sh.m[i]) + sh.c[i]) << (8 * i);
-  return out;
+  return std::uint32_t{sh.lut[0][tex & 0xFF]} | std::uint32_t{sh.lut[1][(tex >> 8) & 0xFF]} << 8 |
+         std::uint32_t{sh.lut[2][(tex >> 16) & 0xFF]} << 16 | std::uint32_t{sh.lut[3][tex >> 24]} << 24;
 }
 
 bool AlphaPasses(const RasterState& rs, std::uint32_t a) {
@@ -361,11 +430,15 @@ std::uint32_t BlendGeneral(const RasterState& rs, std::uint32_t s, std::uint32_t
   return out;
 }
 
+// s * a + d * (255 - a), rounded, for all four channels at once: two channels per
+// 32-bit word, each lane wide enough for 255 * 255 plus the rounding.
 inline std::uint32_t MixSrcAlpha(std::uint32_t s, std::uint32_t d, std::uint32_t a) {
   const std::uint32_t ia = 255 - a;
-  std::uint32_t out = 0;
-  for (int ch = 0; ch < 4; ++ch) out |= Div255(Chan(s, ch) * a + Chan(d, ch) * ia) << (8 * ch);
-  return out;
+  std::uint32_t rb = (s & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * ia + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  std::uint32_t ag = ((s >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
 }
 
 template <Fmt F>
@@ -385,13 +458,13 @@ struct Px<Fmt::X8R8G8B8> {
 template <>
 struct Px<Fmt::R5G6B5> {
   using T = std::uint16_t;
-  static std::uint32_t Load(T v) { return ToARGB(Fmt::R5G6B5, v); }
+  static std::uint32_t Load(T v) { return Argb16(Fmt::R5G6B5)[v]; }
   static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::R5G6B5, c)); }
 };
 template <>
 struct Px<Fmt::A1R5G5B5> {
   using T = std::uint16_t;
-  static std::uint32_t Load(T v) { return ToARGB(Fmt::A1R5G5B5, v); }
+  static std::uint32_t Load(T v) { return Argb16(Fmt::A1R5G5B5)[v]; }
   static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::A1R5G5B5, c)); }
 };
 template <>
@@ -431,7 +504,7 @@ inline std::uint32_t FetchTexel(const Buffer& t, int x, int y) {
     case Fmt::A8R8G8B8: return reinterpret_cast<const std::uint32_t*>(row)[x];
     case Fmt::X8R8G8B8: return reinterpret_cast<const std::uint32_t*>(row)[x] | 0xFF000000u;
     case Fmt::P8: return 0xFF000000u | row[x] * 0x010101u;
-    default: return ToARGB(t.fmt, reinterpret_cast<const std::uint16_t*>(row)[x]);
+    default: return Argb16(t.fmt)[reinterpret_cast<const std::uint16_t*>(row)[x]];
   }
 }
 
@@ -452,13 +525,32 @@ inline int Address(std::int64_t i, int size, DWORD mode) {
   }
 }
 
-inline std::int64_t SnapFloor(double t) { return static_cast<std::int64_t>(std::floor(t + kTexelSnap)); }
+inline std::int64_t SnapFloor(double t) {
+  t += kTexelSnap;
+  auto i = static_cast<std::int64_t>(t);
+  return (static_cast<double>(i) > t) ? i - 1 : i;
+}
+
+template <Fmt D, class Fetch>
+inline void LinearRow(typename Px<D>::T* d, int n, const int* c, const std::uint8_t (*lut)[256], Fetch fetch) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t t = fetch(c[i]);
+    const std::uint32_t a = lut[3][t >> 24];
+    if (a == 0) continue;
+    const std::uint32_t col = std::uint32_t{lut[0][t & 0xFF]} | std::uint32_t{lut[1][(t >> 8) & 0xFF]} << 8 |
+                              std::uint32_t{lut[2][(t >> 16) & 0xFF]} << 16 | a << 24;
+    d[i] = Px<D>::Store(a == 255 ? col : MixSrcAlpha(col, Px<D>::Load(d[i]), a));
+  }
+}
 
 template <Fmt D>
 void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
               const std::vector<int>& rows, std::uint32_t diffuse) {
   using T = typename Px<D>::T;
   const Buffer* tex = sh.tex;
+  // Same-size copies read texels side by side; the column table is then not needed.
+  bool contiguous = !cols.empty();
+  for (size_t i = 1; contiguous && i < cols.size(); ++i) contiguous = cols[i] == cols[i - 1] + 1;
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
@@ -473,6 +565,18 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
         !sh.rs->alphaTest) {
       // The common sprite case: opaque texels copy, transparent ones leave the target.
       const std::uint32_t* ts = reinterpret_cast<const std::uint32_t*>(trow);
+      if (contiguous) {
+        ts += c[0];
+        for (int i = 0; i < n; ++i) {
+          const std::uint32_t t = ts[i];
+          const std::uint32_t a = t >> 24;
+          if (a == 255)
+            d[i] = Px<D>::Store(t);
+          else if (a != 0)
+            d[i] = Px<D>::Store(MixSrcAlpha(t, Px<D>::Load(d[i]), a));
+        }
+        continue;
+      }
       for (int i = 0; i < n; ++i) {
         std::uint32_t t = ts[c[i]];
         std::uint32_t a = t >> 24;
@@ -491,9 +595,22 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
         if (!(t & 0x8000)) continue;
         if constexpr (D == Fmt::A1R5G5B5 || D == Fmt::X1R5G5B5)
           d[i] = static_cast<T>(t | 0x8000);
+        else if constexpr (D == Fmt::R5G6B5)
+          d[i] = static_cast<T>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
         else
           d[i] = Px<D>::Store(ToARGB(Fmt::A1R5G5B5, t));
       }
+      continue;
+    }
+    if (sh.combine == Combine::Linear && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
+      // Tinted or faded sprites: the stage through its tables, then the blend.
+      if (tex->fmt == Fmt::A8R8G8B8)
+        LinearRow<D>(d, n, c, sh.lut, [ts = reinterpret_cast<const std::uint32_t*>(trow)](int x) { return ts[x]; });
+      else if (tex->fmt == Fmt::A1R5G5B5 || tex->fmt == Fmt::R5G6B5 || tex->fmt == Fmt::X1R5G5B5)
+        LinearRow<D>(d, n, c, sh.lut,
+                     [ts = reinterpret_cast<const std::uint16_t*>(trow), w = Argb16(tex->fmt)](int x) { return w[ts[x]]; });
+      else
+        LinearRow<D>(d, n, c, sh.lut, [tex, ty](int x) { return FetchTexel(*tex, x, ty); });
       continue;
     }
     for (int i = 0; i < n; ++i) Shade<D>(sh, d + i, FetchTexel(*tex, c[i], ty), diffuse);

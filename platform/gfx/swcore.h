@@ -55,6 +55,9 @@ constexpr std::uint32_t FromARGB(Fmt f, std::uint32_t c) {
   return c;
 }
 
+// Every 16-bit pixel of a 16-bit format as 0xAARRGGBB (a table built once per format).
+const std::uint32_t* Argb16(Fmt f);
+
 // A pixel buffer, rows top to bottom, each row `pitch` bytes (a multiple of 4).
 struct Buffer {
   int width = 0;
