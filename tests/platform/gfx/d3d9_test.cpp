@@ -222,6 +222,33 @@ TEST_F(D3DTest, AlphaTransparencyAndBlendStates) {
   }
 }
 
+TEST_F(D3DTest, BlendingRoundsEveryAlphaLikeTheFormula) {
+  Create(D3DFMT_X8R8G8B8, 256, 2);
+  // Texel i: alpha i, colour (255 - i, i, i / 2); row 1 also halves the alpha by the vertex colour.
+  IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 256, 1, [](int x, int) -> std::uint32_t {
+    const std::uint32_t i = static_cast<std::uint32_t>(x);
+    return i << 24 | (255 - i) << 16 | i << 8 | i / 2;
+  });
+  const std::uint32_t dst[3] = {0x10, 0x80, 0xF0};  // red, green, blue of the target
+  ClearTo(0xFF1080F0);
+  Quad(tex, 0, 0, 256, 1, 0, 0, 256, 1);
+  m_dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  Quad(tex, 0, 1, 256, 1, 0, 0, 256, 1, 0x80FFFFFF);
+  auto mix = [](std::uint32_t s, std::uint32_t d, std::uint32_t a) {
+    return static_cast<std::uint32_t>(std::lround((s * a + d * (255 - a)) / 255.0));
+  };
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    const std::uint32_t src[3] = {255 - i, i, i / 2};
+    for (int row = 0; row < 2; ++row) {
+      const std::uint32_t a = row == 0 ? i : static_cast<std::uint32_t>(std::lround(i * 128 / 255.0));
+      std::uint32_t want = 0xFF000000u;
+      for (int ch = 0; ch < 3; ++ch) want |= mix(src[ch], dst[ch], a) << (16 - 8 * ch);
+      ASSERT_EQ(Pixel(static_cast<int>(i), row), want) << "alpha " << i << ", row " << row;
+    }
+  }
+  tex->Release();
+}
+
 TEST_F(D3DTest, FactorFillsAndTheSilhouetteBlend) {
   Create(D3DFMT_X8R8G8B8);
   // A fill: colour and alpha from the texture factor; alpha 0 leaves the target alone.
