@@ -289,25 +289,32 @@ TEST_F(D3DTest, SixteenBitTexturesOnSixteenBitTargets) {
 TEST_F(D3DTest, RotatedQuadCoversEachPixelOnce) {
   Create(D3DFMT_X8R8G8B8, 64, 64);
   IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 16, 16, [](int, int) { return 0x80FFFFFFu; });
-  ClearTo(0xFF000000);
-  // A 16x16 square rotated by 30 degrees about (32, 32), as the rotated blit writes it.
-  const float c = std::cos(0.5235988f), s = std::sin(0.5235988f);
-  auto corner = [&](float X, float Y, float u, float v) {
-    return Vtx{32 - 0.5f + X * c - Y * s, 32 - 0.5f + X * s + Y * c, 0, 1, 0xFFFFFFFF, u, v};
+  // A 16x16 square about (32, 32) as the rotated blit writes it. At 90 degrees the
+  // shared diagonal of the two triangles runs exactly through pixel centres.
+  struct Case {
+    float c, s;
   };
-  Vtx v[4] = {corner(-8, -8, 0, 0), corner(-8, 8, 0, 1), corner(8, -8, 1, 0), corner(8, 8, 1, 1)};
-  Draw(tex, v);
-  int covered = 0;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) {
-      std::uint32_t p = Pixel(x, y);
-      if (p == 0xFF000000u) continue;
-      ASSERT_EQ(p, 0xFF808080u) << "pixel " << x << "," << y << " blended twice";
-      ++covered;
-    }
-  EXPECT_NEAR(covered, 256, 12);
-  EXPECT_EQ(Pixel(32, 32), 0xFF808080u);
-  EXPECT_EQ(Pixel(32, 20), 0xFF000000u) << "outside the rotated square";
+  const Case cases[] = {{std::cos(0.5235988f), std::sin(0.5235988f)}, {0.0f, 1.0f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "sin " << k.s);
+    ClearTo(0xFF000000);
+    auto corner = [&](float X, float Y, float u, float v) {
+      return Vtx{32 - 0.5f + X * k.c - Y * k.s, 32 - 0.5f + X * k.s + Y * k.c, 0, 1, 0xFFFFFFFF, u, v};
+    };
+    Vtx v[4] = {corner(-8, -8, 0, 0), corner(-8, 8, 0, 1), corner(8, -8, 1, 0), corner(8, 8, 1, 1)};
+    Draw(tex, v);
+    int covered = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        std::uint32_t p = Pixel(x, y);
+        if (p == 0xFF000000u) continue;
+        ASSERT_EQ(p, 0xFF808080u) << "pixel " << x << "," << y << " blended twice";
+        ++covered;
+      }
+    EXPECT_NEAR(covered, 256, 12);
+    EXPECT_EQ(Pixel(32, 32), 0xFF808080u);
+    EXPECT_EQ(Pixel(32, 20), 0xFF000000u) << "outside the square";
+  }
   tex->Release();
 }
 
