@@ -171,8 +171,7 @@ void DrawTest::Fill(DDSURFACEDATA* lpSD, DWORD rgb) {
     DDFillSurface(lpSD, static_cast<DWORD>(PalNumOf(rgb)));
 }
 
-void DrawTest::LoadSprite(DDSURFACEDATA* lpSD, const Image& img, const char* name, int bColorKey, int nMemType,
-                          int nMirrorW, int nMirrorH) {
+std::string DrawTest::WriteSprite(const Image& img, const char* name) {
   const std::string path = m_tmp.Path(name);
   if (M().nBpp == 8) {
     std::vector<BYTE> px;
@@ -183,6 +182,12 @@ void DrawTest::LoadSprite(DDSURFACEDATA* lpSD, const Image& img, const char* nam
   } else {
     WriteBmpRGB(path, img, 24);
   }
+  return path;
+}
+
+void DrawTest::LoadSprite(DDSURFACEDATA* lpSD, const Image& img, const char* name, int bColorKey, int nMemType,
+                          int nMirrorW, int nMirrorH) {
+  const std::string path = WriteSprite(img, name);
   ASSERT_EQ(0, DDCreateSurfaceFromFile(lpSD, path.c_str(), bColorKey, M().nBpp, 0, nMemType, nullptr, 0, nMirrorW,
                                        nMirrorH, 0));
 }

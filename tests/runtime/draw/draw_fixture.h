@@ -97,6 +97,9 @@ class DrawTest : public testing::TestWithParam<Mode> {
   void Fill(DDSURFACEDATA* lpSD, DWORD rgb);
   // The palette number of a colour in the test palette (it holds the pure colours).
   static int PalNumOf(DWORD rgb);
+  // Writes an image as a bitmap of the mode (8-bit palette numbers at 8 bits, else 24-bit);
+  // returns its path.
+  std::string WriteSprite(const Image& img, const char* name);
   // Loads a 24-bit bitmap into a fresh colour-keyed surface.
   void LoadSprite(DDSURFACEDATA* lpSD, const Image& img, const char* name, int bColorKey = 1, int nMemType = 0,
                   int nMirrorW = 0, int nMirrorH = 0);

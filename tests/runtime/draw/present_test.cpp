@@ -112,9 +112,7 @@ TEST_P(PresentTest, DirectDrawRestoresLostSurfacesOfTheTable) {
     EXPECT_TRUE(DDRestore());  // a no-op under Direct3D
     return;
   }
-  if (M().nBpp == 8) GTEST_SKIP() << "the sprite below is a true-colour bitmap";
-  const std::string file = m_tmp.Path("keep.bmp");
-  WriteBmpRGB(file, Image(8, 8, kRed), 24);
+  const std::string file = WriteSprite(Image(8, 8, kRed), "keep.bmp");
   DDSURFACEINFO info[2]{};
   std::snprintf(info[0].szFileName, sizeof(info[0].szFileName), "%s", "E");
   info[0].nWidth = info[0].nHeight = 8;
