@@ -26,11 +26,14 @@ cGlobalData::cGlobalData() {
   ctx.pStageItem = &m_Stage.m_vItemPalette;
   SetProgramPaletteContext(m_PrjOption.Context(ctx));
   SetFlowDatabase(&m_FlowDatabase);
+  SetSystemDataDatabase(&m_Database);
   SetStagePaletteDefaultProvider(&ProjectStagePaletteDefault);
+  SetDefaultGValInfo(m_GValInfo);
 }
 
 cGlobalData::~cGlobalData() {
   SetStagePaletteDefaultProvider(nullptr);
+  SetSystemDataDatabase(nullptr);
   SetFlowDatabase(nullptr);
   SetProgramPaletteContext(sPaletteContext());
 }

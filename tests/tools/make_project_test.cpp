@@ -33,6 +33,7 @@ TEST(ProjectMaker, NewProjectLoadsAndSavesTheSameBytes) {
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
   }
   auto made = Snapshot("data");
+  EXPECT_EQ(4u + 4u + 256u * 12u, made["data/GValInfo.dat"].size());  // 256 unnamed common variables
 
   cStr failed;
   ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
