@@ -72,9 +72,16 @@ TEST_P(PresentD3DTest, VirtualBackBufferTakesTheFrameAndHandsItBack) {
   Fill(&BackBufferSD, kRed);  // lands in the virtual back buffer
   EXPECT_EQ(realBack(5, 5), blue);
   EXPECT_EQ(Pixel(&BackBufferSD, 5, 5), kRed);  // reads are redirected as well
+  // Presenting copies the virtual back buffer to the real one.
+  EXPECT_EQ(DDPresent(0, 0, nullptr), 1);
+  const DWORD red = realBack(5, 5);
+  EXPECT_NE(red, blue);
+  Fill(&BackBufferSD, kGreen);
+  EXPECT_EQ(realBack(5, 5), red);
+  // Switching it off hands the frame it holds to the back buffer.
   D3DUseVirBackBuffer(0);
-  EXPECT_NE(realBack(5, 5), blue);
-  EXPECT_EQ(Pixel(&BackBufferSD, 5, 5), kRed);
+  EXPECT_NE(realBack(5, 5), red);
+  EXPECT_EQ(Pixel(&BackBufferSD, 5, 5), kGreen);
 }
 
 TEST_P(PresentD3DTest, PresentWaitsOnThePacerUnlessVSync) {

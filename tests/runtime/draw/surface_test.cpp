@@ -200,6 +200,10 @@ TEST_P(SurfaceD3DTest, UnsupportedMemoryTypeOfABitmapBecomesAVideoTexture) {
   LoadSprite(&m_sd[0], Image(4, 4, kRed), "t2.bmp", 0, DTMEMORYTYPE_VIDEO_NORT);
   EXPECT_EQ(m_sd[0].lpDT->nMemoryType, DTMEMORYTYPE_VIDEO_RT);
   EXPECT_STREQ(m_sd[0].szSurfaceType, "OffScreenFromFile");
+  ASSERT_TRUE(DDCreateSurface(&m_sd[1], 8, 8, 0, 0, DTMEMORYTYPE_VIDEO_NORT, nullptr, 0));
+  EXPECT_EQ(m_sd[1].lpDT->nMemoryType, DTMEMORYTYPE_VIDEO_RT);
+  EXPECT_EQ(m_sd[1].lpDT->bRenderTarget, 1);
+  EXPECT_STREQ(m_sd[1].szFileName, "E");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SurfaceD3DTest, testing::Values(kD3D16, kD3D32), ModeName);
