@@ -1,25 +1,27 @@
 #include "data/database/database.h"
 
+#include "data/paths/paths.h"
 #include "runtime/base/helpers.h"
 
 namespace {
 
 struct DatabaseFile {
-	const char* path;
-	const char* defaultPath;
+	const cStr* path;
+	const cStr* defaultPath;
 };
 
+// The ten files in the order of the lists, from the project's path table.
 const DatabaseFile kDatabaseFiles[DBFILE_COUNT] = {
-	{"data\\database\\AnimeSet.dat", "default\\database\\AnimeSet.dat"},
-	{"data\\database\\Anime.dat", "default\\database\\Anime.dat"},
-	{"data\\database\\Bmp_CharaExc.dat", "default\\database\\Bmp_CharaExc.dat"},
-	{"data\\database\\SwordType.dat", "default\\database\\SwordType.dat"},
-	{"data\\database\\Effect.dat", "default\\database\\Effect.dat"},
-	{"data\\database\\CharaEffect.dat", "default\\database\\CharaEffect.dat"},
-	{"data\\database\\ScrEffect.dat", "default\\database\\ScrEffect.dat"},
-	{"data\\database\\Picture.dat", "default\\database\\Picture.dat"},
-	{"data\\database\\Sound.dat", "default\\database\\Sound.dat"},
-	{"data\\database\\Bgm.dat", "default\\database\\Bgm.dat"},
+	{&g_strAnimeSetFile, &g_strAnimeSetDefault},
+	{&g_strAnimeFile, &g_strAnimeDefault},
+	{&g_strBmpCharaExcFile, &g_strBmpCharaExcDefault},
+	{&g_strSwordTypeFile, &g_strSwordTypeDefault},
+	{&g_strEffectFile, &g_strEffectDefault},
+	{&g_strCharaEffectFile, &g_strCharaEffectDefault},
+	{&g_strScrEffectFile, &g_strScrEffectDefault},
+	{&g_strPictureFile, &g_strPictureDefault},
+	{&g_strSoundFile, &g_strSoundDefault},
+	{&g_strBgmFile, &g_strBgmDefault},
 };
 
 // Entry 0 of an effect list is the "none" entry, kind 0.
@@ -37,12 +39,12 @@ void NormalizeEffectList(V<T>& list)
 
 const char* GetDatabaseFilePath(int file)
 {
-	return (file >= 0 && file < DBFILE_COUNT) ? kDatabaseFiles[file].path : nullptr;
+	return (file >= 0 && file < DBFILE_COUNT) ? kDatabaseFiles[file].path->c_str() : nullptr;
 }
 
 const char* GetDatabaseDefaultPath(int file)
 {
-	return (file >= 0 && file < DBFILE_COUNT) ? kDatabaseFiles[file].defaultPath : nullptr;
+	return (file >= 0 && file < DBFILE_COUNT) ? kDatabaseFiles[file].defaultPath->c_str() : nullptr;
 }
 
 // The shown text belongs to the editor; the editor application may replace this
@@ -122,7 +124,7 @@ int cDatabase::LoadFiles(bool bRemoveCR, cStr* pFailedPath)
 {
 	int result = 1;
 	ForEachList([&](auto& list, int file) {
-		const char* path = kDatabaseFiles[file].path;
+		const char* path = kDatabaseFiles[file].path->c_str();
 		// LoadRecordFile reads into a copy and keeps the list unchanged on failure.
 		if (!LoadRecordFile(list, path)) {
 			if (pFailedPath) pFailedPath->Set(path);
@@ -153,7 +155,7 @@ int cDatabase::Save()
 	Normalize();
 	int result = 1;
 	ForEachList([&](auto& list, int file) {
-		if (!SaveRecordFile(list, kDatabaseFiles[file].path)) result = 0;
+		if (!SaveRecordFile(list, kDatabaseFiles[file].path->c_str())) result = 0;
 		return true;  // the later files are still written
 	});
 	return result;

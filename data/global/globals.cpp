@@ -1,6 +1,6 @@
 #include "data/global/globals.h"
 
-#include "data/global/paths.h"
+#include "data/paths/paths.h"
 #include "data/stage/stage_context.h"
 #include "data/system/gvalinfo.h"
 

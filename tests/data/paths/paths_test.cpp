@@ -1,5 +1,5 @@
 // The path table and the creation of a project's data from its default folder.
-#include "data/global/paths.h"
+#include "data/paths/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "data/global/paths.h"
+#include "data/paths/paths.h"
 
 #include <string>
 
