@@ -6,7 +6,7 @@
 #include <map>
 
 #include "data/global/globals.h"
-#include "data/global/paths.h"
+#include "data/paths/paths.h"
 #include "platform/core/msgbox.h"
 #include "support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 #include "tools/make_project/project_maker.h"
 
 #include "data/global/globals.h"
-#include "data/global/paths.h"
+#include "data/paths/paths.h"
 #include "platform/core/files.h"
 #include "runtime/base/helpers.h"
 
