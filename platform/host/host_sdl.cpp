@@ -114,8 +114,17 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   win->fullscreen = fullscreen;
   win->vsync = vsync;
   Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  win->window = SDL_CreateWindow(titleUtf8 ? titleUtf8 : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                 height, flags);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
+  SDL_Rect bounds;
+  if (fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) {
+    // Made at the display's size, so the window covers it even where no window
+    // manager carries out the full-screen request.
+    x = bounds.x;
+    y = bounds.y;
+    w = bounds.w;
+    h = bounds.h;
+  }
+  win->window = SDL_CreateWindow(titleUtf8 ? titleUtf8 : "", x, y, w, h, flags);
   if (!win->window) {
     delete win;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
