@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/database/anime_records.h"
-#include "data/database/record_io.h"
+#include "data/record_io.h"
 
 namespace {
 

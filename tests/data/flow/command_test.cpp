@@ -15,7 +15,7 @@ cFixtureBytes NewMoveBytes()
 {
 	cEdMove m;
 	cFixtureBytes b;
-	const std::vector<uint8_t> bytes = WriteBytes(m);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(m);
 	return b.Bytes(bytes.data(), bytes.size());
 }
 
@@ -23,7 +23,7 @@ cFixtureBytes NewShotBytes()
 {
 	cEdShot s;
 	cFixtureBytes b;
-	const std::vector<uint8_t> bytes = WriteBytes(s);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(s);
 	return b.Bytes(bytes.data(), bytes.size());
 }
 
@@ -32,12 +32,12 @@ TEST(Command, NewCommandWritesRecordThenFourZeroWords)
 	cFlowEnv env;
 	cEdCommand c;
 	EXPECT_EQ(c.m_bSoundOnScreenOnly, 1);
-	EXPECT_EQ(WriteBytes(c), CommandBytes(CmdF{}, {}).Data());
+	EXPECT_EQ(WriteRecordBytes(c), CommandBytes(CmdF{}, {}).Data());
 	// A new command of kind 17 gets its nine values on writing.
 	c.m_cKind = cmdStageClear;
 	CmdF f;
 	f.kind = cmdStageClear;
-	EXPECT_EQ(WriteBytes(c), CommandBytes(f, std::vector<int32_t>(9, 0)).Data());
+	EXPECT_EQ(WriteRecordBytes(c), CommandBytes(f, std::vector<int32_t>(9, 0)).Data());
 }
 
 TEST(Command, RoundTripWithMoveShotFlowsTextAndValues)
@@ -60,11 +60,11 @@ TEST(Command, RoundTripWithMoveShotFlowsTextAndValues)
 	CmdF f{0, cmdMessage, 30, -2, 1, 4, 0, 7, "こんにちは"};
 	const cFixtureBytes move = NewMoveBytes();
 	const cFixtureBytes shot = NewShotBytes();
-	const std::vector<uint8_t> bytes = WriteBytes(c);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(c);
 	EXPECT_EQ(bytes, CommandBytes(f, std::vector<int32_t>(17, 3), &move, &shot, 1, FlowBytes(FlowF{})).Data());
 
 	cEdCommand back;
-	ASSERT_TRUE(ReadBytes(back, bytes, 691));
+	ASSERT_TRUE(ReadRecordBytes(back, bytes, 691));
 	EXPECT_EQ(back, c);
 	ASSERT_TRUE(back.m_spMove);
 	ASSERT_TRUE(back.m_spShot);
@@ -173,9 +173,9 @@ TEST(Command, OlderValueVectorsAreUpgraded)
 		f.category = u.category;
 		f.kind = u.kind;
 		cEdCommand c;
-		ASSERT_TRUE(ReadBytes(c, CommandBytes(f, u.in), u.version));
+		ASSERT_TRUE(ReadRecordBytes(c, CommandBytes(f, u.in), u.version));
 		EXPECT_EQ(std::vector<int32_t>(c.m_vValue.begin(), c.m_vValue.end()), u.out);
-		EXPECT_EQ(WriteBytes(c), CommandBytes(f, u.out).Data());
+		EXPECT_EQ(WriteRecordBytes(c), CommandBytes(f, u.out).Data());
 	}
 }
 
@@ -191,7 +191,7 @@ TEST(Command, UpgradesReachIntoShotAndMoveWhenPresent)
 		NewEdShot(src.m_spShot);
 		src.m_spShot->m_nGraphic = static_cast<int16_t>(s.graphic);
 		cEdCommand c;
-		ASSERT_TRUE(ReadBytes(c, WriteBytesAs(src, s.version), s.version));
+		ASSERT_TRUE(ReadRecordBytes(c, WriteRecordBytesAs(src, s.version), s.version));
 		EXPECT_EQ(c.m_spShot->m_nGraphic, s.expect) << s.version;
 	}
 	cEdCommand charge;
@@ -200,13 +200,13 @@ TEST(Command, UpgradesReachIntoShotAndMoveWhenPresent)
 	charge.m_spMove->m_nAngle = 45;
 	charge.m_spMove->m_nAnglePerClone = 3;
 	charge.m_spMove->m_bMirrorTurn = 0;
-	const std::vector<uint8_t> bytes = WriteBytes(charge);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(charge);
 	cEdCommand c;
-	ASSERT_TRUE(ReadBytes(c, bytes, 513));
+	ASSERT_TRUE(ReadRecordBytes(c, bytes, 513));
 	EXPECT_EQ(c.m_spMove->m_nAngle, 0);
 	EXPECT_EQ(c.m_spMove->m_nAnglePerClone, 0);
 	EXPECT_EQ(c.m_spMove->m_bMirrorTurn, 1);
-	ASSERT_TRUE(ReadBytes(c, bytes, 514));
+	ASSERT_TRUE(ReadRecordBytes(c, bytes, 514));
 	EXPECT_EQ(c.m_spMove->m_nAngle, 45);
 
 	// Without the object the step is skipped.
@@ -214,7 +214,7 @@ TEST(Command, UpgradesReachIntoShotAndMoveWhenPresent)
 		CmdF f;
 		f.kind = kind;
 		cEdCommand bare;
-		EXPECT_TRUE(ReadBytes(bare, CommandBytes(f, {}), 150));
+		EXPECT_TRUE(ReadRecordBytes(bare, CommandBytes(f, {}), 150));
 		EXPECT_FALSE(bare.m_spShot);
 		EXPECT_FALSE(bare.m_spMove);
 	}
@@ -231,7 +231,7 @@ TEST(Command, KindsOutsideTheirTableHaveNoValues)
 		f.category = k.category;
 		f.kind = k.kind;
 		cEdCommand c;
-		ASSERT_TRUE(ReadBytes(c, CommandBytes(f, {1, 2, 3}), 300));
+		ASSERT_TRUE(ReadRecordBytes(c, CommandBytes(f, {1, 2, 3}), 300));
 		EXPECT_EQ(c.m_vValue.Size(), 0) << k.category << "/" << k.kind;
 	}
 }
@@ -409,7 +409,7 @@ TEST(Command, GameDropsTestOnlyFlowsUnlessTestPlayOrKept)
 		SetReaderProfile(c.profile);
 		SetKeepTestOnlyFlows(c.keep);
 		cEdCommand cmd;
-		ASSERT_TRUE(ReadBytes(cmd, bytes, 691));
+		ASSERT_TRUE(ReadRecordBytes(cmd, bytes, 691));
 		ASSERT_EQ(cmd.m_vFlow.Size(), c.expectFlows) << static_cast<int>(c.profile) << c.keep;
 		EXPECT_EQ(cmd.m_vFlow.back().m_cId, 2);
 	}
@@ -423,11 +423,11 @@ TEST(Command, GameReadsTextsWithoutCarriageReturns)
 	msg.text = "1行目\r\n2行目";
 	const cFixtureBytes bytes = CommandBytes(msg, std::vector<int32_t>(17, 0));
 	cEdCommand editor;
-	ASSERT_TRUE(ReadBytes(editor, bytes, 691));
+	ASSERT_TRUE(ReadRecordBytes(editor, bytes, 691));
 	EXPECT_EQ(editor.m_strText, cStr("1行目\r\n2行目"));
 	SetDataVersion(691, TRUE);
 	cEdCommand game;
-	ASSERT_TRUE(ReadBytes(game, bytes, 691));
+	ASSERT_TRUE(ReadRecordBytes(game, bytes, 691));
 	EXPECT_EQ(game.m_strText, cStr("1行目\n2行目"));
 }
 
@@ -446,11 +446,11 @@ TEST(Command, DamagedBytesFailCleanly)
 	cFixtureBytes huge = CommandHead(f);
 	huge.I32(0).I32(0).I32(0).I32(0x7FFFFFFF).Zeros(8);
 	cEdCommand c;
-	EXPECT_FALSE(ReadBytes(c, huge, 691));
+	EXPECT_FALSE(ReadRecordBytes(c, huge, 691));
 	// A presence flag followed by no record.
 	cFixtureBytes noMove = CommandHead(f);
 	noMove.I32(1);
-	EXPECT_FALSE(ReadBytes(c, noMove, 691));
+	EXPECT_FALSE(ReadRecordBytes(c, noMove, 691));
 }
 
 }  // namespace

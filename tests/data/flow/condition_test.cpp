@@ -27,7 +27,7 @@ cFixtureBytes ConditionBytes(const CondFields& f)
 TEST(Condition, NewConditionIsAllZero)
 {
 	cEdCondition c;
-	EXPECT_EQ(WriteBytes(c), ConditionBytes(CondFields{}).Data());
+	EXPECT_EQ(WriteRecordBytes(c), ConditionBytes(CondFields{}).Data());
 }
 
 TEST(Condition, WritesEveryFieldInFileOrderAndReadsItBack)
@@ -52,12 +52,12 @@ TEST(Condition, WritesEveryFieldInFileOrderAndReadsItBack)
 	c.m_bPercent = 1;
 	c.m_cAxis = 6;
 	const CondFields f{4, -123456, 7, 99, 1, 3, 1, 1, 300, 2, 2, 4, 1, -2, 5, 1, 6};
-	const std::vector<uint8_t> bytes = WriteBytes(c);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(c);
 	EXPECT_EQ(bytes, ConditionBytes(f).Data());
 	EXPECT_EQ(bytes.size(), 4u + 28u + 4u);
 
 	cEdCondition back;
-	ASSERT_TRUE(ReadBytes(back, bytes, 691));
+	ASSERT_TRUE(ReadRecordBytes(back, bytes, 691));
 	EXPECT_EQ(back, c);
 	cEdCondition copy(c);
 	EXPECT_EQ(copy, c);
@@ -72,7 +72,7 @@ TEST(Condition, OlderLayoutsSkipDroppedFieldsAndLackThePercent)
 	cFixtureBytes v100;
 	v100.Count(7).I8(1).I32(55).I16(0x1111).I16(0x2222).I8(3).I8(1).I8(2).I32(0);
 	cEdCondition c;
-	ASSERT_TRUE(ReadBytes(c, v100, 100));
+	ASSERT_TRUE(ReadRecordBytes(c, v100, 100));
 	EXPECT_EQ(c.m_cKind, 1);
 	EXPECT_EQ(c.m_nValue, 55);
 	EXPECT_EQ(c.m_cObject, 0);
@@ -86,7 +86,7 @@ TEST(Condition, OlderLayoutsSkipDroppedFieldsAndLackThePercent)
 	cFixtureBytes v42;
 	v42.Count(6).I8(2).I32(9).I16(0).I16(0).I8(4).I8(5).I32(0);
 	cEdCondition d;
-	ASSERT_TRUE(ReadBytes(d, v42, 42));
+	ASSERT_TRUE(ReadRecordBytes(d, v42, 42));
 	EXPECT_EQ(d.m_cCompare, 4);
 	EXPECT_EQ(d.m_bPercent, 0);
 	EXPECT_EQ(d.m_cAxis, 5);
@@ -97,7 +97,7 @@ TEST(Condition, OlderLayoutsSkipDroppedFieldsAndLackThePercent)
 	f.value = 9;
 	f.compare = 4;
 	f.axis = 5;
-	EXPECT_EQ(WriteBytes(d), ConditionBytes(f).Data());
+	EXPECT_EQ(WriteRecordBytes(d), ConditionBytes(f).Data());
 }
 
 struct UpgradeCase {
@@ -156,7 +156,7 @@ TEST(Condition, OlderVersionsAreRenumbered)
 	for (const UpgradeCase& u : kUpgrades) {
 		SCOPED_TRACE(u.what);
 		cEdCondition c;
-		ASSERT_TRUE(ReadBytes(c, ConditionBytes(u.in), u.version));
+		ASSERT_TRUE(ReadRecordBytes(c, ConditionBytes(u.in), u.version));
 		EXPECT_EQ(c.m_cKind, u.kind);
 		EXPECT_EQ(c.m_cObject, u.object);
 		EXPECT_EQ(c.m_cStatus, u.status);
@@ -174,7 +174,7 @@ TEST(Condition, DamagedBytesFailCleanly)
 	cFixtureBytes tooMany;
 	tooMany.Count(18).Zeros(40).I32(0);
 	cEdCondition c;
-	EXPECT_FALSE(ReadBytes(c, tooMany, 691));
+	EXPECT_FALSE(ReadRecordBytes(c, tooMany, 691));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ TEST(Flow, NewFlowHasKeyToleranceThreeAndEmptyLists)
 {
 	cEdFlow f;
 	EXPECT_EQ(f.m_cKeyEase, 3);
-	EXPECT_EQ(WriteBytes(f), FlowBytes(FlowF{}).Data());
+	EXPECT_EQ(WriteRecordBytes(f), FlowBytes(FlowF{}).Data());
 }
 
 TEST(Flow, RoundTripWithConditionKeyConditionAndCommand)
@@ -42,10 +42,10 @@ TEST(Flow, RoundTripWithConditionKeyConditionAndCommand)
 	wait.kind = cmdGameWait;
 	expect.I32(1).Append(CommandBytes(wait, {0}));
 
-	const std::vector<uint8_t> bytes = WriteBytes(f);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(f);
 	EXPECT_EQ(bytes, expect.Data());
 	cEdFlow back;
-	ASSERT_TRUE(ReadBytes(back, bytes, 691));
+	ASSERT_TRUE(ReadRecordBytes(back, bytes, 691));
 	EXPECT_EQ(back, f);
 	EXPECT_EQ(back.m_strMemo, cStr("メモ"));
 
@@ -64,11 +64,11 @@ TEST(Flow, MemoIsStoredFrom676)
 	ff.trigger = 2;
 	cEdFlow f;
 	f.m_strMemo.Set("kept");
-	ASSERT_TRUE(ReadBytes(f, FlowBytes(ff, 675), 675));
+	ASSERT_TRUE(ReadRecordBytes(f, FlowBytes(ff, 675), 675));
 	EXPECT_EQ(f.m_strMemo, cStr("kept"));  // not in the file: keeps what it held
 	EXPECT_EQ(f.m_cTrigger, 2);
 	cEdFlow g;
-	ASSERT_TRUE(ReadBytes(g, FlowBytes(ff, 676), 676));
+	ASSERT_TRUE(ReadRecordBytes(g, FlowBytes(ff, 676), 676));
 	EXPECT_EQ(g.m_strMemo, cStr("old"));
 }
 
@@ -95,12 +95,12 @@ TEST(Flow, OlderTriggersAreRenumbered)
 		ff.trigger = c.trigger;
 		ff.group = c.group;
 		cEdFlow f;
-		ASSERT_TRUE(ReadBytes(f, FlowBytes(ff, c.version), c.version));
+		ASSERT_TRUE(ReadRecordBytes(f, FlowBytes(ff, c.version), c.version));
 		EXPECT_EQ(f.m_cTrigger, c.expectTrigger);
 		EXPECT_EQ(f.m_cGroup, c.expectGroup);
 		ff.trigger = c.expectTrigger;
 		ff.group = c.expectGroup;
-		EXPECT_EQ(WriteBytes(f), FlowBytes(ff).Data());  // written again as 691
+		EXPECT_EQ(WriteRecordBytes(f), FlowBytes(ff).Data());  // written again as 691
 	}
 }
 
@@ -127,7 +127,7 @@ TEST(Flow, GameReaderEmptiesTheMemo)
 	for (eReaderProfile p : profiles) {
 		SetReaderProfile(p);
 		cEdFlow f;
-		ASSERT_TRUE(ReadBytes(f, FlowBytes(ff), 691));
+		ASSERT_TRUE(ReadRecordBytes(f, FlowBytes(ff), 691));
 		EXPECT_EQ(f.m_strMemo.IsEmpty(), p != eReaderProfile::Editor);
 	}
 }
@@ -145,14 +145,14 @@ TEST(Flow, DamagedBytesFailCleanly)
 	full.I32(1).Append(CommandBytes(wait, {}));
 	{
 		cEdFlow f;
-		ASSERT_TRUE(ReadBytes(f, full, 691));
+		ASSERT_TRUE(ReadRecordBytes(f, full, 691));
 	}
 	ExpectEveryPrefixFails<cEdFlow>(full.Data(), 691);
 	// A condition count that the bytes left cannot hold.
 	cFixtureBytes lie = FlowHead(ff);
 	lie.I32(0x40000000).Zeros(64);
 	cEdFlow f;
-	EXPECT_FALSE(ReadBytes(f, lie, 691));
+	EXPECT_FALSE(ReadRecordBytes(f, lie, 691));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Shared helpers of the flow record tests: records through in-memory data files,
-// stand-ins for the database and the palettes, and guards that restore the
-// program-wide reader settings.
+// Shared helpers of the flow record tests: stand-ins for the database and the
+// palettes, a guard that restores the program-wide reader settings, and the
+// command and flow layouts built by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,61 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "data/fixture_bytes.h"
+#include "data/record_io.h"
 #include "data/flow/flow_refs.h"
 #include "data/flow/reader_profile.h"
-#include "runtime/base/datarecord.h"
-
-// The bytes that rec.Write produces (no version in front).
-template <class T>
-std::vector<uint8_t> WriteBytes(T& rec)
-{
-	cDataFile* fp = cDataFile::InMemory();
-	EXPECT_EQ(rec.Write(fp), 1);
-	std::vector<uint8_t> out = fp->Bytes();
-	CloseDataFile(fp);
-	return out;
-}
-
-// The bytes of rec in the layout of an older version, as that version wrote it.
-template <class T>
-std::vector<uint8_t> WriteBytesAs(T& rec, int version)
-{
-	const int current = g_nDataVersion;
-	g_nDataVersion = version;
-	std::vector<uint8_t> out = WriteBytes(rec);
-	g_nDataVersion = current;
-	return out;
-}
-
-// Reads one record from bytes as a file of the given version holds it; true
-// when the read succeeded and used every byte.
-template <class T>
-bool ReadBytes(T& rec, const std::vector<uint8_t>& bytes, int version)
-{
-	g_nFileVersion = version;
-	cDataFile* fp = cDataFile::FromBytes(bytes);
-	const bool ok = rec.Read(fp) == 1 && !fp->Failed() && fp->Remaining() == 0;
-	CloseDataFile(fp);
-	return ok;
-}
-
-template <class T>
-bool ReadBytes(T& rec, const cFixtureBytes& bytes, int version)
-{
-	return ReadBytes(rec, bytes.Data(), version);
-}
-
-// Every proper prefix of a record's bytes fails to read, without a crash.
-template <class T>
-void ExpectEveryPrefixFails(const std::vector<uint8_t>& bytes, int version)
-{
-	for (size_t n = 0; n < bytes.size(); ++n) {
-		T rec;
-		std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-		EXPECT_FALSE(ReadBytes(rec, cut, version)) << "prefix of " << n << " bytes";
-	}
-}
 
 // A database of given list sizes; sword type s takes the time swordTime[s].
 class cStubDatabase : public iFlowDatabase {

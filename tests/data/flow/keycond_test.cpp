@@ -17,7 +17,7 @@ cFixtureBytes KeyCondBytes(int frontBack, int pressMin, int pressMax, int open, 
 TEST(KeyCond, NewKeyConditionHasNineteenUnexaminedKeys)
 {
 	cEdKeyCond k;
-	EXPECT_EQ(WriteBytes(k), KeyCondBytes(0, 0, 0, 0, 0, std::vector<uint8_t>(19, 0)).Data());
+	EXPECT_EQ(WriteRecordBytes(k), KeyCondBytes(0, 0, 0, 0, 0, std::vector<uint8_t>(19, 0)).Data());
 }
 
 TEST(KeyCond, RoundTripAndEquality)
@@ -34,11 +34,11 @@ TEST(KeyCond, RoundTripAndEquality)
 	std::vector<uint8_t> keys(19, 0);
 	keys[3] = 1;
 	keys[10] = 2;
-	const std::vector<uint8_t> bytes = WriteBytes(k);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(k);
 	EXPECT_EQ(bytes, KeyCondBytes(1, 3, 999, 1, 2, keys).Data());
 
 	cEdKeyCond back;
-	ASSERT_TRUE(ReadBytes(back, bytes, 691));
+	ASSERT_TRUE(ReadRecordBytes(back, bytes, 691));
 	EXPECT_EQ(back, k);
 	cEdKeyCond other(k);
 	other.m_vKey[18] = keyPressed;  // one key byte differs
@@ -50,9 +50,9 @@ TEST(KeyCond, StoredKeyCountIsKeptAsRead)
 	cFlowEnv env;
 	const std::vector<uint8_t> keys(17, 1);
 	cEdKeyCond k;
-	ASSERT_TRUE(ReadBytes(k, KeyCondBytes(0, 1, 2, 0, 0, keys), 691));
+	ASSERT_TRUE(ReadRecordBytes(k, KeyCondBytes(0, 1, 2, 0, 0, keys), 691));
 	EXPECT_EQ(k.m_vKey.Size(), 17);
-	EXPECT_EQ(WriteBytes(k), KeyCondBytes(0, 1, 2, 0, 0, keys).Data());
+	EXPECT_EQ(WriteRecordBytes(k), KeyCondBytes(0, 1, 2, 0, 0, keys).Data());
 }
 
 TEST(KeyCond, DamagedBytesFailCleanly)
@@ -64,7 +64,7 @@ TEST(KeyCond, DamagedBytesFailCleanly)
 	cFixtureBytes huge;
 	huge.Count(5).I8(0).I16(0).I16(0).I8(0).I8(0).I32(0).I32(0x7FFFFFFF).Zeros(4);
 	cEdKeyCond k;
-	EXPECT_FALSE(ReadBytes(k, huge, 691));
+	EXPECT_FALSE(ReadRecordBytes(k, huge, 691));
 }
 
 }  // namespace

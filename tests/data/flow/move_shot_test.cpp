@@ -48,7 +48,7 @@ TEST(Move, NewMoveHasItsDefaultsIn32EntriesOf52Bytes)
 	EXPECT_EQ(m.m_nSpeed, 10);
 	EXPECT_EQ(m.m_dTurnRate, 1.0);
 	EXPECT_EQ(m.Members().Size(), 32);
-	const std::vector<uint8_t> bytes = WriteBytes(m);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(m);
 	EXPECT_EQ(bytes, MoveBytes(MoveF{}).Data());
 	EXPECT_EQ(bytes.size(), 4u + 52u + 4u);
 }
@@ -66,12 +66,12 @@ TEST(Move, EveryFieldRoundTripsInFileOrder)
 		*p = v++;
 	f.turnRate = 2.5;
 	cEdMove m;
-	ASSERT_TRUE(ReadBytes(m, MoveBytes(f), 691));
+	ASSERT_TRUE(ReadRecordBytes(m, MoveBytes(f), 691));
 	EXPECT_EQ(m.m_cSetType, 1);
 	EXPECT_EQ(m.m_nMaxSpeed, 30);
 	EXPECT_EQ(m.m_dTurnRate, 2.5);
 	EXPECT_EQ(m.m_bNoMoveAnime, 31);
-	EXPECT_EQ(WriteBytes(m), MoveBytes(f).Data());
+	EXPECT_EQ(WriteRecordBytes(m), MoveBytes(f).Data());
 	cEdMove copy;
 	copy = m;
 	EXPECT_EQ(copy, m);
@@ -102,7 +102,7 @@ TEST(Move, FieldsAnOlderFileLacksAreReset)
 	for (const MoveUpgrade& c : cases) {
 		SCOPED_TRACE(c.version);
 		cEdMove m;
-		ASSERT_TRUE(ReadBytes(m, MoveBytes(stored, c.version), c.version));
+		ASSERT_TRUE(ReadRecordBytes(m, MoveBytes(stored, c.version), c.version));
 		EXPECT_EQ(m.m_bMirrorTurn, c.mirrorTurn);
 		EXPECT_EQ(m.m_cDistanceUnit, c.distanceUnit);
 		EXPECT_EQ(m.m_bKeepDirection, c.keepDirection);
@@ -114,7 +114,7 @@ TEST(Move, FieldsAnOlderFileLacksAreReset)
 		expect.distanceUnit = c.distanceUnit;
 		expect.keepDirection = c.keepDirection;
 		expect.noMoveAnime = c.noMoveAnime;
-		EXPECT_EQ(WriteBytes(m), MoveBytes(expect).Data());
+		EXPECT_EQ(WriteRecordBytes(m), MoveBytes(expect).Data());
 	}
 }
 
@@ -168,7 +168,7 @@ TEST(Shot, NewShotHasItsDefaultsIn60EntriesOf93Bytes)
 {
 	cEdShot s;
 	EXPECT_EQ(s.Members().Size(), 60);
-	const std::vector<uint8_t> bytes = WriteBytes(s);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(s);
 	EXPECT_EQ(bytes, ShotBytes(ShotF{}).Data());
 	EXPECT_EQ(bytes.size(), 4u + 93u + 4u);
 }
@@ -191,14 +191,14 @@ TEST(Shot, EveryFieldRoundTripsInFileOrder)
 		*p = v++;
 	f.power = -999999;
 	cEdShot s;
-	ASSERT_TRUE(ReadBytes(s, ShotBytes(f), 691));
+	ASSERT_TRUE(ReadRecordBytes(s, ShotBytes(f), 691));
 	EXPECT_EQ(s.m_nFormParam[2], 5);
 	EXPECT_EQ(s.m_nMoveParam[0], 30);
 	EXPECT_EQ(s.m_nRange, 39);
 	EXPECT_EQ(s.m_bRange, 40);
 	EXPECT_EQ(s.m_nPower, -999999);
 	EXPECT_EQ(s.m_bReverseDir, 64);
-	EXPECT_EQ(WriteBytes(s), ShotBytes(f).Data());
+	EXPECT_EQ(WriteRecordBytes(s), ShotBytes(f).Data());
 	cEdShot copy(s);
 	EXPECT_EQ(copy, s);
 	copy.m_nMoveParam[2] = 0;
@@ -241,7 +241,7 @@ TEST(Shot, FieldsAnOlderFileLacksAreFilled)
 		ShotF f = stored;
 		f.moveType = c.moveType;
 		cEdShot s;
-		ASSERT_TRUE(ReadBytes(s, ShotBytes(f, c.version), c.version));
+		ASSERT_TRUE(ReadRecordBytes(s, ShotBytes(f, c.version), c.version));
 		EXPECT_EQ(s.m_bMirrorTurn, c.mirrorTurn);
 		EXPECT_EQ(s.m_bFailOnEnemy, c.failOnEnemy);
 		EXPECT_EQ(s.m_bScrollSync, c.scrollSync);
@@ -257,7 +257,7 @@ TEST(Shot, FieldsAnOlderFileLacksAreFilled)
 		expect.accelValue = c.accelValue;
 		expect.passBlockChara = c.passBlockChara;
 		expect.base = c.base;
-		EXPECT_EQ(WriteBytes(s), ShotBytes(expect).Data());
+		EXPECT_EQ(WriteRecordBytes(s), ShotBytes(expect).Data());
 	}
 }
 
@@ -276,7 +276,7 @@ TEST(Shot, NormaliseFixesSizeAndEffect)
 		f.giant = c.giant;
 		f.hitEffect = c.effect;
 		cEdShot s;
-		ASSERT_TRUE(ReadBytes(s, ShotBytes(f), 691));
+		ASSERT_TRUE(ReadRecordBytes(s, ShotBytes(f), 691));
 		EXPECT_EQ(s.m_cGiant, c.expectGiant);
 		EXPECT_EQ(s.m_nHitEffect, c.expectEffect);
 	}
@@ -285,7 +285,7 @@ TEST(Shot, NormaliseFixesSizeAndEffect)
 	ShotF f;
 	f.hitEffect = 77;
 	cEdShot s;
-	ASSERT_TRUE(ReadBytes(s, ShotBytes(f), 691));
+	ASSERT_TRUE(ReadRecordBytes(s, ShotBytes(f), 691));
 	EXPECT_EQ(s.m_nHitEffect, 77);
 }
 

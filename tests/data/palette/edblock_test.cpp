@@ -55,10 +55,10 @@ cFixtureBytes SampleBlockBytes()
 TEST_F(EdBlockTest, WritesTheStoredLayoutAndReadsItBack)
 {
 	cEdBlock b = SampleBlock();
-	EXPECT_EQ(WriteBytes(b), SampleBlockBytes().Data());
+	EXPECT_EQ(WriteRecordBytes(b), SampleBlockBytes().Data());
 
 	cEdBlock r;
-	ASSERT_TRUE(ReadBytes(r, SampleBlockBytes(), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, SampleBlockBytes(), DATA_VERSION));
 	EXPECT_TRUE(r == SampleBlock());
 	EXPECT_EQ(r.m_sCellX, 12);
 	EXPECT_EQ(r.m_sCellY, -2);
@@ -72,9 +72,9 @@ TEST_F(EdBlockTest, ConditionsRoundTrip)
 	b.m_vCondition[0].m_cKind = 1;
 	b.m_vCondition[0].m_nValue = 42;
 	b.m_vCondition[1].m_cKind = 7;
-	const std::vector<uint8_t> bytes = WriteBytes(b);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(b);
 	cEdBlock r;
-	ASSERT_TRUE(ReadBytes(r, bytes, DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, bytes, DATA_VERSION));
 	EXPECT_TRUE(r == b);
 	ASSERT_EQ(r.m_vCondition.size(), 2u);
 	EXPECT_EQ(r.m_vCondition[0].m_nValue, 42);
@@ -105,7 +105,7 @@ TEST_F(EdBlockTest, ShotGraphicUpgrade)
 		b.m_cGraphicSrc = static_cast<int8_t>(c.src);
 		b.m_sGraphic = static_cast<int16_t>(c.graphic);
 		cEdBlock r;
-		ASSERT_TRUE(ReadBytes(r, WriteBytes(b), c.version));
+		ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(b), c.version));
 		EXPECT_EQ(r.m_sGraphic, c.expected) << "version " << c.version << " source " << c.src << " graphic " << c.graphic;
 	}
 }
@@ -115,7 +115,7 @@ TEST_F(EdBlockTest, EmptyBlockIsWrittenWithoutCollision)
 	cEdBlock b;
 	b.m_cBlockType = 2;
 	b.m_bNoSummon = 1;
-	const std::vector<uint8_t> bytes = WriteBytes(b);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(b);
 	// block type and summon flag of the stored fields
 	EXPECT_EQ(bytes[4 + 15], 0);
 	EXPECT_EQ(bytes[4 + 25], 0);
@@ -257,7 +257,7 @@ TEST_F(EdBlockTest, ReadingRefreshesInheritanceFromTheCurrentContext)
 	cell.m_sInheritNum = 1;
 	cell.m_bbInherit[0] = 1;
 	cEdBlock r;
-	ASSERT_TRUE(ReadBytes(r, WriteBytes(cell), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(cell), DATA_VERSION));
 	EXPECT_EQ(r.m_strName, cStr("岩"));
 }
 
@@ -271,7 +271,7 @@ TEST_F(EdBlockTest, DamagedBytesFail)
 	const size_t flagCountAt = 4 + 26 + 4 + 4 + 3 + 4;
 	bytes[flagCountAt + 3] = 0x7F;
 	cEdBlock r;
-	EXPECT_FALSE(ReadBytes(r, bytes, DATA_VERSION));
+	EXPECT_FALSE(ReadRecordBytes(r, bytes, DATA_VERSION));
 }
 
 }  // namespace

@@ -111,10 +111,10 @@ cFixtureBytes SampleCharaBytes()
 TEST_F(EdCharaTest, WritesTheStoredLayoutAndReadsItBack)
 {
 	cEdChara c = SampleChara();
-	EXPECT_EQ(WriteBytes(c), SampleCharaBytes().Data());
+	EXPECT_EQ(WriteRecordBytes(c), SampleCharaBytes().Data());
 
 	cEdChara r;
-	ASSERT_TRUE(ReadBytes(r, SampleCharaBytes(), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, SampleCharaBytes(), DATA_VERSION));
 	EXPECT_TRUE(r == SampleChara());
 	EXPECT_EQ(r.m_nHeldItem, -1);
 	EXPECT_EQ(r.m_sCellY, 4);
@@ -148,7 +148,7 @@ TEST_F(EdCharaTest, OldFlagVectorsAreRealigned)
 	for (int i = 0; i < 34; ++i) f.I8(i % 2 == 0 ? 0 : 1);  // odd old flags on
 	f.I32(0).I32(0);
 	cEdChara r;
-	ASSERT_TRUE(ReadBytes(r, f, 167));
+	ASSERT_TRUE(ReadRecordBytes(r, f, 167));
 	ASSERT_EQ(r.m_bbInherit.size(), 37u);
 	EXPECT_EQ(r.m_bbInherit[21], 1);
 	EXPECT_EQ(r.m_bbInherit[25], 1);
@@ -186,7 +186,7 @@ TEST_F(EdCharaTest, UpgradeSteps)
 		cFixtureBytes f = SampleCharaBase(c.version, c.bodyArea, c.invEffect);
 		f.I32(37).Zeros(37).I32(0).I32(0);
 		cEdChara r;
-		ASSERT_TRUE(ReadBytes(r, f, c.version)) << c.version;
+		ASSERT_TRUE(ReadRecordBytes(r, f, c.version)) << c.version;
 		EXPECT_EQ(r.m_cBodyArea, c.expBodyArea) << c.version;
 		EXPECT_EQ(r.m_cInvincibleEffect, c.expInvEffect) << c.version;
 		EXPECT_EQ(r.m_bbInherit[21], c.expFlag21) << c.version;
@@ -217,7 +217,7 @@ TEST_F(EdCharaTest, FieldsMissingFromOlderFilesAreReset)
 		r.m_cDeathEffectRun = 2;
 		r.m_cBodyArea = 2;
 		r.m_bScrollSync = 1;
-		ASSERT_TRUE(ReadBytes(r, f, c.version)) << c.version;
+		ASSERT_TRUE(ReadRecordBytes(r, f, c.version)) << c.version;
 		EXPECT_EQ(r.m_nDefence, c.defence) << c.version;
 		EXPECT_EQ(r.m_cInitEffectRun, c.initRun) << c.version;
 		EXPECT_EQ(r.m_cDeathEffectRun, c.deathRun) << c.version;
@@ -241,7 +241,7 @@ TEST_F(EdCharaTest, BlankFlowsDisappear)
 	c.m_vFlow[1] = FlowWithCommand(2);
 	c.m_vFlow[3].m_strMemo = "メモ";
 	cEdChara r;
-	ASSERT_TRUE(ReadBytes(r, WriteBytes(c), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(c), DATA_VERSION));
 	ASSERT_EQ(r.m_vFlow.size(), 2u);
 	EXPECT_EQ(r.m_vFlow[0].m_cId, 2);
 	EXPECT_EQ(r.m_vFlow[1].m_strMemo, cStr("メモ"));
@@ -346,7 +346,7 @@ TEST_F(EdCharaTest, TestOnlyFlowsByReaderProfile)
 	cEdChara c = SampleChara();
 	for (int i = 1; i <= 3; ++i) c.m_vFlow.push_back(FlowWithCommand(i));
 	c.m_vFlow[1].m_bTestOnly = 1;
-	const std::vector<uint8_t> bytes = WriteBytes(c);
+	const std::vector<uint8_t> bytes = WriteRecordBytes(c);
 	struct Case {
 		eReaderProfile profile;
 		bool keep;
@@ -361,7 +361,7 @@ TEST_F(EdCharaTest, TestOnlyFlowsByReaderProfile)
 		SetReaderProfile(k.profile);
 		SetKeepTestOnlyFlows(k.keep);
 		cEdChara r;
-		ASSERT_TRUE(ReadBytes(r, bytes, DATA_VERSION));
+		ASSERT_TRUE(ReadRecordBytes(r, bytes, DATA_VERSION));
 		EXPECT_EQ(r.m_vFlow.size(), k.flows) << static_cast<int>(k.profile) << " keep " << k.keep;
 		if (r.m_vFlow.size() == 2) {
 			EXPECT_EQ(r.m_vFlow[1].m_cId, 3);
@@ -387,7 +387,7 @@ TEST_F(EdCharaTest, DamagedBytesFail)
 	std::vector<uint8_t> bytes = f.Data();
 	bytes[0] = 53;
 	cEdChara r;
-	EXPECT_FALSE(ReadBytes(r, bytes, 167));
+	EXPECT_FALSE(ReadRecordBytes(r, bytes, 167));
 }
 
 }  // namespace

@@ -52,9 +52,9 @@ cFixtureBytes SampleItemBytes()
 TEST_F(EdItemTest, WritesTheStoredLayoutAndReadsItBack)
 {
 	cEdItem it = SampleItem();
-	EXPECT_EQ(WriteBytes(it), SampleItemBytes().Data());
+	EXPECT_EQ(WriteRecordBytes(it), SampleItemBytes().Data());
 	cEdItem r;
-	ASSERT_TRUE(ReadBytes(r, SampleItemBytes(), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, SampleItemBytes(), DATA_VERSION));
 	EXPECT_TRUE(r == SampleItem());
 	EXPECT_EQ(r.m_cTakeKind, 2);
 	EXPECT_EQ(r.m_bShowOnHead, 0);
@@ -80,7 +80,7 @@ TEST_F(EdItemTest, EffectsRoundTrip)
 	it.m_vEffect[1].m_cCategory = 1;
 	it.m_vEffect[1].m_cKind = 1;
 	cEdItem r;
-	ASSERT_TRUE(ReadBytes(r, WriteBytes(it), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(it), DATA_VERSION));
 	EXPECT_TRUE(r == it);
 	ASSERT_EQ(r.m_vEffect.size(), 2u);
 	EXPECT_EQ(r.m_vEffect[1].m_cKind, 1);
@@ -98,7 +98,7 @@ TEST_F(EdItemTest, Upgrades)
 		it.m_cGraphicSrc = static_cast<int8_t>(c.src);
 		it.m_sGraphic = static_cast<int16_t>(c.graphic);
 		cEdItem r;
-		ASSERT_TRUE(ReadBytes(r, WriteBytes(it), c.version));
+		ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(it), c.version));
 		EXPECT_EQ(r.m_sGraphic, c.expected) << c.version << "/" << c.src << "/" << c.graphic;
 	}
 }
@@ -112,7 +112,7 @@ TEST_F(EdItemTest, ValidateRepairsSoundAndGiantSize)
 	it.m_sSound = 5;
 	it.m_cGiant = -3;
 	cEdItem r;
-	ASSERT_TRUE(ReadBytes(r, WriteBytes(it), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(it), DATA_VERSION));
 	EXPECT_EQ(r.m_sSound, 0);
 	EXPECT_EQ(r.m_cGiant, 1);
 	it.m_sSound = 4;

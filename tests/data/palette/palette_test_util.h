@@ -1,6 +1,5 @@
-// Helpers of the palette tests: records through in-memory data files, a fake
-// database for the reference checks, and a scope that leaves the program-wide
-// settings as it found them.
+// Helpers of the palette tests: a fake database for the reference checks, and
+// a scope that leaves the program-wide settings as it found them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,51 +8,10 @@
 #include <map>
 #include <vector>
 
-#include "data/fixture_bytes.h"
+#include "data/record_io.h"
 #include "data/flow/flow_refs.h"
 #include "data/flow/reader_profile.h"
 #include "data/palette/palette_context.h"
-#include "runtime/base/datarecord.h"
-
-// The bytes that rec.Write produces (no version in front).
-template <class T>
-std::vector<uint8_t> WriteBytes(T& rec)
-{
-	cDataFile* fp = cDataFile::InMemory();
-	EXPECT_EQ(rec.Write(fp), 1);
-	std::vector<uint8_t> out = fp->Bytes();
-	CloseDataFile(fp);
-	return out;
-}
-
-// Reads one record as a file of the given version holds it; true when the read
-// succeeded and used every byte.
-template <class T>
-bool ReadBytes(T& rec, const std::vector<uint8_t>& bytes, int version)
-{
-	g_nFileVersion = version;
-	cDataFile* fp = cDataFile::FromBytes(bytes);
-	const bool ok = rec.Read(fp) == 1 && !fp->Failed() && fp->Remaining() == 0;
-	CloseDataFile(fp);
-	return ok;
-}
-
-template <class T>
-bool ReadBytes(T& rec, const cFixtureBytes& bytes, int version)
-{
-	return ReadBytes(rec, bytes.Data(), version);
-}
-
-// Every proper prefix of a record's bytes fails to read, without a crash.
-template <class T>
-void ExpectEveryPrefixFails(const std::vector<uint8_t>& bytes, int version)
-{
-	for (size_t n = 0; n < bytes.size(); ++n) {
-		T rec;
-		std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-		EXPECT_FALSE(ReadBytes(rec, cut, version)) << "prefix of " << n << " bytes";
-	}
-}
 
 // A database of the given list sizes (lists not named hold 100 entries).
 class cFakeDatabase : public iFlowDatabase {

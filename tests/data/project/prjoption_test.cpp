@@ -47,11 +47,11 @@ cFixtureBytes DefaultOptionBytes()
 TEST_F(PrjOptionTest, NewProjectOptionsAsStored)
 {
 	cPrjOption o;
-	EXPECT_EQ(WriteBytes(o), DefaultOptionBytes().Data());
+	EXPECT_EQ(WriteRecordBytes(o), DefaultOptionBytes().Data());
 	cPrjOption r;
 	r.m_bAutoExe = 0;
 	r.m_nDefKind[4] = 0;
-	ASSERT_TRUE(ReadBytes(r, DefaultOptionBytes(), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, DefaultOptionBytes(), DATA_VERSION));
 	EXPECT_TRUE(r == o);
 	EXPECT_EQ(o.GetDefKind(INHSIT_STAGE_PLACE, ENTRY_ITEM), 2);
 	EXPECT_EQ(o.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_CHARA), FlagVector(37, 1, {4, 5, 33, 35}));
@@ -70,7 +70,7 @@ TEST_F(PrjOptionTest, EveryFieldRoundTrips)
 	o.m_DefItem.m_cTakeKind = 1;
 	o.DefInheritCheck[4][7] = 0;
 	cPrjOption r;
-	ASSERT_TRUE(ReadBytes(r, WriteBytes(o), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(o), DATA_VERSION));
 	EXPECT_TRUE(r == o);
 	EXPECT_EQ(r.m_strExePath, cStr("game\\ゲーム.exe"));
 	r.DefInheritCheck[8][0] = 0;
@@ -84,7 +84,7 @@ TEST_F(PrjOptionTest, DefaultEntriesNeverInherit)
 	o.m_DefChara.m_bbInherit.assign(37, 1);
 	o.m_DefItem.m_bbInherit[3] = 1;
 	cPrjOption r;
-	ASSERT_TRUE(ReadBytes(r, WriteBytes(o), DATA_VERSION));
+	ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(o), DATA_VERSION));
 	EXPECT_EQ(r.m_DefBlock.m_bbInherit, V<int8_t>(11, 0));
 	EXPECT_EQ(r.m_DefChara.m_bbInherit, V<int8_t>(37, 0));
 	EXPECT_EQ(r.m_DefItem.m_bbInherit, V<int8_t>(13, 0));
@@ -105,7 +105,7 @@ TEST_F(PrjOptionTest, Version100)
 
 	cPrjOption r;
 	r.m_nOldStage = 2;
-	ASSERT_TRUE(ReadBytes(r, f, 100));
+	ASSERT_TRUE(ReadRecordBytes(r, f, 100));
 	const int kinds[9] = {1, 0, 1, 0, 2, 1, 1, 2, 0};
 	for (int i = 0; i < 9; ++i) EXPECT_EQ(r.m_nDefKind[i], kinds[i]) << i;
 	EXPECT_EQ(r.m_bAutoExe, 0);
@@ -119,7 +119,7 @@ TEST_F(PrjOptionTest, Version100)
 	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_ITEM), FlagVector(13, 1, {0}));
 
 	cPrjOption again;
-	ASSERT_TRUE(ReadBytes(again, WriteBytes(r), DATA_VERSION)) << "written again as 691";
+	ASSERT_TRUE(ReadRecordBytes(again, WriteRecordBytes(r), DATA_VERSION)) << "written again as 691";
 	EXPECT_TRUE(again == r);
 }
 
@@ -133,7 +133,7 @@ TEST_F(PrjOptionTest, Version60)
 	f.Append(FlagBytes(10, 1)).Append(FlagBytes(30, 1)).Append(FlagBytes(12, 1));
 	f.Append(FlagBytes(10, 0)).Append(FlagBytes(30, 0)).Append(FlagBytes(12, 0));
 	cPrjOption r;
-	ASSERT_TRUE(ReadBytes(r, f, 60));
+	ASSERT_TRUE(ReadRecordBytes(r, f, 60));
 	EXPECT_EQ(r.GetDefKind(INHSIT_STAGE, ENTRY_BLOCK), 1);
 	EXPECT_EQ(r.GetDefKind(INHSIT_COMMON_PLACE, ENTRY_BLOCK), 1) << "the default";
 	EXPECT_EQ(r.GetDefKind(INHSIT_STAGE_PLACE, ENTRY_BLOCK), 0);
@@ -158,14 +158,14 @@ TEST_F(PrjOptionTest, Version125)
 	cFixtureBytes f;
 	f.Count(5).I32(0).I32(0).I32(0).I32(0).I32(1).I32(1).I32(1).I32(2).I32(2).I32(2).I32(1);
 	f.I32(4).Str("").Str("").Str("").Str("");
-	f.Bytes(WriteBytes(src.m_DefBlock).data(), WriteBytes(src.m_DefBlock).size());
+	f.Bytes(WriteRecordBytes(src.m_DefBlock).data(), WriteRecordBytes(src.m_DefBlock).size());
 	f.Append(DefaultCharaBytes(1, 125)).Append(DefaultItemBytes(1));
 	for (int i = 0; i < 11; ++i) f.Count(6).I32(1).I32(i).I32(i).I32(50).I32(60).I32(7).I32(0 /* no strings */);
 	f.Append(FlagBytes(11, 0)).Append(FlagBytes(34, 0)).Append(FlagBytes(13, 0));
 	f.Append(FlagBytes(11, 1)).Append(FlagBytes(34, 1)).Append(FlagBytes(13, 1));
 	f.Append(FlagBytes(11, 1)).Append(FlagBytes(34, 1)).Append(FlagBytes(13, 1));
 	cPrjOption r;
-	ASSERT_TRUE(ReadBytes(r, f, 125));
+	ASSERT_TRUE(ReadRecordBytes(r, f, 125));
 	EXPECT_EQ(r.m_DefBlock.m_strName, cStr("古い"));
 	EXPECT_EQ(r.m_DefBlock.m_bbInherit, V<int8_t>(11, 0));
 	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_CHARA), FlagVector(37, 0));
@@ -223,13 +223,13 @@ TEST_F(PrjOptionTest, FlagInsertionThresholds)
 	};
 	for (const Case& c : cases) {
 		cPrjOption r;
-		ASSERT_TRUE(ReadBytes(r, OptionBytes(c.version, c.blockLen, c.charaLen, c.itemLen), c.version)) << c.version;
+		ASSERT_TRUE(ReadRecordBytes(r, OptionBytes(c.version, c.blockLen, c.charaLen, c.itemLen), c.version)) << c.version;
 		EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_BLOCK), FlagVector(11, 1, c.blockZeros)) << c.version;
 		EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_CHARA), FlagVector(37, 1, c.charaZeros)) << c.version;
 		EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_ITEM), FlagVector(13, 1, c.itemZeros)) << c.version;
 	}
 	cPrjOption r;
-	ASSERT_TRUE(ReadBytes(r, OptionBytes(87, 10, 32, 12), 87));
+	ASSERT_TRUE(ReadRecordBytes(r, OptionBytes(87, 10, 32, 12), 87));
 	EXPECT_EQ(r.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_CHARA), FlagVector(37, 0, {3, 15, 21, 25, 29}));
 	EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_ITEM), FlagVector(13, 0, {7}));
 }
@@ -248,7 +248,7 @@ TEST_F(PrjOptionTest, OldStageHandlingIsStoredFrom142)
 		for (int s = 0; s < 3; ++s) f.Append(FlagBytes(11, 0)).Append(FlagBytes(37, 0)).Append(FlagBytes(13, 0));
 		cPrjOption r;
 		r.m_nOldStage = 2;
-		ASSERT_TRUE(ReadBytes(r, f, c.version)) << c.version;
+		ASSERT_TRUE(ReadRecordBytes(r, f, c.version)) << c.version;
 		EXPECT_EQ(r.m_nOldStage, c.expected) << c.version;
 	}
 }

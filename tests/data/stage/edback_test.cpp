@@ -31,10 +31,10 @@ TEST(EdBack, DefaultsAndRoundTripMatchTheHandBuiltLayout)
 	b.m_bAutoScrollY = 1;
 	b.m_dOffsetX = 3.5;
 	b.m_strBmpFile = "bmp\\back\\空.bmp";
-	EXPECT_EQ(RecordBytes(b), BackBytes691(b).Data());
+	EXPECT_EQ(WriteRecordBytes(b), BackBytes691(b).Data());
 
 	cEdBack r;
-	ASSERT_TRUE(ReadRecord(r, BackBytes691(b).Data(), 691));
+	ASSERT_TRUE(ReadRecordBytes(r, BackBytes691(b).Data(), 691));
 	EXPECT_EQ(r, b);
 	cEdBack copy(b), assigned;
 	assigned = b;
@@ -62,7 +62,7 @@ TEST(EdBack, OldVersionsSkipTheirOldFieldsAndKeepDefaults)
 	};
 	for (const Case& c : cases) {
 		cEdBack b;
-		ASSERT_TRUE(ReadRecord(b, c.bytes.Data(), c.version)) << c.version;
+		ASSERT_TRUE(ReadRecordBytes(b, c.bytes.Data(), c.version)) << c.version;
 		EXPECT_EQ(b.m_bShowAtStart, 1) << c.version;
 		EXPECT_EQ(b.m_bUseColor, 1);
 		EXPECT_EQ(b.m_nColor, 77);
@@ -73,19 +73,19 @@ TEST(EdBack, OldVersionsSkipTheirOldFieldsAndKeepDefaults)
 		EXPECT_EQ(b.m_dOffsetY, 0.0);
 		EXPECT_EQ(b.m_strBmpFile, cStr("a.bmp"));
 		// Written again in the current layout.
-		EXPECT_EQ(RecordBytes(b), BackBytes691(b).Data());
+		EXPECT_EQ(WriteRecordBytes(b), BackBytes691(b).Data());
 	}
 }
 
 TEST(ValInfo, EmptyAndNamedNamesHaveTheRecordStringForm)
 {
 	cValInfo v;
-	EXPECT_EQ(RecordBytes(v), cFixtureBytes().I32(0).I32(1).I32(1).Data());
+	EXPECT_EQ(WriteRecordBytes(v), cFixtureBytes().I32(0).I32(1).I32(1).Data());
 	v.m_strName = "残機";
 	const cFixtureBytes named = cFixtureBytes().I32(0).I32(1).Str("残機");
-	EXPECT_EQ(RecordBytes(v), named.Data());
+	EXPECT_EQ(WriteRecordBytes(v), named.Data());
 	cValInfo r;
-	ASSERT_TRUE(ReadRecord(r, named.Data(), 691));
+	ASSERT_TRUE(ReadRecordBytes(r, named.Data(), 691));
 	EXPECT_EQ(r, v);
 }
 
@@ -93,14 +93,10 @@ TEST(EdBack, DamagedRecordsFailCleanly)
 {
 	cEdBack b;
 	const std::vector<uint8_t> bytes = BackBytes691(b).Data();
-	for (size_t n = 0; n < bytes.size(); ++n) {
-		cEdBack r;
-		EXPECT_FALSE(ReadRecord(r, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n)), 691))
-			<< n;
-	}
+	ExpectEveryPrefixFails<cEdBack>(bytes, 691);
 	// More entries than the version registers.
 	cEdBack r;
-	EXPECT_FALSE(ReadRecord(r, cFixtureBytes().Count(12).Zeros(80).I32(0).Data(), 691));
+	EXPECT_FALSE(ReadRecordBytes(r, cFixtureBytes().Count(12).Zeros(80).I32(0).Data(), 691));
 }
 
 }  // namespace

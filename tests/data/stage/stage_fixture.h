@@ -74,7 +74,7 @@ void AddEntries(cFixtureBytes& f, V<T>& list)
 {
 	f.I32(list.Size());
 	for (T& e : list) {
-		std::vector<uint8_t> b = RecordBytes(e);
+		std::vector<uint8_t> b = WriteRecordBytes(e);
 		f.Bytes(b.data(), b.size());
 	}
 }
@@ -101,7 +101,7 @@ void AddLayer(cFixtureBytes& f, const cStage& s, const V<T>& layer)
 				}
 			}
 			cells.I32(i);
-			std::vector<uint8_t> b = RecordBytes(e);
+			std::vector<uint8_t> b = WriteRecordBytes(e);
 			cells.Bytes(b.data(), b.size());
 			++count;
 		}

@@ -136,7 +136,7 @@ TEST_F(StageTest, WritingStoresOnlyCellsInsideTheGrid)
 	s.m_vBlock.At(26 + 32) = Block(6);
 	s.m_vBlock.At(2) = Block(6);
 	cStage r;
-	ASSERT_TRUE(ReadRecord(r, RecordBytes(s), 691));
+	ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytes(s), 691));
 	int32_t occupied = 0;
 	for (const cEdBlock& b : r.m_vBlock) occupied += b.IsEmpty() ? 0 : 1;
 	EXPECT_EQ(occupied, 1);
@@ -145,7 +145,7 @@ TEST_F(StageTest, WritingStoresOnlyCellsInsideTheGrid)
 	cStage cleared;
 	cleared.CopySettings(s, 1);
 	cStage c;
-	ASSERT_TRUE(ReadRecord(c, RecordBytes(cleared), 691));
+	ASSERT_TRUE(ReadRecordBytes(c, WriteRecordBytes(cleared), 691));
 	EXPECT_EQ(c.m_vBlock.Size(), 480);
 }
 
@@ -189,7 +189,7 @@ TEST_F(StageTest, OlderFilesUpgradeStepByStep)
 		const cFixtureBytes file = StageFile(src, c.version);
 
 		cStage r;
-		ASSERT_TRUE(ReadRecord(r, Body(file), c.version));
+		ASSERT_TRUE(ReadRecordBytes(r, Body(file), c.version));
 		EXPECT_EQ(r.m_nHeroFlyChara[0], c.flyCopiesWalk ? 20 : 2);
 		EXPECT_EQ(r.m_nHeroWalkCharaPos, c.flyCopiesWalk ? 0 : 1);
 		EXPECT_EQ(r.m_bBgmLoop, c.bgmLoop);
@@ -204,7 +204,7 @@ TEST_F(StageTest, OlderFilesUpgradeStepByStep)
 		EXPECT_EQ(r.m_Vanish[3].m_bVanish[1], 0);
 		// An empty palette read from the file gets its empty entry 0 (then entry 1).
 		EXPECT_EQ(r.m_vBlockPalette.Size(), 2);
-		EXPECT_EQ(RecordBytes(r), Body(StageFile(r, 691)));
+		EXPECT_EQ(WriteRecordBytes(r), Body(StageFile(r, 691)));
 	}
 }
 
@@ -218,7 +218,7 @@ TEST_F(StageTest, RemovalFlagsOfFilesBefore125KeepTheirPreviousValues)
 	src.m_vStageVal.clear();
 	src.m_Vanish[4].Set(0, 0, 0, 0, 3, 3, 3, 3);
 	cStage r;
-	ASSERT_TRUE(ReadRecord(r, Body(StageFile(src, 124)), 124));
+	ASSERT_TRUE(ReadRecordBytes(r, Body(StageFile(src, 124)), 124));
 	EXPECT_EQ(r.m_Vanish[4].m_bVanish[0], 0);
 	EXPECT_EQ(r.m_Vanish[4].m_bVanish[1], 1);   // the default before the read
 	EXPECT_EQ(r.m_Vanish[4].m_nVanishDist[3], 3);
@@ -232,12 +232,7 @@ TEST_F(StageTest, DamagedOrOversizedFilesFailCleanly)
 	const std::vector<uint8_t> body = Body(StageFile(good, 691));
 
 	// Cut anywhere: the read fails.
-	for (size_t n = 0; n < body.size(); n += 1 + n / 16) {
-		cStage r;
-		EXPECT_FALSE(ReadRecord(r, std::vector<uint8_t>(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n)),
-		                        691))
-			<< n;
-	}
+	ExpectPrefixesFail<cStage>(body, 691, [](size_t n) { return n + 1 + n / 16; });
 
 	struct Case {
 		const char* what;
@@ -263,12 +258,12 @@ TEST_F(StageTest, DamagedOrOversizedFilesFailCleanly)
 		f.I32(c.cellCount);
 		if (c.cellCount > 0) {
 			f.I32(c.cellIndex);
-			std::vector<uint8_t> b = RecordBytes(good.m_vBlock.At(good.CellIndex(2, 1)));
+			std::vector<uint8_t> b = WriteRecordBytes(good.m_vBlock.At(good.CellIndex(2, 1)));
 			f.Bytes(b.data(), b.size());
 		}
 		f.I32(0).I32(0).I32(0).I32(0).I32(STAGE_END_MARK);
 		cStage r;
-		EXPECT_FALSE(ReadRecord(r, f.Data(), 691)) << c.what;
+		EXPECT_FALSE(ReadRecordBytes(r, f.Data(), 691)) << c.what;
 	}
 }
 
@@ -528,7 +523,7 @@ TEST_F(StageTest, SnapshotHoldsEveryElementWithIndexZero)
 		f.I32(layer.Size());
 		for (auto& e : layer) {
 			f.I32(0);
-			std::vector<uint8_t> b = RecordBytes(e);
+			std::vector<uint8_t> b = WriteRecordBytes(e);
 			f.Bytes(b.data(), b.size());
 		}
 	};
@@ -544,7 +539,7 @@ TEST_F(StageTest, SnapshotHoldsEveryElementWithIndexZero)
 
 	// The stage reader takes the layout (the cells all land in cell 0).
 	cStage r;
-	EXPECT_TRUE(ReadRecord(r, bytes, 691));
+	EXPECT_TRUE(ReadRecordBytes(r, bytes, 691));
 	EXPECT_EQ(r.m_nTimeLimit, 77);
 }
 

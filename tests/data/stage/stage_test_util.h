@@ -1,5 +1,5 @@
-// Helpers of the stage and world map tests: records through in-memory data
-// files, and a fresh project folder as the current folder.
+// Helpers of the stage and world map tests: a fresh project folder as the
+// current folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,31 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/fixture_bytes.h"
-#include "runtime/base/datarecord.h"
-
-// The bytes that rec.Write produces (no version in front).
-template <class T>
-std::vector<uint8_t> RecordBytes(T& rec)
-{
-	cDataFile* fp = cDataFile::InMemory();
-	EXPECT_EQ(rec.Write(fp), 1);
-	std::vector<uint8_t> out = fp->Bytes();
-	CloseDataFile(fp);
-	return out;
-}
-
-// Reads one record from bytes of a file of the given version; true when the
-// read succeeded and used every byte.
-template <class T>
-bool ReadRecord(T& rec, const std::vector<uint8_t>& bytes, int version)
-{
-	g_nFileVersion = version;
-	cDataFile* fp = cDataFile::FromBytes(bytes);
-	const bool ok = rec.Read(fp) == 1 && !fp->Failed() && fp->Remaining() == 0;
-	CloseDataFile(fp);
-	return ok;
-}
+#include "data/record_io.h"
 
 // A fresh temporary folder made the current folder for the test's life.
 class cTempProject {

@@ -117,11 +117,11 @@ TEST(WorldMap, OlderFilesUpgrade)
 		cWorldMap r;
 		std::vector<uint8_t> body = MapFile(m, c.version).Data();
 		body.erase(body.begin(), body.begin() + 4);
-		ASSERT_TRUE(ReadRecord(r, body, c.version)) << c.version;
+		ASSERT_TRUE(ReadRecordBytes(r, body, c.version)) << c.version;
 		EXPECT_EQ(r.m_vEvent.At(0).m_vPage.At(0).m_nTotalScore, c.expectScore) << c.version;
 		std::vector<uint8_t> expect = MapFile(r, 691).Data();
 		expect.erase(expect.begin(), expect.begin() + 4);
-		EXPECT_EQ(RecordBytes(r), expect) << c.version;
+		EXPECT_EQ(WriteRecordBytes(r), expect) << c.version;
 	}
 }
 
@@ -139,7 +139,7 @@ TEST(WorldMap, ReadRepairsStartPositionEventsAndTheGrid)
 	std::copy(start.Data().begin(), start.Data().end(), body.begin() + 4 + 16);
 
 	cWorldMap r;
-	ASSERT_TRUE(ReadRecord(r, body, 691));
+	ASSERT_TRUE(ReadRecordBytes(r, body, 691));
 	EXPECT_EQ(r.m_nStartX, 19);
 	EXPECT_EQ(r.m_nStartY, 7);
 	ASSERT_EQ(r.m_vEvent.Size(), 1);
@@ -152,7 +152,7 @@ TEST(WorldMap, ReadRepairsStartPositionEventsAndTheGrid)
 	n.m_vEvent.push_back(MakeEvent(3, -2, "above", 0, 2));
 	std::vector<uint8_t> nb = MapFile(n, 691).Data();
 	nb.erase(nb.begin(), nb.begin() + 4);
-	ASSERT_TRUE(ReadRecord(r, nb, 691));
+	ASSERT_TRUE(ReadRecordBytes(r, nb, 691));
 	EXPECT_EQ(r.m_nStartX, 0);
 	EXPECT_TRUE(r.m_vEvent.empty());
 }
@@ -183,7 +183,7 @@ TEST(WorldMap, ReadNormalisesAnInconsistentGrid)
 		for (int i = 0; i < c.cells; ++i) f.I32(c.chip);
 		f.I32(0).I32(0);
 		cWorldMap r;
-		ASSERT_TRUE(ReadRecord(r, f.Data(), 691)) << c.w;
+		ASSERT_TRUE(ReadRecordBytes(r, f.Data(), 691)) << c.w;
 		EXPECT_EQ(r.m_nWidth, c.expectW);
 		EXPECT_EQ(r.m_nHeight, c.expectH);
 		EXPECT_EQ(r.m_nPitch, c.expectPitch);
@@ -202,17 +202,13 @@ TEST(WorldMap, DamagedFilesFailCleanly)
 	m.m_vEvent.push_back(MakeEvent(1, 2, "e", 0, 1));
 	std::vector<uint8_t> body = MapFile(m, 691).Data();
 	body.erase(body.begin(), body.begin() + 4);
-	for (size_t n = 0; n < body.size(); n += (n < 200 ? 1 : 97)) {
-		cWorldMap r;
-		EXPECT_FALSE(ReadRecord(r, std::vector<uint8_t>(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(n)), 691))
-			<< n;
-	}
+	ExpectPrefixesFail<cWorldMap>(body, 691, [](size_t n) { return n + (n < 200 ? 1 : 97); });
 	// A cell count far beyond the file.
 	cFixtureBytes f;
 	f.Count(8).I32(20).I32(15).I32(32).I32(5).I32(0).I32(0).I32(16).I32(0).I32(2).Str("").Str("");
 	f.I32(0).I32(0x7FFFFFFF).I32(0);
 	cWorldMap r;
-	EXPECT_FALSE(ReadRecord(r, f.Data(), 691));
+	EXPECT_FALSE(ReadRecordBytes(r, f.Data(), 691));
 }
 
 TEST(WorldMap, SetSizeKeepsTheOverlap)
