@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +7,7 @@
 #include "data/database/database.h"
 #include "data/fixture_bytes.h"
 #include "platform/core/msgbox.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -50,11 +48,7 @@ class DatabaseFiles : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		char pattern[] = "/tmp/qm_database_XXXXXX";
-		ASSERT_NE(mkdtemp(pattern), nullptr);
-		m_dir = pattern;
-		m_oldDir = fs::current_path();
-		fs::current_path(m_dir);
+		ASSERT_FALSE(m_folder.Path().empty());
 		fs::create_directories("data/database");
 		SetDataVersion(691, FALSE);
 		SetMessageBoxEcho(false);
@@ -63,8 +57,6 @@ protected:
 	void TearDown() override
 	{
 		SetDataVersion(691, FALSE);
-		fs::current_path(m_oldDir);
-		fs::remove_all(m_dir);
 	}
 
 	static std::vector<std::string> BoxTexts()
@@ -74,8 +66,7 @@ protected:
 		return out;
 	}
 
-	fs::path m_dir;
-	fs::path m_oldDir;
+	TempFolder m_folder;
 };
 
 }  // namespace
