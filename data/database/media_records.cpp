@@ -4,6 +4,34 @@ const cStr g_strAttackDir[5] = {"前", "後", "上", "下", ""};
 
 const cStr g_strGiantSizeFactor[10] = {"×4", "×9", "×16", "×25", "×36", "×49", "×64", "×81", "×100", ""};
 
+namespace {
+
+// Sword types and effects: the record, then its frame list. Files older than
+// kNameIsFileValidSince hold no meaningful name-is-file flag.
+template <class R>
+int ReadWithFrames(R& rec, cDataFile* fp)
+{
+	if (!rec.cDataRecord::Read(fp)) return 0;
+	if (!cDataRecord::ReadList(rec.m_vFrame, fp)) return 0;
+	if (g_nFileVersion < kNameIsFileValidSince) rec.m_bNameIsFile = 0;
+	return 1;
+}
+
+template <class R>
+int WriteWithFrames(R& rec, cDataFile* fp)
+{
+	if (!rec.cDataRecord::Write(fp)) return 0;
+	return cDataRecord::WriteList(rec.m_vFrame, fp);
+}
+
+template <class R>
+bool EqualWithFrames(const R& a, const R& b)
+{
+	return cDataRecord::IsEqual(a, b) != 0 && a.m_vFrame == b.m_vFrame;
+}
+
+}  // namespace
+
 // ---- cDbBmpCharaExc ----
 
 cDbBmpCharaExc::cDbBmpCharaExc()
@@ -160,21 +188,17 @@ void cDbSwordType::SetDefault()
 
 int cDbSwordType::Read(cDataFile* fp)
 {
-	if (!cDataRecord::Read(fp)) return 0;
-	if (!ReadList(m_vFrame, fp)) return 0;
-	if (g_nFileVersion < kNameIsFileValidSince) m_bNameIsFile = 0;
-	return 1;
+	return ReadWithFrames(*this, fp);
 }
 
 int cDbSwordType::Write(cDataFile* fp)
 {
-	if (!cDataRecord::Write(fp)) return 0;
-	return WriteList(m_vFrame, fp);
+	return WriteWithFrames(*this, fp);
 }
 
 bool cDbSwordType::operator==(const cDbSwordType& o) const
 {
-	return IsEqual(*this, o) != 0 && m_vFrame == o.m_vFrame;
+	return EqualWithFrames(*this, o);
 }
 
 // ---- cDbEffectFrame ----
@@ -265,21 +289,17 @@ void cDbEffect::SetDefault()
 
 int cDbEffect::Read(cDataFile* fp)
 {
-	if (!cDataRecord::Read(fp)) return 0;
-	if (!ReadList(m_vFrame, fp)) return 0;
-	if (g_nFileVersion < kNameIsFileValidSince) m_bNameIsFile = 0;
-	return 1;
+	return ReadWithFrames(*this, fp);
 }
 
 int cDbEffect::Write(cDataFile* fp)
 {
-	if (!cDataRecord::Write(fp)) return 0;
-	return WriteList(m_vFrame, fp);
+	return WriteWithFrames(*this, fp);
 }
 
 bool cDbEffect::operator==(const cDbEffect& o) const
 {
-	return IsEqual(*this, o) != 0 && m_vFrame == o.m_vFrame;
+	return EqualWithFrames(*this, o);
 }
 
 // ---- cDbNamedFile: cDbPicture, cDbSound, cDbBgm ----

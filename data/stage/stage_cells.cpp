@@ -93,31 +93,34 @@ void cStage::KeepOnePlayer()
 	}
 }
 
+namespace {
+
 // After the common palette changed: the stage palette entries that inherit from
 // it, then the cells that inherit from it, then the cells that inherit from the
 // stage palette (whose entries may just have changed).
+template <class T>
+void RefreshAfterCommonChange(V<T>& palette, V<T>& cells, const sPaletteContext& ctx)
+{
+	ApplyInheritAll(palette, INHERIT_COMMON, ctx);
+	ApplyInheritAll(cells, INHERIT_COMMON, ctx);
+	ApplyInheritAll(cells, INHERIT_STAGE, ctx);
+}
+
+}  // namespace
+
 void cStage::UpdateBlockInheritCommon()
 {
-	const sPaletteContext ctx = StageContext(*this);
-	ApplyInheritAll(m_vBlockPalette, INHERIT_COMMON, ctx);
-	ApplyInheritAll(m_vBlock, INHERIT_COMMON, ctx);
-	ApplyInheritAll(m_vBlock, INHERIT_STAGE, ctx);
+	RefreshAfterCommonChange(m_vBlockPalette, m_vBlock, StageContext(*this));
 }
 
 void cStage::UpdateCharaInheritCommon()
 {
-	const sPaletteContext ctx = StageContext(*this);
-	ApplyInheritAll(m_vCharaPalette, INHERIT_COMMON, ctx);
-	ApplyInheritAll(m_vChara, INHERIT_COMMON, ctx);
-	ApplyInheritAll(m_vChara, INHERIT_STAGE, ctx);
+	RefreshAfterCommonChange(m_vCharaPalette, m_vChara, StageContext(*this));
 }
 
 void cStage::UpdateItemInheritCommon()
 {
-	const sPaletteContext ctx = StageContext(*this);
-	ApplyInheritAll(m_vItemPalette, INHERIT_COMMON, ctx);
-	ApplyInheritAll(m_vItem, INHERIT_COMMON, ctx);
-	ApplyInheritAll(m_vItem, INHERIT_STAGE, ctx);
+	RefreshAfterCommonChange(m_vItemPalette, m_vItem, StageContext(*this));
 }
 
 void cStage::UpdateBlockInheritStage()
