@@ -100,11 +100,10 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
       if (mode == KeyMode::None) {
         if (static_cast<const void*>(s) != static_cast<const void*>(d)) std::memmove(d, s, sizeof(T) * static_cast<size_t>(dw));
       } else if (mode == KeyMode::Source) {
-        for (int i = 0; i < dw; ++i)
-          if (s[i] != key) d[i] = s[i];
+        // Written as a select so that the compiler can do several pixels at once.
+        for (int i = 0; i < dw; ++i) d[i] = s[i] != key ? s[i] : d[i];
       } else {
-        for (int i = 0; i < dw; ++i)
-          if (d[i] == key) d[i] = s[i];
+        for (int i = 0; i < dw; ++i) d[i] = d[i] == key ? s[i] : d[i];
       }
     } else {
       for (int i = 0; i < dw; ++i) {
@@ -159,6 +158,10 @@ const std::uint32_t* Argb16(Fmt f) {
 }
 
 namespace {
+
+// The tables as plain pointers for the pixel loops (no guard check per pixel).
+const std::uint32_t* const kArgb565 = Argb16(Fmt::R5G6B5);
+const std::uint32_t* const kArgb1555 = Argb16(Fmt::A1R5G5B5);
 
 }  // namespace
 
@@ -458,13 +461,13 @@ struct Px<Fmt::X8R8G8B8> {
 template <>
 struct Px<Fmt::R5G6B5> {
   using T = std::uint16_t;
-  static std::uint32_t Load(T v) { return Argb16(Fmt::R5G6B5)[v]; }
+  static std::uint32_t Load(T v) { return kArgb565[v]; }
   static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::R5G6B5, c)); }
 };
 template <>
 struct Px<Fmt::A1R5G5B5> {
   using T = std::uint16_t;
-  static std::uint32_t Load(T v) { return Argb16(Fmt::A1R5G5B5)[v]; }
+  static std::uint32_t Load(T v) { return kArgb1555[v]; }
   static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::A1R5G5B5, c)); }
 };
 template <>
