@@ -2,6 +2,7 @@
 // two not below the width, so that cell (x, y) is element (y << shift) + x.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // shift := how often n - 1 can be halved before it reaches 0; pitch := 1 << shift.
@@ -13,4 +14,21 @@ inline void GetPitchShift(int32_t* pPitch, int32_t* pShift, int32_t n)
 	if (shift > 30) shift = 30;   // only for absurd inputs; callers bound the width first
 	if (pShift) *pShift = shift;
 	if (pPitch) *pPitch = static_cast<int32_t>(1) << shift;
+}
+
+// Copies a block of rows x cols cells from one grid to another whose shifts may
+// differ: cell (srcX + j, srcY + i) of src goes to (dstX + j, dstY + i) of dst.
+// Elements outside either vector are passed over, so a grid whose stored size
+// does not match its shape is never indexed outside.
+template <class Grid>
+void CopyGridCells(Grid& dst, const Grid& src, int32_t rows, int32_t cols, int32_t dstShift, int32_t dstX,
+                   int32_t dstY, int32_t srcShift, int32_t srcX, int32_t srcY)
+{
+	for (int32_t i = 0; i < rows; ++i) {
+		for (int32_t j = 0; j < cols; ++j) {
+			const size_t to = (static_cast<size_t>(i + dstY) << dstShift) + static_cast<size_t>(dstX + j);
+			const size_t from = (static_cast<size_t>(i + srcY) << srcShift) + static_cast<size_t>(srcX + j);
+			if (to < dst.size() && from < src.size()) dst[to] = src[from];
+		}
+	}
 }

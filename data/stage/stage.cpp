@@ -251,21 +251,6 @@ void cStage::SetCollisionLevel(int32_t level)
 	m_nCollisionBase8 = 8 * b;
 }
 
-namespace {
-template <class T>
-void MoveCells(V<T>& dst, V<T>& src, int32_t rows, int32_t cols, int32_t dstShift, int32_t dstX, int32_t dstY,
-               int32_t srcShift, int32_t srcX, int32_t srcY)
-{
-	for (int32_t i = 0; i < rows; ++i) {
-		for (int32_t j = 0; j < cols; ++j) {
-			const size_t to = (static_cast<size_t>(i + dstY) << dstShift) + static_cast<size_t>(dstX + j);
-			const size_t from = (static_cast<size_t>(i + srcY) << srcShift) + static_cast<size_t>(srcX + j);
-			if (to < dst.size() && from < src.size()) dst[to] = src[from];
-		}
-	}
-}
-}  // namespace
-
 int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY)
 {
 	WriteECf("SetSize In");
@@ -317,9 +302,9 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY)
 			if (w < oldW) dxOld = oldW - w;
 		}
 		const int32_t rows = std::min(oldH, h), cols = std::min(oldW, w);
-		MoveCells(m_vBlock, oldBlock, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-		MoveCells(m_vChara, oldChara, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-		MoveCells(m_vItem, oldItem, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+		CopyGridCells(m_vBlock, oldBlock, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+		CopyGridCells(m_vChara, oldChara, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+		CopyGridCells(m_vItem, oldItem, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
 	}
 	// The elements are copies made by the record's own copy operations, so each
 	// is already registered for its own fields.

@@ -315,14 +315,7 @@ void cWorldMap::NormalizeGrid()
 
 	V<int32_t> cells;
 	cells.assign(static_cast<size_t>(newPitch) * static_cast<size_t>(newH), 0);
-	const int32_t copyW = std::min(oldW, newW), copyH = std::min(oldH, newH);
-	for (int32_t y = 0; y < copyH; ++y) {
-		for (int32_t x = 0; x < copyW; ++x) {
-			const int64_t from = (static_cast<int64_t>(y) << oldShift) + x;
-			if (from < static_cast<int64_t>(m_vCell.size()))
-				cells[(static_cast<size_t>(y) << newShift) + static_cast<size_t>(x)] = m_vCell[static_cast<size_t>(from)];
-		}
-	}
+	CopyGridCells(cells, m_vCell, std::min(oldH, newH), std::min(oldW, newW), newShift, 0, 0, oldShift, 0, 0);
 	const int32_t lastChip = m_vChip.Size() > 0 ? m_vChip.Size() - 1 : 0;
 	for (int32_t& c : cells) c = std::clamp(c, 0, lastChip);
 
@@ -359,16 +352,8 @@ int cWorldMap::SetSize(int32_t w, int32_t h)
 	m_nHeight = h;
 	GetPitchShift(&m_nPitch, &m_nPitchShift, w);
 	m_vCell.assign(static_cast<size_t>(m_nPitch) * static_cast<size_t>(h), 0);
-	if (bHadCells) {
-		const int32_t copyW = std::min(oldW, w), copyH = std::min(oldH, h);
-		for (int32_t y = 0; y < copyH; ++y) {
-			for (int32_t x = 0; x < copyW; ++x) {
-				const size_t from = (static_cast<size_t>(y) << oldShift) + static_cast<size_t>(x);
-				if (from < old.size())
-					m_vCell[(static_cast<size_t>(y) << m_nPitchShift) + static_cast<size_t>(x)] = old[from];
-			}
-		}
-	}
+	if (bHadCells)
+		CopyGridCells(m_vCell, old, std::min(oldH, h), std::min(oldW, w), m_nPitchShift, 0, 0, oldShift, 0, 0);
 	return 1;
 }
 
