@@ -58,6 +58,19 @@ void GivePalettes(cStage& s)
 	s.m_vItemPalette.push_back(Item(5));
 }
 
+// A new stage whose palettes, backgrounds and stage variables are emptied, as
+// the files of the upgrade tests store them.
+cStage StageWithoutLists()
+{
+	cStage s;
+	s.m_vBlockPalette.clear();
+	s.m_vCharaPalette.clear();
+	s.m_vItemPalette.clear();
+	s.m_vBack.clear();
+	s.m_vStageVal.clear();
+	return s;
+}
+
 TEST_F(StageTest, NewStageHasTheDefaultsOfANewStage)
 {
 	cStage s;
@@ -169,12 +182,7 @@ TEST_F(StageTest, OlderFilesUpgradeStepByStep)
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.version);
-		cStage src;
-		src.m_vBlockPalette.clear();
-		src.m_vCharaPalette.clear();
-		src.m_vItemPalette.clear();
-		src.m_vBack.clear();
-		src.m_vStageVal.clear();
+		cStage src = StageWithoutLists();
 		src.m_vRankItem.assign(static_cast<size_t>(c.rankSize), 1);
 		src.m_nHeroWalkChara[0] = 20;
 		src.m_nHeroWalkChara[1] = 26;
@@ -210,12 +218,7 @@ TEST_F(StageTest, OlderFilesUpgradeStepByStep)
 
 TEST_F(StageTest, RemovalFlagsOfFilesBefore125KeepTheirPreviousValues)
 {
-	cStage src;
-	src.m_vBlockPalette.clear();
-	src.m_vCharaPalette.clear();
-	src.m_vItemPalette.clear();
-	src.m_vBack.clear();
-	src.m_vStageVal.clear();
+	cStage src = StageWithoutLists();
 	src.m_Vanish[4].Set(0, 0, 0, 0, 3, 3, 3, 3);
 	cStage r;
 	ASSERT_TRUE(ReadRecordBytes(r, Body(StageFile(src, 124)), 124));
