@@ -96,17 +96,13 @@ int cEdBlock::Read(cDataFile* fp)
 	if (!fp->ReadValue(m_sCellX) || !fp->ReadValue(m_sCellY)) return 0;
 	if (!ReadValueVector(m_bbInherit, fp)) return 0;
 	if (!ReadList(m_vCondition, fp)) return 0;
-	if (g_nFileVersion < 219) UpgradeShotGraphic(m_cGraphicSrc, m_sGraphic);
-	const sPaletteContext ctx = CurrentPaletteContext();
-	ApplyInherit(ctx);
-	Validate(ctx);
+	FinishEntryRead(*this);
 	return 1;
 }
 
 int cEdBlock::Write(cDataFile* fp)
 {
-	Validate(CurrentPaletteContext());
-	if (!cDataRecord::Write(fp)) return 0;
+	if (!WriteEntryRecord(*this, fp)) return 0;
 	if (!fp->WriteValue(m_sCellX) || !fp->WriteValue(m_sCellY)) return 0;
 	if (!WriteValueVector(m_bbInherit, fp)) return 0;
 	return WriteList(m_vCondition, fp);

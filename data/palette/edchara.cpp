@@ -171,19 +171,15 @@ int cEdChara::Read(cDataFile* fp)
 		m_bScrollSync = 0;
 		InsertFlag(m_bbInherit, 21);
 	}
-	if (v < 219) UpgradeShotGraphic(m_cGraphicSrc, m_sGraphic);
 	if (v < 285) m_cInvincibleEffect = 1;
 
-	const sPaletteContext ctx = CurrentPaletteContext();
-	ApplyInherit(ctx);
-	Validate(ctx);
+	FinishEntryRead(*this);
 	return 1;
 }
 
 int cEdChara::Write(cDataFile* fp)
 {
-	Validate(CurrentPaletteContext());
-	if (!cDataRecord::Write(fp)) return 0;
+	if (!WriteEntryRecord(*this, fp)) return 0;
 	if (!fp->WriteValue(m_sCellX) || !fp->WriteValue(m_sCellY) || !fp->WriteValue(m_nHeldItem)) return 0;
 	if (!WriteValueVector(m_bbInherit, fp)) return 0;
 	if (!WriteList(m_vCondition, fp)) return 0;

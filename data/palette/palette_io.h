@@ -1,7 +1,11 @@
-// Small steps shared by the readers of the palette entries.
+// Steps shared by the readers and writers of the palette entries (blocks,
+// characters and items).
 #pragma once
 
 #include <cstdint>
+
+#include "data/palette/palette_context.h"
+#include "runtime/base/datarecord.h"
 
 // Files older than 219 numbered the shot graphics from 0: a graphic taken from
 // the shot sheet (source 3) moves up by one, at most to the last shot graphic
@@ -12,4 +16,25 @@ inline void UpgradeShotGraphic(int8_t graphicSrc, int16_t& graphic)
 	int n = graphic + 1;
 	if (n > 119) n = 119;
 	graphic = static_cast<int16_t>(n);
+}
+
+// The end of every entry's Read, after its own upgrade steps: the shot graphic
+// numbering of older files, then the entry takes the flagged fields of its
+// source and is checked, both in the program's palette context.
+template <class T>
+void FinishEntryRead(T& entry)
+{
+	if (g_nFileVersion < 219) UpgradeShotGraphic(entry.m_cGraphicSrc, entry.m_sGraphic);
+	const sPaletteContext ctx = CurrentPaletteContext();
+	entry.ApplyInherit(ctx);
+	entry.Validate(ctx);
+}
+
+// The start of every entry's Write: the entry is checked in the program's
+// palette context, then its registered fields are written. 1 when written.
+template <class T>
+int WriteEntryRecord(T& entry, cDataFile* fp)
+{
+	entry.Validate(CurrentPaletteContext());
+	return entry.cDataRecord::Write(fp);
 }

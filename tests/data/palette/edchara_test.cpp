@@ -195,6 +195,22 @@ TEST_F(EdCharaTest, UpgradeSteps)
 	}
 }
 
+// Files before 219 numbered the shot graphics from 0.
+TEST_F(EdCharaTest, ShotGraphicsOfOlderFilesAreRenumbered)
+{
+	struct Case {
+		int version, src, graphic, expected;
+	} cases[] = {{218, 3, 10, 11}, {218, 3, 119, 119}, {219, 3, 10, 10}, {218, 2, 10, 10}};
+	for (const Case& c : cases) {
+		cEdChara ch;
+		ch.m_cGraphicSrc = static_cast<int8_t>(c.src);
+		ch.m_sGraphic = static_cast<int16_t>(c.graphic);
+		cEdChara r;
+		ASSERT_TRUE(ReadRecordBytes(r, WriteRecordBytesAs(ch, c.version), c.version)) << c.version;
+		EXPECT_EQ(r.m_sGraphic, c.expected) << c.version << "/" << c.src << "/" << c.graphic;
+	}
+}
+
 // Fields a file's version lacks are reset by the upgrade, whatever the record
 // held before it was read.
 TEST_F(EdCharaTest, FieldsMissingFromOlderFilesAreReset)
