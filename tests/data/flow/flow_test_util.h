@@ -1,33 +1,18 @@
-// Shared helpers of the flow record tests: stand-ins for the database and the
-// palettes, a guard that restores the program-wide reader settings, and the
-// command and flow layouts built by hand.
+// Shared helpers of the flow record tests: a stand-in for the palettes, a guard
+// that restores the program-wide reader settings, and the command and flow
+// layouts built by hand.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/record_io.h"
+#include "data/stub_database.h"
 #include "data/flow/flow_refs.h"
 #include "data/flow/reader_profile.h"
-
-// A database of given list sizes; sword type s takes the time swordTime[s].
-class cStubDatabase : public iFlowDatabase {
-public:
-	std::array<int, 10> m_nSize{};
-	std::vector<int> m_vSwordTime;
-
-	cStubDatabase() { m_nSize.fill(100); }
-	void SetSize(eDbList list, int n) { m_nSize[static_cast<size_t>(list)] = n; }
-	int GetListSize(eDbList list) const override { return m_nSize[static_cast<size_t>(list)]; }
-	int GetSwordTime(int s) const override
-	{
-		return (s >= 0 && s < static_cast<int>(m_vSwordTime.size())) ? m_vSwordTime[static_cast<size_t>(s)] : 0;
-	}
-};
 
 // Palettes of given sizes: [palette 0 common / 1 stage][block, chara, item].
 class cStubPalettes : public iFlowPalettes {

@@ -322,8 +322,11 @@ TEST_F(EdCharaTest, GroupsCopyTheirFields)
 
 TEST_F(EdCharaTest, ValidateRepairsDatabaseReferences)
 {
-	cFakeDatabase db;
-	db.sizes = {{eDbList::BmpCharaExc, 10}, {eDbList::AnimeSet, 6}, {eDbList::CharaEffect, 9}, {eDbList::Effect, 11}};
+	cStubDatabase db;
+	db.SetSize(eDbList::BmpCharaExc, 10);
+	db.SetSize(eDbList::AnimeSet, 6);
+	db.SetSize(eDbList::CharaEffect, 9);
+	db.SetSize(eDbList::Effect, 11);
 	SetFlowDatabase(&db);
 	cEdChara c = SampleChara();
 	c.m_cGraphicSrc = 4;

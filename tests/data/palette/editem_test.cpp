@@ -105,8 +105,8 @@ TEST_F(EdItemTest, Upgrades)
 
 TEST_F(EdItemTest, ValidateRepairsSoundAndGiantSize)
 {
-	cFakeDatabase db;
-	db.sizes = {{eDbList::Sound, 5}};
+	cStubDatabase db;
+	db.SetSize(eDbList::Sound, 5);
 	SetFlowDatabase(&db);
 	cEdItem it = SampleItem();
 	it.m_sSound = 5;

@@ -3,28 +3,23 @@
 #include "data/flow/flow_refs.h"
 #include "data/palette/palette_context.h"
 #include "data/stage/stage.h"
+#include "data/stub_database.h"
 #include "stage_fixture.h"
 
 namespace {
-
-// A database of which only the list sizes matter.
-class cFakeDatabase : public iFlowDatabase {
-public:
-	int nBgm = 5;
-	int GetListSize(eDbList list) const override { return list == eDbList::Bgm ? nBgm : 10; }
-	int GetSwordTime(int) const override { return 1; }
-};
 
 class StageTest : public ::testing::Test {
 protected:
 	void SetUp() override
 	{
+		m_Db.SetSize(eDbList::Bgm, 5);
+		m_Db.m_nSwordTime = 1;
 		m_lpOldDb = GetFlowDatabase();
 		SetFlowDatabase(&m_Db);
 	}
 	void TearDown() override { SetFlowDatabase(m_lpOldDb); }
 
-	cFakeDatabase m_Db;
+	cStubDatabase m_Db{10};  // ten entries in every list but the music
 	const iFlowDatabase* m_lpOldDb = nullptr;
 };
 
