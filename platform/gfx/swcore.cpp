@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfxsw {
 
 namespace {
@@ -534,6 +538,103 @@ inline std::int64_t SnapFloor(double t) {
   return (static_cast<double>(i) > t) ? i - 1 : i;
 }
 
+#if defined(__SSE2__)
+// Four pixels at once: source over destination by the source's alpha, with the same
+// rounding as MixSrcAlpha (alpha 255 gives the source, 0 the destination exactly).
+inline __m128i Mix4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k255 = _mm_set1_epi16(255), k128 = _mm_set1_epi16(128);
+  __m128i a = _mm_srli_epi32(s, 24);
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+  const __m128i alo = _mm_unpacklo_epi32(a, a), ahi = _mm_unpackhi_epi32(a, a);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), alo),
+                             _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(k255, alo)));
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), ahi),
+                             _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(k255, ahi)));
+  lo = _mm_add_epi16(lo, k128);
+  hi = _mm_add_epi16(hi, k128);
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  return _mm_packus_epi16(lo, hi);
+}
+
+// Each channel times its factor / 255, rounded (the stage's modulation by a constant).
+inline __m128i Scale4(__m128i s, __m128i m) {
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), m), k128);
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), m), k128);
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  return _mm_packus_epi16(lo, hi);
+}
+
+// A row of A8R8G8B8 texels over a 32-bit target: optional modulation, then the blend.
+// cols null: texels side by side from ts.
+void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols, const std::uint32_t* m,
+               bool opaqueTarget) {
+  const __m128i fill = _mm_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
+  const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
+                                        static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
+                                        static_cast<short>(m[2]), static_cast<short>(m[3]))
+                       : _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    __m128i s = cols ? _mm_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
+                                      static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]))
+                     : _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
+    if (m) s = Scale4(s, mv);
+    __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(Mix4(s, dv), fill));
+  }
+  for (; i < n; ++i) {
+    std::uint32_t t = cols ? ts[cols[i]] : ts[i];
+    if (m)
+      t = Div255((t & 0xFF) * m[0]) | Div255(((t >> 8) & 0xFF) * m[1]) << 8 | Div255(((t >> 16) & 0xFF) * m[2]) << 16 |
+          Div255((t >> 24) * m[3]) << 24;
+    const std::uint32_t a = t >> 24;
+    if (a == 255)
+      d[i] = t | (opaqueTarget ? 0xFF000000u : 0);
+    else if (a != 0)
+      d[i] = MixSrcAlpha(t, d[i], a) | (opaqueTarget ? 0xFF000000u : 0);
+  }
+}
+
+// A row of 16-bit texels over a 16-bit target, through 32-bit colour: the texels and
+// the target widen through their tables, four pixels blend at once, and the results
+// narrow back to the target's format.
+template <Fmt D>
+void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* texWide,
+               const std::uint32_t* m) {
+  const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
+                                        static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
+                                        static_cast<short>(m[2]), static_cast<short>(m[3]))
+                       : _mm_setzero_si128();
+  alignas(16) std::uint32_t out[4];
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    auto tex = [&](int k) { return static_cast<int>(texWide[cols ? ts[cols[i + k]] : ts[i + k]]); };
+    __m128i sv = _mm_setr_epi32(tex(0), tex(1), tex(2), tex(3));
+    if (m) sv = Scale4(sv, mv);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), _mm_setzero_si128())) == 0xFFFF) continue;  // all transparent
+    __m128i dv = _mm_setr_epi32(static_cast<int>(Px<D>::Load(d[i])), static_cast<int>(Px<D>::Load(d[i + 1])),
+                                static_cast<int>(Px<D>::Load(d[i + 2])), static_cast<int>(Px<D>::Load(d[i + 3])));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), Mix4(sv, dv));
+    for (int k = 0; k < 4; ++k) d[i + k] = Px<D>::Store(out[k]);
+  }
+  for (; i < n; ++i) {
+    std::uint32_t t = texWide[cols ? ts[cols[i]] : ts[i]];
+    if (m)
+      t = Div255((t & 0xFF) * m[0]) | Div255(((t >> 8) & 0xFF) * m[1]) << 8 | Div255(((t >> 16) & 0xFF) * m[2]) << 16 |
+          Div255((t >> 24) * m[3]) << 24;
+    const std::uint32_t a = t >> 24;
+    if (a == 255)
+      d[i] = Px<D>::Store(t);
+    else if (a != 0)
+      d[i] = Px<D>::Store(MixSrcAlpha(t, Px<D>::Load(d[i]), a));
+  }
+}
+#endif
+
 template <Fmt D, class Fetch>
 inline void LinearRow(typename Px<D>::T* d, int n, const int* c, const std::uint8_t (*lut)[256], Fetch fetch) {
   for (int i = 0; i < n; ++i) {
@@ -564,6 +665,28 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     const int ty = rows[static_cast<size_t>(y - y0)];
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();
+#if defined(__SSE2__)
+    if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
+      // 32-bit targets from 32-bit textures, plain or modulated by a constant colour.
+      const bool plain = sh.combine == Combine::Identity;
+      const bool scaled = sh.combine == Combine::Linear && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3];
+      if (tex->fmt == Fmt::A8R8G8B8 && (plain || scaled) && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
+        const auto* ts = reinterpret_cast<const std::uint32_t*>(trow);
+        Row32Simd(reinterpret_cast<std::uint32_t*>(d), n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c,
+                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8);
+        continue;
+      }
+    }
+    if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5 || D == Fmt::X1R5G5B5) {
+      // Modulated 16-bit texels (faded or tinted sprites); plain ones take the copy below.
+      const bool scaled = sh.combine == Combine::Linear && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3];
+      if (BytesPerPixel(tex->fmt) == 2 && scaled && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
+        const auto* ts = reinterpret_cast<const std::uint16_t*>(trow);
+        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, Argb16(tex->fmt), sh.m);
+        continue;
+      }
+    }
+#endif
     if (tex->fmt == Fmt::A8R8G8B8 && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
         !sh.rs->alphaTest) {
       // The common sprite case: opaque texels copy, transparent ones leave the target.
@@ -593,6 +716,23 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     if (tex->fmt == Fmt::A1R5G5B5 && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
         !sh.rs->alphaTest) {
       const std::uint16_t* ts = reinterpret_cast<const std::uint16_t*>(trow);
+      if constexpr (D != Fmt::X8R8G8B8 && D != Fmt::A8R8G8B8) {
+        if (contiguous) {
+          // Written as selects on whole words so that several pixels go at once.
+          ts += c[0];
+          for (int i = 0; i < n; ++i) {
+            const std::uint32_t t = ts[i];
+            const std::uint32_t keep = (t >> 15) - 1u;  // all ones for a transparent texel
+            std::uint32_t v;
+            if constexpr (D == Fmt::R5G6B5)
+              v = ((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F);
+            else
+              v = t | 0x8000;
+            d[i] = static_cast<T>((v & ~keep) | (d[i] & keep));
+          }
+          continue;
+        }
+      }
       for (int i = 0; i < n; ++i) {
         std::uint16_t t = ts[c[i]];
         if (!(t & 0x8000)) continue;
