@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/base/helpers.h"
+
 // shift := how often n - 1 can be halved before it reaches 0; pitch := 1 << shift.
 // n = 1 gives 1 and 0, 20 gives 32 and 5, 33 gives 64 and 6, 512 gives 512 and 9.
 inline void GetPitchShift(int32_t* pPitch, int32_t* pShift, int32_t n)
@@ -31,4 +33,16 @@ void CopyGridCells(Grid& dst, const Grid& src, int32_t rows, int32_t cols, int32
 			if (to < dst.size() && from < src.size()) dst[to] = src[from];
 		}
 	}
+}
+
+// Whether a new grid size can be taken: a width or height of 0 is refused with
+// the developer's error box, a negative one (no grid can be built from it)
+// without a word.
+inline bool GridSizeUsable(int32_t w, int32_t h)
+{
+	if (w == 0 || h == 0) {
+		ECErrorBoxf("SetSize()で 0 を指定しました！");
+		return false;
+	}
+	return w > 0 && h > 0;
 }

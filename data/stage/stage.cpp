@@ -254,12 +254,7 @@ void cStage::SetCollisionLevel(int32_t level)
 int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY)
 {
 	WriteECf("SetSize In");
-	if (w == 0 || h == 0) {
-		ECErrorBoxf("SetSize()で 0 を指定しました！");
-		return 0;
-	}
-	// A negative size cannot make a grid: refused like a zero.
-	if (w < 0 || h < 0) return 0;
+	if (!GridSizeUsable(w, h)) return 0;
 
 	if (!m_vChara.empty()) {
 		int32_t px = -1, py = -1;

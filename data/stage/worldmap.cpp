@@ -334,12 +334,7 @@ void cWorldMap::NormalizeGrid()
 
 int cWorldMap::SetSize(int32_t w, int32_t h)
 {
-	if (w == 0 || h == 0) {
-		ECErrorBoxf("SetSize()で 0 を指定しました！");
-		return 0;
-	}
-	// Negative sizes are refused like a zero: the grid cannot be built from them.
-	if (w < 0 || h < 0) return 0;
+	if (!GridSizeUsable(w, h)) return 0;
 	const bool bHadCells = !m_vCell.empty();
 	V<int32_t> old;
 	const int32_t oldW = m_nWidth, oldH = m_nHeight, oldShift = m_nPitchShift;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "data/flow/flow_refs.h"
 #include "data/palette/palette_context.h"
 #include "data/stage/stage.h"
@@ -315,8 +317,13 @@ TEST_F(StageTest, SetSizeKeepsCellsOnTheChosenSide)
 		}
 	}
 	cStage s;
-	EXPECT_EQ(s.SetSize(0, 15, 0, 0), 0);
-	EXPECT_EQ(s.m_nWidth, 20);
+	// A size with a zero or a negative side is refused and changes nothing.
+	for (const auto& [w, h] : {std::pair{0, 15}, {20, 0}, {-1, 15}, {20, -15}}) {
+		EXPECT_EQ(s.SetSize(w, h, 0, 0), 0) << w << "x" << h;
+		EXPECT_EQ(s.m_nWidth, 20);
+		EXPECT_EQ(s.m_nHeight, 15);
+		EXPECT_EQ(s.m_vBlock.Size(), 32 * 15);
+	}
 	// A player outside the new size is kept in cell (0, 0).
 	s.SetSize(40, 15, 0, 0);
 	s.m_vChara.At(s.CellIndex(30, 5)) = Chara(1, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "data/stage/worldmap.h"
 #include "stage_test_util.h"
 
@@ -229,8 +231,12 @@ TEST(WorldMap, SetSizeKeepsTheOverlap)
 				EXPECT_EQ(m.GetCell(x, y), (x < 20 && y < 15) ? 1 + (x + y) % 9 : 0) << x << "," << y;
 	}
 	cWorldMap m;
-	EXPECT_EQ(m.SetSize(0, 5), 0);
-	EXPECT_EQ(m.m_nWidth, 20);
+	// A size with a zero or a negative side is refused and changes nothing.
+	for (const auto& [w, h] : {std::pair{0, 5}, {5, 0}, {-1, 5}, {5, -3}}) {
+		EXPECT_EQ(m.SetSize(w, h), 0) << w << "x" << h;
+		EXPECT_EQ(m.m_nWidth, 20);
+		EXPECT_EQ(m.m_vCell.Size(), 32 * 15);
+	}
 }
 
 TEST(WorldMap, EventsOnCellsAndFreeWorldNumbers)
