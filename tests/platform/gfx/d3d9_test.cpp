@@ -284,6 +284,19 @@ TEST_F(D3DTest, SixteenBitTexturesOnSixteenBitTargets) {
   EXPECT_EQ(Pixel(2, 0), 0x0420u) << "green 16 of 31 widens to 33 of 63";
   EXPECT_EQ(Pixel(3, 0), 0x001Fu) << "a texel without its alpha bit is transparent";
   tex->Release();
+
+  // Half-faded by the vertex alpha: blended in 8-bit channels, stored back in 5-6-5
+  // (six texels: a group of four and a tail of two).
+  tex = Texture(D3DFMT_A1R5G5B5, 6, 1, [](int x, int) -> std::uint32_t {
+    const std::uint16_t px[4] = {0xFFFF, 0x8000 | (31 << 10), 0x8000 | (16 << 5), 0x7FFF};
+    return px[x % 4];
+  });
+  m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  m_dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  Quad(tex, 0, 1, 6, 1, 0, 0, 6, 1, 0x80FFFFFF);
+  const std::uint32_t want[6] = {0x841F, 0x800F, 0x020F, 0x001F, 0x841F, 0x800F};
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(x, 1), want[x]) << x;
+  tex->Release();
 }
 
 TEST_F(D3DTest, RotatedQuadCoversEachPixelOnce) {
