@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
+#include "platform/gfx/gfxcontrol.h"
 #include "platform/gfx/gfxinternal.h"
 #include "platform/host/host.h"
 
@@ -287,9 +288,8 @@ class Device final : public IDirect3DDevice9, public LossListener {
   }
   UINT GetAvailableTextureMem() override {
     Controls c = GetControls();
-    std::uint64_t used = 0;
-    (void)used;
-    std::uint64_t freeBytes = c.videoMemoryLimit;
+    const std::uint64_t used = GfxGetVideoMemoryUsed();
+    const std::uint64_t freeBytes = c.videoMemoryLimit - std::min(used, c.videoMemoryLimit);
     return static_cast<UINT>(std::min<std::uint64_t>(freeBytes, 0xFFF00000ull) & ~0xFFFFFull);
   }
   HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override {

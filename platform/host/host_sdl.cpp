@@ -62,25 +62,35 @@ int RefreshHook() { return g_win ? g_win->refresh : 60; }
 
 const HostPresenter kPresenter{PresentHook, WaitVBlankHook, RefreshHook};
 
-void ShowFrame(Window& win) {
+// Shows the newest frame; with `again`, shows the last one again when no new one came
+// (the window was uncovered or resized).
+void ShowFrame(Window& win, bool again) {
   std::vector<std::uint32_t> frame;
   int w = 0, h = 0;
+  bool fresh = false;
   {
     std::lock_guard<std::mutex> lock(win.mutex);
-    if (!win.hasPending) return;
-    frame.swap(win.pending);
-    w = win.pendingW;
-    h = win.pendingH;
-    win.hasPending = false;
+    if (win.hasPending) {
+      frame.swap(win.pending);
+      w = win.pendingW;
+      h = win.pendingH;
+      win.hasPending = false;
+      fresh = true;
+    }
   }
-  if (!win.texture || win.texW != w || win.texH != h) {
-    if (win.texture) SDL_DestroyTexture(win.texture);
-    win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    win.texW = w;
-    win.texH = h;
-    if (!win.texture) return;
+  if (!fresh && !(again && win.texture)) return;
+  if (fresh) {
+    if (!win.texture || win.texW != w || win.texH != h) {
+      if (win.texture) SDL_DestroyTexture(win.texture);
+      win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      win.texW = w;
+      win.texH = h;
+      if (!win.texture) return;
+    }
+    SDL_UpdateTexture(win.texture, nullptr, frame.data(), w * 4);
   }
-  SDL_UpdateTexture(win.texture, nullptr, frame.data(), w * 4);
+  w = win.texW;
+  h = win.texH;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(win.renderer, &ow, &oh);
   SDL_Rect dst{0, 0, ow, oh};
@@ -152,11 +162,15 @@ bool HostPumpEvents() {
   Window* win = g_win;
   if (!win) return false;
   bool open = true;
+  bool again = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      again = true;
   }
-  ShowFrame(*win);
+  ShowFrame(*win, again);
   return open;
 }
 
