@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "data/database/database.h"
+#include "data/record_io.h"
 #include "data/system/system_fixture.h"
 #include "data/system/systemtables.h"
 #include "data/system/temp_project.h"
 
 namespace {
 
+// The bytes of a whole file: the version, then the record.
 std::vector<uint8_t> WrittenBytes(cSystemData& sd)
 {
-  cDataFile* fp = cDataFile::InMemory();
-  EXPECT_TRUE(fp->WriteInt32(g_nDataVersion));
-  EXPECT_EQ(sd.Write(fp), 1);
-  std::vector<uint8_t> out = fp->Bytes();
-  CloseDataFile(fp);
+  std::vector<uint8_t> out = cFixtureBytes().I32(g_nDataVersion).Data();
+  const std::vector<uint8_t> record = WriteRecordBytes(sd);
+  out.insert(out.end(), record.begin(), record.end());
   return out;
 }
 
@@ -43,11 +43,8 @@ std::vector<std::string> KeyNames(const cSystemData& sd)
 // every byte of it was used.
 bool ReadsWhole(cSystemData& sd, const cFixtureBytes& f, int version)
 {
-  std::vector<uint8_t> body(f.Data().begin() + 4, f.Data().end());
-  g_nFileVersion = version;
-  cDataFile* fp = cDataFile::FromBytes(body);
-  const bool ok = sd.Read(fp) == 1 && fp->Remaining() == 0;
-  return CloseDataFile(fp) == 1 && ok;
+  const std::vector<uint8_t> body(f.Data().begin() + 4, f.Data().end());
+  return ReadRecordBytes(sd, body, version);
 }
 
 class SystemDat : public TempFolderTest {
