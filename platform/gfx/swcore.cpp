@@ -584,6 +584,14 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
                      : _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
     if (m) s = Scale4(s, mv);
     __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i opaque = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    if (_mm_movemask_epi8(_mm_or_si128(opaque, _mm_cmpeq_epi32(a, _mm_setzero_si128()))) == 0xFFFF) {
+      // Only opaque and transparent texels (keyed sprites): a select is enough.
+      dv = _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(s, fill)), _mm_andnot_si128(opaque, dv));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), dv);
+      continue;
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(Mix4(s, dv), fill));
   }
   for (; i < n; ++i) {
@@ -718,9 +726,26 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       const std::uint16_t* ts = reinterpret_cast<const std::uint16_t*>(trow);
       if constexpr (D != Fmt::X8R8G8B8 && D != Fmt::A8R8G8B8) {
         if (contiguous) {
-          // Written as selects on whole words so that several pixels go at once.
+          // Keyed 16-bit sprites: selects, eight pixels at a time where SSE2 is there.
           ts += c[0];
-          for (int i = 0; i < n; ++i) {
+          int i = 0;
+#if defined(__SSE2__)
+          for (; i + 8 <= n; i += 8) {
+            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
+            const __m128i opaque = _mm_srai_epi16(t, 15);
+            __m128i v;
+            if constexpr (D == Fmt::R5G6B5)
+              v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(t, _mm_set1_epi16(0x7FE0)), 1),
+                                            _mm_and_si128(_mm_srli_epi16(t, 4), _mm_set1_epi16(0x20))),
+                               _mm_and_si128(t, _mm_set1_epi16(0x1F)));
+            else
+              v = _mm_or_si128(t, _mm_set1_epi16(static_cast<short>(0x8000)));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_or_si128(_mm_and_si128(opaque, v), _mm_andnot_si128(opaque, dv)));
+          }
+#endif
+          for (; i < n; ++i) {
             const std::uint32_t t = ts[i];
             const std::uint32_t keep = (t >> 15) - 1u;  // all ones for a transparent texel
             std::uint32_t v;

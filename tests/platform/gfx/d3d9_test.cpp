@@ -299,6 +299,74 @@ TEST_F(D3DTest, SixteenBitTexturesOnSixteenBitTargets) {
   tex->Release();
 }
 
+// Keyed sprite rows long enough for the several-pixels-at-once paths and their tails:
+// every third texel transparent, the others opaque and distinct.
+TEST(D3DKeyedRows, TransparentTexelsKeepTheTargetAtEveryPosition) {
+  struct Case {
+    D3DFORMAT target, texture;
+  };
+  const Case cases[] = {{D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8}, {D3DFMT_R5G6B5, D3DFMT_A1R5G5B5}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.target);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 32;
+    pp.BackBufferHeight = 2;
+    pp.BackBufferFormat = k.target;
+    pp.Windowed = TRUE;
+    pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    IDirect3DDevice9* dev = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    const bool wide = k.texture == D3DFMT_A8R8G8B8;
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(dev->CreateTexture(19, 1, 1, 0, k.texture, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    D3DLOCKED_RECT lr;
+    tex->LockRect(0, &lr, nullptr, 0);
+    for (int x = 0; x < 19; ++x) {
+      if (wide) {
+        std::uint32_t v = x % 3 ? 0xFF000000u | static_cast<std::uint32_t>(x * 0x0A0B0C) : 0x00FFFFFFu;
+        std::memcpy(static_cast<BYTE*>(lr.pBits) + x * 4, &v, 4);
+      } else {
+        auto v = static_cast<std::uint16_t>(x % 3 ? 0x8000 | (x << 10) | (x << 5) | x : 0x7FFF);
+        std::memcpy(static_cast<BYTE*>(lr.pBits) + x * 2, &v, 2);
+      }
+    }
+    tex->UnlockRect(0);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    Vtx v[4] = {{1.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0}, {1.5f, 0.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                {20.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0}, {20.5f, 0.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+    dev->SetTexture(0, tex);
+    dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, 28), D3D_OK);
+    IDirect3DSurface9* bb = nullptr;
+    dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    bb->LockRect(&lr, nullptr, 0);
+    for (int x = 0; x < 19; ++x) {
+      std::uint32_t got = 0, want;
+      if (wide) {
+        std::memcpy(&got, static_cast<BYTE*>(lr.pBits) + (x + 2) * 4, 4);
+        want = x % 3 ? 0xFF000000u | static_cast<std::uint32_t>(x * 0x0A0B0C) : 0xFF102030u;
+      } else {
+        std::memcpy(&got, static_cast<BYTE*>(lr.pBits) + (x + 2) * 2, 2);
+        const std::uint32_t g6 = (static_cast<std::uint32_t>(x) << 1) | (static_cast<std::uint32_t>(x) >> 4);
+        want = x % 3 ? static_cast<std::uint32_t>(x << 11) | g6 << 5 | static_cast<std::uint32_t>(x) : 0x1106u;
+      }
+      EXPECT_EQ(got, want) << "texel " << x;
+    }
+    bb->UnlockRect();
+    bb->Release();
+    dev->SetTexture(0, nullptr);
+    tex->Release();
+    dev->Release();
+    d3d->Release();
+  }
+}
+
 TEST_F(D3DTest, RotatedQuadCoversEachPixelOnce) {
   Create(D3DFMT_X8R8G8B8, 64, 64);
   IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 16, 16, [](int, int) { return 0x80FFFFFFu; });
