@@ -327,7 +327,7 @@ TEST(D3DKeyedRows, TransparentTexelsKeepTheTargetAtEveryPosition) {
         std::uint32_t v = x % 3 ? 0xFF000000u | static_cast<std::uint32_t>(x * 0x0A0B0C) : 0x00FFFFFFu;
         std::memcpy(static_cast<BYTE*>(lr.pBits) + x * 4, &v, 4);
       } else {
-        auto v = static_cast<std::uint16_t>(x % 3 ? 0x8000 | (x << 10) | (x << 5) | x : 0x7FFF);
+        auto v = static_cast<std::uint16_t>(x % 3 ? 0x8000 | (x << 10) | ((31 - x) << 5) | x : 0x7FFF);
         std::memcpy(static_cast<BYTE*>(lr.pBits) + x * 2, &v, 2);
       }
     }
@@ -353,7 +353,8 @@ TEST(D3DKeyedRows, TransparentTexelsKeepTheTargetAtEveryPosition) {
         want = x % 3 ? 0xFF000000u | static_cast<std::uint32_t>(x * 0x0A0B0C) : 0xFF102030u;
       } else {
         std::memcpy(&got, static_cast<BYTE*>(lr.pBits) + (x + 2) * 2, 2);
-        const std::uint32_t g6 = (static_cast<std::uint32_t>(x) << 1) | (static_cast<std::uint32_t>(x) >> 4);
+        const auto g5 = static_cast<std::uint32_t>(31 - x);
+        const std::uint32_t g6 = (g5 << 1) | (g5 >> 4);
         want = x % 3 ? static_cast<std::uint32_t>(x << 11) | g6 << 5 | static_cast<std::uint32_t>(x) : 0x1106u;
       }
       EXPECT_EQ(got, want) << "texel " << x;
