@@ -33,9 +33,13 @@ struct Window {
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
+// The window; drawing threads reach it only under g_life, so it cannot go away
+// while a frame is being handed over.
 Window* g_win = nullptr;
+std::mutex g_life;
 
 void PresentHook(const std::uint32_t* pixels, int w, int h) {
+  std::lock_guard<std::mutex> life(g_life);
   Window* win = g_win;
   if (!win) return;
   std::lock_guard<std::mutex> lock(win->mutex);
@@ -48,17 +52,24 @@ void PresentHook(const std::uint32_t* pixels, int w, int h) {
 // Waits for the next blank: the next tick of the display's refresh clock. A main
 // thread that is busy does not hold the drawing thread back beyond that tick.
 void WaitVBlankHook() {
-  Window* win = g_win;
-  if (!win) return;
   using namespace std::chrono;
-  const auto period = duration<double>(1.0 / (win->refresh > 0 ? win->refresh : 60));
-  const auto now = steady_clock::now();
-  const double ticks = duration<double>(now - win->epoch) / period;
-  const auto next = win->epoch + duration_cast<steady_clock::duration>(period * (static_cast<std::int64_t>(ticks) + 1));
-  std::this_thread::sleep_until(next);
+  int refresh;
+  steady_clock::time_point epoch;
+  {
+    std::lock_guard<std::mutex> life(g_life);
+    if (!g_win) return;
+    refresh = g_win->refresh > 0 ? g_win->refresh : 60;
+    epoch = g_win->epoch;
+  }
+  const auto period = duration<double>(1.0 / refresh);
+  const double ticks = duration<double>(steady_clock::now() - epoch) / period;
+  std::this_thread::sleep_until(epoch + duration_cast<steady_clock::duration>(period * (static_cast<std::int64_t>(ticks) + 1)));
 }
 
-int RefreshHook() { return g_win ? g_win->refresh : 60; }
+int RefreshHook() {
+  std::lock_guard<std::mutex> life(g_life);
+  return g_win ? g_win->refresh : 60;
+}
 
 const HostPresenter kPresenter{PresentHook, WaitVBlankHook, RefreshHook};
 
@@ -153,7 +164,10 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win->window), &mode) == 0 && mode.refresh_rate > 0)
     win->refresh = mode.refresh_rate;
-  g_win = win;
+  {
+    std::lock_guard<std::mutex> life(g_life);
+    g_win = win;
+  }
   HostSetPresenter(&kPresenter);
   return true;
 }
@@ -178,7 +192,10 @@ void HostDestroyWindow() {
   Window* win = g_win;
   if (!win) return;
   HostSetPresenter(nullptr);
-  g_win = nullptr;
+  {
+    std::lock_guard<std::mutex> life(g_life);
+    g_win = nullptr;
+  }
   if (win->texture) SDL_DestroyTexture(win->texture);
   SDL_DestroyRenderer(win->renderer);
   SDL_DestroyWindow(win->window);
