@@ -44,6 +44,26 @@ cStage::cStage()
 	SetDefault();
 }
 
+namespace {
+
+// The lists a stage holds beside its registered settings, each paired with the
+// same list of another stage: what a copy copies and a hand-over swaps.
+template <class Src, class Each>
+void ForEachContentList(cStage& dst, Src& src, Each each)
+{
+	each(dst.m_vBlock, src.m_vBlock);
+	each(dst.m_vChara, src.m_vChara);
+	each(dst.m_vItem, src.m_vItem);
+	each(dst.m_vBlockPalette, src.m_vBlockPalette);
+	each(dst.m_vCharaPalette, src.m_vCharaPalette);
+	each(dst.m_vItemPalette, src.m_vItemPalette);
+	each(dst.m_vBack, src.m_vBack);
+	each(dst.m_vStageVal, src.m_vStageVal);
+	each(dst.m_vRankItem, src.m_vRankItem);
+}
+
+}  // namespace
+
 cStage::cStage(const cStage& src) : cDataRecord()
 {
 	SetMember(g_nDataVersion);
@@ -55,15 +75,7 @@ cStage& cStage::operator=(const cStage& src)
 	if (this == &src) return *this;
 	cDataRecord::operator=(src);
 	Copy(src);   // the name and every stored scalar setting
-	m_vBlock.Assign(src.m_vBlock);
-	m_vChara.Assign(src.m_vChara);
-	m_vItem.Assign(src.m_vItem);
-	m_vBlockPalette.Assign(src.m_vBlockPalette);
-	m_vCharaPalette.Assign(src.m_vCharaPalette);
-	m_vItemPalette.Assign(src.m_vItemPalette);
-	m_vBack.Assign(src.m_vBack);
-	m_vStageVal.Assign(src.m_vStageVal);
-	m_vRankItem.Assign(src.m_vRankItem);
+	ForEachContentList(*this, src, [](auto& mine, const auto& theirs) { mine.Assign(theirs); });
 	for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
 	m_nWheelDir = src.m_nWheelDir;
 	m_strPath = src.m_strPath;
@@ -71,6 +83,15 @@ cStage& cStage::operator=(const cStage& src)
 	m_bLoaded = src.m_bLoaded;
 	m_nSpeedCap6 = src.m_nSpeedCap6;
 	return *this;
+}
+
+void cStage::TakeContent(cStage& src)
+{
+	if (this == &src) return;
+	Copy(src);
+	ForEachContentList(*this, src, [](auto& mine, auto& theirs) { mine.swap(theirs); });
+	for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
+	m_nSpeedCap6 = src.m_nSpeedCap6;
 }
 
 // The stored settings in file order: the name is the only string; each scalar

@@ -176,20 +176,3 @@ void cStage::CopySettings(const cStage& src, int bClear)
 		V<cEdItem>().swap(m_vItemPalette);
 	}
 }
-
-void cStage::TakeContent(cStage& src)
-{
-	if (this == &src) return;
-	Copy(src);
-	m_vBlock.swap(src.m_vBlock);
-	m_vChara.swap(src.m_vChara);
-	m_vItem.swap(src.m_vItem);
-	m_vBlockPalette.swap(src.m_vBlockPalette);
-	m_vCharaPalette.swap(src.m_vCharaPalette);
-	m_vItemPalette.swap(src.m_vItemPalette);
-	m_vBack.swap(src.m_vBack);
-	m_vStageVal.swap(src.m_vStageVal);
-	m_vRankItem.swap(src.m_vRankItem);
-	for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
-	m_nSpeedCap6 = src.m_nSpeedCap6;
-}

@@ -548,6 +548,33 @@ TEST_F(StageTest, SnapshotHoldsEveryElementWithIndexZero)
 	EXPECT_EQ(r.m_nTimeLimit, 77);
 }
 
+// A copy, an assignment and a hand-over each keep every part of the stage.
+TEST_F(StageTest, CopyAssignAndTakeContentKeepEveryPart)
+{
+	cStage s;
+	GivePalettes(s);
+	s.m_strName = "写し";
+	s.m_nTimeLimit = 77;
+	s.m_Vanish[2].Set(1, 0, 1, 0, 5, 6, 7, 8);
+	s.m_vRankItem.At(1) = 0;
+	s.m_vStageVal.At(3).m_strName = "鍵";
+	s.m_vBack.At(0).m_nColor = 99;
+	s.m_vBlock.At(s.CellIndex(3, 2)) = Block(9);
+	s.m_vChara.At(s.CellIndex(4, 2)) = Chara(2, 1);
+	s.m_vItem.At(s.CellIndex(5, 2)) = Item(3);
+	ASSERT_FALSE(s == cStage());
+
+	const cStage copied(s);
+	EXPECT_EQ(copied, s);
+	cStage assigned;
+	assigned = s;
+	EXPECT_EQ(assigned, s);
+	cStage work(s);
+	cStage taken;
+	taken.TakeContent(work);
+	EXPECT_EQ(taken, s);
+}
+
 TEST_F(StageTest, CopySettingsTakesAllButPalettesAndCells)
 {
 	cStage src;
