@@ -384,6 +384,7 @@ HRESULT DDSurfaceImpl::Blt(RECT* dstRect, IDirectDrawSurface7* srcI, RECT* srcRe
   if (src->buf.fmt != buf.fmt) return DDERR_INVALIDPIXELFORMAT;
   RECT sr = srcRect ? *srcRect : RECT{0, 0, src->buf.width, src->buf.height};
   if (!InsideRect(sr, src->buf)) return DDERR_INVALIDRECT;
+  if (dr.left >= dr.right || dr.top >= dr.bottom) return DDERR_INVALIDRECT;
   if (clipper && IsPrimary()) {
     // The clipper keeps the blit inside the surface; the source is cut to match.
     const double scx = double(sr.right - sr.left) / (dr.right - dr.left);

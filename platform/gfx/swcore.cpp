@@ -533,6 +533,10 @@ inline int Address(std::int64_t i, int size, DWORD mode) {
 }
 
 inline std::int64_t SnapFloor(double t) {
+  // Coordinates far outside any texture (or not numbers) are pulled in before the
+  // conversion; addressing then wraps or clamps them as for any other.
+  if (!(t > -1e9)) t = -1e9;
+  if (t > 1e9) t = 1e9;
   t += kTexelSnap;
   auto i = static_cast<std::int64_t>(t);
   return (static_cast<double>(i) > t) ? i - 1 : i;
@@ -833,6 +837,10 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
                const Vertex* vb, const Vertex* vc) {
   using T = typename Px<D>::T;
   constexpr double kSub = 256.0;
+  // Positions are kept to +-1e6 so that the fixed-point products cannot overflow; a
+  // triangle reaching beyond (or not a number) is not drawn.
+  for (const Vertex* p : {va, vb, vc})
+    if (!(std::fabs(p->x) <= 1e6f) || !(std::fabs(p->y) <= 1e6f)) return;
   std::int64_t X[3] = {std::llround(va->x * kSub), std::llround(vb->x * kSub), std::llround(vc->x * kSub)};
   std::int64_t Y[3] = {std::llround(va->y * kSub), std::llround(vb->y * kSub), std::llround(vc->y * kSub)};
   const Vertex* V[3] = {va, vb, vc};

@@ -186,6 +186,14 @@ TEST_F(D3DTest, QuadsAreClippedToTheTargetAndTextureCoordinatesWrap) {
   Quad(tex, 0, 0, 4, 1, 6, 0, 4, 1);  // texels 6, 7, then 0, 1 again
   EXPECT_EQ(PatX(Pixel(2, 0)), 0u);
   EXPECT_EQ(PatX(Pixel(3, 0)), 1u);
+  // Positions and coordinates far out of range or not numbers draw nothing and do no harm.
+  ClearTo(0xFF000000);
+  const float nan = std::nanf("");
+  Vtx wild[4] = {{nan, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 1e20f, 0, 1, 0xFFFFFFFF, nan, 1e30f},
+                 {1e20f, -1e20f, 0, 1, 0xFFFFFFFF, -1e30f, 0}, {5, 5, 0, 1, 0xFFFFFFFF, 1, 1}};
+  Draw(tex, wild);
+  Quad(tex, 0, 0, 4, 4, 0, 0, nan, 1e30f);
+  EXPECT_EQ(Pixel(8, 8), 0xFF000000u);
   tex->Release();
 }
 

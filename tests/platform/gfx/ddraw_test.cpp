@@ -165,6 +165,8 @@ TEST_F(DDrawTest, StretchFillAndRectangleChecks) {
   EXPECT_EQ(dst->Blt(&outside, nullptr, nullptr, DDBLT_COLORFILL, &fx), DDERR_INVALIDRECT);
   EXPECT_EQ(dst->BltFast(6, 0, src, &sr, 0), DDERR_INVALIDRECT);
   EXPECT_EQ(Get(dst, 7, 0), 0x103u) << "a refused blit draws nothing";
+  RECT empty{3, 0, 3, 1};
+  EXPECT_EQ(dst->Blt(&empty, src, &sr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
 }
 
 TEST_F(DDrawTest, EightBitPaletteAppliesWhenShownAndChangesWithoutRedrawing) {
