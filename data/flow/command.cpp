@@ -281,17 +281,13 @@ void cEdCommand::Upgrade(int v)
 			inc(Value(1));
 	}
 	if (v < 219 && is(cmdChangeGraphic, 10)) {
-		if (Value(0) == 3) {
-			inc(Value(1));
-			if (Value(1) > 119)
-				Value(1) = 119;
-		}
+		if (Value(0) == 3)
+			Value(1) = RenumberedShotGraphic(Value(1));
 	}
 	// The steps that reach into the parameter objects are skipped when the
 	// command has none.
 	if (v < 220 && is(cmdShot, -1) && m_spShot) {
-		const int graphic = m_spShot->m_nGraphic + 1;
-		m_spShot->m_nGraphic = static_cast<int16_t>(graphic > 119 ? 119 : graphic);
+		m_spShot->m_nGraphic = static_cast<int16_t>(RenumberedShotGraphic(m_spShot->m_nGraphic));
 	}
 	if (v < 514 && is(cmdChargeMove, -1) && m_spMove) {
 		m_spMove->m_nAngle = 0;

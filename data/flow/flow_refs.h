@@ -2,8 +2,11 @@
 // database lists (with the sword type timing) and of the block, character and
 // item palettes. Each program registers its providers at start-up; the record
 // code only asks through these interfaces, so the flow records need neither
-// the palettes nor a particular database object.
+// the palettes nor a particular database object. Also the renumbering of the
+// shot graphics that older files refer to.
 #pragma once
+
+#include <cstdint>
 
 // The database lists that commands and shots refer to.
 enum class eDbList { AnimeSet, Anime, BmpCharaExc, SwordType, Effect, CharaEffect, ScrEffect, Picture, Sound, Bgm };
@@ -40,4 +43,12 @@ const iFlowPalettes* GetFlowPalettes();
 inline bool IsRefOutOfRange(int value, int count)
 {
 	return static_cast<unsigned>(value) >= static_cast<unsigned>(count);
+}
+
+// Files older than 219 (220 for the shot records) numbered the shot graphics
+// from 0: a shot graphic's number moves up by one, at most to the last shot
+// graphic 119.
+inline int32_t RenumberedShotGraphic(int32_t graphic)
+{
+	return graphic >= 119 ? 119 : graphic + 1;
 }

@@ -4,18 +4,16 @@
 
 #include <cstdint>
 
+#include "data/flow/flow_refs.h"
 #include "data/palette/palette_context.h"
 #include "runtime/base/datarecord.h"
 
-// Files older than 219 numbered the shot graphics from 0: a graphic taken from
-// the shot sheet (source 3) moves up by one, at most to the last shot graphic
-// 119.
+// Files older than 219 numbered the shot graphics from 0: only a graphic taken
+// from the shot sheet (source 3) is renumbered.
 inline void UpgradeShotGraphic(int8_t graphicSrc, int16_t& graphic)
 {
 	if (graphicSrc != 3) return;
-	int n = graphic + 1;
-	if (n > 119) n = 119;
-	graphic = static_cast<int16_t>(n);
+	graphic = static_cast<int16_t>(RenumberedShotGraphic(graphic));
 }
 
 // The end of every entry's Read, after its own upgrade steps: the shot graphic
