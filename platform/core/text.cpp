@@ -66,30 +66,23 @@ Converter& ToCp932() {
   return c;
 }
 
+// Plain ASCII is the same in both encodings (and 0x5C stays a backslash in CP932).
+bool IsAscii(std::string_view text) {
+  for (char ch : text) {
+    if (static_cast<unsigned char>(ch) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view text) {
-  // Plain ASCII needs no conversion (and 0x5C stays a backslash in CP932).
-  bool ascii = true;
-  for (char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(text);
+  if (IsAscii(text)) return std::string(text);
   return ToUtf8().Run(text, "\xEF\xBF\xBD", 1);
 }
 
 std::string Utf8ToCp932(std::string_view text) {
-  bool ascii = true;
-  for (char ch : text) {
-    if (static_cast<unsigned char>(ch) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(text);
+  if (IsAscii(text)) return std::string(text);
   return ToCp932().Run(text, "?", 0);
 }
 

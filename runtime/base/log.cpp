@@ -92,15 +92,23 @@ int WriteReport(const char* format, ...) {
   return WriteReportText(text.c_str());
 }
 
+namespace {
+// The report line, then the same text to the error-check log; 0 when the report cannot be
+// opened (then nothing else happens either).
+int ReportAndEC(const std::string& text) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  if (!AppendLine(s_reportPath, text.c_str())) return 0;
+  WriteECLocked(text.c_str());
+  return 1;
+}
+}  // namespace
+
 int WriteReportEC(const char* format, ...) {
   va_list args;
   va_start(args, format);
   std::string text = Format1024(format, args);
   va_end(args);
-  std::lock_guard<std::mutex> guard(s_lock);
-  if (!AppendLine(s_reportPath, text.c_str())) return 0;
-  WriteECLocked(text.c_str());
-  return 1;
+  return ReportAndEC(text);
 }
 
 int WriteReportErr(const char* format, ...) {
@@ -108,11 +116,7 @@ int WriteReportErr(const char* format, ...) {
   va_start(args, format);
   std::string text = Format1024(format, args);
   va_end(args);
-  {
-    std::lock_guard<std::mutex> guard(s_lock);
-    if (!AppendLine(s_reportPath, text.c_str())) return 0;
-    WriteECLocked(text.c_str());
-  }
+  if (!ReportAndEC(text)) return 0;
   ErrorBox(text.c_str());
   return 1;
 }
