@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "data/palette/commonpalette.h"
 #include "entry_fixtures.h"
 #include "palette_test_util.h"
 #include "platform/core/files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -18,22 +15,12 @@ protected:
 	void SetUp() override
 	{
 		PaletteTest::SetUp();
-		char name[256];
-		std::snprintf(name, sizeof name, "qm_cplt_%d_%s", static_cast<int>(::getpid()),
-		              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-		m_Dir = std::filesystem::temp_directory_path() / name;
-		std::filesystem::remove_all(m_Dir);
-		std::filesystem::create_directories(m_Dir);
+		ASSERT_FALSE(m_Dir.Path().empty());
 	}
-	void TearDown() override
-	{
-		std::filesystem::remove_all(m_Dir);
-		PaletteTest::TearDown();
-	}
-	std::string File(const char* name) const { return WindowsPathFromHost((m_Dir / name).string()); }
-	std::string HostFile(const char* name) const { return (m_Dir / name).string(); }
+	std::string File(const char* name) const { return WindowsPathFromHost(HostFile(name)); }
+	std::string HostFile(const char* name) const { return (m_Dir.Path() / name).string(); }
 
-	std::filesystem::path m_Dir;
+	TempFolder m_Dir;
 };
 
 cFixtureBytes Header(int version)
