@@ -567,11 +567,11 @@ template <class T>
 void EnsureEntry1(V<T>& palette, const sPaletteContext& ctx)
 {
 	if (palette.size() >= 2) return;
-	palette.resize(2);
-	if (const T* def = sPaletteLists<T>::Default(ctx)) palette[1] = *def;
-	else palette[1] = T();
+	if (palette.empty()) palette.resize(1);  // entry 0 is the empty entry
+	// Entry 1 as any new stage palette entry: the project's default entry (or the class
+	// defaults with graphic 1), inheriting with the new-stage-entry defaults.
 	const sStagePaletteDefault d = StagePaletteDefault(sPaletteLists<T>::kEntryType, T::kGroups);
-	palette[1].SetInherit(d.nKind, 1, d.vFlags, ctx);
+	GrowStagePalette(palette, 2, d.nKind, d.vFlags, ctx);
 }
 }  // namespace
 

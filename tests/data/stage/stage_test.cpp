@@ -390,6 +390,9 @@ TEST_F(StageTest, ShortPalettesGetEntry1FromTheProjectDefaults)
 	EXPECT_EQ(s.m_vBlockPalette.At(0).m_sGraphic, 0);
 	ASSERT_EQ(s.m_vCharaPalette.Size(), 2);
 	EXPECT_EQ(s.m_vCharaPalette.At(0).m_sGraphic, 0);
+	// Without a project default, entry 1 is a new entry as the palette window makes it:
+	// the class defaults with graphic 1, not a second empty entry.
+	EXPECT_EQ(s.m_vCharaPalette.At(1).m_sGraphic, 1);
 	// A palette with two entries stays as it is.
 	s.m_vBlockPalette.At(1).m_sGraphic = 5;
 	s.Validate();
