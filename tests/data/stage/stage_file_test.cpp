@@ -11,6 +11,12 @@
 
 namespace {
 
+// The copy of a stage file that the work folder holds while the stage is overwritten.
+std::string WorkCopy(const std::string& name)
+{
+	return (std::filesystem::path("data") / "work" / (name + ".stg4_691")).string();
+}
+
 cEdBlock NamedBlock(int16_t graphic, const char* name)
 {
 	cEdBlock b;
@@ -131,7 +137,7 @@ TEST_F(StageRecovery, BrokenFileIsRestoredFromTheWorkFolder)
 	cFixtureBytes::WriteFile(broken, WithoutEndMark(cFixtureBytes::ReadFile(broken)));
 
 	EXPECT_EQ(RepairStageFile(".\\data\\stg4\\a.stg4_691"), 1);
-	EXPECT_FALSE(std::filesystem::exists(m_Dir.Host("data/work/a.stg4_691")));
+	EXPECT_FALSE(std::filesystem::exists(m_Dir.Host(WorkCopy("a"))));
 	cStage r;
 	ASSERT_EQ(r.Load("data\\stg4\\a.stg4_691"), 1);
 	EXPECT_EQ(r.m_strName, cStr("前回"));
@@ -169,7 +175,7 @@ TEST_F(StageRecovery, IntactOldOrOutsideFilesAreNotTouched)
 	WriteStage(s, "data\\stg4\\ok.stg4_691");
 	WriteStage(s, "data\\work\\ok.stg4_691");
 	EXPECT_EQ(RepairStageFile("data\\stg4\\ok.stg4_691"), 1);
-	EXPECT_TRUE(std::filesystem::exists(m_Dir.Host("data/work/ok.stg4_691")));
+	EXPECT_TRUE(std::filesystem::exists(m_Dir.Host(WorkCopy("ok"))));
 
 	// Version 173 has no end mark check.
 	cFixtureBytes old;
@@ -189,7 +195,7 @@ TEST_F(StageRecovery, IntactOldOrOutsideFilesAreNotTouched)
 	const std::string rel = "..\\" + outside.filename().string() + "\\x.stg4_691";
 	EXPECT_EQ(RepairStageFile(rel.c_str()), 1);
 	EXPECT_EQ(cFixtureBytes::ReadFile((outside / "x.stg4_691").string()), bad.Data());
-	EXPECT_TRUE(std::filesystem::exists(m_Dir.Host("data/work/x.stg4_691")));
+	EXPECT_TRUE(std::filesystem::exists(m_Dir.Host(WorkCopy("x"))));
 	std::filesystem::remove_all(outside);
 
 	EXPECT_EQ(RepairStageFile("data\\stg4\\missing.stg4_691"), 1);
