@@ -155,7 +155,7 @@ void WriteCapsDump(REPORTWRITER lpWrite, const D3DCAPS9& caps) {
     }
     if (onLine == 8) {
       lpWrite(line.c_str());
-      line = "\t";
+      line.assign(1, '\t');  // assigning a literal here trips a false -Wrestrict of GCC 12
       onLine = 0;
     }
     if (onLine > 0) line += ' ';
