@@ -176,6 +176,7 @@ TEST(DataRecord, DamagedFilesFailAndKeepTheRecord) {
       {"string length 0", withString(0)},
       {"string length -1", withString(-1)},
       {"string length 2^31-1", withString(0x7FFFFFFF)},
+      {"string length 2^31 (stored as -2^31)", withString(INT32_MIN)},
       {"string length beyond the file", withString(100)},
       {"more fields than registered", cFixtureBytes().I32(691).I32(6).Zeros(64).Data()},
       {"more strings than registered",
