@@ -170,6 +170,11 @@ void cDataRecord::ClearMembers() {
   m_vStrMember.clear();
 }
 
+void cDataRecord::ReleaseMembers() {
+  V<MEMBERDATA>().swap(m_vMember);
+  V<STRMEMBERDATA>().swap(m_vStrMember);
+}
+
 void cDataRecord::AddEntry(void* value, int count, int size) {
   m_vMember.push_back(MEMBERDATA{this, value, count, static_cast<int8_t>(size)});
 }
@@ -200,6 +205,12 @@ void StripCR(cStr& s) {
 
 int cDataRecord::Read(cDataFile* fp) {
   if (!fp || fp->Failed()) return 0;
+  const int ok = ReadRegistered(fp);
+  ReleaseMembers();
+  return ok;
+}
+
+int cDataRecord::ReadRegistered(cDataFile* fp) {
   SetMember(g_nFileVersion);
   int32_t n = 0;
   if (!fp->ReadInt32(n)) return 0;
@@ -231,14 +242,19 @@ int cDataRecord::Read(cDataFile* fp) {
       if (sm.lpStr) StripCR(*sm.lpStr);
     }
   }
-  if (g_nDataVersion != g_nFileVersion) SetMember(g_nDataVersion);
   return 1;
 }
 
 int cDataRecord::Write(cDataFile* fp) {
   if (!fp || fp->Failed()) return 0;
+  WriteRegistered(fp);
+  ReleaseMembers();
+  return fp->Failed() ? 0 : 1;
+}
+
+void cDataRecord::WriteRegistered(cDataFile* fp) {
   SetMember(g_nDataVersion);
-  if (!fp->WriteInt32(m_vMember.Size())) return 0;
+  if (!fp->WriteInt32(m_vMember.Size())) return;
   for (const auto& m : m_vMember) {
     if (m.lpValue) {
       fp->WriteBytes(m.lpValue, EntryBytes(m));
@@ -256,7 +272,6 @@ int cDataRecord::Write(cDataFile* fp) {
       fp->WriteString(cStr());
     }
   }
-  return fp->Failed() ? 0 : 1;
 }
 
 int cDataRecord::Load(const char* path) {
@@ -295,6 +310,7 @@ void cDataRecord::Clear() {
   for (auto& sm : m_vStrMember) {
     if (sm.lpStr) sm.lpStr->Set("");
   }
+  ReleaseMembers();
 }
 
 void cDataRecord::Copy(const cDataRecord& src) {
@@ -315,18 +331,28 @@ void cDataRecord::Copy(const cDataRecord& src) {
       *m_vStrMember[i].lpStr = *source.m_vStrMember[i].lpStr;
     }
   }
+  ReleaseMembers();
+  source.ReleaseMembers();
 }
 
 void cDataRecord::RemoveCR() {
-  if (m_vStrMember.empty()) SetMember(g_nDataVersion);
+  SetMember(g_nDataVersion);
   for (auto& sm : m_vStrMember) {
     if (sm.lpStr) StripCR(*sm.lpStr);
   }
+  ReleaseMembers();
 }
 
 int cDataRecord::IsEqual(const cDataRecord& a, const cDataRecord& b) {
   auto& x = const_cast<cDataRecord&>(a);
   auto& y = const_cast<cDataRecord&>(b);
+  const int equal = EqualRegistered(x, y);
+  x.ReleaseMembers();
+  y.ReleaseMembers();
+  return equal;
+}
+
+int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
   x.SetMember(g_nDataVersion);
   y.SetMember(g_nDataVersion);
   if (x.m_vMember.size() != y.m_vMember.size() || x.m_vStrMember.size() != y.m_vStrMember.size()) return 0;

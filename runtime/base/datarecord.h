@@ -142,11 +142,12 @@ class cDataRecord {
   template <class T>
   static int WriteList(V<T>& list, cDataFile* fp);
 
-  const V<MEMBERDATA>& Members() const { return m_vMember; }
-  const V<STRMEMBERDATA>& StrMembers() const { return m_vStrMember; }
-
  protected:
   void ClearMembers();
+  // The member lists are a cache of one registration: every operation over the
+  // registered fields registers first and lets the lists go when it is done, so that a
+  // stage's hundreds of thousands of cells do not each keep theirs.
+  void ReleaseMembers();
   void AddMember8(void* value, int count);
   void AddMember16(void* value, int count);
   void AddMember32(void* value, int count);
@@ -162,6 +163,9 @@ class cDataRecord {
 
  private:
   void AddEntry(void* value, int count, int size);
+  int ReadRegistered(cDataFile* fp);
+  void WriteRegistered(cDataFile* fp);
+  static int EqualRegistered(cDataRecord& x, cDataRecord& y);
 
   V<MEMBERDATA> m_vMember;
   V<STRMEMBERDATA> m_vStrMember;

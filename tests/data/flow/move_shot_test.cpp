@@ -47,8 +47,9 @@ TEST(Move, NewMoveHasItsDefaultsIn32EntriesOf52Bytes)
 	cEdMove m;
 	EXPECT_EQ(m.m_nSpeed, 10);
 	EXPECT_EQ(m.m_dTurnRate, 1.0);
-	EXPECT_EQ(m.Members().Size(), 32);
 	const std::vector<uint8_t> bytes = WriteRecordBytes(m);
+	ASSERT_GE(bytes.size(), 4u);
+	EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, 32);  // stored entry count
 	EXPECT_EQ(bytes, MoveBytes(MoveF{}).Data());
 	EXPECT_EQ(bytes.size(), 4u + 52u + 4u);
 }
@@ -167,8 +168,9 @@ cFixtureBytes ShotBytes(const ShotF& f, int version = 691)
 TEST(Shot, NewShotHasItsDefaultsIn60EntriesOf93Bytes)
 {
 	cEdShot s;
-	EXPECT_EQ(s.Members().Size(), 60);
 	const std::vector<uint8_t> bytes = WriteRecordBytes(s);
+	ASSERT_GE(bytes.size(), 4u);
+	EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24, 60);  // stored entry count
 	EXPECT_EQ(bytes, ShotBytes(ShotF{}).Data());
 	EXPECT_EQ(bytes.size(), 4u + 93u + 4u);
 }
