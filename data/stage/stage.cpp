@@ -380,7 +380,7 @@ int cStage::ReadLayer(V<T>& layer, cDataFile* fp)
 		int32_t index = 0;
 		if (!fp->ReadInt32(index)) return 0;
 		if (index < 0 || index >= layer.Size() || (index & (m_nPitch - 1)) >= m_nWidth) {
-			WriteReportErr("stage cell index %d outside the layer ( %d x %d )", index, m_nWidth, m_nHeight);
+			WriteReport("stage cell index %d outside the layer ( %d x %d )", index, m_nWidth, m_nHeight);
 			fp->Fail();
 			return 0;
 		}
@@ -396,7 +396,7 @@ int cStage::Read(cDataFile* fp)
 	// The size decides the allocation of the layers: only sizes the editor can
 	// make, checked before anything else is read or allocated.
 	if (m_nWidth < MIN_WIDTH || m_nWidth > MAX_WIDTH || m_nHeight < MIN_HEIGHT || m_nHeight > MAX_HEIGHT) {
-		WriteReportErr("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH,
+		WriteReport("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH,
 		               MIN_HEIGHT, MAX_HEIGHT);
 		fp->Fail();
 		return 0;
