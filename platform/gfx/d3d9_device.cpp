@@ -98,17 +98,21 @@ class TextureImpl final : public IDirect3DTexture9 {
   std::uint64_t videoBytes = 0;
 };
 
+// Lock of a vertex or index buffer: the bytes from offset (size 0: to the end), refused
+// when the range does not lie inside the buffer.
+HRESULT LockBufferBytes(std::vector<std::uint8_t>& data, UINT offset, UINT size, void** pp) {
+  if (!pp || offset > data.size() || (size && size > data.size() - offset)) return D3DERR_INVALIDCALL;
+  *pp = data.data() + offset;
+  return D3D_OK;
+}
+
 class VertexBufferImpl final : public IDirect3DVertexBuffer9 {
  public:
   VertexBufferImpl(Link l, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
   ~VertexBufferImpl() override;
   HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, void** pp, DWORD) override {
-    if (!pp || offset > data.size() || (size && size > data.size() - offset)) return D3DERR_INVALIDCALL;
-    *pp = data.data() + offset;
-    return D3D_OK;
-  }
+  HRESULT Lock(UINT offset, UINT size, void** pp, DWORD) override { return LockBufferBytes(data, offset, size, pp); }
   HRESULT Unlock() override { return D3D_OK; }
   HRESULT GetDesc(D3DVERTEXBUFFER_DESC* p) override {
     if (!p) return D3DERR_INVALIDCALL;
@@ -126,11 +130,7 @@ class IndexBufferImpl final : public IDirect3DIndexBuffer9 {
   ~IndexBufferImpl() override;
   HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, void** pp, DWORD) override {
-    if (!pp || offset > data.size() || (size && size > data.size() - offset)) return D3DERR_INVALIDCALL;
-    *pp = data.data() + offset;
-    return D3D_OK;
-  }
+  HRESULT Lock(UINT offset, UINT size, void** pp, DWORD) override { return LockBufferBytes(data, offset, size, pp); }
   HRESULT Unlock() override { return D3D_OK; }
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* p) override {
     if (!p) return D3DERR_INVALIDCALL;
