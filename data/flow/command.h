@@ -4,9 +4,8 @@
 // and a list of flows of its own.
 #pragma once
 
-#include <cstdint>
-
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 
 #include "data/flow/edmove.h"
 #include "data/flow/edshot.h"
@@ -19,50 +18,50 @@ class cEdFlow;
 
 // Flow command kinds (index into g_FlowCommandKind).
 enum eCommandKind {
-	cmdNone = 0,
-	cmdWait = 1,
-	cmdStraightMove = 2,
-	cmdGroundTurnMove = 3,
-	cmdCircleMove = 4,
-	cmdChargeMove = 5,
-	cmdHomingMove = 6,
-	cmdOffScreenAvoidMove = 7,
-	cmdDisableMove = 8,
-	cmdChangeDirection = 9,
-	cmdJump = 10,
-	cmdShot = 11,
-	cmdSword = 12,
-	cmdSummonBlock = 13,
-	cmdSummonChara = 14,
-	cmdSummonItem = 15,
-	cmdFlowControl = 16,
-	cmdStageClear = 17,
-	cmdGameWait = 18,
-	cmdMessage = 19,
-	cmdWarp = 20,
-	cmdSetTarget = 21,
-	cmdChangeStatus = 22,
-	cmdChangeStatus2 = 23,
-	cmdGetItem = 24,
-	cmdChangeGraphic = 25,
-	cmdChangeAnimeSet = 26,
-	cmdPlayAnime = 27,
-	cmdPlayEffect = 28,
-	cmdPlayCharaEffect = 29,
-	cmdPlayScrEffect = 30,
-	cmdShowPicture = 31,
-	cmdChangeScreenColor = 32,
-	cmdChangeBackground = 33,
-	cmdPlaySound = 34,
-	cmdPlayBgm = 35,
-	cmdRunCode = 36,
+  cmdNone = 0,
+  cmdWait = 1,
+  cmdStraightMove = 2,
+  cmdGroundTurnMove = 3,
+  cmdCircleMove = 4,
+  cmdChargeMove = 5,
+  cmdHomingMove = 6,
+  cmdOffScreenAvoidMove = 7,
+  cmdDisableMove = 8,
+  cmdChangeDirection = 9,
+  cmdJump = 10,
+  cmdShot = 11,
+  cmdSword = 12,
+  cmdSummonBlock = 13,
+  cmdSummonChara = 14,
+  cmdSummonItem = 15,
+  cmdFlowControl = 16,
+  cmdStageClear = 17,
+  cmdGameWait = 18,
+  cmdMessage = 19,
+  cmdWarp = 20,
+  cmdSetTarget = 21,
+  cmdChangeStatus = 22,
+  cmdChangeStatus2 = 23,
+  cmdGetItem = 24,
+  cmdChangeGraphic = 25,
+  cmdChangeAnimeSet = 26,
+  cmdPlayAnime = 27,
+  cmdPlayEffect = 28,
+  cmdPlayCharaEffect = 29,
+  cmdPlayScrEffect = 30,
+  cmdShowPicture = 31,
+  cmdChangeScreenColor = 32,
+  cmdChangeBackground = 33,
+  cmdPlaySound = 34,
+  cmdPlayBgm = 35,
+  cmdRunCode = 36,
 };
 
 // Item command kinds that exist only for items; item kind k of 2 and above is
 // flow kind k + 15.
 enum eItemCommandKind {
-	itemCmdNone = 0,
-	itemCmdChangeFlow = 1,
+  itemCmdNone = 0,
+  itemCmdChangeFlow = 1,
 };
 
 constexpr int kFlowCommandKinds = 37;  // 0..36
@@ -70,8 +69,8 @@ constexpr int kItemCommandKinds = 22;  // 0..21
 constexpr int kItemKindOffset = 15;
 
 struct cCommandKind {
-	cStr m_strName;
-	int m_nValues;
+  cStr m_strName;
+  int m_nValues;
 };
 
 extern const cCommandKind g_FlowCommandKind[kFlowCommandKinds];
@@ -82,46 +81,46 @@ extern const cCommandKind g_ItemCommandKind[kItemCommandKinds];
 int CommandFlowKind(int category, int kind);
 
 class cEdCommand : public cDataRecord {
-public:
-	BYTE m_cCategory;            // 0 flow command, else item command
-	int8_t m_cKind;
-	V<int32_t> m_vValue;         // the kind's values
-	cStr m_strText;              // message text (flow 19) or code (flow 36)
-	boost::shared_ptr<cEdMove> m_spMove;
-	boost::shared_ptr<cEdShot> m_spShot;
-	int16_t m_nTime;             // 1/10 s
-	int16_t m_nTimePerClone;
-	BYTE m_cParallel;
-	int16_t m_nSound;            // database Sound list
-	BYTE m_bSoundOnScreenOnly;
-	int16_t m_nAnime;            // database Anime list
-	V<cEdFlow> m_vFlow;          // flows carried by the command itself
+ public:
+  BYTE m_cCategory;  // 0 flow command, else item command
+  int8_t m_cKind;
+  V<int32_t> m_vValue;  // the kind's values
+  cStr m_strText;       // message text (flow 19) or code (flow 36)
+  boost::shared_ptr<cEdMove> m_spMove;
+  boost::shared_ptr<cEdShot> m_spShot;
+  int16_t m_nTime;  // 1/10 s
+  int16_t m_nTimePerClone;
+  BYTE m_cParallel;
+  int16_t m_nSound;  // database Sound list
+  BYTE m_bSoundOnScreenOnly;
+  int16_t m_nAnime;    // database Anime list
+  V<cEdFlow> m_vFlow;  // flows carried by the command itself
 
-	cEdCommand();
-	cEdCommand(const cEdCommand& src);
-	cEdCommand& operator=(const cEdCommand& src);
-	~cEdCommand() override;
+  cEdCommand();
+  cEdCommand(const cEdCommand& src);
+  cEdCommand& operator=(const cEdCommand& src);
+  ~cEdCommand() override;
 
-	void SetMember(int nVersion) override;
-	int Read(cDataFile* fp) override;
-	int Write(cDataFile* fp) override;
-	void SetDefault();
+  void SetMember(int nVersion) override;
+  int Read(cDataFile* fp) override;
+  int Write(cDataFile* fp) override;
+  void SetDefault();
 
-	bool IsItemCommand() const { return m_cCategory != 0; }
-	// Number of values of the command's kind; 0 for a kind outside its table.
-	int GetValueCount() const;
-	// Fixes the value count and the database references.
-	void Normalize();
-	// Resets references into the block, character and item palettes that no
-	// longer exist.
-	void Validate();
+  bool IsItemCommand() const { return m_cCategory != 0; }
+  // Number of values of the command's kind; 0 for a kind outside its table.
+  int GetValueCount() const;
+  // Fixes the value count and the database references.
+  void Normalize();
+  // Resets references into the block, character and item palettes that no
+  // longer exist.
+  void Validate();
 
-	bool operator==(const cEdCommand& other) const;
-	bool operator!=(const cEdCommand& other) const { return !(*this == other); }
+  bool operator==(const cEdCommand& other) const;
+  bool operator!=(const cEdCommand& other) const { return !(*this == other); }
 
-private:
-	void Upgrade(int nFileVersion);
-	int32_t& Value(int i);
+ private:
+  void Upgrade(int nFileVersion);
+  int32_t& Value(int i);
 };
 
 #include "data/flow/flow.h"

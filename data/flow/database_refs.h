@@ -5,12 +5,12 @@
 #include "data/flow/flow_refs.h"
 
 class cFlowDatabaseOf : public iFlowDatabase {
-public:
-	explicit cFlowDatabaseOf(const cDatabase& db) : m_Db(db) {}
+ public:
+  explicit cFlowDatabaseOf(const cDatabase& db) : m_Db(db) {}
 
-	int GetListSize(eDbList list) const override;
-	int GetSwordTime(int swordType) const override { return m_Db.GetSwordTime(swordType); }
+  int GetListSize(eDbList list) const override;
+  int GetSwordTime(int swordType) const override { return m_Db.GetSwordTime(swordType); }
 
-private:
-	const cDatabase& m_Db;
+ private:
+  const cDatabase& m_Db;
 };

@@ -12,12 +12,12 @@
 enum class eDbList { AnimeSet, Anime, BmpCharaExc, SwordType, Effect, CharaEffect, ScrEffect, Picture, Sound, Bgm };
 
 class iFlowDatabase {
-public:
-	virtual ~iFlowDatabase() = default;
-	// Number of entries of a database list.
-	virtual int GetListSize(eDbList list) const = 0;
-	// Summed display time of a sword type's frames, at most 9999.
-	virtual int GetSwordTime(int swordType) const = 0;
+ public:
+  virtual ~iFlowDatabase() = default;
+  // Number of entries of a database list.
+  virtual int GetListSize(eDbList list) const = 0;
+  // Summed display time of a sword type's frames, at most 9999.
+  virtual int GetSwordTime(int swordType) const = 0;
 };
 
 enum class ePaletteKind { Block, Chara, Item };
@@ -25,9 +25,9 @@ enum class ePaletteKind { Block, Chara, Item };
 // Palette numbers of this interface: 0 the common palette, 1 the palette of
 // the open stage.
 class iFlowPalettes {
-public:
-	virtual ~iFlowPalettes() = default;
-	virtual int GetPaletteSize(int palette, ePaletteKind kind) const = 0;
+ public:
+  virtual ~iFlowPalettes() = default;
+  virtual int GetPaletteSize(int palette, ePaletteKind kind) const = 0;
 };
 
 // The registered providers; null when none is registered. With no database the
@@ -40,15 +40,11 @@ const iFlowPalettes* GetFlowPalettes();
 
 // True when the reference is not below the count; the stored number is taken
 // as unsigned, so a negative reference is out of range too.
-inline bool IsRefOutOfRange(int value, int count)
-{
-	return static_cast<unsigned>(value) >= static_cast<unsigned>(count);
+inline bool IsRefOutOfRange(int value, int count) {
+  return static_cast<unsigned>(value) >= static_cast<unsigned>(count);
 }
 
 // Files older than 219 (220 for the shot records) numbered the shot graphics
 // from 0: a shot graphic's number moves up by one, at most to the last shot
 // graphic 119.
-inline int32_t RenumberedShotGraphic(int32_t graphic)
-{
-	return graphic >= 119 ? 119 : graphic + 1;
-}
+inline int32_t RenumberedShotGraphic(int32_t graphic) { return graphic >= 119 ? 119 : graphic + 1; }

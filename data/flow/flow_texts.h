@@ -72,14 +72,14 @@ extern const cStr g_strScrollKind[3];
 // One character or system status: its label, its own range, the range of a
 // constant used with it, and where "％で指定" is offered.
 struct cStatusInfo {
-	cStr m_strLabel;
-	int32_t m_nMin;
-	int32_t m_nMax;
-	int32_t m_nOperandMin;
-	int32_t m_nOperandMax;
-	int32_t m_nReserved;
-	int32_t m_bPercentCond;
-	int32_t m_bPercentOp;
+  cStr m_strLabel;
+  int32_t m_nMin;
+  int32_t m_nMax;
+  int32_t m_nOperandMin;
+  int32_t m_nOperandMax;
+  int32_t m_nReserved;
+  int32_t m_bPercentCond;
+  int32_t m_bPercentOp;
 };
 
 constexpr int kCharaStatusCount = 15;
@@ -90,16 +90,16 @@ extern const cStatusInfo g_SystemStatus[kSystemStatusCount];
 // One character flag or scroll parameter: its label, value range, one choice
 // name per value from the minimum on, and its default.
 class cFlagInfo {
-public:
-	cFlagInfo() : m_nMin(0), m_nMax(0), m_nDefault(0) {}
-	// Copies the choice names from a string table up to its empty entry.
-	cFlagInfo(const char* label, int32_t nMin, int32_t nMax, const cStr* choices, int32_t nDefault);
+ public:
+  cFlagInfo() : m_nMin(0), m_nMax(0), m_nDefault(0) {}
+  // Copies the choice names from a string table up to its empty entry.
+  cFlagInfo(const char* label, int32_t nMin, int32_t nMax, const cStr* choices, int32_t nDefault);
 
-	cStr m_strLabel;
-	int32_t m_nMin;
-	int32_t m_nMax;
-	V<cStr> m_vChoice;
-	int32_t m_nDefault;
+  cStr m_strLabel;
+  int32_t m_nMin;
+  int32_t m_nMax;
+  V<cStr> m_vChoice;
+  int32_t m_nDefault;
 };
 
 constexpr int kCharaFlagCount = 7;

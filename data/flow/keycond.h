@@ -15,32 +15,32 @@ constexpr int kKeyCondKeys = 19;
 enum eKeyState { keyAny = 0, keyPressed = 1, keyReleased = 2 };
 
 class cEdKeyCond : public cDataRecord {
-public:
-	// One eKeyState per key in the order of g_strKeyName; the stored length is
-	// kept as read.
-	V<BYTE> m_vKey;
-	BYTE m_cFrontBack;     // → and ← mean forward and backward
-	int16_t m_nPressMin;   // shortest press, 1/60 s
-	int16_t m_nPressMax;   // longest press, 1/60 s
-	BYTE m_bPressOpen;     // "1～∞": no upper limit
-	int8_t m_cKeyJudge;    // g_strKeyJudge
+ public:
+  // One eKeyState per key in the order of g_strKeyName; the stored length is
+  // kept as read.
+  V<BYTE> m_vKey;
+  BYTE m_cFrontBack;    // → and ← mean forward and backward
+  int16_t m_nPressMin;  // shortest press, 1/60 s
+  int16_t m_nPressMax;  // longest press, 1/60 s
+  BYTE m_bPressOpen;    // "1～∞": no upper limit
+  int8_t m_cKeyJudge;   // g_strKeyJudge
 
-	cEdKeyCond();
-	cEdKeyCond(const cEdKeyCond& src);
-	cEdKeyCond& operator=(const cEdKeyCond& src);
-	~cEdKeyCond() override = default;
+  cEdKeyCond();
+  cEdKeyCond(const cEdKeyCond& src);
+  cEdKeyCond& operator=(const cEdKeyCond& src);
+  ~cEdKeyCond() override = default;
 
-	void SetMember(int nVersion) override;
-	int Read(cDataFile* fp) override;
-	int Write(cDataFile* fp) override;
-	void SetDefault();
-	void Normalize() {}
+  void SetMember(int nVersion) override;
+  int Read(cDataFile* fp) override;
+  int Write(cDataFile* fp) override;
+  void SetDefault();
+  void Normalize() {}
 
-	bool operator==(const cEdKeyCond& other) const;
-	bool operator!=(const cEdKeyCond& other) const { return !(*this == other); }
+  bool operator==(const cEdKeyCond& other) const;
+  bool operator!=(const cEdKeyCond& other) const { return !(*this == other); }
 
-private:
-	void CopyFields(const cEdKeyCond& src);
+ private:
+  void CopyFields(const cEdKeyCond& src);
 };
 
 extern const cStr g_strKeyName[kKeyCondKeys + 1];

@@ -17,36 +17,22 @@ inline std::atomic<int> g_nProfile{static_cast<int>(eReaderProfile::Editor)};
 inline std::atomic<bool> g_bKeepTestOnlyFlows{false};
 }  // namespace reader_profile_detail
 
-inline void SetReaderProfile(eReaderProfile profile)
-{
-	reader_profile_detail::g_nProfile.store(static_cast<int>(profile));
+inline void SetReaderProfile(eReaderProfile profile) {
+  reader_profile_detail::g_nProfile.store(static_cast<int>(profile));
 }
 
-inline eReaderProfile GetReaderProfile()
-{
-	return static_cast<eReaderProfile>(reader_profile_detail::g_nProfile.load());
+inline eReaderProfile GetReaderProfile() {
+  return static_cast<eReaderProfile>(reader_profile_detail::g_nProfile.load());
 }
 
-inline void SetKeepTestOnlyFlows(bool keep)
-{
-	reader_profile_detail::g_bKeepTestOnlyFlows.store(keep);
-}
+inline void SetKeepTestOnlyFlows(bool keep) { reader_profile_detail::g_bKeepTestOnlyFlows.store(keep); }
 
-inline bool GetKeepTestOnlyFlows()
-{
-	return reader_profile_detail::g_bKeepTestOnlyFlows.load();
-}
+inline bool GetKeepTestOnlyFlows() { return reader_profile_detail::g_bKeepTestOnlyFlows.load(); }
 
 // True in both game profiles: the game's readers remove CR from strings and
 // empty memos.
-inline bool IsGameReader()
-{
-	return GetReaderProfile() != eReaderProfile::Editor;
-}
+inline bool IsGameReader() { return GetReaderProfile() != eReaderProfile::Editor; }
 
 // True when a reader must run RemoveTestOnlyFlows on the flow lists it reads:
 // the game outside a test play, with the keep switch off.
-inline bool ReaderDropsTestOnlyFlows()
-{
-	return GetReaderProfile() == eReaderProfile::Game && !GetKeepTestOnlyFlows();
-}
+inline bool ReaderDropsTestOnlyFlows() { return GetReaderProfile() == eReaderProfile::Game && !GetKeepTestOnlyFlows(); }

@@ -15,31 +15,31 @@
 #include "runtime/base/datarecord.h"
 
 class cCommonPalette : public cDataRecord {
-public:
-	cCommonPalette();
-	~cCommonPalette() override = default;
+ public:
+  cCommonPalette();
+  ~cCommonPalette() override = default;
 
-	// A new project's palette: one empty entry (entry 0) in each list.
-	void SetDefault();
-	void SetMember(int version) override;
-	// After reading, entry 0 of each list holds its class defaults, no entry
-	// inherits, and Validate has run.
-	int Read(cDataFile* fp) override;
-	int Write(cDataFile* fp) override;
+  // A new project's palette: one empty entry (entry 0) in each list.
+  void SetDefault();
+  void SetMember(int version) override;
+  // After reading, entry 0 of each list holds its class defaults, no entry
+  // inherits, and Validate has run.
+  int Read(cDataFile* fp) override;
+  int Write(cDataFile* fp) override;
 
-	// Each list holds at least two entries (entry 1 of a short list becomes the
-	// project's default entry), then every entry's checks.
-	void Validate(const sPaletteContext& ctx);
-	// Every entry's Validate; with the flag set also every entry's second check.
-	void ValidateEntries(int second, const sPaletteContext& ctx);
+  // Each list holds at least two entries (entry 1 of a short list becomes the
+  // project's default entry), then every entry's checks.
+  void Validate(const sPaletteContext& ctx);
+  // Every entry's Validate; with the flag set also every entry's second check.
+  void ValidateEntries(int second, const sPaletteContext& ctx);
 
-	// The given context with this palette as its common palette.
-	sPaletteContext Context(const sPaletteContext& ctx) const;
+  // The given context with this palette as its common palette.
+  sPaletteContext Context(const sPaletteContext& ctx) const;
 
-	bool operator==(const cCommonPalette& other) const;
-	bool operator!=(const cCommonPalette& other) const { return !(*this == other); }
+  bool operator==(const cCommonPalette& other) const;
+  bool operator!=(const cCommonPalette& other) const { return !(*this == other); }
 
-	V<cEdBlock> m_vBlock;
-	V<cEdChara> m_vChara;
-	V<cEdItem> m_vItem;
+  V<cEdBlock> m_vBlock;
+  V<cEdChara> m_vChara;
+  V<cEdItem> m_vItem;
 };

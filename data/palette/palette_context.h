@@ -41,20 +41,20 @@ class cEdChara;
 class cEdItem;
 
 struct sPaletteContext {
-	// The common palette (source kind 1).
-	const V<cEdBlock>* pCommonBlock = nullptr;
-	const V<cEdChara>* pCommonChara = nullptr;
-	const V<cEdItem>* pCommonItem = nullptr;
-	// The palettes of the stage being edited or played (source kind 2).
-	const V<cEdBlock>* pStageBlock = nullptr;
-	const V<cEdChara>* pStageChara = nullptr;
-	const V<cEdItem>* pStageItem = nullptr;
-	// The project's default entries ("パレットデータのデフォルト設定"); null
-	// stands for the default entry of a new project (class defaults, graphic
-	// number 1).
-	const cEdBlock* pDefBlock = nullptr;
-	const cEdChara* pDefChara = nullptr;
-	const cEdItem* pDefItem = nullptr;
+  // The common palette (source kind 1).
+  const V<cEdBlock>* pCommonBlock = nullptr;
+  const V<cEdChara>* pCommonChara = nullptr;
+  const V<cEdItem>* pCommonItem = nullptr;
+  // The palettes of the stage being edited or played (source kind 2).
+  const V<cEdBlock>* pStageBlock = nullptr;
+  const V<cEdChara>* pStageChara = nullptr;
+  const V<cEdItem>* pStageItem = nullptr;
+  // The project's default entries ("パレットデータのデフォルト設定"); null
+  // stands for the default entry of a new project (class defaults, graphic
+  // number 1).
+  const cEdBlock* pDefBlock = nullptr;
+  const cEdChara* pDefChara = nullptr;
+  const cEdItem* pDefItem = nullptr;
 };
 
 // The context of this thread: the innermost scope, else the program's.
@@ -65,15 +65,15 @@ void SetProgramPaletteContext(const sPaletteContext& ctx);
 
 // Installs a context for this thread while the object lives.
 class cPaletteContextScope {
-public:
-	explicit cPaletteContextScope(const sPaletteContext& ctx);
-	~cPaletteContextScope();
-	cPaletteContextScope(const cPaletteContextScope&) = delete;
-	cPaletteContextScope& operator=(const cPaletteContextScope&) = delete;
+ public:
+  explicit cPaletteContextScope(const sPaletteContext& ctx);
+  ~cPaletteContextScope();
+  cPaletteContextScope(const cPaletteContextScope&) = delete;
+  cPaletteContextScope& operator=(const cPaletteContextScope&) = delete;
 
-private:
-	sPaletteContext m_Ctx;
-	const sPaletteContext* m_lpPrev;
+ private:
+  sPaletteContext m_Ctx;
+  const sPaletteContext* m_lpPrev;
 };
 
 // Source kinds of an entry's inheritance and of a block's yielded item.
@@ -82,10 +82,7 @@ enum : int { INHERIT_NONE = 0, INHERIT_COMMON = 1, INHERIT_STAGE = 2 };
 // True when a stored reference n does not name an element of a list of the
 // given size; the number is compared as unsigned, so a negative number is out
 // of range too.
-inline bool RefOutOfRange(int32_t n, size_t size)
-{
-	return static_cast<uint32_t>(n) >= size;
-}
+inline bool RefOutOfRange(int32_t n, size_t size) { return static_cast<uint32_t>(n) >= size; }
 
 // True when a stored reference names no element of a database list; false
 // when no database is registered (nothing can be checked).

@@ -59,18 +59,54 @@ const cStr g_strWindowFile("user_data\\Window.dat");
 const cStr g_strFileExt[5] = {cStr("cplt4"), cStr("stg4"), cStr("plt4"), cStr("rkg"), cStr("")};
 
 const cStr* const* GetPathTable(int* count) {
-  static const cStr* const table[] = {
-      &g_strDataDir, &g_strDefaultDir, &g_strOldVerDir, &g_strWorkDir, &g_strEditConfigFile,
-      &g_strPrjOptionFile, &g_strPrjOptionDefault, &g_strCommonPaletteFile, &g_strCommonPaletteDefault,
-      &g_strGValInfoFile, &g_strGValInfoDefault, &g_strDefaultStageFile, &g_strDefaultStageDefault,
-      &g_strWorldMapFile, &g_strWorldMapDefault, &g_strAnimeSetFile, &g_strAnimeSetDefault, &g_strAnimeFile,
-      &g_strAnimeDefault, &g_strBmpCharaExcFile, &g_strBmpCharaExcDefault, &g_strSwordTypeFile,
-      &g_strSwordTypeDefault, &g_strEffectFile, &g_strEffectDefault, &g_strCharaEffectFile,
-      &g_strCharaEffectDefault, &g_strScrEffectFile, &g_strScrEffectDefault, &g_strPictureFile,
-      &g_strPictureDefault, &g_strSoundFile, &g_strSoundDefault, &g_strBgmFile, &g_strBgmDefault,
-      &g_strSystemFile, &g_strSystemDefault, &g_strStagePrefixC, &g_strStoryDir, &g_strChallengeDir,
-      &g_strFreeDir, &g_strStoryFile, &g_strChallengeFile, &g_strOptionFile, &g_strUserDir,
-      &g_strKeyConfigFile, &g_strBootFile, &g_strWindowFile};
+  static const cStr* const table[] = {&g_strDataDir,
+                                      &g_strDefaultDir,
+                                      &g_strOldVerDir,
+                                      &g_strWorkDir,
+                                      &g_strEditConfigFile,
+                                      &g_strPrjOptionFile,
+                                      &g_strPrjOptionDefault,
+                                      &g_strCommonPaletteFile,
+                                      &g_strCommonPaletteDefault,
+                                      &g_strGValInfoFile,
+                                      &g_strGValInfoDefault,
+                                      &g_strDefaultStageFile,
+                                      &g_strDefaultStageDefault,
+                                      &g_strWorldMapFile,
+                                      &g_strWorldMapDefault,
+                                      &g_strAnimeSetFile,
+                                      &g_strAnimeSetDefault,
+                                      &g_strAnimeFile,
+                                      &g_strAnimeDefault,
+                                      &g_strBmpCharaExcFile,
+                                      &g_strBmpCharaExcDefault,
+                                      &g_strSwordTypeFile,
+                                      &g_strSwordTypeDefault,
+                                      &g_strEffectFile,
+                                      &g_strEffectDefault,
+                                      &g_strCharaEffectFile,
+                                      &g_strCharaEffectDefault,
+                                      &g_strScrEffectFile,
+                                      &g_strScrEffectDefault,
+                                      &g_strPictureFile,
+                                      &g_strPictureDefault,
+                                      &g_strSoundFile,
+                                      &g_strSoundDefault,
+                                      &g_strBgmFile,
+                                      &g_strBgmDefault,
+                                      &g_strSystemFile,
+                                      &g_strSystemDefault,
+                                      &g_strStagePrefixC,
+                                      &g_strStoryDir,
+                                      &g_strChallengeDir,
+                                      &g_strFreeDir,
+                                      &g_strStoryFile,
+                                      &g_strChallengeFile,
+                                      &g_strOptionFile,
+                                      &g_strUserDir,
+                                      &g_strKeyConfigFile,
+                                      &g_strBootFile,
+                                      &g_strWindowFile};
   if (count) *count = static_cast<int>(sizeof(table) / sizeof(table[0]));
   return table;
 }
@@ -84,8 +120,8 @@ cStr GetStageFileExt() {
 int CreateDefaultData(HWND owner) {
   if (PathIsDirectoryA(g_strDataDir.c_str())) return 1;
   if (!PathIsDirectoryA(g_strDefaultDir.c_str())) return 0;
-  if (MessageBoxA(owner, "データが存在しません！デフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認", MB_YESNO) !=
-      IDYES) {
+  if (MessageBoxA(owner, "データが存在しません！デフォルトデータを作成しますか？\n", "デフォルトデータ作成の確認",
+                  MB_YESNO) != IDYES) {
     return 0;
   }
   char source[MAX_PATH];

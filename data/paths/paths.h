@@ -5,20 +5,20 @@
 #include "platform/core/wintypes.h"
 #include "runtime/base/cstr.h"
 
-extern const cStr g_strDataDir;                // "data\"
-extern const cStr g_strDefaultDir;             // "default\"
-extern const cStr g_strOldVerDir;              // "data\stg4\old_ver\"
-extern const cStr g_strWorkDir;                // "data\work\"
-extern const cStr g_strEditConfigFile;         // "e_data\EditConfig.dat"
-extern const cStr g_strPrjOptionFile;          // "data\PrjOption.dat"
+extern const cStr g_strDataDir;         // "data\"
+extern const cStr g_strDefaultDir;      // "default\"
+extern const cStr g_strOldVerDir;       // "data\stg4\old_ver\"
+extern const cStr g_strWorkDir;         // "data\work\"
+extern const cStr g_strEditConfigFile;  // "e_data\EditConfig.dat"
+extern const cStr g_strPrjOptionFile;   // "data\PrjOption.dat"
 extern const cStr g_strPrjOptionDefault;
-extern const cStr g_strCommonPaletteFile;      // "data\CommonPalette.cplt4"
+extern const cStr g_strCommonPaletteFile;  // "data\CommonPalette.cplt4"
 extern const cStr g_strCommonPaletteDefault;
-extern const cStr g_strGValInfoFile;           // "data\GValInfo.dat"
+extern const cStr g_strGValInfoFile;  // "data\GValInfo.dat"
 extern const cStr g_strGValInfoDefault;
-extern const cStr g_strDefaultStageFile;       // "data\stg4\Default.stg4_***"
+extern const cStr g_strDefaultStageFile;  // "data\stg4\Default.stg4_***"
 extern const cStr g_strDefaultStageDefault;
-extern const cStr g_strWorldMapFile;           // "data\WorldMap.dat"
+extern const cStr g_strWorldMapFile;  // "data\WorldMap.dat"
 extern const cStr g_strWorldMapDefault;
 extern const cStr g_strAnimeSetFile;
 extern const cStr g_strAnimeSetDefault;
@@ -40,16 +40,16 @@ extern const cStr g_strSoundFile;
 extern const cStr g_strSoundDefault;
 extern const cStr g_strBgmFile;
 extern const cStr g_strBgmDefault;
-extern const cStr g_strSystemFile;             // "data\System.dat"
+extern const cStr g_strSystemFile;  // "data\System.dat"
 extern const cStr g_strSystemDefault;
-extern const cStr g_strStagePrefixC;           // "data\stg4\c"
-extern const cStr g_strStoryDir;               // "user_data\story\"
+extern const cStr g_strStagePrefixC;  // "data\stg4\c"
+extern const cStr g_strStoryDir;      // "user_data\story\"
 extern const cStr g_strChallengeDir;
 extern const cStr g_strFreeDir;
 extern const cStr g_strStoryFile;
 extern const cStr g_strChallengeFile;
 extern const cStr g_strOptionFile;
-extern const cStr g_strUserDir;                // "user_data\"
+extern const cStr g_strUserDir;  // "user_data\"
 extern const cStr g_strKeyConfigFile;
 extern const cStr g_strBootFile;
 extern const cStr g_strWindowFile;

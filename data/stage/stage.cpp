@@ -15,13 +15,17 @@ cStr g_strScrollKind[] = {"主人公の位置に合わせてスクロール", "�
 cStr g_strExtendX[] = {"右方向へ拡張（または右を削除）", "左方向へ拡張（または左を削除）", ""};
 cStr g_strExtendY[] = {"下方向へ拡張（または下を削除）", "上方向へ拡張（または上を削除）", ""};
 cStr g_strCollisionLevel[] = {
-	"レベル1 (速度制限=60)",  "レベル2 (速度制限=120)", "レベル3 (速度制限=180)", "レベル4 (速度制限=240)",
-	"レベル5 (速度制限=300)", "レベル6 (速度制限=360)", "レベル7 (速度制限=420)", "レベル8 (速度制限=480)",
-	"レベル9 (速度制限=540)", "レベル10 (速度制限=600)", "レベル1 (速度制限=600)", "レベル2 (速度制限=600)",
-	"レベル3 (速度制限=600)", "レベル4 (速度制限=600)",  "レベル5 (速度制限=600)", "レベル6 (速度制限=600)",
-	"レベル7 (速度制限=600)", "レベル8 (速度制限=600)",  "レベル9 (速度制限=600)", ""};
-cStr g_strShotPrecision[] = {"最大 (当たり判定レベルと同じ)", "1 (対応速度=60)",      "2 (対応速度=最大120)",
-                             "3 (対応速度=最大180)",          "4 (対応速度=最大240)", "5 (対応速度=最大300)",
+    "レベル1 (速度制限=60)",  "レベル2 (速度制限=120)",  "レベル3 (速度制限=180)", "レベル4 (速度制限=240)",
+    "レベル5 (速度制限=300)", "レベル6 (速度制限=360)",  "レベル7 (速度制限=420)", "レベル8 (速度制限=480)",
+    "レベル9 (速度制限=540)", "レベル10 (速度制限=600)", "レベル1 (速度制限=600)", "レベル2 (速度制限=600)",
+    "レベル3 (速度制限=600)", "レベル4 (速度制限=600)",  "レベル5 (速度制限=600)", "レベル6 (速度制限=600)",
+    "レベル7 (速度制限=600)", "レベル8 (速度制限=600)",  "レベル9 (速度制限=600)", ""};
+cStr g_strShotPrecision[] = {"最大 (当たり判定レベルと同じ)",
+                             "1 (対応速度=60)",
+                             "2 (対応速度=最大120)",
+                             "3 (対応速度=最大180)",
+                             "4 (対応速度=最大240)",
+                             "5 (対応速度=最大300)",
                              ""};
 cStr g_strHitPos[] = {"中央", "下", ""};
 cStr g_strHitPosShort[] = {"中", "下", ""};
@@ -30,18 +34,15 @@ cStr g_strHitColor[] = {"赤", "緑", "青", "黄", "赤紫", "青紫", "黒", "
 cStr g_strWheelDir[] = {"水平方向", "垂直方向", ""};
 
 namespace {
-void SetPair(int32_t* pair, int32_t a, int32_t b)
-{
-	pair[0] = a;
-	pair[1] = b;
+void SetPair(int32_t* pair, int32_t a, int32_t b) {
+  pair[0] = a;
+  pair[1] = b;
 }
 }  // namespace
 
-cStage::cStage()
-	: m_nWheelDir(0), m_bLatest(0), m_bLoaded(0), m_nSpeedCap6(0)
-{
-	SetMember(691);
-	SetDefault();
+cStage::cStage() : m_nWheelDir(0), m_bLatest(0), m_bLoaded(0), m_nSpeedCap6(0) {
+  SetMember(691);
+  SetDefault();
 }
 
 namespace {
@@ -49,283 +50,274 @@ namespace {
 // The lists a stage holds beside its registered settings, each paired with the
 // same list of another stage: what a copy copies and a hand-over swaps.
 template <class Src, class Each>
-void ForEachContentList(cStage& dst, Src& src, Each each)
-{
-	each(dst.m_vBlock, src.m_vBlock);
-	each(dst.m_vChara, src.m_vChara);
-	each(dst.m_vItem, src.m_vItem);
-	each(dst.m_vBlockPalette, src.m_vBlockPalette);
-	each(dst.m_vCharaPalette, src.m_vCharaPalette);
-	each(dst.m_vItemPalette, src.m_vItemPalette);
-	each(dst.m_vBack, src.m_vBack);
-	each(dst.m_vStageVal, src.m_vStageVal);
-	each(dst.m_vRankItem, src.m_vRankItem);
+void ForEachContentList(cStage& dst, Src& src, Each each) {
+  each(dst.m_vBlock, src.m_vBlock);
+  each(dst.m_vChara, src.m_vChara);
+  each(dst.m_vItem, src.m_vItem);
+  each(dst.m_vBlockPalette, src.m_vBlockPalette);
+  each(dst.m_vCharaPalette, src.m_vCharaPalette);
+  each(dst.m_vItemPalette, src.m_vItemPalette);
+  each(dst.m_vBack, src.m_vBack);
+  each(dst.m_vStageVal, src.m_vStageVal);
+  each(dst.m_vRankItem, src.m_vRankItem);
 }
 
 }  // namespace
 
-cStage::cStage(const cStage& src) : cDataRecord()
-{
-	SetMember(g_nDataVersion);
-	*this = src;
+cStage::cStage(const cStage& src) : cDataRecord() {
+  SetMember(g_nDataVersion);
+  *this = src;
 }
 
-cStage& cStage::operator=(const cStage& src)
-{
-	if (this == &src) return *this;
-	cDataRecord::operator=(src);
-	Copy(src);   // the name and every stored scalar setting
-	ForEachContentList(*this, src, [](auto& mine, const auto& theirs) { mine.Assign(theirs); });
-	for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
-	m_nWheelDir = src.m_nWheelDir;
-	m_strPath = src.m_strPath;
-	m_bLatest = src.m_bLatest;
-	m_bLoaded = src.m_bLoaded;
-	m_nSpeedCap6 = src.m_nSpeedCap6;
-	return *this;
+cStage& cStage::operator=(const cStage& src) {
+  if (this == &src) return *this;
+  cDataRecord::operator=(src);
+  Copy(src);  // the name and every stored scalar setting
+  ForEachContentList(*this, src, [](auto& mine, const auto& theirs) { mine.Assign(theirs); });
+  for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
+  m_nWheelDir = src.m_nWheelDir;
+  m_strPath = src.m_strPath;
+  m_bLatest = src.m_bLatest;
+  m_bLoaded = src.m_bLoaded;
+  m_nSpeedCap6 = src.m_nSpeedCap6;
+  return *this;
 }
 
-void cStage::TakeContent(cStage& src)
-{
-	if (this == &src) return;
-	Copy(src);
-	ForEachContentList(*this, src, [](auto& mine, auto& theirs) { mine.swap(theirs); });
-	for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
-	m_nSpeedCap6 = src.m_nSpeedCap6;
+void cStage::TakeContent(cStage& src) {
+  if (this == &src) return;
+  Copy(src);
+  ForEachContentList(*this, src, [](auto& mine, auto& theirs) { mine.swap(theirs); });
+  for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
+  m_nSpeedCap6 = src.m_nSpeedCap6;
 }
 
 // The stored settings in file order: the name is the only string; each scalar
 // is one entry, each [2] hit range one entry of two elements.
-void cStage::SetMember(int v)
-{
-	ClearMembers();
-	AddMemberStr(&m_strName, 1);
-	AddMember32(&m_nWidth, 1);
-	AddMember32(&m_nPitch, 1);
-	AddMember32(&m_nPitchShift, 1);
-	AddMember32(&m_nHeight, 1);
-	AddMember32(&m_bScrollMinX, 1);
-	AddMember32(&m_bScrollMaxX, 1);
-	AddMember32(&m_bScrollMinY, 1);
-	AddMember32(&m_bScrollMaxY, 1);
-	AddMember32(&m_nScrollMinX, 1);
-	AddMember32(&m_nScrollMaxX, 1);
-	AddMember32(&m_nScrollMinY, 1);
-	AddMember32(&m_nScrollMaxY, 1);
-	AddMember32(&m_nFrameRate, 1);
-	AddMember32(&m_bTimeLimit, 1);
-	AddMember32(&m_nTimeLimit, 1);
-	AddMember32(&m_nWarningTime, 1);
-	AddMember32(&m_nScrollKindX, 1);
-	AddMember32(&m_nScrollKindY, 1);
-	AddMember32(&m_nAutoScrollX, 1);
-	AddMember32(&m_nAutoScrollY, 1);
-	AddMember64(&m_dGravity, 1);
-	AddMember32(&m_nCollisionLevel, 1);
-	AddMember32(&m_nShotPrecision, 1);
-	AddMember32(&m_nBgm, 1);
-	if (v >= 166) AddMember32(&m_bBgmLoop, 1);
-	if (v >= 199) AddMember32(&m_bBgmKeep, 1);
-	AddMember32(&m_bUseZ, 1);
-	AddMember32(&m_bStockIn, 1);
-	AddMember32(&m_bStockOut, 1);
-	if (v >= 183) AddMember32(&m_bStatusWindow, 1);
-	if (v >= 184) AddMember32(&m_bNoWaitAfterClear, 1);
-	AddMember32(&m_bShowStageX, 1);
-	if (v >= 225) AddMember32(&m_bShowReady, 1);
-	AddMember32(&m_bShowClear, 1);
-	AddMember32(&m_bShowGameOver, 1);
-	if (v >= 200) AddMember32(m_nHeroWalkBlock, 2);
-	if (v >= 200) AddMember32(m_nHeroFlyBlock, 2);
-	AddMember32(m_nHeroWalkChara, 2);
-	if (v >= 155) AddMember32(m_nHeroFlyChara, 2);
-	AddMember32(m_nHeroShot, 2);
-	AddMember32(m_nHeroItem, 2);
-	if (v >= 200) AddMember32(&m_nHeroWalkBlockPos, 1);
-	if (v >= 200) AddMember32(&m_nHeroFlyBlockPos, 1);
-	if (v >= 155) AddMember32(&m_nHeroWalkCharaPos, 1);
-	if (v >= 155) AddMember32(&m_nHeroFlyCharaPos, 1);
-	if (v >= 200) AddMember32(&m_nHitShowBlock, 1);
-	AddMember32(&m_nHitShowChara, 1);
-	AddMember32(&m_nHitShowShot, 1);
-	AddMember32(&m_nHitShowItem, 1);
-	if (v >= 200) AddMember32(&m_nHitColorBlock, 1);
-	AddMember32(&m_nHitColorChara, 1);
-	AddMember32(&m_nHitColorShot, 1);
-	AddMember32(&m_nHitColorItem, 1);
-	if (v >= 200) AddMember32(m_nEnemyWalkBlock, 2);
-	if (v >= 200) AddMember32(m_nEnemyFlyBlock, 2);
-	AddMember32(m_nEnemyWalkChara, 2);
-	if (v >= 155) AddMember32(m_nEnemyFlyChara, 2);
-	AddMember32(m_nEnemyShot, 2);
-	if (v >= 200) AddMember32(&m_nEnemyWalkBlockPos, 1);
-	if (v >= 200) AddMember32(&m_nEnemyFlyBlockPos, 1);
-	if (v >= 155) AddMember32(&m_nEnemyWalkCharaPos, 1);
-	if (v >= 155) AddMember32(&m_nEnemyFlyCharaPos, 1);
-	AddMember32(m_nItemChara, 2);
-	AddMember32(m_nHeroShotChara, 2);
-	AddMember32(m_nHeroShotShot, 2);
-	AddMember32(m_nEnemyShotChara, 2);
-	AddMember32(m_nEnemyShotShot, 2);
-	AddMember32(&m_nUndoDepth, 1);
-	AddMember32(&m_nWidthDot, 1);
-	AddMember32(&m_nHeightDot, 1);
-	AddMember32(&m_nCollisionBase, 1);
-	AddMember64(&m_dCollisionBase, 1);
-	AddMember64(&m_dCollisionBase2, 1);
-	AddMember64(&m_dSpeedCap, 1);
-	AddMember64(&m_dGravityStep, 1);
-	AddMember64(&m_dSpeedCapStep, 1);
-	AddMember32(&m_nCollisionBase8, 1);
-	AddMember32(&m_bNoDamageOffscreen, 1);
-	AddMember32(&m_nHeroSameCharaInvincible, 1);
-	AddMember32(&m_nHeroInvincible, 1);
-	AddMember32(&m_nEnemySameCharaInvincible, 1);
-	AddMember32(&m_nEnemyInvincible, 1);
+void cStage::SetMember(int v) {
+  ClearMembers();
+  AddMemberStr(&m_strName, 1);
+  AddMember32(&m_nWidth, 1);
+  AddMember32(&m_nPitch, 1);
+  AddMember32(&m_nPitchShift, 1);
+  AddMember32(&m_nHeight, 1);
+  AddMember32(&m_bScrollMinX, 1);
+  AddMember32(&m_bScrollMaxX, 1);
+  AddMember32(&m_bScrollMinY, 1);
+  AddMember32(&m_bScrollMaxY, 1);
+  AddMember32(&m_nScrollMinX, 1);
+  AddMember32(&m_nScrollMaxX, 1);
+  AddMember32(&m_nScrollMinY, 1);
+  AddMember32(&m_nScrollMaxY, 1);
+  AddMember32(&m_nFrameRate, 1);
+  AddMember32(&m_bTimeLimit, 1);
+  AddMember32(&m_nTimeLimit, 1);
+  AddMember32(&m_nWarningTime, 1);
+  AddMember32(&m_nScrollKindX, 1);
+  AddMember32(&m_nScrollKindY, 1);
+  AddMember32(&m_nAutoScrollX, 1);
+  AddMember32(&m_nAutoScrollY, 1);
+  AddMember64(&m_dGravity, 1);
+  AddMember32(&m_nCollisionLevel, 1);
+  AddMember32(&m_nShotPrecision, 1);
+  AddMember32(&m_nBgm, 1);
+  if (v >= 166) AddMember32(&m_bBgmLoop, 1);
+  if (v >= 199) AddMember32(&m_bBgmKeep, 1);
+  AddMember32(&m_bUseZ, 1);
+  AddMember32(&m_bStockIn, 1);
+  AddMember32(&m_bStockOut, 1);
+  if (v >= 183) AddMember32(&m_bStatusWindow, 1);
+  if (v >= 184) AddMember32(&m_bNoWaitAfterClear, 1);
+  AddMember32(&m_bShowStageX, 1);
+  if (v >= 225) AddMember32(&m_bShowReady, 1);
+  AddMember32(&m_bShowClear, 1);
+  AddMember32(&m_bShowGameOver, 1);
+  if (v >= 200) AddMember32(m_nHeroWalkBlock, 2);
+  if (v >= 200) AddMember32(m_nHeroFlyBlock, 2);
+  AddMember32(m_nHeroWalkChara, 2);
+  if (v >= 155) AddMember32(m_nHeroFlyChara, 2);
+  AddMember32(m_nHeroShot, 2);
+  AddMember32(m_nHeroItem, 2);
+  if (v >= 200) AddMember32(&m_nHeroWalkBlockPos, 1);
+  if (v >= 200) AddMember32(&m_nHeroFlyBlockPos, 1);
+  if (v >= 155) AddMember32(&m_nHeroWalkCharaPos, 1);
+  if (v >= 155) AddMember32(&m_nHeroFlyCharaPos, 1);
+  if (v >= 200) AddMember32(&m_nHitShowBlock, 1);
+  AddMember32(&m_nHitShowChara, 1);
+  AddMember32(&m_nHitShowShot, 1);
+  AddMember32(&m_nHitShowItem, 1);
+  if (v >= 200) AddMember32(&m_nHitColorBlock, 1);
+  AddMember32(&m_nHitColorChara, 1);
+  AddMember32(&m_nHitColorShot, 1);
+  AddMember32(&m_nHitColorItem, 1);
+  if (v >= 200) AddMember32(m_nEnemyWalkBlock, 2);
+  if (v >= 200) AddMember32(m_nEnemyFlyBlock, 2);
+  AddMember32(m_nEnemyWalkChara, 2);
+  if (v >= 155) AddMember32(m_nEnemyFlyChara, 2);
+  AddMember32(m_nEnemyShot, 2);
+  if (v >= 200) AddMember32(&m_nEnemyWalkBlockPos, 1);
+  if (v >= 200) AddMember32(&m_nEnemyFlyBlockPos, 1);
+  if (v >= 155) AddMember32(&m_nEnemyWalkCharaPos, 1);
+  if (v >= 155) AddMember32(&m_nEnemyFlyCharaPos, 1);
+  AddMember32(m_nItemChara, 2);
+  AddMember32(m_nHeroShotChara, 2);
+  AddMember32(m_nHeroShotShot, 2);
+  AddMember32(m_nEnemyShotChara, 2);
+  AddMember32(m_nEnemyShotShot, 2);
+  AddMember32(&m_nUndoDepth, 1);
+  AddMember32(&m_nWidthDot, 1);
+  AddMember32(&m_nHeightDot, 1);
+  AddMember32(&m_nCollisionBase, 1);
+  AddMember64(&m_dCollisionBase, 1);
+  AddMember64(&m_dCollisionBase2, 1);
+  AddMember64(&m_dSpeedCap, 1);
+  AddMember64(&m_dGravityStep, 1);
+  AddMember64(&m_dSpeedCapStep, 1);
+  AddMember32(&m_nCollisionBase8, 1);
+  AddMember32(&m_bNoDamageOffscreen, 1);
+  AddMember32(&m_nHeroSameCharaInvincible, 1);
+  AddMember32(&m_nHeroInvincible, 1);
+  AddMember32(&m_nEnemySameCharaInvincible, 1);
+  AddMember32(&m_nEnemyInvincible, 1);
 }
 
-void cStage::SetDefault()
-{
-	Clear();
-	V<cEdBlock>().swap(m_vBlock);
-	V<cEdChara>().swap(m_vChara);
-	V<cEdItem>().swap(m_vItem);
-	m_vBlockPalette.Reset(1);
-	m_vCharaPalette.Reset(1);
-	m_vItemPalette.Reset(1);
+void cStage::SetDefault() {
+  Clear();
+  V<cEdBlock>().swap(m_vBlock);
+  V<cEdChara>().swap(m_vChara);
+  V<cEdItem>().swap(m_vItem);
+  m_vBlockPalette.Reset(1);
+  m_vCharaPalette.Reset(1);
+  m_vItemPalette.Reset(1);
 
-	m_nTimeLimit = 200;
-	m_nWarningTime = 20;
-	m_dGravity = 0.4;
-	m_nFrameRate = 60;
-	m_nCollisionLevel = 10;
-	m_bUseZ = 1;
-	m_bNoDamageOffscreen = 1;
-	m_bStatusWindow = 1;
-	m_bShowReady = 1;
-	m_bShowClear = 1;
-	m_bShowGameOver = 1;
-	m_nHeroSameCharaInvincible = 30;
-	m_nEnemySameCharaInvincible = 30;
+  m_nTimeLimit = 200;
+  m_nWarningTime = 20;
+  m_dGravity = 0.4;
+  m_nFrameRate = 60;
+  m_nCollisionLevel = 10;
+  m_bUseZ = 1;
+  m_bNoDamageOffscreen = 1;
+  m_bStatusWindow = 1;
+  m_bShowReady = 1;
+  m_bShowClear = 1;
+  m_bShowGameOver = 1;
+  m_nHeroSameCharaInvincible = 30;
+  m_nEnemySameCharaInvincible = 30;
 
-	m_vBack.Reset(1);
-	m_vBack.At(0).m_bUseColor = 1;
-	m_vRankItem.assign(5, 1);
+  m_vBack.Reset(1);
+  m_vBack.At(0).m_bUseColor = 1;
+  m_vRankItem.assign(5, 1);
 
-	m_Vanish[0].Set(0, 0, 0, 0, 0, 0, 0, 0);
-	m_Vanish[1].Set(0, 0, 0, 0, 0, 0, 0, 0);
-	m_Vanish[2].Set(0, 0, 0, 0, 0, 0, 0, 0);
-	m_Vanish[3].Set(1, 1, 1, 1, 0, 0, 0, 0);
-	m_Vanish[4].Set(1, 1, 1, 1, 10, 10, 10, 10);
+  m_Vanish[0].Set(0, 0, 0, 0, 0, 0, 0, 0);
+  m_Vanish[1].Set(0, 0, 0, 0, 0, 0, 0, 0);
+  m_Vanish[2].Set(0, 0, 0, 0, 0, 0, 0, 0);
+  m_Vanish[3].Set(1, 1, 1, 1, 0, 0, 0, 0);
+  m_Vanish[4].Set(1, 1, 1, 1, 10, 10, 10, 10);
 
-	SetPair(m_nHeroWalkBlock, 16, 24);
-	SetPair(m_nHeroFlyBlock, 16, 16);
-	SetPair(m_nHeroWalkChara, 16, 24);
-	SetPair(m_nHeroFlyChara, 16, 16);
-	SetPair(m_nHeroShot, 12, 8);
-	SetPair(m_nHeroItem, 16, 16);
-	m_nHeroWalkBlockPos = 1;
-	m_nHeroFlyBlockPos = 0;
-	m_nHeroWalkCharaPos = 1;
-	m_nHeroFlyCharaPos = 0;
-	SetPair(m_nEnemyWalkBlock, 16, 24);
-	SetPair(m_nEnemyFlyBlock, 16, 16);
-	SetPair(m_nEnemyWalkChara, 12, 24);
-	SetPair(m_nEnemyFlyChara, 12, 16);
-	SetPair(m_nEnemyShot, 30, 30);
-	m_nEnemyWalkBlockPos = 1;
-	m_nEnemyFlyBlockPos = 0;
-	m_nEnemyWalkCharaPos = 1;
-	m_nEnemyFlyCharaPos = 0;
-	SetPair(m_nItemChara, 28, 28);
-	SetPair(m_nHeroShotChara, 16, 16);
-	SetPair(m_nHeroShotShot, 16, 16);
-	SetPair(m_nEnemyShotChara, 16, 16);
-	SetPair(m_nEnemyShotShot, 16, 16);
-	m_nUndoDepth = 1;
+  SetPair(m_nHeroWalkBlock, 16, 24);
+  SetPair(m_nHeroFlyBlock, 16, 16);
+  SetPair(m_nHeroWalkChara, 16, 24);
+  SetPair(m_nHeroFlyChara, 16, 16);
+  SetPair(m_nHeroShot, 12, 8);
+  SetPair(m_nHeroItem, 16, 16);
+  m_nHeroWalkBlockPos = 1;
+  m_nHeroFlyBlockPos = 0;
+  m_nHeroWalkCharaPos = 1;
+  m_nHeroFlyCharaPos = 0;
+  SetPair(m_nEnemyWalkBlock, 16, 24);
+  SetPair(m_nEnemyFlyBlock, 16, 16);
+  SetPair(m_nEnemyWalkChara, 12, 24);
+  SetPair(m_nEnemyFlyChara, 12, 16);
+  SetPair(m_nEnemyShot, 30, 30);
+  m_nEnemyWalkBlockPos = 1;
+  m_nEnemyFlyBlockPos = 0;
+  m_nEnemyWalkCharaPos = 1;
+  m_nEnemyFlyCharaPos = 0;
+  SetPair(m_nItemChara, 28, 28);
+  SetPair(m_nHeroShotChara, 16, 16);
+  SetPair(m_nHeroShotShot, 16, 16);
+  SetPair(m_nEnemyShotChara, 16, 16);
+  SetPair(m_nEnemyShotShot, 16, 16);
+  m_nUndoDepth = 1;
 
-	SetSize(20, 15, 0, 0);
-	m_vStageVal.Reset(255);
+  SetSize(20, 15, 0, 0);
+  m_vStageVal.Reset(255);
 }
 
-void cStage::LowerScrollLimits()
-{
-	if (m_nScrollMinX > m_nWidth - 20) m_nScrollMinX = m_nWidth - 20;
-	if (m_nScrollMaxX > m_nWidth - 1) m_nScrollMaxX = m_nWidth - 1;
-	if (m_nScrollMinY > m_nHeight - 15) m_nScrollMinY = m_nHeight - 15;
-	if (m_nScrollMaxY > m_nHeight - 1) m_nScrollMaxY = m_nHeight - 1;
+void cStage::LowerScrollLimits() {
+  if (m_nScrollMinX > m_nWidth - 20) m_nScrollMinX = m_nWidth - 20;
+  if (m_nScrollMaxX > m_nWidth - 1) m_nScrollMaxX = m_nWidth - 1;
+  if (m_nScrollMinY > m_nHeight - 15) m_nScrollMinY = m_nHeight - 15;
+  if (m_nScrollMaxY > m_nHeight - 1) m_nScrollMaxY = m_nHeight - 1;
 }
 
-void cStage::SetCollisionLevel(int32_t level)
-{
-	m_nCollisionLevel = level;
-	const bool bHigh = level >= 11 && level <= 19;
-	const int32_t b = bHigh ? level - 10 : level;
-	m_nCollisionBase = b;
-	m_dCollisionBase = b;
-	m_dCollisionBase2 = static_cast<double>(b) * b;
-	m_nSpeedCap6 = 6 * b;
-	m_dSpeedCap = bHigh ? 60.0 : 6.0 * b;
-	// A level of 0 (only a damaged file holds one) gives steps of 0, not infinities.
-	m_dSpeedCapStep = b != 0 ? m_dSpeedCap / m_dCollisionBase : 0.0;
-	m_dGravityStep = b != 0 ? m_dGravity / m_dCollisionBase2 : 0.0;
-	m_nCollisionBase8 = 8 * b;
+void cStage::SetCollisionLevel(int32_t level) {
+  m_nCollisionLevel = level;
+  const bool bHigh = level >= 11 && level <= 19;
+  const int32_t b = bHigh ? level - 10 : level;
+  m_nCollisionBase = b;
+  m_dCollisionBase = b;
+  m_dCollisionBase2 = static_cast<double>(b) * b;
+  m_nSpeedCap6 = 6 * b;
+  m_dSpeedCap = bHigh ? 60.0 : 6.0 * b;
+  // A level of 0 (only a damaged file holds one) gives steps of 0, not infinities.
+  m_dSpeedCapStep = b != 0 ? m_dSpeedCap / m_dCollisionBase : 0.0;
+  m_dGravityStep = b != 0 ? m_dGravity / m_dCollisionBase2 : 0.0;
+  m_nCollisionBase8 = 8 * b;
 }
 
-int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY)
-{
-	WriteECf("SetSize In");
-	if (!GridSizeUsable(w, h)) return 0;
+int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
+  WriteECf("SetSize In");
+  if (!GridSizeUsable(w, h)) return 0;
 
-	if (!m_vChara.empty()) {
-		int32_t px = -1, py = -1;
-		FindPlayer(&px, &py);
-		if (px >= 0 && (px >= w || py >= h)) {
-			const cEdChara player(m_vChara[static_cast<size_t>(CellIndex(px, py))]);
-			m_vChara.At(0) = player;
-		}
-	}
+  if (!m_vChara.empty()) {
+    int32_t px = -1, py = -1;
+    FindPlayer(&px, &py);
+    if (px >= 0 && (px >= w || py >= h)) {
+      const cEdChara player(m_vChara[static_cast<size_t>(CellIndex(px, py))]);
+      m_vChara.At(0) = player;
+    }
+  }
 
-	const bool bKeep = !m_vBlock.empty();
-	V<cEdBlock> oldBlock;
-	V<cEdChara> oldChara;
-	V<cEdItem> oldItem;
-	const int32_t oldW = m_nWidth, oldH = m_nHeight, oldShift = m_nPitchShift;
-	if (bKeep) {
-		oldBlock.swap(m_vBlock);
-		oldChara.swap(m_vChara);
-		oldItem.swap(m_vItem);
-	}
+  const bool bKeep = !m_vBlock.empty();
+  V<cEdBlock> oldBlock;
+  V<cEdChara> oldChara;
+  V<cEdItem> oldItem;
+  const int32_t oldW = m_nWidth, oldH = m_nHeight, oldShift = m_nPitchShift;
+  if (bKeep) {
+    oldBlock.swap(m_vBlock);
+    oldChara.swap(m_vChara);
+    oldItem.swap(m_vItem);
+  }
 
-	m_nWidth = w;
-	m_nHeight = h;
-	m_nWidthDot = w * 32;
-	m_nHeightDot = h * 32;
-	GetPitchShift(&m_nPitch, &m_nPitchShift, w);
-	const size_t cells = static_cast<size_t>(m_nPitch) * static_cast<size_t>(h);
-	V<cEdBlock>(cells).swap(m_vBlock);
-	V<cEdChara>(cells).swap(m_vChara);
-	V<cEdItem>(cells).swap(m_vItem);
+  m_nWidth = w;
+  m_nHeight = h;
+  m_nWidthDot = w * 32;
+  m_nHeightDot = h * 32;
+  GetPitchShift(&m_nPitch, &m_nPitchShift, w);
+  const size_t cells = static_cast<size_t>(m_nPitch) * static_cast<size_t>(h);
+  V<cEdBlock>(cells).swap(m_vBlock);
+  V<cEdChara>(cells).swap(m_vChara);
+  V<cEdItem>(cells).swap(m_vItem);
 
-	if (bKeep) {
-		int32_t dyNew = 0, dyOld = 0, dxNew = 0, dxOld = 0;
-		if (sideY == 1) {
-			if (h > oldH) dyNew = h - oldH;
-			if (h < oldH) dyOld = oldH - h;
-		}
-		if (sideX == 1) {
-			if (w > oldW) dxNew = w - oldW;
-			if (w < oldW) dxOld = oldW - w;
-		}
-		const int32_t rows = std::min(oldH, h), cols = std::min(oldW, w);
-		CopyGridCells(m_vBlock, oldBlock, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-		CopyGridCells(m_vChara, oldChara, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-		CopyGridCells(m_vItem, oldItem, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-	}
-	// The elements are copies made by the record's own copy operations, so each
-	// is already registered for its own fields.
-	LowerScrollLimits();
-	return 1;
+  if (bKeep) {
+    int32_t dyNew = 0, dyOld = 0, dxNew = 0, dxOld = 0;
+    if (sideY == 1) {
+      if (h > oldH) dyNew = h - oldH;
+      if (h < oldH) dyOld = oldH - h;
+    }
+    if (sideX == 1) {
+      if (w > oldW) dxNew = w - oldW;
+      if (w < oldW) dxOld = oldW - w;
+    }
+    const int32_t rows = std::min(oldH, h), cols = std::min(oldW, w);
+    CopyGridCells(m_vBlock, oldBlock, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+    CopyGridCells(m_vChara, oldChara, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+    CopyGridCells(m_vItem, oldItem, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+  }
+  // The elements are copies made by the record's own copy operations, so each
+  // is already registered for its own fields.
+  LowerScrollLimits();
+  return 1;
 }
 
 // ------------------------------------------------------------------ reading
@@ -335,138 +327,126 @@ namespace {
 // this flag between records.
 thread_local const std::atomic<bool>* t_lpCancel = nullptr;
 
-bool Cancelled()
-{
-	return t_lpCancel != nullptr && t_lpCancel->load(std::memory_order_relaxed);
-}
+bool Cancelled() { return t_lpCancel != nullptr && t_lpCancel->load(std::memory_order_relaxed); }
 
 // Entry 0 of a palette read from a file is its empty entry; an empty list gets one.
 template <class T>
-void ResetEntry0(V<T>& palette)
-{
-	if (palette.empty())
-		palette.resize(1);
-	else
-		palette[0].SetDefault();
+void ResetEntry0(V<T>& palette) {
+  if (palette.empty())
+    palette.resize(1);
+  else
+    palette[0].SetDefault();
 }
 }  // namespace
 
-cStageReadCancelScope::cStageReadCancelScope(const std::atomic<bool>* flag) : m_lpPrev(t_lpCancel)
-{
-	t_lpCancel = flag;
+cStageReadCancelScope::cStageReadCancelScope(const std::atomic<bool>* flag) : m_lpPrev(t_lpCancel) {
+  t_lpCancel = flag;
 }
 
-cStageReadCancelScope::~cStageReadCancelScope()
-{
-	t_lpCancel = m_lpPrev;
-}
+cStageReadCancelScope::~cStageReadCancelScope() { t_lpCancel = m_lpPrev; }
 
 // One sparse layer: int32 count, then count times int32 cell index and the entry.
 // An index outside the layer or in a padding column makes the file damaged.
 template <class T>
-int cStage::ReadLayer(V<T>& layer, cDataFile* fp)
-{
-	int32_t count = 0;
-	if (!fp->ReadInt32(count)) return 0;
-	if (count < 0 || count > layer.Size() || static_cast<size_t>(count) > fp->Remaining() / 12) {
-		fp->Fail();
-		return 0;
-	}
-	for (int32_t k = 0; k < count; ++k) {
-		if (Cancelled()) {
-			fp->Fail();
-			return 0;
-		}
-		int32_t index = 0;
-		if (!fp->ReadInt32(index)) return 0;
-		if (index < 0 || index >= layer.Size() || (index & (m_nPitch - 1)) >= m_nWidth) {
-			WriteReport("stage cell index %d outside the layer ( %d x %d )", index, m_nWidth, m_nHeight);
-			fp->Fail();
-			return 0;
-		}
-		if (!layer[static_cast<size_t>(index)].Read(fp)) return 0;
-	}
-	return 1;
+int cStage::ReadLayer(V<T>& layer, cDataFile* fp) {
+  int32_t count = 0;
+  if (!fp->ReadInt32(count)) return 0;
+  if (count < 0 || count > layer.Size() || static_cast<size_t>(count) > fp->Remaining() / 12) {
+    fp->Fail();
+    return 0;
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    if (Cancelled()) {
+      fp->Fail();
+      return 0;
+    }
+    int32_t index = 0;
+    if (!fp->ReadInt32(index)) return 0;
+    if (index < 0 || index >= layer.Size() || (index & (m_nPitch - 1)) >= m_nWidth) {
+      WriteReport("stage cell index %d outside the layer ( %d x %d )", index, m_nWidth, m_nHeight);
+      fp->Fail();
+      return 0;
+    }
+    if (!layer[static_cast<size_t>(index)].Read(fp)) return 0;
+  }
+  return 1;
 }
 
-int cStage::Read(cDataFile* fp)
-{
-	const cPaletteContextScope scope(StageContext(*this));
-	if (!cDataRecord::Read(fp)) return 0;
-	// The size decides the allocation of the layers: only sizes the editor can
-	// make, checked before anything else is read or allocated.
-	if (m_nWidth < MIN_WIDTH || m_nWidth > MAX_WIDTH || m_nHeight < MIN_HEIGHT || m_nHeight > MAX_HEIGHT) {
-		WriteReport("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH,
-		               MIN_HEIGHT, MAX_HEIGHT);
-		fp->Fail();
-		return 0;
-	}
-	if (!ReadValueVector(m_vRankItem, fp)) return 0;
-	for (cStageParam& p : m_Vanish)
-		if (!p.Read(fp)) return 0;
-	if (!ReadList(m_vBlockPalette, fp) || !ReadList(m_vCharaPalette, fp) || !ReadList(m_vItemPalette, fp))
-		return 0;
-	ResetEntry0(m_vBlockPalette);
-	ResetEntry0(m_vCharaPalette);
-	ResetEntry0(m_vItemPalette);
-	if (Cancelled()) {
-		fp->Fail();
-		return 0;
-	}
+int cStage::Read(cDataFile* fp) {
+  const cPaletteContextScope scope(StageContext(*this));
+  if (!cDataRecord::Read(fp)) return 0;
+  // The size decides the allocation of the layers: only sizes the editor can
+  // make, checked before anything else is read or allocated.
+  if (m_nWidth < MIN_WIDTH || m_nWidth > MAX_WIDTH || m_nHeight < MIN_HEIGHT || m_nHeight > MAX_HEIGHT) {
+    WriteReport("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH, MIN_HEIGHT,
+                MAX_HEIGHT);
+    fp->Fail();
+    return 0;
+  }
+  if (!ReadValueVector(m_vRankItem, fp)) return 0;
+  for (cStageParam& p : m_Vanish)
+    if (!p.Read(fp)) return 0;
+  if (!ReadList(m_vBlockPalette, fp) || !ReadList(m_vCharaPalette, fp) || !ReadList(m_vItemPalette, fp)) return 0;
+  ResetEntry0(m_vBlockPalette);
+  ResetEntry0(m_vCharaPalette);
+  ResetEntry0(m_vItemPalette);
+  if (Cancelled()) {
+    fp->Fail();
+    return 0;
+  }
 
-	V<cEdBlock>().swap(m_vBlock);
-	V<cEdChara>().swap(m_vChara);
-	V<cEdItem>().swap(m_vItem);
-	SetSize(m_nWidth, m_nHeight, 0, 0);
+  V<cEdBlock>().swap(m_vBlock);
+  V<cEdChara>().swap(m_vChara);
+  V<cEdItem>().swap(m_vItem);
+  SetSize(m_nWidth, m_nHeight, 0, 0);
 
-	if (!ReadLayer(m_vBlock, fp) || !ReadLayer(m_vChara, fp) || !ReadLayer(m_vItem, fp)) return 0;
-	if (!ReadList(m_vBack, fp) || !ReadList(m_vStageVal, fp)) return 0;
-	if (g_nFileVersion >= 173) {
-		int32_t mark = 0;
-		if (!fp->ReadInt32(mark)) return 0;   // the mark itself is checked before loading
-	}
+  if (!ReadLayer(m_vBlock, fp) || !ReadLayer(m_vChara, fp) || !ReadLayer(m_vItem, fp)) return 0;
+  if (!ReadList(m_vBack, fp) || !ReadList(m_vStageVal, fp)) return 0;
+  if (g_nFileVersion >= 173) {
+    int32_t mark = 0;
+    if (!fp->ReadInt32(mark)) return 0;  // the mark itself is checked before loading
+  }
 
-	if (g_nFileVersion < 155) {
-		std::copy(m_nHeroWalkChara, m_nHeroWalkChara + 2, m_nHeroFlyChara);
-		std::copy(m_nEnemyWalkChara, m_nEnemyWalkChara + 2, m_nEnemyFlyChara);
-		m_nHeroWalkCharaPos = m_nHeroFlyCharaPos = 0;
-		m_nEnemyWalkCharaPos = m_nEnemyFlyCharaPos = 0;
-	}
-	if (g_nFileVersion < 166) m_bBgmLoop = 1;
-	if (g_nFileVersion < 181) {
-		m_vRankItem.resize(5, 0);
-		m_vRankItem[3] = 0;
-		m_vRankItem[4] = 0;
-	}
-	if (g_nFileVersion < 183) m_bStatusWindow = 1;
-	if (g_nFileVersion < 184) m_bNoWaitAfterClear = 0;
-	if (g_nFileVersion < 199) m_bBgmKeep = 0;
-	if (g_nFileVersion < 200) {
-		SetPair(m_nHeroWalkBlock, 16, 24);
-		SetPair(m_nHeroFlyBlock, 16, 16);
-		m_nHeroWalkBlockPos = 1;
-		m_nHeroFlyBlockPos = 0;
-		m_nHitShowBlock = 0;
-		m_nHitColorBlock = 5;
-		SetPair(m_nEnemyWalkBlock, 16, 30);
-		SetPair(m_nEnemyFlyBlock, 16, 30);
-		m_nEnemyWalkBlockPos = 1;
-		m_nEnemyFlyBlockPos = 1;
-	}
-	if (g_nFileVersion < 208) m_nWheelDir = 0;
-	if (g_nFileVersion < 225) m_bShowReady = 0;
-	Validate();
-	return fp->Failed() ? 0 : 1;
+  if (g_nFileVersion < 155) {
+    std::copy(m_nHeroWalkChara, m_nHeroWalkChara + 2, m_nHeroFlyChara);
+    std::copy(m_nEnemyWalkChara, m_nEnemyWalkChara + 2, m_nEnemyFlyChara);
+    m_nHeroWalkCharaPos = m_nHeroFlyCharaPos = 0;
+    m_nEnemyWalkCharaPos = m_nEnemyFlyCharaPos = 0;
+  }
+  if (g_nFileVersion < 166) m_bBgmLoop = 1;
+  if (g_nFileVersion < 181) {
+    m_vRankItem.resize(5, 0);
+    m_vRankItem[3] = 0;
+    m_vRankItem[4] = 0;
+  }
+  if (g_nFileVersion < 183) m_bStatusWindow = 1;
+  if (g_nFileVersion < 184) m_bNoWaitAfterClear = 0;
+  if (g_nFileVersion < 199) m_bBgmKeep = 0;
+  if (g_nFileVersion < 200) {
+    SetPair(m_nHeroWalkBlock, 16, 24);
+    SetPair(m_nHeroFlyBlock, 16, 16);
+    m_nHeroWalkBlockPos = 1;
+    m_nHeroFlyBlockPos = 0;
+    m_nHitShowBlock = 0;
+    m_nHitColorBlock = 5;
+    SetPair(m_nEnemyWalkBlock, 16, 30);
+    SetPair(m_nEnemyFlyBlock, 16, 30);
+    m_nEnemyWalkBlockPos = 1;
+    m_nEnemyFlyBlockPos = 1;
+  }
+  if (g_nFileVersion < 208) m_nWheelDir = 0;
+  if (g_nFileVersion < 225) m_bShowReady = 0;
+  Validate();
+  return fp->Failed() ? 0 : 1;
 }
 
 // ------------------------------------------------------------------ writing
 
 namespace {
 template <class T>
-void ApplyInheritOccupied(V<T>& layer, const sPaletteContext& ctx)
-{
-	for (T& e : layer)
-		if (!e.IsEmpty()) e.ApplyInherit(ctx);
+void ApplyInheritOccupied(V<T>& layer, const sPaletteContext& ctx) {
+  for (T& e : layer)
+    if (!e.IsEmpty()) e.ApplyInherit(ctx);
 }
 }  // namespace
 
@@ -474,88 +454,83 @@ void ApplyInheritOccupied(V<T>& layer, const sPaletteContext& ctx)
 // cell's column and row go into the entry first. Only cells inside the grid are
 // looked at, so the count always matches the cells that follow it.
 template <class T>
-int cStage::WriteLayer(V<T>& layer, cDataFile* fp)
-{
-	std::vector<int32_t> cells;
-	for (int32_t y = 0; y < m_nHeight; ++y) {
-		for (int32_t x = 0; x < m_nWidth; ++x) {
-			const int32_t i = CellIndex(x, y);
-			if (i < layer.Size() && !layer[static_cast<size_t>(i)].IsEmpty()) cells.push_back(i);
-		}
-	}
-	// For characters: how many occupied item cells lie below each index.
-	std::vector<int32_t> itemsBelow;
-	if constexpr (std::is_same_v<T, cEdChara>) {
-		itemsBelow.resize(m_vItem.size());
-		int32_t n = 0;
-		for (size_t k = 0; k < m_vItem.size(); ++k) {
-			itemsBelow[k] = n;
-			if (!m_vItem[k].IsEmpty()) ++n;
-		}
-	}
-	if (!fp->WriteInt32(static_cast<int32_t>(cells.size()))) return 0;
-	for (const int32_t i : cells) {
-		T& e = layer[static_cast<size_t>(i)];
-		e.m_sCellX = static_cast<int16_t>(i & (m_nPitch - 1));
-		e.m_sCellY = static_cast<int16_t>(i >> m_nPitchShift);
-		if constexpr (std::is_same_v<T, cEdChara>) {
-			// The held item link: the position of the item under a computer
-			// character that holds it, among the stored item cells; else -1.
-			e.m_nHeldItem = -1;
-			if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() && !m_vItem[static_cast<size_t>(i)].IsEmpty())
-				e.m_nHeldItem = itemsBelow[static_cast<size_t>(i)];
-		}
-		if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
-	}
-	return 1;
+int cStage::WriteLayer(V<T>& layer, cDataFile* fp) {
+  std::vector<int32_t> cells;
+  for (int32_t y = 0; y < m_nHeight; ++y) {
+    for (int32_t x = 0; x < m_nWidth; ++x) {
+      const int32_t i = CellIndex(x, y);
+      if (i < layer.Size() && !layer[static_cast<size_t>(i)].IsEmpty()) cells.push_back(i);
+    }
+  }
+  // For characters: how many occupied item cells lie below each index.
+  std::vector<int32_t> itemsBelow;
+  if constexpr (std::is_same_v<T, cEdChara>) {
+    itemsBelow.resize(m_vItem.size());
+    int32_t n = 0;
+    for (size_t k = 0; k < m_vItem.size(); ++k) {
+      itemsBelow[k] = n;
+      if (!m_vItem[k].IsEmpty()) ++n;
+    }
+  }
+  if (!fp->WriteInt32(static_cast<int32_t>(cells.size()))) return 0;
+  for (const int32_t i : cells) {
+    T& e = layer[static_cast<size_t>(i)];
+    e.m_sCellX = static_cast<int16_t>(i & (m_nPitch - 1));
+    e.m_sCellY = static_cast<int16_t>(i >> m_nPitchShift);
+    if constexpr (std::is_same_v<T, cEdChara>) {
+      // The held item link: the position of the item under a computer
+      // character that holds it, among the stored item cells; else -1.
+      e.m_nHeldItem = -1;
+      if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() && !m_vItem[static_cast<size_t>(i)].IsEmpty())
+        e.m_nHeldItem = itemsBelow[static_cast<size_t>(i)];
+    }
+    if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
+  }
+  return 1;
 }
 
-int cStage::Write(cDataFile* fp)
-{
-	Validate();
-	const sPaletteContext ctx = StageContext(*this);
-	const cPaletteContextScope scope(ctx);
-	if (!cDataRecord::Write(fp)) return 0;
-	if (!WriteValueVector(m_vRankItem, fp)) return 0;
-	for (cStageParam& p : m_Vanish)
-		if (!p.Write(fp)) return 0;
-	if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp))
-		return 0;
-	// Inheritance first for all three layers, so that the occupied cells that are
-	// counted are those that are written, and the held item links see the items as
-	// they are stored.
-	ApplyInheritOccupied(m_vBlock, ctx);
-	ApplyInheritOccupied(m_vChara, ctx);
-	ApplyInheritOccupied(m_vItem, ctx);
-	if (!WriteLayer(m_vBlock, fp) || !WriteLayer(m_vChara, fp) || !WriteLayer(m_vItem, fp)) return 0;
-	if (!WriteList(m_vBack, fp) || !WriteList(m_vStageVal, fp)) return 0;
-	if (!fp->WriteInt32(STAGE_END_MARK)) return 0;
-	return fp->Failed() ? 0 : 1;
+int cStage::Write(cDataFile* fp) {
+  Validate();
+  const sPaletteContext ctx = StageContext(*this);
+  const cPaletteContextScope scope(ctx);
+  if (!cDataRecord::Write(fp)) return 0;
+  if (!WriteValueVector(m_vRankItem, fp)) return 0;
+  for (cStageParam& p : m_Vanish)
+    if (!p.Write(fp)) return 0;
+  if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp)) return 0;
+  // Inheritance first for all three layers, so that the occupied cells that are
+  // counted are those that are written, and the held item links see the items as
+  // they are stored.
+  ApplyInheritOccupied(m_vBlock, ctx);
+  ApplyInheritOccupied(m_vChara, ctx);
+  ApplyInheritOccupied(m_vItem, ctx);
+  if (!WriteLayer(m_vBlock, fp) || !WriteLayer(m_vChara, fp) || !WriteLayer(m_vItem, fp)) return 0;
+  if (!WriteList(m_vBack, fp) || !WriteList(m_vStageVal, fp)) return 0;
+  if (!fp->WriteInt32(STAGE_END_MARK)) return 0;
+  return fp->Failed() ? 0 : 1;
 }
 
 // The stage layout with the settings of another stage record and every layer
 // element (padding included) stored with index 0. Replay files hold exactly
 // these bytes, so the layout stays as it is.
-int cStage::WriteSnapshot(cDataFile* fp, cStage& header)
-{
-	Validate();
-	const cPaletteContextScope scope(StageContext(*this));
-	if (!header.cDataRecord::Write(fp)) return 0;
-	if (!WriteValueVector(header.m_vRankItem, fp)) return 0;
-	for (cStageParam& p : header.m_Vanish)
-		if (!p.Write(fp)) return 0;
-	if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp))
-		return 0;
-	auto writeAll = [fp](auto& layer) {
-		if (!fp->WriteInt32(layer.Size())) return false;
-		for (auto& e : layer)
-			if (!fp->WriteInt32(0) || !e.Write(fp)) return false;
-		return true;
-	};
-	if (!writeAll(m_vBlock) || !writeAll(m_vChara) || !writeAll(m_vItem)) return 0;
-	if (!WriteList(header.m_vBack, fp) || !WriteList(header.m_vStageVal, fp)) return 0;
-	if (!fp->WriteInt32(STAGE_END_MARK)) return 0;
-	return fp->Failed() ? 0 : 1;
+int cStage::WriteSnapshot(cDataFile* fp, cStage& header) {
+  Validate();
+  const cPaletteContextScope scope(StageContext(*this));
+  if (!header.cDataRecord::Write(fp)) return 0;
+  if (!WriteValueVector(header.m_vRankItem, fp)) return 0;
+  for (cStageParam& p : header.m_Vanish)
+    if (!p.Write(fp)) return 0;
+  if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp)) return 0;
+  auto writeAll = [fp](auto& layer) {
+    if (!fp->WriteInt32(layer.Size())) return false;
+    for (auto& e : layer)
+      if (!fp->WriteInt32(0) || !e.Write(fp)) return false;
+    return true;
+  };
+  if (!writeAll(m_vBlock) || !writeAll(m_vChara) || !writeAll(m_vItem)) return 0;
+  if (!WriteList(header.m_vBack, fp) || !WriteList(header.m_vStageVal, fp)) return 0;
+  if (!fp->WriteInt32(STAGE_END_MARK)) return 0;
+  return fp->Failed() ? 0 : 1;
 }
 
 // ---------------------------------------------------------------- validation
@@ -564,42 +539,57 @@ namespace {
 // A stage palette with fewer than two entries gets entry 1 from the project's
 // default entry, set up with the defaults for a new stage palette entry.
 template <class T>
-void EnsureEntry1(V<T>& palette, const sPaletteContext& ctx)
-{
-	if (palette.size() >= 2) return;
-	if (palette.empty()) palette.resize(1);  // entry 0 is the empty entry
-	// Entry 1 as any new stage palette entry: the project's default entry (or the class
-	// defaults with graphic 1), inheriting with the new-stage-entry defaults.
-	const sStagePaletteDefault d = StagePaletteDefault(sPaletteLists<T>::kEntryType, T::kGroups);
-	GrowStagePalette(palette, 2, d.nKind, d.vFlags, ctx);
+void EnsureEntry1(V<T>& palette, const sPaletteContext& ctx) {
+  if (palette.size() >= 2) return;
+  if (palette.empty()) palette.resize(1);  // entry 0 is the empty entry
+  // Entry 1 as any new stage palette entry: the project's default entry (or the class
+  // defaults with graphic 1), inheriting with the new-stage-entry defaults.
+  const sStagePaletteDefault d = StagePaletteDefault(sPaletteLists<T>::kEntryType, T::kGroups);
+  GrowStagePalette(palette, 2, d.nKind, d.vFlags, ctx);
 }
 }  // namespace
 
-void cStage::Validate()
-{
-	LowerScrollLimits();
-	SetCollisionLevel(m_nCollisionLevel);
-	const sPaletteContext ctx = StageContext(*this);
-	const cPaletteContextScope scope(ctx);
-	if (DbRefOutOfRange(m_nBgm, eDbList::Bgm)) m_nBgm = 0;
-	EnsureEntry1(m_vBlockPalette, ctx);
-	EnsureEntry1(m_vCharaPalette, ctx);
-	EnsureEntry1(m_vItemPalette, ctx);
-	for (cEdBlock& e : m_vBlockPalette) { e.Validate(ctx); e.ValidateItemRef(ctx); }
-	for (cEdChara& e : m_vCharaPalette) { e.Validate(ctx); e.ValidateFlows(ctx); }
-	for (cEdItem& e : m_vItemPalette) { e.Validate(ctx); e.ValidateCommands(ctx); }
-	for (cEdBlock& e : m_vBlock) { e.Validate(ctx); e.ValidateItemRef(ctx); }
-	for (cEdChara& e : m_vChara) { e.Validate(ctx); e.ValidateFlows(ctx); }
-	for (cEdItem& e : m_vItem) { e.Validate(ctx); e.ValidateCommands(ctx); }
+void cStage::Validate() {
+  LowerScrollLimits();
+  SetCollisionLevel(m_nCollisionLevel);
+  const sPaletteContext ctx = StageContext(*this);
+  const cPaletteContextScope scope(ctx);
+  if (DbRefOutOfRange(m_nBgm, eDbList::Bgm)) m_nBgm = 0;
+  EnsureEntry1(m_vBlockPalette, ctx);
+  EnsureEntry1(m_vCharaPalette, ctx);
+  EnsureEntry1(m_vItemPalette, ctx);
+  for (cEdBlock& e : m_vBlockPalette) {
+    e.Validate(ctx);
+    e.ValidateItemRef(ctx);
+  }
+  for (cEdChara& e : m_vCharaPalette) {
+    e.Validate(ctx);
+    e.ValidateFlows(ctx);
+  }
+  for (cEdItem& e : m_vItemPalette) {
+    e.Validate(ctx);
+    e.ValidateCommands(ctx);
+  }
+  for (cEdBlock& e : m_vBlock) {
+    e.Validate(ctx);
+    e.ValidateItemRef(ctx);
+  }
+  for (cEdChara& e : m_vChara) {
+    e.Validate(ctx);
+    e.ValidateFlows(ctx);
+  }
+  for (cEdItem& e : m_vItem) {
+    e.Validate(ctx);
+    e.ValidateCommands(ctx);
+  }
 }
 
-bool cStage::operator==(const cStage& other) const
-{
-	if (!IsEqual(*this, other)) return false;
-	for (int i = 0; i < 5; ++i)
-		if (m_Vanish[i] != other.m_Vanish[i]) return false;
-	return m_vRankItem == other.m_vRankItem && m_vBlock == other.m_vBlock && m_vChara == other.m_vChara &&
-	       m_vItem == other.m_vItem && m_vBlockPalette == other.m_vBlockPalette &&
-	       m_vCharaPalette == other.m_vCharaPalette && m_vItemPalette == other.m_vItemPalette &&
-	       m_vBack == other.m_vBack && m_vStageVal == other.m_vStageVal;
+bool cStage::operator==(const cStage& other) const {
+  if (!IsEqual(*this, other)) return false;
+  for (int i = 0; i < 5; ++i)
+    if (m_Vanish[i] != other.m_Vanish[i]) return false;
+  return m_vRankItem == other.m_vRankItem && m_vBlock == other.m_vBlock && m_vChara == other.m_vChara &&
+         m_vItem == other.m_vItem && m_vBlockPalette == other.m_vBlockPalette &&
+         m_vCharaPalette == other.m_vCharaPalette && m_vItemPalette == other.m_vItemPalette &&
+         m_vBack == other.m_vBack && m_vStageVal == other.m_vStageVal;
 }

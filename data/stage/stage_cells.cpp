@@ -5,92 +5,87 @@
 #include "data/stage/stage.h"
 #include "data/stage/stage_context.h"
 
-bool cStage::IsPlayerCell(int32_t index) const
-{
-	if (index < 0 || index >= m_vChara.Size()) return false;
-	const cEdChara& c = m_vChara[static_cast<size_t>(index)];
-	return !c.IsEmpty() && c.m_cControl == 0;
+bool cStage::IsPlayerCell(int32_t index) const {
+  if (index < 0 || index >= m_vChara.Size()) return false;
+  const cEdChara& c = m_vChara[static_cast<size_t>(index)];
+  return !c.IsEmpty() && c.m_cControl == 0;
 }
 
-void cStage::FindPlayer(int32_t* px, int32_t* py) const
-{
-	for (int32_t y = 0; y < m_nHeight; ++y) {
-		for (int32_t x = 0; x < m_nWidth; ++x) {
-			if (IsPlayerCell(CellIndex(x, y))) {
-				*px = x;
-				*py = y;
-				return;
-			}
-		}
-	}
-	*px = -1;
-	*py = -1;
+void cStage::FindPlayer(int32_t* px, int32_t* py) const {
+  for (int32_t y = 0; y < m_nHeight; ++y) {
+    for (int32_t x = 0; x < m_nWidth; ++x) {
+      if (IsPlayerCell(CellIndex(x, y))) {
+        *px = x;
+        *py = y;
+        return;
+      }
+    }
+  }
+  *px = -1;
+  *py = -1;
 }
 
-bool cStage::HasPlayer() const
-{
-	int32_t x = -1, y = -1;
-	FindPlayer(&x, &y);
-	return x >= 0;
+bool cStage::HasPlayer() const {
+  int32_t x = -1, y = -1;
+  FindPlayer(&x, &y);
+  return x >= 0;
 }
 
 // Places a copy of a character, keeping one player: a player placed over a
 // computer character empties the old player's cell; a computer character
 // placed over the player moves the player to the first empty cell.
-void cStage::SetCharaCell(int32_t index, const cEdChara& chara)
-{
-	// An index outside the layer places nothing (the grid is never written outside).
-	if (index < 0 || index >= m_vChara.Size()) return;
-	cEdChara c(chara);
-	if (c.m_bbInherit.size() > 1) c.m_bbInherit[1] = 0;   // the placed cell keeps its own "操作"
+void cStage::SetCharaCell(int32_t index, const cEdChara& chara) {
+  // An index outside the layer places nothing (the grid is never written outside).
+  if (index < 0 || index >= m_vChara.Size()) return;
+  cEdChara c(chara);
+  if (c.m_bbInherit.size() > 1) c.m_bbInherit[1] = 0;  // the placed cell keeps its own "操作"
 
-	const cEdChara& t = m_vChara[static_cast<size_t>(index)];
-	const bool tPlayer = t.m_cControl == 0, cPlayer = c.m_cControl == 0;
-	if (tPlayer && !cPlayer) {
-		const cEdChara moved(t);
-		int32_t to = 0;
-		bool found = false;
-		for (int32_t y = 0; y < m_nHeight && !found; ++y) {
-			for (int32_t x = 0; x < m_nWidth && !found; ++x) {
-				const int32_t i = CellIndex(x, y);
-				if (i != index && m_vChara[static_cast<size_t>(i)].IsEmpty()) {
-					to = i;
-					found = true;
-				}
-			}
-		}
-		m_vChara[static_cast<size_t>(to)] = moved;
-	} else if (cPlayer && !tPlayer) {
-		const cEdChara empty = m_vCharaPalette.empty() ? cEdChara() : m_vCharaPalette[0];
-		bool done = false;
-		for (int32_t y = 0; y < m_nHeight && !done; ++y) {
-			for (int32_t x = 0; x < m_nWidth && !done; ++x) {
-				cEdChara& e = m_vChara[static_cast<size_t>(CellIndex(x, y))];
-				if (e.m_cControl == 0) {
-					e = empty;
-					done = true;
-				}
-			}
-		}
-	}
-	m_vChara[static_cast<size_t>(index)] = c;
+  const cEdChara& t = m_vChara[static_cast<size_t>(index)];
+  const bool tPlayer = t.m_cControl == 0, cPlayer = c.m_cControl == 0;
+  if (tPlayer && !cPlayer) {
+    const cEdChara moved(t);
+    int32_t to = 0;
+    bool found = false;
+    for (int32_t y = 0; y < m_nHeight && !found; ++y) {
+      for (int32_t x = 0; x < m_nWidth && !found; ++x) {
+        const int32_t i = CellIndex(x, y);
+        if (i != index && m_vChara[static_cast<size_t>(i)].IsEmpty()) {
+          to = i;
+          found = true;
+        }
+      }
+    }
+    m_vChara[static_cast<size_t>(to)] = moved;
+  } else if (cPlayer && !tPlayer) {
+    const cEdChara empty = m_vCharaPalette.empty() ? cEdChara() : m_vCharaPalette[0];
+    bool done = false;
+    for (int32_t y = 0; y < m_nHeight && !done; ++y) {
+      for (int32_t x = 0; x < m_nWidth && !done; ++x) {
+        cEdChara& e = m_vChara[static_cast<size_t>(CellIndex(x, y))];
+        if (e.m_cControl == 0) {
+          e = empty;
+          done = true;
+        }
+      }
+    }
+  }
+  m_vChara[static_cast<size_t>(index)] = c;
 }
 
-void cStage::KeepOnePlayer()
-{
-	int32_t n = 0;
-	for (int32_t y = 0; y < m_nHeight; ++y)
-		for (int32_t x = 0; x < m_nWidth; ++x)
-			if (IsPlayerCell(CellIndex(x, y))) ++n;
-	for (int32_t y = 0; y < m_nHeight && n > 1; ++y) {
-		for (int32_t x = 0; x < m_nWidth && n > 1; ++x) {
-			const int32_t i = CellIndex(x, y);
-			if (IsPlayerCell(i)) {
-				m_vChara[static_cast<size_t>(i)].SetEmpty();
-				--n;
-			}
-		}
-	}
+void cStage::KeepOnePlayer() {
+  int32_t n = 0;
+  for (int32_t y = 0; y < m_nHeight; ++y)
+    for (int32_t x = 0; x < m_nWidth; ++x)
+      if (IsPlayerCell(CellIndex(x, y))) ++n;
+  for (int32_t y = 0; y < m_nHeight && n > 1; ++y) {
+    for (int32_t x = 0; x < m_nWidth && n > 1; ++x) {
+      const int32_t i = CellIndex(x, y);
+      if (IsPlayerCell(i)) {
+        m_vChara[static_cast<size_t>(i)].SetEmpty();
+        --n;
+      }
+    }
+  }
 }
 
 namespace {
@@ -99,80 +94,59 @@ namespace {
 // it, then the cells that inherit from it, then the cells that inherit from the
 // stage palette (whose entries may just have changed).
 template <class T>
-void RefreshAfterCommonChange(V<T>& palette, V<T>& cells, const sPaletteContext& ctx)
-{
-	ApplyInheritAll(palette, INHERIT_COMMON, ctx);
-	ApplyInheritAll(cells, INHERIT_COMMON, ctx);
-	ApplyInheritAll(cells, INHERIT_STAGE, ctx);
+void RefreshAfterCommonChange(V<T>& palette, V<T>& cells, const sPaletteContext& ctx) {
+  ApplyInheritAll(palette, INHERIT_COMMON, ctx);
+  ApplyInheritAll(cells, INHERIT_COMMON, ctx);
+  ApplyInheritAll(cells, INHERIT_STAGE, ctx);
 }
 
 }  // namespace
 
-void cStage::UpdateBlockInheritCommon()
-{
-	RefreshAfterCommonChange(m_vBlockPalette, m_vBlock, StageContext(*this));
-}
+void cStage::UpdateBlockInheritCommon() { RefreshAfterCommonChange(m_vBlockPalette, m_vBlock, StageContext(*this)); }
 
-void cStage::UpdateCharaInheritCommon()
-{
-	RefreshAfterCommonChange(m_vCharaPalette, m_vChara, StageContext(*this));
-}
+void cStage::UpdateCharaInheritCommon() { RefreshAfterCommonChange(m_vCharaPalette, m_vChara, StageContext(*this)); }
 
-void cStage::UpdateItemInheritCommon()
-{
-	RefreshAfterCommonChange(m_vItemPalette, m_vItem, StageContext(*this));
-}
+void cStage::UpdateItemInheritCommon() { RefreshAfterCommonChange(m_vItemPalette, m_vItem, StageContext(*this)); }
 
-void cStage::UpdateBlockInheritStage()
-{
-	ApplyInheritAll(m_vBlock, INHERIT_STAGE, StageContext(*this));
-}
+void cStage::UpdateBlockInheritStage() { ApplyInheritAll(m_vBlock, INHERIT_STAGE, StageContext(*this)); }
 
-void cStage::UpdateCharaInheritStage()
-{
-	ApplyInheritAll(m_vChara, INHERIT_STAGE, StageContext(*this));
-}
+void cStage::UpdateCharaInheritStage() { ApplyInheritAll(m_vChara, INHERIT_STAGE, StageContext(*this)); }
 
-void cStage::UpdateItemInheritStage()
-{
-	ApplyInheritAll(m_vItem, INHERIT_STAGE, StageContext(*this));
-}
+void cStage::UpdateItemInheritStage() { ApplyInheritAll(m_vItem, INHERIT_STAGE, StageContext(*this)); }
 
-void cStage::ValidateEntries(int bSecond)
-{
-	// The scope lets the flow records' checks inside the entries see this stage's palettes.
-	const sPaletteContext ctx = StageContext(*this);
-	const cPaletteContextScope scope(ctx);
-	for (cEdBlock& e : m_vBlockPalette) e.Validate(ctx);
-	for (cEdChara& e : m_vCharaPalette) e.Validate(ctx);
-	for (cEdItem& e : m_vItemPalette) e.Validate(ctx);
-	for (cEdBlock& e : m_vBlock) e.Validate(ctx);
-	for (cEdChara& e : m_vChara) e.Validate(ctx);
-	for (cEdItem& e : m_vItem) e.Validate(ctx);
-	if (!bSecond) return;
-	for (cEdBlock& e : m_vBlockPalette) e.ValidateItemRef(ctx);
-	for (cEdChara& e : m_vCharaPalette) e.ValidateFlows(ctx);
-	for (cEdItem& e : m_vItemPalette) e.ValidateCommands(ctx);
-	for (cEdBlock& e : m_vBlock) e.ValidateItemRef(ctx);
-	for (cEdChara& e : m_vChara) e.ValidateFlows(ctx);
-	for (cEdItem& e : m_vItem) e.ValidateCommands(ctx);
+void cStage::ValidateEntries(int bSecond) {
+  // The scope lets the flow records' checks inside the entries see this stage's palettes.
+  const sPaletteContext ctx = StageContext(*this);
+  const cPaletteContextScope scope(ctx);
+  for (cEdBlock& e : m_vBlockPalette) e.Validate(ctx);
+  for (cEdChara& e : m_vCharaPalette) e.Validate(ctx);
+  for (cEdItem& e : m_vItemPalette) e.Validate(ctx);
+  for (cEdBlock& e : m_vBlock) e.Validate(ctx);
+  for (cEdChara& e : m_vChara) e.Validate(ctx);
+  for (cEdItem& e : m_vItem) e.Validate(ctx);
+  if (!bSecond) return;
+  for (cEdBlock& e : m_vBlockPalette) e.ValidateItemRef(ctx);
+  for (cEdChara& e : m_vCharaPalette) e.ValidateFlows(ctx);
+  for (cEdItem& e : m_vItemPalette) e.ValidateCommands(ctx);
+  for (cEdBlock& e : m_vBlock) e.ValidateItemRef(ctx);
+  for (cEdChara& e : m_vChara) e.ValidateFlows(ctx);
+  for (cEdItem& e : m_vItem) e.ValidateCommands(ctx);
 }
 
 // Everything but the palettes and the cells; the runtime members stay.
-void cStage::CopySettings(const cStage& src, int bClear)
-{
-	if (this == &src) return;
-	Copy(src);
-	m_vBack.Assign(src.m_vBack);
-	m_vStageVal.Assign(src.m_vStageVal);
-	for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
-	m_vRankItem.Assign(src.m_vRankItem);
-	if (bClear) {
-		V<cEdBlock>().swap(m_vBlock);
-		V<cEdChara>().swap(m_vChara);
-		V<cEdItem>().swap(m_vItem);
-		V<cEdBlock>().swap(m_vBlockPalette);
-		V<cEdChara>().swap(m_vCharaPalette);
-		V<cEdItem>().swap(m_vItemPalette);
-	}
+void cStage::CopySettings(const cStage& src, int bClear) {
+  if (this == &src) return;
+  Copy(src);
+  m_vBack.Assign(src.m_vBack);
+  m_vStageVal.Assign(src.m_vStageVal);
+  for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
+  m_vRankItem.Assign(src.m_vRankItem);
+  if (bClear) {
+    V<cEdBlock>().swap(m_vBlock);
+    V<cEdChara>().swap(m_vChara);
+    V<cEdItem>().swap(m_vItem);
+    V<cEdBlock>().swap(m_vBlockPalette);
+    V<cEdChara>().swap(m_vCharaPalette);
+    V<cEdItem>().swap(m_vItemPalette);
+  }
 }

@@ -16,8 +16,8 @@ sPaletteContext StageContext(const cStage& stage);
 // Source kind and flags that a new stage palette entry of one entry type
 // (0 block, 1 character, 2 item) gets.
 struct sStagePaletteDefault {
-	int nKind = 0;
-	V<uint8_t> vFlags;
+  int nKind = 0;
+  V<uint8_t> vFlags;
 };
 using StagePaletteDefaultFn = sStagePaletteDefault (*)(int entryType);
 

@@ -22,128 +22,124 @@ const char* const kStageExt = "stg4";
 
 // The host form of a project path, resolved and normalised; empty when it does
 // not lie inside the project folder (the current folder).
-std::string ProjectHostPath(const char* windowsPath)
-{
-	namespace fs = std::filesystem;
-	std::error_code ec;
-	const fs::path root = fs::weakly_canonical(fs::current_path(ec), ec);
-	if (ec) return {};
-	const fs::path full = fs::weakly_canonical(fs::absolute(fs::path(HostPath(windowsPath)), ec), ec);
-	if (ec) return {};
-	const fs::path rel = full.lexically_relative(root);
-	if (rel.empty() || *rel.begin() == "..") return {};
-	return full.string();
+std::string ProjectHostPath(const char* windowsPath) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::current_path(ec), ec);
+  if (ec) return {};
+  const fs::path full = fs::weakly_canonical(fs::absolute(fs::path(HostPath(windowsPath)), ec), ec);
+  if (ec) return {};
+  const fs::path rel = full.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..") return {};
+  return full.string();
 }
 
 struct sLoadJob {
-	cStage work;
-	cStr strPath;
-	std::atomic<bool> bCancel{false};
-	int nFileVersion = 0;
-	int bLoaded = 0;
+  cStage work;
+  cStr strPath;
+  std::atomic<bool> bCancel{false};
+  int nFileVersion = 0;
+  int bLoaded = 0;
 };
 
 // The worker: reads the file into the job's own stage.
-unsigned LoadStageProc(void* arg)
-{
-	sLoadJob* job = static_cast<sLoadJob*>(arg);
-	const cStageReadCancelScope cancel(&job->bCancel);
-	cDataFile* fp = OpenDataFile(job->strPath.c_str());
-	if (!fp) return 0;
-	job->nFileVersion = g_nFileVersion;
-	int ok = job->work.Read(fp);
-	if (CloseDataFile(fp) == 0) ok = 0;
-	job->bLoaded = ok;
-	return static_cast<unsigned>(ok);
+unsigned LoadStageProc(void* arg) {
+  sLoadJob* job = static_cast<sLoadJob*>(arg);
+  const cStageReadCancelScope cancel(&job->bCancel);
+  cDataFile* fp = OpenDataFile(job->strPath.c_str());
+  if (!fp) return 0;
+  job->nFileVersion = g_nFileVersion;
+  int ok = job->work.Read(fp);
+  if (CloseDataFile(fp) == 0) ok = 0;
+  job->bLoaded = ok;
+  return static_cast<unsigned>(ok);
 }
 
 }  // namespace
 
-int RepairStageFile(const char* path)
-{
-	cDataFile* fp = OpenDataFile(path);
-	if (!fp) return 1;   // the load that follows reports it
-	const int version = g_nFileVersion;
-	int32_t mark = 0;
-	const std::vector<uint8_t>& bytes = fp->Bytes();
-	if (bytes.size() >= 4) std::memcpy(&mark, bytes.data() + bytes.size() - 4, 4);
-	CloseDataFile(fp);
-	if (version < 174 || mark == STAGE_END_MARK) return 1;
+int RepairStageFile(const char* path) {
+  cDataFile* fp = OpenDataFile(path);
+  if (!fp) return 1;  // the load that follows reports it
+  const int version = g_nFileVersion;
+  int32_t mark = 0;
+  const std::vector<uint8_t>& bytes = fp->Bytes();
+  if (bytes.size() >= 4) std::memcpy(&mark, bytes.data() + bytes.size() - 4, 4);
+  CloseDataFile(fp);
+  if (version < 174 || mark == STAGE_END_MARK) return 1;
 
-	// The broken file is the given path itself (not a path cut by a fixed number of
-	// characters), and the copy is found under its file name in the work folder.
-	char name[MAX_PATH] = {};
-	std::strncpy(name, path, MAX_PATH - 1);
-	PathStripDir(name);
-	const std::string backupPath = std::string(kWorkDir) + name;
-	const std::string brokenHost = ProjectHostPath(path);
-	const std::string backupHost = ProjectHostPath(backupPath.c_str());
-	std::error_code ec;
-	if (brokenHost.empty() || backupHost.empty() || !std::filesystem::is_regular_file(backupHost, ec)) {
-		// Without the copy the file stays as it is; it is never deleted without a replacement.
-		cStr text;
-		text.Format("ステージファイル %s は破損しています！\n「%s」に復旧用のファイルがないため、復旧できませんでした。",
-		            path, kWorkDir);
-		MesBox(text.c_str(), "ファイルの復旧", MB_OK);
-		return 1;
-	}
-	// One atomic rename replaces the broken file: there is no moment without a stage file.
-	std::filesystem::rename(backupHost, brokenHost, ec);
-	if (ec) {
-		ErrorBoxf("破損ファイルの削除に失敗しました！");
-		return 1;
-	}
-	cStr text;
-	text.Format("破損ファイル %s を復旧しました！\n※ただし、前回の更新内容が保存されていない可能性があります…", path);
-	MesBox(text.c_str(), "ファイルの復旧", MB_OK);
-	return 1;
+  // The broken file is the given path itself (not a path cut by a fixed number of
+  // characters), and the copy is found under its file name in the work folder.
+  char name[MAX_PATH] = {};
+  std::strncpy(name, path, MAX_PATH - 1);
+  PathStripDir(name);
+  const std::string backupPath = std::string(kWorkDir) + name;
+  const std::string brokenHost = ProjectHostPath(path);
+  const std::string backupHost = ProjectHostPath(backupPath.c_str());
+  std::error_code ec;
+  if (brokenHost.empty() || backupHost.empty() || !std::filesystem::is_regular_file(backupHost, ec)) {
+    // Without the copy the file stays as it is; it is never deleted without a replacement.
+    cStr text;
+    text.Format("ステージファイル %s は破損しています！\n「%s」に復旧用のファイルがないため、復旧できませんでした。",
+                path, kWorkDir);
+    MesBox(text.c_str(), "ファイルの復旧", MB_OK);
+    return 1;
+  }
+  // One atomic rename replaces the broken file: there is no moment without a stage file.
+  std::filesystem::rename(backupHost, brokenHost, ec);
+  if (ec) {
+    ErrorBoxf("破損ファイルの削除に失敗しました！");
+    return 1;
+  }
+  cStr text;
+  text.Format("破損ファイル %s を復旧しました！\n※ただし、前回の更新内容が保存されていない可能性があります…", path);
+  MesBox(text.c_str(), "ファイルの復旧", MB_OK);
+  return 1;
 }
 
-int LoadStageThreaded(cStage& stage, const char* path, BOOL bLatest, cStage* lpDest)
-{
-	sLoadJob job;
-	if (bLatest) {
-		if (!FindLatestVersionFileStr(job.strPath, cStr(path ? path : ""), kStageExt)) return 0;
-	} else {
-		job.strPath = path ? path : "";
-	}
-	RepairStageFile(job.strPath.c_str());
+int LoadStageThreaded(cStage& stage, const char* path, BOOL bLatest, cStage* lpDest) {
+  sLoadJob job;
+  if (bLatest) {
+    if (!FindLatestVersionFileStr(job.strPath, cStr(path ? path : ""), kStageExt)) return 0;
+  } else {
+    job.strPath = path ? path : "";
+  }
+  RepairStageFile(job.strPath.c_str());
 
-	cThread thread;
-	if (!thread.Begin(LoadStageProc, &job)) {
-		ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", job.strPath.c_str());
-		return 0;
-	}
-	// The queue is looked at before the worker's state, so a quit request that is
-	// already waiting cancels even a load that would end at once.
-	do {
-		MSG msg;
-		if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-			if (msg.message == WM_QUIT) {
-				// Cancel: the worker gives up at its next record and is collected; the
-				// open stage was never touched.
-				WriteEC("msg.message == WM_QUIT");
-				job.bCancel.store(true);
-				thread.Exit();
-				return 0;
-			}
-			// Any other message is dropped, as while the load runs nothing is dispatched.
-		} else {
-			Sleep(1);
-		}
-	} while (WaitForSingleObject(thread.m_hThread, 0) == WAIT_TIMEOUT);
-	thread.Exit();
+  cThread thread;
+  if (!thread.Begin(LoadStageProc, &job)) {
+    ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", job.strPath.c_str());
+    return 0;
+  }
+  // The queue is looked at before the worker's state, so a quit request that is
+  // already waiting cancels even a load that would end at once.
+  do {
+    MSG msg;
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        // Cancel: the worker gives up at its next record and is collected; the
+        // open stage was never touched.
+        WriteEC("msg.message == WM_QUIT");
+        job.bCancel.store(true);
+        thread.Exit();
+        return 0;
+      }
+      // Any other message is dropped, as while the load runs nothing is dispatched.
+    } else {
+      Sleep(1);
+    }
+  } while (WaitForSingleObject(thread.m_hThread, 0) == WAIT_TIMEOUT);
+  thread.Exit();
 
-	if (!job.bLoaded) {
-		ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", job.strPath.c_str());
-		return 0;
-	}
-	const int32_t wheelDir = job.nFileVersion < 208 ? 0 : stage.m_nWheelDir;
-	stage.TakeContent(job.work);
-	stage.m_nWheelDir = wheelDir;
-	stage.m_bLatest = bLatest ? 1 : 0;
-	stage.m_strPath = job.strPath;
-	stage.m_bLoaded = 1;
-	if (lpDest) lpDest->CopySettings(stage, 1);
-	return 1;
+  if (!job.bLoaded) {
+    ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", job.strPath.c_str());
+    return 0;
+  }
+  const int32_t wheelDir = job.nFileVersion < 208 ? 0 : stage.m_nWheelDir;
+  stage.TakeContent(job.work);
+  stage.m_nWheelDir = wheelDir;
+  stage.m_bLatest = bLatest ? 1 : 0;
+  stage.m_strPath = job.strPath;
+  stage.m_bLoaded = 1;
+  if (lpDest) lpDest->CopySettings(stage, 1);
+  return 1;
 }

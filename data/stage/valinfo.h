@@ -6,17 +6,17 @@
 #include "runtime/base/datarecord.h"
 
 class cValInfo : public cDataRecord {
-public:
-	cStr m_strName;
+ public:
+  cStr m_strName;
 
-	cValInfo();
-	cValInfo(const cValInfo& src);
-	cValInfo& operator=(const cValInfo& src);
-	~cValInfo() override = default;
+  cValInfo();
+  cValInfo(const cValInfo& src);
+  cValInfo& operator=(const cValInfo& src);
+  ~cValInfo() override = default;
 
-	void SetMember(int nVersion) override;
-	void SetDefault() { Clear(); }
+  void SetMember(int nVersion) override;
+  void SetDefault() { Clear(); }
 
-	bool operator==(const cValInfo& other) const { return m_strName == other.m_strName; }
-	bool operator!=(const cValInfo& other) const { return !(*this == other); }
+  bool operator==(const cValInfo& other) const { return m_strName == other.m_strName; }
+  bool operator!=(const cValInfo& other) const { return !(*this == other); }
 };

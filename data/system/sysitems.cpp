@@ -2,8 +2,7 @@
 
 // ---- cSysStatusItem ----
 
-cSysStatusItem::cSysStatusItem()
-{
+cSysStatusItem::cSysStatusItem() {
   SetMember(DATA_VERSION);
   SetDefault();
 }
@@ -16,13 +15,11 @@ cSysStatusItem::cSysStatusItem(const cSysStatusItem& src)
       m_bNumber(src.m_bNumber),
       m_nBarLimit(src.m_nBarLimit),
       m_bPercent(src.m_bPercent),
-      m_strText(src.m_strText)
-{
+      m_strText(src.m_strText) {
   SetMember(g_nDataVersion);
 }
 
-cSysStatusItem& cSysStatusItem::operator=(const cSysStatusItem& src)
-{
+cSysStatusItem& cSysStatusItem::operator=(const cSysStatusItem& src) {
   if (this != &src) {
     cDataRecord::operator=(src);
     m_bShow = src.m_bShow;
@@ -36,8 +33,7 @@ cSysStatusItem& cSysStatusItem::operator=(const cSysStatusItem& src)
   return *this;
 }
 
-void cSysStatusItem::SetMember(int nVersion)
-{
+void cSysStatusItem::SetMember(int nVersion) {
   ClearMembers();
   AddMember32(&m_bShow, 1);
   AddMember32(&m_bSymbol, 1);
@@ -50,8 +46,7 @@ void cSysStatusItem::SetMember(int nVersion)
   AddMemberStr(&m_strText, 1);
 }
 
-int cSysStatusItem::Read(cDataFile* fp)
-{
+int cSysStatusItem::Read(cDataFile* fp) {
   if (!cDataRecord::Read(fp)) return 0;
   if (g_nFileVersion < 204) m_bNumber = 1;
   return 1;
@@ -59,26 +54,22 @@ int cSysStatusItem::Read(cDataFile* fp)
 
 // ---- cSysMenuItem ----
 
-cSysMenuItem::cSysMenuItem()
-{
+cSysMenuItem::cSysMenuItem() {
   SetMember(DATA_VERSION);
   SetDefault();
 }
 
-cSysMenuItem::cSysMenuItem(BOOL bEnable, const char* text) : cSysMenuItem()
-{
+cSysMenuItem::cSysMenuItem(BOOL bEnable, const char* text) : cSysMenuItem() {
   m_bEnable = bEnable;
   m_strText.Set(text);
 }
 
 cSysMenuItem::cSysMenuItem(const cSysMenuItem& src)
-    : cDataRecord(), m_bEnable(src.m_bEnable), m_strText(src.m_strText)
-{
+    : cDataRecord(), m_bEnable(src.m_bEnable), m_strText(src.m_strText) {
   SetMember(g_nDataVersion);
 }
 
-cSysMenuItem& cSysMenuItem::operator=(const cSysMenuItem& src)
-{
+cSysMenuItem& cSysMenuItem::operator=(const cSysMenuItem& src) {
   if (this != &src) {
     cDataRecord::operator=(src);
     m_bEnable = src.m_bEnable;
@@ -87,35 +78,29 @@ cSysMenuItem& cSysMenuItem::operator=(const cSysMenuItem& src)
   return *this;
 }
 
-void cSysMenuItem::SetMember(int /*nVersion*/)
-{
+void cSysMenuItem::SetMember(int /*nVersion*/) {
   ClearMembers();
   AddMember32(&m_bEnable, 1);
   AddMemberStr(&m_strText, 1);
 }
 
-void cSysMenuItem::SetDefault()
-{
+void cSysMenuItem::SetDefault() {
   Clear();
   m_bEnable = 1;
 }
 
 // ---- cSysRanking ----
 
-cSysRanking::cSysRanking()
-{
+cSysRanking::cSysRanking() {
   SetMember(DATA_VERSION);
   SetDefault();
 }
 
-cSysRanking::cSysRanking(const cSysRanking& src)
-    : cDataRecord(), m_bOn(src.m_bOn), m_vItem(src.m_vItem)
-{
+cSysRanking::cSysRanking(const cSysRanking& src) : cDataRecord(), m_bOn(src.m_bOn), m_vItem(src.m_vItem) {
   SetMember(g_nDataVersion);
 }
 
-cSysRanking& cSysRanking::operator=(const cSysRanking& src)
-{
+cSysRanking& cSysRanking::operator=(const cSysRanking& src) {
   if (this != &src) {
     cDataRecord::operator=(src);
     m_bOn = src.m_bOn;
@@ -124,55 +109,41 @@ cSysRanking& cSysRanking::operator=(const cSysRanking& src)
   return *this;
 }
 
-void cSysRanking::SetMember(int /*nVersion*/)
-{
+void cSysRanking::SetMember(int /*nVersion*/) {
   ClearMembers();
   AddMember32(&m_bOn, 1);
 }
 
-void cSysRanking::SetDefault()
-{
+void cSysRanking::SetDefault() {
   Clear();
   m_vItem.Reset(RANKITEM_COUNT);
 }
 
-int cSysRanking::Read(cDataFile* fp)
-{
+int cSysRanking::Read(cDataFile* fp) {
   if (!cDataRecord::Read(fp)) return 0;
   return ReadValueVector(m_vItem, fp);
 }
 
-int cSysRanking::Write(cDataFile* fp)
-{
+int cSysRanking::Write(cDataFile* fp) {
   if (!cDataRecord::Write(fp)) return 0;
   return WriteValueVector(m_vItem, fp);
 }
 
-bool cSysRanking::operator==(const cSysRanking& o) const
-{
-  return IsEqual(*this, o) != 0 && m_vItem == o.m_vItem;
-}
+bool cSysRanking::operator==(const cSysRanking& o) const { return IsEqual(*this, o) != 0 && m_vItem == o.m_vItem; }
 
 // ---- cSysIniKey ----
 
-cSysIniKey::cSysIniKey()
-{
+cSysIniKey::cSysIniKey() {
   SetMember(DATA_VERSION);
   SetDefault();
 }
 
 cSysIniKey::cSysIniKey(const cSysIniKey& src)
-    : cDataRecord(),
-      m_bText(src.m_bText),
-      m_strKey(src.m_strKey),
-      m_nValue(src.m_nValue),
-      m_strValue(src.m_strValue)
-{
+    : cDataRecord(), m_bText(src.m_bText), m_strKey(src.m_strKey), m_nValue(src.m_nValue), m_strValue(src.m_strValue) {
   SetMember(g_nDataVersion);
 }
 
-cSysIniKey& cSysIniKey::operator=(const cSysIniKey& src)
-{
+cSysIniKey& cSysIniKey::operator=(const cSysIniKey& src) {
   if (this != &src) {
     cDataRecord::operator=(src);
     m_bText = src.m_bText;
@@ -184,8 +155,7 @@ cSysIniKey& cSysIniKey::operator=(const cSysIniKey& src)
 }
 
 // Binary fields first, so the file holds m_bText, m_nValue, then m_strKey, m_strValue.
-void cSysIniKey::SetMember(int /*nVersion*/)
-{
+void cSysIniKey::SetMember(int /*nVersion*/) {
   ClearMembers();
   AddMember32(&m_bText, 1);
   AddMemberStr(&m_strKey, 1);
@@ -193,8 +163,7 @@ void cSysIniKey::SetMember(int /*nVersion*/)
   AddMemberStr(&m_strValue, 1);
 }
 
-void cSysIniKey::Assign(const char* name, int nValue)
-{
+void cSysIniKey::Assign(const char* name, int nValue) {
   m_strKey.Set(name);
   m_bText = 0;
   m_nValue = nValue;

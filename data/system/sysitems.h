@@ -12,13 +12,13 @@
 // One item of the status window (world score, score, HP, SP, remaining lives).
 class cSysStatusItem : public cDataRecord {
  public:
-  BOOL m_bShow = 0;        // "表示"
-  BOOL m_bSymbol = 0;      // "シンボルを表示"
-  int32_t m_nDigits = 0;   // maximum digits (scores 1..9, lives 1..2)
-  BOOL m_bNumber = 0;      // "数値を表示"
-  int32_t m_nBarLimit = 0; // HP and SP: the bar changes colour at or below this value
-  BOOL m_bPercent = 0;     // m_nBarLimit is a percentage ("％")
-  cStr m_strText;          // the label "文字"
+  BOOL m_bShow = 0;         // "表示"
+  BOOL m_bSymbol = 0;       // "シンボルを表示"
+  int32_t m_nDigits = 0;    // maximum digits (scores 1..9, lives 1..2)
+  BOOL m_bNumber = 0;       // "数値を表示"
+  int32_t m_nBarLimit = 0;  // HP and SP: the bar changes colour at or below this value
+  BOOL m_bPercent = 0;      // m_nBarLimit is a percentage ("％")
+  cStr m_strText;           // the label "文字"
 
   cSysStatusItem();
   cSysStatusItem(const cSysStatusItem& src);
@@ -66,8 +66,8 @@ enum eRankingItem {
 // The ranking of one game mode.
 class cSysRanking : public cDataRecord {
  public:
-  BOOL m_bOn = 0;      // "ランキングON"
-  V<BYTE> m_vItem;     // one flag per eRankingItem; stored after the base part
+  BOOL m_bOn = 0;   // "ランキングON"
+  V<BYTE> m_vItem;  // one flag per eRankingItem; stored after the base part
 
   cSysRanking();
   cSysRanking(const cSysRanking& src);
@@ -86,10 +86,10 @@ class cSysRanking : public cDataRecord {
 // One "System.ini" key: its name and its default, a number or a text.
 class cSysIniKey : public cDataRecord {
  public:
-  BOOL m_bText = 0;     // 0: the key takes a number, 1: a text
-  cStr m_strKey;        // the key name "識別文字列", at most 64 characters
-  int32_t m_nValue = 0; // the default number, 0..99
-  cStr m_strValue;      // the default text, at most 260 characters
+  BOOL m_bText = 0;      // 0: the key takes a number, 1: a text
+  cStr m_strKey;         // the key name "識別文字列", at most 64 characters
+  int32_t m_nValue = 0;  // the default number, 0..99
+  cStr m_strValue;       // the default text, at most 260 characters
 
   cSysIniKey();
   cSysIniKey(const cSysIniKey& src);

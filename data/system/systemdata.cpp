@@ -12,8 +12,7 @@ std::atomic<const cDatabase*> g_pMusicSource{nullptr};
 // Makes the vector nLength long, moves the entries from nIndex on one place up (the last
 // one drops out) and stores the value at nIndex.
 template <class T>
-void InsertFixed(V<T>& v, int nLength, int nIndex, const T& value)
-{
+void InsertFixed(V<T>& v, int nLength, int nIndex, const T& value) {
   v.resize(static_cast<size_t>(nLength));
   for (int i = nLength - 1; i > nIndex; --i) v[static_cast<size_t>(i)] = v[static_cast<size_t>(i - 1)];
   v[static_cast<size_t>(nIndex)] = value;
@@ -25,8 +24,7 @@ void SetSystemDataDatabase(const cDatabase* pDatabase) { g_pMusicSource.store(pD
 
 const cDatabase* GetSystemDataDatabase() { return g_pMusicSource.load(); }
 
-cSystemData::cSystemData()
-{
+cSystemData::cSystemData() {
   SetMember(DATA_VERSION);
   SetDefault();
 }
@@ -47,14 +45,12 @@ cSystemData::cSystemData(const cSystemData& src)
       m_vMapMenu(src.m_vMapMenu),
       m_vOptionMenu(src.m_vOptionMenu),
       m_vRankKind(src.m_vRankKind),
-      m_vIniKey(src.m_vIniKey)
-{
+      m_vIniKey(src.m_vIniKey) {
   // Every scalar and the title are registered for the current version: Copy takes them all.
   Copy(src);
 }
 
-cSystemData& cSystemData::operator=(const cSystemData& src)
-{
+cSystemData& cSystemData::operator=(const cSystemData& src) {
   if (this != &src) {
     cDataRecord::operator=(src);
     Copy(src);
@@ -77,8 +73,7 @@ cSystemData& cSystemData::operator=(const cSystemData& src)
   return *this;
 }
 
-void cSystemData::SetMember(int v)
-{
+void cSystemData::SetMember(int v) {
   ClearMembers();
   if (v > 184) AddMember32(&m_bClear1Up, 1);
   AddMember32(&m_nScorePer1Up, 1);
@@ -135,8 +130,7 @@ void cSystemData::SetMember(int v)
   AddMemberStr(&m_strTitle, 1);
 }
 
-int cSystemData::Read(cDataFile* fp)
-{
+int cSystemData::Read(cDataFile* fp) {
   if (!cDataRecord::Read(fp)) return 0;
   const int v = g_nFileVersion;
   if (!ReadValueVector(m_vStock, fp)) return 0;
@@ -159,29 +153,24 @@ int cSystemData::Read(cDataFile* fp)
   return fp->Failed() ? 0 : 1;
 }
 
-int cSystemData::Write(cDataFile* fp)
-{
+int cSystemData::Write(cDataFile* fp) {
   ClampBgm();
   if (!cDataRecord::Write(fp)) return 0;
-  return WriteValueVector(m_vStock, fp) && WriteValueVector(m_vStockReset, fp) &&
-                 WriteList(m_vStatusItem, fp) && WriteValueVector(m_vLives, fp) &&
-                 WriteValueVector(m_vInfiniteLives, fp) && WriteList(m_vRanking, fp) &&
-                 WriteStrVector(m_vTerms, fp) && WriteStrVector(m_vSystemSe, fp) &&
-                 WriteValueVector(m_vBgm, fp) && WriteValueVector(m_vBgmLoop, fp) &&
-                 WriteList(m_vTitleMenu, fp) && WriteList(m_vMapMenu, fp) &&
-                 WriteList(m_vOptionMenu, fp) && WriteStrVector(m_vRankKind, fp) &&
+  return WriteValueVector(m_vStock, fp) && WriteValueVector(m_vStockReset, fp) && WriteList(m_vStatusItem, fp) &&
+                 WriteValueVector(m_vLives, fp) && WriteValueVector(m_vInfiniteLives, fp) &&
+                 WriteList(m_vRanking, fp) && WriteStrVector(m_vTerms, fp) && WriteStrVector(m_vSystemSe, fp) &&
+                 WriteValueVector(m_vBgm, fp) && WriteValueVector(m_vBgmLoop, fp) && WriteList(m_vTitleMenu, fp) &&
+                 WriteList(m_vMapMenu, fp) && WriteList(m_vOptionMenu, fp) && WriteStrVector(m_vRankKind, fp) &&
                  WriteList(m_vIniKey, fp)
              ? 1
              : 0;
 }
 
-void cSystemData::InsertTerm(int nIndex, const char* text)
-{
+void cSystemData::InsertTerm(int nIndex, const char* text) {
   InsertFixed(m_vTerms, SYS_TERM_COUNT, nIndex, cStr(text));
 }
 
-void cSystemData::InsertIniKey(int nIndex, const char* name, int nValue)
-{
+void cSystemData::InsertIniKey(int nIndex, const char* name, int nValue) {
   cSysIniKey key;
   key.Assign(name, nValue);
   InsertFixed(m_vIniKey, SYS_INIKEY_COUNT, nIndex, key);
@@ -189,8 +178,7 @@ void cSystemData::InsertIniKey(int nIndex, const char* name, int nValue)
 
 // Brings what an older file held up to the current layout; each step runs when the
 // file's version is below its threshold, in increasing order.
-void cSystemData::Upgrade(int v)
-{
+void cSystemData::Upgrade(int v) {
   if (v < 113) m_bTestFlowAlways = 0;
   if (v < 157) m_bTitlePicture = 0;
   if (v < 167) {
@@ -296,21 +284,18 @@ void cSystemData::Upgrade(int v)
   if (v < 677) m_bCompatRide = 1;
 }
 
-void cSystemData::ClampBgm()
-{
+void cSystemData::ClampBgm() {
   const cDatabase* db = GetSystemDataDatabase();
   if (db) ClampBgm(db->m_vBgm.Size());
 }
 
-void cSystemData::ClampBgm(int nMusicCount)
-{
+void cSystemData::ClampBgm(int nMusicCount) {
   for (auto& n : m_vBgm) {
     if (static_cast<uint32_t>(n) >= static_cast<uint32_t>(nMusicCount)) n = 0;
   }
 }
 
-void cSystemData::SetDefault()
-{
+void cSystemData::SetDefault() {
   Clear();
   m_nScorePer1Up = 100;
   m_bHideObjOnPause = 1;
@@ -351,11 +336,11 @@ void cSystemData::SetDefault()
     r.m_vItem.SetAll(on);
   }
 
-  static const char* const kTitleMenu[SYS_TITLEMENU_COUNT] = {
-      "はじめから", "つづきから", "チャレンジ", "フリー", "リプレイ", "オプション", "しゅうりょう"};
+  static const char* const kTitleMenu[SYS_TITLEMENU_COUNT] = {"はじめから", "つづきから", "チャレンジ",  "フリー",
+                                                              "リプレイ",   "オプション", "しゅうりょう"};
   static const char* const kMapMenu[SYS_MAPMENU_COUNT] = {"セーブ", "オートセーブ", "もどる", "タイトルへ"};
-  static const char* const kOptionMenu[SYS_OPTIONMENU_COUNT] = {
-      "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる", ""};
+  static const char* const kOptionMenu[SYS_OPTIONMENU_COUNT] = {"BGM",    "SE", "ランキング登録", "ランキング登録名",
+                                                                "もどる", ""};
   m_vTitleMenu.clear();
   for (const char* t : kTitleMenu) m_vTitleMenu.push_back(cSysMenuItem(1, t));
   m_vMapMenu.clear();
@@ -364,8 +349,8 @@ void cSystemData::SetDefault()
   for (const char* t : kOptionMenu) m_vOptionMenu.push_back(cSysMenuItem(1, t));
 
   m_vRankKind.clear();
-  for (const char* t : {"手動登録（登録名入力）", "手動登録（登録名固定）", "自動登録（登録名入力）",
-                        "自動登録（登録名固定）"}) {
+  for (const char* t :
+       {"手動登録（登録名入力）", "手動登録（登録名固定）", "自動登録（登録名入力）", "自動登録（登録名固定）"}) {
     m_vRankKind.push_back(cStr(t));
   }
 
@@ -383,14 +368,34 @@ void cSystemData::SetDefault()
   m_bChallengeHiScore = 1;
   m_bChallengeTotalScore = 1;
 
-  static const char* const kTerms[SYS_TERM_COUNT] = {
-      "ワールド", "ステージ", "スコア", "ハイスコア", "トータルスコア",
-      "スコア", "残り時間", "クリア時間", "残りHP", "残りSP",
-      "ステージに挑む", "やっぱりやめる", "セーブする", "やっぱりやめる",
-      "オートセーブＯＮ", "オートセーブＯＦＦ", "保存先が不明です！一度は「セーブ」して下さい！",
-      "タイトルへ戻る", "やっぱりやめる", "しゅうりょう", "つづける", "リトライ",
-      "リトライ", "マップへ戻る", "Vキーでジャンルの切り替え", "スペースキーでタイトルへ戻る",
-      "スペースキーで終了", "F3キーでランキングへ登録"};
+  static const char* const kTerms[SYS_TERM_COUNT] = {"ワールド",
+                                                     "ステージ",
+                                                     "スコア",
+                                                     "ハイスコア",
+                                                     "トータルスコア",
+                                                     "スコア",
+                                                     "残り時間",
+                                                     "クリア時間",
+                                                     "残りHP",
+                                                     "残りSP",
+                                                     "ステージに挑む",
+                                                     "やっぱりやめる",
+                                                     "セーブする",
+                                                     "やっぱりやめる",
+                                                     "オートセーブＯＮ",
+                                                     "オートセーブＯＦＦ",
+                                                     "保存先が不明です！一度は「セーブ」して下さい！",
+                                                     "タイトルへ戻る",
+                                                     "やっぱりやめる",
+                                                     "しゅうりょう",
+                                                     "つづける",
+                                                     "リトライ",
+                                                     "リトライ",
+                                                     "マップへ戻る",
+                                                     "Vキーでジャンルの切り替え",
+                                                     "スペースキーでタイトルへ戻る",
+                                                     "スペースキーで終了",
+                                                     "F3キーでランキングへ登録"};
   m_vTerms.clear();
   for (const char* t : kTerms) m_vTerms.push_back(cStr(t));
 
@@ -403,7 +408,7 @@ void cSystemData::SetDefault()
     const char* name;
     int value;
   } kIniKeys[SYS_INIKEY_COUNT] = {
-      {"Direct3D", 2}, {"WindowMode", 0}, {"Bpp", 0}, {"VSync", 2}, {"D3D_FontCache", 0},
+      {"Direct3D", 2},     {"WindowMode", 0},      {"Bpp", 0},     {"VSync", 2},     {"D3D_FontCache", 0},
       {"DD_FontCache", 1}, {"DD_VideoStretch", 0}, {"ShowFps", 1}, {"FreeStage", 0}, {"English", 0}};
   m_vIniKey.Reset(SYS_INIKEY_COUNT);
   for (int i = 0; i < SYS_INIKEY_COUNT; ++i) {
@@ -416,13 +421,10 @@ void cSystemData::SetDefault()
   m_nDDBpp = 2;
 }
 
-bool cSystemData::operator==(const cSystemData& o) const
-{
+bool cSystemData::operator==(const cSystemData& o) const {
   return IsEqual(*this, o) != 0 && m_vStock == o.m_vStock && m_vStockReset == o.m_vStockReset &&
-         m_vStatusItem == o.m_vStatusItem && m_vLives == o.m_vLives &&
-         m_vInfiniteLives == o.m_vInfiniteLives && m_vRanking == o.m_vRanking &&
-         m_vTerms == o.m_vTerms && m_vSystemSe == o.m_vSystemSe && m_vBgm == o.m_vBgm &&
-         m_vBgmLoop == o.m_vBgmLoop && m_vTitleMenu == o.m_vTitleMenu &&
-         m_vMapMenu == o.m_vMapMenu && m_vOptionMenu == o.m_vOptionMenu &&
-         m_vRankKind == o.m_vRankKind && m_vIniKey == o.m_vIniKey;
+         m_vStatusItem == o.m_vStatusItem && m_vLives == o.m_vLives && m_vInfiniteLives == o.m_vInfiniteLives &&
+         m_vRanking == o.m_vRanking && m_vTerms == o.m_vTerms && m_vSystemSe == o.m_vSystemSe && m_vBgm == o.m_vBgm &&
+         m_vBgmLoop == o.m_vBgmLoop && m_vTitleMenu == o.m_vTitleMenu && m_vMapMenu == o.m_vMapMenu &&
+         m_vOptionMenu == o.m_vOptionMenu && m_vRankKind == o.m_vRankKind && m_vIniKey == o.m_vIniKey;
 }

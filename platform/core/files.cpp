@@ -230,8 +230,8 @@ bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out) {
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
   if (!windowsPath || !*windowsPath) return false;
   std::string target = HostPath(windowsPath);
-  std::string temp = target + ".tmp" + std::to_string(getpid()) + "_" +
-                     std::to_string(std::random_device{}() & 0xFFFFFF);
+  std::string temp =
+      target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
     SetLastError(ErrnoToWinError(errno));

@@ -195,12 +195,7 @@ enum D3DTEXTUREADDRESS {
   D3DTADDRESS_FORCE_DWORD = 0x7FFFFFFF
 };
 
-enum D3DTEXTUREFILTERTYPE {
-  D3DTEXF_NONE = 0,
-  D3DTEXF_POINT = 1,
-  D3DTEXF_LINEAR = 2,
-  D3DTEXF_FORCE_DWORD = 0x7FFFFFFF
-};
+enum D3DTEXTUREFILTERTYPE { D3DTEXF_NONE = 0, D3DTEXF_POINT = 1, D3DTEXF_LINEAR = 2, D3DTEXF_FORCE_DWORD = 0x7FFFFFFF };
 
 enum D3DBLEND {
   D3DBLEND_ZERO = 1,
@@ -594,8 +589,8 @@ class IDirect3D9 : public IUnknown {
   virtual UINT GetAdapterModeCount(UINT Adapter, D3DFORMAT Format) = 0;
   virtual HRESULT EnumAdapterModes(UINT Adapter, D3DFORMAT Format, UINT Mode, D3DDISPLAYMODE* pMode) = 0;
   virtual HRESULT GetAdapterDisplayMode(UINT Adapter, D3DDISPLAYMODE* pMode) = 0;
-  virtual HRESULT CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat,
-                                  D3DFORMAT BackBufferFormat, BOOL bWindowed) = 0;
+  virtual HRESULT CheckDeviceType(UINT Adapter, D3DDEVTYPE DevType, D3DFORMAT AdapterFormat, D3DFORMAT BackBufferFormat,
+                                  BOOL bWindowed) = 0;
   virtual HRESULT CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
                                     D3DRESOURCETYPE RType, D3DFORMAT CheckFormat) = 0;
   virtual HRESULT GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS9* pCaps) = 0;

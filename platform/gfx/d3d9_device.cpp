@@ -253,8 +253,9 @@ class Device final : public IDirect3DDevice9, public LossListener {
   }
 
   bool CreateBackBuffer() {
-    D3DSURFACE_DESC d{m_pp.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
-                      D3DMULTISAMPLE_NONE, 0, m_pp.BackBufferWidth, m_pp.BackBufferHeight};
+    D3DSURFACE_DESC d{m_pp.BackBufferFormat, D3DRTYPE_SURFACE,     D3DUSAGE_RENDERTARGET,
+                      D3DPOOL_DEFAULT,       D3DMULTISAMPLE_NONE,  0,
+                      m_pp.BackBufferWidth,  m_pp.BackBufferHeight};
     auto* s = new SurfaceImpl(m_link, nullptr, d, nullptr, true);
     Fmt f;
     if (!FmtFromD3D(m_pp.BackBufferFormat, f) ||
@@ -336,8 +337,8 @@ class Device final : public IDirect3DDevice9, public LossListener {
     *pp = new IndexBufferImpl(m_link, Length, Usage, Format, Pool);
     return D3D_OK;
   }
-  HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
-                                      IDirect3DSurface9** pp, HANDLE*) override;
+  HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool, IDirect3DSurface9** pp,
+                                      HANDLE*) override;
   HRESULT UpdateSurface(IDirect3DSurface9* src, const RECT* srcRect, IDirect3DSurface9* dst,
                         const POINT* dstPoint) override;
   HRESULT GetRenderTargetData(IDirect3DSurface9* rt, IDirect3DSurface9* dst) override;
@@ -467,7 +468,9 @@ class Device final : public IDirect3DDevice9, public LossListener {
     if (s) s->AddRef();
     if (m_target) m_target->Release();
     m_target = s;
-    if (s) m_viewport = D3DVIEWPORT9{0, 0, static_cast<DWORD>(s->buffer->width), static_cast<DWORD>(s->buffer->height), 0.0f, 1.0f};
+    if (s)
+      m_viewport =
+          D3DVIEWPORT9{0, 0, static_cast<DWORD>(s->buffer->width), static_cast<DWORD>(s->buffer->height), 0.0f, 1.0f};
   }
   void ReleaseBindings() {
     for (auto*& t : m_textures) {
@@ -621,8 +624,7 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
   Controls c = GetControls();
   if (Width == 0 || Height == 0 || Width > c.maxTextureWidth || Height > c.maxTextureHeight || Levels > 1)
     return D3DERR_INVALIDCALL;
-  if ((c.pow2 && (!IsPow2(Width) || !IsPow2(Height))) || (c.squareOnly && Width != Height))
-    return D3DERR_INVALIDCALL;
+  if ((c.pow2 && (!IsPow2(Width) || !IsPow2(Height))) || (c.squareOnly && Width != Height)) return D3DERR_INVALIDCALL;
   if ((Usage & D3DUSAGE_RENDERTARGET) && Pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
   if ((Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) && Pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
   if (Pool == D3DPOOL_SCRATCH && (Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
@@ -676,12 +678,12 @@ HRESULT Device::GetRenderTargetData(IDirect3DSurface9* rt, IDirect3DSurface9* ds
   auto* s = dynamic_cast<SurfaceImpl*>(rt);
   auto* d = dynamic_cast<SurfaceImpl*>(dst);
   if (!s || !d || !s->buffer || !d->buffer || !s->renderTarget) return D3DERR_INVALIDCALL;
-  if (d->m_desc.Pool != D3DPOOL_SYSTEMMEM || s->buffer->fmt != d->buffer->fmt ||
-      s->buffer->width != d->buffer->width || s->buffer->height != d->buffer->height)
+  if (d->m_desc.Pool != D3DPOOL_SYSTEMMEM || s->buffer->fmt != d->buffer->fmt || s->buffer->width != d->buffer->width ||
+      s->buffer->height != d->buffer->height)
     return D3DERR_INVALIDCALL;
   if (m_lost.load()) return D3DERR_DEVICELOST;
-  BlitRaw(*d->buffer, 0, 0, s->buffer->width, s->buffer->height, *s->buffer, 0, 0, s->buffer->width,
-          s->buffer->height, KeyMode::None, 0);
+  BlitRaw(*d->buffer, 0, 0, s->buffer->width, s->buffer->height, *s->buffer, 0, 0, s->buffer->width, s->buffer->height,
+          KeyMode::None, 0);
   return D3D_OK;
 }
 
@@ -711,10 +713,15 @@ HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const std::uint8
   if (!m_target) return D3DERR_INVALIDCALL;
   size_t need;
   switch (type) {
-    case D3DPT_TRIANGLELIST: need = size_t{count} * 3; break;
+    case D3DPT_TRIANGLELIST:
+      need = size_t{count} * 3;
+      break;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: need = size_t{count} + 2; break;
-    default: return D3DERR_INVALIDCALL;
+    case D3DPT_TRIANGLEFAN:
+      need = size_t{count} + 2;
+      break;
+    default:
+      return D3DERR_INVALIDCALL;
   }
   if (count == 0) return D3D_OK;
   // Every vertex the call names must lie inside the buffer.
@@ -735,7 +742,8 @@ HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const std::uint8
   }
   Buffer& target = *m_target->buffer;
   const RECT clip{static_cast<LONG>(m_viewport.X), static_cast<LONG>(m_viewport.Y),
-                  static_cast<LONG>(m_viewport.X + m_viewport.Width), static_cast<LONG>(m_viewport.Y + m_viewport.Height)};
+                  static_cast<LONG>(m_viewport.X + m_viewport.Width),
+                  static_cast<LONG>(m_viewport.Y + m_viewport.Height)};
   const DWORD cull = m_rs[D3DRS_CULLMODE];
   auto culled = [&](const Vertex& a, const Vertex& b, const Vertex& c) {
     if (cull != D3DCULL_CW && cull != D3DCULL_CCW) return false;

@@ -18,16 +18,22 @@ HRESULT D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
   if (!pSrcFile || !pSrcInfo) return D3DERR_INVALIDCALL;
   HBITMAP bm = DibLoadBmpFile(pSrcFile);
   if (!bm) return D3DXERR_INVALIDDATA;
-  *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(bm->nWidth), static_cast<UINT>(bm->nHeight), 1, 1,
-                             bm->nBitCount == 32 ? D3DFMT_X8R8G8B8 : bm->nBitCount == 24 ? D3DFMT_R8G8B8 : D3DFMT_P8,
-                             D3DRTYPE_TEXTURE, D3DXIFF_BMP};
+  *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(bm->nWidth),
+                             static_cast<UINT>(bm->nHeight),
+                             1,
+                             1,
+                             bm->nBitCount == 32   ? D3DFMT_X8R8G8B8
+                             : bm->nBitCount == 24 ? D3DFMT_R8G8B8
+                                                   : D3DFMT_P8,
+                             D3DRTYPE_TEXTURE,
+                             D3DXIFF_BMP};
   DeleteObject(bm);
   return D3D_OK;
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile, UINT Width, UINT Height,
-                                     UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
-                                     DWORD, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                     UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD,
+                                     D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
                                      IDirect3DTexture9** ppTexture) {
   if (!pDevice || !pSrcFile || !ppTexture || pPalette) return D3DERR_INVALIDCALL;
   *ppTexture = nullptr;
@@ -36,9 +42,15 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile,
   HBITMAP bm = DibLoadBmpFile(pSrcFile);
   if (!bm) return D3DXERR_INVALIDDATA;
   if (pSrcInfo)
-    *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(bm->nWidth), static_cast<UINT>(bm->nHeight), 1, 1,
-                               bm->nBitCount == 32 ? D3DFMT_X8R8G8B8 : bm->nBitCount == 24 ? D3DFMT_R8G8B8 : D3DFMT_P8,
-                               D3DRTYPE_TEXTURE, D3DXIFF_BMP};
+    *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(bm->nWidth),
+                               static_cast<UINT>(bm->nHeight),
+                               1,
+                               1,
+                               bm->nBitCount == 32   ? D3DFMT_X8R8G8B8
+                               : bm->nBitCount == 24 ? D3DFMT_R8G8B8
+                                                     : D3DFMT_P8,
+                               D3DRTYPE_TEXTURE,
+                               D3DXIFF_BMP};
   if (Width == D3DX_DEFAULT || Width == D3DX_DEFAULT_NONPOW2 || Width == 0) Width = static_cast<UINT>(bm->nWidth);
   if (Height == D3DX_DEFAULT || Height == D3DX_DEFAULT_NONPOW2 || Height == 0) Height = static_cast<UINT>(bm->nHeight);
   if (Format == D3DFMT_UNKNOWN) Format = D3DFMT_A8R8G8B8;

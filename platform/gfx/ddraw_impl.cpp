@@ -183,7 +183,8 @@ class DDrawImpl final : public IDirectDraw7, public LossListener {
     std::uint64_t used = GfxUsed();
     if (total) *total = static_cast<DWORD>(std::min<std::uint64_t>(c.videoMemoryLimit, 0xFFFFFFFFu));
     if (freeBytes)
-      *freeBytes = static_cast<DWORD>(std::min<std::uint64_t>(c.videoMemoryLimit - std::min(used, c.videoMemoryLimit), 0xFFFFFFFFu));
+      *freeBytes = static_cast<DWORD>(
+          std::min<std::uint64_t>(c.videoMemoryLimit - std::min(used, c.videoMemoryLimit), 0xFFFFFFFFu));
     return DD_OK;
   }
   HRESULT GetDisplayMode(DDSURFACEDESC2* d) override {
@@ -318,7 +319,6 @@ class DDrawImpl final : public IDirectDraw7, public LossListener {
 
   friend class DDSurfaceImpl;
 };
-
 
 std::uint64_t DDrawImpl::GfxUsed() { return GfxGetVideoMemoryUsed(); }
 
@@ -611,7 +611,8 @@ HRESULT DDrawImpl::CreateSurface(DDSURFACEDESC2* d, IDirectDrawSurface7** out, I
   const bool system = (caps & DDSCAPS_SYSTEMMEMORY) != 0;
   const std::uint64_t bytes = std::uint64_t{d->dwWidth} * d->dwHeight * static_cast<std::uint64_t>(BytesPerPixel(fmt));
   if (!system && !ReserveVideoMemory(bytes)) return DDERR_OUTOFVIDEOMEMORY;
-  auto* s = new DDSurfaceImpl(this, (caps & ~DDSCAPS_VIDEOMEMORY) | (system ? 0 : DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM));
+  auto* s =
+      new DDSurfaceImpl(this, (caps & ~DDSCAPS_VIDEOMEMORY) | (system ? 0 : DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM));
   if (!system) s->videoBytes = bytes;
   s->buf.Allocate(static_cast<int>(d->dwWidth), static_cast<int>(d->dwHeight), fmt);
   if (d->dwFlags & DDSD_CKSRCBLT) {

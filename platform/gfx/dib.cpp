@@ -229,7 +229,10 @@ DWORD ReadRGB(const GdiPixelTarget& t, int x, int y) {
     }
     case 16: {
       DWORD v = Le16(row + x * 2);
-      auto ch = [&](DWORD m) { DWORD mx = MaskMax(m); return mx ? ((v & m) >> MaskShift(m)) * 255 / mx : 0; };
+      auto ch = [&](DWORD m) {
+        DWORD mx = MaskMax(m);
+        return mx ? ((v & m) >> MaskShift(m)) * 255 / mx : 0;
+      };
       return (ch(t.dwMaskR) << 16) | (ch(t.dwMaskG) << 8) | ch(t.dwMaskB);
     }
     case 24: {
@@ -263,7 +266,9 @@ BYTE NearestIndex(const RGBQUAD* colors, DWORD rgb) {
 void WriteRGB(const GdiPixelTarget& t, int x, int y, DWORD rgb) {
   BYTE* row = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y;
   switch (t.nBitCount) {
-    case 8: row[x] = NearestIndex(t.pColors, rgb); break;
+    case 8:
+      row[x] = NearestIndex(t.pColors, rgb);
+      break;
     case 16: {
       auto ch = [&](DWORD m, DWORD c) { return ((c * MaskMax(m) / 255) << MaskShift(m)) & m; };
       DWORD v = ch(t.dwMaskR, rgb >> 16 & 0xFF) | ch(t.dwMaskG, rgb >> 8 & 0xFF) | ch(t.dwMaskB, rgb & 0xFF);
@@ -344,12 +349,18 @@ UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colors) {
 
 int GetDeviceCaps(HDC hdc, int index) {
   switch (index) {
-    case BITSPIXEL: return (hdc && hdc->target.nBitCount) ? hdc->target.nBitCount : 32;
-    case PLANES: return 1;
-    case HORZRES: return (hdc && hdc->target.nWidth) ? hdc->target.nWidth : 1920;
-    case VERTRES: return (hdc && hdc->target.nHeight) ? hdc->target.nHeight : 1080;
-    case NUMCOLORS: return -1;
-    default: return 0;
+    case BITSPIXEL:
+      return (hdc && hdc->target.nBitCount) ? hdc->target.nBitCount : 32;
+    case PLANES:
+      return 1;
+    case HORZRES:
+      return (hdc && hdc->target.nWidth) ? hdc->target.nWidth : 1920;
+    case VERTRES:
+      return (hdc && hdc->target.nHeight) ? hdc->target.nHeight : 1080;
+    case NUMCOLORS:
+      return -1;
+    default:
+      return 0;
   }
 }
 
@@ -371,7 +382,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
     for (int i = 0; i < scw; ++i) {
       int sx = sx0 + i, sy = sy0 + j;
       if (sx >= 0 && sy >= 0 && sx < s.nWidth && sy < s.nHeight)
-        cache[static_cast<size_t>(j) * static_cast<size_t>(scw) + static_cast<size_t>(i)] = ReadRGB(s, sx, sy) | 0x80000000u;
+        cache[static_cast<size_t>(j) * static_cast<size_t>(scw) + static_cast<size_t>(i)] =
+            ReadRGB(s, sx, sy) | 0x80000000u;
     }
   for (int j = 0; j < dch; ++j) {
     int py = dy0 + j;

@@ -120,9 +120,9 @@ struct HGDIOBJ__ {
 struct HBITMAP__ : HGDIOBJ__ {
   HBITMAP__() : HGDIOBJ__(GdiKind::Bitmap) {}
   int nWidth = 0;
-  int nHeight = 0;      // rows, always positive
-  int nBitCount = 0;    // 8, 24 or 32
-  int nStride = 0;      // bytes per row
+  int nHeight = 0;        // rows, always positive
+  int nBitCount = 0;      // 8, 24 or 32
+  int nStride = 0;        // bytes per row
   bool bTopDown = false;  // rows stored top row first (the file said so)
   std::vector<BYTE> bits;
   std::vector<RGBQUAD> colors;  // 256 entries for 8-bit bitmaps, empty otherwise
@@ -137,13 +137,13 @@ struct HBITMAP__ : HGDIOBJ__ {
 
 // A pixel target a device context draws into (a selected bitmap or a locked surface).
 struct GdiPixelTarget {
-  BYTE* pBits = nullptr;   // top row first
+  BYTE* pBits = nullptr;  // top row first
   int nWidth = 0;
   int nHeight = 0;
-  int nPitch = 0;          // bytes from one row to the next (top to bottom)
-  int nBitCount = 0;       // 8, 16, 24 or 32
+  int nPitch = 0;                               // bytes from one row to the next (top to bottom)
+  int nBitCount = 0;                            // 8, 16, 24 or 32
   DWORD dwMaskR = 0, dwMaskG = 0, dwMaskB = 0;  // 16 and 32 bits
-  const RGBQUAD* pColors = nullptr;  // 8 bits: colour table of the pixels, or null
+  const RGBQUAD* pColors = nullptr;             // 8 bits: colour table of the pixels, or null
 };
 
 enum class DcKind : int { Memory = 1, Surface = 2, Window = 3 };
@@ -154,7 +154,7 @@ struct HDC__ {
   HDC__& operator=(const HDC__&) = delete;
   virtual ~HDC__() = default;
   DcKind nKind;
-  GdiPixelTarget target;             // memory DC: the selected bitmap; surface DC: the locked surface
+  GdiPixelTarget target;              // memory DC: the selected bitmap; surface DC: the locked surface
   HBITMAP hSelectedBitmap = nullptr;  // memory DC
   HBITMAP hDefaultBitmap = nullptr;   // memory DC: 1x1 stock bitmap selected at creation
   void* pExtension = nullptr;         // state that a fuller GDI keeps (fonts, colours)

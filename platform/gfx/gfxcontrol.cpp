@@ -54,12 +54,23 @@ void UnregisterLossListener(LossListener* l) {
 
 bool FmtFromD3D(D3DFORMAT f, Fmt& out) {
   switch (f) {
-    case D3DFMT_A8R8G8B8: out = Fmt::A8R8G8B8; return true;
-    case D3DFMT_X8R8G8B8: out = Fmt::X8R8G8B8; return true;
-    case D3DFMT_R5G6B5: out = Fmt::R5G6B5; return true;
-    case D3DFMT_A1R5G5B5: out = Fmt::A1R5G5B5; return true;
-    case D3DFMT_X1R5G5B5: out = Fmt::X1R5G5B5; return true;
-    default: return false;
+    case D3DFMT_A8R8G8B8:
+      out = Fmt::A8R8G8B8;
+      return true;
+    case D3DFMT_X8R8G8B8:
+      out = Fmt::X8R8G8B8;
+      return true;
+    case D3DFMT_R5G6B5:
+      out = Fmt::R5G6B5;
+      return true;
+    case D3DFMT_A1R5G5B5:
+      out = Fmt::A1R5G5B5;
+      return true;
+    case D3DFMT_X1R5G5B5:
+      out = Fmt::X1R5G5B5;
+      return true;
+    default:
+      return false;
   }
 }
 

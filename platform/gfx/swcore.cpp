@@ -35,7 +35,8 @@ std::uint32_t Buffer::Get(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
   const std::uint8_t* p = Row(y);
   switch (BytesPerPixel(fmt)) {
-    case 1: return p[x];
+    case 1:
+      return p[x];
     case 2: {
       std::uint16_t v;
       std::memcpy(&v, p + x * 2, 2);
@@ -53,13 +54,17 @@ void Buffer::Set(int x, int y, std::uint32_t raw) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   std::uint8_t* p = Row(y);
   switch (BytesPerPixel(fmt)) {
-    case 1: p[x] = static_cast<std::uint8_t>(raw); break;
+    case 1:
+      p[x] = static_cast<std::uint8_t>(raw);
+      break;
     case 2: {
       std::uint16_t v = static_cast<std::uint16_t>(raw);
       std::memcpy(p + x * 2, &v, 2);
       break;
     }
-    default: std::memcpy(p + x * 4, &raw, 4); break;
+    default:
+      std::memcpy(p + x * 4, &raw, 4);
+      break;
   }
 }
 
@@ -87,8 +92,8 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
 namespace {
 
 template <class T>
-void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
-           KeyMode mode, T key) {
+void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh, KeyMode mode,
+           T key) {
   const bool same = (sw == dw);
   thread_local std::vector<int> cols;
   if (!same) {
@@ -102,7 +107,8 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
     if (same) {
       s += sx;
       if (mode == KeyMode::None) {
-        if (static_cast<const void*>(s) != static_cast<const void*>(d)) std::memmove(d, s, sizeof(T) * static_cast<size_t>(dw));
+        if (static_cast<const void*>(s) != static_cast<const void*>(d))
+          std::memmove(d, s, sizeof(T) * static_cast<size_t>(dw));
       } else if (mode == KeyMode::Source) {
         // Written as a select so that the compiler can do several pixels at once.
         for (int i = 0; i < dw; ++i) d[i] = s[i] != key ? s[i] : d[i];
@@ -132,9 +138,15 @@ void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int
     return;
   }
   switch (BytesPerPixel(dst.fmt)) {
-    case 1: BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key)); break;
-    case 2: BlitT<std::uint16_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint16_t>(key)); break;
-    default: BlitT<std::uint32_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, key); break;
+    case 1:
+      BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key));
+      break;
+    case 2:
+      BlitT<std::uint16_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint16_t>(key));
+      break;
+    default:
+      BlitT<std::uint32_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, key);
+      break;
   }
 }
 
@@ -214,7 +226,9 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
       int x = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
       if (x < 0 || x >= src.width) continue;
       switch (src.fmt) {
-        case Fmt::P8: o[i] = lut[row[x]]; break;
+        case Fmt::P8:
+          o[i] = lut[row[x]];
+          break;
         case Fmt::X8R8G8B8:
         case Fmt::A8R8G8B8: {
           std::uint32_t v;
@@ -242,7 +256,7 @@ void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uin
 namespace {
 
 constexpr double kTexelSnap = 1.0 / 1024.0;  // texture coordinates carry float error
-constexpr DWORD D3DTA_SELECTMASK_ = 0x0F;     // texture stage argument selector
+constexpr DWORD D3DTA_SELECTMASK_ = 0x0F;    // texture stage argument selector
 
 enum class Combine { Identity, Linear, General };
 enum class Blend { Overwrite, SrcAlpha, General };
@@ -263,9 +277,15 @@ inline std::uint32_t Chan(std::uint32_t argb, int i) { return (argb >> (8 * i)) 
 std::uint32_t ArgValue(DWORD arg, std::uint32_t tex, std::uint32_t diffuse, std::uint32_t tf) {
   std::uint32_t v;
   switch (arg & D3DTA_SELECTMASK_) {
-    case 2: v = tex; break;
-    case 3: v = tf; break;
-    default: v = diffuse; break;  // DIFFUSE, CURRENT (stage 0), others
+    case 2:
+      v = tex;
+      break;
+    case 3:
+      v = tf;
+      break;
+    default:
+      v = diffuse;
+      break;  // DIFFUSE, CURRENT (stage 0), others
   }
   if (arg & 0x20) {  // ALPHAREPLICATE
     std::uint32_t a = v >> 24;
@@ -278,21 +298,36 @@ std::uint32_t ArgValue(DWORD arg, std::uint32_t tex, std::uint32_t diffuse, std:
 std::uint32_t OpChannel(DWORD op, std::uint32_t a1, std::uint32_t a2, std::uint32_t diffA, std::uint32_t texA,
                         std::uint32_t tfA, std::uint32_t diffC) {
   switch (op) {
-    case 1: return diffC;  // DISABLE at stage 0: the diffuse colour passes
-    case 2: return a1;
-    case 3: return a2;
-    case 4: return Div255(a1 * a2);
-    case 5: return std::min<std::uint32_t>(255, 2 * Div255(a1 * a2));
-    case 6: return std::min<std::uint32_t>(255, 4 * Div255(a1 * a2));
-    case 7: return std::min<std::uint32_t>(255, a1 + a2);
-    case 8: return static_cast<std::uint32_t>(std::clamp(static_cast<int>(a1 + a2) - 128, 0, 255));
-    case 9: return static_cast<std::uint32_t>(std::clamp((static_cast<int>(a1 + a2) - 128) * 2, 0, 255));
-    case 10: return a1 > a2 ? a1 - a2 : 0;
-    case 11: return std::min<std::uint32_t>(255, a1 + a2 - Div255(a1 * a2));
-    case 12: return Div255(a1 * diffA + a2 * (255 - diffA));
-    case 13: return Div255(a1 * texA + a2 * (255 - texA));
-    case 14: return Div255(a1 * tfA + a2 * (255 - tfA));
-    default: return a1;
+    case 1:
+      return diffC;  // DISABLE at stage 0: the diffuse colour passes
+    case 2:
+      return a1;
+    case 3:
+      return a2;
+    case 4:
+      return Div255(a1 * a2);
+    case 5:
+      return std::min<std::uint32_t>(255, 2 * Div255(a1 * a2));
+    case 6:
+      return std::min<std::uint32_t>(255, 4 * Div255(a1 * a2));
+    case 7:
+      return std::min<std::uint32_t>(255, a1 + a2);
+    case 8:
+      return static_cast<std::uint32_t>(std::clamp(static_cast<int>(a1 + a2) - 128, 0, 255));
+    case 9:
+      return static_cast<std::uint32_t>(std::clamp((static_cast<int>(a1 + a2) - 128) * 2, 0, 255));
+    case 10:
+      return a1 > a2 ? a1 - a2 : 0;
+    case 11:
+      return std::min<std::uint32_t>(255, a1 + a2 - Div255(a1 * a2));
+    case 12:
+      return Div255(a1 * diffA + a2 * (255 - diffA));
+    case 13:
+      return Div255(a1 * texA + a2 * (255 - texA));
+    case 14:
+      return Div255(a1 * tfA + a2 * (255 - tfA));
+    default:
+      return a1;
   }
 }
 
@@ -311,8 +346,8 @@ std::uint32_t CombineGeneral(const RasterState& rs, std::uint32_t tex, std::uint
 
 // Tries to express the stage as out = tex * m / 255 + c per channel for a constant
 // vertex colour; false when the texture enters in another way.
-bool LinearChannel(DWORD op, DWORD arg1, DWORD arg2, int ch, std::uint32_t diffuse, std::uint32_t tf,
-                   std::uint32_t& m, std::uint32_t& c) {
+bool LinearChannel(DWORD op, DWORD arg1, DWORD arg2, int ch, std::uint32_t diffuse, std::uint32_t tf, std::uint32_t& m,
+                   std::uint32_t& c) {
   auto isTex = [](DWORD a) { return (a & D3DTA_SELECTMASK_) == 2; };
   auto plainTex = [](DWORD a) { return (a & ~D3DTA_SELECTMASK_) == 0; };
   auto konst = [&](DWORD a) { return Chan(ArgValue(a, 0, diffuse, tf), ch); };
@@ -320,29 +355,76 @@ bool LinearChannel(DWORD op, DWORD arg1, DWORD arg2, int ch, std::uint32_t diffu
   if ((t1 && !plainTex(arg1)) || (t2 && !plainTex(arg2))) return false;
   const std::uint32_t diffA = diffuse >> 24, tfA = tf >> 24;
   switch (op) {
-    case 1: m = 0; c = Chan(diffuse, ch); return true;
+    case 1:
+      m = 0;
+      c = Chan(diffuse, ch);
+      return true;
     case 2:
-      if (t1) { m = 255; c = 0; } else { m = 0; c = konst(arg1); }
+      if (t1) {
+        m = 255;
+        c = 0;
+      } else {
+        m = 0;
+        c = konst(arg1);
+      }
       return true;
     case 3:
-      if (t2) { m = 255; c = 0; } else { m = 0; c = konst(arg2); }
+      if (t2) {
+        m = 255;
+        c = 0;
+      } else {
+        m = 0;
+        c = konst(arg2);
+      }
       return true;
     case 4:
       if (t1 && t2) return false;
-      if (t1) { m = konst(arg2); c = 0; } else if (t2) { m = konst(arg1); c = 0; } else { m = 0; c = Div255(konst(arg1) * konst(arg2)); }
+      if (t1) {
+        m = konst(arg2);
+        c = 0;
+      } else if (t2) {
+        m = konst(arg1);
+        c = 0;
+      } else {
+        m = 0;
+        c = Div255(konst(arg1) * konst(arg2));
+      }
       return true;
     case 7:
       if (t1 && t2) return false;
-      if (t1) { m = 255; c = konst(arg2); } else if (t2) { m = 255; c = konst(arg1); } else { m = 0; c = std::min<std::uint32_t>(255, konst(arg1) + konst(arg2)); }
+      if (t1) {
+        m = 255;
+        c = konst(arg2);
+      } else if (t2) {
+        m = 255;
+        c = konst(arg1);
+      } else {
+        m = 0;
+        c = std::min<std::uint32_t>(255, konst(arg1) + konst(arg2));
+      }
       return true;
     case 12:
     case 14: {
       std::uint32_t f = (op == 12) ? diffA : tfA;
-      if (t1 && t2) { m = 255; c = 0; return true; }
-      if (t1) { m = f; c = Div255(konst(arg2) * (255 - f)); } else if (t2) { m = 255 - f; c = Div255(konst(arg1) * f); } else { m = 0; c = Div255(konst(arg1) * f + konst(arg2) * (255 - f)); }
+      if (t1 && t2) {
+        m = 255;
+        c = 0;
+        return true;
+      }
+      if (t1) {
+        m = f;
+        c = Div255(konst(arg2) * (255 - f));
+      } else if (t2) {
+        m = 255 - f;
+        c = Div255(konst(arg1) * f);
+      } else {
+        m = 0;
+        c = Div255(konst(arg1) * f + konst(arg2) * (255 - f));
+      }
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -372,7 +454,8 @@ void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::ui
         if (!cache.valid || std::memcmp(cache.m, sh.m, sizeof(sh.m)) || std::memcmp(cache.c, sh.c, sizeof(sh.c))) {
           for (int ch = 0; ch < 4; ++ch)
             for (std::uint32_t v = 0; v < 256; ++v)
-              cache.lut[ch][v] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, Div255(v * sh.m[ch]) + sh.c[ch]));
+              cache.lut[ch][v] =
+                  static_cast<std::uint8_t>(std::min<std::uint32_t>(255, Div255(v * sh.m[ch]) + sh.c[ch]));
           std::memcpy(cache.m, sh.m, sizeof(sh.m));
           std::memcpy(cache.c, sh.c, sizeof(sh.c));
           cache.valid = true;
@@ -399,32 +482,52 @@ inline std::uint32_t ApplyLinear(const Shader& sh, std::uint32_t tex) {
 bool AlphaPasses(const RasterState& rs, std::uint32_t a) {
   std::uint32_t ref = rs.alphaRef & 0xFF;
   switch (rs.alphaFunc) {
-    case 1: return false;
-    case 2: return a < ref;
-    case 3: return a == ref;
-    case 4: return a <= ref;
-    case 5: return a > ref;
-    case 6: return a != ref;
-    case 7: return a >= ref;
-    default: return true;
+    case 1:
+      return false;
+    case 2:
+      return a < ref;
+    case 3:
+      return a == ref;
+    case 4:
+      return a <= ref;
+    case 5:
+      return a > ref;
+    case 6:
+      return a != ref;
+    case 7:
+      return a >= ref;
+    default:
+      return true;
   }
 }
 
 std::uint32_t Factor(DWORD f, int ch, std::uint32_t s, std::uint32_t d) {
   std::uint32_t sa = s >> 24, da = d >> 24;
   switch (f) {
-    case 1: return 0;
-    case 2: return 255;
-    case 3: return Chan(s, ch);
-    case 4: return 255 - Chan(s, ch);
-    case 5: return sa;
-    case 6: return 255 - sa;
-    case 7: return da;
-    case 8: return 255 - da;
-    case 9: return Chan(d, ch);
-    case 10: return 255 - Chan(d, ch);
-    case 11: return ch == 3 ? 255 : std::min(sa, 255 - da);
-    default: return 255;
+    case 1:
+      return 0;
+    case 2:
+      return 255;
+    case 3:
+      return Chan(s, ch);
+    case 4:
+      return 255 - Chan(s, ch);
+    case 5:
+      return sa;
+    case 6:
+      return 255 - sa;
+    case 7:
+      return da;
+    case 8:
+      return 255 - da;
+    case 9:
+      return Chan(d, ch);
+    case 10:
+      return 255 - Chan(d, ch);
+    case 11:
+      return ch == 3 ? 255 : std::min(sa, 255 - da);
+    default:
+      return 255;
   }
 }
 
@@ -508,10 +611,14 @@ inline void Shade(const Shader& sh, typename Px<D>::T* dst, std::uint32_t tex, s
 inline std::uint32_t FetchTexel(const Buffer& t, int x, int y) {
   const std::uint8_t* row = t.Row(y);
   switch (t.fmt) {
-    case Fmt::A8R8G8B8: return reinterpret_cast<const std::uint32_t*>(row)[x];
-    case Fmt::X8R8G8B8: return reinterpret_cast<const std::uint32_t*>(row)[x] | 0xFF000000u;
-    case Fmt::P8: return 0xFF000000u | row[x] * 0x010101u;
-    default: return Argb16(t.fmt)[reinterpret_cast<const std::uint16_t*>(row)[x]];
+    case Fmt::A8R8G8B8:
+      return reinterpret_cast<const std::uint32_t*>(row)[x];
+    case Fmt::X8R8G8B8:
+      return reinterpret_cast<const std::uint32_t*>(row)[x] | 0xFF000000u;
+    case Fmt::P8:
+      return 0xFF000000u | row[x] * 0x010101u;
+    default:
+      return Argb16(t.fmt)[reinterpret_cast<const std::uint16_t*>(row)[x]];
   }
 }
 
@@ -519,8 +626,9 @@ inline int Address(std::int64_t i, int size, DWORD mode) {
   if (i >= 0 && i < size) return static_cast<int>(i);
   switch (mode) {
     case 3:
-    case 4: return i < 0 ? 0 : size - 1;  // CLAMP (BORDER treated as clamp)
-    case 2: {                              // MIRROR
+    case 4:
+      return i < 0 ? 0 : size - 1;  // CLAMP (BORDER treated as clamp)
+    case 2: {                       // MIRROR
       std::int64_t p = 2 * std::int64_t{size};
       std::int64_t m = ((i % p) + p) % p;
       return static_cast<int>(m < size ? m : p - 1 - m);
@@ -627,7 +735,8 @@ void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* 
     auto tex = [&](int k) { return static_cast<int>(texWide[cols ? ts[cols[i + k]] : ts[i + k]]); };
     __m128i sv = _mm_setr_epi32(tex(0), tex(1), tex(2), tex(3));
     if (m) sv = Scale4(sv, mv);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), _mm_setzero_si128())) == 0xFFFF) continue;  // all transparent
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), _mm_setzero_si128())) == 0xFFFF)
+      continue;  // all transparent
     __m128i dv = _mm_setr_epi32(static_cast<int>(Px<D>::Load(d[i])), static_cast<int>(Px<D>::Load(d[i + 1])),
                                 static_cast<int>(Px<D>::Load(d[i + 2])), static_cast<int>(Px<D>::Load(d[i + 3])));
     _mm_store_si128(reinterpret_cast<__m128i*>(out), Mix4(sv, dv));
@@ -779,8 +888,9 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       if (tex->fmt == Fmt::A8R8G8B8)
         LinearRow<D>(d, n, c, sh.lut, [ts = reinterpret_cast<const std::uint32_t*>(trow)](int x) { return ts[x]; });
       else if (tex->fmt == Fmt::A1R5G5B5 || tex->fmt == Fmt::R5G6B5 || tex->fmt == Fmt::X1R5G5B5)
-        LinearRow<D>(d, n, c, sh.lut,
-                     [ts = reinterpret_cast<const std::uint16_t*>(trow), w = Argb16(tex->fmt)](int x) { return w[ts[x]]; });
+        LinearRow<D>(d, n, c, sh.lut, [ts = reinterpret_cast<const std::uint16_t*>(trow), w = Argb16(tex->fmt)](int x) {
+          return w[ts[x]];
+        });
       else
         LinearRow<D>(d, n, c, sh.lut, [tex, ty](int x) { return FetchTexel(*tex, x, ty); });
       continue;
@@ -821,12 +931,23 @@ void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const Ras
   Shader sh;
   PrepareShader(sh, rs, texture, diffuse, true);
   switch (target.fmt) {
-    case Fmt::A8R8G8B8: RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
-    case Fmt::X8R8G8B8: RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
-    case Fmt::R5G6B5: RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
-    case Fmt::A1R5G5B5: RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
-    case Fmt::X1R5G5B5: RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse); break;
-    case Fmt::P8: break;
+    case Fmt::A8R8G8B8:
+      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      break;
+    case Fmt::X8R8G8B8:
+      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      break;
+    case Fmt::R5G6B5:
+      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      break;
+    case Fmt::A1R5G5B5:
+      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      break;
+    case Fmt::X1R5G5B5:
+      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      break;
+    case Fmt::P8:
+      break;
   }
 }
 
@@ -891,7 +1012,8 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
       if (texture) {
         double u = w0 * V[0]->u + w1 * V[1]->u + w2 * V[2]->u;
         double v = w0 * V[0]->v + w1 * V[1]->v + w2 * V[2]->v;
-        texel = FetchTexel(*texture, Address(SnapFloor(u * W), W, rs.addressU), Address(SnapFloor(v * H), H, rs.addressV));
+        texel =
+            FetchTexel(*texture, Address(SnapFloor(u * W), W, rs.addressU), Address(SnapFloor(v * H), H, rs.addressV));
       }
       std::uint32_t diffuse = V[0]->diffuse;
       if (!constDiffuse) {
@@ -911,12 +1033,23 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
 void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
                   const Vertex& b, const Vertex& c) {
   switch (target.fmt) {
-    case Fmt::A8R8G8B8: TriangleT<Fmt::A8R8G8B8>(target, clip, texture, rs, &a, &b, &c); break;
-    case Fmt::X8R8G8B8: TriangleT<Fmt::X8R8G8B8>(target, clip, texture, rs, &a, &b, &c); break;
-    case Fmt::R5G6B5: TriangleT<Fmt::R5G6B5>(target, clip, texture, rs, &a, &b, &c); break;
-    case Fmt::A1R5G5B5: TriangleT<Fmt::A1R5G5B5>(target, clip, texture, rs, &a, &b, &c); break;
-    case Fmt::X1R5G5B5: TriangleT<Fmt::X1R5G5B5>(target, clip, texture, rs, &a, &b, &c); break;
-    case Fmt::P8: break;
+    case Fmt::A8R8G8B8:
+      TriangleT<Fmt::A8R8G8B8>(target, clip, texture, rs, &a, &b, &c);
+      break;
+    case Fmt::X8R8G8B8:
+      TriangleT<Fmt::X8R8G8B8>(target, clip, texture, rs, &a, &b, &c);
+      break;
+    case Fmt::R5G6B5:
+      TriangleT<Fmt::R5G6B5>(target, clip, texture, rs, &a, &b, &c);
+      break;
+    case Fmt::A1R5G5B5:
+      TriangleT<Fmt::A1R5G5B5>(target, clip, texture, rs, &a, &b, &c);
+      break;
+    case Fmt::X1R5G5B5:
+      TriangleT<Fmt::X1R5G5B5>(target, clip, texture, rs, &a, &b, &c);
+      break;
+    case Fmt::P8:
+      break;
   }
 }
 

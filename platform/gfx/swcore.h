@@ -15,9 +15,7 @@ namespace gfxsw {
 
 enum class Fmt : std::uint8_t { P8, R5G6B5, X1R5G5B5, A1R5G5B5, X8R8G8B8, A8R8G8B8 };
 
-constexpr int BytesPerPixel(Fmt f) {
-  return f == Fmt::P8 ? 1 : (f == Fmt::X8R8G8B8 || f == Fmt::A8R8G8B8) ? 4 : 2;
-}
+constexpr int BytesPerPixel(Fmt f) { return f == Fmt::P8 ? 1 : (f == Fmt::X8R8G8B8 || f == Fmt::A8R8G8B8) ? 4 : 2; }
 
 // 5- and 6-bit channels widen by repeating their top bits, so 31 becomes 255 and a
 // round trip through 8 bits gives the same value back.
@@ -27,8 +25,10 @@ constexpr std::uint32_t Expand6(std::uint32_t c) { return (c << 2) | (c >> 4); }
 // A raw pixel of a 16- or 32-bit format as 0xAARRGGBB (formats without alpha give 0xFF).
 constexpr std::uint32_t ToARGB(Fmt f, std::uint32_t p) {
   switch (f) {
-    case Fmt::A8R8G8B8: return p;
-    case Fmt::X8R8G8B8: return p | 0xFF000000u;
+    case Fmt::A8R8G8B8:
+      return p;
+    case Fmt::X8R8G8B8:
+      return p | 0xFF000000u;
     case Fmt::R5G6B5:
       return 0xFF000000u | (Expand5((p >> 11) & 31) << 16) | (Expand6((p >> 5) & 63) << 8) | Expand5(p & 31);
     case Fmt::X1R5G5B5:
@@ -36,7 +36,8 @@ constexpr std::uint32_t ToARGB(Fmt f, std::uint32_t p) {
       std::uint32_t a = (f == Fmt::X1R5G5B5 || (p & 0x8000)) ? 0xFF000000u : 0;
       return a | (Expand5((p >> 10) & 31) << 16) | (Expand5((p >> 5) & 31) << 8) | Expand5(p & 31);
     }
-    case Fmt::P8: return p;
+    case Fmt::P8:
+      return p;
   }
   return p;
 }
@@ -44,13 +45,18 @@ constexpr std::uint32_t ToARGB(Fmt f, std::uint32_t p) {
 // 0xAARRGGBB to a raw pixel (channels cut to the format's width; X formats store 1s).
 constexpr std::uint32_t FromARGB(Fmt f, std::uint32_t c) {
   switch (f) {
-    case Fmt::A8R8G8B8: return c;
-    case Fmt::X8R8G8B8: return c | 0xFF000000u;
-    case Fmt::R5G6B5: return ((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F);
-    case Fmt::X1R5G5B5: return 0x8000 | ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) | ((c >> 3) & 0x001F);
+    case Fmt::A8R8G8B8:
+      return c;
+    case Fmt::X8R8G8B8:
+      return c | 0xFF000000u;
+    case Fmt::R5G6B5:
+      return ((c >> 8) & 0xF800) | ((c >> 5) & 0x07E0) | ((c >> 3) & 0x001F);
+    case Fmt::X1R5G5B5:
+      return 0x8000 | ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) | ((c >> 3) & 0x001F);
     case Fmt::A1R5G5B5:
       return ((c >> 24) >= 0x80 ? 0x8000u : 0u) | ((c >> 9) & 0x7C00) | ((c >> 6) & 0x03E0) | ((c >> 3) & 0x001F);
-    case Fmt::P8: return c & 0xFF;
+    case Fmt::P8:
+      return c & 0xFF;
   }
   return c;
 }

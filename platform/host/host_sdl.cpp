@@ -3,12 +3,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <algorithm>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -63,7 +63,8 @@ void WaitVBlankHook() {
   }
   const auto period = duration<double>(1.0 / refresh);
   const double ticks = duration<double>(steady_clock::now() - epoch) / period;
-  std::this_thread::sleep_until(epoch + duration_cast<steady_clock::duration>(period * (static_cast<std::int64_t>(ticks) + 1)));
+  std::this_thread::sleep_until(epoch +
+                                duration_cast<steady_clock::duration>(period * (static_cast<std::int64_t>(ticks) + 1)));
 }
 
 int RefreshHook() {

@@ -45,7 +45,8 @@ cStr cStr::Mid(int start, int count) const {
     start = 0;
   }
   if (start > length || count == 0) return cStr();
-  if (count < 0 || static_cast<long long>(start) + count > length) return cStr(std::string_view(m_str).substr(static_cast<size_t>(start)));
+  if (count < 0 || static_cast<long long>(start) + count > length)
+    return cStr(std::string_view(m_str).substr(static_cast<size_t>(start)));
   return cStr(std::string_view(m_str).substr(static_cast<size_t>(start), static_cast<size_t>(count)));
 }
 

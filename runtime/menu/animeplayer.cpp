@@ -1,7 +1,6 @@
 #include "runtime/menu/animeplayer.h"
 
-void cAnimePlayer::SetTable(const ANIMEFRAME* const* lpList)
-{
+void cAnimePlayer::SetTable(const ANIMEFRAME* const* lpList) {
   if (lpList == nullptr) return;
   m_vTable.clear();
   for (const ANIMEFRAME* const* p = lpList; *p != nullptr; ++p) {
@@ -21,8 +20,7 @@ void cAnimePlayer::SetTable(const ANIMEFRAME* const* lpList)
 // A number outside the table is an index error of the checked vector.
 ANIMEFRAME& cAnimePlayer::Current() { return m_vTable.At(m_nAnime).At(m_nFrame); }
 
-bool cAnimePlayer::Set(int nAnime, BOOL bForce)
-{
+bool cAnimePlayer::Set(int nAnime, BOOL bForce) {
   // With an empty table there is no current frame, hence nothing locked.
   if (!m_vTable.empty() && Current().bLock && !bForce) return false;
   m_nAnime = nAnime;
@@ -31,14 +29,12 @@ bool cAnimePlayer::Set(int nAnime, BOOL bForce)
   return true;
 }
 
-bool cAnimePlayer::Change(int nAnime, BOOL bForce)
-{
+bool cAnimePlayer::Change(int nAnime, BOOL bForce) {
   if (nAnime == m_nAnime) return true;
   return Set(nAnime, bForce);
 }
 
-int32_t cAnimePlayer::Step()
-{
+int32_t cAnimePlayer::Step() {
   if (m_vTable.empty()) return 0;
   // A frame with a pattern counts its ticks; a code entry is current only in an
   // animation that is nothing but its code, and then it is not advanced past.
@@ -60,8 +56,7 @@ int32_t cAnimePlayer::Step()
   return Current().nPattern;
 }
 
-int32_t cAnimePlayer::GetPattern()
-{
+int32_t cAnimePlayer::GetPattern() {
   if (m_vTable.empty()) return 0;
   return Current().nPattern;
 }

@@ -21,7 +21,7 @@ struct ANIMEFRAME {
 };
 
 class cAnimePlayer {
-public:
+ public:
   V<V<ANIMEFRAME>> m_vTable;
   int32_t m_nAnime = 0;
   int32_t m_nFrame = 0;
@@ -40,6 +40,6 @@ public:
   // The current frame's pattern (0 with an empty table).
   int32_t GetPattern();
 
-private:
+ private:
   ANIMEFRAME& Current();
 };

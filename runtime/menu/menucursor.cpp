@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-bool operator==(const MENUCURSOR& a, const MENUCURSOR& b)
-{
+bool operator==(const MENUCURSOR& a, const MENUCURSOR& b) {
   return a.nCol == b.nCol && a.nRow == b.nRow && a.nX == b.nX && a.nY == b.nY;
 }
 
@@ -11,8 +10,7 @@ cMenuCursor::cMenuCursor() { Reset(); }
 
 cMenuCursor::cMenuCursor(const cMenuCursor& other) : m_vStack(other.m_vStack) { Update(); }
 
-cMenuCursor& cMenuCursor::operator=(const cMenuCursor& other)
-{
+cMenuCursor& cMenuCursor::operator=(const cMenuCursor& other) {
   if (this != &other) {
     m_vStack = other.m_vStack;
     Update();
@@ -21,22 +19,19 @@ cMenuCursor& cMenuCursor::operator=(const cMenuCursor& other)
 }
 
 // The stack's storage moves when it grows, so both pointers are taken afresh.
-void cMenuCursor::Update()
-{
+void cMenuCursor::Update() {
   const size_t n = m_vStack.size();
   m_lpCur = n >= 1 ? &m_vStack[n - 1] : nullptr;
   m_lpPrev = n >= 2 ? &m_vStack[n - 2] : nullptr;
 }
 
-void cMenuCursor::Reset()
-{
+void cMenuCursor::Reset() {
   m_vStack.clear();
   m_vStack.push_back(MENUCURSOR{});
   Update();
 }
 
-MENUCURSOR* cMenuCursor::Push(int nMode)
-{
+MENUCURSOR* cMenuCursor::Push(int nMode) {
   MENUCURSOR entry{};
   if (nMode == 1 && !m_vStack.empty()) entry = m_vStack.back();
   m_vStack.push_back(entry);
@@ -44,8 +39,7 @@ MENUCURSOR* cMenuCursor::Push(int nMode)
   return m_lpPrev;
 }
 
-void cMenuCursor::Pop(int nMode)
-{
+void cMenuCursor::Pop(int nMode) {
   if (m_vStack.size() < 2) return;
   const MENUCURSOR removed = m_vStack.back();
   m_vStack.pop_back();
@@ -58,9 +52,7 @@ void cMenuCursor::Pop(int nMode)
   Update();
 }
 
-void cMenuCursor::MoveGrid(WORD wKeys, int nOriginX, int nOriginY, int nCellW, int nCellH,
-                           int nCols, int nRows)
-{
+void cMenuCursor::MoveGrid(WORD wKeys, int nOriginX, int nOriginY, int nCellW, int nCellH, int nCols, int nRows) {
   // A grid without columns or rows has no cell to wrap into: nothing moves, so the
   // cursor never takes the index -1.
   if (nCols <= 0 || nRows <= 0) return;
@@ -89,9 +81,8 @@ void cMenuCursor::MoveGrid(WORD wKeys, int nOriginX, int nOriginY, int nCellW, i
   cur.nY = nOriginY + nCellH * cur.nRow;
 }
 
-void cMenuCursor::MoveList(WORD wKeys, BOOL bVertical, int& nFirst, int nOrigin, int nStep,
-                           int nCross, int nVisible, int nCount, BOOL bPage)
-{
+void cMenuCursor::MoveList(WORD wKeys, BOOL bVertical, int& nFirst, int nOrigin, int nStep, int nCross, int nVisible,
+                           int nCount, BOOL bPage) {
   MENUCURSOR& cur = *m_lpCur;
   int& nPos = bVertical ? cur.nRow : cur.nCol;
 

@@ -27,7 +27,7 @@ struct MENUCURSOR {
 bool operator==(const MENUCURSOR& a, const MENUCURSOR& b);
 
 class cMenuCursor {
-public:
+ public:
   cMenuCursor();
   cMenuCursor(const cMenuCursor& other);
   cMenuCursor& operator=(const cMenuCursor& other);
@@ -49,13 +49,12 @@ public:
   int Depth() const { return static_cast<int>(m_vStack.size()); }
 
   // Grid with wrap-around; the screen position is origin + cell size × index.
-  void MoveGrid(WORD wKeys, int nOriginX, int nOriginY, int nCellW, int nCellH, int nCols,
-                int nRows);
+  void MoveGrid(WORD wKeys, int nOriginX, int nOriginY, int nCellW, int nCellH, int nCols, int nRows);
   // Scrolling list with a visible window of nVisible items; nFirst is the first
   // visible index (in and out). With bPage, right and left turn pages.
-  void MoveList(WORD wKeys, BOOL bVertical, int& nFirst, int nOrigin, int nStep, int nCross,
-                int nVisible, int nCount, BOOL bPage);
+  void MoveList(WORD wKeys, BOOL bVertical, int& nFirst, int nOrigin, int nStep, int nCross, int nVisible, int nCount,
+                BOOL bPage);
 
-private:
+ private:
   void Update();
 };

@@ -13,60 +13,54 @@
 
 // The bytes that rec.Write produces (no version in front).
 template <class T>
-std::vector<uint8_t> WriteRecordBytes(T& rec)
-{
-	cDataFile* fp = cDataFile::InMemory();
-	EXPECT_EQ(rec.Write(fp), 1);
-	std::vector<uint8_t> out = fp->Bytes();
-	CloseDataFile(fp);
-	return out;
+std::vector<uint8_t> WriteRecordBytes(T& rec) {
+  cDataFile* fp = cDataFile::InMemory();
+  EXPECT_EQ(rec.Write(fp), 1);
+  std::vector<uint8_t> out = fp->Bytes();
+  CloseDataFile(fp);
+  return out;
 }
 
 // The bytes of rec in the layout of an older version, as that version wrote it.
 template <class T>
-std::vector<uint8_t> WriteRecordBytesAs(T& rec, int version)
-{
-	const int current = g_nDataVersion;
-	g_nDataVersion = version;
-	std::vector<uint8_t> out = WriteRecordBytes(rec);
-	g_nDataVersion = current;
-	return out;
+std::vector<uint8_t> WriteRecordBytesAs(T& rec, int version) {
+  const int current = g_nDataVersion;
+  g_nDataVersion = version;
+  std::vector<uint8_t> out = WriteRecordBytes(rec);
+  g_nDataVersion = current;
+  return out;
 }
 
 // Reads one record from bytes as a file of the given version holds it; true
 // when the read succeeded and used every byte.
 template <class T>
-bool ReadRecordBytes(T& rec, const std::vector<uint8_t>& bytes, int version)
-{
-	g_nFileVersion = version;
-	cDataFile* fp = cDataFile::FromBytes(bytes);
-	const bool ok = rec.Read(fp) == 1 && !fp->Failed() && fp->Remaining() == 0;
-	CloseDataFile(fp);
-	return ok;
+bool ReadRecordBytes(T& rec, const std::vector<uint8_t>& bytes, int version) {
+  g_nFileVersion = version;
+  cDataFile* fp = cDataFile::FromBytes(bytes);
+  const bool ok = rec.Read(fp) == 1 && !fp->Failed() && fp->Remaining() == 0;
+  CloseDataFile(fp);
+  return ok;
 }
 
 template <class T>
-bool ReadRecordBytes(T& rec, const cFixtureBytes& bytes, int version)
-{
-	return ReadRecordBytes(rec, bytes.Data(), version);
+bool ReadRecordBytes(T& rec, const cFixtureBytes& bytes, int version) {
+  return ReadRecordBytes(rec, bytes.Data(), version);
 }
 
 // The proper prefixes of a record's bytes fail to read, without a crash. After
 // a prefix of n bytes the next one tried is next(n) bytes long (greater than n),
 // so long records can be sampled instead of cut at every byte.
 template <class T, class Next>
-void ExpectPrefixesFail(const std::vector<uint8_t>& bytes, int version, Next next)
-{
-	for (size_t n = 0; n < bytes.size(); n = next(n)) {
-		T rec;
-		std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-		EXPECT_FALSE(ReadRecordBytes(rec, cut, version)) << "prefix of " << n << " bytes";
-	}
+void ExpectPrefixesFail(const std::vector<uint8_t>& bytes, int version, Next next) {
+  for (size_t n = 0; n < bytes.size(); n = next(n)) {
+    T rec;
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_FALSE(ReadRecordBytes(rec, cut, version)) << "prefix of " << n << " bytes";
+  }
 }
 
 // Every proper prefix of a record's bytes fails to read, without a crash.
 template <class T>
-void ExpectEveryPrefixFails(const std::vector<uint8_t>& bytes, int version)
-{
-	ExpectPrefixesFail<T>(bytes, version, [](size_t n) { return n + 1; });
+void ExpectEveryPrefixFails(const std::vector<uint8_t>& bytes, int version) {
+  ExpectPrefixesFail<T>(bytes, version, [](size_t n) { return n + 1; });
 }

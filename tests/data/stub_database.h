@@ -9,14 +9,14 @@
 #include "data/flow/flow_refs.h"
 
 class cStubDatabase : public iFlowDatabase {
-public:
-	explicit cStubDatabase(int size = 100) { m_nSize.fill(size); }
-	void SetSize(eDbList list, int n) { m_nSize[static_cast<size_t>(list)] = n; }
-	int GetListSize(eDbList list) const override { return m_nSize[static_cast<size_t>(list)]; }
-	int GetSwordTime(int /*swordType*/) const override { return m_nSwordTime; }
+ public:
+  explicit cStubDatabase(int size = 100) { m_nSize.fill(size); }
+  void SetSize(eDbList list, int n) { m_nSize[static_cast<size_t>(list)] = n; }
+  int GetListSize(eDbList list) const override { return m_nSize[static_cast<size_t>(list)]; }
+  int GetSwordTime(int /*swordType*/) const override { return m_nSwordTime; }
 
-	int m_nSwordTime = 0;
+  int m_nSwordTime = 0;
 
-private:
-	std::array<int, static_cast<size_t>(eDbList::Bgm) + 1> m_nSize{};
+ private:
+  std::array<int, static_cast<size_t>(eDbList::Bgm) + 1> m_nSize{};
 };

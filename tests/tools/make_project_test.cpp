@@ -1,6 +1,4 @@
 // A project made from the records' defaults loads completely and saves the same bytes.
-#include "tools/make_project/project_maker.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +7,7 @@
 #include "data/paths/paths.h"
 #include "platform/core/msgbox.h"
 #include "support/temp_folder.h"
+#include "tools/make_project/project_maker.h"
 
 namespace {
 std::map<std::string, std::vector<unsigned char>> Snapshot(const std::string& folder) {

@@ -85,7 +85,8 @@ void WriteSpriteSheet(const std::string& hostPath, bool eightBit) {
       p[1] = static_cast<unsigned char>(rgb >> 8);
       p[2] = static_cast<unsigned char>(rgb >> 16);
     }
-  std::ofstream(hostPath, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
+  std::ofstream(hostPath, std::ios::binary)
+      .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
 }
 
 // The depth of the surfaces: DirectDraw in a window draws in the desktop's depth.
@@ -107,7 +108,8 @@ void SetGreyPalette() {
   }
   const std::uint32_t bars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
   for (int i = 0; i < 8; ++i)
-    pal[i + 1] = PALETTEENTRY{static_cast<BYTE>(bars[i] >> 16), static_cast<BYTE>(bars[i] >> 8), static_cast<BYTE>(bars[i]), 0};
+    pal[i + 1] =
+        PALETTEENTRY{static_cast<BYTE>(bars[i] >> 16), static_cast<BYTE>(bars[i] >> 8), static_cast<BYTE>(bars[i]), 0};
   for (int i = 0; i < 3; ++i)
     pal[10 + i] = PALETTEENTRY{static_cast<BYTE>(kSpriteRGB[i] >> 16), static_cast<BYTE>(kSpriteRGB[i] >> 8),
                                static_cast<BYTE>(kSpriteRGB[i]), 0};
@@ -119,11 +121,14 @@ void DrawPattern(int frame, DDSURFACEDATA* sheet, DDSURFACEDATA* mirrored) {
   const int W = g_DD.nWidth, H = g_DD.nHeight;
   const std::uint32_t bars[8] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
   const bool eight = !DDIsD3D() && SurfaceDepth() == 8;
-  for (int i = 0; i < 8; ++i) DDDrawLine(bb, i * W / 8, 0, W / 8 + 1, H / 3, eight ? static_cast<DWORD>(i + 1) : Colour(bars[i]));
+  for (int i = 0; i < 8; ++i)
+    DDDrawLine(bb, i * W / 8, 0, W / 8 + 1, H / 3, eight ? static_cast<DWORD>(i + 1) : Colour(bars[i]));
   // Checkerboard and grey ramp.
   for (int y = H / 3; y < H; y += 16)
     for (int x = 0; x < W; x += 16)
-      DDDrawLine(bb, x, y, 16, 16, eight ? static_cast<DWORD>(((x + y) / 16 % 2) ? 60 : 80) : Colour(((x + y) / 16 % 2) ? 0x303030 : 0x505050));
+      DDDrawLine(
+          bb, x, y, 16, 16,
+          eight ? static_cast<DWORD>(((x + y) / 16 % 2) ? 60 : 80) : Colour(((x + y) / 16 % 2) ? 0x303030 : 0x505050));
   for (int i = 0; i < 32; ++i) {
     std::uint32_t g = static_cast<std::uint32_t>(i * 255 / 31);
     DDDrawLine(bb, i * W / 32, H - 24, W / 32 + 1, 24, eight ? 16 + g * 239 / 255 : Colour(g * 0x010101u));
@@ -171,15 +176,24 @@ int main(int argc, char** argv) {
   Options opt;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--ddraw") opt.d3d = false;
-    else if (a == "--bpp" && i + 1 < argc) opt.bpp = std::atoi(argv[++i]);
-    else if (a == "--fullscreen") opt.fullscreen = true;
-    else if (a == "--novsync") opt.vsync = false;
-    else if (a == "--frames" && i + 1 < argc) opt.frames = std::atoi(argv[++i]);
-    else if (a == "--save" && i + 1 < argc) opt.save = argv[++i];
-    else if (a == "--headless") opt.headless = true;
+    if (a == "--ddraw")
+      opt.d3d = false;
+    else if (a == "--bpp" && i + 1 < argc)
+      opt.bpp = std::atoi(argv[++i]);
+    else if (a == "--fullscreen")
+      opt.fullscreen = true;
+    else if (a == "--novsync")
+      opt.vsync = false;
+    else if (a == "--frames" && i + 1 < argc)
+      opt.frames = std::atoi(argv[++i]);
+    else if (a == "--save" && i + 1 < argc)
+      opt.save = argv[++i];
+    else if (a == "--headless")
+      opt.headless = true;
     else {
-      std::fprintf(stderr, "usage: gfx_demo [--ddraw] [--bpp 8|16|32] [--fullscreen] [--novsync] [--frames N] [--save f.bmp] [--headless]\n");
+      std::fprintf(stderr,
+                   "usage: gfx_demo [--ddraw] [--bpp 8|16|32] [--fullscreen] [--novsync] [--frames N] [--save f.bmp] "
+                   "[--headless]\n");
       return 2;
     }
   }

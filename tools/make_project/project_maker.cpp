@@ -9,10 +9,23 @@ namespace {
 
 // Folders of a project; the data files of "data\" are written into the first ones.
 const char* const kFolders[] = {
-    "data",          "data\\database", "data\\stg4",          "data\\stg4\\old_ver",   "data\\plt4",
-    "data\\work",    "e_data",         "user_data",           "user_data\\story",      "user_data\\challenge",
-    "user_data\\free", "user_data\\rpl4", "bmp",               "bmp\\plt",              "wave",
-    "bgm",           "e_bmp",
+    "data",
+    "data\\database",
+    "data\\stg4",
+    "data\\stg4\\old_ver",
+    "data\\plt4",
+    "data\\work",
+    "e_data",
+    "user_data",
+    "user_data\\story",
+    "user_data\\challenge",
+    "user_data\\free",
+    "user_data\\rpl4",
+    "bmp",
+    "bmp\\plt",
+    "wave",
+    "bgm",
+    "e_bmp",
 };
 
 bool MakeFolder(const char* path) { return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr); }

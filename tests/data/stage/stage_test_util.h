@@ -13,19 +13,18 @@
 // A fresh temporary folder, made the current folder for the test's life, with
 // the project's stage, work and palette folders.
 class cTempProject {
-public:
-	cTempProject()
-	{
-		EXPECT_FALSE(m_Folder.Path().empty());
-		std::filesystem::create_directories(Dir() / "data" / "stg4");
-		std::filesystem::create_directories(Dir() / "data" / "work");
-		std::filesystem::create_directories(Dir() / "data" / "plt4");
-	}
+ public:
+  cTempProject() {
+    EXPECT_FALSE(m_Folder.Path().empty());
+    std::filesystem::create_directories(Dir() / "data" / "stg4");
+    std::filesystem::create_directories(Dir() / "data" / "work");
+    std::filesystem::create_directories(Dir() / "data" / "plt4");
+  }
 
-	// Host path of a file given relative to the project folder ("data/x").
-	std::string Host(const std::string& rel) const { return (Dir() / rel).string(); }
-	const std::filesystem::path& Dir() const { return m_Folder.Path(); }
+  // Host path of a file given relative to the project folder ("data/x").
+  std::string Host(const std::string& rel) const { return (Dir() / rel).string(); }
+  const std::filesystem::path& Dir() const { return m_Folder.Path(); }
 
-private:
-	TempFolder m_Folder;
+ private:
+  TempFolder m_Folder;
 };

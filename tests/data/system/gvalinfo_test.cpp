@@ -11,29 +11,36 @@
 
 namespace {
 
-V<cValInfo> Names(const std::vector<std::string>& names)
-{
+V<cValInfo> Names(const std::vector<std::string>& names) {
   V<cValInfo> list(names.size());
   for (size_t i = 0; i < names.size(); ++i) list[i].m_strName.Set(names[i].c_str());
   return list;
 }
 
-std::vector<std::string> Texts(const V<cValInfo>& list)
-{
+std::vector<std::string> Texts(const V<cValInfo>& list) {
   std::vector<std::string> out;
   for (const auto& v : list) out.push_back(v.m_strName.Std());
   return out;
 }
 
 // The file of the names A, "" and BC, as the file layout gives it.
-cFixtureBytes ThreeNames(int version = 691)
-{
+cFixtureBytes ThreeNames(int version = 691) {
   return cFixtureBytes()
       .I32(version)
       .I32(3)
-      .I32(0).I32(1).I32(2).Bytes("A", 1).I8(0)
-      .I32(0).I32(1).I32(1)
-      .I32(0).I32(1).I32(3).Bytes("BC", 2).I8(0);
+      .I32(0)
+      .I32(1)
+      .I32(2)
+      .Bytes("A", 1)
+      .I8(0)
+      .I32(0)
+      .I32(1)
+      .I32(1)
+      .I32(0)
+      .I32(1)
+      .I32(3)
+      .Bytes("BC", 2)
+      .I8(0);
 }
 
 class GValInfoFile : public TempFolderTest {
@@ -41,8 +48,7 @@ class GValInfoFile : public TempFolderTest {
   std::vector<uint8_t> FileBytes(const char* name) { return cFixtureBytes::ReadFile((m_dir / name).string()); }
 };
 
-TEST_F(GValInfoFile, WritesTheDocumentedBytesAndReadsThemBack)
-{
+TEST_F(GValInfoFile, WritesTheDocumentedBytesAndReadsThemBack) {
   V<cValInfo> list = Names({"A", "", "BC"});
   ASSERT_EQ(WriteGValInfoFile(list, "GValInfo.dat"), 1);
   EXPECT_EQ(FileBytes("GValInfo.dat"), ThreeNames().Data());
@@ -52,8 +58,7 @@ TEST_F(GValInfoFile, WritesTheDocumentedBytesAndReadsThemBack)
   EXPECT_EQ(Texts(read), (std::vector<std::string>{"A", "", "BC"}));
 }
 
-TEST_F(GValInfoFile, ReadingResizesTheListToTheFile)
-{
+TEST_F(GValInfoFile, ReadingResizesTheListToTheFile) {
   struct Case {
     std::vector<std::string> before;
   };
@@ -66,8 +71,7 @@ TEST_F(GValInfoFile, ReadingResizesTheListToTheFile)
   }
 }
 
-TEST_F(GValInfoFile, CarriageReturnsAreRemovedOnlyWhenAsked)
-{
+TEST_F(GValInfoFile, CarriageReturnsAreRemovedOnlyWhenAsked) {
   V<cValInfo> list = Names({"a\r\nb", "\r"});
   ASSERT_EQ(WriteGValInfoFile(list, "GValInfo.dat"), 1);
   struct Case {
@@ -83,8 +87,7 @@ TEST_F(GValInfoFile, CarriageReturnsAreRemovedOnlyWhenAsked)
   }
 }
 
-TEST_F(GValInfoFile, FailuresReachTheCaller)
-{
+TEST_F(GValInfoFile, FailuresReachTheCaller) {
   V<cValInfo> list = Names({"A"});
   // A folder that does not exist: the write fails and says so.
   EXPECT_EQ(WriteGValInfoFile(list, "missing\\GValInfo.dat"), 0);
@@ -121,8 +124,7 @@ TEST_F(GValInfoFile, FailuresReachTheCaller)
   EXPECT_EQ(Texts(kept), (std::vector<std::string>{"keep"}));
 }
 
-TEST_F(GValInfoFile, NewProjectNamesEveryCommonVariableEmpty)
-{
+TEST_F(GValInfoFile, NewProjectNamesEveryCommonVariableEmpty) {
   V<cValInfo> list = Names({"old"});
   SetDefaultGValInfo(list);
   ASSERT_EQ(list.Size(), 256);

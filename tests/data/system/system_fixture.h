@@ -12,15 +12,14 @@
 
 struct SysFieldDef {
   const char* name;
-  int size;                          // 4 or 1 bytes
-  bool (*present)(int v);            // the file versions that store the field
-  int32_t cSystemData::*p32;         // the member it lands in (null: dropped)
+  int size;                   // 4 or 1 bytes
+  bool (*present)(int v);     // the file versions that store the field
+  int32_t cSystemData::*p32;  // the member it lands in (null: dropped)
   BYTE cSystemData::*p8;
 };
 
 // The registered fields in file order.
-inline const std::vector<SysFieldDef>& SysFields()
-{
+inline const std::vector<SysFieldDef>& SysFields() {
   static const std::vector<SysFieldDef> fields = {
       {"m_bClear1Up", 4, [](int v) { return v > 184; }, &cSystemData::m_bClear1Up, nullptr},
       {"m_nScorePer1Up", 4, [](int) { return true; }, &cSystemData::m_nScorePer1Up, nullptr},
@@ -68,8 +67,7 @@ inline const std::vector<SysFieldDef>& SysFields()
   return fields;
 }
 
-inline int SysFieldIndex(const char* name)
-{
+inline int SysFieldIndex(const char* name) {
   const auto& f = SysFields();
   for (size_t i = 0; i < f.size(); ++i) {
     if (std::string(f[i].name) == name) return static_cast<int>(i);
@@ -112,33 +110,28 @@ struct SysContent {
   std::vector<Key> iniKeys;
 };
 
-inline void PutMenu(cFixtureBytes& f, const std::vector<SysContent::Menu>& menu)
-{
+inline void PutMenu(cFixtureBytes& f, const std::vector<SysContent::Menu>& menu) {
   f.I32(static_cast<int32_t>(menu.size()));
   for (const auto& m : menu) f.Count(1).I32(m.enable).I32(1).Str(m.text.c_str());
 }
 
-inline void PutStrings(cFixtureBytes& f, const std::vector<std::string>& list)
-{
+inline void PutStrings(cFixtureBytes& f, const std::vector<std::string>& list) {
   f.I32(static_cast<int32_t>(list.size()));
   for (const auto& s : list) f.Str(s.c_str());
 }
 
-inline void PutBytes(cFixtureBytes& f, const std::vector<uint8_t>& list)
-{
+inline void PutBytes(cFixtureBytes& f, const std::vector<uint8_t>& list) {
   f.I32(static_cast<int32_t>(list.size()));
   for (uint8_t b : list) f.I8(b);
 }
 
-inline void PutInts(cFixtureBytes& f, const std::vector<int32_t>& list)
-{
+inline void PutInts(cFixtureBytes& f, const std::vector<int32_t>& list) {
   f.I32(static_cast<int32_t>(list.size()));
   for (int32_t n : list) f.I32(n);
 }
 
 // The whole file of version v: the version, the record, its children.
-inline cFixtureBytes BuildSystemDat(int v, const SysContent& c)
-{
+inline cFixtureBytes BuildSystemDat(int v, const SysContent& c) {
   cFixtureBytes f;
   f.I32(v);
   const auto& fields = SysFields();
@@ -189,50 +182,71 @@ inline cFixtureBytes BuildSystemDat(int v, const SysContent& c)
 }
 
 // The settings of a new project, as the list of defaults gives them.
-inline SysContent DefaultSysContent()
-{
+inline SysContent DefaultSysContent() {
   SysContent c;
-  c.scalars = {0, 100, 1, 0, 60, 0, 0, 1, 1, 1, 1, 1, 40, 1,  // m_bClear1Up .. m_bAllWorlds
-               1, 1, 1, 1, 1, 1, 1, 1, 1, 0,                 // story .. m_bTestResetVars
-               0, 0, 0, 0,                                   // bitmap mode, transparent colour
-               0, 0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0,          // m_bCompatScroll .. m_bCompatRide
-               0, 2};                                        // m_nD3DBpp, m_nDDBpp
+  c.scalars = {0, 100, 1, 0, 60, 0,  0, 1, 1, 1, 1, 1, 40, 1,  // m_bClear1Up .. m_bAllWorlds
+               1, 1,   1, 1, 1,  1,  1, 1, 1, 0,               // story .. m_bTestResetVars
+               0, 0,   0, 0,                                   // bitmap mode, transparent colour
+               0, 0,   0, 0, 0,  16, 0, 0, 0, 0, 0, 0,         // m_bCompatScroll .. m_bCompatRide
+               0, 2};                                          // m_nD3DBpp, m_nDDBpp
   c.stock = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0};
   c.stockReset = std::vector<uint8_t>(25, 0);
   c.stockReset[11] = 1;
   c.stockReset[12] = 1;
-  c.status = {{1, 1, 4, 0, 0, 0, "スコア"}, {1, 1, 3, 0, 0, 0, "スコア"}, {1, 1, 0, 0, 0, 0, "HP"},
-              {1, 1, 0, 0, 0, 0, "SP"}, {1, 1, 2, 0, 0, 0, "人"}};
+  c.status = {{1, 1, 4, 0, 0, 0, "スコア"},
+              {1, 1, 3, 0, 0, 0, "スコア"},
+              {1, 1, 0, 0, 0, 0, "HP"},
+              {1, 1, 0, 0, 0, 0, "SP"},
+              {1, 1, 2, 0, 0, 0, "人"}};
   c.lives = {5, 5, 5, 99};
   c.infiniteLives = {1, 1, 1, 1};
   c.ranking = {{1, {1, 1, 1, 1, 1}}, {1, {1, 1, 1, 1, 1}}, {1, {1, 1, 1, 1, 1}}, {0, {0, 0, 0, 0, 0}}};
-  c.terms = {"ワールド", "ステージ", "スコア", "ハイスコア", "トータルスコア", "スコア", "残り時間",
-             "クリア時間", "残りHP", "残りSP", "ステージに挑む", "やっぱりやめる", "セーブする",
-             "やっぱりやめる", "オートセーブＯＮ", "オートセーブＯＦＦ",
-             "保存先が不明です！一度は「セーブ」して下さい！", "タイトルへ戻る", "やっぱりやめる",
-             "しゅうりょう", "つづける", "リトライ", "リトライ", "マップへ戻る",
-             "Vキーでジャンルの切り替え", "スペースキーでタイトルへ戻る", "スペースキーで終了",
+  c.terms = {"ワールド",
+             "ステージ",
+             "スコア",
+             "ハイスコア",
+             "トータルスコア",
+             "スコア",
+             "残り時間",
+             "クリア時間",
+             "残りHP",
+             "残りSP",
+             "ステージに挑む",
+             "やっぱりやめる",
+             "セーブする",
+             "やっぱりやめる",
+             "オートセーブＯＮ",
+             "オートセーブＯＦＦ",
+             "保存先が不明です！一度は「セーブ」して下さい！",
+             "タイトルへ戻る",
+             "やっぱりやめる",
+             "しゅうりょう",
+             "つづける",
+             "リトライ",
+             "リトライ",
+             "マップへ戻る",
+             "Vキーでジャンルの切り替え",
+             "スペースキーでタイトルへ戻る",
+             "スペースキーで終了",
              "F3キーでランキングへ登録"};
   c.systemSe = std::vector<std::string>(17);
   c.bgm = {0, 0, 0, 0};
   c.bgmLoop = {1, 1, 1, 1};
-  c.titleMenu = {{1, "はじめから"}, {1, "つづきから"}, {1, "チャレンジ"}, {1, "フリー"},
-                 {1, "リプレイ"}, {1, "オプション"}, {1, "しゅうりょう"}};
+  c.titleMenu = {{1, "はじめから"}, {1, "つづきから"}, {1, "チャレンジ"},  {1, "フリー"},
+                 {1, "リプレイ"},   {1, "オプション"}, {1, "しゅうりょう"}};
   c.mapMenu = {{1, "セーブ"}, {1, "オートセーブ"}, {1, "もどる"}, {1, "タイトルへ"}};
   c.optionMenu = {{1, "BGM"}, {1, "SE"}, {1, "ランキング登録"}, {1, "ランキング登録名"}, {1, "もどる"}, {1, ""}};
-  c.rankKind = {"手動登録（登録名入力）", "手動登録（登録名固定）", "自動登録（登録名入力）",
-                "自動登録（登録名固定）"};
-  c.iniKeys = {{0, "Direct3D", 2, ""}, {0, "WindowMode", 0, ""}, {0, "Bpp", 0, ""},
-               {0, "VSync", 2, ""}, {0, "D3D_FontCache", 0, ""}, {0, "DD_FontCache", 1, ""},
-               {0, "DD_VideoStretch", 0, ""}, {0, "ShowFps", 1, ""}, {1, "FreeStage", 0, ""},
+  c.rankKind = {"手動登録（登録名入力）", "手動登録（登録名固定）", "自動登録（登録名入力）", "自動登録（登録名固定）"};
+  c.iniKeys = {{0, "Direct3D", 2, ""},        {0, "WindowMode", 0, ""},    {0, "Bpp", 0, ""},
+               {0, "VSync", 2, ""},           {0, "D3D_FontCache", 0, ""}, {0, "DD_FontCache", 1, ""},
+               {0, "DD_VideoStretch", 0, ""}, {0, "ShowFps", 1, ""},       {1, "FreeStage", 0, ""},
                {0, "English", 0, ""}};
   return c;
 }
 
 // A file whose every scalar holds a value of its own (1000 + its index; the colour bytes
 // 0x40 + index), with distinctive children.
-inline SysContent DistinctSysContent()
-{
+inline SysContent DistinctSysContent() {
   SysContent c = DefaultSysContent();
   const auto& fields = SysFields();
   c.scalars.assign(fields.size(), 0);
@@ -242,8 +256,11 @@ inline SysContent DistinctSysContent()
   c.title = "ゲーム\\タイトル";
   for (size_t i = 0; i < c.stock.size(); ++i) c.stock[i] = static_cast<uint8_t>(i + 1);
   for (size_t i = 0; i < c.stockReset.size(); ++i) c.stockReset[i] = static_cast<uint8_t>(100 + i);
-  c.status = {{2, 3, 4, 5, 6, 7, "a"}, {8, 9, 10, 11, 12, 13, "b"}, {14, 15, 16, 17, 18, 19, "c"},
-              {20, 21, 22, 23, 24, 25, "d"}, {26, 27, 28, 29, 30, 31, "e"}};
+  c.status = {{2, 3, 4, 5, 6, 7, "a"},
+              {8, 9, 10, 11, 12, 13, "b"},
+              {14, 15, 16, 17, 18, 19, "c"},
+              {20, 21, 22, 23, 24, 25, "d"},
+              {26, 27, 28, 29, 30, 31, "e"}};
   c.lives = {7, 8, 9, 10};
   c.infiniteLives = {11, 12, 13, 14};
   c.ranking = {{21, {1, 2, 3, 4, 5}}, {22, {6, 7, 8, 9, 10}}, {23, {11, 12, 13, 14, 15}}, {24, {16, 17, 18, 19, 20}}};

@@ -17,23 +17,20 @@
 namespace {
 
 // The bytes of a whole file: the version, then the record.
-std::vector<uint8_t> WrittenBytes(cSystemData& sd)
-{
+std::vector<uint8_t> WrittenBytes(cSystemData& sd) {
   std::vector<uint8_t> out = cFixtureBytes().I32(g_nDataVersion).Data();
   const std::vector<uint8_t> record = WriteRecordBytes(sd);
   out.insert(out.end(), record.begin(), record.end());
   return out;
 }
 
-std::vector<std::string> Texts(const V<cStr>& v)
-{
+std::vector<std::string> Texts(const V<cStr>& v) {
   std::vector<std::string> out;
   for (const auto& s : v) out.push_back(s.Std());
   return out;
 }
 
-std::vector<std::string> KeyNames(const cSystemData& sd)
-{
+std::vector<std::string> KeyNames(const cSystemData& sd) {
   std::vector<std::string> out;
   for (const auto& k : sd.m_vIniKey) out.push_back(k.m_strKey.Std());
   return out;
@@ -41,8 +38,7 @@ std::vector<std::string> KeyNames(const cSystemData& sd)
 
 // Reads a fixture file's record from memory; true when it was read without a failure and
 // every byte of it was used.
-bool ReadsWhole(cSystemData& sd, const cFixtureBytes& f, int version)
-{
+bool ReadsWhole(cSystemData& sd, const cFixtureBytes& f, int version) {
   const std::vector<uint8_t> body(f.Data().begin() + 4, f.Data().end());
   return ReadRecordBytes(sd, body, version);
 }
@@ -51,8 +47,7 @@ class SystemDat : public TempFolderTest {
  protected:
   // Writes the fixture as "System.dat" and loads it into sd.
   // A sound fixture must also be used to its last byte.
-  int LoadFixture(cSystemData& sd, const cFixtureBytes& f, bool bSound = true)
-  {
+  int LoadFixture(cSystemData& sd, const cFixtureBytes& f, bool bSound = true) {
     EXPECT_TRUE(f.WriteTo((m_dir / "System.dat").string()));
     if (bSound) {
       int32_t version = 0;
@@ -65,8 +60,7 @@ class SystemDat : public TempFolderTest {
 
   // Saves sd again, checks the new file is a version-691 file, and that it loads into an
   // equal record.
-  void ExpectSavedAs691(cSystemData& sd)
-  {
+  void ExpectSavedAs691(cSystemData& sd) {
     ASSERT_EQ(sd.Save("Again.dat"), 1);
     const std::vector<uint8_t> bytes = cFixtureBytes::ReadFile((m_dir / "Again.dat").string());
     ASSERT_GE(bytes.size(), 4u);
@@ -79,8 +73,7 @@ class SystemDat : public TempFolderTest {
   }
 };
 
-TEST_F(SystemDat, DefaultsMatchTheNewProjectFixture)
-{
+TEST_F(SystemDat, DefaultsMatchTheNewProjectFixture) {
   cSystemData sd;
   EXPECT_EQ(WrittenBytes(sd), BuildSystemDat(691, DefaultSysContent()).Data());
 
@@ -92,8 +85,7 @@ TEST_F(SystemDat, DefaultsMatchTheNewProjectFixture)
   EXPECT_EQ(g_strFontName[sd.m_nFont].Std(), std::string("ＭＳ Ｐゴシック"));
 }
 
-TEST_F(SystemDat, EveryFieldLandsInItsMemberAndWritesBackTheSameBytes)
-{
+TEST_F(SystemDat, EveryFieldLandsInItsMemberAndWritesBackTheSameBytes) {
   const SysContent c = DistinctSysContent();
   const cFixtureBytes f = BuildSystemDat(691, c);
   cSystemData sd;
@@ -130,8 +122,7 @@ TEST_F(SystemDat, EveryFieldLandsInItsMemberAndWritesBackTheSameBytes)
 
 // Scalar upgrade steps: at the version below a threshold the step sets its value; at the
 // threshold the file's own value (1000 + field index) is read.
-TEST_F(SystemDat, ScalarUpgradeSteps)
-{
+TEST_F(SystemDat, ScalarUpgradeSteps) {
   constexpr int32_t kFromFile = INT32_MIN;
   struct Case {
     int version;
@@ -139,36 +130,70 @@ TEST_F(SystemDat, ScalarUpgradeSteps)
     int32_t expect;
   };
   const Case cases[] = {
-      {112, "m_bTestFlowAlways", 0}, {113, "m_bTestFlowAlways", kFromFile},
-      {156, "m_bTitlePicture", 0}, {157, "m_bTitlePicture", kFromFile},
-      {166, "m_bStoryHiScore", 1}, {166, "m_bStoryTotalScore", 1},
-      {166, "m_bChallengeHiScore", 1}, {166, "m_bChallengeTotalScore", 1},
-      {167, "m_bStoryHiScore", kFromFile}, {167, "m_bChallengeTotalScore", kFromFile},
-      {169, "m_bEvenSpacing", 0}, {170, "m_bEvenSpacing", kFromFile},
-      {183, "m_bReplayKeys", 1}, {184, "m_bReplayKeys", kFromFile},
-      {184, "m_bClear1Up", 1}, {185, "m_bClear1Up", kFromFile},
-      {186, "m_nBmpMode", 0}, {186, "m_byTransR", 0}, {186, "m_byTransG", 177}, {186, "m_byTransB", 0},
-      {187, "m_nBmpMode", kFromFile}, {187, "m_byTransG", kFromFile},
-      {187, "m_bStoryResetVars", 1}, {187, "m_bChallengeResetVars", 1}, {187, "m_bFreeResetVars", 1},
+      {112, "m_bTestFlowAlways", 0},
+      {113, "m_bTestFlowAlways", kFromFile},
+      {156, "m_bTitlePicture", 0},
+      {157, "m_bTitlePicture", kFromFile},
+      {166, "m_bStoryHiScore", 1},
+      {166, "m_bStoryTotalScore", 1},
+      {166, "m_bChallengeHiScore", 1},
+      {166, "m_bChallengeTotalScore", 1},
+      {167, "m_bStoryHiScore", kFromFile},
+      {167, "m_bChallengeTotalScore", kFromFile},
+      {169, "m_bEvenSpacing", 0},
+      {170, "m_bEvenSpacing", kFromFile},
+      {183, "m_bReplayKeys", 1},
+      {184, "m_bReplayKeys", kFromFile},
+      {184, "m_bClear1Up", 1},
+      {185, "m_bClear1Up", kFromFile},
+      {186, "m_nBmpMode", 0},
+      {186, "m_byTransR", 0},
+      {186, "m_byTransG", 177},
+      {186, "m_byTransB", 0},
+      {187, "m_nBmpMode", kFromFile},
+      {187, "m_byTransG", kFromFile},
+      {187, "m_bStoryResetVars", 1},
+      {187, "m_bChallengeResetVars", 1},
+      {187, "m_bFreeResetVars", 1},
       {188, "m_bFreeResetVars", kFromFile},
-      {190, "m_bDeathToMap", 0}, {190, "m_bMapLives", 0}, {191, "m_bMapLives", kFromFile},
-      {191, "m_bTestResetVars", 1}, {192, "m_bTestResetVars", kFromFile},
-      {204, "m_nFont", 60}, {205, "m_nFont", kFromFile},
-      {213, "m_bCompatScroll", 1}, {214, "m_bCompatScroll", kFromFile},
-      {223, "m_bStoryRetry", 0}, {223, "m_bChallengeRetry", 0}, {224, "m_bStoryRetry", kFromFile},
-      {260, "m_bCompatGiant", 1}, {261, "m_bCompatGiant", kFromFile},
-      {271, "m_bDeathEffect", 0}, {272, "m_bDeathEffect", kFromFile},
-      {286, "m_bInvincibleEffect", 0}, {287, "m_bInvincibleEffect", kFromFile},
+      {190, "m_bDeathToMap", 0},
+      {190, "m_bMapLives", 0},
+      {191, "m_bMapLives", kFromFile},
+      {191, "m_bTestResetVars", 1},
+      {192, "m_bTestResetVars", kFromFile},
+      {204, "m_nFont", 60},
+      {205, "m_nFont", kFromFile},
+      {213, "m_bCompatScroll", 1},
+      {214, "m_bCompatScroll", kFromFile},
+      {223, "m_bStoryRetry", 0},
+      {223, "m_bChallengeRetry", 0},
+      {224, "m_bStoryRetry", kFromFile},
+      {260, "m_bCompatGiant", 1},
+      {261, "m_bCompatGiant", kFromFile},
+      {271, "m_bDeathEffect", 0},
+      {272, "m_bDeathEffect", kFromFile},
+      {286, "m_bInvincibleEffect", 0},
+      {287, "m_bInvincibleEffect", kFromFile},
       {288, "m_bColorAnime", 0},  // the file's bitmap mode is not 0
       {289, "m_bColorAnime", kFromFile},
-      {514, "m_nEffectSpeed", 16}, {515, "m_nEffectSpeed", kFromFile},
-      {524, "m_bCompatFlow", 1}, {525, "m_bCompatFlow", kFromFile},
-      {554, "m_bCompatThunder", 1}, {555, "m_bCompatThunder", kFromFile},
-      {616, "m_bCompatSummon", 1}, {617, "m_bCompatSummon", 0}, {620, "m_bCompatSummon", 0},
-      {636, "m_bCompatSummon", 0}, {637, "m_bCompatSummon", kFromFile},
-      {668, "m_bCompatKeyCond", 1}, {669, "m_bCompatKeyCond", kFromFile},
-      {669, "m_nD3DBpp", 0}, {669, "m_nDDBpp", 2}, {670, "m_nDDBpp", kFromFile},
-      {676, "m_bCompatRide", 1}, {677, "m_bCompatRide", kFromFile},
+      {514, "m_nEffectSpeed", 16},
+      {515, "m_nEffectSpeed", kFromFile},
+      {524, "m_bCompatFlow", 1},
+      {525, "m_bCompatFlow", kFromFile},
+      {554, "m_bCompatThunder", 1},
+      {555, "m_bCompatThunder", kFromFile},
+      {616, "m_bCompatSummon", 1},
+      {617, "m_bCompatSummon", 0},
+      {620, "m_bCompatSummon", 0},
+      {636, "m_bCompatSummon", 0},
+      {637, "m_bCompatSummon", kFromFile},
+      {668, "m_bCompatKeyCond", 1},
+      {669, "m_bCompatKeyCond", kFromFile},
+      {669, "m_nD3DBpp", 0},
+      {669, "m_nDDBpp", 2},
+      {670, "m_nDDBpp", kFromFile},
+      {676, "m_bCompatRide", 1},
+      {677, "m_bCompatRide", kFromFile},
   };
   const SysContent c = DistinctSysContent();
   for (const Case& k : cases) {
@@ -184,8 +209,7 @@ TEST_F(SystemDat, ScalarUpgradeSteps)
   }
 }
 
-TEST_F(SystemDat, ColourAnimationFollowsTheBitmapModeOfOldFiles)
-{
+TEST_F(SystemDat, ColourAnimationFollowsTheBitmapModeOfOldFiles) {
   for (const int32_t mode : {0, 1}) {
     SysContent c = DistinctSysContent();
     c.scalars[static_cast<size_t>(SysFieldIndex("m_nBmpMode"))] = mode;
@@ -196,18 +220,41 @@ TEST_F(SystemDat, ColourAnimationFollowsTheBitmapModeOfOldFiles)
 }
 
 // The old files of the examples: words inserted into the terms, keys into the key table.
-TEST_F(SystemDat, Version160GainsTheNewTermsAndMenuItem)
-{
+TEST_F(SystemDat, Version160GainsTheNewTermsAndMenuItem) {
   SysContent c = DistinctSysContent();
   c.terms.clear();
   for (int i = 0; i < 21; ++i) c.terms.push_back("t" + std::to_string(i));
   c.mapMenu = {{1, "セーブ"}, {1, "もどる"}, {0, "タイトルへ"}};
   cSystemData sd;
   ASSERT_EQ(LoadFixture(sd, BuildSystemDat(160, c)), 1);
-  const std::vector<std::string> expect = {
-      "t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "残りHP", "残りSP", "t8", "t9", "t10", "t11",
-      "オートセーブＯＮ", "オートセーブＯＦＦ", "保存先が不明です！一度は「セーブ」して下さい！",
-      "t12", "t13", "t14", "t15", "t16", "リトライ", "マップへ戻る", "t17", "t18", "t19", "t20"};
+  const std::vector<std::string> expect = {"t0",
+                                           "t1",
+                                           "t2",
+                                           "t3",
+                                           "t4",
+                                           "t5",
+                                           "t6",
+                                           "t7",
+                                           "残りHP",
+                                           "残りSP",
+                                           "t8",
+                                           "t9",
+                                           "t10",
+                                           "t11",
+                                           "オートセーブＯＮ",
+                                           "オートセーブＯＦＦ",
+                                           "保存先が不明です！一度は「セーブ」して下さい！",
+                                           "t12",
+                                           "t13",
+                                           "t14",
+                                           "t15",
+                                           "t16",
+                                           "リトライ",
+                                           "マップへ戻る",
+                                           "t17",
+                                           "t18",
+                                           "t19",
+                                           "t20"};
   EXPECT_EQ(Texts(sd.m_vTerms), expect);
   ASSERT_EQ(sd.m_vMapMenu.Size(), 4);
   EXPECT_EQ(sd.m_vMapMenu.At(1).m_strText.Std(), "オートセーブ");
@@ -217,8 +264,7 @@ TEST_F(SystemDat, Version160GainsTheNewTermsAndMenuItem)
   ExpectSavedAs691(sd);
 }
 
-TEST_F(SystemDat, TermInsertionsOfSingleSteps)
-{
+TEST_F(SystemDat, TermInsertionsOfSingleSteps) {
   struct Case {
     int version;
     std::vector<std::pair<int, const char*>> expect;  // index, text
@@ -239,42 +285,75 @@ TEST_F(SystemDat, TermInsertionsOfSingleSteps)
   }
 }
 
-TEST_F(SystemDat, IniKeysOfOldFiles)
-{
+TEST_F(SystemDat, IniKeysOfOldFiles) {
   struct Case {
     int version;
     std::vector<SysContent::Key> keys;
     std::vector<std::string> expectNames;
     int expectVSync;
   };
-  const std::vector<std::string> current = {"Direct3D", "WindowMode", "Bpp", "VSync", "D3D_FontCache",
+  const std::vector<std::string> current = {"Direct3D",     "WindowMode",      "Bpp",     "VSync",     "D3D_FontCache",
                                             "DD_FontCache", "DD_VideoStretch", "ShowFps", "FreeStage", "English"};
   const Case cases[] = {
       {285,
-       {{0, "WindowMode", 0, ""}, {0, "Bpp", 1, ""}, {0, "VSync", 3, ""}, {0, "ShowFps", 1, ""}, {1, "FreeStage", 0, "s"}},
-       current, 2},
+       {{0, "WindowMode", 0, ""},
+        {0, "Bpp", 1, ""},
+        {0, "VSync", 3, ""},
+        {0, "ShowFps", 1, ""},
+        {1, "FreeStage", 0, "s"}},
+       current,
+       2},
       {285,
-       {{0, "WindowMode", 0, ""}, {0, "Bpp", 1, ""}, {0, "VSync", 1, ""}, {0, "ShowFps", 1, ""}, {1, "FreeStage", 0, "s"}},
-       current, 1},
+       {{0, "WindowMode", 0, ""},
+        {0, "Bpp", 1, ""},
+        {0, "VSync", 1, ""},
+        {0, "ShowFps", 1, ""},
+        {1, "FreeStage", 0, "s"}},
+       current,
+       1},
       {566,
-       {{0, "Direct3D", 1, ""}, {0, "WindowMode", 0, ""}, {0, "Bpp", 1, ""}, {0, "VSync", 3, ""},
-        {0, "ShowFps", 1, ""}, {1, "FreeStage", 0, "s"}},
-       current, 3},
+       {{0, "Direct3D", 1, ""},
+        {0, "WindowMode", 0, ""},
+        {0, "Bpp", 1, ""},
+        {0, "VSync", 3, ""},
+        {0, "ShowFps", 1, ""},
+        {1, "FreeStage", 0, "s"}},
+       current,
+       3},
       {567,
-       {{0, "Direct3D", 1, ""}, {0, "WindowMode", 0, ""}, {0, "Bpp", 1, ""}, {0, "VSync", 3, ""},
-        {0, "DD_VideoStretch", 0, ""}, {0, "ShowFps", 1, ""}, {1, "FreeStage", 0, "s"}},
-       current, 3},
+       {{0, "Direct3D", 1, ""},
+        {0, "WindowMode", 0, ""},
+        {0, "Bpp", 1, ""},
+        {0, "VSync", 3, ""},
+        {0, "DD_VideoStretch", 0, ""},
+        {0, "ShowFps", 1, ""},
+        {1, "FreeStage", 0, "s"}},
+       current,
+       3},
       {671,
-       {{0, "Direct3D", 1, ""}, {0, "WindowMode", 0, ""}, {0, "Bpp", 1, ""}, {0, "VSync", 3, ""},
-        {0, "D3D_FontCache", 0, ""}, {0, "DD_FontCache", 1, ""}, {0, "DD_VideoStretch", 0, ""},
-        {0, "ShowFps", 1, ""}, {1, "FreeStage", 0, "s"}},
-       current, 3},
+       {{0, "Direct3D", 1, ""},
+        {0, "WindowMode", 0, ""},
+        {0, "Bpp", 1, ""},
+        {0, "VSync", 3, ""},
+        {0, "D3D_FontCache", 0, ""},
+        {0, "DD_FontCache", 1, ""},
+        {0, "DD_VideoStretch", 0, ""},
+        {0, "ShowFps", 1, ""},
+        {1, "FreeStage", 0, "s"}},
+       current,
+       3},
       {672,
-       {{0, "Direct3D", 1, ""}, {0, "WindowMode", 0, ""}, {0, "Bpp", 1, ""}, {0, "VSync", 3, ""},
-        {0, "D3D_FontCache", 0, ""}, {0, "DD_FontCache", 1, ""}, {0, "DD_VideoStretch", 0, ""},
-        {0, "ShowFps", 1, ""}, {1, "FreeStage", 0, "s"}},
-       {"Direct3D", "WindowMode", "Bpp", "VSync", "D3D_FontCache", "DD_FontCache", "DD_VideoStretch",
-        "ShowFps", "FreeStage"},
+       {{0, "Direct3D", 1, ""},
+        {0, "WindowMode", 0, ""},
+        {0, "Bpp", 1, ""},
+        {0, "VSync", 3, ""},
+        {0, "D3D_FontCache", 0, ""},
+        {0, "DD_FontCache", 1, ""},
+        {0, "DD_VideoStretch", 0, ""},
+        {0, "ShowFps", 1, ""},
+        {1, "FreeStage", 0, "s"}},
+       {"Direct3D", "WindowMode", "Bpp", "VSync", "D3D_FontCache", "DD_FontCache", "DD_VideoStretch", "ShowFps",
+        "FreeStage"},
        3},
   };
   for (const Case& k : cases) {
@@ -298,8 +377,7 @@ TEST_F(SystemDat, IniKeysOfOldFiles)
   }
 }
 
-TEST_F(SystemDat, StockFlagsOfOldFiles)
-{
+TEST_F(SystemDat, StockFlagsOfOldFiles) {
   struct Case {
     int version;
     std::vector<uint8_t> expect;
@@ -324,8 +402,7 @@ TEST_F(SystemDat, StockFlagsOfOldFiles)
   EXPECT_EQ(sd.m_vStock.Size(), 25);
 }
 
-TEST_F(SystemDat, ChildrenOfOldFiles)
-{
+TEST_F(SystemDat, ChildrenOfOldFiles) {
   const SysContent c = DistinctSysContent();
   struct Case {
     const char* what;
@@ -354,9 +431,13 @@ TEST_F(SystemDat, ChildrenOfOldFiles)
       {"bar limits stored", 587,
        [](const cSystemData& sd) { EXPECT_EQ(sd.m_vStatusItem.At(STATUS_HP).m_nBarLimit, 18); }},
       {"infinite lives not stored", 190,
-       [](const cSystemData& sd) { EXPECT_EQ(sd.m_vInfiniteLives, (V<int32_t>{0, 0, 0, 1})); }},
+       [](const cSystemData& sd) {
+         EXPECT_EQ(sd.m_vInfiniteLives, (V<int32_t>{0, 0, 0, 1}));
+       }},
       {"infinite lives stored", 191,
-       [](const cSystemData& sd) { EXPECT_EQ(sd.m_vInfiniteLives, (V<int32_t>{11, 12, 13, 14})); }},
+       [](const cSystemData& sd) {
+         EXPECT_EQ(sd.m_vInfiniteLives, (V<int32_t>{11, 12, 13, 14}));
+       }},
       {"rankings not stored; remaining HP and SP off", 180,
        [](const cSystemData& sd) {
          ASSERT_EQ(sd.m_vRanking.Size(), 4);
@@ -364,12 +445,18 @@ TEST_F(SystemDat, ChildrenOfOldFiles)
          EXPECT_EQ(sd.m_vRanking.At(3).m_vItem, (V<BYTE>{0, 0, 0, 0, 0}));
        }},
       {"rankings not stored", 185,
-       [](const cSystemData& sd) { EXPECT_EQ(sd.m_vRanking.At(0).m_vItem, (V<BYTE>{1, 1, 1, 1, 1})); }},
-      {"rankings stored", 186,
-       [](const cSystemData& sd) { EXPECT_EQ(sd.m_vRanking.At(1).m_bOn, 22); }},
+       [](const cSystemData& sd) {
+         EXPECT_EQ(sd.m_vRanking.At(0).m_vItem, (V<BYTE>{1, 1, 1, 1, 1}));
+       }},
+      {"rankings stored", 186, [](const cSystemData& sd) { EXPECT_EQ(sd.m_vRanking.At(1).m_bOn, 22); }},
       {"loop flags not stored: all on", 201,
-       [](const cSystemData& sd) { EXPECT_EQ(sd.m_vBgmLoop, (V<BYTE>{1, 1, 1, 1})); }},
-      {"loop flags stored", 202, [](const cSystemData& sd) { EXPECT_EQ(sd.m_vBgmLoop, (V<BYTE>{0, 1, 0, 2})); }},
+       [](const cSystemData& sd) {
+         EXPECT_EQ(sd.m_vBgmLoop, (V<BYTE>{1, 1, 1, 1}));
+       }},
+      {"loop flags stored", 202,
+       [](const cSystemData& sd) {
+         EXPECT_EQ(sd.m_vBgmLoop, (V<BYTE>{0, 1, 0, 2}));
+       }},
       {"registration kinds not stored", 673,
        [](const cSystemData& sd) { EXPECT_EQ(sd.m_vRankKind.At(0).Std(), "手動登録（登録名入力）"); }},
       {"registration kinds stored", 674, [](const cSystemData& sd) { EXPECT_EQ(sd.m_vRankKind.At(0).Std(), "k0"); }},
@@ -385,8 +472,7 @@ TEST_F(SystemDat, ChildrenOfOldFiles)
   }
 }
 
-TEST_F(SystemDat, MusicNumbersOutsideTheDatabaseBecomeZero)
-{
+TEST_F(SystemDat, MusicNumbersOutsideTheDatabaseBecomeZero) {
   struct Case {
     int count;
     V<int32_t> in;
@@ -426,8 +512,7 @@ TEST_F(SystemDat, MusicNumbersOutsideTheDatabaseBecomeZero)
   SetSystemDataDatabase(nullptr);
 }
 
-TEST_F(SystemDat, DamagedFilesFailAndKeepTheRecord)
-{
+TEST_F(SystemDat, DamagedFilesFailAndKeepTheRecord) {
   const cFixtureBytes good = BuildSystemDat(691, DistinctSysContent());
   const cSystemData fresh;
   // Every cut-off file fails; loading one from disk keeps the record as it was.
@@ -501,8 +586,7 @@ TEST_F(SystemDat, DamagedFilesFailAndKeepTheRecord)
   EXPECT_TRUE(sd == fresh);
 }
 
-TEST(SystemTables, TablesEndWithAnEmptyEntry)
-{
+TEST(SystemTables, TablesEndWithAnEmptyEntry) {
   struct Case {
     const cStr* table;
     int count;

@@ -10,8 +10,7 @@
 
 class TempFolderTest : public testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ASSERT_FALSE(m_dir.empty());
     SetDataVersion(691, FALSE);
   }

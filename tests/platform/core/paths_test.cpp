@@ -11,7 +11,7 @@ TEST(Text, Cp932RoundTripAndByteClasses) {
   const std::string utf8 = Cp932ToUtf8(cp932);
   EXPECT_EQ("\xE3\x82\xBD\xE8\xA1\xA8\xEF\xBD\xB1\\~", utf8);  // not ¥ or ‾ as SHIFT_JIS would give
   EXPECT_EQ(cp932, Utf8ToCp932(utf8));
-  EXPECT_EQ("\xEF\xBF\xBD", Cp932ToUtf8("\x81"));  // a lone lead byte
+  EXPECT_EQ("\xEF\xBF\xBD", Cp932ToUtf8("\x81"));   // a lone lead byte
   EXPECT_EQ("?", Utf8ToCp932("\xF0\x9F\x98\x80"));  // no CP932 form
   EXPECT_TRUE(IsDBCSLeadByte(0x81) && IsDBCSLeadByte(0x9F) && IsDBCSLeadByte(0xE0) && IsDBCSLeadByte(0xFC));
   EXPECT_FALSE(IsDBCSLeadByte(0xA1) || IsDBCSLeadByte(0x80) || IsDBCSLeadByte(0xFD));

@@ -18,12 +18,13 @@ struct BmpSpec {
 
 // Offsets of header fields inside the built file.
 namespace bmpoff {
-constexpr size_t kFileSize = 2, kOffBits = 10, kInfoSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26,
-                 kBitCount = 28, kCompression = 30, kClrUsed = 46;
+constexpr size_t kFileSize = 2, kOffBits = 10, kInfoSize = 14, kWidth = 18, kHeight = 22, kPlanes = 26, kBitCount = 28,
+                 kCompression = 30, kClrUsed = 46;
 }
 
 inline void PutLE(std::vector<unsigned char>& v, size_t at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) v[at + static_cast<size_t>(i)] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i)
+    v[at + static_cast<size_t>(i)] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
 
 inline std::vector<unsigned char> BuildBmp(const BmpSpec& s) {
@@ -49,8 +50,12 @@ inline std::vector<unsigned char> BuildBmp(const BmpSpec& s) {
     for (int x = 0; x < s.width; ++x) {
       std::uint32_t p = s.pixel ? s.pixel(x, y) : 0;
       switch (s.bitCount) {
-        case 4: row[x / 2] |= static_cast<unsigned char>((x & 1) ? (p & 15) : ((p & 15) << 4)); break;
-        case 8: row[x] = static_cast<unsigned char>(p); break;
+        case 4:
+          row[x / 2] |= static_cast<unsigned char>((x & 1) ? (p & 15) : ((p & 15) << 4));
+          break;
+        case 8:
+          row[x] = static_cast<unsigned char>(p);
+          break;
         case 24:
           row[x * 3] = static_cast<unsigned char>(p);
           row[x * 3 + 1] = static_cast<unsigned char>(p >> 8);

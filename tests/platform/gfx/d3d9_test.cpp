@@ -45,7 +45,8 @@ class D3DTest : public testing::Test {
     pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     m_pp = pp;
-    ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_pp, &m_dev), D3D_OK);
+    ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_pp, &m_dev),
+              D3D_OK);
     ASSERT_EQ(m_dev->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, kFVF, D3DPOOL_MANAGED, &m_vb, nullptr), D3D_OK);
     LayerStates();
   }
@@ -68,8 +69,8 @@ class D3DTest : public testing::Test {
     m_dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, a2);
   }
 
-  IDirect3DTexture9* Texture(D3DFORMAT fmt, UINT w, UINT h, std::uint32_t (*px)(int, int), D3DPOOL pool = D3DPOOL_MANAGED,
-                             DWORD usage = 0) {
+  IDirect3DTexture9* Texture(D3DFORMAT fmt, UINT w, UINT h, std::uint32_t (*px)(int, int),
+                             D3DPOOL pool = D3DPOOL_MANAGED, DWORD usage = 0) {
     IDirect3DTexture9* t = nullptr;
     EXPECT_EQ(m_dev->CreateTexture(w, h, 1, usage, fmt, pool, &t, nullptr), D3D_OK);
     if (!t) return nullptr;
@@ -140,7 +141,9 @@ class D3DTest : public testing::Test {
 };
 
 // Texel (x, y) of the 8x8 pattern: opaque, unique per position.
-std::uint32_t Pattern(int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * 16 + 1) << 16 | static_cast<std::uint32_t>(y * 16 + 1) << 8 | 7u; }
+std::uint32_t Pattern(int x, int y) {
+  return 0xFF000000u | static_cast<std::uint32_t>(x * 16 + 1) << 16 | static_cast<std::uint32_t>(y * 16 + 1) << 8 | 7u;
+}
 std::uint32_t PatX(std::uint32_t p) { return ((p >> 16 & 0xFF) - 1) / 16; }
 std::uint32_t PatY(std::uint32_t p) { return ((p >> 8 & 0xFF) - 1) / 16; }
 
@@ -189,8 +192,10 @@ TEST_F(D3DTest, QuadsAreClippedToTheTargetAndTextureCoordinatesWrap) {
   // Positions and coordinates far out of range or not numbers draw nothing and do no harm.
   ClearTo(0xFF000000);
   const float nan = std::nanf("");
-  Vtx wild[4] = {{nan, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 1e20f, 0, 1, 0xFFFFFFFF, nan, 1e30f},
-                 {1e20f, -1e20f, 0, 1, 0xFFFFFFFF, -1e30f, 0}, {5, 5, 0, 1, 0xFFFFFFFF, 1, 1}};
+  Vtx wild[4] = {{nan, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                 {0, 1e20f, 0, 1, 0xFFFFFFFF, nan, 1e30f},
+                 {1e20f, -1e20f, 0, 1, 0xFFFFFFFF, -1e30f, 0},
+                 {5, 5, 0, 1, 0xFFFFFFFF, 1, 1}};
   Draw(tex, wild);
   Quad(tex, 0, 0, 4, 4, 0, 0, nan, 1e30f);
   EXPECT_EQ(Pixel(8, 8), 0xFF000000u);
@@ -346,8 +351,10 @@ TEST(D3DKeyedRows, TransparentTexelsKeepTheTargetAtEveryPosition) {
     dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     dev->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
-    Vtx v[4] = {{1.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0}, {1.5f, 0.5f, 0, 1, 0xFFFFFFFF, 0, 1},
-                {20.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0}, {20.5f, 0.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
+    Vtx v[4] = {{1.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                {1.5f, 0.5f, 0, 1, 0xFFFFFFFF, 0, 1},
+                {20.5f, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                {20.5f, 0.5f, 0, 1, 0xFFFFFFFF, 1, 1}};
     dev->SetTexture(0, tex);
     dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, 28), D3D_OK);
@@ -473,7 +480,8 @@ TEST_F(D3DTest, DeviceLossAndRecovery) {
   Create(D3DFMT_X8R8G8B8, 640, 480, FALSE);
   IDirect3DTexture9* managed = Texture(D3DFMT_A8R8G8B8, 2, 2, [](int, int) { return 0xFF112233u; });
   IDirect3DTexture9* video = nullptr;
-  ASSERT_EQ(D3DXCreateTexture(m_dev, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video), D3D_OK);
+  ASSERT_EQ(D3DXCreateTexture(m_dev, 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video),
+            D3D_OK);
   IDirect3DSurface9* bb = nullptr;
   m_dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
 
@@ -506,13 +514,15 @@ TEST_F(D3DTest, VideoMemoryRunsOutAndCapsLimitTextures) {
   GfxSetVideoMemoryLimit(GfxGetVideoMemoryUsed() + 64 * 64 * 4);
   IDirect3DTexture9* a = nullptr;
   IDirect3DTexture9* b = nullptr;
-  ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &a, nullptr), D3D_OK);
+  ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &a, nullptr),
+            D3D_OK);
   EXPECT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &b, nullptr),
             D3DERR_OUTOFVIDEOMEMORY);
   ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &b, nullptr), D3D_OK);
   b->Release();
   a->Release();
-  ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &a, nullptr), D3D_OK)
+  ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &a, nullptr),
+            D3D_OK)
       << "released video memory is available again";
   a->Release();
 
@@ -553,7 +563,9 @@ TEST_F(D3DTest, TexturesFromFilesKeepTheirSizeAndTurnTheKeyTransparent) {
   s.width = 3;
   s.height = 2;
   s.bitCount = 24;
-  s.pixel = [](int x, int y) -> std::uint32_t { return (x == 0 && y == 0) ? 0x00FF00FF : 0x00102030u + static_cast<std::uint32_t>(x); };
+  s.pixel = [](int x, int y) -> std::uint32_t {
+    return (x == 0 && y == 0) ? 0x00FF00FF : 0x00102030u + static_cast<std::uint32_t>(x);
+  };
   TempFolder::WriteBytes("bmp/chara.bmp", BuildBmp(s));
   Create(D3DFMT_X8R8G8B8);
   IDirect3DTexture9* t = nullptr;
@@ -580,9 +592,10 @@ TEST_F(D3DTest, TexturesFromFilesKeepTheirSizeAndTurnTheKeyTransparent) {
   t->UnlockRect(0);
   t->Release();
   // At 16 bits the texture holds the converted pixels with their alpha bit.
-  ASSERT_EQ(D3DXCreateTextureFromFileEx(m_dev, "bmp\\chara.bmp", D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A1R5G5B5,
-                                        D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF, nullptr, nullptr, &t),
-            D3D_OK);
+  ASSERT_EQ(
+      D3DXCreateTextureFromFileEx(m_dev, "bmp\\chara.bmp", D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A1R5G5B5,
+                                  D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF, nullptr, nullptr, &t),
+      D3D_OK);
   ASSERT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
   std::uint16_t p0, p1;
   std::memcpy(&p0, lr.pBits, 2);
@@ -626,11 +639,13 @@ TEST_F(D3DTest, IndexedStripsDrawLikeSingleQuads) {
   m_dev->SetStreamSource(0, vb, 0, 28);
   m_dev->SetIndices(ib);
   m_dev->SetFVF(kFVF);
-  for (UINT q = 0; q < 2; ++q) ASSERT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4 * q, 4, 4 * q, 2), D3D_OK);
+  for (UINT q = 0; q < 2; ++q)
+    ASSERT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 4 * q, 4, 4 * q, 2), D3D_OK);
   EXPECT_EQ(PatX(Pixel(0, 0)), 0u);
   EXPECT_EQ(PatX(Pixel(13, 1)), 7u);
   EXPECT_EQ(Pixel(5, 0), 0xFF000000u);
-  EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 6, 2), D3DERR_INVALIDCALL) << "indices past the end";
+  EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, 4, 6, 2), D3DERR_INVALIDCALL)
+      << "indices past the end";
   m_dev->SetIndices(nullptr);
   m_dev->SetStreamSource(0, nullptr, 0, 0);
   m_dev->SetTexture(0, nullptr);

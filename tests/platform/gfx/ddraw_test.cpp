@@ -1,10 +1,11 @@
 // The software DirectDraw 7: display modes, flip chains, exact colour keys,
 // stretching, fills, palettes shown at presentation time, loss and restore.
+#include "platform/gfx/ddraw.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/gfx/ddraw.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
 

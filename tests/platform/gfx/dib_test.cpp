@@ -1,9 +1,10 @@
 // BMP reading: good files of every depth, and damaged files refused without reading
 // past their end.
+#include "platform/gfx/dib.h"
+
 #include <gtest/gtest.h>
 
 #include "bmp_builder.h"
-#include "platform/gfx/dib.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -59,7 +60,8 @@ TEST(DibRead, LoadImageGivesADibSectionWithItsColourTable) {
   s.palette = FourColours();
   s.pixel = Index;
   TempFolder::WriteBytes("pal.bmp", BuildBmp(s));
-  auto bm = static_cast<HBITMAP>(LoadImageA(nullptr, "PAL.BMP", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  auto bm =
+      static_cast<HBITMAP>(LoadImageA(nullptr, "PAL.BMP", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   ASSERT_NE(bm, nullptr);
   DIBSECTION ds{};
   ASSERT_EQ(GetObjectA(bm, sizeof(ds), &ds), static_cast<int>(sizeof(DIBSECTION)));

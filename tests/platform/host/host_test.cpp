@@ -1,11 +1,12 @@
 // The headless host: frames kept in memory, saved as BMP, no waiting.
+#include "platform/host/host.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
-#include "platform/host/host.h"
 #include "support/temp_folder.h"
 
 namespace {

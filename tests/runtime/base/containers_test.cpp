@@ -66,7 +66,8 @@ TEST(CheckedVector, InsertEraseAndReset) {
     int index, count, result;
     V<int32_t> left;
   };
-  for (const auto& c : std::vector<Case>{{3, 3, 0, {0, 1, 2}}, {1, 2, 1, {0, 3, 4}}, {0, 0, 1, {0, 1, 2, 3, 4}}, {9, 1, 0, {0, 1, 2, 3, 4}}}) {
+  for (const auto& c : std::vector<Case>{
+           {3, 3, 0, {0, 1, 2}}, {1, 2, 1, {0, 3, 4}}, {0, 0, 1, {0, 1, 2, 3, 4}}, {9, 1, 0, {0, 1, 2, 3, 4}}}) {
     V<int32_t> w{0, 1, 2, 3, 4};
     EXPECT_EQ(c.result, w.EraseRange(c.index, c.count)) << c.index << "," << c.count;
     EXPECT_EQ(c.left, w);
@@ -113,7 +114,7 @@ TEST(RecordList, DamagedListFileKeepsTheVector) {
   V<cItem> loaded;
   ASSERT_EQ(1, LoadRecordFile(loaded, "list.dat"));
   EXPECT_EQ(list, loaded);
-  for (const auto& bytes : {cFixtureBytes().I32(691).I32(-1).Data(),                   // huge count
+  for (const auto& bytes : {cFixtureBytes().I32(691).I32(-1).Data(),                      // huge count
                             cFixtureBytes().I32(691).I32(3).I32(1).I32(5).I32(0).Data(),  // short
                             cFixtureBytes().I32(691).Data()}) {
     cFixtureBytes::WriteFile("bad.dat", bytes);

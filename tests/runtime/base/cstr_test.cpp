@@ -8,7 +8,14 @@ TEST(Str, MidFindAndSet) {
     int start, count;
     const char* expected;
   };
-  for (const auto& c : std::vector<Case>{{-2, 5, "abc"}, {7, 1, ""}, {2, 0, ""}, {4, 10, "ef"}, {6, 1, ""}, {1, -3, "bcdef"}, {0, 6, "abcdef"}, {1, 2, "bc"}}) {
+  for (const auto& c : std::vector<Case>{{-2, 5, "abc"},
+                                         {7, 1, ""},
+                                         {2, 0, ""},
+                                         {4, 10, "ef"},
+                                         {6, 1, ""},
+                                         {1, -3, "bcdef"},
+                                         {0, 6, "abcdef"},
+                                         {1, 2, "bc"}}) {
     EXPECT_STREQ(c.expected, text.Mid(c.start, c.count).c_str()) << c.start << "," << c.count;
   }
   cStr f("abcdef");

@@ -179,10 +179,8 @@ TEST(DataRecord, DamagedFilesFailAndKeepTheRecord) {
       {"string length 2^31 (stored as -2^31)", withString(INT32_MIN)},
       {"string length beyond the file", withString(100)},
       {"more fields than registered", cFixtureBytes().I32(691).I32(6).Zeros(64).Data()},
-      {"more strings than registered",
-       cFixtureBytes().I32(691).I32(0).I32(3).Str("a").Str("b").Str("c").Data()},
-      {"field count of 2^31-1",
-       cFixtureBytes().I32(691).I32(0x7FFFFFFF).Data()},
+      {"more strings than registered", cFixtureBytes().I32(691).I32(0).I32(3).Str("a").Str("b").Str("c").Data()},
+      {"field count of 2^31-1", cFixtureBytes().I32(691).I32(0x7FFFFFFF).Data()},
   };
   for (const auto& c : cases) {
     cSample s;

@@ -48,7 +48,8 @@ TEST(Helpers, FindLatestVersionFile) {
   std::filesystem::create_directories("data/stg4");
   char out[MAX_PATH];
   EXPECT_EQ(0, FindLatestVersionFile(out, "data\\stg4\\a.stg4_691", "stg4"));
-  for (const char* name : {"data/stg4/a.stg4_002", "data/stg4/A.STG4_010", "data/stg4/a.stg4_x11", "data/stg4/b.stg4_500"}) {
+  for (const char* name :
+       {"data/stg4/a.stg4_002", "data/stg4/A.STG4_010", "data/stg4/a.stg4_x11", "data/stg4/b.stg4_500"}) {
     TempFolder::WriteBytes(name, {1});
   }
   ASSERT_EQ(1, FindLatestVersionFile(out, "data\\stg4\\a.stg4_691", "stg4"));

@@ -1,22 +1,20 @@
 #include "runtime/menu/animeplayer.h"
 
-#include "runtime/base/mainwnd.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "runtime/base/mainwnd.h"
+
 namespace {
 
-std::vector<int32_t> StepTimes(cAnimePlayer& ap, int steps)
-{
+std::vector<int32_t> StepTimes(cAnimePlayer& ap, int steps) {
   std::vector<int32_t> out;
   for (int i = 0; i < steps; ++i) out.push_back(ap.Step());
   return out;
 }
 
-TEST(AnimePlayer, ControlCodes)
-{
+TEST(AnimePlayer, ControlCodes) {
   static const ANIMEFRAME loop[] = {{5, 2, 0}, {6, 1, 0}, {ANIME_LOOP, 0, 0}};
   static const ANIMEFRAME hold[] = {{5, 2, 0}, {6, 1, 0}, {ANIME_HOLD, 0, 0}};
   static const ANIMEFRAME jump[] = {{7, 1, 0}, {ANIME_JUMP, 0, 0}};
@@ -45,8 +43,7 @@ TEST(AnimePlayer, ControlCodes)
   }
 }
 
-TEST(AnimePlayer, TableKeepsTheCodeEntryAsLast)
-{
+TEST(AnimePlayer, TableKeepsTheCodeEntryAsLast) {
   static const ANIMEFRAME a[] = {{1, 1, 0}, {2, 1, 1}, {ANIME_JUMP, 3, 0}, {99, 9, 9}};
   static const ANIMEFRAME* const table[] = {a, nullptr};
   cAnimePlayer ap;
@@ -69,8 +66,7 @@ TEST(AnimePlayer, TableKeepsTheCodeEntryAsLast)
   EXPECT_EQ(ap.m_nFrame, 1);
 }
 
-TEST(AnimePlayer, LockedFrameRefusesChangeWithoutForce)
-{
+TEST(AnimePlayer, LockedFrameRefusesChangeWithoutForce) {
   static const ANIMEFRAME locked[] = {{1, 1, 1}, {2, 1, 0}, {ANIME_LOOP, 0, 0}};
   static const ANIMEFRAME other[] = {{3, 1, 0}, {ANIME_HOLD, 0, 0}};
   static const ANIMEFRAME* const table[] = {locked, other, nullptr};
@@ -110,8 +106,7 @@ TEST(AnimePlayer, LockedFrameRefusesChangeWithoutForce)
   EXPECT_EQ(ap.m_nTick, 0);
 }
 
-TEST(AnimePlayer, EmptyTable)
-{
+TEST(AnimePlayer, EmptyTable) {
   cAnimePlayer ap;
   EXPECT_EQ(ap.Step(), 0);
   EXPECT_EQ(ap.GetPattern(), 0);
@@ -129,8 +124,7 @@ namespace {
 
 // An animation number outside the table is an index error: the main window is asked to
 // close, and the player hands out a harmless pattern instead of reading outside.
-TEST(AnimePlayer, NumberOutsideTheTableIsAnIndexError)
-{
+TEST(AnimePlayer, NumberOutsideTheTableIsAnIndexError) {
   static const ANIMEFRAME a[] = {{4, 1, 0}, {ANIME_LOOP, 0, 0}};
   static const ANIMEFRAME* const table[] = {a, nullptr};
   cAnimePlayer ap;

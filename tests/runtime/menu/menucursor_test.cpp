@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(MenuCursor, PushAndPopModes)
-{
+TEST(MenuCursor, PushAndPopModes) {
   cMenuCursor mc;
   ASSERT_EQ(mc.Depth(), 1);
   EXPECT_EQ(mc.m_lpPrev, nullptr);
@@ -46,8 +45,7 @@ TEST(MenuCursor, PushAndPopModes)
   }
 }
 
-TEST(MenuCursor, PopOnSingleEntryDoesNothing)
-{
+TEST(MenuCursor, PopOnSingleEntryDoesNothing) {
   cMenuCursor mc;
   *mc.m_lpCur = MENUCURSOR{3, 4, 5, 6};
   for (int mode = 0; mode <= 2; ++mode) mc.Pop(mode);
@@ -55,8 +53,7 @@ TEST(MenuCursor, PopOnSingleEntryDoesNothing)
   EXPECT_EQ(*mc.m_lpCur, (MENUCURSOR{3, 4, 5, 6}));
 }
 
-TEST(MenuCursor, PointersFollowTheStackWhenItGrows)
-{
+TEST(MenuCursor, PointersFollowTheStackWhenItGrows) {
   cMenuCursor mc;
   for (int i = 0; i < 100; ++i) {
     mc.Push(0);
@@ -68,8 +65,7 @@ TEST(MenuCursor, PointersFollowTheStackWhenItGrows)
   EXPECT_EQ(copy.m_lpCur, &copy.m_vStack.back());
 }
 
-TEST(MenuCursor, MoveGridWrapsAndPlaces)
-{
+TEST(MenuCursor, MoveGridWrapsAndPlaces) {
   struct Case {
     WORD keys;
     int col, row;
@@ -85,7 +81,7 @@ TEST(MenuCursor, MoveGridWrapsAndPlaces)
       {MENUKEY_LEFT | MENUKEY_RIGHT, 1, 0, 3, 2, 0, 0},  // left wins
       {MENUKEY_UP | MENUKEY_DOWN, 0, 1, 3, 2, 0, 0},     // up wins
       {MENUKEY_LEFT | MENUKEY_DOWN, 0, 1, 3, 2, 2, 0},
-      {0, 5, 0, 3, 2, 0, 0},                             // out of range wraps without a key
+      {0, 5, 0, 3, 2, 0, 0},  // out of range wraps without a key
       {MENUKEY_LEFT, 0, 0, 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
@@ -100,8 +96,7 @@ TEST(MenuCursor, MoveGridWrapsAndPlaces)
   }
 }
 
-TEST(MenuCursor, MoveGridWithoutCellsLeavesTheCursor)
-{
+TEST(MenuCursor, MoveGridWithoutCellsLeavesTheCursor) {
   const int sizes[][2] = {{-1, 3}, {3, -1}, {0, 3}, {3, 0}};
   for (const auto& s : sizes) {
     cMenuCursor mc;
@@ -111,8 +106,7 @@ TEST(MenuCursor, MoveGridWithoutCellsLeavesTheCursor)
   }
 }
 
-TEST(MenuCursor, MoveList)
-{
+TEST(MenuCursor, MoveList) {
   struct Case {
     const char* what;
     WORD keys;
