@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 
 build=${QM_TEST_BUILD_DIR:-build/test}
 jobs=${QM_JOBS:-$(nproc)}
