@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "platform/core/lasterror.h"
 #include "platform/core/text.h"
@@ -92,8 +92,53 @@ struct FindState {
   size_t next = 0;
 };
 
+// The characters of a UTF-8 name, ASCII letters folded to lower case; a byte that does
+// not start a valid sequence stands for itself.
+std::u32string FoldedChars(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    bool valid = n != 0 && i + n <= utf8.size();
+    for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    if (!valid) {
+      out += static_cast<char32_t>(b);
+      ++i;
+      continue;
+    }
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (c >= 'A' && c <= 'Z') c += 32;
+    out += c;
+    i += n;
+  }
+  return out;
+}
+
+// Windows wildcards: '*' matches any run of characters, '?' exactly one (a double-byte
+// character is one); every other character, '[' and ']' included, only itself, without
+// case.
 bool MatchesPattern(const std::string& pattern, const std::string& name) {
-  return fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+  const std::u32string p = FoldedChars(pattern);
+  const std::u32string n = FoldedChars(name);
+  size_t pi = 0, ni = 0;
+  size_t star = std::u32string::npos, resume = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == U'?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == U'*') {
+      star = pi++;
+      resume = ni;
+    } else if (star != std::u32string::npos) {
+      pi = star + 1;
+      ni = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == U'*') ++pi;
+  return pi == p.size();
 }
 
 // Joins components, removing "." and folding ".." lexically, as Windows does.

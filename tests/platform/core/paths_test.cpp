@@ -1,6 +1,8 @@
 // Windows paths of the system on the host file system, and CP932 text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/files.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/text.h"
@@ -73,6 +75,52 @@ TEST(Paths, FileCallsWorkOnWindowsNames) {
   EXPECT_TRUE(PathIsDirectoryA("copy\\work"));
   EXPECT_TRUE(DeleteFolderTree("copy"));
   EXPECT_FALSE(PathFileExistsA("copy"));
+}
+
+// Every name FindFirstFileA/FindNextFileA give for a pattern, in listing order sorted.
+std::vector<std::string> FindAll(const char* pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(pattern, &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(fd.cFileName);
+  while (FindNextFileA(h, &fd));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Paths, FindKnowsOnlyStarAndQuestionMark) {
+  TempFolder dir;
+  std::filesystem::create_directories("d");
+  for (const char8_t* name : {u8"st[1].stg4_007", u8"a].txt", u8"b{c}.txt", u8"表a.txt", u8"ソ.dat", u8"abc.txt"}) {
+    TempFolder::WriteBytes("d/" + U8(name), {1});
+  }
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* pattern;
+    Names found;  // CP932 names
+  } cases[] = {
+      {"d\\st[1].stg4_007", {"st[1].stg4_007"}},  // an exact name with brackets
+      {"d\\ST[1].STG4_???", {"st[1].stg4_007"}},
+      {"d\\[ab]*", {}},  // no bracket expressions
+      {"d\\a]*", {"a].txt"}},
+      {"d\\b{c}.txt", {"b{c}.txt"}},  // no braces either
+      {"d\\b{c,d}.txt", {}},
+      {"d\\表?.txt", {"表a.txt"}},  // "表" and "ソ" end in 0x5C
+      {"d\\?.dat", {"ソ.dat"}},     // '?' is one character, double-byte or not
+      {"d\\*表*", {"表a.txt"}},
+      {"d\\a*c.t?t", {"abc.txt"}},
+      {"d\\*.TXT", {"a].txt", "abc.txt", "b{c}.txt", "表a.txt"}},
+      {"d\\*x*t", {"abc.txt", "b{c}.txt", "表a.txt", "a].txt"}},
+      {"d\\abc", {}},
+      {"d\\abc.txt*", {"abc.txt"}},
+  };
+  for (const auto& c : cases) {
+    Names expected = c.found;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, FindAll(c.pattern)) << c.pattern;
+  }
 }
 
 TEST(Paths, FullAndRelativePaths) {
