@@ -212,7 +212,9 @@ void cEdCommand::Upgrade(int v) {
     if (Value(6) == 2 && Value(12) != 2 && Value(13) >= threshold) inc(Value(13));
   };
 
-  if (v < 145 && is(cmdStageClear, 2)) resize(9);
+  // Steps that only set a kind's value count (stage clear before 145: nine; summons before
+  // 203: none; flow control before 203: three) are left to Normalize, which brings every
+  // kind to its count after the upgrade.
   if (v < 166 && is(cmdPlayBgm, 20)) {
     resize(2);
     Value(1) = 1;
@@ -233,8 +235,6 @@ void cEdCommand::Upgrade(int v) {
     open(1);
     Value(1) = 0;
   }
-  if (v < 203 && (is(cmdSummonChara, -1) || is(cmdSummonItem, -1))) resize(0);
-  if (v < 203 && is(cmdFlowControl, -1)) resize(3);
   if (v < 203 && is(cmdChangeStatus, 7)) shiftStatus(5);
   if (v < 210 && is(cmdChangeStatus2, 8)) {
     if (Value(0) != 2 && Value(1) >= 6) inc(Value(1));
