@@ -251,6 +251,9 @@ void cStage::LowerScrollLimits() {
 }
 
 void cStage::SetCollisionLevel(int32_t level) {
+  // Damaged files: a level outside 1..19 becomes the nearest one; stored as it stood, a
+  // huge level overflowed 6 × base, and a level of 0 divided by zero.
+  level = std::clamp<int32_t>(level, 1, 19);
   m_nCollisionLevel = level;
   const bool bHigh = level >= 11 && level <= 19;
   const int32_t b = bHigh ? level - 10 : level;
@@ -259,9 +262,8 @@ void cStage::SetCollisionLevel(int32_t level) {
   m_dCollisionBase2 = static_cast<double>(b) * b;
   m_nSpeedCap6 = 6 * b;
   m_dSpeedCap = bHigh ? 60.0 : 6.0 * b;
-  // A level of 0 (only a damaged file holds one) gives steps of 0, not infinities.
-  m_dSpeedCapStep = b != 0 ? m_dSpeedCap / m_dCollisionBase : 0.0;
-  m_dGravityStep = b != 0 ? m_dGravity / m_dCollisionBase2 : 0.0;
+  m_dSpeedCapStep = m_dSpeedCap / m_dCollisionBase;
+  m_dGravityStep = m_dGravity / m_dCollisionBase2;
   m_nCollisionBase8 = 8 * b;
 }
 
