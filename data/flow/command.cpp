@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/flow/flow_nesting.h"
 #include "data/flow/flow_refs.h"
 #include "data/flow/reader_profile.h"
 
@@ -164,17 +165,19 @@ int cEdCommand::GetValueCount() const {
 
 // The record, the optional move and shot, the flows, then the values.
 int cEdCommand::Read(cDataFile* fp) {
+  const cFlowNesting nesting(cFlowNesting::Command);
   if (!cDataRecord::Read(fp)) return 0;
   if (!ReadOptional(m_spMove, NewEdMove, fp) || !ReadOptional(m_spShot, NewEdShot, fp)) return 0;
   if (!ReadList(m_vFlow, fp) || !ReadValueVector(m_vValue, fp)) return 0;
   if (g_nFileVersion < 691) Upgrade(g_nFileVersion);
   if (ReaderDropsTestOnlyFlows()) RemoveTestOnlyFlows(m_vFlow);
-  Normalize();
+  if (nesting.Outermost()) Normalize();
   return 1;
 }
 
 int cEdCommand::Write(cDataFile* fp) {
-  Normalize();
+  const cFlowNesting nesting(cFlowNesting::Command);
+  if (nesting.Outermost()) Normalize();
   if (!cDataRecord::Write(fp)) return 0;
   if (!WriteOptional(m_spMove, fp) || !WriteOptional(m_spShot, fp)) return 0;
   return (WriteList(m_vFlow, fp) && WriteValueVector(m_vValue, fp)) ? 1 : 0;
