@@ -13,6 +13,8 @@
 
 class cEdBlock : public cDataRecord {
  public:
+  // Counts, cell position, flag count, condition count.
+  static constexpr size_t kMinStoredBytes = 20;
   // Number of inheritable field groups (one flag each in m_bbInherit).
   static constexpr int kGroups = 11;
 

@@ -14,6 +14,8 @@
 
 class cEdChara : public cDataRecord {
  public:
+  // Counts, cell position, held item, flag count, condition and flow counts.
+  static constexpr size_t kMinStoredBytes = 28;
   static constexpr int kGroups = 37;
 
   cEdChara();

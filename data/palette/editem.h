@@ -13,6 +13,8 @@
 
 class cEdItem : public cDataRecord {
  public:
+  // Counts, cell position, flag count, condition and effect counts.
+  static constexpr size_t kMinStoredBytes = 24;
   static constexpr int kGroups = 13;
 
   cEdItem();
