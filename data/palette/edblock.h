@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/palette/flowrefs.h"
+#include "data/flow/condition.h"
 #include "data/palette/palette_context.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "data/palette/flowrefs.h"
+#include "data/flow/condition.h"
+#include "data/flow/flow.h"
 #include "data/palette/palette_context.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
