@@ -12,7 +12,7 @@
 #include "data/stage/edback.h"
 #include "data/stage/pitch.h"
 #include "data/stage/stageparam.h"
-#include "data/stage/valinfo.h"
+#include "data/variables/valinfo.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/base/datarecord.h"
