@@ -30,7 +30,7 @@ const DatabaseFile kDatabaseFiles[DBFILE_COUNT] = {
 template <class T>
 void NormalizeEffectList(V<T>& list) {
   if (list.empty()) {
-    // An empty list would have no "none" entry to set: it gets one first.
+    // Damaged files: an empty list would have no "none" entry to set; it gets one first.
     list.resize(1);
   }
   list.At(0).m_nKind = 0;

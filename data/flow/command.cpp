@@ -183,7 +183,7 @@ int cEdCommand::Write(cDataFile* fp) {
   return (WriteList(m_vFlow, fp) && WriteValueVector(m_vValue, fp)) ? 1 : 0;
 }
 
-// Value i for an upgrade step; a shorter vector (a damaged or very old file)
+// Value i for an upgrade step. Damaged files: a shorter vector (or a very old file's)
 // grows with zeros first, as Normalize would pad it anyway.
 int32_t& cEdCommand::Value(int i) {
   if (m_vValue.Size() <= i) m_vValue.resize(static_cast<size_t>(i) + 1, 0);
@@ -204,8 +204,8 @@ void cEdCommand::Upgrade(int v) {
       m_vValue.pop_back();
     }
   };
-  // An index moves up by one; the largest number (only in a damaged file)
-  // stays, so that nothing overflows.
+  // An index moves up by one. Damaged files: the largest number stays, so that
+  // nothing overflows.
   auto inc = [](int32_t& x) {
     if (x < INT32_MAX) x++;
   };

@@ -348,7 +348,8 @@ cStageReadCancelScope::cStageReadCancelScope(const std::atomic<bool>* flag) : m_
 cStageReadCancelScope::~cStageReadCancelScope() { t_lpCancel = m_lpPrev; }
 
 // One sparse layer: int32 count, then count times int32 cell index and the entry.
-// An index outside the layer or in a padding column makes the file damaged.
+// Damaged files: an index outside the layer or in a padding column, or a count larger
+// than the layer, fails the read instead of writing outside it.
 template <class T>
 int cStage::ReadLayer(V<T>& layer, cDataFile* fp) {
   int32_t count = 0;
@@ -377,8 +378,8 @@ int cStage::ReadLayer(V<T>& layer, cDataFile* fp) {
 int cStage::Read(cDataFile* fp) {
   const cPaletteContextScope scope(StageContext(*this));
   if (!cDataRecord::Read(fp)) return 0;
-  // The size decides the allocation of the layers: only sizes the editor can
-  // make, checked before anything else is read or allocated.
+  // Damaged files: the size decides the allocation of the layers, so only sizes the
+  // editor can make are taken, checked before anything else is read or allocated.
   if (m_nWidth < MIN_WIDTH || m_nWidth > MAX_WIDTH || m_nHeight < MIN_HEIGHT || m_nHeight > MAX_HEIGHT) {
     WriteReport("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH, MIN_HEIGHT,
                 MAX_HEIGHT);

@@ -8,8 +8,9 @@
 //   (int32 length + 1, then the text and its NUL unless the length is 0),
 // then whatever child data the class adds.
 //
-// Files are outside input: every count and length is checked against what is left in
-// the file and against what is registered, and a short file makes the read fail.
+// Damaged files: files are outside input, so every count and length is checked against
+// what is left in the file and against what is registered, and a short file makes the
+// read fail, where a plain reader would take them as they stand.
 #pragma once
 
 #include <cstdint>
