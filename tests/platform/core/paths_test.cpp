@@ -43,6 +43,36 @@ TEST(Paths, BackslashesCaseAndDoubleByteNames) {
   EXPECT_EQ(nullptr, OpenHostFile("", "rb"));
 }
 
+TEST(Paths, FolderListingsAreReadOnceAndRenewedByOurWrites) {
+  TempFolder dir;
+  std::filesystem::create_directories("Data");
+  for (int i = 0; i < 40; ++i) TempFolder::WriteBytes("Data/File" + std::to_string(i) + ".TXT", {1});
+  const size_t before = GetFolderListingsRead();
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "data\\file" + std::to_string(i) + ".txt";
+    EXPECT_EQ("Data/File" + std::to_string(i) + ".TXT", HostPath(name.c_str()));
+  }
+  EXPECT_EQ(2u, GetFolderListingsRead() - before);  // the current folder and "Data", once each
+
+  // Names we add, remove or move are seen at once.
+  ASSERT_TRUE(WriteFileAtomic("data\\New.Dat", "x", 1));
+  EXPECT_EQ("Data/New.Dat", HostPath("DATA\\NEW.DAT"));
+  ASSERT_TRUE(CreateDirectoryA("data\\Sub", nullptr));
+  EXPECT_EQ("Data/Sub", HostPath("data\\SUB"));
+  ASSERT_TRUE(MoveFileExA("data\\new.dat", "data\\sub\\Moved.Dat", 0));
+  EXPECT_EQ("Data/new.dat", HostPath("data\\new.dat"));  // gone: taken as written
+  EXPECT_EQ("Data/Sub/Moved.Dat", HostPath("data\\sub\\moved.dat"));
+  ASSERT_TRUE(DeleteFileA("data\\sub\\moved.dat"));
+  FILE* f = OpenHostFile("data\\sub\\Made.Dat", "wb");
+  ASSERT_NE(nullptr, f);
+  std::fclose(f);
+  EXPECT_EQ("Data/Sub/Made.Dat", HostPath("data\\sub\\made.dat"));
+  EXPECT_EQ("Data/Sub/moved.dat", HostPath("data\\sub\\moved.dat"));
+  ASSERT_TRUE(DeleteFolderTree("data\\sub"));
+  ASSERT_TRUE(CreateDirectoryA("data\\SUB2", nullptr));
+  EXPECT_EQ("Data/SUB2", HostPath("data\\sub2"));
+}
+
 TEST(Paths, FileCallsWorkOnWindowsNames) {
   TempFolder dir;
   ASSERT_TRUE(CreateDirectoryA("data", nullptr));
