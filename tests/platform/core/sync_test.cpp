@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/threads.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -18,9 +19,8 @@ namespace {
 class RuntimeFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qm-sync-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
+    ASSERT_FALSE(folder_.Path().empty());
+    base_ = folder_.Path().string();
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     hadOld_ = old != nullptr;
     if (old) old_ = old;
@@ -32,8 +32,8 @@ class RuntimeFolder : public ::testing::Test {
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
-    std::filesystem::remove_all(base_);
   }
+  TempFolder folder_{TempFolder::Stay};
   std::string base_;
   std::string old_;
   bool hadOld_ = false;
