@@ -90,31 +90,32 @@ class cMutexObject : public cKernelObject, public std::enable_shared_from_this<c
   std::condition_variable changed;
   DWORD ownerThread = 0;
   DWORD recursion = 0;
-  bool abandoned = false;  // the last owner of this process ended without releasing
+  bool abandoned = false;  // unnamed: the last owner ended without releasing
 
   ~cMutexObject() override {
     if (ownerFd >= 0) close(ownerFd);
     if (presenceFd >= 0) close(presenceFd);
   }
 
+  // The mark only tells a later owner about an abandonment: a failed write leaves
+  // ownership as it is.
   void Mark(char state) {
-    if (ownerFd >= 0 && pwrite(ownerFd, &state, 1, 0) != 1) {
-      // The mark only tells a later owner about an abandonment; ownership stands.
-    }
+    if (ownerFd < 0) return;
+    [[maybe_unused]] const ssize_t written = pwrite(ownerFd, &state, 1, 0);
   }
 
   // Takes the free mutex for the calling thread (lock held): this process's part, then
   // the other processes' through the owner file. False when another process owns it.
   bool TakeLocked(DWORD me, bool& wasAbandoned) {
     if (ownerFd >= 0) {
+      // A named mutex: the owner file speaks for every process, this one included.
       if (flock(ownerFd, LOCK_EX | LOCK_NB) != 0) return false;
       char state = kFree;
       wasAbandoned = pread(ownerFd, &state, 1, 0) == 1 && state == kOwned;
       Mark(kOwned);
     } else {
-      wasAbandoned = false;
+      wasAbandoned = abandoned;
     }
-    wasAbandoned = wasAbandoned || abandoned;
     abandoned = false;
     ownerThread = me;
     recursion = 1;
@@ -172,7 +173,7 @@ class cMutexObject : public cKernelObject, public std::enable_shared_from_this<c
       ownerThread = 0;
       recursion = 0;
       abandoned = true;
-      if (ownerFd >= 0) flock(ownerFd, LOCK_UN);  // the mark stays: other processes are told too
+      if (ownerFd >= 0) flock(ownerFd, LOCK_UN);  // its mark stays "owned": the next owner is told
     }
     changed.notify_all();
   }

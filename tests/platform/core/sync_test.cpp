@@ -218,6 +218,9 @@ TEST_F(RuntimeFolder, AnAbandonedNamedMutexIsFreeForOtherProcessesAndSaysSo) {
               return ReleaseMutex(c) ? 0 : 3;
             }),
             0);
+  // The other process released it properly: nothing is abandoned any more.
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(h));
   // A process that dies owning it abandons it too; the next waiter is told.
   EXPECT_EQ(InChild([&] {
               HANDLE c = CreateMutexA(nullptr, FALSE, name);
