@@ -210,7 +210,12 @@ TEST_F(RuntimeFolder, AnAbandonedNamedMutexIsFreeForOtherProcessesAndSaysSo) {
   const char* name = "Quillmoor";
   HANDLE h = CreateMutexA(nullptr, FALSE, name);
   ASSERT_NE(h, nullptr);
-  std::thread([h] { WaitForSingleObject(h, 0); }).join();  // owns it and ends
+  // A platform thread owns it and ends.
+  HANDLE thread = CreateThread(
+      nullptr, 0, [](void* m) -> DWORD { return WaitForSingleObject(m, 0); }, h, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
   EXPECT_EQ(InChild([&] {
               HANDLE c = CreateMutexA(nullptr, FALSE, name);
               if (!c) return 1;
