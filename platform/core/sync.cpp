@@ -167,6 +167,9 @@ class cMutexObject : public cKernelObject, public std::enable_shared_from_this<c
 
   // The owning thread ends: every level of ownership goes, and the next owner is told.
   void Abandon(DWORD thread) {
+    // A forked child that ends has a copy of its parent's list: the lock it would let
+    // go of is its parent's (the open file is shared), so it leaves it alone.
+    if (process != getpid()) return;
     {
       std::lock_guard<std::mutex> guard(lock);
       if (ownerThread != thread) return;

@@ -95,6 +95,13 @@ TEST_F(RuntimeFolder, NamedMutexIsSharedWithAnotherProcess) {
               return 0;
             }),
             0);
+  // A forked child that ends normally leaves our ownership alone.
+  EXPECT_EQ(InChild([]() -> int { std::exit(0); }), 0);
+  EXPECT_EQ(InChild([&] {
+              HANDLE c = CreateMutexA(nullptr, FALSE, name);
+              return c && WaitForSingleObject(c, 0) == WAIT_TIMEOUT ? 0 : 1;
+            }),
+            0);
   // Released: the child can own it, though it still exists through our handle.
   EXPECT_TRUE(ReleaseMutex(h));
   EXPECT_EQ(InChild([&] {
