@@ -38,9 +38,17 @@ ninja -C "$build" -j "$jobs"
 
 # halt_on_error: the first report ends the program with a failure (exit code 66).
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# This ThreadSanitizer cannot map its shadow memory when the kernel randomises
+# addresses with more than 28 bits; the tests then run without that randomisation.
+run=()
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
+  run=(setarch "$(uname -m)" -R)
+fi
+
+"${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 
 # The tests that start threads, run many times over.
 thread_tests='^(Threads|Messages|Events|SentMessages|RuntimeFolder|ThreadWrapper|StageRecovery|HeadlessHost)\.'
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -R "$thread_tests" \
+"${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -R "$thread_tests" \
   --repeat "until-fail:$repeat"
