@@ -193,10 +193,9 @@ std::u32string FoldedChars(const std::string& utf8) {
 
 // Windows wildcards: '*' matches any run of characters, '?' exactly one (a double-byte
 // character is one); every other character, '[' and ']' included, only itself, without
-// case.
-bool MatchesPattern(const std::string& pattern, const std::string& name) {
-  const std::u32string p = FoldedChars(pattern);
-  const std::u32string n = FoldedChars(name);
+// case. A pattern ending in ".*" also matches names without an extension ("*.*" lists
+// every file), as on Windows.
+bool MatchesWildcards(const std::u32string& p, const std::u32string& n) {
   size_t pi = 0, ni = 0;
   size_t star = std::u32string::npos, resume = 0;
   while (ni < n.size()) {
@@ -215,6 +214,13 @@ bool MatchesPattern(const std::string& pattern, const std::string& name) {
   }
   while (pi < p.size() && p[pi] == U'*') ++pi;
   return pi == p.size();
+}
+
+bool MatchesPattern(const std::string& pattern, const std::string& name) {
+  const std::u32string p = FoldedChars(pattern);
+  const std::u32string n = FoldedChars(name);
+  if (MatchesWildcards(p, n)) return true;
+  return p.size() >= 2 && p.ends_with(U".*") && MatchesWildcards(p.substr(0, p.size() - 2), n);
 }
 
 // Joins components, removing "." and folding ".." lexically, as Windows does.

@@ -123,7 +123,8 @@ std::vector<std::string> FindAll(const char* pattern) {
 TEST(Paths, FindKnowsOnlyStarAndQuestionMark) {
   TempFolder dir;
   std::filesystem::create_directories("d");
-  for (const char8_t* name : {u8"st[1].stg4_007", u8"a].txt", u8"b{c}.txt", u8"表a.txt", u8"ソ.dat", u8"abc.txt"}) {
+  for (const char8_t* name :
+       {u8"st[1].stg4_007", u8"a].txt", u8"b{c}.txt", u8"表a.txt", u8"ソ.dat", u8"abc.txt", u8"README"}) {
     TempFolder::WriteBytes("d/" + U8(name), {1});
   }
   using Names = std::vector<std::string>;
@@ -145,6 +146,10 @@ TEST(Paths, FindKnowsOnlyStarAndQuestionMark) {
       {"d\\*x*t", {"abc.txt", "b{c}.txt", "表a.txt", "a].txt"}},
       {"d\\abc", {}},
       {"d\\abc.txt*", {"abc.txt"}},
+      {"d\\st*.*", {"st[1].stg4_007"}},
+      {"d\\*.*", {".", "..", "st[1].stg4_007", "a].txt", "b{c}.txt", "表a.txt", "ソ.dat", "abc.txt", "README"}},
+      {"d\\read*.*", {"README"}},  // ".*" also takes names without an extension
+      {"d\\abc.*", {"abc.txt"}},
   };
   for (const auto& c : cases) {
     Names expected = c.found;
