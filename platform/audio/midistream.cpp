@@ -263,6 +263,8 @@ class cMidiStream final : public qm_audio::cMixSource {
     while (done < frames) {
       double t;
       if (m_State != State::Playing || !NextEventTime(rate, &t)) {
+        // A paused stream's time stands still: its next event moves on with the clock.
+        if (m_State == State::Paused && m_bTimed) m_dNextTime += frames - done;
         Render(out + done * channels, frames - done, channels);
         break;
       }
