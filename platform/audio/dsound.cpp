@@ -24,7 +24,7 @@ struct SoundData {
 class cSoundBuffer final : public IDirectSoundBuffer, public qm_audio::cMixSource {
  public:
   cSoundBuffer(DWORD flags, std::shared_ptr<SoundData> data) : m_dwFlags(flags), m_Data(std::move(data)) {
-    ++g_nLiveBuffers;
+    if (!IsPrimary()) ++g_nLiveBuffers;
   }
   cSoundBuffer(const cSoundBuffer& original)
       : IDirectSoundBuffer(),
@@ -129,7 +129,7 @@ class cSoundBuffer final : public IDirectSoundBuffer, public qm_audio::cMixSourc
  private:
   ~cSoundBuffer() override {
     qm_audio::RemoveSource(this);
-    --g_nLiveBuffers;
+    if (!IsPrimary()) --g_nLiveBuffers;
   }
 
   size_t FrameCount() const {
