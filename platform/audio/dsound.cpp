@@ -136,7 +136,9 @@ class cSoundBuffer final : public IDirectSoundBuffer, public qm_audio::cMixSourc
     const WORD align = m_Data->format.nBlockAlign;
     return align ? m_Data->bytes.size() / align : 0;
   }
-  void StartResampler() { m_Resampler.Start(static_cast<int>(m_Data->format.nSamplesPerSec), m_Data->format.nChannels); }
+  void StartResampler() {
+    m_Resampler.Start(static_cast<int>(m_Data->format.nSamplesPerSec), m_Data->format.nChannels);
+  }
 
   // Converts the next frames of the sample memory to float (looping when asked).
   static int Fetch(void* user, float* out, int maxFrames) {
@@ -151,18 +153,19 @@ class cSoundBuffer final : public IDirectSoundBuffer, public qm_audio::cMixSourc
         if (!self->m_bLooping || total == 0) break;
         self->m_nFrame = 0;
       }
+      // A run of frames up to the end of the buffer, converted in one tight loop.
+      const int run = static_cast<int>(std::min<size_t>(static_cast<size_t>(maxFrames - n), total - self->m_nFrame));
+      const size_t count = static_cast<size_t>(run) * static_cast<size_t>(ch);
       const BYTE* p = base + self->m_nFrame * f.nBlockAlign;
-      for (int c = 0; c < ch; ++c) {
-        float v;
-        if (f.wBitsPerSample == 8) {
-          v = (static_cast<int>(p[c]) - 128) / 128.0f;
-        } else {
-          v = static_cast<std::int16_t>(static_cast<WORD>(p[2 * c] | (p[2 * c + 1] << 8))) / 32768.0f;
-        }
-        out[n * ch + c] = v;
+      float* o = out + static_cast<size_t>(n) * static_cast<size_t>(ch);
+      if (f.wBitsPerSample == 8) {
+        for (size_t i = 0; i < count; ++i) o[i] = (static_cast<int>(p[i]) - 128) * (1.0f / 128.0f);
+      } else {
+        for (size_t i = 0; i < count; ++i)
+          o[i] = static_cast<std::int16_t>(static_cast<WORD>(p[2 * i] | (p[2 * i + 1] << 8))) * (1.0f / 32768.0f);
       }
-      ++self->m_nFrame;
-      ++n;
+      self->m_nFrame += static_cast<size_t>(run);
+      n += run;
     }
     return n;
   }

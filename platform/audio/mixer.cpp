@@ -136,8 +136,7 @@ bool cResampler::Advance(Fetch fetch, void* user) {
   return m_bCurValid;
 }
 
-bool cResampler::MixInto(float* out, int frames, int outChannels, int outRate, float gain, Fetch fetch,
-                         void* user) {
+bool cResampler::MixInto(float* out, int frames, int outChannels, int outRate, float gain, Fetch fetch, void* user) {
   if (!m_bPrimed) {
     m_bPrimed = true;
     m_bNextValid = false;
@@ -146,24 +145,51 @@ bool cResampler::MixInto(float* out, int frames, int outChannels, int outRate, f
     Advance(fetch, user);  // ... and on into current, with the second as next
   }
   const double step = static_cast<double>(m_nSrcRate) / static_cast<double>(outRate);
-  for (int i = 0; i < frames; ++i) {
-    if (!m_bCurValid) return false;
-    const float t = static_cast<float>(m_dFrac);
-    const float l = m_Cur[0] + (m_Next[0] - m_Cur[0]) * t;
-    const float r = m_Cur[1] + (m_Next[1] - m_Cur[1]) * t;
+  // The state lives in locals inside the loop: stores into out cannot alias them.
+  float c0 = m_Cur[0], c1 = m_Cur[1], n0 = m_Next[0], n1 = m_Next[1];
+  double frac = m_dFrac;
+  bool valid = m_bCurValid;
+  const int srcCh = m_nSrcChannels;
+  int i = 0;
+  for (; i < frames && valid; ++i) {
+    const float t = static_cast<float>(frac);
+    const float l = (c0 + (n0 - c0) * t) * gain;
+    const float r = (c1 + (n1 - c1) * t) * gain;
     if (outChannels == 1) {
-      out[i] += (l + r) * 0.5f * gain;
+      out[i] += (l + r) * 0.5f;
     } else {
-      out[2 * i] += l * gain;
-      out[2 * i + 1] += r * gain;
+      out[2 * i] += l;
+      out[2 * i + 1] += r;
     }
-    m_dFrac += step;
-    while (m_dFrac >= 1.0) {
-      m_dFrac -= 1.0;
-      if (!Advance(fetch, user)) break;
+    frac += step;
+    while (frac >= 1.0) {
+      frac -= 1.0;
+      if (m_nBlockPos < m_nBlockFrames && m_bNextValid) {
+        // The common case inline: the next frame is already converted.
+        c0 = n0;
+        c1 = n1;
+        const float* f = m_Block + static_cast<size_t>(m_nBlockPos++) * static_cast<size_t>(srcCh);
+        n0 = f[0];
+        n1 = srcCh > 1 ? f[1] : f[0];
+        continue;
+      }
+      m_Next[0] = n0;
+      m_Next[1] = n1;
+      valid = Advance(fetch, user);
+      c0 = m_Cur[0];
+      c1 = m_Cur[1];
+      n0 = m_Next[0];
+      n1 = m_Next[1];
+      if (!valid) break;
     }
   }
-  return m_bCurValid;
+  m_Cur[0] = c0;
+  m_Cur[1] = c1;
+  m_Next[0] = n0;
+  m_Next[1] = n1;
+  m_dFrac = frac;
+  m_bCurValid = valid;
+  return valid;
 }
 
 }  // namespace qm_audio

@@ -74,7 +74,7 @@ class cResampler {
   float m_Next[2] = {0, 0};
   bool m_bCurValid = false;  // cur and next hold real frames (not the silence after the end)
   bool m_bNextValid = false;
-  double m_dFrac = 0; // position between cur and next
+  double m_dFrac = 0;  // position between cur and next
   bool m_bPrimed = false;
   bool m_bSourceEnded = false;
   float m_Block[kBlock * 8] = {};

@@ -90,8 +90,8 @@ constexpr DWORD MIDIPROP_GET = 0x40000000;
 constexpr DWORD MIDIPROP_TIMEDIV = 0x00000001;
 constexpr DWORD MIDIPROP_TEMPO = 0x00000002;
 
-MMRESULT midiStreamOpen(LPHMIDISTRM stream, UINT* deviceId, DWORD midiCount, DWORD_PTR callback,
-                        DWORD_PTR instance, DWORD flags);
+MMRESULT midiStreamOpen(LPHMIDISTRM stream, UINT* deviceId, DWORD midiCount, DWORD_PTR callback, DWORD_PTR instance,
+                        DWORD flags);
 MMRESULT midiStreamClose(HMIDISTRM stream);
 MMRESULT midiStreamProperty(HMIDISTRM stream, BYTE* property, DWORD flags);
 MMRESULT midiStreamOut(HMIDISTRM stream, LPMIDIHDR header, UINT headerSize);

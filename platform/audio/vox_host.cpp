@@ -58,8 +58,8 @@ int ResolvePath(const char* path, char* hostPath, int size) {
   return 1;
 }
 
-const VoxHostApi kHost = {sizeof(VoxHostApi), OpenStream, StartStream, StopStream, IsStreamPlaying, CloseStream,
-                          ResolvePath};
+const VoxHostApi kHost = {sizeof(VoxHostApi), OpenStream,  StartStream, StopStream,
+                          IsStreamPlaying,    CloseStream, ResolvePath};
 
 }  // namespace
 

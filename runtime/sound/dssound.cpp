@@ -140,8 +140,8 @@ bool DS_CreateBufferFromFile(LPDIRECTSOUNDBUFFER* buffer, const char* path) {
   }
   DSBUFFERDESC desc{};
   desc.dwSize = 36;
-  desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
-                 DSBCAPS_GETCURRENTPOSITION2;
+  desc.dwFlags =
+      DSBCAPS_STATIC | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GETCURRENTPOSITION2;
   desc.dwBufferBytes = wave.dwSize;
   desc.lpwfxFormat = &wave.wfx;
   if (FAILED(g_pDS->CreateSoundBuffer(&desc, buffer, nullptr))) {

@@ -8,10 +8,10 @@
 
 // One sound. A record whose buffer array is not null counts as loaded.
 struct DSSOUNDDATA {
-  char name[MAX_PATH];             // the WAV path it was loaded from
-  LPDIRECTSOUNDBUFFER* buffers;    // [0] from the file, [1..count-1] duplicates sharing its memory
-  int32_t count;                   // number of buffers
-  int32_t next;                    // the buffer the next play uses (round robin)
+  char name[MAX_PATH];           // the WAV path it was loaded from
+  LPDIRECTSOUNDBUFFER* buffers;  // [0] from the file, [1..count-1] duplicates sharing its memory
+  int32_t count;                 // number of buffers
+  int32_t next;                  // the buffer the next play uses (round robin)
   int32_t reserved[3];
 };
 

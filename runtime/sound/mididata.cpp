@@ -35,9 +35,9 @@ int WriteVarLen(BYTE* out, DWORD value) {
 namespace {
 
 struct MidiEvent {
-  DWORD time;                // absolute, in ticks
+  DWORD time;  // absolute, in ticks
   BYTE status;
-  std::vector<BYTE> bytes;   // after the status, as in the file
+  std::vector<BYTE> bytes;  // after the status, as in the file
 };
 
 DWORD Read32BE(const BYTE* p) {

@@ -37,8 +37,7 @@ bool FindChunk(const BYTE* bytes, size_t& pos, size_t end, const char* id, size_
 bool ReadWaveBytes(const BYTE* bytes, size_t size, WAVEFILEDATA* wave) {
   if (!wave) return false;
   std::memset(wave, 0, sizeof *wave);
-  if (!bytes || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
-    return false;
+  if (!bytes || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
   const size_t riffSize = Read32(bytes + 4);
   if (riffSize < 4 || riffSize > size - 8) return false;  // a form that does not fit the file
   const size_t end = 8 + riffSize;

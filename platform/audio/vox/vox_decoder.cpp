@@ -50,8 +50,9 @@ size_t cVoxDecoder::MemReadBytes(void* ptr, size_t bytes) {
 }
 
 int cVoxDecoder::MemSeek(ogg_int64_t offset, int whence) {
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m_nPos)
-                                                                 : static_cast<ogg_int64_t>(m_nSize);
+  ogg_int64_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m_nPos)
+                                          : static_cast<ogg_int64_t>(m_nSize);
   ogg_int64_t to = base + offset;
   if (to < 0 || to > static_cast<ogg_int64_t>(m_nSize)) return -1;
   m_nPos = static_cast<size_t>(to);
@@ -65,7 +66,9 @@ bool cVoxDecoder::OpenMemory(const std::uint8_t* data, std::size_t size) {
   m_nPos = 0;
   ov_callbacks cb{};
   cb.read_func = MemRead;
-  cb.seek_func = [](void* s, ogg_int64_t off, int whence) { return static_cast<cVoxDecoder*>(s)->MemSeek(off, whence); };
+  cb.seek_func = [](void* s, ogg_int64_t off, int whence) {
+    return static_cast<cVoxDecoder*>(s)->MemSeek(off, whence);
+  };
   cb.close_func = nullptr;
   cb.tell_func = [](void* s) { return static_cast<cVoxDecoder*>(s)->MemTell(); };
   return Finish(ov_open_callbacks(this, &m_File, nullptr, 0, cb));

@@ -1,11 +1,12 @@
 // The DirectSound stand-in on the null output: volumes, duplicates, restart, looping,
 // resampling and the focus rule, checked on the mixed samples.
+#include "platform/audio/dsound.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "platform/audio/dsound.h"
 #include "platform/audio/audio_test_util.h"
 
 namespace {

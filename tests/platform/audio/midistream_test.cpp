@@ -22,9 +22,7 @@ void Record(void*, unsigned long long sample, DWORD message) { g_Played.push_bac
 struct Buffer {
   std::vector<DWORD> words;
   MIDIHDR hdr{};
-  void Add(DWORD delta, DWORD event) {
-    words.insert(words.end(), {delta, 0, event});
-  }
+  void Add(DWORD delta, DWORD event) { words.insert(words.end(), {delta, 0, event}); }
   MIDIHDR* Header() {
     hdr = MIDIHDR{};
     hdr.lpData = reinterpret_cast<LPSTR>(words.data());
@@ -73,10 +71,10 @@ class MidiStreamTest : public ::testing::Test {
 TEST_F(MidiStreamTest, EventsTakeEffectAtTheirSampleUnderDivisionAndTempo) {
   SetDivision(96);
   Buffer b;
-  b.Add(0, 0x7F3C90);    // note on at tick 0
-  b.Add(96, 0x003C80);   // one quarter at 120 bpm: 0.5 s = 22050 samples
+  b.Add(0, 0x7F3C90);             // note on at tick 0
+  b.Add(96, 0x003C80);            // one quarter at 120 bpm: 0.5 s = 22050 samples
   b.Add(0, 0x01000000 | 250000);  // tempo doubles
-  b.Add(48, 0x7F3E90);   // an eighth at 240 bpm: 0.125 s = 5512.5 samples
+  b.Add(48, 0x7F3E90);            // an eighth at 240 bpm: 0.125 s = 5512.5 samples
   b.Add(1, 0x00000000 | 0xFF);    // a system message: not played
   Queue(b);
   Pull(1000);
@@ -105,8 +103,7 @@ TEST_F(MidiStreamTest, CallbackEventsNameThemselvesAndBuffersFollowSeamlessly) {
   b.Add(0, MEVT_F_CALLBACK | 0x002FFF);
   Queue(a);
   Queue(b);
-  EXPECT_EQ(midiOutUnprepareHeader(reinterpret_cast<HMIDIOUT>(m_hStream), &a.hdr, sizeof a.hdr),
-            MIDIERR_STILLPLAYING);
+  EXPECT_EQ(midiOutUnprepareHeader(reinterpret_cast<HMIDIOUT>(m_hStream), &a.hdr, sizeof a.hdr), MIDIERR_STILLPLAYING);
   midiStreamRestart(m_hStream);
   Pull(50000);
   ASSERT_EQ(g_Played.size(), 3u);

@@ -1,5 +1,7 @@
 // The music manager: slot files and kinds, the Ogg-then-MIDI fallback, channel states,
 // the missing player module, and re-initialisation from another thread.
+#include "runtime/sound/bgm.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,7 +11,6 @@
 #include "platform/audio/audio_test_util.h"
 #include "platform/audio/ogg_fixture.h"
 #include "platform/core/msgbox.h"
-#include "runtime/sound/bgm.h"
 #include "runtime/sound/sound_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -56,12 +57,12 @@ TEST_F(BgmTest, SetFileSortsPathsByTheirExactExtension) {
     const char* mid;
     int kind;
   };
-  for (const Case& c : {Case{"bgm\\Boss.MID", true, "bgm\\Title.ogg", "bgm\\Boss.mid", 2},
-                        Case{"bgm\\Boss.ogg", true, "bgm\\Boss.ogg", "bgm\\Title.mid", 1},
-                        Case{"bgm\\Boss.OGG", true, "bgm\\Boss.OGG", "bgm\\Title.mid", 1},
-                        Case{"bgm\\Boss.Mid", false, "bgm\\Boss.Mid", "bgm\\Boss.Mid", 0},
-                        Case{"bgm\\Boss.wav", false, "bgm\\Boss.wav", "bgm\\Boss.wav", 0},
-                        Case{"bgm\\Boss", false, "", "", 0}}) {
+  for (const Case& c :
+       {Case{"bgm\\Boss.MID", true, "bgm\\Title.ogg", "bgm\\Boss.mid", 2},
+        Case{"bgm\\Boss.ogg", true, "bgm\\Boss.ogg", "bgm\\Title.mid", 1},
+        Case{"bgm\\Boss.OGG", true, "bgm\\Boss.OGG", "bgm\\Title.mid", 1},
+        Case{"bgm\\Boss.Mid", false, "bgm\\Boss.Mid", "bgm\\Boss.Mid", 0},
+        Case{"bgm\\Boss.wav", false, "bgm\\Boss.wav", "bgm\\Boss.wav", 0}, Case{"bgm\\Boss", false, "", "", 0}}) {
     std::strcpy(m_Ogg[0], "bgm\\Title.ogg");
     std::strcpy(m_Mid[0], "bgm\\Title.mid");
     EXPECT_EQ(m_Bgm.SetFile(0, c.path), c.result) << c.path;
@@ -108,7 +109,7 @@ TEST_F(BgmTest, AFileThatCannotPlayLeavesTheChannelSilent) {
   EXPECT_EQ(m_Bgm.ChannelState(0), 0);
   EXPECT_EQ(m_Bgm.CurrentSlot(), -1);
   EXPECT_FALSE(m_Bgm.Vox().Player(0)->IsPlaying());  // what played before has stopped
-  m_Bgm.SetFile(0, "bgm\\Title.wav");  // kind 0 with the same path on both sides never plays
+  m_Bgm.SetFile(0, "bgm\\Title.wav");                // kind 0 with the same path on both sides never plays
   EXPECT_FALSE(m_Bgm.Play(0, 0, 1));
   m_Bgm.SetFile(0, "bgm\\Title.mid");
   EXPECT_TRUE(m_Bgm.Play(0, 0, 0));

@@ -1,11 +1,12 @@
 // Sound effects: loading a sound table, the round robin over copies, volumes, cursor
 // sounds, and what a failed load leaves behind.
+#include "runtime/sound/dssound.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/audio/audio_test_util.h"
-#include "runtime/sound/dssound.h"
 #include "runtime/sound/sound_fixtures.h"
 #include "support/temp_folder.h"
 

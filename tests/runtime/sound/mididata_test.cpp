@@ -1,11 +1,12 @@
 // The Standard MIDI File reader: the format-0 image byte for byte, merging, and refusals.
+#include "runtime/sound/mididata.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "runtime/base/log.h"
-#include "runtime/sound/mididata.h"
 #include "runtime/sound/sound_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -46,28 +47,30 @@ TEST(MidiDataTest, FormatZeroGetsAStatusOnEveryEvent) {
   const Bytes track = Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xC0, 0x05, 0x10, 0x07}, kEnd});
   const Bytes file = MakeSmf(0, 96, {track});
   cMidiData d("a.mid", file.data(), file.size());
-  EXPECT_EQ(Image(d), Expected(96, Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x90, 0x3C, 0x00, 0x00, 0xC0, 0x05, 0x10,
-                                          0xC0, 0x07},
-                                         kEnd})));
+  EXPECT_EQ(
+      Image(d),
+      Expected(96, Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x90, 0x3C, 0x00, 0x00, 0xC0, 0x05, 0x10, 0xC0, 0x07}, kEnd})));
 }
 
 TEST(MidiDataTest, FormatOneTracksMergeInTimeOrderWithOneEndAtTheLatestEnd) {
   const Bytes tempo = Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd});
   const Bytes a = {0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};  // ends at 480
-  const Bytes b = {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7, 0x87, 0x40, 0x90, 0x40, 0x40,
-                   0x00, 0xFF, 0x2F, 0x00};  // ends at 960
+  const Bytes b = {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7, 0x87, 0x40,
+                   0x90, 0x40, 0x40, 0x00, 0xFF, 0x2F, 0x00};  // ends at 960
   Bytes file = MakeSmf(1, 480, {tempo, a});
   // An unknown chunk between tracks is passed over.
-  file = Cat({file, {'X', 'F', 'I', 'H', 0, 0, 0, 3, 1, 2, 3},
-              {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<unsigned char>(b.size())}, b});
+  file = Cat({file,
+              {'X', 'F', 'I', 'H', 0, 0, 0, 3, 1, 2, 3},
+              {'M', 'T', 'r', 'k', 0, 0, 0, static_cast<unsigned char>(b.size())},
+              b});
   file[11] = 3;
   cMidiData d("b.mid", file.data(), file.size());
   EXPECT_EQ(Image(d), Expected(480, Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},  // track 0 first at tick 0
-                                          {0x00, 0x90, 0x3C, 0x40},
-                                          {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},
-                                          {0x83, 0x60, 0x80, 0x3C, 0x00},
-                                          {0x83, 0x60, 0x90, 0x40, 0x40},
-                                          kEnd})));
+                                         {0x00, 0x90, 0x3C, 0x40},
+                                         {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},
+                                         {0x83, 0x60, 0x80, 0x3C, 0x00},
+                                         {0x83, 0x60, 0x90, 0x40, 0x40},
+                                         kEnd})));
 }
 
 TEST(MidiDataTest, ATrackWithoutAnEndEventEndsWithItsChunk) {
@@ -128,9 +131,9 @@ TEST(MidiDataTest, RefusesFilesItCannotReadAndSaysWhyInTheReport) {
 }
 
 TEST(MidiDataTest, EveryTruncationOfAFileFailsCleanly) {
-  const Bytes file =
-      MakeSmf(1, 96, {Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd}),
-                      Cat({{0x00, 0xF0, 0x02, 0x01, 0xF7, 0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00}, kEnd})});
+  const Bytes file = MakeSmf(1, 96,
+                             {Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd}),
+                              Cat({{0x00, 0xF0, 0x02, 0x01, 0xF7, 0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00}, kEnd})});
   for (size_t len = 0; len < file.size(); ++len) {
     Bytes cut(file.begin(), file.begin() + static_cast<long>(len));
     cMidiData d("t.mid", cut.data(), cut.size());

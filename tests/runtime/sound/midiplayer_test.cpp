@@ -1,5 +1,7 @@
 // The MIDI stream player: stream events byte for byte, buffer filling across the
 // 24000-byte boundary, and the player thread's end of music (loop or stop).
+#include "runtime/sound/midiplayer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <thread>
 
 #include "platform/audio/audio_test_util.h"
-#include "runtime/sound/midiplayer.h"
 #include "runtime/sound/sound_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -49,10 +50,10 @@ class MidiPlayerTest : public ::testing::Test {
 };
 
 TEST_F(MidiPlayerTest, ImageEventsBecomeStreamEvents) {
-  const Bytes events = Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},   // tempo
-                            {0x00, 0xC0, 0x05},                           // two-byte message
-                            {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},           // text: not written
-                            {0x60, 0x90, 0x3C, 0x40},                     // its delta 0 + 96
+  const Bytes events = Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20},        // tempo
+                            {0x00, 0xC0, 0x05},                                // two-byte message
+                            {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},                // text: not written
+                            {0x60, 0x90, 0x3C, 0x40},                          // its delta 0 + 96
                             {0x10, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7},  // 5 stored bytes
                             kEnd});
   TempFolder::WriteBytes("a.mid", MakeSmf(0, 96, {events}));
@@ -61,12 +62,12 @@ TEST_F(MidiPlayerTest, ImageEventsBecomeStreamEvents) {
   const MIDIHDR* h = p.Header(0);
   EXPECT_TRUE(h->dwFlags & MHDR_INQUEUE);  // the first buffer is queued at open
   EXPECT_EQ(p.ReadPosition(), p.ImageSize());
-  const std::vector<DWORD> expected = {
-      0,    0, 0x0107A120,            // tempo
-      0,    0, 0x000005C0,            // program change
-      0x60, 0, 0x00403C90,            // the text's delta passed on
-      0x10, 0, MEVT_F_LONG | 6, 0x097F7EF0, 0x0000F701,  // F0 + 5 bytes, padded: 12 + 8
-      0,    0, MEVT_F_CALLBACK | 0x002FFF};
+  const std::vector<DWORD> expected = {0,          0,          0x0107A120,  // tempo
+                                       0,          0,          0x000005C0,  // program change
+                                       0x60,       0,          0x00403C90,  // the text's delta passed on
+                                       0x10,       0,          MEVT_F_LONG | 6,
+                                       0x097F7EF0, 0x0000F701,  // F0 + 5 bytes, padded: 12 + 8
+                                       0,          0,          MEVT_F_CALLBACK | 0x002FFF};
   EXPECT_EQ(Words(h), expected);
   EXPECT_EQ(p.State(), 0);
 }
@@ -88,9 +89,9 @@ TEST_F(MidiPlayerTest, BuffersBreakAtTheLastEventThatFitsWithACallback) {
   EXPECT_EQ(fits.FillBuffer(cMidiPlayer::kTrackStart, &h), fits.ImageSize() - 22);
   EXPECT_EQ(h.dwBytesRecorded, 24000u);
   auto w = Words(&h);
-  EXPECT_EQ(w[2], 0x00403C90u);                      // the name's delta is kept pending: 0
+  EXPECT_EQ(w[2], 0x00403C90u);  // the name's delta is kept pending: 0
   EXPECT_EQ(w[5], 0x00003C90u);
-  EXPECT_EQ(w[3 * 1998 + 2], 0x00403C90u);           // no callback on a note
+  EXPECT_EQ(w[3 * 1998 + 2], 0x00403C90u);  // no callback on a note
   EXPECT_EQ(w[3 * 1999 + 2], MEVT_F_CALLBACK | 0x002FFF);
 
   TempFolder::WriteBytes("over.mid", file(2000));

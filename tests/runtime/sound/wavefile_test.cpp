@@ -1,8 +1,9 @@
 // The WAV reader: the format chunk sizes it accepts, chunk padding, and damaged files.
+#include "runtime/sound/wavefile.h"
+
 #include <gtest/gtest.h>
 
 #include "runtime/sound/sound_fixtures.h"
-#include "runtime/sound/wavefile.h"
 
 namespace {
 
