@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <unistd.h>
 
@@ -43,9 +44,19 @@ void DeleteSynth(Synth* s) {
 
 void QuietLog(int, const char*, void*) {}
 
+// FluidSynth loads SoundFont samples with OpenMP worker threads, which then linger in
+// the program; loading on the calling thread alone costs a few milliseconds more. The
+// OpenMP runtime comes with FluidSynth, so it is found at run time, not linked by us.
+void LoadOnThisThreadOnly() {
+  using SetThreads = void (*)(int);
+  static const auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+  if (set) set(1);
+}
+
 Synth* NewSynth(int rate) {
   const char* font = MidiSoundFontPath();
   if (!*font) return nullptr;
+  LoadOnThisThreadOnly();
   fluid_set_log_function(FLUID_DBG, QuietLog, nullptr);
   fluid_set_log_function(FLUID_INFO, QuietLog, nullptr);
   fluid_set_log_function(FLUID_WARN, QuietLog, nullptr);

@@ -27,8 +27,14 @@ class cMidiPlayer : public cMidiData {
   DWORD FillBuffer(DWORD pos, MIDIHDR* header);
   static const char* GetErrorText(MMRESULT error);
 
-  int State() const { return m_nState; }
-  DWORD ReadPosition() const { return m_dwReadPos; }
+  int State() const {
+    std::lock_guard<std::recursive_mutex> g(m_Lock);
+    return m_nState;
+  }
+  DWORD ReadPosition() const {
+    std::lock_guard<std::recursive_mutex> g(m_Lock);
+    return m_dwReadPos;
+  }
   bool IsExhausted() const { return m_dwReadPos >= ImageEnd(); }
   MIDIHDR* Header(int i) { return &m_Headers[i]; }
 
@@ -50,7 +56,7 @@ class cMidiPlayer : public cMidiData {
   DWORD m_dwThreadId = 0;
   int m_nLoop = 0;
   // The main thread and the player thread both drive the player.
-  std::recursive_mutex m_Lock;
+  mutable std::recursive_mutex m_Lock;
 };
 
 // One player per music channel, owned by the music manager.
