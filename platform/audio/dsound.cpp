@@ -122,7 +122,14 @@ class cSoundBuffer final : public IDirectSoundBuffer, public qm_audio::cMixSourc
 
   bool Mix(float* out, int frames, int channels, int rate) override {
     const float gain = qm_audio::MillibelsToGain(m_lVolume);
-    return m_Resampler.MixInto(out, frames, channels, rate, gain, &cSoundBuffer::Fetch, this);
+    const bool more = m_Resampler.MixInto(out, frames, channels, rate, gain, &cSoundBuffer::Fetch, this);
+    if (!more && m_pEnd) m_pEnd(m_pEndUser);
+    return more;
+  }
+  void SetEndCallback(void (*fn)(void*), void* user) {
+    Guard g(AudioLock());
+    m_pEnd = fn;
+    m_pEndUser = user;
   }
   bool IsFocusMuted() const override { return (m_dwFlags & DSBCAPS_GLOBALFOCUS) == 0; }
 
@@ -176,6 +183,8 @@ class cSoundBuffer final : public IDirectSoundBuffer, public qm_audio::cMixSourc
   bool m_bLooping = false;
   size_t m_nFrame = 0;  // next frame the resampler reads
   qm_audio::cResampler m_Resampler;
+  void (*m_pEnd)(void*) = nullptr;
+  void* m_pEndUser = nullptr;
 };
 
 bool IsPlayableFormat(const WAVEFORMATEX* f) {
@@ -231,6 +240,10 @@ HRESULT DirectSoundCreate(const GUID*, LPDIRECTSOUND* ds, IUnknown*) {
   if (!ds) return DSERR_INVALIDPARAM;
   *ds = new (std::nothrow) cDirectSound;
   return *ds ? DS_OK : DSERR_OUTOFMEMORY;
+}
+
+void DirectSoundSetEndCallback(LPDIRECTSOUNDBUFFER buffer, void (*fn)(void* user), void* user) {
+  if (auto* b = dynamic_cast<cSoundBuffer*>(buffer)) b->SetEndCallback(fn, user);
 }
 
 int DirectSoundLiveBuffers() { return g_nLiveBuffers.load(); }

@@ -90,5 +90,9 @@ using LPDIRECTSOUND = IDirectSound*;
 // The default device (guid null) on the mixer's output; fails only without memory.
 HRESULT DirectSoundCreate(const GUID* device, LPDIRECTSOUND* ds, IUnknown* outer);
 
+// Our own addition for the MCI stand-in: fn(user) runs on the mixer's thread when the
+// buffer has played to its end (not when it is stopped). Null removes it.
+void DirectSoundSetEndCallback(LPDIRECTSOUNDBUFFER buffer, void (*fn)(void* user), void* user);
+
 // Test hook: the number of secondary buffers alive (leak checks).
 int DirectSoundLiveBuffers();

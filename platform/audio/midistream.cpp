@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/audio/mci.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/core/threads.h"
@@ -521,6 +522,24 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR text, UINT textLength) {
       break;
     case MIDIERR_STILLPLAYING:
       msg = "The MIDI buffer is still playing.";
+      break;
+    case MCIERR_INVALID_DEVICE_ID:
+      msg = "Invalid device ID. Use the ID given to the device when the device was opened.";
+      break;
+    case MCIERR_UNRECOGNIZED_COMMAND:
+      msg = "The driver cannot recognize the specified command.";
+      break;
+    case MCIERR_INVALID_DEVICE_NAME:
+      msg = "The specified device is not open or is not recognized by MCI.";
+      break;
+    case MCIERR_MISSING_PARAMETER:
+      msg = "The specified command requires a parameter. Please supply one.";
+      break;
+    case MCIERR_UNSUPPORTED_FUNCTION:
+      msg = "The MCI device the system is using does not support the specified command.";
+      break;
+    case MCIERR_FILE_NOT_FOUND:
+      msg = "Cannot find the specified file. Make sure the path and filename are correct.";
       break;
     case MIDIERR_NODEVICE:
       msg =

@@ -237,10 +237,20 @@ void cMidiPlayer::OnThreadMessage(UINT message, LPARAM lParam) {
   std::memcpy(&word, h->lpData + h->dwOffset + 8, 4);
   if ((word & 0xFFFFFF) == kEndOfMusic) {
     Stop(0);
-    if (m_nLoop) Play(1);
+    if (m_nLoop) {
+      Play(1);
+    } else if (m_pEnd) {
+      m_pEnd(m_pEndUser);
+    }
   } else if (!IsExhausted()) {
     OutNext();
   }
+}
+
+void cMidiPlayer::SetEndHandler(void (*fn)(void* user), void* user) {
+  Guard g(m_Lock);
+  m_pEnd = fn;
+  m_pEndUser = user;
 }
 
 bool cMidiChannels::Play(int channel, const char* path, int loop) {

@@ -38,6 +38,10 @@ class cMidiPlayer : public cMidiData {
   bool IsExhausted() const { return m_dwReadPos >= ImageEnd(); }
   MIDIHDR* Header(int i) { return &m_Headers[i]; }
 
+  // fn(user) is called on the player's thread when the music ends without looping
+  // (the MCI sequencer reports the end of a play so).
+  void SetEndHandler(void (*fn)(void* user), void* user);
+
   // The player thread's handling of one message (its message loop calls it).
   void OnThreadMessage(UINT message, LPARAM lParam);
 
@@ -55,6 +59,8 @@ class cMidiPlayer : public cMidiData {
   HANDLE m_hThread = nullptr;
   DWORD m_dwThreadId = 0;
   int m_nLoop = 0;
+  void (*m_pEnd)(void*) = nullptr;
+  void* m_pEndUser = nullptr;
   // The main thread and the player thread both drive the player.
   mutable std::recursive_mutex m_Lock;
 };
