@@ -51,4 +51,3 @@ bool ParseWave(const BYTE* bytes, size_t size, WAVEFORMATEX* format, const BYTE*
   *dataSize = static_cast<DWORD>(len);
   return true;
 }
-

@@ -109,6 +109,7 @@ void cVox::Release() {
 
 bool cBgmManager::Init(int channels, char (*oggPaths)[MAX_PATH], char (*midiPaths)[kMidiPathSize], int slotCount) {
   Guard g(m_Lock);
+  for (cMidiPlayer*& p : m_Midi) delete p;  // emptied without leaving players behind
   m_Midi.clear();
   if (!m_Vox.Init()) {
     WriteECf("m_Vox.Init失敗！");

@@ -1,10 +1,11 @@
 // The MCI stand-in with its "waveaudio" device: open, play, notify, stop, rewind, close.
+#include "platform/audio/mci.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/audio/audio_test_util.h"
-#include "platform/audio/mci.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/core/threads.h"
 #include "support/temp_folder.h"
@@ -14,9 +15,9 @@ namespace {
 HWND const kWindow = reinterpret_cast<HWND>(0x5150);
 
 std::vector<unsigned char> Wav(int frames) {
-  std::vector<unsigned char> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                                  1,   0,   1,   0,   0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0, 2, 0, 16, 0,
-                                  'd', 'a', 't', 'a'};
+  std::vector<unsigned char> b = {'R',  'I',  'F', 'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
+                                  't',  ' ',  16,  0,   0, 0, 1,  0, 1,   0,   0x44, 0xAC, 0,   0,
+                                  0x88, 0x58, 1,   0,   2, 0, 16, 0, 'd', 'a', 't',  'a'};
   const unsigned n = static_cast<unsigned>(frames) * 2;
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(n >> (8 * i)));
   for (int i = 0; i < frames; ++i) {

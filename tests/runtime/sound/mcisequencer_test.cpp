@@ -1,5 +1,7 @@
 // The MCI "sequencer" device on the MIDI stream player: a preview plays once, reports
 // its end to the window, and pauses, resumes and rewinds as MCI asks.
+#include "runtime/sound/mcisequencer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +11,6 @@
 #include "platform/audio/mci.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/core/threads.h"
-#include "runtime/sound/mcisequencer.h"
 #include "runtime/sound/sound_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -30,8 +31,10 @@ TEST(MciSequencerTest, AMidiPreviewPlaysOnceAndReportsItsEnd) {
   PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
   RegisterWindowThread(kWindow, GetCurrentThreadId());
   RegisterMciSequencer();
-  TempFolder::WriteBytes("free.mid", MakeSmf(0, 96, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x90, 0x3E, 0x40, 0x60, 0x80,
-                                                      0x3E, 0x00, 0x00, 0xFF, 0x2F, 0x00}}));
+  TempFolder::WriteBytes(
+      "free.mid",
+      MakeSmf(0, 96,
+              {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x90, 0x3E, 0x40, 0x60, 0x80, 0x3E, 0x00, 0x00, 0xFF, 0x2F, 0x00}}));
   MCI_OPEN_PARMSA open{0, 0, "sequencer", "free.mid", nullptr};
   ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, reinterpret_cast<DWORD_PTR>(&open)), 0u);
   MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(kWindow), 0, 0};
