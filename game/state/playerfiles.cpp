@@ -8,11 +8,15 @@ const char* const g_szWindowDataFile = "user_data\\Window.dat";
 const char* const g_szBootDataFile = "user_data\\Boot.dat";
 const char* const g_szOptionFile = "user_data\\Option.dat";
 
-int LoadPlayerRecord(cDataRecord& record, const char* path) {
+int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields) {
   cDataFile* fp = OpenDataFile(path);
   if (!fp) return 0;  // missing: the defaults are the expected state of a first start
+  // A field count beyond the record is a damaged file, not a program fault: it is
+  // refused here rather than by the record reader's index check, which closes the game.
+  int32_t fields = 0;
+  const bool countOk = fp->ReadInt32(fields) && fields >= 0 && fields <= maxFields;
   CloseDataFile(fp);
-  if (record.Load(path)) return 1;
+  if (countOk && record.Load(path)) return 1;
   WriteReport("%s が壊れているため、既定の設定を使います", path);
   return 0;
 }
@@ -105,8 +109,18 @@ bool cPlayerOption::Clamp() {
   return !IsEqual(before, *this);
 }
 
+int LoadWindowData(cWindowData& data, const char* path) {
+  return LoadPlayerRecord(data, path, cWindowData::FIELDS);
+}
+
+int LoadBootData(cBootData& data, const char* path) {
+  const int ok = LoadPlayerRecord(data, path, cBootData::FIELDS);
+  data.Clamp();
+  return ok;
+}
+
 int LoadPlayerOption(cPlayerOption& option, const char* path) {
-  const int ok = LoadPlayerRecord(option, path);
+  const int ok = LoadPlayerRecord(option, path, cPlayerOption::FIELDS);
   if (ok && option.Clamp()) WriteReport("%s の値が範囲外のため、既定値に戻しました", path);
   return ok;
 }

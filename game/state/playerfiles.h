@@ -14,10 +14,12 @@ extern const char* const g_szWindowDataFile;  // "user_data\Window.dat"
 extern const char* const g_szBootDataFile;    // "user_data\Boot.dat"
 extern const char* const g_szOptionFile;      // "user_data\Option.dat"
 
-// Loads a record; a missing file keeps the record as it is and gives 0 silently, a file
-// that exists but cannot be read gives 0 and one report line naming it (the record then
-// holds what it held before).
-int LoadPlayerRecord(cDataRecord& record, const char* path);
+// Loads a record of at most maxFields fields; a missing file keeps the record as it is
+// and gives 0 silently, a file that exists but cannot be read (cut short, or counting
+// more fields than the record has) gives 0 and one report line naming it (the record
+// then holds what it held before).
+int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields);
+
 
 // The game window's place: 32 bytes on file (version, 5 fields, no strings).
 class cWindowData : public cDataRecord {
@@ -27,6 +29,8 @@ class cWindowData : public cDataRecord {
   int32_t m_nWidth = 640;   // client size
   int32_t m_nHeight = 480;
   int32_t m_bZoomed = 0;    // the window was maximised
+
+  static constexpr int32_t FIELDS = 5;
 
   static constexpr int32_t MIN_CLIENT = 100;
 
@@ -45,6 +49,8 @@ class cBootData : public cDataRecord {
   int32_t m_nDrawMode = 1;  // 1 Direct3D, 0 DirectDraw
   int32_t m_bNoAsk = 0;     // do not show the dialog again
 
+  static constexpr int32_t FIELDS = 2;
+
   cBootData();
   cBootData(const cBootData& src);
   cBootData& operator=(const cBootData& src);
@@ -58,6 +64,7 @@ class cPlayerOption : public cDataRecord {
   static constexpr int32_t VOLUME_STEPS = 11;   // master volume table 0..10
   static constexpr int32_t PALETTE_CHOICES = 24;  // palettes 0..23 of the options scene
   static constexpr int32_t RANKING_MODES = 4;
+  static constexpr int32_t FIELDS = 4;
 
   int32_t m_nPalette = 0;
   int32_t m_bMusic = 1;
@@ -76,3 +83,6 @@ class cPlayerOption : public cDataRecord {
 // Start-up's load of "user_data\Option.dat": the defaults stay when the file is missing
 // or damaged; values out of range are brought back (one report line when that happened).
 int LoadPlayerOption(cPlayerOption& option, const char* path);
+
+int LoadWindowData(cWindowData& data, const char* path);
+int LoadBootData(cBootData& data, const char* path);

@@ -1,0 +1,40 @@
+// Shared helpers of the game-state tests: a project folder with the player folders, and
+// byte access to the files the records write.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/fixture_bytes.h"
+#include "data/global/globals.h"
+#include "platform/core/files.h"
+#include "runtime/base/datarecord.h"
+#include "support/temp_folder.h"
+
+// A temporary project folder with the folders the game creates at start-up, read with
+// the game's settings (version 691, carriage returns stripped).
+class GameFolder : public TempFolder {
+ public:
+  GameFolder() {
+    for (const char* d : {"user_data/story", "user_data/challenge", "user_data/free", "user_data/rpl4",
+                          "data/stg4", "data/database"}) {
+      std::filesystem::create_directories(Path() / d);
+    }
+    SetDataVersion(DATA_VERSION, 1);
+    GlobalData();
+  }
+  ~GameFolder() { SetDataVersion(DATA_VERSION, 0); }
+
+  static std::vector<uint8_t> Bytes(const char* windowsPath) { return cFixtureBytes::ReadFile(HostPath(windowsPath)); }
+  static bool Write(const char* windowsPath, const std::vector<uint8_t>& bytes) {
+    return cFixtureBytes::WriteFile(HostPath(windowsPath), bytes);
+  }
+};
+
+// Every proper prefix of a file's bytes (a damaged copy cut short).
+inline std::vector<std::vector<uint8_t>> Truncations(const std::vector<uint8_t>& bytes) {
+  std::vector<std::vector<uint8_t>> out;
+  for (size_t n = 0; n < bytes.size(); ++n) out.emplace_back(bytes.begin(), bytes.begin() + static_cast<long>(n));
+  return out;
+}
