@@ -25,33 +25,68 @@ bool CopyCharaItem(int item, cEdChara& dst, const cEdChara& src) {
       dst.m_cGraphicSrc = src.m_cGraphicSrc;
       dst.m_sGraphicShift = src.m_sGraphicShift;
       return true;
-    case STOCK_ANIMESET: dst.m_sAnimeSet = src.m_sAnimeSet; return true;
-    case STOCK_Z: dst.m_cZ = src.m_cZ; return true;
-    case STOCK_TRANSPARENT: dst.m_bTransparent = src.m_bTransparent; return true;
+    case STOCK_ANIMESET:
+      dst.m_sAnimeSet = src.m_sAnimeSet;
+      return true;
+    case STOCK_Z:
+      dst.m_cZ = src.m_cZ;
+      return true;
+    case STOCK_TRANSPARENT:
+      dst.m_bTransparent = src.m_bTransparent;
+      return true;
     case STOCK_CHARAEFFECT:
       dst.m_sInitEffect = src.m_sInitEffect;
       dst.m_cInitEffectRun = src.m_cInitEffectRun;
       dst.m_bInitEffectLoop = src.m_bInitEffectLoop;
       return true;
-    case STOCK_FIXDIR: dst.m_cFixedDir = src.m_cFixedDir; return true;
-    case STOCK_FLY: dst.m_cFlight = src.m_cFlight; return true;
-    case STOCK_INVINCIBLE: dst.m_cInvincible = src.m_cInvincible; return true;
-    case STOCK_GIANT: dst.m_cGiant = src.m_cGiant; return true;
-    case STOCK_SYNCSCROLL: dst.m_bScrollSync = src.m_bScrollSync; return true;
+    case STOCK_FIXDIR:
+      dst.m_cFixedDir = src.m_cFixedDir;
+      return true;
+    case STOCK_FLY:
+      dst.m_cFlight = src.m_cFlight;
+      return true;
+    case STOCK_INVINCIBLE:
+      dst.m_cInvincible = src.m_cInvincible;
+      return true;
+    case STOCK_GIANT:
+      dst.m_cGiant = src.m_cGiant;
+      return true;
+    case STOCK_SYNCSCROLL:
+      dst.m_bScrollSync = src.m_bScrollSync;
+      return true;
     case STOCK_SIGHT:
       dst.m_cView = src.m_cView;
       dst.m_cViewRange = src.m_cViewRange;
       return true;
-    case STOCK_MAXHP: dst.m_nHP = src.m_nHP; return true;
-    case STOCK_MAXSP: dst.m_nSP = src.m_nSP; return true;
-    case STOCK_BODYRANGE: dst.m_cBodyArea = src.m_cBodyArea; return true;
-    case STOCK_BODYPOWER: dst.m_nBodyPower = src.m_nBodyPower; return true;
-    case STOCK_BODYIMPACT: dst.m_cBodyImpact = src.m_cBodyImpact; return true;
-    case STOCK_DEFENCE: dst.m_nDefence = src.m_nDefence; return true;
-    case STOCK_IMPACTGUARD: dst.m_cImpactResist = src.m_cImpactResist; return true;
-    case STOCK_INERTIASTOP: dst.m_sStopEase = src.m_sStopEase; return true;
-    case STOCK_ACTION: dst.m_vFlow.Assign(src.m_vFlow); return true;
-    default: return false;
+    case STOCK_MAXHP:
+      dst.m_nHP = src.m_nHP;
+      return true;
+    case STOCK_MAXSP:
+      dst.m_nSP = src.m_nSP;
+      return true;
+    case STOCK_BODYRANGE:
+      dst.m_cBodyArea = src.m_cBodyArea;
+      return true;
+    case STOCK_BODYPOWER:
+      dst.m_nBodyPower = src.m_nBodyPower;
+      return true;
+    case STOCK_BODYIMPACT:
+      dst.m_cBodyImpact = src.m_cBodyImpact;
+      return true;
+    case STOCK_DEFENCE:
+      dst.m_nDefence = src.m_nDefence;
+      return true;
+    case STOCK_IMPACTGUARD:
+      dst.m_cImpactResist = src.m_cImpactResist;
+      return true;
+    case STOCK_INERTIASTOP:
+      dst.m_sStopEase = src.m_sStopEase;
+      return true;
+    case STOCK_ACTION:
+      dst.m_vFlow.Assign(src.m_vFlow);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -69,12 +104,24 @@ void cSaveData::StoreCarryOver(int hero, const cEdChara& chara, int32_t hp, int3
         h.m_Chara.m_cInitEffectRun = effect8a;
         h.m_Chara.m_bInitEffectLoop = static_cast<uint8_t>(effect8b);
         break;
-      case STOCK_HP: h.m_nHP = hp; break;
-      case STOCK_SP: h.m_nSP = sp; break;
-      case STOCK_RESTTIME: h.m_nTime = time; break;
-      case STOCK_LIVES: h.m_nLives = lives; break;
-      case STOCK_BGM: h.m_nBgm = bgm; break;
-      default: CopyCharaItem(item, h.m_Chara, chara); break;
+      case STOCK_HP:
+        h.m_nHP = hp;
+        break;
+      case STOCK_SP:
+        h.m_nSP = sp;
+        break;
+      case STOCK_RESTTIME:
+        h.m_nTime = time;
+        break;
+      case STOCK_LIVES:
+        h.m_nLives = lives;
+        break;
+      case STOCK_BGM:
+        h.m_nBgm = bgm;
+        break;
+      default:
+        CopyCharaItem(item, h.m_Chara, chara);
+        break;
     }
     m_vCarryOver.At(item) = 1;
   }
@@ -87,10 +134,17 @@ void cSaveData::ApplyCarryOver(int hero, cEdChara& chara, cStage& stage) {
     if (!m_vCarryOver.At(item)) continue;  // the switch is not consulted here
     switch (item) {
       case STOCK_HP:
-      case STOCK_SP: break;  // ApplyCarryOverHPSP, once the hero exists
-      case STOCK_RESTTIME: stage.m_nTimeLimit = h.m_nTime; break;
-      case STOCK_LIVES: m_nLives = h.m_nLives; break;
-      case STOCK_BGM: stage.m_nBgm = h.m_nBgm; break;
+      case STOCK_SP:
+        break;  // ApplyCarryOverHPSP, once the hero exists
+      case STOCK_RESTTIME:
+        stage.m_nTimeLimit = h.m_nTime;
+        break;
+      case STOCK_LIVES:
+        m_nLives = h.m_nLives;
+        break;
+      case STOCK_BGM:
+        stage.m_nBgm = h.m_nBgm;
+        break;
       default:
         CopyCharaItem(item, chara, h.m_Chara);
         if (item == STOCK_GRAPHIC && chara.m_sGraphic == 0) chara.m_sGraphic = 1;

@@ -54,11 +54,13 @@ void MakeEffectWork(cDatabase& db) {
 }
 
 void BuildAnimeTimeTables(ANIMETABLE& table, const cDatabase& db) {
-  BuildTimeTable(table, db.m_vAnime, [](const cDbAnime& e) -> const auto& { return e.m_vPattern; }, true);
+  BuildTimeTable(
+      table, db.m_vAnime, [](const cDbAnime& e) -> const auto& { return e.m_vPattern; }, true);
 }
 
 void BuildEffectTimeTables(ANIMETABLE& table, const cDatabase& db) {
-  BuildTimeTable(table, db.m_vEffect, [](const cDbEffect& e) -> const auto& { return e.m_vFrame; }, false);
+  BuildTimeTable(
+      table, db.m_vEffect, [](const cDbEffect& e) -> const auto& { return e.m_vFrame; }, false);
 }
 
 void PrecalcCharaEffect(cEffectRun& run, int n, bool reverse) {
@@ -75,8 +77,20 @@ void PrecalcCharaEffect(cEffectRun& run, int n, bool reverse) {
       run.m_dValue = 0;
       run.m_dStep = kTickOfTenth;
       break;
-    case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-    case 15: case 16:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 15:
+    case 16:
       if (reverse) std::swap(p[1], p[2]);
       run.m_dStart = p[1];
       run.m_dEnd = p[2];
@@ -84,7 +98,8 @@ void PrecalcCharaEffect(cEffectRun& run, int n, bool reverse) {
       run.m_dStep = StepOver(p[1], p[2], p[0]);
       if (e.m_nKind == 4 || e.m_nKind == 5) run.m_dRun[0] = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -105,12 +120,22 @@ void PrecalcScrEffect(cEffectRun& run, int n, bool reverse) {
       run.m_dRun[0] = p[1];
       run.m_dRun[1] = p[2];
       break;
-    case 2: case 3: case 8:
+    case 2:
+    case 3:
+    case 8:
       run.m_dValue = 0;
       run.m_dStep = kTickOfTenth;
       run.m_dRun[0] = run.m_dRun[1] = 0;
       break;
-    case 4: case 5: case 6: case 7: case 9: case 10: case 11: case 12: case 13:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
       if (reverse) std::swap(p[1], p[2]);
       run.m_dStart = p[1];
       run.m_dEnd = p[2];
@@ -118,7 +143,8 @@ void PrecalcScrEffect(cEffectRun& run, int n, bool reverse) {
       run.m_dStep = StepOver(p[1], p[2], p[0]);
       if (e.m_nKind == 6 || e.m_nKind == 7) run.m_dRun[0] = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

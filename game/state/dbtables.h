@@ -17,16 +17,16 @@ using ANIMETABLE = V<V<ANIMEFRAME>>;
 // A running character or screen effect, and the element of the four effect tables.
 class cEffectRun {
  public:
-  int16_t m_sIndex = 0;                        // database entry number
-  const cDbEffectBase* m_lpEntry = nullptr;    // the entry the values came from
-  int32_t m_nMode = 0;                         // 0 normal, 1 reverse, 2 there and back
+  int16_t m_sIndex = 0;                      // database entry number
+  const cDbEffectBase* m_lpEntry = nullptr;  // the entry the values came from
+  int32_t m_nMode = 0;                       // 0 normal, 1 reverse, 2 there and back
   int32_t m_bRepeat = 0;
   int32_t m_bReverse = 0;
   int32_t m_nCounter = 0;
   double m_dStart = 0;
   double m_dEnd = 0;
-  double m_dValue = 0;   // current value
-  double m_dStep = 0;    // per tick
+  double m_dValue = 0;        // current value
+  double m_dStep = 0;         // per tick
   double m_dRun[2] = {0, 0};  // values of their own that some kinds keep
 
   // A run from a table record: the reverse table in mode 1, else the forward table.

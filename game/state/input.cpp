@@ -70,11 +70,16 @@ int LoadKeyConfig(const char* path, KEYCONFIG* map) {
 
 bool IsJoyInputActive(const JOYSTATE& state, WORD code) {
   switch (code) {
-    case JOYAXIS_LEFT: return state.dwXpos <= JOY_LOW;
-    case JOYAXIS_RIGHT: return state.dwXpos > JOY_HIGH;
-    case JOYAXIS_UP: return state.dwYpos <= JOY_LOW;
-    case JOYAXIS_DOWN: return state.dwYpos > JOY_HIGH;
-    default: return false;
+    case JOYAXIS_LEFT:
+      return state.dwXpos <= JOY_LOW;
+    case JOYAXIS_RIGHT:
+      return state.dwXpos > JOY_HIGH;
+    case JOYAXIS_UP:
+      return state.dwYpos <= JOY_LOW;
+    case JOYAXIS_DOWN:
+      return state.dwYpos > JOY_HIGH;
+    default:
+      return false;
   }
 }
 
@@ -149,8 +154,8 @@ int cInputState::PollDefault(UINT joystick, int flags, int retryTicks) {
       int vk;
       WORD bit;
       int step;
-    } kArrows[4] = {{VK_LEFT_KEY, DIR_LEFT, -1}, {VK_RIGHT_KEY, DIR_RIGHT, 1}, {VK_UP_KEY, DIR_UP, -3},
-                    {VK_DOWN_KEY, DIR_DOWN, 3}};
+    } kArrows[4] = {
+        {VK_LEFT_KEY, DIR_LEFT, -1}, {VK_RIGHT_KEY, DIR_RIGHT, 1}, {VK_UP_KEY, DIR_UP, -3}, {VK_DOWN_KEY, DIR_DOWN, 3}};
     for (const auto& a : kArrows) {
       if (KeyDown(a.vk)) {
         m_wDir |= a.bit;

@@ -5,13 +5,13 @@
 // construction order; the work that brings the class replaces the stand-in's type.
 #pragma once
 
-struct sWndListPending {};         // cWndList
-struct sMainWndPending {};         // cMainWnd
-struct sFontPending {};            // cFont
-struct sSoundDataPending {};       // DSSOUNDDATA (element of the sound record table)
-struct sSoundSlotPending {};       // sound slot record (file name and three flags)
-struct sBgmManagerPending {};      // cBgmManager
-struct sHeroPending {};            // cHero
-struct sBlockCellPending {};       // the play engine's block cell
-struct sCharaPending {};           // cChara
-struct sItemPending {};            // cItem
+struct sWndListPending {};     // cWndList
+struct sMainWndPending {};     // cMainWnd
+struct sFontPending {};        // cFont
+struct sSoundDataPending {};   // DSSOUNDDATA (element of the sound record table)
+struct sSoundSlotPending {};   // sound slot record (file name and three flags)
+struct sBgmManagerPending {};  // cBgmManager
+struct sHeroPending {};        // cHero
+struct sBlockCellPending {};   // the play engine's block cell
+struct sCharaPending {};       // cChara
+struct sItemPending {};        // cItem

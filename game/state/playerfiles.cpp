@@ -109,9 +109,7 @@ bool cPlayerOption::Clamp() {
   return !IsEqual(before, *this);
 }
 
-int LoadWindowData(cWindowData& data, const char* path) {
-  return LoadPlayerRecord(data, path, cWindowData::FIELDS);
-}
+int LoadWindowData(cWindowData& data, const char* path) { return LoadPlayerRecord(data, path, cWindowData::FIELDS); }
 
 int LoadBootData(cBootData& data, const char* path) {
   const int ok = LoadPlayerRecord(data, path, cBootData::FIELDS);

@@ -20,15 +20,14 @@ extern const char* const g_szOptionFile;      // "user_data\Option.dat"
 // then holds what it held before).
 int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields);
 
-
 // The game window's place: 32 bytes on file (version, 5 fields, no strings).
 class cWindowData : public cDataRecord {
  public:
   int32_t m_nX = 0;
   int32_t m_nY = 0;
-  int32_t m_nWidth = 640;   // client size
+  int32_t m_nWidth = 640;  // client size
   int32_t m_nHeight = 480;
-  int32_t m_bZoomed = 0;    // the window was maximised
+  int32_t m_bZoomed = 0;  // the window was maximised
 
   static constexpr int32_t FIELDS = 5;
 
@@ -61,7 +60,7 @@ class cBootData : public cDataRecord {
 // The player options: 36 bytes on file with the default name.
 class cPlayerOption : public cDataRecord {
  public:
-  static constexpr int32_t VOLUME_STEPS = 11;   // master volume table 0..10
+  static constexpr int32_t VOLUME_STEPS = 11;     // master volume table 0..10
   static constexpr int32_t PALETTE_CHOICES = 24;  // palettes 0..23 of the options scene
   static constexpr int32_t RANKING_MODES = 4;
   static constexpr int32_t FIELDS = 4;

@@ -32,8 +32,8 @@ constexpr int STAGE_CLEAR_FLAGS = 1000;
 constexpr int COMMON_VARIABLES = 256;
 constexpr int32_t INFINITE_LIVES = 999999;
 
-extern const char* const g_szStorySaveBase;    // "user_data\story\Story"
-extern const char* const g_szChallengeSave;    // "user_data\challenge\Challenge.dat"
+extern const char* const g_szStorySaveBase;  // "user_data\story\Story"
+extern const char* const g_szChallengeSave;  // "user_data\challenge\Challenge.dat"
 
 class cStageScore : public cDataRecord {
  public:

@@ -119,9 +119,7 @@ constexpr std::array<int, 65> kPlayList = [] {
 
 }  // namespace
 
-int DefaultSurfaceSource(int entry) {
-  return (entry >= 0 && entry < DEFAULT_SURFACE_COUNT) ? kRows[entry].source : -1;
-}
+int DefaultSurfaceSource(int entry) { return (entry >= 0 && entry < DEFAULT_SURFACE_COUNT) ? kRows[entry].source : -1; }
 
 void InitDefaultSurfaceList(DDSURFACEINFO* list) {
   if (!list) return;
@@ -178,14 +176,22 @@ void ApplyFontSettings(sDefaultFontInfo* fonts, const char* faceName, int fontCa
 sSurfaceLoadList GetSurfaceLoadList(int loader) {
   auto make = [](const auto& list) { return sSurfaceLoadList{list, static_cast<int>(std::size(list))}; };
   switch (loader) {
-    case LOADLIST_STARTUP: return make(kStartupList);
-    case LOADLIST_TITLE: return make(kTitleList);
-    case LOADLIST_WORLDMAP: return make(kWorldMapList);
-    case LOADLIST_SAVEMENU: return make(kSaveMenuList);
+    case LOADLIST_STARTUP:
+      return make(kStartupList);
+    case LOADLIST_TITLE:
+      return make(kTitleList);
+    case LOADLIST_WORLDMAP:
+      return make(kWorldMapList);
+    case LOADLIST_SAVEMENU:
+      return make(kSaveMenuList);
     case LOADLIST_STAGESELECT:
-    case LOADLIST_OPTION: return make(kSelectList);
-    case LOADLIST_PLAY: return sSurfaceLoadList{kPlayList.data(), static_cast<int>(kPlayList.size())};
-    case LOADLIST_PLAY_AGAIN: return make(kPlayAgainList);
-    default: return sSurfaceLoadList{nullptr, 0};
+    case LOADLIST_OPTION:
+      return make(kSelectList);
+    case LOADLIST_PLAY:
+      return sSurfaceLoadList{kPlayList.data(), static_cast<int>(kPlayList.size())};
+    case LOADLIST_PLAY_AGAIN:
+      return make(kPlayAgainList);
+    default:
+      return sSurfaceLoadList{nullptr, 0};
   }
 }

@@ -17,7 +17,7 @@ struct sDefaultFontInfo {
   int nCharPitch;
   int nLinePitch;
   int nTextColor;
-  int nFrameSurface;   // default surface entry of the message-window frame
+  int nFrameSurface;  // default surface entry of the message-window frame
   int nFrameThickness;
   int nFrameColor;
   int nSymbolSurface;  // default surface entry of the symbol bitmap

@@ -15,16 +15,26 @@ constexpr int kMaxSegments = 10000;
 
 int32_t* IntSetting(SYSTEMINI* ini, int key) {
   switch (key) {
-    case INIKEY_DIRECT3D: return &ini->nDirect3D;
-    case INIKEY_WINDOWMODE: return &ini->nWindowMode;
-    case INIKEY_BPP: return &ini->nBpp;
-    case INIKEY_VSYNC: return &ini->nVSync;
-    case INIKEY_D3D_FONTCACHE: return &ini->nD3DFontCache;
-    case INIKEY_DD_FONTCACHE: return &ini->nDDFontCache;
-    case INIKEY_DD_VIDEOSTRETCH: return &ini->nDDVideoStretch;
-    case INIKEY_SHOWFPS: return &ini->nShowFps;
-    case INIKEY_ENGLISH: return &ini->bEnglish;
-    default: return nullptr;
+    case INIKEY_DIRECT3D:
+      return &ini->nDirect3D;
+    case INIKEY_WINDOWMODE:
+      return &ini->nWindowMode;
+    case INIKEY_BPP:
+      return &ini->nBpp;
+    case INIKEY_VSYNC:
+      return &ini->nVSync;
+    case INIKEY_D3D_FONTCACHE:
+      return &ini->nD3DFontCache;
+    case INIKEY_DD_FONTCACHE:
+      return &ini->nDDFontCache;
+    case INIKEY_DD_VIDEOSTRETCH:
+      return &ini->nDDVideoStretch;
+    case INIKEY_SHOWFPS:
+      return &ini->nShowFps;
+    case INIKEY_ENGLISH:
+      return &ini->bEnglish;
+    default:
+      return nullptr;
   }
 }
 

@@ -10,14 +10,14 @@
 constexpr int SYSTEMINI_PATH_SIZE = 260;
 
 struct SYSTEMINI {
-  int32_t nDirect3D;       // 0 DirectDraw, 1 Direct3D, 2 or more: ask at start-up
-  int32_t nWindowMode;     // 0 full screen, 1 window, 2 sizing window (Direct3D)
-  int32_t nBpp;            // 8, 16, 32; 0 automatic
-  int32_t nVSync;          // 0 off, 1 on, 2 automatic
+  int32_t nDirect3D;    // 0 DirectDraw, 1 Direct3D, 2 or more: ask at start-up
+  int32_t nWindowMode;  // 0 full screen, 1 window, 2 sizing window (Direct3D)
+  int32_t nBpp;         // 8, 16, 32; 0 automatic
+  int32_t nVSync;       // 0 off, 1 on, 2 automatic
   int32_t nD3DFontCache;
   int32_t nDDFontCache;
   int32_t nDDVideoStretch;
-  int32_t nShowFps;        // 0 none, 2 small font, other values large font
+  int32_t nShowFps;  // 0 none, 2 small font, other values large font
   int32_t bEnglish;
   char szFreeStage[SYSTEMINI_PATH_SIZE];  // a stage to play at once ("" none)
 };

@@ -17,8 +17,8 @@
 class GameFolder : public TempFolder {
  public:
   GameFolder() {
-    for (const char* d : {"user_data/story", "user_data/challenge", "user_data/free", "user_data/rpl4",
-                          "data/stg4", "data/database"}) {
+    for (const char* d :
+         {"user_data/story", "user_data/challenge", "user_data/free", "user_data/rpl4", "data/stg4", "data/database"}) {
       std::filesystem::create_directories(Path() / d);
     }
     SetDataVersion(DATA_VERSION, 1);
@@ -38,3 +38,18 @@ inline std::vector<std::vector<uint8_t>> Truncations(const std::vector<uint8_t>&
   for (size_t n = 0; n < bytes.size(); ++n) out.emplace_back(bytes.begin(), bytes.begin() + static_cast<long>(n));
   return out;
 }
+
+// Keeps the shared project settings and world map of the global data as a test found
+// them, so a test may change them.
+class ProjectStateGuard {
+ public:
+  ProjectStateGuard() : m_System(g_SystemData), m_Map(g_WorldMap) {}
+  ~ProjectStateGuard() {
+    g_SystemData = m_System;
+    g_WorldMap = m_Map;
+  }
+
+ private:
+  cSystemData m_System;
+  cWorldMap m_Map;
+};

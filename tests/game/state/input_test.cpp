@@ -176,9 +176,7 @@ TEST_F(InputTest, RepeatReportsTheChangeThenFrames18_24_30) {
 }
 
 TEST_F(InputTest, TriggerReportsAPressOnceUntilAllMaskedButtonsAreUp) {
-  const struct {
-    WORD held, reported;
-  } frames[] = {{3, 3}, {3, 0}, {1, 0}, {0, 0}, {2, 2}, {6, 0}, {0, 0}, {4, 4}};
+  const struct { WORD held, reported; } frames[] = {{3, 3}, {3, 0}, {1, 0}, {0, 0}, {2, 2}, {6, 0}, {0, 0}, {4, 4}};
   for (const auto& f : frames) {
     m_In.m_wButton = f.held;
     m_In.UpdateTrigger(0);

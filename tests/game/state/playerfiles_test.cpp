@@ -78,15 +78,15 @@ TEST(PlayerFiles, OptionValuesOutsideTheirTablesTakeTheirDefaults) {
     int32_t palette, music, volume, mode;
     int32_t wantPalette, wantMusic, wantVolume, wantMode;
   } cases[] = {
-      {23, 1, 10, 3, 23, 1, 10, 3},     // the largest valid values stay
-      {24, 0, 11, 4, 0, 0, 7, 0},       // one past each table
-      {-1, 5, -1, -1, 0, 1, 7, 0},      // negative values
+      {23, 1, 10, 3, 23, 1, 10, 3},  // the largest valid values stay
+      {24, 0, 11, 4, 0, 0, 7, 0},    // one past each table
+      {-1, 5, -1, -1, 0, 1, 7, 0},   // negative values
       {99999, 1, 1 << 30, 1 << 30, 0, 1, 7, 0},
   };
   for (const Case& c : cases) {
-    GameFolder::Write(g_szOptionFile, cFixtureBytes()
-                                          .I32(691).I32(4).I32(c.palette).I32(c.music).I32(c.volume).I32(c.mode)
-                                          .I32(1).Str("bob").Data());
+    GameFolder::Write(
+        g_szOptionFile,
+        cFixtureBytes().I32(691).I32(4).I32(c.palette).I32(c.music).I32(c.volume).I32(c.mode).I32(1).Str("bob").Data());
     cPlayerOption o;
     ASSERT_EQ(LoadPlayerOption(o, g_szOptionFile), 1);
     EXPECT_EQ(o.m_nPalette, c.wantPalette) << c.palette;
