@@ -84,7 +84,9 @@ bool LoadStageWith(cStage& loaded, cThread& thread, const char* path, int latest
     ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", file.c_str());
     return false;
   }
-  while (WaitForSingleObject(thread.m_hThread, 0) == WAIT_TIMEOUT) {
+  // The queue is looked at before the worker's state, so a quit that is already
+  // waiting cancels even a load that would end at once.
+  do {
     MSG msg;
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
       Sleep(0);
@@ -99,7 +101,7 @@ bool LoadStageWith(cStage& loaded, cThread& thread, const char* path, int latest
       return false;
     }
     if (g_lpDispatch) g_lpDispatch(&msg);
-  }
+  } while (WaitForSingleObject(thread.m_hThread, 0) == WAIT_TIMEOUT);
   thread.Exit();
 
   if (!g_StageLoad.m_bLoaded.load(std::memory_order_acquire)) {

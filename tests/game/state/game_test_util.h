@@ -53,3 +53,15 @@ class ProjectStateGuard {
   cSystemData m_System;
   cWorldMap m_Map;
 };
+
+// A small stage with its player character at (x, y) (none when x is negative).
+inline cStage StageWithHero(int x, int y) {
+  cStage s;
+  if (x >= 0) {
+    cEdChara hero;
+    hero.m_sGraphic = 1;
+    hero.m_cControl = 0;
+    s.SetCharaCellXY(x, y, hero);
+  }
+  return s;
+}
