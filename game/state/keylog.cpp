@@ -239,4 +239,7 @@ void BeginAttempt(cKeyLog& current, cKeyLog& previous, cSaveData& currentStart, 
   currentStart = live;
   current.Reset();
   current.m_nSeed = static_cast<int32_t>(timeGetTime());
+  // The recorded attempt draws from the sequence its seed starts, so that playing the
+  // log back with the same seed draws the same numbers.
+  crt::srand(static_cast<unsigned>(current.m_nSeed));
 }

@@ -62,6 +62,6 @@ int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSa
 
 // The start of an attempt. Recording: the current pair becomes the previous one, the
 // live status becomes the current start state, the current log is emptied and seeded
-// from the clock. Playback: the generator is seeded with the log's seed.
+// from the clock. Both: the generator is seeded with the log's seed.
 void BeginAttempt(cKeyLog& current, cKeyLog& previous, cSaveData& currentStart, cSaveData& previousStart,
                   const cSaveData& live, bool playback);

@@ -113,7 +113,7 @@ TEST_F(CarryOverTest, RestoringTheStageStartFollowsThePlayKindSwitch) {
     BOOL story, free, test;
     bool varsRestored;
   } cases[] = {
-      {PLAYKIND_FREE, 0, 1, 0, 1, false}, {PLAYKIND_FREE, 0, 0, 1, 0, true}, {PLAYKIND_STORY, 0, 1, 0, 0, true},
+      {PLAYKIND_FREE, 0, 1, 0, 1, false},  {PLAYKIND_FREE, 0, 0, 1, 0, true}, {PLAYKIND_STORY, 0, 1, 0, 0, true},
       {PLAYKIND_STORY, 1, 1, 1, 0, false}, {PLAYKIND_TEST, 0, 0, 0, 0, true},
   };
   for (const auto& c : cases) {

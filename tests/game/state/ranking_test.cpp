@@ -115,7 +115,8 @@ TEST(Ranking, DamagedFilesGiveTheDefaultRanking) {
   ASSERT_EQ(SaveRanking(r, 0, "S."), 1);
   const std::vector<uint8_t> whole = GameFolder::Bytes("user_data\\story\\S.rkg");
   for (size_t n = 0; n < whole.size(); n += 7) {
-    GameFolder::Write("user_data\\story\\S.rkg", std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)));
+    GameFolder::Write("user_data\\story\\S.rkg",
+                      std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)));
     cRanking back;
     back.m_vTable[0].Insert("zz", 1);
     EXPECT_EQ(LoadRanking(back, 0, "S."), 0);

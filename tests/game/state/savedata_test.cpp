@@ -102,8 +102,8 @@ cFixtureBytes OldFile(int version, const std::vector<int32_t>& ints, bool flags)
 
 TEST_F(SaveDataTest, Version181HasNoRemainingHPOrSP) {
   // 1-14, multi, bgm, loop, open, slot, auto, shown, table.
-  GameFolder::Write("s.dat", OldFile(181, {1, 2, 3, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 1, 8, 0, 2, 7, 1, 0, 0}, false)
-                                 .Data());
+  GameFolder::Write("s.dat",
+                    OldFile(181, {1, 2, 3, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 1, 8, 0, 2, 7, 1, 0, 0}, false).Data());
   cSaveData s;
   s.m_nRestHP = s.m_nRestSP = 55;
   s.m_nMapFacing = 3;
@@ -186,8 +186,12 @@ TEST(SaveDataKeys, StageKeyFromAFileName) {
     const char* key;
     int multi;
   } cases[] = {
-      {"Forest-1.stg4_691", "Forest.", 1}, {"Forest.stg4_691", "Forest.", 0}, {"A-1-1.x", "A-1.", 1},
-      {"A-12.stg4", "A.", 1},              {"NoExt", "NoExt.", 0},            {"data\\stg4\\c07-1.stg4", "data\\stg4\\c07.", 1},
+      {"Forest-1.stg4_691", "Forest.", 1},
+      {"Forest.stg4_691", "Forest.", 0},
+      {"A-1-1.x", "A-1.", 1},
+      {"A-12.stg4", "A.", 1},
+      {"NoExt", "NoExt.", 0},
+      {"data\\stg4\\c07-1.stg4", "data\\stg4\\c07.", 1},
       {"", ".", 0},
   };
   cSaveData s;
