@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "data/paths/paths.h"
 #include "game/state/globals.h"
 #include "runtime/base/helpers.h"
 
@@ -47,6 +48,12 @@ void BuildTimeTable(ANIMETABLE& table, const V<Entry>& list, GetFrames frames, b
 }  // namespace
 
 void SetGameReadingSettings() { SetDataVersion(DATA_VERSION, 1); }
+
+bool LoadGameCommonPalette(cCommonPalette& palette) {
+  if (palette.Load(g_strCommonPaletteFile.c_str())) return true;
+  ErrorBoxf("%s のロードに失敗！", g_strCommonPaletteFile.c_str());
+  return false;
+}
 
 void MakeEffectWork(cDatabase& db) {
   db.m_vCharaEffectWork.Assign(db.m_vCharaEffect);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "data/database/database.h"
+#include "data/palette/commonpalette.h"
 #include "runtime/base/containers.h"
 #include "runtime/menu/animeplayer.h"
 
@@ -51,6 +52,11 @@ void BuildAnimeTimeTables(ANIMETABLE& table, const cDatabase& db);
 void BuildEffectTimeTables(ANIMETABLE& table, const cDatabase& db);
 void BuildCharaEffectTables(V<cEffectRun>& forward, V<cEffectRun>& reverse);
 void BuildScrEffectTables(V<cEffectRun>& forward, V<cEffectRun>& reverse);
+
+// Loads the common palette from "data\CommonPalette.cplt4" (entry 0 of each list reset,
+// no entry inheriting, lists padded to two entries); a file that cannot be read shows
+// "%s のロードに失敗！" and gives false, the palette keeping what it held.
+bool LoadGameCommonPalette(cCommonPalette& palette);
 
 // The game's reading settings (data version 691, carriage returns stripped), set before
 // the first file is read.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "data/paths/paths.h"
 #include "game/state/globals.h"
 #include "game_test_util.h"
@@ -157,6 +159,47 @@ TEST_F(DbTablesTest, LoadingStripsCarriageReturnsAndNamesTheMissingFile) {
   EXPECT_EQ(GetRecordedMessageBoxes().back().text, std::string(g_strEffectFile.c_str()) + " のロードに失敗！");
   EXPECT_EQ(partial.m_vAnime.Size(), 2);   // read before the missing file
   EXPECT_EQ(partial.m_vEffect.Size(), 5);  // not reached
+  ClearRecordedMessageBoxes();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameCommonPalette, ReadAsTheGameReadsIt) {
+  GameFolder folder;
+  cFixtureBytes f;
+  f.I32(691).I32(0).I32(0);
+  cEdBlock block;
+  block.m_sGraphic = 4;
+  std::unique_ptr<cDataFile> mem(cDataFile::InMemory());
+  f.I32(1);
+  block.Write(mem.get());
+  f.Bytes(mem->Bytes().data(), mem->Bytes().size());
+  cEdChara chara;
+  chara.m_sGraphic = 2;
+  chara.m_strName = "x\r\ny";
+  chara.m_bbInherit.SetAll(1);
+  std::unique_ptr<cDataFile> mem2(cDataFile::InMemory());
+  chara.Write(mem2.get());
+  chara.Write(mem2.get());
+  f.I32(2).Bytes(mem2->Bytes().data(), mem2->Bytes().size());
+  f.I32(0);
+  GameFolder::Write(g_strCommonPaletteFile.c_str(), f.Data());
+
+  cCommonPalette p;
+  ASSERT_TRUE(LoadGameCommonPalette(p));
+  ASSERT_EQ(p.m_vBlock.Size(), 2);
+  EXPECT_EQ(p.m_vBlock[0].m_sGraphic, cEdBlock().m_sGraphic);  // entry 0: the class defaults
+  ASSERT_EQ(p.m_vChara.Size(), 2);
+  EXPECT_STREQ(p.m_vChara[1].m_strName.c_str(), "x\ny");
+  for (int8_t flag : p.m_vChara[1].m_bbInherit) EXPECT_EQ(flag, 0);
+  EXPECT_EQ(p.m_vItem.Size(), 2);
+
+  std::filesystem::remove(HostPath(g_strCommonPaletteFile.c_str()));
+  ClearRecordedMessageBoxes();
+  EXPECT_FALSE(LoadGameCommonPalette(p));
+  EXPECT_EQ(GetRecordedMessageBoxes().back().text, std::string(g_strCommonPaletteFile.c_str()) + " のロードに失敗！");
   ClearRecordedMessageBoxes();
 }
 

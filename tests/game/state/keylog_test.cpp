@@ -52,11 +52,23 @@ TEST(KeyLog, FileLayoutAndDamagedLogs) {
   std::unique_ptr<cDataFile> out(cDataFile::InMemory());
   ASSERT_EQ(log.Write(out.get()), 1);
   const cFixtureBytes want = cFixtureBytes()
-                                 .I32(1).I32(1234).I32(0)
-                                 .I32(2).I16(0).I16(1)
-                                 .I32(3).I16(0).I16(2).I16(0)
-                                 .I32(2).I32(2).I32(3)
-                                 .I32(3).I32(1).I32(3).I32(1);
+                                 .I32(1)
+                                 .I32(1234)
+                                 .I32(0)
+                                 .I32(2)
+                                 .I16(0)
+                                 .I16(1)
+                                 .I32(3)
+                                 .I16(0)
+                                 .I16(2)
+                                 .I16(0)
+                                 .I32(2)
+                                 .I32(2)
+                                 .I32(3)
+                                 .I32(3)
+                                 .I32(1)
+                                 .I32(3)
+                                 .I32(1);
   EXPECT_EQ(out->Bytes(), want.Data());
 
   auto read = [](const std::vector<uint8_t>& bytes, cKeyLog& into) {
@@ -71,12 +83,10 @@ TEST(KeyLog, FileLayoutAndDamagedLogs) {
 
   // A run of 0 frames would never advance; runs that do not match their words would
   // be read past their end.
-  const std::vector<uint8_t> zeroRun = cFixtureBytes()
-                                           .I32(1).I32(0).I32(0).I32(1).I16(4).I32(1).I16(0)
-                                           .I32(1).I32(0).I32(1).I32(5).Data();
-  const std::vector<uint8_t> mismatch = cFixtureBytes()
-                                            .I32(1).I32(0).I32(0).I32(2).I16(4).I16(5).I32(1).I16(0)
-                                            .I32(1).I32(3).I32(1).I32(5).Data();
+  const std::vector<uint8_t> zeroRun =
+      cFixtureBytes().I32(1).I32(0).I32(0).I32(1).I16(4).I32(1).I16(0).I32(1).I32(0).I32(1).I32(5).Data();
+  const std::vector<uint8_t> mismatch =
+      cFixtureBytes().I32(1).I32(0).I32(0).I32(2).I16(4).I16(5).I32(1).I16(0).I32(1).I32(3).I32(1).I32(5).Data();
   for (const auto& bytes : {zeroRun, mismatch}) EXPECT_EQ(read(bytes, back), 0);
   for (const auto& cut : Truncations(want.Data())) EXPECT_EQ(read(cut, back), 0) << cut.size();
   const std::vector<uint8_t> huge = cFixtureBytes().I32(1).I32(0).I32(0).I32(0x7FFFFFFF).I16(1).Data();
@@ -120,8 +130,7 @@ TEST_F(ReplayTest, AReplayHoldsTheStageTheLogAndTheStartState) {
   start.Write(tail.get());
   const std::vector<uint8_t> bytes = GameFolder::Bytes("user_data\\rpl4\\a_00.rpl4_691");
   ASSERT_GT(bytes.size(), tail->Bytes().size());
-  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<long>(tail->Bytes().size()), bytes.end()),
-            tail->Bytes());
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - static_cast<long>(tail->Bytes().size()), bytes.end()), tail->Bytes());
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4), cFixtureBytes().I32(691).Data());
 
   cStage loaded2, play2;
@@ -162,7 +171,8 @@ TEST_F(ReplayTest, DamagedReplaysAndStagesWithoutAPlayerAreRefusedAndChangeNothi
   EXPECT_EQ(FindHeroEntry(target), target.CellIndex(1, 1));
   EXPECT_TRUE(targetLog.m_vDir.empty());
   EXPECT_EQ(live.m_nLives, 3);
-  EXPECT_EQ(GetRecordedMessageBoxes().back().text, std::string("リプレイファイル d.rpl4_691 の読み込みに失敗しました！"));
+  EXPECT_EQ(GetRecordedMessageBoxes().back().text,
+            std::string("リプレイファイル d.rpl4_691 の読み込みに失敗しました！"));
 
   cStage noHero = StageWithHero(-1, 0);
   ASSERT_EQ(WriteReplay(log, "n.rpl4_691", noHero, play, start), 1);
