@@ -14,7 +14,10 @@ namespace {
 class DbTablesTest : public ::testing::Test {
  protected:
   DbTablesTest() : m_Saved(g_Database) {}
-  ~DbTablesTest() override { g_Database = m_Saved; }
+  ~DbTablesTest() override {
+    g_Database = m_Saved;
+    for (auto* table : {&CharaEffectTable, &CharaEffectRevTable, &ScrEffectTable, &ScrEffectRevTable}) table->clear();
+  }
   static cDbAnimePattern Pattern(int frame, int time, int command) {
     cDbAnimePattern p;
     p.m_nFrame = frame;

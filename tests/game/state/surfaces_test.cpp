@@ -95,8 +95,14 @@ TEST_F(SurfacesTest, LinksUnderDirect3D) {
 }
 
 TEST_F(SurfacesTest, SceneListsLoadEverySourceBeforeItsCopy) {
-  const std::vector<std::vector<int>> want = {
-      {1}, {47, 48, 49, 45}, {54, 52, 53, 49, 45, 67}, {45, 50, 49}, {49, 45}, {49, 45}, {}, {55, 56, 57, 58, 59, 60, 61, 62}};
+  const std::vector<std::vector<int>> want = {{1},
+                                              {47, 48, 49, 45},
+                                              {54, 52, 53, 49, 45, 67},
+                                              {45, 50, 49},
+                                              {49, 45},
+                                              {49, 45},
+                                              {},
+                                              {55, 56, 57, 58, 59, 60, 61, 62}};
   for (int l = 0; l < LOADLIST_COUNT; ++l) {
     const sSurfaceLoadList list = GetSurfaceLoadList(l);
     std::vector<int> got(list.lpIndex, list.lpIndex + list.nCount);
