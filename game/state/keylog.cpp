@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/stage/stage_context.h"
+#include "game/state/recordcheck.h"
 #include "game/state/stageload.h"
 #include "platform/core/crt_rand.h"
 #include "platform/core/files.h"
@@ -36,7 +37,7 @@ void cKeyLog::SetMember(int) {
 }
 
 int cKeyLog::Read(cDataFile* fp) {
-  if (!cDataRecord::Read(fp)) return 0;
+  if (!CheckRecordBlock(fp, 1, 0) || !cDataRecord::Read(fp)) return 0;
   if (!ReadValueVector(m_vDir, fp) || !ReadValueVector(m_vButton, fp) || !ReadValueVector(m_vDirRun, fp) ||
       !ReadValueVector(m_vButtonRun, fp)) {
     return 0;

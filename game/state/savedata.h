@@ -44,6 +44,7 @@ class cStageScore : public cDataRecord {
   cStageScore(const cStageScore& src);
   cStageScore& operator=(const cStageScore& src);
   void SetMember(int version) override;
+  int Read(cDataFile* fp) override;
 };
 
 class cWorldScore : public cDataRecord {
@@ -55,6 +56,7 @@ class cWorldScore : public cDataRecord {
   cWorldScore(const cWorldScore& src);
   cWorldScore& operator=(const cWorldScore& src);
   void SetMember(int version) override;
+  int Read(cDataFile* fp) override;
 };
 
 // One hero's stored status: the record block of the five ints, then a whole chara record.

@@ -6,6 +6,7 @@
 
 #include "game/state/gamemode.h"
 #include "game_test_util.h"
+#include "runtime/base/mainwnd.h"
 
 namespace {
 
@@ -153,6 +154,18 @@ TEST_F(SaveDataTest, DamagedFilesFailAndLeaveTheRecordAsItWas) {
     EXPECT_EQ(r.Load("s.dat"), 0) << n;
     EXPECT_EQ(r.m_nLives, 2) << n;
   }
+  // More fields or strings than a record has: damage, refused without closing the game.
+  const int closes = GetCloseRequestCount();
+  std::vector<uint8_t> wide = whole;
+  wide[4] = 40;
+  GameFolder::Write("s.dat", wide);
+  EXPECT_EQ(s.Load("s.dat"), 0);
+  wide = whole;
+  wide[4 + 4 + 4 * 32] = 3;
+  GameFolder::Write("s.dat", wide);
+  EXPECT_EQ(s.Load("s.dat"), 0);
+  EXPECT_EQ(GetCloseRequestCount(), closes);
+
   // Counts larger than the file holds.
   std::vector<uint8_t> big = whole;
   big[big.size() - 4 * 256 - 4] = 0xFF;
