@@ -380,6 +380,15 @@ int cSaveData::LoadStartFile() {
   return 1;
 }
 
+int FormatSaveDate(const cSaveSlotInfo& entry, char* buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  buffer[0] = '\0';
+  if (!entry.m_bUsed) return 0;
+  const SYSTEMTIME& t = entry.m_Time;
+  std::snprintf(buffer, size, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+  return 1;
+}
+
 void ScanSaveSlots(V<cSaveSlotInfo>& table) {
   cSaveData work;
   for (int n = 0; n < table.Size(); ++n) {

@@ -184,6 +184,9 @@ class cSaveData : public cDataRecord {
 
 // "user_data\story\StoryNN.dat" for slot 0..98 (file number slot + 1); 0 for another slot.
 int MakeSaveSlotPath(char* buffer, int slot);
+// The date line of a used slot, "%04d/%02d/%02d %02d:%02d\n" (year, month, day, hour,
+// minute); 0 and an empty text for a slot that is not used.
+int FormatSaveDate(const cSaveSlotInfo& entry, char* buffer, size_t size);
 // Fills the table from the slot files: used when the file opens, with its save time.
 void ScanSaveSlots(V<cSaveSlotInfo>& table);
 // True when the key names a stage of a world-map point (a world page's start stage).

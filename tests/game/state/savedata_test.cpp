@@ -272,6 +272,12 @@ TEST_F(SaveDataTest, SlotsAndTheSlotTable) {
   EXPECT_EQ(scanned[0].m_bUsed, 1);
   EXPECT_EQ(scanned[0].m_Time.wYear, table[0].m_Time.wYear);
   EXPECT_EQ(scanned[1].m_bUsed, 0);
+  char date[64];
+  scanned[0].m_Time = SYSTEMTIME{2026, 3, 0, 4, 5, 6, 7, 8};
+  ASSERT_EQ(FormatSaveDate(scanned[0], date, sizeof(date)), 1);
+  EXPECT_STREQ(date, "2026/03/04 05:06\n");
+  EXPECT_EQ(FormatSaveDate(scanned[1], date, sizeof(date)), 0);
+  EXPECT_STREQ(date, "");
 
   // A save that cannot be written does not mark its slot.
   std::filesystem::remove_all(m_Folder.Path() / "user_data/story");
