@@ -219,7 +219,7 @@ void cInputState::UpdateRepeat() {
   // The previous frame's bits are the low nibble of the history before the shift.
   auto step = [&](WORD bits, int32_t& count) {
     if ((m_wDir & bits) == (prev & bits)) {
-      ++count;
+      AddSaturating(count);
       if (count < m_nRepeatDelay || m_nRepeatInterval <= 0 || count % m_nRepeatInterval != 0) {
         m_wDir = static_cast<WORD>(m_wDir & ~bits);
       }
