@@ -228,3 +228,35 @@ TEST(ReplayAttempts, TheCurrentAttemptBecomesThePreviousOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replay of version 172 or older ends after its key log: the live status stays.
+TEST_F(ReplayTest, OldReplaysHaveNoStartState) {
+  cStage loaded = StageWithHero(5, 5), play;
+  play.CopySettings(loaded, 1);
+  cKeyLog log = Example();
+  std::unique_ptr<cDataFile> body(cDataFile::InMemory());
+  SetDataVersion(172, 1);  // the snapshot in the layout of version 172
+  const int written = loaded.WriteSnapshot(body.get(), play);
+  SetDataVersion(DATA_VERSION, 1);
+  ASSERT_EQ(written, 1);
+  std::vector<uint8_t> snapshot = body->Bytes();
+  snapshot.resize(snapshot.size() - 4);  // version 172 stages have no end mark
+  std::unique_ptr<cDataFile> logBytes(cDataFile::InMemory());
+  log.Write(logBytes.get());
+  cFixtureBytes file;
+  file.I32(172).Bytes(snapshot.data(), snapshot.size()).Bytes(logBytes->Bytes().data(), logBytes->Bytes().size());
+  GameFolder::Write("old.rpl4_172", file.Data());
+
+  cStage loaded2, play2;
+  cKeyLog log2;
+  cSaveData live;
+  live.m_nLives = 8;
+  ASSERT_EQ(ReadReplay(log2, "old.rpl4_172", loaded2, play2, live), 1);
+  EXPECT_EQ(FindHeroEntry(loaded2), loaded2.CellIndex(5, 5));
+  EXPECT_EQ(log2.m_vDirRun, log.m_vDirRun);
+  EXPECT_EQ(live.m_nLives, 8);
+}
+
+}  // namespace
