@@ -12,9 +12,6 @@
 const char* const g_szStorySaveBase = "user_data\\story\\Story";
 const char* const g_szChallengeSave = "user_data\\challenge\\Challenge.dat";
 
-int g_nPlayKind = PLAYKIND_STORY;
-int g_bTestMode = 0;
-
 void GetLocalTime(SYSTEMTIME* t) {
   if (!t) return;
   const std::time_t now = std::time(nullptr);
