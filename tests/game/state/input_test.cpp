@@ -92,6 +92,11 @@ TEST_F(InputTest, DefaultPollingOfTheKeyboard) {
   EXPECT_EQ(m_In.m_wDir, DIR_UP | DIR_RIGHT);
   EXPECT_EQ(m_In.m_nDirNumber, 3);
   EXPECT_EQ(m_In.m_wButton, 0);
+  // The keyboard alone (flags 2): each frame's keys, not the words of the frame before.
+  m_Src.keys = {VK_DOWN};
+  EXPECT_EQ(m_In.PollDefault(0, 2, 60), 1);
+  EXPECT_EQ(m_In.m_wDir, DIR_DOWN);
+  EXPECT_EQ(m_In.m_nDirNumber, 8);
 }
 
 TEST_F(InputTest, JoystickDirectionsWinOverTheKeyboardAndAFailedJoystickWaitsTwoSeconds) {
