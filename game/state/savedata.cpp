@@ -187,7 +187,10 @@ int cSaveData::Read(cDataFile* fp) {
     if (version < 190) m_bBackAfterFailure = 0;
     if (version <= 190) m_nMapReturnX = m_nMapReturnY = 0;
     if (version < 194) m_nMapFacing = 0;
-    if (version <= 500) m_vCarryOver.Reset(STOCK_ITEM_COUNT), m_vCarryOver.SetAll(1);
+    if (version <= 500) {
+      m_vCarryOver.Reset(STOCK_ITEM_COUNT);
+      m_vCarryOver.SetAll(1);
+    }
   }
   PadLists();
   Validate();
