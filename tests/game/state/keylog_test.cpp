@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/state/stageload.h"
 #include "game_test_util.h"
@@ -44,6 +46,32 @@ TEST(KeyLog, RecordsRunsAndPlaysThemBackFrameByFrame) {
   int frames = 0;
   while (log.Play(in) == 0) ++frames;
   EXPECT_EQ(frames, 3);
+}
+
+TEST(KeyLog, ALongRecordingPlaysBackFrameForFrameThroughAFile) {
+  cKeyLog log;
+  std::vector<std::pair<WORD, WORD>> frames;
+  crt::srand(42);
+  WORD dir = 0, button = 0;
+  for (int i = 0; i < 3000; ++i) {
+    if (crt::rand() % 7 == 0) dir = static_cast<WORD>(crt::rand() % 16);
+    if (crt::rand() % 11 == 0) button = static_cast<WORD>(crt::rand() % 256);
+    frames.emplace_back(dir, button);
+    log.Record(static_cast<int16_t>(dir), static_cast<int16_t>(button));
+  }
+  std::unique_ptr<cDataFile> out(cDataFile::InMemory());
+  ASSERT_EQ(log.Write(out.get()), 1);
+  std::unique_ptr<cDataFile> in(cDataFile::FromBytes(out->Bytes()));
+  g_nFileVersion = DATA_VERSION;
+  cKeyLog back;
+  ASSERT_EQ(back.Read(in.get()), 1);
+  cInputState state;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    ASSERT_EQ(back.Play(state), 0) << i;
+    ASSERT_EQ(state.m_wDir, frames[i].first) << i;
+    ASSERT_EQ(state.m_wButton, frames[i].second) << i;
+  }
+  EXPECT_EQ(back.Play(state), 1);
 }
 
 TEST(KeyLog, FileLayoutAndDamagedLogs) {
