@@ -182,8 +182,15 @@ bool ReadSnapshotCells(cStage& cells, const cStage& settings, cDataFile* fp) {
   V<cEdChara>().swap(cells.m_vChara);
   V<cEdItem>().swap(cells.m_vItem);
   if (!cells.SetSize(w, h, 0, 0)) return false;
-  return ReadSnapshotLayer(cells.m_vBlock, fp) && ReadSnapshotLayer(cells.m_vChara, fp) &&
-         ReadSnapshotLayer(cells.m_vItem, fp);
+  if (!ReadSnapshotLayer(cells.m_vBlock, fp) || !ReadSnapshotLayer(cells.m_vChara, fp) ||
+      !ReadSnapshotLayer(cells.m_vItem, fp)) {
+    return false;
+  }
+  if (!cDataRecord::ReadList(cells.m_vBack, fp) || !cDataRecord::ReadList(cells.m_vStageVal, fp)) return false;
+  // The snapshot's end mark, checked as a stage file's trailer is.
+  int32_t mark = STAGE_END_MARK;
+  if (g_nFileVersion >= 173 && !fp->ReadInt32(mark)) return false;
+  return g_nFileVersion < 174 || mark == STAGE_END_MARK;
 }
 
 }  // namespace

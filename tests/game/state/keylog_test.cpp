@@ -174,6 +174,14 @@ TEST_F(ReplayTest, AReplayHoldsTheStageTheLogAndTheStartState) {
   EXPECT_EQ(live.m_nLives, 7);
   EXPECT_EQ(live.m_vCommonVal[3], 33);
 
+  // A snapshot whose end mark is wrong is a broken stage.
+  std::vector<uint8_t> broken = bytes;
+  broken[broken.size() - tail->Bytes().size() - 1] ^= 0x40;
+  GameFolder::Write("user_data\\rpl4\\b.rpl4_691", broken);
+  cKeyLog log3;
+  EXPECT_EQ(ReadReplay(log3, "user_data\\rpl4\\b.rpl4_691", loaded2, play2, live), 0);
+  EXPECT_TRUE(log3.m_vDir.empty());
+
   // Played back, it gives the recorded words again.
   cInputState in;
   int frames = 0;
