@@ -318,3 +318,15 @@ void cInputState::ResetKeyLists() {
   m_vDirList.assign(DIR_LIST_COUNT, EmptyRunList());
   m_vButtonList.assign(BUTTON_LIST_COUNT, EmptyRunList());
 }
+
+void InitInputRecords(V<cInputState>& records) {
+  for (cInputState& in : records) {
+    in.SetRepeat(18, 6);
+    in.SetDefaultJoyMap();
+  }
+}
+
+int PollGameInput(cInputState& input) {
+  constexpr int kRetryTicks = 60;
+  return g_KeyConfig.bUse ? input.PollConfigured(1, kRetryTicks) : input.PollDefault(0, 3, kRetryTicks);
+}

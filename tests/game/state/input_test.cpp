@@ -157,6 +157,20 @@ TEST_F(InputTest, ConfiguredPolling) {
   EXPECT_EQ(m_In.m_wButton, 1);
 }
 
+TEST_F(InputTest, TheGamePollFollowsTheKeyMapsUseFlag) {
+  V<cInputState> records(2);
+  InitInputRecords(records);
+  EXPECT_EQ(records[1].m_nRepeatDelay, 18);
+  EXPECT_EQ(records[1].m_nRepeatInterval, 6);
+  EXPECT_EQ(records[1].m_wJoyMap[7], 128);
+  m_Src.keys = {VK_LEFT, VK_RIGHT};
+  ASSERT_EQ(PollGameInput(records[0]), 1);
+  EXPECT_EQ(records[0].m_wDir, DIR_LEFT | DIR_RIGHT);  // default polling: both
+  g_KeyConfig.bUse = 1;
+  ASSERT_EQ(PollGameInput(records[0]), 1);
+  EXPECT_EQ(records[0].m_wDir, DIR_LEFT);  // configured polling: left wins
+}
+
 TEST(InputWords, DirectionNumbers) {
   const struct {
     WORD dir;
