@@ -251,9 +251,9 @@ void cStage::LowerScrollLimits() {
 }
 
 void cStage::SetCollisionLevel(int32_t level) {
-  // Damaged files: a level outside 1..19 becomes the nearest one; stored as it stood, a
-  // huge level overflowed 6 × base, and a level of 0 divided by zero.
-  level = std::clamp<int32_t>(level, 1, 19);
+  // Damaged files: a level outside 1..MAX_COLLISION_LEVEL becomes the nearest one; taken
+  // as it stood, a huge level overflowed 6 × base, and a level of 0 divided by zero.
+  level = std::clamp<int32_t>(level, 1, MAX_COLLISION_LEVEL);
   m_nCollisionLevel = level;
   const bool bHigh = level >= 11 && level <= 19;
   const int32_t b = bHigh ? level - 10 : level;
