@@ -40,7 +40,13 @@ void CopyPixels(const cSurfaceLock& dst, const cSurfaceLock& src, int x, int y, 
   for (int j = 0; j < h; ++j) {
     const int dy = y + j;
     if (dy < 0 || dy >= dh) continue;
-    const int row = bSame ? sy + j : sy + static_cast<int>(static_cast<long long>(j) * sh / h);
+    // A flipped source rectangle starts at its exclusive edge: step back one row (column)
+    // so that the last source row (column) lands first, as on the device.
+    int row = sy + j;
+    if (!bSame) {
+      row = sy + static_cast<int>(static_cast<long long>(j) * sh / h);
+      if (sh < 0) row -= 1;
+    }
     if (row < 0 || row >= srcH) continue;
     P* d = dst.Row<P>(dy);
     const P* s = src.Row<P>(row);
@@ -232,18 +238,18 @@ bool DDClipBlt(DDSURFACEDATA* lpDstSD, int& x, int& y, int& w, int& h, DDSURFACE
   if (sw == w && sh == h) {
     int l = std::max(sx, 0), t = std::max(sy, 0);
     int r = std::min(sx + sw, lpSrcSD->nWidth), b = std::min(sy + sh, lpSrcSD->nHeight);
+    // The near edge first, then the far edge: a copy that starts left of (above) the
+    // destination may still run past its right (bottom) edge.
     if (x < 0) {
       l += -x;
       x = 0;
-    } else if (x + (r - l) > lpDstSD->nWidth) {
-      r = l + (lpDstSD->nWidth - x);
     }
+    if (x + (r - l) > lpDstSD->nWidth) r = l + (lpDstSD->nWidth - x);
     if (y < 0) {
       t += -y;
       y = 0;
-    } else if (y + (b - t) > lpDstSD->nHeight) {
-      b = t + (lpDstSD->nHeight - y);
     }
+    if (y + (b - t) > lpDstSD->nHeight) b = t + (lpDstSD->nHeight - y);
     sx = l;
     sy = t;
     w = sw = r - l;

@@ -1,4 +1,6 @@
 // Blits and fills, pixel by pixel, in every back end and depth.
+#include <algorithm>
+
 #include "draw_fixture.h"
 
 namespace drawtest {
@@ -61,6 +63,55 @@ TEST_P(BlitTest, SameSizeClipsAtEveryEdge) {
   }
   EXPECT_EQ(Pixel(&BackBufferSD, 639, 50), kRed);
   EXPECT_EQ(Pixel(&BackBufferSD, 0, 479), kRed);
+}
+
+// Four colours in a pattern that shows any shift or flip along either axis.
+DWORD Pattern(int x, int y) {
+  static const DWORD colours[] = {kRed, kGreen, kWhite, kBlack};
+  return colours[(x + 3 * y) % 4];
+}
+
+Image PatternImage(int w, int h) {
+  Image img(w, h, kBlue);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.at(x, y) = Pattern(x, y);
+  return img;
+}
+
+TEST_P(BlitTest, SameSizeClipCutsTheFarEdgeOfACopyStartingOutside) {
+  // Wider and taller than the 640x480 screen, so a copy that starts left of (above) the
+  // screen still runs past its right (bottom) edge.
+  constexpr int kSrcW = 720, kSrcH = 500;
+  LoadSprite(&m_sprite, PatternImage(kSrcW, kSrcH), "big.bmp", 0);
+  struct Case {
+    int x, y, w, h, sx, sy;
+  };
+  const Case cases[] = {
+      {-10, 0, 700, 8, 0, 0},      // 690 columns remain for 640: cut on the right too
+      {-10, 100, 700, 8, 5, 0},    // the same from source column 5
+      {-1, 200, 720, 4, 0, 0},     // the whole source width, one column off
+      {0, -20, 8, 500, 0, 0},      // 480 rows remain for 480 after 20 off the top
+      {300, -7, 8, 495, 0, 3},     // from source row 3
+      {-3, -7, 700, 495, 0, 0},    // both axes at once
+      {-10, 300, 700, 8, 700, 0},  // the source ends first: 10 columns remain
+  };
+  for (const Case& c : cases) {
+    Fill(&BackBufferSD, kBlue);
+    DDBlt(&BackBufferSD, c.x, c.y, c.w, c.h, &m_sprite, c.sx, c.sy, 0);
+    // What a clipped copy shows at (dx, dy): source (dx - x + sx, dy - y + sy) where that
+    // lies inside both the copied rectangle and the source, the old blue elsewhere.
+    auto expect = [&](int dx, int dy) {
+      const int u = dx - c.x + c.sx, v = dy - c.y + c.sy;
+      const bool in = u >= c.sx && u < c.sx + c.w && u < kSrcW && v >= c.sy && v < c.sy + c.h && v < kSrcH;
+      return in ? Pattern(u, v) : kBlue;
+    };
+    const int probeX = std::max(c.x, 0), probeY = std::max(c.y, 0);
+    std::vector<DWORD> row, column;
+    for (int dx = 0; dx < 640; ++dx) row.push_back(expect(dx, probeY));
+    for (int dy = 0; dy < 480; ++dy) column.push_back(expect(probeX, dy));
+    EXPECT_EQ(Span(&BackBufferSD, 0, probeY, 640, 1, 0), row) << "x " << c.x << " y " << c.y << " w " << c.w;
+    EXPECT_EQ(Span(&BackBufferSD, probeX, 0, 480, 0, 1), column) << "x " << c.x << " y " << c.y << " h " << c.h;
+  }
 }
 
 TEST_P(BlitTest, StretchScalesFlipsAndClips) {
@@ -189,6 +240,35 @@ TEST_P(BlitD3DTest, SoftwarePathCopiesFromSystemMemoryAndRepacksIntoTheBackBuffe
   DDBltStretch(&m_other, 0, 0, 4, 1, &m_sprite, 4, 0, -4, 1, 0);
   EXPECT_EQ(Pixel(&m_other, 3, 0), kRed);
   EXPECT_EQ(Pixel(&m_other, 0, 0), kGreen);
+}
+
+TEST_P(BlitD3DTest, FlippedCopiesGiveTheSameRowsOnTheDeviceAndInSoftware) {
+  LoadSprite(&m_sprite, PatternImage(4, 4), "pattern.bmp", 0);
+  // The software path draws into a texture that is no render target.
+  ASSERT_TRUE(DDCreateSurface(&m_other, 8, 8, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+  struct Case {
+    int sw, sh, w, h;
+  };
+  const Case cases[] = {{4, -4, 4, 4}, {-4, -4, 4, 4}, {-4, 4, 4, 4}, {4, -4, 8, 8}, {-4, -4, 8, 8}};
+  for (const Case& c : cases) {
+    Fill(&BackBufferSD, kBlue);
+    DDDrawLineSurface(&m_other, 0xFF0000FFu);
+    const int sx = c.sw < 0 ? 4 : 0, sy = c.sh < 0 ? 4 : 0;
+    DDBltStretch(&BackBufferSD, 100, 100, c.w, c.h, &m_sprite, sx, sy, c.sw, c.sh, 0);
+    DDBltStretch(&m_other, 0, 0, c.w, c.h, &m_sprite, sx, sy, c.sw, c.sh, 0);
+    for (int j = 0; j < c.h; ++j) {
+      const int v = j * 4 / c.h;
+      std::vector<DWORD> expect;
+      for (int i = 0; i < c.w; ++i) {
+        const int u = i * 4 / c.w;
+        expect.push_back(Pattern(c.sw < 0 ? 3 - u : u, c.sh < 0 ? 3 - v : v));
+      }
+      EXPECT_EQ(Span(&BackBufferSD, 100, 100 + j, c.w, 1, 0), expect)
+          << "device, sw " << c.sw << " sh " << c.sh << " w " << c.w << " row " << j;
+      EXPECT_EQ(Span(&m_other, 0, j, c.w, 1, 0), expect)
+          << "software, sw " << c.sw << " sh " << c.sh << " w " << c.w << " row " << j;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BlitD3DTest, testing::Values(kD3D16, kD3D32), ModeName);

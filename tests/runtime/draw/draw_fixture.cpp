@@ -127,12 +127,9 @@ void DrawTest::TearDown() {
   GfxResetControls();
 }
 
-DWORD DrawTest::Raw(DDSURFACEDATA* lpSD, int x, int y) {
-  cSurfaceLock lock(lpSD);
-  if (!lock.IsLocked()) {
-    ADD_FAILURE() << "lock failed";
-    return 0xDEADBEEF;
-  }
+namespace {
+
+DWORD RawAt(const cSurfaceLock& lock, int x, int y) {
   switch (lock.m_nBpp) {
     case 8:
       return lock.Row<BYTE>(y)[x];
@@ -143,8 +140,35 @@ DWORD DrawTest::Raw(DDSURFACEDATA* lpSD, int x, int y) {
   }
 }
 
-DWORD DrawTest::Pixel(DDSURFACEDATA* lpSD, int x, int y) {
-  const DWORD p = Raw(lpSD, x, y);
+}  // namespace
+
+DWORD DrawTest::Raw(DDSURFACEDATA* lpSD, int x, int y) {
+  cSurfaceLock lock(lpSD);
+  if (!lock.IsLocked()) {
+    ADD_FAILURE() << "lock failed";
+    return 0xDEADBEEF;
+  }
+  return RawAt(lock, x, y);
+}
+
+std::vector<DWORD> DrawTest::Span(DDSURFACEDATA* lpSD, int x, int y, int n, int dx, int dy) {
+  std::vector<DWORD> raw;
+  {
+    cSurfaceLock lock(lpSD);
+    if (!lock.IsLocked()) {
+      ADD_FAILURE() << "lock failed";
+      return raw;
+    }
+    for (int i = 0; i < n; ++i) raw.push_back(RawAt(lock, x + i * dx, y + i * dy));
+  }
+  std::vector<DWORD> out;
+  for (DWORD p : raw) out.push_back(ToRGB(lpSD, p));
+  return out;
+}
+
+DWORD DrawTest::Pixel(DDSURFACEDATA* lpSD, int x, int y) { return ToRGB(lpSD, Raw(lpSD, x, y)); }
+
+DWORD DrawTest::ToRGB(DDSURFACEDATA* lpSD, DWORD p) {
   if (M().nBpp == 8) return PaletteColor(static_cast<int>(p));
   if (M().nBpp == 32) return p & 0xFFFFFF;
   DDSURFACEDATA* locked = lpSD;
