@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
+#include "support/bmp_file.h"
 
 namespace {
 
@@ -30,36 +31,16 @@ struct Mode {
   const char* name;
 };
 
-void Put(std::vector<BYTE>& b, unsigned v, int n) {
-  for (int i = 0; i < n; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-
 // An 8-bit BMP whose pixels are palette numbers from fn(x, y); colours from the palette.
-template <class F>
-void WriteBmp8(const std::string& hostPath, int w, int h, F fn) {
-  const int stride = (w + 3) & ~3;
-  std::vector<BYTE> b;
-  const unsigned off = 14 + 40 + 1024;
-  Put(b, 0x4D42, 2);
-  Put(b, off + static_cast<unsigned>(stride * h), 4);
-  Put(b, 0, 4);
-  Put(b, off, 4);
-  Put(b, 40, 4);
-  Put(b, static_cast<unsigned>(w), 4);
-  Put(b, static_cast<unsigned>(h), 4);
-  Put(b, 1, 2);
-  Put(b, 8, 2);
-  for (int i = 0; i < 6; ++i) Put(b, 0, 4);
-  for (int i = 0; i < 256; ++i) {
-    const unsigned c = i == 0 ? 0xFF00FFu
-                              : (static_cast<unsigned>(i * 37 & 255) << 16) | (static_cast<unsigned>(i) << 8) |
-                                    static_cast<unsigned>(255 - i);
-    Put(b, c, 4);
-  }
-  for (int y = h - 1; y >= 0; --y)
-    for (int x = 0; x < stride; ++x) b.push_back(x < w ? static_cast<BYTE>(fn(x, y)) : 0);
-  std::ofstream(hostPath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+void WriteBmp8(const std::string& hostPath, int w, int h, std::function<int(int, int)> fn) {
+  BmpSpec s;
+  s.width = w;
+  s.height = h;
+  s.bitCount = 8;
+  for (unsigned i = 0; i < 256; ++i)
+    s.palette.push_back(i == 0 ? 0xFF00FFu : ((i * 37 & 255) << 16) | (i << 8) | (255 - i));
+  s.pixel = [fn](int x, int y) { return static_cast<std::uint32_t>(fn(x, y)); };
+  WriteBmpFile(hostPath, s);
 }
 
 // The rotated quad: under Direct3D a textured quad with turned corners, under DirectDraw

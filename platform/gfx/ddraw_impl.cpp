@@ -139,6 +139,20 @@ class DDSurfaceImpl final : public IDirectDrawSurface7 {
   bool IsPrimary() const { return (caps & DDSCAPS_PRIMARYSURFACE) != 0; }
   bool InVideoMemory() const { return !(caps & DDSCAPS_SYSTEMMEMORY); }
   void Presented(const RECT* region);
+  // The colour key of a blit from src: the source's key when asked for, else the
+  // destination's; false when the asked-for key is not set.
+  bool SelectKey(const DDSurfaceImpl& src, bool bSrcKey, bool bDestKey, KeyMode& mode, DWORD& key) const {
+    if (bSrcKey) {
+      if (!src.hasSrcKey) return false;
+      mode = KeyMode::Source;
+      key = src.srcKey;
+    } else if (bDestKey) {
+      if (!hasDestKey) return false;
+      mode = KeyMode::Dest;
+      key = destKey;
+    }
+    return true;
+  }
 
   DDrawImpl* dd;
   DWORD caps;
@@ -410,15 +424,7 @@ HRESULT DDSurfaceImpl::Blt(RECT* dstRect, IDirectDrawSurface7* srcI, RECT* srcRe
   if (!InsideRect(dr, buf)) return DDERR_INVALIDRECT;
   KeyMode mode = KeyMode::None;
   DWORD key = 0;
-  if (flags & DDBLT_KEYSRC) {
-    if (!src->hasSrcKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Source;
-    key = src->srcKey;
-  } else if (flags & DDBLT_KEYDEST) {
-    if (!hasDestKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Dest;
-    key = destKey;
-  }
+  if (!SelectKey(*src, (flags & DDBLT_KEYSRC) != 0, (flags & DDBLT_KEYDEST) != 0, mode, key)) return DDERR_NOCOLORKEY;
   BlitRaw(buf, dr.left, dr.top, dr.right - dr.left, dr.bottom - dr.top, src->buf, sr.left, sr.top, sr.right - sr.left,
           sr.bottom - sr.top, mode, key);
   Presented(&dr);
@@ -439,15 +445,8 @@ HRESULT DDSurfaceImpl::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* srcI, RECT
   if (std::int64_t{x} + w > buf.width || std::int64_t{y} + h > buf.height) return DDERR_INVALIDRECT;
   KeyMode mode = KeyMode::None;
   DWORD key = 0;
-  if (trans & DDBLTFAST_SRCCOLORKEY) {
-    if (!src->hasSrcKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Source;
-    key = src->srcKey;
-  } else if (trans & DDBLTFAST_DESTCOLORKEY) {
-    if (!hasDestKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Dest;
-    key = destKey;
-  }
+  if (!SelectKey(*src, (trans & DDBLTFAST_SRCCOLORKEY) != 0, (trans & DDBLTFAST_DESTCOLORKEY) != 0, mode, key))
+    return DDERR_NOCOLORKEY;
   BlitRaw(buf, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), src->buf, sr.left,
           sr.top, static_cast<int>(w), static_cast<int>(h), mode, key);
   RECT dr{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w), static_cast<LONG>(y + h)};

@@ -29,6 +29,23 @@ bool CutToSurface(const DDSURFACEDATA* lpSD, int& x, int& y, int& w, int& h) {
   return true;
 }
 
+// Clips one axis of a scaled DirectDraw copy to the destination's extent: the source
+// span shrinks in proportion; a copy wholly outside gets length 0.
+void ClipScaledAxis(int& pos, int& len, int& src, int& srcLen, int extent) {
+  if (len > 0 && (pos >= extent || pos + len <= 0)) len = 0;
+  if (len > 0 && pos < 0) {
+    const int d = static_cast<int>(static_cast<double>(-pos) / len * srcLen);
+    src += d;
+    srcLen -= d;
+    len += pos;
+    pos = 0;
+  }
+  if (len > 0 && pos + len > extent) {
+    srcLen = static_cast<int>(static_cast<double>(extent - pos) / len * srcLen);
+    len = extent - pos;
+  }
+}
+
 // Copies pixels through locks: the software path of Direct3D for destinations that are
 // no render targets and for sources in system memory.
 template <class P>
@@ -284,30 +301,8 @@ bool DDClipBlt(DDSURFACEDATA* lpDstSD, int& x, int& y, int& w, int& h, DDSURFACE
   w = static_cast<int>(std::fabs(w * scaleX));
   h = static_cast<int>(std::fabs(h * scaleY));
   if (!bD3D) {
-    if (w > 0 && (x >= lpDstSD->nWidth || x + w <= 0)) w = 0;
-    if (w > 0 && x < 0) {
-      const int d = static_cast<int>(static_cast<double>(-x) / w * sw);
-      sx += d;
-      sw -= d;
-      w += x;
-      x = 0;
-    }
-    if (w > 0 && x + w > lpDstSD->nWidth) {
-      sw = static_cast<int>(static_cast<double>(lpDstSD->nWidth - x) / w * sw);
-      w = lpDstSD->nWidth - x;
-    }
-    if (h > 0 && (y >= lpDstSD->nHeight || y + h <= 0)) h = 0;
-    if (h > 0 && y < 0) {
-      const int d = static_cast<int>(static_cast<double>(-y) / h * sh);
-      sy += d;
-      sh -= d;
-      h += y;
-      y = 0;
-    }
-    if (h > 0 && y + h > lpDstSD->nHeight) {
-      sh = static_cast<int>(static_cast<double>(lpDstSD->nHeight - y) / h * sh);
-      h = lpDstSD->nHeight - y;
-    }
+    ClipScaledAxis(x, w, sx, sw, lpDstSD->nWidth);
+    ClipScaledAxis(y, h, sy, sh, lpDstSD->nHeight);
   }
   return w > 0 && h > 0 && sw != 0 && sh != 0 && (sw < 0) == bFlipW && (sh < 0) == bFlipH;
 }
