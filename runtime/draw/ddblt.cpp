@@ -41,7 +41,9 @@ void ClipScaledAxis(int& pos, int& len, int& src, int& srcLen, int extent) {
     pos = 0;
   }
   if (len > 0 && pos + len > extent) {
-    srcLen = static_cast<int>(static_cast<double>(extent - pos) / len * srcLen);
+    // At least one source pixel for what remains: a copy enlarged more than the part
+    // left on screen would otherwise truncate to nothing and leave the edge undrawn.
+    srcLen = std::max(1, static_cast<int>(static_cast<double>(extent - pos) / len * srcLen));
     len = extent - pos;
   }
 }

@@ -200,6 +200,91 @@ TEST_P(BlitTest, FillsCutToTheSurfaceAndTransparentFillsLeaveTheTarget) {
   }
 }
 
+TEST_P(BlitTest, MissingSurfacesDrawNothing) {
+  LoadSprite(&m_sprite, PatternImage(8, 8), "pattern.bmp", 0);
+  DDSURFACEDATA empty{};  // a record never created: no side of either back end
+  struct Case {
+    DDSURFACEDATA* dst;
+    DDSURFACEDATA* src;
+  };
+  const Case cases[] = {{nullptr, &m_sprite}, {&BackBufferSD, nullptr}, {&empty, &m_sprite}, {&BackBufferSD, &empty}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(0, DDBlt(c.dst, 0, 0, 8, 8, c.src, 0, 0, 0));
+    EXPECT_EQ(0, DDBlt(c.dst, 0, 0, 8, 8, c.src, 0, 0, 1));
+    EXPECT_EQ(0, DDBltStretch(c.dst, 0, 0, 16, 16, c.src, 0, 0, 8, 8, 0));
+    const int blend[2] = {static_cast<int>(0x80FFFFFFu), D3DTOP_MODULATE};
+    EXPECT_EQ(0, DDBltStretchBlend(c.dst, 0, 0, 16, 16, c.src, 0, 0, 8, 8, 0, blend));
+  }
+  for (DDSURFACEDATA* dst : {static_cast<DDSURFACEDATA*>(nullptr), &empty}) {
+    DDFillRect(dst, 0, 0, 8, 8, 1);
+    DDFillSurface(dst, 1);
+    DDDrawLine(dst, 0, 0, 8, 8, 0xFFFF0000u);
+    DDDrawLineSurface(dst, 0xFFFF0000u);
+  }
+  EXPECT_EQ(Span(&BackBufferSD, 0, 0, 16, 1, 0), std::vector<DWORD>(16, kBlue));
+}
+
+TEST_P(BlitTest, FillsAreCutToTheSurfaceOnEverySide) {
+  const DWORD red = static_cast<DWORD>(PalNumOf(kRed));
+  auto fill = [&](int x, int y, int w, int h) {
+    if (M().bD3D)
+      DDDrawLine(&BackBufferSD, x, y, w, h, 0xFF000000u | kRed);
+    else
+      DDFillRect(&BackBufferSD, x, y, w, h, red);
+  };
+  fill(630, 10, 40, 2);    // past the right edge
+  fill(20, 470, 2, 40);    // past the bottom edge
+  fill(-5, -5, 700, 1);    // wholly above: nothing
+  fill(640, 100, 10, 10);  // wholly right of the surface: nothing
+  fill(-10, -10, 12, 12);  // the top-left corner: 2x2 remain
+  EXPECT_EQ(Span(&BackBufferSD, 628, 10, 12, 1, 0),
+            (std::vector<DWORD>{kBlue, kBlue, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed}));
+  EXPECT_EQ(Span(&BackBufferSD, 20, 468, 12, 0, 1),
+            (std::vector<DWORD>{kBlue, kBlue, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed}));
+  EXPECT_EQ(Span(&BackBufferSD, 0, 0, 3, 1, 1), (std::vector<DWORD>{kRed, kRed, kBlue}));
+  EXPECT_EQ(Span(&BackBufferSD, 2, 0, 638, 1, 0), std::vector<DWORD>(638, kBlue));
+  EXPECT_EQ(Span(&BackBufferSD, 639, 100, 10, 0, 1), std::vector<DWORD>(10, kBlue));
+}
+
+TEST_P(BlitTest, EdgeClipsKeepTheLastColumnAndTheRightRows) {
+  LoadSprite(&m_sprite, PatternImage(32, 32), "pattern.bmp", 0);
+  struct Case {
+    int x, y, w, h;  // destination
+    int sw, sh;      // source size (same as w, h for a plain copy)
+    int px, py, n;   // probe: n pixels down from (px, py)
+    int u0, v0;      // the source pixel expected at the probe's first pixel
+  };
+  const Case cases[] = {
+      {639, 40, 32, 32, 32, 32, 639, 40, 32, 0, 0},    // one column left on the right
+      {-31, 40, 32, 32, 32, 32, 0, 40, 32, 31, 0},     // one column left on the left
+      {100, -5, 32, 32, 32, 32, 100, 0, 27, 0, 5},     // cut at the top: row 0 shows source row 5
+      {200, -31, 32, 32, 32, 32, 200, 0, 1, 0, 31},    // one row left at the top
+      {300, -8, 32, 32, 16, 16, 300, 0, 24, 0, 4},     // stretched x2, 8 rows off the top: row 0 shows row 4
+      {639, 300, 32, 32, 16, 16, 639, 300, 32, 0, 0},  // stretched x2, one column left
+  };
+  for (const Case& c : cases) {
+    Fill(&BackBufferSD, kBlue);
+    if (c.sw == c.w)
+      DDBlt(&BackBufferSD, c.x, c.y, c.w, c.h, &m_sprite, 0, 0, 0);
+    else
+      DDBltStretch(&BackBufferSD, c.x, c.y, c.w, c.h, &m_sprite, 0, 0, c.sw, c.sh, 0);
+    std::vector<DWORD> expect;
+    for (int k = 0; k < c.n; ++k) {
+      // The source row of probe pixel k: every destination row steps one source row in
+      // a plain copy, every second one in a copy stretched twice.
+      const int dy = c.py + k - std::max(c.y, 0);
+      const int v = c.v0 + (c.sh == c.h ? dy : dy / 2);
+      expect.push_back(Pattern(c.u0, v));
+    }
+    EXPECT_EQ(Span(&BackBufferSD, c.px, c.py, c.n, 0, 1), expect) << "x " << c.x << " y " << c.y << " sw " << c.sw;
+    // Beside a single column the old pixels stay.
+    const int beside = c.x == 639 ? 638 : c.x == -31 ? 1 : -1;
+    if (beside >= 0) {
+      EXPECT_EQ(Pixel(&BackBufferSD, beside, c.py), kBlue);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, BlitTest, testing::Values(kD3D16, kD3D32, kDD8, kDD16, kDD32), ModeName);
 
 class BlitD3DTest : public BlitTest {};
