@@ -1,54 +1,94 @@
 // The reference frame of the drawing layer, drawn in each back end and depth: four
 // full-screen layers, 2000 colour-keyed 32x32 sprites, 200 alpha-blended quads and one
-// rotated quad, then presented. Prints milliseconds per frame.
+// rotated quad, then presented. Beside it, in the same process and interleaved round by
+// round, the same frame drawn with SDL_BlitSurface and a copy-only floor. Prints
+// milliseconds per frame (minimum and median over the rounds) and our median over the
+// peer's.
 //
-//   bench_draw [frames]
+//   bench_draw [frames per round] [rounds]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "bench/draw/draw_scenes.h"
+#if defined(QM_BENCH_SDL_PEER)
+#include "bench/draw/sdl_peer.h"
+#endif
 
 namespace {
 
-double RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int frames) {
+struct Figures {
+  std::vector<double> ms;
+  double Min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+  double Median() const {
+    if (ms.empty()) return 0;
+    std::vector<double> v = ms;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  }
+};
+
+// Milliseconds per frame of `frames` frames.
+double Time(int frames, const std::function<void(int)>& frame) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int f = 0; f < frames; ++f) frame(f);
+  const auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+}
+
+void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int frames, int rounds) {
   if (!drawscene::StartLayer(m, 640, 480, dir)) {
     std::printf("%-6s start-up failed\n", m.name);
-    return -1;
+    return;
   }
-  double ms = 0;
+  Figures ours, peer, floor;
   {
     drawscene::cSceneSurfaces scene("reference", dir);
-    auto frame = [&](int f) {
+    auto draw = [&](int f) {
       scene.Draw(f);
       drawscene::Present();
     };
-    for (int f = 0; f < 5; ++f) frame(f);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int f = 0; f < frames; ++f) frame(f);
-    const auto t1 = std::chrono::steady_clock::now();
-    ms = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+#if defined(QM_BENCH_SDL_PEER)
+    drawpeer::cPeerFrame sdl(dir, m.nBpp, m.bD3D);
+    const bool bPeer = sdl.Ready();
+#endif
+    for (int f = 0; f < 5; ++f) draw(f);
+    for (int r = 0; r < rounds; ++r) {
+      ours.ms.push_back(Time(frames, draw));
+#if defined(QM_BENCH_SDL_PEER)
+      if (bPeer) {
+        peer.ms.push_back(Time(frames, [&](int f) { sdl.Draw(f); }));
+        floor.ms.push_back(Time(frames, [&](int f) { sdl.CopyOnly(f); }));
+      }
+#endif
+    }
   }
   drawscene::StopLayer();
-  return ms;
+  std::printf("%-6s %7.3f %7.3f", m.name, ours.Min(), ours.Median());
+  if (!peer.ms.empty())
+    std::printf("   %7.3f %7.3f   %5.2f   %7.3f %7.3f", peer.Min(), peer.Median(), ours.Median() / peer.Median(),
+                floor.Min(), floor.Median());
+  std::printf("\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+  const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qm_bench_draw";
   drawscene::WriteBitmaps(dir);
   std::printf(
       "reference frame: 4 full-screen layers, 2000 keyed 32x32 sprites, 200 alpha quads 64x64, 1 rotated "
-      "quad 128x64; %d frames\n",
-      frames);
-  for (const drawscene::Mode& m : drawscene::Modes()) {
-    const double ms = RunMode(m, dir, frames);
-    if (ms >= 0) std::printf("%-6s %8.3f ms/frame\n", m.name, ms);
-  }
+      "quad 128x64; %d rounds of %d frames, ms per frame\n",
+      rounds, frames);
+  std::printf("mode    ours min/median   SDL_BlitSurface min/median  ratio   copy-only min/median\n");
+  for (const drawscene::Mode& m : drawscene::Modes()) RunMode(m, dir, frames, rounds);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;
