@@ -5,13 +5,14 @@
 // milliseconds per frame (minimum and median over the rounds) and our median over the
 // peer's.
 //
-//   bench_draw [frames per round] [rounds]
+//   bench_draw [frames per round] [rounds] [mode, e.g. D3D16: only that one]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "bench/draw/draw_scenes.h"
@@ -88,7 +89,9 @@ int main(int argc, char** argv) {
       "quad 128x64; %d rounds of %d frames, ms per frame\n",
       rounds, frames);
   std::printf("mode    ours min/median   SDL_BlitSurface min/median  ratio   copy-only min/median\n");
-  for (const drawscene::Mode& m : drawscene::Modes()) RunMode(m, dir, frames, rounds);
+  const std::string only = argc > 3 ? argv[3] : "";
+  for (const drawscene::Mode& m : drawscene::Modes())
+    if (only.empty() || only == m.name) RunMode(m, dir, frames, rounds);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;

@@ -44,7 +44,9 @@ struct cPeerFrame::Impl {
 cPeerFrame::cPeerFrame(const std::filesystem::path& dir, int nBpp, bool bBlend) : m(std::make_unique<Impl>()) {
   m->nBpp = nBpp;
   m->bBlend = bBlend;
-  const Uint32 fmt = nBpp == 8 ? SDL_PIXELFORMAT_INDEX8 : nBpp == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888;
+  const Uint32 fmt = nBpp == 8    ? SDL_PIXELFORMAT_INDEX8
+                     : nBpp == 16 ? SDL_PIXELFORMAT_RGB565
+                                  : SDL_PIXELFORMAT_XRGB8888;
   m->screen = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, nBpp, fmt);
   m->frame = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_XRGB8888);
   if (!m->screen || !m->frame) return;
@@ -75,14 +77,14 @@ cPeerFrame::cPeerFrame(const std::filesystem::path& dir, int nBpp, bool bBlend) 
 }
 
 cPeerFrame::~cPeerFrame() {
-  for (SDL_Surface* s : {m->layers[0], m->layers[1], m->layers[2], m->layers[3], m->sheet, m->quad, m->rot, m->screen,
-                         m->frame})
+  for (SDL_Surface* s :
+       {m->layers[0], m->layers[1], m->layers[2], m->layers[3], m->sheet, m->quad, m->rot, m->screen, m->frame})
     if (s) SDL_FreeSurface(s);
 }
 
 bool cPeerFrame::Ready() const {
-  return m->screen && m->frame && m->layers[0] && m->layers[1] && m->layers[2] && m->layers[3] && m->sheet &&
-         m->quad && m->rot;
+  return m->screen && m->frame && m->layers[0] && m->layers[1] && m->layers[2] && m->layers[3] && m->sheet && m->quad &&
+         m->rot;
 }
 
 namespace {

@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#define QM_HAVE_AVX2_PATH 1
+#include <immintrin.h>
+#endif
 
 namespace gfxsw {
 
@@ -89,30 +93,198 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// Keyed row copies: d[i] = s[i] where s[i] differs from the key. One function per pixel
+// size and vector width; the AVX2 ones are chosen at start-up where the processor has it.
 namespace {
 
 template <class T>
+void KeyRowScalar(T* d, const T* s, int n, T key) {
+  for (int i = 0; i < n; ++i) d[i] = s[i] != key ? s[i] : d[i];
+}
+
+#if defined(__SSE2__)
+template <class T>
+inline __m128i CmpEq128(__m128i a, __m128i b) {
+  if constexpr (sizeof(T) == 1)
+    return _mm_cmpeq_epi8(a, b);
+  else if constexpr (sizeof(T) == 2)
+    return _mm_cmpeq_epi16(a, b);
+  else
+    return _mm_cmpeq_epi32(a, b);
+}
+
+template <class T>
+inline __m128i Splat128(T key) {
+  if constexpr (sizeof(T) == 1)
+    return _mm_set1_epi8(static_cast<char>(key));
+  else if constexpr (sizeof(T) == 2)
+    return _mm_set1_epi16(static_cast<short>(key));
+  else
+    return _mm_set1_epi32(static_cast<int>(key));
+}
+
+template <class T>
+void KeyRowSse2(T* d, const T* s, int n, T key) {
+  constexpr int kStep = 16 / sizeof(T);
+  const __m128i k = Splat128<T>(key);
+  int i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i transparent = CmpEq128<T>(sv, k);
+    const int bits = _mm_movemask_epi8(transparent);
+    if (bits == 0xFFFF) continue;  // nothing to write
+    if (bits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+      continue;
+    }
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_and_si128(transparent, dv), _mm_andnot_si128(transparent, sv)));
+  }
+  KeyRowScalar(d + i, s + i, n - i, key);
+}
+#endif
+
+#if defined(QM_HAVE_AVX2_PATH)
+template <class T>
+__attribute__((target("avx2"))) void KeyRowAvx2(T* d, const T* s, int n, T key) {
+  constexpr int kStep = 32 / sizeof(T);
+  __m256i k;
+  if constexpr (sizeof(T) == 1)
+    k = _mm256_set1_epi8(static_cast<char>(key));
+  else if constexpr (sizeof(T) == 2)
+    k = _mm256_set1_epi16(static_cast<short>(key));
+  else
+    k = _mm256_set1_epi32(static_cast<int>(key));
+  int i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i transparent;
+    if constexpr (sizeof(T) == 1)
+      transparent = _mm256_cmpeq_epi8(sv, k);
+    else if constexpr (sizeof(T) == 2)
+      transparent = _mm256_cmpeq_epi16(sv, k);
+    else
+      transparent = _mm256_cmpeq_epi32(sv, k);
+    const unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(transparent));
+    if (bits == 0xFFFFFFFFu) continue;
+    if (bits == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(sv, dv, transparent));
+  }
+  KeyRowScalar(d + i, s + i, n - i, key);
+}
+#endif
+
+template <class T>
+using KeyRowFn = void (*)(T*, const T*, int, T);
+
+template <class T>
+KeyRowFn<T> BaselineKeyRow() {
+#if defined(__SSE2__)
+  return &KeyRowSse2<T>;
+#else
+  return &KeyRowScalar<T>;
+#endif
+}
+
+bool CpuHasAvx2() {
+#if defined(QM_HAVE_AVX2_PATH)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+struct KeyRows {
+  KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
+  KeyRowFn<std::uint16_t> k16 = BaselineKeyRow<std::uint16_t>();
+  KeyRowFn<std::uint32_t> k32 = BaselineKeyRow<std::uint32_t>();
+  KeyRows() { Select(CpuHasAvx2()); }
+  void Select(bool avx2) {
+    k8 = BaselineKeyRow<std::uint8_t>();
+    k16 = BaselineKeyRow<std::uint16_t>();
+    k32 = BaselineKeyRow<std::uint32_t>();
+#if defined(QM_HAVE_AVX2_PATH)
+    if (avx2) {
+      k8 = &KeyRowAvx2<std::uint8_t>;
+      k16 = &KeyRowAvx2<std::uint16_t>;
+      k32 = &KeyRowAvx2<std::uint32_t>;
+    }
+#endif
+  }
+};
+
+KeyRows& KeyRowTable() {
+  static KeyRows table;
+  return table;
+}
+
+template <class T>
+KeyRowFn<T> KeyRow() {
+  if constexpr (sizeof(T) == 1)
+    return KeyRowTable().k8;
+  else if constexpr (sizeof(T) == 2)
+    return KeyRowTable().k16;
+  else
+    return KeyRowTable().k32;
+}
+
+template <class T>
+void BuildSpansT(const Buffer& b, T key, std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
+  for (int y = 0; y < b.height; ++y) {
+    rowStart.push_back(static_cast<std::uint32_t>(spans.size()));
+    const T* r = reinterpret_cast<const T*>(b.Row(y));
+    int x = 0;
+    while (x < b.width) {
+      while (x < b.width && r[x] == key) ++x;
+      if (x == b.width) break;
+      const int x0 = x;
+      while (x < b.width && r[x] != key) ++x;
+      spans.push_back(static_cast<std::uint16_t>(x0));
+      spans.push_back(static_cast<std::uint16_t>(x));
+    }
+  }
+  rowStart.push_back(static_cast<std::uint32_t>(spans.size()));
+}
+
+template <class T>
 void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh, KeyMode mode,
-           T key) {
+           T key, const KeySpans* spans) {
   const bool same = (sw == dw);
+  const bool sameRows = (sh == dh);
   thread_local std::vector<int> cols;
   if (!same) {
     cols.resize(static_cast<size_t>(dw));
     for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
   }
+  const KeyRowFn<T> keyRow = KeyRow<T>();
   for (int j = 0; j < dh; ++j) {
-    int syj = sy + static_cast<int>((std::int64_t{j} * sh) / dh);
+    const int syj = sameRows ? sy + j : sy + static_cast<int>((std::int64_t{j} * sh) / dh);
     const T* s = reinterpret_cast<const T*>(src.Row(syj));
     T* d = reinterpret_cast<T*>(dst.Row(dy + j)) + dx;
     if (same) {
-      s += sx;
       if (mode == KeyMode::None) {
-        if (static_cast<const void*>(s) != static_cast<const void*>(d))
-          std::memmove(d, s, sizeof(T) * static_cast<size_t>(dw));
+        if (static_cast<const void*>(s + sx) != static_cast<const void*>(d))
+          std::memmove(d, s + sx, sizeof(T) * static_cast<size_t>(dw));
+      } else if (mode == KeyMode::Source && spans) {
+        // Only the opaque runs of the source row that meet [sx, sx + dw) are copied.
+        const std::uint16_t* sp = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj)];
+        const std::uint16_t* end = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj) + 1];
+        const int right = sx + dw;
+        for (; sp != end; sp += 2) {
+          const int x0 = std::max<int>(sp[0], sx), x1 = std::min<int>(sp[1], right);
+          if (sp[0] >= right) break;
+          if (x0 < x1) std::memcpy(d + (x0 - sx), s + x0, sizeof(T) * static_cast<size_t>(x1 - x0));
+        }
       } else if (mode == KeyMode::Source) {
-        // Written as a select so that the compiler can do several pixels at once.
-        for (int i = 0; i < dw; ++i) d[i] = s[i] != key ? s[i] : d[i];
+        keyRow(d, s + sx, dw, key);
       } else {
+        s += sx;
         for (int i = 0; i < dw; ++i) d[i] = d[i] == key ? s[i] : d[i];
       }
     } else {
@@ -128,24 +300,51 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
 
 }  // namespace
 
+bool UseAvx2(bool on) {
+  if (on && !CpuHasAvx2()) return false;
+  KeyRowTable().Select(on);
+  return true;
+}
+
+void KeySpans::Build(const Buffer& b, std::uint32_t keyValue) {
+  key = keyValue;
+  width = b.width;
+  height = b.height;
+  rowStart.clear();
+  spans.clear();
+  rowStart.reserve(static_cast<size_t>(b.height) + 1);
+  switch (BytesPerPixel(b.fmt)) {
+    case 1:
+      BuildSpansT<std::uint8_t>(b, static_cast<std::uint8_t>(keyValue), rowStart, spans);
+      break;
+    case 2:
+      BuildSpansT<std::uint16_t>(b, static_cast<std::uint16_t>(keyValue), rowStart, spans);
+      break;
+    default:
+      BuildSpansT<std::uint32_t>(b, keyValue, rowStart, spans);
+      break;
+  }
+}
+
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
-             KeyMode mode, std::uint32_t key) {
+             KeyMode mode, std::uint32_t key, const KeySpans* srcSpans) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   // Overlapping copies inside one buffer go through a copy of the source rows.
   if (&dst == &src && !(sw == dw && sh == dh && sy == dy && sx == dx)) {
     Buffer tmp = src;
-    BlitRaw(dst, dx, dy, dw, dh, tmp, sx, sy, sw, sh, mode, key);
+    BlitRaw(dst, dx, dy, dw, dh, tmp, sx, sy, sw, sh, mode, key, srcSpans);
     return;
   }
+  if (srcSpans && !srcSpans->Fits(src, key)) srcSpans = nullptr;
   switch (BytesPerPixel(dst.fmt)) {
     case 1:
-      BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key));
+      BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key), srcSpans);
       break;
     case 2:
-      BlitT<std::uint16_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint16_t>(key));
+      BlitT<std::uint16_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint16_t>(key), srcSpans);
       break;
     default:
-      BlitT<std::uint32_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, key);
+      BlitT<std::uint32_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, key, srcSpans);
       break;
   }
 }

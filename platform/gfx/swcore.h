@@ -85,13 +85,34 @@ struct Buffer {
 // Fills the rectangle [x0, x1) x [y0, y1) (already inside the buffer) with a raw value.
 void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw);
 
+// The runs of pixels of a buffer that differ from a colour key, row by row: row y holds
+// the pairs [x0, x1) at spans[rowStart[y]] .. spans[rowStart[y + 1]]. A keyed copy
+// then moves the opaque runs whole and never looks at the transparent ones; the owner
+// of the buffer builds it again after the pixels change.
+struct KeySpans {
+  std::uint32_t key = 0;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rowStart;
+  std::vector<std::uint16_t> spans;
+  void Build(const Buffer& b, std::uint32_t keyValue);
+  bool Fits(const Buffer& b, std::uint32_t keyValue) const {
+    return key == keyValue && width == b.width && height == b.height && rowStart.size() == size_t(b.height) + 1;
+  }
+};
+
 enum class KeyMode { None, Source, Dest };
 // Copies src rectangle (sx, sy, sw, sh) to dst rectangle (dx, dy, dw, dh), both inside
 // their buffers and of the same format; a different size stretches with nearest pixels
-// (column i reads sx + i * sw / dw). Source key: pixels equal to key are skipped.
+// (column i reads sx + i * sw / dw). Source key: pixels equal to key are skipped (a
+// same-size copy walks srcSpans when given: they must be those of src and key).
 // Dest key: only pixels of dst equal to key are written.
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
-             KeyMode mode, std::uint32_t key);
+             KeyMode mode, std::uint32_t key, const KeySpans* srcSpans = nullptr);
+
+// The vector width of the keyed row copies: AVX2 where the processor has it (chosen at
+// start-up), else SSE2. Tests switch it to check that both give the same pixels; false
+// when AVX2 is asked for and not there.
+bool UseAvx2(bool on);
 
 // Converts a whole buffer to 0xFFRRGGBB pixels (8-bit through `palette`).
 void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out);
