@@ -1,6 +1,7 @@
 // The software core: buffers, raw fills and blits, and the quad rasteriser.
 #include "platform/gfx/swcore.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -25,6 +26,12 @@ inline std::uint32_t Div255(std::uint32_t x) {
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> g_nextVersion{1};
+}  // namespace
+
+void Buffer::Touch() { version = g_nextVersion.fetch_add(1, std::memory_order_relaxed); }
+
 bool Buffer::Allocate(int w, int h, Fmt f) {
   if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
   width = w;
@@ -32,6 +39,7 @@ bool Buffer::Allocate(int w, int h, Fmt f) {
   fmt = f;
   pitch = (w * BytesPerPixel(f) + 3) & ~3;
   mem.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
+  Touch();
   return true;
 }
 
@@ -56,6 +64,7 @@ std::uint32_t Buffer::Get(int x, int y) const {
 
 void Buffer::Set(int x, int y, std::uint32_t raw) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
+  Touch();
   std::uint8_t* p = Row(y);
   switch (BytesPerPixel(fmt)) {
     case 1:
@@ -78,6 +87,7 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
   x1 = std::min(x1, dst.width);
   y1 = std::min(y1, dst.height);
   if (x0 >= x1 || y0 >= y1) return;
+  dst.Touch();
   const int bpp = BytesPerPixel(dst.fmt);
   for (int y = y0; y < y1; ++y) {
     std::uint8_t* row = dst.Row(y);
@@ -234,17 +244,18 @@ KeyRowFn<T> KeyRow() {
     return KeyRowTable().k32;
 }
 
-template <class T>
-void BuildSpansT(const Buffer& b, T key, std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
+// Runs of pixels for which skip(pixel) is false.
+template <class T, class Skip>
+void BuildSpansT(const Buffer& b, Skip skip, std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
   for (int y = 0; y < b.height; ++y) {
     rowStart.push_back(static_cast<std::uint32_t>(spans.size()));
     const T* r = reinterpret_cast<const T*>(b.Row(y));
     int x = 0;
     while (x < b.width) {
-      while (x < b.width && r[x] == key) ++x;
+      while (x < b.width && skip(r[x])) ++x;
       if (x == b.width) break;
       const int x0 = x;
-      while (x < b.width && r[x] != key) ++x;
+      while (x < b.width && !skip(r[x])) ++x;
       spans.push_back(static_cast<std::uint16_t>(x0));
       spans.push_back(static_cast<std::uint16_t>(x));
     }
@@ -315,15 +326,60 @@ void KeySpans::Build(const Buffer& b, std::uint32_t keyValue) {
   rowStart.reserve(static_cast<size_t>(b.height) + 1);
   switch (BytesPerPixel(b.fmt)) {
     case 1:
-      BuildSpansT<std::uint8_t>(b, static_cast<std::uint8_t>(keyValue), rowStart, spans);
+      BuildSpansT<std::uint8_t>(
+          b, [k = static_cast<std::uint8_t>(keyValue)](std::uint8_t p) { return p == k; }, rowStart, spans);
       break;
     case 2:
-      BuildSpansT<std::uint16_t>(b, static_cast<std::uint16_t>(keyValue), rowStart, spans);
+      BuildSpansT<std::uint16_t>(
+          b, [k = static_cast<std::uint16_t>(keyValue)](std::uint16_t p) { return p == k; }, rowStart, spans);
       break;
     default:
-      BuildSpansT<std::uint32_t>(b, keyValue, rowStart, spans);
+      BuildSpansT<std::uint32_t>(
+          b, [keyValue](std::uint32_t p) { return p == keyValue; }, rowStart, spans);
       break;
   }
+}
+
+void KeySpans::BuildAlpha(const Buffer& b) {
+  key = 0;
+  width = b.width;
+  height = b.height;
+  rowStart.clear();
+  spans.clear();
+  rowStart.reserve(static_cast<size_t>(b.height) + 1);
+  if (b.fmt == Fmt::A1R5G5B5)
+    BuildSpansT<std::uint16_t>(
+        b, [](std::uint16_t p) { return (p & 0x8000) == 0; }, rowStart, spans);
+  else
+    BuildSpansT<std::uint32_t>(
+        b, [](std::uint32_t p) { return (p >> 24) == 0; }, rowStart, spans);
+}
+
+const TexInfo* TexInfo::For(const Buffer& texture) {
+  if (texture.fmt != Fmt::A8R8G8B8 && texture.fmt != Fmt::A1R5G5B5) return nullptr;
+  if (version != texture.version) {
+    version = texture.version;
+    usesSinceChange = 0;
+    ready = false;
+  }
+  if (ready) return this;
+  if (++usesSinceChange < 2) return nullptr;
+  binaryAlpha = true;
+  if (texture.fmt == Fmt::A8R8G8B8) {
+    for (int y = 0; y < texture.height && binaryAlpha; ++y) {
+      const auto* r = reinterpret_cast<const std::uint32_t*>(texture.Row(y));
+      for (int x = 0; x < texture.width; ++x) {
+        const std::uint32_t a = r[x] >> 24;
+        if (a != 0 && a != 255) {
+          binaryAlpha = false;
+          break;
+        }
+      }
+    }
+  }
+  spans.BuildAlpha(texture);
+  ready = true;
+  return this;
 }
 
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
@@ -336,6 +392,7 @@ void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int
     return;
   }
   if (srcSpans && !srcSpans->Fits(src, key)) srcSpans = nullptr;
+  dst.Touch();
   switch (BytesPerPixel(dst.fmt)) {
     case 1:
       BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key), srcSpans);
@@ -918,39 +975,135 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
   }
 }
 
-// A row of 16-bit texels over a 16-bit target, through 32-bit colour: the texels and
-// the target widen through their tables, four pixels blend at once, and the results
-// narrow back to the target's format.
-template <Fmt D>
-void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* texWide,
-               const std::uint32_t* m) {
-  const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
-                                        static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
-                                        static_cast<short>(m[2]), static_cast<short>(m[3]))
-                       : _mm_setzero_si128();
-  alignas(16) std::uint32_t out[4];
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    auto tex = [&](int k) { return static_cast<int>(texWide[cols ? ts[cols[i + k]] : ts[i + k]]); };
-    __m128i sv = _mm_setr_epi32(tex(0), tex(1), tex(2), tex(3));
-    if (m) sv = Scale4(sv, mv);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), _mm_setzero_si128())) == 0xFFFF)
-      continue;  // all transparent
-    __m128i dv = _mm_setr_epi32(static_cast<int>(Px<D>::Load(d[i])), static_cast<int>(Px<D>::Load(d[i + 1])),
-                                static_cast<int>(Px<D>::Load(d[i + 2])), static_cast<int>(Px<D>::Load(d[i + 3])));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), Mix4(sv, dv));
-    for (int k = 0; k < 4; ++k) d[i + k] = Px<D>::Store(out[k]);
+// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, eight pixels at a time
+// (5- and 6-bit fields widened by repeating their top bits, as ToARGB does).
+template <Fmt F>
+inline void Unpack16(__m128i p, __m128i& r, __m128i& g, __m128i& b, __m128i& a) {
+  const __m128i k31 = _mm_set1_epi16(31);
+  auto widen5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
+  if constexpr (F == Fmt::R5G6B5) {
+    r = widen5(_mm_srli_epi16(p, 11));
+    const __m128i g6 = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63));
+    g = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+    b = widen5(_mm_and_si128(p, k31));
+    a = _mm_set1_epi16(255);
+  } else {
+    r = widen5(_mm_and_si128(_mm_srli_epi16(p, 10), k31));
+    g = widen5(_mm_and_si128(_mm_srli_epi16(p, 5), k31));
+    b = widen5(_mm_and_si128(p, k31));
+    a = F == Fmt::A1R5G5B5 ? _mm_and_si128(_mm_srai_epi16(p, 15), _mm_set1_epi16(255)) : _mm_set1_epi16(255);
   }
+}
+
+// The channels back to 16-bit pixels (fields cut, as FromARGB does).
+template <Fmt F>
+inline __m128i Pack16(__m128i r, __m128i g, __m128i b, __m128i a) {
+  if constexpr (F == Fmt::R5G6B5)
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
+                        _mm_srli_epi16(b, 3));
+  const __m128i rgb =
+      _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 10), _mm_slli_epi16(_mm_srli_epi16(g, 3), 5)),
+                   _mm_srli_epi16(b, 3));
+  if constexpr (F == Fmt::X1R5G5B5) return _mm_or_si128(rgb, _mm_set1_epi16(static_cast<short>(0x8000)));
+  // Alpha 128 and above sets the bit.
+  return _mm_or_si128(rgb, _mm_slli_epi16(_mm_srli_epi16(a, 7), 15));
+}
+
+// c * m / 255 rounded, in 16-bit lanes (as Scale4).
+inline __m128i ScaleLanes(__m128i c, __m128i m) {
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, m), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// s * a + d * (255 - a), rounded, in 16-bit lanes (as Mix4).
+inline __m128i MixLanes(__m128i s, __m128i d, __m128i a) {
+  __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// A row of 16-bit texels over a 16-bit target: texels and target unpack to channels in
+// registers, are modulated and blended eight at a time and packed back. A group of four
+// whose texels all came out transparent leaves the target as it is.
+template <Fmt D, Fmt S>
+struct Lanes16 {
+  __m128i mr, mg, mb, ma;
+  explicit Lanes16(const std::uint32_t* m)
+      : mr(_mm_set1_epi16(static_cast<short>(m[2]))),
+        mg(_mm_set1_epi16(static_cast<short>(m[1]))),
+        mb(_mm_set1_epi16(static_cast<short>(m[0]))),
+        ma(_mm_set1_epi16(static_cast<short>(m[3]))) {}
+  // Eight texels over eight target pixels; false when all came out transparent. A group
+  // of four whose texels all came out transparent keeps the target's pixels.
+  __attribute__((always_inline)) bool Blend(__m128i t, __m128i dv, __m128i& out) const {
+    __m128i sr, sg, sb, sa;
+    Unpack16<S>(t, sr, sg, sb, sa);
+    sa = ScaleLanes(sa, ma);
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(sa, _mm_setzero_si128()));
+    if (bits == 0xFFFF) return false;
+    __m128i dr, dg, db, da;
+    Unpack16<D>(dv, dr, dg, db, da);
+    const __m128i r = MixLanes(ScaleLanes(sr, mr), dr, sa), g = MixLanes(ScaleLanes(sg, mg), dg, sa);
+    const __m128i b = MixLanes(ScaleLanes(sb, mb), db, sa), a = MixLanes(sa, da, sa);
+    out = Pack16<D>(r, g, b, a);
+    __m128i keep = _mm_setzero_si128();
+    if ((bits & 0xFF) == 0xFF) keep = _mm_setr_epi32(-1, -1, 0, 0);
+    if ((bits & 0xFF00) == 0xFF00) keep = _mm_or_si128(keep, _mm_setr_epi32(0, 0, -1, -1));
+    out = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out));
+    return true;
+  }
+};
+
+// A row of 16-bit texels over a 16-bit target: texels and target unpack to channels in
+// registers, are modulated and blended eight at a time and packed back (the same
+// arithmetic as the 32-bit path, without tables).
+template <Fmt D, Fmt S>
+void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* m) {
+  const Lanes16<D, S> lanes(m);
+  alignas(16) std::uint16_t gathered[8] = {};
+  auto texels = [&](int i, int count) {
+    if (!cols && count == 8) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
+    for (int k = 0; k < count; ++k) gathered[k] = cols ? ts[cols[i + k]] : ts[i + k];
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(gathered));
+  };
+  int i = 0;
+  __m128i out;
+  for (; i + 8 <= n; i += 8) {
+    if (lanes.Blend(texels(i, 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), out))
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+  if (i + 4 <= n) {
+    for (int k = 4; k < 8; ++k) gathered[k] = 0;
+    if (lanes.Blend(texels(i, 4), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), out))
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), out);
+    i += 4;
+  }
+  const std::uint32_t* texWide = Argb16(S);
   for (; i < n; ++i) {
     std::uint32_t t = texWide[cols ? ts[cols[i]] : ts[i]];
-    if (m)
-      t = Div255((t & 0xFF) * m[0]) | Div255(((t >> 8) & 0xFF) * m[1]) << 8 | Div255(((t >> 16) & 0xFF) * m[2]) << 16 |
-          Div255((t >> 24) * m[3]) << 24;
+    t = Div255((t & 0xFF) * m[0]) | Div255(((t >> 8) & 0xFF) * m[1]) << 8 | Div255(((t >> 16) & 0xFF) * m[2]) << 16 |
+        Div255((t >> 24) * m[3]) << 24;
     const std::uint32_t a = t >> 24;
     if (a == 255)
       d[i] = Px<D>::Store(t);
     else if (a != 0)
       d[i] = Px<D>::Store(MixSrcAlpha(t, Px<D>::Load(d[i]), a));
+  }
+}
+
+template <Fmt D>
+void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, Fmt texFmt,
+               const std::uint32_t* m) {
+  switch (texFmt) {
+    case Fmt::R5G6B5:
+      Row16Lanes<D, Fmt::R5G6B5>(d, n, ts, cols, m);
+      break;
+    case Fmt::X1R5G5B5:
+      Row16Lanes<D, Fmt::X1R5G5B5>(d, n, ts, cols, m);
+      break;
+    default:
+      Row16Lanes<D, Fmt::A1R5G5B5>(d, n, ts, cols, m);
+      break;
   }
 }
 #endif
@@ -967,14 +1120,54 @@ inline void LinearRow(typename Px<D>::T* d, int n, const int* c, const std::uint
   }
 }
 
+// The opaque runs of a texture row whose texels are all opaque or transparent, copied
+// as the sprite paths below would write them (false: this pair of formats has no run
+// copy and the caller takes the general path).
+template <Fmt D>
+inline bool CanCopyRuns(Fmt texFmt) {
+  if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8)
+    return texFmt == Fmt::A8R8G8B8;
+  else
+    return texFmt == Fmt::A1R5G5B5;
+}
+
+template <Fmt D>
+inline void CopyRun(typename Px<D>::T* d, const std::uint8_t* trow, int x, int n) {
+  if constexpr (D == Fmt::R5G6B5) {
+    const auto* ts = reinterpret_cast<const std::uint16_t*>(trow) + x;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
+      const __m128i v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(t, _mm_set1_epi16(0x7FE0)), 1),
+                                                  _mm_and_si128(_mm_srli_epi16(t, 4), _mm_set1_epi16(0x20))),
+                                     _mm_and_si128(t, _mm_set1_epi16(0x1F)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+    }
+#endif
+    for (; i < n; ++i) {
+      const std::uint32_t t = ts[i];
+      d[i] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
+    }
+  } else {
+    // Opaque texels already are what the target stores: alpha 255, or the alpha bit set.
+    std::memcpy(d, trow + static_cast<size_t>(x) * sizeof(typename Px<D>::T), static_cast<size_t>(n) * sizeof(*d));
+  }
+}
+
 template <Fmt D>
 void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
-              const std::vector<int>& rows, std::uint32_t diffuse) {
+              const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
   using T = typename Px<D>::T;
   const Buffer* tex = sh.tex;
   // Same-size copies read texels side by side; the column table is then not needed.
   bool contiguous = !cols.empty();
   for (size_t i = 1; contiguous && i < cols.size(); ++i) contiguous = cols[i] == cols[i - 1] + 1;
+  // Plain sprites from a texture of opaque and transparent texels only: its opaque runs
+  // are copied and the transparent ones never looked at.
+  const bool runs = tex && info && info->binaryAlpha && contiguous && CanCopyRuns<D>(tex->fmt) &&
+                    sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest &&
+                    info->spans.width == tex->width && info->spans.height == tex->height;
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
@@ -985,6 +1178,16 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     const int ty = rows[static_cast<size_t>(y - y0)];
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();
+    if (runs) {
+      const int c0 = c[0], c1 = c[0] + n;
+      const std::uint16_t* sp = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty)];
+      const std::uint16_t* end = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty) + 1];
+      for (; sp != end && sp[0] < c1; sp += 2) {
+        const int a = std::max<int>(sp[0], c0), b = std::min<int>(sp[1], c1);
+        if (a < b) CopyRun<D>(d + (a - c0), trow, a, b - a);
+      }
+      continue;
+    }
 #if defined(__SSE2__)
     if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
       // 32-bit targets from 32-bit textures, plain or modulated by a constant colour.
@@ -1002,7 +1205,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       const bool scaled = sh.combine == Combine::Linear && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3];
       if (BytesPerPixel(tex->fmt) == 2 && scaled && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint16_t*>(trow);
-        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, Argb16(tex->fmt), sh.m);
+        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, tex->fmt, sh.m);
         continue;
       }
     }
@@ -1099,7 +1302,8 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
 }
 
 void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, double xa, double xb,
-              double ya, double yb, double ua, double ub, double va, double vb, std::uint32_t diffuse) {
+              double ya, double yb, double ua, double ub, double va, double vb, std::uint32_t diffuse,
+              const TexInfo* info) {
   if (xa > xb) {
     std::swap(xa, xb);
     std::swap(ua, ub);
@@ -1131,19 +1335,19 @@ void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const Ras
   PrepareShader(sh, rs, texture, diffuse, true);
   switch (target.fmt) {
     case Fmt::A8R8G8B8:
-      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::X8R8G8B8:
-      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::R5G6B5:
-      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::A1R5G5B5:
-      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::X1R5G5B5:
-      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::P8:
       break;
@@ -1231,6 +1435,7 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
 
 void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
                   const Vertex& b, const Vertex& c) {
+  target.Touch();
   switch (target.fmt) {
     case Fmt::A8R8G8B8:
       TriangleT<Fmt::A8R8G8B8>(target, clip, texture, rs, &a, &b, &c);
@@ -1252,19 +1457,23 @@ void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const
   }
 }
 
-void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v) {
+void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v,
+              const TexInfo* info) {
+  target.Touch();
   const bool oneColour = v[0].diffuse == v[1].diffuse && v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
   if (oneColour) {
     // Strip order TL, BL, TR, BR (columns first) ...
     if (v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].u == v[1].u &&
         v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v) {
-      DrawRect(target, clip, texture, rs, v[0].x, v[2].x, v[0].y, v[1].y, v[0].u, v[2].u, v[0].v, v[1].v, v[0].diffuse);
+      DrawRect(target, clip, texture, rs, v[0].x, v[2].x, v[0].y, v[1].y, v[0].u, v[2].u, v[0].v, v[1].v, v[0].diffuse,
+               info);
       return;
     }
     // ... or TL, TR, BL, BR (rows first).
     if (v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x && v[0].v == v[1].v &&
         v[2].v == v[3].v && v[0].u == v[2].u && v[1].u == v[3].u) {
-      DrawRect(target, clip, texture, rs, v[0].x, v[1].x, v[0].y, v[2].y, v[0].u, v[1].u, v[0].v, v[2].v, v[0].diffuse);
+      DrawRect(target, clip, texture, rs, v[0].x, v[1].x, v[0].y, v[2].y, v[0].u, v[1].u, v[0].v, v[2].v, v[0].diffuse,
+               info);
       return;
     }
   }

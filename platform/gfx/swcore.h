@@ -71,6 +71,10 @@ struct Buffer {
   int pitch = 0;
   Fmt fmt = Fmt::X8R8G8B8;
   std::vector<std::uint8_t> mem;
+  // Changes with every write through the core (and every lock); a copy keeps it, so
+  // equal versions mean equal pixels. What is derived from the pixels checks it.
+  std::uint64_t version = 0;
+  void Touch();
 
   // False when the size is not usable (0, negative, or above 16384).
   bool Allocate(int w, int h, Fmt f);
@@ -79,7 +83,10 @@ struct Buffer {
   std::uint32_t Get(int x, int y) const;
   void Set(int x, int y, std::uint32_t raw);
   size_t Bytes() const { return mem.size(); }
-  void Clear() { std::fill(mem.begin(), mem.end(), std::uint8_t{0}); }
+  void Clear() {
+    std::fill(mem.begin(), mem.end(), std::uint8_t{0});
+    Touch();
+  }
 };
 
 // Fills the rectangle [x0, x1) x [y0, y1) (already inside the buffer) with a raw value.
@@ -95,6 +102,9 @@ struct KeySpans {
   std::vector<std::uint32_t> rowStart;
   std::vector<std::uint16_t> spans;
   void Build(const Buffer& b, std::uint32_t keyValue);
+  // The runs of texels that are not wholly transparent (alpha above 0) of an A8R8G8B8 or
+  // A1R5G5B5 buffer.
+  void BuildAlpha(const Buffer& b);
   bool Fits(const Buffer& b, std::uint32_t keyValue) const {
     return key == keyValue && width == b.width && height == b.height && rowStart.size() == size_t(b.height) + 1;
   }
@@ -142,10 +152,24 @@ struct RasterState {
   DWORD alphaRef = 0;
 };
 
+// What the rasteriser knows of a texture beyond its pixels, made again when the
+// texture's version changes (on the second use after a change, so that a texture drawn
+// into before every use does not pay for a pass over all its texels each time).
+struct TexInfo {
+  std::uint64_t version = ~std::uint64_t{0};
+  int usesSinceChange = 0;
+  bool ready = false;
+  bool binaryAlpha = false;  // every texel's alpha is 0 or 255
+  KeySpans spans;            // runs of texels with alpha above 0
+  // The information for the texture as it is now; null while it is not worth making.
+  const TexInfo* For(const Buffer& texture);
+};
+
 // Draws one quad given as a triangle strip (top-left, bottom-left, top-right,
 // bottom-right in the layer's use, any order works) into `target`, limited to the
 // clip rectangle. An axis-aligned quad with one vertex colour takes a fast path.
-void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v4);
+void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v4,
+              const TexInfo* info = nullptr);
 // Draws one triangle.
 void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
                   const Vertex& b, const Vertex& c);

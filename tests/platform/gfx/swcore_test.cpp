@@ -1,13 +1,13 @@
 // The software core's fast paths against plain pixel loops: keyed copies in every pixel
 // size, with SSE2 and AVX2 and with the runs of the colour key, at widths and offsets
 // that leave partial vectors at both ends.
+#include "platform/gfx/swcore.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "platform/gfx/swcore.h"
 
 namespace gfxsw {
 namespace {
