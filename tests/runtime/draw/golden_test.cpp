@@ -106,6 +106,9 @@ TEST_P(GoldenFrameTest, MatchesTheKeptChecksumsInEveryBackEndAndDepth) {
     int w = 0, h = 0;
     {
       drawscene::cSceneSurfaces surfaces(scene.name, m_dir);
+      // Twice: the second time the stand-ins draw from what they derived from the first
+      // (the runs of keyed surfaces and textures), and the pixels must be the same.
+      surfaces.Draw(0);
       surfaces.Draw(0);
       const std::vector<std::uint8_t> raw = drawscene::BackBufferBytes();
       ASSERT_FALSE(raw.empty());
