@@ -210,6 +210,9 @@ bool CpuHasAvx2() {
 #endif
 }
 
+// The blended rows take the same choice as the keyed copies.
+bool g_blendAvx2 = CpuHasAvx2();
+
 struct KeyRows {
   KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
   KeyRowFn<std::uint16_t> k16 = BaselineKeyRow<std::uint16_t>();
@@ -314,6 +317,7 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
 bool UseAvx2(bool on) {
   if (on && !CpuHasAvx2()) return false;
   KeyRowTable().Select(on);
+  g_blendAvx2 = on;
   return true;
 }
 
@@ -936,6 +940,54 @@ inline __m128i Scale4(__m128i s, __m128i m) {
   return _mm_packus_epi16(lo, hi);
 }
 
+#if defined(QM_HAVE_AVX2_PATH)
+// (x + 128) / 255 in 16-bit lanes, as in Div255.
+__attribute__((target("avx2"), always_inline)) inline __m256i Round16Avx2(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// The 32-bit row below, eight pixels at a time (the same lane arithmetic on both
+// 128-bit halves); returns how many pixels it did, a multiple of eight.
+__attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols,
+                                              const std::uint32_t* m, bool opaqueTarget) {
+  const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+  const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
+  const __m256i mv =
+      m ? _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m[0]} | std::uint64_t{m[1]} << 16 |
+                                                    std::uint64_t{m[2]} << 32 | std::uint64_t{m[3]} << 48))
+        : zero;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = cols ? _mm256_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
+                                         static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]),
+                                         static_cast<int>(ts[cols[i + 4]]), static_cast<int>(ts[cols[i + 5]]),
+                                         static_cast<int>(ts[cols[i + 6]]), static_cast<int>(ts[cols[i + 7]]))
+                     : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
+    if (m)
+      s = _mm256_packus_epi16(Round16Avx2(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), mv)),
+                              Round16Avx2(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), mv)));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255));
+    if (_mm256_movemask_epi8(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero))) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(dv, _mm256_or_si256(s, fill), opaque));
+      continue;
+    }
+    const __m256i a16 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i alo = _mm256_unpacklo_epi32(a16, a16), ahi = _mm256_unpackhi_epi32(a16, a16);
+    const __m256i lo =
+        Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alo),
+                                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(k255, alo))));
+    const __m256i hi =
+        Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ahi),
+                                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(k255, ahi))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+  }
+  return i;
+}
+#endif
+
 // A row of A8R8G8B8 texels over a 32-bit target: optional modulation, then the blend.
 // cols null: texels side by side from ts.
 void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols, const std::uint32_t* m,
@@ -946,6 +998,9 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
                                         static_cast<short>(m[2]), static_cast<short>(m[3]))
                        : _mm_setzero_si128();
   int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+  if (g_blendAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget);
+#endif
   for (; i + 4 <= n; i += 4) {
     __m128i s = cols ? _mm_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
                                       static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]))
@@ -1025,6 +1080,80 @@ inline __m128i MixLanes(__m128i s, __m128i d, __m128i a) {
 // A row of 16-bit texels over a 16-bit target: texels and target unpack to channels in
 // registers, are modulated and blended eight at a time and packed back. A group of four
 // whose texels all came out transparent leaves the target as it is.
+#if defined(QM_HAVE_AVX2_PATH)
+// The 16-bit blend below, sixteen pixels at a time, for targets where a transparent
+// texel leaves the pixel as it was anyway (all but X1R5G5B5); returns how many pixels
+// it did, a multiple of sixteen.
+template <Fmt F>
+__attribute__((target("avx2"), always_inline)) inline void Unpack16Avx2(__m256i p, __m256i& r, __m256i& g, __m256i& b,
+                                                                        __m256i& a) {
+  const __m256i k31 = _mm256_set1_epi16(31);
+  if constexpr (F == Fmt::R5G6B5) {
+    const __m256i r5 = _mm256_srli_epi16(p, 11), g6 = _mm256_and_si256(_mm256_srli_epi16(p, 5), _mm256_set1_epi16(63));
+    const __m256i b5 = _mm256_and_si256(p, k31);
+    r = _mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2));
+    g = _mm256_or_si256(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(g6, 4));
+    b = _mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2));
+    a = _mm256_set1_epi16(255);
+  } else {
+    const __m256i r5 = _mm256_and_si256(_mm256_srli_epi16(p, 10), k31);
+    const __m256i g5 = _mm256_and_si256(_mm256_srli_epi16(p, 5), k31), b5 = _mm256_and_si256(p, k31);
+    r = _mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2));
+    g = _mm256_or_si256(_mm256_slli_epi16(g5, 3), _mm256_srli_epi16(g5, 2));
+    b = _mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2));
+    a = F == Fmt::A1R5G5B5 ? _mm256_and_si256(_mm256_srai_epi16(p, 15), _mm256_set1_epi16(255))
+                           : _mm256_set1_epi16(255);
+  }
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Mix16Avx2(__m256i s, __m256i d, __m256i a) {
+  return Round16Avx2(
+      _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+template <Fmt D, Fmt S>
+__attribute__((target("avx2"))) int Row16Avx2(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols,
+                                              const std::uint32_t* m) {
+  static_assert(D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5);
+  const __m256i mr = _mm256_set1_epi16(static_cast<short>(m[2])), mg = _mm256_set1_epi16(static_cast<short>(m[1]));
+  const __m256i mb = _mm256_set1_epi16(static_cast<short>(m[0])), ma = _mm256_set1_epi16(static_cast<short>(m[3]));
+  alignas(32) std::uint16_t gathered[16];
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i t;
+    if (cols) {
+      for (int k = 0; k < 16; ++k) gathered[k] = ts[cols[i + k]];
+      t = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
+    } else {
+      t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
+    }
+    __m256i sr, sg, sb, sa;
+    Unpack16Avx2<S>(t, sr, sg, sb, sa);
+    sa = Round16Avx2(_mm256_mullo_epi16(sa, ma));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(sa, _mm256_setzero_si256())) == -1) continue;
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i dr, dg, db, da;
+    Unpack16Avx2<D>(dv, dr, dg, db, da);
+    const __m256i r = Mix16Avx2(Round16Avx2(_mm256_mullo_epi16(sr, mr)), dr, sa);
+    const __m256i g = Mix16Avx2(Round16Avx2(_mm256_mullo_epi16(sg, mg)), dg, sa);
+    const __m256i b = Mix16Avx2(Round16Avx2(_mm256_mullo_epi16(sb, mb)), db, sa);
+    __m256i out;
+    if constexpr (D == Fmt::R5G6B5) {
+      out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
+                                            _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
+                            _mm256_srli_epi16(b, 3));
+    } else {
+      const __m256i a = Mix16Avx2(sa, da, sa);
+      out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 10),
+                                            _mm256_slli_epi16(_mm256_srli_epi16(g, 3), 5)),
+                            _mm256_or_si256(_mm256_srli_epi16(b, 3), _mm256_slli_epi16(_mm256_srli_epi16(a, 7), 15)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+  }
+  return i;
+}
+#endif
+
 template <Fmt D, Fmt S>
 struct Lanes16 {
   __m128i mr, mg, mb, ma;
@@ -1067,6 +1196,11 @@ void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int*
     return _mm_load_si128(reinterpret_cast<const __m128i*>(gathered));
   };
   int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+  if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5) {
+    if (g_blendAvx2) i = Row16Avx2<D, S>(d, n, ts, cols, m);
+  }
+#endif
   __m128i out;
   for (; i + 8 <= n; i += 8) {
     if (lanes.Blend(texels(i, 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), out))

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -81,6 +82,79 @@ TEST(SwCore, KeySpansOfAnotherKeyOrSizeAreNotUsed) {
   s.Build(edge, 0);
   EXPECT_EQ(s.rowStart, (std::vector<std::uint32_t>{0, 2, 2, 6}));
   EXPECT_EQ(s.spans, (std::vector<std::uint16_t>{0, 5, 0, 1, 4, 5}));
+}
+
+}  // namespace
+}  // namespace gfxsw
+
+namespace gfxsw {
+namespace {
+
+// A textured quad of the layer's shape (strip TL, BL, TR, BR; edges at pixel centres
+// minus 0.5) with one vertex colour.
+void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y, int w, int h, int tw, int th,
+          std::uint32_t diffuse) {
+  const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
+  const float r = static_cast<float>(x + w) - 0.5f, b = static_cast<float>(y + h) - 0.5f;
+  const float u1 = static_cast<float>(tw) / static_cast<float>(tex.width);
+  const float v1 = static_cast<float>(th) / static_cast<float>(tex.height);
+  const Vertex v[4] = {{l, t, 0, 1, diffuse, 0, 0},
+                       {l, b, 0, 1, diffuse, 0, v1},
+                       {r, t, 0, 1, diffuse, u1, 0},
+                       {r, b, 0, 1, diffuse, u1, v1}};
+  DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v);
+}
+
+TEST(SwCore, BlendedQuadsGiveTheSamePixelsWithSse2AndAvx2) {
+  if (!UseAvx2(true)) GTEST_SKIP() << "no AVX2 here";
+  RasterState rs;
+  rs.colorOp = 4;  // modulate texture by the vertex colour, alpha too
+  rs.colorArg2 = 0;
+  rs.alphaOp = 4;
+  rs.alphaArg2 = 0;
+  rs.alphaBlend = true;
+  rs.srcBlend = 5;  // source alpha
+  rs.destBlend = 6;
+  std::mt19937 rng(7);
+  struct Pair {
+    Fmt target, texture;
+  };
+  const Pair pairs[] = {{Fmt::X8R8G8B8, Fmt::A8R8G8B8},
+                        {Fmt::A8R8G8B8, Fmt::A8R8G8B8},
+                        {Fmt::R5G6B5, Fmt::A1R5G5B5},
+                        {Fmt::A1R5G5B5, Fmt::A1R5G5B5},
+                        {Fmt::R5G6B5, Fmt::R5G6B5}};
+  const std::uint32_t diffuses[] = {0x80FFFFFFu, 0xFFFFFFFFu, 0x40FF8040u, 0x01FFFFFFu};
+  for (const Pair& p : pairs) {
+    Buffer tex;
+    tex.Allocate(64, 16, p.texture);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 64; ++x) {
+        std::uint32_t argb = rng();
+        if (x % 9 == 0) argb &= 0x00FFFFFFu;  // transparent texels
+        if (x % 7 == 0) argb |= 0xFF000000u;  // opaque ones
+        tex.Set(x, y, FromARGB(p.texture, argb));
+      }
+    Buffer start;
+    start.Allocate(80, 20, p.target);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 80; ++x) start.Set(x, y, FromARGB(p.target, rng()));
+    for (std::uint32_t diffuse : diffuses) {
+      for (int w : {1, 5, 8, 13, 16, 17, 33, 64}) {
+        for (int stretch : {1, 2}) {
+          Buffer withAvx2 = start, withSse2 = start;
+          UseAvx2(true);
+          Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
+          UseAvx2(false);
+          Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
+          EXPECT_EQ(withAvx2.mem, withSse2.mem)
+              << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture) << " diffuse "
+              << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch;
+        }
+      }
+    }
+  }
+  UseAvx2(true);
 }
 
 }  // namespace
