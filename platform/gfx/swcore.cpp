@@ -1435,6 +1435,22 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
   }
 }
 
+// The texel index of each pixel p0 .. p1 - 1 along one axis: t0 + (p - pa) * dt, snapped
+// and addressed. A same-size copy (dt exactly 1) whose ends fall inside the texture
+// steps by one texel a pixel: only its ends are computed, and the indices between follow.
+void SampleAxis(std::vector<int>& out, int p0, int p1, double t0, double pa, double dt, int size, DWORD mode) {
+  const int n = p1 - p0;
+  out.resize(static_cast<size_t>(n));
+  if (dt == 1.0 && n > 0) {
+    const std::int64_t first = SnapFloor(t0 + (p0 - pa) * dt), last = SnapFloor(t0 + (p1 - 1 - pa) * dt);
+    if (first >= 0 && last < size && last - first == n - 1) {
+      for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = static_cast<int>(first) + i;
+      return;
+    }
+  }
+  for (int p = p0; p < p1; ++p) out[static_cast<size_t>(p - p0)] = Address(SnapFloor(t0 + (p - pa) * dt), size, mode);
+}
+
 void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, double xa, double xb,
               double ya, double yb, double ua, double ub, double va, double vb, std::uint32_t diffuse,
               const TexInfo* info) {
@@ -1458,12 +1474,8 @@ void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const Ras
   if (texture) {
     const int W = texture->width, H = texture->height;
     const double du = (ub - ua) * W / (xb - xa), dv = (vb - va) * H / (yb - ya);
-    cols.resize(static_cast<size_t>(x1 - x0));
-    rows.resize(static_cast<size_t>(y1 - y0));
-    for (int x = x0; x < x1; ++x)
-      cols[static_cast<size_t>(x - x0)] = Address(SnapFloor(ua * W + (x - xa) * du), W, rs.addressU);
-    for (int y = y0; y < y1; ++y)
-      rows[static_cast<size_t>(y - y0)] = Address(SnapFloor(va * H + (y - ya) * dv), H, rs.addressV);
+    SampleAxis(cols, x0, x1, ua * W, xa, du, W, rs.addressU);
+    SampleAxis(rows, y0, y1, va * H, ya, dv, H, rs.addressV);
   }
   Shader sh;
   PrepareShader(sh, rs, texture, diffuse, true);
