@@ -441,9 +441,42 @@ const std::uint32_t* const kArgb1555 = Argb16(Fmt::A1R5G5B5);
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, eight pixels at a time
+// (5- and 6-bit fields widened by repeating their top bits, as ToARGB does).
+template <Fmt F>
+inline void Unpack16(__m128i p, __m128i& r, __m128i& g, __m128i& b, __m128i& a) {
+  const __m128i k31 = _mm_set1_epi16(31);
+  auto widen5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
+  if constexpr (F == Fmt::R5G6B5) {
+    r = widen5(_mm_srli_epi16(p, 11));
+    const __m128i g6 = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63));
+    g = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+    b = widen5(_mm_and_si128(p, k31));
+    a = _mm_set1_epi16(255);
+  } else {
+    r = widen5(_mm_and_si128(_mm_srli_epi16(p, 10), k31));
+    g = widen5(_mm_and_si128(_mm_srli_epi16(p, 5), k31));
+    b = widen5(_mm_and_si128(p, k31));
+    a = F == Fmt::A1R5G5B5 ? _mm_and_si128(_mm_srai_epi16(p, 15), _mm_set1_epi16(255)) : _mm_set1_epi16(255);
+  }
+}
+
+#endif
+
+}  // namespace
+
 void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
                 std::vector<std::uint32_t>& out) {
-  out.assign(static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0)), 0xFF000000u);
+  const size_t count = static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0));
+  const bool whole = sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height;
+  // A same-size conversion writes every pixel: the frame is not filled first.
+  if (whole && dw > 0 && dh > 0)
+    out.resize(count);
+  else
+    out.assign(count, 0xFF000000u);
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   std::uint32_t lut[256];
   if (src.fmt == Fmt::P8) {
@@ -452,7 +485,7 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
                           (std::uint32_t{palette[i].peGreen} << 8) | palette[i].peBlue)
                        : 0xFF000000u | (static_cast<std::uint32_t>(i) * 0x010101u);
   }
-  if (sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height) {
+  if (whole) {
     // Same size, inside the buffer: whole rows at a time.
     for (int j = 0; j < dh; ++j) {
       const std::uint8_t* row = src.Row(sy + j);
@@ -464,13 +497,34 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
         case Fmt::X8R8G8B8:
         case Fmt::A8R8G8B8: {
           const auto* p = reinterpret_cast<const std::uint32_t*>(row) + sx;
-          for (int i = 0; i < dw; ++i) o[i] = p[i] | 0xFF000000u;
+          int i = 0;
+#if defined(__SSE2__)
+          const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+          for (; i + 4 <= dw; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), opaque));
+#endif
+          for (; i < dw; ++i) o[i] = p[i] | 0xFF000000u;
           break;
         }
         default: {
           const auto* p = reinterpret_cast<const std::uint16_t*>(row) + sx;
+          int i = 0;
+#if defined(__SSE2__)
+          if (src.fmt == Fmt::R5G6B5) {
+            // Eight pixels widened in registers, as the table below has them.
+            for (; i + 8 <= dw; i += 8) {
+              __m128i r, g, b, a;
+              Unpack16<Fmt::R5G6B5>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), r, g, b, a);
+              const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);                        // G B
+              const __m128i ar = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xFF00)), r);  // A R
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi16(gb, ar));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 4), _mm_unpackhi_epi16(gb, ar));
+            }
+          }
+#endif
           const std::uint32_t* wide = Wide16(src.fmt);
-          for (int i = 0; i < dw; ++i) o[i] = wide[p[i]];
+          for (; i < dw; ++i) o[i] = wide[p[i]];
           break;
         }
       }
@@ -1027,26 +1081,6 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
       d[i] = t | (opaqueTarget ? 0xFF000000u : 0);
     else if (a != 0)
       d[i] = MixSrcAlpha(t, d[i], a) | (opaqueTarget ? 0xFF000000u : 0);
-  }
-}
-
-// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, eight pixels at a time
-// (5- and 6-bit fields widened by repeating their top bits, as ToARGB does).
-template <Fmt F>
-inline void Unpack16(__m128i p, __m128i& r, __m128i& g, __m128i& b, __m128i& a) {
-  const __m128i k31 = _mm_set1_epi16(31);
-  auto widen5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
-  if constexpr (F == Fmt::R5G6B5) {
-    r = widen5(_mm_srli_epi16(p, 11));
-    const __m128i g6 = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63));
-    g = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
-    b = widen5(_mm_and_si128(p, k31));
-    a = _mm_set1_epi16(255);
-  } else {
-    r = widen5(_mm_and_si128(_mm_srli_epi16(p, 10), k31));
-    g = widen5(_mm_and_si128(_mm_srli_epi16(p, 5), k31));
-    b = widen5(_mm_and_si128(p, k31));
-    a = F == Fmt::A1R5G5B5 ? _mm_and_si128(_mm_srai_epi16(p, 15), _mm_set1_epi16(255)) : _mm_set1_epi16(255);
   }
 }
 
