@@ -19,6 +19,44 @@ namespace {
 
 constexpr int kMaxSize = 16384;
 
+// A copy of n bytes inline: the runs of a sprite row are short, and a call into the
+// library costs as much as the copy. Longer runs go sixteen bytes at a time, the last
+// sixteen overlapping the ones before.
+inline void CopyShort(void* dst, const void* src, size_t n) {
+  auto* d = static_cast<std::uint8_t*>(dst);
+  const auto* s = static_cast<const std::uint8_t*>(src);
+#if defined(__SSE2__)
+  if (n >= 16) {
+    if (n > 256) {
+      std::memcpy(d, s, n);
+      return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    if (i < n)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16)));
+    return;
+  }
+#endif
+  if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else if (n > 0) {
+    std::memcpy(d, s, n);
+  }
+}
+
 inline std::uint32_t Div255(std::uint32_t x) {
   x += 128;
   return (x + (x >> 8)) >> 8;
@@ -293,7 +331,7 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
         for (; sp != end; sp += 2) {
           const int x0 = std::max<int>(sp[0], sx), x1 = std::min<int>(sp[1], right);
           if (sp[0] >= right) break;
-          if (x0 < x1) std::memcpy(d + (x0 - sx), s + x0, sizeof(T) * static_cast<size_t>(x1 - x0));
+          if (x0 < x1) CopyShort(d + (x0 - sx), s + x0, sizeof(T) * static_cast<size_t>(x1 - x0));
         }
       } else if (mode == KeyMode::Source) {
         keyRow(d, s + sx, dw, key);
@@ -382,8 +420,24 @@ const TexInfo* TexInfo::For(const Buffer& texture) {
     }
   }
   spans.BuildAlpha(texture);
+  m_rgb565.clear();
   ready = true;
   return this;
+}
+
+const std::uint16_t* TexInfo::Rgb565Row(const Buffer& texture, int y) const {
+  if (m_rgb565.empty()) {
+    m_rgb565.resize(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height));
+    for (int r = 0; r < texture.height; ++r) {
+      const auto* ts = reinterpret_cast<const std::uint16_t*>(texture.Row(r));
+      std::uint16_t* out = m_rgb565.data() + static_cast<size_t>(r) * static_cast<size_t>(texture.width);
+      for (int x = 0; x < texture.width; ++x) {
+        const std::uint32_t t = ts[x];
+        out[x] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
+      }
+    }
+  }
+  return m_rgb565.data() + static_cast<size_t>(y) * static_cast<size_t>(texture.width);
 }
 
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
@@ -1288,39 +1342,14 @@ inline void LinearRow(typename Px<D>::T* d, int n, const int* c, const std::uint
   }
 }
 
-// The opaque runs of a texture row whose texels are all opaque or transparent, copied
-// as the sprite paths below would write them (false: this pair of formats has no run
-// copy and the caller takes the general path).
+// Whether the opaque runs of a texture whose texels are all opaque or transparent can
+// be copied into this target (false: the caller takes the general path).
 template <Fmt D>
 inline bool CanCopyRuns(Fmt texFmt) {
   if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8)
     return texFmt == Fmt::A8R8G8B8;
   else
     return texFmt == Fmt::A1R5G5B5;
-}
-
-template <Fmt D>
-inline void CopyRun(typename Px<D>::T* d, const std::uint8_t* trow, int x, int n) {
-  if constexpr (D == Fmt::R5G6B5) {
-    const auto* ts = reinterpret_cast<const std::uint16_t*>(trow) + x;
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8) {
-      const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
-      const __m128i v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(t, _mm_set1_epi16(0x7FE0)), 1),
-                                                  _mm_and_si128(_mm_srli_epi16(t, 4), _mm_set1_epi16(0x20))),
-                                     _mm_and_si128(t, _mm_set1_epi16(0x1F)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
-    }
-#endif
-    for (; i < n; ++i) {
-      const std::uint32_t t = ts[i];
-      d[i] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
-    }
-  } else {
-    // Opaque texels already are what the target stores: alpha 255, or the alpha bit set.
-    std::memcpy(d, trow + static_cast<size_t>(x) * sizeof(typename Px<D>::T), static_cast<size_t>(n) * sizeof(*d));
-  }
 }
 
 template <Fmt D>
@@ -1347,12 +1376,16 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();
     if (runs) {
+      // Opaque texels already are what the target stores (alpha 255, or the alpha bit
+      // set); an R5G6B5 target copies from the texture's converted rows.
+      const T* from = reinterpret_cast<const T*>(trow);
+      if constexpr (D == Fmt::R5G6B5) from = info->Rgb565Row(*tex, ty);
       const int c0 = c[0], c1 = c[0] + n;
       const std::uint16_t* sp = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty)];
       const std::uint16_t* end = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty) + 1];
       for (; sp != end && sp[0] < c1; sp += 2) {
         const int a = std::max<int>(sp[0], c0), b = std::min<int>(sp[1], c1);
-        if (a < b) CopyRun<D>(d + (a - c0), trow, a, b - a);
+        if (a < b) CopyShort(d + (a - c0), from + a, static_cast<size_t>(b - a) * sizeof(T));
       }
       continue;
     }

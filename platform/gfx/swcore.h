@@ -163,6 +163,12 @@ struct TexInfo {
   KeySpans spans;            // runs of texels with alpha above 0
   // The information for the texture as it is now; null while it is not worth making.
   const TexInfo* For(const Buffer& texture);
+  // Row y of an A1R5G5B5 texture converted to R5G6B5, the first time it is asked for (an
+  // R5G6B5 target then copies runs instead of converting every texel of every draw).
+  const std::uint16_t* Rgb565Row(const Buffer& texture, int y) const;
+
+ private:
+  mutable std::vector<std::uint16_t> m_rgb565;
 };
 
 // Draws one quad given as a triangle strip (top-left, bottom-left, top-right,
