@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 
+#include "bench/draw/rotate.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host.h"
@@ -86,35 +87,15 @@ void DrawRotated(DDSURFACEDATA* dst, DDSURFACEDATA* src, int cx, int cy, double 
   }
   cSurfaceLock d(dst), sl(src);
   if (!d.IsLocked() || !sl.IsLocked()) return;
-  const int r = static_cast<int>(std::ceil(std::hypot(w, h) / 2));
-  for (int y = -r; y < r; ++y) {
-    const int dy = cy + y;
-    if (dy < 0 || dy >= dst->nHeight) continue;
-    for (int x = -r; x < r; ++x) {
-      const int dx = cx + x;
-      if (dx < 0 || dx >= dst->nWidth) continue;
-      const int sx = static_cast<int>(std::floor(x * c + y * s + w / 2.0));
-      const int sy = static_cast<int>(std::floor(-x * s + y * c + h / 2.0));
-      if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-      switch (d.m_nBpp) {
-        case 8: {
-          const BYTE p = sl.Row<BYTE>(sy)[sx];
-          if (p != dwColorKey) d.Row<BYTE>(dy)[dx] = p;
-          break;
-        }
-        case 16: {
-          const WORD p = sl.Row<WORD>(sy)[sx];
-          if (p != dwColorKey) d.Row<WORD>(dy)[dx] = p;
-          break;
-        }
-        default: {
-          const DWORD p = sl.Row<DWORD>(sy)[sx];
-          if (p != dwColorKey) d.Row<DWORD>(dy)[dx] = p;
-          break;
-        }
-      }
-    }
-  }
+  const std::ptrdiff_t dp = std::ptrdiff_t{d.m_nPitch} * d.m_nBytesPerPixel;
+  const std::ptrdiff_t sp = std::ptrdiff_t{sl.m_nPitch} * sl.m_nBytesPerPixel;
+  const int dw = dst->nWidth, dh = dst->nHeight;
+  if (d.m_nBpp == 8)
+    RotateNearest<BYTE>(d.m_lpPixels, dp, dw, dh, sl.m_lpPixels, sp, w, h, cx, cy, angle, dwColorKey);
+  else if (d.m_nBpp == 16)
+    RotateNearest<WORD>(d.m_lpPixels, dp, dw, dh, sl.m_lpPixels, sp, w, h, cx, cy, angle, dwColorKey);
+  else
+    RotateNearest<DWORD>(d.m_lpPixels, dp, dw, dh, sl.m_lpPixels, sp, w, h, cx, cy, angle, dwColorKey);
 }
 
 void Load(DDSURFACEDATA* sd, const std::filesystem::path& dir, const char* name, int bColorKey, int nMirrorW = 0,

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/draw/rotate.h"
+
 namespace drawpeer {
 
 struct cPeerFrame::Impl {
@@ -87,34 +89,6 @@ bool cPeerFrame::Ready() const {
          m->rot;
 }
 
-namespace {
-
-// The rotated quad: SDL has no rotating blit, so the peer rotates as the DirectDraw
-// path does (nearest pixels, colour key), on the surfaces' pixels.
-template <class T>
-void Rotate(SDL_Surface* dst, SDL_Surface* src, int cx, int cy, double angle, std::uint32_t key) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  const int w = src->w, h = src->h;
-  const int r = static_cast<int>(std::ceil(std::hypot(w, h) / 2));
-  for (int y = -r; y < r; ++y) {
-    const int dy = cy + y;
-    if (dy < 0 || dy >= dst->h) continue;
-    T* drow = reinterpret_cast<T*>(static_cast<std::uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(dy) * dst->pitch);
-    for (int x = -r; x < r; ++x) {
-      const int dx = cx + x;
-      if (dx < 0 || dx >= dst->w) continue;
-      const int sx = static_cast<int>(std::floor(x * c + y * s + w / 2.0));
-      const int sy = static_cast<int>(std::floor(-x * s + y * c + h / 2.0));
-      if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-      const T p = reinterpret_cast<const T*>(static_cast<const std::uint8_t*>(src->pixels) +
-                                             static_cast<ptrdiff_t>(sy) * src->pitch)[sx];
-      if (p != static_cast<T>(key)) drow[dx] = p;
-    }
-  }
-}
-
-}  // namespace
-
 void cPeerFrame::Draw(int f) {
   Impl& d = *m;
   for (SDL_Surface* layer : d.layers) SDL_BlitSurface(layer, nullptr, d.screen, nullptr);
@@ -130,13 +104,19 @@ void cPeerFrame::Draw(int f) {
   // The rotation reads and writes pixels directly, inside locks as SDL asks.
   SDL_LockSurface(d.rot);
   SDL_LockSurface(d.screen);
+  // SDL has no rotating blit: the peer turns the sprite as the DirectDraw path does.
   const double angle = 0.5 + f * 0.01;
+  SDL_Surface* s = d.screen;
+  SDL_Surface* r = d.rot;
   if (d.nBpp == 8)
-    Rotate<std::uint8_t>(d.screen, d.rot, 320, 240, angle, d.key);
+    drawscene::RotateNearest<std::uint8_t>(s->pixels, s->pitch, s->w, s->h, r->pixels, r->pitch, r->w, r->h, 320, 240,
+                                           angle, d.key);
   else if (d.nBpp == 16)
-    Rotate<std::uint16_t>(d.screen, d.rot, 320, 240, angle, d.key);
+    drawscene::RotateNearest<std::uint16_t>(s->pixels, s->pitch, s->w, s->h, r->pixels, r->pitch, r->w, r->h, 320, 240,
+                                            angle, d.key);
   else
-    Rotate<std::uint32_t>(d.screen, d.rot, 320, 240, angle, d.key);
+    drawscene::RotateNearest<std::uint32_t>(s->pixels, s->pitch, s->w, s->h, r->pixels, r->pitch, r->w, r->h, 320, 240,
+                                            angle, d.key);
   SDL_UnlockSurface(d.screen);
   SDL_UnlockSurface(d.rot);
   SDL_BlitSurface(d.screen, nullptr, d.frame, nullptr);
