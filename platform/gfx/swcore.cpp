@@ -1065,6 +1065,8 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
       m ? _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m[0]} | std::uint64_t{m[1]} << 16 |
                                                     std::uint64_t{m[2]} << 32 | std::uint64_t{m[3]} << 48))
         : zero;
+  const bool alphaOnly = m && m[0] == 255 && m[1] == 255 && m[2] == 255;
+  const __m256i ma32 = _mm256_set1_epi32(m ? static_cast<int>(m[3]) : 0);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i s = cols ? _mm256_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
@@ -1072,9 +1074,15 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
                                          static_cast<int>(ts[cols[i + 4]]), static_cast<int>(ts[cols[i + 5]]),
                                          static_cast<int>(ts[cols[i + 6]]), static_cast<int>(ts[cols[i + 7]]))
                      : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
-    if (m)
+    if (alphaOnly) {
+      // A fade: the colour channels times 255 / 255 stay as they are; only alpha scales.
+      __m256i x = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), ma32), _mm256_set1_epi32(128));
+      x = _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 8)), 8);
+      s = _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(x, 24));
+    } else if (m) {
       s = _mm256_packus_epi16(Round16Avx2(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), mv)),
                               Round16Avx2(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), mv)));
+    }
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     const __m256i a = _mm256_srli_epi32(s, 24);
     const __m256i opaque = _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255));
@@ -1205,6 +1213,7 @@ __attribute__((target("avx2"))) int Row16Avx2(typename Px<D>::T* d, int n, const
   static_assert(D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5);
   const __m256i mr = _mm256_set1_epi16(static_cast<short>(m[2])), mg = _mm256_set1_epi16(static_cast<short>(m[1]));
   const __m256i mb = _mm256_set1_epi16(static_cast<short>(m[0])), ma = _mm256_set1_epi16(static_cast<short>(m[3]));
+  const bool alphaOnly = m[0] == 255 && m[1] == 255 && m[2] == 255;
   alignas(32) std::uint16_t gathered[16];
   int i = 0;
   for (; i + 16 <= n; i += 16) {
@@ -1222,9 +1231,13 @@ __attribute__((target("avx2"))) int Row16Avx2(typename Px<D>::T* d, int n, const
     const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
     __m256i dr, dg, db, da;
     Unpack16Avx2<D>(dv, dr, dg, db, da);
-    const __m256i r = Mix16Avx2(Round16Avx2(_mm256_mullo_epi16(sr, mr)), dr, sa);
-    const __m256i g = Mix16Avx2(Round16Avx2(_mm256_mullo_epi16(sg, mg)), dg, sa);
-    const __m256i b = Mix16Avx2(Round16Avx2(_mm256_mullo_epi16(sb, mb)), db, sa);
+    // A fade (colour factors 255) leaves the colour channels as they are.
+    if (!alphaOnly) {
+      sr = Round16Avx2(_mm256_mullo_epi16(sr, mr));
+      sg = Round16Avx2(_mm256_mullo_epi16(sg, mg));
+      sb = Round16Avx2(_mm256_mullo_epi16(sb, mb));
+    }
+    const __m256i r = Mix16Avx2(sr, dr, sa), g = Mix16Avx2(sg, dg, sa), b = Mix16Avx2(sb, db, sa);
     __m256i out;
     if constexpr (D == Fmt::R5G6B5) {
       out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
