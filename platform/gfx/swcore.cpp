@@ -407,16 +407,18 @@ const TexInfo* TexInfo::For(const Buffer& texture) {
   if (ready) return this;
   if (++usesSinceChange < 2) return nullptr;
   binaryAlpha = true;
-  if (texture.fmt == Fmt::A8R8G8B8) {
-    for (int y = 0; y < texture.height && binaryAlpha; ++y) {
+  opaque = true;
+  for (int y = 0; y < texture.height; ++y) {
+    if (texture.fmt == Fmt::A8R8G8B8) {
       const auto* r = reinterpret_cast<const std::uint32_t*>(texture.Row(y));
       for (int x = 0; x < texture.width; ++x) {
         const std::uint32_t a = r[x] >> 24;
-        if (a != 0 && a != 255) {
-          binaryAlpha = false;
-          break;
-        }
+        opaque = opaque && a == 255;
+        binaryAlpha = binaryAlpha && (a == 0 || a == 255);
       }
+    } else {
+      const auto* r = reinterpret_cast<const std::uint16_t*>(texture.Row(y));
+      for (int x = 0; x < texture.width; ++x) opaque = opaque && (r[x] & 0x8000) != 0;
     }
   }
   spans.BuildAlpha(texture);
@@ -1058,7 +1060,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Round16Avx2(__m256
 // The 32-bit row below, eight pixels at a time (the same lane arithmetic on both
 // 128-bit halves); returns how many pixels it did, a multiple of eight.
 __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols,
-                                              const std::uint32_t* m, bool opaqueTarget) {
+                                              const std::uint32_t* m, bool opaqueTarget, bool opaqueTexels) {
   const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
   const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m256i mv =
@@ -1068,6 +1070,26 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
   const bool alphaOnly = m && m[0] == 255 && m[1] == 255 && m[2] == 255;
   const __m256i ma32 = _mm256_set1_epi32(m ? static_cast<int>(m[3]) : 0);
   int i = 0;
+  if (alphaOnly && opaqueTexels && !cols) {
+    // A fade of a texture without transparent texels: every pixel has the same alpha,
+    // 255 * m / 255 rounded, and the blend weights are constants.
+    const std::uint32_t alpha = Div255(255 * m[3]);
+    if (alpha == 0) return n - n % 8;
+    const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)),
+                  ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), top = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+    for (; i + 8 <= n; i += 8) {
+      const __m256i s =
+          _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i)), rgb), top);
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i lo = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a),
+                                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), ia)));
+      const __m256i hi = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a),
+                                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), ia)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+    }
+    return i;
+  }
   for (; i + 8 <= n; i += 8) {
     __m256i s = cols ? _mm256_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
                                          static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]),
@@ -1107,7 +1129,7 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
 // A row of A8R8G8B8 texels over a 32-bit target: optional modulation, then the blend.
 // cols null: texels side by side from ts.
 void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols, const std::uint32_t* m,
-               bool opaqueTarget) {
+               bool opaqueTarget, bool opaqueTexels) {
   const __m128i fill = _mm_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
                                         static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
@@ -1115,7 +1137,7 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
                        : _mm_setzero_si128();
   int i = 0;
 #if defined(QM_HAVE_AVX2_PATH)
-  if (g_blendAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget);
+  if (g_blendAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget, opaqueTexels);
 #endif
   for (; i + 4 <= n; i += 4) {
     __m128i s = cols ? _mm_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
@@ -1410,7 +1432,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       if (tex->fmt == Fmt::A8R8G8B8 && (plain || scaled) && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint32_t*>(trow);
         Row32Simd(reinterpret_cast<std::uint32_t*>(d), n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c,
-                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8);
+                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8, info && info->opaque);
         continue;
       }
     }

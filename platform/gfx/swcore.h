@@ -160,6 +160,7 @@ struct TexInfo {
   int usesSinceChange = 0;
   bool ready = false;
   bool binaryAlpha = false;  // every texel's alpha is 0 or 255
+  bool opaque = false;       // every texel's alpha is 255
   KeySpans spans;            // runs of texels with alpha above 0
   // The information for the texture as it is now; null while it is not worth making.
   const TexInfo* For(const Buffer& texture);

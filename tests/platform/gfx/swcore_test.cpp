@@ -93,7 +93,7 @@ namespace {
 // A textured quad of the layer's shape (strip TL, BL, TR, BR; edges at pixel centres
 // minus 0.5) with one vertex colour.
 void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y, int w, int h, int tw, int th,
-          std::uint32_t diffuse) {
+          std::uint32_t diffuse, const TexInfo* info = nullptr) {
   const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
   const float r = static_cast<float>(x + w) - 0.5f, b = static_cast<float>(y + h) - 0.5f;
   const float u1 = static_cast<float>(tw) / static_cast<float>(tex.width);
@@ -102,10 +102,10 @@ void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y
                        {l, b, 0, 1, diffuse, 0, v1},
                        {r, t, 0, 1, diffuse, u1, 0},
                        {r, b, 0, 1, diffuse, u1, v1}};
-  DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v);
+  DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v, info);
 }
 
-TEST(SwCore, BlendedQuadsGiveTheSamePixelsWithSse2AndAvx2) {
+TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
   if (!UseAvx2(true)) GTEST_SKIP() << "no AVX2 here";
   RasterState rs;
   rs.colorOp = 4;  // modulate texture by the vertex colour, alpha too
@@ -125,35 +125,44 @@ TEST(SwCore, BlendedQuadsGiveTheSamePixelsWithSse2AndAvx2) {
                         {Fmt::A1R5G5B5, Fmt::A1R5G5B5},
                         {Fmt::R5G6B5, Fmt::R5G6B5}};
   const std::uint32_t diffuses[] = {0x80FFFFFFu, 0xFFFFFFFFu, 0x40FF8040u, 0x01FFFFFFu};
-  for (const Pair& p : pairs) {
-    Buffer tex;
-    tex.Allocate(64, 16, p.texture);
-    for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 64; ++x) {
-        std::uint32_t argb = rng();
-        if (x % 9 == 0) argb &= 0x00FFFFFFu;  // transparent texels
-        if (x % 7 == 0) argb |= 0xFF000000u;  // opaque ones
-        tex.Set(x, y, FromARGB(p.texture, argb));
-      }
-    Buffer start;
-    start.Allocate(80, 20, p.target);
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 80; ++x) start.Set(x, y, FromARGB(p.target, rng()));
-    for (std::uint32_t diffuse : diffuses) {
-      for (int w : {1, 5, 8, 13, 16, 17, 33, 64}) {
-        for (int stretch : {1, 2}) {
-          Buffer withAvx2 = start, withSse2 = start;
-          UseAvx2(true);
-          Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
-          UseAvx2(false);
-          Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
-          EXPECT_EQ(withAvx2.mem, withSse2.mem)
-              << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture) << " diffuse "
-              << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch;
+  // Textures with texels of every alpha, of opaque and transparent ones only, and of
+  // opaque ones only; the last two also drawn with what the rasteriser derives of them.
+  const int kinds[] = {0, 1, 2};
+  for (const Pair& p : pairs)
+    for (int kind : kinds) {
+      Buffer tex;
+      tex.Allocate(64, 16, p.texture);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) {
+          std::uint32_t argb = rng();
+          if (kind == 1) argb = (argb & 1) ? argb | 0xFF000000u : argb & 0x00FFFFFFu;
+          if (kind == 2) argb |= 0xFF000000u;
+          if (kind == 0 && x % 9 == 0) argb &= 0x00FFFFFFu;  // transparent texels
+          if (kind == 0 && x % 7 == 0) argb |= 0xFF000000u;  // opaque ones
+          tex.Set(x, y, FromARGB(p.texture, argb));
+        }
+      TexInfo info;
+      info.For(tex);
+      const TexInfo* derived = kind == 0 ? nullptr : info.For(tex);
+      Buffer start;
+      start.Allocate(80, 20, p.target);
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x) start.Set(x, y, FromARGB(p.target, rng()));
+      for (std::uint32_t diffuse : diffuses) {
+        for (int w : {1, 5, 8, 13, 16, 17, 33, 64}) {
+          for (int stretch : {1, 2}) {
+            Buffer withAvx2 = start, withSse2 = start;
+            UseAvx2(true);
+            Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived);
+            UseAvx2(false);
+            Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
+            EXPECT_EQ(withAvx2.mem, withSse2.mem)
+                << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture) << " diffuse "
+                << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch;
+          }
         }
       }
     }
-  }
   UseAvx2(true);
 }
 
