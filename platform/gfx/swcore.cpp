@@ -242,6 +242,7 @@ KeyRowFn<T> BaselineKeyRow() {
 
 bool CpuHasAvx2() {
 #if defined(QM_HAVE_AVX2_PATH)
+  __builtin_cpu_init();  // may run from a static initialiser, before the library's own
   return __builtin_cpu_supports("avx2");
 #else
   return false;
