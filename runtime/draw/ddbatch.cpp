@@ -172,9 +172,9 @@ int DDBatchFlush() {
   HRESULT hr = 0;
   auto& e = g_batch.entries;
   if (!e.empty()) {
-    if (g_batch.bSort)
-      std::stable_sort(e.begin(), e.end(),
-                       [](const DDBATCHENTRY& a, const DDBATCHENTRY& b) { return a.nKey < b.nKey; });
+    const auto byKey = [](const DDBATCHENTRY& a, const DDBATCHENTRY& b) { return a.nKey < b.nKey; };
+    // Blits of one sheet come in order already: a stable sort would only move them.
+    if (g_batch.bSort && !std::is_sorted(e.begin(), e.end(), byKey)) std::stable_sort(e.begin(), e.end(), byKey);
     size_t i = 0;
     while (i < e.size()) {
       size_t j = i + 1;
