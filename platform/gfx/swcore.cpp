@@ -428,19 +428,16 @@ const TexInfo* TexInfo::For(const Buffer& texture) {
   return this;
 }
 
-const std::uint16_t* TexInfo::Rgb565Row(const Buffer& texture, int y) const {
-  if (m_rgb565.empty()) {
-    m_rgb565.resize(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height));
-    for (int r = 0; r < texture.height; ++r) {
-      const auto* ts = reinterpret_cast<const std::uint16_t*>(texture.Row(r));
-      std::uint16_t* out = m_rgb565.data() + static_cast<size_t>(r) * static_cast<size_t>(texture.width);
-      for (int x = 0; x < texture.width; ++x) {
-        const std::uint32_t t = ts[x];
-        out[x] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
-      }
+void TexInfo::MakeRgb565(const Buffer& texture) const {
+  m_rgb565.resize(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height));
+  for (int r = 0; r < texture.height; ++r) {
+    const auto* ts = reinterpret_cast<const std::uint16_t*>(texture.Row(r));
+    std::uint16_t* out = m_rgb565.data() + static_cast<size_t>(r) * static_cast<size_t>(texture.width);
+    for (int x = 0; x < texture.width; ++x) {
+      const std::uint32_t t = ts[x];
+      out[x] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
     }
   }
-  return m_rgb565.data() + static_cast<size_t>(y) * static_cast<size_t>(texture.width);
 }
 
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,

@@ -166,9 +166,13 @@ struct TexInfo {
   const TexInfo* For(const Buffer& texture);
   // Row y of an A1R5G5B5 texture converted to R5G6B5, the first time it is asked for (an
   // R5G6B5 target then copies runs instead of converting every texel of every draw).
-  const std::uint16_t* Rgb565Row(const Buffer& texture, int y) const;
+  const std::uint16_t* Rgb565Row(const Buffer& texture, int y) const {
+    if (m_rgb565.empty()) MakeRgb565(texture);
+    return m_rgb565.data() + static_cast<size_t>(y) * static_cast<size_t>(texture.width);
+  }
 
  private:
+  void MakeRgb565(const Buffer& texture) const;
   mutable std::vector<std::uint16_t> m_rgb565;
 };
 
