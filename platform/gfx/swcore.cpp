@@ -801,7 +801,26 @@ void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::ui
   sh.rs = &rs;
   sh.constDiffuse = constDiffuse;
   sh.combine = Combine::General;
-  if (constDiffuse) {
+  // The stage of the last call with one vertex colour is kept: a batch of sprites sets
+  // it up once (the tables below are kept in step with it).
+  struct Last {
+    DWORD ops[6] = {};
+    std::uint32_t tf = 0, diffuse = 0;
+    bool valid = false;
+    Combine combine = Combine::General;
+    std::uint32_t m[4] = {}, c[4] = {};
+    const std::uint8_t (*lut)[256] = nullptr;
+  };
+  thread_local Last last;
+  const DWORD ops[6] = {rs.colorOp, rs.colorArg1, rs.colorArg2, rs.alphaOp, rs.alphaArg1, rs.alphaArg2};
+  const bool same = constDiffuse && last.valid && last.tf == rs.textureFactor && last.diffuse == diffuse &&
+                    std::memcmp(last.ops, ops, sizeof(ops)) == 0;
+  if (same) {
+    sh.combine = last.combine;
+    std::memcpy(sh.m, last.m, sizeof(sh.m));
+    std::memcpy(sh.c, last.c, sizeof(sh.c));
+    sh.lut = last.lut;
+  } else if (constDiffuse) {
     bool ok = true;
     for (int ch = 0; ch < 3 && ok; ++ch)
       ok = LinearChannel(rs.colorOp, rs.colorArg1, rs.colorArg2, ch, diffuse, rs.textureFactor, sh.m[ch], sh.c[ch]);
@@ -831,6 +850,14 @@ void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::ui
         sh.lut = cache.lut;
       }
     }
+    std::memcpy(last.ops, ops, sizeof(ops));
+    last.tf = rs.textureFactor;
+    last.diffuse = diffuse;
+    last.combine = sh.combine;
+    std::memcpy(last.m, sh.m, sizeof(sh.m));
+    std::memcpy(last.c, sh.c, sizeof(sh.c));
+    last.lut = sh.lut;
+    last.valid = true;
   }
   if (!rs.alphaBlend)
     sh.blend = Blend::Overwrite;
