@@ -111,6 +111,9 @@ void PlayDriver::Run(int n, const InputScript& script, std::vector<uint64_t>* di
   }
 }
 
+ProjectGuard::ProjectGuard() : m_pSystem(std::make_unique<cSystemData>(g_SystemData)) {}
+ProjectGuard::~ProjectGuard() { g_SystemData = *m_pSystem; }
+
 // ---- digest ----
 
 namespace {

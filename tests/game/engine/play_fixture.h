@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/stage/stage.h"
+#include "data/system/systemdata.h"
 #include "game/engine/sceneplay.h"
 
 // Builds the running stage: size, blocks, the player, charas and items by cell.
@@ -75,6 +76,16 @@ class PlayDriver {
   std::unique_ptr<cScenePlay> m_pScene;
   RecordingBridge m_Bridge;
   int m_nFrame = 0;
+};
+
+// Keeps the project's system settings and common palette as a test found them.
+class ProjectGuard {
+ public:
+  ProjectGuard();
+  ~ProjectGuard();
+
+ private:
+  std::unique_ptr<cSystemData> m_pSystem;
 };
 
 // The state digest of the play scene: positions, speeds, HP, states, counters and the
