@@ -18,6 +18,15 @@ namespace {
 cPlayBridge g_NullBridge;
 cPlayBridge* g_pBridge = &g_NullBridge;
 constexpr int GAMEMODE_REPLAY = 4;
+
+// The input record's hold and trigger-clear requests of the player's commands, until the
+// input record offers them: holding clears the buttons held now; clearing the triggers
+// makes every held button wait for its release before it counts again.
+void InputHold(cInputState& in) { in.ClearButtons(); }
+void InputClearTrigger(cInputState& in) {
+  in.m_bButtonLock = 1;
+  in.ClearButtons();
+}
 }  // namespace
 
 void SetPlayBridge(cPlayBridge* bridge) { g_pBridge = bridge != nullptr ? bridge : &g_NullBridge; }
@@ -241,7 +250,8 @@ void cScenePlay::StateMain() {
   cInputState* input = hero.m_pInput;
   if (input != nullptr) {
     if (g_PlayValues.nGameMode != GAMEMODE_REPLAY) {
-      if (hero.m_bHoldInput) input->ClearButtons();
+      if (hero.m_bHoldInput) InputHold(*input);
+      if (hero.m_bClearTrigger) InputClearTrigger(*input);
       if (input->m_wButton == 0) {
         m_bKeyLock = 0;
       } else if (m_bKeyLock) {
@@ -252,7 +262,8 @@ void cScenePlay::StateMain() {
       if (g_SystemData.m_bReplayKeys)
         g_KeyLog.Record(static_cast<int16_t>(input->m_wDir), static_cast<int16_t>(input->m_wButton));
     } else {
-      input->ClearButtons();
+      InputHold(*input);
+      InputClearTrigger(*input);
       if (g_KeyLog.Play(*input) != 0) {
         g_SaveData.RestoreStartStatus(1);
         SetStage(1, 1);

@@ -6,6 +6,7 @@
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
+#include "game/state/keylog.h"
 #include "game/state/stageload.h"
 #include "platform/core/crt_rand.h"
 #include "runtime/base/log.h"
@@ -68,7 +69,12 @@ void cScenePlay::SetStage(int restart, int music) {
   g_lPlayItem.clear();
 
   if (restart) {
-    if (g_PlayValues.nGameMode == GAMEMODE_REPLAY && g_KeyLog.m_vDir.empty()) PlayBridge().RequestClose();
+    if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
+      // The replay is read again: its key log, its stage and its start state.
+      cStage second;
+      const cStr path = st.m_strPath;
+      if (!ReadReplay(g_KeyLog, path.c_str(), second, st, g_SaveData)) PlayBridge().RequestClose();
+    }
     st.CopySettings(g_LoadedStage, 0);
   }
   if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {

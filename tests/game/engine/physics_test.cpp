@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "data/global/globals.h"
-#include "game/state/globals.h"
 #include "engine_test.h"
+#include "game/state/globals.h"
 
 namespace {
 

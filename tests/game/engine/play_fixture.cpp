@@ -71,6 +71,7 @@ void StageBuilder::Install() {
 PlayDriver::PlayDriver(int seed) {
   SetPlayBridge(&m_Bridge);
   g_PlayValues = sPlayValues();
+  g_SaveData = cSaveData();
   g_PlayValues.nGameMode = 3;
   g_PlayValues.bStartedByEditor = 1;
   g_bTestMode = 1;
@@ -88,7 +89,7 @@ PlayDriver::~PlayDriver() {
 }
 
 void PlayDriver::Start() {
-  for (int i = 0; i < 10 && m_pScene->m_nState != 2; ++i) Step();
+  for (int i = 0; i < 400 && m_pScene->m_nState != 2; ++i) Step();
 }
 
 void PlayDriver::Step(const FrameInput& in) {

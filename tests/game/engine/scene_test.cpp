@@ -1,12 +1,14 @@
 // Stage set-up, run-time spawning, timers, activation, condition lists and whole runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "data/global/globals.h"
+#include "engine_test.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "platform/core/crt_rand.h"
-#include "engine_test.h"
 
 namespace {
 
@@ -253,7 +255,7 @@ TEST_F(EngineTest, ActivationRunsInTwoPasses) {
     early.m_cActArea = 0;
     early.m_bGroup = 1;
     early.m_sGroupNum = 5;
-    early.m_cFlight = 1;  // flying: no airborne activity
+    early.m_cFlight = 1;              // flying: no airborne activity
     cEdChara& late = sb.Chara(5, 5);  // on screen
     late.m_cActArea = 0;
     late.m_bGroup = static_cast<uint8_t>(grouped);
@@ -294,7 +296,7 @@ TEST_F(EngineTest, ConditionLists) {
     int code;
     int value;
     bool result;
-  } codes[] = {{0, 5, true}, {1, 5, false}, {2, 5, true}, {3, 4, false},
+  } codes[] = {{0, 5, true}, {1, 5, false}, {2, 5, true},  {3, 4, false},
                {4, 4, true}, {5, 5, false}, {6, 5, false}, {-1, 5, false}};
   for (const auto& k : codes) EXPECT_EQ(Scene().CheckCondition(cond(1, k.code, k.value), &Hero()), k.result) << k.code;
   // A variable index outside the vector reads a scratch element instead of memory.
@@ -323,6 +325,100 @@ TEST_F(EngineTest, StickyAppearanceHoldsOnceMet) {
   EXPECT_EQ(ch.m_bPresent, 1);
 }
 
+TEST_F(EngineTest, ThePauseKeyIsTakenBeforeTheFrame) {
+  StartPlain();
+  const int frame = Scene().m_nFrame;
+  Bridge().bPauseDown = true;
+  m_Driver->Step();
+  EXPECT_EQ(Scene().m_nState, 3);
+  EXPECT_EQ(Scene().m_nSavedState, 2);
+  EXPECT_EQ(Scene().m_nFrame, frame);  // nothing moved
+  EXPECT_EQ(Bridge().vSounds.back().second, 4);
+}
+
+TEST_F(EngineTest, TheKeyLockHoldsButtonsUntilAllAreReleased) {
+  StartPlain();
+  Scene().m_bKeyLock = 1;
+  m_Driver->Step({0, 1});
+  EXPECT_EQ(g_vInput[0].m_wButton, 0);
+  EXPECT_EQ(Scene().m_bKeyLock, 1);
+  m_Driver->Step({0, 0});
+  EXPECT_EQ(Scene().m_bKeyLock, 0);
+  m_Driver->Step({0, 1});
+  EXPECT_EQ(g_vInput[0].m_wButton, 1);
+}
+
+TEST_F(EngineTest, UseLife) {
+  StartPlain();
+  g_bTestMode = 0;
+  struct Case {
+    int lives, result, after;
+  } cases[] = {{999999, 1, 999999}, {0, 0, 0}, {-3, 0, -3}, {3, 1, 2}};
+  for (const Case& k : cases) {
+    g_SaveData.m_nLives = k.lives;
+    EXPECT_EQ(Scene().UseLife(), k.result) << k.lives;
+    EXPECT_EQ(g_SaveData.m_nLives, k.after) << k.lives;
+  }
+  g_bTestMode = 1;
+  g_SaveData.m_nLives = 0;
+  EXPECT_EQ(Scene().UseLife(), 1);  // a stage test play never runs out
+}
+
+TEST_F(EngineTest, TheDeathDecisionFollowsTheDeathPicture) {
+  for (int lives : {1, 2}) {
+    StageBuilder sb(20, 15, 1);
+    sb.Player(1, 1);
+    sb.Install();
+    m_Driver.reset();
+    m_Driver = std::make_unique<PlayDriver>();
+    g_bTestMode = 0;
+    g_PlayValues.bStartedByEditor = 0;
+    g_SaveData.m_nEntryLives = lives;  // entering the scene uses one
+    m_Driver->Start();
+    ASSERT_EQ(Scene().m_nState, 2);
+    EXPECT_EQ(g_SaveData.m_nLives, lives - 1);
+    // No floor: the player falls out of the stage.
+    int frames = 0;
+    while (!Hero().m_bDead && frames < 600) {
+      m_Driver->Step();
+      ++frames;
+    }
+    ASSERT_TRUE(Hero().m_bDead);
+    m_Driver->Run(cScenePlay::Stage().m_nFrameRate);
+    EXPECT_EQ(Scene().m_nState, 2) << "decided before the death picture ended";
+    m_Driver->Step();
+    EXPECT_EQ(Scene().m_nState, lives == 1 ? 6 : 1) << lives;
+    if (lives == 2) {
+      EXPECT_EQ(Hero().m_bDead, 0);  // the stage was set up again
+    }
+  }
+}
+
+TEST_F(EngineTest, TargetLinksFollowCreationAndRemoval) {
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1);
+  sb.Chara(5, 5).m_cCloneNum = 2;
+  Start(sb);
+  EXPECT_EQ(Hero().m_vTargetedBy.size(), 3u);
+  for (const cChara& c : g_lPlayChara) EXPECT_EQ(c.m_lpTarget, &Hero());
+  Scene().RemoveChara(g_lPlayChara.begin());
+  EXPECT_EQ(Hero().m_vTargetedBy.size(), 2u);
+  for (const cCharaBase* c : Hero().m_vTargetedBy)
+    EXPECT_NE(Scene().FindChara(static_cast<const cChara*>(c)), g_lPlayChara.end());
+}
+
+TEST_F(EngineTest, ACharaFallingOutOfTheStageDies) {
+  StageBuilder sb(20, 15, 2);
+  sb.Player(1, 1);
+  sb.Floor(14, 0, 4);
+  sb.Chara(10, 12);
+  Start(sb);
+  ASSERT_EQ(g_lPlayChara.size(), 1u);
+  m_Driver->Run(120);
+  EXPECT_EQ(g_lPlayChara.size(), 0u);
+  EXPECT_TRUE(std::any_of(Bridge().vSounds.begin(), Bridge().vSounds.end(), [](auto s) { return s.second == 9; }));
+}
+
 // A 40×15 stage with a pit: the player walks right with scripted input, falls in and dies;
 // the death decision restarts the attempt.
 StageBuilder PitStage() {
@@ -341,8 +437,10 @@ StageBuilder PitStage() {
 
 FrameInput WalkScript(int frame) {
   FrameInput in;
-  if (frame < 40) in.wDir = DIR_LEFT;
-  else if (frame < 500) in.wDir = DIR_RIGHT;
+  if (frame < 40)
+    in.wDir = DIR_LEFT;
+  else if (frame < 500)
+    in.wDir = DIR_RIGHT;
   return in;
 }
 
@@ -379,6 +477,9 @@ TEST(PlayRun, PlayerWalksIntoThePitAndTheRunRepeatsExactly) {
   for (uint64_t d : a) h = h * 1099511628211ull ^ d;
   std::printf("pit run: death at frame %d, %d restarts, digest %016llx\n", dead1, restarts1,
               static_cast<unsigned long long>(h));
+  // Pinned: every build (-O0 with the sanitizers, -O2) gives this sequence. A deliberate
+  // change of the engine's behaviour updates the value; any other difference is a fault.
+  EXPECT_EQ(h, 0x32f08187a2e70885ull);
 }
 
 TEST(PlayRun, TheSeedIsSetAtEveryStart) {
