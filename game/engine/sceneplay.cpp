@@ -103,6 +103,7 @@ void cScenePlay::FadeIn() {
 
 void cScenePlay::FadeOut() {
   Draw(0, 1, 0, 1);
+  g_PlayValues.nFrameRateTarget = 60;
   m_nPrevScene = 4;
   m_nState = -1;
 }

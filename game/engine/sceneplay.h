@@ -46,6 +46,7 @@ struct sPlayValues {
   int nCurrentBgm = 0;
   int nMenuBgm = 0;
   int nTotalScore = 0;
+  int nFrameRateTarget = 60;                   // the scene manager's frame-rate target
   V<int32_t> vCommonVar = V<int32_t>(256, 0);  // CommonVar: the common variables of the play
 };
 extern sPlayValues g_PlayValues;

@@ -272,6 +272,7 @@ void cScenePlay::SetStage(int restart, int music) {
   g_MenuCursor.Reset();
   FrameDivide(0, st.m_nFrameRate);
   for (cEdBack& back : st.m_vBack) back.m_dOffsetX = back.m_dOffsetY = 0;
+  g_PlayValues.nFrameRateTarget = st.m_nFrameRate;
 
   // "ステージ開始前" flows.
   if (!g_vPlayHero.empty()) g_vPlayHero[0].TriggerFlows(18);
