@@ -155,51 +155,51 @@ void PrecalcScrEffect(cEffectRun& run, int n, bool reverse) {
   }
 }
 
-void BuildCharaEffectTables(V<cEffectRun>& forward, V<cEffectRun>& reverse) {
-  const int n = g_Database.m_vCharaEffect.Size();
+namespace {
+// Both tables of one effect list: record i from entry i, forward and reverse.
+template <class Entry>
+void BuildEffectTables(V<cEffectRun>& forward, V<cEffectRun>& reverse, const V<Entry>& list, const V<Entry>& work,
+                       void (*precalc)(cEffectRun&, int, bool)) {
+  const int n = list.Size();
   forward.Reset(n);
   reverse.Reset(n);
   // The reverse records read the work copy, which must hold every entry.
-  if (g_Database.m_vCharaEffectWork.Size() < n) MakeEffectWork(g_Database);
+  if (work.Size() < n) MakeEffectWork(g_Database);
   for (int i = 0; i < n; ++i) {
-    PrecalcCharaEffect(forward[static_cast<size_t>(i)], i, false);
-    PrecalcCharaEffect(reverse[static_cast<size_t>(i)], i, true);
+    precalc(forward[static_cast<size_t>(i)], i, false);
+    precalc(reverse[static_cast<size_t>(i)], i, true);
   }
+}
+}  // namespace
+
+void BuildCharaEffectTables(V<cEffectRun>& forward, V<cEffectRun>& reverse) {
+  BuildEffectTables(forward, reverse, g_Database.m_vCharaEffect, g_Database.m_vCharaEffectWork, PrecalcCharaEffect);
 }
 
 void BuildScrEffectTables(V<cEffectRun>& forward, V<cEffectRun>& reverse) {
-  const int n = g_Database.m_vScrEffect.Size();
-  forward.Reset(n);
-  reverse.Reset(n);
-  if (g_Database.m_vScrEffectWork.Size() < n) MakeEffectWork(g_Database);
-  for (int i = 0; i < n; ++i) {
-    PrecalcScrEffect(forward[static_cast<size_t>(i)], i, false);
-    PrecalcScrEffect(reverse[static_cast<size_t>(i)], i, true);
-  }
+  BuildEffectTables(forward, reverse, g_Database.m_vScrEffect, g_Database.m_vScrEffectWork, PrecalcScrEffect);
 }
 
 // ---- runs ----
 
 namespace {
-void StartRun(cEffectRun& run, V<cEffectRun>& forward, V<cEffectRun>& reverse, int n, int mode, int repeat) {
-  const bool rev = mode == 1;
-  run = (rev ? reverse : forward).At(n);
-  run.m_sIndex = static_cast<int16_t>(n);
-  run.m_nMode = mode;
-  run.m_bRepeat = repeat;
-  run.m_bReverse = rev ? 1 : 0;
-  run.m_nCounter = 0;
-}
-
-void RestartRun(cEffectRun& run, V<cEffectRun>& forward, V<cEffectRun>& reverse) {
-  if (run.m_nMode == 2) run.m_bReverse = !run.m_bReverse;
-  const int n = run.m_sIndex, mode = run.m_nMode, repeat = run.m_bRepeat, rev = run.m_bReverse;
+// Copies record n of the table the reverse flag selects and keeps the run's own state.
+void LoadRun(cEffectRun& run, V<cEffectRun>& forward, V<cEffectRun>& reverse, int n, int mode, int repeat, int rev) {
   run = (rev ? reverse : forward).At(n);
   run.m_sIndex = static_cast<int16_t>(n);
   run.m_nMode = mode;
   run.m_bRepeat = repeat;
   run.m_bReverse = rev;
   run.m_nCounter = 0;
+}
+
+void StartRun(cEffectRun& run, V<cEffectRun>& forward, V<cEffectRun>& reverse, int n, int mode, int repeat) {
+  LoadRun(run, forward, reverse, n, mode, repeat, mode == 1 ? 1 : 0);
+}
+
+void RestartRun(cEffectRun& run, V<cEffectRun>& forward, V<cEffectRun>& reverse) {
+  const int rev = run.m_nMode == 2 ? !run.m_bReverse : run.m_bReverse;
+  LoadRun(run, forward, reverse, run.m_sIndex, run.m_nMode, run.m_bRepeat, rev);
 }
 }  // namespace
 

@@ -3,8 +3,6 @@
 // played. The scenes and start-up write them.
 #pragma once
 
-#include <atomic>
-
 // 0 story, 1 challenge, 2 free, 3 single-stage test play and replay.
 enum ePlayKind { PLAYKIND_STORY = 0, PLAYKIND_CHALLENGE = 1, PLAYKIND_FREE = 2, PLAYKIND_TEST = 3 };
 

@@ -121,6 +121,7 @@ bool cInputState::ReadJoystick(UINT id, int retryTicks, JOYSTATE* state) {
 int cInputState::PollDefault(UINT joystick, int flags, int retryTicks) {
   if (g_KeyConfig.bUse) return 0;
   JOYSTATE joy{};
+  bool joyDir = false, joyButton = false;
   if (ReadJoystick(joystick, retryTicks, &joy) && (flags & 1)) {
     m_nDirNumber = 5;
     m_wDir = 0;
@@ -142,14 +143,16 @@ int cInputState::PollDefault(UINT joystick, int flags, int retryTicks) {
     for (int n = 0; n < 8; ++n) {
       if (joy.dwButtons & m_wJoyMap[n]) m_wButton |= static_cast<WORD>(1u << n);
     }
+    joyDir = m_wDir != 0;
+    joyButton = m_wButton != 0;
   } else if (flags & 1) {
-    // No joystick this frame: it gives nothing, and the keyboard is read instead.
+    // No joystick this frame: it gives nothing (and leaves no word of an earlier frame).
     ClearDirection();
     ClearButtons();
   }
   if (!(flags & 2)) return 1;
-  if (m_wDir == 0) {
-    m_nDirNumber = 5;
+  if (!joyDir) {
+    ClearDirection();
     static const struct {
       int vk;
       WORD bit;
@@ -163,7 +166,8 @@ int cInputState::PollDefault(UINT joystick, int flags, int retryTicks) {
       }
     }
   }
-  if (m_wButton == 0) {
+  if (!joyButton) {
+    ClearButtons();
     for (int n = 0; n < 8; ++n) {
       if (KeyDown(kDefaultButtonKeys[n])) m_wButton |= static_cast<WORD>(1u << n);
     }
@@ -219,7 +223,7 @@ void cInputState::UpdateRepeat() {
   // The previous frame's bits are the low nibble of the history before the shift.
   auto step = [&](WORD bits, int32_t& count) {
     if ((m_wDir & bits) == (prev & bits)) {
-      ++count;
+      AddSaturating(count);
       if (count < m_nRepeatDelay || m_nRepeatInterval <= 0 || count % m_nRepeatInterval != 0) {
         m_wDir = static_cast<WORD>(m_wDir & ~bits);
       }
@@ -313,4 +317,16 @@ void cInputState::TrimKeyLists() {
 void cInputState::ResetKeyLists() {
   m_vDirList.assign(DIR_LIST_COUNT, EmptyRunList());
   m_vButtonList.assign(BUTTON_LIST_COUNT, EmptyRunList());
+}
+
+void InitInputRecords(V<cInputState>& records) {
+  for (cInputState& in : records) {
+    in.SetRepeat(18, 6);
+    in.SetDefaultJoyMap();
+  }
+}
+
+int PollGameInput(cInputState& input) {
+  constexpr int kRetryTicks = 60;
+  return g_KeyConfig.bUse ? input.PollConfigured(1, kRetryTicks) : input.PollDefault(0, 3, kRetryTicks);
 }

@@ -146,6 +146,14 @@ class cInputState {
   bool ReadJoystick(UINT id, int retryTicks, JOYSTATE* state);
 };
 
+// Start-up's set-up of every input record: repeat delay 18 and interval 6, the default
+// joystick button map.
+void InitInputRecords(V<cInputState>& records);
+// The scene manager's poll of one record each frame: configured polling of one player
+// when the key map is in use, else default polling of joystick 0 and the keyboard; a
+// joystick that is not there is tried again after 120 frames.
+int PollGameInput(cInputState& input);
+
 // The exact values (mode 0) and bit masks (mode 1) the run lists test.
 extern const WORD g_wDirListValue[DIR_LIST_COUNT];
 extern const int g_nDirListMode[DIR_LIST_COUNT];

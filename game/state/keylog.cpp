@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/stage/stage_context.h"
+#include "game/state/recordcheck.h"
 #include "game/state/stageload.h"
 #include "platform/core/crt_rand.h"
 #include "platform/core/files.h"
@@ -36,7 +37,7 @@ void cKeyLog::SetMember(int) {
 }
 
 int cKeyLog::Read(cDataFile* fp) {
-  if (!cDataRecord::Read(fp)) return 0;
+  if (!CheckRecordBlock(fp, 1, 0) || !cDataRecord::Read(fp)) return 0;
   if (!ReadValueVector(m_vDir, fp) || !ReadValueVector(m_vButton, fp) || !ReadValueVector(m_vDirRun, fp) ||
       !ReadValueVector(m_vButtonRun, fp)) {
     return 0;
@@ -181,8 +182,15 @@ bool ReadSnapshotCells(cStage& cells, const cStage& settings, cDataFile* fp) {
   V<cEdChara>().swap(cells.m_vChara);
   V<cEdItem>().swap(cells.m_vItem);
   if (!cells.SetSize(w, h, 0, 0)) return false;
-  return ReadSnapshotLayer(cells.m_vBlock, fp) && ReadSnapshotLayer(cells.m_vChara, fp) &&
-         ReadSnapshotLayer(cells.m_vItem, fp);
+  if (!ReadSnapshotLayer(cells.m_vBlock, fp) || !ReadSnapshotLayer(cells.m_vChara, fp) ||
+      !ReadSnapshotLayer(cells.m_vItem, fp)) {
+    return false;
+  }
+  if (!cDataRecord::ReadList(cells.m_vBack, fp) || !cDataRecord::ReadList(cells.m_vStageVal, fp)) return false;
+  // The snapshot's end mark, checked as a stage file's trailer is.
+  int32_t mark = STAGE_END_MARK;
+  if (g_nFileVersion >= 173 && !fp->ReadInt32(mark)) return false;
+  return g_nFileVersion < 174 || mark == STAGE_END_MARK;
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ void ProposeReplayName(char* buffer, size_t size, const char* stageFile);
 // Writes the stage snapshot, the key log and the start state. 1 on success.
 int WriteReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSaveData& start);
 // Reads a replay into the key log, the two stage objects and (files above version 172)
-// the live save data. Nothing changes unless the whole file was read and its stage has a
-// player character; a damaged file or a stage without a player shows a message. 1 on
-// success.
+// the live save data. Nothing changes unless the whole file was read, its stage ends with
+// the end mark (version 174 on) and has a player character; a damaged file or a stage
+// without a player shows a message, and the game goes on. 1 on success.
 int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSaveData& live);
 
 // The start of an attempt. Recording: the current pair becomes the previous one, the

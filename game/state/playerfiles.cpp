@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
+#include "game/state/recordcheck.h"
 #include "runtime/base/log.h"
 
 const char* const g_szWindowDataFile = "user_data\\Window.dat";
 const char* const g_szBootDataFile = "user_data\\Boot.dat";
 const char* const g_szOptionFile = "user_data\\Option.dat";
 
-int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields) {
+int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields, int32_t maxStrings) {
   cDataFile* fp = OpenDataFile(path);
   if (!fp) return 0;  // missing: the defaults are the expected state of a first start
-  // A field count beyond the record is a damaged file, not a program fault: it is
-  // refused here rather than by the record reader's index check, which closes the game.
-  int32_t fields = 0;
-  const bool countOk = fp->ReadInt32(fields) && fields >= 0 && fields <= maxFields;
+  const bool countOk = RecordBlockFits(fp, maxFields, maxStrings);
   CloseDataFile(fp);
   if (countOk && record.Load(path)) return 1;
   WriteReport("%s が壊れているため、既定の設定を使います", path);
@@ -109,16 +107,16 @@ bool cPlayerOption::Clamp() {
   return !IsEqual(before, *this);
 }
 
-int LoadWindowData(cWindowData& data, const char* path) { return LoadPlayerRecord(data, path, cWindowData::FIELDS); }
+int LoadWindowData(cWindowData& data, const char* path) { return LoadPlayerRecord(data, path, cWindowData::FIELDS, 0); }
 
 int LoadBootData(cBootData& data, const char* path) {
-  const int ok = LoadPlayerRecord(data, path, cBootData::FIELDS);
+  const int ok = LoadPlayerRecord(data, path, cBootData::FIELDS, 0);
   data.Clamp();
   return ok;
 }
 
 int LoadPlayerOption(cPlayerOption& option, const char* path) {
-  const int ok = LoadPlayerRecord(option, path, cPlayerOption::FIELDS);
+  const int ok = LoadPlayerRecord(option, path, cPlayerOption::FIELDS, 1);
   if (ok && option.Clamp()) WriteReport("%s の値が範囲外のため、既定値に戻しました", path);
   return ok;
 }

@@ -14,11 +14,11 @@ extern const char* const g_szWindowDataFile;  // "user_data\Window.dat"
 extern const char* const g_szBootDataFile;    // "user_data\Boot.dat"
 extern const char* const g_szOptionFile;      // "user_data\Option.dat"
 
-// Loads a record of at most maxFields fields; a missing file keeps the record as it is
-// and gives 0 silently, a file that exists but cannot be read (cut short, or counting
-// more fields than the record has) gives 0 and one report line naming it (the record
-// then holds what it held before).
-int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields);
+// Loads a record of at most maxFields fields and maxStrings strings; a missing file keeps
+// the record as it is and gives 0 silently, a file that exists but cannot be read (cut
+// short, or counting more than the record has) gives 0 and one report line naming it
+// (the record then holds what it held before).
+int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields, int32_t maxStrings);
 
 // The game window's place: 32 bytes on file (version, 5 fields, no strings).
 class cWindowData : public cDataRecord {

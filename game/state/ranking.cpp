@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/state/recordcheck.h"
 #include "runtime/base/helpers.h"
 
 namespace {
@@ -16,6 +17,7 @@ cRankEntry& cRankEntry::operator=(const cRankEntry& src) {
   if (this != &src) Copy(src);
   return *this;
 }
+int cRankEntry::Read(cDataFile* fp) { return CheckRecordBlock(fp, 2, 1) ? cDataRecord::Read(fp) : 0; }
 void cRankEntry::SetMember(int) {
   ClearMembers();
   AddMember32(&m_bUsed, 1);
@@ -37,7 +39,9 @@ void cRankTable::SetMember(int) {
   AddMember32(&m_nOrder, 1);
 }
 int cRankTable::ReadEntries(cDataFile* fp) { return ReadList(m_vEntry, fp); }
-int cRankTable::Read(cDataFile* fp) { return cDataRecord::Read(fp) && ReadEntries(fp) ? 1 : 0; }
+int cRankTable::Read(cDataFile* fp) {
+  return CheckRecordBlock(fp, 1, 0) && cDataRecord::Read(fp) && ReadEntries(fp) ? 1 : 0;
+}
 int cRankTable::Write(cDataFile* fp) { return cDataRecord::Write(fp) && WriteList(m_vEntry, fp) ? 1 : 0; }
 
 int cRankTable::FindInsertPos(int32_t value) const {
@@ -90,7 +94,7 @@ void cRanking::SetDefault() {
 
 int cRanking::Read(cDataFile* fp) {
   const int version = g_nFileVersion;
-  if (!cDataRecord::Read(fp) || !ReadList(m_vTable, fp)) return 0;
+  if (!CheckRecordBlock(fp, 0, 0) || !cDataRecord::Read(fp) || !ReadList(m_vTable, fp)) return 0;
   // The display and the play scene index all five tables: every file is brought to
   // five (older files store fewer).
   const int stored = m_vTable.Size();

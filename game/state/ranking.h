@@ -22,6 +22,7 @@ class cRankEntry : public cDataRecord {
   cRankEntry(const cRankEntry& src);
   cRankEntry& operator=(const cRankEntry& src);
   void SetMember(int version) override;
+  int Read(cDataFile* fp) override;
 };
 
 class cRankTable : public cDataRecord {

@@ -7,12 +7,10 @@
 
 #include "data/global/globals.h"
 #include "game/state/gamemode.h"
+#include "game/state/recordcheck.h"
 
 const char* const g_szStorySaveBase = "user_data\\story\\Story";
 const char* const g_szChallengeSave = "user_data\\challenge\\Challenge.dat";
-
-int g_nPlayKind = PLAYKIND_STORY;
-int g_bTestMode = 0;
 
 void GetLocalTime(SYSTEMTIME* t) {
   if (!t) return;
@@ -37,6 +35,7 @@ cStageScore& cStageScore::operator=(const cStageScore& src) {
   if (this != &src) Copy(src);
   return *this;
 }
+int cStageScore::Read(cDataFile* fp) { return CheckRecordBlock(fp, 1, 1) ? cDataRecord::Read(fp) : 0; }
 void cStageScore::SetMember(int) {
   ClearMembers();
   AddMember32(&m_nScore, 1);
@@ -49,6 +48,7 @@ cWorldScore& cWorldScore::operator=(const cWorldScore& src) {
   if (this != &src) Copy(src);
   return *this;
 }
+int cWorldScore::Read(cDataFile* fp) { return CheckRecordBlock(fp, 2, 0) ? cDataRecord::Read(fp) : 0; }
 void cWorldScore::SetMember(int) {
   ClearMembers();
   AddMember32(&m_bCleared, 1);
@@ -72,7 +72,9 @@ void cEdCharaHolder::SetMember(int) {
   AddMember32(&m_nLives, 1);
   AddMember32(&m_nBgm, 1);
 }
-int cEdCharaHolder::Read(cDataFile* fp) { return cDataRecord::Read(fp) && m_Chara.Read(fp) ? 1 : 0; }
+int cEdCharaHolder::Read(cDataFile* fp) {
+  return CheckRecordBlock(fp, 5, 0) && cDataRecord::Read(fp) && m_Chara.Read(fp) ? 1 : 0;
+}
 int cEdCharaHolder::Write(cDataFile* fp) { return cDataRecord::Write(fp) && m_Chara.Write(fp) ? 1 : 0; }
 
 cSaveSlotInfo::cSaveSlotInfo() { SetMember(DATA_VERSION); }
@@ -163,9 +165,15 @@ void cSaveData::SetMember(int v) {
   AddMemberStr(&m_strPlayerName, 1);
 }
 
+// The number of fields SetMember registers for a version.
+static int32_t SaveFieldCount(int v) {
+  return 32 - (v < 182 ? 2 : 0) - (v < 166 ? 1 : 0) - (v < 194 ? 1 : 0) - (v < 190 ? 1 : 0) - (v < 191 ? 2 : 0) -
+         (v < 169 ? 1 : 0) - (v < 678 ? 3 : 0) - (v < 679 ? 1 : 0);
+}
+
 int cSaveData::Read(cDataFile* fp) {
   const int version = g_nFileVersion;
-  if (!cDataRecord::Read(fp)) return 0;
+  if (!CheckRecordBlock(fp, SaveFieldCount(version), 2) || !cDataRecord::Read(fp)) return 0;
   if (!fp->ReadValue(m_SaveTime)) return 0;
   if (version > 500 && !ReadValueVector(m_vCarryOver, fp)) return 0;
   if (!ReadList(m_vStock, fp) || !ReadList(m_vStageScore, fp) || !ReadList(m_vWorldScore, fp)) return 0;
@@ -179,7 +187,10 @@ int cSaveData::Read(cDataFile* fp) {
     if (version < 190) m_bBackAfterFailure = 0;
     if (version <= 190) m_nMapReturnX = m_nMapReturnY = 0;
     if (version < 194) m_nMapFacing = 0;
-    if (version <= 500) m_vCarryOver.Reset(STOCK_ITEM_COUNT), m_vCarryOver.SetAll(1);
+    if (version <= 500) {
+      m_vCarryOver.Reset(STOCK_ITEM_COUNT);
+      m_vCarryOver.SetAll(1);
+    }
   }
   PadLists();
   Validate();
@@ -366,6 +377,15 @@ int cSaveData::LoadSlot(int slot) {
 int cSaveData::LoadStartFile() {
   if (!Load(g_szChallengeSave)) return 0;
   ApplyLivesRule(PLAYKIND_CHALLENGE);
+  return 1;
+}
+
+int FormatSaveDate(const cSaveSlotInfo& entry, char* buffer, size_t size) {
+  if (!buffer || size == 0) return 0;
+  buffer[0] = '\0';
+  if (!entry.m_bUsed) return 0;
+  const SYSTEMTIME& t = entry.m_Time;
+  std::snprintf(buffer, size, "%04d/%02d/%02d %02d:%02d\n", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
   return 1;
 }
 

@@ -44,6 +44,7 @@ class cStageScore : public cDataRecord {
   cStageScore(const cStageScore& src);
   cStageScore& operator=(const cStageScore& src);
   void SetMember(int version) override;
+  int Read(cDataFile* fp) override;
 };
 
 class cWorldScore : public cDataRecord {
@@ -55,6 +56,7 @@ class cWorldScore : public cDataRecord {
   cWorldScore(const cWorldScore& src);
   cWorldScore& operator=(const cWorldScore& src);
   void SetMember(int version) override;
+  int Read(cDataFile* fp) override;
 };
 
 // One hero's stored status: the record block of the five ints, then a whole chara record.
@@ -182,6 +184,9 @@ class cSaveData : public cDataRecord {
 
 // "user_data\story\StoryNN.dat" for slot 0..98 (file number slot + 1); 0 for another slot.
 int MakeSaveSlotPath(char* buffer, int slot);
+// The date line of a used slot, "%04d/%02d/%02d %02d:%02d\n" (year, month, day, hour,
+// minute); 0 and an empty text for a slot that is not used.
+int FormatSaveDate(const cSaveSlotInfo& entry, char* buffer, size_t size);
 // Fills the table from the slot files: used when the file opens, with its save time.
 void ScanSaveSlots(V<cSaveSlotInfo>& table);
 // True when the key names a stage of a world-map point (a world page's start stage).

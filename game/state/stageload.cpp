@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "data/palette/palette_context.h"
 #include "game/state/globals.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
@@ -20,11 +21,14 @@ LoaderDispatchFn g_lpDispatch = nullptr;
 struct sStageJob {
   cStage work;
   cStr strPath;
+  sPaletteContext ctx;  // the caller's palette context, taken on the caller's thread
   std::atomic<bool> bCancel{false};
 };
 
 unsigned LoadStageThreadProc(void* arg) {
   sStageJob* job = static_cast<sStageJob*>(arg);
+  // The context is per thread: the worker reads in the one the caller has installed.
+  const cPaletteContextScope scope(job->ctx);
   const cStageReadCancelScope cancel(&job->bCancel);
   cDataFile* fp = OpenDataFile(job->strPath.c_str());
   if (!fp) return 0;
@@ -79,6 +83,7 @@ bool LoadStageWith(cStage& loaded, cThread& thread, const char* path, int latest
 
   auto job = std::make_unique<sStageJob>();
   job->strPath = file;
+  job->ctx = CurrentPaletteContext();
   g_StageLoad.m_bLoaded.store(0, std::memory_order_release);
   if (!thread.Begin(LoadStageThreadProc, job.get())) {
     ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", file.c_str());
@@ -88,7 +93,9 @@ bool LoadStageWith(cStage& loaded, cThread& thread, const char* path, int latest
   // waiting cancels even a load that would end at once.
   do {
     MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // Without a dispatcher only a quit is taken: the other messages stay for the caller.
+    const UINT last = g_lpDispatch ? 0 : WM_QUIT;
+    if (!PeekMessageA(&msg, nullptr, last, last, PM_REMOVE)) {
       Sleep(0);
       continue;
     }

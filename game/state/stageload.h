@@ -20,8 +20,8 @@ struct cStageLoadState {
 extern cStageLoadState g_StageLoad;
 
 // How the loader's wait hands on the messages of the calling thread (the window layer's
-// TranslateMessage and DispatchMessageA). Without one, messages other than WM_QUIT are
-// taken off the queue and dropped.
+// TranslateMessage and DispatchMessageA). Without one, messages other than WM_QUIT stay
+// in the queue for the caller's loop.
 using LoaderDispatchFn = void (*)(const MSG* msg);
 void SetLoaderDispatch(LoaderDispatchFn fn);
 

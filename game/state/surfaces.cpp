@@ -157,6 +157,11 @@ void InitDigitSurfaceInfos(DDSURFACEINFO* infos) {
   }
 }
 
+void DigitSurfaceSize(const sDefaultFontInfo& font, int* width, int* height) {
+  if (width) *width = 10 * font.nCharPitch;
+  if (height) *height = font.nLinePitch;
+}
+
 void LinkDefaultSurfaces(DDSURFACEINFO* list, DDSURFACEDATA* table) {
   if (!list || !table) return;
   for (int e = 0; e < DEFAULT_SURFACE_COUNT; ++e) {

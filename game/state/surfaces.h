@@ -36,6 +36,9 @@ void LinkDefaultSurfaces(DDSURFACEINFO* list, DDSURFACEDATA* table);
 // Replaces the glyph-cache mode 2 by the drawing mode's setting, and the face name.
 void ApplyFontSettings(sDefaultFontInfo* fonts, const char* faceName, int fontCache);
 
+// Size of digit surface i: ten character cells of font i wide, one line high.
+void DigitSurfaceSize(const sDefaultFontInfo& font, int* width, int* height);
+
 // The entry lists of the scenes, in load order.
 struct sSurfaceLoadList {
   const int* lpIndex;

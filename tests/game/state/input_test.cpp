@@ -92,6 +92,11 @@ TEST_F(InputTest, DefaultPollingOfTheKeyboard) {
   EXPECT_EQ(m_In.m_wDir, DIR_UP | DIR_RIGHT);
   EXPECT_EQ(m_In.m_nDirNumber, 3);
   EXPECT_EQ(m_In.m_wButton, 0);
+  // The keyboard alone (flags 2): each frame's keys, not the words of the frame before.
+  m_Src.keys = {VK_DOWN};
+  EXPECT_EQ(m_In.PollDefault(0, 2, 60), 1);
+  EXPECT_EQ(m_In.m_wDir, DIR_DOWN);
+  EXPECT_EQ(m_In.m_nDirNumber, 8);
 }
 
 TEST_F(InputTest, JoystickDirectionsWinOverTheKeyboardAndAFailedJoystickWaitsTwoSeconds) {
@@ -150,6 +155,20 @@ TEST_F(InputTest, ConfiguredPolling) {
   m_Src.keys = {'Z', 'X'};
   m_In.PollConfigured(1, 60);
   EXPECT_EQ(m_In.m_wButton, 1);
+}
+
+TEST_F(InputTest, TheGamePollFollowsTheKeyMapsUseFlag) {
+  V<cInputState> records(2);
+  InitInputRecords(records);
+  EXPECT_EQ(records[1].m_nRepeatDelay, 18);
+  EXPECT_EQ(records[1].m_nRepeatInterval, 6);
+  EXPECT_EQ(records[1].m_wJoyMap[7], 128);
+  m_Src.keys = {VK_LEFT, VK_RIGHT};
+  ASSERT_EQ(PollGameInput(records[0]), 1);
+  EXPECT_EQ(records[0].m_wDir, DIR_LEFT | DIR_RIGHT);  // default polling: both
+  g_KeyConfig.bUse = 1;
+  ASSERT_EQ(PollGameInput(records[0]), 1);
+  EXPECT_EQ(records[0].m_wDir, DIR_LEFT);  // configured polling: left wins
 }
 
 TEST(InputWords, DirectionNumbers) {

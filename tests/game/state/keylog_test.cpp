@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "game/state/stageload.h"
 #include "game_test_util.h"
@@ -44,6 +46,32 @@ TEST(KeyLog, RecordsRunsAndPlaysThemBackFrameByFrame) {
   int frames = 0;
   while (log.Play(in) == 0) ++frames;
   EXPECT_EQ(frames, 3);
+}
+
+TEST(KeyLog, ALongRecordingPlaysBackFrameForFrameThroughAFile) {
+  cKeyLog log;
+  std::vector<std::pair<WORD, WORD>> frames;
+  crt::srand(42);
+  WORD dir = 0, button = 0;
+  for (int i = 0; i < 3000; ++i) {
+    if (crt::rand() % 7 == 0) dir = static_cast<WORD>(crt::rand() % 16);
+    if (crt::rand() % 11 == 0) button = static_cast<WORD>(crt::rand() % 256);
+    frames.emplace_back(dir, button);
+    log.Record(static_cast<int16_t>(dir), static_cast<int16_t>(button));
+  }
+  std::unique_ptr<cDataFile> out(cDataFile::InMemory());
+  ASSERT_EQ(log.Write(out.get()), 1);
+  std::unique_ptr<cDataFile> in(cDataFile::FromBytes(out->Bytes()));
+  g_nFileVersion = DATA_VERSION;
+  cKeyLog back;
+  ASSERT_EQ(back.Read(in.get()), 1);
+  cInputState state;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    ASSERT_EQ(back.Play(state), 0) << i;
+    ASSERT_EQ(state.m_wDir, frames[i].first) << i;
+    ASSERT_EQ(state.m_wButton, frames[i].second) << i;
+  }
+  EXPECT_EQ(back.Play(state), 1);
 }
 
 TEST(KeyLog, FileLayoutAndDamagedLogs) {
@@ -146,6 +174,14 @@ TEST_F(ReplayTest, AReplayHoldsTheStageTheLogAndTheStartState) {
   EXPECT_EQ(live.m_nLives, 7);
   EXPECT_EQ(live.m_vCommonVal[3], 33);
 
+  // A snapshot whose end mark is wrong is a broken stage.
+  std::vector<uint8_t> broken = bytes;
+  broken[broken.size() - tail->Bytes().size() - 1] ^= 0x40;
+  GameFolder::Write("user_data\\rpl4\\b.rpl4_691", broken);
+  cKeyLog log3;
+  EXPECT_EQ(ReadReplay(log3, "user_data\\rpl4\\b.rpl4_691", loaded2, play2, live), 0);
+  EXPECT_TRUE(log3.m_vDir.empty());
+
   // Played back, it gives the recorded words again.
   cInputState in;
   int frames = 0;
@@ -225,6 +261,38 @@ TEST(ReplayAttempts, TheCurrentAttemptBecomesThePreviousOne) {
   crt::srand(static_cast<unsigned>(cur.m_nSeed));
   EXPECT_EQ(crt::rand(), a);
   EXPECT_EQ(crt::rand(), b);
+}
+
+}  // namespace
+
+namespace {
+
+// A replay of version 172 or older ends after its key log: the live status stays.
+TEST_F(ReplayTest, OldReplaysHaveNoStartState) {
+  cStage loaded = StageWithHero(5, 5), play;
+  play.CopySettings(loaded, 1);
+  cKeyLog log = Example();
+  std::unique_ptr<cDataFile> body(cDataFile::InMemory());
+  SetDataVersion(172, 1);  // the snapshot in the layout of version 172
+  const int written = loaded.WriteSnapshot(body.get(), play);
+  SetDataVersion(DATA_VERSION, 1);
+  ASSERT_EQ(written, 1);
+  std::vector<uint8_t> snapshot = body->Bytes();
+  snapshot.resize(snapshot.size() - 4);  // version 172 stages have no end mark
+  std::unique_ptr<cDataFile> logBytes(cDataFile::InMemory());
+  log.Write(logBytes.get());
+  cFixtureBytes file;
+  file.I32(172).Bytes(snapshot.data(), snapshot.size()).Bytes(logBytes->Bytes().data(), logBytes->Bytes().size());
+  GameFolder::Write("old.rpl4_172", file.Data());
+
+  cStage loaded2, play2;
+  cKeyLog log2;
+  cSaveData live;
+  live.m_nLives = 8;
+  ASSERT_EQ(ReadReplay(log2, "old.rpl4_172", loaded2, play2, live), 1);
+  EXPECT_EQ(FindHeroEntry(loaded2), loaded2.CellIndex(5, 5));
+  EXPECT_EQ(log2.m_vDirRun, log.m_vDirRun);
+  EXPECT_EQ(live.m_nLives, 8);
 }
 
 }  // namespace

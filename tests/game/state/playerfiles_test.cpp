@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_test_util.h"
+#include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 
 namespace {
@@ -121,6 +122,22 @@ TEST(PlayerFiles, DamagedCopiesFallBackToTheDefaults) {
     LoadWindowData(r, g_szWindowDataFile);
     EXPECT_EQ(r.m_nX, 0) << cut.size();
   }
+}
+
+TEST(PlayerFiles, ADamagedOrOutOfRangeFileLeavesOneReportLine) {
+  GameFolder folder;
+  ResetLogsForTest();
+  ASSERT_EQ(OpenReportFile("Report_Game.txt"), 1);
+  GameFolder::Write(g_szOptionFile, cFixtureBytes().I32(691).I32(4).I32(0).Data());
+  cPlayerOption o;
+  LoadPlayerOption(o, g_szOptionFile);
+  GameFolder::Write(g_szOptionFile, cFixtureBytes().I32(691).I32(4).I32(0).I32(1).I32(12).I32(0).I32(1).I32(1).Data());
+  LoadPlayerOption(o, g_szOptionFile);
+  ResetLogsForTest();
+  const std::vector<uint8_t> report = GameFolder::Bytes("Report_Game.txt");
+  const std::string text(report.begin(), report.end());
+  EXPECT_EQ(text, std::string("user_data\\Option.dat が壊れているため、既定の設定を使います\r\n") +
+                      "user_data\\Option.dat の値が範囲外のため、既定値に戻しました\r\n");
 }
 
 TEST(PlayerFiles, AFileCountingMoreFieldsThanTheRecordIsRefusedWithoutClosingTheGame) {

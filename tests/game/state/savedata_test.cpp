@@ -6,6 +6,7 @@
 
 #include "game/state/gamemode.h"
 #include "game_test_util.h"
+#include "runtime/base/mainwnd.h"
 
 namespace {
 
@@ -153,6 +154,18 @@ TEST_F(SaveDataTest, DamagedFilesFailAndLeaveTheRecordAsItWas) {
     EXPECT_EQ(r.Load("s.dat"), 0) << n;
     EXPECT_EQ(r.m_nLives, 2) << n;
   }
+  // More fields or strings than a record has: damage, refused without closing the game.
+  const int closes = GetCloseRequestCount();
+  std::vector<uint8_t> wide = whole;
+  wide[4] = 40;
+  GameFolder::Write("s.dat", wide);
+  EXPECT_EQ(s.Load("s.dat"), 0);
+  wide = whole;
+  wide[4 + 4 + 4 * 32] = 3;
+  GameFolder::Write("s.dat", wide);
+  EXPECT_EQ(s.Load("s.dat"), 0);
+  EXPECT_EQ(GetCloseRequestCount(), closes);
+
   // Counts larger than the file holds.
   std::vector<uint8_t> big = whole;
   big[big.size() - 4 * 256 - 4] = 0xFF;
@@ -259,6 +272,12 @@ TEST_F(SaveDataTest, SlotsAndTheSlotTable) {
   EXPECT_EQ(scanned[0].m_bUsed, 1);
   EXPECT_EQ(scanned[0].m_Time.wYear, table[0].m_Time.wYear);
   EXPECT_EQ(scanned[1].m_bUsed, 0);
+  char date[64];
+  scanned[0].m_Time = SYSTEMTIME{2026, 3, 0, 4, 5, 6, 7, 8};
+  ASSERT_EQ(FormatSaveDate(scanned[0], date, sizeof(date)), 1);
+  EXPECT_STREQ(date, "2026/03/04 05:06\n");
+  EXPECT_EQ(FormatSaveDate(scanned[1], date, sizeof(date)), 0);
+  EXPECT_STREQ(date, "");
 
   // A save that cannot be written does not mark its slot.
   std::filesystem::remove_all(m_Folder.Path() / "user_data/story");

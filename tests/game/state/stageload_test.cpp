@@ -11,7 +11,13 @@ namespace {
 
 class StageLoadTest : public ::testing::Test {
  protected:
-  void SetUp() override { ClearRecordedMessageBoxes(); }
+  void SetUp() override {
+    ClearRecordedMessageBoxes();
+    // Close requests of earlier tests (no main window: they went to this thread).
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
   void TearDown() override { ClearRecordedMessageBoxes(); }
   std::string LastBox() {
     auto boxes = GetRecordedMessageBoxes();
@@ -111,9 +117,12 @@ TEST_F(StageLoadTest, AQuitDuringTheLoadCancelsItAndIsPostedAgain) {
   cStage big = StageWithHero(1, 1);
   ASSERT_EQ(big.Save("data\\stg4\\big.stg4_691"), 1);
   cStage loaded;
+  PostThreadMessageA(GetCurrentThreadId(), WM_APP + 5, 1, 2);
   PostQuitMessage(7);
   EXPECT_FALSE(LoadStageWith(loaded, m_Thread, "data\\stg4\\big.stg4_691", 0, nullptr));
   MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_APP + 5);  // not the loader's to take
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 7u);

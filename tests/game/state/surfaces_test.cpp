@@ -147,6 +147,14 @@ TEST(DefaultFonts, DescriptorsAndTheirSettings) {
   EXPECT_EQ(fonts[2].nGlyphCache, 0);  // the large font never caches
   EXPECT_STREQ(fonts[2].szFaceName, "ＭＳ 明朝");
 
+  InitDefaultFonts(fonts);
+  const int sizes[][2] = {{100, 10}, {160, 16}, {320, 32}};
+  for (int i = 0; i < GAME_FONT_COUNT; ++i) {
+    int w = 0, h = 0;
+    DigitSurfaceSize(fonts[i], &w, &h);
+    EXPECT_EQ(w, sizes[i][0]);
+    EXPECT_EQ(h, sizes[i][1]);
+  }
   DDSURFACEINFO digits[GAME_FONT_COUNT];
   InitDigitSurfaceInfos(digits);
   for (const DDSURFACEINFO& d : digits) {
