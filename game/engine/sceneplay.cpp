@@ -235,6 +235,20 @@ int cScenePlay::CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds) {
   return r;
 }
 
+bool cScenePlay::KilledByOwnCommands(std::list<cChara>::iterator& it) {
+  // The death of the chara runs first; the setting for deaths by status and code
+  // commands decides whether it stays, dying, to show its death picture.
+  const int r = ResolveCharaDeath(*it);
+  auto next = std::next(it);
+  if (!g_SystemData.m_bDeathEffect || r == 1) {
+    RemoveChara(it);
+  } else {
+    PlayBridge().PlaySystemSE(9);
+  }
+  it = next;
+  return r != 0;
+}
+
 void cScenePlay::StateMain() {
   if (m_bQuit.load()) {
     PlayBridge().RequestClose();
@@ -335,21 +349,7 @@ void cScenePlay::StateMain() {
         c.TriggerFlows(0);
         bool ends = false;
         if (c.Update(0) != 0) {
-          if (g_SystemData.m_bDeathEffect) {
-            const int r = ResolveCharaDeath(c);
-            auto next = std::next(it);
-            if (r == 1) {
-              RemoveChara(it);
-            } else {
-              PlayBridge().PlaySystemSE(9);
-            }
-            if (r != 0) return;
-            it = next;
-          } else {
-            auto next = std::next(it);
-            RemoveChara(it);
-            it = next;
-          }
+          if (KilledByOwnCommands(it)) return;
           continue;
         }
         int vanish = 0, dead = 0;
@@ -444,20 +444,13 @@ void cScenePlay::StateMain() {
         c.TriggerFlows(0);
         bool ends = false;
         if (c.Update(0) != 0) {
-          auto next = std::next(it);
-          if (c.m_bVanish || !g_SystemData.m_bDeathEffect) {
+          if (c.m_bVanish) {
+            auto next = std::next(it);
             RemoveChara(it);
             it = next;
-            continue;
+          } else if (KilledByOwnCommands(it)) {
+            return;
           }
-          const int r = ResolveCharaDeath(c);
-          if (r == 1) {
-            RemoveChara(it);
-          } else {
-            PlayBridge().PlaySystemSE(9);
-          }
-          if (r != 0) return;
-          it = next;
           continue;
         }
         int vanish = 0, dead = 0;

@@ -174,4 +174,6 @@ class cScenePlay {
   int GridAttr(int index, int force) { return Cell(index).GetAttr(force); }
   void DecidePlayerDeath();
   int CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds);
+  // A chara whose update reported its death; true when the frame ends.
+  bool KilledByOwnCommands(std::list<cChara>::iterator& it);
 };

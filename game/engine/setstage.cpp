@@ -152,9 +152,9 @@ void cScenePlay::SetStage(int restart, int music) {
   }
 
   // The player.
-  m_nPlayerCount = 1;
+  m_nPlayerCount = heroEntry != nullptr ? 1 : 0;
   g_vPlayHero.clear();
-  g_vPlayHero.resize(1);
+  g_vPlayHero.resize(static_cast<size_t>(m_nPlayerCount));
   if (heroEntry != nullptr) {
     cHero& hero = g_vPlayHero[0];
     if (g_SaveData.m_bNextStart) heroEntry->m_cRight = static_cast<int8_t>(g_SaveData.m_nNextStart[2]);
@@ -179,6 +179,8 @@ void cScenePlay::SetStage(int restart, int music) {
     m_ScrollY.Clamp();
     hero.UpdateScreenRect();
   } else {
+    // The loaders refuse such a stage; should one get here, nothing plays and the
+    // program closes.
     WriteReport("SetStage: the stage has no player character");
     PlayBridge().RequestClose();
   }

@@ -114,8 +114,8 @@ TEST_F(EngineTest, VanishRange) {
   StageBuilder sb(40, 15, 1);
   sb.Player(1, 1);
   sb.Stage().m_Vanish[0].Set(1, 1, 1, 1, 2, 2, 2, 2);  // two cells beyond every edge
-  sb.Chara(21, 5);   // one cell right of the view
-  sb.Chara(30, 5);   // far right
+  sb.Chara(21, 5);                                     // one cell right of the view
+  sb.Chara(30, 5);                                     // far right
   Start(sb);
   ASSERT_EQ(g_lPlayChara.size(), 2u);
   cChara& near = g_lPlayChara.front();

@@ -145,7 +145,8 @@ TEST_F(EngineTest, AStageWithoutAPlayerClosesCleanly) {
   m_Driver = std::make_unique<PlayDriver>();
   m_Driver->Run(5);
   EXPECT_GE(m_Driver->Bridge().nCloseRequests, 1);
-  EXPECT_EQ(g_vPlayHero.size(), 1u);  // an idle player stands in; nothing is read out of range
+  EXPECT_TRUE(g_vPlayHero.empty());              // nothing plays; no chara stands in for the player
+  EXPECT_EQ(m_Driver->Scene().m_nFrame, 5 - 2);  // the frames run empty (after fade-in and intro)
 }
 
 TEST_F(EngineTest, ABadForceJoinsGroupZero) {
@@ -303,6 +304,28 @@ TEST_F(EngineTest, ConditionLists) {
   EXPECT_FALSE(Scene().CheckCondition(cond(900, 0, 5), &Hero()));
 }
 
+TEST_F(EngineTest, ABlockAppearsByThePlayersVariables) {
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1);
+  cEdBlock& b = sb.Block(5, 5);
+  cEdCondition c;
+  c.m_cKind = condCharaVar;
+  c.m_nVarIndex = 1;
+  c.m_cCompare = 0;
+  c.m_nValue = 7;
+  b.m_vCondition.push_back(c);
+  b.m_bOnceTrue = 1;
+  Start(sb);
+  cBlockType& cell = Scene().Cell(Scene().CellIndex(15, 15));
+  EXPECT_EQ(cell.GetAttr(0), 0);  // absent: neither solid nor drawn
+  Hero().m_vVars.At(1) = 7;
+  EXPECT_EQ(cell.GetAttr(0), 1);
+  Hero().m_vVars.At(1) = 0;
+  EXPECT_EQ(cell.GetAttr(0), 1);  // sticky
+  cell.m_Block.m_cIneffSide = 0;
+  EXPECT_EQ(cell.GetAttr(0), 0);  // the player's force is the block's ignored one
+}
+
 TEST_F(EngineTest, StickyAppearanceHoldsOnceMet) {
   StageBuilder sb(20, 15, 1);
   sb.Player(1, 1);
@@ -417,6 +440,26 @@ TEST_F(EngineTest, ACharaFallingOutOfTheStageDies) {
   m_Driver->Run(120);
   EXPECT_EQ(g_lPlayChara.size(), 0u);
   EXPECT_TRUE(std::any_of(Bridge().vSounds.begin(), Bridge().vSounds.end(), [](auto s) { return s.second == 9; }));
+}
+
+TEST_F(EngineTest, ACharaKilledByItsOwnCommandsFollowsTheDeathEffectSetting) {
+  for (int setting = 0; setting <= 1; ++setting) {
+    StageBuilder sb(20, 15, 1);
+    sb.Player(1, 1);
+    sb.Floor(14, 0, 19);
+    sb.Chara(5, 12);
+    Start(sb);
+    g_SystemData.m_bDeathEffect = setting;
+    g_lPlayChara.front().m_nHP = 0;  // as a status operation leaves it
+    Bridge().vSounds.clear();
+    Scene().m_bHpCheck = 0;
+    m_Driver->Step();
+    const bool sound =
+        std::any_of(Bridge().vSounds.begin(), Bridge().vSounds.end(), [](auto s) { return s.second == 9; });
+    EXPECT_EQ(sound, setting == 1) << setting;
+    // With the setting the chara stayed for its death picture, which the drawing ended.
+    EXPECT_TRUE(g_lPlayChara.empty()) << setting;
+  }
 }
 
 // A 40×15 stage with a pit: the player walks right with scripted input, falls in and dies;
