@@ -163,11 +163,11 @@ int cScenePlay::HitBlockDown(cCharaBase& f) {
   if (a == 2) {
     f.m_lpLandBlock = f.m_lpFootBlock;
     if (!IsComputer(f)) return 2;
-  } else {
-    if (f.m_bFly && f.m_cBlockMode == 2) return 2;
-    if (!g_SystemData.m_bCompatRide && !f.m_bFly && f.m_dVY < 0) return 0;
-    if (!IsComputer(f)) f.m_lpFootBlock = &Cell(GetBlockUnder(f));
   }
+  // A solid block, or a deadly one under a computer figure (which keeps its foot block).
+  if (f.m_bFly && f.m_cBlockMode == 2) return 2;
+  if (!g_SystemData.m_bCompatRide && !f.m_bFly && f.m_dVY < 0) return 0;
+  if (a == 1 && !IsComputer(f)) f.m_lpFootBlock = &Cell(GetBlockUnder(f));
   f.m_lpLandBlock = f.m_lpFootBlock;
   f.OnLand();
   return 0;
