@@ -215,9 +215,11 @@ void ResetUpdateState(cCharaBase& c) {
 }  // namespace
 
 int cChara::Update(int /*deathOnly*/) {
+  g_pScenePlay->m_FlowContext = {this, nullptr, nullptr};
   FrameSpeeds(*this);
   ResetUpdateState(*this);
   // The running flows are stepped here once the flow runtime exists.
+  g_pScenePlay->m_FlowContext = {};
   if (m_bVanish) return 1;
   if (!m_bCommandMoved && m_dInertiaX == 0 && m_dInertiaY == 0) m_Anime.Change(m_bFly ? 2 : 0, TRUE);
   return m_nHP <= 0 ? 1 : 0;
@@ -399,6 +401,7 @@ int cHero::MoveY() {
 }
 
 int cHero::Update(int /*deathOnly*/) {
+  g_pScenePlay->m_FlowContext = {this, nullptr, nullptr};
   m_bHoldInput = m_bClearTrigger = m_bJumpDone = 0;
   const cScenePlay& s = *g_pScenePlay;
   if (g_SystemData.m_bCompatScroll) {
@@ -413,6 +416,7 @@ int cHero::Update(int /*deathOnly*/) {
   }
   ResetUpdateState(*this);
   // The running flows and the deferred item commands run here once the flow runtime exists.
+  g_pScenePlay->m_FlowContext = {};
   if (!m_bCommandMoved && m_dInertiaX == 0 && m_dInertiaY == 0) m_Anime.Change(m_bFly ? 2 : 0, TRUE);
   if (!m_bJumpDone) {
     m_nJumpHold = 0;

@@ -63,6 +63,13 @@ class cScenePlay {
   cScroll m_ScrollX, m_ScrollY;
   V<std::list<cCharaBase*>> m_CharaGroups;
   std::atomic<int> m_bQuit{0};
+  // Whom the command handlers act for while flows run: the current figure, running flow
+  // and running command (the flow runtime fills the last two).
+  struct FLOWCONTEXT {
+    cCharaBase* lpChara = nullptr;
+    const void* lpFlow = nullptr;
+    const void* lpCommand = nullptr;
+  } m_FlowContext;
   int m_nPlayerCount = 0;
   int m_nSubStep = 0;
   int m_nSubStepTotal = 0;
