@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   int charas = 0;
   for (int y = 1; y < 13 && charas < 200; ++y) {
     if (y % 4 == 0) continue;
-    for (int x = 1; x < 19 && charas < 200; x += 2) {
+    for (int x = 3; x < 19 && charas < 200; x += 2) {
       cEdChara& e = sb.Chara(x, y);
       e.m_cCloneNum = 3;
       e.m_sCloneX = 4;
@@ -55,9 +55,13 @@ int main(int argc, char** argv) {
   std::sort(us.begin(), us.end());
   double sum = 0;
   for (double v : us) sum += v;
+  if (g_vPlayHero.empty() || d.Scene().m_nState != 2) {
+    std::printf("the busy stage did not start\n");
+    return 1;
+  }
   std::printf("busy stage: %zu charas, %d blocks, collision level 20 (%d sub-steps)\n", g_lPlayChara.size(), blocks,
               cScenePlay::SubSteps());
-  std::printf("frame update: mean %.1f us, median %.1f us, 95th %.1f us over %d frames\n", sum / frames,
-              us[us.size() / 2], us[us.size() * 95 / 100], frames);
+  std::printf("frame update: mean %.1f us, median %.1f us, fastest %.1f us, 95th %.1f us over %d frames\n",
+              sum / frames, us[us.size() / 2], us.front(), us[us.size() * 95 / 100], frames);
   return 0;
 }

@@ -13,11 +13,7 @@ cScenePlay& Scene() { return *g_pScenePlay; }
 
 // ---- cBlockType ----
 
-int cBlockType::GetAttr(int force) {
-  if (!m_Block.m_vCondition.empty() && !Scene().CheckObjConditions(*this)) return 0;
-  if (force == m_Block.m_cIneffSide) return 0;
-  return m_Block.m_cBlockType;
-}
+bool cBlockType::AppearsNow() { return Scene().CheckObjConditions(*this); }
 
 // ---- cItem ----
 

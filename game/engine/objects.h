@@ -86,5 +86,13 @@ class cBlockType {
 
   // 0 not solid, 1 solid, 2 deadly to the player; 0 when the block does not appear or
   // the force is the block's ignored one.
-  int GetAttr(int force);
+  int GetAttr(int force) {
+    if (!m_Block.m_vCondition.empty() && !AppearsNow()) return 0;
+    if (force == m_Block.m_cIneffSide) return 0;
+    return m_Block.m_cBlockType;
+  }
+
+ private:
+  // The appearance conditions hold (evaluated with player 1 as the subject).
+  bool AppearsNow();
 };

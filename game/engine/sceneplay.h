@@ -146,7 +146,14 @@ class cScenePlay {
   static bool Compare(int32_t v, int code, int32_t c);
 
   // Block collisions and screen edges.
-  cBlockType& Cell(int index) { return g_vBlockGrid.At(index); }
+  // The grid is read many times per sub-step: the in-range case is inlined here, any
+  // other index goes through the checked accessor (logged, scratch element).
+  cBlockType& Cell(int index) {
+    if (static_cast<unsigned>(index) < g_vBlockGrid.size()) [[likely]] {
+      return g_vBlockGrid[static_cast<size_t>(index)];
+    }
+    return g_vBlockGrid.At(index);
+  }
   int CellIndex(int col, int row) const { return col + (row << m_ScrollX.m_nPitchShift); }
   int GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2);
   int GetBlockUnder(cCharaBase& f);
