@@ -352,6 +352,7 @@ void cScenePlay::StateMain() {
           if (KilledByOwnCommands(it)) return;
           continue;
         }
+        if (m_bHpCheck && CheckHpDeaths()) return;
         int vanish = 0, dead = 0;
         if (c.MoveX() == 4) vanish = 1;
         if (HitBlockX(c) == 2) dead = 1;
@@ -394,6 +395,7 @@ void cScenePlay::StateMain() {
         PlayerDeath();
         return;
       }
+      if (m_bHpCheck && CheckHpDeaths()) return;
       CheckBlockEvent(hero);
       auto kill = [&](const char* text) {
         WriteECf("%s", text);
@@ -453,6 +455,7 @@ void cScenePlay::StateMain() {
           }
           continue;
         }
+        if (m_bHpCheck && CheckHpDeaths()) return;
         int vanish = 0, dead = 0;
         if (c.MoveX() == 4) vanish = 1;
         if (HitBlockX(c) == 2) dead = 1;

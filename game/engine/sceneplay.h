@@ -45,7 +45,6 @@ struct sPlayValues {
   int bStartedByEditor = 0;  // with the stage-test flag: intro pictures skipped
   int nCurrentBgm = 0;
   int nMenuBgm = 0;
-  int nTotalScore = 0;
   int nFrameRateTarget = 60;                   // the scene manager's frame-rate target
   V<int32_t> vCommonVar = V<int32_t>(256, 0);  // CommonVar: the common variables of the play
 };
@@ -175,7 +174,9 @@ class cScenePlay {
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
+  // The HP death pass of the damage rules; it reports no death until they are built.
   int CheckHpDeaths() { return 0; }
+  // The stage end (results, rankings, next stage) comes with the stage-end work.
   void OnStageEnd() {}
   void PlayerDeath();
 
