@@ -91,6 +91,10 @@ bool cScenePlay::CheckItemConditions(cItem& item) {
                           item.m_cCondLatched, Player1());
 }
 
+bool cScenePlay::CheckFlowConditions(const cEdFlow& flow, uint8_t& latched, cCharaBase* subject) {
+  return CheckLatchedList(flow.m_vCond, flow.m_cCondJudge, flow.m_bCondLatch, latched, subject);
+}
+
 bool cScenePlay::CheckConditionList(const V<cEdCondition>& conds, int mode, cCharaBase* subject) {
   if (mode == 0) {
     for (const cEdCondition& c : conds) {

@@ -7,6 +7,7 @@
 #include <list>
 
 #include "data/flow/condition.h"
+#include "data/flow/flow.h"
 #include "data/stage/stage.h"
 #include "game/engine/objects.h"
 #include "runtime/base/containers.h"
@@ -139,6 +140,9 @@ class cScenePlay {
   bool CheckObjConditions(cBlockType& block);
   bool CheckCharaConditions(cChara& chara);
   bool CheckItemConditions(cItem& item);
+  // A flow's conditions for the figure whose flow it is; latched is the running flow's
+  // own satisfied-once flag, so that every figure keeps its own.
+  bool CheckFlowConditions(const cEdFlow& flow, uint8_t& latched, cCharaBase* subject);
   bool CheckLatchedList(const V<cEdCondition>& conds, int mode, int sticky, uint8_t& latched, cCharaBase* subject);
   bool CheckConditionList(const V<cEdCondition>& conds, int mode, cCharaBase* subject);
   bool CheckCondition(const cEdCondition& cond, cCharaBase* subject);

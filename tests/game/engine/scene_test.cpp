@@ -326,6 +326,29 @@ TEST_F(EngineTest, ABlockAppearsByThePlayersVariables) {
   EXPECT_EQ(cell.GetAttr(0), 0);  // the player's force is the block's ignored one
 }
 
+TEST_F(EngineTest, FlowConditionsLatchPerRunningFlow) {
+  StartPlain();
+  cEdFlow flow;
+  cEdCondition c;
+  c.m_cKind = condCharaVar;
+  c.m_nVarIndex = 3;
+  c.m_cCompare = 2;  // at least
+  c.m_nValue = 1;
+  flow.m_vCond.push_back(c);
+  flow.m_cCondJudge = 0;
+  flow.m_bCondLatch = 1;
+  uint8_t heroLatch = 0, otherLatch = 0;
+  cChara& other = AddChara(5, 5);
+  Hero().m_vVars.At(3) = 2;
+  EXPECT_TRUE(Scene().CheckFlowConditions(flow, heroLatch, &Hero()));
+  EXPECT_FALSE(Scene().CheckFlowConditions(flow, otherLatch, &other));  // the subject's own variables
+  Hero().m_vVars.At(3) = 0;
+  EXPECT_TRUE(Scene().CheckFlowConditions(flow, heroLatch, &Hero()));
+  flow.m_bCondLatch = 0;  // without the option the latch is kept but not used
+  EXPECT_FALSE(Scene().CheckFlowConditions(flow, heroLatch, &Hero()));
+  EXPECT_EQ(heroLatch, 1);
+}
+
 TEST_F(EngineTest, StickyAppearanceHoldsOnceMet) {
   StageBuilder sb(20, 15, 1);
   sb.Player(1, 1);
