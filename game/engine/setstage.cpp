@@ -1,5 +1,6 @@
 // Stage set-up from the running stage record, and the objects added while it is played.
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "data/global/globals.h"
@@ -24,6 +25,13 @@ int CloneOffsetX(const cEdChara& e, int i, int facing) {
 int CloneOffsetY(const cEdChara& e, int i, int facing) {
   const int v = i * e.m_sCloneY + e.m_sOffsetY;
   return (facing == 1 && e.m_bMirrorY) ? -v : v;
+}
+
+// A summon's existence time (1/10 s) in sub-steps; a time from a damaged record stays
+// below "no countdown".
+int ExistenceSteps(int tenths, int b) {
+  const int64_t n = static_cast<int64_t>(tenths) * b * 6;
+  return static_cast<int>(std::clamp<int64_t>(n, 0, NO_VANISH_COUNT - 1));
 }
 
 int BitsFor(int v) {
@@ -118,6 +126,12 @@ void cScenePlay::SetStage(int restart, int music) {
   g_PlayValues.nMenuBgm = 0;
 
   m_nObjSerial = m_nItemSerial = m_nShotSerial = 0;
+  // A gravity that no editor writes (not a number, or beyond any use) would spread into
+  // every speed and position: the default takes its place.
+  if (!std::isfinite(st.m_dGravity) || std::fabs(st.m_dGravity) > 1000.0) {
+    WriteReport("SetStage: gravity %g replaced by 0.4", st.m_dGravity);
+    st.m_dGravity = 0.4;
+  }
   st.SetCollisionLevel(st.m_nCollisionLevel);
   const int b = SubSteps();
 
@@ -367,7 +381,7 @@ cChara* cScenePlay::SpawnChara(double x, double y, int faction, int facing, cons
       g_lPlayChara.erase(it);
       continue;
     }
-    if (shot.bRange) c.m_nVanishCount = shot.nRange * SubSteps() * 6;
+    if (shot.bRange) c.m_nVanishCount = ExistenceSteps(shot.nRange, SubSteps());
     m_CharaGroups[static_cast<size_t>(c.m_nForce)].push_back(&c);
     ++m_nObjSerial;
     if (first == nullptr) first = &c;
@@ -390,7 +404,7 @@ cItem* cScenePlay::SpawnItem(double x, double y, const SUMMON& shot, const cEdIt
   }
   item.ClampX(2);
   item.ClampY(2);
-  if (shot.bRange) item.m_nVanishCount = shot.nRange * SubSteps() * 6;
+  if (shot.bRange) item.m_nVanishCount = ExistenceSteps(shot.nRange, SubSteps());
   ++m_nItemSerial;
   return &item;
 }

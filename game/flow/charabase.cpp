@@ -233,7 +233,8 @@ int cCharaBase::CalcApexSteps(double v) const {
   const cStage& st = cScenePlay::Stage();
   // Without gravity a jump never turns: one frame's steps.
   if (st.m_dGravityStep == 0) return st.m_nCollisionBase;
-  return static_cast<int>(st.m_nCollisionBase - v / st.m_dGravityStep);
+  const double steps = st.m_nCollisionBase - v / st.m_dGravityStep;
+  return static_cast<int>(std::clamp(steps, -2147483647.0, 2147483647.0));
 }
 
 int cCharaBase::CalcJumpTime(int8_t h) const {

@@ -83,6 +83,20 @@ TEST_F(EngineTest, JumpApexWithoutGravityIsOneFrame) {
   EXPECT_TRUE(std::isfinite(Hero().CalcJumpSpeed(32)));
 }
 
+TEST_F(EngineTest, AGravityFromADamagedFileIsReplaced) {
+  for (double g : {std::nan(""), 1e300, -1e300}) {
+    StageBuilder sb(20, 15, 2);
+    sb.Player(1, 1);
+    sb.Floor(14, 0, 19);
+    sb.Stage().m_dGravity = g;
+    Start(sb);
+    EXPECT_DOUBLE_EQ(cScenePlay::Stage().m_dGravity, 0.4);
+    m_Driver->Run(60);
+    EXPECT_TRUE(std::isfinite(Hero().m_dY));
+    EXPECT_EQ(static_cast<int>(Hero().m_dBottom), 32 * 24 - 1);  // standing on the floor
+  }
+}
+
 TEST_F(EngineTest, WallsPushOutToTheCellBoundary) {
   StageBuilder sb(20, 15, 1);
   sb.Player(1, 1);
