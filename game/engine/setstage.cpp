@@ -256,7 +256,9 @@ void cScenePlay::SetStage(int restart, int music) {
   // Chara-versus-shot test schedule.
   m_ShotCheckSteps.assign(static_cast<size_t>(std::max(b, 0)), 0);
   const int p = st.m_nShotPrecision;
-  if (p <= 0) {
+  // A response of b or more marks every sub-step as the stepping would (in one pass,
+  // whatever a damaged file holds).
+  if (p <= 0 || p >= b) {
     std::fill(m_ShotCheckSteps.begin(), m_ShotCheckSteps.end(), 1);
   } else if (b > 0) {
     const double step = static_cast<double>(b) / p;

@@ -61,6 +61,7 @@ TEST_F(EngineTest, ShotCheckSchedule) {
       {10, 4, {1, 0, 1, 0, 0, 1, 0, 1, 0, 0}},
       {2, 5, {1, 1}},
       {13, 0, {1, 1, 1}},
+      {3, 2000000000, {1, 1, 1}},  // a damaged response value
   };
   for (const Case& k : cases) {
     StageBuilder sb(20, 15, k.level);
