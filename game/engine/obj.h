@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/menu/animeplayer.h"
+#include "runtime/anime/animeplayer.h"
 
 class cStageParam;
 
