@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/system/systemdata.h"
+#include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
 
 namespace {

@@ -66,8 +66,8 @@ void InitCircle(cRunningCommand& rc, const cEdMove& mv, const cCharaBase& f, int
   rc.m_nExtent = r * 16 * b;
   rc.m_nStartAngle = (offset + mv.m_nAngle + Clone(f) * mv.m_nAnglePerClone) * b;
   rc.m_nEndAngle = (offset + mv.m_nDistance + Clone(f) * mv.m_nDistancePerClone) * b;
-  const double span = mv.m_nDistance > mv.m_nAngle ? rc.m_nEndAngle - rc.m_nStartAngle
-                                                   : rc.m_nStartAngle - rc.m_nEndAngle;
+  const double span =
+      mv.m_nDistance > mv.m_nAngle ? rc.m_nEndAngle - rc.m_nStartAngle : rc.m_nStartAngle - rc.m_nEndAngle;
   if (mv.m_cSpecType == 0) {
     rc.m_dSpeed = rc.m_nDuration > 0 ? span / rc.m_nDuration / b : span / b;
   } else if (rc.m_dSpeed != 0) {
@@ -133,7 +133,8 @@ int cCharaBase::ResolveMoveDirection(int code) const {
     case dirBackY:
       return right ? dirUp : dirDown;
     case dirInput: {
-      static const int kFromInput[9] = {-1, dirLeft, dirRight, dirUp, dirDown, dirUpLeft, dirDownLeft, dirUpRight, dirDownRight};
+      static const int kFromInput[9] = {-1,        dirLeft,     dirRight,   dirUp,       dirDown,
+                                        dirUpLeft, dirDownLeft, dirUpRight, dirDownRight};
       const cRunningFlow* rf = CurrentFlow();
       const int in = rf != nullptr ? rf->m_nInputDir : 0;
       int d = (in >= 1 && in <= 8) ? kFromInput[in] : (right ? dirRight : dirLeft);
@@ -188,15 +189,32 @@ void cCharaBase::CalcAngleVelocity(double& vx, double& vy, int& req, double spee
   const int d = ResolveMoveDirection(code);
   int base = 0, r = 0;
   switch (d) {
-    case dirLeft: base = 0, r = 1; break;
-    case dirRight: base = 180, r = 2; break;
-    case dirUp: base = 90; break;
-    case dirDown: base = 270; break;
-    case dirUpLeft: base = 45, r = 1; break;
-    case dirDownLeft: base = 315, r = 1; break;
-    case dirUpRight: base = 135, r = 2; break;
-    case dirDownRight: base = 225, r = 2; break;
-    default: break;
+    case dirLeft:
+      base = 0, r = 1;
+      break;
+    case dirRight:
+      base = 180, r = 2;
+      break;
+    case dirUp:
+      base = 90;
+      break;
+    case dirDown:
+      base = 270;
+      break;
+    case dirUpLeft:
+      base = 45, r = 1;
+      break;
+    case dirDownLeft:
+      base = 315, r = 1;
+      break;
+    case dirUpRight:
+      base = 135, r = 2;
+      break;
+    case dirDownRight:
+      base = 225, r = 2;
+      break;
+    default:
+      break;
   }
   const double t = (base + angle) * kDegToRad;
   vx = -speed * std::cos(t);
@@ -211,10 +229,14 @@ void cCharaBase::CalcTargetVelocity(double& vx, double& vy, int& req, double spe
   const double sx = s.m_ScrollX.m_dPos, sy = s.m_ScrollY.m_dPos;
   auto offset = [&](int t, double start, double centre, double scroll) -> double {
     switch (mv.m_cTargetType) {
-      case 0: return t + start - (centre + scroll);
-      case 1: return t;
-      case 2: return GRID_MARGIN_CELLS * 32 + t + 16 - (centre + scroll);
-      default: return t + 16 - centre;
+      case 0:
+        return t + start - (centre + scroll);
+      case 1:
+        return t;
+      case 2:
+        return GRID_MARGIN_CELLS * 32 + t + 16 - (centre + scroll);
+      default:
+        return t + 16 - centre;
     }
   };
   const double dx = mv.m_bTargetX ? offset(tx, m_dStartX, cx, sx) : 0.0;
@@ -248,8 +270,8 @@ void cCharaBase::CalcGroundTurnVelocity(cRunningCommand& rc) {
     int row = static_cast<int>(m_dBottom + 1.1) / 32;
     const int lastRow = s.m_ScrollY.m_nGridSize - 1;
     if (row > lastRow) row = lastRow;
-    const bool left = s.GridAttr(s.CellIndex(m_nCellL, row), m_nForce) != 0;
-    const bool right = s.GridAttr(s.CellIndex(m_nCellR, row), m_nForce) != 0;
+    const bool left = s.Cell(s.CellIndex(m_nCellL, row)).GetAttr(m_nForce) != 0;
+    const bool right = s.Cell(s.CellIndex(m_nCellR, row)).GetAttr(m_nForce) != 0;
     if (left && !right) {
       rc.m_nFacingReq = 1;
     } else if (!left && right) {
@@ -438,8 +460,8 @@ void CmdChargeMove(cCharaBase& f, cRunningCommand& rc) {
     } else if (mv.m_bNoMoveX) {
       rc.m_dVX = 0;
     } else {
-      CalcChaseVelocityX(rc.m_dVX, rc.m_dVY, rc.m_nFacingReq, t, f.CentreX(), t->CentreX() + rc.m_nTargetX,
-                         rc.m_dSpeed, f.m_bScrollSync, 0);
+      CalcChaseVelocityX(rc.m_dVX, rc.m_dVY, rc.m_nFacingReq, t, f.CentreX(), t->CentreX() + rc.m_nTargetX, rc.m_dSpeed,
+                         f.m_bScrollSync, 0);
     }
     if (rc.m_nAngle != 0) {
       const double th = static_cast<int>(std::atan2(rc.m_dVX, rc.m_dVY) / kDegToRad + 90) + rc.m_nAngle;
@@ -511,17 +533,26 @@ void CmdChangeDirection(cCharaBase& f, cRunningCommand& rc) {
     if (c.m_nSound != 0) PlayBridge().PlaySE(c.m_nSound);
     const auto targetRight = [&] { return t->m_dX + t->m_nW / 2.0 > f.m_dX + f.m_nW / 2.0; };
     switch (how) {
-      case 0: f.m_nFacing = 0; break;
-      case 1: f.m_nFacing = 1; break;
-      case 2: f.m_nFacing = targetRight() ? 1 : 0; break;
-      case 3: f.m_nFacing = targetRight() ? 0 : 1; break;
+      case 0:
+        f.m_nFacing = 0;
+        break;
+      case 1:
+        f.m_nFacing = 1;
+        break;
+      case 2:
+        f.m_nFacing = targetRight() ? 1 : 0;
+        break;
+      case 3:
+        f.m_nFacing = targetRight() ? 0 : 1;
+        break;
       case 4:
         if (f.m_nLastBlockSide >= 0) f.m_nFacing = f.m_nLastBlockSide;
         break;
       case 5:
         if (f.m_nLastBlockSide >= 0) f.m_nFacing = 1 - f.m_nLastBlockSide;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (++rc.m_nCounter >= 6 * cScenePlay::SubSteps()) rc.m_nCounter = 0;

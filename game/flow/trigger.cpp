@@ -2,7 +2,7 @@
 // matching of key-condition sequences against player 1's key run history.
 #include <array>
 
-#include "data/system/systemdata.h"
+#include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/charabase.h"
 #include "game/flow/runflow.h"
@@ -69,13 +69,20 @@ bool TestKeyRun(const KEYRUN& run, int length, const cEdKeyCond& c, int value) {
 
 int MirrorKey(int k) {
   switch (k) {
-    case 1: return 2;
-    case 2: return 1;
-    case 5: return 7;
-    case 7: return 5;
-    case 6: return 8;
-    case 8: return 6;
-    default: return k;
+    case 1:
+      return 2;
+    case 2:
+      return 1;
+    case 5:
+      return 7;
+    case 7:
+      return 5;
+    case 6:
+      return 8;
+    case 8:
+      return 6;
+    default:
+      return k;
   }
 }
 
@@ -110,9 +117,12 @@ bool MatchKeyStep(const cInputState& in, const KEYCURSORS& kc, const cEdKeyCond&
     ++hits;
   }
   switch (c.m_cKeyJudge) {
-    case 0: return misses == 0;
-    case 1: return hits >= 1;
-    default: return hits == 1;
+    case 0:
+      return misses == 0;
+    case 1:
+      return hits >= 1;
+    default:
+      return hits == 1;
   }
 }
 }  // namespace
@@ -170,9 +180,12 @@ bool cCharaBase::MatchKeyCondition(const cInputState& in, const cEdKeyCond& c) {
     }
   }
   switch (c.m_cKeyJudge) {
-    case 0: return misses == 0;
-    case 1: return hits >= 1;
-    default: return hits == 1;
+    case 0:
+      return misses == 0;
+    case 1:
+      return hits >= 1;
+    default:
+      return hits == 1;
   }
 }
 
