@@ -1,0 +1,180 @@
+// Running flows and commands: dispatch counts, parallel commands, stage-start flows,
+// insert, append and delete, and the command table's edges.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow_fixture.h"
+#include "game/engine/sceneplay.h"
+#include "game/flow/dispatch.h"
+
+namespace {
+
+// Counts the dispatches of one kind, and which command of which step they came from.
+struct DispatchLog {
+  static inline std::vector<std::pair<int, const cEdCommand*>> calls;
+  static inline int step = 0;
+  static void Handler(cCharaBase& /*f*/, cRunningCommand& rc) { calls.emplace_back(step, rc.m_lpCommand); }
+};
+
+class FlowRunTest : public FlowTest {
+ protected:
+  void SetUp() override {
+    DispatchLog::calls.clear();
+    DispatchLog::step = 0;
+    SetCommandHandler(cmdWait, DispatchLog::Handler);
+    SetCommandHandler(cmdPlaySound, DispatchLog::Handler);
+  }
+  void TearDown() override {
+    SetCommandHandler(cmdWait, [](cCharaBase&, cRunningCommand&) {});
+    SetCommandHandler(cmdPlaySound, nullptr);
+  }
+  // Steps flow 0 of the chara until it ends; the number of steps.
+  int RunToEnd(cChara& c, int limit = 200) {
+    cRunningFlow& rf = c.m_vFlows[0];
+    Scene().m_FlowContext.lpChara = &c;
+    rf.Start();
+    for (int n = 1; n <= limit; ++n) {
+      DispatchLog::step = n;
+      Scene().m_FlowContext.lpChara = &c;
+      if (rf.Step()) return n;
+    }
+    return -1;
+  }
+};
+
+TEST_F(FlowRunTest, BlockingCommandsRunTheirTimeOneAfterAnother) {
+  StartPlain(20, 15, 1);  // one engine step per frame
+  cChara& c = AddChara(5, 5);
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 1), MakeCommand(cmdWait, 0), MakeCommand(cmdWait, 2)})});
+  EXPECT_EQ(RunToEnd(c), 19);
+  ASSERT_EQ(DispatchLog::calls.size(), 19u);
+  const cEdFlow& flow = c.m_Entry.m_vFlow[0];
+  int per[3] = {0, 0, 0};
+  for (auto& [step, cmd] : DispatchLog::calls) per[cmd - flow.m_vCommand.data()]++;
+  EXPECT_EQ(per[0], 6);
+  EXPECT_EQ(per[1], 1);
+  EXPECT_EQ(per[2], 12);
+  // The second command starts in the step after the first ended.
+  EXPECT_EQ(DispatchLog::calls[6].first, 7);
+  EXPECT_EQ(DispatchLog::calls[6].second, &flow.m_vCommand[1]);
+}
+
+TEST_F(FlowRunTest, WaitHoldsForItsTimeTimesTheStepsPerFrame) {
+  StartPlain(20, 15, 2);
+  cChara& c = AddChara(5, 5);
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 1)})});
+  EXPECT_EQ(RunToEnd(c), 12);
+}
+
+TEST_F(FlowRunTest, ParallelCommandsStartWithTheNextAndTheLastOneEndsTheFlow) {
+  StartPlain(20, 15, 1);
+  cChara& c = AddChara(5, 5);
+  // A long parallel command and a short blocking one: both start in step 1; the flow
+  // ends with the blocking one.
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 5, true), MakeCommand(cmdWait, 1)})});
+  EXPECT_EQ(RunToEnd(c), 6);
+  const cEdFlow& flow = c.m_Entry.m_vFlow[0];
+  ASSERT_GE(DispatchLog::calls.size(), 2u);
+  EXPECT_EQ(DispatchLog::calls[0], std::make_pair(1, &flow.m_vCommand[0]));
+  EXPECT_EQ(DispatchLog::calls[1], std::make_pair(1, &flow.m_vCommand[1]));
+
+  // A last parallel command ends the flow in the step its own run ends.
+  DispatchLog::calls.clear();
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 1), MakeCommand(cmdWait, 2, true)})});
+  EXPECT_EQ(RunToEnd(c), 6 + 12);
+}
+
+TEST_F(FlowRunTest, StopOnAnIdleFlowChangesNothingAndStopMarksTheGroup) {
+  StartPlain();
+  cChara& c = AddChara(5, 5);
+  GiveFlows(c, {MakeFlow(0, {MakeCommand(cmdWait, 3)}, 2)});
+  cRunningFlow& rf = c.m_vFlows[0];
+  rf.Stop(c);
+  EXPECT_EQ(c.m_bGroupEnded, 0);
+  EXPECT_EQ(c.m_vGroupEnded[2], 0);
+  Scene().m_FlowContext.lpChara = &c;
+  rf.Start();
+  EXPECT_EQ(c.m_vGroupActive[2], 1);
+  EXPECT_EQ(c.m_vGroupStarted[2], 1);
+  rf.Step();
+  rf.Stop(c);
+  EXPECT_EQ(rf.m_bRunning, 0);
+  EXPECT_EQ(rf.m_vCommands[0].m_nRemaining, 0);
+  EXPECT_EQ(c.m_vGroupEnded[2], 1);
+  EXPECT_EQ(c.m_bGroupEnded, 1);
+}
+
+TEST_F(FlowRunTest, StageStartFlowRunsOnlyItsParallelNonMovementCommandsAtOnce) {
+  StartPlain();
+  cChara& c = AddChara(5, 5);
+  GiveFlows(c, {MakeFlow(18, {MakeCommand(cmdPlaySound, 0, true), MakeCommand(cmdPlaySound, 0, false),
+                              MakeCommand(cmdWait, 3, true), MakeCommand(cmdPlaySound, 0, true)})});
+  c.TriggerFlows(18);
+  const cEdFlow& flow = c.m_Entry.m_vFlow[0];
+  ASSERT_EQ(DispatchLog::calls.size(), 2u);
+  EXPECT_EQ(DispatchLog::calls[0].second, &flow.m_vCommand[0]);
+  EXPECT_EQ(DispatchLog::calls[1].second, &flow.m_vCommand[3]);
+  EXPECT_EQ(c.m_vFlows[0].m_bRunning, 0);
+}
+
+TEST_F(FlowRunTest, InsertAppendAndDeleteKeepEveryFlowBoundToItsRecord) {
+  StartPlain();
+  cChara& c = AddChara(5, 5);
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 5)}), MakeFlow(19, {MakeCommand(cmdWait, 7)})});
+  Scene().m_FlowContext.lpChara = &c;
+  c.m_vFlows[1].Start();
+  c.m_vFlows[1].Step();
+  const int serial1 = c.m_vFlows[1].m_nSerial;
+
+  V<cEdFlow> extra;
+  extra.push_back(MakeFlow(19, {MakeCommand(cmdWait, 9)}));
+  c.SetFlows(&extra, 0, 1, 0);  // insert at the front
+  c.SetFlows(&extra, 0, 1, -1);  // and append
+  ASSERT_EQ(c.m_vFlows.Size(), 4);
+  ASSERT_EQ(c.m_Entry.m_vFlow.Size(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(c.m_vFlows[i].m_nIndex, i);
+    EXPECT_EQ(c.m_vFlows[i].m_lpFlow, &c.m_Entry.m_vFlow[i]) << i;
+    EXPECT_EQ(c.m_vFlows[i].m_vCommands[0].m_lpCommand, &c.m_Entry.m_vFlow[i].m_vCommand[0]) << i;
+  }
+  // The running flow moved to index 2 with its state; the new ones wait for a fresh press.
+  EXPECT_EQ(c.m_vFlows[2].m_nSerial, serial1);
+  EXPECT_EQ(c.m_vFlows[2].m_bRunning, 1);
+  EXPECT_EQ(c.m_vFlows[2].m_vCommands[0].m_nDuration, 42);
+  EXPECT_EQ(c.m_vFlows[0].m_bKeyHeld, 1);
+  EXPECT_EQ(c.m_vFlows[3].m_bKeyHeld, 1);
+
+  c.DeleteFlow(1);
+  ASSERT_EQ(c.m_vFlows.Size(), 3);
+  EXPECT_EQ(c.m_vFlows[1].m_nSerial, serial1);
+  EXPECT_EQ(c.m_vFlows[1].m_bRunning, 1);
+  EXPECT_EQ(c.m_vFlows[1].m_lpFlow, &c.m_Entry.m_vFlow[1]);
+  EXPECT_EQ(c.m_vFlows[1].Flow().m_vCommand[0].m_nTime, 7);
+
+  // A copy of the figure is bound to its own entry.
+  cChara copy(c);
+  EXPECT_EQ(copy.m_vFlows[1].m_lpFlow, &copy.m_Entry.m_vFlow[1]);
+}
+
+TEST_F(FlowRunTest, UnknownKindsDoNothingAndZeroDivisorsLeaveOneStep) {
+  StartPlain(20, 15, 1);
+  cChara& c = AddChara(5, 5);
+  cEdCommand neg = MakeCommand(cmdWait, 0);
+  neg.m_cKind = -3;
+  cEdCommand speedDist = MakeCommand(cmdStraightMove, 2);
+  speedDist.m_spMove->m_cSpecType = 2;  // speed and distance
+  speedDist.m_spMove->m_nSpeed = 0;
+  speedDist.m_spMove->m_nDistance = 4;
+  cEdCommand timeDist = MakeCommand(cmdStraightMove, 0);
+  timeDist.m_spMove->m_cSpecType = 1;  // time and distance
+  timeDist.m_spMove->m_nDistance = 2;
+  GiveFlows(c, {MakeFlow(19, {neg, speedDist, timeDist})});
+  const cRunningFlow& rf = c.m_vFlows[0];
+  EXPECT_EQ(rf.m_vCommands[1].m_nDuration, 1);
+  EXPECT_DOUBLE_EQ(rf.m_vCommands[2].m_dSpeed, 32.0);
+  EXPECT_EQ(RunToEnd(c), 3);
+  EXPECT_TRUE(std::isfinite(c.m_dX));
+}
+
+}  // namespace
