@@ -10,6 +10,7 @@
 
 namespace {
 constexpr int kAlways = 0;
+constexpr int kByFlowCommand = 19;
 
 cInputState* PlayerInput(int playerNo) {
   if (g_vInput.empty()) return nullptr;
@@ -42,7 +43,8 @@ void ShiftKeyCursors(const cInputState& in, KEYCURSORS& kc, int d) {
         ++cur;
         rem += RunLength(list, cur);
       }
-      if (rem < 0) rem = 0;  // at the oldest run it stays there
+      // At the oldest run the cursor stays and the remainder stays negative, so that a
+      // later forward move returns to the same place.
       if (rem == 0 && cur < last) {
         ++cur;
         rem = RunLength(list, cur);
@@ -221,6 +223,7 @@ bool cCharaBase::CheckFlowKeyConditions(cRunningFlow& rf) {
 }
 
 void cCharaBase::TriggerFlows(int kind) {
+  if (kind == kByFlowCommand) return;  // only the flow operation command starts these
   cScenePlay& s = *g_pScenePlay;
   s.m_FlowContext.lpChara = this;
   const bool everyStep = g_SystemData.m_bCompatFlow != 0;

@@ -129,7 +129,7 @@ TEST_F(FlowRunTest, InsertAppendAndDeleteKeepEveryFlowBoundToItsRecord) {
 
   V<cEdFlow> extra;
   extra.push_back(MakeFlow(19, {MakeCommand(cmdWait, 9)}));
-  c.SetFlows(&extra, 0, 1, 0);  // insert at the front
+  c.SetFlows(&extra, 0, 1, 0);   // insert at the front
   c.SetFlows(&extra, 0, 1, -1);  // and append
   ASSERT_EQ(c.m_vFlows.Size(), 4);
   ASSERT_EQ(c.m_Entry.m_vFlow.Size(), 4);
