@@ -19,6 +19,9 @@ void SetCommandHandler(int kind, CommandHandler h);
 // How many dispatches found no handler for their kind (each kind is logged once).
 int UnhandledDispatches();
 
+// The direction code of a held input direction (0 none, 1..8); nothing held gives the facing.
+int InputDirToShotDir(int dir, int facesRight);
+
 // Movement handlers.
 void CmdStraightMove(cCharaBase& f, cRunningCommand& rc);
 void CmdGroundTurnMove(cCharaBase& f, cRunningCommand& rc);

@@ -119,6 +119,11 @@ void InitCommand(cRunningCommand& rc, cCharaBase& f, int facing) {
   }
 }
 
+// The direction held when a flow started (0 none, 1..8 ←, →, ↑, ↓, ←↑, ←↓, →↑, →↓) as a
+// direction code; nothing held gives the facing. The shot records keep the same table
+// under the name GetShotGroup.
+int InputDirToShotDir(int dir, int facesRight) { return GetShotGroup(dir, facesRight); }
+
 // ---- operations of the figure ----
 
 int cCharaBase::ResolveMoveDirection(int code) const {
@@ -133,11 +138,8 @@ int cCharaBase::ResolveMoveDirection(int code) const {
     case dirBackY:
       return right ? dirUp : dirDown;
     case dirInput: {
-      static const int kFromInput[9] = {-1,        dirLeft,     dirRight,   dirUp,       dirDown,
-                                        dirUpLeft, dirDownLeft, dirUpRight, dirDownRight};
       const cRunningFlow* rf = CurrentFlow();
-      const int in = rf != nullptr ? rf->m_nInputDir : 0;
-      int d = (in >= 1 && in <= 8) ? kFromInput[in] : (right ? dirRight : dirLeft);
+      int d = InputDirToShotDir(rf != nullptr ? rf->m_nInputDir : 0, right ? 1 : 0);
       if (!m_bFly) {
         if (d == dirUpLeft || d == dirDownLeft) d = dirLeft;
         if (d == dirUpRight || d == dirDownRight) d = dirRight;
