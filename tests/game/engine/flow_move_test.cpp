@@ -45,8 +45,8 @@ TEST_F(FlowMoveTest, DirectionCodesResolveByFacingAndInput) {
   struct Case {
     int code, facing, fly, input, expected;
   } cases[] = {
-      {0, 1, 0, 0, 3}, {0, 0, 0, 0, 2}, {1, 1, 0, 0, 2}, {1, 0, 0, 0, 3},  {4, 1, 1, 0, 7},
-      {4, 0, 1, 0, 6}, {5, 1, 1, 0, 6}, {5, 0, 1, 0, 7}, {9, 0, 0, 0, 9},  {12, 1, 0, 0, 3},
+      {0, 1, 0, 0, 3},  {0, 0, 0, 0, 2},  {1, 1, 0, 0, 2},  {1, 0, 0, 0, 3},  {4, 1, 1, 0, 7},
+      {4, 0, 1, 0, 6},  {5, 1, 1, 0, 6},  {5, 0, 1, 0, 7},  {9, 0, 0, 0, 9},  {12, 1, 0, 0, 3},
       {12, 0, 0, 0, 2}, {12, 0, 0, 4, 7}, {12, 0, 1, 5, 8}, {12, 0, 0, 5, 2}, {12, 0, 0, 8, 3},
   };
   for (const Case& k : cases) {
@@ -71,7 +71,7 @@ TEST_F(FlowMoveTest, DirectionAndAngleVelocities) {
     double vx, vy;
     int req;
   } cases[] = {
-      {2, 0, -s, 0, 1}, {3, 1, s, 0, 2}, {6, 0, 0, 0, 0}, {6, 1, 0, -s, 0}, {7, 1, 0, s, 0},
+      {2, 0, -s, 0, 1},  {3, 1, s, 0, 2},  {6, 0, 0, 0, 0},  {6, 1, 0, -s, 0},  {7, 1, 0, s, 0},
       {8, 1, -h, -h, 1}, {9, 0, -h, 0, 1}, {11, 1, h, h, 2}, {12, 1, -s, 0, 1},
   };
   for (const Case& k : cases) {
@@ -156,7 +156,8 @@ TEST_F(FlowMoveTest, GroundTurnTurnsAtTheEdgeAndOnABump) {
   // Standing with the left foot on the last block of the floor (row 14 up to column 9).
   const double floorTop = (14 + 10) * 32.0;
   Place(c, (10 + 10) * 32.0 - c.m_nW / 2, floorTop - c.m_nH);
-  for (int x = 10; x < 20; ++x) g_vBlockGrid[static_cast<size_t>(Scene().CellIndex(x + 10, 24))].m_Block.m_cBlockType = 0;
+  for (int x = 10; x < 20; ++x)
+    g_vBlockGrid[static_cast<size_t>(Scene().CellIndex(x + 10, 24))].m_Block.m_cBlockType = 0;
   c.m_nFacing = 1;
   c.m_dVX = 0;
   CmdGroundTurnMove(c, rc);
