@@ -144,6 +144,7 @@ class cCharaBase : public cObj {
   // null), mode 1 appends (index -1) or inserts before index.
   void SetFlows(const V<cEdFlow>* flows, int facing, int mode, int index);
   void RebindRunningFlows();
+  void BuildAnimeSchedule(cRunningFlow& rf, int b);
   void DeleteFlow(int i);
   void StartScheduledAnimes();
   // The flow stepping of an update: 0 go on, 1 the figure died (HP 0 after a step), 2 it

@@ -2,8 +2,10 @@
 // starting, stepping, stopping and deleting flows, and the per-update flow stepping.
 #include "game/flow/runflow.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/charabase.h"
 #include "game/flow/dispatch.h"
@@ -13,6 +15,17 @@ namespace {
 constexpr int kTriggerAlways = 0;
 constexpr int kTriggerDeath = 3;
 constexpr int kTriggerStageStart = 18;
+
+// Frames of an animation's wind-up: its patterns before the first that runs the command.
+int WindUpFrames(int anime) {
+  if (anime <= 0 || anime >= g_Database.m_vAnime.Size()) return -1;
+  int tenths = 0;
+  for (const cDbAnimePattern& p : g_Database.m_vAnime[anime].m_vPattern) {
+    if (p.m_bCommand) break;
+    tenths += p.m_nTime;
+  }
+  return tenths * 6;
+}
 
 bool IsMessageContinuation(const cEdCommand& c) {
   return c.m_cKind == cmdMessage && c.m_vValue.Size() > 15 && c.m_vValue[15] == 0 && c.m_vValue[6] == 0;
@@ -193,8 +206,44 @@ void cCharaBase::SetFlows(const V<cEdFlow>* flows, int facing, int mode, int ind
       InitCommand(rc, *this, facing);
     }
     if (mode != 0 && !rf.Flow().m_bKeyRepeat) rf.m_bKeyHeld = 1;
+    BuildAnimeSchedule(rf, b);
   }
   if (mode != 0) RebindRunningFlows();
+}
+
+void cCharaBase::BuildAnimeSchedule(cRunningFlow& rf, int b) {
+  // Each command's animation is timed to end its wind-up as the command starts; a flow
+  // that starts too late for the whole wind-up skips its first frames.
+  rf.m_vSchedule.clear();
+  int acc = 0;  // the start step of command j
+  for (int j = 0; j < rf.m_vCommands.Size(); ++j) {
+    const cRunningCommand& rc = rf.m_vCommands[j];
+    const cEdCommand& c = rc.Command();
+    const int len = WindUpFrames(c.m_nAnime);
+    if (len >= 0) {
+      SCHEDULEDANIME s;
+      s.nAnime = c.m_nAnime;
+      s.nCommandTime = static_cast<int16_t>(c.m_nTime * 6);
+      s.bHold = (c.m_cKind == cmdJump || c.m_cKind == cmdSword) ? 0 : 1;
+      int rest = len * b;
+      bool fits = false;
+      for (int k = j - 1; k >= 0 && !fits; --k) {
+        if (rf.m_vCommands[k].Command().m_cParallel) continue;
+        rest -= rf.m_vCommands[k].m_nDuration;
+        fits = rest <= 0;
+      }
+      if (fits) {
+        s.nStartStep = acc - len * b;
+        s.nPlay = static_cast<int16_t>(len);
+      } else {
+        const int skip = std::min(rest / b, len);
+        s.nSkip = static_cast<int16_t>(skip);
+        s.nPlay = static_cast<int16_t>(len - skip);
+      }
+      rf.m_vSchedule.push_back(s);
+    }
+    if (!c.m_cParallel) acc += rc.m_nDuration;
+  }
 }
 
 void cCharaBase::RebindRunningFlows() {

@@ -187,7 +187,8 @@ TEST(FlowHeadlessRun, PatrolAndJumpPlayTheSameTwice) {
     double minX = c.m_dX, maxX = c.m_dX, topBefore = c.m_dY, topAfter = c.m_dY;
     for (int f = 0; f < 300; ++f) {
       std::vector<uint64_t> one;
-      d.Run(1, [f](int) { return PatrolInput(f); }, &one);
+      d.Run(
+          1, [f](int) { return PatrolInput(f); }, &one);
       digests.push_back(one.at(0));
       minX = std::min(minX, c.m_dX);
       maxX = std::max(maxX, c.m_dX);
@@ -195,10 +196,10 @@ TEST(FlowHeadlessRun, PatrolAndJumpPlayTheSameTwice) {
     }
     EXPECT_GE(minX, left);
     EXPECT_LT(maxX + c.m_nW - 1, right);  // the body ends at its last dot
-    EXPECT_LT(minX, left + 8);             // it reached the left wall
+    EXPECT_LT(minX, left + 8);            // it reached the left wall
     EXPECT_GT(maxX + c.m_nW, right - 8);  // and the right one
-    EXPECT_EQ(topBefore, groundY);         // no jump before the keys
-    EXPECT_LT(topAfter, groundY - 32);     // a jump after them
+    EXPECT_EQ(topBefore, groundY);        // no jump before the keys
+    EXPECT_LT(topAfter, groundY - 32);    // a jump after them
   }
   EXPECT_EQ(runs[0], runs[1]);
 }

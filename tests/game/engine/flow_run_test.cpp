@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "data/global/globals.h"
 #include "flow_fixture.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/dispatch.h"
@@ -175,6 +176,50 @@ TEST_F(FlowRunTest, UnknownKindsDoNothingAndZeroDivisorsLeaveOneStep) {
   EXPECT_DOUBLE_EQ(rf.m_vCommands[2].m_dSpeed, 32.0);
   EXPECT_EQ(RunToEnd(c), 3);
   EXPECT_TRUE(std::isfinite(c.m_dX));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowRunTest, AnimationsAreScheduledToEndTheirWindUpAsTheirCommandStarts) {
+  StartPlain(20, 15, 2);
+  cChara& c = AddChara(5, 5);
+  const V<cDbAnime> saved = g_Database.m_vAnime;
+  g_Database.m_vAnime.resize(2);
+  V<cDbAnimePattern>& pats = g_Database.m_vAnime[1].m_vPattern;
+  pats.resize(3);
+  pats[0].m_nTime = 2;
+  pats[1].m_nTime = 3;  // wind-up: 5 tenths, 30 frames, 60 steps
+  pats[0].m_bCommand = pats[1].m_bCommand = 0;
+  pats[2].m_bCommand = 1;
+  cEdCommand anim = MakeCommand(cmdStraightMove, 4);
+  anim.m_nAnime = 1;
+  cEdCommand jump = MakeCommand(cmdJump, 1, true);
+  jump.m_nAnime = 1;
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 10), anim}),
+                MakeFlow(19, {MakeCommand(cmdWait, 20, true), MakeCommand(cmdWait, 2), anim, jump})});
+  g_Database.m_vAnime = saved;
+
+  // Long enough before it: starts 60 steps before the command (at step 120).
+  ASSERT_EQ(c.m_vFlows[0].m_vSchedule.Size(), 1);
+  const SCHEDULEDANIME& a = c.m_vFlows[0].m_vSchedule[0];
+  EXPECT_EQ(a.nStartStep, 120 - 60);
+  EXPECT_EQ(a.nSkip, 0);
+  EXPECT_EQ(a.nPlay, 30);
+  EXPECT_EQ(a.nCommandTime, 24);
+  EXPECT_EQ(a.bHold, 1);
+  // Too late (24 steps before, the parallel command does not count): from step 0,
+  // with the 36 missing steps (18 frames) skipped.
+  ASSERT_EQ(c.m_vFlows[1].m_vSchedule.Size(), 2);
+  const SCHEDULEDANIME& b = c.m_vFlows[1].m_vSchedule[0];
+  EXPECT_EQ(b.nStartStep, 0);
+  EXPECT_EQ(b.nSkip, 18);
+  EXPECT_EQ(b.nPlay, 12);
+  // A parallel jump after the movement: timed against both blocking commands; no hold.
+  const SCHEDULEDANIME& j = c.m_vFlows[1].m_vSchedule[1];
+  EXPECT_EQ(j.nStartStep, 24 + 48 - 60);
+  EXPECT_EQ(j.bHold, 0);
 }
 
 }  // namespace
