@@ -407,11 +407,14 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
   ThreadQueue& queue = OwnQueue();
   for (;;) {
     PauseWhileSuspended();
+    {
+      std::lock_guard<std::mutex> guard(queue.lock);
+      queue.woken = false;  // a wake-up from here on (also while serving) is seen below
+    }
     ServeSentMessages();
     {
       std::lock_guard<std::mutex> guard(queue.lock);
       if (TakeMessage(queue, msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
-      queue.woken = false;
     }
     DWORD waitMs = INFINITE;
     GeneratedMessageSource source = Reg().generated.load();

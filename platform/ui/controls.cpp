@@ -306,7 +306,8 @@ int PrevChar(const std::string& s, int i) {
   int p = 0, last = 0;
   while (p < i) {
     last = p;
-    p += (s[static_cast<size_t>(p)] == '\r' && p + 1 < static_cast<int>(s.size()) && s[static_cast<size_t>(p) + 1] == '\n')
+    p += (s[static_cast<size_t>(p)] == '\r' && p + 1 < static_cast<int>(s.size()) &&
+          s[static_cast<size_t>(p) + 1] == '\n')
              ? 2
              : CharLen(s, p);
   }
@@ -315,7 +316,8 @@ int PrevChar(const std::string& s, int i) {
 
 int NextChar(const std::string& s, int i) {
   if (i >= static_cast<int>(s.size())) return i;
-  if (s[static_cast<size_t>(i)] == '\r' && i + 1 < static_cast<int>(s.size()) && s[static_cast<size_t>(i) + 1] == '\n') {
+  if (s[static_cast<size_t>(i)] == '\r' && i + 1 < static_cast<int>(s.size()) &&
+      s[static_cast<size_t>(i) + 1] == '\n') {
     return i + 2;
   }
   return i + CharLen(s, i);
@@ -329,7 +331,7 @@ void EditChanged(HWND hwnd) {
 
 // Replaces the selection with text (cut to the limit). False when nothing fitted.
 bool ReplaceSelection(HWND hwnd, std::string text, bool fromUser, bool keepUndo) {
-  bool full = false;
+  bool full = false, changed = true;
   {
     Guard g(Lock());
     Window* w = Find(hwnd);
@@ -352,17 +354,14 @@ bool ReplaceSelection(HWND hwnd, std::string text, bool fromUser, bool keepUndo)
     }
     int a = std::min(d->anchor, d->caret), b = std::max(d->anchor, d->caret);
     std::string& s = w->text;
-    size_t room = d->limit > s.size() - static_cast<size_t>(b - a) ? d->limit - (s.size() - static_cast<size_t>(b - a)) : 0;
+    size_t room =
+        d->limit > s.size() - static_cast<size_t>(b - a) ? d->limit - (s.size() - static_cast<size_t>(b - a)) : 0;
     if (text.size() > room) {
       text = Cp932Truncate(text, room);
       full = true;
     }
     if (text.empty() && a == b) {
-      if (full && fromUser) {
-        // nothing fits: only the parent hears of it (below)
-      } else {
-        return false;
-      }
+      changed = false;
     } else {
       if (keepUndo) {
         d->undo = s;
@@ -373,7 +372,9 @@ bool ReplaceSelection(HWND hwnd, std::string text, bool fromUser, bool keepUndo)
       d->modified = true;
     }
   }
-  if (full) Notify(hwnd, EN_MAXTEXT);
+  // A user who typed past the limit hears of it; the text changed or it did not.
+  if (full && fromUser) Notify(hwnd, EN_MAXTEXT);
+  if (!changed) return false;
   EditChanged(hwnd);
   return true;
 }
@@ -567,7 +568,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       int a = std::min(d->anchor, d->caret), b = std::max(d->anchor, d->caret);
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(a);
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(b);
-      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min(a, 0xFFFF)), static_cast<WORD>(std::min(b, 0xFFFF))));
+      return static_cast<LRESULT>(
+          MAKELONG(static_cast<WORD>(std::min(a, 0xFFFF)), static_cast<WORD>(std::min(b, 0xFFFF))));
     }
     case EM_SETSEL: {
       {
@@ -801,7 +803,8 @@ void UserSelChange(HWND hwnd) {
 
 void SelectRange(ListData& d, int a, int b, bool on) {
   if (a > b) std::swap(a, b);
-  for (int i = std::max(a, 0); i <= b && i < static_cast<int>(d.items.size()); ++i) d.items[static_cast<size_t>(i)].selected = on;
+  for (int i = std::max(a, 0); i <= b && i < static_cast<int>(d.items.size()); ++i)
+    d.items[static_cast<size_t>(i)].selected = on;
 }
 
 void ListClick(HWND hwnd, int index, bool shift, bool ctrl) {
@@ -1761,7 +1764,8 @@ LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       SIZE c = ClientOf(hwnd);
       bool vertical = (StyleOf(hwnd) & TBS_VERT) != 0;
-      int length = static_cast<int>(vertical ? c.cy : c.cx), at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+      int length = static_cast<int>(vertical ? c.cy : c.cx),
+          at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
       int span = std::max(1, d.max - d.min);
       int thumb = 8 + static_cast<int>(static_cast<long long>(d.pos - d.min) * std::max(1, length - 16) / span);
       if (at < thumb) {

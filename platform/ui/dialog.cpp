@@ -366,7 +366,9 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   // The owner comes back first, so that hiding the dialog activates it.
   if (modalOwner) EnableWindow(modalOwner, TRUE);
   ShowWindow(dialog, SW_HIDE);
-  WakeThread(owner);
+  // The modal loop may be waiting for a message: give it one, as the system does.
+  PostMessageA(dialog, WM_NULL, 0, 0);
+  (void)owner;
   return TRUE;
 }
 

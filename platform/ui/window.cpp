@@ -119,8 +119,8 @@ LPARAM SizeParam(const Window& w) {
 
 LPARAM MoveParam(const Window& w) {
   RECT f = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
-  POINT p = w.parent && (w.style & WS_CHILD) ? POINT{w.rect.left + f.left, w.rect.top + f.top}
-                                             : ClientOriginOnScreen(w);
+  POINT p =
+      w.parent && (w.style & WS_CHILD) ? POINT{w.rect.left + f.left, w.rect.top + f.top} : ClientOriginOnScreen(w);
   return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
 }
 
@@ -425,9 +425,9 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
 
 ATOM RegisterClassA(const WNDCLASSA* wc) {
   if (!wc) return 0;
-  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,         wc->lpfnWndProc,  wc->cbClsExtra,
-                 wc->cbWndExtra,      wc->hInstance,     wc->hIcon,        wc->hCursor,
-                 wc->hbrBackground,   wc->lpszMenuName,  wc->lpszClassName, nullptr};
+  WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                 wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                 wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
   return RegisterClassExA(&ex);
 }
 
@@ -449,8 +449,8 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc) {
   Guard g(Lock());
   WindowClass* c = FindClass(ClassNameOf(className));
   if (!c || !wc) return FALSE;
-  *wc = WNDCLASSA{c->style, c->proc, 0, c->cbWndExtra, c->instance, nullptr, nullptr, c->background, nullptr,
-                  className};
+  *wc =
+      WNDCLASSA{c->style, c->proc, 0, c->cbWndExtra, c->instance, nullptr, nullptr, c->background, nullptr, className};
   return TRUE;
 }
 
@@ -526,8 +526,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   RegisterWindowThread(hwnd, GetCurrentThreadId());
   name = name.empty() ? std::string() : name;
-  cs = CREATESTRUCTA{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                     className, exStyle};
+  cs = CREATESTRUCTA{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                     windowName, className, exStyle};
   auto fail = [&] {
     DestroyWindow(hwnd);
     return static_cast<HWND>(nullptr);

@@ -12,8 +12,8 @@ class WindowTest : public UiTest {};
 
 TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder) {
   HWND top = MakeTop(WS_OVERLAPPEDWINDOW);
-  HWND child = CreateWindowExA(0, "Recorder", "c", WS_CHILD, 0, 0, 10, 10, top, reinterpret_cast<HMENU>(7), nullptr,
-                               nullptr);
+  HWND child =
+      CreateWindowExA(0, "Recorder", "c", WS_CHILD, 0, 0, 10, 10, top, reinterpret_cast<HMENU>(7), nullptr, nullptr);
   ASSERT_TRUE(top && child);
   std::vector<UINT> created = Messages(top);
   ASSERT_GE(created.size(), 4u);
@@ -78,7 +78,8 @@ TEST_F(WindowTest, GeometryFollowsTheMetricsTable) {
   EXPECT_EQ(adjusted.right - adjusted.left, 300);
   EXPECT_EQ(adjusted.bottom - adjusted.top, 200);
 
-  HWND child = CreateWindowExA(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 10, 20, 30, 40, top, nullptr, nullptr, nullptr);
+  HWND child =
+      CreateWindowExA(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 10, 20, 30, 40, top, nullptr, nullptr, nullptr);
   RECT r;
   GetWindowRect(child, &r);
   EXPECT_EQ(r.left, 100 + frame + 10);
