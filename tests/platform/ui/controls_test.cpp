@@ -35,8 +35,8 @@ TEST_F(ControlsTest, EditNotifiesUpdateThenChangeOnTypedAndProgrammaticChanges) 
   SendMessageA(edit, EM_SETSEL, 1, 2);
   SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("Q"));
   SetFocus(nullptr);
-  EXPECT_EQ(Notes(10), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE,
-                                          EN_KILLFOCUS}));
+  EXPECT_EQ(Notes(10),
+            (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_KILLFOCUS}));
   EXPECT_EQ(TextOf(edit), "xQz");
   DWORD start = 9, end = 9;
   SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -88,7 +88,7 @@ TEST_F(ControlsTest, ListBoxMultipleSelectionCaretAndRows) {
   EXPECT_EQ(SendMessageA(list, LB_SETCARETINDEX, 5, FALSE), LB_OKAY);
   EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 5);
   EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 2);  // scrolled to show the caret
-  EXPECT_TRUE(Notes(20).empty());                        // programmatic: no notification
+  EXPECT_TRUE(Notes(20).empty());                          // programmatic: no notification
 
   // Rows of 12 pixels from the client top: the third visible row is item 4.
   LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 2 * UI_LIST_ROW_HEIGHT + 1));
@@ -177,7 +177,8 @@ TEST_F(ControlsTest, UpDownAsksItsParentBeforeEachStep) {
   EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 5);
   std::vector<WORD> scrolls;
   for (const Seen& seen : Log()) {
-    if (seen.message == WM_VSCROLL && seen.lParam == reinterpret_cast<LPARAM>(spin)) scrolls.push_back(HIWORD(seen.wParam));
+    if (seen.message == WM_VSCROLL && seen.lParam == reinterpret_cast<LPARAM>(spin))
+      scrolls.push_back(HIWORD(seen.wParam));
   }
   EXPECT_EQ(scrolls, (std::vector<WORD>{5, 5}));  // SB_THUMBPOSITION, SB_ENDSCROLL at the new position
   g_refuse = 1;

@@ -19,8 +19,18 @@ const UiDialogItem kItems[] = {
     {WC_BUTTON, "OK", IDOK, kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 10, 70, 40, 14},
     {WC_BUTTON, "Cancel", IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 60, 70, 40, 14},
 };
-const UiDialogTemplate kDialog{500, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
-                               0, 0, 0, 120, 90, "test", "ＭＳ Ｐゴシック", 9, kItems, 8};
+const UiDialogTemplate kDialog{500,
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+                               0,
+                               0,
+                               0,
+                               120,
+                               90,
+                               "test",
+                               "ＭＳ Ｐゴシック",
+                               9,
+                               kItems,
+                               8};
 
 std::vector<WORD> g_commands;
 std::atomic<HWND> g_dialog{nullptr};
