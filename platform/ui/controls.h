@@ -61,8 +61,8 @@ constexpr UINT STM_SETICON = 0x0170;
 constexpr UINT STM_GETICON = 0x0171;
 constexpr UINT STM_SETIMAGE = 0x0172;
 constexpr UINT STM_GETIMAGE = 0x0173;
-constexpr WPARAM IMAGE_BITMAP = 0;
-constexpr WPARAM IMAGE_ICON = 1;
+// IMAGE_BITMAP (0) comes with the GDI header.
+constexpr UINT IMAGE_ICON = 1;
 
 // Edit.
 constexpr DWORD ES_LEFT = 0x0000;

@@ -67,13 +67,14 @@ TEST(GameResources, DialogsHaveEveryControlInsideTheirClientArea) {
 TEST(ResourceCompiler, GridCellsBecomeGeometry) {
   rc::Script script;
   std::string error;
-  ASSERT_TRUE(rc::Parse("dialog 5 100 60\n"
-                        " grid margin 5 gap 2 columns 2 rows 10 *\n"
-                        " control push 1 \"a\" cell 0 1\n"
-                        " control list 2 cell 1 0 colspan 2\n"
-                        " control edit 3 at 1 2 3 4 style ES_NUMBER -WS_TABSTOP\n"
-                        "end\n",
-                        "t.rc", script, error))
+  ASSERT_TRUE(
+      rc::Parse("dialog 5 100 60\n"
+                " grid margin 5 gap 2 columns 2 rows 10 *\n"
+                " control push 1 \"a\" cell 0 1\n"
+                " control list 2 cell 1 0 colspan 2\n"
+                " control edit 3 at 1 2 3 4 style ES_NUMBER -WS_TABSTOP\n"
+                "end\n",
+                "t.rc", script, error))
       << error;
   const rc::Dialog& d = script.dialogs.at(0);
   // Columns of (100 - 10 - 2) / 2 = 44; the second row takes 60 - 10 - 10 - 2 = 38.
@@ -97,7 +98,8 @@ TEST(ResourceCompiler, GridCellsBecomeGeometry) {
 
 TEST(ResourceCompiler, FaultsNameTheirLine) {
   const std::pair<const char*, const char*> cases[] = {
-      {"dialog 1 10 10\ncontrol push 1 at 0 0 1 1\ncontrol push 1 at 0 0 1 1\nend\n", "t.rc:3: control id 1 given twice"},
+      {"dialog 1 10 10\ncontrol push 1 at 0 0 1 1\ncontrol push 1 at 0 0 1 1\nend\n",
+       "t.rc:3: control id 1 given twice"},
       {"dialog 1 10 10\ncontrol knob 1 at 0 0 1 1\nend\n", "t.rc:2: unknown control kind knob"},
       {"dialog 1 10 10\ncontrol push 1\nend\n", "t.rc:2: a control needs either"},
       {"dialog 1 10 10\n", "t.rc:1: dialog 1 has no end"},

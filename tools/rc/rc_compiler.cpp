@@ -301,7 +301,8 @@ bool Parse(const std::string& text, const std::string& name, Script& script, std
       while (at < words.size()) {
         std::string key = words[at++].first;
         if (key == "at") {
-          if (!intArg(item.x) || !intArg(item.y) || !intArg(item.cx) || !intArg(item.cy)) return fail("at <x> <y> <w> <h>");
+          if (!intArg(item.x) || !intArg(item.y) || !intArg(item.cx) || !intArg(item.cy))
+            return fail("at <x> <y> <w> <h>");
           placed = true;
         } else if (key == "cell") {
           if (!intArg(cell.row) || !intArg(cell.col)) return fail("cell <row> <column>");
@@ -316,8 +317,8 @@ bool Parse(const std::string& text, const std::string& name, Script& script, std
           if (!intArg(cell.height)) return fail("height <n>");
         } else if (key == "style" || key == "exstyle") {
           unsigned& target = key == "style" ? item.style : item.exStyle;
-          while (at < words.size() && StyleNames().count(words[at].first[0] == '-' ? words[at].first.substr(1)
-                                                                                       : words[at].first)) {
+          while (at < words.size() &&
+                 StyleNames().count(words[at].first[0] == '-' ? words[at].first.substr(1) : words[at].first)) {
             const std::string& w = words[at++].first;
             bool remove = w[0] == '-';
             unsigned v = StyleNames().at(remove ? w.substr(1) : w);
