@@ -3,6 +3,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/text.h"
 #include "platform/core/time.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/uiinternal.h"
@@ -622,8 +623,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Window* w = Find(hwnd);
       auto* buffer = reinterpret_cast<LPSTR>(lParam);
       if (!w || !buffer || wParam == 0) return 0;
-      size_t n = std::min<size_t>(w->text.size(), wParam - 1);
-      std::memcpy(buffer, w->text.data(), n);
+      // Cut to the buffer without splitting a double-byte character.
+      std::string_view text = Cp932Truncate(w->text, wParam - 1);
+      size_t n = text.size();
+      std::memcpy(buffer, text.data(), n);
       buffer[n] = 0;
       return static_cast<LRESULT>(n);
     }

@@ -121,8 +121,7 @@ int cDlg::DoModal(int flags) {
   m_nModalFlags = flags;
   if (m_lpWndList && (flags & 2)) m_lpWndList->ShowAll(0);
   if (m_lpWndList && (flags & 4)) m_lpWndList->EnableAll(0);
-  auto result = static_cast<int>(
-      DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(m_nResId), m_hParent, m_lpDlgProc, 0));
+  auto result = static_cast<int>(DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(m_nResId), m_hParent, m_lpDlgProc, 0));
   m_hWnd = nullptr;
   if (m_lpWndList && (flags & 2)) m_lpWndList->ShowAll(1);
   if (m_lpWndList && (flags & 4)) m_lpWndList->EnableAll(1);
@@ -206,13 +205,13 @@ void cDlg::OnInit(WPARAM, LPARAM) {
   }
   const SCROLLBIND own{0, nullptr, SB_CTL, 1, 0, 0, 0, 1};
   if (m_nOwnScroll & 1) {
-    m_HScroll.AttachWindow(this, m_HScroll.m_hWnd && IsWindow(m_HScroll.m_hWnd) ? m_HScroll.m_hWnd : MakeOwnBar(SBS_HORZ),
-                           &own);
+    m_HScroll.AttachWindow(
+        this, m_HScroll.m_hWnd && IsWindow(m_HScroll.m_hWnd) ? m_HScroll.m_hWnd : MakeOwnBar(SBS_HORZ), &own);
     m_Ctrls.push_back(&m_HScroll);
   }
   if (m_nOwnScroll & 2) {
-    m_VScroll.AttachWindow(this, m_VScroll.m_hWnd && IsWindow(m_VScroll.m_hWnd) ? m_VScroll.m_hWnd : MakeOwnBar(SBS_VERT),
-                           &own);
+    m_VScroll.AttachWindow(
+        this, m_VScroll.m_hWnd && IsWindow(m_VScroll.m_hWnd) ? m_VScroll.m_hWnd : MakeOwnBar(SBS_VERT), &own);
     m_Ctrls.push_back(&m_VScroll);
   }
   PlaceOwnBars();

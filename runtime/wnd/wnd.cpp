@@ -161,7 +161,8 @@ void cWnd::SetPos(int x, int y) {
 void cWnd::CenterOnDesktop() {
   RECT desk;
   GetWindowRect(GetDesktopWindow(), &desk);
-  SetPos(desk.left + ((desk.right - desk.left) - m_nWindowW) / 2, desk.top + ((desk.bottom - desk.top) - m_nWindowH) / 2);
+  SetPos(desk.left + ((desk.right - desk.left) - m_nWindowW) / 2,
+         desk.top + ((desk.bottom - desk.top) - m_nWindowH) / 2);
 }
 
 void cWnd::PlaceNearOwner() {
@@ -237,8 +238,9 @@ LRESULT cWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (m_bTrace && message != WM_GETTEXT) {
     WriteECf("%s | msg:%s | wp:%u(%u,%u) | lp:%d(%d,%d)", m_strTrace.c_str(), GetMsgName(message),
-             static_cast<unsigned>(wParam), static_cast<unsigned>(HIWORD(wParam)), static_cast<unsigned>(LOWORD(wParam)),
-             static_cast<int>(lParam), static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))),
+             static_cast<unsigned>(wParam), static_cast<unsigned>(HIWORD(wParam)),
+             static_cast<unsigned>(LOWORD(wParam)), static_cast<int>(lParam),
+             static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))),
              static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)))));
   }
   UpdateMouse(0, 1 | 2 | 4);

@@ -1,3 +1,5 @@
+#include "runtime/wnd/wnd.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +8,6 @@
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
 #include "runtime/wnd/msgnames.h"
-#include "runtime/wnd/wnd.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -49,9 +50,9 @@ class cProbe : public cWndMain {
 
 TEST(WindowBase, MessageNames) {
   const std::pair<UINT, const char*> cases[] = {
-      {0, "WM_NULL"},          {256, "WM_KEYFIRST"}, {271, "WM_IME_COMPOSITION"}, {512, "WM_MOUSEFIRST"},
-      {0x111, "WM_COMMAND"},   {1024, "WM_USER"},    {1025, "1025"},              {0x1A, "WM_WININICHANGE"},
-      {0x8000, "32768"},
+      {0, "WM_NULL"},         {256, "WM_KEYFIRST"},      {271, "WM_IME_COMPOSITION"},
+      {512, "WM_MOUSEFIRST"}, {0x111, "WM_COMMAND"},     {1024, "WM_USER"},
+      {1025, "1025"},         {0x1A, "WM_WININICHANGE"}, {0x8000, "32768"},
   };
   for (auto [number, name] : cases) EXPECT_STREQ(GetMsgName(number), name) << number;
 }
@@ -156,7 +157,8 @@ TEST(WindowBase, ListShowsAndEnablesEveryWindowAgain) {
   wc.lpfnWndProc = &Plain;
   wc.lpszClassName = "PlainWindow";
   RegisterClassA(&wc);
-  HWND a = CreateWindowExA(0, "PlainWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND a =
+      CreateWindowExA(0, "PlainWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   HWND b = CreateWindowExA(0, "PlainWindow", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   HWND none = nullptr;
   cWndList list;
