@@ -69,6 +69,7 @@ struct Window {
   bool maximized = false;
   std::unique_ptr<ControlData> control;
   std::unique_ptr<DialogData> dialog;
+  HDC dc = nullptr;  // the window's device context, made when first asked for
 };
 
 // Everything of the layer is guarded by one lock, never held while a window procedure
@@ -104,6 +105,11 @@ ScrollState* ScrollOf(HWND hwnd, int bar);  // under Lock()
 bool RunKeyboardHooks(const MSG& msg, bool remove);
 // The message box service of the layer (installed with the first window).
 void InstallMessageBoxService();
+// The host seam: events in, top-level windows reported out.
+void InstallHostLink();
+void ReportWindowCreated(HWND hwnd);
+void ReportWindowChanged(HWND hwnd);
+void ReportWindowDestroyed(HWND hwnd);
 void RegisterDialogClass();
 
 }  // namespace ui

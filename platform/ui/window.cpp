@@ -5,6 +5,7 @@
 
 #include "platform/core/text.h"
 #include "platform/core/time.h"
+#include "platform/gfx/dib.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/uiinternal.h"
 
@@ -220,6 +221,7 @@ void Install() {
     SetSentMessageHandler(&ServeSent);
     SetGeneratedMessageSource(&Generate);
     InstallMessageBoxService();
+    InstallHostLink();
   });
 }
 
@@ -260,6 +262,7 @@ void FreeWindow(HWND hwnd) {
   }
   for (HWND c : children) FreeWindow(c);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
+  ReportWindowDestroyed(hwnd);
   Guard g(Lock());
   State& s = S();
   auto it = s.windows.find(hwnd);
@@ -279,6 +282,7 @@ void FreeWindow(HWND hwnd) {
                    in.input.end());
   }
   if (s.foreground == hwnd) s.foreground = nullptr;
+  if (w->dc) DeleteDC(w->dc);
   s.windows.erase(it);
   UnregisterWindow(hwnd);
 }
@@ -545,6 +549,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   }
   SendMessageA(hwnd, WM_SIZE, 0, sizeParam);
   SendMessageA(hwnd, WM_MOVE, 0, moveParam);
+  ReportWindowCreated(hwnd);
   if (style & WS_VISIBLE) ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
@@ -616,6 +621,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Window* w = Find(hwnd);
       if (!w) return FALSE;
       w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      if (!(w->style & WS_CHILD)) ReportWindowChanged(hwnd);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -939,6 +945,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   } else if (!isChild && command == SW_MINIMIZE && wasActive) {
     SetActiveWindow(nullptr);
   }
+  if (!isChild && show != wasVisible) ReportWindowChanged(hwnd);
   return wasVisible ? TRUE : FALSE;
 }
 
@@ -1182,6 +1189,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if (sized) SendMessageA(hwnd, WM_SIZE, 0, sizeParam);
   if (moved) SendMessageA(hwnd, WM_MOVE, 0, moveParam);
+  if (sized || moved) ReportWindowChanged(hwnd);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
   return TRUE;
@@ -1469,9 +1477,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   paint->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   paint->fErase = TRUE;
   w->invalid = false;
-  // Drawing into windows comes with the window layer's GDI; the handle stands for the
-  // window's device context until then.
-  paint->hdc = reinterpret_cast<HDC>(hwnd);
+  if (!w->dc) w->dc = CreateCompatibleDC(nullptr);
+  paint->hdc = w->dc;
   return paint->hdc;
 }
 

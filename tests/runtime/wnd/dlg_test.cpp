@@ -1,3 +1,5 @@
+#include "runtime/wnd/dlg.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +8,6 @@
 
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
-#include "runtime/wnd/dlg.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -109,7 +110,8 @@ TEST(DialogBase, ModalRoutingWhileAnotherThreadSends) {
   std::atomic<bool> otherHiddenDuring{false};
   HWND otherHandle = nullptr;
   std::thread runner([&] {
-    otherHandle = CreateWindowExA(0, "Edit", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    otherHandle =
+        CreateWindowExA(0, "Edit", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     registry.m_Windows.push_back(&otherHandle);
     other = otherHandle;
     result = dlg.DoModal(2);
@@ -209,8 +211,8 @@ TEST(DialogBase, UnknownControlIdIsReportedAndAnsweredWithNull) {
 
 TEST(DialogBase, DialogItemStrings) {
   UiRegisterResources(nullptr, &kModule);
-  HWND hwnd = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(900), nullptr,
-                                 [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  HWND hwnd = CreateDialogParamA(
+      nullptr, MAKEINTRESOURCEA(900), nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
   ASSERT_TRUE(hwnd);
   SetDlgItemString(hwnd, 10, cStr("テキスト"));
   cStr out;

@@ -1,9 +1,10 @@
+#include "runtime/wnd/hook.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/ui/controls.h"
-#include "runtime/wnd/hook.h"
 
 namespace {
 
