@@ -26,7 +26,8 @@ constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(MAKEL
 constexpr int GET_X_LPARAM(LPARAM lp) { return static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lp))); }
 constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lp))); }
 
-// Messages beyond the common set of the type header.
+// Messages beyond the common set of the type header (the input ranges WM_KEYFIRST ..
+// WM_MOUSELAST come with the message queues).
 constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
@@ -42,15 +43,11 @@ constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_GETDLGCODE = 0x0087;
-constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_DEADCHAR = 0x0103;
 constexpr UINT WM_SYSCHAR = 0x0106;
-constexpr UINT WM_KEYLAST = 0x0109;
 constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 constexpr UINT WM_IME_COMPOSITION = 0x010F;
-constexpr UINT WM_MOUSEFIRST = 0x0200;
-constexpr UINT WM_MOUSELAST = 0x020E;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_IME_SETCONTEXT = 0x0281;

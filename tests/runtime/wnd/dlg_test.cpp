@@ -59,6 +59,8 @@ class cRoutingDlg : public cDlg {
   cCountCtrl combo{CTRL_COMBO, 20};
   cCountCtrl list{CTRL_LIST, 30};
   std::atomic<int> redraws{0};
+  std::atomic<HWND> opened{nullptr};  // the window, once initialised (read by the test thread)
+  std::atomic<int> reopened{-1};
 
   cRoutingDlg() { m_lpDlgProc = &cRoutingDlg::Proc; }
   static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -68,7 +70,11 @@ class cRoutingDlg : public cDlg {
     painting = message == WM_PAINT;
     LRESULT result = WndProc(hwnd, message, wParam, lParam);
     painting = false;
-    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_INITDIALOG) {
+      opened = hwnd;
+      return TRUE;
+    }
+    if (message == WM_APP) reopened = DoModal(0);  // asked on the dialog's own thread
     if (message == WM_DESTROY) return 1;
     if (message == WM_CLOSE) {
       Close(0);
@@ -107,7 +113,6 @@ TEST(DialogBase, ModalRoutingWhileAnotherThreadSends) {
   dlg.SetWindowInfo(225, 150, 0, 0, 400, 400, WS_POPUP | WS_CAPTION, 0, 0, 0, 0, 2);
   std::atomic<HWND> other{nullptr};
   std::atomic<int> result{-5};
-  std::atomic<bool> otherHiddenDuring{false};
   HWND otherHandle = nullptr;
   std::thread runner([&] {
     otherHandle =
@@ -115,15 +120,15 @@ TEST(DialogBase, ModalRoutingWhileAnotherThreadSends) {
     registry.m_Windows.push_back(&otherHandle);
     other = otherHandle;
     result = dlg.DoModal(2);
-    otherHiddenDuring = otherHiddenDuring.load();
     EXPECT_TRUE(IsWindowVisible(otherHandle));  // shown again when the dialog ends
     DestroyWindow(otherHandle);
   });
-  ASSERT_TRUE(WaitFor([&] { return dlg.m_hWnd && IsWindowVisible(dlg.m_hWnd); }));
-  HWND hwnd = dlg.m_hWnd;
+  ASSERT_TRUE(WaitFor([&] { return dlg.opened && IsWindowVisible(dlg.opened); }));
+  HWND hwnd = dlg.opened;
   EXPECT_FALSE(IsWindowVisible(other));  // flag 2 hid the registered window
   EXPECT_EQ(GetPropA(hwnd, "DLG_CLASS"), &dlg);
-  EXPECT_EQ(dlg.DoModal(0), 0);  // already open
+  SendMessageA(hwnd, WM_APP, 0, 0);
+  EXPECT_EQ(dlg.reopened, 0);  // already open
 
   // Commands: the first control with the id that takes the code, then every list.
   SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(10, EN_UPDATE), 0);
