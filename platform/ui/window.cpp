@@ -172,6 +172,7 @@ bool Generate(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove
     }
     if (!haveInput) break;
     bool isKey = found.message >= WM_KEYFIRST && found.message <= WM_KEYLAST;
+    if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
     if (remove) {
       Guard g(Lock());
@@ -913,9 +914,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
     } else {
       w->style &= ~WS_VISIBLE;
     }
-    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE_;
+    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     bool maximize = command == SW_SHOWMAXIMIZED;
-    bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL_;
+    bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL;
     if (minimize || maximize || restore) {
       sized = w->minimized != minimize || w->maximized != maximize;
       w->minimized = minimize;
@@ -926,7 +927,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   }
   if (sized) {
     WPARAM kind = 0;
-    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE_) kind = 1;
+    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) kind = 1;
     if (command == SW_SHOWMAXIMIZED) kind = 2;
     SendMessageA(hwnd, WM_SIZE, kind, sizeParam);
   }
@@ -939,7 +940,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         SetActiveWindow(nullptr);
       }
     }
-  } else if (!isChild && (command == SW_SHOW || command == SW_SHOWNORMAL_ || command == SW_RESTORE ||
+  } else if (!isChild && (command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                           command == SW_SHOWMAXIMIZED || command == SW_SHOWDEFAULT)) {
     SetActiveWindow(hwnd);
   } else if (!isChild && command == SW_MINIMIZE && wasActive) {

@@ -119,13 +119,13 @@ constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
 constexpr int DLGWINDOWEXTRA = 30;
 
 constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL_ = 1;  // SW_SHOWNORMAL: declared with the drawing layer's calls
+constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
-constexpr int SW_SHOWMINNOACTIVE_ = 7;
+constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
