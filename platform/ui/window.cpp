@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/core/text.h"
@@ -1414,8 +1416,9 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 BOOL WaitMessage() {
+  // Real time, not Sleep: a wait must not move the manual clock of a test.
   MSG msg;
-  while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) Sleep(1);
+  while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return TRUE;
 }
 
