@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/text.h"
 #include "platform/core/time.h"
 #include "platform/ui/uiinternal.h"
 
@@ -169,6 +170,7 @@ LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD si
   {
     Guard g(Lock());
     if (index == GCS_COMPSTR) text = In().composition;
+    if (index == GCS_RESULTSTR) text = InputOf(GetCurrentThreadId()).result;
   }
   if (index != GCS_COMPSTR && index != GCS_RESULTSTR) return -1;
   if (!buffer || size == 0) return static_cast<LONG>(text.size());
@@ -210,7 +212,23 @@ void UiInjectKeyPress(HWND target, int vk) {
 void UiInjectText(HWND target, const char* cp932) {
   HWND hwnd = KeyTarget(target);
   if (!hwnd || !cp932) return;
-  for (const char* p = cp932; *p; ++p) Queue(hwnd, WM_CHAR, static_cast<BYTE>(*p), 1);
+  DWORD tid = GetWindowThreadId(hwnd);
+  // ASCII arrives as WM_CHAR; other committed text as the input method's result.
+  for (const char* p = cp932; *p;) {
+    if (static_cast<BYTE>(*p) < 0x80) {
+      Queue(hwnd, WM_CHAR, static_cast<BYTE>(*p++), 1);
+      continue;
+    }
+    const char* start = p;
+    while (*p && static_cast<BYTE>(*p) >= 0x80) {
+      p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1;
+    }
+    {
+      Guard g(Lock());
+      InputOf(tid).results.emplace_back(start, p);
+    }
+    Queue(hwnd, WM_IME_COMPOSITION, 0, static_cast<LPARAM>(GCS_RESULTSTR));
+  }
 }
 
 void UiSetComposition(const char* cp932) {
@@ -273,4 +291,6 @@ void UiResetInput() {
   ThreadInput& ti = InputOf(GetCurrentThreadId());
   std::memset(ti.keys, 0, sizeof(ti.keys));
   ti.input.clear();
+  ti.results.clear();
+  ti.result.clear();
 }

@@ -484,7 +484,9 @@ constexpr DWORD GCS_COMPSTR = 0x0008;
 constexpr DWORD GCS_RESULTSTR = 0x0800;
 HIMC ImmGetContext(HWND hwnd);
 BOOL ImmReleaseContext(HWND hwnd, HIMC context);
-// Bytes of the string (CP932); with a null buffer or size 0 only the length.
+// Bytes of the string (CP932): GCS_COMPSTR the composition shown, GCS_RESULTSTR the
+// committed text of the WM_IME_COMPOSITION the thread took last. With a null buffer or
+// size 0 only the length.
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD size);
 
 // Input entry points of the hosts and of tests. Keys and characters go to the thread
@@ -493,8 +495,9 @@ LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD si
 void UiInjectKey(HWND target, int vk, bool down);
 // Presses and releases a key (WM_KEYDOWN, WM_KEYUP).
 void UiInjectKeyPress(HWND target, int vk);
-// Committed text, CP932: one WM_CHAR per byte (a double-byte character as its lead
-// and trail bytes).
+// Committed text, CP932: ASCII as WM_CHAR, every other run as WM_IME_COMPOSITION with
+// GCS_RESULTSTR (ImmGetCompositionStringA reads the run), which the default procedure
+// turns into WM_IME_CHAR and then WM_CHAR, lead byte before trail byte.
 void UiInjectText(HWND target, const char* cp932);
 // The composition the input method shows (CP932; empty: none open).
 void UiSetComposition(const char* cp932);
