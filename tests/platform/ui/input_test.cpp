@@ -4,7 +4,7 @@ using namespace uitest;
 
 namespace {
 
-class InputTest : public UiTest {};
+class UiInputTest : public UiTest {};
 
 std::vector<std::pair<int, WPARAM>> g_seen;
 HHOOK g_first = nullptr;
@@ -21,7 +21,7 @@ LRESULT Inner(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(g_first, code, wParam, lParam);
 }
 
-TEST_F(InputTest, KeyboardHooksSeeKeysAsTheThreadTakesThem) {
+TEST_F(UiInputTest, KeyboardHooksSeeKeysAsTheThreadTakesThem) {
   HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   Pump();
   g_first = SetWindowsHookExA(WH_KEYBOARD, &Inner, nullptr, GetCurrentThreadId());
@@ -53,7 +53,7 @@ TEST_F(InputTest, KeyboardHooksSeeKeysAsTheThreadTakesThem) {
   EXPECT_FALSE(UnhookWindowsHookEx(g_first));
 }
 
-TEST_F(InputTest, CompositionQuery) {
+TEST_F(UiInputTest, CompositionQuery) {
   HWND top = Keep(MakeTop());
   HIMC context = ImmGetContext(top);
   ASSERT_TRUE(context);
@@ -67,7 +67,7 @@ TEST_F(InputTest, CompositionQuery) {
   EXPECT_EQ(ImmGetContext(top), nullptr);
 }
 
-TEST_F(InputTest, TypedKeysBecomeCharactersOfTheFocusWindow) {
+TEST_F(UiInputTest, TypedKeysBecomeCharactersOfTheFocusWindow) {
   HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   HWND edit = CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
   SetFocus(edit);
@@ -106,7 +106,7 @@ LRESULT DigitsOnly(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return RecordProc(hwnd, message, wParam, lParam);
 }
 
-TEST_F(InputTest, ACommittedTextCanBeTakenBeforeItBecomesCharacters) {
+TEST_F(UiInputTest, ACommittedTextCanBeTakenBeforeItBecomesCharacters) {
   HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   HWND target = CreateWindowExA(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
   SetWindowLongPtrA(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DigitsOnly));
