@@ -1,6 +1,7 @@
 // Input of the window layer: the key table, keyboard hooks, the input method's
 // composition state and the entry points through which hosts and tests deliver input.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/text.h"
@@ -17,8 +18,17 @@ struct Hook {
   DWORD thread;
 };
 
+// The last button press, for double clicks.
+struct LastPress {
+  HWND hwnd = nullptr;
+  int vk = 0;
+  POINT at{0, 0};
+  DWORD time = 0;
+};
+
 struct InputState {
   BYTE async[256]{};
+  LastPress lastPress;
   std::string composition;
   bool imeAvailable = true;
   std::vector<Hook> hooks;  // newest first
@@ -29,6 +39,8 @@ InputState& In() {
   static InputState* state = new InputState;
   return *state;
 }
+
+constexpr DWORD kDoubleClickMs = 500;  // the system's default double-click time
 
 HIMC const kContext = reinterpret_cast<HIMC>(static_cast<std::uintptr_t>(0x1C));
 
@@ -267,16 +279,29 @@ void UiInjectMouseButton(int vk, bool down) {
   if (!hwnd) return;
   POINT client = screen;
   ScreenToClient(hwnd, &client);
+  // A second press of the button soon enough and near enough is a double click, for
+  // windows whose class asks for them.
+  bool doubleClick = false;
+  if (down) {
+    Guard g(Lock());
+    LastPress& last = In().lastPress;
+    DWORD now = timeGetTime();
+    Window* w = Find(hwnd);
+    doubleClick = w && (w->classStyle & CS_DBLCLKS) && last.hwnd == hwnd && last.vk == vk &&
+                  now - last.time <= kDoubleClickMs && std::abs(last.at.x - screen.x) <= 2 &&
+                  std::abs(last.at.y - screen.y) <= 2;
+    last = doubleClick ? LastPress{} : LastPress{hwnd, vk, screen, now};
+  }
   UINT message;
   switch (vk) {
     case VK_RBUTTON:
-      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      message = down ? (doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
       break;
     case VK_MBUTTON:
-      message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      message = down ? (doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
       break;
     default:
-      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      message = down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
       break;
   }
   Queue(hwnd, message, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
@@ -286,6 +311,7 @@ void UiResetInput() {
   Guard g(Lock());
   InputState& s = In();
   std::memset(s.async, 0, sizeof(s.async));
+  s.lastPress = LastPress{};
   s.composition.clear();
   s.imeAvailable = true;
   ThreadInput& ti = InputOf(GetCurrentThreadId());
@@ -294,3 +320,5 @@ void UiResetInput() {
   ti.results.clear();
   ti.result.clear();
 }
+
+UINT GetDoubleClickTime() { return kDoubleClickMs; }

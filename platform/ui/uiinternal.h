@@ -70,6 +70,7 @@ struct Window {
   std::unique_ptr<ControlData> control;
   std::unique_ptr<DialogData> dialog;
   HDC dc = nullptr;  // the window's device context, made when first asked for
+  UINT classStyle = 0;
 };
 
 // Everything of the layer is guarded by one lock, never held while a window procedure

@@ -512,6 +512,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->thread = GetCurrentThreadId();
     w->className = c->name;
     w->proc = c->proc;
+    w->classStyle = c->style;
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->instance = instance;

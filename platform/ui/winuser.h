@@ -48,6 +48,7 @@ constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 constexpr UINT WM_IME_COMPOSITION = 0x010F;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_IME_SETCONTEXT = 0x0281;
@@ -468,6 +469,9 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);  // the display count after the change
 BOOL MessageBeep(UINT type);
+// Two presses of a button within this many milliseconds (and 2 pixels) make a double
+// click, for windows of classes with CS_DBLCLKS.
+UINT GetDoubleClickTime();
 
 // Keyboard hooks: WH_KEYBOARD hooks of a thread see each key message as the thread
 // takes it from its input (HC_ACTION) or peeks at it (HC_NOREMOVE); a hook that
