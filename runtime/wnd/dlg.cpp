@@ -386,6 +386,19 @@ void cDlg::RedrawList() {
   }
 }
 
+// ---- missing control ids ----
+
+namespace {
+int s_bCloseOnMissingCtrlId = 1;
+}
+
+void SetCloseOnMissingCtrlId(int close) { s_bCloseOnMissingCtrlId = close; }
+
+void ReportMissingCtrlId(UINT id) {
+  WriteReportErr("コントロールID 【%u】 が見つかりません！", static_cast<UINT>(static_cast<WORD>(id)));
+  if (s_bCloseOnMissingCtrlId) PostCloseTo(GetMainWindow());
+}
+
 // ---- dialog item text ----
 
 void GetDlgItemString(HWND dialog, int id, cStr& out, int max) {
