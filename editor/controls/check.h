@@ -71,9 +71,7 @@ class cCtrlRadio : public cCtrl {
   T m_nValue{};
 
   cCtrlRadio() { m_nKind = CTRL_RADIO; }
-  cCtrlRadio(const cCtrlRadio& o) : cCtrl(), m_lpValue(o.m_lpValue), m_nValue(o.m_nValue) {
-    CopyCtrlFields(*this, o);
-  }
+  cCtrlRadio(const cCtrlRadio& o) : cCtrl(), m_lpValue(o.m_lpValue), m_nValue(o.m_nValue) { CopyCtrlFields(*this, o); }
   cCtrlRadio& operator=(const cCtrlRadio& o) {
     AssignCtrlFields(*this, o);
     m_lpValue = o.m_lpValue;

@@ -116,8 +116,7 @@ class cCtrlSpin : public cCtrl {
 
  private:
   void SendRange() {
-    SendMessageA(m_hWnd, UDM_SETRANGE32, static_cast<WPARAM>(ToIntSat(m_nMin)),
-                 static_cast<LPARAM>(ToIntSat(m_nMax)));
+    SendMessageA(m_hWnd, UDM_SETRANGE32, static_cast<WPARAM>(ToIntSat(m_nMin)), static_cast<LPARAM>(ToIntSat(m_nMax)));
   }
 };
 
@@ -246,8 +245,8 @@ class cCtrlEditVal : public cCtrlBound {
     m_bDecimal = (m_nType == TYPE_FLOAT || m_nType == TYPE_DOUBLE) ? 1 : 0;
     if (!m_lpPrevProc && m_hWnd) {
       SetPropA(m_hWnd, kEditValProp, static_cast<cCtrl*>(this));
-      m_lpPrevProc = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditValProc)));
+      m_lpPrevProc =
+          reinterpret_cast<WNDPROC>(SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditValProc)));
     }
     SetValue(m_lpValue ? *m_lpValue : T{});
   }

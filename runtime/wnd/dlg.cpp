@@ -395,7 +395,9 @@ int s_bCloseOnMissingCtrlId = 1;
 void SetCloseOnMissingCtrlId(int close) { s_bCloseOnMissingCtrlId = close; }
 
 void ReportMissingCtrlId(UINT id) {
-  WriteReportErr("コントロールID 【%u】 が見つかりません！", static_cast<UINT>(static_cast<WORD>(id)));
+  UINT shown = static_cast<WORD>(id);
+  WriteReportEC("コントロールID 【%u】 が見つかりません！", shown);
+  ErrorBoxf("コントロールID 【%u】 が見つかりません！", shown);
   if (s_bCloseOnMissingCtrlId) PostCloseTo(GetMainWindow());
 }
 
