@@ -39,8 +39,43 @@ struct Window {
 // while a frame is being handed over.
 Window* g_win = nullptr;
 std::mutex g_life;
-// The window layer's window shown here: its input travels as host events.
+// The window layer's window shown here: its input travels as host events, and its
+// title and visibility follow what the window layer reports (applied by the thread that
+// pumps SDL, the only one that may touch the window).
 std::atomic<HostWindowId> g_bound{0};
+std::mutex g_stateLock;
+bool g_stateDirty = false;
+HostWindowState g_state;
+
+void Changed(const HostWindowState& state) {
+  if (state.id != g_bound.load()) return;
+  std::lock_guard<std::mutex> guard(g_stateLock);
+  g_state = state;
+  g_stateDirty = true;
+}
+
+void Destroyed(HostWindowId id) {
+  HostWindowId bound = id;
+  g_bound.compare_exchange_strong(bound, 0);
+}
+
+const HostWindowBackend kBackend{&Changed, &Changed, &Destroyed};
+
+void ApplyState(Window& win) {
+  HostWindowState state;
+  {
+    std::lock_guard<std::mutex> guard(g_stateLock);
+    if (!g_stateDirty) return;
+    state = g_state;
+    g_stateDirty = false;
+  }
+  SDL_SetWindowTitle(win.window, state.titleUtf8.c_str());
+  if (state.visible) {
+    SDL_ShowWindow(win.window);
+  } else {
+    SDL_HideWindow(win.window);
+  }
+}
 
 // Virtual-key codes of SDL's keys (0: none).
 int VirtualKey(SDL_Keycode key) {
@@ -315,6 +350,7 @@ bool HostPumpEvents() {
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       again = true;
   }
+  ApplyState(*win);
   ShowFrame(*win, again);
   return open;
 }
@@ -336,4 +372,9 @@ void HostDestroyWindow() {
 
 bool HostWindowOpen() { return g_win != nullptr; }
 
-void HostSdlBindWindow(HostWindowId id) { g_bound.store(id); }
+void HostSdlBindWindow(HostWindowId id) {
+  g_bound.store(id);
+  HostSetWindowBackend(id ? &kBackend : nullptr);
+  HostWindowState state;
+  if (id && HostFindWindow(id, state)) Changed(state);
+}

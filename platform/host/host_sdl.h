@@ -14,7 +14,8 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
 bool HostPumpEvents();
 void HostDestroyWindow();
 bool HostWindowOpen();
-// Binds the window to a top-level window of the window layer: its keys, text,
-// composition, mouse, focus, expose and close events go to that window as host events
-// (0: to none).
+// Binds the window to a top-level window of the window layer (0: to none): its keys,
+// text, composition, mouse, focus, expose and close events go to that window as host
+// events, and its title and visibility follow the layer's window from the next
+// HostPumpEvents on. The SDL host is the window layer's back end while it is bound.
 void HostSdlBindWindow(HostWindowId id);

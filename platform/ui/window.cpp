@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/core/text.h"
@@ -172,10 +174,16 @@ bool Generate(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove
     }
     if (!haveInput) break;
     bool isKey = found.message >= WM_KEYFIRST && found.message <= WM_KEYLAST;
+    if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
     if (remove) {
       Guard g(Lock());
-      TakeKeyState(InputOf(tid), found);
+      ThreadInput& in = InputOf(tid);
+      TakeKeyState(in, found);
+      if (found.message == WM_IME_COMPOSITION && !in.results.empty()) {
+        in.result = in.results.front();
+        in.results.erase(in.results.begin());
+      }
     }
     *msg = found;
     return true;
@@ -504,6 +512,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->thread = GetCurrentThreadId();
     w->className = c->name;
     w->proc = c->proc;
+    w->classStyle = c->style;
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->instance = instance;
@@ -657,6 +666,28 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_IME_COMPOSITION: {
+      // Committed text becomes WM_IME_CHAR, one per character.
+      if (!(static_cast<DWORD>(lParam) & GCS_RESULTSTR)) return 0;
+      std::string text;
+      {
+        Guard g(Lock());
+        text = InputOf(GetCurrentThreadId()).result;
+      }
+      for (size_t i = 0; i < text.size(); ++i) {
+        auto lead = static_cast<BYTE>(text[i]);
+        WPARAM code = lead;
+        if (IsDBCSLeadByte(lead) && i + 1 < text.size())
+          code = (static_cast<WPARAM>(lead) << 8) | static_cast<BYTE>(text[++i]);
+        SendMessageA(hwnd, WM_IME_CHAR, code, 1);
+      }
+      return 0;
+    }
+    case WM_IME_CHAR:
+      // A double-byte character reaches an ANSI window as its lead and trail bytes.
+      if (wParam > 0xFF) SendMessageA(hwnd, WM_CHAR, (wParam >> 8) & 0xFF, lParam);
+      SendMessageA(hwnd, WM_CHAR, wParam & 0xFF, lParam);
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
       return 0;
@@ -913,9 +944,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
     } else {
       w->style &= ~WS_VISIBLE;
     }
-    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE_;
+    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     bool maximize = command == SW_SHOWMAXIMIZED;
-    bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL_;
+    bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL;
     if (minimize || maximize || restore) {
       sized = w->minimized != minimize || w->maximized != maximize;
       w->minimized = minimize;
@@ -926,7 +957,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   }
   if (sized) {
     WPARAM kind = 0;
-    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE_) kind = 1;
+    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) kind = 1;
     if (command == SW_SHOWMAXIMIZED) kind = 2;
     SendMessageA(hwnd, WM_SIZE, kind, sizeParam);
   }
@@ -939,7 +970,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         SetActiveWindow(nullptr);
       }
     }
-  } else if (!isChild && (command == SW_SHOW || command == SW_SHOWNORMAL_ || command == SW_RESTORE ||
+  } else if (!isChild && (command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                           command == SW_SHOWMAXIMIZED || command == SW_SHOWDEFAULT)) {
     SetActiveWindow(hwnd);
   } else if (!isChild && command == SW_MINIMIZE && wasActive) {
@@ -1413,8 +1444,9 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 BOOL WaitMessage() {
+  // Real time, not Sleep: a wait must not move the manual clock of a test.
   MSG msg;
-  while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) Sleep(1);
+  while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return TRUE;
 }
 

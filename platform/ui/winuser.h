@@ -48,6 +48,7 @@ constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 constexpr UINT WM_IME_COMPOSITION = 0x010F;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_IME_SETCONTEXT = 0x0281;
@@ -119,13 +120,13 @@ constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
 constexpr int DLGWINDOWEXTRA = 30;
 
 constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL_ = 1;  // SW_SHOWNORMAL: declared with the drawing layer's calls
+constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
-constexpr int SW_SHOWMINNOACTIVE_ = 7;
+constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
@@ -468,6 +469,9 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);  // the display count after the change
 BOOL MessageBeep(UINT type);
+// Two presses of a button within this many milliseconds (and 2 pixels) make a double
+// click, for windows of classes with CS_DBLCLKS.
+UINT GetDoubleClickTime();
 
 // Keyboard hooks: WH_KEYBOARD hooks of a thread see each key message as the thread
 // takes it from its input (HC_ACTION) or peeks at it (HC_NOREMOVE); a hook that
@@ -484,7 +488,9 @@ constexpr DWORD GCS_COMPSTR = 0x0008;
 constexpr DWORD GCS_RESULTSTR = 0x0800;
 HIMC ImmGetContext(HWND hwnd);
 BOOL ImmReleaseContext(HWND hwnd, HIMC context);
-// Bytes of the string (CP932); with a null buffer or size 0 only the length.
+// Bytes of the string (CP932): GCS_COMPSTR the composition shown, GCS_RESULTSTR the
+// committed text of the WM_IME_COMPOSITION the thread took last. With a null buffer or
+// size 0 only the length.
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD size);
 
 // Input entry points of the hosts and of tests. Keys and characters go to the thread
@@ -493,8 +499,9 @@ LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD si
 void UiInjectKey(HWND target, int vk, bool down);
 // Presses and releases a key (WM_KEYDOWN, WM_KEYUP).
 void UiInjectKeyPress(HWND target, int vk);
-// Committed text, CP932: one WM_CHAR per byte (a double-byte character as its lead
-// and trail bytes).
+// Committed text, CP932: ASCII as WM_CHAR, every other run as WM_IME_COMPOSITION with
+// GCS_RESULTSTR (ImmGetCompositionStringA reads the run), which the default procedure
+// turns into WM_IME_CHAR and then WM_CHAR, lead byte before trail byte.
 void UiInjectText(HWND target, const char* cp932);
 // The composition the input method shows (CP932; empty: none open).
 void UiSetComposition(const char* cp932);

@@ -105,7 +105,16 @@ LRESULT cCtrlScroll::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 // ---- cDlg ----
 
-cDlg::~cDlg() { Destroy(); }
+cDlg::~cDlg() {
+  // The concrete dialog is gone already: its window must no longer lead to the object
+  // while it is destroyed here.
+  if (m_bModeless && m_hWnd && IsWindow(m_hWnd)) {
+    SetWindowLongPtrA(m_hWnd, DWLP_DLGPROC, 0);
+    if (m_lpPrevProc) SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_lpPrevProc));
+    RemovePropA(m_hWnd, kDlgProp);
+  }
+  Destroy();
+}
 
 void cDlg::Init(WORD resId, cDlg* parent, cWndList* list) {
   m_hParent = parent ? parent->m_hWnd : nullptr;

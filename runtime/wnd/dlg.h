@@ -113,6 +113,8 @@ class cDlg : public cWnd {
   cCtrlScroll m_VScroll;
   V<cCtrl*> m_Ctrls;
 
+  // A modeless dialog still open is destroyed without reaching the object any more;
+  // concrete modeless dialogs call Destroy in their own destructors first.
   ~cDlg() override;
 
   void OnCommand(WPARAM wParam, LPARAM lParam) override;

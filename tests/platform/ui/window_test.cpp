@@ -154,6 +154,16 @@ TEST_F(WindowTest, TimersRunOnTheManualClock) {
   EXPECT_TRUE(KillTimer(top, 9));
   AdvanceManualClock(500);
   EXPECT_FALSE(PeekMessageA(&msg, top, WM_TIMER, WM_TIMER, PM_REMOVE));
+  // A thread timer with a procedure: DispatchMessageA calls it.
+  static int s_calls = 0;
+  UINT_PTR id = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++s_calls; });
+  ASSERT_NE(id, 0u);
+  AdvanceManualClock(10);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_EQ(msg.hwnd, nullptr);
+  DispatchMessageA(&msg);
+  EXPECT_EQ(s_calls, 1);
+  EXPECT_TRUE(KillTimer(nullptr, id));
   SetManualClock(false);
 }
 

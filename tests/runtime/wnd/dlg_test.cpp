@@ -186,6 +186,40 @@ TEST(DialogBase, ModalRoutingWhileAnotherThreadSends) {
   cHook::UnhookAll();
 }
 
+TEST(DialogBase, ModelessDialogsLiveInTheirRegistry) {
+  UiRegisterResources(nullptr, &kModule);
+  SetMessageBoxEcho(false);
+  ClearRecordedMessageBoxes();
+  cWndList registry;
+  {
+    cRoutingDlg dlg;
+    cRoutingDlg::s_self = &dlg;
+    dlg.m_bModeless = 1;
+    dlg.Init(900, nullptr, &registry);
+    HWND hwnd = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(900), nullptr, dlg.m_lpDlgProc, 0);
+    ASSERT_TRUE(hwnd);
+    ASSERT_EQ(registry.m_Dialogs.size(), 1u);
+    EXPECT_EQ(registry.m_Dialogs.front(), &dlg);
+    EXPECT_EQ(dlg.m_Hook.m_bCtrlFilter, 1);  // keys with Ctrl held stay with the control
+    dlg.Destroy();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_TRUE(registry.m_Dialogs.empty());
+    EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+
+    // One missing from its registry is reported as it goes.
+    hwnd = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(900), nullptr, dlg.m_lpDlgProc, 0);
+    ASSERT_TRUE(hwnd);
+    registry.m_Dialogs.clear();
+  }  // the base destructor destroys it, without calling into the half-gone object
+  auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "ウインドウの破棄に失敗！");
+  cRoutingDlg::s_self = nullptr;
+  cHook::UnhookAll();
+  ClearRecordedMessageBoxes();
+  SetMessageBoxEcho(true);
+}
+
 struct Item {
   WORD id;
   int enabled = 1;

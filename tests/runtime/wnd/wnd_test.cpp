@@ -7,6 +7,8 @@
 
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddwin.h"
 #include "runtime/wnd/msgnames.h"
 #include "support/temp_folder.h"
 
@@ -176,6 +178,31 @@ TEST(WindowBase, ListShowsAndEnablesEveryWindowAgain) {
   EXPECT_TRUE(IsWindowEnabled(b));
   DestroyWindow(a);
   DestroyWindow(b);
+}
+
+TEST(WindowBase, LowerLibrariesUseTheWindowLayerCalls) {
+  InstallWindowLayerCalls();
+  int count = DDShowCursor(FALSE);
+  EXPECT_EQ(ShowCursor(TRUE), count + 1);  // one display count
+  cProbe probe;
+  HWND hwnd = probe.Create(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+  RECT r;
+  ASSERT_TRUE(DDGetClientRectOnScreen(hwnd, &r));
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  EXPECT_EQ(r.left, origin.x);
+  EXPECT_EQ(r.top, origin.y);
+  DDSetFullScreenStyle(hwnd);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & WS_CAPTION, 0u);
+  EXPECT_NE(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)) & WS_EX_TOPMOST, 0u);
+  // The editor's fault reaction destroys the main window.
+  SetMainWindow(hwnd);
+  SetFaultCloseReaction(eFaultClose::Destroy);
+  CloseMainWindowOnFault();
+  EXPECT_FALSE(IsWindow(hwnd));
+  SetFaultCloseReaction(eFaultClose::PostClose);
+  SetMainWindow(nullptr);
+  DDSetWindowCalls(nullptr);
 }
 
 }  // namespace
