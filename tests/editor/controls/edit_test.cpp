@@ -1,6 +1,7 @@
+#include "editor/controls/edit.h"
+
 #include <gtest/gtest.h>
 
-#include "editor/controls/edit.h"
 #include "editor/controls/editval.h"
 #include "page_fixture.h"
 
@@ -44,17 +45,17 @@ TEST_F(ValueEdits, TypingIsFilteredCleanedAndClamped) {
     double read;
   };
   const Case cases[] = {
-      {10, "-", "-", 0},                           // a lone minus sign stays and reads 0
-      {10, "-0", "-0", 0},                         // minus zero
-      {10, "-05", "-5", -5},                       //
-      {10, "12a3", "123", 123},                    // a letter never arrives
-      {10, "1.5", "15", 15},                       // the point passes, then cleaning drops it
+      {10, "-", "-", 0},                                                 // a lone minus sign stays and reads 0
+      {10, "-0", "-0", 0},                                               // minus zero
+      {10, "-05", "-5", -5},                                             //
+      {10, "12a3", "123", 123},                                          // a letter never arrives
+      {10, "1.5", "15", 15},                                             // the point passes, then cleaning drops it
       {10, "999999999999999999999999999999", "2147483647", 2147483647},  // 30 digits saturate
-      {10, "-999", "-100", -100},                  // below the minimum: the minimum shows
-      {12, "300", "255", 255},                     // the byte's largest value
-      {12, "-3", "0", 0},                          // an unsigned type has no negatives
-      {13, "1.25", "1.25", 1.25},                  // kept as typed while it fits
-      {15, "0", "1", 1},                           // below the minimum
+      {10, "-999", "-100", -100},                                        // below the minimum: the minimum shows
+      {12, "300", "255", 255},                                           // the byte's largest value
+      {12, "-3", "0", 0},                                                // an unsigned type has no negatives
+      {13, "1.25", "1.25", 1.25},                                        // kept as typed while it fits
+      {15, "0", "1", 1},                                                 // below the minimum
   };
   for (const Case& c : cases) {
     Clear(c.id);
