@@ -81,6 +81,27 @@ struct cCtrlStaticItem : cCtrlStatic {
   void Attach(cDlg* owner, const BUTTONBIND* b) { cCtrl::Attach(owner, static_cast<WORD>(b->nId)); }
 };
 
+// A scroll-bar control with the dialog base's scroll binding.
+struct cCtrlScrollItem : cCtrlScroll {
+  SCROLLBIND bind{};
+  cCtrlScrollItem() = default;
+  cCtrlScrollItem(const cCtrlScrollItem& o) : cCtrlScroll(), bind(o.bind) {
+    CopyCtrlFields(*this, o);
+    m_lpBarWnd = o.m_lpBarWnd;
+    m_nBar = o.m_nBar;
+    m_nStep = o.m_nStep;
+    m_nMin = o.m_nMin;
+    m_nMax = o.m_nMax;
+    m_nPage = o.m_nPage;
+    m_bRedraw = o.m_bRedraw;
+  }
+  cCtrlScrollItem& operator=(const cCtrlScrollItem& o) {
+    AssignCtrlFields(*this, o);
+    bind = o.bind;
+    return *this;
+  }
+};
+
 // Attaches every item of a vector, in index order, with its own binding record and
 // appends it to the dialog's control vector: the order of the calls is the order in
 // which the dialog copies data and offers messages. An item of a kind outside the table
@@ -90,7 +111,8 @@ void AttachItems(cDlg* dlg, V<Item>& items) {
   if (!dlg) return;
   for (Item& item : items) {
     if (!IsCtrlKind(item.m_nKind)) {
-      WriteReportEC("control kind %d of id %u is unknown", item.m_nKind, static_cast<UINT>(item.bind.nId & 0xFFFF));
+      WriteReportEC("control kind %d of id %u is unknown", item.m_nKind,
+                    static_cast<UINT>(static_cast<WORD>(item.bind.nId)));
       continue;
     }
     item.Attach(dlg, &item.bind);
@@ -100,6 +122,7 @@ void AttachItems(cDlg* dlg, V<Item>& items) {
 
 inline void AttachButtons(cDlg* dlg, V<cCtrlButtonItem>& items) { AttachItems(dlg, items); }
 inline void AttachStatics(cDlg* dlg, V<cCtrlStaticItem>& items) { AttachItems(dlg, items); }
+inline void AttachScrolls(cDlg* dlg, V<cCtrlScrollItem>& items) { AttachItems(dlg, items); }
 
 template <class T>
 void SafeDelete(T*& p) {

@@ -114,6 +114,30 @@ TEST(ControlLookup, MissingIdIsShownAndAnsweredWithNull) {
   SafeDelete(owned);  // a null pointer stays null
 }
 
+TEST(ControlAttach, AttachOrderIsTheVectorOrderAndUnknownKindsStayOut) {
+  V<cCtrlButtonItem> buttons(2);
+  buttons[0].bind.Set(40);
+  buttons[1].bind.Set(41);
+  buttons[1].m_nKind = 12;  // outside the table
+  V<cCtrlScrollItem> scrolls(1);
+  scrolls[0].bind = SCROLLBIND{70, nullptr, SB_CTL, 1, 0, 50, 10, 1};
+  cTestPage page;
+  page.attach = [&](cTestPage& p) {
+    AttachScrolls(&p, scrolls);
+    AttachButtons(&p, buttons);
+  };
+  ASSERT_TRUE(page.Open());
+  ASSERT_EQ(page.m_Ctrls.Size(), 2);
+  EXPECT_EQ(page.m_Ctrls[0], &scrolls[0]);
+  EXPECT_EQ(page.m_Ctrls[1], &buttons[0]);
+  EXPECT_EQ(buttons[1].m_hWnd, nullptr);
+  SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(page.Item(70), SB_CTL, &info);
+  EXPECT_EQ(info.nMax, 50);
+  EXPECT_EQ(info.nPage, 10u);
+  EXPECT_EQ(GetPropA(page.Item(70), "CTRL_SCROLL_CLASS"), static_cast<void*>(&scrolls[0]));
+}
+
 TEST(ComboBox, OffsetMappingAndSelectionKeeping) {
   const cStr table[] = {"one", "two", "three", ""};
   const cStr empty[] = {""};

@@ -200,4 +200,28 @@ TEST(TextEdit, WrapsLongLinesAndRefusesExtraLines) {
   EXPECT_EQ(page.Text(14), "0123456789\r\nXab\r\nz");
 }
 
+TEST(TextEdit, BackspaceMayNotJoinIntoATooLongLine) {
+  cStr text = "0123456789\r\nab\r\n01234\r\ncd";
+  V<cCtrlEditItem> edits(1);
+  edits[0].bind.nId = 14;
+  edits[0].bind.lpStr = &text;
+  edits[0].bind.nLineWidth = 10;
+  edits[0].bind.nMaxLines = 5;
+  cTestPage page;
+  page.attach = [&](cTestPage& p) { AttachEditStrs(&p, edits); };
+  ASSERT_TRUE(page.Open());
+  HWND edit = page.Item(14);
+  UiResetInput();
+  UiInjectKey(edit, VK_BACK, true);
+  // The first line is full: removing the break after it is refused.
+  SendMessageA(edit, EM_SETSEL, 12, 12);
+  SendMessageA(edit, WM_CHAR, 8, 1);
+  EXPECT_EQ(page.Text(14), "0123456789\r\nab\r\n01234\r\ncd");
+  // A short line takes the next one in.
+  SendMessageA(edit, EM_SETSEL, 23, 23);
+  SendMessageA(edit, WM_CHAR, 8, 1);
+  EXPECT_EQ(page.Text(14), "0123456789\r\nab\r\n01234cd");
+  UiResetInput();
+}
+
 }  // namespace
