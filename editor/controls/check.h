@@ -36,7 +36,7 @@ class cCtrlCheck : public cCtrl {
     if (m_lpValue) SetCheck(*this, static_cast<int>(*m_lpValue));
   }
   void CtrlToData() override {
-    if (m_lpValue) *m_lpValue = static_cast<T>(SendMessageA(m_hWnd, BM_GETCHECK, 0, 0));
+    if (m_lpValue && m_hWnd) *m_lpValue = static_cast<T>(SendMessageA(m_hWnd, BM_GETCHECK, 0, 0));
   }
 };
 
@@ -88,7 +88,7 @@ class cCtrlRadio : public cCtrl {
     if (m_lpValue) SetCheck(*this, *m_lpValue == m_nValue ? 1 : 0);
   }
   void CtrlToData() override {
-    if (m_lpValue && SendMessageA(m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED) *m_lpValue = m_nValue;
+    if (m_lpValue && m_hWnd && SendMessageA(m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED) *m_lpValue = m_nValue;
   }
 };
 

@@ -55,7 +55,7 @@ class cCtrlCombo : public cCtrl {
   // Nothing selected leaves the field as it is: offset - 1 would be no entry at all.
   void CtrlToData() override {
     int pos = GetCurSel();
-    if (m_lpValue && pos >= 0) *m_lpValue = PosToData(pos);
+    if (m_lpValue && m_hWnd && pos >= 0) *m_lpValue = PosToData(pos);
   }
 
   void Attach(cDlg* owner, const COMBOBIND<T>* bind) {

@@ -105,7 +105,8 @@ struct cCtrlScrollItem : cCtrlScroll {
 // Attaches every item of a vector, in index order, with its own binding record and
 // appends it to the dialog's control vector: the order of the calls is the order in
 // which the dialog copies data and offers messages. An item of a kind outside the table
-// is logged and left out.
+// is logged and left out. A control whose id is not in the dialog has no window: its
+// CtrlToData leaves the bound field as it is.
 template <class Item>
 void AttachItems(cDlg* dlg, V<Item>& items) {
   if (!dlg) return;

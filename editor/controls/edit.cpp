@@ -102,7 +102,7 @@ void cCtrlEdit::DataToCtrl() {
 }
 
 void cCtrlEdit::CtrlToData() {
-  if (m_lpStr && m_hOwner) GetDlgItemString(m_hOwner, m_nId, *m_lpStr, ReadLimit());
+  if (m_lpStr && m_hWnd) GetDlgItemString(m_hOwner, m_nId, *m_lpStr, ReadLimit());
 }
 
 void cCtrlEdit::OnChange() {

@@ -182,7 +182,7 @@ class cCtrlEditVal : public cCtrlBound {
     if (m_lpValue) SetValue(*m_lpValue);
   }
   void CtrlToData() override {
-    if (m_lpValue) *m_lpValue = ReadText();
+    if (m_lpValue && m_hWnd) *m_lpValue = ReadText();
   }
   void OnChange() override {
     ReadText();

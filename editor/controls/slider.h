@@ -83,7 +83,7 @@ class cCtrlSlider : public cCtrl {
     if (m_lpValue) SetPos(*m_lpValue);
   }
   void CtrlToData() override {
-    if (m_lpValue) *m_lpValue = static_cast<T>(SendMessageA(m_hWnd, TBM_GETPOS, 0, 0));
+    if (m_lpValue && m_hWnd) *m_lpValue = static_cast<T>(SendMessageA(m_hWnd, TBM_GETPOS, 0, 0));
   }
   int OnScroll(WPARAM, LPARAM lParam) override {
     if (m_hWnd && reinterpret_cast<HWND>(lParam) == m_hWnd && m_Edit.m_hWnd) {

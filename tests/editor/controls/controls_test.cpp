@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "editor/controls/canvas.h"
 #include "editor/controls/check.h"
 #include "editor/controls/combo.h"
+#include "editor/controls/edit.h"
 #include "editor/controls/slider.h"
 #include "page_fixture.h"
 #include "runtime/base/log.h"
@@ -71,6 +75,56 @@ TEST(ControlRouting, CommandsReachTheFirstControlThatTakesThem) {
   SendMessageA(page.m_hWnd, WM_KEYDOWN, VK_DELETE, 0);
   EXPECT_EQ(list.keys, 0);
   SetWindowLongPtrA(page.Item(30), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(s_listProc));
+}
+
+TEST(ControlRouting, OnlyAModalPagePassesKeysToItsControls) {
+  cListProbe list;
+  cTestPage page;
+  page.attach = [&](cTestPage& p) {
+    list.Attach(&p, 30);
+    p.m_Ctrls.push_back(&list);
+  };
+  std::thread runner([&] { page.RunModal(); });
+  for (int i = 0; i < 2000 && !page.opened; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  HWND hwnd = page.opened;
+  ASSERT_TRUE(hwnd);
+  SendMessageA(hwnd, WM_KEYDOWN, VK_DELETE, 0);
+  SendMessageA(hwnd, WM_KEYDOWN, 'C', 0);
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  runner.join();
+  EXPECT_EQ(list.keys, 2);
+}
+
+TEST(ControlBinding, ControlsWithoutAWindowKeepTheirFields) {
+  const cStr table[] = {"a", "b", ""};
+  int number = 42, chosen = 1, state = 2, level = 9;
+  cStr text = "kept";
+  V<cCtrlEditValItem<int>> edits(1);
+  edits[0].bind.Set(901, &number, 0, 100, 0, 1);
+  V<cCtrlComboItem<int>> combos(1);
+  combos[0].bind.Set(902, &chosen, table, 0);
+  V<cCtrlCheckItem<int>> checks(1);
+  checks[0].bind.Set(903, &state);
+  V<cCtrlSliderItem<int>> sliders(1);
+  sliders[0].bind.Set(904, &level, 0, 10, 1, 1, 905);
+  V<cCtrlEditItem> strs(1);
+  strs[0].bind.Set(906, &text, 10, 0);
+  cTestPage page;
+  page.attach = [&](cTestPage& p) {
+    AttachEditVals(&p, edits);
+    AttachCombos(&p, combos);
+    AttachChecks(&p, checks);
+    AttachSliders(&p, sliders);
+    AttachEditStrs(&p, strs);
+  };
+  ASSERT_TRUE(page.Open());
+  page.DataToCtrl();
+  page.CtrlToData();
+  EXPECT_EQ(number, 42);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(state, 2);
+  EXPECT_EQ(level, 9);
+  EXPECT_STREQ(text.c_str(), "kept");
 }
 
 TEST(ControlLookup, MissingIdIsShownAndAnsweredWithNull) {

@@ -2,6 +2,7 @@
 // test's own thread and runs the given attach function during its initialisation.
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include "platform/core/msgbox.h"
@@ -14,6 +15,7 @@ class cTestPage : public cDlg {
  public:
   std::function<void(cTestPage&)> attach;
   cWndList list;
+  std::atomic<HWND> opened{nullptr};  // set on the dialog's own thread
 
   cTestPage() { m_lpDlgProc = &Proc; }
   ~cTestPage() override {
@@ -26,11 +28,26 @@ class cTestPage : public cDlg {
   }
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
     LRESULT result = WndProc(hwnd, message, wParam, lParam);
-    return message == WM_INITDIALOG ? TRUE : result;
+    if (message == WM_INITDIALOG) {
+      opened = hwnd;
+      return TRUE;
+    }
+    if (message == WM_CLOSE) {
+      Close(0);
+      return 1;
+    }
+    return result;
   }
   void OnInit(WPARAM wParam, LPARAM lParam) override {
     cDlg::OnInit(wParam, lParam);
     if (attach) attach(*this);
+  }
+  // Runs the page modally (on the calling thread, until it is closed).
+  int RunModal(WORD id = 900) {
+    UiRegisterResources(nullptr, &g_resControlsTest);
+    s_self = this;
+    Init(id, nullptr, &list);
+    return DoModal(0);
   }
   HWND Open(WORD id = 900, const UiResourceModule* module = &g_resControlsTest) {
     UiRegisterResources(nullptr, module);
