@@ -1516,6 +1516,23 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
 
+HDC GetDC(HWND hwnd) {
+  Guard g(Lock());
+  if (!hwnd || hwnd == kDesktop) {
+    static HDC desktop = CreateCompatibleDC(nullptr);
+    return desktop;
+  }
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  if (!w->dc) w->dc = CreateCompatibleDC(nullptr);
+  return w->dc;
+}
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+  HDC own = GetDC(hwnd);
+  return own && own == dc ? 1 : 0;
+}
+
 // ---- timers ----
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {

@@ -405,6 +405,10 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+// The window's device context (the desktop's for null); ReleaseDC answers 1 for it.
+// Drawing into it reaches the screen with the window layer's drawing of windows.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 
 // Timers on the program clock (the manual clock in tests): WM_TIMER when due.
