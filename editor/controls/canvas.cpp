@@ -2,7 +2,11 @@
 
 void cCtrlCanvas::Attach(cDlg* owner, const CANVASBIND* bind) {
   cCtrl::Attach(owner, static_cast<WORD>(bind->nId));
-  m_Window.Release();
+  ReleaseWindowDC();
+  if (m_hWnd) {
+    m_Window.hDC = GetDC(m_hWnd);
+    m_hDCWnd = m_Window.hDC ? m_hWnd : nullptr;
+  }
   RECT draw{0, 0, 0, 0};
   if (bind->nWidth > 0 && bind->nHeight > 0) {
     Resize(bind->nWidth, bind->nHeight);
@@ -24,4 +28,10 @@ void cCtrlCanvas::Attach(cDlg* owner, const CANVASBIND* bind) {
   }
   m_Back.hBitmap = bitmap;
   m_Back.hOldBitmap = SelectObject(m_Back.hDC, bitmap);
+}
+
+void cCtrlCanvas::ReleaseWindowDC() {
+  if (m_Window.hDC && m_hDCWnd && IsWindow(m_hDCWnd)) ReleaseDC(m_hDCWnd, m_Window.hDC);
+  m_Window.hDC = nullptr;
+  m_hDCWnd = nullptr;
 }

@@ -17,14 +17,15 @@ struct CANVASBIND {
 
 class cCtrlCanvas : public cCtrl {
  public:
-  // The window's own surface; this window layer draws controls itself and hands out no
-  // window device context, so it stays empty.
+  // The window's own surface: its device context (given back with ReleaseDC, never
+  // deleted).
   cBitmapDC m_Window;
   cBitmapDC m_Back;  // 32 bits, the drawing size
   int m_nWidth = 0;
   int m_nHeight = 0;
 
   cCtrlCanvas() { m_nKind = CTRL_CANVAS; }
+  ~cCtrlCanvas() override { ReleaseWindowDC(); }
   // Surfaces are not shared: a copy starts without them until it is attached.
   cCtrlCanvas(const cCtrlCanvas& o) : cCtrl() { CopyCtrlFields(*this, o); }
   cCtrlCanvas& operator=(const cCtrlCanvas& o) {
@@ -34,6 +35,10 @@ class cCtrlCanvas : public cCtrl {
 
   // Attaching again re-creates the back buffer.
   void Attach(cDlg* owner, const CANVASBIND* bind);
+
+ private:
+  HWND m_hDCWnd = nullptr;  // the window whose device context m_Window holds
+  void ReleaseWindowDC();
 };
 
 struct cCtrlCanvasItem : cCtrlCanvas {

@@ -316,9 +316,13 @@ TEST(Canvas, BackBufferOfTheDrawingSize) {
   GetObjectA(canvases[1].m_Back.hBitmap, sizeof(info), &info);
   EXPECT_EQ(info.bmWidth, 64);
   EXPECT_EQ(info.bmHeight, 48);
+  // The window surface is the control's own device context; pages copy into it.
+  EXPECT_EQ(canvases[1].m_Window.hDC, GetDC(page.Item(61)));
+  EXPECT_TRUE(BitBlt(canvases[1].m_Window.hDC, 0, 0, 64, 48, canvases[1].m_Back.hDC, 0, 0, SRCCOPY));
   // Attaching again re-creates the buffer.
   canvases[1].Attach(&page, &canvases[1].bind);
   EXPECT_TRUE(canvases[1].m_Back.hDC);
+  EXPECT_TRUE(canvases[1].m_Window.hDC);
 }
 
 // The stored boot choice of the game's start-up dialog: drawing mode 1 Direct3D, 0

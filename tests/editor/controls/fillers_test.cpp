@@ -8,7 +8,7 @@
 
 #include "data/database/anime_records.h"
 #include "data/palette/edblock.h"
-#include "data/stage/valinfo.h"
+#include "data/variables/valinfo.h"
 #include "editor/controls/sound_preview.h"
 #include "page_fixture.h"
 #include "platform/core/files.h"
