@@ -55,6 +55,8 @@ TEST_F(ValueEdits, TypingIsFilteredCleanedAndClamped) {
       {12, "300", "255", 255},                                           // the byte's largest value
       {12, "-3", "0", 0},                                                // an unsigned type has no negatives
       {13, "1.25", "1.25", 1.25},                                        // kept as typed while it fits
+      {13, "12", "10.00", 10},                                           // past the maximum: the maximum, formatted
+      {13, "-.5x", "-.5", -0.5},                                         // cleaned, and kept as typed
       {15, "0", "1", 1},                                                 // below the minimum
   };
   for (const Case& c : cases) {
