@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -36,12 +37,15 @@ extern BOOL g_bRemoveCR;
 
 void SetDataVersion(int version, BOOL removeCR);
 
-// An open data file. Reading holds the whole file in memory; writing collects the bytes
-// and commits them on close, through a temporary file renamed over the target, so that a
-// failed save leaves the old file as it was. A failure is sticky: once a read ran short
-// or a count was impossible, every later read fails too.
+class cAtomicFile;
+
+// An open data file. Reading holds the whole file in memory; writing passes the bytes on
+// to a temporary file beside the target, renamed over it on close, so that a failed save
+// leaves the old file as it was. A failure is sticky: once a read ran short or a count
+// was impossible, every later read fails too.
 class cDataFile {
  public:
+  ~cDataFile();
   // A file to read from bytes in memory (the first four bytes are not taken as a version).
   static cDataFile* FromBytes(std::vector<uint8_t> bytes);
   // A file that only collects what is written (for snapshots and tests).
@@ -50,6 +54,7 @@ class cDataFile {
   bool ReadBytes(void* dst, size_t n);
   bool Skip(size_t n);
   bool WriteBytes(const void* src, size_t n);
+  bool WriteZeros(size_t n);
   bool ReadInt32(int32_t& value) { return ReadValue(value); }
   bool WriteInt32(int32_t value) { return WriteValue(value); }
   template <class T>
@@ -74,6 +79,8 @@ class cDataFile {
   size_t Remaining() const { return m_data.size() - m_pos; }
   bool IsWriting() const { return m_writing; }
   const std::string& Path() const { return m_path; }
+  // The bytes of a file read or collected in memory (of a file written to a path, only
+  // those not yet passed on).
   const std::vector<uint8_t>& Bytes() const { return m_data; }
 
  private:
@@ -81,12 +88,17 @@ class cDataFile {
   friend cDataFile* CreateDataFile(const char* path);
   friend int CloseDataFile(cDataFile* fp);
   cDataFile() = default;
+  // Room for n more bytes at the end of a written file; null once the file failed.
+  uint8_t* Grow(size_t n);
+  // Passes the collected bytes on to the file being written.
+  bool Flush();
 
   std::vector<uint8_t> m_data;
   size_t m_pos = 0;
   bool m_writing = false;
   bool m_failed = false;
-  std::string m_path;  // the target of a written file; empty for memory files
+  std::string m_path;                    // the target of a written file; empty for memory files
+  std::unique_ptr<cAtomicFile> m_lpOut;  // where the bytes of a written file go
 };
 
 // Opens a data file and reads its version into g_nFileVersion; null when the path is
@@ -97,6 +109,8 @@ cDataFile* CreateDataFile(const char* path);
 // Closes the file; a written one is committed only when every write succeeded. 1 when the
 // file was read or written completely, 0 otherwise (a null file gives 0).
 int CloseDataFile(cDataFile* fp);
+
+struct sRecordLayout;
 
 struct MEMBERDATA {
   class cDataRecord* lpOwner;
@@ -162,6 +176,10 @@ class cDataRecord {
   void AddSkipStr(int count);
 
  private:
+  // The registered fields for an operation of the base: the layout of the record's class,
+  // or, where there is none yet, what SetMember registers (kept in scratch).
+  const sRecordLayout& Register(int version, sRecordLayout& scratch);
+  bool IsRegistering() const;
   void AddEntry(void* value, int count, int size);
   int ReadRegistered(cDataFile* fp);
   void WriteRegistered(cDataFile* fp);
