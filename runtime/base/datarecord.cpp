@@ -34,34 +34,33 @@ cDataFile* cDataFile::InMemory() {
   return fp;
 }
 
-bool cDataFile::ReadBytes(void* dst, size_t n) {
+const uint8_t* cDataFile::Consume(size_t n) {
   if (m_failed || m_writing || n > Remaining()) {
     m_failed = true;
-    return false;
+    return nullptr;
   }
-  if (n) std::memcpy(dst, m_data.data() + m_pos, n);
+  const uint8_t* p = m_data.data() + m_pos;
   m_pos += n;
-  return true;
+  return p;
 }
 
-bool cDataFile::Skip(size_t n) {
-  if (m_failed || m_writing || n > Remaining()) {
-    m_failed = true;
-    return false;
-  }
-  m_pos += n;
-  return true;
+bool cDataFile::ReadBytes(void* dst, size_t n) {
+  const uint8_t* p = Consume(n);
+  if (p && n) std::memcpy(dst, p, n);
+  return p != nullptr;
 }
+
+bool cDataFile::Skip(size_t n) { return Consume(n) != nullptr; }
 
 bool cDataFile::WriteBytes(const void* src, size_t n) {
-  uint8_t* dst = Grow(n);
+  uint8_t* dst = Extend(n);
   if (!dst) return false;
   if (n) std::memcpy(dst, src, n);
   return true;
 }
 
 bool cDataFile::WriteZeros(size_t n) {
-  uint8_t* dst = Grow(n);
+  uint8_t* dst = Extend(n);
   if (!dst) return false;
   if (n) std::memset(dst, 0, n);
   return true;
@@ -70,28 +69,28 @@ bool cDataFile::WriteZeros(size_t n) {
 cDataFile::~cDataFile() = default;
 
 bool cDataFile::Flush() {
-  if (!m_lpOut || m_data.empty()) return true;
-  if (!m_lpOut->Write(m_data.data(), m_data.size())) {
+  if (!m_lpOut || m_pos == 0) return true;
+  if (!m_lpOut->Write(m_data.data(), m_pos)) {
     m_failed = true;
     return false;
   }
-  m_data.clear();
+  m_pos = 0;
   return true;
 }
 
-uint8_t* cDataFile::Grow(size_t n) {
+uint8_t* cDataFile::Extend(size_t n) {
   if (m_failed || !m_writing) {
     m_failed = true;
     return nullptr;
   }
   // A file written to a path holds at most about this much before passing it on.
   constexpr size_t kFlushBytes = size_t{1} << 20;
-  if (m_lpOut && m_data.size() + n > kFlushBytes && !Flush()) return nullptr;
-  const size_t size = m_data.size();
+  if (m_lpOut && m_pos + n > kFlushBytes && !Flush()) return nullptr;
   // Records write a few bytes at a time: the buffer at least doubles when it grows.
-  if (m_data.capacity() - size < n) m_data.reserve(std::max(size + n, 2 * m_data.capacity()));
-  m_data.resize(size + n);
-  return m_data.data() + size;
+  if (m_data.size() - m_pos < n) m_data.resize(std::max({m_pos + n, 2 * m_data.size(), size_t{4096}}));
+  uint8_t* end = m_data.data() + m_pos;
+  m_pos += n;
+  return end;
 }
 
 bool cDataFile::ReadCount(uint32_t& count, size_t minBytesEach) {
@@ -201,14 +200,6 @@ void cDataRecord::Init(int) {}
 
 void cDataRecord::SetMember(int) { ClearMembers(); }
 
-namespace {
-// The record whose registration an operation of the base asked for. Only the base reads
-// the member lists, and each of its operations registers first, so a SetMember called
-// from anywhere else (the constructors, the assignments) need not build them: its calls
-// to AddMember* store nothing.
-thread_local const cDataRecord* t_lpRegistering = nullptr;
-}  // namespace
-
 const sRecordLayout& cDataRecord::Register(int version, sRecordLayout& scratch) {
   const std::type_info& type = typeid(*this);
   const sRecordLayout* layout = FindRecordLayout(type, version);
@@ -232,8 +223,6 @@ const sRecordLayout& cDataRecord::Register(int version, sRecordLayout& scratch) 
   return scratch;
 }
 
-bool cDataRecord::IsRegistering() const { return t_lpRegistering == this; }
-
 void cDataRecord::ClearMembers() {
   if (!IsRegistering()) return;
   m_vMember.clear();
@@ -243,23 +232,12 @@ void cDataRecord::ClearMembers() {
 
 void cDataRecord::ReleaseMembers() { GiveMemberLists(m_vMember, m_vStrMember); }
 
-void cDataRecord::AddEntry(void* value, int count, int size) {
-  if (IsRegistering()) m_vMember.push_back(MEMBERDATA{this, value, count, static_cast<int8_t>(size)});
+void cDataRecord::StoreEntry(void* value, int count, int size) {
+  m_vMember.push_back(MEMBERDATA{this, value, count, static_cast<int8_t>(size)});
 }
 
-void cDataRecord::AddMember8(void* value, int count) { AddEntry(value, count, 1); }
-void cDataRecord::AddMember16(void* value, int count) { AddEntry(value, count, 2); }
-void cDataRecord::AddMember32(void* value, int count) { AddEntry(value, count, 4); }
-void cDataRecord::AddMember64(void* value, int count) { AddEntry(value, count, 8); }
-
-void cDataRecord::AddMemberStr(cStr* text, int count) {
-  if (!IsRegistering()) return;
-  for (int i = 0; i < count; ++i) m_vStrMember.push_back(STRMEMBERDATA{this, text + i});
-}
-
-void cDataRecord::AddSkipStr(int count) {
-  if (!IsRegistering()) return;
-  for (int i = 0; i < count; ++i) m_vStrMember.push_back(STRMEMBERDATA{this, nullptr});
+void cDataRecord::AddStrEntries(cStr* text, int count) {
+  for (int i = 0; i < count; ++i) m_vStrMember.push_back(STRMEMBERDATA{this, text ? text + i : nullptr});
 }
 
 namespace {
@@ -287,15 +265,6 @@ void CopyField(void* dst, const void* src, size_t n) {
   }
 }
 
-void ZeroField(void* dst, size_t n) {
-  static constexpr uint8_t kZeros[8] = {};
-  if (n <= 8) {
-    CopyField(dst, kZeros, n);
-  } else {
-    std::memset(dst, 0, n);
-  }
-}
-
 void StripCR(cStr& s) {
   auto& str = s.Std();
   str.erase(std::remove(str.begin(), str.end(), '\r'), str.end());
@@ -320,11 +289,27 @@ int cDataRecord::ReadRegistered(cDataFile* fp) {
     fp->Fail();
     return 0;
   }
-  for (int i = 0; i < n; ++i) {
-    const sEntry& e = layout.entries[static_cast<size_t>(i)];
-    void* field = sRecordLayout::At(this, e);
-    bool ok = field ? fp->ReadBytes(field, e.Bytes()) : fp->Skip(e.Bytes());
-    if (!ok) return 0;
+  if (n == entries) {
+    const uint8_t* src = fp->Consume(layout.bytes);
+    if (!src) return 0;
+    char* base = reinterpret_cast<char*>(this);
+    const sRecordLayout::sPlan& plan = layout.plan;
+    for (const auto& m : plan.by1) std::memcpy(base + m.field, src + m.stream, 1);
+    for (const auto& m : plan.by2) std::memcpy(base + m.field, src + m.stream, 2);
+    for (const auto& m : plan.by4) std::memcpy(base + m.field, src + m.stream, 4);
+    for (const auto& m : plan.by8) std::memcpy(base + m.field, src + m.stream, 8);
+    for (const auto& m : plan.other) std::memcpy(base + m.field, src + m.stream, m.bytes);
+  } else {
+    // An older file that stores fewer fields: the first n, the others keep their values.
+    size_t bytes = 0;
+    for (int i = 0; i < n; ++i) bytes += layout.entries[static_cast<size_t>(i)].bytes;
+    const uint8_t* src = fp->Consume(bytes);
+    if (!src) return 0;
+    for (int i = 0; i < n; ++i) {
+      const sEntry& e = layout.entries[static_cast<size_t>(i)];
+      if (void* field = sRecordLayout::At(this, e)) CopyField(field, src, e.bytes);
+      src += e.bytes;
+    }
   }
   int32_t s = 0;
   if (!fp->ReadInt32(s)) return 0;
@@ -355,14 +340,19 @@ int cDataRecord::Write(cDataFile* fp) {
 void cDataRecord::WriteRegistered(cDataFile* fp) {
   sRecordLayout scratch;
   const sRecordLayout& layout = Register(g_nDataVersion, scratch);
-  if (!fp->WriteInt32(static_cast<int32_t>(layout.entries.size()))) return;
-  for (const sEntry& e : layout.entries) {
-    if (const void* field = sRecordLayout::At(this, e)) {
-      fp->WriteBytes(field, e.Bytes());
-    } else {
-      fp->WriteZeros(e.Bytes());
-    }
-  }
+  uint8_t* dst = fp->Extend(sizeof(int32_t) + layout.bytes);
+  if (!dst) return;
+  const auto n = static_cast<int32_t>(layout.entries.size());
+  std::memcpy(dst, &n, sizeof n);
+  dst += sizeof n;
+  const char* base = reinterpret_cast<const char*>(this);
+  const sRecordLayout::sPlan& plan = layout.plan;
+  for (const auto& m : plan.by1) std::memcpy(dst + m.stream, base + m.field, 1);
+  for (const auto& m : plan.by2) std::memcpy(dst + m.stream, base + m.field, 2);
+  for (const auto& m : plan.by4) std::memcpy(dst + m.stream, base + m.field, 4);
+  for (const auto& m : plan.by8) std::memcpy(dst + m.stream, base + m.field, 8);
+  for (const auto& m : plan.other) std::memcpy(dst + m.stream, base + m.field, m.bytes);
+  for (const auto& m : plan.skipped) std::memset(dst + m.stream, 0, m.bytes);
   fp->WriteInt32(static_cast<int32_t>(layout.strings.size()));
   for (const sString& t : layout.strings) {
     if (cStr* text = sRecordLayout::At(this, t)) {
@@ -405,9 +395,13 @@ int cDataRecord::Save(const char* path) {
 void cDataRecord::Clear() {
   sRecordLayout scratch;
   const sRecordLayout& layout = Register(g_nDataVersion, scratch);
-  for (const sEntry& e : layout.entries) {
-    if (void* field = sRecordLayout::At(this, e)) ZeroField(field, e.Bytes());
-  }
+  char* base = reinterpret_cast<char*>(this);
+  const sRecordLayout::sPlan& plan = layout.plan;
+  for (const auto& m : plan.by1) std::memset(base + m.field, 0, 1);
+  for (const auto& m : plan.by2) std::memset(base + m.field, 0, 2);
+  for (const auto& m : plan.by4) std::memset(base + m.field, 0, 4);
+  for (const auto& m : plan.by8) std::memset(base + m.field, 0, 8);
+  for (const auto& m : plan.other) std::memset(base + m.field, 0, m.bytes);
   for (const sString& t : layout.strings) {
     if (cStr* text = sRecordLayout::At(this, t)) text->Std().clear();
   }
@@ -422,7 +416,7 @@ void cDataRecord::Copy(const cDataRecord& src) {
   for (size_t i = 0; i < n; ++i) {
     void* d = sRecordLayout::At(this, mine.entries[i]);
     const void* s = sRecordLayout::At(&source, theirs.entries[i]);
-    if (d && s && d != s) CopyField(d, s, std::min(mine.entries[i].Bytes(), theirs.entries[i].Bytes()));
+    if (d && s && d != s) CopyField(d, s, std::min(mine.entries[i].bytes, theirs.entries[i].bytes));
   }
   size_t ns = std::min(mine.strings.size(), theirs.strings.size());
   for (size_t i = 0; i < ns; ++i) {
@@ -458,7 +452,7 @@ int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
     if (!u || !v) continue;
     if (p.size != 8) {
       // 1-, 2- and 4-byte elements compare as integers: their bytes are equal or not.
-      if (std::memcmp(u, v, p.Bytes()) != 0) return 0;
+      if (std::memcmp(u, v, p.bytes) != 0) return 0;
       continue;
     }
     for (int k = 0; k < p.count; ++k) {

@@ -112,19 +112,43 @@ const sRecordLayout* FindRecordLayout(const std::type_info& type, int version) {
 void LayoutFromLists(const cDataRecord* owner, const V<MEMBERDATA>& members, const V<STRMEMBERDATA>& strings,
                      sRecordLayout& out) {
   out.near = true;
+  out.bytes = 0;
   out.entries.clear();
   out.strings.clear();
   out.entries.reserve(members.size());
   for (const MEMBERDATA& m : members) {
     const std::ptrdiff_t offset = m.lpValue ? Offset(owner, m.lpValue) : 0;
     out.near = out.near && Near(offset);
-    out.entries.push_back({offset, m.lpValue == nullptr, m.nCount, m.cSize});
+    const size_t bytes = static_cast<size_t>(m.nCount > 0 ? m.nCount : 0) * static_cast<size_t>(m.cSize);
+    out.entries.push_back({offset, m.lpValue == nullptr, m.nCount, m.cSize, bytes});
   }
   out.strings.reserve(strings.size());
   for (const STRMEMBERDATA& t : strings) {
     const std::ptrdiff_t offset = t.lpStr ? Offset(owner, t.lpStr) : 0;
     out.near = out.near && Near(offset);
     out.strings.push_back({offset, t.lpStr == nullptr});
+  }
+  out.Prepare();
+}
+
+void sRecordLayout::Prepare() {
+  plan = sPlan();
+  bytes = 0;
+  for (const sEntry& e : entries) {
+    if (e.skipped) {
+      plan.skipped.push_back({0, bytes, e.bytes});
+    } else if (e.bytes == 1) {
+      plan.by1.push_back({e.offset, bytes});
+    } else if (e.bytes == 2) {
+      plan.by2.push_back({e.offset, bytes});
+    } else if (e.bytes == 4) {
+      plan.by4.push_back({e.offset, bytes});
+    } else if (e.bytes == 8) {
+      plan.by8.push_back({e.offset, bytes});
+    } else if (e.bytes != 0) {
+      plan.other.push_back({e.offset, bytes, e.bytes});
+    }
+    bytes += e.bytes;
   }
 }
 
@@ -138,6 +162,7 @@ void LearnRecordLayout(const std::type_info& type, int version, const cDataRecor
     made.entries = registered.entries;
     made.strings = registered.strings;
     made.near = registered.near;
+    made.Prepare();
     made.firstOwner = owner;
     made.state = registered.near ? sRecordLayout::eState::Candidate : sRecordLayout::eState::RuledOut;
     return;

@@ -25,7 +25,7 @@ struct sRecordLayout {
     bool skipped;           // a field of older versions: its bytes are passed over or zeros
     int32_t count;
     int8_t size;
-    size_t Bytes() const { return static_cast<size_t>(count > 0 ? count : 0) * static_cast<size_t>(size); }
+    size_t bytes;  // count x size, none for a count below 1
     bool operator==(const sEntry&) const = default;
   };
   struct sString {
@@ -35,11 +35,34 @@ struct sRecordLayout {
   };
   enum class eState { Candidate, Confirmed, RuledOut };
 
+  // The stored fields grouped by size, each with its place in the record and in the
+  // stored bytes of all entries: the full-count read, the write and the clear go through
+  // them size by size.
+  struct sMove {
+    std::ptrdiff_t field;
+    size_t stream;
+  };
+  struct sMoveN {
+    std::ptrdiff_t field;
+    size_t stream;
+    size_t bytes;
+  };
+  struct sPlan {
+    std::vector<sMove> by1, by2, by4, by8;
+    std::vector<sMoveN> other;    // arrays and other sizes
+    std::vector<sMoveN> skipped;  // stream places only
+  };
+
   eState state = eState::Candidate;
   const cDataRecord* firstOwner = nullptr;  // the record that made a candidate
   bool near = true;                         // every address lies close to the record
+  size_t bytes = 0;                         // of all entries
   std::vector<sEntry> entries;
   std::vector<sString> strings;
+  sPlan plan;
+
+  // Fills bytes and plan from the entries.
+  void Prepare();
 
   bool SameEntries(const sRecordLayout& other) const { return entries == other.entries && strings == other.strings; }
   // The addresses of an entry and of a string of the record; null for skipped ones.
