@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -22,6 +23,14 @@
 namespace {
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time of this thread in milliseconds: on a busy machine it shows the work
+// itself where the clock also counts the waits for a processor.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // While counting: the bytes allocated through operator new (every container and record
 // of the stage, and the file's bytes) less those freed, and the most that sum reached
@@ -44,7 +53,7 @@ void ResetPeak() { g_nPeak.store(g_nLive.load()); }
 double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 
 struct sPhase {
-  std::vector<double> ms;
+  std::vector<double> ms, cpuMs;
   int64_t extra = 0;  // the most held during the phase above what was held before and after it
 
   void End(int64_t before, int64_t after) { extra = g_nPeak.load() - std::max(before, after); }
@@ -110,20 +119,24 @@ int main(int argc, char** argv) {
     g_bCounting = counting;
     int64_t before = g_nLive.load();
     ResetPeak();
+    double c0 = CpuMs();
     auto t0 = std::chrono::steady_clock::now();
     if (!stage.Save(path)) {
       std::fprintf(stderr, "save failed\n");
       return 1;
     }
     auto t1 = std::chrono::steady_clock::now();
-    if (counting)
+    if (counting) {
       save.End(before, g_nLive.load());
-    else
+    } else {
       save.ms.push_back(Ms(t1 - t0));
+      save.cpuMs.push_back(CpuMs() - c0);
+    }
     {
       cStage loaded;
       before = g_nLive.load();
       ResetPeak();
+      c0 = CpuMs();
       t0 = std::chrono::steady_clock::now();
       if (!loaded.Load(path)) {
         std::fprintf(stderr, "load failed\n");
@@ -135,6 +148,7 @@ int main(int argc, char** argv) {
         load.End(before, g_nLive.load());
       } else {
         load.ms.push_back(Ms(t1 - t0));
+        load.cpuMs.push_back(CpuMs() - c0);
       }
     }
   }
@@ -143,8 +157,10 @@ int main(int argc, char** argv) {
   std::printf("large stage 512x512, %.1f MB on disk, %.1f MB in memory, %d rounds\n", fileMb,
               Mb(static_cast<double>(stageBytes)), rounds);
   for (const auto& [name, p] : {std::pair<const char*, const sPhase&>{"save", save}, {"load", load}}) {
-    std::printf("%s  min %7.1f ms  median %7.1f ms  working memory %6.1f MB (%.2f x the file)\n", name,
-                *std::min_element(p.ms.begin(), p.ms.end()), Median(p.ms), Mb(static_cast<double>(p.extra)),
+    std::printf("%s  min %7.1f ms  median %7.1f ms  (processor time min %7.1f ms  median %7.1f ms)\n", name,
+                *std::min_element(p.ms.begin(), p.ms.end()), Median(p.ms),
+                *std::min_element(p.cpuMs.begin(), p.cpuMs.end()), Median(p.cpuMs));
+    std::printf("%s  working memory %6.1f MB (%.2f x the file)\n", name, Mb(static_cast<double>(p.extra)),
                 Mb(static_cast<double>(p.extra)) / fileMb);
   }
   std::filesystem::current_path(dir.parent_path());

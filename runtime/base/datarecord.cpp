@@ -200,7 +200,7 @@ void cDataRecord::Init(int) {}
 
 void cDataRecord::SetMember(int) { ClearMembers(); }
 
-const sRecordLayout& cDataRecord::Register(int version, sRecordLayout& scratch) {
+const sRecordLayout& cDataRecord::Register(int version, std::unique_ptr<sRecordLayout>& scratch) {
   const std::type_info& type = typeid(*this);
   const sRecordLayout* layout = FindRecordLayout(type, version);
 #ifdef NDEBUG
@@ -210,17 +210,18 @@ const sRecordLayout& cDataRecord::Register(int version, sRecordLayout& scratch) 
   t_lpRegistering = this;
   SetMember(version);
   t_lpRegistering = previous;
-  LayoutFromLists(this, m_vMember, m_vStrMember, scratch);
+  scratch = std::make_unique<sRecordLayout>();
+  LayoutFromLists(this, m_vMember, m_vStrMember, *scratch);
   ReleaseMembers();
   if (!layout) {
-    LearnRecordLayout(type, version, this, scratch);
-    return scratch;
+    LearnRecordLayout(type, version, this, *scratch);
+    return *scratch;
   }
   // Builds with assertions register every time, and use the layout only where it gives
   // what the registration gave.
-  if (layout->SameEntries(scratch)) return *layout;
+  if (layout->SameEntries(*scratch)) return *layout;
   RuleOutRecordLayout(type, version);
-  return scratch;
+  return *scratch;
 }
 
 void cDataRecord::ClearMembers() {
@@ -277,7 +278,7 @@ int cDataRecord::Read(cDataFile* fp) {
 }
 
 int cDataRecord::ReadRegistered(cDataFile* fp) {
-  sRecordLayout scratch;
+  std::unique_ptr<sRecordLayout> scratch;
   const sRecordLayout& layout = Register(g_nFileVersion, scratch);
   const int entries = static_cast<int>(layout.entries.size());
   const int strings = static_cast<int>(layout.strings.size());
@@ -338,7 +339,7 @@ int cDataRecord::Write(cDataFile* fp) {
 }
 
 void cDataRecord::WriteRegistered(cDataFile* fp) {
-  sRecordLayout scratch;
+  std::unique_ptr<sRecordLayout> scratch;
   const sRecordLayout& layout = Register(g_nDataVersion, scratch);
   uint8_t* dst = fp->Extend(sizeof(int32_t) + layout.bytes);
   if (!dst) return;
@@ -393,7 +394,7 @@ int cDataRecord::Save(const char* path) {
 }
 
 void cDataRecord::Clear() {
-  sRecordLayout scratch;
+  std::unique_ptr<sRecordLayout> scratch;
   const sRecordLayout& layout = Register(g_nDataVersion, scratch);
   char* base = reinterpret_cast<char*>(this);
   const sRecordLayout::sPlan& plan = layout.plan;
@@ -409,7 +410,7 @@ void cDataRecord::Clear() {
 
 void cDataRecord::Copy(const cDataRecord& src) {
   auto& source = const_cast<cDataRecord&>(src);
-  sRecordLayout scratchMine, scratchTheirs;
+  std::unique_ptr<sRecordLayout> scratchMine, scratchTheirs;
   const sRecordLayout& mine = Register(g_nDataVersion, scratchMine);
   const sRecordLayout& theirs = source.Register(g_nDataVersion, scratchTheirs);
   size_t n = std::min(mine.entries.size(), theirs.entries.size());
@@ -427,7 +428,7 @@ void cDataRecord::Copy(const cDataRecord& src) {
 }
 
 void cDataRecord::RemoveCR() {
-  sRecordLayout scratch;
+  std::unique_ptr<sRecordLayout> scratch;
   const sRecordLayout& layout = Register(g_nDataVersion, scratch);
   for (const sString& t : layout.strings) {
     if (cStr* text = sRecordLayout::At(this, t)) StripCR(*text);
@@ -439,7 +440,7 @@ int cDataRecord::IsEqual(const cDataRecord& a, const cDataRecord& b) {
 }
 
 int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
-  sRecordLayout scratchX, scratchY;
+  std::unique_ptr<sRecordLayout> scratchX, scratchY;
   const sRecordLayout& lx = x.Register(g_nDataVersion, scratchX);
   const sRecordLayout& ly = y.Register(g_nDataVersion, scratchY);
   if (lx.entries.size() != ly.entries.size() || lx.strings.size() != ly.strings.size()) return 0;

@@ -192,7 +192,7 @@ class cDataRecord {
  private:
   // The registered fields for an operation of the base: the layout of the record's class,
   // or, where there is none yet, what SetMember registers (kept in scratch).
-  const sRecordLayout& Register(int version, sRecordLayout& scratch);
+  const sRecordLayout& Register(int version, std::unique_ptr<sRecordLayout>& scratch);
   bool IsRegistering() const { return t_lpRegistering == this; }
   void AddEntry(void* value, int count, int size) {
     if (IsRegistering()) StoreEntry(value, count, size);

@@ -104,9 +104,23 @@ void GiveMemberLists(V<MEMBERDATA>& members, V<STRMEMBERDATA>& strings) {
   Give(t_Cache.m_vSpareStrings, strings);
 }
 
+namespace {
+// The last confirmed layout found on this thread: the cells of a stage come in long runs.
+struct sLastFound {
+  const std::type_info* type;
+  int version;
+  const sRecordLayout* layout;
+};
+thread_local sLastFound t_Last{nullptr, 0, nullptr};
+}  // namespace
+
 const sRecordLayout* FindRecordLayout(const std::type_info& type, int version) {
+  if (t_Last.type == &type && t_Last.version == version && t_Last.layout->state == sRecordLayout::eState::Confirmed)
+    return t_Last.layout;
   const sRecordLayout* layout = t_Cache.Find(type, version);
-  return layout && layout->state == sRecordLayout::eState::Confirmed ? layout : nullptr;
+  if (!layout || layout->state != sRecordLayout::eState::Confirmed) return nullptr;
+  t_Last = sLastFound{&type, version, layout};
+  return layout;
 }
 
 void LayoutFromLists(const cDataRecord* owner, const V<MEMBERDATA>& members, const V<STRMEMBERDATA>& strings,
