@@ -1,4 +1,4 @@
-// bench_stage [ROUNDS]: milliseconds to save and to load a large stage (512 x 512 cells,
+// bench_stage [ROUNDS [COPY]]: milliseconds to save and to load a large stage (512 x 512 cells,
 // every block cell filled, one cell in eight with a character and one in eight with an
 // item), in a temporary project folder; minimum and median over the rounds. Memory: the
 // working memory of each save and load, the most they held at once beyond the stage
@@ -153,6 +153,8 @@ int main(int argc, char** argv) {
     }
   }
   g_bCounting = false;
+  // A copy of the saved file, to compare the bytes that two builds write.
+  if (argc > 2) std::filesystem::copy_file(dir / path, argv[2], std::filesystem::copy_options::overwrite_existing);
   const double fileMb = Mb(static_cast<double>(std::filesystem::file_size(dir / path)));
   std::printf("large stage 512x512, %.1f MB on disk, %.1f MB in memory, %d rounds\n", fileMb,
               Mb(static_cast<double>(stageBytes)), rounds);

@@ -142,6 +142,9 @@ class cDataRecord {
   virtual ~cDataRecord();
 
   virtual void Init(int version);
+  // Registers the stored fields for a version. It registers fields of the record itself
+  // only, and which ones depends on the version only: the base keeps what the first
+  // records of a class registered and serves the others of the class from it.
   virtual void SetMember(int version);
   // Reads the registered fields of one record for g_nFileVersion; 1, or 0 on a damaged file.
   virtual int Read(cDataFile* fp);
@@ -166,9 +169,8 @@ class cDataRecord {
 
  protected:
   void ClearMembers();
-  // The member lists are a cache of one registration: every operation over the
-  // registered fields registers first and lets the lists go when it is done, so that a
-  // stage's hundreds of thousands of cells do not each keep theirs.
+  // The member lists hold one registration only while the base turns it into a layout,
+  // so that a stage's hundreds of thousands of cells do not each keep theirs.
   void ReleaseMembers();
   // Only a registration that an operation of the base asked for stores entries (only the
   // base reads them): the constructors' and assignments' calls of SetMember cost a test.
