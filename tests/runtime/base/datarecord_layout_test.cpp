@@ -3,6 +3,7 @@
 // holds in memory at once is still written whole or not at all.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -31,15 +32,27 @@ class cCell : public cDataRecord {
   }
 };
 
-// A class that registers storage outside itself: each record's own buffer.
+// A cell that keeps the place of a field nothing stores any more.
+class cSkippingCell : public cCell {
+ public:
+  cSkippingCell() { SetMember(DATA_VERSION); }
+  void SetMember(int version) override {
+    cCell::SetMember(version);
+    AddSkip16(1);
+  }
+};
+
+// A class that registers storage outside itself (which the record classes do not do): a
+// field of another record close by, a different one for each record.
 class cOutside : public cDataRecord {
  public:
-  std::unique_ptr<int32_t[]> m_lpValues{new int32_t[3]{}};
+  int32_t m_nValue = 0;
+  cOutside* m_lpOther = this;
 
   cOutside() { SetMember(DATA_VERSION); }
   void SetMember(int) override {
     ClearMembers();
-    AddMember32(m_lpValues.get(), 3);
+    AddMember32(&m_lpOther->m_nValue, 1);
   }
 };
 
@@ -96,19 +109,19 @@ TEST(RecordLayouts, ManyRecordsOfAClassEachUseTheirOwnFields) {
   }
 }
 
-TEST(RecordLayouts, ARecordRegisteringStorageOutsideItselfStillUsesItsOwn) {
-  std::vector<std::unique_ptr<cOutside>> records;
-  for (int i = 0; i < 20; ++i) {
-    records.push_back(std::make_unique<cOutside>());
-    records.back()->m_lpValues[2] = i;
+TEST(RecordLayouts, ARecordRegisteringStorageOutsideItselfStillUsesWhatItRegisters) {
+  std::array<cOutside, 20> records;
+  auto other = [](size_t i) { return (i * 7 + 3) % 20; };
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].m_nValue = static_cast<int32_t>(100 + i);
+    records[i].m_lpOther = &records[other(i)];
   }
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(cFixtureBytes().Count(1).I32(0).I32(0).I32(i).I32(0).Data(), Bytes(*records[static_cast<size_t>(i)]));
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(cFixtureBytes().Count(1).I32(static_cast<int32_t>(100 + other(i))).I32(0).Data(), Bytes(records[i])) << i;
   }
-  cOutside target;
-  ASSERT_TRUE(ReadFrom(target, cFixtureBytes().Count(1).I32(4).I32(5).I32(6).I32(0).Data(), DATA_VERSION));
-  EXPECT_EQ(6, target.m_lpValues[2]);
-  EXPECT_EQ(2, records[2]->m_lpValues[2]);
+  ASSERT_TRUE(ReadFrom(records[5], cFixtureBytes().Count(1).I32(-6).I32(0).Data(), DATA_VERSION));
+  EXPECT_EQ(-6, records[other(5)].m_nValue);
+  EXPECT_EQ(105, records[5].m_nValue);
 }
 
 TEST(RecordLayouts, ThreadsReadAndWriteRecordsOfOneClassAtOnce) {
@@ -130,9 +143,12 @@ TEST(RecordLayouts, ThreadsReadAndWriteRecordsOfOneClassAtOnce) {
 
 TEST(RecordLayouts, LargeFilesAreWrittenWholeOrNotAtAll) {
   TempFolder dir;
-  // Nearly two megabytes of records: more than the writer holds before passing bytes on.
-  std::vector<cCell> cells(80000);
-  for (size_t i = 0; i < cells.size(); ++i) cells[i].m_nB[0] = static_cast<int32_t>(i);
+  // Two megabytes of records: more than the writer holds before passing bytes on.
+  std::vector<cSkippingCell> cells(20000);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    cells[i].m_nB[0] = static_cast<int32_t>(i) | 0x10101010;
+    cells[i].m_strName.Set(std::string(50 + i % 13, static_cast<char>('a' + i % 26)).c_str());
+  }
   auto save = [&cells](bool fail) {
     cDataFile* fp = CreateDataFile("big.dat");
     if (!fp) return 0;
@@ -142,19 +158,11 @@ TEST(RecordLayouts, LargeFilesAreWrittenWholeOrNotAtAll) {
   };
   ASSERT_EQ(1, save(false));
   const std::vector<unsigned char> saved = TempFolder::ReadBytes("big.dat");
-  cFixtureBytes first = cFixtureBytes().I32(DATA_VERSION);
-  for (int i = 0; i < 3; ++i) first.Count(2).I16(0).I32(i).I32(0).I32(1).I32(1);
+  // Each record: 3 entries (16-bit, two 32-bit, 16 skipped bits as zeros), one string.
+  cFixtureBytes expected = cFixtureBytes().I32(DATA_VERSION);
+  for (const auto& c : cells) expected.Count(3).I16(0).I32(c.m_nB[0]).I32(0).I16(0).I32(1).Str(c.m_strName.c_str());
   ASSERT_GT(saved.size(), size_t{1} << 20);
-  EXPECT_EQ(first.Data(), std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(first.Size())));
-  cDataFile* in = OpenDataFile("big.dat");
-  ASSERT_NE(nullptr, in);
-  for (size_t i = 0; i < cells.size(); i += 1) {
-    cCell c;
-    ASSERT_EQ(1, c.Read(in)) << i;
-    ASSERT_EQ(static_cast<int32_t>(i), c.m_nB[0]);
-  }
-  EXPECT_EQ(0u, in->Remaining());
-  EXPECT_EQ(1, CloseDataFile(in));
+  EXPECT_TRUE(expected.Data() == saved);
 
   // A save that fails after megabytes went out leaves the old file and nothing else.
   cells[0].m_nB[0] = -1;
