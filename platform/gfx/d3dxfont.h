@@ -42,8 +42,7 @@ class ID3DXFont : public IUnknown {
  public:
   // Draws (or with DT_CALCRECT measures into pRect) Count bytes of the text (-1: up to
   // its NUL); "\n" starts a line. Returns the height of the text.
-  virtual INT DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format,
-                        D3DCOLOR Color) = 0;
+  virtual INT DrawTextA(ID3DXSprite* pSprite, LPCSTR pString, INT Count, RECT* pRect, DWORD Format, D3DCOLOR Color) = 0;
   virtual HRESULT OnLostDevice() = 0;
   virtual HRESULT OnResetDevice() = 0;
   virtual HRESULT GetDescA(D3DXFONT_DESCA* pDesc) = 0;

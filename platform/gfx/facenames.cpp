@@ -1,7 +1,8 @@
 // The faces that stand for the Windows face names of the game's font setting. Fixed-pitch
 // Japanese faces become IPAGothic or IPAMincho, proportional ones ("Ｐ", "HGP", "HGS", UI
-// faces) IPAPGothic or IPAPMincho (names compare without regard to ASCII case, as Windows does); Western sans-serif faces take the proportional gothic,
-// serif faces the proportional mincho, fixed-pitch and symbol faces the fixed gothic.
+// faces) IPAPGothic or IPAPMincho (names compare without regard to ASCII case, as Windows does); Western sans-serif
+// faces take the proportional gothic, serif faces the proportional mincho, fixed-pitch and symbol faces the fixed
+// gothic.
 #include <strings.h>
 
 #include "platform/gfx/glyphraster.h"

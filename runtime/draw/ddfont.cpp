@@ -19,9 +19,12 @@
 
 const char g_szFontPreload[] =
     "０１２３４５６７８９ー～、。．！？「」（）・…※→↑↓←＋－＝○●×ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ"
-    "ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもや"
-    "ゆよらりるれろわをんがぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょアイウエオカキクケコサシスセソタ"
-    "チツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザジズゼゾダヂヅデドバビブベボヴパピプペポァィゥェ"
+    "ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほま"
+    "みむめもや"
+    "ゆよらりるれろわをんがぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょアイウエオカキクケコサシス"
+    "セソタ"
+    "チツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザジズゼゾダヂヅデドバビブベボヴパピプペポァ"
+    "ィゥェ"
     "ォッャュョ□■☆★％＆＜＞：";
 static_assert(sizeof(g_szFontPreload) == FONT_PRELOAD_COUNT * 2 + 1);
 
@@ -203,8 +206,8 @@ void cFont::Create(const char* szFace, int nWidth, int nHeight, int nAdvance, in
 
   if (!HasSurface(&m_WorkSD)) {
     DDSetName(m_WorkSD.szSurfaceType, "Font::Work");
-    const bool ok = DDCreateSurface(&m_WorkSD, BackBufferSD.nWidth, BackBufferSD.nHeight, 1, 0,
-                                    DTMEMORYTYPE_VIDEO_RT, nullptr, 0);
+    const bool ok =
+        DDCreateSurface(&m_WorkSD, BackBufferSD.nWidth, BackBufferSD.nHeight, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0);
     if (!ok && !lpDTCon) {
       WriteECfClose(g_DD.hWnd, "DDCreateSurface Font::Work");
       return;

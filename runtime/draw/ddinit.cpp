@@ -7,6 +7,7 @@
 #include "runtime/base/log.h"
 #include "runtime/draw/ddbatch.h"
 #include "runtime/draw/ddblt.h"
+#include "runtime/draw/ddfade.h"
 #include "runtime/draw/ddfont.h"
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
@@ -470,6 +471,7 @@ void DDUnInit() {
   g_DD.bInitialized = 0;
   SetFullScreenMesBox(nullptr);
   DDResetFontCounters();
+  DDResetFadeState();
 }
 
 void DDEnd() { DDUnInit(); }

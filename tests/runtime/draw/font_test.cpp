@@ -69,8 +69,8 @@ TEST_P(FontTest, CachedAndDirectTextAgreeCellByCell) {
     int col, row;
     bool inked;
   };
-  const Cell cells[] = {{0, 0, true}, {1, 0, true}, {2, 0, false}, {3, 0, true},
-                        {4, 0, false}, {0, 1, true}, {1, 1, true}, {2, 1, false}};
+  const Cell cells[] = {{0, 0, true},  {1, 0, true}, {2, 0, false}, {3, 0, true},
+                        {4, 0, false}, {0, 1, true}, {1, 1, true},  {2, 1, false}};
   for (const Cell& c : cells)
     EXPECT_EQ(Inked(&BackBufferSD, 32 + c.col * kAdv, 40 + c.row * kLine, kAdv, kLine) > 0, c.inked)
         << "cell " << c.col << "," << c.row;
@@ -243,7 +243,8 @@ TEST(FontMeasure, FixedAdvanceTable) {
     const char* text;
     int cx, cy;
   } cases[] = {
-      {"", 0, 20}, {"\n", 0, 40}, {"abc", 30, 20}, {"表示\nabc", 30, 40}, {"あ\n\nいうえ\n", 30, 80}, {trailing, 30, 20},
+      {"", 0, 20},        {"\n", 0, 40}, {"abc", 30, 20}, {"表示\nabc", 30, 40}, {"あ\n\nいうえ\n", 30, 80},
+      {trailing, 30, 20},
   };
   for (const Case& c : cases) {
     const SIZE sz = f.MeasureText(c.text);
@@ -263,8 +264,9 @@ TEST(FontFaces, SubstitutionTable) {
     const char* face;
     const char* family;
   } cases[] = {
-      {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"ＭＳ 明朝", "IPAMincho"},
-      {"ＭＳ Ｐ明朝", "IPAPMincho"},  {"HGP明朝B", "IPAPMincho"},       {"arial", "IPAPGothic"},
+      {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ Ｐゴシック", "IPAPGothic"},
+      {"ＭＳ 明朝", "IPAMincho"},     {"ＭＳ Ｐ明朝", "IPAPMincho"},
+      {"HGP明朝B", "IPAPMincho"},     {"arial", "IPAPGothic"},
       {"No Such Face", "IPAGothic"},  {"", "IPAGothic"},
   };
   for (const Case& c : cases) EXPECT_STREQ(gfxtext::SubstituteFamily(c.face), c.family) << c.face;
