@@ -27,8 +27,8 @@ void D3DQuadCorners(DTVERTEX* v, float x, float y, float w, float h, D3DCOLOR c,
   v[3] = DTVERTEX{r, b, 0.0f, 1.0f, c, u1, v1};
 }
 
-DTQUADRESULT D3DDrawEffectQuad(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpVBSD, const DTVERTEX* v,
-                               DDSURFACEDATA* lpTexSD, const DTSTAGEOPS& ops) {
+DTQUADRESULT D3DDrawEffectQuad(DDSURFACEDATA* lpDstSD, DDSURFACEDATA* lpVBSD, const DTVERTEX* v, DDSURFACEDATA* lpTexSD,
+                               const DTSTAGEOPS& ops) {
   if (!lpDevice || !lpVBSD || !lpVBSD->lpDT || !lpVBSD->lpDT->lpVB) return DTQUADRESULT::NoBuffer;
   IDirect3DVertexBuffer9* vb = lpVBSD->lpDT->lpVB;
   void* p = nullptr;

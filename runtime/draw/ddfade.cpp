@@ -43,16 +43,14 @@ bool DrawFade(double angle, PALETTEENTRY* lpDst, int nFirst, int nLast, BYTE r, 
   DDSURFACEDATA* lpSD = &BackBufferSD;
   D3DRedirectBackBuffer(lpSD);
   DTVERTEX v[4];
-  D3DQuadCorners(v, 0, 0, static_cast<float>(lpSD->nWidth), static_cast<float>(lpSD->nHeight), (255 - a) << 24, 0, 0,
-                 0, 0);
+  D3DQuadCorners(v, 0, 0, static_cast<float>(lpSD->nWidth), static_cast<float>(lpSD->nHeight), (255 - a) << 24, 0, 0, 0,
+                 0);
   const DTSTAGEOPS ops{D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE,
                        D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE};
   return D3DDrawEffectQuad(lpSD, lpSD, v, nullptr, ops) != DTQUADRESULT::NoTarget;
 }
 
-void TakeSnapshot() {
-  DDBlt(&ScreenCopySD, 0, 0, g_DD.nWidth, g_DD.nHeight, &BackBufferSD, 0, 0, DDBLT_OPAQUE);
-}
+void TakeSnapshot() { DDBlt(&ScreenCopySD, 0, 0, g_DD.nWidth, g_DD.nHeight, &BackBufferSD, 0, 0, DDBLT_OPAQUE); }
 
 }  // namespace
 
@@ -187,10 +185,10 @@ bool DDChangeColor(DDSURFACEDATA* lpDstSD, int, int, int, int, DDSURFACEDATA* lp
   const bool bTexture = lpSrcSD->lpDT && lpSrcSD->lpDT->lpTexture;
   // A surface without a texture (the back buffer tinted in place) is tinted by the vertex
   // colour alone: the texture stage would otherwise read an absent texture.
-  const DTSTAGEOPS ops = bTexture ? DTSTAGEOPS{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE,
-                                               D3DTA_TEXTURE, D3DTA_DIFFUSE}
-                                  : DTSTAGEOPS{D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2,
-                                               D3DTA_TEXTURE, D3DTA_DIFFUSE};
+  const DTSTAGEOPS ops = bTexture ? DTSTAGEOPS{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE,
+                                               D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE}
+                                  : DTSTAGEOPS{D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE,
+                                               D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE};
   D3DDrawEffectQuad(lpDstSD, lpSrcSD->lpDT && lpSrcSD->lpDT->lpVB ? lpSrcSD : lpDstSD, v, bTexture ? lpSrcSD : nullptr,
                     ops);
   return true;

@@ -76,7 +76,7 @@ TEST_P(FadeTest, FinishFlagEndsAtOnceAndFadeInRestores) {
   if (!M().bD3D) {
     EXPECT_EQ(WhiteNow(), kBlack);  // sin 0: the full colour
   }
-  EXPECT_EQ(RunFade(false, 30), 3);               // 30, 60, then 90 ends it
+  EXPECT_EQ(RunFade(false, 30), 3);  // 30, 60, then 90 ends it
   if (!M().bD3D) {
     EXPECT_EQ(WhiteNow(), kWhite);  // Direct3D darkens the screen it is given each step
   }

@@ -47,8 +47,13 @@ class FrameTest : public DrawTest {
 
 TEST_P(FrameTest, FrameLiesInsideAndFramedBlitOutside) {
   DDDrawFrame(&BackBufferSD, 10, 10, 20, 12, 2, PalNumOf(kWhite));
-  for (auto [x, y, inked] : {std::tuple{10, 10, true}, {29, 21, true}, {11, 15, true}, {12, 12, false}, {27, 19, false},
-                             {9, 10, false}, {30, 21, false}})
+  for (auto [x, y, inked] : {std::tuple{10, 10, true},
+                             {29, 21, true},
+                             {11, 15, true},
+                             {12, 12, false},
+                             {27, 19, false},
+                             {9, 10, false},
+                             {30, 21, false}})
     EXPECT_EQ(Pixel(&BackBufferSD, x, y) == kWhite, inked) << x << "," << y;
 
   LoadColumns(8, 8);
@@ -144,8 +149,8 @@ TEST_P(FrameTest, FlipSqueezesAndTurnsOver) {
   struct Case {
     int phase, width;
     DWORD face;
-  } cases[] = {{0, 64, kRed},    {31, 2, kRed},    {32, 2, kGreen}, {63, 64, kGreen}, {64, 64, kGreen},
-               {95, 2, kGreen}, {96, 2, kRed},    {127, 64, kRed}, {128, 64, kRed}};
+  } cases[] = {{0, 64, kRed},   {31, 2, kRed}, {32, 2, kGreen}, {63, 64, kGreen}, {64, 64, kGreen},
+               {95, 2, kGreen}, {96, 2, kRed}, {127, 64, kRed}, {128, 64, kRed}};
   for (const Case& c : cases) {
     Fill(&BackBufferSD, kBlue);
     DDFlip(&BackBufferSD, 100, 100, 64, 4, &m_src, 0, 0, &m_back, 0, 0, 64, 4, 0, c.phase, 0);
