@@ -53,8 +53,8 @@ bool DDBltSilhouette(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeig
       const DWORD e = nLevel <= 4 ? kFactor[nLevel - 1] : 0;
       DTVERTEX v[4];
       SourceQuad(v, x, y, nWidth, nHeight, lpSrcSD, sx, sy, 0xFFFFFFFFu);
-      lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR, (e << 24) | (DWORD{pe.peRed} << 16) | (DWORD{pe.peGreen} << 8) |
-                                                        pe.peBlue);
+      lpDevice->SetRenderState(D3DRS_TEXTUREFACTOR,
+                               (e << 24) | (DWORD{pe.peRed} << 16) | (DWORD{pe.peGreen} << 8) | pe.peBlue);
       D3DDrawEffectQuad(lpDstSD, lpSrcSD, v, lpSrcSD,
                         DTSTAGEOPS{D3DTOP_BLENDFACTORALPHA, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1,
                                    D3DTA_TEXTURE, D3DTA_DIFFUSE});
@@ -65,7 +65,8 @@ bool DDBltSilhouette(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeig
     cEffectLock lock(lpDstSD, lpSrcSD);
     if (!lock.IsLocked()) return false;
     auto mix = [&](DWORD s, DWORD c) {
-      return nLevel == 1 ? (s + c) >> 1 : static_cast<DWORD>(static_cast<float>(s) * f + static_cast<float>(c) * (1 - f));
+      return nLevel == 1 ? (s + c) >> 1
+                         : static_cast<DWORD>(static_cast<float>(s) * f + static_cast<float>(c) * (1 - f));
     };
     if (g_DD.nBpp == 16) {
       const DDPIXELINFO& t = SurfaceFormat;

@@ -59,8 +59,7 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
           if (Visible(p, bKey, 8)) FillCell<BYTE>(lock.m_dst, dx0, dy0, dx1, dy1, p);
         } else {
           const WORD p = lock.m_src->Row<WORD>(sy + cy)[sx + cx];
-          if (Visible(p, bKey, 16))
-            FillCell<WORD>(lock.m_dst, dx0, dy0, dx1, dy1, bBack ? D3DRepackToBack16(p) : p);
+          if (Visible(p, bKey, 16)) FillCell<WORD>(lock.m_dst, dx0, dy0, dx1, dy1, bBack ? D3DRepackToBack16(p) : p);
         }
         continue;
       }

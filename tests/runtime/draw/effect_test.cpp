@@ -54,8 +54,14 @@ TEST_P(EffectTest, MosaicCellsTakeOneColour) {
   EXPECT_TRUE(DDMosaic(&m_dst, 2, 2, 10, 10, 0, &m_src, 0, 0, 1));
   EXPECT_EQ(D(2, 2), kBlue);
   ASSERT_TRUE(DDMosaic(&m_dst, 2, 2, 10, 10, 4, &m_src, 0, 0, 1));
-  for (auto [x, y, c] : {std::tuple{2, 2, kRed}, {11, 11, kGreen}, {10, 11, kGreen}, {9, 2, kGreen}, {11, 3, kWhite},
-                         {6, 6, kBlue}, {12, 12, kBlue}, {1, 1, kBlue}})
+  for (auto [x, y, c] : {std::tuple{2, 2, kRed},
+                         {11, 11, kGreen},
+                         {10, 11, kGreen},
+                         {9, 2, kGreen},
+                         {11, 3, kWhite},
+                         {6, 6, kBlue},
+                         {12, 12, kBlue},
+                         {1, 1, kBlue}})
     EXPECT_EQ(D(x, y), c) << x << "," << y;
   // Without the flag the transparent cell is drawn too.
   ASSERT_TRUE(DDMosaic(&m_dst, 2, 2, 10, 10, 4, &m_src, 0, 0, 0));
