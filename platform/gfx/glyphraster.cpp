@@ -18,6 +18,7 @@ namespace {
 
 struct OpenedFace {
   std::string family;
+  std::string file;
   FT_Face face = nullptr;
   int nCurEmX = 0, nCurEmY = 0;  // size last set on the face
 };
@@ -71,6 +72,12 @@ class Rasterizer {
     return fs;
   }
 
+  std::string File(const char* faceName) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int i = FaceIndex(SubstituteFamily(faceName));
+    return i < 0 ? std::string() : m_faces[static_cast<size_t>(i)].file;
+  }
+
   const Glyph& Get(const FaceSize& fs, const BYTE* bytes, int nBytes, bool bMono) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const char32_t cp = Cp932CodePoint(bytes, nBytes);
@@ -93,6 +100,7 @@ class Rasterizer {
     if (!file.empty()) {
       if (!m_lib && FT_Init_FreeType(&m_lib) != 0) m_lib = nullptr;
       if (m_lib && FT_New_Face(m_lib, file.c_str(), 0, &of.face) != 0) of.face = nullptr;
+      if (of.face) of.file = file;
     }
     m_faces.push_back(of);
     return of.face ? static_cast<int>(m_faces.size() - 1) : -1;
@@ -180,6 +188,8 @@ Rasterizer& TheRasterizer() {
 FaceSize OpenFace(const char* faceName, int nHeight, int nWidth) {
   return TheRasterizer().Open(faceName, nHeight, nWidth);
 }
+
+std::string FaceFile(const char* faceName) { return TheRasterizer().File(faceName); }
 
 const Glyph& GetGlyph(const FaceSize& face, const BYTE* bytes, int nBytes, bool bMono) {
   return TheRasterizer().Get(face, bytes, nBytes, bMono);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -40,6 +41,9 @@ struct Glyph {
 // the cell height, a negative one the em height; width 0 keeps the face's proportions,
 // another width is the average character width, half a full-width character).
 FaceSize OpenFace(const char* faceName, int nHeight, int nWidth);
+
+// The font file that draws a Windows face name; empty when no font could be opened.
+std::string FaceFile(const char* faceName);
 
 // The glyph of a CP932 character (one byte, or a lead byte and a trail byte). The
 // returned glyph lives as long as the process. Thread-safe.

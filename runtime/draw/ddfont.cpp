@@ -71,10 +71,17 @@ void InstallHooks() {
 
 // Formats into a buffer of the given size, cut at a character boundary when longer.
 std::string FormatBounded(size_t nSize, const char* format, va_list args) {
-  std::string out(nSize, '\0');
-  const int n = std::vsnprintf(out.data(), nSize, format, args);
-  if (n < 0) return {};
-  out.resize(std::min(static_cast<size_t>(n), nSize - 1));
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  std::string out;
+  if (n > 0) {
+    out.assign(static_cast<size_t>(n) + 1, '\0');
+    std::vsnprintf(out.data(), out.size(), format, again);
+    out.resize(static_cast<size_t>(n));
+  }
+  va_end(again);
+  // The whole result is formatted first, so the cut knows where its characters begin.
   return std::string(Cp932Truncate(out, nSize - 1));
 }
 

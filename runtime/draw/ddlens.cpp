@@ -30,7 +30,8 @@ bool DDBltPixel(DDSURFACEDATA* lpDstSD, int cx, int cy, int nRadius, int nDistan
                 int scy, DWORD dwFlags, int nMode) {
   const long long R = nRadius, D = nDistance;
   if (D < 0 || R < 0 || !lpDstSD || !lpSrcSD) return false;
-  const long long Rs = static_cast<long long>(std::sqrt(static_cast<long double>(R * R + D * D)));
+  // Whole-number square roots are exact in double up to 2^52, far beyond any surface.
+  const long long Rs = static_cast<long long>(std::sqrt(static_cast<double>(R * R + D * D)));
   if (D >= Rs) return false;  // no lens: among others R = 0
   const long long E = Rs * Rs;
   cEffectLock lock(lpDstSD, lpSrcSD);
@@ -42,23 +43,31 @@ bool DDBltPixel(DDSURFACEDATA* lpDstSD, int cx, int cy, int nRadius, int nDistan
   const DDSURFACEDATA* d = lock.m_dst.Surface();
   const DDSURFACEDATA* s = lock.m_src->Surface();
   const bool bBack = DDIsBackBuffer(d);
-  const long long r = nRadius;
-  for (long long dy = -r; dy <= r; ++dy) {
+  for (long long dy = -R; dy <= R; ++dy) {
     const long long ty = cy + dy;
     if (ty < 0 || ty >= d->nHeight) continue;
-    for (long long dx = -r; dx <= r; ++dx) {
-      const long long tx = cx + dx;
-      if (tx < 0 || tx >= d->nWidth) continue;
-      const int ix = static_cast<int>(tx), iy = static_cast<int>(ty);
+    const int iy = static_cast<int>(ty);
+    // Columns inside the destination; without clearing, only those inside the circle.
+    long long dx0 = std::max(-R, -static_cast<long long>(cx));
+    long long dx1 = std::min(R, static_cast<long long>(d->nWidth) - 1 - cx);
+    if (!bClear) {
+      const long long reach = static_cast<long long>(std::sqrt(static_cast<double>(R * R - dy * dy)));
+      dx0 = std::max(dx0, -reach - 1);
+      dx1 = std::min(dx1, reach + 1);
+    }
+    const double rest = static_cast<double>(E - dy * dy);
+    for (long long dx = dx0; dx <= dx1; ++dx) {
+      const int ix = static_cast<int>(cx + dx);
       if (dx * dx + dy * dy > R * R) {
         if (bClear) lock.m_dst.Row<DWORD>(iy)[ix] = 0;
         continue;
       }
-      const long double t = std::sqrt(static_cast<long double>(E - dx * dx - dy * dy));
+      const double t = std::sqrt(rest - static_cast<double>(dx * dx));
       long long ox = dx, oy = dy;
       if (t != 0) {
-        ox = static_cast<long long>(std::trunc(static_cast<long double>(dx * D) / t + 0.5L));
-        oy = static_cast<long long>(std::trunc(static_cast<long double>(dy * D) / t + 0.5L));
+        const double k = static_cast<double>(D) / t;
+        ox = static_cast<long long>(static_cast<double>(dx) * k + 0.5);
+        oy = static_cast<long long>(static_cast<double>(dy) * k + 0.5);
       }
       const long long u = scx + ox, v = scy + oy;
       if (u < 0 || v < 0 || u >= s->nWidth || v >= s->nHeight) {

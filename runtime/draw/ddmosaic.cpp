@@ -1,6 +1,8 @@
 // Mosaic and blur.
 #include "runtime/draw/ddmosaic.h"
 
+#include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/base/log.h"
@@ -106,52 +108,141 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
 
 namespace {
 
-// Running sums of the visible source pixels over the rectangle: sums[c][(j) * (w + 1) + i]
-// holds the channel sum of the pixels above and left of (i, j); c = 3 is their count. The
-// blur's box average is then four look-ups per channel, the same integers as adding the
-// box pixel by pixel.
-struct BoxSums {
-  int w = 0, h = 0;
-  std::vector<std::int64_t> t[4];
-  void Build(const cSurfaceLock& src, int sx, int sy, int nWidth, int nHeight, bool bKey, int nBpp) {
-    w = nWidth;
-    h = nHeight;
-    const DDSURFACEDATA* s = src.Surface();
-    const size_t n = static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1);
-    for (auto& v : t) v.assign(n, 0);
-    const DDPIXELINFO& f = SurfaceFormat;
-    for (int j = 0; j < h; ++j) {
-      std::int64_t row[4] = {0, 0, 0, 0};
-      const int v = sy + j;
-      for (int i = 0; i < w; ++i) {
-        const int u = sx + i;
-        if (v >= 0 && v < s->nHeight && u >= 0 && u < s->nWidth) {
-          const DWORD p = nBpp == 16 ? src.Row<WORD>(v)[u] : src.Row<DWORD>(v)[u];
-          if (Visible(p, bKey, nBpp)) {
-            if (nBpp == 16) {
-              row[0] += (p >> f.nShiftR) & static_cast<DWORD>(f.nMaxR);
-              row[1] += (p >> f.nShiftG) & static_cast<DWORD>(f.nMaxG);
-              row[2] += (p >> f.nShiftB) & static_cast<DWORD>(f.nMaxB);
-            } else {
-              row[0] += (p >> 16) & 0xFF;
-              row[1] += (p >> 8) & 0xFF;
-              row[2] += p & 0xFF;
-            }
-            ++row[3];
-          }
+// Box sums of the blur: for each row a horizontal box sum of every column (visible pixels
+// only; c = 3 counts them), kept in a ring of the rows the vertical box needs, and a
+// running vertical sum per column. The results are the same integers as adding each box
+// pixel by pixel.
+struct Sum4 {
+  std::uint32_t c[4];
+};
+// Column sums hold at most 255 x (2 rx)(2 ry); 32 bits suffice for every radius the
+// blur accepts (the radii are cut to the rectangle, whose side is at most 16384, and
+// larger boxes take 64 bits).
+template <class T>
+struct Col4T {
+  T c[4];
+};
+
+// Exact quotients s / n by multiplication for n < 65536 and s < 2^24 (a channel sum of
+// at most 255 n): q = s * ceil(2^40 / n) >> 40.
+class Divider {
+ public:
+  void Prepare(std::uint64_t nMax) {
+    m_table.assign(static_cast<size_t>(std::min<std::uint64_t>(nMax, 65535) + 1), 0);
+    for (size_t n = 1; n < m_table.size(); ++n) m_table[n] = ((std::uint64_t{1} << 40) + n - 1) / n;
+  }
+  DWORD operator()(std::uint64_t s, std::uint64_t n) const {
+    if (n < m_table.size()) return static_cast<DWORD>((s * m_table[static_cast<size_t>(n)]) >> 40);
+    return static_cast<DWORD>(s / n);
+  }
+
+ private:
+  std::vector<std::uint64_t> m_table;
+};
+
+}  // namespace
+
+namespace {
+
+// The blur at one depth (P: the pixel type).
+template <class P, class T>
+void BlurPixels(const cEffectLock& lock, int x, int y, int w, int h, int rx, int ry, int sx, int sy, bool bKey) {
+  constexpr int nBpp = sizeof(P) * 8;
+  const DDSURFACEDATA* d = lock.m_dst.Surface();
+  const DDSURFACEDATA* s = lock.m_src->Surface();
+  const bool bBack = DDIsBackBuffer(d);
+  const bool bD3D = DDIsD3D();
+  const DDPIXELINFO& f = SurfaceFormat;
+  const DWORD shift[3] = {static_cast<DWORD>(nBpp == 16 ? f.nShiftR : 16),
+                          static_cast<DWORD>(nBpp == 16 ? f.nShiftG : 8),
+                          static_cast<DWORD>(nBpp == 16 ? f.nShiftB : 0)};
+  const DWORD mask[3] = {static_cast<DWORD>(nBpp == 16 ? f.nMaxR : 255), static_cast<DWORD>(nBpp == 16 ? f.nMaxG : 255),
+                         static_cast<DWORD>(nBpp == 16 ? f.nMaxB : 255)};
+  const int ringRows = std::min(2 * ry, h) + 1;
+  thread_local std::vector<Sum4> ring, prefix;
+  using Col4 = Col4T<T>;
+  thread_local std::vector<Col4> col;
+  thread_local Divider divide;
+  ring.assign(static_cast<size_t>(ringRows) * static_cast<size_t>(w), Sum4{});
+  prefix.assign(static_cast<size_t>(w) + 1, Sum4{});
+  col.assign(static_cast<size_t>(w), Col4{});
+  divide.Prepare(std::min<std::uint64_t>(
+      std::uint64_t{4} * static_cast<std::uint64_t>(rx) * static_cast<std::uint64_t>(ry), std::uint64_t{65535}));
+  // Columns of the rectangle whose source lies in the source surface.
+  const int i0 = std::clamp(-sx, 0, w), i1 = std::clamp(s->nWidth - sx, i0, w);
+  // The horizontal box sums of source row j (of the rectangle) into its ring slot.
+  auto rowSums = [&](int j) {
+    Sum4* out = ring.data() + static_cast<size_t>(j % ringRows) * static_cast<size_t>(w);
+    const int v = sy + j;
+    // The running sums stay in registers: a vector store built from them avoids
+    // reloading a half-written record every pixel.
+    std::uint32_t r = 0, g = 0, b = 0, n = 0;
+    std::fill(prefix.begin(), prefix.begin() + i0 + 1, Sum4{});
+    if (v >= 0 && v < s->nHeight) {
+      const P* row = lock.m_src->Row<P>(v) + sx;
+      for (int i = i0; i < i1; ++i) {
+        const DWORD p = row[i];
+        if (!bKey || Visible(p, true, nBpp)) {
+          r += (p >> shift[0]) & mask[0];
+          g += (p >> shift[1]) & mask[1];
+          b += (p >> shift[2]) & mask[2];
+          ++n;
         }
-        const size_t at = static_cast<size_t>(j + 1) * static_cast<size_t>(w + 1) + static_cast<size_t>(i + 1);
-        const size_t above = at - static_cast<size_t>(w + 1);
-        for (int c = 0; c < 4; ++c) t[c][at] = t[c][above] + row[c];
+        prefix[static_cast<size_t>(i) + 1] = Sum4{{r, g, b, n}};
       }
     }
+    std::fill(prefix.begin() + (v >= 0 && v < s->nHeight ? i1 : i0) + 1, prefix.end(), Sum4{{r, g, b, n}});
+    for (int i = 0; i < w; ++i) {
+      const Sum4& lo = prefix[static_cast<size_t>(std::max(i - rx, 0))];
+      const Sum4& hi = prefix[static_cast<size_t>(std::min(i + rx, w))];
+      for (int c = 0; c < 4; ++c) out[i].c[c] = hi.c[c] - lo.c[c];
+    }
+  };
+  auto slot = [&](int j) { return ring.data() + static_cast<size_t>(j % ringRows) * static_cast<size_t>(w); };
+  // Rows [a, b) of the rectangle are in the running sums.
+  int a = 0, b = 0;
+  for (int j = 0; j < h; ++j) {
+    const int j0 = std::max(j - ry, 0), j1 = std::min(j + ry, h);
+    for (; b < j1; ++b) {
+      rowSums(b);
+      const Sum4* in = slot(b);
+      if (a < j0) {  // one row enters while another leaves: one pass
+        const Sum4* out = slot(a++);
+        for (int i = 0; i < w; ++i)
+          for (int c = 0; c < 4; ++c)
+            col[static_cast<size_t>(i)].c[c] += static_cast<T>(in[i].c[c]) - static_cast<T>(out[i].c[c]);
+      } else {
+        for (int i = 0; i < w; ++i)
+          for (int c = 0; c < 4; ++c) col[static_cast<size_t>(i)].c[c] += in[i].c[c];
+      }
+    }
+    for (; a < j0; ++a) {
+      const Sum4* out = slot(a);
+      for (int i = 0; i < w; ++i)
+        for (int c = 0; c < 4; ++c) col[static_cast<size_t>(i)].c[c] -= out[i].c[c];
+    }
+    const int dy = y + j, v = sy + j;
+    if (dy < 0 || dy >= d->nHeight) continue;
+    // With the flag, a transparent source pixel (or none) leaves its destination alone.
+    const P* srow = bKey && v >= 0 && v < s->nHeight ? lock.m_src->Row<P>(v) + sx : nullptr;
+    if (bKey && !srow) continue;
+    P* drow = lock.m_dst.Row<P>(dy) + x;
+    const int k0 = std::max(0, -x), k1 = std::min(w, d->nWidth - x);
+    for (int i = k0; i < k1; ++i) {
+      if (bKey && (i < i0 || i >= i1 || !Visible(srow[i], true, nBpp))) continue;
+      const Col4& box = col[static_cast<size_t>(i)];
+      const std::uint64_t n = box.c[3];
+      static_assert(std::is_unsigned_v<T>);
+      if (n == 0) continue;
+      const DWORD r = divide(box.c[0], n), g = divide(box.c[1], n), bl = divide(box.c[2], n);
+      if constexpr (nBpp == 16)
+        drow[i] = DDStore16(r, g, bl, bBack);
+      else
+        drow[i] =
+            bD3D ? (0xFF000000u | (r << 16) | (g << 8) | bl) : ((drow[i] & 0xFF000000u) | (r << 16) | (g << 8) | bl);
+    }
   }
-  // Sum of channel c over columns [i0, i1) and rows [j0, j1).
-  std::int64_t Box(int c, int i0, int j0, int i1, int j1) const {
-    auto at = [&](int i, int j) { return t[c][static_cast<size_t>(j) * static_cast<size_t>(w + 1) + i]; };
-    return at(i1, j1) - at(i0, j1) - at(i1, j0) + at(i0, j0);
-  }
-};
+}
 
 }  // namespace
 
@@ -161,43 +252,18 @@ bool DDBlur(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int n
   if (nRadiusX <= 0 || nRadiusY <= 0 || nWidth <= 0 || nHeight <= 0 || !lpDstSD || !lpSrcSD) return true;
   cEffectLock lock(lpDstSD, lpSrcSD);
   if (!lock.IsLocked()) return false;
-  const int nBpp = g_DD.nBpp;
-  if (nBpp == 8) {
+  if (g_DD.nBpp == 8) {
     WriteECf("8ビットぼかしは不可能！");
     return true;
   }
-  if (nBpp != 16 && nBpp != 32) return true;
+  // A box wider than the rectangle holds no more pixels than the rectangle.
+  const int rx = std::min(nRadiusX, nWidth), ry = std::min(nRadiusY, nHeight);
+  const bool bWide = std::uint64_t{255} * 4 * static_cast<std::uint64_t>(rx) * static_cast<std::uint64_t>(ry) >=
+                     (std::uint64_t{1} << 32);
   const bool bKey = dwFlags == 1;
-  thread_local BoxSums sums;
-  sums.Build(*lock.m_src, sx, sy, nWidth, nHeight, bKey, nBpp);
-  const DDSURFACEDATA* d = lock.m_dst.Surface();
-  const DDSURFACEDATA* s = lock.m_src->Surface();
-  const bool bBack = DDIsBackBuffer(d);
-  for (int j = 0; j < nHeight; ++j) {
-    const int dy = y + j, v = sy + j;
-    if (dy < 0 || dy >= d->nHeight) continue;
-    const int j0 = std::max(j - nRadiusY, 0), j1 = std::min(j + nRadiusY, nHeight);
-    for (int i = 0; i < nWidth; ++i) {
-      const int dx = x + i, u = sx + i;
-      if (dx < 0 || dx >= d->nWidth) continue;
-      if (bKey) {
-        if (v < 0 || v >= s->nHeight || u < 0 || u >= s->nWidth) continue;
-        const DWORD p = nBpp == 16 ? lock.m_src->Row<WORD>(v)[u] : lock.m_src->Row<DWORD>(v)[u];
-        if (!Visible(p, true, nBpp)) continue;
-      }
-      const int i0 = std::max(i - nRadiusX, 0), i1 = std::min(i + nRadiusX, nWidth);
-      const std::int64_t n = sums.Box(3, i0, j0, i1, j1);
-      if (n == 0) continue;
-      const DWORD r = static_cast<DWORD>(sums.Box(0, i0, j0, i1, j1) / n);
-      const DWORD g = static_cast<DWORD>(sums.Box(1, i0, j0, i1, j1) / n);
-      const DWORD b = static_cast<DWORD>(sums.Box(2, i0, j0, i1, j1) / n);
-      if (nBpp == 16) {
-        lock.m_dst.Row<WORD>(dy)[dx] = DDStore16(r, g, b, bBack);
-      } else {
-        DWORD& o = lock.m_dst.Row<DWORD>(dy)[dx];
-        o = DDStore32(r, g, b, o);
-      }
-    }
-  }
+  if (g_DD.nBpp == 16 && !bWide) BlurPixels<WORD, std::uint32_t>(lock, x, y, nWidth, nHeight, rx, ry, sx, sy, bKey);
+  if (g_DD.nBpp == 16 && bWide) BlurPixels<WORD, std::uint64_t>(lock, x, y, nWidth, nHeight, rx, ry, sx, sy, bKey);
+  if (g_DD.nBpp == 32 && !bWide) BlurPixels<DWORD, std::uint32_t>(lock, x, y, nWidth, nHeight, rx, ry, sx, sy, bKey);
+  if (g_DD.nBpp == 32 && bWide) BlurPixels<DWORD, std::uint64_t>(lock, x, y, nWidth, nHeight, rx, ry, sx, sy, bKey);
   return true;
 }

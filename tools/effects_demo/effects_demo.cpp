@@ -42,8 +42,8 @@ struct Options {
 };
 
 constexpr int kFramesPerScene = 90;
-const char* const kSceneNames[] = {"文字", "フェード", "モザイク", "ぼかし", "波（横）", "分割（縦）", "回転（奥）",
-                                   "破裂", "色変化", "半透明", "レンズ", "回転"};
+const char* const kSceneNames[] = {"文字",       "フェード", "モザイク", "ぼかし", "波（横）", "分割（縦）",
+                                   "回転（奥）", "破裂",     "色変化",   "半透明", "レンズ",   "回転"};
 constexpr int kSceneCount = sizeof(kSceneNames) / sizeof(kSceneNames[0]);
 
 // Palette numbers of the demo's palette.
@@ -200,8 +200,8 @@ int main(int argc, char** argv) {
     else if (a == "--headless")
       opt.headless = true;
     else {
-      std::fprintf(stderr,
-                   "usage: effects_demo [--ddraw] [--bpp 16|32] [--scene N] [--frames N] [--save f.bmp] [--headless]\n");
+      std::fprintf(
+          stderr, "usage: effects_demo [--ddraw] [--bpp 16|32] [--scene N] [--frames N] [--save f.bmp] [--headless]\n");
       return 2;
     }
   }

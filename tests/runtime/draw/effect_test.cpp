@@ -93,6 +93,53 @@ TEST_P(EffectTest, BlurAveragesTheBoxInsideTheRectangle) {
   EXPECT_EQ(D(2, 2), kBlack);
 }
 
+// The running sums give exactly the box averages taken pixel by pixel: several radii,
+// with and without the transparency flag, the rectangle partly outside the destination.
+TEST_P(EffectTest, BlurEqualsTheBoxAddedPixelByPixel) {
+  if (M().nBpp == 8) return;
+  Image img = Distinct(23, 17);
+  for (int i = 0; i < 23 * 17; i += 7) img.px[static_cast<size_t>(i)] = kMagenta;
+  Source(img);
+  const DDPIXELINFO& f = SurfaceFormat;
+  struct Case {
+    int rx, ry;
+    DWORD flags;
+  } cases[] = {{1, 1, 0}, {2, 3, 1}, {5, 1, 0}, {40, 2, 1}};
+  for (const Case& c : cases) {
+    DDReleaseSurface(&m_dst);
+    Dest(24, 20, kBlack);
+    ASSERT_TRUE(DDBlur(&m_dst, -3, 2, 23, 17, c.rx, c.ry, &m_src, 0, 0, c.flags));
+    for (int j = 0; j < 17; ++j)
+      for (int i = 3; i < 23; ++i) {
+        const DWORD own = Raw(&m_src, i, j);
+        const bool ownVisible = !DDIsTransparentPixel(own, M().nBpp);
+        DWORD sum[3] = {0, 0, 0}, n = 0;
+        for (int v = std::max(j - c.ry, 0); v < std::min(j + c.ry, 17); ++v)
+          for (int u = std::max(i - c.rx, 0); u < std::min(i + c.rx, 23); ++u) {
+            const DWORD p = Raw(&m_src, u, v);
+            if (c.flags && DDIsTransparentPixel(p, M().nBpp)) continue;
+            if (M().nBpp == 32) {
+              sum[0] += (p >> 16) & 0xFF, sum[1] += (p >> 8) & 0xFF, sum[2] += p & 0xFF;
+            } else {
+              sum[0] += (p >> f.nShiftR) & f.nMaxR, sum[1] += (p >> f.nShiftG) & f.nMaxG,
+                  sum[2] += (p >> f.nShiftB) & f.nMaxB;
+            }
+            ++n;
+          }
+        const DWORD got = Raw(&m_dst, i - 3, j + 2);
+        if ((c.flags && !ownVisible) || n == 0) {
+          EXPECT_EQ(got, Raw(&m_dst, 23, 0)) << i << "," << j;  // untouched, as the unused column
+          continue;
+        }
+        const DWORD r = sum[0] / n, g = sum[1] / n, b = sum[2] / n;
+        if (M().nBpp == 32)
+          EXPECT_EQ(got & 0xFFFFFF, (r << 16) | (g << 8) | b) << i << "," << j << " r " << c.rx;
+        else
+          EXPECT_EQ(got, static_cast<DWORD>(DDStore16(r, g, b, false))) << i << "," << j << " r " << c.rx;
+      }
+  }
+}
+
 TEST_P(EffectTest, SilhouettePullsTowardTheColour) {
   std::vector<BYTE> table(65536, static_cast<BYTE>(PalNumOf(kBlack)));
   const DWORD black = static_cast<DWORD>(PalNumOf(kBlack));

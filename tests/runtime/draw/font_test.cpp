@@ -1,10 +1,15 @@
 // Fonts and glyph caches in every back end and depth: text placement, the caches against
 // direct drawing, the preloaded glyph set, special letters, the message box, digit strips,
 // the registry and device-loss recovery.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "draw_fixture.h"
+#include "platform/core/files.h"
 #include "platform/gfx/glyphraster.h"
 #include "runtime/draw/ddfont.h"
 
@@ -176,6 +181,22 @@ TEST_P(FontTest, WindowBoxCentresAndMeasures) {
   EXPECT_EQ(Pixel(&BackBufferSD, 300 + 8 + 3 * kAdv + 2, 200), kBlue);
 }
 
+// Formatting is bounded (512 bytes for PrintfRect) and never cuts a double-byte character:
+// "xy" and 300 "あ" keep 2 + 254 characters, so the measured box is 256 advances wide.
+TEST_P(FontTest, FormattedTextIsCutAtACharacterBoundary) {
+  m_font = std::make_unique<cFont>();
+  m_font->Create("ＭＳ ゴシック", 0, 16, 2, kLine, kWhiteNum, nullptr, 1, kWhiteNum, nullptr, 1);
+  std::string longText = "xy";
+  for (int i = 0; i < 300; ++i) longText += "あ";
+  m_font->PrintfRect(&BackBufferSD, 0, 100, 0, 0, "%s", longText.c_str());
+  EXPECT_EQ(Pixel(&BackBufferSD, 256 * 2, 100), kWhite);  // the right edge of the frame
+  EXPECT_EQ(Pixel(&BackBufferSD, 256 * 2 + 1, 100), kBlue);
+  // Text that is not a format: a "%s" in it is drawn as it stands.
+  Fill(&BackBufferSD, kBlue);
+  m_font->DrawRect(&BackBufferSD, 0, 100, 0, 0, "%s%s%n", 0);
+  EXPECT_EQ(Pixel(&BackBufferSD, 6 * 2, 100), kWhite);
+}
+
 // Digit strips: digit d occupies x = d * advance, drawn like the font draws it.
 TEST_P(FontTest, DigitStripHoldsTheDigitsInOrder) {
   MakeFont(1);
@@ -228,6 +249,48 @@ TEST_P(FontTest, NoAdvanceMeansNoCaches) {
   m_font->Draw(&BackBufferSD, 10, 10, "あいう\nA");
   EXPECT_GT(Inked(&BackBufferSD, 10, 10, 60, kLine), 0);
   EXPECT_GT(Inked(&BackBufferSD, 10, 10 + kLine, 16, kLine), 0);
+}
+
+// Golden frame: the same text, face and size give the same pixels on every machine with
+// the same font files, through GDI and through the D3DX font alike. The golden BMP records
+// the sizes of the font files it was made with; another font package (other hinting)
+// skips the pixel comparison, and the structural tests above still hold.
+// QM_UPDATE_GOLDEN=1 writes the golden file again.
+TEST_P(FontTest, GoldenFrameOfMixedText) {
+  if (M().nBpp != 32) return;
+  const char* text = "表示Ａb漢ｱ\n０９ぁ";
+  MakeFont(1);
+  Fill(&BackBufferSD, kBlack);
+  m_font->Draw(&BackBufferSD, 0, 0, text);
+  constexpr int w = 7 * kAdv, h = 2 * kLine;
+  Image img(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.at(x, y) = Pixel(&BackBufferSD, x, y);
+  const char* dir = std::getenv("QM_TEST_SOURCE_DIR");
+  ASSERT_NE(dir, nullptr);
+  const std::string base = std::string(dir) + "/runtime/draw/golden/text_gothic16";
+  std::string fonts;
+  for (const char* face : {"ＭＳ ゴシック"}) {
+    const std::string file = gfxtext::FaceFile(face);
+    std::error_code ec;
+    fonts += std::filesystem::canonical(file, ec).filename().string() + " " +
+             std::to_string(std::filesystem::file_size(file, ec)) + "\n";
+  }
+  if (std::getenv("QM_UPDATE_GOLDEN")) {
+    WriteBmpRGB(WindowsPathFromHost(base + ".bmp"), img, 24);
+    std::ofstream(base + ".fonts") << fonts;
+  }
+  std::ifstream recorded(base + ".fonts");
+  const std::string want((std::istreambuf_iterator<char>(recorded)), std::istreambuf_iterator<char>());
+  if (want != fonts) GTEST_SKIP() << "font files differ from the golden frame's: " << fonts;
+  HBITMAP golden = DibLoadBmpFile(WindowsPathFromHost(base + ".bmp").c_str());
+  ASSERT_NE(golden, nullptr);
+  ASSERT_EQ(golden->nWidth, w);
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) differ += DibGetPixelRGB(golden, x, y) != img.at(x, y);
+  DeleteObject(golden);
+  EXPECT_EQ(differ, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FontTest, testing::Values(kD3D16, kD3D32, kDD8, kDD16, kDD32), ModeName);
