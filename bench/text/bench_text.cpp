@@ -55,7 +55,8 @@ void WriteBmp8(const std::string& hostPath, int w, int h, F fn) {
   Put(b, 8, 2);
   for (int i = 0; i < 6; ++i) Put(b, 0, 4);
   for (int i = 0; i < 256; ++i)
-    Put(b, i == 0 ? 0xFF00FFu : (static_cast<unsigned>(i * 37 & 255) << 16) | (static_cast<unsigned>(i) << 8) | (255u - i),
+    Put(b,
+        i == 0 ? 0xFF00FFu : (static_cast<unsigned>(i * 37 & 255) << 16) | (static_cast<unsigned>(i) << 8) | (255u - i),
         4);
   for (int y = h - 1; y >= 0; --y)
     for (int x = 0; x < stride; ++x) b.push_back(x < w ? static_cast<BYTE>(fn(x, y)) : 0);
@@ -148,8 +149,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
   WriteBmp8((dir / "pal.bmp").string(), 16, 24, [](int x, int y) { return y < 8 ? 0 : 16 * (y - 8) + x; });
   WriteBmp8((dir / "scene.bmp").string(), 640, 480, [](int x, int y) { return 1 + ((x / 8 + y / 8) % 254); });
-  const Mode modes[] = {{true, 16, "D3D16"}, {true, 32, "D3D32"}, {false, 8, "DD8"}, {false, 16, "DD16"},
-                        {false, 32, "DD32"}};
+  const Mode modes[] = {
+      {true, 16, "D3D16"}, {true, 32, "D3D32"}, {false, 8, "DD8"}, {false, 16, "DD16"}, {false, 32, "DD32"}};
   for (const Mode& m : modes) RunMode(m, dir, iterations);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
