@@ -37,6 +37,7 @@ std::string ProjectHostPath(const char* windowsPath) {
 struct sLoadJob {
   cStage work;
   cStr strPath;
+  sPaletteContext ctx;  // the caller's palette context, taken on the caller's thread
   std::atomic<bool> bCancel{false};
   int nFileVersion = 0;
   int bLoaded = 0;
@@ -45,6 +46,9 @@ struct sLoadJob {
 // The worker: reads the file into the job's own stage.
 unsigned LoadStageProc(void* arg) {
   sLoadJob* job = static_cast<sLoadJob*>(arg);
+  // The context is per thread: without this the worker would read in the program's
+  // context, not in the one the caller has installed.
+  const cPaletteContextScope scope(job->ctx);
   const cStageReadCancelScope cancel(&job->bCancel);
   cDataFile* fp = OpenDataFile(job->strPath.c_str());
   if (!fp) return 0;
@@ -53,6 +57,29 @@ unsigned LoadStageProc(void* arg) {
   if (CloseDataFile(fp) == 0) ok = 0;
   job->bLoaded = ok;
   return static_cast<unsigned>(ok);
+}
+
+// Takes the messages of one range off the calling thread's queue and drops them;
+// a WM_QUIT (which passes every filter) comes out too and is noted with its code.
+void DropRange(UINT first, UINT last, bool& quit, WPARAM& quitCode) {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, first, last, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = true;
+      quitCode = msg.wParam;
+    }
+  }
+}
+
+// One look at the caller's queue during a load: keyboard and mouse input is dropped
+// (it was meant for the stage that is being replaced); every other posted message
+// stays for the caller's loop. True when a quit was asked for.
+bool QuitRequested(WPARAM& quitCode) {
+  bool quit = false;
+  DropRange(WM_KEYFIRST, WM_KEYLAST, quit, quitCode);
+  DropRange(WM_MOUSEFIRST, WM_MOUSELAST, quit, quitCode);
+  DropRange(WM_QUIT, WM_QUIT, quit, quitCode);
+  return quit;
 }
 
 }  // namespace
@@ -105,6 +132,7 @@ int LoadStageThreaded(cStage& stage, const char* path, BOOL bLatest, cStage* lpD
   }
   RepairStageFile(job.strPath.c_str());
 
+  job.ctx = CurrentPaletteContext();
   cThread thread;
   if (!thread.Begin(LoadStageProc, &job)) {
     ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", job.strPath.c_str());
@@ -113,20 +141,18 @@ int LoadStageThreaded(cStage& stage, const char* path, BOOL bLatest, cStage* lpD
   // The queue is looked at before the worker's state, so a quit request that is
   // already waiting cancels even a load that would end at once.
   do {
-    MSG msg;
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        // Cancel: the worker gives up at its next record and is collected; the
-        // open stage was never touched.
-        WriteEC("msg.message == WM_QUIT");
-        job.bCancel.store(true);
-        thread.Exit();
-        return 0;
-      }
-      // Any other message is dropped, as while the load runs nothing is dispatched.
-    } else {
-      Sleep(1);
+    WPARAM quitCode = 0;
+    if (QuitRequested(quitCode)) {
+      // Cancel: the worker gives up at its next record and is collected; the
+      // open stage was never touched. The quit is asked for again, so the
+      // caller's own loop still ends.
+      WriteEC("msg.message == WM_QUIT");
+      job.bCancel.store(true);
+      thread.Exit();
+      PostQuitMessage(static_cast<int>(quitCode));
+      return 0;
     }
+    Sleep(1);
   } while (WaitForSingleObject(thread.m_hThread, 0) == WAIT_TIMEOUT);
   thread.Exit();
 

@@ -10,10 +10,24 @@
 // the stage extension) into `stage`, after repairing it when it is broken. The
 // file is read into a separate stage on a worker thread and takes the place of
 // `stage` only when the whole file was read; a failed load shows
-// "ステージファイル %s の読み込みに失敗しました！" and a WM_QUIT taken from the
-// caller's queue cancels the load; both leave `stage` as it was. With a
-// destination, the loaded settings are copied there (palettes and cells
-// cleared). 1 when the stage was loaded.
+// "ステージファイル %s の読み込みに失敗しました！". With a destination, the loaded
+// settings are copied there (palettes and cells cleared). 1 when the stage was
+// loaded.
+//
+// While the worker reads, the calling thread serves the messages sent to it and
+// looks at its queue: a WM_QUIT cancels the load (0, `stage` as it was, no
+// message) and is posted again with its code, so the caller's own loop still
+// ends; keyboard and mouse input that arrives meanwhile is dropped; every other
+// posted message stays in the queue for the caller's loop.
+//
+// The worker reads in the caller's palette context (CurrentPaletteContext on the
+// calling thread), so its entries inherit from and are checked against the
+// caller's lists. Those lists are the caller's, read by the worker without a
+// lock: until the call returns, nothing on the calling thread (a handler of a
+// sent message included) may change the common palettes or the project's
+// default entries of that context, the database registered for the flow
+// records, or the project options that give new stage palette entries their
+// defaults.
 int LoadStageThreaded(cStage& stage, const char* path, BOOL bLatest, cStage* lpDest);
 
 // Checks the end mark of a stage file of version 174 or later; when it is

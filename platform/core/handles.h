@@ -9,6 +9,9 @@
 #include "platform/core/wintypes.h"
 
 constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
+// A mutex whose owning thread ended without releasing it: the waiter owns it now, but
+// what it guards may be half-changed.
+constexpr DWORD WAIT_ABANDONED = 0x00000080;
 constexpr DWORD WAIT_TIMEOUT = 0x00000102;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 
@@ -18,8 +21,8 @@ class cKernelObject {
   cKernelObject(const cKernelObject&) = delete;
   cKernelObject& operator=(const cKernelObject&) = delete;
   virtual ~cKernelObject() = default;
-  // Waits until the object is signalled: WAIT_OBJECT_0, WAIT_TIMEOUT or WAIT_FAILED
-  // (an object that cannot be waited on).
+  // Waits until the object is signalled: WAIT_OBJECT_0, WAIT_TIMEOUT, WAIT_ABANDONED
+  // (a mutex) or WAIT_FAILED (an object that cannot be waited on).
   virtual DWORD WaitFor(DWORD timeoutMs);
 };
 

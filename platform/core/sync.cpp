@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/threads.h"
 
@@ -51,7 +53,34 @@ int OpenLockFile(const std::string& path) {
   return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-class cMutexObject : public cKernelObject {
+class cMutexObject;
+
+// The mutexes the calling thread owns, let go of as abandoned when the thread ends.
+struct OwnedMutexes {
+  DWORD thread = 0;  // the owning thread's id, kept for the end of the thread
+  std::vector<std::weak_ptr<cMutexObject>> held;
+  ~OwnedMutexes();  // a thread that is not a platform thread ends here
+};
+thread_local OwnedMutexes t_owned;
+
+// Drops a mutex the thread no longer owns (and any that was destroyed meanwhile).
+void Forget(const cMutexObject* m) {
+  auto& held = t_owned.held;
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [m](const std::weak_ptr<cMutexObject>& w) {
+                              auto alive = w.lock();
+                              return !alive || alive.get() == m;
+                            }),
+             held.end());
+}
+
+// The owner file holds one byte: '1' while a thread of some process owns the mutex,
+// '0' once the owner released it. A '1' found by the next owner means the previous one
+// ended (or its process died) without releasing.
+constexpr char kOwned = '1';
+constexpr char kFree = '0';
+
+class cMutexObject : public cKernelObject, public std::enable_shared_from_this<cMutexObject> {
  public:
   std::string name;          // empty: a mutex of this process only
   pid_t process = getpid();  // a forked child opens its own, never its parent's
@@ -61,54 +90,101 @@ class cMutexObject : public cKernelObject {
   std::condition_variable changed;
   DWORD ownerThread = 0;
   DWORD recursion = 0;
+  bool abandoned = false;  // unnamed: the last owner ended without releasing
 
   ~cMutexObject() override {
     if (ownerFd >= 0) close(ownerFd);
     if (presenceFd >= 0) close(presenceFd);
   }
 
-  // Takes ownership for the calling thread; false at the time-out.
-  bool Acquire(DWORD timeoutMs) {
+  // The mark only tells a later owner about an abandonment: a failed write leaves
+  // ownership as it is.
+  void Mark(char state) {
+    if (ownerFd < 0) return;
+    [[maybe_unused]] const ssize_t written = pwrite(ownerFd, &state, 1, 0);
+  }
+
+  // Takes the free mutex for the calling thread (lock held): this process's part, then
+  // the other processes' through the owner file. False when another process owns it.
+  bool TakeLocked(DWORD me, bool& wasAbandoned) {
+    if (ownerFd >= 0) {
+      // A named mutex: the owner file speaks for every process, this one included.
+      if (flock(ownerFd, LOCK_EX | LOCK_NB) != 0) return false;
+      char state = kFree;
+      wasAbandoned = pread(ownerFd, &state, 1, 0) == 1 && state == kOwned;
+      Mark(kOwned);
+    } else {
+      wasAbandoned = abandoned;
+    }
+    abandoned = false;
+    ownerThread = me;
+    recursion = 1;
+    t_owned.thread = me;
+    t_owned.held.push_back(weak_from_this());
+    return true;
+  }
+
+  // Takes ownership for the calling thread: WAIT_OBJECT_0, WAIT_ABANDONED (owned now,
+  // the previous owner ended without releasing) or WAIT_TIMEOUT.
+  DWORD Acquire(DWORD timeoutMs) {
     DWORD me = GetCurrentThreadId();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
       if (ownerThread == me) {
         ++recursion;
-        return true;
+        return WAIT_OBJECT_0;
       }
       if (ownerThread == 0) {
         // Free in this process: the other processes are asked through the lock file.
-        if (ownerFd < 0 || flock(ownerFd, LOCK_EX | LOCK_NB) == 0) {
-          ownerThread = me;
-          recursion = 1;
-          return true;
-        }
-        if (timeoutMs != INFINITE && std::chrono::steady_clock::now() >= deadline) return false;
+        bool wasAbandoned = false;
+        if (TakeLocked(me, wasAbandoned)) return wasAbandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
+        if (timeoutMs != INFINITE && std::chrono::steady_clock::now() >= deadline) return WAIT_TIMEOUT;
         changed.wait_for(guard, std::chrono::milliseconds(1));
         continue;
       }
       if (timeoutMs == INFINITE) {
         changed.wait(guard);
       } else if (changed.wait_until(guard, deadline) == std::cv_status::timeout && ownerThread != 0) {
-        return false;
+        return WAIT_TIMEOUT;
       }
     }
   }
 
   bool Release() {
-    std::lock_guard<std::mutex> guard(lock);
-    if (ownerThread != GetCurrentThreadId() || recursion == 0) return false;
-    if (--recursion == 0) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (ownerThread != GetCurrentThreadId() || recursion == 0) return false;
+      if (--recursion != 0) return true;
       ownerThread = 0;
+      Mark(kFree);
       if (ownerFd >= 0) flock(ownerFd, LOCK_UN);
-      changed.notify_all();
     }
+    changed.notify_all();
+    Forget(this);
     return true;
   }
 
-  DWORD WaitFor(DWORD timeoutMs) override { return Acquire(timeoutMs) ? WAIT_OBJECT_0 : WAIT_TIMEOUT; }
+  // The owning thread ends: every level of ownership goes, and the next owner is told.
+  void Abandon(DWORD thread) {
+    // A forked child that ends has a copy of its parent's list: the lock it would let
+    // go of is its parent's (the open file is shared), so it leaves it alone.
+    if (process != getpid()) return;
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (ownerThread != thread) return;
+      ownerThread = 0;
+      recursion = 0;
+      abandoned = true;
+      if (ownerFd >= 0) flock(ownerFd, LOCK_UN);  // its mark stays "owned": the next owner is told
+    }
+    changed.notify_all();
+  }
+
+  DWORD WaitFor(DWORD timeoutMs) override { return Acquire(timeoutMs); }
 };
+
+OwnedMutexes::~OwnedMutexes() { AbandonMutexesOfThisThread(); }
 
 // Named mutexes this process has open, so a second CreateMutexA finds the same one.
 struct MutexNames {
@@ -122,7 +198,9 @@ MutexNames& Names() {
 }
 
 // Opens the lock files of a name; `created` tells whether no process had it open.
-bool OpenNamed(cMutexObject& m, const std::string& folder, bool& created) {
+// Ownership for a creator is taken in the same step, before any other process or
+// thread can reach the new mutex. False on failure.
+bool OpenNamed(cMutexObject& m, const std::string& folder, bool initialOwner, bool& created) {
   std::string stem = folder + "/" + LockFileStem(m.name);
   // The gate serialises the "does anyone have it?" check between processes.
   int gate = OpenLockFile(stem + ".gate");
@@ -138,6 +216,13 @@ bool OpenNamed(cMutexObject& m, const std::string& folder, bool& created) {
     // Nobody else holds a shared lock exactly when an exclusive one is free.
     created = flock(m.presenceFd, LOCK_EX | LOCK_NB) == 0;
     ok = flock(m.presenceFd, LOCK_SH) == 0;
+  }
+  if (ok && created) {
+    // A new mutex: what an earlier one of that name left in the owner file is past.
+    std::lock_guard<std::mutex> guard(m.lock);
+    m.Mark(kFree);
+    bool wasAbandoned = false;
+    if (initialOwner) ok = m.TakeLocked(GetCurrentThreadId(), wasAbandoned);
   }
   close(gate);
   return ok;
@@ -168,11 +253,14 @@ HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name) {
   std::shared_ptr<cMutexObject> mutex;
   bool created = true;
   if (!key.empty()) {
+    // The list stays locked until a creator owns its new mutex, so no other thread of
+    // this process can take it first.
     MutexNames& names = Names();
     std::lock_guard<std::mutex> guard(names.lock);
     mutex = names.open[key].lock();
     if (mutex && mutex->process != getpid()) mutex.reset();
     if (mutex) {
+      // As on Windows, the owner flag counts only for the one that creates it.
       created = false;
     } else {
       std::string folder;
@@ -182,7 +270,7 @@ HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name) {
       }
       mutex = std::make_shared<cMutexObject>();
       mutex->name = key;
-      if (!OpenNamed(*mutex, folder, created)) {
+      if (!OpenNamed(*mutex, folder, initialOwner != FALSE, created)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
       }
@@ -190,9 +278,12 @@ HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name) {
     }
   } else {
     mutex = std::make_shared<cMutexObject>();
+    if (initialOwner) {
+      std::lock_guard<std::mutex> guard(mutex->lock);
+      bool wasAbandoned = false;
+      mutex->TakeLocked(GetCurrentThreadId(), wasAbandoned);  // nobody else can know it yet
+    }
   }
-  // As on Windows, the owner flag counts only for the process that creates it.
-  if (created && initialOwner) mutex->Acquire(0);
   HANDLE handle = AddHandle(mutex);
   SetLastError(created ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
   return handle;
@@ -209,4 +300,12 @@ BOOL ReleaseMutex(HANDLE handle) {
     return FALSE;
   }
   return TRUE;
+}
+
+void AbandonMutexesOfThisThread() {
+  std::vector<std::weak_ptr<cMutexObject>> held;
+  held.swap(t_owned.held);
+  for (const auto& w : held) {
+    if (auto m = w.lock()) m->Abandon(t_owned.thread);
+  }
 }

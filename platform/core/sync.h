@@ -6,6 +6,12 @@
 // has it open. Ownership (the initial-owner flag, WaitForSingleObject, ReleaseMutex)
 // is exclusive across processes and recursive within the owning thread. Both are
 // flock locks on files in the runtime folder, so a process that dies lets go.
+//
+// A thread that ends (or a process that dies) while it owns a mutex abandons it, as on
+// Windows: the mutex is free again and the next thread to take it, in any process, gets
+// WAIT_ABANDONED instead of WAIT_OBJECT_0 (it owns the mutex either way). A creator with
+// the initial-owner flag owns the new mutex before any other thread or process can
+// reach it.
 #pragma once
 
 #include <string>
@@ -28,3 +34,9 @@ bool GetPrivateRuntimeFolder(std::string& folder, std::string* error = nullptr);
 HANDLE CreateMutexA(void* securityAttributes, BOOL initialOwner, LPCSTR name);
 // Gives up one level of ownership; FALSE when the calling thread does not own it.
 BOOL ReleaseMutex(HANDLE mutex);
+
+// Lets go of every mutex the calling thread owns, as abandoned: the next waiter (in this
+// or another process) owns it and gets WAIT_ABANDONED. Runs by itself when a thread
+// ends (a platform thread before its handle is signalled, any other thread at its end);
+// nothing else needs to call it.
+void AbandonMutexesOfThisThread();

@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/core/sync.h"
 #include "platform/core/time.h"
 
 namespace {
@@ -241,8 +242,9 @@ HANDLE CreateThread(void*, SIZE_T, LPTHREAD_START_ROUTINE fn, void* argument, DW
       t_state.self = object;
       PauseWhileSuspended();
       DWORD code = fn(argument);
-      // Posts fail from here on and waiting senders are answered before the
-      // thread counts as ended.
+      // Mutexes it still owns are abandoned, posts fail from here on and waiting
+      // senders are answered, all before the thread counts as ended.
+      AbandonMutexesOfThisThread();
       t_state.ReleaseQueue();
       {
         std::lock_guard<std::mutex> guard(object->lock);

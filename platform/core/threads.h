@@ -34,8 +34,13 @@ constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
 // A PeekMessageA/GetMessageA window filter that takes only thread messages (hwnd null).
 inline HWND const HWND_THREAD_ONLY = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
-// Not in the common type header yet: the error of a post to an unknown window.
+// Not in the common type header yet: the error of a post to an unknown window, and the
+// message ranges of keyboard and mouse input for the filters of PeekMessageA.
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr UINT WM_KEYFIRST = 0x0100;
+constexpr UINT WM_KEYLAST = 0x0109;
+constexpr UINT WM_MOUSEFIRST = 0x0200;
+constexpr UINT WM_MOUSELAST = 0x020E;
 
 using LPTHREAD_START_ROUTINE = DWORD (*)(void* argument);
 

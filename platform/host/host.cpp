@@ -17,9 +17,11 @@ struct FrameStore {
   bool hasPresenter = false;
 };
 
+// Never destroyed, like the thread registry and the handle table: a drawing thread
+// may still present while the program ends.
 FrameStore& Store() {
-  static FrameStore store;
-  return store;
+  static FrameStore* store = new FrameStore;
+  return *store;
 }
 
 void PutLE(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {

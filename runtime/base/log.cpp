@@ -12,11 +12,20 @@
 
 namespace {
 
-std::mutex s_lock;  // one line at a time when several threads log at once
-std::string s_reportPath;
-bool s_ecEnabled = false;
-bool s_ecStarted = false;
-std::string s_ecPath;
+struct LogState {
+  std::mutex lock;  // one line at a time when several threads log at once
+  std::string reportPath;
+  bool ecEnabled = false;
+  bool ecStarted = false;
+  std::string ecPath;
+};
+
+// Never destroyed, like the thread registry and the handle table: a worker may still
+// log while the program ends.
+LogState& State() {
+  static LogState* state = new LogState;
+  return *state;
+}
 
 // Appends text and CR LF to an existing file ("rt+" and a seek to the end). A file that
 // does not exist is not created.
@@ -51,13 +60,14 @@ std::string Format1024(const char* format, va_list args) {
 }
 
 int WriteECLocked(const char* text) {
-  if (!s_ecEnabled) return 0;
+  LogState& s = State();
+  if (!s.ecEnabled) return 0;
   FILE* f = nullptr;
-  if (!s_ecStarted) {
-    s_ecStarted = true;
-    f = OpenHostFile(s_ecPath.c_str(), "wb");
+  if (!s.ecStarted) {
+    s.ecStarted = true;
+    f = OpenHostFile(s.ecPath.c_str(), "wb");
   } else {
-    f = OpenHostFile(s_ecPath.c_str(), "r+b");
+    f = OpenHostFile(s.ecPath.c_str(), "r+b");
     if (f) std::fseek(f, 0, SEEK_END);
   }
   if (!f) return 0;
@@ -74,14 +84,14 @@ int OpenReportFile(const char* path) {
   FILE* f = OpenHostFile(path, "wb");
   if (!f) return 0;
   std::fclose(f);
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_reportPath = path;
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().reportPath = path;
   return 1;
 }
 
 int WriteReportText(const char* text) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  return AppendLine(s_reportPath, text ? text : "");
+  std::lock_guard<std::mutex> guard(State().lock);
+  return AppendLine(State().reportPath, text ? text : "");
 }
 
 int WriteReport(const char* format, ...) {
@@ -96,8 +106,8 @@ namespace {
 // The report line, then the same text to the error-check log; 0 when the report cannot be
 // opened (then nothing else happens either).
 int ReportAndEC(const std::string& text) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  if (!AppendLine(s_reportPath, text.c_str())) return 0;
+  std::lock_guard<std::mutex> guard(State().lock);
+  if (!AppendLine(State().reportPath, text.c_str())) return 0;
   WriteECLocked(text.c_str());
   return 1;
 }
@@ -122,26 +132,26 @@ int WriteReportErr(const char* format, ...) {
 }
 
 void SetECFile(BOOL enable, const char* path) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_ecEnabled = enable != 0;
-  s_ecPath = path ? path : "";
+  std::lock_guard<std::mutex> guard(State().lock);
+  State().ecEnabled = enable != 0;
+  State().ecPath = path ? path : "";
 }
 
 BOOL IsECEnabled() {
-  std::lock_guard<std::mutex> guard(s_lock);
-  return s_ecEnabled ? TRUE : FALSE;
+  std::lock_guard<std::mutex> guard(State().lock);
+  return State().ecEnabled ? TRUE : FALSE;
 }
 
 int WriteEC(const char* text) {
-  std::lock_guard<std::mutex> guard(s_lock);
+  std::lock_guard<std::mutex> guard(State().lock);
   return WriteECLocked(text ? text : "");
 }
 
 int WriteECText(const char* text) { return WriteEC(text); }
 
 int WriteECf(const char* format, ...) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  if (!s_ecEnabled) return 0;
+  std::lock_guard<std::mutex> guard(State().lock);
+  if (!State().ecEnabled) return 0;
   va_list args;
   va_start(args, format);
   std::string text = FormatV(format, args);
@@ -152,8 +162,8 @@ int WriteECf(const char* format, ...) {
 int WriteECfClose(HWND hwnd, const char* format, ...) {
   int result = 0;
   {
-    std::lock_guard<std::mutex> guard(s_lock);
-    if (s_ecEnabled) {
+    std::lock_guard<std::mutex> guard(State().lock);
+    if (State().ecEnabled) {
       va_list args;
       va_start(args, format);
       std::string text = FormatV(format, args);
@@ -166,9 +176,10 @@ int WriteECfClose(HWND hwnd, const char* format, ...) {
 }
 
 void ResetLogsForTest() {
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_reportPath.clear();
-  s_ecEnabled = false;
-  s_ecStarted = false;
-  s_ecPath.clear();
+  LogState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.reportPath.clear();
+  s.ecEnabled = false;
+  s.ecStarted = false;
+  s.ecPath.clear();
 }

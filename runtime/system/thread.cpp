@@ -13,15 +13,25 @@ cThread::cThread() : m_dwThreadId(0), m_hThread(nullptr) {}
 cThread::~cThread() { Exit(); }
 
 int cThread::Begin(unsigned (*lpFunc)(void*), void* lpArg) {
-  // A handle still held here would be lost by the overwrite; let go of it (the old
-  // thread, if it still runs, goes on by itself as before).
-  if (m_hThread) CloseHandle(m_hThread);
-  m_hThread = nullptr;
+  // A thread still held here is ended first (or collected, when it has returned), so
+  // it never goes on with an argument its starter may take back. A worker cannot end
+  // itself to make room: Exit refuses that, and so does Begin.
+  if (m_hThread && WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0) {
+    CloseHandle(m_hThread);
+    m_hThread = nullptr;
+  }
+  if (m_hThread) {
+    Exit();
+    if (m_hThread) return 0;
+  }
+  // Started paused and let go only once the handle and the id are stored: a worker that
+  // looks at its own thread object as its first step finds both.
   DWORD id = 0;
-  HANDLE h = CreateThread(nullptr, 0, lpFunc, lpArg, 0, &id);
+  HANDLE h = CreateThread(nullptr, 0, lpFunc, lpArg, CREATE_SUSPENDED, &id);
   if (!h) return 0;
   m_hThread = h;
   m_dwThreadId = id;
+  ResumeThread(h);
   return 1;
 }
 

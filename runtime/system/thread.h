@@ -2,6 +2,10 @@
 // Every thread function of the system runs a message loop that leaves on WM_QUIT, and
 // that is how a thread is ended from outside: Exit posts WM_QUIT and waits for the
 // thread to return. A thread is never killed.
+//
+// The owner (the thread that calls Begin) alone calls Begin, Wait, Exit, Suspend and
+// Resume; the worker may read m_dwThreadId and m_hThread from its first step on (they
+// are stored before it runs) and may call Exit on its own object, which refuses.
 #pragma once
 
 #include "platform/core/wintypes.h"
@@ -17,6 +21,9 @@ class cThread {
   cThread& operator=(const cThread&) = delete;
 
   // Starts lpFunc(lpArg) at once; 1, or 0 (and no handle) when no thread could start.
+  // A thread this object still holds is ended first (Exit) or, when it has returned,
+  // collected; called by the worker on its own object, Begin refuses (0) and the worker
+  // runs on.
   int Begin(unsigned (*lpFunc)(void*), void* lpArg);
   // Waits until the thread has ended by itself, then lets go of its handle.
   void Wait();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "data/stage/stage_load.h"
 #include "platform/core/msgbox.h"
@@ -238,16 +239,30 @@ TEST_F(StageRecovery, ThreadedLoadReplacesTheStageOnlyOnSuccess) {
   EXPECT_TRUE(dest.m_vBlockPalette.empty());
 }
 
-TEST_F(StageRecovery, AQuitMessageCancelsTheLoadAndKeepsTheOpenStage) {
+// The messages that reach the caller's loop after a load, in order.
+std::vector<MSG> TakeAll() {
+  std::vector<MSG> got;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) got.push_back(msg);
+  return got;
+}
+
+TEST_F(StageRecovery, AQuitCancelsTheLoadAndStillReachesTheCallersLoop) {
   // The quit request is already waiting when the load starts, so the cancel
   // does not depend on how fast the worker reads.
   cStage file;
   file.m_vBlock.At(2) = NamedBlock(1, "x");
   WriteStage(file, "data\\stg4\\big.stg4_691");
 
-  MSG msg;
-  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // this thread's queue
-  PostQuitMessage(0);
+  TakeAll();  // this thread's queue, empty
+  const DWORD me = GetCurrentThreadId();
+  HWND window = reinterpret_cast<HWND>(0x5150);
+  RegisterWindowThread(window, me);
+  PostThreadMessageA(me, WM_APP + 1, 1, 0);
+  PostMessageA(window, WM_KEYDOWN, 'A', 0);  // input typed during the load is dropped
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  PostMessageA(window, WM_LBUTTONDOWN, 0, 0);
+  PostQuitMessage(7);
   cStage open;
   open.m_strName = "編集中";
   open.m_vBlock.At(1) = NamedBlock(7, "mine");
@@ -257,8 +272,58 @@ TEST_F(StageRecovery, AQuitMessageCancelsTheLoadAndKeepsTheOpenStage) {
   EXPECT_EQ(open.m_vBlock.At(1).m_sGraphic, 7);
   EXPECT_EQ(open.m_bLoaded, 0);
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
-  // The quit message was consumed.
-  EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+
+  // The posted messages wait for the caller's loop in their order, the quit with
+  // its code last.
+  const std::vector<MSG> got = TakeAll();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].message, WM_APP + 1u);
+  EXPECT_EQ(got[1].message, WM_CLOSE);
+  EXPECT_EQ(got[1].hwnd, window);
+  EXPECT_EQ(got[2].message, WM_QUIT);
+  EXPECT_EQ(got[2].wParam, 7u);
+
+  // A load that ends normally keeps them too.
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(LoadStageThreaded(open, "data\\stg4\\big.stg4_691", FALSE, nullptr), 1);
+  const std::vector<MSG> after = TakeAll();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].message, WM_CLOSE);
+  UnregisterWindow(window);
+
+  // A quit from another thread while the load runs (or just after it) reaches the
+  // loop either way.
+  std::thread poster([me] { PostThreadMessageA(me, WM_QUIT, 9, 0); });
+  LoadStageThreaded(open, "data\\stg4\\big.stg4_691", FALSE, nullptr);
+  poster.join();
+  const std::vector<MSG> last = TakeAll();
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].message, WM_QUIT);
+  EXPECT_EQ(last[0].wParam, 9u);
+}
+
+TEST_F(StageRecovery, TheWorkerReadsInTheCallersPaletteContext) {
+  // A stage palette entry that takes its name from common entry 1, written where no
+  // common palette is known, so the file holds the entry's own name.
+  cStage file;
+  cEdBlock entry = NamedBlock(2, "ファイルの名前");
+  entry.m_cInheritKind = INHERIT_COMMON;
+  entry.m_sInheritNum = 1;
+  entry.m_bbInherit.At(0) = 1;
+  file.m_vBlockPalette.push_back(entry);
+  WriteStage(file, "data\\stg4\\ctx.stg4_691");
+
+  // The caller's own scope, as a program whose common palette is read by a loader.
+  V<cEdBlock> common(2);
+  common.At(1) = NamedBlock(2, "共通の名前");
+  sPaletteContext ctx;
+  ctx.pCommonBlock = &common;
+  const cPaletteContextScope scope(ctx);
+  cStage open;
+  ASSERT_EQ(LoadStageThreaded(open, "data\\stg4\\ctx.stg4_691", FALSE, nullptr), 1);
+  ASSERT_GE(open.m_vBlockPalette.Size(), 2);
+  const int last = open.m_vBlockPalette.Size() - 1;
+  EXPECT_EQ(open.m_vBlockPalette.At(last).m_strName, cStr("共通の名前"));
 }
 
 }  // namespace

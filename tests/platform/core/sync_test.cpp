@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/threads.h"
 
@@ -93,6 +95,13 @@ TEST_F(RuntimeFolder, NamedMutexIsSharedWithAnotherProcess) {
               return 0;
             }),
             0);
+  // A forked child that ends normally leaves our ownership alone.
+  EXPECT_EQ(InChild([]() -> int { std::exit(0); }), 0);
+  EXPECT_EQ(InChild([&] {
+              HANDLE c = CreateMutexA(nullptr, FALSE, name);
+              return c && WaitForSingleObject(c, 0) == WAIT_TIMEOUT ? 0 : 1;
+            }),
+            0);
   // Released: the child can own it, though it still exists through our handle.
   EXPECT_TRUE(ReleaseMutex(h));
   EXPECT_EQ(InChild([&] {
@@ -140,6 +149,144 @@ TEST_F(RuntimeFolder, InOneProcessASecondOpenExistsAndOwnershipIsRecursive) {
   ASSERT_NE(unnamed, nullptr);
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
   CloseHandle(unnamed);
+}
+
+struct Owner {
+  HANDLE mutex;
+  HANDLE owned;  // set once the worker owns the mutex
+  HANDLE go;     // the worker ends when this is set
+};
+
+DWORD OwnThenEndWithoutRelease(void* arg) {
+  auto* o = static_cast<Owner*>(arg);
+  if (WaitForSingleObject(o->mutex, 0) != WAIT_OBJECT_0) return 1;
+  WaitForSingleObject(o->mutex, 0);  // twice: every level goes with the thread
+  SetEvent(o->owned);
+  WaitForSingleObject(o->go, INFINITE);
+  return 0;
+}
+
+TEST_F(RuntimeFolder, AThreadThatEndsOwningAMutexAbandonsItToTheNextWaiter) {
+  // A platform thread, a thread of the standard library, and a named and an unnamed mutex.
+  struct Case {
+    bool platformThread;
+    const char* name;
+  };
+  for (const Case& c : {Case{true, "Abandoned"}, Case{false, "Abandoned2"}, Case{true, nullptr}}) {
+    SCOPED_TRACE(c.name ? c.name : "(unnamed)");
+    Owner o{CreateMutexA(nullptr, FALSE, c.name), CreateEventA(nullptr, TRUE, FALSE, nullptr),
+            CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    ASSERT_NE(o.mutex, nullptr);
+    HANDLE thread = nullptr;
+    std::thread plain;
+    if (c.platformThread) {
+      thread = CreateThread(nullptr, 0, OwnThenEndWithoutRelease, &o, 0, nullptr);
+      ASSERT_NE(thread, nullptr);
+    } else {
+      plain = std::thread([&o] { OwnThenEndWithoutRelease(&o); });
+    }
+    ASSERT_EQ(WaitForSingleObject(o.owned, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(o.mutex, 0), WAIT_TIMEOUT);
+    // A waiter already blocked gets the mutex when the owner ends. The time-out only
+    // keeps a failure from hanging the suite.
+    DWORD got = WAIT_FAILED;
+    std::thread waiter([&] {
+      got = WaitForSingleObject(o.mutex, 10000);
+      if (got == WAIT_ABANDONED) ReleaseMutex(o.mutex);
+    });
+    SetEvent(o.go);
+    waiter.join();
+    if (thread) {
+      WaitForSingleObject(thread, INFINITE);
+      CloseHandle(thread);
+    } else {
+      plain.join();
+    }
+    EXPECT_EQ(got, WAIT_ABANDONED);
+    // Released once by the waiter, it is an ordinary mutex again.
+    EXPECT_EQ(WaitForSingleObject(o.mutex, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(o.mutex));
+    EXPECT_FALSE(ReleaseMutex(o.mutex));
+    CloseHandle(o.mutex);
+    CloseHandle(o.owned);
+    CloseHandle(o.go);
+  }
+}
+
+TEST_F(RuntimeFolder, AnAbandonedNamedMutexIsFreeForOtherProcessesAndSaysSo) {
+  const char* name = "Quillmoor";
+  HANDLE h = CreateMutexA(nullptr, FALSE, name);
+  ASSERT_NE(h, nullptr);
+  // A platform thread owns it and ends.
+  HANDLE thread = CreateThread(
+      nullptr, 0, [](void* m) -> DWORD { return WaitForSingleObject(m, 0); }, h, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  EXPECT_EQ(InChild([&] {
+              HANDLE c = CreateMutexA(nullptr, FALSE, name);
+              if (!c) return 1;
+              if (WaitForSingleObject(c, 0) != WAIT_ABANDONED) return 2;
+              return ReleaseMutex(c) ? 0 : 3;
+            }),
+            0);
+  // The other process released it properly: nothing is abandoned any more.
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(h));
+  // A process that dies owning it abandons it too; the next waiter is told.
+  EXPECT_EQ(InChild([&] {
+              HANDLE c = CreateMutexA(nullptr, FALSE, name);
+              return c && WaitForSingleObject(c, 0) == WAIT_OBJECT_0 ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(h));
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ReleaseMutex(h));
+  CloseHandle(h);
+  // Once nobody has it open it is gone: a new creator starts afresh.
+  HANDLE again = CreateMutexA(nullptr, FALSE, name);
+  std::thread([again] { WaitForSingleObject(again, 0); }).join();
+  CloseHandle(again);
+  HANDLE fresh = CreateMutexA(nullptr, FALSE, name);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(WaitForSingleObject(fresh, 0), WAIT_OBJECT_0);
+  CloseHandle(fresh);
+}
+
+TEST_F(RuntimeFolder, CreatorsRacingForInitialOwnershipLeaveItWithTheCreator) {
+  constexpr int kThreads = 4;
+  for (int round = 0; round < 50; ++round) {
+    const std::string name = "Race" + std::to_string(round);
+    std::atomic<int> started{0}, tried{0};
+    std::vector<int> created(kThreads), ownedByCreate(kThreads), tookIt(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&, i] {
+        ++started;
+        while (started < kThreads) std::this_thread::yield();
+        HANDLE h = CreateMutexA(nullptr, TRUE, name.c_str());
+        created[i] = h && GetLastError() == ERROR_SUCCESS;
+        // The others try to take it at once, as a second instance does.
+        if (h && !created[i]) tookIt[i] = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+        ++tried;
+        while (tried < kThreads) std::this_thread::yield();
+        if (created[i]) ownedByCreate[i] = ReleaseMutex(h) != FALSE;
+        if (tookIt[i]) ReleaseMutex(h);
+        CloseHandle(h);
+      });
+    }
+    for (auto& t : threads) t.join();
+    int creators = 0, owners = 0, takers = 0;
+    for (int i = 0; i < kThreads; ++i) {
+      creators += created[i];
+      owners += ownedByCreate[i];
+      takers += tookIt[i];
+    }
+    ASSERT_EQ(creators, 1) << "round " << round;
+    EXPECT_EQ(owners, 1) << "round " << round;  // the creator owned what it created
+    EXPECT_EQ(takers, 0) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "support/last_at_exit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -60,6 +61,25 @@ TEST(HeadlessHost, PresentsFromManyThreadsAndNeverWaits) {
   for (int i = 0; i < 100; ++i) HostWaitVBlank();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "headless presents do not pace";
   EXPECT_EQ(HostRefreshRate(), 60);
+}
+
+void PresentOneFrame() {
+  const std::uint32_t px[4] = {1, 2, 3, 4};
+  HostPresentFrame(px, 2, 2);
+  std::vector<std::uint32_t> back;
+  int w = 0, h = 0;
+  if (!HostGetLastFrame(back, w, h) || back.size() != 4 || back[3] != 4) std::_Exit(3);
+}
+
+TEST(HeadlessHostDeathTest, AFramePresentedWhileTheProgramEndsFindsTheStore) {
+  // A drawing thread may still present while exit() destroys the static objects.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PresentOneFrame();
+        qm_test::ExitThenRun(PresentOneFrame);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

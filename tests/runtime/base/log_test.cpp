@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/base/mainwnd.h"
+#include "support/last_at_exit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -44,5 +45,28 @@ TEST(Log, ErrorCheckLogIsOffOrStartsEmptyThenAppends) {
   EXPECT_EQ(1, WriteEC("50% first"));
   EXPECT_EQ(1, WriteECf("second %d", 2));
   EXPECT_EQ("50% first\r\nsecond 2\r\n", Text("EC_Game.txt"));
+  ResetLogsForTest();
+}
+
+void WriteBothLogs() {
+  if (!WriteReport("late %d", 1) || !WriteEC("late")) std::_Exit(3);
+}
+
+TEST(LogDeathTest, AThreadStillLoggingWhileTheProgramEndsFindsTheLogs) {
+  // A worker may still log while exit() destroys the static objects.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TempFolder dir;
+  // Names too long for a string's inner buffer, so a destroyed path is freed memory.
+  const std::string report = "a_long_report_file_name.txt";
+  const std::string ec = "a_long_error_check_file_name.txt";
+  EXPECT_EXIT(
+      {
+        ResetLogsForTest();
+        OpenReportFile(report.c_str());
+        SetECFile(TRUE, ec.c_str());
+        WriteBothLogs();
+        qm_test::ExitThenRun(WriteBothLogs);
+      },
+      ::testing::ExitedWithCode(0), "");
   ResetLogsForTest();
 }

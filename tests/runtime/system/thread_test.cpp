@@ -160,4 +160,74 @@ TEST_F(ThreadWrapper, WaitCollectsAThreadThatEndsByItselfAndTheDestructorEndsOne
   EXPECT_EQ(ended, 2);
 }
 
+// A worker that looks at its own thread object as its first step, as the game
+// thread does when it ends itself.
+struct OwnObject {
+  cThread* self = nullptr;
+  std::atomic<bool> sawItsId{false};
+  std::atomic<bool> sawItsHandle{false};
+};
+
+unsigned ReadOwnObject(void* arg) {
+  auto* o = static_cast<OwnObject*>(arg);
+  o->sawItsId = o->self->m_dwThreadId == GetCurrentThreadId();
+  o->sawItsHandle = GetThreadId(o->self->m_hThread) == GetCurrentThreadId();
+  return 0;
+}
+
+TEST_F(ThreadWrapper, AWorkerSeesItsIdAndHandleFromItsFirstStep) {
+  // A race shows only in some runs: a few rounds make it show in practice.
+  for (int round = 0; round < 20; ++round) {
+    cThread t;
+    OwnObject o;
+    o.self = &t;
+    ASSERT_EQ(t.Begin(&ReadOwnObject, &o), 1);
+    t.Wait();
+    EXPECT_TRUE(o.sawItsId) << "round " << round;
+    EXPECT_TRUE(o.sawItsHandle) << "round " << round;
+  }
+}
+
+TEST_F(ThreadWrapper, BeginEndsTheThreadThatStillRunsBeforeStartingTheNext) {
+  std::atomic<int> ended{0};
+  cThread t;
+  ASSERT_EQ(t.Begin(&MessageLoop, &ended), 1);
+  const DWORD first = t.m_dwThreadId;
+  ASSERT_EQ(t.Begin(&MessageLoop, &ended), 1);
+  EXPECT_EQ(ended, 1);  // the first thread was ended, not left running with its argument
+  EXPECT_NE(t.m_dwThreadId, first);
+  t.Exit();
+  // Without the end, the first thread still runs: end it, so the counter outlives it.
+  while (ended < 2) {
+    PostThreadMessageA(first, WM_QUIT, 0, 0);
+    Sleep(1);
+  }
+  EXPECT_EQ(ended, 2);
+}
+
+unsigned DoNothing(void*) { return 0; }
+
+struct Restart {
+  cThread* self = nullptr;
+  std::atomic<int> result{-1};
+};
+
+unsigned BeginOnItsOwnObject(void* arg) {
+  auto* r = static_cast<Restart*>(arg);
+  r->result = r->self->Begin(&DoNothing, nullptr);
+  return 0;
+}
+
+TEST_F(ThreadWrapper, AWorkerCannotRestartItsOwnObject) {
+  cThread t;
+  Restart r;
+  r.self = &t;
+  ASSERT_EQ(t.Begin(&BeginOnItsOwnObject, &r), 1);
+  const DWORD id = t.m_dwThreadId;
+  t.Wait();
+  EXPECT_EQ(r.result, 0);  // refused: it cannot end itself to make room
+  EXPECT_EQ(t.m_hThread, nullptr);
+  EXPECT_NE(ECText().find("thread " + std::to_string(id) + " asked to end itself"), std::string::npos);
+}
+
 }  // namespace

@@ -1,0 +1,4 @@
+#include "game/state/gamemode.h"
+
+int g_nPlayKind = PLAYKIND_STORY;
+int g_bTestMode = 0;

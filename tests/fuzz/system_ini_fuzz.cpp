@@ -1,0 +1,12 @@
+// System.ini against the key table of a new project.
+#include "data/system/systemdata.h"
+#include "fuzz/game_state_fuzz_util.h"
+#include "game/state/systemini.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const cSystemData settings;
+  SYSTEMINI ini;
+  SetSystemIniDefaults(&ini, settings.m_vIniKey);
+  LoadSystemIni(FuzzFile("System.ini", data, size), &ini, settings.m_vIniKey);
+  return 0;
+}
