@@ -66,9 +66,10 @@ class Rasterizer {
       fs.nFace = -1;
       return fs;
     }
-    fs.nAscent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-    fs.nHeight = fs.nAscent + descent;
+    // The cell is the asked height (GDI's character cell); the baseline divides it as the
+    // face's ascender and descender do.
+    fs.nHeight = nHeight > 0 ? nHeight : std::max(1, (em * cellUnits + units / 2) / units);
+    fs.nAscent = (fs.nHeight * static_cast<int>(face->ascender) + cellUnits / 2) / cellUnits;
     return fs;
   }
 

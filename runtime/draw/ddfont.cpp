@@ -268,8 +268,15 @@ void cFont::DrawIntoCache(cGlyphCache* cache, const char* text) {
   m_nCache = nCache;
 }
 
+void cFont::MatchCachesToCentreFlag() {
+  if (!m_nCache || m_bCacheCenter == m_bCenter) return;
+  BuildHalfCache();
+  BuildFullCache(true);
+}
+
 void cFont::BuildHalfCache() {
   if (!m_lpFastFont_Half) return;
+  m_bCacheCenter = m_bCenter;
   std::string text = "\n";
   for (int r = 1; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) text.push_back(static_cast<char>(r * 16 + c));
@@ -281,6 +288,7 @@ void cFont::BuildHalfCache() {
 void cFont::BuildFullCache(bool bRestore) {
   cGlyphCache* cache = m_lpFastFont_FullAdd;
   if (!cache) return;
+  m_bCacheCenter = m_bCenter;
   std::string chars;
   if (bRestore) {
     for (const cGlyphCache::Entry& e : cache->m_list) chars.append(e.szChar, 2);
@@ -409,11 +417,10 @@ bool cFont::AddAndDrawFull(DDSURFACEDATA* lpBlitSD, int x, int y, const char* by
   if (!cache->Add(bytes)) return false;
   const cGlyphCache::Entry& e = cache->m_list.back();
   if (lpDTCon) {
-    if (m_lpD3DFont && BeginD3DText(&cache->m_sd)) {
-      RECT rc{e.x, e.y, e.x, e.y};
-      m_lpD3DFont->DrawTextA(m_lpSprite, bytes, 2, &rc, DT_NOCLIP, m_dwColor);
-      EndD3DText();
-    }
+    // Placed as a directly drawn glyph is (centred when the flag says so), so a cached
+    // glyph looks the same as one drawn without the cache; the glyph brackets its own
+    // scene and render target while the cache flag is set.
+    DrawGlyph(&cache->m_sd, nullptr, e.x, e.y, bytes, 2);
   } else {
     IDirectDrawSurface7* dds = cache->m_sd.lpDD ? cache->m_sd.lpDD->lpDDS : nullptr;
     const bool b8 = g_DD.nBpp == 8 && lpDDPal && m_nColor >= 0 && m_nColor <= 255;
@@ -524,6 +531,7 @@ void cFont::DrawSpecialLetters(DDSURFACEDATA* lpDstSD, int x, int y, const char*
 
 int cFont::Draw(DDSURFACEDATA* lpDstSD, int x, int y, const char* text) {
   if (!lpDstSD || !text) return 0;
+  MatchCachesToCentreFlag();
   if (lpDTCon) {
     D3DResolveMirror(lpDstSD);
     D3DRedirectBackBuffer(lpDstSD);

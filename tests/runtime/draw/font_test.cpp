@@ -1,6 +1,7 @@
 // Fonts and glyph caches in every back end and depth: text placement, the caches against
 // direct drawing, the preloaded glyph set, special letters, the message box, digit strips,
 // the registry and device-loss recovery.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -179,6 +180,34 @@ TEST_P(FontTest, WindowBoxCentresAndMeasures) {
   EXPECT_EQ(Pixel(&BackBufferSD, 300 + 8 + 3 * kAdv - 1, 200 + 2 * kLine - 1) != kBlue, true);
   EXPECT_EQ(Pixel(&BackBufferSD, 300 + 8 + 3 * kAdv, 200 + 2 * kLine), kWhite);  // the frame's inner corner
   EXPECT_EQ(Pixel(&BackBufferSD, 300 + 8 + 3 * kAdv + 2, 200), kBlue);
+}
+
+// Glyph placement in a 32 x 32 cell: a single byte sits at (advance / 8, line / 16 - 1)
+// from the cell's corner, a double byte at the corner; the centre flag centres both.
+TEST_P(FontTest, GlyphsSitInTheirCellOrCentred) {
+  auto inkBox = [&](int x0, int y0) {
+    int l = 99, t = 99, r = -1, b = -1;
+    for (int y = y0; y < y0 + 32; ++y)
+      for (int x = x0; x < x0 + 32; ++x)
+        if (Pixel(&BackBufferSD, x, y) != kBlue)
+          l = std::min(l, x - x0), t = std::min(t, y - y0), r = std::max(r, x - x0), b = std::max(b, y - y0);
+    return std::array<int, 4>{l, t, r, b};
+  };
+  for (int nCache : {0, 1}) {
+    Fill(&BackBufferSD, kBlue);
+    MakeFont(nCache, "ＭＳ ゴシック", 32, 32);
+    m_font->Draw(&BackBufferSD, 0, 0, "I");
+    const auto plain = inkBox(0, 0);
+    m_font->m_bCenter = 1;
+    m_font->Draw(&BackBufferSD, 64, 0, "I");
+    m_font->Draw(&BackBufferSD, 128, 0, "＋");
+    const auto centred = inkBox(64, 0), wide = inkBox(128, 0);
+    // The centred "I" stands in the middle of the cell; the plain one left of it.
+    EXPECT_NEAR((centred[0] + centred[2]) / 2.0, 16, 2.5) << nCache;
+    EXPECT_LT(plain[0], centred[0]) << nCache;
+    EXPECT_NEAR((wide[0] + wide[2]) / 2.0, 16, 2.5) << nCache;
+    EXPECT_NEAR((wide[1] + wide[3]) / 2.0, 16, 2.5) << nCache;
+  }
 }
 
 // Formatting is bounded (512 bytes for PrintfRect) and never cuts a double-byte character:
