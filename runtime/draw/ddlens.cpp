@@ -43,9 +43,11 @@ bool DDBltPixel(DDSURFACEDATA* lpDstSD, int cx, int cy, int nRadius, int nDistan
   const DDSURFACEDATA* d = lock.m_dst.Surface();
   const DDSURFACEDATA* s = lock.m_src->Surface();
   const bool bBack = DDIsBackBuffer(d);
-  for (long long dy = -R; dy <= R; ++dy) {
+  // Only the rows inside the destination are visited, however large the radius.
+  const long long dyFirst = std::max(-R, -static_cast<long long>(cy));
+  const long long dyLast = std::min(R, static_cast<long long>(d->nHeight) - 1 - cy);
+  for (long long dy = dyFirst; dy <= dyLast; ++dy) {
     const long long ty = cy + dy;
-    if (ty < 0 || ty >= d->nHeight) continue;
     const int iy = static_cast<int>(ty);
     // Columns inside the destination; without clearing, only those inside the circle.
     long long dx0 = std::max(-R, -static_cast<long long>(cx));
@@ -128,20 +130,22 @@ bool DDBltRotate(DDSURFACEDATA* lpDstSD, int cx, int cy, int nWidth, int nHeight
   if (!lpDstSD || !lpSrcSD) return false;
   cEffectLock lock(lpDstSD, lpSrcSD);
   if (!lock.IsLocked()) return false;
-  const int s = static_cast<int>(std::trunc(std::sin(theta) * 1024));
-  const int c = static_cast<int>(std::trunc(std::cos(theta) * 1024));
-  const int X[2] = {-px, nWidth - 1 - px}, Y[2] = {-py, nHeight - 1 - py};
-  int xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  // 64-bit arithmetic: sizes and pivots from the caller cannot overflow the products.
+  using I64 = long long;
+  const I64 s = static_cast<I64>(std::trunc(std::sin(theta) * 1024));
+  const I64 c = static_cast<I64>(std::trunc(std::cos(theta) * 1024));
+  const I64 X[2] = {-I64{px}, I64{nWidth} - 1 - px}, Y[2] = {-I64{py}, I64{nHeight} - 1 - py};
+  I64 xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   for (int i = 0; i < 4; ++i) {
-    const int a = X[i & 1], b = Y[i >> 1];
-    const int mx = px + ((a * c - b * s) >> 10), my = py + ((a * s + b * c) >> 10);
+    const I64 a = X[i & 1], b = Y[i >> 1];
+    const I64 mx = px + ((a * c - b * s) >> 10), my = py + ((a * s + b * c) >> 10);
     xmin = i ? std::min(xmin, mx) : mx;
     xmax = i ? std::max(xmax, mx) : mx;
     ymin = i ? std::min(ymin, my) : my;
     ymax = i ? std::max(ymax, my) : my;
   }
-  const int s2 = static_cast<int>(std::trunc(std::sin(-theta) * 1024));
-  const int c2 = static_cast<int>(std::trunc(std::cos(-theta) * 1024));
+  const I64 s2 = static_cast<I64>(std::trunc(std::sin(-theta) * 1024));
+  const I64 c2 = static_cast<I64>(std::trunc(std::cos(-theta) * 1024));
   const int nBpp = g_DD.nBpp;
   const bool bD3D = DDIsD3D();
   const bool bKey = dwFlags == 1;
@@ -151,17 +155,20 @@ bool DDBltRotate(DDSURFACEDATA* lpDstSD, int cx, int cy, int nWidth, int nHeight
   // Under Direct3D transparent texels hold 0, not the colour key: the keyed copy skips
   // them by the device's transparency test, as the other processor-side effects do.
   auto skip = [&](DWORD p) { return bKey && (bD3D ? DDIsTransparentPixel(p, nBpp) : p == dwColorKey); };
-  for (int r = ymin - 2; r <= ymax + 1; ++r) {
-    const int dy = cy - py + r;
-    if (dy < 0 || dy >= d->nHeight) continue;
-    for (int k = xmin - 2; k <= xmax + 1; ++k) {
-      const int dx = cx - px + k;
-      if (dx < 0 || dx >= d->nWidth) continue;
-      const int u = px + ((c2 * (k - px) - s2 * (r - py)) >> 10);
-      const int v = py + ((s2 * (k - px) + c2 * (r - py)) >> 10);
+  // The box widened by 2, cut to the rows and columns that land in the destination.
+  const I64 ox = I64{cx} - px, oy = I64{cy} - py;
+  const I64 r0 = std::max(ymin - 2, -oy), r1 = std::min(ymax + 1, d->nHeight - 1 - oy);
+  const I64 k0 = std::max(xmin - 2, -ox), k1 = std::min(xmax + 1, d->nWidth - 1 - ox);
+  for (I64 r = r0; r <= r1; ++r) {
+    const int dy = static_cast<int>(oy + r);
+    for (I64 k = k0; k <= k1; ++k) {
+      const int dx = static_cast<int>(ox + k);
+      const I64 u = px + ((c2 * (k - px) - s2 * (r - py)) >> 10);
+      const I64 v = py + ((s2 * (k - px) + c2 * (r - py)) >> 10);
       if (u < 0 || u >= nWidth || v < 0 || v >= nHeight) continue;
-      const int su = sx + u, sv = sy + v;
-      if (su < 0 || sv < 0 || su >= src->nWidth || sv >= src->nHeight) continue;
+      const I64 su64 = sx + u, sv64 = sy + v;
+      if (su64 < 0 || sv64 < 0 || su64 >= src->nWidth || sv64 >= src->nHeight) continue;
+      const int su = static_cast<int>(su64), sv = static_cast<int>(sv64);
       if (nBpp == 8) {
         if (!skip(lock.m_src->Row<BYTE>(sv)[su])) CopyPixel<BYTE>(lock, dx, dy, su, sv, false);
       } else if (nBpp == 16) {
