@@ -124,6 +124,43 @@ TEST_P(FontTest, CachesHoldTheGlyphSetInOrder) {
   EXPECT_EQ(Inked(&half->m_sd, 0, 0, 16 * kAdv, kLine, halfKey), 0);
 }
 
+// A full cache draws what it cannot hold directly: advance and line advance 40 under
+// DirectDraw give 16 x 12 = 192 cells, so only the first 192 glyphs of the set are
+// preloaded, and glyph 192 of the set draws the same with and without the cache.
+TEST_P(FontTest, FullCacheDrawsTheRestDirectly) {
+  MakeFont(1, "ＭＳ ゴシック", 40, 40);
+  cGlyphCache* full = m_font->m_lpFastFont_FullAdd;
+  if (!M().bD3D) {
+    EXPECT_EQ(full->m_nCapacity, 192);
+    EXPECT_EQ(full->m_nCount, 192);
+  } else {
+    EXPECT_EQ(full->m_nCapacity, 25 * 25);  // 1024 / 40 each way
+  }
+  const char glyph[3] = {g_szFontPreload[2 * 192], g_szFontPreload[2 * 192 + 1], 0};
+  m_font->Draw(&BackBufferSD, 0, 0, glyph);
+  const std::vector<DWORD> cached = Grab(0, 0, 40, 40);
+  EXPECT_EQ(full->m_nCount, M().bD3D ? FONT_PRELOAD_COUNT : 192);
+  Fill(&BackBufferSD, kBlue);
+  MakeFont(0, "ＭＳ ゴシック", 40, 40);
+  m_font->Draw(&BackBufferSD, 0, 0, glyph);
+  EXPECT_EQ(Grab(0, 0, 40, 40), cached);
+}
+
+// Text drawn onto a surface that is no render target (under Direct3D it goes through the
+// font's work surface) looks as it does on the back buffer.
+TEST_P(FontTest, TextOnAnOffScreenSurfaceMatchesTheBackBuffer) {
+  LoadSprite(&m_surfaces[0], Image(64, 32, kBlue), "plain.bmp", 0);
+  for (int nCache : {0, 1}) {
+    MakeFont(nCache);
+    Fill(&BackBufferSD, kBlue);
+    m_font->Draw(&BackBufferSD, 0, 0, "表A\nｱ漢");
+    m_font->Draw(&m_surfaces[0], 0, 0, "表A\nｱ漢");
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(Pixel(&m_surfaces[0], x, y), Pixel(&BackBufferSD, x, y)) << x << "," << y << " cache " << nCache;
+  }
+}
+
 // A lead byte at the end of the text, or before a byte that is no trail byte, is drawn
 // as a single byte from its own cell, and nothing is read past the end.
 TEST_P(FontTest, LeadByteWithoutTrailIsASingleByte) {
