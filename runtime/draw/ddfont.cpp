@@ -237,7 +237,10 @@ void cFont::Create(const char* szFace, int nWidth, int nHeight, int nAdvance, in
   }
   FreeCaches();
   m_lpFastFont_Half = new cGlyphCache();
+  // A cache that cannot be made is dropped, so the font draws its glyphs directly until
+  // the program closes.
   if (!m_lpFastFont_Half->Create(0, nAdvance, nLineAdvance, 16, 16)) {
+    FreeCaches();
     WriteECfClose(g_DD.hWnd, "m_lpFastFont_Half Err");
     return;
   }
@@ -251,6 +254,7 @@ void cFont::Create(const char* szFace, int nWidth, int nHeight, int nAdvance, in
   }
   m_lpFastFont_FullAdd = new cGlyphCache();
   if (!m_lpFastFont_FullAdd->Create(1, nAdvance, nLineAdvance, nPerRow, nRows)) {
+    FreeCaches();
     WriteECfClose(g_DD.hWnd, "m_lpFastFont_FullAdd Err");
     return;
   }

@@ -315,6 +315,15 @@ TEST_P(FontTest, NoAdvanceMeansNoCaches) {
   m_font->Draw(&BackBufferSD, 10, 10, "あいう\nA");
   EXPECT_GT(Inked(&BackBufferSD, 10, 10, 60, kLine), 0);
   EXPECT_GT(Inked(&BackBufferSD, 10, 10 + kLine, 16, kLine), 0);
+  // A full-width cache with no room (a line advance above the DirectDraw back buffer's
+  // height) is dropped with the other cache; the font still draws.
+  if (M().bD3D) return;
+  Fill(&BackBufferSD, kBlue);
+  MakeFont(1, "ＭＳ ゴシック", kAdv, 500);
+  EXPECT_EQ(m_font->m_lpFastFont_Half, nullptr);
+  EXPECT_EQ(m_font->m_lpFastFont_FullAdd, nullptr);
+  m_font->Draw(&BackBufferSD, 10, 10, "表A");
+  EXPECT_GT(Inked(&BackBufferSD, 10, 10, 2 * kAdv, kLine), 0);
 }
 
 // Golden frame: the same text, face and size give the same pixels on every machine with
