@@ -46,6 +46,7 @@ class Rasterizer {
     for (auto& f : m_faces)
       if (f.face) FT_Done_Face(f.face);
     if (m_lib) FT_Done_FreeType(m_lib);
+    if (m_bFontconfig) FcFini();  // frees what fontconfig keeps for the process
   }
 
   FaceSize Open(const char* faceName, int nHeight, int nWidth) {
@@ -109,8 +110,9 @@ class Rasterizer {
 
   // The file of a family through fontconfig; empty when the family is not installed
   // (fontconfig would answer with another family, which the caller handles itself).
-  static std::string FindFile(const char* family) {
+  std::string FindFile(const char* family) {
     if (!FcInit()) return {};
+    m_bFontconfig = true;
     std::string out;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
     if (!pat) return {};
@@ -175,6 +177,7 @@ class Rasterizer {
 
   std::mutex m_mutex;
   FT_Library m_lib = nullptr;
+  bool m_bFontconfig = false;
   std::vector<OpenedFace> m_faces;
   std::unordered_map<GlyphKey, std::unique_ptr<Glyph>, GlyphKeyHash> m_glyphs;
 };
