@@ -7,7 +7,6 @@
 
 #include "runtime/base/log.h"
 #include "runtime/draw/ddeffect.h"
-#include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpixel.h"
 
 namespace {
@@ -45,6 +44,7 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
   const bool bD3D = DDIsD3D();
   const DDSURFACEDATA* s = lock.m_src->Surface();
   const bool bBack = DDIsBackBuffer(lock.m_dst.Surface());
+  const DD16CHANNELS t16(SurfaceFormat);
   // Only the cells that reach into the destination are visited.
   const DDSURFACEDATA* dst = lock.m_dst.Surface();
   const int cyFirst = y < 0 ? (-y / nCell) * nCell : 0, cxFirst = x < 0 ? (-x / nCell) * nCell : 0;
@@ -78,9 +78,9 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
           for (int u = u0; u < u1; ++u) {
             const DWORD p = row[u];
             if (!Visible(p, bKey, 16)) continue;
-            sr += DDFromField(p, f.nMaxR, f.nShiftR);
-            sg += DDFromField(p, f.nMaxG, f.nShiftG);
-            sb += DDFromField(p, f.nMaxB, f.nShiftB);
+            sr += t16.Up(0, (p >> f.nShiftR) & static_cast<DWORD>(f.nMaxR));
+            sg += t16.Up(1, (p >> f.nShiftG) & static_cast<DWORD>(f.nMaxG));
+            sb += t16.Up(2, (p >> f.nShiftB) & static_cast<DWORD>(f.nMaxB));
             ++n;
           }
         } else {
@@ -98,8 +98,7 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
       if (n == 0) continue;
       const DWORD r = sr / n, g = sg / n, b = sb / n;
       if (nBpp == 16) {
-        const WORD p = DDStore16(r * static_cast<DWORD>(f.nMaxR) / 255, g * static_cast<DWORD>(f.nMaxG) / 255,
-                                 b * static_cast<DWORD>(f.nMaxB) / 255, false);
+        const WORD p = DDStore16(t16.Down(0, r), t16.Down(1, g), t16.Down(2, b), false);
         if (bKey && p == dwColorKey) continue;
         FillCell<WORD>(lock.m_dst, dx0, dy0, dx1, dy1, p);
       } else {
