@@ -159,24 +159,28 @@ bool DDBltRotate(DDSURFACEDATA* lpDstSD, int cx, int cy, int nWidth, int nHeight
   const I64 ox = I64{cx} - px, oy = I64{cy} - py;
   const I64 r0 = std::max(ymin - 2, -oy), r1 = std::min(ymax + 1, d->nHeight - 1 - oy);
   const I64 k0 = std::max(xmin - 2, -ox), k1 = std::min(xmax + 1, d->nWidth - 1 - ox);
-  for (I64 r = r0; r <= r1; ++r) {
-    const int dy = static_cast<int>(oy + r);
-    for (I64 k = k0; k <= k1; ++k) {
-      const int dx = static_cast<int>(ox + k);
-      const I64 u = px + ((c2 * (k - px) - s2 * (r - py)) >> 10);
-      const I64 v = py + ((s2 * (k - px) + c2 * (r - py)) >> 10);
-      if (u < 0 || u >= nWidth || v < 0 || v >= nHeight) continue;
-      const I64 su64 = sx + u, sv64 = sy + v;
-      if (su64 < 0 || sv64 < 0 || su64 >= src->nWidth || sv64 >= src->nHeight) continue;
-      const int su = static_cast<int>(su64), sv = static_cast<int>(sv64);
-      if (nBpp == 8) {
-        if (!skip(lock.m_src->Row<BYTE>(sv)[su])) CopyPixel<BYTE>(lock, dx, dy, su, sv, false);
-      } else if (nBpp == 16) {
-        if (!skip(lock.m_src->Row<WORD>(sv)[su])) CopyPixel<WORD>(lock, dx, dy, su, sv, bBack);
-      } else if (nBpp == 32) {
-        if (!skip(lock.m_src->Row<DWORD>(sv)[su])) CopyPixel<DWORD>(lock, dx, dy, su, sv, false);
+  // The products advance by addition along a row.
+  auto rows = [&](auto pixel) {
+    using P = decltype(pixel);
+    for (I64 r = r0; r <= r1; ++r) {
+      P* drow = lock.m_dst.Row<P>(static_cast<int>(oy + r));
+      I64 bu = c2 * (k0 - px) - s2 * (r - py), bv = s2 * (k0 - px) + c2 * (r - py);
+      for (I64 k = k0; k <= k1; ++k, bu += c2, bv += s2) {
+        const I64 u = px + (bu >> 10), v = py + (bv >> 10);
+        if (u < 0 || u >= nWidth || v < 0 || v >= nHeight) continue;
+        const I64 su = sx + u, sv = sy + v;
+        if (su < 0 || sv < 0 || su >= src->nWidth || sv >= src->nHeight) continue;
+        const P p = lock.m_src->Row<P>(static_cast<int>(sv))[su];
+        if (skip(p)) continue;
+        if constexpr (sizeof(P) == 2)
+          drow[ox + k] = bBack ? D3DRepackToBack16(p) : p;
+        else
+          drow[ox + k] = p;
       }
     }
-  }
+  };
+  if (nBpp == 8) rows(BYTE{});
+  if (nBpp == 16) rows(WORD{});
+  if (nBpp == 32) rows(DWORD{});
   return true;
 }
