@@ -10,22 +10,6 @@
 #include "runtime/draw/ddpixel.h"
 #include "runtime/draw/ddpresent.h"
 
-namespace {
-
-// Copies one whole source pixel; a 16-bit pixel into the Direct3D full-screen back buffer
-// is re-packed into its layout.
-template <class P>
-void CopyPixel(const cEffectLock& lock, int dx, int dy, int u, int v, bool bBack) {
-  const P p = lock.m_src->Row<P>(v)[u];
-  P& d = lock.m_dst.Row<P>(dy)[dx];
-  if constexpr (sizeof(P) == 2)
-    d = bBack ? D3DRepackToBack16(p) : p;
-  else
-    d = p;
-}
-
-}  // namespace
-
 bool DDBltPixel(DDSURFACEDATA* lpDstSD, int cx, int cy, int nRadius, int nDistance, DDSURFACEDATA* lpSrcSD, int scx,
                 int scy, DWORD dwFlags, int nMode) {
   const long long R = nRadius, D = nDistance;
@@ -46,53 +30,56 @@ bool DDBltPixel(DDSURFACEDATA* lpDstSD, int cx, int cy, int nRadius, int nDistan
   // Only the rows inside the destination are visited, however large the radius.
   const long long dyFirst = std::max(-R, -static_cast<long long>(cy));
   const long long dyLast = std::min(R, static_cast<long long>(d->nHeight) - 1 - cy);
-  for (long long dy = dyFirst; dy <= dyLast; ++dy) {
-    const long long ty = cy + dy;
-    const int iy = static_cast<int>(ty);
-    // Columns inside the destination; without clearing, only those inside the circle.
-    long long dx0 = std::max(-R, -static_cast<long long>(cx));
-    long long dx1 = std::min(R, static_cast<long long>(d->nWidth) - 1 - cx);
-    if (!bClear) {
-      const long long reach = static_cast<long long>(std::sqrt(static_cast<double>(R * R - dy * dy)));
-      dx0 = std::max(dx0, -reach - 1);
-      dx1 = std::min(dx1, reach + 1);
-    }
-    const double rest = static_cast<double>(E - dy * dy);
-    for (long long dx = dx0; dx <= dx1; ++dx) {
-      const int ix = static_cast<int>(cx + dx);
-      if (dx * dx + dy * dy > R * R) {
-        if (bClear) lock.m_dst.Row<DWORD>(iy)[ix] = 0;
-        continue;
+  auto rows = [&](auto pixel) {
+    using P = decltype(pixel);
+    for (long long dy = dyFirst; dy <= dyLast; ++dy) {
+      P* drow = lock.m_dst.Row<P>(static_cast<int>(cy + dy));
+      // Columns inside the destination; without clearing, only those inside the circle.
+      long long dx0 = std::max(-R, -static_cast<long long>(cx));
+      long long dx1 = std::min(R, static_cast<long long>(d->nWidth) - 1 - cx);
+      if (!bClear) {
+        const long long reach = static_cast<long long>(std::sqrt(static_cast<double>(R * R - dy * dy)));
+        dx0 = std::max(dx0, -reach - 1);
+        dx1 = std::min(dx1, reach + 1);
       }
-      const double t = std::sqrt(rest - static_cast<double>(dx * dx));
-      long long ox = dx, oy = dy;
-      if (t != 0) {
-        const double k = static_cast<double>(D) / t;
-        ox = static_cast<long long>(static_cast<double>(dx) * k + 0.5);
-        oy = static_cast<long long>(static_cast<double>(dy) * k + 0.5);
-      }
-      const long long u = scx + ox, v = scy + oy;
-      if (u < 0 || v < 0 || u >= s->nWidth || v >= s->nHeight) {
-        if (bClear) lock.m_dst.Row<DWORD>(iy)[ix] = 0;
-        continue;
-      }
-      const int iu = static_cast<int>(u), iv = static_cast<int>(v);
-      if (nBpp == 8) {
-        if (lock.m_src->Row<BYTE>(iv)[iu] != dwColorKey) CopyPixel<BYTE>(lock, ix, iy, iu, iv, false);
-      } else if (nBpp == 16) {
-        const WORD p = lock.m_src->Row<WORD>(iv)[iu];
-        const bool skip = bD3D ? (bKey && D3DIsTransparent16(p)) : p == dwColorKey;
-        if (!skip) CopyPixel<WORD>(lock, ix, iy, iu, iv, bD3D && bBack);
-      } else if (nBpp == 32) {
-        const DWORD p = lock.m_src->Row<DWORD>(iv)[iu];
-        if (bD3D && D3DIsTransparent32(p)) {
-          if (bClear) lock.m_dst.Row<DWORD>(iy)[ix] = 0;
-        } else if (bD3D || p != dwColorKey) {
-          CopyPixel<DWORD>(lock, ix, iy, iu, iv, false);
+      const double rest = static_cast<double>(E - dy * dy);
+      for (long long dx = dx0; dx <= dx1; ++dx) {
+        P& out = drow[cx + dx];
+        if (dx * dx + dy * dy > R * R) {
+          if (bClear) out = 0;
+          continue;
+        }
+        const double t = std::sqrt(rest - static_cast<double>(dx * dx));
+        long long ox = dx, oy = dy;
+        if (t != 0) {
+          const double k = static_cast<double>(D) / t;
+          ox = static_cast<long long>(static_cast<double>(dx) * k + 0.5);
+          oy = static_cast<long long>(static_cast<double>(dy) * k + 0.5);
+        }
+        const long long u = scx + ox, v = scy + oy;
+        if (u < 0 || v < 0 || u >= s->nWidth || v >= s->nHeight) {
+          if (bClear) out = 0;
+          continue;
+        }
+        const P p = lock.m_src->Row<P>(static_cast<int>(v))[u];
+        if constexpr (sizeof(P) == 1) {
+          if (p != dwColorKey) out = p;
+        } else if constexpr (sizeof(P) == 2) {
+          const bool skip = bD3D ? (bKey && D3DIsTransparent16(p)) : p == dwColorKey;
+          if (!skip) out = bD3D && bBack ? D3DRepackToBack16(p) : p;
+        } else {
+          if (bD3D && D3DIsTransparent32(p)) {
+            if (bClear) out = 0;
+          } else if (bD3D || p != dwColorKey) {
+            out = p;
+          }
         }
       }
     }
-  }
+  };
+  if (nBpp == 8) rows(BYTE{});
+  if (nBpp == 16) rows(WORD{});
+  if (nBpp == 32) rows(DWORD{});
   return true;
 }
 

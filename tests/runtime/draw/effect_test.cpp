@@ -218,6 +218,14 @@ TEST_P(EffectTest, LensMagnifiesTowardTheCentre) {
   EXPECT_EQ(D(16, 20), S(18, 20));
   EXPECT_EQ(D(28, 20), S(28, 20));  // rim: (8, 0)
   EXPECT_EQ(D(20, 20), S(20, 20));
+  // Mode 1 (Direct3D 32 bits) clears the square's pixels outside the circle; elsewhere
+  // they stay.
+  ASSERT_TRUE(DDBltPixel(&m_dst, 20, 20, 8, 6, &m_src, 20, 20, 0, 1));
+  if (M().bD3D && M().nBpp == 32)
+    EXPECT_EQ(Raw(&m_dst, 12, 12), 0u);
+  else
+    EXPECT_EQ(D(12, 12), kBlue);
+  EXPECT_EQ(D(11, 11), kBlue);  // outside the square
 }
 
 TEST_P(EffectTest, RotationMapsThePivot) {
