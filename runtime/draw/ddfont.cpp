@@ -427,7 +427,9 @@ bool cFont::AddAndDrawFull(DDSURFACEDATA* lpBlitSD, int x, int y, const char* by
     DrawGlyph(&cache->m_sd, nullptr, e.x, e.y, bytes, 2);
   } else {
     IDirectDrawSurface7* dds = cache->m_sd.lpDD ? cache->m_sd.lpDD->lpDDS : nullptr;
-    const bool b8 = g_DD.nBpp == 8 && lpDDPal && m_nColor >= 0 && m_nColor <= 255;
+    // (Only when the hardware entry differs: setting it shows the screen again.)
+    const bool b8 = g_DD.nBpp == 8 && lpDDPal && m_nColor >= 0 && m_nColor <= 255 &&
+                    std::memcmp(&ScreenPalette[m_nColor], &PaletteTable[m_nColor], 3) != 0;
     // The glyph takes the palette number of the font colour: the hardware palette holds
     // the loaded colour at that number while the glyph is drawn.
     if (b8) lpDDPal->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &PaletteTable[m_nColor]);

@@ -161,6 +161,26 @@ TEST_P(FontTest, TextOnAnOffScreenSurfaceMatchesTheBackBuffer) {
   }
 }
 
+// 8-bit mode during a fade: a glyph added to the cache still takes the font's palette
+// number (the hardware entry holds the loaded colour while it is drawn, and gets the
+// faded one back afterwards).
+TEST_P(FontTest, EightBitCacheGlyphsKeepTheirPaletteNumber) {
+  if (M().bD3D || M().nBpp != 8) return;
+  MakeFont(1);
+  ScreenPalette[kWhiteNum] = PALETTEENTRY{10, 10, 10, 0};  // mid-fade
+  lpDDPal->SetEntries(0, kWhiteNum, 1, &ScreenPalette[kWhiteNum]);
+  cGlyphCache* full = m_font->m_lpFastFont_FullAdd;
+  m_font->Draw(&BackBufferSD, 0, 0, "表");
+  const cGlyphCache::Entry& e = full->m_list.back();
+  int white = 0;
+  for (int y = e.y; y < e.y + kLine; ++y)
+    for (int x = e.x; x < e.x + kAdv; ++x) white += Raw(&full->m_sd, x, y) == static_cast<DWORD>(kWhiteNum);
+  EXPECT_GT(white, 10);
+  PALETTEENTRY now{};
+  lpDDPal->GetEntries(0, kWhiteNum, 1, &now);
+  EXPECT_EQ(now.peRed, 10);
+}
+
 // A lead byte at the end of the text, or before a byte that is no trail byte, is drawn
 // as a single byte from its own cell, and nothing is read past the end.
 TEST_P(FontTest, LeadByteWithoutTrailIsASingleByte) {
@@ -174,6 +194,30 @@ TEST_P(FontTest, LeadByteWithoutTrailIsASingleByte) {
   EXPECT_EQ(Grab(0, 0, 2 * kAdv, kLine), cached);
   const SIZE sz = m_font->MeasureText(bad);
   EXPECT_EQ(sz.cx, 2 * kAdv);
+}
+
+// Arbitrary bytes (lead bytes anywhere, at the end, before invalid trail bytes or
+// newlines) are walked without reading past the text, with and without caches.
+TEST_P(FontTest, ArbitraryBytesStayInsideTheText) {
+  std::uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int nCache : {0, 1}) {
+    MakeFont(nCache);
+    for (int n = 0; n < 40; ++n) {
+      std::string text;
+      const int len = 1 + static_cast<int>(next() % 24);
+      for (int i = 0; i < len; ++i) {
+        const auto b = static_cast<char>(1 + next() % 255);
+        text.push_back(b);
+      }
+      if (n % 3 == 0) text.back() = static_cast<char>(0x82);  // a lead byte last
+      const std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+      std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+      m_font->Draw(&BackBufferSD, 0, 0, exact.get());
+      const SIZE sz = m_font->MeasureText(exact.get());
+      EXPECT_LE(sz.cx, static_cast<int>(text.size()) * kAdv);
+    }
+  }
 }
 
 // Special letters replace a to z with pictures from their surface; other letters draw.
