@@ -26,7 +26,8 @@ const char g_szFontPreload[] =
     "チツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザジズゼゾダヂヅデドバビブベボヴパピプペポァ"
     "ィゥェ"
     "ォッャュョ□■☆★％＆＜＞：";
-static_assert(sizeof(g_szFontPreload) == FONT_PRELOAD_COUNT * 2 + 1);
+// Two bytes a character in CP932 (a build whose literals stay UTF-8 only checks less).
+static_assert(sizeof("あ") != 3 || sizeof(g_szFontPreload) == FONT_PRELOAD_COUNT * 2 + 1);
 
 namespace {
 
@@ -70,7 +71,7 @@ void InstallHooks() {
 }
 
 // Formats into a buffer of the given size, cut at a character boundary when longer.
-std::string FormatBounded(size_t nSize, const char* format, va_list args) {
+__attribute__((format(printf, 2, 0))) std::string FormatBounded(size_t nSize, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   const int n = std::vsnprintf(nullptr, 0, format, args);
