@@ -79,6 +79,7 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
   m_vGroupEnded = src.m_vGroupEnded;
   m_bGroupEnded = src.m_bGroupEnded;
   m_bFlowDeletePending = src.m_bFlowDeletePending;
+  m_lAnimeRuns = src.m_lAnimeRuns;
   RebindRunningFlows();
 }
 

@@ -130,6 +130,7 @@ class cCharaBase : public cObj {
   V<uint8_t> m_vGroupEnded = V<uint8_t>(27, 0);
   int m_bGroupEnded = 0;
   int m_bFlowDeletePending = 0;
+  std::list<ANIMERUN> m_lAnimeRuns;  // newest first
 
   // Flow triggers: the contract with the flow runtime; the passes call it where the
   // triggers fire.
@@ -147,6 +148,9 @@ class cCharaBase : public cObj {
   void BuildAnimeSchedule(cRunningFlow& rf, int b);
   void DeleteFlow(int i);
   void StartScheduledAnimes();
+  void RemoveFlowAnimes(int serial);
+  void PauseFlowAnimes(int serial);
+  void ResumeFlowAnimes(int serial);
   // The flow stepping of an update: 0 go on, 1 the figure died (HP 0 after a step), 2 it
   // vanished (stage characters only).
   int StepFlows(int deathOnly, bool isChara);

@@ -9,6 +9,7 @@
 #include "game/engine/sceneplay.h"
 #include "game/flow/charabase.h"
 #include "game/flow/dispatch.h"
+#include "game/state/globals.h"
 #include "runtime/base/helpers.h"
 
 namespace {
@@ -255,14 +256,54 @@ void cCharaBase::RebindRunningFlows() {
 
 void cCharaBase::DeleteFlow(int i) {
   if (i < 0 || i >= m_vFlows.Size()) return;
+  RemoveFlowAnimes(m_vFlows[i].m_nSerial);
   m_vFlows.EraseAt(i);
   m_Entry.m_vFlow.EraseAt(i);
   RebindRunningFlows();
 }
 
 void cCharaBase::StartScheduledAnimes() {
-  // Animation runs started by flows come with the picture-source runtime; until then
-  // the figure plays its basic motions only.
+  for (const cRunningFlow& rf : m_vFlows) {
+    if (!rf.m_bRunning || rf.m_bPaused) continue;
+    for (const SCHEDULEDANIME& s : rf.m_vSchedule) {
+      if (s.nStartStep != rf.m_nSteps) continue;
+      ANIMERUN r;
+      r.Player.m_vTable.push_back(AnimeTimeTable.At(s.nAnime));
+      r.bScheduled = 1;
+      r.nCount = s.nPlay;
+      r.nTime = s.nCommandTime;
+      r.nSerial = rf.m_nSerial;
+      r.Player.Set(0, TRUE);
+      r.Player.m_nTick += s.nSkip;
+      if (s.bHold && s.nCommandTime > 1) {
+        // The pose of the first locked frame holds while the command runs.
+        for (ANIMEFRAME& fr : r.Player.m_vTable[0]) {
+          if (fr.bLock && fr.nPattern >= 0) {
+            fr.nTime += s.nCommandTime - 1;
+            break;
+          }
+        }
+      }
+      m_lAnimeRuns.push_front(std::move(r));
+    }
+  }
+}
+
+void cCharaBase::RemoveFlowAnimes(int serial) {
+  m_lAnimeRuns.remove_if([serial](const ANIMERUN& r) { return r.nSerial == serial; });
+}
+
+void cCharaBase::PauseFlowAnimes(int serial) {
+  m_lAnimeRuns.remove_if([serial](const ANIMERUN& r) { return r.nSerial == serial && r.nCount + r.nTime < 1; });
+  for (ANIMERUN& r : m_lAnimeRuns) {
+    if (r.nSerial == serial) r.bSuspended = 1;
+  }
+}
+
+void cCharaBase::ResumeFlowAnimes(int serial) {
+  for (ANIMERUN& r : m_lAnimeRuns) {
+    if (r.nSerial == serial) r.bSuspended = 0;
+  }
 }
 
 int cCharaBase::StepFlows(int deathOnly, bool isChara) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "data/flow/flow.h"
+#include "runtime/anime/animeplayer.h"
 #include "runtime/base/containers.h"
 
 class cCharaBase;
@@ -23,6 +24,16 @@ struct SCHEDULEDANIME {
   int16_t nPlay = 0;
   int16_t nCommandTime = 0;  // the command's time in frames
   int32_t bHold = 1;         // 0 for jumps and swords
+};
+
+// An animation laid over a figure's base motion by a flow or a command.
+struct ANIMERUN {
+  cAnimePlayer Player;  // holds exactly one animation
+  int bScheduled = 0;   // started by a flow's animation schedule
+  int nCount = 0;       // frames of wind-up left
+  int nTime = 0;        // the command's time in frames
+  int nSerial = 0;      // the running flow that started it
+  int bSuspended = 0;   // a paused flow's run: neither advances nor shows
 };
 
 class cRunningCommand {

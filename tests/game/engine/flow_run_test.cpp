@@ -8,6 +8,7 @@
 #include "flow_fixture.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/dispatch.h"
+#include "game/state/globals.h"
 
 namespace {
 
@@ -220,6 +221,49 @@ TEST_F(FlowRunTest, AnimationsAreScheduledToEndTheirWindUpAsTheirCommandStarts) 
   const SCHEDULEDANIME& j = c.m_vFlows[1].m_vSchedule[1];
   EXPECT_EQ(j.nStartStep, 24 + 48 - 60);
   EXPECT_EQ(j.bHold, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowRunTest, ScheduledAnimationsStartAtTheirStepAndFollowTheirFlow) {
+  StartPlain(20, 15, 1);
+  cChara& c = AddChara(5, 5);
+  const V<cDbAnime> savedDb = g_Database.m_vAnime;
+  const ANIMETABLE savedTable = AnimeTimeTable;
+  g_Database.m_vAnime.resize(2);
+  V<cDbAnimePattern>& pats = g_Database.m_vAnime[1].m_vPattern;
+  pats.resize(2);
+  pats[0].m_nTime = 5;  // 30 frames of wind-up
+  pats[0].m_bCommand = 0;
+  pats[1].m_bCommand = 1;
+  AnimeTimeTable.resize(2);
+  AnimeTimeTable[1] = {{1, 30, 0}, {2, 6, 1}, {-4, 0, 1}};
+  cEdCommand anim = MakeCommand(cmdWait, 4);
+  anim.m_nAnime = 1;
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 10), anim})});
+  Scene().m_FlowContext.lpChara = &c;
+  cRunningFlow& rf = c.m_vFlows[0];
+  rf.Start();
+  for (int i = 0; i < 30; ++i) c.StepFlows(0, true);
+  EXPECT_TRUE(c.m_lAnimeRuns.empty());
+  c.StepFlows(0, true);  // step 30: 30 frames before the command
+  ASSERT_EQ(c.m_lAnimeRuns.size(), 1u);
+  const ANIMERUN& r = c.m_lAnimeRuns.front();
+  EXPECT_EQ(r.nSerial, rf.m_nSerial);
+  EXPECT_EQ(r.nCount, 30);
+  EXPECT_EQ(r.Player.m_vTable[0][1].nTime, 6 + 24 - 1);  // the locked pose holds through the command
+  EXPECT_EQ(AnimeTimeTable[1][1].nTime, 6);              // the shared table is untouched
+
+  c.PauseFlowAnimes(rf.m_nSerial);
+  EXPECT_EQ(c.m_lAnimeRuns.front().bSuspended, 1);
+  c.ResumeFlowAnimes(rf.m_nSerial);
+  EXPECT_EQ(c.m_lAnimeRuns.front().bSuspended, 0);
+  c.DeleteFlow(0);
+  EXPECT_TRUE(c.m_lAnimeRuns.empty());
+  g_Database.m_vAnime = savedDb;
+  AnimeTimeTable = savedTable;
 }
 
 }  // namespace
