@@ -169,6 +169,12 @@ cChara* FindNearestChara(double x, double y, std::list<cChara>& list, int mode, 
   return c;
 }
 
+cChara* FindNearestTarget(double x, double y, std::list<cChara>& list) {
+  CHARASEARCH s;
+  s.bNoInvincible2 = 1;
+  return FindNearestChara(x, y, list, cScenePlay::Stage().m_bNoDamageOffscreen ? 2 : 0, s);
+}
+
 cChara* FindFirstChara(std::list<cChara>& list, const CHARASEARCH& s) {
   for (cChara& c : list) {
     if (!Skipped(c, s)) return &c;

@@ -36,5 +36,8 @@ struct CHARASEARCH {
 };
 // Mode 1 every present figure, 2 present on screen, 0 on screen first, else off screen.
 cChara* FindNearestChara(double x, double y, std::list<cChara>& list, int mode, const CHARASEARCH& s);
+// The nearest figure a shot may hit: on screen only when figures off screen take no
+// damage, else on screen first; figures that shots pass through are left out.
+cChara* FindNearestTarget(double x, double y, std::list<cChara>& list);
 cChara* FindFirstChara(std::list<cChara>& list, const CHARASEARCH& s);
 int SpanOverlaps(int a, int width, int c, int d, int margin, int f, int g, int whole);

@@ -10,6 +10,7 @@
 #include "game/engine/sceneplay.h"
 #include "game/flow/dispatch.h"
 #include "game/flow/motion.h"
+#include "game/state/globals.h"
 
 namespace {
 
@@ -359,7 +360,10 @@ TEST_F(FlowMoveTest, FindNearestCharaModes) {
   cChara& a = AddChara(2, 2);
   cChara& b = AddChara(3, 3);
   cChara& d = AddChara(4, 4);
-  for (cChara* c : {&a, &b, &d}) c->m_bPresent = 1;
+  for (cChara* c : {&a, &b, &d}) {
+    c->m_bPresent = 1;
+    c->m_Entry.m_cInvincible = 0;
+  }
   Screen(a, 100, 0);  // nearest, off screen
   a.m_bOnScreen = 0;
   Screen(b, 300, 0);
@@ -378,6 +382,14 @@ TEST_F(FlowMoveTest, FindNearestCharaModes) {
   noBlocks.nLeaveId = a.m_nId;
   EXPECT_EQ(FindNearestChara(0, 0, g_lPlayChara, 1, noBlocks), &b);
   EXPECT_EQ(FindFirstChara(g_lPlayChara, noBlocks), &b);
+  // Shots look off screen only while figures there can be hurt, and pass through kind 2.
+  g_PlayStage.m_bNoDamageOffscreen = 0;
+  EXPECT_EQ(FindNearestTarget(0, 0, g_lPlayChara), &a);
+  a.m_Entry.m_cInvincible = 2;
+  EXPECT_EQ(FindNearestTarget(0, 0, g_lPlayChara), &b);
+  g_PlayStage.m_bNoDamageOffscreen = 1;
+  EXPECT_EQ(FindNearestTarget(0, 0, g_lPlayChara), nullptr);
+  g_PlayStage.m_bNoDamageOffscreen = 0;
   EXPECT_EQ(SpanOverlaps(10, 20, 20, 20, 0, 0, 0, 0), 1);  // the single point m = 20
   EXPECT_EQ(SpanOverlaps(10, 20, 21, 30, 0, 0, 0, 0), 0);
 }

@@ -177,6 +177,11 @@ TEST_F(FlowRunTest, UnknownKindsDoNothingAndZeroDivisorsLeaveOneStep) {
   EXPECT_DOUBLE_EQ(rf.m_vCommands[2].m_dSpeed, 32.0);
   EXPECT_EQ(RunToEnd(c), 3);
   EXPECT_TRUE(std::isfinite(c.m_dX));
+  // A kind whose handler comes later does nothing, and is counted.
+  const int before = UnhandledDispatches();
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdShot, 0), MakeCommand(cmdShot, 0)})});
+  EXPECT_EQ(RunToEnd(c), 2);
+  EXPECT_EQ(UnhandledDispatches(), before + 2);
 }
 
 }  // namespace
