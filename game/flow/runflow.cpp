@@ -65,7 +65,7 @@ void cRunningCommand::Reset() {
 
 void cRunningCommand::CalcSpeedOrTime(int cloneNo) {
   const cEdMove* mv = Move();
-  if (mv == nullptr || mv->m_cSetType < 0 || mv->m_cSpecType == 0) return;
+  if (mv == nullptr || mv->m_cSpecType == 0) return;
   double dist = mv->m_nDistance + cloneNo * mv->m_nDistancePerClone;
   if (mv->m_cDistanceUnit == 0) dist *= 16;
   if (mv->m_cSpecType == 1) {
@@ -105,7 +105,6 @@ void cRunningFlow::Start() {
     for (cRunningCommand& rc : m_vCommands) {
       const cEdCommand& c = rc.Command();
       if (c.m_cKind < cmdFlowControl || !c.m_cParallel) continue;
-      rc.Reset();
       if (!rc.Run()) ECErrorBoxf("使用時間0なので、ここにくることはあり得ないはず！");
       if (m_bAbort) break;
       rc.m_bDone = 1;
@@ -331,6 +330,7 @@ int cCharaBase::StepFlows(int deathOnly, bool isChara) {
     }
   }
   s.m_FlowContext = {};
+  if (result != 0) return result;  // the update ends at once
   if (m_bFlowDeletePending) {
     for (int i = 0; i < m_vFlows.Size();) {
       if (m_vFlows[i].m_bDeleteMark) {

@@ -272,3 +272,28 @@ TEST_F(FlowRunTest, ScheduledAnimationsStartAtTheirStepAndFollowTheirFlow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowRunTest, DeathEndsTheFlowStepAndDyingRunsOnlyDeathFlows) {
+  StartPlain();
+  cChara& c = AddChara(5, 5);
+  SetCommandHandler(cmdWait, [](cCharaBase& f, cRunningCommand& rc) {
+    DispatchLog::Handler(f, rc);
+    f.m_nHP = 0;
+  });
+  GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 3)}), MakeFlow(19, {MakeCommand(cmdPlaySound, 3)}),
+                MakeFlow(3, {MakeCommand(cmdPlaySound, 3)})});
+  Scene().m_FlowContext.lpChara = &c;
+  for (cRunningFlow& rf : c.m_vFlows) rf.Start();
+  c.m_nHP = 5;
+  EXPECT_EQ(c.StepFlows(0, true), 1);
+  ASSERT_EQ(DispatchLog::calls.size(), 1u);  // the second flow was not stepped
+  DispatchLog::calls.clear();
+  EXPECT_EQ(c.StepFlows(1, true), 0);
+  ASSERT_EQ(DispatchLog::calls.size(), 1u);
+  EXPECT_EQ(DispatchLog::calls[0].second, &c.m_Entry.m_vFlow[2].m_vCommand[0]);
+  EXPECT_EQ(Scene().m_FlowContext.lpChara, nullptr);
+}
+
+}  // namespace
