@@ -167,3 +167,30 @@ TEST_F(FlowTriggerTest, FlowsOfTheFlowCommandNeverStartByATrigger) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowTriggerTest, PressLengthsAndJudgeTypes) {
+  StartPlain();
+  cEdKeyCond timed = MakeKey({{kKeyZ, 1}});
+  timed.m_bPressOpen = 0;
+  timed.m_nPressMin = 3;
+  timed.m_nPressMax = 5;
+  for (auto [frames, expected] : {std::pair{2, false}, {3, true}, {5, true}, {6, false}}) {
+    Feed({{0, 0, 2}, {0, Z, frames}});
+    EXPECT_EQ(cCharaBase::MatchKeySequence({timed}, 0), expected) << frames;
+  }
+  // ← and Z held, X not: all / one or more / exactly one of {←, Z, X}.
+  Feed({{DIR_LEFT, Z, 2}});
+  const std::initializer_list<std::pair<int, int>> keys = {{kKeyLeft, 1}, {kKeyZ, 1}, {kKeyX, 1}};
+  const bool expected[3] = {false, true, false};
+  for (int judge = 0; judge < 3; ++judge) {
+    EXPECT_EQ(cCharaBase::MatchKeySequence({MakeKey(keys, judge)}, 0), expected[judge]) << judge;
+    EXPECT_EQ(cCharaBase::MatchKeyCondition(g_vInput[0], MakeKey(keys, judge)), expected[judge]) << judge;
+  }
+  const cEdKeyCond releasedX = MakeKey({{kKeyLeft, 1}, {kKeyX, 2}});
+  EXPECT_TRUE(cCharaBase::MatchKeyCondition(g_vInput[0], releasedX));
+  EXPECT_EQ(cCharaBase::GetInputDirection(g_vInput[0]), kKeyLeft);
+}
+
+}  // namespace
