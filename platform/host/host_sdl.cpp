@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_windows.h"
 
 namespace {
 
@@ -37,6 +39,168 @@ struct Window {
 // while a frame is being handed over.
 Window* g_win = nullptr;
 std::mutex g_life;
+// The window layer's window shown here: its input travels as host events, and its
+// title and visibility follow what the window layer reports (applied by the thread that
+// pumps SDL, the only one that may touch the window).
+std::atomic<HostWindowId> g_bound{0};
+std::mutex g_stateLock;
+bool g_stateDirty = false;
+HostWindowState g_state;
+
+void Changed(const HostWindowState& state) {
+  if (state.id != g_bound.load()) return;
+  std::lock_guard<std::mutex> guard(g_stateLock);
+  g_state = state;
+  g_stateDirty = true;
+}
+
+void Destroyed(HostWindowId id) {
+  HostWindowId bound = id;
+  g_bound.compare_exchange_strong(bound, 0);
+}
+
+const HostWindowBackend kBackend{&Changed, &Changed, &Destroyed};
+
+void ApplyState(Window& win) {
+  HostWindowState state;
+  {
+    std::lock_guard<std::mutex> guard(g_stateLock);
+    if (!g_stateDirty) return;
+    state = g_state;
+    g_stateDirty = false;
+  }
+  SDL_SetWindowTitle(win.window, state.titleUtf8.c_str());
+  if (state.visible) {
+    SDL_ShowWindow(win.window);
+  } else {
+    SDL_HideWindow(win.window);
+  }
+}
+
+// Virtual-key codes of SDL's keys (0: none).
+int VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 0x61 + (key - SDLK_KP_1);
+  switch (key) {
+    case SDLK_KP_0:
+      return 0x60;
+    case SDLK_BACKSPACE:
+      return 0x08;
+    case SDLK_TAB:
+      return 0x09;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return 0x0D;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return 0x10;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return 0x11;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return 0x12;
+    case SDLK_PAUSE:
+      return 0x13;
+    case SDLK_ESCAPE:
+      return 0x1B;
+    case SDLK_SPACE:
+      return 0x20;
+    case SDLK_PAGEUP:
+      return 0x21;
+    case SDLK_PAGEDOWN:
+      return 0x22;
+    case SDLK_END:
+      return 0x23;
+    case SDLK_HOME:
+      return 0x24;
+    case SDLK_LEFT:
+      return 0x25;
+    case SDLK_UP:
+      return 0x26;
+    case SDLK_RIGHT:
+      return 0x27;
+    case SDLK_DOWN:
+      return 0x28;
+    case SDLK_INSERT:
+      return 0x2D;
+    case SDLK_DELETE:
+      return 0x2E;
+    case SDLK_KP_MULTIPLY:
+      return 0x6A;
+    case SDLK_KP_PLUS:
+      return 0x6B;
+    case SDLK_KP_MINUS:
+      return 0x6D;
+    case SDLK_KP_PERIOD:
+      return 0x6E;
+    case SDLK_KP_DIVIDE:
+      return 0x6F;
+    default:
+      return 0;
+  }
+}
+
+// Turns an SDL event of the window into a host event of the bound window.
+void Forward(const SDL_Event& e) {
+  HostWindowId id = g_bound.load();
+  if (!id) return;
+  HostEvent out;
+  out.window = id;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.kind = HostEventKind::Key;
+      out.vk = VirtualKey(e.key.keysym.sym);
+      out.down = e.type == SDL_KEYDOWN;
+      if (!out.vk) return;
+      break;
+    case SDL_TEXTINPUT:
+      out.kind = HostEventKind::Text;
+      out.textUtf8 = e.text.text;
+      break;
+    case SDL_TEXTEDITING:
+      out.kind = HostEventKind::Composition;
+      out.textUtf8 = e.edit.text;
+      break;
+    case SDL_MOUSEMOTION:
+      out.kind = HostEventKind::MouseMove;
+      out.x = e.motion.x;
+      out.y = e.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      out.kind = HostEventKind::MouseButton;
+      out.down = e.type == SDL_MOUSEBUTTONDOWN;
+      out.button = e.button.button == SDL_BUTTON_RIGHT ? 2 : (e.button.button == SDL_BUTTON_MIDDLE ? 3 : 1);
+      out.x = e.button.x;
+      out.y = e.button.y;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.kind = HostEventKind::FocusGained;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.kind = HostEventKind::FocusLost;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          out.kind = HostEventKind::Expose;
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          out.kind = HostEventKind::Close;
+          break;
+        default:
+          return;
+      }
+      break;
+    default:
+      return;
+  }
+  HostPostEvent(out);
+}
 
 void PresentHook(const std::uint32_t* pixels, int w, int h) {
   std::lock_guard<std::mutex> life(g_life);
@@ -181,10 +345,12 @@ bool HostPumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
+    Forward(e);
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       again = true;
   }
+  ApplyState(*win);
   ShowFrame(*win, again);
   return open;
 }
@@ -205,3 +371,10 @@ void HostDestroyWindow() {
 }
 
 bool HostWindowOpen() { return g_win != nullptr; }
+
+void HostSdlBindWindow(HostWindowId id) {
+  g_bound.store(id);
+  HostSetWindowBackend(id ? &kBackend : nullptr);
+  HostWindowState state;
+  if (id && HostFindWindow(id, state)) Changed(state);
+}
