@@ -1,6 +1,7 @@
 // Input of the window layer: the key table, keyboard hooks, the input method's
 // composition state and the entry points through which hosts and tests deliver input.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/time.h"
@@ -65,6 +66,37 @@ WPARAM MouseKeys() {
   if (k[VK_SHIFT] & 0x80) keys |= MK_SHIFT;
   if (k[VK_CONTROL] & 0x80) keys |= MK_CONTROL;
   return keys;
+}
+
+// A second press of the same button on the same window within the double-click time
+// and a few pixels is a double click, for windows whose class asks for them.
+constexpr UINT kDoubleClickMs = 500;
+constexpr int kDoubleClickDistance = 4;
+struct LastClick {
+  HWND hwnd = nullptr;
+  int vk = 0;
+  DWORD time = 0;
+  POINT at{};
+};
+LastClick g_lastClick;
+
+bool IsDoubleClick(HWND hwnd, int vk, POINT at) {
+  DWORD now = timeGetTime();
+  bool twice = false;
+  {
+    Guard g(Lock());
+    LastClick& l = g_lastClick;
+    twice = l.hwnd == hwnd && l.vk == vk && now - l.time <= kDoubleClickMs &&
+            std::abs(l.at.x - at.x) <= kDoubleClickDistance && std::abs(l.at.y - at.y) <= kDoubleClickDistance;
+    l = twice ? LastClick{} : LastClick{hwnd, vk, now, at};
+  }
+  if (!twice) return false;
+  char name[64];
+  WNDCLASSA wc{};
+  if (!GetClassNameA(hwnd, name, sizeof name)) return false;
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE));
+  if (!GetClassInfoA(instance, name, &wc) && !GetClassInfoA(nullptr, name, &wc)) return false;
+  return (wc.style & CS_DBLCLKS) != 0;
 }
 
 HWND MouseTarget(POINT screen) {
@@ -214,8 +246,12 @@ void UiInjectText(HWND target, const char* cp932) {
 }
 
 void UiSetComposition(const char* cp932) {
-  Guard g(Lock());
-  In().composition = cp932 ? cp932 : "";
+  {
+    Guard g(Lock());
+    In().composition = cp932 ? cp932 : "";
+  }
+  // The focused edit shows the composition inline.
+  if (HWND focus = KeyTarget(nullptr)) InvalidateRect(focus, nullptr, FALSE);
 }
 
 void UiSetImeAvailable(bool available) {
@@ -261,7 +297,20 @@ void UiInjectMouseButton(int vk, bool down) {
       message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
       break;
   }
+  if (down && IsDoubleClick(hwnd, vk, screen)) message += 2;  // WM_xBUTTONDBLCLK follows each down message
   Queue(hwnd, message, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
+}
+
+UINT GetDoubleClickTime() { return kDoubleClickMs; }
+
+void UiInjectMouseWheel(int delta) {
+  POINT screen;
+  GetCursorPos(&screen);
+  // The wheel turns the focus window, as the keys do.
+  HWND hwnd = KeyTarget(nullptr);
+  if (!hwnd) return;
+  WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
+  Queue(hwnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }
 
 void UiResetInput() {
@@ -270,6 +319,7 @@ void UiResetInput() {
   std::memset(s.async, 0, sizeof(s.async));
   s.composition.clear();
   s.imeAvailable = true;
+  g_lastClick = LastClick{};
   ThreadInput& ti = InputOf(GetCurrentThreadId());
   std::memset(ti.keys, 0, sizeof(ti.keys));
   ti.input.clear();

@@ -113,3 +113,38 @@ void ReportWindowDestroyed(HWND hwnd);
 void RegisterDialogClass();
 
 }  // namespace ui
+
+struct OPENFILENAMEA;
+struct FileDialogAnswer;
+namespace ui {
+// The layer's file chooser, run modally on the calling thread; a cancel when no host
+// shows windows.
+FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save);
+}  // namespace ui
+
+#include <cstdint>
+namespace ui {
+// ---- painting ----
+// Each top-level window has one surface (0xFFRRGGBB, its client area); a window's
+// BeginPaint draws into its own rectangle of it, clipped by its ancestors, and
+// EndPaint hands the surface to the host. Children are painted after their parent.
+HDC BeginWindowPaint(HWND hwnd);
+void EndWindowPaint(HWND hwnd, HDC dc);
+void ForgetSurface(HWND hwnd);
+// The theme's drawing on a paint DC (coordinates in the window's client area).
+void ThemeFill(HDC dc, RECT r, std::uint32_t rgb);
+void ThemeFrame(HDC dc, RECT r, std::uint32_t rgb, int width = 1);
+// Dotted focus rectangle.
+void ThemeFocus(HDC dc, RECT r);
+// Text in the dialog font at the current scale; returns its width. align: 0 left, 1 centre, 2 right
+// within r (vertically centred).
+int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align);
+int ThemeTextWidth(const std::string& cp932);
+int ThemeLineHeight();
+// Draws a standard control (false for a window of another class).
+bool PaintStandardControl(HWND hwnd, HDC dc);
+// Theme colours.
+constexpr std::uint32_t kFace = 0xEFEFEF, kText = 0x202020, kGrayText = 0x9A9A9A, kWindowBg = 0xFFFFFF,
+                        kBorder = 0x8C8C8C, kAccent = 0x3D7BD9, kHighlightText = 0xFFFFFF, kHover = 0xE0EBFA,
+                        kPressed = 0xC8D8F0;
+}  // namespace ui

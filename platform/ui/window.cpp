@@ -266,6 +266,7 @@ void FreeWindow(HWND hwnd) {
   for (HWND c : children) FreeWindow(c);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   ReportWindowDestroyed(hwnd);
+  ForgetSurface(hwnd);
   Guard g(Lock());
   State& s = S();
   auto it = s.windows.find(hwnd);
@@ -654,12 +655,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintStandardControl(hwnd, dc);
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
+    case WM_ERASEBKGND: {
+      // Top-level windows and dialogs show the theme's face; controls paint themselves.
+      auto dc = reinterpret_cast<HDC>(wParam);
+      if (dc && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        ThemeFill(dc, r, kFace);
+      }
       return 1;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
       return 0;
@@ -1481,12 +1491,17 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   paint->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   paint->fErase = TRUE;
   w->invalid = false;
-  if (!w->dc) w->dc = CreateCompatibleDC(nullptr);
-  paint->hdc = w->dc;
+  paint->hdc = BeginWindowPaint(hwnd);
+  if (paint->hdc) {
+    paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;
+  }
   return paint->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+  if (paint) EndWindowPaint(hwnd, paint->hdc);
+  return TRUE;
+}
 
 // ---- timers ----
 

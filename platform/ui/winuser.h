@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/threads.h"
 #include "platform/core/wintypes.h"
@@ -405,6 +406,16 @@ BOOL UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+// The theme's scale in percent (100: one pixel per dialog pixel; 200 for dense screens).
+void UiSetScale(int percent);
+int UiGetScale();
+// The painted client area of a top-level window (0xFFRRGGBB); false before its first paint.
+bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& width, int& height);
+// Paints every invalid window of the tree now, parents before children.
+void UiRedrawNow(HWND hwnd);
+// The caret of the focused edit (client coordinates of hwnd): the input method's
+// candidate window is placed under it.
+void UiSetCaretRect(HWND hwnd, RECT r);
 
 // Timers on the program clock (the manual clock in tests): WM_TIMER when due.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
@@ -504,5 +515,10 @@ void UiSetImeAvailable(bool available);
 // (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) at it, as the host does.
 void UiInjectMouseMove(int screenX, int screenY);
 void UiInjectMouseButton(int vk, bool down);
+// The wheel: delta in WHEEL_DELTA steps of 120 (positive: away from the user), to the focus.
+void UiInjectMouseWheel(int delta);
+constexpr int WHEEL_DELTA = 120;
+// A second press within this time (and 4 pixels) is a double click (classes with CS_DBLCLKS).
+UINT GetDoubleClickTime();
 // Clears every key, button, hook-independent input and the composition (test set-up).
 void UiResetInput();

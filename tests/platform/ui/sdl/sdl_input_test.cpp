@@ -32,8 +32,8 @@ TEST(SdlHost, InputOfTheBoundWindowBecomesMessages) {
   wc.lpfnWndProc = &Record;
   wc.lpszClassName = "SdlBound";
   RegisterClassA(&wc);
-  HWND hwnd = CreateWindowExA(0, "SdlBound", "ゲーム", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr,
-                              nullptr);
+  HWND hwnd =
+      CreateWindowExA(0, "SdlBound", "ゲーム", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
   Pump();
   g_seen.clear();

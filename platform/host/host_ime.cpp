@@ -1,0 +1,25 @@
+#include "platform/host/host_ime.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_lock;
+HostTextInputRect g_rect;
+std::uint64_t g_serial = 0;
+}  // namespace
+
+void HostSetTextInputRect(const HostTextInputRect& rect) {
+  std::lock_guard<std::mutex> g(g_lock);
+  if (rect.window == g_rect.window && rect.x == g_rect.x && rect.y == g_rect.y && rect.width == g_rect.width &&
+      rect.height == g_rect.height) {
+    return;
+  }
+  g_rect = rect;
+  ++g_serial;
+}
+
+HostTextInputRect HostGetTextInputRect(std::uint64_t* serial) {
+  std::lock_guard<std::mutex> g(g_lock);
+  if (serial) *serial = g_serial;
+  return g_rect;
+}

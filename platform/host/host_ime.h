@@ -1,0 +1,15 @@
+// Where the input method's candidate window goes: the window layer reports the caret
+// of the focused edit (in the top-level window's client coordinates), and the window
+// back end places the candidate window under it. Thread-safe.
+#pragma once
+
+#include <cstdint>
+
+struct HostTextInputRect {
+  std::uint64_t window = 0;  // the top-level window (HostWindowId)
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+void HostSetTextInputRect(const HostTextInputRect& rect);
+// The last reported rectangle and a counter that changes with each report.
+HostTextInputRect HostGetTextInputRect(std::uint64_t* serial);
