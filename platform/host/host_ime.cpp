@@ -1,11 +1,13 @@
 #include "platform/host/host_ime.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
 std::mutex g_lock;
 HostTextInputRect g_rect;
 std::uint64_t g_serial = 0;
+std::atomic<bool> g_deliversText{false};
 }  // namespace
 
 void HostSetTextInputRect(const HostTextInputRect& rect) {
@@ -23,3 +25,6 @@ HostTextInputRect HostGetTextInputRect(std::uint64_t* serial) {
   if (serial) *serial = g_serial;
   return g_rect;
 }
+
+void HostSetDeliversText(bool delivers) { g_deliversText = delivers; }
+bool HostDeliversText() { return g_deliversText; }

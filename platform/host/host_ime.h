@@ -13,3 +13,8 @@ struct HostTextInputRect {
 void HostSetTextInputRect(const HostTextInputRect& rect);
 // The last reported rectangle and a counter that changes with each report.
 HostTextInputRect HostGetTextInputRect(std::uint64_t* serial);
+
+// Whether the back end delivers typed characters as committed text (its keyboard
+// layout and input method decide them); key presses then give only control characters.
+void HostSetDeliversText(bool delivers);
+bool HostDeliversText();

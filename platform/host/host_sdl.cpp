@@ -9,10 +9,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_clipboard.h"
+#include "platform/host/host_ime.h"
 #include "platform/host/host_windows.h"
 
 namespace {
@@ -32,6 +35,10 @@ struct Window {
   int pendingW = 0, pendingH = 0;
   bool hasPending = false;
   std::uint64_t vblankCount = 0;
+  // The bound window's surface as last shown, and the input method's caret as last placed.
+  std::vector<std::uint32_t> shownSurface;
+  int shownW = 0, shownH = 0;
+  std::uint64_t imeSerial = 0;
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
@@ -138,6 +145,39 @@ int VirtualKey(SDL_Keycode key) {
       return 0x6E;
     case SDLK_KP_DIVIDE:
       return 0x6F;
+    case SDLK_CAPSLOCK:
+      return 0x14;
+    case SDLK_PRINTSCREEN:
+      return 0x2C;
+    case SDLK_APPLICATION:
+      return 0x5D;
+    case SDLK_NUMLOCKCLEAR:
+      return 0x90;
+    case SDLK_SCROLLLOCK:
+      return 0x91;
+    // The punctuation keys of a Japanese keyboard, by their Windows codes.
+    case SDLK_SEMICOLON:
+      return 0xBB;
+    case SDLK_COLON:
+      return 0xBA;
+    case SDLK_COMMA:
+      return 0xBC;
+    case SDLK_MINUS:
+      return 0xBD;
+    case SDLK_PERIOD:
+      return 0xBE;
+    case SDLK_SLASH:
+      return 0xBF;
+    case SDLK_AT:
+      return 0xC0;
+    case SDLK_LEFTBRACKET:
+      return 0xDB;
+    case SDLK_BACKSLASH:
+      return 0xDC;
+    case SDLK_RIGHTBRACKET:
+      return 0xDD;
+    case SDLK_CARET:
+      return 0xDE;
     default:
       return 0;
   }
@@ -170,6 +210,11 @@ void Forward(const SDL_Event& e) {
       out.x = e.motion.x;
       out.y = e.motion.y;
       break;
+    case SDL_MOUSEWHEEL:
+      out.kind = HostEventKind::Wheel;
+      out.y = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+      if (!out.y) return;
+      break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       out.kind = HostEventKind::MouseButton;
@@ -201,6 +246,50 @@ void Forward(const SDL_Event& e) {
   }
   HostPostEvent(out);
 }
+
+// The bound window's painted surface becomes the shown frame when it changed; the
+// SDL window takes the surface's size (the layer's client area, one pixel for one).
+void ShowBoundSurface(Window& win) {
+  HostWindowId id = g_bound.load();
+  if (!id) return;
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  if (!HostGetWindowSurface(id, pixels, w, h) || w <= 0 || h <= 0) return;
+  if (w == win.shownW && h == win.shownH && pixels == win.shownSurface) return;
+  if (!win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
+  win.shownSurface = pixels;
+  win.shownW = w;
+  win.shownH = h;
+  std::lock_guard<std::mutex> lock(win.mutex);
+  win.pending.swap(pixels);
+  win.pendingW = w;
+  win.pendingH = h;
+  win.hasPending = true;
+}
+
+// The input method's candidate window goes under the focused edit's caret.
+void PlaceCandidates(Window& win) {
+  std::uint64_t serial = 0;
+  HostTextInputRect r = HostGetTextInputRect(&serial);
+  if (serial == win.imeSerial) return;
+  win.imeSerial = serial;
+  if (r.window != g_bound.load()) return;
+  SDL_Rect rect{r.x, r.y, std::max(r.width, 1), std::max(r.height, 1)};
+  SDL_SetTextInputRect(&rect);
+}
+
+bool SetClipboardText(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+bool GetClipboardText(std::string& utf8) {
+  if (!SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (!text) return false;
+  utf8 = text;
+  SDL_free(text);
+  return true;
+}
+
+const HostClipboard kClipboard{&SetClipboardText, &GetClipboardText};
 
 void PresentHook(const std::uint32_t* pixels, int w, int h) {
   std::lock_guard<std::mutex> life(g_life);
@@ -334,6 +423,8 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
     g_win = win;
   }
   HostSetPresenter(&kPresenter);
+  HostSetClipboard(&kClipboard);
+  SDL_StartTextInput();
   return true;
 }
 
@@ -351,6 +442,8 @@ bool HostPumpEvents() {
       again = true;
   }
   ApplyState(*win);
+  ShowBoundSurface(*win);
+  PlaceCandidates(*win);
   ShowFrame(*win, again);
   return open;
 }
@@ -359,6 +452,7 @@ void HostDestroyWindow() {
   Window* win = g_win;
   if (!win) return;
   HostSetPresenter(nullptr);
+  HostSetClipboard(nullptr);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
@@ -374,6 +468,7 @@ bool HostWindowOpen() { return g_win != nullptr; }
 
 void HostSdlBindWindow(HostWindowId id) {
   g_bound.store(id);
+  HostSetDeliversText(id != 0);
   HostSetWindowBackend(id ? &kBackend : nullptr);
   HostWindowState state;
   if (id && HostFindWindow(id, state)) Changed(state);

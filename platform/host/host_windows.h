@@ -32,6 +32,7 @@ enum class HostEventKind {
   Expose,
   Resize,  // x, y: the new size
   Close,   // the user asked to close the window
+  Wheel,   // y: the wheel's turn in steps of 120 (positive: away from the user)
 };
 
 struct HostEvent {

@@ -144,10 +144,9 @@ bool ListFolder(const std::string& windowsFolder, const std::vector<std::string>
   } while (FindNextFileA(find, &data));
   FindClose(find);
   auto byName = [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) {
-                                          return static_cast<BYTE>(Lower(x)) < static_cast<BYTE>(Lower(y));
-                                        });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<BYTE>(Lower(x)) < static_cast<BYTE>(Lower(y));
+    });
   };
   std::sort(folders.begin(), folders.end(), byName);
   std::sort(files.begin(), files.end(), byName);

@@ -89,6 +89,9 @@ void HandleHostEvent(const HostEvent& e) {
     case HostEventKind::Close:
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
+    case HostEventKind::Wheel:
+      UiInjectMouseWheel(e.y);
+      break;
   }
 }
 

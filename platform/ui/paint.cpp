@@ -126,7 +126,8 @@ void UiRedrawNow(HWND hwnd) {
       }
     }
     if (todo.empty()) return;
-    std::sort(todo.begin(), todo.end(), [](HWND a, HWND b) { return IsChild(b, a) == FALSE && IsChild(a, b) != FALSE; });
+    std::sort(todo.begin(), todo.end(),
+              [](HWND a, HWND b) { return IsChild(b, a) == FALSE && IsChild(a, b) != FALSE; });
     for (HWND h : todo) SendMessageA(h, WM_PAINT, 0, 0);
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/winuser.h"
 
 namespace ui {
@@ -143,8 +144,4 @@ int ThemeTextWidth(const std::string& cp932);
 int ThemeLineHeight();
 // Draws a standard control (false for a window of another class).
 bool PaintStandardControl(HWND hwnd, HDC dc);
-// Theme colours.
-constexpr std::uint32_t kFace = 0xEFEFEF, kText = 0x202020, kGrayText = 0x9A9A9A, kWindowBg = 0xFFFFFF,
-                        kBorder = 0x8C8C8C, kAccent = 0x3D7BD9, kHighlightText = 0xFFFFFF, kHover = 0xE0EBFA,
-                        kPressed = 0xC8D8F0;
 }  // namespace ui

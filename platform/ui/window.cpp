@@ -8,6 +8,7 @@
 #include "platform/core/text.h"
 #include "platform/core/time.h"
 #include "platform/gfx/dib.h"
+#include "platform/host/host_ime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/uiinternal.h"
 
@@ -1421,6 +1422,8 @@ BOOL TranslateMessage(const MSG* msg) {
     }
   }
   if (ch < 0) return TRUE;
+  // A host that delivers typed text gives the printable characters itself.
+  if (ch >= 0x20 && ch != 0x7F && HostDeliversText() && msg->message == WM_KEYDOWN) return TRUE;
   PostMessageA(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
   return TRUE;
 }

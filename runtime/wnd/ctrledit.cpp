@@ -69,13 +69,12 @@ void cCtrlEdit::OnChange() {
     bool refused = false;
     // A Backspace that deleted a line break would join two lines: refused when the line
     // before the caret is already as long as a line may be.
-    if (width > 0 && (GetAsyncKeyState(VK_BACK) & 0x8000) && selStart == selEnd &&
-        kept.size() == text.size() + 2 && LineCount(kept) > LineCount(text)) {
+    if (width > 0 && (GetAsyncKeyState(VK_BACK) & 0x8000) && selStart == selEnd && kept.size() == text.size() + 2 &&
+        LineCount(kept) > LineCount(text)) {
       std::string before = kept.substr(0, std::min<size_t>(static_cast<size_t>(selStart), kept.size()));
       size_t cr = before.rfind('\r');
       std::string line = cr == std::string::npos ? before : before.substr(cr);
-      line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                 line.end());
+      line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }), line.end());
       if (Measure(line) >= width) {
         text = kept;
         refused = true;

@@ -79,8 +79,7 @@ TEST_F(CtrlEditTest, LimitsWrappingAndRefusedEdits) {
       // Ten full-width characters count 10 with character counting, 20 without.
       {"wide counted as chars", 10, 5, 1, kWide10, kWide10, 20, false, kWide10, 20},
       {"wide counted as bytes", 15, 5, 0, "", kWide10, 20, false, "あいうえおかき\r\nくけこ", 22},
-      {"wide eleventh char wraps whole", 10, 5, 1, kWide10, wide11, 22, false,
-       kWide10 + "\r\nさ", 24},
+      {"wide eleventh char wraps whole", 10, 5, 1, kWide10, wide11, 22, false, kWide10 + "\r\nさ", 24},
       // A width that falls inside a double-byte character never splits it.
       {"odd byte width", 5, 5, 0, "", "あいう", 6, false, "あい\r\nう", 8},
   };
@@ -142,9 +141,8 @@ TEST_F(FileDialogTest, MultiSelectGivesFullPathsAndOneFileItsPath) {
   });
   char path[1024] = "old";
   V<cStr> list;
-  ASSERT_EQ(SelectFileDialog(nullptr, path, sizeof path, "C:\\game", "title", "Stage\0*.stg4_*\0\0", "stg4_1", 1,
-                             &list),
-            1);
+  ASSERT_EQ(
+      SelectFileDialog(nullptr, path, sizeof path, "C:\\game", "title", "Stage\0*.stg4_*\0\0", "stg4_1", 1, &list), 1);
   EXPECT_EQ(seen.Flags, 0xA120Cu);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].Std(), "C:\\game\\data\\a.stg4_1");
@@ -179,8 +177,9 @@ TEST_F(FileDialogTest, CancelTooSmallBufferAndSaveKeepFlag) {
   ASSERT_EQ(SelectFileDialogEx(nullptr, path, "", "", "", "bmp", 0), 1);
   EXPECT_STREQ(path, "C:\\out\\new.bmp");
 
-  UiSetFileDialogScript(
-      [](const OPENFILENAMEA&, bool) { return FileDialogAnswer{true, "C:\\a\\long\\folder", {"file.txt"}}; });
+  UiSetFileDialogScript([](const OPENFILENAMEA&, bool) {
+    return FileDialogAnswer{true, "C:\\a\\long\\folder", {"file.txt"}};
+  });
   char small[8];
   EXPECT_EQ(SelectFileDialog(nullptr, small, sizeof small, "", "", "", "", 0, nullptr), 0);
   EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
