@@ -39,6 +39,7 @@ struct Window {
   std::vector<std::uint32_t> shownSurface;
   int shownW = 0, shownH = 0;
   std::uint64_t imeSerial = 0;
+  bool presented = false;  // a drawing layer presents frames: they are the base under dialogs
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
@@ -247,6 +248,39 @@ void Forward(const SDL_Event& e) {
   HostPostEvent(out);
 }
 
+// Dialogs and message boxes the program shows over the bound window are drawn into
+// its frame where the window layer placed them (the same place its mouse input finds
+// them), framed in the theme's accent colour: they stay above the game, also in full
+// screen.
+bool ComposeOverlays(HostWindowId bound, std::vector<std::uint32_t>& pixels, int w, int h) {
+  HostWindowState base;
+  if (!HostFindWindow(bound, base)) return false;
+  bool any = false;
+  std::vector<std::uint32_t> over;
+  for (const HostWindowState& st : HostListWindows()) {
+    int ow = 0, oh = 0;
+    if (st.id == bound || !st.visible || !HostGetWindowSurface(st.id, over, ow, oh)) continue;
+    any = true;
+    auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t c) {
+      for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) pixels[static_cast<size_t>(y) * w + x] = c;
+      }
+    };
+    int fx = st.x - base.clientX, fy = st.y - base.clientY;
+    fill(fx, fy, fx + st.width, fy + st.height, 0xFF3D7BD9u);
+    int cx = st.clientX - base.clientX, cy = st.clientY - base.clientY;
+    for (int y = 0; y < oh; ++y) {
+      int ty = cy + y;
+      if (ty < 0 || ty >= h) continue;
+      for (int x = 0; x < ow; ++x) {
+        int tx = cx + x;
+        if (tx >= 0 && tx < w) pixels[static_cast<size_t>(ty) * w + tx] = over[static_cast<size_t>(y) * ow + x];
+      }
+    }
+  }
+  return any;
+}
+
 // The bound window's painted surface becomes the shown frame when it changed; the
 // SDL window takes the surface's size (the layer's client area, one pixel for one).
 void ShowBoundSurface(Window& win) {
@@ -254,9 +288,13 @@ void ShowBoundSurface(Window& win) {
   if (!id) return;
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
-  if (!HostGetWindowSurface(id, pixels, w, h) || w <= 0 || h <= 0) return;
+  // A game's presented frame is the base; else the window's own painting.
+  bool game = win.presented;
+  if (game ? !HostGetLastFrame(pixels, w, h) : !HostGetWindowSurface(id, pixels, w, h)) return;
+  if (w <= 0 || h <= 0) return;
+  if (!ComposeOverlays(id, pixels, w, h) && game) return;
   if (w == win.shownW && h == win.shownH && pixels == win.shownSurface) return;
-  if (!win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
+  if (!game && !win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
   win.shownSurface = pixels;
   win.shownW = w;
   win.shownH = h;
@@ -300,6 +338,7 @@ void PresentHook(const std::uint32_t* pixels, int w, int h) {
   win->pendingW = w;
   win->pendingH = h;
   win->hasPending = true;
+  win->presented = true;
 }
 
 // Waits for the next blank: the next tick of the display's refresh clock. A main

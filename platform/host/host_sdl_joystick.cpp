@@ -56,11 +56,16 @@ bool ReadDevice(unsigned id, HostJoystickState* s) {
                                              SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_RIGHTX,
                                              SDL_CONTROLLER_AXIS_RIGHTY,      SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
     for (int i = 0; i < 6; ++i) s->value[i] = SDL_GameControllerGetAxis(c, order[i]);
-    const SDL_GameControllerButton buttons[] = {
-        SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,
-        SDL_CONTROLLER_BUTTON_RIGHTSTICK};
+    const SDL_GameControllerButton buttons[] = {SDL_CONTROLLER_BUTTON_A,
+                                                SDL_CONTROLLER_BUTTON_B,
+                                                SDL_CONTROLLER_BUTTON_X,
+                                                SDL_CONTROLLER_BUTTON_Y,
+                                                SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                SDL_CONTROLLER_BUTTON_BACK,
+                                                SDL_CONTROLLER_BUTTON_START,
+                                                SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                SDL_CONTROLLER_BUTTON_RIGHTSTICK};
     s->buttons = 10;
     for (int i = 0; i < 10; ++i) {
       if (SDL_GameControllerGetButton(c, buttons[i])) s->pressed |= 1u << i;

@@ -64,11 +64,11 @@ UINT joyGetPosEx(UINT id, JOYINFOEX* info);
 struct HostJoystickState {
   bool present = false;
   char nameUtf8[64] = {};
-  int axes = 0;        // axes in use (up to 6: X Y Z R U V)
-  int buttons = 0;     // buttons in use (up to 32)
-  int value[6] = {};   // -32768..32767 per axis
+  int axes = 0;       // axes in use (up to 6: X Y Z R U V)
+  int buttons = 0;    // buttons in use (up to 32)
+  int value[6] = {};  // -32768..32767 per axis
   std::uint32_t pressed = 0;
-  int pov = -1;        // hundredths of degrees, -1 centred
+  int pov = -1;  // hundredths of degrees, -1 centred
 };
 struct HostJoysticks {
   bool (*read)(unsigned id, HostJoystickState* state);  // false: no such device

@@ -156,8 +156,35 @@ void TakeKeyState(ThreadInput& in, const MSG& msg) {
   }
 }
 
-// The layer's generated messages: input, then WM_PAINT, then WM_TIMER.
+bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs);
+
+// The host's pump: called by its thread whenever that thread looks for messages, so
+// that modal loops (dialogs, message boxes, file dialogs) keep the host's window alive.
+std::atomic<void (*)()> g_hostPump{nullptr};
+std::atomic<DWORD> g_hostPumpThread{0};
+thread_local bool t_pumping = false;
+constexpr DWORD kHostPumpMs = 10;
+
+bool PumpHost() {
+  void (*pump)() = g_hostPump.load();
+  if (!pump || g_hostPumpThread.load() != GetCurrentThreadId()) return false;
+  if (!t_pumping) {
+    t_pumping = true;
+    pump();
+    t_pumping = false;
+  }
+  return true;
+}
+
 bool Generate(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs) {
+  bool pumped = PumpHost();
+  bool got = GenerateLayer(msg, filter, filterMin, filterMax, remove, waitMs);
+  if (!got && pumped) *waitMs = std::min<DWORD>(*waitMs, kHostPumpMs);
+  return got;
+}
+
+// The layer's generated messages: input, then WM_PAINT, then WM_TIMER.
+bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs) {
   DWORD tid = GetCurrentThreadId();
   for (;;) {
     MSG found{};
@@ -1569,3 +1596,9 @@ int ShowCursor(BOOL show) {
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }
+
+void UiSetHostPump(void (*pump)()) {
+  Install();
+  g_hostPumpThread = pump ? GetCurrentThreadId() : 0;
+  g_hostPump = pump;
+}

@@ -413,6 +413,9 @@ int UiGetScale();
 bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& width, int& height);
 // Paints every invalid window of the tree now, parents before children.
 void UiRedrawNow(HWND hwnd);
+// The host's event pump, run by the calling thread each time it looks for messages
+// (also inside modal loops) and at least every 10 ms while it waits; null: none.
+void UiSetHostPump(void (*pump)());
 // The caret of the focused edit (client coordinates of hwnd): the input method's
 // candidate window is placed under it.
 void UiSetCaretRect(HWND hwnd, RECT r);

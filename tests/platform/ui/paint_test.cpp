@@ -61,15 +61,15 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   SetFocus(edit);
   UiRedrawNow(top_);
 
-  EXPECT_EQ(At(5, 5), ui::kFace);                    // the window's own face
-  EXPECT_EQ(At(10 + 6, 10 + 9), ui::kAccent);        // the check mark inside the box
-  EXPECT_EQ(At(10 + 60, 40), ui::kAccent);           // the focused edit's frame
+  EXPECT_EQ(At(5, 5), ui::kFace);                       // the window's own face
+  EXPECT_EQ(At(10 + 6, 10 + 9), ui::kAccent);           // the check mark inside the box
+  EXPECT_EQ(At(10 + 60, 40), ui::kAccent);              // the focused edit's frame
   EXPECT_TRUE(Shows(RECT{12, 42, 60, 62}, ui::kText));  // its text
-  EXPECT_EQ(At(10 + 40, 81), ui::kAccent);           // the default button's double frame
-  EXPECT_EQ(At(100 + 40, 80), ui::kBorder);          // a plain button's frame
+  EXPECT_EQ(At(10 + 40, 81), ui::kAccent);              // the default button's double frame
+  EXPECT_EQ(At(100 + 40, 80), ui::kBorder);             // a plain button's frame
   EXPECT_TRUE(Shows(RECT{100, 80, 180, 106}, ui::kGrayText));
   EXPECT_FALSE(Shows(RECT{100, 80, 180, 106}, ui::kText));
-  EXPECT_EQ(At(200, 30), ui::kBorder);                // the list's frame
+  EXPECT_EQ(At(200, 30), ui::kBorder);                    // the list's frame
   EXPECT_EQ(At(200 + 90, 1 + 10 + 12 + 3), ui::kAccent);  // its second row, selected
   EXPECT_TRUE(Shows(RECT{10, 120, 110, 140}, ui::kText));
 
