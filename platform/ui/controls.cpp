@@ -1924,7 +1924,7 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
     return;
   }
   bool pushed = d && d->pushed;
-  ThemeFill(dc, c, pushed ? kPressed : 0xF8F8F8);
+  ThemeFill(dc, c, pushed ? kPressed : (enabled && HotWindow() == hwnd ? kHover : 0xF8F8F8));
   bool isDefault = type == BS_DEFPUSHBUTTON;
   ThemeFrame(dc, c, isDefault || focused ? kAccent : kBorder, isDefault ? 2 * s : s);
   ThemeText(dc, c, w.text, text, 1);

@@ -1,6 +1,7 @@
 // Input of the window layer: the key table, keyboard hooks, the input method's
 // composition state and the entry points through which hosts and tests deliver input.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,6 +80,7 @@ struct LastClick {
   POINT at{};
 };
 LastClick g_lastClick;
+std::atomic<HWND> g_hot{nullptr};  // the window under the mouse
 
 bool IsDoubleClick(HWND hwnd, int vk, POINT at) {
   DWORD now = timeGetTime();
@@ -112,6 +114,8 @@ HWND MouseTarget(POINT screen) {
 }  // namespace
 
 namespace ui {
+
+HWND HotWindow() { return g_hot.load(); }
 
 bool RunKeyboardHooks(const MSG& msg, bool remove) {
   HOOKPROC first = nullptr;
@@ -264,6 +268,12 @@ void UiInjectMouseMove(int screenX, int screenY) {
   POINT screen{screenX, screenY};
   HWND hwnd = MouseTarget(screen);
   if (!hwnd) return;
+  HWND was = g_hot.exchange(hwnd);
+  if (was != hwnd) {
+    // Hover marks follow the mouse.
+    if (was) InvalidateRect(was, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
   POINT client = screen;
   ScreenToClient(hwnd, &client);
   Queue(hwnd, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
@@ -320,6 +330,7 @@ void UiResetInput() {
   s.composition.clear();
   s.imeAvailable = true;
   g_lastClick = LastClick{};
+  g_hot = nullptr;
   ThreadInput& ti = InputOf(GetCurrentThreadId());
   std::memset(ti.keys, 0, sizeof(ti.keys));
   ti.input.clear();

@@ -144,4 +144,6 @@ int ThemeTextWidth(const std::string& cp932);
 int ThemeLineHeight();
 // Draws a standard control (false for a window of another class).
 bool PaintStandardControl(HWND hwnd, HDC dc);
+// The window under the mouse (hover marks).
+HWND HotWindow();
 }  // namespace ui

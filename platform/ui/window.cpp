@@ -1036,12 +1036,18 @@ HWND SetFocus(HWND hwnd) {
     Guard g(Lock());
     InputOf(tid).focus = hwnd;
   }
-  if (old && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (old && IsWindow(old)) {
+    SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    InvalidateRect(old, nullptr, FALSE);  // its focus mark goes
+  }
   if (hwnd) {
     Guard g(Lock());
     if (InputOf(tid).focus != hwnd) return old;  // changed again meanwhile
   }
-  if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (hwnd) {
+    SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
   return old;
 }
 

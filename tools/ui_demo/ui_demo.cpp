@@ -60,12 +60,18 @@ const UiDialogItem kItems[] = {
     {"Button", "キャンセル", IDCANCEL, kTab, 0, 232, 126, 44, 14},
     {"Static", "", IDC_STATUS, kChild | SS_LEFT, 0, 7, 146, 269, 10},
 };
-const UiDialogTemplate kDialog{1,   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                               0,   0,
-                               0,   284,
-                               160, "Quillmoor 部品の見本",
-                               "ＭＳ Ｐゴシック", 9,
-                               kItems, static_cast<WORD>(sizeof(kItems) / sizeof(kItems[0]))};
+const UiDialogTemplate kDialog{1,
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                               0,
+                               0,
+                               0,
+                               284,
+                               160,
+                               "Quillmoor 部品の見本",
+                               "ＭＳ Ｐゴシック",
+                               9,
+                               kItems,
+                               static_cast<WORD>(sizeof(kItems) / sizeof(kItems[0]))};
 
 void Status(HWND dlg, const std::string& text) { SetDlgItemTextA(dlg, IDC_STATUS, text.c_str()); }
 
@@ -91,7 +97,8 @@ INT_PTR DemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
       switch (LOWORD(wParam)) {
         case IDC_MSG: {
           int r = MessageBoxA(hwnd, "設定を保存しますか？", "確認", MB_YESNOCANCEL | MB_ICONQUESTION);
-          Status(hwnd, r == IDYES ? "「はい」が選ばれました" : (r == IDNO ? "「いいえ」が選ばれました" : "取り消されました"));
+          Status(hwnd,
+                 r == IDYES ? "「はい」が選ばれました" : (r == IDNO ? "「いいえ」が選ばれました" : "取り消されました"));
           return TRUE;
         }
         case IDC_FILE: {

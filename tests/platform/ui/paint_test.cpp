@@ -77,6 +77,16 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   SendMessageA(check, BM_SETCHECK, BST_UNCHECKED, 0);
   UiRedrawNow(top_);
   EXPECT_EQ(At(10 + 6, 10 + 9), ui::kWindowBg);
+
+  // The mouse over a push button lights it; leaving it takes the light away.
+  UiInjectMouseMove(15, 85);
+  Pump();
+  UiRedrawNow(top_);
+  EXPECT_EQ(At(15, 85), ui::kHover);
+  UiInjectMouseMove(5, 5);
+  Pump();
+  UiRedrawNow(top_);
+  EXPECT_NE(At(15, 85), ui::kHover);
 }
 
 TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
