@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
+
+#include "platform/core/text.h"
 
 namespace {
 
@@ -28,7 +31,10 @@ UINT joyGetDevCapsA(UINT_PTR id, JOYCAPSA* caps, UINT size) {
   HostJoystickState s;
   if (!Read(static_cast<UINT>(id), &s)) return JOYERR_UNPLUGGED;
   std::memset(caps, 0, sizeof(JOYCAPSA));
-  std::strncpy(caps->szPname, s.nameUtf8, sizeof(caps->szPname) - 1);
+  // The name in the program's code page, cut whole characters at a time.
+  const std::string cp932 = Utf8ToCp932(s.nameUtf8);
+  std::string_view name = Cp932Truncate(cp932, sizeof(caps->szPname) - 1);
+  std::memcpy(caps->szPname, name.data(), name.size());
   caps->wXmax = caps->wYmax = caps->wZmax = caps->wRmax = caps->wUmax = caps->wVmax = 65535;
   caps->wNumButtons = static_cast<UINT>(s.buttons);
   caps->wMaxButtons = 32;

@@ -13,6 +13,7 @@ struct Surface {
   std::vector<std::uint32_t> pixels;
   int width = 0;
   int height = 0;
+  bool dirty = false;  // painted since the host last had it
 };
 
 std::map<HWND, Surface>& Surfaces() {
@@ -125,11 +126,12 @@ void UiRedrawNow(HWND hwnd) {
         for (HWND c : w->children) stack.push_back(c);
       }
     }
-    if (todo.empty()) return;
+    if (todo.empty()) break;
     std::sort(todo.begin(), todo.end(),
               [](HWND a, HWND b) { return IsChild(b, a) == FALSE && IsChild(a, b) != FALSE; });
     for (HWND h : todo) SendMessageA(h, WM_PAINT, 0, 0);
   }
+  ui::FlushSurfaces();
 }
 
 namespace ui {
@@ -169,14 +171,21 @@ void EndWindowPaint(HWND hwnd, HDC dc) {
     Window* w = Find(hwnd);
     if (w) children = w->children;
     auto it = Surfaces().find(root);
-    if (it != Surfaces().end()) {
-      HostSetWindowSurface(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(root)), it->second.pixels.data(),
-                           it->second.width, it->second.height);
-    }
+    if (it != Surfaces().end()) it->second.dirty = true;
   }
   // The parent drew over its children's places: they paint again on top.
   for (auto c = children.rbegin(); c != children.rend(); ++c) {
     if (IsWindowVisible(*c)) InvalidateRect(*c, nullptr, TRUE);
+  }
+}
+
+void FlushSurfaces() {
+  Guard g(Lock());
+  for (auto& [hwnd, surface] : Surfaces()) {
+    if (!surface.dirty) continue;
+    surface.dirty = false;
+    HostSetWindowSurface(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)), surface.pixels.data(),
+                         surface.width, surface.height);
   }
 }
 

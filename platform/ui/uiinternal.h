@@ -132,6 +132,9 @@ namespace ui {
 HDC BeginWindowPaint(HWND hwnd);
 void EndWindowPaint(HWND hwnd, HDC dc);
 void ForgetSurface(HWND hwnd);
+// Hands the surfaces painted since the last call to the host (once a thread has no
+// paint messages left, so a repaint of many windows is handed over once).
+void FlushSurfaces();
 // The theme's drawing on a paint DC (coordinates in the window's client area).
 void ThemeFill(HDC dc, RECT r, std::uint32_t rgb);
 void ThemeFrame(HDC dc, RECT r, std::uint32_t rgb, int width = 1);

@@ -220,6 +220,7 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
     *msg = MSG{hwnd, WM_PAINT, 0, 0, timeGetTime(), s.cursor};
     return true;
   }
+  FlushSurfaces();
   DWORD now = timeGetTime();
   Timer* next = nullptr;
   DWORD wait = INFINITE;

@@ -81,8 +81,8 @@ const UiDialogItem kItems[] = {
     {"ListBox", "", IDC_LIST, kTab | LBS_NOTIFY, 0, 7, 42, 120, 40},
     {"Button", "OK", IDOK, kTab | BS_DEFPUSHBUTTON, 0, 7, 88, 50, 14},
 };
-const UiDialogTemplate kDialog{1, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 140, 110, "画面のテスト",
-                               "ＭＳ Ｐゴシック", 9, kItems, 4};
+const UiDialogTemplate kDialog{
+    1, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 140, 110, "画面のテスト", "ＭＳ Ｐゴシック", 9, kItems, 4};
 
 std::vector<WPARAM> g_commands;
 
