@@ -20,8 +20,8 @@ HWND MakeDialog() {
   RegisterClassA(&wc);
   int scale = UiGetScale();
   auto px = [&](int v) { return v * scale / 100; };
-  HWND top = CreateWindowExA(0, "BenchDialog", "bench", WS_POPUP | WS_VISIBLE, 0, 0, px(640), px(400), nullptr,
-                             nullptr, nullptr, nullptr);
+  HWND top = CreateWindowExA(0, "BenchDialog", "bench", WS_POPUP | WS_VISIBLE, 0, 0, px(640), px(400), nullptr, nullptr,
+                             nullptr, nullptr);
   const char* kinds[] = {"push", "check", "edit", "list", "combo", "scroll", "track", "static"};
   for (int i = 0; i < 60; ++i) {
     int col = i % 6, row = i / 6;

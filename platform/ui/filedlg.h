@@ -74,6 +74,13 @@ bool ListFolder(const std::string& windowsFolder, const std::vector<std::string>
 // NULs at the end. Sets nFileOffset and nFileExtension. False when it does not fit.
 bool StoreFileChoice(OPENFILENAMEA* ofn, const std::string& folder, const std::vector<std::string>& names);
 
+// The chooser's control ids (tests drive it through them).
+constexpr WORD FILECHOOSER_PATH = 0x480;     // the folder shown
+constexpr WORD FILECHOOSER_FOLDERS = 0x481;  // sub-folders, ".." first; double click or Enter goes in
+constexpr WORD FILECHOOSER_FILES = 0x482;    // files matching the filter
+constexpr WORD FILECHOOSER_NAME = 0x483;     // the name field
+constexpr WORD FILECHOOSER_FILTER = 0x484;   // the filter's descriptions
+
 // ---- headless answers (tests and programs without a display) ----
 
 // What the user did: chosen or cancelled; the folder (Windows path, CP932) and the

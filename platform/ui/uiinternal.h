@@ -121,6 +121,8 @@ namespace ui {
 // The layer's file chooser, run modally on the calling thread; a cancel when no host
 // shows windows.
 FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save);
+// Whether a host pump is installed (a host shows the windows and a user can answer).
+bool HostPumpInstalled();
 }  // namespace ui
 
 #include <cstdint>

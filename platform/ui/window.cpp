@@ -1609,3 +1609,7 @@ void UiSetHostPump(void (*pump)()) {
   g_hostPumpThread = pump ? GetCurrentThreadId() : 0;
   g_hostPump = pump;
 }
+
+namespace ui {
+bool HostPumpInstalled() { return g_hostPump.load() != nullptr; }
+}  // namespace ui
