@@ -8,6 +8,7 @@ std::mutex g_lock;
 HostTextInputRect g_rect;
 std::uint64_t g_serial = 0;
 std::atomic<bool> g_deliversText{false};
+std::atomic<bool> g_cursorShown{true};
 }  // namespace
 
 void HostSetTextInputRect(const HostTextInputRect& rect) {
@@ -28,3 +29,6 @@ HostTextInputRect HostGetTextInputRect(std::uint64_t* serial) {
 
 void HostSetDeliversText(bool delivers) { g_deliversText = delivers; }
 bool HostDeliversText() { return g_deliversText; }
+
+void HostSetCursorShown(bool shown) { g_cursorShown = shown; }
+bool HostCursorShown() { return g_cursorShown; }

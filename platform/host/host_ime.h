@@ -18,3 +18,7 @@ HostTextInputRect HostGetTextInputRect(std::uint64_t* serial);
 // layout and input method decide them); key presses then give only control characters.
 void HostSetDeliversText(bool delivers);
 bool HostDeliversText();
+
+// Whether the mouse cursor shows over the window (the layer's ShowCursor count is 0 or more).
+void HostSetCursorShown(bool shown);
+bool HostCursorShown();

@@ -39,7 +39,9 @@ struct Window {
   std::vector<std::uint32_t> shownSurface;
   int shownW = 0, shownH = 0;
   std::uint64_t imeSerial = 0;
-  bool presented = false;  // a drawing layer presents frames: they are the base under dialogs
+  bool presented = false;
+  int cursorShown =
+      -1;  // as last applied (-1: not yet)  // a drawing layer presents frames: they are the base under dialogs
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
@@ -483,6 +485,11 @@ bool HostPumpEvents() {
   ApplyState(*win);
   ShowBoundSurface(*win);
   PlaceCandidates(*win);
+  int shown = HostCursorShown() ? 1 : 0;
+  if (shown != win->cursorShown) {
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    win->cursorShown = shown;
+  }
   ShowFrame(*win, again);
   return open;
 }

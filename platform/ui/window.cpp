@@ -1599,6 +1599,7 @@ BOOL SetCursorPos(int x, int y) {
 int ShowCursor(BOOL show) {
   Guard g(Lock());
   S().cursorCount += show ? 1 : -1;
+  HostSetCursorShown(S().cursorCount >= 0);
   return S().cursorCount;
 }
 
