@@ -8,6 +8,17 @@ set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
     -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2)
 
 function(qm_setup_target target)
+  if(QM_FUZZ)
+    # clang has no CP932 execution charset: in the fuzzing build message texts keep their
+    # UTF-8 bytes, which changes nothing a reader does with a file.
+    # -Wshadow=local is GCC's spelling.
+    set(warnings ${QM_WARNINGS})
+    list(TRANSFORM warnings REPLACE "^-Wshadow=local$" "-Wshadow-uncaptured-local")
+    target_compile_options(${target} PRIVATE ${warnings} -Werror -fsanitize=fuzzer-no-link,address,undefined
+                           -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    return()
+  endif()
   target_compile_options(${target} PRIVATE ${QM_WARNINGS} -Werror -fexec-charset=CP932//TRANSLIT)
   if(QM_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer

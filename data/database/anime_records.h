@@ -33,6 +33,8 @@ extern const cStr g_strAnimeSampleKind[6];
 // files before version 55 have N = 0), S = 1 (name), then the pattern list.
 class cDbAnime : public cDataRecord {
  public:
+  // Counts and pattern count.
+  static constexpr size_t kMinStoredBytes = 12;
   cStr m_strName;
   V<cDbAnimePattern> m_vPattern;
   int16_t m_sSampleNo;
@@ -58,6 +60,8 @@ constexpr int kAnimeSetMotions = 4;
 // flight shift only after version 118), S = 1 (name), then the motion list.
 class cDbAnimeSet : public cDataRecord {
  public:
+  // Counts and motion count.
+  static constexpr size_t kMinStoredBytes = 12;
   cStr m_strName;
   int32_t m_nShiftInvincible;
   int32_t m_nShiftBlock;

@@ -1,5 +1,7 @@
 #include "data/database/database.h"
 
+#include <cstdint>
+
 #include "data/paths/paths.h"
 #include "runtime/base/helpers.h"
 
@@ -28,7 +30,7 @@ const DatabaseFile kDatabaseFiles[DBFILE_COUNT] = {
 template <class T>
 void NormalizeEffectList(V<T>& list) {
   if (list.empty()) {
-    // An empty list would have no "none" entry to set: it gets one first.
+    // Damaged files: an empty list would have no "none" entry to set; it gets one first.
     list.resize(1);
   }
   list.At(0).m_nKind = 0;
@@ -154,12 +156,14 @@ void cDatabase::Normalize() {
 
 int cDatabase::GetSwordTime(int nSword) const {
   if (nSword < 0 || nSword >= m_vSwordType.Size()) return 0;
-  int time = 0;
+  // Damaged files: frame times are not checked on reading, so the sum runs in 64 bits
+  // (two times of INT_MIN overflowed an int) and a negative total counts as 0.
+  int64_t time = 0;
   for (const cDbSwordFrame& frame : m_vSwordType[static_cast<size_t>(nSword)].m_vFrame) {
     time += frame.m_nTime;
     if (time > kMaxSwordTime) time = kMaxSwordTime;
   }
-  return time;
+  return time < 0 ? 0 : static_cast<int>(time);
 }
 
 bool cDatabase::operator==(const cDatabase& o) const {

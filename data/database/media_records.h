@@ -69,6 +69,8 @@ class cDbSwordFrame : public cDataRecord {
 // right bitmaps), then the frame list.
 class cDbSwordType : public cDataRecord {
  public:
+  // Counts and frame count.
+  static constexpr size_t kMinStoredBytes = 12;
   cStr m_strName;
   int32_t m_bNameIsFile;
   cStr m_strBmpLeft;
@@ -109,6 +111,8 @@ class cDbEffectFrame : public cDataRecord {
 // giant), S = 2 (name, file), then the frame list.
 class cDbEffect : public cDataRecord {
  public:
+  // Counts and frame count.
+  static constexpr size_t kMinStoredBytes = 12;
   cStr m_strName;
   int32_t m_bNameIsFile;
   cStr m_strFile;

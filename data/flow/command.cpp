@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/flow/flow_nesting.h"
 #include "data/flow/flow_refs.h"
 #include "data/flow/reader_profile.h"
 
@@ -164,23 +165,25 @@ int cEdCommand::GetValueCount() const {
 
 // The record, the optional move and shot, the flows, then the values.
 int cEdCommand::Read(cDataFile* fp) {
+  const cFlowNesting nesting(cFlowNesting::Command);
   if (!cDataRecord::Read(fp)) return 0;
   if (!ReadOptional(m_spMove, NewEdMove, fp) || !ReadOptional(m_spShot, NewEdShot, fp)) return 0;
   if (!ReadList(m_vFlow, fp) || !ReadValueVector(m_vValue, fp)) return 0;
   if (g_nFileVersion < 691) Upgrade(g_nFileVersion);
   if (ReaderDropsTestOnlyFlows()) RemoveTestOnlyFlows(m_vFlow);
-  Normalize();
+  if (nesting.Outermost()) Normalize();
   return 1;
 }
 
 int cEdCommand::Write(cDataFile* fp) {
-  Normalize();
+  const cFlowNesting nesting(cFlowNesting::Command);
+  if (nesting.Outermost()) Normalize();
   if (!cDataRecord::Write(fp)) return 0;
   if (!WriteOptional(m_spMove, fp) || !WriteOptional(m_spShot, fp)) return 0;
   return (WriteList(m_vFlow, fp) && WriteValueVector(m_vValue, fp)) ? 1 : 0;
 }
 
-// Value i for an upgrade step; a shorter vector (a damaged or very old file)
+// Value i for an upgrade step. Damaged files: a shorter vector (or a very old file's)
 // grows with zeros first, as Normalize would pad it anyway.
 int32_t& cEdCommand::Value(int i) {
   if (m_vValue.Size() <= i) m_vValue.resize(static_cast<size_t>(i) + 1, 0);
@@ -201,8 +204,8 @@ void cEdCommand::Upgrade(int v) {
       m_vValue.pop_back();
     }
   };
-  // An index moves up by one; the largest number (only in a damaged file)
-  // stays, so that nothing overflows.
+  // An index moves up by one. Damaged files: the largest number stays, so that
+  // nothing overflows.
   auto inc = [](int32_t& x) {
     if (x < INT32_MAX) x++;
   };
@@ -212,7 +215,9 @@ void cEdCommand::Upgrade(int v) {
     if (Value(6) == 2 && Value(12) != 2 && Value(13) >= threshold) inc(Value(13));
   };
 
-  if (v < 145 && is(cmdStageClear, 2)) resize(9);
+  // Steps that only set a kind's value count (stage clear before 145: nine; summons before
+  // 203: none; flow control before 203: three) are left to Normalize, which brings every
+  // kind to its count after the upgrade.
   if (v < 166 && is(cmdPlayBgm, 20)) {
     resize(2);
     Value(1) = 1;
@@ -233,8 +238,6 @@ void cEdCommand::Upgrade(int v) {
     open(1);
     Value(1) = 0;
   }
-  if (v < 203 && (is(cmdSummonChara, -1) || is(cmdSummonItem, -1))) resize(0);
-  if (v < 203 && is(cmdFlowControl, -1)) resize(3);
   if (v < 203 && is(cmdChangeStatus, 7)) shiftStatus(5);
   if (v < 210 && is(cmdChangeStatus2, 8)) {
     if (Value(0) != 2 && Value(1) >= 6) inc(Value(1));

@@ -82,6 +82,8 @@ int CommandFlowKind(int category, int kind);
 
 class cEdCommand : public cDataRecord {
  public:
+  // Counts, move and shot presence, flow count, value count.
+  static constexpr size_t kMinStoredBytes = 24;
   BYTE m_cCategory;  // 0 flow command, else item command
   int8_t m_cKind;
   V<int32_t> m_vValue;  // the kind's values

@@ -1,5 +1,6 @@
 #include "data/flow/flow.h"
 
+#include "data/flow/flow_nesting.h"
 #include "data/flow/reader_profile.h"
 
 const cStr g_strTrigger[kTriggerCount + 1] = {
@@ -92,17 +93,23 @@ void cEdFlow::SetDefault() {
 // The record, then the conditions, the key conditions and the commands as
 // record lists.
 int cEdFlow::Read(cDataFile* fp) {
+  const cFlowNesting nesting(cFlowNesting::Flow);
+  if (nesting.TooDeep()) {
+    fp->Fail();
+    return 0;
+  }
   if (!cDataRecord::Read(fp)) return 0;
   if (!ReadList(m_vCond, fp) || !ReadList(m_vKeyCond, fp) || !ReadList(m_vCommand, fp)) return 0;
   if (g_nFileVersion < 691) Upgrade(g_nFileVersion);
   // The game keeps no memo in memory.
   if (IsGameReader()) m_strMemo.Set("");
-  Normalize();
+  if (nesting.Outermost()) Normalize();
   return 1;
 }
 
 int cEdFlow::Write(cDataFile* fp) {
-  Normalize();
+  const cFlowNesting nesting(cFlowNesting::Flow);
+  if (nesting.Outermost()) Normalize();
   if (!cDataRecord::Write(fp)) return 0;
   return (WriteList(m_vCond, fp) && WriteList(m_vKeyCond, fp) && WriteList(m_vCommand, fp)) ? 1 : 0;
 }

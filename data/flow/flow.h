@@ -17,6 +17,8 @@ constexpr int kTriggerCount = 20;  // triggers 0..19
 
 class cEdFlow : public cDataRecord {
  public:
+  // Counts, then the counts of conditions, key conditions and commands.
+  static constexpr size_t kMinStoredBytes = 20;
   cStr m_strMemo;
   int8_t m_cId;      // 0 none, 1-26 "A".."Z"
   int8_t m_cGroup;   // 0 none, 1-26 "a".."z"; trigger 0 only

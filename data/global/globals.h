@@ -12,9 +12,9 @@
 #include "data/palette/commonpalette.h"
 #include "data/project/prjoption.h"
 #include "data/stage/stage.h"
-#include "data/stage/valinfo.h"
 #include "data/stage/worldmap.h"
 #include "data/system/systemdata.h"
+#include "data/variables/valinfo.h"
 
 struct cGlobalData {
   cPrjOption m_PrjOption;

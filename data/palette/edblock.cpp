@@ -22,25 +22,7 @@ cEdBlock& cEdBlock::operator=(const cEdBlock& src) {
 }
 
 void cEdBlock::CopyAll(const cEdBlock& src) {
-  m_cInheritKind = src.m_cInheritKind;
-  m_sInheritNum = src.m_sInheritNum;
-  m_strName = src.m_strName;
-  m_cJudgeType = src.m_cJudgeType;
-  m_bOnceTrue = src.m_bOnceTrue;
-  m_sGraphic = src.m_sGraphic;
-  m_cGraphicSrc = src.m_cGraphicSrc;
-  m_sFrame = src.m_sFrame;
-  m_bFront = src.m_bFront;
-  m_bTransparent = src.m_bTransparent;
-  m_cMarkDisp = src.m_cMarkDisp;
-  m_sMarkNum = src.m_sMarkNum;
-  m_cBlockType = src.m_cBlockType;
-  m_cIneffSide = src.m_cIneffSide;
-  m_cAction = src.m_cAction;
-  m_nActionX = src.m_nActionX;
-  m_cItemSrc = src.m_cItemSrc;
-  m_sItemNum = src.m_sItemNum;
-  m_bNoSummon = src.m_bNoSummon;
+  Copy(src);  // every registered field and the name
   m_sCellX = src.m_sCellX;
   m_sCellY = src.m_sCellY;
   m_bbInherit.Assign(src.m_bbInherit);

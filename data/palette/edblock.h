@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/palette/flowrefs.h"
+#include "data/flow/condition.h"
 #include "data/palette/palette_context.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
@@ -13,6 +13,8 @@
 
 class cEdBlock : public cDataRecord {
  public:
+  // Counts, cell position, flag count, condition count.
+  static constexpr size_t kMinStoredBytes = 20;
   // Number of inheritable field groups (one flag each in m_bbInherit).
   static constexpr int kGroups = 11;
 

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "data/palette/flowrefs.h"
+#include "data/flow/condition.h"
+#include "data/flow/flow.h"
 #include "data/palette/palette_context.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
@@ -14,6 +15,8 @@
 
 class cEdChara : public cDataRecord {
  public:
+  // Counts, cell position, held item, flag count, condition and flow counts.
+  static constexpr size_t kMinStoredBytes = 28;
   static constexpr int kGroups = 37;
 
   cEdChara();

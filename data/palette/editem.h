@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "data/palette/flowrefs.h"
+#include "data/flow/command.h"
+#include "data/flow/condition.h"
 #include "data/palette/palette_context.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
@@ -13,6 +14,8 @@
 
 class cEdItem : public cDataRecord {
  public:
+  // Counts, cell position, flag count, condition and effect counts.
+  static constexpr size_t kMinStoredBytes = 24;
   static constexpr int kGroups = 13;
 
   cEdItem();

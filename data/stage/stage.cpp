@@ -251,6 +251,9 @@ void cStage::LowerScrollLimits() {
 }
 
 void cStage::SetCollisionLevel(int32_t level) {
+  // Damaged files: a level outside 1..MAX_COLLISION_LEVEL becomes the nearest one; taken
+  // as it stood, a huge level overflowed 6 × base, and a level of 0 divided by zero.
+  level = std::clamp<int32_t>(level, 1, MAX_COLLISION_LEVEL);
   m_nCollisionLevel = level;
   const bool bHigh = level >= 11 && level <= 19;
   const int32_t b = bHigh ? level - 10 : level;
@@ -259,9 +262,8 @@ void cStage::SetCollisionLevel(int32_t level) {
   m_dCollisionBase2 = static_cast<double>(b) * b;
   m_nSpeedCap6 = 6 * b;
   m_dSpeedCap = bHigh ? 60.0 : 6.0 * b;
-  // A level of 0 (only a damaged file holds one) gives steps of 0, not infinities.
-  m_dSpeedCapStep = b != 0 ? m_dSpeedCap / m_dCollisionBase : 0.0;
-  m_dGravityStep = b != 0 ? m_dGravity / m_dCollisionBase2 : 0.0;
+  m_dSpeedCapStep = m_dSpeedCap / m_dCollisionBase;
+  m_dGravityStep = m_dGravity / m_dCollisionBase2;
   m_nCollisionBase8 = 8 * b;
 }
 
@@ -346,7 +348,8 @@ cStageReadCancelScope::cStageReadCancelScope(const std::atomic<bool>* flag) : m_
 cStageReadCancelScope::~cStageReadCancelScope() { t_lpCancel = m_lpPrev; }
 
 // One sparse layer: int32 count, then count times int32 cell index and the entry.
-// An index outside the layer or in a padding column makes the file damaged.
+// Damaged files: an index outside the layer or in a padding column, or a count larger
+// than the layer, fails the read instead of writing outside it.
 template <class T>
 int cStage::ReadLayer(V<T>& layer, cDataFile* fp) {
   int32_t count = 0;
@@ -375,8 +378,8 @@ int cStage::ReadLayer(V<T>& layer, cDataFile* fp) {
 int cStage::Read(cDataFile* fp) {
   const cPaletteContextScope scope(StageContext(*this));
   if (!cDataRecord::Read(fp)) return 0;
-  // The size decides the allocation of the layers: only sizes the editor can
-  // make, checked before anything else is read or allocated.
+  // Damaged files: the size decides the allocation of the layers, so only sizes the
+  // editor can make are taken, checked before anything else is read or allocated.
   if (m_nWidth < MIN_WIDTH || m_nWidth > MAX_WIDTH || m_nHeight < MIN_HEIGHT || m_nHeight > MAX_HEIGHT) {
     WriteReport("stage size %d x %d outside %d..%d x %d..%d", m_nWidth, m_nHeight, MIN_WIDTH, MAX_WIDTH, MIN_HEIGHT,
                 MAX_HEIGHT);

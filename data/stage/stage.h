@@ -12,7 +12,7 @@
 #include "data/stage/edback.h"
 #include "data/stage/pitch.h"
 #include "data/stage/stageparam.h"
-#include "data/stage/valinfo.h"
+#include "data/variables/valinfo.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/base/datarecord.h"
@@ -22,6 +22,9 @@ extern cStr g_strScrollKind[];
 extern cStr g_strExtendX[];
 extern cStr g_strExtendY[];
 extern cStr g_strCollisionLevel[];
+// The editor offers levels 1..19; the game also plays levels from 20 on (as many sub-steps
+// as the level). Stored levels are held to 1..99.
+constexpr int32_t MAX_COLLISION_LEVEL = 99;
 extern cStr g_strShotPrecision[];
 extern cStr g_strHitPos[];
 extern cStr g_strHitPosShort[];

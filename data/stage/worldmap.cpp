@@ -268,8 +268,8 @@ int cWorldMap::Write(cDataFile* fp) {
   return WriteList(m_vTemplate, fp);
 }
 
-// A stored map is taken as far as it makes sense and put into a shape that
-// nothing can index outside of: width and height within what the editor makes,
+// Damaged files: a stored map is taken as far as it makes sense and put into a shape
+// that nothing can index outside of: width and height within what the editor makes,
 // pitch and shift recomputed from the width, pitch × height cells (the stored
 // cells copied where they lie inside both grids), chip indices within the list
 // (all 0 when the list is empty), no negative positions.

@@ -68,6 +68,8 @@ class cWorldEventStage : public cDataRecord {
 // One event placed on a cell, with its pages.
 class cWorldEvent : public cDataRecord {
  public:
+  // Counts and page count.
+  static constexpr size_t kMinStoredBytes = 12;
   int32_t m_nX;
   int32_t m_nY;
   cStr m_strName;  // "イベント名"

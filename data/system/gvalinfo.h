@@ -2,7 +2,7 @@
 // one cValInfo record per common variable, entry i naming variable i.
 #pragma once
 
-#include "data/stage/valinfo.h"
+#include "data/variables/valinfo.h"
 #include "runtime/base/containers.h"
 
 // Writes the whole list; 1 when the file was written and committed, 0 otherwise (the old

@@ -7,8 +7,8 @@
 
 #include "data/database/database.h"
 #include "data/palette/commonpalette.h"
+#include "runtime/anime/animeplayer.h"
 #include "runtime/base/containers.h"
-#include "runtime/menu/animeplayer.h"
 
 // The closing code of a list that ends (the player reports it as its pattern).
 constexpr int32_t ANIME_END = -4;

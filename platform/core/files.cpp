@@ -2,16 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <string>
+#include <unordered_map>
 
 #include "platform/core/lasterror.h"
 #include "platform/core/text.h"
@@ -40,20 +43,93 @@ bool Exists(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &st) == 0;
 }
 
-// Finds the entry of `dir` whose name matches `name` without case; empty when none.
-std::string FindNoCase(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    std::string entry = e->d_name;
-    if (EqualNoCase(entry, name)) {
-      found = entry;
-      break;
-    }
+std::string FoldCase(const std::string& name) {
+  std::string folded = name;
+  for (char& ch : folded) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
   }
-  closedir(d);
-  return found;
+  return folded;
+}
+
+// Folder listings for the case-insensitive lookups: a folder is read once, not once for
+// every name missing in its exact case, so resolving a project's files does not grow with
+// the size of its folders. A listing is dropped when we write into its folder, and read
+// again when the folder's identity or modification time changed (a change from outside).
+class cFolderListings {
+ public:
+  // The entry of `dir` whose name matches `name` without case (the first one listed);
+  // empty when none.
+  std::string Find(const std::string& dir, const std::string& name) {
+    const std::string key = Key(dir);
+    struct stat st;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (stat(key.c_str(), &st) != 0) {
+      m_listings.erase(key);
+      return {};
+    }
+    auto it = m_listings.find(key);
+    if (it == m_listings.end() || !it->second.Matches(st)) {
+      if (m_listings.size() >= kMaxFolders) m_listings.clear();
+      it = m_listings.insert_or_assign(key, Read(key, st)).first;
+    }
+    auto entry = it->second.byFoldedName.find(FoldCase(name));
+    return entry != it->second.byFoldedName.end() ? entry->second : std::string();
+  }
+  // After a write into the folder of hostPath.
+  void ForgetFolderOf(const std::string& hostPath) {
+    size_t slash = hostPath.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+    const std::string key = Key(dir);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_listings.erase(key);
+  }
+  // After a change to a whole tree of folders.
+  void ForgetAll() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_listings.clear();
+  }
+  size_t ListingsRead() const { return m_nRead.load(); }
+
+ private:
+  static constexpr size_t kMaxFolders = 256;
+  struct Listing {
+    dev_t dev;
+    ino_t ino;
+    timespec mtime;
+    std::unordered_map<std::string, std::string> byFoldedName;
+    bool Matches(const struct stat& st) const {
+      return dev == st.st_dev && ino == st.st_ino && mtime.tv_sec == st.st_mtim.tv_sec &&
+             mtime.tv_nsec == st.st_mtim.tv_nsec;
+    }
+  };
+
+  // Absolute, so that a change of the current folder does not mix listings up.
+  static std::string Key(const std::string& dir) {
+    if (!dir.empty() && dir[0] == '/') return dir;
+    std::error_code ec;
+    std::string cwd = fs::current_path(ec).string();
+    if (dir.empty() || dir == ".") return cwd;
+    return cwd == "/" ? "/" + dir : cwd + "/" + dir;
+  }
+
+  Listing Read(const std::string& dir, const struct stat& st) {
+    ++m_nRead;
+    Listing listing{st.st_dev, st.st_ino, st.st_mtim, {}};
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) listing.byFoldedName.emplace(FoldCase(e->d_name), e->d_name);
+      closedir(d);
+    }
+    return listing;
+  }
+
+  std::mutex m_mutex;
+  std::unordered_map<std::string, Listing> m_listings;
+  std::atomic<size_t> m_nRead{0};
+};
+
+cFolderListings& FolderListings() {
+  static cFolderListings listings;
+  return listings;
 }
 
 std::string JoinHost(const std::string& base, const std::string& name) {
@@ -92,8 +168,59 @@ struct FindState {
   size_t next = 0;
 };
 
+// The characters of a UTF-8 name, ASCII letters folded to lower case; a byte that does
+// not start a valid sequence stands for itself.
+std::u32string FoldedChars(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    auto b = static_cast<unsigned char>(utf8[i]);
+    size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    bool valid = n != 0 && i + n <= utf8.size();
+    for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
+    if (!valid) {
+      out += static_cast<char32_t>(b);
+      ++i;
+      continue;
+    }
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (c >= 'A' && c <= 'Z') c += 32;
+    out += c;
+    i += n;
+  }
+  return out;
+}
+
+// Windows wildcards: '*' matches any run of characters, '?' exactly one (a double-byte
+// character is one); every other character, '[' and ']' included, only itself, without
+// case. A pattern ending in ".*" also matches names without an extension ("*.*" lists
+// every file), as on Windows.
+bool MatchesWildcards(const std::u32string& p, const std::u32string& n) {
+  size_t pi = 0, ni = 0;
+  size_t star = std::u32string::npos, resume = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == U'?' || p[pi] == n[ni])) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == U'*') {
+      star = pi++;
+      resume = ni;
+    } else if (star != std::u32string::npos) {
+      pi = star + 1;
+      ni = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == U'*') ++pi;
+  return pi == p.size();
+}
+
 bool MatchesPattern(const std::string& pattern, const std::string& name) {
-  return fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+  const std::u32string p = FoldedChars(pattern);
+  const std::u32string n = FoldedChars(name);
+  if (MatchesWildcards(p, n)) return true;
+  return p.size() >= 2 && p.ends_with(U".*") && MatchesWildcards(p.substr(0, p.size() - 2), n);
 }
 
 // Joins components, removing "." and folding ".." lexically, as Windows does.
@@ -178,7 +305,7 @@ std::string HostPath(const char* windowsPath) {
     }
     std::string candidate = JoinHost(host, name);
     if (resolving && !Exists(candidate)) {
-      std::string match = FindNoCase(host, name);
+      std::string match = FolderListings().Find(host.empty() ? "." : host, name);
       if (!match.empty()) {
         candidate = JoinHost(host, match);
       } else {
@@ -190,6 +317,8 @@ std::string HostPath(const char* windowsPath) {
   if (host.empty()) host = ".";
   return host;
 }
+
+size_t GetFolderListingsRead() { return FolderListings().ListingsRead(); }
 
 std::string WindowsPathFromHost(const std::string& hostPath) {
   std::string win = Utf8ToCp932(hostPath);
@@ -204,8 +333,11 @@ FILE* OpenHostFile(const char* windowsPath, const char* mode) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  FILE* f = std::fopen(HostPath(windowsPath).c_str(), mode);
+  const std::string host = HostPath(windowsPath);
+  FILE* f = std::fopen(host.c_str(), mode);
   if (!f) SetLastError(ErrnoToWinError(errno));
+  // Opening for writing may create the file.
+  if (f && std::strpbrk(mode, "wa+")) FolderListings().ForgetFolderOf(host);
   return f;
 }
 
@@ -253,6 +385,7 @@ bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
   if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
   if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  FolderListings().ForgetFolderOf(target);
   if (!ok) {
     SetLastError(ErrnoToWinError(errno));
     unlink(temp.c_str());
@@ -277,13 +410,17 @@ DWORD GetFileAttributesA(LPCSTR path) {
 
 BOOL CreateDirectoryA(LPCSTR path, void*) {
   if (!path || !*path) return Fail(ENOENT);
-  if (mkdir(HostPath(path).c_str(), 0755) != 0) return Fail(errno);
+  const std::string host = HostPath(path);
+  if (mkdir(host.c_str(), 0755) != 0) return Fail(errno);
+  FolderListings().ForgetFolderOf(host);
   return TRUE;
 }
 
 BOOL RemoveDirectoryA(LPCSTR path) {
   if (!path || !*path) return Fail(ENOENT);
-  if (rmdir(HostPath(path).c_str()) != 0) return Fail(errno);
+  const std::string host = HostPath(path);
+  if (rmdir(host.c_str()) != 0) return Fail(errno);
+  FolderListings().ForgetAll();  // the folder's own listing and its parent's
   return TRUE;
 }
 
@@ -293,6 +430,7 @@ BOOL DeleteFileA(LPCSTR path) {
   struct stat st;
   if (stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(EACCES);
   if (unlink(host.c_str()) != 0) return Fail(errno);
+  FolderListings().ForgetFolderOf(host);
   return TRUE;
 }
 
@@ -302,6 +440,7 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   std::string dst = HostPath(to);
   if (!Exists(src)) return Fail(ENOENT);
   if (!(flags & MOVEFILE_REPLACE_EXISTING) && Exists(dst)) return Fail(EEXIST);
+  FolderListings().ForgetAll();  // both folders, and the moved folder's own listings
   if (rename(src.c_str(), dst.c_str()) == 0) return TRUE;
   if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) return Fail(errno);
   std::error_code ec;
@@ -476,6 +615,7 @@ bool CopyFolderTree(const char* from, const char* to) {
   if (!fs::is_directory(src, ec)) return false;
   bool existed = fs::exists(dst, ec);
   fs::copy(src, dst, fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+  FolderListings().ForgetAll();
   if (ec) {
     if (!existed) fs::remove_all(dst, ec);
     return false;
@@ -487,6 +627,7 @@ bool DeleteFolderTree(const char* path) {
   if (!path || !*path) return false;
   std::error_code ec;
   fs::remove_all(HostPath(path), ec);
+  FolderListings().ForgetAll();
   return !ec;
 }
 

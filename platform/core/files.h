@@ -21,6 +21,9 @@ std::vector<std::string> SplitWindowsPath(const char* path, bool* absolute);
 bool IsAbsoluteWindowsPath(const char* path);
 // The host (UTF-8, '/') path of a Windows path, each existing component in its case on disk.
 std::string HostPath(const char* windowsPath);
+// Folder listings read so far by HostPath for names missing in their exact case. A folder
+// is listed once and its listing kept until we write into it or it changes (for tests).
+size_t GetFolderListingsRead();
 // The Windows form (CP932, '\') of a host path.
 std::string WindowsPathFromHost(const std::string& hostPath);
 // fopen of a Windows path.

@@ -256,15 +256,17 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
   HWND first = FirstTabItem(hwnd);
   LRESULT setFocus = SendMessageA(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(hwnd)) return nullptr;
-  if (setFocus && first && (style & WS_VISIBLE)) {
-    ShowWindow(hwnd, SW_SHOW);
-    FocusControl(hwnd, GetDlgItem(hwnd, GetDlgCtrlID(first)) ? first : first);
-  } else if (style & WS_VISIBLE) {
-    ShowWindow(hwnd, SW_SHOW);
-  }
-  if (setFocus && first && !(style & WS_VISIBLE)) {
+  // The control that gets the focus when the dialog is shown or activated: the first tab
+  // stop, or the one the dialog procedure chose itself (it answered FALSE).
+  HWND focus = GetFocus();
+  HWND keep = setFocus ? first : (focus && IsChild(hwnd, focus) ? focus : nullptr);
+  {
     Guard g(Lock());
-    if (Window* win = Find(hwnd)) win->dialog->savedFocus = first;
+    if (Window* win = Find(hwnd)) win->dialog->savedFocus = keep;
+  }
+  if (style & WS_VISIBLE) {
+    ShowWindow(hwnd, SW_SHOW);
+    if (setFocus && first) FocusControl(hwnd, first);
   }
   return hwnd;
 }
@@ -302,7 +304,10 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
   }
   if (!ended) {
     ShowWindow(hwnd, SW_SHOW);
-    if (saved && IsWindow(saved)) FocusControl(hwnd, saved);
+    // The first tab stop gets the focus as Tab would give it; a control the procedure
+    // chose keeps its selection.
+    if (saved && IsWindow(saved) && GetFocus() != saved) SetFocus(saved);
+    if (saved && saved == FirstTabItem(hwnd) && IsWindow(saved)) FocusControl(hwnd, saved);
   }
   INT_PTR result = 0;
   bool quit = false;

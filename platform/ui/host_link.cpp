@@ -1,5 +1,6 @@
 // The window layer's side of the host seam: top-level windows are reported to the host,
 // and host events become the messages of the window's thread.
+#include <algorithm>
 #include <string>
 
 #include "platform/core/text.h"
@@ -86,10 +87,19 @@ void HandleHostEvent(const HostEvent& e) {
       InvalidateRect(hwnd, nullptr, FALSE);
       break;
     case HostEventKind::Resize: {
+      // A size the user chose: within the track sizes the window asks for.
       RECT r{0, 0, e.x, e.y};
       AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-      SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+      MINMAXINFO limits{};
+      limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+      limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+      SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+      int width = std::clamp<int>(r.right - r.left, limits.ptMinTrackSize.x,
+                                  std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+      int height = std::clamp<int>(r.bottom - r.top, limits.ptMinTrackSize.y,
+                                   std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+      SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
       break;
     }
     case HostEventKind::Close:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/text.h"
 #include "platform/core/time.h"
 #include "platform/ui/uiinternal.h"
 
@@ -18,8 +19,17 @@ struct Hook {
   DWORD thread;
 };
 
+// The last button press, for double clicks.
+struct LastPress {
+  HWND hwnd = nullptr;
+  int vk = 0;
+  POINT at{0, 0};
+  DWORD time = 0;
+};
+
 struct InputState {
   BYTE async[256]{};
+  LastPress lastPress;
   std::string composition;
   bool imeAvailable = true;
   std::vector<Hook> hooks;  // newest first
@@ -30,6 +40,8 @@ InputState& In() {
   static InputState* state = new InputState;
   return *state;
 }
+
+constexpr DWORD kDoubleClickMs = 500;  // the system's default double-click time
 
 HIMC const kContext = reinterpret_cast<HIMC>(static_cast<std::uintptr_t>(0x1C));
 
@@ -205,6 +217,7 @@ LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD si
   {
     Guard g(Lock());
     if (index == GCS_COMPSTR) text = In().composition;
+    if (index == GCS_RESULTSTR) text = InputOf(GetCurrentThreadId()).result;
   }
   if (index != GCS_COMPSTR && index != GCS_RESULTSTR) return -1;
   if (!buffer || size == 0) return static_cast<LONG>(text.size());
@@ -246,7 +259,23 @@ void UiInjectKeyPress(HWND target, int vk) {
 void UiInjectText(HWND target, const char* cp932) {
   HWND hwnd = KeyTarget(target);
   if (!hwnd || !cp932) return;
-  for (const char* p = cp932; *p; ++p) Queue(hwnd, WM_CHAR, static_cast<BYTE>(*p), 1);
+  DWORD tid = GetWindowThreadId(hwnd);
+  // ASCII arrives as WM_CHAR; other committed text as the input method's result.
+  for (const char* p = cp932; *p;) {
+    if (static_cast<BYTE>(*p) < 0x80) {
+      Queue(hwnd, WM_CHAR, static_cast<BYTE>(*p++), 1);
+      continue;
+    }
+    const char* start = p;
+    while (*p && static_cast<BYTE>(*p) >= 0x80) {
+      p += IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] ? 2 : 1;
+    }
+    {
+      Guard g(Lock());
+      InputOf(tid).results.emplace_back(start, p);
+    }
+    Queue(hwnd, WM_IME_COMPOSITION, 0, static_cast<LPARAM>(GCS_RESULTSTR));
+  }
 }
 
 void UiSetComposition(const char* cp932) {
@@ -295,16 +324,29 @@ void UiInjectMouseButton(int vk, bool down) {
   if (!hwnd) return;
   POINT client = screen;
   ScreenToClient(hwnd, &client);
+  // A second press of the button soon enough and near enough is a double click, for
+  // windows whose class asks for them.
+  bool doubleClick = false;
+  if (down) {
+    Guard g(Lock());
+    LastPress& last = In().lastPress;
+    DWORD now = timeGetTime();
+    Window* w = Find(hwnd);
+    doubleClick = w && (w->classStyle & CS_DBLCLKS) && last.hwnd == hwnd && last.vk == vk &&
+                  now - last.time <= kDoubleClickMs && std::abs(last.at.x - screen.x) <= 2 &&
+                  std::abs(last.at.y - screen.y) <= 2;
+    last = doubleClick ? LastPress{} : LastPress{hwnd, vk, screen, now};
+  }
   UINT message;
   switch (vk) {
     case VK_RBUTTON:
-      message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      message = down ? (doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
       break;
     case VK_MBUTTON:
-      message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      message = down ? (doubleClick ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN) : WM_MBUTTONUP;
       break;
     default:
-      message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      message = down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
       break;
   }
   if (down && IsDoubleClick(hwnd, vk, screen)) message += 2;  // WM_xBUTTONDBLCLK follows each down message
@@ -327,6 +369,7 @@ void UiResetInput() {
   Guard g(Lock());
   InputState& s = In();
   std::memset(s.async, 0, sizeof(s.async));
+  s.lastPress = LastPress{};
   s.composition.clear();
   s.imeAvailable = true;
   g_lastClick = LastClick{};
@@ -334,4 +377,8 @@ void UiResetInput() {
   ThreadInput& ti = InputOf(GetCurrentThreadId());
   std::memset(ti.keys, 0, sizeof(ti.keys));
   ti.input.clear();
+  ti.results.clear();
+  ti.result.clear();
 }
+
+UINT GetDoubleClickTime() { return kDoubleClickMs; }

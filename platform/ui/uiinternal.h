@@ -71,6 +71,7 @@ struct Window {
   std::unique_ptr<ControlData> control;
   std::unique_ptr<DialogData> dialog;
   HDC dc = nullptr;  // the window's device context, made when first asked for
+  UINT classStyle = 0;
 };
 
 // Everything of the layer is guarded by one lock, never held while a window procedure
@@ -97,6 +98,10 @@ struct ThreadInput {
   HWND capture = nullptr;
   std::vector<MSG> input;
   BYTE keys[256]{};  // as the thread took its key messages
+  // The committed texts of queued WM_IME_COMPOSITION messages, in order, and the one
+  // of the message the thread took last (what GCS_RESULTSTR reads).
+  std::vector<std::string> results;
+  std::string result;
 };
 ThreadInput& InputOf(DWORD threadId);  // under Lock()
 // The scroll bar state of a window's bar or of a scroll-bar control, null when none.

@@ -206,7 +206,12 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
     if (remove) {
       Guard g(Lock());
-      TakeKeyState(InputOf(tid), found);
+      ThreadInput& in = InputOf(tid);
+      TakeKeyState(in, found);
+      if (found.message == WM_IME_COMPOSITION && !in.results.empty()) {
+        in.result = in.results.front();
+        in.results.erase(in.results.begin());
+      }
     }
     *msg = found;
     return true;
@@ -537,6 +542,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w->thread = GetCurrentThreadId();
     w->className = c->name;
     w->proc = c->proc;
+    w->classStyle = c->style;
     w->style = style & ~WS_VISIBLE;
     w->exStyle = exStyle;
     w->instance = instance;
@@ -699,6 +705,28 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 1;
     }
+    case WM_IME_COMPOSITION: {
+      // Committed text becomes WM_IME_CHAR, one per character.
+      if (!(static_cast<DWORD>(lParam) & GCS_RESULTSTR)) return 0;
+      std::string text;
+      {
+        Guard g(Lock());
+        text = InputOf(GetCurrentThreadId()).result;
+      }
+      for (size_t i = 0; i < text.size(); ++i) {
+        auto lead = static_cast<BYTE>(text[i]);
+        WPARAM code = lead;
+        if (IsDBCSLeadByte(lead) && i + 1 < text.size())
+          code = (static_cast<WPARAM>(lead) << 8) | static_cast<BYTE>(text[++i]);
+        SendMessageA(hwnd, WM_IME_CHAR, code, 1);
+      }
+      return 0;
+    }
+    case WM_IME_CHAR:
+      // A double-byte character reaches an ANSI window as its lead and trail bytes.
+      if (wParam > 0xFF) SendMessageA(hwnd, WM_CHAR, (wParam >> 8) & 0xFF, lParam);
+      SendMessageA(hwnd, WM_CHAR, wParam & 0xFF, lParam);
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(hwnd)) SetFocus(hwnd);
       return 0;
@@ -1538,6 +1566,23 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
   if (paint) EndWindowPaint(hwnd, paint->hdc);
   return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+  Guard g(Lock());
+  if (!hwnd || hwnd == kDesktop) {
+    static HDC desktop = CreateCompatibleDC(nullptr);
+    return desktop;
+  }
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  if (!w->dc) w->dc = CreateCompatibleDC(nullptr);
+  return w->dc;
+}
+
+int ReleaseDC(HWND hwnd, HDC dc) {
+  HDC own = GetDC(hwnd);
+  return own && own == dc ? 1 : 0;
 }
 
 // ---- timers ----

@@ -49,6 +49,7 @@ constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_IME_STARTCOMPOSITION = 0x010D;
 constexpr UINT WM_IME_ENDCOMPOSITION = 0x010E;
 constexpr UINT WM_IME_COMPOSITION = 0x010F;
+constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_PARENTNOTIFY = 0x0210;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_IME_SETCONTEXT = 0x0281;
@@ -405,6 +406,10 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+// The window's device context (the desktop's for null); ReleaseDC answers 1 for it.
+// Drawing into it reaches the screen with the window layer's drawing of windows.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // The theme's scale in percent (100: one pixel per dialog pixel; 200 for dense screens).
 void UiSetScale(int percent);
@@ -482,6 +487,9 @@ BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);  // the display count after the change
 BOOL MessageBeep(UINT type);
+// Two presses of a button within this many milliseconds (and 2 pixels) make a double
+// click, for windows of classes with CS_DBLCLKS.
+UINT GetDoubleClickTime();
 
 // Keyboard hooks: WH_KEYBOARD hooks of a thread see each key message as the thread
 // takes it from its input (HC_ACTION) or peeks at it (HC_NOREMOVE); a hook that
@@ -498,7 +506,9 @@ constexpr DWORD GCS_COMPSTR = 0x0008;
 constexpr DWORD GCS_RESULTSTR = 0x0800;
 HIMC ImmGetContext(HWND hwnd);
 BOOL ImmReleaseContext(HWND hwnd, HIMC context);
-// Bytes of the string (CP932); with a null buffer or size 0 only the length.
+// Bytes of the string (CP932): GCS_COMPSTR the composition shown, GCS_RESULTSTR the
+// committed text of the WM_IME_COMPOSITION the thread took last. With a null buffer or
+// size 0 only the length.
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD size);
 
 // Input entry points of the hosts and of tests. Keys and characters go to the thread
@@ -507,8 +517,9 @@ LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD si
 void UiInjectKey(HWND target, int vk, bool down);
 // Presses and releases a key (WM_KEYDOWN, WM_KEYUP).
 void UiInjectKeyPress(HWND target, int vk);
-// Committed text, CP932: one WM_CHAR per byte (a double-byte character as its lead
-// and trail bytes).
+// Committed text, CP932: ASCII as WM_CHAR, every other run as WM_IME_COMPOSITION with
+// GCS_RESULTSTR (ImmGetCompositionStringA reads the run), which the default procedure
+// turns into WM_IME_CHAR and then WM_CHAR, lead byte before trail byte.
 void UiInjectText(HWND target, const char* cp932);
 // The composition the input method shows (CP932; empty: none open).
 void UiSetComposition(const char* cp932);

@@ -1,7 +1,5 @@
 #include "runtime/base/datarecord.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -122,12 +120,12 @@ cDataFile* OpenDataFile(const char* path) {
 cDataFile* CreateDataFile(const char* path) {
   if (!path || !*path) return nullptr;
   // Fail now, as opening the file would, when its folder does not exist.
-  std::string host = HostPath(path);
-  size_t slash = host.rfind('/');
-  if (slash != std::string::npos && slash > 0) {
-    std::string dir = host.substr(0, slash);
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  bool absolute = false;
+  std::vector<std::string> parts = SplitWindowsPath(path, &absolute);
+  if (parts.size() > 1) {
+    std::string dir = absolute ? "\\" : "";
+    for (size_t i = 0; i + 1 < parts.size(); ++i) dir += (i ? "\\" : "") + parts[i];
+    if (!PathIsDirectoryA(dir.c_str())) return nullptr;
   }
   auto* fp = new cDataFile();
   fp->m_writing = true;
@@ -216,7 +214,8 @@ int cDataRecord::ReadRegistered(cDataFile* fp) {
   if (!fp->ReadInt32(n)) return 0;
   if (n > m_vMember.Size()) {
     // A count beyond the registered entries: a damaged file, or one of another layout.
-    ReportIndexError("V", m_vMember.Size(), m_vMember.Size(), static_cast<int>(sizeof(MEMBERDATA)));
+    // Damaged files: the load fails and the caller reports it; the index-error reaction
+    // (which closes the main window) stays for faults of the program itself.
     fp->Fail();
     return 0;
   }
@@ -228,8 +227,7 @@ int cDataRecord::ReadRegistered(cDataFile* fp) {
   int32_t s = 0;
   if (!fp->ReadInt32(s)) return 0;
   if (s > m_vStrMember.Size()) {
-    ReportIndexError("V", m_vStrMember.Size(), m_vStrMember.Size(), static_cast<int>(sizeof(STRMEMBERDATA)));
-    fp->Fail();
+    fp->Fail();  // damaged files: as for the fields
     return 0;
   }
   for (int i = 0; i < s; ++i) {

@@ -8,8 +8,9 @@
 //   (int32 length + 1, then the text and its NUL unless the length is 0),
 // then whatever child data the class adds.
 //
-// Files are outside input: every count and length is checked against what is left in
-// the file and against what is registered, and a short file makes the read fail.
+// Damaged files: files are outside input, so every count and length is checked against
+// what is left in the file and against what is registered, and a short file makes the
+// read fail, where a plain reader would take them as they stand.
 #pragma once
 
 #include <cstdint>
@@ -174,10 +175,25 @@ class cDataRecord {
 // Minimum stored size of one record: its two counts.
 constexpr size_t MIN_RECORD_BYTES = 8;
 
+// The fewest bytes a record of kind T takes in a file. A kind that always stores more
+// after its counts (fixed fields, the counts of its child lists) declares
+//   static constexpr size_t kMinStoredBytes = ...;
+// Damaged files: list counts are checked against it before the list is built, so that a
+// count the file cannot hold fails at once instead of building elements that cost far
+// more memory than the bytes they claim.
+template <class T>
+constexpr size_t MinStoredBytes() {
+  if constexpr (requires { T::kMinStoredBytes; }) {
+    return T::kMinStoredBytes;
+  } else {
+    return MIN_RECORD_BYTES;
+  }
+}
+
 template <class T>
 int cDataRecord::ReadList(V<T>& list, cDataFile* fp) {
   uint32_t n = 0;
-  if (!fp || !fp->ReadCount(n, MIN_RECORD_BYTES)) return 0;
+  if (!fp || !fp->ReadCount(n, MinStoredBytes<T>())) return 0;
   list.clear();
   list.resize(n);
   for (auto& e : list) {
@@ -200,7 +216,7 @@ int cDataRecord::WriteList(V<T>& list, cDataFile* fp) {
 template <class T>
 int V<T>::Read(cDataFile* fp) {
   uint32_t n = 0;
-  if (!fp || !fp->ReadCount(n, MIN_RECORD_BYTES)) return 0;
+  if (!fp || !fp->ReadCount(n, MinStoredBytes<T>())) return 0;
   this->resize(n);
   for (auto& e : *this) {
     if (!e.Read(fp)) return 0;

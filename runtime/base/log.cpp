@@ -40,7 +40,7 @@ int AppendLine(const std::string& path, const char* text) {
   return 1;
 }
 
-std::string FormatV(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string FormatV(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -53,7 +53,7 @@ std::string FormatV(const char* format, va_list args) {
 }
 
 // The original formatted these lines into a 1024-byte buffer.
-std::string Format1024(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string Format1024(const char* format, va_list args) {
   char buffer[1024];
   std::vsnprintf(buffer, sizeof(buffer), format, args);
   return buffer;

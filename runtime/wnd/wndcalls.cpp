@@ -30,8 +30,7 @@ void FullScreenStyle(HWND hwnd) {
 // close the window instead of leaving it open.
 BOOL DestroyOrClose(HWND hwnd) {
   if (GetWindowThreadId(hwnd) == GetCurrentThreadId()) return DestroyWindow(hwnd);
-  PostCloseTo(hwnd);
-  return TRUE;
+  return PostMessageA(hwnd, WM_CLOSE, 0, 0);
 }
 
 }  // namespace

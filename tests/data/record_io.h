@@ -64,3 +64,22 @@ template <class T>
 void ExpectEveryPrefixFails(const std::vector<uint8_t>& bytes, int version) {
   ExpectPrefixesFail<T>(bytes, version, [](size_t n) { return n + 1; });
 }
+
+// Copies (construction and assignment) keep every stored field: each byte of a record's
+// bytes is changed in turn, the record read from them, and both copies must write what
+// the record writes. A field that a copy leaves out shows at the bytes that store it.
+template <class T>
+void ExpectCopiesKeepEveryStoredByte(const std::vector<uint8_t>& bytes, int version) {
+  for (size_t i = 0; i <= bytes.size(); ++i) {
+    std::vector<uint8_t> changed = bytes;
+    if (i < bytes.size()) changed[i] ^= 0x5A;  // i == size: the bytes as given
+    T rec;
+    if (!ReadRecordBytes(rec, changed, version)) continue;  // a count or a length no longer fits
+    const std::vector<uint8_t> written = WriteRecordBytes(rec);
+    T constructed(rec);
+    T assigned;
+    assigned = rec;
+    EXPECT_EQ(written, WriteRecordBytes(constructed)) << "copy construction, byte " << i;
+    EXPECT_EQ(written, WriteRecordBytes(assigned)) << "assignment, byte " << i;
+  }
+}

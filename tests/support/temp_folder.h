@@ -1,5 +1,7 @@
-// A fresh temporary folder that becomes the current folder for one test, as a project
-// folder is for the programs; removed again afterwards.
+// The one temporary folder of the tests: a fresh folder of a unique name under the
+// system's temporary folder, removed again with everything in it at the end of its scope.
+// By default it becomes the current folder for its lifetime, as a project folder is for
+// the programs; TempFolder::Stay leaves the current folder alone.
 #pragma once
 
 #include <unistd.h>
@@ -12,24 +14,31 @@
 
 class TempFolder {
  public:
-  TempFolder() {
+  enum eCurrent { Enter, Stay };
+
+  explicit TempFolder(eCurrent current = Enter) {
     std::string pattern = (std::filesystem::temp_directory_path() / "qmtest-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     char* made = mkdtemp(buffer.data());
     if (made) m_path = made;
-    m_previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_path);
+    if (current == Enter && made) {
+      m_previous = std::filesystem::current_path();
+      std::filesystem::current_path(m_path);
+    }
   }
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::current_path(m_previous, ec);
-    std::filesystem::remove_all(m_path, ec);
+    if (!m_previous.empty()) std::filesystem::current_path(m_previous, ec);
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  // The folder's host path; empty when it could not be made.
   const std::filesystem::path& Path() const { return m_path; }
+  // The host path of a name inside the folder.
+  std::string File(const std::string& name) const { return (m_path / name).string(); }
 
   // Host-side helpers (UTF-8 names, '/' separators).
   static void WriteBytes(const std::string& hostPath, const std::vector<unsigned char>& bytes) {
@@ -43,5 +52,5 @@ class TempFolder {
 
  private:
   std::filesystem::path m_path;
-  std::filesystem::path m_previous;
+  std::filesystem::path m_previous;  // empty when the current folder was left alone
 };

@@ -5,6 +5,8 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "data/system/gvalinfo.h"
+#include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
@@ -73,4 +75,43 @@ TEST(ProjectMaker, DamagedFileIsNamed) {
   cStr failed;
   EXPECT_EQ(0, LoadProjectData(&failed));
   EXPECT_STREQ("data\\System.dat", failed.c_str());
+}
+
+// The files before the damaged one were read into their objects; the damaged file's
+// object and those after it keep what they held.
+TEST(ProjectMaker, LoadStopsAtTheDamagedFileAndKeepsTheRest) {
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error)) << error;
+  ASSERT_TRUE(CopyFolderTree("data", "pristine"));
+  cGlobalData& g = GlobalData();
+  // On disk: what the load is to bring in before the damaged file.
+  g.m_GValInfo.At(0).m_strName = "on disk";
+  ASSERT_EQ(1, WriteGValInfoFile(g.m_GValInfo, g_strGValInfoFile.c_str()));
+  g.m_Database.m_vBgm.resize(3);
+  ASSERT_EQ(1, g.m_Database.Save());
+  // In memory: marks that only a read would replace.
+  g.m_GValInfo.At(0).m_strName = "in memory";
+  g.m_Database.m_vBgm.resize(1);
+  g.m_SystemData.m_nScorePer1Up = 4321;
+  const size_t blocks = g.m_CommonPalette.m_vBlock.size() + 1;
+  g.m_CommonPalette.m_vBlock.resize(blocks);
+  g.m_PrjOption.m_strExePath = "in memory";
+  g.m_WorldMap.m_strName = "in memory";
+  TempFolder::WriteBytes("data/System.dat", {0xB3, 0x02, 0x00, 0x00, 0x05});
+
+  cStr failed;
+  EXPECT_EQ(0, LoadProjectData(&failed));
+  EXPECT_STREQ("data\\System.dat", failed.c_str());
+  EXPECT_STREQ("on disk", g.m_GValInfo.At(0).m_strName.c_str());
+  EXPECT_EQ(3u, g.m_Database.m_vBgm.size());
+  EXPECT_EQ(4321, g.m_SystemData.m_nScorePer1Up);  // the damaged file's object as it was
+  EXPECT_EQ(blocks, g.m_CommonPalette.m_vBlock.size());
+  EXPECT_STREQ("in memory", g.m_PrjOption.m_strExePath.c_str());
+  EXPECT_STREQ("in memory", g.m_WorldMap.m_strName.c_str());
+
+  // Later tests make projects from the global objects: put the new project's back.
+  DeleteFolderTree("data");
+  ASSERT_TRUE(CopyFolderTree("pristine", "data"));
+  ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,17 @@ TEST(Database, SwordTimeSumsFramesUpTo9999) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {{}, 0}, {{1}, 1}, {{1, 2, 3}, 6}, {{9999, 1}, 9999}, {{5000, 5000, 7}, 9999}, {{9999, 1, -10}, 9989},
+      {{}, 0},
+      {{1}, 1},
+      {{1, 2, 3}, 6},
+      {{9999, 1}, 9999},
+      {{5000, 5000, 7}, 9999},
+      {{9999, 1, -10}, 9989},
+      {{-10, 20}, 10},
+      // Damaged files: no overflow, and never a negative time.
+      {{INT32_MIN, INT32_MIN}, 0},
+      {{INT32_MAX, INT32_MAX}, 9999},
+      {{-5}, 0},
   };
   for (const Case& c : cases) {
     cDatabase db;

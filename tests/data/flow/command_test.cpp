@@ -118,6 +118,12 @@ std::vector<int32_t> With(std::vector<int32_t> v, std::initializer_list<std::pai
 const std::vector<int32_t> kMsg12Kind7 = With(std::vector<int32_t>(12, 0), {{0, 7}});
 
 const UpgradeCase kUpgrades[] = {
+    // Kinds whose old files held another number of values: they get their current count.
+    {"stage clear before 145 grows to nine values", 144, 0, cmdStageClear, {4, 5, 6}, {4, 5, 6, 0, 0, 0, 0, 0, 0}},
+    {"stage clear before 145 is cut to nine values (item)", 144, 1, 2, Seq(12), Seq(9)},
+    {"summons before 203 lose their values", 202, 0, cmdSummonChara, {1, 2}, {}},
+    {"item summons before 203 lose their values", 202, 0, cmdSummonItem, {1}, {}},
+    {"flow control before 203 keeps three values", 202, 0, cmdFlowControl, Seq(5), Seq(3)},
     {"BGM loop flag appears", 165, 0, cmdPlayBgm, {5}, {5, 1}},
     {"BGM loop flag appears (item)", 165, 1, 20, {5}, {5, 1}},
     {"BGM from 166", 166, 0, cmdPlayBgm, {5}, {5, 0}},

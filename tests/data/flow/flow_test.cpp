@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/flow/flow_nesting.h"
 #include "flow_test_util.h"
 
 namespace {
@@ -145,6 +146,58 @@ TEST(Flow, DamagedBytesFailCleanly) {
   lie.I32(0x40000000).Zeros(64);
   cEdFlow f;
   EXPECT_FALSE(ReadRecordBytes(f, lie, 691));
+}
+
+// A flow `levels` deep: each flow's one command carries the next flow.
+cEdFlow NestedFlow(int levels) {
+  cEdFlow flow;
+  for (int i = 1; i < levels; ++i) {
+    cEdFlow outer;
+    outer.m_vCommand.resize(1);
+    outer.m_vCommand[0].m_vFlow.push_back(flow);
+    flow = outer;
+  }
+  return flow;
+}
+
+// Counts the anime-list look-ups: every command's Normalize makes one.
+class cCountingDatabase : public cStubDatabase {
+ public:
+  int GetListSize(eDbList list) const override {
+    if (list == eDbList::Anime) ++m_nAnimeLookups;
+    return cStubDatabase::GetListSize(list);
+  }
+  mutable int m_nAnimeLookups = 0;
+};
+
+TEST(Flow, NestingDeeperThanTheLimitIsRefused) {
+  cFlowEnv env;
+  cEdFlow deepest = NestedFlow(kMaxFlowNesting);
+  cEdFlow read;
+  ASSERT_TRUE(ReadRecordBytes(read, WriteRecordBytes(deepest), 691));
+  EXPECT_TRUE(read == deepest);
+  cEdFlow tooDeep = NestedFlow(kMaxFlowNesting + 1);
+  const std::vector<uint8_t> bytes = WriteRecordBytes(tooDeep);  // writing has no limit
+  EXPECT_FALSE(ReadRecordBytes(read, bytes, 691));
+  // The limit counts flows, not the commands between them, and a failed read leaves none open.
+  EXPECT_TRUE(ReadRecordBytes(read, WriteRecordBytes(deepest), 691));
+}
+
+TEST(Flow, ReadingAndWritingNormaliseEachCommandOnce) {
+  cCountingDatabase db;
+  cFlowEnv env(&db);
+  cEdFlow flow = NestedFlow(kMaxFlowNesting);
+  const std::vector<uint8_t> bytes = WriteRecordBytes(flow);
+  EXPECT_EQ(kMaxFlowNesting - 1, db.m_nAnimeLookups);
+  db.m_nAnimeLookups = 0;
+  cEdFlow read;
+  ASSERT_TRUE(ReadRecordBytes(read, bytes, 691));
+  EXPECT_EQ(kMaxFlowNesting - 1, db.m_nAnimeLookups);
+  // A command read or written on its own normalises what it carries too.
+  db.m_nAnimeLookups = 0;
+  cEdCommand command = flow.m_vCommand[0];
+  WriteRecordBytes(command);
+  EXPECT_EQ(kMaxFlowNesting - 1, db.m_nAnimeLookups);
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ cFixtureBytes SampleBlockBytes() {
   return f;
 }
 
+TEST_F(EdBlockTest, CopiesKeepEveryStoredField) {
+  ExpectCopiesKeepEveryStoredByte<cEdBlock>(SampleBlockBytes().Data(), DATA_VERSION);
+}
+
 TEST_F(EdBlockTest, WritesTheStoredLayoutAndReadsItBack) {
   cEdBlock b = SampleBlock();
   EXPECT_EQ(WriteRecordBytes(b), SampleBlockBytes().Data());

@@ -106,6 +106,10 @@ cFixtureBytes SampleCharaBytes() {
   return f;
 }
 
+TEST_F(EdCharaTest, CopiesKeepEveryStoredField) {
+  ExpectCopiesKeepEveryStoredByte<cEdChara>(SampleCharaBytes().Data(), DATA_VERSION);
+}
+
 TEST_F(EdCharaTest, WritesTheStoredLayoutAndReadsItBack) {
   cEdChara c = SampleChara();
   EXPECT_EQ(WriteRecordBytes(c), SampleCharaBytes().Data());

@@ -48,6 +48,10 @@ cFixtureBytes SampleItemBytes() {
   return f;
 }
 
+TEST_F(EdItemTest, CopiesKeepEveryStoredField) {
+  ExpectCopiesKeepEveryStoredByte<cEdItem>(SampleItemBytes().Data(), DATA_VERSION);
+}
+
 TEST_F(EdItemTest, WritesTheStoredLayoutAndReadsItBack) {
   cEdItem it = SampleItem();
   EXPECT_EQ(WriteRecordBytes(it), SampleItemBytes().Data());

@@ -1,7 +1,6 @@
 #include "data/palette/inherit.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -104,14 +104,11 @@ TEST_F(InheritTest, FlagCountMismatchIsReportedAndTheDefaultsAreCopied) {
   quiet.SetInherit(1, 2, Flags(12, 1), ctx);
   EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << "silent while the error-check log is off";
 
-  char ecName[64];
-  std::snprintf(ecName, sizeof ecName, "qm_ec_%d.txt", static_cast<int>(::getpid()));
-  const std::string ecPath = (std::filesystem::temp_directory_path() / ecName).string();
-  SetECFile(TRUE, WindowsPathFromHost(ecPath).c_str());
+  const TempFolder folder(TempFolder::Stay);
+  SetECFile(TRUE, WindowsPathFromHost(folder.File("EC.txt")).c_str());
   cEdBlock b;
   b.SetInherit(1, 2, Flags(12, 1), ctx);
   SetECFile(FALSE, "");
-  std::filesystem::remove(ecPath);
   const auto boxes = GetRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/stage/valinfo.h"
+#include "data/variables/valinfo.h"
 #include "stage_test_util.h"
 
 namespace {

@@ -341,12 +341,18 @@ TEST_F(StageTest, ValidateRepairsSettingsSilently) {
 
 TEST_F(StageTest, CollisionLevelDerivesItsValues) {
   struct Case {
-    int32_t level, base;
+    int32_t level, kept, base;
     double speedCap, speedCapStep, gravityStep;
   };
-  for (const Case& c : {Case{15, 5, 60.0, 12.0, 0.016}, Case{10, 10, 60.0, 6.0, 0.004}, Case{1, 1, 6.0, 6.0, 0.4}}) {
+  for (const Case& c :
+       {Case{15, 15, 5, 60.0, 12.0, 0.016}, Case{10, 10, 10, 60.0, 6.0, 0.004}, Case{1, 1, 1, 6.0, 6.0, 0.4},
+        Case{20, 20, 20, 120.0, 6.0, 0.001},  // beyond the editor's levels, as the game plays them
+        // Damaged files: levels outside 1..99 become the nearest level.
+        Case{0, 1, 1, 6.0, 6.0, 0.4}, Case{INT32_MIN, 1, 1, 6.0, 6.0, 0.4},
+        Case{0x20000000, 99, 99, 594.0, 6.0, 0.4 / 9801}}) {
     cStage s;
     s.SetCollisionLevel(c.level);
+    EXPECT_EQ(s.m_nCollisionLevel, c.kept);
     EXPECT_EQ(s.m_nCollisionBase, c.base);
     EXPECT_DOUBLE_EQ(s.m_dSpeedCap, c.speedCap);
     EXPECT_DOUBLE_EQ(s.m_dSpeedCapStep, c.speedCapStep);

@@ -1,6 +1,8 @@
 // Windows paths of the system on the host file system, and CP932 text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/files.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/text.h"
@@ -41,6 +43,36 @@ TEST(Paths, BackslashesCaseAndDoubleByteNames) {
   EXPECT_EQ(nullptr, OpenHostFile("", "rb"));
 }
 
+TEST(Paths, FolderListingsAreReadOnceAndRenewedByOurWrites) {
+  TempFolder dir;
+  std::filesystem::create_directories("Data");
+  for (int i = 0; i < 40; ++i) TempFolder::WriteBytes("Data/File" + std::to_string(i) + ".TXT", {1});
+  const size_t before = GetFolderListingsRead();
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "data\\file" + std::to_string(i) + ".txt";
+    EXPECT_EQ("Data/File" + std::to_string(i) + ".TXT", HostPath(name.c_str()));
+  }
+  EXPECT_EQ(2u, GetFolderListingsRead() - before);  // the current folder and "Data", once each
+
+  // Names we add, remove or move are seen at once.
+  ASSERT_TRUE(WriteFileAtomic("data\\New.Dat", "x", 1));
+  EXPECT_EQ("Data/New.Dat", HostPath("DATA\\NEW.DAT"));
+  ASSERT_TRUE(CreateDirectoryA("data\\Sub", nullptr));
+  EXPECT_EQ("Data/Sub", HostPath("data\\SUB"));
+  ASSERT_TRUE(MoveFileExA("data\\new.dat", "data\\sub\\Moved.Dat", 0));
+  EXPECT_EQ("Data/new.dat", HostPath("data\\new.dat"));  // gone: taken as written
+  EXPECT_EQ("Data/Sub/Moved.Dat", HostPath("data\\sub\\moved.dat"));
+  ASSERT_TRUE(DeleteFileA("data\\sub\\moved.dat"));
+  FILE* f = OpenHostFile("data\\sub\\Made.Dat", "wb");
+  ASSERT_NE(nullptr, f);
+  std::fclose(f);
+  EXPECT_EQ("Data/Sub/Made.Dat", HostPath("data\\sub\\made.dat"));
+  EXPECT_EQ("Data/Sub/moved.dat", HostPath("data\\sub\\moved.dat"));
+  ASSERT_TRUE(DeleteFolderTree("data\\sub"));
+  ASSERT_TRUE(CreateDirectoryA("data\\SUB2", nullptr));
+  EXPECT_EQ("Data/SUB2", HostPath("data\\sub2"));
+}
+
 TEST(Paths, FileCallsWorkOnWindowsNames) {
   TempFolder dir;
   ASSERT_TRUE(CreateDirectoryA("data", nullptr));
@@ -73,6 +105,57 @@ TEST(Paths, FileCallsWorkOnWindowsNames) {
   EXPECT_TRUE(PathIsDirectoryA("copy\\work"));
   EXPECT_TRUE(DeleteFolderTree("copy"));
   EXPECT_FALSE(PathFileExistsA("copy"));
+}
+
+// Every name FindFirstFileA/FindNextFileA give for a pattern, in listing order sorted.
+std::vector<std::string> FindAll(const char* pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(pattern, &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(fd.cFileName);
+  while (FindNextFileA(h, &fd));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Paths, FindKnowsOnlyStarAndQuestionMark) {
+  TempFolder dir;
+  std::filesystem::create_directories("d");
+  for (const char8_t* name :
+       {u8"st[1].stg4_007", u8"a].txt", u8"b{c}.txt", u8"表a.txt", u8"ソ.dat", u8"abc.txt", u8"README"}) {
+    TempFolder::WriteBytes("d/" + U8(name), {1});
+  }
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* pattern;
+    Names found;  // CP932 names
+  } cases[] = {
+      {"d\\st[1].stg4_007", {"st[1].stg4_007"}},  // an exact name with brackets
+      {"d\\ST[1].STG4_???", {"st[1].stg4_007"}},
+      {"d\\[ab]*", {}},  // no bracket expressions
+      {"d\\a]*", {"a].txt"}},
+      {"d\\b{c}.txt", {"b{c}.txt"}},  // no braces either
+      {"d\\b{c,d}.txt", {}},
+      {"d\\表?.txt", {"表a.txt"}},  // "表" and "ソ" end in 0x5C
+      {"d\\?.dat", {"ソ.dat"}},     // '?' is one character, double-byte or not
+      {"d\\*表*", {"表a.txt"}},
+      {"d\\a*c.t?t", {"abc.txt"}},
+      {"d\\*.TXT", {"a].txt", "abc.txt", "b{c}.txt", "表a.txt"}},
+      {"d\\*x*t", {"abc.txt", "b{c}.txt", "表a.txt", "a].txt"}},
+      {"d\\abc", {}},
+      {"d\\abc.txt*", {"abc.txt"}},
+      {"d\\st*.*", {"st[1].stg4_007"}},
+      {"d\\*.*", {".", "..", "st[1].stg4_007", "a].txt", "b{c}.txt", "表a.txt", "ソ.dat", "abc.txt", "README"}},
+      {"d\\read*.*", {"README"}},  // ".*" also takes names without an extension
+      {"d\\abc.*", {"abc.txt"}},
+  };
+  for (const auto& c : cases) {
+    Names expected = c.found;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, FindAll(c.pattern)) << c.pattern;
+  }
 }
 
 TEST(Paths, FullAndRelativePaths) {

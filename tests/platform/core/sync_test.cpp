@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/threads.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,9 +21,8 @@ namespace {
 class RuntimeFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qm-sync-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    base_ = pattern;
+    ASSERT_FALSE(folder_.Path().empty());
+    base_ = folder_.Path().string();
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     hadOld_ = old != nullptr;
     if (old) old_ = old;
@@ -34,8 +34,8 @@ class RuntimeFolder : public ::testing::Test {
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
-    std::filesystem::remove_all(base_);
   }
+  TempFolder folder_{TempFolder::Stay};
   std::string base_;
   std::string old_;
   bool hadOld_ = false;

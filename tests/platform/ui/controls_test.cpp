@@ -105,6 +105,28 @@ TEST_F(ControlsTest, ListBoxMultipleSelectionCaretAndRows) {
   EXPECT_EQ(si.nPage, 4u);
 }
 
+TEST_F(ControlsTest, ADoubleClickOnAListRow) {
+  SetManualClock(true, 5000);
+  HWND list = Make(WC_LISTBOX, LBS_NOTIFY, 22, 100, 60);
+  for (const char* s : {"a", "b"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  RECT r;
+  GetWindowRect(list, &r);
+  UiInjectMouseMove(r.left + 5, r.top + UI_LIST_ROW_HEIGHT + 3);
+  auto click = [] {
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+  };
+  click();
+  AdvanceManualClock(GetDoubleClickTime() + 1);
+  click();  // too late: a second single click
+  AdvanceManualClock(100);
+  click();
+  Pump();
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Notes(22), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_DBLCLK}));
+  SetManualClock(false);
+}
+
 TEST_F(ControlsTest, SingleSelectionListAndComboBox) {
   HWND list = Make(WC_LISTBOX, LBS_NOTIFY, 21);
   SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));

@@ -84,6 +84,40 @@ TEST_F(DialogTest, TemplateInDialogUnitsOfItsFont) {
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));  // the first tab stop
 }
 
+INT_PTR ChoosesItsFocus(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return FALSE;
+  HWND edit = GetDlgItem(hwnd, 100);
+  SetWindowTextA(edit, "abc");
+  SetFocus(GetDlgItem(hwnd, 400));
+  return FALSE;  // the focus is set
+}
+
+TEST_F(DialogTest, AProcedureThatSetsTheFocusKeepsIt) {
+  HWND dlg = Keep(CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &ChoosesItsFocus, 0));
+  Pump(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 400));
+  // Modal as well, where the dialog is shown after its initialisation.
+  static std::atomic<int> s_focusId{0};
+  std::thread runner([] {
+    DialogBoxIndirectParamA(
+        nullptr, &kDialog, nullptr,
+        [](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> INT_PTR {
+          if (message == WM_INITDIALOG) {
+            ChoosesItsFocus(hwnd, message, w, l);
+            PostMessageA(hwnd, WM_USER + 9, 0, 0);  // looked at once the dialog is shown
+            return FALSE;
+          }
+          if (message != WM_USER + 9) return FALSE;
+          s_focusId = GetDlgCtrlID(GetFocus());
+          EndDialog(hwnd, 0);
+          return TRUE;
+        },
+        0);
+  });
+  runner.join();
+  EXPECT_EQ(s_focusId.load(), 400);
+}
+
 TEST_F(DialogTest, TabOrderEnterAndEscape) {
   HWND dlg = Modeless();
   Pump(dlg);

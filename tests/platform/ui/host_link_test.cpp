@@ -9,6 +9,14 @@ class HostLinkTest : public UiTest {};
 
 HostWindowId IdOf(HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
+LRESULT Limited(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = POINT{800, 600};
+    return 0;
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
 bool Listed(HWND hwnd, HostWindowState& state) { return HostFindWindow(IdOf(hwnd), state); }
 
 TEST_F(HostLinkTest, TopLevelWindowsAreReportedToTheHost) {
@@ -62,6 +70,17 @@ TEST_F(HostLinkTest, HostEventsBecomeMessagesOfTheWindow) {
   GetClientRect(top, &client);
   EXPECT_EQ(client.right, 640);
   EXPECT_EQ(client.bottom, 480);
+
+  // A user's size stays within the track sizes the window asks for.
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Limited));
+  resize.x = 5000;
+  resize.y = 1;
+  HostPostEvent(resize);
+  RECT outer;
+  GetWindowRect(top, &outer);
+  EXPECT_EQ(outer.right - outer.left, 800);
+  EXPECT_EQ(outer.bottom - outer.top, GetSystemMetrics(SM_CYMIN));
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordProc));
 
   HostEvent close;
   close.kind = HostEventKind::Close;

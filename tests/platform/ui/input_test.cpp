@@ -4,7 +4,7 @@ using namespace uitest;
 
 namespace {
 
-class InputTest : public UiTest {};
+class UiInputTest : public UiTest {};
 
 std::vector<std::pair<int, WPARAM>> g_seen;
 HHOOK g_first = nullptr;
@@ -21,7 +21,7 @@ LRESULT Inner(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(g_first, code, wParam, lParam);
 }
 
-TEST_F(InputTest, KeyboardHooksSeeKeysAsTheThreadTakesThem) {
+TEST_F(UiInputTest, KeyboardHooksSeeKeysAsTheThreadTakesThem) {
   HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   Pump();
   g_first = SetWindowsHookExA(WH_KEYBOARD, &Inner, nullptr, GetCurrentThreadId());
@@ -53,7 +53,7 @@ TEST_F(InputTest, KeyboardHooksSeeKeysAsTheThreadTakesThem) {
   EXPECT_FALSE(UnhookWindowsHookEx(g_first));
 }
 
-TEST_F(InputTest, CompositionQuery) {
+TEST_F(UiInputTest, CompositionQuery) {
   HWND top = Keep(MakeTop());
   HIMC context = ImmGetContext(top);
   ASSERT_TRUE(context);
@@ -67,7 +67,7 @@ TEST_F(InputTest, CompositionQuery) {
   EXPECT_EQ(ImmGetContext(top), nullptr);
 }
 
-TEST_F(InputTest, TypedKeysBecomeCharactersOfTheFocusWindow) {
+TEST_F(UiInputTest, TypedKeysBecomeCharactersOfTheFocusWindow) {
   HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   HWND edit = CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
   SetFocus(edit);
@@ -75,11 +75,50 @@ TEST_F(InputTest, TypedKeysBecomeCharactersOfTheFocusWindow) {
   UiInjectKey(nullptr, VK_SHIFT, true);
   UiInjectKeyPress(nullptr, 'I');
   UiInjectKey(nullptr, VK_SHIFT, false);
-  UiInjectText(nullptr, "全");
+  Log().clear();
+  UiInjectText(nullptr, "全角a");
   Pump();
   char text[16];
   GetWindowTextA(edit, text, sizeof(text));
-  EXPECT_EQ(std::string(text), std::string("hI") + "全");
+  EXPECT_EQ(std::string(text), std::string("hI") + "全角a");
+  // The committed run came as the input method's result, readable while it is handled.
+  HIMC context = ImmGetContext(edit);
+  char result[8] = {};
+  EXPECT_EQ(ImmGetCompositionStringA(context, GCS_RESULTSTR, result, sizeof(result)), 4);
+  EXPECT_EQ(std::string(result, 4), "全角");
+  ImmReleaseContext(edit, context);
+}
+
+LRESULT DigitsOnly(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // A value edit's filter: takes the full-width digits of a committed text as ASCII.
+  if (message == WM_IME_COMPOSITION && (static_cast<DWORD>(lParam) & GCS_RESULTSTR)) {
+    HIMC context = ImmGetContext(hwnd);
+    char result[16] = {};
+    LONG n = ImmGetCompositionStringA(context, GCS_RESULTSTR, result, sizeof(result));
+    ImmReleaseContext(hwnd, context);
+    const std::string digits = "０１２３４５６７８９";
+    for (LONG i = 0; i + 1 < n; i += 2) {
+      size_t at = digits.find(std::string(result + i, 2));
+      if (at != std::string::npos && at % 2 == 0) SendMessageA(hwnd, WM_CHAR, '0' + at / 2, 1);
+    }
+    return 0;
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(UiInputTest, ACommittedTextCanBeTakenBeforeItBecomesCharacters) {
+  HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  HWND target = CreateWindowExA(0, "Recorder", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  SetWindowLongPtrA(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DigitsOnly));
+  SetFocus(target);
+  Log().clear();
+  UiInjectText(nullptr, "１あ２");
+  Pump();
+  std::vector<WPARAM> chars;
+  for (const Seen& s : Log()) {
+    if (s.hwnd == target && s.message == WM_CHAR) chars.push_back(s.wParam);
+  }
+  EXPECT_EQ(chars, (std::vector<WPARAM>{'1', '2'}));
 }
 
 }  // namespace

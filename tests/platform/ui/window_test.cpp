@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "platform/core/threads.h"
+#include "platform/gfx/dib.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -135,6 +136,14 @@ TEST_F(WindowTest, PaintComesAfterPostedMessagesAndStopsOnceValidated) {
   EXPECT_EQ(msg.message, WM_PAINT);
   DispatchMessageA(&msg);  // the default procedure validates
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  // The window's device context: the one painting uses, of a 32-bit screen.
+  HDC dc = GetDC(top);
+  ASSERT_TRUE(dc);
+  PAINTSTRUCT ps;
+  EXPECT_EQ(BeginPaint(top, &ps), dc);
+  EndPaint(top, &ps);
+  EXPECT_EQ(GetDeviceCaps(GetDC(nullptr), BITSPIXEL), 32);
+  EXPECT_EQ(ReleaseDC(top, dc), 1);
 }
 
 TEST_F(WindowTest, TimersRunOnTheManualClock) {

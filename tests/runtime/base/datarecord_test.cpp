@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "data/fixture_bytes.h"
+#include "runtime/base/mainwnd.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -182,6 +183,7 @@ TEST(DataRecord, DamagedFilesFailAndKeepTheRecord) {
       {"more strings than registered", cFixtureBytes().I32(691).I32(0).I32(3).Str("a").Str("b").Str("c").Data()},
       {"field count of 2^31-1", cFixtureBytes().I32(691).I32(0x7FFFFFFF).Data()},
   };
+  const int closeRequests = GetCloseRequestCount();
   for (const auto& c : cases) {
     cSample s;
     s.m_name.Set("keep");
@@ -190,6 +192,8 @@ TEST(DataRecord, DamagedFilesFailAndKeepTheRecord) {
     EXPECT_STREQ("keep", s.m_name.c_str()) << c.what;
     EXPECT_EQ(42, s.m_c[2]) << c.what;
     EXPECT_EQ(3, s.m_c[0]) << c.what;
+    // Only the caller reports a damaged file; nothing asks the main window to close.
+    EXPECT_EQ(closeRequests, GetCloseRequestCount()) << c.what;
   }
 }
 

@@ -54,6 +54,10 @@ TEST(Helpers, FindLatestVersionFile) {
   }
   ASSERT_EQ(1, FindLatestVersionFile(out, "data\\stg4\\a.stg4_691", "stg4"));
   EXPECT_STREQ("data\\stg4\\a.stg4_010", out);
+  // Brackets in a stage name are plain characters, not a pattern.
+  TempFolder::WriteBytes("data/stg4/st[1].stg4_007", {1});
+  ASSERT_EQ(1, FindLatestVersionFile(out, "data\\stg4\\st[1].stg4_691", "stg4"));
+  EXPECT_STREQ("data\\stg4\\st[1].stg4_007", out);
 }
 
 TEST(Helpers, RelativeAndAbsolutePaths) {

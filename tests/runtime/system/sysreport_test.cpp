@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/base/log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,16 +44,15 @@ class SystemReport : public ::testing::Test {
     SetSystemSources(&fake);
     s_diskBytes = 3ull << 30;
     s_diskOk = true;
-    char pattern[] = "/tmp/qm-report-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.Path().empty());
+    dir_ = folder_.Path().string();
     ResetLogsForTest();
   }
   void TearDown() override {
     SetSystemSources(nullptr);
     ResetLogsForTest();
-    std::filesystem::remove_all(dir_);
   }
+  TempFolder folder_{TempFolder::Stay};
   std::string dir_;
 };
 

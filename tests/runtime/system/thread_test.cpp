@@ -12,6 +12,7 @@
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
 #include "runtime/base/log.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -19,23 +20,20 @@ namespace {
 class ThreadWrapper : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qm-thread-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.Path().empty());
+    dir_ = folder_.Path().string();
     ec_ = dir_ + "/EC_Test.txt";
     ResetLogsForTest();
     SetECFile(TRUE, ec_.c_str());
   }
-  void TearDown() override {
-    ResetLogsForTest();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { ResetLogsForTest(); }
   std::string ECText() {
     std::ifstream in(ec_, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
   }
+  TempFolder folder_{TempFolder::Stay};
   std::string dir_;
   std::string ec_;
 };

@@ -1,4 +1,4 @@
-#include "runtime/menu/animeplayer.h"
+#include "runtime/anime/animeplayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/menu/animeplayer.h"
+#include "runtime/anime/animeplayer.h"
 
 void cAnimePlayer::SetTable(const ANIMEFRAME* const* lpList) {
   if (lpList == nullptr) return;

@@ -1,4 +1,4 @@
-#include "data/stage/valinfo.h"
+#include "data/variables/valinfo.h"
 
 cValInfo::cValInfo() {
   SetMember(691);
