@@ -1,11 +1,14 @@
 // Text and screen effects at 640 x 480 in each back end and depth: a full screen of
 // full-width text (30 lines of 40 characters) through the glyph caches and drawn
-// directly, and one step of each full-screen effect. Prints milliseconds per frame.
+// directly, and one step of each full-screen effect. Prints the median processor
+// milliseconds per frame (one thread).
 //
 //   bench_text [iterations]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -83,12 +86,25 @@ std::string ScreenText() {
   return out;
 }
 
+// The processor time of this thread in milliseconds.
+double ThreadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// The median processor time of one step in milliseconds: on a shared machine neither the
+// time the thread waits for a core nor other programs' bursts enter the figure.
 double TimeMs(int iterations, const std::function<void(int)>& step) {
   for (int i = 0; i < 2; ++i) step(i);
-  const auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < iterations; ++i) step(i);
-  const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(t1 - t0).count() / iterations;
+  std::vector<double> times;
+  for (int i = 0; i < iterations; ++i) {
+    const double t0 = ThreadMs();
+    step(i);
+    times.push_back(ThreadMs() - t0);
+  }
+  std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+  return times[times.size() / 2];
 }
 
 void RunMode(const Mode& m, const std::filesystem::path& dir, int iterations) {

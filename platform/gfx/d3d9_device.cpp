@@ -96,6 +96,7 @@ class TextureImpl final : public IDirect3DTexture9 {
   Buffer buffer;
   SurfaceImpl* level0;
   std::uint64_t videoBytes = 0;
+  TexInfo info;
 };
 
 // Lock of a vertex or index buffer: the bytes from offset (size 0: to the end), refused
@@ -489,6 +490,8 @@ class Device final : public IDirect3DDevice9, public LossListener {
   HRESULT DrawVertices(D3DPRIMITIVETYPE type, UINT count, const std::uint8_t* verts, size_t nVerts,
                        const std::uint32_t* idx);
   const Buffer* BoundTexture() const;
+  // What the rasteriser may know of the bound texture when tex is its own buffer.
+  const TexInfo* BoundTextureInfo(const Buffer* tex);
 
   Direct3DImpl* m_d3d;
   Link m_link;
@@ -572,6 +575,12 @@ const Buffer* Device::BoundTexture() const {
   if (!t) return nullptr;
   // A texture that is also the current target is sampled from a copy of itself.
   return &t->buffer;
+}
+
+const TexInfo* Device::BoundTextureInfo(const Buffer* tex) {
+  auto* t = dynamic_cast<TextureImpl*>(m_textures[0]);
+  if (!t || tex != &t->buffer) return nullptr;
+  return t->info.For(t->buffer);
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
@@ -752,7 +761,7 @@ HRESULT Device::DrawVertices(D3DPRIMITIVETYPE type, UINT count, const std::uint8
   };
   if (type == D3DPT_TRIANGLESTRIP && count == 2) {
     Vertex q[4] = {vert(0), vert(1), vert(2), vert(3)};
-    if (!culled(q[0], q[1], q[2])) DrawQuad(target, clip, tex, rs, q);
+    if (!culled(q[0], q[1], q[2])) DrawQuad(target, clip, tex, rs, q, BoundTextureInfo(tex));
     return D3D_OK;
   }
   for (UINT t = 0; t < count; ++t) {
@@ -905,6 +914,7 @@ HRESULT SurfaceImpl::LockRect(D3DLOCKED_RECT* out, const RECT* r, DWORD) {
   out->Pitch = buffer->pitch;
   out->pBits = buffer->Row(y) + x * BytesPerPixel(buffer->fmt);
   locked = true;
+  buffer->Touch();  // the holder of the lock may write
   return D3D_OK;
 }
 

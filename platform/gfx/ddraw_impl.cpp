@@ -111,7 +111,10 @@ class DDSurfaceImpl final : public IDirectDrawSurface7 {
   HRESULT Lock(RECT* r, DDSURFACEDESC2* d, DWORD flags, HANDLE) override;
   HRESULT ReleaseDC(HDC dc) override;
   HRESULT Restore() override {
-    if (lost.exchange(false)) buf.Clear();
+    if (lost.exchange(false)) {
+      buf.Clear();
+      Changed();
+    }
     return DD_OK;
   }
   HRESULT SetClipper(IDirectDrawClipper* c) override {
@@ -139,6 +142,34 @@ class DDSurfaceImpl final : public IDirectDrawSurface7 {
   bool IsPrimary() const { return (caps & DDSCAPS_PRIMARYSURFACE) != 0; }
   bool InVideoMemory() const { return !(caps & DDSCAPS_SYSTEMMEMORY); }
   void Presented(const RECT* region);
+  // The pixels (may) have changed: the runs of the colour key are made again on demand.
+  void Changed() {
+    keyedBlitsSinceChange = 0;
+    spans.rowStart.clear();
+  }
+  // The runs of the source key for a keyed copy from this surface: built on the second
+  // keyed copy since the last change, so that a surface drawn into before every copy
+  // does not pay for a pass over all its pixels each time.
+  const KeySpans* SpansFor(DWORD key) {
+    if (spans.Fits(buf, key)) return &spans;
+    if (++keyedBlitsSinceChange < 2) return nullptr;
+    spans.Build(buf, key);
+    return &spans;
+  }
+  // The colour key of a blit from src: the source's key when asked for, else the
+  // destination's; false when the asked-for key is not set.
+  bool SelectKey(const DDSurfaceImpl& src, bool bSrcKey, bool bDestKey, KeyMode& mode, DWORD& key) const {
+    if (bSrcKey) {
+      if (!src.hasSrcKey) return false;
+      mode = KeyMode::Source;
+      key = src.srcKey;
+    } else if (bDestKey) {
+      if (!hasDestKey) return false;
+      mode = KeyMode::Dest;
+      key = destKey;
+    }
+    return true;
+  }
 
   DDrawImpl* dd;
   DWORD caps;
@@ -153,6 +184,8 @@ class DDSurfaceImpl final : public IDirectDrawSurface7 {
   IDirectDrawClipper* clipper = nullptr;
   std::vector<DDSurfaceImpl*> chain;  // primary: its back buffers, first one attached
   std::uint64_t videoBytes = 0;
+  KeySpans spans;
+  int keyedBlitsSinceChange = 0;
 };
 
 class DDrawImpl final : public IDirectDraw7, public LossListener {
@@ -374,6 +407,7 @@ HRESULT DDSurfaceImpl::Blt(RECT* dstRect, IDirectDrawSurface7* srcI, RECT* srcRe
     }
     if (!InsideRect(dr, buf)) return DDERR_INVALIDRECT;
     FillRaw(buf, dr.left, dr.top, dr.right, dr.bottom, fx->dwFillColor);
+    Changed();
     Presented(&dr);
     return DD_OK;
   }
@@ -410,17 +444,10 @@ HRESULT DDSurfaceImpl::Blt(RECT* dstRect, IDirectDrawSurface7* srcI, RECT* srcRe
   if (!InsideRect(dr, buf)) return DDERR_INVALIDRECT;
   KeyMode mode = KeyMode::None;
   DWORD key = 0;
-  if (flags & DDBLT_KEYSRC) {
-    if (!src->hasSrcKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Source;
-    key = src->srcKey;
-  } else if (flags & DDBLT_KEYDEST) {
-    if (!hasDestKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Dest;
-    key = destKey;
-  }
+  if (!SelectKey(*src, (flags & DDBLT_KEYSRC) != 0, (flags & DDBLT_KEYDEST) != 0, mode, key)) return DDERR_NOCOLORKEY;
   BlitRaw(buf, dr.left, dr.top, dr.right - dr.left, dr.bottom - dr.top, src->buf, sr.left, sr.top, sr.right - sr.left,
-          sr.bottom - sr.top, mode, key);
+          sr.bottom - sr.top, mode, key, mode == KeyMode::Source ? src->SpansFor(key) : nullptr);
+  Changed();
   Presented(&dr);
   return DD_OK;
 }
@@ -439,17 +466,12 @@ HRESULT DDSurfaceImpl::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* srcI, RECT
   if (std::int64_t{x} + w > buf.width || std::int64_t{y} + h > buf.height) return DDERR_INVALIDRECT;
   KeyMode mode = KeyMode::None;
   DWORD key = 0;
-  if (trans & DDBLTFAST_SRCCOLORKEY) {
-    if (!src->hasSrcKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Source;
-    key = src->srcKey;
-  } else if (trans & DDBLTFAST_DESTCOLORKEY) {
-    if (!hasDestKey) return DDERR_NOCOLORKEY;
-    mode = KeyMode::Dest;
-    key = destKey;
-  }
+  if (!SelectKey(*src, (trans & DDBLTFAST_SRCCOLORKEY) != 0, (trans & DDBLTFAST_DESTCOLORKEY) != 0, mode, key))
+    return DDERR_NOCOLORKEY;
   BlitRaw(buf, static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), src->buf, sr.left,
-          sr.top, static_cast<int>(w), static_cast<int>(h), mode, key);
+          sr.top, static_cast<int>(w), static_cast<int>(h), mode, key,
+          mode == KeyMode::Source ? src->SpansFor(key) : nullptr);
+  Changed();
   RECT dr{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w), static_cast<LONG>(y + h)};
   Presented(&dr);
   return DD_OK;
@@ -467,6 +489,8 @@ HRESULT DDSurfaceImpl::Flip(IDirectDrawSurface7*, DWORD flags) {
   buf.mem = std::move(chain[0]->buf.mem);
   for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->buf.mem = std::move(chain[i + 1]->buf.mem);
   chain.back()->buf.mem = std::move(front);
+  Changed();
+  for (DDSurfaceImpl* b : chain) b->Changed();
   dd->Present(this, nullptr);
   if (!(flags & DDFLIP_NOVSYNC)) HostWaitVBlank();
   return DD_OK;
@@ -514,6 +538,7 @@ HRESULT DDSurfaceImpl::Lock(RECT* r, DDSURFACEDESC2* d, DWORD, HANDLE) {
   d->dwFlags |= DDSD_LPSURFACE;
   d->lpSurface = buf.Row(y) + x * BytesPerPixel(buf.fmt);
   locked = true;
+  Changed();  // the holder of the lock may write
   return DD_OK;
 }
 
@@ -555,6 +580,7 @@ HRESULT DDSurfaceImpl::GetDC(HDC* out) {
     t.pColors = dcColors.data();
   }
   dc = GdiCreateTargetDC(t);
+  Changed();  // GDI may draw into it
   *out = dc;
   return DD_OK;
 }

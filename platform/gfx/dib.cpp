@@ -119,25 +119,6 @@ HBITMAP DibLoadBmpFile(const char* windowsPath) {
   return DibParseBmp(data.data(), data.size());
 }
 
-DWORD DibGetPixelRGB(HBITMAP bm, int x, int y) {
-  if (!bm || x < 0 || y < 0 || x >= bm->nWidth || y >= bm->nHeight) return 0;
-  const BYTE* row = bm->TopRow(y);
-  switch (bm->nBitCount) {
-    case 8: {
-      const RGBQUAD& q = bm->colors[row[x]];
-      return (DWORD{q.rgbRed} << 16) | (DWORD{q.rgbGreen} << 8) | q.rgbBlue;
-    }
-    case 24: {
-      const BYTE* p = row + x * 3;
-      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
-    }
-    default: {
-      const BYTE* p = row + x * 4;
-      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
-    }
-  }
-}
-
 HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT fuLoad) {
   if (type != IMAGE_BITMAP || !(fuLoad & LR_LOADFROMFILE)) return nullptr;
   return static_cast<HANDLE>(DibLoadBmpFile(name));
@@ -309,6 +290,13 @@ void Span(int pos, int len, int& start, int& count, bool& reversed) {
 }
 
 }  // namespace
+
+DWORD DibGetPixelRGB(HBITMAP bm, int x, int y) {
+  if (!bm || x < 0 || y < 0 || x >= bm->nWidth || y >= bm->nHeight) return 0;
+  GdiPixelTarget t{};
+  TargetFromBitmap(t, bm);
+  return ReadRGB(t, x, y);
+}
 
 HDC CreateCompatibleDC(HDC) {
   auto* dc = new HDC__(DcKind::Memory);

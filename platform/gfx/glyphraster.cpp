@@ -46,6 +46,7 @@ class Rasterizer {
     for (auto& f : m_faces)
       if (f.face) FT_Done_Face(f.face);
     if (m_lib) FT_Done_FreeType(m_lib);
+    if (m_bFontconfig) FcFini();  // frees what fontconfig keeps for the process
   }
 
   FaceSize Open(const char* faceName, int nHeight, int nWidth) {
@@ -66,9 +67,10 @@ class Rasterizer {
       fs.nFace = -1;
       return fs;
     }
-    fs.nAscent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
-    const int descent = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
-    fs.nHeight = fs.nAscent + descent;
+    // The cell is the asked height (GDI's character cell); the baseline divides it as the
+    // face's ascender and descender do.
+    fs.nHeight = nHeight > 0 ? nHeight : std::max(1, (em * cellUnits + units / 2) / units);
+    fs.nAscent = (fs.nHeight * static_cast<int>(face->ascender) + cellUnits / 2) / cellUnits;
     return fs;
   }
 
@@ -108,8 +110,9 @@ class Rasterizer {
 
   // The file of a family through fontconfig; empty when the family is not installed
   // (fontconfig would answer with another family, which the caller handles itself).
-  static std::string FindFile(const char* family) {
+  std::string FindFile(const char* family) {
     if (!FcInit()) return {};
+    m_bFontconfig = true;
     std::string out;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
     if (!pat) return {};
@@ -174,6 +177,7 @@ class Rasterizer {
 
   std::mutex m_mutex;
   FT_Library m_lib = nullptr;
+  bool m_bFontconfig = false;
   std::vector<OpenedFace> m_faces;
   std::unordered_map<GlyphKey, std::unique_ptr<Glyph>, GlyphKeyHash> m_glyphs;
 };

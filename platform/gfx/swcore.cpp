@@ -1,11 +1,16 @@
 // The software core: buffers, raw fills and blits, and the quad rasteriser.
 #include "platform/gfx/swcore.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#define QM_HAVE_AVX2_PATH 1
+#include <immintrin.h>
 #endif
 
 namespace gfxsw {
@@ -14,12 +19,56 @@ namespace {
 
 constexpr int kMaxSize = 16384;
 
+// A copy of n bytes inline: the runs of a sprite row are short, and a call into the
+// library costs as much as the copy. Longer runs go sixteen bytes at a time, the last
+// sixteen overlapping the ones before.
+inline void CopyShort(void* dst, const void* src, size_t n) {
+  auto* d = static_cast<std::uint8_t*>(dst);
+  const auto* s = static_cast<const std::uint8_t*>(src);
+#if defined(__SSE2__)
+  if (n >= 16) {
+    if (n > 256) {
+      std::memcpy(d, s, n);
+      return;
+    }
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    if (i < n)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16)));
+    return;
+  }
+#endif
+  if (n >= 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else if (n > 0) {
+    std::memcpy(d, s, n);
+  }
+}
+
 inline std::uint32_t Div255(std::uint32_t x) {
   x += 128;
   return (x + (x >> 8)) >> 8;
 }
 
 }  // namespace
+
+namespace {
+std::atomic<std::uint64_t> g_nextVersion{1};
+}  // namespace
+
+void Buffer::Touch() { version = g_nextVersion.fetch_add(1, std::memory_order_relaxed); }
 
 bool Buffer::Allocate(int w, int h, Fmt f) {
   if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
@@ -28,6 +77,7 @@ bool Buffer::Allocate(int w, int h, Fmt f) {
   fmt = f;
   pitch = (w * BytesPerPixel(f) + 3) & ~3;
   mem.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
+  Touch();
   return true;
 }
 
@@ -52,6 +102,7 @@ std::uint32_t Buffer::Get(int x, int y) const {
 
 void Buffer::Set(int x, int y, std::uint32_t raw) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
+  Touch();
   std::uint8_t* p = Row(y);
   switch (BytesPerPixel(fmt)) {
     case 1:
@@ -74,6 +125,7 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
   x1 = std::min(x1, dst.width);
   y1 = std::min(y1, dst.height);
   if (x0 >= x1 || y0 >= y1) return;
+  dst.Touch();
   const int bpp = BytesPerPixel(dst.fmt);
   for (int y = y0; y < y1; ++y) {
     std::uint8_t* row = dst.Row(y);
@@ -89,30 +141,203 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
   }
 }
 
+// ---------------------------------------------------------------------------------------
+// Keyed row copies: d[i] = s[i] where s[i] differs from the key. One function per pixel
+// size and vector width; the AVX2 ones are chosen at start-up where the processor has it.
 namespace {
 
 template <class T>
+void KeyRowScalar(T* d, const T* s, int n, T key) {
+  for (int i = 0; i < n; ++i) d[i] = s[i] != key ? s[i] : d[i];
+}
+
+#if defined(__SSE2__)
+template <class T>
+inline __m128i CmpEq128(__m128i a, __m128i b) {
+  if constexpr (sizeof(T) == 1)
+    return _mm_cmpeq_epi8(a, b);
+  else if constexpr (sizeof(T) == 2)
+    return _mm_cmpeq_epi16(a, b);
+  else
+    return _mm_cmpeq_epi32(a, b);
+}
+
+template <class T>
+inline __m128i Splat128(T key) {
+  if constexpr (sizeof(T) == 1)
+    return _mm_set1_epi8(static_cast<char>(key));
+  else if constexpr (sizeof(T) == 2)
+    return _mm_set1_epi16(static_cast<short>(key));
+  else
+    return _mm_set1_epi32(static_cast<int>(key));
+}
+
+template <class T>
+void KeyRowSse2(T* d, const T* s, int n, T key) {
+  constexpr int kStep = 16 / sizeof(T);
+  const __m128i k = Splat128<T>(key);
+  int i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i transparent = CmpEq128<T>(sv, k);
+    const int bits = _mm_movemask_epi8(transparent);
+    if (bits == 0xFFFF) continue;  // nothing to write
+    if (bits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+      continue;
+    }
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_and_si128(transparent, dv), _mm_andnot_si128(transparent, sv)));
+  }
+  KeyRowScalar(d + i, s + i, n - i, key);
+}
+#endif
+
+#if defined(QM_HAVE_AVX2_PATH)
+template <class T>
+__attribute__((target("avx2"))) void KeyRowAvx2(T* d, const T* s, int n, T key) {
+  constexpr int kStep = 32 / sizeof(T);
+  __m256i k;
+  if constexpr (sizeof(T) == 1)
+    k = _mm256_set1_epi8(static_cast<char>(key));
+  else if constexpr (sizeof(T) == 2)
+    k = _mm256_set1_epi16(static_cast<short>(key));
+  else
+    k = _mm256_set1_epi32(static_cast<int>(key));
+  int i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    __m256i transparent;
+    if constexpr (sizeof(T) == 1)
+      transparent = _mm256_cmpeq_epi8(sv, k);
+    else if constexpr (sizeof(T) == 2)
+      transparent = _mm256_cmpeq_epi16(sv, k);
+    else
+      transparent = _mm256_cmpeq_epi32(sv, k);
+    const unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(transparent));
+    if (bits == 0xFFFFFFFFu) continue;
+    if (bits == 0) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+      continue;
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(sv, dv, transparent));
+  }
+  KeyRowScalar(d + i, s + i, n - i, key);
+}
+#endif
+
+template <class T>
+using KeyRowFn = void (*)(T*, const T*, int, T);
+
+template <class T>
+KeyRowFn<T> BaselineKeyRow() {
+#if defined(__SSE2__)
+  return &KeyRowSse2<T>;
+#else
+  return &KeyRowScalar<T>;
+#endif
+}
+
+bool CpuHasAvx2() {
+#if defined(QM_HAVE_AVX2_PATH)
+  __builtin_cpu_init();  // may run from a static initialiser, before the library's own
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// The blended rows take the same choice as the keyed copies.
+bool g_blendAvx2 = CpuHasAvx2();
+
+struct KeyRows {
+  KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
+  KeyRowFn<std::uint16_t> k16 = BaselineKeyRow<std::uint16_t>();
+  KeyRowFn<std::uint32_t> k32 = BaselineKeyRow<std::uint32_t>();
+  KeyRows() { Select(CpuHasAvx2()); }
+  void Select(bool avx2) {
+    k8 = BaselineKeyRow<std::uint8_t>();
+    k16 = BaselineKeyRow<std::uint16_t>();
+    k32 = BaselineKeyRow<std::uint32_t>();
+#if defined(QM_HAVE_AVX2_PATH)
+    if (avx2) {
+      k8 = &KeyRowAvx2<std::uint8_t>;
+      k16 = &KeyRowAvx2<std::uint16_t>;
+      k32 = &KeyRowAvx2<std::uint32_t>;
+    }
+#endif
+  }
+};
+
+KeyRows& KeyRowTable() {
+  static KeyRows table;
+  return table;
+}
+
+template <class T>
+KeyRowFn<T> KeyRow() {
+  if constexpr (sizeof(T) == 1)
+    return KeyRowTable().k8;
+  else if constexpr (sizeof(T) == 2)
+    return KeyRowTable().k16;
+  else
+    return KeyRowTable().k32;
+}
+
+// Runs of pixels for which skip(pixel) is false.
+template <class T, class Skip>
+void BuildSpansT(const Buffer& b, Skip skip, std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
+  for (int y = 0; y < b.height; ++y) {
+    rowStart.push_back(static_cast<std::uint32_t>(spans.size()));
+    const T* r = reinterpret_cast<const T*>(b.Row(y));
+    int x = 0;
+    while (x < b.width) {
+      while (x < b.width && skip(r[x])) ++x;
+      if (x == b.width) break;
+      const int x0 = x;
+      while (x < b.width && !skip(r[x])) ++x;
+      spans.push_back(static_cast<std::uint16_t>(x0));
+      spans.push_back(static_cast<std::uint16_t>(x));
+    }
+  }
+  rowStart.push_back(static_cast<std::uint32_t>(spans.size()));
+}
+
+template <class T>
 void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh, KeyMode mode,
-           T key) {
+           T key, const KeySpans* spans) {
   const bool same = (sw == dw);
+  const bool sameRows = (sh == dh);
   thread_local std::vector<int> cols;
   if (!same) {
     cols.resize(static_cast<size_t>(dw));
     for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
   }
+  const KeyRowFn<T> keyRow = KeyRow<T>();
   for (int j = 0; j < dh; ++j) {
-    int syj = sy + static_cast<int>((std::int64_t{j} * sh) / dh);
+    const int syj = sameRows ? sy + j : sy + static_cast<int>((std::int64_t{j} * sh) / dh);
     const T* s = reinterpret_cast<const T*>(src.Row(syj));
     T* d = reinterpret_cast<T*>(dst.Row(dy + j)) + dx;
     if (same) {
-      s += sx;
       if (mode == KeyMode::None) {
-        if (static_cast<const void*>(s) != static_cast<const void*>(d))
-          std::memmove(d, s, sizeof(T) * static_cast<size_t>(dw));
+        if (static_cast<const void*>(s + sx) != static_cast<const void*>(d))
+          std::memmove(d, s + sx, sizeof(T) * static_cast<size_t>(dw));
+      } else if (mode == KeyMode::Source && spans) {
+        // Only the opaque runs of the source row that meet [sx, sx + dw) are copied.
+        const std::uint16_t* sp = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj)];
+        const std::uint16_t* end = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj) + 1];
+        const int right = sx + dw;
+        for (; sp != end; sp += 2) {
+          const int x0 = std::max<int>(sp[0], sx), x1 = std::min<int>(sp[1], right);
+          if (sp[0] >= right) break;
+          if (x0 < x1) CopyShort(d + (x0 - sx), s + x0, sizeof(T) * static_cast<size_t>(x1 - x0));
+        }
       } else if (mode == KeyMode::Source) {
-        // Written as a select so that the compiler can do several pixels at once.
-        for (int i = 0; i < dw; ++i) d[i] = s[i] != key ? s[i] : d[i];
+        keyRow(d, s + sx, dw, key);
       } else {
+        s += sx;
         for (int i = 0; i < dw; ++i) d[i] = d[i] == key ? s[i] : d[i];
       }
     } else {
@@ -128,24 +353,113 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
 
 }  // namespace
 
+bool UseAvx2(bool on) {
+  if (on && !CpuHasAvx2()) return false;
+  KeyRowTable().Select(on);
+  g_blendAvx2 = on;
+  return true;
+}
+
+void KeySpans::Build(const Buffer& b, std::uint32_t keyValue) {
+  key = keyValue;
+  width = b.width;
+  height = b.height;
+  rowStart.clear();
+  spans.clear();
+  rowStart.reserve(static_cast<size_t>(b.height) + 1);
+  switch (BytesPerPixel(b.fmt)) {
+    case 1:
+      BuildSpansT<std::uint8_t>(
+          b, [k = static_cast<std::uint8_t>(keyValue)](std::uint8_t p) { return p == k; }, rowStart, spans);
+      break;
+    case 2:
+      BuildSpansT<std::uint16_t>(
+          b, [k = static_cast<std::uint16_t>(keyValue)](std::uint16_t p) { return p == k; }, rowStart, spans);
+      break;
+    default:
+      BuildSpansT<std::uint32_t>(
+          b, [keyValue](std::uint32_t p) { return p == keyValue; }, rowStart, spans);
+      break;
+  }
+}
+
+void KeySpans::BuildAlpha(const Buffer& b) {
+  key = 0;
+  width = b.width;
+  height = b.height;
+  rowStart.clear();
+  spans.clear();
+  rowStart.reserve(static_cast<size_t>(b.height) + 1);
+  if (b.fmt == Fmt::A1R5G5B5)
+    BuildSpansT<std::uint16_t>(
+        b, [](std::uint16_t p) { return (p & 0x8000) == 0; }, rowStart, spans);
+  else
+    BuildSpansT<std::uint32_t>(
+        b, [](std::uint32_t p) { return (p >> 24) == 0; }, rowStart, spans);
+}
+
+const TexInfo* TexInfo::For(const Buffer& texture) {
+  if (texture.fmt != Fmt::A8R8G8B8 && texture.fmt != Fmt::A1R5G5B5) return nullptr;
+  if (version != texture.version) {
+    version = texture.version;
+    usesSinceChange = 0;
+    ready = false;
+  }
+  if (ready) return this;
+  if (++usesSinceChange < 2) return nullptr;
+  binaryAlpha = true;
+  opaque = true;
+  for (int y = 0; y < texture.height; ++y) {
+    if (texture.fmt == Fmt::A8R8G8B8) {
+      const auto* r = reinterpret_cast<const std::uint32_t*>(texture.Row(y));
+      for (int x = 0; x < texture.width; ++x) {
+        const std::uint32_t a = r[x] >> 24;
+        opaque = opaque && a == 255;
+        binaryAlpha = binaryAlpha && (a == 0 || a == 255);
+      }
+    } else {
+      const auto* r = reinterpret_cast<const std::uint16_t*>(texture.Row(y));
+      for (int x = 0; x < texture.width; ++x) opaque = opaque && (r[x] & 0x8000) != 0;
+    }
+  }
+  spans.BuildAlpha(texture);
+  m_rgb565.clear();
+  ready = true;
+  return this;
+}
+
+void TexInfo::MakeRgb565(const Buffer& texture) const {
+  m_rgb565.resize(static_cast<size_t>(texture.width) * static_cast<size_t>(texture.height));
+  for (int r = 0; r < texture.height; ++r) {
+    const auto* ts = reinterpret_cast<const std::uint16_t*>(texture.Row(r));
+    std::uint16_t* out = m_rgb565.data() + static_cast<size_t>(r) * static_cast<size_t>(texture.width);
+    for (int x = 0; x < texture.width; ++x) {
+      const std::uint32_t t = ts[x];
+      out[x] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
+    }
+  }
+}
+
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
-             KeyMode mode, std::uint32_t key) {
+             KeyMode mode, std::uint32_t key, const KeySpans* srcSpans) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   // Overlapping copies inside one buffer go through a copy of the source rows.
   if (&dst == &src && !(sw == dw && sh == dh && sy == dy && sx == dx)) {
     Buffer tmp = src;
-    BlitRaw(dst, dx, dy, dw, dh, tmp, sx, sy, sw, sh, mode, key);
+    BlitRaw(dst, dx, dy, dw, dh, tmp, sx, sy, sw, sh, mode, key, srcSpans);
     return;
   }
+  if (srcSpans && !srcSpans->Fits(src, key)) srcSpans = nullptr;
+  dst.Touch();
   switch (BytesPerPixel(dst.fmt)) {
     case 1:
-      BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key));
+      BlitT<std::uint8_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint8_t>(key), srcSpans);
       break;
     case 2:
-      BlitT<std::uint16_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint16_t>(key));
+      BlitT<std::uint16_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, static_cast<std::uint16_t>(key), srcSpans);
       break;
     default:
-      BlitT<std::uint32_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, key);
+      BlitT<std::uint32_t>(dst, dx, dy, dw, dh, src, sx, sy, sw, sh, mode, key, srcSpans);
       break;
   }
 }
@@ -181,9 +495,42 @@ const std::uint32_t* const kArgb1555 = Argb16(Fmt::A1R5G5B5);
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, eight pixels at a time
+// (5- and 6-bit fields widened by repeating their top bits, as ToARGB does).
+template <Fmt F>
+inline void Unpack16(__m128i p, __m128i& r, __m128i& g, __m128i& b, __m128i& a) {
+  const __m128i k31 = _mm_set1_epi16(31);
+  auto widen5 = [](__m128i c) { return _mm_or_si128(_mm_slli_epi16(c, 3), _mm_srli_epi16(c, 2)); };
+  if constexpr (F == Fmt::R5G6B5) {
+    r = widen5(_mm_srli_epi16(p, 11));
+    const __m128i g6 = _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(63));
+    g = _mm_or_si128(_mm_slli_epi16(g6, 2), _mm_srli_epi16(g6, 4));
+    b = widen5(_mm_and_si128(p, k31));
+    a = _mm_set1_epi16(255);
+  } else {
+    r = widen5(_mm_and_si128(_mm_srli_epi16(p, 10), k31));
+    g = widen5(_mm_and_si128(_mm_srli_epi16(p, 5), k31));
+    b = widen5(_mm_and_si128(p, k31));
+    a = F == Fmt::A1R5G5B5 ? _mm_and_si128(_mm_srai_epi16(p, 15), _mm_set1_epi16(255)) : _mm_set1_epi16(255);
+  }
+}
+
+#endif
+
+}  // namespace
+
 void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
                 std::vector<std::uint32_t>& out) {
-  out.assign(static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0)), 0xFF000000u);
+  const size_t count = static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0));
+  const bool whole = sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height;
+  // A same-size conversion writes every pixel: the frame is not filled first.
+  if (whole && dw > 0 && dh > 0)
+    out.resize(count);
+  else
+    out.assign(count, 0xFF000000u);
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   std::uint32_t lut[256];
   if (src.fmt == Fmt::P8) {
@@ -192,7 +539,7 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
                           (std::uint32_t{palette[i].peGreen} << 8) | palette[i].peBlue)
                        : 0xFF000000u | (static_cast<std::uint32_t>(i) * 0x010101u);
   }
-  if (sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height) {
+  if (whole) {
     // Same size, inside the buffer: whole rows at a time.
     for (int j = 0; j < dh; ++j) {
       const std::uint8_t* row = src.Row(sy + j);
@@ -204,13 +551,34 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
         case Fmt::X8R8G8B8:
         case Fmt::A8R8G8B8: {
           const auto* p = reinterpret_cast<const std::uint32_t*>(row) + sx;
-          for (int i = 0; i < dw; ++i) o[i] = p[i] | 0xFF000000u;
+          int i = 0;
+#if defined(__SSE2__)
+          const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+          for (; i + 4 <= dw; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), opaque));
+#endif
+          for (; i < dw; ++i) o[i] = p[i] | 0xFF000000u;
           break;
         }
         default: {
           const auto* p = reinterpret_cast<const std::uint16_t*>(row) + sx;
+          int i = 0;
+#if defined(__SSE2__)
+          if (src.fmt == Fmt::R5G6B5) {
+            // Eight pixels widened in registers, as the table below has them.
+            for (; i + 8 <= dw; i += 8) {
+              __m128i r, g, b, a;
+              Unpack16<Fmt::R5G6B5>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), r, g, b, a);
+              const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);                        // G B
+              const __m128i ar = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xFF00)), r);  // A R
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi16(gb, ar));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 4), _mm_unpackhi_epi16(gb, ar));
+            }
+          }
+#endif
           const std::uint32_t* wide = Wide16(src.fmt);
-          for (int i = 0; i < dw; ++i) o[i] = wide[p[i]];
+          for (; i < dw; ++i) o[i] = wide[p[i]];
           break;
         }
       }
@@ -433,7 +801,26 @@ void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::ui
   sh.rs = &rs;
   sh.constDiffuse = constDiffuse;
   sh.combine = Combine::General;
-  if (constDiffuse) {
+  // The stage of the last call with one vertex colour is kept: a batch of sprites sets
+  // it up once (the tables below are kept in step with it).
+  struct Last {
+    DWORD ops[6] = {};
+    std::uint32_t tf = 0, diffuse = 0;
+    bool valid = false;
+    Combine combine = Combine::General;
+    std::uint32_t m[4] = {}, c[4] = {};
+    const std::uint8_t (*lut)[256] = nullptr;
+  };
+  thread_local Last last;
+  const DWORD ops[6] = {rs.colorOp, rs.colorArg1, rs.colorArg2, rs.alphaOp, rs.alphaArg1, rs.alphaArg2};
+  const bool same = constDiffuse && last.valid && last.tf == rs.textureFactor && last.diffuse == diffuse &&
+                    std::memcmp(last.ops, ops, sizeof(ops)) == 0;
+  if (same) {
+    sh.combine = last.combine;
+    std::memcpy(sh.m, last.m, sizeof(sh.m));
+    std::memcpy(sh.c, last.c, sizeof(sh.c));
+    sh.lut = last.lut;
+  } else if (constDiffuse) {
     bool ok = true;
     for (int ch = 0; ch < 3 && ok; ++ch)
       ok = LinearChannel(rs.colorOp, rs.colorArg1, rs.colorArg2, ch, diffuse, rs.textureFactor, sh.m[ch], sh.c[ch]);
@@ -463,6 +850,14 @@ void PrepareShader(Shader& sh, const RasterState& rs, const Buffer* tex, std::ui
         sh.lut = cache.lut;
       }
     }
+    std::memcpy(last.ops, ops, sizeof(ops));
+    last.tf = rs.textureFactor;
+    last.diffuse = diffuse;
+    last.combine = sh.combine;
+    std::memcpy(last.m, sh.m, sizeof(sh.m));
+    std::memcpy(last.c, sh.c, sizeof(sh.c));
+    last.lut = sh.lut;
+    last.valid = true;
   }
   if (!rs.alphaBlend)
     sh.blend = Blend::Overwrite;
@@ -680,16 +1075,95 @@ inline __m128i Scale4(__m128i s, __m128i m) {
   return _mm_packus_epi16(lo, hi);
 }
 
+#if defined(QM_HAVE_AVX2_PATH)
+// (x + 128) / 255 in 16-bit lanes, as in Div255.
+__attribute__((target("avx2"), always_inline)) inline __m256i Round16Avx2(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// The 32-bit row below, eight pixels at a time (the same lane arithmetic on both
+// 128-bit halves); returns how many pixels it did, a multiple of eight.
+__attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols,
+                                              const std::uint32_t* m, bool opaqueTarget, bool opaqueTexels) {
+  const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+  const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
+  const __m256i mv =
+      m ? _mm256_set1_epi64x(static_cast<long long>(std::uint64_t{m[0]} | std::uint64_t{m[1]} << 16 |
+                                                    std::uint64_t{m[2]} << 32 | std::uint64_t{m[3]} << 48))
+        : zero;
+  const bool alphaOnly = m && m[0] == 255 && m[1] == 255 && m[2] == 255;
+  const __m256i ma32 = _mm256_set1_epi32(m ? static_cast<int>(m[3]) : 0);
+  int i = 0;
+  if (alphaOnly && opaqueTexels && !cols) {
+    // A fade of a texture without transparent texels: every pixel has the same alpha,
+    // 255 * m / 255 rounded, and the blend weights are constants.
+    const std::uint32_t alpha = Div255(255 * m[3]);
+    if (alpha == 0) return n - n % 8;
+    const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)),
+                  ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), top = _mm256_set1_epi32(static_cast<int>(alpha << 24));
+    for (; i + 8 <= n; i += 8) {
+      const __m256i s =
+          _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i)), rgb), top);
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i lo = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a),
+                                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), ia)));
+      const __m256i hi = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a),
+                                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), ia)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+    }
+    return i;
+  }
+  for (; i + 8 <= n; i += 8) {
+    __m256i s = cols ? _mm256_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
+                                         static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]),
+                                         static_cast<int>(ts[cols[i + 4]]), static_cast<int>(ts[cols[i + 5]]),
+                                         static_cast<int>(ts[cols[i + 6]]), static_cast<int>(ts[cols[i + 7]]))
+                     : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
+    if (alphaOnly) {
+      // A fade: the colour channels times 255 / 255 stay as they are; only alpha scales.
+      __m256i x = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s, 24), ma32), _mm256_set1_epi32(128));
+      x = _mm256_srli_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 8)), 8);
+      s = _mm256_or_si256(_mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF)), _mm256_slli_epi32(x, 24));
+    } else if (m) {
+      s = _mm256_packus_epi16(Round16Avx2(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), mv)),
+                              Round16Avx2(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), mv)));
+    }
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const __m256i opaque = _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255));
+    if (_mm256_movemask_epi8(_mm256_or_si256(opaque, _mm256_cmpeq_epi32(a, zero))) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_blendv_epi8(dv, _mm256_or_si256(s, fill), opaque));
+      continue;
+    }
+    const __m256i a16 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i alo = _mm256_unpacklo_epi32(a16, a16), ahi = _mm256_unpackhi_epi32(a16, a16);
+    const __m256i lo =
+        Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alo),
+                                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(k255, alo))));
+    const __m256i hi =
+        Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), ahi),
+                                     _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(k255, ahi))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+  }
+  return i;
+}
+#endif
+
 // A row of A8R8G8B8 texels over a 32-bit target: optional modulation, then the blend.
 // cols null: texels side by side from ts.
 void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols, const std::uint32_t* m,
-               bool opaqueTarget) {
+               bool opaqueTarget, bool opaqueTexels) {
   const __m128i fill = _mm_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
                                         static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
                                         static_cast<short>(m[2]), static_cast<short>(m[3]))
                        : _mm_setzero_si128();
   int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+  if (g_blendAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget, opaqueTexels);
+#endif
   for (; i + 4 <= n; i += 4) {
     __m128i s = cols ? _mm_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
                                       static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]))
@@ -719,39 +1193,199 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
   }
 }
 
-// A row of 16-bit texels over a 16-bit target, through 32-bit colour: the texels and
-// the target widen through their tables, four pixels blend at once, and the results
-// narrow back to the target's format.
-template <Fmt D>
-void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* texWide,
-               const std::uint32_t* m) {
-  const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
-                                        static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
-                                        static_cast<short>(m[2]), static_cast<short>(m[3]))
-                       : _mm_setzero_si128();
-  alignas(16) std::uint32_t out[4];
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    auto tex = [&](int k) { return static_cast<int>(texWide[cols ? ts[cols[i + k]] : ts[i + k]]); };
-    __m128i sv = _mm_setr_epi32(tex(0), tex(1), tex(2), tex(3));
-    if (m) sv = Scale4(sv, mv);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), _mm_setzero_si128())) == 0xFFFF)
-      continue;  // all transparent
-    __m128i dv = _mm_setr_epi32(static_cast<int>(Px<D>::Load(d[i])), static_cast<int>(Px<D>::Load(d[i + 1])),
-                                static_cast<int>(Px<D>::Load(d[i + 2])), static_cast<int>(Px<D>::Load(d[i + 3])));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), Mix4(sv, dv));
-    for (int k = 0; k < 4; ++k) d[i + k] = Px<D>::Store(out[k]);
+// The channels back to 16-bit pixels (fields cut, as FromARGB does).
+template <Fmt F>
+inline __m128i Pack16(__m128i r, __m128i g, __m128i b, __m128i a) {
+  if constexpr (F == Fmt::R5G6B5)
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 11), _mm_slli_epi16(_mm_srli_epi16(g, 2), 5)),
+                        _mm_srli_epi16(b, 3));
+  const __m128i rgb =
+      _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(r, 3), 10), _mm_slli_epi16(_mm_srli_epi16(g, 3), 5)),
+                   _mm_srli_epi16(b, 3));
+  if constexpr (F == Fmt::X1R5G5B5) return _mm_or_si128(rgb, _mm_set1_epi16(static_cast<short>(0x8000)));
+  // Alpha 128 and above sets the bit.
+  return _mm_or_si128(rgb, _mm_slli_epi16(_mm_srli_epi16(a, 7), 15));
+}
+
+// c * m / 255 rounded, in 16-bit lanes (as Scale4).
+inline __m128i ScaleLanes(__m128i c, __m128i m) {
+  const __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, m), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// s * a + d * (255 - a), rounded, in 16-bit lanes (as Mix4).
+inline __m128i MixLanes(__m128i s, __m128i d, __m128i a) {
+  __m128i x = _mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// A row of 16-bit texels over a 16-bit target: texels and target unpack to channels in
+// registers, are modulated and blended eight at a time and packed back. A group of four
+// whose texels all came out transparent leaves the target as it is.
+#if defined(QM_HAVE_AVX2_PATH)
+// The 16-bit blend below, sixteen pixels at a time, for targets where a transparent
+// texel leaves the pixel as it was anyway (all but X1R5G5B5); returns how many pixels
+// it did, a multiple of sixteen.
+template <Fmt F>
+__attribute__((target("avx2"), always_inline)) inline void Unpack16Avx2(__m256i p, __m256i& r, __m256i& g, __m256i& b,
+                                                                        __m256i& a) {
+  const __m256i k31 = _mm256_set1_epi16(31);
+  if constexpr (F == Fmt::R5G6B5) {
+    const __m256i r5 = _mm256_srli_epi16(p, 11), g6 = _mm256_and_si256(_mm256_srli_epi16(p, 5), _mm256_set1_epi16(63));
+    const __m256i b5 = _mm256_and_si256(p, k31);
+    r = _mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2));
+    g = _mm256_or_si256(_mm256_slli_epi16(g6, 2), _mm256_srli_epi16(g6, 4));
+    b = _mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2));
+    a = _mm256_set1_epi16(255);
+  } else {
+    const __m256i r5 = _mm256_and_si256(_mm256_srli_epi16(p, 10), k31);
+    const __m256i g5 = _mm256_and_si256(_mm256_srli_epi16(p, 5), k31), b5 = _mm256_and_si256(p, k31);
+    r = _mm256_or_si256(_mm256_slli_epi16(r5, 3), _mm256_srli_epi16(r5, 2));
+    g = _mm256_or_si256(_mm256_slli_epi16(g5, 3), _mm256_srli_epi16(g5, 2));
+    b = _mm256_or_si256(_mm256_slli_epi16(b5, 3), _mm256_srli_epi16(b5, 2));
+    a = F == Fmt::A1R5G5B5 ? _mm256_and_si256(_mm256_srai_epi16(p, 15), _mm256_set1_epi16(255))
+                           : _mm256_set1_epi16(255);
   }
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Mix16Avx2(__m256i s, __m256i d, __m256i a) {
+  return Round16Avx2(
+      _mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+template <Fmt D, Fmt S>
+__attribute__((target("avx2"))) int Row16Avx2(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols,
+                                              const std::uint32_t* m) {
+  static_assert(D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5);
+  const __m256i mr = _mm256_set1_epi16(static_cast<short>(m[2])), mg = _mm256_set1_epi16(static_cast<short>(m[1]));
+  const __m256i mb = _mm256_set1_epi16(static_cast<short>(m[0])), ma = _mm256_set1_epi16(static_cast<short>(m[3]));
+  const bool alphaOnly = m[0] == 255 && m[1] == 255 && m[2] == 255;
+  alignas(32) std::uint16_t gathered[16];
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i t;
+    if (cols) {
+      for (int k = 0; k < 16; ++k) gathered[k] = ts[cols[i + k]];
+      t = _mm256_load_si256(reinterpret_cast<const __m256i*>(gathered));
+    } else {
+      t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
+    }
+    __m256i sr, sg, sb, sa;
+    Unpack16Avx2<S>(t, sr, sg, sb, sa);
+    sa = Round16Avx2(_mm256_mullo_epi16(sa, ma));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(sa, _mm256_setzero_si256())) == -1) continue;
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i dr, dg, db, da;
+    Unpack16Avx2<D>(dv, dr, dg, db, da);
+    // A fade (colour factors 255) leaves the colour channels as they are.
+    if (!alphaOnly) {
+      sr = Round16Avx2(_mm256_mullo_epi16(sr, mr));
+      sg = Round16Avx2(_mm256_mullo_epi16(sg, mg));
+      sb = Round16Avx2(_mm256_mullo_epi16(sb, mb));
+    }
+    const __m256i r = Mix16Avx2(sr, dr, sa), g = Mix16Avx2(sg, dg, sa), b = Mix16Avx2(sb, db, sa);
+    __m256i out;
+    if constexpr (D == Fmt::R5G6B5) {
+      out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 11),
+                                            _mm256_slli_epi16(_mm256_srli_epi16(g, 2), 5)),
+                            _mm256_srli_epi16(b, 3));
+    } else {
+      const __m256i a = Mix16Avx2(sa, da, sa);
+      out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_srli_epi16(r, 3), 10),
+                                            _mm256_slli_epi16(_mm256_srli_epi16(g, 3), 5)),
+                            _mm256_or_si256(_mm256_srli_epi16(b, 3), _mm256_slli_epi16(_mm256_srli_epi16(a, 7), 15)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+  }
+  return i;
+}
+#endif
+
+template <Fmt D, Fmt S>
+struct Lanes16 {
+  __m128i mr, mg, mb, ma;
+  explicit Lanes16(const std::uint32_t* m)
+      : mr(_mm_set1_epi16(static_cast<short>(m[2]))),
+        mg(_mm_set1_epi16(static_cast<short>(m[1]))),
+        mb(_mm_set1_epi16(static_cast<short>(m[0]))),
+        ma(_mm_set1_epi16(static_cast<short>(m[3]))) {}
+  // Eight texels over eight target pixels; false when all came out transparent. A group
+  // of four whose texels all came out transparent keeps the target's pixels.
+  __attribute__((always_inline)) bool Blend(__m128i t, __m128i dv, __m128i& out) const {
+    __m128i sr, sg, sb, sa;
+    Unpack16<S>(t, sr, sg, sb, sa);
+    sa = ScaleLanes(sa, ma);
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(sa, _mm_setzero_si128()));
+    if (bits == 0xFFFF) return false;
+    __m128i dr, dg, db, da;
+    Unpack16<D>(dv, dr, dg, db, da);
+    const __m128i r = MixLanes(ScaleLanes(sr, mr), dr, sa), g = MixLanes(ScaleLanes(sg, mg), dg, sa);
+    const __m128i b = MixLanes(ScaleLanes(sb, mb), db, sa), a = MixLanes(sa, da, sa);
+    out = Pack16<D>(r, g, b, a);
+    __m128i keep = _mm_setzero_si128();
+    if ((bits & 0xFF) == 0xFF) keep = _mm_setr_epi32(-1, -1, 0, 0);
+    if ((bits & 0xFF00) == 0xFF00) keep = _mm_or_si128(keep, _mm_setr_epi32(0, 0, -1, -1));
+    out = _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, out));
+    return true;
+  }
+};
+
+// A row of 16-bit texels over a 16-bit target: texels and target unpack to channels in
+// registers, are modulated and blended eight at a time and packed back (the same
+// arithmetic as the 32-bit path, without tables).
+template <Fmt D, Fmt S>
+void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* m) {
+  const Lanes16<D, S> lanes(m);
+  alignas(16) std::uint16_t gathered[8] = {};
+  auto texels = [&](int i, int count) {
+    if (!cols && count == 8) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
+    for (int k = 0; k < count; ++k) gathered[k] = cols ? ts[cols[i + k]] : ts[i + k];
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(gathered));
+  };
+  int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+  if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5) {
+    if (g_blendAvx2) i = Row16Avx2<D, S>(d, n, ts, cols, m);
+  }
+#endif
+  __m128i out;
+  for (; i + 8 <= n; i += 8) {
+    if (lanes.Blend(texels(i, 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), out))
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+  if (i + 4 <= n) {
+    for (int k = 4; k < 8; ++k) gathered[k] = 0;
+    if (lanes.Blend(texels(i, 4), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i)), out))
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), out);
+    i += 4;
+  }
+  const std::uint32_t* texWide = Argb16(S);
   for (; i < n; ++i) {
     std::uint32_t t = texWide[cols ? ts[cols[i]] : ts[i]];
-    if (m)
-      t = Div255((t & 0xFF) * m[0]) | Div255(((t >> 8) & 0xFF) * m[1]) << 8 | Div255(((t >> 16) & 0xFF) * m[2]) << 16 |
-          Div255((t >> 24) * m[3]) << 24;
+    t = Div255((t & 0xFF) * m[0]) | Div255(((t >> 8) & 0xFF) * m[1]) << 8 | Div255(((t >> 16) & 0xFF) * m[2]) << 16 |
+        Div255((t >> 24) * m[3]) << 24;
     const std::uint32_t a = t >> 24;
     if (a == 255)
       d[i] = Px<D>::Store(t);
     else if (a != 0)
       d[i] = Px<D>::Store(MixSrcAlpha(t, Px<D>::Load(d[i]), a));
+  }
+}
+
+template <Fmt D>
+void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, Fmt texFmt,
+               const std::uint32_t* m) {
+  switch (texFmt) {
+    case Fmt::R5G6B5:
+      Row16Lanes<D, Fmt::R5G6B5>(d, n, ts, cols, m);
+      break;
+    case Fmt::X1R5G5B5:
+      Row16Lanes<D, Fmt::X1R5G5B5>(d, n, ts, cols, m);
+      break;
+    default:
+      Row16Lanes<D, Fmt::A1R5G5B5>(d, n, ts, cols, m);
+      break;
   }
 }
 #endif
@@ -768,14 +1402,29 @@ inline void LinearRow(typename Px<D>::T* d, int n, const int* c, const std::uint
   }
 }
 
+// Whether the opaque runs of a texture whose texels are all opaque or transparent can
+// be copied into this target (false: the caller takes the general path).
+template <Fmt D>
+inline bool CanCopyRuns(Fmt texFmt) {
+  if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8)
+    return texFmt == Fmt::A8R8G8B8;
+  else
+    return texFmt == Fmt::A1R5G5B5;
+}
+
 template <Fmt D>
 void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
-              const std::vector<int>& rows, std::uint32_t diffuse) {
+              const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
   using T = typename Px<D>::T;
   const Buffer* tex = sh.tex;
   // Same-size copies read texels side by side; the column table is then not needed.
   bool contiguous = !cols.empty();
   for (size_t i = 1; contiguous && i < cols.size(); ++i) contiguous = cols[i] == cols[i - 1] + 1;
+  // Plain sprites from a texture of opaque and transparent texels only: its opaque runs
+  // are copied and the transparent ones never looked at.
+  const bool runs = tex && info && info->binaryAlpha && contiguous && CanCopyRuns<D>(tex->fmt) &&
+                    sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest &&
+                    info->spans.width == tex->width && info->spans.height == tex->height;
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
@@ -786,6 +1435,20 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     const int ty = rows[static_cast<size_t>(y - y0)];
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();
+    if (runs) {
+      // Opaque texels already are what the target stores (alpha 255, or the alpha bit
+      // set); an R5G6B5 target copies from the texture's converted rows.
+      const T* from = reinterpret_cast<const T*>(trow);
+      if constexpr (D == Fmt::R5G6B5) from = info->Rgb565Row(*tex, ty);
+      const int c0 = c[0], c1 = c[0] + n;
+      const std::uint16_t* sp = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty)];
+      const std::uint16_t* end = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty) + 1];
+      for (; sp != end && sp[0] < c1; sp += 2) {
+        const int a = std::max<int>(sp[0], c0), b = std::min<int>(sp[1], c1);
+        if (a < b) CopyShort(d + (a - c0), from + a, static_cast<size_t>(b - a) * sizeof(T));
+      }
+      continue;
+    }
 #if defined(__SSE2__)
     if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
       // 32-bit targets from 32-bit textures, plain or modulated by a constant colour.
@@ -794,7 +1457,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       if (tex->fmt == Fmt::A8R8G8B8 && (plain || scaled) && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint32_t*>(trow);
         Row32Simd(reinterpret_cast<std::uint32_t*>(d), n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c,
-                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8);
+                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8, info && info->opaque);
         continue;
       }
     }
@@ -803,7 +1466,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       const bool scaled = sh.combine == Combine::Linear && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3];
       if (BytesPerPixel(tex->fmt) == 2 && scaled && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint16_t*>(trow);
-        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, Argb16(tex->fmt), sh.m);
+        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, tex->fmt, sh.m);
         continue;
       }
     }
@@ -899,8 +1562,25 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
   }
 }
 
+// The texel index of each pixel p0 .. p1 - 1 along one axis: t0 + (p - pa) * dt, snapped
+// and addressed. A same-size copy (dt exactly 1) whose ends fall inside the texture
+// steps by one texel a pixel: only its ends are computed, and the indices between follow.
+void SampleAxis(std::vector<int>& out, int p0, int p1, double t0, double pa, double dt, int size, DWORD mode) {
+  const int n = p1 - p0;
+  out.resize(static_cast<size_t>(n));
+  if (dt == 1.0 && n > 0) {
+    const std::int64_t first = SnapFloor(t0 + (p0 - pa) * dt), last = SnapFloor(t0 + (p1 - 1 - pa) * dt);
+    if (first >= 0 && last < size && last - first == n - 1) {
+      for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = static_cast<int>(first) + i;
+      return;
+    }
+  }
+  for (int p = p0; p < p1; ++p) out[static_cast<size_t>(p - p0)] = Address(SnapFloor(t0 + (p - pa) * dt), size, mode);
+}
+
 void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, double xa, double xb,
-              double ya, double yb, double ua, double ub, double va, double vb, std::uint32_t diffuse) {
+              double ya, double yb, double ua, double ub, double va, double vb, std::uint32_t diffuse,
+              const TexInfo* info) {
   if (xa > xb) {
     std::swap(xa, xb);
     std::swap(ua, ub);
@@ -921,30 +1601,26 @@ void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const Ras
   if (texture) {
     const int W = texture->width, H = texture->height;
     const double du = (ub - ua) * W / (xb - xa), dv = (vb - va) * H / (yb - ya);
-    cols.resize(static_cast<size_t>(x1 - x0));
-    rows.resize(static_cast<size_t>(y1 - y0));
-    for (int x = x0; x < x1; ++x)
-      cols[static_cast<size_t>(x - x0)] = Address(SnapFloor(ua * W + (x - xa) * du), W, rs.addressU);
-    for (int y = y0; y < y1; ++y)
-      rows[static_cast<size_t>(y - y0)] = Address(SnapFloor(va * H + (y - ya) * dv), H, rs.addressV);
+    SampleAxis(cols, x0, x1, ua * W, xa, du, W, rs.addressU);
+    SampleAxis(rows, y0, y1, va * H, ya, dv, H, rs.addressV);
   }
   Shader sh;
   PrepareShader(sh, rs, texture, diffuse, true);
   switch (target.fmt) {
     case Fmt::A8R8G8B8:
-      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::X8R8G8B8:
-      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::R5G6B5:
-      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::A1R5G5B5:
-      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::X1R5G5B5:
-      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse);
+      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
       break;
     case Fmt::P8:
       break;
@@ -1032,6 +1708,7 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
 
 void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
                   const Vertex& b, const Vertex& c) {
+  target.Touch();
   switch (target.fmt) {
     case Fmt::A8R8G8B8:
       TriangleT<Fmt::A8R8G8B8>(target, clip, texture, rs, &a, &b, &c);
@@ -1053,19 +1730,23 @@ void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const
   }
 }
 
-void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v) {
+void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v,
+              const TexInfo* info) {
+  target.Touch();
   const bool oneColour = v[0].diffuse == v[1].diffuse && v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
   if (oneColour) {
     // Strip order TL, BL, TR, BR (columns first) ...
     if (v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[2].y && v[1].y == v[3].y && v[0].u == v[1].u &&
         v[2].u == v[3].u && v[0].v == v[2].v && v[1].v == v[3].v) {
-      DrawRect(target, clip, texture, rs, v[0].x, v[2].x, v[0].y, v[1].y, v[0].u, v[2].u, v[0].v, v[1].v, v[0].diffuse);
+      DrawRect(target, clip, texture, rs, v[0].x, v[2].x, v[0].y, v[1].y, v[0].u, v[2].u, v[0].v, v[1].v, v[0].diffuse,
+               info);
       return;
     }
     // ... or TL, TR, BL, BR (rows first).
     if (v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x && v[0].v == v[1].v &&
         v[2].v == v[3].v && v[0].u == v[2].u && v[1].u == v[3].u) {
-      DrawRect(target, clip, texture, rs, v[0].x, v[1].x, v[0].y, v[2].y, v[0].u, v[1].u, v[0].v, v[2].v, v[0].diffuse);
+      DrawRect(target, clip, texture, rs, v[0].x, v[1].x, v[0].y, v[2].y, v[0].u, v[1].u, v[0].v, v[2].v, v[0].diffuse,
+               info);
       return;
     }
   }

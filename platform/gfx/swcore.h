@@ -71,6 +71,10 @@ struct Buffer {
   int pitch = 0;
   Fmt fmt = Fmt::X8R8G8B8;
   std::vector<std::uint8_t> mem;
+  // Changes with every write through the core (and every lock); a copy keeps it, so
+  // equal versions mean equal pixels. What is derived from the pixels checks it.
+  std::uint64_t version = 0;
+  void Touch();
 
   // False when the size is not usable (0, negative, or above 16384).
   bool Allocate(int w, int h, Fmt f);
@@ -79,19 +83,46 @@ struct Buffer {
   std::uint32_t Get(int x, int y) const;
   void Set(int x, int y, std::uint32_t raw);
   size_t Bytes() const { return mem.size(); }
-  void Clear() { std::fill(mem.begin(), mem.end(), std::uint8_t{0}); }
+  void Clear() {
+    std::fill(mem.begin(), mem.end(), std::uint8_t{0});
+    Touch();
+  }
 };
 
 // Fills the rectangle [x0, x1) x [y0, y1) (already inside the buffer) with a raw value.
 void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw);
 
+// The runs of pixels of a buffer that differ from a colour key, row by row: row y holds
+// the pairs [x0, x1) at spans[rowStart[y]] .. spans[rowStart[y + 1]]. A keyed copy
+// then moves the opaque runs whole and never looks at the transparent ones; the owner
+// of the buffer builds it again after the pixels change.
+struct KeySpans {
+  std::uint32_t key = 0;
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rowStart;
+  std::vector<std::uint16_t> spans;
+  void Build(const Buffer& b, std::uint32_t keyValue);
+  // The runs of texels that are not wholly transparent (alpha above 0) of an A8R8G8B8 or
+  // A1R5G5B5 buffer.
+  void BuildAlpha(const Buffer& b);
+  bool Fits(const Buffer& b, std::uint32_t keyValue) const {
+    return key == keyValue && width == b.width && height == b.height && rowStart.size() == size_t(b.height) + 1;
+  }
+};
+
 enum class KeyMode { None, Source, Dest };
 // Copies src rectangle (sx, sy, sw, sh) to dst rectangle (dx, dy, dw, dh), both inside
 // their buffers and of the same format; a different size stretches with nearest pixels
-// (column i reads sx + i * sw / dw). Source key: pixels equal to key are skipped.
+// (column i reads sx + i * sw / dw). Source key: pixels equal to key are skipped (a
+// same-size copy walks srcSpans when given: they must be those of src and key).
 // Dest key: only pixels of dst equal to key are written.
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
-             KeyMode mode, std::uint32_t key);
+             KeyMode mode, std::uint32_t key, const KeySpans* srcSpans = nullptr);
+
+// The vector width of the keyed row copies: AVX2 where the processor has it (chosen at
+// start-up), else SSE2. Tests switch it to check that both give the same pixels; false
+// when AVX2 is asked for and not there.
+bool UseAvx2(bool on);
 
 // Converts a whole buffer to 0xFFRRGGBB pixels (8-bit through `palette`).
 void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out);
@@ -121,10 +152,35 @@ struct RasterState {
   DWORD alphaRef = 0;
 };
 
+// What the rasteriser knows of a texture beyond its pixels, made again when the
+// texture's version changes (on the second use after a change, so that a texture drawn
+// into before every use does not pay for a pass over all its texels each time).
+struct TexInfo {
+  std::uint64_t version = ~std::uint64_t{0};
+  int usesSinceChange = 0;
+  bool ready = false;
+  bool binaryAlpha = false;  // every texel's alpha is 0 or 255
+  bool opaque = false;       // every texel's alpha is 255
+  KeySpans spans;            // runs of texels with alpha above 0
+  // The information for the texture as it is now; null while it is not worth making.
+  const TexInfo* For(const Buffer& texture);
+  // Row y of an A1R5G5B5 texture converted to R5G6B5, the first time it is asked for (an
+  // R5G6B5 target then copies runs instead of converting every texel of every draw).
+  const std::uint16_t* Rgb565Row(const Buffer& texture, int y) const {
+    if (m_rgb565.empty()) MakeRgb565(texture);
+    return m_rgb565.data() + static_cast<size_t>(y) * static_cast<size_t>(texture.width);
+  }
+
+ private:
+  void MakeRgb565(const Buffer& texture) const;
+  mutable std::vector<std::uint16_t> m_rgb565;
+};
+
 // Draws one quad given as a triangle strip (top-left, bottom-left, top-right,
 // bottom-right in the layer's use, any order works) into `target`, limited to the
 // clip rectangle. An axis-aligned quad with one vertex colour takes a fast path.
-void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v4);
+void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v4,
+              const TexInfo* info = nullptr);
 // Draws one triangle.
 void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
                   const Vertex& b, const Vertex& c);

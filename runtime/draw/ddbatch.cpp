@@ -49,22 +49,13 @@ struct cPrim {
   std::vector<DTVERTEX> vertices;
 } g_prim;
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 // A run's quads are indexed with 16-bit numbers: at most this many quads per draw.
 constexpr size_t kMaxQuadsPerRun = 65536 / 4;
 
 // Vertex and index buffers of n quads; false (with the report line) when they cannot be made.
 bool MakeBuffers(const std::vector<DTVERTEX>& v, IDirect3DVertexBuffer9*& vb, IDirect3DIndexBuffer9*& ib) {
   const UINT n = static_cast<UINT>(v.size() / 4);
-  if (FAILED(
-          lpDevice->CreateVertexBuffer(n * DT_QUAD_BYTES, D3DUSAGE_WRITEONLY, DT_FVF, D3DPOOL_MANAGED, &vb, nullptr))) {
+  if (FAILED(D3DCreateQuadBuffer(n, &vb))) {
     WriteReportEC("CreateVertexBuffer Err");
     return false;
   }
@@ -181,9 +172,9 @@ int DDBatchFlush() {
   HRESULT hr = 0;
   auto& e = g_batch.entries;
   if (!e.empty()) {
-    if (g_batch.bSort)
-      std::stable_sort(e.begin(), e.end(),
-                       [](const DDBATCHENTRY& a, const DDBATCHENTRY& b) { return a.nKey < b.nKey; });
+    const auto byKey = [](const DDBATCHENTRY& a, const DDBATCHENTRY& b) { return a.nKey < b.nKey; };
+    // Blits of one sheet come in order already: a stable sort would only move them.
+    if (g_batch.bSort && !std::is_sorted(e.begin(), e.end(), byKey)) std::stable_sort(e.begin(), e.end(), byKey);
     size_t i = 0;
     while (i < e.size()) {
       size_t j = i + 1;

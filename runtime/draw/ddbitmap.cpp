@@ -12,14 +12,6 @@
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 HBITMAP LoadDib(const char* file) {
   if (!file || !*file) return nullptr;
   return static_cast<HBITMAP>(LoadImageA(nullptr, file, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
@@ -113,24 +105,10 @@ int CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFileName, int bColorKey
   DDCreateSide(lpSD);
   DTDATA& dt = *lpSD->lpDT;
   if (!bRestore) {
-    DDSetName(lpSD->szSurfaceType, "OffScreenFromFile");
-    DDSetName(lpSD->szFileName, szFileName);
-    dt.nMemoryType = nDTMemoryType;
-    dt.lpSurface = nullptr;
-    dt.lpSystemSurface = nullptr;
-    dt.lpTexture = nullptr;
-    dt.bColorKey = bColorKey == 1 ? 1 : 0;
-    lpSD->lpMirrorSD = lpMirrorSD;
-    if (!lpMirrorSD) {
-      dt.nSerial = lpDTCon->nNextSerial++;
-      if (!dt.lpVB) {
-        const HRESULT hr =
-            lpDevice->CreateVertexBuffer(DT_QUAD_BYTES, D3DUSAGE_WRITEONLY, DT_FVF, D3DPOOL_MANAGED, &dt.lpVB, nullptr);
-        if (FAILED(hr)) {
-          WriteReportEC("CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
-          return 4;
-        }
-      }
+    const HRESULT hr = D3DSetUpEntry(lpSD, "OffScreenFromFile", szFileName, nDTMemoryType, bColorKey, lpMirrorSD);
+    if (FAILED(hr)) {
+      WriteReportEC("CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
+      return 4;
     }
   }
   int bw = 0, bh = 0;

@@ -29,6 +29,25 @@ bool CutToSurface(const DDSURFACEDATA* lpSD, int& x, int& y, int& w, int& h) {
   return true;
 }
 
+// Clips one axis of a scaled DirectDraw copy to the destination's extent: the source
+// span shrinks in proportion; a copy wholly outside gets length 0.
+void ClipScaledAxis(int& pos, int& len, int& src, int& srcLen, int extent) {
+  if (len > 0 && (pos >= extent || pos + len <= 0)) len = 0;
+  if (len > 0 && pos < 0) {
+    const int d = static_cast<int>(static_cast<double>(-pos) / len * srcLen);
+    src += d;
+    srcLen -= d;
+    len += pos;
+    pos = 0;
+  }
+  if (len > 0 && pos + len > extent) {
+    // At least one source pixel for what remains: a copy enlarged more than the part
+    // left on screen would otherwise truncate to nothing and leave the edge undrawn.
+    srcLen = std::max(1, static_cast<int>(static_cast<double>(extent - pos) / len * srcLen));
+    len = extent - pos;
+  }
+}
+
 // Copies pixels through locks: the software path of Direct3D for destinations that are
 // no render targets and for sources in system memory.
 template <class P>
@@ -40,7 +59,13 @@ void CopyPixels(const cSurfaceLock& dst, const cSurfaceLock& src, int x, int y, 
   for (int j = 0; j < h; ++j) {
     const int dy = y + j;
     if (dy < 0 || dy >= dh) continue;
-    const int row = bSame ? sy + j : sy + static_cast<int>(static_cast<long long>(j) * sh / h);
+    // A flipped source rectangle starts at its exclusive edge: step back one row (column)
+    // so that the last source row (column) lands first, as on the device.
+    int row = sy + j;
+    if (!bSame) {
+      row = sy + static_cast<int>(static_cast<long long>(j) * sh / h);
+      if (sh < 0) row -= 1;
+    }
     if (row < 0 || row >= srcH) continue;
     P* d = dst.Row<P>(dy);
     const P* s = src.Row<P>(row);
@@ -232,18 +257,18 @@ bool DDClipBlt(DDSURFACEDATA* lpDstSD, int& x, int& y, int& w, int& h, DDSURFACE
   if (sw == w && sh == h) {
     int l = std::max(sx, 0), t = std::max(sy, 0);
     int r = std::min(sx + sw, lpSrcSD->nWidth), b = std::min(sy + sh, lpSrcSD->nHeight);
+    // The near edge first, then the far edge: a copy that starts left of (above) the
+    // destination may still run past its right (bottom) edge.
     if (x < 0) {
       l += -x;
       x = 0;
-    } else if (x + (r - l) > lpDstSD->nWidth) {
-      r = l + (lpDstSD->nWidth - x);
     }
+    if (x + (r - l) > lpDstSD->nWidth) r = l + (lpDstSD->nWidth - x);
     if (y < 0) {
       t += -y;
       y = 0;
-    } else if (y + (b - t) > lpDstSD->nHeight) {
-      b = t + (lpDstSD->nHeight - y);
     }
+    if (y + (b - t) > lpDstSD->nHeight) b = t + (lpDstSD->nHeight - y);
     sx = l;
     sy = t;
     w = sw = r - l;
@@ -278,30 +303,8 @@ bool DDClipBlt(DDSURFACEDATA* lpDstSD, int& x, int& y, int& w, int& h, DDSURFACE
   w = static_cast<int>(std::fabs(w * scaleX));
   h = static_cast<int>(std::fabs(h * scaleY));
   if (!bD3D) {
-    if (w > 0 && (x >= lpDstSD->nWidth || x + w <= 0)) w = 0;
-    if (w > 0 && x < 0) {
-      const int d = static_cast<int>(static_cast<double>(-x) / w * sw);
-      sx += d;
-      sw -= d;
-      w += x;
-      x = 0;
-    }
-    if (w > 0 && x + w > lpDstSD->nWidth) {
-      sw = static_cast<int>(static_cast<double>(lpDstSD->nWidth - x) / w * sw);
-      w = lpDstSD->nWidth - x;
-    }
-    if (h > 0 && (y >= lpDstSD->nHeight || y + h <= 0)) h = 0;
-    if (h > 0 && y < 0) {
-      const int d = static_cast<int>(static_cast<double>(-y) / h * sh);
-      sy += d;
-      sh -= d;
-      h += y;
-      y = 0;
-    }
-    if (h > 0 && y + h > lpDstSD->nHeight) {
-      sh = static_cast<int>(static_cast<double>(lpDstSD->nHeight - y) / h * sh);
-      h = lpDstSD->nHeight - y;
-    }
+    ClipScaledAxis(x, w, sx, sw, lpDstSD->nWidth);
+    ClipScaledAxis(y, h, sy, sh, lpDstSD->nHeight);
   }
   return w > 0 && h > 0 && sw != 0 && sh != 0 && (sw < 0) == bFlipW && (sh < 0) == bFlipH;
 }

@@ -7,6 +7,24 @@
 
 #include "runtime/draw/ddsurface.h"
 
+// Channel conversions of the 16-bit surface layout by table: a raw channel value to 8-bit
+// units (c * 255 / max) and back (c * max / 255), the same integers as the divisions.
+struct DD16CHANNELS {
+  explicit DD16CHANNELS(const DDPIXELINFO& f) {
+    const int maxs[3] = {f.nMaxR, f.nMaxG, f.nMaxB};
+    for (int ch = 0; ch < 3; ++ch)
+      for (int v = 0; v < 256; ++v) {
+        const int m = maxs[ch];
+        up[ch][v] = static_cast<BYTE>(m ? std::min(v, m) * 255 / m : 0);
+        down[ch][v] = static_cast<BYTE>(v * m / 255);
+      }
+  }
+  DWORD Up(int ch, DWORD raw) const { return up[ch][raw & 255]; }
+  DWORD Down(int ch, DWORD v8) const { return down[ch][v8 & 255]; }
+  BYTE up[3][256];
+  BYTE down[3][256];
+};
+
 // Locks the destination first and the source second (one lock serves both when they are
 // the same record) and unlocks in the reverse order.
 class cEffectLock {

@@ -127,18 +127,22 @@ bool DDFade_UnPal(DDSURFACEDATA* lpDstSD, int nRatio, BYTE bRed, BYTE bGreen, BY
     const DDPIXELINFO& f = SurfaceFormat;
     const int maxs[3] = {f.nMaxR, f.nMaxG, f.nMaxB}, shifts[3] = {f.nShiftR, f.nShiftG, f.nShiftB};
     const int colour[3] = {bRed, bGreen, bBlue};
+    // The mix of each raw channel value, by table: the same integers for every pixel.
+    WORD mixed[3][256];
+    const DD16CHANNELS t(f);
+    for (int c = 0; c < 3; ++c)
+      for (int v = 0; v < 256; ++v) {
+        const int m =
+            std::clamp((colour[c] * keep + nRatio * static_cast<int>(t.Up(c, static_cast<DWORD>(v)))) >> 8, 0, 255);
+        mixed[c][v] = static_cast<WORD>(t.Down(c, static_cast<DWORD>(m)) << shifts[c]);
+      }
     for (int y = 0; y < h; ++y) {
       const WORD* sp = s.Row<WORD>(y);
       WORD* dp = d.Row<WORD>(y);
       for (int x = 0; x < w; ++x) {
-        DWORD out = 0;
-        for (int c = 0; c < 3; ++c) {
-          if (!maxs[c]) continue;
-          const int v8 = static_cast<int>((sp[x] >> shifts[c]) & maxs[c]) * 255 / maxs[c];
-          const int m = (colour[c] * keep + nRatio * v8) >> 8;
-          out |= static_cast<DWORD>(m * maxs[c] / 255) << shifts[c];
-        }
-        dp[x] = static_cast<WORD>(out);
+        const DWORD p = sp[x];
+        dp[x] = static_cast<WORD>(mixed[0][(p >> shifts[0]) & maxs[0]] | mixed[1][(p >> shifts[1]) & maxs[1]] |
+                                  mixed[2][(p >> shifts[2]) & maxs[2]]);
       }
     }
   } else if (g_DD.nBpp == 32) {

@@ -26,7 +26,8 @@ const char g_szFontPreload[] =
     "チツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンガギグゲゴザジズゼゾダヂヅデドバビブベボヴパピプペポァ"
     "ィゥェ"
     "ォッャュョ□■☆★％＆＜＞：";
-static_assert(sizeof(g_szFontPreload) == FONT_PRELOAD_COUNT * 2 + 1);
+// Two bytes a character in CP932 (a build whose literals stay UTF-8 only checks less).
+static_assert(sizeof("あ") != 3 || sizeof(g_szFontPreload) == FONT_PRELOAD_COUNT * 2 + 1);
 
 namespace {
 
@@ -70,7 +71,7 @@ void InstallHooks() {
 }
 
 // Formats into a buffer of the given size, cut at a character boundary when longer.
-std::string FormatBounded(size_t nSize, const char* format, va_list args) {
+__attribute__((format(printf, 2, 0))) std::string FormatBounded(size_t nSize, const char* format, va_list args) {
   va_list again;
   va_copy(again, args);
   const int n = std::vsnprintf(nullptr, 0, format, args);
@@ -237,7 +238,10 @@ void cFont::Create(const char* szFace, int nWidth, int nHeight, int nAdvance, in
   }
   FreeCaches();
   m_lpFastFont_Half = new cGlyphCache();
+  // A cache that cannot be made is dropped, so the font draws its glyphs directly until
+  // the program closes.
   if (!m_lpFastFont_Half->Create(0, nAdvance, nLineAdvance, 16, 16)) {
+    FreeCaches();
     WriteECfClose(g_DD.hWnd, "m_lpFastFont_Half Err");
     return;
   }
@@ -251,6 +255,7 @@ void cFont::Create(const char* szFace, int nWidth, int nHeight, int nAdvance, in
   }
   m_lpFastFont_FullAdd = new cGlyphCache();
   if (!m_lpFastFont_FullAdd->Create(1, nAdvance, nLineAdvance, nPerRow, nRows)) {
+    FreeCaches();
     WriteECfClose(g_DD.hWnd, "m_lpFastFont_FullAdd Err");
     return;
   }
@@ -268,8 +273,15 @@ void cFont::DrawIntoCache(cGlyphCache* cache, const char* text) {
   m_nCache = nCache;
 }
 
+void cFont::MatchCachesToCentreFlag() {
+  if (!m_nCache || m_bCacheCenter == m_bCenter) return;
+  BuildHalfCache();
+  BuildFullCache(true);
+}
+
 void cFont::BuildHalfCache() {
   if (!m_lpFastFont_Half) return;
+  m_bCacheCenter = m_bCenter;
   std::string text = "\n";
   for (int r = 1; r < 16; ++r) {
     for (int c = 0; c < 16; ++c) text.push_back(static_cast<char>(r * 16 + c));
@@ -281,6 +293,7 @@ void cFont::BuildHalfCache() {
 void cFont::BuildFullCache(bool bRestore) {
   cGlyphCache* cache = m_lpFastFont_FullAdd;
   if (!cache) return;
+  m_bCacheCenter = m_bCenter;
   std::string chars;
   if (bRestore) {
     for (const cGlyphCache::Entry& e : cache->m_list) chars.append(e.szChar, 2);
@@ -409,14 +422,15 @@ bool cFont::AddAndDrawFull(DDSURFACEDATA* lpBlitSD, int x, int y, const char* by
   if (!cache->Add(bytes)) return false;
   const cGlyphCache::Entry& e = cache->m_list.back();
   if (lpDTCon) {
-    if (m_lpD3DFont && BeginD3DText(&cache->m_sd)) {
-      RECT rc{e.x, e.y, e.x, e.y};
-      m_lpD3DFont->DrawTextA(m_lpSprite, bytes, 2, &rc, DT_NOCLIP, m_dwColor);
-      EndD3DText();
-    }
+    // Placed as a directly drawn glyph is (centred when the flag says so), so a cached
+    // glyph looks the same as one drawn without the cache; the glyph brackets its own
+    // scene and render target while the cache flag is set.
+    DrawGlyph(&cache->m_sd, nullptr, e.x, e.y, bytes, 2);
   } else {
     IDirectDrawSurface7* dds = cache->m_sd.lpDD ? cache->m_sd.lpDD->lpDDS : nullptr;
-    const bool b8 = g_DD.nBpp == 8 && lpDDPal && m_nColor >= 0 && m_nColor <= 255;
+    // (Only when the hardware entry differs: setting it shows the screen again.)
+    const bool b8 = g_DD.nBpp == 8 && lpDDPal && m_nColor >= 0 && m_nColor <= 255 &&
+                    std::memcmp(&ScreenPalette[m_nColor], &PaletteTable[m_nColor], 3) != 0;
     // The glyph takes the palette number of the font colour: the hardware palette holds
     // the loaded colour at that number while the glyph is drawn.
     if (b8) lpDDPal->SetEntries(0, static_cast<DWORD>(m_nColor), 1, &PaletteTable[m_nColor]);
@@ -524,6 +538,7 @@ void cFont::DrawSpecialLetters(DDSURFACEDATA* lpDstSD, int x, int y, const char*
 
 int cFont::Draw(DDSURFACEDATA* lpDstSD, int x, int y, const char* text) {
   if (!lpDstSD || !text) return 0;
+  MatchCachesToCentreFlag();
   if (lpDTCon) {
     D3DResolveMirror(lpDstSD);
     D3DRedirectBackBuffer(lpDstSD);

@@ -122,6 +122,10 @@ class cFont {
   cGlyphCache* m_lpFastFont_FullAdd = nullptr;
 
  private:
+  // The centre flag the caches were drawn with: the owner sets the flag after creation,
+  // and cells drawn the other way are drawn again before they are used.
+  int m_bCacheCenter = 0;
+  void MatchCachesToCentreFlag();
   void ComputeColor();
   void FreeCaches();
   void BuildHalfCache();

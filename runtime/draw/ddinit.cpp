@@ -39,15 +39,6 @@ namespace {
 
 DDFONTHOOKS g_fontHooks{};
 
-// Releases a COM-style pointer and nulls it.
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 // Deletes the state records at program exit.
 struct cStateCleanup {
   ~cStateCleanup() {
@@ -231,7 +222,7 @@ int D3DInit(HWND hWnd, int nWidth, int nHeight, int nBpp, int /*nBackBuffers*/) 
   b.bColorKey = 0;
   b.bRenderTarget = 1;
   b.nSerial = 0;
-  hr = lpDevice->CreateVertexBuffer(DT_QUAD_BYTES, D3DUSAGE_WRITEONLY, DT_FVF, D3DPOOL_MANAGED, &b.lpVB, nullptr);
+  hr = D3DCreateQuadBuffer(1, &b.lpVB);
   if (FAILED(hr)) {
     WriteReportEC("Back CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
     return 0;

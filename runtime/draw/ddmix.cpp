@@ -35,7 +35,6 @@ RGB16 Split16(DWORD p, const DDPIXELINFO& f) {
   return {(p >> f.nShiftR) & static_cast<DWORD>(f.nMaxR), (p >> f.nShiftG) & static_cast<DWORD>(f.nMaxG),
           (p >> f.nShiftB) & static_cast<DWORD>(f.nMaxB)};
 }
-DWORD Up(DWORD c, int nMax) { return nMax ? c * 255 / static_cast<DWORD>(nMax) : 0; }
 DWORD Down(DWORD c, int nMax) { return c * static_cast<DWORD>(nMax) / 255; }
 
 }  // namespace
@@ -104,12 +103,13 @@ bool DDBltSilhouette(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeig
     });
   } else if (g_DD.nBpp == 16) {
     const DDPIXELINFO& f = SurfaceFormat;
-    const RGB16 c{Up(pe.peRed, f.nMaxR), Up(pe.peGreen, f.nMaxG), Up(pe.peBlue, f.nMaxB)};
+    const DD16CHANNELS t(f);
+    const RGB16 c{t.Up(0, pe.peRed), t.Up(1, pe.peGreen), t.Up(2, pe.peBlue)};
     DDForEachPixelPair<WORD>(lock, x, y, nWidth, nHeight, sx, sy, [&](WORD& d, WORD s) {
       if (bKey && s == dwColorKey) return;
       const RGB16 p = Split16(s, f);
-      d = DDStore16(Down(halve(Up(p.r, f.nMaxR), c.r), f.nMaxR), Down(halve(Up(p.g, f.nMaxG), c.g), f.nMaxG),
-                    Down(halve(Up(p.b, f.nMaxB), c.b), f.nMaxB), false);
+      d = DDStore16(t.Down(0, halve(t.Up(0, p.r), c.r)), t.Down(1, halve(t.Up(1, p.g), c.g)),
+                    t.Down(2, halve(t.Up(2, p.b), c.b)), false);
     });
   } else if (g_DD.nBpp == 32) {
     DDForEachPixelPair<DWORD>(lock, x, y, nWidth, nHeight, sx, sy, [&](DWORD& d, DWORD s) {
@@ -174,6 +174,7 @@ bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, D
     });
   } else if (g_DD.nBpp == 16) {
     const DDPIXELINFO& f = SurfaceFormat;
+    const DD16CHANNELS t(f);
     DDForEachPixelPair<WORD>(lock, x, y, nWidth, nHeight, sx, sy, [&](WORD& d, WORD s) {
       if (bKey && s == dwColorKey) return;
       if (d == dwColorKey) {
@@ -181,9 +182,8 @@ bool DDBltAlpha(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, D
         return;
       }
       const RGB16 p = Split16(s, f), q = Split16(d, f);
-      d = DDStore16(Down((Up(p.r, f.nMaxR) + Up(q.r, f.nMaxR)) >> 1, f.nMaxR),
-                    Down((Up(p.g, f.nMaxG) + Up(q.g, f.nMaxG)) >> 1, f.nMaxG),
-                    Down((Up(p.b, f.nMaxB) + Up(q.b, f.nMaxB)) >> 1, f.nMaxB), false);
+      d = DDStore16(t.Down(0, (t.Up(0, p.r) + t.Up(0, q.r)) >> 1), t.Down(1, (t.Up(1, p.g) + t.Up(1, q.g)) >> 1),
+                    t.Down(2, (t.Up(2, p.b) + t.Up(2, q.b)) >> 1), false);
     });
   } else if (g_DD.nBpp == 32) {
     DDForEachPixelPair<DWORD>(lock, x, y, nWidth, nHeight, sx, sy, [&](DWORD& d, DWORD s) {

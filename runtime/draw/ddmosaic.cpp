@@ -7,7 +7,6 @@
 
 #include "runtime/base/log.h"
 #include "runtime/draw/ddeffect.h"
-#include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpixel.h"
 
 namespace {
@@ -45,9 +44,15 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
   const bool bD3D = DDIsD3D();
   const DDSURFACEDATA* s = lock.m_src->Surface();
   const bool bBack = DDIsBackBuffer(lock.m_dst.Surface());
-  for (int cy = 0; cy < nHeight; cy += nCell) {
+  const DD16CHANNELS t16(SurfaceFormat);
+  // Only the cells that reach into the destination are visited.
+  const DDSURFACEDATA* dst = lock.m_dst.Surface();
+  const int cyFirst = y < 0 ? (-y / nCell) * nCell : 0, cxFirst = x < 0 ? (-x / nCell) * nCell : 0;
+  const int cyEnd = static_cast<int>(std::min<long long>(nHeight, static_cast<long long>(dst->nHeight) - y));
+  const int cxEnd = static_cast<int>(std::min<long long>(nWidth, static_cast<long long>(dst->nWidth) - x));
+  for (int cy = cyFirst; cy < cyEnd; cy += nCell) {
     const int ch = std::min(nCell, nHeight - cy);
-    for (int cx = 0; cx < nWidth; cx += nCell) {
+    for (int cx = cxFirst; cx < cxEnd; cx += nCell) {
       const int cw = std::min(nCell, nWidth - cx);
       const int dx0 = x + cx, dy0 = y + cy, dx1 = dx0 + cw, dy1 = dy0 + ch;
       // Source pixels of the cell that lie in the source surface.
@@ -73,9 +78,9 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
           for (int u = u0; u < u1; ++u) {
             const DWORD p = row[u];
             if (!Visible(p, bKey, 16)) continue;
-            sr += DDFromField(p, f.nMaxR, f.nShiftR);
-            sg += DDFromField(p, f.nMaxG, f.nShiftG);
-            sb += DDFromField(p, f.nMaxB, f.nShiftB);
+            sr += t16.Up(0, (p >> f.nShiftR) & static_cast<DWORD>(f.nMaxR));
+            sg += t16.Up(1, (p >> f.nShiftG) & static_cast<DWORD>(f.nMaxG));
+            sb += t16.Up(2, (p >> f.nShiftB) & static_cast<DWORD>(f.nMaxB));
             ++n;
           }
         } else {
@@ -93,8 +98,7 @@ bool DDMosaic(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int
       if (n == 0) continue;
       const DWORD r = sr / n, g = sg / n, b = sb / n;
       if (nBpp == 16) {
-        const WORD p = DDStore16(r * static_cast<DWORD>(f.nMaxR) / 255, g * static_cast<DWORD>(f.nMaxG) / 255,
-                                 b * static_cast<DWORD>(f.nMaxB) / 255, false);
+        const WORD p = DDStore16(t16.Down(0, r), t16.Down(1, g), t16.Down(2, b), false);
         if (bKey && p == dwColorKey) continue;
         FillCell<WORD>(lock.m_dst, dx0, dy0, dx1, dy1, p);
       } else {
@@ -256,8 +260,30 @@ bool DDBlur(DDSURFACEDATA* lpDstSD, int x, int y, int nWidth, int nHeight, int n
     WriteECf("8ビットぼかしは不可能！");
     return true;
   }
-  // A box wider than the rectangle holds no more pixels than the rectangle.
-  const int rx = std::min(nRadiusX, nWidth), ry = std::min(nRadiusY, nHeight);
+  // Only the columns and rows whose boxes reach a destination pixel take part; the boxes
+  // of the pixels drawn are cut by the rectangle's own edges as before.
+  using I64 = long long;
+  const DDSURFACEDATA* dst = lock.m_dst.Surface();
+  const DDSURFACEDATA* src = lock.m_src->Surface();
+  const I64 visX0 = std::max(0LL, -I64{x}), visX1 = std::min<I64>(nWidth, I64{dst->nWidth} - x);
+  const I64 visY0 = std::max(0LL, -I64{y}), visY1 = std::min<I64>(nHeight, I64{dst->nHeight} - y);
+  // Source pixels exist only inside the source surface: the rectangle's columns and rows
+  // that have them.
+  const I64 srcX0 = std::max(0LL, -I64{sx}), srcX1 = std::min<I64>(nWidth, I64{src->nWidth} - sx);
+  const I64 srcY0 = std::max(0LL, -I64{sy}), srcY1 = std::min<I64>(nHeight, I64{src->nHeight} - sy);
+  if (visX0 >= visX1 || visY0 >= visY1 || srcX0 >= srcX1 || srcY0 >= srcY1) return true;
+  // A box that already spans every source pixel any drawn pixel can reach takes in no more
+  // pixels when it grows: the radii are cut to that reach.
+  const int rx = static_cast<int>(std::min<I64>(nRadiusX, std::max(visX1 - srcX0, srcX1 - visX0) + 1));
+  const int ry = static_cast<int>(std::min<I64>(nRadiusY, std::max(visY1 - srcY0, srcY1 - visY0) + 1));
+  const int a = static_cast<int>(std::max(0LL, visX0 - rx)), b = static_cast<int>(std::min<I64>(nWidth, visX1 + rx));
+  const int c = static_cast<int>(std::max(0LL, visY0 - ry)), e = static_cast<int>(std::min<I64>(nHeight, visY1 + ry));
+  x += a;
+  sx += a;
+  nWidth = b - a;
+  y += c;
+  sy += c;
+  nHeight = e - c;
   const bool bWide = std::uint64_t{255} * 4 * static_cast<std::uint64_t>(rx) * static_cast<std::uint64_t>(ry) >=
                      (std::uint64_t{1} << 32);
   const bool bKey = dwFlags == 1;

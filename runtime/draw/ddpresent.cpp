@@ -15,14 +15,6 @@
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 bool IsFullScreen() { return g_DD.nWindowMode != 1; }
 
 bool IsEmptyName(const char* name) { return name[0] == '\0' || std::strcmp(name, "E") == 0; }

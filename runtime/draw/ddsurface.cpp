@@ -17,14 +17,6 @@ std::list<DDSURFACEDATA*> RegisteredSurfaces;
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 // The fatal reaction when a system-memory texture cannot be created.
 void TextureErrorClose() {
   if (lpDTCon && !lpDTCon->strTexError.IsEmpty()) ErrorBoxf("%s", lpDTCon->strTexError.c_str());
@@ -37,6 +29,16 @@ void FollowMovedRecords(const DDSURFACEDATA* oldData, size_t oldCount, DDSURFACE
   for (DDSURFACEDATA*& p : RegisteredSurfaces) {
     if (p >= oldData && p < oldData + oldCount) p = newData + (p - oldData);
   }
+}
+
+// The creation record of a new table entry, kept for reloading it.
+DDSURFACEINFO MakeInfo(int bColorKey, int nMemory, int nDTMemoryType, DDSURFACEDATA* lpMirrorSD) {
+  DDSURFACEINFO info{};
+  info.bColorKey = bColorKey;
+  info.nMemory = nMemory;
+  info.nDTMemoryType = nDTMemoryType;
+  info.lpMirrorSD = lpMirrorSD;
+  return info;
 }
 
 bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKey, int nMemory) {
@@ -76,23 +78,9 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKe
                       DDSURFACEDATA* lpMirrorSD, int bRestore) {
   if (!lpDevice) return false;
   DTDATA& dt = *lpSD->lpDT;
-  if (!bRestore) {
-    DDSetName(lpSD->szSurfaceType, "OffScreen");
-    DDSetName(lpSD->szFileName, "E");
-    dt.nMemoryType = nDTMemoryType;
-    dt.lpSurface = nullptr;
-    dt.lpSystemSurface = nullptr;
-    dt.lpTexture = nullptr;
-    dt.bColorKey = bColorKey == 1 ? 1 : 0;
-    lpSD->lpMirrorSD = lpMirrorSD;
-    if (!lpMirrorSD) {
-      dt.nSerial = lpDTCon->nNextSerial++;
-      if (!dt.lpVB && FAILED(lpDevice->CreateVertexBuffer(DT_QUAD_BYTES, D3DUSAGE_WRITEONLY, DT_FVF, D3DPOOL_MANAGED,
-                                                          &dt.lpVB, nullptr))) {
-        WriteReportEC("CreateVertexBuffer Err");
-        return false;
-      }
-    }
+  if (!bRestore && FAILED(D3DSetUpEntry(lpSD, "OffScreen", "E", nDTMemoryType, bColorKey, lpMirrorSD))) {
+    WriteReportEC("CreateVertexBuffer Err");
+    return false;
   }
   if (lpMirrorSD) {
     lpSD->nWidth = lpSD->nAllocWidth = nWidth;
@@ -175,6 +163,28 @@ void DDCreateSide(DDSURFACEDATA* lpSD) {
   }
 }
 
+HRESULT D3DCreateQuadBuffer(UINT nQuads, IDirect3DVertexBuffer9** lplpVB) {
+  if (!lpDevice) return E_FAIL;
+  return lpDevice->CreateVertexBuffer(nQuads * DT_QUAD_BYTES, D3DUSAGE_WRITEONLY, DT_FVF, D3DPOOL_MANAGED, lplpVB,
+                                      nullptr);
+}
+
+HRESULT D3DSetUpEntry(DDSURFACEDATA* lpSD, const char* szType, const char* szName, int nDTMemoryType, int bColorKey,
+                      DDSURFACEDATA* lpMirrorSD) {
+  DTDATA& dt = *lpSD->lpDT;
+  DDSetName(lpSD->szSurfaceType, szType);
+  DDSetName(lpSD->szFileName, szName);
+  dt.nMemoryType = nDTMemoryType;
+  dt.lpSurface = nullptr;
+  dt.lpSystemSurface = nullptr;
+  dt.lpTexture = nullptr;
+  dt.bColorKey = bColorKey == 1 ? 1 : 0;
+  lpSD->lpMirrorSD = lpMirrorSD;
+  if (lpMirrorSD) return S_OK;
+  dt.nSerial = lpDTCon->nNextSerial++;
+  return dt.lpVB ? S_OK : D3DCreateQuadBuffer(1, &dt.lpVB);
+}
+
 bool DDCreateSurface(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int bColorKey, int nMemory, int nDTMemoryType,
                      DDSURFACEDATA* lpMirrorSD, int bRestore) {
   if (!lpSD || (!lpDTCon && !lpDDraw)) return false;
@@ -189,24 +199,14 @@ bool DDAddSurface(V<DDSURFACEDATA>& surfaces, V<DDSURFACEINFO>& infos, int nWidt
   const size_t oldCount = surfaces.size();
   surfaces.push_back(DDSURFACEDATA{});
   FollowMovedRecords(oldData, oldCount, surfaces.data());
-  DDSURFACEINFO info{};
-  info.bColorKey = bColorKey;
-  info.nMemory = nMemory;
-  info.nDTMemoryType = nDTMemoryType;
-  info.lpMirrorSD = lpMirrorSD;
-  infos.push_back(info);
+  infos.push_back(MakeInfo(bColorKey, nMemory, nDTMemoryType, lpMirrorSD));
   return DDCreateSurface(&surfaces.back(), nWidth, nHeight, bColorKey, nMemory, nDTMemoryType, lpMirrorSD, 0);
 }
 
 bool DDAddSurfaceList(L<DDSURFACEDATA>& surfaces, L<DDSURFACEINFO>& infos, int nWidth, int nHeight, int bColorKey,
                       int nMemory, int nDTMemoryType, DDSURFACEDATA* lpMirrorSD) {
   surfaces.push_back(DDSURFACEDATA{});
-  DDSURFACEINFO info{};
-  info.bColorKey = bColorKey;
-  info.nMemory = nMemory;
-  info.nDTMemoryType = nDTMemoryType;
-  info.lpMirrorSD = lpMirrorSD;
-  infos.push_back(info);
+  infos.push_back(MakeInfo(bColorKey, nMemory, nDTMemoryType, lpMirrorSD));
   return DDCreateSurface(&surfaces.back(), nWidth, nHeight, bColorKey, nMemory, nDTMemoryType, lpMirrorSD, 0);
 }
 

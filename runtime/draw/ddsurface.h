@@ -29,6 +29,14 @@ bool DDLock(DDSURFACEDATA* lpSD, DDSURFACEDESC2* lpDesc, void** lplpPixels, int*
 void D3DResolveMirror(DDSURFACEDATA*& lpSD);
 bool DDIsBackBuffer(const DDSURFACEDATA* lpSD);
 
+// A write-only vertex buffer of nQuads quads in the layer's vertex format.
+HRESULT D3DCreateQuadBuffer(UINT nQuads, IDirect3DVertexBuffer9** lplpVB);
+// Sets up the Direct3D side of a new entry: its type and name, memory type, no surfaces
+// or texture yet, the colour key and the mirror link; without a mirror also a serial
+// number and the entry's own vertex buffer. The buffer's creation result (S_OK when
+// there is none to create).
+HRESULT D3DSetUpEntry(DDSURFACEDATA* lpSD, const char* szType, const char* szName, int nDTMemoryType, int bColorKey,
+                      DDSURFACEDATA* lpMirrorSD);
 // Creates the side of the current back end when the record has none yet.
 void DDCreateSide(DDSURFACEDATA* lpSD);
 // Sets a fixed-size name field of a record, cut to fit.

@@ -12,6 +12,15 @@
 #include "platform/gfx/dib.h"
 #include "runtime/base/cstr.h"
 
+// Releases a COM-style pointer and nulls it.
+template <class T>
+void SafeRelease(T*& p) {
+  if (p) {
+    p->Release();
+    p = nullptr;
+  }
+}
+
 // Channel layout of a pixel format: bit position and largest value of each field.
 struct DDPIXELINFO {
   int nShiftR;

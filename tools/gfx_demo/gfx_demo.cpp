@@ -1,8 +1,8 @@
 // Opens the program's window and draws a test pattern through the drawing layer
 // (Direct3D 9 or DirectDraw 7 stand-ins), presenting it frame by frame: colour bars,
 // a checkerboard, a bitmap loaded from a BMP file with mirrored cells, colour-keyed
-// sprites, blended quads and a fill grid. The drawing runs on a thread of its own and
-// the main thread shows the frames, as in the game.
+// sprites, blended quads, a flipped stretch, a circle blit and a fill grid. The drawing
+// runs on a thread of its own and the main thread shows the frames, as in the game.
 //
 //   gfx_demo [--ddraw] [--bpp 16|32|8] [--fullscreen] [--novsync] [--frames N]
 //            [--save frame.bmp] [--headless]
@@ -12,19 +12,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/host_sdl.h"
+#include "runtime/draw/ddbatch.h"
 #include "runtime/draw/ddbitmap.h"
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
+#include "support/bmp_file.h"
 
 namespace {
 
@@ -44,49 +45,30 @@ const std::uint32_t kSpriteRGB[3] = {0xFFD000, 0x20E040, 0x3080FF};
 // A 96x32 BMP of three 32x32 cells (a ring, a triangle, an arrow pointing right) on
 // magenta, the colour the demo makes transparent; 24 bits, or 8 bits for 8-bit mode.
 void WriteSpriteSheet(const std::string& hostPath, bool eightBit) {
-  const int w = 96, h = 32, stride = eightBit ? w : w * 3;
-  const size_t table = eightBit ? 256 * 4 : 0, off = 54 + table;
-  std::vector<unsigned char> v(off + static_cast<size_t>(stride) * h, 0);
-  auto le = [&](size_t at, std::uint32_t x, int n) {
-    for (int i = 0; i < n; ++i) v[at + static_cast<size_t>(i)] = static_cast<unsigned char>(x >> (8 * i));
-  };
-  v[0] = 'B';
-  v[1] = 'M';
-  le(2, static_cast<std::uint32_t>(v.size()), 4);
-  le(10, static_cast<std::uint32_t>(off), 4);
-  le(14, 40, 4);
-  le(18, w, 4);
-  le(22, h, 4);
-  le(26, 1, 2);
-  le(28, eightBit ? 8 : 24, 2);
+  BmpSpec s;
+  s.width = 96;
+  s.height = 32;
+  s.bitCount = eightBit ? 8 : 24;
   if (eightBit) {
-    le(54, 0xFF00FF, 4);
-    for (int i = 0; i < 3; ++i) le(54 + static_cast<size_t>(10 + i) * 4, kSpriteRGB[i], 4);
+    s.palette.assign(256, 0);
+    s.palette[0] = 0xFF00FF;
+    for (int i = 0; i < 3; ++i) s.palette[static_cast<size_t>(10 + i)] = kSpriteRGB[i];
   }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int cell = x / 32, cx = x % 32;
-      bool on = false;
-      if (cell == 0) {
-        double d = std::hypot(cx - 15.5, y - 15.5);
-        on = d > 9 && d < 15;
-      } else if (cell == 1) {
-        on = y >= 4 && y < 28 && std::abs(cx - 16) <= (y - 4) / 2;
-      } else {
-        on = (cx < 18 && y >= 12 && y < 20) || (cx >= 18 && cx < 30 && std::abs(y - 16) <= 29 - cx);
-      }
-      if (eightBit) {
-        v[off + static_cast<size_t>(h - 1 - y) * stride + x] = static_cast<unsigned char>(on ? 10 + cell : 0);
-        continue;
-      }
-      const std::uint32_t rgb = on ? kSpriteRGB[cell] : 0xFF00FF;
-      unsigned char* p = v.data() + off + static_cast<size_t>(h - 1 - y) * stride + x * 3;
-      p[0] = static_cast<unsigned char>(rgb);
-      p[1] = static_cast<unsigned char>(rgb >> 8);
-      p[2] = static_cast<unsigned char>(rgb >> 16);
+  s.pixel = [eightBit](int x, int y) -> std::uint32_t {
+    const int cell = x / 32, cx = x % 32;
+    bool on = false;
+    if (cell == 0) {
+      const double d = std::hypot(cx - 15.5, y - 15.5);
+      on = d > 9 && d < 15;
+    } else if (cell == 1) {
+      on = y >= 4 && y < 28 && std::abs(cx - 16) <= (y - 4) / 2;
+    } else {
+      on = (cx < 18 && y >= 12 && y < 20) || (cx >= 18 && cx < 30 && std::abs(y - 16) <= 29 - cx);
     }
-  std::ofstream(hostPath, std::ios::binary)
-      .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size()));
+    if (eightBit) return on ? static_cast<std::uint32_t>(10 + cell) : 0;
+    return on ? kSpriteRGB[cell] : 0xFF00FF;
+  };
+  WriteBmpFile(hostPath, s);
 }
 
 // The depth of the surfaces: DirectDraw in a window draws in the desktop's depth.
@@ -149,6 +131,9 @@ void DrawPattern(int frame, DDSURFACEDATA* sheet, DDSURFACEDATA* mirrored) {
   D3DSetAlphaOp(D3DTOP_MODULATE);
   for (int k = 0; k < 3; ++k) DDBltBlend(bb, 40 + k * 48, H - 96, 32, 32, sheet, k * 32, 0, 1, blend);
   D3DResetAlphaOp();
+  // A flipped stretch (mirrored under Direct3D, left out by DirectDraw) and a circle blit.
+  DDBltStretch(bb, 240, H / 3 + 16, 64, 64, sheet, 32, 0, -32, 32, 1);
+  DDBltCircle(bb, W - 48, H - 72, 16, 16, 12, 1, sheet, 16, 16, 1);
 }
 
 void PresentDirectDraw() {

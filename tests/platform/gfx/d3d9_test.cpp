@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "bmp_builder.h"
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
+#include "support/bmp_file.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bmp_builder.h"
+#include "support/bmp_file.h"
 #include "support/temp_folder.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // Blits and fills, pixel by pixel, in every back end and depth.
+#include <algorithm>
+
 #include "draw_fixture.h"
 
 namespace drawtest {
@@ -61,6 +63,55 @@ TEST_P(BlitTest, SameSizeClipsAtEveryEdge) {
   }
   EXPECT_EQ(Pixel(&BackBufferSD, 639, 50), kRed);
   EXPECT_EQ(Pixel(&BackBufferSD, 0, 479), kRed);
+}
+
+// Four colours in a pattern that shows any shift or flip along either axis.
+DWORD Pattern(int x, int y) {
+  static const DWORD colours[] = {kRed, kGreen, kWhite, kBlack};
+  return colours[(x + 3 * y) % 4];
+}
+
+Image PatternImage(int w, int h) {
+  Image img(w, h, kBlue);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.at(x, y) = Pattern(x, y);
+  return img;
+}
+
+TEST_P(BlitTest, SameSizeClipCutsTheFarEdgeOfACopyStartingOutside) {
+  // Wider and taller than the 640x480 screen, so a copy that starts left of (above) the
+  // screen still runs past its right (bottom) edge.
+  constexpr int kSrcW = 720, kSrcH = 500;
+  LoadSprite(&m_sprite, PatternImage(kSrcW, kSrcH), "big.bmp", 0);
+  struct Case {
+    int x, y, w, h, sx, sy;
+  };
+  const Case cases[] = {
+      {-10, 0, 700, 8, 0, 0},      // 690 columns remain for 640: cut on the right too
+      {-10, 100, 700, 8, 5, 0},    // the same from source column 5
+      {-1, 200, 720, 4, 0, 0},     // the whole source width, one column off
+      {0, -20, 8, 500, 0, 0},      // 480 rows remain for 480 after 20 off the top
+      {300, -7, 8, 495, 0, 3},     // from source row 3
+      {-3, -7, 700, 495, 0, 0},    // both axes at once
+      {-10, 300, 700, 8, 700, 0},  // the source ends first: 10 columns remain
+  };
+  for (const Case& c : cases) {
+    Fill(&BackBufferSD, kBlue);
+    DDBlt(&BackBufferSD, c.x, c.y, c.w, c.h, &m_sprite, c.sx, c.sy, 0);
+    // What a clipped copy shows at (dx, dy): source (dx - x + sx, dy - y + sy) where that
+    // lies inside both the copied rectangle and the source, the old blue elsewhere.
+    auto expect = [&](int dx, int dy) {
+      const int u = dx - c.x + c.sx, v = dy - c.y + c.sy;
+      const bool in = u >= c.sx && u < c.sx + c.w && u < kSrcW && v >= c.sy && v < c.sy + c.h && v < kSrcH;
+      return in ? Pattern(u, v) : kBlue;
+    };
+    const int probeX = std::max(c.x, 0), probeY = std::max(c.y, 0);
+    std::vector<DWORD> row, column;
+    for (int dx = 0; dx < 640; ++dx) row.push_back(expect(dx, probeY));
+    for (int dy = 0; dy < 480; ++dy) column.push_back(expect(probeX, dy));
+    EXPECT_EQ(Span(&BackBufferSD, 0, probeY, 640, 1, 0), row) << "x " << c.x << " y " << c.y << " w " << c.w;
+    EXPECT_EQ(Span(&BackBufferSD, probeX, 0, 480, 0, 1), column) << "x " << c.x << " y " << c.y << " h " << c.h;
+  }
 }
 
 TEST_P(BlitTest, StretchScalesFlipsAndClips) {
@@ -149,6 +200,91 @@ TEST_P(BlitTest, FillsCutToTheSurfaceAndTransparentFillsLeaveTheTarget) {
   }
 }
 
+TEST_P(BlitTest, MissingSurfacesDrawNothing) {
+  LoadSprite(&m_sprite, PatternImage(8, 8), "pattern.bmp", 0);
+  DDSURFACEDATA empty{};  // a record never created: no side of either back end
+  struct Case {
+    DDSURFACEDATA* dst;
+    DDSURFACEDATA* src;
+  };
+  const Case cases[] = {{nullptr, &m_sprite}, {&BackBufferSD, nullptr}, {&empty, &m_sprite}, {&BackBufferSD, &empty}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(0, DDBlt(c.dst, 0, 0, 8, 8, c.src, 0, 0, 0));
+    EXPECT_EQ(0, DDBlt(c.dst, 0, 0, 8, 8, c.src, 0, 0, 1));
+    EXPECT_EQ(0, DDBltStretch(c.dst, 0, 0, 16, 16, c.src, 0, 0, 8, 8, 0));
+    const int blend[2] = {static_cast<int>(0x80FFFFFFu), D3DTOP_MODULATE};
+    EXPECT_EQ(0, DDBltStretchBlend(c.dst, 0, 0, 16, 16, c.src, 0, 0, 8, 8, 0, blend));
+  }
+  for (DDSURFACEDATA* dst : {static_cast<DDSURFACEDATA*>(nullptr), &empty}) {
+    DDFillRect(dst, 0, 0, 8, 8, 1);
+    DDFillSurface(dst, 1);
+    DDDrawLine(dst, 0, 0, 8, 8, 0xFFFF0000u);
+    DDDrawLineSurface(dst, 0xFFFF0000u);
+  }
+  EXPECT_EQ(Span(&BackBufferSD, 0, 0, 16, 1, 0), std::vector<DWORD>(16, kBlue));
+}
+
+TEST_P(BlitTest, FillsAreCutToTheSurfaceOnEverySide) {
+  const DWORD red = static_cast<DWORD>(PalNumOf(kRed));
+  auto fill = [&](int x, int y, int w, int h) {
+    if (M().bD3D)
+      DDDrawLine(&BackBufferSD, x, y, w, h, 0xFF000000u | kRed);
+    else
+      DDFillRect(&BackBufferSD, x, y, w, h, red);
+  };
+  fill(630, 10, 40, 2);    // past the right edge
+  fill(20, 470, 2, 40);    // past the bottom edge
+  fill(-5, -5, 700, 1);    // wholly above: nothing
+  fill(640, 100, 10, 10);  // wholly right of the surface: nothing
+  fill(-10, -10, 12, 12);  // the top-left corner: 2x2 remain
+  EXPECT_EQ(Span(&BackBufferSD, 628, 10, 12, 1, 0),
+            (std::vector<DWORD>{kBlue, kBlue, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed}));
+  EXPECT_EQ(Span(&BackBufferSD, 20, 468, 12, 0, 1),
+            (std::vector<DWORD>{kBlue, kBlue, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed, kRed}));
+  EXPECT_EQ(Span(&BackBufferSD, 0, 0, 3, 1, 1), (std::vector<DWORD>{kRed, kRed, kBlue}));
+  EXPECT_EQ(Span(&BackBufferSD, 2, 0, 638, 1, 0), std::vector<DWORD>(638, kBlue));
+  EXPECT_EQ(Span(&BackBufferSD, 639, 100, 10, 0, 1), std::vector<DWORD>(10, kBlue));
+}
+
+TEST_P(BlitTest, EdgeClipsKeepTheLastColumnAndTheRightRows) {
+  LoadSprite(&m_sprite, PatternImage(32, 32), "pattern.bmp", 0);
+  struct Case {
+    int x, y, w, h;  // destination
+    int sw, sh;      // source size (same as w, h for a plain copy)
+    int px, py, n;   // probe: n pixels down from (px, py)
+    int u0, v0;      // the source pixel expected at the probe's first pixel
+  };
+  const Case cases[] = {
+      {639, 40, 32, 32, 32, 32, 639, 40, 32, 0, 0},    // one column left on the right
+      {-31, 40, 32, 32, 32, 32, 0, 40, 32, 31, 0},     // one column left on the left
+      {100, -5, 32, 32, 32, 32, 100, 0, 27, 0, 5},     // cut at the top: row 0 shows source row 5
+      {200, -31, 32, 32, 32, 32, 200, 0, 1, 0, 31},    // one row left at the top
+      {300, -8, 32, 32, 16, 16, 300, 0, 24, 0, 4},     // stretched x2, 8 rows off the top: row 0 shows row 4
+      {639, 300, 32, 32, 16, 16, 639, 300, 32, 0, 0},  // stretched x2, one column left
+  };
+  for (const Case& c : cases) {
+    Fill(&BackBufferSD, kBlue);
+    if (c.sw == c.w)
+      DDBlt(&BackBufferSD, c.x, c.y, c.w, c.h, &m_sprite, 0, 0, 0);
+    else
+      DDBltStretch(&BackBufferSD, c.x, c.y, c.w, c.h, &m_sprite, 0, 0, c.sw, c.sh, 0);
+    std::vector<DWORD> expect;
+    for (int k = 0; k < c.n; ++k) {
+      // The source row of probe pixel k: every destination row steps one source row in
+      // a plain copy, every second one in a copy stretched twice.
+      const int dy = c.py + k - std::max(c.y, 0);
+      const int v = c.v0 + (c.sh == c.h ? dy : dy / 2);
+      expect.push_back(Pattern(c.u0, v));
+    }
+    EXPECT_EQ(Span(&BackBufferSD, c.px, c.py, c.n, 0, 1), expect) << "x " << c.x << " y " << c.y << " sw " << c.sw;
+    // Beside a single column the old pixels stay.
+    const int beside = c.x == 639 ? 638 : c.x == -31 ? 1 : -1;
+    if (beside >= 0) {
+      EXPECT_EQ(Pixel(&BackBufferSD, beside, c.py), kBlue);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, BlitTest, testing::Values(kD3D16, kD3D32, kDD8, kDD16, kDD32), ModeName);
 
 class BlitD3DTest : public BlitTest {};
@@ -189,6 +325,35 @@ TEST_P(BlitD3DTest, SoftwarePathCopiesFromSystemMemoryAndRepacksIntoTheBackBuffe
   DDBltStretch(&m_other, 0, 0, 4, 1, &m_sprite, 4, 0, -4, 1, 0);
   EXPECT_EQ(Pixel(&m_other, 3, 0), kRed);
   EXPECT_EQ(Pixel(&m_other, 0, 0), kGreen);
+}
+
+TEST_P(BlitD3DTest, FlippedCopiesGiveTheSameRowsOnTheDeviceAndInSoftware) {
+  LoadSprite(&m_sprite, PatternImage(4, 4), "pattern.bmp", 0);
+  // The software path draws into a texture that is no render target.
+  ASSERT_TRUE(DDCreateSurface(&m_other, 8, 8, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+  struct Case {
+    int sw, sh, w, h;
+  };
+  const Case cases[] = {{4, -4, 4, 4}, {-4, -4, 4, 4}, {-4, 4, 4, 4}, {4, -4, 8, 8}, {-4, -4, 8, 8}};
+  for (const Case& c : cases) {
+    Fill(&BackBufferSD, kBlue);
+    DDDrawLineSurface(&m_other, 0xFF0000FFu);
+    const int sx = c.sw < 0 ? 4 : 0, sy = c.sh < 0 ? 4 : 0;
+    DDBltStretch(&BackBufferSD, 100, 100, c.w, c.h, &m_sprite, sx, sy, c.sw, c.sh, 0);
+    DDBltStretch(&m_other, 0, 0, c.w, c.h, &m_sprite, sx, sy, c.sw, c.sh, 0);
+    for (int j = 0; j < c.h; ++j) {
+      const int v = j * 4 / c.h;
+      std::vector<DWORD> expect;
+      for (int i = 0; i < c.w; ++i) {
+        const int u = i * 4 / c.w;
+        expect.push_back(Pattern(c.sw < 0 ? 3 - u : u, c.sh < 0 ? 3 - v : v));
+      }
+      EXPECT_EQ(Span(&BackBufferSD, 100, 100 + j, c.w, 1, 0), expect)
+          << "device, sw " << c.sw << " sh " << c.sh << " w " << c.w << " row " << j;
+      EXPECT_EQ(Span(&m_other, 0, j, c.w, 1, 0), expect)
+          << "software, sw " << c.sw << " sh " << c.sh << " w " << c.w << " row " << j;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BlitD3DTest, testing::Values(kD3D16, kD3D32), ModeName);

@@ -4,81 +4,31 @@
 
 #include <atomic>
 #include <cstring>
-#include <fstream>
 
 #include "platform/core/files.h"
+#include "support/bmp_file.h"
 
 namespace drawtest {
 
-namespace {
-
-void Put16(std::vector<BYTE>& b, unsigned v) {
-  b.push_back(static_cast<BYTE>(v));
-  b.push_back(static_cast<BYTE>(v >> 8));
-}
-void Put32(std::vector<BYTE>& b, unsigned v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
-
-void WriteFile(const std::string& windowsPath, const std::vector<BYTE>& bytes) {
-  std::ofstream out(HostPath(windowsPath.c_str()), std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<BYTE> Header(int w, int h, int bpp, int nColors, size_t imageSize) {
-  std::vector<BYTE> b;
-  const unsigned off = 14 + 40 + static_cast<unsigned>(nColors) * 4;
-  Put16(b, 0x4D42);
-  Put32(b, off + static_cast<unsigned>(imageSize));
-  Put32(b, 0);
-  Put32(b, off);
-  Put32(b, 40);
-  Put32(b, static_cast<unsigned>(w));
-  Put32(b, static_cast<unsigned>(h));
-  Put16(b, 1);
-  Put16(b, static_cast<unsigned>(bpp));
-  Put32(b, 0);
-  Put32(b, static_cast<unsigned>(imageSize));
-  Put32(b, 2835);
-  Put32(b, 2835);
-  Put32(b, static_cast<unsigned>(nColors));
-  Put32(b, 0);
-  return b;
-}
-
-}  // namespace
-
 void WriteBmpRGB(const std::string& path, const Image& img, int nBitCount) {
-  const int bpp = nBitCount / 8;
-  const int stride = (img.w * bpp + 3) & ~3;
-  std::vector<BYTE> b = Header(img.w, img.h, nBitCount, 0, static_cast<size_t>(stride * img.h));
-  for (int y = img.h - 1; y >= 0; --y) {
-    const size_t start = b.size();
-    for (int x = 0; x < img.w; ++x) {
-      const DWORD c = img.px[static_cast<size_t>(y * img.w + x)];
-      b.push_back(static_cast<BYTE>(c));
-      b.push_back(static_cast<BYTE>(c >> 8));
-      b.push_back(static_cast<BYTE>(c >> 16));
-      if (bpp == 4) b.push_back(0);
-    }
-    while (b.size() - start < static_cast<size_t>(stride)) b.push_back(0);
-  }
-  WriteFile(path, b);
+  BmpSpec s;
+  s.width = img.w;
+  s.height = img.h;
+  s.bitCount = nBitCount;
+  s.pixel = [&img](int x, int y) { return img.px[static_cast<size_t>(y * img.w + x)]; };
+  WriteBmpFile(HostPath(path.c_str()), s);
 }
 
 void WriteBmp8(const std::string& path, int w, int h, const std::vector<BYTE>& pixels,
                const std::vector<DWORD>& colors) {
-  const int stride = (w + 3) & ~3;
-  std::vector<BYTE> b = Header(w, h, 8, 256, static_cast<size_t>(stride * h));
-  for (int i = 0; i < 256; ++i) {
-    const DWORD c = i < static_cast<int>(colors.size()) ? colors[static_cast<size_t>(i)] : 0;
-    Put32(b, c & 0xFFFFFF);
-  }
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < stride; ++x) b.push_back(x < w ? pixels[static_cast<size_t>(y * w + x)] : 0);
-  }
-  WriteFile(path, b);
+  BmpSpec s;
+  s.width = w;
+  s.height = h;
+  s.bitCount = 8;
+  s.palette.assign(256, 0);
+  for (size_t i = 0; i < 256 && i < colors.size(); ++i) s.palette[i] = colors[i] & 0xFFFFFF;
+  s.pixel = [&pixels, w](int x, int y) -> std::uint32_t { return pixels[static_cast<size_t>(y * w + x)]; };
+  WriteBmpFile(HostPath(path.c_str()), s);
 }
 
 DWORD PaletteColor(int i) {
@@ -127,12 +77,9 @@ void DrawTest::TearDown() {
   GfxResetControls();
 }
 
-DWORD DrawTest::Raw(DDSURFACEDATA* lpSD, int x, int y) {
-  cSurfaceLock lock(lpSD);
-  if (!lock.IsLocked()) {
-    ADD_FAILURE() << "lock failed";
-    return 0xDEADBEEF;
-  }
+namespace {
+
+DWORD RawAt(const cSurfaceLock& lock, int x, int y) {
   switch (lock.m_nBpp) {
     case 8:
       return lock.Row<BYTE>(y)[x];
@@ -143,8 +90,35 @@ DWORD DrawTest::Raw(DDSURFACEDATA* lpSD, int x, int y) {
   }
 }
 
-DWORD DrawTest::Pixel(DDSURFACEDATA* lpSD, int x, int y) {
-  const DWORD p = Raw(lpSD, x, y);
+}  // namespace
+
+DWORD DrawTest::Raw(DDSURFACEDATA* lpSD, int x, int y) {
+  cSurfaceLock lock(lpSD);
+  if (!lock.IsLocked()) {
+    ADD_FAILURE() << "lock failed";
+    return 0xDEADBEEF;
+  }
+  return RawAt(lock, x, y);
+}
+
+std::vector<DWORD> DrawTest::Span(DDSURFACEDATA* lpSD, int x, int y, int n, int dx, int dy) {
+  std::vector<DWORD> raw;
+  {
+    cSurfaceLock lock(lpSD);
+    if (!lock.IsLocked()) {
+      ADD_FAILURE() << "lock failed";
+      return raw;
+    }
+    for (int i = 0; i < n; ++i) raw.push_back(RawAt(lock, x + i * dx, y + i * dy));
+  }
+  std::vector<DWORD> out;
+  for (DWORD p : raw) out.push_back(ToRGB(lpSD, p));
+  return out;
+}
+
+DWORD DrawTest::Pixel(DDSURFACEDATA* lpSD, int x, int y) { return ToRGB(lpSD, Raw(lpSD, x, y)); }
+
+DWORD DrawTest::ToRGB(DDSURFACEDATA* lpSD, DWORD p) {
   if (M().nBpp == 8) return PaletteColor(static_cast<int>(p));
   if (M().nBpp == 32) return p & 0xFFFFFF;
   DDSURFACEDATA* locked = lpSD;

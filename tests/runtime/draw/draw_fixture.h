@@ -91,8 +91,12 @@ class DrawTest : public testing::TestWithParam<Mode> {
 
   // Pixel of a surface as 0xRRGGBB (an 8-bit pixel through the test palette).
   DWORD Pixel(DDSURFACEDATA* lpSD, int x, int y);
+  // A raw pixel value of a surface as 0xRRGGBB.
+  DWORD ToRGB(DDSURFACEDATA* lpSD, DWORD p);
   // Raw pixel value.
   DWORD Raw(DDSURFACEDATA* lpSD, int x, int y);
+  // n pixels as 0xRRGGBB from (x, y), stepping by (dx, dy), read through one lock.
+  std::vector<DWORD> Span(DDSURFACEDATA* lpSD, int x, int y, int n, int dx, int dy);
   // Fills a whole surface with one colour through the layer.
   void Fill(DDSURFACEDATA* lpSD, DWORD rgb);
   // The palette number of a colour in the test palette (it holds the pure colours).

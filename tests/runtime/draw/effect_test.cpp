@@ -218,6 +218,14 @@ TEST_P(EffectTest, LensMagnifiesTowardTheCentre) {
   EXPECT_EQ(D(16, 20), S(18, 20));
   EXPECT_EQ(D(28, 20), S(28, 20));  // rim: (8, 0)
   EXPECT_EQ(D(20, 20), S(20, 20));
+  // Mode 1 (Direct3D 32 bits) clears the square's pixels outside the circle; elsewhere
+  // they stay.
+  ASSERT_TRUE(DDBltPixel(&m_dst, 20, 20, 8, 6, &m_src, 20, 20, 0, 1));
+  if (M().bD3D && M().nBpp == 32)
+    EXPECT_EQ(Raw(&m_dst, 12, 12), 0u);
+  else
+    EXPECT_EQ(D(12, 12), kBlue);
+  EXPECT_EQ(D(11, 11), kBlue);  // outside the square
 }
 
 TEST_P(EffectTest, RotationMapsThePivot) {
@@ -259,6 +267,19 @@ TEST_P(EffectTest, RotationMapsThePivot) {
   Fill(&m_dst, kBlue);
   EXPECT_TRUE(DDBltRotate(&m_dst, 10, 10, 0, 0, 0, 0, 45, &m_src, 0, 0, 0));
   EXPECT_EQ(D(10, 10), kBlue);
+}
+
+// Sizes and radii far beyond the surfaces (as damaged data could give them) touch only
+// the destination's pixels: no read outside a surface, no work beyond the destination.
+TEST_P(EffectTest, HugeSizesStayInsideTheSurfaces) {
+  Source(Distinct(8, 8));
+  Dest(16, 16, kBlue);
+  constexpr int kHuge = 1 << 28;
+  EXPECT_TRUE(DDMosaic(&m_dst, -kHuge, -kHuge, kHuge + 16, kHuge + 16, 3, &m_src, 0, 0, 0));
+  EXPECT_TRUE(DDBlur(&m_dst, -kHuge, 0, kHuge * 2, 16, kHuge, 2, &m_src, kHuge, 0, 0));
+  EXPECT_TRUE(DDBltPixel(&m_dst, 8, 8, kHuge, 5, &m_src, 4, 4, 0, 0));
+  EXPECT_TRUE(DDBltRotate(&m_dst, 8, 8, kHuge, kHuge, kHuge / 2, kHuge / 2, 33, &m_src, 0, 0, 0));
+  EXPECT_TRUE(DDBltRotate(&m_dst, 8, 8, 8, 8, 4, 4, 33, &m_src, -kHuge, kHuge, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EffectTest, testing::Values(kD3D16, kD3D32, kDD8, kDD16, kDD32), ModeName);

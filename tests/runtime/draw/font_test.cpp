@@ -1,6 +1,7 @@
 // Fonts and glyph caches in every back end and depth: text placement, the caches against
 // direct drawing, the preloaded glyph set, special letters, the message box, digit strips,
 // the registry and device-loss recovery.
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -123,6 +124,63 @@ TEST_P(FontTest, CachesHoldTheGlyphSetInOrder) {
   EXPECT_EQ(Inked(&half->m_sd, 0, 0, 16 * kAdv, kLine, halfKey), 0);
 }
 
+// A full cache draws what it cannot hold directly: advance and line advance 40 under
+// DirectDraw give 16 x 12 = 192 cells, so only the first 192 glyphs of the set are
+// preloaded, and glyph 192 of the set draws the same with and without the cache.
+TEST_P(FontTest, FullCacheDrawsTheRestDirectly) {
+  MakeFont(1, "ＭＳ ゴシック", 40, 40);
+  cGlyphCache* full = m_font->m_lpFastFont_FullAdd;
+  if (!M().bD3D) {
+    EXPECT_EQ(full->m_nCapacity, 192);
+    EXPECT_EQ(full->m_nCount, 192);
+  } else {
+    EXPECT_EQ(full->m_nCapacity, 25 * 25);  // 1024 / 40 each way
+  }
+  const char glyph[3] = {g_szFontPreload[2 * 192], g_szFontPreload[2 * 192 + 1], 0};
+  m_font->Draw(&BackBufferSD, 0, 0, glyph);
+  const std::vector<DWORD> cached = Grab(0, 0, 40, 40);
+  EXPECT_EQ(full->m_nCount, M().bD3D ? FONT_PRELOAD_COUNT : 192);
+  Fill(&BackBufferSD, kBlue);
+  MakeFont(0, "ＭＳ ゴシック", 40, 40);
+  m_font->Draw(&BackBufferSD, 0, 0, glyph);
+  EXPECT_EQ(Grab(0, 0, 40, 40), cached);
+}
+
+// Text drawn onto a surface that is no render target (under Direct3D it goes through the
+// font's work surface) looks as it does on the back buffer.
+TEST_P(FontTest, TextOnAnOffScreenSurfaceMatchesTheBackBuffer) {
+  LoadSprite(&m_surfaces[0], Image(64, 32, kBlue), "plain.bmp", 0);
+  for (int nCache : {0, 1}) {
+    MakeFont(nCache);
+    Fill(&BackBufferSD, kBlue);
+    m_font->Draw(&BackBufferSD, 0, 0, "表A\nｱ漢");
+    m_font->Draw(&m_surfaces[0], 0, 0, "表A\nｱ漢");
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(Pixel(&m_surfaces[0], x, y), Pixel(&BackBufferSD, x, y)) << x << "," << y << " cache " << nCache;
+  }
+}
+
+// 8-bit mode during a fade: a glyph added to the cache still takes the font's palette
+// number (the hardware entry holds the loaded colour while it is drawn, and gets the
+// faded one back afterwards).
+TEST_P(FontTest, EightBitCacheGlyphsKeepTheirPaletteNumber) {
+  if (M().bD3D || M().nBpp != 8) return;
+  MakeFont(1);
+  ScreenPalette[kWhiteNum] = PALETTEENTRY{10, 10, 10, 0};  // mid-fade
+  lpDDPal->SetEntries(0, kWhiteNum, 1, &ScreenPalette[kWhiteNum]);
+  cGlyphCache* full = m_font->m_lpFastFont_FullAdd;
+  m_font->Draw(&BackBufferSD, 0, 0, "表");
+  const cGlyphCache::Entry& e = full->m_list.back();
+  int white = 0;
+  for (int y = e.y; y < e.y + kLine; ++y)
+    for (int x = e.x; x < e.x + kAdv; ++x) white += Raw(&full->m_sd, x, y) == static_cast<DWORD>(kWhiteNum);
+  EXPECT_GT(white, 10);
+  PALETTEENTRY now{};
+  lpDDPal->GetEntries(0, kWhiteNum, 1, &now);
+  EXPECT_EQ(now.peRed, 10);
+}
+
 // A lead byte at the end of the text, or before a byte that is no trail byte, is drawn
 // as a single byte from its own cell, and nothing is read past the end.
 TEST_P(FontTest, LeadByteWithoutTrailIsASingleByte) {
@@ -136,6 +194,30 @@ TEST_P(FontTest, LeadByteWithoutTrailIsASingleByte) {
   EXPECT_EQ(Grab(0, 0, 2 * kAdv, kLine), cached);
   const SIZE sz = m_font->MeasureText(bad);
   EXPECT_EQ(sz.cx, 2 * kAdv);
+}
+
+// Arbitrary bytes (lead bytes anywhere, at the end, before invalid trail bytes or
+// newlines) are walked without reading past the text, with and without caches.
+TEST_P(FontTest, ArbitraryBytesStayInsideTheText) {
+  std::uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int nCache : {0, 1}) {
+    MakeFont(nCache);
+    for (int n = 0; n < 40; ++n) {
+      std::string text;
+      const int len = 1 + static_cast<int>(next() % 24);
+      for (int i = 0; i < len; ++i) {
+        const auto b = static_cast<char>(1 + next() % 255);
+        text.push_back(b);
+      }
+      if (n % 3 == 0) text.back() = static_cast<char>(0x82);  // a lead byte last
+      const std::unique_ptr<char[]> exact(new char[text.size() + 1]);
+      std::memcpy(exact.get(), text.c_str(), text.size() + 1);
+      m_font->Draw(&BackBufferSD, 0, 0, exact.get());
+      const SIZE sz = m_font->MeasureText(exact.get());
+      EXPECT_LE(sz.cx, static_cast<int>(text.size()) * kAdv);
+    }
+  }
 }
 
 // Special letters replace a to z with pictures from their surface; other letters draw.
@@ -179,6 +261,34 @@ TEST_P(FontTest, WindowBoxCentresAndMeasures) {
   EXPECT_EQ(Pixel(&BackBufferSD, 300 + 8 + 3 * kAdv - 1, 200 + 2 * kLine - 1) != kBlue, true);
   EXPECT_EQ(Pixel(&BackBufferSD, 300 + 8 + 3 * kAdv, 200 + 2 * kLine), kWhite);  // the frame's inner corner
   EXPECT_EQ(Pixel(&BackBufferSD, 300 + 8 + 3 * kAdv + 2, 200), kBlue);
+}
+
+// Glyph placement in a 32 x 32 cell: a single byte sits at (advance / 8, line / 16 - 1)
+// from the cell's corner, a double byte at the corner; the centre flag centres both.
+TEST_P(FontTest, GlyphsSitInTheirCellOrCentred) {
+  auto inkBox = [&](int x0, int y0) {
+    int l = 99, t = 99, r = -1, b = -1;
+    for (int y = y0; y < y0 + 32; ++y)
+      for (int x = x0; x < x0 + 32; ++x)
+        if (Pixel(&BackBufferSD, x, y) != kBlue)
+          l = std::min(l, x - x0), t = std::min(t, y - y0), r = std::max(r, x - x0), b = std::max(b, y - y0);
+    return std::array<int, 4>{l, t, r, b};
+  };
+  for (int nCache : {0, 1}) {
+    Fill(&BackBufferSD, kBlue);
+    MakeFont(nCache, "ＭＳ ゴシック", 32, 32);
+    m_font->Draw(&BackBufferSD, 0, 0, "I");
+    const auto plain = inkBox(0, 0);
+    m_font->m_bCenter = 1;
+    m_font->Draw(&BackBufferSD, 64, 0, "I");
+    m_font->Draw(&BackBufferSD, 128, 0, "＋");
+    const auto centred = inkBox(64, 0), wide = inkBox(128, 0);
+    // The centred "I" stands in the middle of the cell; the plain one left of it.
+    EXPECT_NEAR((centred[0] + centred[2]) / 2.0, 16, 2.5) << nCache;
+    EXPECT_LT(plain[0], centred[0]) << nCache;
+    EXPECT_NEAR((wide[0] + wide[2]) / 2.0, 16, 2.5) << nCache;
+    EXPECT_NEAR((wide[1] + wide[3]) / 2.0, 16, 2.5) << nCache;
+  }
 }
 
 // Formatting is bounded (512 bytes for PrintfRect) and never cuts a double-byte character:
@@ -249,6 +359,15 @@ TEST_P(FontTest, NoAdvanceMeansNoCaches) {
   m_font->Draw(&BackBufferSD, 10, 10, "あいう\nA");
   EXPECT_GT(Inked(&BackBufferSD, 10, 10, 60, kLine), 0);
   EXPECT_GT(Inked(&BackBufferSD, 10, 10 + kLine, 16, kLine), 0);
+  // A full-width cache with no room (a line advance above the DirectDraw back buffer's
+  // height) is dropped with the other cache; the font still draws.
+  if (M().bD3D) return;
+  Fill(&BackBufferSD, kBlue);
+  MakeFont(1, "ＭＳ ゴシック", kAdv, 500);
+  EXPECT_EQ(m_font->m_lpFastFont_Half, nullptr);
+  EXPECT_EQ(m_font->m_lpFastFont_FullAdd, nullptr);
+  m_font->Draw(&BackBufferSD, 10, 10, "表A");
+  EXPECT_GT(Inked(&BackBufferSD, 10, 10, 2 * kAdv, kLine), 0);
 }
 
 // Golden frame: the same text, face and size give the same pixels on every machine with

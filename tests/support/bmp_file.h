@@ -1,9 +1,13 @@
-// Builds BMP files in memory for the tests (8, 24, 32 and 4 bits, bottom-up or
-// top-down), with every header field open to be damaged afterwards.
+// Builds BMP files in memory (8, 24, 32 and 4 bits, bottom-up or top-down), with every
+// header field open to be damaged afterwards, and writes them to files: the one BMP
+// writer of the tests, benchmarks and demos.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 struct BmpSpec {
@@ -13,7 +17,7 @@ struct BmpSpec {
   bool topDown = false;
   std::vector<std::uint32_t> palette;  // 0x00RRGGBB, for 4 and 8 bits
   // Pixel (x, y) counted from the top: 0x00RRGGBB for 24/32 bits, an index otherwise.
-  std::uint32_t (*pixel)(int x, int y) = nullptr;
+  std::function<std::uint32_t(int x, int y)> pixel;
 };
 
 // Offsets of header fields inside the built file.
@@ -68,4 +72,15 @@ inline std::vector<unsigned char> BuildBmp(const BmpSpec& s) {
     }
   }
   return v;
+}
+
+// Writes bytes to a file given by its host path; false when it cannot be written whole.
+inline bool WriteBytesToFile(const std::string& hostPath, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(hostPath, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+inline bool WriteBmpFile(const std::string& hostPath, const BmpSpec& s) {
+  return WriteBytesToFile(hostPath, BuildBmp(s));
 }

@@ -1,0 +1,170 @@
+// The software core's fast paths against plain pixel loops: keyed copies in every pixel
+// size, with SSE2 and AVX2 and with the runs of the colour key, at widths and offsets
+// that leave partial vectors at both ends.
+#include "platform/gfx/swcore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace gfxsw {
+namespace {
+
+// Random pixels, about a third of them the key (and runs of it, as sprites have).
+Buffer Noise(Fmt fmt, int w, int h, std::uint32_t key, unsigned seed) {
+  Buffer b;
+  b.Allocate(w, h, fmt);
+  std::mt19937 rng(seed);
+  const std::uint32_t mask = fmt == Fmt::P8 ? 0xFFu : BytesPerPixel(fmt) == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+  for (int y = 0; y < h; ++y) {
+    bool keyed = false;
+    for (int x = 0; x < w; ++x) {
+      if (rng() % 6 == 0) keyed = !keyed;
+      b.Set(x, y, keyed ? key : (rng() & mask) == key ? key ^ 1u : rng() & mask);
+    }
+  }
+  return b;
+}
+
+TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
+  struct Case {
+    Fmt fmt;
+    std::uint32_t key;
+  };
+  const Case formats[] = {{Fmt::P8, 0}, {Fmt::R5G6B5, 0xF81F}, {Fmt::X8R8G8B8, 0xFFFF00FFu}};
+  const int widths[] = {1, 7, 15, 16, 17, 31, 33, 70, 97};
+  const bool avx2Modes[] = {false, true};
+  for (const Case& c : formats) {
+    const Buffer src = Noise(c.fmt, 100, 12, c.key, 1);
+    const Buffer start = Noise(c.fmt, 120, 14, c.key ^ 0x10u, 2);
+    KeySpans spans;
+    spans.Build(src, c.key);
+    for (bool avx2 : avx2Modes) {
+      if (!UseAvx2(avx2)) continue;  // this processor has no AVX2
+      for (int w : widths) {
+        const KeySpans* const choices[] = {nullptr, &spans};
+        for (const KeySpans* sp : choices) {
+          const int sx = (w * 7) % (101 - w), dx = (w * 3) % (121 - w);
+          Buffer dst = start;
+          BlitRaw(dst, dx, 1, w, 10, src, sx, 2, w, 10, KeyMode::Source, c.key, sp);
+          Buffer expect = start;
+          for (int j = 0; j < 10; ++j)
+            for (int i = 0; i < w; ++i)
+              if (src.Get(sx + i, 2 + j) != c.key) expect.Set(dx + i, 1 + j, src.Get(sx + i, 2 + j));
+          EXPECT_EQ(dst.mem, expect.mem) << "bytes " << BytesPerPixel(c.fmt) << " width " << w << " avx2 " << avx2
+                                         << " spans " << (sp != nullptr);
+        }
+      }
+    }
+  }
+  UseAvx2(true);  // back to the start-up choice where there is AVX2
+}
+
+TEST(SwCore, KeySpansOfAnotherKeyOrSizeAreNotUsed) {
+  const Buffer src = Noise(Fmt::R5G6B5, 40, 4, 0x1234, 3);
+  KeySpans other;
+  other.Build(src, 0x4321);
+  EXPECT_FALSE(other.Fits(src, 0x1234));
+  Buffer a = Noise(Fmt::R5G6B5, 40, 4, 0, 4), b = a;
+  BlitRaw(a, 0, 0, 40, 4, src, 0, 0, 40, 4, KeyMode::Source, 0x1234, &other);
+  BlitRaw(b, 0, 0, 40, 4, src, 0, 0, 40, 4, KeyMode::Source, 0x1234, nullptr);
+  EXPECT_EQ(a.mem, b.mem);
+  // Runs of a whole row, of none, and of single pixels at both ends.
+  Buffer edge;
+  edge.Allocate(5, 3, Fmt::P8);
+  const std::uint8_t rows[3][5] = {{1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}, {2, 0, 0, 0, 3}};
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x) edge.Set(x, y, rows[y][x]);
+  KeySpans s;
+  s.Build(edge, 0);
+  EXPECT_EQ(s.rowStart, (std::vector<std::uint32_t>{0, 2, 2, 6}));
+  EXPECT_EQ(s.spans, (std::vector<std::uint16_t>{0, 5, 0, 1, 4, 5}));
+}
+
+}  // namespace
+}  // namespace gfxsw
+
+namespace gfxsw {
+namespace {
+
+// A textured quad of the layer's shape (strip TL, BL, TR, BR; edges at pixel centres
+// minus 0.5) with one vertex colour.
+void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y, int w, int h, int tw, int th,
+          std::uint32_t diffuse, const TexInfo* info = nullptr) {
+  const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
+  const float r = static_cast<float>(x + w) - 0.5f, b = static_cast<float>(y + h) - 0.5f;
+  const float u1 = static_cast<float>(tw) / static_cast<float>(tex.width);
+  const float v1 = static_cast<float>(th) / static_cast<float>(tex.height);
+  const Vertex v[4] = {{l, t, 0, 1, diffuse, 0, 0},
+                       {l, b, 0, 1, diffuse, 0, v1},
+                       {r, t, 0, 1, diffuse, u1, 0},
+                       {r, b, 0, 1, diffuse, u1, v1}};
+  DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v, info);
+}
+
+TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
+  if (!UseAvx2(true)) GTEST_SKIP() << "no AVX2 here";
+  RasterState rs;
+  rs.colorOp = 4;  // modulate texture by the vertex colour, alpha too
+  rs.colorArg2 = 0;
+  rs.alphaOp = 4;
+  rs.alphaArg2 = 0;
+  rs.alphaBlend = true;
+  rs.srcBlend = 5;  // source alpha
+  rs.destBlend = 6;
+  std::mt19937 rng(7);
+  struct Pair {
+    Fmt target, texture;
+  };
+  const Pair pairs[] = {{Fmt::X8R8G8B8, Fmt::A8R8G8B8},
+                        {Fmt::A8R8G8B8, Fmt::A8R8G8B8},
+                        {Fmt::R5G6B5, Fmt::A1R5G5B5},
+                        {Fmt::A1R5G5B5, Fmt::A1R5G5B5},
+                        {Fmt::R5G6B5, Fmt::R5G6B5}};
+  const std::uint32_t diffuses[] = {0x80FFFFFFu, 0xFFFFFFFFu, 0x40FF8040u, 0x01FFFFFFu};
+  // Textures with texels of every alpha, of opaque and transparent ones only, and of
+  // opaque ones only; the last two also drawn with what the rasteriser derives of them.
+  const int kinds[] = {0, 1, 2};
+  for (const Pair& p : pairs)
+    for (int kind : kinds) {
+      Buffer tex;
+      tex.Allocate(64, 16, p.texture);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) {
+          std::uint32_t argb = rng();
+          if (kind == 1) argb = (argb & 1) ? argb | 0xFF000000u : argb & 0x00FFFFFFu;
+          if (kind == 2) argb |= 0xFF000000u;
+          if (kind == 0 && x % 9 == 0) argb &= 0x00FFFFFFu;  // transparent texels
+          if (kind == 0 && x % 7 == 0) argb |= 0xFF000000u;  // opaque ones
+          tex.Set(x, y, FromARGB(p.texture, argb));
+        }
+      TexInfo info;
+      info.For(tex);
+      const TexInfo* derived = kind == 0 ? nullptr : info.For(tex);
+      Buffer start;
+      start.Allocate(80, 20, p.target);
+      for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 80; ++x) start.Set(x, y, FromARGB(p.target, rng()));
+      for (std::uint32_t diffuse : diffuses) {
+        for (int w : {1, 5, 8, 13, 16, 17, 33, 64}) {
+          for (int stretch : {1, 2}) {
+            Buffer withAvx2 = start, withSse2 = start;
+            UseAvx2(true);
+            Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived);
+            UseAvx2(false);
+            Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
+            EXPECT_EQ(withAvx2.mem, withSse2.mem)
+                << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture) << " diffuse "
+                << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch;
+          }
+        }
+      }
+    }
+  UseAvx2(true);
+}
+
+}  // namespace
+}  // namespace gfxsw
