@@ -81,37 +81,7 @@ WPARAM MouseKeys() {
   return keys;
 }
 
-// A second press of the same button on the same window within the double-click time
-// and a few pixels is a double click, for windows whose class asks for them.
-constexpr UINT kDoubleClickMs = 500;
-constexpr int kDoubleClickDistance = 4;
-struct LastClick {
-  HWND hwnd = nullptr;
-  int vk = 0;
-  DWORD time = 0;
-  POINT at{};
-};
-LastClick g_lastClick;
 std::atomic<HWND> g_hot{nullptr};  // the window under the mouse
-
-bool IsDoubleClick(HWND hwnd, int vk, POINT at) {
-  DWORD now = timeGetTime();
-  bool twice = false;
-  {
-    Guard g(Lock());
-    LastClick& l = g_lastClick;
-    twice = l.hwnd == hwnd && l.vk == vk && now - l.time <= kDoubleClickMs &&
-            std::abs(l.at.x - at.x) <= kDoubleClickDistance && std::abs(l.at.y - at.y) <= kDoubleClickDistance;
-    l = twice ? LastClick{} : LastClick{hwnd, vk, now, at};
-  }
-  if (!twice) return false;
-  char name[64];
-  WNDCLASSA wc{};
-  if (!GetClassNameA(hwnd, name, sizeof name)) return false;
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE));
-  if (!GetClassInfoA(instance, name, &wc) && !GetClassInfoA(nullptr, name, &wc)) return false;
-  return (wc.style & CS_DBLCLKS) != 0;
-}
 
 HWND MouseTarget(POINT screen) {
   HWND fg = GetForegroundWindow();
@@ -349,11 +319,8 @@ void UiInjectMouseButton(int vk, bool down) {
       message = down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
       break;
   }
-  if (down && IsDoubleClick(hwnd, vk, screen)) message += 2;  // WM_xBUTTONDBLCLK follows each down message
   Queue(hwnd, message, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
 }
-
-UINT GetDoubleClickTime() { return kDoubleClickMs; }
 
 void UiInjectMouseWheel(int delta) {
   POINT screen;
@@ -372,7 +339,6 @@ void UiResetInput() {
   s.lastPress = LastPress{};
   s.composition.clear();
   s.imeAvailable = true;
-  g_lastClick = LastClick{};
   g_hot = nullptr;
   ThreadInput& ti = InputOf(GetCurrentThreadId());
   std::memset(ti.keys, 0, sizeof(ti.keys));

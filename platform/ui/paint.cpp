@@ -13,7 +13,8 @@ struct Surface {
   std::vector<std::uint32_t> pixels;
   int width = 0;
   int height = 0;
-  bool dirty = false;  // painted since the host last had it
+  bool dirty = false;       // painted since the host last had it
+  std::vector<HWND> users;  // windows whose DCs point into the pixels
 };
 
 std::map<HWND, Surface>& Surfaces() {
@@ -136,7 +137,7 @@ void UiRedrawNow(HWND hwnd) {
 
 namespace ui {
 
-HDC BeginWindowPaint(HWND hwnd) {
+HDC WindowDC(HWND hwnd) {
   HWND root = RootOf(hwnd);
   RECT rootClient{};
   GetClientRect(root, &rootClient);
@@ -150,28 +151,46 @@ HDC BeginWindowPaint(HWND hwnd) {
   // The DC's origin is the clipped corner: a window pushed out at the top or left of
   // its parent is drawn from its visible corner.
   Guard g(Lock());
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
   Surface& s = Surfaces()[root];
   if (s.width != rootClient.right || s.height != rootClient.bottom) {
     s.width = std::max<int>(rootClient.right, 0);
     s.height = std::max<int>(rootClient.bottom, 0);
     s.pixels.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
+    // DCs aimed at the old pixels draw nowhere until they are asked for again.
+    for (HWND u : s.users) {
+      Window* uw = Find(u);
+      if (uw && uw->dc && uw->dc->nKind == DcKind::Surface) uw->dc->target = GdiPixelTarget{};
+    }
+    s.users.clear();
   }
-  HDC dc = GdiCreateTargetDC(TargetOf(s, clip));
-  SelectObject(dc, ThemeFont());
-  return dc;
+  if (std::find(s.users.begin(), s.users.end(), hwnd) == s.users.end()) s.users.push_back(hwnd);
+  if (w->dc && w->dc->nKind != DcKind::Surface) {
+    DeleteDC(w->dc);
+    w->dc = nullptr;
+  }
+  if (!w->dc) w->dc = GdiCreateTargetDC(GdiPixelTarget{});
+  w->dc->target = TargetOf(s, clip);
+  SelectObject(w->dc, ThemeFont());
+  return w->dc;
+}
+
+HDC BeginWindowPaint(HWND hwnd) { return WindowDC(hwnd); }
+
+void MarkPainted(HWND hwnd) {
+  Guard g(Lock());
+  auto it = Surfaces().find(RootOf(hwnd));
+  if (it != Surfaces().end()) it->second.dirty = true;
 }
 
 void EndWindowPaint(HWND hwnd, HDC dc) {
   if (!dc) return;
-  GdiDeleteTargetDC(dc);
-  HWND root = RootOf(hwnd);
+  MarkPainted(hwnd);
   std::vector<HWND> children;
   {
     Guard g(Lock());
-    Window* w = Find(hwnd);
-    if (w) children = w->children;
-    auto it = Surfaces().find(root);
-    if (it != Surfaces().end()) it->second.dirty = true;
+    if (Window* w = Find(hwnd)) children = w->children;
   }
   // The parent drew over its children's places: they paint again on top.
   for (auto c = children.rbegin(); c != children.rend(); ++c) {

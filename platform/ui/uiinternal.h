@@ -137,6 +137,10 @@ namespace ui {
 // BeginPaint draws into its own rectangle of it, clipped by its ancestors, and
 // EndPaint hands the surface to the host. Children are painted after their parent.
 HDC BeginWindowPaint(HWND hwnd);
+// The window's own DC (GetDC and BeginPaint give the same one), aimed at its place.
+HDC WindowDC(HWND hwnd);
+// Something was drawn into the window's surface (handed to the host at the next flush).
+void MarkPainted(HWND hwnd);
 void EndWindowPaint(HWND hwnd, HDC dc);
 void ForgetSurface(HWND hwnd);
 // Hands the surfaces painted since the last call to the host (once a thread has no

@@ -204,6 +204,11 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
     bool isKey = found.message >= WM_KEYFIRST && found.message <= WM_KEYLAST;
     if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
+    bool isMouse = found.message >= WM_MOUSEFIRST && found.message <= WM_MOUSELAST && found.message != WM_MOUSEWHEEL;
+    if (isMouse && remove && !GetCapture()) {
+      // The window under the mouse may set the cursor first (HTCLIENT, and the message).
+      SendMessageA(found.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(found.hwnd), MAKELPARAM(HTCLIENT, found.message));
+    }
     if (remove) {
       Guard g(Lock());
       ThreadInput& in = InputOf(tid);
@@ -320,7 +325,11 @@ void FreeWindow(HWND hwnd) {
                    in.input.end());
   }
   if (s.foreground == hwnd) s.foreground = nullptr;
-  if (w->dc) DeleteDC(w->dc);
+  if (w->dc && w->dc->nKind == DcKind::Surface) {
+    GdiDeleteTargetDC(w->dc);
+  } else if (w->dc) {
+    DeleteDC(w->dc);
+  }
   s.windows.erase(it);
   UnregisterWindow(hwnd);
 }
@@ -1574,15 +1583,21 @@ HDC GetDC(HWND hwnd) {
     static HDC desktop = CreateCompatibleDC(nullptr);
     return desktop;
   }
-  Window* w = Find(hwnd);
-  if (!w) return nullptr;
-  if (!w->dc) w->dc = CreateCompatibleDC(nullptr);
-  return w->dc;
+  if (!Find(hwnd)) return nullptr;
+  // The window's own DC draws into its place of its top-level window's surface.
+  return WindowDC(hwnd);
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
-  HDC own = GetDC(hwnd);
-  return own && own == dc ? 1 : 0;
+  HDC own = nullptr;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    own = w ? w->dc : nullptr;
+  }
+  if (!own || own != dc) return 0;
+  MarkPainted(hwnd);
+  return 1;
 }
 
 // ---- timers ----

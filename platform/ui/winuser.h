@@ -179,6 +179,7 @@ constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_MAXIMIZE = 0xF030;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
+constexpr WORD HTCLIENT = 1;  // WM_SETCURSOR: the mouse is over the client area
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 constexpr WORD WA_CLICKACTIVE = 2;
@@ -532,7 +533,5 @@ void UiInjectMouseButton(int vk, bool down);
 // The wheel: delta in WHEEL_DELTA steps of 120 (positive: away from the user), to the focus.
 void UiInjectMouseWheel(int delta);
 constexpr int WHEEL_DELTA = 120;
-// A second press within this time (and 4 pixels) is a double click (classes with CS_DBLCLKS).
-UINT GetDoubleClickTime();
 // Clears every key, button, hook-independent input and the composition (test set-up).
 void UiResetInput();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/files.h"
+#include "runtime/draw/ddinit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -211,6 +212,40 @@ TEST_F(FileDialogTest, FilterPatternsAndFolderListing) {
   EXPECT_EQ(folders, (std::vector<std::string>{"sub"}));
   EXPECT_EQ(files, (std::vector<std::string>{"a.rpl4_1", "b.stg4_1", "ステージ.stg4_2"}));
   EXPECT_FALSE(ListFolder(root + "\\missing", filters[0].patterns, folders, files));
+}
+
+}  // namespace
+
+namespace {
+
+// Over an 8-bit DirectDraw game the dialog is opened with palette entry 0 black and the
+// older-style hook; the game's colour 0 comes back afterwards, chosen or not.
+TEST_F(FileDialogTest, EightBitPaletteEntryZeroIsBlackWhileTheDialogIsOpen) {
+  const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000));
+  if (!DDInit(0, hwnd, 640, 480, 8, 0, 0, 1, 60, 0, nullptr, nullptr, 0) || !lpDDPal) {
+    DDUnInit();
+    GTEST_SKIP() << "no 8-bit DirectDraw mode";
+  }
+  ScreenPalette[0] = PALETTEENTRY{10, 20, 30, 0};
+  lpDDPal->SetEntries(0, 0, 1, &ScreenPalette[0]);
+  for (bool choose : {false, true}) {
+    PALETTEENTRY during{1, 1, 1, 0};
+    UiSetFileDialogScript([&](const OPENFILENAMEA& ofn, bool) {
+      lpDDPal->GetEntries(0, 0, 1, &during);
+      EXPECT_TRUE(ofn.Flags & OFN_ENABLEHOOK);
+      EXPECT_EQ(ofn.lpfnHook, &SelectFileHookProc);
+      return choose ? FileDialogAnswer{true, "C:\\x", {"y.bmp"}} : FileDialogAnswer{};
+    });
+    char path[MAX_PATH];
+    EXPECT_EQ(SelectFileDialog(nullptr, path, sizeof path, "", "", "", "", 0, nullptr), choose ? 1 : 0);
+    EXPECT_EQ(during.peRed + during.peGreen + during.peBlue, 0);
+    PALETTEENTRY after{};
+    lpDDPal->GetEntries(0, 0, 1, &after);
+    EXPECT_EQ(after.peRed, 10);
+    EXPECT_EQ(after.peGreen, 20);
+    EXPECT_EQ(after.peBlue, 30);
+  }
+  DDUnInit();
 }
 
 }  // namespace
