@@ -63,14 +63,13 @@ GdiPixelTarget TargetOf(Surface& s, RECT clip) {
   return t;
 }
 
+// One font per scale, kept for the program's life: device contexts keep it selected.
 HFONT ThemeFont() {
-  static HFONT font = nullptr;
-  static int fontScale = 0;
-  if (!font || fontScale != g_scale) {
-    if (font) DeleteObject(font);
+  static auto* fonts = new std::map<int, HFONT>;  // never destroyed: DCs may outlive statics
+  HFONT& font = (*fonts)[g_scale];
+  if (!font) {
     font = CreateFontA(-12 * g_scale / 100, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "ＭＳ Ｐゴシック");
-    fontScale = g_scale;
   }
   return font;
 }

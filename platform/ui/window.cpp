@@ -1303,6 +1303,8 @@ HWND ChildAt(HWND hwnd, POINT screen) {
   for (HWND c : w->children) {
     Window* cw = Find(c);
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    // A group box is transparent to the mouse: the controls inside it take the clicks.
+    if (SameName(cw->className, "Button") && (cw->style & 0x0F) == 0x07) continue;
     RECT r;
     GetWindowRect(c, &r);
     if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {

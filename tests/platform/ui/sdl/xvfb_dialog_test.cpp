@@ -73,16 +73,36 @@ class Xvfb {
   std::string display_;
 };
 
-constexpr WORD IDC_EDIT = 10, IDC_CHECK = 11, IDC_LIST = 12;
+constexpr WORD IDC_EDIT = 10, IDC_CHECK = 11, IDC_LIST = 12, IDC_RADIO1 = 13, IDC_RADIO2 = 14, IDC_COMBO = 15,
+               IDC_SCROLL = 16, IDC_TRACK = 17, IDC_SPIN = 18, IDC_LABEL = 19, IDC_GROUP = 20;
 constexpr DWORD kTab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+// Every standard control.
 const UiDialogItem kItems[] = {
     {"Edit", "", IDC_EDIT, kTab | ES_AUTOHSCROLL, 0, 7, 7, 120, 12},
     {"Button", "チェック", IDC_CHECK, kTab | BS_AUTOCHECKBOX, 0, 7, 25, 100, 12},
     {"ListBox", "", IDC_LIST, kTab | LBS_NOTIFY, 0, 7, 42, 120, 40},
     {"Button", "OK", IDOK, kTab | BS_DEFPUSHBUTTON, 0, 7, 88, 50, 14},
+    {"Button", "グループ", IDC_GROUP, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 135, 5, 90, 40},
+    {"Button", "一", IDC_RADIO1, kTab | WS_GROUP | BS_AUTORADIOBUTTON, 0, 140, 16, 40, 12},
+    {"Button", "二", IDC_RADIO2, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 180, 16, 40, 12},
+    {"ComboBox", "", IDC_COMBO, kTab | WS_GROUP | CBS_DROPDOWNLIST, 0, 135, 50, 90, 50},
+    {"ScrollBar", "", IDC_SCROLL, WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 135, 66, 90, 10},
+    {"msctls_trackbar32", "", IDC_TRACK, kTab, 0, 135, 80, 90, 14},
+    {"msctls_updown32", "", IDC_SPIN, WS_CHILD | WS_VISIBLE, 0, 70, 88, 10, 14},
+    {"Static", "ラベル", IDC_LABEL, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 135, 98, 90, 10},
 };
-const UiDialogTemplate kDialog{
-    1, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 140, 110, "画面のテスト", "ＭＳ Ｐゴシック", 9, kItems, 4};
+const UiDialogTemplate kDialog{1,
+                               WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                               0,
+                               0,
+                               0,
+                               232,
+                               110,
+                               "画面のテスト",
+                               "ＭＳ Ｐゴシック",
+                               9,
+                               kItems,
+                               static_cast<WORD>(sizeof(kItems) / sizeof(kItems[0]))};
 
 std::vector<WPARAM> g_commands;
 
@@ -90,6 +110,10 @@ INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
     SendDlgItemMessageA(hwnd, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("一"));
     SendDlgItemMessageA(hwnd, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("二"));
+    SendDlgItemMessageA(hwnd, IDC_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("ふつう"));
+    SendDlgItemMessageA(hwnd, IDC_COMBO, CB_SETCURSEL, 0, 0);
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, 100, 20, 30, 0};
+    SetScrollInfo(GetDlgItem(hwnd, IDC_SCROLL), SB_CTL, &si, TRUE);
     return TRUE;
   }
   if (message == WM_COMMAND) g_commands.push_back(wParam);
@@ -159,6 +183,14 @@ TEST(XvfbDialog, RealInputReachesTheControlsAndTheDialogIsDrawn) {
   Pump(dlg);
   EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_CHECK), BST_CHECKED);
   EXPECT_NE(std::find(g_commands.begin(), g_commands.end(), MAKEWPARAM(IDC_CHECK, BN_CLICKED)), g_commands.end());
+
+  // A click on the second radio button moves the choice to it.
+  Click(CentreOf(dlg, IDC_RADIO1));
+  Pump(dlg);
+  Click(CentreOf(dlg, IDC_RADIO2));
+  Pump(dlg);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_RADIO2), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_RADIO1), BST_UNCHECKED);
 
   // A click on the edit focuses it; the input method's composition shows, its committed
   // text arrives as CP932 characters, and Backspace takes one whole character back.
