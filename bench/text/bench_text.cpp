@@ -3,11 +3,12 @@
 // directly, and one step of each full-screen effect. Prints the median processor
 // milliseconds per frame (one thread).
 //
-//   bench_text [iterations]
+//   bench_text [iterations] [name]   (name: only the figures whose name contains it)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -107,7 +108,13 @@ double TimeMs(int iterations, const std::function<void(int)>& step) {
   return times[times.size() / 2];
 }
 
-void RunMode(const Mode& m, const std::filesystem::path& dir, int iterations) {
+// Runs and prints one figure unless a name filter leaves it out.
+void Figure(const char* name, const char* only, int iterations, const std::function<void(int)>& step) {
+  if (only && !std::strstr(name, only)) return;
+  std::printf(" %s %7.3f", name, TimeMs(iterations, step));
+}
+
+void RunMode(const Mode& m, const std::filesystem::path& dir, int iterations, const char* only) {
   const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000));
   if (!DDInit(m.bD3D, hwnd, 640, 480, m.nBpp, 0, 0, 1, 60, 0, nullptr, nullptr, 0)) {
     std::printf("%-6s start-up failed\n", m.name);
@@ -130,8 +137,8 @@ void RunMode(const Mode& m, const std::filesystem::path& dir, int iterations) {
     cFont cached, direct;
     cached.Create("ＭＳ ゴシック", 0, 16, 16, 16, 4, nullptr, 0, 0, nullptr, 1);
     direct.Create("ＭＳ ゴシック", 0, 16, 16, 16, 4, nullptr, 0, 0, nullptr, 0);
-    std::printf(" text-cache %7.3f", TimeMs(iterations, [&](int) { cached.Draw(bb, 0, 0, text.c_str()); }));
-    std::printf(" text-direct %7.3f", TimeMs(iterations, [&](int) { direct.Draw(bb, 0, 0, text.c_str()); }));
+    Figure("text-cache", only, iterations, [&](int) { cached.Draw(bb, 0, 0, text.c_str()); });
+    Figure("text-direct", only, iterations, [&](int) { direct.Draw(bb, 0, 0, text.c_str()); });
   }
   struct Effect {
     const char* name;
@@ -149,7 +156,7 @@ void RunMode(const Mode& m, const std::filesystem::path& dir, int iterations) {
        [&](int) { DDBltSilhouette(bb, 0, 0, 640, 480, &scene, 0, 0, 0, ScreenPalette, blend.data(), 5, 2); }},
       {"half", [&](int) { DDBltHalf(bb, 0, 0, 640, 480, &scene, 0, 0, 0, blend.data()); }},
   };
-  for (const Effect& e : effects) std::printf(" %s %7.3f", e.name, TimeMs(iterations, e.step));
+  for (const Effect& e : effects) Figure(e.name, only, iterations, e.step);
   std::printf("  (ms per frame)\n");
   DDReleaseSurface(&scene);
   DDReleaseSurface(&sysScene);
@@ -167,7 +174,8 @@ int main(int argc, char** argv) {
   WriteBmp8((dir / "scene.bmp").string(), 640, 480, [](int x, int y) { return 1 + ((x / 8 + y / 8) % 254); });
   const Mode modes[] = {
       {true, 16, "D3D16"}, {true, 32, "D3D32"}, {false, 8, "DD8"}, {false, 16, "DD16"}, {false, 32, "DD32"}};
-  for (const Mode& m : modes) RunMode(m, dir, iterations);
+  const char* only = argc > 2 ? argv[2] : nullptr;
+  for (const Mode& m : modes) RunMode(m, dir, iterations, only);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;

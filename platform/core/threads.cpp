@@ -414,9 +414,11 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
       queue.woken = false;  // a wake-up from here on (also while serving) is seen below
     }
     ServeSentMessages();
+    size_t postedBefore;  // what was there when nothing matched: a post after it counts
     {
       std::lock_guard<std::mutex> guard(queue.lock);
       if (TakeMessage(queue, msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
+      postedBefore = queue.posted.size();
     }
     DWORD waitMs = INFINITE;
     GeneratedMessageSource source = Reg().generated.load();
@@ -424,7 +426,6 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     // Sleep until something new arrives: a posted message, a sent one, a quit, a wake-up
     // or the time the source asked for.
     std::unique_lock<std::mutex> guard(queue.lock);
-    size_t postedBefore = queue.posted.size();
     auto arrived = [&] {
       return queue.posted.size() != postedBefore || !queue.sent.empty() || queue.quitPending || queue.woken;
     };

@@ -126,6 +126,8 @@ int cGlyphCache::DrawCell(DDSURFACEDATA* lpDstSD, int x, int y, BYTE c, DWORD dw
   return DDBlt(lpDstSD, x, y, m_nCellWidth, m_nCellHeight, &m_sd, CellX(c), CellY(c), dwFlags);
 }
 
+bool cGlyphCache::Has(const char* bytes) const { return m_index.count(CharKey(bytes)) != 0; }
+
 bool cGlyphCache::DrawChar(DDSURFACEDATA* lpDstSD, int x, int y, const char* bytes, DWORD dwFlags) {
   const auto it = m_index.find(CharKey(bytes));
   if (it == m_index.end()) return false;
@@ -536,6 +538,23 @@ void cFont::DrawSpecialLetters(DDSURFACEDATA* lpDstSD, int x, int y, const char*
   DDBatchFlush();
 }
 
+bool cFont::AllFromCaches(const char* text, bool bSpecialOnWork) const {
+  if (!m_nCache || m_nAdvance == 0 || !m_lpFastFont_Half || !m_lpFastFont_FullAdd) return false;
+  const bool bSpecial = m_bSpecial && SpecialLive();
+  int nNew = 0;  // characters the full-width cache must take (repeats counted: a bound)
+  for (const char* p = text; *p;) {
+    if (IsDoubleByte(p)) {
+      const bool bSpace = static_cast<BYTE>(p[0]) == 0x81 && static_cast<BYTE>(p[1]) == 0x40;
+      if (!bSpace && !m_lpFastFont_FullAdd->Has(p)) ++nNew;
+      p += 2;
+      continue;
+    }
+    if (bSpecialOnWork && bSpecial && *p >= 'a' && *p <= 'z') return false;
+    ++p;
+  }
+  return nNew <= m_lpFastFont_FullAdd->m_nCapacity - m_lpFastFont_FullAdd->m_nCount;
+}
+
 int cFont::Draw(DDSURFACEDATA* lpDstSD, int x, int y, const char* text) {
   if (!lpDstSD || !text) return 0;
   MatchCachesToCentreFlag();
@@ -551,6 +570,12 @@ int cFont::Draw(DDSURFACEDATA* lpDstSD, int x, int y, const char* text) {
       D3DSetRenderTarget(lpDTCon->lpRestSD);
       return 1;
     }
+    // Text served wholly by the caches leaves the work surface empty: its fill and its
+    // keyed blit would change no pixel.
+    if (AllFromCaches(text, true)) {
+      DrawLoop(&m_WorkSD, nullptr, 0, 0, lpDstSD, x, y, text);
+      return 1;
+    }
     const SIZE sz = MeasureAny(text);
     DDFillRect(&m_WorkSD, 0, 0, sz.cx, sz.cy, 0);
     if (!m_nCache && !BeginD3DText(&m_WorkSD)) return 0;
@@ -561,6 +586,11 @@ int cFont::Draw(DDSURFACEDATA* lpDstSD, int x, int y, const char* text) {
   }
   IDirectDrawSurface7* work = m_WorkSD.lpDD ? m_WorkSD.lpDD->lpDDS : nullptr;
   if (!work) return 0;
+  if (AllFromCaches(text, false)) {
+    DrawLoop(&m_WorkSD, nullptr, 0, 0, lpDstSD, x, y, text);
+    DrawSpecialLetters(lpDstSD, x, y, text);
+    return 1;
+  }
   const SIZE sz = MeasureAny(text);
   DDFillRect(&m_WorkSD, 0, 0, sz.cx, sz.cy, 0);
   HDC hdc = nullptr;

@@ -53,6 +53,8 @@ class cGlyphCache {
   bool Add(const char* bytes);
   // Blits the cell of a byte (half-width cache).
   int DrawCell(DDSURFACEDATA* lpDstSD, int x, int y, BYTE c, DWORD dwFlags);
+  // True when a double-byte character is cached.
+  bool Has(const char* bytes) const;
   // Blits the cell of a double-byte character; false when it is not cached.
   bool DrawChar(DDSURFACEDATA* lpDstSD, int x, int y, const char* bytes, DWORD dwFlags);
   int CellX(int n) const { return (n % m_nCellsPerRow) * m_nCellWidth; }
@@ -126,6 +128,9 @@ class cFont {
   // and cells drawn the other way are drawn again before they are used.
   int m_bCacheCenter = 0;
   void MatchCachesToCentreFlag();
+  // True when every glyph of the text comes from (or goes into) the caches, so nothing is
+  // drawn on the work surface (special letters count against it where they go there).
+  bool AllFromCaches(const char* text, bool bSpecialOnWork) const;
   void ComputeColor();
   void FreeCaches();
   void BuildHalfCache();

@@ -395,6 +395,21 @@ void cDlg::RedrawList() {
   }
 }
 
+// ---- missing control ids ----
+
+namespace {
+int s_bCloseOnMissingCtrlId = 1;
+}
+
+void SetCloseOnMissingCtrlId(int close) { s_bCloseOnMissingCtrlId = close; }
+
+void ReportMissingCtrlId(UINT id) {
+  UINT shown = static_cast<WORD>(id);
+  WriteReportEC("コントロールID 【%u】 が見つかりません！", shown);
+  ErrorBoxf("コントロールID 【%u】 が見つかりません！", shown);
+  if (s_bCloseOnMissingCtrlId) PostCloseTo(GetMainWindow());
+}
+
 // ---- dialog item text ----
 
 void GetDlgItemString(HWND dialog, int id, cStr& out, int max) {

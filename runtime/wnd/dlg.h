@@ -141,13 +141,18 @@ class cDlg : public cWnd {
 // The control of an item vector with the given id. An unknown id is a fault of the
 // program: it is reported, the main window is asked to close, and the result is null,
 // which every caller checks.
+// The report of a missing control id: written to the report log and shown; then the
+// main window is asked to close unless the program chose otherwise at start-up (the
+// editor keeps its window, and with it the user's unsaved work).
+void ReportMissingCtrlId(UINT id);
+void SetCloseOnMissingCtrlId(int close);
+
 template <class T>
 T* GetCtrlById(V<T>& items, UINT id) {
   for (T& item : items) {
     if (item.GetId() == static_cast<WORD>(id)) return &item;
   }
-  ECErrorBoxf("コントロールID 【%u】 が見つかりません！", id);
-  PostCloseTo(GetMainWindow());
+  ReportMissingCtrlId(id);
   return nullptr;
 }
 
@@ -156,8 +161,7 @@ T* GetCtrlById(V<T*>& items, UINT id) {
   for (T* item : items) {
     if (item && item->GetId() == static_cast<WORD>(id)) return item;
   }
-  ECErrorBoxf("コントロールID 【%u】 が見つかりません！", id);
-  PostCloseTo(GetMainWindow());
+  ReportMissingCtrlId(id);
   return nullptr;
 }
 
