@@ -12,8 +12,8 @@ const char* const CodeFuncNames[] = {"rand", ""};
 const char* const CodeOperators[] = {"=", "+", "-", "*", "/", "%", ""};
 const char* const CodeObjects[] = {"my", "tg", "pl", "sys", ""};
 const char* const CodeScopes[] = {"C", "S", ""};
-const char* const CodeCharaStatus[] = {"v1",  "v2",  "v3",    "v4",    "v5",    "v6",  "v7",  "v8",
-                                       "hp",  "sp",  "mhp",   "msp",   "cid",   "z",   "mark", "sight",
+const char* const CodeCharaStatus[] = {"v1",    "v2",  "v3",  "v4",   "v5",   "v6",    "v7",   "v8",
+                                       "hp",    "sp",  "mhp", "msp",  "cid",  "z",     "mark", "sight",
                                        "power", "imp", "def", "impd", "stop", "getsc", ""};
 const char* const CodeSysStatus[] = {"time", "scrlx", "scrly", "score", "life", ""};
 const int CodeOpPriority[] = {2, 1, 1, 0, 0, 0};
@@ -279,8 +279,7 @@ class cCodeRun {
     for (int pass = 0; pass < 3; ++pass) {
       for (;;) {
         size_t at = 0;
-        while (at < tokens.size() &&
-               (tokens[at].nKind != KIND_OPERATOR || CodeOpPriority[tokens[at].nOp] != pass)) {
+        while (at < tokens.size() && (tokens[at].nKind != KIND_OPERATOR || CodeOpPriority[tokens[at].nOp] != pass)) {
           ++at;
         }
         if (at == tokens.size()) break;
@@ -295,7 +294,8 @@ class cCodeRun {
         int32_t v = 0;
         if (!Apply(tokens[at - 1], tokens[at].nOp, tokens[at + 1], text, v)) return 0;
         tokens[at - 1].Set(v);
-        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.begin() + static_cast<std::ptrdiff_t>(at) + 2);
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at),
+                     tokens.begin() + static_cast<std::ptrdiff_t>(at) + 2);
         result = v;
       }
     }

@@ -1,5 +1,7 @@
 // The code language on its own, over a host of plain fields: lexing, precedence and
 // association, assignments, groups and calls, and every message of both modes.
+#include "game/flow/expr/code.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "game/flow/expr/code.h"
 
 namespace {
 
@@ -78,25 +78,25 @@ TEST(CodeLanguage, ValuesOfTexts) {
       {"1 + 2 * 3", 7},
       {"2 * 3 + 1", 7},
       {"1 + 2 + 3", 6},
-      {"7 - 2 - 1", 4},          // left association
-      {"8 / 2 / 2", 2},          // not 8 / (2 / 2)
-      {"-7 / 2", -3},            // truncation toward zero
-      {"-7 % 2", -1},            // the sign of the left operand
+      {"7 - 2 - 1", 4},  // left association
+      {"8 / 2 / 2", 2},  // not 8 / (2 / 2)
+      {"-7 / 2", -3},    // truncation toward zero
+      {"-7 % 2", -1},    // the sign of the left operand
       {"7 % -2", 1},
       {"", 0},
       {"   ", 0},
       {"5", 5},
-      {"1 2 + 3", 5},            // the last operation's result
-      {"4 9", 9},                // no operator: the last token
-      {"hp=hp+10", 0},           // one word, read as a number
-      {"12abc", 12},             // leading digits
+      {"1 2 + 3", 5},   // the last operation's result
+      {"4 9", 9},       // no operator: the last token
+      {"hp=hp+10", 0},  // one word, read as a number
+      {"12abc", 12},    // leading digits
       {"+5 - -3", 8},
       {"(1 + 2) * 3", 9},
       {"((((3))))", 3},
-      {"(1)2", 12},              // what follows ")" joins the value
+      {"(1)2", 12},  // what follows ")" joins the value
       {"( 2 )  *  ( 3 )", 6},
-      {"2*(v1 + 4)", 6},         // "2*(v1" reads as 2 in the game
-      {"1\t+ 2", 2},             // a tab is no blank: "1\t+" reads as 1
+      {"2*(v1 + 4)", 6},  // "2*(v1" reads as 2 in the game
+      {"1\t+ 2", 2},      // a tab is no blank: "1\t+" reads as 1
       {"2147483647 + 1", INT_MIN},
       {"-2147483647 - 2", INT_MAX},
       {"65536 * 65536", 0},
@@ -104,14 +104,14 @@ TEST(CodeLanguage, ValuesOfTexts) {
       {"-2147483648 % -1", 0},
       {"99999999999", INT_MAX},  // numbers saturate
       {"-99999999999", INT_MIN},
-      {"time + 1", 101},         // system statuses need no "sys."
+      {"time + 1", 101},  // system statuses need no "sys."
       {"sys.time", 100},
-      {"tg.my.v2", 7},           // the last object counts
+      {"tg.my.v2", 7},  // the last object counts
       {"tg.v2", 30},
       {"pl.v2", 7},
       {"C3 * 2", 22},
-      {"S255 + C", 2},           // "C" alone is common variable 0
-      {std::string_view("1 + 2 ab\0 * 100", 15), 3},   // the text ends at its first NUL
+      {"S255 + C", 2},                                // "C" alone is common variable 0
+      {std::string_view("1 + 2 ab\0 * 100", 15), 3},  // the text ends at its first NUL
   };
   for (const Case& c : cases) {
     FakeHost host;
