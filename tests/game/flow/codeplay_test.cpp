@@ -1,9 +1,10 @@
 // The code language in the play scene: which storage each keyword reaches, its width and
 // range, and the side effects of assignments.
+#include "game/flow/codeplay.h"
+
 #include <gtest/gtest.h>
 
 #include "game/engine/engine_test.h"
-#include "game/flow/codeplay.h"
 #include "game/state/globals.h"
 #include "game/state/savedata.h"
 
