@@ -4,6 +4,7 @@
 #include "data/paths/paths.h"
 #include "platform/core/files.h"
 #include "runtime/base/helpers.h"
+#include "tools/make_project/media/media.h"
 
 namespace {
 
@@ -30,6 +31,24 @@ const char* const kFolders[] = {
 
 bool MakeFolder(const char* path) { return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr); }
 
+// The settings that name the media: the system sounds, and music database entries for
+// the tunes with the title, story, challenge and option music chosen from them.
+void NameTheMedia(cGlobalData& g) {
+  const std::vector<std::string> sounds = SystemSoundPaths();
+  for (size_t i = 0; i < sounds.size() && i < g.m_SystemData.m_vSystemSe.size(); ++i) {
+    g.m_SystemData.m_vSystemSe[i] = cStr(sounds[i].c_str());
+  }
+  const std::vector<sMusicEntry> music = MusicEntries();
+  g.m_Database.m_vBgm.Reset(static_cast<int>(music.size()) + 1);
+  for (size_t i = 0; i < music.size(); ++i) {
+    cDbBgm& entry = g.m_Database.m_vBgm[i + 1];
+    entry.m_strName = music[i].name;
+    entry.m_strFile = music[i].file;
+  }
+  static const int32_t kSystemMusic[SYS_BGM_COUNT] = {1, 2, 2, 1};  // title, story, challenge, option
+  for (size_t i = 0; i < SYS_BGM_COUNT; ++i) g.m_SystemData.m_vBgm[i] = kSystemMusic[i];
+}
+
 }  // namespace
 
 int MakeProject(std::string* error) {
@@ -45,6 +64,9 @@ int MakeProject(std::string* error) {
   }
   SetDataVersion(DATA_VERSION, FALSE);
   cGlobalData& g = GlobalData();
+  std::string mediaError;
+  if (!WriteProjectMedia(&mediaError)) return fail(mediaError);
+  NameTheMedia(g);
   if (!SaveProjectData()) return fail("cannot write the data files");
   cStr stage = g_strDefaultStageFile;
   RemoveExtensionStr(stage);
