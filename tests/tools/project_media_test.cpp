@@ -68,13 +68,13 @@ TEST_F(NewProjectMedia, EveryDefaultSurfaceBitmapLoads) {
     const char* file;
     int width, height;
   };
-  for (const sSize& s : {sSize{"bmp\\plt\\Palette.bmp", 16, 16}, sSize{"bmp\\Block.bmp", 320, 480},
-                         sSize{"bmp\\Character1.bmp", 640, 480}, sSize{"bmp\\Character8.bmp", 640, 480},
-                         sSize{"bmp\\Shot.bmp", 128, 480}, sSize{"bmp\\Item.bmp", 256, 480},
-                         sSize{"bmp\\Item_Mini.bmp", 128, 240}, sSize{"bmp\\Mark.bmp", 64, 480},
-                         sSize{"bmp\\Title.bmp", 640, 480}, sSize{"bmp\\Window.bmp", 640, 480},
-                         sSize{"bmp\\Word.bmp", 320, 192}, sSize{"bmp\\Symbol.bmp", 26 * 16, 16},
-                         sSize{"bmp\\WorldMapChip.bmp", 160, 320}, sSize{"bmp\\WorldEvent.bmp", 64, 320}}) {
+  for (const sSize& s :
+       {sSize{"bmp\\plt\\Palette.bmp", 16, 16}, sSize{"bmp\\Block.bmp", 320, 480},
+        sSize{"bmp\\Character1.bmp", 640, 480}, sSize{"bmp\\Character8.bmp", 640, 480},
+        sSize{"bmp\\Shot.bmp", 128, 480}, sSize{"bmp\\Item.bmp", 256, 480}, sSize{"bmp\\Item_Mini.bmp", 128, 240},
+        sSize{"bmp\\Mark.bmp", 64, 480}, sSize{"bmp\\Title.bmp", 640, 480}, sSize{"bmp\\Window.bmp", 640, 480},
+        sSize{"bmp\\Word.bmp", 320, 192}, sSize{"bmp\\Symbol.bmp", 26 * 16, 16},
+        sSize{"bmp\\WorldMapChip.bmp", 160, 320}, sSize{"bmp\\WorldEvent.bmp", 64, 320}}) {
     sBmpInfo info;
     ASSERT_TRUE(ReadBmp(s.file, &info)) << s.file;
     EXPECT_EQ(s.width, info.width) << s.file;

@@ -51,7 +51,7 @@ void NameTheMedia(cGlobalData& g) {
 
 }  // namespace
 
-int MakeProject(std::string* error) {
+int MakeProject(std::string* error, bool withMedia) {
   auto fail = [error](const std::string& text) {
     if (error) *error = text;
     return 0;
@@ -65,7 +65,7 @@ int MakeProject(std::string* error) {
   SetDataVersion(DATA_VERSION, FALSE);
   cGlobalData& g = GlobalData();
   std::string mediaError;
-  if (!WriteProjectMedia(&mediaError)) return fail(mediaError);
+  if (withMedia && !WriteProjectMedia(&mediaError)) return fail(mediaError);
   NameTheMedia(g);
   if (!SaveProjectData()) return fail("cannot write the data files");
   cStr stage = g_strDefaultStageFile;

@@ -69,7 +69,7 @@ void Humanoid(cCanvas& c, int x, int y, int ramp, int frame, bool armour) {
   c.Disc(x + 16, hy, 6, armour ? Shade(RAMP_STONE, 11) : Shade(RAMP_SKIN, 10));
   if (armour) {
     c.Fill(x + 10, hy - 6, 13, 5, Shade(RAMP_STONE, 8));
-    c.Fill(x + 11, hy - 1, 5, 2, PAL_INK);  // visor
+    c.Fill(x + 11, hy - 1, 5, 2, PAL_INK);          // visor
     c.Fill(x + 15, hy - 7, 2, 2, Shade(ramp, 10));  // plume
   } else {
     c.Ellipse(x + 17, hy - 4, 7, 3, Shade(RAMP_BROWN, 6));

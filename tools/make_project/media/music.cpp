@@ -33,26 +33,42 @@ std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
 
 const std::vector<sTuneDef>& Tunes() {
   static const std::vector<sTuneDef> kTunes = {
-      {"Title", 112, 80, 38,
-       {72, -1, 76, 79, 84, -1, 79, 76, 77, -1, 74, 77, 79, -1, -1, 0, 76, -1, 72, 76, 79, -1, 76, 72,
-        74, -1, 71, 74, 72, -1, -1, 0},
-       Repeat({48, 48, 55, 48, 53, 53, 55, 55}, 4), Repeat({1, 4, 2, 4, 1, 5, 2, 4}, 4)},
-      {"Map", 100, 73, 33,
-       {67, -1, 69, 71, 72, -1, 71, 69, 67, -1, 64, -1, 62, -1, -1, 0, 64, -1, 65, 67, 69, -1, 67, 65,
-        64, -1, 62, -1, 60, -1, -1, 0},
-       Repeat({43, 0, 43, 0, 48, 0, 48, 0}, 4), Repeat({1, 0, 4, 0, 1, 0, 4, 0}, 4)},
+      {"Title",
+       112,
+       80,
+       38,
+       {72, -1, 76, 79, 84, -1, 79, 76, 77, -1, 74, 77, 79, -1, -1, 0,
+        76, -1, 72, 76, 79, -1, 76, 72, 74, -1, 71, 74, 72, -1, -1, 0},
+       Repeat({48, 48, 55, 48, 53, 53, 55, 55}, 4),
+       Repeat({1, 4, 2, 4, 1, 5, 2, 4}, 4)},
+      {"Map",
+       100,
+       73,
+       33,
+       {67, -1, 69, 71, 72, -1, 71, 69, 67, -1, 64, -1, 62, -1, -1, 0,
+        64, -1, 65, 67, 69, -1, 67, 65, 64, -1, 62, -1, 60, -1, -1, 0},
+       Repeat({43, 0, 43, 0, 48, 0, 48, 0}, 4),
+       Repeat({1, 0, 4, 0, 1, 0, 4, 0}, 4)},
       {"Stage", 138, 81, 34,
        Concat({Repeat({76, 76, 0, 76, 0, 72, 76, 0, 79, -1, 0, 0, 67, -1, 0, 0}, 1),
                Repeat({72, 0, 0, 67, 0, 0, 64, 0, 69, 0, 71, 0, 70, 69, 0, 0}, 1)}),
        Repeat({45, 57, 45, 57, 43, 55, 43, 55}, 4), Repeat({1, 4, 2, 4, 1, 1, 2, 4}, 4)},
-      {"Castle", 126, 30, 39,
-       {69, -1, 72, -1, 71, 69, 68, -1, 69, -1, 64, -1, -1, -1, 0, 0, 65, -1, 69, -1, 68, 65, 64, -1,
-        62, -1, 64, -1, -1, -1, 0, 0},
-       Repeat({45, 45, 45, 45, 44, 44, 44, 44}, 4), Repeat({1, 4, 1, 4, 3, 4, 1, 6}, 4)},
-      {"Ending", 84, 11, 32,
-       {79, -1, -1, 76, 77, -1, 79, -1, 84, -1, -1, -1, 83, -1, 81, -1, 79, -1, 77, -1, 76, -1, 74, -1,
-        72, -1, -1, -1, -1, -1, 0, 0},
-       Repeat({48, -1, 52, -1, 53, -1, 55, -1}, 4), Repeat({1, 0, 4, 0, 2, 0, 4, 0}, 4)},
+      {"Castle",
+       126,
+       30,
+       39,
+       {69, -1, 72, -1, 71, 69, 68, -1, 69, -1, 64, -1, -1, -1, 0, 0,
+        65, -1, 69, -1, 68, 65, 64, -1, 62, -1, 64, -1, -1, -1, 0, 0},
+       Repeat({45, 45, 45, 45, 44, 44, 44, 44}, 4),
+       Repeat({1, 4, 1, 4, 3, 4, 1, 6}, 4)},
+      {"Ending",
+       84,
+       11,
+       32,
+       {79, -1, -1, 76, 77, -1, 79, -1, 84, -1, -1, -1, 83, -1, 81, -1,
+        79, -1, 77, -1, 76, -1, 74, -1, 72, -1, -1, -1, -1, -1, 0,  0},
+       Repeat({48, -1, 52, -1, 53, -1, 55, -1}, 4),
+       Repeat({1, 0, 4, 0, 2, 0, 4, 0}, 4)},
   };
   return kTunes;
 }
@@ -90,8 +106,10 @@ void AddLine(std::vector<sEvent>& events, const std::vector<int>& line, int chan
 std::vector<uint8_t> SmfBytes(const sTuneDef& t) {
   std::vector<sEvent> events;
   const uint32_t tempo = 60000000u / static_cast<uint32_t>(t.bpm);
-  events.push_back({0, 0, {0xFF, 0x51, 0x03, static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
-                           static_cast<uint8_t>(tempo)}});
+  events.push_back({0,
+                    0,
+                    {0xFF, 0x51, 0x03, static_cast<uint8_t>(tempo >> 16), static_cast<uint8_t>(tempo >> 8),
+                     static_cast<uint8_t>(tempo)}});
   events.push_back({0, 0, {0xC0, static_cast<uint8_t>(t.leadProgram)}});
   events.push_back({0, 0, {0xC1, static_cast<uint8_t>(t.bassProgram)}});
   events.push_back({0, 0, {0xB0, 7, 96}});
@@ -109,8 +127,9 @@ std::vector<uint8_t> SmfBytes(const sTuneDef& t) {
     }
   }
   const int end = static_cast<int>(std::max(t.melody.size(), t.bass.size())) * kEighth;
-  std::stable_sort(events.begin(), events.end(),
-                   [](const sEvent& a, const sEvent& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+  std::stable_sort(events.begin(), events.end(), [](const sEvent& a, const sEvent& b) {
+    return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+  });
   std::vector<uint8_t> track;
   int now = 0;
   for (const sEvent& e : events) {

@@ -37,7 +37,9 @@ constexpr uint8_t PAL_INK = 242;    // outlines: a dark blue-black
 constexpr uint8_t PAL_WHITE = 243;
 
 // Colour number of shade s (0..15) of a ramp.
-constexpr uint8_t Shade(int ramp, int s) { return static_cast<uint8_t>(16 + ramp * 16 + (s < 0 ? 0 : s > 15 ? 15 : s)); }
+constexpr uint8_t Shade(int ramp, int s) {
+  return static_cast<uint8_t>(16 + ramp * 16 + (s < 0 ? 0 : s > 15 ? 15 : s));
+}
 constexpr uint8_t Grey(int s) { return static_cast<uint8_t>(PAL_GREY + (s < 0 ? 0 : s > 14 ? 14 : s)); }
 
 const std::array<sRgb, 256>& ProjectPalette();

@@ -18,10 +18,10 @@ struct sPicture {
 void DrawFigure(cCanvas& c, int x, int y, int kind, int ramp, int frame);
 constexpr int FIGURE_KINDS = 6;  // hero, slime, bird, ghost, beetle, knight
 
-cCanvas DrawCharacterSheet(int sheet);  // 640 x 480: 15 figures, 20 frames
-cCanvas DrawBlockSheet();               // 320 x 480: 15 designs down, colour variants across
-cCanvas DrawMarkSheet();                // 64 x 480: 30 marks
-cCanvas DrawItemSheet();                // 256 x 480: 60 items, two frames each
+cCanvas DrawCharacterSheet(int sheet);            // 640 x 480: 15 figures, 20 frames
+cCanvas DrawBlockSheet();                         // 320 x 480: 15 designs down, colour variants across
+cCanvas DrawMarkSheet();                          // 64 x 480: 30 marks
+cCanvas DrawItemSheet();                          // 256 x 480: 60 items, two frames each
 cCanvas DrawItemMiniSheet(const cCanvas& items);  // 128 x 240: the items' first frames at half size
 cCanvas DrawShotSheet();                          // 128 x 480: 30 rows of 16-dot shots, two frames
 

@@ -63,7 +63,7 @@ cCanvas DrawTitle() {
   }
   for (int k = 0; k < 3; ++k) c.Blit(blocks, 32 * 5, 4 * 32, 32, 32, 400 + k * 32, 320);
   const cCanvas chars = DrawCharacterSheet(1);
-  c.Blit(chars, 6 * 32, 0, 32, 32, 120, 340);   // the hero in mid-jump
+  c.Blit(chars, 6 * 32, 0, 32, 32, 120, 340);       // the hero in mid-jump
   c.Blit(chars, 3 * 32, 4 * 32, 32, 32, 300, 384);  // a slime on the ground
   c.Blit(chars, 2 * 32, 5 * 32, 32, 32, 520, 200);  // a bird in flight
   // The title, large, on a banner.
@@ -104,10 +104,10 @@ cCanvas DrawAccessories() {
   // cursor at (64, 0), world map figure and lives pictures, a speech mark at (0, 48).
   cCanvas c(128, 128);
   const cCanvas items = DrawItemMiniSheet(DrawItemSheet());
-  c.Blit(items, 0, 16, 16, 16, 0, 0);  // heart
-  c.Blit(items, 0, 32, 16, 16, 16, 0);  // star
-  c.Blit(items, 0, 0, 16, 16, 32, 0);   // coin
-  c.Blit(items, 0, 192, 16, 16, 48, 0); // extra life
+  c.Blit(items, 0, 16, 16, 16, 0, 0);                                                      // heart
+  c.Blit(items, 0, 32, 16, 16, 16, 0);                                                     // star
+  c.Blit(items, 0, 0, 16, 16, 32, 0);                                                      // coin
+  c.Blit(items, 0, 192, 16, 16, 48, 0);                                                    // extra life
   for (int j = 0; j < 7; ++j) c.Fill(66 + j, 1 + j, 1, 14 - 2 * j, Shade(RAMP_GOLD, 12));  // cursor
   c.OutlineArea(64, 0, 16, 16, PAL_INK);
   // Gauges: empty, HP and SP cells.

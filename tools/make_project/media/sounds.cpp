@@ -46,8 +46,7 @@ std::vector<uint8_t> Render(std::initializer_list<sTone> tones) {
     }
   }
   std::vector<uint8_t> out(mix.size());
-  for (size_t i = 0; i < mix.size(); ++i)
-    out[i] = static_cast<uint8_t>(std::clamp(128.0 + mix[i] * 80.0, 0.0, 255.0));
+  for (size_t i = 0; i < mix.size(); ++i) out[i] = static_cast<uint8_t>(std::clamp(128.0 + mix[i] * 80.0, 0.0, 255.0));
   return out;
 }
 
@@ -68,7 +67,7 @@ std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, int rate) {
   Put(out, 1, 2);  // mono
   Put(out, static_cast<uint32_t>(rate), 4);
   Put(out, static_cast<uint32_t>(rate), 4);  // bytes per second
-  Put(out, 1, 2);                             // block align
+  Put(out, 1, 2);                            // block align
   Put(out, 8, 2);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   Put(out, size, 4);
@@ -89,12 +88,13 @@ std::vector<sSound> SystemSounds() {
       {"cancel", Render({{n, 0.12, 660, 330, 0.5, false}})},
       {"error", Render({{n, 0.1, 180, 180, 0.6, false}, {0.12, 0.12, 170, 170, 0.6, false}})},
       {"menu", Render({{n, 0.08, 520, 1040, 0.5, false}})},
-      {"save", Render({{n, 0.08, 784, 784, 0.4, false}, {0.08, 0.08, 988, 988, 0.4, false},
-                       {0.16, 0.2, 1175, 1175, 0.4, false}})},
+      {"save",
+       Render(
+           {{n, 0.08, 784, 784, 0.4, false}, {0.08, 0.08, 988, 988, 0.4, false}, {0.16, 0.2, 1175, 1175, 0.4, false}})},
       {"page", Render({{n, 0.07, 3000, 1500, 0.3, true}})},
       {"damage", Render({{n, 0.2, 400, 90, 0.6, false}, {n, 0.15, 2000, 800, 0.3, true}})},
-      {"miss", Render({{n, 0.15, 988, 988, 0.5, false}, {0.15, 0.15, 740, 740, 0.5, false},
-                       {0.3, 0.5, 494, 247, 0.5, false}})},
+      {"miss",
+       Render({{n, 0.15, 988, 988, 0.5, false}, {0.15, 0.15, 740, 740, 0.5, false}, {0.3, 0.5, 494, 247, 0.5, false}})},
       {"defeat", Render({{n, 0.25, 1800, 300, 0.6, true}, {n, 0.1, 600, 200, 0.4, false}})},
       {"jump", Render({{n, 0.15, 300, 900, 0.5, false}})},
       {"notice", Render({{n, 0.07, 1568, 1568, 0.4, false}, {0.08, 0.07, 1568, 1568, 0.4, false}})},
@@ -108,11 +108,12 @@ std::vector<sSound> SystemSounds() {
                         {0.08, 0.08, 784, 784, 0.5, false},
                         {0.16, 0.08, 1318, 1318, 0.5, false},
                         {0.24, 0.2, 1046, 1046, 0.5, false}})},
-      {"ranking", Render({{n, 0.1, 784, 784, 0.5, false},
-                          {0.1, 0.1, 1046, 1046, 0.5, false},
-                          {0.2, 0.35, 1568, 1568, 0.5, false}})},
+      {"ranking",
+       Render(
+           {{n, 0.1, 784, 784, 0.5, false}, {0.1, 0.1, 1046, 1046, 0.5, false}, {0.2, 0.35, 1568, 1568, 0.5, false}})},
   };
   std::vector<sSound> sounds;
-  for (const sEffect& e : kEffects) sounds.push_back({std::string("wave\\sys_") + e.name + ".wav", WavBytes(e.samples, kRate)});
+  for (const sEffect& e : kEffects)
+    sounds.push_back({std::string("wave\\sys_") + e.name + ".wav", WavBytes(e.samples, kRate)});
   return sounds;
 }

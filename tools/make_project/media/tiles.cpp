@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kVariantRamps[10] = {RAMP_BROWN, RAMP_STONE, RAMP_GREEN, RAMP_RED,  RAMP_BLUE,
-                                   RAMP_GOLD,  RAMP_PURPLE, RAMP_TEAL, RAMP_ORANGE, RAMP_PINK};
+constexpr int kVariantRamps[10] = {RAMP_BROWN, RAMP_STONE,  RAMP_GREEN, RAMP_RED,    RAMP_BLUE,
+                                   RAMP_GOLD,  RAMP_PURPLE, RAMP_TEAL,  RAMP_ORANGE, RAMP_PINK};
 
 // A bevelled square: light top-left edges, dark bottom-right.
 void Bevel(cCanvas& c, int x, int y, int w, int h, int ramp, int base) {
