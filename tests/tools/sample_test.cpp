@@ -60,6 +60,13 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
     EXPECT_TRUE(PathFileExistsA(e.m_vPage[0].m_strStartStage.c_str())) << e.m_vPage[0].m_strStartStage.c_str();
   }
   EXPECT_TRUE(PathFileExistsA(("data\\stg4\\c01-1." + std::string(GetStageFileExt().c_str())).c_str()));
+  // Every computer-controlled character acts under a flow.
+  for (size_t n = 1; n < g.m_CommonPalette.m_vChara.size(); ++n) {
+    const cEdChara& c = g.m_CommonPalette.m_vChara[n];
+    if (c.m_cControl == 1) {
+      EXPECT_FALSE(c.m_vFlow.empty()) << "character " << n;
+    }
+  }
   EXPECT_EQ(1, g.m_SystemData.m_nChallengeWorlds);
   EXPECT_EQ(1, g.m_SystemData.m_vRanking[SYSMODE_CHALLENGE].m_bOn);
 
@@ -106,6 +113,11 @@ TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
            sCase{"[dungeon]\n", "line 1: unknown section [dungeon]"},
            sCase{"[world]\nmap\n  |000\nend\n", "line 1: the world map is 20 to 200 cells wide and 15 to 150 high"},
            sCase{"# nothing\n", "line 1: the sample has no stage"},
+           sCase{"[command]\nkind = 1\n", "line 1: [command] before any [flow]"},
+           sCase{"[chara 1]\n[flow 2]\n", "line 2: [flow] names a character that is not defined"},
+           sCase{"[chara 1]\n[flow 1]\n[command]\nkind = run\n", "line 4: bad value for kind: run"},
+           sCase{"[chara 1]\n[flow 1]\ntrigger = 99\n", "line 3: bad value for trigger: 99"},
+           sCase{"[chara 1]\n[flow 1]\n[command]\nkind = 1\nvalues = 1\n", "line 3: the command takes fewer values"},
        }) {
     TempFolder dir;
     std::string error;

@@ -2,6 +2,7 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "data/system/gvalinfo.h"
 #include "platform/core/files.h"
 #include "runtime/base/helpers.h"
 #include "tools/make_project/media/media.h"
@@ -30,6 +31,18 @@ const char* const kFolders[] = {
 };
 
 bool MakeFolder(const char* path) { return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr); }
+
+// The global objects as a new program holds them: a maker run after another (the tests,
+// the sample maker) starts from the same defaults.
+void ResetToNewProject(cGlobalData& g) {
+  g.m_PrjOption.SetDefault();
+  SetDefaultGValInfo(g.m_GValInfo);
+  g.m_Stage.SetDefault();
+  g.m_WorldMap.SetDefault();
+  g.m_CommonPalette.SetDefault();
+  g.m_SystemData.SetDefault();
+  g.m_Database.SetDefault();
+}
 
 // The settings that name the media: the system sounds, and music database entries for
 // the tunes with the title, story, challenge and option music chosen from them.
@@ -64,6 +77,7 @@ int MakeProject(std::string* error, bool withMedia) {
   }
   SetDataVersion(DATA_VERSION, FALSE);
   cGlobalData& g = GlobalData();
+  ResetToNewProject(g);
   std::string mediaError;
   if (withMedia && !WriteProjectMedia(&mediaError)) return fail(mediaError);
   NameTheMedia(g);

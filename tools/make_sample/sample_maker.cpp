@@ -1,6 +1,7 @@
 #include "tools/make_sample/sample_maker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -15,16 +16,42 @@
 
 namespace {
 
+const char* NameOf(const cStr& s);
+const char* NameOf(const cCommandKind& k);
+
+// A value given as a number or as one of a text table's names (the editor's texts,
+// written in the description as they read).
+template <class T>
+bool NumberOrName(const std::string& text, const T* table, int count, long long* out) {
+  if (ParseInt(text, 0, count - 1, out)) return true;
+  const std::string name = Utf8ToCp932(text);
+  for (int i = 0; i < count; ++i) {
+    if (name == NameOf(table[i])) {
+      *out = i;
+      return true;
+    }
+  }
+  return false;
+}
+const char* NameOf(const cStr& s) { return s.c_str(); }
+const char* NameOf(const cCommandKind& k) { return k.m_strName.c_str(); }
+
 // ---- Field tables: the names a description uses for each record's members ----
 
 const FieldTable<cEdBlock>& BlockFields() {
   static const FieldTable<cEdBlock> kTable = {
-      {"name", Field(&cEdBlock::m_strName)},          {"graphic", Field(&cEdBlock::m_sGraphic)},
-      {"graphic_src", Field(&cEdBlock::m_cGraphicSrc)}, {"frame", Field(&cEdBlock::m_sFrame)},
-      {"front", Field(&cEdBlock::m_bFront)},          {"transparent", Field(&cEdBlock::m_bTransparent)},
-      {"mark", Field(&cEdBlock::m_cMarkDisp)},        {"mark_num", Field(&cEdBlock::m_sMarkNum)},
-      {"type", Field(&cEdBlock::m_cBlockType)},       {"action", Field(&cEdBlock::m_cAction)},
-      {"action_x", Field(&cEdBlock::m_nActionX)},     {"item_src", Field(&cEdBlock::m_cItemSrc)},
+      {"name", Field(&cEdBlock::m_strName)},
+      {"graphic", Field(&cEdBlock::m_sGraphic)},
+      {"graphic_src", Field(&cEdBlock::m_cGraphicSrc)},
+      {"frame", Field(&cEdBlock::m_sFrame)},
+      {"front", Field(&cEdBlock::m_bFront)},
+      {"transparent", Field(&cEdBlock::m_bTransparent)},
+      {"mark", Field(&cEdBlock::m_cMarkDisp)},
+      {"mark_num", Field(&cEdBlock::m_sMarkNum)},
+      {"type", Field(&cEdBlock::m_cBlockType)},
+      {"action", Field(&cEdBlock::m_cAction)},
+      {"action_x", Field(&cEdBlock::m_nActionX)},
+      {"item_src", Field(&cEdBlock::m_cItemSrc)},
       {"item_num", Field(&cEdBlock::m_sItemNum)},
   };
   return kTable;
@@ -32,15 +59,24 @@ const FieldTable<cEdBlock>& BlockFields() {
 
 const FieldTable<cEdChara>& CharaFields() {
   static const FieldTable<cEdChara> kTable = {
-      {"name", Field(&cEdChara::m_strName)},       {"graphic", Field(&cEdChara::m_sGraphic)},
-      {"graphic_src", Field(&cEdChara::m_cGraphicSrc)}, {"shift", Field(&cEdChara::m_sGraphicShift)},
-      {"anime_set", Field(&cEdChara::m_sAnimeSet)}, {"right", Field(&cEdChara::m_cRight)},
-      {"control", Field(&cEdChara::m_cControl)},   {"player", Field(&cEdChara::m_cPlayerNum)},
-      {"side", Field(&cEdChara::m_cSide)},         {"id", Field(&cEdChara::m_cCharaId)},
-      {"flight", Field(&cEdChara::m_cFlight)},     {"fixed_dir", Field(&cEdChara::m_cFixedDir)},
-      {"giant", Field(&cEdChara::m_cGiant)},       {"hp", Field(&cEdChara::m_nHP)},
-      {"sp", Field(&cEdChara::m_nSP)},             {"body_power", Field(&cEdChara::m_nBodyPower)},
-      {"defence", Field(&cEdChara::m_nDefence)},   {"score", Field(&cEdChara::m_nScore)},
+      {"name", Field(&cEdChara::m_strName)},
+      {"graphic", Field(&cEdChara::m_sGraphic)},
+      {"graphic_src", Field(&cEdChara::m_cGraphicSrc)},
+      {"shift", Field(&cEdChara::m_sGraphicShift)},
+      {"anime_set", Field(&cEdChara::m_sAnimeSet)},
+      {"right", Field(&cEdChara::m_cRight)},
+      {"control", Field(&cEdChara::m_cControl)},
+      {"player", Field(&cEdChara::m_cPlayerNum)},
+      {"side", Field(&cEdChara::m_cSide)},
+      {"id", Field(&cEdChara::m_cCharaId)},
+      {"flight", Field(&cEdChara::m_cFlight)},
+      {"fixed_dir", Field(&cEdChara::m_cFixedDir)},
+      {"giant", Field(&cEdChara::m_cGiant)},
+      {"hp", Field(&cEdChara::m_nHP)},
+      {"sp", Field(&cEdChara::m_nSP)},
+      {"body_power", Field(&cEdChara::m_nBodyPower)},
+      {"defence", Field(&cEdChara::m_nDefence)},
+      {"score", Field(&cEdChara::m_nScore)},
       {"hold_item", Field(&cEdChara::m_bHoldItem)},
   };
   return kTable;
@@ -48,9 +84,12 @@ const FieldTable<cEdChara>& CharaFields() {
 
 const FieldTable<cEdItem>& ItemFields() {
   static const FieldTable<cEdItem> kTable = {
-      {"name", Field(&cEdItem::m_strName)},     {"graphic", Field(&cEdItem::m_sGraphic)},
-      {"graphic_src", Field(&cEdItem::m_cGraphicSrc)}, {"frame", Field(&cEdItem::m_sFrame)},
-      {"take", Field(&cEdItem::m_cTakeKind)},   {"sound", Field(&cEdItem::m_sSound)},
+      {"name", Field(&cEdItem::m_strName)},
+      {"graphic", Field(&cEdItem::m_sGraphic)},
+      {"graphic_src", Field(&cEdItem::m_cGraphicSrc)},
+      {"frame", Field(&cEdItem::m_sFrame)},
+      {"take", Field(&cEdItem::m_cTakeKind)},
+      {"sound", Field(&cEdItem::m_sSound)},
       {"show_on_head", Field(&cEdItem::m_bShowOnHead)},
   };
   return kTable;
@@ -58,12 +97,18 @@ const FieldTable<cEdItem>& ItemFields() {
 
 const FieldTable<cStage>& StageFields() {
   static const FieldTable<cStage> kTable = {
-      {"name", Field(&cStage::m_strName)},           {"bgm", Field(&cStage::m_nBgm)},
-      {"bgm_loop", Field(&cStage::m_bBgmLoop)},      {"time_limit_on", Field(&cStage::m_bTimeLimit)},
-      {"time_limit", Field(&cStage::m_nTimeLimit)},  {"warning_time", Field(&cStage::m_nWarningTime)},
-      {"gravity", Field(&cStage::m_dGravity)},       {"scroll_x", Field(&cStage::m_nScrollKindX)},
-      {"scroll_y", Field(&cStage::m_nScrollKindY)},  {"auto_scroll_x", Field(&cStage::m_nAutoScrollX)},
-      {"status_window", Field(&cStage::m_bStatusWindow)}, {"show_ready", Field(&cStage::m_bShowReady)},
+      {"name", Field(&cStage::m_strName)},
+      {"bgm", Field(&cStage::m_nBgm)},
+      {"bgm_loop", Field(&cStage::m_bBgmLoop)},
+      {"time_limit_on", Field(&cStage::m_bTimeLimit)},
+      {"time_limit", Field(&cStage::m_nTimeLimit)},
+      {"warning_time", Field(&cStage::m_nWarningTime)},
+      {"gravity", Field(&cStage::m_dGravity)},
+      {"scroll_x", Field(&cStage::m_nScrollKindX)},
+      {"scroll_y", Field(&cStage::m_nScrollKindY)},
+      {"auto_scroll_x", Field(&cStage::m_nAutoScrollX)},
+      {"status_window", Field(&cStage::m_bStatusWindow)},
+      {"show_ready", Field(&cStage::m_bShowReady)},
       {"show_clear", Field(&cStage::m_bShowClear)},
   };
   return kTable;
@@ -100,6 +145,69 @@ const FieldTable<cWorldEventStage>& PageFields() {
       {"game_clear", Field(&cWorldEventStage::m_nGameClear)},
       {"after_world", Field(&cWorldEventStage::m_nAfterWorld)},
       {"world_name", Field(&cWorldEventStage::m_strWorldName)},
+  };
+  return kTable;
+}
+
+const FieldTable<cEdFlow>& FlowFields() {
+  static const FieldTable<cEdFlow> kTable = {
+      {"memo", Field(&cEdFlow::m_strMemo)},
+      {"id", Field(&cEdFlow::m_cId)},
+      {"group", Field(&cEdFlow::m_cGroup)},
+      {"trigger",
+       [](cEdFlow& f, const std::string& text) {
+         long long v = 0;
+         if (!NumberOrName(text, g_strTrigger, kTriggerCount, &v)) return false;
+         f.m_cTrigger = static_cast<int8_t>(v);
+         return true;
+       }},
+      {"key_ease", Field(&cEdFlow::m_cKeyEase)},
+      {"key_repeat", Field(&cEdFlow::m_bKeyRepeat)},
+      {"cond_judge", Field(&cEdFlow::m_cCondJudge)},
+      {"cond_latch", Field(&cEdFlow::m_bCondLatch)},
+  };
+  return kTable;
+}
+
+const FieldTable<cEdCommand>& CommandFields() {
+  static const FieldTable<cEdCommand> kTable = {
+      {"kind",
+       [](cEdCommand& c, const std::string& text) {
+         long long v = 0;
+         if (!NumberOrName(text, g_FlowCommandKind, kFlowCommandKinds, &v)) return false;
+         c.m_cKind = static_cast<int8_t>(v);
+         return true;
+       }},
+      {"time", Field(&cEdCommand::m_nTime)},
+      {"parallel", Field(&cEdCommand::m_cParallel)},
+      {"sound", Field(&cEdCommand::m_nSound)},
+      {"anime", Field(&cEdCommand::m_nAnime)},
+      {"text", Field(&cEdCommand::m_strText)},
+  };
+  return kTable;
+}
+
+const FieldTable<cEdMove>& MoveFields() {
+  static const FieldTable<cEdMove> kTable = {
+      {"set_type", Field(&cEdMove::m_cSetType)},   {"direction", Field(&cEdMove::m_cDirection)},
+      {"angle", Field(&cEdMove::m_nAngle)},        {"target_type", Field(&cEdMove::m_cTargetType)},
+      {"spec_type", Field(&cEdMove::m_cSpecType)}, {"speed", Field(&cEdMove::m_nSpeed)},
+      {"distance", Field(&cEdMove::m_nDistance)},  {"distance_unit", Field(&cEdMove::m_cDistanceUnit)},
+      {"radius", Field(&cEdMove::m_nRadius)},      {"inertia", Field(&cEdMove::m_bInertia)},
+      {"max_speed", Field(&cEdMove::m_nMaxSpeed)},
+  };
+  return kTable;
+}
+
+const FieldTable<cEdShot>& ShotFields() {
+  static const FieldTable<cEdShot> kTable = {
+      {"count", Field(&cEdShot::m_cCount)},        {"formation", Field(&cEdShot::m_cFormation)},
+      {"base", Field(&cEdShot::m_cBase)},          {"direction", Field(&cEdShot::m_cDirection)},
+      {"aim", Field(&cEdShot::m_bAimTarget)},      {"angle", Field(&cEdShot::m_nAngle)},
+      {"spread", Field(&cEdShot::m_nSpreadAngle)}, {"graphic", Field(&cEdShot::m_nGraphic)},
+      {"faction", Field(&cEdShot::m_cFaction)},    {"user_faction", Field(&cEdShot::m_bUserFaction)},
+      {"move_type", Field(&cEdShot::m_cMoveType)}, {"speed", Field(&cEdShot::m_nSpeed)},
+      {"offset_x", Field(&cEdShot::m_nOffsetX)},   {"offset_y", Field(&cEdShot::m_nOffsetY)},
   };
   return kTable;
 }
@@ -291,16 +399,17 @@ class cBuilder {
     cWorldEvent event;
     cWorldEventStage page;
     int x = -1, y = -1;
-    if (!Apply(event, s, FieldTable<cWorldEvent>{{"name", Field(&cWorldEvent::m_strName)}}, [&](const sSetting& set) -> int {
-          if (set.key == "pos") return Pair(set, 0, 255, &x, &y) ? 1 : -1;
-          if (set.key == "stage") {
-            page.m_strStartStage = cStr(StagePath(set.value).c_str());
-            return 1;
-          }
-          const auto it = PageFields().find(set.key);
-          if (it == PageFields().end()) return 0;
-          return it->second(page, set.value) ? 1 : (Fail(set.line, "bad value for " + set.key) ? 1 : -1);
-        }))
+    if (!Apply(event, s, FieldTable<cWorldEvent>{{"name", Field(&cWorldEvent::m_strName)}},
+               [&](const sSetting& set) -> int {
+                 if (set.key == "pos") return Pair(set, 0, 255, &x, &y) ? 1 : -1;
+                 if (set.key == "stage") {
+                   page.m_strStartStage = cStr(StagePath(set.value).c_str());
+                   return 1;
+                 }
+                 const auto it = PageFields().find(set.key);
+                 if (it == PageFields().end()) return 0;
+                 return it->second(page, set.value) ? 1 : (Fail(set.line, "bad value for " + set.key) ? 1 : -1);
+               }))
       return false;
     if (x < 0) return Fail(s.line, "an event needs pos");
     event.m_nX = x;
@@ -308,6 +417,61 @@ class cBuilder {
     event.m_vPage.clear();
     event.m_vPage.push_back(page);
     GlobalData().m_WorldMap.m_vEvent.push_back(event);
+    return true;
+  }
+
+  // "[flow N]": a new flow of common palette character N; "[command]" sections after it
+  // add its commands in order.
+  bool Flow(const sSection& s) {
+    size_t n = 0;
+    if (!EntryNumber(s, 9999, &n)) return false;
+    V<cEdChara>& charas = GlobalData().m_CommonPalette.m_vChara;
+    if (n >= charas.size()) return Fail(s.line, "[flow] names a character that is not defined");
+    cEdFlow flow;
+    if (!Apply(flow, s, FlowFields())) return false;
+    charas[n].m_vFlow.push_back(flow);
+    m_pFlow = &charas[n].m_vFlow.back();
+    return true;
+  }
+
+  bool Command(const sSection& s) {
+    if (!m_pFlow) return Fail(s.line, "[command] before any [flow]");
+    cEdCommand command;
+    if (!Apply(command, s, CommandFields(), [&](const sSetting& set) -> int {
+          const size_t dot = set.key.find('.');
+          const std::string group = set.key.substr(0, dot == std::string::npos ? 0 : dot);
+          const std::string field = dot == std::string::npos ? "" : set.key.substr(dot + 1);
+          if (set.key == "values") {
+            std::istringstream in(set.value);
+            std::string word;
+            command.m_vValue.clear();
+            while (in >> word) {
+              long long v = 0;
+              if (!ParseInt(word, INT32_MIN, INT32_MAX, &v)) return Fail(set.line, "values are numbers") ? 1 : -1;
+              command.m_vValue.push_back(static_cast<int32_t>(v));
+            }
+            return 1;
+          }
+          if (group == "move") {
+            if (!command.m_spMove) command.m_spMove.reset(new cEdMove());
+            const auto it = MoveFields().find(field);
+            if (it == MoveFields().end()) return 0;
+            return it->second(*command.m_spMove, set.value) ? 1 : (Fail(set.line, "bad value for " + set.key) ? 1 : -1);
+          }
+          if (group == "shot") {
+            if (!command.m_spShot) command.m_spShot.reset(new cEdShot());
+            const auto it = ShotFields().find(field);
+            if (it == ShotFields().end()) return 0;
+            return it->second(*command.m_spShot, set.value) ? 1 : (Fail(set.line, "bad value for " + set.key) ? 1 : -1);
+          }
+          return 0;
+        }))
+      return false;
+    if (command.m_cKind < 0 || command.m_cKind >= kFlowCommandKinds) return Fail(s.line, "an unknown command kind");
+    const size_t given = command.m_vValue.size();
+    command.Normalize();  // the kind's value count, as the loader makes it
+    if (given > command.m_vValue.size()) return Fail(s.line, "the command takes fewer values");
+    m_pFlow->m_vCommand.push_back(command);
     return true;
   }
 
@@ -323,13 +487,25 @@ class cBuilder {
       if (s.kind == "chip") ok = Chip(s);
       if (!ok) return false;
     }
+    // Flows next: they belong to the palette's characters, which the stages copy.
     for (const sSection& s : sections) {
       bool ok = true;
-      if (s.kind == "system") ok = System(s);
-      else if (s.kind == "stage") ok = Stage(s);
-      else if (s.kind == "world") ok = World(s);
-      else if (s.kind == "event") ok = Event(s);
-      else if (s.kind != "block" && s.kind != "chara" && s.kind != "item" && s.kind != "chip")
+      if (s.kind == "flow") ok = Flow(s);
+      if (s.kind == "command") ok = Command(s);
+      if (!ok) return false;
+    }
+    for (const sSection& s : sections) {
+      bool ok = true;
+      if (s.kind == "system")
+        ok = System(s);
+      else if (s.kind == "stage")
+        ok = Stage(s);
+      else if (s.kind == "world")
+        ok = World(s);
+      else if (s.kind == "event")
+        ok = Event(s);
+      else if (s.kind != "block" && s.kind != "chara" && s.kind != "item" && s.kind != "chip" && s.kind != "flow" &&
+               s.kind != "command")
         ok = Fail(s.line, "unknown section [" + s.kind + "]");
       if (!ok) return false;
     }
@@ -342,6 +518,7 @@ class cBuilder {
   std::set<char> m_Symbols;
   std::map<char, size_t> m_BlockSymbols, m_CharaSymbols, m_ItemSymbols;
   std::vector<std::string> m_Stages;
+  cEdFlow* m_pFlow = nullptr;  // the flow that [command] sections add to
 };
 
 }  // namespace
