@@ -1,6 +1,8 @@
 // Whole-screen pictures, menus, words and the world map parts.
 #include <string>
+#include <vector>
 
+#include "tools/make_project/media/kana.h"
 #include "tools/make_project/media/pictures.h"
 
 namespace {
@@ -74,12 +76,23 @@ cCanvas DrawTitle() {
 }
 
 cCanvas DrawGameModes() {
-  // One 32-dot strip per game mode: story, challenge, free play, option.
-  static const char* const kModes[] = {"STORY", "CHALLENGE", "FREE PLAY", "OPTION"};
-  cCanvas c(256, 128);
-  for (int m = 0; m < 4; ++m) {
-    Panel(c, 0, m * 32, 256, 30);
-    Centered(c, 128, m * 32 + 8, kModes[m], PAL_TEXT, 2);
+  // One 32-dot strip per title menu entry, in the menu's order, with its caption.
+  static const std::vector<std::vector<std::string>> kCaptions = {
+      {"ha", "shi_v", "me", "ka", "ra"},              // new game
+      {"tsu", "tsu_v", "ki", "ka", "ra"},             // continue
+      {"chi_k", "ya_s_k", "re_k", "n_k", "shi_k_v"},  // challenge
+      {"fu_k", "ri_k", "long"},                       // free play
+      {"ri_k", "fu_k_p", "re_k", "i_k"},              // replay
+      {"o_k", "fu_k_p", "shi_k", "yo_s_k", "n_k"},    // options
+      {"shi", "yu_s", "u", "ri", "yo", "u"},          // quit
+  };
+  cCanvas c(192, 32 * static_cast<int>(kCaptions.size()));
+  for (size_t m = 0; m < kCaptions.size(); ++m) {
+    const int y = static_cast<int>(m) * 32;
+    Panel(c, 0, y + 1, 192, 30);
+    const int w = static_cast<int>(kCaptions[m].size()) * KANA_ADVANCE * 2;
+    DrawKana(c, 96 - w / 2 + 1, y + 10, kCaptions[m], PAL_INK, 2);
+    DrawKana(c, 96 - w / 2, y + 9, kCaptions[m], PAL_TEXT, 2);
   }
   return c;
 }
