@@ -67,6 +67,14 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
       EXPECT_FALSE(c.m_vFlow.empty()) << "character " << n;
     }
   }
+  // The hero moves by key conditions: one of its flows waits for the right key.
+  const cEdChara& hero = g.m_CommonPalette.m_vChara[1];
+  ASSERT_EQ(0, hero.m_cControl);
+  bool walksRight = false;
+  for (const cEdFlow& f : hero.m_vFlow) {
+    for (const cEdKeyCond& k : f.m_vKeyCond) walksRight = walksRight || k.m_vKey[2] == keyPressed;
+  }
+  EXPECT_TRUE(walksRight);
   EXPECT_EQ(1, g.m_SystemData.m_nChallengeWorlds);
   EXPECT_EQ(1, g.m_SystemData.m_vRanking[SYSMODE_CHALLENGE].m_bOn);
 
@@ -114,6 +122,7 @@ TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
            sCase{"[world]\nmap\n  |000\nend\n", "line 1: the world map is 20 to 200 cells wide and 15 to 150 high"},
            sCase{"# nothing\n", "line 1: the sample has no stage"},
            sCase{"[command]\nkind = 1\n", "line 1: [command] before any [flow]"},
+           sCase{"[chara 1]\n[flow 1]\n[key]\npress = jump\n", "line 4: unknown key jump"},
            sCase{"[chara 1]\n[flow 2]\n", "line 2: [flow] names a character that is not defined"},
            sCase{"[chara 1]\n[flow 1]\n[command]\nkind = run\n", "line 4: bad value for kind: run"},
            sCase{"[chara 1]\n[flow 1]\ntrigger = 99\n", "line 3: bad value for trigger: 99"},

@@ -475,6 +475,35 @@ class cBuilder {
     return true;
   }
 
+  // "[key]": a key condition of the flow above. "press" and "release" list keys by name.
+  bool Key(const sSection& s) {
+    if (!m_pFlow) return Fail(s.line, "[key] before any [flow]");
+    static const char* const kKeys[kKeyCondKeys] = {
+        "neutral",   "left", "right", "up", "down", "left_up", "left_down", "right_up", "right_down", "any",
+        "no_action", "z",    "x",     "c",  "v",    "a",       "s",         "d",        "f"};
+    static const FieldTable<cEdKeyCond> kTable = {
+        {"front_back", Field(&cEdKeyCond::m_cFrontBack)}, {"press_min", Field(&cEdKeyCond::m_nPressMin)},
+        {"press_max", Field(&cEdKeyCond::m_nPressMax)},   {"open", Field(&cEdKeyCond::m_bPressOpen)},
+        {"judge", Field(&cEdKeyCond::m_cKeyJudge)},
+    };
+    cEdKeyCond key;
+    if (!Apply(key, s, kTable, [&](const sSetting& set) -> int {
+          if (set.key != "press" && set.key != "release") return 0;
+          std::istringstream in(set.value);
+          std::string word;
+          while (in >> word) {
+            int k = 0;
+            while (k < kKeyCondKeys && word != kKeys[k]) ++k;
+            if (k == kKeyCondKeys) return Fail(set.line, "unknown key " + word) ? 1 : -1;
+            key.m_vKey[static_cast<size_t>(k)] = set.key == "press" ? keyPressed : keyReleased;
+          }
+          return 1;
+        }))
+      return false;
+    m_pFlow->m_vKeyCond.push_back(key);
+    return true;
+  }
+
   bool Build(const std::vector<sSection>& sections) {
     cGlobalData& g = GlobalData();
     g.m_WorldMap.m_vEvent.clear();
@@ -492,6 +521,7 @@ class cBuilder {
       bool ok = true;
       if (s.kind == "flow") ok = Flow(s);
       if (s.kind == "command") ok = Command(s);
+      if (s.kind == "key") ok = Key(s);
       if (!ok) return false;
     }
     for (const sSection& s : sections) {
@@ -505,7 +535,7 @@ class cBuilder {
       else if (s.kind == "event")
         ok = Event(s);
       else if (s.kind != "block" && s.kind != "chara" && s.kind != "item" && s.kind != "chip" && s.kind != "flow" &&
-               s.kind != "command")
+               s.kind != "command" && s.kind != "key")
         ok = Fail(s.line, "unknown section [" + s.kind + "]");
       if (!ok) return false;
     }

@@ -50,7 +50,8 @@ int DrawKana(cCanvas& c, int x, int y, const std::vector<std::string>& glyphs, u
     if (it != Glyphs().end()) {
       for (int j = 0; j < 7; ++j)
         for (int i = 0; i < 7; ++i)
-          if (it->second[static_cast<size_t>(j)][i] == '#') c.Fill(pen + i * scale, y + j * scale, scale, scale, colour);
+          if (it->second[static_cast<size_t>(j)][i] == '#')
+            c.Fill(pen + i * scale, y + j * scale, scale, scale, colour);
     }
     if (mark == 1) {  // two short strokes at the top right
       for (int k : {5, 7}) c.Fill(pen + k * scale, y - scale, scale, 2 * scale, colour);
