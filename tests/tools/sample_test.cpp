@@ -86,6 +86,11 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
     if (stages[i].find("Default") == std::string::npos) {
       EXPECT_TRUE(loaded[i].HasPlayer()) << stages[i];
     }
+    for (const cEdBack& layer : loaded[i].m_vBack) {
+      if (!layer.m_bUseColor) {
+        EXPECT_TRUE(PathFileExistsA(layer.m_strBmpFile.c_str())) << layer.m_strBmpFile.c_str();
+      }
+    }
   }
   ASSERT_EQ(1, SaveProjectData());
   for (size_t i = 0; i < stages.size(); ++i) ASSERT_EQ(1, loaded[i].Save(stages[i].c_str())) << stages[i];

@@ -25,6 +25,7 @@ const char* const kFolders[] = {
     "user_data\\rpl4",
     "bmp",
     "bmp\\plt",
+    "bmp\\back",
     "wave",
     "bgm",
     "e_bmp",

@@ -327,7 +327,35 @@ class cBuilder {
     if (s.argument.empty() || s.argument.find_first_of("\\/:.") != std::string::npos)
       return Fail(s.line, "[stage] needs a plain file name");
     cStage stage;
-    if (!Apply(stage, s, StageFields())) return false;
+    // back_color: the colour of the first layer; back_picture: a further layer showing a
+    // picture of bmp\back from the start; back_scroll: that layer's scroll speed.
+    if (!Apply(stage, s, StageFields(), [&](const sSetting& set) -> int {
+          long long v = 0;
+          if (set.key == "back_color") {
+            if (!ParseInt(set.value, 0, 255, &v)) return Fail(set.line, "a colour number is 0 to 255") ? 1 : -1;
+            stage.m_vBack[0].m_nColor = static_cast<int32_t>(v);
+            return 1;
+          }
+          if (set.key == "back_picture") {
+            if (set.value.find_first_of("\\/:") != std::string::npos)
+              return Fail(set.line, "a background picture is a file name of bmp\\back") ? 1 : -1;
+            cEdBack layer;
+            layer.m_bShowAtStart = 1;
+            layer.m_strBmpFile = cStr(("bmp\\back\\" + Utf8ToCp932(set.value)).c_str());
+            stage.m_vBack.push_back(layer);
+            return 1;
+          }
+          if (set.key == "back_scroll") {
+            char* end = nullptr;
+            const double speed = std::strtod(set.value.c_str(), &end);
+            if (set.value.empty() || *end != '\0' || stage.m_vBack.size() < 2)
+              return Fail(set.line, "back_scroll is a number after a back_picture") ? 1 : -1;
+            stage.m_vBack.back().m_dScrollX = speed;
+            return 1;
+          }
+          return 0;
+        }))
+      return false;
     const int h = static_cast<int>(s.grid.size());
     int w = 0;
     for (const std::string& row : s.grid) w = std::max(w, static_cast<int>(row.size()));

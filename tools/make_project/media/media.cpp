@@ -26,6 +26,9 @@ std::vector<sPicture> AllPictures() {
   p.push_back({"bmp\\WorldMapChip.bmp", DrawWorldMapChips()});
   p.push_back({"bmp\\WorldEvent.bmp", DrawWorldEvents()});
   p.push_back({"bmp\\WorldBack.bmp", DrawWorldBack()});
+  p.push_back({"bmp\\back\\Sky.bmp", DrawBackSky()});
+  p.push_back({"bmp\\back\\Cave.bmp", DrawBackCave()});
+  p.push_back({"bmp\\back\\Night.bmp", DrawBackNight()});
   return p;
 }
 

@@ -37,6 +37,10 @@ cCanvas DrawWords();
 cCanvas DrawWorldMapChips();
 cCanvas DrawWorldEvents();
 cCanvas DrawWorldBack();
+// Stage background layers ("bmp\\back\\"): sky and hills, a cave, a castle at night.
+cCanvas DrawBackSky();
+cCanvas DrawBackCave();
+cCanvas DrawBackNight();
 
 // Every bitmap of the default surface list that a new project ships.
 std::vector<sPicture> AllPictures();

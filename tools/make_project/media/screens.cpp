@@ -255,3 +255,41 @@ cCanvas DrawWorldBack() {
   c.Ellipse(320, 246, 280, 192, Shade(RAMP_LEAF, 9));
   return c;
 }
+
+cCanvas DrawBackSky() {
+  cCanvas c(640, 480);
+  c.Gradient(0, 0, 640, 480, RAMP_SKY, 7, 14);
+  Clouds(c, 6, 90);
+  Hills(c, 300, RAMP_LEAF);
+  for (int x = 0; x < 640; ++x) {  // a second, nearer row of hills
+    const int h = 400 + (x % 200 < 100 ? x % 100 : 100 - x % 100) / 3;
+    c.Fill(x, h, 1, 480 - h, Shade(RAMP_LEAF, 8));
+  }
+  return c;
+}
+
+cCanvas DrawBackCave() {
+  cCanvas c(640, 480);
+  c.Gradient(0, 0, 640, 480, RAMP_STONE, 3, 1);
+  for (int k = 0; k < 40; ++k) {  // rock faces and a few crystals
+    const int x = (k * 97) % 640, y = (k * 61) % 480;
+    c.Ellipse(x, y, 30 + k % 20, 12 + k % 9, Shade(RAMP_STONE, 4 + k % 2));
+    if (k % 7 == 0) c.Disc(x, y, 3, Shade(RAMP_TEAL, 12));
+  }
+  return c;
+}
+
+cCanvas DrawBackNight() {
+  cCanvas c(640, 480);
+  c.Gradient(0, 0, 640, 480, RAMP_PURPLE, 1, 5);
+  for (int k = 0; k < 60; ++k) c.Set((k * 131) % 640, (k * 71) % 300, PAL_WHITE);  // stars
+  c.Disc(520, 90, 36, Shade(RAMP_YELLOW, 14));
+  c.Disc(506, 80, 32, Shade(RAMP_PURPLE, 1));  // a crescent
+  for (int t = 0; t < 5; ++t) {                // castle towers against the sky
+    const int x = 60 + t * 110, h = 180 + (t % 2) * 60;
+    c.Fill(x, 480 - h, 60, h, Shade(RAMP_BLUE, 2));
+    for (int b = 0; b < 3; ++b) c.Fill(x + b * 24, 480 - h - 10, 12, 10, Shade(RAMP_BLUE, 2));
+    c.Fill(x + 24, 480 - h + 30, 10, 16, Shade(RAMP_GOLD, 11));
+  }
+  return c;
+}
