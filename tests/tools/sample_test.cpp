@@ -75,6 +75,11 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
     for (const cEdKeyCond& k : f.m_vKeyCond) walksRight = walksRight || k.m_vKey[2] == keyPressed;
   }
   EXPECT_TRUE(walksRight);
+  // The game's sounds are files of the project.
+  ASSERT_GE(g.m_Database.m_vSound.size(), 6u);
+  for (size_t n = 1; n < g.m_Database.m_vSound.size(); ++n) {
+    EXPECT_TRUE(PathFileExistsA(g.m_Database.m_vSound[n].m_strFile.c_str())) << "sound " << n;
+  }
   EXPECT_EQ(1, g.m_SystemData.m_nChallengeWorlds);
   EXPECT_EQ(1, g.m_SystemData.m_vRanking[SYSMODE_CHALLENGE].m_bOn);
 

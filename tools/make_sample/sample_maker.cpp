@@ -532,6 +532,18 @@ class cBuilder {
     return true;
   }
 
+  // "[sound N]": entry N of the database's sound list (a WAV file of "wave\\").
+  bool Sound(const sSection& s) {
+    size_t n = 0;
+    if (!EntryNumber(s, 999, &n)) return false;
+    static const FieldTable<cDbNamedFile> kTable = {
+        {"name", Field(&cDbNamedFile::m_strName)},
+        {"file", Field(&cDbNamedFile::m_strFile)},
+    };
+    cDbNamedFile& entry = Grow(GlobalData().m_Database.m_vSound, n);
+    return Apply(entry, s, kTable);
+  }
+
   bool Build(const std::vector<sSection>& sections) {
     cGlobalData& g = GlobalData();
     g.m_WorldMap.m_vEvent.clear();
@@ -542,6 +554,7 @@ class cBuilder {
       if (s.kind == "chara") ok = PaletteEntry(s, g.m_CommonPalette.m_vChara, CharaFields(), m_CharaSymbols);
       if (s.kind == "item") ok = PaletteEntry(s, g.m_CommonPalette.m_vItem, ItemFields(), m_ItemSymbols);
       if (s.kind == "chip") ok = Chip(s);
+      if (s.kind == "sound") ok = Sound(s);
       if (!ok) return false;
     }
     // Flows next: they belong to the palette's characters, which the stages copy.
@@ -563,7 +576,7 @@ class cBuilder {
       else if (s.kind == "event")
         ok = Event(s);
       else if (s.kind != "block" && s.kind != "chara" && s.kind != "item" && s.kind != "chip" && s.kind != "flow" &&
-               s.kind != "command" && s.kind != "key")
+               s.kind != "command" && s.kind != "key" && s.kind != "sound")
         ok = Fail(s.line, "unknown section [" + s.kind + "]");
       if (!ok) return false;
     }

@@ -36,6 +36,7 @@ std::vector<sMediaFile> ProjectMedia() {
   std::vector<sMediaFile> files;
   for (const sPicture& p : AllPictures()) files.push_back({p.path, p.canvas.BmpBytes()});
   for (sSound& s : SystemSounds()) files.push_back({std::move(s.path), std::move(s.wav)});
+  for (sSound& s : GameSounds()) files.push_back({std::move(s.path), std::move(s.wav)});
   for (sMusicFile& m : MusicFiles()) files.push_back({std::move(m.path), std::move(m.bytes)});
   sMusicFile ogg = TitleOgg();
   if (!ogg.bytes.empty()) files.push_back({std::move(ogg.path), std::move(ogg.bytes)});

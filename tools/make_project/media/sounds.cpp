@@ -117,3 +117,22 @@ std::vector<sSound> SystemSounds() {
     sounds.push_back({std::string("wave\\sys_") + e.name + ".wav", WavBytes(e.samples, kRate)});
   return sounds;
 }
+
+std::vector<sSound> GameSounds() {
+  const double n = 0.0;
+  struct sEffect {
+    const char* name;
+    std::vector<uint8_t> samples;
+  };
+  const sEffect kEffects[] = {
+      {"coin", Render({{n, 0.05, 988, 988, 0.5, false}, {0.05, 0.2, 1318, 1318, 0.5, false}})},
+      {"shot", Render({{n, 0.12, 1600, 400, 0.4, false}})},
+      {"sword", Render({{n, 0.12, 5000, 1200, 0.4, true}})},
+      {"hit", Render({{n, 0.1, 220, 110, 0.6, false}, {n, 0.08, 1500, 500, 0.3, true}})},
+      {"bell", Render({{n, 0.6, 1046, 1046, 0.4, false}, {n, 0.6, 2093, 2093, 0.15, false}})},
+  };
+  std::vector<sSound> sounds;
+  for (const sEffect& e : kEffects)
+    sounds.push_back({std::string("wave\\") + e.name + ".wav", WavBytes(e.samples, kRate)});
+  return sounds;
+}

@@ -13,5 +13,7 @@ struct sSound {
 
 // The 17 system sounds, in the order of the system settings' sound list.
 std::vector<sSound> SystemSounds();
+// Effects for the game's own sound list (the database): coin, shot, sword, hit, bell.
+std::vector<sSound> GameSounds();
 // A WAV file of 8-bit mono samples.
 std::vector<uint8_t> WavBytes(const std::vector<uint8_t>& samples, int rate);
