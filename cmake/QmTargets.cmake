@@ -56,3 +56,5 @@ function(qm_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/QmResources.cmake)

@@ -11,7 +11,6 @@
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 
-cStr g_strScrollKind[] = {"主人公の位置に合わせてスクロール", "オートスクロール", ""};
 cStr g_strExtendX[] = {"右方向へ拡張（または右を削除）", "左方向へ拡張（または左を削除）", ""};
 cStr g_strExtendY[] = {"下方向へ拡張（または下を削除）", "上方向へ拡張（または上を削除）", ""};
 cStr g_strCollisionLevel[] = {

@@ -18,7 +18,7 @@
 #include "runtime/base/datarecord.h"
 
 // Text tables of the stage settings (each ended by an empty entry).
-extern cStr g_strScrollKind[];
+// The scroll kinds are the flow texts' g_strScrollKind (data/flow/flow_texts.h).
 extern cStr g_strExtendX[];
 extern cStr g_strExtendY[];
 extern cStr g_strCollisionLevel[];

@@ -80,7 +80,6 @@ class cResampler {
   float m_Block[kBlock * 8] = {};
   int m_nBlockFrames = 0;
   int m_nBlockPos = 0;
-  int m_nBlockChannels = 0;
 };
 
 }  // namespace qm_audio

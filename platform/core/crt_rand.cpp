@@ -13,4 +13,8 @@ int rand() {
 
 void srand(unsigned seed) { t_state = static_cast<std::uint32_t>(seed); }
 
+std::uint32_t getstate() { return t_state; }
+
+void setstate(std::uint32_t state) { t_state = state; }
+
 }  // namespace crt

@@ -14,5 +14,9 @@ constexpr int RAND_MAX_VALUE = 0x7FFF;
 // The next value, 0..RAND_MAX_VALUE.
 int rand();
 void srand(unsigned seed);
+// The calling thread's generator state, read and put back whole (a state digest, and a
+// sequence that must continue unchanged around a nested loop).
+std::uint32_t getstate();
+void setstate(std::uint32_t state);
 
 }  // namespace crt

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -345,12 +346,18 @@ bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out) {
   out.clear();
   FILE* f = OpenHostFile(windowsPath, "rb");
   if (!f) return false;
+  // Room for the whole file at once; the reads below still decide how much there is.
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    out.reserve(static_cast<size_t>(st.st_size) + 1);
   bool ok = true;
-  unsigned char buffer[65536];
   for (;;) {
-    size_t n = std::fread(buffer, 1, sizeof(buffer), f);
-    out.insert(out.end(), buffer, buffer + n);
-    if (n < sizeof(buffer)) {
+    const size_t size = out.size();
+    const size_t room = out.capacity() > size ? out.capacity() - size : 65536;
+    out.resize(size + room);
+    const size_t n = std::fread(out.data() + size, 1, room, f);
+    out.resize(size + n);
+    if (n < room) {
       ok = !std::ferror(f);
       break;
     }
@@ -360,37 +367,61 @@ bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out) {
 }
 
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
-  if (!windowsPath || !*windowsPath) return false;
-  std::string target = HostPath(windowsPath);
-  std::string temp =
-      target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    SetLastError(ErrnoToWinError(errno));
+  cAtomicFile file;
+  return file.Open(windowsPath) && file.Write(data, size) && file.Commit();
+}
+
+bool cAtomicFile::Open(const char* windowsPath) {
+  Abandon();
+  if (!windowsPath || !*windowsPath) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
+  m_target = HostPath(windowsPath);
+  m_temp = m_target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
+  m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  m_failed = m_fd < 0;
+  if (m_failed) SetLastError(ErrnoToWinError(errno));
+  return !m_failed;
+}
+
+bool cAtomicFile::Write(const void* data, size_t size) {
+  if (m_fd < 0 || m_failed) return false;
   const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
+  while (size > 0) {
+    ssize_t n = write(m_fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      SetLastError(ErrnoToWinError(errno));
+      m_failed = true;
+      return false;
     }
     p += n;
-    left -= static_cast<size_t>(n);
+    size -= static_cast<size_t>(n);
   }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  FolderListings().ForgetFolderOf(target);
+  return true;
+}
+
+bool cAtomicFile::Commit() {
+  if (m_fd < 0) return false;
+  bool ok = !m_failed && fsync(m_fd) == 0;
+  ok = close(m_fd) == 0 && ok;
+  m_fd = -1;
+  if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+  FolderListings().ForgetFolderOf(m_target);
   if (!ok) {
     SetLastError(ErrnoToWinError(errno));
-    unlink(temp.c_str());
+    unlink(m_temp.c_str());
   }
   return ok;
+}
+
+void cAtomicFile::Abandon() {
+  if (m_fd < 0) return;
+  close(m_fd);
+  m_fd = -1;
+  unlink(m_temp.c_str());
+  FolderListings().ForgetFolderOf(m_target);
 }
 
 DWORD GetFileAttributesA(LPCSTR path) {

@@ -34,6 +34,29 @@ bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out);
 // file beside the target, which is renamed over it only when every write succeeded.
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);
 
+// The same in steps, for data written a part at a time: Open makes the temporary file,
+// Commit puts it in place of the target; a file not committed (a failed write or commit,
+// an Abandon, the destructor) leaves the target as it was and no temporary file behind.
+class cAtomicFile {
+ public:
+  cAtomicFile() = default;
+  ~cAtomicFile() { Abandon(); }
+  cAtomicFile(const cAtomicFile&) = delete;
+  cAtomicFile& operator=(const cAtomicFile&) = delete;
+
+  // False (with the last error set) when the temporary file cannot be made.
+  bool Open(const char* windowsPath);
+  bool Write(const void* data, size_t size);
+  bool Commit();
+  void Abandon();
+
+ private:
+  int m_fd = -1;
+  bool m_failed = false;
+  std::string m_target;
+  std::string m_temp;
+};
+
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;

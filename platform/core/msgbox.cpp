@@ -50,7 +50,13 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   // The handler runs unlocked: a shown box waits for the user and may raise another.
   if (handler) return handler(owner, textCopy.c_str(), captionCopy.c_str(), type);
+  return AnswerHeadlessMessageBox(owner, textCopy.c_str(), captionCopy.c_str(), type);
+}
 
+int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  Service& s = Svc();
+  std::string textCopy = text ? text : "";
+  std::string captionCopy = caption ? caption : "";
   int answer;
   bool echo;
   {

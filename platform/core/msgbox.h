@@ -23,6 +23,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // An empty handler goes back to the headless service.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// The headless service itself: records the box, echoes it and returns the scripted or
+// default answer. A shown box of the window layer asks it when no one can answer.
+int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
 // The first button of a box type: what a headless box answers unless scripted.
 int DefaultMessageBoxAnswer(UINT type);
 

@@ -35,6 +35,7 @@ struct ThreadQueue {
   bool quitPending = false;
   int quitCode = 0;
   bool closed = false;  // the thread ended: nothing more is accepted
+  bool woken = false;   // WakeThread: ask the generated-message source again
 };
 
 class cThreadObject : public cKernelObject {
@@ -102,6 +103,7 @@ struct Registry {
   std::unordered_map<HWND, DWORD> windows;
   std::atomic<DWORD> nextId{1};
   std::atomic<SentMessageHandler> handler{nullptr};
+  std::atomic<GeneratedMessageSource> generated{nullptr};
 };
 
 // Never destroyed: detached threads may still end while the program shuts down.
@@ -390,8 +392,13 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
   ThreadQueue& queue = OwnQueue();
   ServeSentMessages();
   if (!msg) return FALSE;
-  std::lock_guard<std::mutex> guard(queue.lock);
-  return TakeMessage(queue, msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
+  {
+    std::lock_guard<std::mutex> guard(queue.lock);
+    if (TakeMessage(queue, msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return TRUE;
+  }
+  DWORD waitMs = INFINITE;
+  GeneratedMessageSource source = Reg().generated.load();
+  return source && source(msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &waitMs) ? TRUE : FALSE;
 }
 
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
@@ -402,13 +409,31 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
   ThreadQueue& queue = OwnQueue();
   for (;;) {
     PauseWhileSuspended();
+    {
+      std::lock_guard<std::mutex> guard(queue.lock);
+      queue.woken = false;  // a wake-up from here on (also while serving) is seen below
+    }
     ServeSentMessages();
+    size_t postedBefore;  // what was there when nothing matched: a post after it counts
+    {
+      std::lock_guard<std::mutex> guard(queue.lock);
+      if (TakeMessage(queue, msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
+      postedBefore = queue.posted.size();
+    }
+    DWORD waitMs = INFINITE;
+    GeneratedMessageSource source = Reg().generated.load();
+    if (source && source(msg, window, filterMin, filterMax, true, &waitMs)) return 1;
+    // Sleep until something new arrives: a posted message, a sent one, a quit, a wake-up
+    // or the time the source asked for.
     std::unique_lock<std::mutex> guard(queue.lock);
-    if (TakeMessage(queue, msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
-    // Sleep until something new arrives: a posted message, a sent one or a quit.
-    size_t postedBefore = queue.posted.size();
-    queue.changed.wait(guard,
-                       [&] { return queue.posted.size() != postedBefore || !queue.sent.empty() || queue.quitPending; });
+    auto arrived = [&] {
+      return queue.posted.size() != postedBefore || !queue.sent.empty() || queue.quitPending || queue.woken;
+    };
+    if (waitMs == INFINITE) {
+      queue.changed.wait(guard, arrived);
+    } else {
+      queue.changed.wait_for(guard, std::chrono::milliseconds(waitMs), arrived);
+    }
   }
 }
 
@@ -487,4 +512,16 @@ int ServeSentMessages() {
     Complete(sent, CallHandler(sent->hwnd, sent->message, sent->wParam, sent->lParam));
     ++served;
   }
+}
+
+void EnsureMessageQueue() { OwnQueue(); }
+
+void SetGeneratedMessageSource(GeneratedMessageSource source) { Reg().generated.store(source); }
+
+void WakeThread(DWORD threadId) {
+  std::shared_ptr<ThreadQueue> queue = FindQueue(threadId);
+  if (!queue) return;
+  std::lock_guard<std::mutex> guard(queue->lock);
+  queue->woken = true;
+  queue->changed.notify_all();
 }

@@ -98,3 +98,17 @@ void SetSentMessageHandler(SentMessageHandler handler);
 bool SendMessageToThread(DWORD threadId, HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // Serves the messages waiting to be sent to the calling thread; returns how many.
 int ServeSentMessages();
+// Gives the calling thread its message queue now (as creating a window does).
+void EnsureMessageQueue();
+
+// Generated messages (the window layer's input, WM_PAINT and WM_TIMER): when no posted
+// message matches (and no quit is pending), GetMessageA and PeekMessageA ask this
+// source for one. It answers true with the message, or false and how long the caller
+// may sleep before asking again (INFINITE: until something is posted or the thread is
+// woken). One source per program; null removes it.
+using GeneratedMessageSource = bool (*)(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove,
+                                        DWORD* waitMs);
+void SetGeneratedMessageSource(GeneratedMessageSource source);
+// Wakes a thread waiting in GetMessageA so that it asks the source again (a window of
+// it became invalid, a timer was set, input arrived).
+void WakeThread(DWORD threadId);

@@ -5,6 +5,8 @@
 // factor where it fits, centred.
 #pragma once
 
+#include "platform/host/host_windows.h"
+
 // Opens the window (title in UTF-8). vsync: the shown frames follow the display's
 // vertical blank, and HostWaitVBlank waits for it. False when SDL cannot open a window.
 bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync);
@@ -12,3 +14,12 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
 bool HostPumpEvents();
 void HostDestroyWindow();
 bool HostWindowOpen();
+// Binds the window to a top-level window of the window layer (0: to none): its keys,
+// text, composition, mouse, focus, expose and close events go to that window as host
+// events, and its title and visibility follow the layer's window from the next
+// HostPumpEvents on. The SDL host is the window layer's back end while it is bound.
+void HostSdlBindWindow(HostWindowId id);
+// Joysticks and game controllers through SDL for joyGetPosEx (any thread may read
+// them); false when SDL's joystick support cannot start.
+bool HostSdlOpenJoysticks();
+void HostSdlCloseJoysticks();

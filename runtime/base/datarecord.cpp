@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/core/files.h"
 #include "runtime/base/log.h"
+#include "runtime/base/record_layout.h"
 
 int g_nDataVersion = DATA_VERSION;
 thread_local int g_nFileVersion = DATA_VERSION;
@@ -30,33 +32,63 @@ cDataFile* cDataFile::InMemory() {
   return fp;
 }
 
-bool cDataFile::ReadBytes(void* dst, size_t n) {
+const uint8_t* cDataFile::Consume(size_t n) {
   if (m_failed || m_writing || n > Remaining()) {
     m_failed = true;
-    return false;
+    return nullptr;
   }
-  if (n) std::memcpy(dst, m_data.data() + m_pos, n);
+  const uint8_t* p = m_data.data() + m_pos;
   m_pos += n;
-  return true;
+  return p;
 }
 
-bool cDataFile::Skip(size_t n) {
-  if (m_failed || m_writing || n > Remaining()) {
-    m_failed = true;
-    return false;
-  }
-  m_pos += n;
-  return true;
+bool cDataFile::ReadBytes(void* dst, size_t n) {
+  const uint8_t* p = Consume(n);
+  if (p && n) std::memcpy(dst, p, n);
+  return p != nullptr;
 }
+
+bool cDataFile::Skip(size_t n) { return Consume(n) != nullptr; }
 
 bool cDataFile::WriteBytes(const void* src, size_t n) {
-  if (m_failed || !m_writing) {
+  uint8_t* dst = Extend(n);
+  if (!dst) return false;
+  if (n) std::memcpy(dst, src, n);
+  return true;
+}
+
+bool cDataFile::WriteZeros(size_t n) {
+  uint8_t* dst = Extend(n);
+  if (!dst) return false;
+  if (n) std::memset(dst, 0, n);
+  return true;
+}
+
+cDataFile::~cDataFile() = default;
+
+bool cDataFile::Flush() {
+  if (!m_lpOut || m_pos == 0) return true;
+  if (!m_lpOut->Write(m_data.data(), m_pos)) {
     m_failed = true;
     return false;
   }
-  const auto* p = static_cast<const uint8_t*>(src);
-  m_data.insert(m_data.end(), p, p + n);
+  m_pos = 0;
   return true;
+}
+
+uint8_t* cDataFile::Extend(size_t n) {
+  if (m_failed || !m_writing) {
+    m_failed = true;
+    return nullptr;
+  }
+  // A file written to a path holds at most about this much before passing it on.
+  constexpr size_t kFlushBytes = size_t{1} << 20;
+  if (m_lpOut && m_pos + n > kFlushBytes && !Flush()) return nullptr;
+  // Records write a few bytes at a time: the buffer at least doubles when it grows.
+  if (m_data.size() - m_pos < n) m_data.resize(std::max({m_pos + n, 2 * m_data.size(), size_t{4096}}));
+  uint8_t* end = m_data.data() + m_pos;
+  m_pos += n;
+  return end;
 }
 
 bool cDataFile::ReadCount(uint32_t& count, size_t minBytesEach) {
@@ -109,7 +141,7 @@ cDataFile* OpenDataFile(const char* path) {
   std::vector<unsigned char> bytes;
   if (!ReadWholeFile(path, bytes) || bytes.size() < 4) return nullptr;
   auto* fp = new cDataFile();
-  fp->m_data.assign(bytes.begin(), bytes.end());
+  fp->m_data.swap(bytes);
   fp->m_path = path;
   int32_t version = 0;
   fp->ReadInt32(version);
@@ -130,6 +162,11 @@ cDataFile* CreateDataFile(const char* path) {
   auto* fp = new cDataFile();
   fp->m_writing = true;
   fp->m_path = path;
+  fp->m_lpOut = std::make_unique<cAtomicFile>();
+  if (!fp->m_lpOut->Open(path)) {
+    delete fp;
+    return nullptr;
+  }
   fp->WriteInt32(g_nDataVersion);
   return fp;
 }
@@ -137,10 +174,8 @@ cDataFile* CreateDataFile(const char* path) {
 int CloseDataFile(cDataFile* fp) {
   if (!fp) return 0;
   std::unique_ptr<cDataFile> owner(fp);
-  if (fp->m_failed) return 0;
-  if (fp->m_writing && !fp->m_path.empty()) {
-    return WriteFileAtomic(fp->m_path.c_str(), fp->m_data.data(), fp->m_data.size()) ? 1 : 0;
-  }
+  if (fp->m_failed) return 0;  // a temporary file goes with the file
+  if (fp->m_lpOut) return fp->Flush() && fp->m_lpOut->Commit() ? 1 : 0;
   return 1;
 }
 
@@ -163,36 +198,70 @@ void cDataRecord::Init(int) {}
 
 void cDataRecord::SetMember(int) { ClearMembers(); }
 
+const sRecordLayout& cDataRecord::Register(int version, std::unique_ptr<sRecordLayout>& scratch) {
+  const std::type_info& type = typeid(*this);
+  const sRecordLayout* layout = FindRecordLayout(type, version);
+#ifdef NDEBUG
+  if (layout) return *layout;
+#endif
+  const cDataRecord* previous = t_lpRegistering;
+  t_lpRegistering = this;
+  SetMember(version);
+  t_lpRegistering = previous;
+  scratch = std::make_unique<sRecordLayout>();
+  LayoutFromLists(this, m_vMember, m_vStrMember, *scratch);
+  ReleaseMembers();
+  if (!layout) {
+    LearnRecordLayout(type, version, this, *scratch);
+    return *scratch;
+  }
+  // Builds with assertions register every time, and use the layout only where it gives
+  // what the registration gave.
+  if (layout->SameEntries(*scratch)) return *layout;
+  RuleOutRecordLayout(type, version);
+  return *scratch;
+}
+
 void cDataRecord::ClearMembers() {
+  if (!IsRegistering()) return;
   m_vMember.clear();
   m_vStrMember.clear();
+  TakeMemberLists(m_vMember, m_vStrMember);
 }
 
-void cDataRecord::ReleaseMembers() {
-  V<MEMBERDATA>().swap(m_vMember);
-  V<STRMEMBERDATA>().swap(m_vStrMember);
-}
+void cDataRecord::ReleaseMembers() { GiveMemberLists(m_vMember, m_vStrMember); }
 
-void cDataRecord::AddEntry(void* value, int count, int size) {
+void cDataRecord::StoreEntry(void* value, int count, int size) {
   m_vMember.push_back(MEMBERDATA{this, value, count, static_cast<int8_t>(size)});
 }
 
-void cDataRecord::AddMember8(void* value, int count) { AddEntry(value, count, 1); }
-void cDataRecord::AddMember16(void* value, int count) { AddEntry(value, count, 2); }
-void cDataRecord::AddMember32(void* value, int count) { AddEntry(value, count, 4); }
-void cDataRecord::AddMember64(void* value, int count) { AddEntry(value, count, 8); }
-
-void cDataRecord::AddMemberStr(cStr* text, int count) {
-  for (int i = 0; i < count; ++i) m_vStrMember.push_back(STRMEMBERDATA{this, text + i});
-}
-
-void cDataRecord::AddSkipStr(int count) {
-  for (int i = 0; i < count; ++i) m_vStrMember.push_back(STRMEMBERDATA{this, nullptr});
+void cDataRecord::AddStrEntries(cStr* text, int count) {
+  for (int i = 0; i < count; ++i) m_vStrMember.push_back(STRMEMBERDATA{this, text ? text + i : nullptr});
 }
 
 namespace {
-size_t EntryBytes(const MEMBERDATA& m) {
-  return static_cast<size_t>(m.nCount > 0 ? m.nCount : 0) * static_cast<size_t>(m.cSize);
+using sEntry = sRecordLayout::sEntry;
+using sString = sRecordLayout::sString;
+
+// Small copies and fills of a known size compile to plain moves.
+void CopyField(void* dst, const void* src, size_t n) {
+  switch (n) {
+    case 1:
+      std::memcpy(dst, src, 1);
+      break;
+    case 2:
+      std::memcpy(dst, src, 2);
+      break;
+    case 4:
+      std::memcpy(dst, src, 4);
+      break;
+    case 8:
+      std::memcpy(dst, src, 8);
+      break;
+    default:
+      std::memmove(dst, src, n);
+      break;
+  }
 }
 
 void StripCR(cStr& s) {
@@ -203,41 +272,59 @@ void StripCR(cStr& s) {
 
 int cDataRecord::Read(cDataFile* fp) {
   if (!fp || fp->Failed()) return 0;
-  const int ok = ReadRegistered(fp);
-  ReleaseMembers();
-  return ok;
+  return ReadRegistered(fp);
 }
 
 int cDataRecord::ReadRegistered(cDataFile* fp) {
-  SetMember(g_nFileVersion);
+  std::unique_ptr<sRecordLayout> scratch;
+  const sRecordLayout& layout = Register(g_nFileVersion, scratch);
+  const int entries = static_cast<int>(layout.entries.size());
+  const int strings = static_cast<int>(layout.strings.size());
   int32_t n = 0;
   if (!fp->ReadInt32(n)) return 0;
-  if (n > m_vMember.Size()) {
+  if (n > entries) {
     // A count beyond the registered entries: a damaged file, or one of another layout.
     // Damaged files: the load fails and the caller reports it; the index-error reaction
     // (which closes the main window) stays for faults of the program itself.
     fp->Fail();
     return 0;
   }
-  for (int i = 0; i < n; ++i) {
-    const MEMBERDATA& m = m_vMember[static_cast<size_t>(i)];
-    bool ok = m.lpValue ? fp->ReadBytes(m.lpValue, EntryBytes(m)) : fp->Skip(EntryBytes(m));
-    if (!ok) return 0;
+  if (n == entries) {
+    const uint8_t* src = fp->Consume(layout.bytes);
+    if (!src) return 0;
+    char* base = reinterpret_cast<char*>(this);
+    const sRecordLayout::sPlan& plan = layout.plan;
+    for (const auto& m : plan.by1) std::memcpy(base + m.field, src + m.stream, 1);
+    for (const auto& m : plan.by2) std::memcpy(base + m.field, src + m.stream, 2);
+    for (const auto& m : plan.by4) std::memcpy(base + m.field, src + m.stream, 4);
+    for (const auto& m : plan.by8) std::memcpy(base + m.field, src + m.stream, 8);
+    for (const auto& m : plan.other) std::memcpy(base + m.field, src + m.stream, m.bytes);
+  } else {
+    // An older file that stores fewer fields: the first n, the others keep their values.
+    size_t bytes = 0;
+    for (int i = 0; i < n; ++i) bytes += layout.entries[static_cast<size_t>(i)].bytes;
+    const uint8_t* src = fp->Consume(bytes);
+    if (!src) return 0;
+    for (int i = 0; i < n; ++i) {
+      const sEntry& e = layout.entries[static_cast<size_t>(i)];
+      if (void* field = sRecordLayout::At(this, e)) CopyField(field, src, e.bytes);
+      src += e.bytes;
+    }
   }
   int32_t s = 0;
   if (!fp->ReadInt32(s)) return 0;
-  if (s > m_vStrMember.Size()) {
+  if (s > strings) {
     fp->Fail();  // damaged files: as for the fields
     return 0;
   }
   for (int i = 0; i < s; ++i) {
-    cStr* target = m_vStrMember[static_cast<size_t>(i)].lpStr;
+    cStr* target = sRecordLayout::At(this, layout.strings[static_cast<size_t>(i)]);
     cStr skipped;
     if (!fp->ReadString(target ? *target : skipped)) return 0;
   }
   if (g_bRemoveCR) {
-    for (auto& sm : m_vStrMember) {
-      if (sm.lpStr) StripCR(*sm.lpStr);
+    for (const sString& t : layout.strings) {
+      if (cStr* text = sRecordLayout::At(this, t)) StripCR(*text);
     }
   }
   return 1;
@@ -246,26 +333,30 @@ int cDataRecord::ReadRegistered(cDataFile* fp) {
 int cDataRecord::Write(cDataFile* fp) {
   if (!fp || fp->Failed()) return 0;
   WriteRegistered(fp);
-  ReleaseMembers();
   return fp->Failed() ? 0 : 1;
 }
 
 void cDataRecord::WriteRegistered(cDataFile* fp) {
-  SetMember(g_nDataVersion);
-  if (!fp->WriteInt32(m_vMember.Size())) return;
-  for (const auto& m : m_vMember) {
-    if (m.lpValue) {
-      fp->WriteBytes(m.lpValue, EntryBytes(m));
-    } else {
-      std::vector<uint8_t> zeros(EntryBytes(m), 0);
-      fp->WriteBytes(zeros.data(), zeros.size());
-    }
-  }
-  fp->WriteInt32(m_vStrMember.Size());
-  for (auto& sm : m_vStrMember) {
-    if (sm.lpStr) {
-      sm.lpStr->GetLength();  // the stored text ends at its first NUL, in memory too
-      fp->WriteString(*sm.lpStr);
+  std::unique_ptr<sRecordLayout> scratch;
+  const sRecordLayout& layout = Register(g_nDataVersion, scratch);
+  uint8_t* dst = fp->Extend(sizeof(int32_t) + layout.bytes);
+  if (!dst) return;
+  const auto n = static_cast<int32_t>(layout.entries.size());
+  std::memcpy(dst, &n, sizeof n);
+  dst += sizeof n;
+  const char* base = reinterpret_cast<const char*>(this);
+  const sRecordLayout::sPlan& plan = layout.plan;
+  for (const auto& m : plan.by1) std::memcpy(dst + m.stream, base + m.field, 1);
+  for (const auto& m : plan.by2) std::memcpy(dst + m.stream, base + m.field, 2);
+  for (const auto& m : plan.by4) std::memcpy(dst + m.stream, base + m.field, 4);
+  for (const auto& m : plan.by8) std::memcpy(dst + m.stream, base + m.field, 8);
+  for (const auto& m : plan.other) std::memcpy(dst + m.stream, base + m.field, m.bytes);
+  for (const auto& m : plan.skipped) std::memset(dst + m.stream, 0, m.bytes);
+  fp->WriteInt32(static_cast<int32_t>(layout.strings.size()));
+  for (const sString& t : layout.strings) {
+    if (cStr* text = sRecordLayout::At(this, t)) {
+      text->GetLength();  // the stored text ends at its first NUL, in memory too
+      fp->WriteString(*text);
     } else {
       fp->WriteString(cStr());
     }
@@ -301,80 +392,78 @@ int cDataRecord::Save(const char* path) {
 }
 
 void cDataRecord::Clear() {
-  SetMember(g_nDataVersion);
-  for (auto& m : m_vMember) {
-    if (m.lpValue) std::memset(m.lpValue, 0, EntryBytes(m));
+  std::unique_ptr<sRecordLayout> scratch;
+  const sRecordLayout& layout = Register(g_nDataVersion, scratch);
+  char* base = reinterpret_cast<char*>(this);
+  const sRecordLayout::sPlan& plan = layout.plan;
+  for (const auto& m : plan.by1) std::memset(base + m.field, 0, 1);
+  for (const auto& m : plan.by2) std::memset(base + m.field, 0, 2);
+  for (const auto& m : plan.by4) std::memset(base + m.field, 0, 4);
+  for (const auto& m : plan.by8) std::memset(base + m.field, 0, 8);
+  for (const auto& m : plan.other) std::memset(base + m.field, 0, m.bytes);
+  for (const sString& t : layout.strings) {
+    if (cStr* text = sRecordLayout::At(this, t)) text->Std().clear();
   }
-  for (auto& sm : m_vStrMember) {
-    if (sm.lpStr) sm.lpStr->Set("");
-  }
-  ReleaseMembers();
 }
 
 void cDataRecord::Copy(const cDataRecord& src) {
   auto& source = const_cast<cDataRecord&>(src);
-  SetMember(g_nDataVersion);
-  source.SetMember(g_nDataVersion);
-  size_t n = std::min(m_vMember.size(), source.m_vMember.size());
+  std::unique_ptr<sRecordLayout> scratchMine, scratchTheirs;
+  const sRecordLayout& mine = Register(g_nDataVersion, scratchMine);
+  const sRecordLayout& theirs = source.Register(g_nDataVersion, scratchTheirs);
+  size_t n = std::min(mine.entries.size(), theirs.entries.size());
   for (size_t i = 0; i < n; ++i) {
-    const MEMBERDATA& d = m_vMember[i];
-    const MEMBERDATA& s = source.m_vMember[i];
-    if (d.lpValue && s.lpValue && d.lpValue != s.lpValue) {
-      std::memmove(d.lpValue, s.lpValue, std::min(EntryBytes(d), EntryBytes(s)));
-    }
+    void* d = sRecordLayout::At(this, mine.entries[i]);
+    const void* s = sRecordLayout::At(&source, theirs.entries[i]);
+    if (d && s && d != s) CopyField(d, s, std::min(mine.entries[i].bytes, theirs.entries[i].bytes));
   }
-  size_t ns = std::min(m_vStrMember.size(), source.m_vStrMember.size());
+  size_t ns = std::min(mine.strings.size(), theirs.strings.size());
   for (size_t i = 0; i < ns; ++i) {
-    if (m_vStrMember[i].lpStr && source.m_vStrMember[i].lpStr) {
-      *m_vStrMember[i].lpStr = *source.m_vStrMember[i].lpStr;
-    }
+    cStr* d = sRecordLayout::At(this, mine.strings[i]);
+    const cStr* s = sRecordLayout::At(&source, theirs.strings[i]);
+    if (d && s) *d = *s;
   }
-  ReleaseMembers();
-  source.ReleaseMembers();
 }
 
 void cDataRecord::RemoveCR() {
-  SetMember(g_nDataVersion);
-  for (auto& sm : m_vStrMember) {
-    if (sm.lpStr) StripCR(*sm.lpStr);
+  std::unique_ptr<sRecordLayout> scratch;
+  const sRecordLayout& layout = Register(g_nDataVersion, scratch);
+  for (const sString& t : layout.strings) {
+    if (cStr* text = sRecordLayout::At(this, t)) StripCR(*text);
   }
-  ReleaseMembers();
 }
 
 int cDataRecord::IsEqual(const cDataRecord& a, const cDataRecord& b) {
-  auto& x = const_cast<cDataRecord&>(a);
-  auto& y = const_cast<cDataRecord&>(b);
-  const int equal = EqualRegistered(x, y);
-  x.ReleaseMembers();
-  y.ReleaseMembers();
-  return equal;
+  return EqualRegistered(const_cast<cDataRecord&>(a), const_cast<cDataRecord&>(b));
 }
 
 int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
-  x.SetMember(g_nDataVersion);
-  y.SetMember(g_nDataVersion);
-  if (x.m_vMember.size() != y.m_vMember.size() || x.m_vStrMember.size() != y.m_vStrMember.size()) return 0;
-  for (size_t i = 0; i < x.m_vMember.size(); ++i) {
-    const MEMBERDATA& p = x.m_vMember[i];
-    const MEMBERDATA& q = y.m_vMember[i];
-    if (p.cSize != q.cSize || p.nCount != q.nCount) return 0;
-    if (!p.lpValue || !q.lpValue) continue;
-    for (int k = 0; k < p.nCount; ++k) {
-      const auto* u = static_cast<const uint8_t*>(p.lpValue) + static_cast<size_t>(k) * static_cast<size_t>(p.cSize);
-      const auto* v = static_cast<const uint8_t*>(q.lpValue) + static_cast<size_t>(k) * static_cast<size_t>(q.cSize);
-      if (p.cSize == 8) {
-        double du, dv;
-        std::memcpy(&du, u, 8);
-        std::memcpy(&dv, v, 8);
-        if (!(du == dv)) return 0;
-      } else if (std::memcmp(u, v, static_cast<size_t>(p.cSize)) != 0) {
-        return 0;
-      }
+  std::unique_ptr<sRecordLayout> scratchX, scratchY;
+  const sRecordLayout& lx = x.Register(g_nDataVersion, scratchX);
+  const sRecordLayout& ly = y.Register(g_nDataVersion, scratchY);
+  if (lx.entries.size() != ly.entries.size() || lx.strings.size() != ly.strings.size()) return 0;
+  for (size_t i = 0; i < lx.entries.size(); ++i) {
+    const sEntry& p = lx.entries[i];
+    const sEntry& q = ly.entries[i];
+    if (p.size != q.size || p.count != q.count) return 0;
+    const auto* u = static_cast<const uint8_t*>(sRecordLayout::At(&x, p));
+    const auto* v = static_cast<const uint8_t*>(sRecordLayout::At(&y, q));
+    if (!u || !v) continue;
+    if (p.size != 8) {
+      // 1-, 2- and 4-byte elements compare as integers: their bytes are equal or not.
+      if (std::memcmp(u, v, p.bytes) != 0) return 0;
+      continue;
+    }
+    for (int k = 0; k < p.count; ++k) {
+      double du, dv;
+      std::memcpy(&du, u + static_cast<size_t>(k) * 8, 8);
+      std::memcpy(&dv, v + static_cast<size_t>(k) * 8, 8);
+      if (!(du == dv)) return 0;
     }
   }
-  for (size_t i = 0; i < x.m_vStrMember.size(); ++i) {
-    const cStr* s = x.m_vStrMember[i].lpStr;
-    const cStr* t = y.m_vStrMember[i].lpStr;
+  for (size_t i = 0; i < lx.strings.size(); ++i) {
+    const cStr* s = sRecordLayout::At(&x, lx.strings[i]);
+    const cStr* t = sRecordLayout::At(&y, ly.strings[i]);
     if (s && t && std::strcmp(s->c_str(), t->c_str()) != 0) return 0;
   }
   return 1;

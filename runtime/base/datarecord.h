@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -37,20 +38,29 @@ extern BOOL g_bRemoveCR;
 
 void SetDataVersion(int version, BOOL removeCR);
 
-// An open data file. Reading holds the whole file in memory; writing collects the bytes
-// and commits them on close, through a temporary file renamed over the target, so that a
-// failed save leaves the old file as it was. A failure is sticky: once a read ran short
-// or a count was impossible, every later read fails too.
+class cAtomicFile;
+
+// An open data file. Reading holds the whole file in memory; writing passes the bytes on
+// to a temporary file beside the target, renamed over it on close, so that a failed save
+// leaves the old file as it was. A failure is sticky: once a read ran short or a count
+// was impossible, every later read fails too.
 class cDataFile {
  public:
+  ~cDataFile();
   // A file to read from bytes in memory (the first four bytes are not taken as a version).
   static cDataFile* FromBytes(std::vector<uint8_t> bytes);
   // A file that only collects what is written (for snapshots and tests).
   static cDataFile* InMemory();
 
+  // The next n bytes of a file being read, and the read position after them; null (and
+  // the file failed) when fewer are left.
+  const uint8_t* Consume(size_t n);
+  // Room for n more bytes at the end of a file being written; null once the file failed.
+  uint8_t* Extend(size_t n);
   bool ReadBytes(void* dst, size_t n);
   bool Skip(size_t n);
   bool WriteBytes(const void* src, size_t n);
+  bool WriteZeros(size_t n);
   bool ReadInt32(int32_t& value) { return ReadValue(value); }
   bool WriteInt32(int32_t value) { return WriteValue(value); }
   template <class T>
@@ -72,22 +82,32 @@ class cDataFile {
 
   bool Failed() const { return m_failed; }
   void Fail() { m_failed = true; }
-  size_t Remaining() const { return m_data.size() - m_pos; }
+  size_t Remaining() const { return m_writing ? 0 : m_data.size() - m_pos; }
   bool IsWriting() const { return m_writing; }
   const std::string& Path() const { return m_path; }
-  const std::vector<uint8_t>& Bytes() const { return m_data; }
+  // The bytes of a file read or collected in memory (of a file written to a path, only
+  // those not yet passed on).
+  const std::vector<uint8_t>& Bytes() const {
+    if (m_writing) m_data.resize(m_pos);
+    return m_data;
+  }
 
  private:
   friend cDataFile* OpenDataFile(const char* path);
   friend cDataFile* CreateDataFile(const char* path);
   friend int CloseDataFile(cDataFile* fp);
   cDataFile() = default;
+  // Passes the collected bytes on to the file being written.
+  bool Flush();
 
-  std::vector<uint8_t> m_data;
+  // Read: the file and the position of the next read. Written: the bytes up to m_pos,
+  // and room after them.
+  mutable std::vector<uint8_t> m_data;
   size_t m_pos = 0;
   bool m_writing = false;
   bool m_failed = false;
-  std::string m_path;  // the target of a written file; empty for memory files
+  std::string m_path;                    // the target of a written file; empty for memory files
+  std::unique_ptr<cAtomicFile> m_lpOut;  // where the bytes of a written file go
 };
 
 // Opens a data file and reads its version into g_nFileVersion; null when the path is
@@ -98,6 +118,8 @@ cDataFile* CreateDataFile(const char* path);
 // Closes the file; a written one is committed only when every write succeeded. 1 when the
 // file was read or written completely, 0 otherwise (a null file gives 0).
 int CloseDataFile(cDataFile* fp);
+
+struct sRecordLayout;
 
 struct MEMBERDATA {
   class cDataRecord* lpOwner;
@@ -121,6 +143,9 @@ class cDataRecord {
   virtual ~cDataRecord();
 
   virtual void Init(int version);
+  // Registers the stored fields for a version. It registers fields of the record itself
+  // only, and which ones depends on the version only: the base keeps what the first
+  // records of a class registered and serves the others of the class from it.
   virtual void SetMember(int version);
   // Reads the registered fields of one record for g_nFileVersion; 1, or 0 on a damaged file.
   virtual int Read(cDataFile* fp);
@@ -145,25 +170,42 @@ class cDataRecord {
 
  protected:
   void ClearMembers();
-  // The member lists are a cache of one registration: every operation over the
-  // registered fields registers first and lets the lists go when it is done, so that a
-  // stage's hundreds of thousands of cells do not each keep theirs.
+  // The member lists hold one registration only while the base turns it into a layout,
+  // so that a stage's hundreds of thousands of cells do not each keep theirs.
   void ReleaseMembers();
-  void AddMember8(void* value, int count);
-  void AddMember16(void* value, int count);
-  void AddMember32(void* value, int count);
-  void AddMember64(void* value, int count);
-  void AddMemberStr(cStr* text, int count);
+  // Only a registration that an operation of the base asked for stores entries (only the
+  // base reads them): the constructors' and assignments' calls of SetMember cost a test.
+  void AddMember8(void* value, int count) { AddEntry(value, count, 1); }
+  void AddMember16(void* value, int count) { AddEntry(value, count, 2); }
+  void AddMember32(void* value, int count) { AddEntry(value, count, 4); }
+  void AddMember64(void* value, int count) { AddEntry(value, count, 8); }
+  void AddMemberStr(cStr* text, int count) {
+    if (IsRegistering()) AddStrEntries(text, count);
+  }
   // Fields and strings that only older versions stored: registered so that reading such a
   // file skips their bytes; nothing stores them.
   void AddSkip8(int count) { AddEntry(nullptr, count, 1); }
   void AddSkip16(int count) { AddEntry(nullptr, count, 2); }
   void AddSkip32(int count) { AddEntry(nullptr, count, 4); }
   void AddSkip64(int count) { AddEntry(nullptr, count, 8); }
-  void AddSkipStr(int count);
+  void AddSkipStr(int count) {
+    if (IsRegistering()) AddStrEntries(nullptr, count);
+  }
 
  private:
-  void AddEntry(void* value, int count, int size);
+  // The registered fields for an operation of the base: the layout of the record's class,
+  // or, where there is none yet, what SetMember registers (kept in scratch).
+  const sRecordLayout& Register(int version, std::unique_ptr<sRecordLayout>& scratch);
+  bool IsRegistering() const { return t_lpRegistering == this; }
+  void AddEntry(void* value, int count, int size) {
+    if (IsRegistering()) StoreEntry(value, count, size);
+  }
+  void StoreEntry(void* value, int count, int size);
+  // count strings from text on; null: skipped strings.
+  void AddStrEntries(cStr* text, int count);
+
+  // The record whose registration an operation of the base asked for, on this thread.
+  static inline thread_local const cDataRecord* t_lpRegistering = nullptr;
   int ReadRegistered(cDataFile* fp);
   void WriteRegistered(cDataFile* fp);
   static int EqualRegistered(cDataRecord& x, cDataRecord& y);

@@ -5,9 +5,7 @@
 #pragma once
 
 #include "platform/core/wintypes.h"
-
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINNOACTIVE = 7;
+#include "platform/ui/winuser.h"  // the show commands
 
 struct DDWINDOWCALLS {
   int (*ShowCursor)(BOOL bShow);  // returns the new display count

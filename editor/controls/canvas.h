@@ -1,0 +1,48 @@
+// The canvas: a static control used as a drawing surface, with a 32-bit back buffer of
+// the drawing size that pages draw into before copying it to the window.
+#pragma once
+
+#include "editor/controls/ctrl.h"
+
+struct CANVASBIND {
+  DWORD nId = 0;
+  int nWidth = 0;  // 0 and 0: the control's client size
+  int nHeight = 0;
+  void Set(UINT id, int width, int height) {
+    nId = id & 0xFFFF;
+    nWidth = width;
+    nHeight = height;
+  }
+};
+
+class cCtrlCanvas : public cCtrl {
+ public:
+  // The window's own surface: its device context (given back with ReleaseDC, never
+  // deleted).
+  cBitmapDC m_Window;
+  cBitmapDC m_Back;  // 32 bits, the drawing size
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+
+  cCtrlCanvas() { m_nKind = CTRL_CANVAS; }
+  ~cCtrlCanvas() override { ReleaseWindowDC(); }
+  // Surfaces are not shared: a copy starts without them until it is attached.
+  cCtrlCanvas(const cCtrlCanvas& o) : cCtrl() { CopyCtrlFields(*this, o); }
+  cCtrlCanvas& operator=(const cCtrlCanvas& o) {
+    AssignCtrlFields(*this, o);
+    return *this;
+  }
+
+  // Attaching again re-creates the back buffer.
+  void Attach(cDlg* owner, const CANVASBIND* bind);
+
+ private:
+  HWND m_hDCWnd = nullptr;  // the window whose device context m_Window holds
+  void ReleaseWindowDC();
+};
+
+struct cCtrlCanvasItem : cCtrlCanvas {
+  CANVASBIND bind;
+};
+
+inline void AttachCanvases(cDlg* dlg, V<cCtrlCanvasItem>& items) { AttachItems(dlg, items); }

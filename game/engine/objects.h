@@ -1,0 +1,98 @@
+// The objects of a stage: items, stage characters and the player character.
+#pragma once
+
+#include <list>
+
+#include "data/palette/edblock.h"
+#include "data/palette/editem.h"
+#include "game/flow/charabase.h"
+#include "game/state/input.h"
+
+class cItem : public cObj {
+ public:
+  cEdItem m_Entry;
+  int m_bHeld = 0;
+
+  void Init(int id, cEdItem& entry, int held);
+  void SetCellPos(int cx, int cy);
+  void KeepFooting(int n, int o) override;
+};
+
+class cChara : public cCharaBase {
+ public:
+  int m_bInRange = 0;
+  int m_bActive = 0;
+  cItem m_Item;
+  int m_nIconCount = 0;
+  int m_bRangeSkipX = 0, m_bRangeSkipY = 0;
+  int m_bWasActive = 0;
+
+  void Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
+  void SetCellPos(int cx, int cy);
+  bool IsBlockChara() const { return m_Entry.m_cBlock != 0; }
+  void ScaleHitBoxes(int s) override;
+  void UpdateHitRectX() override;
+  void UpdateHitRectY() override;
+  cItem* GetItem() override { return &m_Item; }
+  int LimitX() override { return ClampX(2); }
+  int LimitY() override { return ClampY(2); }
+  int MoveX() override;
+  int MoveY() override;
+  int Update(int deathOnly) override;
+  int CheckActionRange(V<uint8_t>& groupFlags);
+  int IsActive(const V<uint8_t>& groupFlags);
+  int BodyOverlaps(double l, double t, double r, double b) const;
+};
+
+class cHero : public cCharaBase {
+ public:
+  cInputState* m_pInput = nullptr;
+  int m_nJumpHold = 0;
+  int m_bJumpReady = 1;
+  int m_bNoJump = 0;
+  double m_dSpeedBlockRate = 0;
+  int m_bJumpDone = 0;
+  int m_bHoldInput = 0;
+  int m_bClearTrigger = 0;
+  std::list<int> m_TouchList;
+  int m_nBlockAction = 0;
+  double m_dBlockValue = 0;
+  int m_nBlockTimer = 0;
+  int m_nBlockItemTimer = 0;
+  HITBOX m_ItemHitBox;
+
+  void Init(int id, cEdChara& entry, double x, double y);
+  void GetSizes(int& ofsX, int& ofsY, int& w, int& h) const;
+  void SetFlyMode(int mode, int rescale);
+  void ScaleHitBoxes(int s) override;
+  void UpdateHitRectX() override;
+  void UpdateHitRectY() override;
+  int LimitX() override;
+  int LimitY() override;
+  int MoveX() override;
+  int MoveY() override;
+  int Update(int deathOnly) override;
+  void UpdateScreenRect();
+  void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
+  int IsNotTouching(int id) const;
+  void ForgetTouch(int id) { m_TouchList.remove(id); }
+};
+
+// One cell of the block grid.
+class cBlockType {
+ public:
+  cEdBlock m_Block;
+  int8_t m_cCondLatched = 0;
+
+  // 0 not solid, 1 solid, 2 deadly to the player; 0 when the block does not appear or
+  // the force is the block's ignored one.
+  int GetAttr(int force) {
+    if (!m_Block.m_vCondition.empty() && !AppearsNow()) return 0;
+    if (force == m_Block.m_cIneffSide) return 0;
+    return m_Block.m_cBlockType;
+  }
+
+ private:
+  // The appearance conditions hold (evaluated with player 1 as the subject).
+  bool AppearsNow();
+};

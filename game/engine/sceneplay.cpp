@@ -1,0 +1,526 @@
+// The play scene's object, states and lifecycle, and the frame update of state 2.
+#include "game/engine/sceneplay.h"
+
+#include "data/global/globals.h"
+#include "game/state/gamemode.h"
+#include "game/state/globals.h"
+#include "platform/core/crt_rand.h"
+#include "runtime/base/log.h"
+
+V<cHero> g_vPlayHero;
+V<cBlockType> g_vBlockGrid;
+std::list<cChara> g_lPlayChara;
+std::list<cItem> g_lPlayItem;
+sPlayValues g_PlayValues;
+cScenePlay* g_pScenePlay = nullptr;
+
+namespace {
+cPlayBridge g_NullBridge;
+cPlayBridge* g_pBridge = &g_NullBridge;
+constexpr int GAMEMODE_REPLAY = 4;
+
+// The input record's hold and trigger-clear requests of the player's commands, until the
+// input record offers them: holding clears the buttons held now; clearing the triggers
+// makes every held button wait for its release before it counts again.
+void InputHold(cInputState& in) { in.ClearButtons(); }
+void InputClearTrigger(cInputState& in) {
+  in.m_bButtonLock = 1;
+  in.ClearButtons();
+}
+}  // namespace
+
+void SetPlayBridge(cPlayBridge* bridge) { g_pBridge = bridge != nullptr ? bridge : &g_NullBridge; }
+cPlayBridge& PlayBridge() { return *g_pBridge; }
+
+cStage& cScenePlay::Stage() { return g_PlayStage; }
+int cScenePlay::SubSteps() { return g_PlayStage.m_nCollisionBase; }
+
+cScenePlay::cScenePlay() {
+  g_PlayValues.nCurrentBgm = 0;
+  m_StageVars.assign(256, 0);
+  m_GroupFlags.assign(60, 0);
+  m_CharaGroups.resize(8);
+  g_pScenePlay = this;
+}
+
+cScenePlay::~cScenePlay() {
+  g_lPlayChara.clear();
+  g_lPlayItem.clear();
+  g_vPlayHero.clear();
+  if (g_pScenePlay == this) g_pScenePlay = nullptr;
+}
+
+void cScenePlay::Run() {
+  if (m_nState == -1) {
+    try {
+      Init();
+    } catch (const char* text) {
+      WriteECf("%s", text);
+      PlayBridge().RequestClose();
+    } catch (const std::exception& e) {
+      // The checked containers never throw; anything else that escapes set-up closes
+      // the program instead of ending the game thread.
+      WriteReport("%s", e.what());
+      PlayBridge().RequestClose();
+    }
+    m_nState = 0;
+  }
+  switch (m_nState) {
+    case 0:
+      FadeIn();
+      break;
+    case 1:
+      StateIntro();
+      break;
+    case 2:
+      StateMain();
+      break;
+    case 7:
+      FadeOut();
+      break;
+    default:
+      // The pause menu, results, retry-or-map menu and game over come with the stage-end work.
+      break;
+  }
+}
+
+void cScenePlay::Init() {
+  if (m_nPrevScene != 4) {
+    ResetStageState();
+    UseLife();
+    SetStage(0, 1);
+  } else {
+    SetStage(1, 1);
+  }
+  m_nPhase = 0;
+}
+
+void cScenePlay::FadeIn() {
+  Draw(0, 1, 0, 1);
+  // Headless: the fade completes at once.
+  m_nState = 1;
+}
+
+void cScenePlay::FadeOut() {
+  Draw(0, 1, 0, 1);
+  g_PlayValues.nFrameRateTarget = 60;
+  m_nPrevScene = 4;
+  m_nState = -1;
+}
+
+void cScenePlay::StateIntro() {
+  Draw(0, 1, 0, 1);
+  const cStage& st = Stage();
+  if (!(g_PlayValues.bStartedByEditor && g_bTestMode)) {
+    if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
+      if (++m_nCount < 80) return;
+    } else {
+      if (st.m_bShowStageX && !g_bTestMode && ++m_nCount < 80) return;
+      if (st.m_bShowReady && !g_bTestMode && ++m_nCount2 < 80) return;
+    }
+  }
+  if (!g_vPlayHero.empty()) g_vPlayHero[0].m_Anime.Set(g_vPlayHero[0].m_bFly ? 2 : 0, TRUE);
+  m_nCount = 0;
+  m_nState = 2;
+}
+
+void cScenePlay::ResetStageState() {
+  g_SaveData.m_nLives = g_SaveData.m_nEntryLives;
+  g_SaveData.m_nScore = 0;
+  g_SaveData.m_nRestTime = g_SaveData.m_nClearTime = g_SaveData.m_nRestHP = g_SaveData.m_nRestSP = 0;
+  g_SaveData.m_bNextStart = 0;
+  m_ScrollX.m_dPos = m_ScrollY.m_dPos = 0.0;
+  m_nPhase = m_nCount = m_nCount2 = m_bKeyLock = m_nTimeLeft = 0;
+  if (g_PlayValues.nGameMode != GAMEMODE_REPLAY) {
+    g_KeyLog.Reset();
+    g_PrevKeyLog.Reset();
+  }
+  if (g_bTestMode) g_SaveData.m_nStageNumber = 1;
+}
+
+int cScenePlay::UseLife() {
+  if (g_bTestMode) return 1;
+  int32_t& lives = g_SaveData.m_nLives;
+  if (lives == 999999) return 1;
+  if (lives <= 0) return 0;
+  --lives;
+  return 1;
+}
+
+void cScenePlay::DecidePlayerDeath() {
+  if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
+    g_SaveData.RestoreStartStatus(1);
+    SetStage(1, 1);
+    m_nState = 1;
+    return;
+  }
+  if (UseLife() == 0) {
+    m_nState = 6;
+    return;
+  }
+  if (Stage().m_bStockIn) g_SaveData.ResetCarryOverOnDeath();
+  g_SaveData.RestoreStartStatus(0);
+  // The story mode's return to the world map after a death comes with the menus.
+  SetStage(1, 0);
+  m_nState = 1;
+}
+
+void cScenePlay::Draw(int /*full*/, int frozen, int /*warn*/, int /*hint*/) {
+  // What drawing decides besides pictures: a finished death picture removes a chara,
+  // and the player's finished death picture leads to the death decision.
+  if (frozen) return;
+  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+    if (it->m_bDead) {
+      auto next = std::next(it);
+      RemoveChara(it);
+      it = next;
+    } else {
+      ++it;
+    }
+  }
+  if (!g_vPlayHero.empty() && g_vPlayHero[0].m_bDead) {
+    cHero& h = g_vPlayHero[0];
+    if (++h.m_nPictureTimer > Stage().m_nFrameRate) DecidePlayerDeath();
+  }
+}
+
+std::list<cChara>::iterator cScenePlay::FindChara(const cChara* c) {
+  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end(); ++it) {
+    if (&*it == c) return it;
+  }
+  return g_lPlayChara.end();
+}
+
+void cScenePlay::RemoveChara(std::list<cChara>::iterator it) {
+  cChara* c = &*it;
+  c->Unlink();
+  const int group = c->m_nForce;
+  if (group >= 0 && group < m_CharaGroups.Size()) {
+    auto& g = m_CharaGroups[static_cast<size_t>(group)];
+    for (auto git = g.begin(); git != g.end(); ++git) {
+      if (*git == c) {
+        g.erase(git);
+        break;
+      }
+    }
+  }
+  g_lPlayChara.erase(it);
+}
+
+int cScenePlay::ResolveCharaDeath(cChara& c) {
+  // The death rules (death flows, score, dropped item, the death result) come with the
+  // damage work; until then a chara dies without consequence for the stage.
+  c.Die();
+  return 0;
+}
+
+void cScenePlay::PlayerDeath() {
+  if (g_vPlayHero.empty()) return;
+  g_vPlayHero[0].Die();
+}
+
+// ---- frame update ----
+
+int cScenePlay::CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds) {
+  const int r = ResolveCharaDeath(*it);
+  if (r == 1) {
+    auto next = std::next(it);
+    RemoveChara(it);
+    it = next;
+    frameEnds = true;
+    return r;
+  }
+  frameEnds = r != 0;
+  ++it;
+  return r;
+}
+
+bool cScenePlay::KilledByOwnCommands(std::list<cChara>::iterator& it) {
+  // The death of the chara runs first; the setting for deaths by status and code
+  // commands decides whether it stays, dying, to show its death picture.
+  const int r = ResolveCharaDeath(*it);
+  auto next = std::next(it);
+  if (!g_SystemData.m_bDeathEffect || r == 1) {
+    RemoveChara(it);
+  } else {
+    PlayBridge().PlaySystemSE(9);
+  }
+  it = next;
+  return r != 0;
+}
+
+void cScenePlay::StateMain() {
+  if (m_bQuit.load()) {
+    PlayBridge().RequestClose();
+    return;
+  }
+  if (CheckPauseKey()) {
+    m_nPhase = 0;
+    m_nState = 3;
+    return;
+  }
+  ++m_nFrame;
+  if (g_vPlayHero.empty()) return;
+  cHero& hero = g_vPlayHero[0];
+  cInputState* input = hero.m_pInput;
+  if (input != nullptr) {
+    if (g_PlayValues.nGameMode != GAMEMODE_REPLAY) {
+      if (hero.m_bHoldInput) InputHold(*input);
+      if (hero.m_bClearTrigger) InputClearTrigger(*input);
+      if (input->m_wButton == 0) {
+        m_bKeyLock = 0;
+      } else if (m_bKeyLock) {
+        input->m_wButton = 0;
+      }
+      input->PushHistory();
+      input->UpdateKeyLists();
+      if (g_SystemData.m_bReplayKeys)
+        g_KeyLog.Record(static_cast<int16_t>(input->m_wDir), static_cast<int16_t>(input->m_wButton));
+    } else {
+      InputHold(*input);
+      InputClearTrigger(*input);
+      if (g_KeyLog.Play(*input) != 0) {
+        g_SaveData.RestoreStartStatus(1);
+        SetStage(1, 1);
+        m_nState = 1;
+        return;
+      }
+      input->m_nDirNumber = GetDirNumber(input->m_wDir);
+      input->PushHistory();
+      input->UpdateKeyLists();
+    }
+  }
+  UpdatePlayTime();
+  if (UpdateTimeLimit(-1) && !hero.m_bDead) {
+    PlayBridge().PlaySystemSE(8);
+    PlayerDeath();
+    return;
+  }
+  hero.ResetFlowFrameFlags();
+  for (cChara& c : g_lPlayChara) {
+    if (!c.m_bDead) c.ResetFlowFrameFlags();
+    c.m_nMoveReqX = c.m_nMoveReqY = 0;
+  }
+  hero.m_nMoveReqX = hero.m_nMoveReqY = 0;
+
+  const int b = SubSteps();
+  for (int i = 1; i <= b; ++i) {
+    m_nSubStep = i;
+    ++m_nSubStepTotal;
+    ActivateObjects();
+    if (!hero.m_bDead) {
+      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+        if (!it->m_bDead && it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
+          auto next = std::next(it);
+          RemoveChara(it);
+          it = next;
+        } else {
+          ++it;
+        }
+      }
+      for (auto it = g_lPlayItem.begin(); it != g_lPlayItem.end();) {
+        if (it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
+          it = g_lPlayItem.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+    for (cChara& c : g_lPlayChara) {
+      c.UpdateInvincible();
+      c.ClearLRUD();
+      c.SavePrevPos();
+    }
+    hero.UpdateInvincible();
+    hero.ClearLRUD();
+    hero.SavePrevPos();
+    hero.SaveBlockUnder();
+    m_ScrollX.Step();
+    m_ScrollY.Step();
+
+    // First chara pass: the block charas.
+    if (!hero.m_bDead) {
+      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+        cChara& c = *it;
+        if (!c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {
+          ++it;
+          continue;
+        }
+        c.TriggerFlows(0);
+        bool ends = false;
+        if (c.Update(0) != 0) {
+          if (KilledByOwnCommands(it)) return;
+          continue;
+        }
+        if (m_bHpCheck && CheckHpDeaths()) return;
+        int vanish = 0, dead = 0;
+        if (c.MoveX() == 4) vanish = 1;
+        if (HitBlockX(c) == 2) dead = 1;
+        c.ApplyGravity();
+        const int ry = c.MoveY();
+        if (ry == 7) dead = 1;
+        if (ry == 8) vanish = 1;
+        const int hy = HitBlockY(c);
+        if (hy == 2 || dead) {
+          PlayBridge().PlaySystemSE(9);
+          CharaDeath(it, ends);
+          if (ends) return;
+        } else if (vanish) {
+          auto next = std::next(it);
+          RemoveChara(it);
+          it = next;
+        } else {
+          c.DecaySpeedX();
+          c.DecaySpeedY();
+          ++it;
+        }
+      }
+    }
+
+    // Player 1.
+    if (!hero.m_bDead) {
+      hero.TriggerFlows(0);
+      if (hero.Update(0) != 0) {
+        PlayBridge().PlaySystemSE(8);
+        PlayerDeath();
+        return;
+      }
+      if (m_nStageResult == 1) {
+        OnStageEnd();
+        m_nState = 4;
+        return;
+      }
+      if (m_nStageResult == 2) {
+        PlayBridge().PlaySystemSE(8);
+        PlayerDeath();
+        return;
+      }
+      if (m_bHpCheck && CheckHpDeaths()) return;
+      CheckBlockEvent(hero);
+      auto kill = [&](const char* text) {
+        WriteECf("%s", text);
+        PlayBridge().PlaySystemSE(8);
+        PlayerDeath();
+      };
+      hero.MoveX();
+      CheckScreenEdgeX(hero);
+      if (HitBlockX(hero) == 2) return kill("Dead 1");
+      CheckScreenEdgeX(hero);
+      hero.ApplyGravity();
+      if (hero.MoveY() == 7) return kill("Dead 2");
+      if (CheckScreenEdgeY(hero) == 2) return kill("Dead 3");
+      if (HitBlockY(hero) == 2) return kill("Dead 4");
+      if (CheckScreenEdgeY(hero) == 2) return kill("Dead 5");
+      auto crushed = [&]() {
+        return ((hero.m_bHitLeft && hero.m_bHitRight) || (hero.m_bHitUp && hero.m_bHitDown)) && hero.m_nCrushGrace == 0;
+      };
+      if (crushed()) {
+        WriteECf("Player[P1].LRUD = %d,%d,%d,%d", hero.m_bHitLeft, hero.m_bHitRight, hero.m_bHitUp, hero.m_bHitDown);
+        hero.RestorePrevPos();
+        return kill("Dead SP");
+      }
+      // The solid contacts with charas come with the contact work.
+      if (hero.m_bHitLeft || hero.m_bHitRight) {
+        if (HitBlockXBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 7");
+      }
+      if (hero.m_bHitUp || hero.m_bHitDown) {
+        if (HitBlockYBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 8");
+      }
+      if (crushed()) {
+        WriteECf("Player[P1].LRUD = %d,%d,%d,%d", hero.m_bHitLeft, hero.m_bHitRight, hero.m_bHitUp, hero.m_bHitDown);
+        hero.RestorePrevPos();
+        return kill("Dead 9");
+      }
+      hero.DecaySpeedX();
+      hero.DecaySpeedY();
+    }
+
+    // Second chara pass: the other charas.
+    if (!hero.m_bDead) {
+      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+        cChara& c = *it;
+        if (c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {
+          ++it;
+          continue;
+        }
+        c.TriggerFlows(0);
+        bool ends = false;
+        if (c.Update(0) != 0) {
+          if (c.m_bVanish) {
+            auto next = std::next(it);
+            RemoveChara(it);
+            it = next;
+          } else if (KilledByOwnCommands(it)) {
+            return;
+          }
+          continue;
+        }
+        if (m_bHpCheck && CheckHpDeaths()) return;
+        int vanish = 0, dead = 0;
+        if (c.MoveX() == 4) vanish = 1;
+        if (HitBlockX(c) == 2) dead = 1;
+        c.ApplyGravity();
+        const int ry = c.MoveY();
+        if (ry == 7) dead = 1;
+        if (ry == 8) vanish = 1;
+        if (HitBlockY(c) == 2) dead = 1;
+        HitBlockXBoth(c);
+        HitBlockYBoth(c);
+        if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown) || dead) {
+          PlayBridge().PlaySystemSE(9);
+          CharaDeath(it, ends);
+          if (ends) return;
+        } else if (vanish) {
+          auto next = std::next(it);
+          RemoveChara(it);
+          it = next;
+        } else {
+          c.DecaySpeedX();
+          c.DecaySpeedY();
+          ++it;
+        }
+      }
+    }
+
+    // Shots move here once they exist.
+
+    if (m_nSubStep == 1 && !hero.m_bDead) {
+      const cStage& st = Stage();
+      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+        const bool block = it->IsBlockChara();
+        const bool on = block ? m_bVanishBlockCharas : m_bVanishCharas;
+        if (on && !it->m_bDead && it->m_bPresent && it->IsOutOfVanishRange(st.m_Vanish[block ? 1 : 0])) {
+          auto next = std::next(it);
+          RemoveChara(it);
+          it = next;
+        } else {
+          ++it;
+        }
+      }
+      if (m_bVanishItems) {
+        for (auto it = g_lPlayItem.begin(); it != g_lPlayItem.end();) {
+          if (it->IsOutOfVanishRange(st.m_Vanish[2])) {
+            it = g_lPlayItem.erase(it);
+          } else {
+            ++it;
+          }
+        }
+      }
+    }
+    if (!hero.m_bDead) {
+      const int r = CheckBlockItem(hero);
+      if (r == 1) {
+        OnStageEnd();
+        m_nState = 4;
+        return;
+      }
+      if (r == 2) {
+        PlayBridge().PlaySystemSE(8);
+        PlayerDeath();
+        return;
+      }
+    }
+    // The collision groups and the item pick-up pass follow here once they exist.
+  }
+  Draw(1, 0, 1, 1);
+}

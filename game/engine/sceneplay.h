@@ -1,0 +1,198 @@
+// The play scene: a stage set up from the running stage record and played frame by
+// frame on the game thread, with its states, counters, scroll and object lists.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+
+#include "data/flow/condition.h"
+#include "data/flow/flow.h"
+#include "data/stage/stage.h"
+#include "game/engine/objects.h"
+#include "runtime/base/containers.h"
+
+// What the engine asks of the program around it: the window messages of the original
+// (system sounds, stage music, close requests) and the live keyboard read of the pause
+// key. The game program installs its own; tests install a recording one.
+class cPlayBridge {
+ public:
+  virtual ~cPlayBridge() = default;
+  virtual void PlaySystemSE(int /*n*/) {}
+  virtual void PlaySE(int /*n*/) {}
+  // Stage music: the loop option is stored before the request.
+  virtual int RequestStageBgm(int /*n*/, int /*loop*/) { return 0; }
+  // WM_CLOSE posted to the main window.
+  virtual void RequestClose() {}
+  virtual bool IsPauseKeyDown() { return false; }
+  // Milliseconds of the program's clock (the recording seed).
+  virtual uint32_t TimeMs() { return 0; }
+};
+
+void SetPlayBridge(cPlayBridge* bridge);
+cPlayBridge& PlayBridge();
+
+// The engine's object containers. They stand in the places of the game's global rows
+// for the player vector, the block grid and the chara and item lists until the game's
+// globals carry these types; std::list keeps every element at one address for life.
+extern V<cHero> g_vPlayHero;
+extern V<cBlockType> g_vBlockGrid;
+extern std::list<cChara> g_lPlayChara;
+extern std::list<cItem> g_lPlayItem;
+
+// The game values the play scene reads that no record holds yet.
+struct sPlayValues {
+  int nGameMode = 3;         // 0 new story .. 4 replay
+  int bStartedByEditor = 0;  // with the stage-test flag: intro pictures skipped
+  int nCurrentBgm = 0;
+  int nMenuBgm = 0;
+  int nFrameRateTarget = 60;                   // the scene manager's frame-rate target
+  V<int32_t> vCommonVar = V<int32_t>(256, 0);  // CommonVar: the common variables of the play
+};
+extern sPlayValues g_PlayValues;
+
+class cScenePlay;
+extern cScenePlay* g_pScenePlay;
+
+class cScenePlay {
+ public:
+  int m_nState = -1;
+  int m_nPhase = 0;
+  int m_nSavedState = 0, m_nSavedPhase = 0;
+  int m_nStageResult = 0;
+  cScroll m_ScrollX, m_ScrollY;
+  V<std::list<cCharaBase*>> m_CharaGroups;
+  std::atomic<int> m_bQuit{0};
+  // Whom the command handlers act for while flows run: the current figure, running flow
+  // and running command (the flow runtime fills the last two).
+  struct FLOWCONTEXT {
+    cCharaBase* lpChara = nullptr;
+    const void* lpFlow = nullptr;
+    const void* lpCommand = nullptr;
+  } m_FlowContext;
+  int m_nPlayerCount = 0;
+  int m_nSubStep = 0;
+  int m_nSubStepTotal = 0;
+  V<int> m_ShotCheckSteps;
+  int m_nTimeLeft = 0;
+  int m_bNoTimeLimit = 0;
+  int m_nPlayFrames = 0;
+  int m_nPlayTime = 0;
+  int m_nCount = 0, m_nCount2 = 0;
+  int m_nSeed = 1;
+  int m_bKeyLock = 0;
+  int m_bHpCheck = 0;
+  V<int32_t> m_StageVars;
+  V<uint8_t> m_GroupFlags;
+  int m_nFps = 0;
+  int m_nObjSerial = 0, m_nItemSerial = 0, m_nShotSerial = 0;
+  int m_bVanishCharas = 0, m_bVanishBlockCharas = 0, m_bVanishItems = 0;
+  V<int> m_ToggledCells;
+  int m_nFrame = 0;
+  int m_nNextStageNo = 0;
+  int m_nPrevScene = 0;     // the scene manager's previous scene index
+  int m_nFrameDivider = 0;  // the program's frame divider (FrameDivide)
+
+  cScenePlay();
+  ~cScenePlay();
+  cScenePlay(const cScenePlay&) = delete;
+  cScenePlay& operator=(const cScenePlay&) = delete;
+
+  // Scene operations.
+  void Run();
+  void Init();
+  void FadeIn();
+  void FadeOut();
+  void StateIntro();
+  void StateMain();
+  void ResetStageState();
+  int UseLife();
+  // Headless drawing: only the game logic that the drawing of a frame carries.
+  void Draw(int full, int frozen, int warn, int hint);
+
+  // Stage set-up and spawning.
+  void SetStage(int restart, int music);
+  void CreateStageCharas(int cx, int cy, cEdChara& entry, const cItem* item);
+  void CreateStageItems(int cx, int cy, cEdItem& entry);
+  // Summons: x and y in grid dots; mode 0 place, 1 erase, 2 toggle.
+  struct SUMMON {
+    int bRange = 0;
+    int nRange = 0;
+    int bNoScore = 0;
+    int nMode = 0;
+    int bFailOnHero = 0;
+    int bFailOnEnemy = 0;
+  };
+  cChara* SpawnChara(double x, double y, int faction, int facing, const SUMMON& shot, const cEdChara& entry);
+  cItem* SpawnItem(double x, double y, const SUMMON& shot, const cEdItem& entry);
+  void SetBlockAt(double x, double y, const SUMMON& shot, const cEdBlock& block);
+  int SetBlockCell(cBlockType& cell, int c, int r, const SUMMON& shot);
+  // A toggle-mode summon starts a new firing: cells toggled by the last one may toggle again.
+  void BeginToggleFiring() { m_ToggledCells.clear(); }
+  void RemoveChara(std::list<cChara>::iterator it);
+  std::list<cChara>::iterator FindChara(const cChara* c);
+
+  // Timers, activation and conditions.
+  bool CheckPauseKey();
+  void UpdatePlayTime();
+  bool UpdateTimeLimit(int delta);
+  void ActivateObjects();
+  bool CheckObjConditions(cBlockType& block);
+  bool CheckCharaConditions(cChara& chara);
+  bool CheckItemConditions(cItem& item);
+  // A flow's conditions for the figure whose flow it is; latched is the running flow's
+  // own satisfied-once flag, so that every figure keeps its own.
+  bool CheckFlowConditions(const cEdFlow& flow, uint8_t& latched, cCharaBase* subject);
+  bool CheckLatchedList(const V<cEdCondition>& conds, int mode, int sticky, uint8_t& latched, cCharaBase* subject);
+  bool CheckConditionList(const V<cEdCondition>& conds, int mode, cCharaBase* subject);
+  bool CheckCondition(const cEdCondition& cond, cCharaBase* subject);
+  static bool Compare(int32_t v, int code, int32_t c);
+
+  // Block collisions and screen edges.
+  // The grid is read many times per sub-step: the in-range case is inlined here, any
+  // other index goes through the checked accessor (logged, scratch element).
+  cBlockType& Cell(int index) {
+    if (static_cast<unsigned>(index) < g_vBlockGrid.size()) [[likely]] {
+      return g_vBlockGrid[static_cast<size_t>(index)];
+    }
+    return g_vBlockGrid.At(index);
+  }
+  int CellIndex(int col, int row) const { return col + (row << m_ScrollX.m_nPitchShift); }
+  int GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2);
+  int GetBlockUnder(cCharaBase& f);
+  int GetBlockAtCorners(int l, int t, int r, int b, int force);
+  int HitBlockLeft(cCharaBase& f);
+  int HitBlockRight(cCharaBase& f);
+  int HitBlockUp(cCharaBase& f);
+  int HitBlockDown(cCharaBase& f);
+  int HitBlockX(cCharaBase& f);
+  int HitBlockXBoth(cCharaBase& f);
+  int HitBlockY(cCharaBase& f);
+  int HitBlockYBoth(cCharaBase& f);
+  void CheckScreenEdgeX(cHero& h);
+  int CheckScreenEdgeY(cHero& h);
+  int CheckBlockEvent(cHero& h);
+  int CheckBlockItem(cHero& h);
+  int IsPlaceBlocked(cCharaBase& f);
+  int IsOverlappingSolid(const cCharaBase& f);
+
+  // Deaths and stage end, as far as this engine carries them yet.
+  int ResolveCharaDeath(cChara& c);
+  // The HP death pass of the damage rules; it reports no death until they are built.
+  int CheckHpDeaths() { return 0; }
+  // The stage end (results, rankings, next stage) comes with the stage-end work.
+  void OnStageEnd() {}
+  void PlayerDeath();
+
+  // Stage values.
+  static cStage& Stage();
+  static int SubSteps();
+
+ private:
+  bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
+  int GridAttr(int index, int force) { return Cell(index).GetAttr(force); }
+  void DecidePlayerDeath();
+  int CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds);
+  // A chara whose update reported its death; true when the frame ends.
+  bool KilledByOwnCommands(std::list<cChara>::iterator& it);
+};

@@ -1,0 +1,153 @@
+// The base of every acting figure of a stage (the stage characters and the player
+// characters): its palette entry copy, status, target links, jump, contact and impact
+// state, hit boxes and chara effect, and the small physical operations on them.
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "data/palette/edchara.h"
+#include "game/engine/obj.h"
+#include "game/state/dbtables.h"
+#include "runtime/base/containers.h"
+
+class cBlockType;
+class cItem;
+
+// A hit box: the rectangle kept current by the figure, offsets and size scaled and at scale 1.
+struct HITBOX {
+  double dL = 0, dT = 0, dR = 0, dB = 0;
+  int nOfsX = 0, nOfsY = 0, nW = 0, nH = 0;
+  int nBaseOfsX = 0, nBaseOfsY = 0, nBaseW = 0, nBaseH = 0;
+
+  void SetBase(int ofsX, int ofsY, int w, int h) {
+    nOfsX = nBaseOfsX = ofsX;
+    nOfsY = nBaseOfsY = ofsY;
+    nW = nBaseW = w;
+    nH = nBaseH = h;
+  }
+  void Scale(int s) {
+    nOfsX = nBaseOfsX * s;
+    nOfsY = nBaseOfsY * s;
+    nW = nBaseW * s;
+    nH = nBaseH * s;
+  }
+  void UpdateX(double x) {
+    dL = static_cast<int>(x) + nOfsX;
+    dR = dL + nW - 1;
+  }
+  void UpdateY(double y) {
+    dT = static_cast<int>(y) + nOfsY;
+    dB = dT + nH - 1;
+  }
+};
+
+struct RECENTHIT {
+  int nAttacker;  // object serial of the attacker
+  int nSteps;
+};
+
+class cCharaBase : public cObj {
+ public:
+  // Links, by address: figures live in stable storage (list nodes, the player vector).
+  cCharaBase* m_lpTarget = nullptr;
+  V<cCharaBase*> m_vTargetedBy;
+  cEdChara m_Entry;
+  double m_dStartX = 0, m_dStartY = 0;
+  int m_bCommandMoved = 0;
+  double m_dImpactX = 0, m_dImpactY = 0;
+  int m_bImpact = 0;
+  double m_dPrevImpactY = 0;
+  int m_bMoveSuspended = 0;
+  int m_nLastBlockSide = -1;
+  int m_bInAir = 1;
+  int m_bJumped = 0, m_bJumping = 0;
+  int m_bHitCeiling = 0;
+  int m_nAirSteps = 0;
+  cBlockType* m_lpFootBlock = nullptr;
+  cBlockType* m_lpLandBlock = nullptr;
+  cBlockType* m_lpPrevLandBlock = nullptr;
+  int m_nCrushGrace = 0;
+  int m_nMoveReqX = 0, m_nMoveReqY = 0;
+  int m_bDead = 0;
+  int m_nPictureTimer = 0;
+  int m_bHitLeft = 0, m_bHitRight = 0, m_bHitUp = 0, m_bHitDown = 0;
+  int m_bBumped = 0;
+  int m_bRiding = 0;
+  int m_nRideOnId = 0;
+  double m_rcPrev[4] = {0, 0, 0, 0};
+  int32_t m_nHP = 0;
+  int32_t m_nSP = 0;
+  V<int32_t> m_vVars;
+  int m_nInvincibleTime = 0;
+  std::list<RECENTHIT> m_lRecentHits;
+  cEffectRun m_CharaEffect;
+  int m_bVanish = 0;
+  int m_nSight = 0;
+  int m_nScale = 1;  // the entry's "巨大化" as set up
+  HITBOX m_CharaHitBox;
+  HITBOX m_ShotHitBox;
+
+  cCharaBase() = default;
+  // Copies keep the link invariant: a copy targets what the source targets and is
+  // entered in that target's list; nobody targets the new copy yet.
+  cCharaBase(const cCharaBase& src);
+  cCharaBase& operator=(const cCharaBase& src);
+  ~cCharaBase() override;
+
+  void Setup(const cEdChara* entry, double x, double y, int cloneNo);
+  void SetTarget(cCharaBase* target);
+  // Cuts every link to and from this figure (it is about to be destroyed).
+  void Unlink();
+  void SetHitOffsets(int bottom, int w, int h);
+  void KeepFooting(int n, int o) override;
+  void PlaceAtCell(int cx, int cy);
+  void PlaceAtCellX(int cx);
+  void PlaceAtCellY(int cy);
+  void SetAnimeSet(int n, int force);
+  void SetCentreX(int x) override;
+  void SetCentreY(int y) override;
+  void SetCentre(int x, int y) override {
+    SetCentreX(x);
+    SetCentreY(y);
+  }
+
+  virtual cItem* GetItem() { return nullptr; }
+  virtual int LimitX() { return 0; }
+  virtual int LimitY() { return 0; }
+  virtual int MoveX() { return 0; }
+  virtual int MoveY() { return 0; }
+  virtual int Update(int /*deathOnly*/) { return 0; }
+
+  // Flow triggers: the contract with the flow runtime. No flow runs before the flow
+  // runtime is built; the passes call it where the triggers fire.
+  void TriggerFlows(int kind);
+  void ResetFlowFrameFlags() {}
+  void UpdateInvincible();
+
+  // Movement physics.
+  double CalcJumpSpeed(double h) const;
+  double CalcJumpSpeedCells(int8_t h) const { return CalcJumpSpeed(h * 16.0); }
+  int CalcApexSteps(double v) const;
+  int CalcJumpTime(int8_t h) const;
+  void ApplyGravity();
+  void ApplyCarrySpeed();
+  void DecaySpeedX();
+  void DecaySpeedY();
+  bool IsOnSolidBlock() const;
+  void OnLand();
+  void OnHitCeiling();
+  void StopRiding(int bump);
+  void ApplyImpact(int p, double sx, double sy);
+  void ImpactFromChara(const cCharaBase& a);
+  void ClearLRUD() { m_bHitLeft = m_bHitRight = m_bHitUp = m_bHitDown = 0; }
+  void SavePrevPos();
+  void RestorePrevPos();
+
+  // Marks the figure dying (the death pass of the damage rules comes with the damage
+  // issue): its death picture then runs its wait.
+  int Die();
+
+ private:
+  void CopyFrom(const cCharaBase& src);
+};

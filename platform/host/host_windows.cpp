@@ -1,0 +1,121 @@
+// The window registry of the host seam and its event dispatch.
+#include "platform/host/host_windows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+struct Entry {
+  HostWindowState state;
+  std::vector<std::uint32_t> pixels;
+  int width = 0, height = 0;
+};
+
+struct Registry {
+  std::mutex lock;
+  std::vector<Entry> windows;
+  const HostWindowBackend* backend = nullptr;
+  std::atomic<HostEventSink> sink{nullptr};
+};
+
+Registry& R() {
+  static Registry* r = new Registry;  // windows may report late in shut-down
+  return *r;
+}
+
+}  // namespace
+
+void HostSetWindowBackend(const HostWindowBackend* backend) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  R().backend = backend;
+}
+
+void HostWindowCreated(const HostWindowState& state) {
+  const HostWindowBackend* backend;
+  {
+    std::lock_guard<std::mutex> guard(R().lock);
+    auto& ws = R().windows;
+    ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; }), ws.end());
+    ws.push_back(Entry{state, {}, 0, 0});
+    backend = R().backend;
+  }
+  if (backend && backend->created) backend->created(state);
+}
+
+void HostWindowChanged(const HostWindowState& state) {
+  const HostWindowBackend* backend;
+  {
+    std::lock_guard<std::mutex> guard(R().lock);
+    auto& ws = R().windows;
+    auto it = std::find_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; });
+    if (it == ws.end()) return;
+    it->state = state;
+    backend = R().backend;
+  }
+  if (backend && backend->changed) backend->changed(state);
+}
+
+void HostWindowDestroyed(HostWindowId id) {
+  const HostWindowBackend* backend;
+  {
+    std::lock_guard<std::mutex> guard(R().lock);
+    auto& ws = R().windows;
+    auto it = std::find_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == id; });
+    if (it == ws.end()) return;
+    ws.erase(it);
+    backend = R().backend;
+  }
+  if (backend && backend->destroyed) backend->destroyed(id);
+}
+
+std::vector<HostWindowState> HostListWindows() {
+  std::lock_guard<std::mutex> guard(R().lock);
+  std::vector<HostWindowState> out;
+  for (const Entry& e : R().windows) out.push_back(e.state);
+  return out;
+}
+
+bool HostFindWindow(HostWindowId id, HostWindowState& state) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  for (const Entry& e : R().windows) {
+    if (e.state.id == id) {
+      state = e.state;
+      return true;
+    }
+  }
+  return false;
+}
+
+void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  std::lock_guard<std::mutex> guard(R().lock);
+  for (Entry& e : R().windows) {
+    if (e.state.id != id) continue;
+    e.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    e.width = width;
+    e.height = height;
+  }
+}
+
+bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  for (const Entry& e : R().windows) {
+    if (e.state.id != id || e.pixels.empty()) continue;
+    pixels = e.pixels;
+    width = e.width;
+    height = e.height;
+    return true;
+  }
+  return false;
+}
+
+void HostSetEventSink(HostEventSink sink) { R().sink.store(sink); }
+
+bool HostPostEvent(const HostEvent& event) {
+  HostEventSink sink = R().sink.load();
+  if (!sink) return false;
+  sink(event);
+  return true;
+}

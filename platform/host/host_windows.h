@@ -1,0 +1,73 @@
+// The multi-window seam between the window layer and a host back end.
+//
+// The window layer reports each top-level window (created, changed, destroyed) with its
+// own surface; a back end (SDL) shows them, and without one (headless) the windows are
+// only kept here, where tests read them. Input and window events of a host (keys,
+// committed text, the input method's composition, the mouse, focus, expose, resize,
+// close) travel the other way as host events to the sink the window layer installs,
+// which turns them into messages for the window's thread. Thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using HostWindowId = std::uint64_t;  // the window layer's handle of a top-level window
+
+struct HostWindowState {
+  HostWindowId id = 0;
+  std::string titleUtf8;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool visible = false;
+  int clientX = 0, clientY = 0;  // the client area's top-left corner on the screen
+};
+
+enum class HostEventKind {
+  Key,          // vk (a virtual-key code), down
+  Text,         // textUtf8: committed text
+  Composition,  // textUtf8: the text being composed (empty: none)
+  MouseMove,    // x, y in the window
+  MouseButton,  // button (1 left, 2 right, 3 middle), down, x, y
+  FocusGained,
+  FocusLost,
+  Expose,
+  Resize,  // x, y: the new size
+  Close,   // the user asked to close the window
+  Wheel,   // y: the wheel's turn in steps of 120 (positive: away from the user)
+};
+
+struct HostEvent {
+  HostEventKind kind = HostEventKind::Expose;
+  HostWindowId window = 0;
+  int vk = 0;
+  bool down = false;
+  int x = 0, y = 0;
+  int button = 0;
+  std::string textUtf8;
+};
+
+// A back end's calls (any may be null).
+struct HostWindowBackend {
+  void (*created)(const HostWindowState& state);
+  void (*changed)(const HostWindowState& state);
+  void (*destroyed)(HostWindowId id);
+};
+void HostSetWindowBackend(const HostWindowBackend* backend);
+
+// The window layer's reports.
+void HostWindowCreated(const HostWindowState& state);
+void HostWindowChanged(const HostWindowState& state);
+void HostWindowDestroyed(HostWindowId id);
+// The windows as reported so far, in creation order.
+std::vector<HostWindowState> HostListWindows();
+bool HostFindWindow(HostWindowId id, HostWindowState& state);
+
+// Each window's own surface (0xFFRRGGBB pixels, rows top to bottom).
+void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height);
+bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height);
+
+// Events: the window layer installs the sink; back ends and tests post.
+using HostEventSink = void (*)(const HostEvent& event);
+void HostSetEventSink(HostEventSink sink);
+// False when no sink is installed (the event is dropped).
+bool HostPostEvent(const HostEvent& event);

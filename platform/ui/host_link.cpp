@@ -1,0 +1,130 @@
+// The window layer's side of the host seam: top-level windows are reported to the host,
+// and host events become the messages of the window's thread.
+#include <algorithm>
+#include <string>
+
+#include "platform/core/text.h"
+#include "platform/host/host_windows.h"
+#include "platform/ui/uiinternal.h"
+
+namespace ui {
+
+namespace {
+
+HostWindowId IdOf(HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+// The state of a top-level window; false for children and unknown windows.
+bool StateOf(HWND hwnd, HostWindowState& state) {
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  if (!w || (w->style & WS_CHILD)) return false;
+  state.id = IdOf(hwnd);
+  state.titleUtf8 = Cp932ToUtf8(w->text);
+  state.x = w->rect.left;
+  state.y = w->rect.top;
+  state.width = w->rect.right - w->rect.left;
+  state.height = w->rect.bottom - w->rect.top;
+  state.visible = (w->style & WS_VISIBLE) != 0;
+  POINT client{0, 0};
+  ClientToScreen(hwnd, &client);
+  state.clientX = client.x;
+  state.clientY = client.y;
+  return true;
+}
+
+// Keys go to the focus when it lies in the window, else to the window itself.
+HWND KeyTargetIn(HWND hwnd) {
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  // The focus of the window's thread takes them, also when it lies in a dialog or
+  // message box shown over the window.
+  HWND focus = InputOf(w->thread).focus;
+  if (focus && Find(focus)) return focus;
+  return hwnd;
+}
+
+void MoveMouse(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  UiInjectMouseMove(p.x, p.y);
+}
+
+void HandleHostEvent(const HostEvent& e) {
+  auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(e.window));
+  if (!IsWindow(hwnd)) return;
+  bool ownThread = GetWindowThreadId(hwnd) == GetCurrentThreadId();
+  switch (e.kind) {
+    case HostEventKind::Key:
+      UiInjectKey(KeyTargetIn(hwnd), e.vk, e.down);
+      break;
+    case HostEventKind::Text:
+      UiInjectText(KeyTargetIn(hwnd), Utf8ToCp932(e.textUtf8).c_str());
+      break;
+    case HostEventKind::Composition:
+      UiSetComposition(Utf8ToCp932(e.textUtf8).c_str());
+      break;
+    case HostEventKind::MouseMove:
+      MoveMouse(hwnd, e.x, e.y);
+      break;
+    case HostEventKind::MouseButton: {
+      MoveMouse(hwnd, e.x, e.y);
+      int vk = e.button == 2 ? VK_RBUTTON : (e.button == 3 ? VK_MBUTTON : VK_LBUTTON);
+      UiInjectMouseButton(vk, e.down);
+      break;
+    }
+    case HostEventKind::FocusGained:
+      if (ownThread) {
+        SetActiveWindow(hwnd);
+      } else {
+        SetForegroundWindow(hwnd);
+      }
+      break;
+    case HostEventKind::FocusLost:
+      if (ownThread && GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
+      break;
+    case HostEventKind::Expose:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      break;
+    case HostEventKind::Resize: {
+      // A size the user chose: within the track sizes the window asks for.
+      RECT r{0, 0, e.x, e.y};
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+      MINMAXINFO limits{};
+      limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+      limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+      SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+      int width = std::clamp<int>(r.right - r.left, limits.ptMinTrackSize.x,
+                                  std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+      int height = std::clamp<int>(r.bottom - r.top, limits.ptMinTrackSize.y,
+                                   std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+      SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+      break;
+    }
+    case HostEventKind::Close:
+      PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case HostEventKind::Wheel:
+      UiInjectMouseWheel(e.y);
+      break;
+  }
+}
+
+}  // namespace
+
+void InstallHostLink() { HostSetEventSink(&HandleHostEvent); }
+
+void ReportWindowCreated(HWND hwnd) {
+  HostWindowState state;
+  if (StateOf(hwnd, state)) HostWindowCreated(state);
+}
+
+void ReportWindowChanged(HWND hwnd) {
+  HostWindowState state;
+  if (StateOf(hwnd, state)) HostWindowChanged(state);
+}
+
+void ReportWindowDestroyed(HWND hwnd) { HostWindowDestroyed(IdOf(hwnd)); }
+
+}  // namespace ui

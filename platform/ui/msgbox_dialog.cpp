@@ -1,0 +1,143 @@
+// MessageBoxA as a dialog of the layer: caption, text, icon and the buttons of its
+// type. No one can press a button headless, so the core's headless service (which
+// records the box and takes a scripted answer) presses it: the dialog still runs its
+// modal loop, disables its owner and serves messages sent meanwhile.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/msgbox.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/uiinternal.h"
+
+using namespace ui;
+
+namespace {
+
+constexpr int IDTRYAGAIN = 10;
+constexpr int IDCONTINUE = 11;
+constexpr WORD kIconId = 20;
+constexpr WORD kTextId = 0xFFFF;
+
+struct BoxButton {
+  int id;
+  LPCSTR text;
+};
+
+std::vector<BoxButton> ButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "キャンセル"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "中止(&A)"}, {IDRETRY, "再試行(&R)"}, {IDIGNORE, "無視(&I)"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}, {IDCANCEL, "キャンセル"}};
+    case MB_YESNO:
+      return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "再試行(&R)"}, {IDCANCEL, "キャンセル"}};
+    case MB_CANCELTRYCONTINUE:
+      return {{IDCANCEL, "キャンセル"}, {IDTRYAGAIN, "再実行(&T)"}, {IDCONTINUE, "続行(&C)"}};
+    default:
+      return {{IDOK, "OK"}};
+  }
+}
+
+struct Box {
+  UINT type;
+  int answer;
+  std::vector<BoxButton> buttons;
+};
+
+bool HasButton(const Box& box, int id) {
+  return std::any_of(box.buttons.begin(), box.buttons.end(), [&](const BoxButton& b) { return b.id == id; });
+}
+
+INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* box = reinterpret_cast<Box*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+      box = reinterpret_cast<Box*>(lParam);
+      // The headless answer: as if its button were pressed.
+      PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(box->answer), BN_CLICKED), 0);
+      return TRUE;
+    case WM_COMMAND: {
+      if (!box) return FALSE;
+      int id = LOWORD(wParam);
+      if (!lParam && id == box->answer) {
+        EndDialog(hwnd, id);
+        return TRUE;
+      }
+      // Esc and the close box: Cancel when there is one, OK in a box of OK alone.
+      if (id == IDCANCEL && !HasButton(*box, IDCANCEL)) {
+        if ((box->type & MB_TYPEMASK) == MB_OK) EndDialog(hwnd, IDOK);
+        return TRUE;
+      }
+      if (HasButton(*box, id)) EndDialog(hwnd, id);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
+  Box box{type, 0, ButtonsOf(type)};
+  box.answer = AnswerHeadlessMessageBox(owner, text, caption, type);
+  // An owner of another thread is left alone: the box belongs to the calling thread.
+  if (owner && GetWindowThreadId(owner) != GetCurrentThreadId()) owner = nullptr;
+
+  std::string body = text ? text : "";
+  int lines = 1, widest = 0, column = 0;
+  for (char c : body) {
+    if (c == '\n') {
+      ++lines;
+      column = 0;
+    } else {
+      widest = std::max(widest, ++column);
+    }
+  }
+  bool icon = (type & 0xF0) != 0;
+  auto buttonCount = static_cast<short>(box.buttons.size());
+  short textX = icon ? 40 : 10;
+  auto cx = static_cast<short>(std::clamp(textX + widest * 4 + 10, buttonCount * 56 + 10, 420));
+  auto textCy = static_cast<short>(std::max(lines * 8, icon ? 20 : 8));
+  auto cy = static_cast<short>(textCy + 45);
+  std::vector<UiDialogItem> items;
+  if (icon) items.push_back(UiDialogItem{WC_STATIC, "", kIconId, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 10, 10, 20, 20});
+  items.push_back(UiDialogItem{WC_STATIC, body.c_str(), kTextId, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, textX, 10,
+                               static_cast<short>(cx - textX - 10), textCy});
+  int defIndex = (type & MB_DEFBUTTON2) ? 1 : ((type & 0x200) ? 2 : 0);
+  defIndex = std::min<int>(defIndex, buttonCount - 1);
+  auto x = static_cast<short>(cx - buttonCount * 56);
+  for (short i = 0; i < buttonCount; ++i) {
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    if (i == 0) style |= WS_GROUP;
+    items.push_back(UiDialogItem{WC_BUTTON, box.buttons[static_cast<size_t>(i)].text,
+                                 static_cast<WORD>(box.buttons[static_cast<size_t>(i)].id), style, 0,
+                                 static_cast<short>(x + i * 56), static_cast<short>(cy - 21), 50, 14});
+  }
+  UiDialogTemplate dialog{0,
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | WS_VISIBLE,
+                          0,
+                          0,
+                          0,
+                          cx,
+                          cy,
+                          caption ? caption : "エラー",
+                          "ＭＳ Ｐゴシック",
+                          9,
+                          items.data(),
+                          static_cast<WORD>(items.size())};
+  INT_PTR result = DialogBoxIndirectParamA(nullptr, &dialog, owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
+  return result < 0 ? box.answer : static_cast<int>(result);
+}
+
+}  // namespace
+
+namespace ui {
+
+void InstallMessageBoxService() { SetMessageBoxHandler(&ShowBox); }
+
+}  // namespace ui

@@ -1,0 +1,163 @@
+// Shared state of the window layer's parts (windows, dialogs, controls, input).
+// Not for use outside platform/ui.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialog.h"
+#include "platform/ui/theme.h"
+#include "platform/ui/winuser.h"
+
+namespace ui {
+
+// A scroll bar's state (a window's own bars and scroll-bar controls).
+struct ScrollState {
+  int min = 0;
+  int max = 0;
+  int page = 0;
+  int pos = 0;
+  int track = 0;
+  // Keeps the position within the range and the page within the span.
+  void Clamp();
+};
+
+// The kind-specific state of a control window.
+struct ControlData {
+  virtual ~ControlData() = default;
+};
+
+struct DialogData {
+  DLGPROC proc = nullptr;
+  LRESULT msgResult = 0;
+  LONG_PTR user = 0;
+  bool ended = false;
+  INT_PTR result = 0;
+  WORD defId = IDOK;
+  HWND savedFocus = nullptr;
+  int baseX = 6;
+  int baseY = 12;
+  HWND modalOwner = nullptr;  // the owner a modal loop disabled; enabled again as it ends
+};
+
+struct Window {
+  HWND hwnd = nullptr;
+  DWORD thread = 0;
+  std::string className;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // children
+  HWND owner = nullptr;   // top-level windows
+  UINT_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  std::string text;
+  RECT rect{};  // relative to the parent's client area (children) or the screen
+  HMENU menu = nullptr;
+  std::vector<HWND> children;  // z-order, top first (creation order for dialogs)
+  std::map<std::string, HANDLE> props;
+  LONG_PTR userData = 0;
+  bool invalid = false;
+  RECT invalidRect{};
+  ScrollState hbar;
+  ScrollState vbar;
+  bool redraw = true;
+  bool destroying = false;
+  bool minimized = false;
+  bool maximized = false;
+  std::unique_ptr<ControlData> control;
+  std::unique_ptr<DialogData> dialog;
+  HDC dc = nullptr;  // the window's device context, made when first asked for
+  UINT classStyle = 0;
+};
+
+// Everything of the layer is guarded by one lock, never held while a window procedure
+// runs.
+std::recursive_mutex& Lock();
+using Guard = std::lock_guard<std::recursive_mutex>;
+// The window object, null for an unknown or destroyed window. Call under Lock().
+Window* Find(HWND hwnd);
+// Calls the window's procedure on the calling thread (0 for an unknown window).
+LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Tells the parent: WM_COMMAND (id, code) with the control as lParam.
+void NotifyParent(HWND control, WORD code);
+// The frame insets a style gives a window (caption, frames, edges, scroll bars, menu).
+RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+// Client size of a window. Call under Lock().
+SIZE ClientSize(const Window& w);
+// Case-insensitive text comparison (class names, property names).
+bool SameName(const std::string& a, const std::string& b);
+std::string ClassNameOf(LPCSTR name);
+// The thread's input state: focus, active window, capture, and queued input.
+struct ThreadInput {
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  std::vector<MSG> input;
+  BYTE keys[256]{};  // as the thread took its key messages
+  // The committed texts of queued WM_IME_COMPOSITION messages, in order, and the one
+  // of the message the thread took last (what GCS_RESULTSTR reads).
+  std::vector<std::string> results;
+  std::string result;
+};
+ThreadInput& InputOf(DWORD threadId);  // under Lock()
+// The scroll bar state of a window's bar or of a scroll-bar control, null when none.
+ScrollState* ScrollOf(HWND hwnd, int bar);  // under Lock()
+// Keyboard hooks: runs the calling thread's chain on a key message; true when a hook
+// swallowed it.
+bool RunKeyboardHooks(const MSG& msg, bool remove);
+// The message box service of the layer (installed with the first window).
+void InstallMessageBoxService();
+// The host seam: events in, top-level windows reported out.
+void InstallHostLink();
+void ReportWindowCreated(HWND hwnd);
+void ReportWindowChanged(HWND hwnd);
+void ReportWindowDestroyed(HWND hwnd);
+void RegisterDialogClass();
+
+}  // namespace ui
+
+struct OPENFILENAMEA;
+struct FileDialogAnswer;
+namespace ui {
+// The layer's file chooser, run modally on the calling thread; a cancel when no host
+// shows windows.
+FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save);
+// Whether a host pump is installed (a host shows the windows and a user can answer).
+bool HostPumpInstalled();
+}  // namespace ui
+
+#include <cstdint>
+namespace ui {
+// ---- painting ----
+// Each top-level window has one surface (0xFFRRGGBB, its client area); a window's
+// BeginPaint draws into its own rectangle of it, clipped by its ancestors, and
+// EndPaint hands the surface to the host. Children are painted after their parent.
+HDC BeginWindowPaint(HWND hwnd);
+// The window's own DC (GetDC and BeginPaint give the same one), aimed at its place.
+HDC WindowDC(HWND hwnd);
+// Something was drawn into the window's surface (handed to the host at the next flush).
+void MarkPainted(HWND hwnd);
+void EndWindowPaint(HWND hwnd, HDC dc);
+void ForgetSurface(HWND hwnd);
+// Hands the surfaces painted since the last call to the host (once a thread has no
+// paint messages left, so a repaint of many windows is handed over once).
+void FlushSurfaces();
+// The theme's drawing on a paint DC (coordinates in the window's client area).
+void ThemeFill(HDC dc, RECT r, std::uint32_t rgb);
+void ThemeFrame(HDC dc, RECT r, std::uint32_t rgb, int width = 1);
+// Dotted focus rectangle.
+void ThemeFocus(HDC dc, RECT r);
+// Text in the dialog font at the current scale; returns its width. align: 0 left, 1 centre, 2 right
+// within r (vertically centred).
+int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align);
+int ThemeTextWidth(const std::string& cp932);
+int ThemeLineHeight();
+// Draws a standard control (false for a window of another class).
+bool PaintStandardControl(HWND hwnd, HDC dc);
+// The window under the mouse (hover marks).
+HWND HotWindow();
+}  // namespace ui

@@ -1,0 +1,76 @@
+#include "runtime/wnd/hook.h"
+
+#include "runtime/base/helpers.h"
+
+HHOOK cHook::s_hHook = nullptr;
+int cHook::s_bCtrl = 0;
+
+bool cHook::Set(HWND hwnd, int ctrlFilter) {
+  m_hWnd = hwnd;
+  m_bCtrlFilter = ctrlFilter;
+  SetPropA(hwnd, "cHook", this);
+  if (!s_hHook) s_hHook = SetWindowsHookExA(WH_KEYBOARD, &cHook::HookProc, nullptr, GetCurrentThreadId());
+  return s_hHook != nullptr;
+}
+
+bool cHook::IsHookKey(WPARAM key) {
+  switch (static_cast<int>(key)) {
+    case VK_SPACE:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_DELETE:
+      return true;
+    default:
+      return key >= static_cast<WPARAM>(VK_F1) && key <= static_cast<WPARAM>(VK_F8);
+  }
+}
+
+void cHook::UnhookAll() {
+  if (s_hHook) UnhookWindowsHookEx(s_hHook);
+  s_hHook = nullptr;
+}
+
+namespace {
+
+// Whether the input method of the window holds a composition; a missing input context
+// is reported and counts as none.
+bool Composing(HWND hwnd) {
+  HIMC context = ImmGetContext(hwnd);
+  if (!context) {
+    ECErrorBoxf("Err ImmGetContext");
+    return false;
+  }
+  bool composing = ImmGetCompositionStringA(context, GCS_COMPSTR, nullptr, 0) > 0;
+  ImmReleaseContext(hwnd, context);
+  return composing;
+}
+
+}  // namespace
+
+LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code < 0 || code == HC_NOREMOVE) return CallNextHookEx(s_hHook, code, wParam, lParam);
+  HWND active = GetActiveWindow();
+  auto* hook = static_cast<cHook*>(GetPropA(active, "cHook"));
+  if (!hook || hook->m_hWnd != active) return CallNextHookEx(s_hHook, code, wParam, lParam);
+  if (static_cast<DWORD>(lParam) & 0x80000000u) {
+    if (wParam == static_cast<WPARAM>(VK_CONTROL)) s_bCtrl = 0;
+    if (!(hook->m_bCtrlFilter && s_bCtrl)) PostMessageA(active, WM_KEYUP, wParam, lParam);
+    return CallNextHookEx(s_hHook, code, wParam, lParam);
+  }
+  if (wParam == static_cast<WPARAM>(VK_RETURN)) {
+    if (Composing(active)) return CallNextHookEx(s_hHook, code, 13, lParam);
+  } else if (wParam == static_cast<WPARAM>(VK_TAB)) {
+    return CallNextHookEx(s_hHook, code, wParam, lParam);
+  } else {
+    bool composing = Composing(active);
+    if (!composing && IsHookKey(wParam)) {
+      PostMessageA(active, WM_HOOKKEY, wParam, lParam);
+      return CallNextHookEx(s_hHook, code, wParam, lParam);
+    }
+    if (wParam == static_cast<WPARAM>(VK_CONTROL)) s_bCtrl = 1;
+  }
+  if (!(hook->m_bCtrlFilter && s_bCtrl)) PostMessageA(active, WM_KEYDOWN, wParam, lParam);
+  return CallNextHookEx(s_hHook, code, wParam, lParam);
+}

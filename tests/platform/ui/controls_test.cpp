@@ -1,0 +1,233 @@
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+class ControlsTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    parent_ = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    Pump();
+    Log().clear();
+  }
+  HWND Make(LPCSTR cls, DWORD style, WORD id, int w = 100, int h = 60, DWORD ex = 0) {
+    return CreateWindowExA(ex, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, w, h, parent_,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+  }
+  std::vector<WORD> Notes(WORD id) { return uitest::Notes(parent_, id); }
+  HWND parent_ = nullptr;
+};
+
+std::string TextOf(HWND hwnd) {
+  char buffer[256];
+  GetWindowTextA(hwnd, buffer, sizeof(buffer));
+  return buffer;
+}
+
+TEST_F(ControlsTest, EditNotifiesUpdateThenChangeOnTypedAndProgrammaticChanges) {
+  HWND edit = Make(WC_EDIT, ES_AUTOHSCROLL, 10);
+  SetFocus(edit);
+  Log().clear();
+  SendMessageA(edit, WM_CHAR, 'a', 0);
+  SetWindowTextA(edit, "xyz");
+  SendMessageA(edit, EM_SETSEL, 1, 2);
+  SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("Q"));
+  SetFocus(nullptr);
+  EXPECT_EQ(Notes(10),
+            (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_UPDATE, EN_CHANGE, EN_KILLFOCUS}));
+  EXPECT_EQ(TextOf(edit), "xQz");
+  DWORD start = 9, end = 9;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 2u);
+  EXPECT_EQ(end, 2u);
+  SendMessageA(edit, EM_SETSEL, 1, -1);  // -1: to the end
+  EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(1, 3));
+}
+
+TEST_F(ControlsTest, EditTakesDoubleByteCharactersWholeAndKeepsItsLimit) {
+  HWND edit = Make(WC_EDIT, 0, 11);
+  const std::string wide = "あ";  // two bytes in CP932
+  for (char c : wide) SendMessageA(edit, WM_CHAR, static_cast<BYTE>(c), 0);
+  SendMessageA(edit, WM_CHAR, 'b', 0);
+  EXPECT_EQ(TextOf(edit), wide + "b");
+  SendMessageA(edit, WM_CHAR, 8, 0);
+  SendMessageA(edit, WM_CHAR, 8, 0);  // removes the whole double-byte character
+  EXPECT_EQ(TextOf(edit), "");
+
+  SendMessageA(edit, EM_LIMITTEXT, 3, 0);
+  for (char c : std::string("abcd")) SendMessageA(edit, WM_CHAR, static_cast<BYTE>(c), 0);
+  EXPECT_EQ(TextOf(edit), "abc");
+  std::vector<WORD> notes = Notes(11);
+  EXPECT_EQ(notes.back(), EN_MAXTEXT);
+  // A double-byte character that does not fit whole is refused whole.
+  SendMessageA(edit, EM_LIMITTEXT, 4, 0);
+  for (char c : wide) SendMessageA(edit, WM_CHAR, static_cast<BYTE>(c), 0);
+  EXPECT_EQ(TextOf(edit), "abc");
+
+  SendMessageA(edit, EM_SETREADONLY, TRUE, 0);
+  SendMessageA(edit, WM_CHAR, 8, 0);
+  EXPECT_EQ(TextOf(edit), "abc");
+  HWND number = Make(WC_EDIT, ES_NUMBER, 12);
+  for (char c : std::string("1x2")) SendMessageA(number, WM_CHAR, static_cast<BYTE>(c), 0);
+  EXPECT_EQ(TextOf(number), "12");
+}
+
+TEST_F(ControlsTest, ListBoxMultipleSelectionCaretAndRows) {
+  HWND list = Make(WC_LISTBOX, LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL, 20, 100, 4 * UI_LIST_ROW_HEIGHT + 4,
+                   WS_EX_CLIENTEDGE);
+  for (const char* s : {"a", "b", "c", "d", "e", "f"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 1, 0), LB_ERR);  // not for multiple selection
+  SendMessageA(list, LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 3));
+  SendMessageA(list, LB_SETSEL, FALSE, 2);
+  EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(list, LB_GETSEL, 2, 0), 0);
+  EXPECT_GT(SendMessageA(list, LB_GETSEL, 3, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETSEL, 9, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_SETCARETINDEX, 5, FALSE), LB_OKAY);
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 5);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 2);  // scrolled to show the caret
+  EXPECT_TRUE(Notes(20).empty());                          // programmatic: no notification
+
+  // Rows of 12 pixels from the client top: the third visible row is item 4.
+  LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 2 * UI_LIST_ROW_HEIGHT + 1));
+  EXPECT_EQ(hit, MAKELONG(4, 0));
+  SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 2 * UI_LIST_ROW_HEIGHT + 1));
+  EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 1);
+  EXPECT_EQ(Notes(20), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE}));
+  EXPECT_EQ(SendMessageA(list, LB_SETTOPINDEX, 6, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_DELETESTRING, 0, 0), 5);
+  EXPECT_EQ(SendMessageA(list, LB_GETCARETINDEX, 0, 0), 3);
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(list, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 4);
+  EXPECT_EQ(si.nPage, 4u);
+}
+
+TEST_F(ControlsTest, ADoubleClickOnAListRow) {
+  SetManualClock(true, 5000);
+  HWND list = Make(WC_LISTBOX, LBS_NOTIFY, 22, 100, 60);
+  for (const char* s : {"a", "b"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  RECT r;
+  GetWindowRect(list, &r);
+  UiInjectMouseMove(r.left + 5, r.top + UI_LIST_ROW_HEIGHT + 3);
+  auto click = [] {
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+  };
+  click();
+  AdvanceManualClock(GetDoubleClickTime() + 1);
+  click();  // too late: a second single click
+  AdvanceManualClock(100);
+  click();
+  Pump();
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Notes(22), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_DBLCLK}));
+  SetManualClock(false);
+}
+
+TEST_F(ControlsTest, SingleSelectionListAndComboBox) {
+  HWND list = Make(WC_LISTBOX, LBS_NOTIFY, 21);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("y"));
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 5, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);  // a missing row clears it
+
+  HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 30);
+  for (const char* s : {"one", "two", "three"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 1, 0), 1);
+  EXPECT_EQ(TextOf(combo), "two");
+  EXPECT_EQ(SendMessageA(combo, CB_SETCURSEL, 7, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_TRUE(Notes(30).empty());
+  SendMessageA(combo, WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(Notes(30), std::vector<WORD>{CBN_SELCHANGE});
+  char text[16];
+  EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(text)), 5);
+  EXPECT_STREQ(text, "three");
+}
+
+TEST_F(ControlsTest, ScrollPositionsAreClampedToTheLastPage) {
+  struct Case {
+    int min, max, page, pos, expected;
+  };
+  const Case cases[] = {
+      {0, 100, 10, 95, 91}, {0, 100, 0, 200, 100}, {0, 100, 10, -5, 0}, {0, 9, 50, 3, 0}, {-10, 10, 5, 10, 6},
+  };
+  HWND bar = Make(WC_SCROLLBAR, SBS_VERT, 40, 17, 100);
+  for (const Case& c : cases) {
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, c.min, c.max, static_cast<UINT>(c.page), c.pos, 0};
+    EXPECT_EQ(SetScrollInfo(bar, SB_CTL, &si, TRUE), c.expected) << c.max << " " << c.page << " " << c.pos;
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.expected);
+  }
+  Log().clear();
+  SendMessageA(bar, WM_KEYDOWN, VK_NEXT, 0);
+  ASSERT_EQ(Log().size(), 2u);
+  EXPECT_EQ(Log()[0].message, WM_VSCROLL);
+  EXPECT_EQ(LOWORD(Log()[0].wParam), SB_PAGEDOWN);
+  EXPECT_EQ(Log()[0].lParam, reinterpret_cast<LPARAM>(bar));
+  EXPECT_EQ(LOWORD(Log()[1].wParam), SB_ENDSCROLL);
+}
+
+LRESULT g_refuse = 0;
+int g_delta = 0;
+LRESULT UpDownParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* nm = reinterpret_cast<NMUPDOWN*>(lParam);
+    if (nm->hdr.code == UDN_DELTAPOS) g_delta = nm->iDelta;
+    return g_refuse;
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(ControlsTest, UpDownAsksItsParentBeforeEachStep) {
+  SetWindowLongPtrA(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UpDownParent));
+  HWND buddy = Make(WC_EDIT, 0, 50);
+  HWND spin = Make(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT, 51, 16, 20);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)), buddy);
+  SendMessageA(spin, UDM_SETRANGE32, 0, 10);
+  EXPECT_EQ(SendMessageA(spin, UDM_SETPOS32, 0, 20), 0);  // the old position
+  EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 10);
+  EXPECT_EQ(TextOf(buddy), "10");
+  SetWindowTextA(buddy, "4");
+  Log().clear();
+  SendMessageA(spin, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));  // the upper half: up
+  EXPECT_EQ(g_delta, 1);
+  EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 5);
+  std::vector<WORD> scrolls;
+  for (const Seen& seen : Log()) {
+    if (seen.message == WM_VSCROLL && seen.lParam == reinterpret_cast<LPARAM>(spin))
+      scrolls.push_back(HIWORD(seen.wParam));
+  }
+  EXPECT_EQ(scrolls, (std::vector<WORD>{5, 5}));  // SB_THUMBPOSITION, SB_ENDSCROLL at the new position
+  g_refuse = 1;
+  SendMessageA(spin, WM_LBUTTONDOWN, 0, MAKELPARAM(2, 18));
+  EXPECT_EQ(g_delta, -1);
+  EXPECT_EQ(SendMessageA(spin, UDM_GETPOS32, 0, 0), 5);  // refused
+  g_refuse = 0;
+  SetWindowLongPtrA(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordProc));
+}
+
+TEST_F(ControlsTest, TrackbarMovesByLineAndPageAndTellsItsParent) {
+  HWND track = Make(TRACKBAR_CLASS, TBS_HORZ, 60, 200, 30);
+  SendMessageA(track, TBM_SETRANGE, TRUE, MAKELONG(0, 255));
+  SendMessageA(track, TBM_SETPAGESIZE, 0, 30);
+  SendMessageA(track, TBM_SETPOS, TRUE, 300);
+  EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 255);
+  EXPECT_TRUE(Log().empty());  // no notification for programmatic moves
+  SendMessageA(track, TBM_SETPOS, TRUE, 10);
+  SendMessageA(track, WM_KEYDOWN, VK_NEXT, 0);
+  SendMessageA(track, WM_KEYUP, VK_NEXT, 0);
+  SendMessageA(track, WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 39);
+  std::vector<WORD> codes;
+  for (const Seen& s : Log()) {
+    if (s.message == WM_HSCROLL && s.lParam == reinterpret_cast<LPARAM>(track)) codes.push_back(LOWORD(s.wParam));
+  }
+  EXPECT_EQ(codes, (std::vector<WORD>{TB_PAGEDOWN, TB_ENDTRACK, TB_LINEUP}));
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include <atomic>
+#include <thread>
+
+#include "platform/core/msgbox.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+const UiDialogItem kItems[] = {
+    {WC_EDIT, "", 100, kChild | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, 10, 10, 80, 12},
+    {WC_BUTTON, "A", 200, kChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0, 10, 30, 40, 10},
+    {WC_BUTTON, "B", 201, kChild | BS_AUTORADIOBUTTON, 0, 10, 40, 40, 10},
+    {WC_BUTTON, "C", 202, kChild | BS_AUTORADIOBUTTON, 0, 10, 50, 40, 10},
+    {WC_STATIC, "label", 300, kChild | WS_GROUP, 0, 60, 30, 40, 8},
+    {WC_BUTTON, "check", 400, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 60, 40, 40, 10},
+    {WC_BUTTON, "OK", IDOK, kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0, 10, 70, 40, 14},
+    {WC_BUTTON, "Cancel", IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 60, 70, 40, 14},
+};
+const UiDialogTemplate kDialog{500,
+                               WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE,
+                               0,
+                               0,
+                               0,
+                               120,
+                               90,
+                               "test",
+                               "ＭＳ Ｐゴシック",
+                               9,
+                               kItems,
+                               8};
+
+std::vector<WORD> g_commands;
+std::atomic<HWND> g_dialog{nullptr};
+
+INT_PTR TestProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      g_dialog = hwnd;
+      return TRUE;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) g_commands.push_back(LOWORD(wParam));
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(hwnd, LOWORD(wParam));
+      return TRUE;
+    case WM_USER + 7:
+      SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, 77);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+class DialogTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    g_commands.clear();
+    g_dialog = nullptr;
+  }
+  HWND Modeless() { return Keep(CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &TestProc, 0)); }
+};
+
+TEST_F(DialogTest, TemplateInDialogUnitsOfItsFont) {
+  HWND dlg = Modeless();
+  ASSERT_TRUE(dlg);
+  RECT client;
+  GetClientRect(dlg, &client);
+  int bx, by;
+  UiDialogBaseUnits("ＭＳ Ｐゴシック", 9, &bx, &by);
+  EXPECT_EQ(client.right, 120 * bx / 4);
+  EXPECT_EQ(client.bottom, 90 * by / 8);
+  RECT ok{10, 70, 50, 84};
+  MapDialogRect(dlg, &ok);
+  RECT r;
+  GetWindowRect(GetDlgItem(dlg, IDOK), &r);
+  POINT p{r.left, r.top};
+  ScreenToClient(dlg, &p);
+  EXPECT_EQ(p.x, ok.left);
+  EXPECT_EQ(p.y, ok.top);
+  for (WORD id : {100, 200, 201, 202, 300, 400, IDOK, IDCANCEL}) EXPECT_TRUE(GetDlgItem(dlg, id)) << id;
+  EXPECT_EQ(GetDlgItem(dlg, 999), nullptr);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));  // the first tab stop
+}
+
+INT_PTR ChoosesItsFocus(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return FALSE;
+  HWND edit = GetDlgItem(hwnd, 100);
+  SetWindowTextA(edit, "abc");
+  SetFocus(GetDlgItem(hwnd, 400));
+  return FALSE;  // the focus is set
+}
+
+TEST_F(DialogTest, AProcedureThatSetsTheFocusKeepsIt) {
+  HWND dlg = Keep(CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &ChoosesItsFocus, 0));
+  Pump(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 400));
+  // Modal as well, where the dialog is shown after its initialisation.
+  static std::atomic<int> s_focusId{0};
+  std::thread runner([] {
+    DialogBoxIndirectParamA(
+        nullptr, &kDialog, nullptr,
+        [](HWND hwnd, UINT message, WPARAM w, LPARAM l) -> INT_PTR {
+          if (message == WM_INITDIALOG) {
+            ChoosesItsFocus(hwnd, message, w, l);
+            PostMessageA(hwnd, WM_USER + 9, 0, 0);  // looked at once the dialog is shown
+            return FALSE;
+          }
+          if (message != WM_USER + 9) return FALSE;
+          s_focusId = GetDlgCtrlID(GetFocus());
+          EndDialog(hwnd, 0);
+          return TRUE;
+        },
+        0);
+  });
+  runner.join();
+  EXPECT_EQ(s_focusId.load(), 400);
+}
+
+TEST_F(DialogTest, TabOrderEnterAndEscape) {
+  HWND dlg = Modeless();
+  Pump(dlg);
+  // Tab: edit -> radio A -> check -> OK -> Cancel -> edit; Shift-Tab back.
+  const WORD order[] = {200, 400, IDOK, IDCANCEL, 100};
+  for (WORD id : order) {
+    UiInjectKeyPress(nullptr, VK_TAB);
+    Pump(dlg);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, id)) << id;
+  }
+  UiInjectKey(nullptr, VK_SHIFT, true);
+  UiInjectKeyPress(nullptr, VK_TAB);
+  UiInjectKey(nullptr, VK_SHIFT, false);
+  Pump(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDCANCEL));
+
+  // Enter on a push button presses it; elsewhere it presses the default button.
+  UiInjectKeyPress(nullptr, VK_RETURN);
+  Pump(dlg);
+  SetFocus(GetDlgItem(dlg, 100));
+  UiInjectKeyPress(nullptr, VK_RETURN);
+  UiInjectKeyPress(nullptr, VK_ESCAPE);
+  Pump(dlg);
+  EXPECT_EQ(g_commands, (std::vector<WORD>{IDCANCEL, IDOK, IDCANCEL}));
+  char text[8];
+  GetDlgItemTextA(dlg, 100, text, sizeof(text));
+  EXPECT_STREQ(text, "");  // the keys' characters did not reach the edit
+}
+
+TEST_F(DialogTest, CloseBoxBecomesCancel) {
+  HWND dlg = Modeless();
+  SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump(dlg);
+  EXPECT_EQ(g_commands, std::vector<WORD>{IDCANCEL});
+  EXPECT_EQ(SendMessageA(dlg, WM_USER + 7, 0, 0), 77);  // DWLP_MSGRESULT
+}
+
+TEST_F(DialogTest, RadioGroupsChecksAndItemText) {
+  HWND dlg = Modeless();
+  CheckRadioButton(dlg, 200, 202, 201);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 201), BST_CHECKED);
+  SendMessageA(GetDlgItem(dlg, 202), BM_CLICK, 0, 0);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 201), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 202), BST_CHECKED);
+  EXPECT_EQ(g_commands, std::vector<WORD>{202});  // BN_CLICKED on the click only
+  // Arrows move within the group and check the auto radio button they reach.
+  SetFocus(GetDlgItem(dlg, 202));
+  UiInjectKeyPress(nullptr, VK_UP);
+  Pump(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 201));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 201), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 202), BST_UNCHECKED);
+
+  CheckDlgButton(dlg, 400, BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 400), BST_CHECKED);
+  EXPECT_TRUE(SetDlgItemTextA(dlg, 300, "全角テキスト"));
+  char text[64];
+  EXPECT_EQ(GetDlgItemTextA(dlg, 300, text, 5), 4u);
+  SetDlgItemInt(dlg, 100, static_cast<UINT>(-12), TRUE);
+  BOOL ok;
+  EXPECT_EQ(static_cast<int>(GetDlgItemInt(dlg, 100, &ok, TRUE)), -12);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(DialogTest, ModalDialogServesSendsFromAnotherThreadAndFreesItsOwner) {
+  std::atomic<HWND> owner{nullptr};
+  std::atomic<INT_PTR> result{-5};
+  std::thread runner([&] {
+    HWND o = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    owner = o;
+    result = DialogBoxIndirectParamA(nullptr, &kDialog, o, &TestProc, 0);
+    DestroyWindow(o);
+  });
+  while (!g_dialog || !IsWindowVisible(g_dialog)) std::this_thread::yield();
+  EXPECT_FALSE(IsWindowEnabled(owner));
+  EXPECT_EQ(SendMessageA(g_dialog, WM_USER + 7, 0, 0), 77);
+  SendMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  runner.join();
+  EXPECT_EQ(result, IDOK);
+}
+
+TEST_F(DialogTest, MessageBoxIsADialogThatDisablesItsOwner) {
+  HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  Pump();
+  ClearRecordedMessageBoxes();
+  SetMessageBoxEcho(false);
+  ScriptMessageBoxAnswers({IDNO});
+  Log().clear();
+  EXPECT_EQ(MessageBoxA(owner, "消しますか？", "確認", MB_YESNO), IDNO);
+  auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "確認");
+  std::vector<Seen> enables;
+  for (const Seen& s : Log()) {
+    if (s.hwnd == owner && s.message == WM_ENABLE) enables.push_back(s);
+  }
+  ASSERT_EQ(enables.size(), 2u);
+  EXPECT_EQ(enables[0].wParam, static_cast<WPARAM>(FALSE));
+  EXPECT_EQ(enables[1].wParam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  // From a thread without windows as well.
+  std::thread other([] { EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_OKCANCEL), IDOK); });
+  other.join();
+  SetMessageBoxEcho(true);
+  ClearRecordedMessageBoxes();
+}
+
+}  // namespace

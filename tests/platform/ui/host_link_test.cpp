@@ -1,0 +1,96 @@
+#include "platform/host/host_windows.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+class HostLinkTest : public UiTest {};
+
+HostWindowId IdOf(HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); }
+
+LRESULT Limited(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMaxTrackSize = POINT{800, 600};
+    return 0;
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+bool Listed(HWND hwnd, HostWindowState& state) { return HostFindWindow(IdOf(hwnd), state); }
+
+TEST_F(HostLinkTest, TopLevelWindowsAreReportedToTheHost) {
+  HWND top = MakeTop(WS_OVERLAPPEDWINDOW, 10, 20, 300, 200);
+  HWND child = CreateWindowExA(0, "Recorder", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+  HostWindowState state;
+  ASSERT_TRUE(Listed(top, state));
+  EXPECT_FALSE(Listed(child, state));
+  EXPECT_FALSE(state.visible);
+  SetWindowTextA(top, "ゲーム");
+  ShowWindow(top, SW_SHOW);
+  MoveWindow(top, 50, 60, 320, 240, TRUE);
+  ASSERT_TRUE(Listed(top, state));
+  EXPECT_EQ(state.titleUtf8, "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0");  // as UTF-8
+  EXPECT_TRUE(state.visible);
+  EXPECT_EQ(state.x, 50);
+  EXPECT_EQ(state.width, 320);
+  DestroyWindow(top);
+  EXPECT_FALSE(Listed(top, state));
+}
+
+TEST_F(HostLinkTest, HostEventsBecomeMessagesOfTheWindow) {
+  HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200));
+  HWND edit = CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
+  SetFocus(edit);
+  Pump();
+  Log().clear();
+  HostEvent text;
+  text.kind = HostEventKind::Text;
+  text.window = IdOf(top);
+  text.textUtf8 = "a\xE3\x81\x82";  // "aあ"
+  ASSERT_TRUE(HostPostEvent(text));
+  HostEvent key;
+  key.kind = HostEventKind::Key;
+  key.window = IdOf(top);
+  key.vk = VK_F5;
+  key.down = true;
+  HostPostEvent(key);
+  Pump();
+  char buffer[16];
+  GetWindowTextA(edit, buffer, sizeof(buffer));
+  EXPECT_EQ(std::string(buffer), std::string("a") + "あ");
+
+  HostEvent resize;
+  resize.kind = HostEventKind::Resize;
+  resize.window = IdOf(top);
+  resize.x = 640;
+  resize.y = 480;
+  HostPostEvent(resize);
+  RECT client;
+  GetClientRect(top, &client);
+  EXPECT_EQ(client.right, 640);
+  EXPECT_EQ(client.bottom, 480);
+
+  // A user's size stays within the track sizes the window asks for.
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Limited));
+  resize.x = 5000;
+  resize.y = 1;
+  HostPostEvent(resize);
+  RECT outer;
+  GetWindowRect(top, &outer);
+  EXPECT_EQ(outer.right - outer.left, 800);
+  EXPECT_EQ(outer.bottom - outer.top, GetSystemMetrics(SM_CYMIN));
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordProc));
+
+  HostEvent close;
+  close.kind = HostEventKind::Close;
+  close.window = IdOf(top);
+  HostPostEvent(close);
+  Pump();
+  EXPECT_FALSE(IsWindow(top));  // the default procedure closes on WM_CLOSE
+  std::vector<UINT> m = Messages(top);
+  EXPECT_NE(std::find(m.begin(), m.end(), WM_CLOSE), m.end());
+  UiInjectKey(nullptr, VK_F5, false);
+}
+
+}  // namespace
