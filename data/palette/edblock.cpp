@@ -3,10 +3,9 @@
 #include "data/palette/inherit.h"
 #include "data/palette/palette_io.h"
 
-cEdBlock::cEdBlock() {
-  SetMember(DATA_VERSION);
-  SetDefault();
-}
+// The registered fields start at 0 (their initialisers), as Clear leaves them, so a new
+// entry only needs the rest of its defaults; a stage builds hundreds of thousands.
+cEdBlock::cEdBlock() { SetDefaultRest(); }
 
 cEdBlock::cEdBlock(const cEdBlock& src) : cDataRecord(src) {
   SetMember(DATA_VERSION);
@@ -33,6 +32,10 @@ void cEdBlock::CopyAll(const cEdBlock& src) {
 // ineffective side (-1, none); no flags set, no conditions.
 void cEdBlock::SetDefault() {
   Clear();
+  SetDefaultRest();
+}
+
+void cEdBlock::SetDefaultRest() {
   m_sCellX = 0;
   m_sCellY = 0;
   m_bbInherit.assign(kGroups, 0);

@@ -47,25 +47,25 @@ class cEdBlock : public cDataRecord {
   void CopyGroup(int i, const cEdBlock& src);
 
   // Registered fields, in file order.
-  int8_t m_cInheritKind;   // 継承パレット: 0 none, 1 common, 2 stage
-  int16_t m_sInheritNum;   // 継承データ: entry number in that palette, 0 = none
-  cStr m_strName;          // ブロック名
-  int8_t m_cJudgeType;     // 判定タイプ
-  uint8_t m_bOnceTrue;     // 一度条件が成立すると、以後無条件で成立
-  int16_t m_sGraphic;      // グラフィック number, 0 = empty entry
-  int8_t m_cGraphicSrc;    // graphic source (ブロック, キャラ, アイテム, ショット, 専用bmp)
-  int16_t m_sFrame;        // コマ
-  uint8_t m_bFront;        // キャラより手前に表示
-  uint8_t m_bTransparent;  // 透明
-  int8_t m_cMarkDisp;      // マーク display
-  int16_t m_sMarkNum;      // mark number
-  int8_t m_cBlockType;     // ブロックタイプ
-  int8_t m_cIneffSide;     // 無効勢力: -1 none, else a side
-  int8_t m_cAction;        // アクション
-  int32_t m_nActionX;      // action value X
-  int8_t m_cItemSrc;       // 取得アイテム: 0 none, 1 common, 2 stage
-  int16_t m_sItemNum;      // yielded item number
-  uint8_t m_bNoSummon;     // ブロック召喚を無効化
+  int8_t m_cInheritKind{};   // 継承パレット: 0 none, 1 common, 2 stage
+  int16_t m_sInheritNum{};   // 継承データ: entry number in that palette, 0 = none
+  cStr m_strName;            // ブロック名
+  int8_t m_cJudgeType{};     // 判定タイプ
+  uint8_t m_bOnceTrue{};     // 一度条件が成立すると、以後無条件で成立
+  int16_t m_sGraphic{};      // グラフィック number, 0 = empty entry
+  int8_t m_cGraphicSrc{};    // graphic source (ブロック, キャラ, アイテム, ショット, 専用bmp)
+  int16_t m_sFrame{};        // コマ
+  uint8_t m_bFront{};        // キャラより手前に表示
+  uint8_t m_bTransparent{};  // 透明
+  int8_t m_cMarkDisp{};      // マーク display
+  int16_t m_sMarkNum{};      // mark number
+  int8_t m_cBlockType{};     // ブロックタイプ
+  int8_t m_cIneffSide{};     // 無効勢力: -1 none, else a side
+  int8_t m_cAction{};        // アクション
+  int32_t m_nActionX{};      // action value X
+  int8_t m_cItemSrc{};       // 取得アイテム: 0 none, 1 common, 2 stage
+  int16_t m_sItemNum{};      // yielded item number
+  uint8_t m_bNoSummon{};     // ブロック召喚を無効化
 
   // Stored after the registered part by Read/Write.
   int16_t m_sCellX;
@@ -75,4 +75,6 @@ class cEdBlock : public cDataRecord {
 
  private:
   void CopyAll(const cEdBlock& src);
+  // Every default of SetDefault but the zeros of the registered fields.
+  void SetDefaultRest();
 };

@@ -22,10 +22,9 @@ bool IsBlankFlow(const cEdFlow& f) {
 
 }  // namespace
 
-cEdChara::cEdChara() {
-  SetMember(DATA_VERSION);
-  SetDefault();
-}
+// The registered fields start at 0 (their initialisers), as Clear leaves them, so a new
+// entry only needs the rest of its defaults; a stage builds hundreds of thousands.
+cEdChara::cEdChara() { SetDefaultRest(); }
 
 cEdChara::cEdChara(const cEdChara& src) : cDataRecord(src) {
   SetMember(DATA_VERSION);
@@ -51,8 +50,12 @@ void cEdChara::CopyAll(const cEdChara& src) {
 }
 
 void cEdChara::SetDefault() {
-  m_nHeldItem = 0;
   Clear();
+  SetDefaultRest();
+}
+
+void cEdChara::SetDefaultRest() {
+  m_nHeldItem = 0;
   m_sCellX = 0;
   m_sCellY = 0;
   m_bbInherit.assign(kGroups, 0);
@@ -185,14 +188,16 @@ bool cEdChara::operator==(const cEdChara& other) const {
 
 void cEdChara::ApplyInherit(const sPaletteContext& ctx) { ApplyInheritEntry(*this, ctx); }
 
+// A reference of 0 stays 0 whether or not it is in range: the database is asked only
+// about the others (most cells of a stage hold none).
 void cEdChara::Validate(const sPaletteContext& ctx) {
   ValidateInheritRef(*this, ctx);
   if (m_cGraphicSrc == 4 && DbRefOutOfRange(m_sGraphic, eDbList::BmpCharaExc)) m_sGraphic = 1;
   if (m_cGiant <= 0) m_cGiant = 1;
-  if (DbRefOutOfRange(m_sAnimeSet, eDbList::AnimeSet)) m_sAnimeSet = 0;
-  if (DbRefOutOfRange(m_sInitEffect, eDbList::CharaEffect)) m_sInitEffect = 0;
-  if (DbRefOutOfRange(m_sDeathEffect, eDbList::CharaEffect)) m_sDeathEffect = 0;
-  if (DbRefOutOfRange(m_sBodyEffect, eDbList::Effect)) m_sBodyEffect = 0;
+  if (m_sAnimeSet != 0 && DbRefOutOfRange(m_sAnimeSet, eDbList::AnimeSet)) m_sAnimeSet = 0;
+  if (m_sInitEffect != 0 && DbRefOutOfRange(m_sInitEffect, eDbList::CharaEffect)) m_sInitEffect = 0;
+  if (m_sDeathEffect != 0 && DbRefOutOfRange(m_sDeathEffect, eDbList::CharaEffect)) m_sDeathEffect = 0;
+  if (m_sBodyEffect != 0 && DbRefOutOfRange(m_sBodyEffect, eDbList::Effect)) m_sBodyEffect = 0;
   for (auto& c : m_vCondition) c.Validate();
   for (size_t i = 0; i < m_vFlow.size();) {
     m_vFlow[i].Normalize();
@@ -207,6 +212,7 @@ void cEdChara::Validate(const sPaletteContext& ctx) {
 void cEdChara::ValidateFlows(const sPaletteContext& ctx) {
   // The commands ask the palette sizes through the flow records' palette
   // interface, which answers from the context current on this thread.
+  if (m_vFlow.empty()) return;
   cPaletteContextScope scope(ctx);
   for (auto& f : m_vFlow) f.ValidateCommands();
 }

@@ -3,10 +3,9 @@
 #include "data/palette/inherit.h"
 #include "data/palette/palette_io.h"
 
-cEdItem::cEdItem() {
-  SetMember(DATA_VERSION);
-  SetDefault();
-}
+// The registered fields start at 0 (their initialisers), as Clear leaves them, so a new
+// entry only needs the rest of its defaults; a stage builds hundreds of thousands.
+cEdItem::cEdItem() { SetDefaultRest(); }
 
 cEdItem::cEdItem(const cEdItem& src) : cDataRecord(src) {
   SetMember(DATA_VERSION);
@@ -32,6 +31,10 @@ void cEdItem::CopyAll(const cEdItem& src) {
 
 void cEdItem::SetDefault() {
   Clear();
+  SetDefaultRest();
+}
+
+void cEdItem::SetDefaultRest() {
   m_sCellX = 0;
   m_sCellY = 0;
   m_bbInherit.assign(kGroups, 0);
@@ -97,7 +100,7 @@ void cEdItem::ApplyInherit(const sPaletteContext& ctx) { ApplyInheritEntry(*this
 void cEdItem::Validate(const sPaletteContext& ctx) {
   ValidateInheritRef(*this, ctx);
   if (m_cGiant <= 0) m_cGiant = 1;
-  if (DbRefOutOfRange(m_sSound, eDbList::Sound)) m_sSound = 0;
+  if (m_sSound != 0 && DbRefOutOfRange(m_sSound, eDbList::Sound)) m_sSound = 0;  // 0 stays 0 either way
   for (auto& c : m_vCondition) c.Validate();
   for (auto& e : m_vEffect) e.Normalize();
 }
@@ -105,6 +108,7 @@ void cEdItem::Validate(const sPaletteContext& ctx) {
 void cEdItem::ValidateCommands(const sPaletteContext& ctx) {
   // The commands ask the palette sizes through the flow records' palette
   // interface, which answers from the context current on this thread.
+  if (m_vEffect.empty()) return;
   cPaletteContextScope scope(ctx);
   for (auto& e : m_vEffect) e.Validate();
 }

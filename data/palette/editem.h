@@ -42,24 +42,24 @@ class cEdItem : public cDataRecord {
 
   // Registered fields, in file order. The head display flag is stored before
   // the take kind.
-  int8_t m_cInheritKind;   // 継承パレット
-  int16_t m_sInheritNum;   // 継承データ
-  cStr m_strName;          // アイテム名
-  int8_t m_cJudgeType;     // 判定タイプ
-  uint8_t m_bOnceTrue;     // 一度条件が成立すると、以後無条件で成立
-  int16_t m_sOffsetX;      // 初期位置のズレX(dot)
-  int16_t m_sOffsetY;      // 初期位置のズレY(dot)
-  int16_t m_sGraphic;      // graphic number, 0 = empty entry
-  int8_t m_cGraphicSrc;    // graphic source
-  int16_t m_sFrame;        // コマ
-  int8_t m_cZ;             // Z座標
-  uint8_t m_bTransparent;  // 透明
-  int8_t m_cMarkDisp;      // マーク
-  int16_t m_sMarkNum;      // mark number
-  uint8_t m_bShowOnHead;   // 取得時、キャラの頭上にアイテムを表示
-  int8_t m_cTakeKind;      // 取得タイプ
-  int8_t m_cGiant;         // 巨大化
-  int16_t m_sSound;        // 効果音
+  int8_t m_cInheritKind{};   // 継承パレット
+  int16_t m_sInheritNum{};   // 継承データ
+  cStr m_strName;            // アイテム名
+  int8_t m_cJudgeType{};     // 判定タイプ
+  uint8_t m_bOnceTrue{};     // 一度条件が成立すると、以後無条件で成立
+  int16_t m_sOffsetX{};      // 初期位置のズレX(dot)
+  int16_t m_sOffsetY{};      // 初期位置のズレY(dot)
+  int16_t m_sGraphic{};      // graphic number, 0 = empty entry
+  int8_t m_cGraphicSrc{};    // graphic source
+  int16_t m_sFrame{};        // コマ
+  int8_t m_cZ{};             // Z座標
+  uint8_t m_bTransparent{};  // 透明
+  int8_t m_cMarkDisp{};      // マーク
+  int16_t m_sMarkNum{};      // mark number
+  uint8_t m_bShowOnHead{};   // 取得時、キャラの頭上にアイテムを表示
+  int8_t m_cTakeKind{};      // 取得タイプ
+  int8_t m_cGiant{};         // 巨大化
+  int16_t m_sSound{};        // 効果音
 
   // Stored after the registered part by Read/Write.
   int16_t m_sCellX;
@@ -70,6 +70,8 @@ class cEdItem : public cDataRecord {
 
  private:
   void CopyAll(const cEdItem& src);
+  // Every default of SetDefault but the zeros of the registered fields.
+  void SetDefaultRest();
 };
 
 // The item entry that a reference (source kind, number) names in the given

@@ -350,7 +350,7 @@ cStageReadCancelScope::~cStageReadCancelScope() { t_lpCancel = m_lpPrev; }
 // Damaged files: an index outside the layer or in a padding column, or a count larger
 // than the layer, fails the read instead of writing outside it.
 template <class T>
-int cStage::ReadLayer(V<T>& layer, cDataFile* fp) {
+int cStage::ReadLayer(V<T>& layer, std::vector<int32_t>& read, cDataFile* fp) {
   int32_t count = 0;
   if (!fp->ReadInt32(count)) return 0;
   if (count < 0 || count > layer.Size() || static_cast<size_t>(count) > fp->Remaining() / 12) {
@@ -370,6 +370,12 @@ int cStage::ReadLayer(V<T>& layer, cDataFile* fp) {
       return 0;
     }
     if (!layer[static_cast<size_t>(index)].Read(fp)) return 0;
+    read.push_back(index);
+  }
+  // Files list each cell once, in order; any other list is put in order for the check.
+  if (!std::is_sorted(read.begin(), read.end()) || std::adjacent_find(read.begin(), read.end()) != read.end()) {
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
   }
   return 1;
 }
@@ -402,7 +408,10 @@ int cStage::Read(cDataFile* fp) {
   V<cEdItem>().swap(m_vItem);
   SetSize(m_nWidth, m_nHeight, 0, 0);
 
-  if (!ReadLayer(m_vBlock, fp) || !ReadLayer(m_vChara, fp) || !ReadLayer(m_vItem, fp)) return 0;
+  sCellLists read;
+  if (!ReadLayer(m_vBlock, read.vBlock, fp) || !ReadLayer(m_vChara, read.vChara, fp) ||
+      !ReadLayer(m_vItem, read.vItem, fp))
+    return 0;
   if (!ReadList(m_vBack, fp) || !ReadList(m_vStageVal, fp)) return 0;
   if (g_nFileVersion >= 173) {
     int32_t mark = 0;
@@ -438,41 +447,26 @@ int cStage::Read(cDataFile* fp) {
   }
   if (g_nFileVersion < 208) m_nWheelDir = 0;
   if (g_nFileVersion < 225) m_bShowReady = 0;
-  Validate();
+  // The character and item cells that were not read are new, and a check leaves a new
+  // one as it is: only the cells read are checked in those layers.
+  ValidateCells(&read, nullptr);
   return fp->Failed() ? 0 : 1;
 }
 
 // ------------------------------------------------------------------ writing
 
-namespace {
-template <class T>
-void ApplyInheritOccupied(V<T>& layer, const sPaletteContext& ctx) {
-  for (T& e : layer)
-    if (!e.IsEmpty()) e.ApplyInherit(ctx);
-}
-}  // namespace
-
 // One sparse layer: the occupied cells in row order, each with its index; the
 // cell's column and row go into the entry first. Only cells inside the grid are
-// looked at, so the count always matches the cells that follow it.
+// written, so the count always matches the cells that follow it. occupied holds the
+// cells that were occupied before inheritance; items the occupied item cells.
 template <class T>
-int cStage::WriteLayer(V<T>& layer, cDataFile* fp) {
+int cStage::WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
+                       cDataFile* fp) {
   std::vector<int32_t> cells;
-  for (int32_t y = 0; y < m_nHeight; ++y) {
-    for (int32_t x = 0; x < m_nWidth; ++x) {
-      const int32_t i = CellIndex(x, y);
-      if (i < layer.Size() && !layer[static_cast<size_t>(i)].IsEmpty()) cells.push_back(i);
-    }
-  }
-  // For characters: how many occupied item cells lie below each index.
-  std::vector<int32_t> itemsBelow;
-  if constexpr (std::is_same_v<T, cEdChara>) {
-    itemsBelow.resize(m_vItem.size());
-    int32_t n = 0;
-    for (size_t k = 0; k < m_vItem.size(); ++k) {
-      itemsBelow[k] = n;
-      if (!m_vItem[k].IsEmpty()) ++n;
-    }
+  cells.reserve(occupied.size());
+  for (const int32_t i : occupied) {
+    if ((i & (m_nPitch - 1)) < m_nWidth && (i >> m_nPitchShift) < m_nHeight && !layer[static_cast<size_t>(i)].IsEmpty())
+      cells.push_back(i);
   }
   if (!fp->WriteInt32(static_cast<int32_t>(cells.size()))) return 0;
   for (const int32_t i : cells) {
@@ -484,15 +478,26 @@ int cStage::WriteLayer(V<T>& layer, cDataFile* fp) {
       // character that holds it, among the stored item cells; else -1.
       e.m_nHeldItem = -1;
       if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() && !m_vItem[static_cast<size_t>(i)].IsEmpty())
-        e.m_nHeldItem = itemsBelow[static_cast<size_t>(i)];
+        e.m_nHeldItem = static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), i) - items.begin());
     }
     if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
   }
   return 1;
 }
 
+namespace {
+// Inheritance for the occupied cells; the list keeps those still occupied after it.
+template <class T>
+void ApplyInheritOccupied(V<T>& layer, std::vector<int32_t>& occupied, const sPaletteContext& ctx) {
+  for (const int32_t i : occupied) layer[static_cast<size_t>(i)].ApplyInherit(ctx);
+  std::erase_if(occupied, [&layer](int32_t i) { return layer[static_cast<size_t>(i)].IsEmpty(); });
+}
+}  // namespace
+
 int cStage::Write(cDataFile* fp) {
-  Validate();
+  // The check notes the occupied cells, so that the steps below visit only those.
+  sCellLists occupied;
+  ValidateCells(nullptr, &occupied);
   const sPaletteContext ctx = StageContext(*this);
   const cPaletteContextScope scope(ctx);
   if (!cDataRecord::Write(fp)) return 0;
@@ -503,10 +508,13 @@ int cStage::Write(cDataFile* fp) {
   // Inheritance first for all three layers, so that the occupied cells that are
   // counted are those that are written, and the held item links see the items as
   // they are stored.
-  ApplyInheritOccupied(m_vBlock, ctx);
-  ApplyInheritOccupied(m_vChara, ctx);
-  ApplyInheritOccupied(m_vItem, ctx);
-  if (!WriteLayer(m_vBlock, fp) || !WriteLayer(m_vChara, fp) || !WriteLayer(m_vItem, fp)) return 0;
+  ApplyInheritOccupied(m_vBlock, occupied.vBlock, ctx);
+  ApplyInheritOccupied(m_vChara, occupied.vChara, ctx);
+  ApplyInheritOccupied(m_vItem, occupied.vItem, ctx);
+  const std::vector<int32_t>& items = occupied.vItem;
+  if (!WriteLayer(m_vBlock, occupied.vBlock, items, fp) || !WriteLayer(m_vChara, occupied.vChara, items, fp) ||
+      !WriteLayer(m_vItem, occupied.vItem, items, fp))
+    return 0;
   if (!WriteList(m_vBack, fp) || !WriteList(m_vStageVal, fp)) return 0;
   if (!fp->WriteInt32(STAGE_END_MARK)) return 0;
   return fp->Failed() ? 0 : 1;
@@ -551,7 +559,41 @@ void EnsureEntry1(V<T>& palette, const sPaletteContext& ctx) {
 }
 }  // namespace
 
-void cStage::Validate() {
+namespace {
+// The check of one entry and of its references.
+void CheckEntry(cEdBlock& e, const sPaletteContext& ctx) {
+  e.Validate(ctx);
+  e.ValidateItemRef(ctx);
+}
+void CheckEntry(cEdChara& e, const sPaletteContext& ctx) {
+  e.Validate(ctx);
+  e.ValidateFlows(ctx);
+}
+void CheckEntry(cEdItem& e, const sPaletteContext& ctx) {
+  e.Validate(ctx);
+  e.ValidateCommands(ctx);
+}
+
+// Checks every cell of a layer, or only the listed ones; occupied (when given)
+// receives the cells occupied after their check.
+template <class T>
+void CheckLayer(V<T>& layer, const std::vector<int32_t>* only, std::vector<int32_t>* occupied,
+                const sPaletteContext& ctx) {
+  if (only) {
+    for (const int32_t i : *only) CheckEntry(layer[static_cast<size_t>(i)], ctx);
+    return;
+  }
+  for (size_t i = 0; i < layer.size(); ++i) {
+    T& e = layer[i];
+    CheckEntry(e, ctx);
+    if (occupied && !e.IsEmpty()) occupied->push_back(static_cast<int32_t>(i));
+  }
+}
+}  // namespace
+
+void cStage::Validate() { ValidateCells(nullptr, nullptr); }
+
+void cStage::ValidateCells(const sCellLists* onlyChecked, sCellLists* occupied) {
   LowerScrollLimits();
   SetCollisionLevel(m_nCollisionLevel);
   const sPaletteContext ctx = StageContext(*this);
@@ -560,30 +602,13 @@ void cStage::Validate() {
   EnsureEntry1(m_vBlockPalette, ctx);
   EnsureEntry1(m_vCharaPalette, ctx);
   EnsureEntry1(m_vItemPalette, ctx);
-  for (cEdBlock& e : m_vBlockPalette) {
-    e.Validate(ctx);
-    e.ValidateItemRef(ctx);
-  }
-  for (cEdChara& e : m_vCharaPalette) {
-    e.Validate(ctx);
-    e.ValidateFlows(ctx);
-  }
-  for (cEdItem& e : m_vItemPalette) {
-    e.Validate(ctx);
-    e.ValidateCommands(ctx);
-  }
-  for (cEdBlock& e : m_vBlock) {
-    e.Validate(ctx);
-    e.ValidateItemRef(ctx);
-  }
-  for (cEdChara& e : m_vChara) {
-    e.Validate(ctx);
-    e.ValidateFlows(ctx);
-  }
-  for (cEdItem& e : m_vItem) {
-    e.Validate(ctx);
-    e.ValidateCommands(ctx);
-  }
+  for (cEdBlock& e : m_vBlockPalette) CheckEntry(e, ctx);
+  for (cEdChara& e : m_vCharaPalette) CheckEntry(e, ctx);
+  for (cEdItem& e : m_vItemPalette) CheckEntry(e, ctx);
+  // A new block cell does change: an empty block gets no block type.
+  CheckLayer(m_vBlock, nullptr, occupied ? &occupied->vBlock : nullptr, ctx);
+  CheckLayer(m_vChara, onlyChecked ? &onlyChecked->vChara : nullptr, occupied ? &occupied->vChara : nullptr, ctx);
+  CheckLayer(m_vItem, onlyChecked ? &onlyChecked->vItem : nullptr, occupied ? &occupied->vItem : nullptr, ctx);
 }
 
 bool cStage::operator==(const cStage& other) const {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
@@ -200,8 +201,15 @@ class cStage : public cDataRecord {
  private:
   void LowerScrollLimits();
   bool IsPlayerCell(int32_t index) const;
+  // Cell indices of each layer, ascending.
+  struct sCellLists {
+    std::vector<int32_t> vBlock, vChara, vItem;
+  };
+  // Validate, where the character and item cells not in onlyChecked (when given) are
+  // known to need nothing, and occupied (when given) receives the occupied cells.
+  void ValidateCells(const sCellLists* onlyChecked, sCellLists* occupied);
   template <class T>
-  int ReadLayer(V<T>& layer, cDataFile* fp);
+  int ReadLayer(V<T>& layer, std::vector<int32_t>& read, cDataFile* fp);
   template <class T>
-  int WriteLayer(V<T>& layer, cDataFile* fp);
+  int WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items, cDataFile* fp);
 };

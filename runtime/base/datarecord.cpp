@@ -181,10 +181,16 @@ int CloseDataFile(cDataFile* fp) {
 
 // ---- cDataRecord ----
 
-cDataRecord::~cDataRecord() {
-  m_vStrMember.clear();
-  m_vMember.clear();
-}
+cDataRecord::~cDataRecord() = default;
+
+namespace {
+// The lists that the registration running on this thread fills.
+struct sMemberLists {
+  V<MEMBERDATA> vMember;
+  V<STRMEMBERDATA> vStr;
+};
+thread_local sMemberLists* t_lpLists = nullptr;
+}  // namespace
 
 cDataRecord& cDataRecord::operator=(const cDataRecord& src) {
   if (this != &src) {
@@ -204,13 +210,18 @@ const sRecordLayout& cDataRecord::Register(int version, std::unique_ptr<sRecordL
 #ifdef NDEBUG
   if (layout) return *layout;
 #endif
+  sMemberLists lists;
+  TakeMemberLists(lists.vMember, lists.vStr);
   const cDataRecord* previous = t_lpRegistering;
+  sMemberLists* previousLists = t_lpLists;
   t_lpRegistering = this;
+  t_lpLists = &lists;
   SetMember(version);
   t_lpRegistering = previous;
+  t_lpLists = previousLists;
   scratch = std::make_unique<sRecordLayout>();
-  LayoutFromLists(this, m_vMember, m_vStrMember, *scratch);
-  ReleaseMembers();
+  LayoutFromLists(this, lists.vMember, lists.vStr, *scratch);
+  GiveMemberLists(lists.vMember, lists.vStr);
   if (!layout) {
     LearnRecordLayout(type, version, this, *scratch);
     return *scratch;
@@ -224,19 +235,16 @@ const sRecordLayout& cDataRecord::Register(int version, std::unique_ptr<sRecordL
 
 void cDataRecord::ClearMembers() {
   if (!IsRegistering()) return;
-  m_vMember.clear();
-  m_vStrMember.clear();
-  TakeMemberLists(m_vMember, m_vStrMember);
+  t_lpLists->vMember.clear();
+  t_lpLists->vStr.clear();
 }
 
-void cDataRecord::ReleaseMembers() { GiveMemberLists(m_vMember, m_vStrMember); }
-
 void cDataRecord::StoreEntry(void* value, int count, int size) {
-  m_vMember.push_back(MEMBERDATA{this, value, count, static_cast<int8_t>(size)});
+  t_lpLists->vMember.push_back(MEMBERDATA{this, value, count, static_cast<int8_t>(size)});
 }
 
 void cDataRecord::AddStrEntries(cStr* text, int count) {
-  for (int i = 0; i < count; ++i) m_vStrMember.push_back(STRMEMBERDATA{this, text ? text + i : nullptr});
+  for (int i = 0; i < count; ++i) t_lpLists->vStr.push_back(STRMEMBERDATA{this, text ? text + i : nullptr});
 }
 
 namespace {

@@ -136,8 +136,9 @@ struct STRMEMBERDATA {
 class cDataRecord {
  public:
   cDataRecord() = default;
-  // The member lists point into their own record, so copies start without them; every
-  // operation over the registered fields registers again first.
+  // A record holds no member lists: a registration fills the lists of its thread while
+  // the base turns it into a layout, so that a stage's hundreds of thousands of cells
+  // carry nothing for it.
   cDataRecord(const cDataRecord&) {}
   cDataRecord& operator=(const cDataRecord& src);
   virtual ~cDataRecord();
@@ -170,9 +171,6 @@ class cDataRecord {
 
  protected:
   void ClearMembers();
-  // The member lists hold one registration only while the base turns it into a layout,
-  // so that a stage's hundreds of thousands of cells do not each keep theirs.
-  void ReleaseMembers();
   // Only a registration that an operation of the base asked for stores entries (only the
   // base reads them): the constructors' and assignments' calls of SetMember cost a test.
   void AddMember8(void* value, int count) { AddEntry(value, count, 1); }
@@ -209,9 +207,6 @@ class cDataRecord {
   int ReadRegistered(cDataFile* fp);
   void WriteRegistered(cDataFile* fp);
   static int EqualRegistered(cDataRecord& x, cDataRecord& y);
-
-  V<MEMBERDATA> m_vMember;
-  V<STRMEMBERDATA> m_vStrMember;
 };
 
 // Minimum stored size of one record: its two counts.

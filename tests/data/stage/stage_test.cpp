@@ -256,6 +256,56 @@ TEST_F(StageTest, DamagedOrOversizedFilesFailCleanly) {
   }
 }
 
+// After reading, the checks reach every character and item cell the file lists,
+// in whatever order and however often it lists them: a command's stage item
+// number beyond the stage item palette (two entries once read) becomes 1.
+TEST_F(StageTest, EveryCellReadIsCheckedInAnyOrder) {
+  cEdCommand give;
+  give.m_cCategory = 0;
+  give.m_cKind = 24;  // item command: palette 1 (stage), number 5
+  give.m_vValue = {1, 5};
+  cEdChara holder = Chara(2, 1);
+  holder.m_vFlow.resize(1);
+  holder.m_vFlow[0].m_vCommand.push_back(give);
+  cEdItem item = Item(1);
+  item.m_vEffect.push_back(give);
+  item.m_vEffect[0].m_cCategory = 1;
+  item.m_vEffect[0].m_cKind = 9;
+
+  const cStage src;
+  cFixtureBytes f;
+  AddStageScalars(f, src, 691);
+  f.I32(0);
+  for (const cStageParam& p : src.m_Vanish) AddVanish(f, p, 691);
+  f.I32(0).I32(0).I32(0);  // palettes
+  f.I32(0);                // blocks
+  const int32_t charaCells[] = {40, 5, 40, 70};
+  f.I32(4);
+  for (const int32_t i : charaCells) {
+    const std::vector<uint8_t> b = WriteRecordBytes(holder);
+    f.I32(i).Bytes(b.data(), b.size());
+  }
+  const int32_t itemCells[] = {9, 3};
+  f.I32(2);
+  for (const int32_t i : itemCells) {
+    const std::vector<uint8_t> b = WriteRecordBytes(item);
+    f.I32(i).Bytes(b.data(), b.size());
+  }
+  f.I32(0).I32(0).I32(STAGE_END_MARK);
+
+  cStage r;
+  ASSERT_TRUE(ReadRecordBytes(r, f.Data(), 691));
+  for (const int32_t i : charaCells) {
+    ASSERT_EQ(r.m_vChara.At(i).m_vFlow.size(), 1u) << i;
+    EXPECT_EQ(r.m_vChara.At(i).m_vFlow[0].m_vCommand[0].m_vValue[1], 1) << i;
+  }
+  for (const int32_t i : itemCells) {
+    ASSERT_EQ(r.m_vItem.At(i).m_vEffect.size(), 1u) << i;
+    EXPECT_EQ(r.m_vItem.At(i).m_vEffect[0].m_vValue[1], 1) << i;
+  }
+  EXPECT_TRUE(r.m_vChara.At(6).IsEmpty());
+}
+
 TEST_F(StageTest, LayersAreAddressedThroughThePowerOfTwoPitch) {
   struct Case {
     int32_t w, h, pitch, shift;
