@@ -1,0 +1,134 @@
+#include "game/app/programhooks.h"
+
+#include <cstring>
+
+#include "game/app/bootdlg.h"
+#include "game/app/scene.h"
+#include "game/engine/sceneplay.h"
+#include "game/state/globals.h"
+#include "game/state/playerfiles.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddinit.h"
+#include "runtime/draw/ddpresent.h"
+#include "runtime/system/timers.h"
+
+V<DSSOUNDDATA> g_vGameSound;
+V<DS_SOUNDENTRY> g_vGameSoundSlot;
+
+void BuildSoundSlots(V<DS_SOUNDENTRY>& slots) {
+  const size_t sounds = g_Database.m_vSound.size();
+  const size_t n = (sounds > 0 ? sounds : 1) + 16;
+  slots.assign(n, DS_SOUNDENTRY{});
+  auto fill = [&slots](size_t slot, const char* path) {
+    DS_SOUNDENTRY& e = slots[slot];
+    std::strncpy(e.path, path, sizeof e.path - 1);
+    e.copies = 1;
+    e.volume = 0;
+    e.flag = 1;
+  };
+  for (size_t i = 0; i < 17 && i < g_SystemData.m_vSystemSe.size(); ++i) fill(i, g_SystemData.m_vSystemSe[i].c_str());
+  for (size_t k = 1; k < sounds; ++k) fill(k + 16, g_Database.m_vSound[k].m_strFile.c_str());
+}
+
+bool cProgramStartup::AskDrawMode(int& direct3d) {
+  cBootData& boot = g_BootData;
+  LoadBootData(boot, g_szBootDataFile);
+  if (!boot.m_bNoAsk) {
+    cBootDlg dlg(&g_MainWindow);
+    if (!dlg.DoModal(0)) return false;
+  }
+  direct3d = boot.m_nDrawMode == 1 ? 1 : 0;
+  return true;
+}
+
+bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
+  HWND hwnd = g_MainWindow.m_hWnd;
+  if (mode.bSizingFrame) g_MainWindow.AddStyle(WS_THICKFRAME);
+  SetWindowTextA(hwnd, g_SystemData.m_strTitle.c_str());
+  auto init = [&](int d3d) {
+    return DDInit(d3d, hwnd, 640, 480, mode.nBpp, mode.bVSync, mode.bWindowed, 1, 60, mode.bVSync, g_DefaultSD,
+                  g_DefaultSurfaceInfo, DEFAULT_SURFACE_COUNT);
+  };
+  bool ok = init(g_SystemIni.nDirect3D);
+  if (!ok && g_SystemIni.nDirect3D) {
+    // Direct3D refused: the same mode under DirectDraw.
+    DDUnInit();
+    g_SystemIni.nDirect3D = 0;
+    ok = init(0);
+  }
+  if (!ok) {
+    WriteEC("DDInit失敗");
+    return false;
+  }
+  m_bDrawing = true;
+  ShowWindow(hwnd, mode.bWindowed ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
+  WriteEC("DDInit成功");
+  return true;
+}
+
+bool cProgramStartup::InitSound(int32_t masterVolume) {
+  BuildSoundSlots(g_vGameSoundSlot);
+  if (!DS_Init(g_MainWindow.m_hWnd, 22050, 8, 1)) return false;
+  m_bSound = true;
+  DS_LoadSoundTable(&g_vGameSound, &g_vGameSoundSlot, masterVolume);
+  return true;
+}
+
+bool cProgramStartup::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 1); }
+
+void cProgramStartup::UnInitDrawing() {
+  if (m_bDrawing) DDUnInit();
+  m_bDrawing = false;
+}
+
+void cProgramStartup::UnInitSound() {
+  if (m_bSound) DS_UnInit();
+  m_bSound = false;
+}
+
+std::unique_ptr<cScene> cProgramSceneHost::CreateScene(int n) { return CreateGameScene(n); }
+
+void cProgramSceneHost::PollInput() {
+  if (g_vInput.empty()) return;
+  cInputState& in = g_vInput[0];
+  if (g_KeyConfig.bUse) {
+    in.PollConfigured(1, 60);
+  } else {
+    in.PollDefault(0, 3, 60);
+  }
+}
+
+int cProgramSceneHost::Present() { return DDPresent(g_SceneMgr.m_nFrameRate, 0, nullptr) ? 1 : 0; }
+
+void cProgramSceneHost::RequestRestoreDevice() { SendMessageA(GetMainWindow(), WM_GAME_RESTOREDEVICE, 0, 0); }
+
+void cProgramSceneHost::RequestClose() { PostCloseTo(GetMainWindow()); }
+
+int cProgramSceneHost::CountFps() { return static_cast<int>(::CountFps(TRUE)); }
+DWORD cProgramSceneHost::FrameTimeStart() { return ::FrameTimeStart(); }
+DWORD cProgramSceneHost::FrameTimeGet() { return ::FrameTimeGet(TRUE); }
+void cProgramSceneHost::DrawFpsText(int, int, int, const char*) {}
+
+void cProgramServices::PlaySound(int index) {
+  if (g_vGameSound.empty()) return;  // silent: no sound device
+  DS_PlaySound(&g_vGameSound.At(index), 0);
+}
+
+void cProgramServices::RestoreDevice() { DDRestoreSurface(); }
+
+void cProgramServices::SetPlayQuit() {
+  if (g_pScenePlay) g_pScenePlay->m_bQuit = 1;
+}
+
+bool cProgramServices::IsWindowMode() { return g_SystemIni.nWindowMode != 0; }
+
+void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
+
+sGameParts cProgramParts::Parts() {
+  sGameParts parts;
+  parts.lpStartup = &m_Startup;
+  parts.lpSceneHost = &m_SceneHost;
+  parts.lpServices = &m_Services;
+  return parts;
+}

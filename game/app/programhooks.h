@@ -1,0 +1,64 @@
+// The program's own start-up, scene and main-window parts: the drawing layer, the sound
+// device, the scenes and the main thread's services. The game's text drawing, the
+// dialogs of files and names, and music come from parts of the system that are still
+// being built; where one is missing its seam is named below and does nothing.
+#pragma once
+
+#include "game/app/winmain.h"
+#include "runtime/base/containers.h"
+#include "runtime/sound/dssound.h"
+
+// The sound records and slots of the game (17 system sounds, then the database sounds).
+extern V<DSSOUNDDATA> g_vGameSound;
+extern V<DS_SOUNDENTRY> g_vGameSoundSlot;
+
+// Fills the slot table: slots 0-16 from the system sounds, database sound k at k + 16.
+void BuildSoundSlots(V<DS_SOUNDENTRY>& slots);
+
+class cProgramStartup : public cStartupHooks {
+ public:
+  bool AskDrawMode(int& direct3d) override;
+  bool InitDrawing(const sScreenMode& mode) override;
+  bool InitSound(int32_t masterVolume) override;
+  bool StartFromStageFile(const char* path) override;
+  void UnInitDrawing() override;
+  void UnInitSound() override;
+
+ private:
+  bool m_bDrawing = false;
+  bool m_bSound = false;
+};
+
+class cProgramSceneHost : public cSceneHost {
+ public:
+  std::unique_ptr<cScene> CreateScene(int n) override;
+  void PollInput() override;
+  int Present() override;
+  void RequestRestoreDevice() override;
+  void RequestClose() override;
+  int CountFps() override;
+  DWORD FrameTimeStart() override;
+  DWORD FrameTimeGet() override;
+  // Seam: the game's fonts (the text layer) draw the frame-rate text once they exist.
+  void DrawFpsText(int font, int x, int y, const char* text) override;
+};
+
+class cProgramServices : public cMainWndServices {
+ public:
+  void PlaySound(int index) override;
+  void RestoreDevice() override;
+  void SetPlayQuit() override;
+  bool IsWindowMode() override;
+};
+
+class cProgramParts {
+ public:
+  // Takes the editor's private channel from the environment.
+  void OpenEditorChannel();
+  sGameParts Parts();
+
+ private:
+  cProgramStartup m_Startup;
+  cProgramSceneHost m_SceneHost;
+  cProgramServices m_Services;
+};
