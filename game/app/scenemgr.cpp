@@ -129,10 +129,18 @@ void cTintCycle::Step(int speed, sTintEntry* table) {
   table[8] = {argb(l[7] / 4, 0, l[7]), 7};
   const int c = l[8];
   switch (m_nChannel) {
-    case 0: table[9] = {argb(c, 0, 0), 7}; break;
-    case 1: table[9] = {argb(0, c, 0), 7}; break;
-    case 2: table[9] = {argb(0, 0, c), 7}; break;
-    default: table[9] = {argb(c, c, 0), 7}; break;
+    case 0:
+      table[9] = {argb(c, 0, 0), 7};
+      break;
+    case 1:
+      table[9] = {argb(0, c, 0), 7};
+      break;
+    case 2:
+      table[9] = {argb(0, 0, c), 7};
+      break;
+    default:
+      table[9] = {argb(c, c, 0), 7};
+      break;
   }
 }
 

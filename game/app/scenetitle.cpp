@@ -52,9 +52,7 @@ void cSceneTitle::Init() {
   m_nStep = 0;
 }
 
-void cSceneTitle::Draw() {
-  SceneEnv().DrawTitle(m_Rows, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
-}
+void cSceneTitle::Draw() { SceneEnv().DrawTitle(m_Rows, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY); }
 
 void cSceneTitle::FadeIn() {
   Draw();

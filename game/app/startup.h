@@ -27,7 +27,6 @@ struct sGameArgs {
 // or more than one stage.
 int ParseGameArgs(int argc, const char* const* argv, sGameArgs& args, std::string& error);
 
-
 // Steps 11-13: the window flag, vertical sync and the colour depth, and the check.
 struct sScreenMode {
   int bWindowed = 0;

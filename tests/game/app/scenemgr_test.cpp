@@ -108,7 +108,8 @@ TEST_F(SceneMgrTest, FpsTextPlaceAndSixteenFrameAverage) {
     size_t texts;
     int font, x, y;
   };
-  for (const Case& c : {Case{0, 0, 0, 0, 0}, Case{2, 1, 0, 549, 469}, Case{1, 1, 1, 495, 463}, Case{7, 1, 1, 495, 463}}) {
+  for (const Case& c :
+       {Case{0, 0, 0, 0, 0}, Case{2, 1, 0, 549, 469}, Case{1, 1, 1, 495, 463}, Case{7, 1, 1, 495, 463}}) {
     cRecordingHost h;  // outlives the scenes that log into it
     cSceneMgr m;
     m.m_nShowFps = c.showFps;
