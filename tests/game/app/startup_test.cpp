@@ -194,8 +194,8 @@ TEST_F(StartupTest, FailureTableRowByRow) {
       {"database", [](cTestStartup&) { std::filesystem::remove("data/database/Anime.dat"); }, false, nullptr},
       {"system settings", [](cTestStartup&) { std::filesystem::remove("data/System.dat"); }, false,
        "data\\System.dat の読み込みに失敗…"},
-      {"System.ini missing: defaults, asking the drawing mode", [](cTestStartup&) { std::filesystem::remove("System.ini"); },
-       true, "System.ini の読み込みに失敗しました！"},
+      {"System.ini missing: defaults, asking the drawing mode",
+       [](cTestStartup&) { std::filesystem::remove("System.ini"); }, true, "System.ini の読み込みに失敗しました！"},
       {"cancel in the start-up dialog",
        [](cTestStartup& h) {
          WriteIni("Direct3D=2\nWindowMode=1\nExit\n");
