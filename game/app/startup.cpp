@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "data/paths/paths.h"
+#include "game/app/bootdlg.h"
 #include "game/app/scenemgr.h"
 #include "game/state/dbtables.h"
 #include "game/state/gamemode.h"
@@ -164,6 +165,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
     WriteReportErr("System.ini の読み込みに失敗しました！");
     SetSystemIniDefaults(&g_SystemIni, g_SystemData.m_vIniKey);
   }
+  g_bEnglishDialogs = g_SystemIni.bEnglish != 0;
   // 8.
   if (g_SystemIni.nDirect3D >= 2) {
     int direct3d = 1;

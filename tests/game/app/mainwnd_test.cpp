@@ -223,7 +223,7 @@ TEST(EditorLink, OnlyAStreamSocketWithATokenIsAChannel) {
   ASSERT_EQ(pipe(pipeFds), 0);
   cEditorLink link;
   for (const std::string& spec : {std::string(""), std::string("7"), std::string(":x"), std::string("3:"),
-                                 std::string("x1:tok"), std::to_string(pipeFds[1]) + ":tok", std::string("999:tok")}) {
+                                  std::string("x1:tok"), std::to_string(pipeFds[1]) + ":tok", std::string("999:tok")}) {
     EXPECT_FALSE(link.Open(spec.c_str())) << spec;
     EXPECT_FALSE(link.Notify(1, 1));
   }
