@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/mainwnd.h"
@@ -37,7 +38,19 @@ bool PeerIsThisUser(int fd, pid_t* pid) {
   return cred.uid == getuid();
 }
 
-bool ProcessAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+// A process that has ended but was not yet collected by its parent counts as ended.
+bool ProcessAlive(pid_t pid) {
+  if (kill(pid, 0) != 0 && errno != EPERM) return false;
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = std::fopen(name, "r");
+  if (!f) return false;
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  const char* close = read ? std::strrchr(line, ')') : nullptr;
+  return !(close && close[1] == ' ' && close[2] == 'Z');
+}
 
 std::string ExePath(pid_t pid) {
   char link[64];

@@ -1,10 +1,9 @@
-#include "game/app/scenetitle.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "data/global/globals.h"
+#include "game/app/scenetitle.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "support/temp_folder.h"
