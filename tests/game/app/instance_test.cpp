@@ -1,10 +1,10 @@
 #include "game/app/instance.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -78,8 +78,8 @@ TEST_F(InstanceTest, ACopyThatDoesNotCloseIsEndedOnlyWhenItIsThisProgram) {
 
 TEST_F(InstanceTest, AListenerOfAnotherProgramIsNeverEnded) {
   if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 to play the other program";
-  const std::string script = "import socket,time\ns=socket.socket(socket.AF_UNIX)\ns.bind('" + path_ +
-                             "')\ns.listen(4)\ntime.sleep(30)\n";
+  const std::string script =
+      "import socket,time\ns=socket.socket(socket.AF_UNIX)\ns.bind('" + path_ + "')\ns.listen(4)\ntime.sleep(30)\n";
   const pid_t child = fork();
   if (child == 0) {
     execl("/usr/bin/python3", "python3", "-c", script.c_str(), static_cast<char*>(nullptr));
