@@ -3,14 +3,18 @@
 #include <cstring>
 
 #include "game/app/bootdlg.h"
+#include "game/app/restore.h"
 #include "game/app/scene.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "game/state/playerfiles.h"
+#include "platform/core/time.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddpresent.h"
+#include "runtime/draw/ddwin.h"
 #include "runtime/system/timers.h"
 
 V<DSSOUNDDATA> g_vGameSound;
@@ -62,6 +66,14 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     return false;
   }
   m_bDrawing = true;
+  // DirectDraw presents by copy in a window, and in full screen unless vertical sync is
+  // on and the monitor keeps up with the frame rate.
+  g_SceneMgr.m_bCopyPresent = 0;
+  if (!DDIsD3D()) {
+    DWORD hz = 0;
+    if (lpDDraw) lpDDraw->GetMonitorFrequency(&hz);
+    g_SceneMgr.m_bCopyPresent = mode.bWindowed || !mode.bVSync || hz < 60;
+  }
   ShowWindow(hwnd, mode.bWindowed ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
   WriteEC("DDInit成功");
   return true;
@@ -99,7 +111,29 @@ void cProgramSceneHost::PollInput() {
   }
 }
 
-int cProgramSceneHost::Present() { return DDPresent(g_SceneMgr.m_nFrameRate, 0, nullptr) ? 1 : 0; }
+void cProgramSceneHost::WaitFrame() {
+  if (DDIsD3D()) return;  // Direct3D paces inside the present
+  while (!DDFrameWait(g_SceneMgr.m_nFrameRate) && !g_bQuit.load()) Sleep(1);
+}
+
+int cProgramSceneHost::RestoreLost() { return RestoreLostSurfaces(g_SystemIni.nBpp); }
+
+int cProgramSceneHost::Present() {
+  if (DDIsD3D()) return DDPresent(g_SceneMgr.m_nFrameRate, 0, nullptr) ? 1 : 0;
+  IDirectDrawSurface7* primary = PrimarySD.lpDD ? PrimarySD.lpDD->lpDDS : nullptr;
+  IDirectDrawSurface7* back = BackBufferSD.lpDD ? BackBufferSD.lpDD->lpDDS : nullptr;
+  if (!primary || !back) return 1;
+  const bool fastPlay = g_pScenePlay && g_PlayValues.nFrameRateTarget > 60;
+  if (g_SystemIni.nWindowMode != 0) {
+    if (!fastPlay && lpDDraw) lpDDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    primary->Blt(&g_MainWindow.m_rcScreenClient, back, nullptr, DDBLT_WAIT, nullptr);
+  } else if (g_SceneMgr.m_bCopyPresent || fastPlay) {
+    DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBufferSD, 0, 0, 0);
+  } else {
+    primary->Flip(nullptr, DDFLIP_WAIT);
+  }
+  return 1;
+}
 
 void cProgramSceneHost::RequestRestoreDevice() { SendMessageA(GetMainWindow(), WM_GAME_RESTOREDEVICE, 0, 0); }
 

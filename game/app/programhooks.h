@@ -32,6 +32,8 @@ class cProgramStartup : public cStartupHooks {
 class cProgramSceneHost : public cSceneHost {
  public:
   std::unique_ptr<cScene> CreateScene(int n) override;
+  void WaitFrame() override;
+  int RestoreLost() override;
   void PollInput() override;
   int Present() override;
   void RequestRestoreDevice() override;

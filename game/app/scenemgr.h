@@ -70,7 +70,8 @@ class cSceneMgr {
   DWORD m_FrameTimes[16]{};
   int32_t m_nFrameTimeIndex = 0;
   DWORD m_dwFrameTimeAverage = 0;
-  int32_t m_nShowFps = 1;  // System.ini's ShowFps
+  int32_t m_nShowFps = 1;      // System.ini's ShowFps
+  int32_t m_bCopyPresent = 0;  // DirectDraw full screen: copy the back buffer instead of flipping
   int32_t m_nLastFps = 0;
 
   // One frame; 0 asks the program to close.
