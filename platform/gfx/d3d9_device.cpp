@@ -964,6 +964,11 @@ Buffer* TextureBuffer(IDirect3DTexture9* tex) {
   return t ? &t->buffer : nullptr;
 }
 
+Buffer* SurfaceBuffer(IDirect3DSurface9* surface) {
+  auto* s = dynamic_cast<SurfaceImpl*>(surface);
+  return s ? s->buffer : nullptr;
+}
+
 }  // namespace gfxsw
 
 IDirect3D9* Direct3DCreate9(UINT SDKVersion) {

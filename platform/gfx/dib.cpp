@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/files.h"
+#include "platform/gfx/gditext.h"
 
 namespace {
 
@@ -308,13 +309,15 @@ HDC CreateCompatibleDC(HDC) {
 BOOL DeleteDC(HDC hdc) {
   if (!hdc || hdc->nKind != DcKind::Memory) return FALSE;
   if (hdc->hSelectedBitmap && hdc->hSelectedBitmap != hdc->hDefaultBitmap) --hdc->hSelectedBitmap->nSelectCount;
+  GdiFreeTextState(hdc);
   delete hdc;
   return TRUE;
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   if (!hdc || !h) return nullptr;
-  if (h->nKind != GdiKind::Bitmap) return nullptr;  // fonts and others belong to the window layer
+  if (h->nKind == GdiKind::Font) return GdiSelectFont(hdc, h);
+  if (h->nKind != GdiKind::Bitmap) return nullptr;  // brushes and pens belong to the window layer
   if (hdc->nKind != DcKind::Memory) return nullptr;
   auto* bm = static_cast<HBITMAP>(h);
   if (bm != hdc->hDefaultBitmap && bm->nSelectCount > 0 && bm != hdc->hSelectedBitmap) return nullptr;
@@ -402,5 +405,7 @@ HDC GdiCreateTargetDC(const GdiPixelTarget& target) {
 }
 
 void GdiDeleteTargetDC(HDC hdc) {
-  if (hdc && hdc->nKind == DcKind::Surface) delete hdc;
+  if (!hdc || hdc->nKind != DcKind::Surface) return;
+  GdiFreeTextState(hdc);
+  delete hdc;
 }

@@ -45,5 +45,7 @@ bool FmtFromD3D(D3DFORMAT f, Fmt& out);
 
 // The pixel buffer of a texture made by our device (null for anything else).
 Buffer* TextureBuffer(IDirect3DTexture9* tex);
+// The pixel buffer of a surface made by our device (null for anything else).
+Buffer* SurfaceBuffer(IDirect3DSurface9* surface);
 
 }  // namespace gfxsw

@@ -9,10 +9,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_clipboard.h"
+#include "platform/host/host_ime.h"
 #include "platform/host/host_windows.h"
 
 namespace {
@@ -32,6 +35,13 @@ struct Window {
   int pendingW = 0, pendingH = 0;
   bool hasPending = false;
   std::uint64_t vblankCount = 0;
+  // The bound window's surface as last shown, and the input method's caret as last placed.
+  std::vector<std::uint32_t> shownSurface;
+  int shownW = 0, shownH = 0;
+  std::uint64_t imeSerial = 0;
+  bool presented = false;
+  int cursorShown =
+      -1;  // as last applied (-1: not yet)  // a drawing layer presents frames: they are the base under dialogs
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
@@ -138,6 +148,39 @@ int VirtualKey(SDL_Keycode key) {
       return 0x6E;
     case SDLK_KP_DIVIDE:
       return 0x6F;
+    case SDLK_CAPSLOCK:
+      return 0x14;
+    case SDLK_PRINTSCREEN:
+      return 0x2C;
+    case SDLK_APPLICATION:
+      return 0x5D;
+    case SDLK_NUMLOCKCLEAR:
+      return 0x90;
+    case SDLK_SCROLLLOCK:
+      return 0x91;
+    // The punctuation keys of a Japanese keyboard, by their Windows codes.
+    case SDLK_SEMICOLON:
+      return 0xBB;
+    case SDLK_COLON:
+      return 0xBA;
+    case SDLK_COMMA:
+      return 0xBC;
+    case SDLK_MINUS:
+      return 0xBD;
+    case SDLK_PERIOD:
+      return 0xBE;
+    case SDLK_SLASH:
+      return 0xBF;
+    case SDLK_AT:
+      return 0xC0;
+    case SDLK_LEFTBRACKET:
+      return 0xDB;
+    case SDLK_BACKSLASH:
+      return 0xDC;
+    case SDLK_RIGHTBRACKET:
+      return 0xDD;
+    case SDLK_CARET:
+      return 0xDE;
     default:
       return 0;
   }
@@ -169,6 +212,11 @@ void Forward(const SDL_Event& e) {
       out.kind = HostEventKind::MouseMove;
       out.x = e.motion.x;
       out.y = e.motion.y;
+      break;
+    case SDL_MOUSEWHEEL:
+      out.kind = HostEventKind::Wheel;
+      out.y = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+      if (!out.y) return;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -202,6 +250,87 @@ void Forward(const SDL_Event& e) {
   HostPostEvent(out);
 }
 
+// Dialogs and message boxes the program shows over the bound window are drawn into
+// its frame where the window layer placed them (the same place its mouse input finds
+// them), framed in the theme's accent colour: they stay above the game, also in full
+// screen.
+bool ComposeOverlays(HostWindowId bound, std::vector<std::uint32_t>& pixels, int w, int h) {
+  HostWindowState base;
+  if (!HostFindWindow(bound, base)) return false;
+  bool any = false;
+  std::vector<std::uint32_t> over;
+  for (const HostWindowState& st : HostListWindows()) {
+    int ow = 0, oh = 0;
+    if (st.id == bound || !st.visible || !HostGetWindowSurface(st.id, over, ow, oh)) continue;
+    any = true;
+    auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t c) {
+      for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) pixels[static_cast<size_t>(y) * w + x] = c;
+      }
+    };
+    int fx = st.x - base.clientX, fy = st.y - base.clientY;
+    fill(fx, fy, fx + st.width, fy + st.height, 0xFF3D7BD9u);
+    int cx = st.clientX - base.clientX, cy = st.clientY - base.clientY;
+    for (int y = 0; y < oh; ++y) {
+      int ty = cy + y;
+      if (ty < 0 || ty >= h) continue;
+      for (int x = 0; x < ow; ++x) {
+        int tx = cx + x;
+        if (tx >= 0 && tx < w) pixels[static_cast<size_t>(ty) * w + tx] = over[static_cast<size_t>(y) * ow + x];
+      }
+    }
+  }
+  return any;
+}
+
+// The bound window's painted surface becomes the shown frame when it changed; the
+// SDL window takes the surface's size (the layer's client area, one pixel for one).
+void ShowBoundSurface(Window& win) {
+  HostWindowId id = g_bound.load();
+  if (!id) return;
+  std::vector<std::uint32_t> pixels;
+  int w = 0, h = 0;
+  // A game's presented frame is the base; else the window's own painting.
+  bool game = win.presented;
+  if (game ? !HostGetLastFrame(pixels, w, h) : !HostGetWindowSurface(id, pixels, w, h)) return;
+  if (w <= 0 || h <= 0) return;
+  if (!ComposeOverlays(id, pixels, w, h) && game) return;
+  if (w == win.shownW && h == win.shownH && pixels == win.shownSurface) return;
+  if (!game && !win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
+  win.shownSurface = pixels;
+  win.shownW = w;
+  win.shownH = h;
+  std::lock_guard<std::mutex> lock(win.mutex);
+  win.pending.swap(pixels);
+  win.pendingW = w;
+  win.pendingH = h;
+  win.hasPending = true;
+}
+
+// The input method's candidate window goes under the focused edit's caret.
+void PlaceCandidates(Window& win) {
+  std::uint64_t serial = 0;
+  HostTextInputRect r = HostGetTextInputRect(&serial);
+  if (serial == win.imeSerial) return;
+  win.imeSerial = serial;
+  if (r.window != g_bound.load()) return;
+  SDL_Rect rect{r.x, r.y, std::max(r.width, 1), std::max(r.height, 1)};
+  SDL_SetTextInputRect(&rect);
+}
+
+bool SetClipboardText(const std::string& utf8) { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+
+bool GetClipboardText(std::string& utf8) {
+  if (!SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (!text) return false;
+  utf8 = text;
+  SDL_free(text);
+  return true;
+}
+
+const HostClipboard kClipboard{&SetClipboardText, &GetClipboardText};
+
 void PresentHook(const std::uint32_t* pixels, int w, int h) {
   std::lock_guard<std::mutex> life(g_life);
   Window* win = g_win;
@@ -211,6 +340,7 @@ void PresentHook(const std::uint32_t* pixels, int w, int h) {
   win->pendingW = w;
   win->pendingH = h;
   win->hasPending = true;
+  win->presented = true;
 }
 
 // Waits for the next blank: the next tick of the display's refresh clock. A main
@@ -334,6 +464,8 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
     g_win = win;
   }
   HostSetPresenter(&kPresenter);
+  HostSetClipboard(&kClipboard);
+  SDL_StartTextInput();
   return true;
 }
 
@@ -351,6 +483,13 @@ bool HostPumpEvents() {
       again = true;
   }
   ApplyState(*win);
+  ShowBoundSurface(*win);
+  PlaceCandidates(*win);
+  int shown = HostCursorShown() ? 1 : 0;
+  if (shown != win->cursorShown) {
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    win->cursorShown = shown;
+  }
   ShowFrame(*win, again);
   return open;
 }
@@ -359,6 +498,7 @@ void HostDestroyWindow() {
   Window* win = g_win;
   if (!win) return;
   HostSetPresenter(nullptr);
+  HostSetClipboard(nullptr);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
@@ -374,6 +514,7 @@ bool HostWindowOpen() { return g_win != nullptr; }
 
 void HostSdlBindWindow(HostWindowId id) {
   g_bound.store(id);
+  HostSetDeliversText(id != 0);
   HostSetWindowBackend(id ? &kBackend : nullptr);
   HostWindowState state;
   if (id && HostFindWindow(id, state)) Changed(state);

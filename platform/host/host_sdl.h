@@ -19,3 +19,7 @@ bool HostWindowOpen();
 // events, and its title and visibility follow the layer's window from the next
 // HostPumpEvents on. The SDL host is the window layer's back end while it is bound.
 void HostSdlBindWindow(HostWindowId id);
+// Joysticks and game controllers through SDL for joyGetPosEx (any thread may read
+// them); false when SDL's joystick support cannot start.
+bool HostSdlOpenJoysticks();
+void HostSdlCloseJoysticks();

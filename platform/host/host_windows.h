@@ -19,6 +19,7 @@ struct HostWindowState {
   std::string titleUtf8;
   int x = 0, y = 0, width = 0, height = 0;
   bool visible = false;
+  int clientX = 0, clientY = 0;  // the client area's top-left corner on the screen
 };
 
 enum class HostEventKind {
@@ -32,6 +33,7 @@ enum class HostEventKind {
   Expose,
   Resize,  // x, y: the new size
   Close,   // the user asked to close the window
+  Wheel,   // y: the wheel's turn in steps of 120 (positive: away from the user)
 };
 
 struct HostEvent {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/text.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/uiinternal.h"
 
 using namespace ui;
@@ -276,8 +277,6 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // ---- edit ----
-
-std::string g_clipboard;  // the layer's clipboard text until the host one exists
 
 struct EditData : ControlData {
   int anchor = 0;
@@ -695,17 +694,14 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* d = DataOf<EditData>(hwnd);
         if (!d || d->anchor == d->caret) return 0;
         int a = std::min(d->anchor, d->caret), b = std::max(d->anchor, d->caret);
-        g_clipboard = s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a));
+        UiClipboardSetText(s.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)));
       }
       if (message == WM_CUT && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, "", true, true);
       return 0;
     }
     case WM_PASTE: {
       std::string text;
-      {
-        Guard g(Lock());
-        text = g_clipboard;
-      }
+      UiClipboardGetText(text);
       if (!text.empty() && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, text, true, true);
       return 0;
     }
@@ -1885,3 +1881,257 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
   SetScrollInfo(hwnd, bar, &info, redraw);
   return TRUE;
 }
+
+// ---- the plain theme of the standard controls ----
+
+namespace ui {
+
+namespace {
+
+RECT Inset(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool enabled) {
+  auto* d = DataOf<ButtonData>(hwnd);
+  DWORD type = w.style & BS_TYPEMASK;
+  std::uint32_t text = enabled ? kText : kGrayText;
+  int s = std::max(1, UiGetScale() / 100);
+  if (type == BS_GROUPBOX) {
+    int h = ThemeLineHeight();
+    ThemeFrame(dc, RECT{c.left, c.top + h / 2, c.right, c.bottom}, kBorder, s);
+    int tw = ThemeTextWidth(w.text);
+    if (tw > 0) ThemeFill(dc, RECT{c.left + 6 * s, c.top, c.left + 10 * s + tw, c.top + h}, kFace);
+    ThemeText(dc, RECT{c.left + 8 * s, c.top, c.right, c.top + h}, w.text, text, 0);
+    return;
+  }
+  bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+  bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  if (check || radio) {
+    ThemeFill(dc, c, kFace);
+    int box = 13 * s;
+    RECT b{c.left, (c.top + c.bottom - box) / 2, c.left + box, (c.top + c.bottom - box) / 2 + box};
+    ThemeFill(dc, b, enabled ? kWindowBg : kFace);
+    ThemeFrame(dc, b, d && d->pushed ? kAccent : kBorder, s);
+    UINT state = d ? d->check : BST_UNCHECKED;
+    if (state == BST_CHECKED) {
+      ThemeFill(dc, Inset(b, radio ? 4 * s : 3 * s), enabled ? kAccent : kGrayText);
+    } else if (state == BST_INDETERMINATE) {
+      ThemeFill(dc, RECT{b.left + 3 * s, (b.top + b.bottom) / 2 - s, b.right - 3 * s, (b.top + b.bottom) / 2 + s},
+                kGrayText);
+    }
+    RECT t{b.right + 5 * s, c.top, c.right, c.bottom};
+    int tw = ThemeText(dc, t, w.text, text, 0);
+    if (focused) ThemeFocus(dc, RECT{t.left - 2, c.top + 1, std::min<int>(t.left + tw + 2, c.right), c.bottom - 1});
+    return;
+  }
+  bool pushed = d && d->pushed;
+  ThemeFill(dc, c, pushed ? kPressed : (enabled && HotWindow() == hwnd ? kHover : 0xF8F8F8));
+  bool isDefault = type == BS_DEFPUSHBUTTON;
+  ThemeFrame(dc, c, isDefault || focused ? kAccent : kBorder, isDefault ? 2 * s : s);
+  ThemeText(dc, c, w.text, text, 1);
+  if (focused) ThemeFocus(dc, Inset(c, 3 * s));
+}
+
+void PaintEdit(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool enabled) {
+  auto* d = DataOf<EditData>(hwnd);
+  bool readOnly = (w.style & ES_READONLY) != 0;
+  ThemeFill(dc, c, enabled && !readOnly ? kWindowBg : kFace);
+  ThemeFrame(dc, c, focused ? kAccent : kBorder, 1);
+  int s = std::max(1, UiGetScale() / 100);
+  int lh = ThemeLineHeight();
+  std::string text = w.text;
+  if (w.style & ES_PASSWORD) text.assign(text.size(), '*');
+  int selA = d ? std::min(d->anchor, d->caret) : 0, selB = d ? std::max(d->anchor, d->caret) : 0;
+  int caret = d ? d->caret : 0;
+  // The composition of the input method is shown at the caret, underlined.
+  std::string comp;
+  if (focused) {
+    HIMC imc = ImmGetContext(hwnd);
+    LONG n = imc ? ImmGetCompositionStringA(imc, GCS_COMPSTR, nullptr, 0) : 0;
+    if (n > 0) {
+      comp.resize(static_cast<size_t>(n));
+      ImmGetCompositionStringA(imc, GCS_COMPSTR, comp.data(), static_cast<DWORD>(n));
+    }
+  }
+  int y = c.top + 2 * s;
+  size_t start = 0;
+  int caretX = -1, caretY = y;
+  while (start <= text.size() && y < c.bottom) {
+    size_t end = (w.style & ES_MULTILINE) ? text.find("\r\n", start) : std::string::npos;
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    int x = c.left + 3 * s;
+    RECT lr{x, y, c.right - 2, y + lh};
+    // Selection behind the text.
+    int a = std::clamp(selA - static_cast<int>(start), 0, static_cast<int>(line.size()));
+    int b = std::clamp(selB - static_cast<int>(start), 0, static_cast<int>(line.size()));
+    if (focused && b > a) {
+      int x0 = x + ThemeTextWidth(line.substr(0, static_cast<size_t>(a)));
+      int x1 = x + ThemeTextWidth(line.substr(0, static_cast<size_t>(b)));
+      ThemeFill(dc, RECT{x0, y, x1, y + lh}, kAccent);
+    }
+    if (caret >= static_cast<int>(start) && caret <= static_cast<int>(end)) {
+      std::string head = line.substr(0, static_cast<size_t>(caret) - start);
+      std::string shown = head + comp + line.substr(head.size());
+      ThemeText(dc, lr, shown, enabled ? kText : kGrayText, 0);
+      caretX = x + ThemeTextWidth(head);
+      caretY = y;
+      if (!comp.empty()) {
+        int cw = ThemeTextWidth(comp);
+        ThemeFill(dc, RECT{caretX, y + lh - s, caretX + cw, y + lh}, kText);
+        caretX += cw;
+      }
+    } else {
+      ThemeText(dc, lr, line, enabled ? kText : kGrayText, 0);
+    }
+    if (focused && b > a) {
+      // Selected text again, light on the highlight.
+      int x0 = x + ThemeTextWidth(line.substr(0, static_cast<size_t>(a)));
+      ThemeText(dc, RECT{x0, y, c.right, y + lh}, line.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)),
+                kHighlightText, 0);
+    }
+    if (end >= text.size()) break;
+    start = end + 2;
+    y += lh;
+  }
+  if (focused && caretX >= 0) {
+    ThemeFill(dc, RECT{caretX, caretY, caretX + s, caretY + lh}, kText);
+    UiSetCaretRect(hwnd, RECT{caretX, caretY, caretX + s, caretY + lh});
+  }
+}
+
+void PaintRows(HDC dc, RECT c, const std::vector<ListItem>& items, int top, int cur, bool multi, bool enabled,
+               bool focused, int caret) {
+  int lh = std::max(ThemeLineHeight() + 2, UI_LIST_ROW_HEIGHT * UiGetScale() / 100);
+  int y = c.top + 1;
+  for (int i = std::max(top, 0); i < static_cast<int>(items.size()) && y < c.bottom; ++i, y += lh) {
+    bool sel = multi ? items[static_cast<size_t>(i)].selected : i == cur;
+    RECT r{c.left + 1, y, c.right - 1, y + lh};
+    if (sel) ThemeFill(dc, r, enabled ? kAccent : kGrayText);
+    ThemeText(dc, RECT{r.left + 3, r.top, r.right, r.bottom}, items[static_cast<size_t>(i)].text,
+              sel ? kHighlightText : (enabled ? kText : kGrayText), 0);
+    if (focused && i == caret) ThemeFocus(dc, r);
+  }
+}
+
+void PaintArrow(HDC dc, RECT r, int dir, std::uint32_t rgb) {
+  // dir: 0 up, 1 down, 2 left, 3 right; a small filled triangle.
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  int n = std::max(2, std::min(r.right - r.left, r.bottom - r.top) / 4);
+  for (int i = 0; i < n; ++i) {
+    int k = dir == 0 || dir == 2 ? i : n - 1 - i;
+    if (dir < 2) {
+      ThemeFill(dc, RECT{cx - k, cy - n / 2 + i, cx + k + 1, cy - n / 2 + i + 1}, rgb);
+    } else {
+      ThemeFill(dc, RECT{cx - n / 2 + i, cy - k, cx - n / 2 + i + 1, cy + k + 1}, rgb);
+    }
+  }
+}
+
+void PaintBar(HDC dc, RECT c, bool vertical, const ScrollState& s) {
+  ThemeFill(dc, c, 0xE4E4E4);
+  int len = vertical ? c.bottom - c.top : c.right - c.left;
+  int thick = vertical ? c.right - c.left : c.bottom - c.top;
+  int span = s.max - s.min + 1;
+  int track = len - 2 * thick;
+  if (track <= 0 || span <= 0) return;
+  int thumb = s.page > 0 ? std::max(thick / 2, track * s.page / span) : thick;
+  int range = std::max(1, span - std::max(s.page, 1));
+  int pos = (track - thumb) * (s.pos - s.min) / range;
+  RECT a = vertical ? RECT{c.left, c.top, c.right, c.top + thick} : RECT{c.left, c.top, c.left + thick, c.bottom};
+  RECT b =
+      vertical ? RECT{c.left, c.bottom - thick, c.right, c.bottom} : RECT{c.right - thick, c.top, c.right, c.bottom};
+  PaintArrow(dc, a, vertical ? 0 : 2, kText);
+  PaintArrow(dc, b, vertical ? 1 : 3, kText);
+  RECT t = vertical ? RECT{c.left + 2, c.top + thick + pos, c.right - 2, c.top + thick + pos + thumb}
+                    : RECT{c.left + thick + pos, c.top + 2, c.left + thick + pos + thumb, c.bottom - 2};
+  ThemeFill(dc, t, 0xA8A8A8);
+}
+
+}  // namespace
+
+bool PaintStandardControl(HWND hwnd, HDC dc) {
+  if (!dc) return false;
+  std::unique_lock<std::recursive_mutex> g(Lock());
+  Window* w = Find(hwnd);
+  if (!w) return false;
+  SIZE size = ClientSize(*w);
+  RECT c{0, 0, size.cx, size.cy};
+  bool enabled = !(w->style & WS_DISABLED);
+  bool focused = InputOf(GetCurrentThreadId()).focus == hwnd;
+  const std::string& cls = w->className;
+  if (SameName(cls, WC_BUTTON)) {
+    PaintButton(hwnd, dc, *w, c, focused, enabled);
+  } else if (SameName(cls, WC_STATIC)) {
+    ThemeFill(dc, c, kFace);
+    DWORD type = w->style & SS_TYPEMASK;
+    int align = type == SS_CENTER ? 1 : (type == SS_RIGHT ? 2 : 0);
+    int lh = ThemeLineHeight();
+    ThemeText(dc, RECT{0, 0, c.right, std::min<int>(lh + 2, c.bottom)}, w->text, enabled ? kText : kGrayText, align);
+  } else if (SameName(cls, WC_EDIT)) {
+    PaintEdit(hwnd, dc, *w, c, focused, enabled);
+  } else if (SameName(cls, WC_LISTBOX)) {
+    auto* d = DataOf<ListData>(hwnd);
+    ThemeFill(dc, c, kWindowBg);
+    ThemeFrame(dc, c, focused ? kAccent : kBorder, 1);
+    if (d) {
+      PaintRows(dc, c, d->items, d->top, d->cur, (w->style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0, enabled,
+                focused, d->caret);
+    }
+  } else if (SameName(cls, WC_COMBOBOX)) {
+    auto* d = DataOf<ComboData>(hwnd);
+    int lh = ThemeLineHeight() + 6;
+    RECT field{0, 0, c.right, std::min<int>(lh, c.bottom)};
+    ThemeFill(dc, field, enabled ? kWindowBg : kFace);
+    ThemeFrame(dc, field, focused ? kAccent : kBorder, 1);
+    int arrow = field.bottom;
+    PaintArrow(dc, RECT{field.right - arrow, 0, field.right, field.bottom}, 1, enabled ? kText : kGrayText);
+    std::string shown = d && d->cur >= 0 && d->cur < static_cast<int>(d->items.size())
+                            ? d->items[static_cast<size_t>(d->cur)].text
+                            : w->text;
+    ThemeText(dc, RECT{4, 0, field.right - arrow, field.bottom}, shown, enabled ? kText : kGrayText, 0);
+    if (focused) ThemeFocus(dc, RECT{2, 2, field.right - arrow - 1, field.bottom - 2});
+    if (d && d->dropped && c.bottom > field.bottom) {
+      RECT list{0, field.bottom, c.right, c.bottom};
+      ThemeFill(dc, list, kWindowBg);
+      ThemeFrame(dc, list, kBorder, 1);
+      PaintRows(dc, list, d->items, 0, d->cur, false, enabled, false, -1);
+    }
+  } else if (SameName(cls, WC_SCROLLBAR)) {
+    if (ScrollState* s = ScrollOf(hwnd, SB_CTL)) PaintBar(dc, c, (w->style & SBS_VERT) != 0, *s);
+  } else if (SameName(cls, UPDOWN_CLASS)) {
+    bool horz = (w->style & UDS_HORZ) != 0;
+    ThemeFill(dc, c, 0xF8F8F8);
+    ThemeFrame(dc, c, kBorder, 1);
+    RECT a = horz ? RECT{0, 0, c.right / 2, c.bottom} : RECT{0, 0, c.right, c.bottom / 2};
+    RECT b = horz ? RECT{c.right / 2, 0, c.right, c.bottom} : RECT{0, c.bottom / 2, c.right, c.bottom};
+    ThemeFrame(dc, b, kBorder, 1);
+    PaintArrow(dc, a, horz ? 2 : 0, enabled ? kText : kGrayText);
+    PaintArrow(dc, b, horz ? 3 : 1, enabled ? kText : kGrayText);
+  } else if (SameName(cls, TRACKBAR_CLASS)) {
+    auto* d = DataOf<TrackData>(hwnd);
+    bool vert = (w->style & TBS_VERT) != 0;
+    ThemeFill(dc, c, kFace);
+    int s = std::max(1, UiGetScale() / 100);
+    int thumb = 10 * s;
+    if (vert) {
+      int x = c.right / 2;
+      ThemeFill(dc, RECT{x - 2 * s, thumb / 2, x + 2 * s, c.bottom - thumb / 2}, kBorder);
+    } else {
+      int y = c.bottom / 2;
+      ThemeFill(dc, RECT{thumb / 2, y - 2 * s, c.right - thumb / 2, y + 2 * s}, kBorder);
+    }
+    if (d && d->max > d->min) {
+      int len = (vert ? c.bottom : c.right) - thumb;
+      int p = len * (d->pos - d->min) / (d->max - d->min);
+      RECT t = vert ? RECT{2, p, c.right - 2, p + thumb} : RECT{p, 2, p + thumb, c.bottom - 2};
+      ThemeFill(dc, t, enabled ? kAccent : kGrayText);
+    }
+    if (focused) ThemeFocus(dc, c);
+  } else {
+    return false;
+  }
+  // A window's own scroll bars are drawn by the frame; dialogs draw theirs as controls.
+  return true;
+}
+
+}  // namespace ui

@@ -154,8 +154,10 @@ void UiDialogBaseUnits(LPCSTR, WORD pointSize, int* baseX, int* baseY) {
     x = (pointSize * 4 / 3 + 1) / 2;
     y = pointSize * 4 / 3 + 1;
   }
-  if (baseX) *baseX = x;
-  if (baseY) *baseY = y;
+  // The theme's scale enlarges dialogs with their font.
+  int scale = UiGetScale();
+  if (baseX) *baseX = x * scale / 100;
+  if (baseY) *baseY = y * scale / 100;
 }
 
 LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(8, 16)); }

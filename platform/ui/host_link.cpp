@@ -25,6 +25,10 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.width = w->rect.right - w->rect.left;
   state.height = w->rect.bottom - w->rect.top;
   state.visible = (w->style & WS_VISIBLE) != 0;
+  POINT client{0, 0};
+  ClientToScreen(hwnd, &client);
+  state.clientX = client.x;
+  state.clientY = client.y;
   return true;
 }
 
@@ -33,8 +37,10 @@ HWND KeyTargetIn(HWND hwnd) {
   Guard g(Lock());
   Window* w = Find(hwnd);
   if (!w) return nullptr;
+  // The focus of the window's thread takes them, also when it lies in a dialog or
+  // message box shown over the window.
   HWND focus = InputOf(w->thread).focus;
-  if (focus && (focus == hwnd || IsChild(hwnd, focus))) return focus;
+  if (focus && Find(focus)) return focus;
   return hwnd;
 }
 
@@ -98,6 +104,9 @@ void HandleHostEvent(const HostEvent& e) {
     }
     case HostEventKind::Close:
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case HostEventKind::Wheel:
+      UiInjectMouseWheel(e.y);
       break;
   }
 }

@@ -1,6 +1,7 @@
 // Input of the window layer: the key table, keyboard hooks, the input method's
 // composition state and the entry points through which hosts and tests deliver input.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -80,6 +81,8 @@ WPARAM MouseKeys() {
   return keys;
 }
 
+std::atomic<HWND> g_hot{nullptr};  // the window under the mouse
+
 HWND MouseTarget(POINT screen) {
   HWND fg = GetForegroundWindow();
   DWORD tid = GetWindowThreadId(fg);
@@ -93,6 +96,8 @@ HWND MouseTarget(POINT screen) {
 }  // namespace
 
 namespace ui {
+
+HWND HotWindow() { return g_hot.load(); }
 
 bool RunKeyboardHooks(const MSG& msg, bool remove) {
   HOOKPROC first = nullptr;
@@ -244,8 +249,12 @@ void UiInjectText(HWND target, const char* cp932) {
 }
 
 void UiSetComposition(const char* cp932) {
-  Guard g(Lock());
-  In().composition = cp932 ? cp932 : "";
+  {
+    Guard g(Lock());
+    In().composition = cp932 ? cp932 : "";
+  }
+  // The focused edit shows the composition inline.
+  if (HWND focus = KeyTarget(nullptr)) InvalidateRect(focus, nullptr, FALSE);
 }
 
 void UiSetImeAvailable(bool available) {
@@ -258,6 +267,12 @@ void UiInjectMouseMove(int screenX, int screenY) {
   POINT screen{screenX, screenY};
   HWND hwnd = MouseTarget(screen);
   if (!hwnd) return;
+  HWND was = g_hot.exchange(hwnd);
+  if (was != hwnd) {
+    // Hover marks follow the mouse.
+    if (was) InvalidateRect(was, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
   POINT client = screen;
   ScreenToClient(hwnd, &client);
   Queue(hwnd, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
@@ -307,6 +322,16 @@ void UiInjectMouseButton(int vk, bool down) {
   Queue(hwnd, message, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
 }
 
+void UiInjectMouseWheel(int delta) {
+  POINT screen;
+  GetCursorPos(&screen);
+  // The wheel turns the focus window, as the keys do.
+  HWND hwnd = KeyTarget(nullptr);
+  if (!hwnd) return;
+  WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
+  Queue(hwnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+}
+
 void UiResetInput() {
   Guard g(Lock());
   InputState& s = In();
@@ -314,6 +339,7 @@ void UiResetInput() {
   s.lastPress = LastPress{};
   s.composition.clear();
   s.imeAvailable = true;
+  g_hot = nullptr;
   ThreadInput& ti = InputOf(GetCurrentThreadId());
   std::memset(ti.keys, 0, sizeof(ti.keys));
   ti.input.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/theme.h"
 #include "platform/ui/winuser.h"
 
 namespace ui {
@@ -117,4 +118,46 @@ void ReportWindowChanged(HWND hwnd);
 void ReportWindowDestroyed(HWND hwnd);
 void RegisterDialogClass();
 
+}  // namespace ui
+
+struct OPENFILENAMEA;
+struct FileDialogAnswer;
+namespace ui {
+// The layer's file chooser, run modally on the calling thread; a cancel when no host
+// shows windows.
+FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save);
+// Whether a host pump is installed (a host shows the windows and a user can answer).
+bool HostPumpInstalled();
+}  // namespace ui
+
+#include <cstdint>
+namespace ui {
+// ---- painting ----
+// Each top-level window has one surface (0xFFRRGGBB, its client area); a window's
+// BeginPaint draws into its own rectangle of it, clipped by its ancestors, and
+// EndPaint hands the surface to the host. Children are painted after their parent.
+HDC BeginWindowPaint(HWND hwnd);
+// The window's own DC (GetDC and BeginPaint give the same one), aimed at its place.
+HDC WindowDC(HWND hwnd);
+// Something was drawn into the window's surface (handed to the host at the next flush).
+void MarkPainted(HWND hwnd);
+void EndWindowPaint(HWND hwnd, HDC dc);
+void ForgetSurface(HWND hwnd);
+// Hands the surfaces painted since the last call to the host (once a thread has no
+// paint messages left, so a repaint of many windows is handed over once).
+void FlushSurfaces();
+// The theme's drawing on a paint DC (coordinates in the window's client area).
+void ThemeFill(HDC dc, RECT r, std::uint32_t rgb);
+void ThemeFrame(HDC dc, RECT r, std::uint32_t rgb, int width = 1);
+// Dotted focus rectangle.
+void ThemeFocus(HDC dc, RECT r);
+// Text in the dialog font at the current scale; returns its width. align: 0 left, 1 centre, 2 right
+// within r (vertically centred).
+int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align);
+int ThemeTextWidth(const std::string& cp932);
+int ThemeLineHeight();
+// Draws a standard control (false for a window of another class).
+bool PaintStandardControl(HWND hwnd, HDC dc);
+// The window under the mouse (hover marks).
+HWND HotWindow();
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "platform/core/text.h"
 #include "platform/core/time.h"
 #include "platform/gfx/dib.h"
+#include "platform/host/host_ime.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/uiinternal.h"
 
@@ -155,8 +156,35 @@ void TakeKeyState(ThreadInput& in, const MSG& msg) {
   }
 }
 
-// The layer's generated messages: input, then WM_PAINT, then WM_TIMER.
+bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs);
+
+// The host's pump: called by its thread whenever that thread looks for messages, so
+// that modal loops (dialogs, message boxes, file dialogs) keep the host's window alive.
+std::atomic<void (*)()> g_hostPump{nullptr};
+std::atomic<DWORD> g_hostPumpThread{0};
+thread_local bool t_pumping = false;
+constexpr DWORD kHostPumpMs = 10;
+
+bool PumpHost() {
+  void (*pump)() = g_hostPump.load();
+  if (!pump || g_hostPumpThread.load() != GetCurrentThreadId()) return false;
+  if (!t_pumping) {
+    t_pumping = true;
+    pump();
+    t_pumping = false;
+  }
+  return true;
+}
+
 bool Generate(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs) {
+  bool pumped = PumpHost();
+  bool got = GenerateLayer(msg, filter, filterMin, filterMax, remove, waitMs);
+  if (!got && pumped) *waitMs = std::min<DWORD>(*waitMs, kHostPumpMs);
+  return got;
+}
+
+// The layer's generated messages: input, then WM_PAINT, then WM_TIMER.
+bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs) {
   DWORD tid = GetCurrentThreadId();
   for (;;) {
     MSG found{};
@@ -176,6 +204,11 @@ bool Generate(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove
     bool isKey = found.message >= WM_KEYFIRST && found.message <= WM_KEYLAST;
     if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
+    bool isMouse = found.message >= WM_MOUSEFIRST && found.message <= WM_MOUSELAST && found.message != WM_MOUSEWHEEL;
+    if (isMouse && remove && !GetCapture()) {
+      // The window under the mouse may set the cursor first (HTCLIENT, and the message).
+      SendMessageA(found.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(found.hwnd), MAKELPARAM(HTCLIENT, found.message));
+    }
     if (remove) {
       Guard g(Lock());
       ThreadInput& in = InputOf(tid);
@@ -197,6 +230,7 @@ bool Generate(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove
     *msg = MSG{hwnd, WM_PAINT, 0, 0, timeGetTime(), s.cursor};
     return true;
   }
+  FlushSurfaces();
   DWORD now = timeGetTime();
   Timer* next = nullptr;
   DWORD wait = INFINITE;
@@ -271,6 +305,7 @@ void FreeWindow(HWND hwnd) {
   for (HWND c : children) FreeWindow(c);
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   ReportWindowDestroyed(hwnd);
+  ForgetSurface(hwnd);
   Guard g(Lock());
   State& s = S();
   auto it = s.windows.find(hwnd);
@@ -290,7 +325,11 @@ void FreeWindow(HWND hwnd) {
                    in.input.end());
   }
   if (s.foreground == hwnd) s.foreground = nullptr;
-  if (w->dc) DeleteDC(w->dc);
+  if (w->dc && w->dc->nKind == DcKind::Surface) {
+    GdiDeleteTargetDC(w->dc);
+  } else if (w->dc) {
+    DeleteDC(w->dc);
+  }
   s.windows.erase(it);
   UnregisterWindow(hwnd);
 }
@@ -660,12 +699,21 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintStandardControl(hwnd, dc);
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
+    case WM_ERASEBKGND: {
+      // Top-level windows and dialogs show the theme's face; controls paint themselves.
+      auto dc = reinterpret_cast<HDC>(wParam);
+      if (dc && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        ThemeFill(dc, r, kFace);
+      }
       return 1;
+    }
     case WM_IME_COMPOSITION: {
       // Committed text becomes WM_IME_CHAR, one per character.
       if (!(static_cast<DWORD>(lParam) & GCS_RESULTSTR)) return 0;
@@ -1026,12 +1074,18 @@ HWND SetFocus(HWND hwnd) {
     Guard g(Lock());
     InputOf(tid).focus = hwnd;
   }
-  if (old && IsWindow(old)) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (old && IsWindow(old)) {
+    SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    InvalidateRect(old, nullptr, FALSE);  // its focus mark goes
+  }
   if (hwnd) {
     Guard g(Lock());
     if (InputOf(tid).focus != hwnd) return old;  // changed again meanwhile
   }
-  if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (hwnd) {
+    SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
   return old;
 }
 
@@ -1249,6 +1303,8 @@ HWND ChildAt(HWND hwnd, POINT screen) {
   for (HWND c : w->children) {
     Window* cw = Find(c);
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    // A group box is transparent to the mouse: the controls inside it take the clicks.
+    if (SameName(cw->className, "Button") && (cw->style & 0x0F) == 0x07) continue;
     RECT r;
     GetWindowRect(c, &r);
     if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {
@@ -1439,6 +1495,8 @@ BOOL TranslateMessage(const MSG* msg) {
     }
   }
   if (ch < 0) return TRUE;
+  // A host that delivers typed text gives the printable characters itself.
+  if (ch >= 0x20 && ch != 0x7F && HostDeliversText() && msg->message == WM_KEYDOWN) return TRUE;
   PostMessageA(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
   return TRUE;
 }
@@ -1509,12 +1567,17 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   paint->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   paint->fErase = TRUE;
   w->invalid = false;
-  if (!w->dc) w->dc = CreateCompatibleDC(nullptr);
-  paint->hdc = w->dc;
+  paint->hdc = BeginWindowPaint(hwnd);
+  if (paint->hdc) {
+    paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;
+  }
   return paint->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+  if (paint) EndWindowPaint(hwnd, paint->hdc);
+  return TRUE;
+}
 
 HDC GetDC(HWND hwnd) {
   Guard g(Lock());
@@ -1522,15 +1585,21 @@ HDC GetDC(HWND hwnd) {
     static HDC desktop = CreateCompatibleDC(nullptr);
     return desktop;
   }
-  Window* w = Find(hwnd);
-  if (!w) return nullptr;
-  if (!w->dc) w->dc = CreateCompatibleDC(nullptr);
-  return w->dc;
+  if (!Find(hwnd)) return nullptr;
+  // The window's own DC draws into its place of its top-level window's surface.
+  return WindowDC(hwnd);
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
-  HDC own = GetDC(hwnd);
-  return own && own == dc ? 1 : 0;
+  HDC own = nullptr;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    own = w ? w->dc : nullptr;
+  }
+  if (!own || own != dc) return 0;
+  MarkPainted(hwnd);
+  return 1;
 }
 
 // ---- timers ----
@@ -1592,7 +1661,18 @@ BOOL SetCursorPos(int x, int y) {
 int ShowCursor(BOOL show) {
   Guard g(Lock());
   S().cursorCount += show ? 1 : -1;
+  HostSetCursorShown(S().cursorCount >= 0);
   return S().cursorCount;
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }
+
+void UiSetHostPump(void (*pump)()) {
+  Install();
+  g_hostPumpThread = pump ? GetCurrentThreadId() : 0;
+  g_hostPump = pump;
+}
+
+namespace ui {
+bool HostPumpInstalled() { return g_hostPump.load() != nullptr; }
+}  // namespace ui

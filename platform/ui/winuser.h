@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/threads.h"
 #include "platform/core/wintypes.h"
@@ -178,6 +179,7 @@ constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_MAXIMIZE = 0xF030;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
+constexpr WORD HTCLIENT = 1;  // WM_SETCURSOR: the mouse is over the client area
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 constexpr WORD WA_CLICKACTIVE = 2;
@@ -410,6 +412,19 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC dc);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+// The theme's scale in percent (100: one pixel per dialog pixel; 200 for dense screens).
+void UiSetScale(int percent);
+int UiGetScale();
+// The painted client area of a top-level window (0xFFRRGGBB); false before its first paint.
+bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& width, int& height);
+// Paints every invalid window of the tree now, parents before children.
+void UiRedrawNow(HWND hwnd);
+// The host's event pump, run by the calling thread each time it looks for messages
+// (also inside modal loops) and at least every 10 ms while it waits; null: none.
+void UiSetHostPump(void (*pump)());
+// The caret of the focused edit (client coordinates of hwnd): the input method's
+// candidate window is placed under it.
+void UiSetCaretRect(HWND hwnd, RECT r);
 
 // Timers on the program clock (the manual clock in tests): WM_TIMER when due.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
@@ -515,5 +530,8 @@ void UiSetImeAvailable(bool available);
 // (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) at it, as the host does.
 void UiInjectMouseMove(int screenX, int screenY);
 void UiInjectMouseButton(int vk, bool down);
+// The wheel: delta in WHEEL_DELTA steps of 120 (positive: away from the user), to the focus.
+void UiInjectMouseWheel(int delta);
+constexpr int WHEEL_DELTA = 120;
 // Clears every key, button, hook-independent input and the composition (test set-up).
 void UiResetInput();

@@ -7,6 +7,8 @@
 #include "runtime/base/log.h"
 #include "runtime/draw/ddbatch.h"
 #include "runtime/draw/ddblt.h"
+#include "runtime/draw/ddfade.h"
+#include "runtime/draw/ddfont.h"
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
@@ -459,6 +461,8 @@ void DDUnInit() {
   // With nothing started, message boxes are ordinary boxes again.
   g_DD.bInitialized = 0;
   SetFullScreenMesBox(nullptr);
+  DDResetFontCounters();
+  DDResetFadeState();
 }
 
 void DDEnd() { DDUnInit(); }

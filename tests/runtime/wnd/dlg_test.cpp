@@ -67,9 +67,11 @@ class cRoutingDlg : public cDlg {
     return s_self ? s_self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
   }
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
-    painting = message == WM_PAINT;
+    // Messages sent while painting (BeginPaint's WM_ERASEBKGND) still count as painting.
+    bool outer = painting;
+    painting = outer || message == WM_PAINT;
     LRESULT result = WndProc(hwnd, message, wParam, lParam);
-    painting = false;
+    painting = outer;
     if (message == WM_INITDIALOG) {
       opened = hwnd;
       return TRUE;

@@ -1,0 +1,45 @@
+// GDI text on device contexts: fonts (CreateFontA), the text colour and background mode
+// of a device context, TextOutA and GetTextExtentPoint32A. Texts are CP932 bytes; glyphs
+// come from the shared rasteriser, drawn monochrome as GDI draws with DEFAULT_QUALITY.
+#pragma once
+
+#include <string>
+
+#include "platform/gfx/dib.h"
+#include "platform/gfx/glyphraster.h"
+
+constexpr DWORD FW_NORMAL = 400;
+constexpr DWORD ANSI_CHARSET = 0;
+constexpr DWORD DEFAULT_CHARSET = 1;
+constexpr DWORD SHIFTJIS_CHARSET = 128;
+constexpr DWORD OUT_DEFAULT_PRECIS = 0;
+constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
+constexpr DWORD DEFAULT_QUALITY = 0;
+constexpr DWORD DEFAULT_PITCH = 0;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+struct HFONT__ : HGDIOBJ__ {
+  HFONT__() : HGDIOBJ__(GdiKind::Font) {}
+  std::string faceName;  // CP932
+  int nHeight = 0;
+  int nWidth = 0;
+  gfxtext::FaceSize face;
+};
+
+HFONT CreateFontA(int nHeight, int nWidth, int nEscapement, int nOrientation, int fnWeight, DWORD fdwItalic,
+                  DWORD fdwUnderline, DWORD fdwStrikeOut, DWORD fdwCharSet, DWORD fdwOutputPrecision,
+                  DWORD fdwClipPrecision, DWORD fdwQuality, DWORD fdwPitchAndFamily, LPCSTR lpszFace);
+int SetBkMode(HDC hdc, int mode);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+// Draws the text with its cell's top-left corner at (x, y); the glyphs stand on the
+// baseline at y + the font's ascent. An opaque background fills the text's cells first.
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount);
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize);
+
+// Used by SelectObject for fonts: selects the font into the device context and returns
+// the previous one (the stock font at first).
+HGDIOBJ GdiSelectFont(HDC hdc, HGDIOBJ font);
+// Used by the device context releases: frees the text state of a device context.
+void GdiFreeTextState(HDC hdc);

@@ -1,0 +1,34 @@
+#include "platform/host/host_ime.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+std::mutex g_lock;
+HostTextInputRect g_rect;
+std::uint64_t g_serial = 0;
+std::atomic<bool> g_deliversText{false};
+std::atomic<bool> g_cursorShown{true};
+}  // namespace
+
+void HostSetTextInputRect(const HostTextInputRect& rect) {
+  std::lock_guard<std::mutex> g(g_lock);
+  if (rect.window == g_rect.window && rect.x == g_rect.x && rect.y == g_rect.y && rect.width == g_rect.width &&
+      rect.height == g_rect.height) {
+    return;
+  }
+  g_rect = rect;
+  ++g_serial;
+}
+
+HostTextInputRect HostGetTextInputRect(std::uint64_t* serial) {
+  std::lock_guard<std::mutex> g(g_lock);
+  if (serial) *serial = g_serial;
+  return g_rect;
+}
+
+void HostSetDeliversText(bool delivers) { g_deliversText = delivers; }
+bool HostDeliversText() { return g_deliversText; }
+
+void HostSetCursorShown(bool shown) { g_cursorShown = shown; }
+bool HostCursorShown() { return g_cursorShown; }

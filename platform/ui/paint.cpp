@@ -1,0 +1,282 @@
+// Window surfaces, BeginPaint/EndPaint and the theme's drawing primitives.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx/gditext.h"
+#include "platform/host/host_ime.h"
+#include "platform/host/host_windows.h"
+#include "platform/ui/uiinternal.h"
+
+namespace {
+
+struct Surface {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  bool dirty = false;       // painted since the host last had it
+  std::vector<HWND> users;  // windows whose DCs point into the pixels
+};
+
+std::map<HWND, Surface>& Surfaces() {
+  static std::map<HWND, Surface> s;
+  return s;
+}
+
+int g_scale = 100;
+
+HWND RootOf(HWND hwnd) {
+  HWND root = hwnd;
+  for (HWND p = hwnd; p && (GetWindowLongA(p, GWL_STYLE) & WS_CHILD); p = GetParent(p)) root = GetParent(p);
+  return root ? root : hwnd;
+}
+
+// The window's client rectangle in its root's client coordinates.
+RECT ClientInRoot(HWND hwnd, HWND root) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  MapWindowPoints(hwnd, root, &o, 1);
+  OffsetRect(&c, o.x, o.y);
+  return c;
+}
+
+RECT Intersect(RECT a, RECT b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+GdiPixelTarget TargetOf(Surface& s, RECT clip) {
+  GdiPixelTarget t;
+  t.nBitCount = 32;
+  t.dwMaskR = 0x00FF0000;
+  t.dwMaskG = 0x0000FF00;
+  t.dwMaskB = 0x000000FF;
+  t.nPitch = s.width * 4;
+  t.nWidth = clip.right - clip.left;
+  t.nHeight = clip.bottom - clip.top;
+  t.pBits = t.nWidth > 0 && t.nHeight > 0
+                ? reinterpret_cast<BYTE*>(s.pixels.data() + static_cast<size_t>(clip.top) * s.width + clip.left)
+                : nullptr;
+  if (!t.pBits) t.nWidth = t.nHeight = 0;
+  return t;
+}
+
+// One font per scale, kept for the program's life: device contexts keep it selected.
+HFONT ThemeFont() {
+  static auto* fonts = new std::map<int, HFONT>;  // never destroyed: DCs may outlive statics
+  HFONT& font = (*fonts)[g_scale];
+  if (!font) {
+    font = CreateFontA(-12 * g_scale / 100, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "ＭＳ Ｐゴシック");
+  }
+  return font;
+}
+
+HDC MeasureDC() {
+  static std::uint32_t pixel = 0;
+  static HDC dc = nullptr;
+  if (!dc) {
+    GdiPixelTarget t;
+    t.pBits = reinterpret_cast<BYTE*>(&pixel);
+    t.nWidth = t.nHeight = 1;
+    t.nPitch = 4;
+    t.nBitCount = 32;
+    t.dwMaskR = 0xFF0000;
+    t.dwMaskG = 0xFF00;
+    t.dwMaskB = 0xFF;
+    dc = GdiCreateTargetDC(t);
+  }
+  SelectObject(dc, ThemeFont());
+  return dc;
+}
+
+}  // namespace
+
+void UiSetScale(int percent) {
+  ui::Guard g(ui::Lock());
+  g_scale = std::clamp(percent, 50, 400);
+}
+int UiGetScale() { return g_scale; }
+
+bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& width, int& height) {
+  ui::Guard g(ui::Lock());
+  auto it = Surfaces().find(hwnd);
+  if (it == Surfaces().end()) return false;
+  pixels = it->second.pixels;
+  width = it->second.width;
+  height = it->second.height;
+  return true;
+}
+
+void UiRedrawNow(HWND hwnd) {
+  // Paints the window and, as each paint invalidates the children, the whole tree.
+  for (int pass = 0; pass < 64; ++pass) {
+    std::vector<HWND> todo;
+    {
+      ui::Guard g(ui::Lock());
+      std::vector<HWND> stack{hwnd};
+      while (!stack.empty()) {
+        HWND h = stack.back();
+        stack.pop_back();
+        ui::Window* w = ui::Find(h);
+        if (!w || !(w->style & WS_VISIBLE)) continue;
+        if (w->invalid) todo.push_back(h);
+        for (HWND c : w->children) stack.push_back(c);
+      }
+    }
+    if (todo.empty()) break;
+    std::sort(todo.begin(), todo.end(),
+              [](HWND a, HWND b) { return IsChild(b, a) == FALSE && IsChild(a, b) != FALSE; });
+    for (HWND h : todo) SendMessageA(h, WM_PAINT, 0, 0);
+  }
+  ui::FlushSurfaces();
+}
+
+namespace ui {
+
+HDC WindowDC(HWND hwnd) {
+  HWND root = RootOf(hwnd);
+  RECT rootClient{};
+  GetClientRect(root, &rootClient);
+  RECT clip = ClientInRoot(hwnd, root);
+  for (HWND p = hwnd; p && p != root; p = GetParent(p)) {
+    HWND parent = GetParent(p);
+    if (!parent) break;
+    clip = Intersect(clip, ClientInRoot(parent, root));
+  }
+  clip = Intersect(clip, rootClient);
+  // The DC's origin is the clipped corner: a window pushed out at the top or left of
+  // its parent is drawn from its visible corner.
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  Surface& s = Surfaces()[root];
+  if (s.width != rootClient.right || s.height != rootClient.bottom) {
+    s.width = std::max<int>(rootClient.right, 0);
+    s.height = std::max<int>(rootClient.bottom, 0);
+    s.pixels.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
+    // DCs aimed at the old pixels draw nowhere until they are asked for again.
+    for (HWND u : s.users) {
+      Window* uw = Find(u);
+      if (uw && uw->dc && uw->dc->nKind == DcKind::Surface) uw->dc->target = GdiPixelTarget{};
+    }
+    s.users.clear();
+  }
+  if (std::find(s.users.begin(), s.users.end(), hwnd) == s.users.end()) s.users.push_back(hwnd);
+  if (w->dc && w->dc->nKind != DcKind::Surface) {
+    DeleteDC(w->dc);
+    w->dc = nullptr;
+  }
+  if (!w->dc) w->dc = GdiCreateTargetDC(GdiPixelTarget{});
+  w->dc->target = TargetOf(s, clip);
+  SelectObject(w->dc, ThemeFont());
+  return w->dc;
+}
+
+HDC BeginWindowPaint(HWND hwnd) { return WindowDC(hwnd); }
+
+void MarkPainted(HWND hwnd) {
+  Guard g(Lock());
+  auto it = Surfaces().find(RootOf(hwnd));
+  if (it != Surfaces().end()) it->second.dirty = true;
+}
+
+void EndWindowPaint(HWND hwnd, HDC dc) {
+  if (!dc) return;
+  MarkPainted(hwnd);
+  std::vector<HWND> children;
+  {
+    Guard g(Lock());
+    if (Window* w = Find(hwnd)) children = w->children;
+  }
+  // The parent drew over its children's places: they paint again on top.
+  for (auto c = children.rbegin(); c != children.rend(); ++c) {
+    if (IsWindowVisible(*c)) InvalidateRect(*c, nullptr, TRUE);
+  }
+}
+
+void FlushSurfaces() {
+  Guard g(Lock());
+  for (auto& [hwnd, surface] : Surfaces()) {
+    if (!surface.dirty) continue;
+    surface.dirty = false;
+    HostSetWindowSurface(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)), surface.pixels.data(),
+                         surface.width, surface.height);
+  }
+}
+
+void ForgetSurface(HWND hwnd) {
+  Guard g(Lock());
+  Surfaces().erase(hwnd);
+}
+
+void ThemeFill(HDC dc, RECT r, std::uint32_t rgb) {
+  if (!dc) return;
+  const GdiPixelTarget& t = dc->target;
+  r = Intersect(r, RECT{0, 0, t.nWidth, t.nHeight});
+  for (int y = r.top; y < r.bottom; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(t.pBits + static_cast<size_t>(y) * t.nPitch);
+    std::fill(row + r.left, row + r.right, 0xFF000000u | rgb);
+  }
+}
+
+void ThemeFrame(HDC dc, RECT r, std::uint32_t rgb, int width) {
+  ThemeFill(dc, RECT{r.left, r.top, r.right, r.top + width}, rgb);
+  ThemeFill(dc, RECT{r.left, r.bottom - width, r.right, r.bottom}, rgb);
+  ThemeFill(dc, RECT{r.left, r.top, r.left + width, r.bottom}, rgb);
+  ThemeFill(dc, RECT{r.right - width, r.top, r.right, r.bottom}, rgb);
+}
+
+void ThemeFocus(HDC dc, RECT r) {
+  if (!dc) return;
+  for (int x = r.left; x < r.right; x += 2) {
+    ThemeFill(dc, RECT{x, r.top, x + 1, r.top + 1}, kText);
+    ThemeFill(dc, RECT{x, r.bottom - 1, x + 1, r.bottom}, kText);
+  }
+  for (int y = r.top; y < r.bottom; y += 2) {
+    ThemeFill(dc, RECT{r.left, y, r.left + 1, y + 1}, kText);
+    ThemeFill(dc, RECT{r.right - 1, y, r.right, y + 1}, kText);
+  }
+}
+
+int ThemeTextWidth(const std::string& cp932) {
+  SIZE size{};
+  GetTextExtentPoint32A(MeasureDC(), cp932.c_str(), static_cast<int>(cp932.size()), &size);
+  return size.cx;
+}
+
+int ThemeLineHeight() {
+  SIZE size{};
+  GetTextExtentPoint32A(MeasureDC(), "Ag", 2, &size);
+  return size.cy > 0 ? size.cy : 12 * g_scale / 100;
+}
+
+int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align) {
+  if (!dc || cp932.empty()) return 0;
+  int w = ThemeTextWidth(cp932);
+  int h = ThemeLineHeight();
+  int x = align == 1 ? (r.left + r.right - w) / 2 : (align == 2 ? r.right - w : r.left);
+  int y = (r.top + r.bottom - h) / 2;
+  SelectObject(dc, ThemeFont());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)));
+  TextOutA(dc, x, y, cp932.c_str(), static_cast<int>(cp932.size()));
+  return w;
+}
+
+}  // namespace ui
+
+void UiSetCaretRect(HWND hwnd, RECT r) {
+  HWND root = RootOf(hwnd);
+  POINT o{0, 0};
+  MapWindowPoints(hwnd, root, &o, 1);
+  HostTextInputRect t;
+  t.window = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(root));
+  t.x = r.left + o.x;
+  t.y = r.top + o.y;
+  t.width = r.right - r.left;
+  t.height = r.bottom - r.top;
+  HostSetTextInputRect(t);
+}

@@ -1,0 +1,171 @@
+// The window surfaces and the theme: what a dialog of standard controls looks like,
+// and how a window's own painting composes with the controls'.
+#include <cstring>
+#include <thread>
+
+#include "platform/gfx/dib.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/theme.h"
+#include "ui_fixture.h"
+
+using namespace uitest;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000;
+
+class PaintTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    UiSetScale(100);
+    top_ = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 320, 200));
+  }
+  void TearDown() override {
+    UiSetScale(100);
+    UiTest::TearDown();
+  }
+  HWND Make(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int w, int h, WORD id) {
+    return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, top_,
+                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+  }
+  std::uint32_t At(int x, int y) {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!UiGetWindowSurface(top_, px, w, h) || x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
+    return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
+  }
+  // Whether a colour appears anywhere in the rectangle.
+  bool Shows(RECT r, std::uint32_t rgb) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        if (At(x, y) == rgb) return true;
+      }
+    }
+    return false;
+  }
+  HWND top_ = nullptr;
+};
+
+TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
+  HWND check = Make(WC_BUTTON, "Check", BS_AUTOCHECKBOX, 10, 10, 120, 20, 1);
+  HWND edit = Make(WC_EDIT, "text", ES_AUTOHSCROLL, 10, 40, 150, 24, 2);
+  Make(WC_BUTTON, "OK", BS_DEFPUSHBUTTON, 10, 80, 80, 26, IDOK);
+  Make(WC_BUTTON, "Off", BS_PUSHBUTTON | WS_DISABLED, 100, 80, 80, 26, 3);
+  HWND list = Make(WC_LISTBOX, "", LBS_NOTIFY, 200, 10, 100, 80, 4);
+  Make(WC_STATIC, "ラベル", SS_LEFT, 10, 120, 100, 20, 5);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("two"));
+  SendMessageA(list, LB_SETCURSEL, 1, 0);
+  SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
+  SetFocus(edit);
+  UiRedrawNow(top_);
+
+  EXPECT_EQ(At(5, 5), ui::kFace);                       // the window's own face
+  EXPECT_EQ(At(10 + 6, 10 + 9), ui::kAccent);           // the check mark inside the box
+  EXPECT_EQ(At(10 + 60, 40), ui::kAccent);              // the focused edit's frame
+  EXPECT_TRUE(Shows(RECT{12, 42, 60, 62}, ui::kText));  // its text
+  EXPECT_EQ(At(10 + 40, 81), ui::kAccent);              // the default button's double frame
+  EXPECT_EQ(At(100 + 40, 80), ui::kBorder);             // a plain button's frame
+  EXPECT_TRUE(Shows(RECT{100, 80, 180, 106}, ui::kGrayText));
+  EXPECT_FALSE(Shows(RECT{100, 80, 180, 106}, ui::kText));
+  EXPECT_EQ(At(200, 30), ui::kBorder);                    // the list's frame
+  EXPECT_EQ(At(200 + 90, 1 + 10 + 12 + 3), ui::kAccent);  // its second row, selected
+  EXPECT_TRUE(Shows(RECT{10, 120, 110, 140}, ui::kText));
+
+  // Unchecking repaints only what changed, on the next paint.
+  SendMessageA(check, BM_SETCHECK, BST_UNCHECKED, 0);
+  UiRedrawNow(top_);
+  EXPECT_EQ(At(10 + 6, 10 + 9), ui::kWindowBg);
+
+  // The mouse over a push button lights it; leaving it takes the light away.
+  UiInjectMouseMove(15, 85);
+  Pump();
+  UiRedrawNow(top_);
+  EXPECT_EQ(At(15, 85), ui::kHover);
+  UiInjectMouseMove(5, 5);
+  Pump();
+  UiRedrawNow(top_);
+  EXPECT_NE(At(15, 85), ui::kHover);
+}
+
+TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
+  HWND check = Make(WC_BUTTON, "Check", BS_AUTOCHECKBOX, 10, 10, 200, 40, 1);
+  SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
+  UiSetScale(200);
+  UiRedrawNow(top_);
+  // The box is 26 pixels at 200 %: its mark reaches well past the 13-pixel box of 100 %.
+  EXPECT_EQ(At(10 + 18, 10 + 20), ui::kAccent);
+  UiSetScale(100);
+  InvalidateRect(check, nullptr, TRUE);
+  UiRedrawNow(top_);
+  EXPECT_NE(At(10 + 18, 10 + 20), ui::kAccent);
+}
+
+// A window's own WM_PAINT draws into its place of the surface, clipped to it, over the
+// parent's face and beside the controls.
+LRESULT RedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  HBITMAP bm = DibCreate(400, 400, 32);
+  for (size_t i = 0; i + 3 < bm->bits.size(); i += 4) bm->bits[i + 2] = 0xFF;  // red, BGRA
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  BitBlt(dc, 0, 0, 400, 400, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bm);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+TEST_F(PaintTest, OwnPaintingComposesWithControlsAndIsClipped) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &RedProc;
+  wc.lpszClassName = "RedCanvas";
+  RegisterClassA(&wc);
+  Make("RedCanvas", "", 0, 50, 50, 100, 60, 7);
+  Make(WC_BUTTON, "B", BS_PUSHBUTTON, 160, 50, 60, 26, 8);
+  UiRedrawNow(top_);
+  EXPECT_EQ(At(50, 50), kRed);
+  EXPECT_EQ(At(149, 109), kRed);
+  EXPECT_EQ(At(150, 50), ui::kFace);  // clipped at its right edge
+  EXPECT_EQ(At(50, 110), ui::kFace);  // and its bottom
+  EXPECT_EQ(At(160, 50), ui::kBorder);
+}
+
+TEST_F(PaintTest, ClipboardCarriesCp932AsUtf8AndEditsCutCopyPaste) {
+  HWND edit = Make(WC_EDIT, "", ES_MULTILINE, 10, 10, 200, 60, 2);
+  SetWindowTextA(edit, "日本語\r\nabc");
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, WM_COPY, 0, 0);
+  ASSERT_TRUE(OpenClipboard(top_));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  ASSERT_NE(data, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "日本語\r\nabc");
+  GlobalUnlock(data);
+
+  // Text put by a program reaches the edit through Ctrl+V; a limit cuts it whole.
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+  std::strcpy(static_cast<char*>(GlobalLock(block)), "ab漢字");
+  GlobalUnlock(block);
+  EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
+  EXPECT_TRUE(CloseClipboard());
+  SetWindowTextA(edit, "");
+  SendMessageA(edit, EM_LIMITTEXT, 5, 0);
+  SendMessageA(edit, WM_PASTE, 0, 0);
+  char buffer[32];
+  GetWindowTextA(edit, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "ab漢");  // never half of a double-byte character
+
+  // The clipboard is one window's at a time.
+  ASSERT_TRUE(OpenClipboard(top_));
+  bool other = true;
+  std::thread([&] { other = OpenClipboard(nullptr) != FALSE; }).join();
+  EXPECT_FALSE(other);
+  CloseClipboard();
+}
+
+}  // namespace

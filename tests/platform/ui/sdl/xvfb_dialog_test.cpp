@@ -1,0 +1,269 @@
+// A dialog on a real X display (a private Xvfb): input pushed through SDL's event queue
+// reaches the controls, committed Japanese text arrives as CP932, and the painted
+// dialog shows the focused edit and the checked box. Skipped when Xvfb cannot start.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host/host_sdl.h"
+#include "platform/host/host_windows.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/theme.h"
+
+extern char** environ;
+
+namespace {
+
+// A private X server for the test's lifetime.
+class Xvfb {
+ public:
+  Xvfb() {
+    for (int n = 91; n < 140 && pid_ <= 0; ++n) {
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      struct stat st;
+      if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
+      std::string display = ":" + std::to_string(n);
+      std::vector<std::string> args{"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      pid_t pid = 0;
+      if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) return;
+      for (int i = 0; i < 300 && stat(socket.c_str(), &st) != 0; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          pid = -1;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (pid > 0 && stat(socket.c_str(), &st) == 0) {
+        pid_ = pid;
+        display_ = display;
+      } else if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+constexpr WORD IDC_EDIT = 10, IDC_CHECK = 11, IDC_LIST = 12, IDC_RADIO1 = 13, IDC_RADIO2 = 14, IDC_COMBO = 15,
+               IDC_SCROLL = 16, IDC_TRACK = 17, IDC_SPIN = 18, IDC_LABEL = 19, IDC_GROUP = 20;
+constexpr DWORD kTab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+// Every standard control.
+const UiDialogItem kItems[] = {
+    {"Edit", "", IDC_EDIT, kTab | ES_AUTOHSCROLL, 0, 7, 7, 120, 12},
+    {"Button", "チェック", IDC_CHECK, kTab | BS_AUTOCHECKBOX, 0, 7, 25, 100, 12},
+    {"ListBox", "", IDC_LIST, kTab | LBS_NOTIFY, 0, 7, 42, 120, 40},
+    {"Button", "OK", IDOK, kTab | BS_DEFPUSHBUTTON, 0, 7, 88, 50, 14},
+    {"Button", "グループ", IDC_GROUP, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 135, 5, 90, 40},
+    {"Button", "一", IDC_RADIO1, kTab | WS_GROUP | BS_AUTORADIOBUTTON, 0, 140, 16, 40, 12},
+    {"Button", "二", IDC_RADIO2, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, 180, 16, 40, 12},
+    {"ComboBox", "", IDC_COMBO, kTab | WS_GROUP | CBS_DROPDOWNLIST, 0, 135, 50, 90, 50},
+    {"ScrollBar", "", IDC_SCROLL, WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 135, 66, 90, 10},
+    {"msctls_trackbar32", "", IDC_TRACK, kTab, 0, 135, 80, 90, 14},
+    {"msctls_updown32", "", IDC_SPIN, WS_CHILD | WS_VISIBLE, 0, 70, 88, 10, 14},
+    {"Static", "ラベル", IDC_LABEL, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 135, 98, 90, 10},
+};
+const UiDialogTemplate kDialog{1,
+                               WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                               0,
+                               0,
+                               0,
+                               232,
+                               110,
+                               "画面のテスト",
+                               "ＭＳ Ｐゴシック",
+                               9,
+                               kItems,
+                               static_cast<WORD>(sizeof(kItems) / sizeof(kItems[0]))};
+
+std::vector<WPARAM> g_commands;
+
+INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    SendDlgItemMessageA(hwnd, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("一"));
+    SendDlgItemMessageA(hwnd, IDC_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("二"));
+    SendDlgItemMessageA(hwnd, IDC_COMBO, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("ふつう"));
+    SendDlgItemMessageA(hwnd, IDC_COMBO, CB_SETCURSEL, 0, 0);
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, 100, 20, 30, 0};
+    SetScrollInfo(GetDlgItem(hwnd, IDC_SCROLL), SB_CTL, &si, TRUE);
+    return TRUE;
+  }
+  if (message == WM_COMMAND) g_commands.push_back(wParam);
+  return FALSE;
+}
+
+void Pump(HWND dlg, int rounds = 5) {
+  for (int i = 0; i < rounds; ++i) {
+    HostPumpEvents();
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (IsDialogMessageA(dlg, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+POINT CentreOf(HWND dlg, int id) {
+  RECT r{};
+  HWND c = GetDlgItem(dlg, id);
+  GetClientRect(c, &r);
+  POINT p{r.right / 2, r.bottom / 2};
+  MapWindowPoints(c, dlg, &p, 1);
+  return p;
+}
+
+void Click(POINT p) {
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  move.motion.x = p.x;
+  move.motion.y = p.y;
+  SDL_PushEvent(&move);
+  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = p.x;
+    e.button.y = p.y;
+    SDL_PushEvent(&e);
+  }
+}
+
+TEST(XvfbDialog, RealInputReachesTheControlsAndTheDialogIsDrawn) {
+  Xvfb server;
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  UiResetInput();
+  HWND dlg = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
+  ASSERT_TRUE(dlg);
+  RECT client{};
+  GetClientRect(dlg, &client);
+  if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
+    DestroyWindow(dlg);
+    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+  }
+  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg)));
+  ShowWindow(dlg, SW_SHOW);
+  SetForegroundWindow(dlg);
+  Pump(dlg);
+
+  // A click on the box checks it and tells the dialog.
+  g_commands.clear();
+  Click(CentreOf(dlg, IDC_CHECK));
+  Pump(dlg);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_CHECK), BST_CHECKED);
+  EXPECT_NE(std::find(g_commands.begin(), g_commands.end(), MAKEWPARAM(IDC_CHECK, BN_CLICKED)), g_commands.end());
+
+  // A click on the second radio button moves the choice to it.
+  Click(CentreOf(dlg, IDC_RADIO1));
+  Pump(dlg);
+  Click(CentreOf(dlg, IDC_RADIO2));
+  Pump(dlg);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_RADIO2), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_RADIO1), BST_UNCHECKED);
+
+  // A click on the edit focuses it; the input method's composition shows, its committed
+  // text arrives as CP932 characters, and Backspace takes one whole character back.
+  Click(CentreOf(dlg, IDC_EDIT));
+  Pump(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_EDIT));
+  SDL_Event edit{};
+  edit.type = SDL_TEXTEDITING;
+  // SDL speaks UTF-8: the literals it gets are kept so.
+  SDL_strlcpy(edit.edit.text, reinterpret_cast<const char*>(u8"にほんご"), sizeof edit.edit.text);
+  SDL_PushEvent(&edit);
+  Pump(dlg);
+  HIMC imc = ImmGetContext(GetFocus());
+  char comp[32] = {};
+  ImmGetCompositionStringA(imc, GCS_COMPSTR, comp, sizeof comp - 1);
+  EXPECT_STREQ(comp, "にほんご");
+  SDL_Event done{};
+  done.type = SDL_TEXTEDITING;
+  SDL_PushEvent(&done);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, reinterpret_cast<const char*>(u8"日本語!"), sizeof text.text.text);
+  SDL_PushEvent(&text);
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event key{};
+    key.type = type;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&key);
+  }
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event key{};
+    key.type = type;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&key);
+  }
+  Pump(dlg);
+  char buffer[64] = {};
+  GetDlgItemTextA(dlg, IDC_EDIT, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "日本");
+
+  // The painted dialog: the focused edit's frame and the check mark, sampled.
+  UiRedrawNow(dlg);
+  Pump(dlg);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(UiGetWindowSurface(dlg, px, w, h));
+  auto at = [&](POINT p) { return px[static_cast<size_t>(p.y) * w + p.x] & 0xFFFFFF; };
+  RECT er{};
+  GetWindowRect(GetDlgItem(dlg, IDC_EDIT), &er);
+  POINT editTop{er.right - er.left, 0};
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&er), 2);
+  editTop = POINT{(er.left + er.right) / 2, er.top};
+  EXPECT_EQ(at(editTop), ui::kAccent);
+  RECT cr{};
+  GetWindowRect(GetDlgItem(dlg, IDC_CHECK), &cr);
+  MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&cr), 2);
+  EXPECT_EQ(at(POINT{cr.left + 6, (cr.top + cr.bottom) / 2}), ui::kAccent);
+
+  // The screenshot goes with the test's output.
+  if (FILE* f = std::fopen("xvfb_dialog.ppm", "wb")) {
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (std::uint32_t p : px) {
+      unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                              static_cast<unsigned char>(p)};
+      std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+  }
+
+  HostSdlBindWindow(0);
+  DestroyWindow(dlg);
+  HostDestroyWindow();
+  UiResetInput();
+}
+
+}  // namespace
