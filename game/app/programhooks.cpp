@@ -7,7 +7,9 @@
 #include "game/app/scene.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
+#include "game/state/keylog.h"
 #include "game/state/playerfiles.h"
+#include "game/state/stageload.h"
 #include "platform/core/time.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -16,6 +18,7 @@
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddwin.h"
 #include "runtime/system/timers.h"
+#include "runtime/wnd/filedialog.h"
 
 V<DSSOUNDDATA> g_vGameSound;
 V<DS_SOUNDENTRY> g_vGameSoundSlot;
@@ -143,6 +146,58 @@ int cProgramSceneHost::CountFps() { return static_cast<int>(::CountFps(TRUE)); }
 DWORD cProgramSceneHost::FrameTimeStart() { return ::FrameTimeStart(); }
 DWORD cProgramSceneHost::FrameTimeGet() { return ::FrameTimeGet(TRUE); }
 void cProgramSceneHost::DrawFpsText(int, int, int, const char*) {}
+
+int LoadReplayFile(const char* path) {
+  if (!ReadReplay(g_KeyLog, path, g_LoadedStage, g_PlayStage, g_SaveData)) return 0;
+  g_StageLoad.m_strPath = path;
+  return 1;
+}
+
+namespace {
+
+// The open dialog over the game: 1 with the path when the player chose a file.
+int ChooseGameFile(char* path, const char* folder, const char* title, const char* filter) {
+  DDSetDialogMode(1);
+  const int chosen = SelectFileDialog(g_MainWindow.m_hWnd, path, MAX_PATH, folder, title, filter, "", 0, nullptr);
+  DDSetDialogMode(0);
+  return chosen;
+}
+
+bool IsReplayFile(const char* path) {
+  const char* dot = std::strrchr(path, '.');
+  if (!dot) return false;
+  static const char kExt[] = "rpl4_";
+  for (int i = 0; i < 5; ++i) {
+    const char c = dot[1 + i];
+    if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != kExt[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int cProgramServices::OpenStage() {
+  char path[MAX_PATH] = {};
+  const char* title = g_SystemIni.bEnglish ? "Load stage file" : "ステージファイルの読み込み";
+  static const char kFilter[] = "StageFile ( *.stg4_*;*.rpl4_* )\0*.stg4_*;*.rpl4_*\0\0";
+  if (!ChooseGameFile(path, "data\\stg4\\", title, kFilter)) return 0;
+  if (IsReplayFile(path)) {
+    // A replay picked here plays as a replay.
+    if (!LoadReplayFile(path)) return 0;
+    g_SceneMgr.m_nGameMode = 4;
+    g_SceneMgr.m_nPlayKind = 3;
+    return 1;
+  }
+  return ::StartFromStageFile(path, 0) ? 1 : 0;
+}
+
+int cProgramServices::OpenReplay() {
+  char path[MAX_PATH] = {};
+  const char* title = g_SystemIni.bEnglish ? "Load replay file" : "リプレイファイルの読み込み";
+  static const char kFilter[] = "ReplayFile ( *.rpl4_* )\0*.rpl4_*\0\0";
+  if (!ChooseGameFile(path, "user_data\\rpl4", title, kFilter)) return 0;
+  return LoadReplayFile(path);
+}
 
 void cProgramServices::PlaySound(int index) {
   if (g_vGameSound.empty()) return;  // silent: no sound device

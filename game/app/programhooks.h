@@ -12,6 +12,10 @@
 extern V<DSSOUNDDATA> g_vGameSound;
 extern V<DS_SOUNDENTRY> g_vGameSoundSlot;
 
+// Loads a replay file into the current key log, the stages and the live save data, and
+// keeps its path as the file last loaded. 1 on success.
+int LoadReplayFile(const char* path);
+
 // Fills the slot table: slots 0-16 from the system sounds, database sound k at k + 16.
 void BuildSoundSlots(V<DS_SOUNDENTRY>& slots);
 
@@ -47,6 +51,11 @@ class cProgramSceneHost : public cSceneHost {
 
 class cProgramServices : public cMainWndServices {
  public:
+  // The stage-file dialog: a stage starts in free mode, a replay file goes to the replay
+  // loader; a file that cannot be loaded has shown its message and reports 0, so the
+  // title stays and the game goes on.
+  int OpenStage() override;
+  int OpenReplay() override;
   void PlaySound(int index) override;
   void RestoreDevice() override;
   void SetPlayQuit() override;
