@@ -212,6 +212,25 @@ void cProgramServices::SetPlayQuit() {
 
 bool cProgramServices::IsWindowMode() { return g_SystemIni.nWindowMode != 0; }
 
+void cProgramPlayBridge::PlaySystemSE(int n) {
+  SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, static_cast<WPARAM>(n), 0);
+}
+// Database sound k has sound slot k + 16.
+void cProgramPlayBridge::PlaySE(int n) {
+  if (n > 0) SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, static_cast<WPARAM>(n + 16), 0);
+}
+int cProgramPlayBridge::RequestStageBgm(int n, int loop) {
+  g_SaveData.m_nBgmLoop = loop;
+  SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, 4, n);
+  return 1;
+}
+void cProgramPlayBridge::RequestClose() { PostCloseTo(GetMainWindow()); }
+bool cProgramPlayBridge::IsPauseKeyDown() {
+  cInputSource* source = GetInputSource();
+  return source && source->IsKeyDown(VK_SPACE);
+}
+uint32_t cProgramPlayBridge::TimeMs() { return timeGetTime(); }
+
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 
 sGameParts cProgramParts::Parts() {
@@ -219,5 +238,6 @@ sGameParts cProgramParts::Parts() {
   parts.lpStartup = &m_Startup;
   parts.lpSceneHost = &m_SceneHost;
   parts.lpServices = &m_Services;
+  SetPlayBridge(&m_Bridge);
   return parts;
 }

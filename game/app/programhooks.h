@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/app/winmain.h"
+#include "game/engine/sceneplay.h"
 #include "runtime/base/containers.h"
 #include "runtime/sound/dssound.h"
 
@@ -62,6 +63,18 @@ class cProgramServices : public cMainWndServices {
   bool IsWindowMode() override;
 };
 
+// What the play engine asks of the program: the window messages of sounds, stage music
+// and closing, the live pause key, and the clock.
+class cProgramPlayBridge : public cPlayBridge {
+ public:
+  void PlaySystemSE(int n) override;
+  void PlaySE(int n) override;
+  int RequestStageBgm(int n, int loop) override;
+  void RequestClose() override;
+  bool IsPauseKeyDown() override;
+  uint32_t TimeMs() override;
+};
+
 class cProgramParts {
  public:
   // Takes the editor's private channel from the environment.
@@ -72,4 +85,5 @@ class cProgramParts {
   cProgramStartup m_Startup;
   cProgramSceneHost m_SceneHost;
   cProgramServices m_Services;
+  cProgramPlayBridge m_Bridge;
 };

@@ -4,6 +4,7 @@
 
 #include "game/app/mainwnd.h"
 #include "game/app/scenetitle.h"
+#include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
@@ -85,13 +86,33 @@ bool StartFromStageFile(const char* path, int latest) {
   return true;
 }
 
+namespace {
+
+// The play engine's scene inside the scene manager: the values the engine reads of the
+// program are handed over before each frame, and the frame rate it asks for after.
+class cScenePlayFrame : public cScene {
+ public:
+  cScenePlay m_Play;
+  void Run() override {
+    g_PlayValues.nGameMode = g_SceneMgr.m_nGameMode;
+    g_PlayValues.bStartedByEditor = g_bFromEditor;
+    m_Play.m_nPrevScene = g_SceneMgr.m_nPrevScene;
+    m_Play.Run();
+    g_SceneMgr.m_nPrevScene = m_Play.m_nPrevScene;
+    g_SceneMgr.m_nFrameRate = g_PlayValues.nFrameRateTarget;
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<cScene> CreateGameScene(int n) {
   switch (n) {
     case SCENE_TITLE:
       return std::make_unique<cSceneTitle>();
+    case SCENE_PLAY:
+      return std::make_unique<cScenePlayFrame>();
     default:
-      // The world map, save menu, stage select, options and the play scene's frame join
-      // here as they are built.
+      // The world map, save menu, stage select and options join here as they are built.
       return nullptr;
   }
 }

@@ -11,6 +11,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "game/app/scene.h"
+#include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
@@ -24,10 +25,12 @@ class cCountingHost : public cSceneHost {
  public:
   std::atomic<int> frames{0};
   std::atomic<int> titleRuns{0};
+  std::atomic<int> playFrames{0};
   std::unique_ptr<cScene> CreateScene(int n) override { return CreateGameScene(n); }
   int Present() override {
     ++frames;
     if (g_SceneMgr.m_nScene == SCENE_TITLE && g_SceneMgr.Current()) ++titleRuns;
+    if (g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay && g_pScenePlay->m_nState >= 2) ++playFrames;
     return 1;
   }
   void RequestClose() override { PostCloseTo(GetMainWindow()); }
@@ -37,6 +40,7 @@ class cNoAskStartup : public cStartupHooks {
  public:
   bool draw = true;
   bool InitDrawing(const sScreenMode&) override { return draw; }
+  bool StartFromStageFile(const char* path) override { return ::StartFromStageFile(path, 1); }
 };
 
 class GameRunTest : public ::testing::Test {
@@ -90,6 +94,26 @@ TEST_F(GameRunTest, RunsTheTitleUntilEscAndEndsCleanly) {
   EXPECT_FALSE(thGame.m_hThread);  // the game thread was ended on WM_CLOSE
   EXPECT_NE(Report().find("App : ver 691"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat") == false);  // no services: full screen
+}
+
+TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
+  std::filesystem::create_directories("data/stg4");
+  cStage stage;
+  cEdChara hero;
+  hero.m_sGraphic = 1;
+  hero.m_cControl = 0;
+  stage.SetCharaCellXY(2, 3, hero);
+  ASSERT_EQ(stage.Save("data\\stg4\\t.stg4_691"), 1);
+  std::atomic<int> code{-1};
+  std::thread main([&] { code = GameWinMain("data\\stg4\\t.stg4_691", 1, parts_); });
+  for (int i = 0; i < 20000 && host_.playFrames < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(host_.playFrames, 60);
+  EXPECT_EQ(host_.titleRuns, 0);
+  EXPECT_EQ(g_SceneMgr.m_nGameMode, 3);
+  PostMessageA(GetMainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+  main.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(g_pScenePlay, nullptr);  // destroyed at shut-down
 }
 
 TEST_F(GameRunTest, AFailedStartEndsWithZeroAndNoThread) {
