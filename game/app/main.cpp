@@ -3,11 +3,14 @@
 // --show is the show command of the window (the editor passes 5 for a test play).
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "game/app/programhooks.h"
 #include "game/app/winmain.h"
+#include "platform/host/host_sdl.h"
+#include "platform/ui/winuser.h"
 
 int main(int argc, char** argv) {
   sGameArgs args;
@@ -23,5 +26,23 @@ int main(int argc, char** argv) {
   }
   cProgramParts program;
   program.OpenEditorChannel();
-  return GameWinMain(args.strStage.c_str(), args.nShow, program.Parts());
+  sGameParts parts = program.Parts();
+  // The game window shows in a host window of its own.
+  parts.onWindowCreated = [](HWND hwnd) {
+    if (!HostCreateWindow("Quillmoor", 640, 480, false, false)) {
+      std::fprintf(stderr, "quillmoor-game: no window can be opened (is there a display?)\n");
+      return false;
+    }
+    HostSdlOpenJoysticks();
+    HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
+    UiSetHostPump([] { HostPumpEvents(); });
+    return true;
+  };
+  parts.onEnd = [] {
+    UiSetHostPump(nullptr);
+    HostSdlBindWindow(0);
+    HostSdlCloseJoysticks();
+    HostDestroyWindow();
+  };
+  return GameWinMain(args.strStage.c_str(), args.nShow, parts);
 }

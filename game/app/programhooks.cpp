@@ -20,7 +20,31 @@
 #include "runtime/system/timers.h"
 #include "runtime/wnd/filedialog.h"
 
+cBgmManager g_GameBgm;
 V<DSSOUNDDATA> g_vGameSound;
+
+namespace {
+constexpr int kBgmSlots = 5;
+char g_BgmOgg[kBgmSlots][MAX_PATH];
+char g_BgmMidi[kBgmSlots][cBgmManager::kMidiPathSize];
+}  // namespace
+
+void PlayGameBgm(int slot, int music) {
+  if (!g_GameBgm.IsInit()) return;  // music switched off: every request does nothing
+  if (slot >= 0 && slot <= 3) {
+    const int index = g_SystemData.m_vBgm.At(slot);
+    g_GameBgm.SetFile(slot, g_Database.m_vBgm.At(index).m_strFile.c_str());
+    g_GameBgm.Play(0, slot, g_SystemData.m_vBgmLoop.At(slot));
+  } else if (slot == 4) {
+    g_SaveData.m_nStageBgm = music;
+    g_GameBgm.SetFile(4, g_Database.m_vBgm.At(music).m_strFile.c_str());
+    if (music == 0) {
+      g_GameBgm.Stop();
+    } else {
+      g_GameBgm.Play(0, 4, g_SaveData.m_nBgmLoop);
+    }
+  }
+}
 V<DS_SOUNDENTRY> g_vGameSoundSlot;
 
 void BuildSoundSlots(V<DS_SOUNDENTRY>& slots) {
@@ -83,6 +107,13 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
 }
 
 bool cProgramStartup::InitSound(int32_t masterVolume) {
+  if (g_PlayerOption.m_bMusic) {
+    for (int i = 0; i < kBgmSlots; ++i) {
+      std::strcpy(g_BgmOgg[i], "bgm\\Title.ogg");
+      std::strcpy(g_BgmMidi[i], "bgm\\Title.mid");
+    }
+    g_GameBgm.Init(1, g_BgmOgg, g_BgmMidi, kBgmSlots);
+  }
   BuildSoundSlots(g_vGameSoundSlot);
   if (!DS_Init(g_MainWindow.m_hWnd, 22050, 8, 1)) return false;
   m_bSound = true;
@@ -98,6 +129,7 @@ void cProgramStartup::UnInitDrawing() {
 }
 
 void cProgramStartup::UnInitSound() {
+  g_GameBgm.Release();
   if (m_bSound) DS_UnInit();
   m_bSound = false;
 }
@@ -202,6 +234,10 @@ int cProgramServices::OpenReplay() {
 void cProgramServices::PlaySound(int index) {
   if (g_vGameSound.empty()) return;  // silent: no sound device
   DS_PlaySound(&g_vGameSound.At(index), 0);
+}
+
+void cProgramServices::StopBgm() {
+  if (g_GameBgm.IsInit()) g_GameBgm.Stop();
 }
 
 void cProgramServices::RestoreDevice() { DDRestoreSurface(); }

@@ -7,6 +7,7 @@
 #include "game/app/winmain.h"
 #include "game/engine/sceneplay.h"
 #include "runtime/base/containers.h"
+#include "runtime/sound/bgm.h"
 #include "runtime/sound/dssound.h"
 
 // The sound records and slots of the game (17 system sounds, then the database sounds).
@@ -16,6 +17,12 @@ extern V<DS_SOUNDENTRY> g_vGameSoundSlot;
 // Loads a replay file into the current key log, the stages and the live save data, and
 // keeps its path as the file last loaded. 1 on success.
 int LoadReplayFile(const char* path);
+
+// The music of the game: five slots (four system music choices and the stage music) on
+// one channel; not started when the player switched music off.
+extern cBgmManager g_GameBgm;
+// The music requests of the main window: slots 0-3 the system music, 4 the stage music.
+void PlayGameBgm(int slot, int music);
 
 // Fills the slot table: slots 0-16 from the system sounds, database sound k at k + 16.
 void BuildSoundSlots(V<DS_SOUNDENTRY>& slots);
@@ -58,6 +65,8 @@ class cProgramServices : public cMainWndServices {
   int OpenStage() override;
   int OpenReplay() override;
   void PlaySound(int index) override;
+  void PlayBgm(int slot, int music) override { PlayGameBgm(slot, music); }
+  void StopBgm() override;
   void RestoreDevice() override;
   void SetPlayQuit() override;
   bool IsWindowMode() override;

@@ -52,6 +52,11 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
     ReleaseInstance(mutex);
     return 0;
   }
+  if (parts.onWindowCreated && !parts.onWindowCreated(hwnd)) {
+    DestroyWindow(hwnd);
+    ReleaseInstance(mutex);
+    return 0;
+  }
   cCloseListener listener;
   listener.Start(socketPath, hwnd);
   // 8.
@@ -65,6 +70,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
     if (g_bFromEditor) g_MainWindow.NotifyEditor(0);
     listener.Stop();
     if (g_MainWindow.m_hWnd) DestroyWindow(g_MainWindow.m_hWnd);
+    if (parts.onEnd) parts.onEnd();
     ReleaseInstance(mutex);
     return 0;
   }
@@ -93,6 +99,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   g_bQuit = 1;
   listener.Stop();
   UnInitGame(*parts.lpStartup);
+  if (parts.onEnd) parts.onEnd();
   WriteEC("UnInitGame後");
   ReleaseInstance(mutex);
   WriteEC("ReleaseMutex後");
