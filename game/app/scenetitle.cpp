@@ -1,5 +1,6 @@
 #include "game/app/scenetitle.h"
 
+#include "game/app/palette8.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 
@@ -150,5 +151,6 @@ void cSceneTitle::StateLoad(cGameScene& s) {
     t.m_nStep = 0;
     return;
   }
+  CyclePalette8();
   SceneEnv().DrawLoadList(t.m_nLoadFirst, t.m_nLoadVisible, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
 }

@@ -5,6 +5,7 @@
 
 #include "data/paths/paths.h"
 #include "game/app/bootdlg.h"
+#include "game/app/palette8.h"
 #include "game/app/scenemgr.h"
 #include "game/state/dbtables.h"
 #include "game/state/gamemode.h"
@@ -199,6 +200,8 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   for (auto& input : g_vInput) input.SetDefaultJoyMap();
   if (!LoadKeyConfig(g_szKeyConfigFile, &g_KeyConfig)) SetDefaultKeyConfig(&g_KeyConfig);
   LoadPlayerOption(g_PlayerOption, g_szOptionFile);
+  // 27.
+  if (mode.nBpp == 8 && !LoadPalette8(g_PlayerOption.m_nPalette)) return false;
   // 28-31. A sound device that cannot start leaves the game silent, not stopped.
   g_bSoundSilent = 0;
   if (!hooks.InitSound(g_MasterVolume[g_PlayerOption.m_nVolume])) {

@@ -112,7 +112,7 @@ class cTestStartup : public cStartupHooks {
   int screenDepth = 32;
   bool AskDrawMode(int& direct3d) override {
     ++asked;
-    direct3d = 0;
+    direct3d = 1;
     return askAnswer;
   }
   int ScreenDepth() override { return screenDepth; }
@@ -205,6 +205,8 @@ TEST_F(StartupTest, FailureTableRowByRow) {
       {"screen mode", [](cTestStartup& h) { h.screenDepth = 16, WriteIni("Direct3D=0\nWindowMode=1\nBpp=32\nExit\n"); },
        false, "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！"},
       {"drawing layer", [](cTestStartup& h) { h.drawing = false; }, false, ""},
+      {"8-bit palette file", [](cTestStartup&) { WriteIni("Direct3D=0\nWindowMode=0\nBpp=8\nExit\n"); }, false,
+       "bmp\\hbt\\hbt00.dat の読み込みに失敗！"},
       {"sound device: silent", [](cTestStartup& h) { h.sound = false; }, true, ""},
       {"world map", [](cTestStartup&) { std::filesystem::remove("data/WorldMap.dat"); }, false,
        "data\\WorldMap.dat のロードに失敗！"},
@@ -236,7 +238,7 @@ TEST_F(StartupTest, MissingSystemIniAsksAndSilentSoundIsReported) {
   hooks_.sound = false;
   EXPECT_TRUE(InitGame("", 1, nullptr, hooks_));
   EXPECT_EQ(hooks_.asked, 1);  // the default Direct3D 2 asks
-  EXPECT_EQ(g_SystemIni.nDirect3D, 0);
+  EXPECT_EQ(g_SystemIni.nDirect3D, 1);
   EXPECT_EQ(g_bSoundSilent, 1);
   EXPECT_NE(Report().find("System.ini の読み込みに失敗しました！"), std::string::npos);
   EXPECT_NE(Report().find("音なし"), std::string::npos);
