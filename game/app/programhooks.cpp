@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/app/bootdlg.h"
+#include "game/app/palette8.h"
 #include "game/app/restore.h"
 #include "game/app/scene.h"
 #include "game/engine/sceneplay.h"
@@ -15,6 +16,7 @@
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
+#include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddwin.h"
 #include "runtime/system/timers.h"
@@ -93,6 +95,32 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     return false;
   }
   m_bDrawing = true;
+  // The window's place of the last run, in window mode.
+  int show = mode.bWindowed ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED;
+  if (mode.bWindowed) {
+    cWindowData& place = g_MainWindow.m_WindowData;
+    if (LoadWindowData(place, g_szWindowDataFile)) {
+      place.Clamp(GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
+      g_MainWindow.SetPos(place.m_nX, place.m_nY);
+      if (mode.bSizingFrame) g_MainWindow.SetClientSize(place.m_nWidth, place.m_nHeight);
+      if (place.m_bZoomed) show = SW_SHOWMAXIMIZED;
+    }
+  }
+  // The palette and the transparent colour.
+  const bool bitmap8 = g_SystemData.m_nBmpMode == 0;
+  if (DDIsD3D() || mode.nBpp == 8) {
+    if (!DDLoadPaletteFromFile(g_SavedPalette, "bmp\\plt\\Palette.bmp")) {
+      WriteEC("DDLoadPaletteFromFile失敗");
+      return false;
+    }
+    if (bitmap8 || mode.nBpp == 16) {
+      if (!DDSetTransmit("bmp\\plt\\Palette.bmp")) {
+        WriteEC("DDSetTransmit失敗");
+        return false;
+      }
+    }
+  }
+  if (!bitmap8) SetTrans(g_SystemData.m_byTransR, g_SystemData.m_byTransG, g_SystemData.m_byTransB);
   // DirectDraw presents by copy in a window, and in full screen unless vertical sync is
   // on and the monitor keeps up with the frame rate.
   g_SceneMgr.m_bCopyPresent = 0;
@@ -101,7 +129,7 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     if (lpDDraw) lpDDraw->GetMonitorFrequency(&hz);
     g_SceneMgr.m_bCopyPresent = mode.bWindowed || !mode.bVSync || hz < 60;
   }
-  ShowWindow(hwnd, mode.bWindowed ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED);
+  ShowWindow(hwnd, show);
   WriteEC("DDInit成功");
   return true;
 }

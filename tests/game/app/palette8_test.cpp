@@ -20,7 +20,8 @@ TEST(Palette8, PaletteChoiceRotatesOrRepeatsOneRamp) {
   };
   // 11: entries 16-207 rotate by 176 places toward lower indices; 12 and 23 repeat the
   // ramp at 16-31 or 192-207; 0 changes nothing; entries outside 16-207 never move.
-  for (const Case& c : {Case{0, 16, 207, 208}, Case{11, 192, 191, 208}, Case{12, 16, 31, 208}, Case{23, 192, 207, 208}}) {
+  for (const Case& c :
+       {Case{0, 16, 207, 208}, Case{11, 192, 191, 208}, Case{12, 16, 31, 208}, Case{23, 192, 207, 208}}) {
     PALETTEENTRY p[256];
     Numbered(p);
     ApplyPaletteChoice(p, c.n);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/app/restore.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
@@ -60,6 +62,19 @@ TEST_F(ProgramDrawingTest, LostSurfacesAreRestoredAndPresentGoesOn) {
   EXPECT_NE(PrimarySD.lpDD->lpDDS->IsLost(), DDERR_SURFACELOST);
   EXPECT_EQ(host_.Present(), 1);
   EXPECT_GE(HostFrameCount(), before);
+}
+
+TEST_F(ProgramDrawingTest, TheWindowReturnsToItsStoredPlaceKeptOnTheScreen) {
+  std::filesystem::create_directories("user_data");
+  cWindowData place;
+  place.m_nX = -50;
+  place.m_nY = 100000;
+  ASSERT_TRUE(place.Save(g_szWindowDataFile));
+  g_SystemIni.nDirect3D = 0;
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  const POINT pos = g_MainWindow.GetPos();
+  EXPECT_EQ(pos.x, 0);
+  EXPECT_EQ(g_MainWindow.m_WindowData.m_nY, GetSystemMetrics(SM_CYFULLSCREEN));
 }
 
 }  // namespace
