@@ -23,6 +23,11 @@
 
 extern char** environ;
 
+// The X and desktop-bus client libraries that SDL loads and unloads at run time keep a few
+// allocations for the life of the process; once unloaded they cannot be named in a
+// suppression, so this one program leaves out the leak check at exit.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
 namespace {
 
 // A private X server for the test's lifetime.
