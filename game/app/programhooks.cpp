@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/app/bootdlg.h"
+#include "game/app/gamefonts.h"
 #include "game/app/palette8.h"
 #include "game/app/restore.h"
 #include "game/app/scene.h"
@@ -121,6 +122,8 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     }
   }
   if (!bitmap8) SetTrans(g_SystemData.m_byTransR, g_SystemData.m_byTransG, g_SystemData.m_byTransB);
+  // The three fonts and their digit surfaces.
+  if (!CreateGameFonts(DDIsD3D() ? 1 : 0)) return false;
   // DirectDraw presents by copy in a window, and in full screen unless vertical sync is
   // on and the monitor keeps up with the frame rate.
   g_SceneMgr.m_bCopyPresent = 0;
@@ -152,7 +155,10 @@ bool cProgramStartup::InitSound(int32_t masterVolume) {
 bool cProgramStartup::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 1); }
 
 void cProgramStartup::UnInitDrawing() {
-  if (m_bDrawing) DDUnInit();
+  if (m_bDrawing) {
+    ReleaseGameFonts();
+    DDUnInit();
+  }
   m_bDrawing = false;
 }
 
@@ -205,7 +211,14 @@ void cProgramSceneHost::RequestClose() { PostCloseTo(GetMainWindow()); }
 int cProgramSceneHost::CountFps() { return static_cast<int>(::CountFps(TRUE)); }
 DWORD cProgramSceneHost::FrameTimeStart() { return ::FrameTimeStart(); }
 DWORD cProgramSceneHost::FrameTimeGet() { return ::FrameTimeGet(TRUE); }
-void cProgramSceneHost::DrawFpsText(int, int, int, const char*) {}
+void cProgramSceneHost::DrawFpsText(int font, int x, int y, const char* text) {
+  if (!g_GameFont) return;
+  if (font == 0) {
+    g_GameFont[0].Printf(&BackBufferSD, x, y, "%s", text);
+  } else {
+    g_GameFont[1].PrintfRect(&BackBufferSD, x, y, 0, 0, "%s", text);
+  }
+}
 
 int LoadReplayFile(const char* path) {
   if (!ReadReplay(g_KeyLog, path, g_LoadedStage, g_PlayStage, g_SaveData)) return 0;

@@ -53,7 +53,6 @@ class cProgramSceneHost : public cSceneHost {
   int CountFps() override;
   DWORD FrameTimeStart() override;
   DWORD FrameTimeGet() override;
-  // Seam: the game's fonts (the text layer) draw the frame-rate text once they exist.
   void DrawFpsText(int font, int x, int y, const char* text) override;
 };
 
