@@ -1,5 +1,6 @@
 #include "game/app/restore.h"
 
+#include "game/app/gamefonts.h"
 #include "runtime/base/log.h"
 #include "runtime/draw/ddbitmap.h"
 #include "runtime/draw/ddinit.h"
@@ -39,12 +40,13 @@ int RestoreLostSurfaces(int bpp) {
       !RestoreSurfaceArray(g_SceneBmp.vSurface, bpp) || !RestoreSurface(Off_Msg.lSurface, bpp)) {
     return 0;
   }
-  // The digit surfaces are drawn again by the game's fonts once they exist.
-  for (auto& digit : g_DigitSD) {
-    if (digit.lpDD && digit.lpDD->lpDDS && digit.lpDD->lpDDS->IsLost() == DDERR_SURFACELOST) {
-      digit.lpDD->lpDDS->Restore();
-      digit.bLost = 1;
-    }
+  // The digit surfaces: restored, and drawn again with their font unless they lie in
+  // system memory.
+  for (int i = 0; i < GAME_FONT_COUNT; ++i) {
+    DDSURFACEDATA& digit = g_DigitSD[i];
+    if (!digit.lpDD || !digit.lpDD->lpDDS || digit.lpDD->lpDDS->IsLost() != DDERR_SURFACELOST) continue;
+    digit.lpDD->lpDDS->Restore();
+    if (digit.nMemory != 1 && g_GameFont) DrawDigitStrip(&digit, &g_GameFont[i]);
   }
   if (!Off_Msg.lSurface.empty()) {
     WriteECf("if ( !RestoreSurface(Off_Msg) ) Off_Msg[0].bLost = %d", Off_Msg.lSurface.front().bLost);
