@@ -210,12 +210,11 @@ void ResetUpdateState(cCharaBase& c) {
 }
 }  // namespace
 
-int cChara::Update(int /*deathOnly*/) {
+int cChara::Update(int deathOnly) {
   g_pScenePlay->m_FlowContext = {this, nullptr, nullptr};
   FrameSpeeds(*this);
   ResetUpdateState(*this);
-  // The running flows are stepped here once the flow runtime exists.
-  g_pScenePlay->m_FlowContext = {};
+  if (StepFlows(deathOnly, true) != 0) return 1;
   if (m_bVanish) return 1;
   if (!m_bCommandMoved && m_dInertiaX == 0 && m_dInertiaY == 0) m_Anime.Change(m_bFly ? 2 : 0, TRUE);
   return m_nHP <= 0 ? 1 : 0;
@@ -396,7 +395,7 @@ int cHero::MoveY() {
   return r;
 }
 
-int cHero::Update(int /*deathOnly*/) {
+int cHero::Update(int deathOnly) {
   g_pScenePlay->m_FlowContext = {this, nullptr, nullptr};
   m_bHoldInput = m_bClearTrigger = m_bJumpDone = 0;
   const cScenePlay& s = *g_pScenePlay;
@@ -411,8 +410,8 @@ int cHero::Update(int /*deathOnly*/) {
     FrameSpeeds(*this);
   }
   ResetUpdateState(*this);
-  // The running flows and the deferred item commands run here once the flow runtime exists.
-  g_pScenePlay->m_FlowContext = {};
+  if (StepFlows(deathOnly, false) != 0) return 1;
+  // The deferred item commands run here once the item command table exists.
   if (!m_bCommandMoved && m_dInertiaX == 0 && m_dInertiaY == 0) m_Anime.Change(m_bFly ? 2 : 0, TRUE);
   if (!m_bJumpDone) {
     m_nJumpHold = 0;

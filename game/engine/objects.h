@@ -72,6 +72,7 @@ class cHero : public cCharaBase {
   int MoveX() override;
   int MoveY() override;
   int Update(int deathOnly) override;
+  void Jump(cRunningCommand& rc) override;
   void UpdateScreenRect();
   void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
   int IsNotTouching(int id) const;

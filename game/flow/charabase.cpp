@@ -72,6 +72,15 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
   m_CharaHitBox = src.m_CharaHitBox;
   m_ShotHitBox = src.m_ShotHitBox;
   SetTarget(src.m_lpTarget);
+  m_vFlows = src.m_vFlows;
+  m_nFlowSerial = src.m_nFlowSerial;
+  m_vGroupActive = src.m_vGroupActive;
+  m_vGroupStarted = src.m_vGroupStarted;
+  m_vGroupEnded = src.m_vGroupEnded;
+  m_bGroupEnded = src.m_bGroupEnded;
+  m_bFlowDeletePending = src.m_bFlowDeletePending;
+  m_lAnimeRuns = src.m_lAnimeRuns;
+  RebindRunningFlows();
 }
 
 void cCharaBase::SetTarget(cCharaBase* target) {
@@ -132,6 +141,7 @@ void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo) {
   }
   m_lRecentHits.clear();
   SetAnimeSet(m_Entry.m_sAnimeSet, 1);
+  SetFlows(nullptr, m_Entry.m_cRight, 0, 0);
 }
 
 void cCharaBase::SetHitOffsets(int bottom, int w, int h) {
@@ -196,8 +206,6 @@ void cCharaBase::SetCentreY(int y) {
   m_dY += y - centre;
   LimitY();
 }
-
-void cCharaBase::TriggerFlows(int /*kind*/) {}
 
 void cCharaBase::UpdateInvincible() {
   if (m_nInvincibleTime > 0) --m_nInvincibleTime;

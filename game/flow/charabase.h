@@ -8,7 +8,9 @@
 
 #include "data/palette/edchara.h"
 #include "game/engine/obj.h"
+#include "game/flow/runflow.h"
 #include "game/state/dbtables.h"
+#include "game/state/input.h"
 #include "runtime/base/containers.h"
 
 class cBlockType;
@@ -119,10 +121,65 @@ class cCharaBase : public cObj {
   virtual int MoveY() { return 0; }
   virtual int Update(int /*deathOnly*/) { return 0; }
 
-  // Flow triggers: the contract with the flow runtime. No flow runs before the flow
-  // runtime is built; the passes call it where the triggers fire.
+  // Flows: one running state per flow of the entry, the flow serial counter and the
+  // group marks (index = group 1..26).
+  V<cRunningFlow> m_vFlows;
+  int m_nFlowSerial = 0;
+  V<uint8_t> m_vGroupActive = V<uint8_t>(27, 0);
+  V<uint8_t> m_vGroupStarted = V<uint8_t>(27, 0);
+  V<uint8_t> m_vGroupEnded = V<uint8_t>(27, 0);
+  int m_bGroupEnded = 0;
+  int m_bFlowDeletePending = 0;
+  std::list<ANIMERUN> m_lAnimeRuns;  // newest first
+
+  // Flow triggers: the contract with the flow runtime; the passes call it where the
+  // triggers fire.
   void TriggerFlows(int kind);
-  void ResetFlowFrameFlags() {}
+  void ResetFlowFrameFlags();
+  bool CheckFlowKeyConditions(cRunningFlow& rf);
+  static bool MatchKeySequence(const V<cEdKeyCond>& list, int tolerance);
+  static bool MatchKeyCondition(const cInputState& in, const cEdKeyCond& c);
+  static int GetInputDirection(const cInputState& in);
+
+  // Builds running states: mode 0 replaces them all from the entry's own list (flows
+  // null), mode 1 appends (index -1) or inserts before index.
+  void SetFlows(const V<cEdFlow>* flows, int facing, int mode, int index);
+  void RebindRunningFlows();
+  void BuildAnimeSchedule(cRunningFlow& rf, int b);
+  void DeleteFlow(int i);
+  void StartScheduledAnimes();
+  void RemoveFlowAnimes(int serial);
+  void PauseFlowAnimes(int serial);
+  void ResumeFlowAnimes(int serial);
+  // The flow stepping of an update: 0 go on, 1 the figure died (HP 0 after a step), 2 it
+  // vanished (stage characters only).
+  int StepFlows(int deathOnly, bool isChara);
+
+  // Movement commands.
+  int ResolveMoveDirection(int code) const;
+  void CalcDirectionVelocity(double& vx, double& vy, int& req, double speed, int code) const;
+  void CalcAngleVelocity(double& vx, double& vy, int& req, double speed, int code, int angle) const;
+  void CalcTargetVelocity(double& vx, double& vy, int& req, double speed, int tx, int ty, const cEdMove& mv,
+                          int& remaining) const;
+  void CalcGroundTurnVelocity(cRunningCommand& rc);
+  void CalcOffScreenAvoidVelocity(cRunningCommand& rc, const cEdMove& mv) const;
+  void MoveTowardPoint(cRunningCommand& rc, const cEdMove& mv, double px, double py);
+  int ApplyCommandMove(double vx, double vy, int req, cRunningCommand& rc, const cEdMove& mv, int forceTurn);
+  bool IsFacingFixed() const { return m_Entry.m_cFixedDir != 0; }
+
+  // Motion and search.
+  double CentreX() const { return m_State.nScrL + (m_State.nPicW >> 1); }
+  double CentreY() const { return m_State.nScrT + (m_State.nPicH >> 1); }
+  void GetMoveTarget(const cCharaBase& t, const cRunningCommand& rc, const cEdMove& mv, double& x, double& y) const;
+  void MoveTowardXY(cRunningCommand& rc, double px, double py, int snap);
+  void MoveToward(cRunningCommand& rc, double px, int snap);
+  void MoveTowardY(cRunningCommand& rc, double py, int snap);
+  void SetCentreAndStop(cRunningCommand& rc, double x, double y);
+  void SetCentreXAndStop(cRunningCommand& rc, double x);
+  void SetCentreYAndStop(cRunningCommand& rc, double y);
+  // Starts a jump with the command's prepared speed (stage characters); the hero's own
+  // follows the jump key.
+  virtual void Jump(cRunningCommand& rc);
   void UpdateInvincible();
 
   // Movement physics.

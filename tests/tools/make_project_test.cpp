@@ -115,3 +115,24 @@ TEST(ProjectMaker, LoadStopsAtTheDamagedFileAndKeepsTheRest) {
   ASSERT_TRUE(CopyFolderTree("pristine", "data"));
   ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
 }
+
+// A second project made in the same program is a new project too: what the program held
+// in between does not leak into it.
+TEST(ProjectMaker, StartsFromTheDefaultsEveryTime) {
+  std::map<std::string, std::vector<unsigned char>> first;
+  {
+    TempFolder dir;
+    std::string error;
+    ASSERT_EQ(1, MakeProject(&error, false)) << error;
+    first = Snapshot("data");
+  }
+  cGlobalData& g = GlobalData();
+  g.m_CommonPalette.m_vChara.resize(5);
+  g.m_WorldMap.m_strName = "changed";
+  g.m_SystemData.m_nScorePer1Up = 4321;
+  g.m_Stage.m_strName = "changed";
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error, false)) << error;
+  EXPECT_EQ(first, Snapshot("data"));
+}

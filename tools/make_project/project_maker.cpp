@@ -2,8 +2,10 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "data/system/gvalinfo.h"
 #include "platform/core/files.h"
 #include "runtime/base/helpers.h"
+#include "tools/make_project/media/media.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ const char* const kFolders[] = {
     "user_data\\rpl4",
     "bmp",
     "bmp\\plt",
+    "bmp\\back",
     "wave",
     "bgm",
     "e_bmp",
@@ -30,9 +33,39 @@ const char* const kFolders[] = {
 
 bool MakeFolder(const char* path) { return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr); }
 
+// The global objects as a new program holds them: a maker run after another (the tests,
+// the sample maker) starts from the same defaults.
+void ResetToNewProject(cGlobalData& g) {
+  g.m_PrjOption.SetDefault();
+  SetDefaultGValInfo(g.m_GValInfo);
+  g.m_Stage.SetDefault();
+  g.m_WorldMap.SetDefault();
+  g.m_CommonPalette.SetDefault();
+  g.m_SystemData.SetDefault();
+  g.m_Database.SetDefault();
+}
+
+// The settings that name the media: the system sounds, and music database entries for
+// the tunes with the title, story, challenge and option music chosen from them.
+void NameTheMedia(cGlobalData& g) {
+  const std::vector<std::string> sounds = SystemSoundPaths();
+  for (size_t i = 0; i < sounds.size() && i < g.m_SystemData.m_vSystemSe.size(); ++i) {
+    g.m_SystemData.m_vSystemSe[i] = cStr(sounds[i].c_str());
+  }
+  const std::vector<sMusicEntry> music = MusicEntries();
+  g.m_Database.m_vBgm.Reset(static_cast<int>(music.size()) + 1);
+  for (size_t i = 0; i < music.size(); ++i) {
+    cDbBgm& entry = g.m_Database.m_vBgm[i + 1];
+    entry.m_strName = music[i].name;
+    entry.m_strFile = music[i].file;
+  }
+  static const int32_t kSystemMusic[SYS_BGM_COUNT] = {1, 2, 2, 1};  // title, story, challenge, option
+  for (size_t i = 0; i < SYS_BGM_COUNT; ++i) g.m_SystemData.m_vBgm[i] = kSystemMusic[i];
+}
+
 }  // namespace
 
-int MakeProject(std::string* error) {
+int MakeProject(std::string* error, bool withMedia) {
   auto fail = [error](const std::string& text) {
     if (error) *error = text;
     return 0;
@@ -45,6 +78,10 @@ int MakeProject(std::string* error) {
   }
   SetDataVersion(DATA_VERSION, FALSE);
   cGlobalData& g = GlobalData();
+  ResetToNewProject(g);
+  std::string mediaError;
+  if (withMedia && !WriteProjectMedia(&mediaError)) return fail(mediaError);
+  NameTheMedia(g);
   if (!SaveProjectData()) return fail("cannot write the data files");
   cStr stage = g_strDefaultStageFile;
   RemoveExtensionStr(stage);

@@ -6,5 +6,6 @@
 #include <string>
 
 // 1 on success; 0 with a message in *error otherwise. An existing "data\" or "default\"
-// is never overwritten.
-int MakeProject(std::string* error);
+// is never overwritten. Without media the settings still name the media files, which a
+// later WriteProjectMedia call writes.
+int MakeProject(std::string* error, bool withMedia = true);

@@ -1,0 +1,149 @@
+// The sample project: built from the committed description, it loads completely through
+// the data model, saves the same bytes and reloads to the same records.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "platform/core/files.h"
+#include "support/temp_folder.h"
+#include "tools/make_sample/sample_maker.h"
+
+namespace {
+
+std::string SampleDescription() {
+  const char* tests = std::getenv("QM_TEST_SOURCE_DIR");
+  std::ifstream in(std::string(tests ? tests : "tests") + "/../sample/quest.txt", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::map<std::string, std::vector<unsigned char>> Snapshot(const std::string& folder) {
+  std::map<std::string, std::vector<unsigned char>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
+  }
+  return files;
+}
+
+std::vector<std::string> StageFiles() {
+  std::vector<std::string> stages;
+  for (const auto& e : std::filesystem::directory_iterator("data/stg4")) {
+    if (e.is_regular_file()) stages.push_back("data\\stg4\\" + e.path().filename().string());
+  }
+  std::sort(stages.begin(), stages.end());
+  return stages;
+}
+
+}  // namespace
+
+TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
+  const std::string description = SampleDescription();
+  ASSERT_FALSE(description.empty()) << "sample/quest.txt not found";
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeSample(description, &error)) << error;
+  const auto made = Snapshot("data");
+
+  cStr failed;
+  ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
+  const cGlobalData& g = GlobalData();
+  // Five story stages on the world map, joined by events, and the challenge stage.
+  EXPECT_EQ(5u, g.m_WorldMap.m_vEvent.size());
+  for (const cWorldEvent& e : g.m_WorldMap.m_vEvent) {
+    ASSERT_EQ(1u, e.m_vPage.size());
+    EXPECT_TRUE(PathFileExistsA(e.m_vPage[0].m_strStartStage.c_str())) << e.m_vPage[0].m_strStartStage.c_str();
+  }
+  EXPECT_TRUE(PathFileExistsA(("data\\stg4\\c01-1." + std::string(GetStageFileExt().c_str())).c_str()));
+  // Every computer-controlled character acts under a flow.
+  for (size_t n = 1; n < g.m_CommonPalette.m_vChara.size(); ++n) {
+    const cEdChara& c = g.m_CommonPalette.m_vChara[n];
+    if (c.m_cControl == 1) {
+      EXPECT_FALSE(c.m_vFlow.empty()) << "character " << n;
+    }
+  }
+  // The hero moves by key conditions: one of its flows waits for the right key.
+  const cEdChara& hero = g.m_CommonPalette.m_vChara[1];
+  ASSERT_EQ(0, hero.m_cControl);
+  bool walksRight = false;
+  for (const cEdFlow& f : hero.m_vFlow) {
+    for (const cEdKeyCond& k : f.m_vKeyCond) walksRight = walksRight || k.m_vKey[2] == keyPressed;
+  }
+  EXPECT_TRUE(walksRight);
+  // The game's sounds are files of the project.
+  ASSERT_GE(g.m_Database.m_vSound.size(), 6u);
+  for (size_t n = 1; n < g.m_Database.m_vSound.size(); ++n) {
+    EXPECT_TRUE(PathFileExistsA(g.m_Database.m_vSound[n].m_strFile.c_str())) << "sound " << n;
+  }
+  EXPECT_EQ(1, g.m_SystemData.m_nChallengeWorlds);
+  EXPECT_EQ(1, g.m_SystemData.m_vRanking[SYSMODE_CHALLENGE].m_bOn);
+
+  const std::vector<std::string> stages = StageFiles();
+  ASSERT_GE(stages.size(), 7u);  // five story stages, the challenge stage, the default stage
+  std::vector<cStage> loaded(stages.size());
+  for (size_t i = 0; i < stages.size(); ++i) {
+    ASSERT_EQ(1, loaded[i].Load(stages[i].c_str())) << stages[i];
+    if (stages[i].find("Default") == std::string::npos) {
+      EXPECT_TRUE(loaded[i].HasPlayer()) << stages[i];
+    }
+    for (const cEdBack& layer : loaded[i].m_vBack) {
+      if (!layer.m_bUseColor) {
+        EXPECT_TRUE(PathFileExistsA(layer.m_strBmpFile.c_str())) << layer.m_strBmpFile.c_str();
+      }
+    }
+  }
+  ASSERT_EQ(1, SaveProjectData());
+  for (size_t i = 0; i < stages.size(); ++i) ASSERT_EQ(1, loaded[i].Save(stages[i].c_str())) << stages[i];
+  EXPECT_EQ(made, Snapshot("data"));
+
+  for (size_t i = 0; i < stages.size(); ++i) {
+    cStage again;
+    ASSERT_EQ(1, again.Load(stages[i].c_str())) << stages[i];
+    EXPECT_TRUE(again == loaded[i]) << stages[i];
+  }
+}
+
+// A faulty description is refused with the line at fault.
+TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
+  struct sCase {
+    const char* text;
+    const char* error;
+  };
+  const std::string stage = "[chara 1]\nsymbol = @\ngraphic = 1\ncontrol = 0\n[stage A]\nmap\n  |.@.\nend\n";
+  for (const sCase& c : {
+           sCase{"graphic = 1\n", "line 1: a setting before the first section"},
+           sCase{"[block 1\n", "line 1: a section header ends with ']'"},
+           sCase{"[block 1]\ngraphic = many\n", "line 2: bad value for graphic: many"},
+           sCase{"[block 1]\ngraphic = 70000\n", "line 2: bad value for graphic: 70000"},
+           sCase{"[block 1]\ncolour = 3\n", "line 2: unknown setting colour in [block]"},
+           sCase{"[block 0]\n", "line 1: [block] needs a number from 1"},
+           sCase{"[stage A]\nmap\n  |..\n", "line 3: a map without 'end'"},
+           sCase{"[stage A]\nmap\n  ..\nend\n", "line 3: a map row starts with '|'"},
+           sCase{"[stage A]\nmap\n  |.x.\nend\n", "line 2: unknown map symbol 'x'"},
+           sCase{"[stage A]\nmap\n  |...\nend\n", "line 1: the stage has no player character"},
+           sCase{"[stage ..\\A]\n", "line 1: [stage] needs a plain file name"},
+           sCase{"[block 1]\nsymbol = @\n[chara 1]\nsymbol = @\n", "line 4: symbol @ is taken"},
+           sCase{"[dungeon]\n", "line 1: unknown section [dungeon]"},
+           sCase{"[world]\nmap\n  |000\nend\n", "line 1: the world map is 20 to 200 cells wide and 15 to 150 high"},
+           sCase{"# nothing\n", "line 1: the sample has no stage"},
+           sCase{"[command]\nkind = 1\n", "line 1: [command] before any [flow]"},
+           sCase{"[chara 1]\n[flow 1]\n[key]\npress = jump\n", "line 4: unknown key jump"},
+           sCase{"[chara 1]\n[flow 2]\n", "line 2: [flow] names a character that is not defined"},
+           sCase{"[chara 1]\n[flow 1]\n[command]\nkind = run\n", "line 4: bad value for kind: run"},
+           sCase{"[chara 1]\n[flow 1]\ntrigger = 99\n", "line 3: bad value for trigger: 99"},
+           sCase{"[chara 1]\n[flow 1]\n[command]\nkind = 1\nvalues = 1\n", "line 3: the command takes fewer values"},
+       }) {
+    TempFolder dir;
+    std::string error;
+    EXPECT_EQ(0, MakeSample(c.text, &error)) << c.text;
+    EXPECT_EQ(c.error, error) << c.text;
+  }
+  TempFolder dir;
+  std::string error;
+  EXPECT_EQ(1, MakeSample(stage, &error)) << error;
+}
