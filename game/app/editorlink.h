@@ -1,0 +1,32 @@
+// The test-play notices to the editor. The editor that starts a test play hands the game
+// a private channel: an inherited stream socket and a token, named in the environment
+// variable QM_EDITOR_CHANNEL as "<descriptor>:<token>". Each notice is one frame on it:
+// the token's length (uint32), the token, dwData (uint32), cbData (uint32, 4) and the
+// payload int. Without the channel the game sends nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/wintypes.h"
+
+class cEditorLink {
+ public:
+  static constexpr const char* ENV_NAME = "QM_EDITOR_CHANNEL";
+
+  // Takes the channel from the environment and removes the variable, so no child process
+  // inherits the token. A malformed value, or a descriptor that is not a stream socket,
+  // leaves the link closed.
+  void OpenFromEnvironment();
+  // Takes the channel from a "<descriptor>:<token>" text.
+  bool Open(const char* spec);
+  bool IsOpen() const { return m_nFd >= 0; }
+  // Sends one notice (dwData 1: the game window exists; 0: the test play ended with value).
+  bool Notify(DWORD dwData, int32_t value);
+  void Close();
+  ~cEditorLink() { Close(); }
+
+ private:
+  int m_nFd = -1;
+  std::string m_strToken;
+};

@@ -1,0 +1,43 @@
+// One running copy of the game per user. The mutex "ゲーム" says whether a copy runs;
+// the running copy listens on a socket in the private runtime folder, through which a
+// new copy asks it to close by its own close path. A copy that does not close in time
+// is ended by force only when it is verified to be this same program of this user.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/core/wintypes.h"
+
+class cCloseListener {
+ public:
+  // Listens at path; each request from a process of this user posts WM_CLOSE to the
+  // window. False when the socket cannot be made.
+  bool Start(const std::string& path, HWND window);
+  void Stop();
+  ~cCloseListener() { Stop(); }
+
+ private:
+  int m_nFd = -1;
+  std::string m_strPath;
+  std::thread m_Thread;
+  std::atomic<int> m_bStop{0};
+};
+
+// The socket path of the running copy ("<runtime folder>/game-close.sock"); empty when
+// the runtime folder is unusable.
+std::string GameCloseSocketPath();
+
+enum class eCloseResult {
+  NotRunning,  // nobody listens: go on with the start
+  Closed,      // the running copy ended
+  Failed,      // it could not be ended
+};
+// Asks the copy listening at path to close and waits up to waitMs for it to end; ends
+// it by force only when its executable is this program's.
+eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs);
+
+// WinMain's step 4: the mutex, the prompt and the close of the running copy. Returns the
+// mutex handle to keep (null: the start ends with 0).
+HANDLE AcquireSingleInstance(const std::string& socketPath);

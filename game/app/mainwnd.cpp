@@ -1,0 +1,196 @@
+#include "game/app/mainwnd.h"
+
+#include "game/app/scenemgr.h"
+#include "game/state/globals.h"
+#include "platform/core/threads.h"
+#include "platform/core/time.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+
+const char* const g_szGameClassName = "Quillmoor";
+
+std::atomic<int> g_bRequestDone{0};
+std::atomic<int> g_bRequestOk{0};
+std::atomic<int> g_bNameEntered{0};
+std::atomic<int> g_bInitialised{0};
+int g_bFromEditor = 0;
+
+cMainWnd g_MainWindow;
+
+namespace {
+cMainWndServices g_NoServices;
+}
+
+cMainWndServices& cMainWnd::Services() { return m_lpServices ? *m_lpServices : g_NoServices; }
+
+LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return g_MainWindow.WndProc(hwnd, message, wParam, lParam);
+}
+
+void cMainWnd::Init() {
+  cWndMain::Init(0, nullptr, nullptr);
+  if (m_hWnd) SetMainWindow(m_hWnd);
+}
+
+ATOM RegisterGameWindowClass(HINSTANCE instance) {
+  // Once per process: a second start in the same process (tests) finds the class.
+  static ATOM atom = 0;
+  if (atom) return atom;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = MainWndProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = g_szGameClassName;
+  atom = RegisterClassExA(&wc);
+  return atom;
+}
+
+HWND CreateGameWindow(HINSTANCE instance) {
+  cMainWnd& w = g_MainWindow;
+  w.SetWindowInfo(640, 480, 100, 100, 640, 480, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0,
+                  0, 0, 0, 0);
+  HWND hwnd = CreateWindowExA(0, g_szGameClassName, "", w.m_dwStyle, 100, 100, w.m_nWindowW, w.m_nWindowH, nullptr,
+                              nullptr, instance, nullptr);
+  if (hwnd) {
+    w.m_hWnd = hwnd;
+    SetMainWindow(hwnd);
+  }
+  return hwnd;
+}
+
+void SuspendWorkerThreads() {
+  thGame.Suspend();
+  thPause.Suspend();
+  thRankingView.Suspend();
+  thStageLoad.Suspend();
+}
+
+void ResumeWorkerThreads() {
+  thGame.Resume();
+  thPause.Resume();
+  thRankingView.Resume();
+  thStageLoad.Resume();
+}
+
+int SendGameRequest(UINT message, WPARAM wParam, LPARAM lParam) {
+  std::atomic<int>& done = message == WM_GAME_NAMEENTRY ? g_bNameEntered : g_bRequestDone;
+  done = 0;
+  // A send to a window that is closing answers at once; the quit flag ends the wait.
+  SendMessageA(GetMainWindow(), message, wParam, lParam);
+  while (!done.load()) {
+    if (g_bQuit.load() || !GetMainWindow()) return 0;
+    Sleep(1);
+  }
+  if (message == WM_GAME_NAMEENTRY) return 1;
+  return g_bRequestOk.load();
+}
+
+void cMainWnd::NotifyEditor(DWORD dwData, int value) {
+  if (!g_bFromEditor) return;
+  m_EditorLink.Notify(dwData, value);
+}
+
+void cMainWnd::OnClose(HWND hwnd) {
+  if (Services().IsWindowMode() && g_bInitialised.load()) {
+    const POINT pos = GetPos();
+    if (!IsIconic(hwnd)) {
+      m_WindowData.m_nX = pos.x;
+      m_WindowData.m_nY = pos.y;
+      m_WindowData.m_nWidth = m_rcClient.right - m_rcClient.left;
+      m_WindowData.m_nHeight = m_rcClient.bottom - m_rcClient.top;
+      m_WindowData.m_bZoomed = IsZoomed(hwnd) ? 1 : 0;
+      if (m_szWindowDataFile) m_WindowData.Save(m_szWindowDataFile);
+    }
+  }
+  if (thPause.m_hThread) {
+    // The pause loop ends first; the play scene, seeing its quit flag, closes again.
+    WriteEC("WM_CLOSE thPause.m_hThread");
+    Services().SetPlayQuit();
+    PostThreadMessageA(thPause.m_dwThreadId, WM_QUIT, 0, 0);
+    return;
+  }
+  WriteEC("WM_CLOSE 成功！");
+  g_bQuit = 1;
+  Services().StopBgm();
+  thStageLoad.Exit();
+  thPause.Exit();
+  thRankingView.Exit();
+  WriteEC("thPause.Exit()");
+  thGame.Exit();
+  WriteEC("thGame.Exit()");
+  DestroyWindow(hwnd);
+}
+
+LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  m_hWnd = hwnd;
+  UpdateMouse(0, 7);
+  switch (message) {
+    case WM_CREATE:
+      OnCreate(wParam, lParam);
+      return 0;
+    case WM_DESTROY:
+      WriteEC("WM_DESTROY");
+      m_hWnd = nullptr;
+      SetMainWindow(nullptr);
+      NotifyEditor(1);
+      PostQuitMessage(0);
+      return 0;
+    case WM_MOVE: {
+      RECT rc{};
+      ::GetClientRect(hwnd, &rc);
+      POINT a{rc.left, rc.top};
+      POINT b{rc.right, rc.bottom};
+      ClientToScreen(hwnd, &a);
+      ClientToScreen(hwnd, &b);
+      m_rcScreenClient = {a.x, a.y, b.x, b.y};
+      return 0;
+    }
+    case WM_SIZE:
+      UpdateStyle();
+      return 0;
+    case WM_CLOSE:
+      OnClose(hwnd);
+      return 0;
+    case WM_ACTIVATEAPP:
+      g_bActive = static_cast<int>(wParam);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_COMMAND:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      return 0;
+    case WM_GAME_NAMEENTRY:
+      SuspendWorkerThreads();
+      Services().RunNameEntry();
+      ResumeWorkerThreads();
+      g_bNameEntered = 1;
+      return 0;
+    case WM_GAME_OPENSTAGE:
+      g_bRequestOk = Services().OpenStage();
+      g_bRequestDone = 1;
+      return 0;
+    case WM_GAME_OPENREPLAY:
+      g_bRequestOk = Services().OpenReplay();
+      g_bRequestDone = 1;
+      return 0;
+    case WM_GAME_SAVEREPLAY:
+      g_bRequestOk = Services().SaveReplay(wParam != 0);
+      g_bRequestDone = 1;
+      return 0;
+    case WM_GAME_PLAYSE:
+      Services().PlaySound(static_cast<int>(wParam));
+      return 0;
+    case WM_GAME_PLAYBGM:
+      if (wParam <= 4) Services().PlayBgm(static_cast<int>(wParam), static_cast<int>(lParam));
+      return 0;
+    case WM_GAME_RESTOREDEVICE:
+      Services().RestoreDevice();
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}

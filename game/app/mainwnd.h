@@ -1,0 +1,89 @@
+// The game's main window: the window procedure of the one top-level window, the private
+// messages by which the worker threads ask the main thread for work, the close order of
+// the worker threads, and the test-play notices to the editor.
+#pragma once
+
+#include <atomic>
+
+#include "game/app/editorlink.h"
+#include "game/state/playerfiles.h"
+#include "runtime/wnd/wnd.h"
+
+// Private messages of the worker threads.
+constexpr UINT WM_GAME_NAMEENTRY = 1025;
+constexpr UINT WM_GAME_OPENSTAGE = 1026;
+constexpr UINT WM_GAME_OPENREPLAY = 1027;
+constexpr UINT WM_GAME_SAVEREPLAY = 1028;
+constexpr UINT WM_GAME_PLAYSE = 1029;
+constexpr UINT WM_GAME_PLAYBGM = 1030;
+constexpr UINT WM_GAME_RESTOREDEVICE = 1124;
+
+extern const char* const g_szGameClassName;  // "Quillmoor"
+
+// Flags between the main thread and a waiting worker: written by one side, polled by the
+// other.
+extern std::atomic<int> g_bRequestDone;
+extern std::atomic<int> g_bRequestOk;
+extern std::atomic<int> g_bNameEntered;
+extern std::atomic<int> g_bInitialised;
+extern int g_bFromEditor;  // started by the editor (show command SW_SHOW)
+
+// The main-thread work behind the private messages. Each request reports 1 when it ran,
+// 0 when the player cancelled or it failed (a failure has shown its own message). The
+// program installs the dialogs, music and device recovery; the defaults do nothing.
+class cMainWndServices {
+ public:
+  virtual ~cMainWndServices() = default;
+  virtual void RunNameEntry() {}
+  virtual int OpenStage() { return 0; }
+  virtual int OpenReplay() { return 0; }
+  virtual int SaveReplay(int /*previous*/) { return 0; }
+  virtual void PlaySound(int /*index*/) {}
+  virtual void PlayBgm(int /*slot*/, int /*music*/) {}
+  virtual void StopBgm() {}
+  virtual void RestoreDevice() {}
+  // The play scene's quit flag while the pause thread runs.
+  virtual void SetPlayQuit() {}
+  // Window mode (System.ini's WindowMode is not 0).
+  virtual bool IsWindowMode() { return false; }
+};
+
+class cMainWnd : public cWndMain {
+ public:
+  int m_bCreated = 0;
+  RECT m_rcScreenClient{};
+  cWindowData m_WindowData;
+  cEditorLink m_EditorLink;
+  cMainWndServices* m_lpServices = nullptr;
+  // Where WM_CLOSE saves the window record.
+  const char* m_szWindowDataFile = nullptr;
+
+  LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnCreate(WPARAM, LPARAM) override { m_bCreated = 1; }
+  // Installs MainWndProc for this object and takes the window handle.
+  void Init();
+  void NotifyEditorStart() { NotifyEditor(1, 1); }
+  void NotifyEditor(int value) { NotifyEditor(0, value); }
+
+ private:
+  void NotifyEditor(DWORD dwData, int value);
+  void OnClose(HWND hwnd);
+  cMainWndServices& Services();
+};
+
+extern cMainWnd g_MainWindow;
+
+LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers the window class "Quillmoor" (0 on failure) and creates the 640x480 popup
+// window with the given geometry (null on failure).
+ATOM RegisterGameWindowClass(HINSTANCE instance);
+HWND CreateGameWindow(HINSTANCE instance);
+
+void SuspendWorkerThreads();
+void ResumeWorkerThreads();
+
+// A worker's request to the main thread: clears the done flag, sends the message and
+// waits (1 ms polls) until the flag is set, or the program quits. For the file requests
+// the result is g_bRequestOk, else 1; 0 when the program quit before the answer.
+int SendGameRequest(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,97 @@
+// The program's own start-up, scene and main-window parts: the drawing layer, the sound
+// device, the scenes and the main thread's services. The game's text drawing, the
+// dialogs of files and names, and music come from parts of the system that are still
+// being built; where one is missing its seam is named below and does nothing.
+#pragma once
+
+#include "game/app/winmain.h"
+#include "game/engine/sceneplay.h"
+#include "runtime/base/containers.h"
+#include "runtime/sound/bgm.h"
+#include "runtime/sound/dssound.h"
+
+// The sound records and slots of the game (17 system sounds, then the database sounds).
+extern V<DSSOUNDDATA> g_vGameSound;
+extern V<DS_SOUNDENTRY> g_vGameSoundSlot;
+
+// Loads a replay file into the current key log, the stages and the live save data, and
+// keeps its path as the file last loaded. 1 on success.
+int LoadReplayFile(const char* path);
+
+// The music of the game: five slots (four system music choices and the stage music) on
+// one channel; not started when the player switched music off.
+extern cBgmManager g_GameBgm;
+// The music requests of the main window: slots 0-3 the system music, 4 the stage music.
+void PlayGameBgm(int slot, int music);
+
+// Fills the slot table: slots 0-16 from the system sounds, database sound k at k + 16.
+void BuildSoundSlots(V<DS_SOUNDENTRY>& slots);
+
+class cProgramStartup : public cStartupHooks {
+ public:
+  bool AskDrawMode(int& direct3d) override;
+  bool InitDrawing(const sScreenMode& mode) override;
+  bool InitSound(int32_t masterVolume) override;
+  bool StartFromStageFile(const char* path) override;
+  void UnInitDrawing() override;
+  void UnInitSound() override;
+
+ private:
+  bool m_bDrawing = false;
+  bool m_bSound = false;
+};
+
+class cProgramSceneHost : public cSceneHost {
+ public:
+  std::unique_ptr<cScene> CreateScene(int n) override;
+  void WaitFrame() override;
+  int RestoreLost() override;
+  void PollInput() override;
+  int Present() override;
+  void RequestRestoreDevice() override;
+  void RequestClose() override;
+  int CountFps() override;
+  DWORD FrameTimeStart() override;
+  DWORD FrameTimeGet() override;
+  void DrawFpsText(int font, int x, int y, const char* text) override;
+};
+
+class cProgramServices : public cMainWndServices {
+ public:
+  // The stage-file dialog: a stage starts in free mode, a replay file goes to the replay
+  // loader; a file that cannot be loaded has shown its message and reports 0, so the
+  // title stays and the game goes on.
+  int OpenStage() override;
+  int OpenReplay() override;
+  void PlaySound(int index) override;
+  void PlayBgm(int slot, int music) override { PlayGameBgm(slot, music); }
+  void StopBgm() override;
+  void RestoreDevice() override;
+  void SetPlayQuit() override;
+  bool IsWindowMode() override;
+};
+
+// What the play engine asks of the program: the window messages of sounds, stage music
+// and closing, the live pause key, and the clock.
+class cProgramPlayBridge : public cPlayBridge {
+ public:
+  void PlaySystemSE(int n) override;
+  void PlaySE(int n) override;
+  int RequestStageBgm(int n, int loop) override;
+  void RequestClose() override;
+  bool IsPauseKeyDown() override;
+  uint32_t TimeMs() override;
+};
+
+class cProgramParts {
+ public:
+  // Takes the editor's private channel from the environment.
+  void OpenEditorChannel();
+  sGameParts Parts();
+
+ private:
+  cProgramStartup m_Startup;
+  cProgramSceneHost m_SceneHost;
+  cProgramServices m_Services;
+  cProgramPlayBridge m_Bridge;
+};

@@ -1,0 +1,118 @@
+#include "game/app/scene.h"
+
+#include <cstring>
+
+#include "game/app/mainwnd.h"
+#include "game/app/scenetitle.h"
+#include "game/engine/sceneplay.h"
+#include "game/state/gamemode.h"
+#include "game/state/globals.h"
+#include "game/state/stageload.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+
+namespace {
+cSceneEnv g_DefaultSceneEnv;
+cSceneEnv* g_lpSceneEnv = &g_DefaultSceneEnv;
+}  // namespace
+
+cSceneEnv& SceneEnv() { return *g_lpSceneEnv; }
+void SetSceneEnv(cSceneEnv* env) { g_lpSceneEnv = env ? env : &g_DefaultSceneEnv; }
+
+void cSceneEnv::PlaySE(int n) { SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, static_cast<WPARAM>(n), 0); }
+void cSceneEnv::RequestBgm(int slot, int music) {
+  SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, static_cast<WPARAM>(slot), music);
+}
+void cSceneEnv::RequestClose() { PostCloseTo(GetMainWindow()); }
+bool cSceneEnv::RequestStageFile() { return SendGameRequest(WM_GAME_OPENSTAGE, 0, 0) != 0; }
+bool cSceneEnv::RequestReplayLoad() { return SendGameRequest(WM_GAME_OPENREPLAY, 0, 0) != 0; }
+
+void cGameScene::Run() {
+  cInputState& in = g_vInput.At(0);
+  in.UpdateRepeat();
+  in.UpdateTrigger(m_wButtonMask);
+  if (m_nState == -1) {
+    try {
+      Init();
+    } catch (const char* text) {
+      WriteECfClose(GetMainWindow(), "%s", text);
+    }
+    m_nState = 0;
+  }
+  if (m_nState >= 0 && static_cast<size_t>(m_nState) < m_States.size()) m_States[static_cast<size_t>(m_nState)](*this);
+}
+
+void cGameScene::SwitchToNext(int self) {
+  g_MenuCursor.Reset();
+  g_SceneMgr.m_nPrevScene = self;
+  g_SceneMgr.m_nScene = g_SceneMgr.m_nNextScene;
+}
+
+namespace {
+
+// Lives of a play kind: infinite gives 999999 to both, else the setting and one less.
+void SetLives(int playKind, bool infinite) {
+  if (infinite) {
+    g_SaveData.m_nEntryLives = 999999;
+    g_SaveData.m_nLives = 999999;
+    return;
+  }
+  const int32_t lives = g_SystemData.m_vLives.At(playKind);
+  g_SaveData.m_nEntryLives = lives;
+  g_SaveData.m_nLives = lives - 1;
+}
+
+}  // namespace
+
+void NewGameReset() {
+  g_SaveData.ResetProgress();
+  g_SaveData.m_nMapX = g_WorldMap.m_nStartX;
+  g_SaveData.m_nMapY = g_WorldMap.m_nStartY;
+  g_SaveData.m_nWorldCount = 0;
+  SetLives(PLAYKIND_STORY, g_SystemData.m_vInfiniteLives.At(PLAYKIND_STORY) != 0);
+}
+
+bool StartFromStageFile(const char* path, int latest) {
+  char copy[MAX_PATH] = {};
+  std::strncpy(copy, path ? path : "", sizeof copy - 1);
+  g_SaveData.ResetProgress();
+  if (!LoadStage(copy, latest, &g_PlayStage)) return false;
+  g_SaveData.m_nStageNumber = 1;
+  g_SaveData.m_nStagePart = 1;
+  SetLives(PLAYKIND_FREE, g_bTestMode || g_SystemData.m_vInfiniteLives.At(PLAYKIND_FREE) != 0);
+  PathToRelative(copy);
+  g_SaveData.SetStageKey(copy);
+  return true;
+}
+
+namespace {
+
+// The play engine's scene inside the scene manager: the values the engine reads of the
+// program are handed over before each frame, and the frame rate it asks for after.
+class cScenePlayFrame : public cScene {
+ public:
+  cScenePlay m_Play;
+  void Run() override {
+    g_PlayValues.nGameMode = g_SceneMgr.m_nGameMode;
+    g_PlayValues.bStartedByEditor = g_bFromEditor;
+    m_Play.m_nPrevScene = g_SceneMgr.m_nPrevScene;
+    m_Play.Run();
+    g_SceneMgr.m_nPrevScene = m_Play.m_nPrevScene;
+    g_SceneMgr.m_nFrameRate = g_PlayValues.nFrameRateTarget;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<cScene> CreateGameScene(int n) {
+  switch (n) {
+    case SCENE_TITLE:
+      return std::make_unique<cSceneTitle>();
+    case SCENE_PLAY:
+      return std::make_unique<cScenePlayFrame>();
+    default:
+      // The world map, save menu, stage select and options join here as they are built.
+      return nullptr;
+  }
+}

@@ -1,0 +1,156 @@
+#include "game/app/scenetitle.h"
+
+#include "game/app/palette8.h"
+#include "game/state/gamemode.h"
+#include "game/state/globals.h"
+
+int g_nTitleMenuX = 192;
+int g_nTitleMenuY = 240;
+
+namespace {
+
+enum { TITLE_NEW = 0, TITLE_CONTINUE, TITLE_CHALLENGE, TITLE_FREE, TITLE_REPLAY, TITLE_OPTION, TITLE_QUIT };
+
+cSceneTitle& Title(cGameScene& s) { return static_cast<cSceneTitle&>(s); }
+
+void ChoosePlayKind(int kind) {
+  g_SceneMgr.m_nPlayKind = kind;
+  g_nPlayKind = kind;
+  g_SceneMgr.m_bRanking = g_SystemData.m_vRanking.At(kind).m_bOn ? 1 : 0;
+}
+
+// The cursor sound for vertical moves (system sound 0).
+void CursorSound(WORD dir, WORD mask) {
+  if (dir & mask) SceneEnv().PlaySE(0);
+}
+
+}  // namespace
+
+cSceneTitle::cSceneTitle() {
+  m_wButtonMask = 3;
+  m_States = {&cGameScene::StateFadeIn, &cSceneTitle::StateMenu, &cSceneTitle::StateLoad, &cGameScene::StateFadeOut};
+}
+
+void cSceneTitle::Init() {
+  if (!g_SystemData.m_vBgm.empty() && g_SystemData.m_vBgm[0] != g_SceneMgr.m_nCurrentBgm) {
+    g_SceneMgr.m_nCurrentBgm = g_SystemData.m_vBgm[0];
+    SceneEnv().RequestBgm(0, 0);
+  }
+  if (!SceneEnv().ReloadSurfaces(SCENE_TITLE)) SceneEnv().RequestClose();
+  g_MenuCursor.Reset();
+  m_Rows.clear();
+  for (size_t i = 0; i < g_SystemData.m_vTitleMenu.size() && i < 7; ++i) {
+    if (g_SystemData.m_vTitleMenu[i].m_bEnable) m_Rows.push_back(static_cast<int>(i));
+  }
+  if (m_Rows.empty()) m_Rows.push_back(TITLE_NEW);
+  for (size_t r = 0; r < m_Rows.size(); ++r) {
+    if (m_Rows[r] == g_SceneMgr.m_nGameMode) {
+      g_MenuCursor.m_lpCur->nRow = static_cast<int32_t>(r);
+      g_MenuCursor.m_lpCur->nX = g_nTitleMenuX;
+      g_MenuCursor.m_lpCur->nY = g_nTitleMenuY + 32 * static_cast<int32_t>(r);
+    }
+  }
+  m_nStep = 0;
+}
+
+void cSceneTitle::Draw() { SceneEnv().DrawTitle(m_Rows, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY); }
+
+void cSceneTitle::FadeIn() {
+  Draw();
+  if (SceneEnv().FadeIn()) m_nState = 1;
+}
+
+void cSceneTitle::FadeOut() {
+  if (SceneEnv().FadeOut()) SwitchToNext(SCENE_TITLE);
+}
+
+void cSceneTitle::StateMenu(cGameScene& s) {
+  cSceneTitle& t = Title(s);
+  cInputState& in = g_vInput.At(0);
+  g_MenuCursor.MoveGrid(in.m_wDir, g_nTitleMenuX, g_nTitleMenuY, 0, 32, 1, static_cast<int>(t.m_Rows.size()));
+  CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
+  if (!(in.m_wButton & 1)) {
+    t.Draw();
+    return;
+  }
+  SceneEnv().PlaySE(1);
+  const int row = g_MenuCursor.m_lpCur->nRow;
+  const int entry = row >= 0 && static_cast<size_t>(row) < t.m_Rows.size() ? t.m_Rows[static_cast<size_t>(row)] : 0;
+  g_SceneMgr.m_nGameMode = entry;
+  switch (entry) {
+    case TITLE_NEW:
+      ChoosePlayKind(PLAYKIND_STORY);
+      NewGameReset();
+      g_SceneMgr.m_nNextScene = SCENE_WORLDMAP;
+      break;
+    case TITLE_CONTINUE:
+      ChoosePlayKind(PLAYKIND_STORY);
+      g_MenuCursor.Push(0);
+      t.m_nState = 2;
+      t.m_nStep = 0;
+      return;
+    case TITLE_CHALLENGE:
+      ChoosePlayKind(PLAYKIND_CHALLENGE);
+      if (!g_SaveData.LoadStartFile()) {
+        g_SaveData.ResetProgress();
+        g_SaveData.m_vWorldScore.assign(static_cast<size_t>(std::max(0, g_SystemData.m_nChallengeWorlds)),
+                                        cWorldScore());
+      }
+      g_SceneMgr.m_nNextScene = SCENE_STAGESELECT;
+      break;
+    case TITLE_FREE:
+      ChoosePlayKind(PLAYKIND_FREE);
+      if (!SceneEnv().RequestStageFile()) return;
+      g_SceneMgr.m_nNextScene = SCENE_PLAY;
+      break;
+    case TITLE_REPLAY:
+      ChoosePlayKind(PLAYKIND_TEST);
+      if (!SceneEnv().RequestReplayLoad()) return;
+      g_SceneMgr.m_nNextScene = SCENE_PLAY;
+      break;
+    case TITLE_OPTION:
+      g_SceneMgr.m_nNextScene = SCENE_OPTION;
+      break;
+    default:
+      SceneEnv().RequestClose();
+      return;
+  }
+  t.m_nState = 3;
+}
+
+void cSceneTitle::StateLoad(cGameScene& s) {
+  cSceneTitle& t = Title(s);
+  if (t.m_nStep == 0) {
+    *g_MenuCursor.m_lpCur = MENUCURSOR{0, 0, 0, 0};
+    t.m_nLoadFirst = 0;
+    t.m_nStep = 1;
+    ScanSaveSlots(g_vSaveSlot);
+  }
+  const int count = static_cast<int>(g_vSaveSlot.size());
+  t.m_nLoadVisible = std::min(count, TITLE_LOAD_ROWS);
+  cInputState& in = g_vInput.At(0);
+  g_MenuCursor.MoveList(in.m_wDir, TRUE, t.m_nLoadFirst, TITLE_LOAD_Y, 16, TITLE_LOAD_X, t.m_nLoadVisible, count,
+                        FALSE);
+  CursorSound(in.m_wDir, DIR_UP | DIR_DOWN | DIR_LEFT | DIR_RIGHT);
+  if (in.m_wButton & 1) {
+    const int row = g_MenuCursor.m_lpCur->nRow;
+    if (row >= 0 && row < count && g_vSaveSlot[static_cast<size_t>(row)].m_bUsed) {
+      SceneEnv().PlaySE(1);
+      g_SaveData.LoadSlot(row);
+      g_SceneMgr.m_nNextScene = SCENE_WORLDMAP;
+      t.m_nState = 3;
+    } else {
+      SceneEnv().PlaySE(3);
+    }
+    return;
+  }
+  if (in.m_wButton & 2) {
+    SceneEnv().PlaySE(2);
+    g_MenuCursor.Pop(1);
+    t.m_nState = 1;
+    t.m_nStep = 0;
+    return;
+  }
+  CyclePalette8();
+  SceneEnv().DrawLoadList(t.m_nLoadFirst, t.m_nLoadVisible, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
+}

@@ -1,0 +1,248 @@
+#include "game/app/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "data/paths/paths.h"
+#include "game/app/bootdlg.h"
+#include "game/app/palette8.h"
+#include "game/app/scenemgr.h"
+#include "game/state/dbtables.h"
+#include "game/state/gamemode.h"
+#include "game/state/globals.h"
+#include "game/state/input.h"
+#include "game/state/playerfiles.h"
+#include "platform/core/crt_rand.h"
+#include "platform/core/files.h"
+#include "platform/core/time.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+
+const int32_t g_MasterVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
+
+SYSTEMINI g_SystemIni{};
+int g_bSoundSilent = 0;
+
+const char* const g_szScreenModeWindowText =
+    "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
+const char* const g_szScreenModeText = "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！";
+
+int ParseGameArgs(int argc, const char* const* argv, sGameArgs& args, std::string& error) {
+  args = sGameArgs{};
+  bool haveStage = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--project" || a == "--show") {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return 0;
+      }
+      const std::string v = argv[++i];
+      if (a == "--project") {
+        if (v.empty()) {
+          error = "--project needs a folder";
+          return 0;
+        }
+        args.strProject = v;
+      } else {
+        char* end = nullptr;
+        const long n = std::strtol(v.c_str(), &end, 10);
+        if (v.empty() || *end != '\0' || n < 0 || n > 11) {
+          error = "--show takes a show command 0-11, not \"" + v + "\"";
+          return 0;
+        }
+        args.nShow = static_cast<int>(n);
+      }
+    } else if (a.size() > 1 && a[0] == '-' && a != "--" && !haveStage) {
+      error = "unknown option " + a;
+      return 0;
+    } else {
+      if (a == "--" && i + 1 < argc) {
+        ++i;
+      } else if (a == "--") {
+        continue;
+      }
+      if (haveStage) {
+        error = "only one stage file may be given";
+        return 0;
+      }
+      args.strStage = argv[i];
+      haveStage = true;
+    }
+  }
+  return 1;
+}
+
+int ChooseScreenMode(const SYSTEMINI& ini, int screenDepth, int bitmap8, int choice, sScreenMode& mode) {
+  const bool d3d = ini.nDirect3D != 0;
+  mode = sScreenMode{};
+  if (d3d) {
+    mode.bWindowed = ini.nWindowMode != 0;
+    mode.bVSync = ini.nVSync >= 2 ? 1 : ini.nVSync;
+  } else if (ini.nWindowMode != 0) {
+    mode.bWindowed = 1;
+    mode.bVSync = 0;
+  } else {
+    // Full screen under DirectDraw: automatic sync is off, as on every current system.
+    mode.bWindowed = 0;
+    mode.bVSync = ini.nVSync >= 2 ? 0 : ini.nVSync;
+  }
+  int d = ini.nBpp;
+  if (d == 0) {
+    if (mode.bWindowed) {
+      d = screenDepth;
+    } else if (choice == 1) {
+      d = 16;
+    } else if (choice == 2 && !d3d && bitmap8) {
+      d = 8;
+    } else {
+      d = 32;
+    }
+  }
+  mode.nBpp = d;
+  bool allowed = d == 16 || d == 32 || (d == 8 && !d3d && bitmap8);
+  if (mode.bWindowed) {
+    // A window shares the screen's depth; 8-bit data never meets a deeper screen.
+    if (allowed && d != 8 && d != screenDepth) return 1;
+    if (d == 8 || d != screenDepth) allowed = false;
+  }
+  if (!allowed) return 2;
+  mode.bSizingFrame = d3d && mode.bWindowed && ini.nWindowMode == 2;
+  return 0;
+}
+
+bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStartupHooks& hooks) {
+  // 1.
+  timeBeginPeriod(1);
+  srand(timeGetTime());
+  SetGameReadingSettings();
+  // 2.
+  if (!CreateDefaultData(mainWindow)) {
+    WriteReportErr("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+    return false;
+  }
+  // 3.
+  static const char* const kFolders[] = {"user_data",
+                                         "user_data\\story",
+                                         "user_data\\challenge",
+                                         "user_data\\free",
+                                         "user_data\\rpl4",
+                                         "data",
+                                         "data\\database",
+                                         "data\\stg4",
+                                         "data\\stg4\\old_ver",
+                                         "data\\work",
+                                         "data\\plt4",
+                                         "bmp",
+                                         "bmp\\back",
+                                         "bmp\\chara_sp",
+                                         "bmp\\effect",
+                                         "bmp\\picture",
+                                         "bmp\\sword",
+                                         "bmp\\convert",
+                                         "bmp\\plt",
+                                         "bmp\\hbt",
+                                         "wave",
+                                         "bgm"};
+  for (const char* folder : kFolders) CreateDirectoryA(folder, nullptr);
+  // 4, 5.
+  if (!LoadDatabase(g_Database)) {
+    WriteReportErr("データベースの読み込みに失敗…");
+    return false;
+  }
+  MakeEffectWork(g_Database);
+  BuildAnimeTimeTables(AnimeTimeTable, g_Database);
+  BuildEffectTimeTables(EffectTimeTable, g_Database);
+  BuildCharaEffectTables(CharaEffectTable, CharaEffectRevTable);
+  BuildScrEffectTables(ScrEffectTable, ScrEffectRevTable);
+  // 6.
+  if (!g_SystemData.Load(g_strSystemFile.c_str())) {
+    WriteReportErr("%s の読み込みに失敗…", g_strSystemFile.c_str());
+    return false;
+  }
+  // 7.
+  SetSystemIniDefaults(&g_SystemIni, g_SystemData.m_vIniKey);
+  if (!LoadSystemIni("System.ini", &g_SystemIni, g_SystemData.m_vIniKey)) {
+    WriteReportErr("System.ini の読み込みに失敗しました！");
+    SetSystemIniDefaults(&g_SystemIni, g_SystemData.m_vIniKey);
+  }
+  g_bEnglishDialogs = g_SystemIni.bEnglish != 0;
+  // 8.
+  if (g_SystemIni.nDirect3D >= 2) {
+    int direct3d = 1;
+    if (!hooks.AskDrawMode(direct3d)) return false;
+    g_SystemIni.nDirect3D = direct3d == 1 ? 1 : 0;
+  }
+  // 9. The whole command line, cut to what the setting holds.
+  if (commandLine && commandLine[0]) {
+    std::strncpy(g_SystemIni.szFreeStage, commandLine, SYSTEMINI_PATH_SIZE - 1);
+    g_SystemIni.szFreeStage[SYSTEMINI_PATH_SIZE - 1] = '\0';
+  }
+  // 10.
+  g_SceneMgr.m_nFrameRate = 60;
+  g_SceneMgr.m_nFadeSpeed = 10;
+  g_SceneMgr.m_nShowFps = g_SystemIni.nShowFps;
+  for (auto& input : g_vInput) input.SetRepeat(18, 6);
+  // 11-13.
+  const int d3d = g_SystemIni.nDirect3D != 0;
+  sScreenMode mode;
+  const int refused = ChooseScreenMode(g_SystemIni, hooks.ScreenDepth(), g_SystemData.m_nBmpMode == 0,
+                                       d3d ? g_SystemData.m_nD3DBpp : g_SystemData.m_nDDBpp, mode);
+  if (refused) {
+    ErrorBoxf("%s", refused == 1 ? g_szScreenModeWindowText : g_szScreenModeText);
+    return false;
+  }
+  g_SystemIni.nBpp = mode.nBpp;
+  if (mode.nBpp == 8) g_SystemIni.nDDVideoStretch = 0;
+  // 14-23.
+  if (!hooks.InitDrawing(mode)) return false;
+  // 24-26.
+  for (auto& input : g_vInput) input.SetDefaultJoyMap();
+  if (!LoadKeyConfig(g_szKeyConfigFile, &g_KeyConfig)) SetDefaultKeyConfig(&g_KeyConfig);
+  LoadPlayerOption(g_PlayerOption, g_szOptionFile);
+  // 27.
+  if (mode.nBpp == 8 && !LoadPalette8(g_PlayerOption.m_nPalette)) return false;
+  // 28-31. A sound device that cannot start leaves the game silent, not stopped.
+  g_bSoundSilent = 0;
+  if (!hooks.InitSound(g_MasterVolume[g_PlayerOption.m_nVolume])) {
+    WriteEC("DS_Init失敗！");
+    WriteReport("サウンドを初期化できないため、音なしで起動します");
+    g_bSoundSilent = 1;
+  }
+  // 32.
+  if (!g_WorldMap.Load(g_strWorldMapFile.c_str())) {
+    WriteReportErr("%s のロードに失敗！", g_strWorldMapFile.c_str());
+    return false;
+  }
+  if (!LoadGameCommonPalette(g_CommonPalette)) {
+    WriteReportEC("%s のロードに失敗！", g_strCommonPaletteFile.c_str());
+    return false;
+  }
+  // 33.
+  if (g_SystemIni.szFreeStage[0]) {
+    char path[SYSTEMINI_PATH_SIZE * 2] = {};
+    if (!FindLatestVersionFile(path, g_SystemIni.szFreeStage, "stg4")) {
+      std::strncpy(path, g_SystemIni.szFreeStage, sizeof path - 1);
+    }
+    if (!PathFileExistsA(path)) {
+      WriteReportEC("「%s」の読み込みに失敗しました！", path);
+      g_SystemIni.szFreeStage[0] = '\0';
+    } else {
+      g_bTestMode = 1;
+      if (!hooks.StartFromStageFile(path)) return false;
+      g_SceneMgr.m_nScene = SCENE_PLAY;
+      g_SceneMgr.m_nPrevScene = SCENE_TITLE;
+      g_SceneMgr.m_nGameMode = 3;
+      g_SceneMgr.m_nPlayKind = 2;
+      g_SceneMgr.m_bRanking = 1;
+    }
+  }
+  return true;
+}
+
+void UnInitGame(cStartupHooks& hooks) {
+  timeEndPeriod(1);
+  hooks.UnInitSound();
+  g_SceneMgr.DeleteAll();
+  hooks.UnInitDrawing();
+}

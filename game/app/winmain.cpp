@@ -1,0 +1,107 @@
+#include "game/app/winmain.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "game/app/instance.h"
+#include "game/state/globals.h"
+#include "platform/core/handles.h"
+#include "platform/core/sync.h"
+#include "platform/core/threads.h"
+#include "platform/core/time.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+#include "runtime/system/sysreport.h"
+
+namespace {
+
+void ReleaseInstance(HANDLE mutex) {
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+}  // namespace
+
+int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) {
+  // 1, 2.
+  SetECFile(FALSE, "EC_Game.txt");
+  char report[MAX_PATH] = "Report_Game.txt";
+  PathToAbsolute(report);
+  if (!OpenReportFile(report)) return 0;
+  WriteReport("App : ver %s", "691");
+  WriteSystemInfo();
+  // 3.
+  g_bFromEditor = nCmdShow == SW_SHOW;
+  g_bQuit = 0;
+  g_bInitialised = 0;
+  // 4.
+  const std::string socketPath = parts.strCloseSocket.empty() ? GameCloseSocketPath() : parts.strCloseSocket;
+  HANDLE mutex = AcquireSingleInstance(socketPath);
+  if (!mutex) return 0;
+  // 5-7.
+  if (!RegisterGameWindowClass(nullptr)) {
+    ReleaseInstance(mutex);
+    return 0;
+  }
+  g_MainWindow.m_lpServices = parts.lpServices;
+  g_MainWindow.m_szWindowDataFile = g_szWindowDataFile;
+  HWND hwnd = CreateGameWindow(nullptr);
+  if (!hwnd) {
+    ErrorBoxf("ウインドウが生成出来ません！");
+    ReleaseInstance(mutex);
+    return 0;
+  }
+  if (parts.onWindowCreated && !parts.onWindowCreated(hwnd)) {
+    DestroyWindow(hwnd);
+    ReleaseInstance(mutex);
+    return 0;
+  }
+  cCloseListener listener;
+  listener.Start(socketPath, hwnd);
+  // 8.
+  g_MainWindow.CenterOnDesktop();
+  WriteEC("G");
+  if (g_bFromEditor) g_MainWindow.NotifyEditorStart();
+  WriteEC("H");
+  // 9.
+  if (!InitGame(commandLine, nCmdShow, hwnd, *parts.lpStartup)) {
+    UnInitGame(*parts.lpStartup);
+    if (g_bFromEditor) g_MainWindow.NotifyEditor(0);
+    listener.Stop();
+    if (g_MainWindow.m_hWnd) DestroyWindow(g_MainWindow.m_hWnd);
+    if (parts.onEnd) parts.onEnd();
+    ReleaseInstance(mutex);
+    return 0;
+  }
+  WriteEC("I");
+  g_MainWindow.Init();
+  // 10.
+  g_bInitialised = 1;
+  thGame.Begin(GameLoop, parts.lpSceneHost);
+  while (!PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0)) {
+    if (!thGame.m_hThread) break;
+  }
+  WriteEC("J");
+  // 11.
+  MSG msg{};
+  for (;;) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    } else if (!g_bActive.load()) {
+      WaitMessage();
+    }
+    Sleep(1);
+  }
+  // 12.
+  g_bQuit = 1;
+  listener.Stop();
+  UnInitGame(*parts.lpStartup);
+  if (parts.onEnd) parts.onEnd();
+  WriteEC("UnInitGame後");
+  ReleaseInstance(mutex);
+  WriteEC("ReleaseMutex後");
+  return static_cast<int>(msg.wParam);
+}

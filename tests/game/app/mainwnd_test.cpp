@@ -1,0 +1,244 @@
+#include "game/app/mainwnd.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "game/app/scenemgr.h"
+#include "game/state/globals.h"
+#include "platform/core/threads.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class cTestServices : public cMainWndServices {
+ public:
+  bool windowMode = true;
+  int stageAnswer = 0;
+  std::atomic<int> names{0};
+  std::atomic<int> playQuit{0};
+  std::vector<int> sounds;
+  std::vector<std::pair<int, int>> bgm;
+  int stops = 0;
+  void RunNameEntry() override { ++names; }
+  int OpenStage() override { return stageAnswer; }
+  void PlaySound(int n) override { sounds.push_back(n); }
+  void PlayBgm(int slot, int music) override { bgm.emplace_back(slot, music); }
+  void StopBgm() override { ++stops; }
+  void SetPlayQuit() override { playQuit = 1; }
+  bool IsWindowMode() override { return windowMode; }
+};
+
+// Messages left in the test thread's queue: true when WM_QUIT was among them.
+bool DrainUntilQuit() {
+  MSG msg;
+  bool quit = false;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = true;
+      continue;
+    }
+    DispatchMessageA(&msg);
+  }
+  return quit;
+}
+
+class MainWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories("user_data");
+    ASSERT_TRUE(RegisterGameWindowClass(nullptr));
+    g_MainWindow.m_lpServices = &services_;
+    g_MainWindow.m_szWindowDataFile = g_szWindowDataFile;
+    hwnd_ = CreateGameWindow(nullptr);
+    ASSERT_TRUE(hwnd_);
+    g_bInitialised = 1;
+    g_bFromEditor = 0;
+    g_bQuit = 0;
+  }
+  void TearDown() override {
+    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    DrainUntilQuit();
+    g_MainWindow.m_lpServices = nullptr;
+    g_MainWindow.m_EditorLink.Close();
+    g_bInitialised = 0;
+    g_bFromEditor = 0;
+    g_bActive = 1;
+  }
+  TempFolder folder_;
+  cTestServices services_;
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(MainWndTest, CloseSavesTheWindowPlaceOnlyInWindowModeAndNotMinimized) {
+  g_MainWindow.SetPos(120, 80);
+  SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(hwnd_));
+  EXPECT_TRUE(DrainUntilQuit());  // WM_DESTROY posted the quit
+  EXPECT_EQ(services_.stops, 1);  // the music stops
+  cWindowData saved;
+  ASSERT_TRUE(saved.Load(g_szWindowDataFile));
+  EXPECT_EQ(saved.m_nX, 120);
+  EXPECT_EQ(saved.m_nY, 80);
+  EXPECT_EQ(saved.m_nWidth, 640);
+  EXPECT_EQ(saved.m_nHeight, 480);
+  EXPECT_EQ(GetMainWindow(), nullptr);
+
+  for (int minimized = 0; minimized < 2; ++minimized) {
+    std::filesystem::remove("user_data/Window.dat");
+    services_.windowMode = minimized != 0;  // full screen, or a minimized window
+    hwnd_ = CreateGameWindow(nullptr);
+    if (minimized) ShowWindow(hwnd_, SW_MINIMIZE);
+    SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd_));
+    EXPECT_FALSE(std::filesystem::exists("user_data/Window.dat")) << minimized;
+    DrainUntilQuit();
+  }
+}
+
+TEST_F(MainWndTest, CloseWhileThePauseThreadRunsEndsThatThreadAndKeepsTheWindow) {
+  std::atomic<int> ended{0};
+  static std::atomic<int>* s_ended = nullptr;
+  s_ended = &ended;
+  thPause.Begin(
+      [](void*) -> unsigned {
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        }
+        *s_ended = 1;
+        return 0;
+      },
+      nullptr);
+  while (!PostThreadMessageA(thPause.m_dwThreadId, WM_APP, 0, 0)) std::this_thread::yield();
+  SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(hwnd_));
+  EXPECT_EQ(services_.playQuit, 1);
+  thPause.Wait();
+  EXPECT_EQ(ended, 1);
+  SendMessageA(hwnd_, WM_CLOSE, 0, 0);  // what the play scene does next
+  EXPECT_FALSE(IsWindow(hwnd_));
+}
+
+TEST_F(MainWndTest, EscClosesAndActivationIsKept) {
+  SendMessageA(hwnd_, WM_KEYDOWN, VK_ESCAPE, 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  SendMessageA(hwnd_, WM_KEYDOWN, 'A', 0);
+  EXPECT_FALSE(PeekMessageA(&msg, hwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  SendMessageA(hwnd_, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(g_bActive, 0);
+  SendMessageA(hwnd_, WM_ACTIVATEAPP, 1, 0);
+  EXPECT_EQ(g_bActive, 1);
+}
+
+TEST_F(MainWndTest, WorkerRequestsRunOnTheMainThreadAndReportTheirOutcome) {
+  std::atomic<int> results[3] = {-1, -1, -1};
+  std::atomic<int> done{0};
+  services_.stageAnswer = 1;
+  std::thread worker([&] {
+    results[0] = SendGameRequest(WM_GAME_OPENSTAGE, 0, 0);
+    results[1] = SendGameRequest(WM_GAME_OPENREPLAY, 0, 0);  // nothing installed: cancelled
+    results[2] = SendGameRequest(WM_GAME_NAMEENTRY, 0, 0);
+    SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, 3, 0);
+    SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, 4, 12);
+    SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, 5, 12);  // no such slot
+    done = 1;
+  });
+  while (!done) {
+    ServeSentMessages();
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_EQ(results[0], 1);
+  EXPECT_EQ(results[1], 0);
+  EXPECT_EQ(results[2], 1);
+  EXPECT_EQ(services_.names, 1);
+  EXPECT_EQ(services_.sounds, std::vector<int>{3});
+  EXPECT_EQ(services_.bgm, (std::vector<std::pair<int, int>>{{4, 12}}));
+}
+
+TEST_F(MainWndTest, RequestToAClosingWindowDoesNotWait) {
+  DestroyWindow(hwnd_);
+  DrainUntilQuit();
+  EXPECT_EQ(SendGameRequest(WM_GAME_OPENSTAGE, 0, 0), 0);
+}
+
+// Reads the frames the game wrote: (dwData, payload) pairs.
+std::vector<std::pair<uint32_t, int32_t>> ReadNotices(int fd, const std::string& token) {
+  std::vector<std::pair<uint32_t, int32_t>> out;
+  std::vector<uint8_t> bytes(4096);
+  const ssize_t n = recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
+  if (n <= 0) return out;
+  bytes.resize(static_cast<size_t>(n));
+  size_t at = 0;
+  auto get32 = [&](uint32_t& v) {
+    v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes[at++]) << (8 * i);
+  };
+  while (at + 16 + token.size() <= bytes.size()) {
+    uint32_t len = 0, data = 0, cb = 0, value = 0;
+    get32(len);
+    EXPECT_EQ(std::string(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + len)), token);
+    at += len;
+    get32(data);
+    get32(cb);
+    get32(value);
+    EXPECT_EQ(cb, 4u);
+    out.emplace_back(data, static_cast<int32_t>(value));
+  }
+  return out;
+}
+
+TEST_F(MainWndTest, TestPlayNoticesOnlyOnTheEditorsPrivateChannel) {
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  const std::string spec = std::to_string(fds[0]) + ":secret";
+  ASSERT_TRUE(g_MainWindow.m_EditorLink.Open(spec.c_str()));
+
+  // Not started by the editor: nothing, even with a channel.
+  g_MainWindow.NotifyEditorStart();
+  EXPECT_TRUE(ReadNotices(fds[1], "secret").empty());
+
+  g_bFromEditor = 1;
+  g_MainWindow.NotifyEditorStart();
+  SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(ReadNotices(fds[1], "secret"), (std::vector<std::pair<uint32_t, int32_t>>{{1, 1}, {0, 1}}));
+
+  // Without the channel (a game started with no editor link) nothing is sent.
+  g_MainWindow.m_EditorLink.Close();  // closes fds[0]
+  hwnd_ = CreateGameWindow(nullptr);
+  g_MainWindow.NotifyEditorStart();
+  EXPECT_TRUE(ReadNotices(fds[1], "secret").empty());
+  close(fds[1]);
+}
+
+TEST(EditorLink, OnlyAStreamSocketWithATokenIsAChannel) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  cEditorLink link;
+  for (const std::string& spec : {std::string(""), std::string("7"), std::string(":x"), std::string("3:"),
+                                  std::string("x1:tok"), std::to_string(pipeFds[1]) + ":tok", std::string("999:tok")}) {
+    EXPECT_FALSE(link.Open(spec.c_str())) << spec;
+    EXPECT_FALSE(link.Notify(1, 1));
+  }
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  int fds[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+  setenv(cEditorLink::ENV_NAME, (std::to_string(fds[0]) + ":t").c_str(), 1);
+  link.OpenFromEnvironment();
+  EXPECT_TRUE(link.IsOpen());
+  EXPECT_EQ(getenv(cEditorLink::ENV_NAME), nullptr);  // no child inherits the token
+  EXPECT_TRUE(link.Notify(0, 0));
+  EXPECT_EQ(ReadNotices(fds[1], "t"), (std::vector<std::pair<uint32_t, int32_t>>{{0, 0}}));
+  link.Close();
+  close(fds[1]);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include "game/app/winmain.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "game/app/scene.h"
+#include "game/engine/sceneplay.h"
+#include "game/state/globals.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/threads.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class cCountingHost : public cSceneHost {
+ public:
+  std::atomic<int> frames{0};
+  std::atomic<int> titleRuns{0};
+  std::atomic<int> playFrames{0};
+  std::unique_ptr<cScene> CreateScene(int n) override { return CreateGameScene(n); }
+  int Present() override {
+    ++frames;
+    if (g_SceneMgr.m_nScene == SCENE_TITLE && g_SceneMgr.Current()) ++titleRuns;
+    if (g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay && g_pScenePlay->m_nState >= 2) ++playFrames;
+    return 1;
+  }
+  void RequestClose() override { PostCloseTo(GetMainWindow()); }
+};
+
+class cNoAskStartup : public cStartupHooks {
+ public:
+  bool draw = true;
+  bool InitDrawing(const sScreenMode&) override { return draw; }
+  bool StartFromStageFile(const char* path) override { return ::StartFromStageFile(path, 1); }
+};
+
+class GameRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLogsForTest();
+    SetMessageBoxEcho(false);
+    ClearRecordedMessageBoxes();
+    std::filesystem::create_directories("data/database");
+    std::filesystem::create_directories("default");
+    SetDataVersion(DATA_VERSION, 1);
+    ASSERT_TRUE(cDatabase().Save());
+    ASSERT_TRUE(cSystemData().Save(g_strSystemFile.c_str()));
+    ASSERT_TRUE(cWorldMap().Save(g_strWorldMapFile.c_str()));
+    ASSERT_TRUE(cCommonPalette().Save(g_strCommonPaletteFile.c_str()));
+    std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\nWindowMode=1\nExit\n";
+    g_SceneMgr.m_nScene = SCENE_TITLE;
+    parts_.lpStartup = &startup_;
+    parts_.lpSceneHost = &host_;
+    parts_.lpServices = &services_;
+    parts_.strCloseSocket = folder_.File("close.sock");
+  }
+  void TearDown() override {
+    SetMessageBoxEcho(true);
+    ResetLogsForTest();
+  }
+  static std::string Report() {
+    std::ifstream in("Report_Game.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  TempFolder folder_;
+  cNoAskStartup startup_;
+  cCountingHost host_;
+  cMainWndServices services_;
+  sGameParts parts_;
+};
+
+TEST_F(GameRunTest, RunsTheTitleUntilEscAndEndsCleanly) {
+  std::atomic<int> code{-1};
+  std::thread main([&] { code = GameWinMain("", 1, parts_); });
+  for (int i = 0; i < 20000 && host_.titleRuns < 30; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(host_.titleRuns, 30);
+  HWND hwnd = GetMainWindow();
+  ASSERT_TRUE(hwnd);
+  PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  main.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  EXPECT_FALSE(thGame.m_hThread);  // the game thread was ended on WM_CLOSE
+  EXPECT_NE(Report().find("App : ver 691"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat") == false);  // no services: full screen
+}
+
+TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
+  std::filesystem::create_directories("data/stg4");
+  cStage stage;
+  cEdChara hero;
+  hero.m_sGraphic = 1;
+  hero.m_cControl = 0;
+  stage.SetCharaCellXY(2, 3, hero);
+  ASSERT_EQ(stage.Save("data\\stg4\\t.stg4_691"), 1);
+  std::atomic<int> code{-1};
+  std::thread main([&] { code = GameWinMain("data\\stg4\\t.stg4_691", 1, parts_); });
+  for (int i = 0; i < 20000 && host_.playFrames < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GE(host_.playFrames, 60);
+  EXPECT_EQ(host_.titleRuns, 0);
+  EXPECT_EQ(g_SceneMgr.m_nGameMode, 3);
+  PostMessageA(GetMainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
+  main.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(g_pScenePlay, nullptr);  // destroyed at shut-down
+}
+
+TEST_F(GameRunTest, AFailedStartEndsWithZeroAndNoThread) {
+  startup_.draw = false;
+  EXPECT_EQ(GameWinMain("", 1, parts_), 0);
+  EXPECT_EQ(host_.frames, 0);
+  EXPECT_FALSE(thGame.m_hThread);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+}  // namespace
