@@ -5,6 +5,8 @@
 #include "game/app/bootdlg.h"
 #include "game/app/gamefonts.h"
 #include "game/app/palette8.h"
+#include "game/app/ranknamedlg.h"
+#include "game/app/replaysave.h"
 #include "game/app/restore.h"
 #include "game/app/scene.h"
 #include "game/engine/sceneplay.h"
@@ -271,6 +273,17 @@ int cProgramServices::OpenReplay() {
   if (!ChooseGameFile(path, "user_data\\rpl4", title, kFilter)) return 0;
   return LoadReplayFile(path);
 }
+
+void cProgramServices::RunNameEntry() {
+  DDSetDialogMode(1);
+  {
+    cRankNameDlg dlg(&g_MainWindow, RankNameTarget());
+    dlg.DoModal(0);
+  }
+  DDSetDialogMode(0);
+}
+
+int cProgramServices::SaveReplay(int previous) { return SaveReplayRequest(previous); }
 
 void cProgramServices::PlaySound(int index) {
   if (g_vGameSound.empty()) return;  // silent: no sound device

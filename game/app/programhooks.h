@@ -63,6 +63,9 @@ class cProgramServices : public cMainWndServices {
   // title stays and the game goes on.
   int OpenStage() override;
   int OpenReplay() override;
+  // The ranking name dialog over the game window.
+  void RunNameEntry() override;
+  int SaveReplay(int previous) override;
   void PlaySound(int index) override;
   void PlayBgm(int slot, int music) override { PlayGameBgm(slot, music); }
   void StopBgm() override;

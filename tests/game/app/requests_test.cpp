@@ -1,11 +1,16 @@
-// The main thread's file requests of the program: the stage-file and replay dialogs.
+// The main thread's file requests of the program: the stage-file and replay dialogs and
+// the replay save.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "data/global/globals.h"
 #include "game/app/programhooks.h"
+#include "game/app/replaysave.h"
+#include "game/app/scenemgr.h"
 #include "game/state/globals.h"
+#include "game/state/stageload.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/filedlg.h"
 #include "support/temp_folder.h"
@@ -73,6 +78,88 @@ TEST_F(FileRequestTest, ALegalStagePickStartsFreePlay) {
   EXPECT_EQ(services_.OpenStage(), 1);
   EXPECT_EQ(g_SaveData.m_nStageNumber, 1);
   EXPECT_NE(std::string(g_SaveData.m_strStageKey.c_str()).find("a"), std::string::npos);
+}
+
+// The save dialog starts from the first free name and writes the chosen attempt.
+TEST_F(FileRequestTest, ReplaySaveProposesAFreeNameAndWritesTheChosenAttempt) {
+  g_StageLoad.m_strPath = "data\\stg4\\Stage.stg4_691";
+  TempFolder::WriteBytes("user_data/rpl4/Stage_00.rpl4_691", {0});
+  std::string proposed, filter, defExt;
+  bool save = false;
+  UiSetFileDialogScript([&](const OPENFILENAMEA& ofn, bool isSave) {
+    proposed = ofn.lpstrFile;
+    filter = std::string(ofn.lpstrFilter) + "|" + (ofn.lpstrFilter + std::strlen(ofn.lpstrFilter) + 1);
+    defExt = ofn.lpstrDefExt ? ofn.lpstrDefExt : "";
+    lastTitle_ = ofn.lpstrTitle;
+    save = isSave;
+    FileDialogAnswer a;
+    a.chosen = true;
+    a.folder = "user_data\\rpl4";
+    a.names = {proposed};
+    return a;
+  });
+  g_PrevKeyLog.Reset();
+  g_PrevKeyLog.Record(1, 2);
+  EXPECT_EQ(services_.SaveReplay(1), 1);
+  EXPECT_TRUE(save);
+  EXPECT_EQ(proposed, "Stage_01.rpl4_691");
+  EXPECT_EQ(filter, "ReplayFile ( *.rpl4_691 )|*.rpl4_691");
+  EXPECT_EQ(defExt, "rpl4_691");
+  EXPECT_EQ(lastTitle_, "リプレイファイルの保存");
+  ASSERT_TRUE(std::filesystem::exists("user_data/rpl4/Stage_01.rpl4_691"));
+  // The file holds the previous attempt: it reads back with its one frame.
+  cKeyLog log;
+  ASSERT_EQ(ReadReplay(log, "user_data\\rpl4\\Stage_01.rpl4_691", g_LoadedStage, g_PlayStage, g_SaveData), 1);
+  EXPECT_EQ(log.m_vDir.Size(), 1);
+  EXPECT_EQ(log.m_vDir[0], 1);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+TEST_F(FileRequestTest, ReplaySaveCancelledOrFailedReportsNotOk) {
+  g_StageLoad.m_strPath = "Stage.stg4_691";
+  Answer(false, "", "");
+  EXPECT_EQ(services_.SaveReplay(0), 0);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  // A folder that does not exist: the error box, Ok 0, and play goes on.
+  Answer(true, "user_data\\missing", "x.rpl4_691");
+  EXPECT_EQ(services_.SaveReplay(0), 0);
+  EXPECT_EQ(GetRecordedMessageBoxes().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists("user_data/missing"));
+}
+
+class cHeldKeys : public cInputSource {
+ public:
+  int held = 0;
+  bool IsKeyDown(int vk) override { return vk == held; }
+  bool ReadJoystick(UINT, JOYSTATE*) override { return false; }
+};
+
+// F1 saves the current attempt and F2 the previous one, only when it has frames, only
+// when the project allows it and never during playback.
+TEST_F(FileRequestTest, ReplaySaveKeys) {
+  cHeldKeys keys;
+  SetInputSource(&keys);
+  g_SystemData.m_bReplayKeys = 1;
+  g_SceneMgr.m_nGameMode = 0;
+  g_KeyLog.Reset();
+  g_KeyLog.Record(1, 0);
+  g_PrevKeyLog.Reset();
+  ResetReplaySaveLock();
+  EXPECT_EQ(CheckReplaySaveKey(), 0);  // nothing held
+  keys.held = VK_F1;
+  EXPECT_EQ(CheckReplaySaveKey(), 1);
+  keys.held = VK_F2;  // no previous attempt yet: refused
+  EXPECT_EQ(CheckReplaySaveKey(), 0);
+  g_PrevKeyLog.Record(2, 0);
+  EXPECT_EQ(CheckReplaySaveKey(), 1);
+  g_SceneMgr.m_nGameMode = 4;
+  EXPECT_EQ(CheckReplaySaveKey(), 0);
+  g_SceneMgr.m_nGameMode = 0;
+  g_SystemData.m_bReplayKeys = 0;
+  EXPECT_EQ(CheckReplaySaveKey(), 0);
+  SetInputSource(nullptr);
+  g_KeyLog.Reset();
+  g_PrevKeyLog.Reset();
 }
 
 }  // namespace
