@@ -10,9 +10,7 @@ namespace {
 cRankNameDlg* s_lpRankNameDlg = nullptr;
 }
 
-cStr* RankNameTarget() {
-  return g_SceneMgr.m_nGameMode == 5 ? &g_PlayerOption.m_strRankingName : &g_strRankEntryName;
-}
+cStr* RankNameTarget() { return g_SceneMgr.m_nGameMode == 5 ? &g_PlayerOption.m_strRankingName : &g_strRankEntryName; }
 
 INT_PTR cRankNameDlg::RankNameDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return s_lpRankNameDlg ? s_lpRankNameDlg->MsgHook(hwnd, message, wParam, lParam) : FALSE;

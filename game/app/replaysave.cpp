@@ -5,11 +5,11 @@
 #include "data/global/globals.h"
 #include "game/app/mainwnd.h"
 #include "game/app/scenemgr.h"
+#include "game/app/startup.h"
 #include "game/state/globals.h"
 #include "game/state/input.h"
 #include "game/state/keylog.h"
 #include "game/state/stageload.h"
-#include "game/app/startup.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddpresent.h"
@@ -73,7 +73,8 @@ int SaveReplayRequest(int previous) {
   cKeyLog& log = previous ? g_PrevKeyLog : g_KeyLog;
   cSaveData& start = previous ? g_PrevStartState : g_StartState;
   if (!WriteReplay(log, path, g_LoadedStage, g_PlayStage, start)) {
-    ErrorBoxf(g_SystemIni.bEnglish ? "Cannot save the replay file %s!" : "リプレイファイル %s が保存できません！", path);
+    ErrorBoxf(g_SystemIni.bEnglish ? "Cannot save the replay file %s!" : "リプレイファイル %s が保存できません！",
+              path);
     return 0;
   }
   return 1;

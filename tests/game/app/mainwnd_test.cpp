@@ -8,8 +8,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "data/global/globals.h"
+#include "game/app/replaysave.h"
 #include "game/app/scenemgr.h"
 #include "game/state/globals.h"
+#include "game/state/input.h"
+#include "game/state/keylog.h"
 #include "platform/core/threads.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -28,6 +32,11 @@ class cTestServices : public cMainWndServices {
   int stops = 0;
   void RunNameEntry() override { ++names; }
   int OpenStage() override { return stageAnswer; }
+  std::vector<int> saves;
+  int SaveReplay(int previous) override {
+    saves.push_back(previous);
+    return 1;
+  }
   void PlaySound(int n) override { sounds.push_back(n); }
   void PlayBgm(int slot, int music) override { bgm.emplace_back(slot, music); }
   void StopBgm() override { ++stops; }
@@ -161,6 +170,48 @@ TEST_F(MainWndTest, WorkerRequestsRunOnTheMainThreadAndReportTheirOutcome) {
   EXPECT_EQ(services_.names, 1);
   EXPECT_EQ(services_.sounds, std::vector<int>{3});
   EXPECT_EQ(services_.bgm, (std::vector<std::pair<int, int>>{{4, 12}}));
+}
+
+class cHeldKey : public cInputSource {
+ public:
+  std::atomic<int> held{0};
+  bool IsKeyDown(int vk) override { return vk == held; }
+  bool ReadJoystick(UINT, JOYSTATE*) override { return false; }
+};
+
+// F2 without a previous attempt is refused with sound 3 once per 60 frames; F1 plays
+// sound 1 and asks the main window to save the current attempt.
+TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
+  cHeldKey keys;
+  SetInputSource(&keys);
+  g_SystemData.m_bReplayKeys = 1;
+  g_SceneMgr.m_nGameMode = 0;
+  g_KeyLog.Reset();
+  g_KeyLog.Record(1, 0);
+  g_PrevKeyLog.Reset();
+  ResetReplaySaveLock();
+  std::vector<int> counts;
+  std::atomic<int> done{0};
+  std::thread worker([&] {
+    keys.held = VK_F2;
+    int made = 0;
+    for (int i = 0; i < 60; ++i) made += CheckReplaySaveKey();
+    counts.push_back(made);
+    counts.push_back(CheckReplaySaveKey());  // the 61st frame refuses again
+    keys.held = VK_F1;
+    counts.push_back(CheckReplaySaveKey());
+    done = 1;
+  });
+  while (!done) {
+    ServeSentMessages();
+    std::this_thread::yield();
+  }
+  worker.join();
+  SetInputSource(nullptr);
+  g_KeyLog.Reset();
+  EXPECT_EQ(counts, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(services_.sounds, (std::vector<int>{3, 3, 1}));
+  EXPECT_EQ(services_.saves, std::vector<int>{0});
 }
 
 TEST_F(MainWndTest, RequestToAClosingWindowDoesNotWait) {

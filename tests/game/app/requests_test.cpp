@@ -98,6 +98,14 @@ TEST_F(FileRequestTest, ReplaySaveProposesAFreeNameAndWritesTheChosenAttempt) {
     a.names = {proposed};
     return a;
   });
+  // A stage with its player, as the play scene has it.
+  cStage stage;
+  cEdChara hero;
+  hero.m_sGraphic = 1;
+  hero.m_cControl = 0;
+  stage.SetCharaCellXY(2, 3, hero);
+  g_LoadedStage = stage;
+  g_PlayStage = stage;
   g_PrevKeyLog.Reset();
   g_PrevKeyLog.Record(1, 2);
   EXPECT_EQ(services_.SaveReplay(1), 1);
