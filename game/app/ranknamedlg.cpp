@@ -12,6 +12,8 @@ cRankNameDlg* s_lpRankNameDlg = nullptr;
 
 cStr* RankNameTarget() { return g_SceneMgr.m_nGameMode == 5 ? &g_PlayerOption.m_strRankingName : &g_strRankEntryName; }
 
+cRankNameDlg* cRankNameDlg::Current() { return s_lpRankNameDlg; }
+
 INT_PTR cRankNameDlg::RankNameDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return s_lpRankNameDlg ? s_lpRankNameDlg->MsgHook(hwnd, message, wParam, lParam) : FALSE;
 }

@@ -16,6 +16,8 @@ class cRankNameDlg : public cDlg {
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInit(WPARAM wParam, LPARAM lParam) override;
+  // The name dialog that is open now, or null.
+  static cRankNameDlg* Current();
   static INT_PTR RankNameDlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 

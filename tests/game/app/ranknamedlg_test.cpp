@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "game/app/bootdlg.h"
+#include "game/app/programhooks.h"
 #include "game/app/scenemgr.h"
 #include "game/state/globals.h"
 #include "platform/ui/controls.h"
@@ -128,6 +129,31 @@ TEST_F(RankNameDlgTest, TheOptionsEntryEditsTheFixedRankingName) {
   EXPECT_EQ(RankNameTarget(), &g_PlayerOption.m_strRankingName);
   g_SceneMgr.m_nGameMode = 1;
   EXPECT_EQ(RankNameTarget(), &g_strRankEntryName);
+}
+
+// Request 1025 of the program: the options entry's name is edited through the dialog.
+TEST_F(RankNameDlgTest, TheProgramsNameEntryRunsTheDialog) {
+  g_SceneMgr.m_nGameMode = 5;
+  g_PlayerOption.m_strRankingName = "abc";
+  std::atomic<int> done{0};
+  std::thread runner([&] {
+    cProgramServices services;
+    services.RunNameEntry();
+    done = 1;
+  });
+  HWND dlg = nullptr;
+  for (int i = 0; i < 5000 && !dlg; ++i) {
+    cRankNameDlg* open = cRankNameDlg::Current();
+    if (open && open->m_hWnd && IsWindowVisible(open->m_hWnd)) dlg = open->m_hWnd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(Text(dlg, 1003), "abc");
+  SetDlgItemTextA(dlg, 1003, "Q");
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED), 0);
+  runner.join();
+  EXPECT_EQ(done, 1);
+  EXPECT_STREQ(g_PlayerOption.m_strRankingName.c_str(), "Q");
 }
 
 }  // namespace
