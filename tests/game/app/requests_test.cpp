@@ -91,7 +91,7 @@ TEST_F(FileRequestTest, ReplaySaveProposesAFreeNameAndWritesTheChosenAttempt) {
     filter = std::string(ofn.lpstrFilter) + "|" + (ofn.lpstrFilter + std::strlen(ofn.lpstrFilter) + 1);
     defExt = ofn.lpstrDefExt ? ofn.lpstrDefExt : "";
     lastTitle_ = ofn.lpstrTitle;
-    save = isSave;
+    save = isSave && (ofn.Flags & OFN_OVERWRITEPROMPT) != 0;  // a taken name asks first
     FileDialogAnswer a;
     a.chosen = true;
     a.folder = "user_data\\rpl4";
