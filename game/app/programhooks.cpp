@@ -15,6 +15,7 @@
 #include "game/state/playerfiles.h"
 #include "game/state/stageload.h"
 #include "platform/core/time.h"
+#include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddblt.h"
@@ -278,7 +279,7 @@ void cProgramServices::RunNameEntry() {
   DDSetDialogMode(1);
   {
     cRankNameDlg dlg(&g_MainWindow, RankNameTarget());
-    dlg.DoModal(0);
+    if (dlg.DoModal(0) == -1) OutOfMemory();  // the dialog window could not be made
   }
   DDSetDialogMode(0);
 }
