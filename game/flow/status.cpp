@@ -11,6 +11,7 @@
 #include "game/engine/sceneplay.h"
 #include "game/flow/charabase.h"
 #include "game/flow/codeplay.h"
+#include "game/flow/runflow.h"
 #include "game/state/globals.h"
 #include "game/state/savedata.h"
 #include "platform/core/crt_rand.h"
@@ -20,9 +21,7 @@ namespace {
 constexpr int kLastFigureStatus = 14;
 enum { STAT_VAR = 0, STAT_HP, STAT_SP, STAT_MHP, STAT_MSP, STAT_SIGHT = 8, STAT_STOP = 13 };
 
-int32_t Saturate(int64_t v, int32_t min, int32_t max) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, min, max));
-}
+int32_t Saturate(int64_t v, int32_t min, int32_t max) { return static_cast<int32_t>(std::clamp<int64_t>(v, min, max)); }
 
 // The field of figure status kind `status` (0..14); variable kind 0 takes `varNo`.
 STATUSFIELD FigureField(cCharaBase& c, int status, int varNo) {
@@ -160,7 +159,7 @@ int32_t ApplyOperator(int32_t t, int32_t b, int op, int32_t min, int32_t max) {
 
 bool CheckStatusCondition(cEdCondition& c, cCharaBase* figure) {
   int32_t b = 0;
-  const OPERAND o{c.m_cRightKind, c.m_nRandMin,     c.m_nRandMax,     c.m_cRightObject,
+  const OPERAND o{c.m_cRightKind,   c.m_nRandMin,       c.m_nRandMax,      c.m_cRightObject,
                   c.m_cRightStatus, c.m_cRightVarScope, c.m_nRightVarIndex};
   if (!Operand(figure, o, c.m_nValue, b)) return false;
   c.m_nValue = b;
@@ -367,3 +366,5 @@ int ApplyStatusOperation(cCharaBase& w, const cEdCommand& cmd) {
   }
   return 0;
 }
+
+void CmdChangeStatus(cCharaBase& f, cRunningCommand& rc) { ApplyStatusOperation(f, rc.Command()); }

@@ -7,6 +7,7 @@
 class cCharaBase;
 class cEdCondition;
 class cEdCommand;
+class cRunningCommand;
 
 // x × y / 100 rounded half away from zero, computed wide and saturated into 32 bits.
 int32_t PercentOf(int32_t x, int32_t y);
@@ -28,3 +29,5 @@ bool CheckDistanceCondition(cCharaBase& figure, const cEdCondition& c);
 
 // Runs a "ステータスの操作" command (or item effect) for the figure; returns 0.
 int ApplyStatusOperation(cCharaBase& figure, const cEdCommand& cmd);
+// The flow handler of "ステータスの操作".
+void CmdChangeStatus(cCharaBase& f, cRunningCommand& rc);

@@ -1,10 +1,11 @@
 // Status conditions, distance bands and the "ステータスの操作" command.
+#include "game/flow/status.h"
+
 #include <climits>
 
 #include "data/flow/condition.h"
 #include "engine_test.h"
 #include "flow_fixture.h"
-#include "game/flow/status.h"
 #include "game/state/globals.h"
 #include "game/state/savedata.h"
 
@@ -17,20 +18,20 @@ TEST(StatusArithmetic, OperatorsSaturateIntoTheRange) {
     int32_t min, max, want;
   };
   const Case cases[] = {
-      {500000, 5000, 3, -999999, 999999, 999999},     // product saturates, never wraps
-      {-500000, 5000, 3, -999999, 999999, -999999},   // signs differ: the minimum
+      {500000, 5000, 3, -999999, 999999, 999999},    // product saturates, never wraps
+      {-500000, 5000, 3, -999999, 999999, -999999},  // signs differ: the minimum
       {INT_MAX, INT_MAX, 3, INT_MIN, INT_MAX, INT_MAX},
-      {INT_MAX, 1, 1, INT_MIN, INT_MAX, INT_MAX},     // sum beyond 32 bits
+      {INT_MAX, 1, 1, INT_MIN, INT_MAX, INT_MAX},  // sum beyond 32 bits
       {INT_MIN, 1, 2, INT_MIN, INT_MAX, INT_MIN},
-      {INT_MIN, -1, 4, INT_MIN, INT_MAX, INT_MAX},    // the one overflowing quotient
+      {INT_MIN, -1, 4, INT_MIN, INT_MAX, INT_MAX},  // the one overflowing quotient
       {INT_MIN, -1, 5, INT_MIN, INT_MAX, 0},
-      {7, 0, 4, 0, 999999, 7},                        // ÷ 0 leaves the value
+      {7, 0, 4, 0, 999999, 7},  // ÷ 0 leaves the value
       {7, 0, 5, 0, 999999, 7},
-      {7, 0, 4, 0, 5, 5},                             // ... still limited to the range
+      {7, 0, 4, 0, 5, 5},  // ... still limited to the range
       {-7, 2, 5, -20, 20, -1},
       {3, 50, 6, 0, 99, 2},
       {10, 3, 0, 0, 99, 3},
-      {10, 3, 9, 0, 5, 5},                            // unknown operator: only the limit
+      {10, 3, 9, 0, 5, 5},  // unknown operator: only the limit
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ApplyOperator(c.t, c.b, c.op, c.min, c.max), c.want) << c.t << " op" << c.op << " " << c.b;
@@ -248,6 +249,24 @@ TEST_F(StatusTest, DistanceBands) {
   c.m_cObject = 1;
   f.SetTarget(nullptr);
   EXPECT_FALSE(Scene().CheckCondition(c, &f));
+}
+
+// The flow command runs its operation once.
+class StatusFlowTest : public FlowTest {};
+
+TEST_F(StatusFlowTest, FlowCommandAppliesTheOperationOnce) {
+  StartPlain(20, 15, 1);
+  cChara& c = AddChara(5, 5);
+  cEdCommand add = MakeCommand(cmdChangeStatus, 0);
+  add.m_vValue[2] = 1;  // chara variable 1
+  add.m_vValue[5] = 1;  // ＋
+  add.m_vValue[7] = 5;
+  GiveFlows(c, {MakeFlow(19, {add})});
+  cRunningFlow& rf = c.m_vFlows[0];
+  Scene().m_FlowContext.lpChara = &c;
+  rf.Start();
+  for (int n = 0; n < 10 && !rf.Step(); ++n) Scene().m_FlowContext.lpChara = &c;
+  EXPECT_EQ(c.m_vVars.At(1), 5);
 }
 
 }  // namespace
