@@ -251,6 +251,45 @@ TEST_F(StatusTest, DistanceBands) {
   EXPECT_FALSE(Scene().CheckCondition(c, &f));
 }
 
+TEST_F(StatusTest, StateFacingAndStandingConditions) {
+  cHero& h = Hero();
+  h.m_Entry.m_cFlight = 1;
+  cEdCondition st = Cond(condStatus2);
+  st.m_cStatus = 3;  // 飛行
+  st.m_nVarIndex = 1;
+  EXPECT_TRUE(Scene().CheckCondition(st, &h));
+  st.m_cCompare = 1;
+  EXPECT_FALSE(Scene().CheckCondition(st, &h));
+  st.m_cCompare = 0;
+  st.m_cStatus = 0;  // 消滅 is never true
+  EXPECT_FALSE(Scene().CheckCondition(st, &h));
+  st.m_cObject = 2;  // the stage's horizontal scroll kind
+  st.m_nVarIndex = static_cast<int16_t>(cScenePlay::Stage().m_nScrollKindX);
+  EXPECT_TRUE(Scene().CheckCondition(st, &h));
+
+  struct Case {
+    int state, compare, facing, flight, riding, jumping, inAir;
+    bool want;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0, 0, true},  {0, 1, 0, 0, 0, 0, 0, false}, {1, 0, 1, 0, 0, 0, 0, true},
+      {1, 0, 0, 0, 0, 0, 0, false}, {2, 0, 0, 0, 0, 0, 0, true},  {2, 0, 0, 0, 0, 0, 1, false},
+      {2, 0, 0, 0, 1, 1, 1, true},  {2, 0, 0, 1, 1, 0, 0, false}, {2, 1, 0, 0, 0, 1, 0, true},
+      {7, 0, 0, 0, 0, 0, 0, false},
+  };
+  for (const Case& k : cases) {
+    h.m_nFacing = k.facing;
+    h.m_Entry.m_cFlight = static_cast<int8_t>(k.flight);
+    h.m_bRiding = k.riding;
+    h.m_bJumping = k.jumping;
+    h.m_bInAir = k.inAir;
+    cEdCondition c = Cond(condStatus3);
+    c.m_cStatus = static_cast<int8_t>(k.state);
+    c.m_cCompare = static_cast<int8_t>(k.compare);
+    EXPECT_EQ(Scene().CheckCondition(c, &h), k.want) << "state " << k.state << " compare " << k.compare;
+  }
+}
+
 // The flow command runs its operation once.
 class StatusFlowTest : public FlowTest {};
 
