@@ -1,6 +1,7 @@
 // Timers, the activation pass and the condition lists of block types, charas and items.
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
+#include "game/flow/status.h"
 #include "runtime/system/timers.h"
 
 bool cScenePlay::CheckPauseKey() {
@@ -139,8 +140,16 @@ bool cScenePlay::CheckCondition(const cEdCondition& cond, cCharaBase* subject) {
     case condCharaVar:
       if (subject == nullptr) return false;
       return Compare(subject->m_vVars.At(cond.m_nVarIndex), cond.m_cCompare, cond.m_nValue);
+    case condStatus:
+      // The check writes its resolved operand back into the condition: stored flows read it.
+      return CheckStatusCondition(const_cast<cEdCondition&>(cond), subject);
+    case condStatus2:
+      return CheckStatusCondition2(subject, cond);
+    case condStatus3:
+      return CheckStatusCondition3(subject, cond);
+    case condDistance:
+      return subject != nullptr && CheckDistanceCondition(*subject, cond);
     default:
-      // The status and distance conditions come with the status rules.
       return false;
   }
 }

@@ -133,8 +133,7 @@ void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo) {
   m_bScrollSync = m_Entry.m_bScrollSync;
   m_bVanish = 0;
   m_nSight = m_Entry.m_cViewRange * 16;
-  const double b2 = cScenePlay::Stage().m_dCollisionBase2;
-  m_dFriction = b2 > 0 ? m_Entry.m_sStopEase * 0.01 / b2 : 0.0;
+  RefreshStopEase();
   m_CharaEffect = cEffectRun();
   if (m_Entry.m_sInitEffect != 0 && !CharaEffectTable.empty()) {
     m_CharaEffect.StartCharaEffect(m_Entry.m_sInitEffect, m_Entry.m_cInitEffectRun, m_Entry.m_bInitEffectLoop);
@@ -356,4 +355,9 @@ void cCharaBase::RestorePrevPos() {
   m_dY = m_rcPrev[1];
   m_dRight = m_rcPrev[2];
   m_dBottom = m_rcPrev[3];
+}
+
+void cCharaBase::RefreshStopEase() {
+  const double b2 = cScenePlay::Stage().m_dCollisionBase2;
+  m_dFriction = b2 > 0 ? m_Entry.m_sStopEase * 0.01 / b2 : 0.0;
 }

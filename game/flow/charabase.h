@@ -197,6 +197,8 @@ class cCharaBase : public cObj {
   void StopRiding(int bump);
   void ApplyImpact(int p, double sx, double sy);
   void ImpactFromChara(const cCharaBase& a);
+  // The stopping decrement follows the entry's "止まりやすさ".
+  void RefreshStopEase();
   void ClearLRUD() { m_bHitLeft = m_bHitRight = m_bHitUp = m_bHitDown = 0; }
   void SavePrevPos();
   void RestorePrevPos();

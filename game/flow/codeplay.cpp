@@ -10,28 +10,7 @@
 #include "game/state/savedata.h"
 #include "platform/core/crt_rand.h"
 
-namespace {
-
-// A status field of the chara's entry copy, with its width and range.
-struct STATUSFIELD {
-  int32_t* p32 = nullptr;
-  int16_t* p16 = nullptr;
-  int8_t* p8 = nullptr;
-  int32_t nMin = -999999, nMax = 999999;
-
-  int32_t Get() const { return p32 != nullptr ? *p32 : p16 != nullptr ? *p16 : *p8; }
-  void Put(int32_t v) const {
-    if (p32 != nullptr) {
-      *p32 = v;
-    } else if (p16 != nullptr) {
-      *p16 = static_cast<int16_t>(v);
-    } else {
-      *p8 = static_cast<int8_t>(v);
-    }
-  }
-};
-
-STATUSFIELD CharaField(cCharaBase& c, int status) {
+STATUSFIELD CharaStatusField(cCharaBase& c, int status) {
   cEdChara& e = c.m_Entry;
   STATUSFIELD f;
   auto range = [&f](int32_t lo, int32_t hi) {
@@ -103,6 +82,8 @@ STATUSFIELD CharaField(cCharaBase& c, int status) {
   return f;
 }
 
+namespace {
+
 int32_t& Variable(const CODEREF& ref) {
   if (ref.nScope == CODE_COMMON) return g_PlayValues.vCommonVar.At(ref.nIndex);
   return g_pScenePlay->m_StageVars.At(ref.nIndex);
@@ -130,8 +111,8 @@ bool cPlayCodeHost::Read(const CODEREF& ref, CODEVALUE& out) {
     return true;
   }
   if (ref.nKind == 2) {
-    const STATUSFIELD f = CharaField(*static_cast<cCharaBase*>(ref.lpChara), ref.nIndex);
-    if (f.p32 == nullptr && f.p16 == nullptr && f.p8 == nullptr) return false;
+    const STATUSFIELD f = CharaStatusField(*static_cast<cCharaBase*>(ref.lpChara), ref.nIndex);
+    if (!f.Valid()) return false;
     out = {f.Get(), f.nMin, f.nMax};
     return true;
   }
@@ -170,7 +151,7 @@ void cPlayCodeHost::Write(const CODEREF& ref, int32_t value) {
   }
   if (ref.nKind == 2) {
     cCharaBase& c = *static_cast<cCharaBase*>(ref.lpChara);
-    CharaField(c, ref.nIndex).Put(value);
+    CharaStatusField(c, ref.nIndex).Put(value);
     switch (ref.nIndex) {
       case CODE_HP:
         // The running chara's own HP change is shown by the run's end; another chara

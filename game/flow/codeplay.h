@@ -6,6 +6,30 @@
 
 class cCharaBase;
 
+// A status field of a chara's entry copy (or its HP, SP or variables), with its width and
+// range; no pointer is set for an index that names no status.
+struct STATUSFIELD {
+  int32_t* p32 = nullptr;
+  int16_t* p16 = nullptr;
+  int8_t* p8 = nullptr;
+  int32_t nMin = -999999, nMax = 999999;
+
+  bool Valid() const { return p32 != nullptr || p16 != nullptr || p8 != nullptr; }
+  int32_t Get() const { return p32 != nullptr ? *p32 : p16 != nullptr ? *p16 : *p8; }
+  void Put(int32_t v) const {
+    if (p32 != nullptr) {
+      *p32 = v;
+    } else if (p16 != nullptr) {
+      *p16 = static_cast<int16_t>(v);
+    } else {
+      *p8 = static_cast<int8_t>(v);
+    }
+  }
+};
+
+// The field a code keyword (eCodeCharaStatus) names.
+STATUSFIELD CharaStatusField(cCharaBase& c, int status);
+
 // The game's values as the code language sees them, for one running chara.
 class cPlayCodeHost : public cCodeHost {
  public:

@@ -5,6 +5,7 @@
 
 #include "data/flow/command.h"
 #include "game/flow/runflow.h"
+#include "game/flow/status.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -23,6 +24,7 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdDisableMove] = CmdDisableMove;
   t[cmdChangeDirection] = CmdChangeDirection;
   t[cmdJump] = CmdJump;
+  t[cmdChangeStatus] = CmdChangeStatus;
   return t;
 }
 
