@@ -29,6 +29,7 @@
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
+#include "tools/demo_host.h"
 
 namespace {
 
@@ -90,13 +91,6 @@ void WriteBmp(const std::filesystem::path& path, int w, int h, bool eightBit, F 
     while (b.size() - start < static_cast<size_t>(stride)) b.push_back(0);
   }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
-}
-
-std::string WindowsPath(const std::filesystem::path& p) {
-  std::string s = "\\" + p.relative_path().string();
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
 }
 
 // Everything the demo draws with.
@@ -221,26 +215,26 @@ int main(int argc, char** argv) {
   });
   WriteBmp(dir / "frame.bmp", 400, 96, false, [](int, int) { return static_cast<std::uint32_t>(kNavy); });
 
-  std::atomic<bool> running{true};
   std::atomic<int> result{0};
   auto* fakeWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(1));
-  std::thread drawer([&] {
+  RunDemo(opt.headless, [&](std::atomic<bool>& running) {
     DDClearGlobals();
     if (!DDInit(opt.d3d ? 1 : 0, fakeWindow, 640, 480, opt.bpp, 1, 1, 1, 60, 1, nullptr, nullptr, 0)) {
       std::fprintf(stderr, "effects_demo: DDInit failed\n");
       result = 1;
-      running = false;
       return;
     }
-    const std::string palette = WindowsPath(dir / "Palette.bmp");
+    const std::string palette = DemoWindowsPath(dir / "Palette.bmp");
     DDLoadPaletteFromFile(PaletteTable, palette.c_str());
     std::copy_n(PaletteTable, 256, ScreenPalette);
     DDSetTransmit(palette.c_str());
     {
       Stage st;
       const int depth = (!DDIsD3D()) ? g_DD.nDesktopBpp : g_DD.nBpp;
-      DDCreateSurfaceFromFile(&st.scene, WindowsPath(dir / "scene.bmp").c_str(), 0, depth, 0, 0, nullptr, 0, 0, 0, 0);
-      DDCreateSurfaceFromFile(&st.frame, WindowsPath(dir / "frame.bmp").c_str(), 0, depth, 0, 0, nullptr, 0, 0, 0, 0);
+      DDCreateSurfaceFromFile(&st.scene, DemoWindowsPath(dir / "scene.bmp").c_str(), 0, depth, 0, 0, nullptr, 0, 0, 0,
+                              0);
+      DDCreateSurfaceFromFile(&st.frame, DemoWindowsPath(dir / "frame.bmp").c_str(), 0, depth, 0, 0, nullptr, 0, 0, 0,
+                              0);
       st.small.Create("ＭＳ ゴシック", 0, 16, 16, 20, kWhite, &st.frame, 3, kYellow, nullptr, 1);
       st.large.Create("ＭＳ 明朝", 0, 24, 24, 28, kYellow, nullptr, 0, 0, nullptr, 1);
       st.prop.Create("ＭＳ Ｐゴシック", 0, 20, 0, 24, kCyan, nullptr, 0, 0, nullptr, 0);
@@ -267,17 +261,7 @@ int main(int argc, char** argv) {
       DDReleaseSurface(&st.scene);
     }
     DDUnInit();
-    running = false;
   });
-  while (running) {
-    if (!opt.headless && !HostPumpEvents()) running = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  drawer.join();
-  if (!opt.headless) {
-    HostPumpEvents();
-    HostDestroyWindow();
-  }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return result;

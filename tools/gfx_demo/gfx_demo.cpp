@@ -26,6 +26,7 @@
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
 #include "support/bmp_file.h"
+#include "tools/demo_host.h"
 
 namespace {
 
@@ -192,20 +193,16 @@ int main(int argc, char** argv) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "qm_gfx_demo";
   std::filesystem::create_directories(dir);
   WriteSpriteSheet((dir / "sheet.bmp").string(), !opt.d3d && opt.bpp == 8 && opt.fullscreen);
-  std::string sheetPath = "\\" + (dir / "sheet.bmp").relative_path().string();
-  for (char& c : sheetPath)
-    if (c == '/') c = '\\';
+  const std::string sheetPath = DemoWindowsPath(dir / "sheet.bmp");
 
-  std::atomic<bool> running{true};
   std::atomic<int> result{0};
   auto* fakeWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(1));
-  std::thread drawer([&] {
+  RunDemo(opt.headless, [&](std::atomic<bool>& running) {
     DDClearGlobals();
     if (!DDInit(opt.d3d ? 1 : 0, fakeWindow, 640, 480, opt.bpp, opt.vsync ? 1 : 0, opt.fullscreen ? 0 : 1, 1, 60,
                 opt.vsync ? 1 : 0, nullptr, nullptr, 0)) {
       std::fprintf(stderr, "gfx_demo: DDInit failed\n");
       result = 1;
-      running = false;
       return;
     }
     if (!DDIsD3D() && SurfaceDepth() == 8) SetGreyPalette();
@@ -248,17 +245,7 @@ int main(int argc, char** argv) {
     DDReleaseSurface(&mirrored);
     DDReleaseSurface(&sheet);
     DDUnInit();
-    running = false;
   });
-  while (running) {
-    if (!opt.headless && !HostPumpEvents()) running = false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  drawer.join();
-  if (!opt.headless) {
-    HostPumpEvents();
-    HostDestroyWindow();
-  }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return result;
