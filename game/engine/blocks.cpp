@@ -9,12 +9,31 @@
 namespace {
 int Scale(const cCharaBase& f) { return f.m_nScale; }
 bool IsComputer(const cCharaBase& f) { return f.m_nCtrl == 1; }
+
+// The cell of the strongest block among n points of a row, ties going to the point nearest
+// mid; with no block at any of them, the cell of the first point.
+template <class XAt, class CellOf, class AttrOf>
+int StrongestInRow(int n, int y, int mid, XAt xAt, CellOf cellOf, AttrOf attrOf) {
+  int best = -1, bestAttr = -1, bestDist = 0;
+  for (int i = 0; i < n; ++i) {
+    const int x = xAt(i);
+    const int idx = cellOf(x >> 5, y >> 5);
+    const int a = attrOf(idx);
+    const int dist = std::abs(x - mid);
+    if (a > bestAttr || (a == bestAttr && dist < bestDist)) {
+      bestAttr = a;
+      best = idx;
+      bestDist = dist;
+    }
+  }
+  return bestAttr > 0 ? best : cellOf(xAt(0) >> 5, y >> 5);
+}
 }  // namespace
 
 int cScenePlay::GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
   const int n = Scale(f) + 1;
-  int best = -1, bestAttr = -1, bestDist = 0;
   if (x1 == x2) {
+    int best = -1, bestAttr = -1;
     for (int i = 0; i < n; ++i) {
       const int y = y1 + i * (f.m_nBaseH - 1);
       const int idx = CellIndex(x1 >> 5, y >> 5);
@@ -27,40 +46,19 @@ int cScenePlay::GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
     return bestAttr > 0 ? best : CellIndex(x1 >> 5, y1 >> 5);
   }
   if (y1 != y2) return 0;
-  const int mid = (x1 + x2) >> 1;
-  for (int i = 0; i < n; ++i) {
-    const int x = x1 + i * (f.m_nBaseW - 1);
-    const int idx = CellIndex(x >> 5, y1 >> 5);
-    const int a = GridAttr(idx, f.m_nForce);
-    const int dist = std::abs(x - mid);
-    if (a > bestAttr || (a == bestAttr && dist < bestDist)) {
-      bestAttr = a;
-      best = idx;
-      bestDist = dist;
-    }
-  }
-  return bestAttr > 0 ? best : CellIndex(x1 >> 5, y1 >> 5);
+  return StrongestInRow(
+      n, y1, (x1 + x2) >> 1, [&](int i) { return x1 + i * (f.m_nBaseW - 1); },
+      [&](int cx, int cy) { return CellIndex(cx, cy); }, [&](int idx) { return GridAttr(idx, f.m_nForce); });
 }
 
 int cScenePlay::GetBlockUnder(cCharaBase& f) {
   const int s = Scale(f);
   const int n = (s % 2 == 1) ? s + 2 : s + 1;
   const int x0 = static_cast<int>(f.m_dX), x1 = static_cast<int>(f.m_dRight), y = static_cast<int>(f.m_dBottom);
-  const int mid = (x0 + x1) >> 1;
   const int step = f.m_nW / (n - 1);
-  int best = -1, bestAttr = -1, bestDist = 0;
-  for (int i = 0; i < n; ++i) {
-    const int x = i == n - 1 ? x1 : x0 + i * step;
-    const int idx = CellIndex(x >> 5, y >> 5);
-    const int a = GridAttr(idx, f.m_nForce);
-    const int dist = std::abs(x - mid);
-    if (a > bestAttr || (a == bestAttr && dist < bestDist)) {
-      bestAttr = a;
-      best = idx;
-      bestDist = dist;
-    }
-  }
-  return bestAttr > 0 ? best : CellIndex(x0 >> 5, y >> 5);
+  return StrongestInRow(
+      n, y, (x0 + x1) >> 1, [&](int i) { return i == n - 1 ? x1 : x0 + i * step; },
+      [&](int cx, int cy) { return CellIndex(cx, cy); }, [&](int idx) { return GridAttr(idx, f.m_nForce); });
 }
 
 int cScenePlay::GetBlockAtCorners(int l, int t, int r, int b, int force) {
