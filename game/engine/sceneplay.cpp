@@ -235,6 +235,25 @@ int cScenePlay::CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds) {
   return r;
 }
 
+bool cScenePlay::EndCharaMove(std::list<cChara>::iterator& it, bool dies, bool vanishes) {
+  if (dies) {
+    PlayBridge().PlaySystemSE(9);
+    bool ends = false;
+    CharaDeath(it, ends);
+    return ends;
+  }
+  if (vanishes) {
+    auto next = std::next(it);
+    RemoveChara(it);
+    it = next;
+    return false;
+  }
+  it->DecaySpeedX();
+  it->DecaySpeedY();
+  ++it;
+  return false;
+}
+
 bool cScenePlay::KilledByOwnCommands(std::list<cChara>::iterator& it) {
   // The death of the chara runs first; the setting for deaths by status and code
   // commands decides whether it stays, dying, to show its death picture.
@@ -347,7 +366,6 @@ void cScenePlay::StateMain() {
           continue;
         }
         c.TriggerFlows(0);
-        bool ends = false;
         if (c.Update(0) != 0) {
           if (KilledByOwnCommands(it)) return;
           continue;
@@ -360,20 +378,8 @@ void cScenePlay::StateMain() {
         const int ry = c.MoveY();
         if (ry == 7) dead = 1;
         if (ry == 8) vanish = 1;
-        const int hy = HitBlockY(c);
-        if (hy == 2 || dead) {
-          PlayBridge().PlaySystemSE(9);
-          CharaDeath(it, ends);
-          if (ends) return;
-        } else if (vanish) {
-          auto next = std::next(it);
-          RemoveChara(it);
-          it = next;
-        } else {
-          c.DecaySpeedX();
-          c.DecaySpeedY();
-          ++it;
-        }
+        if (HitBlockY(c) == 2) dead = 1;
+        if (EndCharaMove(it, dead, vanish)) return;
       }
     }
 
@@ -444,7 +450,6 @@ void cScenePlay::StateMain() {
           continue;
         }
         c.TriggerFlows(0);
-        bool ends = false;
         if (c.Update(0) != 0) {
           if (c.m_bVanish) {
             auto next = std::next(it);
@@ -466,19 +471,8 @@ void cScenePlay::StateMain() {
         if (HitBlockY(c) == 2) dead = 1;
         HitBlockXBoth(c);
         HitBlockYBoth(c);
-        if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown) || dead) {
-          PlayBridge().PlaySystemSE(9);
-          CharaDeath(it, ends);
-          if (ends) return;
-        } else if (vanish) {
-          auto next = std::next(it);
-          RemoveChara(it);
-          it = next;
-        } else {
-          c.DecaySpeedX();
-          c.DecaySpeedY();
-          ++it;
-        }
+        if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown)) dead = 1;
+        if (EndCharaMove(it, dead, vanish)) return;
       }
     }
 

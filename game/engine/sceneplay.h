@@ -193,6 +193,9 @@ class cScenePlay {
   int GridAttr(int index, int force) { return Cell(index).GetAttr(force); }
   void DecidePlayerDeath();
   int CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds);
+  // The end of a chara's move in a frame: its death (with the sound), its removal when it left
+  // the stage, or else its speeds decay; moves it on. True when the death ends the frame.
+  bool EndCharaMove(std::list<cChara>::iterator& it, bool dies, bool vanishes);
   // A chara whose update reported its death; true when the frame ends.
   bool KilledByOwnCommands(std::list<cChara>::iterator& it);
 };
