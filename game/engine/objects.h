@@ -7,6 +7,7 @@
 #include "data/palette/editem.h"
 #include "game/flow/charabase.h"
 #include "game/state/input.h"
+#include "runtime/draw/ddtypes.h"
 
 class cItem : public cObj {
  public:
@@ -84,6 +85,9 @@ class cBlockType {
  public:
   cEdBlock m_Block;
   int8_t m_cCondLatched = 0;
+
+  // Its picture and mark into the 32 x 32 cell at (x, y).
+  void Draw(DDSURFACEDATA* lpDstSD, int x, int y);
 
   // 0 not solid, 1 solid, 2 deadly to the player; 0 when the block does not appear or
   // the force is the block's ignored one.

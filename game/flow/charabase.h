@@ -15,6 +15,8 @@
 
 class cBlockType;
 class cItem;
+class cPictureSource;
+struct DDSURFACEDATA;
 
 // A hit box: the rectangle kept current by the figure, offsets and size scaled and at scale 1.
 struct HITBOX {
@@ -42,6 +44,16 @@ struct HITBOX {
     dT = static_cast<int>(y) + nOfsY;
     dB = dT + nH - 1;
   }
+};
+
+// The small gauge shown over a figure after its HP or SP changed: frames left to show,
+// the change in gauge dots (its sign the direction) and its per-frame step, and the
+// filled width (0..50 dots).
+struct GAUGE {
+  int nTimer = 0;
+  double dChange = 0;
+  double dStep = 0;
+  int nFill = 0;
 };
 
 struct RECENTHIT {
@@ -202,6 +214,12 @@ class cCharaBase : public cObj {
   void ClearLRUD() { m_bHitLeft = m_bHitRight = m_bHitUp = m_bHitDown = 0; }
   void SavePrevPos();
   void RestorePrevPos();
+
+  // Pictures: the picture base (with the invincibility blend into the source) and the
+  // animation pattern shown; peek 0 advances the animations by one frame first.
+  int GetPictureBase(cPictureSource& ps);
+  int GetCurrentPattern(int peek);
+  GAUGE m_HpGauge, m_SpGauge;
 
   // Marks the figure dying (the death pass of the damage rules comes with the damage
   // issue): its death picture then runs its wait.
