@@ -17,6 +17,8 @@ class cItem : public cObj {
   void Init(int id, cEdItem& entry, int held);
   void SetCellPos(int cx, int cy);
   void KeepFooting(int n, int o) override;
+  // Its picture and mark at its screen rectangle; hold 1 keeps the animation still.
+  void Draw(DDSURFACEDATA* dst, int hold);
 };
 
 class cChara : public cCharaBase {
@@ -43,6 +45,8 @@ class cChara : public cCharaBase {
   int CheckActionRange(V<uint8_t>& groupFlags);
   int IsActive(const V<uint8_t>& groupFlags);
   int BodyOverlaps(double l, double t, double r, double b) const;
+  // The blinking half-size icon of the item it carries, above its picture.
+  void DrawCarriedItem(DDSURFACEDATA* dst);
 };
 
 class cHero : public cCharaBase {
@@ -78,6 +82,9 @@ class cHero : public cCharaBase {
   void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
   int IsNotTouching(int id) const;
   void ForgetTouch(int id) { m_TouchList.remove(id); }
+  void Draw(DDSURFACEDATA* dst, int hold);
+  // The window of the darkness surface that lies over the screen, the light on the player.
+  void DrawSight(DDSURFACEDATA* dst);
 };
 
 // One cell of the block grid.

@@ -30,8 +30,7 @@ sPlayDrawSettings g_PlayDrawSettings;
 int ClampTileScale(int k) { return std::clamp(k, 1, 16); }
 
 bool HasImage(const DDSURFACEDATA* lpSD) {
-  return lpSD != nullptr && (lpSD->lpDT != nullptr || lpSD->lpDD != nullptr) && lpSD->nWidth > 0 &&
-         lpSD->nHeight > 0;
+  return lpSD != nullptr && (lpSD->lpDT != nullptr || lpSD->lpDD != nullptr) && lpSD->nWidth > 0 && lpSD->nHeight > 0;
 }
 
 void cPictureSource::Set(int cls, int kind, int n, int f, const cObj* obj, int p) {
@@ -206,8 +205,7 @@ int cCharaBase::GetPictureBase(cPictureSource& ps) {
     if (m_Entry.m_cInvincible != 0) base += set.m_nShiftInvincible;
   }
   ps.m_bBlend = 0;
-  if (m_Entry.m_cInvincible != 0 && DDIsD3D() && g_SystemData.m_bInvincibleEffect &&
-      m_Entry.m_cInvincibleEffect != 0) {
+  if (m_Entry.m_cInvincible != 0 && DDIsD3D() && g_SystemData.m_bInvincibleEffect && m_Entry.m_cInvincibleEffect != 0) {
     const sInvincibleTint t = InvincibleTint(m_Entry.m_cInvincibleEffect);
     ps.m_bBlend = 1;
     ps.m_dwBlendColor = t.dwColor;

@@ -81,9 +81,9 @@ void DrawCharaPicture(DDSURFACEDATA* lpDstSD, int x, int y, int kind, int n, int
 
 // The shared surfaces of the effects, chosen once by the play scene's set-up.
 void SelectEffectSurfaces();
-DDSURFACEDATA* EffectMarkSheet();    // marks over an enlarged figure
-DDSURFACEDATA* EffectScreenWork();   // 640 x 480
-DDSURFACEDATA* EffectLargeWork();    // 1024 x 1024
+DDSURFACEDATA* EffectMarkSheet();   // marks over an enlarged figure
+DDSURFACEDATA* EffectScreenWork();  // 640 x 480
+DDSURFACEDATA* EffectLargeWork();   // 1024 x 1024
 
 // True for a surface that holds an image of either back end.
 bool HasImage(const DDSURFACEDATA* lpSD);

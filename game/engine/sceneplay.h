@@ -5,12 +5,14 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
 #include "game/engine/objects.h"
 #include "runtime/base/containers.h"
+#include "runtime/draw/ddtypes.h"
 
 // What the engine asks of the program around it: the window messages of the original
 // (system sounds, stage music, close requests) and the live keyboard read of the pause
@@ -107,7 +109,8 @@ class cScenePlay {
   void StateMain();
   void ResetStageState();
   int UseLife();
-  // Headless drawing: only the game logic that the drawing of a frame carries.
+  // One frame composed into the back buffer; full, frozen, warn and hint as the callers
+  // pass them. Without the drawing layer only the frame's game logic runs.
   void Draw(int full, int frozen, int warn, int hint);
 
   // Stage set-up and spawning.
@@ -187,6 +190,34 @@ class cScenePlay {
   // Stage values.
   static cStage& Stage();
   static int SubSteps();
+
+  // Drawing.
+  void DrawPlayer(int frozen);
+  int DrawChara(cChara& c, int frozen);
+  void UpdateBgScroll();
+  void DrawBackground(DDSURFACEDATA* dst, int key);
+  void DrawBlockLayer(DDSURFACEDATA* dst, int key);
+  void DrawPictures(DDSURFACEDATA* dst, int key, int frozen);
+  void DrawStatusBar(DDSURFACEDATA* dst);
+  void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
+  void DrawHint(DDSURFACEDATA* dst);
+  void BuildShotSheets();
+  void MakeLightSurface();
+  void LoadCharaSpBmp();
+  void LoadSwordBmp();
+  void LoadEffectBmp();
+  void ClearPictures();
+  void ClearMessageSurfaces();
+  // The darkness and the project pictures, released with the scene.
+  void ReleasePlaySurfaces();
+  // Charas whose death picture ended in a draw while a modal wait holds the game thread
+  // inside a walk: they are removed when the wait returns (RemoveFinishedCharas).
+  int m_bDeferRemoval = 0;
+  std::vector<const cChara*> m_vFinishedCharas;
+  void RemoveFinishedCharas();
+  DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
+  DDSURFACEDATA m_LightSD{};             // work surface of a round light
+  DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

@@ -220,6 +220,14 @@ class cCharaBase : public cObj {
   int GetPictureBase(cPictureSource& ps);
   int GetCurrentPattern(int peek);
   GAUGE m_HpGauge, m_SpGauge;
+  // Drawing: the living figure through its chara effect, the death picture (1 when the
+  // figure can go), one frame of the effect without drawing (1 when it ended), gauges.
+  void DrawWithEffect(DDSURFACEDATA* dst, int frozen);
+  int DrawBody(DDSURFACEDATA* dst, int frozen);
+  int StepCharaEffect(int frozen);
+  void DrawGauge(DDSURFACEDATA* dst, GAUGE& g, int isSP);
+  void DrawHpGauge(DDSURFACEDATA* dst);
+  void DrawSpGauge(DDSURFACEDATA* dst);
 
   // Marks the figure dying (the death pass of the damage rules comes with the damage
   // issue): its death picture then runs its wait.

@@ -1,10 +1,11 @@
 // Picture sources (sheets and cells of every picture kind) and the choice of the
 // animation run whose pattern a figure shows.
+#include "game/engine/picture.h"
+
 #include <gtest/gtest.h>
 
 #include "data/global/globals.h"
 #include "game/engine/objects.h"
-#include "game/engine/picture.h"
 #include "game/state/globals.h"
 
 namespace {
