@@ -41,8 +41,8 @@ class CollideTest : public FlowTest {
     Hero().m_bOnScreen = Enemy().m_bOnScreen = 1;
   }
   int Sounds(int n) {
-    return static_cast<int>(std::count_if(Bridge().vSounds.begin(), Bridge().vSounds.end(),
-                                          [n](auto s) { return s.second == n; }));
+    return static_cast<int>(
+        std::count_if(Bridge().vSounds.begin(), Bridge().vSounds.end(), [n](auto s) { return s.second == n; }));
   }
   // Flows that start on the given triggers; each runs a long wait so that it stays running.
   static void GiveTriggerFlows(cCharaBase& f, std::initializer_list<int> kinds) {
