@@ -8,8 +8,8 @@
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
-#include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddbatch.h"
+#include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddframe.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddlens.h"
@@ -138,8 +138,8 @@ int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps,
             const int k = Trunc(s * st.nBasePicW * kSqrt2);
             DDSURFACEDATA* from = pic.lpSheet;
             DDFillRect(work, 0, 0, k, k, 0);
-            DDBltRotate(work, k >> 1, k >> 1, pic.srcW, pic.srcH, pic.srcW >> 1, pic.srcH >> 1, v, from, pic.sx,
-                        pic.sy, DDBLT_SRCKEY);
+            DDBltRotate(work, k >> 1, k >> 1, pic.srcW, pic.srcH, pic.srcW >> 1, pic.srcH >> 1, v, from, pic.sx, pic.sy,
+                        DDBLT_SRCKEY);
             const int side = Trunc(kSqrt2 * pic.w);
             DDBltStretch(dst, pic.cx() - (side >> 1), pic.cy() - (side >> 1), side, side, work, 0, 0, k, k,
                          DDBLT_SRCKEY);
@@ -180,8 +180,8 @@ int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps,
         const int side = std::min(2 * g, std::min(work->nWidth, work->nHeight));
         DDFillRect(work, 0, 0, side, side, 0);
         // The picture placed in the work square so that the lens centre is its middle.
-        DDBltStretchBlend(work, g - (pic.w >> 1) - ox, g - (pic.h >> 1) - oy, pic.w, pic.h, pic.lpSheet, pic.sx,
-                          pic.sy, pic.srcW, pic.srcH, DDBLT_SRCKEY, pic.lpBlend);
+        DDBltStretchBlend(work, g - (pic.w >> 1) - ox, g - (pic.h >> 1) - oy, pic.w, pic.h, pic.lpSheet, pic.sx, pic.sy,
+                          pic.srcW, pic.srcH, DDBLT_SRCKEY, pic.lpBlend);
         DDBltPixel(dst, pic.cx() + ox, pic.cy() + oy, g, v * s, work, g, g, DDBLT_SRCKEY, 0);
         break;
       }
@@ -253,8 +253,8 @@ void cCharaBase::DrawWithEffect(DDSURFACEDATA* dst, int frozen) {
     if (st.nPicW == st.nBasePicW && st.nPicH == st.nBasePicH) {
       DDBlt(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, &g_DefaultSD[SHEET_MARK], mx, my, DDBLT_SRCKEY);
     } else {
-      DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, EffectMarkSheet(), mx, my, st.nBasePicW,
-                   st.nBasePicH, DDBLT_SRCKEY);
+      DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, EffectMarkSheet(), mx, my, st.nBasePicW, st.nBasePicH,
+                   DDBLT_SRCKEY);
     }
   }
 }
@@ -279,7 +279,7 @@ int cCharaBase::DrawBody(DDSURFACEDATA* dst, int frozen) {
 }
 
 void cCharaBase::DrawGauge(DDSURFACEDATA* dst, GAUGE& g, int isSP) {
-  if (g.nTimer <= 0 || m_bDead) return;
+  if (g.nTime <= 0 || m_bDead) return;
   DDSURFACEDATA* acc = &g_DefaultSD[SHEET_ACCESSORY];
   const bool fine = acc->nHeight > 208;
   const int row = fine ? 208 : 128;
@@ -289,8 +289,9 @@ void cCharaBase::DrawGauge(DDSURFACEDATA* dst, GAUGE& g, int isSP) {
   const int y = m_State.nScrT - (isSP ? 7 : 3);
   if (dst != nullptr) {
     DDBlt(dst, x, y, 50, 2, acc, col, row, DDBLT_SRCKEY);
-    const bool warn = isSP ? StatusBarWarning(STATUS_SP, m_nSP, m_Entry.m_nSP) : StatusBarWarning(STATUS_HP, m_nHP, m_Entry.m_nHP);
-    const int fill = std::clamp(g.nFill, 0, 50);
+    const bool warn =
+        isSP ? StatusBarWarning(STATUS_SP, m_nSP, m_Entry.m_nSP) : StatusBarWarning(STATUS_HP, m_nHP, m_Entry.m_nHP);
+    const int fill = std::clamp(g.nValue, 0, 50);
     if (fill > 0) DDBlt(dst, x, y, fill, 2, acc, col, row + (warn ? 2 : 1) * step, DDBLT_SRCKEY);
     const int a = Trunc(g.dChange);
     if (a > 0) {
@@ -299,13 +300,13 @@ void cCharaBase::DrawGauge(DDSURFACEDATA* dst, GAUGE& g, int isSP) {
       DDBlt(dst, x + fill, y, -a, 2, acc, col, row + 3 * step, DDBLT_SRCKEY);
     }
   }
-  --g.nTimer;
-  if (g.nTimer < 60) {
+  --g.nTime;
+  if (g.nTime < 60) {
     g.dChange = 0;
   } else {
     g.dChange -= g.dStep;
   }
 }
 
-void cCharaBase::DrawHpGauge(DDSURFACEDATA* dst) { DrawGauge(dst, m_HpGauge, 0); }
-void cCharaBase::DrawSpGauge(DDSURFACEDATA* dst) { DrawGauge(dst, m_SpGauge, 1); }
+void cCharaBase::DrawHpGauge(DDSURFACEDATA* dst) { DrawGauge(dst, m_HPGauge, 0); }
+void cCharaBase::DrawSpGauge(DDSURFACEDATA* dst) { DrawGauge(dst, m_SPGauge, 1); }

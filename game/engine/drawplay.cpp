@@ -105,7 +105,6 @@ int TileLayer(int w, int h, int ox, int oy, const std::function<void(int, int, i
 // ---- the frame ----
 
 void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
-  if (!m_bDeferRemoval) RemoveFinishedCharas();
   // Headless without the drawing layer the frame runs its game logic and draws nothing.
   DDSURFACEDATA* dst = g_DD.bInitialized ? (m_lpFrameSD != nullptr ? m_lpFrameSD : &BackBufferSD) : nullptr;
   if (dst != nullptr && (g_DefaultSD[SHEET_SHOT32].bLost || g_DefaultSD[SHEET_SHOT32_MIRROR].bLost)) {
@@ -139,24 +138,15 @@ void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
     }
     if (dst != nullptr) DDBatchFlush();
     for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-      if (depth && it->m_Entry.m_cZ != p) {
+      if (it->m_bRemoved || (depth && it->m_Entry.m_cZ != p)) {
         ++it;
         continue;
       }
-      if (DrawChara(*it, frozen) == 1) {
-        if (m_bDeferRemoval) {
-          // The game thread may hold this chara in a walk: removed when the wait returns.
-          if (std::find(m_vFinishedCharas.begin(), m_vFinishedCharas.end(), &*it) == m_vFinishedCharas.end())
-            m_vFinishedCharas.push_back(&*it);
-          ++it;
-        } else {
-          auto next = std::next(it);
-          RemoveChara(it);
-          it = next;
-        }
-        continue;
-      }
-      ++it;
+      // A finished chara is removed at once; while a modal wait holds the game thread in
+      // a walk, the removal leaves a tombstone that the walk's end clears.
+      auto next = std::next(it);
+      if (DrawChara(*it, frozen) == 1) RemoveChara(it);
+      it = next;
     }
     PlayDrawShots(*this, dst, depth ? p : -1, frozen);
   }
@@ -172,14 +162,6 @@ void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
   if (hint) DrawHint(dst);
   PlayCyclePalette();
   PlayDrawScreenColor(*this, dst, frozen);
-}
-
-void cScenePlay::RemoveFinishedCharas() {
-  for (const cChara* c : m_vFinishedCharas) {
-    auto it = FindChara(c);
-    if (it != g_lPlayChara.end()) RemoveChara(it);
-  }
-  m_vFinishedCharas.clear();
 }
 
 void cScenePlay::DrawPlayer(int frozen) {

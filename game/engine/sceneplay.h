@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
-#include <vector>
 
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
@@ -181,8 +180,6 @@ class cScenePlay {
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
-  // The HP death pass of the damage rules; it reports no death until they are built.
-  int CheckHpDeaths() { return 0; }
   // The stage end (results, rankings, next stage) comes with the stage-end work.
   void OnStageEnd() {}
   void PlayerDeath();
@@ -190,6 +187,35 @@ class cScenePlay {
   // Stage values.
   static cStage& Stage();
   static int SubSteps();
+
+  // Collisions, deaths, solid contacts and riding.
+  // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
+  // groups at once but keeps its list node until the outermost walk ends.
+  int m_nWalkDepth = 0;
+  class cWalkGuard {
+   public:
+    explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
+    ~cWalkGuard();
+    cWalkGuard(const cWalkGuard&) = delete;
+    cWalkGuard& operator=(const cWalkGuard&) = delete;
+
+   private:
+    cScenePlay& m_Scene;
+  };
+  void PurgeRemoved();
+  // The outcome of a pass: 1 ends the stage, 2 is player 1's death (with its sound); true
+  // when it ends the frame.
+  bool CarryOutPassResult(int r);
+  int CheckCollisions();
+  int CheckCharaDeath(cCharaBase& c);
+  int CheckHpDeaths();
+  int IsOverlappingSolidExcept(const cCharaBase& f, int id);
+  cChara* FindRideTarget(const cCharaBase& f);
+  int IsRideTargetBelow(const cCharaBase& f);
+  int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
+  int CarryRider(cCharaBase& f);
+  int CheckSolidContacts(cCharaBase& f);
+  void ResolveSolidContact(cCharaBase& f, int vertical);
 
   // Drawing.
   void DrawPlayer(int frozen);
@@ -210,11 +236,6 @@ class cScenePlay {
   void ClearMessageSurfaces();
   // The darkness and the project pictures, released with the scene.
   void ReleasePlaySurfaces();
-  // Charas whose death picture ended in a draw while a modal wait holds the game thread
-  // inside a walk: they are removed when the wait returns (RemoveFinishedCharas).
-  int m_bDeferRemoval = 0;
-  std::vector<const cChara*> m_vFinishedCharas;
-  void RemoveFinishedCharas();
   DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
   DDSURFACEDATA m_LightSD{};             // work surface of a round light
   DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)

@@ -75,7 +75,6 @@ void cScenePlay::SetStage(int restart, int music) {
   m_CharaGroups.resize(8);
   g_lPlayChara.clear();
   g_lPlayItem.clear();
-  m_vFinishedCharas.clear();
   ClearPictures();
   ClearMessageSurfaces();
 
