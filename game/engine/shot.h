@@ -100,18 +100,26 @@ class cShot : public cObj {
   void UpdateHitRectY() override;
 
  private:
+  // Movement types 1-3 turn once toward a target; 4-7 home on one (5 and 7 alike).
   void AimAtHero();
   void AimAtNearest();
   void AimAtTarget();
-  void HomeOnHero();
-  void HomeOnNearest();
-  void HomeOnTarget();
+  void Home(int type);
   void Wave();
   void Fall();
+  // The speed of the aiming and homing types and the sub-steps of their turn and end.
   void BeginTurnCount(int withHomeEnd);
+  // Counts sub-steps up to the turn; true on the sub-step of the turn.
+  bool TurnDue();
   void AimOnce(cCharaBase* target);
-  void RunHoming(cCharaBase* target);
 };
+
+class cDbSwordFrame;
+// Frame n of a sword type (a type outside the list: type 0); none when there is no such frame.
+const cDbSwordFrame* SwordFrame(int type, int frame);
+int SwordFrameCount(int type);
+// Refreshes the screen rectangle of a figure by its own rule (the player's differs).
+void RefreshScreenRect(cCharaBase& c);
 
 // The player or stage character with that object id (the player vector first), or none.
 cCharaBase* FindCharaById(int id);

@@ -200,6 +200,8 @@ class cCharaBase : public cObj {
   void StopRiding(int bump);
   void ApplyImpact(int p, double sx, double sy);
   void ImpactFromChara(const cCharaBase& a);
+  // A sword pushes the way it faces; a shot along its speed.
+  void ImpactFromShot(const cShot& s);
   // The stopping decrement follows the entry's "止まりやすさ".
   void RefreshStopEase();
   void ClearLRUD() { m_bHitLeft = m_bHitRight = m_bHitUp = m_bHitDown = 0; }
