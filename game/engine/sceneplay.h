@@ -192,8 +192,8 @@ class cScenePlay {
   // Shots.
   std::list<cShot> m_ShotList;
   V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
-  // Appends a set-up shot to the shot list and to the list of its group; the new element.
-  cShot& AddShot(const cShot& shot);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
   // Takes the shot out of its group and erases it; the element that followed it.
   std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
   void ClearShots();

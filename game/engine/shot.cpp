@@ -133,8 +133,9 @@ namespace {
 int GroupOf(const cShot& s) { return std::clamp(s.m_nForce, 0, SHOT_GROUP_COUNT - 1); }
 }  // namespace
 
-cShot& cScenePlay::AddShot(const cShot& shot) {
-  cShot& s = m_ShotList.emplace_back(shot);
+cShot& cScenePlay::AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p) {
+  cShot& s = m_ShotList.emplace_back();
+  s.Init(id, user, kind, r, p);
   m_ShotGroups.resize(SHOT_GROUP_COUNT);
   m_ShotGroups[static_cast<size_t>(GroupOf(s))].push_back(&s);
   return s;
