@@ -94,7 +94,7 @@ struct GEOM {
 // The velocity of a direction at speed s.
 void DirVelocity(int dir, double s, double& vx, double& vy) {
   const double k = ShotSqrtHalf;
-  static const int kSigns[12][2] = {{0, 0}, {0, 0}, {-1, 0}, {1, 0},  {0, 0},  {0, 0},
+  static const int kSigns[12][2] = {{0, 0},  {0, 0}, {-1, 0},  {1, 0},  {0, 0},  {0, 0},
                                     {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
   const int i = (dir >= 0 && dir < 12) ? dir : 0;
   const double m = (i >= shotDirUpLeft) ? s * k : s;
