@@ -429,7 +429,7 @@ void PrepareSummon(cCharaBase& user, const cEdShot& r, SHOTSPAWN& p, int size) {
   p.dSpeed = 1.0;
   p.nAngle = 0;
   p.nRange = 0;
-  user.UpdateScreenRect();
+  RefreshScreenRect(user);
   p.nOfsX = r.GetOffsetX(0, user.m_nFacing != 0);
   p.nOfsY = r.GetOffsetY(0, user.m_nFacing != 0);
 }

@@ -145,12 +145,18 @@ TEST_F(FireTest, DirectionsResolveByFacingInputAndAim) {
     double angle;
   };
   const Case cases[] = {
-      {shotDirFront, 1, 0, 180}, {shotDirFront, 0, 0, 0},  {shotDirBack, 1, 0, 0},
-      {shotDirFrontY, 1, 0, 270}, {shotDirBackY, 1, 0, 90}, {shotDirUpRight, 0, 0, 135},
+      {shotDirFront, 1, 0, 180},
+      {shotDirFront, 0, 0, 0},
+      {shotDirBack, 1, 0, 0},
+      {shotDirFrontY, 1, 0, 270},
+      {shotDirBackY, 1, 0, 90},
+      {shotDirUpRight, 0, 0, 135},
       // Nothing held: forward.
-      {shotDirInput, 1, 0, 180}, {shotDirInput, 0, 0, 0},
+      {shotDirInput, 1, 0, 180},
+      {shotDirInput, 0, 0, 0},
       // Aiming without a target: straight by the facing.
-      {shotDirUp, 1, 1, 180}, {shotDirUp, 0, 1, 0},
+      {shotDirUp, 1, 1, 180},
+      {shotDirUp, 0, 1, 0},
   };
   User().SetTarget(nullptr);
   for (const Case& c : cases) {

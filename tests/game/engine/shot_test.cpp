@@ -4,6 +4,7 @@
 
 #include "data/global/globals.h"
 #include "flow_fixture.h"
+#include "game/flow/attackcmd.h"
 #include "shot_fixture.h"
 
 namespace {
@@ -95,8 +96,8 @@ TEST_F(ShotObjectTest, AimingTurnsOnceAfterItsDistance) {
   Place(h, 600, 200);
   h.UpdateScreenRect();
   cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
-  r.m_cMoveType = 1;       // at player 1
-  r.m_nMoveParam[0] = 2;   // after 32 dots
+  r.m_cMoveType = 1;      // at player 1
+  r.m_nMoveParam[0] = 2;  // after 32 dots
   cShot& s = Fire(r, 400, 500);
   StepShots(6);
   EXPECT_DOUBLE_EQ(s.m_dY, 500) << "flew straight until the turn";
@@ -313,10 +314,9 @@ TEST_F(ShotObjectTest, BlockTestCoversWideBodies) {
     int hits;
   };
   const Case cases[] = {
-      {1, 500, 500, 0, 1},  // a corner in the block
-      {1, 520, 500, 0, 0},
-      {6, 448, 480, 0, 1},  // 96 wide: only its middle column meets the block
-      {6, 448, 480, 1, 0},  // passes blocks
+      {1, 500, 500, 0, 1},                       // a corner in the block
+      {1, 520, 500, 0, 0}, {6, 448, 480, 0, 1},  // 96 wide: only its middle column meets the block
+      {6, 448, 480, 1, 0},                       // passes blocks
       {6, 544, 480, 0, 0},
   };
   for (const Case& c : cases) {
@@ -328,6 +328,21 @@ TEST_F(ShotObjectTest, BlockTestCoversWideBodies) {
     EXPECT_EQ(s.m_nW, 16 * c.giant);
     EXPECT_EQ(s.HitsBlock(), c.hits) << c.giant << " at " << c.x << "," << c.y;
   }
+}
+
+TEST_F(SwordTest, SwordCommandMakesOneSwordPerRun) {
+  Begin(1);
+  cEdCommand c = MakeCommand(cmdSword, 30);
+  c.m_spShot = boost::make_shared<cEdShot>(ShotRecord(formStraightA, 1, shotDirFront));
+  cRunningCommand rc;
+  rc.m_lpCommand = &c;
+  for (int i = 0; i < 40; ++i) CmdSword(*m_pUser, rc);
+  EXPECT_EQ(Scene().m_ShotList.size(), 1u);
+  EXPECT_EQ(Scene().m_ShotGroups[1].size(), 1u);
+  EXPECT_EQ(Scene().m_ShotList.front().m_bShot, 0);
+  rc.Reset();  // restarted by its flow
+  CmdSword(*m_pUser, rc);
+  EXPECT_EQ(Scene().m_ShotList.size(), 2u);
 }
 
 // An enemy fires a three-shot spread at the player every 1/10 s while the stage plays.
