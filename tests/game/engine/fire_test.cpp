@@ -84,6 +84,26 @@ TEST_F(FireTest, SpreadAndExplosionAngles) {
   EXPECT_EQ(Shots()[0]->m_dY, 208);
 }
 
+TEST_F(FireTest, ShiftByAngleTurnsTheFiringPointAroundTheUser) {
+  struct Case {
+    int angle, x, y;
+  };
+  // The shot's centre moves out from the user's centre (116, 216) by both half sizes
+  // (on a diagonal by the same 24 dots along it).
+  const Case cases[] = {{90, 108, 184}, {180, 132, 208}, {270, 108, 232}, {45, 91, 191}};
+  for (const Case& c : cases) {
+    Scene().ClearShots();
+    cEdShot r = ShotRecord(formStraightA, 1, shotDirLeft);
+    r.m_nAngle = static_cast<int16_t>(c.angle);
+    r.m_bShiftByAngle = 1;
+    FireShot(User(), nullptr, r);
+    ASSERT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(Shots()[0]->m_dX, c.x) << c.angle;
+    EXPECT_EQ(Shots()[0]->m_dY, c.y) << c.angle;
+    EXPECT_NEAR(AngleOf(Shots()[0]->m_dOwnVX, Shots()[0]->m_dOwnVY), c.angle, 1e-9);
+  }
+}
+
 TEST_F(FireTest, SurroundPlacesShotsOnACircleFlyingThroughTheCentre) {
   cEdShot r = ShotRecord(formSurround, 4, shotDirLeft);
   r.m_nFormParam[0] = 6;
