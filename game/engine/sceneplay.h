@@ -9,7 +9,9 @@
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
+#include "game/engine/instances.h"
 #include "game/engine/objects.h"
+#include "game/engine/scrcolor.h"
 #include "runtime/base/containers.h"
 
 // What the engine asks of the program around it: the window messages of the original
@@ -187,6 +189,14 @@ class cScenePlay {
   // Stage values.
   static cStage& Stage();
   static int SubSteps();
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
