@@ -167,7 +167,10 @@ void cScenePlay::DecidePlayerDeath() {
 
 void cScenePlay::Draw(int /*full*/, int frozen, int /*warn*/, int /*hint*/) {
   // What drawing decides besides pictures: a finished death picture removes a chara,
-  // and the player's finished death picture leads to the death decision.
+  // and the player's finished death picture leads to the death decision. A frozen frame
+  // (a modal wait) removes nothing: the game thread stands in the middle of a walk of
+  // these lists, so finished charas stay until the next full frame.
+  UpdateMessages(frozen);
   if (frozen) return;
   for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
     if (it->m_bDead) {
