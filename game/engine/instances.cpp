@@ -84,8 +84,8 @@ bool cEffectInst::Update(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
   return false;
 }
 
-void cPictureInst::Set(int picture, double x, double y, int w, int h, int followScreen, int front, int scale,
-                       int mode, int frames, int countFrozen, int hasId, int id) {
+void cPictureInst::Set(int picture, double x, double y, int w, int h, int followScreen, int front, int scale, int mode,
+                       int frames, int countFrozen, int hasId, int id) {
   m_nPicture = picture;
   m_dX = x;
   m_dY = y;

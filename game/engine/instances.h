@@ -57,8 +57,8 @@ class cPictureInst {
   int m_bHasId = 0;
   int m_nId = 0;
 
-  void Set(int picture, double x, double y, int w, int h, int followScreen, int front, int scale, int mode,
-           int frames, int countFrozen, int hasId, int id);
+  void Set(int picture, double x, double y, int w, int h, int followScreen, int front, int scale, int mode, int frames,
+           int countFrozen, int hasId, int id);
   // Draws the picture from its surface; true when it has ended.
   bool Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* surface, int frozen);
 };

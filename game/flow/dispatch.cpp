@@ -4,6 +4,7 @@
 #include <array>
 
 #include "data/flow/command.h"
+#include "game/flow/presentcmd.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
 #include "runtime/base/log.h"
@@ -25,6 +26,15 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdChangeDirection] = CmdChangeDirection;
   t[cmdJump] = CmdJump;
   t[cmdChangeStatus] = CmdChangeStatus;
+  t[cmdPlayEffect] = CmdPlayEffect;
+  t[cmdPlayCharaEffect] = CmdPlayCharaEffect;
+  t[cmdPlayScrEffect] = CmdPlayScrEffect;
+  t[cmdShowPicture] = CmdShowPicture;
+  t[cmdChangeScreenColor] = CmdChangeScreenColor;
+  t[cmdChangeBackground] = CmdChangeBackground;
+  t[cmdPlaySound] = CmdPlaySound;
+  t[cmdPlayBgm] = CmdPlayBgm;
+  t[cmdRunCode] = CmdRunCode;
   return t;
 }
 
