@@ -84,8 +84,11 @@ bool ProcMove(cScenePlay&, cEffectRun& run, int frozen) {
   }
   if (frozen) return false;
   const double t = RunTenths(p[0]);
-  run.m_dRun[0] = static_cast<int>((p[3] - p[1]) / t * run.m_dValue + p[1]);
-  run.m_dRun[1] = static_cast<int>((p[4] - p[2]) / t * run.m_dValue + p[2]);
+  // The time runs on past the run time for the last frames of its ramp; the picture
+  // stops at its end point instead of moving beyond it.
+  const double c = std::min(run.m_dValue, t);
+  run.m_dRun[0] = static_cast<int>((p[3] - p[1]) / t * c + p[1]);
+  run.m_dRun[1] = static_cast<int>((p[4] - p[2]) / t * c + p[2]);
   return TimeStep(run);
 }
 
