@@ -4,12 +4,12 @@
 
 #include "game/state/globals.h"
 #include "platform/core/files.h"
-#include "support/bmp_file.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "runtime/draw/ddbitmap.h"
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
+#include "support/bmp_file.h"
 
 namespace {
 constexpr int kWorkEntries[] = {67, 68, 70};
@@ -32,7 +32,7 @@ void WriteFrameBitmap(const std::filesystem::path& file) {
   };
   WriteBmpFile(file.string(), s);
 }
-}
+}  // namespace
 
 PresentLayer::PresentLayer(const drawscene::Mode& mode) {
   GfxResetControls();

@@ -8,6 +8,8 @@
 //   QM_UPDATE_GOLDEN=1 QM_TEST_SOURCE_DIR=$PWD/tests
 //       build/test/tests/game/engine/test_game_engine --gtest_filter='ScreenEffectFrames*'
 // (one command line).
+#include "game/engine/screffect.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "game/engine/screffect.h"
 #include "game/state/globals.h"
 #include "present_fixture.h"
 #include "runtime/draw/ddblt.h"
@@ -71,8 +72,8 @@ TEST(ScreenEffectSplit, BandsAreTheCeilingOfTheScreenOverTheCount) {
   struct Case {
     int length, count, band;
   };
-  const Case cases[] = {{480, 7, 69}, {640, 7, 92}, {480, 1, 480}, {480, 480, 1}, {480, 481, 1},
-                        {480, 0, 480}, {480, -3, 480}};
+  const Case cases[] = {{480, 7, 69},  {640, 7, 92},  {480, 1, 480}, {480, 480, 1},
+                        {480, 481, 1}, {480, 0, 480}, {480, -3, 480}};
   for (const Case& c : cases) EXPECT_EQ(SplitBand(c.length, c.count), c.band) << c.length << " / " << c.count;
 }
 
@@ -206,10 +207,10 @@ struct FrameCase {
   int frames;
 };
 const FrameCase kFrameCases[] = {
-    {1, {2, 0, 0, 160, 80}, 8},    {2, {2, 32, 2, 0, 0}, 8},      {3, {2, 32, 2, 0, 0}, 8},
-    {4, {2, 0, 60, 7, 0}, 8},      {5, {2, 0, 60, 5, 0}, 8},      {6, {2, 0, 40, 3, 4}, 8},
-    {7, {2, 0, 40, 3, 4}, 8},      {8, {20, 3, 0, 0, 0}, 2},      {9, {2, 0, 90, 0, 0}, 8},
-    {10, {2, 300, 50, 4, 0}, 8},   {11, {2, 640, 1280, 0, 0}, 8}, {12, {2, 200, 50, 40, -20}, 8},
+    {1, {2, 0, 0, 160, 80}, 8},  {2, {2, 32, 2, 0, 0}, 8},      {3, {2, 32, 2, 0, 0}, 8},
+    {4, {2, 0, 60, 7, 0}, 8},    {5, {2, 0, 60, 5, 0}, 8},      {6, {2, 0, 40, 3, 4}, 8},
+    {7, {2, 0, 40, 3, 4}, 8},    {8, {20, 3, 0, 0, 0}, 2},      {9, {2, 0, 90, 0, 0}, 8},
+    {10, {2, 300, 50, 4, 0}, 8}, {11, {2, 640, 1280, 0, 0}, 8}, {12, {2, 200, 50, 40, -20}, 8},
     {13, {2, 1, 24, 0, 0}, 8},
 };
 
