@@ -1,11 +1,12 @@
 // The screen colour: the tint's transparency frame by frame for a plain tint, a flash and
 // a restore, when each ends on each display, and the tint drawn through the layer.
+#include "game/engine/scrcolor.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "flow_fixture.h"
-#include "game/engine/scrcolor.h"
 #include "present_fixture.h"
 #include "runtime/draw/ddinit.h"
 
