@@ -8,6 +8,7 @@
 #include "flow_fixture.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/dispatch.h"
+#include "game/flow/presentcmd.h"
 #include "game/state/globals.h"
 
 namespace {
@@ -29,7 +30,7 @@ class FlowRunTest : public FlowTest {
   }
   void TearDown() override {
     SetCommandHandler(cmdWait, [](cCharaBase&, cRunningCommand&) {});
-    SetCommandHandler(cmdPlaySound, nullptr);
+    SetCommandHandler(cmdPlaySound, CmdPlaySound);
   }
   // Steps flow 0 of the chara until it ends; the number of steps.
   int RunToEnd(cChara& c, int limit = 200) {

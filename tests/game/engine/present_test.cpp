@@ -235,7 +235,7 @@ TEST_F(PresentTest, TimedAndScreenFixedPictures) {
   ExecShowPicture(Hero(), Picture(1, 0, 0));
   cPictureInst& p = Scene().m_lPicture.back();
   p.m_nMode = 2;
-  p.m_nTimer = 0;  // a time of 0 frames ends on the first update
+  p.m_nTimer = 0;                                      // a time of 0 frames ends on the first update
   DrawPictureInstances(Scene(), &BackBufferSD, 1, 1);  // frozen: the timer holds
   EXPECT_EQ(Scene().m_lPicture.size(), 1u);
   DrawPictureInstances(Scene(), &BackBufferSD, 0, 0);  // behind the blocks: not this one
