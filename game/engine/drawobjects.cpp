@@ -1,10 +1,28 @@
 // The drawing members of the player, the stage characters and the items.
 #include <algorithm>
 
+#include "game/engine/instances.h"
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
+#include "game/engine/shot.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddblt.h"
+#include "runtime/draw/ddinit.h"
+
+namespace {
+
+// Under Direct3D a picture without a surface of its own is drawn from its system-memory
+// copy (18 entries on): variant 0 falls back when entry i holds none, variant 1 prefers
+// the copy when it exists.
+DDSURFACEDATA* PictureSurface(int i, int variant) {
+  if (DDIsD3D() && i + 18 < DEFAULT_SURFACE_COUNT) {
+    if (variant == 0 && !HasImage(&g_DefaultSD[i])) return &g_DefaultSD[i + 18];
+    if (variant == 1 && HasImage(&g_DefaultSD[i + 18])) return &g_DefaultSD[i + 18];
+  }
+  return &g_DefaultSD[i];
+}
+
+}  // namespace
 
 void cHero::Draw(DDSURFACEDATA* dst, int hold) { DrawWithEffect(dst, hold); }
 
@@ -67,5 +85,38 @@ void cItem::Draw(DDSURFACEDATA* dst, int hold) {
       DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, mark, (m / 15) * 32, (m % 15) * 32, 32, 32,
                    DDBLT_SRCKEY);
     }
+  }
+}
+
+void cShot::Draw(DDSURFACEDATA* dst, int hold) {
+  if (m_Param.m_bTransparent) return;
+  const bool d = DDIsD3D() && PlayVideoStretch() != 0;
+  const OBJSTATE& st = m_State;
+  const bool giant = m_Param.m_cGiant > 1;
+  if (m_bShot) {
+    const int pattern = hold ? m_Anime.GetPattern() : m_Anime.Step();
+    if (dst == nullptr) return;
+    const int sx = (pattern + 2 * (m_nGraphic / 30)) * 16, sy = (m_nGraphic % 30) * 16;
+    const int sheet = SHEET_SHOT + (m_nFacing != 0 ? 1 : 0);
+    if (!giant) {
+      DDBlt(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, PictureSurface(sheet, 0), sx, sy, DDBLT_SRCKEY);
+    } else {
+      DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, PictureSurface(sheet, d ? 0 : 1), sx, sy, st.nBasePicW,
+                   st.nBasePicH, DDBLT_SRCKEY);
+    }
+    return;
+  }
+  const cDbSwordFrame* f = SwordFrame(m_Param.m_cMoveType, m_nFrame);
+  if (dst == nullptr || f == nullptr) return;
+  const int base = 4 * std::max(0, static_cast<int>(m_Param.m_cMoveType)) + (m_nFacing != 0 ? 1 : 0);
+  V<DDSURFACEDATA>& swords = g_SwordBmp.vSurface;
+  const int k = (giant && !d) ? base + 2 : base;
+  if (k < 0 || k >= swords.Size()) return;
+  DDSURFACEDATA* sd = &swords[static_cast<size_t>(k)];
+  if (!giant) {
+    DDBlt(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, sd, f->m_nSrcX, f->m_nSrcY, DDBLT_SRCKEY);
+  } else {
+    DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, sd, f->m_nSrcX, f->m_nSrcY, st.nBasePicW, st.nBasePicH,
+                 DDBLT_SRCKEY);
   }
 }

@@ -9,10 +9,17 @@
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
+#include "game/engine/instances.h"
+#include "game/engine/message.h"
 #include "game/engine/objects.h"
+#include "game/engine/pausewait.h"
+#include "game/engine/scrcolor.h"
 #include "game/engine/shot.h"
 #include "runtime/base/containers.h"
+#include "runtime/base/cstr.h"
 #include "runtime/draw/ddtypes.h"
+
+class cInputState;
 
 // What the engine asks of the program around it: the window messages of the original
 // (system sounds, stage music, close requests) and the live keyboard read of the pause
@@ -29,6 +36,34 @@ class cPlayBridge {
   virtual bool IsPauseKeyDown() { return false; }
   // Milliseconds of the program's clock (the recording seed).
   virtual uint32_t TimeMs() { return 0; }
+
+  // The replay-save keys F1 and F2 (checked every frame of play and of the waits): 1 when
+  // one was handled.
+  virtual int CheckReplaySaveKey() { return 0; }
+  // What the modal loops and the menus need of the scene manager: frame pacing, lost
+  // surfaces (0 when they cannot be restored), the input poll into the given records,
+  // present, and whether the application is active.
+  virtual void WaitFrame() {}
+  virtual int RestoreLost() { return 1; }
+  virtual void PollInput(V<cInputState>& /*records*/) {}
+  virtual void Present() {}
+  virtual bool IsAppActive() { return true; }
+  // F3 on the results screen (the manual ranking entry).
+  virtual bool IsRankKeyDown() { return false; }
+  // The ranking name dialog: shows name, lets the player edit it (at most 3 characters)
+  // and returns when the dialog has closed.
+  virtual void EnterRankingName(cStr& /*name*/) {}
+  // Loads a stage file again from its start (a single stage played again); 0 on failure.
+  virtual int StartFromStageFile(const char* /*path*/) { return 1; }
+  // The "ゲームクリア" setting of the world-map point the stage was entered from (0..2),
+  // and the start of the next play-through (clear flags off, map cursor at the start).
+  virtual int MapPointGameClear() { return 0; }
+  virtual void StartNextPlaythrough() {}
+  // The world map's size in cells (the stage-clear command limits the map position).
+  virtual int MapWidth() { return 1000; }
+  virtual int MapHeight() { return 1000; }
+  // Shows an error message to the player (a failed save).
+  virtual void ReportError(const char* /*text*/) {}
 };
 
 void SetPlayBridge(cPlayBridge* bridge);
@@ -49,6 +84,8 @@ struct sPlayValues {
   int nCurrentBgm = 0;
   int nMenuBgm = 0;
   int nFrameRateTarget = 60;                   // the scene manager's frame-rate target
+  int nNextScene = 4;                          // the scene manager's next scene index
+  int bBackToMap = 0;                          // the story mode goes back to the world map
   V<int32_t> vCommonVar = V<int32_t>(256, 0);  // CommonVar: the common variables of the play
 };
 extern sPlayValues g_PlayValues;
@@ -181,8 +218,7 @@ class cScenePlay {
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
-  // The stage end (results, rankings, next stage) comes with the stage-end work.
-  void OnStageEnd() {}
+  void OnStageEnd();
   void PlayerDeath();
 
   // Stage values.
@@ -228,6 +264,10 @@ class cScenePlay {
   void DrawStatusBar(DDSURFACEDATA* dst);
   void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
   void DrawHint(DDSURFACEDATA* dst);
+  // The shots of depth p (every shot with p below 0) inside the screen window.
+  void DrawShots(DDSURFACEDATA* dst, int p, int frozen);
+  // Where the frame is composed; none while the drawing layer is not started.
+  DDSURFACEDATA* FrameSurface() const;
   void BuildShotSheets();
   void MakeLightSurface();
   void LoadCharaSpBmp();
@@ -251,6 +291,43 @@ class cScenePlay {
   void ClearShots();
   // The shot pass of one sub-step: moves every shot and removes the ended ones.
   void UpdateShots();
+
+  // Waits, messages, menus and the stage end.
+  std::list<cMessage> m_MessageList;
+  PAUSEWAIT m_PauseWait;
+  int m_bItemMsgContinue = 0;
+  int m_bRankIn = 0;
+  V<int> m_RankPos = V<int>(5, -1);
+  V<int> m_RankValue = V<int>(5, 0);
+  cStr m_strRankName;
+  int m_bRankEntered = 0;
+  int m_nMenuCursor = 0;
+  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
+  int m_bInModalWait = 0;
+  void StatePause();
+  void StateStageEnd();
+  void StateContinue();
+  void StateGameOver();
+  void TallyStageClear();
+  int MakeStageFileName(cStr& out, int n);
+  int IsLastStage(int n);
+  int GoNextStage();
+  void EnterRankingName();
+  // Times and draws the messages of one frame; ended ones are removed.
+  void UpdateMessages(int frozen);
+  // Runs m_PauseWait on the pause thread and waits for it.
+  void RunModalWait();
+  // Moves the menu cursor over count items in one column with player 1's input; 1 when
+  // button 1 was triggered, 2 when button 2 was.
+  int MenuInput(int count);
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

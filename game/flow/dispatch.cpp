@@ -5,6 +5,7 @@
 
 #include "data/flow/command.h"
 #include "game/flow/attackcmd.h"
+#include "game/flow/presentcmd.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
 #include "runtime/base/log.h"
@@ -31,6 +32,15 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdSummonChara] = CmdSummonChara;
   t[cmdSummonItem] = CmdSummonItem;
   t[cmdChangeStatus] = CmdChangeStatus;
+  t[cmdPlayEffect] = CmdPlayEffect;
+  t[cmdPlayCharaEffect] = CmdPlayCharaEffect;
+  t[cmdPlayScrEffect] = CmdPlayScrEffect;
+  t[cmdShowPicture] = CmdShowPicture;
+  t[cmdChangeScreenColor] = CmdChangeScreenColor;
+  t[cmdChangeBackground] = CmdChangeBackground;
+  t[cmdPlaySound] = CmdPlaySound;
+  t[cmdPlayBgm] = CmdPlayBgm;
+  t[cmdRunCode] = CmdRunCode;
   return t;
 }
 
