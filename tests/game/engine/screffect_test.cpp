@@ -190,16 +190,6 @@ TEST_F(ScreenEffectRun, EntryZeroStopsTheEffectAndTheVirtualBackBuffer) {
 
 // ---- frames ----
 
-fs::path FramesDir() {
-  const char* root = std::getenv("QM_TEST_SOURCE_DIR");
-  return fs::path(root ? root : "tests") / "game" / "engine" / "frames";
-}
-
-bool Updating() {
-  const char* v = std::getenv("QM_UPDATE_GOLDEN");
-  return v && *v && std::string(v) != "0";
-}
-
 // An effect of every kind caught mid-way: kind, parameters, frames drawn.
 struct FrameCase {
   int kind;
@@ -214,55 +204,11 @@ const FrameCase kFrameCases[] = {
     {13, {2, 1, 24, 0, 0}, 8},
 };
 
-// The frame at a quarter of its size, as an 8-bit BMP when it has few colours.
-void SaveQuarter(const fs::path& file, const std::vector<std::uint32_t>& px) {
-  constexpr int w = VIEW_W / 4, h = VIEW_H / 4;
-  std::vector<std::uint32_t> small(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) small[static_cast<size_t>(y * w + x)] = px[static_cast<size_t>(y * 4 * VIEW_W + x * 4)];
-  std::map<std::uint32_t, std::uint32_t> index;
-  for (std::uint32_t p : small) index.emplace(p & 0xFFFFFFu, 0);
-  BmpSpec s;
-  s.width = w;
-  s.height = h;
-  if (index.size() <= 256) {
-    s.bitCount = 8;
-    for (auto& [rgb, i] : index) {
-      i = static_cast<std::uint32_t>(s.palette.size());
-      s.palette.push_back(rgb);
-    }
-    s.pixel = [&small, &index](int x, int y) { return index.at(small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu); };
-  } else {
-    s.bitCount = 24;
-    s.pixel = [&small](int x, int y) { return small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu; };
-  }
-  fs::create_directories(file.parent_path());
-  WriteBmpFile(file.string(), s);
-}
-
-// The back buffer as 0xRRGGBB pixels, read through the presented frame.
-std::vector<std::uint32_t> Presented() {
-  drawscene::Present();
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> px = drawscene::PresentedFrame(w, h);
-  if (w != VIEW_W || h != VIEW_H) px.clear();
-  return px;
-}
-
 TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
   ScrEffectGuard guard;
   const fs::path file = FramesDir() / "screffect.txt";
-  std::map<std::string, std::string> kept, now;
-  {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream words(line);
-      std::string key, sum;
-      if (words >> key >> sum) kept[key] = sum;
-    }
-  }
+  const std::map<std::string, std::string> kept = ReadKeptChecksums(file);
+  std::map<std::string, std::string> now;
   // The blink's hidden phase shows a band of colour where the background layers would be.
   SetBackLayerDrawer([](cScenePlay&, DDSURFACEDATA* dst, int key) {
     if (key == 0) DDFillRect(dst, 0, 0, VIEW_W, VIEW_H / 2, 40);
@@ -301,10 +247,10 @@ TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
     }
   }
   if (Updating()) {
-    std::ofstream out(file);
-    out << "# Screen effects of every kind drawn over the fixture frame (640x480): kind-mode, checksum of the back "
-           "buffer's bytes\n";
-    for (const auto& [key, sum] : now) out << key << ' ' << sum << '\n';
+    WriteKeptChecksums(file,
+                       "Screen effects of every kind drawn over the fixture frame (640x480): kind-mode, checksum of "
+                       "the back buffer's bytes",
+                       now);
   }
 }
 

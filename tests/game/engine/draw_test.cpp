@@ -1,0 +1,296 @@
+// The layered drawing of the play scene: the status bar's layout, background tiling, the
+// player's death wait, and small stages drawn in every back end and depth, whose frames
+// are kept as checksums with their pictures beside them. A change meant to alter the
+// frames writes them again (from the source folder, after a build):
+//   QM_UPDATE_GOLDEN=1 build/test/tests/game/engine/test_game_engine --gtest_filter='PlayFrames*'
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "engine_test.h"
+#include "game/engine/drawplay.h"
+#include "game/engine/picture.h"
+#include "game/state/globals.h"
+#include "platform/core/files.h"
+#include "platform/gfx/gfxcontrol.h"
+#include "present_fixture.h"
+#include "runtime/draw/ddbitmap.h"
+#include "runtime/draw/ddinit.h"
+#include "runtime/draw/ddsurface.h"
+#include "support/bmp_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+cSysStatusItem Item(int show, int symbol, const char* text, int digits) {
+  cSysStatusItem e;
+  e.m_bShow = show;
+  e.m_bSymbol = symbol;
+  e.m_strText = text;
+  e.m_nDigits = digits;
+  return e;
+}
+
+TEST(StatusBar, GapsShareTheWidthLeftOver) {
+  // World score with its symbol and 7 digits (16 + 112), score hidden, HP with a text of
+  // two characters (32 + 50), SP with its symbol (16 + 50), lives with "x" and 2 digits.
+  V<cSysStatusItem> items;
+  items.push_back(Item(1, 1, "", 7));
+  items.push_back(Item(0, 1, "", 9));
+  items.push_back(Item(1, 0, "HP", 0));
+  items.push_back(Item(1, 1, "", 0));
+  items.push_back(Item(1, 0, "x", 2));
+  int x[STATUS_ITEM_COUNT], w[STATUS_ITEM_COUNT];
+  const int gap = StatusBarLayout(items, x, w);
+  EXPECT_EQ(gap, (638 - (128 + 82 + 66 + 48)) / 5);  // 62
+  const int want[STATUS_ITEM_COUNT] = {62, 0, 62 + 128 + 62, 0, 0};
+  EXPECT_EQ(x[0], want[0]);
+  EXPECT_EQ(w[1], 0);
+  EXPECT_EQ(x[2], want[2]);
+  EXPECT_EQ(x[3], x[2] + 82 + gap);
+  EXPECT_EQ(x[4], x[3] + 66 + gap);
+  // A double-byte character counts once.
+  items[2].m_strText = "体力";
+  StatusBarLayout(items, x, w);
+  EXPECT_EQ(w[2], 32 + 50);
+  // Nothing shown: no gap and nothing placed.
+  for (cSysStatusItem& e : items) e.m_bShow = 0;
+  EXPECT_EQ(StatusBarLayout(items, x, w), 0);
+}
+
+TEST(StatusBar, BarColourRuleByValueOrPercent) {
+  ProjectGuard guard;
+  g_SystemData.m_vStatusItem.assign(5, cSysStatusItem());
+  cSysStatusItem& hp = g_SystemData.m_vStatusItem[2];
+  hp.m_nBarLimit = 30;
+  hp.m_bPercent = 1;
+  EXPECT_TRUE(StatusBarWarning(2, 3, 10));
+  EXPECT_FALSE(StatusBarWarning(2, 4, 10));
+  // A maximum of 0 is an empty bar, not a division by zero.
+  EXPECT_TRUE(StatusBarWarning(2, 5, 0));
+  hp.m_bPercent = 0;
+  EXPECT_TRUE(StatusBarWarning(2, 30, 100));
+  EXPECT_FALSE(StatusBarWarning(2, 31, 100));
+  EXPECT_FALSE(StatusBarWarning(7, 0, 1));
+}
+
+TEST(BackgroundTiling, RowsAndTilesFromTheOffsetWithTheirGuard) {
+  struct Tile {
+    int x, y, sx, sy, w, h;
+  };
+  std::vector<Tile> tiles;
+  auto record = [&tiles](int x, int y, int sx, int sy, int w, int h) { tiles.push_back({x, y, sx, sy, w, h}); };
+  // 100 x 90 from (30, 10): rows of 80, 90, ... until 480; tiles of 70, 100, ... until 640.
+  EXPECT_EQ(TileLayer(100, 90, 30, 10, record), 6 * 7);
+  EXPECT_EQ(tiles[0].sx, 30);
+  EXPECT_EQ(tiles[0].sy, 10);
+  EXPECT_EQ(tiles[0].w, 70);
+  EXPECT_EQ(tiles[0].h, 80);
+  EXPECT_EQ(tiles[1].x, 70);
+  EXPECT_EQ(tiles[1].sx, 0);
+  EXPECT_EQ(tiles[7].y, 80);
+  EXPECT_EQ(tiles[7].sy, 0);
+  // A picture one dot wide takes 640 tiles a row, inside the 1000-step guard; an empty
+  // picture draws nothing.
+  tiles.clear();
+  EXPECT_EQ(TileLayer(1, 240, 0, 0, record), 2 * 640);
+  EXPECT_EQ(TileLayer(0, 32, 0, 0, record), 0);
+}
+
+class DeathWaitTest : public EngineTest {};
+
+TEST_F(DeathWaitTest, APlayerWithoutDeathEffectWaitsTheFrameRatePlusOne) {
+  StartPlain();
+  Scene().PlayerDeath();
+  ASSERT_TRUE(Hero().m_bDead);
+  const int rate = cScenePlay::Stage().m_nFrameRate;
+  ASSERT_EQ(rate, 60);
+  int frames = 0;
+  while (Scene().m_nState == 2 && frames < 200) {
+    m_Driver->Step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, rate + 1);
+}
+
+// ---- frames of small stages ----
+
+// The sheets of the fixture stage as 8-bit bitmaps in the scenes' palette (number 0 is the
+// transparent colour).
+struct Sheet {
+  int entry;
+  const char* name;
+  int w, h;
+  int mirror;
+  std::function<std::uint32_t(int, int)> pixel;
+};
+
+std::vector<std::uint32_t> ScenePalette() {
+  std::vector<std::uint32_t> pal;
+  for (unsigned i = 0; i < 256; ++i) pal.push_back(i == 0 ? 0xFF00FFu : ((i * 37 & 255) << 16) | (i << 8) | (255 - i));
+  return pal;
+}
+
+std::vector<Sheet> FixtureSheets(int accessoryHeight) {
+  auto chara = [](int x, int y) -> std::uint32_t {
+    const int cx = x % 32, cy = y % 32;
+    if (cx < 8 || cx >= 24 || cy < 4) return 0;
+    return static_cast<std::uint32_t>(100 + (y / 32) * 5 + (x / 32) % 5 + (cx < 12 ? 40 : 0));
+  };
+  auto block = [](int x, int y) -> std::uint32_t {
+    if (x % 32 == 0 || y % 32 == 0) return 5;
+    return static_cast<std::uint32_t>(40 + (y / 32) * 3 + x / 32);
+  };
+  auto item = [](int x, int y) -> std::uint32_t {
+    const int cx = x % 32 - 16, cy = y % 32 - 16;
+    return std::abs(cx) + std::abs(cy) < 10 ? static_cast<std::uint32_t>(150 + (x / 32) * 2) : 0;
+  };
+  auto accessory = [](int x, int y) -> std::uint32_t {
+    if (y < 48) return static_cast<std::uint32_t>(60 + x / 16);
+    if (y >= 208) return static_cast<std::uint32_t>(180 + ((y - 208) / 2) * 7 + (x >= 64 ? 3 : 0));
+    if (y >= 128) return static_cast<std::uint32_t>(70 + ((y - 128) / 16) * 10 + (x >= 64 ? 5 : 0));
+    return 0;
+  };
+  auto word = [](int x, int y) -> std::uint32_t {
+    if (y < 160 || x % 32 < 4 || x % 32 >= 28 || y % 32 < 4) return 0;
+    return static_cast<std::uint32_t>(130 + x / 32);
+  };
+  auto mark = [](int x, int y) -> std::uint32_t { return (x % 32 < 8 && y % 32 < 8) ? 220 : 0; };
+  auto back = [](int x, int y) -> std::uint32_t { return ((x / 10 + y / 10) % 2) ? 20 : 25; };
+  return {
+      {SHEET_BLOCK, "block.bmp", 64, 480, 0, block},
+      {SHEET_CHARA, "chara.bmp", 640, 480, 0, chara},
+      {SHEET_CHARA + 1, "chara.bmp", 640, 480, 32, chara},
+      {SHEET_CHARA_2, "chara.bmp", 640, 480, 0, chara},
+      {SHEET_CHARA_2 + 1, "chara.bmp", 640, 480, 32, chara},
+      {SHEET_ITEM, "item.bmp", 128, 480, 0, item},
+      {SHEET_MARK, "mark.bmp", 64, 480, 0, mark},
+      {SHEET_STATUS, "status.bmp", 640, 20, 0, [](int, int) -> std::uint32_t { return 9; }},
+      {SHEET_ACCESSORY, "accessory.bmp", 128, accessoryHeight, 0, accessory},
+      {SHEET_WORD, "word.bmp", 320, 192, 0, word},
+      {SHEET_BACK, "back.bmp", 100, 90, 0, back},
+  };
+}
+
+// The layer started in one mode with the fixture's sheets in the surface table, and a
+// stage played on it.
+class DrawStage {
+ public:
+  explicit DrawStage(const drawscene::Mode& mode, int accessoryHeight = 224) {
+    GfxResetControls();
+    m_dir = fs::temp_directory_path() / ("qm_drawstage_" + std::to_string(getpid()) + "_" + mode.name);
+    drawscene::WriteBitmaps(m_dir);
+    m_bOk = drawscene::StartLayer(mode, VIEW_W, VIEW_H, m_dir);
+    if (!m_bOk) return;
+    for (const Sheet& s : FixtureSheets(accessoryHeight)) {
+      BmpSpec b;
+      b.width = s.w;
+      b.height = s.h;
+      b.bitCount = 8;
+      b.palette = ScenePalette();
+      b.pixel = s.pixel;
+      WriteBmpFile((m_dir / s.name).string(), b);
+      const std::string file = WindowsPathFromHost((m_dir / s.name).string());
+      DDCreateSurfaceFromFile(&g_DefaultSD[s.entry], file.c_str(), 1, g_DD.nBpp, 0, 0, nullptr, 0, s.mirror, 0, 0);
+      m_vEntries.push_back(s.entry);
+    }
+  }
+  ~DrawStage() {
+    m_pDriver.reset();
+    for (int e : m_vEntries) DDReleaseSurface(&g_DefaultSD[e]);
+    if (m_bOk) drawscene::StopLayer();
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+    GfxResetControls();
+  }
+  DrawStage(const DrawStage&) = delete;
+  DrawStage& operator=(const DrawStage&) = delete;
+
+  bool Ok() const { return m_bOk; }
+  // The fixture stage: a floor, the player, a chara, an item, a background layer, the
+  // status bar with symbols and a time limit.
+  void Start(const std::function<void(StageBuilder&)>& more = nullptr) {
+    StageBuilder sb(20, 15, 1);
+    sb.Floor(14, 0, 19);
+    sb.Block(6, 11).m_cMarkDisp = 1;
+    sb.Player(2, 12);
+    sb.Chara(8, 12).m_cRight = 1;
+    sb.Item(5, 13);
+    // The stage's first layer (a colour by default) shows the background picture.
+    cEdBack& layer = sb.Stage().m_vBack.At(0);
+    layer.m_bShowAtStart = 1;
+    layer.m_bUseColor = 0;
+    layer.m_dScrollX = 0.5;
+    layer.m_dScrollY = 0.25;
+    sb.Stage().m_bStatusWindow = 1;
+    if (more) more(sb);
+    g_SystemData.m_vStatusItem.assign(5, cSysStatusItem());
+    for (int i = 0; i < 5; ++i) {
+      cSysStatusItem& e = g_SystemData.m_vStatusItem[static_cast<size_t>(i)];
+      e.m_bShow = 1;
+      e.m_bSymbol = 1;
+      e.m_nDigits = i == 4 ? 2 : 6;
+    }
+    sb.Install();
+    m_pDriver = std::make_unique<PlayDriver>();
+    m_pDriver->Start();
+  }
+  PlayDriver& Driver() { return *m_pDriver; }
+
+ private:
+  fs::path m_dir;
+  bool m_bOk = false;
+  std::vector<int> m_vEntries;
+  std::unique_ptr<PlayDriver> m_pDriver;
+  ProjectGuard m_Guard;
+};
+
+TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
+  const fs::path file = FramesDir() / "play.txt";
+  const std::map<std::string, std::string> kept = ReadKeptChecksums(file);
+  std::map<std::string, std::string> now;
+  // Frames after the start: the first, and one after the player has walked right.
+  const int kFrames[] = {1, 24};
+  for (const drawscene::Mode& m : drawscene::Modes()) {
+    SCOPED_TRACE(m.name);
+    DrawStage stage(m);
+    ASSERT_TRUE(stage.Ok());
+    stage.Start();
+    stage.Driver().dWalkSpeed = 2.0;
+    int done = 0;
+    for (int f : kFrames) {
+      for (; done < f; ++done) stage.Driver().Step(FrameInput{static_cast<uint16_t>(done > 1 ? DIR_RIGHT : 0), 0});
+      const std::vector<std::uint8_t> raw = drawscene::BackBufferBytes();
+      ASSERT_FALSE(raw.empty());
+      const std::string key = std::to_string(f) + "-" + m.name;
+      now[key] = drawscene::Checksum(raw.data(), raw.size());
+      const fs::path bmp = FramesDir() / ("play-" + key + ".bmp");
+      if (Updating()) {
+        const std::vector<std::uint32_t> px = Presented();
+        ASSERT_FALSE(px.empty());
+        SaveQuarter(bmp, px);
+        continue;
+      }
+      const auto it = kept.find(key);
+      ASSERT_NE(it, kept.end()) << "no checksum kept in " << file;
+      if (it->second != now[key]) {
+        const fs::path actual = fs::current_path() / "frames-actual" / bmp.filename();
+        const std::vector<std::uint32_t> px = Presented();
+        if (!px.empty()) SaveQuarter(actual, px);
+        ADD_FAILURE() << "frame differs: compare " << actual << " with " << bmp;
+      }
+    }
+  }
+  if (Updating())
+    WriteKeptChecksums(file, "A small stage drawn at frames 1 and 24: frame-mode, checksum of the back buffer's bytes",
+                       now);
+}
+
+}  // namespace
