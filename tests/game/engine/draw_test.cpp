@@ -293,4 +293,62 @@ TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
                        now);
 }
 
+std::uint32_t PresentedPixel(int x, int y) {
+  const std::vector<std::uint32_t> px = Presented();
+  if (px.empty()) return 0xFFFFFFFFu;
+  return px[static_cast<size_t>(y * VIEW_W + x)] & 0xFFFFFFu;
+}
+
+TEST(PlayFrames, GaugeCellsComeFromRows208OrFrom128) {
+  struct Case {
+    int accessoryHeight;
+    int fillColour;  // palette number of the filled part's row
+  } cases[] = {{224, 180 + 7}, {208, 70 + 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accessoryHeight);
+    DrawStage stage(PresentLayer::DD32(), c.accessoryHeight);
+    ASSERT_TRUE(stage.Ok());
+    stage.Start();
+    cHero& h = stage.Driver().Hero();
+    h.m_HPGauge.nTime = 120;
+    h.m_HPGauge.nValue = 50;
+    stage.Driver().Step();
+    const int x = h.m_State.nScrL + h.m_State.nPicW / 2 - 25;
+    const int y = h.m_State.nScrT - 3;
+    EXPECT_EQ(PresentedPixel(x + 10, y), ScenePalette()[static_cast<size_t>(c.fillColour)]);
+    EXPECT_EQ(h.m_HPGauge.nTime, 119);
+  }
+}
+
+TEST(PlayFrames, ABlinkingCharaStartsHiddenAndShowsAfterItsInterval) {
+  DrawStage stage(PresentLayer::DD32());
+  ASSERT_TRUE(stage.Ok());
+  stage.Start();
+  ASSERT_FALSE(g_lPlayChara.empty());
+  cChara& c = g_lPlayChara.front();
+  cDbCharaEffect blink;
+  blink.m_nKind = 6;
+  blink.m_nParam[0] = 100;  // run time, tenths of a second
+  blink.m_nParam[1] = 3;    // frames per phase
+  c.m_CharaEffect.m_sIndex = 1;
+  c.m_CharaEffect.m_lpEntry = &blink;
+  c.m_CharaEffect.m_dStart = 0;
+  c.m_CharaEffect.m_dEnd = 100;
+  c.m_CharaEffect.m_dStep = 1.0 / 6;
+  auto shown = [&c] {
+    // The middle of the figure's picture is never transparent: hidden, the background
+    // layer's two colours show there.
+    const std::uint32_t px = PresentedPixel(c.m_State.nScrL + 16, c.m_State.nScrT + 20);
+    return px != ScenePalette()[20] && px != ScenePalette()[25];
+  };
+  std::vector<int> seen;
+  for (int f = 0; f < 8; ++f) {
+    stage.Driver().Step();
+    seen.push_back(shown() ? 1 : 0);
+  }
+  // The turn is tested before the count moves on, so the first hidden phase lasts one
+  // frame longer than the interval.
+  EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 0}));
+}
+
 }  // namespace
