@@ -1,12 +1,15 @@
 // The drawing members of the player, the stage characters and the items.
 #include <algorithm>
+#include <array>
 
+#include "data/global/globals.h"
 #include "game/engine/instances.h"
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/engine/shot.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddblt.h"
+#include "runtime/draw/ddframe.h"
 #include "runtime/draw/ddinit.h"
 
 namespace {
@@ -24,7 +27,43 @@ DDSURFACEDATA* PictureSurface(int i, int variant) {
 
 }  // namespace
 
-void cHero::Draw(DDSURFACEDATA* dst, int hold) { DrawWithEffect(dst, hold); }
+void cHero::BuildHitDisplay() {
+  const cStage& st = cScenePlay::Stage();
+  const int body[4] = {0, 0, m_nW, m_nH};
+  auto box = [](const HITRECT2& b) { return std::array<int, 4>{b.nOfsX, b.nOfsY, b.nW, b.nH}; };
+  const std::array<int, 4> rects[4] = {
+      {body[0], body[1], body[2], body[3]}, box(m_ItemHitBox), box(m_CharaHitBox), box(m_ShotHitBox)};
+  const int kinds[4] = {0, 2, 1, 3};
+  const int modes[4] = {st.m_nHitShowBlock, st.m_nHitShowItem, st.m_nHitShowChara, st.m_nHitShowShot};
+  const int colours[4] = {st.m_nHitColorBlock, st.m_nHitColorItem, st.m_nHitColorChara, st.m_nHitColorShot};
+  m_HitDisplay.clear();
+  for (int i = 0; i < 4; ++i) {
+    const std::array<int, 4>& r = rects[i];
+    m_HitDisplay.push_back({kinds[i], modes[i], 208 + 4 * colours[i], r[0], r[1], r[2], r[3], 0});
+  }
+  std::stable_sort(m_HitDisplay.begin(), m_HitDisplay.end(),
+                   [](const HITDISPLAY& a, const HITDISPLAY& b) { return a.nW * a.nH > b.nW * b.nH; });
+}
+
+void cHero::Draw(DDSURFACEDATA* dst, int hold) {
+  DrawWithEffect(dst, hold);
+  for (HITDISPLAY& d : m_HitDisplay) {
+    if (d.nMode == 0) continue;
+    if (dst != nullptr) {
+      const int x = m_State.nScrL + m_State.nOfsX + d.nX, y = m_State.nScrT + m_State.nOfsY + d.nY;
+      // At 256 colours the palette animation shades the colour; elsewhere its four
+      // entries are stepped through every 8 frames.
+      const bool animated = g_DD.nBpp == 8 && !DDIsD3D() && g_SystemData.m_bColorAnime;
+      const DWORD colour = static_cast<DWORD>(animated ? d.nColor : d.nColor + (d.nPhase >> 3));
+      if (d.nMode == 1) {
+        DDFillRect(dst, x, y, d.nW, d.nH, colour);
+      } else {
+        DDDrawFrame(dst, x, y, d.nW, d.nH, 1, colour);
+      }
+    }
+    if (++d.nPhase >= 32) d.nPhase = 0;
+  }
+}
 
 void cHero::DrawSight(DDSURFACEDATA* dst) {
   const int kind = m_Entry.m_cView;

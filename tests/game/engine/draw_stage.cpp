@@ -82,7 +82,6 @@ std::vector<Sheet> FixtureSheets(int accessoryHeight) {
   };
 }
 
-
 }  // namespace
 
 DrawStage::DrawStage(const drawscene::Mode& mode, int accessoryHeight) {

@@ -121,6 +121,33 @@ TEST_F(DeathWaitTest, APlayerWithoutDeathEffectWaitsTheFrameRatePlusOne) {
   EXPECT_EQ(frames, rate + 1);
 }
 
+TEST_F(DeathWaitTest, HitDisplayListsTheBoxesLargestFirstInTheirColours) {
+  StartPlain();
+  cStage& st = cScenePlay::Stage();
+  st.m_nHitShowBlock = 1;
+  st.m_nHitShowChara = 2;
+  st.m_nHitColorBlock = 7;
+  st.m_nHitColorChara = 1;
+  cHero& h = Hero();
+  h.m_ItemHitBox.SetBase(0, 0, 40, 40);
+  h.m_CharaHitBox.SetBase(2, 2, 10, 10);
+  h.m_ShotHitBox.SetBase(4, 4, 4, 4);
+  h.BuildHitDisplay();
+  ASSERT_EQ(h.m_HitDisplay.size(), 4u);
+  EXPECT_EQ(h.m_HitDisplay[0].nKind, 2);  // the items' box, 40 x 40
+  EXPECT_EQ(h.m_HitDisplay[1].nKind, 0);  // the body
+  EXPECT_EQ(h.m_HitDisplay[1].nColor, 208 + 4 * 7);
+  EXPECT_EQ(h.m_HitDisplay[1].nMode, 1);
+  EXPECT_EQ(h.m_HitDisplay[2].nKind, 1);
+  EXPECT_EQ(h.m_HitDisplay[2].nColor, 212);
+  EXPECT_EQ(h.m_HitDisplay[2].nMode, 2);
+  EXPECT_EQ(h.m_HitDisplay[3].nKind, 3);
+  // Shown entries step their colour phase every frame and wrap at 32; hidden ones stay.
+  for (int i = 0; i < 33; ++i) h.Draw(nullptr, 1);
+  EXPECT_EQ(h.m_HitDisplay[1].nPhase, 1);
+  EXPECT_EQ(h.m_HitDisplay[0].nPhase, 0);
+}
+
 // ---- frames of small stages ----
 
 TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
