@@ -105,9 +105,9 @@ TEST(BackgroundTiling, RowsAndTilesFromTheOffsetWithTheirGuard) {
   EXPECT_EQ(TileLayer(0, 32, 0, 0, record), 0);
 }
 
-class DeathWaitTest : public EngineTest {};
+class PlayDrawTest : public EngineTest {};
 
-TEST_F(DeathWaitTest, APlayerWithoutDeathEffectWaitsTheFrameRatePlusOne) {
+TEST_F(PlayDrawTest, APlayerWithoutDeathEffectWaitsTheFrameRatePlusOne) {
   StartPlain();
   Scene().PlayerDeath();
   ASSERT_TRUE(Hero().m_bDead);
@@ -121,7 +121,7 @@ TEST_F(DeathWaitTest, APlayerWithoutDeathEffectWaitsTheFrameRatePlusOne) {
   EXPECT_EQ(frames, rate + 1);
 }
 
-TEST_F(DeathWaitTest, HitDisplayListsTheBoxesLargestFirstInTheirColours) {
+TEST_F(PlayDrawTest, HitDisplayListsTheBoxesLargestFirstInTheirColours) {
   StartPlain();
   cStage& st = cScenePlay::Stage();
   st.m_nHitShowBlock = 1;
@@ -146,6 +146,46 @@ TEST_F(DeathWaitTest, HitDisplayListsTheBoxesLargestFirstInTheirColours) {
   for (int i = 0; i < 33; ++i) h.Draw(nullptr, 1);
   EXPECT_EQ(h.m_HitDisplay[1].nPhase, 1);
   EXPECT_EQ(h.m_HitDisplay[0].nPhase, 0);
+}
+
+TEST_F(PlayDrawTest, TheLastSecondsOfATimeLimitSoundOncePerSecond) {
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1);
+  sb.Floor(14, 0, 19);
+  sb.Stage().m_bTimeLimit = 1;
+  sb.Stage().m_nTimeLimit = 3;
+  sb.Stage().m_nWarningTime = 5;
+  Start(sb);
+  m_Driver->Run(200);
+  std::vector<int> warnings;
+  for (const auto& [frame, sound] : Bridge().vSounds)
+    if (sound == 13) warnings.push_back(frame);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[1] - warnings[0], 60);
+}
+
+TEST_F(PlayDrawTest, AFinishedCharaGoesInAFrozenFrameButWaitsOutAModalWait) {
+  StartPlain();
+  AddChara(8, 10).m_bDead = 1;
+  AddChara(9, 10);
+  ASSERT_EQ(g_lPlayChara.size(), 2u);
+  // A modal wait holds the game thread outside any walk: the list is left alone.
+  Scene().m_bInModalWait = 1;
+  Scene().Draw(0, 1, 0, 1);
+  EXPECT_EQ(g_lPlayChara.size(), 2u);
+  // Inside a walk the removal leaves a tombstone that the walk's end clears.
+  {
+    cScenePlay::cWalkGuard walking(Scene());
+    Scene().Draw(0, 1, 0, 1);
+    EXPECT_EQ(g_lPlayChara.size(), 2u);
+    EXPECT_TRUE(g_lPlayChara.front().m_bRemoved);
+  }
+  EXPECT_EQ(g_lPlayChara.size(), 1u);
+  // Without a wait a frozen frame removes it at once.
+  Scene().m_bInModalWait = 0;
+  AddChara(10, 10).m_bDead = 1;
+  Scene().Draw(0, 1, 0, 1);
+  EXPECT_EQ(g_lPlayChara.size(), 1u);
 }
 
 // ---- frames of small stages ----
