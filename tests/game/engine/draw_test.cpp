@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -287,6 +288,84 @@ TEST(PlayFrames, ABlinkingCharaStartsHiddenAndShowsAfterItsInterval) {
   // The turn is tested before the count moves on, so the first hidden phase lasts one
   // frame longer than the interval.
   EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every chara-effect kind runs on a figure at scale 1 and 2 in every back end and depth,
+// with sound and with damaged parameters (no bands, no waves, a zero run time): each
+// frame draws without fault and a run of 0.2 s ends within its frames.
+TEST(PlayFrames, EveryCharaEffectKindRunsAndEndsInEveryBackEndAndDepth) {
+  struct Params {
+    int p[5];
+  };
+  const Params sound[] = {{{2, 0, 0, 0, 0}},    {{2, 0, 8, 0, 0}},  {{2, 0, 6, 4, 0}},  {{2, 0, 6, 4, 0}},
+                          {{2, 0, 6, 3, 2}},    {{2, 0, 6, 3, 2}},  {{2, 3, 0, 0, 0}},  {{2, 0, 90, 0, 0}},
+                          {{2, 0, 90, 0, 0}},   {{2, 0, 30, 0, 0}}, {{2, 8, 20, 2, 0}}, {{2, 32, 48, 0, 0}},
+                          {{2, 50, 20, 4, -4}}, {{2, 1, 4, 12, 0}}, {{2, 3, 0, 0, 0}},  {{2, 1, 6, 0, 0}},
+                          {{2, 1, 3, 0, 0}}};
+  const Params damaged[] = {{{0, 0, 0, 0, 0}}, {{0, 5, 5, 0, 0}}, {{0, -3, 7, -1, -1}}};
+  for (const drawscene::Mode& m : drawscene::Modes()) {
+    SCOPED_TRACE(m.name);
+    for (int scale : {1, 2}) {
+      SCOPED_TRACE(scale);
+      DrawStage stage(m);
+      ASSERT_TRUE(stage.Ok());
+      stage.Start([scale](StageBuilder& sb) { sb.Chara(8, 12).m_cGiant = static_cast<int8_t>(scale); });
+      ASSERT_FALSE(g_lPlayChara.empty());
+      cChara& c = g_lPlayChara.front();
+      for (int kind = 0; kind <= 17; ++kind) {
+        SCOPED_TRACE(kind);
+        std::vector<Params> cases(damaged, damaged + 3);
+        if (kind <= 16) cases.insert(cases.begin(), sound[kind]);
+        for (const Params& pc : cases) {
+          cDbCharaEffect e;
+          e.m_nKind = kind;
+          for (int i = 0; i < 5; ++i) e.m_nParam[i] = pc.p[i];
+          cEffectRun& run = c.m_CharaEffect;
+          run = cEffectRun();
+          run.m_sIndex = 1;
+          run.m_lpEntry = &e;
+          const bool timed = kind == 6 || kind == 14;
+          run.m_dStart = timed ? 0 : pc.p[1];
+          run.m_dEnd = timed ? pc.p[0] : pc.p[2];
+          run.m_dValue = run.m_dStart;
+          const double ticks = pc.p[0] > 0 ? pc.p[0] * 6.0 : 1.0;
+          run.m_dStep = timed ? 1.0 / 6 : std::fabs(run.m_dEnd - run.m_dStart) / ticks;
+          for (int f = 0; f < 14 && run.m_sIndex != 0; ++f) stage.Driver().Step();
+          // Kind 0 never ends; an unknown kind does nothing and never ends either.
+          if (kind != 0 && kind != 17 && run.m_dStep > 0) {
+            EXPECT_EQ(run.m_sIndex, 0);
+          }
+          run.m_sIndex = 0;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(PlayDrawTest, ATransparentCharaStepsItsEffectAndShowsItsGauges) {
+  StartPlain();
+  cChara& c = AddChara(8, 10);
+  c.m_bPresent = 1;
+  c.m_Entry.m_bTransparent = 1;
+  cDbCharaEffect e;
+  e.m_nKind = 1;
+  e.m_nParam[0] = 10;
+  e.m_nParam[2] = 60;
+  c.m_CharaEffect.m_sIndex = 1;
+  c.m_CharaEffect.m_lpEntry = &e;
+  c.m_CharaEffect.m_dEnd = 60;
+  c.m_CharaEffect.m_dStep = 1;
+  c.m_HPGauge.nTime = 120;
+  Scene().Draw(1, 0, 0, 0);
+  EXPECT_EQ(c.m_CharaEffect.m_dValue, 1);
+  EXPECT_EQ(c.m_HPGauge.nTime, 119);
+  // Frozen: neither moves on, the gauge's timer aside.
+  Scene().Draw(0, 1, 0, 1);
+  EXPECT_EQ(c.m_CharaEffect.m_dValue, 1);
 }
 
 }  // namespace
