@@ -369,3 +369,40 @@ TEST_F(PlayDrawTest, ATransparentCharaStepsItsEffectAndShowsItsGauges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StageResources, EntryZeroLoadsOnlyASwordAndReloadingDoesNotGrow) {
+  DrawStage stage(PresentLayer::DD32());
+  ASSERT_TRUE(stage.Ok());
+  stage.Start();
+  cDatabase saved = g_Database;
+  g_Database.m_vBmpCharaExc.resize(1);
+  g_Database.m_vSwordType.resize(1);
+  g_Database.m_vEffect.resize(1);
+  cScenePlay& scene = stage.Driver().Scene();
+  for (int pass = 0; pass < 2; ++pass) {
+    scene.LoadCharaSpBmp();
+    scene.LoadSwordBmp();
+    scene.LoadEffectBmp();
+    EXPECT_EQ(g_SpCharaBmp.vSurface.size(), 0u);
+    EXPECT_EQ(g_SwordBmp.vSurface.size(), 4u);
+    EXPECT_EQ(g_SwordBmp.vInfo.size(), 4u);
+    EXPECT_EQ(g_EffectBmp.vSurface.size(), 0u);
+  }
+  // A giant special bitmap of size 3 is mirrored in cells of 96 dots, a normal one in 32.
+  g_Database.m_vBmpCharaExc.resize(3);
+  g_Database.m_vBmpCharaExc[1].m_bGiant = 0;
+  g_Database.m_vBmpCharaExc[2].m_bGiant = 1;
+  g_Database.m_vBmpCharaExc[2].m_nGiantSize = 3;
+  scene.LoadCharaSpBmp();
+  ASSERT_EQ(g_SpCharaBmp.vInfo.size(), 8u);
+  EXPECT_EQ(g_SpCharaBmp.vInfo[1].nMirrorW, 32);
+  EXPECT_EQ(g_SpCharaBmp.vInfo[5].nMirrorW, 96);
+  EXPECT_EQ(g_SpCharaBmp.vInfo[6].nMemory, 1);
+  scene.ReleasePlaySurfaces();
+  EXPECT_TRUE(g_SpCharaBmp.vSurface.empty());
+  g_Database = saved;
+}
+
+}  // namespace
