@@ -11,6 +11,7 @@ struct Entry {
   HostWindowState state;
   std::vector<std::uint32_t> pixels;
   int width = 0, height = 0;
+  std::uint64_t serial = 0;  // counts the surfaces handed over
 };
 
 struct Registry {
@@ -38,7 +39,7 @@ void HostWindowCreated(const HostWindowState& state) {
     std::lock_guard<std::mutex> guard(R().lock);
     auto& ws = R().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; }), ws.end());
-    ws.push_back(Entry{state, {}, 0, 0});
+    ws.push_back(Entry{state, {}, 0, 0, 0});
     backend = R().backend;
   }
   if (backend && backend->created) backend->created(state);
@@ -96,6 +97,7 @@ void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int widt
     e.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
     e.width = width;
     e.height = height;
+    ++e.serial;
   }
 }
 
@@ -106,6 +108,20 @@ bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, i
     pixels = e.pixels;
     width = e.width;
     height = e.height;
+    return true;
+  }
+  return false;
+}
+
+bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vector<std::uint32_t>& pixels, int& width,
+                               int& height) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  for (const Entry& e : R().windows) {
+    if (e.state.id != id || e.pixels.empty() || e.serial == serial) continue;
+    pixels = e.pixels;
+    width = e.width;
+    height = e.height;
+    serial = e.serial;
     return true;
   }
   return false;

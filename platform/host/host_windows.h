@@ -20,6 +20,8 @@ struct HostWindowState {
   int x = 0, y = 0, width = 0, height = 0;
   bool visible = false;
   int clientX = 0, clientY = 0;  // the client area's top-left corner on the screen
+  bool active = false;           // the foreground window: a host raises it and gives it the keyboard
+  bool resizable = false;        // the user may size it (a thick frame)
 };
 
 enum class HostEventKind {
@@ -34,6 +36,7 @@ enum class HostEventKind {
   Resize,  // x, y: the new size
   Close,   // the user asked to close the window
   Wheel,   // y: the wheel's turn in steps of 120 (positive: away from the user)
+  Move,    // x, y: where the user moved the client area's top-left corner, on the layer's screen
 };
 
 struct HostEvent {
@@ -65,6 +68,10 @@ bool HostFindWindow(HostWindowId id, HostWindowState& state);
 // Each window's own surface (0xFFRRGGBB pixels, rows top to bottom).
 void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height);
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height);
+// The surface only when it changed since `serial` (which it then advances): a back end
+// that shows many windows copies none that stayed the same.
+bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vector<std::uint32_t>& pixels, int& width,
+                               int& height);
 
 // Events: the window layer installs the sink; back ends and tests post.
 using HostEventSink = void (*)(const HostEvent& event);

@@ -1112,6 +1112,9 @@ HWND SetActiveWindow(HWND hwnd) {
     in.active = hwnd;
     if (hwnd) S().foreground = hwnd;
   }
+  // The host raises the window that became the foreground.
+  if (old) ReportWindowChanged(old);
+  if (hwnd) ReportWindowChanged(hwnd);
   if (old && IsWindow(old)) {
     SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(hwnd));
   }
@@ -1135,8 +1138,16 @@ BOOL SetForegroundWindow(HWND hwnd) {
   DWORD owner = GetWindowThreadId(hwnd);
   if (!owner) return FALSE;
   if (owner == GetCurrentThreadId()) return SetActiveWindow(hwnd) != nullptr || GetActiveWindow() == hwnd;
-  Guard g(Lock());
-  S().foreground = RootOf(hwnd);
+  HWND old, now;
+  {
+    Guard g(Lock());
+    old = S().foreground;
+    now = S().foreground = RootOf(hwnd);
+  }
+  if (old != now) {
+    if (old) ReportWindowChanged(old);
+    ReportWindowChanged(now);
+  }
   return TRUE;
 }
 
@@ -1334,6 +1345,26 @@ HWND WindowFromPoint(POINT point) {
   }
   return nullptr;
 }
+
+namespace ui {
+
+HWND WindowFromPointIn(HWND top, POINT screen) {
+  Guard g(Lock());
+  return ChildAt(RootOf(top), screen);
+}
+
+HWND EnabledPopupOf(HWND owner) {
+  Guard g(Lock());
+  for (auto it = S().windows.rbegin(); it != S().windows.rend(); ++it) {
+    const Window* w = it->second.get();
+    if (w->owner == owner && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+        !w->destroying)
+      return w->hwnd;
+  }
+  return nullptr;
+}
+
+}  // namespace ui
 
 BOOL PtInRect(const RECT* rect, POINT p) {
   return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
