@@ -57,9 +57,11 @@ struct Window {
   std::vector<std::uint32_t> shownSurface;
   int shownW = 0, shownH = 0;
   std::uint64_t imeSerial = 0;
-  bool presented = false;    // a drawing layer presents frames: they are the base under dialogs
-  int cursorShown = -1;      // as last applied (-1: not yet)
-  SDL_Rect dst{0, 0, 0, 0};  // where the frame was last drawn in the window (mouse mapping)
+  std::atomic<bool> presented{false};  // a drawing layer presents frames: they are the base under dialogs
+  bool newFrame = false;               // a presented frame waits in the store (under mutex)
+  std::uint64_t frameSeen = 0;         // the store's frame count as last shown
+  int cursorShown = -1;                // as last applied (-1: not yet)
+  SDL_Rect dst{0, 0, 0, 0};            // where the frame was last drawn in the window (mouse mapping)
   Applied applied;
   std::vector<Overlay> overlays;  // full screen: the other windows, drawn into the frame
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
@@ -553,12 +555,13 @@ void ComposeOverlays(const HostWindowState& base, const std::vector<Overlay>& ov
 // it changed, gets them drawn in before it is shown.
 void ComposeOverGame(Window& win, const HostWindowState& base) {
   bool changed = RefreshOverlays(base.id, win.overlays);
+  if (win.overlays.empty() && !changed) return;  // the frames show straight from the store
   std::lock_guard<std::mutex> lock(win.mutex);
-  if (!win.hasPending) {
-    if (!changed) return;
-    if (!HostGetLastFrame(win.pending, win.pendingW, win.pendingH)) return;
-    win.hasPending = true;
-  }
+  if (!win.newFrame && !changed) return;
+  if (!HostGetLastFrame(win.pending, win.pendingW, win.pendingH)) return;
+  win.newFrame = false;
+  win.frameSeen = HostFrameCount();
+  win.hasPending = true;
   ComposeOverlays(base, win.overlays, win.pending, win.pendingW, win.pendingH);
 }
 
@@ -615,15 +618,13 @@ bool GetClipboardText(std::string& utf8) {
 
 const HostClipboard kClipboard{&SetClipboardText, &GetClipboardText};
 
-void PresentHook(const std::uint32_t* pixels, int w, int h) {
+// A new frame is in the store: the main thread takes it from there as it shows it.
+void PresentHook(int, int) {
   std::lock_guard<std::mutex> life(g_life);
   Window* win = g_win;
   if (!win) return;
   std::lock_guard<std::mutex> lock(win->mutex);
-  win->pending.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h));
-  win->pendingW = w;
-  win->pendingH = h;
-  win->hasPending = true;
+  win->newFrame = true;
   win->presented = true;
 }
 
@@ -657,7 +658,7 @@ const HostPresenter kPresenter{PresentHook, WaitVBlankHook, RefreshHook};
 void ShowFrame(Window& win, bool again) {
   std::vector<std::uint32_t> frame;
   int w = 0, h = 0;
-  bool fresh = false;
+  bool fresh = false, fromStore = false;
   {
     std::lock_guard<std::mutex> lock(win.mutex);
     if (win.hasPending) {
@@ -666,19 +667,24 @@ void ShowFrame(Window& win, bool again) {
       h = win.pendingH;
       win.hasPending = false;
       fresh = true;
+    } else if (win.newFrame && win.overlays.empty()) {
+      win.newFrame = false;
+      fromStore = true;
     }
   }
-  if (!fresh && !(again && win.texture)) return;
   if (fresh) {
-    if (!win.texture || win.texW != w || win.texH != h) {
-      if (win.texture) SDL_DestroyTexture(win.texture);
-      win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      win.texW = w;
-      win.texH = h;
-      if (!win.texture) return;
-    }
-    SDL_UpdateTexture(win.texture, nullptr, frame.data(), w * 4);
+    if (!Upload(win.renderer, win.texture, win.texW, win.texH, frame.data(), w, h)) return;
+  } else if (fromStore) {
+    // A presented frame goes from the store into the texture: no copy on the way.
+    bool ok = true;
+    HostReadLastFrame(win.frameSeen, [&](const std::uint32_t* px, int fw, int fh) {
+      ok = Upload(win.renderer, win.texture, win.texW, win.texH, px, fw, fh);
+    });
+    if (!ok) return;
+  } else if (!again) {
+    return;
   }
+  if (!win.texture || win.texW <= 0 || win.texH <= 0) return;
   w = win.texW;
   h = win.texH;
   int ow = 0, oh = 0;

@@ -207,14 +207,13 @@ TEST_F(SdlWindows, ADisabledOwnerHandsTheActivationToItsDialog) {
 const UiDialogItem kItems[] = {
     {"Button", "OK", IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 7, 7, 50, 14},
 };
-const UiDialogTemplate kDialog{
-    1, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 20, 20, 80, 30, "確認", "", 9, kItems, 1};
+const UiDialogTemplate kDialog{1, WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 20, 20, 80, 30, "確認", "", 9, kItems, 1};
 constexpr std::uint32_t kGame = 0xC00000;
 
 struct ModalRun {
   HWND main = nullptr;
   int ticks = 0;
-  bool ownHostWindow = false;  // the dialog showed in an SDL window of its own
+  bool ownHostWindow = false;     // the dialog showed in an SDL window of its own
   std::uint32_t underDialog = 0;  // the main window's pixel at the dialog's OK button
   bool clicked = false;
 };
