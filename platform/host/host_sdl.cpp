@@ -349,13 +349,14 @@ int VirtualKey(SDL_Keycode key) {
   }
 }
 
-// The layer's window of an SDL window (the bound one for events of no known window,
-// such as those a test pushes).
+// The layer's window of an SDL window: the bound one for its own events and for events
+// of no window (such as those a test pushes), none for a window already gone.
 HostWindowId LayerWindowOf(Uint32 sdlId) {
+  if (sdlId == 0 || (g_win && sdlId == SDL_GetWindowID(g_win->window))) return g_bound.load();
   for (const auto& [id, s] : g_others) {
     if (SDL_GetWindowID(s.window) == sdlId) return id;
   }
-  return g_bound.load();
+  return 0;
 }
 
 Secondary* SecondaryOf(HostWindowId id) {
