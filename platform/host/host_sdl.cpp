@@ -169,6 +169,14 @@ void DestroySecondary(Secondary& s) {
   s = Secondary{};
 }
 
+// The SDL window showing a layer window, null when none does.
+SDL_Window* SdlWindowOf(HostWindowId id) {
+  if (!id) return nullptr;
+  if (id == g_bound.load()) return g_win ? g_win->window : nullptr;
+  auto it = g_others.find(id);
+  return it == g_others.end() ? nullptr : it->second.window;
+}
+
 // Makes, updates and removes the host windows of the layer's other top-level windows.
 // Over a full-screen window they are drawn into its frame instead (ComposeOverlays).
 void SyncSecondaries(const Window& win) {
@@ -201,6 +209,8 @@ void SyncSecondaries(const Window& win) {
         DestroySecondary(s);
         continue;
       }
+      // The desktop keeps it above its owner (a dialog above the game).
+      if (SDL_Window* owner = SdlWindowOf(st.owner)) SDL_SetWindowModalFor(s.window, owner);
       found = g_others.emplace(st.id, s).first;
     }
     Secondary& s = found->second;

@@ -22,6 +22,7 @@ struct HostWindowState {
   int clientX = 0, clientY = 0;  // the client area's top-left corner on the screen
   bool active = false;           // the foreground window: a host raises it and gives it the keyboard
   bool resizable = false;        // the user may size it (a thick frame)
+  HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
 };
 
 enum class HostEventKind {

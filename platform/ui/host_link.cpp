@@ -31,6 +31,7 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.clientY = client.y;
   state.active = GetForegroundWindow() == hwnd;
   state.resizable = (w->style & WS_THICKFRAME) != 0;
+  state.owner = IdOf(w->owner);
   return true;
 }
 

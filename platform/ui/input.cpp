@@ -295,6 +295,8 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   GetCursorPos(&screen);
   HWND hwnd = MouseTarget(top, screen);
   if (!hwnd) return;
+  // A window disabled while its modal dialog is up takes no clicks.
+  if (!IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return;
   POINT client = screen;
   ScreenToClient(hwnd, &client);
   // A second press of the button soon enough and near enough is a double click, for

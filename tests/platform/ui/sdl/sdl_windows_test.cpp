@@ -186,16 +186,27 @@ TEST_F(SdlWindows, ASecondTopLevelWindowIsItsOwnHostWindow) {
   EXPECT_TRUE(HostWindowOpen());
 }
 
+// While its modal dialog is up, the owner's host window takes no clicks and hands the
+// activation on to the dialog.
 TEST_F(SdlWindows, ADisabledOwnerHandsTheActivationToItsDialog) {
   if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
+  CreateWindowExA(0, WC_BUTTON, "b", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 50, 20, main_,
+                  reinterpret_cast<HMENU>(8), nullptr, nullptr);
   HWND dialog = CreateWindowExA(0, "SdlWindowsTop", "dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 120, 80,
                                 main_, nullptr, nullptr, nullptr);
   EnableWindow(main_, FALSE);
   Pump();
   SetActiveWindow(nullptr);
   PushWindowEvent(SdlWindowTitled("main"), SDL_WINDOWEVENT_FOCUS_GAINED);
+  g_commands.clear();
+  PushClick(SdlWindowTitled("main"), 10, 10);
   Pump();
   EXPECT_EQ(GetActiveWindow(), dialog);
+  EXPECT_TRUE(g_commands.empty());
+  EnableWindow(main_, TRUE);
+  PushClick(SdlWindowTitled("main"), 10, 10);
+  Pump();
+  EXPECT_EQ(g_commands.size(), 1u) << "enabled again, it takes them";
   EnableWindow(main_, TRUE);
   DestroyWindow(dialog);
 }
