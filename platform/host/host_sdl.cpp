@@ -54,7 +54,7 @@ struct Window {
   bool hasPending = false;
   std::uint64_t vblankCount = 0;
   // The bound window's surface as last shown, and the input method's caret as last placed.
-  std::vector<std::uint32_t> shownSurface;
+  std::uint64_t surfaceSerial = 0;
   int shownW = 0, shownH = 0;
   std::uint64_t imeSerial = 0;
   std::atomic<bool> presented{false};  // a drawing layer presents frames: they are the base under dialogs
@@ -458,7 +458,7 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
         out.x = e.button.x;
         out.y = e.button.y;
       }
-      if (bound && win.presented) ToFrame(win, out.x, out.y);
+      if (bound) ToFrame(win, out.x, out.y);
       if (bound && win.fullscreen) ToOverlay(out);
       return true;
     case SDL_MOUSEWHEEL:
@@ -586,16 +586,18 @@ void ShowBoundSurface(Window& win) {
     if (win.fullscreen) ComposeOverGame(win, base);
     return;  // else the presented frames show as they come
   }
+  // Only a surface painted since it was last shown (or new overlays) is taken.
+  bool overlays = win.fullscreen && RefreshOverlays(base.id, win.overlays);
+  std::uint64_t serial = win.surfaceSerial;
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
-  if (!HostGetWindowSurface(base.id, pixels, w, h) || w <= 0 || h <= 0) return;
-  if (win.fullscreen) {
-    RefreshOverlays(base.id, win.overlays);
-    ComposeOverlays(base, win.overlays, pixels, w, h);
+  if (!HostGetWindowSurfaceSince(base.id, serial, pixels, w, h)) {
+    if (!overlays || !HostGetWindowSurface(base.id, pixels, w, h)) return;
   }
-  if (w == win.shownW && h == win.shownH && pixels == win.shownSurface) return;
+  if (w <= 0 || h <= 0) return;
+  win.surfaceSerial = serial;
+  if (win.fullscreen) ComposeOverlays(base, win.overlays, pixels, w, h);
   if (!win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
-  win.shownSurface = pixels;
   win.shownW = w;
   win.shownH = h;
   std::lock_guard<std::mutex> lock(win.mutex);
@@ -832,7 +834,10 @@ void HostSdlBindWindow(HostWindowId id) {
   g_bound.store(id);
   HostSetDeliversText(id != 0);
   HostSetWindowBackend(id ? &kBackend : nullptr);
-  if (g_win) g_win->applied = Applied{};
+  if (g_win) {
+    g_win->applied = Applied{};
+    g_win->surfaceSerial = 0;
+  }
   g_placed = false;
   g_raised = 0;
 }

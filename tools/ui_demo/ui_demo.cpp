@@ -1,5 +1,5 @@
-// A dialog with every standard control, a message box and the file dialog, shown in a
-// real window through the SDL host. Usable with the mouse, the keyboard and the
+// A dialog with every standard control, a message box and the file dialog, each shown in
+// a real window of its own through the SDL host. Usable with the mouse, the keyboard and the
 // desktop's input method. Options: --scale PERCENT (100 or 200), --shot FILE.bmp (draw
 // the dialog once without a display, save it and quit).
 #include <cstdio>
