@@ -64,6 +64,8 @@ struct Window {
   SDL_Rect dst{0, 0, 0, 0};            // where the frame was last drawn in the window (mouse mapping)
   Applied applied;
   std::vector<Overlay> overlays;  // full screen: the other windows, drawn into the frame
+  int cursorShape = 0;            // the layer's cursor as last applied
+  SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
 };
 
@@ -607,6 +609,46 @@ void ShowBoundSurface(Window& win) {
   win.hasPending = true;
 }
 
+// The desktop's cursor of a system cursor's number (the arrow for any other).
+SDL_SystemCursor SystemCursor(int shape) {
+  switch (shape) {
+    case 32513:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648:
+      return SDL_SYSTEM_CURSOR_NO;
+    case 32649:
+      return SDL_SYSTEM_CURSOR_HAND;
+    case 32650:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+// The cursor the layer set last shows over our windows (each shape made once).
+void ApplyCursorShape(Window& win) {
+  int shape = HostCursorShape();
+  if (shape == win.cursorShape || shape == 0) return;
+  win.cursorShape = shape;
+  SDL_SystemCursor id = SystemCursor(shape);
+  if (!win.cursors[id]) win.cursors[id] = SDL_CreateSystemCursor(id);
+  if (win.cursors[id]) SDL_SetCursor(win.cursors[id]);
+}
+
 // The input method's candidate window goes under the focused edit's caret.
 void PlaceCandidates(Window& win) {
   std::uint64_t serial = 0;
@@ -804,6 +846,7 @@ bool HostPumpEvents() {
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     win->cursorShown = shown;
   }
+  ApplyCursorShape(*win);
   ShowFrame(*win, again);
   return open;
 }
@@ -820,6 +863,9 @@ void HostDestroyWindow() {
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
+  }
+  for (SDL_Cursor* c : win->cursors) {
+    if (c) SDL_FreeCursor(c);
   }
   if (win->texture) SDL_DestroyTexture(win->texture);
   SDL_DestroyRenderer(win->renderer);

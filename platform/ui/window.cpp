@@ -24,6 +24,7 @@ struct WindowClass {
   int cbWndExtra = 0;
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
+  HCURSOR cursor = nullptr;
 };
 
 struct Timer {
@@ -471,6 +472,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
   c.cbWndExtra = wc->cbWndExtra;
   c.instance = wc->hInstance;
   c.background = wc->hbrBackground;
+  c.cursor = wc->hCursor;
   S().classes.push_back(c);
   return c.atom;
 }
@@ -688,6 +690,26 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Guard g(Lock());
       Window* w = Find(hwnd);
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
+    case WM_SETCURSOR: {
+      // The parents decide first; then the window under the mouse (wParam) shows its
+      // class's cursor over its client area.
+      HWND parent = (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+      if (parent && SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
+      if (LOWORD(lParam) != HTCLIENT) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return TRUE;
+      }
+      HCURSOR cursor = nullptr;
+      {
+        Guard g(Lock());
+        Window* w = Find(hwnd);
+        WindowClass* c = w ? FindClass(w->className) : nullptr;
+        cursor = c ? c->cursor : nullptr;
+      }
+      SetCursor(cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW));
+      return TRUE;
     }
     case WM_CLOSE:
       DestroyWindow(hwnd);
@@ -1688,6 +1710,24 @@ BOOL SetCursorPos(int x, int y) {
   S().cursor = POINT{x, y};
   return TRUE;
 }
+
+namespace {
+std::atomic<HCURSOR> g_cursor{nullptr};
+}  // namespace
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  auto id = reinterpret_cast<std::uintptr_t>(name);
+  bool system = !instance && (id == 32512 || id == 32513 || id == 32514 || id == 32515 ||
+                              (id >= 32642 && id <= 32646) || (id >= 32648 && id <= 32650));
+  return system ? reinterpret_cast<HCURSOR>(id) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HostSetCursorShape(static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor)));
+  return g_cursor.exchange(cursor);
+}
+
+HCURSOR GetCursor() { return g_cursor.load(); }
 
 int ShowCursor(BOOL show) {
   Guard g(Lock());
