@@ -44,6 +44,7 @@ struct Window {
   SDL_Texture* texture = nullptr;
   int texW = 0, texH = 0;
   bool fullscreen = false;
+  bool madeFullscreen = false;  // opened full screen (else full screen while the program asks)
   bool vsync = false;
   int refresh = 60;
   // Hand-over from the drawing thread to the main thread.
@@ -152,6 +153,16 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
 void ApplyState(Window& win) {
   HostWindowState state;
   if (!HostFindWindow(g_bound.load(), state)) return;
+  // A window the program made full screen covers the display (scaled, the display's
+  // mode left as it is), and a window again when the program makes it one.
+  bool full = win.madeFullscreen || state.fullscreen;
+  if (full != win.fullscreen) {
+    SDL_SetWindowFullscreen(win.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win.fullscreen = full;
+    if (!full && win.texW > 0 && win.texH > 0) SDL_SetWindowSize(win.window, win.texW, win.texH);
+    win.applied = Applied{};
+    g_placed = false;
+  }
   if (!g_placed && !win.fullscreen) {
     int x = 0, y = 0;
     SDL_GetWindowPosition(win.window, &x, &y);
@@ -774,6 +785,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   auto* win = new Window();
   win->fullscreen = fullscreen;
+  win->madeFullscreen = fullscreen;
   win->vsync = vsync;
   Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;

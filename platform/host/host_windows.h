@@ -23,6 +23,7 @@ struct HostWindowState {
   bool active = false;           // the foreground window: a host raises it and gives it the keyboard
   bool resizable = false;        // the user may size it (a thick frame)
   HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
+  bool fullscreen = false;       // a topmost pop-up, as a full-screen program makes its window
 };
 
 enum class HostEventKind {

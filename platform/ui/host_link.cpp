@@ -32,6 +32,7 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.active = GetForegroundWindow() == hwnd;
   state.resizable = (w->style & WS_THICKFRAME) != 0;
   state.owner = IdOf(w->owner);
+  state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST);
   return true;
 }
 

@@ -857,6 +857,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     }
   }
   (void)styleChanged;
+  // A host shows a topmost pop-up over the whole display.
+  if (index == GWL_STYLE || index == GWL_EXSTYLE) ReportWindowChanged(hwnd);
   return old;
 }
 

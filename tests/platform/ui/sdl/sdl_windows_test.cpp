@@ -211,6 +211,28 @@ TEST_F(SdlWindows, ADisabledOwnerHandsTheActivationToItsDialog) {
   DestroyWindow(dialog);
 }
 
+// A program that makes its window a topmost pop-up (as a full-screen start does) gets
+// the display covered; the other windows are then drawn into its frame, and come back
+// as windows of their own when it is a window again.
+TEST_F(SdlWindows, ATopmostPopUpCoversTheDisplay) {
+  if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
+  SDL_Window* mainHost = SdlWindowTitled("main");
+  ASSERT_TRUE(mainHost);
+  HWND tool = CreateWindowExA(0, "SdlWindowsTop", "tool", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 30, 100, 80, main_,
+                              nullptr, nullptr, nullptr);
+  Pump();
+  EXPECT_TRUE(SdlWindowTitled("tool"));
+  SetWindowLongA(main_, GWL_EXSTYLE, GetWindowLongA(main_, GWL_EXSTYLE) | WS_EX_TOPMOST);
+  Pump();
+  EXPECT_TRUE(SDL_GetWindowFlags(mainHost) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_FALSE(SdlWindowTitled("tool")) << "drawn into the full-screen frame";
+  SetWindowLongA(main_, GWL_EXSTYLE, GetWindowLongA(main_, GWL_EXSTYLE) & ~WS_EX_TOPMOST);
+  Pump();
+  EXPECT_FALSE(SDL_GetWindowFlags(mainHost) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_TRUE(SdlWindowTitled("tool"));
+  DestroyWindow(tool);
+}
+
 // A modal dialog over a game that keeps presenting frames. In a window it shows in a
 // host window of its own and the game's frames stay whole in the main window; in full
 // screen it is drawn into the frame where the layer placed it, and the mouse finds it
