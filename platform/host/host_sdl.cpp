@@ -91,11 +91,6 @@ std::mutex g_life;
 std::atomic<HostWindowId> g_bound{0};
 // The other windows, touched only by the pumping thread.
 std::map<HostWindowId, Secondary> g_others;
-// The layer's screen and the desktop differ by this offset, fixed when the bound
-// window is first placed: the layer keeps its windows where it put them relative to
-// each other, and the host windows keep those places on the desktop.
-int g_dx = 0, g_dy = 0;
-bool g_placed = false;
 HostWindowId g_raised = 0;  // the layer's foreground window as last raised
 
 void Destroyed(HostWindowId id) {
@@ -140,14 +135,32 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
   }
   if (!applied.known || applied.resizable != state.resizable)
     SDL_SetWindowResizable(window, state.resizable ? SDL_TRUE : SDL_FALSE);
-  if (place && (!applied.known || applied.clientX != state.clientX || applied.clientY != state.clientY))
-    SDL_SetWindowPosition(window, state.clientX + g_dx, state.clientY + g_dy);
+  int x = state.clientX, y = state.clientY;
+  if (place && (!applied.known || applied.clientX != x || applied.clientY != y)) {
+    // A place off the display (a program may place its window before the display is
+    // known) is brought onto it, and the layer learns the place.
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (HostGetDisplaySize(dw, dh)) {
+      x = std::clamp(x, 0, std::max(0, dw - ww));
+      y = std::clamp(y, 0, std::max(0, dh - wh));
+    }
+    SDL_SetWindowPosition(window, x, y);
+    if (x != state.clientX || y != state.clientY) {
+      HostEvent moved;
+      moved.kind = HostEventKind::Move;
+      moved.window = state.id;
+      moved.x = x;
+      moved.y = y;
+      HostPostEvent(moved);
+    }
+  }
   applied.known = true;
   applied.title = state.titleUtf8;
   applied.visible = state.visible;
   applied.resizable = state.resizable;
-  applied.clientX = state.clientX;
-  applied.clientY = state.clientY;
+  applied.clientX = x;
+  applied.clientY = y;
 }
 
 void ApplyState(Window& win) {
@@ -161,14 +174,6 @@ void ApplyState(Window& win) {
     win.fullscreen = full;
     if (!full && win.texW > 0 && win.texH > 0) SDL_SetWindowSize(win.window, win.texW, win.texH);
     win.applied = Applied{};
-    g_placed = false;
-  }
-  if (!g_placed && !win.fullscreen) {
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(win.window, &x, &y);
-    g_dx = x - state.clientX;
-    g_dy = y - state.clientY;
-    g_placed = true;
   }
   // A game's frames scale to the window and a full-screen window stays where it is.
   state.resizable = state.resizable && !win.presented && !win.fullscreen;
@@ -217,7 +222,7 @@ void SyncSecondaries(const Window& win) {
       if (!fresh) continue;  // shown once the layer painted it
       Secondary s;
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
-      s.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX + g_dx, st.clientY + g_dy, w, h, flags);
+      s.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, w, h, flags);
       if (!s.window || !MakeRenderer(s.window, false, s.renderer)) {
         DestroySecondary(s);
         continue;
@@ -496,10 +501,10 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
         case SDL_WINDOWEVENT_MOVED: {
           // Only a place the user chose: the layer already has the one it asked for.
           Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
-          if ((bound && (win.fullscreen || !g_placed)) || !applied->known) return false;
+          if ((bound && win.fullscreen) || !applied->known) return false;
           out.kind = HostEventKind::Move;
-          out.x = e.window.data1 - g_dx;
-          out.y = e.window.data2 - g_dy;
+          out.x = e.window.data1;
+          out.y = e.window.data2;
           if (out.x == applied->clientX && out.y == applied->clientY) return false;
           applied->clientX = out.x;
           applied->clientY = out.y;
@@ -814,6 +819,10 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win->window), &mode) == 0 && mode.refresh_rate > 0)
     win->refresh = mode.refresh_rate;
+  // The window layer's screen is this display: its windows' places are places on it.
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
+    HostSetDisplaySize(display.w, display.h);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = win;
@@ -870,8 +879,8 @@ void HostDestroyWindow() {
   HostSetClipboard(nullptr);
   for (auto& [id, s] : g_others) DestroySecondary(s);
   g_others.clear();
-  g_placed = false;
   g_raised = 0;
+  HostSetDisplaySize(0, 0);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
@@ -896,6 +905,5 @@ void HostSdlBindWindow(HostWindowId id) {
     g_win->applied = Applied{};
     g_win->surfaceSerial = 0;
   }
-  g_placed = false;
   g_raised = 0;
 }

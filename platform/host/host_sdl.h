@@ -19,7 +19,7 @@ bool HostWindowOpen();
 // host events, and its title, place and visibility follow the layer's window from the
 // next HostPumpEvents on. The SDL host is the window layer's back end while it is bound:
 // every other visible top-level window of the layer then shows in an SDL window of its
-// own (title, place relative to the bound window, size, activation, closing), or, over
+// own (title, place on the display, size, activation, closing), or, over
 // a full-screen window, is drawn into its frame where the layer placed it.
 void HostSdlBindWindow(HostWindowId id);
 // Joysticks and game controllers through SDL for joyGetPosEx (any thread may read

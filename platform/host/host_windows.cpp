@@ -19,6 +19,7 @@ struct Registry {
   std::vector<Entry> windows;
   const HostWindowBackend* backend = nullptr;
   std::atomic<HostEventSink> sink{nullptr};
+  int displayW = 0, displayH = 0;
 };
 
 Registry& R() {
@@ -125,6 +126,20 @@ bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vect
     return true;
   }
   return false;
+}
+
+void HostSetDisplaySize(int width, int height) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  R().displayW = width > 0 && height > 0 ? width : 0;
+  R().displayH = width > 0 && height > 0 ? height : 0;
+}
+
+bool HostGetDisplaySize(int& width, int& height) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  if (R().displayW <= 0) return false;
+  width = R().displayW;
+  height = R().displayH;
+  return true;
 }
 
 void HostSetEventSink(HostEventSink sink) { R().sink.store(sink); }

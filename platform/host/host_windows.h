@@ -75,6 +75,11 @@ bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, i
 bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vector<std::uint32_t>& pixels, int& width,
                                int& height);
 
+// The size of the display a back end shows the windows on (0, 0 is its top-left
+// corner): the window layer's screen then is the desktop. False when none was reported.
+void HostSetDisplaySize(int width, int height);  // 0, 0: none
+bool HostGetDisplaySize(int& width, int& height);
+
 // Events: the window layer installs the sink; back ends and tests post.
 using HostEventSink = void (*)(const HostEvent& event);
 void HostSetEventSink(HostEventSink sink);

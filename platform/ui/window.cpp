@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/gfx/dib.h"
 #include "platform/host/host_ime.h"
+#include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/uiinternal.h"
 
@@ -45,8 +46,8 @@ struct State {
   std::uintptr_t nextHandle = 0x10000;
   ATOM nextAtom = 0xC000;
   UINT_PTR nextTimerId = 1;
-  int desktopW = 1920;
-  int desktopH = 1080;
+  int desktopW = 0;  // 0: the host's display, else 1920 x 1080
+  int desktopH = 0;
   HWND foreground = nullptr;
   int cursorCount = 0;
   POINT cursor{0, 0};
@@ -60,6 +61,16 @@ State& S() {
 thread_local int t_inSend = 0;
 
 HWND const kDesktop = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
+
+// The screen the layer places windows on: the size set for it, else the display a host
+// shows the windows on (so that a place on the layer's screen is that place on the
+// desktop), else 1920 x 1080.
+SIZE Desktop() {
+  if (S().desktopW > 0 && S().desktopH > 0) return SIZE{S().desktopW, S().desktopH};
+  int w = 0, h = 0;
+  if (HostGetDisplaySize(w, h)) return SIZE{w, h};
+  return SIZE{1920, 1080};
+}
 
 WindowClass* FindClass(const std::string& name) {
   for (auto& c : S().classes) {
@@ -1211,7 +1222,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   if (!rect) return FALSE;
   Guard g(Lock());
   if (hwnd == kDesktop) {
-    *rect = RECT{0, 0, S().desktopW, S().desktopH};
+    *rect = RECT{0, 0, Desktop().cx, Desktop().cy};
     return TRUE;
   }
   Window* w = Find(hwnd);
@@ -1225,7 +1236,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   if (!rect) return FALSE;
   Guard g(Lock());
   if (hwnd == kDesktop) {
-    *rect = RECT{0, 0, S().desktopW, S().desktopH};
+    *rect = RECT{0, 0, Desktop().cx, Desktop().cy};
     return TRUE;
   }
   Window* w = Find(hwnd);
@@ -1411,12 +1422,11 @@ BOOL OffsetRect(RECT* rect, int dx, int dy) {
 
 int GetSystemMetrics(int index) {
   Guard g(Lock());
-  const State& s = S();
   switch (index) {
     case SM_CXSCREEN:
-      return s.desktopW;
+      return Desktop().cx;
     case SM_CYSCREEN:
-      return s.desktopH;
+      return Desktop().cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -1447,9 +1457,9 @@ int GetSystemMetrics(int index) {
     case SM_CYMENU:
       return 20;
     case SM_CXFULLSCREEN:
-      return s.desktopW;
+      return Desktop().cx;
     case SM_CYFULLSCREEN:
-      return s.desktopH - 40 - 23;
+      return Desktop().cy - 40 - 23;
     case SM_CXMIN:
       return 136;
     case SM_CYMIN:
@@ -1464,7 +1474,7 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfoA(UINT action, UINT, void* pv, UINT) {
   if (action != SPI_GETWORKAREA || !pv) return FALSE;
   Guard g(Lock());
-  *static_cast<RECT*>(pv) = RECT{0, 0, S().desktopW, S().desktopH - 40};
+  *static_cast<RECT*>(pv) = RECT{0, 0, Desktop().cx, Desktop().cy - 40};
   return TRUE;
 }
 

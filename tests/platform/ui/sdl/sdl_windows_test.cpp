@@ -122,24 +122,32 @@ TEST_F(SdlWindows, ASecondTopLevelWindowIsItsOwnHostWindow) {
   ASSERT_TRUE(button);
   ShowWindow(tool, SW_SHOW);
   Pump();
-  // Its title as UTF-8, its client area one pixel for one, placed where the layer put it
-  // relative to the main window.
+  // Its title as UTF-8, its client area one pixel for one, placed where the layer put it:
+  // the layer's screen is the display.
   SDL_Window* host = SdlWindowTitled(reinterpret_cast<const char*>(u8"道具"));
   ASSERT_TRUE(host);
   SDL_Window* mainHost = SdlWindowTitled("main");
   ASSERT_TRUE(mainHost);
+  SDL_Rect display{};
+  SDL_GetDisplayBounds(0, &display);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), display.w);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), display.h);
   RECT client{};
   GetClientRect(tool, &client);
   int w = 0, h = 0;
   SDL_GetWindowSize(host, &w, &h);
   EXPECT_EQ(w, client.right);
   EXPECT_EQ(h, client.bottom);
-  int mx = 0, my = 0, tx = 0, ty = 0;
-  SDL_GetWindowPosition(mainHost, &mx, &my);
-  SDL_GetWindowPosition(host, &tx, &ty);
-  POINT mo = ClientOrigin(main_), to = ClientOrigin(tool);
-  EXPECT_EQ(tx - mx, to.x - mo.x);
-  EXPECT_EQ(ty - my, to.y - mo.y);
+  auto placedAt = [](SDL_Window* window) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    return POINT{x, y};
+  };
+  POINT to = ClientOrigin(tool);
+  EXPECT_EQ(placedAt(host).x, to.x);
+  EXPECT_EQ(placedAt(host).y, to.y);
+  EXPECT_EQ(placedAt(mainHost).x, ClientOrigin(main_).x);
+  EXPECT_EQ(placedAt(mainHost).y, ClientOrigin(main_).y);
   EXPECT_TRUE(SDL_GetWindowFlags(host) & SDL_WINDOW_RESIZABLE);
 
   // The layer moves it: the host window follows. The user moves it: the layer follows.
@@ -147,12 +155,20 @@ TEST_F(SdlWindows, ASecondTopLevelWindowIsItsOwnHostWindow) {
   SetWindowTextA(tool, "道具箱");
   Pump();
   EXPECT_EQ(SdlWindowTitled(reinterpret_cast<const char*>(u8"道具箱")), host);
-  SDL_GetWindowPosition(host, &tx, &ty);
-  EXPECT_EQ(tx - mx, ClientOrigin(tool).x - mo.x);
-  PushWindowEvent(host, SDL_WINDOWEVENT_MOVED, tx + 25, ty + 5);
+  EXPECT_EQ(placedAt(host).x, ClientOrigin(tool).x);
+  EXPECT_EQ(placedAt(host).x, to.x + 20);
+  PushWindowEvent(host, SDL_WINDOWEVENT_MOVED, to.x + 20 + 25, to.y + 20 + 5);
   Pump();
   EXPECT_EQ(ClientOrigin(tool).x, to.x + 20 + 25);
   EXPECT_EQ(ClientOrigin(tool).y, to.y + 20 + 5);
+  // A place off the display is brought onto it, and the layer follows.
+  SetWindowPos(tool, nullptr, display.w + 500, -300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Pump();
+  POINT on = ClientOrigin(tool);
+  EXPECT_EQ(on.x, display.w - client.right);
+  EXPECT_EQ(on.y, 0);
+  EXPECT_EQ(placedAt(host).x, on.x);
+  EXPECT_EQ(placedAt(host).y, on.y);
   // And sizes it: the layer's client area takes the size.
   PushWindowEvent(host, SDL_WINDOWEVENT_SIZE_CHANGED, 260, 150);
   Pump();
