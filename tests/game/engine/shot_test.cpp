@@ -364,6 +364,26 @@ TEST_F(SwordTest, SwordCommandMakesOneSwordPerRun) {
   EXPECT_EQ(Scene().m_ShotList.size(), 2u);
 }
 
+TEST_F(SwordTest, ImpactFollowsTheSwordsFacingOrTheShotsSpeed) {
+  Begin(1);
+  cChara& t = AddChara(10, 5);
+  t.m_Entry.m_cImpactResist = 0;
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirFront);
+  r.m_cImpact = 5;
+  SHOTSPAWN p;
+  cShot& sword = Scene().AddShot(0, *m_pUser, SHOT_KIND_SWORD, r, p);
+  sword.m_nFacing = 1;
+  t.ImpactFromShot(sword);
+  EXPECT_GT(t.m_dImpactX, 0);
+  EXPECT_DOUBLE_EQ(t.m_dImpactY, 0);
+  cShot& shot = Fire(r);
+  shot.m_dVX = -3;
+  shot.m_dVY = 3;
+  t.ImpactFromShot(shot);
+  EXPECT_LT(t.m_dImpactX, 0);
+  EXPECT_GT(t.m_dImpactY, 0);
+}
+
 // An enemy fires a three-shot spread at the player every 1/10 s while the stage plays.
 std::vector<uint64_t> SpreadRun(size_t* most) {
   StageBuilder sb(20, 15, 2);
