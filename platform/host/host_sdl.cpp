@@ -36,6 +36,7 @@ struct Applied {
   bool visible = false;
   int clientX = 0, clientY = 0;  // on the layer's screen
   bool resizable = false;
+  bool minimized = false;
 };
 
 struct Window {
@@ -135,6 +136,14 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
   }
   if (!applied.known || applied.resizable != state.resizable)
     SDL_SetWindowResizable(window, state.resizable ? SDL_TRUE : SDL_FALSE);
+  if (applied.known ? applied.minimized != state.minimized : state.minimized) {
+    if (state.minimized) {
+      SDL_MinimizeWindow(window);
+    } else {
+      SDL_RestoreWindow(window);
+    }
+  }
+  applied.minimized = state.minimized;
   int x = state.clientX, y = state.clientY;
   if (place && (!applied.known || applied.clientX != x || applied.clientY != y)) {
     // A place off the display (a program may place its window before the display is
@@ -508,6 +517,16 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
           if (out.x == applied->clientX && out.y == applied->clientY) return false;
           applied->clientX = out.x;
           applied->clientY = out.y;
+          return true;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+          // Only what the user did: the layer already has what it asked for.
+          Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
+          out.kind = HostEventKind::Minimize;
+          out.down = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+          if (applied->minimized == out.down) return false;
+          applied->minimized = out.down;
           return true;
         }
         case SDL_WINDOWEVENT_SIZE_CHANGED: {

@@ -24,6 +24,7 @@ struct HostWindowState {
   bool resizable = false;        // the user may size it (a thick frame)
   HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
   bool fullscreen = false;       // a topmost pop-up, as a full-screen program makes its window
+  bool minimized = false;
 };
 
 enum class HostEventKind {
@@ -35,10 +36,11 @@ enum class HostEventKind {
   FocusGained,
   FocusLost,
   Expose,
-  Resize,  // x, y: the new size
-  Close,   // the user asked to close the window
-  Wheel,   // y: the wheel's turn in steps of 120 (positive: away from the user)
-  Move,    // x, y: where the user moved the client area's top-left corner, on the layer's screen
+  Resize,    // x, y: the new size
+  Close,     // the user asked to close the window
+  Wheel,     // y: the wheel's turn in steps of 120 (positive: away from the user)
+  Move,      // x, y: where the user moved the client area's top-left corner, on the layer's screen
+  Minimize,  // down: the user minimised the window (false: restored it)
 };
 
 struct HostEvent {

@@ -33,6 +33,7 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.resizable = (w->style & WS_THICKFRAME) != 0;
   state.owner = IdOf(w->owner);
   state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST);
+  state.minimized = w->minimized;
   return true;
 }
 
@@ -127,6 +128,9 @@ void HandleHostEvent(const HostEvent& e) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
+    case HostEventKind::Minimize:
+      if ((IsIconic(hwnd) != FALSE) != e.down) ShowWindow(hwnd, e.down ? SW_MINIMIZE : SW_RESTORE);
+      break;
     case HostEventKind::Close:
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;

@@ -1059,7 +1059,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   } else if (!isChild && command == SW_MINIMIZE && wasActive) {
     SetActiveWindow(nullptr);
   }
-  if (!isChild && show != wasVisible) ReportWindowChanged(hwnd);
+  if (!isChild && (show != wasVisible || sized)) ReportWindowChanged(hwnd);
   return wasVisible ? TRUE : FALSE;
 }
 

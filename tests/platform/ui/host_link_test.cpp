@@ -46,6 +46,9 @@ TEST_F(HostLinkTest, TopLevelWindowsAreReportedToTheHost) {
   ASSERT_TRUE(Listed(other, state));
   EXPECT_TRUE(state.active);
   EXPECT_TRUE(state.resizable);
+  ShowWindow(other, SW_MINIMIZE);
+  ASSERT_TRUE(Listed(other, state));
+  EXPECT_TRUE(state.minimized) << "a change of state that keeps the window visible is reported too";
   DestroyWindow(other);
   DestroyWindow(top);
   EXPECT_FALSE(Listed(top, state));

@@ -176,6 +176,15 @@ TEST_F(SdlWindows, ASecondTopLevelWindowIsItsOwnHostWindow) {
   EXPECT_EQ(client.right, 260);
   EXPECT_EQ(client.bottom, 150);
 
+  // The user minimises and restores it: the layer's window follows. (The other way,
+  // SDL's dummy display has no minimised state to show.)
+  PushWindowEvent(host, SDL_WINDOWEVENT_MINIMIZED);
+  Pump();
+  EXPECT_TRUE(IsIconic(tool));
+  PushWindowEvent(host, SDL_WINDOWEVENT_RESTORED);
+  Pump();
+  EXPECT_FALSE(IsIconic(tool));
+
   // A click in the host window reaches its button, although the main window (the
   // foreground) covers the same place on the layer's screen.
   SetActiveWindow(main_);
