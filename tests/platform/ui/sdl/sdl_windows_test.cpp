@@ -161,6 +161,12 @@ TEST_F(SdlWindows, ASecondTopLevelWindowIsItsOwnHostWindow) {
   Pump();
   EXPECT_EQ(ClientOrigin(tool).x, to.x + 20 + 25);
   EXPECT_EQ(ClientOrigin(tool).y, to.y + 20 + 5);
+  // So does the main window's.
+  POINT mainAt = ClientOrigin(main_);
+  PushWindowEvent(mainHost, SDL_WINDOWEVENT_MOVED, mainAt.x + 7, mainAt.y + 9);
+  Pump();
+  EXPECT_EQ(ClientOrigin(main_).x, mainAt.x + 7);
+  EXPECT_EQ(ClientOrigin(main_).y, mainAt.y + 9);
   // A place off the display is brought onto it, and the layer follows.
   SetWindowPos(tool, nullptr, display.w + 500, -300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   Pump();
