@@ -249,6 +249,32 @@ TEST_F(FireTest, SummonsCheckTheirPaletteEntry) {
   EXPECT_TRUE(Scene().m_ShotList.empty());
 }
 
+TEST_F(FireTest, ToggleSummonsStartANewFiringEachTime) {
+  cStage& st = cScenePlay::Stage();
+  cEdBlock block;
+  block.m_sGraphic = 1;
+  block.m_cBlockType = 1;
+  block.m_cIneffSide = -1;
+  st.m_vBlockPalette.assign({cEdBlock(), block});
+  // The user's picture at grid (640, 640): the cell to its left is (19, 20).
+  Place(User(), 640 + User().m_State.nOfsX, 640 + User().m_State.nOfsY);
+  User().UpdateScreenRect();
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirLeft);
+  r.m_cPaletteKind = 1;
+  r.m_nPaletteIndex = 1;
+  r.m_cSummonMode = 2;
+  const cBlockType& cell = Scene().Cell(Scene().CellIndex(19, 20));
+  ASSERT_TRUE(cell.m_Block.IsEmpty());
+  FireBlockSummon(User(), nullptr, r);
+  EXPECT_EQ(cell.m_Block.m_sGraphic, 1);
+  FireBlockSummon(User(), nullptr, r);
+  EXPECT_TRUE(cell.m_Block.IsEmpty()) << "the second firing toggles the cell back";
+  // An entry beyond the palette places nothing.
+  r.m_nPaletteIndex = 2;
+  FireBlockSummon(User(), nullptr, r);
+  EXPECT_TRUE(cell.m_Block.IsEmpty());
+}
+
 TEST_F(FireTest, ShotCommandFiresOneVolleyPerTenthOfASecond) {
   cEdCommand c;
   c.SetDefault();
