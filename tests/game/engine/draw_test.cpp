@@ -406,3 +406,36 @@ TEST(StageResources, EntryZeroLoadsOnlyASwordAndReloadingDoesNotGrow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayFrames, DarknessLeavesLightOnlyAroundThePlayer) {
+  struct Case {
+    int kind, range;
+    bool middleLit, behindLit;  // the player's middle, 20 dots behind its back
+  } cases[] = {{1, 0, false, false}, {1, 4, true, true}, {3, 4, true, true}, {4, 2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " range " << c.range);
+    DrawStage stage(PresentLayer::DD32());
+    ASSERT_TRUE(stage.Ok());
+    stage.Start([&c](StageBuilder& sb) {
+      cEdChara& p = sb.Player(2, 12);
+      p.m_cView = static_cast<int8_t>(c.kind);
+      p.m_cViewRange = static_cast<int8_t>(c.range);
+    });
+    stage.Driver().Step();
+    const cHero& h = stage.Driver().Hero();
+    const std::vector<std::uint32_t> px = Presented();
+    ASSERT_FALSE(px.empty());
+    auto lit = [&px](int x, int y) {
+      return (px[static_cast<size_t>(y * VIEW_W + x)] & 0xFFFFFFu) != ScenePalette()[16];
+    };
+    EXPECT_FALSE(lit(600, 200));
+    EXPECT_EQ(lit(h.m_State.nScrL + 16, h.m_State.nScrT + 16), c.middleLit);
+    // A square in front of the player lies ahead of it in its facing.
+    const int behind = h.m_nFacing != 0 ? h.m_State.nScrL - 20 : h.m_State.nScrR + 20;
+    EXPECT_EQ(lit(behind, h.m_State.nScrT + 16), c.behindLit);
+  }
+}
+
+}  // namespace
