@@ -501,20 +501,9 @@ void cScenePlay::StateMain() {
         }
       }
     }
-    if (!hero.m_bDead) {
-      const int r = CheckBlockItem(hero);
-      if (r == 1) {
-        OnStageEnd();
-        m_nState = 4;
-        return;
-      }
-      if (r == 2) {
-        PlayBridge().PlaySystemSE(8);
-        PlayerDeath();
-        return;
-      }
-    }
-    // The collision groups and the item pick-up pass follow here once they exist.
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckBlockItem(hero))) return;
+    // The collision groups follow here once they exist.
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckItems(hero))) return;
   }
   Draw(1, 0, 1, 1);
 }

@@ -188,6 +188,15 @@ class cScenePlay {
   static cStage& Stage();
   static int SubSteps();
 
+  // Items.
+  int m_bItemMsgContinue = 0;  // a message effect of the running item list continues a run
+  int CheckItems(cHero& hero);
+  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
+  // frame ends.
+  bool EndsFrameOnPassResult(int r);
+  // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
+  void RebuildDarkness(const cCharaBase& figure);
+
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
   int GridAttr(int index, int force) { return Cell(index).GetAttr(force); }

@@ -6,6 +6,7 @@
 #include "data/flow/command.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
+#include "game/flow/statuscmd.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -25,6 +26,12 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdChangeDirection] = CmdChangeDirection;
   t[cmdJump] = CmdJump;
   t[cmdChangeStatus] = CmdChangeStatus;
+  t[cmdChangeStatus2] = CmdChangeStatus2;
+  t[cmdGetItem] = CmdGetItem;
+  t[cmdChangeGraphic] = CmdChangeGraphic;
+  t[cmdChangeAnimeSet] = CmdChangeAnimeSet;
+  t[cmdPlayAnime] = CmdPlayAnime;
+  t[cmdRunCode] = CmdRunCode;
   return t;
 }
 
