@@ -19,12 +19,28 @@ std::array<bool, 256> g_bUnknownLogged{};
 int Value(const cEdCommand& cmd, int i) { return i < cmd.m_vValue.Size() ? cmd.m_vValue[static_cast<size_t>(i)] : 0; }
 
 constexpr std::array<ItemCommandHandler, kItemCommandHandlers> kTable = {
-    ItemCmdNone,           ItemCmdChangeFlow,        ItemCmdStageClear,        ItemCmdGameWait,
-    ItemCmdMessage,        ItemCmdWarp,              ItemCmdSetTarget,         ItemCmdChangeStatus,
-    ItemCmdChangeStatus2,  ItemCmdGetItem,           ItemCmdChangeGraphic,     ItemCmdChangeAnimeSet,
-    ItemCmdPlayAnime,      ItemCmdPlayEffect,        ItemCmdPlayCharaEffect,   ItemCmdPlayScrEffect,
-    ItemCmdShowPicture,    ItemCmdChangeScreenColor, ItemCmdChangeBackground,  ItemCmdPlaySound,
-    ItemCmdPlayBgm,        ItemCmdRunCode,
+    ItemCmdNone,
+    ItemCmdChangeFlow,
+    ItemCmdStageClear,
+    ItemCmdGameWait,
+    ItemCmdMessage,
+    ItemCmdWarp,
+    ItemCmdSetTarget,
+    ItemCmdChangeStatus,
+    ItemCmdChangeStatus2,
+    ItemCmdGetItem,
+    ItemCmdChangeGraphic,
+    ItemCmdChangeAnimeSet,
+    ItemCmdPlayAnime,
+    ItemCmdPlayEffect,
+    ItemCmdPlayCharaEffect,
+    ItemCmdPlayScrEffect,
+    ItemCmdShowPicture,
+    ItemCmdChangeScreenColor,
+    ItemCmdChangeBackground,
+    ItemCmdPlaySound,
+    ItemCmdPlayBgm,
+    ItemCmdRunCode,
 };
 }  // namespace
 
