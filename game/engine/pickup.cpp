@@ -1,6 +1,7 @@
 // The item pick-up pass and the hand-over of an item to the player.
 #include "game/engine/pickup.h"
 
+#include "game/engine/message.h"
 #include "game/engine/sceneplay.h"
 
 namespace {
@@ -55,10 +56,11 @@ int cScenePlay::CheckItems(cHero& hero) {
   return 0;
 }
 
-void cHero::ShowTakenItem(int /*kind*/, int /*graphic*/, int /*frame*/) {
-  // The picture rises over the player's head in a display window of the message list:
-  // cMessage::Set(2, none, kind, graphic, frame, 4, 0, 0, 0, 0, 0, 1, 2, 30, 0, the player's
-  // identity number, zeros for the rest), entered by the message-window work.
+void cHero::ShowTakenItem(int kind, int graphic, int frame) {
+  // The item's picture rises over the player's head for 30 frames.
+  cMessage& m = g_pScenePlay->m_MessageList.emplace_back();
+  m.Set(MSGKIND_PICTURE, nullptr, kind, graphic, frame, 4, 0, 0, 0, 0, 0, 1, MSGTIME_TIMED, 30, 0, m_nId, 0, 0, 0, 0, 0,
+        0, 0, 0);
 }
 
 bool cScenePlay::EndsFrameOnPassResult(int r) {

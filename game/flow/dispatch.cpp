@@ -4,6 +4,7 @@
 #include <array>
 
 #include "data/flow/command.h"
+#include "game/flow/flowctl.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
 #include "game/flow/statuscmd.h"
@@ -26,6 +27,12 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdChangeDirection] = CmdChangeDirection;
   t[cmdJump] = CmdJump;
   t[cmdChangeStatus] = CmdChangeStatus;
+  t[cmdFlowControl] = CmdFlowControl;
+  t[cmdStageClear] = CmdStageClear;
+  t[cmdGameWait] = CmdGameWait;
+  t[cmdMessage] = CmdMessage;
+  t[cmdWarp] = CmdWarp;
+  t[cmdSetTarget] = CmdSetTarget;
   t[cmdChangeStatus2] = CmdChangeStatus2;
   t[cmdGetItem] = CmdGetItem;
   t[cmdChangeGraphic] = CmdChangeGraphic;

@@ -49,13 +49,8 @@ int ItemCmdRunCode(cCharaBase& chara, const cEdCommand& cmd);
 // kept in the player's pending list and carried out after its flows (deferred 1).
 int ExecChangeFlow(cHero& hero, const cEdCommand& cmd, int deferred);
 
-// Executors of the flow, stage and scene control commands and of the presentation
-// commands, which their own work builds; the table calls them with a bare command record.
-int ExecStageClear(cCharaBase& chara, const cEdCommand& cmd);
-int ExecGameWait(cCharaBase& chara, const cEdCommand& cmd);
-int ExecMessage(cCharaBase& chara, const cEdCommand& cmd, int continued);
-int ExecWarp(cCharaBase& chara, const cEdCommand& cmd);
-int ExecSetTarget(cCharaBase& chara, const cEdCommand& cmd);
+// Executors of the presentation commands, which their own work builds; the table calls
+// them with a bare command record.
 int ExecPlayEffect(cCharaBase& chara, const cEdCommand& cmd);
 int ExecPlayCharaEffect(cCharaBase& chara, const cEdCommand& cmd);
 int ExecPlayScrEffect(cCharaBase& chara, const cEdCommand& cmd);

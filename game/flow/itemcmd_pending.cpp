@@ -1,14 +1,8 @@
-// Placeholders of the executors that the flow-control work (stage clear, game wait,
-// message, warp, target) and the presentation work (effects, pictures, screen colour,
-// backgrounds, sound, music) build. The item command table calls them by these names; each
-// of those works removes its lines here when it brings the real executor.
+// Placeholders of the executors that the presentation work (effects, pictures, screen
+// colour, backgrounds, sound, music) builds. The item command table calls them by these
+// names; that work removes its lines here when it brings the real executors.
 #include "game/flow/itemcmd.h"
 
-int ExecStageClear(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/) { return 1; }
-int ExecGameWait(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/) { return 0; }
-int ExecMessage(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/, int /*continued*/) { return 0; }
-int ExecWarp(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/) { return 0; }
-int ExecSetTarget(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/) { return 0; }
 int ExecPlayEffect(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/) { return 0; }
 int ExecPlayCharaEffect(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/) { return 0; }
 int ExecPlayScrEffect(cCharaBase& /*chara*/, const cEdCommand& /*cmd*/) { return 0; }

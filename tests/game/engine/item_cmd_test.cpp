@@ -157,3 +157,18 @@ TEST_F(ItemTest, GetItemWritesOnlyAnOutcomeIntoTheStageResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTest, StageVariablesReachNumber255) {
+  StartItems();
+  cEdCommand set = StatusEffect(0, kOpSet, 42);
+  set.m_vValue[0] = 1;  // 変数
+  set.m_vValue[1] = 1;  // ステージ変数
+  set.m_vValue[2] = 255;
+  EXPECT_EQ(Hero().RunItemCommands({set}), 0);
+  EXPECT_EQ(Scene().m_StageVars.At(255), 42);
+  EXPECT_EQ(Bridge().nCloseRequests, 0);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // run in which the player takes items.
 #include <cmath>
 
+#include "game/engine/message.h"
 #include "item_fixture.h"
 
 namespace {
@@ -105,6 +106,25 @@ TEST_F(PickupTest, AnItemThatEndsTheStageIsGoneBeforeThePassReports) {
   EXPECT_EQ(Scene().CheckItems(Hero()), 2);
 }
 
+TEST_F(PickupTest, TakenItemRisesOverThePlayer) {
+  cEdItem e = ItemEntry({});
+  e.m_bShowOnHead = 1;
+  e.m_cGraphicSrc = 1;
+  e.m_sGraphic = 5;
+  e.m_sFrame = 2;
+  Over(AddItem(4, 10, e));
+  const size_t before = Scene().m_MessageList.size();
+  Scene().CheckItems(Hero());
+  ASSERT_EQ(Scene().m_MessageList.size(), before + 1);
+  const cMessage& m = Scene().m_MessageList.back();
+  EXPECT_EQ(m.m_nKind, MSGKIND_PICTURE);
+  EXPECT_EQ(m.m_nPicKind, 1);
+  EXPECT_EQ(m.m_nPicNo, 5);
+  EXPECT_EQ(m.m_nPicOffset, 2);
+  EXPECT_EQ(m.m_nCharaId, Hero().m_nId);
+  EXPECT_EQ(m.m_nTimer, 30);
+}
+
 TEST_F(PickupTest, SoundOfTheItemPlays) {
   struct SoundBridge : RecordingBridge {
     std::vector<int> vSe;
@@ -145,7 +165,11 @@ class ItemRunTest : public ItemTest {
     std::vector<uint64_t> digests;
     m_Driver->Run(40, nullptr, &digests);
     m_Driver->Run(
-        120, [](int) { return FrameInput{DIR_RIGHT, 0}; }, &digests);
+        120,
+        [](int) {
+          return FrameInput{DIR_RIGHT, 0};
+        },
+        &digests);
     return digests;
   }
 };

@@ -112,10 +112,10 @@ TEST_F(StatusCmdTest, RunCodeReportsErrors) {
   EXPECT_EQ(ExecRunCode(Hero(), c), 0);
   // As an item effect its result does not end the list.
   EXPECT_EQ(Hero().RunItemCommands({[] {
-              cEdCommand e = ItemEffect(21);
-              e.m_strText = "sp = 9";
-              return e;
-            }()}),
+    cEdCommand e = ItemEffect(21);
+    e.m_strText = "sp = 9";
+    return e;
+  }()}),
             0);
   EXPECT_EQ(Hero().m_nSP, 9);
 }
