@@ -9,9 +9,11 @@
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
+#include "game/engine/instances.h"
 #include "game/engine/message.h"
 #include "game/engine/objects.h"
 #include "game/engine/pausewait.h"
+#include "game/engine/scrcolor.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 
@@ -257,6 +259,14 @@ class cScenePlay {
   bool EndsFrameOnPassResult(int r);
   // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
   void RebuildDarkness(const cCharaBase& figure);
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
