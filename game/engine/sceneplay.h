@@ -10,6 +10,7 @@
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
 #include "game/engine/objects.h"
+#include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 
 // What the engine asks of the program around it: the window messages of the original
@@ -185,6 +186,17 @@ class cScenePlay {
   // Stage values.
   static cStage& Stage();
   static int SubSteps();
+
+  // Shots.
+  std::list<cShot> m_ShotList;
+  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
+  // Takes the shot out of its group and erases it; the element that followed it.
+  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
+  void ClearShots();
+  // The shot pass of one sub-step: moves every shot and removes the ended ones.
+  void UpdateShots();
 
   // Collisions, deaths, solid contacts and riding.
   // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
