@@ -94,7 +94,7 @@ struct GEOM {
 // The velocity of a direction at speed s.
 void DirVelocity(int dir, double s, double& vx, double& vy) {
   const double k = ShotSqrtHalf;
-  static const int kSigns[12][2] = {{0, 0}, {0, 0}, {-1, 0}, {1, 0},  {0, 0},  {0, 0},
+  static const int kSigns[12][2] = {{0, 0},  {0, 0}, {-1, 0},  {1, 0},  {0, 0},  {0, 0},
                                     {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
   const int i = (dir >= 0 && dir < 12) ? dir : 0;
   const double m = (i >= shotDirUpLeft) ? s * k : s;
@@ -429,7 +429,7 @@ void PrepareSummon(cCharaBase& user, const cEdShot& r, SHOTSPAWN& p, int size) {
   p.dSpeed = 1.0;
   p.nAngle = 0;
   p.nRange = 0;
-  user.UpdateScreenRect();
+  RefreshScreenRect(user);
   p.nOfsX = r.GetOffsetX(0, user.m_nFacing != 0);
   p.nOfsY = r.GetOffsetY(0, user.m_nFacing != 0);
 }
