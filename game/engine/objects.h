@@ -26,6 +26,7 @@ class cChara : public cCharaBase {
   int m_nIconCount = 0;
   int m_bRangeSkipX = 0, m_bRangeSkipY = 0;
   int m_bWasActive = 0;
+  int m_bRemoved = 0;  // out of the play; its node waits for the end of the walks
 
   void Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
   void SetCellPos(int cx, int cy);
@@ -59,7 +60,7 @@ class cHero : public cCharaBase {
   double m_dBlockValue = 0;
   int m_nBlockTimer = 0;
   int m_nBlockItemTimer = 0;
-  HITBOX m_ItemHitBox;
+  HITRECT2 m_ItemHitBox;
 
   void Init(int id, cEdChara& entry, double x, double y);
   void GetSizes(int& ofsX, int& ofsY, int& w, int& h) const;

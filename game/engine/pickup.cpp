@@ -7,11 +7,6 @@
 namespace {
 enum { TAKE_ONCE = 0, TAKE_EVERY_TOUCH = 1, TAKE_NEVER = 2 };
 constexpr int kTriggerItemTouch = 8;  // "アイテムに当たった時"
-
-// The player's box against items over the item's body, touching edges included.
-bool TouchesItem(const HITBOX& box, const cItem& item) {
-  return box.dL <= item.m_dRight && box.dR >= item.m_dX && box.dT <= item.m_dBottom && box.dB >= item.m_dY;
-}
 }  // namespace
 
 int GiveItemToHero(const cItem* item, cHero& hero) {
@@ -31,7 +26,7 @@ int cScenePlay::CheckItems(cHero& hero) {
       ++it;
       continue;
     }
-    if (!TouchesItem(hero.m_ItemHitBox, item)) {
+    if (!hero.m_ItemHitBox.Overlaps(item.m_dX, item.m_dY, item.m_dRight, item.m_dBottom)) {
       // Leaving an item that can be taken again lets the next touch take it.
       if (take == TAKE_EVERY_TOUCH) hero.ForgetTouch(item.m_nId);
       ++it;
@@ -61,18 +56,4 @@ void cHero::ShowTakenItem(int kind, int graphic, int frame) {
   cMessage& m = g_pScenePlay->m_MessageList.emplace_back();
   m.Set(MSGKIND_PICTURE, nullptr, kind, graphic, frame, 4, 0, 0, 0, 0, 0, 1, MSGTIME_TIMED, 30, 0, m_nId, 0, 0, 0, 0, 0,
         0, 0, 0);
-}
-
-bool cScenePlay::EndsFrameOnPassResult(int r) {
-  if (r == 1) {
-    OnStageEnd();
-    m_nState = 4;
-    return true;
-  }
-  if (r == 2) {
-    PlayBridge().PlaySystemSE(8);
-    PlayerDeath();
-    return true;
-  }
-  return false;
 }

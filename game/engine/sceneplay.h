@@ -14,6 +14,7 @@
 #include "game/engine/objects.h"
 #include "game/engine/pausewait.h"
 #include "game/engine/scrcolor.h"
+#include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 
@@ -211,8 +212,6 @@ class cScenePlay {
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
-  // The HP death pass of the damage rules; it reports no death until they are built.
-  int CheckHpDeaths() { return 0; }
   void OnStageEnd();
   void PlayerDeath();
 
@@ -254,9 +253,6 @@ class cScenePlay {
 
   // Items.
   int CheckItems(cHero& hero);
-  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
-  // frame ends.
-  bool EndsFrameOnPassResult(int r);
   // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
   void RebuildDarkness(const cCharaBase& figure);
 
@@ -267,6 +263,46 @@ class cScenePlay {
   cScreenColor m_ScreenColor;
   void RunScreenEffect(int frozen);
   void DrawScreenColor(int frozen);
+
+  // Shots.
+  std::list<cShot> m_ShotList;
+  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
+  // Takes the shot out of its group and erases it; the element that followed it.
+  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
+  void ClearShots();
+  // The shot pass of one sub-step: moves every shot and removes the ended ones.
+  void UpdateShots();
+
+  // Collisions, deaths, solid contacts and riding.
+  // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
+  // groups at once but keeps its list node until the outermost walk ends.
+  int m_nWalkDepth = 0;
+  class cWalkGuard {
+   public:
+    explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
+    ~cWalkGuard();
+    cWalkGuard(const cWalkGuard&) = delete;
+    cWalkGuard& operator=(const cWalkGuard&) = delete;
+
+   private:
+    cScenePlay& m_Scene;
+  };
+  void PurgeRemoved();
+  // The outcome of a pass: 1 ends the stage, 2 is player 1's death (with its sound); true
+  // when it ends the frame.
+  bool CarryOutPassResult(int r);
+  int CheckCollisions();
+  int CheckCharaDeath(cCharaBase& c);
+  int CheckHpDeaths();
+  int IsOverlappingSolidExcept(const cCharaBase& f, int id);
+  cChara* FindRideTarget(const cCharaBase& f);
+  int IsRideTargetBelow(const cCharaBase& f);
+  int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
+  int CarryRider(cCharaBase& f);
+  int CheckSolidContacts(cCharaBase& f);
+  void ResolveSolidContact(cCharaBase& f, int vertical);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

@@ -57,7 +57,7 @@ TEST_F(PickupTest, TakeTypesGiveOncePerItemPerTouchOrNever) {
 
 TEST_F(PickupTest, EdgesTouch) {
   cItem& item = AddItem(4, 10, ItemEntry({StatusEffect(kStatSp, kOpAdd, 1)}, 1));
-  const HITBOX& box = Hero().m_ItemHitBox;
+  const HITRECT2& box = Hero().m_ItemHitBox;
   // The box's right column reaching the item's left edge takes it; one dot short does not.
   const double edge = std::ceil(item.m_dX);
   Place(Hero(), Hero().m_dX + (edge - box.dR) - 1, item.m_dY);
@@ -88,6 +88,21 @@ TEST_F(PickupTest, HeldAbsentAndEmptyItemsGiveNothing) {
   EXPECT_EQ(GiveItemToHero(&empty, Hero()), 0);
   EXPECT_EQ(GiveItemToHero(nullptr, Hero()), 0);
   EXPECT_EQ(Hero().m_nSP, 0);
+}
+
+TEST_F(PickupTest, AHeldItemReachesThePlayerThroughItsCharasDeath) {
+  cItem held;
+  cEdItem e = ItemEntry({StatusEffect(kStatSp, kOpAdd, 4)});
+  held.Init(0, e, 1);
+  cEdChara c;
+  c.m_sGraphic = 2;
+  c.m_cControl = 1;
+  c.m_cSide = 1;
+  c.m_cGiant = 1;
+  Scene().CreateStageCharas(8, 10, c, &held);
+  cChara& holder = g_lPlayChara.back();
+  EXPECT_EQ(holder.Die(), 0);
+  EXPECT_EQ(Hero().m_nSP, 4);
 }
 
 TEST_F(PickupTest, AnItemThatEndsTheStageIsGoneBeforeThePassReports) {
