@@ -4,6 +4,7 @@
 
 #include "data/global/globals.h"
 #include "data/palette/commonpalette.h"
+#include "game/engine/pickup.h"
 #include "game/engine/sceneplay.h"
 
 namespace {
@@ -298,8 +299,13 @@ int cScenePlay::CheckBlockItem(cHero& h) {
                                 : blk.m_cItemSrc == 2 ? &Stage().m_vItemPalette
                                                       : nullptr;
     if (palette != nullptr && blk.m_sItemNum >= 0 && blk.m_sItemNum < palette->Size()) {
-      // The item is handed to the player by the pick-up pass, which comes with the items
-      // issue; the wait is armed as when it was given.
+      // A temporary item of the entry, present, outside the item list.
+      cEdItem entry = (*palette)[static_cast<size_t>(blk.m_sItemNum)];
+      cItem item;
+      item.Init(0, entry, 0);
+      item.m_bPresent = 1;
+      const int r = GiveItemToHero(&item, h);
+      if (r != 0) return r;
       h.m_nBlockItemTimer = 60 * SubSteps();
       gave = true;
     }

@@ -27,20 +27,9 @@ int cScenePlay::CheckCharaDeath(cCharaBase& c) {
   return c.Die();
 }
 
-bool cScenePlay::CarryOutPassResult(int r) {
-  if (r == 1) {
-    OnStageEnd();
-    m_nState = 4;
-  } else if (r == 2) {
-    PlayBridge().PlaySystemSE(8);
-    PlayerDeath();
-  }
-  return r != 0;
-}
-
 int cScenePlay::ResolveCharaDeath(cChara& c) {
   const int r = CheckCharaDeath(c);
-  CarryOutPassResult(r);
+  EndsFrameOnPassResult(r);
   return r;
 }
 

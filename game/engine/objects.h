@@ -78,6 +78,15 @@ class cHero : public cCharaBase {
   void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
   int IsNotTouching(int id) const;
   void ForgetTouch(int id) { m_TouchList.remove(id); }
+
+  // Items: "フローの変更" effects taken while the player's own flows were stepped wait
+  // here until its update has run them.
+  V<cEdCommand> m_ItemCmds;
+  // Runs an item's effect list through the item command table: 0, 1 (the stage ends), 2
+  // (HP 0 or below) or another entry's result.
+  int RunItemCommands(const V<cEdCommand>& list);
+  void RunPendingItemCommands();
+  void ShowTakenItem(int kind, int graphic, int frame);
 };
 
 // One cell of the block grid.

@@ -133,6 +133,9 @@ class cCharaBase : public cObj {
   void RebindRunningFlows();
   void BuildAnimeSchedule(cRunningFlow& rf, int b);
   void DeleteFlow(int i);
+  // Stops and deletes the flows with this ID (0: every flow, and every animation run);
+  // the index of the first deleted flow, -1 when none had the ID.
+  int DeleteFlowsById(int id);
   void StartScheduledAnimes();
   void RemoveFlowAnimes(int serial);
   void PauseFlowAnimes(int serial);
