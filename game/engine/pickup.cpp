@@ -1,6 +1,8 @@
 // The item pick-up pass and the hand-over of an item to the player.
 #include "game/engine/pickup.h"
 
+#include "data/global/globals.h"
+#include "data/palette/commonpalette.h"
 #include "game/engine/message.h"
 #include "game/engine/sceneplay.h"
 
@@ -21,6 +23,18 @@ int GiveItemToHero(const cItem* item, cHero& hero) {
   if (e.m_bShowOnHead) hero.ShowTakenItem(e.m_cGraphicSrc, e.m_sGraphic, e.m_sFrame);
   if (e.m_sSound != 0) PlayBridge().PlaySE(e.m_sSound);
   return hero.RunItemCommands(e.m_vEffect);
+}
+
+int GiveItemEntryToHero(int kind, int number, cHero& hero) {
+  const V<cEdItem>* palette = kind == 1   ? &g_CommonPalette.m_vItem
+                              : kind == 2 ? &cScenePlay::Stage().m_vItemPalette
+                                          : nullptr;
+  if (palette == nullptr || number < 0 || number >= palette->Size()) return -1;
+  cEdItem entry = (*palette)[static_cast<size_t>(number)];
+  cItem item;
+  item.Init(0, entry, 0);
+  item.m_bPresent = 1;
+  return GiveItemToHero(&item, hero);
 }
 
 int cScenePlay::CheckItems(cHero& hero) {

@@ -11,8 +11,8 @@
 #include "data/stage/stage.h"
 #include "game/engine/message.h"
 #include "game/engine/objects.h"
-#include "game/engine/shot.h"
 #include "game/engine/pausewait.h"
+#include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 

@@ -82,6 +82,14 @@ int cCharaBase::DamageByChara(const cCharaBase& b) {
   return r;
 }
 
+int cCharaBase::DamageByShot(const cShot& s) {
+  const int r = TakeDamage(*this, s.m_Param.m_nPower);
+  // The shot's hit effect is placed by the effect instances, as the body attack's.
+  ImpactFromShot(s);
+  TriggerDamageFlows(*this, s.m_Param.m_nPower, s.m_Param.m_cImpact);
+  return r;
+}
+
 // ---- invincibility ----
 
 void cCharaBase::SetInvincibleTime() { m_nInvincibleTime = InvincibleSteps(*this, false); }

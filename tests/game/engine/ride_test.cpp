@@ -65,7 +65,14 @@ TEST_F(RideTest, WalkingFigureAgainstPlatforms) {
     std::function<void()> before = nullptr;
   } cases[] = {
       // Falling fast and deep into the platform: it was above the top a sub-step ago.
-      {"fast landing from above", {{576, 480}}, 580, 470, 440, 0, 30, 0,
+      {"fast landing from above",
+       {{576, 480}},
+       580,
+       470,
+       440,
+       0,
+       30,
+       0,
        [this] {
          cHero& h = Hero();
          EXPECT_EQ(h.m_dY, 456);
@@ -76,19 +83,39 @@ TEST_F(RideTest, WalkingFigureAgainstPlatforms) {
          EXPECT_EQ(h.m_rcRideOn.dL, 576);
          EXPECT_EQ(h.m_rcRideOn.dT, 480);
        }},
-      {"slow landing through the foot strip", {{576, 480}}, 580, 458, 450, 0, 1, 0,
+      {"slow landing through the foot strip",
+       {{576, 480}},
+       580,
+       458,
+       450,
+       0,
+       1,
+       0,
        [this] {
          EXPECT_EQ(Hero().m_dY, 456);
          EXPECT_TRUE(Hero().m_bRiding);
        }},
-      {"a sideways push leaves half a dot", {{576, 480}}, 563, 480, 480, 0, 0, 0,
+      {"a sideways push leaves half a dot",
+       {{576, 480}},
+       563,
+       480,
+       480,
+       0,
+       0,
+       0,
        [this] {
          EXPECT_EQ(Hero().m_dX, 576 - 16 - 0.5);
          EXPECT_TRUE(Hero().m_bBumped);
          EXPECT_TRUE(Hero().m_bHitRight);
        }},
-      {"squeezed from both sides with nothing below: drops under the first", {{545, 470, 0, 0.5}, {587, 470}}, 574,
-       484, 484, 0, 0, 0,
+      {"squeezed from both sides with nothing below: drops under the first",
+       {{545, 470, 0, 0.5}, {587, 470}},
+       574,
+       484,
+       484,
+       0,
+       0,
+       0,
        [this] {
          cHero& h = Hero();
          EXPECT_EQ(h.m_dY, 502);
@@ -97,7 +124,14 @@ TEST_F(RideTest, WalkingFigureAgainstPlatforms) {
          EXPECT_FALSE(h.m_bHitLeft || h.m_bHitRight);
          EXPECT_TRUE(h.m_bJumping && h.m_bHitCeiling);
        }},
-      {"a jump into a rising platform takes its speed", {{576, 480, 0, -2, 482}}, 584, 505, 515, 0, -5, 0,
+      {"a jump into a rising platform takes its speed",
+       {{576, 480, 0, -2, 482}},
+       584,
+       505,
+       515,
+       0,
+       -5,
+       0,
        [this] {
          cHero& h = Hero();
          EXPECT_EQ(h.m_dY, 512);
@@ -106,7 +140,15 @@ TEST_F(RideTest, WalkingFigureAgainstPlatforms) {
        }},
       {"platforms above and below crush", {{576, 440}, {576, 490}}, 580, 470, 470, 0, 0, 2, nullptr},
       // The wall's contact comes from the block test of the same sub-step.
-      {"a platform pressing against a wall crushes", {{576, 480, -1}}, 563, 480, 480, 0, 0, 2, nullptr,
+      {"a platform pressing against a wall crushes",
+       {{576, 480, -1}},
+       563,
+       480,
+       480,
+       0,
+       0,
+       2,
+       nullptr,
        [this] { Hero().m_bHitLeft = 1; }},
   };
   for (const Case& k : cases) {
