@@ -454,4 +454,81 @@ TEST_F(CollideTest, ADeathWhoseItemEndsTheStageStopsThere) {
   EXPECT_EQ(Enemy().m_lpTarget, &Hero()) << "links stay";
 }
 
+// A played stage: the player walks right through an enemy that hurts it once and that it
+// hurts by contact until the enemy dies, then onto a platform in a gap of the floor, which
+// rises when ridden and crushes the player against a ceiling.
+struct RunRecord {
+  std::vector<uint64_t> vDigests;
+  int nHurtFrame = -1, nEnemyDeadFrame = -1, nRideFrame = -1, nHeroDeadFrame = -1;
+  int nMinHp = 100, nBlinkFrames = 0;
+  double dRideStartY = 0, dDeathY = 0;
+};
+
+RunRecord PlatformRun() {
+  StageBuilder sb(30, 15, 1);
+  cStage& st = sb.Stage();
+  st.m_nHeroInvincible = st.m_nHeroSameCharaInvincible = 60;
+  st.m_nEnemyInvincible = st.m_nEnemySameCharaInvincible = 4;
+  sb.Floor(14, 0, 11);
+  sb.Floor(14, 13, 29);
+  sb.Block(13, 13);     // a wall after the platform
+  sb.Floor(8, 10, 13);  // the ceiling over it
+  cEdChara& p = sb.Player(2, 13);
+  p.m_nHP = 100;
+  p.m_nBodyPower = 20;
+  cEdChara& e = sb.Chara(5, 13);
+  e.m_nHP = 50;
+  e.m_nBodyPower = 10;
+  cEdChara& platform = sb.Chara(12, 14);
+  platform.m_cBlock = 1;
+  platform.m_cFlight = 2;  // flies, stopped by blocks
+  cEdCommand up = MakeCommand(cmdStraightMove, 100);
+  up.m_spMove->m_cDirection = 6;  // up
+  up.m_spMove->m_nSpeed = 10;     // one dot per frame
+  platform.m_vFlow = {MakeFlow(16, {up})};
+  sb.Install();
+  PlayDriver d(3);
+  d.dWalkSpeed = 2;
+  d.Start();
+  RunRecord rec;
+  for (int i = 0; i < 400 && rec.nHeroDeadFrame < 0; ++i) {
+    d.Step(FrameInput{static_cast<uint16_t>(i < 170 ? DIR_RIGHT : 0), 0});
+    rec.vDigests.push_back(DigestPlayState(d.Scene()).nHash);
+    const cHero& h = d.Hero();
+    if (h.m_nHP < rec.nMinHp) {
+      rec.nMinHp = h.m_nHP;
+      if (rec.nHurtFrame < 0) rec.nHurtFrame = i;
+    }
+    if (h.IsInvincible()) ++rec.nBlinkFrames;
+    const bool enemyGone = std::none_of(g_lPlayChara.begin(), g_lPlayChara.end(),
+                                        [](const cChara& c) { return !c.IsBlockChara() && !c.m_bDead; });
+    if (enemyGone && rec.nEnemyDeadFrame < 0) rec.nEnemyDeadFrame = i;
+    if (h.m_bRiding && rec.nRideFrame < 0) {
+      rec.nRideFrame = i;
+      rec.dRideStartY = h.m_dY;
+    }
+    if (h.m_bDead) {
+      rec.nHeroDeadFrame = i;
+      rec.dDeathY = h.m_dY;
+    }
+  }
+  return rec;
+}
+
+TEST(PlayRun, HurtByAnEnemyKillingItThenCrushedByARisingPlatform) {
+  ProjectGuard guard;
+  const RunRecord a = PlatformRun();
+  ASSERT_GE(a.nHurtFrame, 0) << "the enemy never hurt the player";
+  EXPECT_EQ(a.nMinHp, 90) << "hurt once: invincible while it walked on through the enemy";
+  EXPECT_EQ(a.nBlinkFrames, 60);
+  ASSERT_GE(a.nEnemyDeadFrame, a.nHurtFrame) << "the enemy never died";
+  ASSERT_GT(a.nRideFrame, a.nEnemyDeadFrame) << "the player never rode the platform";
+  ASSERT_GT(a.nHeroDeadFrame, a.nRideFrame) << "the platform never crushed the player";
+  EXPECT_LT(a.dDeathY, a.dRideStartY - 100) << "carried up to the ceiling";
+  const RunRecord b = PlatformRun();
+  EXPECT_EQ(a.vDigests, b.vDigests);
+  std::printf("platform run: hurt %d, enemy dead %d, ride %d, crushed %d\n", a.nHurtFrame, a.nEnemyDeadFrame,
+              a.nRideFrame, a.nHeroDeadFrame);
+}
+
 }  // namespace
