@@ -295,17 +295,9 @@ int cScenePlay::CheckBlockItem(cHero& h) {
   if (h.m_lpFootBlock != nullptr && h.m_nBlockItemTimer == 0 && h.m_lpFootBlock->GetAttr(h.m_nForce) != 0 &&
       h.m_lpFootBlock->m_Block.m_cItemSrc != 0) {
     const cEdBlock& blk = h.m_lpFootBlock->m_Block;
-    const V<cEdItem>* palette = blk.m_cItemSrc == 1   ? &g_CommonPalette.m_vItem
-                                : blk.m_cItemSrc == 2 ? &Stage().m_vItemPalette
-                                                      : nullptr;
-    if (palette != nullptr && blk.m_sItemNum >= 0 && blk.m_sItemNum < palette->Size()) {
-      // A temporary item of the entry, present, outside the item list.
-      cEdItem entry = (*palette)[static_cast<size_t>(blk.m_sItemNum)];
-      cItem item;
-      item.Init(0, entry, 0);
-      item.m_bPresent = 1;
-      const int r = GiveItemToHero(&item, h);
-      if (r != 0) return r;
+    const int r = GiveItemEntryToHero(blk.m_cItemSrc, blk.m_sItemNum, h);
+    if (r > 0) return r;
+    if (r == 0) {
       h.m_nBlockItemTimer = 60 * SubSteps();
       gave = true;
     }

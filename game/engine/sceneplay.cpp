@@ -547,9 +547,9 @@ void cScenePlay::StateMain() {
         }
       }
     }
-    if (!hero.m_bDead && CarryOutPassResult(CheckBlockItem(hero))) return;
-    if (!hero.m_bDead && CarryOutPassResult(CheckCollisions())) return;
-    if (!hero.m_bDead && CarryOutPassResult(CheckItems(hero))) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckBlockItem(hero))) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckCollisions())) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckItems(hero))) return;
   }
   Draw(1, 0, 1, 1);
 }

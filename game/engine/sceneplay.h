@@ -253,6 +253,9 @@ class cScenePlay {
 
   // Items.
   int CheckItems(cHero& hero);
+  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
+  // frame ends.
+  bool EndsFrameOnPassResult(int r);
   // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
   void RebuildDarkness(const cCharaBase& figure);
 
@@ -290,9 +293,6 @@ class cScenePlay {
     cScenePlay& m_Scene;
   };
   void PurgeRemoved();
-  // The outcome of a pass: 1 ends the stage, 2 is player 1's death (with its sound); true
-  // when it ends the frame.
-  bool CarryOutPassResult(int r);
   int CheckCollisions();
   int CheckCharaDeath(cCharaBase& c);
   int CheckHpDeaths();

@@ -200,6 +200,7 @@ class cCharaBase : public cObj {
   void ShowHPGauge(int32_t amount);
   void ShowSPGauge(int32_t amount);
   int DamageByChara(const cCharaBase& attacker);
+  int DamageByShot(const cShot& shot);
   void SetInvincibleTime();
   void StartInvincible(int attacker);
   bool IsInvincible() const { return m_nInvincibleTime > 0; }

@@ -50,7 +50,6 @@ void TriggerDamageFlows(cCharaBase& c, int32_t power, int impact) {
   if (power != 0) c.TriggerFlows(1);
   if (impact != 0) c.TriggerFlows(2);
 }
-
 }  // namespace
 
 int cCharaBase::ChangeHP(int32_t amount, int force, int show) {
@@ -80,6 +79,14 @@ int cCharaBase::DamageByChara(const cCharaBase& b) {
   // the presentation work brings.
   ImpactFromChara(b);
   TriggerDamageFlows(*this, b.m_Entry.m_nBodyPower, b.m_Entry.m_cBodyImpact);
+  return r;
+}
+
+int cCharaBase::DamageByShot(const cShot& s) {
+  const int r = TakeDamage(*this, s.m_Param.m_nPower);
+  // The shot's hit effect is placed by the effect instances, as the body attack's.
+  ImpactFromShot(s);
+  TriggerDamageFlows(*this, s.m_Param.m_nPower, s.m_Param.m_cImpact);
   return r;
 }
 
