@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/engine/drawplay.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "platform/core/crt_rand.h"
@@ -165,9 +166,8 @@ void DrawPictureInstances(cScenePlay& scene, DDSURFACEDATA* dst, int key, int fr
   }
 }
 
-void ClearPictureInstances(cScenePlay& scene) {
-  for (DDSURFACEDATA& sd : g_PictureBmp.lSurface) DDReleaseSurface(&sd);
-  g_PictureBmp.lSurface.clear();
-  g_PictureBmp.lInfo.clear();
-  scene.m_lPicture.clear();
+void PlayUpdateEffects(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) { DrawEffectInstances(scene, dst, frozen); }
+void PlayDrawPictures(cScenePlay& scene, DDSURFACEDATA* dst, int key, int frozen) {
+  DrawPictureInstances(scene, dst, key, frozen);
 }
+void PlayClearPictureList(cScenePlay& scene) { scene.m_lPicture.clear(); }

@@ -63,13 +63,10 @@ class cPictureInst {
   bool Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* surface, int frozen);
 };
 
-// Drawing entry points of the layered frame:
-// step 9: every effect instance updated and drawn; ended ones are removed.
+// The layered frame draws them through PlayUpdateEffects and PlayDrawPictures:
+// every effect instance updated and drawn; ended ones are removed.
 void DrawEffectInstances(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
-// steps 4 (key 0) and 8 (key 1): the pictures of that key drawn; an ended picture is
-// removed with its surface.
+// The pictures of one key drawn; an ended picture is removed with its surface.
 void DrawPictureInstances(cScenePlay& scene, DDSURFACEDATA* dst, int key, int frozen);
-// Every picture removed with its surface (stage set-up, the command's "clear all").
-void ClearPictureInstances(cScenePlay& scene);
 // The picture at a position of the scene's list removed with its surface; the next one.
 std::list<cPictureInst>::iterator RemovePictureInstance(cScenePlay& scene, std::list<cPictureInst>::iterator it);

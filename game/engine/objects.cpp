@@ -96,7 +96,7 @@ void BodyAttackBox(cCharaBase& c, const cStage& st, bool hero) {
   }
 }
 
-void CentredBox(HITBOX& box, const OBJSTATE& s, int w, int h) {
+void CentredBox(HITRECT2& box, const OBJSTATE& s, int w, int h) {
   box.SetBase(16 - (w >> 1) - s.nBaseOfsX, 16 - (h >> 1) - s.nBaseOfsY, w, h);
 }
 }  // namespace

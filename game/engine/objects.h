@@ -7,6 +7,7 @@
 #include "data/palette/editem.h"
 #include "game/flow/charabase.h"
 #include "game/state/input.h"
+#include "runtime/draw/ddtypes.h"
 
 class cItem : public cObj {
  public:
@@ -16,6 +17,8 @@ class cItem : public cObj {
   void Init(int id, cEdItem& entry, int held);
   void SetCellPos(int cx, int cy);
   void KeepFooting(int n, int o) override;
+  // Its picture and mark at its screen rectangle; hold 1 keeps the animation still.
+  void Draw(DDSURFACEDATA* dst, int hold);
 };
 
 class cChara : public cCharaBase {
@@ -26,6 +29,7 @@ class cChara : public cCharaBase {
   int m_nIconCount = 0;
   int m_bRangeSkipX = 0, m_bRangeSkipY = 0;
   int m_bWasActive = 0;
+  int m_bRemoved = 0;  // out of the play; its node waits for the end of the walks
 
   void Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
   void SetCellPos(int cx, int cy);
@@ -42,6 +46,8 @@ class cChara : public cCharaBase {
   int CheckActionRange(V<uint8_t>& groupFlags);
   int IsActive(const V<uint8_t>& groupFlags);
   int BodyOverlaps(double l, double t, double r, double b) const;
+  // The blinking half-size icon of the item it carries, above its picture.
+  void DrawCarriedItem(DDSURFACEDATA* dst);
 };
 
 class cHero : public cCharaBase {
@@ -59,7 +65,7 @@ class cHero : public cCharaBase {
   double m_dBlockValue = 0;
   int m_nBlockTimer = 0;
   int m_nBlockItemTimer = 0;
-  HITBOX m_ItemHitBox;
+  HITRECT2 m_ItemHitBox;
 
   void Init(int id, cEdChara& entry, double x, double y);
   void GetSizes(int& ofsX, int& ofsY, int& w, int& h) const;
@@ -77,6 +83,9 @@ class cHero : public cCharaBase {
   void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
   int IsNotTouching(int id) const;
   void ForgetTouch(int id) { m_TouchList.remove(id); }
+  void Draw(DDSURFACEDATA* dst, int hold);
+  // The window of the darkness surface that lies over the screen, the light on the player.
+  void DrawSight(DDSURFACEDATA* dst);
 };
 
 // One cell of the block grid.
@@ -84,6 +93,9 @@ class cBlockType {
  public:
   cEdBlock m_Block;
   int8_t m_cCondLatched = 0;
+
+  // Its picture and mark into the 32 x 32 cell at (x, y).
+  void Draw(DDSURFACEDATA* lpDstSD, int x, int y);
 
   // 0 not solid, 1 solid, 2 deadly to the player; 0 when the block does not appear or
   // the force is the block's ignored one.

@@ -2,10 +2,12 @@
 #include "game/engine/sceneplay.h"
 
 #include "data/global/globals.h"
+#include "game/engine/picture.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "platform/core/crt_rand.h"
 #include "runtime/base/log.h"
+#include "runtime/draw/ddinit.h"
 
 V<cHero> g_vPlayHero;
 V<cBlockType> g_vBlockGrid;
@@ -47,6 +49,7 @@ cScenePlay::~cScenePlay() {
   g_lPlayChara.clear();
   g_lPlayItem.clear();
   g_vPlayHero.clear();
+  ReleasePlaySurfaces();
   if (g_pScenePlay == this) g_pScenePlay = nullptr;
 }
 
@@ -86,6 +89,15 @@ void cScenePlay::Run() {
 
 void cScenePlay::Init() {
   if (m_nPrevScene != 4) {
+    // The surfaces of the play scene: shared effect surfaces, shot sheets and the
+    // project's pictures, loaded once on entering from another scene.
+    SelectEffectSurfaces();
+    if (g_DD.bInitialized) {
+      BuildShotSheets();
+      LoadCharaSpBmp();
+      LoadSwordBmp();
+      LoadEffectBmp();
+    }
     ResetStageState();
     UseLife();
     SetStage(0, 1);
@@ -165,28 +177,6 @@ void cScenePlay::DecidePlayerDeath() {
   m_nState = 1;
 }
 
-void cScenePlay::Draw(int /*full*/, int frozen, int /*warn*/, int /*hint*/) {
-  // What drawing decides besides pictures: a finished death picture removes a chara,
-  // and the player's finished death picture leads to the death decision. A frozen frame
-  // (a modal wait) removes nothing: the game thread stands in the middle of a walk of
-  // these lists, so finished charas stay until the next full frame.
-  UpdateMessages(frozen);
-  if (frozen) return;
-  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-    if (it->m_bDead) {
-      auto next = std::next(it);
-      RemoveChara(it);
-      it = next;
-    } else {
-      ++it;
-    }
-  }
-  if (!g_vPlayHero.empty() && g_vPlayHero[0].m_bDead) {
-    cHero& h = g_vPlayHero[0];
-    if (++h.m_nPictureTimer > Stage().m_nFrameRate) DecidePlayerDeath();
-  }
-}
-
 std::list<cChara>::iterator cScenePlay::FindChara(const cChara* c) {
   for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end(); ++it) {
     if (&*it == c) return it;
@@ -196,30 +186,39 @@ std::list<cChara>::iterator cScenePlay::FindChara(const cChara* c) {
 
 void cScenePlay::RemoveChara(std::list<cChara>::iterator it) {
   cChara* c = &*it;
+  if (c->m_bRemoved) return;
   c->Unlink();
+  // While a walk holds places in the lists, the group entry and the node stay as
+  // tombstones (a null entry, a removed chara) until the outermost walk ends.
+  const bool walking = m_nWalkDepth > 0;
   const int group = c->m_nForce;
   if (group >= 0 && group < m_CharaGroups.Size()) {
     auto& g = m_CharaGroups[static_cast<size_t>(group)];
     for (auto git = g.begin(); git != g.end(); ++git) {
       if (*git == c) {
-        g.erase(git);
+        if (walking) {
+          *git = nullptr;
+        } else {
+          g.erase(git);
+        }
         break;
       }
     }
   }
+  if (walking) {
+    c->m_bRemoved = 1;
+    c->m_bPresent = 0;
+    return;
+  }
   g_lPlayChara.erase(it);
-}
-
-int cScenePlay::ResolveCharaDeath(cChara& c) {
-  // The death rules (death flows, score, dropped item, the death result) come with the
-  // damage work; until then a chara dies without consequence for the stage.
-  c.Die();
-  return 0;
 }
 
 void cScenePlay::PlayerDeath() {
   if (g_vPlayHero.empty()) return;
-  g_vPlayHero[0].Die();
+  if (g_vPlayHero[0].Die() == 1) {
+    OnStageEnd();
+    m_nState = 4;
+  }
 }
 
 // ---- frame update ----
@@ -330,6 +329,7 @@ void cScenePlay::StateMain() {
     m_nSubStep = i;
     ++m_nSubStepTotal;
     ActivateObjects();
+    cWalkGuard walking(*this);
     if (!hero.m_bDead) {
       for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
         if (!it->m_bDead && it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
@@ -406,6 +406,7 @@ void cScenePlay::StateMain() {
       }
       if (m_bHpCheck && CheckHpDeaths()) return;
       CheckBlockEvent(hero);
+      if (hero.m_bRiding) CarryRider(hero);
       auto kill = [&](const char* text) {
         WriteECf("%s", text);
         PlayBridge().PlaySystemSE(8);
@@ -428,7 +429,7 @@ void cScenePlay::StateMain() {
         hero.RestorePrevPos();
         return kill("Dead SP");
       }
-      // The solid contacts with charas come with the contact work.
+      if (CheckSolidContacts(hero) == 2 && !hero.m_bDead && hero.m_nCrushGrace == 0) return kill("Dead 6");
       if (hero.m_bHitLeft || hero.m_bHitRight) {
         if (HitBlockXBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 7");
       }
@@ -464,6 +465,7 @@ void cScenePlay::StateMain() {
           continue;
         }
         if (m_bHpCheck && CheckHpDeaths()) return;
+        if (c.m_bRiding) CarryRider(c);
         int vanish = 0, dead = 0;
         if (c.MoveX() == 4) vanish = 1;
         if (HitBlockX(c) == 2) dead = 1;
@@ -472,6 +474,7 @@ void cScenePlay::StateMain() {
         if (ry == 7) dead = 1;
         if (ry == 8) vanish = 1;
         if (HitBlockY(c) == 2) dead = 1;
+        if (CheckSolidContacts(c) == 2) dead = 1;
         HitBlockXBoth(c);
         HitBlockYBoth(c);
         if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown)) dead = 1;
@@ -504,20 +507,9 @@ void cScenePlay::StateMain() {
         }
       }
     }
-    if (!hero.m_bDead) {
-      const int r = CheckBlockItem(hero);
-      if (r == 1) {
-        OnStageEnd();
-        m_nState = 4;
-        return;
-      }
-      if (r == 2) {
-        PlayBridge().PlaySystemSE(8);
-        PlayerDeath();
-        return;
-      }
-    }
-    // The collision groups and the item pick-up pass follow here once they exist.
+    if (!hero.m_bDead && CarryOutPassResult(CheckBlockItem(hero))) return;
+    if (!hero.m_bDead && CarryOutPassResult(CheckCollisions())) return;
+    // The item pick-up pass follows here.
   }
   Draw(1, 0, 1, 1);
 }

@@ -16,6 +16,7 @@
 #include "game/engine/scrcolor.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
+#include "runtime/draw/ddtypes.h"
 
 class cInputState;
 
@@ -144,7 +145,8 @@ class cScenePlay {
   void StateMain();
   void ResetStageState();
   int UseLife();
-  // Headless drawing: only the game logic that the drawing of a frame carries.
+  // One frame composed into the back buffer; full, frozen, warn and hint as the callers
+  // pass them. Without the drawing layer only the frame's game logic runs.
   void Draw(int full, int frozen, int warn, int hint);
 
   // Stage set-up and spawning.
@@ -215,8 +217,6 @@ class cScenePlay {
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
-  // The HP death pass of the damage rules; it reports no death until they are built.
-  int CheckHpDeaths() { return 0; }
   void OnStageEnd();
   void PlayerDeath();
 
@@ -252,6 +252,58 @@ class cScenePlay {
   // Moves the menu cursor over count items in one column with player 1's input; 1 when
   // button 1 was triggered, 2 when button 2 was.
   int MenuInput(int count);
+
+  // Collisions, deaths, solid contacts and riding.
+  // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
+  // groups at once but keeps its list node until the outermost walk ends.
+  int m_nWalkDepth = 0;
+  class cWalkGuard {
+   public:
+    explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
+    ~cWalkGuard();
+    cWalkGuard(const cWalkGuard&) = delete;
+    cWalkGuard& operator=(const cWalkGuard&) = delete;
+
+   private:
+    cScenePlay& m_Scene;
+  };
+  void PurgeRemoved();
+  // The outcome of a pass: 1 ends the stage, 2 is player 1's death (with its sound); true
+  // when it ends the frame.
+  bool CarryOutPassResult(int r);
+  int CheckCollisions();
+  int CheckCharaDeath(cCharaBase& c);
+  int CheckHpDeaths();
+  int IsOverlappingSolidExcept(const cCharaBase& f, int id);
+  cChara* FindRideTarget(const cCharaBase& f);
+  int IsRideTargetBelow(const cCharaBase& f);
+  int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
+  int CarryRider(cCharaBase& f);
+  int CheckSolidContacts(cCharaBase& f);
+  void ResolveSolidContact(cCharaBase& f, int vertical);
+
+  // Drawing.
+  void DrawPlayer(int frozen);
+  int DrawChara(cChara& c, int frozen);
+  void UpdateBgScroll();
+  void DrawBackground(DDSURFACEDATA* dst, int key);
+  void DrawBlockLayer(DDSURFACEDATA* dst, int key);
+  void DrawPictures(DDSURFACEDATA* dst, int key, int frozen);
+  void DrawStatusBar(DDSURFACEDATA* dst);
+  void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
+  void DrawHint(DDSURFACEDATA* dst);
+  void BuildShotSheets();
+  void MakeLightSurface();
+  void LoadCharaSpBmp();
+  void LoadSwordBmp();
+  void LoadEffectBmp();
+  void ClearPictures();
+  void ClearMessageSurfaces();
+  // The darkness and the project pictures, released with the scene.
+  void ReleasePlaySurfaces();
+  DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
+  DDSURFACEDATA m_LightSD{};             // work surface of a round light
+  DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
 
   // Presentation: the screen effect, effect and picture instances and the screen colour.
   cEffectRun m_ScrEffect;

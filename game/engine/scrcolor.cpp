@@ -1,6 +1,7 @@
 #include "game/engine/scrcolor.h"
 
 #include "data/flow/command.h"
+#include "game/engine/drawplay.h"
 #include "game/engine/sceneplay.h"
 #include "game/engine/screffect.h"
 #include "runtime/draw/ddblt.h"
@@ -111,3 +112,6 @@ void cScenePlay::DrawScreenColor(int frozen) {
   }
   if (!frozen) sc.Advance(display);
 }
+
+// The tint goes over the back buffer (the virtual one while a screen effect runs).
+void PlayDrawScreenColor(cScenePlay& scene, DDSURFACEDATA* /*dst*/, int frozen) { scene.DrawScreenColor(frozen); }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/engine/drawplay.h"
 #include "game/engine/instances.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr DWORD kBackColor = 16;  // palette colour of the uncovered screen
-
-BackLayerDrawer g_BackLayerDrawer = nullptr;
 
 // Frames of a run time in 1/10 s; a time of 0 or less (a damaged entry) counts as one
 // frame so that no routine divides by zero.
@@ -176,9 +175,9 @@ bool ProcWaveY(cScenePlay&, cEffectRun& run, int frozen) { return Wave(run, froz
 // in which only the background layers show, comes first.
 bool ProcBlink(cScenePlay& scene, cEffectRun& run, int frozen) {
   const int32_t* p = Params(run);
-  if (run.m_dRun[1] == 0 && g_BackLayerDrawer) {
-    g_BackLayerDrawer(scene, Back(), 0);
-    g_BackLayerDrawer(scene, Back(), 1);
+  if (run.m_dRun[1] == 0) {
+    scene.DrawBackground(Back(), 0);
+    scene.DrawBackground(Back(), 1);
   }
   if (run.m_dRun[0] >= p[1]) {
     run.m_dRun[0] = 0;
@@ -303,11 +302,8 @@ int SplitBand(int length, int count) {
   return (length + count - 1) / count;
 }
 
-void SetBackLayerDrawer(BackLayerDrawer drawer) { g_BackLayerDrawer = drawer; }
-
-void BeginScreenEffectFrame(cScenePlay& scene) {
-  if (scene.m_ScrEffect.m_sIndex != 0) D3DUseVirBackBuffer(1);
-}
+bool PlayScreenEffectRunning(cScenePlay& scene) { return scene.m_ScrEffect.m_sIndex != 0; }
+void PlayRunScreenEffect(cScenePlay& scene, int frozen) { scene.RunScreenEffect(frozen); }
 
 void cScenePlay::RunScreenEffect(int frozen) {
   cEffectRun& run = m_ScrEffect;

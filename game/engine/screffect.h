@@ -23,13 +23,3 @@ DDSURFACEDATA* ScrEffectSecondSurface();
 // Band size of the split effects: the ceiling of the screen length over the band count;
 // a count of 0 or less leaves the whole length one band.
 int SplitBand(int length, int count);
-
-// Step 2 of the frame: while a screen effect runs, the frame is drawn into the virtual
-// back buffer so that the effect can transform it whole (Direct3D).
-void BeginScreenEffectFrame(cScenePlay& scene);
-
-// The background layers of one key drawn over the frame, for the blink effect's hidden
-// phase. The layered drawing installs its cScenePlay::DrawBackground here; without one
-// the hidden phase draws nothing.
-using BackLayerDrawer = void (*)(cScenePlay& scene, DDSURFACEDATA* dst, int key);
-void SetBackLayerDrawer(BackLayerDrawer drawer);

@@ -200,8 +200,13 @@ void cPlayCodeHost::Write(const CODEREF& ref, int32_t value) {
 int cPlayCodeHost::Rand() { return crt::rand(); }
 
 bool RunCodeText(const char* text, cCharaBase* chara) {
-  // The running chara's HP and SP gauges are to show a change here once the chara
-  // gauges exist.
+  const int32_t hp = chara != nullptr ? chara->m_nHP : 0, sp = chara != nullptr ? chara->m_nSP : 0;
   cPlayCodeHost host(chara);
-  return EvalCodeText(text != nullptr ? text : "", host, eCodeMode::Run);
+  if (!EvalCodeText(text != nullptr ? text : "", host, eCodeMode::Run)) return false;
+  // The running chara's gauges show what the text changed.
+  if (chara != nullptr) {
+    if (chara->m_nHP != hp) chara->ShowHPGauge(chara->m_nHP - hp);
+    if (chara->m_nSP != sp) chara->ShowSPGauge(chara->m_nSP - sp);
+  }
+  return true;
 }

@@ -126,7 +126,7 @@ int ExecShowPicture(cCharaBase& chara, const cEdCommand& cmd) {
   };
   if (n == 0) {
     if (!hasId) {
-      ClearPictureInstances(scene);
+      scene.ClearPictures();
     } else if (auto it = sameId(); it != scene.m_lPicture.end()) {
       RemovePictureInstance(scene, it);
     }

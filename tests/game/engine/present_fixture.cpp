@@ -53,7 +53,7 @@ PresentLayer::PresentLayer(const drawscene::Mode& mode) {
 }
 
 PresentLayer::~PresentLayer() {
-  if (m_pScene) ClearPictureInstances(*m_pScene);
+  if (m_pScene) m_pScene->ClearPictures();
   m_pScene.reset();
   DDReleaseSurface(&m_frame);
   for (int e : kWorkEntries) DDReleaseSurface(&g_DefaultSD[e]);
