@@ -28,7 +28,7 @@ void cEffectInst::Set(int effect, double x, double y, int w, int h, int animateF
   SetFrames(effect);
 }
 
-void cEffectInst::SetAtHit(int effect, const HITAREA& a, const HITAREA& b, int scale) {
+void cEffectInst::SetAtHit(int effect, const HITRECT& a, const HITRECT& b, int scale) {
   m_Anime.m_vTable.clear();
   m_sEffect = static_cast<int16_t>(effect);
   const cDbEffect& e = g_Database.m_vEffect.At(effect);
@@ -41,10 +41,9 @@ void cEffectInst::SetAtHit(int effect, const HITAREA& a, const HITAREA& b, int s
     m_nH = e.m_nHeight;
     m_bStretch = 0;
   }
-  HITAREA o;
-  if (a.dL <= b.dR && a.dR >= b.dL && a.dT <= b.dB && a.dB >= b.dT) {
-    o = HITAREA{std::max(a.dL, b.dL), std::max(a.dT, b.dT), std::min(a.dR, b.dR), std::min(a.dB, b.dB)};
-  }
+  HITRECT o;
+  if (a.Overlaps(b))
+    o = HITRECT{std::max(a.dL, b.dL), std::max(a.dT, b.dT), std::min(a.dR, b.dR), std::min(a.dB, b.dB)};
   m_dX = o.dL + (static_cast<int>(o.dR - o.dL + 1) >> 1) - (m_nW >> 1);
   m_dY = o.dT + (static_cast<int>(o.dB - o.dT + 1) >> 1) - (m_nH >> 1);
   const int s = m_bStretch ? scale : 1;

@@ -165,7 +165,7 @@ TEST_F(PresentTest, EffectPlaysItsFramesThenEndsAndFrozenFramesHoldIt) {
 
 TEST_F(PresentTest, HitEffectLandsOnTheOverlapWithinItsJitter) {
   struct Case {
-    HITAREA a, b;
+    HITRECT a, b;
     int scale;
     double cx, cy;  // the centre without jitter
     int w, jitter;
