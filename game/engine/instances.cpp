@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/engine/drawplay.h"
+#include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "platform/core/crt_rand.h"
@@ -11,11 +12,6 @@
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
-
-int& PlayVideoStretch() {
-  static int on = 0;
-  return on;
-}
 
 void cEffectInst::Set(int effect, double x, double y, int w, int h, int animateFrozen) {
   m_sEffect = static_cast<int16_t>(effect);
@@ -77,7 +73,7 @@ bool cEffectInst::Update(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
   if (!m_bStretch) {
     DDBlt(dst, x, y, m_nW, m_nH, &surfaces[static_cast<size_t>(first)], cell * m_nW, 0, DDBLT_SRCKEY);
   } else {
-    const int src = DDIsD3D() && PlayVideoStretch() ? first : first + 1;
+    const int src = DDIsD3D() && g_PlayDrawSettings.bVideoStretch ? first : first + 1;
     DDBltStretch(dst, x, y, m_nW, m_nH, &surfaces[static_cast<size_t>(src)], cell * e.m_nWidth, 0, e.m_nWidth,
                  e.m_nHeight, DDBLT_SRCKEY);
   }

@@ -13,10 +13,6 @@
 
 class cScenePlay;
 
-// "DD_VideoStretch" of System.ini as the play engine reads it (stretched effect frames
-// and the screen effects' work surface); the game program copies its setting here.
-int& PlayVideoStretch();
-
 class cEffectInst {
  public:
   int16_t m_sEffect = 0;

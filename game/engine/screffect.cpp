@@ -6,6 +6,7 @@
 
 #include "game/engine/drawplay.h"
 #include "game/engine/instances.h"
+#include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "runtime/base/log.h"
@@ -75,7 +76,7 @@ bool ProcNone(cScenePlay&, cEffectRun&, int) {
 // aux1 and aux2 of the move (the drawn position).
 bool ProcMove(cScenePlay&, cEffectRun& run, int frozen) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
+  DDSURFACEDATA* work = TakeFrame(EffectScreenWork());
   {
     AlphaOff off;
     DDBlt(Back(), static_cast<int>(run.m_dRun[0]), static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0,
@@ -113,7 +114,7 @@ void MoveShake(cEffectRun& run) {
 }
 
 bool ProcShakeX(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface(), false);
+  DDSURFACEDATA* work = TakeFrame(EffectScreenWork(), false);
   const double d = run.m_dRun[1];
   if (d > 0) {
     DDFillRect(Back(), 0, 0, static_cast<int>(d + 1), VIEW_H, kBackColor);
@@ -130,7 +131,7 @@ bool ProcShakeX(cScenePlay&, cEffectRun& run, int frozen) {
 }
 
 bool ProcShakeY(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
+  DDSURFACEDATA* work = TakeFrame(EffectScreenWork());
   {
     AlphaOff off;
     DDBlt(Back(), 0, static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0, DDBLT_OPAQUE);
@@ -142,7 +143,7 @@ bool ProcShakeY(cScenePlay&, cEffectRun& run, int frozen) {
 
 bool Split(cEffectRun& run, int frozen, int vertical) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
+  DDSURFACEDATA* work = TakeFrame(EffectScreenWork());
   {
     AlphaOff off;
     DDStripe(Back(), 0, 0, VIEW_W, VIEW_H, SplitBand(vertical ? VIEW_W : VIEW_H, p[3]), Current(run), work, 0, 0,
@@ -156,7 +157,7 @@ bool ProcSplitY(cScenePlay&, cEffectRun& run, int frozen) { return Split(run, fr
 
 bool Wave(cEffectRun& run, int frozen, int vertical) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
+  DDSURFACEDATA* work = TakeFrame(EffectScreenWork());
   {
     AlphaOff off;
     // A band of 0 lines moves nothing: the layer draws no wave then.
@@ -189,7 +190,7 @@ bool ProcBlink(cScenePlay& scene, cEffectRun& run, int frozen) {
 }
 
 bool ProcRotate(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectSecondSurface());
+  DDSURFACEDATA* work = TakeFrame(EffectLargeWork());
   {
     AlphaOff off;
     DDBltRotate(Back(), VIEW_W / 2, VIEW_H / 2, VIEW_W, VIEW_H, VIEW_W / 2, VIEW_H / 2, Current(run), work, 0, 0,
@@ -201,7 +202,7 @@ bool ProcRotate(cScenePlay&, cEffectRun& run, int frozen) {
 
 bool ProcCircle(cScenePlay&, cEffectRun& run, int frozen) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
+  DDSURFACEDATA* work = TakeFrame(EffectScreenWork());
   int cx, cy;
   PlayerCentre(cx, cy);
   const int w = cx >= VIEW_W / 2 ? cx : VIEW_W - cx;
@@ -216,7 +217,7 @@ bool ProcCircle(cScenePlay&, cEffectRun& run, int frozen) {
 
 bool ProcZoom(cScenePlay&, cEffectRun& run, int frozen) {
   const double z = run.m_dValue * 0.0015625;
-  DDSURFACEDATA* work = ScrEffectWorkSurface();
+  DDSURFACEDATA* work = EffectScreenWork();
   CopyFrame(work);
   if (z >= 1) {
     int cx, cy;
@@ -256,7 +257,7 @@ bool ProcLens(cScenePlay&, cEffectRun& run, int frozen) {
   cy += p[4];
   const int m = std::max(cx >= VIEW_W / 2 ? cx : VIEW_W - cx, cy >= VIEW_H / 2 ? cy : VIEW_H - cy);
   const int n = static_cast<int>(m * std::sqrt(2.0));
-  DDSURFACEDATA* work = ScrEffectSecondSurface();
+  DDSURFACEDATA* work = EffectLargeWork();
   const int square = g_DD.nBpp == 16 ? 4 * n : 2 * n;
   DDFillRect(work, 0, 0, square, square, 0);
   TakeFrame(work);
@@ -269,7 +270,7 @@ bool ProcLens(cScenePlay&, cEffectRun& run, int frozen) {
 }
 
 bool ProcMosaic(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectSecondSurface());
+  DDSURFACEDATA* work = TakeFrame(EffectLargeWork());
   {
     AlphaOff off;
     DDMosaic(Back(), 0, 0, VIEW_W, VIEW_H, Current(run), work, 0, 0, DDBLT_OPAQUE);
@@ -289,13 +290,6 @@ ScrEffectProc GetScrEffectProc(int kind) {
   if (kind < 0 || kind >= kScrEffectProcs) return nullptr;
   return kProcs[static_cast<size_t>(kind)];
 }
-
-DDSURFACEDATA* ScrEffectWorkSurface() {
-  const bool d = DDIsD3D() && PlayVideoStretch();
-  return &g_DefaultSD[d ? 67 : 68];
-}
-
-DDSURFACEDATA* ScrEffectSecondSurface() { return &g_DefaultSD[DDIsD3D() ? 68 : 70]; }
 
 int SplitBand(int length, int count) {
   if (count <= 0) return length;

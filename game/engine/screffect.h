@@ -15,10 +15,9 @@ using ScrEffectProc = bool (*)(cScenePlay& scene, cEffectRun& run, int frozen);
 // The routine of a kind; a kind outside the table has none (null).
 ScrEffectProc GetScrEffectProc(int kind);
 
-// The work surfaces of the screen effects: the full-screen copy of the frame, and the
-// second surface that the rotation, lens and mosaic draw from.
-DDSURFACEDATA* ScrEffectWorkSurface();
-DDSURFACEDATA* ScrEffectSecondSurface();
+// The routines copy the frame to the effect work surfaces of the drawing
+// (SelectEffectSurfaces): the full-screen one, and the large one for the rotation, the
+// lens and the mosaic.
 
 // Band size of the split effects: the ceiling of the screen length over the band count;
 // a count of 0 or less leaves the whole length one band.

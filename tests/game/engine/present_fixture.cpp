@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "game/engine/picture.h"
 #include "game/state/globals.h"
 #include "platform/core/files.h"
 #include "platform/gfx/gfxcontrol.h"
@@ -46,6 +47,7 @@ PresentLayer::PresentLayer(const drawscene::Mode& mode) {
     const DDSURFACEINFO& i = infos[e];
     DDCreateSurface(&g_DefaultSD[e], i.nWidth, i.nHeight, i.bColorKey, i.nMemory, i.nDTMemoryType, nullptr, 0);
   }
+  SelectEffectSurfaces();
   WriteFrameBitmap(m_dir / "frame.bmp");
   DDCreateSurfaceFromFile(&m_frame, File("frame.bmp").c_str(), 1, g_DD.nBpp, 0, 0, nullptr, 0, 0, 0, 0);
   g_vPlayHero.clear();
