@@ -64,6 +64,7 @@ bool cEffectInst::Update(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
   } else {
     cell = m_Anime.GetPattern();
   }
+  if (dst == nullptr) return false;  // headless: the frames run, nothing is drawn
   const int x = static_cast<int>(m_dX - scene.m_ScrollX.m_dPos);
   const int y = static_cast<int>(m_dY - scene.m_ScrollY.m_dPos);
   // Entry i (from 1) has its picture in surfaces 2i - 2 (video memory) and 2i - 1 (system).
@@ -113,6 +114,7 @@ bool cPictureInst::Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* su
     x = m_nLatchX;
     y = m_nLatchY;
   }
+  if (dst == nullptr) return false;
   if (!m_bStretch) {
     DDBlt(dst, x, y, m_nW, m_nH, surface, 0, 0, DDBLT_SRCKEY);
   } else {
@@ -122,7 +124,7 @@ bool cPictureInst::Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* su
 }
 
 void DrawEffectInstances(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
-  DDBatchBegin(0);
+  if (dst) DDBatchBegin(0);
   for (auto it = scene.m_lEffect.begin(); it != scene.m_lEffect.end();) {
     if (it->Update(scene, dst, frozen)) {
       it = scene.m_lEffect.erase(it);
@@ -130,7 +132,7 @@ void DrawEffectInstances(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
       ++it;
     }
   }
-  DDBatchFlush();
+  if (dst) DDBatchFlush();
 }
 
 std::list<cPictureInst>::iterator RemovePictureInstance(cScenePlay& scene, std::list<cPictureInst>::iterator it) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/global/globals.h"
+#include "engine_test.h"
 #include "game/engine/drawplay.h"
 #include "game/state/globals.h"
 #include "present_fixture.h"
@@ -312,6 +313,32 @@ TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
            "buffer's bytes\n";
     for (const auto& [key, sum] : now) out << key << ' ' << sum << '\n';
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Headless without the drawing layer the frame draws nothing, but the effects still run
+// their course frame by frame, and frozen frames hold them.
+class HeadlessPresentTest : public EngineTest {
+ protected:
+  ScrEffectGuard m_Effects;
+};
+
+TEST_F(HeadlessPresentTest, EffectsRunTheirCourseWithoutTheDrawingLayer) {
+  StartPlain();
+  ASSERT_FALSE(g_DD.bInitialized);
+  MakeEffect(9, {1, 0, 90, 0, 0});  // 6 frames
+  Scene().m_ScrEffect.StartScrEffect(1, 0, 0);
+  Scene().Draw(0, 1, 0, 1);  // frozen
+  EXPECT_EQ(Scene().m_ScrEffect.m_dValue, 0);
+  int frames = 0;
+  while (Scene().m_ScrEffect.m_sIndex != 0 && frames < 20) {
+    m_Driver->Step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 7);  // 0, 15, ... 90, then past the end
 }
 
 }  // namespace
