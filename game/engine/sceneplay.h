@@ -14,6 +14,7 @@
 #include "game/engine/objects.h"
 #include "game/engine/pausewait.h"
 #include "game/engine/scrcolor.h"
+#include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/draw/ddtypes.h"
@@ -304,6 +305,17 @@ class cScenePlay {
   DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
   DDSURFACEDATA m_LightSD{};             // work surface of a round light
   DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
+
+  // Shots.
+  std::list<cShot> m_ShotList;
+  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
+  // Takes the shot out of its group and erases it; the element that followed it.
+  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
+  void ClearShots();
+  // The shot pass of one sub-step: moves every shot and removes the ended ones.
+  void UpdateShots();
 
   // Presentation: the screen effect, effect and picture instances and the screen colour.
   cEffectRun m_ScrEffect;
