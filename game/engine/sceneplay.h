@@ -225,35 +225,6 @@ class cScenePlay {
   static cStage& Stage();
   static int SubSteps();
 
-  // Waits, messages, menus and the stage end.
-  std::list<cMessage> m_MessageList;
-  PAUSEWAIT m_PauseWait;
-  int m_bItemMsgContinue = 0;
-  int m_bRankIn = 0;
-  V<int> m_RankPos = V<int>(5, -1);
-  V<int> m_RankValue = V<int>(5, 0);
-  cStr m_strRankName;
-  int m_bRankEntered = 0;
-  int m_nMenuCursor = 0;
-  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
-  int m_bInModalWait = 0;
-  void StatePause();
-  void StateStageEnd();
-  void StateContinue();
-  void StateGameOver();
-  void TallyStageClear();
-  int MakeStageFileName(cStr& out, int n);
-  int IsLastStage(int n);
-  int GoNextStage();
-  void EnterRankingName();
-  // Times and draws the messages of one frame; ended ones are removed.
-  void UpdateMessages(int frozen);
-  // Runs m_PauseWait on the pause thread and waits for it.
-  void RunModalWait();
-  // Moves the menu cursor over count items in one column with player 1's input; 1 when
-  // button 1 was triggered, 2 when button 2 was.
-  int MenuInput(int count);
-
   // Collisions, deaths, solid contacts and riding.
   // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
   // groups at once but keeps its list node until the outermost walk ends.
@@ -293,6 +264,10 @@ class cScenePlay {
   void DrawStatusBar(DDSURFACEDATA* dst);
   void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
   void DrawHint(DDSURFACEDATA* dst);
+  // The shots of depth p (every shot with p below 0) inside the screen window.
+  void DrawShots(DDSURFACEDATA* dst, int p, int frozen);
+  // Where the frame is composed; none while the drawing layer is not started.
+  DDSURFACEDATA* FrameSurface() const;
   void BuildShotSheets();
   void MakeLightSurface();
   void LoadCharaSpBmp();
@@ -316,6 +291,35 @@ class cScenePlay {
   void ClearShots();
   // The shot pass of one sub-step: moves every shot and removes the ended ones.
   void UpdateShots();
+
+  // Waits, messages, menus and the stage end.
+  std::list<cMessage> m_MessageList;
+  PAUSEWAIT m_PauseWait;
+  int m_bItemMsgContinue = 0;
+  int m_bRankIn = 0;
+  V<int> m_RankPos = V<int>(5, -1);
+  V<int> m_RankValue = V<int>(5, 0);
+  cStr m_strRankName;
+  int m_bRankEntered = 0;
+  int m_nMenuCursor = 0;
+  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
+  int m_bInModalWait = 0;
+  void StatePause();
+  void StateStageEnd();
+  void StateContinue();
+  void StateGameOver();
+  void TallyStageClear();
+  int MakeStageFileName(cStr& out, int n);
+  int IsLastStage(int n);
+  int GoNextStage();
+  void EnterRankingName();
+  // Times and draws the messages of one frame; ended ones are removed.
+  void UpdateMessages(int frozen);
+  // Runs m_PauseWait on the pause thread and waits for it.
+  void RunModalWait();
+  // Moves the menu cursor over count items in one column with player 1's input; 1 when
+  // button 1 was triggered, 2 when button 2 was.
+  int MenuInput(int count);
 
   // Presentation: the screen effect, effect and picture instances and the screen colour.
   cEffectRun m_ScrEffect;

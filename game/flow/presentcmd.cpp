@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "data/flow/command.h"
-#include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/codeplay.h"
 #include "game/flow/runflow.h"
@@ -51,7 +50,7 @@ double PlaceAxis(int size, cCharaBase& chara, int mode, int cell, int d, int axi
 // a fifth of the video memory is free.
 int PictureMemory(int scale) {
   if (DDIsD3D()) return 0;
-  if (scale != 100 && !g_PlayDrawSettings.bVideoStretch) return 1;
+  if (scale != 100 && !PlayVideoStretch()) return 1;
   int total = 0, free = 0;
   GetVideoMemory(&total, &free);
   return free * 5 < total ? 1 : 0;
