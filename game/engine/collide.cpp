@@ -1,7 +1,10 @@
 // The collision groups of the play scene: what touches what once per sub-step (shots
 // against charas, charas against charas, shots against shots), and the death checks
 // that carry a death out into the frame's outcome.
+#include <algorithm>
+
 #include "data/system/systemdata.h"
+#include "game/engine/pickup.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 
@@ -27,20 +30,9 @@ int cScenePlay::CheckCharaDeath(cCharaBase& c) {
   return c.Die();
 }
 
-bool cScenePlay::CarryOutPassResult(int r) {
-  if (r == 1) {
-    OnStageEnd();
-    m_nState = 4;
-  } else if (r == 2) {
-    PlayBridge().PlaySystemSE(8);
-    PlayerDeath();
-  }
-  return r != 0;
-}
-
 int cScenePlay::ResolveCharaDeath(cChara& c) {
   const int r = CheckCharaDeath(c);
-  CarryOutPassResult(r);
+  EndsFrameOnPassResult(r);
   return r;
 }
 
@@ -131,8 +123,134 @@ int TouchCharas(cScenePlay& s) {
 }
 }  // namespace
 
+namespace {
+enum { INVINCIBLE_PASS_SHOTS = 2 };
+
+HITRECT ShotRect(const cShot& s) { return {s.m_rcHit[0], s.m_rcHit[1], s.m_rcHit[2], s.m_rcHit[3]}; }
+HITRECT ShotBody(const cShot& s) { return {s.m_dX, s.m_dY, s.m_dRight, s.m_dBottom}; }
+
+bool HasHit(const cShot& s, int id) { return std::find(s.m_lHits.begin(), s.m_lHits.end(), id) != s.m_lHits.end(); }
+
+// Takes a shot out of its group and the shot list; the walk goes on at the next entry of
+// the group it walks.
+std::list<cShot*>::iterator EraseShot(cScenePlay& s, std::list<cShot*>::iterator at) {
+  cShot* shot = *at;
+  const auto next = std::next(at);
+  for (auto it = s.m_ShotList.begin(); it != s.m_ShotList.end(); ++it) {
+    if (&*it == shot) {
+      s.RemoveShot(it);
+      break;
+    }
+  }
+  return next;
+}
+
+// One shot against one chara of another group (steps 1 to 7 of the shot test): 1 or 2
+// when the frame's outcome is decided; vanish is set when a shot that does not pierce hits.
+int ShotHitsChara(cScenePlay& s, cShot& shot, cCharaBase& c, bool onScreenOnly, bool& vanish) {
+  if ((onScreenOnly && !c.m_bOnScreen) || !c.m_bPresent || c.m_bDead) return 0;
+  if (c.m_Entry.m_cInvincible == INVINCIBLE_PASS_SHOTS) return 0;
+  if (!c.m_ShotHitBox.Overlaps(ShotRect(shot)) || HasHit(shot, c.m_nId)) return 0;
+  c.TriggerFlows(7);
+  const cEdShot& p = shot.m_Param;
+  if ((p.m_nPower == 0 && p.m_cImpact == 0 && p.m_cItemKind == 0) || c.IsInvincible()) return 0;
+  if (c.DamageByShot(shot) != 0) {
+    if (c.m_nCtrl != 0) PlayBridge().PlaySystemSE(9);
+    const int r = s.CheckCharaDeath(c);
+    if (r != 0) return r;
+  } else {
+    PlayBridge().PlaySystemSE(7);
+    c.SetInvincibleTime();
+  }
+  const bool pierces = IsBlock(&c) ? p.m_cPassBlockChara != 0 : p.m_cPassChara != 0;
+  if (!shot.m_bShot || pierces) {
+    shot.m_lHits.push_back(c.m_nId);  // a sword or a piercing shot hurts each chara once
+  } else {
+    vanish = true;
+  }
+  if (p.m_cItemKind == 1 || p.m_cItemKind == 2) {
+    // The item goes to player 1 on every such hit.
+    if (!g_vPlayHero.empty()) {
+      const int r = GiveItemEntryToHero(p.m_cItemKind, p.m_nItemIndex, g_vPlayHero[0]);
+      if (r > 0) return r;
+    }
+  }
+  return 0;
+}
+
+// Test A: shots against the charas of the other groups.
+int ShootCharas(cScenePlay& s) {
+  const cStage& st = cScenePlay::Stage();
+  // The precision setting runs the test on some sub-steps only.
+  const int step = s.m_nSubStep - 1;
+  if (st.m_nShotPrecision != 0 && step >= 0 && step < s.m_ShotCheckSteps.Size() &&
+      s.m_ShotCheckSteps[static_cast<size_t>(step)] == 0) {
+    return 0;
+  }
+  const bool onScreenOnly = st.m_bNoDamageOffscreen != 0;
+  const int shotGroups = s.m_ShotGroups.Size(), charaGroups = s.m_CharaGroups.Size();
+  for (int i = 0; i < shotGroups; ++i) {
+    for (int j = 0; j < charaGroups; ++j) {
+      if (i == j) continue;
+      auto& shots = s.m_ShotGroups[static_cast<size_t>(i)];
+      auto& charas = s.m_CharaGroups[static_cast<size_t>(j)];
+      for (auto si = shots.begin(); si != shots.end();) {
+        cShot& shot = **si;
+        bool vanish = false;
+        if (!onScreenOnly || shot.m_bOnScreen) {
+          for (auto ci = charas.begin(); ci != charas.end(); ++ci) {
+            if (*ci == nullptr) continue;
+            const int r = ShotHitsChara(s, shot, **ci, onScreenOnly, vanish);
+            if (r != 0) return r;
+          }
+        }
+        si = vanish ? EraseShot(s, si) : std::next(si);
+      }
+    }
+  }
+  return 0;
+}
+
+// Test C: shots against shots of the other groups; a shot that vanishes on shots goes,
+// unless the other's durability is lower.
+void ShootShots(cScenePlay& s) {
+  const int n = s.m_ShotGroups.Size();
+  for (int j = 0; j < n; ++j) {
+    for (int k = j + 1; k < n; ++k) {
+      auto& gj = s.m_ShotGroups[static_cast<size_t>(j)];
+      auto& gk = s.m_ShotGroups[static_cast<size_t>(k)];
+      for (auto pi = gj.begin(); pi != gj.end();) {
+        cShot& p = **pi;
+        bool pGoes = false;
+        for (auto qi = gk.begin(); qi != gk.end();) {
+          cShot& q = **qi;
+          const bool pv = p.m_Param.m_cVanishByShot != 0, qv = q.m_Param.m_cVanishByShot != 0;
+          if ((!pv && !qv) || !ShotBody(p).Overlaps(ShotBody(q))) {
+            ++qi;
+            continue;
+          }
+          bool qGoes = qv;
+          if (pv && qv) {
+            pGoes = pGoes || p.m_Param.m_cStrength <= q.m_Param.m_cStrength;
+            qGoes = q.m_Param.m_cStrength <= p.m_Param.m_cStrength;
+          } else if (pv) {
+            pGoes = true;
+          }
+          qi = qGoes ? EraseShot(s, qi) : std::next(qi);
+        }
+        pi = pGoes ? EraseShot(s, pi) : std::next(pi);
+      }
+    }
+  }
+}
+}  // namespace
+
 int cScenePlay::CheckCollisions() {
   cWalkGuard guard(*this);
-  // Shots against charas (test A) and shots against shots (test C) come with the shots.
-  return TouchCharas(*this);
+  int r = ShootCharas(*this);
+  if (r != 0) return r;
+  r = TouchCharas(*this);
+  if (r != 0) return r;
+  ShootShots(*this);
+  return 0;
 }

@@ -97,6 +97,15 @@ class cHero : public cCharaBase {
   void BuildHitDisplay();
   // The window of the darkness surface that lies over the screen, the light on the player.
   void DrawSight(DDSURFACEDATA* dst);
+
+  // Items: "フローの変更" effects taken while the player's own flows were stepped wait
+  // here until its update has run them.
+  V<cEdCommand> m_ItemCmds;
+  // Runs an item's effect list through the item command table: 0, 1 (the stage ends), 2
+  // (HP 0 or below) or another entry's result.
+  int RunItemCommands(const V<cEdCommand>& list);
+  void RunPendingItemCommands();
+  void ShowTakenItem(int kind, int graphic, int frame);
 };
 
 // One cell of the block grid.

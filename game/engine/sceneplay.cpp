@@ -6,6 +6,7 @@
 #include "game/engine/screffect.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
+#include "game/state/ranking.h"
 #include "platform/core/crt_rand.h"
 #include "runtime/base/log.h"
 #include "runtime/draw/ddinit.h"
@@ -20,6 +21,7 @@ cScenePlay* g_pScenePlay = nullptr;
 namespace {
 cPlayBridge g_NullBridge;
 cPlayBridge* g_pBridge = &g_NullBridge;
+constexpr int GAMEMODE_STAGEFILE = 3;
 constexpr int GAMEMODE_REPLAY = 4;
 
 // The input record's hold and trigger-clear requests of the player's commands, until the
@@ -79,11 +81,22 @@ void cScenePlay::Run() {
     case 2:
       StateMain();
       break;
+    case 3:
+      StatePause();
+      break;
+    case 4:
+      StateStageEnd();
+      break;
+    case 5:
+      StateContinue();
+      break;
+    case 6:
+      StateGameOver();
+      break;
     case 7:
       FadeOut();
       break;
     default:
-      // The pause menu, results, retry-or-map menu and game over come with the stage-end work.
       break;
   }
 }
@@ -118,7 +131,14 @@ void cScenePlay::FadeIn() {
 
 void cScenePlay::FadeOut() {
   Draw(0, 1, 0, 1);
+  // Headless: the fade completes at once. A single stage file is played again from its
+  // file (a numbered series has loaded its next stage already).
+  if (g_PlayValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
+    cStr path = g_PlayStage.m_strPath;
+    if (!PlayBridge().StartFromStageFile(path.c_str())) PlayBridge().RequestClose();
+  }
   g_PlayValues.nFrameRateTarget = 60;
+  g_PlayValues.bSceneChange = 1;
   m_nPrevScene = 4;
   m_nState = -1;
 }
@@ -141,16 +161,21 @@ void cScenePlay::StateIntro() {
 
 void cScenePlay::ResetStageState() {
   g_SaveData.m_nLives = g_SaveData.m_nEntryLives;
-  g_SaveData.m_nScore = 0;
+  g_SaveData.m_nScore = g_SaveData.m_nStagePoints = 0;
   g_SaveData.m_nRestTime = g_SaveData.m_nClearTime = g_SaveData.m_nRestHP = g_SaveData.m_nRestSP = 0;
   g_SaveData.m_bNextStart = 0;
   m_ScrollX.m_dPos = m_ScrollY.m_dPos = 0.0;
-  m_nPhase = m_nCount = m_nCount2 = m_bKeyLock = m_nTimeLeft = 0;
+  m_nPhase = m_nCount = m_nCount2 = m_bKeyLock = m_nTimeLeft = m_bRankEntered = 0;
+  m_MessageList.clear();
   if (g_PlayValues.nGameMode != GAMEMODE_REPLAY) {
     g_KeyLog.Reset();
     g_PrevKeyLog.Reset();
   }
   if (g_bTestMode) g_SaveData.m_nStageNumber = 1;
+  const int kind = g_nPlayKind;
+  if (kind >= 0 && kind < g_SystemData.m_vRanking.Size() && g_SystemData.m_vRanking[static_cast<size_t>(kind)].m_bOn) {
+    LoadRanking(g_Ranking, kind, g_SaveData.m_strStageKey.c_str());
+  }
 }
 
 int cScenePlay::UseLife() {
@@ -175,7 +200,11 @@ void cScenePlay::DecidePlayerDeath() {
   }
   if (Stage().m_bStockIn) g_SaveData.ResetCarryOverOnDeath();
   g_SaveData.RestoreStartStatus(0);
-  // The story mode's return to the world map after a death comes with the menus.
+  if (g_nPlayKind == PLAYKIND_STORY && g_SystemData.m_bDeathToMap) {
+    m_nPhase = 0;
+    m_nState = 5;
+    return;
+  }
   SetStage(1, 0);
   m_nState = 1;
 }
@@ -283,6 +312,7 @@ void cScenePlay::StateMain() {
     m_nState = 3;
     return;
   }
+  if (PlayBridge().CheckReplaySaveKey()) return;
   ++m_nFrame;
   if (g_vPlayHero.empty()) return;
   cHero& hero = g_vPlayHero[0];
@@ -510,9 +540,9 @@ void cScenePlay::StateMain() {
         }
       }
     }
-    if (!hero.m_bDead && CarryOutPassResult(CheckBlockItem(hero))) return;
-    if (!hero.m_bDead && CarryOutPassResult(CheckCollisions())) return;
-    // The item pick-up pass follows here.
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckBlockItem(hero))) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckCollisions())) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckItems(hero))) return;
   }
   Draw(1, 0, 1, 1);
 }

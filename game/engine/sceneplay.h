@@ -55,13 +55,9 @@ class cPlayBridge {
   virtual void EnterRankingName(cStr& /*name*/) {}
   // Loads a stage file again from its start (a single stage played again); 0 on failure.
   virtual int StartFromStageFile(const char* /*path*/) { return 1; }
-  // The "ゲームクリア" setting of the world-map point the stage was entered from (0..2),
-  // and the start of the next play-through (clear flags off, map cursor at the start).
+  // The "ゲームクリア" setting of the page of the world-map point the stage was entered
+  // from: 0 none, 1 the next play-through, 2 back to the title.
   virtual int MapPointGameClear() { return 0; }
-  virtual void StartNextPlaythrough() {}
-  // The world map's size in cells (the stage-clear command limits the map position).
-  virtual int MapWidth() { return 1000; }
-  virtual int MapHeight() { return 1000; }
   // Shows an error message to the player (a failed save).
   virtual void ReportError(const char* /*text*/) {}
 };
@@ -85,7 +81,7 @@ struct sPlayValues {
   int nMenuBgm = 0;
   int nFrameRateTarget = 60;                   // the scene manager's frame-rate target
   int nNextScene = 4;                          // the scene manager's next scene index
-  int bBackToMap = 0;                          // the story mode goes back to the world map
+  int bSceneChange = 0;                        // the fade-out ended: the next scene is current
   V<int32_t> vCommonVar = V<int32_t>(256, 0);  // CommonVar: the common variables of the play
 };
 extern sPlayValues g_PlayValues;
@@ -240,9 +236,6 @@ class cScenePlay {
     cScenePlay& m_Scene;
   };
   void PurgeRemoved();
-  // The outcome of a pass: 1 ends the stage, 2 is player 1's death (with its sound); true
-  // when it ends the frame.
-  bool CarryOutPassResult(int r);
   int CheckCollisions();
   int CheckCharaDeath(cCharaBase& c);
   int CheckHpDeaths();
@@ -301,7 +294,6 @@ class cScenePlay {
   V<int> m_RankValue = V<int>(5, 0);
   cStr m_strRankName;
   int m_bRankEntered = 0;
-  int m_nMenuCursor = 0;
   // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
   int m_bInModalWait = 0;
   void StatePause();
@@ -315,11 +307,23 @@ class cScenePlay {
   void EnterRankingName();
   // Times and draws the messages of one frame; ended ones are removed.
   void UpdateMessages(int frozen);
+  // Removes a message by identity (nothing when it has ended already).
+  void RemoveMessage(const cMessage* msg);
   // Runs m_PauseWait on the pause thread and waits for it.
   void RunModalWait();
   // Moves the menu cursor over count items in one column with player 1's input; 1 when
   // button 1 was triggered, 2 when button 2 was.
   int MenuInput(int count);
+  // The shared menu cursor's item (the title opens on the game mode that was played).
+  static void SetMenuCursorItem(int row);
+
+  // Items.
+  int CheckItems(cHero& hero);
+  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
+  // frame ends.
+  bool EndsFrameOnPassResult(int r);
+  // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
+  void RebuildDarkness(const cCharaBase& figure);
 
   // Presentation: the screen effect, effect and picture instances and the screen colour.
   cEffectRun m_ScrEffect;

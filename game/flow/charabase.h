@@ -136,6 +136,9 @@ class cCharaBase : public cObj {
   void RebindRunningFlows();
   void BuildAnimeSchedule(cRunningFlow& rf, int b);
   void DeleteFlow(int i);
+  // Stops and deletes the flows with this ID (0: every flow, and every animation run);
+  // the index of the first deleted flow, -1 when none had the ID.
+  int DeleteFlowsById(int id);
   void StartScheduledAnimes();
   void RemoveFlowAnimes(int serial);
   void PauseFlowAnimes(int serial);
@@ -213,6 +216,7 @@ class cCharaBase : public cObj {
   void ShowHPGauge(int32_t amount);
   void ShowSPGauge(int32_t amount);
   int DamageByChara(const cCharaBase& attacker);
+  int DamageByShot(const cShot& shot);
   void SetInvincibleTime();
   void StartInvincible(int attacker);
   bool IsInvincible() const { return m_nInvincibleTime > 0; }

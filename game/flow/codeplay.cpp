@@ -165,8 +165,10 @@ void cPlayCodeHost::Write(const CODEREF& ref, int32_t value) {
         c.m_nSP = std::clamp(c.m_nSP, 1, c.m_Entry.m_nSP);
         break;
       case CODE_SIGHT:
-        // The darkness surfaces follow the new sight when the stage is drawn.
-        if (c.m_nCtrl == 0) c.m_nSight = c.m_Entry.m_cViewRange * 16;
+        if (c.m_nCtrl == 0) {
+          c.m_nSight = c.m_Entry.m_cViewRange * 16;
+          if (g_pScenePlay != nullptr) g_pScenePlay->RebuildDarkness(c);
+        }
         break;
       default:
         break;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/engine/objects.h"
+#include "game/engine/pickup.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/dbtables.h"
 #include "game/state/globals.h"
@@ -49,13 +50,6 @@ void TriggerDamageFlows(cCharaBase& c, int32_t power, int impact) {
   if (power != 0) c.TriggerFlows(1);
   if (impact != 0) c.TriggerFlows(2);
 }
-
-// The item a dying figure drops goes to player 1 through the pick-up rules.
-int HandItemToHero(cItem* item, cHero& hero) {
-  (void)item;
-  (void)hero;
-  return 0;
-}
 }  // namespace
 
 int cCharaBase::ChangeHP(int32_t amount, int force, int show) {
@@ -85,6 +79,14 @@ int cCharaBase::DamageByChara(const cCharaBase& b) {
   // the presentation work brings.
   ImpactFromChara(b);
   TriggerDamageFlows(*this, b.m_Entry.m_nBodyPower, b.m_Entry.m_cBodyImpact);
+  return r;
+}
+
+int cCharaBase::DamageByShot(const cShot& s) {
+  const int r = TakeDamage(*this, s.m_Param.m_nPower);
+  // The shot's hit effect is placed by the effect instances, as the body attack's.
+  ImpactFromShot(s);
+  TriggerDamageFlows(*this, s.m_Param.m_nPower, s.m_Param.m_cImpact);
   return r;
 }
 
@@ -124,7 +126,7 @@ int cCharaBase::Die() {
   g_SaveData.m_nTotalScore =
       static_cast<int32_t>(std::clamp<int64_t>(int64_t{g_SaveData.m_nTotalScore} + m_Entry.m_nScore, 0, MAX_SCORE));
   int item = 0;
-  if (!g_vPlayHero.empty()) item = HandItemToHero(GetItem(), g_vPlayHero[0]);
+  if (!g_vPlayHero.empty()) item = GiveItemToHero(GetItem(), g_vPlayHero[0]);
   if (s.m_nStageResult == 1 || item == 1) return 1;
   Unlink();
   m_bDead = 1;

@@ -363,6 +363,7 @@ int ApplyStatusOperation(cCharaBase& w, const cEdCommand& cmd) {
       if (s->m_nCtrl != 0) break;
       f.Put(apply(f.Get(), f.nMin, f.nMax));
       s->m_nSight = s->m_Entry.m_cViewRange * 16;
+      if (g_pScenePlay != nullptr) g_pScenePlay->RebuildDarkness(*s);
       break;
     default:
       f.Put(apply(f.Get(), f.nMin, f.nMax));

@@ -6,9 +6,10 @@
 #include <functional>
 
 #include "data/global/globals.h"
-#include "flow_fixture.h"
 #include "game/engine/sceneplay.h"
+#include "game/engine/shot.h"
 #include "game/state/globals.h"
+#include "item_fixture.h"
 
 namespace {
 
@@ -51,6 +52,44 @@ class CollideTest : public FlowTest {
     f.SetFlows(nullptr, 0, 0, 0);
   }
   static bool Started(const cCharaBase& f, int i) { return f.m_vFlows[i].m_bRunning != 0; }
+  // A 16-dot shot of the force at (x, y), on screen, with power 30 unless setup says else.
+  cShot& AddShot(int force, double x, double y, const std::function<void(cEdShot&)>& setup = nullptr) {
+    cEdShot r;
+    r.SetDefault();
+    r.m_cGiant = 1;
+    r.m_bUserFaction = 0;
+    r.m_cFaction = static_cast<int8_t>(force);
+    r.m_cPassBlock = 1;
+    r.m_nPower = 30;
+    if (setup) setup(r);
+    SHOTSPAWN p;
+    p.nX = static_cast<int>(x);
+    p.nY = static_cast<int>(y);
+    p.nW = p.nH = 16;
+    cShot& s = Scene().AddShot(Scene().m_nShotSerial++, Hero(), SHOT_KIND_SHOT, r, p);
+    s.m_dX = x;
+    s.m_dY = y;
+    s.m_dRight = x + 15;
+    s.m_dBottom = y + 15;
+    s.m_rcHit[0] = x;
+    s.m_rcHit[1] = y;
+    s.m_rcHit[2] = x + 15;
+    s.m_rcHit[3] = y + 15;
+    s.m_bOnScreen = 1;
+    return s;
+  }
+  bool HasShot(const cShot* shot) {
+    for (const cShot& s : Scene().m_ShotList) {
+      if (&s == shot) return true;
+    }
+    return false;
+  }
+  // A stage palette item with these effects; its number.
+  int AddPaletteItem(const cEdItem& e) {
+    V<cEdItem>& v = cScenePlay::Stage().m_vItemPalette;
+    v.push_back(e);
+    return v.Size() - 1;
+  }
 };
 
 TEST_F(CollideTest, HpAndSpChangesStayInRangeAndShowTheirGauge) {
@@ -285,6 +324,211 @@ TEST_F(CollideTest, RemovalsWhileTheListsAreWalked) {
   EXPECT_TRUE(g_lPlayChara.empty());
   for (const auto& g : Scene().m_CharaGroups) EXPECT_EQ(std::count(g.begin(), g.end(), nullptr), 0);
   EXPECT_EQ(Scene().m_CharaGroups[0].size(), 1u);  // the player stays
+}
+
+TEST_F(CollideTest, ShotsAgainstCharas) {
+  struct Case {
+    const char* name;
+    int shotForce;
+    std::function<void(cEdShot&)> record;
+    std::function<void()> before;
+    int expectHp;
+    bool expectFlow, expectShotStays;
+  } cases[] = {
+      {"hurts and vanishes", 0, nullptr, nullptr, 70, true, false},
+      {"its own group is never hurt", 1, nullptr, nullptr, 100, false, true},
+      {"state 2 lets it pass without a trigger", 0, nullptr, [this] { Enemy().m_Entry.m_cInvincible = 2; }, 100, false,
+       true},
+      {"state 1 keeps the HP but triggers and stops it", 0, nullptr, [this] { Enemy().m_Entry.m_cInvincible = 1; }, 100,
+       true, false},
+      {"invincible after damage: triggers, neither stops nor keeps it", 0, nullptr,
+       [this] { Enemy().SetInvincibleTime(); }, 100, true, true},
+      {"piercing", 0, [](cEdShot& r) { r.m_cPassChara = 1; }, nullptr, 70, true, true},
+      {"off screen with the on-screen rule", 0, nullptr, [this] { Enemy().m_bOnScreen = 0; }, 100, false, true},
+      {"no power, impact or item: only the trigger", 0, [](cEdShot& r) { r.m_nPower = 0; }, nullptr, 100, true, true},
+  };
+  for (const Case& k : cases) {
+    StartPair(nullptr);
+    Place(Hero(), 340, 400);  // out of the shots' way
+    GiveTriggerFlows(Enemy(), {7});
+    if (k.before) k.before();
+    const cShot* shot = &AddShot(k.shotForce, Enemy().m_ShotHitBox.dL, Enemy().m_ShotHitBox.dT, k.record);
+    EXPECT_EQ(Scene().CheckCollisions(), 0) << k.name;
+    EXPECT_EQ(Enemy().m_nHP, k.expectHp) << k.name;
+    EXPECT_EQ(Started(Enemy(), 0), k.expectFlow) << k.name;
+    EXPECT_EQ(HasShot(shot), k.expectShotStays) << k.name;
+    if (k.expectHp < 100) {
+      EXPECT_EQ(Sounds(7), 1) << k.name;
+      EXPECT_TRUE(Enemy().IsInvincible()) << k.name;
+    }
+  }
+}
+
+TEST_F(CollideTest, PiercingShotsAndSwordsHurtEachCharaOnce) {
+  for (int sword = 0; sword <= 1; ++sword) {
+    StartPair(nullptr);
+    cShot& s = AddShot(0, Enemy().m_ShotHitBox.dL, Enemy().m_ShotHitBox.dT, [](cEdShot& r) { r.m_cPassChara = 1; });
+    s.m_bShot = !sword;
+    for (int step = 0; step < 3; ++step) {
+      Enemy().m_nInvincibleTime = 0;
+      Scene().CheckCollisions();
+    }
+    EXPECT_EQ(Enemy().m_nHP, 70) << sword;
+    EXPECT_EQ(s.m_lHits.size(), 1u) << sword;
+  }
+  // A shot that kills: the death sound, then the shot stops there.
+  StartPair([](cEdChara&, cEdChara& e) { e.m_nHP = 10; });
+  const cShot* shot = &AddShot(0, Enemy().m_ShotHitBox.dL, Enemy().m_ShotHitBox.dT);
+  EXPECT_EQ(Scene().CheckCollisions(), 0);
+  EXPECT_TRUE(Enemy().m_bDead);
+  EXPECT_EQ(Sounds(9), 1);
+  EXPECT_FALSE(HasShot(shot));
+}
+
+TEST_F(CollideTest, AShotsItemGoesToThePlayerOnEveryHit) {
+  StartPair(nullptr);
+  const int n = AddPaletteItem(ItemEntry({StatusEffect(kStatSp, kOpAdd, 1)}));
+  Hero().m_Entry.m_nSP = 100;
+  Hero().m_nSP = 0;
+  AddShot(0, Enemy().m_ShotHitBox.dL, Enemy().m_ShotHitBox.dT, [n](cEdShot& r) {
+    r.m_nPower = 0;
+    r.m_cPassChara = 1;
+    r.m_cItemKind = 2;
+    r.m_nItemIndex = static_cast<int16_t>(n);
+  });
+  // A shot without power or impact still hands its item over.
+  Scene().CheckCollisions();
+  EXPECT_EQ(Hero().m_nSP, 1);
+  // An item that ends the stage ends the pass with 1; a missing entry gives nothing.
+  StartPair(nullptr);
+  const int clear = AddPaletteItem(ItemEntry({ItemEffect(kItemStageClear)}));
+  AddShot(0, Enemy().m_ShotHitBox.dL, Enemy().m_ShotHitBox.dT, [](cEdShot& r) {
+    r.m_cItemKind = 2;
+    r.m_nItemIndex = 999;
+  });
+  EXPECT_EQ(Scene().CheckCollisions(), 0);
+  AddShot(0, Enemy().m_ShotHitBox.dL, Enemy().m_ShotHitBox.dT, [clear](cEdShot& r) {
+    r.m_cItemKind = 2;
+    r.m_nItemIndex = static_cast<int16_t>(clear);
+  });
+  Enemy().m_nInvincibleTime = 0;
+  EXPECT_EQ(Scene().CheckCollisions(), 1);
+}
+
+TEST_F(CollideTest, ShotsAgainstShots) {
+  struct Case {
+    int pVanish, pStrength, qVanish, qStrength;
+    bool pStays, qStays;
+  } cases[] = {
+      {0, 1, 0, 1, true, true},  {1, 1, 0, 1, false, true}, {0, 1, 1, 1, true, false},
+      {1, 3, 1, 5, false, true}, {1, 5, 1, 3, true, false}, {1, 4, 1, 4, false, false},
+  };
+  for (const Case& k : cases) {
+    StartPair(nullptr);
+    auto with = [](int vanish, int strength) {
+      return [vanish, strength](cEdShot& r) {
+        r.m_cVanishByShot = static_cast<int8_t>(vanish);
+        r.m_cStrength = static_cast<int8_t>(strength);
+      };
+    };
+    // Far from the charas, and off screen: the on-screen rule does not apply here.
+    const cShot* p = &AddShot(2, 100, 100, with(k.pVanish, k.pStrength));
+    const cShot* q = &AddShot(3, 115, 115, with(k.qVanish, k.qStrength));
+    const cShot* apart = &AddShot(3, 116, 132, with(1, 1));
+    for (cShot& s : Scene().m_ShotList) s.m_bOnScreen = 0;
+    Scene().CheckCollisions();
+    const std::string name = std::to_string(k.pVanish) + std::to_string(k.pStrength) + "/" + std::to_string(k.qVanish) +
+                             std::to_string(k.qStrength);
+    EXPECT_EQ(HasShot(p), k.pStays) << name;
+    EXPECT_EQ(HasShot(q), k.qStays) << name;
+    EXPECT_TRUE(HasShot(apart)) << name;
+  }
+}
+
+TEST_F(CollideTest, ADeathWhoseItemEndsTheStageStopsThere) {
+  StartPair(nullptr);
+  cEdItem entry = ItemEntry({ItemEffect(kItemStageClear)});
+  Enemy().m_Item.Init(0, entry, 1);
+  EXPECT_EQ(Scene().CheckCharaDeath(Enemy()), 1);
+  EXPECT_FALSE(Enemy().m_bDead);
+  EXPECT_EQ(Enemy().m_lpTarget, &Hero()) << "links stay";
+}
+
+// A played stage: the player walks right through an enemy that hurts it once and that it
+// hurts by contact until the enemy dies, then onto a platform in a gap of the floor, which
+// rises when ridden and crushes the player against a ceiling.
+struct RunRecord {
+  std::vector<uint64_t> vDigests;
+  int nHurtFrame = -1, nEnemyDeadFrame = -1, nRideFrame = -1, nHeroDeadFrame = -1;
+  int nMinHp = 100, nBlinkFrames = 0;
+  double dRideStartY = 0, dDeathY = 0;
+};
+
+RunRecord PlatformRun() {
+  StageBuilder sb(30, 15, 1);
+  cStage& st = sb.Stage();
+  st.m_nHeroInvincible = st.m_nHeroSameCharaInvincible = 60;
+  st.m_nEnemyInvincible = st.m_nEnemySameCharaInvincible = 4;
+  sb.Floor(14, 0, 11);
+  sb.Floor(14, 13, 29);
+  sb.Block(13, 13);     // a wall after the platform
+  sb.Floor(8, 10, 13);  // the ceiling over it
+  cEdChara& p = sb.Player(2, 13);
+  p.m_nHP = 100;
+  p.m_nBodyPower = 20;
+  cEdChara& e = sb.Chara(5, 13);
+  e.m_nHP = 50;
+  e.m_nBodyPower = 10;
+  cEdChara& platform = sb.Chara(12, 14);
+  platform.m_cBlock = 1;
+  platform.m_cFlight = 2;  // flies, stopped by blocks
+  cEdCommand up = MakeCommand(cmdStraightMove, 100);
+  up.m_spMove->m_cDirection = 6;  // up
+  up.m_spMove->m_nSpeed = 10;     // one dot per frame
+  platform.m_vFlow = {MakeFlow(16, {up})};
+  sb.Install();
+  PlayDriver d(3);
+  d.dWalkSpeed = 2;
+  d.Start();
+  RunRecord rec;
+  for (int i = 0; i < 400 && rec.nHeroDeadFrame < 0; ++i) {
+    d.Step(FrameInput{static_cast<uint16_t>(i < 170 ? DIR_RIGHT : 0), 0});
+    rec.vDigests.push_back(DigestPlayState(d.Scene()).nHash);
+    const cHero& h = d.Hero();
+    if (h.m_nHP < rec.nMinHp) {
+      rec.nMinHp = h.m_nHP;
+      if (rec.nHurtFrame < 0) rec.nHurtFrame = i;
+    }
+    if (h.IsInvincible()) ++rec.nBlinkFrames;
+    const bool enemyGone = std::none_of(g_lPlayChara.begin(), g_lPlayChara.end(),
+                                        [](const cChara& c) { return !c.IsBlockChara() && !c.m_bDead; });
+    if (enemyGone && rec.nEnemyDeadFrame < 0) rec.nEnemyDeadFrame = i;
+    if (h.m_bRiding && rec.nRideFrame < 0) {
+      rec.nRideFrame = i;
+      rec.dRideStartY = h.m_dY;
+    }
+    if (h.m_bDead) {
+      rec.nHeroDeadFrame = i;
+      rec.dDeathY = h.m_dY;
+    }
+  }
+  return rec;
+}
+
+TEST(PlayRun, HurtByAnEnemyKillingItThenCrushedByARisingPlatform) {
+  ProjectGuard guard;
+  const RunRecord a = PlatformRun();
+  ASSERT_GE(a.nHurtFrame, 0) << "the enemy never hurt the player";
+  EXPECT_EQ(a.nMinHp, 90) << "hurt once: invincible while it walked on through the enemy";
+  EXPECT_EQ(a.nBlinkFrames, 60);
+  ASSERT_GE(a.nEnemyDeadFrame, a.nHurtFrame) << "the enemy never died";
+  ASSERT_GT(a.nRideFrame, a.nEnemyDeadFrame) << "the player never rode the platform";
+  ASSERT_GT(a.nHeroDeadFrame, a.nRideFrame) << "the platform never crushed the player";
+  EXPECT_LT(a.dDeathY, a.dRideStartY - 100) << "carried up to the ceiling";
+  const RunRecord b = PlatformRun();
+  EXPECT_EQ(a.vDigests, b.vDigests);
+  std::printf("platform run: hurt %d, enemy dead %d, ride %d, crushed %d\n", a.nHurtFrame, a.nEnemyDeadFrame,
+              a.nRideFrame, a.nHeroDeadFrame);
 }
 
 }  // namespace

@@ -234,4 +234,25 @@ TEST_F(RideTest, ASinkingCarrierDoesNotPullTheFigureIntoABlock) {
   EXPECT_TRUE(Hero().m_bRiding);
 }
 
+TEST_F(RideTest, AGroundTurnOnAMovingCarrierAddsTheCarriersMove) {
+  struct Case {
+    int facing;
+    double expectVX;  // speed 1, turned; the carrier moved 2 dots right since it was recorded
+  } cases[] = {{1, -1 + 2}, {0, 1 + 2 * 2}};
+  for (const Case& k : cases) {
+    StartWith(1);
+    Put(0, {578, 480});
+    cHero& h = Hero();
+    h.m_nFacing = k.facing;
+    h.m_bBumped = 1;
+    h.m_nRideOnId = Platform(0).m_nId;
+    h.m_rcRideOn = {576, 480, 607, 511};
+    cRunningCommand rc;
+    rc.m_dSpeed = 1;
+    h.CalcGroundTurnVelocity(rc);
+    EXPECT_EQ(rc.m_dVX, k.expectVX) << k.facing;
+    EXPECT_FALSE(h.m_bBumped);
+  }
+}
+
 }  // namespace
