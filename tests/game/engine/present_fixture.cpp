@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "game/engine/picture.h"
 #include "game/state/globals.h"
 #include "platform/core/files.h"
 #include "platform/gfx/gfxcontrol.h"
@@ -114,6 +115,7 @@ PresentLayer::PresentLayer(const drawscene::Mode& mode) {
     const DDSURFACEINFO& i = infos[e];
     DDCreateSurface(&g_DefaultSD[e], i.nWidth, i.nHeight, i.bColorKey, i.nMemory, i.nDTMemoryType, nullptr, 0);
   }
+  SelectEffectSurfaces();
   WriteFrameBitmap(m_dir / "frame.bmp");
   DDCreateSurfaceFromFile(&m_frame, File("frame.bmp").c_str(), 1, g_DD.nBpp, 0, 0, nullptr, 0, 0, 0, 0);
   g_vPlayHero.clear();
@@ -121,7 +123,7 @@ PresentLayer::PresentLayer(const drawscene::Mode& mode) {
 }
 
 PresentLayer::~PresentLayer() {
-  if (m_pScene) ClearPictureInstances(*m_pScene);
+  if (m_pScene) m_pScene->ClearPictures();
   m_pScene.reset();
   DDReleaseSurface(&m_frame);
   for (int e : kWorkEntries) DDReleaseSurface(&g_DefaultSD[e]);

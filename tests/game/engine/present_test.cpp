@@ -3,6 +3,7 @@
 // pictures, background layers, sounds and music, and the handler table.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -23,7 +24,9 @@ class SoundBridge : public cPlayBridge {
   std::vector<int> vSE;
   std::vector<std::pair<int, int>> vBgm;
   int nClose = 0;
+  std::atomic<int> nPresents{0};
   void PlaySE(int n) override { vSE.push_back(n); }
+  void Present() override { ++nPresents; }
   int RequestStageBgm(int n, int loop) override {
     vBgm.emplace_back(n, loop);
     return 1;
@@ -143,6 +146,42 @@ TEST_F(PresentTest, WaitingEffectHoldsForItsFrameTimes) {
   EXPECT_EQ(EffectWaitFrames(0), 0);
 }
 
+TEST_F(PresentTest, WaitingEffectHoldsTheGameWhileItPlays) {
+  cDbEffect& e = g_Database.m_vEffect[1];
+  e.m_vFrame.resize(3);
+  e.m_vFrame[2].m_nFrame = 2;
+  e.m_vFrame[0].m_nTime = 2;
+  e.m_vFrame[1].m_nTime = 3;
+  e.m_vFrame[2].m_nTime = 5;
+  BuildEffectTimeTables(EffectTimeTable, g_Database);
+  cEdCommand c = Effect(1, 0, 0, 0, 0, 0, 100);
+  c.m_vValue[7] = 1;
+  ExecPlayEffect(Hero(), c);
+  // 60 frozen frames drawn on the pause thread, in which the effect, animating while
+  // frozen, plays to its end.
+  EXPECT_EQ(m_Bridge.nPresents.load(), 60);
+  EXPECT_TRUE(Scene().m_lEffect.empty());
+}
+
+TEST_F(PresentTest, WaitingPictureShowsForItsTimeAndGoesAgain) {
+  ExecShowPicture(Hero(), Picture(1, 1, 3));
+  // A picture that ends in the first frozen frame of the wait: the waiting one is then
+  // no longer where it was put, and is still the one removed afterwards.
+  ExecShowPicture(Hero(), Picture(1, 1, 4));
+  cPictureInst& brief = Scene().m_lPicture.back();
+  brief.m_nMode = 2;
+  brief.m_nTimer = 0;
+  brief.m_bCountFrozen = 1;
+  cEdCommand c = Picture(1, 0, 0);
+  c.m_vValue[8] = 2;   // for a time
+  c.m_vValue[9] = 1;   // 1/10 s
+  c.m_vValue[10] = 1;  // holding the game
+  ExecShowPicture(Hero(), c);
+  EXPECT_EQ(m_Bridge.nPresents.load(), 6);
+  EXPECT_EQ(PictureIds(), (std::vector<int>{3}));
+  EXPECT_EQ(g_PictureBmp.lSurface.size(), 1u);
+}
+
 TEST_F(PresentTest, EffectPlaysItsFramesThenEndsAndFrozenFramesHoldIt) {
   cEffectInst fx;
   fx.Set(1, 0, 0, 33, 20, 0);
@@ -165,7 +204,7 @@ TEST_F(PresentTest, EffectPlaysItsFramesThenEndsAndFrozenFramesHoldIt) {
 
 TEST_F(PresentTest, HitEffectLandsOnTheOverlapWithinItsJitter) {
   struct Case {
-    HITAREA a, b;
+    HITRECT a, b;
     int scale;
     double cx, cy;  // the centre without jitter
     int w, jitter;

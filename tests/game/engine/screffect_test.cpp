@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/global/globals.h"
+#include "engine_test.h"
 #include "game/state/globals.h"
 #include "present_fixture.h"
 #include "runtime/draw/ddblt.h"
@@ -36,18 +37,24 @@ namespace fs = std::filesystem;
 // Keeps the screen-effect list and its tables as a test found them.
 class ScrEffectGuard {
  public:
-  ScrEffectGuard() : m_List(g_Database.m_vScrEffect), m_Work(g_Database.m_vScrEffectWork) {}
+  // No background layers: the blink's hidden phase shows palette colour 16.
+  ScrEffectGuard()
+      : m_List(g_Database.m_vScrEffect), m_Work(g_Database.m_vScrEffectWork), m_Backs(cScenePlay::Stage().m_vBack) {
+    cScenePlay::Stage().m_vBack.clear();
+    SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
+  }
   ~ScrEffectGuard() {
     g_Database.m_vScrEffect = m_List;
     g_Database.m_vScrEffectWork = m_Work;
+    cScenePlay::Stage().m_vBack = m_Backs;
     BuildScrEffectTables(ScrEffectTable, ScrEffectRevTable);
-    SetBackLayerDrawer(nullptr);
   }
   ScrEffectGuard(const ScrEffectGuard&) = delete;
   ScrEffectGuard& operator=(const ScrEffectGuard&) = delete;
 
  private:
   V<cDbScrEffect> m_List, m_Work;
+  V<cEdBack> m_Backs;
 };
 
 // Entry 1 of the list becomes an effect of the kind with parameters p0..p4.
@@ -86,17 +93,14 @@ class ScreenEffectRun : public ::testing::Test {
 
 TEST_F(ScreenEffectRun, BlinkStartsWithTheObjectsHidden) {
   ASSERT_TRUE(m_Layer.Ok());
-  static std::string phases;
-  phases.clear();
-  SetBackLayerDrawer([](cScenePlay&, DDSURFACEDATA*, int key) {
-    if (key == 0) phases += 'H';
-  });
+  DDFillSurface(&BackBufferSD, 16);
+  const std::vector<std::uint8_t> hidden = drawscene::BackBufferBytes();
   MakeEffect(8, {10, 3, 0, 0, 0});
   Run().StartScrEffect(1, 0, 0);
+  std::string phases;
   for (int f = 0; f < 13; ++f) {
-    const size_t before = phases.size();
     Frame(m_Layer);
-    if (phases.size() == before) phases += 'S';
+    phases += drawscene::BackBufferBytes() == hidden ? 'H' : 'S';
   }
   // The first hidden phase lasts one frame longer: the interval is tested before the count.
   EXPECT_EQ(phases, "HHHHSSSHHHSSS");
@@ -206,13 +210,16 @@ const FrameCase kFrameCases[] = {
 
 TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
   ScrEffectGuard guard;
+  // One background layer of plain colour: what the blink's hidden phase shows.
+  cEdBack back;
+  back.SetDefault();
+  back.m_bShowAtStart = 1;
+  back.m_bUseColor = 1;
+  back.m_nColor = 40;
+  cScenePlay::Stage().m_vBack.push_back(back);
   const fs::path file = FramesDir() / "screffect.txt";
   const std::map<std::string, std::string> kept = ReadKeptChecksums(file);
   std::map<std::string, std::string> now;
-  // The blink's hidden phase shows a band of colour where the background layers would be.
-  SetBackLayerDrawer([](cScenePlay&, DDSURFACEDATA* dst, int key) {
-    if (key == 0) DDFillRect(dst, 0, 0, VIEW_W, VIEW_H / 2, 40);
-  });
   for (const drawscene::Mode& m : drawscene::Modes()) {
     SCOPED_TRACE(m.name);
     PresentLayer layer(m);
@@ -252,6 +259,32 @@ TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
                        "the back buffer's bytes",
                        now);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Headless without the drawing layer the frame draws nothing, but the effects still run
+// their course frame by frame, and frozen frames hold them.
+class HeadlessPresentTest : public EngineTest {
+ protected:
+  ScrEffectGuard m_Effects;
+};
+
+TEST_F(HeadlessPresentTest, EffectsRunTheirCourseWithoutTheDrawingLayer) {
+  StartPlain();
+  ASSERT_FALSE(g_DD.bInitialized);
+  MakeEffect(9, {1, 0, 90, 0, 0});  // 6 frames
+  Scene().m_ScrEffect.StartScrEffect(1, 0, 0);
+  Scene().Draw(0, 1, 0, 1);  // frozen
+  EXPECT_EQ(Scene().m_ScrEffect.m_dValue, 0);
+  int frames = 0;
+  while (Scene().m_ScrEffect.m_sIndex != 0 && frames < 20) {
+    m_Driver->Step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 7);  // 0, 15, ... 90, then past the end
 }
 
 }  // namespace
