@@ -140,14 +140,25 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   return true;
 }
 
-bool cProgramStartup::InitSound(int32_t masterVolume) {
-  if (g_PlayerOption.m_bMusic) {
-    for (int i = 0; i < kBgmSlots; ++i) {
-      std::strcpy(g_BgmOgg[i], "bgm\\Title.ogg");
-      std::strcpy(g_BgmMidi[i], "bgm\\Title.mid");
-    }
-    g_GameBgm.Init(1, g_BgmOgg, g_BgmMidi, kBgmSlots);
+void RestartGameBgm() {
+  g_GameBgm.Release();
+  if (!g_PlayerOption.m_bMusic) return;
+  for (int i = 0; i < kBgmSlots; ++i) {
+    std::strcpy(g_BgmOgg[i], "bgm\\Title.ogg");
+    std::strcpy(g_BgmMidi[i], "bgm\\Title.mid");
   }
+  g_GameBgm.Init(1, g_BgmOgg, g_BgmMidi, kBgmSlots);
+}
+
+void ApplyGameVolume(int step) {
+  const int32_t volume = g_MasterVolume[step < 0 ? 0 : (step > 10 ? 10 : step)];
+  for (DSSOUNDDATA& sound : g_vGameSound) {
+    for (int b = 0; b < sound.count; ++b) DS_SetVolume(&sound, b, volume, 0);
+  }
+}
+
+bool cProgramStartup::InitSound(int32_t masterVolume) {
+  RestartGameBgm();
   BuildSoundSlots(g_vGameSoundSlot);
   if (!DS_Init(g_MainWindow.m_hWnd, 22050, 8, 1)) return false;
   m_bSound = true;

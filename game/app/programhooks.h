@@ -21,6 +21,10 @@ int LoadReplayFile(const char* path);
 // The music of the game: five slots (four system music choices and the stage music) on
 // one channel; not started when the player switched music off.
 extern cBgmManager g_GameBgm;
+// Starts the music manager when the player's music switch is on (after releasing it).
+void RestartGameBgm();
+// Every sound gets the master volume of the volume step (0-10).
+void ApplyGameVolume(int step);
 // The music requests of the main window: slots 0-3 the system music, 4 the stage music.
 void PlayGameBgm(int slot, int music);
 
