@@ -40,8 +40,8 @@ void BackToMenu(cSceneSaveMenu& m) {
 
 cSceneSaveMenu::cSceneSaveMenu() {
   m_wButtonMask = 3;
-  m_States = {&cGameScene::StateFadeIn,         &cSceneSaveMenu::StateMenu,      &cSceneSaveMenu::StateSlots,
-              &cSceneSaveMenu::StateAutoSave,   &cSceneSaveMenu::StateBackToMap, &cSceneSaveMenu::StateToTitle,
+  m_States = {&cGameScene::StateFadeIn,       &cSceneSaveMenu::StateMenu,      &cSceneSaveMenu::StateSlots,
+              &cSceneSaveMenu::StateAutoSave, &cSceneSaveMenu::StateBackToMap, &cSceneSaveMenu::StateToTitle,
               &cGameScene::StateFadeOut};
 }
 
@@ -80,7 +80,8 @@ void cSceneSaveMenu::DrawMenu() {
   cFont* font = SceneFont(1);
   if (!font) return;
   for (int r = 0; r < rows; ++r) {
-    font->Printf(BackBuffer(), kMenuX + 16, kMenuY + 16 * r, "%s", g_SystemData.m_vMapMenu.At(m_Rows[r]).m_strText.c_str());
+    font->Printf(BackBuffer(), kMenuX + 16, kMenuY + 16 * r, "%s",
+                 g_SystemData.m_vMapMenu.At(m_Rows[r]).m_strText.c_str());
   }
 }
 

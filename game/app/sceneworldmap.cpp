@@ -216,8 +216,8 @@ void cSceneWorldMap::EnterPoint() {
   g_SaveData.m_nStageNumber = m_lpPage ? m_lpPage->m_nWorldNumber : 0;
   g_SaveData.m_nStagePart = 1;
   if (g_SystemData.m_bShareLives) {
-    g_SaveData.m_nEntryLives = g_SystemData.m_vInfiniteLives.At(PLAYKIND_STORY) ? INFINITE_LIVES
-                                                                                : g_SaveData.m_nLives + 1;
+    g_SaveData.m_nEntryLives =
+        g_SystemData.m_vInfiniteLives.At(PLAYKIND_STORY) ? INFINITE_LIVES : g_SaveData.m_nLives + 1;
   } else {
     g_SaveData.m_nEntryLives = g_SystemData.m_vLives.At(PLAYKIND_STORY);
   }

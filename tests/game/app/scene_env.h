@@ -48,3 +48,17 @@ class cRecordingSceneEnv : public cSceneEnv {
     cSceneEnv::SaveOptions();
   }
 };
+
+#include "game/state/globals.h"
+
+// One frame of a scene with these raw inputs (the scene filters them itself).
+inline void RunFrame(cScene& scene, WORD buttons = 0, WORD dir = 0) {
+  g_vInput[0].m_wButton = buttons;
+  g_vInput[0].m_wDir = dir;
+  scene.Run();
+}
+// A press: one frame held, one released.
+inline void Press(cScene& scene, WORD buttons, WORD dir = 0) {
+  RunFrame(scene, buttons, dir);
+  RunFrame(scene);
+}
