@@ -13,11 +13,11 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "game/app/fixture_project.h"
 #include "game/app/programhooks.h"
 #include "game/app/replaysave.h"
 #include "game/app/scenetitle.h"
 #include "game/app/winmain.h"
-#include "game/engine/flow_fixture.h"
 #include "game/engine/play_fixture.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
@@ -27,7 +27,6 @@
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "support/temp_folder.h"
-#include "tools/make_project/project_maker.h"
 
 namespace {
 
@@ -50,9 +49,9 @@ class cScriptKeys : public cInputSource {
 
 // What a run saw, frame by frame, on the game thread.
 struct sRunTrace {
-  std::vector<int> scenes;            // each scene as it became current
-  std::map<int, uint64_t> digests;    // play frame -> digest of the play scene
-  std::map<int, std::string> texts;   // the same, as text for a failure report
+  std::vector<int> scenes;           // each scene as it became current
+  std::map<int, uint64_t> digests;   // play frame -> digest of the play scene
+  std::map<int, std::string> texts;  // the same, as text for a failure report
   int playFrames = 0;
   int replaySaves = 0;
 };
@@ -112,21 +111,7 @@ class EndToEndTest : public ::testing::Test {
     ResetLogsForTest();
     SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
-    std::string error;
-    ASSERT_EQ(MakeProject(&error), 1) << error;
-    SetDataVersion(DATA_VERSION, 1);
-    // Replays are recorded; every title entry is shown.
-    cSystemData system;
-    ASSERT_TRUE(system.Load(g_strSystemFile.c_str()));
-    system.m_bReplayKeys = 1;
-    for (auto& item : system.m_vTitleMenu) item.m_bEnable = 1;
-    ASSERT_TRUE(system.Save(g_strSystemFile.c_str()));
-    std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nShowFps=0\r\nExit\r\n";
-    WriteStage();
-    // No music: the test program has no music player module beside it.
-    cPlayerOption option;
-    option.m_bMusic = 0;
-    ASSERT_EQ(option.Save(g_szOptionFile), 1);
+    ASSERT_TRUE(MakeFixtureProject());
     SetInputSource(&host_.keys);
     UiSetFileDialogScript([this](const OPENFILENAMEA& ofn, bool save) {
       FileDialogAnswer a;
@@ -143,24 +128,6 @@ class EndToEndTest : public ::testing::Test {
     SetPlayBridge(nullptr);
     SetMessageBoxEcho(true);
     ResetLogsForTest();
-  }
-  // World 1 of the challenge: a floor and the player, who walks right while the right
-  // key is held.
-  static void WriteStage() {
-    std::filesystem::create_directories("data/stg4");
-    StageBuilder sb(40, 15, 10);
-    sb.Floor(14, 0, 39);
-    cEdChara& hero = sb.Player(3, 13);
-    cEdCommand walk = MakeCommand(cmdStraightMove, 1);
-    walk.m_spMove->m_cDirection = 0;
-    walk.m_spMove->m_nSpeed = 20;
-    cEdFlow flow = MakeFlow(0, {walk});
-    flow.m_vKeyCond = {MakeKey({{kKeyRight, 1}})};
-    flow.m_bKeyRepeat = 1;
-    hero.m_vFlow = {flow};
-    // Nothing of the placed player comes from the palette: it is the player, with its flow.
-    for (auto& inherit : hero.m_bbInherit) inherit = 0;
-    ASSERT_EQ(sb.Stage().Save("data\\stg4\\c01-1.stg4_691"), 1);
   }
   // Runs the program until the script ends it; the exit code.
   int Run() {
