@@ -22,6 +22,8 @@
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
+#include "runtime/draw/ddreport.h"
+#include "runtime/draw/ddsurface.h"
 #include "runtime/draw/ddwin.h"
 #include "runtime/system/timers.h"
 #include "runtime/wnd/filedialog.h"
@@ -99,6 +101,12 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     return false;
   }
   m_bDrawing = true;
+  if (lpDTCon) {
+    lpDTCon->strTexError =
+        "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem."
+        "iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
+    LinkDefaultSurfaces(g_DefaultSurfaceInfo, g_DefaultSD);
+  }
   // The window's place of the last run, in window mode.
   int show = mode.bWindowed ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED;
   if (mode.bWindowed) {
@@ -125,6 +133,9 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     }
   }
   if (!bitmap8) SetTrans(g_SystemData.m_byTransR, g_SystemData.m_byTransG, g_SystemData.m_byTransB);
+  // Surface 1 from its file (the layer reports a missing file).
+  static const int kFirstSurface[] = {1};
+  if (!DDReloadSurfaces(g_DefaultSD, kFirstSurface, 1)) return false;
   // The three fonts and their digit surfaces.
   if (!CreateGameFonts(DDIsD3D() ? 1 : 0)) return false;
   // DirectDraw presents by copy in a window, and in full screen unless vertical sync is
@@ -136,6 +147,7 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     g_SceneMgr.m_bCopyPresent = mode.bWindowed || !mode.bVSync || hz < 60;
   }
   ShowWindow(hwnd, show);
+  WriteDisplayInfo(FALSE);
   WriteEC("DDInit成功");
   return true;
 }
@@ -167,6 +179,13 @@ bool cProgramStartup::InitSound(int32_t masterVolume) {
 }
 
 bool cProgramStartup::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 1); }
+
+void cProgramStartup::ReportFonts() {
+  if (!m_bDrawing || !g_GameFont) return;
+  auto cached = [](const cFont& f) { return f.m_lpFastFont_FullAdd ? f.m_lpFastFont_FullAdd->m_nCount : 0; };
+  WriteReport("Font10 : %d", cached(g_GameFont[0]));
+  WriteReport("Font16 : %d", cached(g_GameFont[1]));
+}
 
 void cProgramStartup::UnInitDrawing() {
   if (m_bDrawing) {

@@ -37,6 +37,7 @@ class cProgramStartup : public cStartupHooks {
   bool InitDrawing(const sScreenMode& mode) override;
   bool InitSound(int32_t masterVolume) override;
   bool StartFromStageFile(const char* path) override;
+  void ReportFonts() override;
   void UnInitDrawing() override;
   void UnInitSound() override;
 

@@ -8,6 +8,7 @@
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
 #include "runtime/draw/ddinit.h"
+#include "support/bmp_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,6 +22,12 @@ class ProgramDrawingTest : public ::testing::Test {
     g_SystemIni = SYSTEMINI{};
     g_SystemIni.nWindowMode = 1;
     g_SystemIni.nBpp = 32;
+    // The one surface start-up loads from a file.
+    std::filesystem::create_directories("bmp");
+    BmpSpec debug;
+    debug.width = debug.height = 16;
+    debug.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x * 16 + y); };
+    ASSERT_TRUE(WriteBmpFile("bmp/Debug.bmp", debug));
   }
   void TearDown() override {
     startup_.UnInitDrawing();
@@ -75,6 +82,29 @@ TEST_F(ProgramDrawingTest, TheWindowReturnsToItsStoredPlaceKeptOnTheScreen) {
   const POINT pos = g_MainWindow.GetPos();
   EXPECT_EQ(pos.x, 0);
   EXPECT_EQ(g_MainWindow.m_WindowData.m_nY, GetSystemMetrics(SM_CYFULLSCREEN));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramDrawingTest, Direct3DLinksTheCopyEntriesAndAMissingFirstSurfaceStopsTheStart) {
+  g_SystemIni.nDirect3D = 1;
+  // Direct3D takes its palette from the palette bitmap.
+  std::filesystem::create_directories("bmp/plt");
+  BmpSpec palette;
+  palette.bitCount = 8;
+  for (std::uint32_t i = 0; i < 256; ++i) palette.palette.push_back(i * 0x010101u);
+  palette.pixel = [](int x, int) { return static_cast<std::uint32_t>(x); };
+  ASSERT_TRUE(WriteBmpFile("bmp/plt/Palette.bmp", palette));
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  ASSERT_TRUE(DDIsD3D());
+  EXPECT_EQ(g_DefaultSurfaceInfo[3].lpMirrorSD, &g_DefaultSD[2]);  // the copy of "bmp\Block.bmp"
+  EXPECT_EQ(g_DefaultSurfaceInfo[2].lpMirrorSD, nullptr);
+  EXPECT_FALSE(lpDTCon->strTexError.IsEmpty());
+  startup_.UnInitDrawing();
+  std::filesystem::remove("bmp/Debug.bmp");
+  EXPECT_FALSE(startup_.InitDrawing(WindowMode()));
 }
 
 }  // namespace

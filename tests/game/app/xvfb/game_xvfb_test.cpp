@@ -109,8 +109,8 @@ bool TakeScreenshot(Display* d, sShot& shot) {
   const Window root = DefaultRootWindow(d);
   XWindowAttributes a{};
   XGetWindowAttributes(d, root, &a);
-  XImage* image = XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (!image) return false;
   shot.width = a.width;
   shot.height = a.height;
