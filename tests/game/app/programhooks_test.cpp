@@ -108,3 +108,22 @@ TEST_F(ProgramDrawingTest, Direct3DLinksTheCopyEntriesAndAMissingFirstSurfaceSto
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProgramDrawingTest, UnderDirectDrawAPaintShowsTheLastFrameAndTheTrackSizesAreTheWindows) {
+  g_SystemIni.nDirect3D = 0;
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  HWND hwnd = g_MainWindow.m_hWnd;
+  g_bInitialised = 1;
+  const auto before = HostFrameCount();
+  SendMessageA(hwnd, WM_PAINT, 0, 0);
+  EXPECT_GT(HostFrameCount(), before);
+  g_bInitialised = 0;
+  MINMAXINFO info{};
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_GT(info.ptMaxTrackSize.x, 0);
+  EXPECT_GT(info.ptMinTrackSize.y, 0);
+}
+
+}  // namespace
