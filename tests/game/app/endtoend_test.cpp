@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "game/state/keylog.h"
 #include "game/state/stageload.h"
 #include "platform/core/msgbox.h"
+#include "platform/host/host.h"
 #include "platform/ui/filedlg.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -54,6 +56,7 @@ struct sRunTrace {
   std::map<int, std::string> texts;  // the same, as text for a failure report
   int playFrames = 0;
   int replaySaves = 0;
+  size_t titleColours = 0;  // colours of the first frame shown with the title menu ready
 };
 
 // The program's scene host with a scripted keyboard: the script decides the keys of a
@@ -90,7 +93,14 @@ class cScriptedHost : public cProgramSceneHost {
       trace.digests[g_pScenePlay->m_nFrame] = d.nHash;
       trace.texts[g_pScenePlay->m_nFrame] = d.strText;
     }
-    return cProgramSceneHost::Present();
+    const int presented = cProgramSceneHost::Present();
+    auto* title = dynamic_cast<cSceneTitle*>(g_SceneMgr.Current());
+    if (title && title->m_nState == 1 && trace.titleColours == 0) {
+      std::vector<std::uint32_t> pixels;
+      int w = 0, h = 0;
+      if (HostGetLastFrame(pixels, w, h)) trace.titleColours = std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+    }
+    return presented;
   }
 };
 
@@ -201,6 +211,7 @@ TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackT
   const sRunTrace rec = Record();
   for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   EXPECT_EQ(rec.scenes, (std::vector<int>{SCENE_TITLE, SCENE_STAGESELECT, SCENE_PLAY}));
+  EXPECT_GE(rec.titleColours, 16u);  // the title's picture and menu were shown
   EXPECT_EQ(rec.replaySaves, 1);
 
   EXPECT_EQ(g_SceneMgr.m_nPlayKind, 1);
