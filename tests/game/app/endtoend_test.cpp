@@ -17,11 +17,15 @@
 #include "game/app/fixture_project.h"
 #include "game/app/programhooks.h"
 #include "game/app/replaysave.h"
+#include "game/app/scenesavemenu.h"
+#include "game/app/sceneselect.h"
 #include "game/app/scenetitle.h"
+#include "game/app/sceneworldmap.h"
 #include "game/app/winmain.h"
 #include "game/engine/play_fixture.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
+#include "game/state/playerfiles.h"
 #include "game/state/stageload.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host.h"
@@ -32,18 +36,18 @@
 
 namespace {
 
-constexpr int kRight = 39, kDown = 40;
+constexpr int kUp = 38, kRight = 39, kDown = 40;
 
 // The keyboard of the run: the keys the script holds this frame, as bits (the arrow keys
-// at their key codes, Z and F1 at bits of their own).
-constexpr int kBitZ = 60, kBitF1 = 61;
-uint64_t Key(int vk) { return 1ull << (vk == 'Z' ? kBitZ : vk == VK_F1 ? kBitF1 : vk); }
+// at their key codes; Z, X and F1 at bits of their own).
+int KeyBit(int vk) { return vk == 'Z' ? 60 : vk == 'X' ? 59 : vk == VK_F1 ? 61 : vk; }
+uint64_t Key(int vk) { return 1ull << KeyBit(vk); }
 
 class cScriptKeys : public cInputSource {
  public:
   std::atomic<uint64_t> held{0};
   bool IsKeyDown(int vk) override {
-    const int bit = vk == 'Z' ? kBitZ : vk == VK_F1 ? kBitF1 : vk;
+    const int bit = KeyBit(vk);
     return bit >= 0 && bit < 64 && ((held.load() >> bit) & 1);
   }
   bool ReadJoystick(UINT, JOYSTATE*) override { return false; }
@@ -98,7 +102,8 @@ class cScriptedHost : public cProgramSceneHost {
     if (title && title->m_nState == 1 && trace.titleColours == 0) {
       std::vector<std::uint32_t> pixels;
       int w = 0, h = 0;
-      if (HostGetLastFrame(pixels, w, h)) trace.titleColours = std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+      if (HostGetLastFrame(pixels, w, h))
+        trace.titleColours = std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
     }
     return presented;
   }
@@ -198,6 +203,13 @@ class EndToEndTest : public ::testing::Test {
   std::string replayName_;
 };
 
+// A menu row is reached by the down key, then decided (one key every other frame, so each
+// press counts).
+uint64_t ChooseRow(int row, int target, int frame) {
+  if (frame % 2) return 0;
+  return row == target ? Key('Z') : Key(kDown);
+}
+
 // The key log of a replay file, one (dir, button) pair per frame.
 std::vector<std::pair<int, int>> Frames(cKeyLog& log) {
   std::vector<std::pair<int, int>> frames;
@@ -263,6 +275,69 @@ TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackT
   EXPECT_GE(firstDiff, 51);
   EXPECT_LE(firstDiff, 53);
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+TEST_F(EndToEndTest, ANewGameSavedFromTheMapMenuAndAnOptionChangedAreKeptInTheirFiles) {
+  cPlayerOption before;
+  ASSERT_EQ(LoadPlayerOption(before, g_szOptionFile), 1);
+  ASSERT_GT(before.m_nVolume, 0);
+  int phase = 0;  // 0 new game, 1 options, 2 quit
+  host_.script = [&phase](int frame, bool&) -> uint64_t {
+    cScene* scene = g_SceneMgr.Current();
+    if (dynamic_cast<cSceneTitle*>(scene)) {
+      static const int kEntry[] = {0, 5, 6};
+      return ChooseTitleEntry(kEntry[std::min(phase, 2)], frame);
+    }
+    if (auto* map = dynamic_cast<cSceneWorldMap*>(scene)) {
+      return map->m_nState == 1 && frame % 2 == 0 ? Key('X') : 0;  // the save menu
+    }
+    if (auto* menu = dynamic_cast<cSceneSaveMenu*>(scene)) {
+      const int row = g_MenuCursor.m_lpCur->nRow;
+      switch (menu->m_nState) {
+        case 1:  // "セーブ" until slot 1 is used, then "タイトルへ"
+          return ChooseRow(row, g_vSaveSlot.At(0).m_bUsed ? 3 : 0, frame);
+        case 2:
+          if (menu->m_nStep == 1) return frame % 2 ? 0 : g_vSaveSlot.At(0).m_bUsed ? Key('X') : Key('Z');
+          return frame % 2 ? 0 : row == 0 ? Key('Z') : Key(kUp);
+        case 5:
+          phase = 1;
+          return frame % 2 ? 0 : row == 0 ? Key('Z') : Key(kUp);
+        default:
+          return 0;
+      }
+    }
+    if (auto* option = dynamic_cast<cSceneOption*>(scene)) {
+      if (option->m_nState != 1) return 0;
+      phase = 2;
+      if (option->m_nStep == 1)
+        return g_PlayerOption.m_nVolume == 0 ? 0 : ChooseRow(g_MenuCursor.m_lpCur->nRow, 2, frame);
+      return frame % 2 ? 0 : Key(kDown);
+    }
+    return 0;
+  };
+  // The volume is edited down to 0, then the edit is kept and the options are left.
+  const auto base = host_.script;
+  host_.script = [base](int frame, bool& end) -> uint64_t {
+    auto* option = dynamic_cast<cSceneOption*>(g_SceneMgr.Current());
+    if (option && option->m_nState == 1 && option->m_nStep == 2 && g_PlayerOption.m_nVolume == 0) {
+      return frame % 2 ? 0 : Key('Z');
+    }
+    if (option && option->m_nState == 1 && option->m_nStep == 1 && g_PlayerOption.m_nVolume == 0) {
+      return frame % 2 ? 0 : Key('X');
+    }
+    return base(frame, end);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(host_.trace.scenes,
+            (std::vector<int>{SCENE_TITLE, SCENE_WORLDMAP, SCENE_SAVEMENU, SCENE_TITLE, SCENE_OPTION, SCENE_TITLE}));
+  EXPECT_TRUE(std::filesystem::exists("user_data/story/Story01.dat"));
+  cSaveData saved;
+  EXPECT_EQ(saved.Load("user_data\\story\\Story01.dat"), 1);
+  EXPECT_EQ(saved.m_nMapX, g_WorldMap.m_nStartX);
+  cPlayerOption after;
+  ASSERT_EQ(LoadPlayerOption(after, g_szOptionFile), 1);
+  EXPECT_EQ(after.m_nVolume, 0);
+  for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
 }
 
 }  // namespace
