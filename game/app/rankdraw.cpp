@@ -9,6 +9,7 @@
 #include "game/app/scenedraw.h"
 #include "game/app/scenemgr.h"
 #include "game/app/startup.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "runtime/base/helpers.h"
 #include "runtime/draw/ddblt.h"
@@ -93,6 +94,44 @@ int DrawRankTable(const cRankTable& table, DDSURFACEDATA* surface, int x, int y,
   }
   if (row == -1) return -1;
   return DDBlt(surface, x, y + 16 * row + 16, 16, 16, &g_DefaultSD[SURF_ACCESSORY], 16, 48, DDBLT_SRCKEY);
+}
+
+void DrawStageEndRanking(DDSURFACEDATA* surface, int x, int y, const int rows[RANK_TABLE_COUNT]) {
+  const cSysRanking& play = g_SystemData.m_vRanking.At(g_SceneMgr.m_nPlayKind);
+  const cSaveData& s = g_SaveData;
+  const int values[RANK_TABLE_COUNT] = {s.m_nScore, s.m_nRestTime, s.m_nClearTime, s.m_nRestHP, s.m_nRestSP};
+  bool shown[RANK_TABLE_COUNT] = {};
+  int count = 0, labels = 1, digits = 1;
+  for (int k = 0; k < RANK_TABLE_COUNT; ++k) {
+    const bool stageOn = k < static_cast<int>(g_PlayStage.m_vRankItem.size()) && g_PlayStage.m_vRankItem.At(k) != 0;
+    shown[k] = stageOn && (g_bTestMode || play.m_vItem.At(k) != 0);
+    if (!shown[k]) continue;
+    ++count;
+    labels = std::max(labels, CountChars(SystemText(k + 5)));
+    digits = std::max(digits, k == RANK_CLEARTIME ? 8 : CountDigits(values[k]));
+  }
+  if (count == 0) return;
+  cFont* font = SceneFont(1);
+  if (font) font->DrawWindow(surface, x, y, 16 * (digits + labels + 3), 16 * count);
+  int line = 0;
+  for (int k = 0; k < RANK_TABLE_COUNT && font; ++k) {
+    if (!shown[k]) continue;
+    const int ly = y + 16 * line++;
+    font->Printf(surface, x + 16, ly, "%s", SystemText(k + 5));
+    if (k == RANK_CLEARTIME) {
+      char time[32];
+      FormatTime(time, sizeof time, values[k]);
+      font->Printf(surface, x + 16 * labels + 32, ly, "%s", time);
+    } else {
+      font->Printf(surface, x + 16 * labels + 32, ly, "%d", values[k]);
+    }
+  }
+  int iconY = y;
+  for (int k = 0; k < RANK_TABLE_COUNT; ++k) {
+    if (rows[k] == -1) continue;
+    DDBlt(surface, x, iconY, 16, 16, &g_DefaultSD[SURF_ACCESSORY], 16, 48, DDBLT_SRCKEY);
+    iconY += 16;
+  }
 }
 
 void DrawRankTableOf(DDSURFACEDATA* surface, int x, int y) {

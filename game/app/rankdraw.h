@@ -21,6 +21,10 @@ int CountDigits(int value);
 // several kinds can be shown, and the new-entry icon beside row (-1: none). Returns -1
 // when row is -1, else the icon blit's result.
 int DrawRankTable(const cRankTable& table, DDSURFACEDATA* surface, int x, int y, int kind, int row);
+// The results panel of a finished stage at (x, y): one line per ranking kind shown in this
+// play with the stage's value, and the new-entry icon for each kind whose rows entry (the
+// row the value reached in that kind's table) is not -1.
+void DrawStageEndRanking(DDSURFACEDATA* surface, int x, int y, const int rows[RANK_TABLE_COUNT]);
 // The table of the loaded ranking that the save record selects, without a marked row.
 void DrawRankTableOf(DDSURFACEDATA* surface, int x, int y);
 

@@ -346,12 +346,11 @@ void cSceneWorldMap::StateWalk(cGameScene& s) {
 
 void cSceneWorldMap::StateEnterStage(cGameScene& s) {
   cSceneWorldMap& m = Map(s);
-  static int s_bLoaded = 0;
   if (m.m_nStep == 0) {
     SceneEnv().PlaySE(1);
     const char* path = m.m_lpPage ? m.m_lpPage->m_strStartStage.c_str() : "";
-    s_bLoaded = m.m_lpPage && SceneEnv().LoadStageFile(path);
-    if (!s_bLoaded) ShowLoadFailure(path);
+    m.m_bStageLoaded = m.m_lpPage && SceneEnv().LoadStageFile(path);
+    if (!m.m_bStageLoaded) ShowLoadFailure(path);
     g_MenuCursor.m_lpCur->nRow = 1;
     m.m_nStep = 1;
   }
@@ -362,7 +361,7 @@ void cSceneWorldMap::StateEnterStage(cGameScene& s) {
   bool leave = false;
   if (in.m_wButton & 1) {
     SceneEnv().PlaySE(1);
-    if (g_MenuCursor.m_lpCur->nRow == 0 && s_bLoaded) {
+    if (g_MenuCursor.m_lpCur->nRow == 0 && m.m_bStageLoaded) {
       g_SaveData.m_nMapFacing = m.m_nFacing;
       m.EnterPoint();
       m.m_nStep = 0;

@@ -24,6 +24,7 @@ class cSceneWorldMap : public cGameScene {
   MENUCURSOR m_SavedCursor{};
   MENUCURSOR m_SelectedCursor{};
   int m_nBestScore = 0;
+  int m_bStageLoaded = 0;  // the confirm menu's stage file was loaded
 
   cSceneWorldMap();
   ~cSceneWorldMap() override;
