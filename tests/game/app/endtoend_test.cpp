@@ -138,6 +138,11 @@ class EndToEndTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    // The program's start-up filled the shared settings from the fixture project.
+    g_PlayerOption = cPlayerOption();
+    g_SystemData = savedSystem_;
+    g_WorldMap = savedMap_;
+    g_SystemIni = SYSTEMINI{};
     UiSetFileDialogScript(nullptr);
     SetInputSource(nullptr);
     SetPlayBridge(nullptr);
@@ -196,6 +201,8 @@ class EndToEndTest : public ::testing::Test {
     return host_.trace;
   }
   TempFolder folder_;
+  cSystemData savedSystem_ = g_SystemData;
+  cWorldMap savedMap_ = g_WorldMap;
   cProgramStartup startup_;
   cScriptedHost host_;
   cProgramServices services_;
