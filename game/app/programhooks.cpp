@@ -9,6 +9,7 @@
 #include "game/app/replaysave.h"
 #include "game/app/restore.h"
 #include "game/app/scene.h"
+#include "game/app/sceneworldmap.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
@@ -351,6 +352,39 @@ bool cProgramPlayBridge::IsPauseKeyDown() {
   return source && source->IsKeyDown(VK_SPACE);
 }
 uint32_t cProgramPlayBridge::TimeMs() { return timeGetTime(); }
+int cProgramPlayBridge::CheckReplaySaveKey() { return ::CheckReplaySaveKey(); }
+void cProgramPlayBridge::WaitFrame() {
+  if (m_lpHost) m_lpHost->WaitFrame();
+}
+int cProgramPlayBridge::RestoreLost() { return m_lpHost ? m_lpHost->RestoreLost() : 1; }
+void cProgramPlayBridge::PollInput(V<cInputState>& records) {
+  if (m_lpHost && &records == &g_vInput) {
+    m_lpHost->PollInput();
+  } else if (!records.empty()) {
+    PollGameInput(records[0]);
+  }
+}
+void cProgramPlayBridge::Present() {
+  if (m_lpHost && !m_lpHost->Present()) m_lpHost->RequestRestoreDevice();
+}
+bool cProgramPlayBridge::IsAppActive() { return g_bActive.load() != 0; }
+bool cProgramPlayBridge::IsRankKeyDown() {
+  cInputSource* source = GetInputSource();
+  return source && source->IsKeyDown(VK_F3);
+}
+void cProgramPlayBridge::EnterRankingName(cStr& name) {
+  g_strRankEntryName = name;
+  SendGameRequest(WM_GAME_NAMEENTRY, 0, 0);
+  name = g_strRankEntryName;
+}
+int cProgramPlayBridge::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 0) ? 1 : 0; }
+int cProgramPlayBridge::MapPointGameClear() {
+  const int event = g_SaveData.m_nMapEvent - 1;
+  if (event < 0 || event >= static_cast<int>(g_WorldMap.m_vEvent.size())) return 0;
+  const cWorldEventStage* page = cSceneWorldMap::FindPoint(&g_WorldMap.m_vEvent.At(event));
+  return page ? page->m_nGameClear : 0;
+}
+void cProgramPlayBridge::ReportError(const char* text) { ErrorBoxf("%s", text ? text : ""); }
 
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 
@@ -359,6 +393,7 @@ sGameParts cProgramParts::Parts() {
   parts.lpStartup = &m_Startup;
   parts.lpSceneHost = &m_SceneHost;
   parts.lpServices = &m_Services;
+  m_Bridge.m_lpHost = &m_SceneHost;
   SetPlayBridge(&m_Bridge);
   return parts;
 }

@@ -83,12 +83,27 @@ class cProgramServices : public cMainWndServices {
 // and closing, the live pause key, and the clock.
 class cProgramPlayBridge : public cPlayBridge {
  public:
+  // The scene host whose pacing, input and present the engine's own loops use.
+  cSceneHost* m_lpHost = nullptr;
+
   void PlaySystemSE(int n) override;
   void PlaySE(int n) override;
   int RequestStageBgm(int n, int loop) override;
   void RequestClose() override;
   bool IsPauseKeyDown() override;
   uint32_t TimeMs() override;
+  int CheckReplaySaveKey() override;
+  void WaitFrame() override;
+  int RestoreLost() override;
+  void PollInput(V<cInputState>& records) override;
+  void Present() override;
+  bool IsAppActive() override;
+  bool IsRankKeyDown() override;
+  // The name dialog on the main thread, editing the ranking step's name.
+  void EnterRankingName(cStr& name) override;
+  int StartFromStageFile(const char* path) override;
+  int MapPointGameClear() override;
+  void ReportError(const char* text) override;
 };
 
 class cProgramParts {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -59,7 +60,7 @@ struct sRunTrace {
   std::map<int, uint64_t> digests;   // play frame -> digest of the play scene
   std::map<int, std::string> texts;  // the same, as text for a failure report
   int playFrames = 0;
-  int replaySaves = 0;
+  int replaySaves = 0;      // replay files saved through the save dialog
   size_t titleColours = 0;  // colours of the first frame shown with the title menu ready
 };
 
@@ -84,10 +85,6 @@ class cScriptedHost : public cProgramSceneHost {
       RequestClose();
     }
     cProgramSceneHost::PollInput();
-    // The play states' replay keys (the engine calls this once per frame in play).
-    if (g_pScenePlay && g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2) {
-      trace.replaySaves += CheckReplaySaveKey();
-    }
   }
   int Present() override {
     if (trace.scenes.empty() || trace.scenes.back() != g_SceneMgr.m_nScene) trace.scenes.push_back(g_SceneMgr.m_nScene);
@@ -133,7 +130,10 @@ class EndToEndTest : public ::testing::Test {
       a.chosen = true;
       a.folder = "user_data\\rpl4";
       a.names = {save ? std::string(ofn.lpstrFile) : replayName_};
-      if (save) replayName_ = ofn.lpstrFile;
+      if (save) {
+        replayName_ = ofn.lpstrFile;
+        ++saves_;
+      }
       return a;
     });
   }
@@ -161,6 +161,7 @@ class EndToEndTest : public ::testing::Test {
     parts.lpSceneHost = &host_;
     parts.lpServices = &services_;
     parts.strCloseSocket = folder_.File("close.sock");
+    bridge_.m_lpHost = &host_;
     SetPlayBridge(&bridge_);
     std::atomic<int> code{-1};
     std::thread main([&] { code = GameWinMain("", 1, parts); });
@@ -176,16 +177,22 @@ class EndToEndTest : public ::testing::Test {
   // A run that records: challenge, world 1, the right key held for frames 10-39 of play
   // and F1 at play frame 70; it ends once the replay is saved.
   sRunTrace Record() {
-    host_.script = [this](int frame, bool& end) -> uint64_t {
+    auto f1 = std::make_shared<bool>(false);
+    host_.script = [this, f1](int frame, bool& end) -> uint64_t {
       if (g_SceneMgr.m_nScene == SCENE_TITLE) return ChooseTitleEntry(2, frame);
       if (g_SceneMgr.m_nScene == SCENE_STAGESELECT) return frame % 2 ? 0 : Key('Z');
       if (g_SceneMgr.m_nScene != SCENE_PLAY || !g_pScenePlay || g_pScenePlay->m_nState != 2) return 0;
       const int f = g_pScenePlay->m_nFrame;
-      end = host_.trace.replaySaves > 0;
-      if (f == 70) return Key(VK_F1);
+      end = saves_ > 0;
+      if (f == 70 && !*f1) {  // F1 for one frame
+        *f1 = true;
+        return Key(VK_F1);
+      }
       return f >= 10 && f < 40 ? Key(kRight) : 0;
     };
+    saves_ = 0;
     EXPECT_EQ(Run(), 0);
+    host_.trace.replaySaves = saves_;
     return host_.trace;
   }
   // A run that plays the replay file chosen through the title's "リプレイ" until the
@@ -208,6 +215,7 @@ class EndToEndTest : public ::testing::Test {
   cProgramServices services_;
   cProgramPlayBridge bridge_;
   std::string replayName_;
+  std::atomic<int> saves_{0};
 };
 
 // A menu row is reached by the down key, then decided (one key every other frame, so each

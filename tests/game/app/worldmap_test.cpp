@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/global/globals.h"
+#include "game/app/programhooks.h"
 #include "game/app/scene_env.h"
 #include "game/app/sceneworldmap.h"
 #include "game/state/gamemode.h"
@@ -202,6 +203,16 @@ TEST_F(WorldMapTest, BackAfterAFailureReturnsToTheReturnCellAndCancelOpensTheSav
   EXPECT_EQ(map_.m_nState, 3);
   EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_SAVEMENU);
   EXPECT_EQ(g_SaveData.m_nMapX, 1);
+}
+
+TEST_F(WorldMapTest, TheEnteredPointsGameClearSettingReachesThePlayScene) {
+  Page(2, 2, 0, 1).m_nGameClear = 2;
+  RunFrame(map_);  // enters the point at once
+  ASSERT_EQ(g_SceneMgr.m_nNextScene, SCENE_PLAY);
+  cProgramPlayBridge bridge;
+  EXPECT_EQ(bridge.MapPointGameClear(), 2);
+  g_SaveData.m_nMapEvent = 0;
+  EXPECT_EQ(bridge.MapPointGameClear(), 0);
 }
 
 }  // namespace
