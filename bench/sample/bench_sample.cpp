@@ -50,7 +50,7 @@ void OnFrame(int frame, void* user) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string sample = argc > 1 ? argv[1] : QM_BENCH_SAMPLE_DIR;
+  const std::string sample = argc > 1 && argv[1][0] != '\0' ? argv[1] : QM_BENCH_SAMPLE_DIR;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   std::error_code ec;
   const fs::path work = fs::temp_directory_path() / ("qm-bench-sample-" + std::to_string(::getpid()));
@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     if (title) title->Run();
   }
   const auto t2 = Clock::now();
-  std::printf("start-up to the first title frame: %.2f ms (start-up %.2f, title frame %.2f; aim <= 300)\n",
-              Ms(t0, t2), Ms(t0, t1), Ms(t1, t2));
+  std::printf("start-up to the first title frame: %.2f ms (start-up %.2f, title frame %.2f; aim <= 300)\n", Ms(t0, t2),
+              Ms(t0, t1), Ms(t1, t2));
 
   // Each stage's load and set-up, best of the rounds.
   std::vector<std::string> stages;

@@ -1,16 +1,18 @@
 // The key script reader: runs of held keys, the stage and seed lines, and faulty scripts
 // refused with their line.
+#include "tools/demo/keyscript.h"
+
 #include <gtest/gtest.h>
 
 #include "game/state/input.h"
-#include "tools/demo/keyscript.h"
 
 TEST(KeyScript, ReadsRunsOfHeldKeys) {
   KeyScript s;
   std::string error;
-  ASSERT_TRUE(ReadKeyScript("# walk and jump\r\nstage Meadow\nseed -7\n\n40 right\n12 right z  # jump\n"
-                            "3 -\n1 left up down x c v a s d f\n",
-                            s, error))
+  ASSERT_TRUE(
+      ReadKeyScript("# walk and jump\r\nstage Meadow\nseed -7\n\n40 right\n12 right z  # jump\n"
+                    "3 -\n1 left up down x c v a s d f\n",
+                    s, error))
       << error;
   EXPECT_EQ("Meadow", s.strStage);
   EXPECT_EQ(-7, s.nSeed);
@@ -39,7 +41,8 @@ TEST(KeyScript, FaultyScriptsAreRefusedWithTheirLine) {
            sCase{"stage\n", "line 1: \"stage\" takes one stage name"},
            sCase{"stage A\nseed x\n", "line 2: \"seed\" takes one whole number"},
            sCase{"stage A\n0 right\n", "line 2: a run starts with its frames, 1 to 100000, not \"0\""},
-           sCase{"stage A\n99999999999 right\n", "line 2: a run starts with its frames, 1 to 100000, not \"99999999999\""},
+           sCase{"stage A\n99999999999 right\n",
+                 "line 2: a run starts with its frames, 1 to 100000, not \"99999999999\""},
            sCase{"stage A\nright 10\n", "line 2: a run starts with its frames, 1 to 100000, not \"right\""},
            sCase{"stage A\n10\n", "line 2: a run names its keys, or \"-\" for none"},
            sCase{"stage A\n10 right q\n", "line 2: unknown key \"q\""},

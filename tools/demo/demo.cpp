@@ -43,7 +43,7 @@ const fs::path& StartFolder() {
 std::string g_strLastBox;
 int AnswerBox(const char* text, const char* /*caption*/, UINT type) {
   g_strLastBox = Cp932ToUtf8(text ? text : "");
-  std::fprintf(stderr, "quillmoor-demo: the game says: %s\n", g_strLastBox.c_str());
+  std::fprintf(stderr, "the game says: %s\n", g_strLastBox.c_str());
   return DefaultMessageBoxAnswer(type);
 }
 
@@ -281,8 +281,7 @@ bool cDemoSession::Record(const KeyScript& script, const std::string& out, DemoR
   return true;
 }
 
-bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& error, DemoFrameHook hook,
-                        void* user) {
+bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& error, DemoFrameHook hook, void* user) {
   ResetRunState();
   run = DemoRun();
   const std::string path = DemoPath(replay);
@@ -305,7 +304,8 @@ bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& er
   cScenePlay scene;
   scene.m_nPrevScene = 0;  // from the title
   // Replay mode: the scene reads each frame's keys from the key log itself.
-  return RunScene(scene, bridge, frames, [](int, cInputState&) {}, run, error, hook, user);
+  return RunScene(
+      scene, bridge, frames, [](int, cInputState&) {}, run, error, hook, user);
 }
 
 std::vector<std::string> cDemoSession::ProjectReplays() const {

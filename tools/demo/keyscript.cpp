@@ -92,8 +92,8 @@ bool ReadKeyScript(std::string_view text, KeyScript& script, std::string& error)
       }
     }
     total += run.nFrames;
-    if (total > KEYSCRIPT_MAX_FRAMES) return fail("the script is longer than " +
-                                                  std::to_string(KEYSCRIPT_MAX_FRAMES) + " frames");
+    if (total > KEYSCRIPT_MAX_FRAMES)
+      return fail("the script is longer than " + std::to_string(KEYSCRIPT_MAX_FRAMES) + " frames");
     out.vRuns.push_back(run);
   }
   if (out.strStage.empty()) return fail("no \"stage\" line");
