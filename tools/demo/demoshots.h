@@ -1,21 +1,33 @@
-// Screenshots of chosen frames of a demo play, saved as BMP files.
+// Screenshots of chosen frames of a demo play, saved as BMP files: the drawing layer is
+// started headless on the project's own surfaces, and each chosen frame is presented and
+// written from the presented picture.
 #pragma once
 
 #include <string>
-
-#include "tools/demo/demo.h"
+#include <vector>
 
 class cDemoShots {
  public:
   // folder empty: no screenshots.
   explicit cDemoShots(std::string folder);
+  ~cDemoShots();
+  cDemoShots(const cDemoShots&) = delete;
+  cDemoShots& operator=(const cDemoShots&) = delete;
+
+  // Before a play: the name the shots of the replay take.
+  void Begin(const std::string& replay);
   // Called after each frame of play; saves the frame when it is a chosen one.
   void OnFrame(int frame);
   // Names the shots of the replay just played (or why none were taken) on stdout.
-  void Report(const std::string& replay);
+  void Report();
 
  private:
+  bool Start();
+
   std::string m_strFolder;
   std::string m_strReplay;
-  int m_nSaved = 0;
+  std::string m_strWhyNot;  // why no shot was saved
+  std::vector<std::string> m_vSaved;
+  int m_nStarted = 0;  // 0 not tried, 1 drawing, -1 failed
+  bool m_bFonts = false;
 };

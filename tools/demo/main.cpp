@@ -180,13 +180,14 @@ int PlayAll(cDemoSession& session, const sArgs& a) {
     DemoRun run;
     std::string error;
     const std::string name = fs::path(replay).filename().string();
+    shots.Begin(name);
     if (!session.Play(replay, run, error, OnFrame, &watch)) {
       std::fprintf(stderr, "quillmoor-demo: %s: %s\n", name.c_str(), error.c_str());
       ++failed;
       continue;
     }
     std::printf("%s: %s\n", name.c_str(), FormatRunLine(run).c_str());
-    shots.Report(name);
+    shots.Report();
     if (!a.strExpected.empty()) {
       const fs::path file = fs::path(a.strExpected) / (fs::path(replay).stem().stem().string() + ".txt");
       std::ofstream outFile(file, std::ios::binary);
