@@ -1,6 +1,7 @@
 // bench_sample [SAMPLE_FOLDER] [ROUNDS]: figures of the sample project, headless, on one
 // core, in a copy of the built sample:
-//   - the game's start-up (its data, tables and settings) to the first title frame;
+//   - the game's start-up (its data, tables and settings, the drawing layer on the
+//     project's surfaces with its fonts; no sound device) to the first title frame;
 //   - each stage's load: the file read and the play scene's set-up to its first frame;
 //   - the frame time of each demo replay (every frame of play, the scene's update and
 //     its drawing as far as this build draws headless), median and worst.
@@ -21,6 +22,7 @@
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
 #include "tools/demo/demo.h"
+#include "tools/demo/demoshots.h"
 
 namespace {
 
@@ -69,14 +71,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_sample: %s\n", error.c_str());
     return 1;
   }
+  // The drawing layer on the project's surfaces, its palette and fonts.
+  cDemoShots drawing("");
+  const bool drawn = drawing.StartDrawing();
   const auto t1 = Clock::now();
   {
     std::unique_ptr<cScene> title = CreateGameScene(SCENE_TITLE);
     if (title) title->Run();
   }
   const auto t2 = Clock::now();
-  std::printf("start-up to the first title frame: %.2f ms (start-up %.2f, title frame %.2f; aim <= 300)\n", Ms(t0, t2),
-              Ms(t0, t1), Ms(t1, t2));
+  std::printf("start-up to the first title frame: %.2f ms (start-up %.2f %s, title frame %.2f; aim <= 300)\n",
+              Ms(t0, t2), Ms(t0, t1), drawn ? "with the drawing layer" : "without the drawing layer", Ms(t1, t2));
 
   // Each stage's load and set-up, best of the rounds.
   std::vector<std::string> stages;

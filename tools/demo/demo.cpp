@@ -75,10 +75,10 @@ void ResetRunState() {
   g_strLastBox.clear();
 }
 
+// The result of a play that left the play state for another of the scene's states (a
+// death, which starts the attempt again, is told apart before).
 const char* StateResult(int state) {
   switch (state) {
-    case 1:
-      return "died";
     case 3:
       return "paused";
     case 4:
@@ -198,6 +198,8 @@ class cBridgeScope {
 
 }  // namespace
 
+void AnswerMessageBoxesHeadless() { SetFullScreenMesBox(AnswerBox); }
+
 std::string DemoPath(const std::string& hostPath) {
   fs::path p(hostPath);
   if (p.is_relative()) p = StartFolder() / p;
@@ -218,7 +220,7 @@ bool cDemoSession::Open(const std::string& projectDir, std::string& error) {
     error = "cannot enter " + projectDir;
     return false;
   }
-  SetFullScreenMesBox(AnswerBox);
+  AnswerMessageBoxesHeadless();
   cStartupHooks headless;  // no window, no drawing device, no sound device
   if (!InitGame(nullptr, 1, nullptr, headless)) {
     error = "the game could not start in " + projectDir + (g_strLastBox.empty() ? "" : ": " + g_strLastBox);

@@ -53,6 +53,10 @@ class cDemoSession {
   std::string m_strFolder;  // the project's folder (host path, absolute)
 };
 
+// The game's message boxes answered at once, their text kept for the error reports and
+// echoed on stderr (the session installs this; starting the drawing layer again after).
+void AnswerMessageBoxesHeadless();
+
 // A host path made absolute against the folder the process started in, as a path the
 // platform's file functions take.
 std::string DemoPath(const std::string& hostPath);

@@ -14,6 +14,7 @@
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
+#include "tools/demo/demo.h"
 
 namespace {
 
@@ -52,11 +53,11 @@ cDemoShots::~cDemoShots() {
   DDUnInit();
 }
 
-bool cDemoShots::Start() {
+bool cDemoShots::StartDrawing() {
   if (m_nStarted != 0) return m_nStarted == 1;
   m_nStarted = -1;
   std::error_code ec;
-  std::filesystem::create_directories(m_strFolder, ec);
+  if (!m_strFolder.empty()) std::filesystem::create_directories(m_strFolder, ec);
   // The game's own start of the layer at 640x480x32 under Direct3D, on the project's
   // default surfaces, with its palette, transparent colour and fonts.
   if (!DDInit(1, HeadlessWindow(), 640, 480, 32, 0, 0, 1, 60, 0, g_DefaultSD, g_DefaultSurfaceInfo,
@@ -71,6 +72,7 @@ bool cDemoShots::Start() {
     return false;
   }
   m_bFonts = CreateGameFonts(1);
+  AnswerMessageBoxesHeadless();  // the layer puts its full-screen boxes in place
   m_nStarted = 1;
   return true;
 }
@@ -85,7 +87,7 @@ void cDemoShots::OnFrame(int frame) {
   if (m_strFolder.empty()) return;
   bool chosen = false;
   for (int f : kShotFrames) chosen = chosen || f == frame;
-  if (!chosen || !Start()) return;
+  if (!chosen || !StartDrawing()) return;
   HostResetFrames();
   Present();
   if (FrameIsBlank()) {

@@ -20,10 +20,11 @@ class cDemoShots {
   void OnFrame(int frame);
   // Names the shots of the replay just played (or why none were taken) on stdout.
   void Report();
+  // Starts the drawing layer (done by the first chosen frame otherwise); false when it
+  // could not start.
+  bool StartDrawing();
 
  private:
-  bool Start();
-
   std::string m_strFolder;
   std::string m_strReplay;
   std::string m_strWhyNot;  // why no shot was saved
