@@ -95,18 +95,25 @@ TEST_F(SampleE2E, EachDemoReplayPlaysToItsEndWithItsCommittedCheckpoints) {
   }
 }
 
-TEST_F(SampleE2E, RecordingAScriptAgainGivesTheSameReplay) {
+// Recording is reproducible (the same script gives the same file), and each replay plays
+// back exactly as it was recorded.
+TEST_F(SampleE2E, EachScriptRecordsTheSameReplayThatPlaysAsRecorded) {
   ASSERT_FALSE(m_Replays.empty());
-  const fs::path built = m_Replays.front();
-  const fs::path script = fs::path(QM_E2E_SCRIPT_DIR) / (built.stem().string() + ".keys");
-  KeyScript keys;
-  std::string error;
-  ASSERT_TRUE(ReadKeyScript(ReadText(script), keys, error)) << error;
-  const fs::path again = m_Temp.Path() / built.filename();
-  DemoRun recorded;
-  ASSERT_TRUE(m_Session.Record(keys, again.string(), recorded, error)) << error;
-  EXPECT_EQ(TempFolder::ReadBytes(built.string()), TempFolder::ReadBytes(again.string()));
-  EXPECT_EQ(FormatCheckpoints(recorded), FormatCheckpoints(PlayOk(again.string())));
+  for (const std::string& replay : m_Replays) {
+    const fs::path built = replay;
+    const fs::path script = fs::path(QM_E2E_SCRIPT_DIR) / (built.stem().string() + ".keys");
+    KeyScript keys;
+    std::string error;
+    ASSERT_TRUE(ReadKeyScript(ReadText(script), keys, error)) << script << ": " << error;
+    const fs::path again = m_Temp.Path() / built.filename();
+    DemoRun recorded;
+    ASSERT_TRUE(m_Session.Record(keys, again.string(), recorded, error)) << error;
+    EXPECT_EQ(TempFolder::ReadBytes(built.string()), TempFolder::ReadBytes(again.string())) << built;
+    const std::string want = FormatCheckpoints(recorded);
+    const std::string got = FormatCheckpoints(PlayOk(again.string()));
+    EXPECT_EQ(want, got) << built.filename()
+                         << " plays differently from its recording, first at: " << FirstDifference(want, got);
+  }
 }
 
 TEST_F(SampleE2E, OneChangedInputMakesTheRunDiverge) {
