@@ -4,6 +4,7 @@
 #include "data/global/globals.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
+#include "game/state/ranking.h"
 #include "platform/core/crt_rand.h"
 #include "runtime/base/log.h"
 
@@ -17,6 +18,7 @@ cScenePlay* g_pScenePlay = nullptr;
 namespace {
 cPlayBridge g_NullBridge;
 cPlayBridge* g_pBridge = &g_NullBridge;
+constexpr int GAMEMODE_STAGEFILE = 3;
 constexpr int GAMEMODE_REPLAY = 4;
 
 // The input record's hold and trigger-clear requests of the player's commands, until the
@@ -75,11 +77,22 @@ void cScenePlay::Run() {
     case 2:
       StateMain();
       break;
+    case 3:
+      StatePause();
+      break;
+    case 4:
+      StateStageEnd();
+      break;
+    case 5:
+      StateContinue();
+      break;
+    case 6:
+      StateGameOver();
+      break;
     case 7:
       FadeOut();
       break;
     default:
-      // The pause menu, results, retry-or-map menu and game over come with the stage-end work.
       break;
   }
 }
@@ -103,7 +116,14 @@ void cScenePlay::FadeIn() {
 
 void cScenePlay::FadeOut() {
   Draw(0, 1, 0, 1);
+  // Headless: the fade completes at once. A single stage file is played again from its
+  // file (a numbered series has loaded its next stage already).
+  if (g_PlayValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
+    cStr path = g_PlayStage.m_strPath;
+    if (!PlayBridge().StartFromStageFile(path.c_str())) PlayBridge().RequestClose();
+  }
   g_PlayValues.nFrameRateTarget = 60;
+  g_PlayValues.bSceneChange = 1;
   m_nPrevScene = 4;
   m_nState = -1;
 }
@@ -126,16 +146,21 @@ void cScenePlay::StateIntro() {
 
 void cScenePlay::ResetStageState() {
   g_SaveData.m_nLives = g_SaveData.m_nEntryLives;
-  g_SaveData.m_nScore = 0;
+  g_SaveData.m_nScore = g_SaveData.m_nStagePoints = 0;
   g_SaveData.m_nRestTime = g_SaveData.m_nClearTime = g_SaveData.m_nRestHP = g_SaveData.m_nRestSP = 0;
   g_SaveData.m_bNextStart = 0;
   m_ScrollX.m_dPos = m_ScrollY.m_dPos = 0.0;
-  m_nPhase = m_nCount = m_nCount2 = m_bKeyLock = m_nTimeLeft = 0;
+  m_nPhase = m_nCount = m_nCount2 = m_bKeyLock = m_nTimeLeft = m_bRankEntered = 0;
+  m_MessageList.clear();
   if (g_PlayValues.nGameMode != GAMEMODE_REPLAY) {
     g_KeyLog.Reset();
     g_PrevKeyLog.Reset();
   }
   if (g_bTestMode) g_SaveData.m_nStageNumber = 1;
+  const int kind = g_nPlayKind;
+  if (kind >= 0 && kind < g_SystemData.m_vRanking.Size() && g_SystemData.m_vRanking[static_cast<size_t>(kind)].m_bOn) {
+    LoadRanking(g_Ranking, kind, g_SaveData.m_strStageKey.c_str());
+  }
 }
 
 int cScenePlay::UseLife() {
@@ -160,14 +185,21 @@ void cScenePlay::DecidePlayerDeath() {
   }
   if (Stage().m_bStockIn) g_SaveData.ResetCarryOverOnDeath();
   g_SaveData.RestoreStartStatus(0);
-  // The story mode's return to the world map after a death comes with the menus.
+  if (g_nPlayKind == PLAYKIND_STORY && g_SystemData.m_bDeathToMap) {
+    m_nPhase = 0;
+    m_nState = 5;
+    return;
+  }
   SetStage(1, 0);
   m_nState = 1;
 }
 
 void cScenePlay::Draw(int /*full*/, int frozen, int /*warn*/, int /*hint*/) {
   // What drawing decides besides pictures: a finished death picture removes a chara,
-  // and the player's finished death picture leads to the death decision.
+  // and the player's finished death picture leads to the death decision. A frozen frame
+  // (a modal wait) removes nothing: the game thread stands in the middle of a walk of
+  // these lists, so finished charas stay until the next full frame.
+  UpdateMessages(frozen);
   if (frozen) return;
   for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
     if (it->m_bDead) {
@@ -193,30 +225,39 @@ std::list<cChara>::iterator cScenePlay::FindChara(const cChara* c) {
 
 void cScenePlay::RemoveChara(std::list<cChara>::iterator it) {
   cChara* c = &*it;
+  if (c->m_bRemoved) return;
   c->Unlink();
+  // While a walk holds places in the lists, the group entry and the node stay as
+  // tombstones (a null entry, a removed chara) until the outermost walk ends.
+  const bool walking = m_nWalkDepth > 0;
   const int group = c->m_nForce;
   if (group >= 0 && group < m_CharaGroups.Size()) {
     auto& g = m_CharaGroups[static_cast<size_t>(group)];
     for (auto git = g.begin(); git != g.end(); ++git) {
       if (*git == c) {
-        g.erase(git);
+        if (walking) {
+          *git = nullptr;
+        } else {
+          g.erase(git);
+        }
         break;
       }
     }
   }
+  if (walking) {
+    c->m_bRemoved = 1;
+    c->m_bPresent = 0;
+    return;
+  }
   g_lPlayChara.erase(it);
-}
-
-int cScenePlay::ResolveCharaDeath(cChara& c) {
-  // The death rules (death flows, score, dropped item, the death result) come with the
-  // damage work; until then a chara dies without consequence for the stage.
-  c.Die();
-  return 0;
 }
 
 void cScenePlay::PlayerDeath() {
   if (g_vPlayHero.empty()) return;
-  g_vPlayHero[0].Die();
+  if (g_vPlayHero[0].Die() == 1) {
+    OnStageEnd();
+    m_nState = 4;
+  }
 }
 
 // ---- frame update ----
@@ -278,6 +319,7 @@ void cScenePlay::StateMain() {
     m_nState = 3;
     return;
   }
+  if (PlayBridge().CheckReplaySaveKey()) return;
   ++m_nFrame;
   if (g_vPlayHero.empty()) return;
   cHero& hero = g_vPlayHero[0];
@@ -327,6 +369,7 @@ void cScenePlay::StateMain() {
     m_nSubStep = i;
     ++m_nSubStepTotal;
     ActivateObjects();
+    cWalkGuard walking(*this);
     if (!hero.m_bDead) {
       for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
         if (!it->m_bDead && it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
@@ -403,6 +446,7 @@ void cScenePlay::StateMain() {
       }
       if (m_bHpCheck && CheckHpDeaths()) return;
       CheckBlockEvent(hero);
+      if (hero.m_bRiding) CarryRider(hero);
       auto kill = [&](const char* text) {
         WriteECf("%s", text);
         PlayBridge().PlaySystemSE(8);
@@ -425,7 +469,7 @@ void cScenePlay::StateMain() {
         hero.RestorePrevPos();
         return kill("Dead SP");
       }
-      // The solid contacts with charas come with the contact work.
+      if (CheckSolidContacts(hero) == 2 && !hero.m_bDead && hero.m_nCrushGrace == 0) return kill("Dead 6");
       if (hero.m_bHitLeft || hero.m_bHitRight) {
         if (HitBlockXBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 7");
       }
@@ -461,6 +505,7 @@ void cScenePlay::StateMain() {
           continue;
         }
         if (m_bHpCheck && CheckHpDeaths()) return;
+        if (c.m_bRiding) CarryRider(c);
         int vanish = 0, dead = 0;
         if (c.MoveX() == 4) vanish = 1;
         if (HitBlockX(c) == 2) dead = 1;
@@ -469,6 +514,7 @@ void cScenePlay::StateMain() {
         if (ry == 7) dead = 1;
         if (ry == 8) vanish = 1;
         if (HitBlockY(c) == 2) dead = 1;
+        if (CheckSolidContacts(c) == 2) dead = 1;
         HitBlockXBoth(c);
         HitBlockYBoth(c);
         if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown)) dead = 1;
@@ -501,20 +547,9 @@ void cScenePlay::StateMain() {
         }
       }
     }
-    if (!hero.m_bDead) {
-      const int r = CheckBlockItem(hero);
-      if (r == 1) {
-        OnStageEnd();
-        m_nState = 4;
-        return;
-      }
-      if (r == 2) {
-        PlayBridge().PlaySystemSE(8);
-        PlayerDeath();
-        return;
-      }
-    }
-    // The collision groups and the item pick-up pass follow here once they exist.
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckBlockItem(hero))) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckCollisions())) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckItems(hero))) return;
   }
   Draw(1, 0, 1, 1);
 }

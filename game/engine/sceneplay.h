@@ -9,9 +9,16 @@
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
+#include "game/engine/instances.h"
+#include "game/engine/message.h"
 #include "game/engine/objects.h"
+#include "game/engine/pausewait.h"
+#include "game/engine/scrcolor.h"
 #include "game/engine/shot.h"
 #include "runtime/base/containers.h"
+#include "runtime/base/cstr.h"
+
+class cInputState;
 
 // What the engine asks of the program around it: the window messages of the original
 // (system sounds, stage music, close requests) and the live keyboard read of the pause
@@ -28,6 +35,30 @@ class cPlayBridge {
   virtual bool IsPauseKeyDown() { return false; }
   // Milliseconds of the program's clock (the recording seed).
   virtual uint32_t TimeMs() { return 0; }
+
+  // The replay-save keys F1 and F2 (checked every frame of play and of the waits): 1 when
+  // one was handled.
+  virtual int CheckReplaySaveKey() { return 0; }
+  // What the modal loops and the menus need of the scene manager: frame pacing, lost
+  // surfaces (0 when they cannot be restored), the input poll into the given records,
+  // present, and whether the application is active.
+  virtual void WaitFrame() {}
+  virtual int RestoreLost() { return 1; }
+  virtual void PollInput(V<cInputState>& /*records*/) {}
+  virtual void Present() {}
+  virtual bool IsAppActive() { return true; }
+  // F3 on the results screen (the manual ranking entry).
+  virtual bool IsRankKeyDown() { return false; }
+  // The ranking name dialog: shows name, lets the player edit it (at most 3 characters)
+  // and returns when the dialog has closed.
+  virtual void EnterRankingName(cStr& /*name*/) {}
+  // Loads a stage file again from its start (a single stage played again); 0 on failure.
+  virtual int StartFromStageFile(const char* /*path*/) { return 1; }
+  // The "ゲームクリア" setting of the page of the world-map point the stage was entered
+  // from: 0 none, 1 the next play-through, 2 back to the title.
+  virtual int MapPointGameClear() { return 0; }
+  // Shows an error message to the player (a failed save).
+  virtual void ReportError(const char* /*text*/) {}
 };
 
 void SetPlayBridge(cPlayBridge* bridge);
@@ -48,6 +79,8 @@ struct sPlayValues {
   int nCurrentBgm = 0;
   int nMenuBgm = 0;
   int nFrameRateTarget = 60;                   // the scene manager's frame-rate target
+  int nNextScene = 4;                          // the scene manager's next scene index
+  int bSceneChange = 0;                        // the fade-out ended: the next scene is current
   V<int32_t> vCommonVar = V<int32_t>(256, 0);  // CommonVar: the common variables of the play
 };
 extern sPlayValues g_PlayValues;
@@ -179,15 +212,60 @@ class cScenePlay {
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
-  // The HP death pass of the damage rules; it reports no death until they are built.
-  int CheckHpDeaths() { return 0; }
-  // The stage end (results, rankings, next stage) comes with the stage-end work.
-  void OnStageEnd() {}
+  void OnStageEnd();
   void PlayerDeath();
 
   // Stage values.
   static cStage& Stage();
   static int SubSteps();
+
+  // Waits, messages, menus and the stage end.
+  std::list<cMessage> m_MessageList;
+  PAUSEWAIT m_PauseWait;
+  int m_bItemMsgContinue = 0;
+  int m_bRankIn = 0;
+  V<int> m_RankPos = V<int>(5, -1);
+  V<int> m_RankValue = V<int>(5, 0);
+  cStr m_strRankName;
+  int m_bRankEntered = 0;
+  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
+  int m_bInModalWait = 0;
+  void StatePause();
+  void StateStageEnd();
+  void StateContinue();
+  void StateGameOver();
+  void TallyStageClear();
+  int MakeStageFileName(cStr& out, int n);
+  int IsLastStage(int n);
+  int GoNextStage();
+  void EnterRankingName();
+  // Times and draws the messages of one frame; ended ones are removed.
+  void UpdateMessages(int frozen);
+  // Removes a message by identity (nothing when it has ended already).
+  void RemoveMessage(const cMessage* msg);
+  // Runs m_PauseWait on the pause thread and waits for it.
+  void RunModalWait();
+  // Moves the menu cursor over count items in one column with player 1's input; 1 when
+  // button 1 was triggered, 2 when button 2 was.
+  int MenuInput(int count);
+  // The shared menu cursor's item (the title opens on the game mode that was played).
+  static void SetMenuCursorItem(int row);
+
+  // Items.
+  int CheckItems(cHero& hero);
+  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
+  // frame ends.
+  bool EndsFrameOnPassResult(int r);
+  // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
+  void RebuildDarkness(const cCharaBase& figure);
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
 
   // Shots.
   std::list<cShot> m_ShotList;
@@ -199,6 +277,32 @@ class cScenePlay {
   void ClearShots();
   // The shot pass of one sub-step: moves every shot and removes the ended ones.
   void UpdateShots();
+
+  // Collisions, deaths, solid contacts and riding.
+  // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
+  // groups at once but keeps its list node until the outermost walk ends.
+  int m_nWalkDepth = 0;
+  class cWalkGuard {
+   public:
+    explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
+    ~cWalkGuard();
+    cWalkGuard(const cWalkGuard&) = delete;
+    cWalkGuard& operator=(const cWalkGuard&) = delete;
+
+   private:
+    cScenePlay& m_Scene;
+  };
+  void PurgeRemoved();
+  int CheckCollisions();
+  int CheckCharaDeath(cCharaBase& c);
+  int CheckHpDeaths();
+  int IsOverlappingSolidExcept(const cCharaBase& f, int id);
+  cChara* FindRideTarget(const cCharaBase& f);
+  int IsRideTargetBelow(const cCharaBase& f);
+  int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
+  int CarryRider(cCharaBase& f);
+  int CheckSolidContacts(cCharaBase& f);
+  void ResolveSolidContact(cCharaBase& f, int vertical);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

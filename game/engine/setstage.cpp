@@ -76,6 +76,7 @@ void cScenePlay::SetStage(int restart, int music) {
   m_CharaGroups.resize(8);
   g_lPlayChara.clear();
   g_lPlayItem.clear();
+  m_MessageList.clear();
 
   if (restart) {
     if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
@@ -279,7 +280,7 @@ void cScenePlay::SetStage(int restart, int music) {
   m_GroupFlags.assign(60, 0);
   m_nNextStageNo = m_nSubStep = m_nSubStepTotal = 0;
 
-  g_SaveData.m_nScore = 0;
+  g_SaveData.m_nStagePoints = 0;
   if (g_PlayValues.nGameMode == GAMEMODE_REPLAY || (g_PlayValues.bStartedByEditor && g_bTestMode)) {
     g_SaveData.m_nRestTime = g_SaveData.m_nClearTime = g_SaveData.m_nRestHP = g_SaveData.m_nRestSP = 0;
   }

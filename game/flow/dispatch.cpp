@@ -5,8 +5,11 @@
 
 #include "data/flow/command.h"
 #include "game/flow/attackcmd.h"
+#include "game/flow/flowctl.h"
+#include "game/flow/presentcmd.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
+#include "game/flow/statuscmd.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -31,6 +34,26 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdSummonChara] = CmdSummonChara;
   t[cmdSummonItem] = CmdSummonItem;
   t[cmdChangeStatus] = CmdChangeStatus;
+  t[cmdFlowControl] = CmdFlowControl;
+  t[cmdStageClear] = CmdStageClear;
+  t[cmdGameWait] = CmdGameWait;
+  t[cmdMessage] = CmdMessage;
+  t[cmdWarp] = CmdWarp;
+  t[cmdSetTarget] = CmdSetTarget;
+  t[cmdChangeStatus2] = CmdChangeStatus2;
+  t[cmdGetItem] = CmdGetItem;
+  t[cmdChangeGraphic] = CmdChangeGraphic;
+  t[cmdChangeAnimeSet] = CmdChangeAnimeSet;
+  t[cmdPlayAnime] = CmdPlayAnime;
+  t[cmdPlayEffect] = CmdPlayEffect;
+  t[cmdPlayCharaEffect] = CmdPlayCharaEffect;
+  t[cmdPlayScrEffect] = CmdPlayScrEffect;
+  t[cmdShowPicture] = CmdShowPicture;
+  t[cmdChangeScreenColor] = CmdChangeScreenColor;
+  t[cmdChangeBackground] = CmdChangeBackground;
+  t[cmdPlaySound] = CmdPlaySound;
+  t[cmdPlayBgm] = CmdPlayBgm;
+  t[cmdRunCode] = CmdRunCode;
   return t;
 }
 

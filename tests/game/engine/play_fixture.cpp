@@ -75,6 +75,7 @@ PlayDriver::PlayDriver(int seed) {
   g_PlayValues.nGameMode = 3;
   g_PlayValues.bStartedByEditor = 1;
   g_bTestMode = 1;
+  g_nPlayKind = PLAYKIND_FREE;  // a stage file is played in free mode
   g_SystemData.m_bReplayKeys = 0;
   if (g_vInput.empty()) g_vInput.resize(1);
   g_vInput[0] = cInputState();
@@ -86,6 +87,7 @@ PlayDriver::~PlayDriver() {
   m_pScene.reset();
   SetPlayBridge(nullptr);
   g_bTestMode = 0;
+  g_nPlayKind = PLAYKIND_STORY;
 }
 
 void PlayDriver::Start() {

@@ -1,0 +1,222 @@
+// The play scene's menu states: the pause menu, the results, the retry-or-map menu and
+// game over; and the message list of the frame.
+#include "data/global/globals.h"
+#include "game/engine/sceneplay.h"
+#include "game/state/gamemode.h"
+#include "game/state/globals.h"
+#include "game/state/playerfiles.h"
+
+namespace {
+constexpr WORD BUTTON_DECIDE = 0x01;
+constexpr WORD BUTTON_CANCEL = 0x02;
+constexpr int kMenuX = 320, kMenuY = 272, kMenuRow = 16;
+constexpr int kResultsDone = 200;
+
+cInputState* Player1Input() { return g_vInput.empty() ? nullptr : &g_vInput[0]; }
+
+int CursorRow() { return g_MenuCursor.m_lpCur != nullptr ? g_MenuCursor.m_lpCur->nRow : 0; }
+
+void SetCursorRow(int row) {
+  if (g_MenuCursor.m_lpCur == nullptr) g_MenuCursor.Reset();
+  g_MenuCursor.m_lpCur->nRow = row;
+  g_MenuCursor.m_lpCur->nY = kMenuY + kMenuRow * row;
+}
+
+// The pause menu offers retry in free play, and in story or challenge play in a world
+// that was cleared once when the system settings allow it.
+bool PauseMenuHasRetry() {
+  const cSaveData& sd = g_SaveData;
+  switch (g_nPlayKind) {
+    case PLAYKIND_FREE:
+      return true;
+    case PLAYKIND_STORY:
+      return g_SystemData.m_bStoryRetry && sd.m_nStageNumber >= 0 && sd.m_nStageNumber < sd.m_vStageClear.Size() &&
+             sd.m_vStageClear[static_cast<size_t>(sd.m_nStageNumber)] != 0;
+    case PLAYKIND_CHALLENGE: {
+      const int w = sd.m_nStageNumber - 1;
+      return g_SystemData.m_bChallengeRetry && w >= 0 && w < sd.m_vWorldScore.Size() &&
+             sd.m_vWorldScore[static_cast<size_t>(w)].m_bCleared != 0;
+    }
+    default:
+      return false;
+  }
+}
+
+// The manual ranking entry (F3 on the results) or the automatic one (at their end).
+bool ManualRankEntry() { return g_PlayerOption.m_nRankingMode == 0 || g_PlayerOption.m_nRankingMode == 1; }
+}  // namespace
+
+void cScenePlay::SetMenuCursorItem(int row) { SetCursorRow(row); }
+
+int cScenePlay::MenuInput(int count) {
+  cInputState* in = Player1Input();
+  if (in == nullptr) return 0;
+  in->UpdateTrigger(0);
+  in->UpdateRepeat();
+  const int before = CursorRow();
+  g_MenuCursor.MoveGrid(in->m_wDir, kMenuX, kMenuY, 0, kMenuRow, 1, count);
+  if (CursorRow() != before) PlayBridge().PlaySystemSE(0);
+  if (in->m_wButton & BUTTON_DECIDE) return 1;
+  if (in->m_wButton & BUTTON_CANCEL) return 2;
+  return 0;
+}
+
+void cScenePlay::StatePause() {
+  cPlayBridge& bridge = PlayBridge();
+  if (bridge.CheckReplaySaveKey()) return;
+  const bool retry = PauseMenuHasRetry();
+  const int items = retry ? 3 : 2;
+  if (m_nPhase == 0) {
+    SetCursorRow(1);
+    m_nPhase = 1;
+  }
+  const int r = MenuInput(items);
+  if (r == 1) {
+    bridge.PlaySystemSE(1);
+    switch (CursorRow()) {
+      case 0:
+        m_nState = 7;
+        if (retry && g_bTestMode) {
+          bridge.RequestClose();
+        } else {
+          g_PlayValues.nNextScene = 0;
+          SetMenuCursorItem(g_PlayValues.nGameMode);
+          m_nPhase = 0;
+        }
+        return;
+      case 1:
+        m_bKeyLock = 1;
+        m_nState = m_nSavedState;
+        m_nPhase = m_nSavedPhase;
+        return;
+      default:
+        m_bKeyLock = 1;
+        g_SaveData.RestoreStartStatus(1);
+        SetStage(1, 0);
+        m_nPhase = 0;
+        m_nState = 1;
+        return;
+    }
+  }
+  if (r == 2) {
+    bridge.PlaySystemSE(2);
+    m_bKeyLock = 1;
+    m_nState = m_nSavedState;
+    m_nPhase = retry ? m_nSavedPhase : 0;
+    return;
+  }
+  Draw(0, 1, 0, 1);
+}
+
+void cScenePlay::StateStageEnd() {
+  cPlayBridge& bridge = PlayBridge();
+  const bool autoAdvance = Stage().m_bNoWaitAfterClear != 0;
+  if (!autoAdvance) {
+    if (CheckPauseKey()) {
+      m_nPhase = 0;
+      m_nState = 3;
+      return;
+    }
+    bridge.CheckReplaySaveKey();
+    if (ManualRankEntry() && bridge.IsRankKeyDown()) EnterRankingName();
+  }
+  if (m_nPhase == 0) {
+    m_nCount = 0;
+    m_nPhase = 1;
+  }
+  cInputState* in = Player1Input();
+  if (in != nullptr) {
+    in->UpdateTrigger(0);
+    in->UpdateRepeat();
+  }
+  bool end = false;
+  if (autoAdvance) {
+    end = m_nCount >= kResultsDone;
+  } else if (in != nullptr && (in->m_wButton & BUTTON_DECIDE) && m_nCount >= kResultsDone) {
+    end = true;
+    if (m_bRankIn && !ManualRankEntry()) {
+      EnterRankingName();
+    } else {
+      bridge.PlaySystemSE(1);
+    }
+  }
+  if (end) {
+    g_PlayValues.nNextScene = GoNextStage();
+    m_nCount = 0;
+    m_nPhase = 0;
+    m_nState = 7;
+    return;
+  }
+  bool askForName = false;
+  if (!autoAdvance && !m_bRankEntered && ManualRankEntry()) {
+    for (int p : m_RankPos) askForName = askForName || p != -1;
+  }
+  Draw(0, 1, 0, askForName ? 0 : 1);
+  if (Stage().m_bShowClear) {
+    m_nCount += 4;
+  } else {
+    m_nCount = kResultsDone;
+  }
+}
+
+void cScenePlay::StateContinue() {
+  cPlayBridge& bridge = PlayBridge();
+  if (bridge.CheckReplaySaveKey()) return;
+  if (m_nPhase == 0) {
+    SetCursorRow(0);
+    m_nPhase = 1;
+  }
+  if (MenuInput(2) == 1) {
+    bridge.PlaySystemSE(1);
+    if (CursorRow() == 0) {
+      SetStage(1, 0);
+      m_nState = 1;
+    } else {
+      g_SaveData.m_bBackAfterFailure = 1;
+      g_PlayValues.nNextScene = 1;
+      SetMenuCursorItem(g_PlayValues.nGameMode);
+      m_nPhase = 0;
+      m_nState = 7;
+    }
+    return;
+  }
+  Draw(0, 1, 0, 1);
+}
+
+void cScenePlay::StateGameOver() {
+  cPlayBridge& bridge = PlayBridge();
+  if (CheckPauseKey()) {
+    m_nPhase = 0;
+    m_nState = 3;
+    return;
+  }
+  if (bridge.CheckReplaySaveKey()) return;
+  cInputState* in = Player1Input();
+  if (in != nullptr) in->UpdateTrigger(0);
+  if (in != nullptr && (in->m_wButton & BUTTON_DECIDE)) {
+    bridge.PlaySystemSE(1);
+    m_nState = 7;
+    g_PlayValues.nNextScene = 0;
+    return;
+  }
+  Draw(0, 1, 0, 1);
+}
+
+void cScenePlay::UpdateMessages(int frozen) {
+  for (auto it = m_MessageList.begin(); it != m_MessageList.end();) {
+    if (it->Update(nullptr, frozen)) {
+      it = m_MessageList.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void cScenePlay::RemoveMessage(const cMessage* msg) {
+  for (auto it = m_MessageList.begin(); it != m_MessageList.end(); ++it) {
+    if (&*it == msg) {
+      m_MessageList.erase(it);
+      return;
+    }
+  }
+}
