@@ -138,13 +138,13 @@ bool RunScene(cScenePlay& scene, cDemoBridge& bridge, int frames, Input input, D
     } else {
       keys.m_wDir = keys.m_wButton = 0;
     }
-    // A death starts the attempt again within the frame that decides it; the run ends
-    // with the death, and its last state is the one before that frame.
+    // A death is decided within a frame (the attempt starts again, or a menu or the game
+    // over follows); the run ends with the death, and its last state is the one before.
     const bool dying = before == 2 && !g_vPlayHero.empty() && g_vPlayHero[0].m_bDead;
     const uint64_t beforeDeath = dying ? DigestPlayState(scene).nHash : 0;
     scene.Run();
-    if (before == 2 && scene.m_nState == 1) {
-      run.strResult = "died";
+    if (dying && scene.m_nState != 2) {
+      run.strResult = scene.m_nState == 6 ? "game over" : "died";
       run.nFrames = played;
       run.nFinalDigest = beforeDeath;
       if (run.vCheckpoints.empty() || run.vCheckpoints.back().first != played) {
@@ -252,6 +252,7 @@ bool cDemoSession::Record(const KeyScript& script, const std::string& out, DemoR
   g_SystemData.m_bReplayKeys = 1;
   g_PlayValues.nGameMode = GAMEMODE_FREE;
   g_PlayValues.bStartedByEditor = 0;
+  g_nPlayKind = PLAYKIND_FREE;
   bool ok = false;
   {
     cScenePlay scene;
@@ -303,6 +304,7 @@ bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& er
   g_bTestMode = 0;
   g_PlayValues.nGameMode = GAMEMODE_REPLAY;
   g_PlayValues.bStartedByEditor = 0;
+  g_nPlayKind = PLAYKIND_TEST;  // the play kind of replays
   cScenePlay scene;
   scene.m_nPrevScene = 0;  // from the title
   // Replay mode: the scene reads each frame's keys from the key log itself.
