@@ -7,6 +7,7 @@
 
 #include "game/app/gamefonts.h"
 #include "game/app/palette8.h"
+#include "game/engine/drawplay.h"
 #include "game/state/globals.h"
 #include "game/state/surfaces.h"
 #include "platform/host/host.h"
@@ -49,7 +50,10 @@ cDemoShots::cDemoShots(std::string folder) : m_strFolder(std::move(folder)) {}
 
 cDemoShots::~cDemoShots() {
   if (m_nStarted != 1) return;
-  if (m_bFonts) ReleaseGameFonts();
+  if (m_bFonts) {
+    SetPlayFonts(nullptr);
+    ReleaseGameFonts();
+  }
   DDUnInit();
 }
 
@@ -72,7 +76,8 @@ bool cDemoShots::StartDrawing() {
     return false;
   }
   m_bFonts = CreateGameFonts(1);
-  AnswerMessageBoxesHeadless();  // the layer puts its full-screen boxes in place
+  if (m_bFonts) SetPlayFonts(g_GameFont.get());  // the texts of the play frame
+  AnswerMessageBoxesHeadless();                  // the layer puts its full-screen boxes in place
   m_nStarted = 1;
   return true;
 }
@@ -81,6 +86,9 @@ void cDemoShots::Begin(const std::string& replay) {
   m_strReplay = replay;
   m_vSaved.clear();
   if (m_nStarted != -1) m_strWhyNot.clear();
+  // The layer runs from the start of the play, so that the scene loads the stage's
+  // pictures with it.
+  if (!m_strFolder.empty()) StartDrawing();
 }
 
 void cDemoShots::OnFrame(int frame) {
