@@ -1,6 +1,8 @@
 // The play scene's object, states and lifecycle, and the frame update of state 2.
 #include "game/engine/sceneplay.h"
 
+#include <cstdio>
+
 #include "data/global/globals.h"
 #include "game/engine/drawplay.h"
 #include "game/engine/message.h"
@@ -9,9 +11,12 @@
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/ranking.h"
+#include "game/state/surfaces.h"
 #include "platform/core/crt_rand.h"
 #include "runtime/base/log.h"
+#include "runtime/draw/ddbitmap.h"
 #include "runtime/draw/ddinit.h"
+#include "runtime/draw/ddsurface.h"
 
 V<cHero> g_vPlayHero;
 V<cBlockType> g_vBlockGrid;
@@ -103,8 +108,39 @@ void cScenePlay::Run() {
   }
 }
 
+// The eight background slots of the surface table name the stage's picture layers (layer
+// k in slot k); other slots get an empty name and, being optional, load nothing. Under
+// DirectDraw a picture larger than the screen goes to system memory.
+void cScenePlay::PrepareBackgroundSlots() {
+  const V<cEdBack>& backs = Stage().m_vBack;
+  for (int i = 0; i < kBackgroundSlots; ++i) {
+    DDSURFACEINFO& info = g_DefaultSurfaceInfo[SHEET_BACK + i];
+    info.szFileName[0] = '\0';
+    if (i >= backs.Size() || backs[static_cast<size_t>(i)].m_bUseColor) continue;
+    std::snprintf(info.szFileName, sizeof info.szFileName, "%s", backs[static_cast<size_t>(i)].m_strBmpFile.c_str());
+    int tooLarge = info.nMemory;
+    if (info.szFileName[0] != '\0' && DDIsBitmapTooLarge(&tooLarge, info.szFileName, 640, 480) && !DDIsD3D()) {
+      info.nMemory = tooLarge;
+    }
+  }
+}
+
+// Loads a surface list of the play scene; on failure (the layer has shown which file) the
+// program is asked to close.
+bool cScenePlay::LoadSurfaceList(int loader) {
+  // Headless without the drawing layer, or a layer started without the surface table
+  // (its surfaces made by the caller): there are no creation records to load from.
+  if (!g_DD.bInitialized || g_DD.lpSurfaceInfo == nullptr) return true;
+  const sSurfaceLoadList list = GetSurfaceLoadList(loader);
+  if (DDReloadSurfaces(g_DefaultSD, list.lpIndex, list.nCount)) return true;
+  PlayBridge().RequestClose();
+  return false;
+}
+
 void cScenePlay::Init() {
+  PrepareBackgroundSlots();
   if (m_nPrevScene != 4) {
+    if (!LoadSurfaceList(LOADLIST_PLAY)) return;
     // The surfaces of the play scene: shared effect surfaces, shot sheets and the
     // project's pictures, loaded once on entering from another scene.
     SelectEffectSurfaces();
@@ -121,6 +157,7 @@ void cScenePlay::Init() {
     UseLife();
     SetStage(0, 1);
   } else {
+    if (!LoadSurfaceList(LOADLIST_PLAY_AGAIN)) return;
     SetStage(1, 1);
   }
   m_nPhase = 0;

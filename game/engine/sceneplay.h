@@ -333,6 +333,11 @@ class cScenePlay {
   void RunScreenEffect(int frozen);
   void DrawScreenColor(int frozen);
 
+  // Surfaces of the scene's own list (the background slots named from the stage first).
+  static constexpr int kBackgroundSlots = 8;
+  void PrepareBackgroundSlots();
+  bool LoadSurfaceList(int loader);
+
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
   int GridAttr(int index, int force) { return Cell(index).GetAttr(force); }
