@@ -1,9 +1,10 @@
 // Message instances: the variable escapes, placement by position mode, following the
 // screen, keeping on screen, the timer and the end of a window whose figure is gone.
+#include "game/engine/message.h"
+
 #include <gtest/gtest.h>
 
 #include "engine_test.h"
-#include "game/engine/message.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(MessageTest, EscapesInsertCommonAndStageVariables) {
       {"#C1_3z.", "-005"},
       {"#C2_3zp.", "+007"},
       {"#c2_3ZP.", "+007"},
-      {"#C2_1.", "7"},      // a width below the digits is ignored
+      {"#C2_1.", "7"},       // a width below the digits is ignored
       {"#C2_35.", "    7"},  // the last width digit wins
       {"HP #S3. !", "HP 42 !"},
       {"#S255.", "9"},
@@ -71,14 +72,10 @@ TEST_F(MessageTest, PositionModesAndKeepOnScreen) {
     int mode, bx, by, ox, oy, keep, x, y;
   };
   const Case cases[] = {
-      {0, 0, 0, 0, 0, 0, 295, 231},
-      {0, 0, 0, 10, -20, 0, 305, 211},
-      {7, 2, 3, 5, 0, 0, 69, 96},
+      {0, 0, 0, 0, 0, 0, 295, 231},     {0, 0, 0, 10, -20, 0, 305, 211}, {7, 2, 3, 5, 0, 0, 69, 96},
       {8, 5, 4, 0, 0, 0, 80, 118},  // (5+10)·32 − 400, (4+10)·32 − 330
       {7, 0, 0, -10, 0, 1, 0, 20},  // pushed right and below the status bar
-      {7, 19, 14, 30, 30, 1, 590, 462},
-      {7, 0, 0, 0, 19, 1, 0, 20},
-      {7, 0, 0, 0, 20, 1, 0, 20},
+      {7, 19, 14, 30, 30, 1, 590, 462}, {7, 0, 0, 0, 19, 1, 0, 20},      {7, 0, 0, 0, 20, 1, 0, 20},
   };
   for (const Case& c : cases) {
     cMessage m;
