@@ -1,12 +1,13 @@
 // The flow, stage and target commands: flow operations by scope, the stage-clear values,
 // the warp and its undoing, and the filters of the target search.
+#include "game/flow/flowctl.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "data/global/globals.h"
 #include "flow_fixture.h"
-#include "game/flow/flowctl.h"
 #include "game/state/globals.h"
 
 namespace {
