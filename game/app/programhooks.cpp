@@ -321,6 +321,45 @@ bool cProgramPlayBridge::IsPauseKeyDown() {
   return source && source->IsKeyDown(VK_SPACE);
 }
 uint32_t cProgramPlayBridge::TimeMs() { return timeGetTime(); }
+int cProgramPlayBridge::CheckReplaySaveKey() { return ::CheckReplaySaveKey(); }
+// The loops pace, restore and present as the scene manager's frame does.
+void cProgramPlayBridge::WaitFrame() { cProgramSceneHost().WaitFrame(); }
+int cProgramPlayBridge::RestoreLost() { return cProgramSceneHost().RestoreLost(); }
+void cProgramPlayBridge::PollInput(V<cInputState>& records) {
+  if (records.empty()) return;
+  if (g_KeyConfig.bUse) {
+    records[0].PollConfigured(1, 60);
+  } else {
+    records[0].PollDefault(0, 3, 60);
+  }
+}
+void cProgramPlayBridge::Present() {
+  cProgramSceneHost host;
+  if (!host.Present()) host.RequestRestoreDevice();
+}
+bool cProgramPlayBridge::IsAppActive() { return g_bActive.load() != 0; }
+bool cProgramPlayBridge::IsRankKeyDown() {
+  cInputSource* source = GetInputSource();
+  return source && source->IsKeyDown(VK_F3);
+}
+void cProgramPlayBridge::EnterRankingName(cStr& name) {
+  g_strRankEntryName = name;
+  g_bNameEntered = 0;
+  SendMessageA(GetMainWindow(), WM_GAME_NAMEENTRY, 0, 0);
+  while (!g_bNameEntered.load() && !g_bQuit.load()) Sleep(1);
+  name = g_strRankEntryName;
+}
+int cProgramPlayBridge::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 0) ? 1 : 0; }
+// The page of the entered map point whose world number is the stage being played.
+int cProgramPlayBridge::MapPointGameClear() {
+  const int32_t e = g_SaveData.m_nMapEvent;
+  if (e < 0 || e >= g_WorldMap.m_vEvent.Size()) return 0;
+  for (const cWorldEventStage& page : g_WorldMap.m_vEvent[static_cast<size_t>(e)].m_vPage) {
+    if (page.m_nWorldNumber == g_SaveData.m_nStageNumber) return page.m_nGameClear;
+  }
+  return 0;
+}
+void cProgramPlayBridge::ReportError(const char* text) { ErrorBox(text); }
 
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 

@@ -84,6 +84,19 @@ class cProgramPlayBridge : public cPlayBridge {
   void RequestClose() override;
   bool IsPauseKeyDown() override;
   uint32_t TimeMs() override;
+  // The modal loops and menus of the play scene.
+  int CheckReplaySaveKey() override;
+  void WaitFrame() override;
+  int RestoreLost() override;
+  void PollInput(V<cInputState>& records) override;
+  void Present() override;
+  bool IsAppActive() override;
+  bool IsRankKeyDown() override;
+  // The name dialog through main-window message 1025; the game thread waits for it.
+  void EnterRankingName(cStr& name) override;
+  int StartFromStageFile(const char* path) override;
+  int MapPointGameClear() override;
+  void ReportError(const char* text) override;
 };
 
 class cProgramParts {

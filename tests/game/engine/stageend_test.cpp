@@ -63,13 +63,13 @@ TEST_F(StageEndTest, ExtraLivesFollowTheScoreSteps) {
     int worldScore, stagePoints, step, lives, wantLives, wantOneUps;
   };
   const Case cases[] = {
-      {950, 200, 500, 3, 4, 1},           // 950 -> 1150: 2 - 1
-      {999, 1, 1000, 3, 4, 1},            // 999 -> 1000
-      {0, 1500, 500, 3, 6, 3},            // three steps in one clear
-      {0, 499, 500, 3, 3, 0},             // no step reached
-      {0, 600, 500, 99, 99, 1},           // capped, the notice still shows
+      {950, 200, 500, 3, 4, 1},  // 950 -> 1150: 2 - 1
+      {999, 1, 1000, 3, 4, 1},   // 999 -> 1000
+      {0, 1500, 500, 3, 6, 3},   // three steps in one clear
+      {0, 499, 500, 3, 3, 0},    // no step reached
+      {0, 600, 500, 99, 99, 1},  // capped, the notice still shows
       {0, 5000, 500, INFINITE_LIVES, INFINITE_LIVES, 0},
-      {0, 5000, 0, 3, 3, 0},              // a step of 0 gives nothing
+      {0, 5000, 0, 3, 3, 0},  // a step of 0 gives nothing
   };
   g_SystemData.m_bClear1Up = 1;
   for (const Case& c : cases) {
@@ -250,7 +250,7 @@ TEST_F(StageEndTest, TheRankingNameIsEnteredOnceAndTheViewWaitsForTheDecideKey) 
   EXPECT_EQ(m_End.Count(16), 1);
   EXPECT_EQ(m_End.Count(1), 1);
   EXPECT_EQ(m_End.vErrors.size(), 1u);  // no ranking folder here: the save failure is shown
-  Scene().EnterRankingName();            // once per result
+  Scene().EnterRankingName();           // once per result
   EXPECT_EQ(m_End.Count(16), 1);
 }
 
@@ -312,6 +312,92 @@ TEST(StageEndRun, DeathRetryAndStageClearRepeatExactly) {
   EXPECT_EQ(a.nReloads, 1);   // the single stage file is loaded again at the fade-out
   g_nPlayKind = PLAYKIND_FREE;
   SetPlayBridge(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class MenuTest : public EngineTest {
+ protected:
+  void SetUp() override { StartPlain(); }
+  void Step(uint16_t dir = 0, uint16_t button = 0) { m_Driver->Step({dir, button}); }
+  // Opens the pause menu from the main state.
+  void OpenPause() {
+    Bridge().bPauseDown = true;
+    Step();
+    Bridge().bPauseDown = false;
+    ASSERT_EQ(Scene().m_nState, 3);
+    Step();  // the first menu frame puts the cursor on "continue"
+  }
+  static int Row() { return g_MenuCursor.m_lpCur->nRow; }
+};
+
+TEST_F(MenuTest, PauseMenuContinuesQuitsOrRetriesByPlayKind) {
+  OpenPause();
+  EXPECT_EQ(Row(), 1);
+  Step(0, 1);  // continue: back to play, the press does not act there
+  EXPECT_EQ(Scene().m_nState, 2);
+  EXPECT_EQ(Scene().m_bKeyLock, 1);
+
+  // Free play has three items: retry restarts the stage.
+  OpenPause();
+  Step(DIR_DOWN);
+  EXPECT_EQ(Row(), 2);
+  Step(0, 1);
+  EXPECT_EQ(Scene().m_nState, 1);
+
+  // Quitting a test play of a stage file closes the program.
+  m_Driver->Run(2);
+  OpenPause();
+  Step(DIR_UP);
+  Step(0, 1);
+  EXPECT_EQ(Scene().m_nState, 7);
+  EXPECT_EQ(Bridge().nCloseRequests, 1);
+
+  // A story world that was never cleared has two items; quitting goes to the title.
+  Scene().m_nState = 2;
+  g_nPlayKind = PLAYKIND_STORY;
+  g_SaveData.m_nStageNumber = 3;
+  g_SaveData.m_vStageClear.assign(10, 0);
+  g_PlayValues.nNextScene = 4;
+  OpenPause();
+  Step(DIR_DOWN);
+  EXPECT_EQ(Row(), 0);  // two rows: down from "continue" wraps to "quit"
+  Step(0, 1);
+  EXPECT_EQ(Scene().m_nState, 7);
+  EXPECT_EQ(g_PlayValues.nNextScene, 0);
+  EXPECT_EQ(Bridge().nCloseRequests, 1);
+}
+
+TEST_F(MenuTest, CancellingFromTheResultsRestartsThemOnlyWithTheTwoItemMenu) {
+  for (int kind : {PLAYKIND_STORY, PLAYKIND_FREE}) {
+    g_nPlayKind = kind;
+    Scene().m_nState = 4;
+    Scene().m_nPhase = 0;
+    g_PlayStage.m_bShowClear = 1;
+    g_PlayStage.m_bNoWaitAfterClear = 0;
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(Scene().m_nCount, 40);
+    OpenPause();
+    Step(0, 2);  // cancel
+    EXPECT_EQ(Scene().m_nState, 4);
+    Step();
+    EXPECT_EQ(Scene().m_nCount, kind == PLAYKIND_STORY ? 4 : 44) << kind;
+  }
+}
+
+TEST_F(MenuTest, GameOverAfterTheLastLifeLeadsToTheTitle) {
+  g_bTestMode = 0;
+  g_SaveData.m_nLives = 0;
+  Scene().PlayerDeath();
+  for (int i = 0; i < 100 && Scene().m_nState != 6; ++i) Step();
+  ASSERT_EQ(Scene().m_nState, 6);
+  Step();
+  EXPECT_EQ(Scene().m_nState, 6);
+  Step(0, 1);
+  EXPECT_EQ(Scene().m_nState, 7);
+  EXPECT_EQ(g_PlayValues.nNextScene, 0);
 }
 
 }  // namespace
