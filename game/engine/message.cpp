@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/engine/sceneplay.h"
+#include "game/engine/shot.h"
 #include "runtime/draw/ddfont.h"
 
 namespace {
@@ -15,17 +16,6 @@ constexpr int kFixedPitch = 16;
 constexpr int kLineHeight = 16;
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// The figure a message follows: the player characters first, then the stage's charas.
-cCharaBase* FindMessageChara(int id) {
-  for (cHero& h : g_vPlayHero) {
-    if (h.m_nId == id) return &h;
-  }
-  for (cChara& c : g_lPlayChara) {
-    if (c.m_nId == id) return &c;
-  }
-  return nullptr;
-}
 
 // The value of an escape as text: digits of |v| padded to width with zeros (or blanks
 // in place of leading zeros), the sign in front.
@@ -209,7 +199,7 @@ bool cMessage::CalcPosition(int& x, int& y) {
       break;
     }
     default: {
-      const cCharaBase* c = FindMessageChara(m_nCharaId);
+      const cCharaBase* c = FindCharaById(m_nCharaId);
       if (c == nullptr) return false;
       const int cw = c->m_State.nPicW, ch = c->m_State.nPicH;
       const int dx = c->m_State.nOfsX, dy = c->m_State.nOfsY;

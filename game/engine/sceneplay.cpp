@@ -509,7 +509,7 @@ void cScenePlay::StateMain() {
       }
     }
 
-    // Shots move here once they exist.
+    UpdateShots();
 
     if (m_nSubStep == 1 && !hero.m_bDead) {
       const cStage& st = Stage();

@@ -12,6 +12,7 @@
 #include "game/engine/message.h"
 #include "game/engine/objects.h"
 #include "game/engine/pausewait.h"
+#include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 
@@ -249,6 +250,17 @@ class cScenePlay {
   int MenuInput(int count);
   // The shared menu cursor's item (the title opens on the game mode that was played).
   static void SetMenuCursorItem(int row);
+
+  // Shots.
+  std::list<cShot> m_ShotList;
+  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
+  // Takes the shot out of its group and erases it; the element that followed it.
+  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
+  void ClearShots();
+  // The shot pass of one sub-step: moves every shot and removes the ended ones.
+  void UpdateShots();
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

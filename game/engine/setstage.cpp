@@ -71,6 +71,7 @@ void cScenePlay::SetStage(int restart, int music) {
   WriteECf("In SetStage");
   cStage& st = Stage();
   m_nFrame = 0;
+  ClearShots();
   for (auto& g : m_CharaGroups) g.clear();
   m_CharaGroups.resize(8);
   g_lPlayChara.clear();

@@ -6,6 +6,7 @@
 #include "data/global/globals.h"
 #include "game/engine/objects.h"
 #include "game/engine/sceneplay.h"
+#include "game/engine/shot.h"
 #include "game/state/globals.h"
 
 namespace {
@@ -98,6 +99,10 @@ void cCharaBase::Unlink() {
     if (c->m_lpTarget == this) c->m_lpTarget = nullptr;
   }
   m_vTargetedBy.clear();
+  for (cShot* s : m_vAimShots) {
+    if (s->m_lpTarget == this) s->m_lpTarget = nullptr;
+  }
+  m_vAimShots.clear();
   SetTarget(nullptr);
 }
 

@@ -15,6 +15,7 @@
 
 class cBlockType;
 class cItem;
+class cShot;
 
 // A hit box: the rectangle kept current by the figure, offsets and size scaled and at scale 1.
 struct HITBOX {
@@ -54,6 +55,8 @@ class cCharaBase : public cObj {
   // Links, by address: figures live in stable storage (list nodes, the player vector).
   cCharaBase* m_lpTarget = nullptr;
   V<cCharaBase*> m_vTargetedBy;
+  // Shots aiming at or homing on this figure; each loses its target when the figure goes.
+  V<cShot*> m_vAimShots;
   cEdChara m_Entry;
   double m_dStartX = 0, m_dStartY = 0;
   int m_bCommandMoved = 0;
@@ -197,6 +200,8 @@ class cCharaBase : public cObj {
   void StopRiding(int bump);
   void ApplyImpact(int p, double sx, double sy);
   void ImpactFromChara(const cCharaBase& a);
+  // A sword pushes the way it faces; a shot along its speed.
+  void ImpactFromShot(const cShot& s);
   // The stopping decrement follows the entry's "止まりやすさ".
   void RefreshStopEase();
   void ClearLRUD() { m_bHitLeft = m_bHitRight = m_bHitUp = m_bHitDown = 0; }

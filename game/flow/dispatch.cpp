@@ -4,6 +4,7 @@
 #include <array>
 
 #include "data/flow/command.h"
+#include "game/flow/attackcmd.h"
 #include "game/flow/flowctl.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
@@ -25,6 +26,11 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdDisableMove] = CmdDisableMove;
   t[cmdChangeDirection] = CmdChangeDirection;
   t[cmdJump] = CmdJump;
+  t[cmdShot] = CmdShot;
+  t[cmdSword] = CmdSword;
+  t[cmdSummonBlock] = CmdSummonBlock;
+  t[cmdSummonChara] = CmdSummonChara;
+  t[cmdSummonItem] = CmdSummonItem;
   t[cmdChangeStatus] = CmdChangeStatus;
   t[cmdFlowControl] = CmdFlowControl;
   t[cmdStageClear] = CmdStageClear;

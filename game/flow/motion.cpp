@@ -137,19 +137,25 @@ double CalcWaveAccel(double a, double w, double& t, double dt, double phase) {
 double PerFrameToPerStep(double x) { return x / cScenePlay::SubSteps() * 0.016666666666666666; }
 
 namespace {
-bool Skipped(const cChara& c, const CHARASEARCH& s) {
+bool Skipped(const cCharaBase& c, const CHARASEARCH& s) {
   if (s.bById && c.m_Entry.m_cCharaId != s.nCharaId) return true;
   if (c.m_bDead) return true;
   if (s.bLeaveOne && c.m_nId == s.nLeaveId) return true;
   if (c.m_Entry.m_cInvincible == 1 && s.bNoInvincible1) return true;
   if (c.m_Entry.m_cInvincible == 2 && s.bNoInvincible2) return true;
-  return c.IsBlockChara() && s.bNoBlockCharas;
+  return c.m_Entry.m_cBlock != 0 && s.bNoBlockCharas;
 }
 
-cChara* Nearest(double x, double y, std::list<cChara>& list, int onScreen, const CHARASEARCH& s) {
-  cChara* best = nullptr;
+cCharaBase& Ref(cChara& c) { return c; }
+cCharaBase& Ref(cCharaBase* c) { return *c; }
+
+// Over the chara list or over a collision group (a list of figure pointers).
+template <class List>
+cCharaBase* Nearest(double x, double y, List& list, int onScreen, const CHARASEARCH& s) {
+  cCharaBase* best = nullptr;
   double bestD = 0;
-  for (cChara& c : list) {
+  for (auto& e : list) {
+    cCharaBase& c = Ref(e);
     if (!c.m_bPresent || Skipped(c, s)) continue;
     if (onScreen >= 0 && (c.m_bOnScreen != 0) != (onScreen != 0)) continue;
     const double d = std::fabs(c.CentreX() - x) + std::fabs(c.CentreY() - y);
@@ -160,19 +166,35 @@ cChara* Nearest(double x, double y, std::list<cChara>& list, int onScreen, const
   }
   return best;
 }
-}  // namespace
 
-cChara* FindNearestChara(double x, double y, std::list<cChara>& list, int mode, const CHARASEARCH& s) {
+template <class List>
+cCharaBase* NearestByMode(double x, double y, List& list, int mode, const CHARASEARCH& s) {
   if (mode == 1) return Nearest(x, y, list, -1, s);
-  cChara* c = Nearest(x, y, list, 1, s);
+  cCharaBase* c = Nearest(x, y, list, 1, s);
   if (c == nullptr && mode == 0) c = Nearest(x, y, list, 0, s);
   return c;
 }
 
-cChara* FindNearestTarget(double x, double y, std::list<cChara>& list) {
+CHARASEARCH TargetSearch() {
   CHARASEARCH s;
   s.bNoInvincible2 = 1;
-  return FindNearestChara(x, y, list, cScenePlay::Stage().m_bNoDamageOffscreen ? 2 : 0, s);
+  return s;
+}
+
+int TargetMode() { return cScenePlay::Stage().m_bNoDamageOffscreen ? 2 : 0; }
+}  // namespace
+
+cChara* FindNearestChara(double x, double y, std::list<cChara>& list, int mode, const CHARASEARCH& s) {
+  // Every element of the chara list is a cChara.
+  return static_cast<cChara*>(NearestByMode(x, y, list, mode, s));
+}
+
+cChara* FindNearestTarget(double x, double y, std::list<cChara>& list) {
+  return FindNearestChara(x, y, list, TargetMode(), TargetSearch());
+}
+
+cCharaBase* FindNearestTarget(double x, double y, std::list<cCharaBase*>& group) {
+  return NearestByMode(x, y, group, TargetMode(), TargetSearch());
 }
 
 cChara* FindFirstChara(std::list<cChara>& list, const CHARASEARCH& s) {

@@ -39,5 +39,7 @@ cChara* FindNearestChara(double x, double y, std::list<cChara>& list, int mode, 
 // The nearest figure a shot may hit: on screen only when figures off screen take no
 // damage, else on screen first; figures that shots pass through are left out.
 cChara* FindNearestTarget(double x, double y, std::list<cChara>& list);
+// The same over a collision group.
+cCharaBase* FindNearestTarget(double x, double y, std::list<cCharaBase*>& group);
 cChara* FindFirstChara(std::list<cChara>& list, const CHARASEARCH& s);
 int SpanOverlaps(int a, int width, int c, int d, int margin, int f, int g, int whole);

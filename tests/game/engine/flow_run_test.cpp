@@ -7,6 +7,7 @@
 #include "data/global/globals.h"
 #include "flow_fixture.h"
 #include "game/engine/sceneplay.h"
+#include "game/flow/attackcmd.h"
 #include "game/flow/dispatch.h"
 #include "game/state/globals.h"
 
@@ -177,11 +178,13 @@ TEST_F(FlowRunTest, UnknownKindsDoNothingAndZeroDivisorsLeaveOneStep) {
   EXPECT_DOUBLE_EQ(rf.m_vCommands[2].m_dSpeed, 32.0);
   EXPECT_EQ(RunToEnd(c), 3);
   EXPECT_TRUE(std::isfinite(c.m_dX));
-  // A kind whose handler comes later does nothing, and is counted.
+  // A kind without a handler does nothing, and is counted.
+  SetCommandHandler(cmdShot, nullptr);
   const int before = UnhandledDispatches();
   GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdShot, 0), MakeCommand(cmdShot, 0)})});
   EXPECT_EQ(RunToEnd(c), 2);
   EXPECT_EQ(UnhandledDispatches(), before + 2);
+  SetCommandHandler(cmdShot, CmdShot);
 }
 
 }  // namespace

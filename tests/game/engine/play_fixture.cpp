@@ -208,5 +208,15 @@ PlayDigest DigestPlayState(const cScenePlay& s) {
   for (int v : s.m_StageVars) {
     if (v != 0) w.Int("var", v);
   }
+  for (const cShot& shot : s.m_ShotList) {
+    w.Int("shot", shot.m_nId);
+    w.Dbl("x", shot.m_dX);
+    w.Dbl("y", shot.m_dY);
+    w.Dbl("vx", shot.m_dVX);
+    w.Dbl("vy", shot.m_dVY);
+    w.Int("range", shot.m_nRangeCount);
+    w.Int("life", shot.m_nLifeCount);
+    w.Text("\n");
+  }
   return w.Done();
 }
