@@ -5,6 +5,7 @@
 #include "data/global/globals.h"
 #include "data/system/systemtables.h"
 #include "game/app/startup.h"
+#include "game/engine/message.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddsurface.h"
 
@@ -36,10 +37,12 @@ bool CreateGameFonts(int direct3d) {
   }
   g_GameFont = std::make_unique<cFont[]>(GAME_FONT_COUNT);
   if (!CreateFontTable(g_GameFont.get(), data, GAME_FONT_COUNT)) return false;
+  SetMessageFont(&g_GameFont[1]);  // message windows use the 16-dot font
   return CreateDigitSurfaces(g_DigitSD, g_DigitSurfaceInfo, GAME_FONT_COUNT, g_GameFont.get(), data);
 }
 
 void ReleaseGameFonts() {
+  SetMessageFont(nullptr);
   g_GameFont.reset();
   for (DDSURFACEDATA& digit : g_DigitSD) DDReleaseSurface(&digit);
 }

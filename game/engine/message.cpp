@@ -130,8 +130,8 @@ cMessage::~cMessage() { ReleaseSurface(); }
 void cMessage::ReleaseSurface() { m_lpSurface = nullptr; }
 
 void cMessage::Render() {
-  // The pixels come from the drawing layer's message drawer, which renders the text
-  // with the message font when it draws the window.
+  // Text windows are drawn with the message font at every frame (DrawText); there is no
+  // separate surface to render into.
 }
 
 void cMessage::Set(int kind, const char* text, int picKind, int picNo, int picOffset, int posMode, int blockX,
@@ -285,6 +285,29 @@ int cMessage::Update(DDSURFACEDATA* dest, int frozen) {
   if (m_nKind == MSGKIND_TEXT && m_bOpening) m_dOpenCount += 1.0;
   m_nDrawX = x;
   m_nDrawY = y;
-  if (m_nKind != MSGKIND_TIMER && g_pMessageDrawer != nullptr) g_pMessageDrawer(*this, dest, x, y);
+  if (m_nKind == MSGKIND_TEXT) {
+    DrawText(dest, x, y);
+  } else if (m_nKind != MSGKIND_TIMER && g_pMessageDrawer != nullptr) {
+    g_pMessageDrawer(*this, dest, x, y);
+  }
   return 0;
+}
+
+void cMessage::DrawText(DDSURFACEDATA* dest, int x, int y) {
+  cFont* font = g_pMessageFont;
+  if (dest == nullptr || font == nullptr || m_strText.IsEmpty()) return;
+  if (m_bOpening && m_dOpenCount < 10) {
+    // The window frame grows from the window's centre.
+    const double f = m_dOpenCount * 0.1;
+    font->DrawWindow(dest, static_cast<int>(x + m_nW / 2 - f * m_nW / 2), static_cast<int>(y + m_nH / 2 - f * m_nH / 2),
+                     static_cast<int>(f * m_nW), static_cast<int>(f * m_nH));
+    return;
+  }
+  // The text is drawn straight into the frame at the window's place, as its own
+  // surface would have been blitted there; nothing is kept to be restored.
+  if (m_bShowWindow) {
+    font->DrawRect(dest, x + 1, y + 1, 0, 0, m_strText.c_str(), 0);
+  } else {
+    font->Draw(dest, x + 1, y + 1, m_strText.c_str());
+  }
 }
