@@ -228,8 +228,6 @@ class cScenePlay {
   V<int> m_RankValue = V<int>(5, 0);
   cStr m_strRankName;
   int m_bRankEntered = 0;
-  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
-  int m_bInModalWait = 0;
   void StatePause();
   void StateStageEnd();
   void StateContinue();

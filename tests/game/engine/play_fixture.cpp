@@ -68,6 +68,11 @@ void StageBuilder::Install() {
 
 // ---- PlayDriver ----
 
+void RecordingBridge::PollInput(V<cInputState>& records) {
+  ++nLoopPolls;
+  records[0].m_wButton = (nLoopPolls % 2 == 0) ? 1 : 0;
+}
+
 PlayDriver::PlayDriver(int seed) {
   SetPlayBridge(&m_Bridge);
   g_PlayValues = sPlayValues();
@@ -216,6 +221,14 @@ PlayDigest DigestPlayState(const cScenePlay& s) {
     w.Dbl("vy", shot.m_dVY);
     w.Int("range", shot.m_nRangeCount);
     w.Int("life", shot.m_nLifeCount);
+    w.Text("\n");
+  }
+  // The message list, when it holds anything (kinds, timers and places).
+  for (const cMessage& m : s.m_MessageList) {
+    w.Int("msg", m.m_nKind);
+    w.Int("timer", m.m_nTimer);
+    w.Int("mx", m.m_nDrawX);
+    w.Int("my", m.m_nDrawY);
     w.Text("\n");
   }
   return w.Done();
