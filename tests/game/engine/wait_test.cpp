@@ -229,3 +229,30 @@ TEST_F(WaitTest, AKeyWaitMessageSoundsItsNoticeUnlessItContinuesARun) {
 }
 
 }  // namespace
+
+namespace {
+
+class MessageRunTest : public FlowTest {};
+
+TEST_F(MessageRunTest, ARunOfKeyWaitMessagesInAFlowOpensAndSoundsOnce) {
+  StartPlain();
+  cEdCommand msg = MakeCommand(cmdMessage, 0);
+  msg.m_strText = "one";
+  msg.m_vValue[8] = 1;  // holds the game until the advance key
+  cEdCommand second = msg;
+  second.m_strText = "two";
+  GiveFlows(Hero(), {MakeFlow(0, {msg, second})});
+  m_Driver->Run(2);  // one message per step: the second continues the first
+  int notices = 0, advances = 0;
+  for (const auto& s : Bridge().vSounds) {
+    notices += s.second == 11 ? 1 : 0;
+    advances += s.second == 12 ? 1 : 0;
+  }
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(advances, 2);
+  // The first wait kept keys out for 10 passes; the continued one took the next press.
+  EXPECT_EQ(Bridge().nLoopPolls, 14);
+  EXPECT_TRUE(Scene().m_MessageList.empty());
+}
+
+}  // namespace
