@@ -227,6 +227,30 @@ TEST_F(StageEndTest, WhatComesNextDependsOnTheGameMode) {
   EXPECT_EQ(Scene().GoNextStage(), 3);
 }
 
+TEST_F(StageEndTest, TheNextStageOfASeriesIsLoadedAndItsNumberKept) {
+  TempFolder dir;
+  cStage next = g_PlayStage;
+  next.m_strName = "second";
+  ASSERT_EQ(next.Save("w-2.stg4_001"), 1);
+  g_SaveData.m_strStageKey = "w.";
+  g_SaveData.m_bMultiPart = 1;
+  g_SaveData.m_nStagePart = 1;
+  g_PlayStage.m_strName = "first";
+  g_KeyLog.Record(1, 1);
+  ASSERT_GT(g_KeyLog.m_vDir.size(), 0u);
+  g_bTestMode = 0;
+  for (int mode : {0, 2, 3}) {
+    g_PlayValues.nGameMode = mode;
+    g_SaveData.m_nStagePart = 1;
+    Scene().m_nNextStageNo = 2;
+    EXPECT_EQ(Scene().GoNextStage(), 4) << mode;
+    EXPECT_EQ(g_SaveData.m_nStagePart, 2);
+    EXPECT_EQ(g_PlayStage.m_strName.Std(), "second");
+    g_PlayStage.m_strName = "first";
+  }
+  EXPECT_EQ(g_KeyLog.m_vDir.size(), 0u);  // the key logs start again with the stage
+}
+
 TEST_F(StageEndTest, TheRankingNameIsEnteredOnceAndTheViewWaitsForTheDecideKey) {
   TempFolder dir;
   g_nPlayKind = PLAYKIND_FREE;
