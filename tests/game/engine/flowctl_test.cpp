@@ -209,6 +209,20 @@ TEST_F(FlowCtlTest, SetTargetChoosesByKindAndFilters) {
   EXPECT_EQ(target(3, 1, 1, 4), &far);  // by ID, screen position does not matter
   far.m_bDead = 1;
   EXPECT_EQ(target(3, 1, 1, 4), nullptr);
+  // All groups: each group gives its nearest (on screen first), then the nearest wins.
+  far.m_bDead = 0;
+  cChara& other = AddChara(6, 5);
+  other.m_bActive = other.m_bPresent = 1;
+  other.m_bOnScreen = 0;
+  other.m_nForce = (group + 1) % 8;
+  Scene().m_CharaGroups[static_cast<size_t>(other.m_nForce)].push_back(&other);
+  far.m_bOnScreen = 1;
+  near.m_bDead = 1;
+  cmd.m_vValue[2] = 1;
+  cmd.m_vValue[3] = 0;
+  EXPECT_EQ(target(2, 1, 0, 0), &other);
+  cmd.m_vValue[2] = 0;
+  EXPECT_EQ(target(2, 1, 0, 0), &far);
   // A figure stands once in its target's list and leaves it when the target changes.
   target(0, 1, 0, 0);
   target(0, 1, 0, 0);
