@@ -244,10 +244,13 @@ int cMessage::Update(DDSURFACEDATA* dest, int frozen) {
   }
   int x = 0, y = 0;
   if (!CalcPosition(x, y)) {
+    // A text window ends with its figure; a picture or icon whose figure is gone is not
+    // drawn while its timer runs out.
     if (m_nKind == MSGKIND_TEXT) {
       ReleaseSurface();
       return 1;
     }
+    return 0;
   }
   const int sx = scene ? static_cast<int>(scene->m_ScrollX.m_dPos) : 0;
   const int sy = scene ? static_cast<int>(scene->m_ScrollY.m_dPos) : 0;
