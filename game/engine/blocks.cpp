@@ -4,6 +4,7 @@
 
 #include "data/global/globals.h"
 #include "data/palette/commonpalette.h"
+#include "game/engine/pickup.h"
 #include "game/engine/sceneplay.h"
 
 namespace {
@@ -294,12 +295,9 @@ int cScenePlay::CheckBlockItem(cHero& h) {
   if (h.m_lpFootBlock != nullptr && h.m_nBlockItemTimer == 0 && h.m_lpFootBlock->GetAttr(h.m_nForce) != 0 &&
       h.m_lpFootBlock->m_Block.m_cItemSrc != 0) {
     const cEdBlock& blk = h.m_lpFootBlock->m_Block;
-    const V<cEdItem>* palette = blk.m_cItemSrc == 1   ? &g_CommonPalette.m_vItem
-                                : blk.m_cItemSrc == 2 ? &Stage().m_vItemPalette
-                                                      : nullptr;
-    if (palette != nullptr && blk.m_sItemNum >= 0 && blk.m_sItemNum < palette->Size()) {
-      // The item is handed to the player by the pick-up pass, which comes with the items
-      // issue; the wait is armed as when it was given.
+    const int r = GiveItemEntryToHero(blk.m_cItemSrc, blk.m_sItemNum, h);
+    if (r > 0) return r;
+    if (r == 0) {
       h.m_nBlockItemTimer = 60 * SubSteps();
       gave = true;
     }

@@ -59,6 +59,10 @@ void cScenePlay::ActivateObjects() {
       item.m_bOnScreen = 0;
     }
   }
+  for (cShot& shot : m_ShotList) {
+    shot.m_bPresent = 1;
+    shot.m_bOnScreen = shot.IsOnScreen();
+  }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
+#include "game/flow/itemcmd.h"
 #include "game/state/globals.h"
 
 namespace {
@@ -96,7 +97,7 @@ void BodyAttackBox(cCharaBase& c, const cStage& st, bool hero) {
   }
 }
 
-void CentredBox(HITBOX& box, const OBJSTATE& s, int w, int h) {
+void CentredBox(HITRECT2& box, const OBJSTATE& s, int w, int h) {
   box.SetBase(16 - (w >> 1) - s.nBaseOfsX, 16 - (h >> 1) - s.nBaseOfsY, w, h);
 }
 }  // namespace
@@ -273,6 +274,7 @@ void cHero::Init(int id, cEdChara& entry, double x, double y) {
   const int b = cScenePlay::SubSteps();
   m_dSpeedBlockRate = b > 0 ? 4.0 / b : 0.0;
   m_TouchList.clear();
+  m_ItemCmds.clear();
 }
 
 void cHero::GetSizes(int& ofsX, int& ofsY, int& w, int& h) const {
@@ -411,7 +413,7 @@ int cHero::Update(int deathOnly) {
   }
   ResetUpdateState(*this);
   if (StepFlows(deathOnly, false) != 0) return 1;
-  // The deferred item commands run here once the item command table exists.
+  RunPendingItemCommands();
   if (!m_bCommandMoved && m_dInertiaX == 0 && m_dInertiaY == 0) m_Anime.Change(m_bFly ? 2 : 0, TRUE);
   if (!m_bJumpDone) {
     m_nJumpHold = 0;

@@ -26,6 +26,7 @@ class cChara : public cCharaBase {
   int m_nIconCount = 0;
   int m_bRangeSkipX = 0, m_bRangeSkipY = 0;
   int m_bWasActive = 0;
+  int m_bRemoved = 0;  // out of the play; its node waits for the end of the walks
 
   void Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
   void SetCellPos(int cx, int cy);
@@ -59,7 +60,7 @@ class cHero : public cCharaBase {
   double m_dBlockValue = 0;
   int m_nBlockTimer = 0;
   int m_nBlockItemTimer = 0;
-  HITBOX m_ItemHitBox;
+  HITRECT2 m_ItemHitBox;
 
   void Init(int id, cEdChara& entry, double x, double y);
   void GetSizes(int& ofsX, int& ofsY, int& w, int& h) const;
@@ -77,6 +78,15 @@ class cHero : public cCharaBase {
   void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
   int IsNotTouching(int id) const;
   void ForgetTouch(int id) { m_TouchList.remove(id); }
+
+  // Items: "フローの変更" effects taken while the player's own flows were stepped wait
+  // here until its update has run them.
+  V<cEdCommand> m_ItemCmds;
+  // Runs an item's effect list through the item command table: 0, 1 (the stage ends), 2
+  // (HP 0 or below) or another entry's result.
+  int RunItemCommands(const V<cEdCommand>& list);
+  void RunPendingItemCommands();
+  void ShowTakenItem(int kind, int graphic, int frame);
 };
 
 // One cell of the block grid.

@@ -225,30 +225,39 @@ std::list<cChara>::iterator cScenePlay::FindChara(const cChara* c) {
 
 void cScenePlay::RemoveChara(std::list<cChara>::iterator it) {
   cChara* c = &*it;
+  if (c->m_bRemoved) return;
   c->Unlink();
+  // While a walk holds places in the lists, the group entry and the node stay as
+  // tombstones (a null entry, a removed chara) until the outermost walk ends.
+  const bool walking = m_nWalkDepth > 0;
   const int group = c->m_nForce;
   if (group >= 0 && group < m_CharaGroups.Size()) {
     auto& g = m_CharaGroups[static_cast<size_t>(group)];
     for (auto git = g.begin(); git != g.end(); ++git) {
       if (*git == c) {
-        g.erase(git);
+        if (walking) {
+          *git = nullptr;
+        } else {
+          g.erase(git);
+        }
         break;
       }
     }
   }
+  if (walking) {
+    c->m_bRemoved = 1;
+    c->m_bPresent = 0;
+    return;
+  }
   g_lPlayChara.erase(it);
-}
-
-int cScenePlay::ResolveCharaDeath(cChara& c) {
-  // The death rules (death flows, score, dropped item, the death result) come with the
-  // damage work; until then a chara dies without consequence for the stage.
-  c.Die();
-  return 0;
 }
 
 void cScenePlay::PlayerDeath() {
   if (g_vPlayHero.empty()) return;
-  g_vPlayHero[0].Die();
+  if (g_vPlayHero[0].Die() == 1) {
+    OnStageEnd();
+    m_nState = 4;
+  }
 }
 
 // ---- frame update ----
@@ -360,6 +369,7 @@ void cScenePlay::StateMain() {
     m_nSubStep = i;
     ++m_nSubStepTotal;
     ActivateObjects();
+    cWalkGuard walking(*this);
     if (!hero.m_bDead) {
       for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
         if (!it->m_bDead && it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
@@ -436,6 +446,7 @@ void cScenePlay::StateMain() {
       }
       if (m_bHpCheck && CheckHpDeaths()) return;
       CheckBlockEvent(hero);
+      if (hero.m_bRiding) CarryRider(hero);
       auto kill = [&](const char* text) {
         WriteECf("%s", text);
         PlayBridge().PlaySystemSE(8);
@@ -458,7 +469,7 @@ void cScenePlay::StateMain() {
         hero.RestorePrevPos();
         return kill("Dead SP");
       }
-      // The solid contacts with charas come with the contact work.
+      if (CheckSolidContacts(hero) == 2 && !hero.m_bDead && hero.m_nCrushGrace == 0) return kill("Dead 6");
       if (hero.m_bHitLeft || hero.m_bHitRight) {
         if (HitBlockXBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 7");
       }
@@ -494,6 +505,7 @@ void cScenePlay::StateMain() {
           continue;
         }
         if (m_bHpCheck && CheckHpDeaths()) return;
+        if (c.m_bRiding) CarryRider(c);
         int vanish = 0, dead = 0;
         if (c.MoveX() == 4) vanish = 1;
         if (HitBlockX(c) == 2) dead = 1;
@@ -502,6 +514,7 @@ void cScenePlay::StateMain() {
         if (ry == 7) dead = 1;
         if (ry == 8) vanish = 1;
         if (HitBlockY(c) == 2) dead = 1;
+        if (CheckSolidContacts(c) == 2) dead = 1;
         HitBlockXBoth(c);
         HitBlockYBoth(c);
         if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown)) dead = 1;
@@ -534,20 +547,9 @@ void cScenePlay::StateMain() {
         }
       }
     }
-    if (!hero.m_bDead) {
-      const int r = CheckBlockItem(hero);
-      if (r == 1) {
-        OnStageEnd();
-        m_nState = 4;
-        return;
-      }
-      if (r == 2) {
-        PlayBridge().PlaySystemSE(8);
-        PlayerDeath();
-        return;
-      }
-    }
-    // The collision groups and the item pick-up pass follow here once they exist.
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckBlockItem(hero))) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckCollisions())) return;
+    if (!hero.m_bDead && EndsFrameOnPassResult(CheckItems(hero))) return;
   }
   Draw(1, 0, 1, 1);
 }

@@ -9,9 +9,11 @@
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
+#include "game/engine/instances.h"
 #include "game/engine/message.h"
 #include "game/engine/objects.h"
 #include "game/engine/pausewait.h"
+#include "game/engine/scrcolor.h"
 #include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
@@ -210,8 +212,6 @@ class cScenePlay {
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
-  // The HP death pass of the damage rules; it reports no death until they are built.
-  int CheckHpDeaths() { return 0; }
   void OnStageEnd();
   void PlayerDeath();
 
@@ -249,6 +249,22 @@ class cScenePlay {
   // The shared menu cursor's item (the title opens on the game mode that was played).
   static void SetMenuCursorItem(int row);
 
+  // Items.
+  int CheckItems(cHero& hero);
+  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
+  // frame ends.
+  bool EndsFrameOnPassResult(int r);
+  // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
+  void RebuildDarkness(const cCharaBase& figure);
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
+
   // Shots.
   std::list<cShot> m_ShotList;
   V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
@@ -259,6 +275,32 @@ class cScenePlay {
   void ClearShots();
   // The shot pass of one sub-step: moves every shot and removes the ended ones.
   void UpdateShots();
+
+  // Collisions, deaths, solid contacts and riding.
+  // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
+  // groups at once but keeps its list node until the outermost walk ends.
+  int m_nWalkDepth = 0;
+  class cWalkGuard {
+   public:
+    explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
+    ~cWalkGuard();
+    cWalkGuard(const cWalkGuard&) = delete;
+    cWalkGuard& operator=(const cWalkGuard&) = delete;
+
+   private:
+    cScenePlay& m_Scene;
+  };
+  void PurgeRemoved();
+  int CheckCollisions();
+  int CheckCharaDeath(cCharaBase& c);
+  int CheckHpDeaths();
+  int IsOverlappingSolidExcept(const cCharaBase& f, int id);
+  cChara* FindRideTarget(const cCharaBase& f);
+  int IsRideTargetBelow(const cCharaBase& f);
+  int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
+  int CarryRider(cCharaBase& f);
+  int CheckSolidContacts(cCharaBase& f);
+  void ResolveSolidContact(cCharaBase& f, int vertical);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

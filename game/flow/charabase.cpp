@@ -61,8 +61,11 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
   m_bRiding = src.m_bRiding;
   m_nRideOnId = src.m_nRideOnId;
   std::copy(std::begin(src.m_rcPrev), std::end(src.m_rcPrev), std::begin(m_rcPrev));
+  m_rcRideOn = src.m_rcRideOn;
   m_nHP = src.m_nHP;
   m_nSP = src.m_nSP;
+  m_HPGauge = src.m_HPGauge;
+  m_SPGauge = src.m_SPGauge;
   m_vVars = src.m_vVars;
   m_nInvincibleTime = src.m_nInvincibleTime;
   m_lRecentHits = src.m_lRecentHits;
@@ -128,7 +131,9 @@ void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo) {
   ClearLRUD();
   m_bBumped = m_bRiding = 0;
   m_nRideOnId = 0;
+  m_rcRideOn.Clear();
   m_nHP = m_nSP = 0;
+  m_HPGauge = m_SPGauge = GAUGE();
   m_vVars.assign(9, 0);
   if (entry != nullptr) {
     m_Entry = *entry;
@@ -209,25 +214,6 @@ void cCharaBase::SetCentreY(int y) {
   const int centre = m_State.nScrT + (m_State.nPicH >> 1);
   m_dY += y - centre;
   LimitY();
-}
-
-void cCharaBase::UpdateInvincible() {
-  if (m_nInvincibleTime > 0) --m_nInvincibleTime;
-  for (auto it = m_lRecentHits.begin(); it != m_lRecentHits.end();) {
-    if (--it->nSteps <= 0) {
-      it = m_lRecentHits.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
-int cCharaBase::Die() {
-  if (m_bDead) return 0;
-  m_bDead = 1;
-  m_nPictureTimer = 0;
-  m_dVX = m_dVY = m_dInertiaX = m_dInertiaY = 0;
-  return 0;
 }
 
 // ---- movement physics ----

@@ -7,6 +7,7 @@
 #include <list>
 
 #include "data/palette/edchara.h"
+#include "game/engine/hitrect.h"
 #include "game/engine/obj.h"
 #include "game/flow/runflow.h"
 #include "game/state/dbtables.h"
@@ -17,32 +18,12 @@ class cBlockType;
 class cItem;
 class cShot;
 
-// A hit box: the rectangle kept current by the figure, offsets and size scaled and at scale 1.
-struct HITBOX {
-  double dL = 0, dT = 0, dR = 0, dB = 0;
-  int nOfsX = 0, nOfsY = 0, nW = 0, nH = 0;
-  int nBaseOfsX = 0, nBaseOfsY = 0, nBaseW = 0, nBaseH = 0;
-
-  void SetBase(int ofsX, int ofsY, int w, int h) {
-    nOfsX = nBaseOfsX = ofsX;
-    nOfsY = nBaseOfsY = ofsY;
-    nW = nBaseW = w;
-    nH = nBaseH = h;
-  }
-  void Scale(int s) {
-    nOfsX = nBaseOfsX * s;
-    nOfsY = nBaseOfsY * s;
-    nW = nBaseW * s;
-    nH = nBaseH * s;
-  }
-  void UpdateX(double x) {
-    dL = static_cast<int>(x) + nOfsX;
-    dR = dL + nW - 1;
-  }
-  void UpdateY(double y) {
-    dT = static_cast<int>(y) + nOfsY;
-    dB = dT + nH - 1;
-  }
+// The display of an HP or SP gauge after a change; the drawing of gauges reads it.
+struct GAUGE {
+  int nTime = 0;       // display time left, frames
+  double dChange = 0;  // the change, in gauge units
+  double dStep = 0;    // change / 60, per frame
+  int nValue = 0;      // value × 50 / maximum, 0..50
 };
 
 struct RECENTHIT {
@@ -81,8 +62,10 @@ class cCharaBase : public cObj {
   int m_bRiding = 0;
   int m_nRideOnId = 0;
   double m_rcPrev[4] = {0, 0, 0, 0};
+  HITRECT m_rcRideOn;  // the carrier's body as the last contact pass recorded it
   int32_t m_nHP = 0;
   int32_t m_nSP = 0;
+  GAUGE m_HPGauge, m_SPGauge;
   V<int32_t> m_vVars;
   int m_nInvincibleTime = 0;
   std::list<RECENTHIT> m_lRecentHits;
@@ -90,8 +73,8 @@ class cCharaBase : public cObj {
   int m_bVanish = 0;
   int m_nSight = 0;
   int m_nScale = 1;  // the entry's "巨大化" as set up
-  HITBOX m_CharaHitBox;
-  HITBOX m_ShotHitBox;
+  HITRECT2 m_CharaHitBox;
+  HITRECT2 m_ShotHitBox;
 
   cCharaBase() = default;
   // Copies keep the link invariant: a copy targets what the source targets and is
@@ -150,6 +133,9 @@ class cCharaBase : public cObj {
   void RebindRunningFlows();
   void BuildAnimeSchedule(cRunningFlow& rf, int b);
   void DeleteFlow(int i);
+  // Stops and deletes the flows with this ID (0: every flow, and every animation run);
+  // the index of the first deleted flow, -1 when none had the ID.
+  int DeleteFlowsById(int id);
   void StartScheduledAnimes();
   void RemoveFlowAnimes(int serial);
   void PauseFlowAnimes(int serial);
@@ -208,8 +194,19 @@ class cCharaBase : public cObj {
   void SavePrevPos();
   void RestorePrevPos();
 
-  // Marks the figure dying (the death pass of the damage rules comes with the damage
-  // issue): its death picture then runs its wait.
+  // Damage, invincibility and death.
+  int ChangeHP(int32_t amount, int force, int show);
+  int ChangeSP(int32_t amount, int show);
+  void ShowHPGauge(int32_t amount);
+  void ShowSPGauge(int32_t amount);
+  int DamageByChara(const cCharaBase& attacker);
+  int DamageByShot(const cShot& shot);
+  void SetInvincibleTime();
+  void StartInvincible(int attacker);
+  bool IsInvincible() const { return m_nInvincibleTime > 0; }
+  bool IsInvincibleTo(int attacker) const;
+  // The death flows, score, dropped item, cut links and death effect; 1 when the stage
+  // ends through this death.
   int Die();
 
  private:

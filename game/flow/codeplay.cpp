@@ -165,8 +165,10 @@ void cPlayCodeHost::Write(const CODEREF& ref, int32_t value) {
         c.m_nSP = std::clamp(c.m_nSP, 1, c.m_Entry.m_nSP);
         break;
       case CODE_SIGHT:
-        // The darkness surfaces follow the new sight when the stage is drawn.
-        if (c.m_nCtrl == 0) c.m_nSight = c.m_Entry.m_cViewRange * 16;
+        if (c.m_nCtrl == 0) {
+          c.m_nSight = c.m_Entry.m_cViewRange * 16;
+          if (g_pScenePlay != nullptr) g_pScenePlay->RebuildDarkness(c);
+        }
         break;
       default:
         break;
@@ -200,8 +202,13 @@ void cPlayCodeHost::Write(const CODEREF& ref, int32_t value) {
 int cPlayCodeHost::Rand() { return crt::rand(); }
 
 bool RunCodeText(const char* text, cCharaBase* chara) {
-  // The running chara's HP and SP gauges are to show a change here once the chara
-  // gauges exist.
+  const int32_t hp = chara != nullptr ? chara->m_nHP : 0, sp = chara != nullptr ? chara->m_nSP : 0;
   cPlayCodeHost host(chara);
-  return EvalCodeText(text != nullptr ? text : "", host, eCodeMode::Run);
+  if (!EvalCodeText(text != nullptr ? text : "", host, eCodeMode::Run)) return false;
+  // The running chara's gauges show what the text changed.
+  if (chara != nullptr) {
+    if (chara->m_nHP != hp) chara->ShowHPGauge(chara->m_nHP - hp);
+    if (chara->m_nSP != sp) chara->ShowSPGauge(chara->m_nSP - sp);
+  }
+  return true;
 }

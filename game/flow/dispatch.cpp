@@ -6,8 +6,10 @@
 #include "data/flow/command.h"
 #include "game/flow/attackcmd.h"
 #include "game/flow/flowctl.h"
+#include "game/flow/presentcmd.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
+#include "game/flow/statuscmd.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -38,6 +40,20 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdMessage] = CmdMessage;
   t[cmdWarp] = CmdWarp;
   t[cmdSetTarget] = CmdSetTarget;
+  t[cmdChangeStatus2] = CmdChangeStatus2;
+  t[cmdGetItem] = CmdGetItem;
+  t[cmdChangeGraphic] = CmdChangeGraphic;
+  t[cmdChangeAnimeSet] = CmdChangeAnimeSet;
+  t[cmdPlayAnime] = CmdPlayAnime;
+  t[cmdPlayEffect] = CmdPlayEffect;
+  t[cmdPlayCharaEffect] = CmdPlayCharaEffect;
+  t[cmdPlayScrEffect] = CmdPlayScrEffect;
+  t[cmdShowPicture] = CmdShowPicture;
+  t[cmdChangeScreenColor] = CmdChangeScreenColor;
+  t[cmdChangeBackground] = CmdChangeBackground;
+  t[cmdPlaySound] = CmdPlaySound;
+  t[cmdPlayBgm] = CmdPlayBgm;
+  t[cmdRunCode] = CmdRunCode;
   return t;
 }
 

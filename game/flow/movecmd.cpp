@@ -283,7 +283,13 @@ void cCharaBase::CalcGroundTurnVelocity(cRunningCommand& rc) {
   }
   rc.m_nFacingReq = m_nFacing ? 1 : 2;
   rc.m_dVX = -rc.m_dVX;
-  // The carried movement of a figure the chara stands on comes with the contact pass.
+  // The carrier's move since the contact pass recorded it; turning against it doubles it.
+  for (const cChara& c : g_lPlayChara) {
+    if (c.m_nId != m_nRideOnId || c.m_bRemoved) continue;
+    const double d = c.m_dX - m_rcRideOn.dL;
+    rc.m_dVX += ((m_nFacing && d < 0) || (!m_nFacing && d > 0)) ? 2 * d : d;
+    break;
+  }
   m_bBumped = 0;
 }
 

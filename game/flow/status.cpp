@@ -339,9 +339,14 @@ int ApplyStatusOperation(cCharaBase& w, const cEdCommand& cmd) {
       int32_t& cur = status == STAT_HP ? s->m_nHP : s->m_nSP;
       const int mode = val(15);
       const int32_t bb = mode == 1 ? PercentOf(max, b) : mode == 2 ? PercentOf(cur, b) : b;
-      // The change stays within 0..maximum; the gauge display follows once the gauges exist.
-      cur = std::clamp(ApplyOperator(cur, bb, op, 0, 999999), 0, std::max(0, max));
-      if (status == STAT_HP) killCheck();
+      // The result within 0..999999 becomes a forced change within 0..maximum.
+      const int32_t change = ApplyOperator(cur, bb, op, 0, 999999) - cur;
+      if (status == STAT_HP) {
+        s->ChangeHP(change, 1, val(16));
+        killCheck();
+      } else {
+        s->ChangeSP(change, val(16));
+      }
       break;
     }
     case STAT_MHP:
@@ -358,6 +363,7 @@ int ApplyStatusOperation(cCharaBase& w, const cEdCommand& cmd) {
       if (s->m_nCtrl != 0) break;
       f.Put(apply(f.Get(), f.nMin, f.nMax));
       s->m_nSight = s->m_Entry.m_cViewRange * 16;
+      if (g_pScenePlay != nullptr) g_pScenePlay->RebuildDarkness(*s);
       break;
     default:
       f.Put(apply(f.Get(), f.nMin, f.nMax));

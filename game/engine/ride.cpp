@@ -1,0 +1,447 @@
+// Solid contacts and riding: block charas are moving solid bodies for every other
+// figure. They stop, push, carry, lift and drop it, and crush it against a wall or
+// another block chara.
+#include <algorithm>
+#include <optional>
+
+#include "game/engine/sceneplay.h"
+#include "game/state/globals.h"
+#include "runtime/base/log.h"
+
+namespace {
+HITRECT Body(const cObj& o) { return {o.m_dX, o.m_dY, o.m_dRight, o.m_dBottom}; }
+HITRECT PrevBody(const cCharaBase& c) { return {c.m_rcPrev[0], c.m_rcPrev[1], c.m_rcPrev[2], c.m_rcPrev[3]}; }
+
+// Overlap widths of two rectangles; both 0 when they do not overlap.
+double OverlapX(const HITRECT& a, const HITRECT& b) {
+  if (!a.Overlaps(b)) return 0;
+  return (a.dR >= b.dL && b.dL > a.dL) ? a.dR - b.dL + 1 : b.dR - a.dL + 1;
+}
+double OverlapY(const HITRECT& a, const HITRECT& b) {
+  if (!a.Overlaps(b)) return 0;
+  return (a.dB >= b.dT && b.dT > a.dT) ? a.dB - b.dT + 1 : b.dB - a.dT + 1;
+}
+
+bool Contains(const HITRECT& r, double x, double y) { return r.dL <= x && x <= r.dR && r.dT <= y && y <= r.dB; }
+
+// A block chara that takes part in the contacts of figure f.
+bool IsSolidFor(const cChara& x, const cCharaBase& f) {
+  return x.IsBlockChara() && x.m_bPresent && !x.m_bDead && !x.m_bRemoved && x.m_nId != f.m_nId;
+}
+
+cChara* FindSolidById(const cCharaBase& f, int id) {
+  for (cChara& x : g_lPlayChara) {
+    if (x.m_nId == id && IsSolidFor(x, f)) return &x;
+  }
+  return nullptr;
+}
+
+bool SkipsSolids(const cCharaBase& f) { return f.m_bFly && f.m_cBlockMode == 0; }
+
+// The smallest or largest candidate of one side, with the block chara that gave it.
+struct CANDIDATE {
+  std::optional<double> v;
+  cChara* x = nullptr;
+  // True when d becomes the candidate.
+  bool Min(double d, cChara& from) {
+    if (v && d >= *v) return false;
+    v = d;
+    x = &from;
+    return true;
+  }
+  bool Max(double d, cChara& from) {
+    if (v && d <= *v) return false;
+    v = d;
+    x = &from;
+    return true;
+  }
+};
+
+// Grid blocks at the four corner cells of the body that f would have with its top at y.
+bool CornersBlockedAt(const cCharaBase& f, double y) {
+  cScenePlay& s = *g_pScenePlay;
+  const int l = static_cast<int>(f.m_dX) >> 5, r = static_cast<int>(f.m_dRight) >> 5;
+  const int t = static_cast<int>(y) >> 5, b = static_cast<int>(y + f.m_nH - 1) >> 5;
+  const int cells[4][2] = {{l, t}, {l, b}, {r, t}, {r, b}};
+  for (const auto& c : cells) {
+    if (s.Cell(s.CellIndex(c[0], c[1])).GetAttr(f.m_nForce) != 0) return true;
+  }
+  return false;
+}
+
+// The first block chara, in list order, over the upper half of f.
+const cChara* FirstOverUpperHalf(const cCharaBase& f, const HITRECT& upper) {
+  for (const cChara& x : g_lPlayChara) {
+    if (IsSolidFor(x, f) && upper.Overlaps(Body(x))) return &x;
+  }
+  return nullptr;
+}
+
+// f drops below the block chara over its upper half.
+void DropUnder(cCharaBase& f, const cChara& x) {
+  f.m_dInertiaY = 0;
+  f.m_bJumping = f.m_bJumped = f.m_bHitCeiling = 1;
+  f.m_dVY = x.m_dVY;
+  f.m_dY = x.m_dBottom + 1;
+  f.LimitY();
+}
+
+void SetX(cCharaBase& f, double x) {
+  f.m_dX = x;
+  f.LimitX();
+}
+void SetY(cCharaBase& f, double y) {
+  f.m_dY = y;
+  f.LimitY();
+}
+}  // namespace
+
+int cScenePlay::IsOverlappingSolidExcept(const cCharaBase& f, int id) {
+  if (SkipsSolids(f)) return 0;
+  const HITRECT body = Body(f);
+  for (const cChara& x : g_lPlayChara) {
+    if (IsSolidFor(x, f) && x.m_nId != id && body.Overlaps(Body(x))) return 1;
+  }
+  return 0;
+}
+
+cChara* cScenePlay::FindRideTarget(const cCharaBase& f) {
+  const HITRECT strip{f.m_dX, f.m_dBottom, f.m_dRight, f.m_dBottom + 5};
+  for (cChara& x : g_lPlayChara) {
+    if (IsSolidFor(x, f) && strip.Overlaps(Body(x))) return &x;
+  }
+  return nullptr;
+}
+
+int cScenePlay::IsRideTargetBelow(const cCharaBase& f) {
+  const cChara* x = FindSolidById(f, f.m_nRideOnId);
+  const HITRECT strip{f.m_dX, f.m_dBottom, f.m_dRight, f.m_dBottom + 5};
+  return x != nullptr && strip.Overlaps(Body(*x)) ? 1 : 0;
+}
+
+int cScenePlay::IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start) {
+  if (SkipsSolids(f)) return 0;
+  const HITRECT now = Body(f);
+  const double corners[4][2][2] = {
+      {{now.dL, now.dT}, {start.dL, start.dT}},
+      {{now.dR, now.dT}, {start.dR, start.dT}},
+      {{now.dL, now.dB - 1}, {start.dL, start.dB - 1}},
+      {{now.dR, now.dB - 1}, {start.dR, start.dB - 1}},
+  };
+  for (const auto& corner : corners) {
+    bool held = false;
+    for (const cChara& x : g_lPlayChara) {
+      if (!IsSolidFor(x, f)) continue;
+      const HITRECT b = Body(x);
+      if (Contains(b, corner[0][0], corner[0][1]) || Contains(b, corner[1][0], corner[1][1])) {
+        held = true;
+        break;
+      }
+    }
+    if (!held) return 0;
+  }
+  return 1;
+}
+
+int cScenePlay::CarryRider(cCharaBase& f) {
+  if (f.m_bFly) return 0;
+  cChara* x = nullptr;
+  for (cChara& c : g_lPlayChara) {
+    if (c.m_nId == f.m_nRideOnId && !c.m_bRemoved) {
+      x = &c;
+      break;
+    }
+  }
+  if (x == nullptr) return 0;
+  f.m_dVX += x->m_dX - f.m_rcRideOn.dL;
+  if (x->m_bFly || x->m_bInAir) f.m_dVY = x->m_dY - f.m_rcRideOn.dT;
+  if (f.m_nCtrl == 0) x->TriggerFlows(16);
+  x->TriggerFlows(17);
+  return 0;
+}
+
+void cScenePlay::ResolveSolidContact(cCharaBase& f, int vertical) {
+  const HITRECT body = Body(f);
+  CANDIDATE lo, hi;  // vertical: top, bottom; else left, right
+  for (cChara& x : g_lPlayChara) {
+    if (!IsSolidFor(x, f)) continue;
+    const HITRECT b = Body(x);
+    if (!body.Overlaps(b)) continue;
+    if (vertical) {
+      if (b.Overlaps(body.dL + 1, body.dT, body.dR - 1, body.dT)) {
+        f.m_bHitUp = 1;
+        lo.Max(b.dB + 1, x);
+      }
+      if (b.Overlaps(body.dL + 1, body.dB, body.dR - 1, body.dB)) {
+        f.m_bHitDown = 1;
+        hi.Min(b.dT - f.m_nH, x);
+      }
+    } else {
+      if (b.Overlaps(body.dL, body.dT + 1, body.dL, body.dB - 1)) {
+        f.m_bHitLeft = 1;
+        lo.Max(b.dR + 1, x);
+      }
+      if (b.Overlaps(body.dR, body.dT + 1, body.dR, body.dB - 1)) {
+        f.m_bHitRight = 1;
+        hi.Min(b.dL - f.m_nW, x);
+      }
+    }
+  }
+  if (vertical) {
+    if (lo.v) SetY(f, *lo.v);
+    if (hi.v) SetY(f, *hi.v);
+    return;
+  }
+  for (const CANDIDATE* c : {&lo, &hi}) {
+    if (!c->v) continue;
+    if (!(f.m_bRiding && c->x->m_nId == f.m_nRideOnId)) f.m_bBumped = 1;
+    SetX(f, *c->v);
+  }
+}
+
+namespace {
+// A flying figure that blocks charas stop (mode 1) or kill (mode 2).
+int FlyingContacts(cScenePlay& s, cCharaBase& f) {
+  const HITRECT body = Body(f);
+  CANDIDATE nl, nr, nt, nb;
+  bool touched = false;
+  for (cChara& x : g_lPlayChara) {
+    if (!IsSolidFor(x, f)) continue;
+    const HITRECT b = Body(x);
+    if (!body.Overlaps(b)) continue;
+    touched = true;
+    if (OverlapX(body, b) <= OverlapY(body, b)) {
+      if (b.Overlaps(body.dL, body.dT + 1, body.dL, body.dB - 1)) {
+        f.m_bHitLeft = 1;
+        nl.Max(b.dR + 1, x);
+      }
+      if (b.Overlaps(body.dR, body.dT + 1, body.dR, body.dB - 1)) {
+        f.m_bHitRight = 1;
+        nr.Min(b.dL - f.m_nW, x);
+      }
+    } else {
+      if (b.Overlaps(body.dL + 1, body.dT, body.dR - 1, body.dT)) {
+        f.m_bHitUp = 1;
+        nt.Max(b.dB + 1, x);
+      }
+      if (b.Overlaps(body.dL + 1, body.dB, body.dR - 1, body.dB)) {
+        f.m_bHitDown = 1;
+        nb.Min(b.dT - f.m_nH, x);
+      }
+    }
+  }
+  if (touched) f.TriggerFlows(5);
+  if (f.m_cBlockMode == 2) return (nl.v || nr.v || nt.v || nb.v) ? 2 : 0;
+  if (nl.v) {
+    f.m_dInertiaX = 0;
+    if (nl.x->m_dVX < 0 && f.m_dVX >= 0) {  // the body moves away from the figure
+      f.m_bHitLeft = 0;
+      s.ResolveSolidContact(f, 1);
+    } else {
+      f.m_bBumped = 1;
+      SetX(f, *nl.v);
+    }
+  }
+  if (nr.v) {
+    f.m_dInertiaX = 0;
+    if (nr.x->m_dVX > 0 && f.m_dVX <= 0) {
+      f.m_bHitRight = 0;
+      s.ResolveSolidContact(f, 1);
+    } else {
+      f.m_bBumped = 1;
+      SetX(f, *nr.v);
+    }
+  }
+  if (nt.v) {
+    f.m_dInertiaY = 0;
+    if (nt.x->m_dVY < 0 && f.m_dVY >= 0) {
+      f.m_bHitUp = 0;
+      s.ResolveSolidContact(f, 0);
+    } else {
+      SetY(f, *nt.v);
+    }
+  }
+  if (nb.v) {
+    f.m_dInertiaY = 0;
+    if (nb.x->m_dVY > 0 && f.m_dVY <= 0) {
+      f.m_bHitDown = 0;
+      s.ResolveSolidContact(f, 0);
+      return 0;
+    }
+    SetY(f, *nb.v);
+  }
+  return 0;
+}
+}  // namespace
+
+int cScenePlay::CheckSolidContacts(cCharaBase& f) {
+  if (SkipsSolids(f)) return 0;
+  if (f.m_bFly) return FlyingContacts(*this, f);
+
+  const int b = SubSteps() > 0 ? SubSteps() : 1;
+  const HITRECT start = Body(f);
+  const HITRECT prev = PrevBody(f);
+  const int h = f.m_nH, w = f.m_nW;
+  const HITRECT upper{start.dL, start.dT, start.dR, start.dT + h / 2};
+  const HITRECT foot{start.dL + 1, start.dB - h / 3, start.dR - 1, start.dB};
+  CANDIDATE nl, nr, nt, nb;
+  bool touched = false;
+
+  // The landing carrier is recorded as soon as it gives the lowest floor.
+  auto takeFloor = [&f, &nb](cChara& x) {
+    if (!nb.Min(x.m_dY - f.m_nH, x)) return;
+    f.m_nRideOnId = x.m_nId;
+    f.m_rcRideOn = Body(x);
+  };
+  for (cChara& x : g_lPlayChara) {
+    if (!IsSolidFor(x, f)) continue;
+    const HITRECT bx = Body(x);
+    if (!start.Overlaps(bx)) continue;
+    touched = true;
+    if (upper.Overlaps(bx)) {
+      const HITRECT xPrev = PrevBody(x);
+      const double ox1 = OverlapX(upper, bx), oy1 = OverlapY(upper, bx);
+      const double ox2 = OverlapX(prev, bx);
+      const double ox3 = OverlapX({prev.dL, start.dT, prev.dR, start.dB}, xPrev);
+      if (f.m_dVY > 2.0 / b && ox3 != 0 && prev.dT < xPrev.dT) {
+        WriteEC("D Hit");
+        if (x.m_dVY < 0) f.m_bHitDown = 1;
+        takeFloor(x);
+      } else if ((ox1 - oy1 > 0.4 / b && start.dB > bx.dB) || (ox3 != 0 && prev.dT > xPrev.dT && ox2 == 0)) {
+        if (x.m_dVY > 0) f.m_bHitUp = 1;
+        nt.Max(bx.dB + 1, x);
+        if (f.m_bRiding && f.m_dVY < 0) f.m_bHitDown = 1;
+      } else {
+        const bool right = bx.Overlaps(start.dR, start.dT, start.dR, start.dT + h / 2);
+        const bool left = bx.Overlaps(start.dL, start.dT, start.dL, start.dT + h / 2);
+        // The edge the figure moves towards is tested first.
+        const bool toRight = f.m_dVX >= 0 ? right : !left && right;
+        if (toRight) {
+          f.m_bHitRight = 1;
+          nr.Min(bx.dL - w - 0.5, x);  // a sideways push leaves half a dot between the bodies
+        } else if (left) {
+          f.m_bHitLeft = 1;
+          nl.Max(bx.dR + 1.5, x);
+        }
+      }
+      continue;
+    }
+    if (OverlapX(start, bx) < OverlapY(start, bx)) {
+      if (bx.Overlaps(start.dR, start.dT, start.dR, start.dB)) {
+        f.m_bHitRight = 1;
+        nr.Min(bx.dL - w - 0.5, x);
+      }
+      if (bx.Overlaps(start.dL, start.dT, start.dL, start.dB)) {
+        f.m_bHitLeft = 1;
+        nl.Max(bx.dR + 1.5, x);
+      }
+    } else if (foot.Overlaps(bx)) {
+      if (x.m_dVY < 0) f.m_bHitDown = 1;
+      takeFloor(x);
+    }
+  }
+
+  bool landed = false;
+  if (nl.v && nr.v && !nb.v && !nt.v) {
+    // Squeezed from both sides with no ground: the figure drops under the body over it.
+    if (const cChara* x = FirstOverUpperHalf(f, upper)) DropUnder(f, *x);
+    f.m_bHitLeft = f.m_bHitRight = 0;
+  } else {
+    if (nb.v && !(nl.v && nr.v)) {
+      // A sinking carrier lands the figure only where its new place is free of blocks.
+      if (nb.x->m_dVY > 0 && CornersBlockedAt(f, *nb.v)) {
+        f.m_bRiding = 0;
+      } else {
+        landed = true;
+        f.m_dInertiaY = 0;
+        if (!f.m_bRiding) {
+          f.m_bRiding = 1;
+          if (f.m_nCtrl == 0) nb.x->TriggerFlows(16);
+          nb.x->TriggerFlows(17);
+        }
+        SetY(f, *nb.v);
+        f.m_dVY = 0;
+        f.m_nAirSteps = 0;
+        f.m_bJumping = f.m_bJumped = f.m_bInAir = f.m_bImpact = 0;
+        if (f.m_nCtrl != 0) {
+          f.m_bHitCeiling = 0;
+        } else if (!g_vPlayHero.empty()) {
+          g_vPlayHero[0].m_bNoJump = 0;
+        }
+      }
+    }
+    if (nt.v && !nb.v) {
+      // A rising body lifts the figure only where its new place is free of blocks and of
+      // other block charas.
+      bool refused = false;
+      if (nt.x->m_dVY < 0) {
+        refused = CornersBlockedAt(f, *nt.v);
+        if (!refused) {
+          const HITRECT moved{start.dL, *nt.v, start.dR, *nt.v + h - 1};
+          for (const cChara& x : g_lPlayChara) {
+            if (IsSolidFor(x, f) && &x != nt.x && moved.Overlaps(Body(x))) {
+              refused = true;
+              break;
+            }
+          }
+        }
+      }
+      if (!refused) {
+        SetY(f, *nt.v);
+        f.m_bJumping = f.m_bJumped = f.m_bHitCeiling = 1;
+        f.m_dInertiaY = 0;
+        f.m_dVY = nt.x->m_dVY;
+        HitBlockYBoth(f);
+      }
+    }
+    for (const CANDIDATE* c : {&nl, &nr}) {
+      if (!c->v) continue;
+      f.m_dInertiaX = 0;
+      if (!(f.m_bRiding && c->x->m_nId == f.m_nRideOnId)) f.m_bBumped = 1;
+      SetX(f, *c->v);
+    }
+    if (nl.v && nr.v && !nb.v) {
+      SetX(f, start.dL);
+      if (const cChara* x = FirstOverUpperHalf(f, upper)) {
+        DropUnder(f, *x);
+        if (x->m_dVY > 0) f.m_bHitUp = 1;
+        f.m_bHitLeft = f.m_bHitRight = 0;
+      }
+    }
+  }
+
+  if (touched || f.m_bRiding) f.TriggerFlows(5);
+  if (f.m_bRiding) f.TriggerFlows(6);
+
+  if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown) || IsCrushedByBlockCharas(f, start)) return 2;
+
+  // A figure pushed into a wall steps back out of it by at most 1.5 dots.
+  auto stepOut = [&f](int flag, double dx, double dy) {
+    if (!flag) return;
+    for (int i = 0; i < 15 && f.TouchesBlock(); ++i) {
+      if (dx != 0) SetX(f, f.m_dX + dx);
+      if (dy != 0) SetY(f, f.m_dY + dy);
+    }
+  };
+  stepOut(f.m_bHitLeft, -0.1, 0);
+  stepOut(f.m_bHitRight, 0.1, 0);
+  stepOut(f.m_bHitUp, 0, -0.1);
+  stepOut(f.m_bHitDown, 0, 0.1);
+
+  if (f.m_bRiding && !landed) {
+    if (f.m_dImpactY < 0) {
+      f.StopRiding(1);
+    } else {
+      cChara* carrier = IsRideTargetBelow(f) ? FindSolidById(f, f.m_nRideOnId) : FindRideTarget(f);
+      if (carrier == nullptr) {
+        f.StopRiding(1);
+      } else {
+        f.m_nAirSteps = 0;
+        f.m_bImpact = 0;
+        f.m_nRideOnId = carrier->m_nId;
+        f.m_rcRideOn = Body(*carrier);
+      }
+    }
+  }
+  return 0;
+}
