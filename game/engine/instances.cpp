@@ -27,7 +27,7 @@ void cEffectInst::Set(int effect, double x, double y, int w, int h, int animateF
   SetFrames(effect);
 }
 
-void cEffectInst::SetAtHit(int effect, const HITAREA& a, const HITAREA& b, int scale) {
+void cEffectInst::SetAtHit(int effect, const HITRECT& a, const HITRECT& b, int scale) {
   m_Anime.m_vTable.clear();
   m_sEffect = static_cast<int16_t>(effect);
   const cDbEffect& e = g_Database.m_vEffect.At(effect);
@@ -40,10 +40,9 @@ void cEffectInst::SetAtHit(int effect, const HITAREA& a, const HITAREA& b, int s
     m_nH = e.m_nHeight;
     m_bStretch = 0;
   }
-  HITAREA o;
-  if (a.dL <= b.dR && a.dR >= b.dL && a.dT <= b.dB && a.dB >= b.dT) {
-    o = HITAREA{std::max(a.dL, b.dL), std::max(a.dT, b.dT), std::min(a.dR, b.dR), std::min(a.dB, b.dB)};
-  }
+  HITRECT o;
+  if (a.Overlaps(b))
+    o = HITRECT{std::max(a.dL, b.dL), std::max(a.dT, b.dT), std::min(a.dR, b.dR), std::min(a.dB, b.dB)};
   m_dX = o.dL + (static_cast<int>(o.dR - o.dL + 1) >> 1) - (m_nW >> 1);
   m_dY = o.dT + (static_cast<int>(o.dB - o.dT + 1) >> 1) - (m_nH >> 1);
   const int s = m_bStretch ? scale : 1;
@@ -68,6 +67,7 @@ bool cEffectInst::Update(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
   } else {
     cell = m_Anime.GetPattern();
   }
+  if (dst == nullptr) return false;  // headless: the frames run, nothing is drawn
   const int x = static_cast<int>(m_dX - scene.m_ScrollX.m_dPos);
   const int y = static_cast<int>(m_dY - scene.m_ScrollY.m_dPos);
   // Entry i (from 1) has its picture in surfaces 2i - 2 (video memory) and 2i - 1 (system).
@@ -117,6 +117,7 @@ bool cPictureInst::Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* su
     x = m_nLatchX;
     y = m_nLatchY;
   }
+  if (dst == nullptr) return false;
   if (!m_bStretch) {
     DDBlt(dst, x, y, m_nW, m_nH, surface, 0, 0, DDBLT_SRCKEY);
   } else {
@@ -126,7 +127,7 @@ bool cPictureInst::Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* su
 }
 
 void DrawEffectInstances(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
-  DDBatchBegin(0);
+  if (dst) DDBatchBegin(0);
   for (auto it = scene.m_lEffect.begin(); it != scene.m_lEffect.end();) {
     if (it->Update(scene, dst, frozen)) {
       it = scene.m_lEffect.erase(it);
@@ -134,7 +135,7 @@ void DrawEffectInstances(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
       ++it;
     }
   }
-  DDBatchFlush();
+  if (dst) DDBatchFlush();
 }
 
 std::list<cPictureInst>::iterator RemovePictureInstance(cScenePlay& scene, std::list<cPictureInst>::iterator it) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 
+#include "game/engine/hitrect.h"
 #include "runtime/anime/animeplayer.h"
 #include "runtime/draw/ddtypes.h"
 
@@ -15,12 +16,6 @@ class cScenePlay;
 // "DD_VideoStretch" of System.ini as the play engine reads it (stretched effect frames
 // and the screen effects' work surface); the game program copies its setting here.
 int& PlayVideoStretch();
-
-// A hit rectangle as the damage pass gives it: left, top, right, bottom in stage dots,
-// both edges inside.
-struct HITAREA {
-  double dL = 0, dT = 0, dR = 0, dB = 0;
-};
 
 class cEffectInst {
  public:
@@ -34,7 +29,7 @@ class cEffectInst {
   void Set(int effect, double x, double y, int w, int h, int animateFrozen);
   // A hit effect centred on the overlap of the two rectangles, with a random jitter of
   // up to 4 dots (times the scale when stretched) on each axis.
-  void SetAtHit(int effect, const HITAREA& attacker, const HITAREA& victim, int scale);
+  void SetAtHit(int effect, const HITRECT& attacker, const HITRECT& victim, int scale);
   void SetFrames(int effect);
   // Draws the instance into dst (scrolled by the scene) and advances it; true when it
   // has ended.
@@ -63,11 +58,10 @@ class cPictureInst {
   bool Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* surface, int frozen);
 };
 
-// Drawing entry points of the layered frame:
-// step 9: every effect instance updated and drawn; ended ones are removed.
+// Drawing entry points of the layered frame (dst null: headless, nothing drawn):
+// every effect instance updated and drawn; ended ones are removed.
 void DrawEffectInstances(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
-// steps 4 (key 0) and 8 (key 1): the pictures of that key drawn; an ended picture is
-// removed with its surface.
+// The pictures of one key drawn; an ended picture is removed with its surface.
 void DrawPictureInstances(cScenePlay& scene, DDSURFACEDATA* dst, int key, int frozen);
 // Every picture removed with its surface (stage set-up, the command's "clear all").
 void ClearPictureInstances(cScenePlay& scene);

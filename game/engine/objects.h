@@ -2,11 +2,13 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "data/palette/edblock.h"
 #include "data/palette/editem.h"
 #include "game/flow/charabase.h"
 #include "game/state/input.h"
+#include "runtime/draw/ddtypes.h"
 
 class cItem : public cObj {
  public:
@@ -16,6 +18,8 @@ class cItem : public cObj {
   void Init(int id, cEdItem& entry, int held);
   void SetCellPos(int cx, int cy);
   void KeepFooting(int n, int o) override;
+  // Its picture and mark at its screen rectangle; hold 1 keeps the animation still.
+  void Draw(DDSURFACEDATA* dst, int hold);
 };
 
 class cChara : public cCharaBase {
@@ -43,6 +47,15 @@ class cChara : public cCharaBase {
   int CheckActionRange(V<uint8_t>& groupFlags);
   int IsActive(const V<uint8_t>& groupFlags);
   int BodyOverlaps(double l, double t, double r, double b) const;
+  // The blinking half-size icon of the item it carries, above its picture.
+  void DrawCarriedItem(DDSURFACEDATA* dst);
+};
+
+// One entry of the player's hit-range display: kind (0 body, 1 box against charas, 2 box
+// against items, 3 box against shots), mode (0 hidden, 1 filled, 2 frame only), palette
+// colour, offset from the body, size and colour phase (0..31).
+struct HITDISPLAY {
+  int nKind, nMode, nColor, nX, nY, nW, nH, nPhase;
 };
 
 class cHero : public cCharaBase {
@@ -78,6 +91,12 @@ class cHero : public cCharaBase {
   void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
   int IsNotTouching(int id) const;
   void ForgetTouch(int id) { m_TouchList.remove(id); }
+  void Draw(DDSURFACEDATA* dst, int hold);
+  // The hit-range display as the stage's settings ask for it, largest box first.
+  std::vector<HITDISPLAY> m_HitDisplay;
+  void BuildHitDisplay();
+  // The window of the darkness surface that lies over the screen, the light on the player.
+  void DrawSight(DDSURFACEDATA* dst);
 
   // Items: "フローの変更" effects taken while the player's own flows were stepped wait
   // here until its update has run them.
@@ -94,6 +113,9 @@ class cBlockType {
  public:
   cEdBlock m_Block;
   int8_t m_cCondLatched = 0;
+
+  // Its picture and mark into the 32 x 32 cell at (x, y).
+  void Draw(DDSURFACEDATA* lpDstSD, int x, int y);
 
   // 0 not solid, 1 solid, 2 deadly to the player; 0 when the block does not appear or
   // the force is the block's ignored one.

@@ -63,6 +63,7 @@ int CountTablesOn() {
 // a queue, so that a later WM_QUIT cannot be lost; the posting stops when the thread has
 // already ended (a loop that refused to start never makes a message call).
 void RunOnThread(cThread& thread, unsigned (*proc)(void*), cScenePlay& scene, bool announce) {
+  scene.m_bInModalWait = 1;
   if (thread.Begin(proc, &scene)) {
     if (announce) {
       while (!PostThreadMessageA(thread.m_dwThreadId, WM_APP, 0, 0)) {
@@ -74,6 +75,7 @@ void RunOnThread(cThread& thread, unsigned (*proc)(void*), cScenePlay& scene, bo
   } else {
     WriteReport("the pause thread could not start\n");
   }
+  scene.m_bInModalWait = 0;
 }
 }  // namespace
 

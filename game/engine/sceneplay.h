@@ -17,6 +17,7 @@
 #include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
+#include "runtime/draw/ddtypes.h"
 
 class cInputState;
 
@@ -141,7 +142,8 @@ class cScenePlay {
   void StateMain();
   void ResetStageState();
   int UseLife();
-  // Headless drawing: only the game logic that the drawing of a frame carries.
+  // One frame composed into the back buffer; full, frozen, warn and hint as the callers
+  // pass them. Without the drawing layer only the frame's game logic runs.
   void Draw(int full, int frozen, int warn, int hint);
 
   // Stage set-up and spawning.
@@ -219,63 +221,6 @@ class cScenePlay {
   static cStage& Stage();
   static int SubSteps();
 
-  // Waits, messages, menus and the stage end.
-  std::list<cMessage> m_MessageList;
-  PAUSEWAIT m_PauseWait;
-  int m_bItemMsgContinue = 0;
-  int m_bRankIn = 0;
-  V<int> m_RankPos = V<int>(5, -1);
-  V<int> m_RankValue = V<int>(5, 0);
-  cStr m_strRankName;
-  int m_bRankEntered = 0;
-  void StatePause();
-  void StateStageEnd();
-  void StateContinue();
-  void StateGameOver();
-  void TallyStageClear();
-  int MakeStageFileName(cStr& out, int n);
-  int IsLastStage(int n);
-  int GoNextStage();
-  void EnterRankingName();
-  // Times and draws the messages of one frame; ended ones are removed.
-  void UpdateMessages(int frozen);
-  // Removes a message by identity (nothing when it has ended already).
-  void RemoveMessage(const cMessage* msg);
-  // Runs m_PauseWait on the pause thread and waits for it.
-  void RunModalWait();
-  // Moves the menu cursor over count items in one column with player 1's input; 1 when
-  // button 1 was triggered, 2 when button 2 was.
-  int MenuInput(int count);
-  // The shared menu cursor's item (the title opens on the game mode that was played).
-  static void SetMenuCursorItem(int row);
-
-  // Items.
-  int CheckItems(cHero& hero);
-  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
-  // frame ends.
-  bool EndsFrameOnPassResult(int r);
-  // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
-  void RebuildDarkness(const cCharaBase& figure);
-
-  // Presentation: the screen effect, effect and picture instances and the screen colour.
-  cEffectRun m_ScrEffect;
-  std::list<cEffectInst> m_lEffect;
-  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
-  cScreenColor m_ScreenColor;
-  void RunScreenEffect(int frozen);
-  void DrawScreenColor(int frozen);
-
-  // Shots.
-  std::list<cShot> m_ShotList;
-  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
-  // Sets up a new shot in place at the end of the shot list and enters it in its group.
-  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
-  // Takes the shot out of its group and erases it; the element that followed it.
-  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
-  void ClearShots();
-  // The shot pass of one sub-step: moves every shot and removes the ended ones.
-  void UpdateShots();
-
   // Collisions, deaths, solid contacts and riding.
   // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
   // groups at once but keeps its list node until the outermost walk ends.
@@ -301,6 +246,93 @@ class cScenePlay {
   int CarryRider(cCharaBase& f);
   int CheckSolidContacts(cCharaBase& f);
   void ResolveSolidContact(cCharaBase& f, int vertical);
+
+  // Drawing.
+  void DrawPlayer(int frozen);
+  int DrawChara(cChara& c, int frozen);
+  void UpdateBgScroll();
+  void DrawBackground(DDSURFACEDATA* dst, int key);
+  void DrawBlockLayer(DDSURFACEDATA* dst, int key);
+  void DrawPictures(DDSURFACEDATA* dst, int key, int frozen);
+  void DrawStatusBar(DDSURFACEDATA* dst);
+  void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
+  void DrawHint(DDSURFACEDATA* dst);
+  // The shots of depth p (every shot with p below 0) inside the screen window.
+  void DrawShots(DDSURFACEDATA* dst, int p, int frozen);
+  // Where the frame is composed; none while the drawing layer is not started.
+  DDSURFACEDATA* FrameSurface() const;
+  void BuildShotSheets();
+  void MakeLightSurface();
+  void LoadCharaSpBmp();
+  void LoadSwordBmp();
+  void LoadEffectBmp();
+  void ClearPictures();
+  void ClearMessageSurfaces();
+  // The darkness and the project pictures, released with the scene.
+  void ReleasePlaySurfaces();
+  DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
+  DDSURFACEDATA m_LightSD{};             // work surface of a round light
+  DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
+
+  // Shots.
+  std::list<cShot> m_ShotList;
+  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
+  // Takes the shot out of its group and erases it; the element that followed it.
+  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
+  void ClearShots();
+  // The shot pass of one sub-step: moves every shot and removes the ended ones.
+  void UpdateShots();
+
+  // Waits, messages, menus and the stage end.
+  std::list<cMessage> m_MessageList;
+  PAUSEWAIT m_PauseWait;
+  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
+  int m_bInModalWait = 0;
+  int m_bItemMsgContinue = 0;
+  int m_bRankIn = 0;
+  V<int> m_RankPos = V<int>(5, -1);
+  V<int> m_RankValue = V<int>(5, 0);
+  cStr m_strRankName;
+  int m_bRankEntered = 0;
+  void StatePause();
+  void StateStageEnd();
+  void StateContinue();
+  void StateGameOver();
+  void TallyStageClear();
+  int MakeStageFileName(cStr& out, int n);
+  int IsLastStage(int n);
+  int GoNextStage();
+  void EnterRankingName();
+  // Times and draws the messages of one frame into dest (nothing drawn when it is null);
+  // ended ones are removed.
+  void UpdateMessages(int frozen, DDSURFACEDATA* dest = nullptr);
+  // Removes a message by identity (nothing when it has ended already).
+  void RemoveMessage(const cMessage* msg);
+  // Runs m_PauseWait on the pause thread and waits for it.
+  void RunModalWait();
+  // Moves the menu cursor over count items in one column with player 1's input; 1 when
+  // button 1 was triggered, 2 when button 2 was.
+  int MenuInput(int count);
+  // The shared menu cursor's item (the title opens on the game mode that was played).
+  static void SetMenuCursorItem(int row);
+
+  // Items.
+  int CheckItems(cHero& hero);
+  // Acts on a pass result: 1 ends the stage, 2 is the player's death; true when the
+  // frame ends.
+  bool EndsFrameOnPassResult(int r);
+  // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
+  void RebuildDarkness(const cCharaBase& figure);
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

@@ -9,6 +9,7 @@
 #include "runtime/draw/ddmix.h"
 
 eTintDisplay CurrentTintDisplay() {
+  if (!g_DD.bInitialized) return eTintDisplay::None;  // headless without the drawing layer
   if (DDIsD3D()) return eTintDisplay::D3D;
   return g_DD.nBpp == 8 ? eTintDisplay::Palette8 : eTintDisplay::None;
 }

@@ -32,17 +32,14 @@ const int32_t* Params(const cEffectRun& run) {
   return run.m_lpEntry ? run.m_lpEntry->m_nParam : kNone;
 }
 
-DDSURFACEDATA* Back() { return &BackBufferSD; }
-
 // The frame copied whole to a work surface.
-void CopyFrame(DDSURFACEDATA* to) { DDBlt(to, 0, 0, VIEW_W, VIEW_H, Back(), 0, 0, DDBLT_OPAQUE); }
-void ClearFrame() { DDFillSurface(Back(), kBackColor); }
+void CopyFrame(DDSURFACEDATA* back, DDSURFACEDATA* to) { DDBlt(to, 0, 0, VIEW_W, VIEW_H, back, 0, 0, DDBLT_OPAQUE); }
 
 // The common frame: the finished frame copied to a work surface and the back buffer
 // cleared, then the copy drawn back with the device's alpha operation off.
-DDSURFACEDATA* TakeFrame(DDSURFACEDATA* work, bool clear = true) {
-  CopyFrame(work);
-  if (clear) ClearFrame();
+DDSURFACEDATA* TakeFrame(DDSURFACEDATA* back, DDSURFACEDATA* work, bool clear = true) {
+  CopyFrame(back, work);
+  if (clear) DDFillSurface(back, kBackColor);
   return work;
 }
 struct AlphaOff {
@@ -67,19 +64,22 @@ void PlayerCentre(int& cx, int& cy) {
   cy = s.nScrT + s.nPicH / 2;
 }
 
+// Each routine draws into back (nothing headless, where back is null) and then, unless
+// frozen, advances.
+
 // Kind 0: no effect; the frame goes back to the back buffer.
-bool ProcNone(cScenePlay&, cEffectRun&, int) {
+bool ProcNone(cScenePlay&, cEffectRun&, DDSURFACEDATA*, int) {
   if (lpDTCon && lpDTCon->bUseVirBackBuffer) D3DUseVirBackBuffer(0);
   return false;
 }
 
 // aux1 and aux2 of the move (the drawn position).
-bool ProcMove(cScenePlay&, cEffectRun& run, int frozen) {
+bool ProcMove(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
-  {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
-    DDBlt(Back(), static_cast<int>(run.m_dRun[0]), static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0,
+    DDBlt(back, static_cast<int>(run.m_dRun[0]), static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0,
           DDBLT_OPAQUE);
   }
   if (frozen) return false;
@@ -113,55 +113,55 @@ void MoveShake(cEffectRun& run) {
   }
 }
 
-bool ProcShakeX(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface(), false);
-  const double d = run.m_dRun[1];
-  if (d > 0) {
-    DDFillRect(Back(), 0, 0, static_cast<int>(d + 1), VIEW_H, kBackColor);
-  } else if (d < 0) {
-    DDFillRect(Back(), static_cast<int>(d + VIEW_W), 0, static_cast<int>(1 - d), VIEW_H, kBackColor);
-  }
-  {
+bool ProcShakeX(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface(), false);
+    const double d = run.m_dRun[1];
+    if (d > 0) {
+      DDFillRect(back, 0, 0, static_cast<int>(d + 1), VIEW_H, kBackColor);
+    } else if (d < 0) {
+      DDFillRect(back, static_cast<int>(d + VIEW_W), 0, static_cast<int>(1 - d), VIEW_H, kBackColor);
+    }
     AlphaOff off;
-    DDBlt(Back(), static_cast<int>(d), 0, VIEW_W, VIEW_H, work, 0, 0, DDBLT_OPAQUE);
+    DDBlt(back, static_cast<int>(d), 0, VIEW_W, VIEW_H, work, 0, 0, DDBLT_OPAQUE);
   }
   if (frozen) return false;
   MoveShake(run);
   return TimeStep(run);
 }
 
-bool ProcShakeY(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
-  {
+bool ProcShakeY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
-    DDBlt(Back(), 0, static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0, DDBLT_OPAQUE);
+    DDBlt(back, 0, static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0, DDBLT_OPAQUE);
   }
   if (frozen) return false;
   MoveShake(run);
   return TimeStep(run);
 }
 
-bool Split(cEffectRun& run, int frozen, int vertical) {
+bool Split(cEffectRun& run, DDSURFACEDATA* back, int frozen, int vertical) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
-  {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
-    DDStripe(Back(), 0, 0, VIEW_W, VIEW_H, SplitBand(vertical ? VIEW_W : VIEW_H, p[3]), Current(run), work, 0, 0,
+    DDStripe(back, 0, 0, VIEW_W, VIEW_H, SplitBand(vertical ? VIEW_W : VIEW_H, p[3]), Current(run), work, 0, 0,
              DDBLT_OPAQUE, vertical);
   }
   if (frozen) return false;
   return ValueStep(run);
 }
-bool ProcSplitX(cScenePlay&, cEffectRun& run, int frozen) { return Split(run, frozen, 0); }
-bool ProcSplitY(cScenePlay&, cEffectRun& run, int frozen) { return Split(run, frozen, 1); }
+bool ProcSplitX(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) { return Split(run, back, frozen, 0); }
+bool ProcSplitY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) { return Split(run, back, frozen, 1); }
 
-bool Wave(cEffectRun& run, int frozen, int vertical) {
+bool Wave(cEffectRun& run, DDSURFACEDATA* back, int frozen, int vertical) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
-  {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
     // A band of 0 lines moves nothing: the layer draws no wave then.
-    DDWave(Back(), 0, 0, VIEW_W, VIEW_H, p[3], run.m_dValue, static_cast<int>(run.m_dRun[0]), p[4], work, 0, 0,
+    DDWave(back, 0, 0, VIEW_W, VIEW_H, p[3], run.m_dValue, static_cast<int>(run.m_dRun[0]), p[4], work, 0, 0,
            DDBLT_OPAQUE, vertical);
   }
   if (frozen) return false;
@@ -169,16 +169,16 @@ bool Wave(cEffectRun& run, int frozen, int vertical) {
   if (run.m_dRun[0] >= 360) run.m_dRun[0] = 0;
   return ValueStep(run);
 }
-bool ProcWaveX(cScenePlay&, cEffectRun& run, int frozen) { return Wave(run, frozen, 0); }
-bool ProcWaveY(cScenePlay&, cEffectRun& run, int frozen) { return Wave(run, frozen, 1); }
+bool ProcWaveX(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) { return Wave(run, back, frozen, 0); }
+bool ProcWaveY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) { return Wave(run, back, frozen, 1); }
 
 // aux1 counts frames of a phase, aux2 is 1 while the objects show; the hidden phase,
 // in which only the background layers show, comes first.
-bool ProcBlink(cScenePlay& scene, cEffectRun& run, int frozen) {
+bool ProcBlink(cScenePlay& scene, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
   if (run.m_dRun[1] == 0 && g_BackLayerDrawer) {
-    g_BackLayerDrawer(scene, Back(), 0);
-    g_BackLayerDrawer(scene, Back(), 1);
+    g_BackLayerDrawer(scene, back, 0);
+    g_BackLayerDrawer(scene, back, 1);
   }
   if (run.m_dRun[0] >= p[1]) {
     run.m_dRun[0] = 0;
@@ -189,91 +189,95 @@ bool ProcBlink(cScenePlay& scene, cEffectRun& run, int frozen) {
   return TimeStep(run);
 }
 
-bool ProcRotate(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectSecondSurface());
-  {
+bool ProcRotate(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectSecondSurface());
     AlphaOff off;
-    DDBltRotate(Back(), VIEW_W / 2, VIEW_H / 2, VIEW_W, VIEW_H, VIEW_W / 2, VIEW_H / 2, Current(run), work, 0, 0,
+    DDBltRotate(back, VIEW_W / 2, VIEW_H / 2, VIEW_W, VIEW_H, VIEW_W / 2, VIEW_H / 2, Current(run), work, 0, 0,
                 DDBLT_OPAQUE);
   }
   if (frozen) return false;
   return ValueStep(run);
 }
 
-bool ProcCircle(cScenePlay&, cEffectRun& run, int frozen) {
+bool ProcCircle(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
-  DDSURFACEDATA* work = TakeFrame(ScrEffectWorkSurface());
-  int cx, cy;
-  PlayerCentre(cx, cy);
-  const int w = cx >= VIEW_W / 2 ? cx : VIEW_W - cx;
-  const int h = cy >= VIEW_H / 2 ? cy : VIEW_H - cy;
-  {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
+    int cx, cy;
+    PlayerCentre(cx, cy);
+    const int w = cx >= VIEW_W / 2 ? cx : VIEW_W - cx;
+    const int h = cy >= VIEW_H / 2 ? cy : VIEW_H - cy;
     AlphaOff off;
-    DDBltCircle(Back(), cx, cy, w, h, Current(run), p[3], work, cx, cy, DDBLT_OPAQUE);
+    DDBltCircle(back, cx, cy, w, h, Current(run), p[3], work, cx, cy, DDBLT_OPAQUE);
   }
   if (frozen) return false;
   return ValueStep(run);
 }
 
-bool ProcZoom(cScenePlay&, cEffectRun& run, int frozen) {
+// The window of the zoom on one axis: centred on the player, kept inside the screen.
+int ZoomWindow(int centre, double size, int view) {
+  int s = static_cast<int>(centre - size / 2);
+  if (s + static_cast<int>(size) >= view) {
+    s = static_cast<int>(view - size);
+  } else if (s < 0) {
+    s = 0;
+  }
+  return s;
+}
+
+bool ProcZoom(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const double z = run.m_dValue * 0.0015625;
-  DDSURFACEDATA* work = ScrEffectWorkSurface();
-  CopyFrame(work);
-  if (z >= 1) {
-    int cx, cy;
-    PlayerCentre(cx, cy);
-    const double vw = VIEW_W / z, vh = VIEW_H / z;
-    auto window = [](int centre, double size, int view) {
-      int s = static_cast<int>(centre - size / 2);
-      if (s + static_cast<int>(size) >= view) {
-        s = static_cast<int>(view - size);
-      } else if (s < 0) {
-        s = 0;
-      }
-      return s;
-    };
-    AlphaOff off;
-    DDBltStretch(Back(), 0, 0, VIEW_W, VIEW_H, work, window(cx, vw, VIEW_W), window(cy, vh, VIEW_H),
-                 static_cast<int>(vw), static_cast<int>(vh), DDBLT_SRCKEY);
-  } else {
-    ClearFrame();
-    // A zoom of 0 or less shows nothing of the frame.
-    if (z > 0) {
+  if (back) {
+    DDSURFACEDATA* work = ScrEffectWorkSurface();
+    CopyFrame(back, work);
+    if (z >= 1) {
+      int cx, cy;
+      PlayerCentre(cx, cy);
+      const double vw = VIEW_W / z, vh = VIEW_H / z;
       AlphaOff off;
-      DDBltStretch(Back(), static_cast<int>((VIEW_W - VIEW_W * z) / 2), static_cast<int>((VIEW_H - VIEW_H * z) / 2),
-                   static_cast<int>(VIEW_W * z), static_cast<int>(VIEW_H * z), work, 0, 0, VIEW_W, VIEW_H,
-                   DDBLT_SRCKEY);
+      DDBltStretch(back, 0, 0, VIEW_W, VIEW_H, work, ZoomWindow(cx, vw, VIEW_W), ZoomWindow(cy, vh, VIEW_H),
+                   static_cast<int>(vw), static_cast<int>(vh), DDBLT_SRCKEY);
+    } else {
+      DDFillSurface(back, kBackColor);
+      // A zoom of 0 or less shows nothing of the frame.
+      if (z > 0) {
+        AlphaOff off;
+        DDBltStretch(back, static_cast<int>((VIEW_W - VIEW_W * z) / 2), static_cast<int>((VIEW_H - VIEW_H * z) / 2),
+                     static_cast<int>(VIEW_W * z), static_cast<int>(VIEW_H * z), work, 0, 0, VIEW_W, VIEW_H,
+                     DDBLT_SRCKEY);
+      }
     }
   }
   if (frozen) return false;
   return ValueStep(run);
 }
 
-bool ProcLens(cScenePlay&, cEffectRun& run, int frozen) {
+bool ProcLens(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
-  int cx, cy;
-  PlayerCentre(cx, cy);
-  cx += p[3];
-  cy += p[4];
-  const int m = std::max(cx >= VIEW_W / 2 ? cx : VIEW_W - cx, cy >= VIEW_H / 2 ? cy : VIEW_H - cy);
-  const int n = static_cast<int>(m * std::sqrt(2.0));
-  DDSURFACEDATA* work = ScrEffectSecondSurface();
-  const int square = g_DD.nBpp == 16 ? 4 * n : 2 * n;
-  DDFillRect(work, 0, 0, square, square, 0);
-  TakeFrame(work);
-  {
+  if (back) {
+    int cx, cy;
+    PlayerCentre(cx, cy);
+    cx += p[3];
+    cy += p[4];
+    const int m = std::max(cx >= VIEW_W / 2 ? cx : VIEW_W - cx, cy >= VIEW_H / 2 ? cy : VIEW_H - cy);
+    const int n = static_cast<int>(m * std::sqrt(2.0));
+    DDSURFACEDATA* work = ScrEffectSecondSurface();
+    const int square = g_DD.nBpp == 16 ? 4 * n : 2 * n;
+    DDFillRect(work, 0, 0, square, square, 0);
+    TakeFrame(back, work);
     AlphaOff off;
-    DDBltPixel(Back(), cx, cy, n, Current(run), work, cx, cy, DDBLT_OPAQUE, 0);
+    DDBltPixel(back, cx, cy, n, Current(run), work, cx, cy, DDBLT_OPAQUE, 0);
   }
   if (frozen) return false;
   return ValueStep(run);
 }
 
-bool ProcMosaic(cScenePlay&, cEffectRun& run, int frozen) {
-  DDSURFACEDATA* work = TakeFrame(ScrEffectSecondSurface());
-  {
+bool ProcMosaic(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
+  if (back) {
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectSecondSurface());
     AlphaOff off;
-    DDMosaic(Back(), 0, 0, VIEW_W, VIEW_H, Current(run), work, 0, 0, DDBLT_OPAQUE);
+    DDMosaic(back, 0, 0, VIEW_W, VIEW_H, Current(run), work, 0, 0, DDBLT_OPAQUE);
   }
   if (frozen) return false;
   return ValueStep(run);
@@ -291,17 +295,17 @@ ScrEffectProc GetScrEffectProc(int kind) {
   return kProcs[static_cast<size_t>(kind)];
 }
 
+int SplitBand(int length, int count) {
+  if (count <= 0) return length;
+  return (length + count - 1) / count;
+}
+
 DDSURFACEDATA* ScrEffectWorkSurface() {
   const bool d = DDIsD3D() && PlayVideoStretch();
   return &g_DefaultSD[d ? 67 : 68];
 }
 
 DDSURFACEDATA* ScrEffectSecondSurface() { return &g_DefaultSD[DDIsD3D() ? 68 : 70]; }
-
-int SplitBand(int length, int count) {
-  if (count <= 0) return length;
-  return (length + count - 1) / count;
-}
 
 void SetBackLayerDrawer(BackLayerDrawer drawer) { g_BackLayerDrawer = drawer; }
 
@@ -322,7 +326,9 @@ void cScenePlay::RunScreenEffect(int frozen) {
       WriteReport("screen effect kind %d is not carried out in this version\n", kind);
     }
   }
-  if (proc == nullptr || proc(*this, run, frozen)) {
+  // Headless (no drawing layer) the effect runs its course without drawing.
+  DDSURFACEDATA* back = g_DD.bInitialized ? &BackBufferSD : nullptr;
+  if (proc == nullptr || proc(*this, run, back, frozen)) {
     run.m_sIndex = 0;
     D3DUseVirBackBuffer(0);
   }

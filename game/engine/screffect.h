@@ -9,9 +9,9 @@ class cScenePlay;
 
 constexpr int kScrEffectProcs = 14;  // kind 0 (none) and kinds 1..13
 
-// Routine of one kind: draws the transformed frame and, unless frozen, advances the run;
-// true when the effect has ended.
-using ScrEffectProc = bool (*)(cScenePlay& scene, cEffectRun& run, int frozen);
+// Routine of one kind: draws the transformed frame into the back buffer (nothing when it
+// is null) and, unless frozen, advances the run; true when the effect has ended.
+using ScrEffectProc = bool (*)(cScenePlay& scene, cEffectRun& run, DDSURFACEDATA* back, int frozen);
 // The routine of a kind; a kind outside the table has none (null).
 ScrEffectProc GetScrEffectProc(int kind);
 

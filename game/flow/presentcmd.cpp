@@ -126,7 +126,7 @@ int ExecShowPicture(cCharaBase& chara, const cEdCommand& cmd) {
   };
   if (n == 0) {
     if (!hasId) {
-      ClearPictureInstances(scene);
+      scene.ClearPictures();
     } else if (auto it = sameId(); it != scene.m_lPicture.end()) {
       RemovePictureInstance(scene, it);
     }
@@ -166,12 +166,13 @@ int ExecShowPicture(cCharaBase& chara, const cEdCommand& cmd) {
   auto pic = scene.m_lPicture.emplace(at);
   pic->Set(n, x, y, w, h, Value(cmd, 11), Value(cmd, 6), scale, mode, Value(cmd, 9) * 6, Value(cmd, 10), hasId, id);
   if (Value(cmd, 10) && (mode == 0 || mode == 2)) {
+    const cPictureInst* self = &*pic;
     scene.m_PauseWait.Set(PAUSEWAIT_PICTURE, mode == 0 ? 1 : 0, mode == 0 ? 0 : Value(cmd, 9) * 6, 0);
     scene.RunModalWait();
     // Removed by identity: frozen frames of the wait may have removed other pictures
     // (or this one, when its time ran out), so a position could name another picture.
     for (auto it = scene.m_lPicture.begin(); it != scene.m_lPicture.end(); ++it) {
-      if (&*it == &*pic) {
+      if (&*it == self) {
         RemovePictureInstance(scene, it);
         break;
       }

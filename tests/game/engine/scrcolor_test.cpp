@@ -9,6 +9,7 @@
 #include "flow_fixture.h"
 #include "present_fixture.h"
 #include "runtime/draw/ddinit.h"
+#include "runtime/draw/ddpresent.h"
 
 namespace {
 
@@ -125,6 +126,42 @@ TEST(ScreenColor, Direct3DTintsTheBackBuffer) {
   EXPECT_EQ(after[0], 0);
   EXPECT_EQ(after[1], 0);
   EXPECT_EQ(after[2], 255);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenColor, EightBitDisplaysBlendTheHardwarePalette) {
+  const drawscene::Mode mode{false, 8, "DD8"};
+  PresentLayer layer(mode);
+  ASSERT_TRUE(layer.Ok());
+  const PALETTEENTRY loaded = PaletteTable[120];
+  cScreenColor& sc = layer.Scene().m_ScreenColor;
+  sc.SetFromCommand(Tint(255, 0, 0, 100, 0, 0, 0, 1), CurrentTintDisplay());
+  layer.Scene().DrawScreenColor(1);  // a frozen frame changes nothing
+  EXPECT_EQ(ScreenPalette[120].peGreen, loaded.peGreen);
+  layer.Scene().DrawScreenColor(0);
+  EXPECT_EQ(ScreenPalette[120].peRed, 255);  // full strength: the colour itself
+  EXPECT_EQ(ScreenPalette[120].peGreen, 0);
+  EXPECT_EQ(sc.m_bActive, 0);  // the palette keeps the blend
+}
+
+TEST(ScreenColor, Direct3DTintsOverARunningScreenEffect) {
+  const drawscene::Mode mode{true, 32, "D3D32"};
+  PresentLayer layer(mode);
+  ASSERT_TRUE(layer.Ok());
+  D3DUseVirBackBuffer(1);
+  layer.DrawFrame();
+  cScreenColor& sc = layer.Scene().m_ScreenColor;
+  sc.SetFromCommand(Tint(0, 0, 255, 100, 0, 0, 0, 1), eTintDisplay::D3D);
+  layer.Scene().DrawScreenColor(0);
+  D3DUseVirBackBuffer(0);
+  const std::vector<std::uint8_t> after = drawscene::BackBufferBytes();
+  ASSERT_GE(after.size(), 4u);
+  EXPECT_EQ(after[0], 255);  // blue
+  EXPECT_EQ(after[1], 0);
+  EXPECT_EQ(after[2], 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data/global/globals.h"
+#include "engine_test.h"
 #include "game/state/globals.h"
 #include "present_fixture.h"
 #include "runtime/draw/ddblt.h"
@@ -36,18 +37,24 @@ namespace fs = std::filesystem;
 // Keeps the screen-effect list and its tables as a test found them.
 class ScrEffectGuard {
  public:
-  ScrEffectGuard() : m_List(g_Database.m_vScrEffect), m_Work(g_Database.m_vScrEffectWork) {}
+  // No background layers: the blink's hidden phase shows palette colour 16.
+  ScrEffectGuard()
+      : m_List(g_Database.m_vScrEffect), m_Work(g_Database.m_vScrEffectWork), m_Backs(cScenePlay::Stage().m_vBack) {
+    cScenePlay::Stage().m_vBack.clear();
+    SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
+  }
   ~ScrEffectGuard() {
     g_Database.m_vScrEffect = m_List;
     g_Database.m_vScrEffectWork = m_Work;
+    cScenePlay::Stage().m_vBack = m_Backs;
     BuildScrEffectTables(ScrEffectTable, ScrEffectRevTable);
-    SetBackLayerDrawer(nullptr);
   }
   ScrEffectGuard(const ScrEffectGuard&) = delete;
   ScrEffectGuard& operator=(const ScrEffectGuard&) = delete;
 
  private:
   V<cDbScrEffect> m_List, m_Work;
+  V<cEdBack> m_Backs;
 };
 
 // Entry 1 of the list becomes an effect of the kind with parameters p0..p4.
@@ -86,17 +93,14 @@ class ScreenEffectRun : public ::testing::Test {
 
 TEST_F(ScreenEffectRun, BlinkStartsWithTheObjectsHidden) {
   ASSERT_TRUE(m_Layer.Ok());
-  static std::string phases;
-  phases.clear();
-  SetBackLayerDrawer([](cScenePlay&, DDSURFACEDATA*, int key) {
-    if (key == 0) phases += 'H';
-  });
+  DDFillSurface(&BackBufferSD, 16);
+  const std::vector<std::uint8_t> hidden = drawscene::BackBufferBytes();
   MakeEffect(8, {10, 3, 0, 0, 0});
   Run().StartScrEffect(1, 0, 0);
+  std::string phases;
   for (int f = 0; f < 13; ++f) {
-    const size_t before = phases.size();
     Frame(m_Layer);
-    if (phases.size() == before) phases += 'S';
+    phases += drawscene::BackBufferBytes() == hidden ? 'H' : 'S';
   }
   // The first hidden phase lasts one frame longer: the interval is tested before the count.
   EXPECT_EQ(phases, "HHHHSSSHHHSSS");
@@ -190,16 +194,6 @@ TEST_F(ScreenEffectRun, EntryZeroStopsTheEffectAndTheVirtualBackBuffer) {
 
 // ---- frames ----
 
-fs::path FramesDir() {
-  const char* root = std::getenv("QM_TEST_SOURCE_DIR");
-  return fs::path(root ? root : "tests") / "game" / "engine" / "frames";
-}
-
-bool Updating() {
-  const char* v = std::getenv("QM_UPDATE_GOLDEN");
-  return v && *v && std::string(v) != "0";
-}
-
 // An effect of every kind caught mid-way: kind, parameters, frames drawn.
 struct FrameCase {
   int kind;
@@ -214,59 +208,18 @@ const FrameCase kFrameCases[] = {
     {13, {2, 1, 24, 0, 0}, 8},
 };
 
-// The frame at a quarter of its size, as an 8-bit BMP when it has few colours.
-void SaveQuarter(const fs::path& file, const std::vector<std::uint32_t>& px) {
-  constexpr int w = VIEW_W / 4, h = VIEW_H / 4;
-  std::vector<std::uint32_t> small(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) small[static_cast<size_t>(y * w + x)] = px[static_cast<size_t>(y * 4 * VIEW_W + x * 4)];
-  std::map<std::uint32_t, std::uint32_t> index;
-  for (std::uint32_t p : small) index.emplace(p & 0xFFFFFFu, 0);
-  BmpSpec s;
-  s.width = w;
-  s.height = h;
-  if (index.size() <= 256) {
-    s.bitCount = 8;
-    for (auto& [rgb, i] : index) {
-      i = static_cast<std::uint32_t>(s.palette.size());
-      s.palette.push_back(rgb);
-    }
-    s.pixel = [&small, &index](int x, int y) { return index.at(small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu); };
-  } else {
-    s.bitCount = 24;
-    s.pixel = [&small](int x, int y) { return small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu; };
-  }
-  fs::create_directories(file.parent_path());
-  WriteBmpFile(file.string(), s);
-}
-
-// The back buffer as 0xRRGGBB pixels, read through the presented frame.
-std::vector<std::uint32_t> Presented() {
-  drawscene::Present();
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> px = drawscene::PresentedFrame(w, h);
-  if (w != VIEW_W || h != VIEW_H) px.clear();
-  return px;
-}
-
 TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
   ScrEffectGuard guard;
+  // One background layer of plain colour: what the blink's hidden phase shows.
+  cEdBack back;
+  back.SetDefault();
+  back.m_bShowAtStart = 1;
+  back.m_bUseColor = 1;
+  back.m_nColor = 40;
+  cScenePlay::Stage().m_vBack.push_back(back);
   const fs::path file = FramesDir() / "screffect.txt";
-  std::map<std::string, std::string> kept, now;
-  {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream words(line);
-      std::string key, sum;
-      if (words >> key >> sum) kept[key] = sum;
-    }
-  }
-  // The blink's hidden phase shows a band of colour where the background layers would be.
-  SetBackLayerDrawer([](cScenePlay&, DDSURFACEDATA* dst, int key) {
-    if (key == 0) DDFillRect(dst, 0, 0, VIEW_W, VIEW_H / 2, 40);
-  });
+  const std::map<std::string, std::string> kept = ReadKeptChecksums(file);
+  std::map<std::string, std::string> now;
   for (const drawscene::Mode& m : drawscene::Modes()) {
     SCOPED_TRACE(m.name);
     PresentLayer layer(m);
@@ -301,11 +254,37 @@ TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
     }
   }
   if (Updating()) {
-    std::ofstream out(file);
-    out << "# Screen effects of every kind drawn over the fixture frame (640x480): kind-mode, checksum of the back "
-           "buffer's bytes\n";
-    for (const auto& [key, sum] : now) out << key << ' ' << sum << '\n';
+    WriteKeptChecksums(file,
+                       "Screen effects of every kind drawn over the fixture frame (640x480): kind-mode, checksum of "
+                       "the back buffer's bytes",
+                       now);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Headless without the drawing layer the frame draws nothing, but the effects still run
+// their course frame by frame, and frozen frames hold them.
+class HeadlessPresentTest : public EngineTest {
+ protected:
+  ScrEffectGuard m_Effects;
+};
+
+TEST_F(HeadlessPresentTest, EffectsRunTheirCourseWithoutTheDrawingLayer) {
+  StartPlain();
+  ASSERT_FALSE(g_DD.bInitialized);
+  MakeEffect(9, {1, 0, 90, 0, 0});  // 6 frames
+  Scene().m_ScrEffect.StartScrEffect(1, 0, 0);
+  Scene().Draw(0, 1, 0, 1);  // frozen
+  EXPECT_EQ(Scene().m_ScrEffect.m_dValue, 0);
+  int frames = 0;
+  while (Scene().m_ScrEffect.m_sIndex != 0 && frames < 20) {
+    m_Driver->Step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 7);  // 0, 15, ... 90, then past the end
 }
 
 }  // namespace
