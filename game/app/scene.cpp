@@ -119,6 +119,11 @@ class cScenePlayFrame : public cScene {
     m_Play.Run();
     g_SceneMgr.m_nPrevScene = m_Play.m_nPrevScene;
     g_SceneMgr.m_nFrameRate = g_PlayValues.nFrameRateTarget;
+    if (g_PlayValues.bSceneChange) {
+      // The fade-out ended: the scene it chose becomes current.
+      g_PlayValues.bSceneChange = 0;
+      g_SceneMgr.m_nNextScene = g_SceneMgr.m_nScene = g_PlayValues.nNextScene;
+    }
   }
 
  private:

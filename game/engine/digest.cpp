@@ -136,5 +136,13 @@ PlayDigest DigestPlayState(const cScenePlay& s) {
   w.Int("flashes", sc.m_nFlashes);
   w.Int("alpha", sc.m_nAlpha);
   w.Text("\n");
+  // The message list, when it holds anything (kinds, timers and places).
+  for (const cMessage& m : s.m_MessageList) {
+    w.Int("msg", m.m_nKind);
+    w.Int("timer", m.m_nTimer);
+    w.Int("mx", m.m_nDrawX);
+    w.Int("my", m.m_nDrawY);
+    w.Text("\n");
+  }
   return w.Done();
 }

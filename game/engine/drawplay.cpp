@@ -162,7 +162,7 @@ void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
   if (!g_vPlayHero.empty()) g_vPlayHero[0].DrawSight(dst);
   DrawPictures(frame, 1, frozen);
   DrawEffectInstances(*this, frame, frozen);
-  UpdateMessages(frozen);
+  UpdateMessages(frozen, dst);
   RunScreenEffect(frozen);
   DrawStatusBar(dst);
   DrawTimeLimit(dst, warn);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/engine/sceneplay.h"
+#include "game/engine/shot.h"
 #include "runtime/draw/ddfont.h"
 
 namespace {
@@ -15,17 +16,6 @@ constexpr int kFixedPitch = 16;
 constexpr int kLineHeight = 16;
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// The figure a message follows: the player characters first, then the stage's charas.
-cCharaBase* FindMessageChara(int id) {
-  for (cHero& h : g_vPlayHero) {
-    if (h.m_nId == id) return &h;
-  }
-  for (cChara& c : g_lPlayChara) {
-    if (c.m_nId == id) return &c;
-  }
-  return nullptr;
-}
 
 // The value of an escape as text: digits of |v| padded to width with zeros (or blanks
 // in place of leading zeros), the sign in front.
@@ -140,8 +130,8 @@ cMessage::~cMessage() { ReleaseSurface(); }
 void cMessage::ReleaseSurface() { m_lpSurface = nullptr; }
 
 void cMessage::Render() {
-  // The pixels come from the drawing layer's message drawer, which renders the text
-  // with the message font when it draws the window.
+  // Text windows are drawn with the message font at every frame (DrawText); there is no
+  // separate surface to render into.
 }
 
 void cMessage::Set(int kind, const char* text, int picKind, int picNo, int picOffset, int posMode, int blockX,
@@ -209,7 +199,7 @@ bool cMessage::CalcPosition(int& x, int& y) {
       break;
     }
     default: {
-      const cCharaBase* c = FindMessageChara(m_nCharaId);
+      const cCharaBase* c = FindCharaById(m_nCharaId);
       if (c == nullptr) return false;
       const int cw = c->m_State.nPicW, ch = c->m_State.nPicH;
       const int dx = c->m_State.nOfsX, dy = c->m_State.nOfsY;
@@ -254,10 +244,13 @@ int cMessage::Update(DDSURFACEDATA* dest, int frozen) {
   }
   int x = 0, y = 0;
   if (!CalcPosition(x, y)) {
+    // A text window ends with its figure; a picture or icon whose figure is gone is not
+    // drawn while its timer runs out.
     if (m_nKind == MSGKIND_TEXT) {
       ReleaseSurface();
       return 1;
     }
+    return 0;
   }
   const int sx = scene ? static_cast<int>(scene->m_ScrollX.m_dPos) : 0;
   const int sy = scene ? static_cast<int>(scene->m_ScrollY.m_dPos) : 0;
@@ -295,6 +288,29 @@ int cMessage::Update(DDSURFACEDATA* dest, int frozen) {
   if (m_nKind == MSGKIND_TEXT && m_bOpening) m_dOpenCount += 1.0;
   m_nDrawX = x;
   m_nDrawY = y;
-  if (m_nKind != MSGKIND_TIMER && g_pMessageDrawer != nullptr) g_pMessageDrawer(*this, dest, x, y);
+  if (m_nKind == MSGKIND_TEXT) {
+    DrawText(dest, x, y);
+  } else if (m_nKind != MSGKIND_TIMER && g_pMessageDrawer != nullptr) {
+    g_pMessageDrawer(*this, dest, x, y);
+  }
   return 0;
+}
+
+void cMessage::DrawText(DDSURFACEDATA* dest, int x, int y) {
+  cFont* font = g_pMessageFont;
+  if (dest == nullptr || font == nullptr || m_strText.IsEmpty()) return;
+  if (m_bOpening && m_dOpenCount < 10) {
+    // The window frame grows from the window's centre.
+    const double f = m_dOpenCount * 0.1;
+    font->DrawWindow(dest, static_cast<int>(x + m_nW / 2 - f * m_nW / 2), static_cast<int>(y + m_nH / 2 - f * m_nH / 2),
+                     static_cast<int>(f * m_nW), static_cast<int>(f * m_nH));
+    return;
+  }
+  // The text is drawn straight into the frame at the window's place, as its own
+  // surface would have been blitted there; nothing is kept to be restored.
+  if (m_bShowWindow) {
+    font->DrawRect(dest, x + 1, y + 1, 0, 0, m_strText.c_str(), 0);
+  } else {
+    font->Draw(dest, x + 1, y + 1, m_strText.c_str());
+  }
 }

@@ -65,6 +65,8 @@ class cMessage {
   bool CalcPosition(int& x, int& y);
   // Renders the text into the window surface again (after a change or a lost surface).
   void Render();
+  // Draws a text window (its opening frame, or the text in its window) at (x, y).
+  void DrawText(DDSURFACEDATA* dest, int x, int y);
   void ReleaseSurface();
 };
 
@@ -79,7 +81,7 @@ SIZE GetTextExtent(const char* text);
 void SetMessageFont(cFont* font);
 cFont* MessageFont();
 
-// What draws the windows on screen; the drawing layer installs it. Called by Update for
-// every visible message with its place.
+// What draws the taken-item pictures and the 1UP icons; the drawing layer installs it.
+// Called by Update for every such message with its place.
 using MessageDrawFn = void (*)(cMessage& msg, DDSURFACEDATA* dest, int x, int y);
 void SetMessageDrawer(MessageDrawFn fn);

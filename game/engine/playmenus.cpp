@@ -202,9 +202,9 @@ void cScenePlay::StateGameOver() {
   Draw(0, 1, 0, 1);
 }
 
-void cScenePlay::UpdateMessages(int frozen) {
+void cScenePlay::UpdateMessages(int frozen, DDSURFACEDATA* dest) {
   for (auto it = m_MessageList.begin(); it != m_MessageList.end();) {
-    if (it->Update(nullptr, frozen)) {
+    if (it->Update(dest, frozen)) {
       it = m_MessageList.erase(it);
     } else {
       ++it;

@@ -174,7 +174,7 @@ void cScenePlay::FadeOut() {
   // Headless: the fade completes at once. A single stage file is played again from its
   // file (a numbered series has loaded its next stage already).
   if (g_PlayValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
-    cStr path = g_PlayStage.m_strPath;
+    cStr path = g_LoadedStage.m_strPath;  // the file of the stage as loaded
     if (!PlayBridge().StartFromStageFile(path.c_str())) PlayBridge().RequestClose();
   }
   g_PlayValues.nFrameRateTarget = 60;

@@ -288,14 +288,14 @@ class cScenePlay {
   // Waits, messages, menus and the stage end.
   std::list<cMessage> m_MessageList;
   PAUSEWAIT m_PauseWait;
+  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
+  int m_bInModalWait = 0;
   int m_bItemMsgContinue = 0;
   int m_bRankIn = 0;
   V<int> m_RankPos = V<int>(5, -1);
   V<int> m_RankValue = V<int>(5, 0);
   cStr m_strRankName;
   int m_bRankEntered = 0;
-  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
-  int m_bInModalWait = 0;
   void StatePause();
   void StateStageEnd();
   void StateContinue();
@@ -305,8 +305,9 @@ class cScenePlay {
   int IsLastStage(int n);
   int GoNextStage();
   void EnterRankingName();
-  // Times and draws the messages of one frame; ended ones are removed.
-  void UpdateMessages(int frozen);
+  // Times and draws the messages of one frame into dest (nothing drawn when it is null);
+  // ended ones are removed.
+  void UpdateMessages(int frozen, DDSURFACEDATA* dest = nullptr);
   // Removes a message by identity (nothing when it has ended already).
   void RemoveMessage(const cMessage* msg);
   // Runs m_PauseWait on the pause thread and waits for it.

@@ -44,7 +44,8 @@ bool LoadNextStage(cScenePlay& scene) {
   g_SaveData.m_nStagePart = scene.m_nNextStageNo;
   cStr path;
   if (!scene.MakeStageFileName(path, scene.m_nNextStageNo)) return false;
-  if (!LoadStage(path.c_str(), 1, &g_PlayStage)) return false;
+  // The newest version was found already: its exact file is loaded.
+  if (!LoadStage(path.c_str(), 0, &g_PlayStage)) return false;
   g_KeyLog.Reset();
   g_PrevKeyLog.Reset();
   return true;

@@ -163,14 +163,18 @@ cCharaBase* NearestInGroup(const std::list<cCharaBase*>& group, const TargetFilt
   return best;
 }
 
-cCharaBase* NearestOver(int firstGroup, int lastGroup, const TargetFilter& flt, double x, double y, int onScreen) {
+// The nearest candidate of each group in turn (on-screen ones first when range is 0,
+// only on-screen ones when it is 2), then the nearest of those; ties keep the first.
+cCharaBase* NearestOver(int firstGroup, int lastGroup, const TargetFilter& flt, double x, double y, int range) {
   cCharaBase* best = nullptr;
   double bestD = 0;
   auto& groups = Scene().m_CharaGroups;
   for (int g = firstGroup; g <= lastGroup; ++g) {
     if (g < 0 || g >= groups.Size()) continue;
+    const auto& group = groups[static_cast<size_t>(g)];
     double d = 0;
-    cCharaBase* c = NearestInGroup(groups[static_cast<size_t>(g)], flt, x, y, onScreen, d);
+    cCharaBase* c = NearestInGroup(group, flt, x, y, range == 1 ? -1 : 1, d);
+    if (c == nullptr && range == 0) c = NearestInGroup(group, flt, x, y, 0, d);
     if (c != nullptr && (best == nullptr || d < bestD)) {
       best = c;
       bestD = d;
@@ -399,14 +403,7 @@ void ExecSetTarget(cCharaBase& f, const cEdCommand& cmd) {
       target = &f;
       break;
     case 2: {
-      const double x = f.CentreX(), y = f.CentreY();
-      const int range = Value(cmd, 3);
-      if (range == 1) {
-        target = NearestOver(first, last, flt, x, y, -1);
-      } else {
-        target = NearestOver(first, last, flt, x, y, 1);
-        if (target == nullptr && range == 0) target = NearestOver(first, last, flt, x, y, 0);
-      }
+      target = NearestOver(first, last, flt, f.CentreX(), f.CentreY(), Value(cmd, 3));
       break;
     }
     case 3: {

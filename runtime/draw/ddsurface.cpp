@@ -265,8 +265,12 @@ bool DDReportSurfaceError(int nError) {
     case 9:
       WriteEC("SETCOLORKEY_ERR");
       return false;
-    default:
+    case 0:
       return true;
+    default:
+      // Any other code (a device error of the Direct3D path) is a failure too.
+      WriteECf("SURFACE_ERR %d", nError);
+      return false;
   }
 }
 

@@ -68,6 +68,11 @@ void StageBuilder::Install() {
 
 // ---- PlayDriver ----
 
+void RecordingBridge::PollInput(V<cInputState>& records) {
+  ++nLoopPolls;
+  records[0].m_wButton = (nLoopPolls % 2 == 0) ? 1 : 0;
+}
+
 PlayDriver::PlayDriver(int seed) {
   SetPlayBridge(&m_Bridge);
   g_PlayValues = sPlayValues();

@@ -50,6 +50,10 @@ class RecordingBridge : public cPlayBridge {
   void RequestClose() override { ++nCloseRequests; }
   bool IsPauseKeyDown() override { return bPauseDown; }
   uint32_t TimeMs() override { return 12345; }
+  // The input of the modal waits: the decide key goes down on every second pass, so a
+  // wait for the key ends after its key lock.
+  int nLoopPolls = 0;
+  void PollInput(V<cInputState>& records) override;
 };
 
 // The scene with its fixture state: a stage file test-played (intro pictures skipped).

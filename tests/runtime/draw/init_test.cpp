@@ -144,7 +144,7 @@ TEST_F(InitTest, StartUpErrorNames) {
   for (int n : {0, 8, 9, 13}) EXPECT_TRUE(DDInitErrorName(n)) << n;
   for (int n : {4, 8, 9}) EXPECT_FALSE(DDReportSurfaceError(n)) << n;
   EXPECT_TRUE(DDReportSurfaceError(0));
-  EXPECT_TRUE(DDReportSurfaceError(static_cast<int>(D3DERR_INVALIDCALL)));
+  EXPECT_FALSE(DDReportSurfaceError(static_cast<int>(D3DERR_INVALIDCALL)));
 }
 
 }  // namespace
