@@ -84,6 +84,26 @@ TEST_F(FireTest, SpreadAndExplosionAngles) {
   EXPECT_EQ(Shots()[0]->m_dY, 208);
 }
 
+TEST_F(FireTest, ShiftByAngleTurnsTheFiringPointAroundTheUser) {
+  struct Case {
+    int angle, x, y;
+  };
+  // The shot's centre moves out from the user's centre (116, 216) by both half sizes
+  // (on a diagonal by the same 24 dots along it).
+  const Case cases[] = {{90, 108, 184}, {180, 132, 208}, {270, 108, 232}, {45, 91, 191}};
+  for (const Case& c : cases) {
+    Scene().ClearShots();
+    cEdShot r = ShotRecord(formStraightA, 1, shotDirLeft);
+    r.m_nAngle = static_cast<int16_t>(c.angle);
+    r.m_bShiftByAngle = 1;
+    FireShot(User(), nullptr, r);
+    ASSERT_EQ(Shots().size(), 1u);
+    EXPECT_EQ(Shots()[0]->m_dX, c.x) << c.angle;
+    EXPECT_EQ(Shots()[0]->m_dY, c.y) << c.angle;
+    EXPECT_NEAR(AngleOf(Shots()[0]->m_dOwnVX, Shots()[0]->m_dOwnVY), c.angle, 1e-9);
+  }
+}
+
 TEST_F(FireTest, SurroundPlacesShotsOnACircleFlyingThroughTheCentre) {
   cEdShot r = ShotRecord(formSurround, 4, shotDirLeft);
   r.m_nFormParam[0] = 6;
@@ -227,6 +247,32 @@ TEST_F(FireTest, SummonsCheckTheirPaletteEntry) {
   }
   EXPECT_EQ(g_lPlayChara.size() - before, 2u);
   EXPECT_TRUE(Scene().m_ShotList.empty());
+}
+
+TEST_F(FireTest, ToggleSummonsStartANewFiringEachTime) {
+  cStage& st = cScenePlay::Stage();
+  cEdBlock block;
+  block.m_sGraphic = 1;
+  block.m_cBlockType = 1;
+  block.m_cIneffSide = -1;
+  st.m_vBlockPalette.assign({cEdBlock(), block});
+  // The user's picture at grid (640, 640): the cell to its left is (19, 20).
+  Place(User(), 640 + User().m_State.nOfsX, 640 + User().m_State.nOfsY);
+  User().UpdateScreenRect();
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirLeft);
+  r.m_cPaletteKind = 1;
+  r.m_nPaletteIndex = 1;
+  r.m_cSummonMode = 2;
+  const cBlockType& cell = Scene().Cell(Scene().CellIndex(19, 20));
+  ASSERT_TRUE(cell.m_Block.IsEmpty());
+  FireBlockSummon(User(), nullptr, r);
+  EXPECT_EQ(cell.m_Block.m_sGraphic, 1);
+  FireBlockSummon(User(), nullptr, r);
+  EXPECT_TRUE(cell.m_Block.IsEmpty()) << "the second firing toggles the cell back";
+  // An entry beyond the palette places nothing.
+  r.m_nPaletteIndex = 2;
+  FireBlockSummon(User(), nullptr, r);
+  EXPECT_TRUE(cell.m_Block.IsEmpty());
 }
 
 TEST_F(FireTest, ShotCommandFiresOneVolleyPerTenthOfASecond) {

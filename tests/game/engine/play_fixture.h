@@ -10,6 +10,7 @@
 
 #include "data/stage/stage.h"
 #include "data/system/systemdata.h"
+#include "game/engine/digest.h"
 #include "game/engine/sceneplay.h"
 
 // Builds the running stage: size, blocks, the player, charas and items by cell.
@@ -87,11 +88,3 @@ class ProjectGuard {
  private:
   std::unique_ptr<cSystemData> m_pSystem;
 };
-
-// The state digest of the play scene: positions, speeds, HP, states, counters and the
-// random state; its text form lists them line by line for a failure report.
-struct PlayDigest {
-  std::string strText;
-  uint64_t nHash = 0;
-};
-PlayDigest DigestPlayState(const cScenePlay& scene);

@@ -66,6 +66,25 @@ TEST_F(ShotObjectTest, SpeedLifeAndRange) {
   EXPECT_EQ(Only(), nullptr);
 }
 
+TEST_F(ShotObjectTest, AccelerationEntersEachSubStepTwice) {
+  Begin(1);
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
+  r.m_bAccel = 1;
+  r.m_nAccel = 60;  // 6 dots per frame per second: 0.1 per sub-step at b = 1
+  cShot& s = Fire(r);
+  EXPECT_DOUBLE_EQ(s.m_dInertiaX, 0.1);
+  EXPECT_DOUBLE_EQ(s.m_dInertiaY, 0);
+  StepShots(1);
+  EXPECT_NEAR(s.m_dX, 405.2, 1e-9);  // own speed 5.1, plus the pair once more
+  StepShots(1);
+  EXPECT_NEAR(s.m_dX, 410.5, 1e-9);
+  // Along a diagonal velocity the pair splits by its direction.
+  double ax = 0, ay = 0;
+  s.CalcAccel(ax, ay, 3, -4);
+  EXPECT_NEAR(ax, 0.06, 1e-12);
+  EXPECT_NEAR(ay, -0.08, 1e-12);
+}
+
 TEST_F(ShotObjectTest, RangeEndsOrStopsTheShot) {
   Begin(1);
   for (int stay = 0; stay <= 1; ++stay) {
@@ -343,6 +362,26 @@ TEST_F(SwordTest, SwordCommandMakesOneSwordPerRun) {
   rc.Reset();  // restarted by its flow
   CmdSword(*m_pUser, rc);
   EXPECT_EQ(Scene().m_ShotList.size(), 2u);
+}
+
+TEST_F(SwordTest, ImpactFollowsTheSwordsFacingOrTheShotsSpeed) {
+  Begin(1);
+  cChara& t = AddChara(10, 5);
+  t.m_Entry.m_cImpactResist = 0;
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirFront);
+  r.m_cImpact = 5;
+  SHOTSPAWN p;
+  cShot& sword = Scene().AddShot(0, *m_pUser, SHOT_KIND_SWORD, r, p);
+  sword.m_nFacing = 1;
+  t.ImpactFromShot(sword);
+  EXPECT_GT(t.m_dImpactX, 0);
+  EXPECT_DOUBLE_EQ(t.m_dImpactY, 0);
+  cShot& shot = Fire(r);
+  shot.m_dVX = -3;
+  shot.m_dVY = 3;
+  t.ImpactFromShot(shot);
+  EXPECT_LT(t.m_dImpactX, 0);
+  EXPECT_GT(t.m_dImpactY, 0);
 }
 
 // An enemy fires a three-shot spread at the player every 1/10 s while the stage plays.

@@ -1,0 +1,112 @@
+#include "game/engine/digest.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "game/engine/sceneplay.h"
+#include "game/engine/shot.h"
+#include "game/state/globals.h"
+#include "platform/core/crt_rand.h"
+
+namespace {
+class DigestWriter {
+ public:
+  void Int(const char* name, int64_t v) {
+    Mix(&v, sizeof v);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s=%" PRId64 " ", name, v);
+    m_Out.text += buf;
+  }
+  void Dbl(const char* name, double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Mix(&bits, sizeof bits);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s=%.17g ", name, v);
+    m_Out.text += buf;
+  }
+  void Text(const char* text) { m_Out.text += text; }
+  PlayDigest Done() { return {m_Out.text, m_Out.hash}; }
+
+ private:
+  struct {
+    std::string text;
+    uint64_t hash = 14695981039346656037ull;
+  } m_Out;
+
+  void Mix(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      m_Out.hash ^= b[i];
+      m_Out.hash *= 1099511628211ull;
+    }
+  }
+};
+
+void Figure(DigestWriter& w, const cCharaBase& c) {
+  w.Int("id", c.m_nId);
+  w.Dbl("x", c.m_dX);
+  w.Dbl("y", c.m_dY);
+  w.Dbl("vx", c.m_dVX);
+  w.Dbl("vy", c.m_dVY);
+  w.Dbl("ix", c.m_dInertiaX);
+  w.Dbl("iy", c.m_dInertiaY);
+  w.Dbl("px", c.m_dImpactX);
+  w.Dbl("py", c.m_dImpactY);
+  w.Int("hp", c.m_nHP);
+  w.Int("sp", c.m_nSP);
+  w.Int("lrud", c.m_bHitLeft | c.m_bHitRight << 1 | c.m_bHitUp << 2 | c.m_bHitDown << 3);
+  w.Int("air", c.m_bInAir);
+  w.Int("airsteps", c.m_nAirSteps);
+  w.Int("ride", c.m_bRiding);
+  w.Int("dead", c.m_bDead);
+  w.Int("vanish", c.m_nVanishCount);
+  w.Int("present", c.m_bPresent);
+  w.Text("\n");
+}
+}  // namespace
+
+PlayDigest DigestPlayState(const cScenePlay& s) {
+  DigestWriter w;
+  w.Int("state", s.m_nState);
+  w.Int("phase", s.m_nPhase);
+  w.Int("frame", s.m_nFrame);
+  w.Int("substeps", s.m_nSubStepTotal);
+  w.Dbl("scrollx", s.m_ScrollX.m_dPos);
+  w.Dbl("scrolly", s.m_ScrollY.m_dPos);
+  w.Int("timeleft", s.m_nTimeLeft);
+  w.Int("playtime", s.m_nPlayTime);
+  w.Int("result", s.m_nStageResult);
+  w.Int("lives", g_SaveData.m_nLives);
+  w.Int("rand", crt::getstate());
+  w.Text("\n");
+  for (const cHero& h : g_vPlayHero) {
+    Figure(w, h);
+    w.Int("jumphold", h.m_nJumpHold);
+    w.Int("jumpready", h.m_bJumpReady);
+    w.Int("deathwait", h.m_nPictureTimer);
+    w.Text("\n");
+  }
+  for (const cChara& c : g_lPlayChara) Figure(w, c);
+  for (const cItem& i : g_lPlayItem) {
+    w.Int("item", i.m_nId);
+    w.Dbl("x", i.m_dX);
+    w.Dbl("y", i.m_dY);
+    w.Text("\n");
+  }
+  for (int v : s.m_StageVars) {
+    if (v != 0) w.Int("var", v);
+  }
+  for (const cShot& shot : s.m_ShotList) {
+    w.Int("shot", shot.m_nId);
+    w.Dbl("x", shot.m_dX);
+    w.Dbl("y", shot.m_dY);
+    w.Dbl("vx", shot.m_dVX);
+    w.Dbl("vy", shot.m_dVY);
+    w.Int("range", shot.m_nRangeCount);
+    w.Int("life", shot.m_nLifeCount);
+    w.Text("\n");
+  }
+  return w.Done();
+}
