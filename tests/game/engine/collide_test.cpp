@@ -10,6 +10,7 @@
 #include "game/engine/shot.h"
 #include "game/state/globals.h"
 #include "item_fixture.h"
+#include "shot_fixture.h"
 
 namespace {
 
@@ -452,6 +453,33 @@ TEST_F(CollideTest, ADeathWhoseItemEndsTheStageStopsThere) {
   EXPECT_EQ(Scene().CheckCharaDeath(Enemy()), 1);
   EXPECT_FALSE(Enemy().m_bDead);
   EXPECT_EQ(Enemy().m_lpTarget, &Hero()) << "links stay";
+}
+
+// The death flows of a chara killed in the touch test summon another chara into the list
+// and the group that the test is walking.
+TEST_F(CollideTest, ADeathFlowSummoningDuringTheWalk) {
+  StartPair([](cEdChara& p, cEdChara& e) {
+    p.m_nBodyPower = 200;
+    e.m_nHP = 10;
+  });
+  cEdChara summoned;
+  summoned.SetDefault();
+  summoned.m_sGraphic = 2;
+  summoned.m_cControl = 1;
+  summoned.m_cSide = 1;
+  summoned.m_cGiant = 1;
+  summoned.m_nHP = 10;
+  cScenePlay::Stage().m_vCharaPalette.push_back(summoned);
+  cEdShot r = ShotRecord(0, 1, 0);
+  r.m_cPaletteKind = 1;
+  r.m_nPaletteIndex = static_cast<int16_t>(cScenePlay::Stage().m_vCharaPalette.Size() - 1);
+  cEdCommand summon = MakeCommand(cmdSummonChara, 0);
+  summon.m_spShot = boost::make_shared<cEdShot>(r);
+  GiveFlows(Enemy(), {MakeFlow(3, {summon})});
+  EXPECT_EQ(Scene().CheckCollisions(), 0);
+  EXPECT_TRUE(Enemy().m_bDead);
+  ASSERT_EQ(g_lPlayChara.size(), 2u) << "the summon took place";
+  EXPECT_EQ(Scene().m_CharaGroups[1].size(), 2u);
 }
 
 // A played stage: the player walks right through an enemy that hurts it once and that it
