@@ -8,6 +8,8 @@
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
 #include "game/engine/shot.h"
+#include "game/flow/codeplay.h"
+#include "game/flow/status.h"
 #include "game/state/globals.h"
 #include "item_fixture.h"
 #include "shot_fixture.h"
@@ -137,6 +139,31 @@ TEST_F(CollideTest, HpAndSpChangesStayInRangeAndShowTheirGauge) {
   c.m_HPGauge = GAUGE();
   c.ShowHPGauge(5);
   EXPECT_EQ(c.m_HPGauge.nTime, 0);
+}
+
+TEST_F(CollideTest, StatusOperationsAndCodeTextsShowTheGaugeOfWhatTheyChanged) {
+  StartPair(nullptr);
+  cChara& c = Enemy();
+  c.m_nHP = 50;
+  cEdCommand op = MakeCommand(cmdChangeStatus, 0);
+  op.m_vValue.resize(18, 0);
+  op.m_vValue[4] = 1;   // HP
+  op.m_vValue[5] = 1;   // ＋
+  op.m_vValue[7] = 80;  // beyond the maximum: only what is missing is shown
+  op.m_vValue[16] = 1;  // with the gauge
+  ApplyStatusOperation(c, op);
+  EXPECT_EQ(c.m_nHP, 100);
+  EXPECT_DOUBLE_EQ(c.m_HPGauge.dChange, 25.0);
+  op.m_vValue[7] = -30;
+  op.m_vValue[16] = 0;
+  c.m_HPGauge = GAUGE();
+  ApplyStatusOperation(c, op);
+  EXPECT_EQ(c.m_nHP, 70);
+  EXPECT_EQ(c.m_HPGauge.nTime, 0) << "no gauge asked for";
+  // A code text shows the running chara's change once it has run.
+  ASSERT_TRUE(RunCodeText("hp = hp - 20", &c));
+  EXPECT_EQ(c.m_nHP, 50);
+  EXPECT_DOUBLE_EQ(c.m_HPGauge.dChange, -10.0);
 }
 
 TEST_F(CollideTest, BodyDamageIsPowerAgainstDefenceAndTriggersByPowerAndImpact) {
