@@ -42,7 +42,6 @@ class cChara : public cCharaBase {
   int Update(int deathOnly) override;
   int CheckActionRange(V<uint8_t>& groupFlags);
   int IsActive(const V<uint8_t>& groupFlags);
-  int BodyOverlaps(double l, double t, double r, double b) const;
 };
 
 class cHero : public cCharaBase {

@@ -96,6 +96,8 @@ void SetY(cCharaBase& f, double y) {
 }
 }  // namespace
 
+int cScenePlay::IsOverlappingSolid(const cCharaBase& f) { return IsOverlappingSolidExcept(f, f.m_nId); }
+
 int cScenePlay::IsOverlappingSolidExcept(const cCharaBase& f, int id) {
   if (SkipsSolids(f)) return 0;
   const HITRECT body = Body(f);
