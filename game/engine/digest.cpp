@@ -108,6 +108,34 @@ PlayDigest DigestPlayState(const cScenePlay& s) {
     w.Int("life", shot.m_nLifeCount);
     w.Text("\n");
   }
+  // Presentation: the screen effect, the effect and picture instances, the screen colour.
+  const cEffectRun& fx = s.m_ScrEffect;
+  w.Int("screffect", fx.m_sIndex);
+  w.Dbl("value", fx.m_dValue);
+  w.Dbl("aux1", fx.m_dRun[0]);
+  w.Dbl("aux2", fx.m_dRun[1]);
+  w.Int("reverse", fx.m_bReverse);
+  w.Text("\n");
+  for (const cEffectInst& e : s.m_lEffect) {
+    w.Int("effect", e.m_sEffect);
+    w.Dbl("x", e.m_dX);
+    w.Dbl("y", e.m_dY);
+    w.Int("frame", e.m_Anime.m_nFrame);
+    w.Int("tick", e.m_Anime.m_nTick);
+    w.Text("\n");
+  }
+  for (const cPictureInst& p : s.m_lPicture) {
+    w.Int("picture", p.m_nPicture);
+    w.Int("id", p.m_nId);
+    w.Int("timer", p.m_nTimer);
+    w.Text("\n");
+  }
+  const cScreenColor& sc = s.m_ScreenColor;
+  w.Int("tint", sc.m_bActive);
+  w.Int("counter", sc.m_nCounter);
+  w.Int("flashes", sc.m_nFlashes);
+  w.Int("alpha", sc.m_nAlpha);
+  w.Text("\n");
   // Damage state, listed only where there is some: invincibility, recent attackers, score.
   auto damage = [&w](const cCharaBase& c) {
     if (c.m_nInvincibleTime == 0 && c.m_lRecentHits.empty()) return;

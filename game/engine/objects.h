@@ -7,6 +7,7 @@
 #include "data/palette/editem.h"
 #include "game/flow/charabase.h"
 #include "game/state/input.h"
+#include "runtime/draw/ddtypes.h"
 
 class cItem : public cObj {
  public:
@@ -16,6 +17,8 @@ class cItem : public cObj {
   void Init(int id, cEdItem& entry, int held);
   void SetCellPos(int cx, int cy);
   void KeepFooting(int n, int o) override;
+  // Its picture and mark at its screen rectangle; hold 1 keeps the animation still.
+  void Draw(DDSURFACEDATA* dst, int hold);
 };
 
 class cChara : public cCharaBase {
@@ -42,6 +45,9 @@ class cChara : public cCharaBase {
   int Update(int deathOnly) override;
   int CheckActionRange(V<uint8_t>& groupFlags);
   int IsActive(const V<uint8_t>& groupFlags);
+  int BodyOverlaps(double l, double t, double r, double b) const;
+  // The blinking half-size icon of the item it carries, above its picture.
+  void DrawCarriedItem(DDSURFACEDATA* dst);
 };
 
 class cHero : public cCharaBase {
@@ -86,6 +92,9 @@ class cHero : public cCharaBase {
   int RunItemCommands(const V<cEdCommand>& list);
   void RunPendingItemCommands();
   void ShowTakenItem(int kind, int graphic, int frame);
+  void Draw(DDSURFACEDATA* dst, int hold);
+  // The window of the darkness surface that lies over the screen, the light on the player.
+  void DrawSight(DDSURFACEDATA* dst);
 };
 
 // One cell of the block grid.
@@ -93,6 +102,9 @@ class cBlockType {
  public:
   cEdBlock m_Block;
   int8_t m_cCondLatched = 0;
+
+  // Its picture and mark into the 32 x 32 cell at (x, y).
+  void Draw(DDSURFACEDATA* lpDstSD, int x, int y);
 
   // 0 not solid, 1 solid, 2 deadly to the player; 0 when the block does not appear or
   // the force is the block's ignored one.

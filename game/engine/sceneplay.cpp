@@ -2,11 +2,13 @@
 #include "game/engine/sceneplay.h"
 
 #include "data/global/globals.h"
+#include "game/engine/picture.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/ranking.h"
 #include "platform/core/crt_rand.h"
 #include "runtime/base/log.h"
+#include "runtime/draw/ddinit.h"
 
 V<cHero> g_vPlayHero;
 V<cBlockType> g_vBlockGrid;
@@ -49,6 +51,7 @@ cScenePlay::~cScenePlay() {
   g_lPlayChara.clear();
   g_lPlayItem.clear();
   g_vPlayHero.clear();
+  ReleasePlaySurfaces();
   if (g_pScenePlay == this) g_pScenePlay = nullptr;
 }
 
@@ -99,6 +102,15 @@ void cScenePlay::Run() {
 
 void cScenePlay::Init() {
   if (m_nPrevScene != 4) {
+    // The surfaces of the play scene: shared effect surfaces, shot sheets and the
+    // project's pictures, loaded once on entering from another scene.
+    SelectEffectSurfaces();
+    if (g_DD.bInitialized) {
+      BuildShotSheets();
+      LoadCharaSpBmp();
+      LoadSwordBmp();
+      LoadEffectBmp();
+    }
     ResetStageState();
     UseLife();
     SetStage(0, 1);
@@ -192,28 +204,6 @@ void cScenePlay::DecidePlayerDeath() {
   }
   SetStage(1, 0);
   m_nState = 1;
-}
-
-void cScenePlay::Draw(int /*full*/, int frozen, int /*warn*/, int /*hint*/) {
-  // What drawing decides besides pictures: a finished death picture removes a chara,
-  // and the player's finished death picture leads to the death decision. A frozen frame
-  // (a modal wait) removes nothing: the game thread stands in the middle of a walk of
-  // these lists, so finished charas stay until the next full frame.
-  UpdateMessages(frozen);
-  if (frozen) return;
-  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-    if (it->m_bDead) {
-      auto next = std::next(it);
-      RemoveChara(it);
-      it = next;
-    } else {
-      ++it;
-    }
-  }
-  if (!g_vPlayHero.empty() && g_vPlayHero[0].m_bDead) {
-    cHero& h = g_vPlayHero[0];
-    if (++h.m_nPictureTimer > Stage().m_nFrameRate) DecidePlayerDeath();
-  }
 }
 
 std::list<cChara>::iterator cScenePlay::FindChara(const cChara* c) {

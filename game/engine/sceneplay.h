@@ -9,12 +9,15 @@
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
+#include "game/engine/instances.h"
 #include "game/engine/message.h"
 #include "game/engine/objects.h"
 #include "game/engine/pausewait.h"
+#include "game/engine/scrcolor.h"
 #include "game/engine/shot.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
+#include "runtime/draw/ddtypes.h"
 
 class cInputState;
 
@@ -139,7 +142,8 @@ class cScenePlay {
   void StateMain();
   void ResetStageState();
   int UseLife();
-  // Headless drawing: only the game logic that the drawing of a frame carries.
+  // One frame composed into the back buffer; full, frozen, warn and hint as the callers
+  // pass them. Without the drawing layer only the frame's game logic runs.
   void Draw(int full, int frozen, int warn, int hint);
 
   // Stage set-up and spawning.
@@ -293,6 +297,37 @@ class cScenePlay {
   int CarryRider(cCharaBase& f);
   int CheckSolidContacts(cCharaBase& f);
   void ResolveSolidContact(cCharaBase& f, int vertical);
+
+  // Drawing.
+  void DrawPlayer(int frozen);
+  int DrawChara(cChara& c, int frozen);
+  void UpdateBgScroll();
+  void DrawBackground(DDSURFACEDATA* dst, int key);
+  void DrawBlockLayer(DDSURFACEDATA* dst, int key);
+  void DrawPictures(DDSURFACEDATA* dst, int key, int frozen);
+  void DrawStatusBar(DDSURFACEDATA* dst);
+  void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
+  void DrawHint(DDSURFACEDATA* dst);
+  void BuildShotSheets();
+  void MakeLightSurface();
+  void LoadCharaSpBmp();
+  void LoadSwordBmp();
+  void LoadEffectBmp();
+  void ClearPictures();
+  void ClearMessageSurfaces();
+  // The darkness and the project pictures, released with the scene.
+  void ReleasePlaySurfaces();
+  DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
+  DDSURFACEDATA m_LightSD{};             // work surface of a round light
+  DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

@@ -77,6 +77,8 @@ void cScenePlay::SetStage(int restart, int music) {
   g_lPlayChara.clear();
   g_lPlayItem.clear();
   m_MessageList.clear();
+  ClearPictures();
+  ClearMessageSurfaces();
 
   if (restart) {
     if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
@@ -194,6 +196,7 @@ void cScenePlay::SetStage(int restart, int music) {
     m_ScrollY.m_dPos = hero.m_dY - 240 + hero.m_nH / 2;
     m_ScrollY.Clamp();
     hero.UpdateScreenRect();
+    MakeLightSurface();
   } else {
     // The loaders refuse such a stage; should one get here, nothing plays and the
     // program closes.

@@ -16,6 +16,8 @@
 
 class cBlockType;
 class cItem;
+class cPictureSource;
+struct DDSURFACEDATA;
 class cShot;
 
 // The display of an HP or SP gauge after a change; the drawing of gauges reads it.
@@ -193,6 +195,19 @@ class cCharaBase : public cObj {
   void ClearLRUD() { m_bHitLeft = m_bHitRight = m_bHitUp = m_bHitDown = 0; }
   void SavePrevPos();
   void RestorePrevPos();
+
+  // Pictures: the picture base (with the invincibility blend into the source) and the
+  // animation pattern shown; peek 0 advances the animations by one frame first.
+  int GetPictureBase(cPictureSource& ps);
+  int GetCurrentPattern(int peek);
+  // Drawing: the living figure through its chara effect, the death picture (1 when the
+  // figure can go), one frame of the effect without drawing (1 when it ended), gauges.
+  void DrawWithEffect(DDSURFACEDATA* dst, int frozen);
+  int DrawBody(DDSURFACEDATA* dst, int frozen);
+  int StepCharaEffect(int frozen);
+  void DrawGauge(DDSURFACEDATA* dst, GAUGE& g, int isSP);
+  void DrawHpGauge(DDSURFACEDATA* dst);
+  void DrawSpGauge(DDSURFACEDATA* dst);
 
   // Damage, invincibility and death.
   int ChangeHP(int32_t amount, int force, int show);

@@ -6,6 +6,7 @@
 #include "data/flow/command.h"
 #include "game/flow/attackcmd.h"
 #include "game/flow/flowctl.h"
+#include "game/flow/presentcmd.h"
 #include "game/flow/runflow.h"
 #include "game/flow/status.h"
 #include "game/flow/statuscmd.h"
@@ -44,6 +45,14 @@ std::array<CommandHandler, kCommandHandlers> MakeTable() {
   t[cmdChangeGraphic] = CmdChangeGraphic;
   t[cmdChangeAnimeSet] = CmdChangeAnimeSet;
   t[cmdPlayAnime] = CmdPlayAnime;
+  t[cmdPlayEffect] = CmdPlayEffect;
+  t[cmdPlayCharaEffect] = CmdPlayCharaEffect;
+  t[cmdPlayScrEffect] = CmdPlayScrEffect;
+  t[cmdShowPicture] = CmdShowPicture;
+  t[cmdChangeScreenColor] = CmdChangeScreenColor;
+  t[cmdChangeBackground] = CmdChangeBackground;
+  t[cmdPlaySound] = CmdPlaySound;
+  t[cmdPlayBgm] = CmdPlayBgm;
   t[cmdRunCode] = CmdRunCode;
   return t;
 }

@@ -8,6 +8,7 @@
 #include "data/flow/command.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/flowctl.h"
+#include "game/flow/presentcmd.h"
 #include "game/flow/status.h"
 #include "game/flow/statuscmd.h"
 #include "runtime/base/log.h"

@@ -5,7 +5,6 @@
 
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
-#include "game/flow/codeplay.h"
 #include "game/state/globals.h"
 
 namespace {
@@ -109,14 +108,11 @@ int ExecPlayAnime(cCharaBase& chara, const cEdCommand& cmd) {
   return 0;
 }
 
-int ExecRunCode(cCharaBase& chara, const cEdCommand& cmd) { return RunCodeText(cmd.m_strText.c_str(), &chara) ? 1 : 0; }
-
 void CmdChangeStatus2(cCharaBase& f, cRunningCommand& rc) { ExecChangeStatus2(f, rc.Command()); }
 void CmdGetItem(cCharaBase& f, cRunningCommand& rc) { ExecGetItem(f, rc.Command()); }
 void CmdChangeGraphic(cCharaBase& f, cRunningCommand& rc) { ExecChangeGraphic(f, rc.Command()); }
 void CmdChangeAnimeSet(cCharaBase& f, cRunningCommand& rc) { ExecChangeAnimeSet(f, rc.Command()); }
 void CmdPlayAnime(cCharaBase& f, cRunningCommand& rc) { ExecPlayAnime(f, rc.Command()); }
-void CmdRunCode(cCharaBase& f, cRunningCommand& rc) { ExecRunCode(f, rc.Command()); }
 
 void cScenePlay::RebuildDarkness(const cCharaBase& figure) {
   if (g_vPlayHero.empty() || &figure != &g_vPlayHero[0]) return;

@@ -16,11 +16,9 @@ int ExecChangeGraphic(cCharaBase& chara, const cEdCommand& cmd);
 int ExecChangeAnimeSet(cCharaBase& chara, const cEdCommand& cmd);
 int ExecPlayAnime(cCharaBase& chara, const cEdCommand& cmd);
 // Runs the command's text in the expression language: 1 done, 0 an error.
-int ExecRunCode(cCharaBase& chara, const cEdCommand& cmd);
 
 void CmdChangeStatus2(cCharaBase& f, cRunningCommand& rc);
 void CmdGetItem(cCharaBase& f, cRunningCommand& rc);
 void CmdChangeGraphic(cCharaBase& f, cRunningCommand& rc);
 void CmdChangeAnimeSet(cCharaBase& f, cRunningCommand& rc);
 void CmdPlayAnime(cCharaBase& f, cRunningCommand& rc);
-void CmdRunCode(cCharaBase& f, cRunningCommand& rc);

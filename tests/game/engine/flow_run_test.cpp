@@ -9,6 +9,7 @@
 #include "game/engine/sceneplay.h"
 #include "game/flow/attackcmd.h"
 #include "game/flow/dispatch.h"
+#include "game/flow/presentcmd.h"
 #include "game/state/globals.h"
 
 namespace {
@@ -30,7 +31,7 @@ class FlowRunTest : public FlowTest {
   }
   void TearDown() override {
     SetCommandHandler(cmdWait, [](cCharaBase&, cRunningCommand&) {});
-    SetCommandHandler(cmdPlaySound, nullptr);
+    SetCommandHandler(cmdPlaySound, CmdPlaySound);
   }
   // Steps flow 0 of the chara until it ends; the number of steps.
   int RunToEnd(cChara& c, int limit = 200) {

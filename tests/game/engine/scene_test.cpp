@@ -546,7 +546,7 @@ TEST(PlayRun, PlayerWalksIntoThePitAndTheRunRepeatsExactly) {
               static_cast<unsigned long long>(h));
   // Pinned: every build (-O0 with the sanitizers, -O2) gives this sequence. A deliberate
   // change of the engine's behaviour updates the value; any other difference is a fault.
-  EXPECT_EQ(h, 0x32f08187a2e70885ull);
+  EXPECT_EQ(h, 0xbab25a8169d68a51ull);
 }
 
 TEST(PlayRun, TheSeedIsSetAtEveryStart) {

@@ -1,0 +1,55 @@
+// The drawing of the play scene as other parts of the engine and the program see it: the
+// chara-effect routines, the status bar's colour rule, the fonts the program lends the
+// scene, and the steps of the frame that draw what other parts of the engine own.
+#pragma once
+
+#include <functional>
+
+#include "data/system/sysitems.h"
+#include "runtime/base/containers.h"
+#include "runtime/draw/ddtypes.h"
+
+class cCharaBase;
+class cPictureSource;
+class cFont;
+class cScenePlay;
+
+// The routine of the figure's running chara effect (kind 0..16; any other kind does
+// nothing): draws it unless draw is 0, advances it unless frozen; 1 when it ended.
+int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps, int frozen, int draw);
+
+// The bar-colour condition of status window entry i (HP 2, SP 3) for a value and maximum.
+bool StatusBarWarning(int i, int value, int maximum);
+
+// The status bar's entries (world score, score, HP, SP, lives): the left edge and width of
+// each shown one (0 for a hidden one); the result is the gap between them.
+constexpr int STATUS_ITEM_COUNT = 5;
+int StatusBarLayout(const V<cSysStatusItem>& items, int* x, int* width);
+
+// Tiles a w x h picture over the 640 x 480 screen from source offset (ox, oy), each row
+// and each row's tiles stopping after 1000 steps; blit(x, y, sx, sy, w, h) per tile. The
+// number of tiles.
+int TileLayer(int w, int h, int ox, int oy, const std::function<void(int, int, int, int, int, int)>& blit);
+
+// The program's fonts (the 9-, 16- and 30-dot fonts of its font table); without them the
+// texts of the frame are left out.
+void SetPlayFonts(cFont* fonts);
+cFont* PlayFont(int i);
+
+// Steps of the frame whose objects other parts of the engine own (screen effects, effect
+// and picture instances, message windows, screen colour). Each default does the least
+// the frame needs until its owner fills it in.
+bool PlayScreenEffectRunning(cScenePlay& scene);
+void PlayRunScreenEffect(cScenePlay& scene, int frozen);
+void PlayUpdateEffects(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
+void PlayUpdateMessages(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
+// The picture instances of the list whose front flag equals key, drawn; ended ones
+// removed with their surfaces. ClearList empties the list.
+void PlayDrawPictures(cScenePlay& scene, DDSURFACEDATA* dst, int key, int frozen);
+void PlayClearPictureList(cScenePlay& scene);
+void PlayDrawScreenColor(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
+// The shots of depth p (every shot with p below 0) inside the screen window.
+void PlayDrawShots(cScenePlay& scene, DDSURFACEDATA* dst, int p, int frozen);
+// The game application's 8-bit palette cycling step, installed by the program.
+void SetPlayPaletteCycle(void (*fn)());
+void PlayCyclePalette();

@@ -1,0 +1,24 @@
+// The screen effects of the play scene: the routine of each kind, which transforms the
+// finished frame in the back buffer and moves the scene's running effect on.
+#pragma once
+
+#include "game/engine/effects.h"
+#include "runtime/draw/ddtypes.h"
+
+class cScenePlay;
+
+constexpr int kScrEffectProcs = 14;  // kind 0 (none) and kinds 1..13
+
+// Routine of one kind: draws the transformed frame into the back buffer (nothing when it
+// is null) and, unless frozen, advances the run; true when the effect has ended.
+using ScrEffectProc = bool (*)(cScenePlay& scene, cEffectRun& run, DDSURFACEDATA* back, int frozen);
+// The routine of a kind; a kind outside the table has none (null).
+ScrEffectProc GetScrEffectProc(int kind);
+
+// The routines copy the frame to the effect work surfaces of the drawing
+// (SelectEffectSurfaces): the full-screen one, and the large one for the rotation, the
+// lens and the mosaic.
+
+// Band size of the split effects: the ceiling of the screen length over the band count;
+// a count of 0 or less leaves the whole length one band.
+int SplitBand(int length, int count);

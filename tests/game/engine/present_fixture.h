@@ -1,0 +1,38 @@
+// The drawing layer started headless for the presentation tests: one back end and depth
+// on the game's 640x480 screen, the scenes' palette and bitmaps in a temporary folder,
+// the work surfaces of the screen effects made, a fixture frame, and a play scene to run
+// effects on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/draw/draw_scenes.h"
+#include "game/engine/sceneplay.h"
+
+class PresentLayer {
+ public:
+  // Starts the layer in a mode; Ok() tells whether it runs.
+  explicit PresentLayer(const drawscene::Mode& mode);
+  ~PresentLayer();
+  PresentLayer(const PresentLayer&) = delete;
+  PresentLayer& operator=(const PresentLayer&) = delete;
+
+  bool Ok() const { return m_bOk; }
+  // A bitmap of the temporary folder in the Windows form the game uses.
+  std::string File(const char* name) const;
+  // The fixture frame drawn into the back buffer over palette colour 16.
+  void DrawFrame();
+  cScenePlay& Scene() { return *m_pScene; }
+
+  static const drawscene::Mode& DD32();
+
+ private:
+  std::filesystem::path m_dir;
+  bool m_bOk = false;
+  DDSURFACEDATA m_frame{};
+  std::unique_ptr<cScenePlay> m_pScene;
+};
