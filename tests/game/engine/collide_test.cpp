@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "data/global/globals.h"
+#include "game/engine/instances.h"
 #include "game/engine/sceneplay.h"
 #include "game/engine/shot.h"
 #include "game/flow/codeplay.h"
@@ -193,6 +195,38 @@ TEST_F(CollideTest, BodyDamageIsPowerAgainstDefenceAndTriggersByPowerAndImpact) 
     EXPECT_EQ(Started(h, 0), k.damageFlow) << k.name;
     EXPECT_EQ(Started(h, 1), k.impactFlow) << k.name;
   }
+}
+
+TEST_F(CollideTest, BodyAttacksAndShotsPlaceTheirHitEffects) {
+  const V<cDbEffect> kept = g_Database.m_vEffect;
+  cDbEffect e;
+  e.m_nWidth = e.m_nHeight = 8;
+  e.m_vFrame.resize(1);
+  e.m_vFrame[0].m_nTime = 1;
+  g_Database.m_vEffect.resize(2);
+  g_Database.m_vEffect[1] = e;
+  BuildEffectTimeTables(EffectTimeTable, g_Database);
+  StartPair([](cEdChara&, cEdChara& en) {
+    en.m_nBodyPower = 10;
+    en.m_sBodyEffect = 1;
+  });
+  Scene().m_lEffect.clear();
+  Scene().CheckCollisions();
+  ASSERT_EQ(Scene().m_lEffect.size(), 1u);
+  const cEffectInst& hit = Scene().m_lEffect.front();
+  EXPECT_EQ(hit.m_sEffect, 1);
+  // Centred on the overlap of the two boxes, within the 4-dot jitter.
+  const HITRECT& a = Enemy().m_CharaHitBox;
+  const HITRECT& b = Hero().m_CharaHitBox;
+  const double cx = std::max(a.dL, b.dL) + (static_cast<int>(std::min(a.dR, b.dR) - std::max(a.dL, b.dL) + 1) >> 1);
+  EXPECT_LE(std::abs(hit.m_dX + 4 - cx), 4);
+  Place(Hero(), 340, 400);
+  AddShot(1, Hero().m_ShotHitBox.dL, Hero().m_ShotHitBox.dT, [](cEdShot& r) { r.m_nHitEffect = 1; });
+  Hero().m_nInvincibleTime = 0;
+  Scene().CheckCollisions();
+  EXPECT_EQ(Scene().m_lEffect.size(), 2u);
+  g_Database.m_vEffect = kept;
+  BuildEffectTimeTables(EffectTimeTable, g_Database);
 }
 
 TEST_F(CollideTest, TheSameAttackerStaysHarmlessLongerThanOthers) {
