@@ -178,14 +178,17 @@ TEST_F(CollideTest, BodyDamageIsPowerAgainstDefenceAndTriggersByPowerAndImpact) 
     int hp, power, impact, defence;
     int expectHp;
     bool damageFlow, impactFlow;
+    int state = 0;  // "無敵"
   } cases[] = {
       {"power beats defence", 100, 30, 0, 10, 80, true, false},
       {"defence above power: no damage, flows still start", 100, 10, 3, 15, 100, true, true},
       {"negative power heals", 90, -10, 0, 50, 100, true, false},
       {"impact only", 100, 0, 2, 0, 100, false, true},
+      {"invincible state: no damage, the damage flow still starts", 100, 30, 0, 0, 100, true, false, 1},
   };
   for (const Case& k : cases) {
     h.SetFlows(nullptr, 0, 0, 0);
+    h.m_Entry.m_cInvincible = static_cast<int8_t>(k.state);
     h.m_nHP = k.hp;
     h.m_Entry.m_nDefence = k.defence;
     e.m_Entry.m_nBodyPower = k.power;
