@@ -221,17 +221,6 @@ class cScenePlay {
   static cStage& Stage();
   static int SubSteps();
 
-  // Shots.
-  std::list<cShot> m_ShotList;
-  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
-  // Sets up a new shot in place at the end of the shot list and enters it in its group.
-  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
-  // Takes the shot out of its group and erases it; the element that followed it.
-  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
-  void ClearShots();
-  // The shot pass of one sub-step: moves every shot and removes the ended ones.
-  void UpdateShots();
-
   // Waits, messages, menus and the stage end.
   std::list<cMessage> m_MessageList;
   PAUSEWAIT m_PauseWait;
@@ -271,6 +260,25 @@ class cScenePlay {
   bool EndsFrameOnPassResult(int r);
   // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
   void RebuildDarkness(const cCharaBase& figure);
+
+  // Presentation: the screen effect, effect and picture instances and the screen colour.
+  cEffectRun m_ScrEffect;
+  std::list<cEffectInst> m_lEffect;
+  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
+  cScreenColor m_ScreenColor;
+  void RunScreenEffect(int frozen);
+  void DrawScreenColor(int frozen);
+
+  // Shots.
+  std::list<cShot> m_ShotList;
+  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
+  // Takes the shot out of its group and erases it; the element that followed it.
+  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
+  void ClearShots();
+  // The shot pass of one sub-step: moves every shot and removes the ended ones.
+  void UpdateShots();
 
   // Collisions, deaths, solid contacts and riding.
   // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
@@ -320,14 +328,6 @@ class cScenePlay {
   DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
   DDSURFACEDATA m_LightSD{};             // work surface of a round light
   DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
-
-  // Presentation: the screen effect, effect and picture instances and the screen colour.
-  cEffectRun m_ScrEffect;
-  std::list<cEffectInst> m_lEffect;
-  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
-  cScreenColor m_ScreenColor;
-  void RunScreenEffect(int frozen);
-  void DrawScreenColor(int frozen);
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

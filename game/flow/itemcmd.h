@@ -48,14 +48,3 @@ int ItemCmdRunCode(cCharaBase& chara, const cEdCommand& cmd);
 // are being stepped (deferred 0 and the scene's current chara is player 1) the command is
 // kept in the player's pending list and carried out after its flows (deferred 1).
 int ExecChangeFlow(cHero& hero, const cEdCommand& cmd, int deferred);
-
-// Executors of the presentation commands, which their own work builds; the table calls
-// them with a bare command record.
-int ExecPlayEffect(cCharaBase& chara, const cEdCommand& cmd);
-int ExecPlayCharaEffect(cCharaBase& chara, const cEdCommand& cmd);
-int ExecPlayScrEffect(cCharaBase& chara, const cEdCommand& cmd);
-int ExecShowPicture(cCharaBase& chara, const cEdCommand& cmd);
-int ExecChangeScreenColor(cCharaBase& chara, const cEdCommand& cmd);
-int ExecChangeBackground(cCharaBase& chara, const cEdCommand& cmd);
-int ExecPlaySound(const cEdCommand& cmd, cCharaBase& chara);
-int ExecPlayBgm(const cEdCommand& cmd);

@@ -1,10 +1,11 @@
-// The status, item and graphic commands and "コードの実行".
+// The status, item and graphic commands.
 #include "game/flow/statuscmd.h"
 
 #include <algorithm>
 
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
+#include "game/flow/runflow.h"
 #include "game/state/globals.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The status, item and graphic commands ("ステータスの操作2", "アイテムの取得",
-// "グラフィックの変更", "基本アニメセットの変更", "アニメの実行") and "コードの実行": each
-// executor reads only the command record and acts at once, so the item command table
-// shares them with the flow handlers.
+// "グラフィックの変更", "基本アニメセットの変更", "アニメの実行"): each executor reads only
+// the command record and acts at once, so the item command table shares them with the
+// flow handlers.
 #pragma once
 
 class cCharaBase;
@@ -15,7 +15,6 @@ int ExecGetItem(cCharaBase& chara, const cEdCommand& cmd);
 int ExecChangeGraphic(cCharaBase& chara, const cEdCommand& cmd);
 int ExecChangeAnimeSet(cCharaBase& chara, const cEdCommand& cmd);
 int ExecPlayAnime(cCharaBase& chara, const cEdCommand& cmd);
-// Runs the command's text in the expression language: 1 done, 0 an error.
 
 void CmdChangeStatus2(cCharaBase& f, cRunningCommand& rc);
 void CmdGetItem(cCharaBase& f, cRunningCommand& rc);

@@ -586,8 +586,9 @@ const TexInfo* Device::BoundTextureInfo(const Buffer* tex) {
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
   if (m_lost.load()) return D3DERR_DEVICELOST;
   if (!m_backBuffer) return D3DERR_INVALIDCALL;
+  // Converted straight into the buffer the host keeps: one pass over the pixels.
   ToXRGB(m_backBuffer->owned, nullptr, m_frame);
-  HostPresentFrame(m_frame.data(), m_backBuffer->owned.width, m_backBuffer->owned.height);
+  HostPresentFrameSwap(m_frame, m_backBuffer->owned.width, m_backBuffer->owned.height);
   if (m_pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) HostWaitVBlank();
   return D3D_OK;
 }

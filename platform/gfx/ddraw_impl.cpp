@@ -300,13 +300,14 @@ class DDrawImpl final : public IDirectDraw7, public LossListener {
     if (primary->lost.load()) return;
     const PALETTEENTRY* pal = primary->palette ? primary->palette->entries : nullptr;
     if (m_exclusive || !region) {
+      // Converted straight into the buffer the host keeps: one pass over the pixels.
       ToXRGB(primary->buf, pal, m_frame);
-      HostPresentFrame(m_frame.data(), primary->buf.width, primary->buf.height);
+      HostPresentFrameSwap(m_frame, primary->buf.width, primary->buf.height);
     } else {
       const int w = region->right - region->left, h = region->bottom - region->top;
       if (w <= 0 || h <= 0) return;
       ToXRGBRect(primary->buf, pal, region->left, region->top, w, h, w, h, m_frame);
-      HostPresentFrame(m_frame.data(), w, h);
+      HostPresentFrameSwap(m_frame, w, h);
       m_region = *region;
       m_hasRegion = true;
     }

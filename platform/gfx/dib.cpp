@@ -364,6 +364,10 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
   Span(xs, ws, sx0, scw, sxr);
   Span(ys, hs, sy0, sch, syr);
   if (!dcw || !dch || !scw || !sch) return TRUE;
+  dx0 += dst->target.nOriginX;
+  dy0 += dst->target.nOriginY;
+  sx0 += src->target.nOriginX;
+  sy0 += src->target.nOriginY;
   const bool flipX = dxr != sxr, flipY = dyr != syr;
   const GdiPixelTarget& d = dst->target;
   const GdiPixelTarget& s = src->target;

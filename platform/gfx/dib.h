@@ -144,6 +144,10 @@ struct GdiPixelTarget {
   int nBitCount = 0;                            // 8, 16, 24 or 32
   DWORD dwMaskR = 0, dwMaskG = 0, dwMaskB = 0;  // 16 and 32 bits
   const RGBQUAD* pColors = nullptr;             // 8 bits: colour table of the pixels, or null
+  // Where the DC's logical (0, 0) falls in these pixels. A window DC's pixels are its
+  // visible part; a window pushed past its parent's top or left edge has a negative
+  // origin, so it draws at its true place and what falls outside is clipped.
+  int nOriginX = 0, nOriginY = 0;
 };
 
 enum class DcKind : int { Memory = 1, Surface = 2, Window = 3 };

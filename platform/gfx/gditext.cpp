@@ -143,6 +143,8 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount) {
   if (!hdc || nCount < 0 || (nCount > 0 && !text)) return FALSE;
   const GdiPixelTarget& t = hdc->target;
   if (!t.pBits) return FALSE;
+  x += t.nOriginX;
+  y += t.nOriginY;
   TextState def;
   const TextState& s = StateOf(hdc, false) ? *StateOf(hdc, false) : def;
   HFONT f = CurrentFont(hdc);

@@ -30,19 +30,45 @@ void PutLE(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
 
 }  // namespace
 
-void HostPresentFrame(const std::uint32_t* pixels, int width, int height) {
-  if (!pixels || width <= 0 || height <= 0) return;
+namespace {
+
+// Puts a frame into the store (`put` under its lock) and tells the presenter.
+template <class Put>
+void Present(int width, int height, Put put) {
   FrameStore& s = Store();
   HostPresenter p{nullptr, nullptr, nullptr};
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+    put(s.pixels);
     s.width = width;
     s.height = height;
     ++s.count;
     if (s.hasPresenter) p = s.presenter;
   }
-  if (p.present) p.present(pixels, width, height);
+  if (p.present) p.present(width, height);
+}
+
+}  // namespace
+
+void HostPresentFrame(const std::uint32_t* pixels, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0) return;
+  Present(width, height, [&](std::vector<std::uint32_t>& kept) {
+    kept.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+  });
+}
+
+void HostPresentFrameSwap(std::vector<std::uint32_t>& pixels, int width, int height) {
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+  Present(width, height, [&](std::vector<std::uint32_t>& kept) { kept.swap(pixels); });
+}
+
+bool HostReadLastFrame(std::uint64_t& seen, const std::function<void(const std::uint32_t*, int, int)>& read) {
+  FrameStore& s = Store();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.count == 0 || s.count == seen) return false;
+  seen = s.count;
+  read(s.pixels.data(), s.width, s.height);
+  return true;
 }
 
 bool HostGetLastFrame(std::vector<std::uint32_t>& pixels, int& width, int& height) {

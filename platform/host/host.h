@@ -5,16 +5,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // Thread-safe; copies the pixels.
 void HostPresentFrame(const std::uint32_t* pixels, int width, int height);
+// The same without a copy: the store keeps the caller's pixels and hands back in
+// `pixels` the buffer of the frame before, for the caller to draw the next one into.
+void HostPresentFrameSwap(std::vector<std::uint32_t>& pixels, int width, int height);
 
 // The last presented frame; false when nothing was presented yet.
 bool HostGetLastFrame(std::vector<std::uint32_t>& pixels, int& width, int& height);
 // Frames presented since start (or since HostResetFrames).
 std::uint64_t HostFrameCount();
+// Reads the last frame in place when it is newer than `seen` (a frame count, which it
+// then advances); `read` runs under the store's lock, so presenting waits for it.
+bool HostReadLastFrame(std::uint64_t& seen, const std::function<void(const std::uint32_t*, int, int)>& read);
 void HostResetFrames();
 // Writes the last frame as a 24-bit BMP to a host (UTF-8) path; false on failure.
 bool HostSaveFrameBmp(const std::string& hostPath);
@@ -25,9 +32,10 @@ void HostWaitVBlank();
 // The display refresh rate in Hz (60 headless).
 int HostRefreshRate();
 
-// A window back end installs these (null to remove).
+// A window back end installs these (null to remove). `present` tells it that a new
+// frame is in the store (HostReadLastFrame reads it).
 struct HostPresenter {
-  void (*present)(const std::uint32_t* pixels, int width, int height);
+  void (*present)(int width, int height);
   void (*waitVBlank)();
   int (*refreshRate)();
 };

@@ -9,6 +9,7 @@ HostTextInputRect g_rect;
 std::uint64_t g_serial = 0;
 std::atomic<bool> g_deliversText{false};
 std::atomic<bool> g_cursorShown{true};
+std::atomic<int> g_cursorShape{0};
 }  // namespace
 
 void HostSetTextInputRect(const HostTextInputRect& rect) {
@@ -32,3 +33,6 @@ bool HostDeliversText() { return g_deliversText; }
 
 void HostSetCursorShown(bool shown) { g_cursorShown = shown; }
 bool HostCursorShown() { return g_cursorShown; }
+
+void HostSetCursorShape(int shape) { g_cursorShape = shape; }
+int HostCursorShape() { return g_cursorShape; }

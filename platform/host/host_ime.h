@@ -22,3 +22,7 @@ bool HostDeliversText();
 // Whether the mouse cursor shows over the window (the layer's ShowCursor count is 0 or more).
 void HostSetCursorShown(bool shown);
 bool HostCursorShown();
+// The cursor's shape: a system cursor's number (32512 the arrow, 32513 the text beam,
+// 32514 waiting, ...; 0 none set yet).
+void HostSetCursorShape(int shape);
+int HostCursorShape();

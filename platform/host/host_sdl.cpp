@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,12 +21,31 @@
 
 namespace {
 
+// A window drawn into a full-screen window's frame, with its surface as last taken.
+struct Overlay {
+  HostWindowState state;
+  std::uint64_t serial = 0;
+  std::vector<std::uint32_t> pixels;
+  int width = 0, height = 0;
+};
+
+// What a host window showed of its layer window last, so that only changes reach SDL.
+struct Applied {
+  bool known = false;
+  std::string title;
+  bool visible = false;
+  int clientX = 0, clientY = 0;  // on the layer's screen
+  bool resizable = false;
+  bool minimized = false;
+};
+
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int texW = 0, texH = 0;
   bool fullscreen = false;
+  bool madeFullscreen = false;  // opened full screen (else full screen while the program asks)
   bool vsync = false;
   int refresh = 60;
   // Hand-over from the drawing thread to the main thread.
@@ -36,13 +56,30 @@ struct Window {
   bool hasPending = false;
   std::uint64_t vblankCount = 0;
   // The bound window's surface as last shown, and the input method's caret as last placed.
-  std::vector<std::uint32_t> shownSurface;
+  std::uint64_t surfaceSerial = 0;
   int shownW = 0, shownH = 0;
   std::uint64_t imeSerial = 0;
-  bool presented = false;
-  int cursorShown =
-      -1;  // as last applied (-1: not yet)  // a drawing layer presents frames: they are the base under dialogs
+  std::atomic<bool> presented{false};  // a drawing layer presents frames: they are the base under dialogs
+  bool newFrame = false;               // a presented frame waits in the store (under mutex)
+  std::uint64_t frameSeen = 0;         // the store's frame count as last shown
+  int cursorShown = -1;                // as last applied (-1: not yet)
+  SDL_Rect dst{0, 0, 0, 0};            // where the frame was last drawn in the window (mouse mapping)
+  Applied applied;
+  std::vector<Overlay> overlays;  // full screen: the other windows, drawn into the frame
+  int cursorShape = 0;            // the layer's cursor as last applied
+  SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
+};
+
+// Every other top-level window of the layer shows in an SDL window of its own, its
+// client area one pixel for one.
+struct Secondary {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texW = 0, texH = 0;
+  std::uint64_t serial = 0;  // the surface as last shown
+  Applied applied;
 };
 
 // The window; drawing threads reach it only under g_life, so it cannot go away
@@ -50,41 +87,204 @@ struct Window {
 Window* g_win = nullptr;
 std::mutex g_life;
 // The window layer's window shown here: its input travels as host events, and its
-// title and visibility follow what the window layer reports (applied by the thread that
-// pumps SDL, the only one that may touch the window).
+// title, place and visibility follow what the window layer reports (applied by the
+// thread that pumps SDL, the only one that may touch the windows).
 std::atomic<HostWindowId> g_bound{0};
-std::mutex g_stateLock;
-bool g_stateDirty = false;
-HostWindowState g_state;
-
-void Changed(const HostWindowState& state) {
-  if (state.id != g_bound.load()) return;
-  std::lock_guard<std::mutex> guard(g_stateLock);
-  g_state = state;
-  g_stateDirty = true;
-}
+// The other windows, touched only by the pumping thread.
+std::map<HostWindowId, Secondary> g_others;
+HostWindowId g_raised = 0;  // the layer's foreground window as last raised
 
 void Destroyed(HostWindowId id) {
   HostWindowId bound = id;
   g_bound.compare_exchange_strong(bound, 0);
 }
 
-const HostWindowBackend kBackend{&Changed, &Changed, &Destroyed};
+const HostWindowBackend kBackend{nullptr, nullptr, &Destroyed};
+
+bool MakeRenderer(SDL_Window* window, bool vsync, SDL_Renderer*& renderer) {
+  Uint32 rflags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_SOFTWARE);
+  return renderer != nullptr;
+}
+
+// Uploads pixels into a streaming texture, made again when the size changed.
+bool Upload(SDL_Renderer* renderer, SDL_Texture*& texture, int& texW, int& texH, const std::uint32_t* px, int w,
+            int h) {
+  if (!texture || texW != w || texH != h) {
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texW = w;
+    texH = h;
+    if (!texture) return false;
+  }
+  SDL_UpdateTexture(texture, nullptr, px, w * 4);
+  return true;
+}
+
+bool HasFocus(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+// Title, visibility, size policy and place of a host window as its layer window has them.
+void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& state, bool place) {
+  if (!applied.known || applied.title != state.titleUtf8) SDL_SetWindowTitle(window, state.titleUtf8.c_str());
+  if (!applied.known || applied.visible != state.visible) {
+    if (state.visible) {
+      SDL_ShowWindow(window);
+    } else {
+      SDL_HideWindow(window);
+    }
+  }
+  if (!applied.known || applied.resizable != state.resizable)
+    SDL_SetWindowResizable(window, state.resizable ? SDL_TRUE : SDL_FALSE);
+  if (applied.known ? applied.minimized != state.minimized : state.minimized) {
+    if (state.minimized) {
+      SDL_MinimizeWindow(window);
+    } else {
+      SDL_RestoreWindow(window);
+    }
+  }
+  applied.minimized = state.minimized;
+  int x = state.clientX, y = state.clientY;
+  if (place && (!applied.known || applied.clientX != x || applied.clientY != y)) {
+    // A place off the display (a program may place its window before the display is
+    // known) is brought onto it, and the layer learns the place.
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (HostGetDisplaySize(dw, dh)) {
+      x = std::clamp(x, 0, std::max(0, dw - ww));
+      y = std::clamp(y, 0, std::max(0, dh - wh));
+    }
+    SDL_SetWindowPosition(window, x, y);
+    if (x != state.clientX || y != state.clientY) {
+      HostEvent moved;
+      moved.kind = HostEventKind::Move;
+      moved.window = state.id;
+      moved.x = x;
+      moved.y = y;
+      HostPostEvent(moved);
+    }
+  }
+  applied.known = true;
+  applied.title = state.titleUtf8;
+  applied.visible = state.visible;
+  applied.resizable = state.resizable;
+  applied.clientX = x;
+  applied.clientY = y;
+}
 
 void ApplyState(Window& win) {
   HostWindowState state;
-  {
-    std::lock_guard<std::mutex> guard(g_stateLock);
-    if (!g_stateDirty) return;
-    state = g_state;
-    g_stateDirty = false;
+  if (!HostFindWindow(g_bound.load(), state)) return;
+  // A window the program made full screen covers the display (scaled, the display's
+  // mode left as it is), and a window again when the program makes it one.
+  bool full = win.madeFullscreen || state.fullscreen;
+  if (full != win.fullscreen) {
+    SDL_SetWindowFullscreen(win.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    win.fullscreen = full;
+    if (!full && win.texW > 0 && win.texH > 0) SDL_SetWindowSize(win.window, win.texW, win.texH);
+    win.applied = Applied{};
   }
-  SDL_SetWindowTitle(win.window, state.titleUtf8.c_str());
-  if (state.visible) {
-    SDL_ShowWindow(win.window);
-  } else {
-    SDL_HideWindow(win.window);
+  // A game's frames scale to the window and a full-screen window stays where it is.
+  state.resizable = state.resizable && !win.presented && !win.fullscreen;
+  ApplyCommon(win.window, win.applied, state, !win.fullscreen);
+}
+
+void DestroySecondary(Secondary& s) {
+  if (s.texture) SDL_DestroyTexture(s.texture);
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.window) SDL_DestroyWindow(s.window);
+  s = Secondary{};
+}
+
+// The SDL window showing a layer window, null when none does.
+SDL_Window* SdlWindowOf(HostWindowId id) {
+  if (!id) return nullptr;
+  if (id == g_bound.load()) return g_win ? g_win->window : nullptr;
+  auto it = g_others.find(id);
+  return it == g_others.end() ? nullptr : it->second.window;
+}
+
+// Makes, updates and removes the host windows of the layer's other top-level windows.
+// Over a full-screen window they are drawn into its frame instead (ComposeOverlays).
+void SyncSecondaries(const Window& win) {
+  HostWindowId bound = g_bound.load();
+  std::vector<HostWindowState> states;
+  if (bound && !win.fullscreen) states = HostListWindows();
+  for (auto it = g_others.begin(); it != g_others.end();) {
+    bool keep = std::any_of(states.begin(), states.end(),
+                            [&](const HostWindowState& st) { return st.id == it->first && st.visible; });
+    if (keep) {
+      ++it;
+    } else {
+      DestroySecondary(it->second);
+      it = g_others.erase(it);
+    }
   }
+  std::vector<std::uint32_t> px;
+  for (const HostWindowState& st : states) {
+    if (st.id == bound || !st.visible) continue;
+    auto found = g_others.find(st.id);
+    int w = 0, h = 0;
+    std::uint64_t serial = found == g_others.end() ? 0 : found->second.serial;
+    bool fresh = HostGetWindowSurfaceSince(st.id, serial, px, w, h);
+    if (found == g_others.end()) {
+      if (!fresh) continue;  // shown once the layer painted it
+      Secondary s;
+      Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
+      s.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, w, h, flags);
+      if (!s.window || !MakeRenderer(s.window, false, s.renderer)) {
+        DestroySecondary(s);
+        continue;
+      }
+      // The desktop keeps it above its owner (a dialog above the game).
+      if (SDL_Window* owner = SdlWindowOf(st.owner)) SDL_SetWindowModalFor(s.window, owner);
+      found = g_others.emplace(st.id, s).first;
+    }
+    Secondary& s = found->second;
+    HostWindowState shown = st;
+    ApplyCommon(s.window, s.applied, shown, true);
+    if (fresh) {
+      s.serial = serial;
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(s.window, &ww, &wh);
+      if (ww != w || wh != h) SDL_SetWindowSize(s.window, w, h);
+      if (Upload(s.renderer, s.texture, s.texW, s.texH, px.data(), w, h)) {
+        SDL_RenderClear(s.renderer);
+        SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+        SDL_RenderPresent(s.renderer);
+      }
+    }
+  }
+}
+
+// The shown surface again (the window was uncovered).
+void RepaintSecondary(Secondary& s) {
+  if (!s.texture) return;
+  SDL_RenderClear(s.renderer);
+  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
+  SDL_RenderPresent(s.renderer);
+}
+
+// The host window of the layer's foreground window comes to the top and takes the
+// keyboard, once each time the foreground changes.
+void RaiseForeground(Window& win) {
+  HostWindowId bound = g_bound.load();
+  HostWindowId active = 0;
+  SDL_Window* window = nullptr;
+  HostWindowState st;
+  if (bound && HostFindWindow(bound, st) && st.active) {
+    active = bound;
+    window = win.window;
+  }
+  for (auto& [id, s] : g_others) {
+    if (HostFindWindow(id, st) && st.active) {
+      active = id;
+      window = s.window;
+    }
+  }
+  if (active == g_raised) return;
+  g_raised = active;
+  if (window && !HasFocus(window)) SDL_RaiseWindow(window);
 }
 
 // Virtual-key codes of SDL's keys (0: none).
@@ -186,11 +386,75 @@ int VirtualKey(SDL_Keycode key) {
   }
 }
 
-// Turns an SDL event of the window into a host event of the bound window.
-void Forward(const SDL_Event& e) {
-  HostWindowId id = g_bound.load();
-  if (!id) return;
-  HostEvent out;
+// The layer's window of an SDL window: the bound one for its own events and for events
+// of no window (such as those a test pushes), none for a window already gone.
+HostWindowId LayerWindowOf(Uint32 sdlId) {
+  if (sdlId == 0 || (g_win && sdlId == SDL_GetWindowID(g_win->window))) return g_bound.load();
+  for (const auto& [id, s] : g_others) {
+    if (SDL_GetWindowID(s.window) == sdlId) return id;
+  }
+  return 0;
+}
+
+Secondary* SecondaryOf(HostWindowId id) {
+  auto it = g_others.find(id);
+  return it == g_others.end() ? nullptr : &it->second;
+}
+
+Uint32 EventWindowId(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_TEXTEDITING:
+      return e.edit.windowID;
+    case SDL_MOUSEMOTION:
+      return e.motion.windowID;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    case SDL_WINDOWEVENT:
+      return e.window.windowID;
+    default:
+      return 0;
+  }
+}
+
+// The bound window's mouse position in its frame's pixels: the frame may be scaled and
+// centred in the window.
+void ToFrame(const Window& win, int& x, int& y) {
+  if (win.dst.w <= 0 || win.dst.h <= 0 || win.texW <= 0 || win.texH <= 0) return;
+  x = static_cast<int>((static_cast<std::int64_t>(x) - win.dst.x) * win.texW / win.dst.w);
+  y = static_cast<int>((static_cast<std::int64_t>(y) - win.dst.y) * win.texH / win.dst.h);
+}
+
+// Over a full-screen window the other windows are drawn into its frame: the mouse over
+// one of them is its mouse, in its client coordinates.
+void ToOverlay(HostEvent& out) {
+  HostWindowState base;
+  if (!HostFindWindow(out.window, base)) return;
+  std::vector<HostWindowState> states = HostListWindows();
+  for (auto it = states.rbegin(); it != states.rend(); ++it) {
+    if (it->id == out.window || !it->visible) continue;
+    int fx = it->x - base.clientX, fy = it->y - base.clientY;
+    if (out.x < fx || out.y < fy || out.x >= fx + it->width || out.y >= fy + it->height) continue;
+    out.x -= it->clientX - base.clientX;
+    out.y -= it->clientY - base.clientY;
+    out.window = it->id;
+    return;
+  }
+}
+
+// Turns an SDL event into a host event of the layer's window it belongs to; false when
+// it means nothing to the layer.
+bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
+  HostWindowId id = LayerWindowOf(EventWindowId(e));
+  if (!id) return false;
+  const bool bound = id == g_bound.load();
   out.window = id;
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -198,106 +462,179 @@ void Forward(const SDL_Event& e) {
       out.kind = HostEventKind::Key;
       out.vk = VirtualKey(e.key.keysym.sym);
       out.down = e.type == SDL_KEYDOWN;
-      if (!out.vk) return;
-      break;
+      return out.vk != 0;
     case SDL_TEXTINPUT:
       out.kind = HostEventKind::Text;
       out.textUtf8 = e.text.text;
-      break;
+      return true;
     case SDL_TEXTEDITING:
       out.kind = HostEventKind::Composition;
       out.textUtf8 = e.edit.text;
-      break;
+      return true;
     case SDL_MOUSEMOTION:
-      out.kind = HostEventKind::MouseMove;
-      out.x = e.motion.x;
-      out.y = e.motion.y;
-      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.type == SDL_MOUSEMOTION) {
+        out.kind = HostEventKind::MouseMove;
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+      } else {
+        out.kind = HostEventKind::MouseButton;
+        out.down = e.type == SDL_MOUSEBUTTONDOWN;
+        out.button = e.button.button == SDL_BUTTON_RIGHT ? 2 : (e.button.button == SDL_BUTTON_MIDDLE ? 3 : 1);
+        out.x = e.button.x;
+        out.y = e.button.y;
+      }
+      if (bound) ToFrame(win, out.x, out.y);
+      if (bound && win.fullscreen) ToOverlay(out);
+      return true;
     case SDL_MOUSEWHEEL:
       out.kind = HostEventKind::Wheel;
       out.y = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
-      if (!out.y) return;
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      out.kind = HostEventKind::MouseButton;
-      out.down = e.type == SDL_MOUSEBUTTONDOWN;
-      out.button = e.button.button == SDL_BUTTON_RIGHT ? 2 : (e.button.button == SDL_BUTTON_MIDDLE ? 3 : 1);
-      out.x = e.button.x;
-      out.y = e.button.y;
-      break;
+      return out.y != 0;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           out.kind = HostEventKind::FocusGained;
-          break;
+          return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           out.kind = HostEventKind::FocusLost;
-          break;
+          return true;
         case SDL_WINDOWEVENT_EXPOSED:
           out.kind = HostEventKind::Expose;
-          break;
+          if (Secondary* s = SecondaryOf(id)) RepaintSecondary(*s);
+          return true;
         case SDL_WINDOWEVENT_CLOSE:
           out.kind = HostEventKind::Close;
-          break;
+          return true;
+        case SDL_WINDOWEVENT_MOVED: {
+          // Only a place the user chose: the layer already has the one it asked for.
+          Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
+          if ((bound && win.fullscreen) || !applied->known) return false;
+          out.kind = HostEventKind::Move;
+          out.x = e.window.data1;
+          out.y = e.window.data2;
+          if (out.x == applied->clientX && out.y == applied->clientY) return false;
+          applied->clientX = out.x;
+          applied->clientY = out.y;
+          return true;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+          // Only what the user did: the layer already has what it asked for.
+          Applied* applied = bound ? &win.applied : &SecondaryOf(id)->applied;
+          out.kind = HostEventKind::Minimize;
+          out.down = e.window.event == SDL_WINDOWEVENT_MINIMIZED;
+          if (applied->minimized == out.down) return false;
+          applied->minimized = out.down;
+          return true;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          out.kind = HostEventKind::Resize;
+          out.x = e.window.data1;
+          out.y = e.window.data2;
+          if (bound) return !win.presented && win.applied.resizable && (out.x != win.shownW || out.y != win.shownH);
+          Secondary* s = SecondaryOf(id);
+          return s->applied.resizable && (out.x != s->texW || out.y != s->texH);
+        }
         default:
-          return;
+          return false;
       }
-      break;
     default:
-      return;
+      return false;
   }
-  HostPostEvent(out);
 }
 
-// Dialogs and message boxes the program shows over the bound window are drawn into
+bool IsOurs(SDL_Window* window) {
+  if (!window) return false;
+  if (g_win && window == g_win->window) return true;
+  return std::any_of(g_others.begin(), g_others.end(), [&](const auto& o) { return o.second.window == window; });
+}
+
+// Dialogs and message boxes the program shows over a full-screen window are drawn into
 // its frame where the window layer placed them (the same place its mouse input finds
-// them), framed in the theme's accent colour: they stay above the game, also in full
-// screen.
-bool ComposeOverlays(HostWindowId bound, std::vector<std::uint32_t>& pixels, int w, int h) {
-  HostWindowState base;
-  if (!HostFindWindow(bound, base)) return false;
-  bool any = false;
-  std::vector<std::uint32_t> over;
+// them), framed in the theme's accent colour: they stay above the game.
+// Brings the overlays up to date with the layer; true when anything about them changed.
+bool RefreshOverlays(HostWindowId bound, std::vector<Overlay>& overlays) {
+  std::vector<Overlay> now;
+  bool changed = false;
   for (const HostWindowState& st : HostListWindows()) {
-    int ow = 0, oh = 0;
-    if (st.id == bound || !st.visible || !HostGetWindowSurface(st.id, over, ow, oh)) continue;
-    any = true;
-    auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t c) {
-      for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
-        for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) pixels[static_cast<size_t>(y) * w + x] = c;
-      }
-    };
+    if (st.id == bound || !st.visible) continue;
+    auto old = std::find_if(overlays.begin(), overlays.end(), [&](const Overlay& o) { return o.state.id == st.id; });
+    Overlay o;
+    if (old != overlays.end()) o = std::move(*old);
+    if (HostGetWindowSurfaceSince(st.id, o.serial, o.pixels, o.width, o.height)) changed = true;
+    if (o.pixels.empty()) continue;  // drawn once the layer painted it
+    changed = changed || old == overlays.end() || o.state.x != st.x || o.state.y != st.y || o.state.width != st.width ||
+              o.state.height != st.height || o.state.clientX != st.clientX || o.state.clientY != st.clientY;
+    o.state = st;
+    now.push_back(std::move(o));
+  }
+  changed = changed || now.size() != overlays.size();
+  overlays = std::move(now);
+  return changed;
+}
+
+void ComposeOverlays(const HostWindowState& base, const std::vector<Overlay>& overlays,
+                     std::vector<std::uint32_t>& pixels, int w, int h) {
+  auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t c) {
+    for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) pixels[static_cast<size_t>(y) * w + x] = c;
+    }
+  };
+  for (const Overlay& o : overlays) {
+    const HostWindowState& st = o.state;
     int fx = st.x - base.clientX, fy = st.y - base.clientY;
     fill(fx, fy, fx + st.width, fy + st.height, 0xFF3D7BD9u);
     int cx = st.clientX - base.clientX, cy = st.clientY - base.clientY;
-    for (int y = 0; y < oh; ++y) {
+    for (int y = 0; y < o.height; ++y) {
       int ty = cy + y;
       if (ty < 0 || ty >= h) continue;
-      for (int x = 0; x < ow; ++x) {
+      for (int x = 0; x < o.width; ++x) {
         int tx = cx + x;
-        if (tx >= 0 && tx < w) pixels[static_cast<size_t>(ty) * w + tx] = over[static_cast<size_t>(y) * ow + x];
+        if (tx >= 0 && tx < w)
+          pixels[static_cast<size_t>(ty) * w + tx] = o.pixels[static_cast<size_t>(y) * o.width + x];
       }
     }
   }
-  return any;
+}
+
+// A game in full screen: each new frame, and the last one again when the dialogs over
+// it changed, gets them drawn in before it is shown.
+void ComposeOverGame(Window& win, const HostWindowState& base) {
+  bool changed = RefreshOverlays(base.id, win.overlays);
+  if (win.overlays.empty() && !changed) return;  // the frames show straight from the store
+  std::lock_guard<std::mutex> lock(win.mutex);
+  if (!win.newFrame && !changed) return;
+  if (!HostGetLastFrame(win.pending, win.pendingW, win.pendingH)) return;
+  win.newFrame = false;
+  win.frameSeen = HostFrameCount();
+  win.hasPending = true;
+  ComposeOverlays(base, win.overlays, win.pending, win.pendingW, win.pendingH);
 }
 
 // The bound window's painted surface becomes the shown frame when it changed; the
 // SDL window takes the surface's size (the layer's client area, one pixel for one).
+// Over a full-screen window the other windows are composed into the frame.
 void ShowBoundSurface(Window& win) {
-  HostWindowId id = g_bound.load();
-  if (!id) return;
+  HostWindowState base;
+  if (!HostFindWindow(g_bound.load(), base)) return;
+  if (win.presented) {
+    if (win.fullscreen) ComposeOverGame(win, base);
+    return;  // else the presented frames show as they come
+  }
+  // Only a surface painted since it was last shown (or new overlays) is taken.
+  bool overlays = win.fullscreen && RefreshOverlays(base.id, win.overlays);
+  std::uint64_t serial = win.surfaceSerial;
   std::vector<std::uint32_t> pixels;
   int w = 0, h = 0;
-  // A game's presented frame is the base; else the window's own painting.
-  bool game = win.presented;
-  if (game ? !HostGetLastFrame(pixels, w, h) : !HostGetWindowSurface(id, pixels, w, h)) return;
+  if (!HostGetWindowSurfaceSince(base.id, serial, pixels, w, h)) {
+    if (!overlays || !HostGetWindowSurface(base.id, pixels, w, h)) return;
+  }
   if (w <= 0 || h <= 0) return;
-  if (!ComposeOverlays(id, pixels, w, h) && game) return;
-  if (w == win.shownW && h == win.shownH && pixels == win.shownSurface) return;
-  if (!game && !win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
-  win.shownSurface = pixels;
+  win.surfaceSerial = serial;
+  if (win.fullscreen) ComposeOverlays(base, win.overlays, pixels, w, h);
+  if (!win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
   win.shownW = w;
   win.shownH = h;
   std::lock_guard<std::mutex> lock(win.mutex);
@@ -307,13 +644,53 @@ void ShowBoundSurface(Window& win) {
   win.hasPending = true;
 }
 
+// The desktop's cursor of a system cursor's number (the arrow for any other).
+SDL_SystemCursor SystemCursor(int shape) {
+  switch (shape) {
+    case 32513:
+      return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514:
+      return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515:
+      return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642:
+      return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643:
+      return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644:
+      return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645:
+      return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646:
+      return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648:
+      return SDL_SYSTEM_CURSOR_NO;
+    case 32649:
+      return SDL_SYSTEM_CURSOR_HAND;
+    case 32650:
+      return SDL_SYSTEM_CURSOR_WAITARROW;
+    default:
+      return SDL_SYSTEM_CURSOR_ARROW;
+  }
+}
+
+// The cursor the layer set last shows over our windows (each shape made once).
+void ApplyCursorShape(Window& win) {
+  int shape = HostCursorShape();
+  if (shape == win.cursorShape || shape == 0) return;
+  win.cursorShape = shape;
+  SDL_SystemCursor id = SystemCursor(shape);
+  if (!win.cursors[id]) win.cursors[id] = SDL_CreateSystemCursor(id);
+  if (win.cursors[id]) SDL_SetCursor(win.cursors[id]);
+}
+
 // The input method's candidate window goes under the focused edit's caret.
 void PlaceCandidates(Window& win) {
   std::uint64_t serial = 0;
   HostTextInputRect r = HostGetTextInputRect(&serial);
   if (serial == win.imeSerial) return;
   win.imeSerial = serial;
-  if (r.window != g_bound.load()) return;
+  if (r.window != g_bound.load() && !SecondaryOf(r.window)) return;
   SDL_Rect rect{r.x, r.y, std::max(r.width, 1), std::max(r.height, 1)};
   SDL_SetTextInputRect(&rect);
 }
@@ -331,15 +708,13 @@ bool GetClipboardText(std::string& utf8) {
 
 const HostClipboard kClipboard{&SetClipboardText, &GetClipboardText};
 
-void PresentHook(const std::uint32_t* pixels, int w, int h) {
+// A new frame is in the store: the main thread takes it from there as it shows it.
+void PresentHook(int, int) {
   std::lock_guard<std::mutex> life(g_life);
   Window* win = g_win;
   if (!win) return;
   std::lock_guard<std::mutex> lock(win->mutex);
-  win->pending.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h));
-  win->pendingW = w;
-  win->pendingH = h;
-  win->hasPending = true;
+  win->newFrame = true;
   win->presented = true;
 }
 
@@ -373,7 +748,7 @@ const HostPresenter kPresenter{PresentHook, WaitVBlankHook, RefreshHook};
 void ShowFrame(Window& win, bool again) {
   std::vector<std::uint32_t> frame;
   int w = 0, h = 0;
-  bool fresh = false;
+  bool fresh = false, fromStore = false;
   {
     std::lock_guard<std::mutex> lock(win.mutex);
     if (win.hasPending) {
@@ -382,19 +757,24 @@ void ShowFrame(Window& win, bool again) {
       h = win.pendingH;
       win.hasPending = false;
       fresh = true;
+    } else if (win.newFrame && win.overlays.empty()) {
+      win.newFrame = false;
+      fromStore = true;
     }
   }
-  if (!fresh && !(again && win.texture)) return;
   if (fresh) {
-    if (!win.texture || win.texW != w || win.texH != h) {
-      if (win.texture) SDL_DestroyTexture(win.texture);
-      win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      win.texW = w;
-      win.texH = h;
-      if (!win.texture) return;
-    }
-    SDL_UpdateTexture(win.texture, nullptr, frame.data(), w * 4);
+    if (!Upload(win.renderer, win.texture, win.texW, win.texH, frame.data(), w, h)) return;
+  } else if (fromStore) {
+    // A presented frame goes from the store into the texture: no copy on the way.
+    bool ok = true;
+    HostReadLastFrame(win.frameSeen, [&](const std::uint32_t* px, int fw, int fh) {
+      ok = Upload(win.renderer, win.texture, win.texW, win.texH, px, fw, fh);
+    });
+    if (!ok) return;
+  } else if (!again) {
+    return;
   }
+  if (!win.texture || win.texW <= 0 || win.texH <= 0) return;
   w = win.texW;
   h = win.texH;
   int ow = 0, oh = 0;
@@ -414,6 +794,7 @@ void ShowFrame(Window& win, bool again) {
     dst.x = (ow - dst.w) / 2;
     dst.y = (oh - dst.h) / 2;
   }
+  win.dst = dst;
   SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
   SDL_RenderClear(win.renderer);
   SDL_RenderCopy(win.renderer, win.texture, nullptr, &dst);
@@ -428,6 +809,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   auto* win = new Window();
   win->fullscreen = fullscreen;
+  win->madeFullscreen = fullscreen;
   win->vsync = vsync;
   Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
@@ -446,10 +828,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  Uint32 rflags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  win->renderer = SDL_CreateRenderer(win->window, -1, rflags | SDL_RENDERER_ACCELERATED);
-  if (!win->renderer) win->renderer = SDL_CreateRenderer(win->window, -1, rflags | SDL_RENDERER_SOFTWARE);
-  if (!win->renderer) {
+  if (!MakeRenderer(win->window, vsync, win->renderer)) {
     SDL_DestroyWindow(win->window);
     delete win;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -459,6 +838,10 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(win->window), &mode) == 0 && mode.refresh_rate > 0)
     win->refresh = mode.refresh_rate;
+  // The window layer's screen is this display: its windows' places are places on it.
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
+    HostSetDisplaySize(display.w, display.h);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = win;
@@ -474,15 +857,28 @@ bool HostPumpEvents() {
   if (!win) return false;
   bool open = true;
   bool again = false;
+  std::vector<HostEvent> events;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
-    Forward(e);
-    if (e.type == SDL_WINDOWEVENT &&
-        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    bool main = e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(win->window);
+    if (main && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+    if (main && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       again = true;
+    HostEvent out;
+    if (Translate(*win, e, out)) events.push_back(out);
+  }
+  // The keyboard moving from one of our windows to another is no loss of activation.
+  bool stays = IsOurs(SDL_GetKeyboardFocus()) || std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
+                 return ev.kind == HostEventKind::FocusGained;
+               });
+  for (const HostEvent& ev : events) {
+    if (ev.kind == HostEventKind::FocusLost && stays) continue;
+    HostPostEvent(ev);
   }
   ApplyState(*win);
+  SyncSecondaries(*win);
+  RaiseForeground(*win);
   ShowBoundSurface(*win);
   PlaceCandidates(*win);
   int shown = HostCursorShown() ? 1 : 0;
@@ -490,6 +886,7 @@ bool HostPumpEvents() {
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     win->cursorShown = shown;
   }
+  ApplyCursorShape(*win);
   ShowFrame(*win, again);
   return open;
 }
@@ -499,9 +896,16 @@ void HostDestroyWindow() {
   if (!win) return;
   HostSetPresenter(nullptr);
   HostSetClipboard(nullptr);
+  for (auto& [id, s] : g_others) DestroySecondary(s);
+  g_others.clear();
+  g_raised = 0;
+  HostSetDisplaySize(0, 0);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
+  }
+  for (SDL_Cursor* c : win->cursors) {
+    if (c) SDL_FreeCursor(c);
   }
   if (win->texture) SDL_DestroyTexture(win->texture);
   SDL_DestroyRenderer(win->renderer);
@@ -516,6 +920,9 @@ void HostSdlBindWindow(HostWindowId id) {
   g_bound.store(id);
   HostSetDeliversText(id != 0);
   HostSetWindowBackend(id ? &kBackend : nullptr);
-  HostWindowState state;
-  if (id && HostFindWindow(id, state)) Changed(state);
+  if (g_win) {
+    g_win->applied = Applied{};
+    g_win->surfaceSerial = 0;
+  }
+  g_raised = 0;
 }

@@ -15,9 +15,12 @@ bool HostPumpEvents();
 void HostDestroyWindow();
 bool HostWindowOpen();
 // Binds the window to a top-level window of the window layer (0: to none): its keys,
-// text, composition, mouse, focus, expose and close events go to that window as host
-// events, and its title and visibility follow the layer's window from the next
-// HostPumpEvents on. The SDL host is the window layer's back end while it is bound.
+// text, composition, mouse, focus, expose, move and close events go to that window as
+// host events, and its title, place and visibility follow the layer's window from the
+// next HostPumpEvents on. The SDL host is the window layer's back end while it is bound:
+// every other visible top-level window of the layer then shows in an SDL window of its
+// own (title, place on the display, size, activation, closing), or, over
+// a full-screen window, is drawn into its frame where the layer placed it.
 void HostSdlBindWindow(HostWindowId id);
 // Joysticks and game controllers through SDL for joyGetPosEx (any thread may read
 // them); false when SDL's joystick support cannot start.

@@ -11,6 +11,7 @@ struct Entry {
   HostWindowState state;
   std::vector<std::uint32_t> pixels;
   int width = 0, height = 0;
+  std::uint64_t serial = 0;  // counts the surfaces handed over
 };
 
 struct Registry {
@@ -18,6 +19,7 @@ struct Registry {
   std::vector<Entry> windows;
   const HostWindowBackend* backend = nullptr;
   std::atomic<HostEventSink> sink{nullptr};
+  int displayW = 0, displayH = 0;
 };
 
 Registry& R() {
@@ -38,7 +40,7 @@ void HostWindowCreated(const HostWindowState& state) {
     std::lock_guard<std::mutex> guard(R().lock);
     auto& ws = R().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; }), ws.end());
-    ws.push_back(Entry{state, {}, 0, 0});
+    ws.push_back(Entry{state, {}, 0, 0, 0});
     backend = R().backend;
   }
   if (backend && backend->created) backend->created(state);
@@ -96,6 +98,7 @@ void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int widt
     e.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
     e.width = width;
     e.height = height;
+    ++e.serial;
   }
 }
 
@@ -109,6 +112,34 @@ bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, i
     return true;
   }
   return false;
+}
+
+bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vector<std::uint32_t>& pixels, int& width,
+                               int& height) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  for (const Entry& e : R().windows) {
+    if (e.state.id != id || e.pixels.empty() || e.serial == serial) continue;
+    pixels = e.pixels;
+    width = e.width;
+    height = e.height;
+    serial = e.serial;
+    return true;
+  }
+  return false;
+}
+
+void HostSetDisplaySize(int width, int height) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  R().displayW = width > 0 && height > 0 ? width : 0;
+  R().displayH = width > 0 && height > 0 ? height : 0;
+}
+
+bool HostGetDisplaySize(int& width, int& height) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  if (R().displayW <= 0) return false;
+  width = R().displayW;
+  height = R().displayH;
+  return true;
 }
 
 void HostSetEventSink(HostEventSink sink) { R().sink.store(sink); }

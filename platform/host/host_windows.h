@@ -20,6 +20,11 @@ struct HostWindowState {
   int x = 0, y = 0, width = 0, height = 0;
   bool visible = false;
   int clientX = 0, clientY = 0;  // the client area's top-left corner on the screen
+  bool active = false;           // the foreground window: a host raises it and gives it the keyboard
+  bool resizable = false;        // the user may size it (a thick frame)
+  HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
+  bool fullscreen = false;       // a topmost pop-up, as a full-screen program makes its window
+  bool minimized = false;
 };
 
 enum class HostEventKind {
@@ -31,9 +36,11 @@ enum class HostEventKind {
   FocusGained,
   FocusLost,
   Expose,
-  Resize,  // x, y: the new size
-  Close,   // the user asked to close the window
-  Wheel,   // y: the wheel's turn in steps of 120 (positive: away from the user)
+  Resize,    // x, y: the new size
+  Close,     // the user asked to close the window
+  Wheel,     // y: the wheel's turn in steps of 120 (positive: away from the user)
+  Move,      // x, y: where the user moved the client area's top-left corner, on the layer's screen
+  Minimize,  // down: the user minimised the window (false: restored it)
 };
 
 struct HostEvent {
@@ -65,6 +72,15 @@ bool HostFindWindow(HostWindowId id, HostWindowState& state);
 // Each window's own surface (0xFFRRGGBB pixels, rows top to bottom).
 void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height);
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height);
+// The surface only when it changed since `serial` (which it then advances): a back end
+// that shows many windows copies none that stayed the same.
+bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vector<std::uint32_t>& pixels, int& width,
+                               int& height);
+
+// The size of the display a back end shows the windows on (0, 0 is its top-left
+// corner): the window layer's screen then is the desktop. False when none was reported.
+void HostSetDisplaySize(int width, int height);  // 0, 0: none
+bool HostGetDisplaySize(int& width, int& height);
 
 // Events: the window layer installs the sink; back ends and tests post.
 using HostEventSink = void (*)(const HostEvent& event);

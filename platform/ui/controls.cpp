@@ -1784,6 +1784,8 @@ void RegisterControl(LPCSTR name, WNDPROC proc) {
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = proc;
   wc.lpszClassName = name;
+  // Text is typed where the text beam shows.
+  wc.hCursor = LoadCursorA(nullptr, SameName(name, WC_EDIT) ? IDC_IBEAM : IDC_ARROW);
   RegisterClassA(&wc);
 }
 

@@ -29,6 +29,11 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   ClientToScreen(hwnd, &client);
   state.clientX = client.x;
   state.clientY = client.y;
+  state.active = GetForegroundWindow() == hwnd;
+  state.resizable = (w->style & WS_THICKFRAME) != 0;
+  state.owner = IdOf(w->owner);
+  state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST);
+  state.minimized = w->minimized;
   return true;
 }
 
@@ -44,10 +49,19 @@ HWND KeyTargetIn(HWND hwnd) {
   return hwnd;
 }
 
+// The host says which top-level window the mouse is in: it finds its window there.
 void MoveMouse(HWND hwnd, int x, int y) {
   POINT p{x, y};
   ClientToScreen(hwnd, &p);
-  UiInjectMouseMove(p.x, p.y);
+  InjectMouseMove(hwnd, p.x, p.y);
+}
+
+// A disabled window that the user activates hands the activation to its enabled popup
+// (the modal dialog it waits for), as the desktop does.
+HWND ActivationTarget(HWND hwnd) {
+  if (IsWindowEnabled(hwnd)) return hwnd;
+  HWND popup = EnabledPopupOf(hwnd);
+  return popup ? popup : hwnd;
 }
 
 void HandleHostEvent(const HostEvent& e) {
@@ -70,16 +84,18 @@ void HandleHostEvent(const HostEvent& e) {
     case HostEventKind::MouseButton: {
       MoveMouse(hwnd, e.x, e.y);
       int vk = e.button == 2 ? VK_RBUTTON : (e.button == 3 ? VK_MBUTTON : VK_LBUTTON);
-      UiInjectMouseButton(vk, e.down);
+      InjectMouseButton(hwnd, vk, e.down);
       break;
     }
-    case HostEventKind::FocusGained:
-      if (ownThread) {
-        SetActiveWindow(hwnd);
+    case HostEventKind::FocusGained: {
+      HWND target = ActivationTarget(hwnd);
+      if (GetWindowThreadId(target) == GetCurrentThreadId()) {
+        SetActiveWindow(target);
       } else {
-        SetForegroundWindow(hwnd);
+        SetForegroundWindow(target);
       }
       break;
+    }
     case HostEventKind::FocusLost:
       if (ownThread && GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
       break;
@@ -102,6 +118,19 @@ void HandleHostEvent(const HostEvent& e) {
       SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
       break;
     }
+    case HostEventKind::Move: {
+      // The window keeps its frame around the client area the user placed.
+      RECT outer{};
+      GetWindowRect(hwnd, &outer);
+      POINT client{0, 0};
+      ClientToScreen(hwnd, &client);
+      SetWindowPos(hwnd, nullptr, e.x - (client.x - outer.left), e.y - (client.y - outer.top), 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    case HostEventKind::Minimize:
+      if ((IsIconic(hwnd) != FALSE) != e.down) ShowWindow(hwnd, e.down ? SW_MINIMIZE : SW_RESTORE);
+      break;
     case HostEventKind::Close:
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;

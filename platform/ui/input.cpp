@@ -83,13 +83,16 @@ WPARAM MouseKeys() {
 
 std::atomic<HWND> g_hot{nullptr};  // the window under the mouse
 
-HWND MouseTarget(POINT screen) {
+// The capture, else the window under the mouse: within `top` when the host said which
+// top-level window the mouse is in, else among all.
+HWND MouseTarget(HWND top, POINT screen) {
   HWND fg = GetForegroundWindow();
   DWORD tid = GetWindowThreadId(fg);
   if (tid) {
     Guard g(Lock());
     if (HWND capture = InputOf(tid).capture) return capture;
   }
+  if (top && IsWindowVisible(top)) return WindowFromPointIn(top, screen);
   return WindowFromPoint(screen);
 }
 
@@ -262,10 +265,10 @@ void UiSetImeAvailable(bool available) {
   In().imeAvailable = available;
 }
 
-void UiInjectMouseMove(int screenX, int screenY) {
+void ui::InjectMouseMove(HWND top, int screenX, int screenY) {
   SetCursorPos(screenX, screenY);
   POINT screen{screenX, screenY};
-  HWND hwnd = MouseTarget(screen);
+  HWND hwnd = MouseTarget(top, screen);
   if (!hwnd) return;
   HWND was = g_hot.exchange(hwnd);
   if (was != hwnd) {
@@ -278,7 +281,7 @@ void UiInjectMouseMove(int screenX, int screenY) {
   Queue(hwnd, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
 }
 
-void UiInjectMouseButton(int vk, bool down) {
+void ui::InjectMouseButton(HWND top, int vk, bool down) {
   {
     Guard g(Lock());
     BYTE& k = In().async[vk & 0xFF];
@@ -290,8 +293,10 @@ void UiInjectMouseButton(int vk, bool down) {
   }
   POINT screen;
   GetCursorPos(&screen);
-  HWND hwnd = MouseTarget(screen);
+  HWND hwnd = MouseTarget(top, screen);
   if (!hwnd) return;
+  // A window disabled while its modal dialog is up takes no clicks.
+  if (!IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return;
   POINT client = screen;
   ScreenToClient(hwnd, &client);
   // A second press of the button soon enough and near enough is a double click, for
@@ -321,6 +326,10 @@ void UiInjectMouseButton(int vk, bool down) {
   }
   Queue(hwnd, message, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
 }
+
+void UiInjectMouseMove(int screenX, int screenY) { ui::InjectMouseMove(nullptr, screenX, screenY); }
+
+void UiInjectMouseButton(int vk, bool down) { ui::InjectMouseButton(nullptr, vk, down); }
 
 void UiInjectMouseWheel(int delta) {
   POINT screen;

@@ -47,7 +47,8 @@ RECT Intersect(RECT a, RECT b) {
   return r;
 }
 
-GdiPixelTarget TargetOf(Surface& s, RECT clip) {
+// The pixels of `clip` (root client coordinates) with the logical origin at `origin`.
+GdiPixelTarget TargetOf(Surface& s, RECT clip, POINT origin) {
   GdiPixelTarget t;
   t.nBitCount = 32;
   t.dwMaskR = 0x00FF0000;
@@ -60,6 +61,8 @@ GdiPixelTarget TargetOf(Surface& s, RECT clip) {
                 ? reinterpret_cast<BYTE*>(s.pixels.data() + static_cast<size_t>(clip.top) * s.width + clip.left)
                 : nullptr;
   if (!t.pBits) t.nWidth = t.nHeight = 0;
+  t.nOriginX = origin.x - clip.left;
+  t.nOriginY = origin.y - clip.top;
   return t;
 }
 
@@ -141,14 +144,13 @@ HDC WindowDC(HWND hwnd) {
   RECT rootClient{};
   GetClientRect(root, &rootClient);
   RECT clip = ClientInRoot(hwnd, root);
+  const POINT origin{clip.left, clip.top};
   for (HWND p = hwnd; p && p != root; p = GetParent(p)) {
     HWND parent = GetParent(p);
     if (!parent) break;
     clip = Intersect(clip, ClientInRoot(parent, root));
   }
   clip = Intersect(clip, rootClient);
-  // The DC's origin is the clipped corner: a window pushed out at the top or left of
-  // its parent is drawn from its visible corner.
   Guard g(Lock());
   Window* w = Find(hwnd);
   if (!w) return nullptr;
@@ -170,7 +172,7 @@ HDC WindowDC(HWND hwnd) {
     w->dc = nullptr;
   }
   if (!w->dc) w->dc = GdiCreateTargetDC(GdiPixelTarget{});
-  w->dc->target = TargetOf(s, clip);
+  w->dc->target = TargetOf(s, clip, origin);
   SelectObject(w->dc, ThemeFont());
   return w->dc;
 }
@@ -215,6 +217,7 @@ void ForgetSurface(HWND hwnd) {
 void ThemeFill(HDC dc, RECT r, std::uint32_t rgb) {
   if (!dc) return;
   const GdiPixelTarget& t = dc->target;
+  OffsetRect(&r, t.nOriginX, t.nOriginY);
   r = Intersect(r, RECT{0, 0, t.nWidth, t.nHeight});
   for (int y = r.top; y < r.bottom; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(t.pBits + static_cast<size_t>(y) * t.nPitch);

@@ -117,6 +117,16 @@ void ReportWindowCreated(HWND hwnd);
 void ReportWindowChanged(HWND hwnd);
 void ReportWindowDestroyed(HWND hwnd);
 void RegisterDialogClass();
+// The window under a screen point within the top-level window `top` (itself where no
+// child is there), as the mouse finds it when a host says which window it is in.
+HWND WindowFromPointIn(HWND top, POINT screen);
+// A visible, enabled top-level window owned by `owner` (the modal dialog that takes
+// the activation a disabled owner is given), null when none.
+HWND EnabledPopupOf(HWND owner);
+// Mouse input as UiInjectMouseMove/UiInjectMouseButton give it, found within `top`
+// (null: among all top-level windows).
+void InjectMouseMove(HWND top, int screenX, int screenY);
+void InjectMouseButton(HWND top, int vk, bool down);
 
 }  // namespace ui
 

@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/gfx/dib.h"
 #include "platform/host/host_ime.h"
+#include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/uiinternal.h"
 
@@ -24,6 +25,7 @@ struct WindowClass {
   int cbWndExtra = 0;
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
+  HCURSOR cursor = nullptr;
 };
 
 struct Timer {
@@ -44,8 +46,8 @@ struct State {
   std::uintptr_t nextHandle = 0x10000;
   ATOM nextAtom = 0xC000;
   UINT_PTR nextTimerId = 1;
-  int desktopW = 1920;
-  int desktopH = 1080;
+  int desktopW = 0;  // 0: the host's display, else 1920 x 1080
+  int desktopH = 0;
   HWND foreground = nullptr;
   int cursorCount = 0;
   POINT cursor{0, 0};
@@ -59,6 +61,16 @@ State& S() {
 thread_local int t_inSend = 0;
 
 HWND const kDesktop = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
+
+// The screen the layer places windows on: the size set for it, else the display a host
+// shows the windows on (so that a place on the layer's screen is that place on the
+// desktop), else 1920 x 1080.
+SIZE Desktop() {
+  if (S().desktopW > 0 && S().desktopH > 0) return SIZE{S().desktopW, S().desktopH};
+  int w = 0, h = 0;
+  if (HostGetDisplaySize(w, h)) return SIZE{w, h};
+  return SIZE{1920, 1080};
+}
 
 WindowClass* FindClass(const std::string& name) {
   for (auto& c : S().classes) {
@@ -471,6 +483,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
   c.cbWndExtra = wc->cbWndExtra;
   c.instance = wc->hInstance;
   c.background = wc->hbrBackground;
+  c.cursor = wc->hCursor;
   S().classes.push_back(c);
   return c.atom;
 }
@@ -689,6 +702,26 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Window* w = Find(hwnd);
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
+    case WM_SETCURSOR: {
+      // The parents decide first; then the window under the mouse (wParam) shows its
+      // class's cursor over its client area.
+      HWND parent = (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+      if (parent && SendMessageA(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (reinterpret_cast<HWND>(wParam) != hwnd) return FALSE;
+      if (LOWORD(lParam) != HTCLIENT) {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        return TRUE;
+      }
+      HCURSOR cursor = nullptr;
+      {
+        Guard g(Lock());
+        Window* w = Find(hwnd);
+        WindowClass* c = w ? FindClass(w->className) : nullptr;
+        cursor = c ? c->cursor : nullptr;
+      }
+      SetCursor(cursor ? cursor : LoadCursorA(nullptr, IDC_ARROW));
+      return TRUE;
+    }
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
@@ -835,6 +868,8 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     }
   }
   (void)styleChanged;
+  // A host shows a topmost pop-up over the whole display.
+  if (index == GWL_STYLE || index == GWL_EXSTYLE) ReportWindowChanged(hwnd);
   return old;
 }
 
@@ -1024,7 +1059,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
   } else if (!isChild && command == SW_MINIMIZE && wasActive) {
     SetActiveWindow(nullptr);
   }
-  if (!isChild && show != wasVisible) ReportWindowChanged(hwnd);
+  if (!isChild && (show != wasVisible || sized)) ReportWindowChanged(hwnd);
   return wasVisible ? TRUE : FALSE;
 }
 
@@ -1112,6 +1147,9 @@ HWND SetActiveWindow(HWND hwnd) {
     in.active = hwnd;
     if (hwnd) S().foreground = hwnd;
   }
+  // The host raises the window that became the foreground.
+  if (old) ReportWindowChanged(old);
+  if (hwnd) ReportWindowChanged(hwnd);
   if (old && IsWindow(old)) {
     SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0), reinterpret_cast<LPARAM>(hwnd));
   }
@@ -1135,8 +1173,16 @@ BOOL SetForegroundWindow(HWND hwnd) {
   DWORD owner = GetWindowThreadId(hwnd);
   if (!owner) return FALSE;
   if (owner == GetCurrentThreadId()) return SetActiveWindow(hwnd) != nullptr || GetActiveWindow() == hwnd;
-  Guard g(Lock());
-  S().foreground = RootOf(hwnd);
+  HWND old, now;
+  {
+    Guard g(Lock());
+    old = S().foreground;
+    now = S().foreground = RootOf(hwnd);
+  }
+  if (old != now) {
+    if (old) ReportWindowChanged(old);
+    ReportWindowChanged(now);
+  }
   return TRUE;
 }
 
@@ -1176,7 +1222,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
   if (!rect) return FALSE;
   Guard g(Lock());
   if (hwnd == kDesktop) {
-    *rect = RECT{0, 0, S().desktopW, S().desktopH};
+    *rect = RECT{0, 0, Desktop().cx, Desktop().cy};
     return TRUE;
   }
   Window* w = Find(hwnd);
@@ -1190,7 +1236,7 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
   if (!rect) return FALSE;
   Guard g(Lock());
   if (hwnd == kDesktop) {
-    *rect = RECT{0, 0, S().desktopW, S().desktopH};
+    *rect = RECT{0, 0, Desktop().cx, Desktop().cy};
     return TRUE;
   }
   Window* w = Find(hwnd);
@@ -1335,6 +1381,26 @@ HWND WindowFromPoint(POINT point) {
   return nullptr;
 }
 
+namespace ui {
+
+HWND WindowFromPointIn(HWND top, POINT screen) {
+  Guard g(Lock());
+  return ChildAt(RootOf(top), screen);
+}
+
+HWND EnabledPopupOf(HWND owner) {
+  Guard g(Lock());
+  for (auto it = S().windows.rbegin(); it != S().windows.rend(); ++it) {
+    const Window* w = it->second.get();
+    if (w->owner == owner && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+        !w->destroying)
+      return w->hwnd;
+  }
+  return nullptr;
+}
+
+}  // namespace ui
+
 BOOL PtInRect(const RECT* rect, POINT p) {
   return rect && p.x >= rect->left && p.x < rect->right && p.y >= rect->top && p.y < rect->bottom;
 }
@@ -1356,12 +1422,11 @@ BOOL OffsetRect(RECT* rect, int dx, int dy) {
 
 int GetSystemMetrics(int index) {
   Guard g(Lock());
-  const State& s = S();
   switch (index) {
     case SM_CXSCREEN:
-      return s.desktopW;
+      return Desktop().cx;
     case SM_CYSCREEN:
-      return s.desktopH;
+      return Desktop().cy;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -1392,9 +1457,9 @@ int GetSystemMetrics(int index) {
     case SM_CYMENU:
       return 20;
     case SM_CXFULLSCREEN:
-      return s.desktopW;
+      return Desktop().cx;
     case SM_CYFULLSCREEN:
-      return s.desktopH - 40 - 23;
+      return Desktop().cy - 40 - 23;
     case SM_CXMIN:
       return 136;
     case SM_CYMIN:
@@ -1409,7 +1474,7 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfoA(UINT action, UINT, void* pv, UINT) {
   if (action != SPI_GETWORKAREA || !pv) return FALSE;
   Guard g(Lock());
-  *static_cast<RECT*>(pv) = RECT{0, 0, S().desktopW, S().desktopH - 40};
+  *static_cast<RECT*>(pv) = RECT{0, 0, Desktop().cx, Desktop().cy - 40};
   return TRUE;
 }
 
@@ -1657,6 +1722,24 @@ BOOL SetCursorPos(int x, int y) {
   S().cursor = POINT{x, y};
   return TRUE;
 }
+
+namespace {
+std::atomic<HCURSOR> g_cursor{nullptr};
+}  // namespace
+
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
+  auto id = reinterpret_cast<std::uintptr_t>(name);
+  bool system = !instance && (id == 32512 || id == 32513 || id == 32514 || id == 32515 ||
+                              (id >= 32642 && id <= 32646) || (id >= 32648 && id <= 32650));
+  return system ? reinterpret_cast<HCURSOR>(id) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HostSetCursorShape(static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor)));
+  return g_cursor.exchange(cursor);
+}
+
+HCURSOR GetCursor() { return g_cursor.load(); }
 
 int ShowCursor(BOOL show) {
   Guard g(Lock());

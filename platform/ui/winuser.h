@@ -487,6 +487,23 @@ SHORT GetKeyState(int vk);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 int ShowCursor(BOOL show);  // the display count after the change
+// The system's cursors (LoadCursorA with no instance); the host shows the one set last.
+inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
+inline const LPCSTR IDC_IBEAM = MAKEINTRESOURCEA(32513);
+inline const LPCSTR IDC_WAIT = MAKEINTRESOURCEA(32514);
+inline const LPCSTR IDC_CROSS = MAKEINTRESOURCEA(32515);
+inline const LPCSTR IDC_SIZENWSE = MAKEINTRESOURCEA(32642);
+inline const LPCSTR IDC_SIZENESW = MAKEINTRESOURCEA(32643);
+inline const LPCSTR IDC_SIZEWE = MAKEINTRESOURCEA(32644);
+inline const LPCSTR IDC_SIZENS = MAKEINTRESOURCEA(32645);
+inline const LPCSTR IDC_SIZEALL = MAKEINTRESOURCEA(32646);
+inline const LPCSTR IDC_NO = MAKEINTRESOURCEA(32648);
+inline const LPCSTR IDC_HAND = MAKEINTRESOURCEA(32649);
+inline const LPCSTR IDC_APPSTARTING = MAKEINTRESOURCEA(32650);
+// Null for a cursor that is not one of the system's (programs have no cursor resources).
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);  // the previous cursor
+HCURSOR GetCursor();
 BOOL MessageBeep(UINT type);
 // Two presses of a button within this many milliseconds (and 2 pixels) make a double
 // click, for windows of classes with CS_DBLCLKS.

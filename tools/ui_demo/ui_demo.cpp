@@ -1,5 +1,5 @@
-// A dialog with every standard control, a message box and the file dialog, shown in a
-// real window through the SDL host. Usable with the mouse, the keyboard and the
+// A dialog with every standard control, a message box and the file dialog, each shown in
+// a real window of its own through the SDL host. Usable with the mouse, the keyboard and the
 // desktop's input method. Options: --scale PERCENT (100 or 200), --shot FILE.bmp (draw
 // the dialog once without a display, save it and quit).
 #include <cstdio>
@@ -199,6 +199,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   HostSdlOpenJoysticks();
+  // Centred on the display, now that the window layer's screen is the display.
+  RECT outer{};
+  GetWindowRect(dlg, &outer);
+  SetWindowPos(dlg, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg)));
   UiSetHostPump(&Pump);
   ShowWindow(dlg, SW_SHOW);

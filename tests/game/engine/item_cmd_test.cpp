@@ -172,3 +172,27 @@ TEST_F(ItemTest, StageVariablesReachNumber255) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTest, EveryEffectKindRunsOnABareRecord) {
+  StartItems();
+  for (int kind = 0; kind < kItemCommandHandlers; ++kind) {
+    SCOPED_TRACE(kind);
+    ASSERT_NE(ItemCommandEntry(kind), nullptr);
+    Hero().m_nHP = 50;
+    Scene().m_nStageResult = 0;
+    // Values missing from a short record read as 0.
+    cEdCommand bare = ItemEffect(kind);
+    cEdCommand shorter = bare;
+    shorter.m_vValue.clear();
+    // All zeros: the stage clear ends the list; "ステータスの操作2" is then "消滅" of the player.
+    const int want = kind == kItemStageClear ? 1 : kind == kItemChangeStatus2 ? 2 : 0;
+    EXPECT_EQ(Hero().RunItemCommands({bare}), want);
+    EXPECT_EQ(Hero().RunItemCommands({shorter}), want);
+  }
+  EXPECT_EQ(ItemCommandEntry(kItemCommandHandlers), nullptr);
+  EXPECT_EQ(ItemCommandEntry(-1), nullptr);
+}
+
+}  // namespace

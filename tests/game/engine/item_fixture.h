@@ -6,6 +6,7 @@
 #include "flow_fixture.h"
 #include "game/engine/pickup.h"
 #include "game/flow/itemcmd.h"
+#include "game/flow/presentcmd.h"
 #include "game/flow/statuscmd.h"
 
 enum {

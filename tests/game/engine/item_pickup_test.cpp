@@ -90,6 +90,21 @@ TEST_F(PickupTest, HeldAbsentAndEmptyItemsGiveNothing) {
   EXPECT_EQ(Hero().m_nSP, 0);
 }
 
+TEST_F(PickupTest, AHeldItemReachesThePlayerThroughItsCharasDeath) {
+  cItem held;
+  cEdItem e = ItemEntry({StatusEffect(kStatSp, kOpAdd, 4)});
+  held.Init(0, e, 1);
+  cEdChara c;
+  c.m_sGraphic = 2;
+  c.m_cControl = 1;
+  c.m_cSide = 1;
+  c.m_cGiant = 1;
+  Scene().CreateStageCharas(8, 10, c, &held);
+  cChara& holder = g_lPlayChara.back();
+  EXPECT_EQ(holder.Die(), 0);
+  EXPECT_EQ(Hero().m_nSP, 4);
+}
+
 TEST_F(PickupTest, AnItemThatEndsTheStageIsGoneBeforeThePassReports) {
   cItem& item = AddItem(4, 10, ItemEntry({ItemEffect(kItemStageClear), StatusEffect(kStatSp, kOpAdd, 1)}));
   cItem& later = AddItem(4, 10, ItemEntry({StatusEffect(kStatSp, kOpAdd, 1)}));

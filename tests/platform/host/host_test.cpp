@@ -47,6 +47,40 @@ TEST(HeadlessHost, KeepsTheLastFrameAndSavesItAsABmp) {
   EXPECT_EQ(bmp[54 + 12], 0x33) << "then the top row";
 }
 
+// A frame handed over by swapping is kept without a copy: the caller gets the buffer
+// of the frame before back, and a reader sees each frame once.
+TEST(HeadlessHost, ASwappedFrameIsKeptAndTheOldBufferComesBack) {
+  HostResetFrames();
+  std::vector<std::uint32_t> first(6, 0xFF111111u), second(6, 0xFF222222u);
+  const std::uint32_t* firstData = first.data();
+  HostPresentFrameSwap(first, 3, 2);
+  EXPECT_TRUE(first.empty());  // the store had no buffer yet
+  HostPresentFrameSwap(second, 2, 3);
+  EXPECT_EQ(second.data(), firstData) << "the first frame's buffer, to draw the next one into";
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(HostGetLastFrame(px, w, h));
+  EXPECT_EQ(w, 2);
+  EXPECT_EQ(h, 3);
+  EXPECT_EQ(px[5], 0xFF222222u);
+  EXPECT_EQ(HostFrameCount(), 2u);
+  std::vector<std::uint32_t> tooSmall(5);
+  HostPresentFrameSwap(tooSmall, 3, 2);  // refused: fewer pixels than the size says
+  EXPECT_EQ(tooSmall.size(), 5u);
+  EXPECT_EQ(HostFrameCount(), 2u);
+
+  std::uint64_t seen = 0;
+  int reads = 0;
+  auto read = [&](const std::uint32_t* p, int fw, int fh) {
+    ++reads;
+    EXPECT_EQ(p[0], 0xFF222222u);
+    EXPECT_EQ(fw * fh, 6);
+  };
+  EXPECT_TRUE(HostReadLastFrame(seen, read));
+  EXPECT_FALSE(HostReadLastFrame(seen, read)) << "nothing new";
+  EXPECT_EQ(reads, 1);
+}
+
 TEST(HeadlessHost, PresentsFromManyThreadsAndNeverWaits) {
   HostResetFrames();
   std::vector<std::thread> threads;

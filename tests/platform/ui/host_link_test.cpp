@@ -20,7 +20,7 @@ LRESULT Limited(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 bool Listed(HWND hwnd, HostWindowState& state) { return HostFindWindow(IdOf(hwnd), state); }
 
 TEST_F(HostLinkTest, TopLevelWindowsAreReportedToTheHost) {
-  HWND top = MakeTop(WS_OVERLAPPEDWINDOW, 10, 20, 300, 200);
+  HWND top = MakeTop(WS_OVERLAPPED | WS_CAPTION, 10, 20, 300, 200);
   HWND child = CreateWindowExA(0, "Recorder", "", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
   HostWindowState state;
   ASSERT_TRUE(Listed(top, state));
@@ -34,6 +34,22 @@ TEST_F(HostLinkTest, TopLevelWindowsAreReportedToTheHost) {
   EXPECT_TRUE(state.visible);
   EXPECT_EQ(state.x, 50);
   EXPECT_EQ(state.width, 320);
+  EXPECT_FALSE(state.resizable) << "an overlapped window without a thick frame";
+  // The foreground window is marked, so that a host raises it.
+  HWND other = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  SetActiveWindow(top);
+  ASSERT_TRUE(Listed(top, state));
+  EXPECT_TRUE(state.active);
+  SetActiveWindow(other);
+  ASSERT_TRUE(Listed(top, state));
+  EXPECT_FALSE(state.active);
+  ASSERT_TRUE(Listed(other, state));
+  EXPECT_TRUE(state.active);
+  EXPECT_TRUE(state.resizable);
+  ShowWindow(other, SW_MINIMIZE);
+  ASSERT_TRUE(Listed(other, state));
+  EXPECT_TRUE(state.minimized) << "a change of state that keeps the window visible is reported too";
+  DestroyWindow(other);
   DestroyWindow(top);
   EXPECT_FALSE(Listed(top, state));
 }

@@ -1,3 +1,4 @@
+#include "platform/host/host_ime.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -119,6 +120,49 @@ TEST_F(UiInputTest, ACommittedTextCanBeTakenBeforeItBecomesCharacters) {
     if (s.hwnd == target && s.message == WM_CHAR) chars.push_back(s.wParam);
   }
   EXPECT_EQ(chars, (std::vector<WPARAM>{'1', '2'}));
+}
+
+}  // namespace
+
+namespace {
+
+// A parent that shows the waiting cursor over its children while it is busy.
+bool g_busy = false;
+LRESULT BusyParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETCURSOR && g_busy) {
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+// The cursor follows the window under the mouse: the text beam over an edit, the arrow
+// elsewhere, unless a parent answers WM_SETCURSOR first; the host learns each shape.
+TEST_F(UiInputTest, TheCursorIsTheClassCursorUnlessAParentSetsIt) {
+  EXPECT_EQ(LoadCursorA(nullptr, MAKEINTRESOURCEA(1)), nullptr) << "not a system cursor";
+  EXPECT_EQ(LoadCursorA(reinterpret_cast<HINSTANCE>(1), IDC_ARROW), nullptr) << "programs have no cursors";
+  HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BusyParent));
+  CreateWindowExA(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, top, nullptr, nullptr, nullptr);
+  CreateWindowExA(0, WC_BUTTON, "b", WS_CHILD | WS_VISIBLE, 10, 50, 100, 20, top, nullptr, nullptr, nullptr);
+  SetActiveWindow(top);
+  struct Case {
+    POINT at;
+    bool busy;
+    LPCSTR cursor;
+  } cases[] = {
+      {{20, 15}, false, IDC_IBEAM}, {{20, 55}, false, IDC_ARROW}, {{200, 150}, false, IDC_ARROW},
+      {{20, 15}, true, IDC_WAIT},   {{20, 15}, false, IDC_IBEAM},
+  };
+  for (const Case& c : cases) {
+    g_busy = c.busy;
+    UiInjectMouseMove(c.at.x, c.at.y);
+    Pump();
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.cursor)) << c.at.x << "," << c.at.y << " busy " << c.busy;
+    EXPECT_EQ(HostCursorShape(), static_cast<int>(reinterpret_cast<std::uintptr_t>(c.cursor)));
+  }
+  g_busy = false;
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordProc));
 }
 
 }  // namespace

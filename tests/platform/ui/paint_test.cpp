@@ -1,5 +1,6 @@
 // The window surfaces and the theme: what a dialog of standard controls looks like,
 // and how a window's own painting composes with the controls'.
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -133,6 +134,66 @@ TEST_F(PaintTest, OwnPaintingComposesWithControlsAndIsClipped) {
   EXPECT_EQ(At(150, 50), ui::kFace);  // clipped at its right edge
   EXPECT_EQ(At(50, 110), ui::kFace);  // and its bottom
   EXPECT_EQ(At(160, 50), ui::kBorder);
+}
+
+// A canvas that marks its logical corners: green at (0, 0), blue at (12, 9), and text.
+LRESULT MarkProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  HBITMAP bm = DibCreate(2, 1, 32);
+  bm->bits[1] = 0xFF;  // (0, 0) green, BGRA
+  bm->bits[4] = 0xFF;  // (1, 0) blue
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  BitBlt(dc, 0, 0, 1, 1, mem, 0, 0, SRCCOPY);
+  BitBlt(dc, 12, 9, 1, 1, mem, 1, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bm);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+// A child pushed past its parent's top or left edge draws at its true origin, clipped to
+// the parent; one wholly inside draws from its corner.
+TEST_F(PaintTest, ChildPastTheParentsEdgeDrawsAtItsTrueOrigin) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &MarkProc;
+  wc.lpszClassName = "MarkCanvas";
+  RegisterClassA(&wc);
+  HWND panel = Make(WC_STATIC, "", SS_LEFT, 100, 100, 80, 60, 9);
+  struct Case {
+    HWND parent;
+    int x, y;         // the canvas in its parent
+    POINT blue;       // where its (12, 9) lands on the surface
+    bool greenShows;  // its (0, 0) lies inside the parent
+  } cases[] = {
+      {top_, 20, 30, {32, 39}, true},
+      {top_, -10, -4, {2, 5}, false},
+      {top_, 5, -7, {17, 2}, false},
+      {panel, -6, -3, {106, 106}, false},  // clipped by the panel, not only by the surface
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    HWND canvas = CreateWindowExA(0, "MarkCanvas", "", WS_CHILD | WS_VISIBLE, c.x, c.y, 40, 30, c.parent, nullptr,
+                                  nullptr, nullptr);
+    InvalidateRect(top_, nullptr, TRUE);
+    UiRedrawNow(top_);
+    EXPECT_EQ(At(c.blue.x, c.blue.y), 0x0000FF);
+    POINT origin{c.x, c.y};
+    MapWindowPoints(c.parent, top_, &origin, 1);
+    if (c.greenShows) {
+      EXPECT_EQ(At(origin.x, origin.y), 0x00FF00);
+    } else {
+      std::vector<std::uint32_t> px;
+      int w = 0, h = 0;
+      ASSERT_TRUE(UiGetWindowSurface(top_, px, w, h));
+      // Clipped, not drawn at the visible corner.
+      EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF000000u | 0x00FF00), 0);
+    }
+    DestroyWindow(canvas);
+  }
 }
 
 TEST_F(PaintTest, ClipboardCarriesCp932AsUtf8AndEditsCutCopyPaste) {

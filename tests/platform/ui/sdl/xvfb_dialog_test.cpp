@@ -271,4 +271,65 @@ TEST(XvfbDialog, RealInputReachesTheControlsAndTheDialogIsDrawn) {
   UiResetInput();
 }
 
+// A second top-level window is an X window of its own: its title, its size and its
+// place beside the first, as the layer has them.
+TEST(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
+  Xvfb server;
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+  setenv("DISPLAY", server.display().c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  UiResetInput();
+  HWND dlg = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
+  ASSERT_TRUE(dlg);
+  RECT client{};
+  GetClientRect(dlg, &client);
+  if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
+    DestroyWindow(dlg);
+    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+  }
+  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg)));
+  ShowWindow(dlg, SW_SHOW);
+  Pump(dlg);
+  RECT dr{};
+  GetWindowRect(dlg, &dr);
+  HWND second = CreateDialogIndirectParamA(nullptr, &kDialog, dlg, &Proc, 0);
+  ASSERT_TRUE(second);
+  SetWindowTextA(second, "二つ目");
+  SetWindowPos(second, nullptr, dr.right + 10, dr.top + 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(second, SW_SHOW);
+  Pump(dlg, 20);
+  SDL_Window* first = nullptr;
+  SDL_Window* other = nullptr;
+  for (Uint32 id = 1; id < 64; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (!w) continue;
+    std::string title = SDL_GetWindowTitle(w);
+    if (title == reinterpret_cast<const char*>(u8"二つ目")) other = w;
+    if (title == reinterpret_cast<const char*>(u8"画面のテスト")) first = w;
+  }
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(SDL_GetWindowFlags(other) & SDL_WINDOW_SHOWN);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(other, &w, &h);
+  GetClientRect(second, &client);
+  EXPECT_EQ(w, client.right);
+  EXPECT_EQ(h, client.bottom);
+  int fx = 0, fy = 0, ox = 0, oy = 0;
+  SDL_GetWindowPosition(first, &fx, &fy);
+  SDL_GetWindowPosition(other, &ox, &oy);
+  POINT a{0, 0}, b{0, 0};
+  ClientToScreen(dlg, &a);
+  ClientToScreen(second, &b);
+  EXPECT_EQ(ox - fx, b.x - a.x);
+  EXPECT_EQ(oy - fy, b.y - a.y);
+
+  DestroyWindow(second);
+  Pump(dlg);
+  HostSdlBindWindow(0);
+  DestroyWindow(dlg);
+  HostDestroyWindow();
+  UiResetInput();
+}
+
 }  // namespace
