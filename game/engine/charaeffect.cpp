@@ -7,6 +7,7 @@
 #include "game/engine/drawplay.h"
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
+#include "game/engine/screffect.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddbatch.h"
 #include "runtime/draw/ddblt.h"
@@ -46,7 +47,7 @@ struct sFigurePicture {
 // Renders a scaled picture at its drawn size into the large work surface, which it then
 // is drawn from.
 void RenderScaled(sFigurePicture& pic, const cPictureSource& ps) {
-  DDSURFACEDATA* work = EffectLargeWork();
+  DDSURFACEDATA* work = ScrEffectSecondSurface();
   DDFillRect(work, 0, 0, pic.w, pic.h, 0);
   DDBltStretchBlend(work, 0, 0, pic.w, pic.h, ps.m_lpDraw, ps.m_nSrcX, ps.m_nSrcY, pic.srcW, pic.srcH, DDBLT_SRCKEY,
                     pic.lpBlend);
@@ -134,7 +135,7 @@ int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps,
       case 7:
         if (!DDIsD3D()) {
           if (pic.scaled) {
-            DDSURFACEDATA* work = EffectLargeWork();
+            DDSURFACEDATA* work = ScrEffectSecondSurface();
             const int k = Trunc(s * st.nBasePicW * kSqrt2);
             DDSURFACEDATA* from = pic.lpSheet;
             DDFillRect(work, 0, 0, k, k, 0);
@@ -176,7 +177,7 @@ int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps,
       case 12: {
         const int ox = p[3] * s, oy = p[4] * s;
         const int g = Trunc(kSqrt2 * (std::max(std::abs(ox), std::abs(oy)) + (pic.w >> 1)));
-        DDSURFACEDATA* work = EffectLargeWork();
+        DDSURFACEDATA* work = ScrEffectSecondSurface();
         const int side = std::min(2 * g, std::min(work->nWidth, work->nHeight));
         DDFillRect(work, 0, 0, side, side, 0);
         // The picture placed in the work square so that the lens centre is its middle.

@@ -1,12 +1,69 @@
 // The drawing members of the player, the stage characters and the items.
 #include <algorithm>
+#include <array>
 
+#include "data/global/globals.h"
+#include "game/engine/instances.h"
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
+#include "game/engine/shot.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddblt.h"
+#include "runtime/draw/ddframe.h"
+#include "runtime/draw/ddinit.h"
 
-void cHero::Draw(DDSURFACEDATA* dst, int hold) { DrawWithEffect(dst, hold); }
+namespace {
+
+// Under Direct3D a picture without a surface of its own is drawn from its system-memory
+// copy (18 entries on): variant 0 falls back when entry i holds none, variant 1 prefers
+// the copy when it exists.
+DDSURFACEDATA* PictureSurface(int i, int variant) {
+  if (DDIsD3D() && i + 18 < DEFAULT_SURFACE_COUNT) {
+    if (variant == 0 && !HasImage(&g_DefaultSD[i])) return &g_DefaultSD[i + 18];
+    if (variant == 1 && HasImage(&g_DefaultSD[i + 18])) return &g_DefaultSD[i + 18];
+  }
+  return &g_DefaultSD[i];
+}
+
+}  // namespace
+
+void cHero::BuildHitDisplay() {
+  const cStage& st = cScenePlay::Stage();
+  const int body[4] = {0, 0, m_nW, m_nH};
+  auto box = [](const HITRECT2& b) { return std::array<int, 4>{b.nOfsX, b.nOfsY, b.nW, b.nH}; };
+  const std::array<int, 4> rects[4] = {
+      {body[0], body[1], body[2], body[3]}, box(m_ItemHitBox), box(m_CharaHitBox), box(m_ShotHitBox)};
+  const int kinds[4] = {0, 2, 1, 3};
+  const int modes[4] = {st.m_nHitShowBlock, st.m_nHitShowItem, st.m_nHitShowChara, st.m_nHitShowShot};
+  const int colours[4] = {st.m_nHitColorBlock, st.m_nHitColorItem, st.m_nHitColorChara, st.m_nHitColorShot};
+  m_HitDisplay.clear();
+  for (int i = 0; i < 4; ++i) {
+    const std::array<int, 4>& r = rects[i];
+    m_HitDisplay.push_back({kinds[i], modes[i], 208 + 4 * colours[i], r[0], r[1], r[2], r[3], 0});
+  }
+  std::stable_sort(m_HitDisplay.begin(), m_HitDisplay.end(),
+                   [](const HITDISPLAY& a, const HITDISPLAY& b) { return a.nW * a.nH > b.nW * b.nH; });
+}
+
+void cHero::Draw(DDSURFACEDATA* dst, int hold) {
+  DrawWithEffect(dst, hold);
+  for (HITDISPLAY& d : m_HitDisplay) {
+    if (d.nMode == 0) continue;
+    if (dst != nullptr) {
+      const int x = m_State.nScrL + m_State.nOfsX + d.nX, y = m_State.nScrT + m_State.nOfsY + d.nY;
+      // At 256 colours the palette animation shades the colour; elsewhere its four
+      // entries are stepped through every 8 frames.
+      const bool animated = g_DD.nBpp == 8 && !DDIsD3D() && g_SystemData.m_bColorAnime;
+      const DWORD colour = static_cast<DWORD>(animated ? d.nColor : d.nColor + (d.nPhase >> 3));
+      if (d.nMode == 1) {
+        DDFillRect(dst, x, y, d.nW, d.nH, colour);
+      } else {
+        DDDrawFrame(dst, x, y, d.nW, d.nH, 1, colour);
+      }
+    }
+    if (++d.nPhase >= 32) d.nPhase = 0;
+  }
+}
 
 void cHero::DrawSight(DDSURFACEDATA* dst) {
   const int kind = m_Entry.m_cView;
@@ -67,5 +124,38 @@ void cItem::Draw(DDSURFACEDATA* dst, int hold) {
       DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, mark, (m / 15) * 32, (m % 15) * 32, 32, 32,
                    DDBLT_SRCKEY);
     }
+  }
+}
+
+void cShot::Draw(DDSURFACEDATA* dst, int hold) {
+  if (m_Param.m_bTransparent) return;
+  const bool d = DDIsD3D() && PlayVideoStretch() != 0;
+  const OBJSTATE& st = m_State;
+  const bool giant = m_Param.m_cGiant > 1;
+  if (m_bShot) {
+    const int pattern = hold ? m_Anime.GetPattern() : m_Anime.Step();
+    if (dst == nullptr) return;
+    const int sx = (pattern + 2 * (m_nGraphic / 30)) * 16, sy = (m_nGraphic % 30) * 16;
+    const int sheet = SHEET_SHOT + (m_nFacing != 0 ? 1 : 0);
+    if (!giant) {
+      DDBlt(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, PictureSurface(sheet, 0), sx, sy, DDBLT_SRCKEY);
+    } else {
+      DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, PictureSurface(sheet, d ? 0 : 1), sx, sy, st.nBasePicW,
+                   st.nBasePicH, DDBLT_SRCKEY);
+    }
+    return;
+  }
+  const cDbSwordFrame* f = SwordFrame(m_Param.m_cMoveType, m_nFrame);
+  if (dst == nullptr || f == nullptr) return;
+  const int base = 4 * std::max(0, static_cast<int>(m_Param.m_cMoveType)) + (m_nFacing != 0 ? 1 : 0);
+  V<DDSURFACEDATA>& swords = g_SwordBmp.vSurface;
+  const int k = (giant && !d) ? base + 2 : base;
+  if (k < 0 || k >= swords.Size()) return;
+  DDSURFACEDATA* sd = &swords[static_cast<size_t>(k)];
+  if (!giant) {
+    DDBlt(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, sd, f->m_nSrcX, f->m_nSrcY, DDBLT_SRCKEY);
+  } else {
+    DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, sd, f->m_nSrcX, f->m_nSrcY, st.nBasePicW, st.nBasePicH,
+                 DDBLT_SRCKEY);
   }
 }

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "data/global/globals.h"
+#include "game/engine/instances.h"
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
+#include "game/engine/screffect.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "platform/core/text.h"
@@ -104,23 +106,30 @@ int TileLayer(int w, int h, int ox, int oy, const std::function<void(int, int, i
 
 // ---- the frame ----
 
+DDSURFACEDATA* cScenePlay::FrameSurface() const {
+  if (!g_DD.bInitialized) return nullptr;
+  return m_lpFrameSD != nullptr ? m_lpFrameSD : &BackBufferSD;
+}
+
 void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
-  // Headless without the drawing layer the frame runs its game logic and draws nothing.
-  DDSURFACEDATA* dst = g_DD.bInitialized ? (m_lpFrameSD != nullptr ? m_lpFrameSD : &BackBufferSD) : nullptr;
+  // Headless without the drawing layer the frame runs its game logic and draws nothing
+  // (the layer's operations do nothing on a surface without an image).
+  DDSURFACEDATA* dst = FrameSurface();
+  DDSURFACEDATA* frame = dst != nullptr ? dst : &BackBufferSD;
   if (dst != nullptr && (g_DefaultSD[SHEET_SHOT32].bLost || g_DefaultSD[SHEET_SHOT32_MIRROR].bLost)) {
     BuildShotSheets();
     g_DefaultSD[SHEET_SHOT32].bLost = g_DefaultSD[SHEET_SHOT32_MIRROR].bLost = 0;
   }
-  if (dst != nullptr && PlayScreenEffectRunning(*this)) D3DUseVirBackBuffer(1);
+  if (dst != nullptr) BeginScreenEffectFrame(*this);
 
   UpdateBgScroll();
   DrawBackground(dst, 0);
   if (!full && m_nState == 3 && g_SystemData.m_bHideObjOnPause) {
     DrawBackground(dst, 1);
-    PlayDrawScreenColor(*this, dst, frozen);
+    DrawScreenColor(frozen);
     return;
   }
-  DrawPictures(dst, 0, frozen);
+  DrawPictures(frame, 0, frozen);
   DrawBlockLayer(dst, 0);
 
   const bool depth = Stage().m_bUseZ != 0;
@@ -138,35 +147,45 @@ void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
     }
     if (dst != nullptr) DDBatchFlush();
     for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-      if (it->m_bRemoved || (depth && it->m_Entry.m_cZ != p)) {
-        ++it;
-        continue;
-      }
-      // A finished chara is removed at once; while a modal wait holds the game thread in
-      // a walk, the removal leaves a tombstone that the walk's end clears.
       auto next = std::next(it);
-      if (DrawChara(*it, frozen) == 1) RemoveChara(it);
+      if (!it->m_bRemoved && (!depth || it->m_Entry.m_cZ == p) && DrawChara(*it, frozen) == 1) {
+        // While a modal wait holds the game thread, the chara goes only where the walk
+        // in progress leaves a tombstone; otherwise the next full frame removes it.
+        if (!m_bInModalWait || m_nWalkDepth > 0) RemoveChara(it);
+      }
       it = next;
     }
-    PlayDrawShots(*this, dst, depth ? p : -1, frozen);
+    DrawShots(dst, depth ? p : -1, frozen);
   }
   DrawBlockLayer(dst, 1);
   DrawBackground(dst, 1);
   if (!g_vPlayHero.empty()) g_vPlayHero[0].DrawSight(dst);
-  DrawPictures(dst, 1, frozen);
-  PlayUpdateEffects(*this, dst, frozen);
-  PlayUpdateMessages(*this, dst, frozen);
-  PlayRunScreenEffect(*this, frozen);
+  DrawPictures(frame, 1, frozen);
+  DrawEffectInstances(*this, frame, frozen);
+  UpdateMessages(frozen);
+  RunScreenEffect(frozen);
   DrawStatusBar(dst);
   DrawTimeLimit(dst, warn);
   if (hint) DrawHint(dst);
   PlayCyclePalette();
-  PlayDrawScreenColor(*this, dst, frozen);
+  DrawScreenColor(frozen);
+}
+
+void cScenePlay::DrawShots(DDSURFACEDATA* dst, int p, int frozen) {
+  if (dst != nullptr) DDBatchBegin(0);
+  const double l = m_ScrollX.m_dPos, t = m_ScrollY.m_dPos;
+  for (cShot& s : m_ShotList) {
+    if (p >= 0 && s.m_Param.m_cZ != p) continue;
+    if (s.m_dRight < l || s.m_dX >= l + VIEW_W || s.m_dBottom < t || s.m_dY >= t + VIEW_H) continue;
+    s.UpdateScreenRect();
+    s.Draw(dst, frozen);
+  }
+  if (dst != nullptr) DDBatchFlush();
 }
 
 void cScenePlay::DrawPlayer(int frozen) {
   cHero& h = g_vPlayHero[0];
-  DDSURFACEDATA* dst = g_DD.bInitialized ? (m_lpFrameSD != nullptr ? m_lpFrameSD : &BackBufferSD) : nullptr;
+  DDSURFACEDATA* dst = FrameSurface();
   h.UpdateScreenRect();
   if (h.m_bDead) {
     if (h.DrawBody(dst, frozen)) DecidePlayerDeath();
@@ -178,7 +197,7 @@ void cScenePlay::DrawPlayer(int frozen) {
 }
 
 int cScenePlay::DrawChara(cChara& c, int frozen) {
-  DDSURFACEDATA* dst = g_DD.bInitialized ? (m_lpFrameSD != nullptr ? m_lpFrameSD : &BackBufferSD) : nullptr;
+  DDSURFACEDATA* dst = FrameSurface();
   if (c.m_bDead) {
     c.UpdateScreenRect();
     return c.DrawBody(dst, frozen);
@@ -282,7 +301,9 @@ void cScenePlay::DrawBlockLayer(DDSURFACEDATA* dst, int key) {
   if (dst != nullptr) DDBatchFlush();
 }
 
-void cScenePlay::DrawPictures(DDSURFACEDATA* dst, int key, int frozen) { PlayDrawPictures(*this, dst, key, frozen); }
+void cScenePlay::DrawPictures(DDSURFACEDATA* dst, int key, int frozen) {
+  DrawPictureInstances(*this, dst, key, frozen);
+}
 
 void cScenePlay::DrawStatusBar(DDSURFACEDATA* dst) {
   const V<cSysStatusItem>& items = g_SystemData.m_vStatusItem;

@@ -1,6 +1,6 @@
 // The drawing of the play scene as other parts of the engine and the program see it: the
-// chara-effect routines, the status bar's colour rule, the fonts the program lends the
-// scene, and the steps of the frame that draw what other parts of the engine own.
+// chara-effect routines, the status bar's colour rule and layout, background tiling, and
+// what the program lends the scene (fonts, the palette cycling).
 #pragma once
 
 #include <functional>
@@ -12,7 +12,6 @@
 class cCharaBase;
 class cPictureSource;
 class cFont;
-class cScenePlay;
 
 // The routine of the figure's running chara effect (kind 0..16; any other kind does
 // nothing): draws it unless draw is 0, advances it unless frozen; 1 when it ended.
@@ -36,20 +35,6 @@ int TileLayer(int w, int h, int ox, int oy, const std::function<void(int, int, i
 void SetPlayFonts(cFont* fonts);
 cFont* PlayFont(int i);
 
-// Steps of the frame whose objects other parts of the engine own (screen effects, effect
-// and picture instances, message windows, screen colour). Each default does the least
-// the frame needs until its owner fills it in.
-bool PlayScreenEffectRunning(cScenePlay& scene);
-void PlayRunScreenEffect(cScenePlay& scene, int frozen);
-void PlayUpdateEffects(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
-void PlayUpdateMessages(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
-// The picture instances of the list whose front flag equals key, drawn; ended ones
-// removed with their surfaces. ClearList empties the list.
-void PlayDrawPictures(cScenePlay& scene, DDSURFACEDATA* dst, int key, int frozen);
-void PlayClearPictureList(cScenePlay& scene);
-void PlayDrawScreenColor(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
-// The shots of depth p (every shot with p below 0) inside the screen window.
-void PlayDrawShots(cScenePlay& scene, DDSURFACEDATA* dst, int p, int frozen);
 // The game application's 8-bit palette cycling step, installed by the program.
 void SetPlayPaletteCycle(void (*fn)());
 void PlayCyclePalette();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/engine/drawplay.h"
-#include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "platform/core/crt_rand.h"
@@ -12,6 +10,11 @@
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
+
+int& PlayVideoStretch() {
+  static int on = 0;
+  return on;
+}
 
 void cEffectInst::Set(int effect, double x, double y, int w, int h, int animateFrozen) {
   m_sEffect = static_cast<int16_t>(effect);
@@ -74,7 +77,7 @@ bool cEffectInst::Update(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) {
   if (!m_bStretch) {
     DDBlt(dst, x, y, m_nW, m_nH, &surfaces[static_cast<size_t>(first)], cell * m_nW, 0, DDBLT_SRCKEY);
   } else {
-    const int src = DDIsD3D() && g_PlayDrawSettings.bVideoStretch ? first : first + 1;
+    const int src = DDIsD3D() && PlayVideoStretch() ? first : first + 1;
     DDBltStretch(dst, x, y, m_nW, m_nH, &surfaces[static_cast<size_t>(src)], cell * e.m_nWidth, 0, e.m_nWidth,
                  e.m_nHeight, DDBLT_SRCKEY);
   }
@@ -163,8 +166,9 @@ void DrawPictureInstances(cScenePlay& scene, DDSURFACEDATA* dst, int key, int fr
   }
 }
 
-void PlayUpdateEffects(cScenePlay& scene, DDSURFACEDATA* dst, int frozen) { DrawEffectInstances(scene, dst, frozen); }
-void PlayDrawPictures(cScenePlay& scene, DDSURFACEDATA* dst, int key, int frozen) {
-  DrawPictureInstances(scene, dst, key, frozen);
+void ClearPictureInstances(cScenePlay& scene) {
+  for (DDSURFACEDATA& sd : g_PictureBmp.lSurface) DDReleaseSurface(&sd);
+  g_PictureBmp.lSurface.clear();
+  g_PictureBmp.lInfo.clear();
+  scene.m_lPicture.clear();
 }
-void PlayClearPictureList(cScenePlay& scene) { scene.m_lPicture.clear(); }

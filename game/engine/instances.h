@@ -13,6 +13,10 @@
 
 class cScenePlay;
 
+// "DD_VideoStretch" of System.ini as the play engine reads it (stretched effect frames
+// and the screen effects' work surface); the game program copies its setting here.
+int& PlayVideoStretch();
+
 class cEffectInst {
  public:
   int16_t m_sEffect = 0;
@@ -54,10 +58,12 @@ class cPictureInst {
   bool Draw(cScenePlay& scene, DDSURFACEDATA* dst, DDSURFACEDATA* surface, int frozen);
 };
 
-// The layered frame draws them through PlayUpdateEffects and PlayDrawPictures:
+// Drawing entry points of the layered frame (dst null: headless, nothing drawn):
 // every effect instance updated and drawn; ended ones are removed.
 void DrawEffectInstances(cScenePlay& scene, DDSURFACEDATA* dst, int frozen);
 // The pictures of one key drawn; an ended picture is removed with its surface.
 void DrawPictureInstances(cScenePlay& scene, DDSURFACEDATA* dst, int key, int frozen);
+// Every picture removed with its surface (stage set-up, the command's "clear all").
+void ClearPictureInstances(cScenePlay& scene);
 // The picture at a position of the scene's list removed with its surface; the next one.
 std::list<cPictureInst>::iterator RemovePictureInstance(cScenePlay& scene, std::list<cPictureInst>::iterator it);

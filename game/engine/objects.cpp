@@ -310,6 +310,7 @@ void cHero::SetFlyMode(int mode, int rescale) {
     m_State.nPicH *= s;
     ScaleHitBoxes(s);
   }
+  BuildHitDisplay();
 }
 
 void cHero::ScaleHitBoxes(int s) {

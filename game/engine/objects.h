@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <vector>
 
 #include "data/palette/edblock.h"
 #include "data/palette/editem.h"
@@ -50,6 +51,13 @@ class cChara : public cCharaBase {
   void DrawCarriedItem(DDSURFACEDATA* dst);
 };
 
+// One entry of the player's hit-range display: kind (0 body, 1 box against charas, 2 box
+// against items, 3 box against shots), mode (0 hidden, 1 filled, 2 frame only), palette
+// colour, offset from the body, size and colour phase (0..31).
+struct HITDISPLAY {
+  int nKind, nMode, nColor, nX, nY, nW, nH, nPhase;
+};
+
 class cHero : public cCharaBase {
  public:
   cInputState* m_pInput = nullptr;
@@ -83,6 +91,12 @@ class cHero : public cCharaBase {
   void SaveBlockUnder() { m_lpPrevLandBlock = m_lpLandBlock; }
   int IsNotTouching(int id) const;
   void ForgetTouch(int id) { m_TouchList.remove(id); }
+  void Draw(DDSURFACEDATA* dst, int hold);
+  // The hit-range display as the stage's settings ask for it, largest box first.
+  std::vector<HITDISPLAY> m_HitDisplay;
+  void BuildHitDisplay();
+  // The window of the darkness surface that lies over the screen, the light on the player.
+  void DrawSight(DDSURFACEDATA* dst);
 
   // Items: "フローの変更" effects taken while the player's own flows were stepped wait
   // here until its update has run them.
@@ -92,9 +106,6 @@ class cHero : public cCharaBase {
   int RunItemCommands(const V<cEdCommand>& list);
   void RunPendingItemCommands();
   void ShowTakenItem(int kind, int graphic, int frame);
-  void Draw(DDSURFACEDATA* dst, int hold);
-  // The window of the darkness surface that lies over the screen, the light on the player.
-  void DrawSight(DDSURFACEDATA* dst);
 };
 
 // One cell of the block grid.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "game/engine/instances.h"
 #include "game/engine/objects.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddblt.h"
@@ -11,21 +12,17 @@
 namespace {
 
 DDSURFACEDATA* g_lpMarkLargeSD = &g_DefaultSD[SHEET_MARK_2];
-DDSURFACEDATA* g_lpScreenWorkSD = &g_DefaultSD[SHEET_WORK_SCREEN_2];
-DDSURFACEDATA* g_lpLargeWorkSD = &g_DefaultSD[SHEET_WORK_LARGE_2];
 InvincibleTintFn g_pfnTint = nullptr;
 
 DDSURFACEDATA* Sheet(int n) { return &g_DefaultSD[n]; }
 
 // Direct3D with the video-stretch option draws from the first copies.
-bool DrawsFirstCopy() { return DDIsD3D() && g_PlayDrawSettings.bVideoStretch != 0; }
+bool DrawsFirstCopy() { return DDIsD3D() && PlayVideoStretch() != 0; }
 
 // Surface k of the special chara bitmaps; a bad entry takes the checked path.
 DDSURFACEDATA* SpecialSurface(int k) { return &g_SpCharaBmp.vSurface.At(k); }
 
 }  // namespace
-
-sPlayDrawSettings g_PlayDrawSettings;
 
 int ClampTileScale(int k) { return std::clamp(k, 1, 16); }
 
@@ -177,12 +174,8 @@ void cBlockType::Draw(DDSURFACEDATA* lpDstSD, int x, int y) {
 void SelectEffectSurfaces() {
   const bool d = DrawsFirstCopy();
   g_lpMarkLargeSD = Sheet(d ? SHEET_MARK : SHEET_MARK_2);
-  g_lpScreenWorkSD = Sheet(d ? SHEET_WORK_SCREEN : SHEET_WORK_SCREEN_2);
-  g_lpLargeWorkSD = Sheet(DDIsD3D() ? SHEET_WORK_SCREEN_2 : SHEET_WORK_LARGE_2);
 }
 DDSURFACEDATA* EffectMarkSheet() { return g_lpMarkLargeSD; }
-DDSURFACEDATA* EffectScreenWork() { return g_lpScreenWorkSD; }
-DDSURFACEDATA* EffectLargeWork() { return g_lpLargeWorkSD; }
 
 void SetInvincibleTintSource(InvincibleTintFn fn) { g_pfnTint = fn; }
 

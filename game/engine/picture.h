@@ -28,18 +28,8 @@ enum eSheet {
   SHEET_BACK = 55,  // eight background layers, 55 .. 62
   SHEET_SHOT32 = 63,
   SHEET_SHOT32_MIRROR = 64,
-  SHEET_WORK_SCREEN = 67,
-  SHEET_WORK_SCREEN_2 = 68,
-  SHEET_WORK_LARGE = 69,
-  SHEET_WORK_LARGE_2 = 70,
 };
 constexpr int CHARA_SHEETS = 8;
-
-// Drawing options of the program ("DD_VideoStretch" of System.ini), set at start-up.
-struct sPlayDrawSettings {
-  int bVideoStretch = 0;
-};
-extern sPlayDrawSettings g_PlayDrawSettings;
 
 // Picture kinds of palette entries.
 enum ePictureKind { PIC_BLOCK, PIC_CHARA, PIC_ITEM, PIC_SHOT, PIC_SPECIAL };

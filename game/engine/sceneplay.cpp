@@ -3,6 +3,7 @@
 
 #include "data/global/globals.h"
 #include "game/engine/picture.h"
+#include "game/engine/screffect.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/ranking.h"
@@ -105,6 +106,8 @@ void cScenePlay::Init() {
     // The surfaces of the play scene: shared effect surfaces, shot sheets and the
     // project's pictures, loaded once on entering from another scene.
     SelectEffectSurfaces();
+    // The blink screen effect draws the background layers over its hidden phase.
+    SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
     if (g_DD.bInitialized) {
       BuildShotSheets();
       LoadCharaSpBmp();

@@ -221,6 +221,70 @@ class cScenePlay {
   static cStage& Stage();
   static int SubSteps();
 
+  // Collisions, deaths, solid contacts and riding.
+  // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
+  // groups at once but keeps its list node until the outermost walk ends.
+  int m_nWalkDepth = 0;
+  class cWalkGuard {
+   public:
+    explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
+    ~cWalkGuard();
+    cWalkGuard(const cWalkGuard&) = delete;
+    cWalkGuard& operator=(const cWalkGuard&) = delete;
+
+   private:
+    cScenePlay& m_Scene;
+  };
+  void PurgeRemoved();
+  int CheckCollisions();
+  int CheckCharaDeath(cCharaBase& c);
+  int CheckHpDeaths();
+  int IsOverlappingSolidExcept(const cCharaBase& f, int id);
+  cChara* FindRideTarget(const cCharaBase& f);
+  int IsRideTargetBelow(const cCharaBase& f);
+  int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
+  int CarryRider(cCharaBase& f);
+  int CheckSolidContacts(cCharaBase& f);
+  void ResolveSolidContact(cCharaBase& f, int vertical);
+
+  // Drawing.
+  void DrawPlayer(int frozen);
+  int DrawChara(cChara& c, int frozen);
+  void UpdateBgScroll();
+  void DrawBackground(DDSURFACEDATA* dst, int key);
+  void DrawBlockLayer(DDSURFACEDATA* dst, int key);
+  void DrawPictures(DDSURFACEDATA* dst, int key, int frozen);
+  void DrawStatusBar(DDSURFACEDATA* dst);
+  void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
+  void DrawHint(DDSURFACEDATA* dst);
+  // The shots of depth p (every shot with p below 0) inside the screen window.
+  void DrawShots(DDSURFACEDATA* dst, int p, int frozen);
+  // Where the frame is composed; none while the drawing layer is not started.
+  DDSURFACEDATA* FrameSurface() const;
+  void BuildShotSheets();
+  void MakeLightSurface();
+  void LoadCharaSpBmp();
+  void LoadSwordBmp();
+  void LoadEffectBmp();
+  void ClearPictures();
+  void ClearMessageSurfaces();
+  // The darkness and the project pictures, released with the scene.
+  void ReleasePlaySurfaces();
+  DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
+  DDSURFACEDATA m_LightSD{};             // work surface of a round light
+  DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
+
+  // Shots.
+  std::list<cShot> m_ShotList;
+  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
+  // Sets up a new shot in place at the end of the shot list and enters it in its group.
+  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
+  // Takes the shot out of its group and erases it; the element that followed it.
+  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
+  void ClearShots();
+  // The shot pass of one sub-step: moves every shot and removes the ended ones.
+  void UpdateShots();
+
   // Waits, messages, menus and the stage end.
   std::list<cMessage> m_MessageList;
   PAUSEWAIT m_PauseWait;
@@ -268,66 +332,6 @@ class cScenePlay {
   cScreenColor m_ScreenColor;
   void RunScreenEffect(int frozen);
   void DrawScreenColor(int frozen);
-
-  // Shots.
-  std::list<cShot> m_ShotList;
-  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
-  // Sets up a new shot in place at the end of the shot list and enters it in its group.
-  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
-  // Takes the shot out of its group and erases it; the element that followed it.
-  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
-  void ClearShots();
-  // The shot pass of one sub-step: moves every shot and removes the ended ones.
-  void UpdateShots();
-
-  // Collisions, deaths, solid contacts and riding.
-  // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
-  // groups at once but keeps its list node until the outermost walk ends.
-  int m_nWalkDepth = 0;
-  class cWalkGuard {
-   public:
-    explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
-    ~cWalkGuard();
-    cWalkGuard(const cWalkGuard&) = delete;
-    cWalkGuard& operator=(const cWalkGuard&) = delete;
-
-   private:
-    cScenePlay& m_Scene;
-  };
-  void PurgeRemoved();
-  int CheckCollisions();
-  int CheckCharaDeath(cCharaBase& c);
-  int CheckHpDeaths();
-  int IsOverlappingSolidExcept(const cCharaBase& f, int id);
-  cChara* FindRideTarget(const cCharaBase& f);
-  int IsRideTargetBelow(const cCharaBase& f);
-  int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
-  int CarryRider(cCharaBase& f);
-  int CheckSolidContacts(cCharaBase& f);
-  void ResolveSolidContact(cCharaBase& f, int vertical);
-
-  // Drawing.
-  void DrawPlayer(int frozen);
-  int DrawChara(cChara& c, int frozen);
-  void UpdateBgScroll();
-  void DrawBackground(DDSURFACEDATA* dst, int key);
-  void DrawBlockLayer(DDSURFACEDATA* dst, int key);
-  void DrawPictures(DDSURFACEDATA* dst, int key, int frozen);
-  void DrawStatusBar(DDSURFACEDATA* dst);
-  void DrawTimeLimit(DDSURFACEDATA* dst, int warn);
-  void DrawHint(DDSURFACEDATA* dst);
-  void BuildShotSheets();
-  void MakeLightSurface();
-  void LoadCharaSpBmp();
-  void LoadSwordBmp();
-  void LoadEffectBmp();
-  void ClearPictures();
-  void ClearMessageSurfaces();
-  // The darkness and the project pictures, released with the scene.
-  void ReleasePlaySurfaces();
-  DDSURFACEDATA m_DarkSD{};              // the darkness of a dark stage with its light shape
-  DDSURFACEDATA m_LightSD{};             // work surface of a round light
-  DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }

@@ -1,9 +1,8 @@
 #include "game/engine/scrcolor.h"
 
 #include "data/flow/command.h"
-#include "game/engine/drawplay.h"
-#include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
+#include "game/engine/screffect.h"
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddfade.h"
 #include "runtime/draw/ddinit.h"
@@ -101,7 +100,7 @@ void cScenePlay::DrawScreenColor(int frozen) {
   sc.FrameColor(r, g, b);
   if (display == eTintDisplay::D3D) {
     if (lpDTCon->bUseVirBackBuffer) {
-      DDSURFACEDATA* work = EffectScreenWork();
+      DDSURFACEDATA* work = ScrEffectWorkSurface();
       DDDrawLineSurface(work, 0xFF000000u | (static_cast<DWORD>(r) << 16) | (static_cast<DWORD>(g) << 8) | b);
       DDBltAlpha(&BackBufferSD, 0, 0, VIEW_W, VIEW_H, work, 0, 0, 0, nullptr, t);
     } else {
@@ -113,6 +112,3 @@ void cScenePlay::DrawScreenColor(int frozen) {
   }
   if (!frozen) sc.Advance(display);
 }
-
-// The tint goes over the back buffer (the virtual one while a screen effect runs).
-void PlayDrawScreenColor(cScenePlay& scene, DDSURFACEDATA* /*dst*/, int frozen) { scene.DrawScreenColor(frozen); }

@@ -4,9 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "game/engine/drawplay.h"
 #include "game/engine/instances.h"
-#include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "runtime/base/log.h"
@@ -21,6 +19,8 @@
 namespace {
 
 constexpr DWORD kBackColor = 16;  // palette colour of the uncovered screen
+
+BackLayerDrawer g_BackLayerDrawer = nullptr;
 
 // Frames of a run time in 1/10 s; a time of 0 or less (a damaged entry) counts as one
 // frame so that no routine divides by zero.
@@ -77,7 +77,7 @@ bool ProcNone(cScenePlay&, cEffectRun&, DDSURFACEDATA*, int) {
 bool ProcMove(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectScreenWork());
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
     DDBlt(back, static_cast<int>(run.m_dRun[0]), static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0,
           DDBLT_OPAQUE);
@@ -115,7 +115,7 @@ void MoveShake(cEffectRun& run) {
 
 bool ProcShakeX(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectScreenWork(), false);
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface(), false);
     const double d = run.m_dRun[1];
     if (d > 0) {
       DDFillRect(back, 0, 0, static_cast<int>(d + 1), VIEW_H, kBackColor);
@@ -132,7 +132,7 @@ bool ProcShakeX(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
 
 bool ProcShakeY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectScreenWork());
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
     DDBlt(back, 0, static_cast<int>(run.m_dRun[1]), VIEW_W, VIEW_H, work, 0, 0, DDBLT_OPAQUE);
   }
@@ -144,7 +144,7 @@ bool ProcShakeY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
 bool Split(cEffectRun& run, DDSURFACEDATA* back, int frozen, int vertical) {
   const int32_t* p = Params(run);
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectScreenWork());
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
     DDStripe(back, 0, 0, VIEW_W, VIEW_H, SplitBand(vertical ? VIEW_W : VIEW_H, p[3]), Current(run), work, 0, 0,
              DDBLT_OPAQUE, vertical);
@@ -158,7 +158,7 @@ bool ProcSplitY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
 bool Wave(cEffectRun& run, DDSURFACEDATA* back, int frozen, int vertical) {
   const int32_t* p = Params(run);
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectScreenWork());
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     AlphaOff off;
     // A band of 0 lines moves nothing: the layer draws no wave then.
     DDWave(back, 0, 0, VIEW_W, VIEW_H, p[3], run.m_dValue, static_cast<int>(run.m_dRun[0]), p[4], work, 0, 0,
@@ -176,9 +176,9 @@ bool ProcWaveY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) { 
 // in which only the background layers show, comes first.
 bool ProcBlink(cScenePlay& scene, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
-  if (run.m_dRun[1] == 0) {
-    scene.DrawBackground(back, 0);
-    scene.DrawBackground(back, 1);
+  if (run.m_dRun[1] == 0 && g_BackLayerDrawer) {
+    g_BackLayerDrawer(scene, back, 0);
+    g_BackLayerDrawer(scene, back, 1);
   }
   if (run.m_dRun[0] >= p[1]) {
     run.m_dRun[0] = 0;
@@ -191,7 +191,7 @@ bool ProcBlink(cScenePlay& scene, cEffectRun& run, DDSURFACEDATA* back, int froz
 
 bool ProcRotate(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectLargeWork());
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectSecondSurface());
     AlphaOff off;
     DDBltRotate(back, VIEW_W / 2, VIEW_H / 2, VIEW_W, VIEW_H, VIEW_W / 2, VIEW_H / 2, Current(run), work, 0, 0,
                 DDBLT_OPAQUE);
@@ -203,7 +203,7 @@ bool ProcRotate(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
 bool ProcCircle(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectScreenWork());
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectWorkSurface());
     int cx, cy;
     PlayerCentre(cx, cy);
     const int w = cx >= VIEW_W / 2 ? cx : VIEW_W - cx;
@@ -229,7 +229,7 @@ int ZoomWindow(int centre, double size, int view) {
 bool ProcZoom(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const double z = run.m_dValue * 0.0015625;
   if (back) {
-    DDSURFACEDATA* work = EffectScreenWork();
+    DDSURFACEDATA* work = ScrEffectWorkSurface();
     CopyFrame(back, work);
     if (z >= 1) {
       int cx, cy;
@@ -262,7 +262,7 @@ bool ProcLens(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
     cy += p[4];
     const int m = std::max(cx >= VIEW_W / 2 ? cx : VIEW_W - cx, cy >= VIEW_H / 2 ? cy : VIEW_H - cy);
     const int n = static_cast<int>(m * std::sqrt(2.0));
-    DDSURFACEDATA* work = EffectLargeWork();
+    DDSURFACEDATA* work = ScrEffectSecondSurface();
     const int square = g_DD.nBpp == 16 ? 4 * n : 2 * n;
     DDFillRect(work, 0, 0, square, square, 0);
     TakeFrame(back, work);
@@ -275,7 +275,7 @@ bool ProcLens(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
 
 bool ProcMosaic(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   if (back) {
-    DDSURFACEDATA* work = TakeFrame(back, EffectLargeWork());
+    DDSURFACEDATA* work = TakeFrame(back, ScrEffectSecondSurface());
     AlphaOff off;
     DDMosaic(back, 0, 0, VIEW_W, VIEW_H, Current(run), work, 0, 0, DDBLT_OPAQUE);
   }
@@ -300,8 +300,18 @@ int SplitBand(int length, int count) {
   return (length + count - 1) / count;
 }
 
-bool PlayScreenEffectRunning(cScenePlay& scene) { return scene.m_ScrEffect.m_sIndex != 0; }
-void PlayRunScreenEffect(cScenePlay& scene, int frozen) { scene.RunScreenEffect(frozen); }
+DDSURFACEDATA* ScrEffectWorkSurface() {
+  const bool d = DDIsD3D() && PlayVideoStretch();
+  return &g_DefaultSD[d ? 67 : 68];
+}
+
+DDSURFACEDATA* ScrEffectSecondSurface() { return &g_DefaultSD[DDIsD3D() ? 68 : 70]; }
+
+void SetBackLayerDrawer(BackLayerDrawer drawer) { g_BackLayerDrawer = drawer; }
+
+void BeginScreenEffectFrame(cScenePlay& scene) {
+  if (scene.m_ScrEffect.m_sIndex != 0) D3DUseVirBackBuffer(1);
+}
 
 void cScenePlay::RunScreenEffect(int frozen) {
   cEffectRun& run = m_ScrEffect;

@@ -15,10 +15,21 @@ using ScrEffectProc = bool (*)(cScenePlay& scene, cEffectRun& run, DDSURFACEDATA
 // The routine of a kind; a kind outside the table has none (null).
 ScrEffectProc GetScrEffectProc(int kind);
 
-// The routines copy the frame to the effect work surfaces of the drawing
-// (SelectEffectSurfaces): the full-screen one, and the large one for the rotation, the
-// lens and the mosaic.
+// The work surfaces of the screen effects: the full-screen copy of the frame, and the
+// second surface that the rotation, lens and mosaic draw from.
+DDSURFACEDATA* ScrEffectWorkSurface();
+DDSURFACEDATA* ScrEffectSecondSurface();
 
 // Band size of the split effects: the ceiling of the screen length over the band count;
 // a count of 0 or less leaves the whole length one band.
 int SplitBand(int length, int count);
+
+// Step 2 of the frame: while a screen effect runs, the frame is drawn into the virtual
+// back buffer so that the effect can transform it whole (Direct3D).
+void BeginScreenEffectFrame(cScenePlay& scene);
+
+// The background layers of one key drawn over the frame, for the blink effect's hidden
+// phase. The layered drawing installs its cScenePlay::DrawBackground here; without one
+// the hidden phase draws nothing.
+using BackLayerDrawer = void (*)(cScenePlay& scene, DDSURFACEDATA* dst, int key);
+void SetBackLayerDrawer(BackLayerDrawer drawer);

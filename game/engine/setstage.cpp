@@ -76,9 +76,9 @@ void cScenePlay::SetStage(int restart, int music) {
   m_CharaGroups.resize(8);
   g_lPlayChara.clear();
   g_lPlayItem.clear();
-  m_MessageList.clear();
   ClearPictures();
   ClearMessageSurfaces();
+  m_MessageList.clear();
 
   if (restart) {
     if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {

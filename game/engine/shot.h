@@ -12,6 +12,7 @@
 
 class cCharaBase;
 class cRunningCommand;
+struct DDSURFACEDATA;
 
 // Command kinds that create objects through the formations.
 constexpr int SHOT_KIND_SHOT = 11;
@@ -93,6 +94,8 @@ class cShot : public cObj {
   void CalcAccel(double& ax, double& ay, double vx, double vy) const;
   void HomeStep(cCharaBase& target);
   int UpdateSword();
+  // Its picture at its screen rectangle; hold 1 keeps a shot's animation still.
+  void Draw(DDSURFACEDATA* dst, int hold);
 
   void ScaleHitBoxes(int s) override;
   void KeepFooting(int n, int o) override;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/global/globals.h"
-#include "game/engine/drawplay.h"
+#include "game/engine/instances.h"
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
@@ -103,12 +103,7 @@ void cScenePlay::LoadEffectBmp() {
   }
 }
 
-void cScenePlay::ClearPictures() {
-  for (DDSURFACEDATA& sd : g_PictureBmp.lSurface) DDReleaseSurface(&sd);
-  g_PictureBmp.lSurface.clear();
-  g_PictureBmp.lInfo.clear();
-  PlayClearPictureList(*this);
-}
+void cScenePlay::ClearPictures() { ClearPictureInstances(*this); }
 
 void cScenePlay::ClearMessageSurfaces() {
   for (DDSURFACEDATA& sd : Off_Msg.lSurface) DDReleaseSurface(&sd);

@@ -18,6 +18,7 @@ class cBlockType;
 class cItem;
 class cPictureSource;
 struct DDSURFACEDATA;
+
 class cShot;
 
 // The display of an HP or SP gauge after a change; the drawing of gauges reads it.

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "data/flow/command.h"
-#include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/codeplay.h"
 #include "game/flow/runflow.h"
@@ -51,7 +50,7 @@ double PlaceAxis(int size, cCharaBase& chara, int mode, int cell, int d, int axi
 // a fifth of the video memory is free.
 int PictureMemory(int scale) {
   if (DDIsD3D()) return 0;
-  if (scale != 100 && !g_PlayDrawSettings.bVideoStretch) return 1;
+  if (scale != 100 && !PlayVideoStretch()) return 1;
   int total = 0, free = 0;
   GetVideoMemory(&total, &free);
   return free * 5 < total ? 1 : 0;
@@ -167,12 +166,13 @@ int ExecShowPicture(cCharaBase& chara, const cEdCommand& cmd) {
   auto pic = scene.m_lPicture.emplace(at);
   pic->Set(n, x, y, w, h, Value(cmd, 11), Value(cmd, 6), scale, mode, Value(cmd, 9) * 6, Value(cmd, 10), hasId, id);
   if (Value(cmd, 10) && (mode == 0 || mode == 2)) {
+    const cPictureInst* self = &*pic;
     scene.m_PauseWait.Set(PAUSEWAIT_PICTURE, mode == 0 ? 1 : 0, mode == 0 ? 0 : Value(cmd, 9) * 6, 0);
     scene.RunModalWait();
     // Removed by identity: frozen frames of the wait may have removed other pictures
     // (or this one, when its time ran out), so a position could name another picture.
     for (auto it = scene.m_lPicture.begin(); it != scene.m_lPicture.end(); ++it) {
-      if (&*it == &*pic) {
+      if (&*it == self) {
         RemovePictureInstance(scene, it);
         break;
       }

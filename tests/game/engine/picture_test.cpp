@@ -93,6 +93,30 @@ TEST_F(PictureSourceTest, GiantSpecialBitmapsUseTilesOfTheirSize) {
   g_Database.m_vBmpCharaExc = saved;
 }
 
+TEST(PictureBase, OffsetPlusTheShiftsOfItsStatesAndNoBlendWithoutDirect3D) {
+  V<cDbAnimeSet> saved = g_Database.m_vAnimeSet;
+  g_Database.m_vAnimeSet.resize(3);
+  cDbAnimeSet& set = g_Database.m_vAnimeSet[2];
+  set.m_nShiftFlight = 4;
+  set.m_nShiftBlock = 20;
+  set.m_nShiftInvincible = 100;
+  cCharaBase f;
+  f.m_Entry.m_sAnimeSet = 2;
+  f.m_Entry.m_sGraphicShift = 1;
+  f.m_Entry.m_cFlight = 2;
+  f.m_Entry.m_cInvincible = 1;
+  f.m_Entry.m_cInvincibleEffect = 3;
+  cPictureSource ps;
+  ps.m_bBlend = 1;
+  EXPECT_EQ(f.GetPictureBase(ps), 1 + 4 + 100);
+  EXPECT_EQ(ps.m_bBlend, 0);
+  f.m_Entry.m_cFlight = 0;
+  f.m_Entry.m_cBlock = 1;
+  f.m_Entry.m_cInvincible = 0;
+  EXPECT_EQ(f.GetPictureBase(ps), 1 + 20);
+  g_Database.m_vAnimeSet = saved;
+}
+
 // A figure whose runs are given as (scheduled, count, pattern), newest first.
 class RunChoiceTest : public ::testing::Test {
  protected:

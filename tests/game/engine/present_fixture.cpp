@@ -2,6 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "game/engine/picture.h"
 #include "game/state/globals.h"
 #include "platform/core/files.h"
@@ -34,6 +39,69 @@ void WriteFrameBitmap(const std::filesystem::path& file) {
   WriteBmpFile(file.string(), s);
 }
 }  // namespace
+
+std::filesystem::path FramesDir() {
+  const char* root = std::getenv("QM_TEST_SOURCE_DIR");
+  return std::filesystem::path(root ? root : "tests") / "game" / "engine" / "frames";
+}
+
+bool Updating() {
+  const char* v = std::getenv("QM_UPDATE_GOLDEN");
+  return v && *v && std::string(v) != "0";
+}
+
+void SaveQuarter(const std::filesystem::path& file, const std::vector<std::uint32_t>& px) {
+  constexpr int w = VIEW_W / 4, h = VIEW_H / 4;
+  std::vector<std::uint32_t> small(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) small[static_cast<size_t>(y * w + x)] = px[static_cast<size_t>(y * 4 * VIEW_W + x * 4)];
+  std::map<std::uint32_t, std::uint32_t> index;
+  for (std::uint32_t p : small) index.emplace(p & 0xFFFFFFu, 0);
+  BmpSpec s;
+  s.width = w;
+  s.height = h;
+  if (index.size() <= 256) {
+    s.bitCount = 8;
+    for (auto& [rgb, i] : index) {
+      i = static_cast<std::uint32_t>(s.palette.size());
+      s.palette.push_back(rgb);
+    }
+    s.pixel = [&small, &index](int x, int y) { return index.at(small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu); };
+  } else {
+    s.bitCount = 24;
+    s.pixel = [&small](int x, int y) { return small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu; };
+  }
+  std::filesystem::create_directories(file.parent_path());
+  WriteBmpFile(file.string(), s);
+}
+
+std::vector<std::uint32_t> Presented() {
+  drawscene::Present();
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> px = drawscene::PresentedFrame(w, h);
+  if (w != VIEW_W || h != VIEW_H) px.clear();
+  return px;
+}
+
+std::map<std::string, std::string> ReadKeptChecksums(const std::filesystem::path& file) {
+  std::map<std::string, std::string> kept;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string key, sum;
+    if (words >> key >> sum) kept[key] = sum;
+  }
+  return kept;
+}
+
+void WriteKeptChecksums(const std::filesystem::path& file, const char* header,
+                        const std::map<std::string, std::string>& sums) {
+  std::ofstream out(file);
+  out << "# " << header << "\n";
+  for (const auto& [key, sum] : sums) out << key << ' ' << sum << '\n';
+}
 
 PresentLayer::PresentLayer(const drawscene::Mode& mode) {
   GfxResetControls();

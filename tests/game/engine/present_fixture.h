@@ -6,12 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/draw/draw_scenes.h"
 #include "game/engine/sceneplay.h"
+
+// The folder of the kept frames (tests/game/engine/frames of the source tree), and whether
+// the run writes them again (QM_UPDATE_GOLDEN=1).
+std::filesystem::path FramesDir();
+bool Updating();
+// The back buffer as 0xRRGGBB pixels, read through the presented frame (empty when it
+// cannot be read).
+std::vector<std::uint32_t> Presented();
+// Writes the frame at a quarter of its size, as an 8-bit BMP when it has few colours.
+void SaveQuarter(const std::filesystem::path& file, const std::vector<std::uint32_t>& px);
+
+// Kept checksums: one "key checksum" per line, '#' lines are comments.
+std::map<std::string, std::string> ReadKeptChecksums(const std::filesystem::path& file);
+void WriteKeptChecksums(const std::filesystem::path& file, const char* header,
+                        const std::map<std::string, std::string>& sums);
 
 class PresentLayer {
  public:

@@ -165,6 +165,13 @@ TEST_F(PresentTest, WaitingEffectHoldsTheGameWhileItPlays) {
 
 TEST_F(PresentTest, WaitingPictureShowsForItsTimeAndGoesAgain) {
   ExecShowPicture(Hero(), Picture(1, 1, 3));
+  // A picture that ends in the first frozen frame of the wait: the waiting one is then
+  // no longer where it was put, and is still the one removed afterwards.
+  ExecShowPicture(Hero(), Picture(1, 1, 4));
+  cPictureInst& brief = Scene().m_lPicture.back();
+  brief.m_nMode = 2;
+  brief.m_nTimer = 0;
+  brief.m_bCountFrozen = 1;
   cEdCommand c = Picture(1, 0, 0);
   c.m_vValue[8] = 2;   // for a time
   c.m_vValue[9] = 1;   // 1/10 s

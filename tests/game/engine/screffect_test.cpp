@@ -22,7 +22,6 @@
 
 #include "data/global/globals.h"
 #include "engine_test.h"
-#include "game/engine/drawplay.h"
 #include "game/state/globals.h"
 #include "present_fixture.h"
 #include "runtime/draw/ddblt.h"
@@ -42,6 +41,7 @@ class ScrEffectGuard {
   ScrEffectGuard()
       : m_List(g_Database.m_vScrEffect), m_Work(g_Database.m_vScrEffectWork), m_Backs(cScenePlay::Stage().m_vBack) {
     cScenePlay::Stage().m_vBack.clear();
+    SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
   }
   ~ScrEffectGuard() {
     g_Database.m_vScrEffect = m_List;
@@ -70,7 +70,7 @@ void MakeEffect(int kind, const std::array<int, 5>& p) {
 
 // One drawn frame of the play scene as far as the screen effect sees it.
 void Frame(PresentLayer& layer, int frozen = 0) {
-  if (PlayScreenEffectRunning(layer.Scene())) D3DUseVirBackBuffer(1);
+  BeginScreenEffectFrame(layer.Scene());
   layer.DrawFrame();
   layer.Scene().RunScreenEffect(frozen);
 }
@@ -194,16 +194,6 @@ TEST_F(ScreenEffectRun, EntryZeroStopsTheEffectAndTheVirtualBackBuffer) {
 
 // ---- frames ----
 
-fs::path FramesDir() {
-  const char* root = std::getenv("QM_TEST_SOURCE_DIR");
-  return fs::path(root ? root : "tests") / "game" / "engine" / "frames";
-}
-
-bool Updating() {
-  const char* v = std::getenv("QM_UPDATE_GOLDEN");
-  return v && *v && std::string(v) != "0";
-}
-
 // An effect of every kind caught mid-way: kind, parameters, frames drawn.
 struct FrameCase {
   int kind;
@@ -218,41 +208,6 @@ const FrameCase kFrameCases[] = {
     {13, {2, 1, 24, 0, 0}, 8},
 };
 
-// The frame at a quarter of its size, as an 8-bit BMP when it has few colours.
-void SaveQuarter(const fs::path& file, const std::vector<std::uint32_t>& px) {
-  constexpr int w = VIEW_W / 4, h = VIEW_H / 4;
-  std::vector<std::uint32_t> small(static_cast<size_t>(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) small[static_cast<size_t>(y * w + x)] = px[static_cast<size_t>(y * 4 * VIEW_W + x * 4)];
-  std::map<std::uint32_t, std::uint32_t> index;
-  for (std::uint32_t p : small) index.emplace(p & 0xFFFFFFu, 0);
-  BmpSpec s;
-  s.width = w;
-  s.height = h;
-  if (index.size() <= 256) {
-    s.bitCount = 8;
-    for (auto& [rgb, i] : index) {
-      i = static_cast<std::uint32_t>(s.palette.size());
-      s.palette.push_back(rgb);
-    }
-    s.pixel = [&small, &index](int x, int y) { return index.at(small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu); };
-  } else {
-    s.bitCount = 24;
-    s.pixel = [&small](int x, int y) { return small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu; };
-  }
-  fs::create_directories(file.parent_path());
-  WriteBmpFile(file.string(), s);
-}
-
-// The back buffer as 0xRRGGBB pixels, read through the presented frame.
-std::vector<std::uint32_t> Presented() {
-  drawscene::Present();
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> px = drawscene::PresentedFrame(w, h);
-  if (w != VIEW_W || h != VIEW_H) px.clear();
-  return px;
-}
-
 TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
   ScrEffectGuard guard;
   // One background layer of plain colour: what the blink's hidden phase shows.
@@ -263,17 +218,8 @@ TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
   back.m_nColor = 40;
   cScenePlay::Stage().m_vBack.push_back(back);
   const fs::path file = FramesDir() / "screffect.txt";
-  std::map<std::string, std::string> kept, now;
-  {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream words(line);
-      std::string key, sum;
-      if (words >> key >> sum) kept[key] = sum;
-    }
-  }
+  const std::map<std::string, std::string> kept = ReadKeptChecksums(file);
+  std::map<std::string, std::string> now;
   for (const drawscene::Mode& m : drawscene::Modes()) {
     SCOPED_TRACE(m.name);
     PresentLayer layer(m);
@@ -308,10 +254,10 @@ TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
     }
   }
   if (Updating()) {
-    std::ofstream out(file);
-    out << "# Screen effects of every kind drawn over the fixture frame (640x480): kind-mode, checksum of the back "
-           "buffer's bytes\n";
-    for (const auto& [key, sum] : now) out << key << ' ' << sum << '\n';
+    WriteKeptChecksums(file,
+                       "Screen effects of every kind drawn over the fixture frame (640x480): kind-mode, checksum of "
+                       "the back buffer's bytes",
+                       now);
   }
 }
 
