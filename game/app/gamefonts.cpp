@@ -36,6 +36,9 @@ bool CreateGameFonts(int direct3d) {
   }
   g_GameFont = std::make_unique<cFont[]>(GAME_FONT_COUNT);
   if (!CreateFontTable(g_GameFont.get(), data, GAME_FONT_COUNT)) return false;
+  // The system settings' symbol letters and even spacing apply to the system font.
+  g_GameFont[1].m_bSpecial = g_SystemData.m_bSymbol ? 1 : 0;
+  g_GameFont[1].m_bCenter = g_SystemData.m_bEvenSpacing ? 1 : 0;
   return CreateDigitSurfaces(g_DigitSD, g_DigitSurfaceInfo, GAME_FONT_COUNT, g_GameFont.get(), data);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddinit.h"
 
 const char* const g_szGameClassName = "Quillmoor";
 
@@ -122,6 +123,18 @@ void cMainWnd::OnClose(HWND hwnd) {
   DestroyWindow(hwnd);
 }
 
+namespace {
+
+// The palette messages of an 8-bit display (their Windows numbers).
+constexpr UINT kQueryNewPalette = 0x030F;
+constexpr UINT kPaletteChanged = 0x0311;
+
+bool DirectDrawRuns() { return lpDDraw != nullptr && !DDIsD3D(); }
+
+IDirectDrawSurface7* PrimarySurface() { return PrimarySD.lpDD ? PrimarySD.lpDD->lpDDS : nullptr; }
+
+}  // namespace
+
 LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   m_hWnd = hwnd;
   UpdateMouse(0, 7);
@@ -154,6 +167,27 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_ACTIVATEAPP:
       g_bActive = static_cast<int>(wParam);
+      return 0;
+    case WM_PAINT: {
+      // DirectDraw shows the last frame again; Direct3D repaints by itself.
+      if (!DirectDrawRuns()) return DefWindowProcA(hwnd, message, wParam, lParam);
+      PAINTSTRUCT ps{};
+      BeginPaint(hwnd, &ps);
+      IDirectDrawSurface7* primary = PrimarySurface();
+      IDirectDrawSurface7* back = BackBufferSD.lpDD ? BackBufferSD.lpDD->lpDDS : nullptr;
+      if (g_bInitialised.load() && primary && back) primary->Blt(&m_rcScreenClient, back, nullptr, DDBLT_WAIT, nullptr);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_GETMINMAXINFO:
+      if (!DirectDrawRuns()) return DefWindowProcA(hwnd, message, wParam, lParam);
+      OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+      return 0;
+    case kPaletteChanged:
+      if (reinterpret_cast<HWND>(wParam) == hwnd) return 0;
+      [[fallthrough]];
+    case kQueryNewPalette:
+      if (DirectDrawRuns() && PrimarySurface() && lpDDPal) PrimarySurface()->SetPalette(lpDDPal);
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) PostMessageA(hwnd, WM_CLOSE, 0, 0);

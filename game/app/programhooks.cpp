@@ -9,6 +9,7 @@
 #include "game/app/replaysave.h"
 #include "game/app/restore.h"
 #include "game/app/scene.h"
+#include "game/app/sceneworldmap.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
@@ -22,6 +23,8 @@
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
+#include "runtime/draw/ddreport.h"
+#include "runtime/draw/ddsurface.h"
 #include "runtime/draw/ddwin.h"
 #include "runtime/system/timers.h"
 #include "runtime/wnd/filedialog.h"
@@ -99,6 +102,12 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     return false;
   }
   m_bDrawing = true;
+  if (lpDTCon) {
+    lpDTCon->strTexError =
+        "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\nSystem."
+        "iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
+    LinkDefaultSurfaces(g_DefaultSurfaceInfo, g_DefaultSD);
+  }
   // The window's place of the last run, in window mode.
   int show = mode.bWindowed ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED;
   if (mode.bWindowed) {
@@ -125,6 +134,9 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     }
   }
   if (!bitmap8) SetTrans(g_SystemData.m_byTransR, g_SystemData.m_byTransG, g_SystemData.m_byTransB);
+  // Surface 1 from its file (the layer reports a missing file).
+  static const int kFirstSurface[] = {1};
+  if (!DDReloadSurfaces(g_DefaultSD, kFirstSurface, 1)) return false;
   // The three fonts and their digit surfaces.
   if (!CreateGameFonts(DDIsD3D() ? 1 : 0)) return false;
   // DirectDraw presents by copy in a window, and in full screen unless vertical sync is
@@ -136,18 +148,30 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
     g_SceneMgr.m_bCopyPresent = mode.bWindowed || !mode.bVSync || hz < 60;
   }
   ShowWindow(hwnd, show);
+  WriteDisplayInfo(FALSE);
   WriteEC("DDInit成功");
   return true;
 }
 
-bool cProgramStartup::InitSound(int32_t masterVolume) {
-  if (g_PlayerOption.m_bMusic) {
-    for (int i = 0; i < kBgmSlots; ++i) {
-      std::strcpy(g_BgmOgg[i], "bgm\\Title.ogg");
-      std::strcpy(g_BgmMidi[i], "bgm\\Title.mid");
-    }
-    g_GameBgm.Init(1, g_BgmOgg, g_BgmMidi, kBgmSlots);
+void RestartGameBgm() {
+  g_GameBgm.Release();
+  if (!g_PlayerOption.m_bMusic) return;
+  for (int i = 0; i < kBgmSlots; ++i) {
+    std::strcpy(g_BgmOgg[i], "bgm\\Title.ogg");
+    std::strcpy(g_BgmMidi[i], "bgm\\Title.mid");
   }
+  g_GameBgm.Init(1, g_BgmOgg, g_BgmMidi, kBgmSlots);
+}
+
+void ApplyGameVolume(int step) {
+  const int32_t volume = g_MasterVolume[step < 0 ? 0 : (step > 10 ? 10 : step)];
+  for (DSSOUNDDATA& sound : g_vGameSound) {
+    for (int b = 0; b < sound.count; ++b) DS_SetVolume(&sound, b, volume, 0);
+  }
+}
+
+bool cProgramStartup::InitSound(int32_t masterVolume) {
+  RestartGameBgm();
   BuildSoundSlots(g_vGameSoundSlot);
   if (!DS_Init(g_MainWindow.m_hWnd, 22050, 8, 1)) return false;
   m_bSound = true;
@@ -156,6 +180,13 @@ bool cProgramStartup::InitSound(int32_t masterVolume) {
 }
 
 bool cProgramStartup::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 1); }
+
+void cProgramStartup::ReportFonts() {
+  if (!m_bDrawing || !g_GameFont) return;
+  auto cached = [](const cFont& f) { return f.m_lpFastFont_FullAdd ? f.m_lpFastFont_FullAdd->m_nCount : 0; };
+  WriteReport("Font10 : %d", cached(g_GameFont[0]));
+  WriteReport("Font16 : %d", cached(g_GameFont[1]));
+}
 
 void cProgramStartup::UnInitDrawing() {
   if (m_bDrawing) {
@@ -321,6 +352,39 @@ bool cProgramPlayBridge::IsPauseKeyDown() {
   return source && source->IsKeyDown(VK_SPACE);
 }
 uint32_t cProgramPlayBridge::TimeMs() { return timeGetTime(); }
+int cProgramPlayBridge::CheckReplaySaveKey() { return ::CheckReplaySaveKey(); }
+void cProgramPlayBridge::WaitFrame() {
+  if (m_lpHost) m_lpHost->WaitFrame();
+}
+int cProgramPlayBridge::RestoreLost() { return m_lpHost ? m_lpHost->RestoreLost() : 1; }
+void cProgramPlayBridge::PollInput(V<cInputState>& records) {
+  if (m_lpHost && &records == &g_vInput) {
+    m_lpHost->PollInput();
+  } else if (!records.empty()) {
+    PollGameInput(records[0]);
+  }
+}
+void cProgramPlayBridge::Present() {
+  if (m_lpHost && !m_lpHost->Present()) m_lpHost->RequestRestoreDevice();
+}
+bool cProgramPlayBridge::IsAppActive() { return g_bActive.load() != 0; }
+bool cProgramPlayBridge::IsRankKeyDown() {
+  cInputSource* source = GetInputSource();
+  return source && source->IsKeyDown(VK_F3);
+}
+void cProgramPlayBridge::EnterRankingName(cStr& name) {
+  g_strRankEntryName = name;
+  SendGameRequest(WM_GAME_NAMEENTRY, 0, 0);
+  name = g_strRankEntryName;
+}
+int cProgramPlayBridge::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 0) ? 1 : 0; }
+int cProgramPlayBridge::MapPointGameClear() {
+  const int event = g_SaveData.m_nMapEvent - 1;
+  if (event < 0 || event >= static_cast<int>(g_WorldMap.m_vEvent.size())) return 0;
+  const cWorldEventStage* page = cSceneWorldMap::FindPoint(&g_WorldMap.m_vEvent.At(event));
+  return page ? page->m_nGameClear : 0;
+}
+void cProgramPlayBridge::ReportError(const char* text) { ErrorBoxf("%s", text ? text : ""); }
 
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 
@@ -329,6 +393,7 @@ sGameParts cProgramParts::Parts() {
   parts.lpStartup = &m_Startup;
   parts.lpSceneHost = &m_SceneHost;
   parts.lpServices = &m_Services;
+  m_Bridge.m_lpHost = &m_SceneHost;
   SetPlayBridge(&m_Bridge);
   return parts;
 }

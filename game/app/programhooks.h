@@ -21,6 +21,10 @@ int LoadReplayFile(const char* path);
 // The music of the game: five slots (four system music choices and the stage music) on
 // one channel; not started when the player switched music off.
 extern cBgmManager g_GameBgm;
+// Starts the music manager when the player's music switch is on (after releasing it).
+void RestartGameBgm();
+// Every sound gets the master volume of the volume step (0-10).
+void ApplyGameVolume(int step);
 // The music requests of the main window: slots 0-3 the system music, 4 the stage music.
 void PlayGameBgm(int slot, int music);
 
@@ -33,6 +37,7 @@ class cProgramStartup : public cStartupHooks {
   bool InitDrawing(const sScreenMode& mode) override;
   bool InitSound(int32_t masterVolume) override;
   bool StartFromStageFile(const char* path) override;
+  void ReportFonts() override;
   void UnInitDrawing() override;
   void UnInitSound() override;
 
@@ -78,12 +83,27 @@ class cProgramServices : public cMainWndServices {
 // and closing, the live pause key, and the clock.
 class cProgramPlayBridge : public cPlayBridge {
  public:
+  // The scene host whose pacing, input and present the engine's own loops use.
+  cSceneHost* m_lpHost = nullptr;
+
   void PlaySystemSE(int n) override;
   void PlaySE(int n) override;
   int RequestStageBgm(int n, int loop) override;
   void RequestClose() override;
   bool IsPauseKeyDown() override;
   uint32_t TimeMs() override;
+  int CheckReplaySaveKey() override;
+  void WaitFrame() override;
+  int RestoreLost() override;
+  void PollInput(V<cInputState>& records) override;
+  void Present() override;
+  bool IsAppActive() override;
+  bool IsRankKeyDown() override;
+  // The name dialog on the main thread, editing the ranking step's name.
+  void EnterRankingName(cStr& name) override;
+  int StartFromStageFile(const char* path) override;
+  int MapPointGameClear() override;
+  void ReportError(const char* text) override;
 };
 
 class cProgramParts {

@@ -3,7 +3,12 @@
 #include <cstring>
 
 #include "game/app/mainwnd.h"
+#include "game/app/programhooks.h"
+#include "game/app/scenedraw.h"
+#include "game/app/scenesavemenu.h"
+#include "game/app/sceneselect.h"
 #include "game/app/scenetitle.h"
+#include "game/app/sceneworldmap.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
@@ -11,6 +16,7 @@
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddsurface.h"
 
 namespace {
 cSceneEnv g_DefaultSceneEnv;
@@ -27,6 +33,18 @@ void cSceneEnv::RequestBgm(int slot, int music) {
 void cSceneEnv::RequestClose() { PostCloseTo(GetMainWindow()); }
 bool cSceneEnv::RequestStageFile() { return SendGameRequest(WM_GAME_OPENSTAGE, 0, 0) != 0; }
 bool cSceneEnv::RequestReplayLoad() { return SendGameRequest(WM_GAME_OPENREPLAY, 0, 0) != 0; }
+void cSceneEnv::RequestNameEntry() { SendGameRequest(WM_GAME_NAMEENTRY, 0, 0); }
+bool cSceneEnv::FadeIn() { return StepSceneFadeIn(); }
+bool cSceneEnv::FadeOut() { return StepSceneFadeOut(); }
+bool cSceneEnv::ReloadSurfaces(int scene) { return ReloadSceneSurfaces(scene); }
+bool cSceneEnv::AddSceneSurface(int w, int h, int colorKey) {
+  return DDAddSurface(g_SceneBmp.vSurface, g_SceneBmp.vInfo, w, h, colorKey, 0, DTMEMORYTYPE_VIDEO_RT, nullptr);
+}
+bool cSceneEnv::LoadStageFile(const char* path) { return LoadStage(path, 1, &g_PlayStage); }
+void cSceneEnv::ShowError(const char* text) { ErrorBoxf("%s", text); }
+void cSceneEnv::RestartMusic() { RestartGameBgm(); }
+void cSceneEnv::ApplyVolume(int step) { ApplyGameVolume(step); }
+void cSceneEnv::SaveOptions() { g_PlayerOption.Save(g_szOptionFile); }
 
 void cGameScene::Run() {
   cInputState& in = g_vInput.At(0);
@@ -94,12 +112,29 @@ class cScenePlayFrame : public cScene {
  public:
   cScenePlay m_Play;
   void Run() override {
+    HandOverPlacedCells();
     g_PlayValues.nGameMode = g_SceneMgr.m_nGameMode;
     g_PlayValues.bStartedByEditor = g_bFromEditor;
     m_Play.m_nPrevScene = g_SceneMgr.m_nPrevScene;
     m_Play.Run();
     g_SceneMgr.m_nPrevScene = m_Play.m_nPrevScene;
     g_SceneMgr.m_nFrameRate = g_PlayValues.nFrameRateTarget;
+  }
+
+ private:
+  // The stage loader gives the play stage the settings of a newly loaded stage and empty
+  // cell grids; the engine's stage set-up reads the placed cells from the play stage, so
+  // they are handed over from the stage as loaded before the scene sets a stage up.
+  static void HandOverPlacedCells() {
+    cStage& play = g_PlayStage;
+    const cStage& loaded = g_LoadedStage;
+    if (!play.m_vChara.empty() || loaded.m_vChara.empty()) return;
+    play.m_vBlock.Assign(loaded.m_vBlock);
+    play.m_vChara.Assign(loaded.m_vChara);
+    play.m_vItem.Assign(loaded.m_vItem);
+    play.m_vBlockPalette.Assign(loaded.m_vBlockPalette);
+    play.m_vCharaPalette.Assign(loaded.m_vCharaPalette);
+    play.m_vItemPalette.Assign(loaded.m_vItemPalette);
   }
 };
 
@@ -109,10 +144,17 @@ std::unique_ptr<cScene> CreateGameScene(int n) {
   switch (n) {
     case SCENE_TITLE:
       return std::make_unique<cSceneTitle>();
+    case SCENE_WORLDMAP:
+      return std::make_unique<cSceneWorldMap>();
+    case SCENE_SAVEMENU:
+      return std::make_unique<cSceneSaveMenu>();
+    case SCENE_STAGESELECT:
+      return std::make_unique<cSceneStageSelect>();
     case SCENE_PLAY:
       return std::make_unique<cScenePlayFrame>();
+    case SCENE_OPTION:
+      return std::make_unique<cSceneOption>();
     default:
-      // The world map, save menu, stage select and options join here as they are built.
       return nullptr;
   }
 }

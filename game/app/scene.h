@@ -10,9 +10,9 @@
 #include "runtime/base/containers.h"
 
 // What the scenes ask of the program: sounds and music through the main window, the
-// main thread's file requests, the fades and the screen. The program's default sends
-// the window messages; drawing waits for the game's fonts and pictures (a seam: the
-// default draws nothing and a fade completes at once). Tests install their own.
+// main thread's requests, the surfaces, the fades, stage files, error boxes and the
+// options file. The defaults are the program's own (the drawing layer draws nothing
+// before it is started); tests install their own.
 class cSceneEnv {
  public:
   virtual ~cSceneEnv() = default;
@@ -22,13 +22,26 @@ class cSceneEnv {
   // The main thread's stage-file and replay-file requests; false when cancelled.
   virtual bool RequestStageFile();
   virtual bool RequestReplayLoad();
+  // The ranking name dialog; returns when the main thread has closed it.
+  virtual void RequestNameEntry();
   // One frame of the entry or exit fade; true when it is complete.
-  virtual bool FadeIn() { return true; }
-  virtual bool FadeOut() { return true; }
-  // Seams of the screen: the title's picture and menu, the cursor, the save slot list.
-  virtual void DrawTitle(const std::vector<int>& /*rows*/, int /*cursorX*/, int /*cursorY*/) {}
-  virtual void DrawLoadList(int /*first*/, int /*visible*/, int /*cursorX*/, int /*cursorY*/) {}
-  virtual bool ReloadSurfaces(int /*scene*/) { return true; }
+  virtual bool FadeIn();
+  virtual bool FadeOut();
+  // Reloads the default surfaces the scene uses; false on failure.
+  virtual bool ReloadSurfaces(int scene);
+  // Adds a surface of w x h to the scene surface list; false when it cannot be made.
+  virtual bool AddSceneSurface(int w, int h, int colorKey);
+  // Loads a stage file into the play stage, preferring its newest numbered copy.
+  virtual bool LoadStageFile(const char* path);
+  virtual void ShowError(const char* text);
+  // The options' music switch: the music manager released and, when on, started again.
+  virtual void RestartMusic();
+  // The options' sound volume step applied to every sound.
+  virtual void ApplyVolume(int step);
+  // Writes the player options; a failure is not reported.
+  virtual void SaveOptions();
+  // The load screen of the title: background, palette step, slot list and cursor.
+  virtual void DrawLoadList(int first, int visible, int cursorX, int cursorY);
 };
 cSceneEnv& SceneEnv();
 void SetSceneEnv(cSceneEnv* env);

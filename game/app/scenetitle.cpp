@@ -1,8 +1,15 @@
 #include "game/app/scenetitle.h"
 
 #include "game/app/palette8.h"
+#include "game/app/rankdraw.h"
+#include "game/app/scenedraw.h"
+#include "game/app/startup.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
+#include "runtime/base/helpers.h"
+#include "runtime/draw/ddblt.h"
+#include "runtime/draw/ddframe.h"
+#include "runtime/draw/ddinit.h"
 
 int g_nTitleMenuX = 192;
 int g_nTitleMenuY = 240;
@@ -31,6 +38,12 @@ cSceneTitle::cSceneTitle() {
   m_States = {&cGameScene::StateFadeIn, &cSceneTitle::StateMenu, &cSceneTitle::StateLoad, &cGameScene::StateFadeOut};
 }
 
+cSceneTitle::~cSceneTitle() {
+  const sSurfaceLoadList list = GetSurfaceLoadList(LOADLIST_TITLE);
+  ReleaseDefaultSurfaces(list.lpIndex, list.nCount);
+  ReleaseSceneSurfaces();
+}
+
 void cSceneTitle::Init() {
   if (!g_SystemData.m_vBgm.empty() && g_SystemData.m_vBgm[0] != g_SceneMgr.m_nCurrentBgm) {
     g_SceneMgr.m_nCurrentBgm = g_SystemData.m_vBgm[0];
@@ -50,18 +63,73 @@ void cSceneTitle::Init() {
       g_MenuCursor.m_lpCur->nY = g_nTitleMenuY + 32 * static_cast<int32_t>(r);
     }
   }
+  // The pictures of the modes are centred on x 320 (drawn 32 dots right of the origin).
+  if (g_SystemData.m_bTitlePicture) g_nTitleMenuX = 288 - g_DefaultSD[SURF_GAMEMODE].nWidth / 2;
+  BuildMenuSurface();
   m_nStep = 0;
 }
 
-void cSceneTitle::Draw() { SceneEnv().DrawTitle(m_Rows, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY); }
+void cSceneTitle::BuildMenuSurface() {
+  ReleaseSceneSurfaces();
+  int width = 0;
+  if (g_SystemData.m_bTitlePicture) {
+    width = g_DefaultSD[SURF_GAMEMODE].nWidth + 32;
+  } else {
+    int widest = 0;
+    for (int entry : m_Rows) {
+      widest = std::max(widest, CountChars(g_SystemData.m_vTitleMenu.At(entry).m_strText.c_str()));
+    }
+    width = 32 * widest + 34;
+  }
+  const int height = 32 * static_cast<int>(m_Rows.size()) + 2;
+  if (!SceneEnv().AddSceneSurface(width, height, 1)) {
+    SceneEnv().RequestClose();
+    return;
+  }
+  DrawMenu(SceneSurface(0));
+}
+
+void cSceneTitle::DrawMenu(DDSURFACEDATA* surface) {
+  if (!surface) return;
+  if (g_SystemData.m_bTitlePicture) {
+    DDFillSurface(surface, 0);
+    DDSURFACEDATA& pictures = g_DefaultSD[SURF_GAMEMODE];
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
+      DDBlt(surface, 32, 32 * static_cast<int>(i), pictures.nWidth, 32, &pictures, 0, 32 * m_Rows[i], DDBLT_OPAQUE);
+    }
+    return;
+  }
+  DDBltFrame(surface, 1, 1, surface->nWidth - 2, surface->nHeight - 2, &g_DefaultSD[SURF_WINDOW], 1, 240);
+  if (cFont* font = SceneFont(2)) {
+    for (size_t i = 0; i < m_Rows.size(); ++i) {
+      font->Printf(surface, 32, 32 * static_cast<int>(i), "%s",
+                   g_SystemData.m_vTitleMenu.At(m_Rows[i]).m_strText.c_str());
+    }
+  }
+}
+
+void cSceneTitle::Draw() {
+  DDBlt(BackBuffer(), 0, 0, 640, 480, &g_DefaultSD[SURF_TITLE], 0, 0, DDBLT_OPAQUE);
+  if (DDSURFACEDATA* menu = SceneSurface(0)) {
+    if (menu->bLost) {
+      DrawMenu(menu);
+      menu->bLost = 0;
+    }
+    DDBlt(BackBuffer(), g_nTitleMenuX, g_nTitleMenuY, menu->nWidth, menu->nHeight, menu, 0, 0, DDBLT_SRCKEY);
+  }
+  CyclePalette8();
+}
 
 void cSceneTitle::FadeIn() {
+  if (g_SystemIni.nBpp == 8) DrawMenu(SceneSurface(0));
   Draw();
   if (SceneEnv().FadeIn()) m_nState = 1;
 }
 
 void cSceneTitle::FadeOut() {
-  if (SceneEnv().FadeOut()) SwitchToNext(SCENE_TITLE);
+  if (!SceneEnv().FadeOut()) return;
+  FillBackBuffer(16);
+  SwitchToNext(SCENE_TITLE);
 }
 
 void cSceneTitle::StateMenu(cGameScene& s) {
@@ -71,6 +139,7 @@ void cSceneTitle::StateMenu(cGameScene& s) {
   CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
   if (!(in.m_wButton & 1)) {
     t.Draw();
+    DrawAccessory(0, 0, 32, 32, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
     return;
   }
   SceneEnv().PlaySE(1);
@@ -151,6 +220,12 @@ void cSceneTitle::StateLoad(cGameScene& s) {
     t.m_nStep = 0;
     return;
   }
-  CyclePalette8();
   SceneEnv().DrawLoadList(t.m_nLoadFirst, t.m_nLoadVisible, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
+}
+
+void cSceneEnv::DrawLoadList(int first, int visible, int cursorX, int cursorY) {
+  DDBlt(BackBuffer(), 0, 0, 640, 480, &g_DefaultSD[SURF_TITLE], 0, 0, DDBLT_OPAQUE);
+  CyclePalette8();
+  DrawSaveSlotList(BackBuffer(), TITLE_LOAD_X, TITLE_LOAD_Y, g_vSaveSlot, first, visible);
+  DrawAccessory(64, 0, 16, 16, cursorX, cursorY);
 }

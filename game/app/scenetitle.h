@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/app/scene.h"
+#include "runtime/draw/ddtypes.h"
 
 // Program-wide screen constants of the title.
 extern int g_nTitleMenuX;
@@ -17,10 +18,14 @@ class cSceneTitle : public cGameScene {
   int m_nLoadVisible = 0;
 
   cSceneTitle();
+  ~cSceneTitle() override;
   void Init() override;
   void FadeIn() override;
   void FadeOut() override;
   static void StateMenu(cGameScene& s);
   static void StateLoad(cGameScene& s);
   void Draw();
+  // The menu surface: made to fit the shown rows, and the menu drawn into it.
+  void BuildMenuSurface();
+  void DrawMenu(DDSURFACEDATA* surface);
 };

@@ -17,6 +17,7 @@
 #include "platform/core/time.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
+#include "runtime/wnd/hook.h"
 
 const int32_t g_MasterVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 
@@ -241,8 +242,10 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
 }
 
 void UnInitGame(cStartupHooks& hooks) {
+  hooks.ReportFonts();
   timeEndPeriod(1);
   hooks.UnInitSound();
   g_SceneMgr.DeleteAll();
   hooks.UnInitDrawing();
+  cHook::UnhookAll();
 }

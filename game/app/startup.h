@@ -56,6 +56,8 @@ class cStartupHooks {
   virtual bool InitSound(int32_t /*masterVolume*/) { return true; }
   // Step 33: the test-play start of a stage file.
   virtual bool StartFromStageFile(const char* /*path*/) { return true; }
+  // Shut-down's report of the glyph caches of the first two fonts.
+  virtual void ReportFonts() {}
   virtual void UnInitDrawing() {}
   virtual void UnInitSound() {}
 };

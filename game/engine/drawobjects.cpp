@@ -3,12 +3,15 @@
 #include <array>
 
 #include "data/global/globals.h"
+#include "game/engine/drawplay.h"
 #include "game/engine/instances.h"
+#include "game/engine/message.h"
 #include "game/engine/picture.h"
 #include "game/engine/sceneplay.h"
 #include "game/engine/shot.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddblt.h"
+#include "runtime/draw/ddfont.h"
 #include "runtime/draw/ddframe.h"
 #include "runtime/draw/ddinit.h"
 
@@ -157,5 +160,42 @@ void cShot::Draw(DDSURFACEDATA* dst, int hold) {
   } else {
     DDBltStretch(dst, st.nScrL, st.nScrT, st.nPicW, st.nPicH, sd, f->m_nSrcX, f->m_nSrcY, st.nBasePicW, st.nBasePicH,
                  DDBLT_SRCKEY);
+  }
+}
+
+void DrawMessageWindow(cMessage& msg, DDSURFACEDATA* dest, int x, int y) {
+  // The scene's frame when the message list is updated without a destination.
+  if (dest == nullptr && g_pScenePlay != nullptr) dest = g_pScenePlay->FrameSurface();
+  if (dest == nullptr) return;
+  switch (msg.m_nKind) {
+    case MSGKIND_TEXT: {
+      DDSURFACEDATA* sd = msg.m_lpSurface;
+      if (sd != nullptr && sd->bLost) {
+        msg.Render();
+        sd->bLost = 0;
+      }
+      if (msg.m_strText.c_str()[0] == 0 || sd == nullptr) return;
+      if (msg.m_bOpening && msg.m_dOpenCount < 10) {
+        // The window frame grows from the window's centre while it opens.
+        cFont* font = MessageFont();
+        const double f = msg.m_dOpenCount * 0.1;
+        const int w = msg.m_nW, h = msg.m_nH;
+        if (font != nullptr) {
+          font->DrawWindow(dest, static_cast<int>(x + w / 2 - f * w / 2), static_cast<int>(y + h / 2 - f * h / 2),
+                           static_cast<int>(f * w), static_cast<int>(f * h));
+        }
+        return;
+      }
+      DDBlt(dest, x, y, msg.m_nW, msg.m_nH, sd, 0, 0, DDBLT_SRCKEY);
+      break;
+    }
+    case MSGKIND_PICTURE:
+      DrawCharaPicture(dest, x, y, msg.m_nPicKind, msg.m_nPicNo, msg.m_nPicOffset);
+      break;
+    case MSGKIND_ONEUP:
+      DDBlt(dest, x, y, 16, 16, &g_DefaultSD[SHEET_ACCESSORY], 0, 48, DDBLT_SRCKEY);
+      break;
+    default:
+      break;
   }
 }

@@ -17,6 +17,11 @@ class cFont;
 // nothing): draws it unless draw is 0, advances it unless frozen; 1 when it ended.
 int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps, int frozen, int draw);
 
+// A message window, the rising picture of a taken item or the 1UP icon at (x, y) of the
+// frame (the message list's drawer, installed by the play scene).
+class cMessage;
+void DrawMessageWindow(cMessage& msg, DDSURFACEDATA* dest, int x, int y);
+
 // The bar-colour condition of status window entry i (HP 2, SP 3) for a value and maximum.
 bool StatusBarWarning(int i, int value, int maximum);
 

@@ -2,6 +2,8 @@
 #include "game/engine/sceneplay.h"
 
 #include "data/global/globals.h"
+#include "game/engine/drawplay.h"
+#include "game/engine/message.h"
 #include "game/engine/picture.h"
 #include "game/engine/screffect.h"
 #include "game/state/gamemode.h"
@@ -108,6 +110,7 @@ void cScenePlay::Init() {
     SelectEffectSurfaces();
     // The blink screen effect draws the background layers over its hidden phase.
     SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
+    SetMessageDrawer(DrawMessageWindow);
     if (g_DD.bInitialized) {
       BuildShotSheets();
       LoadCharaSpBmp();

@@ -117,6 +117,5 @@ void CmdPlayAnime(cCharaBase& f, cRunningCommand& rc) { ExecPlayAnime(f, rc.Comm
 
 void cScenePlay::RebuildDarkness(const cCharaBase& figure) {
   if (g_vPlayHero.empty() || &figure != &g_vPlayHero[0]) return;
-  // The darkness surfaces are drawing state: the layered drawing rebuilds them here
-  // (MakeLightSurface) from player 1's sight.
+  MakeLightSurface();
 }

@@ -4,10 +4,14 @@
 
 #include <filesystem>
 
+#include "game/app/rankdraw.h"
 #include "game/app/restore.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
+#include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
+#include "runtime/draw/ddsurface.h"
+#include "support/bmp_file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -21,6 +25,12 @@ class ProgramDrawingTest : public ::testing::Test {
     g_SystemIni = SYSTEMINI{};
     g_SystemIni.nWindowMode = 1;
     g_SystemIni.nBpp = 32;
+    // The one surface start-up loads from a file.
+    std::filesystem::create_directories("bmp");
+    BmpSpec debug;
+    debug.width = debug.height = 16;
+    debug.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x * 16 + y); };
+    ASSERT_TRUE(WriteBmpFile("bmp/Debug.bmp", debug));
   }
   void TearDown() override {
     startup_.UnInitDrawing();
@@ -75,6 +85,85 @@ TEST_F(ProgramDrawingTest, TheWindowReturnsToItsStoredPlaceKeptOnTheScreen) {
   const POINT pos = g_MainWindow.GetPos();
   EXPECT_EQ(pos.x, 0);
   EXPECT_EQ(g_MainWindow.m_WindowData.m_nY, GetSystemMetrics(SM_CYFULLSCREEN));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramDrawingTest, Direct3DLinksTheCopyEntriesAndAMissingFirstSurfaceStopsTheStart) {
+  g_SystemIni.nDirect3D = 1;
+  // Direct3D takes its palette from the palette bitmap.
+  std::filesystem::create_directories("bmp/plt");
+  BmpSpec palette;
+  palette.bitCount = 8;
+  for (std::uint32_t i = 0; i < 256; ++i) palette.palette.push_back(i * 0x010101u);
+  palette.pixel = [](int x, int) { return static_cast<std::uint32_t>(x); };
+  ASSERT_TRUE(WriteBmpFile("bmp/plt/Palette.bmp", palette));
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  ASSERT_TRUE(DDIsD3D());
+  EXPECT_EQ(g_DefaultSurfaceInfo[3].lpMirrorSD, &g_DefaultSD[2]);  // the copy of "bmp\Block.bmp"
+  EXPECT_EQ(g_DefaultSurfaceInfo[2].lpMirrorSD, nullptr);
+  EXPECT_FALSE(lpDTCon->strTexError.IsEmpty());
+  startup_.UnInitDrawing();
+  std::filesystem::remove("bmp/Debug.bmp");
+  EXPECT_FALSE(startup_.InitDrawing(WindowMode()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramDrawingTest, UnderDirectDrawAPaintShowsTheLastFrameAndTheTrackSizesAreTheWindows) {
+  g_SystemIni.nDirect3D = 0;
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  HWND hwnd = g_MainWindow.m_hWnd;
+  g_bInitialised = 1;
+  const auto before = HostFrameCount();
+  SendMessageA(hwnd, WM_PAINT, 0, 0);
+  EXPECT_GT(HostFrameCount(), before);
+  g_bInitialised = 0;
+  MINMAXINFO info{};
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_GT(info.ptMaxTrackSize.x, 0);
+  EXPECT_GT(info.ptMinTrackSize.y, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The results panel is as wide as its longest label and value: its frame stands right of
+// 16 x (digits + label characters + 3) dots.
+TEST_F(ProgramDrawingTest, TheStageResultsPanelIsAsWideAsItsLabelsAndValues) {
+  g_SystemIni.nDirect3D = 0;
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  const cSystemData savedSystem = g_SystemData;
+  g_SceneMgr.m_nPlayKind = 0;
+  cSysRanking& story = g_SystemData.m_vRanking.At(0);
+  for (int k = 0; k < 5; ++k) story.m_vItem.At(k) = 1;
+  g_SystemData.m_vTerms.At(5) = "スコア";
+  g_SystemData.m_vTerms.At(7) = "クリア時間";  // 5 characters
+  g_PlayStage.m_vRankItem.assign(5, 0);
+  g_PlayStage.m_vRankItem.At(0) = 1;
+  g_PlayStage.m_vRankItem.At(2) = 1;  // the clear time: 8 digits wide
+  g_SaveData.m_nScore = 12345;
+  // Frame and text in colours of their own (no palette was loaded).
+  PaletteTable[240] = PALETTEENTRY{255, 0, 0, 0};
+  PaletteTable[241] = PALETTEENTRY{0, 255, 0, 0};
+  DDFillSurface(&BackBufferSD, 0);
+  const int rows[5] = {-1, -1, -1, -1, -1};
+  DrawStageEndRanking(&BackBufferSD, 100, 100, rows);
+  cSurfaceLock lock(&BackBufferSD);
+  ASSERT_TRUE(lock.IsLocked());
+  const std::uint32_t blank = lock.Row<std::uint32_t>(300)[10];
+  const int right = 100 + 16 * (8 + 5 + 3);
+  EXPECT_NE(lock.Row<std::uint32_t>(110)[right], blank);  // the frame's right side
+  EXPECT_EQ(lock.Row<std::uint32_t>(110)[right + 2], blank);
+  EXPECT_EQ(lock.Row<std::uint32_t>(100 + 2 * 16 + 2)[150], blank);  // two lines high
+  lock.Unlock();
+  PaletteTable[240] = PaletteTable[241] = PALETTEENTRY{};
+  g_SystemData = savedSystem;
 }
 
 }  // namespace

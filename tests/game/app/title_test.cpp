@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "data/global/globals.h"
+#include "game/app/scene_env.h"
 #include "game/app/scenetitle.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
@@ -10,22 +11,9 @@
 
 namespace {
 
-class cTestSceneEnv : public cSceneEnv {
+class cTestSceneEnv : public cRecordingSceneEnv {
  public:
-  std::vector<int> sounds;
-  std::vector<std::pair<int, int>> bgm;
-  bool stageAnswer = false;
-  int stageRequests = 0;
-  int closes = 0;
   int loadDraws = 0;
-  void PlaySE(int n) override { sounds.push_back(n); }
-  void RequestBgm(int slot, int music) override { bgm.emplace_back(slot, music); }
-  void RequestClose() override { ++closes; }
-  bool RequestStageFile() override {
-    ++stageRequests;
-    return stageAnswer;
-  }
-  bool RequestReplayLoad() override { return false; }
   void DrawLoadList(int, int, int, int) override { ++loadDraws; }
 };
 

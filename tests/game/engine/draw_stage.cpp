@@ -53,7 +53,7 @@ std::vector<Sheet> FixtureSheets(int accessoryHeight) {
     return std::abs(cx) + std::abs(cy) < 10 ? static_cast<std::uint32_t>(150 + (x / 32) * 2) : 0;
   };
   auto accessory = [](int x, int y) -> std::uint32_t {
-    if (y < 48) return static_cast<std::uint32_t>(60 + x / 16);
+    if (y < 64) return static_cast<std::uint32_t>(60 + x / 16);
     if (y >= 208) return static_cast<std::uint32_t>(180 + ((y - 208) / 2) * 7 + (x >= 64 ? 3 : 0));
     if (y >= 128) return static_cast<std::uint32_t>(70 + ((y - 128) / 16) * 10 + (x >= 64 ? 5 : 0));
     return 0;

@@ -17,6 +17,7 @@
 #include "draw_stage.h"
 #include "engine_test.h"
 #include "game/engine/drawplay.h"
+#include "game/engine/message.h"
 #include "game/engine/picture.h"
 #include "game/state/globals.h"
 #include "platform/core/files.h"
@@ -403,6 +404,64 @@ TEST(StageResources, EntryZeroLoadsOnlyASwordAndReloadingDoesNotGrow) {
   scene.ReleasePlaySurfaces();
   EXPECT_TRUE(g_SpCharaBmp.vSurface.empty());
   g_Database = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayFrames, DarknessLeavesLightOnlyAroundThePlayer) {
+  struct Case {
+    int kind, range;
+    bool middleLit, behindLit;  // the player's middle, 20 dots behind its back
+  } cases[] = {{1, 0, false, false}, {1, 4, true, true}, {3, 4, true, true}, {4, 2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " range " << c.range);
+    DrawStage stage(PresentLayer::DD32());
+    ASSERT_TRUE(stage.Ok());
+    stage.Start([&c](StageBuilder& sb) {
+      cEdChara& p = sb.Player(2, 12);
+      p.m_cView = static_cast<int8_t>(c.kind);
+      p.m_cViewRange = static_cast<int8_t>(c.range);
+    });
+    stage.Driver().Step();
+    const cHero& h = stage.Driver().Hero();
+    const std::vector<std::uint32_t> px = Presented();
+    ASSERT_FALSE(px.empty());
+    auto lit = [&px](int x, int y) {
+      return (px[static_cast<size_t>(y * VIEW_W + x)] & 0xFFFFFFu) != ScenePalette()[16];
+    };
+    EXPECT_FALSE(lit(600, 200));
+    EXPECT_EQ(lit(h.m_State.nScrL + 16, h.m_State.nScrT + 16), c.middleLit);
+    // A square in front of the player lies ahead of it in its facing.
+    const int behind = h.m_nFacing != 0 ? h.m_State.nScrL - 20 : h.m_State.nScrR + 20;
+    EXPECT_EQ(lit(behind, h.m_State.nScrT + 16), c.behindLit);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayFrames, MessagesDrawThe1UpIconAndHalfSizePictures) {
+  DrawStage stage(PresentLayer::DD32());
+  ASSERT_TRUE(stage.Ok());
+  stage.Start();
+  cMessage oneUp;
+  oneUp.m_nKind = MSGKIND_ONEUP;
+  cMessage picture;
+  picture.m_nKind = MSGKIND_PICTURE;
+  picture.m_nPicKind = PIC_CHARA;
+  picture.m_nPicNo = 2;
+  DrawMessageWindow(oneUp, nullptr, 100, 100);
+  DrawMessageWindow(picture, nullptr, 200, 100);
+  const std::vector<std::uint32_t> px = Presented();
+  ASSERT_FALSE(px.empty());
+  auto at = [&px](int x, int y) { return px[static_cast<size_t>(y * VIEW_W + x)] & 0xFFFFFFu; };
+  // The icon is the 16 x 16 cell at (0, 48) of the accessory bitmap.
+  EXPECT_EQ(at(108, 108), ScenePalette()[60]);
+  // The chara's 32-dot cell at half size: its body column lands in the middle.
+  EXPECT_EQ(at(208, 110), ScenePalette()[100 + 2 * 5]);
 }
 
 }  // namespace

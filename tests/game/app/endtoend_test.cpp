@@ -1,0 +1,358 @@
+// The whole program headless on a new project: start-up, the title, the challenge stage
+// select and a stage played with scripted keys; a replay recorded with F1, played back
+// through the title's replay choice, and compared frame by frame with the recording.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "game/app/fixture_project.h"
+#include "game/app/programhooks.h"
+#include "game/app/replaysave.h"
+#include "game/app/scenesavemenu.h"
+#include "game/app/sceneselect.h"
+#include "game/app/scenetitle.h"
+#include "game/app/sceneworldmap.h"
+#include "game/app/winmain.h"
+#include "game/engine/play_fixture.h"
+#include "game/state/globals.h"
+#include "game/state/keylog.h"
+#include "game/state/playerfiles.h"
+#include "game/state/stageload.h"
+#include "platform/core/msgbox.h"
+#include "platform/host/host.h"
+#include "platform/ui/filedlg.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kUp = 38, kRight = 39, kDown = 40;
+
+// The keyboard of the run: the keys the script holds this frame, as bits (the arrow keys
+// at their key codes; Z, X and F1 at bits of their own).
+int KeyBit(int vk) { return vk == 'Z' ? 60 : vk == 'X' ? 59 : vk == VK_F1 ? 61 : vk; }
+uint64_t Key(int vk) { return 1ull << KeyBit(vk); }
+
+class cScriptKeys : public cInputSource {
+ public:
+  std::atomic<uint64_t> held{0};
+  bool IsKeyDown(int vk) override {
+    const int bit = KeyBit(vk);
+    return bit >= 0 && bit < 64 && ((held.load() >> bit) & 1);
+  }
+  bool ReadJoystick(UINT, JOYSTATE*) override { return false; }
+};
+
+// What a run saw, frame by frame, on the game thread.
+struct sRunTrace {
+  std::vector<int> scenes;           // each scene as it became current
+  std::map<int, uint64_t> digests;   // play frame -> digest of the play scene
+  std::map<int, std::string> texts;  // the same, as text for a failure report
+  int playFrames = 0;
+  int replaySaves = 0;      // replay files saved through the save dialog
+  size_t titleColours = 0;  // colours of the first frame shown with the title menu ready
+};
+
+// The program's scene host with a scripted keyboard: the script decides the keys of a
+// frame from what the game shows, and the host records scenes and digests.
+class cScriptedHost : public cProgramSceneHost {
+ public:
+  cScriptKeys keys;
+  sRunTrace trace;
+  // Keys for this frame; may ask the run to end.
+  std::function<uint64_t(int frame, bool& end)> script;
+  int frame = 0;
+  bool ended = false;
+
+  void WaitFrame() override {}
+  void PollInput() override {
+    bool end = false;
+    keys.held = script ? script(frame, end) : 0;
+    end = end || ++frame > 3000;  // a run that gets stuck ends (and fails its checks)
+    if (end && !ended) {
+      ended = true;
+      RequestClose();
+    }
+    cProgramSceneHost::PollInput();
+  }
+  int Present() override {
+    if (trace.scenes.empty() || trace.scenes.back() != g_SceneMgr.m_nScene) trace.scenes.push_back(g_SceneMgr.m_nScene);
+    if (g_pScenePlay && g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2) {
+      ++trace.playFrames;
+      const PlayDigest d = DigestPlayState(*g_pScenePlay);
+      trace.digests[g_pScenePlay->m_nFrame] = d.nHash;
+      trace.texts[g_pScenePlay->m_nFrame] = d.strText;
+    }
+    const int presented = cProgramSceneHost::Present();
+    auto* title = dynamic_cast<cSceneTitle*>(g_SceneMgr.Current());
+    if (title && title->m_nState == 1 && trace.titleColours == 0) {
+      std::vector<std::uint32_t> pixels;
+      int w = 0, h = 0;
+      if (HostGetLastFrame(pixels, w, h))
+        trace.titleColours = std::set<std::uint32_t>(pixels.begin(), pixels.end()).size();
+    }
+    return presented;
+  }
+};
+
+// The title's cursor walks to a menu entry and decides.
+uint64_t ChooseTitleEntry(int entry, int frame) {
+  auto* title = dynamic_cast<cSceneTitle*>(g_SceneMgr.Current());
+  if (!title || title->m_nState != 1 || frame % 2) return 0;
+  const int row = g_MenuCursor.m_lpCur->nRow;
+  if (row >= 0 && row < static_cast<int>(title->m_Rows.size()) && title->m_Rows[static_cast<size_t>(row)] == entry) {
+    return Key('Z');
+  }
+  return Key(kDown);
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLogsForTest();
+    SetMessageBoxEcho(false);
+    ClearRecordedMessageBoxes();
+    ASSERT_TRUE(MakeFixtureProject());
+    SetInputSource(&host_.keys);
+    UiSetFileDialogScript([this](const OPENFILENAMEA& ofn, bool save) {
+      FileDialogAnswer a;
+      a.chosen = true;
+      a.folder = "user_data\\rpl4";
+      a.names = {save ? std::string(ofn.lpstrFile) : replayName_};
+      if (save) {
+        replayName_ = ofn.lpstrFile;
+        ++saves_;
+      }
+      return a;
+    });
+  }
+  void TearDown() override {
+    // The program's start-up filled the shared settings from the fixture project.
+    g_PlayerOption = cPlayerOption();
+    g_SystemData = savedSystem_;
+    g_WorldMap = savedMap_;
+    g_SystemIni = SYSTEMINI{};
+    UiSetFileDialogScript(nullptr);
+    SetInputSource(nullptr);
+    SetPlayBridge(nullptr);
+    SetMessageBoxEcho(true);
+    ResetLogsForTest();
+  }
+  // Runs the program until the script ends it; the exit code.
+  int Run() {
+    host_.frame = 0;
+    host_.ended = false;
+    host_.trace = sRunTrace{};
+    g_SceneMgr.m_nScene = SCENE_TITLE;
+    g_SceneMgr.m_nGameMode = 0;
+    sGameParts parts;
+    parts.lpStartup = &startup_;
+    parts.lpSceneHost = &host_;
+    parts.lpServices = &services_;
+    parts.strCloseSocket = folder_.File("close.sock");
+    bridge_.m_lpHost = &host_;
+    SetPlayBridge(&bridge_);
+    std::atomic<int> code{-1};
+    std::thread main([&] { code = GameWinMain("", 1, parts); });
+    main.join();
+    return code;
+  }
+  static std::string Report() {
+    std::ifstream in("Report_Game.txt", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // A run that records: challenge, world 1, the right key held for frames 10-39 of play
+  // and F1 at play frame 70; it ends once the replay is saved.
+  sRunTrace Record() {
+    auto f1 = std::make_shared<bool>(false);
+    host_.script = [this, f1](int frame, bool& end) -> uint64_t {
+      if (g_SceneMgr.m_nScene == SCENE_TITLE) return ChooseTitleEntry(2, frame);
+      if (g_SceneMgr.m_nScene == SCENE_STAGESELECT) return frame % 2 ? 0 : Key('Z');
+      if (g_SceneMgr.m_nScene != SCENE_PLAY || !g_pScenePlay || g_pScenePlay->m_nState != 2) return 0;
+      const int f = g_pScenePlay->m_nFrame;
+      end = saves_ > 0;
+      if (f == 70 && !*f1) {  // F1 for one frame
+        *f1 = true;
+        return Key(VK_F1);
+      }
+      return f >= 10 && f < 40 ? Key(kRight) : 0;
+    };
+    saves_ = 0;
+    EXPECT_EQ(Run(), 0);
+    host_.trace.replaySaves = saves_;
+    return host_.trace;
+  }
+  // A run that plays the replay file chosen through the title's "リプレイ" until the
+  // play frame reaches frames.
+  sRunTrace Replay(const std::string& name, int frames) {
+    replayName_ = name;
+    host_.script = [frames](int frame, bool& end) -> uint64_t {
+      if (g_SceneMgr.m_nScene == SCENE_TITLE) return ChooseTitleEntry(4, frame);
+      end = g_pScenePlay && g_pScenePlay->m_nFrame >= frames;
+      return 0;
+    };
+    EXPECT_EQ(Run(), 0);
+    return host_.trace;
+  }
+  TempFolder folder_;
+  cSystemData savedSystem_ = g_SystemData;
+  cWorldMap savedMap_ = g_WorldMap;
+  cProgramStartup startup_;
+  cScriptedHost host_;
+  cProgramServices services_;
+  cProgramPlayBridge bridge_;
+  std::string replayName_;
+  std::atomic<int> saves_{0};
+};
+
+// A menu row is reached by the down key, then decided (one key every other frame, so each
+// press counts).
+uint64_t ChooseRow(int row, int target, int frame) {
+  if (frame % 2) return 0;
+  return row == target ? Key('Z') : Key(kDown);
+}
+
+// The key log of a replay file, one (dir, button) pair per frame.
+std::vector<std::pair<int, int>> Frames(cKeyLog& log) {
+  std::vector<std::pair<int, int>> frames;
+  cInputState in;
+  log.Rewind();
+  while (log.Play(in) == 0 && frames.size() < 100000) frames.emplace_back(in.m_wDir, in.m_wButton);
+  return frames;
+}
+
+TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackTheSame) {
+  const sRunTrace rec = Record();
+  for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
+  EXPECT_EQ(rec.scenes, (std::vector<int>{SCENE_TITLE, SCENE_STAGESELECT, SCENE_PLAY}));
+  EXPECT_GE(rec.titleColours, 16u);  // the title's picture and menu were shown
+  EXPECT_EQ(rec.replaySaves, 1);
+
+  EXPECT_EQ(g_SceneMgr.m_nPlayKind, 1);
+  EXPECT_NE(Report().find("App : ver 691"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));  // window mode keeps its place
+  ASSERT_FALSE(replayName_.empty());
+  const std::string replay = "user_data\\rpl4\\" + replayName_;
+  ASSERT_TRUE(std::filesystem::exists("user_data/rpl4/" + replayName_));
+
+  // The recording moved the player: the right key did something to compare.
+  ASSERT_TRUE(rec.digests.count(5) && rec.digests.count(60));
+  EXPECT_NE(rec.texts.at(5).substr(rec.texts.at(5).find('\n')), rec.texts.at(60).substr(rec.texts.at(60).find('\n')));
+
+  cKeyLog log;
+  cStage loaded, play;
+  cSaveData start;
+  ASSERT_EQ(ReadReplay(log, replay.c_str(), loaded, play, start), 1);
+  std::vector<std::pair<int, int>> frames = Frames(log);
+  const int length = static_cast<int>(frames.size());
+  ASSERT_GE(length, 60);
+
+  const sRunTrace back = Replay(replayName_, length);
+  EXPECT_EQ(back.scenes, (std::vector<int>{SCENE_TITLE, SCENE_PLAY}));
+  EXPECT_EQ(g_SceneMgr.m_nGameMode, 4);
+  int compared = 0;
+  for (int f = 1; f <= length; ++f) {
+    ASSERT_TRUE(rec.digests.count(f) && back.digests.count(f)) << "frame " << f;
+    ASSERT_EQ(back.digests.at(f), rec.digests.at(f)) << "first divergence at play frame " << f << "\nrecorded:\n"
+                                                     << rec.texts.at(f) << "\nplayed back:\n"
+                                                     << back.texts.at(f);
+    ++compared;
+  }
+  EXPECT_EQ(compared, length);
+
+  // One key changed (the right key in frame 51, where nothing was held): the playback
+  // parts from the recording there and not before.
+  ASSERT_EQ(frames[50].first, 0);
+  frames[50].first = DIR_RIGHT;
+  cKeyLog changed;
+  changed.m_nSeed = log.m_nSeed;
+  for (auto [dir, button] : frames) changed.Record(static_cast<int16_t>(dir), static_cast<int16_t>(button));
+  ASSERT_EQ(WriteReplay(changed, "user_data\\rpl4\\changed.rpl4_691", loaded, play, start), 1);
+  const sRunTrace other = Replay("changed.rpl4_691", length);
+  int firstDiff = 0;
+  for (int f = 1; f <= length && !firstDiff; ++f) {
+    ASSERT_TRUE(other.digests.count(f)) << "frame " << f;
+    if (other.digests.at(f) != rec.digests.at(f)) firstDiff = f;
+  }
+  EXPECT_GE(firstDiff, 51);
+  EXPECT_LE(firstDiff, 53);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+TEST_F(EndToEndTest, ANewGameSavedFromTheMapMenuAndAnOptionChangedAreKeptInTheirFiles) {
+  cPlayerOption before;
+  ASSERT_EQ(LoadPlayerOption(before, g_szOptionFile), 1);
+  ASSERT_GT(before.m_nVolume, 0);
+  int phase = 0;  // 0 new game, 1 options, 2 quit
+  host_.script = [&phase](int frame, bool&) -> uint64_t {
+    cScene* scene = g_SceneMgr.Current();
+    if (dynamic_cast<cSceneTitle*>(scene)) {
+      static const int kEntry[] = {0, 5, 6};
+      return ChooseTitleEntry(kEntry[std::min(phase, 2)], frame);
+    }
+    if (auto* map = dynamic_cast<cSceneWorldMap*>(scene)) {
+      return map->m_nState == 1 && frame % 2 == 0 ? Key('X') : 0;  // the save menu
+    }
+    if (auto* menu = dynamic_cast<cSceneSaveMenu*>(scene)) {
+      const int row = g_MenuCursor.m_lpCur->nRow;
+      switch (menu->m_nState) {
+        case 1:  // "セーブ" until slot 1 is used, then "タイトルへ"
+          return ChooseRow(row, g_vSaveSlot.At(0).m_bUsed ? 3 : 0, frame);
+        case 2:
+          if (menu->m_nStep == 1) return frame % 2 ? 0 : g_vSaveSlot.At(0).m_bUsed ? Key('X') : Key('Z');
+          return frame % 2 ? 0 : row == 0 ? Key('Z') : Key(kUp);
+        case 5:
+          phase = 1;
+          return frame % 2 ? 0 : row == 0 ? Key('Z') : Key(kUp);
+        default:
+          return 0;
+      }
+    }
+    if (auto* option = dynamic_cast<cSceneOption*>(scene)) {
+      if (option->m_nState != 1) return 0;
+      phase = 2;
+      if (option->m_nStep == 1)
+        return g_PlayerOption.m_nVolume == 0 ? 0 : ChooseRow(g_MenuCursor.m_lpCur->nRow, 2, frame);
+      return frame % 2 ? 0 : Key(kDown);
+    }
+    return 0;
+  };
+  // The volume is edited down to 0, then the edit is kept and the options are left.
+  const auto base = host_.script;
+  host_.script = [base](int frame, bool& end) -> uint64_t {
+    auto* option = dynamic_cast<cSceneOption*>(g_SceneMgr.Current());
+    if (option && option->m_nState == 1 && option->m_nStep == 2 && g_PlayerOption.m_nVolume == 0) {
+      return frame % 2 ? 0 : Key('Z');
+    }
+    if (option && option->m_nState == 1 && option->m_nStep == 1 && g_PlayerOption.m_nVolume == 0) {
+      return frame % 2 ? 0 : Key('X');
+    }
+    return base(frame, end);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(host_.trace.scenes,
+            (std::vector<int>{SCENE_TITLE, SCENE_WORLDMAP, SCENE_SAVEMENU, SCENE_TITLE, SCENE_OPTION, SCENE_TITLE}));
+  EXPECT_TRUE(std::filesystem::exists("user_data/story/Story01.dat"));
+  cSaveData saved;
+  EXPECT_EQ(saved.Load("user_data\\story\\Story01.dat"), 1);
+  EXPECT_EQ(saved.m_nMapX, g_WorldMap.m_nStartX);
+  cPlayerOption after;
+  ASSERT_EQ(LoadPlayerOption(after, g_szOptionFile), 1);
+  EXPECT_EQ(after.m_nVolume, 0);
+  for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
+}
+
+}  // namespace
