@@ -79,7 +79,12 @@ TEST_F(InstanceTest, ACopyThatDoesNotCloseIsEndedOnlyWhenItIsThisProgram) {
 TEST_F(InstanceTest, AListenerOfAnotherProgramIsNeverEnded) {
   if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3 to play the other program";
   const std::string script =
-      "import socket,time\ns=socket.socket(socket.AF_UNIX)\ns.bind('" + path_ + "')\ns.listen(4)\ntime.sleep(30)\n";
+      // The socket appears under its name only once it listens, so the test never
+      // connects between bind and listen.
+      "import os,socket,time\ns=socket.socket(socket.AF_UNIX)\ns.bind('" + path_ +
+      ".new')\ns.listen(4)\n"
+      "os.rename('" +
+      path_ + ".new', '" + path_ + "')\ntime.sleep(30)\n";
   const pid_t child = fork();
   if (child == 0) {
     execl("/usr/bin/python3", "python3", "-c", script.c_str(), static_cast<char*>(nullptr));
