@@ -315,14 +315,6 @@ int cScenePlay::CheckBlockItem(cHero& h) {
   return 0;
 }
 
-int cScenePlay::IsOverlappingSolid(const cCharaBase& f) {
-  for (cChara& c : g_lPlayChara) {
-    if (&c == &f || !c.IsBlockChara() || c.m_bDead || !c.m_bPresent) continue;
-    if (c.BodyOverlaps(f.m_dX, f.m_dY, f.m_dRight, f.m_dBottom)) return 1;
-  }
-  return 0;
-}
-
 int cScenePlay::IsPlaceBlocked(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   if (Cell(GetBlockAtCorners(f.m_nCellL, f.m_nCellT, f.m_nCellR, f.m_nCellB, f.m_nForce)).GetAttr(f.m_nForce) != 0) {

@@ -13,7 +13,12 @@ cScenePlay::cWalkGuard::~cWalkGuard() {
 }
 
 void cScenePlay::PurgeRemoved() {
-  for (auto& g : m_CharaGroups) g.remove(nullptr);
+  for (auto& g : m_CharaGroups) {
+    g.remove_if([](const cCharaBase* c) {
+      const cChara* chara = dynamic_cast<const cChara*>(c);
+      return chara != nullptr && chara->m_bRemoved;
+    });
+  }
   g_lPlayChara.remove_if([](const cChara& c) { return c.m_bRemoved != 0; });
 }
 
@@ -69,12 +74,12 @@ int cScenePlay::CheckHpDeaths() {
 // ---- the collision pass ----
 
 namespace {
-// Test B: charas against charas, for each pair of groups i < j. A chara removed by the
-// death flows of another leaves a null entry behind, which the walk passes over.
+// Test B: charas against charas, for each pair of groups i < j. A chara removed meanwhile
+// stays in its group, out of the play, until the walk ends.
 int TouchCharas(cScenePlay& s) {
   const bool onScreenOnly = cScenePlay::Stage().m_bNoDamageOffscreen != 0;
   auto skip = [onScreenOnly](const cCharaBase* c) {
-    return c == nullptr || (onScreenOnly && !c->m_bOnScreen) || IsBlock(c) || !c->m_bPresent || c->m_bDead;
+    return (onScreenOnly && !c->m_bOnScreen) || IsBlock(c) || !c->m_bPresent || c->m_bDead;
   };
   const int n = s.m_CharaGroups.Size();
   for (int i = 0; i < n; ++i) {
@@ -98,9 +103,9 @@ int TouchCharas(cScenePlay& s) {
           const bool mHit = hits(*m, *k);
           const int mDies = mHit ? m->DamageByChara(*k) : 0;
           if (kHit || mHit) PlayBridge().PlaySystemSE(7);
-          // Each death runs death flows: the pair is read again from the groups after it.
+          // A figure taken out of the play by the other's death flows is left alone.
           auto settle = [&s](cCharaBase& victim, bool hit, int dies, int by) {
-            if (!hit) return 0;
+            if (!hit || !victim.m_bPresent) return 0;
             if (dies == 0) {
               victim.StartInvincible(by);
               return 0;
@@ -108,13 +113,10 @@ int TouchCharas(cScenePlay& s) {
             if (victim.m_nCtrl != 0) PlayBridge().PlaySystemSE(9);
             return s.CheckCharaDeath(victim);
           };
-          const int mId = m->m_nId, kId = k->m_nId;
-          int r = settle(*k, kHit, kDies, mId);
+          int r = settle(*k, kHit, kDies, m->m_nId);
           if (r == 1 || r == 2) return r;
-          if (*mi != nullptr) {
-            r = settle(**mi, mHit, mDies, kId);
-            if (r == 1 || r == 2) return r;
-          }
+          r = settle(*m, mHit, mDies, k->m_nId);
+          if (r == 1 || r == 2) return r;
         }
       }
     }
@@ -199,7 +201,6 @@ int ShootCharas(cScenePlay& s) {
         bool vanish = false;
         if (!onScreenOnly || shot.m_bOnScreen) {
           for (auto ci = charas.begin(); ci != charas.end(); ++ci) {
-            if (*ci == nullptr) continue;
             const int r = ShotHitsChara(s, shot, **ci, onScreenOnly, vanish);
             if (r != 0) return r;
           }

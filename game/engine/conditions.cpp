@@ -39,6 +39,7 @@ void cScenePlay::ActivateObjects() {
   }
   std::fill(m_GroupFlags.begin(), m_GroupFlags.end(), 0);
   for (cChara& c : g_lPlayChara) {
+    if (c.m_bRemoved) continue;  // out of the play, waiting for the walks to end
     if (CheckCharaConditions(c)) {
       c.m_bPresent = 1;
       c.m_bOnScreen = c.IsOnScreen();

@@ -144,5 +144,19 @@ PlayDigest DigestPlayState(const cScenePlay& s) {
     w.Int("my", m.m_nDrawY);
     w.Text("\n");
   }
+  // Damage state, listed only where there is some: invincibility, recent attackers, score.
+  auto damage = [&w](const cCharaBase& c) {
+    if (c.m_nInvincibleTime == 0 && c.m_lRecentHits.empty()) return;
+    w.Int("inv", c.m_nId);
+    w.Int("time", c.m_nInvincibleTime);
+    for (const RECENTHIT& r : c.m_lRecentHits) {
+      w.Int("by", r.nAttacker);
+      w.Int("steps", r.nSteps);
+    }
+    w.Text("\n");
+  };
+  for (const cHero& h : g_vPlayHero) damage(h);
+  for (const cChara& c : g_lPlayChara) damage(c);
+  if (g_SaveData.m_nTotalScore != 0) w.Int("score", g_SaveData.m_nTotalScore);
   return w.Done();
 }

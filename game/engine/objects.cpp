@@ -244,10 +244,6 @@ int cChara::IsActive(const V<uint8_t>& groupFlags) {
   return 1;
 }
 
-int cChara::BodyOverlaps(double l, double t, double r, double b) const {
-  return (m_dX <= r && m_dRight >= l && m_dY <= b && m_dBottom >= t) ? 1 : 0;
-}
-
 // ---- cHero ----
 
 void cHero::Init(int id, cEdChara& entry, double x, double y) {

@@ -96,6 +96,8 @@ void SetY(cCharaBase& f, double y) {
 }
 }  // namespace
 
+int cScenePlay::IsOverlappingSolid(const cCharaBase& f) { return IsOverlappingSolidExcept(f, f.m_nId); }
+
 int cScenePlay::IsOverlappingSolidExcept(const cCharaBase& f, int id) {
   if (SkipsSolids(f)) return 0;
   const HITRECT body = Body(f);
@@ -232,44 +234,25 @@ int FlyingContacts(cScenePlay& s, cCharaBase& f) {
   }
   if (touched) f.TriggerFlows(5);
   if (f.m_cBlockMode == 2) return (nl.v || nr.v || nt.v || nb.v) ? 2 : 0;
-  if (nl.v) {
-    f.m_dInertiaX = 0;
-    if (nl.x->m_dVX < 0 && f.m_dVX >= 0) {  // the body moves away from the figure
-      f.m_bHitLeft = 0;
-      s.ResolveSolidContact(f, 1);
-    } else {
+  // Each side stops the figure at its candidate, unless the body there moves away from
+  // it: then the figure is resolved on the other axis.
+  auto settle = [&s, &f](const CANDIDATE& c, int& flag, bool away, bool horizontal) {
+    if (!c.v) return;
+    (horizontal ? f.m_dInertiaX : f.m_dInertiaY) = 0;
+    if (away) {
+      flag = 0;
+      s.ResolveSolidContact(f, horizontal ? 1 : 0);
+    } else if (horizontal) {
       f.m_bBumped = 1;
-      SetX(f, *nl.v);
-    }
-  }
-  if (nr.v) {
-    f.m_dInertiaX = 0;
-    if (nr.x->m_dVX > 0 && f.m_dVX <= 0) {
-      f.m_bHitRight = 0;
-      s.ResolveSolidContact(f, 1);
+      SetX(f, *c.v);
     } else {
-      f.m_bBumped = 1;
-      SetX(f, *nr.v);
+      SetY(f, *c.v);
     }
-  }
-  if (nt.v) {
-    f.m_dInertiaY = 0;
-    if (nt.x->m_dVY < 0 && f.m_dVY >= 0) {
-      f.m_bHitUp = 0;
-      s.ResolveSolidContact(f, 0);
-    } else {
-      SetY(f, *nt.v);
-    }
-  }
-  if (nb.v) {
-    f.m_dInertiaY = 0;
-    if (nb.x->m_dVY > 0 && f.m_dVY <= 0) {
-      f.m_bHitDown = 0;
-      s.ResolveSolidContact(f, 0);
-      return 0;
-    }
-    SetY(f, *nb.v);
-  }
+  };
+  settle(nl, f.m_bHitLeft, nl.v && nl.x->m_dVX < 0 && f.m_dVX >= 0, true);
+  settle(nr, f.m_bHitRight, nr.v && nr.x->m_dVX > 0 && f.m_dVX <= 0, true);
+  settle(nt, f.m_bHitUp, nt.v && nt.x->m_dVY < 0 && f.m_dVY >= 0, false);
+  settle(nb, f.m_bHitDown, nb.v && nb.x->m_dVY > 0 && f.m_dVY <= 0, false);
   return 0;
 }
 }  // namespace

@@ -260,27 +260,22 @@ void cScenePlay::RemoveChara(std::list<cChara>::iterator it) {
   cChara* c = &*it;
   if (c->m_bRemoved) return;
   c->Unlink();
-  // While a walk holds places in the lists, the group entry and the node stay as
-  // tombstones (a null entry, a removed chara) until the outermost walk ends.
-  const bool walking = m_nWalkDepth > 0;
+  // While a walk holds places in the lists, the chara stays in its node and its group as
+  // a tombstone, out of the play, until the outermost walk ends.
+  if (m_nWalkDepth > 0) {
+    c->m_bRemoved = 1;
+    c->m_bPresent = c->m_bOnScreen = c->m_bActive = 0;
+    return;
+  }
   const int group = c->m_nForce;
   if (group >= 0 && group < m_CharaGroups.Size()) {
     auto& g = m_CharaGroups[static_cast<size_t>(group)];
     for (auto git = g.begin(); git != g.end(); ++git) {
       if (*git == c) {
-        if (walking) {
-          *git = nullptr;
-        } else {
-          g.erase(git);
-        }
+        g.erase(git);
         break;
       }
     }
-  }
-  if (walking) {
-    c->m_bRemoved = 1;
-    c->m_bPresent = 0;
-    return;
   }
   g_lPlayChara.erase(it);
 }

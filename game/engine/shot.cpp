@@ -122,7 +122,7 @@ cCharaBase* FindCharaById(int id) {
     if (h.m_nId == id) return &h;
   }
   for (cChara& c : g_lPlayChara) {
-    if (c.m_nId == id) return &c;
+    if (c.m_nId == id && !c.m_bRemoved) return &c;  // a removed chara is out of the play
   }
   return nullptr;
 }

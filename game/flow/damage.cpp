@@ -3,6 +3,7 @@
 // after damage, and the death with its flows, score, dropped item and death effect.
 #include <algorithm>
 
+#include "game/engine/instances.h"
 #include "game/engine/objects.h"
 #include "game/engine/pickup.h"
 #include "game/engine/sceneplay.h"
@@ -46,6 +47,13 @@ int TakeDamage(cCharaBase& c, int32_t power) {
   return c.ChangeHP(static_cast<int32_t>(-d), 0, 1);
 }
 
+// The hit effect of an attack, centred where the two rectangles meet.
+void AddHitEffect(int effect, const HITRECT& attacker, const HITRECT& victim, int scale) {
+  if (effect == 0) return;
+  g_pScenePlay->m_lEffect.emplace_back();
+  g_pScenePlay->m_lEffect.back().SetAtHit(effect, attacker, victim, scale);
+}
+
 void TriggerDamageFlows(cCharaBase& c, int32_t power, int impact) {
   if (power != 0) c.TriggerFlows(1);
   if (impact != 0) c.TriggerFlows(2);
@@ -75,8 +83,7 @@ void cCharaBase::ShowSPGauge(int32_t amount) { ShowGauge(m_SPGauge, amount, m_nS
 
 int cCharaBase::DamageByChara(const cCharaBase& b) {
   const int r = TakeDamage(*this, b.m_Entry.m_nBodyPower);
-  // The hit effect (b's "体当たりのエフェクト") is placed by the effect instances, which
-  // the presentation work brings.
+  AddHitEffect(b.m_Entry.m_sBodyEffect, b.m_CharaHitBox, m_CharaHitBox, b.m_nScale);
   ImpactFromChara(b);
   TriggerDamageFlows(*this, b.m_Entry.m_nBodyPower, b.m_Entry.m_cBodyImpact);
   return r;
@@ -84,7 +91,8 @@ int cCharaBase::DamageByChara(const cCharaBase& b) {
 
 int cCharaBase::DamageByShot(const cShot& s) {
   const int r = TakeDamage(*this, s.m_Param.m_nPower);
-  // The shot's hit effect is placed by the effect instances, as the body attack's.
+  AddHitEffect(s.m_Param.m_nHitEffect, {s.m_rcHit[0], s.m_rcHit[1], s.m_rcHit[2], s.m_rcHit[3]}, m_ShotHitBox,
+               s.m_Param.m_cGiant);
   ImpactFromShot(s);
   TriggerDamageFlows(*this, s.m_Param.m_nPower, s.m_Param.m_cImpact);
   return r;

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "data/global/globals.h"
+#include "game/engine/instances.h"
 #include "game/engine/sceneplay.h"
 #include "game/engine/shot.h"
+#include "game/flow/codeplay.h"
+#include "game/flow/status.h"
 #include "game/state/globals.h"
 #include "item_fixture.h"
+#include "shot_fixture.h"
 
 namespace {
 
@@ -138,6 +143,31 @@ TEST_F(CollideTest, HpAndSpChangesStayInRangeAndShowTheirGauge) {
   EXPECT_EQ(c.m_HPGauge.nTime, 0);
 }
 
+TEST_F(CollideTest, StatusOperationsAndCodeTextsShowTheGaugeOfWhatTheyChanged) {
+  StartPair(nullptr);
+  cChara& c = Enemy();
+  c.m_nHP = 50;
+  cEdCommand op = MakeCommand(cmdChangeStatus, 0);
+  op.m_vValue.resize(18, 0);
+  op.m_vValue[4] = 1;   // HP
+  op.m_vValue[5] = 1;   // ＋
+  op.m_vValue[7] = 80;  // beyond the maximum: only what is missing is shown
+  op.m_vValue[16] = 1;  // with the gauge
+  ApplyStatusOperation(c, op);
+  EXPECT_EQ(c.m_nHP, 100);
+  EXPECT_DOUBLE_EQ(c.m_HPGauge.dChange, 25.0);
+  op.m_vValue[7] = -30;
+  op.m_vValue[16] = 0;
+  c.m_HPGauge = GAUGE();
+  ApplyStatusOperation(c, op);
+  EXPECT_EQ(c.m_nHP, 70);
+  EXPECT_EQ(c.m_HPGauge.nTime, 0) << "no gauge asked for";
+  // A code text shows the running chara's change once it has run.
+  ASSERT_TRUE(RunCodeText("hp = hp - 20", &c));
+  EXPECT_EQ(c.m_nHP, 50);
+  EXPECT_DOUBLE_EQ(c.m_HPGauge.dChange, -10.0);
+}
+
 TEST_F(CollideTest, BodyDamageIsPowerAgainstDefenceAndTriggersByPowerAndImpact) {
   StartPair(nullptr);
   cChara& e = Enemy();
@@ -148,14 +178,17 @@ TEST_F(CollideTest, BodyDamageIsPowerAgainstDefenceAndTriggersByPowerAndImpact) 
     int hp, power, impact, defence;
     int expectHp;
     bool damageFlow, impactFlow;
+    int state = 0;  // "無敵"
   } cases[] = {
       {"power beats defence", 100, 30, 0, 10, 80, true, false},
       {"defence above power: no damage, flows still start", 100, 10, 3, 15, 100, true, true},
       {"negative power heals", 90, -10, 0, 50, 100, true, false},
       {"impact only", 100, 0, 2, 0, 100, false, true},
+      {"invincible state: no damage, the damage flow still starts", 100, 30, 0, 0, 100, true, false, 1},
   };
   for (const Case& k : cases) {
     h.SetFlows(nullptr, 0, 0, 0);
+    h.m_Entry.m_cInvincible = static_cast<int8_t>(k.state);
     h.m_nHP = k.hp;
     h.m_Entry.m_nDefence = k.defence;
     e.m_Entry.m_nBodyPower = k.power;
@@ -165,6 +198,38 @@ TEST_F(CollideTest, BodyDamageIsPowerAgainstDefenceAndTriggersByPowerAndImpact) 
     EXPECT_EQ(Started(h, 0), k.damageFlow) << k.name;
     EXPECT_EQ(Started(h, 1), k.impactFlow) << k.name;
   }
+}
+
+TEST_F(CollideTest, BodyAttacksAndShotsPlaceTheirHitEffects) {
+  const V<cDbEffect> kept = g_Database.m_vEffect;
+  cDbEffect e;
+  e.m_nWidth = e.m_nHeight = 8;
+  e.m_vFrame.resize(1);
+  e.m_vFrame[0].m_nTime = 1;
+  g_Database.m_vEffect.resize(2);
+  g_Database.m_vEffect[1] = e;
+  BuildEffectTimeTables(EffectTimeTable, g_Database);
+  StartPair([](cEdChara&, cEdChara& en) {
+    en.m_nBodyPower = 10;
+    en.m_sBodyEffect = 1;
+  });
+  Scene().m_lEffect.clear();
+  Scene().CheckCollisions();
+  ASSERT_EQ(Scene().m_lEffect.size(), 1u);
+  const cEffectInst& hit = Scene().m_lEffect.front();
+  EXPECT_EQ(hit.m_sEffect, 1);
+  // Centred on the overlap of the two boxes, within the 4-dot jitter.
+  const HITRECT& a = Enemy().m_CharaHitBox;
+  const HITRECT& b = Hero().m_CharaHitBox;
+  const double cx = std::max(a.dL, b.dL) + (static_cast<int>(std::min(a.dR, b.dR) - std::max(a.dL, b.dL) + 1) >> 1);
+  EXPECT_LE(std::abs(hit.m_dX + 4 - cx), 4);
+  Place(Hero(), 340, 400);
+  AddShot(1, Hero().m_ShotHitBox.dL, Hero().m_ShotHitBox.dT, [](cEdShot& r) { r.m_nHitEffect = 1; });
+  Hero().m_nInvincibleTime = 0;
+  Scene().CheckCollisions();
+  EXPECT_EQ(Scene().m_lEffect.size(), 2u);
+  g_Database.m_vEffect = kept;
+  BuildEffectTimeTables(EffectTimeTable, g_Database);
 }
 
 TEST_F(CollideTest, TheSameAttackerStaysHarmlessLongerThanOthers) {
@@ -452,6 +517,33 @@ TEST_F(CollideTest, ADeathWhoseItemEndsTheStageStopsThere) {
   EXPECT_EQ(Scene().CheckCharaDeath(Enemy()), 1);
   EXPECT_FALSE(Enemy().m_bDead);
   EXPECT_EQ(Enemy().m_lpTarget, &Hero()) << "links stay";
+}
+
+// The death flows of a chara killed in the touch test summon another chara into the list
+// and the group that the test is walking.
+TEST_F(CollideTest, ADeathFlowSummoningDuringTheWalk) {
+  StartPair([](cEdChara& p, cEdChara& e) {
+    p.m_nBodyPower = 200;
+    e.m_nHP = 10;
+  });
+  cEdChara summoned;
+  summoned.SetDefault();
+  summoned.m_sGraphic = 2;
+  summoned.m_cControl = 1;
+  summoned.m_cSide = 1;
+  summoned.m_cGiant = 1;
+  summoned.m_nHP = 10;
+  cScenePlay::Stage().m_vCharaPalette.push_back(summoned);
+  cEdShot r = ShotRecord(0, 1, 0);
+  r.m_cPaletteKind = 1;
+  r.m_nPaletteIndex = static_cast<int16_t>(cScenePlay::Stage().m_vCharaPalette.Size() - 1);
+  cEdCommand summon = MakeCommand(cmdSummonChara, 0);
+  summon.m_spShot = boost::make_shared<cEdShot>(r);
+  GiveFlows(Enemy(), {MakeFlow(3, {summon})});
+  EXPECT_EQ(Scene().CheckCollisions(), 0);
+  EXPECT_TRUE(Enemy().m_bDead);
+  ASSERT_EQ(g_lPlayChara.size(), 2u) << "the summon took place";
+  EXPECT_EQ(Scene().m_CharaGroups[1].size(), 2u);
 }
 
 // A played stage: the player walks right through an enemy that hurts it once and that it

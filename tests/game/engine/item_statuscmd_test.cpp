@@ -1,4 +1,5 @@
 // "ステータスの操作2", "グラフィックの変更", "アニメの実行" and "コードの実行".
+#include "game/flow/presentcmd.h"
 #include "game/state/globals.h"
 #include "item_fixture.h"
 
