@@ -60,6 +60,9 @@ void cRunningCommand::Reset() {
   m_bDone = 0;
   m_nCounter = 0;
   m_bSetUp = 0;
+  // The jump's started mark belongs to one run, like the set-up flag: otherwise a jump
+  // flow with key conditions (whose landing leaves the mark set) could jump only once.
+  m_bJumpStarted = 0;
   m_dAngleX = m_dAngleY = 0;
 }
 

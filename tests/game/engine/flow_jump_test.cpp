@@ -107,6 +107,33 @@ TEST_F(FlowJumpTest, ReleasingTheKeyEarlyCutsTheRiseToThreeTenths) {
   EXPECT_EQ(h.m_bJumpReady, 0);
 }
 
+TEST_F(FlowJumpTest, AKeyedJumpEndsOnLandingAndItsNextRunJumpsAgain) {
+  StartPlain(20, 15, 1);
+  cHero& h = Hero();
+  cRunningCommand& rc = HeroJump(JumpCommand(1), true);
+  HoldZ(true);
+  h.Jump(rc);
+  ASSERT_DOUBLE_EQ(h.m_dVY, rc.m_dSpeed);
+  // The key released in the air, then landed on the floor: the run ends.
+  h.m_bJumpDone = 0;
+  h.m_bInAir = 1;
+  HoldZ(false);
+  h.Jump(rc);
+  Standing(h);
+  h.m_lpFootBlock = &Scene().Cell(Scene().CellIndex(12, 24));
+  ASSERT_TRUE(h.IsOnSolidBlock());
+  h.m_bJumpDone = 0;
+  HoldZ(false);
+  h.Jump(rc);
+  EXPECT_EQ(rc.m_nRemaining, 0);
+  // The flow starts again on the next press: a new run of the same command jumps.
+  rc.Reset();
+  h.m_bJumpDone = 0;
+  HoldZ(true);
+  h.Jump(rc);
+  EXPECT_DOUBLE_EQ(h.m_dVY, rc.m_dSpeed);
+}
+
 TEST_F(FlowJumpTest, RidingJumpStartsInTheLastStepAndIsStronger) {
   StartPlain(20, 15, 2);
   cHero& h = Hero();
