@@ -229,10 +229,11 @@ TEST_F(GameOnXvfb, TheTitleIsShownInTheWindowAndAStageStartsThere) {
   SaveShot(title, "title.bmp");
   EXPECT_GE(title.Colours(), 16u) << "the title screen shows no picture";
 
-  // Test play of a stage given on the command line starts in the window and ends through
-  // the window's close like the title (the play scene's own picture is left to its tests).
-  const sShot stage = RunAndShoot(server_.display(), display_, {kFixtureStage}, 1);
+  // Test play of a stage given on the command line starts in the window, shows the
+  // stage's picture and ends through the window's close like the title.
+  const sShot stage = RunAndShoot(server_.display(), display_, {kFixtureStage}, 4);
   SaveShot(stage, "stage.bmp");
+  EXPECT_GE(stage.Colours(), 4u) << "the stage shows no picture";
 }
 
 }  // namespace
