@@ -211,21 +211,7 @@ TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
       ASSERT_FALSE(raw.empty());
       const std::string key = std::to_string(f) + "-" + m.name;
       now[key] = drawscene::Checksum(raw.data(), raw.size());
-      const fs::path bmp = FramesDir() / ("play-" + key + ".bmp");
-      if (Updating()) {
-        const std::vector<std::uint32_t> px = Presented();
-        ASSERT_FALSE(px.empty());
-        SaveQuarter(bmp, px);
-        continue;
-      }
-      const auto it = kept.find(key);
-      ASSERT_NE(it, kept.end()) << "no checksum kept in " << file;
-      if (it->second != now[key]) {
-        const fs::path actual = fs::current_path() / "frames-actual" / bmp.filename();
-        const std::vector<std::uint32_t> px = Presented();
-        if (!px.empty()) SaveQuarter(actual, px);
-        ADD_FAILURE() << "frame differs: compare " << actual << " with " << bmp;
-      }
+      ASSERT_TRUE(KeepOrCompareFrame(FramesDir() / ("play-" + key + ".bmp"), key, now[key], kept, file));
     }
   }
   if (Updating())

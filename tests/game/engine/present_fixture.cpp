@@ -144,3 +144,28 @@ const drawscene::Mode& PresentLayer::DD32() {
   static const drawscene::Mode mode{false, 32, "DD32"};
   return mode;
 }
+
+bool KeepOrCompareFrame(const std::filesystem::path& bmp, const std::string& key, const std::string& checksum,
+                        const std::map<std::string, std::string>& kept, const std::filesystem::path& keptFile) {
+  if (Updating()) {
+    const std::vector<std::uint32_t> px = Presented();
+    if (px.empty()) {
+      ADD_FAILURE() << "no frame presented for " << key;
+      return false;
+    }
+    SaveQuarter(bmp, px);
+    return true;
+  }
+  const auto it = kept.find(key);
+  if (it == kept.end()) {
+    ADD_FAILURE() << "no checksum kept in " << keptFile;
+    return false;
+  }
+  if (it->second != checksum) {
+    const std::filesystem::path actual = std::filesystem::current_path() / "frames-actual" / bmp.filename();
+    const std::vector<std::uint32_t> px = Presented();
+    if (!px.empty()) SaveQuarter(actual, px);
+    ADD_FAILURE() << "frame differs: compare " << actual << " with " << bmp;
+  }
+  return true;
+}

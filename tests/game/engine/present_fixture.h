@@ -30,6 +30,12 @@ void SaveQuarter(const std::filesystem::path& file, const std::vector<std::uint3
 std::map<std::string, std::string> ReadKeptChecksums(const std::filesystem::path& file);
 void WriteKeptChecksums(const std::filesystem::path& file, const char* header,
                         const std::map<std::string, std::string>& sums);
+// One kept frame: when updating, saves the presented frame as its picture bmp; otherwise
+// compares checksum with the one kept under key and, when they differ, saves the presented
+// frame under "frames-actual" beside the build and records the failure. False (with a
+// failure recorded) when nothing was presented to keep or no checksum is kept for key.
+bool KeepOrCompareFrame(const std::filesystem::path& bmp, const std::string& key, const std::string& checksum,
+                        const std::map<std::string, std::string>& kept, const std::filesystem::path& keptFile);
 
 class PresentLayer {
  public:

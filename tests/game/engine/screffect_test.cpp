@@ -236,21 +236,7 @@ TEST(ScreenEffectFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
       // The frame goes back to the back buffer before it is presented for the picture.
       layer.Scene().m_ScrEffect.StartScrEffect(0, 0, 0);
       D3DUseVirBackBuffer(0);
-      const fs::path bmp = FramesDir() / ("screffect-" + key + ".bmp");
-      if (Updating()) {
-        const std::vector<std::uint32_t> px = Presented();
-        ASSERT_FALSE(px.empty());
-        SaveQuarter(bmp, px);
-        continue;
-      }
-      const auto it = kept.find(key);
-      ASSERT_NE(it, kept.end()) << "no checksum kept in " << file;
-      if (it->second != now[key]) {
-        const fs::path actual = fs::current_path() / "frames-actual" / bmp.filename();
-        const std::vector<std::uint32_t> px = Presented();
-        if (!px.empty()) SaveQuarter(actual, px);
-        ADD_FAILURE() << "frame differs: compare " << actual << " with " << bmp;
-      }
+      ASSERT_TRUE(KeepOrCompareFrame(FramesDir() / ("screffect-" + key + ".bmp"), key, now[key], kept, file));
     }
   }
   if (Updating()) {
