@@ -163,22 +163,40 @@ void Click(POINT p) {
   }
 }
 
-TEST(XvfbDialog, RealInputReachesTheControlsAndTheDialogIsDrawn) {
-  Xvfb server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  UiResetInput();
-  HWND dlg = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
-  ASSERT_TRUE(dlg);
-  RECT client{};
-  GetClientRect(dlg, &client);
-  if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
-    DestroyWindow(dlg);
-    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+// The test dialog shown in an SDL window of its own on a private Xvfb; the test is skipped
+// when the server or the window cannot be started.
+class XvfbDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UiResetInput();
+    dlg_ = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
+    ASSERT_TRUE(dlg_);
+    RECT client{};
+    GetClientRect(dlg_, &client);
+    if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
+      GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+    }
+    window_ = true;
+    HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg_)));
+    ShowWindow(dlg_, SW_SHOW);
   }
-  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg)));
-  ShowWindow(dlg, SW_SHOW);
+  void TearDown() override {
+    if (window_) HostSdlBindWindow(0);
+    if (dlg_) DestroyWindow(dlg_);
+    if (window_) HostDestroyWindow();
+    UiResetInput();
+  }
+
+  Xvfb server_;
+  HWND dlg_ = nullptr;
+  bool window_ = false;
+};
+
+TEST_F(XvfbDialog, RealInputReachesTheControlsAndTheDialogIsDrawn) {
+  HWND dlg = dlg_;
   SetForegroundWindow(dlg);
   Pump(dlg);
 
@@ -264,31 +282,13 @@ TEST(XvfbDialog, RealInputReachesTheControlsAndTheDialogIsDrawn) {
     }
     std::fclose(f);
   }
-
-  HostSdlBindWindow(0);
-  DestroyWindow(dlg);
-  HostDestroyWindow();
-  UiResetInput();
 }
 
 // A second top-level window is an X window of its own: its title, its size and its
 // place beside the first, as the layer has them.
-TEST(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
-  Xvfb server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  UiResetInput();
-  HWND dlg = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
-  ASSERT_TRUE(dlg);
+TEST_F(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
+  HWND dlg = dlg_;
   RECT client{};
-  GetClientRect(dlg, &client);
-  if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
-    DestroyWindow(dlg);
-    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
-  }
-  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg)));
-  ShowWindow(dlg, SW_SHOW);
   Pump(dlg);
   RECT dr{};
   GetWindowRect(dlg, &dr);
@@ -326,10 +326,6 @@ TEST(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
 
   DestroyWindow(second);
   Pump(dlg);
-  HostSdlBindWindow(0);
-  DestroyWindow(dlg);
-  HostDestroyWindow();
-  UiResetInput();
 }
 
 }  // namespace
