@@ -23,6 +23,7 @@
 #include "game/app/scenetitle.h"
 #include "game/app/sceneworldmap.h"
 #include "game/app/winmain.h"
+#include "game/engine/drawplay.h"
 #include "game/engine/play_fixture.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/filedlg.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddinit.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -60,8 +62,9 @@ struct sRunTrace {
   std::map<int, uint64_t> digests;   // play frame -> digest of the play scene
   std::map<int, std::string> texts;  // the same, as text for a failure report
   int playFrames = 0;
-  int replaySaves = 0;      // replay files saved through the save dialog
-  size_t titleColours = 0;  // colours of the first frame shown with the title menu ready
+  int replaySaves = 0;                   // replay files saved through the save dialog
+  size_t titleColours = 0;               // colours of the first frame shown with the title menu ready
+  std::vector<std::uint32_t> playFrame;  // the frame shown at play frame 30 (0x00RRGGBB, 640 wide)
 };
 
 // The program's scene host with a scripted keyboard: the script decides the keys of a
@@ -94,7 +97,11 @@ class cScriptedHost : public cProgramSceneHost {
       trace.digests[g_pScenePlay->m_nFrame] = d.nHash;
       trace.texts[g_pScenePlay->m_nFrame] = d.strText;
     }
+    const bool keep = g_pScenePlay && g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2 &&
+                      trace.playFrames == 30 && trace.playFrame.empty();
     const int presented = cProgramSceneHost::Present();
+    int frameW = 0, frameH = 0;
+    if (keep && HostGetLastFrame(trace.playFrame, frameW, frameH) && frameW != 640) trace.playFrame.clear();
     auto* title = dynamic_cast<cSceneTitle*>(g_SceneMgr.Current());
     if (title && title->m_nState == 1 && trace.titleColours == 0) {
       std::vector<std::uint32_t> pixels;
@@ -238,6 +245,25 @@ uint64_t ChooseRow(int row, int target, int frame) {
   return row == target ? Key('Z') : Key(kDown);
 }
 
+// The status bar of a play frame shows its numbers (the score after its symbol) in the
+// system font's colour: the palette colour the font was made with. In a DirectDraw window
+// at 32 bits the font once took black from an unloaded palette, which is the transparent
+// colour, so the numbers vanished while the symbols showed.
+void ExpectStatusNumbers(const std::vector<std::uint32_t>& frame) {
+  ASSERT_GE(frame.size(), 640u * 20u) << "no play frame was kept";
+  int x[STATUS_ITEM_COUNT], width[STATUS_ITEM_COUNT];
+  StatusBarLayout(g_SystemData.m_vStatusItem, x, width);
+  const PALETTEENTRY& pe = PaletteTable[g_DefaultFontInfo[1].nTextColor];
+  const std::uint32_t colour = (std::uint32_t{pe.peRed} << 16) | (std::uint32_t{pe.peGreen} << 8) | pe.peBlue;
+  ASSERT_NE(colour, 0u) << "the font's colour is black, the transparent colour";
+  int found = 0;
+  for (int y = 3; y < 19; ++y) {
+    for (int dx = 16; dx < 32; ++dx)
+      found += (frame[static_cast<size_t>(y) * 640 + x[STATUS_SCORE] + dx] & 0xFFFFFF) == colour;
+  }
+  EXPECT_GE(found, 8) << "the score's number is not in the status bar";
+}
+
 // The key log of a replay file, one (dir, button) pair per frame.
 std::vector<std::pair<int, int>> Frames(cKeyLog& log) {
   std::vector<std::pair<int, int>> frames;
@@ -252,6 +278,7 @@ TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackT
   for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   EXPECT_EQ(rec.scenes, (std::vector<int>{SCENE_TITLE, SCENE_STAGESELECT, SCENE_PLAY}));
   EXPECT_GE(rec.titleColours, 16u);  // the title's picture and menu were shown
+  ExpectStatusNumbers(rec.playFrame);
   EXPECT_EQ(rec.replaySaves, 1);
 
   EXPECT_EQ(g_SceneMgr.m_nPlayKind, 1);
