@@ -91,6 +91,7 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   HWND hwnd = g_MainWindow.m_hWnd;
   if (mode.bSizingFrame) g_MainWindow.AddStyle(WS_THICKFRAME);
   SetWindowTextA(hwnd, g_SystemData.m_strTitle.c_str());
+  SetGameWindowIcon(hwnd);
   auto init = [&](int d3d) {
     return DDInit(d3d, hwnd, 640, 480, mode.nBpp, mode.bVSync, mode.bWindowed, 1, 60, mode.bVSync, g_DefaultSD,
                   g_DefaultSurfaceInfo, DEFAULT_SURFACE_COUNT);

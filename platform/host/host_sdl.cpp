@@ -16,6 +16,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_clipboard.h"
+#include "platform/host/host_icon.h"
 #include "platform/host/host_ime.h"
 #include "platform/host/host_sdl_x11.h"
 #include "platform/host/host_windows.h"
@@ -70,7 +71,8 @@ struct Window {
   int cursorShape = 0;            // the layer's cursor as last applied
   SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
-  bool lost = false;  // the display's connection broke
+  bool lost = false;             // the display's connection broke
+  std::uint64_t iconSerial = 0;  // the bound window's icon as last applied
 };
 
 // Every other top-level window of the layer shows in an SDL window of its own, its
@@ -686,6 +688,17 @@ void ApplyCursorShape(Window& win) {
   if (win.cursors[id]) SDL_SetCursor(win.cursors[id]);
 }
 
+// The bound window's icon becomes the SDL window's when it changed.
+void ApplyIcon(Window& win) {
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  if (!HostGetWindowIconSince(g_bound.load(), win.iconSerial, px, w, h) || px.empty()) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(win.window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // The input method's candidate window goes under the focused edit's caret.
 void PlaceCandidates(Window& win) {
   std::uint64_t serial = 0;
@@ -900,6 +913,7 @@ bool HostPumpEvents() {
     HostPostEvent(ev);
   }
   ApplyState(*win);
+  ApplyIcon(*win);
   SyncSecondaries(*win);
   RaiseForeground(*win);
   ShowBoundSurface(*win);
@@ -954,6 +968,7 @@ void HostSdlBindWindow(HostWindowId id) {
   if (g_win) {
     g_win->applied = Applied{};
     g_win->surfaceSerial = 0;
+    g_win->iconSerial = 0;
   }
   g_raised = 0;
 }

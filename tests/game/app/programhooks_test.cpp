@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "game/app/gamefonts.h"
+#include "game/app/gameicon.h"
 #include "game/app/palette8.h"
 #include "game/app/rankdraw.h"
 #include "game/app/restore.h"
+#include "game/app/startup.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
 #include "runtime/draw/ddblt.h"
@@ -139,6 +141,21 @@ TEST_F(ProgramDrawingTest, EveryModeLoadsThePaletteTheFontsTakeTheirColoursFrom)
   }
   std::filesystem::remove("bmp/plt/Palette.bmp");
   EXPECT_FALSE(startup_.InitDrawing(WindowMode()));
+}
+
+// The main window shows the program file's icon from start-up to shut-down.
+TEST_F(ProgramDrawingTest, TheMainWindowShowsTheProgramsIconUntilShutDown) {
+  RegisterGameIcon();
+  g_SystemIni.nDirect3D = 0;
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  HWND hwnd = g_MainWindow.m_hWnd;
+  ASSERT_NE(g_hGameIcon, nullptr);
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
+  UnInitGame(startup_);
+  EXPECT_EQ(g_hGameIcon, nullptr);
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+  UiSetProgramIcon(nullptr, 0, 0);
 }
 
 TEST_F(ProgramDrawingTest, UnderDirectDrawAPaintShowsTheLastFrameAndTheTrackSizesAreTheWindows) {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -91,7 +92,7 @@ void CloseTopWindows(Display* d) {
 
 // Where the game's window (its 640 x 480 client area; there is no window manager to
 // frame it) stands on the screen.
-bool FindGameWindow(Display* d, int& x, int& y) {
+bool FindGameWindow(Display* d, Window& window, int& x, int& y) {
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
@@ -99,6 +100,7 @@ bool FindGameWindow(Display* d, int& x, int& y) {
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == 640 && a.height == 480) {
+      window = children[i];
       x = a.x;
       y = a.y;
       found = true;
@@ -106,6 +108,25 @@ bool FindGameWindow(Display* d, int& x, int& y) {
   }
   if (children) XFree(children);
   return found;
+}
+
+// The size of the icon a window shows (its _NET_WM_ICON: width, height, pixels), 0 x 0
+// for none.
+std::pair<long, long> IconSize(Display* d, Window window) {
+  const Atom property = XInternAtom(d, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::pair<long, long> size{0, 0};
+  if (XGetWindowProperty(d, window, property, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
+          Success &&
+      data && format == 32 && items == 2) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    size = {values[0], values[1]};
+  }
+  if (data) XFree(data);
+  return size;
 }
 
 // The status bar's numbers: after the symbols of the world score and the score a "0" in
@@ -177,7 +198,7 @@ class GameOnXvfb : public ::testing::Test {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     TakeScreenshot(display_, shot);
-    FindGameWindow(display_, wx_, wy_);
+    FindGameWindow(display_, window_, wx_, wy_);
     return shot;
   }
   // The game's end, within ms: it must exit with 0 and no sanitizer report.
@@ -203,6 +224,7 @@ class GameOnXvfb : public ::testing::Test {
   xvfb::Server server_{141, 190};
   Display* display_ = nullptr;
   pid_t game_ = -1;
+  Window window_ = 0;
   int wx_ = -1, wy_ = -1;
 };
 
@@ -211,6 +233,9 @@ TEST_F(GameOnXvfb, TheTitleIsShownInTheWindowAndAStageStartsThere) {
   const sShot title = WaitForPicture(16);
   SaveShot(title, "title.bmp");
   EXPECT_GE(title.Colours(), 16u) << "the title screen shows no picture";
+  // The window shows the program's icon.
+  ASSERT_NE(window_, 0u) << "the game's window was not found";
+  EXPECT_EQ(IconSize(display_, window_), std::make_pair(32L, 32L));
   // The window manager's close: the game ends through its own close path.
   CloseTopWindows(display_);
   ExpectCleanEnd(20000, "when its window was closed");
