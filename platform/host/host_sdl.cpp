@@ -871,6 +871,8 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   return true;
 }
 
+namespace {
+
 // The bound window is asked to close, as by its close box.
 void CloseBound() {
   HostEvent close;
@@ -878,6 +880,8 @@ void CloseBound() {
   close.window = g_bound.load();
   if (close.window) HostPostEvent(close);
 }
+
+}  // namespace
 
 bool HostPumpEvents() {
   Window* win = g_win;

@@ -22,8 +22,8 @@ struct WindowIcons {
 
 struct Icons {
   std::mutex lock;
-  HICON__ program;                       // empty until the program registers its icon
-  std::map<HWND, WindowIcons> windows;   // as WM_SETICON gave them
+  HICON__ program;                      // empty until the program registers its icon
+  std::map<HWND, WindowIcons> windows;  // as WM_SETICON gave them
 };
 
 Icons& I() {
