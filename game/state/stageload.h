@@ -1,6 +1,7 @@
 // The game's loading of a stage file for play: the end-mark check, the read on the
 // stage-loading worker while the calling thread keeps serving its messages, the check
-// for a player character, and the copy of the settings into the play stage.
+// for a player character, the copy of the settings into the play stage, and the cells
+// the play stage takes at set-up.
 #pragma once
 
 #include <atomic>

@@ -189,6 +189,14 @@ TEST_F(FileRequestTest, AReplayPlaysAsRecordedAndTheSameAgainAfterItStartsOver) 
   EXPECT_EQ(runs[1], recorded);
   EXPECT_EQ(replay.Bridge().nCloseRequests, 0);
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+
+  // A replay file gone by the time it starts over: the program is asked to close, and
+  // the attempt is set up from the stage as loaded meanwhile.
+  std::filesystem::remove("user_data/rpl4/r.rpl4_691");
+  replay.Scene().SetStage(1, 1);
+  EXPECT_EQ(replay.Bridge().nCloseRequests, 1);
+  EXPECT_EQ(g_vPlayHero.size(), 1u);
+  EXPECT_EQ(g_lPlayChara.size(), 1u);
 }
 
 class cHeldKeys : public cInputSource {
