@@ -35,6 +35,7 @@
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddinit.h"
+#include "support/runtime_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -127,12 +128,6 @@ uint64_t ChooseTitleEntry(int entry, int frame) {
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A runtime folder of this test's own: the program's single-instance lock must not
-    // meet the copy another test runs at the same time.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime) savedRuntime_ = runtime;
-    hadRuntime_ = runtime != nullptr;
-    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
     ResetLogsForTest();
     SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
@@ -151,11 +146,6 @@ class EndToEndTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    if (hadRuntime_) {
-      setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
     // The program's start-up filled the shared settings from the fixture project.
     g_PlayerOption = cPlayerOption();
     g_SystemData = savedSystem_;
@@ -226,8 +216,8 @@ class EndToEndTest : public ::testing::Test {
     return host_.trace;
   }
   TempFolder folder_;
-  std::string savedRuntime_;
-  bool hadRuntime_ = false;
+  // The program's single-instance lock must not meet the copy another test runs.
+  ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cSystemData savedSystem_ = g_SystemData;
   cWorldMap savedMap_ = g_WorldMap;
   cProgramStartup startup_;
