@@ -213,9 +213,40 @@ TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
       now[key] = drawscene::Checksum(raw.data(), raw.size());
       ASSERT_TRUE(KeepOrCompareFrame(FramesDir() / ("play-" + key + ".bmp"), key, now[key], kept, file));
     }
+    // Then the menu states over the stage: the pause menu, the results' caption while its
+    // stripes close and once settled, and game over.
+    PlayDriver& d = stage.Driver();
+    cScenePlay& scene = d.Scene();
+    g_PlayStage.m_bShowClear = g_PlayStage.m_bShowGameOver = 1;
+    g_SystemData.m_bHideObjOnPause = 0;  // the menu over the whole frame
+    auto keep = [&](const char* state) {
+      const std::vector<std::uint8_t> raw = drawscene::BackBufferBytes();
+      ASSERT_FALSE(raw.empty());
+      const std::string key = std::string(state) + "-" + m.name;
+      now[key] = drawscene::Checksum(raw.data(), raw.size());
+      ASSERT_TRUE(KeepOrCompareFrame(FramesDir() / ("play-" + key + ".bmp"), key, now[key], kept, file));
+    };
+    d.Bridge().bPauseDown = true;
+    d.Step();
+    d.Bridge().bPauseDown = false;
+    d.Step();
+    ASSERT_EQ(scene.m_nState, 3);
+    keep("pause");
+    d.Step({0, 2});
+    scene.m_nState = 4;
+    scene.m_nPhase = 0;
+    for (int i = 0; i < 10; ++i) d.Step();
+    keep("clear");
+    for (int i = 0; i < 20; ++i) d.Step();
+    keep("cleared");
+    scene.m_nState = 6;
+    d.Step();
+    keep("gameover");
   }
   if (Updating())
-    WriteKeptChecksums(file, "A small stage drawn at frames 1 and 24: frame-mode, checksum of the back buffer's bytes",
+    WriteKeptChecksums(file,
+                       "A small stage drawn at frames 1 and 24, then in its pause menu, results and game over: "
+                       "frame-mode, checksum of the back buffer's bytes",
                        now);
 }
 
