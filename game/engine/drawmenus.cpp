@@ -23,7 +23,8 @@ constexpr int kCaptionBand = 4;
 struct sWordCell {
   int x, y, w, h;
 };
-constexpr sWordCell kWords[] = {{0, 0, 128, 32}, {0, 32, 128, 32}, {0, 64, 128, 32}, {0, 96, 144, 32}, {160, 0, 80, 32}};
+constexpr sWordCell kWords[] = {
+    {0, 0, 128, 32}, {0, 32, 128, 32}, {0, 64, 128, 32}, {0, 96, 144, 32}, {160, 0, 80, 32}};
 constexpr int kDigitRow = 128;  // the large digits of the stage number
 
 bool (*g_pfnFadeIn)() = nullptr;

@@ -29,5 +29,6 @@ void DrawSystemTextMenu(cFont* font, DDSURFACEDATA* surface, int x, int y, int s
     text.Std() += "\n";
   }
   if (flagged) ++widest;
-  if (font != nullptr && surface != nullptr) font->PrintfRect(surface, x, y, 16 * widest, 16 * count, "%s", text.c_str());
+  if (font != nullptr && surface != nullptr)
+    font->PrintfRect(surface, x, y, 16 * widest, 16 * count, "%s", text.c_str());
 }

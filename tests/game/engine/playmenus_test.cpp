@@ -3,6 +3,7 @@
 // entry and exit fades, which take the program's steps while the drawing layer runs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -11,6 +12,7 @@
 #include "game/engine/drawplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
+#include "runtime/draw/ddfont.h"
 #include "runtime/draw/ddinit.h"
 
 namespace {
@@ -98,6 +100,76 @@ TEST_F(PlayMenuTest, TheRankingPanelShowsOnceTheResultsSettleWithoutAutoAdvance)
     }
     SetPlayBridge(&Bridge());
   }
+}
+
+// Pixels of the DD32 back buffer that differ between two frames, inside and outside a
+// rectangle.
+struct Changes {
+  int inside = 0, outside = 0;
+};
+Changes Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int x0, int y0, int x1,
+                int y1) {
+  Changes c;
+  for (int y = 0; y < VIEW_H; ++y) {
+    for (int x = 0; x < VIEW_W; ++x) {
+      const size_t i = static_cast<size_t>(y * VIEW_W + x) * 4;
+      if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+      (x >= x0 && x < x1 && y >= y0 && y < y1 ? c.inside : c.outside)++;
+    }
+  }
+  return c;
+}
+
+// The texts need the program's fonts: a frozen frame drawn again with a font differs from
+// the one without only where the menu or the hint stands.
+TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
+  ProjectGuard guard;
+  DrawStage stage(drawscene::Mode{false, 32, "DD32"});
+  ASSERT_TRUE(stage.Ok());
+  stage.Start();
+  auto fonts = std::make_unique<cFont[]>(3);
+  fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 255, nullptr, 0, 0, nullptr, 1);
+  struct FontsOff {
+    ~FontsOff() { SetPlayFonts(nullptr); }
+  } off;
+  PlayDriver& d = stage.Driver();
+  cScenePlay& scene = d.Scene();
+  g_SystemData.m_bHideObjOnPause = 0;
+  // No other text in the frame: no status bar numbers, no hint line of a test play.
+  g_PlayStage.m_bStatusWindow = 0;
+  g_bTestMode = 0;
+  g_PlayValues.bStartedByEditor = 0;
+  auto twice = [&](int x0, int y0, int x1, int y1) {
+    SetPlayFonts(nullptr);
+    d.Step();
+    const std::vector<std::uint8_t> plain = drawscene::BackBufferBytes();
+    SetPlayFonts(fonts.get());
+    d.Step();
+    return Compare(plain, drawscene::BackBufferBytes(), x0, y0, x1, y1);
+  };
+  d.Bridge().bPauseDown = true;
+  d.Step();
+  d.Bridge().bPauseDown = false;
+  d.Step();
+  ASSERT_EQ(scene.m_nState, 3);
+  // Free play: three items, the widest "しゅうりょう" after the cursor's blank, 7 x 16 dots
+  // centred on 320, three lines from y 272.
+  Changes c = twice(264, 272, 264 + 7 * 16, 272 + 3 * 16);
+  EXPECT_GT(c.inside, 100);
+  EXPECT_EQ(c.outside, 0);
+  d.Step({0, 2});
+
+  // The results of a ranked value wait for F3: "F3キーでランキングへ登録" (13 characters) centred
+  // on 320 at y 456.
+  g_PlayStage.m_bShowClear = 0;
+  scene.m_RankPos.assign(5, -1);
+  scene.m_RankPos[0] = 0;
+  scene.m_nState = 4;
+  scene.m_nPhase = 0;
+  d.Step();
+  c = twice(320 - 8 * 13, 456, 320 + 8 * 13, 472);
+  EXPECT_GT(c.inside, 100);
+  EXPECT_EQ(c.outside, 0);
 }
 
 // Fades of the program that end on their third step.
