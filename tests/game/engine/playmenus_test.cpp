@@ -104,12 +104,12 @@ TEST_F(PlayMenuTest, TheRankingPanelShowsOnceTheResultsSettleWithoutAutoAdvance)
 
 // Pixels of the DD32 back buffer that differ between two frames, inside and outside a
 // rectangle.
-struct Changes {
+struct PixelChanges {
   int inside = 0, outside = 0;
 };
-Changes Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int x0, int y0, int x1,
-                int y1) {
-  Changes c;
+PixelChanges CompareFrames(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int x0, int y0,
+                           int x1, int y1) {
+  PixelChanges c;
   for (int y = 0; y < VIEW_H; ++y) {
     for (int x = 0; x < VIEW_W; ++x) {
       const size_t i = static_cast<size_t>(y * VIEW_W + x) * 4;
@@ -145,7 +145,7 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
     const std::vector<std::uint8_t> plain = drawscene::BackBufferBytes();
     SetPlayFonts(fonts.get());
     d.Step();
-    return Compare(plain, drawscene::BackBufferBytes(), x0, y0, x1, y1);
+    return CompareFrames(plain, drawscene::BackBufferBytes(), x0, y0, x1, y1);
   };
   d.Bridge().bPauseDown = true;
   d.Step();
@@ -154,7 +154,7 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
   ASSERT_EQ(scene.m_nState, 3);
   // Free play: three items, the widest "しゅうりょう" after the cursor's blank, 7 x 16 dots
   // centred on 320, three lines from y 272.
-  Changes c = twice(264, 272, 264 + 7 * 16, 272 + 3 * 16);
+  PixelChanges c = twice(264, 272, 264 + 7 * 16, 272 + 3 * 16);
   EXPECT_GT(c.inside, 100);
   EXPECT_EQ(c.outside, 0);
   d.Step({0, 2});

@@ -15,20 +15,20 @@
 
 namespace {
 
-struct SpreadRun {
+struct SpreadAttempt {
   std::vector<uint64_t> digests;
   RecordingBridge bridge;
   int deathFrame = -1;  // the first frame of the retry-or-map menu
   int shotsSeen = 0;    // the most shots in flight at once
 };
 
-int Count(const RecordingBridge& b, int sound) {
+int CountSounds(const RecordingBridge& b, int sound) {
   int n = 0;
   for (const auto& s : b.vSounds) n += s.second == sound ? 1 : 0;
   return n;
 }
 
-void PlaySpreadRun(SpreadRun& run) {
+void PlaySpreadAttempt(SpreadAttempt& run) {
   StageBuilder sb(20, 15, 2);
   cEdChara& hero = sb.Player(2, 12);
   hero.m_nHP = 3;
@@ -78,16 +78,16 @@ void PlaySpreadRun(SpreadRun& run) {
 
 TEST(SpreadRun, AnEnemysSpreadKillsThePlayerWhoRetriesAndClearsTheSameTwice) {
   ProjectGuard guard;
-  SpreadRun a, b;
-  PlaySpreadRun(a);
-  PlaySpreadRun(b);
+  SpreadAttempt a, b;
+  PlaySpreadAttempt(a);
+  PlaySpreadAttempt(b);
   SetPlayBridge(nullptr);
   g_nPlayKind = PLAYKIND_FREE;
   ASSERT_GT(a.deathFrame, 0) << "the spread never killed the player";
   EXPECT_GE(a.shotsSeen, 3);
-  EXPECT_EQ(Count(a.bridge, 7), 2);  // two hits hurt,
-  EXPECT_EQ(Count(a.bridge, 8), 1);  // the third kills
-  EXPECT_EQ(Count(a.bridge, 14), 1);
+  EXPECT_EQ(CountSounds(a.bridge, 7), 2);  // two hits hurt,
+  EXPECT_EQ(CountSounds(a.bridge, 8), 1);  // the third kills
+  EXPECT_EQ(CountSounds(a.bridge, 14), 1);
   EXPECT_EQ(a.deathFrame, b.deathFrame);
   EXPECT_EQ(a.digests, b.digests);
 }
