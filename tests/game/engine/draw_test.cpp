@@ -19,6 +19,7 @@
 #include "game/engine/drawplay.h"
 #include "game/engine/message.h"
 #include "game/engine/picture.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "platform/core/files.h"
 #include "platform/gfx/gfxcontrol.h"
@@ -242,10 +243,19 @@ TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
     scene.m_nState = 6;
     d.Step();
     keep("gameover");
+    // And the intro of a stage played outside a test play: STAGE and its number.
+    g_bTestMode = 0;
+    g_PlayStage.m_bShowStageX = 1;
+    g_SaveData.m_nStageNumber = 12;
+    scene.m_nState = 1;
+    scene.m_nCount = 0;
+    d.Step();
+    ASSERT_EQ(scene.m_nState, 1);
+    keep("intro");
   }
   if (Updating())
     WriteKeptChecksums(file,
-                       "A small stage drawn at frames 1 and 24, then in its pause menu, results and game over: "
+                       "A small stage drawn at frames 1 and 24, then in its pause menu, results, game over and intro: "
                        "frame-mode, checksum of the back buffer's bytes",
                        now);
 }
