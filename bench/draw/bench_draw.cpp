@@ -5,7 +5,8 @@
 // milliseconds per frame (minimum and median over the rounds) and our median over the
 // peer's.
 //
-//   bench_draw [frames per round] [rounds] [mode, e.g. D3D16: only that one]
+//   bench_draw [frames per round] [rounds] [mode, e.g. D3D16: only that one, or all]
+//              [ours: our frame only, for profiling]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,7 +42,8 @@ double Time(int frames, const std::function<void(int)>& frame) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
 }
 
-void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int frames, int rounds) {
+void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int frames, int rounds,
+             [[maybe_unused]] bool oursOnly) {
   if (!drawscene::StartLayer(m, 640, 480, dir)) {
     std::printf("%-6s start-up failed\n", m.name);
     return;
@@ -55,7 +57,7 @@ void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int fra
     };
 #if defined(QM_BENCH_SDL_PEER)
     drawpeer::cPeerFrame sdl(dir, m.nBpp, m.bD3D);
-    const bool bPeer = sdl.Ready();
+    const bool bPeer = !oursOnly && sdl.Ready();
 #endif
     for (int f = 0; f < 5; ++f) draw(f);
     for (int r = 0; r < rounds; ++r) {
@@ -89,9 +91,10 @@ int main(int argc, char** argv) {
       "quad 128x64; %d rounds of %d frames, ms per frame\n",
       rounds, frames);
   std::printf("mode    ours min/median   SDL_BlitSurface min/median  ratio   copy-only min/median\n");
-  const std::string only = argc > 3 ? argv[3] : "";
+  const std::string only = argc > 3 && std::string(argv[3]) != "all" ? argv[3] : "";
+  const bool oursOnly = argc > 4 && std::string(argv[4]) == "ours";
   for (const drawscene::Mode& m : drawscene::Modes())
-    if (only.empty() || only == m.name) RunMode(m, dir, frames, rounds);
+    if (only.empty() || only == m.name) RunMode(m, dir, frames, rounds, oursOnly);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;

@@ -814,8 +814,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UINT
     idx = large.data();
   }
   for (size_t i = 0; i < need; ++i) {
+    const std::uint8_t* at = m_indices->data.data() + (startIndex + i) * isz;
     std::uint32_t k = 0;
-    std::memcpy(&k, m_indices->data.data() + (startIndex + i) * isz, isz);
+    if (wide) {
+      std::memcpy(&k, at, 4);
+    } else {
+      std::uint16_t k16;
+      std::memcpy(&k16, at, 2);
+      k = k16;
+    }
     std::int64_t vi = std::int64_t{k} + base;
     idx[i] = (vi < 0 || vi >= static_cast<std::int64_t>(total)) ? 0xFFFFFFFFu : static_cast<std::uint32_t>(vi);
   }

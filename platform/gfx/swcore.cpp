@@ -68,7 +68,17 @@ namespace {
 std::atomic<std::uint64_t> g_nextVersion{1};
 }  // namespace
 
-void Buffer::Touch() { version = g_nextVersion.fetch_add(1, std::memory_order_relaxed); }
+// Each thread takes versions from the shared count in blocks: a draw call then touches
+// its target without a locked instruction.
+void Buffer::Touch() {
+  constexpr std::uint64_t kBlock = 4096;
+  thread_local std::uint64_t next = 0, end = 0;
+  if (next == end) {
+    next = g_nextVersion.fetch_add(kBlock, std::memory_order_relaxed);
+    end = next + kBlock;
+  }
+  version = next++;
+}
 
 bool Buffer::Allocate(int w, int h, Fmt f) {
   if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
@@ -249,8 +259,8 @@ bool CpuHasAvx2() {
 #endif
 }
 
-// The blended rows take the same choice as the keyed copies.
-bool g_blendAvx2 = CpuHasAvx2();
+// The selects and blended rows take the same choice as the keyed copies.
+bool g_useAvx2 = CpuHasAvx2();
 
 struct KeyRows {
   KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
@@ -286,6 +296,184 @@ KeyRowFn<T> KeyRow() {
     return KeyRowTable().k32;
 }
 
+// Keyed copies of whole rectangles as selects without a branch on the pixels: every
+// vector of a row is read, merged with the target and written back, opaque or not. A
+// sprite's rows are short and their runs of every length, so a mispredicted branch per
+// run costs more than the pixels it would skip; rows as wide as a layer, with long
+// transparent runs, skip those through the runs of the key instead.
+enum class Sel : std::uint8_t {
+  Key,        // pixels equal to the key are transparent, the others copied as they are
+  Alpha1555,  // A1R5G5B5 texels: alpha bit clear is transparent, the others stored with it set
+  To565,      // A1R5G5B5 texels into R5G6B5: the opaque ones with green widened
+  Alpha8888,  // A8R8G8B8 texels of alpha 0 or 255: the opaque ones stored with `key` ORed in
+};
+
+// The rectangle: row j reads s + j * sPitch, or, with rows, s + rows[j] * sPitch (s then
+// points into row 0 of the source).
+struct SelRect {
+  std::uint8_t* d;
+  std::ptrdiff_t dPitch;
+  const std::uint8_t* s;
+  std::ptrdiff_t sPitch;
+  const int* rows;
+  int w, h;
+  std::uint32_t key;
+};
+
+// An A1R5G5B5 texel as R5G6B5: green widened by repeating its top bit.
+inline std::uint32_t WidenGreen(std::uint32_t t) { return ((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F); }
+
+template <class T, Sel K>
+inline void SelPixels(T* d, const T* s, int n, std::uint32_t key) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t t = s[i];
+    if constexpr (K == Sel::Key) {
+      if (t != static_cast<T>(key)) d[i] = s[i];
+    } else if constexpr (K == Sel::Alpha1555) {
+      if (t & 0x8000) d[i] = static_cast<T>(t | 0x8000);
+    } else if constexpr (K == Sel::To565) {
+      if (t & 0x8000) d[i] = static_cast<T>(WidenGreen(t));
+    } else {
+      if (t >> 31) d[i] = static_cast<T>(t | key);
+    }
+  }
+}
+
+template <class T>
+inline const std::uint8_t* SelRow(const SelRect& r, int j) {
+  return r.s + (r.rows ? std::ptrdiff_t{r.rows[j]} : std::ptrdiff_t{j}) * r.sPitch;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes of a row: the source's opaque pixels over the target's.
+template <class T, Sel K>
+inline void Sel16(std::uint8_t* dp, const std::uint8_t* sp, __m128i k) {
+  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+  __m128i opaque, v = sv;
+  if constexpr (K == Sel::Key) {
+    opaque = _mm_xor_si128(CmpEq128<T>(sv, k), _mm_set1_epi32(-1));
+  } else if constexpr (K == Sel::Alpha8888) {
+    opaque = _mm_srai_epi32(sv, 31);
+    v = _mm_or_si128(sv, k);
+  } else {
+    opaque = _mm_srai_epi16(sv, 15);
+    if constexpr (K == Sel::Alpha1555)
+      v = _mm_or_si128(sv, _mm_set1_epi16(static_cast<short>(0x8000)));
+    else
+      v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(sv, _mm_set1_epi16(0x7FE0)), 1),
+                                    _mm_and_si128(_mm_srli_epi16(sv, 4), _mm_set1_epi16(0x20))),
+                       _mm_and_si128(sv, _mm_set1_epi16(0x1F)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                   _mm_or_si128(_mm_and_si128(opaque, v), _mm_andnot_si128(opaque, dv)));
+}
+
+template <class T, Sel K>
+inline __m128i SelConst128(std::uint32_t key) {
+  if constexpr (K == Sel::Key) return Splat128<T>(static_cast<T>(key));
+  return _mm_set1_epi32(static_cast<int>(key));
+}
+
+// Rows of at least sixteen bytes end with a vector that overlaps the one before: a
+// select done twice gives what it gave once.
+template <class T, Sel K>
+void SelRectSse2(const SelRect& r) {
+  const __m128i k = SelConst128<T, K>(r.key);
+  const int n = r.w * static_cast<int>(sizeof(T));
+  for (int j = 0; j < r.h; ++j) {
+    std::uint8_t* d = r.d + j * r.dPitch;
+    const std::uint8_t* s = SelRow<T>(r, j);
+    if (n < 16) {
+      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.key);
+      continue;
+    }
+    int i = 0;
+    for (; i + 16 <= n; i += 16) Sel16<T, K>(d + i, s + i, k);
+    if (i < n) Sel16<T, K>(d + n - 16, s + n - 16, k);
+  }
+}
+#endif
+
+#if defined(QM_HAVE_AVX2_PATH)
+template <class T, Sel K>
+__attribute__((target("avx2"), always_inline)) inline void Sel32(std::uint8_t* dp, const std::uint8_t* sp, __m256i k) {
+  const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+  __m256i out;
+  if constexpr (K == Sel::Key) {
+    __m256i transparent;
+    if constexpr (sizeof(T) == 1)
+      transparent = _mm256_cmpeq_epi8(sv, k);
+    else if constexpr (sizeof(T) == 2)
+      transparent = _mm256_cmpeq_epi16(sv, k);
+    else
+      transparent = _mm256_cmpeq_epi32(sv, k);
+    out = _mm256_blendv_epi8(sv, dv, transparent);
+  } else if constexpr (K == Sel::Alpha8888) {
+    out = _mm256_blendv_epi8(dv, _mm256_or_si256(sv, k), _mm256_srai_epi32(sv, 31));
+  } else {
+    __m256i v;
+    if constexpr (K == Sel::Alpha1555)
+      v = _mm256_or_si256(sv, _mm256_set1_epi16(static_cast<short>(0x8000)));
+    else
+      v = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(sv, _mm256_set1_epi16(0x7FE0)), 1),
+                                          _mm256_and_si256(_mm256_srli_epi16(sv, 4), _mm256_set1_epi16(0x20))),
+                          _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
+    out = _mm256_blendv_epi8(dv, v, _mm256_srai_epi16(sv, 15));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+}
+
+template <class T, Sel K>
+__attribute__((target("avx2"))) void SelRectAvx2(const SelRect& r) {
+  __m256i k;
+  if constexpr (K != Sel::Key)
+    k = _mm256_set1_epi32(static_cast<int>(r.key));
+  else if constexpr (sizeof(T) == 1)
+    k = _mm256_set1_epi8(static_cast<char>(r.key));
+  else if constexpr (sizeof(T) == 2)
+    k = _mm256_set1_epi16(static_cast<short>(r.key));
+  else
+    k = _mm256_set1_epi32(static_cast<int>(r.key));
+  const __m128i k128 = _mm256_castsi256_si128(k);
+  const int n = r.w * static_cast<int>(sizeof(T));
+  for (int j = 0; j < r.h; ++j) {
+    std::uint8_t* d = r.d + j * r.dPitch;
+    const std::uint8_t* s = SelRow<T>(r, j);
+    if (n >= 32) {
+      int i = 0;
+      for (; i + 32 <= n; i += 32) Sel32<T, K>(d + i, s + i, k);
+      if (i < n) Sel32<T, K>(d + n - 32, s + n - 32, k);
+    } else if (n >= 16) {
+      Sel16<T, K>(d, s, k128);
+      Sel16<T, K>(d + n - 16, s + n - 16, k128);
+    } else {
+      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.key);
+    }
+  }
+}
+#endif
+
+template <class T, Sel K>
+void SelectRect(const SelRect& r) {
+#if defined(QM_HAVE_AVX2_PATH)
+  if (g_useAvx2) {
+    SelRectAvx2<T, K>(r);
+    return;
+  }
+#endif
+#if defined(__SSE2__)
+  SelRectSse2<T, K>(r);
+#else
+  for (int j = 0; j < r.h; ++j)
+    SelPixels<T, K>(reinterpret_cast<T*>(r.d + j * r.dPitch), reinterpret_cast<const T*>(SelRow<T>(r, j)), r.w, r.key);
+#endif
+}
+
+// Rows up to this many bytes take the selects even where the runs of the key are known.
+constexpr int kSelectBytes = 256;
+
 // Runs of pixels for which skip(pixel) is false.
 template <class T, class Skip>
 void BuildSpansT(const Buffer& b, Skip skip, std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
@@ -314,6 +502,11 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
   if (!same) {
     cols.resize(static_cast<size_t>(dw));
     for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
+  }
+  if (same && sameRows && mode == KeyMode::Source && (!spans || dw * static_cast<int>(sizeof(T)) <= kSelectBytes)) {
+    SelectRect<T, Sel::Key>(SelRect{dst.Row(dy) + dx * sizeof(T), dst.pitch, src.Row(sy) + sx * sizeof(T), src.pitch,
+                                    nullptr, dw, dh, key});
+    return;
   }
   const KeyRowFn<T> keyRow = KeyRow<T>();
   for (int j = 0; j < dh; ++j) {
@@ -356,7 +549,7 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
 bool UseAvx2(bool on) {
   if (on && !CpuHasAvx2()) return false;
   KeyRowTable().Select(on);
-  g_blendAvx2 = on;
+  g_useAvx2 = on;
   return true;
 }
 
@@ -434,8 +627,7 @@ void TexInfo::MakeRgb565(const Buffer& texture) const {
     const auto* ts = reinterpret_cast<const std::uint16_t*>(texture.Row(r));
     std::uint16_t* out = m_rgb565.data() + static_cast<size_t>(r) * static_cast<size_t>(texture.width);
     for (int x = 0; x < texture.width; ++x) {
-      const std::uint32_t t = ts[x];
-      out[x] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
+      out[x] = static_cast<std::uint16_t>(WidenGreen(ts[x]));
     }
   }
 }
@@ -1077,9 +1269,11 @@ inline __m128i Scale4(__m128i s, __m128i m) {
 
 #if defined(QM_HAVE_AVX2_PATH)
 // (x + 128) / 255 in 16-bit lanes, as in Div255.
+// With y = x + 128 below 65536, (y + (y >> 8)) >> 8 equals y * 257 >> 16: adding the
+// fraction y / 256 - (y >> 8), below one, to a whole number never reaches the next
+// multiple of 256. One high multiply does the two shifts and the add.
 __attribute__((target("avx2"), always_inline)) inline __m256i Round16Avx2(__m256i x) {
-  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // The 32-bit row below, eight pixels at a time (the same lane arithmetic on both
@@ -1162,7 +1356,7 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
                        : _mm_setzero_si128();
   int i = 0;
 #if defined(QM_HAVE_AVX2_PATH)
-  if (g_blendAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget, opaqueTexels);
+  if (g_useAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget, opaqueTexels);
 #endif
   for (; i + 4 <= n; i += 4) {
     __m128i s = cols ? _mm_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
@@ -1302,6 +1496,78 @@ __attribute__((target("avx2"))) int Row16Avx2(typename Px<D>::T* d, int n, const
 }
 #endif
 
+#if defined(QM_HAVE_AVX2_PATH)
+// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, sixteen at a time. A
+// field f of n bits widened by repeating its top bits is f * (2^(8-n) + 2^(8-2n))
+// rounded down, which one high multiply gives from the field kept in place.
+__attribute__((target("avx2"), always_inline)) inline __m256i FieldAvx2(__m256i p, int mask, int factor) {
+  return _mm256_mulhi_epu16(_mm256_and_si256(p, _mm256_set1_epi16(static_cast<short>(mask))),
+                            _mm256_set1_epi16(static_cast<short>(factor)));
+}
+
+template <Fmt F>
+__attribute__((target("avx2"), always_inline)) inline void Widen16Avx2(__m256i p, __m256i& r, __m256i& g, __m256i& b) {
+  if constexpr (F == Fmt::R5G6B5) {
+    r = FieldAvx2(p, 0xF800, 264);   // r5 << 11: * 33 / 4 after >> 16
+    g = FieldAvx2(p, 0x07E0, 8320);  // g6 << 5: * 65 / 16
+  } else {
+    r = FieldAvx2(p, 0x7C00, 528);    // r5 << 10
+    g = FieldAvx2(p, 0x03E0, 16896);  // g5 << 5
+  }
+  b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), _mm256_set1_epi16(264));  // b5 << 11
+}
+
+// s * a + d * ia, rounded, in 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i MixConstAvx2(__m256i s, __m256i d, __m256i a,
+                                                                           __m256i ia) {
+  return Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+}
+
+// A row of opaque 16-bit texels faded by a constant alpha over a 16-bit target (the
+// colour factors 255, so only the blend changes the colours), sixteen pixels at a time;
+// returns how many pixels it did, a multiple of sixteen. The same arithmetic as the
+// general row: texel alpha 255 * m / 255 is m.
+template <Fmt D, Fmt S>
+__attribute__((target("avx2"))) int Row16FadeAvx2(typename Px<D>::T* d, int n, const std::uint16_t* ts,
+                                                  std::uint32_t alpha) {
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)),
+                ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+  // The target's alpha bit: alpha * alpha + (255 or 0) * (255 - alpha), from 128 up.
+  const std::uint32_t aSet = Div255(alpha * alpha + 255 * (255 - alpha)) >> 7, aClear = Div255(alpha * alpha) >> 7;
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    __m256i sr, sg, sb, dr, dg, db;
+    Widen16Avx2<S>(t, sr, sg, sb);
+    Widen16Avx2<D>(dv, dr, dg, db);
+    const __m256i r = MixConstAvx2(sr, dr, a, ia), g = MixConstAvx2(sg, dg, a, ia), b = MixConstAvx2(sb, db, a, ia);
+    __m256i out;
+    if constexpr (D == Fmt::R5G6B5) {
+      out = _mm256_or_si256(
+          _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, 8), _mm256_set1_epi16(static_cast<short>(0xF800))),
+                          _mm256_and_si256(_mm256_slli_epi16(g, 3), _mm256_set1_epi16(0x07E0))),
+          _mm256_srli_epi16(b, 3));
+    } else {
+      out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, 7), _mm256_set1_epi16(0x7C00)),
+                                            _mm256_and_si256(_mm256_slli_epi16(g, 2), _mm256_set1_epi16(0x03E0))),
+                            _mm256_srli_epi16(b, 3));
+      if constexpr (D == Fmt::X1R5G5B5) {
+        out = _mm256_or_si256(out, _mm256_set1_epi16(static_cast<short>(0x8000)));
+      } else {
+        const __m256i bitSet = _mm256_srai_epi16(dv, 15);  // all ones where the target's bit is set
+        const __m256i top =
+            _mm256_or_si256(_mm256_and_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aSet << 15))),
+                            _mm256_andnot_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aClear << 15))));
+        out = _mm256_or_si256(out, top);
+      }
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+  }
+  return i;
+}
+#endif
+
 template <Fmt D, Fmt S>
 struct Lanes16 {
   __m128i mr, mg, mb, ma;
@@ -1335,7 +1601,8 @@ struct Lanes16 {
 // registers, are modulated and blended eight at a time and packed back (the same
 // arithmetic as the 32-bit path, without tables).
 template <Fmt D, Fmt S>
-void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* m) {
+void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* m,
+                bool opaqueTexels) {
   const Lanes16<D, S> lanes(m);
   alignas(16) std::uint16_t gathered[8] = {};
   auto texels = [&](int i, int count) {
@@ -1345,8 +1612,13 @@ void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int*
   };
   int i = 0;
 #if defined(QM_HAVE_AVX2_PATH)
-  if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5) {
-    if (g_blendAvx2) i = Row16Avx2<D, S>(d, n, ts, cols, m);
+  if (g_useAvx2 && !cols && opaqueTexels && m[0] == 255 && m[1] == 255 && m[2] == 255) {
+    // A fade of a texture without transparent texels: one alpha for every pixel.
+    const std::uint32_t alpha = Div255(255 * m[3]);
+    if (alpha == 0) return;
+    i = Row16FadeAvx2<D, S>(d, n, ts, alpha);
+  } else if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5) {
+    if (g_useAvx2) i = Row16Avx2<D, S>(d, n, ts, cols, m);
   }
 #endif
   __m128i out;
@@ -1375,16 +1647,16 @@ void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int*
 
 template <Fmt D>
 void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, Fmt texFmt,
-               const std::uint32_t* m) {
+               const std::uint32_t* m, bool opaqueTexels) {
   switch (texFmt) {
     case Fmt::R5G6B5:
-      Row16Lanes<D, Fmt::R5G6B5>(d, n, ts, cols, m);
+      Row16Lanes<D, Fmt::R5G6B5>(d, n, ts, cols, m, true);
       break;
     case Fmt::X1R5G5B5:
-      Row16Lanes<D, Fmt::X1R5G5B5>(d, n, ts, cols, m);
+      Row16Lanes<D, Fmt::X1R5G5B5>(d, n, ts, cols, m, true);
       break;
     default:
-      Row16Lanes<D, Fmt::A1R5G5B5>(d, n, ts, cols, m);
+      Row16Lanes<D, Fmt::A1R5G5B5>(d, n, ts, cols, m, opaqueTexels);
       break;
   }
 }
@@ -1412,19 +1684,39 @@ inline bool CanCopyRuns(Fmt texFmt) {
     return texFmt == Fmt::A1R5G5B5;
 }
 
+// contiguous: the columns read texels side by side (same-size copies), so the column
+// table is not needed.
 template <Fmt D>
 void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
-              const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
+              bool contiguous, const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
   using T = typename Px<D>::T;
   const Buffer* tex = sh.tex;
-  // Same-size copies read texels side by side; the column table is then not needed.
-  bool contiguous = !cols.empty();
-  for (size_t i = 1; contiguous && i < cols.size(); ++i) contiguous = cols[i] == cols[i - 1] + 1;
   // Plain sprites from a texture of opaque and transparent texels only: its opaque runs
   // are copied and the transparent ones never looked at.
   const bool runs = tex && info && info->binaryAlpha && contiguous && CanCopyRuns<D>(tex->fmt) &&
                     sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest &&
                     info->spans.width == tex->width && info->spans.height == tex->height;
+  // Sprites of such textures (A1R5G5B5 ones always are) go through selects: rows too
+  // short for the runs to pay, and rows of textures whose runs are not known yet.
+  if (tex && contiguous && CanCopyRuns<D>(tex->fmt) && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
+      !sh.rs->alphaTest && (tex->fmt == Fmt::A1R5G5B5 || (info && info->binaryAlpha)) &&
+      (!runs || (x1 - x0) * static_cast<int>(sizeof(T)) <= kSelectBytes)) {
+    const SelRect r{target.Row(y0) + x0 * static_cast<int>(sizeof(T)),
+                    target.pitch,
+                    tex->Row(0) + cols[0] * static_cast<int>(sizeof(T)),
+                    tex->pitch,
+                    rows.data(),
+                    x1 - x0,
+                    y1 - y0,
+                    D == Fmt::X8R8G8B8 ? 0xFF000000u : 0u};
+    if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8)
+      SelectRect<std::uint32_t, Sel::Alpha8888>(r);
+    else if constexpr (D == Fmt::R5G6B5)
+      SelectRect<std::uint16_t, Sel::To565>(r);
+    else
+      SelectRect<std::uint16_t, Sel::Alpha1555>(r);
+    return;
+  }
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
@@ -1466,7 +1758,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       const bool scaled = sh.combine == Combine::Linear && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3];
       if (BytesPerPixel(tex->fmt) == 2 && scaled && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint16_t*>(trow);
-        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, tex->fmt, sh.m);
+        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, tex->fmt, sh.m, info && info->opaque);
         continue;
       }
     }
@@ -1500,47 +1792,14 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     if (tex->fmt == Fmt::A1R5G5B5 && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
         !sh.rs->alphaTest) {
       const std::uint16_t* ts = reinterpret_cast<const std::uint16_t*>(trow);
-      if constexpr (D != Fmt::X8R8G8B8 && D != Fmt::A8R8G8B8) {
-        if (contiguous) {
-          // Keyed 16-bit sprites: selects, eight pixels at a time where SSE2 is there.
-          ts += c[0];
-          int i = 0;
-#if defined(__SSE2__)
-          for (; i + 8 <= n; i += 8) {
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
-            const __m128i opaque = _mm_srai_epi16(t, 15);
-            __m128i v;
-            if constexpr (D == Fmt::R5G6B5)
-              v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(t, _mm_set1_epi16(0x7FE0)), 1),
-                                            _mm_and_si128(_mm_srli_epi16(t, 4), _mm_set1_epi16(0x20))),
-                               _mm_and_si128(t, _mm_set1_epi16(0x1F)));
-            else
-              v = _mm_or_si128(t, _mm_set1_epi16(static_cast<short>(0x8000)));
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                             _mm_or_si128(_mm_and_si128(opaque, v), _mm_andnot_si128(opaque, dv)));
-          }
-#endif
-          for (; i < n; ++i) {
-            const std::uint32_t t = ts[i];
-            const std::uint32_t keep = (t >> 15) - 1u;  // all ones for a transparent texel
-            std::uint32_t v;
-            if constexpr (D == Fmt::R5G6B5)
-              v = ((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F);
-            else
-              v = t | 0x8000;
-            d[i] = static_cast<T>((v & ~keep) | (d[i] & keep));
-          }
-          continue;
-        }
-      }
+      // (Side by side into a 16-bit target they went through the selects above.)
       for (int i = 0; i < n; ++i) {
         std::uint16_t t = ts[c[i]];
         if (!(t & 0x8000)) continue;
         if constexpr (D == Fmt::A1R5G5B5 || D == Fmt::X1R5G5B5)
           d[i] = static_cast<T>(t | 0x8000);
         else if constexpr (D == Fmt::R5G6B5)
-          d[i] = static_cast<T>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
+          d[i] = static_cast<T>(WidenGreen(t));
         else
           d[i] = Px<D>::Store(ToARGB(Fmt::A1R5G5B5, t));
       }
@@ -1563,19 +1822,26 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
 }
 
 // The texel index of each pixel p0 .. p1 - 1 along one axis: t0 + (p - pa) * dt, snapped
-// and addressed. A same-size copy (dt exactly 1) whose ends fall inside the texture
-// steps by one texel a pixel: only its ends are computed, and the indices between follow.
-void SampleAxis(std::vector<int>& out, int p0, int p1, double t0, double pa, double dt, int size, DWORD mode) {
+// and addressed; true when each index is one above the one before. A same-size copy (dt
+// exactly 1) whose ends fall inside the texture steps by one texel a pixel: only its ends
+// are computed, and the indices between follow.
+bool SampleAxis(std::vector<int>& out, int p0, int p1, double t0, double pa, double dt, int size, DWORD mode) {
   const int n = p1 - p0;
   out.resize(static_cast<size_t>(n));
+  int* o = out.data();
   if (dt == 1.0 && n > 0) {
     const std::int64_t first = SnapFloor(t0 + (p0 - pa) * dt), last = SnapFloor(t0 + (p1 - 1 - pa) * dt);
     if (first >= 0 && last < size && last - first == n - 1) {
-      for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = static_cast<int>(first) + i;
-      return;
+      for (int i = 0; i < n; ++i) o[i] = static_cast<int>(first) + i;
+      return true;
     }
   }
-  for (int p = p0; p < p1; ++p) out[static_cast<size_t>(p - p0)] = Address(SnapFloor(t0 + (p - pa) * dt), size, mode);
+  bool steps = n > 0;
+  for (int i = 0; i < n; ++i) {
+    o[i] = Address(SnapFloor(t0 + (p0 + i - pa) * dt), size, mode);
+    steps = steps && (i == 0 || o[i] == o[i - 1] + 1);
+  }
+  return steps;
 }
 
 void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, double xa, double xb,
@@ -1598,29 +1864,30 @@ void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const Ras
   const int x0 = static_cast<int>(fx0), x1 = static_cast<int>(fx1), y0 = static_cast<int>(fy0),
             y1 = static_cast<int>(fy1);
   thread_local std::vector<int> cols, rows;
+  bool contiguous = false;
   if (texture) {
     const int W = texture->width, H = texture->height;
     const double du = (ub - ua) * W / (xb - xa), dv = (vb - va) * H / (yb - ya);
-    SampleAxis(cols, x0, x1, ua * W, xa, du, W, rs.addressU);
+    contiguous = SampleAxis(cols, x0, x1, ua * W, xa, du, W, rs.addressU);
     SampleAxis(rows, y0, y1, va * H, ya, dv, H, rs.addressV);
   }
   Shader sh;
   PrepareShader(sh, rs, texture, diffuse, true);
   switch (target.fmt) {
     case Fmt::A8R8G8B8:
-      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::X8R8G8B8:
-      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::R5G6B5:
-      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::A1R5G5B5:
-      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::X1R5G5B5:
-      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::P8:
       break;
