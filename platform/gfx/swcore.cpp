@@ -305,19 +305,20 @@ enum class Sel : std::uint8_t {
   Key,        // pixels equal to the key are transparent, the others copied as they are
   Alpha1555,  // A1R5G5B5 texels: alpha bit clear is transparent, the others stored with it set
   To565,      // A1R5G5B5 texels into R5G6B5: the opaque ones with green widened
-  Alpha8888,  // A8R8G8B8 texels of alpha 0 or 255: the opaque ones stored with `key` ORed in
+  Alpha8888,  // A8R8G8B8 texels of alpha 0 or 255: the opaque ones stored with `value` ORed in
 };
 
-// The rectangle: row j reads s + j * sPitch, or, with rows, s + rows[j] * sPitch (s then
+// A rectangle of target rows from source rows: target row j is d + j * dPitch, w pixels;
+// it reads s + j * sPitch, or, with rows, s + rows[j] * sPitch (s then
 // points into row 0 of the source).
-struct SelRect {
+struct RectRows {
   std::uint8_t* d;
   std::ptrdiff_t dPitch;
   const std::uint8_t* s;
   std::ptrdiff_t sPitch;
   const int* rows;
   int w, h;
-  std::uint32_t key;
+  std::uint32_t value;  // the key, the bits ORed into opaque texels, or the alpha of a fade
 };
 
 // An A1R5G5B5 texel as R5G6B5: green widened by repeating its top bit.
@@ -339,8 +340,7 @@ inline void SelPixels(T* d, const T* s, int n, std::uint32_t key) {
   }
 }
 
-template <class T>
-inline const std::uint8_t* SelRow(const SelRect& r, int j) {
+inline const std::uint8_t* SourceRow(const RectRows& r, int j) {
   return r.s + (r.rows ? std::ptrdiff_t{r.rows[j]} : std::ptrdiff_t{j}) * r.sPitch;
 }
 
@@ -378,14 +378,14 @@ inline __m128i SelConst128(std::uint32_t key) {
 // Rows of at least sixteen bytes end with a vector that overlaps the one before: a
 // select done twice gives what it gave once.
 template <class T, Sel K>
-void SelRectSse2(const SelRect& r) {
-  const __m128i k = SelConst128<T, K>(r.key);
+void SelRectSse2(const RectRows& r) {
+  const __m128i k = SelConst128<T, K>(r.value);
   const int n = r.w * static_cast<int>(sizeof(T));
   for (int j = 0; j < r.h; ++j) {
     std::uint8_t* d = r.d + j * r.dPitch;
-    const std::uint8_t* s = SelRow<T>(r, j);
+    const std::uint8_t* s = SourceRow(r, j);
     if (n < 16) {
-      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.key);
+      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.value);
       continue;
     }
     int i = 0;
@@ -426,21 +426,21 @@ __attribute__((target("avx2"), always_inline)) inline void Sel32(std::uint8_t* d
 }
 
 template <class T, Sel K>
-__attribute__((target("avx2"))) void SelRectAvx2(const SelRect& r) {
+__attribute__((target("avx2"))) void SelRectAvx2(const RectRows& r) {
   __m256i k;
   if constexpr (K != Sel::Key)
-    k = _mm256_set1_epi32(static_cast<int>(r.key));
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
   else if constexpr (sizeof(T) == 1)
-    k = _mm256_set1_epi8(static_cast<char>(r.key));
+    k = _mm256_set1_epi8(static_cast<char>(r.value));
   else if constexpr (sizeof(T) == 2)
-    k = _mm256_set1_epi16(static_cast<short>(r.key));
+    k = _mm256_set1_epi16(static_cast<short>(r.value));
   else
-    k = _mm256_set1_epi32(static_cast<int>(r.key));
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
   const __m128i k128 = _mm256_castsi256_si128(k);
   const int n = r.w * static_cast<int>(sizeof(T));
   for (int j = 0; j < r.h; ++j) {
     std::uint8_t* d = r.d + j * r.dPitch;
-    const std::uint8_t* s = SelRow<T>(r, j);
+    const std::uint8_t* s = SourceRow(r, j);
     if (n >= 32) {
       int i = 0;
       for (; i + 32 <= n; i += 32) Sel32<T, K>(d + i, s + i, k);
@@ -449,14 +449,14 @@ __attribute__((target("avx2"))) void SelRectAvx2(const SelRect& r) {
       Sel16<T, K>(d, s, k128);
       Sel16<T, K>(d + n - 16, s + n - 16, k128);
     } else {
-      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.key);
+      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.value);
     }
   }
 }
 #endif
 
 template <class T, Sel K>
-void SelectRect(const SelRect& r) {
+void SelectRect(const RectRows& r) {
 #if defined(QM_HAVE_AVX2_PATH)
   if (g_useAvx2) {
     SelRectAvx2<T, K>(r);
@@ -467,7 +467,8 @@ void SelectRect(const SelRect& r) {
   SelRectSse2<T, K>(r);
 #else
   for (int j = 0; j < r.h; ++j)
-    SelPixels<T, K>(reinterpret_cast<T*>(r.d + j * r.dPitch), reinterpret_cast<const T*>(SelRow<T>(r, j)), r.w, r.key);
+    SelPixels<T, K>(reinterpret_cast<T*>(r.d + j * r.dPitch), reinterpret_cast<const T*>(SourceRow(r, j)), r.w,
+                    r.value);
 #endif
 }
 
@@ -504,8 +505,8 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
     for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
   }
   if (same && sameRows && mode == KeyMode::Source && (!spans || dw * static_cast<int>(sizeof(T)) <= kSelectBytes)) {
-    SelectRect<T, Sel::Key>(SelRect{dst.Row(dy) + dx * sizeof(T), dst.pitch, src.Row(sy) + sx * sizeof(T), src.pitch,
-                                    nullptr, dw, dh, key});
+    SelectRect<T, Sel::Key>(RectRows{dst.Row(dy) + dx * sizeof(T), dst.pitch, src.Row(sy) + sx * sizeof(T), src.pitch,
+                                     nullptr, dw, dh, key});
     return;
   }
   const KeyRowFn<T> keyRow = KeyRow<T>();
@@ -1276,10 +1277,41 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Round16Avx2(__m256
   return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
+// s * a + d * ia, rounded, in 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i MixConstAvx2(__m256i s, __m256i d, __m256i a,
+                                                                           __m256i ia) {
+  return Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+}
+
+// A fade of A8R8G8B8 texels without transparent ones (r.value the alpha, 255 * m / 255
+// rounded, the colour factors 255) over a 32-bit target: the blend weights are
+// constants. Does the first w - w % 8 pixels of every row and returns how many that is.
+__attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqueTarget) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(r.value)),
+                ia = _mm256_set1_epi16(static_cast<short>(255 - r.value));
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), top = _mm256_set1_epi32(static_cast<int>(r.value << 24));
+  const int n = r.w - r.w % 8;
+  for (int j = 0; j < r.h; ++j) {
+    auto* d = reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch);
+    const auto* ts = reinterpret_cast<const std::uint32_t*>(SourceRow(r, j));
+    for (int i = 0; i < n; i += 8) {
+      const __m256i s =
+          _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i)), rgb), top);
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i lo = MixConstAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(dv, zero), a, ia);
+      const __m256i hi = MixConstAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(dv, zero), a, ia);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+    }
+  }
+  return n;
+}
+
 // The 32-bit row below, eight pixels at a time (the same lane arithmetic on both
 // 128-bit halves); returns how many pixels it did, a multiple of eight.
 __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols,
-                                              const std::uint32_t* m, bool opaqueTarget, bool opaqueTexels) {
+                                              const std::uint32_t* m, bool opaqueTarget) {
   const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
   const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m256i mv =
@@ -1289,26 +1321,6 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
   const bool alphaOnly = m && m[0] == 255 && m[1] == 255 && m[2] == 255;
   const __m256i ma32 = _mm256_set1_epi32(m ? static_cast<int>(m[3]) : 0);
   int i = 0;
-  if (alphaOnly && opaqueTexels && !cols) {
-    // A fade of a texture without transparent texels: every pixel has the same alpha,
-    // 255 * m / 255 rounded, and the blend weights are constants.
-    const std::uint32_t alpha = Div255(255 * m[3]);
-    if (alpha == 0) return n - n % 8;
-    const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)),
-                  ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), top = _mm256_set1_epi32(static_cast<int>(alpha << 24));
-    for (; i + 8 <= n; i += 8) {
-      const __m256i s =
-          _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i)), rgb), top);
-      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      const __m256i lo = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a),
-                                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), ia)));
-      const __m256i hi = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a),
-                                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), ia)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
-    }
-    return i;
-  }
   for (; i + 8 <= n; i += 8) {
     __m256i s = cols ? _mm256_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
                                          static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]),
@@ -1348,7 +1360,7 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
 // A row of A8R8G8B8 texels over a 32-bit target: optional modulation, then the blend.
 // cols null: texels side by side from ts.
 void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols, const std::uint32_t* m,
-               bool opaqueTarget, bool opaqueTexels) {
+               bool opaqueTarget) {
   const __m128i fill = _mm_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
                                         static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
@@ -1356,7 +1368,7 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
                        : _mm_setzero_si128();
   int i = 0;
 #if defined(QM_HAVE_AVX2_PATH)
-  if (g_useAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget, opaqueTexels);
+  if (g_useAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget);
 #endif
   for (; i + 4 <= n; i += 4) {
     __m128i s = cols ? _mm_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
@@ -1517,54 +1529,53 @@ __attribute__((target("avx2"), always_inline)) inline void Widen16Avx2(__m256i p
   b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), _mm256_set1_epi16(264));  // b5 << 11
 }
 
-// s * a + d * ia, rounded, in 16-bit lanes.
-__attribute__((target("avx2"), always_inline)) inline __m256i MixConstAvx2(__m256i s, __m256i d, __m256i a,
-                                                                           __m256i ia) {
-  return Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
-}
-
-// A row of opaque 16-bit texels faded by a constant alpha over a 16-bit target (the
-// colour factors 255, so only the blend changes the colours), sixteen pixels at a time;
-// returns how many pixels it did, a multiple of sixteen. The same arithmetic as the
-// general row: texel alpha 255 * m / 255 is m.
+// Opaque 16-bit texels faded by a constant alpha (r.value) over a 16-bit target, the
+// colour factors 255 so only the blend changes the colours: the same arithmetic as the
+// general rows (texel alpha 255 * m / 255 is m), sixteen pixels at a time. Does the
+// first w - w % 16 pixels of every row and returns how many that is.
 template <Fmt D, Fmt S>
-__attribute__((target("avx2"))) int Row16FadeAvx2(typename Px<D>::T* d, int n, const std::uint16_t* ts,
-                                                  std::uint32_t alpha) {
+__attribute__((target("avx2"))) int FadeRect16Avx2(const RectRows& r) {
+  const std::uint32_t alpha = r.value;
   const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)),
                 ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
   // The target's alpha bit: alpha * alpha + (255 or 0) * (255 - alpha), from 128 up.
   const std::uint32_t aSet = Div255(alpha * alpha + 255 * (255 - alpha)) >> 7, aClear = Div255(alpha * alpha) >> 7;
-  int i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
-    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-    __m256i sr, sg, sb, dr, dg, db;
-    Widen16Avx2<S>(t, sr, sg, sb);
-    Widen16Avx2<D>(dv, dr, dg, db);
-    const __m256i r = MixConstAvx2(sr, dr, a, ia), g = MixConstAvx2(sg, dg, a, ia), b = MixConstAvx2(sb, db, a, ia);
-    __m256i out;
-    if constexpr (D == Fmt::R5G6B5) {
-      out = _mm256_or_si256(
-          _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, 8), _mm256_set1_epi16(static_cast<short>(0xF800))),
-                          _mm256_and_si256(_mm256_slli_epi16(g, 3), _mm256_set1_epi16(0x07E0))),
-          _mm256_srli_epi16(b, 3));
-    } else {
-      out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(r, 7), _mm256_set1_epi16(0x7C00)),
-                                            _mm256_and_si256(_mm256_slli_epi16(g, 2), _mm256_set1_epi16(0x03E0))),
-                            _mm256_srli_epi16(b, 3));
-      if constexpr (D == Fmt::X1R5G5B5) {
-        out = _mm256_or_si256(out, _mm256_set1_epi16(static_cast<short>(0x8000)));
+  const int n = r.w - r.w % 16;
+  for (int j = 0; j < r.h; ++j) {
+    auto* d = reinterpret_cast<std::uint16_t*>(r.d + j * r.dPitch);
+    const auto* ts = reinterpret_cast<const std::uint16_t*>(SourceRow(r, j));
+    for (int i = 0; i < n; i += 16) {
+      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      __m256i sr, sg, sb, dr, dg, db;
+      Widen16Avx2<S>(t, sr, sg, sb);
+      Widen16Avx2<D>(dv, dr, dg, db);
+      const __m256i red = MixConstAvx2(sr, dr, a, ia), green = MixConstAvx2(sg, dg, a, ia);
+      const __m256i blue = MixConstAvx2(sb, db, a, ia);
+      __m256i out;
+      if constexpr (D == Fmt::R5G6B5) {
+        out = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(red, 8), _mm256_set1_epi16(static_cast<short>(0xF800))),
+                            _mm256_and_si256(_mm256_slli_epi16(green, 3), _mm256_set1_epi16(0x07E0))),
+            _mm256_srli_epi16(blue, 3));
       } else {
-        const __m256i bitSet = _mm256_srai_epi16(dv, 15);  // all ones where the target's bit is set
-        const __m256i top =
-            _mm256_or_si256(_mm256_and_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aSet << 15))),
-                            _mm256_andnot_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aClear << 15))));
-        out = _mm256_or_si256(out, top);
+        out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(red, 7), _mm256_set1_epi16(0x7C00)),
+                                              _mm256_and_si256(_mm256_slli_epi16(green, 2), _mm256_set1_epi16(0x03E0))),
+                              _mm256_srli_epi16(blue, 3));
+        if constexpr (D == Fmt::X1R5G5B5) {
+          out = _mm256_or_si256(out, _mm256_set1_epi16(static_cast<short>(0x8000)));
+        } else {
+          const __m256i bitSet = _mm256_srai_epi16(dv, 15);  // all ones where the target's bit is set
+          const __m256i top =
+              _mm256_or_si256(_mm256_and_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aSet << 15))),
+                              _mm256_andnot_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aClear << 15))));
+          out = _mm256_or_si256(out, top);
+        }
       }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
   }
-  return i;
+  return n;
 }
 #endif
 
@@ -1601,8 +1612,7 @@ struct Lanes16 {
 // registers, are modulated and blended eight at a time and packed back (the same
 // arithmetic as the 32-bit path, without tables).
 template <Fmt D, Fmt S>
-void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* m,
-                bool opaqueTexels) {
+void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, const std::uint32_t* m) {
   const Lanes16<D, S> lanes(m);
   alignas(16) std::uint16_t gathered[8] = {};
   auto texels = [&](int i, int count) {
@@ -1612,15 +1622,11 @@ void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int*
   };
   int i = 0;
 #if defined(QM_HAVE_AVX2_PATH)
-  if (g_useAvx2 && !cols && opaqueTexels && m[0] == 255 && m[1] == 255 && m[2] == 255) {
-    // A fade of a texture without transparent texels: one alpha for every pixel.
-    const std::uint32_t alpha = Div255(255 * m[3]);
-    if (alpha == 0) return;
-    i = Row16FadeAvx2<D, S>(d, n, ts, alpha);
-  } else if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5) {
+  if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5) {
     if (g_useAvx2) i = Row16Avx2<D, S>(d, n, ts, cols, m);
   }
 #endif
+  if (i == n) return;
   __m128i out;
   for (; i + 8 <= n; i += 8) {
     if (lanes.Blend(texels(i, 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), out))
@@ -1647,19 +1653,32 @@ void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int*
 
 template <Fmt D>
 void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* cols, Fmt texFmt,
-               const std::uint32_t* m, bool opaqueTexels) {
+               const std::uint32_t* m) {
   switch (texFmt) {
     case Fmt::R5G6B5:
-      Row16Lanes<D, Fmt::R5G6B5>(d, n, ts, cols, m, true);
+      Row16Lanes<D, Fmt::R5G6B5>(d, n, ts, cols, m);
       break;
     case Fmt::X1R5G5B5:
-      Row16Lanes<D, Fmt::X1R5G5B5>(d, n, ts, cols, m, true);
+      Row16Lanes<D, Fmt::X1R5G5B5>(d, n, ts, cols, m);
       break;
     default:
-      Row16Lanes<D, Fmt::A1R5G5B5>(d, n, ts, cols, m, opaqueTexels);
+      Row16Lanes<D, Fmt::A1R5G5B5>(d, n, ts, cols, m);
       break;
   }
 }
+
+#if defined(QM_HAVE_AVX2_PATH)
+// A fade of a texture without transparent texels, side by side: whole rectangles at a
+// time, the last pixels of each row through the general row.
+template <Fmt D, Fmt S>
+void FadeRect16(const RectRows& r, const std::uint32_t* m) {
+  const int done = FadeRect16Avx2<D, S>(r);
+  if (done == r.w) return;
+  for (int j = 0; j < r.h; ++j)
+    Row16Lanes<D, S>(reinterpret_cast<typename Px<D>::T*>(r.d + j * r.dPitch) + done, r.w - done,
+                     reinterpret_cast<const std::uint16_t*>(SourceRow(r, j)) + done, nullptr, m);
+}
+#endif
 #endif
 
 template <Fmt D, class Fetch>
@@ -1701,14 +1720,14 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
   if (tex && contiguous && CanCopyRuns<D>(tex->fmt) && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
       !sh.rs->alphaTest && (tex->fmt == Fmt::A1R5G5B5 || (info && info->binaryAlpha)) &&
       (!runs || (x1 - x0) * static_cast<int>(sizeof(T)) <= kSelectBytes)) {
-    const SelRect r{target.Row(y0) + x0 * static_cast<int>(sizeof(T)),
-                    target.pitch,
-                    tex->Row(0) + cols[0] * static_cast<int>(sizeof(T)),
-                    tex->pitch,
-                    rows.data(),
-                    x1 - x0,
-                    y1 - y0,
-                    D == Fmt::X8R8G8B8 ? 0xFF000000u : 0u};
+    const RectRows r{target.Row(y0) + x0 * static_cast<int>(sizeof(T)),
+                     target.pitch,
+                     tex->Row(0) + cols[0] * static_cast<int>(sizeof(T)),
+                     tex->pitch,
+                     rows.data(),
+                     x1 - x0,
+                     y1 - y0,
+                     D == Fmt::X8R8G8B8 ? 0xFF000000u : 0u};
     if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8)
       SelectRect<std::uint32_t, Sel::Alpha8888>(r);
     else if constexpr (D == Fmt::R5G6B5)
@@ -1717,6 +1736,53 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       SelectRect<std::uint16_t, Sel::Alpha1555>(r);
     return;
   }
+#if defined(QM_HAVE_AVX2_PATH)
+  // Fades of textures without transparent texels (the colour factors 255), side by side:
+  // one alpha for every pixel.
+  const bool fade = g_useAvx2 && tex && contiguous && sh.combine == Combine::Linear && sh.m[0] == 255 &&
+                    sh.m[1] == 255 && sh.m[2] == 255 && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3] &&
+                    sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest;
+  if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
+    if (fade && tex->fmt == Fmt::A8R8G8B8 && info && info->opaque) {
+      const std::uint32_t alpha = Div255(255 * sh.m[3]);
+      if (alpha == 0) return;  // nothing shows
+      const RectRows r{target.Row(y0) + x0 * 4,
+                       target.pitch,
+                       tex->Row(0) + cols[0] * 4,
+                       tex->pitch,
+                       rows.data(),
+                       x1 - x0,
+                       y1 - y0,
+                       alpha};
+      const int done = FadeRect32Avx2(r, D == Fmt::X8R8G8B8);
+      for (int j = 0; done < r.w && j < r.h; ++j)
+        Row32Simd(reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch) + done, r.w - done,
+                  reinterpret_cast<const std::uint32_t*>(SourceRow(r, j)) + done, nullptr, sh.m, D == Fmt::X8R8G8B8);
+      return;
+    }
+  } else {
+    if (fade &&
+        (tex->fmt == Fmt::R5G6B5 || tex->fmt == Fmt::X1R5G5B5 || (tex->fmt == Fmt::A1R5G5B5 && info && info->opaque))) {
+      const std::uint32_t alpha = Div255(255 * sh.m[3]);
+      if (alpha == 0) return;  // nothing shows
+      const RectRows r{target.Row(y0) + x0 * 2,
+                       target.pitch,
+                       tex->Row(0) + cols[0] * 2,
+                       tex->pitch,
+                       rows.data(),
+                       x1 - x0,
+                       y1 - y0,
+                       alpha};
+      if (tex->fmt == Fmt::R5G6B5)
+        FadeRect16<D, Fmt::R5G6B5>(r, sh.m);
+      else if (tex->fmt == Fmt::X1R5G5B5)
+        FadeRect16<D, Fmt::X1R5G5B5>(r, sh.m);
+      else
+        FadeRect16<D, Fmt::A1R5G5B5>(r, sh.m);
+      return;
+    }
+  }
+#endif
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
@@ -1749,7 +1815,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       if (tex->fmt == Fmt::A8R8G8B8 && (plain || scaled) && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint32_t*>(trow);
         Row32Simd(reinterpret_cast<std::uint32_t*>(d), n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c,
-                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8, info && info->opaque);
+                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8);
         continue;
       }
     }
@@ -1758,7 +1824,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       const bool scaled = sh.combine == Combine::Linear && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3];
       if (BytesPerPixel(tex->fmt) == 2 && scaled && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint16_t*>(trow);
-        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, tex->fmt, sh.m, info && info->opaque);
+        Row16Simd<D>(d, n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c, tex->fmt, sh.m);
         continue;
       }
     }

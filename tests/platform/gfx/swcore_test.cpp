@@ -92,16 +92,18 @@ namespace {
 
 // A textured quad of the layer's shape (strip TL, BL, TR, BR; edges at pixel centres
 // minus 0.5) with one vertex colour.
+// flipV: the texture's rows upside down.
 void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y, int w, int h, int tw, int th,
-          std::uint32_t diffuse, const TexInfo* info = nullptr) {
+          std::uint32_t diffuse, const TexInfo* info = nullptr, bool flipV = false) {
   const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
   const float r = static_cast<float>(x + w) - 0.5f, b = static_cast<float>(y + h) - 0.5f;
   const float u1 = static_cast<float>(tw) / static_cast<float>(tex.width);
   const float v1 = static_cast<float>(th) / static_cast<float>(tex.height);
-  const Vertex v[4] = {{l, t, 0, 1, diffuse, 0, 0},
-                       {l, b, 0, 1, diffuse, 0, v1},
-                       {r, t, 0, 1, diffuse, u1, 0},
-                       {r, b, 0, 1, diffuse, u1, v1}};
+  const float vt = flipV ? v1 : 0, vb = flipV ? 0 : v1;
+  const Vertex v[4] = {{l, t, 0, 1, diffuse, 0, vt},
+                       {l, b, 0, 1, diffuse, 0, vb},
+                       {r, t, 0, 1, diffuse, u1, vt},
+                       {r, b, 0, 1, diffuse, u1, vb}};
   DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v, info);
 }
 
@@ -119,11 +121,9 @@ TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
   struct Pair {
     Fmt target, texture;
   };
-  const Pair pairs[] = {{Fmt::X8R8G8B8, Fmt::A8R8G8B8},
-                        {Fmt::A8R8G8B8, Fmt::A8R8G8B8},
-                        {Fmt::R5G6B5, Fmt::A1R5G5B5},
-                        {Fmt::A1R5G5B5, Fmt::A1R5G5B5},
-                        {Fmt::R5G6B5, Fmt::R5G6B5}};
+  const Pair pairs[] = {{Fmt::X8R8G8B8, Fmt::A8R8G8B8}, {Fmt::A8R8G8B8, Fmt::A8R8G8B8}, {Fmt::R5G6B5, Fmt::A1R5G5B5},
+                        {Fmt::A1R5G5B5, Fmt::A1R5G5B5}, {Fmt::X1R5G5B5, Fmt::A1R5G5B5}, {Fmt::R5G6B5, Fmt::R5G6B5},
+                        {Fmt::A1R5G5B5, Fmt::X1R5G5B5}};
   const std::uint32_t diffuses[] = {0x80FFFFFFu, 0xFFFFFFFFu, 0x40FF8040u, 0x01FFFFFFu};
   // Textures with texels of every alpha, of opaque and transparent ones only, and of
   // opaque ones only; the last two also drawn with what the rasteriser derives of them.
@@ -151,14 +151,17 @@ TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
       for (std::uint32_t diffuse : diffuses) {
         for (int w : {1, 5, 8, 13, 16, 17, 33, 64}) {
           for (int stretch : {1, 2}) {
-            Buffer withAvx2 = start, withSse2 = start;
-            UseAvx2(true);
-            Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived);
-            UseAvx2(false);
-            Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
-            EXPECT_EQ(withAvx2.mem, withSse2.mem)
-                << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture) << " diffuse "
-                << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch;
+            for (bool flip : {false, true}) {
+              Buffer withAvx2 = start, withSse2 = start;
+              UseAvx2(true);
+              Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived, flip);
+              UseAvx2(false);
+              Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, nullptr, flip);
+              EXPECT_EQ(withAvx2.mem, withSse2.mem)
+                  << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture)
+                  << " diffuse " << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch
+                  << " flipped " << flip;
+            }
           }
         }
       }
