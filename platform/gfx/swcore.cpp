@@ -475,6 +475,72 @@ void SelectRect(const RectRows& r) {
 // Rows up to this many bytes take the selects even where the runs of the key are known.
 constexpr int kSelectBytes = 256;
 
+// Copies of the opaque runs of a rectangle: target row j takes the runs of source row
+// rows[j] (or first + j without rows) that meet the columns [left, left + w); r.s points
+// at column 0 of the source (of row 0 with rows, of row `first` without), r.d at the
+// target pixel of column `left`.
+struct RunsRect {
+  RectRows r;
+  const KeySpans* spans;
+  int left, first;
+};
+
+template <class T, class Copy>
+inline void CopyRuns(const RunsRect& q, Copy copy) {
+  const RectRows& r = q.r;
+  const int right = q.left + r.w;
+  for (int j = 0; j < r.h; ++j) {
+    const size_t row = static_cast<size_t>(r.rows ? r.rows[j] : q.first + j);
+    const std::uint16_t* sp = q.spans->spans.data() + q.spans->rowStart[row];
+    const std::uint16_t* end = q.spans->spans.data() + q.spans->rowStart[row + 1];
+    auto* d = reinterpret_cast<T*>(r.d + j * r.dPitch) - q.left;
+    const auto* s = reinterpret_cast<const T*>(SourceRow(r, j));
+    for (; sp != end && sp[0] < right; sp += 2) {
+      const int a = std::max<int>(sp[0], q.left), b = std::min<int>(sp[1], right);
+      if (a < b) copy(d + a, s + a, static_cast<size_t>(b - a) * sizeof(T));
+    }
+  }
+}
+
+#if defined(QM_HAVE_AVX2_PATH)
+// CopyShort with 32-byte moves.
+__attribute__((target("avx2"), always_inline)) inline void CopyShortAvx2(void* dst, const void* src, size_t n) {
+  auto* d = static_cast<std::uint8_t*>(dst);
+  const auto* s = static_cast<const std::uint8_t*>(src);
+  if (n < 32) {
+    CopyShort(dst, src, n);
+    return;
+  }
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  if (i < n)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32)));
+}
+
+struct CopyAvx2 {
+  __attribute__((target("avx2"))) void operator()(void* d, const void* s, size_t n) const { CopyShortAvx2(d, s, n); }
+};
+
+// Flattened: the walk and the copies are compiled here, for AVX2.
+template <class T>
+__attribute__((target("avx2"), flatten)) void CopyRunsAvx2(const RunsRect& q) {
+  CopyRuns<T>(q, CopyAvx2{});
+}
+#endif
+
+template <class T>
+void CopyRunsRect(const RunsRect& q) {
+#if defined(QM_HAVE_AVX2_PATH)
+  if (g_useAvx2) {
+    CopyRunsAvx2<T>(q);
+    return;
+  }
+#endif
+  CopyRuns<T>(q, [](void* d, const void* s, size_t n) { CopyShort(d, s, n); });
+}
+
 // Runs of pixels for which skip(pixel) is false.
 template <class T, class Skip>
 void BuildSpansT(const Buffer& b, Skip skip, std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
@@ -504,9 +570,15 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
     cols.resize(static_cast<size_t>(dw));
     for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
   }
-  if (same && sameRows && mode == KeyMode::Source && (!spans || dw * static_cast<int>(sizeof(T)) <= kSelectBytes)) {
-    SelectRect<T, Sel::Key>(RectRows{dst.Row(dy) + dx * sizeof(T), dst.pitch, src.Row(sy) + sx * sizeof(T), src.pitch,
-                                     nullptr, dw, dh, key});
+  if (same && sameRows && mode == KeyMode::Source) {
+    const RectRows r{
+        dst.Row(dy) + dx * sizeof(T), dst.pitch, src.Row(sy) + sx * sizeof(T), src.pitch, nullptr, dw, dh, key};
+    if (!spans || dw * static_cast<int>(sizeof(T)) <= kSelectBytes) {
+      SelectRect<T, Sel::Key>(r);
+    } else {
+      // Only the opaque runs of the source rows that meet [sx, sx + dw) are copied.
+      CopyRunsRect<T>(RunsRect{RectRows{r.d, r.dPitch, src.Row(sy), src.pitch, nullptr, dw, dh, key}, spans, sx, sy});
+    }
     return;
   }
   const KeyRowFn<T> keyRow = KeyRow<T>();
@@ -518,16 +590,6 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
       if (mode == KeyMode::None) {
         if (static_cast<const void*>(s + sx) != static_cast<const void*>(d))
           std::memmove(d, s + sx, sizeof(T) * static_cast<size_t>(dw));
-      } else if (mode == KeyMode::Source && spans) {
-        // Only the opaque runs of the source row that meet [sx, sx + dw) are copied.
-        const std::uint16_t* sp = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj)];
-        const std::uint16_t* end = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj) + 1];
-        const int right = sx + dw;
-        for (; sp != end; sp += 2) {
-          const int x0 = std::max<int>(sp[0], sx), x1 = std::min<int>(sp[1], right);
-          if (sp[0] >= right) break;
-          if (x0 < x1) CopyShort(d + (x0 - sx), s + x0, sizeof(T) * static_cast<size_t>(x1 - x0));
-        }
       } else if (mode == KeyMode::Source) {
         keyRow(d, s + sx, dw, key);
       } else {
@@ -1736,6 +1798,20 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       SelectRect<std::uint16_t, Sel::Alpha1555>(r);
     return;
   }
+  if (runs) {
+    // Wide rows: opaque texels already are what the target stores (alpha 255, or the
+    // alpha bit set); an R5G6B5 target copies from the texture's converted rows.
+    const std::uint8_t* from = tex->Row(0);
+    std::ptrdiff_t pitch = tex->pitch;
+    if constexpr (D == Fmt::R5G6B5) {
+      from = reinterpret_cast<const std::uint8_t*>(info->Rgb565Row(*tex, 0));
+      pitch = std::ptrdiff_t{tex->width} * 2;
+    }
+    CopyRunsRect<T>(RunsRect{RectRows{target.Row(y0) + x0 * static_cast<int>(sizeof(T)), target.pitch, from, pitch,
+                                      rows.data(), x1 - x0, y1 - y0, 0},
+                             &info->spans, cols[0], 0});
+    return;
+  }
 #if defined(QM_HAVE_AVX2_PATH)
   // Fades of textures without transparent texels (the colour factors 255), side by side:
   // one alpha for every pixel.
@@ -1793,20 +1869,6 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     const int ty = rows[static_cast<size_t>(y - y0)];
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();
-    if (runs) {
-      // Opaque texels already are what the target stores (alpha 255, or the alpha bit
-      // set); an R5G6B5 target copies from the texture's converted rows.
-      const T* from = reinterpret_cast<const T*>(trow);
-      if constexpr (D == Fmt::R5G6B5) from = info->Rgb565Row(*tex, ty);
-      const int c0 = c[0], c1 = c[0] + n;
-      const std::uint16_t* sp = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty)];
-      const std::uint16_t* end = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty) + 1];
-      for (; sp != end && sp[0] < c1; sp += 2) {
-        const int a = std::max<int>(sp[0], c0), b = std::min<int>(sp[1], c1);
-        if (a < b) CopyShort(d + (a - c0), from + a, static_cast<size_t>(b - a) * sizeof(T));
-      }
-      continue;
-    }
 #if defined(__SSE2__)
     if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
       // 32-bit targets from 32-bit textures, plain or modulated by a constant colour.
@@ -1898,7 +1960,13 @@ bool SampleAxis(std::vector<int>& out, int p0, int p1, double t0, double pa, dou
   if (dt == 1.0 && n > 0) {
     const std::int64_t first = SnapFloor(t0 + (p0 - pa) * dt), last = SnapFloor(t0 + (p1 - 1 - pa) * dt);
     if (first >= 0 && last < size && last - first == n - 1) {
-      for (int i = 0; i < n; ++i) o[i] = static_cast<int>(first) + i;
+      int i = 0;
+#if defined(__SSE2__)
+      __m128i v = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(first)), _mm_setr_epi32(0, 1, 2, 3));
+      for (; i + 4 <= n; i += 4, v = _mm_add_epi32(v, _mm_set1_epi32(4)))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
+#endif
+      for (; i < n; ++i) o[i] = static_cast<int>(first) + i;
       return true;
     }
   }

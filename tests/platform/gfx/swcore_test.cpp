@@ -35,11 +35,12 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
     std::uint32_t key;
   };
   const Case formats[] = {{Fmt::P8, 0}, {Fmt::R5G6B5, 0xF81F}, {Fmt::X8R8G8B8, 0xFFFF00FFu}};
-  const int widths[] = {1, 7, 15, 16, 17, 31, 33, 70, 97};
+  // Up to rows wide enough for the runs of the key to be taken in every pixel size.
+  const int widths[] = {1, 7, 15, 16, 17, 31, 33, 70, 97, 129, 290};
   const bool avx2Modes[] = {false, true};
   for (const Case& c : formats) {
-    const Buffer src = Noise(c.fmt, 100, 12, c.key, 1);
-    const Buffer start = Noise(c.fmt, 120, 14, c.key ^ 0x10u, 2);
+    const Buffer src = Noise(c.fmt, 300, 12, c.key, 1);
+    const Buffer start = Noise(c.fmt, 320, 14, c.key ^ 0x10u, 2);
     KeySpans spans;
     spans.Build(src, c.key);
     for (bool avx2 : avx2Modes) {
@@ -47,7 +48,7 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
       for (int w : widths) {
         const KeySpans* const choices[] = {nullptr, &spans};
         for (const KeySpans* sp : choices) {
-          const int sx = (w * 7) % (101 - w), dx = (w * 3) % (121 - w);
+          const int sx = (w * 7) % (301 - w), dx = (w * 3) % (321 - w);
           Buffer dst = start;
           BlitRaw(dst, dx, 1, w, 10, src, sx, 2, w, 10, KeyMode::Source, c.key, sp);
           Buffer expect = start;
