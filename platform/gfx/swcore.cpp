@@ -777,6 +777,49 @@ inline void Unpack16(__m128i p, __m128i& r, __m128i& g, __m128i& b, __m128i& a) 
 
 }  // namespace
 
+namespace {
+
+#if defined(QM_HAVE_AVX2_PATH)
+// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, sixteen at a time. A
+// field f of n bits widened by repeating its top bits is f * (2^(8-n) + 2^(8-2n))
+// rounded down, which one high multiply gives from the field kept in place.
+__attribute__((target("avx2"), always_inline)) inline __m256i FieldAvx2(__m256i p, int mask, int factor) {
+  return _mm256_mulhi_epu16(_mm256_and_si256(p, _mm256_set1_epi16(static_cast<short>(mask))),
+                            _mm256_set1_epi16(static_cast<short>(factor)));
+}
+
+template <Fmt F>
+__attribute__((target("avx2"), always_inline)) inline void Widen16Avx2(__m256i p, __m256i& r, __m256i& g, __m256i& b) {
+  if constexpr (F == Fmt::R5G6B5) {
+    r = FieldAvx2(p, 0xF800, 264);   // r5 << 11: * 33 / 4 after >> 16
+    g = FieldAvx2(p, 0x07E0, 8320);  // g6 << 5: * 65 / 16
+  } else {
+    r = FieldAvx2(p, 0x7C00, 528);    // r5 << 10
+    g = FieldAvx2(p, 0x03E0, 16896);  // g5 << 5
+  }
+  b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), _mm256_set1_epi16(264));  // b5 << 11
+}
+
+// R5G6B5 pixels widened to 0xFFRRGGBB, sixteen at a time (the fields widened by one high
+// multiply each, as the quad rows do); returns how many it did, a multiple of sixteen.
+__attribute__((target("avx2"))) int Rgb565ToXrgbAvx2(std::uint32_t* o, const std::uint16_t* p, int n) {
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i r, g, b;
+    Widen16Avx2<Fmt::R5G6B5>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), r, g, b);
+    const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+    const __m256i ar = _mm256_or_si256(_mm256_set1_epi16(static_cast<short>(0xFF00)), r);
+    // Interleaving works within 128-bit halves: pixels 0-3 and 8-11, then 4-7 and 12-15.
+    const __m256i lo = _mm256_unpacklo_epi16(gb, ar), hi = _mm256_unpackhi_epi16(gb, ar);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
 void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
                 std::vector<std::uint32_t>& out) {
   const size_t count = static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0));
@@ -819,6 +862,9 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
         default: {
           const auto* p = reinterpret_cast<const std::uint16_t*>(row) + sx;
           int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+          if (src.fmt == Fmt::R5G6B5 && g_useAvx2) i = Rgb565ToXrgbAvx2(o, p, dw);
+#endif
 #if defined(__SSE2__)
           if (src.fmt == Fmt::R5G6B5) {
             // Eight pixels widened in registers, as the table below has them.
@@ -1567,28 +1613,6 @@ __attribute__((target("avx2"))) int Row16Avx2(typename Px<D>::T* d, int n, const
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
   }
   return i;
-}
-#endif
-
-#if defined(QM_HAVE_AVX2_PATH)
-// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, sixteen at a time. A
-// field f of n bits widened by repeating its top bits is f * (2^(8-n) + 2^(8-2n))
-// rounded down, which one high multiply gives from the field kept in place.
-__attribute__((target("avx2"), always_inline)) inline __m256i FieldAvx2(__m256i p, int mask, int factor) {
-  return _mm256_mulhi_epu16(_mm256_and_si256(p, _mm256_set1_epi16(static_cast<short>(mask))),
-                            _mm256_set1_epi16(static_cast<short>(factor)));
-}
-
-template <Fmt F>
-__attribute__((target("avx2"), always_inline)) inline void Widen16Avx2(__m256i p, __m256i& r, __m256i& g, __m256i& b) {
-  if constexpr (F == Fmt::R5G6B5) {
-    r = FieldAvx2(p, 0xF800, 264);   // r5 << 11: * 33 / 4 after >> 16
-    g = FieldAvx2(p, 0x07E0, 8320);  // g6 << 5: * 65 / 16
-  } else {
-    r = FieldAvx2(p, 0x7C00, 528);    // r5 << 10
-    g = FieldAvx2(p, 0x03E0, 16896);  // g5 << 5
-  }
-  b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), _mm256_set1_epi16(264));  // b5 << 11
 }
 
 // Opaque 16-bit texels faded by a constant alpha (r.value) over a 16-bit target, the

@@ -64,6 +64,24 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
   UseAvx2(true);  // back to the start-up choice where there is AVX2
 }
 
+TEST(SwCore, ShowingA16BitBufferWidensEveryValueAsThePixelFormatSays) {
+  // Every R5G6B5 and X1R5G5B5 value, in rows of an odd width so that vectors end mid-row.
+  for (Fmt fmt : {Fmt::R5G6B5, Fmt::X1R5G5B5}) {
+    Buffer b;
+    b.Allocate(257, 256, fmt);
+    for (std::uint32_t v = 0; v < 65536; ++v) b.Set(static_cast<int>(v % 257), static_cast<int>(v / 257), v);
+    for (bool avx2 : {false, true}) {
+      if (!UseAvx2(avx2)) continue;
+      std::vector<std::uint32_t> out;
+      ToXRGB(b, nullptr, out);
+      ASSERT_EQ(out.size(), size_t{257} * 256);
+      for (std::uint32_t v = 0; v < 65536; ++v)
+        ASSERT_EQ(out[v], ToARGB(fmt, v) | 0xFF000000u) << "value " << v << " avx2 " << avx2;
+    }
+  }
+  UseAvx2(true);
+}
+
 TEST(SwCore, KeySpansOfAnotherKeyOrSizeAreNotUsed) {
   const Buffer src = Noise(Fmt::R5G6B5, 40, 4, 0x1234, 3);
   KeySpans other;
