@@ -2100,19 +2100,31 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
   PrepareShader(sh, rs, texture, V[0]->diffuse, constDiffuse);
   if (!constDiffuse) sh.combine = Combine::General;
   const double inv = 1.0 / static_cast<double>(area);
+  const double tu[3] = {V[0]->u, V[1]->u, V[2]->u}, tv[3] = {V[0]->v, V[1]->v, V[2]->v};
   const int W = texture ? texture->width : 1, H = texture ? texture->height : 1;
   for (int y = y0; y < y1; ++y) {
     T* row = reinterpret_cast<T*>(target.Row(y));
     std::int64_t py = std::int64_t{y} << 8;
+    // The edge functions step by A * 256 a pixel, exactly; the pixels inside a row form
+    // one run, so the row ends where the run does.
+    const std::int64_t px0 = std::int64_t{x0} << 8;
+    std::int64_t e0 = edge(0, px0, py) - (A[0] << 8), e1 = edge(1, px0, py) - (A[1] << 8),
+                 e2 = edge(2, px0, py) - (A[2] << 8);
+    bool entered = false;
     for (int x = x0; x < x1; ++x) {
-      std::int64_t px = std::int64_t{x} << 8;
-      std::int64_t e0 = edge(0, px, py), e1 = edge(1, px, py), e2 = edge(2, px, py);
-      if (e0 + bias[0] < 0 || e1 + bias[1] < 0 || e2 + bias[2] < 0) continue;
+      e0 += A[0] << 8;
+      e1 += A[1] << 8;
+      e2 += A[2] << 8;
+      if (e0 + bias[0] < 0 || e1 + bias[1] < 0 || e2 + bias[2] < 0) {
+        if (entered) break;
+        continue;
+      }
+      entered = true;
       double w0 = e0 * inv, w1 = e1 * inv, w2 = e2 * inv;
       std::uint32_t texel = 0xFF000000u;
       if (texture) {
-        double u = w0 * V[0]->u + w1 * V[1]->u + w2 * V[2]->u;
-        double v = w0 * V[0]->v + w1 * V[1]->v + w2 * V[2]->v;
+        double u = w0 * tu[0] + w1 * tu[1] + w2 * tu[2];
+        double v = w0 * tv[0] + w1 * tv[1] + w2 * tv[2];
         texel =
             FetchTexel(*texture, Address(SnapFloor(u * W), W, rs.addressU), Address(SnapFloor(v * H), H, rs.addressV));
       }
