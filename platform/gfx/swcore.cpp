@@ -816,6 +816,19 @@ __attribute__((target("avx2"))) int Rgb565ToXrgbAvx2(std::uint32_t* o, const std
   }
   return i;
 }
+
+// Palette numbers through the palette's colours, eight at a time by gathering; returns
+// how many it did, a multiple of eight.
+__attribute__((target("avx2"))) int PaletteToXrgbAvx2(std::uint32_t* o, const std::uint8_t* p, int n,
+                                                      const std::uint32_t* lut) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(lut), idx, 4));
+  }
+  return i;
+}
 #endif
 
 }  // namespace
@@ -843,9 +856,14 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
       const std::uint8_t* row = src.Row(sy + j);
       std::uint32_t* o = out.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
       switch (src.fmt) {
-        case Fmt::P8:
-          for (int i = 0; i < dw; ++i) o[i] = lut[row[sx + i]];
+        case Fmt::P8: {
+          int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+          if (g_useAvx2) i = PaletteToXrgbAvx2(o, row + sx, dw, lut);
+#endif
+          for (; i < dw; ++i) o[i] = lut[row[sx + i]];
           break;
+        }
         case Fmt::X8R8G8B8:
         case Fmt::A8R8G8B8: {
           const auto* p = reinterpret_cast<const std::uint32_t*>(row) + sx;

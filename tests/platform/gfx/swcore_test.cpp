@@ -64,7 +64,7 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
   UseAvx2(true);  // back to the start-up choice where there is AVX2
 }
 
-TEST(SwCore, ShowingA16BitBufferWidensEveryValueAsThePixelFormatSays) {
+TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
   // Every R5G6B5 and X1R5G5B5 value, in rows of an odd width so that vectors end mid-row.
   for (Fmt fmt : {Fmt::R5G6B5, Fmt::X1R5G5B5}) {
     Buffer b;
@@ -78,6 +78,27 @@ TEST(SwCore, ShowingA16BitBufferWidensEveryValueAsThePixelFormatSays) {
       for (std::uint32_t v = 0; v < 65536; ++v)
         ASSERT_EQ(out[v], ToARGB(fmt, v) | 0xFF000000u) << "value " << v << " avx2 " << avx2;
     }
+  }
+  // Palette numbers through a palette, in rows of an odd width.
+  PALETTEENTRY palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = PALETTEENTRY{static_cast<BYTE>(i * 7), static_cast<BYTE>(255 - i), static_cast<BYTE>(i ^ 0x5A), 0};
+  Buffer p8;
+  p8.Allocate(37, 9, Fmt::P8);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 37; ++x) p8.Set(x, y, static_cast<std::uint32_t>(x * 11 + y * 37) & 0xFF);
+  for (bool avx2 : {false, true}) {
+    if (!UseAvx2(avx2)) continue;
+    std::vector<std::uint32_t> out;
+    ToXRGB(p8, palette, out);
+    ASSERT_EQ(out.size(), size_t{37} * 9);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const PALETTEENTRY& e = palette[p8.Get(x, y)];
+        EXPECT_EQ(out[static_cast<size_t>(y * 37 + x)],
+                  0xFF000000u | std::uint32_t{e.peRed} << 16 | std::uint32_t{e.peGreen} << 8 | e.peBlue)
+            << x << "," << y << " avx2 " << avx2;
+      }
   }
   UseAvx2(true);
 }
