@@ -78,7 +78,7 @@ void DrawLens(DDSURFACEDATA* dst, const sFigurePicture& pic, int ox, int oy, int
   DDSURFACEDATA* lens = CharaLensSurface();
   const bool blend = d3d && pic.lpBlend != nullptr;
   const bool second = (blend || (d3d && lpDTCon->bUseVirBackBuffer)) && HasImage(lens);
-  // The square is cleared twice as wide as the lens where a pixel takes two bytes.
+  // The square is cleared 4g wide; 2g under DirectDraw at depths other than 16 bits.
   const int clear = (d3d || g_DD.nBpp == 16) ? 4 * g : 2 * g;
   DDFillRect(work, 0, 0, std::min(clear, work->nWidth), std::min(clear, work->nHeight), 0);
   // Through the second square the blend is applied once, by its blit to the frame.

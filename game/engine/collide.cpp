@@ -88,6 +88,7 @@ int TouchCharas(cScenePlay& s) {
     for (int j = i + 1; j < n; ++j) {
       auto& gi = s.m_CharaGroups[static_cast<size_t>(i)];
       auto& gj = s.m_CharaGroups[static_cast<size_t>(j)];
+      if (gj.empty()) continue;  // nothing to touch: the walk of gi would find no pair
       for (auto ki = gi.begin(); ki != gi.end(); ++ki) {
         for (auto mi = gj.begin(); mi != gj.end(); ++mi) {
           cCharaBase* k = *ki;

@@ -61,10 +61,9 @@ class cBlockCharas {
   int m_nStep = 0;
 };
 
-const std::vector<cChara*>& BlockCharas() {
-  static cBlockCharas cache;
-  return cache.Get();
-}
+cBlockCharas g_BlockCharas;
+
+const std::vector<cChara*>& BlockCharas() { return g_BlockCharas.Get(); }
 
 cChara* FindSolidById(const cCharaBase& f, int id) {
   for (cChara* x : BlockCharas()) {
@@ -170,9 +169,10 @@ int cScenePlay::IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start
       {{now.dL, now.dB - 1}, {start.dL, start.dB - 1}},
       {{now.dR, now.dB - 1}, {start.dR, start.dB - 1}},
   };
+  const std::vector<cChara*>& solids = BlockCharas();
   for (const auto& corner : corners) {
     bool held = false;
-    for (const cChara* pX : BlockCharas()) {
+    for (const cChara* pX : solids) {
       const cChara& x = *pX;
       if (!IsSolidFor(x, f)) continue;
       const HITRECT b = Body(x);
