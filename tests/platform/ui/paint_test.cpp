@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/gfx/dib.h"
+#include "platform/host/host_ime.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/theme.h"
 #include "ui_fixture.h"
@@ -88,6 +89,32 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   Pump();
   UiRedrawNow(top_);
   EXPECT_NE(At(15, 85), ui::kHover);
+}
+
+// The input method's candidate window goes under the focused edit's caret: the host
+// learns the caret's place in the client area of the edit's top-level window.
+TEST_F(PaintTest, TheCaretTellsTheHostWhereCandidatesGo) {
+  HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 300, 200, 320, 200));
+  HWND edit = CreateWindowExA(0, WC_EDIT, "abcd", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 60, 150, 24, top, nullptr,
+                              nullptr, nullptr);
+  SetActiveWindow(top);
+  SetFocus(edit);
+  auto caretAt = [&](int position) {
+    SendMessageA(edit, EM_SETSEL, position, position);
+    InvalidateRect(edit, nullptr, TRUE);
+    UiRedrawNow(top);
+    return HostGetTextInputRect(nullptr);
+  };
+  HostTextInputRect end = caretAt(4);
+  EXPECT_EQ(end.window, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(top)));
+  EXPECT_GT(end.x, 40);
+  EXPECT_LT(end.x, 40 + 150);
+  EXPECT_GE(end.y, 60);
+  EXPECT_LE(end.y + end.height, 60 + 24);
+  EXPECT_GT(end.height, 0);
+  HostTextInputRect start = caretAt(0);
+  EXPECT_LT(start.x, end.x) << "the caret at the start is further left";
+  EXPECT_EQ(start.y, end.y);
 }
 
 TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
