@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -330,6 +332,54 @@ TEST_F(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
 
   DestroyWindow(second);
   Pump(dlg);
+}
+
+// The edit's cut, copy and paste with the usual keys reach the desktop's clipboard, which
+// holds UTF-8 while the edit holds CP932.
+TEST_F(XvfbDialog, EditsCopyAndPasteThroughTheDesktopsClipboard) {
+  HWND dlg = dlg_;
+  SetForegroundWindow(dlg);
+  Pump(dlg);
+  HWND edit = GetDlgItem(dlg, IDC_EDIT);
+  SetFocus(edit);
+  SetWindowTextA(edit, "日本語");
+  auto press = [](std::initializer_list<SDL_Keycode> keys) {
+    for (SDL_Keycode k : keys) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = k;
+      SDL_PushEvent(&e);
+    }
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) {
+      SDL_Event e{};
+      e.type = SDL_KEYUP;
+      e.key.keysym.sym = *k;
+      SDL_PushEvent(&e);
+    }
+  };
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  press({SDLK_LCTRL, SDLK_c});
+  Pump(dlg);
+  char* text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, reinterpret_cast<const char*>(u8"日本語"));
+  SDL_free(text);
+
+  SDL_SetClipboardText(reinterpret_cast<const char*>(u8"貼る"));
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  press({SDLK_LCTRL, SDLK_v});
+  Pump(dlg);
+  char buffer[32] = {};
+  GetWindowTextA(edit, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "貼る");
+
+  SendMessageA(edit, EM_SETSEL, 0, 2);
+  press({SDLK_LCTRL, SDLK_x});
+  Pump(dlg);
+  GetWindowTextA(edit, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "る");
+  text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, reinterpret_cast<const char*>(u8"貼"));
+  SDL_free(text);
 }
 
 // The same dialog under a small window manager (twm, which the install script brings):
