@@ -91,6 +91,21 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   EXPECT_NE(At(15, 85), ui::kHover);
 }
 
+// Radio buttons are round: a ring with the mark in its middle, the box's corners left
+// in the face colour.
+TEST_F(PaintTest, RadioButtonsAreRound) {
+  HWND on = Make(WC_BUTTON, "On", BS_AUTORADIOBUTTON, 10, 150, 120, 20, 1);
+  Make(WC_BUTTON, "Off", BS_AUTORADIOBUTTON, 150, 150, 120, 20, 2);
+  SendMessageA(on, BM_SETCHECK, BST_CHECKED, 0);
+  UiRedrawNow(top_);
+  const int top = 150 + (20 - 13) / 2, mid = top + 6;
+  EXPECT_EQ(At(10 + 6, mid), ui::kAccent);     // the mark
+  EXPECT_EQ(At(10, mid), ui::kBorder);         // the ring at its left
+  EXPECT_EQ(At(10, top), ui::kFace);           // a corner of its box
+  EXPECT_EQ(At(150 + 6, mid), ui::kWindowBg);  // unchecked
+  EXPECT_EQ(At(150 + 6, top), ui::kBorder);    // the ring at its top
+}
+
 // The input method's candidate window goes under the focused edit's caret: the host
 // learns the caret's place in the client area of the edit's top-level window.
 TEST_F(PaintTest, TheCaretTellsTheHostWhereCandidatesGo) {
