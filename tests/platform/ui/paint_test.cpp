@@ -130,6 +130,22 @@ TEST_F(PaintTest, TheCaretTellsTheHostWhereCandidatesGo) {
   HostTextInputRect start = caretAt(0);
   EXPECT_LT(start.x, end.x) << "the caret at the start is further left";
   EXPECT_EQ(start.y, end.y);
+
+  // The input method's composition shows inline at the caret, underlined, and the
+  // candidates follow its end.
+  caretAt(4);
+  UiSetComposition("かな");
+  HostTextInputRect composing = caretAt(4);
+  UiSetComposition("");
+  EXPECT_GT(composing.x, end.x + 8);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(UiGetWindowSurface(top, px, w, h));
+  const int underline = composing.y + composing.height - 1;
+  int marked = 0;
+  for (int x = end.x + 1; x < composing.x; ++x)
+    marked += (px[static_cast<size_t>(underline) * w + x] & 0xFFFFFF) == ui::kText;
+  EXPECT_EQ(marked, composing.x - end.x - 1) << "underlined from the caret to the composition's end";
 }
 
 TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
