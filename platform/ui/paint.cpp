@@ -1,6 +1,7 @@
 // Window surfaces, BeginPaint/EndPaint and the theme's drawing primitives.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx/gditext.h"
@@ -23,7 +24,7 @@ std::map<HWND, Surface>& Surfaces() {
   return s;
 }
 
-int g_scale = 100;
+int g_scale = ui::ScaleFromSetting(std::getenv("QM_UI_SCALE"));
 
 HWND RootOf(HWND hwnd) {
   HWND root = hwnd;
@@ -97,6 +98,14 @@ HDC MeasureDC() {
 }
 
 }  // namespace
+
+int ui::ScaleFromSetting(const char* text) {
+  if (!text || !*text) return 100;
+  char* end = nullptr;
+  long percent = std::strtol(text, &end, 10);
+  if (end == text || (*end && std::strcmp(end, "%") != 0)) return 100;
+  return static_cast<int>(std::clamp<long>(percent, 50, 400));
+}
 
 void UiSetScale(int percent) {
   ui::Guard g(ui::Lock());

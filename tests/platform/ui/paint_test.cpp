@@ -161,6 +161,15 @@ TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
   EXPECT_NE(At(10 + 18, 10 + 20), ui::kAccent);
 }
 
+// The user's scale setting (QM_UI_SCALE): a percentage, clamped; anything else is 100 %.
+TEST(UiScaleSetting, PercentagesAreTakenAndAnythingElseIs100) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, 100}, {"", 100},    {"200", 200},   {"150%", 150}, {"20", 50},
+      {"1000", 400},  {"big", 100}, {"200px", 100}, {"-5", 50},
+  };
+  for (const auto& [text, percent] : cases) EXPECT_EQ(ui::ScaleFromSetting(text), percent) << (text ? text : "(none)");
+}
+
 // A window's own WM_PAINT draws into its place of the surface, clipped to it, over the
 // parent's face and beside the controls.
 LRESULT RedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
