@@ -78,7 +78,7 @@ TEST(SdlHost, KeysBecomeVirtualKeyCodesAndTheWheelTurnsBySteps) {
       CreateWindowExA(0, "SdlBound", "keys", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
   SetFocus(hwnd);
-  Pump();
+  PumpEvents();
   const std::pair<SDL_Keycode, WPARAM> keys[] = {
       {SDLK_a, 'A'},
       {SDLK_z, 'Z'},
@@ -105,7 +105,7 @@ TEST(SdlHost, KeysBecomeVirtualKeyCodesAndTheWheelTurnsBySteps) {
       e.key.keysym.sym = sym;
       SDL_PushEvent(&e);
     }
-    Pump();
+    PumpEvents();
     ASSERT_FALSE(g_seen.empty()) << SDL_GetKeyName(sym);
     EXPECT_EQ(g_seen[0], std::make_pair(static_cast<UINT>(WM_KEYDOWN), vk)) << SDL_GetKeyName(sym);
   }
@@ -116,7 +116,7 @@ TEST(SdlHost, KeysBecomeVirtualKeyCodesAndTheWheelTurnsBySteps) {
     e.wheel.y = y;
     e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
     SDL_PushEvent(&e);
-    Pump();
+    PumpEvents();
     ASSERT_EQ(g_seen.size(), 1u) << y;
     EXPECT_EQ(g_seen[0].first, static_cast<UINT>(WM_MOUSEWHEEL));
     EXPECT_EQ(static_cast<SHORT>(HIWORD(g_seen[0].second)), delta) << y << (flipped ? " flipped" : "");
