@@ -1,6 +1,7 @@
 // The software Direct3D 9: the Direct3D object, the device and its resources.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/gfx/gfxinternal.h"
 #include "platform/host/host.h"
+#include "platform/host/host_windows.h"
 
 namespace gfxsw {
 namespace {
@@ -238,7 +240,7 @@ HRESULT Direct3DImpl::GetDeviceCaps(UINT Adapter, D3DDEVTYPE DeviceType, D3DCAPS
 // --- The device ---------------------------------------------------------------------------------
 class Device final : public IDirect3DDevice9, public LossListener {
  public:
-  Device(Direct3DImpl* d3d, const D3DPRESENT_PARAMETERS& pp) : m_d3d(d3d), m_pp(pp) {
+  Device(Direct3DImpl* d3d, const D3DPRESENT_PARAMETERS& pp, HWND focus) : m_d3d(d3d), m_pp(pp), m_focus(focus) {
     m_link = std::make_shared<DevLink>();
     m_link->dev = this;
     m_d3d->AddRef();
@@ -246,6 +248,7 @@ class Device final : public IDirect3DDevice9, public LossListener {
     RegisterLossListener(this);
   }
   ~Device() override {
+    ShowOnHost();
     UnregisterLossListener(this);
     ReleaseBindings();
     if (m_backBuffer) m_backBuffer->Release();
@@ -460,6 +463,16 @@ class Device final : public IDirect3DDevice9, public LossListener {
     return D3D_OK;
   }
 
+  // A full-screen device covers the display with its window (the device window, else the
+  // focus window) through the host; a windowed one, or none (null), gives the window back.
+  void ShowOnHost(const D3DPRESENT_PARAMETERS* pp = nullptr) {
+    HWND window = pp && !pp->Windowed ? (pp->hDeviceWindow ? pp->hDeviceWindow : m_focus) : nullptr;
+    auto id = static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(window));
+    if (m_fullscreenOn && m_fullscreenOn != id) HostSetDeviceFullscreen(m_fullscreenOn, false);
+    m_fullscreenOn = id;
+    if (id) HostSetDeviceFullscreen(id, true);
+  }
+
   // Resource bookkeeping: live resources in D3DPOOL_DEFAULT block a Reset.
   void AddDefaultResource() { ++m_defaultResources; }
   void RemoveDefaultResource() { --m_defaultResources; }
@@ -498,6 +511,8 @@ class Device final : public IDirect3DDevice9, public LossListener {
   Direct3DImpl* m_d3d;
   Link m_link;
   D3DPRESENT_PARAMETERS m_pp;
+  HWND m_focus = nullptr;           // the focus window it was made for
+  HostWindowId m_fullscreenOn = 0;  // the window it shows full screen, 0 for none
   SurfaceImpl* m_backBuffer = nullptr;
   SurfaceImpl* m_target = nullptr;
   D3DVIEWPORT9 m_viewport{};
@@ -625,6 +640,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
   m_inScene = false;
   if (!CreateBackBuffer()) return D3DERR_INVALIDCALL;
   m_lost.store(false);
+  ShowOnHost(&np);
   return D3D_OK;
 }
 
@@ -840,7 +856,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* d
   return DrawVertices(type, count, static_cast<const std::uint8_t*>(data), need, nullptr);
 }
 
-HRESULT Direct3DImpl::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND, DWORD BehaviorFlags,
+HRESULT Direct3DImpl::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                                    D3DPRESENT_PARAMETERS* pp, IDirect3DDevice9** ppDevice) {
   if (!ppDevice || !pp) return D3DERR_INVALIDCALL;
   *ppDevice = nullptr;
@@ -864,11 +880,12 @@ HRESULT Direct3DImpl::CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND, DW
   }
   Fmt f;
   if (!FmtFromD3D(np.BackBufferFormat, f) || f == Fmt::A8R8G8B8) return D3DERR_INVALIDCALL;
-  auto* dev = new Device(this, np);
+  auto* dev = new Device(this, np, hFocusWindow);
   if (!dev->CreateBackBuffer()) {
     dev->Release();
     return D3DERR_OUTOFVIDEOMEMORY;
   }
+  dev->ShowOnHost(&np);
   *pp = np;
   *ppDevice = dev;
   return D3D_OK;

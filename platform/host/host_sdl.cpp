@@ -145,6 +145,10 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
       SDL_MinimizeWindow(window);
     } else {
       SDL_RestoreWindow(window);
+      // Restored from the desktop's icon, SDL takes the map event itself and keeps the
+      // window marked hidden and minimised: shown again, the marks go, and a later
+      // minimise by the user is reported.
+      if (state.visible) SDL_ShowWindow(window);
     }
   }
   applied.minimized = state.minimized;
@@ -269,6 +273,8 @@ void RepaintSecondary(Secondary& s) {
   SDL_RenderPresent(s.renderer);
 }
 
+bool IsOurs(SDL_Window* window);
+
 // The host window of the layer's foreground window comes to the top and takes the
 // keyboard, once each time the foreground changes.
 void RaiseForeground(Window& win) {
@@ -288,7 +294,12 @@ void RaiseForeground(Window& win) {
   }
   if (active == g_raised) return;
   g_raised = active;
-  if (window && !HasFocus(window)) SDL_RaiseWindow(window);
+  if (!window || HasFocus(window)) return;
+  // Window managers that refuse a program's activation request (focus-stealing
+  // prevention) still let it pass the keyboard between its own windows while it has it.
+  bool oursHaveKeyboard = IsOurs(SDL_GetKeyboardFocus());
+  SDL_RaiseWindow(window);
+  if (oursHaveKeyboard) SDL_SetWindowInputFocus(window);
 }
 
 // Virtual-key codes of SDL's keys (0: none).

@@ -20,11 +20,21 @@ struct Registry {
   const HostWindowBackend* backend = nullptr;
   std::atomic<HostEventSink> sink{nullptr};
   int displayW = 0, displayH = 0;
+  std::vector<HostWindowId> deviceFullscreen;  // windows a drawing device shows full screen
 };
 
 Registry& R() {
   static Registry* r = new Registry;  // windows may report late in shut-down
   return *r;
+}
+
+// A window's state as reported, full screen also where a drawing device asks for it
+// (under the registry's lock).
+HostWindowState Reported(const Entry& e) {
+  HostWindowState state = e.state;
+  const auto& full = R().deviceFullscreen;
+  if (std::find(full.begin(), full.end(), state.id) != full.end()) state.fullscreen = true;
+  return state;
 }
 
 }  // namespace
@@ -36,27 +46,31 @@ void HostSetWindowBackend(const HostWindowBackend* backend) {
 
 void HostWindowCreated(const HostWindowState& state) {
   const HostWindowBackend* backend;
+  HostWindowState reported;
   {
     std::lock_guard<std::mutex> guard(R().lock);
     auto& ws = R().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; }), ws.end());
     ws.push_back(Entry{state, {}, 0, 0, 0});
+    reported = Reported(ws.back());
     backend = R().backend;
   }
-  if (backend && backend->created) backend->created(state);
+  if (backend && backend->created) backend->created(reported);
 }
 
 void HostWindowChanged(const HostWindowState& state) {
   const HostWindowBackend* backend;
+  HostWindowState reported;
   {
     std::lock_guard<std::mutex> guard(R().lock);
     auto& ws = R().windows;
     auto it = std::find_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; });
     if (it == ws.end()) return;
     it->state = state;
+    reported = Reported(*it);
     backend = R().backend;
   }
-  if (backend && backend->changed) backend->changed(state);
+  if (backend && backend->changed) backend->changed(reported);
 }
 
 void HostWindowDestroyed(HostWindowId id) {
@@ -67,6 +81,8 @@ void HostWindowDestroyed(HostWindowId id) {
     auto it = std::find_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == id; });
     if (it == ws.end()) return;
     ws.erase(it);
+    auto& full = R().deviceFullscreen;
+    full.erase(std::remove(full.begin(), full.end(), id), full.end());
     backend = R().backend;
   }
   if (backend && backend->destroyed) backend->destroyed(id);
@@ -75,7 +91,7 @@ void HostWindowDestroyed(HostWindowId id) {
 std::vector<HostWindowState> HostListWindows() {
   std::lock_guard<std::mutex> guard(R().lock);
   std::vector<HostWindowState> out;
-  for (const Entry& e : R().windows) out.push_back(e.state);
+  for (const Entry& e : R().windows) out.push_back(Reported(e));
   return out;
 }
 
@@ -83,11 +99,34 @@ bool HostFindWindow(HostWindowId id, HostWindowState& state) {
   std::lock_guard<std::mutex> guard(R().lock);
   for (const Entry& e : R().windows) {
     if (e.state.id == id) {
-      state = e.state;
+      state = Reported(e);
       return true;
     }
   }
   return false;
+}
+
+void HostSetDeviceFullscreen(HostWindowId id, bool fullscreen) {
+  if (!id) return;
+  const HostWindowBackend* backend = nullptr;
+  HostWindowState state;
+  {
+    std::lock_guard<std::mutex> guard(R().lock);
+    auto& full = R().deviceFullscreen;
+    auto at = std::find(full.begin(), full.end(), id);
+    if ((at != full.end()) == fullscreen) return;
+    if (fullscreen) {
+      full.push_back(id);
+    } else {
+      full.erase(at);
+    }
+    auto& ws = R().windows;
+    auto it = std::find_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == id; });
+    if (it == ws.end()) return;
+    state = Reported(*it);
+    backend = R().backend;
+  }
+  if (backend && backend->changed) backend->changed(state);
 }
 
 void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height) {

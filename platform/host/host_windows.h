@@ -69,6 +69,14 @@ void HostWindowDestroyed(HostWindowId id);
 std::vector<HostWindowState> HostListWindows();
 bool HostFindWindow(HostWindowId id, HostWindowState& state);
 
+// A drawing device that shows its frames full screen over a window (a Direct3D device
+// made or reset with Windowed=FALSE) asks for it here, and takes it back when it becomes
+// a window again or goes away. The window is then reported full screen, as a topmost
+// pop-up is, and a back end shows it so: covering the display, the frame scaled, the
+// display's mode left as it is. The request outlives no window (HostWindowDestroyed
+// drops it); it may come before the window is reported.
+void HostSetDeviceFullscreen(HostWindowId id, bool fullscreen);
+
 // Each window's own surface (0xFFRRGGBB pixels, rows top to bottom).
 void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height);
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height);

@@ -1911,14 +1911,22 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
     ThemeFill(dc, c, kFace);
     int box = 13 * s;
     RECT b{c.left, (c.top + c.bottom - box) / 2, c.left + box, (c.top + c.bottom - box) / 2 + box};
-    ThemeFill(dc, b, enabled ? kWindowBg : kFace);
-    ThemeFrame(dc, b, d && d->pushed ? kAccent : kBorder, s);
+    std::uint32_t ring = d && d->pushed ? kAccent : kBorder, mark = enabled ? kAccent : kGrayText;
     UINT state = d ? d->check : BST_UNCHECKED;
-    if (state == BST_CHECKED) {
-      ThemeFill(dc, Inset(b, radio ? 4 * s : 3 * s), enabled ? kAccent : kGrayText);
-    } else if (state == BST_INDETERMINATE) {
-      ThemeFill(dc, RECT{b.left + 3 * s, (b.top + b.bottom) / 2 - s, b.right - 3 * s, (b.top + b.bottom) / 2 + s},
-                kGrayText);
+    if (radio) {
+      // A round button, as desktops draw them.
+      ThemeDisc(dc, b, ring);
+      ThemeDisc(dc, Inset(b, s), enabled ? kWindowBg : kFace);
+      if (state == BST_CHECKED) ThemeDisc(dc, Inset(b, 3 * s), mark);
+    } else {
+      ThemeFill(dc, b, enabled ? kWindowBg : kFace);
+      ThemeFrame(dc, b, ring, s);
+      if (state == BST_CHECKED) {
+        ThemeFill(dc, Inset(b, 3 * s), mark);
+      } else if (state == BST_INDETERMINATE) {
+        ThemeFill(dc, RECT{b.left + 3 * s, (b.top + b.bottom) / 2 - s, b.right - 3 * s, (b.top + b.bottom) / 2 + s},
+                  kGrayText);
+      }
     }
     RECT t{b.right + 5 * s, c.top, c.right, c.bottom};
     int tw = ThemeText(dc, t, w.text, text, 0);

@@ -1,5 +1,7 @@
 // Window surfaces, BeginPaint/EndPaint and the theme's drawing primitives.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gfx/gditext.h"
@@ -24,7 +26,7 @@ std::map<HWND, Surface>& Surfaces() {
   return *s;
 }
 
-int g_scale = 100;
+int g_scale = ui::ScaleFromSetting(std::getenv("QM_UI_SCALE"));
 
 HWND RootOf(HWND hwnd) {
   HWND root = hwnd;
@@ -98,6 +100,14 @@ HDC MeasureDC() {
 }
 
 }  // namespace
+
+int ui::ScaleFromSetting(const char* text) {
+  if (!text || !*text) return 100;
+  char* end = nullptr;
+  long percent = std::strtol(text, &end, 10);
+  if (end == text || (*end && std::strcmp(end, "%") != 0)) return 100;
+  return static_cast<int>(std::clamp<long>(percent, 50, 400));
+}
 
 void UiSetScale(int percent) {
   ui::Guard g(ui::Lock());
@@ -232,6 +242,18 @@ void ThemeFrame(HDC dc, RECT r, std::uint32_t rgb, int width) {
   ThemeFill(dc, RECT{r.left, r.bottom - width, r.right, r.bottom}, rgb);
   ThemeFill(dc, RECT{r.left, r.top, r.left + width, r.bottom}, rgb);
   ThemeFill(dc, RECT{r.right - width, r.top, r.right, r.bottom}, rgb);
+}
+
+void ThemeDisc(HDC dc, RECT r, std::uint32_t rgb) {
+  const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+  const double radius = std::min(r.right - r.left, r.bottom - r.top) / 2.0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    double dy = y + 0.5 - cy;
+    if (std::abs(dy) >= radius) continue;
+    double half = std::sqrt(radius * radius - dy * dy);
+    ThemeFill(dc, RECT{static_cast<int>(std::lround(cx - half)), y, static_cast<int>(std::lround(cx + half)), y + 1},
+              rgb);
+  }
 }
 
 void ThemeFocus(HDC dc, RECT r) {

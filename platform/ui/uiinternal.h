@@ -162,6 +162,8 @@ void FlushSurfaces();
 // The theme's drawing on a paint DC (coordinates in the window's client area).
 void ThemeFill(HDC dc, RECT r, std::uint32_t rgb);
 void ThemeFrame(HDC dc, RECT r, std::uint32_t rgb, int width = 1);
+// The disc inscribed in r (a radio button's ring and mark).
+void ThemeDisc(HDC dc, RECT r, std::uint32_t rgb);
 // Dotted focus rectangle.
 void ThemeFocus(HDC dc, RECT r);
 // Text in the dialog font at the current scale; returns its width. align: 0 left, 1 centre, 2 right

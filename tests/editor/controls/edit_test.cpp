@@ -226,4 +226,52 @@ TEST(TextEdit, BackspaceMayNotJoinIntoATooLongLine) {
   UiResetInput();
 }
 
+// The limits as a table: one key at a caret in a bound text, and the text that stays.
+TEST(TextEdit, LimitsTableOfCases) {
+  struct Case {
+    const char* what;
+    int width, lines, maxLength, counting;
+    const char* text;
+    int caret;  // in bytes
+    char key;   // a character, '\r' for Enter, '\b' for Backspace
+    const char* expected;
+  } const cases[] = {
+      {"an eleventh character starts the next line", 10, 3, 0, 0, "0123456789\r\nab", 10, 'X', "0123456789\r\nXab"},
+      {"a third line is allowed", 10, 3, 0, 0, "a\r\nb", 4, '\r', "a\r\nb\r\n"},
+      {"a fourth line is refused", 10, 3, 0, 0, "a\r\nb\r\nc", 7, '\r', "a\r\nb\r\nc"},
+      {"wrapping past the last line is refused", 10, 1, 0, 0, "0123456789", 10, 'X', "0123456789"},
+      {"Backspace may not join onto a full line", 10, 5, 0, 0, "0123456789\r\nab", 12, '\b', "0123456789\r\nab"},
+      {"Backspace joins onto a short line", 10, 5, 0, 0, "01234\r\ncd", 7, '\b', "01234cd"},
+      {"counting characters, five full-width ones take a sixth", 10, 1, 0, 1, "あああああ", 10, 'x', "あああああx"},
+      {"counting bytes, five full-width ones fill the line", 10, 2, 0, 0, "あああああ", 10, 'x', "あああああ\r\nx"},
+      {"counting characters, ten full-width ones fill the line", 10, 1, 0, 1, "ああああああああああ", 20, 'x',
+       "ああああああああああ"},
+      {"the length limit keeps the text within its bytes", 0, 0, 5, 0, "abcd", 4, 'e', "abcd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cStr text = c.text;
+    V<cCtrlEditItem> edits(1);
+    edits[0].bind.nId = 14;
+    edits[0].bind.lpStr = &text;
+    edits[0].bind.nLineWidth = c.width;
+    edits[0].bind.nMaxLines = c.lines;
+    edits[0].bind.nMaxLength = c.maxLength;
+    edits[0].bind.bDoubleWidth = c.counting;
+    cTestPage page;
+    page.attach = [&](cTestPage& p) { AttachEditStrs(&p, edits); };
+    ASSERT_TRUE(page.Open());
+    HWND edit = page.Item(14);
+    ASSERT_EQ(page.Text(14), c.text);
+    UiResetInput();
+    if (c.key == '\b') UiInjectKey(edit, VK_BACK, true);
+    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(c.caret), c.caret);
+    SendMessageA(edit, WM_CHAR, static_cast<BYTE>(c.key == '\b' ? 8 : c.key), 1);
+    UiResetInput();
+    EXPECT_EQ(page.Text(14), c.expected);
+    page.CtrlToData();
+    EXPECT_STREQ(text.c_str(), c.expected);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
+#include "platform/host/host_windows.h"
 #include "support/bmp_file.h"
 #include "support/temp_folder.h"
 
@@ -507,6 +508,84 @@ TEST_F(D3DTest, DeviceLossAndRecovery) {
   EXPECT_EQ(Pixel(1, 1), 0xFF112233u) << "a managed texture keeps its contents";
   EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
   managed->Release();
+}
+
+// A full-screen device shows its window full screen through the host: the device window,
+// else the focus window; a reset moves it both ways, a refused reset leaves it, and the
+// window is given back when the device goes.
+TEST_F(D3DTest, AFullScreenDeviceShowsItsWindowFullScreen) {
+  const HostWindowId focusId = 0x7100, otherId = 0x7200;
+  for (HostWindowId id : {focusId, otherId}) {
+    HostWindowState st;
+    st.id = id;
+    st.visible = true;
+    HostWindowCreated(st);
+  }
+  auto full = [](HostWindowId id) {
+    HostWindowState st;
+    return HostFindWindow(id, st) && st.fullscreen;
+  };
+  auto hwnd = [](HostWindowId id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)); };
+  m_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(m_d3d, nullptr);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 64;
+  pp.BackBufferHeight = 48;
+  pp.BackBufferFormat = D3DFMT_A8R8G8B8;  // refused for a back buffer
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.Windowed = FALSE;
+  EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd(focusId), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_dev),
+            D3DERR_INVALIDCALL);
+  EXPECT_FALSE(full(focusId)) << "a refused device asks for nothing";
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd(focusId), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_dev),
+            D3D_OK);
+  EXPECT_TRUE(full(focusId));
+  EXPECT_FALSE(full(otherId));
+
+  struct Step {
+    BOOL windowed;
+    HostWindowId deviceWindow;
+    bool focusFull, otherFull;
+  };
+  const Step steps[] = {
+      {TRUE, 0, false, false},        // to a window
+      {FALSE, 0, true, false},        // and back
+      {FALSE, otherId, false, true},  // the device window rather than the focus window
+      {TRUE, otherId, false, false},
+  };
+  for (const Step& s : steps) {
+    pp.Windowed = s.windowed;
+    pp.hDeviceWindow = hwnd(s.deviceWindow);
+    ASSERT_EQ(m_dev->Reset(&pp), D3D_OK);
+    EXPECT_EQ(full(focusId), s.focusFull) << "windowed " << s.windowed << ", device window " << s.deviceWindow;
+    EXPECT_EQ(full(otherId), s.otherFull) << "windowed " << s.windowed << ", device window " << s.deviceWindow;
+  }
+
+  pp.Windowed = FALSE;
+  pp.hDeviceWindow = nullptr;
+  ASSERT_EQ(m_dev->Reset(&pp), D3D_OK);
+  IDirect3DSurface9* held = nullptr;
+  m_dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &held);
+  pp.Windowed = TRUE;
+  EXPECT_EQ(m_dev->Reset(&pp), D3DERR_INVALIDCALL);
+  EXPECT_TRUE(full(focusId)) << "a refused reset leaves the screen as it was";
+  held->Release();
+  EXPECT_EQ(m_dev->Release(), 0u);
+  m_dev = nullptr;
+  EXPECT_FALSE(full(focusId)) << "the window is given back with the device";
+
+  // A request outlives no window: a window made again under the same handle is a window.
+  pp.Windowed = FALSE;
+  ASSERT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, hwnd(focusId), D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &m_dev),
+            D3D_OK);
+  HostWindowDestroyed(focusId);
+  HostWindowState again;
+  again.id = focusId;
+  HostWindowCreated(again);
+  EXPECT_FALSE(full(focusId));
+  HostWindowDestroyed(focusId);
+  HostWindowDestroyed(otherId);
 }
 
 TEST_F(D3DTest, VideoMemoryRunsOutAndCapsLimitTextures) {

@@ -2,6 +2,7 @@
 // a user would, through its folder list, file list and name field.
 #include "platform/ui/filedlg.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/core/files.h"
@@ -98,6 +99,60 @@ TEST_F(FileChooserTest, ListsMatchingFilesEntersTypedFoldersAndReturnsTheChoice)
   UiSetHostPump(nullptr);
   EXPECT_FALSE(GetOpenFileNameA(&ofn));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
+}
+
+// A user who selects the given rows of the file list, or else types a name, and accepts.
+struct Pick {
+  std::vector<int> rows;
+  std::string typed;
+  bool done = false;
+};
+Pick g_pick;
+
+void Picker() {
+  HWND focus = GetFocus();
+  HWND dlg = focus ? GetParent(focus) : nullptr;
+  if (g_pick.done || !dlg || !GetDlgItem(dlg, FILECHOOSER_FILES)) return;
+  HWND files = GetDlgItem(dlg, FILECHOOSER_FILES);
+  for (int row : g_pick.rows) SendMessageA(files, LB_SETSEL, TRUE, row);
+  if (g_pick.rows.empty()) SetDlgItemTextA(dlg, FILECHOOSER_NAME, g_pick.typed.c_str());
+  PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+  g_pick.done = true;
+}
+
+// Several files chosen at once where the caller allows it (the folder, then each name),
+// and a save dialog that takes a name that does not exist yet.
+TEST_F(FileChooserTest, MultipleSelectionAndSavingANewFile) {
+  TempFolder dir;
+  std::string root = WindowsPathFromHost(dir.Path().string());
+  for (const char* f : {"a.stg4_1", "b.stg4_1", "c.stg4_1"}) {
+    FILE* fp = OpenHostFile((root + "\\" + f).c_str(), "wb");
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+  }
+  HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "Stages\0*.stg4_*\0\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = root.c_str();
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
+  UiSetHostPump(&Picker);
+  g_pick = Pick{{0, 2}, "", false};
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(std::string(file), root);
+  EXPECT_EQ(std::string(file + root.size() + 1), "a.stg4_1");
+  EXPECT_EQ(std::string(file + root.size() + 1 + 9), "c.stg4_1");
+  EXPECT_EQ(file[root.size() + 1 + 9 + 9], '\0');
+
+  std::memset(file, 0, sizeof file);
+  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
+  g_pick = Pick{{}, "新しい.stg4_1", false};
+  ASSERT_TRUE(GetSaveFileNameA(&ofn));
+  EXPECT_EQ(std::string(file), root + "\\新しい.stg4_1");
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <initializer_list>
+
 #include "platform/host/host_ime.h"
 #include "ui_fixture.h"
 
@@ -66,6 +69,123 @@ TEST_F(UiInputTest, CompositionQuery) {
   EXPECT_TRUE(ImmReleaseContext(top, context));
   UiSetImeAvailable(false);
   EXPECT_EQ(ImmGetContext(top), nullptr);
+}
+
+// The mouse: a second press is a double click only for a class that asks for them, soon
+// and near enough; the wheel turns the focus window; the capture takes the mouse wherever
+// it is; the cursor's place and its display count.
+TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
+  SetManualClock(true, 1000);
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &RecordProc;
+  wc.lpszClassName = "RecorderDbl";
+  RegisterClassA(&wc);
+  HWND dbl = Keep(CreateWindowExA(0, "RecorderDbl", "dbl", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr));
+  HWND plain = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 500, 100, 300, 200));
+  SetActiveWindow(dbl);
+  Pump();
+  // What a window received of some messages, in order.
+  auto only = [](HWND hwnd, std::initializer_list<UINT> kinds) {
+    std::vector<Seen> out;
+    for (const Seen& seen : Log()) {
+      if (seen.hwnd == hwnd && std::find(kinds.begin(), kinds.end(), seen.message) != kinds.end()) out.push_back(seen);
+    }
+    return out;
+  };
+  const auto presses = {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONDBLCLK)};
+  // The message of the second of two presses.
+  auto secondPress = [&](HWND hwnd, int dx, DWORD dt) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    UiInjectMouseMove(r.left + 50, r.top + 50);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    AdvanceManualClock(dt);
+    UiInjectMouseMove(r.left + 50 + dx, r.top + 50);
+    Pump();
+    Log().clear();
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    AdvanceManualClock(1000);  // the next pair starts afresh
+    std::vector<Seen> m = only(hwnd, presses);
+    return m.size() == 1 ? m[0].message : 0u;
+  };
+  struct Case {
+    bool classAsks;
+    int dx;
+    DWORD dt;
+    UINT expected;
+  } const cases[] = {
+      {true, 0, 0, WM_LBUTTONDBLCLK}, {true, 2, GetDoubleClickTime(), WM_LBUTTONDBLCLK},
+      {true, 3, 0, WM_LBUTTONDOWN},   {true, 0, GetDoubleClickTime() + 1, WM_LBUTTONDOWN},
+      {false, 0, 0, WM_LBUTTONDOWN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(secondPress(c.classAsks ? dbl : plain, c.dx, c.dt), c.expected)
+        << "class asks " << c.classAsks << ", " << c.dx << " px, " << c.dt << " ms";
+  }
+  // A third quick press after a double click starts a new pair.
+  RECT r{};
+  GetWindowRect(dbl, &r);
+  UiInjectMouseMove(r.left + 50, r.top + 50);
+  Pump();
+  Log().clear();
+  for (int i = 0; i < 3; ++i) {
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+  }
+  Pump();
+  std::vector<UINT> three;
+  for (const Seen& seen : only(dbl, presses)) three.push_back(seen.message);
+  EXPECT_EQ(three, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+
+  // The wheel goes to the focus window, wherever the mouse is, with the cursor's place.
+  SetFocus(dbl);
+  UiInjectMouseMove(600, 150);
+  Log().clear();
+  UiInjectMouseWheel(-120);
+  Pump();
+  std::vector<Seen> wheel = only(dbl, {WM_MOUSEWHEEL});
+  ASSERT_EQ(wheel.size(), 1u);
+  EXPECT_EQ(static_cast<SHORT>(HIWORD(wheel[0].wParam)), -120);
+  EXPECT_EQ(wheel[0].lParam, MAKELPARAM(600, 150));
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 600);
+  EXPECT_EQ(cursor.y, 150);
+
+  // The capture takes the mouse over another window, in its own client coordinates,
+  // and hears when it loses it.
+  SetCapture(dbl);
+  Log().clear();
+  UiInjectMouseMove(610, 160);
+  Pump();
+  EXPECT_TRUE(only(plain, {WM_MOUSEMOVE}).empty());
+  std::vector<Seen> moves = only(dbl, {WM_MOUSEMOVE});
+  ASSERT_EQ(moves.size(), 1u);
+  POINT inDbl{610, 160};
+  ScreenToClient(dbl, &inDbl);
+  EXPECT_EQ(moves[0].lParam, MAKELPARAM(inDbl.x, inDbl.y));
+  Log().clear();
+  ReleaseCapture();
+  UiInjectMouseMove(620, 160);
+  Pump();
+  EXPECT_EQ(only(dbl, {WM_CAPTURECHANGED, WM_MOUSEMOVE}).size(), 1u);
+  EXPECT_EQ(only(dbl, {WM_CAPTURECHANGED}).size(), 1u);
+  EXPECT_EQ(only(plain, {WM_MOUSEMOVE}).size(), 1u);
+
+  // The cursor shows while its display count is not negative.
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_FALSE(HostCursorShown());
+  EXPECT_EQ(ShowCursor(FALSE), -2);
+  EXPECT_EQ(ShowCursor(TRUE), -1);
+  EXPECT_FALSE(HostCursorShown());
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_TRUE(HostCursorShown());
+  SetManualClock(false);
 }
 
 TEST_F(UiInputTest, TypedKeysBecomeCharactersOfTheFocusWindow) {

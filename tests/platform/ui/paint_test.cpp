@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/gfx/dib.h"
+#include "platform/host/host_ime.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/theme.h"
 #include "support/last_at_exit.h"
@@ -91,6 +92,63 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   EXPECT_NE(At(15, 85), ui::kHover);
 }
 
+// Radio buttons are round: a ring with the mark in its middle, the box's corners left
+// in the face colour.
+TEST_F(PaintTest, RadioButtonsAreRound) {
+  HWND on = Make(WC_BUTTON, "On", BS_AUTORADIOBUTTON, 10, 150, 120, 20, 1);
+  Make(WC_BUTTON, "Off", BS_AUTORADIOBUTTON, 150, 150, 120, 20, 2);
+  SendMessageA(on, BM_SETCHECK, BST_CHECKED, 0);
+  UiRedrawNow(top_);
+  const int top = 150 + (20 - 13) / 2, mid = top + 6;
+  EXPECT_EQ(At(10 + 6, mid), ui::kAccent);     // the mark
+  EXPECT_EQ(At(10, mid), ui::kBorder);         // the ring at its left
+  EXPECT_EQ(At(10, top), ui::kFace);           // a corner of its box
+  EXPECT_EQ(At(150 + 6, mid), ui::kWindowBg);  // unchecked
+  EXPECT_EQ(At(150 + 6, top), ui::kBorder);    // the ring at its top
+}
+
+// The input method's candidate window goes under the focused edit's caret: the host
+// learns the caret's place in the client area of the edit's top-level window.
+TEST_F(PaintTest, TheCaretTellsTheHostWhereCandidatesGo) {
+  HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 300, 200, 320, 200));
+  HWND edit = CreateWindowExA(0, WC_EDIT, "abcd", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 40, 60, 150, 24, top, nullptr,
+                              nullptr, nullptr);
+  SetActiveWindow(top);
+  SetFocus(edit);
+  auto caretAt = [&](int position) {
+    SendMessageA(edit, EM_SETSEL, position, position);
+    InvalidateRect(edit, nullptr, TRUE);
+    UiRedrawNow(top);
+    return HostGetTextInputRect(nullptr);
+  };
+  HostTextInputRect end = caretAt(4);
+  EXPECT_EQ(end.window, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(top)));
+  EXPECT_GT(end.x, 40);
+  EXPECT_LT(end.x, 40 + 150);
+  EXPECT_GE(end.y, 60);
+  EXPECT_LE(end.y + end.height, 60 + 24);
+  EXPECT_GT(end.height, 0);
+  HostTextInputRect start = caretAt(0);
+  EXPECT_LT(start.x, end.x) << "the caret at the start is further left";
+  EXPECT_EQ(start.y, end.y);
+
+  // The input method's composition shows inline at the caret, underlined, and the
+  // candidates follow its end.
+  caretAt(4);
+  UiSetComposition("かな");
+  HostTextInputRect composing = caretAt(4);
+  UiSetComposition("");
+  EXPECT_GT(composing.x, end.x + 8);
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(UiGetWindowSurface(top, px, w, h));
+  const int underline = composing.y + composing.height - 1;
+  int marked = 0;
+  for (int x = end.x + 1; x < composing.x; ++x)
+    marked += (px[static_cast<size_t>(underline) * w + x] & 0xFFFFFF) == ui::kText;
+  EXPECT_EQ(marked, composing.x - end.x - 1) << "underlined from the caret to the composition's end";
+}
+
 TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
   HWND check = Make(WC_BUTTON, "Check", BS_AUTOCHECKBOX, 10, 10, 200, 40, 1);
   SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
@@ -102,6 +160,15 @@ TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
   InvalidateRect(check, nullptr, TRUE);
   UiRedrawNow(top_);
   EXPECT_NE(At(10 + 18, 10 + 20), ui::kAccent);
+}
+
+// The user's scale setting (QM_UI_SCALE): a percentage, clamped; anything else is 100 %.
+TEST(UiScaleSetting, PercentagesAreTakenAndAnythingElseIs100) {
+  const std::pair<const char*, int> cases[] = {
+      {nullptr, 100}, {"", 100},    {"200", 200},   {"150%", 150}, {"20", 50},
+      {"1000", 400},  {"big", 100}, {"200px", 100}, {"-5", 50},
+  };
+  for (const auto& [text, percent] : cases) EXPECT_EQ(ui::ScaleFromSetting(text), percent) << (text ? text : "(none)");
 }
 
 // A window's own WM_PAINT draws into its place of the surface, clipped to it, over the

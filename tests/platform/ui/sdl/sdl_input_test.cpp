@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "platform/host/host_sdl.h"
 #include "platform/ui/controls.h"
 
@@ -11,7 +15,8 @@ namespace {
 std::vector<std::pair<UINT, WPARAM>> g_seen;
 
 LRESULT Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_CLOSE) g_seen.emplace_back(message, wParam);
+  if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_CLOSE || message == WM_MOUSEWHEEL)
+    g_seen.emplace_back(message, wParam);
   if (message == WM_CLOSE) return 0;  // kept open
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
@@ -55,6 +60,67 @@ TEST(SdlHost, InputOfTheBoundWindowBecomesMessages) {
   std::vector<std::pair<UINT, WPARAM>> expected{{WM_CLOSE, 0}, {WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 27}, {WM_CHAR, 'z'}};
   EXPECT_EQ(g_seen, expected);
 
+  HostSdlBindWindow(0);
+  DestroyWindow(hwnd);
+  HostDestroyWindow();
+  UiResetInput();
+}
+
+// SDL's keys as Windows virtual-key codes (one table), and the wheel in steps of 120.
+TEST(SdlHost, KeysBecomeVirtualKeyCodesAndTheWheelTurnsBySteps) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (!HostCreateWindow("test", 64, 48, false, false)) GTEST_SKIP() << "no SDL video driver";
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &Record;
+  wc.lpszClassName = "SdlBound";
+  RegisterClassA(&wc);
+  HWND hwnd =
+      CreateWindowExA(0, "SdlBound", "keys", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
+  SetFocus(hwnd);
+  PumpEvents();
+  const std::pair<SDL_Keycode, WPARAM> keys[] = {
+      {SDLK_a, 'A'},
+      {SDLK_z, 'Z'},
+      {SDLK_0, '0'},
+      {SDLK_9, '9'},
+      {SDLK_F1, VK_F1},
+      {SDLK_F12, VK_F12},
+      {SDLK_LEFT, VK_LEFT},
+      {SDLK_DOWN, VK_DOWN},
+      {SDLK_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_LSHIFT, VK_SHIFT},
+      {SDLK_RCTRL, VK_CONTROL},
+      {SDLK_SPACE, VK_SPACE},
+      {SDLK_KP_1, VK_NUMPAD0 + 1},
+      {SDLK_KP_0, VK_NUMPAD0},
+      {SDLK_DELETE, VK_DELETE},
+  };
+  for (const auto& [sym, vk] : keys) {
+    g_seen.clear();
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.keysym.sym = sym;
+      SDL_PushEvent(&e);
+    }
+    PumpEvents();
+    ASSERT_FALSE(g_seen.empty()) << SDL_GetKeyName(sym);
+    EXPECT_EQ(g_seen[0], std::make_pair(static_cast<UINT>(WM_KEYDOWN), vk)) << SDL_GetKeyName(sym);
+  }
+  for (auto [y, flipped, delta] : {std::tuple{1, false, 120}, std::tuple{-2, false, -240}, std::tuple{1, true, -120}}) {
+    g_seen.clear();
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+    PumpEvents();
+    ASSERT_EQ(g_seen.size(), 1u) << y;
+    EXPECT_EQ(g_seen[0].first, static_cast<UINT>(WM_MOUSEWHEEL));
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(g_seen[0].second)), delta) << y << (flipped ? " flipped" : "");
+  }
   HostSdlBindWindow(0);
   DestroyWindow(hwnd);
   HostDestroyWindow();

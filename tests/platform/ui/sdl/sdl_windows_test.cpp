@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/d3d9.h"
 #include "platform/host/host.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_windows.h"
@@ -361,5 +362,61 @@ TEST_P(GameDialog, AModalDialogOverPresentedFramesIsAnsweredWithTheMouse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowedAndFullScreen, GameDialog, ::testing::Values(false, true));
+
+// A Direct3D device made full screen covers the display with its window, the frame
+// scaled and the display's mode left as it is; a reset takes it back to a window and full
+// screen again, and the window is given back when the device goes.
+TEST_F(SdlWindows, AFullScreenDirect3DDeviceCoversTheDisplay) {
+  if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
+  SDL_Window* mainHost = SdlWindowTitled("main");
+  ASSERT_TRUE(mainHost);
+  SDL_DisplayMode before{}, after{};
+  SDL_GetCurrentDisplayMode(0, &before);
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_TRUE(d3d);
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 320;
+  pp.BackBufferHeight = 240;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  pp.Windowed = FALSE;
+  IDirect3DDevice9* dev = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, main_, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+  auto fullScreen = [&] { return (SDL_GetWindowFlags(mainHost) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  auto presentAndPump = [&] {
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u | kGame, 1.0f, 0);
+    dev->Present(nullptr, nullptr, nullptr, nullptr);
+    Pump();
+  };
+  presentAndPump();
+  EXPECT_TRUE(fullScreen());
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(mainHost, &ww, &wh);
+  EXPECT_EQ(ww, before.w);
+  EXPECT_EQ(wh, before.h);
+  EXPECT_EQ(PixelOf(mainHost, FrameToWindow(mainHost, POINT{319, 239})), kGame) << "the frame scaled to the display";
+  SDL_GetCurrentDisplayMode(0, &after);
+  EXPECT_EQ(after.w, before.w);
+  EXPECT_EQ(after.h, before.h);
+
+  pp.Windowed = TRUE;
+  ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+  presentAndPump();
+  EXPECT_FALSE(fullScreen());
+  SDL_GetWindowSize(mainHost, &ww, &wh);
+  EXPECT_EQ(ww, 320);
+  EXPECT_EQ(wh, 240);
+
+  pp.Windowed = FALSE;
+  ASSERT_EQ(dev->Reset(&pp), D3D_OK);
+  presentAndPump();
+  EXPECT_TRUE(fullScreen());
+
+  EXPECT_EQ(dev->Release(), 0u);
+  d3d->Release();
+  Pump();
+  EXPECT_FALSE(fullScreen());
+}
 
 }  // namespace

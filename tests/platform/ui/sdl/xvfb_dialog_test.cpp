@@ -1,11 +1,14 @@
 // A dialog on a real X display (a private Xvfb): input pushed through SDL's event queue
 // reaches the controls, committed Japanese text arrives as CP932, and the painted
-// dialog shows the focused edit and the checked box. Skipped when Xvfb cannot start.
+// dialog shows the focused edit and the checked box; under a window manager, raising,
+// focusing and minimising go both ways. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,7 +18,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/theme.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_server.h"
+#include "x11_frame.h"
 
 // The X and desktop-bus client libraries that SDL loads and unloads at run time keep a few
 // allocations for the life of the process; once unloaded they cannot be named in a
@@ -272,6 +277,163 @@ TEST_F(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
 
   DestroyWindow(second);
   Pump(dlg);
+}
+
+// The edit's cut, copy and paste with the usual keys reach the desktop's clipboard, which
+// holds UTF-8 while the edit holds CP932.
+TEST_F(XvfbDialog, EditsCopyAndPasteThroughTheDesktopsClipboard) {
+  HWND dlg = dlg_;
+  SetForegroundWindow(dlg);
+  Pump(dlg);
+  HWND edit = GetDlgItem(dlg, IDC_EDIT);
+  SetFocus(edit);
+  SetWindowTextA(edit, "日本語");
+  auto press = [](std::initializer_list<SDL_Keycode> keys) {
+    for (SDL_Keycode k : keys) {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = k;
+      SDL_PushEvent(&e);
+    }
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) {
+      SDL_Event e{};
+      e.type = SDL_KEYUP;
+      e.key.keysym.sym = *k;
+      SDL_PushEvent(&e);
+    }
+  };
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  press({SDLK_LCTRL, SDLK_c});
+  Pump(dlg);
+  char* text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, reinterpret_cast<const char*>(u8"日本語"));
+  SDL_free(text);
+
+  SDL_SetClipboardText(reinterpret_cast<const char*>(u8"貼る"));
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  press({SDLK_LCTRL, SDLK_v});
+  Pump(dlg);
+  char buffer[32] = {};
+  GetWindowTextA(edit, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "貼る");
+
+  SendMessageA(edit, EM_SETSEL, 0, 2);
+  press({SDLK_LCTRL, SDLK_x});
+  Pump(dlg);
+  GetWindowTextA(edit, buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "る");
+  text = SDL_GetClipboardText();
+  EXPECT_STREQ(text, reinterpret_cast<const char*>(u8"貼"));
+  SDL_free(text);
+}
+
+// The same dialog under a small window manager (twm, which the install script brings):
+// raising, focusing and minimising are carried out by the desktop, both when the program
+// asks and when the desktop does it. Skipped without the window manager.
+class XvfbWindowManager : public XvfbDialog {
+ protected:
+  void SetUp() override {
+    XvfbDialog::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Windows where the program puts them, no title bars, and the one core font Xvfb
+    // always has.
+    const std::string rc = folder_.File("twmrc");
+    std::string text = "UsePPosition \"on\"\nRandomPlacement\nNoTitle\n";
+    for (const char* font : {"TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"})
+      text += std::string(font) + " \"fixed\"\n";
+    TempFolder::WriteBytes(rc, std::vector<unsigned char>(text.begin(), text.end()));
+    // twm's own error output is noise here.
+    wm_ = xvfb::Spawn({"twm", "-f", rc}, {}, "/dev/null");
+    if (wm_ <= 0) {
+      wm_ = -1;
+      GTEST_SKIP() << "no window manager (twm)";
+    }
+    Pump(dlg_);
+    window_ = SdlWindowTitled(reinterpret_cast<const char*>(u8"画面のテスト"));
+    ASSERT_TRUE(window_);
+    if (!PumpUntil([&] { return InWindowManagerFrame(window_); }))
+      GTEST_SKIP() << "the window manager did not take the window";
+  }
+  void TearDown() override {
+    if (wm_ > 0) xvfb::Stop(wm_);
+    XvfbDialog::TearDown();
+  }
+  static SDL_Window* SdlWindowTitled(const char* utf8) {
+    for (Uint32 id = 1; id < 64; ++id) {
+      SDL_Window* w = SDL_GetWindowFromID(id);
+      if (w && std::string(SDL_GetWindowTitle(w)) == utf8) return w;
+    }
+    return nullptr;
+  }
+  // Pumps until `done` holds, for at most about three seconds.
+  template <class Done>
+  bool PumpUntil(Done done) {
+    for (int i = 0; i < 300 && !done(); ++i) Pump(dlg_, 1);
+    return done();
+  }
+  pid_t wm_ = -1;
+  TempFolder folder_{TempFolder::Stay};
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(XvfbWindowManager, TheForegroundWindowIsRaisedAndTakesTheKeyboard) {
+  HWND dlg = dlg_;
+  HWND second = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
+  ASSERT_TRUE(second);
+  SetWindowTextA(second, "二つ目");
+  SetWindowPos(second, nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(second, SW_SHOW);
+  SDL_Window* other = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    other = SdlWindowTitled(reinterpret_cast<const char*>(u8"二つ目"));
+    return other && InWindowManagerFrame(other);
+  }));
+
+  // The program brings one window and then the other to the front: the desktop gives
+  // each the keyboard in turn.
+  SetForegroundWindow(second);
+  EXPECT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == other; }));
+  EXPECT_TRUE(XStacksAbove(other, window_));
+  SetForegroundWindow(dlg);
+  EXPECT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == window_; }));
+  EXPECT_TRUE(XStacksAbove(window_, other));
+  EXPECT_EQ(GetForegroundWindow(), dlg);
+
+  // The desktop gives the other one the keyboard (as a window manager does on a click):
+  // the layer's activation follows.
+  SDL_SetWindowInputFocus(other);
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == second; }));
+  EXPECT_EQ(SDL_GetKeyboardFocus(), other);
+
+  DestroyWindow(second);
+  Pump(dlg);
+}
+
+TEST_F(XvfbWindowManager, MinimisingAndRestoringGoBothWays) {
+  HWND dlg = dlg_;
+  auto iconified = [&] { return !XWindowViewable(window_); };
+  SetForegroundWindow(dlg);
+  Pump(dlg);
+  ASSERT_FALSE(iconified());
+
+  // Twice each way, so that a state left behind by the first round shows in the second.
+  for (int round = 0; round < 2; ++round) {
+    // The program minimises and restores its window: the desktop hides and shows it.
+    ShowWindow(dlg, SW_MINIMIZE);
+    EXPECT_TRUE(PumpUntil(iconified)) << "round " << round;
+    ShowWindow(dlg, SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] { return !iconified(); })) << "round " << round;
+    EXPECT_FALSE(IsIconic(dlg));
+
+    // The desktop minimises it (as its iconify button does): the layer's window is
+    // iconic, and a window again when the desktop restores it.
+    SDL_MinimizeWindow(window_);
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(dlg) != FALSE; })) << "round " << round;
+    EXPECT_TRUE(iconified());
+    DesktopRestores(window_);
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(dlg); })) << "round " << round;
+    EXPECT_FALSE(iconified());
+  }
 }
 
 }  // namespace

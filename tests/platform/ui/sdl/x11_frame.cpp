@@ -1,0 +1,68 @@
+#include "x11_frame.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+namespace {
+
+bool X11Of(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
+
+// The root window's child that holds the window (its frame under a window manager).
+::Window TopLevelOf(Display* display, ::Window window) {
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+}  // namespace
+
+bool InWindowManagerFrame(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info)) return false;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(info.info.x11.display, info.info.x11.window, &root, &parent, &children, &count)) return false;
+  if (children) XFree(children);
+  return parent != root;
+}
+
+bool XWindowViewable(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  XWindowAttributes attributes;
+  return X11Of(window, info) && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+void DesktopRestores(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info)) return;
+  XMapWindow(info.info.x11.display, info.info.x11.window);
+  XFlush(info.info.x11.display);
+}
+
+bool XStacksAbove(SDL_Window* upper, SDL_Window* lower) {
+  SDL_SysWMinfo a, b;
+  if (!X11Of(upper, a) || !X11Of(lower, b)) return false;
+  Display* display = a.info.x11.display;
+  ::Window top = TopLevelOf(display, a.info.x11.window), bottom = TopLevelOf(display, b.info.x11.window);
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  // Children come bottom to top.
+  ::Window* end = children + count;
+  ::Window* at = std::find(children, end, top);
+  bool above = at != end && std::find(children, at, bottom) != at;
+  if (children) XFree(children);
+  return above;
+}

@@ -1,0 +1,17 @@
+// Whether a window manager took an SDL window on X (Xlib is kept out of the tests' own
+// sources: its macros collide with GoogleTest's names).
+#pragma once
+
+struct SDL_Window;
+
+// True once the X window sits in a frame of the window manager's (its parent is no
+// longer the root window); false on another video driver.
+bool InWindowManagerFrame(SDL_Window* window);
+// True while the X window is mapped and viewable (not hidden, not iconified).
+bool XWindowViewable(SDL_Window* window);
+// Asks the window manager to show an iconified window again, as a click on its icon does:
+// a map request that SDL does not make itself, so its events reach SDL's queue.
+void DesktopRestores(SDL_Window* window);
+// True when `upper` stacks above `lower` on the screen (their frames among the root
+// window's children).
+bool XStacksAbove(SDL_Window* upper, SDL_Window* lower);
