@@ -181,9 +181,9 @@ void cStage::SetMember(int v) {
 
 void cStage::SetDefault() {
   Clear();
-  V<cEdBlock>().swap(m_vBlock);
-  V<cEdChara>().swap(m_vChara);
-  V<cEdItem>().swap(m_vItem);
+  m_vBlock.clear();
+  m_vChara.clear();
+  m_vItem.clear();
   m_vBlockPalette.Reset(1);
   m_vCharaPalette.Reset(1);
   m_vItemPalette.Reset(1);
@@ -280,15 +280,7 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
   }
 
   const bool bKeep = !m_vBlock.empty();
-  V<cEdBlock> oldBlock;
-  V<cEdChara> oldChara;
-  V<cEdItem> oldItem;
   const int32_t oldW = m_nWidth, oldH = m_nHeight, oldShift = m_nPitchShift;
-  if (bKeep) {
-    oldBlock.swap(m_vBlock);
-    oldChara.swap(m_vChara);
-    oldItem.swap(m_vItem);
-  }
 
   m_nWidth = w;
   m_nHeight = h;
@@ -296,11 +288,12 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
   m_nHeightDot = h * 32;
   GetPitchShift(&m_nPitch, &m_nPitchShift, w);
   const size_t cells = static_cast<size_t>(m_nPitch) * static_cast<size_t>(h);
-  V<cEdBlock>(cells).swap(m_vBlock);
-  V<cEdChara>(cells).swap(m_vChara);
-  V<cEdItem>(cells).swap(m_vItem);
 
-  if (bKeep) {
+  if (!bKeep) {
+    cCellLayer<cEdBlock>(cells).swap(m_vBlock);
+    cCellLayer<cEdChara>(cells).swap(m_vChara);
+    cCellLayer<cEdItem>(cells).swap(m_vItem);
+  } else {
     int32_t dyNew = 0, dyOld = 0, dxNew = 0, dxOld = 0;
     if (sideY == 1) {
       if (h > oldH) dyNew = h - oldH;
@@ -311,12 +304,17 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
       if (w < oldW) dxOld = oldW - w;
     }
     const int32_t rows = std::min(oldH, h), cols = std::min(oldW, w);
-    CopyGridCells(m_vBlock, oldBlock, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-    CopyGridCells(m_vChara, oldChara, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-    CopyGridCells(m_vItem, oldItem, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+    auto regrid = [&](auto& layer) {
+      using Layer = std::remove_reference_t<decltype(layer)>;
+      Layer next = Layer::Regrid(layer, cells, [&](auto take) {
+        ForGridCells(cells, layer.size(), rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld, take);
+      });
+      layer.swap(next);
+    };
+    regrid(m_vBlock);
+    regrid(m_vChara);
+    regrid(m_vItem);
   }
-  // The elements are copies made by the record's own copy operations, so each
-  // is already registered for its own fields.
   LowerScrollLimits();
   return 1;
 }
@@ -350,7 +348,7 @@ cStageReadCancelScope::~cStageReadCancelScope() { t_lpCancel = m_lpPrev; }
 // Damaged files: an index outside the layer or in a padding column, or a count larger
 // than the layer, fails the read instead of writing outside it.
 template <class T>
-int cStage::ReadLayer(V<T>& layer, std::vector<int32_t>& read, cDataFile* fp) {
+int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFile* fp) {
   int32_t count = 0;
   if (!fp->ReadInt32(count)) return 0;
   if (count < 0 || count > layer.Size() || static_cast<size_t>(count) > fp->Remaining() / 12) {
@@ -403,9 +401,9 @@ int cStage::Read(cDataFile* fp) {
     return 0;
   }
 
-  V<cEdBlock>().swap(m_vBlock);
-  V<cEdChara>().swap(m_vChara);
-  V<cEdItem>().swap(m_vItem);
+  m_vBlock.clear();
+  m_vChara.clear();
+  m_vItem.clear();
   SetSize(m_nWidth, m_nHeight, 0, 0);
 
   sCellLists read;
@@ -460,7 +458,7 @@ int cStage::Read(cDataFile* fp) {
 // written, so the count always matches the cells that follow it. occupied holds the
 // cells that were occupied before inheritance; items the occupied item cells.
 template <class T>
-int cStage::WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
+int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
                        cDataFile* fp) {
   std::vector<int32_t> cells;
   cells.reserve(occupied.size());
@@ -488,9 +486,10 @@ int cStage::WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const 
 namespace {
 // Inheritance for the occupied cells; the list keeps those still occupied after it.
 template <class T>
-void ApplyInheritOccupied(V<T>& layer, std::vector<int32_t>& occupied, const sPaletteContext& ctx) {
+void ApplyInheritOccupied(cCellLayer<T>& layer, std::vector<int32_t>& occupied, const sPaletteContext& ctx) {
   for (const int32_t i : occupied) layer[static_cast<size_t>(i)].ApplyInherit(ctx);
-  std::erase_if(occupied, [&layer](int32_t i) { return layer[static_cast<size_t>(i)].IsEmpty(); });
+  const cCellLayer<T>& cells = layer;
+  std::erase_if(occupied, [&cells](int32_t i) { return cells[static_cast<size_t>(i)].IsEmpty(); });
 }
 }  // namespace
 
@@ -533,8 +532,8 @@ int cStage::WriteSnapshot(cDataFile* fp, cStage& header) {
   if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp)) return 0;
   auto writeAll = [fp](auto& layer) {
     if (!fp->WriteInt32(layer.Size())) return false;
-    for (auto& e : layer)
-      if (!fp->WriteInt32(0) || !e.Write(fp)) return false;
+    for (size_t i = 0; i < layer.size(); ++i)
+      if (!fp->WriteInt32(0) || !layer.Stored(i).Write(fp)) return false;
     return true;
   };
   if (!writeAll(m_vBlock) || !writeAll(m_vChara) || !writeAll(m_vItem)) return 0;
@@ -575,18 +574,20 @@ void CheckEntry(cEdItem& e, const sPaletteContext& ctx) {
 }
 
 // Checks every cell of a layer, or only the listed ones; occupied (when given)
-// receives the cells occupied after their check.
+// receives the cells occupied after their check. The check of a cell depends on its
+// value only, so the cells that share the layer's blank are checked once.
 template <class T>
-void CheckLayer(V<T>& layer, const std::vector<int32_t>* only, std::vector<int32_t>* occupied,
+void CheckLayer(cCellLayer<T>& layer, const std::vector<int32_t>* only, std::vector<int32_t>* occupied,
                 const sPaletteContext& ctx) {
   if (only) {
     for (const int32_t i : *only) CheckEntry(layer[static_cast<size_t>(i)], ctx);
     return;
   }
-  for (size_t i = 0; i < layer.size(); ++i) {
-    T& e = layer[i];
-    CheckEntry(e, ctx);
-    if (occupied && !e.IsEmpty()) occupied->push_back(static_cast<int32_t>(i));
+  layer.ForEachStored([&ctx](T& e) { CheckEntry(e, ctx); });
+  if (!occupied) return;
+  const cCellLayer<T>& cells = layer;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (!cells[i].IsEmpty()) occupied->push_back(static_cast<int32_t>(i));
   }
 }
 }  // namespace

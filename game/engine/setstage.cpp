@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
@@ -102,12 +103,15 @@ void cScenePlay::SetStage(int restart, int music) {
   }
   crt::srand(static_cast<unsigned>(m_nSeed));
 
-  // Every placed cell carries its own position.
+  // Every placed cell carries its own position. The cell tests read through the const
+  // stage, which gives the empty cells no objects of their own.
+  const cStage& cst = st;
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
       auto place = [x, y](auto& layer, int k) {
         if (k < 0 || k >= layer.Size()) return;
+        if (std::as_const(layer)[static_cast<size_t>(k)].IsEmpty()) return;
         layer[static_cast<size_t>(k)].m_sCellX = static_cast<int16_t>(x);
         layer[static_cast<size_t>(k)].m_sCellY = static_cast<int16_t>(y);
       };
@@ -161,7 +165,7 @@ void cScenePlay::SetStage(int restart, int music) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int src = st.CellIndex(x, y);
       if (src < 0 || src >= st.m_vBlock.Size()) continue;
-      const cEdBlock& blk = st.m_vBlock[static_cast<size_t>(src)];
+      const cEdBlock& blk = cst.m_vBlock[static_cast<size_t>(src)];
       if (blk.IsEmpty()) continue;
       cBlockType& cell = Cell(CellIndex(x + GRID_MARGIN_CELLS, y + GRID_MARGIN_CELLS));
       cell.m_Block = blk;
@@ -211,7 +215,7 @@ void cScenePlay::SetStage(int restart, int music) {
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
-      if (i >= 0 && i < st.m_vItem.Size() && !st.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
+      if (i >= 0 && i < st.m_vItem.Size() && !cst.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
         placedItems.push_back(&st.m_vItem[static_cast<size_t>(i)]);
       }
     }
@@ -220,9 +224,9 @@ void cScenePlay::SetStage(int restart, int music) {
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
-      if (i < 0 || i >= st.m_vChara.Size()) continue;
+      if (i < 0 || i >= st.m_vChara.Size() || cst.m_vChara[static_cast<size_t>(i)].IsEmpty()) continue;
       cEdChara& e = st.m_vChara[static_cast<size_t>(i)];
-      if (e.IsEmpty() || e.m_cControl != 1) continue;
+      if (e.m_cControl != 1) continue;
       const int held = e.m_nHeldItem;
       if (held < 0 || held >= placedItems.Size()) {
         if (held >= 0) WriteReport("SetStage: held item %d of a chara is not placed", held);
