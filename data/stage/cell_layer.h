@@ -96,6 +96,15 @@ class cCellLayer {
     for (size_t k = 0; k < m_vOwner.size(); ++k) each(OwnAt(k));
   }
 
+  // Appends the numbers of the cells that are not empty (T::IsEmpty), in order.
+  void ListOccupied(std::vector<int32_t>& out) const {
+    const bool blankOccupied = !m_Blank.IsEmpty();
+    for (size_t i = 0; i < m_vSlot.size(); ++i) {
+      const uint32_t slot = m_vSlot[i];
+      if (slot ? !OwnAt(slot - 1).IsEmpty() : blankOccupied) out.push_back(static_cast<int32_t>(i));
+    }
+  }
+
   // Empties the layer and releases its storage.
   void clear() {
     cCellLayer none;
@@ -203,7 +212,7 @@ class cCellLayer {
   template <class... Args>
   T& Emplace(size_t i, Args&&... args) {
     const size_t k = m_vOwner.size();
-    if (k / kChunk == m_vChunk.size()) m_vChunk.push_back(std::make_unique<sStorage[]>(kChunk));
+    if (k / kChunk == m_vChunk.size()) m_vChunk.push_back(std::make_unique_for_overwrite<sStorage[]>(kChunk));
     m_vOwner.push_back(static_cast<int32_t>(i));
     T* p = nullptr;
     try {
@@ -228,8 +237,8 @@ class cCellLayer {
     return scratch;
   }
 
-  std::vector<uint32_t> m_vSlot;   // per cell: 0 for the blank, else 1 + its own object's number
-  std::vector<int32_t> m_vOwner;   // per own object: its cell
+  std::vector<uint32_t> m_vSlot;  // per cell: 0 for the blank, else 1 + its own object's number
+  std::vector<int32_t> m_vOwner;  // per own object: its cell
   std::vector<std::unique_ptr<sStorage[]>> m_vChunk;
   T m_Blank;
   bool m_bBlankChanged = false;  // the blank no longer equals a new cell

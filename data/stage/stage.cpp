@@ -405,7 +405,6 @@ int cStage::Read(cDataFile* fp) {
   m_vChara.clear();
   m_vItem.clear();
   SetSize(m_nWidth, m_nHeight, 0, 0);
-
   sCellLists read;
   if (!ReadLayer(m_vBlock, read.vBlock, fp) || !ReadLayer(m_vChara, read.vChara, fp) ||
       !ReadLayer(m_vItem, read.vItem, fp))
@@ -483,18 +482,11 @@ int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupie
   return 1;
 }
 
-namespace {
-// Inheritance for the occupied cells; the list keeps those still occupied after it.
-template <class T>
-void ApplyInheritOccupied(cCellLayer<T>& layer, std::vector<int32_t>& occupied, const sPaletteContext& ctx) {
-  for (const int32_t i : occupied) layer[static_cast<size_t>(i)].ApplyInherit(ctx);
-  const cCellLayer<T>& cells = layer;
-  std::erase_if(occupied, [&cells](int32_t i) { return cells[static_cast<size_t>(i)].IsEmpty(); });
-}
-}  // namespace
-
 int cStage::Write(cDataFile* fp) {
-  // The check notes the occupied cells, so that the steps below visit only those.
+  // The check notes the occupied cells, so that the steps below visit only those. It
+  // also gives each occupied cell its inheritance (a cell depends only on the palettes,
+  // which are checked first): the cells that are counted are those that are written,
+  // and the held item links see the items as they are stored.
   sCellLists occupied;
   ValidateCells(nullptr, &occupied);
   const sPaletteContext ctx = StageContext(*this);
@@ -504,12 +496,6 @@ int cStage::Write(cDataFile* fp) {
   for (cStageParam& p : m_Vanish)
     if (!p.Write(fp)) return 0;
   if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp)) return 0;
-  // Inheritance first for all three layers, so that the occupied cells that are
-  // counted are those that are written, and the held item links see the items as
-  // they are stored.
-  ApplyInheritOccupied(m_vBlock, occupied.vBlock, ctx);
-  ApplyInheritOccupied(m_vChara, occupied.vChara, ctx);
-  ApplyInheritOccupied(m_vItem, occupied.vItem, ctx);
   const std::vector<int32_t>& items = occupied.vItem;
   if (!WriteLayer(m_vBlock, occupied.vBlock, items, fp) || !WriteLayer(m_vChara, occupied.vChara, items, fp) ||
       !WriteLayer(m_vItem, occupied.vItem, items, fp))
@@ -573,9 +559,10 @@ void CheckEntry(cEdItem& e, const sPaletteContext& ctx) {
   e.ValidateCommands(ctx);
 }
 
-// Checks every cell of a layer, or only the listed ones; occupied (when given)
-// receives the cells occupied after their check. The check of a cell depends on its
-// value only, so the cells that share the layer's blank are checked once.
+// Checks every cell of a layer, or only the listed ones. With occupied given, each
+// cell occupied after its check then takes its inheritance, and occupied receives the
+// cells still occupied after that. Both depend on a cell's value only, so the cells
+// that share the layer's blank are handled once.
 template <class T>
 void CheckLayer(cCellLayer<T>& layer, const std::vector<int32_t>* only, std::vector<int32_t>* occupied,
                 const sPaletteContext& ctx) {
@@ -583,12 +570,11 @@ void CheckLayer(cCellLayer<T>& layer, const std::vector<int32_t>* only, std::vec
     for (const int32_t i : *only) CheckEntry(layer[static_cast<size_t>(i)], ctx);
     return;
   }
-  layer.ForEachStored([&ctx](T& e) { CheckEntry(e, ctx); });
-  if (!occupied) return;
-  const cCellLayer<T>& cells = layer;
-  for (size_t i = 0; i < cells.size(); ++i) {
-    if (!cells[i].IsEmpty()) occupied->push_back(static_cast<int32_t>(i));
-  }
+  layer.ForEachStored([&ctx, occupied](T& e) {
+    CheckEntry(e, ctx);
+    if (occupied && !e.IsEmpty()) e.ApplyInherit(ctx);
+  });
+  if (occupied) layer.ListOccupied(*occupied);
 }
 }  // namespace
 

@@ -207,7 +207,8 @@ class cStage : public cDataRecord {
     std::vector<int32_t> vBlock, vChara, vItem;
   };
   // Validate, where the character and item cells not in onlyChecked (when given) are
-  // known to need nothing, and occupied (when given) receives the occupied cells.
+  // known to need nothing. With occupied given (the save), the occupied cells also take
+  // their inheritance, and occupied receives the cells still occupied after it.
   void ValidateCells(const sCellLists* onlyChecked, sCellLists* occupied);
   template <class T>
   int ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFile* fp);
