@@ -474,7 +474,8 @@ int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupie
       // The held item link: the position of the item under a computer
       // character that holds it, among the stored item cells; else -1.
       e.m_nHeldItem = -1;
-      if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() && !m_vItem[static_cast<size_t>(i)].IsEmpty())
+      if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() &&
+          !std::as_const(m_vItem)[static_cast<size_t>(i)].IsEmpty())
         e.m_nHeldItem = static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), i) - items.begin());
     }
     if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;

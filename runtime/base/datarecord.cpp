@@ -69,15 +69,6 @@ uint8_t* cDataFile::ExtendSlow(size_t n) {
   return end;
 }
 
-bool cDataFile::ReadCount(uint32_t& count, size_t minBytesEach) {
-  if (!ReadValue(count)) return false;
-  if (minBytesEach > 0 && count > Remaining() / minBytesEach) {
-    m_failed = true;
-    return false;
-  }
-  return true;
-}
-
 bool cDataFile::ReadString(cStr& text) {
   int32_t length = 0;
   if (!ReadInt32(length)) return false;

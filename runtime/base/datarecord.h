@@ -96,7 +96,14 @@ class cDataFile {
   }
   // A count of elements of at least minBytesEach bytes each; fails when the file cannot
   // hold that many.
-  bool ReadCount(uint32_t& count, size_t minBytesEach);
+  bool ReadCount(uint32_t& count, size_t minBytesEach) {
+    if (!ReadValue(count)) return false;
+    if (minBytesEach > 0 && count > Remaining() / minBytesEach) {
+      m_failed = true;
+      return false;
+    }
+    return true;
+  }
   // A string in record form: int32 length + 1, then the text and its NUL.
   bool ReadString(cStr& text);
   bool WriteString(const cStr& text);
