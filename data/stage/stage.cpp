@@ -355,6 +355,7 @@ int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFil
     fp->Fail();
     return 0;
   }
+  read.reserve(static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k) {
     if (Cancelled()) {
       fp->Fail();
