@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "data/flow/flow_refs.h"
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/stage/stage.h"
-#include "data/flow/flow_refs.h"
 #include "data/stub_database.h"
 #include "stage_test_util.h"
 
 namespace {
 
-cEdBlock Block(int16_t graphic) {
+cEdBlock GraphicBlock(int16_t graphic) {
   cEdBlock b;
   b.m_sGraphic = graphic;
   return b;
@@ -30,7 +30,7 @@ TEST(CellLayerTest, ReadsMakeNoObjectsWritesMakeOneEachAndReferencesStay) {
   EXPECT_EQ(layer.OwnCount(), 0u);
 
   cEdBlock& first = layer[7];
-  first = Block(3);
+  first = GraphicBlock(3);
   // Far more cells than one chunk holds: the first cell's object does not move.
   for (size_t i = 100; i < 5000; ++i) layer[i].m_sGraphic = static_cast<int16_t>(i % 100 + 1);
   EXPECT_EQ(&first, &layer[7]);
@@ -50,7 +50,7 @@ TEST(CellLayerTest, ReadsMakeNoObjectsWritesMakeOneEachAndReferencesStay) {
 
 TEST(CellLayerTest, TheBlankStandsForEveryCellWithoutAnObject) {
   cCellLayer<cEdBlock> layer(64);
-  layer[3] = Block(2);
+  layer[3] = GraphicBlock(2);
   // A change that every cell undergoes alike reaches the cells without objects at once.
   int visited = 0;
   layer.ForEachStored([&visited](cEdBlock& b) {
@@ -77,7 +77,7 @@ TEST(CellLayerTest, TheBlankStandsForEveryCellWithoutAnObject) {
 
 TEST(CellLayerTest, CopiesAreIndependentAndCompareByValue) {
   cCellLayer<cEdBlock> a(40);
-  a[5] = Block(4);
+  a[5] = GraphicBlock(4);
   cCellLayer<cEdBlock> b(a);
   EXPECT_EQ(a, b);
   b[5].m_sGraphic = 6;
@@ -85,7 +85,7 @@ TEST(CellLayerTest, CopiesAreIndependentAndCompareByValue) {
   EXPECT_EQ(std::as_const(a)[5].m_sGraphic, 4);
   // Empty cells are equal whatever else they hold, with or without objects.
   cCellLayer<cEdBlock> c(40);
-  c[5] = Block(4);
+  c[5] = GraphicBlock(4);
   c[6].m_nActionX = 3;
   EXPECT_EQ(a, c);
   a = c;
@@ -116,8 +116,8 @@ class StageCellsTest : public ::testing::Test {
 TEST_F(StageCellsTest, ALargeStageHoldsObjectsOnlyForItsPlacedCells) {
   cStage s;
   ASSERT_EQ(s.SetSize(512, 512, 0, 0), 1);
-  s.m_vBlock.At(s.CellIndex(3, 4)) = Block(1);
-  s.m_vBlock.At(s.CellIndex(511, 511)) = Block(1);
+  s.m_vBlock.At(s.CellIndex(3, 4)) = GraphicBlock(1);
+  s.m_vBlock.At(s.CellIndex(511, 511)) = GraphicBlock(1);
   cEdChara hero;
   hero.m_sGraphic = 1;
   hero.m_cControl = 0;
@@ -152,12 +152,12 @@ TEST_F(StageCellsTest, ALargeStageHoldsObjectsOnlyForItsPlacedCells) {
 TEST_F(StageCellsTest, AResizeKeepsCheckedEmptyCellsAndAddsNewOnes) {
   cStage s;
   ASSERT_EQ(s.SetSize(40, 30, 0, 0), 1);
-  s.m_vBlock.At(s.CellIndex(2, 2)) = Block(5);
+  s.m_vBlock.At(s.CellIndex(2, 2)) = GraphicBlock(5);
   s.Validate();  // an empty block loses its block type
   ASSERT_EQ(s.SetSize(50, 40, 1, 1), 1);
   const cStage& cs = s;
   auto at = [&cs](int x, int y) -> const cEdBlock& { return cs.m_vBlock[static_cast<size_t>(cs.CellIndex(x, y))]; };
-  EXPECT_EQ(at(12, 12).m_sGraphic, 5);  // moved by the cells added on the left and at the top
+  EXPECT_EQ(at(12, 12).m_sGraphic, 5);    // moved by the cells added on the left and at the top
   EXPECT_EQ(at(20, 20).m_cBlockType, 0);  // a kept cell
   EXPECT_EQ(at(0, 0).m_cBlockType, 1);    // an added cell
   EXPECT_EQ(at(49, 39).m_cBlockType, 0);  // kept: the old (39, 29)
