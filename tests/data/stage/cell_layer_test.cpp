@@ -163,4 +163,33 @@ TEST_F(StageCellsTest, AResizeKeepsCheckedEmptyCellsAndAddsNewOnes) {
   EXPECT_EQ(at(49, 39).m_cBlockType, 0);  // kept: the old (39, 29)
 }
 
+// A save gives each occupied cell its inheritance before the cells are counted: a cell
+// that inherits an empty graphic is not stored, one that inherits a graphic is stored
+// with it, and the empty cells get no objects on the way.
+TEST_F(StageCellsTest, ASaveStoresTheCellsAsTheirInheritanceLeavesThem) {
+  cStage s;
+  s.m_vBlockPalette.push_back(GraphicBlock(5));
+  s.m_vBlockPalette.push_back(GraphicBlock(0));
+  auto inheriting = [](int16_t entry) {
+    cEdBlock cell = GraphicBlock(1);
+    cell.m_cInheritKind = INHERIT_STAGE;
+    cell.m_sInheritNum = entry;
+    cell.m_bbInherit.At(2) = 1;  // the graphic
+    return cell;
+  };
+  s.m_vBlock.At(s.CellIndex(1, 1)) = inheriting(1);
+  s.m_vBlock.At(s.CellIndex(2, 1)) = inheriting(2);
+  s.m_vBlock.At(s.CellIndex(3, 1)) = GraphicBlock(7);
+  ASSERT_EQ(s.Save("data\\stg4\\inherit.stg4_691"), 1);
+  EXPECT_EQ(s.m_vBlock.OwnCount(), 3u);
+
+  cStage r;
+  ASSERT_EQ(r.Load("data\\stg4\\inherit.stg4_691"), 1);
+  EXPECT_EQ(r.m_vBlock.OwnCount(), 2u);
+  const cStage& cr = r;
+  EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(1, 1))].m_sGraphic, 5);
+  EXPECT_TRUE(cr.m_vBlock[static_cast<size_t>(r.CellIndex(2, 1))].IsEmpty());
+  EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(3, 1))].m_sGraphic, 7);
+}
+
 }  // namespace
