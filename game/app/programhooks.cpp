@@ -271,7 +271,10 @@ void cProgramSceneHost::DrawFpsText(int font, int x, int y, const char* text) {
 
 int LoadReplayFile(const char* path) {
   if (!ReadReplay(g_KeyLog, path, g_LoadedStage, g_PlayStage, g_SaveData)) return 0;
+  // The file last loaded; the play scene reads the replay again from the running stage's
+  // path whenever the replay starts over.
   g_StageLoad.m_strPath = path;
+  g_LoadedStage.m_strPath = g_PlayStage.m_strPath = path;
   return 1;
 }
 

@@ -361,6 +361,9 @@ void cScenePlay::StateMain() {
       } else if (m_bKeyLock) {
         input->m_wButton = 0;
       }
+      // The direction number follows the words here as in a replay, so an attempt and
+      // its replay see the same number (with opposite keys held the device read differs).
+      input->m_nDirNumber = GetDirNumber(input->m_wDir);
       input->PushHistory();
       input->UpdateKeyLists();
       if (g_SystemData.m_bReplayKeys)
