@@ -17,6 +17,21 @@ inline void GetPitchShift(int32_t* pPitch, int32_t* pShift, int32_t n) {
   if (pPitch) *pPitch = static_cast<int32_t>(1) << shift;
 }
 
+// Calls each(to, from) for a block of rows x cols cells of two grids whose shifts may
+// differ: cell (srcX + j, srcY + i) of the source with cell (dstX + j, dstY + i) of the
+// destination, as element numbers. Pairs outside either grid's size are passed over.
+template <class Each>
+void ForGridCells(size_t dstSize, size_t srcSize, int32_t rows, int32_t cols, int32_t dstShift, int32_t dstX,
+                  int32_t dstY, int32_t srcShift, int32_t srcX, int32_t srcY, Each each) {
+  for (int32_t i = 0; i < rows; ++i) {
+    for (int32_t j = 0; j < cols; ++j) {
+      const size_t to = (static_cast<size_t>(i + dstY) << dstShift) + static_cast<size_t>(dstX + j);
+      const size_t from = (static_cast<size_t>(i + srcY) << srcShift) + static_cast<size_t>(srcX + j);
+      if (to < dstSize && from < srcSize) each(to, from);
+    }
+  }
+}
+
 // Copies a block of rows x cols cells from one grid to another whose shifts may
 // differ: cell (srcX + j, srcY + i) of src goes to (dstX + j, dstY + i) of dst.
 // Elements outside either vector are passed over, so a grid whose stored size
@@ -24,13 +39,8 @@ inline void GetPitchShift(int32_t* pPitch, int32_t* pShift, int32_t n) {
 template <class Grid>
 void CopyGridCells(Grid& dst, const Grid& src, int32_t rows, int32_t cols, int32_t dstShift, int32_t dstX, int32_t dstY,
                    int32_t srcShift, int32_t srcX, int32_t srcY) {
-  for (int32_t i = 0; i < rows; ++i) {
-    for (int32_t j = 0; j < cols; ++j) {
-      const size_t to = (static_cast<size_t>(i + dstY) << dstShift) + static_cast<size_t>(dstX + j);
-      const size_t from = (static_cast<size_t>(i + srcY) << srcShift) + static_cast<size_t>(srcX + j);
-      if (to < dst.size() && from < src.size()) dst[to] = src[from];
-    }
-  }
+  ForGridCells(dst.size(), src.size(), rows, cols, dstShift, dstX, dstY, srcShift, srcX, srcY,
+               [&](size_t to, size_t from) { dst[to] = src[from]; });
 }
 
 // Whether a new grid size can be taken: a width or height of 0 is refused with

@@ -181,9 +181,9 @@ void cStage::SetMember(int v) {
 
 void cStage::SetDefault() {
   Clear();
-  V<cEdBlock>().swap(m_vBlock);
-  V<cEdChara>().swap(m_vChara);
-  V<cEdItem>().swap(m_vItem);
+  m_vBlock.clear();
+  m_vChara.clear();
+  m_vItem.clear();
   m_vBlockPalette.Reset(1);
   m_vCharaPalette.Reset(1);
   m_vItemPalette.Reset(1);
@@ -280,15 +280,7 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
   }
 
   const bool bKeep = !m_vBlock.empty();
-  V<cEdBlock> oldBlock;
-  V<cEdChara> oldChara;
-  V<cEdItem> oldItem;
   const int32_t oldW = m_nWidth, oldH = m_nHeight, oldShift = m_nPitchShift;
-  if (bKeep) {
-    oldBlock.swap(m_vBlock);
-    oldChara.swap(m_vChara);
-    oldItem.swap(m_vItem);
-  }
 
   m_nWidth = w;
   m_nHeight = h;
@@ -296,11 +288,12 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
   m_nHeightDot = h * 32;
   GetPitchShift(&m_nPitch, &m_nPitchShift, w);
   const size_t cells = static_cast<size_t>(m_nPitch) * static_cast<size_t>(h);
-  V<cEdBlock>(cells).swap(m_vBlock);
-  V<cEdChara>(cells).swap(m_vChara);
-  V<cEdItem>(cells).swap(m_vItem);
 
-  if (bKeep) {
+  if (!bKeep) {
+    cCellLayer<cEdBlock>(cells).swap(m_vBlock);
+    cCellLayer<cEdChara>(cells).swap(m_vChara);
+    cCellLayer<cEdItem>(cells).swap(m_vItem);
+  } else {
     int32_t dyNew = 0, dyOld = 0, dxNew = 0, dxOld = 0;
     if (sideY == 1) {
       if (h > oldH) dyNew = h - oldH;
@@ -311,12 +304,17 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
       if (w < oldW) dxOld = oldW - w;
     }
     const int32_t rows = std::min(oldH, h), cols = std::min(oldW, w);
-    CopyGridCells(m_vBlock, oldBlock, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-    CopyGridCells(m_vChara, oldChara, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
-    CopyGridCells(m_vItem, oldItem, rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld);
+    auto regrid = [&](auto& layer) {
+      using Layer = std::remove_reference_t<decltype(layer)>;
+      Layer next = Layer::Regrid(layer, cells, [&](auto take) {
+        ForGridCells(cells, layer.size(), rows, cols, m_nPitchShift, dxNew, dyNew, oldShift, dxOld, dyOld, take);
+      });
+      layer.swap(next);
+    };
+    regrid(m_vBlock);
+    regrid(m_vChara);
+    regrid(m_vItem);
   }
-  // The elements are copies made by the record's own copy operations, so each
-  // is already registered for its own fields.
   LowerScrollLimits();
   return 1;
 }
@@ -350,13 +348,14 @@ cStageReadCancelScope::~cStageReadCancelScope() { t_lpCancel = m_lpPrev; }
 // Damaged files: an index outside the layer or in a padding column, or a count larger
 // than the layer, fails the read instead of writing outside it.
 template <class T>
-int cStage::ReadLayer(V<T>& layer, std::vector<int32_t>& read, cDataFile* fp) {
+int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFile* fp) {
   int32_t count = 0;
   if (!fp->ReadInt32(count)) return 0;
   if (count < 0 || count > layer.Size() || static_cast<size_t>(count) > fp->Remaining() / 12) {
     fp->Fail();
     return 0;
   }
+  read.reserve(static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k) {
     if (Cancelled()) {
       fp->Fail();
@@ -403,11 +402,10 @@ int cStage::Read(cDataFile* fp) {
     return 0;
   }
 
-  V<cEdBlock>().swap(m_vBlock);
-  V<cEdChara>().swap(m_vChara);
-  V<cEdItem>().swap(m_vItem);
+  m_vBlock.clear();
+  m_vChara.clear();
+  m_vItem.clear();
   SetSize(m_nWidth, m_nHeight, 0, 0);
-
   sCellLists read;
   if (!ReadLayer(m_vBlock, read.vBlock, fp) || !ReadLayer(m_vChara, read.vChara, fp) ||
       !ReadLayer(m_vItem, read.vItem, fp))
@@ -460,7 +458,7 @@ int cStage::Read(cDataFile* fp) {
 // written, so the count always matches the cells that follow it. occupied holds the
 // cells that were occupied before inheritance; items the occupied item cells.
 template <class T>
-int cStage::WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
+int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
                        cDataFile* fp) {
   std::vector<int32_t> cells;
   cells.reserve(occupied.size());
@@ -477,7 +475,8 @@ int cStage::WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const 
       // The held item link: the position of the item under a computer
       // character that holds it, among the stored item cells; else -1.
       e.m_nHeldItem = -1;
-      if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() && !m_vItem[static_cast<size_t>(i)].IsEmpty())
+      if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() &&
+          !std::as_const(m_vItem)[static_cast<size_t>(i)].IsEmpty())
         e.m_nHeldItem = static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), i) - items.begin());
     }
     if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
@@ -485,17 +484,11 @@ int cStage::WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const 
   return 1;
 }
 
-namespace {
-// Inheritance for the occupied cells; the list keeps those still occupied after it.
-template <class T>
-void ApplyInheritOccupied(V<T>& layer, std::vector<int32_t>& occupied, const sPaletteContext& ctx) {
-  for (const int32_t i : occupied) layer[static_cast<size_t>(i)].ApplyInherit(ctx);
-  std::erase_if(occupied, [&layer](int32_t i) { return layer[static_cast<size_t>(i)].IsEmpty(); });
-}
-}  // namespace
-
 int cStage::Write(cDataFile* fp) {
-  // The check notes the occupied cells, so that the steps below visit only those.
+  // The check notes the occupied cells, so that the steps below visit only those. It
+  // also gives each occupied cell its inheritance (a cell depends only on the palettes,
+  // which are checked first): the cells that are counted are those that are written,
+  // and the held item links see the items as they are stored.
   sCellLists occupied;
   ValidateCells(nullptr, &occupied);
   const sPaletteContext ctx = StageContext(*this);
@@ -505,12 +498,6 @@ int cStage::Write(cDataFile* fp) {
   for (cStageParam& p : m_Vanish)
     if (!p.Write(fp)) return 0;
   if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp)) return 0;
-  // Inheritance first for all three layers, so that the occupied cells that are
-  // counted are those that are written, and the held item links see the items as
-  // they are stored.
-  ApplyInheritOccupied(m_vBlock, occupied.vBlock, ctx);
-  ApplyInheritOccupied(m_vChara, occupied.vChara, ctx);
-  ApplyInheritOccupied(m_vItem, occupied.vItem, ctx);
   const std::vector<int32_t>& items = occupied.vItem;
   if (!WriteLayer(m_vBlock, occupied.vBlock, items, fp) || !WriteLayer(m_vChara, occupied.vChara, items, fp) ||
       !WriteLayer(m_vItem, occupied.vItem, items, fp))
@@ -533,8 +520,8 @@ int cStage::WriteSnapshot(cDataFile* fp, cStage& header) {
   if (!WriteList(m_vBlockPalette, fp) || !WriteList(m_vCharaPalette, fp) || !WriteList(m_vItemPalette, fp)) return 0;
   auto writeAll = [fp](auto& layer) {
     if (!fp->WriteInt32(layer.Size())) return false;
-    for (auto& e : layer)
-      if (!fp->WriteInt32(0) || !e.Write(fp)) return false;
+    for (size_t i = 0; i < layer.size(); ++i)
+      if (!fp->WriteInt32(0) || !layer.Stored(i).Write(fp)) return false;
     return true;
   };
   if (!writeAll(m_vBlock) || !writeAll(m_vChara) || !writeAll(m_vItem)) return 0;
@@ -574,20 +561,22 @@ void CheckEntry(cEdItem& e, const sPaletteContext& ctx) {
   e.ValidateCommands(ctx);
 }
 
-// Checks every cell of a layer, or only the listed ones; occupied (when given)
-// receives the cells occupied after their check.
+// Checks every cell of a layer, or only the listed ones. With occupied given, each
+// cell occupied after its check then takes its inheritance, and occupied receives the
+// cells still occupied after that. Both depend on a cell's value only, so the cells
+// that share the layer's blank are handled once.
 template <class T>
-void CheckLayer(V<T>& layer, const std::vector<int32_t>* only, std::vector<int32_t>* occupied,
+void CheckLayer(cCellLayer<T>& layer, const std::vector<int32_t>* only, std::vector<int32_t>* occupied,
                 const sPaletteContext& ctx) {
   if (only) {
     for (const int32_t i : *only) CheckEntry(layer[static_cast<size_t>(i)], ctx);
     return;
   }
-  for (size_t i = 0; i < layer.size(); ++i) {
-    T& e = layer[i];
+  layer.ForEachStored([&ctx, occupied](T& e) {
     CheckEntry(e, ctx);
-    if (occupied && !e.IsEmpty()) occupied->push_back(static_cast<int32_t>(i));
-  }
+    if (occupied && !e.IsEmpty()) e.ApplyInherit(ctx);
+  });
+  if (occupied) layer.ListOccupied(*occupied);
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
+#include "data/stage/cell_layer.h"
 #include "data/stage/edback.h"
 #include "data/stage/pitch.h"
 #include "data/stage/stageparam.h"
@@ -55,11 +56,11 @@ class cStage : public cDataRecord {
   static constexpr int32_t MIN_WIDTH = 20, MAX_WIDTH = 512;
   static constexpr int32_t MIN_HEIGHT = 15, MAX_HEIGHT = 512;
 
-  cStr m_strName;               // "ステージ名"
-  V<cEdBlock> m_vBlock;         // block layer
-  V<cEdChara> m_vChara;         // character layer
-  V<cEdItem> m_vItem;           // item layer
-  V<cEdBlock> m_vBlockPalette;  // stage palettes; entry 0 is the empty entry
+  cStr m_strName;                 // "ステージ名"
+  cCellLayer<cEdBlock> m_vBlock;  // block layer
+  cCellLayer<cEdChara> m_vChara;  // character layer
+  cCellLayer<cEdItem> m_vItem;    // item layer
+  V<cEdBlock> m_vBlockPalette;    // stage palettes; entry 0 is the empty entry
   V<cEdChara> m_vCharaPalette;
   V<cEdItem> m_vItemPalette;
   V<cEdBack> m_vBack;       // background layers
@@ -206,10 +207,12 @@ class cStage : public cDataRecord {
     std::vector<int32_t> vBlock, vChara, vItem;
   };
   // Validate, where the character and item cells not in onlyChecked (when given) are
-  // known to need nothing, and occupied (when given) receives the occupied cells.
+  // known to need nothing. With occupied given (the save), the occupied cells also take
+  // their inheritance, and occupied receives the cells still occupied after it.
   void ValidateCells(const sCellLists* onlyChecked, sCellLists* occupied);
   template <class T>
-  int ReadLayer(V<T>& layer, std::vector<int32_t>& read, cDataFile* fp);
+  int ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFile* fp);
   template <class T>
-  int WriteLayer(V<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items, cDataFile* fp);
+  int WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
+                 cDataFile* fp);
 };

@@ -40,7 +40,9 @@ void cStage::SetCharaCell(int32_t index, const cEdChara& chara) {
   cEdChara c(chara);
   if (c.m_bbInherit.size() > 1) c.m_bbInherit[1] = 0;  // the placed cell keeps its own "操作"
 
-  const cEdChara& t = m_vChara[static_cast<size_t>(index)];
+  // The searches below read cells through the const layer, which makes no objects.
+  const cCellLayer<cEdChara>& cells = m_vChara;
+  const cEdChara& t = cells[static_cast<size_t>(index)];
   const bool tPlayer = t.m_cControl == 0, cPlayer = c.m_cControl == 0;
   if (tPlayer && !cPlayer) {
     const cEdChara moved(t);
@@ -49,7 +51,7 @@ void cStage::SetCharaCell(int32_t index, const cEdChara& chara) {
     for (int32_t y = 0; y < m_nHeight && !found; ++y) {
       for (int32_t x = 0; x < m_nWidth && !found; ++x) {
         const int32_t i = CellIndex(x, y);
-        if (i != index && m_vChara[static_cast<size_t>(i)].IsEmpty()) {
+        if (i != index && cells[static_cast<size_t>(i)].IsEmpty()) {
           to = i;
           found = true;
         }
@@ -61,9 +63,9 @@ void cStage::SetCharaCell(int32_t index, const cEdChara& chara) {
     bool done = false;
     for (int32_t y = 0; y < m_nHeight && !done; ++y) {
       for (int32_t x = 0; x < m_nWidth && !done; ++x) {
-        cEdChara& e = m_vChara[static_cast<size_t>(CellIndex(x, y))];
-        if (e.m_cControl == 0) {
-          e = empty;
+        const size_t i = static_cast<size_t>(CellIndex(x, y));
+        if (cells[i].m_cControl == 0) {
+          m_vChara[i] = empty;
           done = true;
         }
       }
@@ -93,11 +95,19 @@ namespace {
 // After the common palette changed: the stage palette entries that inherit from
 // it, then the cells that inherit from it, then the cells that inherit from the
 // stage palette (whose entries may just have changed).
+// The inheritance refresh of a layer: every cell that inherits from the kind.
 template <class T>
-void RefreshAfterCommonChange(V<T>& palette, V<T>& cells, const sPaletteContext& ctx) {
+void ApplyInheritCells(cCellLayer<T>& cells, int kind, const sPaletteContext& ctx) {
+  cells.ForEachStored([kind, &ctx](T& e) {
+    if (!e.IsEmpty() && e.m_cInheritKind == kind) e.ApplyInherit(ctx);
+  });
+}
+
+template <class T>
+void RefreshAfterCommonChange(V<T>& palette, cCellLayer<T>& cells, const sPaletteContext& ctx) {
   ApplyInheritAll(palette, INHERIT_COMMON, ctx);
-  ApplyInheritAll(cells, INHERIT_COMMON, ctx);
-  ApplyInheritAll(cells, INHERIT_STAGE, ctx);
+  ApplyInheritCells(cells, INHERIT_COMMON, ctx);
+  ApplyInheritCells(cells, INHERIT_STAGE, ctx);
 }
 
 }  // namespace
@@ -108,11 +118,11 @@ void cStage::UpdateCharaInheritCommon() { RefreshAfterCommonChange(m_vCharaPalet
 
 void cStage::UpdateItemInheritCommon() { RefreshAfterCommonChange(m_vItemPalette, m_vItem, StageContext(*this)); }
 
-void cStage::UpdateBlockInheritStage() { ApplyInheritAll(m_vBlock, INHERIT_STAGE, StageContext(*this)); }
+void cStage::UpdateBlockInheritStage() { ApplyInheritCells(m_vBlock, INHERIT_STAGE, StageContext(*this)); }
 
-void cStage::UpdateCharaInheritStage() { ApplyInheritAll(m_vChara, INHERIT_STAGE, StageContext(*this)); }
+void cStage::UpdateCharaInheritStage() { ApplyInheritCells(m_vChara, INHERIT_STAGE, StageContext(*this)); }
 
-void cStage::UpdateItemInheritStage() { ApplyInheritAll(m_vItem, INHERIT_STAGE, StageContext(*this)); }
+void cStage::UpdateItemInheritStage() { ApplyInheritCells(m_vItem, INHERIT_STAGE, StageContext(*this)); }
 
 void cStage::ValidateEntries(int bSecond) {
   // The scope lets the flow records' checks inside the entries see this stage's palettes.
@@ -121,16 +131,16 @@ void cStage::ValidateEntries(int bSecond) {
   for (cEdBlock& e : m_vBlockPalette) e.Validate(ctx);
   for (cEdChara& e : m_vCharaPalette) e.Validate(ctx);
   for (cEdItem& e : m_vItemPalette) e.Validate(ctx);
-  for (cEdBlock& e : m_vBlock) e.Validate(ctx);
-  for (cEdChara& e : m_vChara) e.Validate(ctx);
-  for (cEdItem& e : m_vItem) e.Validate(ctx);
+  m_vBlock.ForEachStored([&ctx](cEdBlock& e) { e.Validate(ctx); });
+  m_vChara.ForEachStored([&ctx](cEdChara& e) { e.Validate(ctx); });
+  m_vItem.ForEachStored([&ctx](cEdItem& e) { e.Validate(ctx); });
   if (!bSecond) return;
   for (cEdBlock& e : m_vBlockPalette) e.ValidateItemRef(ctx);
   for (cEdChara& e : m_vCharaPalette) e.ValidateFlows(ctx);
   for (cEdItem& e : m_vItemPalette) e.ValidateCommands(ctx);
-  for (cEdBlock& e : m_vBlock) e.ValidateItemRef(ctx);
-  for (cEdChara& e : m_vChara) e.ValidateFlows(ctx);
-  for (cEdItem& e : m_vItem) e.ValidateCommands(ctx);
+  m_vBlock.ForEachStored([&ctx](cEdBlock& e) { e.ValidateItemRef(ctx); });
+  m_vChara.ForEachStored([&ctx](cEdChara& e) { e.ValidateFlows(ctx); });
+  m_vItem.ForEachStored([&ctx](cEdItem& e) { e.ValidateCommands(ctx); });
 }
 
 // Everything but the palettes and the cells; the runtime members stay.
@@ -142,9 +152,9 @@ void cStage::CopySettings(const cStage& src, int bClear) {
   for (int i = 0; i < 5; ++i) m_Vanish[i] = src.m_Vanish[i];
   m_vRankItem.Assign(src.m_vRankItem);
   if (bClear) {
-    V<cEdBlock>().swap(m_vBlock);
-    V<cEdChara>().swap(m_vChara);
-    V<cEdItem>().swap(m_vItem);
+    m_vBlock.clear();
+    m_vChara.clear();
+    m_vItem.clear();
     V<cEdBlock>().swap(m_vBlockPalette);
     V<cEdChara>().swap(m_vCharaPalette);
     V<cEdItem>().swap(m_vItemPalette);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
@@ -114,12 +115,15 @@ void cScenePlay::SetStage(int restart, int music) {
   }
   crt::srand(static_cast<unsigned>(m_nSeed));
 
-  // Every placed cell carries its own position.
+  // Every placed cell carries its own position. The cell tests read through the const
+  // stage, which gives the empty cells no objects of their own.
+  const cStage& cst = st;
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
       auto place = [x, y](auto& layer, int k) {
         if (k < 0 || k >= layer.Size()) return;
+        if (std::as_const(layer)[static_cast<size_t>(k)].IsEmpty()) return;
         layer[static_cast<size_t>(k)].m_sCellX = static_cast<int16_t>(x);
         layer[static_cast<size_t>(k)].m_sCellY = static_cast<int16_t>(y);
       };
@@ -173,7 +177,7 @@ void cScenePlay::SetStage(int restart, int music) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int src = st.CellIndex(x, y);
       if (src < 0 || src >= st.m_vBlock.Size()) continue;
-      const cEdBlock& blk = st.m_vBlock[static_cast<size_t>(src)];
+      const cEdBlock& blk = cst.m_vBlock[static_cast<size_t>(src)];
       if (blk.IsEmpty()) continue;
       cBlockType& cell = Cell(CellIndex(x + GRID_MARGIN_CELLS, y + GRID_MARGIN_CELLS));
       cell.m_Block = blk;
@@ -223,7 +227,7 @@ void cScenePlay::SetStage(int restart, int music) {
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
-      if (i >= 0 && i < st.m_vItem.Size() && !st.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
+      if (i >= 0 && i < st.m_vItem.Size() && !cst.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
         placedItems.push_back(&st.m_vItem[static_cast<size_t>(i)]);
       }
     }
@@ -232,9 +236,9 @@ void cScenePlay::SetStage(int restart, int music) {
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
-      if (i < 0 || i >= st.m_vChara.Size()) continue;
+      if (i < 0 || i >= st.m_vChara.Size() || cst.m_vChara[static_cast<size_t>(i)].IsEmpty()) continue;
       cEdChara& e = st.m_vChara[static_cast<size_t>(i)];
-      if (e.IsEmpty() || e.m_cControl != 1) continue;
+      if (e.m_cControl != 1) continue;
       const int held = e.m_nHeldItem;
       if (held < 0 || held >= placedItems.Size()) {
         if (held >= 0) WriteReport("SetStage: held item %d of a chara is not placed", held);

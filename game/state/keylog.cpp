@@ -156,12 +156,12 @@ namespace {
 // cells are read again here by position: the snapshot's settings and palettes come from
 // the stage reader, its cells from this pass.
 template <class T>
-bool ReadSnapshotLayer(V<T>& layer, cDataFile* fp) {
+bool ReadSnapshotLayer(cCellLayer<T>& layer, cDataFile* fp) {
   int32_t count = 0;
   if (!fp->ReadInt32(count) || count != layer.Size()) return false;
-  for (T& e : layer) {
+  for (size_t i = 0; i < layer.size(); ++i) {
     int32_t index = 0;
-    if (!fp->ReadInt32(index) || index != 0 || !e.Read(fp)) return false;
+    if (!fp->ReadInt32(index) || index != 0 || !layer[i].Read(fp)) return false;
   }
   return true;
 }
@@ -178,9 +178,9 @@ bool ReadSnapshotCells(cStage& cells, const cStage& settings, cDataFile* fp) {
       !cDataRecord::ReadList(cells.m_vItemPalette, fp)) {
     return false;
   }
-  V<cEdBlock>().swap(cells.m_vBlock);
-  V<cEdChara>().swap(cells.m_vChara);
-  V<cEdItem>().swap(cells.m_vItem);
+  cells.m_vBlock.clear();
+  cells.m_vChara.clear();
+  cells.m_vItem.clear();
   if (!cells.SetSize(w, h, 0, 0)) return false;
   if (!ReadSnapshotLayer(cells.m_vBlock, fp) || !ReadSnapshotLayer(cells.m_vChara, fp) ||
       !ReadSnapshotLayer(cells.m_vItem, fp)) {

@@ -399,6 +399,9 @@ bool cAtomicFile::Write(const void* data, size_t size) {
     p += n;
     size -= static_cast<size_t>(n);
   }
+  // The disk starts on what is written while the caller makes the rest, so that the
+  // fsync of Commit waits only for the last part. A failure here costs only that head start.
+  sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   return true;
 }
 

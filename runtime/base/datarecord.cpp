@@ -32,29 +32,9 @@ cDataFile* cDataFile::InMemory() {
   return fp;
 }
 
-const uint8_t* cDataFile::Consume(size_t n) {
-  if (m_failed || m_writing || n > Remaining()) {
-    m_failed = true;
-    return nullptr;
-  }
-  const uint8_t* p = m_data.data() + m_pos;
-  m_pos += n;
-  return p;
-}
-
-bool cDataFile::ReadBytes(void* dst, size_t n) {
-  const uint8_t* p = Consume(n);
-  if (p && n) std::memcpy(dst, p, n);
-  return p != nullptr;
-}
-
-bool cDataFile::Skip(size_t n) { return Consume(n) != nullptr; }
-
-bool cDataFile::WriteBytes(const void* src, size_t n) {
-  uint8_t* dst = Extend(n);
-  if (!dst) return false;
-  if (n) std::memcpy(dst, src, n);
-  return true;
+const uint8_t* cDataFile::ConsumeFailed() {
+  m_failed = true;
+  return nullptr;
 }
 
 bool cDataFile::WriteZeros(size_t n) {
@@ -76,28 +56,17 @@ bool cDataFile::Flush() {
   return true;
 }
 
-uint8_t* cDataFile::Extend(size_t n) {
+uint8_t* cDataFile::ExtendSlow(size_t n) {
   if (m_failed || !m_writing) {
     m_failed = true;
     return nullptr;
   }
-  // A file written to a path holds at most about this much before passing it on.
-  constexpr size_t kFlushBytes = size_t{1} << 20;
   if (m_lpOut && m_pos + n > kFlushBytes && !Flush()) return nullptr;
   // Records write a few bytes at a time: the buffer at least doubles when it grows.
   if (m_data.size() - m_pos < n) m_data.resize(std::max({m_pos + n, 2 * m_data.size(), size_t{4096}}));
   uint8_t* end = m_data.data() + m_pos;
   m_pos += n;
   return end;
-}
-
-bool cDataFile::ReadCount(uint32_t& count, size_t minBytesEach) {
-  if (!ReadValue(count)) return false;
-  if (minBytesEach > 0 && count > Remaining() / minBytesEach) {
-    m_failed = true;
-    return false;
-  }
-  return true;
 }
 
 bool cDataFile::ReadString(cStr& text) {

@@ -54,12 +54,33 @@ class cDataFile {
 
   // The next n bytes of a file being read, and the read position after them; null (and
   // the file failed) when fewer are left.
-  const uint8_t* Consume(size_t n);
+  const uint8_t* Consume(size_t n) {
+    // Records read a few bytes at a time: the common case stays inline.
+    if (m_failed || m_writing || n > m_data.size() - m_pos) return ConsumeFailed();
+    const uint8_t* p = m_data.data() + m_pos;
+    m_pos += n;
+    return p;
+  }
   // Room for n more bytes at the end of a file being written; null once the file failed.
-  uint8_t* Extend(size_t n);
-  bool ReadBytes(void* dst, size_t n);
-  bool Skip(size_t n);
-  bool WriteBytes(const void* src, size_t n);
+  uint8_t* Extend(size_t n) {
+    if (m_failed || !m_writing || n > m_data.size() - m_pos || (m_lpOut && m_pos + n > kFlushBytes))
+      return ExtendSlow(n);
+    uint8_t* p = m_data.data() + m_pos;
+    m_pos += n;
+    return p;
+  }
+  bool ReadBytes(void* dst, size_t n) {
+    const uint8_t* p = Consume(n);
+    if (p && n) std::memcpy(dst, p, n);
+    return p != nullptr;
+  }
+  bool Skip(size_t n) { return Consume(n) != nullptr; }
+  bool WriteBytes(const void* src, size_t n) {
+    uint8_t* dst = Extend(n);
+    if (!dst) return false;
+    if (n) std::memcpy(dst, src, n);
+    return true;
+  }
   bool WriteZeros(size_t n);
   bool ReadInt32(int32_t& value) { return ReadValue(value); }
   bool WriteInt32(int32_t value) { return WriteValue(value); }
@@ -75,7 +96,14 @@ class cDataFile {
   }
   // A count of elements of at least minBytesEach bytes each; fails when the file cannot
   // hold that many.
-  bool ReadCount(uint32_t& count, size_t minBytesEach);
+  bool ReadCount(uint32_t& count, size_t minBytesEach) {
+    if (!ReadValue(count)) return false;
+    if (minBytesEach > 0 && count > Remaining() / minBytesEach) {
+      m_failed = true;
+      return false;
+    }
+    return true;
+  }
   // A string in record form: int32 length + 1, then the text and its NUL.
   bool ReadString(cStr& text);
   bool WriteString(const cStr& text);
@@ -99,6 +127,11 @@ class cDataFile {
   cDataFile() = default;
   // Passes the collected bytes on to the file being written.
   bool Flush();
+  const uint8_t* ConsumeFailed();
+  uint8_t* ExtendSlow(size_t n);
+
+  // A file written to a path holds at most about this much before passing it on.
+  static constexpr size_t kFlushBytes = size_t{1} << 20;
 
   // Read: the file and the position of the next read. Written: the bytes up to m_pos,
   // and room after them.

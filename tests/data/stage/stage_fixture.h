@@ -143,7 +143,7 @@ void AddEntries(cFixtureBytes& f, V<T>& list) {
 
 // Occupied cells in row order, each with its index and its column and row.
 template <class T>
-void AddLayer(cFixtureBytes& f, const cStage& s, const V<T>& layer) {
+void AddLayer(cFixtureBytes& f, const cStage& s, const cCellLayer<T>& layer) {
   cFixtureBytes cells;
   int32_t count = 0;
   for (int32_t y = 0; y < s.m_nHeight; ++y) {

@@ -563,8 +563,9 @@ TEST_F(StageTest, SnapshotHoldsEveryElementWithIndexZero) {
   AddEntries(f, play.m_vItemPalette);
   auto all = [&f](auto& layer) {
     f.I32(layer.Size());
-    for (auto& e : layer) {
+    for (const auto& cell : layer) {
       f.I32(0);
+      auto e = cell;
       std::vector<uint8_t> b = WriteRecordBytes(e);
       f.Bytes(b.data(), b.size());
     }

@@ -1,0 +1,195 @@
+#include "data/stage/cell_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "data/flow/flow_refs.h"
+#include "data/palette/edblock.h"
+#include "data/palette/edchara.h"
+#include "data/stage/stage.h"
+#include "data/stub_database.h"
+#include "stage_test_util.h"
+
+namespace {
+
+cEdBlock GraphicBlock(int16_t graphic) {
+  cEdBlock b;
+  b.m_sGraphic = graphic;
+  return b;
+}
+
+TEST(CellLayerTest, ReadsMakeNoObjectsWritesMakeOneEachAndReferencesStay) {
+  cCellLayer<cEdBlock> layer(5000);
+  const cCellLayer<cEdBlock>& cells = layer;
+  int occupied = 0;
+  for (const cEdBlock& b : cells) occupied += b.IsEmpty() ? 0 : 1;
+  EXPECT_EQ(occupied, 0);
+  EXPECT_TRUE(cells.At(4999).IsEmpty());
+  EXPECT_EQ(layer.OwnCount(), 0u);
+
+  cEdBlock& first = layer[7];
+  first = GraphicBlock(3);
+  // Far more cells than one chunk holds: the first cell's object does not move.
+  for (size_t i = 100; i < 5000; ++i) layer[i].m_sGraphic = static_cast<int16_t>(i % 100 + 1);
+  EXPECT_EQ(&first, &layer[7]);
+  EXPECT_EQ(first.m_sGraphic, 3);
+  EXPECT_EQ(layer.OwnCount(), 4901u);
+  EXPECT_EQ(cells[4999].m_sGraphic, 4999 % 100 + 1);
+  EXPECT_TRUE(cells[8].IsEmpty());
+  EXPECT_EQ(layer.OwnCount(), 4901u);
+
+  std::vector<int32_t> listed;
+  layer.ListOccupied(listed);
+  ASSERT_EQ(listed.size(), 4901u);
+  EXPECT_EQ(listed.front(), 7);
+  EXPECT_EQ(listed[1], 100);
+  EXPECT_EQ(listed.back(), 4999);
+}
+
+TEST(CellLayerTest, TheBlankStandsForEveryCellWithoutAnObject) {
+  cCellLayer<cEdBlock> layer(64);
+  layer[3] = GraphicBlock(2);
+  // A change that every cell undergoes alike reaches the cells without objects at once.
+  int visited = 0;
+  layer.ForEachStored([&visited](cEdBlock& b) {
+    ++visited;
+    b.m_nActionX = 9;
+  });
+  EXPECT_EQ(visited, 2);
+  const cCellLayer<cEdBlock>& cells = layer;
+  EXPECT_EQ(cells[0].m_nActionX, 9);
+  EXPECT_EQ(cells[3].m_nActionX, 9);
+  // A cell written afterwards starts from the changed blank, not from a new cell.
+  layer[10].m_sGraphic = 1;
+  EXPECT_EQ(cells[10].m_nActionX, 9);
+  // Cells added by a resize are new cells.
+  layer.resize(80);
+  EXPECT_EQ(cells[70].m_nActionX, 0);
+  EXPECT_EQ(cells[63].m_nActionX, 9);
+  EXPECT_EQ(cells[3].m_sGraphic, 2);
+  layer.resize(4);
+  EXPECT_EQ(layer.Size(), 4);
+  EXPECT_EQ(cells[3].m_sGraphic, 2);
+  EXPECT_EQ(layer.OwnCount(), 1u);
+}
+
+TEST(CellLayerTest, CopiesAreIndependentAndCompareByValue) {
+  cCellLayer<cEdBlock> a(40);
+  a[5] = GraphicBlock(4);
+  cCellLayer<cEdBlock> b(a);
+  EXPECT_EQ(a, b);
+  b[5].m_sGraphic = 6;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(std::as_const(a)[5].m_sGraphic, 4);
+  // Empty cells are equal whatever else they hold, with or without objects.
+  cCellLayer<cEdBlock> c(40);
+  c[5] = GraphicBlock(4);
+  c[6].m_nActionX = 3;
+  EXPECT_EQ(a, c);
+  a = c;
+  EXPECT_EQ(std::as_const(a)[6].m_nActionX, 3);
+  cCellLayer<cEdBlock> moved(std::move(c));
+  EXPECT_EQ(moved, a);
+  b.swap(moved);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(moved.Size(), 40);
+  EXPECT_NE(moved, a);
+}
+
+class StageCellsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_lpOldDb = GetFlowDatabase();
+    SetFlowDatabase(&m_Db);
+  }
+  void TearDown() override { SetFlowDatabase(m_lpOldDb); }
+
+  cStubDatabase m_Db{10};
+  const iFlowDatabase* m_lpOldDb = nullptr;
+  cTempProject m_Dir;
+};
+
+// A large stage with a few placed cells keeps objects only for those, through a save
+// and a load; the empty cells still read as empty cells.
+TEST_F(StageCellsTest, ALargeStageHoldsObjectsOnlyForItsPlacedCells) {
+  cStage s;
+  ASSERT_EQ(s.SetSize(512, 512, 0, 0), 1);
+  s.m_vBlock.At(s.CellIndex(3, 4)) = GraphicBlock(1);
+  s.m_vBlock.At(s.CellIndex(511, 511)) = GraphicBlock(1);
+  cEdChara hero;
+  hero.m_sGraphic = 1;
+  hero.m_cControl = 0;
+  s.SetCharaCellXY(10, 10, hero);
+  cEdChara holder;  // a computer character holding the item under it
+  holder.m_sGraphic = 2;
+  holder.m_cControl = 1;
+  holder.m_bHoldItem = 1;
+  s.m_vChara.At(s.CellIndex(20, 20)) = holder;
+  const char* path = "data\\stg4\\big.stg4_691";
+  ASSERT_EQ(s.Save(path), 1);
+  EXPECT_EQ(s.m_vBlock.OwnCount(), 2u);
+  EXPECT_EQ(s.m_vChara.OwnCount(), 2u);
+  EXPECT_EQ(s.m_vItem.OwnCount(), 0u);
+
+  cStage r;
+  ASSERT_EQ(r.Load(path), 1);
+  EXPECT_EQ(r.m_vBlock.OwnCount(), 2u);
+  EXPECT_EQ(r.m_vChara.OwnCount(), 2u);
+  EXPECT_EQ(r.m_vItem.OwnCount(), 0u);
+  EXPECT_EQ(r, s);
+  EXPECT_TRUE(r.HasPlayer());
+  const cStage& cr = r;
+  EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(511, 511))].m_sCellX, 511);
+  // An empty block was checked on the load: it has no block type, as every checked one.
+  EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(100, 100))].m_cBlockType, 0);
+  EXPECT_EQ(r.m_vBlock.OwnCount(), 2u);
+}
+
+// A resize keeps the checked empty cells as they were and adds new ones as new cells, as
+// when every cell had its own object.
+TEST_F(StageCellsTest, AResizeKeepsCheckedEmptyCellsAndAddsNewOnes) {
+  cStage s;
+  ASSERT_EQ(s.SetSize(40, 30, 0, 0), 1);
+  s.m_vBlock.At(s.CellIndex(2, 2)) = GraphicBlock(5);
+  s.Validate();  // an empty block loses its block type
+  ASSERT_EQ(s.SetSize(50, 40, 1, 1), 1);
+  const cStage& cs = s;
+  auto at = [&cs](int x, int y) -> const cEdBlock& { return cs.m_vBlock[static_cast<size_t>(cs.CellIndex(x, y))]; };
+  EXPECT_EQ(at(12, 12).m_sGraphic, 5);    // moved by the cells added on the left and at the top
+  EXPECT_EQ(at(20, 20).m_cBlockType, 0);  // a kept cell
+  EXPECT_EQ(at(0, 0).m_cBlockType, 1);    // an added cell
+  EXPECT_EQ(at(49, 39).m_cBlockType, 0);  // kept: the old (39, 29)
+}
+
+// A save gives each occupied cell its inheritance before the cells are counted: a cell
+// that inherits an empty graphic is not stored, one that inherits a graphic is stored
+// with it, and the empty cells get no objects on the way.
+TEST_F(StageCellsTest, ASaveStoresTheCellsAsTheirInheritanceLeavesThem) {
+  cStage s;
+  s.m_vBlockPalette.push_back(GraphicBlock(5));
+  s.m_vBlockPalette.push_back(GraphicBlock(0));
+  auto inheriting = [](int16_t entry) {
+    cEdBlock cell = GraphicBlock(1);
+    cell.m_cInheritKind = INHERIT_STAGE;
+    cell.m_sInheritNum = entry;
+    cell.m_bbInherit.At(2) = 1;  // the graphic
+    return cell;
+  };
+  s.m_vBlock.At(s.CellIndex(1, 1)) = inheriting(1);
+  s.m_vBlock.At(s.CellIndex(2, 1)) = inheriting(2);
+  s.m_vBlock.At(s.CellIndex(3, 1)) = GraphicBlock(7);
+  ASSERT_EQ(s.Save("data\\stg4\\inherit.stg4_691"), 1);
+  EXPECT_EQ(s.m_vBlock.OwnCount(), 3u);
+
+  cStage r;
+  ASSERT_EQ(r.Load("data\\stg4\\inherit.stg4_691"), 1);
+  EXPECT_EQ(r.m_vBlock.OwnCount(), 2u);
+  const cStage& cr = r;
+  EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(1, 1))].m_sGraphic, 5);
+  EXPECT_TRUE(cr.m_vBlock[static_cast<size_t>(r.CellIndex(2, 1))].IsEmpty());
+  EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(3, 1))].m_sGraphic, 7);
+}
+
+}  // namespace
