@@ -1,14 +1,13 @@
 // A private X server (Xvfb) for tests that show real windows, and the child-process
-// helpers those tests start programs with. The server takes the first free display
-// number of a range (a test program of its own range never meets another's server) and
+// helpers those tests start programs with. The server takes a free display number and
 // ends with the object. display() is empty when Xvfb could not be started: the test
 // skips then.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,31 +78,27 @@ inline void Stop(pid_t pid) {
 
 class Server {
  public:
-  // Display numbers first..last-1 are tried in turn.
-  Server(int first, int last) {
-    for (int n = first; n < last && pid_ <= 0; ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-      const std::string display = ":" + std::to_string(n);
-      // -noreset: the server keeps its state when its last client leaves.
-      pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
-      if (pid <= 0) return;
-      for (int i = 0; i < 300 && stat(socket.c_str(), &st) != 0; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-          pid = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (pid > 0 && stat(socket.c_str(), &st) == 0) {
-        pid_ = pid;
-        display_ = display;
-      } else {
-        Stop(pid);
-      }
+  // The server picks a free display number itself and tells it through a pipe
+  // (-displayfd), so test processes started at the same moment never share a server.
+  Server() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    // -noreset: the server keeps its state when its last client leaves.
+    const pid_t pid = Spawn(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+    close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (pid > 0 && poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty() || c != '\n') {
+      Stop(pid);
+      return;
     }
+    pid_ = pid;
+    display_ = ":" + number;
   }
   ~Server() { Stop(pid_); }
   Server(const Server&) = delete;

@@ -221,7 +221,7 @@ class GameOnXvfb : public ::testing::Test {
   }
 
   TempFolder folder_;
-  xvfb::Server server_{141, 190};
+  xvfb::Server server_;
   Display* display_ = nullptr;
   pid_t game_ = -1;
   Window window_ = 0;

@@ -141,7 +141,7 @@ class XvfbDialog : public ::testing::Test {
     UiResetInput();
   }
 
-  xvfb::Server server_{91, 140};
+  xvfb::Server server_;
   HWND dlg_ = nullptr;
   bool window_ = false;
 };
