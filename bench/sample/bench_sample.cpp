@@ -4,7 +4,9 @@
 //     project's surfaces with its fonts; no sound device) to the first title frame;
 //   - each stage's load: the file read and the play scene's set-up to its first frame;
 //   - the frame time of each demo replay (every frame of play, the scene's update and
-//     its drawing as far as this build draws headless), median and worst.
+//     its drawing into the back buffer), median and worst;
+//   - the whole frame of the busiest demo (update, drawing and presenting the frame) at
+//     640x480x32 and 640x480x16 under Direct3D.
 // Measure an optimised build (-DCMAKE_BUILD_TYPE=Release).
 #include <algorithm>
 #include <chrono>
@@ -40,10 +42,12 @@ double Median(std::vector<double> v) {
 struct sFrameTimes {
   Clock::time_point last;
   std::vector<double> ms;
+  bool bPresent = false;  // the frame ends with presenting, as in the game
 };
 
 void OnFrame(int frame, void* user) {
   auto& t = *static_cast<sFrameTimes*>(user);
+  if (t.bPresent) cDemoShots::PresentFrame();
   const auto now = Clock::now();
   if (frame > 1) t.ms.push_back(Ms(t.last, now));
   t.last = now;
@@ -72,8 +76,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The drawing layer on the project's surfaces, its palette and fonts.
-  cDemoShots drawing("");
-  const bool drawn = drawing.StartDrawing();
+  auto drawing = std::make_unique<cDemoShots>("");
+  const bool drawn = drawing->StartDrawing();
   const auto t1 = Clock::now();
   {
     std::unique_ptr<cScene> title = CreateGameScene(SCENE_TITLE);
@@ -125,7 +129,7 @@ int main(int argc, char** argv) {
   // The frame time of each demo.
   std::printf("frame time of each demo replay (update + headless draw), ms per frame, aim <= 4:\n");
   double busiest = 0;
-  std::string busiestName;
+  std::string busiestName, busiestPath;
   for (const std::string& replay : session.ProjectReplays()) {
     std::vector<double> all;
     DemoRun run;
@@ -144,9 +148,35 @@ int main(int argc, char** argv) {
     if (median > busiest) {
       busiest = median;
       busiestName = name;
+      busiestPath = replay;
     }
   }
   std::printf("busiest demo: %s, %.4f ms per frame (aim <= 4)\n", busiestName.c_str(), busiest);
+
+  // The busiest demo's whole frame at both depths: the layer started again at each.
+  drawing.reset();
+  std::printf("whole frame of %s (update + draw + present), 640x480 Direct3D, aim <= 4 ms:\n", busiestName.c_str());
+  for (int bpp : {32, 16}) {
+    cDemoShots layer("");
+    if (busiestPath.empty() || !layer.StartDrawing(bpp)) {
+      std::printf("  %d bits: the drawing layer did not start\n", bpp);
+      continue;
+    }
+    std::vector<double> all;
+    DemoRun run;
+    for (int r = 0; r < rounds; ++r) {
+      sFrameTimes t;
+      t.bPresent = true;
+      if (!session.Play(busiestPath, run, error, OnFrame, &t)) {
+        std::fprintf(stderr, "bench_sample: %s\n", error.c_str());
+        return 1;
+      }
+      all.insert(all.end(), t.ms.begin(), t.ms.end());
+    }
+    const double worst = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+    std::printf("  %d bits: median %.4f, worst %.4f ms per frame over %d frames x %d rounds\n", bpp, Median(all), worst,
+                run.nFrames, rounds);
+  }
   fs::remove_all(work, ec);
   return 0;
 }
