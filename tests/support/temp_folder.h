@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ class TempFolder {
   static std::vector<unsigned char> ReadBytes(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+  }
+  // Every file under a folder with its bytes, by host path.
+  static std::map<std::string, std::vector<unsigned char>> ReadTree(const std::filesystem::path& folder) {
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+      if (e.is_regular_file()) files[e.path().string()] = ReadBytes(e.path().string());
+    }
+    return files;
   }
 
  private:

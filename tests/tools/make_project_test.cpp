@@ -11,16 +11,6 @@
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
 
-namespace {
-std::map<std::string, std::vector<unsigned char>> Snapshot(const std::string& folder) {
-  std::map<std::string, std::vector<unsigned char>> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
-  }
-  return files;
-}
-}  // namespace
-
 TEST(ProjectMaker, NewProjectLoadsAndSavesTheSameBytes) {
   TempFolder dir;
   std::string error;
@@ -33,7 +23,7 @@ TEST(ProjectMaker, NewProjectLoadsAndSavesTheSameBytes) {
   for (const char* folder : {"data/work", "data/plt4", "user_data/story", "e_data", "bmp", "wave", "bgm"}) {
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
   }
-  auto made = Snapshot("data");
+  auto made = TempFolder::ReadTree("data");
   EXPECT_EQ(4u + 4u + 256u * 12u, made["data/GValInfo.dat"].size());  // 256 unnamed common variables
 
   cStr failed;
@@ -42,18 +32,18 @@ TEST(ProjectMaker, NewProjectLoadsAndSavesTheSameBytes) {
   ASSERT_EQ(1, stage.Load("data\\stg4\\Default.stg4_691"));
   ASSERT_EQ(1, SaveProjectData());
   ASSERT_EQ(1, stage.Save("data\\stg4\\Default.stg4_691"));
-  EXPECT_EQ(made, Snapshot("data"));
+  EXPECT_EQ(made, TempFolder::ReadTree("data"));
 
   // A second run refuses to overwrite the project.
   EXPECT_EQ(0, MakeProject(&error));
-  EXPECT_EQ(made, Snapshot("data"));
+  EXPECT_EQ(made, TempFolder::ReadTree("data"));
 }
 
 TEST(ProjectMaker, DefaultFolderRecreatesTheData) {
   TempFolder dir;
   std::string error;
   ASSERT_EQ(1, MakeProject(&error)) << error;
-  auto made = Snapshot("data");
+  auto made = TempFolder::ReadTree("data");
   std::filesystem::remove_all("data");
   SetMessageBoxEcho(false);
   ScriptMessageBoxAnswers({IDYES});
@@ -62,7 +52,7 @@ TEST(ProjectMaker, DefaultFolderRecreatesTheData) {
   ClearRecordedMessageBoxes();
   std::filesystem::create_directories("data/work");
   std::filesystem::create_directories("data/stg4/old_ver");
-  EXPECT_EQ(made, Snapshot("data"));
+  EXPECT_EQ(made, TempFolder::ReadTree("data"));
   cStr failed;
   EXPECT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
 }
@@ -124,7 +114,7 @@ TEST(ProjectMaker, StartsFromTheDefaultsEveryTime) {
     TempFolder dir;
     std::string error;
     ASSERT_EQ(1, MakeProject(&error, false)) << error;
-    first = Snapshot("data");
+    first = TempFolder::ReadTree("data");
   }
   cGlobalData& g = GlobalData();
   g.m_CommonPalette.m_vChara.resize(5);
@@ -134,5 +124,5 @@ TEST(ProjectMaker, StartsFromTheDefaultsEveryTime) {
   TempFolder dir;
   std::string error;
   ASSERT_EQ(1, MakeProject(&error, false)) << error;
-  EXPECT_EQ(first, Snapshot("data"));
+  EXPECT_EQ(first, TempFolder::ReadTree("data"));
 }

@@ -46,8 +46,6 @@ class NewProjectMedia : public ::testing::Test {
   TempFolder m_Dir;
 };
 
-}  // namespace
-
 // Every bitmap entry of the default surface list but the background layers (whose names
 // the play scene writes from the stage) is there as an 8-bit bitmap in the sheet layout
 // the drawing code addresses.
@@ -179,3 +177,5 @@ TEST(ProjectPictures, MediaAreReproducible) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].path;
 }
+
+}  // namespace

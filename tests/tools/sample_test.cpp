@@ -23,14 +23,6 @@ std::string SampleDescription() {
   return text.str();
 }
 
-std::map<std::string, std::vector<unsigned char>> Snapshot(const std::string& folder) {
-  std::map<std::string, std::vector<unsigned char>> files;
-  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
-  }
-  return files;
-}
-
 std::vector<std::string> StageFiles() {
   std::vector<std::string> stages;
   for (const auto& e : std::filesystem::directory_iterator("data/stg4")) {
@@ -48,7 +40,7 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
   TempFolder dir;
   std::string error;
   ASSERT_EQ(1, MakeSample(description, &error)) << error;
-  const auto made = Snapshot("data");
+  const auto made = TempFolder::ReadTree("data");
 
   cStr failed;
   ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
@@ -111,7 +103,7 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
   }
   ASSERT_EQ(1, SaveProjectData());
   for (size_t i = 0; i < stages.size(); ++i) ASSERT_EQ(1, loaded[i].Save(stages[i].c_str())) << stages[i];
-  EXPECT_EQ(made, Snapshot("data"));
+  EXPECT_EQ(made, TempFolder::ReadTree("data"));
 
   for (size_t i = 0; i < stages.size(); ++i) {
     cStage again;

@@ -62,8 +62,6 @@ class DatabaseFiles : public testing::Test {
   TempFolder m_folder;
 };
 
-}  // namespace
-
 TEST_F(DatabaseFiles, SaveWritesTenFilesThatLoadBackEqual) {
   cDatabase db = FilledDatabase();
   db.m_vCharaEffect.At(0).m_nKind = 5;
@@ -232,3 +230,5 @@ TEST_F(DatabaseFiles, GameLoaderRemovesCarriageReturnsAndNamesAMissingFile) {
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"data\\database\\Bgm.dat のロードに失敗！"});
   EXPECT_EQ(missing.m_vSound.At(1).m_strName.Std(), "a\nb");
 }
+
+}  // namespace

@@ -97,7 +97,7 @@ TEST(Command, CopiesNeverShareTheParameterObjects) {
   EXPECT_FALSE(assigned.m_spShot);
 }
 
-struct UpgradeCase {
+struct CommandUpgradeCase {
   const char* what;
   int version;
   int category, kind;
@@ -117,7 +117,7 @@ std::vector<int32_t> With(std::vector<int32_t> v, std::initializer_list<std::pai
 
 const std::vector<int32_t> kMsg12Kind7 = With(std::vector<int32_t>(12, 0), {{0, 7}});
 
-const UpgradeCase kUpgrades[] = {
+const CommandUpgradeCase kCommandUpgrades[] = {
     // Kinds whose old files held another number of values: they get their current count.
     {"stage clear before 145 grows to nine values", 144, 0, cmdStageClear, {4, 5, 6}, {4, 5, 6, 0, 0, 0, 0, 0, 0}},
     {"stage clear before 145 is cut to nine values (item)", 144, 1, 2, Seq(12), Seq(9)},
@@ -168,7 +168,7 @@ const UpgradeCase kUpgrades[] = {
 
 TEST(Command, OlderValueVectorsAreUpgraded) {
   cFlowEnv env;
-  for (const UpgradeCase& u : kUpgrades) {
+  for (const CommandUpgradeCase& u : kCommandUpgrades) {
     SCOPED_TRACE(u.what);
     CmdF f;
     f.category = u.category;

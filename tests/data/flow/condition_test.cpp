@@ -97,7 +97,7 @@ TEST(Condition, OlderLayoutsSkipDroppedFieldsAndLackThePercent) {
   EXPECT_EQ(WriteRecordBytes(d), ConditionBytes(f).Data());
 }
 
-struct UpgradeCase {
+struct ConditionUpgradeCase {
   const char* what;
   int version;
   CondFields in;
@@ -124,7 +124,7 @@ CondFields Kind(int kind, int object, int status, int compare) {
   return f;
 }
 
-const UpgradeCase kUpgrades[] = {
+const ConditionUpgradeCase kConditionUpgrades[] = {
     {"kind 5 becomes the distance condition", 150, Kind(5, 1, 0, 0), 7, 0, 0, 0, 0},
     {"kind 6 moves to 8 before 160", 159, Kind(6, 0, 1, 0), 8, 0, 1, 0, 0},
     {"kind 4 keeps its kind", 150, Kind(4, 2, 1, 0), 4, 2, 1, 0, 0},
@@ -153,7 +153,7 @@ const UpgradeCase kUpgrades[] = {
 
 TEST(Condition, OlderVersionsAreRenumbered) {
   cFlowEnv env;
-  for (const UpgradeCase& u : kUpgrades) {
+  for (const ConditionUpgradeCase& u : kConditionUpgrades) {
     SCOPED_TRACE(u.what);
     cEdCondition c;
     ASSERT_TRUE(ReadRecordBytes(c, ConditionBytes(u.in), u.version));

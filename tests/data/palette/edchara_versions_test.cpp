@@ -17,8 +17,6 @@ class EdCharaVersions : public PaletteTest {};
 // hit area and defence from the versions that added them.
 int32_t EntriesOfVersion(int v) { return 47 + (v >= 196 ? 2 : 0) + (v >= 285) + (v >= 210) + (v >= 201) + (v >= 168); }
 
-}  // namespace
-
 TEST_F(EdCharaVersions, EachStepStopsAtItsThreshold) {
   struct Case {
     int version;
@@ -60,3 +58,5 @@ TEST_F(EdCharaVersions, EachStepStopsAtItsThreshold) {
     for (size_t i = 0; i < 37; ++i) EXPECT_EQ(r.m_bbInherit[i], c.flagsOn.count(i) ? 1 : 0) << "flag " << i;
   }
 }
+
+}  // namespace

@@ -67,8 +67,6 @@ cFixtureBytes NewStageSettings() {
   return f;
 }
 
-}  // namespace
-
 TEST_F(StageDefaults, NewStageWritesTheSettingsOfANewStage) {
   const cFixtureBytes expected = NewStageSettings();
   auto settingsOf = [&expected](cStage& s) {
@@ -116,3 +114,5 @@ TEST_F(StageDefaults, APlayerInTheFirstColumnOutsideTheNewHeightIsKept) {
     EXPECT_EQ(s.m_vChara.At(s.CellIndex(c.keptX, c.keptY)).m_sGraphic, 4);
   }
 }
+
+}  // namespace

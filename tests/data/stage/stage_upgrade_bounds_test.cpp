@@ -48,8 +48,6 @@ cStage DistinctStage() {
   return s;
 }
 
-}  // namespace
-
 TEST_F(StageUpgradeBounds, EachStepStopsAtItsThreshold) {
   struct Step {
     int threshold;
@@ -90,3 +88,5 @@ TEST_F(StageUpgradeBounds, EachStepStopsAtItsThreshold) {
     }
   }
 }
+
+}  // namespace

@@ -12,12 +12,12 @@ using namespace uitest;
 
 namespace {
 
-struct Seen {
+struct FileDlgSeen {
   std::vector<std::string> files, folders;
   std::string path;
   int step = 0;
 };
-Seen g_seen;
+FileDlgSeen g_fileDlg;
 
 std::vector<std::string> Items(HWND list) {
   std::vector<std::string> out;
@@ -38,19 +38,19 @@ void User() {
   if (!dlg || !GetDlgItem(dlg, FILECHOOSER_FILES)) return;
   char path[MAX_PATH] = "";
   GetDlgItemTextA(dlg, FILECHOOSER_PATH, path, sizeof path);
-  switch (g_seen.step) {
+  switch (g_fileDlg.step) {
     case 0:
-      g_seen.files = Items(GetDlgItem(dlg, FILECHOOSER_FILES));
-      g_seen.folders = Items(GetDlgItem(dlg, FILECHOOSER_FOLDERS));
+      g_fileDlg.files = Items(GetDlgItem(dlg, FILECHOOSER_FILES));
+      g_fileDlg.folders = Items(GetDlgItem(dlg, FILECHOOSER_FOLDERS));
       SetDlgItemTextA(dlg, FILECHOOSER_NAME, "サブ");
       PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-      g_seen.step = 1;
+      g_fileDlg.step = 1;
       break;
     case 1:
-      g_seen.path = path;
+      g_fileDlg.path = path;
       SetDlgItemTextA(dlg, FILECHOOSER_NAME, "..\\a.stg4_1");
       PostMessageA(dlg, WM_COMMAND, IDOK, 0);
-      g_seen.step = 2;
+      g_fileDlg.step = 2;
       break;
     default:
       break;
@@ -85,12 +85,12 @@ TEST_F(FileChooserTest, ListsMatchingFilesEntersTypedFoldersAndReturnsTheChoice)
   ofn.nMaxFile = sizeof file;
   ofn.lpstrInitialDir = root.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
-  g_seen = Seen{};
+  g_fileDlg = FileDlgSeen{};
   UiSetHostPump(&User);
   ASSERT_TRUE(GetOpenFileNameA(&ofn));
-  EXPECT_EQ(g_seen.files, (std::vector<std::string>{"a.stg4_1", "b.rpl4_1"}));
-  EXPECT_EQ(g_seen.folders, (std::vector<std::string>{"..", "サブ"}));
-  EXPECT_EQ(g_seen.path, root + "\\サブ");
+  EXPECT_EQ(g_fileDlg.files, (std::vector<std::string>{"a.stg4_1", "b.rpl4_1"}));
+  EXPECT_EQ(g_fileDlg.folders, (std::vector<std::string>{"..", "サブ"}));
+  EXPECT_EQ(g_fileDlg.path, root + "\\サブ");
   EXPECT_EQ(std::string(file), root + "\\a.stg4_1");
   EXPECT_TRUE(IsWindowEnabled(owner));  // the owner is usable again
 

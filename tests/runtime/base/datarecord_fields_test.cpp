@@ -8,6 +8,7 @@
 
 #include "data/fixture_bytes.h"
 #include "runtime/base/datarecord.h"
+#include "runtime/base/record_bytes.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ class cMixed : public cDataRecord {
   }
 };
 
-std::vector<uint8_t> Bytes(cDataRecord& r) {
-  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
-  EXPECT_EQ(1, r.Write(fp.get()));
-  return fp->Bytes();
-}
-
 }  // namespace
 
 TEST(DataRecordFields, SkippedFieldsAreWrittenAsZerosWhateverTheFileHeld) {
@@ -76,7 +71,7 @@ TEST(DataRecordFields, SkippedFieldsAreWrittenAsZerosWhateverTheFileHeld) {
   r.m_strName.Set("nm");
   // 3 x 2 + 1 + 8 + 2 x 4 = 23 bytes of zeros between the two stored fields.
   const cFixtureBytes expected = cFixtureBytes().Count(6).I32(0x01020304).Zeros(23).I8(-2).I32(2).Str("").Str("nm");
-  EXPECT_EQ(expected.Data(), Bytes(r));
+  EXPECT_EQ(expected.Data(), RecordBytes(r));
 
   // An old file with something in those places reads around it, and writing it again
   // stores zeros, not what the file held.
@@ -92,7 +87,7 @@ TEST(DataRecordFields, SkippedFieldsAreWrittenAsZerosWhateverTheFileHeld) {
   EXPECT_EQ(7, back.m_nFirst);
   EXPECT_EQ(5, back.m_cLast);
   EXPECT_STREQ("kept", back.m_strName.c_str());
-  EXPECT_EQ(cFixtureBytes().Count(6).I32(7).Zeros(23).I8(5).I32(2).Str("").Str("kept").Data(), Bytes(back));
+  EXPECT_EQ(cFixtureBytes().Count(6).I32(7).Zeros(23).I8(5).I32(2).Str("").Str("kept").Data(), RecordBytes(back));
 }
 
 TEST(DataRecordFields, EqualityLooksAtEveryFieldAndEveryText) {
@@ -140,7 +135,7 @@ TEST(DataRecordFields, CopiesTakeEveryFieldAndTextAndStayIndependent) {
   src.m_d = 2.75;
   src.m_first.Set("ステージ");
   src.m_second.Set("two");
-  const std::vector<uint8_t> srcBytes = Bytes(src);
+  const std::vector<uint8_t> srcBytes = RecordBytes(src);
 
   cMixed copied;
   copied.Copy(src);
@@ -148,20 +143,20 @@ TEST(DataRecordFields, CopiesTakeEveryFieldAndTextAndStayIndependent) {
   cMixed assigned;
   assigned = src;
   for (cMixed* r : {&copied, &constructed, &assigned}) {
-    EXPECT_EQ(srcBytes, Bytes(*r));
+    EXPECT_EQ(srcBytes, RecordBytes(*r));
     EXPECT_EQ(1, cDataRecord::IsEqual(src, *r));
     // The copy owns its fields: changing it leaves the source as it was.
     r->m_c[1] = 99;
     r->m_second.Set("changed");
-    EXPECT_EQ(srcBytes, Bytes(src));
+    EXPECT_EQ(srcBytes, RecordBytes(src));
   }
 
   // A record copied onto itself keeps its values.
   src.Copy(src);
-  EXPECT_EQ(srcBytes, Bytes(src));
+  EXPECT_EQ(srcBytes, RecordBytes(src));
 
   // Clear sets every field to zero and every text to "".
   src.Clear();
   EXPECT_EQ(cFixtureBytes().Count(4).I8(0).I16(0).I32(0).I32(0).I32(0).F64(0.0).I32(2).Str("").Str("").Data(),
-            Bytes(src));
+            RecordBytes(src));
 }

@@ -11,6 +11,7 @@
 
 #include "data/fixture_bytes.h"
 #include "runtime/base/datarecord.h"
+#include "runtime/base/record_bytes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -56,12 +57,6 @@ class cOutside : public cDataRecord {
   }
 };
 
-std::vector<uint8_t> Bytes(cDataRecord& r) {
-  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
-  EXPECT_EQ(1, r.Write(fp.get()));
-  return fp->Bytes();
-}
-
 bool ReadFrom(cDataRecord& r, const std::vector<uint8_t>& bytes, int version) {
   g_nFileVersion = version;
   std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(bytes));
@@ -87,7 +82,7 @@ TEST(RecordLayouts, ManyRecordsOfAClassEachUseTheirOwnFields) {
                   .I32(1)
                   .Str(name.c_str())
                   .Data(),
-              Bytes(cells[i]));
+              RecordBytes(cells[i]));
   }
   // Each version keeps its own layout: files of version 100 carry the old double.
   for (int round = 0; round < 3; ++round) {
@@ -117,7 +112,8 @@ TEST(RecordLayouts, ARecordRegisteringStorageOutsideItselfStillUsesWhatItRegiste
     records[i].m_lpOther = &records[other(i)];
   }
   for (size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(cFixtureBytes().Count(1).I32(static_cast<int32_t>(100 + other(i))).I32(0).Data(), Bytes(records[i])) << i;
+    EXPECT_EQ(cFixtureBytes().Count(1).I32(static_cast<int32_t>(100 + other(i))).I32(0).Data(), RecordBytes(records[i]))
+        << i;
   }
   ASSERT_TRUE(ReadFrom(records[5], cFixtureBytes().Count(1).I32(-6).I32(0).Data(), DATA_VERSION));
   EXPECT_EQ(-6, records[other(5)].m_nValue);
@@ -133,7 +129,8 @@ TEST(RecordLayouts, ThreadsReadAndWriteRecordsOfOneClassAtOnce) {
         cCell c;
         c.m_nB[0] = t * 1000 + i;
         cCell back;
-        if (!ReadFrom(back, Bytes(c), DATA_VERSION) || back.m_nB[0] != t * 1000 + i) ++failures[static_cast<size_t>(t)];
+        if (!ReadFrom(back, RecordBytes(c), DATA_VERSION) || back.m_nB[0] != t * 1000 + i)
+          ++failures[static_cast<size_t>(t)];
       }
     });
   }

@@ -8,6 +8,7 @@
 
 #include "data/fixture_bytes.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/base/record_bytes.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -56,12 +57,6 @@ class cSample : public cDataRecord {
   }
 };
 
-std::vector<uint8_t> WriteToBytes(cDataRecord& r) {
-  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
-  EXPECT_EQ(1, r.Write(fp.get()));
-  return fp->Bytes();
-}
-
 cFixtureBytes SampleBody691(const char* name, const char* memo) {
   cFixtureBytes b;
   b.I32(5).I8(1).I16(2).I32(3).I32(4).I32(5).F64(0.5).I32(77).I32(2).Str(name).Str(memo);
@@ -77,8 +72,8 @@ int LoadBytes(cDataRecord& r, const std::vector<uint8_t>& bytes) {
 
 TEST(DataRecord, RecordWithoutMembersIsTwoZeros) {
   cEmpty e;
-  EXPECT_EQ(cFixtureBytes().I32(0).I32(0).Data(), WriteToBytes(e));
-  std::unique_ptr<cDataFile> in(cDataFile::FromBytes(WriteToBytes(e)));
+  EXPECT_EQ(cFixtureBytes().I32(0).I32(0).Data(), RecordBytes(e));
+  std::unique_ptr<cDataFile> in(cDataFile::FromBytes(RecordBytes(e)));
   EXPECT_EQ(1, e.Read(in.get()));
   EXPECT_EQ(0u, in->Remaining());
 }
@@ -86,13 +81,13 @@ TEST(DataRecord, RecordWithoutMembersIsTwoZeros) {
 TEST(DataRecord, WritesFieldsAndStringsInRegistrationOrder) {
   cSample s;
   s.m_name.Set("abc");
-  EXPECT_EQ(SampleBody691("abc", "").Data(), WriteToBytes(s));
+  EXPECT_EQ(SampleBody691("abc", "").Data(), RecordBytes(s));
 }
 
 TEST(DataRecord, StringIsCutAtItsFirstNulOnWrite) {
   cSample s;
   s.m_name = cStr(std::string_view("ab\0cd", 5));
-  EXPECT_EQ(SampleBody691("ab", "").Data(), WriteToBytes(s));
+  EXPECT_EQ(SampleBody691("ab", "").Data(), RecordBytes(s));
   EXPECT_EQ(2u, s.m_name.Std().size());
 }
 
@@ -100,7 +95,7 @@ TEST(DataRecord, LongStringsAreWrittenWhole) {
   cSample s;
   std::string big(9000, 'x');
   s.m_name.Set(big.c_str());
-  auto bytes = WriteToBytes(s);
+  auto bytes = RecordBytes(s);
   cSample t;
   std::unique_ptr<cDataFile> in(cDataFile::FromBytes(bytes));
   g_nFileVersion = DATA_VERSION;
@@ -222,7 +217,7 @@ TEST(DataRecord, ClearCopyAndAssignmentWorkThroughTheRegistration) {
   cSample c(a);  // the copy registers its own fields, not the source's
   c.m_b = 1;
   EXPECT_EQ(300, a.m_b);
-  EXPECT_EQ(SampleBody691("n", "").Data().size(), WriteToBytes(c).size());
+  EXPECT_EQ(SampleBody691("n", "").Data().size(), RecordBytes(c).size());
   c.Clear();
   EXPECT_EQ(0, c.m_b);
   EXPECT_TRUE(c.m_name.IsEmpty());

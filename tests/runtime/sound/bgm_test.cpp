@@ -16,17 +16,17 @@
 
 namespace {
 
-int g_nNoteOns = 0;
-void Record(void*, unsigned long long, DWORD message) {
-  if ((message & 0xF0) == 0x90) ++g_nNoteOns;
+int g_nBgmNoteOns = 0;
+void RecordBgmNote(void*, unsigned long long, DWORD message) {
+  if ((message & 0xF0) == 0x90) ++g_nBgmNoteOns;
 }
 
 class BgmTest : public ::testing::Test {
  protected:
   void SetUp() override {
     qm_audio::AudioSetFormat(44100, 2);
-    MidiStreamSetTestSink(Record, nullptr);
-    g_nNoteOns = 0;
+    MidiStreamSetTestSink(RecordBgmNote, nullptr);
+    g_nBgmNoteOns = 0;
     std::filesystem::create_directory("bgm");
     TempFolder::WriteBytes("bgm/Stage.ogg", EncodeOggSine(44100, 1, 4410, 441, 0.5f));
     TempFolder::WriteBytes("bgm/Title.mid", MakeSmf(0, 96, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}}));
@@ -81,7 +81,7 @@ TEST_F(BgmTest, AMissingOggFallsBackToTheMidiFileAndEachPlayReplacesTheOther) {
   ASSERT_NE(midi, nullptr);
   EXPECT_EQ(midi->State(), 1);
   Pull(100);
-  EXPECT_EQ(g_nNoteOns, 1);
+  EXPECT_EQ(g_nBgmNoteOns, 1);
 
   ASSERT_TRUE(m_Bgm.Play(0, 1, 1));  // Stage.ogg: the MIDI music stops once it has started
   EXPECT_EQ(m_Bgm.ChannelState(0), 1);

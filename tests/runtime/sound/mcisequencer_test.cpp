@@ -17,16 +17,16 @@
 namespace {
 
 HWND const kWindow = reinterpret_cast<HWND>(0x5151);
-int g_nNoteOns = 0;
-void Record(void*, unsigned long long, DWORD message) {
-  if ((message & 0xF0) == 0x90 && (message >> 16)) ++g_nNoteOns;
+int g_nSequencerNoteOns = 0;
+void RecordSequencerNote(void*, unsigned long long, DWORD message) {
+  if ((message & 0xF0) == 0x90 && (message >> 16)) ++g_nSequencerNoteOns;
 }
 
 TEST(MciSequencerTest, AMidiPreviewPlaysOnceAndReportsItsEnd) {
   TempFolder folder;
   qm_audio::AudioSetFormat(44100, 2);
-  MidiStreamSetTestSink(Record, nullptr);
-  g_nNoteOns = 0;
+  MidiStreamSetTestSink(RecordSequencerNote, nullptr);
+  g_nSequencerNoteOns = 0;
   MSG m;
   PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
   RegisterWindowThread(kWindow, GetCurrentThreadId());
@@ -40,11 +40,11 @@ TEST(MciSequencerTest, AMidiPreviewPlaysOnceAndReportsItsEnd) {
   MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(kWindow), 0, 0};
   ASSERT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_NOTIFY | MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)), 0u);
   Pull(1000);
-  EXPECT_EQ(g_nNoteOns, 1);
+  EXPECT_EQ(g_nSequencerNoteOns, 1);
   // Paused half way: nothing more sounds until it plays on.
   EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_PAUSE, 0, 0), 0u);
   Pull(44100);
-  EXPECT_EQ(g_nNoteOns, 1);
+  EXPECT_EQ(g_nSequencerNoteOns, 1);
   ASSERT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play)), 0u);
   // The pause aborted the first play's notification; the second play's reports its end.
   std::vector<WPARAM> notes;
@@ -57,9 +57,9 @@ TEST(MciSequencerTest, AMidiPreviewPlaysOnceAndReportsItsEnd) {
     }
   }
   EXPECT_EQ(notes, (std::vector<WPARAM>{MCI_NOTIFY_ABORTED, MCI_NOTIFY_SUCCESSFUL}));
-  EXPECT_EQ(g_nNoteOns, 2);  // once: no loop
+  EXPECT_EQ(g_nSequencerNoteOns, 2);  // once: no loop
   Pull(44100);
-  EXPECT_EQ(g_nNoteOns, 2);
+  EXPECT_EQ(g_nSequencerNoteOns, 2);
   EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0), 0u);
 
   MCI_OPEN_PARMSA bad{0, 0, "sequencer", "missing.mid", nullptr};

@@ -12,8 +12,6 @@
 
 namespace {
 
-const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
-
 Bytes Image(const cMidiData& d) { return d.Image() ? Bytes(d.Image(), d.Image() + d.ImageSize()) : Bytes(); }
 
 // The image a reader must build: its header, then the events.
@@ -44,16 +42,16 @@ TEST(VarLenTest, WritesAndReadsTheStandardQuantities) {
 
 TEST(MidiDataTest, FormatZeroGetsAStatusOnEveryEvent) {
   // Running status on the note off; a track that ends at tick 96.
-  const Bytes track = Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xC0, 0x05, 0x10, 0x07}, kEnd});
+  const Bytes track = Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xC0, 0x05, 0x10, 0x07}, kTrackEnd});
   const Bytes file = MakeSmf(0, 96, {track});
   cMidiData d("a.mid", file.data(), file.size());
-  EXPECT_EQ(
-      Image(d),
-      Expected(96, Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x90, 0x3C, 0x00, 0x00, 0xC0, 0x05, 0x10, 0xC0, 0x07}, kEnd})));
+  EXPECT_EQ(Image(d),
+            Expected(96, Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x90, 0x3C, 0x00, 0x00, 0xC0, 0x05, 0x10, 0xC0, 0x07},
+                              kTrackEnd})));
 }
 
 TEST(MidiDataTest, FormatOneTracksMergeInTimeOrderWithOneEndAtTheLatestEnd) {
-  const Bytes tempo = Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd});
+  const Bytes tempo = Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kTrackEnd});
   const Bytes a = {0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};  // ends at 480
   const Bytes b = {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7, 0x87, 0x40,
                    0x90, 0x40, 0x40, 0x00, 0xFF, 0x2F, 0x00};  // ends at 960
@@ -70,19 +68,19 @@ TEST(MidiDataTest, FormatOneTracksMergeInTimeOrderWithOneEndAtTheLatestEnd) {
                                          {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7},
                                          {0x83, 0x60, 0x80, 0x3C, 0x00},
                                          {0x83, 0x60, 0x90, 0x40, 0x40},
-                                         kEnd})));
+                                         kTrackEnd})));
 }
 
 TEST(MidiDataTest, ATrackWithoutAnEndEventEndsWithItsChunk) {
-  const Bytes file = MakeSmf(1, 96, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}, kEnd});
+  const Bytes file = MakeSmf(1, 96, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}, kTrackEnd});
   cMidiData d("c.mid", file.data(), file.size());
-  EXPECT_EQ(Image(d), Expected(96, Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}, kEnd})));
+  EXPECT_EQ(Image(d), Expected(96, Cat({{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}, kTrackEnd})));
 }
 
 TEST(MidiDataTest, RefusesFilesItCannotReadAndSaysWhyInTheReport) {
   TempFolder folder;
   OpenReportFile("report.txt");
-  const Bytes good = MakeSmf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x40}, kEnd})});
+  const Bytes good = MakeSmf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x40}, kTrackEnd})});
   Bytes headerSeven = good;
   headerSeven[7] = 7;
   Bytes format2 = good;
@@ -102,11 +100,11 @@ TEST(MidiDataTest, RefusesFilesItCannotReadAndSaysWhyInTheReport) {
            Case{"format 3", format3, "Midi x.mid Init 対応フォーマットが0または1でない"},
            Case{"no MTrk", noTrack, "Midi x.mid Init 標準MIDIでない(4)"},
            Case{"not MThd", Bytes(good.size(), 0), "Midi x.mid Init 標準MIDIでない(4)"},
-           Case{"five-byte delta", MakeSmf(0, 96, {Cat({{0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, kEnd})}),
+           Case{"five-byte delta", MakeSmf(0, 96, {Cat({{0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 0x3C, 0x40}, kTrackEnd})}),
                 "Midi x.mid Init トラック0が壊れている"},
-           Case{"empty track", MakeSmf(1, 96, {Cat({{0x00, 0x90, 0x3C, 0x40}, kEnd}), {}}),
+           Case{"empty track", MakeSmf(1, 96, {Cat({{0x00, 0x90, 0x3C, 0x40}, kTrackEnd}), {}}),
                 "Midi x.mid Init トラック1が壊れている"},
-           Case{"data before any status", MakeSmf(0, 96, {Cat({{0x00, 0x3C, 0x40}, kEnd})}),
+           Case{"data before any status", MakeSmf(0, 96, {Cat({{0x00, 0x3C, 0x40}, kTrackEnd})}),
                 "Midi x.mid Init トラック0が壊れている"},
            Case{"event past the chunk", MakeSmf(0, 96, {{0x00, 0xFF, 0x01, 0x10, 'a'}}),
                 "Midi x.mid Init トラック0が壊れている"},
@@ -131,9 +129,10 @@ TEST(MidiDataTest, RefusesFilesItCannotReadAndSaysWhyInTheReport) {
 }
 
 TEST(MidiDataTest, EveryTruncationOfAFileFailsCleanly) {
-  const Bytes file = MakeSmf(1, 96,
-                             {Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kEnd}),
-                              Cat({{0x00, 0xF0, 0x02, 0x01, 0xF7, 0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00}, kEnd})});
+  const Bytes file =
+      MakeSmf(1, 96,
+              {Cat({{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, kTrackEnd}),
+               Cat({{0x00, 0xF0, 0x02, 0x01, 0xF7, 0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00}, kTrackEnd})});
   for (size_t len = 0; len < file.size(); ++len) {
     Bytes cut(file.begin(), file.begin() + static_cast<long>(len));
     cMidiData d("t.mid", cut.data(), cut.size());

@@ -14,10 +14,8 @@
 
 namespace {
 
-const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
-
 std::vector<DWORD> g_NoteOns;
-void Record(void*, unsigned long long, DWORD message) {
+void RecordPlayerNote(void*, unsigned long long, DWORD message) {
   if ((message & 0xF0) == 0x90 && (message >> 16) != 0) g_NoteOns.push_back(message);
 }
 
@@ -33,7 +31,7 @@ class MidiPlayerTest : public ::testing::Test {
   void SetUp() override {
     qm_audio::AudioSetFormat(44100, 2);
     g_NoteOns.clear();
-    MidiStreamSetTestSink(Record, nullptr);
+    MidiStreamSetTestSink(RecordPlayerNote, nullptr);
   }
   void TearDown() override { MidiStreamSetTestSink(nullptr, nullptr); }
   // Renders until the condition holds, giving the player thread time to react.
@@ -55,7 +53,7 @@ TEST_F(MidiPlayerTest, ImageEventsBecomeStreamEvents) {
                             {0x00, 0xFF, 0x01, 0x02, 'h', 'i'},                // text: not written
                             {0x60, 0x90, 0x3C, 0x40},                          // its delta 0 + 96
                             {0x10, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7},  // 5 stored bytes
-                            kEnd});
+                            kTrackEnd});
   TempFolder::WriteBytes("a.mid", MakeSmf(0, 96, {events}));
   cMidiPlayer p("a.mid");
   ASSERT_NE(p.Image(), nullptr);
@@ -77,7 +75,7 @@ TEST_F(MidiPlayerTest, BuffersBreakAtTheLastEventThatFitsWithACallback) {
   auto file = [](int n) {
     Bytes t;
     for (int i = 0; i < n; ++i) t.insert(t.end(), {0x01, 0x90, 0x3C, static_cast<unsigned char>(i & 1 ? 0 : 0x40)});
-    return MakeSmf(0, 96, {Cat({{0x00, 0xFF, 0x03, 0x01, 'x'}, t, kEnd})});
+    return MakeSmf(0, 96, {Cat({{0x00, 0xFF, 0x03, 0x01, 'x'}, t, kTrackEnd})});
   };
   std::vector<char> data(cMidiPlayer::kBufferSize);
   MIDIHDR h{};
@@ -110,7 +108,7 @@ TEST_F(MidiPlayerTest, BuffersBreakAtTheLastEventThatFitsWithACallback) {
 TEST_F(MidiPlayerTest, LongMusicIsFedBufferAfterBufferFromThePlayerThread) {
   Bytes t;
   for (int i = 0; i < 5000; ++i) t.insert(t.end(), {0x00, 0x90, static_cast<unsigned char>(40 + i % 40), 0x40});
-  TempFolder::WriteBytes("long.mid", MakeSmf(0, 96, {Cat({t, {0x60, 0x80, 0x3C, 0x00}, kEnd})}));
+  TempFolder::WriteBytes("long.mid", MakeSmf(0, 96, {Cat({t, {0x60, 0x80, 0x3C, 0x00}, kTrackEnd})}));
   cMidiPlayer p("long.mid");
   p.Play(0);
   EXPECT_TRUE(RenderUntil([&] { return g_NoteOns.size() == 5000 && p.State() == 0; }));
@@ -118,7 +116,7 @@ TEST_F(MidiPlayerTest, LongMusicIsFedBufferAfterBufferFromThePlayerThread) {
 }
 
 TEST_F(MidiPlayerTest, TheEndOfMusicLoopsOrStopsRewound) {
-  const Bytes song = MakeSmf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x40, 0x18, 0x80, 0x3C, 0x00}, kEnd})});
+  const Bytes song = MakeSmf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x40, 0x18, 0x80, 0x3C, 0x00}, kTrackEnd})});
   TempFolder::WriteBytes("one.mid", song);
   {
     cMidiPlayer p("one.mid");
@@ -139,7 +137,7 @@ TEST_F(MidiPlayerTest, TheEndOfMusicLoopsOrStopsRewound) {
 }
 
 TEST_F(MidiPlayerTest, ChannelsReplaceTheirPlayerAndAcceptOnlyMidFiles) {
-  TempFolder::WriteBytes("one.mid", MakeSmf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x40}, kEnd})}));
+  TempFolder::WriteBytes("one.mid", MakeSmf(0, 96, {Cat({{0x00, 0x90, 0x3C, 0x40}, kTrackEnd})}));
   TempFolder::WriteBytes("bad.mid", {'M', 'T', 'h', 'd'});
   cMidiChannels ch;
   ch.resize(2, nullptr);

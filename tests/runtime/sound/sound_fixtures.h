@@ -7,6 +7,9 @@
 
 using Bytes = std::vector<unsigned char>;
 
+// The end-of-track meta event with its zero delta.
+inline const Bytes kTrackEnd = {0x00, 0xFF, 0x2F, 0x00};
+
 inline void Put16(Bytes& b, unsigned v) {
   b.push_back(static_cast<unsigned char>(v));
   b.push_back(static_cast<unsigned char>(v >> 8));

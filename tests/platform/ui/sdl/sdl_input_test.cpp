@@ -16,7 +16,7 @@ LRESULT Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void Pump() {
+void PumpEvents() {
   HostPumpEvents();
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -35,7 +35,7 @@ TEST(SdlHost, InputOfTheBoundWindowBecomesMessages) {
   HWND hwnd =
       CreateWindowExA(0, "SdlBound", "ゲーム", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
-  Pump();
+  PumpEvents();
   g_seen.clear();
 
   SDL_Event e{};
@@ -50,7 +50,7 @@ TEST(SdlHost, InputOfTheBoundWindowBecomesMessages) {
   close.type = SDL_WINDOWEVENT;
   close.window.event = SDL_WINDOWEVENT_CLOSE;
   SDL_PushEvent(&close);
-  Pump();
+  PumpEvents();
   // The close box is a posted message: it comes before the input, as posted messages do.
   std::vector<std::pair<UINT, WPARAM>> expected{{WM_CLOSE, 0}, {WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 27}, {WM_CHAR, 'z'}};
   EXPECT_EQ(g_seen, expected);
