@@ -2,7 +2,8 @@
 // core, in a copy of the built sample:
 //   - the game's start-up (its data, tables and settings, the drawing layer on the
 //     project's surfaces with its fonts; no sound device) to the first title frame;
-//   - each stage's load: the file read and the play scene's set-up to its first frame;
+//   - each stage's load: the file read and the play scene's set-up to its first frame,
+//     with the drawing layer (the scene loads its pictures) and without;
 //   - the frame time of each demo replay (every frame of play, the scene's update and
 //     its drawing into the back buffer), median and worst;
 //   - the whole frame of the busiest demo (update, drawing and presenting the frame) at
@@ -53,6 +54,50 @@ void OnFrame(int frame, void* user) {
   t.last = now;
 }
 
+// Each stage's load and set-up (the file read and the play scene's set-up to its first
+// frame of play), best of the rounds.
+void StageLoads(const fs::path& work, int rounds, const char* how) {
+  std::error_code ec;
+  std::vector<std::string> stages;
+  for (const auto& e : fs::directory_iterator(work / "data" / "stg4", ec)) {
+    if (e.is_regular_file()) stages.push_back(e.path().filename().string());
+  }
+  std::sort(stages.begin(), stages.end());
+  std::printf("stage load (file read + play set-up to the first frame), %s, best of %d, aim <= 20 ms each:\n", how,
+              rounds);
+  for (const std::string& name : stages) {
+    const std::string path = "data\\stg4\\" + name;
+    double best = 1e9, bestRead = 0;
+    bool ok = true;
+    for (int r = 0; r < rounds && ok; ++r) {
+      const auto a = Clock::now();
+      ok = StartFromStageFile(path.c_str(), 0);
+      const auto b = Clock::now();
+      if (!ok || !HasHero(g_LoadedStage)) {
+        ok = false;
+        break;
+      }
+      g_bTestMode = 1;
+      g_PlayValues = sPlayValues();
+      g_PlayValues.nGameMode = 3;
+      g_PlayValues.bStartedByEditor = 1;
+      cScenePlay scene;
+      for (int i = 0; i < 400 && scene.m_nState != 2; ++i) scene.Run();
+      const auto c = Clock::now();
+      g_bTestMode = 0;
+      if (Ms(a, c) < best) {
+        best = Ms(a, c);
+        bestRead = Ms(a, b);
+      }
+    }
+    if (!ok) {
+      std::printf("  %-24s (no player: not played)\n", name.c_str());
+      continue;
+    }
+    std::printf("  %-24s %7.3f ms (read %.3f)\n", name.c_str(), best, bestRead);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,44 +132,9 @@ int main(int argc, char** argv) {
   std::printf("start-up to the first title frame: %.2f ms (start-up %.2f %s, title frame %.2f; aim <= 300)\n",
               Ms(t0, t2), Ms(t0, t1), drawn ? "with the drawing layer" : "without the drawing layer", Ms(t1, t2));
 
-  // Each stage's load and set-up, best of the rounds.
-  std::vector<std::string> stages;
-  for (const auto& e : fs::directory_iterator(work / "data" / "stg4", ec)) {
-    if (e.is_regular_file()) stages.push_back(e.path().filename().string());
-  }
-  std::sort(stages.begin(), stages.end());
-  std::printf("stage load (file read + play set-up to the first frame), best of %d, aim <= 20 ms each:\n", rounds);
-  for (const std::string& name : stages) {
-    const std::string path = "data\\stg4\\" + name;
-    double best = 1e9, bestRead = 0;
-    bool ok = true;
-    for (int r = 0; r < rounds && ok; ++r) {
-      const auto a = Clock::now();
-      ok = StartFromStageFile(path.c_str(), 0);
-      const auto b = Clock::now();
-      if (!ok || !HasHero(g_LoadedStage)) {
-        ok = false;
-        break;
-      }
-      g_bTestMode = 1;
-      g_PlayValues = sPlayValues();
-      g_PlayValues.nGameMode = 3;
-      g_PlayValues.bStartedByEditor = 1;
-      cScenePlay scene;
-      for (int i = 0; i < 400 && scene.m_nState != 2; ++i) scene.Run();
-      const auto c = Clock::now();
-      g_bTestMode = 0;
-      if (Ms(a, c) < best) {
-        best = Ms(a, c);
-        bestRead = Ms(a, b);
-      }
-    }
-    if (!ok) {
-      std::printf("  %-24s (no player: not played)\n", name.c_str());
-      continue;
-    }
-    std::printf("  %-24s %7.3f ms (read %.3f)\n", name.c_str(), best, bestRead);
-  }
+  // Each stage's load and set-up, as the game does it: with the drawing layer up the play
+  // scene loads its pictures too.
+  StageLoads(work, rounds, "with the drawing layer: the scene's pictures loaded too");
 
   // The frame time of each demo.
   std::printf("frame time of each demo replay (update + headless draw), ms per frame, aim <= 4:\n");
@@ -153,8 +163,11 @@ int main(int argc, char** argv) {
   }
   std::printf("busiest demo: %s, %.4f ms per frame (aim <= 4)\n", busiestName.c_str(), busiest);
 
-  // The busiest demo's whole frame at both depths: the layer started again at each.
+  // The stages' loads once more without the drawing layer: the data and the set-up only.
   drawing.reset();
+  StageLoads(work, rounds, "without the drawing layer");
+
+  // The busiest demo's whole frame at both depths: the layer started again at each.
   std::printf("whole frame of %s (update + draw + present), 640x480 Direct3D, aim <= 4 ms:\n", busiestName.c_str());
   for (int bpp : {32, 16}) {
     cDemoShots layer("");

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "data/global/globals.h"
@@ -28,14 +27,6 @@ std::string ReadText(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::map<std::string, std::vector<unsigned char>> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::vector<unsigned char>> files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files[e.path().string()] = TempFolder::ReadBytes(e.path().string());
-  }
-  return files;
 }
 
 // The first line where two checkpoint lists part, for the failure message.
@@ -200,7 +191,7 @@ TEST_F(SampleE2E, DamagedOrMissingReplaysAreReportedNotPlayed) {
 }
 
 TEST_F(SampleE2E, TheBuiltSampleSavesAndReloadsByteForByte) {
-  const auto made = Snapshot(m_Project / "data");
+  const auto made = TempFolder::ReadTree(m_Project / "data");
   cStr failed;
   ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
   ASSERT_EQ(1, SaveProjectData());
@@ -213,7 +204,7 @@ TEST_F(SampleE2E, TheBuiltSampleSavesAndReloadsByteForByte) {
     ASSERT_EQ(1, stages.back().second.Save(path.c_str())) << path;
   }
   EXPECT_GE(stages.size(), 6u);
-  EXPECT_EQ(made, Snapshot(m_Project / "data"));
+  EXPECT_EQ(made, TempFolder::ReadTree(m_Project / "data"));
   for (auto& [path, stage] : stages) {
     cStage again;
     ASSERT_EQ(1, again.Load(path.c_str())) << path;
