@@ -18,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$build/sample/quest" "$work/quest"
 rm -f tests/e2e/expected/*.txt
-mkdir -p "$build/e2e-frames"
+rm -rf "$build/e2e-frames" && mkdir -p "$build/e2e-frames"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} \
   "$build/tools/demo/quillmoor-demo" --project "$work/quest" --write-expected tests/e2e/expected \
   --shots "$build/e2e-frames"

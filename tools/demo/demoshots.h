@@ -9,7 +9,7 @@
 #include <vector>
 
 // The frames of play that are shot, when the replay reaches them.
-inline constexpr int DEMO_SHOT_FRAMES[] = {30, 120, 240};
+inline constexpr int DEMO_SHOT_FRAMES[] = {30, 75, 120};
 
 class cDemoShots {
  public:

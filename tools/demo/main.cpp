@@ -6,7 +6,7 @@
 //                  [--trace N] [REPLAY...]
 //       plays each replay (default: every replay in the project's user_data\rpl4) to its
 //       end and prints a line per replay: stage, frames, result, final digest.
-//       --shots saves the chosen frames (30, 120, 240) as BMP files in DIR;
+//       --shots saves the chosen frames (30, 75, 120) as BMP files in DIR;
 //       --checksums prints the checksums of those frames as drawn headless.
 //       --write-expected writes each replay's checkpoint digests to DIR/NAME.txt and its
 //       frame checksums to DIR/NAME.frames.txt, the forms the end-to-end tests compare
