@@ -6,6 +6,7 @@
 #include "game/app/bootdlg.h"
 #include "game/app/gamefonts.h"
 #include "game/app/palette8.h"
+#include "game/app/rankdraw.h"
 #include "game/app/ranknamedlg.h"
 #include "game/app/replaysave.h"
 #include "game/app/restore.h"
@@ -148,6 +149,7 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   // step, the cycling tint colours of invincibility and the video-stretch setting.
   SetPlayFonts(g_GameFont.get());
   SetPlayPaletteCycle(CyclePalette8);
+  SetPlayFades([] { return SceneEnv().FadeIn(); }, [] { return SceneEnv().FadeOut(); });
   SetInvincibleTintSource([](int c) {
     const sTintEntry& e = g_TintTable[std::clamp(c, 0, 9)];
     return sInvincibleTint{e.dwColor, e.nBlend};
@@ -271,7 +273,10 @@ void cProgramSceneHost::DrawFpsText(int font, int x, int y, const char* text) {
 
 int LoadReplayFile(const char* path) {
   if (!ReadReplay(g_KeyLog, path, g_LoadedStage, g_PlayStage, g_SaveData)) return 0;
+  // The file last loaded; the play scene reads the replay again from the running stage's
+  // path whenever the replay starts over.
   g_StageLoad.m_strPath = path;
+  g_LoadedStage.m_strPath = g_PlayStage.m_strPath = path;
   return 1;
 }
 
@@ -400,6 +405,16 @@ int cProgramPlayBridge::MapPointGameClear() {
   return page ? page->m_nGameClear : 0;
 }
 void cProgramPlayBridge::ReportError(const char* text) { ErrorBoxf("%s", text ? text : ""); }
+void cProgramPlayBridge::DrawStageEndRanking(DDSURFACEDATA* dst, int x, int y, int table, const V<int>& rows) {
+  if (dst == nullptr) return;
+  int marked[RANK_TABLE_COUNT];
+  for (int i = 0; i < RANK_TABLE_COUNT; ++i) marked[i] = i < rows.Size() ? rows[static_cast<size_t>(i)] : -1;
+  if (table < 0) {
+    ::DrawStageEndRanking(dst, x, y, marked);
+  } else if (table < RANK_TABLE_COUNT && table < g_Ranking.m_vTable.Size()) {
+    DrawRankTable(g_Ranking.m_vTable[static_cast<size_t>(table)], dst, x, y, table, marked[table]);
+  }
+}
 
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 

@@ -104,6 +104,8 @@ class cProgramPlayBridge : public cPlayBridge {
   int StartFromStageFile(const char* path) override;
   int MapPointGameClear() override;
   void ReportError(const char* text) override;
+  // The results' panel or one table of the play kind's ranking, new entries marked.
+  void DrawStageEndRanking(DDSURFACEDATA* dst, int x, int y, int table, const V<int>& rows) override;
 };
 
 class cProgramParts {

@@ -164,25 +164,8 @@ void StepRankingTable(cSaveData& save, int playKind, int step) {
   save.m_nRankingTable = index;
 }
 
-int GetSystemTextMenuX(int x, int start, int count, int flagged) {
-  int widest = 0;
-  for (int i = start; i < start + count; ++i) widest = std::max(widest, CountChars(SystemText(i)));
-  return x - 16 * (widest + (flagged ? 1 : 0)) / 2;
-}
-
 void DrawSystemTextMenu(int x, int y, int start, int count, int flagged) {
-  if (count <= 0) return;
-  int widest = 0;
-  cStr text;
-  for (int i = start; i < start + count; ++i) {
-    const char* item = SystemText(i);
-    widest = std::max(widest, CountChars(item));
-    text.Std() += flagged ? " " : "";
-    text.Std() += item;
-    text.Std() += "\n";
-  }
-  if (flagged) ++widest;
-  if (cFont* font = SceneFont(1)) font->PrintfRect(&BackBufferSD, x, y, 16 * widest, 16 * count, "%s", text.c_str());
+  DrawSystemTextMenu(SceneFont(1), &BackBufferSD, x, y, start, count, flagged);
 }
 
 bool IsValueReached(int index, int value, int total) {

@@ -7,6 +7,7 @@
 
 #include "game/state/ranking.h"
 #include "game/state/savedata.h"
+#include "game/state/systext.h"
 #include "runtime/draw/ddtypes.h"
 
 // The decimal digits of |value|, at least width of them (0: as many as needed); without
@@ -34,10 +35,8 @@ int CountRankingKinds(int playKind);
 // among the kinds switched on for the play kind; 0 settles on a switched-on kind.
 void StepRankingTable(cSaveData& save, int playKind, int step);
 
-// The x that centres a menu of the system texts start..start+count-1 on x (16 dots per
-// character, one more character when flagged).
-int GetSystemTextMenuX(int x, int start, int count, int flagged);
-// Draws that menu in a window box on the back buffer at (x, y).
+// The system-text menu (GetSystemTextMenuX centres it) drawn on the back buffer at (x, y)
+// with the system font.
 void DrawSystemTextMenu(int x, int y, int start, int count, int flagged);
 // Whether a value reaches threshold record index of the system settings; a percent
 // threshold of a total of 0 or less is never reached.

@@ -112,7 +112,6 @@ class cScenePlayFrame : public cScene {
  public:
   cScenePlay m_Play;
   void Run() override {
-    HandOverPlacedCells();
     g_PlayValues.nGameMode = g_SceneMgr.m_nGameMode;
     g_PlayValues.bStartedByEditor = g_bFromEditor;
     m_Play.m_nPrevScene = g_SceneMgr.m_nPrevScene;
@@ -124,22 +123,6 @@ class cScenePlayFrame : public cScene {
       g_PlayValues.bSceneChange = 0;
       g_SceneMgr.m_nNextScene = g_SceneMgr.m_nScene = g_PlayValues.nNextScene;
     }
-  }
-
- private:
-  // The stage loader gives the play stage the settings of a newly loaded stage and empty
-  // cell grids; the engine's stage set-up reads the placed cells from the play stage, so
-  // they are handed over from the stage as loaded before the scene sets a stage up.
-  static void HandOverPlacedCells() {
-    cStage& play = g_PlayStage;
-    const cStage& loaded = g_LoadedStage;
-    if (!play.m_vChara.empty() || loaded.m_vChara.empty()) return;
-    play.m_vBlock.Assign(loaded.m_vBlock);
-    play.m_vChara.Assign(loaded.m_vChara);
-    play.m_vItem.Assign(loaded.m_vItem);
-    play.m_vBlockPalette.Assign(loaded.m_vBlockPalette);
-    play.m_vCharaPalette.Assign(loaded.m_vCharaPalette);
-    play.m_vItemPalette.Assign(loaded.m_vItemPalette);
   }
 };
 

@@ -40,6 +40,10 @@ int TileLayer(int w, int h, int ox, int oy, const std::function<void(int, int, i
 void SetPlayFonts(cFont* fonts);
 cFont* PlayFont(int i);
 
+// The program's entry and exit fades of a scene: one step each, true when the fade is
+// complete. Without them, or without the drawing layer, the scene's fades end at once.
+void SetPlayFades(bool (*fadeIn)(), bool (*fadeOut)());
+
 // The game application's 8-bit palette cycling step, installed by the program.
 void SetPlayPaletteCycle(void (*fn)());
 void PlayCyclePalette();

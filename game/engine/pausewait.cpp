@@ -164,8 +164,9 @@ unsigned RankingViewLoop(void* arg) {
       bridge.PlaySystemSE(6);
       table = NextTableOn(table + 1);
     }
-    // The table itself is drawn by the drawing layer over the frozen scene.
-    DrawFrozen(scene);
+    scene.Draw(0, 1, 0, 1);
+    bridge.DrawStageEndRanking(scene.FrameSurface(), 184, 64, table, scene.m_RankPos);
+    bridge.Present();
   }
   bridge.PlaySystemSE(1);
   return 1;

@@ -9,7 +9,7 @@
 namespace {
 constexpr WORD BUTTON_DECIDE = 0x01;
 constexpr WORD BUTTON_CANCEL = 0x02;
-constexpr int kMenuX = 320, kMenuY = 272, kMenuRow = 16;
+constexpr int kMenuY = 272, kMenuRow = 16;
 constexpr int kResultsDone = 200;
 
 cInputState* Player1Input() { return g_vInput.empty() ? nullptr : &g_vInput[0]; }
@@ -48,13 +48,13 @@ bool ManualRankEntry() { return g_PlayerOption.m_nRankingMode == 0 || g_PlayerOp
 
 void cScenePlay::SetMenuCursorItem(int row) { SetCursorRow(row); }
 
-int cScenePlay::MenuInput(int count) {
+int cScenePlay::MenuInput(int start, int count) {
   cInputState* in = Player1Input();
   if (in == nullptr) return 0;
   in->UpdateTrigger(0);
   in->UpdateRepeat();
   const int before = CursorRow();
-  g_MenuCursor.MoveGrid(in->m_wDir, kMenuX, kMenuY, 0, kMenuRow, 1, count);
+  g_MenuCursor.MoveGrid(in->m_wDir, MenuX(start, count), kMenuY, 0, kMenuRow, 1, count);
   if (CursorRow() != before) PlayBridge().PlaySystemSE(0);
   if (in->m_wButton & BUTTON_DECIDE) return 1;
   if (in->m_wButton & BUTTON_CANCEL) return 2;
@@ -70,7 +70,7 @@ void cScenePlay::StatePause() {
     SetCursorRow(1);
     m_nPhase = 1;
   }
-  const int r = MenuInput(items);
+  const int r = MenuInput(TERM_PAUSE_QUIT, items);
   if (r == 1) {
     bridge.PlaySystemSE(1);
     switch (CursorRow()) {
@@ -106,6 +106,7 @@ void cScenePlay::StatePause() {
     return;
   }
   Draw(0, 1, 0, 1);
+  DrawMenu(TERM_PAUSE_QUIT, items);
 }
 
 void cScenePlay::StateStageEnd() {
@@ -152,11 +153,16 @@ void cScenePlay::StateStageEnd() {
     for (int p : m_RankPos) askForName = askForName || p != -1;
   }
   Draw(0, 1, 0, askForName ? 0 : 1);
+  if (askForName) DrawCentredTerm(TERM_HELP_F3_RANKING, 456);
   if (Stage().m_bShowClear) {
     m_nCount += 4;
+    DrawClearCaption();
   } else {
     m_nCount = kResultsDone;
   }
+  // Headless the program is still told, with no surface to draw into.
+  if (m_nCount >= kResultsDone && RankingOn() && !autoAdvance)
+    bridge.DrawStageEndRanking(FrameSurface(), 336, 224, -1, m_RankPos);
 }
 
 void cScenePlay::StateContinue() {
@@ -166,7 +172,7 @@ void cScenePlay::StateContinue() {
     SetCursorRow(0);
     m_nPhase = 1;
   }
-  if (MenuInput(2) == 1) {
+  if (MenuInput(TERM_DEATH_RETRY, 2) == 1) {
     bridge.PlaySystemSE(1);
     if (CursorRow() == 0) {
       SetStage(1, 0);
@@ -181,6 +187,7 @@ void cScenePlay::StateContinue() {
     return;
   }
   Draw(0, 1, 0, 1);
+  DrawMenu(TERM_DEATH_RETRY, 2);
 }
 
 void cScenePlay::StateGameOver() {
@@ -200,6 +207,7 @@ void cScenePlay::StateGameOver() {
     return;
   }
   Draw(0, 1, 0, 1);
+  if (Stage().m_bShowGameOver) DrawWord(WORD_GAMEOVER, 248, 224);
 }
 
 void cScenePlay::UpdateMessages(int frozen, DDSURFACEDATA* dest) {

@@ -15,6 +15,7 @@
 #include "platform/core/crt_rand.h"
 #include "runtime/base/log.h"
 #include "runtime/draw/ddbitmap.h"
+#include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
 
@@ -165,14 +166,15 @@ void cScenePlay::Init() {
 
 void cScenePlay::FadeIn() {
   Draw(0, 1, 0, 1);
-  // Headless: the fade completes at once.
-  m_nState = 1;
+  if (StepFade(0)) m_nState = 1;
 }
 
 void cScenePlay::FadeOut() {
   Draw(0, 1, 0, 1);
-  // Headless: the fade completes at once. A single stage file is played again from its
-  // file (a numbered series has loaded its next stage already).
+  if (!StepFade(1)) return;
+  if (DDSURFACEDATA* dst = FrameSurface()) DDFillSurface(dst, 16);
+  // A single stage file is played again from its file (a numbered series has loaded its
+  // next stage already).
   if (g_PlayValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
     cStr path = g_LoadedStage.m_strPath;  // the file of the stage as loaded
     if (!PlayBridge().StartFromStageFile(path.c_str())) PlayBridge().RequestClose();
@@ -187,11 +189,18 @@ void cScenePlay::StateIntro() {
   Draw(0, 1, 0, 1);
   const cStage& st = Stage();
   if (!(g_PlayValues.bStartedByEditor && g_bTestMode)) {
+    // Each picture shows on 79 frames; the 80th passes on.
+    int word = -1;
     if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
-      if (++m_nCount < 80) return;
-    } else {
-      if (st.m_bShowStageX && !g_bTestMode && ++m_nCount < 80) return;
-      if (st.m_bShowReady && !g_bTestMode && ++m_nCount2 < 80) return;
+      if (++m_nCount < 80) word = WORD_REPLAY;
+    } else if (st.m_bShowStageX && !g_bTestMode && ++m_nCount < 80) {
+      word = WORD_STAGE;
+    } else if (st.m_bShowReady && !g_bTestMode && ++m_nCount2 < 80) {
+      word = WORD_READY;
+    }
+    if (word >= 0) {
+      DrawWord(word, word == WORD_READY ? 280 : 256, 224);
+      return;
     }
   }
   if (!g_vPlayHero.empty()) g_vPlayHero[0].m_Anime.Set(g_vPlayHero[0].m_bFly ? 2 : 0, TRUE);
@@ -212,10 +221,7 @@ void cScenePlay::ResetStageState() {
     g_PrevKeyLog.Reset();
   }
   if (g_bTestMode) g_SaveData.m_nStageNumber = 1;
-  const int kind = g_nPlayKind;
-  if (kind >= 0 && kind < g_SystemData.m_vRanking.Size() && g_SystemData.m_vRanking[static_cast<size_t>(kind)].m_bOn) {
-    LoadRanking(g_Ranking, kind, g_SaveData.m_strStageKey.c_str());
-  }
+  if (RankingOn()) LoadRanking(g_Ranking, g_nPlayKind, g_SaveData.m_strStageKey.c_str());
 }
 
 int cScenePlay::UseLife() {
@@ -361,6 +367,9 @@ void cScenePlay::StateMain() {
       } else if (m_bKeyLock) {
         input->m_wButton = 0;
       }
+      // The direction number follows the words here as in a replay, so an attempt and
+      // its replay see the same number (with opposite keys held the device read differs).
+      input->m_nDirNumber = GetDirNumber(input->m_wDir);
       input->PushHistory();
       input->UpdateKeyLists();
       if (g_SystemData.m_bReplayKeys)

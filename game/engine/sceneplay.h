@@ -60,6 +60,12 @@ class cPlayBridge {
   virtual int MapPointGameClear() { return 0; }
   // Shows an error message to the player (a failed save).
   virtual void ReportError(const char* /*text*/) {}
+  // The ranking at the stage end drawn at (x, y) of dst (none headless): with table -1 the
+  // results' panel, else that table of the play kind's ranking. rows holds, per ranking
+  // kind, the row the stage's value reached in that kind's table, or -1; those rows are
+  // marked as new entries.
+  virtual void DrawStageEndRanking(DDSURFACEDATA* /*dst*/, int /*x*/, int /*y*/, int /*table*/,
+                                   const V<int>& /*rows*/) {}
 };
 
 void SetPlayBridge(cPlayBridge* bridge);
@@ -312,11 +318,26 @@ class cScenePlay {
   void RemoveMessage(const cMessage* msg);
   // Runs m_PauseWait on the pause thread and waits for it.
   void RunModalWait();
-  // Moves the menu cursor over count items in one column with player 1's input; 1 when
-  // button 1 was triggered, 2 when button 2 was.
-  int MenuInput(int count);
+  // Moves the menu cursor over the count items of the system-text menu from start, in one
+  // column, with player 1's input; 1 when button 1 was triggered, 2 when button 2 was.
+  int MenuInput(int start, int count);
   // The shared menu cursor's item (the title opens on the game mode that was played).
   static void SetMenuCursorItem(int row);
+  // The ranking of the play kind is switched on in the system settings.
+  static bool RankingOn();
+
+  // What the intro and the menu states draw over the frame: a menu of count system texts
+  // from start centred on x 320 at y 272, with the cursor picture at the cursor; a picture
+  // word of the word sheet; a system text centred on x 320; the results' caption at
+  // m_nCount (striped until it settles); and one step of the entry (out 0) or exit (out 1)
+  // fade, true when it is complete.
+  static int MenuX(int start, int count);
+  void DrawMenu(int start, int count);
+  enum eWord { WORD_STAGE, WORD_REPLAY, WORD_CLEAR, WORD_GAMEOVER, WORD_READY };
+  void DrawWord(int word, int x, int y);
+  void DrawCentredTerm(int term, int y);
+  void DrawClearCaption();
+  bool StepFade(int out);
 
   // Items.
   int CheckItems(cHero& hero);

@@ -1,6 +1,7 @@
 // Stage set-up from the running stage record, and the objects added while it is played.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "data/global/globals.h"
@@ -80,15 +81,26 @@ void cScenePlay::SetStage(int restart, int music) {
   ClearMessageSurfaces();
   m_MessageList.clear();
 
+  // The stage as loaded: the settings a restart takes back and the cells of a new load.
+  const cStage* kept = &g_LoadedStage;
+  std::unique_ptr<cStage> again;
   if (restart) {
     if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
-      // The replay is read again: its key log, its stage and its start state.
-      cStage second;
+      // The replay is read again: its key log, its stage (the running stage is left with
+      // the settings and no cells, so the attempt starts from the replay's own cells as
+      // its first run did) and its start state.
+      again = std::make_unique<cStage>();
       const cStr path = st.m_strPath;
-      if (!ReadReplay(g_KeyLog, path.c_str(), second, st, g_SaveData)) PlayBridge().RequestClose();
+      if (ReadReplay(g_KeyLog, path.c_str(), *again, st, g_SaveData)) {
+        kept = again.get();
+      } else {
+        PlayBridge().RequestClose();
+        st.CopySettings(g_LoadedStage, 1);  // set-up goes on with the stage as loaded
+      }
     }
-    st.CopySettings(g_LoadedStage, 0);
+    st.CopySettings(*kept, 0);
   }
+  TakeLoadedCells(st, *kept);
   if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
     m_nSeed = g_KeyLog.m_nSeed;
     g_KeyLog.Rewind();

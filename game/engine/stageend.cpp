@@ -20,12 +20,6 @@ constexpr int GAMEMODE_STAGEFILE = 3;
 constexpr int GAMEMODE_REPLAY = 4;
 constexpr int kMaxLives = 99;
 
-// The ranking of the play kind is switched on in the system settings.
-bool RankingOn() {
-  const int kind = g_nPlayKind;
-  return kind >= 0 && kind < g_SystemData.m_vRanking.Size() && g_SystemData.m_vRanking[static_cast<size_t>(kind)].m_bOn;
-}
-
 // Ranking kind i is used: on for the play kind and in the stage's own switches.
 bool RankKindUsed(int i) {
   const int kind = g_nPlayKind;
@@ -58,6 +52,11 @@ void ReportSaveFailure(const char* what, const char* path) {
   PlayBridge().ReportError(text.c_str());
 }
 }  // namespace
+
+bool cScenePlay::RankingOn() {
+  const int kind = g_nPlayKind;
+  return kind >= 0 && kind < g_SystemData.m_vRanking.Size() && g_SystemData.m_vRanking[static_cast<size_t>(kind)].m_bOn;
+}
 
 void cScenePlay::OnStageEnd() {
   PlayBridge().PlaySystemSE(14);

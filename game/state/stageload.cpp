@@ -124,10 +124,24 @@ bool LoadStageWith(cStage& loaded, cThread& thread, const char* path, int latest
   loaded.m_bLatest = latest ? 1 : 0;
   loaded.m_strPath = file;
   loaded.m_bLoaded = 1;
-  if (dest) dest->CopySettings(loaded, 1);
+  if (dest) {
+    dest->CopySettings(loaded, 1);
+    dest->m_strPath = file;
+  }
   return true;
 }
 
 bool LoadStage(const char* path, int latest, cStage* dest) {
   return LoadStageWith(g_LoadedStage, thStageLoad, path, latest, dest);
+}
+
+bool TakeLoadedCells(cStage& running, const cStage& loaded) {
+  if (&running == &loaded || !running.m_vChara.empty()) return false;
+  running.m_vBlock.Assign(loaded.m_vBlock);
+  running.m_vChara.Assign(loaded.m_vChara);
+  running.m_vItem.Assign(loaded.m_vItem);
+  running.m_vBlockPalette.Assign(loaded.m_vBlockPalette);
+  running.m_vCharaPalette.Assign(loaded.m_vCharaPalette);
+  running.m_vItemPalette.Assign(loaded.m_vItemPalette);
+  return true;
 }

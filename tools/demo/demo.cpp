@@ -178,15 +178,6 @@ bool RunScene(cScenePlay& scene, cDemoBridge& bridge, int frames, Input input, D
   return true;
 }
 
-// The loaders fill the data model's stage object with the cells and give the play stage
-// only the settings, while the play scene sets its attempt up from the play stage's
-// cells: until the game hands them over itself, the whole stage goes over here. A
-// replay's path goes with it, for the scene to read the replay again.
-void HandOverStage(const std::string& replayPath) {
-  g_PlayStage = g_LoadedStage;
-  if (!replayPath.empty()) g_PlayStage.m_strPath = g_LoadedStage.m_strPath = replayPath.c_str();
-}
-
 // Installs the bridge for one run and takes it away after.
 class cBridgeScope {
  public:
@@ -243,7 +234,6 @@ bool cDemoSession::Record(const KeyScript& script, const std::string& out, DemoR
     error = "cannot load the stage " + stage + (g_strLastBox.empty() ? "" : ": " + g_strLastBox);
     return false;
   }
-  HandOverStage("");
   cDemoBridge bridge;
   bridge.nSeed = static_cast<uint32_t>(script.nSeed);
   const cBridgeScope scope(bridge);
@@ -263,8 +253,6 @@ bool cDemoSession::Record(const KeyScript& script, const std::string& out, DemoR
       while (left == 0 && at + 1 < script.vRuns.size()) left = script.vRuns[++at].nFrames;
       in.m_wDir = script.vRuns[at].wDir;
       in.m_wButton = script.vRuns[at].wButton;
-      // The program's input read gives the direction number with the words.
-      in.m_nDirNumber = GetDirNumber(in.m_wDir);
       --left;
     };
     ok = RunScene(scene, bridge, script.TotalFrames(), keys, run, error, hook, user);
@@ -297,7 +285,6 @@ bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& er
     error = "cannot read the replay " + replay + (g_strLastBox.empty() ? "" : ": " + g_strLastBox);
     return false;
   }
-  HandOverStage(path);
   run.strStage = StageName(g_LoadedStage, replay);
   int frames = static_cast<int>(KeyLogFrames(g_KeyLog).size());
   if (lastFrame > 0) frames = std::min(frames, lastFrame);

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "game/app/rankdraw.h"
 #include "game/app/restore.h"
+#include "game/state/globals.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
 #include "runtime/draw/ddblt.h"
@@ -162,6 +164,64 @@ TEST_F(ProgramDrawingTest, TheStageResultsPanelIsAsWideAsItsLabelsAndValues) {
   EXPECT_EQ(lock.Row<std::uint32_t>(110)[right + 2], blank);
   EXPECT_EQ(lock.Row<std::uint32_t>(100 + 2 * 16 + 2)[150], blank);  // two lines high
   lock.Unlock();
+  PaletteTable[240] = PaletteTable[241] = PALETTEENTRY{};
+  g_SystemData = savedSystem;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::uint32_t> BackBufferPixels() {
+  std::vector<std::uint32_t> px;
+  cSurfaceLock lock(&BackBufferSD);
+  if (!lock.IsLocked()) return px;
+  for (int y = 0; y < BackBufferSD.nHeight; ++y) {
+    const std::uint32_t* row = lock.Row<std::uint32_t>(y);
+    px.insert(px.end(), row, row + BackBufferSD.nWidth);
+  }
+  return px;
+}
+
+// The engine's ranking request: table -1 is the results panel, a table number that table of
+// the loaded ranking with its new row marked; nothing without a surface or for a table
+// outside the ranking.
+TEST_F(ProgramDrawingTest, TheEnginesRankingRequestDrawsThePanelOrOneTable) {
+  g_SystemIni.nDirect3D = 0;
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  const cSystemData savedSystem = g_SystemData;
+  g_SceneMgr.m_nPlayKind = 0;
+  g_SystemData.m_vRanking.At(0).m_vItem.At(0) = 1;
+  g_PlayStage.m_vRankItem.assign(5, 0);
+  g_PlayStage.m_vRankItem.At(0) = 1;
+  g_Ranking.SetDefault();
+  PaletteTable[240] = PALETTEENTRY{255, 0, 0, 0};
+  PaletteTable[241] = PALETTEENTRY{0, 255, 0, 0};
+  cProgramPlayBridge bridge;
+  V<int> rows(5, -1);
+  rows[0] = 3;
+  DDFillSurface(&BackBufferSD, 0);
+  const std::vector<std::uint32_t> blank = BackBufferPixels();
+  ASSERT_FALSE(blank.empty());
+  bridge.DrawStageEndRanking(nullptr, 100, 100, -1, rows);
+  bridge.DrawStageEndRanking(&BackBufferSD, 100, 100, 5, rows);
+  EXPECT_EQ(BackBufferPixels(), blank);
+
+  bridge.DrawStageEndRanking(&BackBufferSD, 100, 100, -1, rows);
+  const std::vector<std::uint32_t> panel = BackBufferPixels();
+  EXPECT_NE(panel, blank);
+  DDFillSurface(&BackBufferSD, 0);
+  const int marked[5] = {3, -1, -1, -1, -1};
+  DrawStageEndRanking(&BackBufferSD, 100, 100, marked);
+  EXPECT_EQ(BackBufferPixels(), panel);
+
+  DDFillSurface(&BackBufferSD, 0);
+  bridge.DrawStageEndRanking(&BackBufferSD, 184, 64, 0, rows);
+  const std::vector<std::uint32_t> table = BackBufferPixels();
+  EXPECT_NE(table, blank);
+  DDFillSurface(&BackBufferSD, 0);
+  DrawRankTable(g_Ranking.m_vTable.At(0), &BackBufferSD, 184, 64, 0, 3);
+  EXPECT_EQ(BackBufferPixels(), table);
   PaletteTable[240] = PaletteTable[241] = PALETTEENTRY{};
   g_SystemData = savedSystem;
 }

@@ -8,8 +8,11 @@
 #include "data/global/globals.h"
 #include "game/app/programhooks.h"
 #include "game/app/replaysave.h"
+#include "game/app/scene.h"
 #include "game/app/scenemgr.h"
+#include "game/engine/play_fixture.h"
 #include "game/state/globals.h"
+#include "game/state/keylog.h"
 #include "game/state/stageload.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/filedlg.h"
@@ -133,6 +136,67 @@ TEST_F(FileRequestTest, ReplaySaveCancelledOrFailedReportsNotOk) {
   EXPECT_EQ(services_.SaveReplay(0), 0);
   EXPECT_EQ(GetRecordedMessageBoxes().size(), 1u);
   EXPECT_FALSE(std::filesystem::exists("user_data/missing"));
+}
+
+// A stage file played with recording on gives a replay; the replay, loaded as the title's
+// choice loads it, plays as recorded and, when its key log ends, starts over from the
+// replay file and plays the same frames again.
+TEST_F(FileRequestTest, AReplayPlaysAsRecordedAndTheSameAgainAfterItStartsOver) {
+  const ProjectGuard guard;
+  StageBuilder sb(20, 15, 2);
+  sb.Player(3, 2);
+  sb.Chara(9, 1);
+  sb.Item(12, 12);
+  sb.Floor(13, 0, 19);
+  ASSERT_EQ(sb.Stage().Save("data\\stg4\\r.stg4_691"), 1);
+  ASSERT_TRUE(StartFromStageFile("data\\stg4\\r.stg4_691", 0));
+
+  constexpr int kFrames = 40;
+  std::vector<uint64_t> recorded;
+  {
+    PlayDriver rec;
+    g_SystemData.m_bReplayKeys = 1;
+    rec.Start();
+    ASSERT_EQ(rec.Scene().m_nState, 2);
+    rec.Run(
+        kFrames,
+        [](int f) {
+          return FrameInput{static_cast<uint16_t>(f / 8 % 2 ? DIR_RIGHT : 0), 0};
+        },
+        &recorded);
+    EXPECT_EQ(rec.Bridge().nCloseRequests, 0);
+  }
+  ASSERT_EQ(WriteReplay(g_KeyLog, "user_data\\rpl4\\r.rpl4_691", g_LoadedStage, g_PlayStage, g_StartState), 1);
+
+  g_PlayStage = cStage();
+  g_KeyLog.Reset();
+  ASSERT_EQ(LoadReplayFile("user_data\\rpl4\\r.rpl4_691"), 1);
+  EXPECT_STREQ(g_PlayStage.m_strPath.c_str(), "user_data\\rpl4\\r.rpl4_691");
+  EXPECT_STREQ(g_LoadedStage.m_strPath.c_str(), "user_data\\rpl4\\r.rpl4_691");
+
+  PlayDriver replay;
+  g_PlayValues.nGameMode = 4;
+  std::vector<std::vector<uint64_t>> runs(1);
+  for (int i = 0; i < 300 && !(runs.size() == 2 && runs[1].size() == kFrames); ++i) {
+    const int before = replay.Scene().m_nState;
+    replay.Step();
+    const int after = replay.Scene().m_nState;
+    if (before == 2 && after == 2) runs.back().push_back(DigestPlayState(replay.Scene()).nHash);
+    if (before == 2 && after == 1) runs.emplace_back();  // the key log ended: the replay starts over
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0], recorded);
+  EXPECT_EQ(runs[1], recorded);
+  EXPECT_EQ(replay.Bridge().nCloseRequests, 0);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+
+  // A replay file gone by the time it starts over: the program is asked to close, and
+  // the attempt is set up from the stage as loaded meanwhile.
+  std::filesystem::remove("user_data/rpl4/r.rpl4_691");
+  replay.Scene().SetStage(1, 1);
+  EXPECT_EQ(replay.Bridge().nCloseRequests, 1);
+  EXPECT_EQ(g_vPlayHero.size(), 1u);
+  EXPECT_EQ(g_lPlayChara.size(), 1u);
 }
 
 class cHeldKeys : public cInputSource {

@@ -59,7 +59,9 @@ std::vector<Sheet> FixtureSheets(int accessoryHeight) {
     return 0;
   };
   auto word = [](int x, int y) -> std::uint32_t {
-    if (y < 160 || x % 32 < 4 || x % 32 >= 28 || y % 32 < 4) return 0;
+    // The picture words above row 160: diagonal strokes, a colour per word row.
+    if (y < 160) return (x + y) % 8 < 3 && x < 240 ? static_cast<std::uint32_t>(200 + y / 32 * 4) : 0;
+    if (x % 32 < 4 || x % 32 >= 28 || y % 32 < 4) return 0;
     return static_cast<std::uint32_t>(130 + x / 32);
   };
   auto mark = [](int x, int y) -> std::uint32_t { return (x % 32 < 8 && y % 32 < 8) ? 220 : 0; };

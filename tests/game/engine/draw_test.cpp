@@ -19,6 +19,7 @@
 #include "game/engine/drawplay.h"
 #include "game/engine/message.h"
 #include "game/engine/picture.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "platform/core/files.h"
 #include "platform/gfx/gfxcontrol.h"
@@ -213,9 +214,49 @@ TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
       now[key] = drawscene::Checksum(raw.data(), raw.size());
       ASSERT_TRUE(KeepOrCompareFrame(FramesDir() / ("play-" + key + ".bmp"), key, now[key], kept, file));
     }
+    // Then the menu states over the stage: the pause menu, the results' caption while its
+    // stripes close and once settled, and game over.
+    PlayDriver& d = stage.Driver();
+    cScenePlay& scene = d.Scene();
+    g_PlayStage.m_bShowClear = g_PlayStage.m_bShowGameOver = 1;
+    g_SystemData.m_bHideObjOnPause = 0;  // the menu over the whole frame
+    auto keep = [&](const char* state) {
+      const std::vector<std::uint8_t> raw = drawscene::BackBufferBytes();
+      ASSERT_FALSE(raw.empty());
+      const std::string key = std::string(state) + "-" + m.name;
+      now[key] = drawscene::Checksum(raw.data(), raw.size());
+      ASSERT_TRUE(KeepOrCompareFrame(FramesDir() / ("play-" + key + ".bmp"), key, now[key], kept, file));
+    };
+    d.Bridge().bPauseDown = true;
+    d.Step();
+    d.Bridge().bPauseDown = false;
+    d.Step();
+    ASSERT_EQ(scene.m_nState, 3);
+    keep("pause");
+    d.Step({0, 2});
+    scene.m_nState = 4;
+    scene.m_nPhase = 0;
+    for (int i = 0; i < 10; ++i) d.Step();
+    keep("clear");
+    for (int i = 0; i < 20; ++i) d.Step();
+    keep("cleared");
+    scene.m_nState = 6;
+    d.Step();
+    keep("gameover");
+    // And the intro of a stage played outside a test play: STAGE and its number.
+    g_bTestMode = 0;
+    g_PlayStage.m_bShowStageX = 1;
+    g_SaveData.m_nStageNumber = 12;
+    scene.m_nState = 1;
+    scene.m_nCount = 0;
+    d.Step();
+    ASSERT_EQ(scene.m_nState, 1);
+    keep("intro");
   }
   if (Updating())
-    WriteKeptChecksums(file, "A small stage drawn at frames 1 and 24: frame-mode, checksum of the back buffer's bytes",
+    WriteKeptChecksums(file,
+                       "A small stage drawn at frames 1 and 24, then in its pause menu, results, game over and intro: "
+                       "frame-mode, checksum of the back buffer's bytes",
                        now);
 }
 

@@ -33,6 +33,11 @@ class EndBridge : public RecordingBridge {
   void Present() override { ++nPresents; }
   int MapPointGameClear() override { return nGameClear; }
   void ReportError(const char* text) override { vErrors.emplace_back(text); }
+  // The ranking tables drawn: (x, y, table, marked row).
+  std::vector<std::vector<int>> vRankings;
+  void DrawStageEndRanking(DDSURFACEDATA* /*dst*/, int x, int y, int table, const V<int>& rows) override {
+    vRankings.push_back({x, y, table, table >= 0 && table < rows.Size() ? rows[static_cast<size_t>(table)] : -2});
+  }
   int StartFromStageFile(const char* /*path*/) override {
     ++nReloads;
     return 1;
@@ -271,6 +276,8 @@ TEST_F(StageEndTest, TheRankingNameIsEnteredOnceAndTheViewWaitsForTheDecideKey) 
   EXPECT_EQ(g_Ranking.m_vTable[1].m_vEntry[0].m_bUsed, 0);
   EXPECT_EQ(Scene().m_bRankEntered, 1);
   EXPECT_EQ(m_End.nPresents, 2);  // the view showed until the key
+  // Each view frame shows the score table with the new entry marked.
+  EXPECT_EQ(m_End.vRankings, (std::vector<std::vector<int>>(2, {184, 64, 0, 0})));
   EXPECT_EQ(m_End.Count(16), 1);
   EXPECT_EQ(m_End.Count(1), 1);
   EXPECT_EQ(m_End.vErrors.size(), 1u);  // no ranking folder here: the save failure is shown

@@ -62,6 +62,18 @@ TEST_F(StageLoadTest, LoadsIntoTheLoadedStageAndCopiesTheSettings) {
   EXPECT_TRUE(dest.m_vChara.empty());
   EXPECT_TRUE(dest.m_vCharaPalette.empty());
   EXPECT_STREQ(g_StageLoad.m_strPath.c_str(), "data\\stg4\\a.stg4_691");
+  EXPECT_STREQ(dest.m_strPath.c_str(), "data\\stg4\\a.stg4_691");
+
+  // Set-up takes the cells and stage palettes once; the loaded stage keeps its own, and a
+  // running stage that holds cells keeps them.
+  ASSERT_TRUE(TakeLoadedCells(dest, loaded));
+  EXPECT_EQ(FindHeroEntry(dest), loaded.CellIndex(4, 5));
+  EXPECT_EQ(dest.m_vBlock.Size(), loaded.m_vBlock.Size());
+  EXPECT_EQ(dest.m_vCharaPalette.Size(), loaded.m_vCharaPalette.Size());
+  EXPECT_EQ(FindHeroEntry(loaded), loaded.CellIndex(4, 5));
+  dest.m_vChara.At(static_cast<size_t>(loaded.CellIndex(4, 5))).m_nHP = 77;
+  EXPECT_FALSE(TakeLoadedCells(dest, loaded));
+  EXPECT_EQ(dest.m_vChara.At(static_cast<size_t>(loaded.CellIndex(4, 5))).m_nHP, 77);
 
   cStage only;
   ASSERT_TRUE(LoadStageWith(only, m_Thread, "data\\stg4\\a.stg4_691", 0, nullptr));
