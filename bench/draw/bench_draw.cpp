@@ -3,13 +3,15 @@
 // rotated quad, then presented. Beside it, in the same process and interleaved round by
 // round, the same frame drawn with SDL_BlitSurface and a copy-only floor. Prints
 // milliseconds per frame (minimum and median over the rounds) and our median over the
-// peer's.
+// peer's, by the wall clock and in the processor time of the drawing thread.
 //
-//   bench_draw [frames per round] [rounds] [mode, e.g. D3D16: only that one]
+//   bench_draw [frames per round] [rounds] [mode, e.g. D3D16: only that one, or all]
+//              [ours: our frame only, for profiling]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -33,20 +35,31 @@ struct Figures {
   }
 };
 
-// Milliseconds per frame of `frames` frames.
-double Time(int frames, const std::function<void(int)>& frame) {
+// The processor time of this thread in milliseconds: on a busy machine the wall clock
+// also counts the time other programs ran.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Milliseconds per frame of `frames` frames, by the wall clock and in processor time.
+void Time(int frames, const std::function<void(int)>& frame, Figures& wall, Figures& cpu) {
+  const double c0 = CpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) frame(f);
   const auto t1 = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
+  wall.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / frames);
+  cpu.ms.push_back((CpuMs() - c0) / frames);
 }
 
-void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int frames, int rounds) {
+void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int frames, int rounds,
+             [[maybe_unused]] bool oursOnly) {
   if (!drawscene::StartLayer(m, 640, 480, dir)) {
     std::printf("%-6s start-up failed\n", m.name);
     return;
   }
-  Figures ours, peer, floor;
+  Figures ours, peer, floor, oursCpu, peerCpu, floorCpu;
   {
     drawscene::cSceneSurfaces scene("reference", dir);
     auto draw = [&](int f) {
@@ -55,15 +68,17 @@ void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int fra
     };
 #if defined(QM_BENCH_SDL_PEER)
     drawpeer::cPeerFrame sdl(dir, m.nBpp, m.bD3D);
-    const bool bPeer = sdl.Ready();
+    const bool bPeer = !oursOnly && sdl.Ready();
 #endif
     for (int f = 0; f < 5; ++f) draw(f);
     for (int r = 0; r < rounds; ++r) {
-      ours.ms.push_back(Time(frames, draw));
+      Time(frames, draw, ours, oursCpu);
 #if defined(QM_BENCH_SDL_PEER)
       if (bPeer) {
-        peer.ms.push_back(Time(frames, [&](int f) { sdl.Draw(f); }));
-        floor.ms.push_back(Time(frames, [&](int f) { sdl.CopyOnly(f); }));
+        Time(
+            frames, [&](int f) { sdl.Draw(f); }, peer, peerCpu);
+        Time(
+            frames, [&](int f) { sdl.CopyOnly(f); }, floor, floorCpu);
       }
 #endif
     }
@@ -73,6 +88,10 @@ void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int fra
   if (!peer.ms.empty())
     std::printf("   %7.3f %7.3f   %5.2f   %7.3f %7.3f", peer.Min(), peer.Median(), ours.Median() / peer.Median(),
                 floor.Min(), floor.Median());
+  std::printf("\n  cpu  %7.3f %7.3f", oursCpu.Min(), oursCpu.Median());
+  if (!peer.ms.empty())
+    std::printf("   %7.3f %7.3f   %5.2f   %7.3f %7.3f", peerCpu.Min(), peerCpu.Median(),
+                oursCpu.Median() / peerCpu.Median(), floorCpu.Min(), floorCpu.Median());
   std::printf("\n");
   std::fflush(stdout);
 }
@@ -89,9 +108,11 @@ int main(int argc, char** argv) {
       "quad 128x64; %d rounds of %d frames, ms per frame\n",
       rounds, frames);
   std::printf("mode    ours min/median   SDL_BlitSurface min/median  ratio   copy-only min/median\n");
-  const std::string only = argc > 3 ? argv[3] : "";
+  std::printf("(each mode: wall clock, then the drawing thread's processor time)\n");
+  const std::string only = argc > 3 && std::string(argv[3]) != "all" ? argv[3] : "";
+  const bool oursOnly = argc > 4 && std::string(argv[4]) == "ours";
   for (const drawscene::Mode& m : drawscene::Modes())
-    if (only.empty() || only == m.name) RunMode(m, dir, frames, rounds);
+    if (only.empty() || only == m.name) RunMode(m, dir, frames, rounds, oursOnly);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;

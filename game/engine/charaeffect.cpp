@@ -65,6 +65,36 @@ void DrawPlain(DDSURFACEDATA* dst, const sFigurePicture& pic) {
   }
 }
 
+// The lens: the picture is placed in a work square so that the lens centre (the picture's
+// centre moved by ox, oy) is its middle, and the lens blit of radius g draws it. Direct3D
+// draws the lens into a second work square first, which then goes to the frame with the
+// blend parameters when the figure blends, or with the colour key while the frame is
+// drawn into the virtual back buffer (a screen effect runs); otherwise the lens blit
+// draws straight into the frame.
+void DrawLens(DDSURFACEDATA* dst, const sFigurePicture& pic, int ox, int oy, int strength) {
+  const int g = Trunc(kSqrt2 * (std::max(std::abs(ox), std::abs(oy)) + (pic.w >> 1)));
+  const bool d3d = DDIsD3D();
+  DDSURFACEDATA* work = ScrEffectSecondSurface();
+  DDSURFACEDATA* lens = CharaLensSurface();
+  const bool blend = d3d && pic.lpBlend != nullptr;
+  const bool second = (blend || (d3d && lpDTCon->bUseVirBackBuffer)) && HasImage(lens);
+  // The square is cleared 4g wide; 2g under DirectDraw at depths other than 16 bits.
+  const int clear = (d3d || g_DD.nBpp == 16) ? 4 * g : 2 * g;
+  DDFillRect(work, 0, 0, std::min(clear, work->nWidth), std::min(clear, work->nHeight), 0);
+  // Through the second square the blend is applied once, by its blit to the frame.
+  DDBltStretchBlend(work, g - (pic.w >> 1) - ox, g - (pic.h >> 1) - oy, pic.w, pic.h, pic.lpSheet, pic.sx, pic.sy,
+                    pic.srcW, pic.srcH, DDBLT_SRCKEY, second ? nullptr : pic.lpBlend);
+  if (!second) {
+    DDBltPixel(dst, pic.cx() + ox, pic.cy() + oy, g, strength, work, g, g, DDBLT_SRCKEY, 0);
+    return;
+  }
+  const int side = std::min(2 * g + 1, std::min(lens->nWidth, lens->nHeight));
+  DDFillRect(lens, 0, 0, side, side, 0);
+  DDBltPixel(lens, g, g, g, strength, work, g, g, DDBLT_SRCKEY, 0);
+  DDBltBlend(dst, pic.cx() + ox - g, pic.cy() + oy - g, side, side, lens, 0, 0, DDBLT_SRCKEY,
+             blend ? pic.lpBlend : nullptr);
+}
+
 // Blink and half transparency: the visible phase test, then the turn after p1 frames.
 bool StepPhase(cEffectRun& run, int p1, int frozen) {
   const bool shown = Trunc(run.m_dRun[1]) != 0;
@@ -174,18 +204,9 @@ int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps,
         }
         break;
       }
-      case 12: {
-        const int ox = p[3] * s, oy = p[4] * s;
-        const int g = Trunc(kSqrt2 * (std::max(std::abs(ox), std::abs(oy)) + (pic.w >> 1)));
-        DDSURFACEDATA* work = ScrEffectSecondSurface();
-        const int side = std::min(2 * g, std::min(work->nWidth, work->nHeight));
-        DDFillRect(work, 0, 0, side, side, 0);
-        // The picture placed in the work square so that the lens centre is its middle.
-        DDBltStretchBlend(work, g - (pic.w >> 1) - ox, g - (pic.h >> 1) - oy, pic.w, pic.h, pic.lpSheet, pic.sx, pic.sy,
-                          pic.srcW, pic.srcH, DDBLT_SRCKEY, pic.lpBlend);
-        DDBltPixel(dst, pic.cx() + ox, pic.cy() + oy, g, v * s, work, g, g, DDBLT_SRCKEY, 0);
+      case 12:
+        DrawLens(dst, pic, p[3] * s, p[4] * s, v * s);
         break;
-      }
       case 13:
         if (pic.scaled) RenderScaled(pic, ps);
         DDBltSilhouette(dst, pic.x, pic.y, pic.w, pic.h, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY, PaletteTable, nullptr,
@@ -242,6 +263,15 @@ void cCharaBase::DrawWithEffect(DDSURFACEDATA* dst, int frozen) {
   if (m_Entry.m_bTransparent) {
     StepCharaEffect(frozen);
     return;
+  }
+  // A warp pinned the picture where it left it on screen, however the view scrolled since.
+  if (m_nMoveReqX) {
+    m_State.nScrL = m_nMoveReq3;
+    m_State.nScrR = m_nMoveReq3 + m_State.nPicW - 1;
+  }
+  if (m_nMoveReqY) {
+    m_State.nScrT = m_nMoveReq4;
+    m_State.nScrB = m_nMoveReq4 + m_State.nPicH - 1;
   }
   cPictureSource ps;
   const int base = GetPictureBase(ps);

@@ -13,6 +13,11 @@ cScenePlay::cWalkGuard::~cWalkGuard() {
 }
 
 void cScenePlay::PurgeRemoved() {
+  // The groups hold charas of the list and players only: with no removed node in the
+  // list there is nothing to purge (this runs at the end of every walk).
+  if (std::none_of(g_lPlayChara.begin(), g_lPlayChara.end(), [](const cChara& c) { return c.m_bRemoved != 0; })) {
+    return;
+  }
   for (auto& g : m_CharaGroups) {
     g.remove_if([](const cCharaBase* c) {
       const cChara* chara = dynamic_cast<const cChara*>(c);
@@ -23,10 +28,7 @@ void cScenePlay::PurgeRemoved() {
 }
 
 namespace {
-bool IsBlock(const cCharaBase* c) {
-  const cChara* ch = dynamic_cast<const cChara*>(c);
-  return ch != nullptr && ch->IsBlockChara();
-}
+bool IsBlock(const cCharaBase* c) { return c != nullptr && c->IsBlockChara(); }
 }  // namespace
 
 int cScenePlay::CheckCharaDeath(cCharaBase& c) {
@@ -86,6 +88,7 @@ int TouchCharas(cScenePlay& s) {
     for (int j = i + 1; j < n; ++j) {
       auto& gi = s.m_CharaGroups[static_cast<size_t>(i)];
       auto& gj = s.m_CharaGroups[static_cast<size_t>(j)];
+      if (gj.empty()) continue;  // nothing to touch: the walk of gi would find no pair
       for (auto ki = gi.begin(); ki != gi.end(); ++ki) {
         for (auto mi = gj.begin(); mi != gj.end(); ++mi) {
           cCharaBase* k = *ki;

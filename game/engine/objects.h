@@ -34,7 +34,7 @@ class cChara : public cCharaBase {
 
   void Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
   void SetCellPos(int cx, int cy);
-  bool IsBlockChara() const { return m_Entry.m_cBlock != 0; }
+  bool IsBlockChara() const override { return m_Entry.m_cBlock != 0; }
   void ScaleHitBoxes(int s) override;
   void UpdateHitRectX() override;
   void UpdateHitRectY() override;

@@ -3,6 +3,7 @@
 // another block chara.
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
@@ -29,9 +30,44 @@ bool IsSolidFor(const cChara& x, const cCharaBase& f) {
   return x.IsBlockChara() && x.m_bPresent && !x.m_bDead && !x.m_bRemoved && x.m_nId != f.m_nId;
 }
 
+// The block charas of the chara list, in list order. Every figure of a sub-step tests
+// its contacts against them, so the list (mostly charas that are not solid) is walked
+// once per sub-step, or again after a figure was made, copied, given an entry or
+// destroyed, instead of once per figure. Callers still test IsSolidFor, and no caller
+// runs flows while it walks these.
+class cBlockCharas {
+ public:
+  const std::vector<cChara*>& Get() {
+    const cScenePlay* scene = g_pScenePlay;
+    const int step = scene != nullptr ? scene->m_nSubStepTotal : -1;
+    if (!m_bValid || m_nRevision != cCharaBase::Revision() || m_pScene != scene || m_nStep != step) {
+      m_vCharas.clear();
+      for (cChara& x : g_lPlayChara) {
+        if (x.IsBlockChara()) m_vCharas.push_back(&x);
+      }
+      m_bValid = true;
+      m_nRevision = cCharaBase::Revision();
+      m_pScene = scene;
+      m_nStep = step;
+    }
+    return m_vCharas;
+  }
+
+ private:
+  std::vector<cChara*> m_vCharas;
+  bool m_bValid = false;
+  uint32_t m_nRevision = 0;
+  const cScenePlay* m_pScene = nullptr;
+  int m_nStep = 0;
+};
+
+cBlockCharas g_BlockCharas;
+
+const std::vector<cChara*>& BlockCharas() { return g_BlockCharas.Get(); }
+
 cChara* FindSolidById(const cCharaBase& f, int id) {
-  for (cChara& x : g_lPlayChara) {
-    if (x.m_nId == id && IsSolidFor(x, f)) return &x;
+  for (cChara* x : BlockCharas()) {
+    if (x->m_nId == id && IsSolidFor(*x, f)) return x;
   }
   return nullptr;
 }
@@ -71,7 +107,8 @@ bool CornersBlockedAt(const cCharaBase& f, double y) {
 
 // The first block chara, in list order, over the upper half of f.
 const cChara* FirstOverUpperHalf(const cCharaBase& f, const HITRECT& upper) {
-  for (const cChara& x : g_lPlayChara) {
+  for (const cChara* pX : BlockCharas()) {
+    const cChara& x = *pX;
     if (IsSolidFor(x, f) && upper.Overlaps(Body(x))) return &x;
   }
   return nullptr;
@@ -101,7 +138,8 @@ int cScenePlay::IsOverlappingSolid(const cCharaBase& f) { return IsOverlappingSo
 int cScenePlay::IsOverlappingSolidExcept(const cCharaBase& f, int id) {
   if (SkipsSolids(f)) return 0;
   const HITRECT body = Body(f);
-  for (const cChara& x : g_lPlayChara) {
+  for (const cChara* pX : BlockCharas()) {
+    const cChara& x = *pX;
     if (IsSolidFor(x, f) && x.m_nId != id && body.Overlaps(Body(x))) return 1;
   }
   return 0;
@@ -109,7 +147,8 @@ int cScenePlay::IsOverlappingSolidExcept(const cCharaBase& f, int id) {
 
 cChara* cScenePlay::FindRideTarget(const cCharaBase& f) {
   const HITRECT strip{f.m_dX, f.m_dBottom, f.m_dRight, f.m_dBottom + 5};
-  for (cChara& x : g_lPlayChara) {
+  for (cChara* pX : BlockCharas()) {
+    cChara& x = *pX;
     if (IsSolidFor(x, f) && strip.Overlaps(Body(x))) return &x;
   }
   return nullptr;
@@ -130,9 +169,11 @@ int cScenePlay::IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start
       {{now.dL, now.dB - 1}, {start.dL, start.dB - 1}},
       {{now.dR, now.dB - 1}, {start.dR, start.dB - 1}},
   };
+  const std::vector<cChara*>& solids = BlockCharas();
   for (const auto& corner : corners) {
     bool held = false;
-    for (const cChara& x : g_lPlayChara) {
+    for (const cChara* pX : solids) {
+      const cChara& x = *pX;
       if (!IsSolidFor(x, f)) continue;
       const HITRECT b = Body(x);
       if (Contains(b, corner[0][0], corner[0][1]) || Contains(b, corner[1][0], corner[1][1])) {
@@ -165,7 +206,8 @@ int cScenePlay::CarryRider(cCharaBase& f) {
 void cScenePlay::ResolveSolidContact(cCharaBase& f, int vertical) {
   const HITRECT body = Body(f);
   CANDIDATE lo, hi;  // vertical: top, bottom; else left, right
-  for (cChara& x : g_lPlayChara) {
+  for (cChara* pX : BlockCharas()) {
+    cChara& x = *pX;
     if (!IsSolidFor(x, f)) continue;
     const HITRECT b = Body(x);
     if (!body.Overlaps(b)) continue;
@@ -207,7 +249,8 @@ int FlyingContacts(cScenePlay& s, cCharaBase& f) {
   const HITRECT body = Body(f);
   CANDIDATE nl, nr, nt, nb;
   bool touched = false;
-  for (cChara& x : g_lPlayChara) {
+  for (cChara* pX : BlockCharas()) {
+    cChara& x = *pX;
     if (!IsSolidFor(x, f)) continue;
     const HITRECT b = Body(x);
     if (!body.Overlaps(b)) continue;
@@ -276,7 +319,8 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
     f.m_nRideOnId = x.m_nId;
     f.m_rcRideOn = Body(x);
   };
-  for (cChara& x : g_lPlayChara) {
+  for (cChara* pX : BlockCharas()) {
+    cChara& x = *pX;
     if (!IsSolidFor(x, f)) continue;
     const HITRECT bx = Body(x);
     if (!start.Overlaps(bx)) continue;
@@ -361,7 +405,8 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
         refused = CornersBlockedAt(f, *nt.v);
         if (!refused) {
           const HITRECT moved{start.dL, *nt.v, start.dR, *nt.v + h - 1};
-          for (const cChara& x : g_lPlayChara) {
+          for (const cChara* pX : BlockCharas()) {
+            const cChara& x = *pX;
             if (IsSolidFor(x, f) && &x != nt.x && moved.Overlaps(Body(x))) {
               refused = true;
               break;

@@ -307,6 +307,8 @@ DDSURFACEDATA* ScrEffectWorkSurface() {
 
 DDSURFACEDATA* ScrEffectSecondSurface() { return &g_DefaultSD[DDIsD3D() ? 68 : 70]; }
 
+DDSURFACEDATA* CharaLensSurface() { return &g_DefaultSD[69]; }
+
 void SetBackLayerDrawer(BackLayerDrawer drawer) { g_BackLayerDrawer = drawer; }
 
 void BeginScreenEffectFrame(cScenePlay& scene) {

@@ -19,6 +19,9 @@ ScrEffectProc GetScrEffectProc(int kind);
 // second surface that the rotation, lens and mosaic draw from.
 DDSURFACEDATA* ScrEffectWorkSurface();
 DDSURFACEDATA* ScrEffectSecondSurface();
+// The square that the chara lens is drawn into on Direct3D before it goes to the frame
+// (1024 x 1024, apart from both work surfaces above).
+DDSURFACEDATA* CharaLensSurface();
 
 // Band size of the split effects: the ceiling of the screen length over the band count;
 // a count of 0 or less leaves the whole length one band.

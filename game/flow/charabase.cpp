@@ -15,6 +15,8 @@ cCharaBase* Player1() { return g_vPlayHero.empty() ? nullptr : &g_vPlayHero[0]; 
 void EraseLink(V<cCharaBase*>& v, const cCharaBase* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); }
 }  // namespace
 
+cCharaBase::cCharaBase() { ++s_nRevision; }
+
 cCharaBase::cCharaBase(const cCharaBase& src) : cObj(src) { CopyFrom(src); }
 
 cCharaBase& cCharaBase::operator=(const cCharaBase& src) {
@@ -25,11 +27,15 @@ cCharaBase& cCharaBase::operator=(const cCharaBase& src) {
   return *this;
 }
 
-cCharaBase::~cCharaBase() { Unlink(); }
+cCharaBase::~cCharaBase() {
+  ++s_nRevision;
+  Unlink();
+}
 
 void cCharaBase::CopyFrom(const cCharaBase& src) {
   m_lpTarget = nullptr;
   m_vTargetedBy.clear();  // nobody targets a new copy
+  ++s_nRevision;
   m_Entry = src.m_Entry;
   m_dStartX = src.m_dStartX;
   m_dStartY = src.m_dStartY;
@@ -51,6 +57,8 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
   m_nCrushGrace = src.m_nCrushGrace;
   m_nMoveReqX = src.m_nMoveReqX;
   m_nMoveReqY = src.m_nMoveReqY;
+  m_nMoveReq3 = src.m_nMoveReq3;
+  m_nMoveReq4 = src.m_nMoveReq4;
   m_bDead = src.m_bDead;
   m_nPictureTimer = src.m_nPictureTimer;
   m_bHitLeft = src.m_bHitLeft;
@@ -126,6 +134,7 @@ void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo) {
   m_lpFootBlock = m_lpLandBlock = m_lpPrevLandBlock = nullptr;
   m_nCrushGrace = 0;
   m_nMoveReqX = m_nMoveReqY = 0;
+  m_nMoveReq3 = m_nMoveReq4 = 0;
   m_bDead = 0;
   m_nPictureTimer = 0;
   ClearLRUD();
@@ -136,6 +145,7 @@ void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo) {
   m_HPGauge = m_SPGauge = GAUGE();
   m_vVars.assign(9, 0);
   if (entry != nullptr) {
+    ++s_nRevision;
     m_Entry = *entry;
     m_nHP = m_Entry.m_nHP;
     m_nSP = m_Entry.m_nSP;

@@ -79,12 +79,16 @@ class cCharaBase : public cObj {
   HITRECT2 m_CharaHitBox;
   HITRECT2 m_ShotHitBox;
 
-  cCharaBase() = default;
+  cCharaBase();
   // Copies keep the link invariant: a copy targets what the source targets and is
   // entered in that target's list; nobody targets the new copy yet.
   cCharaBase(const cCharaBase& src);
   cCharaBase& operator=(const cCharaBase& src);
   ~cCharaBase() override;
+  // Changes with every figure made, copied, given an entry or destroyed: a cache of
+  // figures chosen by their entries (the block charas of the solid contacts) is current
+  // while this stays the same.
+  static uint32_t Revision() { return s_nRevision; }
 
   void Setup(const cEdChara* entry, double x, double y, int cloneNo);
   void SetTarget(cCharaBase* target);
@@ -104,6 +108,8 @@ class cCharaBase : public cObj {
   }
 
   virtual cItem* GetItem() { return nullptr; }
+  // A stage chara whose entry makes it a block: a moving solid body for the others.
+  virtual bool IsBlockChara() const { return false; }
   virtual int LimitX() { return 0; }
   virtual int LimitY() { return 0; }
   virtual int MoveX() { return 0; }
@@ -120,6 +126,9 @@ class cCharaBase : public cObj {
   int m_bGroupEnded = 0;
   int m_bFlowDeletePending = 0;
   std::list<ANIMERUN> m_lAnimeRuns;  // newest first
+  // The picture's screen left and top edges pinned by a warp to target or screen
+  // coordinates; they hold while m_nMoveReqX and m_nMoveReqY are set (this frame).
+  int m_nMoveReq3 = 0, m_nMoveReq4 = 0;
 
   // Flow triggers: the contract with the flow runtime; the passes call it where the
   // triggers fire.
@@ -226,5 +235,6 @@ class cCharaBase : public cObj {
   int Die();
 
  private:
+  static inline uint32_t s_nRevision = 0;
   void CopyFrom(const cCharaBase& src);
 };

@@ -372,8 +372,10 @@ int ExecWarp(cCharaBase& f, const cEdCommand& cmd) {
     f.m_dVY = 0;
   }
   if (mv->m_cSetType == 2) {
-    // The figure is drawn at its new place in this frame.
+    // The figure is drawn at its new place on screen in this frame.
     f.m_nMoveReqX = f.m_nMoveReqY = 1;
+    f.m_nMoveReq3 = f.m_State.nScrL;
+    f.m_nMoveReq4 = f.m_State.nScrT;
     return 1;
   }
   return 2;

@@ -404,6 +404,7 @@ class Device final : public IDirect3DDevice9, public LossListener {
     if (tex) tex->AddRef();
     if (m_textures[Stage]) m_textures[Stage]->Release();
     m_textures[Stage] = tex;
+    if (Stage == 0) m_texture0 = dynamic_cast<TextureImpl*>(tex);
     return D3D_OK;
   }
   HRESULT GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) override {
@@ -478,6 +479,7 @@ class Device final : public IDirect3DDevice9, public LossListener {
       if (t) t->Release();
       t = nullptr;
     }
+    m_texture0 = nullptr;
     if (m_stream) m_stream->Release();
     m_stream = nullptr;
     if (m_indices) m_indices->Release();
@@ -503,6 +505,7 @@ class Device final : public IDirect3DDevice9, public LossListener {
   DWORD m_tss[8][33] = {};
   DWORD m_samp[16][14] = {};
   IDirect3DBaseTexture9* m_textures[8] = {};
+  TextureImpl* m_texture0 = nullptr;  // stage 0's texture as what it is (null: none or another kind)
   VertexBufferImpl* m_stream = nullptr;
   UINT m_streamOffset = 0, m_streamStride = 0;
   IndexBufferImpl* m_indices = nullptr;
@@ -571,14 +574,14 @@ RasterState Device::CurrentRasterState() const {
 }
 
 const Buffer* Device::BoundTexture() const {
-  auto* t = dynamic_cast<TextureImpl*>(m_textures[0]);
+  TextureImpl* t = m_texture0;
   if (!t) return nullptr;
   // A texture that is also the current target is sampled from a copy of itself.
   return &t->buffer;
 }
 
 const TexInfo* Device::BoundTextureInfo(const Buffer* tex) {
-  auto* t = dynamic_cast<TextureImpl*>(m_textures[0]);
+  TextureImpl* t = m_texture0;
   if (!t || tex != &t->buffer) return nullptr;
   return t->info.For(t->buffer);
 }
@@ -814,8 +817,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base, UINT, UINT
     idx = large.data();
   }
   for (size_t i = 0; i < need; ++i) {
+    const std::uint8_t* at = m_indices->data.data() + (startIndex + i) * isz;
     std::uint32_t k = 0;
-    std::memcpy(&k, m_indices->data.data() + (startIndex + i) * isz, isz);
+    if (wide) {
+      std::memcpy(&k, at, 4);
+    } else {
+      std::uint16_t k16;
+      std::memcpy(&k16, at, 2);
+      k = k16;
+    }
     std::int64_t vi = std::int64_t{k} + base;
     idx[i] = (vi < 0 || vi >= static_cast<std::int64_t>(total)) ? 0xFFFFFFFFu : static_cast<std::uint32_t>(vi);
   }

@@ -68,7 +68,17 @@ namespace {
 std::atomic<std::uint64_t> g_nextVersion{1};
 }  // namespace
 
-void Buffer::Touch() { version = g_nextVersion.fetch_add(1, std::memory_order_relaxed); }
+// Each thread takes versions from the shared count in blocks: a draw call then touches
+// its target without a locked instruction.
+void Buffer::Touch() {
+  constexpr std::uint64_t kBlock = 4096;
+  thread_local std::uint64_t next = 0, end = 0;
+  if (next == end) {
+    next = g_nextVersion.fetch_add(kBlock, std::memory_order_relaxed);
+    end = next + kBlock;
+  }
+  version = next++;
+}
 
 bool Buffer::Allocate(int w, int h, Fmt f) {
   if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
@@ -249,8 +259,8 @@ bool CpuHasAvx2() {
 #endif
 }
 
-// The blended rows take the same choice as the keyed copies.
-bool g_blendAvx2 = CpuHasAvx2();
+// The selects and blended rows take the same choice as the keyed copies.
+bool g_useAvx2 = CpuHasAvx2();
 
 struct KeyRows {
   KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
@@ -286,6 +296,251 @@ KeyRowFn<T> KeyRow() {
     return KeyRowTable().k32;
 }
 
+// Keyed copies of whole rectangles as selects without a branch on the pixels: every
+// vector of a row is read, merged with the target and written back, opaque or not. A
+// sprite's rows are short and their runs of every length, so a mispredicted branch per
+// run costs more than the pixels it would skip; rows as wide as a layer, with long
+// transparent runs, skip those through the runs of the key instead.
+enum class Sel : std::uint8_t {
+  Key,        // pixels equal to the key are transparent, the others copied as they are
+  Alpha1555,  // A1R5G5B5 texels: alpha bit clear is transparent, the others stored with it set
+  To565,      // A1R5G5B5 texels into R5G6B5: the opaque ones with green widened
+  Alpha8888,  // A8R8G8B8 texels of alpha 0 or 255: the opaque ones stored with `value` ORed in
+};
+
+// A rectangle of target rows from source rows: target row j is d + j * dPitch, w pixels;
+// it reads s + j * sPitch, or, with rows, s + rows[j] * sPitch (s then
+// points into row 0 of the source).
+struct RectRows {
+  std::uint8_t* d;
+  std::ptrdiff_t dPitch;
+  const std::uint8_t* s;
+  std::ptrdiff_t sPitch;
+  const int* rows;
+  int w, h;
+  std::uint32_t value;  // the key, the bits ORed into opaque texels, or the alpha of a fade
+};
+
+// An A1R5G5B5 texel as R5G6B5: green widened by repeating its top bit.
+inline std::uint32_t WidenGreen(std::uint32_t t) { return ((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F); }
+
+template <class T, Sel K>
+inline void SelPixels(T* d, const T* s, int n, std::uint32_t key) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t t = s[i];
+    if constexpr (K == Sel::Key) {
+      if (t != static_cast<T>(key)) d[i] = s[i];
+    } else if constexpr (K == Sel::Alpha1555) {
+      if (t & 0x8000) d[i] = static_cast<T>(t | 0x8000);
+    } else if constexpr (K == Sel::To565) {
+      if (t & 0x8000) d[i] = static_cast<T>(WidenGreen(t));
+    } else {
+      if (t >> 31) d[i] = static_cast<T>(t | key);
+    }
+  }
+}
+
+inline const std::uint8_t* SourceRow(const RectRows& r, int j) {
+  return r.s + (r.rows ? std::ptrdiff_t{r.rows[j]} : std::ptrdiff_t{j}) * r.sPitch;
+}
+
+#if defined(__SSE2__)
+// Sixteen bytes of a row: the source's opaque pixels over the target's.
+template <class T, Sel K>
+inline void Sel16(std::uint8_t* dp, const std::uint8_t* sp, __m128i k) {
+  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+  __m128i opaque, v = sv;
+  if constexpr (K == Sel::Key) {
+    opaque = _mm_xor_si128(CmpEq128<T>(sv, k), _mm_set1_epi32(-1));
+  } else if constexpr (K == Sel::Alpha8888) {
+    opaque = _mm_srai_epi32(sv, 31);
+    v = _mm_or_si128(sv, k);
+  } else {
+    opaque = _mm_srai_epi16(sv, 15);
+    if constexpr (K == Sel::Alpha1555)
+      v = _mm_or_si128(sv, _mm_set1_epi16(static_cast<short>(0x8000)));
+    else
+      v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(sv, _mm_set1_epi16(0x7FE0)), 1),
+                                    _mm_and_si128(_mm_srli_epi16(sv, 4), _mm_set1_epi16(0x20))),
+                       _mm_and_si128(sv, _mm_set1_epi16(0x1F)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                   _mm_or_si128(_mm_and_si128(opaque, v), _mm_andnot_si128(opaque, dv)));
+}
+
+template <class T, Sel K>
+inline __m128i SelConst128(std::uint32_t key) {
+  if constexpr (K == Sel::Key) return Splat128<T>(static_cast<T>(key));
+  return _mm_set1_epi32(static_cast<int>(key));
+}
+
+// Rows of at least sixteen bytes end with a vector that overlaps the one before: a
+// select done twice gives what it gave once.
+template <class T, Sel K>
+void SelRectSse2(const RectRows& r) {
+  const __m128i k = SelConst128<T, K>(r.value);
+  const int n = r.w * static_cast<int>(sizeof(T));
+  for (int j = 0; j < r.h; ++j) {
+    std::uint8_t* d = r.d + j * r.dPitch;
+    const std::uint8_t* s = SourceRow(r, j);
+    if (n < 16) {
+      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.value);
+      continue;
+    }
+    int i = 0;
+    for (; i + 16 <= n; i += 16) Sel16<T, K>(d + i, s + i, k);
+    if (i < n) Sel16<T, K>(d + n - 16, s + n - 16, k);
+  }
+}
+#endif
+
+#if defined(QM_HAVE_AVX2_PATH)
+template <class T, Sel K>
+__attribute__((target("avx2"), always_inline)) inline void Sel32(std::uint8_t* dp, const std::uint8_t* sp, __m256i k) {
+  const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+  __m256i out;
+  if constexpr (K == Sel::Key) {
+    __m256i transparent;
+    if constexpr (sizeof(T) == 1)
+      transparent = _mm256_cmpeq_epi8(sv, k);
+    else if constexpr (sizeof(T) == 2)
+      transparent = _mm256_cmpeq_epi16(sv, k);
+    else
+      transparent = _mm256_cmpeq_epi32(sv, k);
+    out = _mm256_blendv_epi8(sv, dv, transparent);
+  } else if constexpr (K == Sel::Alpha8888) {
+    out = _mm256_blendv_epi8(dv, _mm256_or_si256(sv, k), _mm256_srai_epi32(sv, 31));
+  } else {
+    __m256i v;
+    if constexpr (K == Sel::Alpha1555)
+      v = _mm256_or_si256(sv, _mm256_set1_epi16(static_cast<short>(0x8000)));
+    else
+      v = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(sv, _mm256_set1_epi16(0x7FE0)), 1),
+                                          _mm256_and_si256(_mm256_srli_epi16(sv, 4), _mm256_set1_epi16(0x20))),
+                          _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
+    out = _mm256_blendv_epi8(dv, v, _mm256_srai_epi16(sv, 15));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+}
+
+template <class T, Sel K>
+__attribute__((target("avx2"))) void SelRectAvx2(const RectRows& r) {
+  __m256i k;
+  if constexpr (K != Sel::Key)
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  else if constexpr (sizeof(T) == 1)
+    k = _mm256_set1_epi8(static_cast<char>(r.value));
+  else if constexpr (sizeof(T) == 2)
+    k = _mm256_set1_epi16(static_cast<short>(r.value));
+  else
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  const __m128i k128 = _mm256_castsi256_si128(k);
+  const int n = r.w * static_cast<int>(sizeof(T));
+  for (int j = 0; j < r.h; ++j) {
+    std::uint8_t* d = r.d + j * r.dPitch;
+    const std::uint8_t* s = SourceRow(r, j);
+    if (n >= 32) {
+      int i = 0;
+      for (; i + 32 <= n; i += 32) Sel32<T, K>(d + i, s + i, k);
+      if (i < n) Sel32<T, K>(d + n - 32, s + n - 32, k);
+    } else if (n >= 16) {
+      Sel16<T, K>(d, s, k128);
+      Sel16<T, K>(d + n - 16, s + n - 16, k128);
+    } else {
+      SelPixels<T, K>(reinterpret_cast<T*>(d), reinterpret_cast<const T*>(s), r.w, r.value);
+    }
+  }
+}
+#endif
+
+template <class T, Sel K>
+void SelectRect(const RectRows& r) {
+#if defined(QM_HAVE_AVX2_PATH)
+  if (g_useAvx2) {
+    SelRectAvx2<T, K>(r);
+    return;
+  }
+#endif
+#if defined(__SSE2__)
+  SelRectSse2<T, K>(r);
+#else
+  for (int j = 0; j < r.h; ++j)
+    SelPixels<T, K>(reinterpret_cast<T*>(r.d + j * r.dPitch), reinterpret_cast<const T*>(SourceRow(r, j)), r.w,
+                    r.value);
+#endif
+}
+
+// Rows up to this many bytes take the selects even where the runs of the key are known.
+constexpr int kSelectBytes = 256;
+
+// Copies of the opaque runs of a rectangle: target row j takes the runs of source row
+// rows[j] (or first + j without rows) that meet the columns [left, left + w); r.s points
+// at column 0 of the source (of row 0 with rows, of row `first` without), r.d at the
+// target pixel of column `left`.
+struct RunsRect {
+  RectRows r;
+  const KeySpans* spans;
+  int left, first;
+};
+
+template <class T, class Copy>
+inline void CopyRuns(const RunsRect& q, Copy copy) {
+  const RectRows& r = q.r;
+  const int right = q.left + r.w;
+  for (int j = 0; j < r.h; ++j) {
+    const size_t row = static_cast<size_t>(r.rows ? r.rows[j] : q.first + j);
+    const std::uint16_t* sp = q.spans->spans.data() + q.spans->rowStart[row];
+    const std::uint16_t* end = q.spans->spans.data() + q.spans->rowStart[row + 1];
+    auto* d = reinterpret_cast<T*>(r.d + j * r.dPitch) - q.left;
+    const auto* s = reinterpret_cast<const T*>(SourceRow(r, j));
+    for (; sp != end && sp[0] < right; sp += 2) {
+      const int a = std::max<int>(sp[0], q.left), b = std::min<int>(sp[1], right);
+      if (a < b) copy(d + a, s + a, static_cast<size_t>(b - a) * sizeof(T));
+    }
+  }
+}
+
+#if defined(QM_HAVE_AVX2_PATH)
+// CopyShort with 32-byte moves.
+__attribute__((target("avx2"), always_inline)) inline void CopyShortAvx2(void* dst, const void* src, size_t n) {
+  auto* d = static_cast<std::uint8_t*>(dst);
+  const auto* s = static_cast<const std::uint8_t*>(src);
+  if (n < 32) {
+    CopyShort(dst, src, n);
+    return;
+  }
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  if (i < n)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + n - 32)));
+}
+
+struct CopyAvx2 {
+  __attribute__((target("avx2"))) void operator()(void* d, const void* s, size_t n) const { CopyShortAvx2(d, s, n); }
+};
+
+// Flattened: the walk and the copies are compiled here, for AVX2.
+template <class T>
+__attribute__((target("avx2"), flatten)) void CopyRunsAvx2(const RunsRect& q) {
+  CopyRuns<T>(q, CopyAvx2{});
+}
+#endif
+
+template <class T>
+void CopyRunsRect(const RunsRect& q) {
+#if defined(QM_HAVE_AVX2_PATH)
+  if (g_useAvx2) {
+    CopyRunsAvx2<T>(q);
+    return;
+  }
+#endif
+  CopyRuns<T>(q, [](void* d, const void* s, size_t n) { CopyShort(d, s, n); });
+}
+
 // Runs of pixels for which skip(pixel) is false.
 template <class T, class Skip>
 void BuildSpansT(const Buffer& b, Skip skip, std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
@@ -315,6 +570,17 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
     cols.resize(static_cast<size_t>(dw));
     for (int i = 0; i < dw; ++i) cols[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
   }
+  if (same && sameRows && mode == KeyMode::Source) {
+    const RectRows r{
+        dst.Row(dy) + dx * sizeof(T), dst.pitch, src.Row(sy) + sx * sizeof(T), src.pitch, nullptr, dw, dh, key};
+    if (!spans || dw * static_cast<int>(sizeof(T)) <= kSelectBytes) {
+      SelectRect<T, Sel::Key>(r);
+    } else {
+      // Only the opaque runs of the source rows that meet [sx, sx + dw) are copied.
+      CopyRunsRect<T>(RunsRect{RectRows{r.d, r.dPitch, src.Row(sy), src.pitch, nullptr, dw, dh, key}, spans, sx, sy});
+    }
+    return;
+  }
   const KeyRowFn<T> keyRow = KeyRow<T>();
   for (int j = 0; j < dh; ++j) {
     const int syj = sameRows ? sy + j : sy + static_cast<int>((std::int64_t{j} * sh) / dh);
@@ -324,16 +590,6 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
       if (mode == KeyMode::None) {
         if (static_cast<const void*>(s + sx) != static_cast<const void*>(d))
           std::memmove(d, s + sx, sizeof(T) * static_cast<size_t>(dw));
-      } else if (mode == KeyMode::Source && spans) {
-        // Only the opaque runs of the source row that meet [sx, sx + dw) are copied.
-        const std::uint16_t* sp = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj)];
-        const std::uint16_t* end = spans->spans.data() + spans->rowStart[static_cast<size_t>(syj) + 1];
-        const int right = sx + dw;
-        for (; sp != end; sp += 2) {
-          const int x0 = std::max<int>(sp[0], sx), x1 = std::min<int>(sp[1], right);
-          if (sp[0] >= right) break;
-          if (x0 < x1) CopyShort(d + (x0 - sx), s + x0, sizeof(T) * static_cast<size_t>(x1 - x0));
-        }
       } else if (mode == KeyMode::Source) {
         keyRow(d, s + sx, dw, key);
       } else {
@@ -356,7 +612,7 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
 bool UseAvx2(bool on) {
   if (on && !CpuHasAvx2()) return false;
   KeyRowTable().Select(on);
-  g_blendAvx2 = on;
+  g_useAvx2 = on;
   return true;
 }
 
@@ -434,8 +690,7 @@ void TexInfo::MakeRgb565(const Buffer& texture) const {
     const auto* ts = reinterpret_cast<const std::uint16_t*>(texture.Row(r));
     std::uint16_t* out = m_rgb565.data() + static_cast<size_t>(r) * static_cast<size_t>(texture.width);
     for (int x = 0; x < texture.width; ++x) {
-      const std::uint32_t t = ts[x];
-      out[x] = static_cast<std::uint16_t>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
+      out[x] = static_cast<std::uint16_t>(WidenGreen(ts[x]));
     }
   }
 }
@@ -522,6 +777,62 @@ inline void Unpack16(__m128i p, __m128i& r, __m128i& g, __m128i& b, __m128i& a) 
 
 }  // namespace
 
+namespace {
+
+#if defined(QM_HAVE_AVX2_PATH)
+// 16-bit pixels of a format as 8-bit channels in 16-bit lanes, sixteen at a time. A
+// field f of n bits widened by repeating its top bits is f * (2^(8-n) + 2^(8-2n))
+// rounded down, which one high multiply gives from the field kept in place.
+__attribute__((target("avx2"), always_inline)) inline __m256i FieldAvx2(__m256i p, int mask, int factor) {
+  return _mm256_mulhi_epu16(_mm256_and_si256(p, _mm256_set1_epi16(static_cast<short>(mask))),
+                            _mm256_set1_epi16(static_cast<short>(factor)));
+}
+
+template <Fmt F>
+__attribute__((target("avx2"), always_inline)) inline void Widen16Avx2(__m256i p, __m256i& r, __m256i& g, __m256i& b) {
+  if constexpr (F == Fmt::R5G6B5) {
+    r = FieldAvx2(p, 0xF800, 264);   // r5 << 11: * 33 / 4 after >> 16
+    g = FieldAvx2(p, 0x07E0, 8320);  // g6 << 5: * 65 / 16
+  } else {
+    r = FieldAvx2(p, 0x7C00, 528);    // r5 << 10
+    g = FieldAvx2(p, 0x03E0, 16896);  // g5 << 5
+  }
+  b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), _mm256_set1_epi16(264));  // b5 << 11
+}
+
+// R5G6B5 pixels widened to 0xFFRRGGBB, sixteen at a time (the fields widened by one high
+// multiply each, as the quad rows do); returns how many it did, a multiple of sixteen.
+__attribute__((target("avx2"))) int Rgb565ToXrgbAvx2(std::uint32_t* o, const std::uint16_t* p, int n) {
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256i r, g, b;
+    Widen16Avx2<Fmt::R5G6B5>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), r, g, b);
+    const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+    const __m256i ar = _mm256_or_si256(_mm256_set1_epi16(static_cast<short>(0xFF00)), r);
+    // Interleaving works within 128-bit halves: pixels 0-3 and 8-11, then 4-7 and 12-15.
+    const __m256i lo = _mm256_unpacklo_epi16(gb, ar), hi = _mm256_unpackhi_epi16(gb, ar);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  return i;
+}
+
+// Palette numbers through the palette's colours, eight at a time by gathering; returns
+// how many it did, a multiple of eight.
+__attribute__((target("avx2"))) int PaletteToXrgbAvx2(std::uint32_t* o, const std::uint8_t* p, int n,
+                                                      const std::uint32_t* lut) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i idx = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i),
+                        _mm256_i32gather_epi32(reinterpret_cast<const int*>(lut), idx, 4));
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
 void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
                 std::vector<std::uint32_t>& out) {
   const size_t count = static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0));
@@ -545,9 +856,14 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
       const std::uint8_t* row = src.Row(sy + j);
       std::uint32_t* o = out.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
       switch (src.fmt) {
-        case Fmt::P8:
-          for (int i = 0; i < dw; ++i) o[i] = lut[row[sx + i]];
+        case Fmt::P8: {
+          int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+          if (g_useAvx2) i = PaletteToXrgbAvx2(o, row + sx, dw, lut);
+#endif
+          for (; i < dw; ++i) o[i] = lut[row[sx + i]];
           break;
+        }
         case Fmt::X8R8G8B8:
         case Fmt::A8R8G8B8: {
           const auto* p = reinterpret_cast<const std::uint32_t*>(row) + sx;
@@ -564,6 +880,9 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
         default: {
           const auto* p = reinterpret_cast<const std::uint16_t*>(row) + sx;
           int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+          if (src.fmt == Fmt::R5G6B5 && g_useAvx2) i = Rgb565ToXrgbAvx2(o, p, dw);
+#endif
 #if defined(__SSE2__)
           if (src.fmt == Fmt::R5G6B5) {
             // Eight pixels widened in registers, as the table below has them.
@@ -1077,15 +1396,48 @@ inline __m128i Scale4(__m128i s, __m128i m) {
 
 #if defined(QM_HAVE_AVX2_PATH)
 // (x + 128) / 255 in 16-bit lanes, as in Div255.
+// With y = x + 128 below 65536, (y + (y >> 8)) >> 8 equals y * 257 >> 16: adding the
+// fraction y / 256 - (y >> 8), below one, to a whole number never reaches the next
+// multiple of 256. One high multiply does the two shifts and the add.
 __attribute__((target("avx2"), always_inline)) inline __m256i Round16Avx2(__m256i x) {
-  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// s * a + d * ia, rounded, in 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i MixConstAvx2(__m256i s, __m256i d, __m256i a,
+                                                                           __m256i ia) {
+  return Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+}
+
+// A fade of A8R8G8B8 texels without transparent ones (r.value the alpha, 255 * m / 255
+// rounded, the colour factors 255) over a 32-bit target: the blend weights are
+// constants. Does the first w - w % 8 pixels of every row and returns how many that is.
+__attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqueTarget) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(r.value)),
+                ia = _mm256_set1_epi16(static_cast<short>(255 - r.value));
+  const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), top = _mm256_set1_epi32(static_cast<int>(r.value << 24));
+  const int n = r.w - r.w % 8;
+  for (int j = 0; j < r.h; ++j) {
+    auto* d = reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch);
+    const auto* ts = reinterpret_cast<const std::uint32_t*>(SourceRow(r, j));
+    for (int i = 0; i < n; i += 8) {
+      const __m256i s =
+          _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i)), rgb), top);
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      const __m256i lo = MixConstAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(dv, zero), a, ia);
+      const __m256i hi = MixConstAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(dv, zero), a, ia);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+    }
+  }
+  return n;
 }
 
 // The 32-bit row below, eight pixels at a time (the same lane arithmetic on both
 // 128-bit halves); returns how many pixels it did, a multiple of eight.
 __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols,
-                                              const std::uint32_t* m, bool opaqueTarget, bool opaqueTexels) {
+                                              const std::uint32_t* m, bool opaqueTarget) {
   const __m256i zero = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
   const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m256i mv =
@@ -1095,26 +1447,6 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
   const bool alphaOnly = m && m[0] == 255 && m[1] == 255 && m[2] == 255;
   const __m256i ma32 = _mm256_set1_epi32(m ? static_cast<int>(m[3]) : 0);
   int i = 0;
-  if (alphaOnly && opaqueTexels && !cols) {
-    // A fade of a texture without transparent texels: every pixel has the same alpha,
-    // 255 * m / 255 rounded, and the blend weights are constants.
-    const std::uint32_t alpha = Div255(255 * m[3]);
-    if (alpha == 0) return n - n % 8;
-    const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)),
-                  ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), top = _mm256_set1_epi32(static_cast<int>(alpha << 24));
-    for (; i + 8 <= n; i += 8) {
-      const __m256i s =
-          _mm256_or_si256(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i)), rgb), top);
-      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-      const __m256i lo = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a),
-                                                      _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), ia)));
-      const __m256i hi = Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a),
-                                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), ia)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
-    }
-    return i;
-  }
   for (; i + 8 <= n; i += 8) {
     __m256i s = cols ? _mm256_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
                                          static_cast<int>(ts[cols[i + 2]]), static_cast<int>(ts[cols[i + 3]]),
@@ -1154,7 +1486,7 @@ __attribute__((target("avx2"))) int Row32Avx2(std::uint32_t* d, int n, const std
 // A row of A8R8G8B8 texels over a 32-bit target: optional modulation, then the blend.
 // cols null: texels side by side from ts.
 void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols, const std::uint32_t* m,
-               bool opaqueTarget, bool opaqueTexels) {
+               bool opaqueTarget) {
   const __m128i fill = _mm_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m128i mv = m ? _mm_setr_epi16(static_cast<short>(m[0]), static_cast<short>(m[1]), static_cast<short>(m[2]),
                                         static_cast<short>(m[3]), static_cast<short>(m[0]), static_cast<short>(m[1]),
@@ -1162,7 +1494,7 @@ void Row32Simd(std::uint32_t* d, int n, const std::uint32_t* ts, const int* cols
                        : _mm_setzero_si128();
   int i = 0;
 #if defined(QM_HAVE_AVX2_PATH)
-  if (g_blendAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget, opaqueTexels);
+  if (g_useAvx2) i = Row32Avx2(d, n, ts, cols, m, opaqueTarget);
 #endif
   for (; i + 4 <= n; i += 4) {
     __m128i s = cols ? _mm_setr_epi32(static_cast<int>(ts[cols[i]]), static_cast<int>(ts[cols[i + 1]]),
@@ -1300,6 +1632,55 @@ __attribute__((target("avx2"))) int Row16Avx2(typename Px<D>::T* d, int n, const
   }
   return i;
 }
+
+// Opaque 16-bit texels faded by a constant alpha (r.value) over a 16-bit target, the
+// colour factors 255 so only the blend changes the colours: the same arithmetic as the
+// general rows (texel alpha 255 * m / 255 is m), sixteen pixels at a time. Does the
+// first w - w % 16 pixels of every row and returns how many that is.
+template <Fmt D, Fmt S>
+__attribute__((target("avx2"))) int FadeRect16Avx2(const RectRows& r) {
+  const std::uint32_t alpha = r.value;
+  const __m256i a = _mm256_set1_epi16(static_cast<short>(alpha)),
+                ia = _mm256_set1_epi16(static_cast<short>(255 - alpha));
+  // The target's alpha bit: alpha * alpha + (255 or 0) * (255 - alpha), from 128 up.
+  const std::uint32_t aSet = Div255(alpha * alpha + 255 * (255 - alpha)) >> 7, aClear = Div255(alpha * alpha) >> 7;
+  const int n = r.w - r.w % 16;
+  for (int j = 0; j < r.h; ++j) {
+    auto* d = reinterpret_cast<std::uint16_t*>(r.d + j * r.dPitch);
+    const auto* ts = reinterpret_cast<const std::uint16_t*>(SourceRow(r, j));
+    for (int i = 0; i < n; i += 16) {
+      const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ts + i));
+      const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+      __m256i sr, sg, sb, dr, dg, db;
+      Widen16Avx2<S>(t, sr, sg, sb);
+      Widen16Avx2<D>(dv, dr, dg, db);
+      const __m256i red = MixConstAvx2(sr, dr, a, ia), green = MixConstAvx2(sg, dg, a, ia);
+      const __m256i blue = MixConstAvx2(sb, db, a, ia);
+      __m256i out;
+      if constexpr (D == Fmt::R5G6B5) {
+        out = _mm256_or_si256(
+            _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(red, 8), _mm256_set1_epi16(static_cast<short>(0xF800))),
+                            _mm256_and_si256(_mm256_slli_epi16(green, 3), _mm256_set1_epi16(0x07E0))),
+            _mm256_srli_epi16(blue, 3));
+      } else {
+        out = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(red, 7), _mm256_set1_epi16(0x7C00)),
+                                              _mm256_and_si256(_mm256_slli_epi16(green, 2), _mm256_set1_epi16(0x03E0))),
+                              _mm256_srli_epi16(blue, 3));
+        if constexpr (D == Fmt::X1R5G5B5) {
+          out = _mm256_or_si256(out, _mm256_set1_epi16(static_cast<short>(0x8000)));
+        } else {
+          const __m256i bitSet = _mm256_srai_epi16(dv, 15);  // all ones where the target's bit is set
+          const __m256i top =
+              _mm256_or_si256(_mm256_and_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aSet << 15))),
+                              _mm256_andnot_si256(bitSet, _mm256_set1_epi16(static_cast<short>(aClear << 15))));
+          out = _mm256_or_si256(out, top);
+        }
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), out);
+    }
+  }
+  return n;
+}
 #endif
 
 template <Fmt D, Fmt S>
@@ -1346,9 +1727,10 @@ void Row16Lanes(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int*
   int i = 0;
 #if defined(QM_HAVE_AVX2_PATH)
   if constexpr (D == Fmt::R5G6B5 || D == Fmt::A1R5G5B5) {
-    if (g_blendAvx2) i = Row16Avx2<D, S>(d, n, ts, cols, m);
+    if (g_useAvx2) i = Row16Avx2<D, S>(d, n, ts, cols, m);
   }
 #endif
+  if (i == n) return;
   __m128i out;
   for (; i + 8 <= n; i += 8) {
     if (lanes.Blend(texels(i, 8), _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), out))
@@ -1388,6 +1770,19 @@ void Row16Simd(typename Px<D>::T* d, int n, const std::uint16_t* ts, const int* 
       break;
   }
 }
+
+#if defined(QM_HAVE_AVX2_PATH)
+// A fade of a texture without transparent texels, side by side: whole rectangles at a
+// time, the last pixels of each row through the general row.
+template <Fmt D, Fmt S>
+void FadeRect16(const RectRows& r, const std::uint32_t* m) {
+  const int done = FadeRect16Avx2<D, S>(r);
+  if (done == r.w) return;
+  for (int j = 0; j < r.h; ++j)
+    Row16Lanes<D, S>(reinterpret_cast<typename Px<D>::T*>(r.d + j * r.dPitch) + done, r.w - done,
+                     reinterpret_cast<const std::uint16_t*>(SourceRow(r, j)) + done, nullptr, m);
+}
+#endif
 #endif
 
 template <Fmt D, class Fetch>
@@ -1412,19 +1807,100 @@ inline bool CanCopyRuns(Fmt texFmt) {
     return texFmt == Fmt::A1R5G5B5;
 }
 
+// contiguous: the columns read texels side by side (same-size copies), so the column
+// table is not needed.
 template <Fmt D>
 void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
-              const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
+              bool contiguous, const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
   using T = typename Px<D>::T;
   const Buffer* tex = sh.tex;
-  // Same-size copies read texels side by side; the column table is then not needed.
-  bool contiguous = !cols.empty();
-  for (size_t i = 1; contiguous && i < cols.size(); ++i) contiguous = cols[i] == cols[i - 1] + 1;
   // Plain sprites from a texture of opaque and transparent texels only: its opaque runs
   // are copied and the transparent ones never looked at.
   const bool runs = tex && info && info->binaryAlpha && contiguous && CanCopyRuns<D>(tex->fmt) &&
                     sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest &&
                     info->spans.width == tex->width && info->spans.height == tex->height;
+  // Sprites of such textures (A1R5G5B5 ones always are) go through selects: rows too
+  // short for the runs to pay, and rows of textures whose runs are not known yet.
+  if (tex && contiguous && CanCopyRuns<D>(tex->fmt) && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
+      !sh.rs->alphaTest && (tex->fmt == Fmt::A1R5G5B5 || (info && info->binaryAlpha)) &&
+      (!runs || (x1 - x0) * static_cast<int>(sizeof(T)) <= kSelectBytes)) {
+    const RectRows r{target.Row(y0) + x0 * static_cast<int>(sizeof(T)),
+                     target.pitch,
+                     tex->Row(0) + cols[0] * static_cast<int>(sizeof(T)),
+                     tex->pitch,
+                     rows.data(),
+                     x1 - x0,
+                     y1 - y0,
+                     D == Fmt::X8R8G8B8 ? 0xFF000000u : 0u};
+    if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8)
+      SelectRect<std::uint32_t, Sel::Alpha8888>(r);
+    else if constexpr (D == Fmt::R5G6B5)
+      SelectRect<std::uint16_t, Sel::To565>(r);
+    else
+      SelectRect<std::uint16_t, Sel::Alpha1555>(r);
+    return;
+  }
+  if (runs) {
+    // Wide rows: opaque texels already are what the target stores (alpha 255, or the
+    // alpha bit set); an R5G6B5 target copies from the texture's converted rows.
+    const std::uint8_t* from = tex->Row(0);
+    std::ptrdiff_t pitch = tex->pitch;
+    if constexpr (D == Fmt::R5G6B5) {
+      from = reinterpret_cast<const std::uint8_t*>(info->Rgb565Row(*tex, 0));
+      pitch = std::ptrdiff_t{tex->width} * 2;
+    }
+    CopyRunsRect<T>(RunsRect{RectRows{target.Row(y0) + x0 * static_cast<int>(sizeof(T)), target.pitch, from, pitch,
+                                      rows.data(), x1 - x0, y1 - y0, 0},
+                             &info->spans, cols[0], 0});
+    return;
+  }
+#if defined(QM_HAVE_AVX2_PATH)
+  // Fades of textures without transparent texels (the colour factors 255), side by side:
+  // one alpha for every pixel.
+  const bool fade = g_useAvx2 && tex && contiguous && sh.combine == Combine::Linear && sh.m[0] == 255 &&
+                    sh.m[1] == 255 && sh.m[2] == 255 && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3] &&
+                    sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest;
+  if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
+    if (fade && tex->fmt == Fmt::A8R8G8B8 && info && info->opaque) {
+      const std::uint32_t alpha = Div255(255 * sh.m[3]);
+      if (alpha == 0) return;  // nothing shows
+      const RectRows r{target.Row(y0) + x0 * 4,
+                       target.pitch,
+                       tex->Row(0) + cols[0] * 4,
+                       tex->pitch,
+                       rows.data(),
+                       x1 - x0,
+                       y1 - y0,
+                       alpha};
+      const int done = FadeRect32Avx2(r, D == Fmt::X8R8G8B8);
+      for (int j = 0; done < r.w && j < r.h; ++j)
+        Row32Simd(reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch) + done, r.w - done,
+                  reinterpret_cast<const std::uint32_t*>(SourceRow(r, j)) + done, nullptr, sh.m, D == Fmt::X8R8G8B8);
+      return;
+    }
+  } else {
+    if (fade &&
+        (tex->fmt == Fmt::R5G6B5 || tex->fmt == Fmt::X1R5G5B5 || (tex->fmt == Fmt::A1R5G5B5 && info && info->opaque))) {
+      const std::uint32_t alpha = Div255(255 * sh.m[3]);
+      if (alpha == 0) return;  // nothing shows
+      const RectRows r{target.Row(y0) + x0 * 2,
+                       target.pitch,
+                       tex->Row(0) + cols[0] * 2,
+                       tex->pitch,
+                       rows.data(),
+                       x1 - x0,
+                       y1 - y0,
+                       alpha};
+      if (tex->fmt == Fmt::R5G6B5)
+        FadeRect16<D, Fmt::R5G6B5>(r, sh.m);
+      else if (tex->fmt == Fmt::X1R5G5B5)
+        FadeRect16<D, Fmt::X1R5G5B5>(r, sh.m);
+      else
+        FadeRect16<D, Fmt::A1R5G5B5>(r, sh.m);
+      return;
+    }
+  }
+#endif
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
@@ -1435,20 +1911,6 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     const int ty = rows[static_cast<size_t>(y - y0)];
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();
-    if (runs) {
-      // Opaque texels already are what the target stores (alpha 255, or the alpha bit
-      // set); an R5G6B5 target copies from the texture's converted rows.
-      const T* from = reinterpret_cast<const T*>(trow);
-      if constexpr (D == Fmt::R5G6B5) from = info->Rgb565Row(*tex, ty);
-      const int c0 = c[0], c1 = c[0] + n;
-      const std::uint16_t* sp = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty)];
-      const std::uint16_t* end = info->spans.spans.data() + info->spans.rowStart[static_cast<size_t>(ty) + 1];
-      for (; sp != end && sp[0] < c1; sp += 2) {
-        const int a = std::max<int>(sp[0], c0), b = std::min<int>(sp[1], c1);
-        if (a < b) CopyShort(d + (a - c0), from + a, static_cast<size_t>(b - a) * sizeof(T));
-      }
-      continue;
-    }
 #if defined(__SSE2__)
     if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
       // 32-bit targets from 32-bit textures, plain or modulated by a constant colour.
@@ -1457,7 +1919,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       if (tex->fmt == Fmt::A8R8G8B8 && (plain || scaled) && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest) {
         const auto* ts = reinterpret_cast<const std::uint32_t*>(trow);
         Row32Simd(reinterpret_cast<std::uint32_t*>(d), n, contiguous ? ts + c[0] : ts, contiguous ? nullptr : c,
-                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8, info && info->opaque);
+                  plain ? nullptr : sh.m, D == Fmt::X8R8G8B8);
         continue;
       }
     }
@@ -1500,47 +1962,14 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     if (tex->fmt == Fmt::A1R5G5B5 && sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha &&
         !sh.rs->alphaTest) {
       const std::uint16_t* ts = reinterpret_cast<const std::uint16_t*>(trow);
-      if constexpr (D != Fmt::X8R8G8B8 && D != Fmt::A8R8G8B8) {
-        if (contiguous) {
-          // Keyed 16-bit sprites: selects, eight pixels at a time where SSE2 is there.
-          ts += c[0];
-          int i = 0;
-#if defined(__SSE2__)
-          for (; i + 8 <= n; i += 8) {
-            const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ts + i));
-            const __m128i opaque = _mm_srai_epi16(t, 15);
-            __m128i v;
-            if constexpr (D == Fmt::R5G6B5)
-              v = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(t, _mm_set1_epi16(0x7FE0)), 1),
-                                            _mm_and_si128(_mm_srli_epi16(t, 4), _mm_set1_epi16(0x20))),
-                               _mm_and_si128(t, _mm_set1_epi16(0x1F)));
-            else
-              v = _mm_or_si128(t, _mm_set1_epi16(static_cast<short>(0x8000)));
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                             _mm_or_si128(_mm_and_si128(opaque, v), _mm_andnot_si128(opaque, dv)));
-          }
-#endif
-          for (; i < n; ++i) {
-            const std::uint32_t t = ts[i];
-            const std::uint32_t keep = (t >> 15) - 1u;  // all ones for a transparent texel
-            std::uint32_t v;
-            if constexpr (D == Fmt::R5G6B5)
-              v = ((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F);
-            else
-              v = t | 0x8000;
-            d[i] = static_cast<T>((v & ~keep) | (d[i] & keep));
-          }
-          continue;
-        }
-      }
+      // (Side by side into a 16-bit target they went through the selects above.)
       for (int i = 0; i < n; ++i) {
         std::uint16_t t = ts[c[i]];
         if (!(t & 0x8000)) continue;
         if constexpr (D == Fmt::A1R5G5B5 || D == Fmt::X1R5G5B5)
           d[i] = static_cast<T>(t | 0x8000);
         else if constexpr (D == Fmt::R5G6B5)
-          d[i] = static_cast<T>(((t & 0x7FE0) << 1) | ((t >> 4) & 0x20) | (t & 0x1F));  // green widened
+          d[i] = static_cast<T>(WidenGreen(t));
         else
           d[i] = Px<D>::Store(ToARGB(Fmt::A1R5G5B5, t));
       }
@@ -1563,19 +1992,32 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
 }
 
 // The texel index of each pixel p0 .. p1 - 1 along one axis: t0 + (p - pa) * dt, snapped
-// and addressed. A same-size copy (dt exactly 1) whose ends fall inside the texture
-// steps by one texel a pixel: only its ends are computed, and the indices between follow.
-void SampleAxis(std::vector<int>& out, int p0, int p1, double t0, double pa, double dt, int size, DWORD mode) {
+// and addressed; true when each index is one above the one before. A same-size copy (dt
+// exactly 1) whose ends fall inside the texture steps by one texel a pixel: only its ends
+// are computed, and the indices between follow.
+bool SampleAxis(std::vector<int>& out, int p0, int p1, double t0, double pa, double dt, int size, DWORD mode) {
   const int n = p1 - p0;
   out.resize(static_cast<size_t>(n));
+  int* o = out.data();
   if (dt == 1.0 && n > 0) {
     const std::int64_t first = SnapFloor(t0 + (p0 - pa) * dt), last = SnapFloor(t0 + (p1 - 1 - pa) * dt);
     if (first >= 0 && last < size && last - first == n - 1) {
-      for (int i = 0; i < n; ++i) out[static_cast<size_t>(i)] = static_cast<int>(first) + i;
-      return;
+      int i = 0;
+#if defined(__SSE2__)
+      __m128i v = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(first)), _mm_setr_epi32(0, 1, 2, 3));
+      for (; i + 4 <= n; i += 4, v = _mm_add_epi32(v, _mm_set1_epi32(4)))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), v);
+#endif
+      for (; i < n; ++i) o[i] = static_cast<int>(first) + i;
+      return true;
     }
   }
-  for (int p = p0; p < p1; ++p) out[static_cast<size_t>(p - p0)] = Address(SnapFloor(t0 + (p - pa) * dt), size, mode);
+  bool steps = n > 0;
+  for (int i = 0; i < n; ++i) {
+    o[i] = Address(SnapFloor(t0 + (p0 + i - pa) * dt), size, mode);
+    steps = steps && (i == 0 || o[i] == o[i - 1] + 1);
+  }
+  return steps;
 }
 
 void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, double xa, double xb,
@@ -1598,29 +2040,30 @@ void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const Ras
   const int x0 = static_cast<int>(fx0), x1 = static_cast<int>(fx1), y0 = static_cast<int>(fy0),
             y1 = static_cast<int>(fy1);
   thread_local std::vector<int> cols, rows;
+  bool contiguous = false;
   if (texture) {
     const int W = texture->width, H = texture->height;
     const double du = (ub - ua) * W / (xb - xa), dv = (vb - va) * H / (yb - ya);
-    SampleAxis(cols, x0, x1, ua * W, xa, du, W, rs.addressU);
+    contiguous = SampleAxis(cols, x0, x1, ua * W, xa, du, W, rs.addressU);
     SampleAxis(rows, y0, y1, va * H, ya, dv, H, rs.addressV);
   }
   Shader sh;
   PrepareShader(sh, rs, texture, diffuse, true);
   switch (target.fmt) {
     case Fmt::A8R8G8B8:
-      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::X8R8G8B8:
-      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::R5G6B5:
-      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::A1R5G5B5:
-      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::X1R5G5B5:
-      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, rows, diffuse, info);
+      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
       break;
     case Fmt::P8:
       break;
@@ -1675,19 +2118,31 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
   PrepareShader(sh, rs, texture, V[0]->diffuse, constDiffuse);
   if (!constDiffuse) sh.combine = Combine::General;
   const double inv = 1.0 / static_cast<double>(area);
+  const double tu[3] = {V[0]->u, V[1]->u, V[2]->u}, tv[3] = {V[0]->v, V[1]->v, V[2]->v};
   const int W = texture ? texture->width : 1, H = texture ? texture->height : 1;
   for (int y = y0; y < y1; ++y) {
     T* row = reinterpret_cast<T*>(target.Row(y));
     std::int64_t py = std::int64_t{y} << 8;
+    // The edge functions step by A * 256 a pixel, exactly; the pixels inside a row form
+    // one run, so the row ends where the run does.
+    const std::int64_t px0 = std::int64_t{x0} << 8;
+    std::int64_t e0 = edge(0, px0, py) - (A[0] << 8), e1 = edge(1, px0, py) - (A[1] << 8),
+                 e2 = edge(2, px0, py) - (A[2] << 8);
+    bool entered = false;
     for (int x = x0; x < x1; ++x) {
-      std::int64_t px = std::int64_t{x} << 8;
-      std::int64_t e0 = edge(0, px, py), e1 = edge(1, px, py), e2 = edge(2, px, py);
-      if (e0 + bias[0] < 0 || e1 + bias[1] < 0 || e2 + bias[2] < 0) continue;
+      e0 += A[0] << 8;
+      e1 += A[1] << 8;
+      e2 += A[2] << 8;
+      if (e0 + bias[0] < 0 || e1 + bias[1] < 0 || e2 + bias[2] < 0) {
+        if (entered) break;
+        continue;
+      }
+      entered = true;
       double w0 = e0 * inv, w1 = e1 * inv, w2 = e2 * inv;
       std::uint32_t texel = 0xFF000000u;
       if (texture) {
-        double u = w0 * V[0]->u + w1 * V[1]->u + w2 * V[2]->u;
-        double v = w0 * V[0]->v + w1 * V[1]->v + w2 * V[2]->v;
+        double u = w0 * tu[0] + w1 * tu[1] + w2 * tu[2];
+        double v = w0 * tv[0] + w1 * tv[1] + w2 * tv[2];
         texel =
             FetchTexel(*texture, Address(SnapFloor(u * W), W, rs.addressU), Address(SnapFloor(v * H), H, rs.addressV));
       }

@@ -163,6 +163,10 @@ TEST_F(FlowCtlTest, WarpMovesAtOnceAndIsUndoneWhenBlocked) {
   EXPECT_EQ(c.m_CharaHitBox.dL, Scene().m_ScrollX.m_dPos + 163);
   EXPECT_EQ(c.m_CharaHitBox.dT, Scene().m_ScrollY.m_dPos + 64);
   EXPECT_EQ(c.m_nMoveReqX, 1);
+  EXPECT_EQ(c.m_nMoveReqY, 1);
+  // Pinned where the warp left the picture on screen.
+  EXPECT_EQ(c.m_nMoveReq3, c.m_State.nScrL);
+  EXPECT_EQ(c.m_nMoveReq4, c.m_State.nScrT);
 }
 
 TEST_F(FlowCtlTest, SetTargetChoosesByKindAndFilters) {

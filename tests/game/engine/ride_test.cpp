@@ -256,3 +256,24 @@ TEST_F(RideTest, AGroundTurnOnAMovingCarrierAddsTheCarriersMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// Block charas count for the contacts from the moment one is made until it goes, within
+// one sub-step: the contact passes keep no stale list of them.
+TEST_F(RideTest, ABlockCharaCountsFromTheMomentItIsMadeUntilItGoes) {
+  StartWith(0);
+  cHero& h = Hero();
+  PutHero(300, 300, 300, 0, 0);
+  EXPECT_EQ(Scene().IsOverlappingSolid(h), 0);
+  cChara& c = AddChara(5, 5);
+  c.m_Entry.m_cBlock = 1;
+  c.m_bPresent = 1;
+  Place(c, 296, 296);
+  EXPECT_EQ(Scene().IsOverlappingSolid(h), 1);
+  Scene().RemoveChara(g_lPlayChara.begin());
+  ASSERT_TRUE(g_lPlayChara.empty());
+  EXPECT_EQ(Scene().IsOverlappingSolid(h), 0);
+}
+
+}  // namespace

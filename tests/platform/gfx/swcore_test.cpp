@@ -35,11 +35,12 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
     std::uint32_t key;
   };
   const Case formats[] = {{Fmt::P8, 0}, {Fmt::R5G6B5, 0xF81F}, {Fmt::X8R8G8B8, 0xFFFF00FFu}};
-  const int widths[] = {1, 7, 15, 16, 17, 31, 33, 70, 97};
+  // Up to rows wide enough for the runs of the key to be taken in every pixel size.
+  const int widths[] = {1, 7, 15, 16, 17, 31, 33, 70, 97, 129, 290};
   const bool avx2Modes[] = {false, true};
   for (const Case& c : formats) {
-    const Buffer src = Noise(c.fmt, 100, 12, c.key, 1);
-    const Buffer start = Noise(c.fmt, 120, 14, c.key ^ 0x10u, 2);
+    const Buffer src = Noise(c.fmt, 300, 12, c.key, 1);
+    const Buffer start = Noise(c.fmt, 320, 14, c.key ^ 0x10u, 2);
     KeySpans spans;
     spans.Build(src, c.key);
     for (bool avx2 : avx2Modes) {
@@ -47,7 +48,7 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
       for (int w : widths) {
         const KeySpans* const choices[] = {nullptr, &spans};
         for (const KeySpans* sp : choices) {
-          const int sx = (w * 7) % (101 - w), dx = (w * 3) % (121 - w);
+          const int sx = (w * 7) % (301 - w), dx = (w * 3) % (321 - w);
           Buffer dst = start;
           BlitRaw(dst, dx, 1, w, 10, src, sx, 2, w, 10, KeyMode::Source, c.key, sp);
           Buffer expect = start;
@@ -61,6 +62,45 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
     }
   }
   UseAvx2(true);  // back to the start-up choice where there is AVX2
+}
+
+TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
+  // Every R5G6B5 and X1R5G5B5 value, in rows of an odd width so that vectors end mid-row.
+  for (Fmt fmt : {Fmt::R5G6B5, Fmt::X1R5G5B5}) {
+    Buffer b;
+    b.Allocate(257, 256, fmt);
+    for (std::uint32_t v = 0; v < 65536; ++v) b.Set(static_cast<int>(v % 257), static_cast<int>(v / 257), v);
+    for (bool avx2 : {false, true}) {
+      if (!UseAvx2(avx2)) continue;
+      std::vector<std::uint32_t> out;
+      ToXRGB(b, nullptr, out);
+      ASSERT_EQ(out.size(), size_t{257} * 256);
+      for (std::uint32_t v = 0; v < 65536; ++v)
+        ASSERT_EQ(out[v], ToARGB(fmt, v) | 0xFF000000u) << "value " << v << " avx2 " << avx2;
+    }
+  }
+  // Palette numbers through a palette, in rows of an odd width.
+  PALETTEENTRY palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = PALETTEENTRY{static_cast<BYTE>(i * 7), static_cast<BYTE>(255 - i), static_cast<BYTE>(i ^ 0x5A), 0};
+  Buffer p8;
+  p8.Allocate(37, 9, Fmt::P8);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 37; ++x) p8.Set(x, y, static_cast<std::uint32_t>(x * 11 + y * 37) & 0xFF);
+  for (bool avx2 : {false, true}) {
+    if (!UseAvx2(avx2)) continue;
+    std::vector<std::uint32_t> out;
+    ToXRGB(p8, palette, out);
+    ASSERT_EQ(out.size(), size_t{37} * 9);
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 37; ++x) {
+        const PALETTEENTRY& e = palette[p8.Get(x, y)];
+        EXPECT_EQ(out[static_cast<size_t>(y * 37 + x)],
+                  0xFF000000u | std::uint32_t{e.peRed} << 16 | std::uint32_t{e.peGreen} << 8 | e.peBlue)
+            << x << "," << y << " avx2 " << avx2;
+      }
+  }
+  UseAvx2(true);
 }
 
 TEST(SwCore, KeySpansOfAnotherKeyOrSizeAreNotUsed) {
@@ -92,16 +132,18 @@ namespace {
 
 // A textured quad of the layer's shape (strip TL, BL, TR, BR; edges at pixel centres
 // minus 0.5) with one vertex colour.
+// flipV: the texture's rows upside down.
 void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y, int w, int h, int tw, int th,
-          std::uint32_t diffuse, const TexInfo* info = nullptr) {
+          std::uint32_t diffuse, const TexInfo* info = nullptr, bool flipV = false) {
   const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
   const float r = static_cast<float>(x + w) - 0.5f, b = static_cast<float>(y + h) - 0.5f;
   const float u1 = static_cast<float>(tw) / static_cast<float>(tex.width);
   const float v1 = static_cast<float>(th) / static_cast<float>(tex.height);
-  const Vertex v[4] = {{l, t, 0, 1, diffuse, 0, 0},
-                       {l, b, 0, 1, diffuse, 0, v1},
-                       {r, t, 0, 1, diffuse, u1, 0},
-                       {r, b, 0, 1, diffuse, u1, v1}};
+  const float vt = flipV ? v1 : 0, vb = flipV ? 0 : v1;
+  const Vertex v[4] = {{l, t, 0, 1, diffuse, 0, vt},
+                       {l, b, 0, 1, diffuse, 0, vb},
+                       {r, t, 0, 1, diffuse, u1, vt},
+                       {r, b, 0, 1, diffuse, u1, vb}};
   DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v, info);
 }
 
@@ -119,11 +161,9 @@ TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
   struct Pair {
     Fmt target, texture;
   };
-  const Pair pairs[] = {{Fmt::X8R8G8B8, Fmt::A8R8G8B8},
-                        {Fmt::A8R8G8B8, Fmt::A8R8G8B8},
-                        {Fmt::R5G6B5, Fmt::A1R5G5B5},
-                        {Fmt::A1R5G5B5, Fmt::A1R5G5B5},
-                        {Fmt::R5G6B5, Fmt::R5G6B5}};
+  const Pair pairs[] = {{Fmt::X8R8G8B8, Fmt::A8R8G8B8}, {Fmt::A8R8G8B8, Fmt::A8R8G8B8}, {Fmt::R5G6B5, Fmt::A1R5G5B5},
+                        {Fmt::A1R5G5B5, Fmt::A1R5G5B5}, {Fmt::X1R5G5B5, Fmt::A1R5G5B5}, {Fmt::R5G6B5, Fmt::R5G6B5},
+                        {Fmt::A1R5G5B5, Fmt::X1R5G5B5}};
   const std::uint32_t diffuses[] = {0x80FFFFFFu, 0xFFFFFFFFu, 0x40FF8040u, 0x01FFFFFFu};
   // Textures with texels of every alpha, of opaque and transparent ones only, and of
   // opaque ones only; the last two also drawn with what the rasteriser derives of them.
@@ -151,14 +191,17 @@ TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
       for (std::uint32_t diffuse : diffuses) {
         for (int w : {1, 5, 8, 13, 16, 17, 33, 64}) {
           for (int stretch : {1, 2}) {
-            Buffer withAvx2 = start, withSse2 = start;
-            UseAvx2(true);
-            Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived);
-            UseAvx2(false);
-            Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse);
-            EXPECT_EQ(withAvx2.mem, withSse2.mem)
-                << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture) << " diffuse "
-                << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch;
+            for (bool flip : {false, true}) {
+              Buffer withAvx2 = start, withSse2 = start;
+              UseAvx2(true);
+              Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived, flip);
+              UseAvx2(false);
+              Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, nullptr, flip);
+              EXPECT_EQ(withAvx2.mem, withSse2.mem)
+                  << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture)
+                  << " diffuse " << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch
+                  << " flipped " << flip;
+            }
           }
         }
       }
