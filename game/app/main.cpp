@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/app/gameicon.h"
 #include "game/app/programhooks.h"
 #include "game/app/winmain.h"
 #include "platform/host/host_sdl.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     std::perror(("quillmoor-game: " + args.strProject).c_str());
     return 2;
   }
+  RegisterGameIcon();
   cProgramParts program;
   program.OpenEditorChannel();
   sGameParts parts = program.Parts();

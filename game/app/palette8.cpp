@@ -39,13 +39,14 @@ int LoadPalette8(int n) {
     ErrorBoxf("%s の読み込みに失敗！", path);
     return 0;
   }
-  PALETTEENTRY palette[256];
-  if (!DDLoadPaletteFromFile(palette, "bmp\\plt\\Palette.bmp")) {
+  // The drawing layer's palette is the chosen one, and the fades start from its copy.
+  if (!DDLoadPaletteFromFile(PaletteTable, "bmp\\plt\\Palette.bmp")) {
     WriteEC("DDLoadPaletteFromFile失敗");
     return 0;
   }
-  ApplyPaletteChoice(palette, n);
-  std::memcpy(g_SavedPalette, palette, sizeof palette);
+  ApplyPaletteChoice(PaletteTable, n);
+  std::memcpy(g_SavedPalette, PaletteTable, sizeof g_SavedPalette);
+  std::memcpy(ScreenPalette, PaletteTable, sizeof ScreenPalette);
   if (lpDDPal) lpDDPal->SetEntries(0, 0, 255, g_SavedPalette);
   return 1;
 }

@@ -92,6 +92,7 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   HWND hwnd = g_MainWindow.m_hWnd;
   if (mode.bSizingFrame) g_MainWindow.AddStyle(WS_THICKFRAME);
   SetWindowTextA(hwnd, g_SystemData.m_strTitle.c_str());
+  SetGameWindowIcon(hwnd);
   auto init = [&](int d3d) {
     return DDInit(d3d, hwnd, 640, 480, mode.nBpp, mode.bVSync, mode.bWindowed, 1, 60, mode.bVSync, g_DefaultSD,
                   g_DefaultSurfaceInfo, DEFAULT_SURFACE_COUNT);
@@ -125,18 +126,22 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
       if (place.m_bZoomed) show = SW_SHOWMAXIMIZED;
     }
   }
-  // The palette and the transparent colour.
+  // The palette and the transparent colour. The drawing layer's palette is loaded in
+  // every mode: the fonts and every colour given by palette number take their colours
+  // from it, so without it a DirectDraw window at 16 or 32 bits draws its texts in black,
+  // the transparent colour, that is not at all. The scenes' fades start from the saved
+  // copy.
   const bool bitmap8 = g_SystemData.m_nBmpMode == 0;
-  if (DDIsD3D() || mode.nBpp == 8) {
-    if (!DDLoadPaletteFromFile(g_SavedPalette, "bmp\\plt\\Palette.bmp")) {
-      WriteEC("DDLoadPaletteFromFile失敗");
+  if (!DDLoadPaletteFromFile(PaletteTable, "bmp\\plt\\Palette.bmp")) {
+    WriteEC("DDLoadPaletteFromFile失敗");
+    return false;
+  }
+  std::memcpy(g_SavedPalette, PaletteTable, sizeof g_SavedPalette);
+  std::memcpy(ScreenPalette, PaletteTable, sizeof ScreenPalette);
+  if (bitmap8 || mode.nBpp == 16) {
+    if (!DDSetTransmit("bmp\\plt\\Palette.bmp")) {
+      WriteEC("DDSetTransmit失敗");
       return false;
-    }
-    if (bitmap8 || mode.nBpp == 16) {
-      if (!DDSetTransmit("bmp\\plt\\Palette.bmp")) {
-        WriteEC("DDSetTransmit失敗");
-        return false;
-      }
     }
   }
   if (!bitmap8) SetTrans(g_SystemData.m_byTransR, g_SystemData.m_byTransG, g_SystemData.m_byTransB);

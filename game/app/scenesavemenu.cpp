@@ -36,6 +36,28 @@ void BackToMenu(cSceneSaveMenu& m) {
   m.m_nState = 1;
 }
 
+// A yes/no question of a system text at the choice row, one frame of it: the row decided
+// (0 yes, 1 no), or -1 while it is open or after a cancel took the menu back.
+int YesNoChoice(cSceneSaveMenu& m, int term) {
+  cInputState& in = g_vInput.At(0);
+  const int x = GetSystemTextMenuX(320, term, 2, 1);
+  g_MenuCursor.MoveGrid(in.m_wDir, x, kChoiceY, 0, 16, 1, 2);
+  CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
+  if (in.m_wButton & 1) {
+    SceneEnv().PlaySE(1);
+    return g_MenuCursor.m_lpCur->nRow == 0 ? 0 : 1;
+  }
+  if (in.m_wButton & 2) {
+    SceneEnv().PlaySE(2);
+    BackToMenu(m);
+    return -1;
+  }
+  FillBackBuffer(16);
+  DrawSystemTextMenu(x, kChoiceY, term, 2, 1);
+  ActiveCursor();
+  return -1;
+}
+
 }  // namespace
 
 cSceneSaveMenu::cSceneSaveMenu() {
@@ -186,26 +208,14 @@ void cSceneSaveMenu::StateAutoSave(cGameScene& s) {
     m.m_nStep = g_SaveData.m_nSaveSlot == -1 ? 2 : 1;
   }
   if (m.m_nStep == 1) {
-    const int x = GetSystemTextMenuX(320, TERM_AUTOSAVE_ON, 2, 1);
-    g_MenuCursor.MoveGrid(in.m_wDir, x, kChoiceY, 0, 16, 1, 2);
-    CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
-    if (in.m_wButton & 1) {
-      SceneEnv().PlaySE(1);
-      if (g_MenuCursor.m_lpCur->nRow == 0) {
-        g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot);
-        g_SaveData.m_bAutoSave = 1;
-      } else {
-        g_SaveData.m_bAutoSave = 0;
-      }
-      BackToMenu(m);
-    } else if (in.m_wButton & 2) {
-      SceneEnv().PlaySE(2);
-      BackToMenu(m);
-    } else {
-      FillBackBuffer(16);
-      DrawSystemTextMenu(x, kChoiceY, TERM_AUTOSAVE_ON, 2, 1);
-      ActiveCursor();
+    const int choice = YesNoChoice(m, TERM_AUTOSAVE_ON);
+    if (choice == 0) {
+      g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot);
+      g_SaveData.m_bAutoSave = 1;
+    } else if (choice == 1) {
+      g_SaveData.m_bAutoSave = 0;
     }
+    if (choice >= 0) BackToMenu(m);
     return;
   }
   // Never saved into a slot: the notice instead of the choice.
@@ -230,29 +240,16 @@ void cSceneSaveMenu::StateBackToMap(cGameScene& s) {
 
 void cSceneSaveMenu::StateToTitle(cGameScene& s) {
   cSceneSaveMenu& m = Menu(s);
-  cInputState& in = g_vInput.At(0);
   if (m.m_nStep == 0) {
     *g_MenuCursor.m_lpCur = MENUCURSOR{0, 1, 0, 0};
     m.m_nStep = 1;
   }
-  const int x = GetSystemTextMenuX(320, TERM_TO_TITLE, 2, 1);
-  g_MenuCursor.MoveGrid(in.m_wDir, x, kChoiceY, 0, 16, 1, 2);
-  CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
-  if (in.m_wButton & 1) {
-    SceneEnv().PlaySE(1);
-    if (g_MenuCursor.m_lpCur->nRow == 0) {
-      m.m_nState = 6;
-      g_SceneMgr.m_nNextScene = SCENE_TITLE;
-    } else {
-      BackToMenu(m);
-    }
-  } else if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+  const int choice = YesNoChoice(m, TERM_TO_TITLE);
+  if (choice == 0) {
+    m.m_nState = 6;
+    g_SceneMgr.m_nNextScene = SCENE_TITLE;
+  } else if (choice == 1) {
     BackToMenu(m);
-  } else {
-    FillBackBuffer(16);
-    DrawSystemTextMenu(x, kChoiceY, TERM_TO_TITLE, 2, 1);
-    ActiveCursor();
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/crt_rand.h"
 #include "platform/core/files.h"
 #include "platform/core/time.h"
+#include "platform/ui/winuser.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/wnd/hook.h"
@@ -23,6 +24,18 @@ const int32_t g_MasterVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -30
 
 SYSTEMINI g_SystemIni{};
 int g_bSoundSilent = 0;
+HICON g_hGameIcon = nullptr;
+
+void SetGameWindowIcon(HWND hwnd) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  HICON icon = ExtractIconA(nullptr, path, 0);
+  // 1 is the answer for a file that holds no icons at all.
+  if (!icon || icon == reinterpret_cast<HICON>(1)) return;
+  g_hGameIcon = icon;
+  SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+}
 
 const char* const g_szScreenModeWindowText =
     "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
@@ -248,4 +261,8 @@ void UnInitGame(cStartupHooks& hooks) {
   g_SceneMgr.DeleteAll();
   hooks.UnInitDrawing();
   cHook::UnhookAll();
+  if (g_hGameIcon) {
+    DestroyIcon(g_hGameIcon);
+    g_hGameIcon = nullptr;
+  }
 }

@@ -64,6 +64,11 @@ class cStartupHooks {
 
 // Whether the game runs silent because the sound device could not start.
 extern int g_bSoundSilent;
+// The main window's icon, taken from the program file at start-up (null when it has none)
+// and destroyed at shut-down.
+extern HICON g_hGameIcon;
+// Gives the main window the program file's first icon, small and big.
+void SetGameWindowIcon(HWND hwnd);
 
 bool InitGame(const char* commandLine, int nCmdShow, HWND mainWindow, cStartupHooks& hooks);
 void UnInitGame(cStartupHooks& hooks);

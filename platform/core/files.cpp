@@ -669,3 +669,22 @@ bool GetDiskFreeBytes(const char* folder, ULONGLONG* freeBytes) {
   if (freeBytes) *freeBytes = static_cast<ULONGLONG>(st.f_bavail) * st.f_frsize;
   return true;
 }
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+  if (module || !buffer || size == 0) {
+    Fail(EINVAL);
+    return 0;
+  }
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) {
+    Fail(ec.value());
+    return 0;
+  }
+  // Cut to the buffer as Windows does: the terminator always fits.
+  const std::string win = WindowsPathFromHost(self.string());
+  const size_t n = std::min<size_t>(win.size(), size - 1);
+  std::memcpy(buffer, win.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}

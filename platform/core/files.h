@@ -101,6 +101,9 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+// The running program's file (module must be null: the program itself), cut to the
+// buffer with its terminator; the length copied, 0 on failure.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD attrTo);
 BOOL PathIsDirectoryA(LPCSTR path);
 BOOL PathFileExistsA(LPCSTR path);

@@ -16,7 +16,9 @@
 
 #include "platform/host/host.h"
 #include "platform/host/host_clipboard.h"
+#include "platform/host/host_icon.h"
 #include "platform/host/host_ime.h"
+#include "platform/host/host_sdl_x11.h"
 #include "platform/host/host_windows.h"
 
 namespace {
@@ -69,6 +71,8 @@ struct Window {
   int cursorShape = 0;            // the layer's cursor as last applied
   SDL_Cursor* cursors[SDL_NUM_SYSTEM_CURSORS] = {};
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
+  bool lost = false;             // the display's connection broke
+  std::uint64_t iconSerial = 0;  // the bound window's icon as last applied
 };
 
 // Every other top-level window of the layer shows in an SDL window of its own, its
@@ -684,6 +688,17 @@ void ApplyCursorShape(Window& win) {
   if (win.cursors[id]) SDL_SetCursor(win.cursors[id]);
 }
 
+// The bound window's icon becomes the SDL window's when it changed.
+void ApplyIcon(Window& win) {
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  if (!HostGetWindowIconSince(g_bound.load(), win.iconSerial, px, w, h) || px.empty()) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(win.window, icon);
+  SDL_FreeSurface(icon);
+}
+
 // The input method's candidate window goes under the focused edit's caret.
 void PlaceCandidates(Window& win) {
   std::uint64_t serial = 0;
@@ -806,6 +821,9 @@ void ShowFrame(Window& win, bool again) {
 bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync) {
   if (g_win) return true;
   if (width <= 0 || height <= 0) return false;
+  // SDL_QUIT then stands only for a request to end (SIGTERM, SIGINT), which goes to the
+  // bound window as its close; closing a window is its own event.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   auto* win = new Window();
   win->fullscreen = fullscreen;
@@ -842,6 +860,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   SDL_Rect display;
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
     HostSetDisplaySize(display.w, display.h);
+  HostWatchDisplay(win->window);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = win;
@@ -852,21 +871,42 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   return true;
 }
 
+namespace {
+
+// The bound window is asked to close, as by its close box.
+void CloseBound() {
+  HostEvent close;
+  close.kind = HostEventKind::Close;
+  close.window = g_bound.load();
+  if (close.window) HostPostEvent(close);
+}
+
+}  // namespace
+
 bool HostPumpEvents() {
   Window* win = g_win;
-  if (!win) return false;
+  if (!win || win->lost) return false;
   bool open = true;
   bool again = false;
   std::vector<HostEvent> events;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) open = false;
+  while (!HostDisplayLost() && SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      open = false;
+      CloseBound();
+    }
     bool main = e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(win->window);
     if (main && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     if (main && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       again = true;
     HostEvent out;
     if (Translate(*win, e, out)) events.push_back(out);
+  }
+  if (HostDisplayLost()) {
+    // Nothing more is shown: the program closes as if asked to, and SDL is left alone.
+    win->lost = true;
+    CloseBound();
+    return false;
   }
   // The keyboard moving from one of our windows to another is no loss of activation.
   bool stays = IsOurs(SDL_GetKeyboardFocus()) || std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
@@ -877,6 +917,7 @@ bool HostPumpEvents() {
     HostPostEvent(ev);
   }
   ApplyState(*win);
+  ApplyIcon(*win);
   SyncSecondaries(*win);
   RaiseForeground(*win);
   ShowBoundSurface(*win);
@@ -896,13 +937,21 @@ void HostDestroyWindow() {
   if (!win) return;
   HostSetPresenter(nullptr);
   HostSetClipboard(nullptr);
-  for (auto& [id, s] : g_others) DestroySecondary(s);
+  const bool lost = win->lost || HostDisplayLost();
+  if (!lost) {
+    for (auto& [id, s] : g_others) DestroySecondary(s);
+  }
   g_others.clear();
   g_raised = 0;
   HostSetDisplaySize(0, 0);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
+  }
+  if (lost) {
+    // The display is gone: its windows went with it, and SDL's calls on it are not made.
+    delete win;
+    return;
   }
   for (SDL_Cursor* c : win->cursors) {
     if (c) SDL_FreeCursor(c);
@@ -923,6 +972,7 @@ void HostSdlBindWindow(HostWindowId id) {
   if (g_win) {
     g_win->applied = Applied{};
     g_win->surfaceSerial = 0;
+    g_win->iconSerial = 0;
   }
   g_raised = 0;
 }

@@ -18,8 +18,10 @@ struct Surface {
 };
 
 std::map<HWND, Surface>& Surfaces() {
-  static std::map<HWND, Surface> s;
-  return s;
+  // Never destroyed: a thread still pumping messages while the program ends (exit()
+  // destroys the static objects) flushes the surfaces.
+  static auto* s = new std::map<HWND, Surface>;
+  return *s;
 }
 
 int g_scale = 100;

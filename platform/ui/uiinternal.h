@@ -153,6 +153,9 @@ HDC WindowDC(HWND hwnd);
 void MarkPainted(HWND hwnd);
 void EndWindowPaint(HWND hwnd, HDC dc);
 void ForgetSurface(HWND hwnd);
+// WM_SETICON and WM_GETICON of the default procedure.
+LRESULT SetWindowIcon(HWND hwnd, WPARAM which, HICON icon);
+LRESULT GetWindowIcon(HWND hwnd, WPARAM which);
 // Hands the surfaces painted since the last call to the host (once a thread has no
 // paint messages left, so a repaint of many windows is handed over once).
 void FlushSurfaces();

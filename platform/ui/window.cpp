@@ -702,6 +702,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Window* w = Find(hwnd);
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
+    case WM_SETICON:
+      return SetWindowIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam));
+    case WM_GETICON:
+      return GetWindowIcon(hwnd, wParam);
     case WM_SETCURSOR: {
       // The parents decide first; then the window under the mouse (wParam) shows its
       // class's cursor over its client area.

@@ -552,3 +552,17 @@ void UiInjectMouseWheel(int delta);
 constexpr int WHEEL_DELTA = 120;
 // Clears every key, button, hook-independent input and the composition (test set-up).
 void UiResetInput();
+
+// Icons. A program file's icons are the ones the program registered for itself
+// (UiSetProgramIcon): ExtractIconA finds icon 0 of the running program's own file
+// (GetModuleFileNameA) and none of any other file. A top-level window shows the icon
+// given with WM_SETICON (wParam ICON_SMALL or ICON_BIG, lParam the icon; the big one
+// where both are set) through its host; the message answers the icon it replaced.
+constexpr UINT WM_GETICON = 0x007F;
+constexpr UINT WM_SETICON = 0x0080;
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+HICON ExtractIconA(HINSTANCE instance, LPCSTR exeFileName, UINT iconIndex);
+BOOL DestroyIcon(HICON icon);
+// The running program's icon, width x height pixels 0xAARRGGBB from the top (copied).
+void UiSetProgramIcon(const std::uint32_t* argb, int width, int height);

@@ -67,7 +67,7 @@ TEST_F(NewProjectMedia, EveryDefaultSurfaceBitmapLoads) {
     int width, height;
   };
   for (const sSize& s :
-       {sSize{"bmp\\plt\\Palette.bmp", 16, 16}, sSize{"bmp\\Block.bmp", 320, 480},
+       {sSize{"bmp\\plt\\Palette.bmp", 16, 24}, sSize{"bmp\\Block.bmp", 320, 480},
         sSize{"bmp\\Character1.bmp", 640, 480}, sSize{"bmp\\Character8.bmp", 640, 480},
         sSize{"bmp\\Shot.bmp", 128, 480}, sSize{"bmp\\Item.bmp", 256, 480}, sSize{"bmp\\Item_Mini.bmp", 128, 240},
         sSize{"bmp\\Mark.bmp", 64, 480}, sSize{"bmp\\Title.bmp", 640, 480}, sSize{"bmp\\Window.bmp", 640, 480},
@@ -79,10 +79,11 @@ TEST_F(NewProjectMedia, EveryDefaultSurfaceBitmapLoads) {
     EXPECT_EQ(s.height, info.height) << s.file;
   }
   // The fonts draw in colours 241 (text) and 240 (frame), and colour 0 is the
-  // transparent colour: they must differ from one another.
+  // transparent colour: they must differ from one another. Colour n is the pixel of row
+  // 8 + n / 16, where screens without a palette read it.
   HBITMAP pal = DibLoadBmpFile("bmp\\plt\\Palette.bmp");
   ASSERT_NE(nullptr, pal);
-  const DWORD key = DibGetPixelRGB(pal, 0, 0), frame = DibGetPixelRGB(pal, 0, 15), text = DibGetPixelRGB(pal, 1, 15);
+  const DWORD key = DibGetPixelRGB(pal, 0, 0), frame = DibGetPixelRGB(pal, 0, 23), text = DibGetPixelRGB(pal, 1, 23);
   DeleteObject(pal);
   EXPECT_NE(key, text);
   EXPECT_NE(frame, text);

@@ -23,6 +23,7 @@
 #include "game/app/scenetitle.h"
 #include "game/app/sceneworldmap.h"
 #include "game/app/winmain.h"
+#include "game/engine/drawplay.h"
 #include "game/engine/play_fixture.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
@@ -33,6 +34,8 @@
 #include "platform/ui/filedlg.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddinit.h"
+#include "support/runtime_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -60,8 +63,9 @@ struct sRunTrace {
   std::map<int, uint64_t> digests;   // play frame -> digest of the play scene
   std::map<int, std::string> texts;  // the same, as text for a failure report
   int playFrames = 0;
-  int replaySaves = 0;      // replay files saved through the save dialog
-  size_t titleColours = 0;  // colours of the first frame shown with the title menu ready
+  int replaySaves = 0;                   // replay files saved through the save dialog
+  size_t titleColours = 0;               // colours of the first frame shown with the title menu ready
+  std::vector<std::uint32_t> playFrame;  // the frame shown at play frame 30 (0x00RRGGBB, 640 wide)
 };
 
 // The program's scene host with a scripted keyboard: the script decides the keys of a
@@ -94,7 +98,11 @@ class cScriptedHost : public cProgramSceneHost {
       trace.digests[g_pScenePlay->m_nFrame] = d.nHash;
       trace.texts[g_pScenePlay->m_nFrame] = d.strText;
     }
+    const bool keep = g_pScenePlay && g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2 &&
+                      trace.playFrames == 30 && trace.playFrame.empty();
     const int presented = cProgramSceneHost::Present();
+    int frameW = 0, frameH = 0;
+    if (keep && HostGetLastFrame(trace.playFrame, frameW, frameH) && frameW != 640) trace.playFrame.clear();
     auto* title = dynamic_cast<cSceneTitle*>(g_SceneMgr.Current());
     if (title && title->m_nState == 1 && trace.titleColours == 0) {
       std::vector<std::uint32_t> pixels;
@@ -120,12 +128,6 @@ uint64_t ChooseTitleEntry(int entry, int frame) {
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A runtime folder of this test's own: the program's single-instance lock must not
-    // meet the copy another test runs at the same time.
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime) savedRuntime_ = runtime;
-    hadRuntime_ = runtime != nullptr;
-    setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
     ResetLogsForTest();
     SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
@@ -144,11 +146,6 @@ class EndToEndTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    if (hadRuntime_) {
-      setenv("XDG_RUNTIME_DIR", savedRuntime_.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
     // The program's start-up filled the shared settings from the fixture project.
     g_PlayerOption = cPlayerOption();
     g_SystemData = savedSystem_;
@@ -219,8 +216,8 @@ class EndToEndTest : public ::testing::Test {
     return host_.trace;
   }
   TempFolder folder_;
-  std::string savedRuntime_;
-  bool hadRuntime_ = false;
+  // The program's single-instance lock must not meet the copy another test runs.
+  ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cSystemData savedSystem_ = g_SystemData;
   cWorldMap savedMap_ = g_WorldMap;
   cProgramStartup startup_;
@@ -238,6 +235,25 @@ uint64_t ChooseRow(int row, int target, int frame) {
   return row == target ? Key('Z') : Key(kDown);
 }
 
+// The status bar of a play frame shows its numbers (the score after its symbol) in the
+// system font's colour: the palette colour the font was made with. In a DirectDraw window
+// at 32 bits the font once took black from an unloaded palette, which is the transparent
+// colour, so the numbers vanished while the symbols showed.
+void ExpectStatusNumbers(const std::vector<std::uint32_t>& frame) {
+  ASSERT_GE(frame.size(), 640u * 20u) << "no play frame was kept";
+  int x[STATUS_ITEM_COUNT], width[STATUS_ITEM_COUNT];
+  StatusBarLayout(g_SystemData.m_vStatusItem, x, width);
+  const PALETTEENTRY& pe = PaletteTable[g_DefaultFontInfo[1].nTextColor];
+  const std::uint32_t colour = (std::uint32_t{pe.peRed} << 16) | (std::uint32_t{pe.peGreen} << 8) | pe.peBlue;
+  ASSERT_NE(colour, 0u) << "the font's colour is black, the transparent colour";
+  int found = 0;
+  for (int y = 3; y < 19; ++y) {
+    for (int dx = 16; dx < 32; ++dx)
+      found += (frame[static_cast<size_t>(y) * 640 + x[STATUS_SCORE] + dx] & 0xFFFFFF) == colour;
+  }
+  EXPECT_GE(found, 8) << "the score's number is not in the status bar";
+}
+
 // The key log of a replay file, one (dir, button) pair per frame.
 std::vector<std::pair<int, int>> Frames(cKeyLog& log) {
   std::vector<std::pair<int, int>> frames;
@@ -252,6 +268,7 @@ TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackT
   for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   EXPECT_EQ(rec.scenes, (std::vector<int>{SCENE_TITLE, SCENE_STAGESELECT, SCENE_PLAY}));
   EXPECT_GE(rec.titleColours, 16u);  // the title's picture and menu were shown
+  ExpectStatusNumbers(rec.playFrame);
   EXPECT_EQ(rec.replaySaves, 1);
 
   EXPECT_EQ(g_SceneMgr.m_nPlayKind, 1);

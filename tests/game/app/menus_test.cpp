@@ -110,6 +110,22 @@ TEST_F(MenuSceneTest, SavingIntoSlotFourThenSwitchingAutoSaveOnSavesThereAgain) 
   Press(menu, 1);
   EXPECT_EQ(g_SaveData.m_bAutoSave, 1);
   EXPECT_TRUE(std::filesystem::exists("user_data/story/Story04.dat"));
+  // Cancelling the question keeps auto save on; "オートセーブＯＦＦ" turns it off and
+  // saves nothing.
+  std::filesystem::remove("user_data/story/Story04.dat");
+  Press(menu, 1);
+  RunFrame(menu);
+  EXPECT_EQ(Cursor().nRow, 0);
+  Press(menu, 2);
+  EXPECT_EQ(menu.m_nState, 1);
+  EXPECT_EQ(g_SaveData.m_bAutoSave, 1);
+  Press(menu, 1);
+  RunFrame(menu);
+  Press(menu, 0, DIR_DOWN);
+  Press(menu, 1);
+  EXPECT_EQ(menu.m_nState, 1);
+  EXPECT_EQ(g_SaveData.m_bAutoSave, 0);
+  EXPECT_FALSE(std::filesystem::exists("user_data/story/Story04.dat"));
   // The slot list opens on the slot last saved into.
   Press(menu, 0, DIR_UP);
   Press(menu, 1);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "game/app/gamefonts.h"
+#include "game/app/gameicon.h"
+#include "game/app/palette8.h"
 #include "game/app/rankdraw.h"
 #include "game/app/restore.h"
+#include "game/app/startup.h"
 #include "game/state/globals.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
@@ -33,6 +38,16 @@ class ProgramDrawingTest : public ::testing::Test {
     debug.width = debug.height = 16;
     debug.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x * 16 + y); };
     ASSERT_TRUE(WriteBmpFile("bmp/Debug.bmp", debug));
+    // The palette bitmap: grey n is colour n, in its colour table and, for screens
+    // without a palette, in the pixels of rows 8-23.
+    std::filesystem::create_directories("bmp/plt");
+    BmpSpec palette;
+    palette.bitCount = 8;
+    palette.width = 16;
+    palette.height = 24;
+    for (std::uint32_t i = 0; i < 256; ++i) palette.palette.push_back(i * 0x010101u);
+    palette.pixel = [](int x, int y) { return y < 8 ? 0u : static_cast<std::uint32_t>((y - 8) * 16 + x); };
+    ASSERT_TRUE(WriteBmpFile("bmp/plt/Palette.bmp", palette));
   }
   void TearDown() override {
     startup_.UnInitDrawing();
@@ -95,13 +110,6 @@ namespace {
 
 TEST_F(ProgramDrawingTest, Direct3DLinksTheCopyEntriesAndAMissingFirstSurfaceStopsTheStart) {
   g_SystemIni.nDirect3D = 1;
-  // Direct3D takes its palette from the palette bitmap.
-  std::filesystem::create_directories("bmp/plt");
-  BmpSpec palette;
-  palette.bitCount = 8;
-  for (std::uint32_t i = 0; i < 256; ++i) palette.palette.push_back(i * 0x010101u);
-  palette.pixel = [](int x, int) { return static_cast<std::uint32_t>(x); };
-  ASSERT_TRUE(WriteBmpFile("bmp/plt/Palette.bmp", palette));
   ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
   ASSERT_TRUE(DDIsD3D());
   EXPECT_EQ(g_DefaultSurfaceInfo[3].lpMirrorSD, &g_DefaultSD[2]);  // the copy of "bmp\Block.bmp"
@@ -115,6 +123,42 @@ TEST_F(ProgramDrawingTest, Direct3DLinksTheCopyEntriesAndAMissingFirstSurfaceSto
 }  // namespace
 
 namespace {
+
+// Every mode loads the drawing layer's palette: the fonts' colours are palette colours.
+// A DirectDraw window at 32 bits once left it empty, and its texts took black, the
+// transparent colour, and were not seen.
+TEST_F(ProgramDrawingTest, EveryModeLoadsThePaletteTheFontsTakeTheirColoursFrom) {
+  for (int direct3d : {0, 1}) {
+    SCOPED_TRACE(direct3d);
+    g_SystemIni.nDirect3D = direct3d;
+    std::memset(PaletteTable, 0, sizeof PaletteTable);
+    ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+    EXPECT_EQ(DDIsD3D(), direct3d == 1);
+    EXPECT_EQ(PaletteTable[241].peRed, 241);
+    EXPECT_EQ(PaletteTable[241].peBlue, 241);
+    EXPECT_EQ(g_SavedPalette[241].peGreen, 241);
+    ASSERT_TRUE(g_GameFont);
+    EXPECT_NE(g_GameFont[1].m_dwColor & 0xFFFFFFu, 0u);
+    startup_.UnInitDrawing();
+  }
+  std::filesystem::remove("bmp/plt/Palette.bmp");
+  EXPECT_FALSE(startup_.InitDrawing(WindowMode()));
+}
+
+// The main window shows the program file's icon from start-up to shut-down.
+TEST_F(ProgramDrawingTest, TheMainWindowShowsTheProgramsIconUntilShutDown) {
+  RegisterGameIcon();
+  g_SystemIni.nDirect3D = 0;
+  ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
+  HWND hwnd = g_MainWindow.m_hWnd;
+  ASSERT_NE(g_hGameIcon, nullptr);
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
+  UnInitGame(startup_);
+  EXPECT_EQ(g_hGameIcon, nullptr);
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+  UiSetProgramIcon(nullptr, 0, 0);
+}
 
 TEST_F(ProgramDrawingTest, UnderDirectDrawAPaintShowsTheLastFrameAndTheTrackSizesAreTheWindows) {
   g_SystemIni.nDirect3D = 0;

@@ -17,6 +17,7 @@
 #include "platform/core/threads.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "support/runtime_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -74,6 +75,9 @@ class GameRunTest : public ::testing::Test {
     return s.str();
   }
   TempFolder folder_;
+  // The single-instance lock of a test of its own: the tests of this fixture (and other
+  // programs' game runs) may run at the same time.
+  ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cNoAskStartup startup_;
   cCountingHost host_;
   cMainWndServices services_;

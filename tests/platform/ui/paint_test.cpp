@@ -7,6 +7,7 @@
 #include "platform/gfx/dib.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/theme.h"
+#include "support/last_at_exit.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -227,6 +228,31 @@ TEST_F(PaintTest, ClipboardCarriesCp932AsUtf8AndEditsCutCopyPaste) {
   std::thread([&] { other = OpenClipboard(nullptr) != FALSE; }).join();
   EXPECT_FALSE(other);
   CloseClipboard();
+}
+
+// A window painted and its messages pumped: the surfaces are flushed to the host.
+HWND g_lateWindow = nullptr;
+void PaintAndPump() {
+  InvalidateRect(g_lateWindow, nullptr, TRUE);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+TEST(PaintDeathTest, AThreadPumpingWhileTheProgramEndsStillFlushesTheSurfaces) {
+  // A game thread may still pump its messages while exit() destroys the static objects.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &DefWindowProcA;
+        wc.lpszClassName = "LatePainter";
+        RegisterClassA(&wc);
+        g_lateWindow = CreateWindowExA(0, "LatePainter", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 32, nullptr, nullptr,
+                                       nullptr, nullptr);
+        PaintAndPump();
+        qm_test::ExitThenRun(PaintAndPump);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -37,8 +37,11 @@ void Centered(cCanvas& c, int cx, int y, const std::string& text, uint8_t col, i
 }  // namespace
 
 cCanvas DrawPaletteSource() {
-  cCanvas c(16, 16);
-  for (int n = 0; n < 256; ++n) c.Set(n % 16, n / 16, static_cast<uint8_t>(n));
+  // The drawing layer reads the 256 colours from the pixels of rows 8-23 where the screen
+  // has no palette (16 and 32 bits), and the transparent colour from the pixel at (0, 0):
+  // rows 0-7 stay colour 0.
+  cCanvas c(16, 24);
+  for (int n = 0; n < 256; ++n) c.Set(n % 16, 8 + n / 16, static_cast<uint8_t>(n));
   return c;
 }
 

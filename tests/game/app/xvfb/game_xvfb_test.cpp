@@ -1,112 +1,36 @@
 // The game program on a real X display (a private Xvfb): started on the fixture project it
-// shows its title in a window, and started with a stage it plays it there; both end
-// through the window's close. The X server's own pixels are read back, saved as BMP files
-// beside the test for a person to look at, and the title's checked to hold a picture.
-// Skipped when Xvfb cannot start.
+// shows its title in a window and ends through the window's close; started with a stage it
+// plays it there, with the status bar's numbers, and ends on SIGTERM; and it ends in order
+// when the X server goes away under it. The X server's own pixels are read back, saved as
+// BMP files beside the test for a person to look at, and checked. Skipped when Xvfb
+// cannot start.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "data/system/systemdata.h"
 #include "game/app/fixture_project.h"
+#include "game/engine/drawplay.h"
 #include "support/bmp_file.h"
 #include "support/temp_folder.h"
+#include "support/xvfb_server.h"
+#include "tools/make_project/media/palette.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
-  std::vector<std::string> args2 = args;
-  std::vector<char*> argv;
-  for (auto& a : args2) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env;
-  // An extra entry replaces the inherited one of the same name.
-  auto named = [&](const char* e) {
-    for (const auto& x : extraEnv) {
-      const size_t eq = x.find('=');
-      if (eq != std::string::npos && std::strncmp(x.c_str(), e, eq + 1) == 0) return true;
-    }
-    return false;
-  };
-  for (char** e = environ; *e; ++e) {
-    if (!named(*e)) env.emplace_back(*e);
-  }
-  for (const auto& e : extraEnv) env.push_back(e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
-
-// Waits up to ms for a child to end; its wait status, or -1 when it is still running.
-int WaitEnd(pid_t pid, int ms) {
-  for (int i = 0; i < ms / 10; ++i) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return -1;
-}
-
-// A private X server for the test's lifetime.
-class cXServer {
- public:
-  cXServer() {
-    for (int n = 141; n < 190 && pid_ <= 0; ++n) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-      const std::string display = ":" + std::to_string(n);
-      pid_t pid = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, {});
-      if (pid <= 0) return;
-      for (int i = 0; i < 300 && stat(socket.c_str(), &st) != 0; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-          pid = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (pid > 0 && stat(socket.c_str(), &st) == 0) {
-        pid_ = pid;
-        display_ = display;
-      } else {
-        Stop(pid);
-      }
-    }
-  }
-  ~cXServer() { Stop(pid_); }
-  cXServer(const cXServer&) = delete;
-  cXServer& operator=(const cXServer&) = delete;
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 struct sShot {
   int width = 0, height = 0;
@@ -166,45 +90,64 @@ void CloseTopWindows(Display* d) {
   if (children) XFree(children);
 }
 
-// Starts the game and waits until the screen shows a picture of at least colours colours.
-sShot RunAndShoot(const std::string& display, Display* d, const std::vector<std::string>& extra, size_t colours) {
-  std::vector<std::string> args{QM_GAME_PROGRAM, "--project", std::filesystem::current_path().string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  // A runtime folder of its own, so that no other copy of the game on this machine (a
-  // test running beside this one) counts as the running copy.
-  const std::filesystem::path runtime = std::filesystem::current_path() / "runtime";
-  std::filesystem::create_directories(runtime);
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  const pid_t game = Spawn(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                  "XDG_RUNTIME_DIR=" + runtime.string(),
-                                  // The desktop bus SDL opens keeps a few blocks for the life of the process
-                                  // that the leak check cannot trace to their library; the game's own code is
-                                  // checked for leaks by the in-process end-to-end tests.
-                                  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
-  EXPECT_GT(game, 0);
-  sShot shot;
-  for (int i = 0; i < 200; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (TakeScreenshot(d, shot) && shot.Colours() >= colours) break;
-    if (waitpid(game, nullptr, WNOHANG) == game) {
-      ADD_FAILURE() << "the game ended before it showed anything";
-      return shot;
+// Where the game's window (its 640 x 480 client area; there is no window manager to
+// frame it) stands on the screen.
+bool FindGameWindow(Display* d, Window& window, int& x, int& y) {
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == 640 && a.height == 480) {
+      window = children[i];
+      x = a.x;
+      y = a.y;
+      found = true;
     }
   }
-  // A moment more, so the fade-in has finished when the picture is taken.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  TakeScreenshot(d, shot);
-  // The window manager's close: the game ends through its own close path.
-  CloseTopWindows(d);
-  const int status = WaitEnd(game, 20000);
-  if (status == -1) {
-    ADD_FAILURE() << "the game did not end when its window was closed";
-    kill(game, SIGKILL);
-    waitpid(game, nullptr, 0);
-  } else {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  if (children) XFree(children);
+  return found;
+}
+
+// The size of the icon a window shows (its _NET_WM_ICON: width, height, pixels), 0 x 0
+// for none.
+std::pair<long, long> IconSize(Display* d, Window window) {
+  const Atom property = XInternAtom(d, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::pair<long, long> size{0, 0};
+  if (XGetWindowProperty(d, window, property, 0, 2, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
+          Success &&
+      data && format == 32 && items == 2) {
+    const auto* values = reinterpret_cast<const long*>(data);
+    size = {values[0], values[1]};
   }
-  return shot;
+  if (data) XFree(data);
+  return size;
+}
+
+// The status bar's numbers: after the symbols of the world score and the score a "0" in
+// the fonts' text colour.
+void ExpectStatusNumbers(const sShot& shot, int wx, int wy) {
+  cSystemData system;
+  ASSERT_TRUE(system.Load(g_strSystemFile.c_str()));
+  int x[STATUS_ITEM_COUNT], width[STATUS_ITEM_COUNT];
+  StatusBarLayout(system.m_vStatusItem, x, width);
+  const sRgb text = ProjectPalette()[PAL_TEXT];
+  const std::uint32_t colour = (std::uint32_t{text.r} << 16) | (std::uint32_t{text.g} << 8) | text.b;
+  for (int item : {STATUS_WORLDSCORE, STATUS_SCORE}) {
+    int found = 0;
+    for (int y = 3; y < 19; ++y) {
+      for (int dx = 16; dx < 32; ++dx) {
+        const size_t at = static_cast<size_t>(wy + y) * shot.width + wx + x[item] + dx;
+        found += at < shot.pixels.size() && shot.pixels[at] == colour;
+      }
+    }
+    EXPECT_GE(found, 8) << "no number after the symbol of status item " << item;
+  }
 }
 
 class GameOnXvfb : public ::testing::Test {
@@ -217,23 +160,111 @@ class GameOnXvfb : public ::testing::Test {
     ASSERT_TRUE(display_);
   }
   void TearDown() override {
+    if (game_ > 0) xvfb::Stop(game_);
     if (display_) XCloseDisplay(display_);
   }
-  cXServer server_;
-  Display* display_ = nullptr;
+
+  // Starts the game on the fixture project, its error output kept in a file.
+  void Start(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{QM_GAME_PROGRAM, "--project", std::filesystem::current_path().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    // A runtime folder of its own, so that no other copy of the game on this machine (a
+    // test running beside this one) counts as the running copy.
+    const std::filesystem::path runtime = std::filesystem::current_path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    game_ = xvfb::Spawn(args,
+                        {"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                         "XDG_RUNTIME_DIR=" + runtime.string(),
+                         // The desktop bus SDL opens keeps a few blocks for the life of the process
+                         // that the leak check cannot trace to their library; the game's own code is
+                         // checked for leaks by the in-process end-to-end tests.
+                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
+                        ErrorsFile());
+    ASSERT_GT(game_, 0);
+  }
+  // Waits until the screen shows a picture of at least colours colours, and a moment more
+  // so that the fade-in has finished; the game window's place in wx, wy.
+  sShot WaitForPicture(size_t colours) {
+    sShot shot;
+    for (int i = 0; i < 200; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (TakeScreenshot(display_, shot) && shot.Colours() >= colours) break;
+      if (xvfb::WaitEnd(game_, 0) != -1) {
+        game_ = -1;
+        ADD_FAILURE() << "the game ended before it showed anything:\n" << Errors();
+        return shot;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    TakeScreenshot(display_, shot);
+    FindGameWindow(display_, window_, wx_, wy_);
+    return shot;
+  }
+  // The game's end, within ms: it must exit with 0 and no sanitizer report.
+  void ExpectCleanEnd(int ms, const char* how) {
+    const int status = xvfb::WaitEnd(game_, ms);
+    if (status == -1) {
+      ADD_FAILURE() << "the game did not end " << how;
+      return;  // stopped by TearDown
+    }
+    game_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << how << ": wait status " << status << "\n" << Errors();
+    EXPECT_EQ(Errors().find("Sanitizer"), std::string::npos) << Errors();
+  }
+  static std::string ErrorsFile() { return (std::filesystem::current_path() / "game_errors.txt").string(); }
+  static std::string Errors() {
+    std::ifstream in(ErrorsFile());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
   TempFolder folder_;
+  xvfb::Server server_{141, 190};
+  Display* display_ = nullptr;
+  pid_t game_ = -1;
+  Window window_ = 0;
+  int wx_ = -1, wy_ = -1;
 };
 
 TEST_F(GameOnXvfb, TheTitleIsShownInTheWindowAndAStageStartsThere) {
-  const sShot title = RunAndShoot(server_.display(), display_, {}, 16);
+  Start({});
+  const sShot title = WaitForPicture(16);
   SaveShot(title, "title.bmp");
   EXPECT_GE(title.Colours(), 16u) << "the title screen shows no picture";
+  // The window shows the program's icon.
+  ASSERT_NE(window_, 0u) << "the game's window was not found";
+  EXPECT_EQ(IconSize(display_, window_), std::make_pair(32L, 32L));
+  // The window manager's close: the game ends through its own close path.
+  CloseTopWindows(display_);
+  ExpectCleanEnd(20000, "when its window was closed");
 
-  // Test play of a stage given on the command line starts in the window, shows the
-  // stage's picture and ends through the window's close like the title.
-  const sShot stage = RunAndShoot(server_.display(), display_, {kFixtureStage}, 4);
+  // Test play of a stage given on the command line starts in the window and shows the
+  // stage's picture with its status bar. SIGTERM (as from a session's end) closes it as
+  // the window's close does: in window mode that keeps the window's place.
+  std::filesystem::remove("user_data/Window.dat");
+  Start({kFixtureStage});
+  const sShot stage = WaitForPicture(4);
   SaveShot(stage, "stage.bmp");
   EXPECT_GE(stage.Colours(), 4u) << "the stage shows no picture";
+  ASSERT_GE(wx_, 0) << "the game's window was not found";
+  ExpectStatusNumbers(stage, wx_, wy_);
+  kill(game_, SIGTERM);
+  ExpectCleanEnd(5000, "on SIGTERM");
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));
+}
+
+// The X server going away under the running game: Xlib would end the process from the
+// window's event pump while the game thread still draws; instead the game closes itself.
+TEST_F(GameOnXvfb, LosingTheDisplayEndsTheGameInOrder) {
+  Start({});
+  WaitForPicture(16);
+  XCloseDisplay(display_);
+  display_ = nullptr;
+  server_.Kill();
+  ExpectCleanEnd(15000, "when its display went away");
+  EXPECT_NE(Errors().find("the connection to the display was lost"), std::string::npos) << Errors();
 }
 
 }  // namespace

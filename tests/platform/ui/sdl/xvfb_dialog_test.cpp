@@ -3,11 +3,6 @@
 // dialog shows the focused edit and the checked box. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/theme.h"
-
-extern char** environ;
+#include "support/xvfb_server.h"
 
 // The X and desktop-bus client libraries that SDL loads and unloads at run time keep a few
 // allocations for the life of the process; once unloaded they cannot be named in a
@@ -29,54 +23,6 @@ extern char** environ;
 extern "C" int __lsan_is_turned_off() { return 1; }
 
 namespace {
-
-// A private X server for the test's lifetime.
-class Xvfb {
- public:
-  Xvfb() {
-    for (int n = 91; n < 140 && pid_ <= 0; ++n) {
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      struct stat st;
-      if (stat(socket.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
-      std::string display = ":" + std::to_string(n);
-      std::vector<std::string> args{"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      pid_t pid = 0;
-      if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) return;
-      for (int i = 0; i < 300 && stat(socket.c_str(), &st) != 0; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-          pid = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      if (pid > 0 && stat(socket.c_str(), &st) == 0) {
-        pid_ = pid;
-        display_ = display;
-      } else if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 constexpr WORD IDC_EDIT = 10, IDC_CHECK = 11, IDC_LIST = 12, IDC_RADIO1 = 13, IDC_RADIO2 = 14, IDC_COMBO = 15,
                IDC_SCROLL = 16, IDC_TRACK = 17, IDC_SPIN = 18, IDC_LABEL = 19, IDC_GROUP = 20;
@@ -190,7 +136,7 @@ class XvfbDialog : public ::testing::Test {
     UiResetInput();
   }
 
-  Xvfb server_;
+  xvfb::Server server_{91, 140};
   HWND dlg_ = nullptr;
   bool window_ = false;
 };
