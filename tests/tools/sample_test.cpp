@@ -59,6 +59,18 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
       EXPECT_FALSE(c.m_vFlow.empty()) << "character " << n;
     }
   }
+  // Every block, item and character of the palette shows a picture: cell 0 of a sheet is
+  // "no picture", so a description counting its graphics from 1 by mistake would hide
+  // the first design and show each other one a cell too far.
+  for (size_t n = 1; n < g.m_CommonPalette.m_vBlock.size(); ++n) {
+    EXPECT_NE(0, g.m_CommonPalette.m_vBlock[n].m_sGraphic) << "block " << n;
+  }
+  for (size_t n = 1; n < g.m_CommonPalette.m_vItem.size(); ++n) {
+    EXPECT_NE(0, g.m_CommonPalette.m_vItem[n].m_sGraphic) << "item " << n;
+  }
+  for (size_t n = 1; n < g.m_CommonPalette.m_vChara.size(); ++n) {
+    EXPECT_NE(0, g.m_CommonPalette.m_vChara[n].m_sGraphic) << "character " << n;
+  }
   // The hero moves by key conditions: one of its flows waits for the right key.
   const cEdChara& hero = g.m_CommonPalette.m_vChara[1];
   ASSERT_EQ(0, hero.m_cControl);
@@ -129,6 +141,8 @@ TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
            sCase{"[chara 1]\n[flow 1]\n[command]\nkind = run\n", "line 4: bad value for kind: run"},
            sCase{"[chara 1]\n[flow 1]\ntrigger = 99\n", "line 3: bad value for trigger: 99"},
            sCase{"[chara 1]\n[flow 1]\n[command]\nkind = 1\nvalues = 1\n", "line 3: the command takes fewer values"},
+           sCase{"[condition]\nkind = 7\n", "line 1: [condition] before any [flow]"},
+           sCase{"[chara 1]\n[flow 1]\n[condition]\naxis = 300\n", "line 4: bad value for axis: 300"},
        }) {
     TempFolder dir;
     std::string error;

@@ -272,7 +272,8 @@ bool cDemoSession::Record(const KeyScript& script, const std::string& out, DemoR
   return true;
 }
 
-bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& error, DemoFrameHook hook, void* user) {
+bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& error, DemoFrameHook hook, void* user,
+                        int lastFrame) {
   ResetRunState();
   run = DemoRun();
   const std::string path = DemoPath(replay);
@@ -285,7 +286,8 @@ bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& er
     return false;
   }
   run.strStage = StageName(g_LoadedStage, replay);
-  const int frames = static_cast<int>(KeyLogFrames(g_KeyLog).size());
+  int frames = static_cast<int>(KeyLogFrames(g_KeyLog).size());
+  if (lastFrame > 0) frames = std::min(frames, lastFrame);
   cDemoBridge bridge;
   const cBridgeScope scope(bridge);
   g_bTestMode = 0;

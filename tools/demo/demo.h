@@ -42,9 +42,10 @@ class cDemoSession {
               DemoFrameHook hook = nullptr, void* user = nullptr);
 
   // Plays a replay file to the end of its key log (or the player's death, or the stage's
-  // end). A damaged or missing file gives false with the reason.
+  // end), or only its first lastFrame frames when that is above 0. A damaged or missing
+  // file gives false with the reason.
   bool Play(const std::string& replay, DemoRun& run, std::string& error, DemoFrameHook hook = nullptr,
-            void* user = nullptr);
+            void* user = nullptr, int lastFrame = 0);
 
   // The replay files of the project's replay folder, sorted by name (host paths).
   std::vector<std::string> ProjectReplays() const;

@@ -1,5 +1,6 @@
 #include "tools/demo/demoshots.h"
 
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,25 +20,11 @@
 
 namespace {
 
-// The frames of play that are shot, when the replay reaches them.
-constexpr int kShotFrames[] = {30, 120, 240};
-
 // The drawing layer's window handle headless: no window is shown.
 HWND HeadlessWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000)); }
 
-void Present() {
-  if (DDIsD3D()) {
-    DDPresent(0, 0, nullptr);
-  } else if (PrimarySD.lpDD && PrimarySD.lpDD->lpDDS) {
-    PrimarySD.lpDD->lpDDS->Flip(nullptr, DDFLIP_WAIT);
-  }
-}
-
 // A frame of one colour only shows that nothing was drawn.
-bool FrameIsBlank() {
-  std::vector<std::uint32_t> px;
-  int w = 0, h = 0;
-  if (!HostGetLastFrame(px, w, h) || px.empty()) return true;
+bool FrameIsBlank(const std::vector<std::uint32_t>& px) {
   for (std::uint32_t p : px) {
     if ((p & 0xFFFFFFu) != (px[0] & 0xFFFFFFu)) return false;
   }
@@ -46,7 +33,31 @@ bool FrameIsBlank() {
 
 }  // namespace
 
-cDemoShots::cDemoShots(std::string folder) : m_strFolder(std::move(folder)) {}
+uint64_t FrameChecksum(const std::vector<std::uint32_t>& pixels, int width, int height) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  auto add = [&hash](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      hash ^= (v >> (8 * i)) & 0xFFu;
+      hash *= 0x100000001b3ull;
+    }
+  };
+  add(static_cast<std::uint32_t>(width), 4);
+  add(static_cast<std::uint32_t>(height), 4);
+  for (std::uint32_t p : pixels) add(p, 3);  // the colour only: the top byte is not drawn
+  return hash;
+}
+
+std::string FormatFrameChecksums(const std::vector<std::pair<int, uint64_t>>& sums) {
+  std::string text;
+  for (const auto& [frame, sum] : sums) {
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, sum);
+    text += std::to_string(frame) + " " + hex + "\n";
+  }
+  return text;
+}
+
+cDemoShots::cDemoShots(std::string folder, bool checksums) : m_strFolder(std::move(folder)), m_bChecksums(checksums) {}
 
 cDemoShots::~cDemoShots() {
   if (m_nStarted != 1) return;
@@ -57,14 +68,22 @@ cDemoShots::~cDemoShots() {
   DDUnInit();
 }
 
-bool cDemoShots::StartDrawing() {
+void cDemoShots::PresentFrame() {
+  if (DDIsD3D()) {
+    DDPresent(0, 0, nullptr);
+  } else if (PrimarySD.lpDD && PrimarySD.lpDD->lpDDS) {
+    PrimarySD.lpDD->lpDDS->Flip(nullptr, DDFLIP_WAIT);
+  }
+}
+
+bool cDemoShots::StartDrawing(int bpp) {
   if (m_nStarted != 0) return m_nStarted == 1;
   m_nStarted = -1;
   std::error_code ec;
   if (!m_strFolder.empty()) std::filesystem::create_directories(m_strFolder, ec);
-  // The game's own start of the layer at 640x480x32 under Direct3D, on the project's
+  // The game's own start of the layer at 640x480 under Direct3D, on the project's
   // default surfaces, with its palette, transparent colour and fonts.
-  if (!DDInit(1, HeadlessWindow(), 640, 480, 32, 0, 0, 1, 60, 0, g_DefaultSD, g_DefaultSurfaceInfo,
+  if (!DDInit(1, HeadlessWindow(), 640, 480, bpp, 0, 0, 1, 60, 0, g_DefaultSD, g_DefaultSurfaceInfo,
               DEFAULT_SURFACE_COUNT)) {
     DDUnInit();
     m_strWhyNot = "the drawing layer did not start";
@@ -85,23 +104,28 @@ bool cDemoShots::StartDrawing() {
 void cDemoShots::Begin(const std::string& replay) {
   m_strReplay = replay;
   m_vSaved.clear();
+  m_vSums.clear();
   if (m_nStarted != -1) m_strWhyNot.clear();
   // The layer runs from the start of the play, so that the scene loads the stage's
   // pictures with it.
-  if (!m_strFolder.empty()) StartDrawing();
+  if (Active()) StartDrawing();
 }
 
 void cDemoShots::OnFrame(int frame) {
-  if (m_strFolder.empty()) return;
+  if (!Active()) return;
   bool chosen = false;
-  for (int f : kShotFrames) chosen = chosen || f == frame;
+  for (int f : DEMO_SHOT_FRAMES) chosen = chosen || f == frame;
   if (!chosen || !StartDrawing()) return;
   HostResetFrames();
-  Present();
-  if (FrameIsBlank()) {
+  PresentFrame();
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  if (!HostGetLastFrame(px, w, h) || px.empty() || FrameIsBlank(px)) {
     m_strWhyNot = "the play scene drew nothing (this build does not draw it headless)";
     return;
   }
+  m_vSums.emplace_back(frame, FrameChecksum(px, w, h));
+  if (m_strFolder.empty()) return;
   const std::string stem = std::filesystem::path(m_strReplay).stem().string();
   const std::string path =
       (std::filesystem::path(m_strFolder) / (stem + "-" + std::to_string(frame) + ".bmp")).string();

@@ -2,12 +2,16 @@
 //   quillmoor-demo [--project DIR] --record SCRIPT OUT
 //       plays the stage of the key script SCRIPT and writes the attempt as a replay to
 //       OUT (a folder: the script's name with the replay extension, in that folder);
-//   quillmoor-demo --project DIR [--shots DIR] [--write-expected DIR] [REPLAY...]
+//   quillmoor-demo --project DIR [--shots DIR] [--checksums] [--write-expected DIR]
+//                  [--trace N] [REPLAY...]
 //       plays each replay (default: every replay in the project's user_data\rpl4) to its
 //       end and prints a line per replay: stage, frames, result, final digest.
-//       --write-expected writes each replay's checkpoint digests to DIR/NAME.txt, the
-//       form the end-to-end tests compare with. --trace N prints the player's position
-//       every N frames (for writing key scripts).
+//       --shots saves the chosen frames (30, 75, 120) as BMP files in DIR;
+//       --checksums prints the checksums of those frames as drawn headless.
+//       --write-expected writes each replay's checkpoint digests to DIR/NAME.txt and its
+//       frame checksums to DIR/NAME.frames.txt, the forms the end-to-end tests compare
+//       with. --trace N prints the player's position every N frames (for writing key
+//       scripts).
 // Exit 0 when every replay played (or the recording was written), 1 otherwise, 2 for a
 // wrong command line.
 #include <cstdio>
@@ -31,8 +35,8 @@ int Usage(const std::string& error) {
   std::fprintf(stderr,
                "quillmoor-demo: %s\n"
                "usage: quillmoor-demo [--project DIR] --record SCRIPT OUT\n"
-               "       quillmoor-demo --project DIR [--shots DIR] [--write-expected DIR] [--trace N]\n"
-               "                      [REPLAY...]\n",
+               "       quillmoor-demo --project DIR [--shots DIR] [--checksums] [--write-expected DIR]\n"
+               "                      [--trace N] [REPLAY...]\n",
                error.c_str());
   return 2;
 }
@@ -42,6 +46,7 @@ struct sArgs {
   std::string strShots;
   std::string strExpected;
   int nTrace = 0;
+  bool bChecksums = false;
   std::string strScript;
   std::string strOut;
   bool bRecord = false;
@@ -65,6 +70,8 @@ bool ParseArgs(int argc, char** argv, sArgs& a, std::string& error) {
       if (!value(a.strShots)) return false;
     } else if (arg == "--write-expected") {
       if (!value(a.strExpected)) return false;
+    } else if (arg == "--checksums") {
+      a.bChecksums = true;
     } else if (arg == "--trace") {
       std::string n;
       if (!value(n)) return false;
@@ -90,8 +97,8 @@ bool ParseArgs(int argc, char** argv, sArgs& a, std::string& error) {
       a.vReplays.push_back(arg);
     }
   }
-  if (a.bRecord && (!a.vReplays.empty() || !a.strShots.empty() || !a.strExpected.empty())) {
-    error = "--record takes no replays, --shots or --write-expected";
+  if (a.bRecord && (!a.vReplays.empty() || !a.strShots.empty() || !a.strExpected.empty() || a.bChecksums)) {
+    error = "--record takes no replays, --shots, --checksums or --write-expected";
     return false;
   }
   return true;
@@ -100,6 +107,13 @@ bool ParseArgs(int argc, char** argv, sArgs& a, std::string& error) {
 // Host paths of the command line are taken against the folder we started in.
 std::string Absolute(const std::string& path) {
   return path.empty() ? path : fs::absolute(fs::path(path)).lexically_normal().string();
+}
+
+bool WriteText(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  if (!out) std::fprintf(stderr, "quillmoor-demo: cannot write %s\n", file.c_str());
+  return static_cast<bool>(out);
 }
 
 struct sFrameWatch {
@@ -173,7 +187,7 @@ int PlayAll(cDemoSession& session, const sArgs& a) {
     std::fprintf(stderr, "quillmoor-demo: no replays to play in %s\n", a.strProject.c_str());
     return 1;
   }
-  cDemoShots shots(a.strShots);
+  cDemoShots shots(a.strShots, a.bChecksums || !a.strExpected.empty());
   sFrameWatch watch{&shots, a.nTrace};
   int failed = 0;
   for (const std::string& replay : replays) {
@@ -188,12 +202,19 @@ int PlayAll(cDemoSession& session, const sArgs& a) {
     }
     std::printf("%s: %s\n", name.c_str(), FormatRunLine(run).c_str());
     shots.Report();
+    if (a.bChecksums) {
+      for (const auto& [frame, sum] : shots.Checksums()) {
+        std::printf("  frame %d checksum %016llx\n", frame, static_cast<unsigned long long>(sum));
+      }
+    }
     if (!a.strExpected.empty()) {
-      const fs::path file = fs::path(a.strExpected) / (fs::path(replay).stem().stem().string() + ".txt");
-      std::ofstream outFile(file, std::ios::binary);
-      outFile << FormatCheckpoints(run);
-      if (!outFile) {
-        std::fprintf(stderr, "quillmoor-demo: cannot write %s\n", file.string().c_str());
+      const std::string stem = (fs::path(a.strExpected) / fs::path(replay).stem().stem()).string();
+      if (shots.Checksums().empty() && !shots.WhyNot().empty()) {
+        std::fprintf(stderr, "quillmoor-demo: %s: no frame checksums: %s\n", name.c_str(), shots.WhyNot().c_str());
+        ++failed;
+      }
+      if (!WriteText(stem + ".txt", FormatCheckpoints(run)) ||
+          !WriteText(stem + ".frames.txt", FormatFrameChecksums(shots.Checksums()))) {
         ++failed;
       }
     }

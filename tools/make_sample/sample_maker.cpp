@@ -208,6 +208,7 @@ const FieldTable<cEdShot>& ShotFields() {
       {"faction", Field(&cEdShot::m_cFaction)},    {"user_faction", Field(&cEdShot::m_bUserFaction)},
       {"move_type", Field(&cEdShot::m_cMoveType)}, {"speed", Field(&cEdShot::m_nSpeed)},
       {"offset_x", Field(&cEdShot::m_nOffsetX)},   {"offset_y", Field(&cEdShot::m_nOffsetY)},
+      {"power", Field(&cEdShot::m_nPower)},
   };
   return kTable;
 }
@@ -532,6 +533,23 @@ class cBuilder {
     return true;
   }
 
+  // "[condition]": a condition of the flow above (all of a flow's conditions must hold).
+  // A distance condition (kind 7) holds while the hero (object 0) is within value half
+  // blocks of the character along axis (0 across, 6 round about), or beyond with
+  // compare = 1.
+  bool Condition(const sSection& s) {
+    if (!m_pFlow) return Fail(s.line, "[condition] before any [flow]");
+    static const FieldTable<cEdCondition> kTable = {
+        {"kind", Field(&cEdCondition::m_cKind)},       {"value", Field(&cEdCondition::m_nValue)},
+        {"object", Field(&cEdCondition::m_cObject)},   {"status", Field(&cEdCondition::m_cStatus)},
+        {"compare", Field(&cEdCondition::m_cCompare)}, {"axis", Field(&cEdCondition::m_cAxis)},
+    };
+    cEdCondition cond;
+    if (!Apply(cond, s, kTable)) return false;
+    m_pFlow->m_vCond.push_back(cond);
+    return true;
+  }
+
   // "[sound N]": entry N of the database's sound list (a WAV file of "wave\\").
   bool Sound(const sSection& s) {
     size_t n = 0;
@@ -563,6 +581,7 @@ class cBuilder {
       if (s.kind == "flow") ok = Flow(s);
       if (s.kind == "command") ok = Command(s);
       if (s.kind == "key") ok = Key(s);
+      if (s.kind == "condition") ok = Condition(s);
       if (!ok) return false;
     }
     for (const sSection& s : sections) {
@@ -576,7 +595,7 @@ class cBuilder {
       else if (s.kind == "event")
         ok = Event(s);
       else if (s.kind != "block" && s.kind != "chara" && s.kind != "item" && s.kind != "chip" && s.kind != "flow" &&
-               s.kind != "command" && s.kind != "key" && s.kind != "sound")
+               s.kind != "command" && s.kind != "key" && s.kind != "condition" && s.kind != "sound")
         ok = Fail(s.line, "unknown section [" + s.kind + "]");
       if (!ok) return false;
     }
