@@ -171,6 +171,35 @@ TEST(ProjectPictures, FiguresAnimateWithinTheirCells) {
   }
 }
 
+// Every cell the game cuts from the accessory sheet holds a picture: menu cursors, the
+// cleared mark, status symbols, the lives and new-entry icons, the world map figure's
+// frames, the status bar gauges and (the sheet being taller than 208 dots) the thin
+// gauges of characters.
+TEST(ProjectPictures, AccessorySheetHasEveryCellTheGameReads) {
+  const cCanvas sheet = DrawAccessories();
+  ASSERT_GT(sheet.Height(), 208);
+  struct Cell {
+    int x, y, w, h;
+  };
+  std::vector<Cell> cells = {{0, 0, 32, 32},  {64, 0, 16, 16}, {80, 0, 16, 16},
+                             {96, 0, 32, 32}, {0, 48, 16, 16}, {16, 48, 16, 16}};
+  for (int k = 0; k < 5; ++k) cells.push_back({16 * k, 32, 16, 16});
+  for (int k = 0; k < 8; ++k) cells.push_back({32 * (k % 4), 64 + 32 * (k / 4), 32, 32});
+  for (int col : {0, 64})
+    for (int row = 0; row < 5; ++row) {
+      cells.push_back({col, 128 + 16 * row, 50, 16});
+      cells.push_back({col, 208 + 2 * row, 50, 2});
+    }
+  for (const Cell& c : cells) {
+    ASSERT_LE(c.x + c.w, sheet.Width());
+    ASSERT_LE(c.y + c.h, sheet.Height());
+    int dots = 0;
+    for (int y = c.y; y < c.y + c.h; ++y)
+      for (int x = c.x; x < c.x + c.w; ++x) dots += sheet.At(x, y) != PAL_KEY;
+    EXPECT_GT(dots, c.w * c.h / 8) << "cell at (" << c.x << ", " << c.y << ")";
+  }
+}
+
 // The media are the same bytes on every run: screenshots and digests of the sample
 // depend on them.
 TEST(ProjectPictures, MediaAreReproducible) {

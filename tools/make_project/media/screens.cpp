@@ -115,31 +115,107 @@ cCanvas DrawStatusWindow() {
   return c;
 }
 
+namespace {
+
+// The hero seen from the front (back = false) or from behind, for the world map; step
+// swaps the legs.
+void MapFigureFacing(cCanvas& c, int x, int y, bool back, int step) {
+  const uint8_t body = Shade(RAMP_RED, 8), dark = Shade(RAMP_RED, 5), skin = Shade(RAMP_SKIN, 10);
+  const uint8_t hair = Shade(RAMP_BROWN, 6), boot = Shade(RAMP_BROWN, 5);
+  c.Fill(x + 12, y + 23, 3, step ? 5 : 6, dark);
+  c.Fill(x + 17, y + 23, 3, step ? 6 : 5, dark);
+  c.Fill(x + 11, y + (step ? 27 : 28), 5, 2, boot);
+  c.Fill(x + 16, y + (step ? 28 : 27), 5, 2, boot);
+  c.Fill(x + 10, y + 14, 12, 9, body);
+  c.Fill(x + 10, y + 20, 12, 2, Shade(RAMP_GOLD, 7));
+  c.Fill(x + 7, y + 15 + step, 3, 7, skin);
+  c.Fill(x + 22, y + 16 - step, 3, 7, skin);
+  c.Disc(x + 16, y + 8, 6, back ? hair : skin);
+  c.Ellipse(x + 16, y + 4, 7, 3, hair);
+  if (!back) {
+    c.Fill(x + 13, y + 8, 2, 3, PAL_INK);
+    c.Fill(x + 18, y + 8, 2, 3, PAL_INK);
+  }
+  c.OutlineArea(x, y, 32, 32, PAL_INK);
+}
+
+// A pointing hand-like arrow filling a size x size cell, in the ramp's shades.
+void Pointer(cCanvas& c, int x, int y, int size, int ramp) {
+  const int half = size / 2 - 1;
+  for (int j = 0; j < half; ++j) c.Fill(x + 2 + j, y + 1 + j, 1, size - 2 - 2 * j, Shade(ramp, j < half / 2 ? 13 : 11));
+  c.OutlineArea(x, y, size, size, PAL_INK);
+}
+
+// A gauge strip of w x h from (x, y): an empty frame when ramp < 0, else a bar shaded
+// through the ramp. A 16-dot row keeps its bar inside the frame's border, so a partly
+// filled gauge still shows the frame around it.
+void GaugeStrip(cCanvas& c, int x, int y, int w, int h, int ramp, int from, int to) {
+  const int inset = h > 2 ? 3 : 0;
+  if (ramp < 0) {
+    c.Fill(x, y + inset - (inset ? 1 : 0), w, h - 2 * inset + (inset ? 2 : 0), PAL_INK);
+    if (inset) c.Fill(x + 1, y + inset, w - 2, h - 2 * inset, Grey(3));
+    return;
+  }
+  c.Gradient(x + (inset ? 1 : 0), y + inset, w - (inset ? 2 : 0), h - 2 * inset, ramp, from, to);
+}
+
+}  // namespace
+
 cCanvas DrawAccessories() {
-  // 16 x 16 cells: status symbols (heart, star, coin, figure), the gauge cells, the menu
-  // cursor at (64, 0), world map figure and lives pictures, a speech mark at (0, 48).
-  cCanvas c(128, 128);
+  // 128 x 224, laid out where the game reads it:
+  //   (0, 0) 32 x 32 large menu cursor; (64, 0) and (80, 0) 16 x 16 cursors (active and
+  //   chosen); (96, 0) 32 x 32 cleared mark;
+  //   row 32: status symbols 16 x 16 for world score, score, HP, SP and lives;
+  //   (0, 48) the lives picture, (16, 48) the ranking's new-entry icon;
+  //   rows 64-127: the world map figure, two 32 x 32 frames per facing: down (0, 64),
+  //   up (64, 64), left (64, 96), right (0, 96);
+  //   rows 128-207: status bar gauges, 16-dot rows 50 wide (HP at x 0, SP at x 64): frame,
+  //   fill, low fill, loss and gain;
+  //   rows 208-217: the characters' thin gauges, the same five kinds two dots high.
+  cCanvas c(128, 224);
   const cCanvas items = DrawItemMiniSheet(DrawItemSheet());
-  c.Blit(items, 0, 16, 16, 16, 0, 0);                                                      // heart
-  c.Blit(items, 0, 32, 16, 16, 16, 0);                                                     // star
-  c.Blit(items, 0, 0, 16, 16, 32, 0);                                                      // coin
-  c.Blit(items, 0, 192, 16, 16, 48, 0);                                                    // extra life
-  for (int j = 0; j < 7; ++j) c.Fill(66 + j, 1 + j, 1, 14 - 2 * j, Shade(RAMP_GOLD, 12));  // cursor
-  c.OutlineArea(64, 0, 16, 16, PAL_INK);
-  // Gauges: empty, HP and SP cells.
-  c.Fill(0, 16, 16, 16, PAL_INK);
-  c.Fill(1, 17, 14, 14, Grey(3));
-  c.Gradient(16, 16, 16, 16, RAMP_RED, 11, 6);
-  c.Gradient(32, 16, 16, 16, RAMP_SKY, 11, 6);
-  c.Gradient(48, 16, 16, 16, RAMP_GOLD, 12, 7);
-  // World map figure (the hero, half size) and its lives icon.
+  Pointer(c, 0, 0, 32, RAMP_GOLD);
+  Pointer(c, 64, 0, 16, RAMP_GOLD);
+  Pointer(c, 80, 0, 16, RAMP_SKY);
+  // Cleared: a gold medal with a tick.
+  c.Disc(112, 16, 13, Shade(RAMP_GOLD, 8));
+  c.Disc(112, 16, 10, Shade(RAMP_GOLD, 12));
+  for (int k = 0; k < 5; ++k) c.Fill(104 + k, 15 + k, 2, 2, Shade(RAMP_GREEN, 6));
+  for (int k = 0; k < 9; ++k) c.Fill(108 + k, 19 - k, 2, 2, Shade(RAMP_GREEN, 6));
+  c.OutlineArea(96, 0, 32, 32, PAL_INK);
+  // Status symbols: world score (gem), score (coin), HP (heart), SP (star), lives (extra life).
+  c.Blit(items, 0, 48, 16, 16, 0, 32);
+  c.Blit(items, 0, 0, 16, 16, 16, 32);
+  c.Blit(items, 0, 16, 16, 16, 32, 32);
+  c.Blit(items, 0, 32, 16, 16, 48, 32);
+  c.Blit(items, 0, 192, 16, 16, 64, 32);
+  c.Blit(items, 0, 192, 16, 16, 0, 48);
+  // New entry: a small red "N" badge.
+  c.Disc(23, 55, 7, Shade(RAMP_RED, 9));
+  c.Text(21, 52, "N", PAL_WHITE);
+  c.OutlineArea(16, 48, 16, 16, PAL_INK);
+  // World map figure: front, back, and the hero's walk cells facing left and mirrored right.
   const cCanvas chars = DrawCharacterSheet(1);
-  for (int f = 0; f < 4; ++f)
-    for (int j = 0; j < 16; ++j)
-      for (int i = 0; i < 16; ++i) c.Set(f * 16 + i, 32 + j, chars.At((2 + f) * 32 + i * 2, j * 2));
-  c.Disc(7, 55, 6, PAL_WHITE);  // speech mark
-  c.Text(5, 52, "!", Shade(RAMP_RED, 8));
-  c.OutlineArea(0, 48, 16, 16, PAL_INK);
+  for (int step = 0; step < 2; ++step) {
+    MapFigureFacing(c, step * 32, 64, false, step);
+    MapFigureFacing(c, 64 + step * 32, 64, true, step);
+    const int frame = 2 + step * 2;
+    c.Blit(chars, frame * 32, 0, 32, 32, 64 + step * 32, 96);
+    for (int j = 0; j < 32; ++j)
+      for (int i = 0; i < 32; ++i) {
+        const uint8_t dot = chars.At(frame * 32 + 31 - i, j);
+        if (dot != PAL_KEY) c.Set(step * 32 + i, 96 + j, dot);
+      }
+  }
+  // Gauges: HP in red, SP in sky blue; the low fill turns orange, loss dark, gain white.
+  for (int k = 0; k < 2; ++k) {
+    const int x = k * 64, ramp = k ? RAMP_SKY : RAMP_RED;
+    const int kRamps[5] = {-1, ramp, RAMP_ORANGE, RAMP_STONE, RAMP_GOLD};
+    for (int row = 0; row < 5; ++row) {
+      GaugeStrip(c, x, 128 + row * 16, 50, 16, kRamps[row], 13, 7);
+      GaugeStrip(c, x, 208 + row * 2, 50, 2, kRamps[row], 12, 9);
+    }
+  }
   return c;
 }
 
