@@ -98,16 +98,8 @@ TEST(CellLayerTest, CopiesAreIndependentAndCompareByValue) {
   EXPECT_NE(moved, a);
 }
 
-class StageCellsTest : public ::testing::Test {
+class StageCellsTest : public cStageDbTest {
  protected:
-  void SetUp() override {
-    m_lpOldDb = GetFlowDatabase();
-    SetFlowDatabase(&m_Db);
-  }
-  void TearDown() override { SetFlowDatabase(m_lpOldDb); }
-
-  cStubDatabase m_Db{10};
-  const iFlowDatabase* m_lpOldDb = nullptr;
   cTempProject m_Dir;
 };
 

@@ -11,17 +11,7 @@
 
 namespace {
 
-class StageDefaults : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_lpOldDb = GetFlowDatabase();
-    SetFlowDatabase(&m_Db);
-  }
-  void TearDown() override { SetFlowDatabase(m_lpOldDb); }
-
-  cStubDatabase m_Db{10};
-  const iFlowDatabase* m_lpOldDb = nullptr;
-};
+class StageDefaults : public cStageDbTest {};
 
 // The settings of a new stage in file order, as its first save writes them (the derived
 // collision values of level 10 filled in by the validation before writing), then its

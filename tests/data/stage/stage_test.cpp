@@ -11,18 +11,14 @@
 
 namespace {
 
-class StageTest : public ::testing::Test {
+// Ten entries in every list but the music.
+class StageTest : public cStageDbTest {
  protected:
   void SetUp() override {
     m_Db.SetSize(eDbList::Bgm, 5);
     m_Db.m_nSwordTime = 1;
-    m_lpOldDb = GetFlowDatabase();
-    SetFlowDatabase(&m_Db);
+    cStageDbTest::SetUp();
   }
-  void TearDown() override { SetFlowDatabase(m_lpOldDb); }
-
-  cStubDatabase m_Db{10};  // ten entries in every list but the music
-  const iFlowDatabase* m_lpOldDb = nullptr;
 };
 
 cEdBlock Block(int16_t graphic) {

@@ -1,5 +1,5 @@
 // Helpers of the stage and world map tests: a fresh project folder as the
-// current folder.
+// current folder, and a stub database installed as the flow database.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "data/flow/flow_refs.h"
 #include "data/record_io.h"
+#include "data/stub_database.h"
 #include "support/temp_folder.h"
 
 // A fresh temporary folder, made the current folder for the test's life, with
@@ -27,4 +29,18 @@ class cTempProject {
 
  private:
   TempFolder m_Folder;
+};
+
+// A test with a stub database of ten entries in every list installed as the flow
+// database for its life; the previous one comes back at its end.
+class cStageDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_lpOldDb = GetFlowDatabase();
+    SetFlowDatabase(&m_Db);
+  }
+  void TearDown() override { SetFlowDatabase(m_lpOldDb); }
+
+  cStubDatabase m_Db{10};
+  const iFlowDatabase* m_lpOldDb = nullptr;
 };

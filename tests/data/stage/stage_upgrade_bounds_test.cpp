@@ -10,17 +10,7 @@
 
 namespace {
 
-class StageUpgradeBounds : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_lpOldDb = GetFlowDatabase();
-    SetFlowDatabase(&m_Db);
-  }
-  void TearDown() override { SetFlowDatabase(m_lpOldDb); }
-
-  cStubDatabase m_Db{10};
-  const iFlowDatabase* m_lpOldDb = nullptr;
-};
+class StageUpgradeBounds : public cStageDbTest {};
 
 // A stage whose settings differ from every value an upgrade step sets, with empty lists
 // (their entries have layouts of their own).

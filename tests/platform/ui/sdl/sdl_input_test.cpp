@@ -30,16 +30,24 @@ void PumpEvents() {
   }
 }
 
-TEST(SdlHost, InputOfTheBoundWindowBecomesMessages) {
+// A pop-up window bound to the SDL host's window (SDL's dummy display), its messages
+// recorded; nullptr when SDL has no video driver here.
+HWND BoundWindow(const char* title) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  if (!HostCreateWindow("test", 64, 48, false, false)) GTEST_SKIP() << "no SDL video driver";
+  if (!HostCreateWindow("test", 64, 48, false, false)) return nullptr;
   WNDCLASSA wc{};
   wc.lpfnWndProc = &Record;
   wc.lpszClassName = "SdlBound";
   RegisterClassA(&wc);
   HWND hwnd =
-      CreateWindowExA(0, "SdlBound", "ゲーム", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
+      CreateWindowExA(0, "SdlBound", title, WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
+  return hwnd;
+}
+
+TEST(SdlHost, InputOfTheBoundWindowBecomesMessages) {
+  HWND hwnd = BoundWindow("ゲーム");
+  if (!hwnd) GTEST_SKIP() << "no SDL video driver";
   PumpEvents();
   g_seen.clear();
 
@@ -68,15 +76,8 @@ TEST(SdlHost, InputOfTheBoundWindowBecomesMessages) {
 
 // SDL's keys as Windows virtual-key codes (one table), and the wheel in steps of 120.
 TEST(SdlHost, KeysBecomeVirtualKeyCodesAndTheWheelTurnsBySteps) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  if (!HostCreateWindow("test", 64, 48, false, false)) GTEST_SKIP() << "no SDL video driver";
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &Record;
-  wc.lpszClassName = "SdlBound";
-  RegisterClassA(&wc);
-  HWND hwnd =
-      CreateWindowExA(0, "SdlBound", "keys", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr, nullptr, nullptr, nullptr);
-  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
+  HWND hwnd = BoundWindow("keys");
+  if (!hwnd) GTEST_SKIP() << "no SDL video driver";
   SetFocus(hwnd);
   PumpEvents();
   const std::pair<SDL_Keycode, WPARAM> keys[] = {
