@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,4 +84,29 @@ inline bool WriteBytesToFile(const std::string& hostPath, const std::vector<unsi
 
 inline bool WriteBmpFile(const std::string& hostPath, const BmpSpec& s) {
   return WriteBytesToFile(hostPath, BuildBmp(s));
+}
+
+// A frame of 0x??RRGGBB pixels, w by h, as a file a person can look at: 8 bits with the
+// frame's own colours when it has at most 256 of them (most small scenes), 24 bits otherwise.
+inline bool WriteFrameBmp(const std::string& hostPath, const std::vector<std::uint32_t>& px, int w, int h) {
+  std::map<std::uint32_t, std::uint32_t> index;
+  for (std::uint32_t p : px) {
+    if (index.size() > 256) break;
+    index.emplace(p & 0xFFFFFFu, 0);
+  }
+  BmpSpec s;
+  s.width = w;
+  s.height = h;
+  if (index.size() <= 256) {
+    s.bitCount = 8;
+    for (auto& [rgb, i] : index) {
+      i = static_cast<std::uint32_t>(s.palette.size());
+      s.palette.push_back(rgb);
+    }
+    s.pixel = [&px, &index, w](int x, int y) { return index.at(px[static_cast<size_t>(y * w + x)] & 0xFFFFFFu); };
+  } else {
+    s.bitCount = 24;
+    s.pixel = [&px, w](int x, int y) { return px[static_cast<size_t>(y * w + x)] & 0xFFFFFFu; };
+  }
+  return WriteBmpFile(hostPath, s);
 }

@@ -55,24 +55,8 @@ void SaveQuarter(const std::filesystem::path& file, const std::vector<std::uint3
   std::vector<std::uint32_t> small(static_cast<size_t>(w * h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) small[static_cast<size_t>(y * w + x)] = px[static_cast<size_t>(y * 4 * VIEW_W + x * 4)];
-  std::map<std::uint32_t, std::uint32_t> index;
-  for (std::uint32_t p : small) index.emplace(p & 0xFFFFFFu, 0);
-  BmpSpec s;
-  s.width = w;
-  s.height = h;
-  if (index.size() <= 256) {
-    s.bitCount = 8;
-    for (auto& [rgb, i] : index) {
-      i = static_cast<std::uint32_t>(s.palette.size());
-      s.palette.push_back(rgb);
-    }
-    s.pixel = [&small, &index](int x, int y) { return index.at(small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu); };
-  } else {
-    s.bitCount = 24;
-    s.pixel = [&small](int x, int y) { return small[static_cast<size_t>(y * w + x)] & 0xFFFFFFu; };
-  }
   std::filesystem::create_directories(file.parent_path());
-  WriteBmpFile(file.string(), s);
+  WriteFrameBmp(file.string(), small, w, h);
 }
 
 std::vector<std::uint32_t> Presented() {

@@ -51,30 +51,9 @@ std::map<std::string, Result> ReadChecksums(const fs::path& file) {
   return out;
 }
 
-// The frame as a BMP: 8 bits with the frame's colours when it has at most 256 of them
-// (most small scenes), 24 bits otherwise.
 void SaveFrame(const fs::path& file, const std::vector<std::uint32_t>& px, int w, int h) {
-  std::map<std::uint32_t, std::uint32_t> index;
-  for (std::uint32_t p : px) {
-    if (index.size() > 256) break;
-    index.emplace(p & 0xFFFFFFu, 0);
-  }
-  BmpSpec s;
-  s.width = w;
-  s.height = h;
-  if (index.size() <= 256) {
-    s.bitCount = 8;
-    for (auto& [rgb, i] : index) {
-      i = static_cast<std::uint32_t>(s.palette.size());
-      s.palette.push_back(rgb);
-    }
-    s.pixel = [&px, &index, w](int x, int y) { return index.at(px[static_cast<size_t>(y * w + x)] & 0xFFFFFFu); };
-  } else {
-    s.bitCount = 24;
-    s.pixel = [&px, w](int x, int y) { return px[static_cast<size_t>(y * w + x)] & 0xFFFFFFu; };
-  }
   fs::create_directories(file.parent_path());
-  WriteBmpFile(file.string(), s);
+  WriteFrameBmp(file.string(), px, w, h);
 }
 
 class GoldenFrameTest : public testing::TestWithParam<drawscene::Scene> {
