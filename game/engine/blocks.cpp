@@ -205,12 +205,10 @@ void cScenePlay::CheckScreenEdgeX(cHero& h) {
   h.UpdateScreenRect();
   if (h.m_State.nScrL + h.m_State.nOfsX < 0) {
     h.m_bHitLeft = 1;
-    h.m_dX = m_ScrollX.m_dPos;
-    h.LimitX();
+    h.PlaceX(m_ScrollX.m_dPos);
   } else if (h.m_State.nScrR - h.m_State.nOfsX + 1 >= VIEW_W) {
     h.m_bHitRight = 1;
-    h.m_dX = m_ScrollX.m_dPos + VIEW_W - h.m_nW - 1;
-    h.LimitX();
+    h.PlaceX(m_ScrollX.m_dPos + VIEW_W - h.m_nW - 1);
   }
 }
 
@@ -219,14 +217,12 @@ int cScenePlay::CheckScreenEdgeY(cHero& h) {
   h.UpdateScreenRect();
   if (h.m_State.nScrT + h.m_State.nOfsY < 0) {
     h.m_bHitUp = 1;
-    h.m_dY = m_ScrollY.m_dPos;
-    h.LimitY();
+    h.PlaceY(m_ScrollY.m_dPos);
     return 0;
   }
   if (h.m_State.nScrB - h.m_State.nOfsY + 1 >= VIEW_H) {
     h.m_bHitDown = 1;
-    h.m_dY = m_ScrollY.m_dPos + VIEW_H - h.m_nH - 1;
-    h.LimitY();
+    h.PlaceY(m_ScrollY.m_dPos + VIEW_H - h.m_nH - 1);
     return h.m_bFly ? 0 : 2;
   }
   return 0;

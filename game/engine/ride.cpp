@@ -119,18 +119,9 @@ void DropUnder(cCharaBase& f, const cChara& x) {
   f.m_dInertiaY = 0;
   f.m_bJumping = f.m_bJumped = f.m_bHitCeiling = 1;
   f.m_dVY = x.m_dVY;
-  f.m_dY = x.m_dBottom + 1;
-  f.LimitY();
+  f.PlaceY(x.m_dBottom + 1);
 }
 
-void SetX(cCharaBase& f, double x) {
-  f.m_dX = x;
-  f.LimitX();
-}
-void SetY(cCharaBase& f, double y) {
-  f.m_dY = y;
-  f.LimitY();
-}
 }  // namespace
 
 int cScenePlay::IsOverlappingSolid(const cCharaBase& f) { return IsOverlappingSolidExcept(f, f.m_nId); }
@@ -232,14 +223,14 @@ void cScenePlay::ResolveSolidContact(cCharaBase& f, int vertical) {
     }
   }
   if (vertical) {
-    if (lo.v) SetY(f, *lo.v);
-    if (hi.v) SetY(f, *hi.v);
+    if (lo.v) f.PlaceY(*lo.v);
+    if (hi.v) f.PlaceY(*hi.v);
     return;
   }
   for (const CANDIDATE* c : {&lo, &hi}) {
     if (!c->v) continue;
     if (!(f.m_bRiding && c->x->m_nId == f.m_nRideOnId)) f.m_bBumped = 1;
-    SetX(f, *c->v);
+    f.PlaceX(*c->v);
   }
 }
 
@@ -287,9 +278,9 @@ int FlyingContacts(cScenePlay& s, cCharaBase& f) {
       s.ResolveSolidContact(f, horizontal ? 1 : 0);
     } else if (horizontal) {
       f.m_bBumped = 1;
-      SetX(f, *c.v);
+      f.PlaceX(*c.v);
     } else {
-      SetY(f, *c.v);
+      f.PlaceY(*c.v);
     }
   };
   settle(nl, f.m_bHitLeft, nl.v && nl.x->m_dVX < 0 && f.m_dVX >= 0, true);
@@ -386,7 +377,7 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
           if (f.m_nCtrl == 0) nb.x->TriggerFlows(16);
           nb.x->TriggerFlows(17);
         }
-        SetY(f, *nb.v);
+        f.PlaceY(*nb.v);
         f.m_dVY = 0;
         f.m_nAirSteps = 0;
         f.m_bJumping = f.m_bJumped = f.m_bInAir = f.m_bImpact = 0;
@@ -415,7 +406,7 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
         }
       }
       if (!refused) {
-        SetY(f, *nt.v);
+        f.PlaceY(*nt.v);
         f.m_bJumping = f.m_bJumped = f.m_bHitCeiling = 1;
         f.m_dInertiaY = 0;
         f.m_dVY = nt.x->m_dVY;
@@ -426,10 +417,10 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
       if (!c->v) continue;
       f.m_dInertiaX = 0;
       if (!(f.m_bRiding && c->x->m_nId == f.m_nRideOnId)) f.m_bBumped = 1;
-      SetX(f, *c->v);
+      f.PlaceX(*c->v);
     }
     if (nl.v && nr.v && !nb.v) {
-      SetX(f, start.dL);
+      f.PlaceX(start.dL);
       if (const cChara* x = FirstOverUpperHalf(f, upper)) {
         DropUnder(f, *x);
         if (x->m_dVY > 0) f.m_bHitUp = 1;
@@ -447,8 +438,8 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
   auto stepOut = [&f](int flag, double dx, double dy) {
     if (!flag) return;
     for (int i = 0; i < 15 && f.TouchesBlock(); ++i) {
-      if (dx != 0) SetX(f, f.m_dX + dx);
-      if (dy != 0) SetY(f, f.m_dY + dy);
+      if (dx != 0) f.PlaceX(f.m_dX + dx);
+      if (dy != 0) f.PlaceY(f.m_dY + dy);
     }
   };
   stepOut(f.m_bHitLeft, -0.1, 0);

@@ -112,6 +112,15 @@ class cCharaBase : public cObj {
   virtual bool IsBlockChara() const { return false; }
   virtual int LimitX() { return 0; }
   virtual int LimitY() { return 0; }
+  // Puts the figure's left or top edge at a place and keeps it inside its limits.
+  void PlaceX(double x) {
+    m_dX = x;
+    LimitX();
+  }
+  void PlaceY(double y) {
+    m_dY = y;
+    LimitY();
+  }
   virtual int MoveX() { return 0; }
   virtual int MoveY() { return 0; }
   virtual int Update(int /*deathOnly*/) { return 0; }

@@ -116,15 +116,6 @@ void StepAxes(int dir, double d, double& dx, double& dy) {
   }
 }
 
-void SetX(cCharaBase& f, double x) {
-  f.m_dX = x;
-  f.LimitX();
-}
-void SetY(cCharaBase& f, double y) {
-  f.m_dY = y;
-  f.LimitY();
-}
-
 double HitCentreX(const cCharaBase& f) { return (f.m_CharaHitBox.dL + f.m_CharaHitBox.dR) / 2; }
 double HitCentreY(const cCharaBase& f) { return (f.m_CharaHitBox.dT + f.m_CharaHitBox.dB) / 2; }
 
@@ -326,15 +317,15 @@ int ExecWarp(cCharaBase& f, const cEdCommand& cmd) {
   switch (mv->m_cSetType) {
     case 0:
       StepAxes(f.ResolveMoveDirection(mv->m_cDirection), d, dx, dy);
-      SetX(f, f.m_dX + dx);
-      SetY(f, f.m_dY + dy);
+      f.PlaceX(f.m_dX + dx);
+      f.PlaceY(f.m_dY + dy);
       break;
     case 1: {
       const cCharaBase* t = f.m_lpTarget;
       if (t == nullptr) return 2;
       StepAxes(t->ResolveMoveDirection(mv->m_cDirection), d, dx, dy);
-      SetX(f, HitCentreX(*t) + dx - (HitCentreX(f) - f.m_dX));
-      SetY(f, HitCentreY(*t) + dy - (HitCentreY(f) - f.m_dY));
+      f.PlaceX(HitCentreX(*t) + dx - (HitCentreX(f) - f.m_dX));
+      f.PlaceY(HitCentreY(*t) + dy - (HitCentreY(f) - f.m_dY));
       break;
     }
     case 2: {
@@ -345,18 +336,18 @@ int ExecWarp(cCharaBase& f, const cEdCommand& cmd) {
       if (mv->m_bMirrorY && right) oy = -oy;
       const cScenePlay& scene = Scene();
       if (mv->m_cTargetType == 0) {
-        SetX(f, f.m_dX + ox);
-        SetY(f, f.m_dY + oy);
+        f.PlaceX(f.m_dX + ox);
+        f.PlaceY(f.m_dY + oy);
       } else if (mv->m_cTargetType == 1) {
         f.PlaceAtCellX(mv->m_nTargetX);
         f.LimitX();
         f.PlaceAtCellY(mv->m_nTargetY);
         f.LimitY();
-        SetX(f, f.m_dX + mv->m_nTargetXDot);
-        SetY(f, f.m_dY + mv->m_nTargetYDot);
+        f.PlaceX(f.m_dX + mv->m_nTargetXDot);
+        f.PlaceY(f.m_dY + mv->m_nTargetYDot);
       } else {
-        SetX(f, scene.m_ScrollX.m_dPos + ox - (f.m_CharaHitBox.dL - f.m_dX));
-        SetY(f, scene.m_ScrollY.m_dPos + oy - (f.m_CharaHitBox.dT - f.m_dY));
+        f.PlaceX(scene.m_ScrollX.m_dPos + ox - (f.m_CharaHitBox.dL - f.m_dX));
+        f.PlaceY(scene.m_ScrollY.m_dPos + oy - (f.m_CharaHitBox.dT - f.m_dY));
       }
       break;
     }
@@ -365,8 +356,8 @@ int ExecWarp(cCharaBase& f, const cEdCommand& cmd) {
   }
   f.UpdateScreenRect();
   if (!f.IsInStage(0) || Scene().IsPlaceBlocked(f)) {
-    SetX(f, x0);
-    SetY(f, y0);
+    f.PlaceX(x0);
+    f.PlaceY(y0);
     f.UpdateScreenRect();
   } else if (!f.m_bFly) {
     f.m_dVY = 0;
