@@ -93,6 +93,31 @@ struct CANDIDATE {
   }
 };
 
+// Marks the sides of f's body that the solid body b of x touches, and keeps for each the
+// place that puts f outside b: top and bottom when vertical, else left and right.
+void NoteSideContacts(cCharaBase& f, const HITRECT& body, const HITRECT& b, cChara& x, bool vertical, CANDIDATE& lo,
+                      CANDIDATE& hi) {
+  if (vertical) {
+    if (b.Overlaps(body.dL + 1, body.dT, body.dR - 1, body.dT)) {
+      f.m_bHitUp = 1;
+      lo.Max(b.dB + 1, x);
+    }
+    if (b.Overlaps(body.dL + 1, body.dB, body.dR - 1, body.dB)) {
+      f.m_bHitDown = 1;
+      hi.Min(b.dT - f.m_nH, x);
+    }
+    return;
+  }
+  if (b.Overlaps(body.dL, body.dT + 1, body.dL, body.dB - 1)) {
+    f.m_bHitLeft = 1;
+    lo.Max(b.dR + 1, x);
+  }
+  if (b.Overlaps(body.dR, body.dT + 1, body.dR, body.dB - 1)) {
+    f.m_bHitRight = 1;
+    hi.Min(b.dL - f.m_nW, x);
+  }
+}
+
 // Grid blocks at the four corner cells of the body that f would have with its top at y.
 bool CornersBlockedAt(const cCharaBase& f, double y) {
   cScenePlay& s = *g_pScenePlay;
@@ -202,25 +227,7 @@ void cScenePlay::ResolveSolidContact(cCharaBase& f, int vertical) {
     if (!IsSolidFor(x, f)) continue;
     const HITRECT b = Body(x);
     if (!body.Overlaps(b)) continue;
-    if (vertical) {
-      if (b.Overlaps(body.dL + 1, body.dT, body.dR - 1, body.dT)) {
-        f.m_bHitUp = 1;
-        lo.Max(b.dB + 1, x);
-      }
-      if (b.Overlaps(body.dL + 1, body.dB, body.dR - 1, body.dB)) {
-        f.m_bHitDown = 1;
-        hi.Min(b.dT - f.m_nH, x);
-      }
-    } else {
-      if (b.Overlaps(body.dL, body.dT + 1, body.dL, body.dB - 1)) {
-        f.m_bHitLeft = 1;
-        lo.Max(b.dR + 1, x);
-      }
-      if (b.Overlaps(body.dR, body.dT + 1, body.dR, body.dB - 1)) {
-        f.m_bHitRight = 1;
-        hi.Min(b.dL - f.m_nW, x);
-      }
-    }
+    NoteSideContacts(f, body, b, x, vertical, lo, hi);
   }
   if (vertical) {
     if (lo.v) f.PlaceY(*lo.v);
@@ -247,23 +254,9 @@ int FlyingContacts(cScenePlay& s, cCharaBase& f) {
     if (!body.Overlaps(b)) continue;
     touched = true;
     if (OverlapX(body, b) <= OverlapY(body, b)) {
-      if (b.Overlaps(body.dL, body.dT + 1, body.dL, body.dB - 1)) {
-        f.m_bHitLeft = 1;
-        nl.Max(b.dR + 1, x);
-      }
-      if (b.Overlaps(body.dR, body.dT + 1, body.dR, body.dB - 1)) {
-        f.m_bHitRight = 1;
-        nr.Min(b.dL - f.m_nW, x);
-      }
+      NoteSideContacts(f, body, b, x, false, nl, nr);
     } else {
-      if (b.Overlaps(body.dL + 1, body.dT, body.dR - 1, body.dT)) {
-        f.m_bHitUp = 1;
-        nt.Max(b.dB + 1, x);
-      }
-      if (b.Overlaps(body.dL + 1, body.dB, body.dR - 1, body.dB)) {
-        f.m_bHitDown = 1;
-        nb.Min(b.dT - f.m_nH, x);
-      }
+      NoteSideContacts(f, body, b, x, true, nt, nb);
     }
   }
   if (touched) f.TriggerFlows(5);
