@@ -32,18 +32,8 @@ namespace fs = std::filesystem;
 // The work surfaces of the effects (the play scene makes them from the surface table).
 class WorkSurfaces {
  public:
-  WorkSurfaces() {
-    DDSURFACEINFO infos[DEFAULT_SURFACE_COUNT];
-    InitDefaultSurfaceList(infos);
-    for (int e : kEntries) {
-      const DDSURFACEINFO& i = infos[e];
-      DDCreateSurface(&g_DefaultSD[e], i.nWidth, i.nHeight, i.bColorKey, i.nMemory, i.nDTMemoryType, nullptr, 0);
-    }
-    SelectEffectSurfaces();
-  }
-  ~WorkSurfaces() {
-    for (int e : kEntries) DDReleaseSurface(&g_DefaultSD[e]);
-  }
+  WorkSurfaces() { MakeEffectWorkSurfaces(kEntries); }
+  ~WorkSurfaces() { ReleaseEffectWorkSurfaces(kEntries); }
   WorkSurfaces(const WorkSurfaces&) = delete;
   WorkSurfaces& operator=(const WorkSurfaces&) = delete;
 

@@ -87,19 +87,27 @@ void WriteKeptChecksums(const std::filesystem::path& file, const char* header,
   for (const auto& [key, sum] : sums) out << key << ' ' << sum << '\n';
 }
 
+void MakeEffectWorkSurfaces(std::span<const int> entries) {
+  DDSURFACEINFO infos[DEFAULT_SURFACE_COUNT];
+  InitDefaultSurfaceList(infos);
+  for (int e : entries) {
+    const DDSURFACEINFO& i = infos[e];
+    DDCreateSurface(&g_DefaultSD[e], i.nWidth, i.nHeight, i.bColorKey, i.nMemory, i.nDTMemoryType, nullptr, 0);
+  }
+  SelectEffectSurfaces();
+}
+
+void ReleaseEffectWorkSurfaces(std::span<const int> entries) {
+  for (int e : entries) DDReleaseSurface(&g_DefaultSD[e]);
+}
+
 PresentLayer::PresentLayer(const drawscene::Mode& mode) {
   GfxResetControls();
   m_dir = std::filesystem::temp_directory_path() / ("qm_present_" + std::to_string(getpid()) + "_" + mode.name);
   drawscene::WriteBitmaps(m_dir);
   m_bOk = drawscene::StartLayer(mode, VIEW_W, VIEW_H, m_dir);
   if (!m_bOk) return;
-  DDSURFACEINFO infos[DEFAULT_SURFACE_COUNT];
-  InitDefaultSurfaceList(infos);
-  for (int e : kWorkEntries) {
-    const DDSURFACEINFO& i = infos[e];
-    DDCreateSurface(&g_DefaultSD[e], i.nWidth, i.nHeight, i.bColorKey, i.nMemory, i.nDTMemoryType, nullptr, 0);
-  }
-  SelectEffectSurfaces();
+  MakeEffectWorkSurfaces(kWorkEntries);
   WriteFrameBitmap(m_dir / "frame.bmp");
   DDCreateSurfaceFromFile(&m_frame, File("frame.bmp").c_str(), 1, g_DD.nBpp, 0, 0, nullptr, 0, 0, 0, 0);
   g_vPlayHero.clear();
@@ -110,7 +118,7 @@ PresentLayer::~PresentLayer() {
   if (m_pScene) m_pScene->ClearPictures();
   m_pScene.reset();
   DDReleaseSurface(&m_frame);
-  for (int e : kWorkEntries) DDReleaseSurface(&g_DefaultSD[e]);
+  ReleaseEffectWorkSurfaces(kWorkEntries);
   if (m_bOk) drawscene::StopLayer();
   std::error_code ec;
   std::filesystem::remove_all(m_dir, ec);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ void WriteKeptChecksums(const std::filesystem::path& file, const char* header,
 // failure recorded) when nothing was presented to keep or no checksum is kept for key.
 bool KeepOrCompareFrame(const std::filesystem::path& bmp, const std::string& key, const std::string& checksum,
                         const std::map<std::string, std::string>& kept, const std::filesystem::path& keptFile);
+
+// Makes the listed entries of the default surface table as the play scene does and
+// chooses the effects' work surfaces among them; the release gives them back.
+void MakeEffectWorkSurfaces(std::span<const int> entries);
+void ReleaseEffectWorkSurfaces(std::span<const int> entries);
 
 class PresentLayer {
  public:
