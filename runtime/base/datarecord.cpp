@@ -1,13 +1,13 @@
 #include "runtime/base/datarecord.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstdio>
 #include <memory>
 #include <typeinfo>
-
-#include <sys/stat.h>
 
 #include "platform/core/files.h"
 #include "runtime/base/log.h"

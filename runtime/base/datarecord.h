@@ -154,8 +154,8 @@ class cDataFile {
   size_t m_pos = 0;
   size_t m_end = 0;
   size_t m_base = 0;
-  size_t m_size = 0;     // the size of a file being read
-  size_t m_window = 0;   // the usual window of a file read from a path
+  size_t m_size = 0;            // the size of a file being read
+  size_t m_window = 0;          // the usual window of a file read from a path
   std::FILE* m_lpIn = nullptr;  // the file read from a path
   bool m_writing = false;
   bool m_failed = false;
