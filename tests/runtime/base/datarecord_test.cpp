@@ -1,8 +1,9 @@
-// The record base: layout of records and strings, reading older layouts, and files that
-// lie about their contents.
+// The record base: layout of records and strings, reading older layouts, files read a
+// window at a time, and files that lie about their contents.
 #include "runtime/base/datarecord.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -228,6 +229,20 @@ TEST(DataRecord, ReadsAcrossTheReadWindowGiveWhatWasWritten) {
     EXPECT_EQ(0u, fp->Remaining());
     EXPECT_EQ(1, CloseDataFile(fp));
   }
+}
+
+// A data file that is not a plain file (a pipe) has no size to take a window of: it is
+// read whole, from the one opening.
+TEST(DataRecord, APipeIsReadWhole) {
+  TempFolder dir;
+  ASSERT_EQ(0, mkfifo("pipe.dat", 0600));
+  const cFixtureBytes file = cFixtureBytes().I32(691).Append(SampleBody691("abc", "zz"));
+  std::thread writer([&file] { cFixtureBytes::WriteFile("pipe.dat", file.Data()); });
+  cSample s;
+  EXPECT_EQ(1, s.Load("pipe.dat"));
+  writer.join();
+  EXPECT_STREQ("abc", s.m_name.c_str());
+  EXPECT_STREQ("zz", s.m_memo.c_str());
 }
 
 // A file that becomes shorter while it is read fails at the missing bytes, as a short
