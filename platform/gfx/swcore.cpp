@@ -250,23 +250,27 @@ KeyRowFn<T> BaselineKeyRow() {
 #endif
 }
 
-bool CpuHasAvx2() {
+bool CpuHas(Simd level) {
 #if defined(QM_HAVE_AVX2_PATH)
   __builtin_cpu_init();  // may run from a static initialiser, before the library's own
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
+  if (level == Simd::Avx512)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  if (level == Simd::Avx2) return __builtin_cpu_supports("avx2");
 #endif
+  return level == Simd::Sse2;
 }
 
-// The selects and blended rows take the same choice as the keyed copies.
-bool g_useAvx2 = CpuHasAvx2();
+// The selects and blended rows take the same choice as the keyed copies; the selects
+// take the masks of AVX-512 where it is there.
+bool g_useAvx2 = CpuHas(Simd::Avx2);
+bool g_useAvx512 = CpuHas(Simd::Avx512);
 
 struct KeyRows {
   KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
   KeyRowFn<std::uint16_t> k16 = BaselineKeyRow<std::uint16_t>();
   KeyRowFn<std::uint32_t> k32 = BaselineKeyRow<std::uint32_t>();
-  KeyRows() { Select(CpuHasAvx2()); }
+  KeyRows() { Select(CpuHas(Simd::Avx2)); }
   void Select(bool avx2) {
     k8 = BaselineKeyRow<std::uint8_t>();
     k16 = BaselineKeyRow<std::uint16_t>();
@@ -455,9 +459,70 @@ __attribute__((target("avx2"))) void SelRectAvx2(const RectRows& r) {
 }
 #endif
 
+#if defined(QM_HAVE_AVX2_PATH)
+#define QM_AVX512_TARGET "avx2,avx512f,avx512vl,avx512bw,avx512dq"
+// The selects with AVX-512 masks on 32-byte vectors: the opaque lanes are stored under a
+// mask, so the target is never read, and a row's last part is loaded and stored under a
+// mask of its lanes too.
+template <class T, Sel K>
+__attribute__((target(QM_AVX512_TARGET), always_inline)) inline void SelMasked(std::uint8_t* dp, const std::uint8_t* sp,
+                                                                               __m256i k, std::uint32_t lanes) {
+  if constexpr (sizeof(T) == 1) {
+    const __m256i sv = _mm256_maskz_loadu_epi8(lanes, sp);
+    _mm256_mask_storeu_epi8(dp, _mm256_cmpneq_epi8_mask(sv, k) & lanes, sv);
+  } else if constexpr (sizeof(T) == 4) {
+    const __m256i sv = _mm256_maskz_loadu_epi32(static_cast<__mmask8>(lanes), sp);
+    if constexpr (K == Sel::Key)
+      _mm256_mask_storeu_epi32(dp, _mm256_cmpneq_epi32_mask(sv, k) & lanes, sv);
+    else
+      _mm256_mask_storeu_epi32(dp, _mm256_movepi32_mask(sv) & lanes, _mm256_or_si256(sv, k));
+  } else {
+    const __m256i sv = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(lanes), sp);
+    if constexpr (K == Sel::Key) {
+      _mm256_mask_storeu_epi16(dp, _mm256_cmpneq_epi16_mask(sv, k) & lanes, sv);
+      return;
+    }
+    __m256i v;
+    if constexpr (K == Sel::Alpha1555)
+      v = _mm256_or_si256(sv, _mm256_set1_epi16(static_cast<short>(0x8000)));
+    else
+      v = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(sv, _mm256_set1_epi16(0x7FE0)), 1),
+                                          _mm256_and_si256(_mm256_srli_epi16(sv, 4), _mm256_set1_epi16(0x20))),
+                          _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
+    _mm256_mask_storeu_epi16(dp, _mm256_movepi16_mask(sv) & lanes, v);
+  }
+}
+
+template <class T, Sel K>
+__attribute__((target(QM_AVX512_TARGET))) void SelRectAvx512(const RectRows& r) {
+  __m256i k;
+  if constexpr (K != Sel::Key)
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  else if constexpr (sizeof(T) == 1)
+    k = _mm256_set1_epi8(static_cast<char>(r.value));
+  else if constexpr (sizeof(T) == 2)
+    k = _mm256_set1_epi16(static_cast<short>(r.value));
+  else
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  constexpr int kLanes = 32 / sizeof(T);
+  const int whole = r.w - r.w % kLanes;
+  const std::uint32_t tail = (1u << (r.w % kLanes)) - 1;
+  for (int j = 0; j < r.h; ++j) {
+    std::uint8_t* d = r.d + j * r.dPitch;
+    const std::uint8_t* s = SourceRow(r, j);
+    for (int i = 0; i < whole; i += kLanes) SelMasked<T, K>(d + i * sizeof(T), s + i * sizeof(T), k, ~0u);
+    if (tail) SelMasked<T, K>(d + whole * sizeof(T), s + whole * sizeof(T), k, tail);
+  }
+}
+#endif
+
 template <class T, Sel K>
 void SelectRect(const RectRows& r) {
 #if defined(QM_HAVE_AVX2_PATH)
+  if (g_useAvx512) {
+    SelRectAvx512<T, K>(r);
+    return;
+  }
   if (g_useAvx2) {
     SelRectAvx2<T, K>(r);
     return;
@@ -609,10 +674,16 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
 
 }  // namespace
 
-bool UseAvx2(bool on) {
-  if (on && !CpuHasAvx2()) return false;
-  KeyRowTable().Select(on);
-  g_useAvx2 = on;
+Simd BestSimd() {
+  static const Simd best = CpuHas(Simd::Avx512) ? Simd::Avx512 : CpuHas(Simd::Avx2) ? Simd::Avx2 : Simd::Sse2;
+  return best;
+}
+
+bool UseSimd(Simd level) {
+  if (!CpuHas(level)) return false;
+  KeyRowTable().Select(level != Simd::Sse2);
+  g_useAvx2 = level != Simd::Sse2;
+  g_useAvx512 = level == Simd::Avx512;
   return true;
 }
 
@@ -1298,16 +1369,17 @@ struct Px<Fmt::X1R5G5B5> {
   static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::X1R5G5B5, c)); }
 };
 
+// The stage's output for one texel and vertex colour.
+inline std::uint32_t StageColour(const Shader& sh, std::uint32_t tex, std::uint32_t diffuse) {
+  if (sh.combine == Combine::Identity) return tex;
+  if (sh.combine == Combine::Linear) return ApplyLinear(sh, tex);
+  return CombineGeneral(*sh.rs, tex, diffuse);
+}
+
 // One pixel through the stage, the alpha test and the blend.
 template <Fmt D>
 inline void Shade(const Shader& sh, typename Px<D>::T* dst, std::uint32_t tex, std::uint32_t diffuse) {
-  std::uint32_t col;
-  if (sh.combine == Combine::Identity)
-    col = tex;
-  else if (sh.combine == Combine::Linear)
-    col = ApplyLinear(sh, tex);
-  else
-    col = CombineGeneral(*sh.rs, tex, diffuse);
+  const std::uint32_t col = StageColour(sh, tex, diffuse);
   if (sh.rs->alphaTest && !AlphaPasses(*sh.rs, col >> 24)) return;
   if (sh.blend == Blend::Overwrite) {
     *dst = Px<D>::Store(col);
@@ -1901,13 +1973,29 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     }
   }
 #endif
+  if (!tex || (sh.combine == Combine::Linear && !sh.m[0] && !sh.m[1] && !sh.m[2] && !sh.m[3])) {
+    // Without a texture, or with a stage that does not read it (a fill with the texture
+    // factor), every pixel gets the same colour: a fill, or a blend of one colour over
+    // the target.
+    const std::uint32_t col = StageColour(sh, 0xFF000000u, diffuse), a = col >> 24;
+    if (sh.rs->alphaTest && !AlphaPasses(*sh.rs, a)) return;
+    if (sh.blend == Blend::SrcAlpha && a == 0) return;
+    const bool plain = sh.blend == Blend::Overwrite || (sh.blend == Blend::SrcAlpha && a == 255);
+    if (plain) {
+      FillRaw(target, x0, y0, x1, y1, Px<D>::Store(col));
+      return;
+    }
+    for (int y = y0; y < y1; ++y) {
+      T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
+      for (int i = 0; i < x1 - x0; ++i)
+        d[i] = Px<D>::Store(sh.blend == Blend::SrcAlpha ? MixSrcAlpha(col, Px<D>::Load(d[i]), a)
+                                                        : BlendGeneral(*sh.rs, col, Px<D>::Load(d[i])));
+    }
+    return;
+  }
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
-    if (!tex) {
-      for (int i = 0; i < n; ++i) Shade<D>(sh, d + i, 0xFF000000u, diffuse);
-      continue;
-    }
     const int ty = rows[static_cast<size_t>(y - y0)];
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();

@@ -119,10 +119,13 @@ enum class KeyMode { None, Source, Dest };
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
              KeyMode mode, std::uint32_t key, const KeySpans* srcSpans = nullptr);
 
-// The vector width of the keyed row copies: AVX2 where the processor has it (chosen at
-// start-up), else SSE2. Tests switch it to check that both give the same pixels; false
-// when AVX2 is asked for and not there.
-bool UseAvx2(bool on);
+// The vector sets of the keyed copies, selects and blended rows: SSE2 always, AVX2 and
+// AVX-512 (its masks on 32-byte vectors, for the selects) where the processor has them.
+// The widest is chosen at start-up. Tests switch it to check that each gives the same
+// pixels; false (nothing changed) when the processor lacks the set asked for.
+enum class Simd { Sse2, Avx2, Avx512 };
+Simd BestSimd();
+bool UseSimd(Simd level);
 
 // Converts a whole buffer to 0xFFRRGGBB pixels (8-bit through `palette`).
 void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out);
