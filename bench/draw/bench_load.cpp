@@ -71,8 +71,8 @@ void RunMode(const drawscene::Mode& m, int rounds) {
     std::printf("%-6s a picture of the list could not be loaded\n", m.name);
     return;
   }
-  std::printf("%-6s %8.2f %8.2f   cpu %8.2f %8.2f\n", m.name, *std::min_element(wall.begin(), wall.end()),
-              Median(wall), *std::min_element(cpu.begin(), cpu.end()), Median(cpu));
+  std::printf("%-6s %8.2f %8.2f   cpu %8.2f %8.2f\n", m.name, *std::min_element(wall.begin(), wall.end()), Median(wall),
+              *std::min_element(cpu.begin(), cpu.end()), Median(cpu));
   std::fflush(stdout);
 }
 

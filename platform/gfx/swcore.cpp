@@ -751,8 +751,35 @@ const TexInfo* TexInfo::For(const Buffer& texture) {
   }
   spans.BuildAlpha(texture);
   m_rgb565.clear();
+  m_faded.clear();
+  m_fadedAlpha = ~std::uint32_t{0};
+  m_fadedReady = false;
   ready = true;
   return this;
+}
+
+const std::uint16_t* TexInfo::Faded(const Buffer& texture, std::uint32_t alpha) const {
+  if (texture.fmt != Fmt::A8R8G8B8 || std::int64_t{texture.width} * texture.height > kFadedTexels) return nullptr;
+  if (alpha != m_fadedAlpha) {
+    m_fadedAlpha = alpha;
+    m_fadedReady = false;
+    return nullptr;  // the first fade with this alpha
+  }
+  if (m_fadedReady) return m_faded.data();
+  const std::ptrdiff_t pitch = FadedPitch(texture);
+  m_faded.assign(static_cast<size_t>(pitch) * static_cast<size_t>(texture.height), 0);
+  static constexpr int kPlace[8] = {0, 1, 4, 5, 2, 3, 6, 7};  // slot of each texel of a group
+  for (int y = 0; y < texture.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(texture.Row(y));
+    std::uint16_t* out = m_faded.data() + y * pitch;
+    for (int x = 0; x < texture.width; ++x) {
+      const std::uint32_t t = (row[x] & 0x00FFFFFFu) | alpha << 24;
+      std::uint16_t* c = out + (x / 8) * 32 + kPlace[x % 8] * 4;
+      for (int ch = 0; ch < 4; ++ch) c[ch] = static_cast<std::uint16_t>(((t >> (8 * ch)) & 0xFF) * alpha + 128);
+    }
+  }
+  m_fadedReady = true;
+  return m_faded.data();
 }
 
 void TexInfo::MakeRgb565(const Buffer& texture) const {
@@ -1370,7 +1397,8 @@ struct Px<Fmt::X1R5G5B5> {
 };
 
 // The stage's output for one texel and vertex colour.
-inline std::uint32_t StageColour(const Shader& sh, std::uint32_t tex, std::uint32_t diffuse) {
+__attribute__((always_inline)) inline std::uint32_t StageColour(const Shader& sh, std::uint32_t tex,
+                                                                std::uint32_t diffuse) {
   if (sh.combine == Combine::Identity) return tex;
   if (sh.combine == Combine::Linear) return ApplyLinear(sh, tex);
   return CombineGeneral(*sh.rs, tex, diffuse);
@@ -1484,7 +1512,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i MixConstAvx2(__m25
 // A fade of A8R8G8B8 texels without transparent ones (r.value the alpha, 255 * m / 255
 // rounded, the colour factors 255) over a 32-bit target: the blend weights are
 // constants. Does the first w - w % 8 pixels of every row and returns how many that is.
-__attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqueTarget) {
+// faded: the texture's channels times the alpha already (TexInfo::Faded), at the group
+// of the rectangle's first column (which starts a group), rows fadedPitch apart.
+__attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqueTarget, const std::uint16_t* faded,
+                                                   std::ptrdiff_t fadedPitch) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m256i a = _mm256_set1_epi16(static_cast<short>(r.value)),
@@ -1493,6 +1524,23 @@ __attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqu
   const int n = r.w - r.w % 8;
   for (int j = 0; j < r.h; ++j) {
     auto* d = reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch);
+    if (faded) {
+      // s * a + 128 is read, d * (255 - a) added, and the sum divided as Round16Avx2 does.
+      const std::uint16_t* f = faded + (r.rows ? r.rows[j] : j) * fadedPitch;
+      const __m256i k257 = _mm256_set1_epi16(257);
+      for (int i = 0; i < n; i += 8, f += 32) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f)),
+                                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), ia)),
+                                              k257);
+        const __m256i hi =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + 16)),
+                                                _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), ia)),
+                               k257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+      }
+      continue;
+    }
     const auto* ts = reinterpret_cast<const std::uint32_t*>(SourceRow(r, j));
     for (int i = 0; i < n; i += 8) {
       const __m256i s =
@@ -1944,7 +1992,9 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
                        x1 - x0,
                        y1 - y0,
                        alpha};
-      const int done = FadeRect32Avx2(r, D == Fmt::X8R8G8B8);
+      const std::uint16_t* faded = cols[0] % 8 == 0 ? info->Faded(*tex, alpha) : nullptr;
+      const int done =
+          FadeRect32Avx2(r, D == Fmt::X8R8G8B8, faded ? faded + cols[0] / 8 * 32 : nullptr, TexInfo::FadedPitch(*tex));
       for (int j = 0; done < r.w && j < r.h; ++j)
         Row32Simd(reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch) + done, r.w - done,
                   reinterpret_cast<const std::uint32_t*>(SourceRow(r, j)) + done, nullptr, sh.m, D == Fmt::X8R8G8B8);

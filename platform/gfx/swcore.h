@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -173,10 +174,23 @@ struct TexInfo {
     if (m_rgb565.empty()) MakeRgb565(texture);
     return m_rgb565.data() + static_cast<size_t>(y) * static_cast<size_t>(texture.width);
   }
+  // The texels of an opaque A8R8G8B8 texture faded by `alpha` (which replaces theirs),
+  // each channel times alpha plus 128 for the rounding, in the order the 32-bit fade
+  // takes them: per group of eight texels, texels 0, 1, 4, 5 then 2, 3, 6, 7, four
+  // channels each (B, G, R, A); row y starts at y * FadedPitch(texture). Made on the
+  // second fade in a row with the same alpha, so that a fade whose alpha changes every
+  // draw does not pay for it, and only for textures of up to kFadedTexels texels; null
+  // otherwise.
+  static constexpr int kFadedTexels = 256 * 1024;
+  const std::uint16_t* Faded(const Buffer& texture, std::uint32_t alpha) const;
+  static std::ptrdiff_t FadedPitch(const Buffer& texture) { return std::ptrdiff_t{(texture.width + 7) / 8} * 32; }
 
  private:
   void MakeRgb565(const Buffer& texture) const;
   mutable std::vector<std::uint16_t> m_rgb565;
+  mutable std::vector<std::uint16_t> m_faded;
+  mutable std::uint32_t m_fadedAlpha = ~std::uint32_t{0};
+  mutable bool m_fadedReady = false;
 };
 
 // Draws one quad given as a triangle strip (top-left, bottom-left, top-right,
