@@ -137,17 +137,29 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
   if (x0 >= x1 || y0 >= y1) return;
   dst.Touch();
   const int bpp = BytesPerPixel(dst.fmt);
+  const size_t bytes = static_cast<size_t>(x1 - x0) * static_cast<size_t>(bpp);
+  if (bpp == 1) {
+    for (int y = y0; y < y1; ++y) std::memset(dst.Row(y) + x0, static_cast<int>(raw & 0xFF), bytes);
+    return;
+  }
+  // The pixel repeated over eight bytes, stored eight (or sixteen) bytes at a time; a
+  // row's last bytes are an overlapping store of the same pattern.
+  const std::uint64_t pattern =
+      bpp == 2 ? (raw & 0xFFFF) * 0x0001000100010001ull : std::uint64_t{raw} * 0x0000000100000001ull;
   for (int y = y0; y < y1; ++y) {
-    std::uint8_t* row = dst.Row(y);
-    if (bpp == 1) {
-      std::memset(row + x0, static_cast<int>(raw & 0xFF), static_cast<size_t>(x1 - x0));
-    } else if (bpp == 2) {
-      auto* p = reinterpret_cast<std::uint16_t*>(row) + x0;
-      std::fill(p, p + (x1 - x0), static_cast<std::uint16_t>(raw));
-    } else {
-      auto* p = reinterpret_cast<std::uint32_t*>(row) + x0;
-      std::fill(p, p + (x1 - x0), raw);
+    std::uint8_t* p = dst.Row(y) + static_cast<size_t>(x0) * static_cast<size_t>(bpp);
+    if (bytes < 8) {
+      for (size_t i = 0; i < bytes; i += static_cast<size_t>(bpp))
+        std::memcpy(p + i, &pattern, static_cast<size_t>(bpp));
+      continue;
     }
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi64x(static_cast<long long>(pattern));
+    for (; i + 16 <= bytes; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i + 8 <= bytes; i += 8) std::memcpy(p + i, &pattern, 8);
+    if (i < bytes) std::memcpy(p + bytes - 8, &pattern, 8);
   }
 }
 

@@ -105,6 +105,24 @@ TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
   UseSimd(BestSimd());
 }
 
+// Fills of every pixel size, of widths below and above a vector and at every offset,
+// clipped to the buffer: the pixels inside take the value, the others keep theirs.
+TEST(SwCore, FillsSetExactlyTheirPixels) {
+  for (Fmt fmt : {Fmt::P8, Fmt::R5G6B5, Fmt::X8R8G8B8}) {
+    const std::uint32_t value = fmt == Fmt::P8 ? 0xA7u : BytesPerPixel(fmt) == 2 ? 0xBEEFu : 0x12345678u;
+    const Buffer start = Noise(fmt, 45, 3, value, 5);
+    for (int x0 = -2; x0 < 6; ++x0)
+      for (int w = 1; w <= 44; ++w) {
+        Buffer b = start;
+        FillRaw(b, x0, 1, x0 + w, 9, value);
+        Buffer want = start;
+        for (int y = 1; y < 3; ++y)
+          for (int x = std::max(x0, 0); x < std::min(x0 + w, 45); ++x) want.Set(x, y, value);
+        ASSERT_EQ(b.mem, want.mem) << "bytes " << BytesPerPixel(fmt) << " from " << x0 << " width " << w;
+      }
+  }
+}
+
 TEST(SwCore, KeySpansOfAnotherKeyOrSizeAreNotUsed) {
   const Buffer src = Noise(Fmt::R5G6B5, 40, 4, 0x1234, 3);
   KeySpans other;
