@@ -2270,24 +2270,34 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
   const double inv = 1.0 / static_cast<double>(area);
   const double tu[3] = {V[0]->u, V[1]->u, V[2]->u}, tv[3] = {V[0]->v, V[1]->v, V[2]->v};
   const int W = texture ? texture->width : 1, H = texture ? texture->height : 1;
+  // floor(a / b) and ceil(a / b) for b > 0.
+  auto floorDiv = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  auto ceilDiv = [&](std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); };
   for (int y = y0; y < y1; ++y) {
     T* row = reinterpret_cast<T*>(target.Row(y));
     std::int64_t py = std::int64_t{y} << 8;
-    // The edge functions step by A * 256 a pixel, exactly; the pixels inside a row form
-    // one run, so the row ends where the run does.
+    // The edge functions step by A * 256 a pixel, exactly. A pixel is inside where all
+    // three are at least 0 (with the bias of the fill rule): each edge bounds the row's
+    // run from one side, so the run's ends follow from the values at x0.
     const std::int64_t px0 = std::int64_t{x0} << 8;
-    std::int64_t e0 = edge(0, px0, py) - (A[0] << 8), e1 = edge(1, px0, py) - (A[1] << 8),
-                 e2 = edge(2, px0, py) - (A[2] << 8);
-    bool entered = false;
-    for (int x = x0; x < x1; ++x) {
+    const std::int64_t at0[3] = {edge(0, px0, py), edge(1, px0, py), edge(2, px0, py)};
+    std::int64_t first = 0, last = x1 - 1 - x0;  // offsets from x0
+    for (int k = 0; k < 3 && first <= last; ++k) {
+      const std::int64_t e = at0[k] + bias[k], step = A[k] << 8;
+      if (step > 0)
+        first = std::max(first, ceilDiv(-e, step));
+      else if (step < 0)
+        last = std::min(last, floorDiv(e, -step));
+      else if (e < 0)
+        last = -1;
+    }
+    if (first > last) continue;
+    std::int64_t e0 = at0[0] + (first - 1) * (A[0] << 8), e1 = at0[1] + (first - 1) * (A[1] << 8),
+                 e2 = at0[2] + (first - 1) * (A[2] << 8);
+    for (int x = x0 + static_cast<int>(first); x <= x0 + last; ++x) {
       e0 += A[0] << 8;
       e1 += A[1] << 8;
       e2 += A[2] << 8;
-      if (e0 + bias[0] < 0 || e1 + bias[1] < 0 || e2 + bias[2] < 0) {
-        if (entered) break;
-        continue;
-      }
-      entered = true;
       double w0 = e0 * inv, w1 = e1 * inv, w2 = e2 * inv;
       std::uint32_t texel = 0xFF000000u;
       if (texture) {
