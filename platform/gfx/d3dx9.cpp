@@ -1,7 +1,73 @@
 // D3DX: empty textures and textures from BMP files.
 #include "platform/gfx/d3dx9.h"
 
+#include <algorithm>
+#include <type_traits>
+
 #include "platform/gfx/gfxinternal.h"
+
+namespace {
+
+using gfxsw::Fmt;
+
+// The raw texel of a bitmap colour (0x00RRGGBB): opaque, or 0 where it is the colour key.
+template <Fmt F>
+inline std::uint32_t Texel(std::uint32_t rgb, D3DCOLOR key) {
+  const std::uint32_t argb = 0xFF000000u | rgb;
+  return gfxsw::FromARGB(F, key != 0 && argb == key ? 0 : argb);
+}
+
+template <Fmt F>
+void CopyRows(gfxsw::Buffer& buf, HBITMAP bm, D3DCOLOR key, int w, int h) {
+  using T = std::conditional_t<gfxsw::BytesPerPixel(F) == 4, std::uint32_t,
+                               std::conditional_t<gfxsw::BytesPerPixel(F) == 2, std::uint16_t, std::uint8_t>>;
+  // An 8-bit bitmap goes through its colour table made into texels once (a bitmap without
+  // a table reads as grey levels).
+  T table[256];
+  if (bm->nBitCount == 8)
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      const std::uint32_t rgb = bm->colors.empty()
+                                    ? i * 0x010101u
+                                    : std::uint32_t{bm->colors[i].rgbRed} << 16 |
+                                          std::uint32_t{bm->colors[i].rgbGreen} << 8 | bm->colors[i].rgbBlue;
+      table[i] = static_cast<T>(Texel<F>(rgb, key));
+    }
+  for (int y = 0; y < h; ++y) {
+    const BYTE* s = bm->TopRow(y);
+    T* d = reinterpret_cast<T*>(buf.Row(y));
+    if (bm->nBitCount == 8) {
+      for (int x = 0; x < w; ++x) d[x] = table[s[x]];
+    } else {
+      const int step = bm->nBitCount / 8;
+      for (int x = 0; x < w; ++x, s += step)
+        d[x] = static_cast<T>(Texel<F>(std::uint32_t{s[2]} << 16 | std::uint32_t{s[1]} << 8 | s[0], key));
+    }
+  }
+}
+
+// The bitmap into the top-left of a texture's buffer as DibGetPixelRGB reads it, pixels
+// of the colour key (when not 0) transparent black, the rest of the buffer cleared.
+void CopyBitmapTexels(gfxsw::Buffer& buf, HBITMAP bm, D3DCOLOR key) {
+  const int w = std::min(buf.width, bm->nWidth), h = std::min(buf.height, bm->nHeight);
+  if (w < buf.width || h < buf.height) buf.Clear();
+  buf.Touch();
+  switch (buf.fmt) {
+    case Fmt::A8R8G8B8:
+      return CopyRows<Fmt::A8R8G8B8>(buf, bm, key, w, h);
+    case Fmt::X8R8G8B8:
+      return CopyRows<Fmt::X8R8G8B8>(buf, bm, key, w, h);
+    case Fmt::R5G6B5:
+      return CopyRows<Fmt::R5G6B5>(buf, bm, key, w, h);
+    case Fmt::A1R5G5B5:
+      return CopyRows<Fmt::A1R5G5B5>(buf, bm, key, w, h);
+    case Fmt::X1R5G5B5:
+      return CopyRows<Fmt::X1R5G5B5>(buf, bm, key, w, h);
+    case Fmt::P8:
+      return CopyRows<Fmt::P8>(buf, bm, key, w, h);
+  }
+}
+
+}  // namespace
 
 HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
                           D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture) {
@@ -67,15 +133,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile,
     DeleteObject(bm);
     return D3DERR_INVALIDCALL;
   }
-  buf->Clear();
-  const int w = std::min(buf->width, bm->nWidth), h = std::min(buf->height, bm->nHeight);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t argb = 0xFF000000u | DibGetPixelRGB(bm, x, y);
-      if (ColorKey != 0 && argb == ColorKey) argb = 0;
-      buf->Set(x, y, gfxsw::FromARGB(buf->fmt, argb));
-    }
-  }
+  CopyBitmapTexels(*buf, bm, ColorKey);
   DeleteObject(bm);
   *ppTexture = tex;
   return D3D_OK;

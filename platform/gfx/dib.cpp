@@ -1,7 +1,9 @@
 // BMP reading, DIB sections, memory device contexts and GDI copies.
 #include "platform/gfx/dib.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/files.h"
@@ -198,35 +200,14 @@ int MaskShift(DWORD m) {
   return s;
 }
 
-DWORD MaskMax(DWORD m) { return m >> MaskShift(m); }
-
-DWORD ReadRGB(const GdiPixelTarget& t, int x, int y) {
-  const BYTE* row = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y;
-  switch (t.nBitCount) {
-    case 8: {
-      BYTE i = row[x];
-      if (!t.pColors) return (DWORD{i} << 16) | (DWORD{i} << 8) | i;
-      const RGBQUAD& q = t.pColors[i];
-      return (DWORD{q.rgbRed} << 16) | (DWORD{q.rgbGreen} << 8) | q.rgbBlue;
-    }
-    case 16: {
-      DWORD v = Le16(row + x * 2);
-      auto ch = [&](DWORD m) {
-        DWORD mx = MaskMax(m);
-        return mx ? ((v & m) >> MaskShift(m)) * 255 / mx : 0;
-      };
-      return (ch(t.dwMaskR) << 16) | (ch(t.dwMaskG) << 8) | ch(t.dwMaskB);
-    }
-    case 24: {
-      const BYTE* p = row + x * 3;
-      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
-    }
-    default: {
-      const BYTE* p = row + x * 4;
-      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
-    }
-  }
-}
+// A channel of 16-bit pixels: its mask, where it starts and its largest value.
+struct Channel16 {
+  DWORD mask = 0, max = 0;
+  int shift = 0;
+  explicit Channel16(DWORD m) : mask(m), max(m >> MaskShift(m)), shift(MaskShift(m)) {}
+  DWORD Read(DWORD v) const { return max ? ((v & mask) >> shift) * 255 / max : 0; }
+  DWORD Write(DWORD c) const { return ((c * max / 255) << shift) & mask; }
+};
 
 BYTE NearestIndex(const RGBQUAD* colors, DWORD rgb) {
   if (!colors) return static_cast<BYTE>(((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF)) / 3);
@@ -245,34 +226,95 @@ BYTE NearestIndex(const RGBQUAD* colors, DWORD rgb) {
   return static_cast<BYTE>(best);
 }
 
-void WriteRGB(const GdiPixelTarget& t, int x, int y, DWORD rgb) {
-  BYTE* row = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y;
-  switch (t.nBitCount) {
-    case 8:
-      row[x] = NearestIndex(t.pColors, rgb);
-      break;
-    case 16: {
-      auto ch = [&](DWORD m, DWORD c) { return ((c * MaskMax(m) / 255) << MaskShift(m)) & m; };
-      DWORD v = ch(t.dwMaskR, rgb >> 16 & 0xFF) | ch(t.dwMaskG, rgb >> 8 & 0xFF) | ch(t.dwMaskB, rgb & 0xFF);
-      row[x * 2] = static_cast<BYTE>(v);
-      row[x * 2 + 1] = static_cast<BYTE>(v >> 8);
-      break;
-    }
-    case 24: {
-      BYTE* p = row + x * 3;
-      p[0] = static_cast<BYTE>(rgb);
-      p[1] = static_cast<BYTE>(rgb >> 8);
-      p[2] = static_cast<BYTE>(rgb >> 16);
-      break;
-    }
-    default: {
-      BYTE* p = row + x * 4;
-      p[0] = static_cast<BYTE>(rgb);
-      p[1] = static_cast<BYTE>(rgb >> 8);
-      p[2] = static_cast<BYTE>(rgb >> 16);
-      break;
+// How a pixel target holds colours (0x00RRGGBB), worked out once for a whole copy: its
+// pixels read as colours, colours made into its pixels (an 8-bit target takes the
+// nearest entry of its colour table), and pixels put into its rows.
+class PixelCodec {
+ public:
+  explicit PixelCodec(const GdiPixelTarget& t) : m_t(t), m_r(t.dwMaskR), m_g(t.dwMaskG), m_b(t.dwMaskB) {}
+
+  const BYTE* Row(int y) const { return m_t.pBits + static_cast<std::ptrdiff_t>(m_t.nPitch) * y; }
+  BYTE* Row(int y) { return m_t.pBits + static_cast<std::ptrdiff_t>(m_t.nPitch) * y; }
+
+  DWORD Read(const BYTE* row, int x) const {
+    switch (m_t.nBitCount) {
+      case 8:
+        return Entry(row[x]);
+      case 16: {
+        const DWORD v = Le16(row + x * 2);
+        return (m_r.Read(v) << 16) | (m_g.Read(v) << 8) | m_b.Read(v);
+      }
+      case 24: {
+        const BYTE* p = row + x * 3;
+        return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
+      }
+      default: {
+        const BYTE* p = row + x * 4;
+        return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
+      }
     }
   }
+  // The colour of palette number i of an 8-bit target.
+  DWORD Entry(BYTE i) const {
+    if (!m_t.pColors) return (DWORD{i} << 16) | (DWORD{i} << 8) | i;
+    const RGBQUAD& q = m_t.pColors[i];
+    return (DWORD{q.rgbRed} << 16) | (DWORD{q.rgbGreen} << 8) | q.rgbBlue;
+  }
+
+  // The pixel value of a colour (below 2^24 for every depth).
+  DWORD Encode(DWORD rgb) const {
+    switch (m_t.nBitCount) {
+      case 8:
+        // Neighbouring pixels mostly share a colour: the search is kept for the last one.
+        if (rgb != m_lastRgb) {
+          m_lastRgb = rgb;
+          m_lastIndex = NearestIndex(m_t.pColors, rgb);
+        }
+        return m_lastIndex;
+      case 16:
+        return m_r.Write(rgb >> 16 & 0xFF) | m_g.Write(rgb >> 8 & 0xFF) | m_b.Write(rgb & 0xFF);
+      default:
+        return rgb & 0xFFFFFF;
+    }
+  }
+
+  // Stores a pixel value of each size (32-bit pixels keep their top byte).
+  static void Put8(BYTE* row, int x, DWORD v) { row[x] = static_cast<BYTE>(v); }
+  static void Put16(BYTE* row, int x, DWORD v) {
+    const auto p = static_cast<std::uint16_t>(v);
+    std::memcpy(row + x * 2, &p, 2);
+  }
+  static void Put24(BYTE* row, int x, DWORD v) {
+    BYTE* p = row + x * 3;
+    p[0] = static_cast<BYTE>(v);
+    p[1] = static_cast<BYTE>(v >> 8);
+    p[2] = static_cast<BYTE>(v >> 16);
+  }
+  static void Put32(BYTE* row, int x, DWORD v) {
+    std::uint32_t p;
+    std::memcpy(&p, row + x * 4, 4);
+    p = (p & 0xFF000000u) | v;
+    std::memcpy(row + x * 4, &p, 4);
+  }
+
+ private:
+  const GdiPixelTarget& m_t;
+  Channel16 m_r, m_g, m_b;
+  mutable DWORD m_lastRgb = ~DWORD{0};
+  mutable DWORD m_lastIndex = 0;
+};
+
+// Whether two pixel targets share any byte of their rows.
+bool Overlap(const GdiPixelTarget& a, const GdiPixelTarget& b) {
+  auto span = [](const GdiPixelTarget& t, const BYTE*& lo, const BYTE*& hi) {
+    const BYTE* last = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * (t.nHeight - 1);
+    lo = std::min<const BYTE*>(t.pBits, last);
+    hi = std::max<const BYTE*>(t.pBits, last) + std::abs(t.nPitch);
+  };
+  const BYTE *aLo, *aHi, *bLo, *bHi;
+  span(a, aLo, aHi);
+  span(b, bLo, bHi);
+  return aLo < bHi && bLo < aHi;
 }
 
 // Normalises a GDI rectangle whose extent may be negative (mirrored): start and
@@ -295,7 +337,8 @@ DWORD DibGetPixelRGB(HBITMAP bm, int x, int y) {
   if (!bm || x < 0 || y < 0 || x >= bm->nWidth || y >= bm->nHeight) return 0;
   GdiPixelTarget t{};
   TargetFromBitmap(t, bm);
-  return ReadRGB(t, x, y);
+  const PixelCodec c(t);
+  return c.Read(c.Row(y), x);
 }
 
 HDC CreateCompatibleDC(HDC) {
@@ -369,29 +412,78 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
   sx0 += src->target.nOriginX;
   sy0 += src->target.nOriginY;
   const bool flipX = dxr != sxr, flipY = dyr != syr;
-  const GdiPixelTarget& d = dst->target;
-  const GdiPixelTarget& s = src->target;
-  // Reads go through a copy when both sides are the same pixels.
-  std::vector<DWORD> cache(static_cast<size_t>(scw) * static_cast<size_t>(sch), 0);
-  for (int j = 0; j < sch; ++j)
-    for (int i = 0; i < scw; ++i) {
-      int sx = sx0 + i, sy = sy0 + j;
-      if (sx >= 0 && sy >= 0 && sx < s.nWidth && sy < s.nHeight)
-        cache[static_cast<size_t>(j) * static_cast<size_t>(scw) + static_cast<size_t>(i)] =
-            ReadRGB(s, sx, sy) | 0x80000000u;
+  PixelCodec d(dst->target);
+  const PixelCodec s(src->target);
+  const int dW = dst->target.nWidth, dH = dst->target.nHeight, sW = src->target.nWidth, sH = src->target.nHeight;
+  // The source's pixels as the target's pixel values (flagged: inside the source), read
+  // into a copy first since both sides may be the same pixels. An 8-bit source of more
+  // pixels than its palette has numbers has each number converted once.
+  const bool byTable = src->target.nBitCount == 8 && static_cast<std::int64_t>(scw) * sch >= 256;
+  DWORD table[256];
+  if (byTable)
+    for (int i = 0; i < 256; ++i) table[i] = d.Encode(s.Entry(static_cast<BYTE>(i))) | 0x80000000u;
+  const int i0 = std::clamp(-sx0, 0, scw), i1 = std::clamp(sW - sx0, i0, scw);
+  auto convert = [&](int j, DWORD* c) {
+    std::fill(c, c + scw, 0);
+    const int sy = sy0 + j;
+    if (sy < 0 || sy >= sH) return;
+    const BYTE* row = s.Row(sy);
+    if (byTable) {
+      for (int i = i0; i < i1; ++i) c[i] = table[row[sx0 + i]];
+    } else {
+      for (int i = i0; i < i1; ++i) c[i] = d.Encode(s.Read(row, sx0 + i)) | 0x80000000u;
     }
+  };
+  // Sides that share pixels are read into a copy first; others row by row as needed.
+  const bool shared = Overlap(dst->target, src->target);
+  std::vector<DWORD> cache(static_cast<size_t>(scw) * static_cast<size_t>(shared ? sch : 1));
+  if (shared)
+    for (int j = 0; j < sch; ++j) convert(j, cache.data() + static_cast<size_t>(j) * static_cast<size_t>(scw));
+  int converted = -1;
+  auto sourceRow = [&](int sj) -> const DWORD* {
+    if (shared) return cache.data() + static_cast<size_t>(sj) * static_cast<size_t>(scw);
+    if (sj != converted) convert(sj, cache.data());
+    converted = sj;
+    return cache.data();
+  };
+  // The source column of each target column inside the target (-1 outside it).
+  std::vector<int> cols(static_cast<size_t>(dcw), -1);
+  for (int i = 0; i < dcw; ++i) {
+    const int px = dx0 + i;
+    if (px < 0 || px >= dW) continue;
+    int si = static_cast<int>((static_cast<std::int64_t>(i) * scw) / dcw);
+    if (flipX) si = scw - 1 - si;
+    cols[static_cast<size_t>(i)] = si;
+  }
   for (int j = 0; j < dch; ++j) {
-    int py = dy0 + j;
-    if (py < 0 || py >= d.nHeight) continue;
+    const int py = dy0 + j;
+    if (py < 0 || py >= dH) continue;
     int sj = static_cast<int>((static_cast<std::int64_t>(j) * sch) / dch);
     if (flipY) sj = sch - 1 - sj;
-    for (int i = 0; i < dcw; ++i) {
-      int px = dx0 + i;
-      if (px < 0 || px >= d.nWidth) continue;
-      int si = static_cast<int>((static_cast<std::int64_t>(i) * scw) / dcw);
-      if (flipX) si = scw - 1 - si;
-      DWORD v = cache[static_cast<size_t>(sj) * static_cast<size_t>(scw) + static_cast<size_t>(si)];
-      if (v & 0x80000000u) WriteRGB(d, px, py, v & 0xFFFFFF);
+    const DWORD* c = sourceRow(sj);
+    BYTE* row = d.Row(py);
+    // One loop per pixel size: the store is the same for the whole row.
+    auto put = [&](auto store) {
+      for (int i = 0; i < dcw; ++i) {
+        const int si = cols[static_cast<size_t>(i)];
+        if (si < 0) continue;
+        const DWORD v = c[si];
+        if (v & 0x80000000u) store(dx0 + i, v & 0xFFFFFF);
+      }
+    };
+    switch (dst->target.nBitCount) {
+      case 8:
+        put([row](int at, DWORD v) { PixelCodec::Put8(row, at, v); });
+        break;
+      case 16:
+        put([row](int at, DWORD v) { PixelCodec::Put16(row, at, v); });
+        break;
+      case 24:
+        put([row](int at, DWORD v) { PixelCodec::Put24(row, at, v); });
+        break;
+      default:
+        put([row](int at, DWORD v) { PixelCodec::Put32(row, at, v); });
+        break;
     }
   }
   return TRUE;

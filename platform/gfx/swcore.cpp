@@ -137,17 +137,29 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
   if (x0 >= x1 || y0 >= y1) return;
   dst.Touch();
   const int bpp = BytesPerPixel(dst.fmt);
+  const size_t bytes = static_cast<size_t>(x1 - x0) * static_cast<size_t>(bpp);
+  if (bpp == 1) {
+    for (int y = y0; y < y1; ++y) std::memset(dst.Row(y) + x0, static_cast<int>(raw & 0xFF), bytes);
+    return;
+  }
+  // The pixel repeated over eight bytes, stored eight (or sixteen) bytes at a time; a
+  // row's last bytes are an overlapping store of the same pattern.
+  const std::uint64_t pattern =
+      bpp == 2 ? (raw & 0xFFFF) * 0x0001000100010001ull : std::uint64_t{raw} * 0x0000000100000001ull;
   for (int y = y0; y < y1; ++y) {
-    std::uint8_t* row = dst.Row(y);
-    if (bpp == 1) {
-      std::memset(row + x0, static_cast<int>(raw & 0xFF), static_cast<size_t>(x1 - x0));
-    } else if (bpp == 2) {
-      auto* p = reinterpret_cast<std::uint16_t*>(row) + x0;
-      std::fill(p, p + (x1 - x0), static_cast<std::uint16_t>(raw));
-    } else {
-      auto* p = reinterpret_cast<std::uint32_t*>(row) + x0;
-      std::fill(p, p + (x1 - x0), raw);
+    std::uint8_t* p = dst.Row(y) + static_cast<size_t>(x0) * static_cast<size_t>(bpp);
+    if (bytes < 8) {
+      for (size_t i = 0; i < bytes; i += static_cast<size_t>(bpp))
+        std::memcpy(p + i, &pattern, static_cast<size_t>(bpp));
+      continue;
     }
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi64x(static_cast<long long>(pattern));
+    for (; i + 16 <= bytes; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+#endif
+    for (; i + 8 <= bytes; i += 8) std::memcpy(p + i, &pattern, 8);
+    if (i < bytes) std::memcpy(p + bytes - 8, &pattern, 8);
   }
 }
 
@@ -250,23 +262,27 @@ KeyRowFn<T> BaselineKeyRow() {
 #endif
 }
 
-bool CpuHasAvx2() {
+bool CpuHas(Simd level) {
 #if defined(QM_HAVE_AVX2_PATH)
   __builtin_cpu_init();  // may run from a static initialiser, before the library's own
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
+  if (level == Simd::Avx512)
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+           __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
+  if (level == Simd::Avx2) return __builtin_cpu_supports("avx2");
 #endif
+  return level == Simd::Sse2;
 }
 
-// The selects and blended rows take the same choice as the keyed copies.
-bool g_useAvx2 = CpuHasAvx2();
+// The selects and blended rows take the same choice as the keyed copies; the selects
+// take the masks of AVX-512 where it is there.
+bool g_useAvx2 = CpuHas(Simd::Avx2);
+bool g_useAvx512 = CpuHas(Simd::Avx512);
 
 struct KeyRows {
   KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
   KeyRowFn<std::uint16_t> k16 = BaselineKeyRow<std::uint16_t>();
   KeyRowFn<std::uint32_t> k32 = BaselineKeyRow<std::uint32_t>();
-  KeyRows() { Select(CpuHasAvx2()); }
+  KeyRows() { Select(CpuHas(Simd::Avx2)); }
   void Select(bool avx2) {
     k8 = BaselineKeyRow<std::uint8_t>();
     k16 = BaselineKeyRow<std::uint16_t>();
@@ -455,9 +471,70 @@ __attribute__((target("avx2"))) void SelRectAvx2(const RectRows& r) {
 }
 #endif
 
+#if defined(QM_HAVE_AVX2_PATH)
+#define QM_AVX512_TARGET "avx2,avx512f,avx512vl,avx512bw,avx512dq"
+// The selects with AVX-512 masks on 32-byte vectors: the opaque lanes are stored under a
+// mask, so the target is never read, and a row's last part is loaded and stored under a
+// mask of its lanes too.
+template <class T, Sel K>
+__attribute__((target(QM_AVX512_TARGET), always_inline)) inline void SelMasked(std::uint8_t* dp, const std::uint8_t* sp,
+                                                                               __m256i k, std::uint32_t lanes) {
+  if constexpr (sizeof(T) == 1) {
+    const __m256i sv = _mm256_maskz_loadu_epi8(lanes, sp);
+    _mm256_mask_storeu_epi8(dp, _mm256_cmpneq_epi8_mask(sv, k) & lanes, sv);
+  } else if constexpr (sizeof(T) == 4) {
+    const __m256i sv = _mm256_maskz_loadu_epi32(static_cast<__mmask8>(lanes), sp);
+    if constexpr (K == Sel::Key)
+      _mm256_mask_storeu_epi32(dp, _mm256_cmpneq_epi32_mask(sv, k) & lanes, sv);
+    else
+      _mm256_mask_storeu_epi32(dp, _mm256_movepi32_mask(sv) & lanes, _mm256_or_si256(sv, k));
+  } else {
+    const __m256i sv = _mm256_maskz_loadu_epi16(static_cast<__mmask16>(lanes), sp);
+    if constexpr (K == Sel::Key) {
+      _mm256_mask_storeu_epi16(dp, _mm256_cmpneq_epi16_mask(sv, k) & lanes, sv);
+      return;
+    }
+    __m256i v;
+    if constexpr (K == Sel::Alpha1555)
+      v = _mm256_or_si256(sv, _mm256_set1_epi16(static_cast<short>(0x8000)));
+    else
+      v = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(sv, _mm256_set1_epi16(0x7FE0)), 1),
+                                          _mm256_and_si256(_mm256_srli_epi16(sv, 4), _mm256_set1_epi16(0x20))),
+                          _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
+    _mm256_mask_storeu_epi16(dp, _mm256_movepi16_mask(sv) & lanes, v);
+  }
+}
+
+template <class T, Sel K>
+__attribute__((target(QM_AVX512_TARGET))) void SelRectAvx512(const RectRows& r) {
+  __m256i k;
+  if constexpr (K != Sel::Key)
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  else if constexpr (sizeof(T) == 1)
+    k = _mm256_set1_epi8(static_cast<char>(r.value));
+  else if constexpr (sizeof(T) == 2)
+    k = _mm256_set1_epi16(static_cast<short>(r.value));
+  else
+    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  constexpr int kLanes = 32 / sizeof(T);
+  const int whole = r.w - r.w % kLanes;
+  const std::uint32_t tail = (1u << (r.w % kLanes)) - 1;
+  for (int j = 0; j < r.h; ++j) {
+    std::uint8_t* d = r.d + j * r.dPitch;
+    const std::uint8_t* s = SourceRow(r, j);
+    for (int i = 0; i < whole; i += kLanes) SelMasked<T, K>(d + i * sizeof(T), s + i * sizeof(T), k, ~0u);
+    if (tail) SelMasked<T, K>(d + whole * sizeof(T), s + whole * sizeof(T), k, tail);
+  }
+}
+#endif
+
 template <class T, Sel K>
 void SelectRect(const RectRows& r) {
 #if defined(QM_HAVE_AVX2_PATH)
+  if (g_useAvx512) {
+    SelRectAvx512<T, K>(r);
+    return;
+  }
   if (g_useAvx2) {
     SelRectAvx2<T, K>(r);
     return;
@@ -609,10 +686,16 @@ void BlitT(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int s
 
 }  // namespace
 
-bool UseAvx2(bool on) {
-  if (on && !CpuHasAvx2()) return false;
-  KeyRowTable().Select(on);
-  g_useAvx2 = on;
+Simd BestSimd() {
+  static const Simd best = CpuHas(Simd::Avx512) ? Simd::Avx512 : CpuHas(Simd::Avx2) ? Simd::Avx2 : Simd::Sse2;
+  return best;
+}
+
+bool UseSimd(Simd level) {
+  if (!CpuHas(level)) return false;
+  KeyRowTable().Select(level != Simd::Sse2);
+  g_useAvx2 = level != Simd::Sse2;
+  g_useAvx512 = level == Simd::Avx512;
   return true;
 }
 
@@ -680,8 +763,35 @@ const TexInfo* TexInfo::For(const Buffer& texture) {
   }
   spans.BuildAlpha(texture);
   m_rgb565.clear();
+  m_faded.clear();
+  m_fadedAlpha = ~std::uint32_t{0};
+  m_fadedReady = false;
   ready = true;
   return this;
+}
+
+const std::uint16_t* TexInfo::Faded(const Buffer& texture, std::uint32_t alpha) const {
+  if (texture.fmt != Fmt::A8R8G8B8 || std::int64_t{texture.width} * texture.height > kFadedTexels) return nullptr;
+  if (alpha != m_fadedAlpha) {
+    m_fadedAlpha = alpha;
+    m_fadedReady = false;
+    return nullptr;  // the first fade with this alpha
+  }
+  if (m_fadedReady) return m_faded.data();
+  const std::ptrdiff_t pitch = FadedPitch(texture);
+  m_faded.assign(static_cast<size_t>(pitch) * static_cast<size_t>(texture.height), 0);
+  static constexpr int kPlace[8] = {0, 1, 4, 5, 2, 3, 6, 7};  // slot of each texel of a group
+  for (int y = 0; y < texture.height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(texture.Row(y));
+    std::uint16_t* out = m_faded.data() + y * pitch;
+    for (int x = 0; x < texture.width; ++x) {
+      const std::uint32_t t = (row[x] & 0x00FFFFFFu) | alpha << 24;
+      std::uint16_t* c = out + (x / 8) * 32 + kPlace[x % 8] * 4;
+      for (int ch = 0; ch < 4; ++ch) c[ch] = static_cast<std::uint16_t>(((t >> (8 * ch)) & 0xFF) * alpha + 128);
+    }
+  }
+  m_fadedReady = true;
+  return m_faded.data();
 }
 
 void TexInfo::MakeRgb565(const Buffer& texture) const {
@@ -1298,16 +1408,18 @@ struct Px<Fmt::X1R5G5B5> {
   static T Store(std::uint32_t c) { return static_cast<T>(FromARGB(Fmt::X1R5G5B5, c)); }
 };
 
+// The stage's output for one texel and vertex colour.
+__attribute__((always_inline)) inline std::uint32_t StageColour(const Shader& sh, std::uint32_t tex,
+                                                                std::uint32_t diffuse) {
+  if (sh.combine == Combine::Identity) return tex;
+  if (sh.combine == Combine::Linear) return ApplyLinear(sh, tex);
+  return CombineGeneral(*sh.rs, tex, diffuse);
+}
+
 // One pixel through the stage, the alpha test and the blend.
 template <Fmt D>
 inline void Shade(const Shader& sh, typename Px<D>::T* dst, std::uint32_t tex, std::uint32_t diffuse) {
-  std::uint32_t col;
-  if (sh.combine == Combine::Identity)
-    col = tex;
-  else if (sh.combine == Combine::Linear)
-    col = ApplyLinear(sh, tex);
-  else
-    col = CombineGeneral(*sh.rs, tex, diffuse);
+  const std::uint32_t col = StageColour(sh, tex, diffuse);
   if (sh.rs->alphaTest && !AlphaPasses(*sh.rs, col >> 24)) return;
   if (sh.blend == Blend::Overwrite) {
     *dst = Px<D>::Store(col);
@@ -1412,7 +1524,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i MixConstAvx2(__m25
 // A fade of A8R8G8B8 texels without transparent ones (r.value the alpha, 255 * m / 255
 // rounded, the colour factors 255) over a 32-bit target: the blend weights are
 // constants. Does the first w - w % 8 pixels of every row and returns how many that is.
-__attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqueTarget) {
+// faded: the texture's channels times the alpha already (TexInfo::Faded), at the group
+// of the rectangle's first column (which starts a group), rows fadedPitch apart.
+__attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqueTarget, const std::uint16_t* faded,
+                                                   std::ptrdiff_t fadedPitch) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i fill = _mm256_set1_epi32(opaqueTarget ? static_cast<int>(0xFF000000u) : 0);
   const __m256i a = _mm256_set1_epi16(static_cast<short>(r.value)),
@@ -1421,6 +1536,23 @@ __attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqu
   const int n = r.w - r.w % 8;
   for (int j = 0; j < r.h; ++j) {
     auto* d = reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch);
+    if (faded) {
+      // s * a + 128 is read, d * (255 - a) added, and the sum divided as Round16Avx2 does.
+      const std::uint16_t* f = faded + (r.rows ? r.rows[j] : j) * fadedPitch;
+      const __m256i k257 = _mm256_set1_epi16(257);
+      for (int i = 0; i < n; i += 8, f += 32) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f)),
+                                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), ia)),
+                                              k257);
+        const __m256i hi =
+            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + 16)),
+                                                _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), ia)),
+                               k257);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
+      }
+      continue;
+    }
     const auto* ts = reinterpret_cast<const std::uint32_t*>(SourceRow(r, j));
     for (int i = 0; i < n; i += 8) {
       const __m256i s =
@@ -1872,7 +2004,9 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
                        x1 - x0,
                        y1 - y0,
                        alpha};
-      const int done = FadeRect32Avx2(r, D == Fmt::X8R8G8B8);
+      const std::uint16_t* faded = cols[0] % 8 == 0 ? info->Faded(*tex, alpha) : nullptr;
+      const int done =
+          FadeRect32Avx2(r, D == Fmt::X8R8G8B8, faded ? faded + cols[0] / 8 * 32 : nullptr, TexInfo::FadedPitch(*tex));
       for (int j = 0; done < r.w && j < r.h; ++j)
         Row32Simd(reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch) + done, r.w - done,
                   reinterpret_cast<const std::uint32_t*>(SourceRow(r, j)) + done, nullptr, sh.m, D == Fmt::X8R8G8B8);
@@ -1901,13 +2035,29 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     }
   }
 #endif
+  if (!tex || (sh.combine == Combine::Linear && !sh.m[0] && !sh.m[1] && !sh.m[2] && !sh.m[3])) {
+    // Without a texture, or with a stage that does not read it (a fill with the texture
+    // factor), every pixel gets the same colour: a fill, or a blend of one colour over
+    // the target.
+    const std::uint32_t col = StageColour(sh, 0xFF000000u, diffuse), a = col >> 24;
+    if (sh.rs->alphaTest && !AlphaPasses(*sh.rs, a)) return;
+    if (sh.blend == Blend::SrcAlpha && a == 0) return;
+    const bool plain = sh.blend == Blend::Overwrite || (sh.blend == Blend::SrcAlpha && a == 255);
+    if (plain) {
+      FillRaw(target, x0, y0, x1, y1, Px<D>::Store(col));
+      return;
+    }
+    for (int y = y0; y < y1; ++y) {
+      T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
+      for (int i = 0; i < x1 - x0; ++i)
+        d[i] = Px<D>::Store(sh.blend == Blend::SrcAlpha ? MixSrcAlpha(col, Px<D>::Load(d[i]), a)
+                                                        : BlendGeneral(*sh.rs, col, Px<D>::Load(d[i])));
+    }
+    return;
+  }
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
-    if (!tex) {
-      for (int i = 0; i < n; ++i) Shade<D>(sh, d + i, 0xFF000000u, diffuse);
-      continue;
-    }
     const int ty = rows[static_cast<size_t>(y - y0)];
     const std::uint8_t* trow = tex->Row(ty);
     const int* c = cols.data();
@@ -2120,24 +2270,34 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
   const double inv = 1.0 / static_cast<double>(area);
   const double tu[3] = {V[0]->u, V[1]->u, V[2]->u}, tv[3] = {V[0]->v, V[1]->v, V[2]->v};
   const int W = texture ? texture->width : 1, H = texture ? texture->height : 1;
+  // floor(a / b) and ceil(a / b) for b > 0.
+  auto floorDiv = [](std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  auto ceilDiv = [&](std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); };
   for (int y = y0; y < y1; ++y) {
     T* row = reinterpret_cast<T*>(target.Row(y));
     std::int64_t py = std::int64_t{y} << 8;
-    // The edge functions step by A * 256 a pixel, exactly; the pixels inside a row form
-    // one run, so the row ends where the run does.
+    // The edge functions step by A * 256 a pixel, exactly. A pixel is inside where all
+    // three are at least 0 (with the bias of the fill rule): each edge bounds the row's
+    // run from one side, so the run's ends follow from the values at x0.
     const std::int64_t px0 = std::int64_t{x0} << 8;
-    std::int64_t e0 = edge(0, px0, py) - (A[0] << 8), e1 = edge(1, px0, py) - (A[1] << 8),
-                 e2 = edge(2, px0, py) - (A[2] << 8);
-    bool entered = false;
-    for (int x = x0; x < x1; ++x) {
+    const std::int64_t at0[3] = {edge(0, px0, py), edge(1, px0, py), edge(2, px0, py)};
+    std::int64_t first = 0, last = x1 - 1 - x0;  // offsets from x0
+    for (int k = 0; k < 3 && first <= last; ++k) {
+      const std::int64_t e = at0[k] + bias[k], step = A[k] << 8;
+      if (step > 0)
+        first = std::max(first, ceilDiv(-e, step));
+      else if (step < 0)
+        last = std::min(last, floorDiv(e, -step));
+      else if (e < 0)
+        last = -1;
+    }
+    if (first > last) continue;
+    std::int64_t e0 = at0[0] + (first - 1) * (A[0] << 8), e1 = at0[1] + (first - 1) * (A[1] << 8),
+                 e2 = at0[2] + (first - 1) * (A[2] << 8);
+    for (int x = x0 + static_cast<int>(first); x <= x0 + last; ++x) {
       e0 += A[0] << 8;
       e1 += A[1] << 8;
       e2 += A[2] << 8;
-      if (e0 + bias[0] < 0 || e1 + bias[1] < 0 || e2 + bias[2] < 0) {
-        if (entered) break;
-        continue;
-      }
-      entered = true;
       double w0 = e0 * inv, w1 = e1 * inv, w2 = e2 * inv;
       std::uint32_t texel = 0xFF000000u;
       if (texture) {

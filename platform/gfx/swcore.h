@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -119,10 +120,13 @@ enum class KeyMode { None, Source, Dest };
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
              KeyMode mode, std::uint32_t key, const KeySpans* srcSpans = nullptr);
 
-// The vector width of the keyed row copies: AVX2 where the processor has it (chosen at
-// start-up), else SSE2. Tests switch it to check that both give the same pixels; false
-// when AVX2 is asked for and not there.
-bool UseAvx2(bool on);
+// The vector sets of the keyed copies, selects and blended rows: SSE2 always, AVX2 and
+// AVX-512 (its masks on 32-byte vectors, for the selects) where the processor has them.
+// The widest is chosen at start-up. Tests switch it to check that each gives the same
+// pixels; false (nothing changed) when the processor lacks the set asked for.
+enum class Simd { Sse2, Avx2, Avx512 };
+Simd BestSimd();
+bool UseSimd(Simd level);
 
 // Converts a whole buffer to 0xFFRRGGBB pixels (8-bit through `palette`).
 void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out);
@@ -170,10 +174,23 @@ struct TexInfo {
     if (m_rgb565.empty()) MakeRgb565(texture);
     return m_rgb565.data() + static_cast<size_t>(y) * static_cast<size_t>(texture.width);
   }
+  // The texels of an opaque A8R8G8B8 texture faded by `alpha` (which replaces theirs),
+  // each channel times alpha plus 128 for the rounding, in the order the 32-bit fade
+  // takes them: per group of eight texels, texels 0, 1, 4, 5 then 2, 3, 6, 7, four
+  // channels each (B, G, R, A); row y starts at y * FadedPitch(texture). Made on the
+  // second fade in a row with the same alpha, so that a fade whose alpha changes every
+  // draw does not pay for it, and only for textures of up to kFadedTexels texels; null
+  // otherwise.
+  static constexpr int kFadedTexels = 256 * 1024;
+  const std::uint16_t* Faded(const Buffer& texture, std::uint32_t alpha) const;
+  static std::ptrdiff_t FadedPitch(const Buffer& texture) { return std::ptrdiff_t{(texture.width + 7) / 8} * 32; }
 
  private:
   void MakeRgb565(const Buffer& texture) const;
   mutable std::vector<std::uint16_t> m_rgb565;
+  mutable std::vector<std::uint16_t> m_faded;
+  mutable std::uint32_t m_fadedAlpha = ~std::uint32_t{0};
+  mutable bool m_fadedReady = false;
 };
 
 // Draws one quad given as a triangle strip (top-left, bottom-left, top-right,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "runtime/base/log.h"
 #include "runtime/draw/ddbatch.h"
@@ -56,6 +57,17 @@ void CopyPixels(const cSurfaceLock& dst, const cSurfaceLock& src, int x, int y, 
   const int dw = dst.m_lpSD->nWidth, dh = dst.m_lpSD->nHeight;
   const int srcW = src.m_lpSD->nWidth, srcH = src.m_lpSD->nHeight;
   const bool bSame = sw == w && sh == h;
+  // The source column of each destination column, worked out once for the whole copy.
+  thread_local std::vector<int> cols;
+  cols.resize(static_cast<size_t>(std::max(w, 0)));
+  for (int i = 0; i < w; ++i) {
+    int col = sx + i;
+    if (!bSame) {
+      col = sx + static_cast<int>(static_cast<long long>(i) * sw / w);
+      if (sw < 0) col -= 1;
+    }
+    cols[static_cast<size_t>(i)] = col;
+  }
   for (int j = 0; j < h; ++j) {
     const int dy = y + j;
     if (dy < 0 || dy >= dh) continue;
@@ -72,13 +84,7 @@ void CopyPixels(const cSurfaceLock& dst, const cSurfaceLock& src, int x, int y, 
     for (int i = 0; i < w; ++i) {
       const int dx = x + i;
       if (dx < 0 || dx >= dw) continue;
-      int col;
-      if (bSame) {
-        col = sx + i;
-      } else {
-        col = sx + static_cast<int>(static_cast<long long>(i) * sw / w);
-        if (sw < 0) col -= 1;
-      }
+      const int col = cols[static_cast<size_t>(i)];
       if (col < 0 || col >= srcW) continue;
       const DWORD p = s[col];
       if (bKey && (sizeof(P) == 2 ? D3DIsTransparent16(p) : D3DIsTransparent32(p))) continue;

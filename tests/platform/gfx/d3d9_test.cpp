@@ -7,6 +7,7 @@
 
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/gfxcontrol.h"
+#include "platform/gfx/gfxinternal.h"
 #include "platform/host/host.h"
 #include "platform/host/host_windows.h"
 #include "support/bmp_file.h"
@@ -687,6 +688,66 @@ TEST_F(D3DTest, TexturesFromFilesKeepTheirSizeAndTurnTheKeyTransparent) {
                                         D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &t),
             D3DXERR_INVALIDDATA);
   EXPECT_EQ(t, nullptr);
+}
+
+// Bitmaps of 4, 8, 24 and 32 bits, stored either way up, into textures of every format:
+// each texel is the bitmap's colour in that format, the key's pixels transparent black,
+// the texels beyond the bitmap cleared.
+TEST_F(D3DTest, TexturesFromFilesConvertEveryBitmapDepthIntoEveryFormat) {
+  TempFolder tmp;
+  std::filesystem::create_directory("bmp");
+  Create(D3DFMT_X8R8G8B8);
+  auto rgb = [](int x, int y) -> std::uint32_t {
+    return (x + y) % 5 == 0
+               ? 0x00FF00FFu
+               : (0x00102030u * static_cast<std::uint32_t>(x + 1) ^ static_cast<std::uint32_t>(y) * 0x4321u) &
+                     0x00FFFFFFu;
+  };
+  const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5};
+  for (int bits : {4, 8, 24, 32})
+    for (bool topDown : {false, true}) {
+      BmpSpec s;
+      s.width = 21;  // odd, so that rows are padded in the file
+      s.height = 5;
+      s.bitCount = bits;
+      s.topDown = topDown;
+      if (bits <= 8) {
+        // A table of the colours used (index = position in it), shorter than it may be.
+        for (int i = 0; i < (bits == 4 ? 16 : 100); ++i) s.palette.push_back(rgb(i % 21, i / 21));
+        s.pixel = [bits](int x, int y) -> std::uint32_t {
+          return static_cast<std::uint32_t>(x + 21 * y) % (bits == 4 ? 16u : 100u);
+        };
+      } else {
+        s.pixel = rgb;
+      }
+      auto colourAt = [&](int x, int y) {
+        if (bits > 8) return rgb(x, y);
+        const std::uint32_t i = s.pixel(x, y);
+        return rgb(static_cast<int>(i % 21), static_cast<int>(i / 21));
+      };
+      TempFolder::WriteBytes("bmp/pic.bmp", BuildBmp(s));
+      for (D3DFORMAT f : formats) {
+        IDirect3DTexture9* t = nullptr;
+        ASSERT_EQ(D3DXCreateTextureFromFileEx(m_dev, "bmp\\pic.bmp", 24, 6, 1, 0, f, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                              D3DX_DEFAULT, 0xFFFF00FF, nullptr, nullptr, &t),
+                  D3D_OK);
+        gfxsw::Fmt fmt{};
+        ASSERT_TRUE(gfxsw::FmtFromD3D(f, fmt));
+        const gfxsw::Buffer* buf = gfxsw::TextureBuffer(t);
+        ASSERT_NE(buf, nullptr);
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 24; ++x) {
+            // Outside the bitmap raw 0; the key transparent black (formats without alpha
+            // keep their opaque bits).
+            std::uint32_t want = 0;
+            if (x < 21 && y < 5)
+              want = gfxsw::FromARGB(fmt, colourAt(x, y) == 0x00FF00FFu ? 0 : 0xFF000000u | colourAt(x, y));
+            ASSERT_EQ(buf->Get(x, y), want)
+                << bits << " bits, top-down " << topDown << ", format " << f << " at " << x << "," << y;
+          }
+        t->Release();
+      }
+    }
 }
 
 TEST_F(D3DTest, IndexedStripsDrawLikeSingleQuads) {

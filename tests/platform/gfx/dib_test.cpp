@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "support/bmp_file.h"
 #include "support/temp_folder.h"
 
@@ -178,6 +183,141 @@ TEST(Gdi, StretchBltWithNegativeWidthMirrorsEachCell) {
   DeleteObject(src);
   DeleteObject(dst);
   DeleteObject(pal);
+}
+
+// Copies between bitmaps of every depth and a 16-bit 5-6-5 surface: same size, mirrored,
+// stretched and flipped, and cut by both bitmaps' edges. Each target pixel is the nearest
+// source pixel's colour in the target's format: the palette entry of that colour in an
+// 8-bit target (every colour used is in its table), the top byte of 32-bit pixels kept.
+TEST(Gdi, CopiesGiveEachTargetPixelItsNearestSourceColour) {
+  auto colour = [](int x, int y) { return static_cast<std::uint32_t>(x * 0x0B0000 + y * 0x000D00 + (x ^ y) * 3); };
+  std::vector<RGBQUAD> table(256);
+  for (int i = 0; i < 256; ++i) {
+    const std::uint32_t c = colour(i % 20, i / 20);
+    table[static_cast<size_t>(i)] =
+        RGBQUAD{static_cast<BYTE>(c), static_cast<BYTE>(c >> 8), static_cast<BYTE>(c >> 16), 0};
+  }
+  auto rgbOf = [](const RGBQUAD& q) {
+    return std::uint32_t{q.rgbRed} << 16 | std::uint32_t{q.rgbGreen} << 8 | q.rgbBlue;
+  };
+  // Sources: 8-bit of more and fewer pixels than palette numbers, 24- and 32-bit.
+  struct Source {
+    int bits, w, h;
+  };
+  const Source sources[] = {{8, 20, 12}, {8, 5, 3}, {24, 20, 12}, {32, 20, 12}};
+  struct Copy {
+    int x, y, w, h, xs, ys, ws, hs;
+  };
+  const Copy copies[] = {{2, 1, 5, 3, 0, 0, 5, 3},
+                         {6, 2, -5, 3, 0, 0, 5, 3},
+                         {-3, -2, 30, 20, 1, 1, 4, 3},
+                         {20, 14, -13, -9, 0, 0, 5, 3},
+                         {0, 0, 16, 12, -2, -1, 24, 16}};
+  for (const Source& src : sources) {
+    HBITMAP sb = DibCreate(src.w, src.h, src.bits);
+    if (src.bits == 8) sb->colors = table;
+    for (int y = 0; y < src.h; ++y)
+      for (int x = 0; x < src.w; ++x) {
+        const std::uint32_t c = colour(x, y);
+        BYTE* p = sb->TopRow(y) + x * (src.bits / 8);
+        if (src.bits == 8) {
+          *p = static_cast<BYTE>(x + 20 * y);
+        } else {
+          p[0] = static_cast<BYTE>(c);
+          p[1] = static_cast<BYTE>(c >> 8);
+          p[2] = static_cast<BYTE>(c >> 16);
+        }
+      }
+    HDC sdc = CreateCompatibleDC(nullptr);
+    SelectObject(sdc, sb);
+    for (int bits : {8, 16, 24, 32})
+      for (const Copy& k : copies) {
+        // The target: a bitmap, or for 16 bits a surface's pixels; 32-bit pixels start
+        // with a top byte the copy must keep.
+        std::vector<BYTE> surface(16 * 2 * 12, 0);
+        HBITMAP db = bits == 16 ? nullptr : DibCreate(16, 12, bits);
+        HDC ddc;
+        if (db) {
+          if (bits == 8) db->colors = table;
+          if (bits == 32)
+            for (int y = 0; y < 12; ++y)
+              for (int x = 0; x < 16; ++x) db->TopRow(y)[x * 4 + 3] = 0xA5;
+          ddc = CreateCompatibleDC(nullptr);
+          SelectObject(ddc, db);
+        } else {
+          GdiPixelTarget t;
+          t.pBits = surface.data();
+          t.nWidth = 16;
+          t.nHeight = 12;
+          t.nPitch = 32;
+          t.nBitCount = 16;
+          t.dwMaskR = 0xF800;
+          t.dwMaskG = 0x07E0;
+          t.dwMaskB = 0x001F;
+          ddc = GdiCreateTargetDC(t);
+        }
+        ASSERT_TRUE(StretchBlt(ddc, k.x, k.y, k.w, k.h, sdc, k.xs, k.ys, k.ws, k.hs, SRCCOPY));
+        const int dx0 = k.w < 0 ? k.x + k.w + 1 : k.x, dw = std::abs(k.w);
+        const int dy0 = k.h < 0 ? k.y + k.h + 1 : k.y, dh = std::abs(k.h);
+        for (int y = 0; y < 12; ++y)
+          for (int x = 0; x < 16; ++x) {
+            // The source pixel this one shows, if any.
+            const int i = x - dx0, j = y - dy0;
+            bool shown = i >= 0 && i < dw && j >= 0 && j < dh;
+            int si = shown ? i * k.ws / dw : 0, sj = shown ? j * k.hs / dh : 0;
+            if (k.w < 0) si = k.ws - 1 - si;
+            if (k.h < 0) sj = k.hs - 1 - sj;
+            const int sx = k.xs + si, sy = k.ys + sj;
+            shown = shown && sx >= 0 && sy >= 0 && sx < src.w && sy < src.h;
+            const std::uint32_t c =
+                shown ? (src.bits == 8 ? rgbOf(table[static_cast<size_t>(sx + 20 * sy)]) : colour(sx, sy)) : 0;
+            const std::string at = std::to_string(src.bits) + "-bit " + std::to_string(src.w) + " wide into " +
+                                   std::to_string(bits) + "-bit, copy " + std::to_string(&k - copies) + " at " +
+                                   std::to_string(x) + "," + std::to_string(y);
+            if (bits == 16) {
+              std::uint16_t v;
+              std::memcpy(&v, surface.data() + y * 32 + x * 2, 2);
+              const std::uint32_t want =
+                  shown ? ((c >> 16) * 31 / 255) << 11 | ((c >> 8 & 0xFF) * 63 / 255) << 5 | (c & 0xFF) * 31 / 255 : 0;
+              ASSERT_EQ(v, want) << at;
+            } else if (bits == 8) {
+              ASSERT_EQ(db->TopRow(y)[x], shown ? sx + 20 * sy : 0) << at;
+            } else {
+              ASSERT_EQ(DibGetPixelRGB(db, x, y), c) << at;
+              if (bits == 32) {
+                ASSERT_EQ(db->TopRow(y)[x * 4 + 3], 0xA5) << at;
+              }
+            }
+          }
+        if (db) {
+          SelectObject(ddc, gdi_detail::StockBitmap());
+          DeleteDC(ddc);
+          DeleteObject(db);
+        } else {
+          GdiDeleteTargetDC(ddc);
+        }
+      }
+    SelectObject(sdc, gdi_detail::StockBitmap());
+    DeleteDC(sdc);
+    DeleteObject(sb);
+  }
+}
+
+// A copy inside one bitmap, down and to the right, reads the pixels as they were before it.
+TEST(Gdi, ACopyOntoItselfReadsThePixelsBeforeTheCopy) {
+  HBITMAP bm = DibCreate(8, 4, 24);
+  auto before = [](int x, int y) { return static_cast<BYTE>(1 + x + 8 * y); };
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) bm->TopRow(y)[x * 3] = before(x, y);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, bm);
+  ASSERT_TRUE(BitBlt(dc, 2, 1, 6, 3, dc, 0, 0, SRCCOPY));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      EXPECT_EQ(bm->TopRow(y)[x * 3], x < 2 || y < 1 ? before(x, y) : before(x - 2, y - 1)) << x << "," << y;
+  SelectObject(dc, gdi_detail::StockBitmap());
+  DeleteDC(dc);
+  DeleteObject(bm);
 }
 
 }  // namespace

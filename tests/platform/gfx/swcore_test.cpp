@@ -1,6 +1,6 @@
 // The software core's fast paths against plain pixel loops: keyed copies in every pixel
-// size, with SSE2 and AVX2 and with the runs of the colour key, at widths and offsets
-// that leave partial vectors at both ends.
+// size, with SSE2, AVX2 and AVX-512 and with the runs of the colour key, at widths and
+// offsets that leave partial vectors at both ends.
 #include "platform/gfx/swcore.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace gfxsw {
 namespace {
+
+const Simd kLevels[] = {Simd::Sse2, Simd::Avx2, Simd::Avx512};
 
 // Random pixels, about a third of them the key (and runs of it, as sprites have).
 Buffer Noise(Fmt fmt, int w, int h, std::uint32_t key, unsigned seed) {
@@ -37,14 +40,13 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
   const Case formats[] = {{Fmt::P8, 0}, {Fmt::R5G6B5, 0xF81F}, {Fmt::X8R8G8B8, 0xFFFF00FFu}};
   // Up to rows wide enough for the runs of the key to be taken in every pixel size.
   const int widths[] = {1, 7, 15, 16, 17, 31, 33, 70, 97, 129, 290};
-  const bool avx2Modes[] = {false, true};
   for (const Case& c : formats) {
     const Buffer src = Noise(c.fmt, 300, 12, c.key, 1);
     const Buffer start = Noise(c.fmt, 320, 14, c.key ^ 0x10u, 2);
     KeySpans spans;
     spans.Build(src, c.key);
-    for (bool avx2 : avx2Modes) {
-      if (!UseAvx2(avx2)) continue;  // this processor has no AVX2
+    for (Simd level : kLevels) {
+      if (!UseSimd(level)) continue;  // this processor does not have it
       for (int w : widths) {
         const KeySpans* const choices[] = {nullptr, &spans};
         for (const KeySpans* sp : choices) {
@@ -55,13 +57,13 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
           for (int j = 0; j < 10; ++j)
             for (int i = 0; i < w; ++i)
               if (src.Get(sx + i, 2 + j) != c.key) expect.Set(dx + i, 1 + j, src.Get(sx + i, 2 + j));
-          EXPECT_EQ(dst.mem, expect.mem) << "bytes " << BytesPerPixel(c.fmt) << " width " << w << " avx2 " << avx2
-                                         << " spans " << (sp != nullptr);
+          EXPECT_EQ(dst.mem, expect.mem) << "bytes " << BytesPerPixel(c.fmt) << " width " << w << " simd "
+                                         << static_cast<int>(level) << " spans " << (sp != nullptr);
         }
       }
     }
   }
-  UseAvx2(true);  // back to the start-up choice where there is AVX2
+  UseSimd(BestSimd());  // back to the start-up choice
 }
 
 TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
@@ -70,13 +72,13 @@ TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
     Buffer b;
     b.Allocate(257, 256, fmt);
     for (std::uint32_t v = 0; v < 65536; ++v) b.Set(static_cast<int>(v % 257), static_cast<int>(v / 257), v);
-    for (bool avx2 : {false, true}) {
-      if (!UseAvx2(avx2)) continue;
+    for (Simd level : kLevels) {
+      if (!UseSimd(level)) continue;
       std::vector<std::uint32_t> out;
       ToXRGB(b, nullptr, out);
       ASSERT_EQ(out.size(), size_t{257} * 256);
       for (std::uint32_t v = 0; v < 65536; ++v)
-        ASSERT_EQ(out[v], ToARGB(fmt, v) | 0xFF000000u) << "value " << v << " avx2 " << avx2;
+        ASSERT_EQ(out[v], ToARGB(fmt, v) | 0xFF000000u) << "value " << v << " simd " << static_cast<int>(level);
     }
   }
   // Palette numbers through a palette, in rows of an odd width.
@@ -87,8 +89,8 @@ TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
   p8.Allocate(37, 9, Fmt::P8);
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 37; ++x) p8.Set(x, y, static_cast<std::uint32_t>(x * 11 + y * 37) & 0xFF);
-  for (bool avx2 : {false, true}) {
-    if (!UseAvx2(avx2)) continue;
+  for (Simd level : kLevels) {
+    if (!UseSimd(level)) continue;
     std::vector<std::uint32_t> out;
     ToXRGB(p8, palette, out);
     ASSERT_EQ(out.size(), size_t{37} * 9);
@@ -97,10 +99,28 @@ TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
         const PALETTEENTRY& e = palette[p8.Get(x, y)];
         EXPECT_EQ(out[static_cast<size_t>(y * 37 + x)],
                   0xFF000000u | std::uint32_t{e.peRed} << 16 | std::uint32_t{e.peGreen} << 8 | e.peBlue)
-            << x << "," << y << " avx2 " << avx2;
+            << x << "," << y << " simd " << static_cast<int>(level);
       }
   }
-  UseAvx2(true);
+  UseSimd(BestSimd());
+}
+
+// Fills of every pixel size, of widths below and above a vector and at every offset,
+// clipped to the buffer: the pixels inside take the value, the others keep theirs.
+TEST(SwCore, FillsSetExactlyTheirPixels) {
+  for (Fmt fmt : {Fmt::P8, Fmt::R5G6B5, Fmt::X8R8G8B8}) {
+    const std::uint32_t value = fmt == Fmt::P8 ? 0xA7u : BytesPerPixel(fmt) == 2 ? 0xBEEFu : 0x12345678u;
+    const Buffer start = Noise(fmt, 45, 3, value, 5);
+    for (int x0 = -2; x0 < 6; ++x0)
+      for (int w = 1; w <= 44; ++w) {
+        Buffer b = start;
+        FillRaw(b, x0, 1, x0 + w, 9, value);
+        Buffer want = start;
+        for (int y = 1; y < 3; ++y)
+          for (int x = std::max(x0, 0); x < std::min(x0 + w, 45); ++x) want.Set(x, y, value);
+        ASSERT_EQ(b.mem, want.mem) << "bytes " << BytesPerPixel(fmt) << " from " << x0 << " width " << w;
+      }
+  }
 }
 
 TEST(SwCore, KeySpansOfAnotherKeyOrSizeAreNotUsed) {
@@ -147,8 +167,8 @@ void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y
   DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v, info);
 }
 
-TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
-  if (!UseAvx2(true)) GTEST_SKIP() << "no AVX2 here";
+TEST(SwCore, QuadsGiveTheSamePixelsWithEveryVectorSetAndWithTheDerivedRuns) {
+  if (!UseSimd(Simd::Avx2)) GTEST_SKIP() << "no AVX2 here";
   RasterState rs;
   rs.colorOp = 4;  // modulate texture by the vertex colour, alpha too
   rs.colorArg2 = 0;
@@ -192,21 +212,77 @@ TEST(SwCore, QuadsGiveTheSamePixelsWithSse2AndAvx2AndWithTheDerivedRuns) {
         for (int w : {1, 5, 8, 13, 16, 17, 33, 64}) {
           for (int stretch : {1, 2}) {
             for (bool flip : {false, true}) {
-              Buffer withAvx2 = start, withSse2 = start;
-              UseAvx2(true);
-              Quad(withAvx2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived, flip);
-              UseAvx2(false);
+              Buffer withSse2 = start;
+              UseSimd(Simd::Sse2);
               Quad(withSse2, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, nullptr, flip);
-              EXPECT_EQ(withAvx2.mem, withSse2.mem)
-                  << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture)
-                  << " diffuse " << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch
-                  << " flipped " << flip;
+              for (Simd level : {Simd::Avx2, Simd::Avx512}) {
+                if (!UseSimd(level)) continue;
+                Buffer wide = start;
+                Quad(wide, tex, rs, 3, 2, std::min(w * stretch, 77), 16, w, 16, diffuse, derived, flip);
+                EXPECT_EQ(wide.mem, withSse2.mem)
+                    << "target " << static_cast<int>(p.target) << " texture " << static_cast<int>(p.texture)
+                    << " diffuse " << std::hex << diffuse << std::dec << " width " << w << " stretch " << stretch
+                    << " flipped " << flip << " simd " << static_cast<int>(level);
+              }
             }
           }
         }
       }
     }
-  UseAvx2(true);
+  UseSimd(BestSimd());
+}
+
+// A quad whose colour comes from the texture factor, with no texture bound or with one
+// the stage does not read, gives what a quad of a one-colour texture gives: in every
+// target format, blended by its alpha or added, alpha-tested, or written as it is.
+TEST(SwCore, FactorFillsMatchAQuadOfAOneColourTexture) {
+  struct Blending {
+    bool on;
+    DWORD src, dst;
+    bool test;
+  };
+  const Blending blendings[] = {{false, 2, 1, false}, {true, 5, 6, false}, {true, 2, 2, false}, {true, 5, 6, true}};
+  const std::uint32_t colours[] = {0xFF336699u, 0x80336699u, 0x00336699u, 0x30FFFFFFu};
+  std::mt19937 rng(11);
+  for (Fmt target : {Fmt::X8R8G8B8, Fmt::A8R8G8B8, Fmt::R5G6B5, Fmt::A1R5G5B5, Fmt::X1R5G5B5})
+    for (const Blending& b : blendings)
+      for (std::uint32_t colour : colours) {
+        Buffer start;
+        start.Allocate(40, 10, target);
+        for (int y = 0; y < 10; ++y)
+          for (int x = 0; x < 40; ++x) start.Set(x, y, FromARGB(target, rng()));
+        RasterState rs;
+        rs.alphaBlend = b.on;
+        rs.srcBlend = b.src;
+        rs.destBlend = b.dst;
+        rs.alphaTest = b.test;
+        rs.alphaFunc = 5;  // greater than the reference
+        rs.alphaRef = 0x40;
+        Buffer solid, other;
+        solid.Allocate(8, 8, Fmt::A8R8G8B8);
+        FillRaw(solid, 0, 0, 8, 8, colour);
+        other.Allocate(8, 8, Fmt::A8R8G8B8);
+        FillRaw(other, 0, 0, 8, 8, 0xFF000000u | rng());
+        Buffer want = start;
+        rs.colorOp = rs.alphaOp = 2;  // the texture's colour and alpha
+        rs.colorArg1 = rs.alphaArg1 = 2;
+        Quad(want, solid, rs, 3, 2, 30, 6, 8, 8, 0xFFFFFFFFu);
+        rs.colorOp = rs.alphaOp = 3;  // the factor's
+        rs.colorArg2 = rs.alphaArg2 = 3;
+        rs.textureFactor = colour;
+        Buffer unread = start, none = start;
+        Quad(unread, other, rs, 3, 2, 30, 6, 8, 8, 0xFFFFFFFFu);
+        const Vertex v[4] = {{2.5f, 1.5f, 0, 1, 0, 0, 0},
+                             {2.5f, 7.5f, 0, 1, 0, 0, 1},
+                             {32.5f, 1.5f, 0, 1, 0, 1, 0},
+                             {32.5f, 7.5f, 0, 1, 0, 1, 1}};
+        DrawQuad(none, RECT{0, 0, 40, 10}, nullptr, rs, v);
+        const std::string what = "target " + std::to_string(static_cast<int>(target)) + " blend " +
+                                 std::to_string(b.src) + "/" + std::to_string(b.dst) + " on " + std::to_string(b.on) +
+                                 " test " + std::to_string(b.test) + " colour " + std::to_string(colour);
+        EXPECT_EQ(unread.mem, want.mem) << what;
+        EXPECT_EQ(none.mem, want.mem) << what;
+      }
 }
 
 }  // namespace
