@@ -94,6 +94,8 @@ bool cDemoShots::StartDrawing(int bpp) {
     m_strWhyNot = "the project's palette bmp\\plt\\Palette.bmp could not be read";
     return false;
   }
+  // Under Direct3D the mirrored pictures are drawn from their sources, as in the game.
+  if (lpDTCon) LinkDefaultSurfaces(g_DefaultSurfaceInfo, g_DefaultSD);
   m_bFonts = CreateGameFonts(1);
   if (m_bFonts) SetPlayFonts(g_GameFont.get());  // the texts of the play frame
   AnswerMessageBoxesHeadless();                  // the layer puts its full-screen boxes in place
