@@ -1,5 +1,6 @@
 // Block collisions of the figures, the screen edges of the player and the events of the
 // block under the player.
+#include <cstdio>
 #include <cstdlib>
 
 #include "data/global/globals.h"
@@ -31,7 +32,66 @@ int StrongestInRow(int n, int y, int mid, XAt xAt, CellOf cellOf, AttrOf attrOf)
 }
 }  // namespace
 
+void cScenePlay::SyncBlockAttr(int index) {
+  if (static_cast<unsigned>(index) >= g_vBlockGrid.size()) return;
+  g_vBlockAttr.resize(g_vBlockGrid.size());
+  g_vBlockAttr[static_cast<size_t>(index)] = g_vBlockGrid[static_cast<size_t>(index)].Packed();
+}
+
+void cScenePlay::SyncBlockAttrs() {
+  g_vBlockAttr.resize(g_vBlockGrid.size());
+  for (size_t i = 0; i < g_vBlockGrid.size(); ++i) g_vBlockAttr[i] = g_vBlockGrid[i].Packed();
+}
+
+#ifndef NDEBUG
+void cScenePlay::CheckPackedAttr(int index, sCellAttr a) {
+  const sCellAttr c = g_vBlockGrid.size() == g_vBlockAttr.size() ? g_vBlockGrid[static_cast<size_t>(index)].Packed()
+                                                                 : sCellAttr{-1, -1, 1, 0};
+  if (c.cType != a.cType || c.cIneff != a.cIneff || c.bCond != a.bCond) {
+    std::fprintf(stderr, "block cell %d changed without SyncBlockAttr\n", index);
+    std::abort();
+  }
+}
+#endif
+
+namespace {
+// The packed attribute of a cell, or -2 when only the cell itself can answer (conditions,
+// or an index outside the grid).
+inline int PackedAttr(const std::vector<sCellAttr>& grid, int index, int force) {
+  if (static_cast<unsigned>(index) >= grid.size()) return -2;
+  const sCellAttr a = grid[static_cast<size_t>(index)];
+  if (a.bCond) return -2;
+  return force == a.cIneff ? 0 : a.cType;
+}
+}  // namespace
+
 int cScenePlay::GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
+  // Read for every side of every figure at every sub-step. A figure of scale 1 tests two
+  // points; when both cells answer from the packed copy, the choice is made here without
+  // a loop; anything else takes the general walk.
+  if (f.m_nScale == 1) {
+    const int shift = m_ScrollX.m_nPitchShift;
+    if (x1 == x2) {
+      const int col = x1 >> 5;
+      const int i0 = col + ((y1 >> 5) << shift), i1 = col + (((y1 + f.m_nBaseH - 1) >> 5) << shift);
+      const int a0 = PackedAttr(g_vBlockAttr, i0, f.m_nForce), a1 = PackedAttr(g_vBlockAttr, i1, f.m_nForce);
+      // The lower point wins only when it is solid and stronger.
+      if (a0 >= -1 && a1 >= -1) return (a1 > 0 && a1 > a0) ? i1 : i0;
+    } else if (y1 == y2) {
+      const int rowBase = (y1 >> 5) << shift, mid = (x1 + x2) >> 1, xb = x1 + f.m_nBaseW - 1;
+      const int i0 = (x1 >> 5) + rowBase, i1 = (xb >> 5) + rowBase;
+      const int a0 = PackedAttr(g_vBlockAttr, i0, f.m_nForce), a1 = PackedAttr(g_vBlockAttr, i1, f.m_nForce);
+      // The second point wins only when it is solid and stronger, or as strong and nearer
+      // the middle.
+      if (a0 >= -1 && a1 >= -1) {
+        return (a1 > 0 && (a1 > a0 || (a1 == a0 && std::abs(xb - mid) < std::abs(x1 - mid)))) ? i1 : i0;
+      }
+    }
+  }
+  return GetBlockInRectAny(f, x1, y1, x2, y2);
+}
+
+int cScenePlay::GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
   const int n = Scale(f) + 1;
   if (x1 == x2) {
     int best = -1, bestAttr = -1;
@@ -78,8 +138,7 @@ int cScenePlay::GetBlockAtCorners(int l, int t, int r, int b, int force) {
 int cScenePlay::HitBlockLeft(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dX);
-  const int a =
-      Cell(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom))).GetAttr(f.m_nForce);
+  const int a = GridAttr(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)), f.m_nForce);
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -97,8 +156,7 @@ int cScenePlay::HitBlockLeft(cCharaBase& f) {
 int cScenePlay::HitBlockRight(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dRight);
-  const int a =
-      Cell(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom))).GetAttr(f.m_nForce);
+  const int a = GridAttr(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)), f.m_nForce);
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -131,8 +189,7 @@ int cScenePlay::HitBlockXBoth(cCharaBase& f) {
 int cScenePlay::HitBlockUp(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dY);
-  const int a =
-      Cell(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y)).GetAttr(f.m_nForce);
+  const int a = GridAttr(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y), f.m_nForce);
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -143,9 +200,10 @@ int cScenePlay::HitBlockUp(cCharaBase& f) {
 int cScenePlay::HitBlockDown(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
-  cBlockType& foot = Cell(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y));
+  const int footIdx = GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
+  cBlockType& foot = Cell(footIdx);
   f.m_lpFootBlock = &foot;
-  const int a = foot.GetAttr(f.m_nForce);
+  const int a = GridAttr(footIdx, f.m_nForce);
   if (a == 0) {
     f.m_lpFootBlock = nullptr;
     f.m_nAirSteps += 1;
@@ -184,8 +242,9 @@ int cScenePlay::HitBlockY(cCharaBase& f) {
 int cScenePlay::HitBlockYBoth(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
-  cBlockType& foot = Cell(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y));
-  const int a = foot.GetAttr(f.m_nForce);
+  const int footIdx = GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
+  cBlockType& foot = Cell(footIdx);
+  const int a = GridAttr(footIdx, f.m_nForce);
   if (a == 2 && !IsComputer(f)) {
     f.m_lpFootBlock = f.m_lpLandBlock = &Cell(GetBlockUnder(f));
     return 2;
@@ -313,7 +372,7 @@ int cScenePlay::CheckBlockItem(cHero& h) {
 
 int cScenePlay::IsPlaceBlocked(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
-  if (Cell(GetBlockAtCorners(f.m_nCellL, f.m_nCellT, f.m_nCellR, f.m_nCellB, f.m_nForce)).GetAttr(f.m_nForce) != 0) {
+  if (GridAttr(GetBlockAtCorners(f.m_nCellL, f.m_nCellT, f.m_nCellR, f.m_nCellB, f.m_nForce), f.m_nForce) != 0) {
     return 1;
   }
   return IsOverlappingSolid(f);

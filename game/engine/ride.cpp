@@ -125,7 +125,7 @@ bool CornersBlockedAt(const cCharaBase& f, double y) {
   const int t = static_cast<int>(y) >> 5, b = static_cast<int>(y + f.m_nH - 1) >> 5;
   const int cells[4][2] = {{l, t}, {l, b}, {r, t}, {r, b}};
   for (const auto& c : cells) {
-    if (s.Cell(s.CellIndex(c[0], c[1])).GetAttr(f.m_nForce) != 0) return true;
+    if (s.GridAttr(s.CellIndex(c[0], c[1]), f.m_nForce) != 0) return true;
   }
   return false;
 }

@@ -21,6 +21,7 @@
 
 V<cHero> g_vPlayHero;
 V<cBlockType> g_vBlockGrid;
+std::vector<sCellAttr> g_vBlockAttr;
 std::list<cChara> g_lPlayChara;
 std::list<cItem> g_lPlayItem;
 sPlayValues g_PlayValues;

@@ -76,6 +76,9 @@ cPlayBridge& PlayBridge();
 // globals carry these types; std::list keeps every element at one address for life.
 extern V<cHero> g_vPlayHero;
 extern V<cBlockType> g_vBlockGrid;
+// The packed attributes of g_vBlockGrid, cell for cell; whoever writes a cell's block or
+// its conditions calls cScenePlay::SyncBlockAttr for it.
+extern std::vector<sCellAttr> g_vBlockAttr;
 extern std::list<cChara> g_lPlayChara;
 extern std::list<cItem> g_lPlayItem;
 
@@ -200,7 +203,23 @@ class cScenePlay {
     return g_vBlockGrid.At(index);
   }
   int CellIndex(int col, int row) const { return col + (row << m_ScrollX.m_nPitchShift); }
+  // The attribute of a cell as GetAttr gives it, read from the packed copy where it can be.
+  int GridAttr(int index, int force) {
+    if (static_cast<unsigned>(index) < g_vBlockAttr.size()) [[likely]] {
+      const sCellAttr a = g_vBlockAttr[static_cast<size_t>(index)];
+      if (!a.bCond) {
+        CheckPackedAttr(index, a);
+        return force == a.cIneff ? 0 : a.cType;
+      }
+    }
+    return CellAttr(index, force);
+  }
+  // Refreshes the packed copy of one cell, or of the whole grid, after a write.
+  void SyncBlockAttr(int index);
+  void SyncBlockAttrs();
   int GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2);
+  // The same for any scale and any cell, through GridAttr.
+  [[gnu::noinline]] int GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2);
   int GetBlockUnder(cCharaBase& f);
   int GetBlockAtCorners(int l, int t, int r, int b, int force);
   int HitBlockLeft(cCharaBase& f);
@@ -362,7 +381,15 @@ class cScenePlay {
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
-  int GridAttr(int index, int force) { return Cell(index).GetAttr(force); }
+  // The attribute read from the cell itself (conditions, or an index outside the grid); kept
+  // out of line so that the loops around GridAttr stay small.
+  [[gnu::noinline]] int CellAttr(int index, int force) { return Cell(index).GetAttr(force); }
+#ifdef NDEBUG
+  static void CheckPackedAttr(int, sCellAttr) {}
+#else
+  // Debug builds stop on a packed copy that no longer matches its cell (a missed sync).
+  static void CheckPackedAttr(int index, sCellAttr a);
+#endif
   void DecidePlayerDeath();
   int CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds);
   // The end of a chara's move in a frame: its death (with the sound), its removal when it left
