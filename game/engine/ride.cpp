@@ -284,9 +284,31 @@ int FlyingContacts(cScenePlay& s, cCharaBase& f) {
 }
 }  // namespace
 
+void cScenePlay::StepOutOfBlocks(cCharaBase& f) {
+  // A figure pushed into a wall steps back out of it by at most 1.5 dots.
+  auto stepOut = [&f](int flag, double dx, double dy) {
+    if (!flag) return;
+    for (int i = 0; i < 15 && f.TouchesBlock(); ++i) {
+      if (dx != 0) f.PlaceX(f.m_dX + dx);
+      if (dy != 0) f.PlaceY(f.m_dY + dy);
+    }
+  };
+  stepOut(f.m_bHitLeft, -0.1, 0);
+  stepOut(f.m_bHitRight, 0.1, 0);
+  stepOut(f.m_bHitUp, 0, -0.1);
+  stepOut(f.m_bHitDown, 0, 0.1);
+}
+
 int cScenePlay::CheckSolidContacts(cCharaBase& f) {
   if (SkipsSolids(f)) return 0;
   if (f.m_bFly) return FlyingContacts(*this, f);
+  // With no block chara in the play and no carrier, nothing below can touch the figure:
+  // only the sides its blocks marked decide.
+  if (!f.m_bRiding && BlockCharas().empty()) {
+    if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown)) return 2;
+    StepOutOfBlocks(f);
+    return 0;
+  }
 
   const int b = SubSteps() > 0 ? SubSteps() : 1;
   const HITRECT start = Body(f);
@@ -426,19 +448,7 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
   if (f.m_bRiding) f.TriggerFlows(6);
 
   if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown) || IsCrushedByBlockCharas(f, start)) return 2;
-
-  // A figure pushed into a wall steps back out of it by at most 1.5 dots.
-  auto stepOut = [&f](int flag, double dx, double dy) {
-    if (!flag) return;
-    for (int i = 0; i < 15 && f.TouchesBlock(); ++i) {
-      if (dx != 0) f.PlaceX(f.m_dX + dx);
-      if (dy != 0) f.PlaceY(f.m_dY + dy);
-    }
-  };
-  stepOut(f.m_bHitLeft, -0.1, 0);
-  stepOut(f.m_bHitRight, 0.1, 0);
-  stepOut(f.m_bHitUp, 0, -0.1);
-  stepOut(f.m_bHitDown, 0, 0.1);
+  StepOutOfBlocks(f);
 
   if (f.m_bRiding && !landed) {
     if (f.m_dImpactY < 0) {

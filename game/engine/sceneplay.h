@@ -270,6 +270,8 @@ class cScenePlay {
   int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
   int CarryRider(cCharaBase& f);
   int CheckSolidContacts(cCharaBase& f);
+  // Steps f back out of the grid blocks on each side marked hit, by at most 1.5 dots.
+  void StepOutOfBlocks(cCharaBase& f);
   void ResolveSolidContact(cCharaBase& f, int vertical);
 
   // Drawing.
