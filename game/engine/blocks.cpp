@@ -54,41 +54,15 @@ void cScenePlay::CheckPackedAttr(int index, sCellAttr a) {
 }
 #endif
 
-namespace {
-// The packed attribute of a cell, or -2 when only the cell itself can answer (conditions,
-// or an index outside the grid).
-inline int PackedAttr(const std::vector<sCellAttr>& grid, int index, int force) {
-  if (static_cast<unsigned>(index) >= grid.size()) return -2;
-  const sCellAttr a = grid[static_cast<size_t>(index)];
-  if (a.bCond) return -2;
-  return force == a.cIneff ? 0 : a.cType;
-}
-}  // namespace
-
 int cScenePlay::GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
-  // Read for every side of every figure at every sub-step. A figure of scale 1 tests two
-  // points; when both cells answer from the packed copy, the choice is made here without
-  // a loop; anything else takes the general walk.
-  if (f.m_nScale == 1) {
-    const int shift = m_ScrollX.m_nPitchShift;
-    if (x1 == x2) {
-      const int col = x1 >> 5;
-      const int i0 = col + ((y1 >> 5) << shift), i1 = col + (((y1 + f.m_nBaseH - 1) >> 5) << shift);
-      const int a0 = PackedAttr(g_vBlockAttr, i0, f.m_nForce), a1 = PackedAttr(g_vBlockAttr, i1, f.m_nForce);
-      // The lower point wins only when it is solid and stronger.
-      if (a0 >= -1 && a1 >= -1) return (a1 > 0 && a1 > a0) ? i1 : i0;
-    } else if (y1 == y2) {
-      const int rowBase = (y1 >> 5) << shift, mid = (x1 + x2) >> 1, xb = x1 + f.m_nBaseW - 1;
-      const int i0 = (x1 >> 5) + rowBase, i1 = (xb >> 5) + rowBase;
-      const int a0 = PackedAttr(g_vBlockAttr, i0, f.m_nForce), a1 = PackedAttr(g_vBlockAttr, i1, f.m_nForce);
-      // The second point wins only when it is solid and stronger, or as strong and nearer
-      // the middle.
-      if (a0 >= -1 && a1 >= -1) {
-        return (a1 > 0 && (a1 > a0 || (a1 == a0 && std::abs(xb - mid) < std::abs(x1 - mid)))) ? i1 : i0;
-      }
-    }
-  }
+  sBlockPick p;
+  if (PickPacked(f, x1, y1, x2, y2, p)) return p.nIndex;
   return GetBlockInRectAny(f, x1, y1, x2, y2);
+}
+
+cScenePlay::sBlockPick cScenePlay::PickBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
+  const int index = GetBlockInRectAny(f, x1, y1, x2, y2);
+  return {index, GridAttr(index, f.m_nForce)};
 }
 
 int cScenePlay::GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
@@ -138,7 +112,7 @@ int cScenePlay::GetBlockAtCorners(int l, int t, int r, int b, int force) {
 int cScenePlay::HitBlockLeft(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dX);
-  const int a = GridAttr(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)), f.m_nForce);
+  const int a = PickBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)).nAttr;
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -156,7 +130,7 @@ int cScenePlay::HitBlockLeft(cCharaBase& f) {
 int cScenePlay::HitBlockRight(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dRight);
-  const int a = GridAttr(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)), f.m_nForce);
+  const int a = PickBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)).nAttr;
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -189,7 +163,7 @@ int cScenePlay::HitBlockXBoth(cCharaBase& f) {
 int cScenePlay::HitBlockUp(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dY);
-  const int a = GridAttr(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y), f.m_nForce);
+  const int a = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y).nAttr;
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -200,10 +174,10 @@ int cScenePlay::HitBlockUp(cCharaBase& f) {
 int cScenePlay::HitBlockDown(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
-  const int footIdx = GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
-  cBlockType& foot = Cell(footIdx);
+  const sBlockPick pick = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
+  cBlockType& foot = Cell(pick.nIndex);
   f.m_lpFootBlock = &foot;
-  const int a = GridAttr(footIdx, f.m_nForce);
+  const int a = pick.nAttr;
   if (a == 0) {
     f.m_lpFootBlock = nullptr;
     f.m_nAirSteps += 1;
@@ -242,9 +216,9 @@ int cScenePlay::HitBlockY(cCharaBase& f) {
 int cScenePlay::HitBlockYBoth(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
-  const int footIdx = GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
-  cBlockType& foot = Cell(footIdx);
-  const int a = GridAttr(footIdx, f.m_nForce);
+  const sBlockPick pick = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
+  cBlockType& foot = Cell(pick.nIndex);
+  const int a = pick.nAttr;
   if (a == 2 && !IsComputer(f)) {
     f.m_lpFootBlock = f.m_lpLandBlock = &Cell(GetBlockUnder(f));
     return 2;
