@@ -111,7 +111,7 @@ struct ClampCodes {
   int grid, hiGrid, stage, hiStage, region, hiRegion;
 };
 
-int ClampAxis(double& pos, int size, const cScroll& s, int mode, const ClampCodes& k) {
+[[gnu::always_inline]] inline int ClampAxis(double& pos, int size, const cScroll& s, int mode, const ClampCodes& k) {
   const double far = pos + size - 1;
   switch (mode) {
     case 0:

@@ -41,19 +41,24 @@ class cBlockCharas {
     const cScenePlay* scene = g_pScenePlay;
     const int step = scene != nullptr ? scene->m_nSubStepTotal : -1;
     if (!m_bValid || m_nRevision != cCharaBase::Revision() || m_pScene != scene || m_nStep != step) {
-      m_vCharas.clear();
-      for (cChara& x : g_lPlayChara) {
-        if (x.IsBlockChara()) m_vCharas.push_back(&x);
-      }
-      m_bValid = true;
-      m_nRevision = cCharaBase::Revision();
-      m_pScene = scene;
-      m_nStep = step;
+      Rebuild(scene, step);
     }
     return m_vCharas;
   }
 
  private:
+  // Out of line: most calls find the list current.
+  [[gnu::noinline]] void Rebuild(const cScenePlay* scene, int step) {
+    m_vCharas.clear();
+    for (cChara& x : g_lPlayChara) {
+      if (x.IsBlockChara()) m_vCharas.push_back(&x);
+    }
+    m_bValid = true;
+    m_nRevision = cCharaBase::Revision();
+    m_pScene = scene;
+    m_nStep = step;
+  }
+
   std::vector<cChara*> m_vCharas;
   bool m_bValid = false;
   uint32_t m_nRevision = 0;

@@ -46,9 +46,6 @@ void InputClearTrigger(cInputState& in) {
 void SetPlayBridge(cPlayBridge* bridge) { g_pBridge = bridge != nullptr ? bridge : &g_NullBridge; }
 cPlayBridge& PlayBridge() { return *g_pBridge; }
 
-cStage& cScenePlay::Stage() { return g_PlayStage; }
-int cScenePlay::SubSteps() { return g_PlayStage.m_nCollisionBase; }
-
 cScenePlay::cScenePlay() {
   g_PlayValues.nCurrentBgm = 0;
   m_StageVars.assign(256, 0);
@@ -271,6 +268,7 @@ void cScenePlay::RemoveChara(std::list<cChara>::iterator it) {
   // a tombstone, out of the play, until the outermost walk ends.
   if (m_nWalkDepth > 0) {
     c->m_bRemoved = 1;
+    ++m_nRemovals;
     c->m_bPresent = c->m_bOnScreen = c->m_bActive = 0;
     return;
   }

@@ -15,6 +15,7 @@
 #include "game/engine/pausewait.h"
 #include "game/engine/scrcolor.h"
 #include "game/engine/shot.h"
+#include "game/state/globals.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/draw/ddtypes.h"
@@ -296,13 +297,17 @@ class cScenePlay {
   void PlayerDeath();
 
   // Stage values.
-  static cStage& Stage();
-  static int SubSteps();
+  // Read by every figure at every sub-step.
+  static cStage& Stage() { return g_PlayStage; }
+  static int SubSteps() { return g_PlayStage.m_nCollisionBase; }
 
   // Collisions, deaths, solid contacts and riding.
   // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
   // groups at once but keeps its list node until the outermost walk ends.
   int m_nWalkDepth = 0;
+  // Charas marked removed so far, and what the last purge saw of that count and of the
+  // figures' revision: with neither changed, no node can wait for a purge.
+  uint32_t m_nRemovals = 0, m_nPurgeRemovals = 0, m_nPurgeRevision = 0;
   class cWalkGuard {
    public:
     explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }

@@ -55,8 +55,8 @@ TEST_F(BlockGridTest, TheTwoPointChoiceAgreesWithTheGeneralWalk) {
   for (cCharaBase* f : {static_cast<cCharaBase*>(&Hero()), static_cast<cCharaBase*>(&chara)}) {
     for (int k0 = 0; k0 < kKinds; ++k0) {
       for (int k1 = 0; k1 < kKinds; ++k1) {
-        const std::string what = std::string(f == &chara ? "chara: " : "player: ") + kKindNames[k0] + " / " +
-                                 kKindNames[k1];
+        const std::string what =
+            std::string(f == &chara ? "chara: " : "player: ") + kKindNames[k0] + " / " + kKindNames[k1];
         // A column: the points at the top and the bottom of the body, one cell apart.
         SetCell(c0, r0, k0);
         SetCell(c0, r0 + 1, k1);
