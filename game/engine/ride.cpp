@@ -154,6 +154,8 @@ void DropUnder(cCharaBase& f, const cChara& x) {
 
 }  // namespace
 
+bool cScenePlay::HasBlockCharas() { return !BlockCharas().empty(); }
+
 int cScenePlay::IsOverlappingSolid(const cCharaBase& f) { return IsOverlappingSolidExcept(f, f.m_nId); }
 
 int cScenePlay::IsOverlappingSolidExcept(const cCharaBase& f, int id) {

@@ -436,8 +436,9 @@ void cScenePlay::StateMain() {
     m_ScrollX.Step();
     m_ScrollY.Step();
 
-    // First chara pass: the block charas.
-    if (!hero.m_bDead) {
+    // First chara pass: the block charas. Without one in the list the pass has nothing to
+    // run (nothing else runs in it that could add one).
+    if (!hero.m_bDead && HasBlockCharas()) {
       for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
         cChara& c = *it;
         if (!c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {

@@ -290,6 +290,8 @@ class cScenePlay {
   int CheckBlockItem(cHero& h);
   int IsPlaceBlocked(cCharaBase& f);
   int IsOverlappingSolid(const cCharaBase& f);
+  // The chara list holds a block chara (of any state).
+  static bool HasBlockCharas();
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
