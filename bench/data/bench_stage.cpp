@@ -2,7 +2,8 @@
 // every block cell filled, one cell in eight with a character and one in eight with an
 // item), in a temporary project folder; minimum and median over the rounds. Memory: the
 // working memory of each save and load, the most they held at once beyond the stage
-// itself (before a save, after a load), beside the size of the file.
+// itself (before a save, after a load), and the peak with the stage, beside the size of
+// the file.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -164,6 +165,9 @@ int main(int argc, char** argv) {
                 *std::min_element(p.cpuMs.begin(), p.cpuMs.end()), Median(p.cpuMs));
     std::printf("%s  working memory %6.1f MB (%.2f x the file)\n", name, Mb(static_cast<double>(p.extra)),
                 Mb(static_cast<double>(p.extra)) / fileMb);
+    // The stage and the working memory together: what the program holds at the worst moment.
+    const double peakMb = Mb(static_cast<double>(stageBytes + p.extra));
+    std::printf("%s  peak %6.1f MB with the stage (%.2f x the file, aim <= 3 x)\n", name, peakMb, peakMb / fileMb);
   }
   std::filesystem::current_path(dir.parent_path());
   std::filesystem::remove_all(dir);

@@ -47,8 +47,12 @@ class cEdBlock : public cDataRecord {
   void CopyGroup(int i, const cEdBlock& src);
 
   // Registered fields, in file order.
-  int8_t m_cInheritKind{};   // 継承パレット: 0 none, 1 common, 2 stage
-  int16_t m_sInheritNum{};   // 継承データ: entry number in that palette, 0 = none
+  int8_t m_cInheritKind{};  // 継承パレット: 0 none, 1 common, 2 stage
+  int16_t m_sInheritNum{};  // 継承データ: entry number in that palette, 0 = none
+  // The cell position, stored after the registered part by Read/Write; declared here, in
+  // the padding before the name, so that each of a stage's many cells is smaller.
+  int16_t m_sCellX;
+  int16_t m_sCellY;
   cStr m_strName;            // ブロック名
   int8_t m_cJudgeType{};     // 判定タイプ
   uint8_t m_bOnceTrue{};     // 一度条件が成立すると、以後無条件で成立
@@ -68,8 +72,6 @@ class cEdBlock : public cDataRecord {
   uint8_t m_bNoSummon{};     // ブロック召喚を無効化
 
   // Stored after the registered part by Read/Write.
-  int16_t m_sCellX;
-  int16_t m_sCellY;
   V<int8_t> m_bbInherit;
   V<cEdCondition> m_vCondition;  // 出現条件
 

@@ -42,8 +42,12 @@ class cEdItem : public cDataRecord {
 
   // Registered fields, in file order. The head display flag is stored before
   // the take kind.
-  int8_t m_cInheritKind{};   // 継承パレット
-  int16_t m_sInheritNum{};   // 継承データ
+  int8_t m_cInheritKind{};  // 継承パレット
+  int16_t m_sInheritNum{};  // 継承データ
+  // The cell position, stored after the registered part by Read/Write; declared here, in
+  // the padding before the name, so that each of a stage's many cells is smaller.
+  int16_t m_sCellX;
+  int16_t m_sCellY;
   cStr m_strName;            // アイテム名
   int8_t m_cJudgeType{};     // 判定タイプ
   uint8_t m_bOnceTrue{};     // 一度条件が成立すると、以後無条件で成立
@@ -62,8 +66,6 @@ class cEdItem : public cDataRecord {
   int16_t m_sSound{};        // 効果音
 
   // Stored after the registered part by Read/Write.
-  int16_t m_sCellX;
-  int16_t m_sCellY;
   V<int8_t> m_bbInherit;
   V<cEdCondition> m_vCondition;  // 出現条件
   V<cEdCommand> m_vEffect;       // 効果 (item commands)

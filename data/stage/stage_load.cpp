@@ -89,8 +89,7 @@ int RepairStageFile(const char* path) {
   if (!fp) return 1;  // the load that follows reports it
   const int version = g_nFileVersion;
   int32_t mark = 0;
-  const std::vector<uint8_t>& bytes = fp->Bytes();
-  if (bytes.size() >= 4) std::memcpy(&mark, bytes.data() + bytes.size() - 4, 4);
+  fp->PeekAt(fp->Size() - 4, &mark, 4);  // an open file holds at least its version
   CloseDataFile(fp);
   if (version < 174 || mark == STAGE_END_MARK) return 1;
 

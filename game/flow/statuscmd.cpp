@@ -55,7 +55,8 @@ int ExecChangeStatus2(cCharaBase& chara, const cEdCommand& cmd) {
       o->SetScale(n, std::clamp<int>(o->m_Entry.m_cGiant, 1, 10));
       o->m_Entry.m_cGiant = static_cast<int8_t>(n);
       o->m_nScale = n;
-      // The player's hit-range display entries are rebuilt by the drawing from the boxes.
+      // The hit-range display shows the player's boxes at their new size.
+      if (o->m_nCtrl == 0 && !g_vPlayHero.empty()) g_vPlayHero[0].BuildHitDisplay();
       break;
     }
     case 6:

@@ -199,7 +199,6 @@ int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSa
   cDataFile* fp = OpenDataFile(path);
   if (!fp) return 0;
   const int version = g_nFileVersion;
-  const std::vector<uint8_t> bytes = fp->Bytes();
   auto stage = std::make_unique<cStage>();
   cKeyLog work;
   cSaveData start(live);
@@ -207,11 +206,11 @@ int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSa
   if (ok && version > 172) ok = start.Read(fp);
   if (CloseDataFile(fp) == 0) ok = 0;
   if (ok) {
-    // Second pass over the snapshot for its cells (after the version, as above).
-    std::unique_ptr<cDataFile> again(cDataFile::FromBytes(bytes));
+    // Second pass over the snapshot for its cells (after the version, as above), from the
+    // file again rather than from a copy of all its bytes.
+    std::unique_ptr<cDataFile> again(OpenDataFile(path));
     auto cells = std::make_unique<cStage>();
-    g_nFileVersion = version;
-    ok = again->Skip(4) && ReadSnapshotCells(*cells, *stage, again.get()) ? 1 : 0;
+    ok = again && g_nFileVersion == version && ReadSnapshotCells(*cells, *stage, again.get()) ? 1 : 0;
     if (ok) {
       stage->m_vBlock.swap(cells->m_vBlock);
       stage->m_vChara.swap(cells->m_vChara);

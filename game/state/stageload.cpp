@@ -46,10 +46,9 @@ bool CheckStageTrailer(const char* path) {
   cDataFile* fp = OpenDataFile(path);
   if (!fp) return true;
   const int version = g_nFileVersion;
-  const std::vector<uint8_t>& bytes = fp->Bytes();
   int32_t mark = 0;
-  const bool haveMark = bytes.size() >= 8;  // the version and a mark after it
-  if (haveMark) std::memcpy(&mark, bytes.data() + bytes.size() - 4, 4);
+  // The version and a mark after it.
+  const bool haveMark = fp->Size() >= 8 && fp->PeekAt(fp->Size() - 4, &mark, 4);
   CloseDataFile(fp);
   if (version < 174 || (haveMark && mark == STAGE_END_MARK)) return true;
   ErrorBoxf("ステージファイル %s が破損しています！", path);

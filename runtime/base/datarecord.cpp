@@ -1,6 +1,10 @@
 #include "runtime/base/datarecord.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <memory>
 #include <typeinfo>
@@ -20,9 +24,19 @@ void SetDataVersion(int version, BOOL removeCR) {
 
 // ---- cDataFile ----
 
+namespace {
+// The window of a file read from a path: large enough that refilling it costs nothing
+// beside the records read from it, small beside the stage files it serves.
+constexpr size_t kReadWindow = size_t{256} << 10;
+std::atomic<size_t> g_nReadWindow{kReadWindow};
+}  // namespace
+
+size_t cDataFile::SetReadWindow(size_t bytes) { return g_nReadWindow.exchange(bytes ? bytes : kReadWindow); }
+
 cDataFile* cDataFile::FromBytes(std::vector<uint8_t> bytes) {
   auto* fp = new cDataFile();
   fp->m_data = std::move(bytes);
+  fp->m_end = fp->m_size = fp->m_data.size();
   return fp;
 }
 
@@ -32,9 +46,56 @@ cDataFile* cDataFile::InMemory() {
   return fp;
 }
 
-const uint8_t* cDataFile::ConsumeFailed() {
-  m_failed = true;
-  return nullptr;
+const uint8_t* cDataFile::ConsumeSlow(size_t n) {
+  // Damaged files: a read beyond the file's end fails before anything is allocated for it.
+  if (m_failed || m_writing || n > Remaining() || !Refill(n)) {
+    m_failed = true;
+    return nullptr;
+  }
+  const uint8_t* p = m_data.data() + m_pos;
+  m_pos += n;
+  return p;
+}
+
+namespace {
+// n bytes of a file from offset on; false when it holds fewer or cannot be read.
+bool ReadFileAt(std::FILE* f, size_t offset, uint8_t* dst, size_t n) {
+  if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  return std::fread(dst, 1, n, f) == n;
+}
+}  // namespace
+
+bool cDataFile::Refill(size_t n) {
+  if (!m_lpIn) return false;  // a file read from bytes holds them all already
+  // The unread bytes move to the front, and the window fills from the file after them.
+  const size_t keep = m_end - m_pos;
+  if (keep) std::memmove(m_data.data(), m_data.data() + m_pos, keep);
+  m_base += m_pos;
+  m_pos = 0;
+  m_end = keep;
+  const size_t left = m_size - m_base;  // n <= left: the caller checked Remaining()
+  const size_t want = std::min(std::max(n, m_window), left);
+  if (m_data.size() < want) m_data.resize(want);
+  const size_t more = std::min(m_data.size(), left) - keep;
+  // A file that became shorter while we read it fails here.
+  if (more && !ReadFileAt(m_lpIn, m_base + keep, m_data.data() + keep, more)) return false;
+  m_end = keep + more;
+  return true;
+}
+
+bool cDataFile::PeekAt(size_t offset, void* dst, size_t n) const {
+  if (m_writing || offset > m_size || n > m_size - offset) return false;
+  if (offset >= m_base && offset - m_base <= m_end && n <= m_end - (offset - m_base)) {
+    if (n) std::memcpy(dst, m_data.data() + (offset - m_base), n);
+    return true;
+  }
+  return m_lpIn && ReadFileAt(m_lpIn, offset, static_cast<uint8_t*>(dst), n);
+}
+
+const std::vector<uint8_t>& cDataFile::Bytes() const {
+  assert(!m_lpIn);
+  if (m_writing) m_data.resize(m_pos);
+  return m_data;
 }
 
 bool cDataFile::WriteZeros(size_t n) {
@@ -44,7 +105,9 @@ bool cDataFile::WriteZeros(size_t n) {
   return true;
 }
 
-cDataFile::~cDataFile() = default;
+cDataFile::~cDataFile() {
+  if (m_lpIn) std::fclose(m_lpIn);
+}
 
 bool cDataFile::Flush() {
   if (!m_lpOut || m_pos == 0) return true;
@@ -80,15 +143,10 @@ bool cDataFile::ReadString(cStr& text) {
     text.Set("");
     return true;
   }
-  if (static_cast<size_t>(length) > Remaining()) {
-    m_failed = true;
-    return false;
-  }
-  const char* start = reinterpret_cast<const char*>(m_data.data() + m_pos);
+  const auto* start = reinterpret_cast<const char*>(Consume(static_cast<size_t>(length)));
+  if (!start) return false;
   // The text up to the first NUL; a text without one within its length is taken whole.
-  size_t n = strnlen(start, static_cast<size_t>(length));
-  text = cStr(std::string_view(start, n));
-  m_pos += static_cast<size_t>(length);
+  text = cStr(std::string_view(start, strnlen(start, static_cast<size_t>(length))));
   return true;
 }
 
@@ -107,13 +165,35 @@ bool cDataFile::WriteString(const cStr& text) {
 cDataFile* OpenDataFile(const char* path) {
   // An empty path fails here instead of opening some file of a fixed name.
   if (!path || !*path) return nullptr;
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.size() < 4) return nullptr;
+  std::FILE* f = OpenHostFile(path, "rb");
+  if (!f) return nullptr;
   auto* fp = new cDataFile();
-  fp->m_data.swap(bytes);
   fp->m_path = path;
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+    // Big reads go straight into the window: a stream buffer would only copy them twice.
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    fp->m_lpIn = f;
+    fp->m_size = static_cast<size_t>(st.st_size);
+    fp->m_window = g_nReadWindow.load();
+  } else {
+    // Not a plain file (a pipe, a device): read whole, as far as it goes.
+    uint8_t chunk[65536];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) fp->m_data.insert(fp->m_data.end(), chunk, chunk + n);
+    const bool readError = std::ferror(f) != 0;
+    std::fclose(f);
+    if (readError) {
+      delete fp;
+      return nullptr;
+    }
+    fp->m_end = fp->m_size = fp->m_data.size();
+  }
   int32_t version = 0;
-  fp->ReadInt32(version);
+  if (!fp->ReadInt32(version)) {
+    delete fp;
+    return nullptr;
+  }
   g_nFileVersion = version;
   return fp;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,10 +41,13 @@ void SetDataVersion(int version, BOOL removeCR);
 
 class cAtomicFile;
 
-// An open data file. Reading holds the whole file in memory; writing passes the bytes on
-// to a temporary file beside the target, renamed over it on close, so that a failed save
-// leaves the old file as it was. A failure is sticky: once a read ran short or a count
-// was impossible, every later read fails too.
+// An open data file. Reading a file from a path holds a window of it in memory (a fixed
+// number of bytes, more only for a single read that needs more, never more than the file
+// holds), so that a large stage costs little beyond the stage itself; a file read from
+// bytes holds them all. Writing passes the bytes on to a temporary file beside the
+// target, renamed over it on close, so that a failed save leaves the old file as it was.
+// A failure is sticky: once a read ran short or a count was impossible, every later read
+// fails too.
 class cDataFile {
  public:
   ~cDataFile();
@@ -51,12 +55,15 @@ class cDataFile {
   static cDataFile* FromBytes(std::vector<uint8_t> bytes);
   // A file that only collects what is written (for snapshots and tests).
   static cDataFile* InMemory();
+  // The window of files opened from a path for reading from now on; 0 restores the
+  // default. Returns the previous setting. Tests make it tiny so that reads cross its edge.
+  static size_t SetReadWindow(size_t bytes);
 
   // The next n bytes of a file being read, and the read position after them; null (and
   // the file failed) when fewer are left.
   const uint8_t* Consume(size_t n) {
     // Records read a few bytes at a time: the common case stays inline.
-    if (m_failed || m_writing || n > m_data.size() - m_pos) return ConsumeFailed();
+    if (m_failed || m_writing || n > m_end - m_pos) return ConsumeSlow(n);
     const uint8_t* p = m_data.data() + m_pos;
     m_pos += n;
     return p;
@@ -110,15 +117,19 @@ class cDataFile {
 
   bool Failed() const { return m_failed; }
   void Fail() { m_failed = true; }
-  size_t Remaining() const { return m_writing ? 0 : m_data.size() - m_pos; }
+  // The bytes of a file being read that are not read yet.
+  size_t Remaining() const { return m_writing ? 0 : m_size - Position(); }
+  // Of a file being read: its size, and where the next read starts.
+  size_t Size() const { return m_writing ? 0 : m_size; }
+  size_t Position() const { return m_writing ? 0 : m_base + m_pos; }
+  // Copies n bytes of a file being read from the given place in it, without moving the
+  // read position; false (and nothing copied) when the file does not hold them all.
+  bool PeekAt(size_t offset, void* dst, size_t n) const;
   bool IsWriting() const { return m_writing; }
   const std::string& Path() const { return m_path; }
-  // The bytes of a file read or collected in memory (of a file written to a path, only
-  // those not yet passed on).
-  const std::vector<uint8_t>& Bytes() const {
-    if (m_writing) m_data.resize(m_pos);
-    return m_data;
-  }
+  // The bytes of a file read from bytes, or collected in memory (of a file written to a
+  // path, only those not yet passed on). Not for a file read from a path.
+  const std::vector<uint8_t>& Bytes() const;
 
  private:
   friend cDataFile* OpenDataFile(const char* path);
@@ -127,16 +138,25 @@ class cDataFile {
   cDataFile() = default;
   // Passes the collected bytes on to the file being written.
   bool Flush();
-  const uint8_t* ConsumeFailed();
+  const uint8_t* ConsumeSlow(size_t n);
+  // Moves the window of a file read from a path on to the read position and fills it,
+  // with at least n bytes (which the file holds).
+  bool Refill(size_t n);
   uint8_t* ExtendSlow(size_t n);
 
   // A file written to a path holds at most about this much before passing it on.
   static constexpr size_t kFlushBytes = size_t{1} << 20;
 
-  // Read: the file and the position of the next read. Written: the bytes up to m_pos,
-  // and room after them.
+  // Read: the window, whose first m_end bytes are those of the file from m_base on, and
+  // the next read at m_pos in it; a file read from bytes is a window over all of them.
+  // Written: the bytes up to m_pos, and room after them.
   mutable std::vector<uint8_t> m_data;
   size_t m_pos = 0;
+  size_t m_end = 0;
+  size_t m_base = 0;
+  size_t m_size = 0;            // the size of a file being read
+  size_t m_window = 0;          // the usual window of a file read from a path
+  std::FILE* m_lpIn = nullptr;  // the file read from a path
   bool m_writing = false;
   bool m_failed = false;
   std::string m_path;                    // the target of a written file; empty for memory files

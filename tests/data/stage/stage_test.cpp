@@ -7,6 +7,7 @@
 #include "data/flow/flow_refs.h"
 #include "data/palette/palette_context.h"
 #include "data/stub_database.h"
+#include "runtime/base/record_bytes.h"
 #include "stage_fixture.h"
 
 namespace {
@@ -109,9 +110,15 @@ TEST_F(StageTest, SavedStageMatchesTheHandBuiltFileAndReadsBack) {
   ASSERT_EQ(s.Save("data\\stg4\\t.stg4_691"), 1);
   EXPECT_EQ(cFixtureBytes::ReadFile(dir.Host("data/stg4/t.stg4_691")), StageFile(s, 691).Data());
 
+  // Through any read window, down to a byte, the file reads back the same.
+  for (const size_t window : {size_t{0}, size_t{1}, size_t{13}}) {
+    const cReadWindowScope scope(window);
+    cStage back;
+    ASSERT_EQ(back.Load("data\\stg4\\t.stg4_691"), 1) << window;
+    EXPECT_EQ(back, s) << window;
+  }
   cStage r;
   ASSERT_EQ(r.Load("data\\stg4\\t.stg4_691"), 1);
-  EXPECT_EQ(r, s);
   EXPECT_EQ(r.m_vChara.At(70).m_nHeldItem, 2);
   EXPECT_EQ(r.m_vChara.At(0).m_nHeldItem, -1);
   EXPECT_EQ(r.m_vChara.At(s.CellIndex(8, 3)).m_nHeldItem, -1);

@@ -1,4 +1,6 @@
 // "ステータスの操作2", "グラフィックの変更", "アニメの実行" and "コードの実行".
+#include <algorithm>
+
 #include "game/flow/presentcmd.h"
 #include "game/state/globals.h"
 #include "item_fixture.h"
@@ -51,6 +53,13 @@ TEST_F(StatusCmdTest, ChangeStatus2OnPlayersAndCharas) {
   EXPECT_EQ(Chara().m_Entry.m_cGiant, 2);
   ExecChangeStatus2(Chara(), Status2(0, 5, 0));
   EXPECT_EQ(Chara().m_nW, w);
+  // The player's hit-range display follows its new size.
+  const int hw = Hero().m_nW;
+  ExecChangeStatus2(Hero(), Status2(0, 5, 3));
+  ASSERT_FALSE(Hero().m_HitDisplay.empty());
+  EXPECT_EQ(Hero().m_nW, 3 * hw);
+  EXPECT_TRUE(std::any_of(Hero().m_HitDisplay.begin(), Hero().m_HitDisplay.end(),
+                          [&](const HITDISPLAY& d) { return d.nKind == 0 && d.nW == 3 * hw; }));
 
   // Plain states and the system's scroll kinds.
   ExecChangeStatus2(Chara(), Status2(0, 4, 2));

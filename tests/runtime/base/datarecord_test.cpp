@@ -1,10 +1,14 @@
-// The record base: layout of records and strings, reading older layouts, and files that
-// lie about their contents.
+// The record base: layout of records and strings, reading older layouts, files read a
+// window at a time, and files that lie about their contents.
 #include "runtime/base/datarecord.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "data/fixture_bytes.h"
 #include "runtime/base/mainwnd.h"
@@ -179,16 +183,118 @@ TEST(DataRecord, DamagedFilesFailAndKeepTheRecord) {
       {"field count of 2^31-1", cFixtureBytes().I32(691).I32(0x7FFFFFFF).Data()},
   };
   const int closeRequests = GetCloseRequestCount();
-  for (const auto& c : cases) {
-    cSample s;
-    s.m_name.Set("keep");
-    s.m_c[2] = 42;
-    EXPECT_EQ(0, LoadBytes(s, c.bytes)) << c.what;
-    EXPECT_STREQ("keep", s.m_name.c_str()) << c.what;
-    EXPECT_EQ(42, s.m_c[2]) << c.what;
-    EXPECT_EQ(3, s.m_c[0]) << c.what;
-    // Only the caller reports a damaged file; nothing asks the main window to close.
-    EXPECT_EQ(closeRequests, GetCloseRequestCount()) << c.what;
+  // The usual read window holds these files whole; windows of a few bytes make every
+  // check meet a read that crosses the window's edge.
+  for (const size_t window : {size_t{0}, size_t{1}, size_t{5}}) {
+    const cReadWindowScope scope(window);
+    for (const auto& c : cases) {
+      cSample s;
+      s.m_name.Set("keep");
+      s.m_c[2] = 42;
+      EXPECT_EQ(0, LoadBytes(s, c.bytes)) << c.what << ", window " << window;
+      EXPECT_STREQ("keep", s.m_name.c_str()) << c.what;
+      EXPECT_EQ(42, s.m_c[2]) << c.what;
+      EXPECT_EQ(3, s.m_c[0]) << c.what;
+      // Only the caller reports a damaged file; nothing asks the main window to close.
+      EXPECT_EQ(closeRequests, GetCloseRequestCount()) << c.what;
+    }
+  }
+}
+
+// A file read from a path is held a window at a time: records and texts that cross the
+// window's edge, and a text longer than the window, read as they were written.
+TEST(DataRecord, ReadsAcrossTheReadWindowGiveWhatWasWritten) {
+  TempFolder dir;
+  std::vector<cSample> written(300);
+  for (size_t i = 0; i < written.size(); ++i) {
+    written[i].m_c[1] = static_cast<int32_t>(i) * 7919;
+    written[i].m_d = static_cast<double>(i) / 3;
+    written[i].m_name.Set(std::string(i % 37, static_cast<char>('a' + i % 26)).c_str());
+  }
+  written[150].m_memo.Set(std::string(5000, 'm').c_str());
+  cDataFile* out = CreateDataFile("many.dat");
+  ASSERT_NE(nullptr, out);
+  for (auto& r : written) r.Write(out);
+  ASSERT_EQ(1, CloseDataFile(out));
+
+  for (const size_t window : {size_t{0}, size_t{1}, size_t{3}, size_t{64}, size_t{4099}}) {
+    const cReadWindowScope scope(window);
+    cDataFile* fp = OpenDataFile("many.dat");
+    ASSERT_NE(nullptr, fp) << window;
+    for (size_t i = 0; i < written.size(); ++i) {
+      cSample r;
+      ASSERT_EQ(1, r.Read(fp)) << "record " << i << ", window " << window;
+      ASSERT_TRUE(cDataRecord::IsEqual(written[i], r)) << "record " << i << ", window " << window;
+    }
+    EXPECT_EQ(0u, fp->Remaining());
+    EXPECT_EQ(1, CloseDataFile(fp));
+  }
+}
+
+// A data file that is not a plain file (a pipe) has no size to take a window of: it is
+// read whole, from the one opening.
+TEST(DataRecord, APipeIsReadWhole) {
+  TempFolder dir;
+  ASSERT_EQ(0, mkfifo("pipe.dat", 0600));
+  const cFixtureBytes file = cFixtureBytes().I32(691).Append(SampleBody691("abc", "zz"));
+  std::thread writer([&file] { cFixtureBytes::WriteFile("pipe.dat", file.Data()); });
+  cSample s;
+  EXPECT_EQ(1, s.Load("pipe.dat"));
+  writer.join();
+  EXPECT_STREQ("abc", s.m_name.c_str());
+  EXPECT_STREQ("zz", s.m_memo.c_str());
+}
+
+// A file that becomes shorter while it is read fails at the missing bytes, as a short
+// file does; it never reads as zeros or stale bytes.
+TEST(DataRecord, AFileCutWhileItIsReadFails) {
+  TempFolder dir;
+  cFixtureBytes file = cFixtureBytes().I32(691);
+  for (int i = 0; i < 100; ++i) file.Append(SampleBody691("abc", "zz"));
+  cFixtureBytes::WriteFile("cut.dat", file.Data());
+  const cReadWindowScope scope(64);
+  cDataFile* fp = OpenDataFile("cut.dat");
+  ASSERT_NE(nullptr, fp);
+  cSample s;
+  ASSERT_EQ(1, s.Read(fp));
+  std::filesystem::resize_file("cut.dat", file.Size() / 2);
+  int read = 1;
+  while (read < 100 && s.Read(fp)) ++read;
+  EXPECT_LT(read, 100);
+  EXPECT_TRUE(fp->Failed());
+  EXPECT_EQ(0, CloseDataFile(fp));
+}
+
+// Looking ahead (the trailer checks, the record checks of the game's files) copies bytes
+// from anywhere in the file, inside the window or not, and leaves the read position.
+TEST(DataRecord, PeekingReadsAnyPlaceOfTheFileAndKeepsThePosition) {
+  TempFolder dir;
+  cFixtureBytes file = cFixtureBytes().I32(691);
+  for (int i = 0; i < 100; ++i) file.I32(1000 + i);
+  cFixtureBytes::WriteFile("peek.dat", file.Data());
+  const cReadWindowScope scope(16);
+  std::unique_ptr<cDataFile> fromPath(OpenDataFile("peek.dat"));
+  std::unique_ptr<cDataFile> fromBytes(cDataFile::FromBytes(file.Data()));
+  ASSERT_NE(nullptr, fromPath);
+  ASSERT_TRUE(fromBytes->Skip(4));
+  struct Case {
+    size_t offset;
+    int32_t value;  // 0: the peek fails
+  };
+  const Case cases[] = {{4, 1000}, {8, 1001}, {16, 1003}, {200, 1049}, {400, 1099}, {402, 0}, {404, 0}, {1000, 0}};
+  for (cDataFile* fp : {fromPath.get(), fromBytes.get()}) {
+    ASSERT_EQ(404u, fp->Size());
+    int32_t v = 0;
+    ASSERT_TRUE(fp->ReadInt32(v));
+    ASSERT_TRUE(fp->ReadInt32(v));
+    for (const Case& c : cases) {
+      int32_t got = 0;
+      EXPECT_EQ(c.value != 0, fp->PeekAt(c.offset, &got, 4)) << c.offset;
+      EXPECT_EQ(c.value, got) << c.offset;
+    }
+    EXPECT_EQ(12u, fp->Position());
+    ASSERT_TRUE(fp->ReadInt32(v));
+    EXPECT_EQ(1002, v);
   }
 }
 
@@ -231,6 +337,9 @@ TEST(DataRecord, SaveFailsWithoutTouchingTheOldFile) {
   EXPECT_EQ(0, s.Save(""));
   EXPECT_EQ(nullptr, OpenDataFile(""));
   EXPECT_EQ(nullptr, OpenDataFile(nullptr));
+  std::filesystem::create_directory("folder");
+  EXPECT_EQ(nullptr, OpenDataFile("folder"));
+  std::filesystem::remove("folder");
   ASSERT_EQ(1, s.Save("rec.dat"));
   auto before = TempFolder::ReadBytes("rec.dat");
   // A write that fails part-way (a damaged child) commits nothing.

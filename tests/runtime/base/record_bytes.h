@@ -1,4 +1,5 @@
-// The bytes a record writes, taken from an in-memory data file.
+// The bytes a record writes, taken from an in-memory data file; the read window of data
+// files for the length of a test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,3 +15,16 @@ inline std::vector<uint8_t> RecordBytes(cDataRecord& r) {
   EXPECT_EQ(1, r.Write(fp.get()));
   return fp->Bytes();
 }
+
+// While it lives, data files opened from a path are read through a window of this many
+// bytes (0: the usual one).
+class cReadWindowScope {
+ public:
+  explicit cReadWindowScope(size_t bytes) : m_nPrevious(cDataFile::SetReadWindow(bytes)) {}
+  ~cReadWindowScope() { cDataFile::SetReadWindow(m_nPrevious); }
+  cReadWindowScope(const cReadWindowScope&) = delete;
+  cReadWindowScope& operator=(const cReadWindowScope&) = delete;
+
+ private:
+  size_t m_nPrevious;
+};
