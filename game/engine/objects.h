@@ -22,7 +22,7 @@ class cItem : public cObj {
   void Draw(DDSURFACEDATA* dst, int hold);
 };
 
-class cChara : public cCharaBase {
+class cChara final : public cCharaBase {
  public:
   int m_bInRange = 0;
   int m_bActive = 0;
@@ -58,7 +58,7 @@ struct HITDISPLAY {
   int nKind, nMode, nColor, nX, nY, nW, nH, nPhase;
 };
 
-class cHero : public cCharaBase {
+class cHero final : public cCharaBase {
  public:
   cInputState* m_pInput = nullptr;
   int m_nJumpHold = 0;
