@@ -44,6 +44,19 @@ class cNoAskStartup : public cStartupHooks {
   bool StartFromStageFile(const char* path) override { return ::StartFromStageFile(path, 1); }
 };
 
+// The fixture has no drawing layer and no pictures: loading a scene's pictures succeeds
+// with nothing to load, so a scene that asks to close has a reason of its own.
+class cNoPicturesSceneEnv : public cSceneEnv {
+ public:
+  std::atomic<int> closes{0};
+  bool ReloadSurfaces(int) override { return true; }
+  bool AddSceneSurface(int, int, int) override { return true; }
+  void RequestClose() override {
+    ++closes;
+    cSceneEnv::RequestClose();
+  }
+};
+
 class GameRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -59,12 +72,14 @@ class GameRunTest : public ::testing::Test {
     ASSERT_TRUE(cCommonPalette().Save(g_strCommonPaletteFile.c_str()));
     std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\nWindowMode=1\nExit\n";
     g_SceneMgr.m_nScene = SCENE_TITLE;
+    SetSceneEnv(&env_);
     parts_.lpStartup = &startup_;
     parts_.lpSceneHost = &host_;
     parts_.lpServices = &services_;
     parts_.strCloseSocket = folder_.File("close.sock");
   }
   void TearDown() override {
+    SetSceneEnv(nullptr);
     SetMessageBoxEcho(true);
     ResetLogsForTest();
   }
@@ -78,6 +93,7 @@ class GameRunTest : public ::testing::Test {
   // The single-instance lock of a test of its own: the tests of this fixture (and other
   // programs' game runs) may run at the same time.
   ScopedRuntimeFolder runtime_{folder_.Path().string()};
+  cNoPicturesSceneEnv env_;
   cNoAskStartup startup_;
   cCountingHost host_;
   cMainWndServices services_;
@@ -89,6 +105,7 @@ TEST_F(GameRunTest, RunsTheTitleUntilEscAndEndsCleanly) {
   std::thread main([&] { code = GameWinMain("", 1, parts_); });
   for (int i = 0; i < 20000 && host_.titleRuns < 30; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GE(host_.titleRuns, 30);
+  EXPECT_EQ(env_.closes, 0);  // the title runs until Esc and never asks to close by itself
   HWND hwnd = GetMainWindow();
   ASSERT_TRUE(hwnd);
   PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
