@@ -1,5 +1,6 @@
 // Block collisions of the figures, the screen edges of the player and the events of the
 // block under the player.
+#include <cstdio>
 #include <cstdlib>
 
 #include "data/global/globals.h"
@@ -31,7 +32,40 @@ int StrongestInRow(int n, int y, int mid, XAt xAt, CellOf cellOf, AttrOf attrOf)
 }
 }  // namespace
 
+void cScenePlay::SyncBlockAttr(int index) {
+  if (static_cast<unsigned>(index) >= g_vBlockGrid.size()) return;
+  g_vBlockAttr.resize(g_vBlockGrid.size());
+  g_vBlockAttr[static_cast<size_t>(index)] = g_vBlockGrid[static_cast<size_t>(index)].Packed();
+}
+
+void cScenePlay::SyncBlockAttrs() {
+  g_vBlockAttr.resize(g_vBlockGrid.size());
+  for (size_t i = 0; i < g_vBlockGrid.size(); ++i) g_vBlockAttr[i] = g_vBlockGrid[i].Packed();
+}
+
+#ifndef NDEBUG
+void cScenePlay::CheckPackedAttr(int index, sCellAttr a) {
+  const sCellAttr c = g_vBlockGrid.size() == g_vBlockAttr.size() ? g_vBlockGrid[static_cast<size_t>(index)].Packed()
+                                                                 : sCellAttr{-1, -1, 1, 0};
+  if (c.cType != a.cType || c.cIneff != a.cIneff || c.bCond != a.bCond) {
+    std::fprintf(stderr, "block cell %d changed without SyncBlockAttr\n", index);
+    std::abort();
+  }
+}
+#endif
+
 int cScenePlay::GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
+  sBlockPick p;
+  if (PickPacked(f, x1, y1, x2, y2, p)) return p.nIndex;
+  return GetBlockInRectAny(f, x1, y1, x2, y2);
+}
+
+cScenePlay::sBlockPick cScenePlay::PickBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
+  const int index = GetBlockInRectAny(f, x1, y1, x2, y2);
+  return {index, GridAttr(index, f.m_nForce)};
+}
+
+int cScenePlay::GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
   const int n = Scale(f) + 1;
   if (x1 == x2) {
     int best = -1, bestAttr = -1;
@@ -78,8 +112,7 @@ int cScenePlay::GetBlockAtCorners(int l, int t, int r, int b, int force) {
 int cScenePlay::HitBlockLeft(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dX);
-  const int a =
-      Cell(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom))).GetAttr(f.m_nForce);
+  const int a = PickBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)).nAttr;
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -97,8 +130,7 @@ int cScenePlay::HitBlockLeft(cCharaBase& f) {
 int cScenePlay::HitBlockRight(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dRight);
-  const int a =
-      Cell(GetBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom))).GetAttr(f.m_nForce);
+  const int a = PickBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)).nAttr;
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -131,8 +163,7 @@ int cScenePlay::HitBlockXBoth(cCharaBase& f) {
 int cScenePlay::HitBlockUp(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dY);
-  const int a =
-      Cell(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y)).GetAttr(f.m_nForce);
+  const int a = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y).nAttr;
   if (a == 0) return 0;
   if (a == 2 && !IsComputer(f)) return 2;
   if (f.m_bFly && f.m_cBlockMode == 2) return 2;
@@ -143,9 +174,10 @@ int cScenePlay::HitBlockUp(cCharaBase& f) {
 int cScenePlay::HitBlockDown(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
-  cBlockType& foot = Cell(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y));
+  const sBlockPick pick = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
+  cBlockType& foot = Cell(pick.nIndex);
   f.m_lpFootBlock = &foot;
-  const int a = foot.GetAttr(f.m_nForce);
+  const int a = pick.nAttr;
   if (a == 0) {
     f.m_lpFootBlock = nullptr;
     f.m_nAirSteps += 1;
@@ -184,8 +216,9 @@ int cScenePlay::HitBlockY(cCharaBase& f) {
 int cScenePlay::HitBlockYBoth(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
-  cBlockType& foot = Cell(GetBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y));
-  const int a = foot.GetAttr(f.m_nForce);
+  const sBlockPick pick = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
+  cBlockType& foot = Cell(pick.nIndex);
+  const int a = pick.nAttr;
   if (a == 2 && !IsComputer(f)) {
     f.m_lpFootBlock = f.m_lpLandBlock = &Cell(GetBlockUnder(f));
     return 2;
@@ -313,7 +346,7 @@ int cScenePlay::CheckBlockItem(cHero& h) {
 
 int cScenePlay::IsPlaceBlocked(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
-  if (Cell(GetBlockAtCorners(f.m_nCellL, f.m_nCellT, f.m_nCellR, f.m_nCellB, f.m_nForce)).GetAttr(f.m_nForce) != 0) {
+  if (GridAttr(GetBlockAtCorners(f.m_nCellL, f.m_nCellT, f.m_nCellR, f.m_nCellB, f.m_nForce), f.m_nForce) != 0) {
     return 1;
   }
   return IsOverlappingSolid(f);

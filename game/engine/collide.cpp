@@ -13,18 +13,23 @@ cScenePlay::cWalkGuard::~cWalkGuard() {
 }
 
 void cScenePlay::PurgeRemoved() {
+  // This runs at the end of every walk. A node is marked only by RemoveChara, or comes in
+  // with a figure made or copied (which moves the revision): with neither since the last
+  // purge, the list holds no marked node.
+  if (m_nRemovals == m_nPurgeRemovals && cCharaBase::Revision() == m_nPurgeRevision) return;
   // The groups hold charas of the list and players only: with no removed node in the
-  // list there is nothing to purge (this runs at the end of every walk).
-  if (std::none_of(g_lPlayChara.begin(), g_lPlayChara.end(), [](const cChara& c) { return c.m_bRemoved != 0; })) {
-    return;
+  // list there is nothing to purge.
+  if (std::any_of(g_lPlayChara.begin(), g_lPlayChara.end(), [](const cChara& c) { return c.m_bRemoved != 0; })) {
+    for (auto& g : m_CharaGroups) {
+      g.remove_if([](const cCharaBase* c) {
+        const cChara* chara = dynamic_cast<const cChara*>(c);
+        return chara != nullptr && chara->m_bRemoved;
+      });
+    }
+    g_lPlayChara.remove_if([](const cChara& c) { return c.m_bRemoved != 0; });
   }
-  for (auto& g : m_CharaGroups) {
-    g.remove_if([](const cCharaBase* c) {
-      const cChara* chara = dynamic_cast<const cChara*>(c);
-      return chara != nullptr && chara->m_bRemoved;
-    });
-  }
-  g_lPlayChara.remove_if([](const cChara& c) { return c.m_bRemoved != 0; });
+  m_nPurgeRemovals = m_nRemovals;
+  m_nPurgeRevision = cCharaBase::Revision();
 }
 
 namespace {

@@ -111,7 +111,7 @@ struct ClampCodes {
   int grid, hiGrid, stage, hiStage, region, hiRegion;
 };
 
-int ClampAxis(double& pos, int size, const cScroll& s, int mode, const ClampCodes& k) {
+[[gnu::always_inline]] inline int ClampAxis(double& pos, int size, const cScroll& s, int mode, const ClampCodes& k) {
   const double far = pos + size - 1;
   switch (mode) {
     case 0:
@@ -237,7 +237,7 @@ int cObj::TouchesBlock() const {
   cScenePlay& s = *g_pScenePlay;
   const int cells[4][2] = {{m_nCellL, m_nCellT}, {m_nCellL, m_nCellB}, {m_nCellR, m_nCellT}, {m_nCellR, m_nCellB}};
   for (const auto& c : cells) {
-    if (s.Cell(s.CellIndex(c[0], c[1])).GetAttr(m_nForce) != 0) return 1;
+    if (s.GridAttr(s.CellIndex(c[0], c[1]), m_nForce) != 0) return 1;
   }
   return 0;
 }

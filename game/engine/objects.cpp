@@ -168,8 +168,10 @@ int cChara::MoveX() {
     Brake(m_dInertiaX, m_bBrakeX);
     m_dVX += m_dInertiaX;
   }
+  const double x = m_dX;
   const int r = StepX(2);
-  LimitX();
+  // The limit is the same clamp again, which leaves a place it did not move as it is.
+  if (m_dX != x + m_dVX) LimitX();
   return r == 3 ? 4 : r;
 }
 
@@ -179,8 +181,10 @@ int cChara::MoveY() {
     Brake(m_dInertiaY, m_bBrakeY);
     m_dVY += m_dInertiaY;
   }
+  const double y = m_dY;
   const int r = StepY(2);
-  LimitY();
+  // As in MoveX.
+  if (m_dY != y + m_dVY) LimitY();
   if (m_bFly) return (r == 3 || r == 6) ? 8 : r;
   return (r == 5 || r == 6) ? 7 : r;
 }

@@ -22,7 +22,7 @@ class cItem : public cObj {
   void Draw(DDSURFACEDATA* dst, int hold);
 };
 
-class cChara : public cCharaBase {
+class cChara final : public cCharaBase {
  public:
   int m_bInRange = 0;
   int m_bActive = 0;
@@ -58,7 +58,7 @@ struct HITDISPLAY {
   int nKind, nMode, nColor, nX, nY, nW, nH, nPhase;
 };
 
-class cHero : public cCharaBase {
+class cHero final : public cCharaBase {
  public:
   cInputState* m_pInput = nullptr;
   int m_nJumpHold = 0;
@@ -108,6 +108,15 @@ class cHero : public cCharaBase {
   void ShowTakenItem(int kind, int graphic, int frame);
 };
 
+// What GetAttr reads of a cell, packed into a few bytes: the collision loops read it for
+// every point they test, and a whole cell spans several cache lines.
+struct alignas(4) sCellAttr {
+  int8_t cType = 0;   // the block type
+  int8_t cIneff = 0;  // the ignored force
+  uint8_t bCond = 0;  // the cell has appearance conditions: only GetAttr can answer
+  uint8_t cUnused = 0;
+};
+
 // One cell of the block grid.
 class cBlockType {
  public:
@@ -123,6 +132,9 @@ class cBlockType {
     if (!m_Block.m_vCondition.empty() && !AppearsNow()) return 0;
     if (force == m_Block.m_cIneffSide) return 0;
     return m_Block.m_cBlockType;
+  }
+  sCellAttr Packed() const {
+    return {m_Block.m_cBlockType, m_Block.m_cIneffSide, static_cast<uint8_t>(!m_Block.m_vCondition.empty()), 0};
   }
 
  private:

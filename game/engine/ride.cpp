@@ -41,19 +41,24 @@ class cBlockCharas {
     const cScenePlay* scene = g_pScenePlay;
     const int step = scene != nullptr ? scene->m_nSubStepTotal : -1;
     if (!m_bValid || m_nRevision != cCharaBase::Revision() || m_pScene != scene || m_nStep != step) {
-      m_vCharas.clear();
-      for (cChara& x : g_lPlayChara) {
-        if (x.IsBlockChara()) m_vCharas.push_back(&x);
-      }
-      m_bValid = true;
-      m_nRevision = cCharaBase::Revision();
-      m_pScene = scene;
-      m_nStep = step;
+      Rebuild(scene, step);
     }
     return m_vCharas;
   }
 
  private:
+  // Out of line: most calls find the list current.
+  [[gnu::noinline]] void Rebuild(const cScenePlay* scene, int step) {
+    m_vCharas.clear();
+    for (cChara& x : g_lPlayChara) {
+      if (x.IsBlockChara()) m_vCharas.push_back(&x);
+    }
+    m_bValid = true;
+    m_nRevision = cCharaBase::Revision();
+    m_pScene = scene;
+    m_nStep = step;
+  }
+
   std::vector<cChara*> m_vCharas;
   bool m_bValid = false;
   uint32_t m_nRevision = 0;
@@ -125,7 +130,7 @@ bool CornersBlockedAt(const cCharaBase& f, double y) {
   const int t = static_cast<int>(y) >> 5, b = static_cast<int>(y + f.m_nH - 1) >> 5;
   const int cells[4][2] = {{l, t}, {l, b}, {r, t}, {r, b}};
   for (const auto& c : cells) {
-    if (s.Cell(s.CellIndex(c[0], c[1])).GetAttr(f.m_nForce) != 0) return true;
+    if (s.GridAttr(s.CellIndex(c[0], c[1]), f.m_nForce) != 0) return true;
   }
   return false;
 }
@@ -148,6 +153,8 @@ void DropUnder(cCharaBase& f, const cChara& x) {
 }
 
 }  // namespace
+
+bool cScenePlay::HasBlockCharas() { return !BlockCharas().empty(); }
 
 int cScenePlay::IsOverlappingSolid(const cCharaBase& f) { return IsOverlappingSolidExcept(f, f.m_nId); }
 
@@ -284,9 +291,31 @@ int FlyingContacts(cScenePlay& s, cCharaBase& f) {
 }
 }  // namespace
 
+void cScenePlay::StepOutOfBlocks(cCharaBase& f) {
+  // A figure pushed into a wall steps back out of it by at most 1.5 dots.
+  auto stepOut = [&f](int flag, double dx, double dy) {
+    if (!flag) return;
+    for (int i = 0; i < 15 && f.TouchesBlock(); ++i) {
+      if (dx != 0) f.PlaceX(f.m_dX + dx);
+      if (dy != 0) f.PlaceY(f.m_dY + dy);
+    }
+  };
+  stepOut(f.m_bHitLeft, -0.1, 0);
+  stepOut(f.m_bHitRight, 0.1, 0);
+  stepOut(f.m_bHitUp, 0, -0.1);
+  stepOut(f.m_bHitDown, 0, 0.1);
+}
+
 int cScenePlay::CheckSolidContacts(cCharaBase& f) {
   if (SkipsSolids(f)) return 0;
   if (f.m_bFly) return FlyingContacts(*this, f);
+  // With no block chara in the play and no carrier, nothing below can touch the figure:
+  // only the sides its blocks marked decide.
+  if (!f.m_bRiding && BlockCharas().empty()) {
+    if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown)) return 2;
+    StepOutOfBlocks(f);
+    return 0;
+  }
 
   const int b = SubSteps() > 0 ? SubSteps() : 1;
   const HITRECT start = Body(f);
@@ -426,19 +455,7 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
   if (f.m_bRiding) f.TriggerFlows(6);
 
   if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown) || IsCrushedByBlockCharas(f, start)) return 2;
-
-  // A figure pushed into a wall steps back out of it by at most 1.5 dots.
-  auto stepOut = [&f](int flag, double dx, double dy) {
-    if (!flag) return;
-    for (int i = 0; i < 15 && f.TouchesBlock(); ++i) {
-      if (dx != 0) f.PlaceX(f.m_dX + dx);
-      if (dy != 0) f.PlaceY(f.m_dY + dy);
-    }
-  };
-  stepOut(f.m_bHitLeft, -0.1, 0);
-  stepOut(f.m_bHitRight, 0.1, 0);
-  stepOut(f.m_bHitUp, 0, -0.1);
-  stepOut(f.m_bHitDown, 0, 0.1);
+  StepOutOfBlocks(f);
 
   if (f.m_bRiding && !landed) {
     if (f.m_dImpactY < 0) {

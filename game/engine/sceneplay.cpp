@@ -21,6 +21,7 @@
 
 V<cHero> g_vPlayHero;
 V<cBlockType> g_vBlockGrid;
+std::vector<sCellAttr> g_vBlockAttr;
 std::list<cChara> g_lPlayChara;
 std::list<cItem> g_lPlayItem;
 sPlayValues g_PlayValues;
@@ -44,9 +45,6 @@ void InputClearTrigger(cInputState& in) {
 
 void SetPlayBridge(cPlayBridge* bridge) { g_pBridge = bridge != nullptr ? bridge : &g_NullBridge; }
 cPlayBridge& PlayBridge() { return *g_pBridge; }
-
-cStage& cScenePlay::Stage() { return g_PlayStage; }
-int cScenePlay::SubSteps() { return g_PlayStage.m_nCollisionBase; }
 
 cScenePlay::cScenePlay() {
   g_PlayValues.nCurrentBgm = 0;
@@ -270,6 +268,7 @@ void cScenePlay::RemoveChara(std::list<cChara>::iterator it) {
   // a tombstone, out of the play, until the outermost walk ends.
   if (m_nWalkDepth > 0) {
     c->m_bRemoved = 1;
+    ++m_nRemovals;
     c->m_bPresent = c->m_bOnScreen = c->m_bActive = 0;
     return;
   }
@@ -437,8 +436,9 @@ void cScenePlay::StateMain() {
     m_ScrollX.Step();
     m_ScrollY.Step();
 
-    // First chara pass: the block charas.
-    if (!hero.m_bDead) {
+    // First chara pass: the block charas. Without one in the list the pass has nothing to
+    // run (nothing else runs in it that could add one).
+    if (!hero.m_bDead && HasBlockCharas()) {
       for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
         cChara& c = *it;
         if (!c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {

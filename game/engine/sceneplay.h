@@ -15,6 +15,7 @@
 #include "game/engine/pausewait.h"
 #include "game/engine/scrcolor.h"
 #include "game/engine/shot.h"
+#include "game/state/globals.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/draw/ddtypes.h"
@@ -76,6 +77,9 @@ cPlayBridge& PlayBridge();
 // globals carry these types; std::list keeps every element at one address for life.
 extern V<cHero> g_vPlayHero;
 extern V<cBlockType> g_vBlockGrid;
+// The packed attributes of g_vBlockGrid, cell for cell; whoever writes a cell's block or
+// its conditions calls cScenePlay::SyncBlockAttr for it.
+extern std::vector<sCellAttr> g_vBlockAttr;
 extern std::list<cChara> g_lPlayChara;
 extern std::list<cItem> g_lPlayItem;
 
@@ -200,7 +204,76 @@ class cScenePlay {
     return g_vBlockGrid.At(index);
   }
   int CellIndex(int col, int row) const { return col + (row << m_ScrollX.m_nPitchShift); }
+  // The attribute of a cell as GetAttr gives it, read from the packed copy where it can be.
+  int GridAttr(int index, int force) {
+    if (static_cast<unsigned>(index) < g_vBlockAttr.size()) [[likely]] {
+      const sCellAttr a = g_vBlockAttr[static_cast<size_t>(index)];
+      if (!a.bCond) {
+        CheckPackedAttr(index, a);
+        return force == a.cIneff ? 0 : a.cType;
+      }
+    }
+    return CellAttr(index, force);
+  }
+#ifdef NDEBUG
+  static void CheckPackedAttr(int, sCellAttr) {}
+#else
+  // Debug builds stop on a packed copy that no longer matches its cell (a missed sync).
+  static void CheckPackedAttr(int index, sCellAttr a);
+#endif
+  // Refreshes the packed copy of one cell, or of the whole grid, after a write.
+  void SyncBlockAttr(int index);
+  void SyncBlockAttrs();
   int GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2);
+  // The cell GetBlockInRect chooses and its attribute for the figure (as GridAttr gives it).
+  struct sBlockPick {
+    int nIndex, nAttr;
+  };
+  [[gnu::always_inline]] sBlockPick PickBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
+    sBlockPick p;
+    if (PickPacked(f, x1, y1, x2, y2, p)) return p;
+    return PickBlockInRectAny(f, x1, y1, x2, y2);
+  }
+  [[gnu::noinline]] sBlockPick PickBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2);
+  // The packed attribute of a cell, or -2 when only the cell itself can answer (conditions,
+  // or an index outside the grid).
+  static int PackedAttr(int index, int force) {
+    if (static_cast<unsigned>(index) >= g_vBlockAttr.size()) return -2;
+    const sCellAttr a = g_vBlockAttr[static_cast<size_t>(index)];
+    if (a.bCond) return -2;
+    CheckPackedAttr(index, a);
+    return force == a.cIneff ? 0 : a.cType;
+  }
+  // GetBlockInRect for a figure of scale 1, which tests two points, when both cells answer
+  // from the packed copy: the choice without a loop, and the chosen cell's attribute. False
+  // sends the caller to the general walk. Read for every side of every figure at every
+  // sub-step.
+  [[gnu::always_inline]] bool PickPacked(const cCharaBase& f, int x1, int y1, int x2, int y2, sBlockPick& out) const {
+    if (f.m_nScale != 1) return false;
+    const int shift = m_ScrollX.m_nPitchShift;
+    if (x1 == x2) {
+      const int col = x1 >> 5;
+      const int i0 = col + ((y1 >> 5) << shift), i1 = col + (((y1 + f.m_nBaseH - 1) >> 5) << shift);
+      const int a0 = PackedAttr(i0, f.m_nForce), a1 = PackedAttr(i1, f.m_nForce);
+      if (a0 < -1 || a1 < -1) return false;
+      // The lower point wins only when it is solid and stronger.
+      out = (a1 > 0 && a1 > a0) ? sBlockPick{i1, a1} : sBlockPick{i0, a0};
+      return true;
+    }
+    if (y1 != y2) return false;
+    const int rowBase = (y1 >> 5) << shift, mid = (x1 + x2) >> 1, xb = x1 + f.m_nBaseW - 1;
+    const int i0 = (x1 >> 5) + rowBase, i1 = (xb >> 5) + rowBase;
+    const int a0 = PackedAttr(i0, f.m_nForce), a1 = PackedAttr(i1, f.m_nForce);
+    if (a0 < -1 || a1 < -1) return false;
+    // The second point wins only when it is solid and stronger, or as strong and nearer
+    // the middle.
+    const int d0 = x1 > mid ? x1 - mid : mid - x1, d1 = xb > mid ? xb - mid : mid - xb;
+    const bool second = a1 > 0 && (a1 > a0 || (a1 == a0 && d1 < d0));
+    out = second ? sBlockPick{i1, a1} : sBlockPick{i0, a0};
+    return true;
+  }
+  // The same for any scale and any cell, through GridAttr.
+  [[gnu::noinline]] int GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2);
   int GetBlockUnder(cCharaBase& f);
   int GetBlockAtCorners(int l, int t, int r, int b, int force);
   int HitBlockLeft(cCharaBase& f);
@@ -217,6 +290,8 @@ class cScenePlay {
   int CheckBlockItem(cHero& h);
   int IsPlaceBlocked(cCharaBase& f);
   int IsOverlappingSolid(const cCharaBase& f);
+  // The chara list holds a block chara (of any state).
+  static bool HasBlockCharas();
 
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
@@ -224,13 +299,17 @@ class cScenePlay {
   void PlayerDeath();
 
   // Stage values.
-  static cStage& Stage();
-  static int SubSteps();
+  // Read by every figure at every sub-step.
+  static cStage& Stage() { return g_PlayStage; }
+  static int SubSteps() { return g_PlayStage.m_nCollisionBase; }
 
   // Collisions, deaths, solid contacts and riding.
   // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
   // groups at once but keeps its list node until the outermost walk ends.
   int m_nWalkDepth = 0;
+  // Charas marked removed so far, and what the last purge saw of that count and of the
+  // figures' revision: with neither changed, no node can wait for a purge.
+  uint32_t m_nRemovals = 0, m_nPurgeRemovals = 0, m_nPurgeRevision = 0;
   class cWalkGuard {
    public:
     explicit cWalkGuard(cScenePlay& s) : m_Scene(s) { ++s.m_nWalkDepth; }
@@ -251,6 +330,8 @@ class cScenePlay {
   int IsCrushedByBlockCharas(const cCharaBase& f, const HITRECT& start);
   int CarryRider(cCharaBase& f);
   int CheckSolidContacts(cCharaBase& f);
+  // Steps f back out of the grid blocks on each side marked hit, by at most 1.5 dots.
+  void StepOutOfBlocks(cCharaBase& f);
   void ResolveSolidContact(cCharaBase& f, int vertical);
 
   // Drawing.
@@ -362,7 +443,9 @@ class cScenePlay {
 
  private:
   bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
-  int GridAttr(int index, int force) { return Cell(index).GetAttr(force); }
+  // The attribute read from the cell itself (conditions, or an index outside the grid); kept
+  // out of line so that the loops around GridAttr stay small.
+  [[gnu::noinline]] int CellAttr(int index, int force) { return Cell(index).GetAttr(force); }
   void DecidePlayerDeath();
   int CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds);
   // The end of a chara's move in a frame: its death (with the sound), its removal when it left

@@ -162,7 +162,9 @@ void cScenePlay::SetStage(int restart, int music) {
 
   try {
     g_vBlockGrid.clear();
+    g_vBlockAttr.clear();
     g_vBlockGrid.resize(static_cast<size_t>(st.m_nHeight + 20) * static_cast<size_t>(m_ScrollX.m_nPitch));
+    g_vBlockAttr.resize(g_vBlockGrid.size());
   } catch (const std::bad_alloc&) {
     ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
     PlayBridge().RequestClose();
@@ -184,6 +186,7 @@ void cScenePlay::SetStage(int restart, int music) {
       cell.m_cCondLatched = 0;
     }
   }
+  SyncBlockAttrs();
 
   // The player.
   m_nPlayerCount = heroEntry != nullptr ? 1 : 0;
@@ -463,6 +466,11 @@ void cScenePlay::SetBlockAt(double x, double y, const SUMMON& shot, const cEdBlo
     cell.m_Block = g_CommonPalette.m_vBlock.empty() ? cEdBlock() : g_CommonPalette.m_vBlock[0];
     cell.m_cCondLatched = 0;
   };
+  struct sSync {
+    cScenePlay& s;
+    int index;
+    ~sSync() { s.SyncBlockAttr(index); }
+  } sync{*this, index};
   switch (shot.nMode) {
     case 0:
       place();

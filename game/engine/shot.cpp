@@ -545,7 +545,7 @@ int cShot::UpdateSword() {
 int cShot::HitsBlock() {
   if (m_Param.m_cPassBlock == 1) return 0;
   cScenePlay& s = *g_pScenePlay;
-  const auto hits = [&](int col, int row) { return s.Cell(s.CellIndex(col, row)).GetAttr(m_nForce) != 0; };
+  const auto hits = [&](int col, int row) { return s.GridAttr(s.CellIndex(col, row), m_nForce) != 0; };
   if (m_nW <= 32) {
     return (hits(m_nCellL, m_nCellT) || hits(m_nCellL, m_nCellB) || hits(m_nCellR, m_nCellT) ||
             hits(m_nCellR, m_nCellB))

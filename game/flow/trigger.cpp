@@ -226,12 +226,13 @@ void cCharaBase::TriggerFlows(int kind) {
   if (kind == kByFlowCommand) return;  // only the flow operation command starts these
   cScenePlay& s = *g_pScenePlay;
   s.m_FlowContext.lpChara = this;
-  const bool everyStep = g_SystemData.m_bCompatFlow != 0;
+  // Called for every side a figure touches at every sub-step: the setting is read only
+  // for a flow of this trigger.
   for (int i = 0; i < m_vFlows.Size(); ++i) {
     cRunningFlow& rf = m_vFlows[i];
     const cEdFlow& flow = rf.Flow();
     if (flow.m_cTrigger != kind) continue;
-    if (!everyStep) {
+    if (g_SystemData.m_bCompatFlow == 0) {
       if (rf.m_bChecked) continue;
       rf.m_bChecked = 1;
     }

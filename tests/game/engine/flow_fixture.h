@@ -45,6 +45,8 @@ inline cEdKeyCond MakeKey(std::initializer_list<std::pair<int, int>> keys, int j
 
 // Key-condition key numbers.
 enum { kKeyNeutral = 0, kKeyLeft = 1, kKeyRight = 2, kKeyUp = 3, kKeyDown = 4, kKeyZ = 11, kKeyX = 12 };
+// The input word bit of the Z button.
+constexpr WORD Z = 1;
 
 class FlowTest : public EngineTest {
  protected:

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr WORD Z = 1;
-
 void HoldZ(bool held) {
   cInputState& in = g_vInput[0];
   in.ResetKeyLists();

@@ -157,8 +157,10 @@ TEST_F(FlowMoveTest, GroundTurnTurnsAtTheEdgeAndOnABump) {
   // Standing with the left foot on the last block of the floor (row 14 up to column 9).
   const double floorTop = (14 + 10) * 32.0;
   Place(c, (10 + 10) * 32.0 - c.m_nW / 2, floorTop - c.m_nH);
-  for (int x = 10; x < 20; ++x)
+  for (int x = 10; x < 20; ++x) {
     g_vBlockGrid[static_cast<size_t>(Scene().CellIndex(x + 10, 24))].m_Block.m_cBlockType = 0;
+    Scene().SyncBlockAttr(Scene().CellIndex(x + 10, 24));
+  }
   c.m_nFacing = 1;
   c.m_dVX = 0;
   CmdGroundTurnMove(c, rc);

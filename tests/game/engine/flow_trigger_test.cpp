@@ -30,8 +30,6 @@ void Feed(std::initializer_list<Frame> frames) {
   }
 }
 
-constexpr WORD Z = 1;
-
 class FlowTriggerTest : public FlowTest {
  protected:
   void TearDown() override { g_SystemData.m_bCompatFlow = g_SystemData.m_bCompatKeyCond = 0; }

@@ -225,8 +225,10 @@ TEST_F(EngineTest, WideFiguresSampleAnOddNumberOfPointsUnderTheirFeet) {
     cell.m_Block.m_sGraphic = 1;
     cell.m_Block.m_cBlockType = 1;
     cell.m_Block.m_cIneffSide = -1;
+    Scene().SyncBlockAttr(Scene().CellIndex(right, row));
     EXPECT_EQ(Scene().GetBlockUnder(Hero()), Scene().CellIndex(right, row)) << scale;
     cell.m_Block.m_cBlockType = 0;
+    Scene().SyncBlockAttr(Scene().CellIndex(right, row));
     Hero().SetScale(1, scale);
     Hero().m_nScale = 1;
   }

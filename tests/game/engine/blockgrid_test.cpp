@@ -1,0 +1,135 @@
+// The packed attributes of the block grid: the quick choice between two points agrees with
+// the general walk for every pair of cells, and every write of the grid reaches the copy.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine_test.h"
+
+namespace {
+
+enum Kind { kEmpty, kSolid, kDeadly, kSolidIgnoredByCharas, kShownByCondition, kHiddenByCondition, kKinds };
+
+const char* const kKindNames[] = {"empty", "solid", "deadly", "solid, ignored by charas", "shown", "hidden"};
+
+class BlockGridTest : public EngineTest {
+ protected:
+  // Writes a cell of the given kind at grid cell (col, row) and refreshes its packed copy.
+  void SetCell(int col, int row, int kind) {
+    const int index = Scene().CellIndex(col, row);
+    cBlockType& cell = Scene().Cell(index);
+    cell.m_Block = cEdBlock();
+    cell.m_cCondLatched = 0;
+    cEdBlock& b = cell.m_Block;
+    b.m_cIneffSide = -1;
+    if (kind != kEmpty) b.m_sGraphic = 1;
+    b.m_cBlockType = kind == kEmpty ? 0 : kind == kDeadly ? 2 : 1;
+    if (kind == kSolidIgnoredByCharas) b.m_cIneffSide = 1;
+    if (kind == kShownByCondition || kind == kHiddenByCondition) {
+      cEdCondition c;
+      c.m_cKind = condCharaVar;
+      c.m_nVarIndex = 1;
+      c.m_cCompare = 0;
+      c.m_nValue = kind == kShownByCondition ? 7 : 8;
+      b.m_vCondition.push_back(c);
+    }
+    Scene().SyncBlockAttr(index);
+  }
+  // The choice and the attribute must be those of the general walk followed by GridAttr.
+  void ExpectSameChoice(cCharaBase& f, int x1, int y1, int x2, int y2, const std::string& what) {
+    const int walk = Scene().GetBlockInRectAny(f, x1, y1, x2, y2);
+    const cScenePlay::sBlockPick pick = Scene().PickBlockInRect(f, x1, y1, x2, y2);
+    EXPECT_EQ(pick.nIndex, walk) << what;
+    EXPECT_EQ(pick.nAttr, Scene().GridAttr(walk, f.m_nForce)) << what;
+    EXPECT_EQ(Scene().GetBlockInRect(f, x1, y1, x2, y2), walk) << what;
+  }
+};
+
+TEST_F(BlockGridTest, TheTwoPointChoiceAgreesWithTheGeneralWalk) {
+  StartPlain();
+  Hero().m_vVars.At(1) = 7;
+  cChara& chara = AddChara(5, 5);
+  ASSERT_EQ(chara.m_nScale, 1);
+  ASSERT_EQ(chara.m_nForce, 1);
+  const int c0 = 20, r0 = 20, left = c0 * 32 + 10, top = r0 * 32 + 10;
+  for (cCharaBase* f : {static_cast<cCharaBase*>(&Hero()), static_cast<cCharaBase*>(&chara)}) {
+    for (int k0 = 0; k0 < kKinds; ++k0) {
+      for (int k1 = 0; k1 < kKinds; ++k1) {
+        const std::string what =
+            std::string(f == &chara ? "chara: " : "player: ") + kKindNames[k0] + " / " + kKindNames[k1];
+        // A column: the points at the top and the bottom of the body, one cell apart.
+        SetCell(c0, r0, k0);
+        SetCell(c0, r0 + 1, k1);
+        SetCell(c0 + 1, r0, kEmpty);
+        ExpectSameChoice(*f, left, top, left, top + 50, what + ", column");
+        // A row: the left and the right point. With the body's own width a tie goes to the
+        // first point; with a wider span the second is nearer the middle and takes it.
+        SetCell(c0 + 1, r0, k1);
+        ExpectSameChoice(*f, left, top, left + f->m_nBaseW - 1, top, what + ", row");
+        ExpectSameChoice(*f, left, top, left + 100, top, what + ", wide row");
+        // Both points in one cell.
+        ExpectSameChoice(*f, left, top, left + 5, top, what + ", one cell");
+      }
+    }
+  }
+  // An odd width puts the middle exactly between the two points: the first keeps the tie.
+  chara.m_nBaseW = 33;
+  for (int k = kEmpty; k <= kDeadly; ++k) {
+    SetCell(c0, r0, k);
+    SetCell(c0 + 1, r0, k);
+    ExpectSameChoice(chara, left, top, left + 32, top, std::string("a tie: ") + kKindNames[k]);
+  }
+  // A span that is neither a row nor a column gives cell 0, as the walk does.
+  ExpectSameChoice(chara, left, top, left + 3, top + 3, "a slanted span");
+}
+
+TEST_F(BlockGridTest, SummonedAndErasedBlocksReachThePackedCopy) {
+  StartPlain();
+  cEdBlock deadly;
+  deadly.m_sGraphic = 3;
+  deadly.m_cBlockType = 2;
+  deadly.m_cIneffSide = 1;
+  const int col = 20, row = 18, index = Scene().CellIndex(col, row);
+  // An erased cell holds the common palette's first entry, so the copy is compared with
+  // the cell itself, and the summoned block with its known attributes.
+  const auto expectAttrs = [&](bool summoned, const char* what) {
+    for (int force : {0, 1}) {
+      EXPECT_EQ(Scene().GridAttr(index, force), Scene().Cell(index).GetAttr(force)) << what << force;
+      if (summoned) {
+        EXPECT_EQ(Scene().GridAttr(index, force), force == 0 ? 2 : 0) << what << force;
+      }
+    }
+  };
+  cScenePlay::SUMMON place, erase, toggle;
+  erase.nMode = 1;
+  toggle.nMode = 2;
+  Scene().SetBlockAt(col * 32, row * 32, place, deadly);
+  expectAttrs(true, "placed");
+  Scene().SetBlockAt(col * 32, row * 32, erase, deadly);
+  expectAttrs(false, "erased");
+  EXPECT_NE(Scene().GridAttr(index, 0), 2);
+  Scene().BeginToggleFiring();
+  Scene().SetBlockAt(col * 32, row * 32, toggle, deadly);
+  expectAttrs(true, "toggled on");
+  Scene().BeginToggleFiring();
+  Scene().SetBlockAt(col * 32, row * 32, toggle, deadly);
+  expectAttrs(false, "toggled off");
+
+  // A refused summon over the player puts the old cell back, and its copy with it.
+  const cHero& h = Hero();
+  const int hx = static_cast<int>(h.m_dX + 16.5) >> 5, hy = static_cast<int>(h.m_dY + 16.5) >> 5;
+  const int heroCell = Scene().CellIndex(hx, hy);
+  const int before = Scene().Cell(heroCell).GetAttr(0);
+  cScenePlay::SUMMON careful;
+  careful.bFailOnHero = 1;
+  cEdBlock solid;
+  solid.m_sGraphic = 3;
+  solid.m_cBlockType = 1;
+  solid.m_cIneffSide = -1;
+  Scene().SetBlockAt(h.m_dX, h.m_dY, careful, solid);
+  EXPECT_EQ(Scene().GridAttr(heroCell, 0), before);
+  Scene().SetBlockAt(h.m_dX, h.m_dY, place, solid);
+  EXPECT_EQ(Scene().GridAttr(heroCell, 0), 1);
+}
+
+}  // namespace
