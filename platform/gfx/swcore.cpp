@@ -412,6 +412,27 @@ void SelRectSse2(const RectRows& r) {
 #endif
 
 #if defined(QM_HAVE_AVX2_PATH)
+// The select's constant in every lane: the key to compare, or the bits an alpha select
+// ORs in.
+template <class T, Sel K>
+__attribute__((target("avx2"), always_inline)) inline __m256i SelKey(std::uint32_t value) {
+  if constexpr (K != Sel::Key)
+    return _mm256_set1_epi32(static_cast<int>(value));
+  else if constexpr (sizeof(T) == 1)
+    return _mm256_set1_epi8(static_cast<char>(value));
+  else if constexpr (sizeof(T) == 2)
+    return _mm256_set1_epi16(static_cast<short>(value));
+  else
+    return _mm256_set1_epi32(static_cast<int>(value));
+}
+
+// X1R5G5B5 to R5G6B5: green's top bit repeats into the new low bit.
+__attribute__((target("avx2"), always_inline)) inline __m256i Widen1555To565(__m256i sv) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(sv, _mm256_set1_epi16(0x7FE0)), 1),
+                                         _mm256_and_si256(_mm256_srli_epi16(sv, 4), _mm256_set1_epi16(0x20))),
+                         _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
+}
+
 template <class T, Sel K>
 __attribute__((target("avx2"), always_inline)) inline void Sel32(std::uint8_t* dp, const std::uint8_t* sp, __m256i k) {
   const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
@@ -433,9 +454,7 @@ __attribute__((target("avx2"), always_inline)) inline void Sel32(std::uint8_t* d
     if constexpr (K == Sel::Alpha1555)
       v = _mm256_or_si256(sv, _mm256_set1_epi16(static_cast<short>(0x8000)));
     else
-      v = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(sv, _mm256_set1_epi16(0x7FE0)), 1),
-                                          _mm256_and_si256(_mm256_srli_epi16(sv, 4), _mm256_set1_epi16(0x20))),
-                          _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
+      v = Widen1555To565(sv);
     out = _mm256_blendv_epi8(dv, v, _mm256_srai_epi16(sv, 15));
   }
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
@@ -443,15 +462,7 @@ __attribute__((target("avx2"), always_inline)) inline void Sel32(std::uint8_t* d
 
 template <class T, Sel K>
 __attribute__((target("avx2"))) void SelRectAvx2(const RectRows& r) {
-  __m256i k;
-  if constexpr (K != Sel::Key)
-    k = _mm256_set1_epi32(static_cast<int>(r.value));
-  else if constexpr (sizeof(T) == 1)
-    k = _mm256_set1_epi8(static_cast<char>(r.value));
-  else if constexpr (sizeof(T) == 2)
-    k = _mm256_set1_epi16(static_cast<short>(r.value));
-  else
-    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  const __m256i k = SelKey<T, K>(r.value);
   const __m128i k128 = _mm256_castsi256_si128(k);
   const int n = r.w * static_cast<int>(sizeof(T));
   for (int j = 0; j < r.h; ++j) {
@@ -498,24 +509,14 @@ __attribute__((target(QM_AVX512_TARGET), always_inline)) inline void SelMasked(s
     if constexpr (K == Sel::Alpha1555)
       v = _mm256_or_si256(sv, _mm256_set1_epi16(static_cast<short>(0x8000)));
     else
-      v = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(sv, _mm256_set1_epi16(0x7FE0)), 1),
-                                          _mm256_and_si256(_mm256_srli_epi16(sv, 4), _mm256_set1_epi16(0x20))),
-                          _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
+      v = Widen1555To565(sv);
     _mm256_mask_storeu_epi16(dp, _mm256_movepi16_mask(sv) & lanes, v);
   }
 }
 
 template <class T, Sel K>
 __attribute__((target(QM_AVX512_TARGET))) void SelRectAvx512(const RectRows& r) {
-  __m256i k;
-  if constexpr (K != Sel::Key)
-    k = _mm256_set1_epi32(static_cast<int>(r.value));
-  else if constexpr (sizeof(T) == 1)
-    k = _mm256_set1_epi8(static_cast<char>(r.value));
-  else if constexpr (sizeof(T) == 2)
-    k = _mm256_set1_epi16(static_cast<short>(r.value));
-  else
-    k = _mm256_set1_epi32(static_cast<int>(r.value));
+  const __m256i k = SelKey<T, K>(r.value);
   constexpr int kLanes = 32 / sizeof(T);
   const int whole = r.w - r.w % kLanes;
   const std::uint32_t tail = (1u << (r.w % kLanes)) - 1;
