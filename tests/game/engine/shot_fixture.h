@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine_test.h"
+#include "flow_fixture.h"
 #include "game/engine/fire.h"
+#include "play_fixture.h"
 
 // A plain shot record: one 16-dot shot of the given formation, speed 50, no clones,
 // angles, offsets, limits or trajectory; it flies through blocks.
@@ -21,6 +23,21 @@ inline cEdShot ShotRecord(int formation, int count, int dir) {
   r.m_cFaction = 1;
   r.m_cPassBlock = 1;
   return r;
+}
+
+// An enemy at cell (x, y) of a stage being built that fires a three-shot spread aimed at
+// the player, its shots `spread` degrees apart, every 1/10 s. Its shot record is returned
+// for further settings.
+inline cEdShot& AddSpreadShooter(StageBuilder& sb, int x, int y, int spread) {
+  cEdChara& e = sb.Chara(x, y);
+  e.m_cSide = 1;
+  cEdCommand fire = MakeCommand(cmdShot, 3);
+  fire.m_spShot = boost::make_shared<cEdShot>(ShotRecord(formSpread, 3, shotDirFront));
+  fire.m_spShot->m_nFormParam[0] = spread;
+  fire.m_spShot->m_bAimTarget = 1;
+  // Flows copy their commands' shot records: the enemy's own record is the one to return.
+  e.m_vFlow = {MakeFlow(0, {fire, MakeCommand(cmdWait, 5)})};
+  return *e.m_vFlow[0].m_vCommand[0].m_spShot;
 }
 
 class ShotTest : public EngineTest {

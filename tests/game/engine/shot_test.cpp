@@ -389,15 +389,9 @@ std::vector<uint64_t> SpreadRun(size_t* most) {
   StageBuilder sb(20, 15, 2);
   sb.Player(2, 12);
   sb.Floor(13, 0, 19);
-  cEdChara& e = sb.Chara(15, 12);
-  e.m_cSide = 1;
-  cEdCommand shot = MakeCommand(cmdShot, 3);
-  shot.m_spShot = boost::make_shared<cEdShot>(ShotRecord(formSpread, 3, shotDirFront));
-  shot.m_spShot->m_nFormParam[0] = 20;
-  shot.m_spShot->m_bAimTarget = 1;
-  shot.m_spShot->m_bLifeTime = 1;
-  shot.m_spShot->m_nLifeTime = 8;
-  e.m_vFlow = {MakeFlow(0, {shot, MakeCommand(cmdWait, 5)})};
+  cEdShot& shot = AddSpreadShooter(sb, 15, 12, 20);
+  shot.m_bLifeTime = 1;
+  shot.m_nLifeTime = 8;
   sb.Install();
   PlayDriver d(3);
   d.Start();

@@ -35,14 +35,7 @@ void PlaySpreadAttempt(SpreadAttempt& run) {
   sb.Floor(13, 0, 19);
   // The enemy stands to the right, facing the player, and fires a three-shot spread aimed
   // at it every 1/10 s; each shot takes 1 HP.
-  cEdChara& enemy = sb.Chara(12, 12);
-  enemy.m_cSide = 1;
-  cEdCommand fire = MakeCommand(cmdShot, 3);
-  fire.m_spShot = boost::make_shared<cEdShot>(ShotRecord(formSpread, 3, shotDirFront));
-  fire.m_spShot->m_nFormParam[0] = 10;
-  fire.m_spShot->m_bAimTarget = 1;
-  fire.m_spShot->m_nPower = 1;
-  enemy.m_vFlow = {MakeFlow(0, {fire, MakeCommand(cmdWait, 5)})};
+  AddSpreadShooter(sb, 12, 12, 10).m_nPower = 1;
   sb.Stage().m_bShowClear = 1;
   sb.Install();
 
