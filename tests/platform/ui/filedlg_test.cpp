@@ -3,6 +3,7 @@
 #include "platform/ui/filedlg.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/files.h"
@@ -64,28 +65,39 @@ class FileChooserTest : public UiTest {
     UiSetHostPump(nullptr);
     UiTest::TearDown();
   }
+  // Empty files of these names in the folder.
+  static void MakeFiles(const std::string& root, std::initializer_list<const char*> names) {
+    for (const char* f : names) {
+      FILE* fp = OpenHostFile((root + "\\" + f).c_str(), "wb");
+      ASSERT_NE(fp, nullptr);
+      fclose(fp);
+    }
+  }
+  // A dialog of this owner and filter that opens in the folder and returns into file.
+  template <size_t N>
+  static OPENFILENAMEA Chooser(HWND owner, const char* filter, char (&file)[N], const std::string& root, DWORD flags) {
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = filter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = N;
+    ofn.lpstrInitialDir = root.c_str();
+    ofn.Flags = flags;
+    return ofn;
+  }
 };
 
 TEST_F(FileChooserTest, ListsMatchingFilesEntersTypedFoldersAndReturnsTheChoice) {
   TempFolder dir;
   std::string root = WindowsPathFromHost(dir.Path().string());
-  for (const char* f : {"a.stg4_1", "b.rpl4_1", "c.txt", ".secret.stg4_1"}) {
-    FILE* fp = OpenHostFile((root + "\\" + f).c_str(), "wb");
-    ASSERT_NE(fp, nullptr);
-    fclose(fp);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeFiles(root, {"a.stg4_1", "b.rpl4_1", "c.txt", ".secret.stg4_1"}));
   CreateDirectoryA((root + "\\サブ").c_str(), nullptr);
   HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
 
   char file[MAX_PATH] = "";
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = "Stages and replays\0*.stg4_*;*.rpl4_*\0All\0*.*\0\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrInitialDir = root.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
+  OPENFILENAMEA ofn = Chooser(owner, "Stages and replays\0*.stg4_*;*.rpl4_*\0All\0*.*\0\0", file, root,
+                              OFN_EXPLORER | OFN_FILEMUSTEXIST);
   g_fileDlg = FileDlgSeen{};
   UiSetHostPump(&User);
   ASSERT_TRUE(GetOpenFileNameA(&ofn));
@@ -125,21 +137,11 @@ void Picker() {
 TEST_F(FileChooserTest, MultipleSelectionAndSavingANewFile) {
   TempFolder dir;
   std::string root = WindowsPathFromHost(dir.Path().string());
-  for (const char* f : {"a.stg4_1", "b.stg4_1", "c.stg4_1"}) {
-    FILE* fp = OpenHostFile((root + "\\" + f).c_str(), "wb");
-    ASSERT_NE(fp, nullptr);
-    fclose(fp);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeFiles(root, {"a.stg4_1", "b.stg4_1", "c.stg4_1"}));
   HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   char file[MAX_PATH] = "";
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof(ofn);
-  ofn.hwndOwner = owner;
-  ofn.lpstrFilter = "Stages\0*.stg4_*\0\0";
-  ofn.lpstrFile = file;
-  ofn.nMaxFile = sizeof file;
-  ofn.lpstrInitialDir = root.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT;
+  OPENFILENAMEA ofn =
+      Chooser(owner, "Stages\0*.stg4_*\0\0", file, root, OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
   UiSetHostPump(&Picker);
   g_pick = Pick{{0, 2}, "", false};
   ASSERT_TRUE(GetOpenFileNameA(&ofn));
