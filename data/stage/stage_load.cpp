@@ -84,14 +84,18 @@ bool QuitRequested(WPARAM& quitCode) {
 
 }  // namespace
 
-int RepairStageFile(const char* path) {
+bool StageFileIsWhole(const char* path) {
   cDataFile* fp = OpenDataFile(path);
-  if (!fp) return 1;  // the load that follows reports it
+  if (!fp) return true;
   const int version = g_nFileVersion;
   int32_t mark = 0;
-  fp->PeekAt(fp->Size() - 4, &mark, 4);  // an open file holds at least its version
+  const bool haveMark = fp->Size() >= 8 && fp->PeekAt(fp->Size() - 4, &mark, 4);
   CloseDataFile(fp);
-  if (version < 174 || mark == STAGE_END_MARK) return 1;
+  return version < 174 || (haveMark && mark == STAGE_END_MARK);
+}
+
+int RepairStageFile(const char* path) {
+  if (StageFileIsWhole(path)) return 1;
 
   // The broken file is the given path itself (not a path cut by a fixed number of
   // characters), and the copy is found under its file name in the work folder.

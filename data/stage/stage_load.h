@@ -30,6 +30,11 @@
 // defaults.
 int LoadStageThreaded(cStage& stage, const char* path, BOOL bLatest, cStage* lpDest);
 
+// Whether the stage file at path is whole: its last 4 bytes after the version are the end
+// mark, or it predates the mark (a version below 174). A file that cannot be opened counts
+// as whole: the load that follows reports it.
+bool StageFileIsWhole(const char* path);
+
 // Checks the end mark of a stage file of version 174 or later; when it is
 // missing and "data\work\" holds the copy that the save put aside, the copy
 // replaces the broken file. A broken file without a copy stays as it is and is

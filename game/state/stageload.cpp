@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/palette/palette_context.h"
+#include "data/stage/stage_load.h"
 #include "game/state/globals.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
@@ -43,14 +44,7 @@ unsigned LoadStageThreadProc(void* arg) {
 void SetLoaderDispatch(LoaderDispatchFn fn) { g_lpDispatch = fn; }
 
 bool CheckStageTrailer(const char* path) {
-  cDataFile* fp = OpenDataFile(path);
-  if (!fp) return true;
-  const int version = g_nFileVersion;
-  int32_t mark = 0;
-  // The version and a mark after it.
-  const bool haveMark = fp->Size() >= 8 && fp->PeekAt(fp->Size() - 4, &mark, 4);
-  CloseDataFile(fp);
-  if (version < 174 || (haveMark && mark == STAGE_END_MARK)) return true;
+  if (StageFileIsWhole(path)) return true;
   ErrorBoxf("ステージファイル %s が破損しています！", path);
   PostCloseTo(GetMainWindow());
   return false;
