@@ -346,24 +346,25 @@ bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out) {
   out.clear();
   FILE* f = OpenHostFile(windowsPath, "rb");
   if (!f) return false;
+  const bool ok = ReadToEnd(f, out);
+  std::fclose(f);
+  return ok;
+}
+
+bool ReadToEnd(FILE* f, std::vector<unsigned char>& out) {
+  out.clear();
   // Room for the whole file at once; the reads below still decide how much there is.
   struct stat st;
   if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
     out.reserve(static_cast<size_t>(st.st_size) + 1);
-  bool ok = true;
   for (;;) {
     const size_t size = out.size();
     const size_t room = out.capacity() > size ? out.capacity() - size : 65536;
     out.resize(size + room);
     const size_t n = std::fread(out.data() + size, 1, room, f);
     out.resize(size + n);
-    if (n < room) {
-      ok = !std::ferror(f);
-      break;
-    }
+    if (n < room) return !std::ferror(f);
   }
-  std::fclose(f);
-  return ok;
 }
 
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {

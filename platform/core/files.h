@@ -30,6 +30,9 @@ std::string WindowsPathFromHost(const std::string& hostPath);
 FILE* OpenHostFile(const char* windowsPath, const char* mode);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out);
+// Reads an open stream from where it stands to its end (also a pipe), leaving it open;
+// false on a read error.
+bool ReadToEnd(FILE* f, std::vector<unsigned char>& out);
 // Writes a file so that it is replaced whole or not at all: the data goes to a temporary
 // file beside the target, which is renamed over it only when every write succeeded.
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);

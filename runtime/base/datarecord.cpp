@@ -178,12 +178,9 @@ cDataFile* OpenDataFile(const char* path) {
     fp->m_window = g_nReadWindow.load();
   } else {
     // Not a plain file (a pipe, a device): read whole, as far as it goes.
-    uint8_t chunk[65536];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) fp->m_data.insert(fp->m_data.end(), chunk, chunk + n);
-    const bool readError = std::ferror(f) != 0;
+    const bool read = ReadToEnd(f, fp->m_data);
     std::fclose(f);
-    if (readError) {
+    if (!read) {
       delete fp;
       return nullptr;
     }
