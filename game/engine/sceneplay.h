@@ -206,14 +206,8 @@ class cScenePlay {
   int CellIndex(int col, int row) const { return col + (row << m_ScrollX.m_nPitchShift); }
   // The attribute of a cell as GetAttr gives it, read from the packed copy where it can be.
   int GridAttr(int index, int force) {
-    if (static_cast<unsigned>(index) < g_vBlockAttr.size()) [[likely]] {
-      const sCellAttr a = g_vBlockAttr[static_cast<size_t>(index)];
-      if (!a.bCond) {
-        CheckPackedAttr(index, a);
-        return force == a.cIneff ? 0 : a.cType;
-      }
-    }
-    return CellAttr(index, force);
+    const int a = PackedAttr(index, force);
+    return a > kCellAnswers ? a : CellAttr(index, force);
   }
 #ifdef NDEBUG
   static void CheckPackedAttr(int, sCellAttr) {}
@@ -235,12 +229,15 @@ class cScenePlay {
     return PickBlockInRectAny(f, x1, y1, x2, y2);
   }
   [[gnu::noinline]] sBlockPick PickBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2);
-  // The packed attribute of a cell, or -2 when only the cell itself can answer (conditions,
-  // or an index outside the grid).
+  // The packed attribute of a cell, or kCellAnswers when only the cell itself can answer
+  // (conditions, or an index outside the grid). Block types at or below it (only a damaged
+  // file holds them) are left to the cell too.
+  static constexpr int kCellAnswers = -2;
   static int PackedAttr(int index, int force) {
-    if (static_cast<unsigned>(index) >= g_vBlockAttr.size()) return -2;
+    if (static_cast<unsigned>(index) >= g_vBlockAttr.size()) [[unlikely]]
+      return kCellAnswers;
     const sCellAttr a = g_vBlockAttr[static_cast<size_t>(index)];
-    if (a.bCond) return -2;
+    if (a.bCond) return kCellAnswers;
     CheckPackedAttr(index, a);
     return force == a.cIneff ? 0 : a.cType;
   }
@@ -255,7 +252,7 @@ class cScenePlay {
       const int col = x1 >> 5;
       const int i0 = col + ((y1 >> 5) << shift), i1 = col + (((y1 + f.m_nBaseH - 1) >> 5) << shift);
       const int a0 = PackedAttr(i0, f.m_nForce), a1 = PackedAttr(i1, f.m_nForce);
-      if (a0 < -1 || a1 < -1) return false;
+      if (a0 <= kCellAnswers || a1 <= kCellAnswers) return false;
       // The lower point wins only when it is solid and stronger.
       out = (a1 > 0 && a1 > a0) ? sBlockPick{i1, a1} : sBlockPick{i0, a0};
       return true;
@@ -264,7 +261,7 @@ class cScenePlay {
     const int rowBase = (y1 >> 5) << shift, mid = (x1 + x2) >> 1, xb = x1 + f.m_nBaseW - 1;
     const int i0 = (x1 >> 5) + rowBase, i1 = (xb >> 5) + rowBase;
     const int a0 = PackedAttr(i0, f.m_nForce), a1 = PackedAttr(i1, f.m_nForce);
-    if (a0 < -1 || a1 < -1) return false;
+    if (a0 <= kCellAnswers || a1 <= kCellAnswers) return false;
     // The second point wins only when it is solid and stronger, or as strong and nearer
     // the middle.
     const int d0 = x1 > mid ? x1 - mid : mid - x1, d1 = xb > mid ? xb - mid : mid - xb;
