@@ -234,12 +234,7 @@ void cObj::Brake(double& speed, int on) const {
 }
 
 int cObj::TouchesBlock() const {
-  cScenePlay& s = *g_pScenePlay;
-  const int cells[4][2] = {{m_nCellL, m_nCellT}, {m_nCellL, m_nCellB}, {m_nCellR, m_nCellT}, {m_nCellR, m_nCellB}};
-  for (const auto& c : cells) {
-    if (s.GridAttr(s.CellIndex(c[0], c[1]), m_nForce) != 0) return 1;
-  }
-  return 0;
+  return g_pScenePlay->AnyCornerSolid(m_nCellL, m_nCellT, m_nCellR, m_nCellB, m_nForce) ? 1 : 0;
 }
 
 int cObj::IsOutOfVanishRange(const cStageParam& r) const {

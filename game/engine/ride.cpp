@@ -125,14 +125,9 @@ void NoteSideContacts(cCharaBase& f, const HITRECT& body, const HITRECT& b, cCha
 
 // Grid blocks at the four corner cells of the body that f would have with its top at y.
 bool CornersBlockedAt(const cCharaBase& f, double y) {
-  cScenePlay& s = *g_pScenePlay;
   const int l = static_cast<int>(f.m_dX) >> 5, r = static_cast<int>(f.m_dRight) >> 5;
   const int t = static_cast<int>(y) >> 5, b = static_cast<int>(y + f.m_nH - 1) >> 5;
-  const int cells[4][2] = {{l, t}, {l, b}, {r, t}, {r, b}};
-  for (const auto& c : cells) {
-    if (s.GridAttr(s.CellIndex(c[0], c[1]), f.m_nForce) != 0) return true;
-  }
-  return false;
+  return g_pScenePlay->AnyCornerSolid(l, t, r, b, f.m_nForce);
 }
 
 // The first block chara, in list order, over the upper half of f.

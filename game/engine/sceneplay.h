@@ -273,6 +273,12 @@ class cScenePlay {
   [[gnu::noinline]] int GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2);
   int GetBlockUnder(cCharaBase& f);
   int GetBlockAtCorners(int l, int t, int r, int b, int force);
+  // Whether a corner cell of the cells (l, t)-(r, b) is solid for the force; the corners are
+  // read left-top, left-bottom, right-top, right-bottom, up to the first solid one.
+  bool AnyCornerSolid(int l, int t, int r, int b, int force) {
+    return GridAttr(CellIndex(l, t), force) != 0 || GridAttr(CellIndex(l, b), force) != 0 ||
+           GridAttr(CellIndex(r, t), force) != 0 || GridAttr(CellIndex(r, b), force) != 0;
+  }
   int HitBlockLeft(cCharaBase& f);
   int HitBlockRight(cCharaBase& f);
   int HitBlockUp(cCharaBase& f);

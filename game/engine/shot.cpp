@@ -546,12 +546,7 @@ int cShot::HitsBlock() {
   if (m_Param.m_cPassBlock == 1) return 0;
   cScenePlay& s = *g_pScenePlay;
   const auto hits = [&](int col, int row) { return s.GridAttr(s.CellIndex(col, row), m_nForce) != 0; };
-  if (m_nW <= 32) {
-    return (hits(m_nCellL, m_nCellT) || hits(m_nCellL, m_nCellB) || hits(m_nCellR, m_nCellT) ||
-            hits(m_nCellR, m_nCellB))
-               ? 1
-               : 0;
-  }
+  if (m_nW <= 32) return s.AnyCornerSolid(m_nCellL, m_nCellT, m_nCellR, m_nCellB, m_nForce) ? 1 : 0;
   // A wide body: every cell it covers, sampled every 32 dots with the last sample on the far edge.
   const auto samples = [](double from, double to) {
     V<int> cells;
