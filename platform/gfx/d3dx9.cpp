@@ -25,13 +25,7 @@ void CopyRows(gfxsw::Buffer& buf, HBITMAP bm, D3DCOLOR key, int w, int h) {
   // a table reads as grey levels).
   T table[256];
   if (bm->nBitCount == 8)
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      const std::uint32_t rgb = bm->colors.empty()
-                                    ? i * 0x010101u
-                                    : std::uint32_t{bm->colors[i].rgbRed} << 16 |
-                                          std::uint32_t{bm->colors[i].rgbGreen} << 8 | bm->colors[i].rgbBlue;
-      table[i] = static_cast<T>(Texel<F>(rgb, key));
-    }
+    for (int i = 0; i < 256; ++i) table[i] = static_cast<T>(Texel<F>(DibColorRGB(bm, static_cast<BYTE>(i)), key));
   for (int y = 0; y < h; ++y) {
     const BYTE* s = bm->TopRow(y);
     T* d = reinterpret_cast<T*>(buf.Row(y));

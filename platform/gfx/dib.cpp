@@ -341,6 +341,12 @@ DWORD DibGetPixelRGB(HBITMAP bm, int x, int y) {
   return c.Read(c.Row(y), x);
 }
 
+DWORD DibColorRGB(HBITMAP bm, BYTE i) {
+  GdiPixelTarget t{};
+  TargetFromBitmap(t, bm);
+  return PixelCodec(t).Entry(i);
+}
+
 HDC CreateCompatibleDC(HDC) {
   auto* dc = new HDC__(DcKind::Memory);
   dc->hDefaultBitmap = gdi_detail::StockBitmap();

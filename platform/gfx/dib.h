@@ -177,6 +177,9 @@ HBITMAP DibLoadBmpFile(const char* windowsPath);
 HBITMAP DibCreate(int width, int height, int bitCount);
 // The pixel of a bitmap as 0x00RRGGBB, (x, y) counted from the top; 0 outside.
 DWORD DibGetPixelRGB(HBITMAP bm, int x, int y);
+// The colour (0x00RRGGBB) of palette number i of an 8-bit bitmap, as DibGetPixelRGB reads
+// a pixel of that number (a grey level when the bitmap has no colour table).
+DWORD DibColorRGB(HBITMAP bm, BYTE i);
 
 // --- GDI calls -----------------------------------------------------------------
 // LoadImageA: only IMAGE_BITMAP with LR_LOADFROMFILE is served (resources are not
