@@ -275,14 +275,14 @@ bool CpuHas(Simd level) {
 
 // The selects and blended rows take the same choice as the keyed copies; the selects
 // take the masks of AVX-512 where it is there.
-bool g_useAvx2 = CpuHas(Simd::Avx2);
-bool g_useAvx512 = CpuHas(Simd::Avx512);
+bool g_useAvx2 = BestSimd() != Simd::Sse2;
+bool g_useAvx512 = BestSimd() == Simd::Avx512;
 
 struct KeyRows {
   KeyRowFn<std::uint8_t> k8 = BaselineKeyRow<std::uint8_t>();
   KeyRowFn<std::uint16_t> k16 = BaselineKeyRow<std::uint16_t>();
   KeyRowFn<std::uint32_t> k32 = BaselineKeyRow<std::uint32_t>();
-  KeyRows() { Select(CpuHas(Simd::Avx2)); }
+  KeyRows() { Select(BestSimd() != Simd::Sse2); }
   void Select(bool avx2) {
     k8 = BaselineKeyRow<std::uint8_t>();
     k16 = BaselineKeyRow<std::uint16_t>();
@@ -1508,18 +1508,27 @@ inline __m128i Scale4(__m128i s, __m128i m) {
 }
 
 #if defined(QM_HAVE_AVX2_PATH)
-// (x + 128) / 255 in 16-bit lanes, as in Div255.
-// With y = x + 128 below 65536, (y + (y >> 8)) >> 8 equals y * 257 >> 16: adding the
-// fraction y / 256 - (y >> 8), below one, to a whole number never reaches the next
-// multiple of 256. One high multiply does the two shifts and the add.
+// y = x + 128 to (x + 128) / 255 in 16-bit lanes, as in Div255.
+// With y below 65536, (y + (y >> 8)) >> 8 equals y * 257 >> 16: adding the fraction
+// y / 256 - (y >> 8), below one, to a whole number never reaches the next multiple of
+// 256. One high multiply does the two shifts and the add.
+__attribute__((target("avx2"), always_inline)) inline __m256i Div255Biased(__m256i y) {
+  return _mm256_mulhi_epu16(y, _mm256_set1_epi16(257));
+}
+// (x + 128) / 255 in 16-bit lanes.
 __attribute__((target("avx2"), always_inline)) inline __m256i Round16Avx2(__m256i x) {
-  return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+  return Div255Biased(_mm256_add_epi16(x, _mm256_set1_epi16(128)));
 }
 
 // s * a + d * ia, rounded, in 16-bit lanes.
 __attribute__((target("avx2"), always_inline)) inline __m256i MixConstAvx2(__m256i s, __m256i d, __m256i a,
                                                                            __m256i ia) {
   return Round16Avx2(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, ia)));
+}
+
+// A faded texel's channels (s * a + 128, see TexInfo::Faded) plus d * ia, rounded.
+__attribute__((target("avx2"), always_inline)) inline __m256i MixFadedAvx2(__m256i faded, __m256i d, __m256i ia) {
+  return Div255Biased(_mm256_add_epi16(faded, _mm256_mullo_epi16(d, ia)));
 }
 
 // A fade of A8R8G8B8 texels without transparent ones (r.value the alpha, 255 * m / 255
@@ -1538,18 +1547,13 @@ __attribute__((target("avx2"))) int FadeRect32Avx2(const RectRows& r, bool opaqu
   for (int j = 0; j < r.h; ++j) {
     auto* d = reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch);
     if (faded) {
-      // s * a + 128 is read, d * (255 - a) added, and the sum divided as Round16Avx2 does.
       const std::uint16_t* f = faded + (r.rows ? r.rows[j] : j) * fadedPitch;
-      const __m256i k257 = _mm256_set1_epi16(257);
       for (int i = 0; i < n; i += 8, f += 32) {
         const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i lo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f)),
-                                                               _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), ia)),
-                                              k257);
-        const __m256i hi =
-            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + 16)),
-                                                _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), ia)),
-                               k257);
+        const __m256i lo =
+            MixFadedAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f)), _mm256_unpacklo_epi8(dv, zero), ia);
+        const __m256i hi = MixFadedAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + 16)),
+                                        _mm256_unpackhi_epi8(dv, zero), ia);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), fill));
       }
       continue;
