@@ -19,19 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "data/global/globals.h"
 
 namespace {
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// The processor time of this thread in milliseconds: on a busy machine it shows the work
-// itself where the clock also counts the waits for a processor.
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // While counting: the bytes allocated through operator new (every container and record
 // of the stage, and the file's bytes) less those freed, and the most that sum reached
@@ -120,7 +113,7 @@ int main(int argc, char** argv) {
     g_bCounting = counting;
     int64_t before = g_nLive.load();
     ResetPeak();
-    double c0 = CpuMs();
+    double c0 = bench::ThreadCpuMs();
     auto t0 = std::chrono::steady_clock::now();
     if (!stage.Save(path)) {
       std::fprintf(stderr, "save failed\n");
@@ -131,13 +124,13 @@ int main(int argc, char** argv) {
       save.End(before, g_nLive.load());
     } else {
       save.ms.push_back(Ms(t1 - t0));
-      save.cpuMs.push_back(CpuMs() - c0);
+      save.cpuMs.push_back(bench::ThreadCpuMs() - c0);
     }
     {
       cStage loaded;
       before = g_nLive.load();
       ResetPeak();
-      c0 = CpuMs();
+      c0 = bench::ThreadCpuMs();
       t0 = std::chrono::steady_clock::now();
       if (!loaded.Load(path)) {
         std::fprintf(stderr, "load failed\n");
@@ -149,7 +142,7 @@ int main(int argc, char** argv) {
         load.End(before, g_nLive.load());
       } else {
         load.ms.push_back(Ms(t1 - t0));
-        load.cpuMs.push_back(CpuMs() - c0);
+        load.cpuMs.push_back(bench::ThreadCpuMs() - c0);
       }
     }
   }

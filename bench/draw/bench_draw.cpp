@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/draw/draw_scenes.h"
 #if defined(QM_BENCH_SDL_PEER)
 #include "bench/draw/sdl_peer.h"
@@ -27,30 +28,17 @@ namespace {
 struct Figures {
   std::vector<double> ms;
   double Min() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
-  double Median() const {
-    if (ms.empty()) return 0;
-    std::vector<double> v = ms;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  }
+  double Median() const { return bench::Median(ms); }
 };
-
-// The processor time of this thread in milliseconds: on a busy machine the wall clock
-// also counts the time other programs ran.
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Milliseconds per frame of `frames` frames, by the wall clock and in processor time.
 void Time(int frames, const std::function<void(int)>& frame, Figures& wall, Figures& cpu) {
-  const double c0 = CpuMs();
+  const double c0 = bench::ThreadCpuMs();
   const auto t0 = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) frame(f);
   const auto t1 = std::chrono::steady_clock::now();
   wall.ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count() / frames);
-  cpu.ms.push_back((CpuMs() - c0) / frames);
+  cpu.ms.push_back((bench::ThreadCpuMs() - c0) / frames);
 }
 
 void RunMode(const drawscene::Mode& m, const std::filesystem::path& dir, int frames, int rounds,

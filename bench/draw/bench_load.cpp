@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/draw/draw_scenes.h"
 #include "game/state/surfaces.h"
 #include "platform/core/msgbox.h"
@@ -23,18 +24,6 @@
 #include "runtime/draw/ddsurface.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double CpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 HWND LoadWindow() { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000)); }
 
@@ -59,11 +48,11 @@ void RunMode(const drawscene::Mode& m, int rounds) {
   std::vector<double> wall, cpu;
   bool ok = DDReloadSurfaces(table, list.lpIndex, list.nCount);  // once before timing
   for (int r = 0; r < rounds && ok; ++r) {
-    const double c0 = CpuMs();
+    const double c0 = bench::ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     ok = DDReloadSurfaces(table, list.lpIndex, list.nCount);
     const auto t1 = std::chrono::steady_clock::now();
-    cpu.push_back(CpuMs() - c0);
+    cpu.push_back(bench::ThreadCpuMs() - c0);
     wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   DDUnInit();
@@ -71,8 +60,8 @@ void RunMode(const drawscene::Mode& m, int rounds) {
     std::printf("%-6s a picture of the list could not be loaded\n", m.name);
     return;
   }
-  std::printf("%-6s %8.2f %8.2f   cpu %8.2f %8.2f\n", m.name, *std::min_element(wall.begin(), wall.end()), Median(wall),
-              *std::min_element(cpu.begin(), cpu.end()), Median(cpu));
+  std::printf("%-6s %8.2f %8.2f   cpu %8.2f %8.2f\n", m.name, *std::min_element(wall.begin(), wall.end()),
+              bench::Median(wall), *std::min_element(cpu.begin(), cpu.end()), bench::Median(cpu));
   std::fflush(stdout);
 }
 

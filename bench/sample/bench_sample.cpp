@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "game/app/scene.h"
 #include "game/app/scenemgr.h"
 #include "game/engine/sceneplay.h"
@@ -33,12 +34,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 struct sFrameTimes {
   Clock::time_point last;
@@ -151,7 +146,7 @@ int main(int argc, char** argv) {
       }
       all.insert(all.end(), t.ms.begin(), t.ms.end());
     }
-    const double median = Median(all);
+    const double median = bench::Median(all);
     const double worst = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
     const std::string name = fs::path(replay).filename().string();
     std::printf("  %-24s median %.4f, worst %.4f over %d frames\n", name.c_str(), median, worst, run.nFrames);
@@ -187,8 +182,8 @@ int main(int argc, char** argv) {
       all.insert(all.end(), t.ms.begin(), t.ms.end());
     }
     const double worst = all.empty() ? 0 : *std::max_element(all.begin(), all.end());
-    std::printf("  %d bits: median %.4f, worst %.4f ms per frame over %d frames x %d rounds\n", bpp, Median(all), worst,
-                run.nFrames, rounds);
+    std::printf("  %d bits: median %.4f, worst %.4f ms per frame over %d frames x %d rounds\n", bpp, bench::Median(all),
+                worst, run.nFrames, rounds);
   }
   fs::remove_all(work, ec);
   return 0;

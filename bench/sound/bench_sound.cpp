@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/audio/ogg_fixture.h"
@@ -26,13 +27,6 @@
 #include "runtime/sound/midiplayer.h"
 
 namespace {
-
-// The rendering thread's own processor time: the figure stays fair on a busy machine.
-double ThreadSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
 
 void Put(std::vector<unsigned char>& b, unsigned v, int n, bool bigEndian = false) {
   for (int i = 0; i < n; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * (bigEndian ? n - 1 - i : i))));
@@ -104,9 +98,9 @@ double RenderShare(int seconds, float* peak) {
   double busy = 0;
   *peak = 0;
   for (int done = 0; done < seconds * rate; done += block) {
-    const double t0 = ThreadSeconds();
+    const double t0 = bench::ThreadCpuMs();
     qm_audio::AudioRender(out.data(), block);
-    busy += ThreadSeconds() - t0;
+    busy += (bench::ThreadCpuMs() - t0) / 1e3;  // seconds
     for (float s : out) *peak = std::max(*peak, std::fabs(s));
     std::this_thread::yield();  // the MIDI player's thread refills between blocks
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "runtime/draw/ddbitmap.h"
@@ -87,22 +88,15 @@ std::string ScreenText() {
   return out;
 }
 
-// The processor time of this thread in milliseconds.
-double ThreadMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
-
 // The median processor time of one step in milliseconds: on a shared machine neither the
 // time the thread waits for a core nor other programs' bursts enter the figure.
 double TimeMs(int iterations, const std::function<void(int)>& step) {
   for (int i = 0; i < 2; ++i) step(i);
   std::vector<double> times;
   for (int i = 0; i < iterations; ++i) {
-    const double t0 = ThreadMs();
+    const double t0 = bench::ThreadCpuMs();
     step(i);
-    times.push_back(ThreadMs() - t0);
+    times.push_back(bench::ThreadCpuMs() - t0);
   }
   std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
   return times[times.size() / 2];

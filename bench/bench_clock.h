@@ -1,0 +1,28 @@
+// The clocks and figures the benchmarks share.
+#pragma once
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace bench {
+
+// The processor time of the calling thread in milliseconds: on a busy machine it shows the
+// work itself, where the wall clock also counts the waits for a processor.
+inline double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The middle figure (the upper of the two middle ones of an even count); 0 for none.
+inline double Median(const std::vector<double>& figures) {
+  if (figures.empty()) return 0;
+  std::vector<double> v = figures;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace bench
