@@ -192,6 +192,10 @@ void ApplyGameVolume(int step) {
 }
 
 bool cProgramStartup::InitSound(int32_t masterVolume) {
+  if (m_lpOpenAudio && !m_bAudio) {
+    m_bAudio = m_lpOpenAudio();
+    if (!m_bAudio) WriteReport("音声を出力するデバイスを開けないため、音なしで続けます");
+  }
   RestartGameBgm();
   BuildSoundSlots(g_vGameSoundSlot);
   if (!DS_Init(g_MainWindow.m_hWnd, 22050, 8, 1)) return false;
@@ -222,6 +226,8 @@ void cProgramStartup::UnInitSound() {
   g_GameBgm.Release();
   if (m_bSound) DS_UnInit();
   m_bSound = false;
+  if (m_bAudio && m_lpCloseAudio) m_lpCloseAudio();
+  m_bAudio = false;
 }
 
 std::unique_ptr<cScene> cProgramSceneHost::CreateScene(int n) { return CreateGameScene(n); }
@@ -295,6 +301,8 @@ int ChooseGameFile(char* path, const char* folder, const char* title, const char
   return chosen;
 }
 
+}  // namespace
+
 bool IsReplayFile(const char* path) {
   const char* dot = std::strrchr(path, '.');
   if (!dot) return false;
@@ -305,8 +313,6 @@ bool IsReplayFile(const char* path) {
   }
   return true;
 }
-
-}  // namespace
 
 int cProgramServices::OpenStage() {
   char path[MAX_PATH] = {};
@@ -430,5 +436,6 @@ sGameParts cProgramParts::Parts() {
   parts.lpServices = &m_Services;
   m_Bridge.m_lpHost = &m_SceneHost;
   SetPlayBridge(&m_Bridge);
+  SetInputSource(&m_Input);
   return parts;
 }

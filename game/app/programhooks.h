@@ -4,6 +4,7 @@
 // being built; where one is missing its seam is named below and does nothing.
 #pragma once
 
+#include "game/app/hostinput.h"
 #include "game/app/winmain.h"
 #include "game/engine/sceneplay.h"
 #include "runtime/base/containers.h"
@@ -17,6 +18,8 @@ extern V<DS_SOUNDENTRY> g_vGameSoundSlot;
 // Loads a replay file into the current key log, the stages and the live save data, and
 // keeps its path as the file last loaded. 1 on success.
 int LoadReplayFile(const char* path);
+// Whether a file's extension is that of a replay (".rpl4_", any case, any version).
+bool IsReplayFile(const char* path);
 
 // The music of the game: five slots (four system music choices and the stage music) on
 // one channel; not started when the player switched music off.
@@ -41,9 +44,22 @@ class cProgramStartup : public cStartupHooks {
   void UnInitDrawing() override;
   void UnInitSound() override;
 
+  // The host's audio output the mixer plays into: opened with the sound, closed after the
+  // music and the sound device have stopped. None: the mixer plays into nothing.
+  using AudioOpenFn = bool (*)();
+  using AudioCloseFn = void (*)();
+  void SetAudioOutput(AudioOpenFn open, AudioCloseFn close) {
+    m_lpOpenAudio = open;
+    m_lpCloseAudio = close;
+  }
+  bool HasAudioOutput() const { return m_lpOpenAudio != nullptr; }
+
  private:
   bool m_bDrawing = false;
   bool m_bSound = false;
+  bool m_bAudio = false;
+  AudioOpenFn m_lpOpenAudio = nullptr;
+  AudioCloseFn m_lpCloseAudio = nullptr;
 };
 
 class cProgramSceneHost : public cSceneHost {
@@ -112,11 +128,14 @@ class cProgramParts {
  public:
   // Takes the editor's private channel from the environment.
   void OpenEditorChannel();
+  // The program's parts; installs the play bridge and the input source.
   sGameParts Parts();
+  cProgramStartup& Startup() { return m_Startup; }
 
  private:
   cProgramStartup m_Startup;
   cProgramSceneHost m_SceneHost;
   cProgramServices m_Services;
   cProgramPlayBridge m_Bridge;
+  cHostInputSource m_Input;
 };

@@ -41,11 +41,22 @@ const char* const g_szScreenModeWindowText =
     "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！";
 const char* const g_szScreenModeText = "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！";
 
+const char* const g_szGameUsage =
+    "usage: quillmoor-game [--project DIR] [--show N] [STAGE]\n"
+    "  --project DIR  the project folder to play (default: the current folder)\n"
+    "  --show N       the window's show command (the editor passes 5 for a test play)\n"
+    "  STAGE          a stage file, played alone in test mode (Space ends it)\n"
+    "  --help         this text\n";
+
 int ParseGameArgs(int argc, const char* const* argv, sGameArgs& args, std::string& error) {
   args = sGameArgs{};
   bool haveStage = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if ((a == "--help" || a == "-h") && !haveStage) {
+      args.bHelp = true;
+      return 1;
+    }
     if (a == "--project" || a == "--show") {
       if (i + 1 >= argc) {
         error = a + " needs a value";
@@ -239,6 +250,12 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
       std::strncpy(path, g_SystemIni.szFreeStage, sizeof path - 1);
     }
     if (!PathFileExistsA(path)) {
+      if (commandLine && commandLine[0]) {
+        // Deliberately: a stage the person named on the command line that is not there
+        // ends the start with its message, where the title would hide the mistake.
+        WriteReportErr("「%s」の読み込みに失敗しました！", path);
+        return false;
+      }
       WriteReportEC("「%s」の読み込みに失敗しました！", path);
       g_SystemIni.szFreeStage[0] = '\0';
     } else {

@@ -21,8 +21,10 @@ extern SYSTEMINI g_SystemIni;
 struct sGameArgs {
   std::string strProject;  // empty: the current folder
   int nShow = 1;           // SW_SHOWNORMAL; the editor passes SW_SHOW (5)
-  std::string strStage;    // the command line the game reads (a stage or replay file)
+  std::string strStage;    // the command line the game reads (a stage file)
+  bool bHelp = false;      // --help: print the usage and end
 };
+extern const char* const g_szGameUsage;
 // 1 on success; 0 with a message in error for an unknown option, a missing or bad value,
 // or more than one stage.
 int ParseGameArgs(int argc, const char* const* argv, sGameArgs& args, std::string& error);

@@ -28,7 +28,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   SetECFile(FALSE, "EC_Game.txt");
   char report[MAX_PATH] = "Report_Game.txt";
   PathToAbsolute(report);
-  if (!OpenReportFile(report)) return 0;
+  if (!OpenReportFile(report)) return GAME_START_FAILED;
   WriteReport("App : ver %s", "691");
   WriteSystemInfo();
   // 3.
@@ -38,11 +38,11 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   // 4.
   const std::string socketPath = parts.strCloseSocket.empty() ? GameCloseSocketPath() : parts.strCloseSocket;
   HANDLE mutex = AcquireSingleInstance(socketPath);
-  if (!mutex) return 0;
+  if (!mutex) return GAME_START_FAILED;
   // 5-7.
   if (!RegisterGameWindowClass(nullptr)) {
     ReleaseInstance(mutex);
-    return 0;
+    return GAME_START_FAILED;
   }
   g_MainWindow.m_lpServices = parts.lpServices;
   g_MainWindow.m_szWindowDataFile = g_szWindowDataFile;
@@ -50,12 +50,12 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   if (!hwnd) {
     ErrorBoxf("ウインドウが生成出来ません！");
     ReleaseInstance(mutex);
-    return 0;
+    return GAME_START_FAILED;
   }
   if (parts.onWindowCreated && !parts.onWindowCreated(hwnd)) {
     DestroyWindow(hwnd);
     ReleaseInstance(mutex);
-    return 0;
+    return GAME_START_FAILED;
   }
   cCloseListener listener;
   listener.Start(socketPath, hwnd);
@@ -72,7 +72,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
     if (g_MainWindow.m_hWnd) DestroyWindow(g_MainWindow.m_hWnd);
     if (parts.onEnd) parts.onEnd();
     ReleaseInstance(mutex);
-    return 0;
+    return GAME_START_FAILED;
   }
   WriteEC("I");
   g_MainWindow.Init();

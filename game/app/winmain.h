@@ -21,5 +21,8 @@ struct sGameParts {
   std::function<void()> onEnd;
 };
 
-// WinMain: 0 on every failed start, else the exit code of WM_QUIT.
+// The exit code of a start that failed (its message was shown). Not 0: a failed start
+// must not look like a game that ran and ended.
+constexpr int GAME_START_FAILED = 1;
+// WinMain: GAME_START_FAILED on every failed start, else the exit code of WM_QUIT.
 int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts);

@@ -11,6 +11,8 @@ namespace {
 struct Service {
   std::mutex lock;
   MessageBoxHandler handler;
+  MessageBoxHandler person;
+  bool onScreen = false;
   std::vector<RecordedMessageBox> recorded;
   std::deque<int> scripted;
   bool echo = true;
@@ -44,13 +46,65 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   std::string textCopy = text ? text : "";
   std::string captionCopy = caption ? caption : "";
   MessageBoxHandler handler;
+  MessageBoxHandler person;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     handler = s.handler;
+    if (s.scripted.empty()) person = s.person;
   }
   // The handler runs unlocked: a shown box waits for the user and may raise another.
   if (handler) return handler(owner, textCopy.c_str(), captionCopy.c_str(), type);
+  if (person) return person(owner, textCopy.c_str(), captionCopy.c_str(), type);
   return AnswerHeadlessMessageBox(owner, textCopy.c_str(), captionCopy.c_str(), type);
+}
+
+void SetPersonMessageBox(MessageBoxHandler handler) {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.person = std::move(handler);
+}
+
+MessageBoxHandler GetPersonMessageBox() {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.person;
+}
+
+void SetMessageBoxesOnScreen(bool on) {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.onScreen = on;
+}
+
+bool MessageBoxesOnScreen() {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.onScreen;
+}
+
+bool HasScriptedMessageBoxAnswer() {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return !s.scripted.empty();
+}
+
+std::vector<MessageBoxButton> MessageBoxButtonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "キャンセル"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "中止(&A)"}, {IDRETRY, "再試行(&R)"}, {IDIGNORE, "無視(&I)"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}, {IDCANCEL, "キャンセル"}};
+    case MB_YESNO:
+      return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "再試行(&R)"}, {IDCANCEL, "キャンセル"}};
+    case MB_CANCELTRYCONTINUE:
+      return {{IDCANCEL, "キャンセル"}, {10, "再実行(&T)"}, {11, "続行(&C)"}};
+    default:
+      return {{IDOK, "OK"}};
+  }
 }
 
 int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
@@ -58,7 +112,6 @@ int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
   std::string textCopy = text ? text : "";
   std::string captionCopy = caption ? caption : "";
   int answer;
-  bool echo;
   {
     std::lock_guard<std::mutex> guard(s.lock);
     if (!s.scripted.empty()) {
@@ -67,6 +120,18 @@ int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     } else {
       answer = DefaultMessageBoxAnswer(type);
     }
+  }
+  RecordMessageBox(owner, textCopy.c_str(), captionCopy.c_str(), type, answer);
+  return answer;
+}
+
+void RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int answer) {
+  Service& s = Svc();
+  std::string textCopy = text ? text : "";
+  std::string captionCopy = caption ? caption : "";
+  bool echo;
+  {
+    std::lock_guard<std::mutex> guard(s.lock);
     s.recorded.push_back(RecordedMessageBox{owner, textCopy, captionCopy, type, answer});
     echo = s.echo;
   }
@@ -78,7 +143,6 @@ int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     line += '\n';
     std::fputs(line.c_str(), stderr);
   }
-  return answer;
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {

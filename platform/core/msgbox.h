@@ -23,6 +23,28 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // An empty handler goes back to the headless service.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// A box a person answers before the program's windows are on the display (the host's own
+// simple box); empty: none. The program installs it at start-up; without a display it
+// answers as the headless service does.
+void SetPersonMessageBox(MessageBoxHandler handler);
+MessageBoxHandler GetPersonMessageBox();
+// Whether the window layer's windows are on a display a person sees: its boxes then wait
+// for the person's answer instead of answering themselves. Off by default (tests, and
+// programs before their first window shows).
+void SetMessageBoxesOnScreen(bool on);
+bool MessageBoxesOnScreen();
+// A test scripted an answer that the next box takes.
+bool HasScriptedMessageBoxAnswer();
+// Records a box a person answered, and echoes it as the headless service does.
+void RecordMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type, int answer);
+
+// The buttons of a box type, in order, with their texts (CP932).
+struct MessageBoxButton {
+  int id;
+  const char* text;
+};
+std::vector<MessageBoxButton> MessageBoxButtonsOf(UINT type);
+
 // The headless service itself: records the box, echoes it and returns the scripted or
 // default answer. A shown box of the window layer asks it when no one can answer.
 int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

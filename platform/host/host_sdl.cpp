@@ -180,6 +180,17 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
   applied.clientY = y;
 }
 
+// Moves and sizes a window over its whole display before it asks to be full screen: where
+// no window manager carries out that request, the window still covers the display, and its
+// real size is the size the frame is scaled to.
+void CoverDisplay(SDL_Window* window) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
 void ApplyState(Window& win) {
   HostWindowState state;
   if (!HostFindWindow(g_bound.load(), state)) return;
@@ -187,8 +198,10 @@ void ApplyState(Window& win) {
   // mode left as it is), and a window again when the program makes it one.
   bool full = win.madeFullscreen || state.fullscreen;
   if (full != win.fullscreen) {
+    if (full) CoverDisplay(win.window);
     SDL_SetWindowFullscreen(win.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     win.fullscreen = full;
+    if (!full) SDL_SetWindowBordered(win.window, SDL_TRUE);
     if (!full && win.texW > 0 && win.texH > 0) SDL_SetWindowSize(win.window, win.texW, win.texH);
     win.applied = Applied{};
   }
@@ -807,8 +820,10 @@ void ShowFrame(Window& win, bool again) {
   SDL_GetRendererOutputSize(win.renderer, &ow, &oh);
   SDL_Rect dst{0, 0, ow, oh};
   if (ow > 0 && oh > 0) {
-    // Whole-number scaling, centred, when the frame fits at least once; else fit.
-    int k = std::min(ow / w, oh / h);
+    // A window: whole-number scaling, centred, when the frame fits at least once. Full
+    // screen and a window smaller than the frame: the whole frame as large as it fits,
+    // its aspect kept, with black bars where the display's shape differs.
+    int k = win.fullscreen ? 0 : std::min(ow / w, oh / h);
     if (k >= 1) {
       dst.w = w * k;
       dst.h = h * k;
@@ -829,6 +844,22 @@ void ShowFrame(Window& win, bool again) {
 
 }  // namespace
 
+namespace {
+
+bool SameName(const char* a, const char* b) { return a && b && SDL_strcasecmp(a, b) == 0; }
+
+// Whether the video driver SDL started shows windows on a display. Without one SDL may
+// fall back to a driver that draws nowhere; that one is taken only when it was asked for
+// by name (tests do).
+bool ShowsToAPerson() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  if (!SameName(driver, "offscreen") && !SameName(driver, "dummy") && !SameName(driver, "evdev")) return true;
+  return SameName(driver, SDL_getenv("SDL_VIDEODRIVER"));
+}
+
+}  // namespace
+
 bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync) {
   if (g_win) return true;
   if (width <= 0 || height <= 0) return false;
@@ -836,6 +867,10 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   // bound window as its close; closing a window is its own event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!ShowsToAPerson()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   auto* win = new Window();
   win->fullscreen = fullscreen;
   win->madeFullscreen = fullscreen;

@@ -5,6 +5,7 @@
 // factor where it fits, centred.
 #pragma once
 
+#include "platform/core/wintypes.h"
 #include "platform/host/host_windows.h"
 
 // Opens the window (title in UTF-8). vsync: the shown frames follow the display's
@@ -26,3 +27,7 @@ void HostSdlBindWindow(HostWindowId id);
 // them); false when SDL's joystick support cannot start.
 bool HostSdlOpenJoysticks();
 void HostSdlCloseJoysticks();
+// A message box of SDL's own on the display, for boxes raised before the program's first
+// window shows (install it with SetPersonMessageBox); answers as the headless service
+// where no display can show it or a test scripted the answer.
+int HostSdlMessageBox(HWND owner, const char* text, const char* caption, UINT type);

@@ -97,6 +97,7 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     }
     case HostEventKind::FocusLost:
+      UiReleaseHeldKeys(KeyTargetIn(hwnd));
       if (ownThread && GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
       break;
     case HostEventKind::Expose:

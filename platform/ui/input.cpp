@@ -224,6 +224,19 @@ void UiInjectKey(HWND target, int vk, bool down) {
   Queue(hwnd, message, static_cast<WPARAM>(vk), data);
 }
 
+void UiReleaseHeldKeys(HWND target) {
+  std::vector<int> held;
+  {
+    Guard g(Lock());
+    const BYTE* k = In().async;
+    for (int vk = 0; vk < 256; ++vk) {
+      const bool mouse = vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON;
+      if (!mouse && (k[vk] & 0x80)) held.push_back(vk);
+    }
+  }
+  for (int vk : held) UiInjectKey(target, vk, false);
+}
+
 void UiInjectKeyPress(HWND target, int vk) {
   UiInjectKey(target, vk, true);
   UiInjectKey(target, vk, false);

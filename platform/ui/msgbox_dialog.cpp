@@ -1,7 +1,8 @@
 // MessageBoxA as a dialog of the layer: caption, text, icon and the buttons of its
-// type. No one can press a button headless, so the core's headless service (which
-// records the box and takes a scripted answer) presses it: the dialog still runs its
-// modal loop, disables its owner and serves messages sent meanwhile.
+// type. On a display a person presses a button. No one can press one headless, so the
+// core's headless service (which records the box and takes a scripted answer) presses
+// it: the dialog still runs its modal loop, disables its owner and serves messages sent
+// meanwhile. Before the program's windows show, the host's own box asks the person.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,43 +15,17 @@ using namespace ui;
 
 namespace {
 
-constexpr int IDTRYAGAIN = 10;
-constexpr int IDCONTINUE = 11;
 constexpr WORD kIconId = 20;
 constexpr WORD kTextId = 0xFFFF;
 
-struct BoxButton {
-  int id;
-  LPCSTR text;
-};
-
-std::vector<BoxButton> ButtonsOf(UINT type) {
-  switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-      return {{IDOK, "OK"}, {IDCANCEL, "キャンセル"}};
-    case MB_ABORTRETRYIGNORE:
-      return {{IDABORT, "中止(&A)"}, {IDRETRY, "再試行(&R)"}, {IDIGNORE, "無視(&I)"}};
-    case MB_YESNOCANCEL:
-      return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}, {IDCANCEL, "キャンセル"}};
-    case MB_YESNO:
-      return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
-    case MB_RETRYCANCEL:
-      return {{IDRETRY, "再試行(&R)"}, {IDCANCEL, "キャンセル"}};
-    case MB_CANCELTRYCONTINUE:
-      return {{IDCANCEL, "キャンセル"}, {IDTRYAGAIN, "再実行(&T)"}, {IDCONTINUE, "続行(&C)"}};
-    default:
-      return {{IDOK, "OK"}};
-  }
-}
-
 struct Box {
   UINT type;
-  int answer;
-  std::vector<BoxButton> buttons;
+  int answer;  // 0: a person answers
+  std::vector<MessageBoxButton> buttons;
 };
 
 bool HasButton(const Box& box, int id) {
-  return std::any_of(box.buttons.begin(), box.buttons.end(), [&](const BoxButton& b) { return b.id == id; });
+  return std::any_of(box.buttons.begin(), box.buttons.end(), [&](const MessageBoxButton& b) { return b.id == id; });
 }
 
 INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -60,12 +35,12 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
       box = reinterpret_cast<Box*>(lParam);
       // The headless answer: as if its button were pressed.
-      PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(box->answer), BN_CLICKED), 0);
+      if (box->answer) PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(box->answer), BN_CLICKED), 0);
       return TRUE;
     case WM_COMMAND: {
       if (!box) return FALSE;
       int id = LOWORD(wParam);
-      if (!lParam && id == box->answer) {
+      if (!lParam && box->answer && id == box->answer) {
         EndDialog(hwnd, id);
         return TRUE;
       }
@@ -83,8 +58,15 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
-  Box box{type, 0, ButtonsOf(type)};
-  box.answer = AnswerHeadlessMessageBox(owner, text, caption, type);
+  const bool scripted = HasScriptedMessageBoxAnswer();
+  // Before the program's windows are on the display a person sees the host's own box.
+  if (!scripted && !MessageBoxesOnScreen()) {
+    if (MessageBoxHandler person = GetPersonMessageBox()) return person(owner, text, caption, type);
+  }
+  Box box{type, 0, MessageBoxButtonsOf(type)};
+  // On the display a person presses a button; else the headless service answers.
+  const bool person = !scripted && MessageBoxesOnScreen();
+  if (!person) box.answer = AnswerHeadlessMessageBox(owner, text, caption, type);
   // An owner of another thread is left alone: the box belongs to the calling thread.
   if (owner && GetWindowThreadId(owner) != GetCurrentThreadId()) owner = nullptr;
 
@@ -131,7 +113,10 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
                           items.data(),
                           static_cast<WORD>(items.size())};
   INT_PTR result = DialogBoxIndirectParamA(nullptr, &dialog, owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
-  return result < 0 ? box.answer : static_cast<int>(result);
+  if (!person) return result < 0 ? box.answer : static_cast<int>(result);
+  const int answer = result < 0 ? DefaultMessageBoxAnswer(type) : static_cast<int>(result);
+  RecordMessageBox(owner, text, caption, type, answer);
+  return answer;
 }
 
 }  // namespace

@@ -533,6 +533,9 @@ LONG ImmGetCompositionStringA(HIMC context, DWORD index, LPVOID buffer, DWORD si
 // owning the focus window (or the given window); they pass the thread's keyboard
 // hooks when the thread takes them from its queue.
 void UiInjectKey(HWND target, int vk, bool down);
+// Lets go of every key held (not the mouse buttons), each with its key-up to target: a
+// window that loses the focus keeps no key held that the person let go of elsewhere.
+void UiReleaseHeldKeys(HWND target);
 // Presses and releases a key (WM_KEYDOWN, WM_KEYUP).
 void UiInjectKeyPress(HWND target, int vk);
 // Committed text, CP932: ASCII as WM_CHAR, every other run as WM_IME_COMPOSITION with

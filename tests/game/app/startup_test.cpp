@@ -256,14 +256,25 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   EXPECT_EQ(g_bTestMode, 1);
   UnInitGame(hooks_);
 
+  // A stage of System.ini that is not there: the title, as if none was named.
+  const std::string key = g_SystemData.m_vIniKey[INIKEY_FREESTAGE].m_strKey.Std();
+  WriteIni("Direct3D=0\nWindowMode=1\n" + key + "=data\\stg4\\Missing.stg4_691\nExit\n");
   cTestStartup other;
   g_SceneMgr.m_nScene = SCENE_TITLE;
-  EXPECT_TRUE(InitGame("data\\stg4\\Missing.stg4_691", 1, nullptr, other));
+  EXPECT_TRUE(InitGame("", 1, nullptr, other));
   EXPECT_TRUE(other.started.empty());
   EXPECT_EQ(g_SceneMgr.m_nScene, SCENE_TITLE);
   EXPECT_EQ(g_SystemIni.szFreeStage[0], '\0');
   EXPECT_NE(Report().find("「data\\stg4\\Missing.stg4_691」の読み込みに失敗しました！"), std::string::npos);
+  EXPECT_TRUE(Boxes().empty());
   UnInitGame(other);
+
+  // One the person named on the command line: its message in a box, and the start fails.
+  cTestStartup named;
+  EXPECT_FALSE(InitGame("data\\stg4\\Typo.stg4_691", 1, nullptr, named));
+  EXPECT_TRUE(named.started.empty());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"「data\\stg4\\Typo.stg4_691」の読み込みに失敗しました！"});
+  UnInitGame(named);
 }
 
 }  // namespace

@@ -137,9 +137,10 @@ TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
   EXPECT_EQ(g_pScenePlay, nullptr);  // destroyed at shut-down
 }
 
-TEST_F(GameRunTest, AFailedStartEndsWithZeroAndNoThread) {
+TEST_F(GameRunTest, AFailedStartEndsWithItsOwnCodeAndNoThread) {
   startup_.draw = false;
-  EXPECT_EQ(GameWinMain("", 1, parts_), 0);
+  EXPECT_EQ(GameWinMain("", 1, parts_), GAME_START_FAILED);
+  EXPECT_NE(GAME_START_FAILED, 0);
   EXPECT_EQ(host_.frames, 0);
   EXPECT_FALSE(thGame.m_hThread);
   MSG msg;

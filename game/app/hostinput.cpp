@@ -1,0 +1,16 @@
+#include "game/app/hostinput.h"
+
+#include "platform/host/joystick.h"
+#include "platform/ui/winuser.h"
+
+// Held when the top bit of the key's state is set, as the key table has it now.
+bool cHostInputSource::IsKeyDown(int vk) { return GetAsyncKeyState(vk) < 0; }
+
+bool cHostInputSource::ReadJoystick(UINT id, JOYSTATE* state) {
+  JOYINFOEX info{};
+  info.dwSize = sizeof info;
+  info.dwFlags = JOY_RETURNALL;
+  if (joyGetPosEx(id, &info) != JOYERR_NOERROR) return false;
+  if (state) *state = JOYSTATE{info.dwXpos, info.dwYpos, info.dwButtons};
+  return true;
+}

@@ -1,0 +1,109 @@
+#include "game/app/program/gameprogram.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "game/app/gameicon.h"
+#include "game/app/winmain.h"
+#include "platform/core/files.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/text.h"
+#include "platform/host/host_sdl.h"
+#include "platform/host/sdl_audio.h"
+#include "platform/ui/winuser.h"
+
+namespace {
+
+constexpr int kBadCommandLine = 2;
+
+// A path the person typed, relative to the folder the program was started in, in the
+// program's own form (CP932, '\'): the program changes into the project folder later.
+std::string StagePathFromCaller(const std::string& typed) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(typed), error);
+  if (error) path = typed;
+  return WindowsPathFromHost(path.lexically_normal().string());
+}
+
+bool OpenGameWindow(HWND hwnd) {
+  if (!HostCreateWindow("Quillmoor", 640, 480, false, false)) {
+    std::fprintf(stderr,
+                 "quillmoor-game: no window can be opened: there is no usable display (DISPLAY or "
+                 "WAYLAND_DISPLAY names none that can be opened)\n");
+    return false;
+  }
+  HostSdlOpenJoysticks();
+  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
+  UiSetHostPump([] { HostPumpEvents(); });
+  // From now on the window layer's own boxes show on the display and wait for the person.
+  SetMessageBoxesOnScreen(true);
+  return true;
+}
+
+void CloseGameWindow() {
+  SetMessageBoxesOnScreen(false);
+  UiSetHostPump(nullptr);
+  HostSdlBindWindow(0);
+  HostSdlCloseJoysticks();
+  HostDestroyWindow();
+}
+
+}  // namespace
+
+void cGameProgram::Wire() {
+  m_Program.OpenEditorChannel();
+  m_Parts = m_Program.Parts();
+  m_Program.Startup().SetAudioOutput(&SdlAudioOpen, &SdlAudioClose);
+  // Boxes raised before the game's window shows (System.ini, a damaged stage, the running
+  // copy's question) reach the person in the host's own box.
+  SetPersonMessageBox(&HostSdlMessageBox);
+  m_Parts.onWindowCreated = &OpenGameWindow;
+  m_Parts.onEnd = &CloseGameWindow;
+}
+
+void cGameProgram::Unwire() {
+  SetPersonMessageBox(nullptr);
+  SetInputSource(nullptr);
+  SetPlayBridge(nullptr);
+}
+
+int RunGameProgram(int argc, const char* const* argv) {
+  sGameArgs args;
+  std::string error;
+  if (!ParseGameArgs(argc, argv, args, error)) {
+    std::fprintf(stderr, "quillmoor-game: %s\n%s", error.c_str(), g_szGameUsage);
+    return kBadCommandLine;
+  }
+  if (args.bHelp) {
+    std::fputs(g_szGameUsage, stdout);
+    return 0;
+  }
+  cGameProgram program;
+  program.Wire();
+  std::string stage;
+  if (!args.strStage.empty()) {
+    stage = StagePathFromCaller(args.strStage);
+    if (IsReplayFile(stage.c_str())) {
+      // Deliberately: the command line takes a stage file; a replay named there is refused
+      // with a message instead of ending the program without a word.
+      MessageBoxA(nullptr,
+                  "コマンドラインで指定できるのはステージファイルだけです。\n"
+                  "リプレイはタイトル画面の「リプレイ」から再生して下さい。",
+                  "エラー", MB_OK | MB_ICONERROR);
+      program.Unwire();
+      return GAME_START_FAILED;
+    }
+  }
+  if (!args.strProject.empty() && !SetCurrentDirectoryA(WindowsPathFromHost(args.strProject).c_str())) {
+    std::fprintf(stderr, "quillmoor-game: %s: no such project folder\n", args.strProject.c_str());
+    program.Unwire();
+    return kBadCommandLine;
+  }
+  RegisterGameIcon();
+  const int code = GameWinMain(stage.c_str(), args.nShow, program.Parts());
+  program.Unwire();
+  return code;
+}
