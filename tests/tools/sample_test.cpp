@@ -84,6 +84,10 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
   for (size_t n = 1; n < g.m_Database.m_vSound.size(); ++n) {
     EXPECT_TRUE(PathFileExistsA(g.m_Database.m_vSound[n].m_strFile.c_str())) << "sound " << n;
   }
+  // The sample opens in a window: a person trying it on a desktop keeps the desktop.
+  std::vector<unsigned char> ini;
+  ASSERT_TRUE(ReadWholeFile("System.ini", ini));
+  EXPECT_EQ("WindowMode=1\r\nExit\r\n", std::string(ini.begin(), ini.end()));
   EXPECT_EQ(1, g.m_SystemData.m_nChallengeWorlds);
   EXPECT_EQ(1, g.m_SystemData.m_vRanking[SYSMODE_CHALLENGE].m_bOn);
 
@@ -143,6 +147,8 @@ TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
            sCase{"[chara 1]\n[flow 1]\n[command]\nkind = 1\nvalues = 1\n", "line 3: the command takes fewer values"},
            sCase{"[condition]\nkind = 7\n", "line 1: [condition] before any [flow]"},
            sCase{"[chara 1]\n[flow 1]\n[condition]\naxis = 300\n", "line 4: bad value for axis: 300"},
+           sCase{"[system_ini]\nFullScreen = 1\n", "line 2: System.ini has no key \"FullScreen\""},
+           sCase{"[system_ini]\nWindowMode = 100\n", "line 2: a System.ini value runs from 0 to 99"},
        }) {
     TempFolder dir;
     std::string error;

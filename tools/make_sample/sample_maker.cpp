@@ -9,6 +9,7 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "platform/core/files.h"
 #include "tools/make_project/media/media.h"
 #include "tools/make_project/project_maker.h"
 #include "tools/make_sample/description.h"
@@ -562,6 +563,24 @@ class cBuilder {
     return Apply(entry, s, kTable);
   }
 
+  // "[system_ini]": the player's settings file "System.ini" the project ships, each
+  // setting a key of the system data's list with its number, in order, then "Exit".
+  bool SystemIni(const sSection& s) {
+    const cSystemData& sys = GlobalData().m_SystemData;
+    for (const sSetting& set : s.settings) {
+      bool known = false;
+      for (const cSysIniKey& key : sys.m_vIniKey) known = known || key.m_strKey.Std() == set.key;
+      if (!known) return Fail(set.line, "System.ini has no key \"" + set.key + "\"");
+      long long v = 0;
+      if (!ParseInt(set.value, 0, 99, &v)) return Fail(set.line, "a System.ini value runs from 0 to 99");
+      m_SystemIni += set.key + "=" + std::to_string(v) + "\r\n";
+    }
+    m_SystemIni += "Exit\r\n";
+    return true;
+  }
+  // The text of "System.ini" (CP932, CR LF); empty when the description gives none.
+  const std::string& SystemIniText() const { return m_SystemIni; }
+
   bool Build(const std::vector<sSection>& sections) {
     cGlobalData& g = GlobalData();
     g.m_WorldMap.m_vEvent.clear();
@@ -594,6 +613,8 @@ class cBuilder {
         ok = World(s);
       else if (s.kind == "event")
         ok = Event(s);
+      else if (s.kind == "system_ini")
+        ok = SystemIni(s);
       else if (s.kind != "block" && s.kind != "chara" && s.kind != "item" && s.kind != "chip" && s.kind != "flow" &&
                s.kind != "command" && s.kind != "key" && s.kind != "condition" && s.kind != "sound")
         ok = Fail(s.line, "unknown section [" + s.kind + "]");
@@ -609,6 +630,7 @@ class cBuilder {
   std::map<char, size_t> m_BlockSymbols, m_CharaSymbols, m_ItemSymbols;
   std::vector<std::string> m_Stages;
   cEdFlow* m_pFlow = nullptr;  // the flow that [command] sections add to
+  std::string m_SystemIni;
 };
 
 }  // namespace
@@ -623,6 +645,11 @@ int MakeSample(const std::string& description, std::string* error) {
   if (!WriteProjectMedia(error)) return 0;
   if (!SaveProjectData()) {
     if (error) *error = "cannot write the project's data files";
+    return 0;
+  }
+  const std::string& ini = builder.SystemIniText();
+  if (!ini.empty() && !WriteFileAtomic("System.ini", ini.data(), ini.size())) {
+    if (error) *error = "cannot write System.ini";
     return 0;
   }
   return 1;
