@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
-  xvfb xauth twm
+  xvfb xauth twm libxtst-dev
   clang-format
 )
 

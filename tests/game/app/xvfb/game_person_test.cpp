@@ -1,0 +1,312 @@
+// The game as a person plays it: the real program on a copy of the sample project, on a
+// private X display (Xvfb, no window manager), driven with key presses the X server takes
+// as the keyboard's own (XTest), its sound written by SDL's file-writing audio driver.
+// The screen is read back and saved beside the test (screenshots/person-*.bmp). Every
+// wait is for what the screen or the sound file shows, with a deadline; every process
+// started is ended. Skipped when Xvfb or XTest is not there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/bmp_file.h"
+#include "support/temp_folder.h"
+#include "support/xvfb_server.h"
+#include "tools/make_project/media/palette.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/xtest_input.h"
+
+namespace {
+
+constexpr int kFrameW = 640, kFrameH = 480;
+
+std::uint32_t Rgb(uint8_t index) {
+  const sRgb c = ProjectPalette()[index];
+  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+void SaveShot(const xtest::Shot& shot, const std::string& name) {
+  std::filesystem::create_directories(QM_SCREENSHOT_DIR);
+  BmpSpec spec;
+  spec.width = shot.width;
+  spec.height = shot.height;
+  spec.bitCount = 24;
+  spec.pixel = [&shot](int x, int y) { return shot.At(x, y); };
+  WriteBmpFile(std::string(QM_SCREENSHOT_DIR) + "/person-" + name, spec);
+}
+
+// Where a colour stands in the game's frame (its window at wx, wy): how many pixels and
+// their mean place, within the rectangle given.
+struct sSpot {
+  int count = 0;
+  double x = 0, y = 0;
+};
+sSpot FindColour(const xtest::Shot& shot, int wx, int wy, std::uint32_t colour, int x0, int y0, int x1, int y1) {
+  sSpot spot;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (shot.At(wx + x, wy + y) != colour) continue;
+      ++spot.count;
+      spot.x += x;
+      spot.y += y;
+    }
+  }
+  if (spot.count) {
+    spot.x /= spot.count;
+    spot.y /= spot.count;
+  }
+  return spot;
+}
+
+// The title's menu cursor: the yellow arrow left of the captions.
+sSpot TitleCursor(const xtest::Shot& shot, int wx, int wy) {
+  sSpot spot;
+  for (int y = 220; y < kFrameH; ++y) {
+    for (int x = 180; x < 222; ++x) {
+      const std::uint32_t c = shot.At(wx + x, wy + y);
+      const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+      if (r < 200 || g < 150 || b > 150) continue;
+      ++spot.count;
+      spot.y += y;
+    }
+  }
+  if (spot.count) spot.y /= spot.count;
+  return spot;
+}
+
+// A stage shows its status bar: a dark strip along the frame's top.
+bool ShowsStatusBar(const xtest::Shot& shot, int wx, int wy) {
+  long sum = 0;
+  for (int x = 0; x < kFrameW; ++x) {
+    const std::uint32_t c = shot.At(wx + x, wy + 2);
+    sum += static_cast<long>((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF));
+  }
+  return sum / (3L * kFrameW) < 90;
+}
+
+// The hero's face, the one skin of its colour on the sample's first stage.
+sSpot Hero(const xtest::Shot& shot, int wx, int wy) {
+  return FindColour(shot, wx, wy, Rgb(Shade(RAMP_SKIN, 10)), 0, 24, kFrameW, kFrameH);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Whether the sound written from byte from on holds anything but silence (float or 16-bit
+// samples: silence is all zero bytes).
+bool SoundAfter(const std::filesystem::path& file, size_t from) {
+  const std::string bytes = ReadFile(file);
+  for (size_t i = from; i < bytes.size(); ++i) {
+    if (bytes[i] != 0) return true;
+  }
+  return false;
+}
+
+class GameAsAPerson : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    display_ = XOpenDisplay(server_.display().c_str());
+    ASSERT_TRUE(display_);
+    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
+    std::filesystem::copy(QM_SAMPLE_DIR, project_, std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override {
+    if (game_ > 0) xvfb::Stop(game_);
+    if (display_) XCloseDisplay(display_);
+  }
+
+  void Start(const std::vector<std::string>& extra, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> args{QM_GAME_PROGRAM, "--project", project_.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const std::filesystem::path runtime = folder_.Path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::vector<std::string> vars{"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                                  "SDL_DISKAUDIOFILE=" + audio_.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+                                  // SDL's desktop bus keeps a few blocks for the process's life.
+                                  "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    // A variable given replaces the default of its name.
+    for (const std::string& e : env) {
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(vars, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+      vars.push_back(e);
+    }
+    game_ = xvfb::Spawn(args, vars, errors_.string());
+    ASSERT_GT(game_, 0);
+  }
+  // Waits for the game's 640 x 480 window to show a picture; false when it did not.
+  bool WaitForWindow() {
+    xtest::Shot shot;
+    const bool shown = xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) {
+      if (xvfb::WaitEnd(game_, 0) != -1) {
+        game_ = -1;
+        return true;
+      }
+      return xtest::FindWindowOfSize(display_, kFrameW, kFrameH, window_, wx_, wy_) &&
+             TitleCursor(shot, wx_, wy_).count > 0;
+    });
+    if (!shown || game_ < 0) {
+      ADD_FAILURE() << "the game showed no title:\n" << ReadFile(errors_);
+      return false;
+    }
+    xtest::Focus(display_, window_);
+    return true;
+  }
+  void ExpectExit(int code, int ms, const char* how) {
+    const int status = xvfb::WaitEnd(game_, ms);
+    ASSERT_NE(status, -1) << "the game did not end " << how;
+    game_ = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == code) << how << ": wait status " << status << "\n"
+                                                                  << ReadFile(errors_);
+    EXPECT_EQ(ReadFile(errors_).find("Sanitizer"), std::string::npos) << ReadFile(errors_);
+  }
+
+  TempFolder folder_;
+  std::filesystem::path project_ = folder_.Path() / "quest";
+  std::filesystem::path audio_ = folder_.Path() / "audio.raw";
+  std::filesystem::path errors_ = folder_.Path() / "errors.txt";
+  xvfb::Server server_;
+  Display* display_ = nullptr;
+  pid_t game_ = -1;
+  Window window_ = 0;
+  int wx_ = 0, wy_ = 0;
+};
+
+TEST_F(GameAsAPerson, PlaysTheSampleWithTheKeyboardAndIsHeard) {
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  SaveShot(shot, "title.bmp");
+  // The title music plays.
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot&) { return SoundAfter(audio_, 0); }))
+      << "no sound after the title showed";
+
+  // Down moves the cursor one caption down.
+  const double first = TitleCursor(shot, wx_, wy_).y;
+  xtest::Tap(display_, XK_Down);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 5000, [&](const xtest::Shot& s) {
+    return TitleCursor(s, wx_, wy_).y > first + 20;
+  })) << "Down did not move the title's cursor";
+  SaveShot(shot, "title-down.bmp");
+  xtest::Tap(display_, XK_Up);
+  ASSERT_TRUE(xtest::WaitForShot(
+      display_, shot, 5000, [&](const xtest::Shot& s) { return std::abs(TitleCursor(s, wx_, wy_).y - first) < 4; }));
+
+  // Z (the first button) on "はじめから" starts the first stage.
+  xtest::Tap(display_, XK_z);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 15000, [&](const xtest::Shot& s) {
+    return ShowsStatusBar(s, wx_, wy_) && Hero(s, wx_, wy_).count > 0;
+  })) << "Z on the first caption did not start the stage";
+  SaveShot(shot, "stage.bmp");
+  const sSpot start = Hero(shot, wx_, wy_);
+
+  // Holding Right walks the hero to the right.
+  xtest::Key(display_, XK_Right, true);
+  const bool walked = xtest::WaitForShot(display_, shot, 5000,
+                                         [&](const xtest::Shot& s) { return Hero(s, wx_, wy_).x > start.x + 24; });
+  xtest::Key(display_, XK_Right, false);
+  EXPECT_TRUE(walked) << "holding Right did not move the hero";
+  SaveShot(shot, "walked.bmp");
+
+  // Z makes it jump, with its sound.
+  xtest::TakeShot(display_, shot);
+  const sSpot standing = Hero(shot, wx_, wy_);
+  xtest::Tap(display_, XK_z, 150);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 3000, [&](const xtest::Shot& s) {
+    return Hero(s, wx_, wy_).y < standing.y - 8;
+  })) << "Z did not make the hero jump";
+  SaveShot(shot, "jump.bmp");
+
+  // Space opens the pause menu: the stage's figures are hidden while it shows.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // let the jump land
+  xtest::Tap(display_, XK_space);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 5000, [&](const xtest::Shot& s) {
+    return Hero(s, wx_, wy_).count == 0 && !ShowsStatusBar(s, wx_, wy_);
+  })) << "Space did not open the pause menu";
+  SaveShot(shot, "pause.bmp");
+
+  // Esc ends the game, with exit code 0.
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
+// No audio device: one report line, and the game still plays.
+TEST_F(GameAsAPerson, WithoutASoundDeviceTheGamePlaysSilentAndSaysSo) {
+  Start({}, {"SDL_AUDIODRIVER=no-such-driver"});
+  ASSERT_TRUE(WaitForWindow());
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  const std::string report = ReadFile(project_ / "Report_Game.txt");
+  EXPECT_NE(report.find("音声を出力するデバイスを開けないため、音なしで続けます"), std::string::npos) << report;
+}
+
+// Full screen on a display without a window manager: the whole title, scaled to the
+// display with its aspect kept, black bars at the sides at most.
+TEST_F(GameAsAPerson, FullScreenShowsTheWholePictureScaled) {
+  std::ofstream(project_ / "System.ini", std::ios::binary) << "WindowMode=0\r\nExit\r\n";
+  Start({});
+  xtest::Shot shot;
+  // The 1024 x 768 screen is 4:3 like the frame: it scales by 1.6 and fills the screen.
+  constexpr double kScale = 1024.0 / kFrameW;
+  const auto cursorShown = [&](const xtest::Shot& s) {
+    int found = 0;
+    for (int y = 350; y < 768; ++y) {
+      for (int x = 290; x < 345; ++x) {
+        const std::uint32_t c = s.At(x, y);
+        found += (c >> 16) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 150;
+      }
+    }
+    return found > 40;
+  };
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, cursorShown)) << ReadFile(errors_);
+  SaveShot(shot, "fullscreen.bmp");
+  // The top and bottom rows are the picture (sky, ground), not black bars.
+  for (int y : {0, 767}) {
+    int black = 0;
+    for (int x = 0; x < 1024; ++x) black += shot.At(x, y) == 0;
+    EXPECT_LT(black, 64) << "row " << y << " is a black bar";
+  }
+  // All seven captions: seven bands of the menu's dark blue down the middle of the menu.
+  const std::uint32_t band = shot.At(static_cast<int>(320 * kScale), static_cast<int>(258 * kScale));
+  int bands = 0;
+  bool inside = false;
+  for (int y = static_cast<int>(230 * kScale); y < 768; ++y) {
+    const bool here = shot.At(static_cast<int>(320 * kScale), y) == band;
+    bands += here && !inside;
+    inside = here;
+  }
+  EXPECT_EQ(bands, 7) << "the title's seven captions are not all on the screen";
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
+// The window manager's close box ends the game as Esc does.
+TEST_F(GameAsAPerson, TheCloseBoxEndsTheGame) {
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window_;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &e);
+  XFlush(display_);
+  ExpectExit(0, 20000, "on its close box");
+}
+
+}  // namespace

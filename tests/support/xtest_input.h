@@ -1,0 +1,121 @@
+// Input as a person sends it to a real X display: key presses held for a moment and mouse
+// clicks through the XTest extension (the server treats them as the keyboard's and the
+// mouse's own), screenshots of the whole screen, and waiting on what the screen shows.
+// For whole-program tests under Xvfb. Include after the program's headers: Xlib's macros
+// (None, Status, ...) clash with names there.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace xtest {
+
+// The whole screen as the X server has it.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
+  std::uint32_t At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  }
+  size_t Colours() const { return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size(); }
+};
+
+inline bool TakeShot(Display* d, Shot& shot) {
+  if (!d) return false;
+  const Window root = DefaultRootWindow(d);
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, root, &a);
+  XImage* image =
+      XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  shot.width = a.width;
+  shot.height = a.height;
+  shot.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      shot.pixels[static_cast<size_t>(y) * a.width + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+// Takes screenshots until one satisfies test or ms have passed (a deadline, not a pace:
+// the wait ends as soon as the screen shows it). The last shot stays in shot.
+inline bool WaitForShot(Display* d, Shot& shot, int ms, const std::function<bool(const Shot&)>& test) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (TakeShot(d, shot) && test(shot)) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+inline bool Available(Display* d) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  return d && XTestQueryExtension(d, &event, &error, &major, &minor);
+}
+
+inline void Key(Display* d, KeySym sym, bool down) {
+  const KeyCode code = XKeysymToKeycode(d, sym);
+  XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+  XFlush(d);
+}
+
+// A key pressed and let go as a person does: held for holdMs, longer than a frame.
+inline void Tap(Display* d, KeySym sym, int holdMs = 120) {
+  Key(d, sym, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  Key(d, sym, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+// A left click at a point of the screen.
+inline void Click(Display* d, int x, int y) {
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XFlush(d);
+}
+
+// The top-level window of a size, mapped, and where it stands; false when none is.
+inline bool FindWindowOfSize(Display* d, int width, int height, Window& window, int& x, int& y) {
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == width &&
+        a.height == height) {
+      window = children[i];
+      x = a.x;
+      y = a.y;
+      found = true;
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// Gives a window the keyboard focus, as a click on it would under a window manager.
+inline void Focus(Display* d, Window window) {
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  XFlush(d);
+}
+
+}  // namespace xtest
