@@ -375,11 +375,13 @@ TEST_F(RideTest, ASinkingCarrierDoesNotPullTheFigureIntoABlock) {
 TEST_F(RideTest, AGroundTurnOnAMovingCarrierAddsTheCarriersMove) {
   struct Case {
     int facing;
-    double expectVX;  // speed 1, turned; the carrier moved 2 dots right since it was recorded
-  } cases[] = {{1, -1 + 2}, {0, 1 + 2 * 2}};
+    double carrierX;  // recorded at 576
+    double expectVX;  // speed 1, turned
+  } cases[] = {{1, 578, -1 + 2},        {0, 578, 1 + 2 * 2},      {1, 576.5, -1 + 0.5},
+               {0, 576.5, 1 + 2 * 0.5}, {1, 575.5, -1 - 2 * 0.5}, {0, 575.5, 1 - 0.5}};
   for (const Case& k : cases) {
     StartWith(1);
-    Put(0, {578, 480});
+    Put(0, {k.carrierX, 480});
     cHero& h = Hero();
     h.m_nFacing = k.facing;
     h.m_bBumped = 1;
@@ -388,7 +390,7 @@ TEST_F(RideTest, AGroundTurnOnAMovingCarrierAddsTheCarriersMove) {
     cRunningCommand rc;
     rc.m_dSpeed = 1;
     h.CalcGroundTurnVelocity(rc);
-    EXPECT_EQ(rc.m_dVX, k.expectVX) << k.facing;
+    EXPECT_EQ(rc.m_dVX, k.expectVX) << k.facing << " " << k.carrierX;
     EXPECT_FALSE(h.m_bBumped);
   }
 }
