@@ -181,6 +181,10 @@ TEST_F(SaveDataTest, OldVersionsAtEachLayoutThreshold) {
     EXPECT_STREQ(s.m_strStageKey.c_str(), "Key.") << version;
     EXPECT_STREQ(s.m_strPlayerName.c_str(), "old") << version;
     EXPECT_EQ(s.m_vCommonVal[1], 7) << version;
+    // One field more than the version stores is damage.
+    ints.push_back(0);
+    GameFolder::Write("s.dat", OldFile(version, ints, false).Data());
+    EXPECT_EQ(s.Load("s.dat"), 0) << version;
   }
 }
 
