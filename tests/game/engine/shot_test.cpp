@@ -34,6 +34,13 @@ class ShotObjectTest : public ShotTest {
     for (int i = 0; i < n; ++i) Scene().UpdateShots();
   }
   cShot* Only() { return Scene().m_ShotList.size() == 1 ? &Scene().m_ShotList.front() : nullptr; }
+  // The stage scrolls right by itself, one dot per sub-step, never held at its edge.
+  void AutoScrollRight() {
+    cScroll& sx = Scene().m_ScrollX;
+    sx.m_bAuto = 1;
+    sx.m_dAutoSpeed = 1;
+    sx.m_bClamped = 0;
+  }
   cChara* m_pUser = nullptr;
 };
 
@@ -113,10 +120,7 @@ TEST_F(ShotObjectTest, ARangeShorterThanTheShotsWidth) {
 TEST_F(ShotObjectTest, AScrollSyncedShotHeldAtItsRangeEndMovesWithTheScroll) {
   Begin(1);
   g_SystemData.m_bCompatScroll = 0;
-  cScroll& sx = Scene().m_ScrollX;
-  sx.m_bAuto = 1;
-  sx.m_dAutoSpeed = 1;
-  sx.m_bClamped = 0;
+  AutoScrollRight();
   cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
   r.m_bRange = 1;
   r.m_nRange = 4;
@@ -366,10 +370,7 @@ TEST_F(ShotObjectTest, ScrollSyncKeepsItsPlaceOnScreen) {
   Begin(1);
   for (int compat = 0; compat <= 1; ++compat) {
     g_SystemData.m_bCompatScroll = compat;
-    cScroll& sx = Scene().m_ScrollX;
-    sx.m_bAuto = 1;
-    sx.m_dAutoSpeed = 1;
-    sx.m_bClamped = 0;
+    AutoScrollRight();
     cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
     r.m_nSpeed = 0;
     r.m_bScrollSync = 1;
