@@ -285,6 +285,26 @@ TEST_F(CollideTest, TouchingCharasOfOtherGroups) {
   }
 }
 
+// One pass hurts every touching chara of a group, also after one that is apart.
+TEST_F(CollideTest, OnePassHurtsEveryTouchingCharaOfAGroup) {
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1).m_nBodyPower = 20;
+  for (int x : {5, 7, 9}) sb.Chara(x, 5).m_nHP = 100;
+  Start(sb);
+  ASSERT_EQ(g_lPlayChara.size(), 3u);
+  Place(Hero(), 400, 400);
+  const double at[] = {402, 100, 404};  // the middle one apart
+  int i = 0;
+  for (cChara& c : g_lPlayChara) {
+    Place(c, at[i++], 400);
+    c.m_bOnScreen = 1;
+  }
+  EXPECT_EQ(Scene().CheckCollisions(), 0);
+  std::vector<int32_t> hp;
+  for (const cChara& c : g_lPlayChara) hp.push_back(c.m_nHP);
+  EXPECT_EQ(hp, (std::vector<int32_t>{80, 100, 80}));
+}
+
 TEST_F(CollideTest, WhoTakesNoPartInTheTouchTest) {
   struct Case {
     const char* name;
@@ -332,6 +352,9 @@ TEST_F(CollideTest, TheHpDeathPass) {
   EXPECT_EQ(Sounds(9), 0);
 
   StartPair(nullptr);
+  Hero().m_nHP = 1;
+  EXPECT_EQ(Scene().CheckHpDeaths(), 0);
+  EXPECT_FALSE(Hero().m_bDead);
   Hero().m_nHP = 0;
   EXPECT_EQ(Scene().CheckHpDeaths(), 1);
   EXPECT_EQ(Sounds(8), 1);
@@ -426,6 +449,20 @@ TEST_F(CollideTest, ShotsAgainstCharas) {
       EXPECT_EQ(Sounds(7), 1) << k.name;
       EXPECT_TRUE(Enemy().IsInvincible()) << k.name;
     }
+  }
+}
+
+// With a precision setting, shots hurt only on the sub-steps its table marks.
+TEST_F(CollideTest, ThePrecisionTableChoosesTheSubStepsOfTheShotTest) {
+  for (int step = 1; step <= 3; ++step) {
+    StartPair(nullptr);
+    Place(Hero(), 340, 400);
+    cScenePlay::Stage().m_nShotPrecision = 1;
+    Scene().m_ShotCheckSteps = V<int>{0, 1, 0};
+    Scene().m_nSubStep = step;
+    AddShot(0, Enemy().m_ShotHitBox.dL, Enemy().m_ShotHitBox.dT);
+    Scene().CheckCollisions();
+    EXPECT_EQ(Enemy().m_nHP, step == 2 ? 70 : 100) << step;
   }
 }
 

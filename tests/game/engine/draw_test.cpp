@@ -19,6 +19,7 @@
 #include "game/engine/drawplay.h"
 #include "game/engine/message.h"
 #include "game/engine/picture.h"
+#include "game/flow/status.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "platform/core/files.h"
@@ -464,6 +465,28 @@ TEST(PlayFrames, DarknessLeavesLightOnlyAroundThePlayer) {
     const int behind = h.m_nFacing != 0 ? h.m_State.nScrL - 20 : h.m_State.nScrR + 20;
     EXPECT_EQ(lit(behind, h.m_State.nScrT + 16), c.behindLit);
   }
+}
+
+// "ステータスの操作" on the player's sight makes the darkness again, with the new light.
+TEST(PlayFrames, ASightChangeRebuildsTheDarkness) {
+  DrawStage stage(PresentLayer::DD32());
+  ASSERT_TRUE(stage.Ok());
+  stage.Start([](StageBuilder& sb) {
+    cEdChara& p = sb.Player(2, 12);
+    p.m_cView = 1;
+    p.m_cViewRange = 0;
+  });
+  cScenePlay& scene = stage.Driver().Scene();
+  ASSERT_EQ(scene.m_DarkSD.nWidth, 1280);
+  cEdCommand op;
+  op.SetDefault();
+  op.m_cKind = cmdChangeStatus;
+  op.m_vValue.assign(18, 0);
+  op.m_vValue[4] = 8;  // 視界範囲(hbl)
+  op.m_vValue[7] = 4;
+  ApplyStatusOperation(stage.Driver().Hero(), op);
+  EXPECT_EQ(stage.Driver().Hero().m_nSight, 64);
+  EXPECT_EQ(scene.m_DarkSD.nWidth, 1280 + 2 * 64);
 }
 
 }  // namespace

@@ -92,6 +92,13 @@ TEST_F(FlowMoveTest, DirectionAndAngleVelocities) {
   EXPECT_DOUBLE_EQ(vx, -s * std::cos(210 * kDeg));
   EXPECT_DOUBLE_EQ(vy, -s * std::sin(210 * kDeg));
   EXPECT_EQ(req, 2);
+  // Angled moves request the facing of their direction code; up and down request none.
+  const int requests[][2] = {{2, 1}, {3, 2}, {6, 0}, {7, 0}, {8, 1}, {9, 1}, {10, 2}, {11, 2}};
+  for (const auto& [code, want] : requests) {
+    req = 9;
+    c.CalcAngleVelocity(vx, vy, req, s, code, 10);
+    EXPECT_EQ(req, want) << code;
+  }
   // A fixed facing gets no request.
   c.m_Entry.m_cFixedDir = 1;
   req = 0;
@@ -197,6 +204,40 @@ TEST_F(FlowMoveTest, CircleFollowsTheDerivativeOfTheCircle) {
   EXPECT_DOUBLE_EQ(rc.m_dAngleX, 2 * sp);
 }
 
+// The circle's start and end angles (in sub-step units), with the clone term and the two
+// mirror flags of a chara placed facing right.
+TEST_F(FlowMoveTest, CircleStartAngleAndItsMirroring) {
+  StartPlain(20, 15, 2);
+  cChara& c = AddChara(5, 5);
+  struct Case {
+    int placedRight, mirrorX, mirrorY, clone;
+    int start, end, direction;
+  } cases[] = {
+      {0, 1, 1, 0, 60, 180, 0},                             // placed facing left: no mirroring
+      {1, 0, 0, 0, 60, 180, 0}, {1, 1, 0, 0, 420, 540, 1},  // +180 degrees, turned round
+      {1, 0, 1, 0, 60, 180, 1}, {1, 1, 1, 0, 420, 540, 0},  // both: +180, turned twice
+      {0, 0, 0, 2, 80, 200, 0},                             // two clones of 5 and 10 degrees more each
+  };
+  for (const Case& k : cases) {
+    cEdCommand cmd = MakeCommand(cmdCircleMove, 3);
+    cEdMove& mv = *cmd.m_spMove;
+    mv.m_nRadius = 4;
+    mv.m_nAngle = 30;
+    mv.m_nDistance = 90;
+    mv.m_nAnglePerClone = 5;
+    mv.m_nDistancePerClone = 5;
+    mv.m_cDirection = 0;
+    mv.m_bMirrorX = static_cast<uint8_t>(k.mirrorX);
+    mv.m_bMirrorY = static_cast<uint8_t>(k.mirrorY);
+    cRunningCommand& rc = Prepare(c, cmd);
+    c.m_wCloneNo = static_cast<int16_t>(k.clone);
+    InitCommand(rc, c, k.placedRight);
+    EXPECT_EQ(rc.m_nStartAngle, k.start) << k.placedRight << k.mirrorX << k.mirrorY << k.clone;
+    EXPECT_EQ(rc.m_nEndAngle, k.end) << k.placedRight << k.mirrorX << k.mirrorY << k.clone;
+    EXPECT_EQ(rc.m_cDirection, k.direction) << k.placedRight << k.mirrorX << k.mirrorY << k.clone;
+  }
+}
+
 TEST_F(FlowMoveTest, ChargeAimsOnceAtTheTarget) {
   StartPlain(20, 15, 1);
   cChara& c = AddChara(5, 5);
@@ -217,12 +258,50 @@ TEST_F(FlowMoveTest, ChargeAimsOnceAtTheTarget) {
   c.m_dVX = c.m_dVY = 0;
   CmdChargeMove(c, rc);
   EXPECT_NEAR(c.m_dVX, 3.0, 1e-12);
-  // Without a target nothing moves.
+  // Without a target nothing moves, neither now nor in the sub-steps after: the aim of
+  // the earlier run is dropped.
   c.SetTarget(nullptr);
   rc.Reset();
   c.m_dVX = 0;
   CmdChargeMove(c, rc);
   EXPECT_DOUBLE_EQ(c.m_dVX, 0);
+  CmdChargeMove(c, rc);
+  EXPECT_DOUBLE_EQ(c.m_dVX, 0);
+}
+
+// Homing moves that must stand still: one step from the point with the snap set (the
+// figure is put onto it), and one with both axes locked.
+TEST_F(FlowMoveTest, HomingThatMustStandStill) {
+  StartPlain(20, 15, 1);
+  cChara& c = AddChara(5, 5);
+  c.m_bFly = 1;
+  cHero& h = Hero();
+  c.SetTarget(&h);
+  cEdCommand cmd = MakeCommand(cmdHomingMove, 10);
+  cmd.m_spMove->m_nSpeed = 20;  // 2 dots per step
+  cmd.m_spMove->m_bNoJitter = 1;
+  cRunningCommand& rc = Prepare(c, cmd);
+  Screen(c, 100, 100);
+  Screen(h, 101, 100);
+  c.m_dVX = c.m_dVY = 0;
+  CmdHomingMove(c, rc);
+  EXPECT_EQ(rc.m_dVX, 0);
+  EXPECT_EQ(c.m_dVX, 0);
+  EXPECT_EQ(c.m_dVY, 0);
+
+  cEdCommand locked = MakeCommand(cmdHomingMove, 10);
+  locked.m_spMove->m_nSpeed = 20;
+  locked.m_spMove->m_bNoMoveX = locked.m_spMove->m_bNoMoveY = 1;
+  cRunningCommand& rl = Prepare(c, locked);
+  Screen(c, 100, 100);
+  Screen(h, 300, 100);
+  c.m_nFacing = 0;
+  rl.m_dVX = 5;
+  rl.m_nFacingReq = 2;
+  c.m_dVX = 0;
+  CmdHomingMove(c, rl);
+  EXPECT_EQ(c.m_dVX, 0);
+  EXPECT_EQ(c.m_nFacing, 0);
 }
 
 TEST_F(FlowMoveTest, HomingFollowsTheTargetsPathLate) {
@@ -288,6 +367,14 @@ TEST_F(FlowMoveTest, OffScreenAvoidDisableAndChangeDirection) {
   CmdChangeDirection(c, rt);
   EXPECT_EQ(c.m_nFacing, 1);
   EXPECT_EQ(rt.m_nCounter, 1);
+  // Turning away from a target that is not there changes nothing.
+  turn.m_vValue[0] = 3;
+  cRunningCommand& away = Prepare(c, turn);
+  c.m_Entry.m_cFixedDir = 1;
+  c.SetTarget(nullptr);
+  CmdChangeDirection(c, away);
+  EXPECT_EQ(c.m_nFacing, 1);
+  EXPECT_EQ(away.m_nCounter, 0);
 }
 
 TEST_F(FlowMoveTest, InertiaAcceleratesUpToItsCapAndTurnsSlower) {

@@ -138,6 +138,40 @@ TEST_F(RideTest, WalkingFigureAgainstPlatforms) {
          EXPECT_EQ(h.m_dVY, -2);
          EXPECT_TRUE(h.m_bHitCeiling);
        }},
+      // Coming from below and beside it: a ceiling, not a sideways push.
+      {"a jump into a platform's corner from below",
+       {{576, 480}},
+       566,
+       500,
+       515,
+       0,
+       -5,
+       0,
+       [this] {
+         cHero& h = Hero();
+         EXPECT_EQ(h.m_dX, 566);
+         EXPECT_EQ(h.m_dY, 512);
+         EXPECT_TRUE(h.m_bHitCeiling);
+         EXPECT_FALSE(h.m_bHitRight || h.m_bBumped);
+       }},
+      // Both sides push and a body over the head lifts nothing: the figure keeps its place
+      // and drops under the first body over its upper half, the sinking one.
+      {"squeezed from both sides under a body",
+       {{566, 460, 0, 0.5}, {545, 470}, {587, 470}},
+       574,
+       484,
+       484,
+       0,
+       0,
+       0,
+       [this] {
+         cHero& h = Hero();
+         EXPECT_EQ(h.m_dX, 574);
+         EXPECT_EQ(h.m_dY, 492);
+         EXPECT_EQ(h.m_dVY, 0.5);
+         EXPECT_FALSE(h.m_bHitLeft || h.m_bHitRight);
+         EXPECT_TRUE(h.m_bHitUp);
+       }},
       {"platforms above and below crush", {{576, 440}, {576, 490}}, 580, 470, 470, 0, 0, 2, nullptr},
       // The wall's contact comes from the block test of the same sub-step.
       {"a platform pressing against a wall crushes",
@@ -184,6 +218,67 @@ TEST_F(RideTest, FlyingFigureByBlockMode) {
   }
 }
 
+// A flying figure of block mode 1 is stopped on the side where the overlap is smaller; a
+// body that moves away from it lets it go and resolves it on the other axis.
+TEST_F(RideTest, FlyingFigureStoppedOnEachSide) {
+  struct Case {
+    const char* name;
+    std::vector<PLATFORM> platforms;
+    double x, y;
+    double expectX, expectY;
+    int left, up, down;
+  } cases[] = {
+      {"on the left", {{576, 480}}, 600, 484, 608, 484, 1, 0, 0},
+      {"below", {{576, 480}}, 584, 470, 584, 456, 0, 0, 1},
+      {"above", {{576, 440}}, 584, 460, 584, 472, 0, 1, 0},
+      // Both flags stand: the frame counts the figure crushed.
+      {"above and below", {{576, 440}, {576, 480}}, 584, 460, 584, 456, 0, 1, 1},
+      {"below, sinking away", {{576, 490, 0, 1}}, 600, 470, 608, 470, 1, 0, 0},
+  };
+  for (const Case& k : cases) {
+    StartWith(static_cast<int>(k.platforms.size()));
+    for (size_t i = 0; i < k.platforms.size(); ++i) Put(static_cast<int>(i), k.platforms[i]);
+    cHero& h = Hero();
+    h.m_bFly = 1;
+    h.m_cBlockMode = 1;
+    PutHero(k.x, k.y, k.y, 0, 0);
+    EXPECT_EQ(Scene().CheckSolidContacts(h), 0) << k.name;
+    EXPECT_EQ(h.m_dX, k.expectX) << k.name;
+    EXPECT_EQ(h.m_dY, k.expectY) << k.name;
+    EXPECT_EQ(h.m_bHitLeft, k.left) << k.name;
+    EXPECT_EQ(h.m_bHitRight, 0) << k.name;
+    EXPECT_EQ(h.m_bHitUp, k.up) << k.name;
+    EXPECT_EQ(h.m_bHitDown, k.down) << k.name;
+  }
+}
+
+// A figure that a block chara pushed 1.5 dots into a wall steps back out of it, on each
+// side, in steps of 0.1 dot. The wall is grid cell (18, 14): dots 576..607 x 448..479.
+TEST_F(RideTest, APushedFigureStepsBackOutOfTheWall) {
+  struct Case {
+    const char* name;
+    int* (*flag)(cHero&);
+    double x, y;
+    double expectX, expectY;
+  } cases[] = {
+      {"pushed from the left", [](cHero& h) { return &h.m_bHitLeft; }, 562.45, 450, 560.95, 450},
+      {"pushed from the right", [](cHero& h) { return &h.m_bHitRight; }, 606.55, 450, 608.05, 450},
+      {"pushed from above", [](cHero& h) { return &h.m_bHitUp; }, 580, 426.45, 580, 424.95},
+      {"pushed from below", [](cHero& h) { return &h.m_bHitDown; }, 580, 478.55, 580, 480.05},
+  };
+  for (const Case& k : cases) {
+    StartWith(0, {{8, 4}});
+    cHero& h = Hero();
+    PutHero(k.x, k.y, k.y, 0, 0);
+    ASSERT_TRUE(h.TouchesBlock()) << k.name;
+    *k.flag(h) = 1;
+    EXPECT_EQ(Scene().CheckSolidContacts(h), 0) << k.name;
+    EXPECT_NEAR(h.m_dX, k.expectX, 1e-9) << k.name;
+    EXPECT_NEAR(h.m_dY, k.expectY, 1e-9) << k.name;
+    EXPECT_FALSE(h.TouchesBlock()) << k.name;
+  }
+}
+
 TEST_F(RideTest, ARiderMovesWithItsCarrierAndStartsItsFlows) {
   StartWith(1);
   cChara& p = Platform(0);
@@ -216,12 +311,55 @@ TEST_F(RideTest, ARiderMovesWithItsCarrierAndStartsItsFlows) {
   EXPECT_FALSE(h.m_bRiding);
 }
 
+// A computer figure landing on a block chara starts its flow for charas, not the one for
+// the player; it keeps riding, with no air steps, in the passes after.
+TEST_F(RideTest, LandingOnABlockChara) {
+  StartWith(1);
+  cChara& p = Platform(0);
+  GiveFlows(p, {MakeFlow(16, {MakeCommand(cmdWait, 100)}), MakeFlow(17, {MakeCommand(cmdWait, 100)})});
+  Put(0, {576, 480});
+  cChara& r = AddChara(3, 3);
+  Place(r, 580, 482 - r.m_nH);
+  r.SavePrevPos();
+  r.m_dVY = 1;
+  r.m_bHitCeiling = r.m_bInAir = 1;
+  r.m_nAirSteps = 5;
+  EXPECT_EQ(Scene().CheckSolidContacts(r), 0);
+  EXPECT_EQ(r.m_dY, 480 - r.m_nH);
+  EXPECT_TRUE(r.m_bRiding);
+  EXPECT_EQ(r.m_nRideOnId, p.m_nId);
+  EXPECT_FALSE(r.m_bHitCeiling || r.m_bInAir);
+  EXPECT_FALSE(p.m_vFlows[0].m_bRunning);
+  EXPECT_TRUE(p.m_vFlows[1].m_bRunning);
+  r.SavePrevPos();
+  r.ClearLRUD();
+  r.m_nAirSteps = 3;
+  EXPECT_EQ(Scene().CheckSolidContacts(r), 0);
+  EXPECT_TRUE(r.m_bRiding);
+  EXPECT_EQ(r.m_nAirSteps, 0);
+
+  // The player landing may jump again.
+  PutHero(580, 458, 450, 0, 1);
+  Hero().m_bNoJump = 1;
+  EXPECT_EQ(Scene().CheckSolidContacts(Hero()), 0);
+  EXPECT_TRUE(Hero().m_bRiding);
+  EXPECT_EQ(Hero().m_bNoJump, 0);
+  EXPECT_TRUE(p.m_vFlows[0].m_bRunning);
+}
+
 // A carrier that sinks lands the figure only where the figure's new place is free: the
 // trial tests the rows the figure moves into, not the ones it leaves.
 TEST_F(RideTest, ASinkingCarrierDoesNotPullTheFigureIntoABlock) {
   StartWith(1, {{8, 4}});  // grid cell (18, 14): dots 576..607 × 448..479
   Put(0, {576, 503, 0, 2, 501});
   PutHero(580, 481, 479, 0, 1);
+  EXPECT_EQ(Scene().CheckSolidContacts(Hero()), 0);
+  EXPECT_EQ(Hero().m_dY, 481);
+  EXPECT_FALSE(Hero().m_bRiding);
+  // A block under the figure's one corner (its right column) refuses it too.
+  StartWith(1, {{9, 4}});
+  Put(0, {576, 503, 0, 2, 501});
+  PutHero(600, 481, 479, 0, 1);
   EXPECT_EQ(Scene().CheckSolidContacts(Hero()), 0);
   EXPECT_EQ(Hero().m_dY, 481);
   EXPECT_FALSE(Hero().m_bRiding);
@@ -237,11 +375,13 @@ TEST_F(RideTest, ASinkingCarrierDoesNotPullTheFigureIntoABlock) {
 TEST_F(RideTest, AGroundTurnOnAMovingCarrierAddsTheCarriersMove) {
   struct Case {
     int facing;
-    double expectVX;  // speed 1, turned; the carrier moved 2 dots right since it was recorded
-  } cases[] = {{1, -1 + 2}, {0, 1 + 2 * 2}};
+    double carrierX;  // recorded at 576
+    double expectVX;  // speed 1, turned
+  } cases[] = {{1, 578, -1 + 2},        {0, 578, 1 + 2 * 2},      {1, 576.5, -1 + 0.5},
+               {0, 576.5, 1 + 2 * 0.5}, {1, 575.5, -1 - 2 * 0.5}, {0, 575.5, 1 - 0.5}};
   for (const Case& k : cases) {
     StartWith(1);
-    Put(0, {578, 480});
+    Put(0, {k.carrierX, 480});
     cHero& h = Hero();
     h.m_nFacing = k.facing;
     h.m_bBumped = 1;
@@ -250,7 +390,7 @@ TEST_F(RideTest, AGroundTurnOnAMovingCarrierAddsTheCarriersMove) {
     cRunningCommand rc;
     rc.m_dSpeed = 1;
     h.CalcGroundTurnVelocity(rc);
-    EXPECT_EQ(rc.m_dVX, k.expectVX) << k.facing;
+    EXPECT_EQ(rc.m_dVX, k.expectVX) << k.facing << " " << k.carrierX;
     EXPECT_FALSE(h.m_bBumped);
   }
 }

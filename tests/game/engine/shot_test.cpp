@@ -34,6 +34,13 @@ class ShotObjectTest : public ShotTest {
     for (int i = 0; i < n; ++i) Scene().UpdateShots();
   }
   cShot* Only() { return Scene().m_ShotList.size() == 1 ? &Scene().m_ShotList.front() : nullptr; }
+  // The stage scrolls right by itself, one dot per sub-step, never held at its edge.
+  void AutoScrollRight() {
+    cScroll& sx = Scene().m_ScrollX;
+    sx.m_bAuto = 1;
+    sx.m_dAutoSpeed = 1;
+    sx.m_bClamped = 0;
+  }
   cChara* m_pUser = nullptr;
 };
 
@@ -85,6 +92,49 @@ TEST_F(ShotObjectTest, AccelerationEntersEachSubStepTwice) {
   EXPECT_NEAR(ay, -0.08, 1e-12);
 }
 
+// A flight distance no longer than the shot's own width leaves no distance to fly: the
+// shot lives its frame (its sub-steps at their speed, or standing still when one
+// sub-step would carry it past its width) and goes.
+TEST_F(ShotObjectTest, ARangeShorterThanTheShotsWidth) {
+  struct Case {
+    int b, speed;
+    int alive;
+    double lastX;
+  } cases[] = {{1, 50, 1, 405}, {4, 400, 4, 400}};
+  for (const Case& k : cases) {
+    Begin(k.b);
+    cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
+    r.m_bRange = 1;
+    r.m_nRange = 0;
+    r.m_nSpeed = static_cast<int16_t>(k.speed);
+    Fire(r);
+    StepShots(k.alive);
+    ASSERT_NE(Only(), nullptr) << k.b;
+    EXPECT_DOUBLE_EQ(Only()->m_dX, k.lastX) << k.b;
+    StepShots(1);
+    EXPECT_EQ(Only(), nullptr) << k.b;
+  }
+}
+
+// Held at its range end, a shot that keeps to the scroll goes on moving with it.
+TEST_F(ShotObjectTest, AScrollSyncedShotHeldAtItsRangeEndMovesWithTheScroll) {
+  Begin(1);
+  g_SystemData.m_bCompatScroll = 0;
+  AutoScrollRight();
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
+  r.m_bRange = 1;
+  r.m_nRange = 4;
+  r.m_bStayAtEnd = 1;
+  r.m_bScrollSync = 1;
+  cShot& s = Fire(r);
+  StepShots(10);
+  ASSERT_NE(Only(), nullptr);
+  const double x = s.m_dX;
+  StepShots(3);
+  ASSERT_NE(Only(), nullptr);
+  EXPECT_DOUBLE_EQ(s.m_dX, x + 3);
+}
+
 TEST_F(ShotObjectTest, RangeEndsOrStopsTheShot) {
   Begin(1);
   for (int stay = 0; stay <= 1; ++stay) {
@@ -133,6 +183,90 @@ TEST_F(ShotObjectTest, AimingTurnsOnceAfterItsDistance) {
   StepShots(5);
   EXPECT_EQ(s.m_dOwnVX, vx) << "turns only once";
   EXPECT_EQ(s.m_dOwnVY, vy);
+}
+
+// A shot fired without horizontal speed faces as its user does; an aimed shot faces the
+// way it turns.
+TEST_F(ShotObjectTest, AShotsFacing) {
+  Begin(1);
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
+  for (int facing : {0, 1}) {
+    m_pUser->m_nFacing = facing;
+    EXPECT_EQ(Fire(r, 400, 400, 0).m_nFacing, facing);
+  }
+  Scene().ClearShots();
+  cHero& h = Hero();
+  Place(h, 100, 400);
+  h.UpdateScreenRect();
+  r.m_cMoveType = 1;  // at player 1, from the start
+  cShot& s = Fire(r);
+  EXPECT_EQ(s.m_nFacing, 1);
+  StepShots(1);
+  EXPECT_LT(s.m_dOwnVX, 0);
+  EXPECT_EQ(s.m_nFacing, 0);
+}
+
+// Homing between its start and end distances: straight, then following player 1 every
+// sub-step, then straight again on its last velocity.
+TEST_F(ShotObjectTest, HomingBetweenItsStartAndEndDistances) {
+  Begin(1);
+  cHero& h = Hero();
+  auto putHero = [&h](double y) {
+    Place(h, 600, y);
+    h.UpdateScreenRect();
+  };
+  putHero(600);  // below the shot
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
+  r.m_cMoveType = 4;
+  r.m_nMoveParam[0] = 2;  // from 32 dots: sub-step 6 at 5 dots per sub-step
+  r.m_nMoveParam[1] = 4;  // to 64 dots: before sub-step 12
+  cShot& s = Fire(r, 400, 400);
+  StepShots(6);
+  EXPECT_EQ(s.m_dOwnVY, 0);
+  StepShots(1);
+  EXPECT_GT(s.m_dOwnVY, 0);
+  putHero(100);  // above it
+  StepShots(5);
+  EXPECT_LT(s.m_dOwnVY, 0);
+  const double vx = s.m_dOwnVX, vy = s.m_dOwnVY;
+  putHero(600);
+  StepShots(3);
+  EXPECT_EQ(s.m_dOwnVX, vx);
+  EXPECT_EQ(s.m_dOwnVY, vy);
+}
+
+// A giant shot's hit box is the stage's hit range of its side, grown with the shot.
+TEST_F(ShotObjectTest, AGiantShotsHitBox) {
+  Begin(1);
+  cStage& st = cScenePlay::Stage();
+  st.m_nEnemyShotChara[0] = 8;
+  st.m_nEnemyShotChara[1] = 12;
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
+  r.m_cGiant = 3;
+  cShot& s = Fire(r, 400, 400, 0);
+  EXPECT_EQ(s.m_rcHit[0], 400 + 4 * 3);
+  EXPECT_EQ(s.m_rcHit[1], 400 + 2 * 3);
+  EXPECT_EQ(s.m_rcHit[2], 400 + 4 * 3 + 8 * 3 - 1);
+  EXPECT_EQ(s.m_rcHit[3], 400 + 2 * 3 + 12 * 3 - 1);
+}
+
+// The automatic vanish of shots out of sight follows the area of the side that fired.
+TEST_F(ShotObjectTest, EnemyShotsVanishByTheEnemyShotArea) {
+  Begin(1);
+  cStage& st = cScenePlay::Stage();
+  st.m_Vanish[3].Set(0, 0, 0, 0, 0, 0, 0, 0);  // the player's shots: never
+  st.m_Vanish[4].Set(0, 1, 0, 0, 0, 1, 0, 0);  // the enemies': one cell right of the view
+  cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
+  SHOTSPAWN p;
+  p.nX = 800;
+  p.nY = 400;
+  cShot& mine = Scene().AddShot(Scene().m_nShotSerial++, Hero(), SHOT_KIND_SHOT, r, p);
+  cShot& theirs = Fire(r, 800, 400, 0);
+  ASSERT_FALSE(mine.m_bOnScreen || theirs.m_bOnScreen);
+  Scene().m_nSubStep = 1;
+  Scene().UpdateShots();
+  ASSERT_EQ(Scene().m_ShotList.size(), 1u);
+  EXPECT_EQ(&Scene().m_ShotList.front(), &mine);
 }
 
 TEST_F(ShotObjectTest, TargetBoundShotsFlyStraightWithoutTheirTarget) {
@@ -236,10 +370,7 @@ TEST_F(ShotObjectTest, ScrollSyncKeepsItsPlaceOnScreen) {
   Begin(1);
   for (int compat = 0; compat <= 1; ++compat) {
     g_SystemData.m_bCompatScroll = compat;
-    cScroll& sx = Scene().m_ScrollX;
-    sx.m_bAuto = 1;
-    sx.m_dAutoSpeed = 1;
-    sx.m_bClamped = 0;
+    AutoScrollRight();
     cEdShot r = ShotRecord(formStraightA, 1, shotDirRight);
     r.m_nSpeed = 0;
     r.m_bScrollSync = 1;
@@ -297,6 +428,11 @@ TEST_F(SwordTest, FramesFollowTheUserAndEnd) {
   EXPECT_DOUBLE_EQ(s.m_dX, 100 + 16 - 4);
   EXPECT_DOUBLE_EQ(s.m_dY, 200 - 24);
   EXPECT_EQ(s.m_nH, 24);
+  // The hit box is the new frame's body.
+  EXPECT_EQ(s.m_rcHit[0], 100 + 16 - 4);
+  EXPECT_EQ(s.m_rcHit[1], 200 - 24);
+  EXPECT_EQ(s.m_rcHit[2], 100 + 16 - 4 + 8 - 1);
+  EXPECT_EQ(s.m_rcHit[3], 200 - 1);
   StepShots(6);
   EXPECT_EQ(Only(), nullptr) << "ends after its last frame";
 }

@@ -190,6 +190,101 @@ TEST_F(StatusTest, OperationsOnFiguresVariablesAndSystem) {
   EXPECT_TRUE(Scene().CheckCondition(lives, &h));
 }
 
+// Each operand kind as the right side of "chara variable 1 以上 operand" and of
+// "chara variable 1 ＝ operand"; every source holds a value of its own.
+TEST_F(StatusTest, OperandsFromStatusesTheSystemAndVariables) {
+  cHero& h = Hero();
+  cChara& e = AddChara(10, 10);
+  h.SetTarget(&e);
+  h.m_Entry.m_nHP = 100;
+  h.m_nHP = 11;
+  h.m_vVars.At(2) = 12;
+  e.m_Entry.m_nDefence = 13;
+  g_SaveData.m_nTotalScore = 14;
+  g_PlayValues.vCommonVar.At(5) = 15;
+  Scene().m_StageVars.At(5) = 16;
+  struct Case {
+    int kind, whose, status, scope, number;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {2, 0, 1, 0, 0, 11},   // own HP
+      {2, 0, 0, 0, 2, 12},   // own chara variable 2
+      {2, 1, 11, 0, 0, 13},  // the target's defence
+      {2, 2, 3, 0, 0, 14},   // the score
+      {3, 0, 0, 0, 5, 15},   // common variable 5
+      {3, 0, 0, 1, 5, 16},   // stage variable 5
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind << " whose " << k.whose << " status " << k.status);
+    cEdCondition c = Cond(condStatus);
+    c.m_nVarIndex = 1;
+    c.m_cCompare = 2;
+    c.m_cRightKind = static_cast<int8_t>(k.kind);
+    c.m_cRightObject = static_cast<int8_t>(k.whose);
+    c.m_cRightStatus = static_cast<int8_t>(k.status);
+    c.m_cRightVarScope = static_cast<int8_t>(k.scope);
+    c.m_nRightVarIndex = static_cast<int16_t>(k.number);
+    h.m_vVars.At(1) = k.want;
+    EXPECT_TRUE(Scene().CheckCondition(c, &h));
+    h.m_vVars.At(1) = k.want - 1;
+    EXPECT_FALSE(Scene().CheckCondition(c, &h));
+
+    cEdCommand op = Op(0, 0, 0, 0);
+    op.m_vValue[2] = 1;
+    op.m_vValue[6] = k.kind;
+    op.m_vValue[10] = k.scope;
+    op.m_vValue[11] = k.number;
+    op.m_vValue[12] = k.whose;
+    op.m_vValue[13] = k.status;
+    h.m_vVars.At(1) = 0;
+    ApplyStatusOperation(h, op);
+    EXPECT_EQ(h.m_vVars.At(1), k.want);
+  }
+
+  // The figure's own variable on the left, compared for equality.
+  cEdCondition own = Cond(condStatus);
+  own.m_nVarIndex = 3;
+  h.m_vVars.At(3) = 4;
+  own.m_nValue = 5;
+  EXPECT_FALSE(Scene().CheckCondition(own, &h));
+  own.m_nValue = 4;
+  EXPECT_TRUE(Scene().CheckCondition(own, &h));
+}
+
+// Operations on statuses with their own ranges and side effects.
+TEST_F(StatusTest, OperationsKeepEachStatusRangeAndRefreshWhatDependsOnIt) {
+  cHero& h = Hero();
+  // Power, impact and defeat score may go below 0; defence may not.
+  ApplyStatusOperation(h, Op(0, 9, 0, -5));
+  EXPECT_EQ(h.m_Entry.m_nBodyPower, -5);
+  ApplyStatusOperation(h, Op(0, 10, 0, -30));
+  EXPECT_EQ(h.m_Entry.m_cBodyImpact, -20);
+  ApplyStatusOperation(h, Op(0, 14, 0, -7));
+  EXPECT_EQ(h.m_Entry.m_nScore, -7);
+  ApplyStatusOperation(h, Op(0, 11, 0, -5));
+  EXPECT_EQ(h.m_Entry.m_nDefence, 0);
+
+  // HP and SP changed by a percentage of their current value.
+  h.m_Entry.m_nHP = h.m_Entry.m_nSP = 100;
+  h.m_nHP = h.m_nSP = 40;
+  cEdCommand hp = Op(0, 1, 1, 50);
+  hp.m_vValue[15] = 2;
+  ApplyStatusOperation(h, hp);
+  EXPECT_EQ(h.m_nHP, 60);
+  cEdCommand sp = Op(0, 2, 2, 25);
+  sp.m_vValue[15] = 2;
+  ApplyStatusOperation(h, sp);
+  EXPECT_EQ(h.m_nSP, 30);
+
+  // A new stopping ease gives a new braking at once.
+  const double steps2 = cScenePlay::Stage().m_dCollisionBase2;
+  ASSERT_GT(steps2, 0);
+  ApplyStatusOperation(h, Op(0, 13, 0, 50));
+  EXPECT_EQ(h.m_Entry.m_sStopEase, 50);
+  EXPECT_DOUBLE_EQ(h.m_dFriction, 0.5 / steps2);
+}
+
 TEST_F(StatusTest, DistanceBands) {
   enum Side { kRight, kLeft, kBelow, kAbove };
   struct Case {
@@ -288,6 +383,16 @@ TEST_F(StatusTest, StateFacingAndStandingConditions) {
     c.m_cCompare = static_cast<int8_t>(k.compare);
     EXPECT_EQ(Scene().CheckCondition(c, &h), k.want) << "state " << k.state << " compare " << k.compare;
   }
+
+  // "画面内にいる" for a player follows its place against the scroll, not the mark that
+  // the activation pass keeps for computer figures.
+  cEdCondition seen = Cond(condStatus3);
+  seen.m_cStatus = 3;
+  h.m_bOnScreen = 0;
+  EXPECT_TRUE(Scene().CheckCondition(seen, &h));
+  h.m_bOnScreen = 1;
+  Place(h, 1200, h.m_dY);
+  EXPECT_FALSE(Scene().CheckCondition(seen, &h));
 }
 
 // The flow command runs its operation once.

@@ -109,6 +109,7 @@ TEST(CodeLanguage, ValuesOfTexts) {
       {"tg.my.v2", 7},  // the last object counts
       {"tg.v2", 30},
       {"pl.v2", 7},
+      {"v1 * 2", 6},  // the first status keyword
       {"C3 * 2", 22},
       {"S255 + C", 2},                                // "C" alone is common variable 0
       {std::string_view("1 + 2 ab\0 * 100", 15), 3},  // the text ends at its first NUL
@@ -116,6 +117,7 @@ TEST(CodeLanguage, ValuesOfTexts) {
   for (const Case& c : cases) {
     FakeHost host;
     host.sys[CODE_TIME] = 100;
+    host.my.status[CODE_V1] = 3;
     host.my.status[CODE_V1 + 1] = 7;
     host.target.status[CODE_V1 + 1] = 30;
     host.common[3] = 11;
@@ -219,6 +221,8 @@ TEST(CodeLanguage, MessagesOfBothModes) {
   const std::string deep(300, '(');
   const std::string deepText = deep + "1" + std::string(300, ')');
   const std::string fine = std::string(200, '(') + "1" + std::string(200, ')');
+  const std::string deepest = std::string(256, '(') + "1" + std::string(256, ')');
+  const std::string tooDeep = std::string(257, '(') + "1" + std::string(257, ')');
   const Case cases[] = {
       {"hp = hp + 10", nullptr, false},
       {"sys.time = tg.v3", nullptr, false},
@@ -228,9 +232,11 @@ TEST(CodeLanguage, MessagesOfBothModes) {
       {"life = 3 score = score + 100", nullptr, false},
       {"", nullptr, false},
       {fine.c_str(), nullptr, false},
+      {deepest.c_str(), nullptr, false},
       {"hp = (hp + 1", "\")\"が見つかりません！", true},
       {"x(1 + 2", "\")\"が見つかりません！", true},
       {deepText.c_str(), "\")\"が見つかりません！", true},
+      {tooDeep.c_str(), "\")\"が見つかりません！", true},
       {"rand(1,2", "関数 rand で\")\"が見つかりません！", true},
       {"rand(1)", "関数 rand の引数が不正です！", true},
       {"rand(1,2,3)", "関数 rand の引数が不正です！", true},

@@ -142,6 +142,7 @@ class ReplayTest : public ::testing::Test {
 
 TEST_F(ReplayTest, AReplayHoldsTheStageTheLogAndTheStartState) {
   cStage loaded = StageWithHero(6, 2);
+  loaded.m_vItem[static_cast<size_t>(loaded.CellIndex(3, 4))].m_sGraphic = 9;
   cStage play;
   play.CopySettings(loaded, 1);
   play.m_nTimeLimit = 444;  // the snapshot's settings come from the play stage
@@ -166,6 +167,7 @@ TEST_F(ReplayTest, AReplayHoldsTheStageTheLogAndTheStartState) {
   cSaveData live;
   ASSERT_EQ(ReadReplay(log2, "user_data\\rpl4\\a_00.rpl4_691", loaded2, play2, live), 1);
   EXPECT_EQ(FindHeroEntry(loaded2), loaded2.CellIndex(6, 2));
+  EXPECT_EQ(loaded2.m_vItem[static_cast<size_t>(loaded2.CellIndex(3, 4))].m_sGraphic, 9);
   EXPECT_EQ(loaded2.m_nTimeLimit, 444);
   EXPECT_EQ(play2.m_nTimeLimit, 444);
   EXPECT_TRUE(play2.m_vChara.empty());
@@ -226,6 +228,8 @@ TEST_F(ReplayTest, TheProposedNameIsTheFirstFreeOne) {
   GameFolder::Write("user_data\\rpl4\\Stage_00.rpl4_691", {0});
   ProposeReplayName(name, sizeof(name), "Stage.stg4_691");
   EXPECT_STREQ(name, "Stage_01.rpl4_691");
+  ProposeReplayName(name, sizeof(name), "data\\stg4\\Stage.stg4_691");  // the folders do not count
+  EXPECT_STREQ(name, "Stage_01.rpl4_691");
   for (int a = 0; a <= 8; ++a)
     for (int b = 0; b <= 8; ++b) {
       char file[64];
@@ -250,6 +254,9 @@ TEST(ReplayAttempts, TheCurrentAttemptBecomesThePreviousOne) {
   EXPECT_EQ(prevStart.m_nLives, 2);
   EXPECT_EQ(curStart.m_nLives, 5);
   EXPECT_TRUE(cur.m_vDir.empty());
+  EXPECT_TRUE(cur.m_vButton.empty());
+  EXPECT_TRUE(cur.m_vDirRun.empty());
+  EXPECT_TRUE(cur.m_vButtonRun.empty());
 
   // The seed decides the generator's sequence, recording and playing alike.
   const int recorded = crt::rand();

@@ -126,6 +126,68 @@ TEST_F(SaveDataTest, Version181HasNoRemainingHPOrSP) {
   EXPECT_EQ(s.m_vCarryOver[24], 1);  // files up to version 500 carry every item
 }
 
+// Files of the versions on each side of a change of the layout: every stored field lands
+// in its place, and each field a file lacks takes its upgrade value (the BGM loops, the
+// others are 0), whatever the record held before.
+TEST_F(SaveDataTest, OldVersionsAtEachLayoutThreshold) {
+  int32_t cSaveData::*const fields[] = {
+      &cSaveData::m_bStockValid,   &cSaveData::m_nMapX,       &cSaveData::m_nMapY,
+      &cSaveData::m_nMapEvent,     &cSaveData::m_nWorldCount, &cSaveData::m_nStageNumber,
+      &cSaveData::m_nStagePart,    &cSaveData::m_nEntryLives, &cSaveData::m_nLives,
+      &cSaveData::m_nStagePoints,  &cSaveData::m_nScore,      &cSaveData::m_nTotalScore,
+      &cSaveData::m_nRestTime,     &cSaveData::m_nClearTime,  &cSaveData::m_nRestHP,
+      &cSaveData::m_nRestSP,       &cSaveData::m_bMultiPart,  &cSaveData::m_nStageBgm,
+      &cSaveData::m_nBgmLoop,      &cSaveData::m_nMapFacing,  &cSaveData::m_bBackAfterFailure,
+      &cSaveData::m_nMapReturnX,   &cSaveData::m_nMapReturnY, &cSaveData::m_nWorldsOpen,
+      &cSaveData::m_nSaveSlot,     &cSaveData::m_bAutoSave,   &cSaveData::m_bRankingShown,
+      &cSaveData::m_nRankingTable,
+  };
+  // The first version that stores field n (1-based); 0: every version.
+  auto since = [](int n) {
+    switch (n) {
+      case 15:
+      case 16:
+        return 182;
+      case 19:
+        return 166;
+      case 20:
+        return 194;
+      case 21:
+        return 190;
+      case 22:
+      case 23:
+        return 191;
+      case 26:
+        return 169;
+      default:
+        return 0;
+    }
+  };
+  // A value of its own for each field, within what the checks after reading keep.
+  auto value = [](int n) { return n == 2 ? 12 : n == 3 ? 13 : n == 24 ? 2 : 100 + n; };
+  for (int version : {165, 166, 168, 169, 181, 182, 189, 190, 191, 193, 194}) {
+    std::vector<int32_t> ints;
+    for (int n = 1; n <= 28; ++n) {
+      if (version >= since(n)) ints.push_back(value(n));
+    }
+    GameFolder::Write("s.dat", OldFile(version, ints, false).Data());
+    cSaveData s;
+    for (auto field : fields) s.*field = 55;
+    ASSERT_EQ(s.Load("s.dat"), 1) << version;
+    for (int n = 1; n <= 28; ++n) {
+      const int32_t absent = n == 19 ? 1 : 0;
+      EXPECT_EQ(s.*fields[n - 1], version >= since(n) ? value(n) : absent) << "version " << version << " field " << n;
+    }
+    EXPECT_STREQ(s.m_strStageKey.c_str(), "Key.") << version;
+    EXPECT_STREQ(s.m_strPlayerName.c_str(), "old") << version;
+    EXPECT_EQ(s.m_vCommonVal[1], 7) << version;
+    // One field more than the version stores is damage.
+    ints.push_back(0);
+    GameFolder::Write("s.dat", OldFile(version, ints, false).Data());
+    EXPECT_EQ(s.Load("s.dat"), 0) << version;
+  }
+}
+
 TEST_F(SaveDataTest, Version400CarriesEveryStockItem) {
   std::vector<int32_t> ints(28, 0);
   ints[8] = 4;  // lives
