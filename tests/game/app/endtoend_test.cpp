@@ -142,6 +142,41 @@ struct sOptionRow {
   int captionWidth = 0, valueWidth = 0;
 };
 
+// The options screen shows each setting beside its own caption: in every row the
+// caption's last character and the value's last character stand in the last character
+// cell of the texts meant for that row (a caption moved by a row stands beside another
+// setting and is as long as another text).
+void ExpectOptionRows(const std::vector<std::uint32_t>& frame, const std::vector<std::string>& captions,
+                      const std::vector<sOptionRow>& rows, int advance) {
+  ASSERT_EQ(frame.size(), 640u * 480u) << "no frame of the options screen was kept";
+  ASSERT_EQ(rows.size(), captions.size());
+  ASSERT_GT(advance, 0);
+  const PALETTEENTRY& pe = PaletteTable[g_DefaultFontInfo[1].nTextColor];
+  const std::uint32_t ink = (std::uint32_t{pe.peRed} << 16) | (std::uint32_t{pe.peGreen} << 8) | pe.peBlue;
+  // The right end of the ink in [x0, x1) of a row: its last column + 1, or x0 when empty.
+  auto inkEnd = [&](size_t row, int x0, int x1) {
+    int end = x0;
+    for (int y = 96 + 16 * static_cast<int>(row); y < 112 + 16 * static_cast<int>(row); ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((frame[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] & 0xFFFFFF) == ink)
+          end = std::max(end, x + 1);
+    return end;
+  };
+  auto expectText = [&](size_t row, const char* what, int x0, int x1, int width) {
+    const int end = inkEnd(row, x0, x1);
+    if (width == 0) {
+      EXPECT_EQ(end, x0) << "row " << row << ": a " << what << " is drawn where none belongs";
+    } else {
+      EXPECT_GT(end, x0 + width - advance) << "row " << row << ": the " << what << " is too short";
+      EXPECT_LE(end, x0 + width) << "row " << row << ": the " << what << " is too long";
+    }
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    expectText(i, "caption", 64, 208, rows[i].captionWidth);
+    expectText(i, "value", 208, 640, rows[i].valueWidth);
+  }
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -202,11 +237,12 @@ class EndToEndTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  // A run to the options screen from the title: the frame shown there once its menu is
-  // up, and the rows' captions and values as wide as the scene's font draws the texts
-  // given for each setting (captions[i] for entry i).
-  std::vector<sOptionRow> OptionsScreen(const std::vector<std::string>& captions, int& advance) {
+  // A run to the options screen from the title, whose rows must show captions[i] beside
+  // the value of setting i: the frame shown once its menu is up is checked against the
+  // widths the scene's font gives those texts.
+  void ExpectOptionsScreen(const std::vector<std::string>& captions) {
     std::vector<sOptionRow> rows;
+    int advance = 0;
     auto menuFrames = std::make_shared<int>(0);
     host_.keepFrame = [&, menuFrames]() {
       auto* option = dynamic_cast<cSceneOption*>(g_SceneMgr.Current());
@@ -229,7 +265,8 @@ class EndToEndTest : public ::testing::Test {
     };
     EXPECT_EQ(Run(), 0);
     host_.keepFrame = nullptr;
-    return rows;
+    ExpectOptionRows(host_.kept, captions, rows, advance);
+    for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   }
   // A run that records: challenge, world 1, the right key held for frames 10-39 of play
   // and F1 at play frame 70; it ends once the replay is saved.
@@ -434,49 +471,10 @@ TEST_F(EndToEndTest, ANewGameSavedFromTheMapMenuAndAnOptionChangedAreKeptInTheir
   for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
 }
 
-// The options screen shows each setting beside its own caption: in every row the
-// caption's last character and the value's last character stand in the last character
-// cell of the texts meant for that row (a caption moved by a row stands beside another
-// setting and is as long as another text).
-void ExpectOptionRows(const std::vector<std::uint32_t>& frame, const std::vector<std::string>& captions,
-                      const std::vector<sOptionRow>& rows, int advance) {
-  ASSERT_EQ(frame.size(), 640u * 480u) << "no frame of the options screen was kept";
-  ASSERT_EQ(rows.size(), captions.size());
-  ASSERT_GT(advance, 0);
-  const PALETTEENTRY& pe = PaletteTable[g_DefaultFontInfo[1].nTextColor];
-  const std::uint32_t ink = (std::uint32_t{pe.peRed} << 16) | (std::uint32_t{pe.peGreen} << 8) | pe.peBlue;
-  // The right end of the ink in [x0, x1) of a row: its last column + 1, or x0 when empty.
-  auto inkEnd = [&](size_t row, int x0, int x1) {
-    int end = x0;
-    for (int y = 96 + 16 * static_cast<int>(row); y < 112 + 16 * static_cast<int>(row); ++y)
-      for (int x = x0; x < x1; ++x)
-        if ((frame[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] & 0xFFFFFF) == ink)
-          end = std::max(end, x + 1);
-    return end;
-  };
-  auto expectText = [&](size_t row, const char* what, int x0, int x1, int width) {
-    const int end = inkEnd(row, x0, x1);
-    if (width == 0) {
-      EXPECT_EQ(end, x0) << "row " << row << ": a " << what << " is drawn where none belongs";
-    } else {
-      EXPECT_GT(end, x0 + width - advance) << "row " << row << ": the " << what << " is too short";
-      EXPECT_LE(end, x0 + width) << "row " << row << ": the " << what << " is too long";
-    }
-  };
-  for (size_t i = 0; i < rows.size(); ++i) {
-    expectText(i, "caption", 64, 208, rows[i].captionWidth);
-    expectText(i, "value", 208, 640, rows[i].valueWidth);
-  }
-}
-
 // A new project's options leave the palette's row without a caption; the sample gives it
 // one. The other rows read "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる".
 TEST_F(EndToEndTest, TheOptionsScreenShowsEachCaptionBesideItsOwnSetting) {
-  const std::vector<std::string> captions = {"", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"};
-  int advance = 0;
-  const auto rows = OptionsScreen(captions, advance);
-  ExpectOptionRows(host_.kept, captions, rows, advance);
-  for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
+  ExpectOptionsScreen({"", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"});
 }
 
 // The same screen of the sample project, made from its committed description.
@@ -497,11 +495,7 @@ class SampleEndToEndTest : public EndToEndTest {
 };
 
 TEST_F(SampleEndToEndTest, TheOptionsScreenShowsEachCaptionBesideItsOwnSetting) {
-  const std::vector<std::string> captions = {"カラー", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"};
-  int advance = 0;
-  const auto rows = OptionsScreen(captions, advance);
-  ExpectOptionRows(host_.kept, captions, rows, advance);
-  for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
+  ExpectOptionsScreen({"カラー", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"});
 }
 
 }  // namespace
