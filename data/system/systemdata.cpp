@@ -339,8 +339,11 @@ void cSystemData::SetDefault() {
   static const char* const kTitleMenu[SYS_TITLEMENU_COUNT] = {"はじめから", "つづきから", "チャレンジ",  "フリー",
                                                               "リプレイ",   "オプション", "しゅうりょう"};
   static const char* const kMapMenu[SYS_MAPMENU_COUNT] = {"セーブ", "オートセーブ", "もどる", "タイトルへ"};
-  static const char* const kOptionMenu[SYS_OPTIONMENU_COUNT] = {"BGM",    "SE", "ランキング登録", "ランキング登録名",
-                                                                "もどる", ""};
+  // The options screen gives entry i its own setting (0 the 8-bit palette, 1 music, 2
+  // volume, 3 and 4 the ranking's kind and name, 5 back): the palette's entry is the one
+  // without a caption.
+  static const char* const kOptionMenu[SYS_OPTIONMENU_COUNT] = {
+      "", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"};
   m_vTitleMenu.clear();
   for (const char* t : kTitleMenu) m_vTitleMenu.push_back(cSysMenuItem(1, t));
   m_vMapMenu.clear();

@@ -84,9 +84,8 @@ STATUSFIELD CharaStatusField(cCharaBase& c, int status) {
 
 namespace {
 
-int32_t& Variable(const CODEREF& ref) {
-  if (ref.nScope == CODE_COMMON) return g_PlayValues.vCommonVar.At(ref.nIndex);
-  return g_pScenePlay->m_StageVars.At(ref.nIndex);
+V<int32_t>& Variables(const CODEREF& ref) {
+  return ref.nScope == CODE_COMMON ? g_PlayValues.vCommonVar : g_pScenePlay->m_StageVars;
 }
 
 }  // namespace
@@ -107,7 +106,7 @@ void* cPlayCodeHost::SelectChara(int object) {
 bool cPlayCodeHost::Read(const CODEREF& ref, CODEVALUE& out) {
   if (ref.nKind == 1) {
     if (ref.nScope == CODE_STAGE && g_pScenePlay == nullptr) return false;
-    out.nValue = Variable(ref);
+    out.nValue = Variables(ref).At(ref.nIndex);
     return true;
   }
   if (ref.nKind == 2) {
@@ -146,7 +145,10 @@ bool cPlayCodeHost::Read(const CODEREF& ref, CODEVALUE& out) {
 
 void cPlayCodeHost::Write(const CODEREF& ref, int32_t value) {
   if (ref.nKind == 1) {
-    Variable(ref) = value;
+    // Every variable is read before it is assigned, and the read has already reported a
+    // bad index (log and close request): the write goes nowhere without a second report.
+    V<int32_t>& vars = Variables(ref);
+    if (ref.nIndex >= 0 && ref.nIndex < vars.Size()) vars.At(ref.nIndex) = value;
     return;
   }
   if (ref.nKind == 2) {

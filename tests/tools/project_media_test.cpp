@@ -2,6 +2,7 @@
 // reads back through the game's own readers, at the sizes its drawing expects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "runtime/sound/mididata.h"
 #include "runtime/sound/wavefile.h"
 #include "support/temp_folder.h"
+#include "tools/make_project/media/kana.h"
 #include "tools/make_project/media/media.h"
 #include "tools/make_project/media/pictures.h"
 #include "tools/make_project/project_maker.h"
@@ -198,6 +200,50 @@ TEST(ProjectPictures, AccessorySheetHasEveryCellTheGameReads) {
       for (int x = c.x; x < c.x + c.w; ++x) dots += sheet.At(x, y) != PAL_KEY;
     EXPECT_GT(dots, c.w * c.h / 8) << "cell at (" << c.x << ", " << c.y << ")";
   }
+}
+
+// The title's captions draw their small kana (ャ, ョ, ゅ, ょ) lower and narrower than the
+// full-size kana beside them, so "しゅうりょう" does not read "しゅうりよう"; the full-size
+// つ of "つづきから" stands as tall as its き.
+TEST(ProjectPictures, TheTitleCaptionsDrawSmallKanaSmall) {
+  const cCanvas modes = DrawGameModes();
+  struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+  };
+  // The text colour's dots of glyph k in the centred caption of strip m (n glyphs,
+  // drawn at twice the font's size): its box in font dots.
+  auto glyph = [&](int m, int n, int k) {
+    const int cell = 2 * KANA_ADVANCE;
+    const int x0 = modes.Width() / 2 - n * cell / 2 + k * cell;
+    Box b;
+    for (int y = 32 * m; y < 32 * m + 32; ++y)
+      for (int x = x0; x < x0 + cell; ++x) {
+        if (modes.At(x, y) != PAL_TEXT) continue;
+        b = {std::min(b.left, x / 2), std::min(b.top, y / 2), std::max(b.right, x / 2), std::max(b.bottom, y / 2)};
+      }
+    return b;
+  };
+  struct Pair {
+    const char* what;
+    int strip, glyphs, small, full;
+  };
+  const Pair pairs[] = {
+      {"small ya after chi", 2, 5, 1, 0},
+      {"small yo after shi", 5, 5, 3, 2},
+      {"small yu after shi", 6, 6, 1, 0},
+      {"small yo after ri", 6, 6, 4, 3},
+  };
+  for (const Pair& p : pairs) {
+    const Box small = glyph(p.strip, p.glyphs, p.small), full = glyph(p.strip, p.glyphs, p.full);
+    ASSERT_GT(small.Width(), 0) << p.what;
+    EXPECT_GE(small.top, full.top + 2) << p.what;
+    EXPECT_EQ(small.bottom, full.bottom) << p.what;
+    EXPECT_LT(small.Width(), full.Width()) << p.what;
+  }
+  const Box tsu = glyph(1, 5, 0), ki = glyph(1, 5, 2);
+  EXPECT_LE(tsu.top, ki.top + 1);
+  EXPECT_EQ(tsu.bottom, ki.bottom);
 }
 
 // The media are the same bytes on every run: screenshots and digests of the sample

@@ -136,6 +136,7 @@ TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
            sCase{"[stage A]\nmap\n  |...\nend\n", "line 1: the stage has no player character"},
            sCase{"[stage ..\\A]\n", "line 1: [stage] needs a plain file name"},
            sCase{"[block 1]\nsymbol = @\n[chara 1]\nsymbol = @\n", "line 4: symbol @ is taken"},
+           sCase{"[system]\noption.6 = x\n", "line 2: option entries run from 0 to 5"},
            sCase{"[dungeon]\n", "line 1: unknown section [dungeon]"},
            sCase{"[world]\nmap\n  |000\nend\n", "line 1: the world map is 20 to 200 cells wide and 15 to 150 high"},
            sCase{"# nothing\n", "line 1: the sample has no stage"},

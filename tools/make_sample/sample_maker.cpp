@@ -275,14 +275,21 @@ class cBuilder {
   bool System(const sSection& s) {
     cSystemData& sys = GlobalData().m_SystemData;
     return Apply(sys, s, SystemFields(), [&](const sSetting& set) -> int {
+      const size_t dot = set.key.find('.');
+      if (dot == std::string::npos) return 0;
+      long long v = 0;
+      // option.N: the caption of the options screen's entry N.
+      if (set.key.substr(0, dot) == "option") {
+        if (!ParseInt(set.key.substr(dot + 1), 0, SYS_OPTIONMENU_COUNT - 1, &v))
+          return Fail(set.line, "option entries run from 0 to " + std::to_string(SYS_OPTIONMENU_COUNT - 1)) ? 1 : -1;
+        sys.m_vOptionMenu[static_cast<size_t>(v)].m_strText = cStr(Utf8ToCp932(set.value).c_str());
+        return 1;
+      }
       // lives.MODE, ranking.MODE with MODE story, challenge or free.
       static const std::map<std::string, int> kModes = {
           {"story", SYSMODE_STORY}, {"challenge", SYSMODE_CHALLENGE}, {"free", SYSMODE_FREE}};
-      const size_t dot = set.key.find('.');
-      if (dot == std::string::npos) return 0;
       const auto mode = kModes.find(set.key.substr(dot + 1));
       if (mode == kModes.end()) return 0;
-      long long v = 0;
       const std::string what = set.key.substr(0, dot);
       if (what == "lives") {
         if (!ParseInt(set.value, 1, 99, &v)) return Fail(set.line, "lives run from 1 to 99") ? 1 : -1;

@@ -33,6 +33,8 @@ enum { KIND_NUMBER = 0, KIND_VARIABLE, KIND_CHARA_STATUS, KIND_SYS_STATUS, KIND_
 
 // Check mode: every variable and status reads as 1, so that a division by one of them
 // passes the check (its value is only known in the game); every object selects this.
+// A call of rand answers 1 pulled into the call's range, so that a divisor the range
+// leaves no other choice than 0 is refused, and one it keeps away from 0 passes.
 constexpr int32_t CHECK_PLACEHOLDER = 1;
 int s_placeholderChara;
 
@@ -181,9 +183,11 @@ class cCodeRun {
       ok = false;
       return Fail("関数 " + name + " の引数が不正です！");
     }
-    if (m_bCheck) return CHECK_PLACEHOLDER;
-    const int64_t lo = std::min(args[0], args[1]);
-    const int64_t span = int64_t{std::max(args[0], args[1])} - lo + 1;  // up to 2^32: no overflow
+    const int32_t low = std::min(args[0], args[1]);
+    const int32_t high = std::max(args[0], args[1]);
+    if (m_bCheck) return std::clamp(CHECK_PLACEHOLDER, low, high);
+    const int64_t lo = low;
+    const int64_t span = int64_t{high} - lo + 1;  // up to 2^32: no overflow
     return static_cast<int32_t>(lo + m_Host.Rand() % span);
   }
 

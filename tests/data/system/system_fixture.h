@@ -235,7 +235,8 @@ inline SysContent DefaultSysContent() {
   c.titleMenu = {{1, "はじめから"}, {1, "つづきから"}, {1, "チャレンジ"},  {1, "フリー"},
                  {1, "リプレイ"},   {1, "オプション"}, {1, "しゅうりょう"}};
   c.mapMenu = {{1, "セーブ"}, {1, "オートセーブ"}, {1, "もどる"}, {1, "タイトルへ"}};
-  c.optionMenu = {{1, "BGM"}, {1, "SE"}, {1, "ランキング登録"}, {1, "ランキング登録名"}, {1, "もどる"}, {1, ""}};
+  // Entry i captions setting i of the options screen; the palette's entry 0 has none.
+  c.optionMenu = {{1, ""}, {1, "BGM"}, {1, "SE"}, {1, "ランキング登録"}, {1, "ランキング登録名"}, {1, "もどる"}};
   c.rankKind = {"手動登録（登録名入力）", "手動登録（登録名固定）", "自動登録（登録名入力）", "自動登録（登録名固定）"};
   c.iniKeys = {{0, "Direct3D", 2, ""},        {0, "WindowMode", 0, ""},    {0, "Bpp", 0, ""},
                {0, "VSync", 2, ""},           {0, "D3D_FontCache", 0, ""}, {0, "DD_FontCache", 1, ""},

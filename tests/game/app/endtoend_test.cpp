@@ -3,7 +3,9 @@
 // through the title's replay choice, and compared frame by frame with the recording.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,13 +13,16 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "game/app/fixture_project.h"
 #include "game/app/programhooks.h"
 #include "game/app/replaysave.h"
+#include "game/app/scenedraw.h"
 #include "game/app/scenesavemenu.h"
 #include "game/app/sceneselect.h"
 #include "game/app/scenetitle.h"
@@ -37,6 +42,7 @@
 #include "runtime/draw/ddinit.h"
 #include "support/runtime_folder.h"
 #include "support/temp_folder.h"
+#include "tools/make_sample/sample_maker.h"
 
 namespace {
 
@@ -76,6 +82,9 @@ class cScriptedHost : public cProgramSceneHost {
   sRunTrace trace;
   // Keys for this frame; may ask the run to end.
   std::function<uint64_t(int frame, bool& end)> script;
+  // Asked before each frame is shown: true keeps that frame (once) in kept.
+  std::function<bool()> keepFrame;
+  std::vector<std::uint32_t> kept;  // 0x00RRGGBB, 640 wide
   int frame = 0;
   bool ended = false;
 
@@ -100,9 +109,11 @@ class cScriptedHost : public cProgramSceneHost {
     }
     const bool keep = g_pScenePlay && g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2 &&
                       trace.playFrames == 30 && trace.playFrame.empty();
+    const bool keepAsked = keepFrame && kept.empty() && keepFrame();
     const int presented = cProgramSceneHost::Present();
     int frameW = 0, frameH = 0;
     if (keep && HostGetLastFrame(trace.playFrame, frameW, frameH) && frameW != 640) trace.playFrame.clear();
+    if (keepAsked && (!HostGetLastFrame(kept, frameW, frameH) || frameW != 640)) kept.clear();
     auto* title = dynamic_cast<cSceneTitle*>(g_SceneMgr.Current());
     if (title && title->m_nState == 1 && trace.titleColours == 0) {
       std::vector<std::uint32_t> pixels;
@@ -125,13 +136,54 @@ uint64_t ChooseTitleEntry(int entry, int frame) {
   return Key(kDown);
 }
 
+// A row of the options screen: how wide the scene's font draws the caption and the
+// value meant for it.
+struct sOptionRow {
+  int captionWidth = 0, valueWidth = 0;
+};
+
+// The options screen shows each setting beside its own caption: in every row the
+// caption's last character and the value's last character stand in the last character
+// cell of the texts meant for that row (a caption moved by a row stands beside another
+// setting and is as long as another text).
+void ExpectOptionRows(const std::vector<std::uint32_t>& frame, const std::vector<std::string>& captions,
+                      const std::vector<sOptionRow>& rows, int advance) {
+  ASSERT_EQ(frame.size(), 640u * 480u) << "no frame of the options screen was kept";
+  ASSERT_EQ(rows.size(), captions.size());
+  ASSERT_GT(advance, 0);
+  const PALETTEENTRY& pe = PaletteTable[g_DefaultFontInfo[1].nTextColor];
+  const std::uint32_t ink = (std::uint32_t{pe.peRed} << 16) | (std::uint32_t{pe.peGreen} << 8) | pe.peBlue;
+  // The right end of the ink in [x0, x1) of a row: its last column + 1, or x0 when empty.
+  auto inkEnd = [&](size_t row, int x0, int x1) {
+    int end = x0;
+    for (int y = 96 + 16 * static_cast<int>(row); y < 112 + 16 * static_cast<int>(row); ++y)
+      for (int x = x0; x < x1; ++x)
+        if ((frame[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)] & 0xFFFFFF) == ink)
+          end = std::max(end, x + 1);
+    return end;
+  };
+  auto expectText = [&](size_t row, const char* what, int x0, int x1, int width) {
+    const int end = inkEnd(row, x0, x1);
+    if (width == 0) {
+      EXPECT_EQ(end, x0) << "row " << row << ": a " << what << " is drawn where none belongs";
+    } else {
+      EXPECT_GT(end, x0 + width - advance) << "row " << row << ": the " << what << " is too short";
+      EXPECT_LE(end, x0 + width) << "row " << row << ": the " << what << " is too long";
+    }
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    expectText(i, "caption", 64, 208, rows[i].captionWidth);
+    expectText(i, "value", 208, 640, rows[i].valueWidth);
+  }
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetLogsForTest();
     SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
-    ASSERT_TRUE(MakeFixtureProject());
+    ASSERT_TRUE(MakeProjectFiles());
     SetInputSource(&host_.keys);
     UiSetFileDialogScript([this](const OPENFILENAMEA& ofn, bool save) {
       FileDialogAnswer a;
@@ -157,11 +209,14 @@ class EndToEndTest : public ::testing::Test {
     SetMessageBoxEcho(true);
     ResetLogsForTest();
   }
+  // The project in the current folder that the runs play.
+  virtual bool MakeProjectFiles() { return MakeFixtureProject(); }
   // Runs the program until the script ends it; the exit code.
   int Run() {
     host_.frame = 0;
     host_.ended = false;
     host_.trace = sRunTrace{};
+    host_.kept.clear();
     g_SceneMgr.m_nScene = SCENE_TITLE;
     g_SceneMgr.m_nGameMode = 0;
     sGameParts parts;
@@ -181,6 +236,37 @@ class EndToEndTest : public ::testing::Test {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // A run to the options screen from the title, whose rows must show captions[i] beside
+  // the value of setting i: the frame shown once its menu is up is checked against the
+  // widths the scene's font gives those texts.
+  void ExpectOptionsScreen(const std::vector<std::string>& captions) {
+    std::vector<sOptionRow> rows;
+    int advance = 0;
+    auto menuFrames = std::make_shared<int>(0);
+    host_.keepFrame = [&, menuFrames]() {
+      auto* option = dynamic_cast<cSceneOption*>(g_SceneMgr.Current());
+      if (!option || option->m_nState != 1 || option->m_nStep != 1 || ++*menuFrames < 3) return false;
+      EXPECT_EQ(option->m_Rows, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+      const cFont* font = SceneFont(1);
+      if (!font) return false;
+      const cPlayerOption& o = g_PlayerOption;
+      const std::string values[] = {std::to_string(o.m_nPalette), o.m_bMusic ? "ON" : "OFF",
+                                    std::to_string(o.m_nVolume),  g_SystemData.m_vRankKind.At(o.m_nRankingMode).c_str(),
+                                    o.m_strRankingName.c_str(),   ""};
+      for (size_t i = 0; i < captions.size(); ++i)
+        rows.push_back({font->MeasureText(captions[i].c_str()).cx, font->MeasureText(values[i].c_str()).cx});
+      advance = font->m_nAdvance;
+      return true;
+    };
+    host_.script = [this](int frame, bool& end) -> uint64_t {
+      end = !host_.kept.empty();
+      return ChooseTitleEntry(5, frame);
+    };
+    EXPECT_EQ(Run(), 0);
+    host_.keepFrame = nullptr;
+    ExpectOptionRows(host_.kept, captions, rows, advance);
+    for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
   }
   // A run that records: challenge, world 1, the right key held for frames 10-39 of play
   // and F1 at play frame 70; it ends once the replay is saved.
@@ -383,6 +469,33 @@ TEST_F(EndToEndTest, ANewGameSavedFromTheMapMenuAndAnOptionChangedAreKeptInTheir
   ASSERT_EQ(LoadPlayerOption(after, g_szOptionFile), 1);
   EXPECT_EQ(after.m_nVolume, 0);
   for (const auto& box : GetRecordedMessageBoxes()) ADD_FAILURE() << "message box: " << box.text;
+}
+
+// A new project's options leave the palette's row without a caption; the sample gives it
+// one. The other rows read "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる".
+TEST_F(EndToEndTest, TheOptionsScreenShowsEachCaptionBesideItsOwnSetting) {
+  ExpectOptionsScreen({"", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"});
+}
+
+// The same screen of the sample project, made from its committed description.
+class SampleEndToEndTest : public EndToEndTest {
+ protected:
+  bool MakeProjectFiles() override {
+    const char* tests = std::getenv("QM_TEST_SOURCE_DIR");
+    std::ifstream in(std::string(tests ? tests : "tests") + "/../sample/quest.txt", std::ios::binary);
+    std::ostringstream description;
+    description << in.rdbuf();
+    std::string error;
+    if (MakeSample(description.str(), &error) != 1) {
+      ADD_FAILURE() << "the sample: " << error;
+      return false;
+    }
+    return WriteTestSettings();
+  }
+};
+
+TEST_F(SampleEndToEndTest, TheOptionsScreenShowsEachCaptionBesideItsOwnSetting) {
+  ExpectOptionsScreen({"カラー", "BGM", "SE", "ランキング登録", "ランキング登録名", "もどる"});
 }
 
 }  // namespace

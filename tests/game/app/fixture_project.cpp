@@ -40,9 +40,12 @@ bool MakeFixtureProject() {
   system.m_bReplayKeys = 1;
   for (auto& item : system.m_vTitleMenu) item.m_bEnable = 1;
   if (!system.Save(g_strSystemFile.c_str())) return false;
+  return WriteTestSettings() && WriteStage();
+}
+
+bool WriteTestSettings() {
   std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nShowFps=0\r\nExit\r\n";
   cPlayerOption option;
   option.m_bMusic = 0;
-  if (option.Save(g_szOptionFile) != 1) return false;
-  return WriteStage();
+  return option.Save(g_szOptionFile) == 1;
 }

@@ -8,3 +8,6 @@ constexpr const char* kFixtureStage = "data\\stg4\\c01-1.stg4_691";
 
 // True when the project was written.
 bool MakeFixtureProject();
+// The settings files of a test play beside a project in the current folder: a 32-bit
+// window and player options without music. True when they were written.
+bool WriteTestSettings();

@@ -187,6 +187,31 @@ TEST(CodeLanguage, RandomRanges) {
   }
 }
 
+// The check answers rand with a value of the call's range: a divisor that can only be 0
+// is refused and one that never is passes, as every value of the range does in the game.
+TEST(CodeLanguage, TheCheckAnswersRandWithAValueOfItsRange) {
+  struct Case {
+    const char* text;
+    int span;  // values the call can give
+    bool bAccepted;
+  };
+  const Case cases[] = {
+      {"C1 = 5 / rand(0,0)", 1, false},        {"C1 = 5 / (rand(2,4) - 1)", 3, true},
+      {"C1 = 5 / (rand(9,9) - 9)", 1, false},  {"C1 = 5 % (rand(-1,-1) + 1)", 1, false},
+      {"C1 = 5 / (rand(-4,-2) + 1)", 3, true}, {"C1 = 5 / (rand(1,1) - 1)", 1, false},
+  };
+  for (const Case& c : cases) {
+    FakeHost check;
+    EXPECT_EQ(EvalCodeText(c.text, check, eCodeMode::Check), c.bAccepted) << c.text;
+    EXPECT_EQ(check.messages.size(), c.bAccepted ? 0u : 1u) << c.text;
+    for (int n = 0; n < c.span; ++n) {
+      FakeHost run;
+      run.nRand = n;
+      EXPECT_EQ(RunText(run, c.text).ok, c.bAccepted) << c.text << " with rand " << n;
+    }
+  }
+}
+
 TEST(CodeLanguage, TargetlessTgFailsSilently) {
   FakeHost host;
   host.bHasTarget = false;

@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "game/engine/engine_test.h"
 #include "game/state/globals.h"
 #include "game/state/savedata.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -103,6 +110,26 @@ TEST_F(CodePlayTest, VariablesAndSystemStatuses) {
 
   EXPECT_TRUE(RunCodeText("sight = 3", &h));
   EXPECT_EQ(h.m_nSight, 48);
+}
+
+// A variable index past the end is reported once, by the read of its token: the
+// assignment that follows neither logs again nor asks again for the window to close.
+TEST_F(CodePlayTest, ABadVariableIndexIsReportedOnce) {
+  cHero& h = Hero();
+  for (const char* text : {"C256 = 7", "S999 = 1"}) {
+    TempFolder dir;
+    ResetLogsForTest();
+    ASSERT_EQ(1, OpenReportFile("report.txt"));
+    const int closes = GetCloseRequestCount();
+    RunCodeText(text, &h);
+    const std::vector<unsigned char> bytes = TempFolder::ReadBytes("report.txt");
+    const std::string report(bytes.begin(), bytes.end());
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << text << ": " << report;
+    EXPECT_NE(report.find("err V["), std::string::npos) << text << ": " << report;
+    EXPECT_EQ(GetCloseRequestCount(), closes + 1) << text;
+    ResetLogsForTest();
+  }
+  EXPECT_EQ(g_PlayValues.vCommonVar.Size(), 256);
 }
 
 }  // namespace

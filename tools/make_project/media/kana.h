@@ -1,6 +1,8 @@
 // A small pixel kana set of our own for the Japanese menu captions drawn into bitmaps.
-// Glyphs are named by their reading ("ha", "ji", "chi_k" for katakana); a name ending in
-// "_v" takes the voicing mark, "_p" the half-voicing mark.
+// Glyphs are named by their reading ("ha", "ji", "chi_k" for katakana); "_s" after the
+// reading names the small kana ("yo_s" for ょ, "yo_s_k" for ョ), drawn lower and narrower
+// than the full-size one; a name ending in "_v" takes the voicing mark, "_p" the
+// half-voicing mark.
 #pragma once
 
 #include <string>

@@ -87,7 +87,7 @@ cCanvas DrawGameModes() {
       {"fu_k", "ri_k", "long"},                       // free play
       {"ri_k", "fu_k_p", "re_k", "i_k"},              // replay
       {"o_k", "fu_k_p", "shi_k", "yo_s_k", "n_k"},    // options
-      {"shi", "yu_s", "u", "ri", "yo", "u"},          // quit
+      {"shi", "yu_s", "u", "ri", "yo_s", "u"},        // quit
   };
   cCanvas c(192, 32 * static_cast<int>(kCaptions.size()));
   for (size_t m = 0; m < kCaptions.size(); ++m) {
