@@ -16,9 +16,7 @@ namespace {
 struct Surface {
   HBITMAP bm;
   HDC dc;
-  Surface(int w, int h, int bits) : bm(DibCreate(w, h, bits)), dc(CreateCompatibleDC(nullptr)) {
-    SelectObject(dc, bm);
-  }
+  Surface(int w, int h, int bits) : bm(DibCreate(w, h, bits)), dc(CreateCompatibleDC(nullptr)) { SelectObject(dc, bm); }
   ~Surface() {
     SelectObject(dc, gdi_detail::StockBitmap());
     DeleteDC(dc);
