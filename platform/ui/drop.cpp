@@ -26,8 +26,8 @@ bool Live(HDROP drop) { return g_drops.count(drop) != 0; }
 
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
   const LONG ex = GetWindowLongA(hwnd, GWL_EXSTYLE);
-  SetWindowLongA(hwnd, GWL_EXSTYLE, accept ? (ex | static_cast<LONG>(WS_EX_ACCEPTFILES))
-                                           : (ex & ~static_cast<LONG>(WS_EX_ACCEPTFILES)));
+  SetWindowLongA(hwnd, GWL_EXSTYLE,
+                 accept ? (ex | static_cast<LONG>(WS_EX_ACCEPTFILES)) : (ex & ~static_cast<LONG>(WS_EX_ACCEPTFILES)));
 }
 
 UINT DragQueryFileA(HDROP drop, UINT file, LPSTR buffer, UINT size) {

@@ -117,7 +117,8 @@ INT_PTR BrowserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     }
     case BFFM_SETSELECTIONA:
-      if (b) Go(dlg, *b, wParam ? reinterpret_cast<LPCSTR>(lParam) : PathOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam)));
+      if (b)
+        Go(dlg, *b, wParam ? reinterpret_cast<LPCSTR>(lParam) : PathOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam)));
       return TRUE;
     case BFFM_SETSTATUSTEXTA:
       SetDlgItemTextA(dlg, FOLDERCHOOSER_STATUS, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");

@@ -1,8 +1,6 @@
 // Files dropped on windows: the drop reaches the accepting window under the point or its
 // nearest accepting ancestor, a list box hands it to its dialog, and the paths arrive as
 // CP932 Windows paths that open again, double-byte names with a 0x5C trail byte included.
-#include "platform/ui/shellapi.h"
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "platform/core/files.h"
 #include "platform/host/host_windows.h"
+#include "platform/ui/shellapi.h"
 #include "support/temp_folder.h"
 #include "ui_fixture.h"
 

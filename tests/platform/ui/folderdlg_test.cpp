@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/ui/filedlg.h"
 #include "platform/ui/shlobj.h"
 #include "support/temp_folder.h"
 #include "ui_fixture.h"
@@ -49,7 +50,8 @@ struct Walk {
 Walk g_walk;
 
 int RowOf(HWND list, const char* text) {
-  return static_cast<int>(SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
 }
 
 void Click(HWND dlg, WORD id, WORD code) {
@@ -74,7 +76,10 @@ void Walker() {
       Click(dlg, FOLDERCHOOSER_FOLDERS, LBN_SELCHANGE);
       Click(dlg, FOLDERCHOOSER_FOLDERS, LBN_DBLCLK);
       break;
-    case 2:  // its sub-folder highlighted, then OK or Cancel
+    case 2:  // ".." highlighted (the parent of a name ending in a 0x5C trail byte), then
+             // the sub-folder, then OK or Cancel
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(RowOf(list, "..")), 0);
+      Click(dlg, FOLDERCHOOSER_FOLDERS, LBN_SELCHANGE);
       SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(RowOf(list, "中")), 0);
       Click(dlg, FOLDERCHOOSER_FOLDERS, LBN_SELCHANGE);
       PostMessageA(dlg, WM_COMMAND, g_walk.cancel ? IDCANCEL : IDOK, 0);
@@ -130,10 +135,10 @@ TEST_F(FolderBrowserTest, TheCallbackSelectsAndFollowsAndOkReturnsTheSelection) 
   EXPECT_EQ(std::string(path), sword + "\\中");
   EXPECT_STREQ(name, "中");
   // Initialised first; then each new selection once: the start folder, its parent, the
-  // sibling highlighted (entering it changes nothing), its sub-folder.
+  // sibling highlighted (entering it changes nothing), its "..", its sub-folder.
   ASSERT_FALSE(g_browse.notices.empty());
   EXPECT_EQ(g_browse.notices.front(), BFFM_INITIALIZED);
-  EXPECT_EQ(g_browse.selections, (std::vector<std::string>{start_, root_, sword, sword + "\\中"}));
+  EXPECT_EQ(g_browse.selections, (std::vector<std::string>{start_, root_, sword, root_, sword + "\\中"}));
   EXPECT_EQ(g_browse.statusShown, sword);  // as the user saw it before the last step
   EXPECT_TRUE(IsWindowEnabled(owner));
 }
@@ -171,6 +176,19 @@ TEST_F(FolderBrowserTest, CancelAndHeadlessGiveNothingAndAScriptAnswers) {
   EXPECT_TRUE(g_browse.notices.empty());
   EXPECT_FALSE(SHGetPathFromIDListA(nullptr, path));
   EXPECT_STREQ(path, "");
+}
+
+// A chosen file whose name holds a 0x5C trail byte ("ソ" is 0x83 0x5C): the name starts
+// after the real separator.
+TEST(ChooserPaths, ATrailByteIsNoSeparator) {
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ASSERT_TRUE(StoreFileChoice(&ofn, "\\tmp\\素材", {"ソード.bmp"}));
+  EXPECT_STREQ(file, "\\tmp\\素材\\ソード.bmp");
+  EXPECT_EQ(ofn.nFileOffset, 10);
+  EXPECT_EQ(ofn.nFileExtension, 17);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ void Send(Window target, Atom message, long l0, long l1, long l2, long l3, long 
 // The next event, or false after the deadline.
 bool Next(XEvent& e, std::chrono::steady_clock::time_point deadline) {
   while (!XPending(g_display)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd fd{ConnectionNumber(g_display), POLLIN, 0};
     poll(&fd, 1, static_cast<int>(left.count()));

@@ -28,8 +28,7 @@ constexpr WORD IDC_FILES = 10;
 const UiDialogItem kItems[] = {
     {"ListBox", "", IDC_FILES, WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 7, 7, 150, 80},
 };
-const UiDialogTemplate kDialog{
-    0, WS_POPUP | WS_CAPTION, 0, 0, 0, 164, 94, "ドロップ", "ＭＳ Ｐゴシック", 9, kItems, 1};
+const UiDialogTemplate kDialog{0, WS_POPUP | WS_CAPTION, 0, 0, 0, 164, 94, "ドロップ", "ＭＳ Ｐゴシック", 9, kItems, 1};
 
 std::vector<std::string> g_paths;
 
@@ -92,9 +91,9 @@ TEST(XvfbDrop, AFileDroppedByAnotherClientReachesTheAcceptingList) {
   POINT centre{(list.left + list.right) / 2, (list.top + list.bottom) / 2};
   ScreenToClient(dlg, &centre);
 
-  const pid_t client_pid = xvfb::Spawn(
-      {QM_XDND_CLIENT, std::to_string(wx + centre.x), std::to_string(wy + centre.y), file},
-      {"DISPLAY=" + server.display()});
+  const pid_t client_pid =
+      xvfb::Spawn({QM_XDND_CLIENT, std::to_string(wx + centre.x), std::to_string(wy + centre.y), file},
+                  {"DISPLAY=" + server.display()});
   ASSERT_GT(client_pid, 0);
   int status = -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
