@@ -17,8 +17,6 @@
 struct HDROP__;
 using HDROP = HDROP__*;
 
-constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
-
 void DragAcceptFiles(HWND hwnd, BOOL accept);
 // File `file` of the drop copied into buffer (size bytes, NUL included; cut at a
 // character boundary), returning the bytes copied without the NUL. A null buffer gives
