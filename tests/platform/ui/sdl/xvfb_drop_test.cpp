@@ -1,6 +1,6 @@
-// A file dropped from another X client through the X drop protocol (XDND) onto a dialog
+// Files dropped from another X client through the X drop protocol (XDND) onto a dialog
 // shown by the SDL host on a private Xvfb: the list box that accepts drops hands the
-// WM_DROPFILES to its dialog, which reads the path as CP932. Skipped when Xvfb cannot start.
+// WM_DROPFILES to its dialog, which reads both paths as CP932. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -31,11 +31,13 @@ const UiDialogItem kItems[] = {
 const UiDialogTemplate kDialog{0, WS_POPUP | WS_CAPTION, 0, 0, 0, 164, 94, "ドロップ", "ＭＳ Ｐゴシック", 9, kItems, 1};
 
 std::vector<std::string> g_paths;
+int g_dropCount = 0;
 
 INT_PTR Proc(HWND, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;
   if (message != WM_DROPFILES) return FALSE;
   auto drop = reinterpret_cast<HDROP>(wParam);
+  ++g_dropCount;
   for (UINT i = 0; i < DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0); ++i) {
     char path[MAX_PATH] = "";
     DragQueryFileA(drop, i, path, sizeof path);
@@ -55,7 +57,7 @@ void Pump() {
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-TEST(XvfbDrop, AFileDroppedByAnotherClientReachesTheAcceptingList) {
+TEST(XvfbDrop, FilesDroppedByAnotherClientReachTheAcceptingListAsOneDrop) {
   xvfb::Server server;
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
   setenv("DISPLAY", server.display().c_str(), 1);
@@ -63,7 +65,9 @@ TEST(XvfbDrop, AFileDroppedByAnotherClientReachesTheAcceptingList) {
   TempFolder dir(TempFolder::Stay);
   std::filesystem::create_directories(dir.Path() / reinterpret_cast<const char*>(u8"素材"));
   const std::string file = dir.File(reinterpret_cast<const char*>(u8"素材/ソード.bmp"));
+  const std::string other = dir.File("b.bmp");
   TempFolder::WriteBytes(file, {'B', 'M'});
+  TempFolder::WriteBytes(other, {'B', 'M'});
 
   UiResetInput();
   HWND dlg = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
@@ -92,7 +96,7 @@ TEST(XvfbDrop, AFileDroppedByAnotherClientReachesTheAcceptingList) {
   ScreenToClient(dlg, &centre);
 
   const pid_t client_pid =
-      xvfb::Spawn({QM_XDND_CLIENT, std::to_string(wx + centre.x), std::to_string(wy + centre.y), file},
+      xvfb::Spawn({QM_XDND_CLIENT, std::to_string(wx + centre.x), std::to_string(wy + centre.y), file, other},
                   {"DISPLAY=" + server.display()});
   ASSERT_GT(client_pid, 0);
   int status = -1;
@@ -103,8 +107,11 @@ TEST(XvfbDrop, AFileDroppedByAnotherClientReachesTheAcceptingList) {
   }
   if (status == -1) xvfb::Stop(client_pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client status " << status;
-  ASSERT_EQ(g_paths.size(), 1u);
+  // Both files in one drop.
+  EXPECT_EQ(g_dropCount, 1);
+  ASSERT_EQ(g_paths.size(), 2u);
   EXPECT_EQ(g_paths[0], WindowsPathFromHost(file));
+  EXPECT_EQ(g_paths[1], WindowsPathFromHost(other));
   EXPECT_NE(g_paths[0].find("\\素材\\ソード.bmp"), std::string::npos);
   EXPECT_EQ(UiLiveDropCount(), 0u);
 
