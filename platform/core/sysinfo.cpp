@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <sstream>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -45,12 +47,16 @@ std::string ReadTextFile(const char* path) {
 
 std::uint64_t OrZero(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
 
+// The available physical memory a test set in place of the machine's.
+std::mutex g_fakeLock;
+std::optional<std::uint64_t> g_fakeAvailable;
+
 }  // namespace
 
 DWORD ClampTo32(std::uint64_t bytes) { return bytes >= 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(bytes); }
 
-void FillMemoryStatus(std::string_view meminfo, std::uint64_t addressLimit, std::uint64_t addressUsed,
-                      MEMORYSTATUS* status) {
+void FillMemoryStatusEx(std::string_view meminfo, std::uint64_t addressLimit, std::uint64_t addressUsed,
+                        MEMORYSTATUSEX* status) {
   if (!status) return;
   std::uint64_t total = OrZero(MemInfoBytes(meminfo, "MemTotal"));
   std::int64_t availableField = MemInfoBytes(meminfo, "MemAvailable");
@@ -63,22 +69,79 @@ void FillMemoryStatus(std::string_view meminfo, std::uint64_t addressLimit, std:
   std::uint64_t swapFree = OrZero(MemInfoBytes(meminfo, "SwapFree"));
 
   status->dwMemoryLoad = total ? static_cast<DWORD>((total - available) * 100 / total) : 0;
-  status->dwTotalPhys = ClampTo32(total);
-  status->dwAvailPhys = ClampTo32(available);
-  status->dwTotalPageFile = ClampTo32(total + swapTotal);
-  status->dwAvailPageFile = ClampTo32(available + swapFree);
-  status->dwTotalVirtual = ClampTo32(addressLimit);
-  status->dwAvailVirtual = ClampTo32(addressUsed < addressLimit ? addressLimit - addressUsed : 0);
+  status->ullTotalPhys = total;
+  status->ullAvailPhys = available;
+  status->ullTotalPageFile = total + swapTotal;
+  status->ullAvailPageFile = available + swapFree;
+  status->ullTotalVirtual = addressLimit;
+  status->ullAvailVirtual = addressUsed < addressLimit ? addressLimit - addressUsed : 0;
+  status->ullAvailExtendedVirtual = 0;
+}
+
+namespace {
+
+// The 64-bit figures as a 32-bit program sees them.
+void To32(const MEMORYSTATUSEX& ex, MEMORYSTATUS* status) {
+  status->dwMemoryLoad = ex.dwMemoryLoad;
+  status->dwTotalPhys = ClampTo32(ex.ullTotalPhys);
+  status->dwAvailPhys = ClampTo32(ex.ullAvailPhys);
+  status->dwTotalPageFile = ClampTo32(ex.ullTotalPageFile);
+  status->dwAvailPageFile = ClampTo32(ex.ullAvailPageFile);
+  status->dwTotalVirtual = ClampTo32(ex.ullTotalVirtual);
+  status->dwAvailVirtual = ClampTo32(ex.ullAvailVirtual);
+}
+
+}  // namespace
+
+void FillMemoryStatus(std::string_view meminfo, std::uint64_t addressLimit, std::uint64_t addressUsed,
+                      MEMORYSTATUS* status) {
+  if (!status) return;
+  MEMORYSTATUSEX ex{};
+  FillMemoryStatusEx(meminfo, addressLimit, addressUsed, &ex);
+  To32(ex, status);
+}
+
+namespace {
+
+// The machine's sources: the address-space limit, the address space in use and /proc/meminfo.
+void ReadMemorySources(std::uint64_t& limit, std::uint64_t& used, std::string& meminfo) {
+  limit = ~0ull;
+  struct rlimit rl;
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) limit = rl.rlim_cur;
+  // VmSize of /proc/self/status has the same "kB" form as /proc/meminfo.
+  used = OrZero(MemInfoBytes(ReadTextFile("/proc/self/status"), "VmSize"));
+  meminfo = ReadTextFile("/proc/meminfo");
+}
+
+}  // namespace
+
+BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status) {
+  if (!status || status->dwLength != sizeof(MEMORYSTATUSEX)) return FALSE;
+  std::uint64_t limit = 0, used = 0;
+  std::string meminfo;
+  ReadMemorySources(limit, used, meminfo);
+  FillMemoryStatusEx(meminfo, limit, used, status);
+  std::lock_guard<std::mutex> g(g_fakeLock);
+  if (g_fakeAvailable) {
+    const std::uint64_t inUse = status->ullTotalPhys - status->ullAvailPhys;
+    status->ullAvailPhys = *g_fakeAvailable;
+    if (status->ullTotalPhys < status->ullAvailPhys + inUse) status->ullTotalPhys = status->ullAvailPhys + inUse;
+    status->dwMemoryLoad = static_cast<DWORD>(inUse * 100 / status->ullTotalPhys);
+  }
+  return TRUE;
 }
 
 void GlobalMemoryStatus(MEMORYSTATUS* status) {
   if (!status) return;
-  std::uint64_t limit = ~0ull;
-  struct rlimit rl;
-  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) limit = rl.rlim_cur;
-  // VmSize of /proc/self/status has the same "kB" form as /proc/meminfo.
-  std::uint64_t used = OrZero(MemInfoBytes(ReadTextFile("/proc/self/status"), "VmSize"));
-  FillMemoryStatus(ReadTextFile("/proc/meminfo"), limit, used, status);
+  MEMORYSTATUSEX ex{};
+  ex.dwLength = sizeof(ex);
+  GlobalMemoryStatusEx(&ex);
+  To32(ex, status);
+}
+
+void SetAvailablePhysicalMemoryForTest(const ULONGLONG* bytes) {
+  std::lock_guard<std::mutex> g(g_fakeLock);
+  g_fakeAvailable = bytes ? std::optional<std::uint64_t>(*bytes) : std::nullopt;
 }
 
 CpuIdentity ReadCpuIdentity() {

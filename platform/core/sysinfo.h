@@ -20,12 +20,33 @@ struct MEMORYSTATUS {
   DWORD dwAvailVirtual;  // that limit less what the process already maps
 };
 
+// The same figures in 64 bits, nothing capped.
+struct MEMORYSTATUSEX {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;
+  ULONGLONG ullTotalPhys;
+  ULONGLONG ullAvailPhys;
+  ULONGLONG ullTotalPageFile;
+  ULONGLONG ullAvailPageFile;
+  ULONGLONG ullTotalVirtual;
+  ULONGLONG ullAvailVirtual;
+  ULONGLONG ullAvailExtendedVirtual;  // always 0
+};
+
 // Fills the figures from /proc/meminfo and the process's limits; dwLength is kept.
 void GlobalMemoryStatus(MEMORYSTATUS* status);
+// The same in 64 bits; FALSE when dwLength is not the structure's size.
+BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status);
+// Makes both calls report this much available physical memory (bytes) instead of the
+// machine's, and the physical total at least as much (for tests of what a program does
+// with little or much memory); null restores the machine's figures.
+void SetAvailablePhysicalMemoryForTest(const ULONGLONG* bytes);
 // The same from given sources: the text of /proc/meminfo (kB lines), the address-space
 // limit and the address space in use, in bytes.
 void FillMemoryStatus(std::string_view meminfo, std::uint64_t addressLimit, std::uint64_t addressUsed,
                       MEMORYSTATUS* status);
+void FillMemoryStatusEx(std::string_view meminfo, std::uint64_t addressLimit, std::uint64_t addressUsed,
+                        MEMORYSTATUSEX* status);
 // A byte count as a 32-bit Windows figure: 0xFFFFFFFF from 4 GB up.
 DWORD ClampTo32(std::uint64_t bytes);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/files.h"
+#include "platform/gfx/gdipen.h"
 #include "platform/gfx/gditext.h"
 
 namespace {
@@ -155,7 +156,7 @@ int GetObjectA(HGDIOBJ h, int size, void* out) {
 BOOL DeleteObject(HGDIOBJ h) {
   if (!h) return FALSE;
   if (h->nSelectCount > 0) return FALSE;  // selected into a DC: Windows refuses too
-  if (h == gdi_detail::StockBitmap()) return TRUE;
+  if (h == gdi_detail::StockBitmap() || h == gdi_detail::StockPen()) return TRUE;
   delete h;
   return TRUE;
 }
@@ -278,24 +279,40 @@ class PixelCodec {
     }
   }
 
-  // Stores a pixel value of each size (32-bit pixels keep their top byte).
-  static void Put8(BYTE* row, int x, DWORD v) { row[x] = static_cast<BYTE>(v); }
-  static void Put16(BYTE* row, int x, DWORD v) {
-    const auto p = static_cast<std::uint16_t>(v);
-    std::memcpy(row + x * 2, &p, 2);
-  }
-  static void Put24(BYTE* row, int x, DWORD v) {
-    BYTE* p = row + x * 3;
-    p[0] = static_cast<BYTE>(v);
-    p[1] = static_cast<BYTE>(v >> 8);
-    p[2] = static_cast<BYTE>(v >> 16);
-  }
-  static void Put32(BYTE* row, int x, DWORD v) {
-    std::uint32_t p;
-    std::memcpy(&p, row + x * 4, 4);
-    p = (p & 0xFF000000u) | v;
-    std::memcpy(row + x * 4, &p, 4);
-  }
+  // Pixel values of each size in a row: read (32-bit pixels without their top byte) and
+  // stored (32-bit pixels keep their top byte).
+  struct Px8 {
+    static DWORD Get(const BYTE* row, int x) { return row[x]; }
+    static void Put(BYTE* row, int x, DWORD v) { row[x] = static_cast<BYTE>(v); }
+  };
+  struct Px16 {
+    static DWORD Get(const BYTE* row, int x) { return Le16(row + x * 2); }
+    static void Put(BYTE* row, int x, DWORD v) {
+      const auto p = static_cast<std::uint16_t>(v);
+      std::memcpy(row + x * 2, &p, 2);
+    }
+  };
+  struct Px24 {
+    static DWORD Get(const BYTE* row, int x) {
+      const BYTE* p = row + x * 3;
+      return (DWORD{p[2]} << 16) | (DWORD{p[1]} << 8) | p[0];
+    }
+    static void Put(BYTE* row, int x, DWORD v) {
+      BYTE* p = row + x * 3;
+      p[0] = static_cast<BYTE>(v);
+      p[1] = static_cast<BYTE>(v >> 8);
+      p[2] = static_cast<BYTE>(v >> 16);
+    }
+  };
+  struct Px32 {
+    static DWORD Get(const BYTE* row, int x) { return Le32(row + x * 4) & 0xFFFFFFu; }
+    static void Put(BYTE* row, int x, DWORD v) {
+      std::uint32_t p;
+      std::memcpy(&p, row + x * 4, 4);
+      p = (p & 0xFF000000u) | v;
+      std::memcpy(row + x * 4, &p, 4);
+    }
+  };
 
  private:
   const GdiPixelTarget& m_t;
@@ -331,6 +348,71 @@ void Span(int pos, int len, int& start, int& count, bool& reversed) {
   }
 }
 
+// Whether both targets hold 8-bit numbers of the same colours (the same table, or both
+// without one).
+bool SameColourTable(const GdiPixelTarget& a, const GdiPixelTarget& b) {
+  if (a.nBitCount != 8 || b.nBitCount != 8) return false;
+  if (!a.pColors || !b.pColors) return !a.pColors && !b.pColors;
+  for (int i = 0; i < 256; ++i) {
+    const RGBQUAD &p = a.pColors[i], &q = b.pColors[i];
+    if (p.rgbRed != q.rgbRed || p.rgbGreen != q.rgbGreen || p.rgbBlue != q.rgbBlue) return false;
+  }
+  return true;
+}
+
+// One target row of a copy: each column's source value (flagged 0x80000000 where the
+// source has a pixel) combined with the target's value by the raster operation. One loop
+// per operation, so the plain copy stays a plain store.
+template <class Px, class Op>
+void StoreRowWith(BYTE* row, const DWORD* c, const std::vector<int>& cols, int dx0, Op op) {
+  const int n = static_cast<int>(cols.size());
+  for (int i = 0; i < n; ++i) {
+    const int si = cols[static_cast<size_t>(i)];
+    if (si < 0) continue;
+    const DWORD v = c[si];
+    if (!(v & 0x80000000u)) continue;
+    const int at = dx0 + i;
+    Px::Put(row, at, op(row, at, v & 0xFFFFFF));
+  }
+}
+
+template <class Px>
+void StoreRow(DWORD rop, BYTE* row, const DWORD* c, const std::vector<int>& cols, int dx0) {
+  if (rop == SRCAND) {
+    StoreRowWith<Px>(row, c, cols, dx0, [](const BYTE* r, int at, DWORD v) { return Px::Get(r, at) & v; });
+  } else if (rop == SRCPAINT) {
+    StoreRowWith<Px>(row, c, cols, dx0, [](const BYTE* r, int at, DWORD v) { return Px::Get(r, at) | v; });
+  } else {
+    StoreRowWith<Px>(row, c, cols, dx0, [](const BYTE*, int, DWORD v) { return v; });
+  }
+}
+
+// WHITENESS: every bit of each pixel of the rectangle set (the top byte of 32-bit
+// pixels kept), clipped to the target.
+void Whiten(const GdiPixelTarget& t, int x0, int y0, int w, int h) {
+  const int xa = std::max(x0, 0), xb = std::min(x0 + w, t.nWidth);
+  const int ya = std::max(y0, 0), yb = std::min(y0 + h, t.nHeight);
+  for (int y = ya; y < yb; ++y) {
+    BYTE* row = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y;
+    for (int x = xa; x < xb; ++x) {
+      switch (t.nBitCount) {
+        case 8:
+          PixelCodec::Px8::Put(row, x, 0xFF);
+          break;
+        case 16:
+          PixelCodec::Px16::Put(row, x, 0xFFFF);
+          break;
+        case 24:
+          PixelCodec::Px24::Put(row, x, 0xFFFFFF);
+          break;
+        default:
+          PixelCodec::Px32::Put(row, x, 0xFFFFFF);
+          break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 DWORD DibGetPixelRGB(HBITMAP bm, int x, int y) {
@@ -358,6 +440,7 @@ HDC CreateCompatibleDC(HDC) {
 BOOL DeleteDC(HDC hdc) {
   if (!hdc || hdc->nKind != DcKind::Memory) return FALSE;
   if (hdc->hSelectedBitmap && hdc->hSelectedBitmap != hdc->hDefaultBitmap) --hdc->hSelectedBitmap->nSelectCount;
+  GdiReleasePen(hdc);
   GdiFreeTextState(hdc);
   delete hdc;
   return TRUE;
@@ -366,7 +449,8 @@ BOOL DeleteDC(HDC hdc) {
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
   if (!hdc || !h) return nullptr;
   if (h->nKind == GdiKind::Font) return GdiSelectFont(hdc, h);
-  if (h->nKind != GdiKind::Bitmap) return nullptr;  // brushes and pens belong to the window layer
+  if (h->nKind == GdiKind::Pen) return GdiSelectPen(hdc, h);
+  if (h->nKind != GdiKind::Bitmap) return nullptr;  // brushes belong to the window layer
   if (hdc->nKind != DcKind::Memory) return nullptr;
   auto* bm = static_cast<HBITMAP>(h);
   if (bm != hdc->hDefaultBitmap && bm->nSelectCount > 0 && bm != hdc->hSelectedBitmap) return nullptr;
@@ -405,11 +489,17 @@ int GetDeviceCaps(HDC hdc, int index) {
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop) {
-  if (!dst || !src || rop != SRCCOPY || !dst->target.pBits || !src->target.pBits) return FALSE;
+  if (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT && rop != WHITENESS) return FALSE;
+  if (!dst || !dst->target.pBits) return FALSE;
   int dx0, dcw, dy0, dch, sx0, scw, sy0, sch;
   bool dxr, dyr, sxr, syr;
   Span(x, w, dx0, dcw, dxr);
   Span(y, h, dy0, dch, dyr);
+  if (rop == WHITENESS) {
+    Whiten(dst->target, dx0 + dst->target.nOriginX, dy0 + dst->target.nOriginY, dcw, dch);
+    return TRUE;
+  }
+  if (!src || !src->target.pBits) return FALSE;
   Span(xs, ws, sx0, scw, sxr);
   Span(ys, hs, sy0, sch, syr);
   if (!dcw || !dch || !scw || !sch) return TRUE;
@@ -424,10 +514,14 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
   // The source's pixels as the target's pixel values (flagged: inside the source), read
   // into a copy first since both sides may be the same pixels. An 8-bit source of more
   // pixels than its palette has numbers has each number converted once.
-  const bool byTable = src->target.nBitCount == 8 && static_cast<std::int64_t>(scw) * sch >= 256;
+  // Between 8-bit pixels of one colour table the numbers are kept (a table with a colour
+  // twice would otherwise move pixels to its first entry of that colour).
+  const bool sameTable = SameColourTable(src->target, dst->target);
+  const bool byTable = src->target.nBitCount == 8 && (sameTable || static_cast<std::int64_t>(scw) * sch >= 256);
   DWORD table[256];
   if (byTable)
-    for (int i = 0; i < 256; ++i) table[i] = d.Encode(s.Entry(static_cast<BYTE>(i))) | 0x80000000u;
+    for (int i = 0; i < 256; ++i)
+      table[i] = (sameTable ? static_cast<DWORD>(i) : d.Encode(s.Entry(static_cast<BYTE>(i)))) | 0x80000000u;
   const int i0 = std::clamp(-sx0, 0, scw), i1 = std::clamp(sW - sx0, i0, scw);
   auto convert = [&](int j, DWORD* c) {
     std::fill(c, c + scw, 0);
@@ -468,27 +562,18 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, in
     if (flipY) sj = sch - 1 - sj;
     const DWORD* c = sourceRow(sj);
     BYTE* row = d.Row(py);
-    // One loop per pixel size: the store is the same for the whole row.
-    auto put = [&](auto store) {
-      for (int i = 0; i < dcw; ++i) {
-        const int si = cols[static_cast<size_t>(i)];
-        if (si < 0) continue;
-        const DWORD v = c[si];
-        if (v & 0x80000000u) store(dx0 + i, v & 0xFFFFFF);
-      }
-    };
     switch (dst->target.nBitCount) {
       case 8:
-        put([row](int at, DWORD v) { PixelCodec::Put8(row, at, v); });
+        StoreRow<PixelCodec::Px8>(rop, row, c, cols, dx0);
         break;
       case 16:
-        put([row](int at, DWORD v) { PixelCodec::Put16(row, at, v); });
+        StoreRow<PixelCodec::Px16>(rop, row, c, cols, dx0);
         break;
       case 24:
-        put([row](int at, DWORD v) { PixelCodec::Put24(row, at, v); });
+        StoreRow<PixelCodec::Px24>(rop, row, c, cols, dx0);
         break;
       default:
-        put([row](int at, DWORD v) { PixelCodec::Put32(row, at, v); });
+        StoreRow<PixelCodec::Px32>(rop, row, c, cols, dx0);
         break;
     }
   }
@@ -508,6 +593,7 @@ HDC GdiCreateTargetDC(const GdiPixelTarget& target) {
 
 void GdiDeleteTargetDC(HDC hdc) {
   if (!hdc || hdc->nKind != DcKind::Surface) return;
+  GdiReleasePen(hdc);
   GdiFreeTextState(hdc);
   delete hdc;
 }

@@ -94,6 +94,9 @@ constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCAND = 0x008800C6;     // target AND source
+constexpr DWORD SRCPAINT = 0x00EE0086;   // target OR source
+constexpr DWORD WHITENESS = 0x00FF0062;  // every bit of the target set
 
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
@@ -161,6 +164,8 @@ struct HDC__ {
   GdiPixelTarget target;              // memory DC: the selected bitmap; surface DC: the locked surface
   HBITMAP hSelectedBitmap = nullptr;  // memory DC
   HBITMAP hDefaultBitmap = nullptr;   // memory DC: 1x1 stock bitmap selected at creation
+  HPEN hPen = nullptr;                // the selected pen (null: the stock black pen)
+  POINT ptCurrent{0, 0};              // where the next LineTo starts
   void* pExtension = nullptr;         // state that a fuller GDI keeps (fonts, colours)
 };
 
@@ -194,10 +199,15 @@ BOOL DeleteDC(HDC hdc);
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
 UINT GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colors);
 int GetDeviceCaps(HDC hdc, int index);
-// Copies between device contexts with pixel conversion (SRCCOPY only).
+// Copies between device contexts with pixel conversion. The raster operations are
+// SRCCOPY, SRCAND, SRCPAINT and WHITENESS (which reads no source; src may be null). The
+// source is first made into the target's pixel values (between 8-bit bitmaps of the same
+// colour table the indices stand as they are), and the operation then acts bitwise on
+// those values: on indices in an 8-bit target, on RGB in a 32-bit one.
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 // Nearest-pixel stretch. A negative width (height) mirrors: the rectangle then runs
 // from x + w + 1 to x inclusive (the usual "x + width - 1, -width" idiom covers x..).
+// A copy whose two sides share pixels reads them all before it writes.
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int xs, int ys, int ws, int hs, DWORD rop);
 
 // For the surface stand-ins: a DC drawing into a pixel target, and its release.

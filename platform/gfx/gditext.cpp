@@ -40,9 +40,11 @@ int MaskShift(DWORD m) {
   return s;
 }
 
+}  // namespace
+
 // The raw pixel of a colour in a pixel target (8 bits: the first nearest entry of the
 // target's colours).
-DWORD RawOf(const GdiPixelTarget& t, COLORREF c) {
+DWORD GdiRawColour(const GdiPixelTarget& t, COLORREF c) {
   const DWORD r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
   switch (t.nBitCount) {
     case 8: {
@@ -73,7 +75,7 @@ DWORD RawOf(const GdiPixelTarget& t, COLORREF c) {
   }
 }
 
-void PutRaw(const GdiPixelTarget& t, int x, int y, DWORD raw) {
+void GdiPutRaw(const GdiPixelTarget& t, int x, int y, DWORD raw) {
   BYTE* p = t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y;
   switch (t.nBitCount) {
     case 8:
@@ -93,8 +95,6 @@ void PutRaw(const GdiPixelTarget& t, int x, int y, DWORD raw) {
     }
   }
 }
-
-}  // namespace
 
 HFONT CreateFontA(int nHeight, int nWidth, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                   LPCSTR lpszFace) {
@@ -151,11 +151,11 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount) {
   if (s.nBkMode == OPAQUE) {
     SIZE sz{};
     GetTextExtentPoint32A(hdc, text, nCount, &sz);
-    const DWORD back = RawOf(t, s.crBack);
+    const DWORD back = GdiRawColour(t, s.crBack);
     for (int py = std::max(0, y); py < std::min(t.nHeight, y + sz.cy); ++py)
-      for (int px = std::max(0, x); px < std::min(t.nWidth, x + sz.cx); ++px) PutRaw(t, px, py, back);
+      for (int px = std::max(0, x); px < std::min(t.nWidth, x + sz.cx); ++px) GdiPutRaw(t, px, py, back);
   }
-  const DWORD raw = RawOf(t, s.crText);
+  const DWORD raw = GdiRawColour(t, s.crText);
   const int baseline = y + f->face.nAscent;
   gfxtext::WalkText(f->face, text, nCount, true, [&](const gfxtext::Glyph& g, int pen) {
     const int gx = x + pen + g.nLeft, gy = baseline - g.nTop;
@@ -165,7 +165,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount) {
       const BYTE* cov = g.coverage.data() + static_cast<size_t>(j) * static_cast<size_t>(g.nWidth);
       for (int i = 0; i < g.nWidth; ++i) {
         const int px = gx + i;
-        if (cov[i] && px >= 0 && px < t.nWidth) PutRaw(t, px, py, raw);
+        if (cov[i] && px >= 0 && px < t.nWidth) GdiPutRaw(t, px, py, raw);
       }
     }
   });
@@ -181,6 +181,16 @@ HGDIOBJ GdiSelectFont(HDC hdc, HGDIOBJ font) {
   if (f != StockFont()) ++f->nSelectCount;
   s->hFont = f;
   return old;
+}
+
+int GdiBkMode(HDC hdc) {
+  const TextState* s = StateOf(hdc, false);
+  return s ? s->nBkMode : OPAQUE;
+}
+
+COLORREF GdiBkColor(HDC hdc) {
+  const TextState* s = StateOf(hdc, false);
+  return s ? s->crBack : RGB(255, 255, 255);
 }
 
 void GdiFreeTextState(HDC hdc) {

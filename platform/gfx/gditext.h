@@ -43,3 +43,11 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize);
 HGDIOBJ GdiSelectFont(HDC hdc, HGDIOBJ font);
 // Used by the device context releases: frees the text state of a device context.
 void GdiFreeTextState(HDC hdc);
+// The background mode and colour of a device context (what gaps of dotted lines take too).
+int GdiBkMode(HDC hdc);
+COLORREF GdiBkColor(HDC hdc);
+// The pixel value of a colour in a pixel target (8 bits: the first nearest entry of the
+// target's colours), and a pixel value put at (x, y) of the target's rows (a fourth byte
+// of 32-bit pixels keeps its value).
+DWORD GdiRawColour(const GdiPixelTarget& t, COLORREF c);
+void GdiPutRaw(const GdiPixelTarget& t, int x, int y, DWORD raw);

@@ -447,6 +447,11 @@ Uint32 EventWindowId(const SDL_Event& e) {
       return e.button.windowID;
     case SDL_WINDOWEVENT:
       return e.window.windowID;
+    case SDL_DROPBEGIN:
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPCOMPLETE:
+      return e.drop.windowID;
     default:
       return 0;
   }
@@ -477,10 +482,54 @@ void ToOverlay(HostEvent& out) {
   }
 }
 
+// The files of a drop in progress, per SDL window: SDL reports each file on its own
+// between a begin and a complete, which make one drop for the layer.
+std::map<Uint32, std::vector<std::string>> g_dropping;
+
+// A drop's events: the files gathered until the drop is complete, then one host event at
+// the pointer's place in the window (SDL tells no place: the pointer is where the files
+// were let go). False until then.
+bool TranslateDrop(Window& win, const SDL_Event& e, HostWindowId id, HostEvent& out) {
+  const Uint32 sdlId = e.drop.windowID;
+  switch (e.type) {
+    case SDL_DROPBEGIN:
+      g_dropping[sdlId].clear();
+      return false;
+    case SDL_DROPFILE:
+      if (e.drop.file) g_dropping[sdlId].emplace_back(e.drop.file);
+      SDL_free(e.drop.file);
+      return false;
+    case SDL_DROPTEXT:
+      SDL_free(e.drop.file);
+      return false;
+    default:
+      break;
+  }
+  std::vector<std::string> files = std::move(g_dropping[sdlId]);
+  g_dropping.erase(sdlId);
+  if (!id || files.empty()) return false;
+  SDL_Window* window = sdlId ? SDL_GetWindowFromID(sdlId) : win.window;
+  if (!window) return false;
+  int gx = 0, gy = 0, wx = 0, wy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  SDL_GetWindowPosition(window, &wx, &wy);
+  out.window = id;
+  out.kind = HostEventKind::Drop;
+  out.x = gx - wx;
+  out.y = gy - wy;
+  out.paths = std::move(files);
+  if (id == g_bound.load()) {
+    ToFrame(win, out.x, out.y);
+    if (win.fullscreen) ToOverlay(out);
+  }
+  return true;
+}
+
 // Turns an SDL event into a host event of the layer's window it belongs to; false when
 // it means nothing to the layer.
 bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
   HostWindowId id = LayerWindowOf(EventWindowId(e));
+  if (e.type >= SDL_DROPFILE && e.type <= SDL_DROPCOMPLETE) return TranslateDrop(win, e, id, out);
   if (!id) return false;
   const bool bound = id == g_bound.load();
   out.window = id;
@@ -988,6 +1037,7 @@ void HostDestroyWindow() {
     for (auto& [id, s] : g_others) DestroySecondary(s);
   }
   g_others.clear();
+  g_dropping.clear();
   g_raised = 0;
   HostSetDisplaySize(0, 0);
   {

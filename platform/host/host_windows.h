@@ -41,6 +41,7 @@ enum class HostEventKind {
   Wheel,     // y: the wheel's turn in steps of 120 (positive: away from the user)
   Move,      // x, y: where the user moved the client area's top-left corner, on the layer's screen
   Minimize,  // down: the user minimised the window (false: restored it)
+  Drop,      // x, y: where in the window files were dropped; paths: the files (UTF-8)
 };
 
 struct HostEvent {
@@ -51,6 +52,7 @@ struct HostEvent {
   int x = 0, y = 0;
   int button = 0;
   std::string textUtf8;
+  std::vector<std::string> paths;
 };
 
 // A back end's calls (any may be null).

@@ -163,7 +163,7 @@ bool StoreFileChoice(OPENFILENAMEA* ofn, const std::string& folder, const std::v
   if (names.size() == 1) {
     bool absolute = IsAbsoluteWindowsPath(names[0].c_str());
     out = absolute || base.empty() ? names[0] : base + (base.back() == '\\' ? "" : "\\") + names[0];
-    size_t slash = out.rfind('\\');
+    size_t slash = ui::LastSeparator(out);
     size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     size_t dot = out.rfind('.');
     ofn->nFileOffset = static_cast<WORD>(nameStart);
@@ -231,6 +231,10 @@ const UiDialogTemplate kChooser{0,
                                 kChooserItems,
                                 static_cast<WORD>(sizeof(kChooserItems) / sizeof(kChooserItems[0]))};
 
+using ui::ChooserJoin;
+using ui::ChooserParent;
+using ui::ListItemText;
+
 struct Chooser {
   const OPENFILENAMEA* ofn = nullptr;
   bool save = false;
@@ -239,28 +243,6 @@ struct Chooser {
   std::string folder;
   FileDialogAnswer answer;
 };
-
-std::string Parent(const std::string& folder) {
-  size_t slash = folder.find_last_of('\\');
-  if (slash == std::string::npos) return folder;
-  if (slash == 2 && folder.size() > 1 && folder[1] == ':') return folder.substr(0, 3);
-  return slash == 0 ? folder.substr(0, 1) : folder.substr(0, slash);
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder + (folder.back() == '\\' ? "" : "\\") + name;
-}
-
-std::string ItemText(HWND dlg, WORD id, int index, bool combo = false) {
-  HWND c = GetDlgItem(dlg, id);
-  LRESULT n = SendMessageA(c, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (n < 0) return std::string();
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  SendMessageA(c, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
 
 void Fill(HWND dlg, Chooser& c) {
   int sel = static_cast<int>(SendDlgItemMessageA(dlg, FILECHOOSER_FILTER, CB_GETCURSEL, 0, 0));
@@ -272,13 +254,13 @@ void Fill(HWND dlg, Chooser& c) {
   HWND fl = GetDlgItem(dlg, FILECHOOSER_FOLDERS), fi = GetDlgItem(dlg, FILECHOOSER_FILES);
   SendMessageA(fl, LB_RESETCONTENT, 0, 0);
   SendMessageA(fi, LB_RESETCONTENT, 0, 0);
-  if (Parent(c.folder) != c.folder) SendMessageA(fl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".."));
+  if (ChooserParent(c.folder) != c.folder) SendMessageA(fl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".."));
   for (const std::string& f : folders) SendMessageA(fl, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
   for (const std::string& f : files) SendMessageA(fi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
 }
 
 void Enter(HWND dlg, Chooser& c, const std::string& name) {
-  c.folder = name == ".." ? Parent(c.folder) : Join(c.folder, name);
+  c.folder = name == ".." ? ChooserParent(c.folder) : ChooserJoin(c.folder, name);
   Fill(dlg, c);
 }
 
@@ -292,7 +274,7 @@ bool Accept(HWND dlg, Chooser& c) {
     if (count > 1) {
       std::vector<int> items(static_cast<size_t>(count));
       SendMessageA(fi, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(items.data()));
-      for (int i : items) names.push_back(ItemText(dlg, FILECHOOSER_FILES, i));
+      for (int i : items) names.push_back(ListItemText(dlg, FILECHOOSER_FILES, i));
     }
   }
   std::string folder = c.folder;
@@ -301,7 +283,7 @@ bool Accept(HWND dlg, Chooser& c) {
     GetDlgItemTextA(dlg, FILECHOOSER_NAME, typed, sizeof typed);
     std::string name = Trim(typed);
     if (name.empty()) return false;
-    std::string full = IsAbsoluteWindowsPath(name.c_str()) ? name : Join(c.folder, name);
+    std::string full = IsAbsoluteWindowsPath(name.c_str()) ? name : ChooserJoin(c.folder, name);
     char normal[MAX_PATH] = "";
     if (GetFullPathNameA(full.c_str(), sizeof normal, normal, nullptr) > 0) full = normal;  // "..", "."
     if (PathIsDirectoryA(full.c_str())) {
@@ -310,12 +292,12 @@ bool Accept(HWND dlg, Chooser& c) {
       Fill(dlg, c);
       return false;
     }
-    size_t slash = full.find_last_of('\\');
+    size_t slash = ui::LastSeparator(full);
     folder = slash == std::string::npos ? c.folder : full.substr(0, slash);
     names.push_back(slash == std::string::npos ? full : full.substr(slash + 1));
   }
   for (const std::string& n : names) {
-    std::string path = Join(folder, n);
+    std::string path = ChooserJoin(folder, n);
     bool exists = PathFileExistsA(path.c_str()) != FALSE;
     if (!c.save && (c.ofn->Flags & OFN_FILEMUSTEXIST) && !exists) {
       MessageBoxA(dlg, (path + "\nファイルが見つかりません。").c_str(), "ファイルを開く", MB_OK | MB_ICONWARNING);
@@ -354,7 +336,7 @@ INT_PTR ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       SendDlgItemMessageA(dlg, FILECHOOSER_FILTER, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
       if (c->ofn->lpstrFile && *c->ofn->lpstrFile) {
         std::string start = c->ofn->lpstrFile;
-        size_t slash = start.find_last_of('\\');
+        size_t slash = ui::LastSeparator(start);
         SetDlgItemTextA(dlg, FILECHOOSER_NAME, slash == std::string::npos ? start.c_str() : start.c_str() + slash + 1);
         if (slash != std::string::npos && PathIsDirectoryA(start.substr(0, slash).c_str()))
           c->folder = start.substr(0, slash);
@@ -370,7 +352,7 @@ INT_PTR ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
         // Enter in the folder list goes into the folder.
         if (GetFocus() == GetDlgItem(dlg, FILECHOOSER_FOLDERS)) {
           int sel = static_cast<int>(SendDlgItemMessageA(dlg, FILECHOOSER_FOLDERS, LB_GETCURSEL, 0, 0));
-          if (sel >= 0) Enter(dlg, *c, ItemText(dlg, FILECHOOSER_FOLDERS, sel));
+          if (sel >= 0) Enter(dlg, *c, ListItemText(dlg, FILECHOOSER_FOLDERS, sel));
           return TRUE;
         }
         if (Accept(dlg, *c)) EndDialog(dlg, IDOK);
@@ -382,13 +364,13 @@ INT_PTR ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (id == FILECHOOSER_FOLDERS && code == LBN_DBLCLK) {
         int sel = static_cast<int>(SendDlgItemMessageA(dlg, FILECHOOSER_FOLDERS, LB_GETCURSEL, 0, 0));
-        if (sel >= 0) Enter(dlg, *c, ItemText(dlg, FILECHOOSER_FOLDERS, sel));
+        if (sel >= 0) Enter(dlg, *c, ListItemText(dlg, FILECHOOSER_FOLDERS, sel));
         return TRUE;
       }
       if (id == FILECHOOSER_FILES && code == LBN_SELCHANGE) {
         int sel = static_cast<int>(SendDlgItemMessageA(dlg, FILECHOOSER_FILES, LB_GETCARETINDEX, 0, 0));
         if (sel < 0) sel = static_cast<int>(SendDlgItemMessageA(dlg, FILECHOOSER_FILES, LB_GETCURSEL, 0, 0));
-        if (sel >= 0) SetDlgItemTextA(dlg, FILECHOOSER_NAME, ItemText(dlg, FILECHOOSER_FILES, sel).c_str());
+        if (sel >= 0) SetDlgItemTextA(dlg, FILECHOOSER_NAME, ListItemText(dlg, FILECHOOSER_FILES, sel).c_str());
         return TRUE;
       }
       if (id == FILECHOOSER_FILES && code == LBN_DBLCLK) {
@@ -412,6 +394,40 @@ INT_PTR ChooserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 namespace ui {
+
+size_t LastSeparator(const std::string& path) {
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '\\') {
+      last = i;
+    } else if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+      ++i;  // a trail byte 0x5C is part of its character
+    }
+  }
+  return last;
+}
+
+std::string ChooserParent(const std::string& folder) {
+  size_t slash = LastSeparator(folder);
+  if (slash == std::string::npos) return folder;
+  if (slash == 2 && folder.size() > 1 && folder[1] == ':') return folder.substr(0, 3);
+  return slash == 0 ? folder.substr(0, 1) : folder.substr(0, slash);
+}
+
+std::string ChooserJoin(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder + (folder.back() == '\\' ? "" : "\\") + name;
+}
+
+std::string ListItemText(HWND dlg, WORD id, int index, bool combo) {
+  HWND c = GetDlgItem(dlg, id);
+  LRESULT n = SendMessageA(c, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (n < 0) return std::string();
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  SendMessageA(c, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
 
 FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save) {
   // Without a host that shows windows nobody can answer: the dialog is cancelled.

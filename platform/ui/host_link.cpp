@@ -5,6 +5,7 @@
 
 #include "platform/core/text.h"
 #include "platform/host/host_windows.h"
+#include "platform/ui/shellapi.h"
 #include "platform/ui/uiinternal.h"
 
 namespace ui {
@@ -137,6 +138,9 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     case HostEventKind::Wheel:
       UiInjectMouseWheel(e.y);
+      break;
+    case HostEventKind::Drop:
+      UiInjectDropFiles(hwnd, e.x, e.y, e.paths);
       break;
   }
 }

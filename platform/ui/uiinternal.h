@@ -138,6 +138,14 @@ namespace ui {
 FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save);
 // Whether a host pump is installed (a host shows the windows and a user can answer).
 bool HostPumpInstalled();
+// The choosers' paths: where the last separator of a CP932 path is (npos: none; a
+// backslash that is the second byte of a character does not count), a folder's parent (a root stays itself), and a name
+// in a folder.
+size_t LastSeparator(const std::string& path);
+std::string ChooserParent(const std::string& folder);
+std::string ChooserJoin(const std::string& folder, const std::string& name);
+// The text of row `index` of a dialog's list box (or combo box).
+std::string ListItemText(HWND dlg, WORD id, int index, bool combo = false);
 }  // namespace ui
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "platform/host/host_ime.h"
 #include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/shellapi.h"
 #include "platform/ui/uiinternal.h"
 
 namespace ui {
@@ -702,6 +703,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Window* w = Find(hwnd);
       return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
+    case WM_DROPFILES:
+      return DefDropFiles(hwnd, wParam, lParam);
     case WM_SETICON:
       return SetWindowIcon(hwnd, wParam, reinterpret_cast<HICON>(lParam));
     case WM_GETICON:

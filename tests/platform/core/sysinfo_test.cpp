@@ -24,6 +24,39 @@ TEST(SysInfo, MemoryFiguresAreClampedTo32Bits) {
   EXPECT_EQ(m.dwMemoryLoad, 93u);
 }
 
+// The 64-bit figures keep what the 32-bit ones cap: 12 GB available reads 12 GB.
+TEST(SysInfo, The64BitFiguresAreNotCapped) {
+  MEMORYSTATUSEX m{};
+  FillMemoryStatusEx("MemTotal: 16777216 kB\nMemAvailable: 12582912 kB\nSwapTotal: 0 kB\n", 1ull << 47, 1ull << 30, &m);
+  EXPECT_EQ(m.ullTotalPhys, 16ull << 30);
+  EXPECT_EQ(m.ullAvailPhys, 12ull << 30);
+  EXPECT_EQ(m.ullAvailVirtual, (1ull << 47) - (1ull << 30));
+  EXPECT_EQ(m.dwMemoryLoad, 25u);
+}
+
+// A test sets the available amount: both calls report it (the 32-bit one capped), and
+// clearing it brings back the machine's figure.
+TEST(SysInfo, ATestSetsTheAvailablePhysicalMemory) {
+  MEMORYSTATUSEX ex{};
+  EXPECT_FALSE(GlobalMemoryStatusEx(&ex));  // the length must be set
+  ex.dwLength = sizeof(ex);
+  ASSERT_TRUE(GlobalMemoryStatusEx(&ex));
+  const ULONGLONG machine = ex.ullAvailPhys;
+  for (ULONGLONG fake : {ULONGLONG{100} << 20, ULONGLONG{6} << 30, ULONGLONG{1} << 42}) {
+    SetAvailablePhysicalMemoryForTest(&fake);
+    ASSERT_TRUE(GlobalMemoryStatusEx(&ex));
+    EXPECT_EQ(ex.ullAvailPhys, fake);
+    EXPECT_GE(ex.ullTotalPhys, fake);
+    MEMORYSTATUS m{};
+    GlobalMemoryStatus(&m);
+    EXPECT_EQ(m.dwAvailPhys, ClampTo32(fake));
+  }
+  SetAvailablePhysicalMemoryForTest(nullptr);
+  ASSERT_TRUE(GlobalMemoryStatusEx(&ex));
+  EXPECT_NE(ex.ullAvailPhys, ULONGLONG{1} << 42);
+  EXPECT_GT(machine, 0u);
+}
+
 TEST(SysInfo, OlderKernelsWithoutMemAvailableAndOddSources) {
   MEMORYSTATUS m{};
   FillMemoryStatus("MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 50 kB\nCached: 250 kB\n", 100, 500, &m);
