@@ -59,7 +59,8 @@ TEST(LocalListener, StopEndsAClientThatIsBeingServed) {
   const std::string path = (folder.Path() / "l.sock").string();
   cLocalListener listener;
   // A deadline far beyond the test: only Stop can end the wait on the silent client.
-  ASSERT_TRUE(listener.Start(path, 5, [](const std::string&) {}, 3600 * 1000));
+  ASSERT_TRUE(listener.Start(
+      path, 5, [](const std::string&) {}, 3600 * 1000));
   const int silent = Connect(path);
   ASSERT_GE(silent, 0);
   while (listener.ClientsTaken() == 0) std::this_thread::yield();
