@@ -8,6 +8,7 @@
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
+#include "runtime/base/log.h"
 
 namespace {
 
@@ -46,9 +47,17 @@ eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs) {
   return IsProcessAlive(pid) ? eCloseResult::Failed : eCloseResult::Closed;
 }
 
-HANDLE AcquireSingleInstance(const std::string& socketPath) {
+HANDLE AcquireSingleInstance(const std::string& socketPath, bool* unusable) {
+  if (unusable) *unusable = false;
   HANDLE mutex = CreateMutexA(nullptr, FALSE, "ゲーム");
-  if (!mutex) return nullptr;
+  if (!mutex) {
+    // No private folder for the lock: say why, instead of ending without a word.
+    std::string folder, why;
+    GetPrivateRuntimeFolder(folder, &why);
+    WriteReportErr("作業用フォルダが使用出来ません！\n%s", why.c_str());
+    if (unusable) *unusable = true;
+    return nullptr;
+  }
   if (GetLastError() != ERROR_ALREADY_EXISTS) return mutex;
   // "No" is the default: where no person can answer, the running copy keeps running.
   const int answer = MessageBoxA(

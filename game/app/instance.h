@@ -37,5 +37,6 @@ enum class eCloseResult {
 eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs);
 
 // WinMain's step 4: the mutex, the prompt and the close of the running copy. Returns the
-// mutex handle to keep (null: the start ends with 0).
-HANDLE AcquireSingleInstance(const std::string& socketPath);
+// mutex handle to keep; null ends the start: with `unusable` set when no private runtime
+// folder could be had (said in a box and the report), else because the person chose so.
+HANDLE AcquireSingleInstance(const std::string& socketPath, bool* unusable = nullptr);

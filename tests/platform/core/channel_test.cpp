@@ -106,8 +106,8 @@ TEST(Channel, MalformedTextsAreRefused) {
   int pair[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   const std::string fd = std::to_string(pair[0]);
-  for (const std::string& spec : std::vector<std::string>{"", fd, ":tok", fd + ":", "x" + fd + ":tok", "-" + fd + ":tok",
-                                                          "99999999999:tok"}) {
+  for (const std::string& spec :
+       std::vector<std::string>{"", fd, ":tok", fd + ":", "x" + fd + ":tok", "-" + fd + ":tok", "99999999999:tok"}) {
     sChannelEnd end;
     EXPECT_FALSE(TakeChannelEnd(spec.c_str(), end)) << spec;
   }
