@@ -17,6 +17,7 @@
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
 #include "support/child_process.h"
+#include "support/local_client.h"
 #include "support/runtime_folder.h"
 #include "support/temp_folder.h"
 
@@ -32,26 +33,23 @@ class InstanceTest : public ::testing::Test {
   void TearDown() override {
     ClearRecordedMessageBoxes();
     SetMessageBoxEcho(true);
+    if (hwnd_) DestroyWindow(hwnd_);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  // The running copy's window, which close requests reach; gone at the end of the test.
+  HWND GameWindow() {
+    if (RegisterGameWindowClass(nullptr)) hwnd_ = CreateGameWindow(nullptr);
+    return hwnd_;
   }
   TempFolder folder_{TempFolder::Stay};
   // The single-instance lock of these tests is theirs alone: no other test run (or game)
   // on this machine meets it.
   ScopedRuntimeFolder runtime_{folder_.Path().string()};
   std::string path_;
+  HWND hwnd_ = nullptr;
 };
-
-// A client of the listener that connects and sends nothing.
-int ConnectSilently(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 // Waits until the window is asked to close (false when it is not asked within seconds).
 bool CloseAsked(HWND hwnd, int seconds) {
@@ -64,8 +62,7 @@ bool CloseAsked(HWND hwnd, int seconds) {
 }
 
 TEST_F(InstanceTest, TheRunningCopyClosesByItsOwnClosePath) {
-  ASSERT_TRUE(RegisterGameWindowClass(nullptr));
-  HWND hwnd = CreateGameWindow(nullptr);
+  HWND hwnd = GameWindow();
   ASSERT_TRUE(hwnd);
   cCloseListener listener;
   ASSERT_TRUE(listener.Start(path_, hwnd));
@@ -74,34 +71,25 @@ TEST_F(InstanceTest, TheRunningCopyClosesByItsOwnClosePath) {
   listener.Stop();
   EXPECT_FALSE(std::filesystem::exists(path_));
   EXPECT_EQ(CloseRunningCopy(path_, 100), eCloseResult::NotRunning);
-  DestroyWindow(hwnd);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
 }
 
 TEST_F(InstanceTest, ASilentClientHoldsUpNeitherALaterRequestNorTheEnd) {
-  ASSERT_TRUE(RegisterGameWindowClass(nullptr));
-  HWND hwnd = CreateGameWindow(nullptr);
+  HWND hwnd = GameWindow();
   ASSERT_TRUE(hwnd);
   cCloseListener listener;
   ASSERT_TRUE(listener.Start(path_, hwnd));
-  const int silent = ConnectSilently(path_);
+  const int silent = ConnectLocalSocket(path_);
   ASSERT_GE(silent, 0);
   // The silent client is served first; the close request behind it is still heard.
   EXPECT_EQ(CloseRunningCopy(path_, 100), eCloseResult::Closed);
   EXPECT_TRUE(CloseAsked(hwnd, 30));
   // Another silent client while the game closes: the listener ends all the same.
-  const int second = ConnectSilently(path_);
+  const int second = ConnectLocalSocket(path_);
   EXPECT_GE(second, 0);
   listener.Stop();
   EXPECT_FALSE(std::filesystem::exists(path_));
   close(silent);
   close(second);
-  DestroyWindow(hwnd);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-  }
 }
 
 TEST_F(InstanceTest, ACopyThatDoesNotCloseIsEndedOnlyWhenItIsThisProgram) {

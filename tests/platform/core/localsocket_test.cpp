@@ -2,31 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/core/process.h"
+#include "support/local_client.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-int Connect(const std::string& path) {
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 TEST(LocalListener, HandsOnWholeRequestsAndDropsPartOnes) {
   TempFolder folder(TempFolder::Stay);
@@ -39,7 +26,7 @@ TEST(LocalListener, HandsOnWholeRequestsAndDropsPartOnes) {
     ++heard;
   }));
   // A request cut short by its client is never handed on.
-  const int part = Connect(path);
+  const int part = ConnectLocalSocket(path);
   ASSERT_GE(part, 0);
   ASSERT_EQ(send(part, "clo", 3, MSG_NOSIGNAL), 3);
   close(part);
@@ -61,7 +48,7 @@ TEST(LocalListener, StopEndsAClientThatIsBeingServed) {
   // A deadline far beyond the test: only Stop can end the wait on the silent client.
   ASSERT_TRUE(listener.Start(
       path, 5, [](const std::string&) {}, 3600 * 1000));
-  const int silent = Connect(path);
+  const int silent = ConnectLocalSocket(path);
   ASSERT_GE(silent, 0);
   while (listener.ClientsTaken() == 0) std::this_thread::yield();
   listener.Stop();
