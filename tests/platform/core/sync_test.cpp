@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/threads.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,14 +44,17 @@ class RuntimeFolder : public ::testing::Test {
   bool hadOld_ = false;
 };
 
-// Runs fn in a forked child and returns its exit status (fn's result).
+// Runs fn in a forked child and returns its exit status (fn's result); 255 when it did not
+// end by itself within a minute (it is ended then) or ended by a signal.
 template <class Fn>
 int InChild(Fn fn) {
   pid_t pid = fork();
   if (pid == 0) _exit(fn());
+  ChildProcess child(pid);
   int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+  bool ended = false;
+  for (int i = 0; i < 60000 && !(ended = child.Ended(status)); ++i) usleep(1000);
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
 TEST_F(RuntimeFolder, IsCreatedPrivateAndRefusedWhenOpenToOthers) {
