@@ -14,6 +14,7 @@
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
 #include "platform/core/lasterror.h"
+#include "runtime/base/cstr.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -47,11 +48,13 @@ void cSceneEnv::RestartMusic() { RestartGameBgm(); }
 void cSceneEnv::ApplyVolume(int step) { ApplyGameVolume(step); }
 bool cSceneEnv::SaveOptions() { return g_PlayerOption.Save(g_szOptionFile) != 0; }
 
-void TellSaveFailure(const char* path) {
+void TellSaveFailure(const char* path, const char* what) {
   const bool full = GetLastError() == ERROR_DISK_FULL;
   WriteReport("%s could not be saved%s", path, full ? ": the disk is full" : "");
   SceneEnv().PlaySE(3);
-  SceneEnv().ShowError(full ? "セーブに失敗しました！\nディスクの空き容量が足りません。" : "セーブに失敗しました！");
+  cStr text;
+  text.Format("%sに失敗しました！%s", what, full ? "\nディスクの空き容量が足りません。" : "");
+  SceneEnv().ShowError(text.c_str());
 }
 
 void TellSlotSaveFailure(int slot) {

@@ -47,9 +47,10 @@ cSceneEnv& SceneEnv();
 void SetSceneEnv(cSceneEnv* env);
 
 // A save the player counts on failed (a save slot, the options): the failure sound, a
-// report line and the game's message, which says so when the disk is full. Nothing is
-// lost: the file as it was stays. Call it right after the failed save.
-void TellSaveFailure(const char* path);
+// report line and the game's message ("<what>に失敗しました！"), which says so when the
+// disk is full. Nothing is lost: the file as it was stays. Call it right after the
+// failed save.
+void TellSaveFailure(const char* path, const char* what = "セーブ");
 void TellSlotSaveFailure(int slot);
 
 class cGameScene : public cScene {

@@ -220,7 +220,7 @@ TEST_F(MenuSceneTest, AFailedSaveIsToldAndChangesNothing) {
   RunFrame(option);
   Press(option, 2);
   ASSERT_EQ(env_.errors.size(), 3u);
-  EXPECT_EQ(env_.errors[2], expected);
+  EXPECT_EQ(env_.errors[2], "オプションの保存に失敗しました！\nディスクの空き容量が足りません。");
 }
 
 TEST_F(MenuSceneTest, OptionValuesWrapCancelRestoresAndLeavingWritesTheFile) {
