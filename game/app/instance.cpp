@@ -47,15 +47,15 @@ eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs) {
   return IsProcessAlive(pid) ? eCloseResult::Failed : eCloseResult::Closed;
 }
 
-HANDLE AcquireSingleInstance(const std::string& socketPath, bool* unusable) {
-  if (unusable) *unusable = false;
+HANDLE AcquireSingleInstance(const std::string& socketPath, bool* failed) {
+  if (failed) *failed = false;
   HANDLE mutex = CreateMutexA(nullptr, FALSE, "ゲーム");
   if (!mutex) {
     // No private folder for the lock: say why, instead of ending without a word.
     std::string folder, why;
     GetPrivateRuntimeFolder(folder, &why);
     WriteReportErr("作業用フォルダが使用出来ません！\n%s", why.c_str());
-    if (unusable) *unusable = true;
+    if (failed) *failed = true;
     return nullptr;
   }
   if (GetLastError() != ERROR_ALREADY_EXISTS) return mutex;
@@ -69,6 +69,7 @@ HANDLE AcquireSingleInstance(const std::string& socketPath, bool* unusable) {
   }
   if (CloseRunningCopy(socketPath, 3000) == eCloseResult::Failed) {
     MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+    if (failed) *failed = true;
     CloseHandle(mutex);
     return nullptr;
   }

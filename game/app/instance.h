@@ -37,6 +37,7 @@ enum class eCloseResult {
 eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs);
 
 // WinMain's step 4: the mutex, the prompt and the close of the running copy. Returns the
-// mutex handle to keep; null ends the start: with `unusable` set when no private runtime
-// folder could be had (said in a box and the report), else because the person chose so.
-HANDLE AcquireSingleInstance(const std::string& socketPath, bool* unusable = nullptr);
+// mutex handle to keep; null ends the start, with `failed` set when it could not go on
+// (no private runtime folder, or the running copy could not be closed: each said in a
+// box) and not set when the person chose to keep the running copy.
+HANDLE AcquireSingleInstance(const std::string& socketPath, bool* failed = nullptr);

@@ -37,9 +37,9 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   g_bInitialised = 0;
   // 4.
   const std::string socketPath = parts.strCloseSocket.empty() ? GameCloseSocketPath() : parts.strCloseSocket;
-  bool unusable = false;
-  HANDLE mutex = AcquireSingleInstance(socketPath, &unusable);
-  if (!mutex) return unusable ? 1 : 0;
+  bool failed = false;
+  HANDLE mutex = AcquireSingleInstance(socketPath, &failed);
+  if (!mutex) return failed ? 1 : 0;
   // 5-7.
   if (!RegisterGameWindowClass(nullptr)) {
     ReleaseInstance(mutex);

@@ -142,13 +142,27 @@ TEST_F(InstanceTest, AListenerOfAnotherProgramIsNeverEnded) {
   EXPECT_EQ(CloseRunningCopy(path_, 50), eCloseResult::Failed);
   int status = 0;
   EXPECT_FALSE(guard.Ended(status));  // still running
+  // A second copy told to restart over it says so and fails its start.
+  HANDLE first = CreateMutexA(nullptr, FALSE, "ゲーム");
+  ASSERT_TRUE(first);
+  ScriptMessageBoxAnswers({IDYES});
+  bool failed = false;
+  EXPECT_EQ(AcquireSingleInstance(path_, &failed), nullptr);
+  EXPECT_TRUE(failed);
+  ASSERT_EQ(GetRecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(GetRecordedMessageBoxes()[1].text, "プログラムの終了に失敗しました。");
+  EXPECT_FALSE(guard.Ended(status));
+  CloseHandle(first);
 }
 
 TEST_F(InstanceTest, SecondCopyAsksAndNoLeavesTheFirstRunning) {
   HANDLE first = CreateMutexA(nullptr, FALSE, "ゲーム");
   ASSERT_TRUE(first);
-  // Nobody to answer (no script, no display): the running copy is not asked to close.
-  EXPECT_EQ(AcquireSingleInstance(path_), nullptr);
+  // Nobody to answer (no script, no display): the running copy is not asked to close,
+  // and keeping it is no failure.
+  bool failed = true;
+  EXPECT_EQ(AcquireSingleInstance(path_, &failed), nullptr);
+  EXPECT_FALSE(failed);
   ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(GetRecordedMessageBoxes()[0].caption, "二重起動");
   EXPECT_EQ(GetRecordedMessageBoxes()[0].answer, IDNO);
