@@ -44,8 +44,11 @@ function(qm_library name)
 endfunction()
 
 # qm_test(name SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
+# qm_test(name SOURCES ... DEPS ... [TIMEOUT seconds]): a GoogleTest program, each of its
+# tests registered with CTest; TIMEOUT bounds each test (tests that run whole programs
+# carry one of their own, below the runner's).
 function(qm_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     return()  # a test folder whose first test is not written yet
   endif()
@@ -54,8 +57,11 @@ function(qm_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qm_setup_target(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests")
+  set(properties ENVIRONMENT "QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests")
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/QmResources.cmake)

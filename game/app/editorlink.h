@@ -6,27 +6,27 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "platform/core/channel.h"
 #include "platform/core/wintypes.h"
 
 class cEditorLink {
  public:
   static constexpr const char* ENV_NAME = "QM_EDITOR_CHANNEL";
 
-  // Takes the channel from the environment and removes the variable, so no child process
-  // inherits the token. A malformed value, or a descriptor that is not a stream socket,
-  // leaves the link closed.
+  // Takes the channel from the environment and removes the variable (its token blanked
+  // in the environment block), so neither a child process nor a reader of this process's
+  // environment learns the token. A malformed value, or a descriptor that is not a
+  // connected local stream socket above 2, leaves the link closed.
   void OpenFromEnvironment();
   // Takes the channel from a "<descriptor>:<token>" text.
   bool Open(const char* spec);
-  bool IsOpen() const { return m_nFd >= 0; }
+  bool IsOpen() const { return m_Channel.fd >= 0; }
   // Sends one notice (dwData 1: the game window exists; 0: the test play ended with value).
   bool Notify(DWORD dwData, int32_t value);
   void Close();
   ~cEditorLink() { Close(); }
 
  private:
-  int m_nFd = -1;
-  std::string m_strToken;
+  sChannelEnd m_Channel;
 };

@@ -1,65 +1,18 @@
 #include "game/app/instance.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstring>
-
 #include "game/app/mainwnd.h"
 #include "platform/core/handles.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/process.h"
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
+#include "runtime/base/log.h"
 
 namespace {
 
-bool MakeAddress(const std::string& path, sockaddr_un& addr) {
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
-  std::memcpy(addr.sun_path, path.c_str(), path.size());
-  return true;
-}
-
-bool PeerIsThisUser(int fd, pid_t* pid) {
-  ucred cred{};
-  socklen_t len = sizeof cred;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return false;
-  if (pid) *pid = cred.pid;
-  return cred.uid == getuid();
-}
-
-// A process that has ended but was not yet collected by its parent counts as ended.
-bool ProcessAlive(pid_t pid) {
-  if (kill(pid, 0) != 0 && errno != EPERM) return false;
-  char name[64];
-  std::snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* f = std::fopen(name, "r");
-  if (!f) return false;
-  char line[512] = {};
-  const bool read = std::fgets(line, sizeof line, f) != nullptr;
-  std::fclose(f);
-  const char* close = read ? std::strrchr(line, ')') : nullptr;
-  return !(close && close[1] == ' ' && close[2] == 'Z');
-}
-
-std::string ExePath(pid_t pid) {
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/%d/exe", static_cast<int>(pid));
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink(link, buffer, sizeof buffer - 1);
-  if (n <= 0) return {};
-  return std::string(buffer, static_cast<size_t>(n));
-}
+constexpr const char kCloseRequest[] = "close";
 
 }  // namespace
 
@@ -70,88 +23,53 @@ std::string GameCloseSocketPath() {
 }
 
 bool cCloseListener::Start(const std::string& path, HWND window) {
-  Stop();
-  sockaddr_un addr;
-  if (!MakeAddress(path, addr)) return false;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  unlink(path.c_str());  // a socket left by a copy that died
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0) {
-    close(fd);
-    return false;
-  }
-  m_nFd = fd;
-  m_strPath = path;
-  m_bStop = 0;
-  m_Thread = std::thread([this, window] {
-    while (!m_bStop.load()) {
-      pollfd p{m_nFd, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      const int client = accept4(m_nFd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      char request[8] = {};
-      // Only a process of this user may ask; it names the request.
-      if (PeerIsThisUser(client, nullptr) && recv(client, request, 5, MSG_WAITALL) == 5 &&
-          std::memcmp(request, "close", 5) == 0) {
-        PostMessageA(window, WM_CLOSE, 0, 0);
-      }
-      close(client);
-    }
+  return m_Listener.Start(path, sizeof kCloseRequest - 1, [window](const std::string& request) {
+    if (request == kCloseRequest) PostMessageA(window, WM_CLOSE, 0, 0);
   });
-  return true;
 }
 
-void cCloseListener::Stop() {
-  m_bStop = 1;
-  if (m_Thread.joinable()) m_Thread.join();
-  if (m_nFd >= 0) {
-    close(m_nFd);
-    unlink(m_strPath.c_str());
-  }
-  m_nFd = -1;
-}
+void cCloseListener::Stop() { m_Listener.Stop(); }
 
 eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs) {
-  sockaddr_un addr;
-  if (!MakeAddress(path, addr)) return eCloseResult::NotRunning;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return eCloseResult::NotRunning;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    close(fd);
-    return eCloseResult::NotRunning;
-  }
-  pid_t pid = 0;
-  if (!PeerIsThisUser(fd, &pid) || pid <= 0) {
-    close(fd);
-    return eCloseResult::Failed;
-  }
-  const bool sent = send(fd, "close", 5, MSG_NOSIGNAL) == 5;
-  close(fd);
-  if (pid == getpid()) return sent ? eCloseResult::Closed : eCloseResult::Failed;
+  int pid = 0;
+  const eLocalSend sent = SendLocalRequest(path, kCloseRequest, pid);
+  if (sent == eLocalSend::NoListener) return eCloseResult::NotRunning;
+  if (sent == eLocalSend::OtherUser) return eCloseResult::Failed;
+  if (pid == CurrentProcessId()) return sent == eLocalSend::Sent ? eCloseResult::Closed : eCloseResult::Failed;
   const DWORD start = timeGetTime();
-  while (ProcessAlive(pid) && timeGetTime() - start < waitMs) Sleep(10);
-  if (!ProcessAlive(pid)) return eCloseResult::Closed;
+  while (IsProcessAlive(pid) && timeGetTime() - start < waitMs) Sleep(10);
+  if (!IsProcessAlive(pid)) return eCloseResult::Closed;
   // Still there: end it by force only when it runs this very program.
-  const std::string self = ExePath(getpid());
-  if (self.empty() || ExePath(pid) != self) return eCloseResult::Failed;
-  kill(pid, SIGKILL);
-  for (int i = 0; i < 50 && ProcessAlive(pid); ++i) Sleep(10);
-  return ProcessAlive(pid) ? eCloseResult::Failed : eCloseResult::Closed;
+  const std::string self = ProcessExecutable(CurrentProcessId());
+  if (self.empty() || ProcessExecutable(pid) != self) return eCloseResult::Failed;
+  KillProcess(pid);
+  for (int i = 0; i < 50 && IsProcessAlive(pid); ++i) Sleep(10);
+  return IsProcessAlive(pid) ? eCloseResult::Failed : eCloseResult::Closed;
 }
 
-HANDLE AcquireSingleInstance(const std::string& socketPath) {
+HANDLE AcquireSingleInstance(const std::string& socketPath, bool* failed) {
+  if (failed) *failed = false;
   HANDLE mutex = CreateMutexA(nullptr, FALSE, "ゲーム");
-  if (!mutex) return nullptr;
+  if (!mutex) {
+    // No private folder for the lock: say why, instead of ending without a word.
+    std::string folder, why;
+    GetPrivateRuntimeFolder(folder, &why);
+    WriteReportErr("作業用フォルダが使用出来ません！\n%s", why.c_str());
+    if (failed) *failed = true;
+    return nullptr;
+  }
   if (GetLastError() != ERROR_ALREADY_EXISTS) return mutex;
+  // "No" is the default: where no person can answer, the running copy keeps running.
   const int answer = MessageBoxA(
       nullptr, "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nRunning this program now. Restart?",
-      "二重起動", MB_YESNO);
+      "二重起動", MB_YESNO | MB_DEFBUTTON2);
   if (answer != IDYES) {
     CloseHandle(mutex);
     return nullptr;
   }
   if (CloseRunningCopy(socketPath, 3000) == eCloseResult::Failed) {
     MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+    if (failed) *failed = true;
     CloseHandle(mutex);
     return nullptr;
   }

@@ -4,25 +4,23 @@
 // is ended by force only when it is verified to be this same program of this user.
 #pragma once
 
-#include <atomic>
 #include <string>
-#include <thread>
 
+#include "platform/core/localsocket.h"
 #include "platform/core/wintypes.h"
 
 class cCloseListener {
  public:
-  // Listens at path; each request from a process of this user posts WM_CLOSE to the
-  // window. False when the socket cannot be made.
+  // Listens at path; each close request from a process of this user posts WM_CLOSE to
+  // the window. A client that does not send its request in time is dropped unheard, so
+  // it holds up neither later requests nor the game's end. False when the socket cannot
+  // be made.
   bool Start(const std::string& path, HWND window);
   void Stop();
   ~cCloseListener() { Stop(); }
 
  private:
-  int m_nFd = -1;
-  std::string m_strPath;
-  std::thread m_Thread;
-  std::atomic<int> m_bStop{0};
+  cLocalListener m_Listener;
 };
 
 // The socket path of the running copy ("<runtime folder>/game-close.sock"); empty when
@@ -39,5 +37,7 @@ enum class eCloseResult {
 eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs);
 
 // WinMain's step 4: the mutex, the prompt and the close of the running copy. Returns the
-// mutex handle to keep (null: the start ends with 0).
-HANDLE AcquireSingleInstance(const std::string& socketPath);
+// mutex handle to keep; null ends the start, with `failed` set when it could not go on
+// (no private runtime folder, or the running copy could not be closed: each said in a
+// box) and not set when the person chose to keep the running copy.
+HANDLE AcquireSingleInstance(const std::string& socketPath, bool* failed = nullptr);

@@ -101,7 +101,9 @@ void cMainWnd::OnClose(HWND hwnd) {
       m_WindowData.m_nWidth = m_rcClient.right - m_rcClient.left;
       m_WindowData.m_nHeight = m_rcClient.bottom - m_rcClient.top;
       m_WindowData.m_bZoomed = IsZoomed(hwnd) ? 1 : 0;
-      if (m_szWindowDataFile) m_WindowData.Save(m_szWindowDataFile);
+      // The game is closing: the window's place not kept is worth a report line only.
+      if (m_szWindowDataFile && !m_WindowData.Save(m_szWindowDataFile))
+        WriteReport("%s could not be saved", m_szWindowDataFile);
     }
   }
   if (thPause.m_hThread) {

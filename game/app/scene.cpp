@@ -13,6 +13,8 @@
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
+#include "platform/core/lasterror.h"
+#include "runtime/base/cstr.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -44,7 +46,22 @@ bool cSceneEnv::LoadStageFile(const char* path) { return LoadStage(path, 1, &g_P
 void cSceneEnv::ShowError(const char* text) { ErrorBoxf("%s", text); }
 void cSceneEnv::RestartMusic() { RestartGameBgm(); }
 void cSceneEnv::ApplyVolume(int step) { ApplyGameVolume(step); }
-void cSceneEnv::SaveOptions() { g_PlayerOption.Save(g_szOptionFile); }
+bool cSceneEnv::SaveOptions() { return g_PlayerOption.Save(g_szOptionFile) != 0; }
+
+void TellSaveFailure(const char* path, const char* what) {
+  const bool full = GetLastError() == ERROR_DISK_FULL;
+  WriteReport("%s could not be saved%s", path, full ? ": the disk is full" : "");
+  SceneEnv().PlaySE(3);
+  cStr text;
+  text.Format("%sに失敗しました！%s", what, full ? "\nディスクの空き容量が足りません。" : "");
+  SceneEnv().ShowError(text.c_str());
+}
+
+void TellSlotSaveFailure(int slot) {
+  char path[MAX_PATH] = "";
+  MakeSaveSlotPath(path, slot);
+  TellSaveFailure(path);
+}
 
 void cGameScene::Run() {
   cInputState& in = g_vInput.At(0);

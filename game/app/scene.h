@@ -38,13 +38,20 @@ class cSceneEnv {
   virtual void RestartMusic();
   // The options' sound volume step applied to every sound.
   virtual void ApplyVolume(int step);
-  // Writes the player options; a failure is not reported.
-  virtual void SaveOptions();
+  // Writes the player options; false when they could not be written.
+  virtual bool SaveOptions();
   // The load screen of the title: background, palette step, slot list and cursor.
   virtual void DrawLoadList(int first, int visible, int cursorX, int cursorY);
 };
 cSceneEnv& SceneEnv();
 void SetSceneEnv(cSceneEnv* env);
+
+// A save the player counts on failed (a save slot, the options): the failure sound, a
+// report line and the game's message ("<what>に失敗しました！"), which says so when the
+// disk is full. Nothing is lost: the file as it was stays. Call it right after the
+// failed save.
+void TellSaveFailure(const char* path, const char* what = "セーブ");
+void TellSlotSaveFailure(int slot);
 
 class cGameScene : public cScene {
  public:

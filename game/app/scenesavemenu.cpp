@@ -179,9 +179,15 @@ void cSceneSaveMenu::StateSlots(cGameScene& s) {
   CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
   if (in.m_wButton & 1) {
     if (g_MenuCursor.m_lpCur->nRow == 0) {
-      SceneEnv().PlaySE(5);
+      // A failed save is told, and the game stays as if it had not been asked for.
+      const int before = g_SaveData.m_nSaveSlot;
       g_SaveData.m_nSaveSlot = g_MenuCursor.m_lpPrev ? g_MenuCursor.m_lpPrev->nRow : 0;
-      g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot);
+      if (g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot)) {
+        SceneEnv().PlaySE(5);
+      } else {
+        TellSlotSaveFailure(g_SaveData.m_nSaveSlot);
+        g_SaveData.m_nSaveSlot = before;
+      }
     } else {
       SceneEnv().PlaySE(1);
     }
@@ -210,8 +216,12 @@ void cSceneSaveMenu::StateAutoSave(cGameScene& s) {
   if (m.m_nStep == 1) {
     const int choice = YesNoChoice(m, TERM_AUTOSAVE_ON);
     if (choice == 0) {
-      g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot);
-      g_SaveData.m_bAutoSave = 1;
+      // Auto save is switched on only by a save that worked.
+      if (g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot)) {
+        g_SaveData.m_bAutoSave = 1;
+      } else {
+        TellSlotSaveFailure(g_SaveData.m_nSaveSlot);
+      }
     } else if (choice == 1) {
       g_SaveData.m_bAutoSave = 0;
     }

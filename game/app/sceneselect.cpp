@@ -379,6 +379,6 @@ void cSceneOption::FadeOut() {
   if (!SceneEnv().FadeOut()) return;
   FillBackBuffer(16);
   SceneEnv().RestartMusic();
-  SceneEnv().SaveOptions();
+  if (!SceneEnv().SaveOptions()) TellSaveFailure(g_szOptionFile, "オプションの保存");
   SwitchToNext(SCENE_OPTION);
 }

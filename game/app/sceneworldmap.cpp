@@ -96,8 +96,9 @@ void cSceneWorldMap::Init() {
     SelectPoint();
     m_SelectedCursor = cur;
   }
-  if (g_SaveData.m_bAutoSave && g_SceneMgr.m_nPrevScene == SCENE_PLAY) {
-    g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot);
+  if (g_SaveData.m_bAutoSave && g_SceneMgr.m_nPrevScene == SCENE_PLAY &&
+      !g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot)) {
+    TellSlotSaveFailure(g_SaveData.m_nSaveSlot);
   }
   ResetWorldMapView();
   RedrawMap();

@@ -37,8 +37,9 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   g_bInitialised = 0;
   // 4.
   const std::string socketPath = parts.strCloseSocket.empty() ? GameCloseSocketPath() : parts.strCloseSocket;
-  HANDLE mutex = AcquireSingleInstance(socketPath);
-  if (!mutex) return GAME_START_FAILED;
+  bool failed = false;
+  HANDLE mutex = AcquireSingleInstance(socketPath, &failed);
+  if (!mutex) return failed ? GAME_START_FAILED : 0;  // 0: the person kept the running copy
   // 5-7.
   if (!RegisterGameWindowClass(nullptr)) {
     ReleaseInstance(mutex);

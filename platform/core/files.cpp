@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/core/lasterror.h"
+#include "platform/core/process.h"
 #include "platform/core/text.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,12 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsSeparatorAt(const char* p) { return *p == '\\' || *p == '/'; }
+
+// The folder part of a host path ("." for a bare name).
+std::string FolderOf(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
+}
 
 // ASCII-only case folding, as the file names of projects use; other bytes compare exactly.
 bool EqualNoCase(const std::string& a, const std::string& b) {
@@ -78,9 +85,7 @@ class cFolderListings {
   }
   // After a write into the folder of hostPath.
   void ForgetFolderOf(const std::string& hostPath) {
-    size_t slash = hostPath.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
-    const std::string key = Key(dir);
+    const std::string key = Key(FolderOf(hostPath));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_listings.erase(key);
   }
@@ -367,6 +372,51 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out) {
   }
 }
 
+namespace {
+
+std::atomic<int> g_nInjectedWriteError{0};
+
+// The process id in the name of a temporary file of an atomic write ("<name>.tmp<pid>_<n>");
+// 0 when the name is not one.
+int TempFileOwner(const char* name) {
+  const char* tmp = nullptr;
+  for (const char* p = std::strstr(name, ".tmp"); p; p = std::strstr(p + 1, ".tmp")) tmp = p;
+  if (!tmp || tmp == name) return 0;
+  const char* p = tmp + 4;
+  long pid = 0;
+  const char* digits = p;
+  while (*p >= '0' && *p <= '9' && pid < 100000000) pid = pid * 10 + (*p++ - '0');
+  if (p == digits || *p != '_' || pid <= 0) return 0;
+  const char* number = ++p;
+  while (*p >= '0' && *p <= '9') ++p;
+  return p != number && *p == '\0' ? static_cast<int>(pid) : 0;
+}
+
+// Removes the temporary files of ended processes from the folder (a file of a process
+// that still runs may be one it is writing).
+void RemoveStaleTempFiles(const std::string& folder) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    const int pid = TempFileOwner(e->d_name);
+    if (pid > 0 && !IsProcessAlive(pid)) unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
+// The folder's entry of a renamed file reaches the disk.
+bool SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0;
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+void InjectAtomicWriteErrorForTests(int err) { g_nInjectedWriteError = err; }
+
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
   cAtomicFile file;
   return file.Open(windowsPath) && file.Write(data, size) && file.Commit();
@@ -379,6 +429,7 @@ bool cAtomicFile::Open(const char* windowsPath) {
     return false;
   }
   m_target = HostPath(windowsPath);
+  RemoveStaleTempFiles(FolderOf(m_target));
   m_temp = m_target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}() & 0xFFFFFF);
   m_fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   m_failed = m_fd < 0;
@@ -391,6 +442,10 @@ bool cAtomicFile::Write(const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = write(m_fd, p, size);
+    if (const int injected = g_nInjectedWriteError.load()) {
+      errno = injected;
+      n = -1;
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       SetLastError(ErrnoToWinError(errno));
@@ -412,6 +467,9 @@ bool cAtomicFile::Commit() {
   ok = close(m_fd) == 0 && ok;
   m_fd = -1;
   if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
+  // A folder that cannot be synced still holds the new file: only a power loss could
+  // bring the old one back, so the write counts.
+  if (ok) SyncFolder(FolderOf(m_target));
   FolderListings().ForgetFolderOf(m_target);
   if (!ok) {
     SetLastError(ErrnoToWinError(errno));

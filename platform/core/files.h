@@ -38,8 +38,11 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out);
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);
 
 // The same in steps, for data written a part at a time: Open makes the temporary file,
-// Commit puts it in place of the target; a file not committed (a failed write or commit,
+// Commit puts it in place of the target and syncs the folder, so that the new file stays
+// after a power loss once Commit said so; a file not committed (a failed write or commit,
 // an Abandon, the destructor) leaves the target as it was and no temporary file behind.
+// Open also removes the temporary files that ended processes left in the folder (a
+// process killed in the middle of a write).
 class cAtomicFile {
  public:
   cAtomicFile() = default;
@@ -59,6 +62,10 @@ class cAtomicFile {
   std::string m_target;
   std::string m_temp;
 };
+
+// Makes every later write of cAtomicFile fail as the host's write would with errno err
+// (ENOSPC: the disk is full); 0 writes again. For tests of what the player is told.
+void InjectAtomicWriteErrorForTests(int err);
 
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;

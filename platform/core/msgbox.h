@@ -3,8 +3,9 @@
 // A host (the window layer) installs a handler that shows the box and returns the
 // button pressed. Without a handler (headless runs and tests) each box is recorded,
 // written to stderr as UTF-8 so that a person running headless sees it, and answered
-// with the next answer a test scripted or, by default, the first button of its type
-// (IDOK, IDABORT, IDYES, IDRETRY ...). Safe to call from any thread.
+// with the next answer a test scripted or, by default, its default button: the first
+// of its type (IDOK, IDABORT, IDYES, IDRETRY ...) unless MB_DEFBUTTON2 or 3 names
+// another. Safe to call from any thread.
 #pragma once
 
 #include <functional>
@@ -49,7 +50,7 @@ std::vector<MessageBoxButton> MessageBoxButtonsOf(UINT type);
 // default answer. A shown box of the window layer asks it when no one can answer.
 int AnswerHeadlessMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
-// The first button of a box type: what a headless box answers unless scripted.
+// The default button of a box type: what a headless box answers unless scripted.
 int DefaultMessageBoxAnswer(UINT type);
 
 // Headless: one shown box, texts as given (CP932).

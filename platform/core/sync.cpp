@@ -197,6 +197,25 @@ MutexNames& Names() {
   return *names;
 }
 
+std::string& SharedTempRoot() {
+  static std::string root = "/tmp";
+  return root;
+}
+
+// Makes the folder (mode 0700) unless it exists; true when it is a folder of this user
+// that no one else can reach, and not a symbolic link.
+bool MakePrivateFolder(const std::string& folder, std::string* error) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Refuse(error, folder + ": cannot be created: " + std::strerror(errno));
+  }
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0) return Refuse(error, folder + ": " + std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return Refuse(error, folder + ": not a directory");
+  if (st.st_uid != getuid()) return Refuse(error, folder + ": owned by another user");
+  if ((st.st_mode & 077) != 0) return Refuse(error, folder + ": open to other users");
+  return true;
+}
+
 // Opens the lock files of a name; `created` tells whether no process had it open.
 // Ownership for a creator is taken in the same step, before any other process or
 // thread can reach the new mutex. False on failure.
@@ -230,22 +249,37 @@ bool OpenNamed(cMutexObject& m, const std::string& folder, bool initialOwner, bo
 
 }  // namespace
 
+void SetSharedTempRootForTests(const std::string& root) { SharedTempRoot() = root.empty() ? "/tmp" : root; }
+
 bool GetPrivateRuntimeFolder(std::string& folder, std::string* error) {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
   if (xdg && xdg[0] == '/') {
     folder = std::string(xdg) + "/quillmoor";
+    return MakePrivateFolder(folder, error);
+  }
+  // The shared temporary folder's fixed name can be taken first by another user (or be
+  // a link someone planted): then a folder under the user's own cache folder.
+  std::string tmpError;
+  folder = SharedTempRoot() + "/quillmoor-" + std::to_string(static_cast<unsigned long long>(getuid()));
+  if (MakePrivateFolder(folder, &tmpError)) return true;
+  std::string cache;
+  const char* xdgCache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdgCache && xdgCache[0] == '/') {
+    cache = xdgCache;
+  } else if (home && home[0] == '/') {
+    cache = std::string(home) + "/.cache";
   } else {
-    folder = "/tmp/quillmoor-" + std::to_string(static_cast<unsigned long long>(getuid()));
+    return Refuse(error, tmpError + "; no cache folder (HOME is not set)");
   }
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return Refuse(error, folder + ": cannot be created: " + std::strerror(errno));
+  // The cache folder itself may not exist yet; made as private as the standard asks.
+  if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Refuse(error, tmpError + "; " + cache + ": cannot be created: " + std::strerror(errno));
   }
-  struct stat st;
-  if (lstat(folder.c_str(), &st) != 0) return Refuse(error, folder + ": " + std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) return Refuse(error, folder + ": not a directory");
-  if (st.st_uid != getuid()) return Refuse(error, folder + ": owned by another user");
-  if ((st.st_mode & 077) != 0) return Refuse(error, folder + ": open to other users");
-  return true;
+  std::string cacheError;
+  folder = cache + "/quillmoor-runtime";
+  if (MakePrivateFolder(folder, &cacheError)) return true;
+  return Refuse(error, tmpError + "; " + cacheError);
 }
 
 HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name) {

@@ -24,10 +24,14 @@
 constexpr DWORD ERROR_NOT_OWNER = 288;
 
 // The private runtime folder: "$XDG_RUNTIME_DIR/quillmoor" when that variable holds
-// an absolute path, else "/tmp/quillmoor-<uid>". Created with mode 0700; refused
-// (false, with a reason in `error`) when it is not a directory of our own user, is a
-// symbolic link, or can be reached by anyone else.
+// an absolute path, else "/tmp/quillmoor-<uid>", and when that name is not usable (taken
+// by another user first, a symbolic link, open to others) "<cache>/quillmoor-runtime",
+// the cache folder being $XDG_CACHE_HOME or ~/.cache. Created with mode 0700; a folder
+// is refused when it is not a directory of our own user, is a symbolic link, or can be
+// reached by anyone else. False, with the reasons in `error`, when none is usable.
 bool GetPrivateRuntimeFolder(std::string& folder, std::string* error = nullptr);
+// Where the fixed name lives instead of "/tmp" (empty: "/tmp" again), for tests.
+void SetSharedTempRootForTests(const std::string& root);
 
 // A null or empty name gives a mutex of this process only. The name is CP932 text.
 // Null on failure (for example an unusable runtime folder: ERROR_ACCESS_DENIED).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "data/global/globals.h"
@@ -10,6 +11,7 @@
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/playerfiles.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -167,6 +169,58 @@ TEST_F(MenuSceneTest, StageSelectCountsWorldsAndLoadsTheWorldsStage) {
   EXPECT_EQ(g_SaveData.m_nEntryLives, 5);
   EXPECT_EQ(g_SaveData.m_nLives, 4);
   EXPECT_EQ(g_SceneMgr.m_nStageSelCursor, 6);
+}
+
+// A save that fails (here: a full disk) is told to the player with the failure sound,
+// and the game stays as before: the slot last saved into, the slot list and auto save.
+TEST_F(MenuSceneTest, AFailedSaveIsToldAndChangesNothing) {
+  EnableMapMenu({0, 1, 2, 3});
+  cSceneSaveMenu menu;
+  RunFrame(menu);
+  // A first save into slot 1 works.
+  Press(menu, 1);
+  RunFrame(menu);
+  Press(menu, 1);
+  Press(menu, 0, DIR_UP);
+  Press(menu, 1);
+  ASSERT_EQ(g_SaveData.m_nSaveSlot, 0);
+  ASSERT_TRUE(env_.errors.empty());
+  const std::string expected = "セーブに失敗しました！\nディスクの空き容量が足りません。";
+  {
+    FullDisk full;
+    // Slot 3 on a full disk.
+    Press(menu, 0, DIR_DOWN);
+    Press(menu, 0, DIR_DOWN);
+    Press(menu, 1);
+    Press(menu, 0, DIR_UP);
+    Press(menu, 1);
+    ASSERT_EQ(env_.errors.size(), 1u);
+    EXPECT_EQ(env_.errors[0], expected);
+    EXPECT_EQ(env_.sounds.back(), 3);  // the failure sound, not the save sound
+    EXPECT_EQ(std::count(env_.sounds.begin(), env_.sounds.end(), 5), 1);
+    EXPECT_EQ(g_SaveData.m_nSaveSlot, 0);
+    EXPECT_EQ(g_vSaveSlot.At(2).m_bUsed, 0);
+    EXPECT_FALSE(std::filesystem::exists("user_data/story/Story03.dat"));
+    Press(menu, 2);  // back from the slot list
+    ASSERT_EQ(menu.m_nState, 1);
+    // "オートセーブＯＮ" on a full disk: auto save stays off.
+    Press(menu, 0, DIR_DOWN);
+    Press(menu, 1);
+    RunFrame(menu);
+    Press(menu, 0, DIR_UP);
+    Press(menu, 1);
+    ASSERT_EQ(env_.errors.size(), 2u);
+    EXPECT_EQ(env_.errors[1], expected);
+    EXPECT_EQ(env_.sounds.back(), 3);
+    EXPECT_EQ(g_SaveData.m_bAutoSave, 0);
+  }
+  // The options are told too when they cannot be written.
+  FullDisk full;
+  cSceneOption option;
+  RunFrame(option);
+  Press(option, 2);
+  ASSERT_EQ(env_.errors.size(), 3u);
+  EXPECT_EQ(env_.errors[2], "オプションの保存に失敗しました！\nディスクの空き容量が足りません。");
 }
 
 TEST_F(MenuSceneTest, OptionValuesWrapCancelRestoresAndLeavingWritesTheFile) {

@@ -43,9 +43,9 @@ class cRecordingSceneEnv : public cSceneEnv {
   void ShowError(const char* text) override { errors.emplace_back(text); }
   void RestartMusic() override { ++musicRestarts; }
   void ApplyVolume(int step) override { volumes.push_back(step); }
-  void SaveOptions() override {
+  bool SaveOptions() override {
     ++optionSaves;
-    cSceneEnv::SaveOptions();
+    return cSceneEnv::SaveOptions();
   }
 };
 

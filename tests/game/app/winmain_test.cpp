@@ -148,4 +148,18 @@ TEST_F(GameRunTest, AFailedStartEndsWithItsOwnCodeAndNoThread) {
   }
 }
 
+// No private runtime folder for the single-instance lock: the start says so, in a box
+// and in the report, and ends with a failure code instead of a silent 0.
+TEST_F(GameRunTest, AnUnusablePrivateFolderIsToldAndFailsTheStart) {
+  std::filesystem::create_directory(folder_.Path() / "quillmoor");
+  std::filesystem::permissions(folder_.Path() / "quillmoor", std::filesystem::perms::all);  // open to others
+  EXPECT_NE(GameWinMain("", 1, parts_), 0);
+  EXPECT_EQ(host_.frames, 0);
+  const auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("作業用フォルダが使用出来ません！"), std::string::npos);
+  EXPECT_NE(boxes[0].text.find("open to other users"), std::string::npos);
+  EXPECT_NE(Report().find("作業用フォルダが使用出来ません！"), std::string::npos);
+}
+
 }  // namespace

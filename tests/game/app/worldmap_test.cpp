@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/global/globals.h"
 #include "game/app/programhooks.h"
 #include "game/app/scene_env.h"
 #include "game/app/sceneworldmap.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -203,6 +206,29 @@ TEST_F(WorldMapTest, BackAfterAFailureReturnsToTheReturnCellAndCancelOpensTheSav
   EXPECT_EQ(map_.m_nState, 3);
   EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_SAVEMENU);
   EXPECT_EQ(g_SaveData.m_nMapX, 1);
+}
+
+TEST_F(WorldMapTest, AFailedAutoSaveAfterAStageIsTold) {
+  std::filesystem::create_directories("user_data/story");
+  g_vSaveSlot.assign(SAVE_SLOT_COUNT, cSaveSlotInfo());
+  g_SaveData.m_bAutoSave = 1;
+  g_SaveData.m_nSaveSlot = 1;
+  g_SceneMgr.m_nPrevScene = SCENE_PLAY;
+  {
+    FullDisk full;
+    Enter();
+  }
+  ASSERT_EQ(env_.errors.size(), 1u);
+  EXPECT_EQ(env_.errors[0], "セーブに失敗しました！\nディスクの空き容量が足りません。");
+  EXPECT_EQ(env_.sounds.back(), 3);
+  EXPECT_EQ(g_vSaveSlot.At(1).m_bUsed, 0);
+  EXPECT_EQ(g_SaveData.m_bAutoSave, 1);  // the player's choice stays
+  // With room on the disk the next return saves again, and says nothing.
+  env_.errors.clear();
+  cSceneWorldMap again;
+  RunFrame(again);
+  EXPECT_TRUE(env_.errors.empty());
+  EXPECT_EQ(g_vSaveSlot.At(1).m_bUsed, 1);
 }
 
 TEST_F(WorldMapTest, TheEnteredPointsGameClearSettingReachesThePlayScene) {

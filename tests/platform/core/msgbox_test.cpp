@@ -16,7 +16,7 @@ struct Headless {
   }
 };
 
-TEST(MessageBox, HeadlessAnswersTheFirstButtonOfEachType) {
+TEST(MessageBox, HeadlessAnswersTheDefaultButtonOfEachType) {
   Headless h;
   const struct {
     UINT type;
@@ -26,7 +26,10 @@ TEST(MessageBox, HeadlessAnswersTheFirstButtonOfEachType) {
       {MB_OKCANCEL | MB_ICONQUESTION, IDOK},
       {MB_ABORTRETRYIGNORE, IDABORT},
       {MB_YESNOCANCEL, IDYES},
-      {MB_YESNO | MB_DEFBUTTON2, IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, IDNO},
+      {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE},
+      {MB_OK | MB_DEFBUTTON2, IDOK},  // a button the box does not have: the first
       {MB_RETRYCANCEL, IDRETRY},
       {MB_CANCELTRYCONTINUE, IDCANCEL},
   };

@@ -8,11 +8,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/threads.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -41,14 +44,17 @@ class RuntimeFolder : public ::testing::Test {
   bool hadOld_ = false;
 };
 
-// Runs fn in a forked child and returns its exit status (fn's result).
+// Runs fn in a forked child and returns its exit status (fn's result); 255 when it did not
+// end by itself within a minute (it is ended then) or ended by a signal.
 template <class Fn>
 int InChild(Fn fn) {
   pid_t pid = fork();
   if (pid == 0) _exit(fn());
+  ChildProcess child(pid);
   int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+  bool ended = false;
+  for (int i = 0; i < 60000 && !(ended = child.Ended(status)); ++i) usleep(1000);
+  return ended && WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
 TEST_F(RuntimeFolder, IsCreatedPrivateAndRefusedWhenOpenToOthers) {
@@ -78,6 +84,70 @@ TEST_F(RuntimeFolder, WithoutXdgItFallsBackToTmpPerUser) {
   std::string folder;
   GetPrivateRuntimeFolder(folder);
   EXPECT_EQ(folder, "/tmp/quillmoor-" + std::to_string(getuid()));
+}
+
+// Without XDG_RUNTIME_DIR, a fixed name in the shared temporary folder that someone took
+// first gives way to a private folder under the user's cache folder; when that is taken
+// too, the reasons for both are told.
+TEST_F(RuntimeFolder, ASquattedFixedNameGivesWayToTheCacheFolder) {
+  namespace fs = std::filesystem;
+  unsetenv("XDG_RUNTIME_DIR");
+  const std::string oldCache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+  const bool hadCache = std::getenv("XDG_CACHE_HOME") != nullptr;
+  const std::string shared = base_ + "/tmp";
+  const std::string fixed = shared + "/quillmoor-" + std::to_string(getuid());
+  const std::string cache = base_ + "/cache";  // not there yet: it is made
+  const std::string fallback = cache + "/quillmoor-runtime";
+  fs::create_directory(shared);
+  SetSharedTempRootForTests(shared);
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  std::string folder, error;
+
+  // Free: the fixed name is used.
+  ASSERT_TRUE(GetPrivateRuntimeFolder(folder, &error)) << error;
+  EXPECT_EQ(folder, fixed);
+
+  const std::string planted = base_ + "/planted";
+  fs::create_directory(planted);
+  chmod(planted.c_str(), 0700);
+  const struct {
+    const char* squat;
+    std::function<void()> make;
+  } squats[] = {
+      {"a symbolic link", [&] { fs::create_directory_symlink(planted, fixed); }},
+      {"a folder open to others", [&] { fs::create_directory(fixed), chmod(fixed.c_str(), 0777); }},
+      {"a file", [&] { std::ofstream(fixed) << "x"; }},
+  };
+  for (const auto& q : squats) {
+    fs::remove_all(fixed);
+    q.make();
+    folder.clear();
+    ASSERT_TRUE(GetPrivateRuntimeFolder(folder, &error)) << q.squat << ": " << error;
+    EXPECT_EQ(folder, fallback) << q.squat;
+    struct stat st;
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << q.squat;
+    // The lock of the game works there.
+    HANDLE h = CreateMutexA(nullptr, FALSE, "Quillmoor");
+    EXPECT_NE(h, nullptr) << q.squat;
+    if (h) CloseHandle(h);
+  }
+
+  // The cache folder's name taken as well: no private folder, and both reasons told.
+  fs::remove_all(fallback);
+  fs::create_directory_symlink(planted, fallback);
+  EXPECT_FALSE(GetPrivateRuntimeFolder(folder, &error));
+  EXPECT_NE(error.find(fixed), std::string::npos) << error;
+  EXPECT_NE(error.find(fallback), std::string::npos) << error;
+  EXPECT_EQ(CreateMutexA(nullptr, FALSE, "Quillmoor"), nullptr);
+
+  SetSharedTempRootForTests("");
+  if (hadCache) {
+    setenv("XDG_CACHE_HOME", oldCache.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
+  }
 }
 
 TEST_F(RuntimeFolder, NamedMutexIsSharedWithAnotherProcess) {

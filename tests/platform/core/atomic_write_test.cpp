@@ -1,0 +1,80 @@
+// What an atomic write leaves behind and tells when it fails.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/core/files.h"
+#include "platform/core/lasterror.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(LastError, HostErrorsMapToTheirWindowsCodes) {
+  const struct {
+    int err;
+    DWORD code;
+  } cases[] = {
+      {0, ERROR_SUCCESS},
+      {ENOENT, ERROR_FILE_NOT_FOUND},
+      {ENOTDIR, ERROR_PATH_NOT_FOUND},
+      {EACCES, ERROR_ACCESS_DENIED},
+      {EROFS, ERROR_ACCESS_DENIED},
+      {EEXIST, ERROR_ALREADY_EXISTS},
+      {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+      {EBADF, ERROR_INVALID_HANDLE},
+      {ENOSPC, ERROR_DISK_FULL},
+      {EDQUOT, ERROR_DISK_FULL},  // over the user's quota: full for this user
+      {EIO, ERROR_INVALID_PARAMETER},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrnoToWinError(c.err), c.code) << c.err;
+}
+
+TEST(AtomicWrite, AFullDiskKeepsTheOldFileAndSaysDiskFull) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFileAtomic("save.dat", "old", 3));
+  InjectAtomicWriteErrorForTests(ENOSPC);
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(WriteFileAtomic("save.dat", "new!", 4));
+  EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+  InjectAtomicWriteErrorForTests(0);
+  EXPECT_EQ(Read("save.dat"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // no temporary file
+}
+
+// A process killed in the middle of a write leaves its temporary file; the next write
+// into that folder removes it, but never one of a process that still runs.
+TEST(AtomicWrite, TemporaryFilesOfEndedProcessesAreRemovedOnTheNextWrite) {
+  TempFolder folder;
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(ended, &status, 0), ended);
+  const std::string dead = std::to_string(ended);
+  const std::string live = std::to_string(getpid());
+  const std::string stale[] = {"save.dat.tmp" + dead + "_123", "Story01.dat.tmp" + dead + "_9"};
+  const std::string kept[] = {"save.dat.tmp" + live + "_5",  // a write of a running process
+                              "notes.tmp" + dead,            // not a temporary name
+                              "save.dat.tmp" + dead + "_1.bak", "save.dat.tmp_" + dead, ".tmp" + dead + "_1"};
+  for (const std::string& name : stale) std::ofstream(name) << "half";
+  for (const std::string& name : kept) std::ofstream(name) << "keep";
+  ASSERT_TRUE(WriteFileAtomic("other.dat", "x", 1));
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
+  EXPECT_EQ(Read("other.dat"), "x");
+}
+
+}  // namespace
