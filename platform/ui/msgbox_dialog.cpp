@@ -130,6 +130,7 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
                           9,
                           items.data(),
                           static_cast<WORD>(items.size())};
+  ModalKindScope kind(UiModalKind::MessageBox);
   INT_PTR result = DialogBoxIndirectParamA(nullptr, &dialog, owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
   return result < 0 ? box.answer : static_cast<int>(result);
 }
