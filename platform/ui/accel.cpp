@@ -45,7 +45,8 @@ HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name) {
     return nullptr;
   }
   std::vector<ACCEL> entries;
-  for (WORD i = 0; i < t->entryCount; ++i) entries.push_back(ACCEL{t->entries[i].fVirt, t->entries[i].key, t->entries[i].cmd});
+  for (WORD i = 0; i < t->entryCount; ++i)
+    entries.push_back(ACCEL{t->entries[i].fVirt, t->entries[i].key, t->entries[i].cmd});
   return CreateAcceleratorTableA(entries.data(), static_cast<int>(entries.size()));
 }
 

@@ -113,7 +113,6 @@ void UiRegisterResources(HINSTANCE instance, const UiResourceModule* module) {
   if (module) ms.emplace_back(instance, module);
 }
 
-
 const UiResourceModule* UiResourcesOf(HINSTANCE instance) { return ModuleFor(instance); }
 
 namespace {

@@ -316,8 +316,8 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   if (!IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return;
   // The menu bar is the frame's: its clicks are non-client ones.
   if (OnMenuBar(hwnd, screen)) {
-    UINT nc = vk == VK_RBUTTON ? (down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP)
-                               : (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP);
+    UINT nc =
+        vk == VK_RBUTTON ? (down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP) : (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP);
     if (vk != VK_MBUTTON) Queue(hwnd, nc, HTMENU, ScreenParam(screen));
     return;
   }

@@ -27,7 +27,7 @@ struct Menu {
 struct Menus {
   std::map<HMENU, Menu> menus;
   std::uintptr_t next = 0x20000;
-  std::map<HWND, int> barHot;  // the highlighted item of a window's bar while a loop runs
+  std::map<HWND, int> barHot;                // the highlighted item of a window's bar while a loop runs
   std::map<HMENU, std::vector<RECT>> shown;  // the items of shown popups, on the screen
 };
 
@@ -68,8 +68,8 @@ MenuItem* FindItem(HMENU menu, UINT item, UINT flags, int depth = 0) {
 // ---- texts ----
 
 struct Label {
-  std::string shown;   // without the "&" marks
-  std::string accel;   // after the tab
+  std::string shown;    // without the "&" marks
+  std::string accel;    // after the tab
   int mnemonicAt = -1;  // byte offset of the underlined character in `shown`
   char mnemonic = 0;    // upper case
 };
@@ -351,7 +351,8 @@ void OpenBarItem(Loop& loop, int sel, bool selectFirst) {
   ClientToScreen(loop.bar, &origin);
   at.x += origin.x;
   at.y += origin.y;
-  OpenLevel(loop, items[static_cast<size_t>(sel)].sub, at, at.x + (rects[static_cast<size_t>(sel)].right - rects[static_cast<size_t>(sel)].left), sel);
+  OpenLevel(loop, items[static_cast<size_t>(sel)].sub, at,
+            at.x + (rects[static_cast<size_t>(sel)].right - rects[static_cast<size_t>(sel)].left), sel);
   if (selectFirst) {
     Level& l = *loop.levels.back();
     std::vector<MenuItem> sub = ItemsOf(l.menu);
@@ -566,7 +567,8 @@ void HandleMouse(Loop& loop, const MSG& msg) {
   bool move = m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
   bool down = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN ||
               m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDOWN;
-  bool up = m == WM_LBUTTONUP || m == WM_NCLBUTTONUP || ((m == WM_RBUTTONUP || m == WM_NCRBUTTONUP) && loop.rightButton);
+  bool up =
+      m == WM_LBUTTONUP || m == WM_NCLBUTTONUP || ((m == WM_RBUTTONUP || m == WM_NCRBUTTONUP) && loop.rightButton);
   if (h.level >= 0) {
     Level& l = *loop.levels[static_cast<size_t>(h.level)];
     if (move) {
@@ -788,8 +790,8 @@ bool MenuDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFF0) != SC_KEYMENU) return false;
       HWND top = BarWindowOf(hwnd);
       if (!top) return true;
-      int sel = lParam ? BarItemWithMnemonic(GetMenu(top), static_cast<char>(std::toupper(static_cast<int>(lParam))))
-                       : -1;
+      int sel =
+          lParam ? BarItemWithMnemonic(GetMenu(top), static_cast<char>(std::toupper(static_cast<int>(lParam)))) : -1;
       if (sel >= 0) {
         TrackBar(top, sel, true, true);
       } else {

@@ -21,9 +21,9 @@ struct UiModalLoop {
   UiModalKind kind = UiModalKind::Dialog;
   HWND window = nullptr;  // the dialog, box or chooser; null for a popup menu
   HWND owner = nullptr;
-  WORD templateId = 0;    // the resource id of a dialog made from a template, else 0
-  HMENU menu = nullptr;   // the popup menu
-  UINT pick = 0;          // a popup menu's choice (an item's id; 0 dismisses it)
+  WORD templateId = 0;   // the resource id of a dialog made from a template, else 0
+  HMENU menu = nullptr;  // the popup menu
+  UINT pick = 0;         // a popup menu's choice (an item's id; 0 dismisses it)
 };
 
 // False: the loop was not expected.

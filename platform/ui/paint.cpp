@@ -253,7 +253,7 @@ void ForgetSurface(HWND hwnd) {
   Guard g(Lock());
   auto it = Surfaces().find(hwnd);
   if (it == Surfaces().end()) return;
-  if (it->second.bandDc) DeleteDC(it->second.bandDc);
+  if (it->second.bandDc) GdiDeleteTargetDC(it->second.bandDc);
   Surfaces().erase(it);
 }
 

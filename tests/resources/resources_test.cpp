@@ -133,21 +133,22 @@ TEST(ResourceCompiler, MergesScriptsWithIdsPerKind) {
   rc::Script script;
   std::string error;
   ASSERT_TRUE(rc::Parse("dialog 112 10 10\nend\nstring 112 \"s\"\n", "a.rc", script, error)) << error;
-  ASSERT_TRUE(rc::Parse("menu 112\n"
-                        " popup \"&File\"\n"
-                        "  item 7 \"&New\\tCtrl+N\" grayed checked\n"
-                        "  separator\n"
-                        "  popup \"&More\"\n"
-                        "   item 8 \"&Deep\"\n"
-                        "  end\n"
-                        " end\n"
-                        " item 9 \"&Help\"\n"
-                        "end\n"
-                        "accelerators 112\n"
-                        " key Ctrl+Shift+Z 10\n"
-                        " key Delete 11\n"
-                        "end\n",
-                        "b.rc", script, error))
+  ASSERT_TRUE(
+      rc::Parse("menu 112\n"
+                " popup \"&File\"\n"
+                "  item 7 \"&New\\tCtrl+N\" grayed checked\n"
+                "  separator\n"
+                "  popup \"&More\"\n"
+                "   item 8 \"&Deep\"\n"
+                "  end\n"
+                " end\n"
+                " item 9 \"&Help\"\n"
+                "end\n"
+                "accelerators 112\n"
+                " key Ctrl+Shift+Z 10\n"
+                " key Delete 11\n"
+                "end\n",
+                "b.rc", script, error))
       << error;
   EXPECT_FALSE(rc::Parse("menu 112\nitem 1 \"x\"\nend\n", "c.rc", script, error));
   EXPECT_EQ(error, "c.rc:1: menu 112 given twice");
@@ -155,12 +156,9 @@ TEST(ResourceCompiler, MergesScriptsWithIdsPerKind) {
   ASSERT_EQ(script.menus.size(), 1u);
   using I = rc::MenuItem;
   const std::vector<std::tuple<unsigned, int, std::string>> expected = {
-      {I::kPopup, 0, "&File"},
-      {I::kGrayed | I::kChecked, 7, "&New\tCtrl+N"},
-      {I::kSeparator, 0, ""},
-      {I::kPopup | I::kEnd, 0, "&More"},
-      {I::kEnd, 8, "&Deep"},
-      {I::kEnd, 9, "&Help"},
+      {I::kPopup, 0, "&File"}, {I::kGrayed | I::kChecked, 7, "&New\tCtrl+N"},
+      {I::kSeparator, 0, ""},  {I::kPopup | I::kEnd, 0, "&More"},
+      {I::kEnd, 8, "&Deep"},   {I::kEnd, 9, "&Help"},
   };
   ASSERT_EQ(script.menus[0].items.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -179,10 +177,9 @@ TEST(ResourceCompiler, MergesScriptsWithIdsPerKind) {
 }
 
 TEST(ResourceCompiler, KeyNames) {
-  const std::pair<const char*, int> cases[] = {{"A", 'A'},        {"7", '7'},         {"F1", 0x70},  {"F5", 0x74},
-                                               {"F12", 0x7B},     {"Delete", 0x2E},   {"Space", 0x20}, {"Enter", 0x0D},
-                                               {"Insert", 0x2D},  {"F13", 0},          {"F0", 0},     {"F05", 0},
-                                               {"a", 0},          {"Del", 0}};
+  const std::pair<const char*, int> cases[] = {
+      {"A", 'A'},      {"7", '7'},       {"F1", 0x70}, {"F5", 0x74}, {"F12", 0x7B}, {"Delete", 0x2E}, {"Space", 0x20},
+      {"Enter", 0x0D}, {"Insert", 0x2D}, {"F13", 0},   {"F0", 0},    {"F05", 0},    {"a", 0},         {"Del", 0}};
   for (auto [name, code] : cases) EXPECT_EQ(rc::KeyCode(name), code) << name;
 }
 
@@ -195,7 +192,7 @@ TEST(ResourceCompiler, LooksUpEachKindByItsOwnId) {
   const UiIconTemplate* icon = UiFindIconTemplate(nullptr, MAKEINTRESOURCEA(103));
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->width, 16);
-  EXPECT_EQ(icon->argb[0], 0xFFF0D020u);        // the top-left corner: the diagonal's yellow
+  EXPECT_EQ(icon->argb[0], 0xFFF0D020u);           // the top-left corner: the diagonal's yellow
   EXPECT_EQ(icon->argb[16 * 3 + 5], 0xFF3070D0u);  // inside the square
   EXPECT_EQ(icon->argb[16 * 15 + 1], 0xFFFFFFFFu);
   EXPECT_FALSE(UiFindMenuTemplate(nullptr, MAKEINTRESOURCEA(103)));
@@ -250,8 +247,9 @@ TEST(LayoutCheck, RejectsEachKindOfFault) {
                    {"Edit", "", 2, child, 0, 40, 12, 50, 12},
                    {"Static", "a long text that wraps over two lines", 0xFFFF, child, 0, 8, 26, 80, 20}}),
             std::vector<std::string>{});
-  EXPECT_EQ(check({{"Static", "a long text on one line only", 3, child, 0, 2, 2, 40, 8}}).at(0).rfind(
-                "dialog 7: control 3 has a text wider than its control", 0),
+  EXPECT_EQ(check({{"Static", "a long text on one line only", 3, child, 0, 2, 2, 40, 8}})
+                .at(0)
+                .rfind("dialog 7: control 3 has a text wider than its control", 0),
             0u);
   EXPECT_EQ(check({{"Button", "OK", 4, child, 0, 60, 40, 50, 14}}),
             std::vector<std::string>{"dialog 7: control 4 lies outside the dialog"});

@@ -1,9 +1,10 @@
 #include "tools/gallery/layout_check.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <strings.h>
 #include <map>
 
 #include "platform/core/text.h"

@@ -473,9 +473,9 @@ int KeyCode(const std::string& name) {
     if (ToInt(name.substr(1), n) && n >= 1 && n <= 12 && name[1] != '0') return 0x70 + n - 1;
   }
   static const std::map<std::string, int> names = {
-      {"Back", 0x08},   {"Tab", 0x09},      {"Enter", 0x0D},  {"Escape", 0x1B}, {"Space", 0x20},
-      {"PageUp", 0x21}, {"PageDown", 0x22}, {"End", 0x23},    {"Home", 0x24},   {"Left", 0x25},
-      {"Up", 0x26},     {"Right", 0x27},    {"Down", 0x28},   {"Insert", 0x2D}, {"Delete", 0x2E},
+      {"Back", 0x08},   {"Tab", 0x09},      {"Enter", 0x0D}, {"Escape", 0x1B}, {"Space", 0x20},
+      {"PageUp", 0x21}, {"PageDown", 0x22}, {"End", 0x23},   {"Home", 0x24},   {"Left", 0x25},
+      {"Up", 0x26},     {"Right", 0x27},    {"Down", 0x28},  {"Insert", 0x2D}, {"Delete", 0x2E},
   };
   auto it = names.find(name);
   return it == names.end() ? 0 : it->second;
@@ -483,7 +483,8 @@ int KeyCode(const std::string& name) {
 
 bool ReadBmp(const std::string& bytes, Icon& icon, std::string& error) {
   auto u16 = [&](size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
   };
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
   if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
@@ -557,7 +558,8 @@ std::string Generate(const Script& script, const std::string& symbol) {
   out << "};\n";
   for (const Menu& m : script.menus) {
     out << "const UiMenuItemTemplate kMenu" << m.id << "[] = {\n";
-    for (const MenuItem& i : m.items) out << "    {" << h(i.flags) << ", " << i.id << ", \"" << Escape(i.text) << "\"},\n";
+    for (const MenuItem& i : m.items)
+      out << "    {" << h(i.flags) << ", " << i.id << ", \"" << Escape(i.text) << "\"},\n";
     out << "};\n";
   }
   out << "const UiMenuTemplate kMenus[] = {\n";

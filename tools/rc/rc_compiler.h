@@ -36,8 +36,7 @@ struct StringEntry {
 // Menu items in order, a popup's items right after it; kEnd marks the last item of each
 // level (the flags are the window layer's MF_ values).
 struct MenuItem {
-  static constexpr unsigned kGrayed = 0x0001, kChecked = 0x0008, kPopup = 0x0010, kEnd = 0x0080,
-                            kSeparator = 0x0800;
+  static constexpr unsigned kGrayed = 0x0001, kChecked = 0x0008, kPopup = 0x0010, kEnd = 0x0080, kSeparator = 0x0800;
   unsigned flags = 0;
   int id = 0;
   std::string text;
