@@ -305,8 +305,8 @@ TEST_F(MenuTest, TheScriptDrivesDialogsAndBoxes) {
       {"Edit", "", 1003, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 80, 12},
       {"Button", "OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 10, 30, 50, 14},
   };
-  static const UiDialogTemplate dialogs[] = {{104, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 50, "Name", "ＭＳ Ｐゴシック", 9,
-                                              items, 2}};
+  static const UiDialogTemplate dialogs[] = {
+      {104, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 50, "Name", "ＭＳ Ｐゴシック", 9, items, 2}};
   static const UiResourceModule module{dialogs, 1, nullptr, 0};
   UiRegisterResources(nullptr, &module);
   HWND top = MakeFramed();
@@ -328,7 +328,8 @@ TEST_F(MenuTest, TheScriptDrivesDialogsAndBoxes) {
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(104), top, &NameProc, reinterpret_cast<LPARAM>(&name)), IDOK);
   EXPECT_EQ(name, "ソード");
   EXPECT_EQ(MessageBoxA(top, "Save?", "Quit", MB_YESNOCANCEL), IDNO);
-  EXPECT_EQ(seen, (std::vector<std::pair<UiModalKind, WORD>>{{UiModalKind::Dialog, 104}, {UiModalKind::MessageBox, 0}}));
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<UiModalKind, WORD>>{{UiModalKind::Dialog, 104}, {UiModalKind::MessageBox, 0}}));
   UiRegisterResources(nullptr, nullptr);
 }
 
