@@ -8,6 +8,9 @@
 extern const UiResourceModule g_resGame;
 extern const UiResourceModule g_resKindsTest;
 extern const UiResourceModule g_resOverlapTest;
+#ifdef QM_HAS_EDITOR_RESOURCES
+extern const UiResourceModule g_resEditor;
+#endif
 
 namespace {
 
@@ -227,7 +230,13 @@ TEST(ResourceCompiler, LooksUpEachKindByItsOwnId) {
 }
 
 TEST(LayoutCheck, EveryDialogOfTheProgramsPasses) {
-  for (const UiResourceModule* module : {&g_resGame}) {
+  const UiResourceModule* programs[] = {
+      &g_resGame,
+#ifdef QM_HAS_EDITOR_RESOURCES
+      &g_resEditor,
+#endif
+  };
+  for (const UiResourceModule* module : programs) {
     std::vector<std::string> faults = gallery::CheckLayout(*module);
     EXPECT_TRUE(faults.empty()) << faults.front();
   }

@@ -10,6 +10,9 @@
 #include "tools/gallery/layout_check.h"
 
 extern const UiResourceModule g_resGame;
+#ifdef QM_HAS_EDITOR_RESOURCES
+extern const UiResourceModule g_resEditor;
+#endif
 
 namespace {
 
@@ -64,7 +67,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const Program programs[] = {{"game", &g_resGame}};
+  const Program programs[] = {
+      {"game", &g_resGame},
+#ifdef QM_HAS_EDITOR_RESOURCES
+      {"editor", &g_resEditor},
+#endif
+  };
   int faults = 0, failed = 0;
   for (const Program& p : programs) {
     for (const std::string& f : gallery::CheckLayout(*p.module)) {

@@ -247,7 +247,8 @@ TEST_F(MenuTest, PopupMenuWithTheScriptsChoice) {
 TEST_F(MenuTest, PopupMenuDrivenByQueuedInput) {
   HWND top = MakeFramed();
   HMENU file = GetSubMenu(GetMenu(top), 0);
-  // Keys: Down selects New, Down skips grayed? no: Open is selectable but does nothing.
+  // Down selects New, then Open (grayed, but it may be selected), then Save past the
+  // separator.
   UiInjectKeyPress(top, VK_DOWN);
   UiInjectKeyPress(top, VK_DOWN);
   UiInjectKeyPress(top, VK_DOWN);
@@ -255,6 +256,16 @@ TEST_F(MenuTest, PopupMenuDrivenByQueuedInput) {
   EXPECT_TRUE(TrackPopupMenu(file, TPM_RIGHTBUTTON, 300, 200, 0, top, nullptr));
   Pump();
   EXPECT_EQ(Commands(top), (std::vector<std::pair<WORD, WORD>>{{kSave, 0}}));
+  // The owner heard of the loop and could set the popup's items up before it showed.
+  std::vector<UINT> notes;
+  for (const uitest::Seen& s : Log()) {
+    if (s.hwnd != top) continue;
+    if (s.message == WM_ENTERMENULOOP || s.message == WM_INITMENU || s.message == WM_EXITMENULOOP) {
+      notes.push_back(s.message);
+    }
+    if (s.message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(s.wParam) == file) notes.push_back(s.message);
+  }
+  EXPECT_EQ(notes, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP}));
   // The right button picks with TPM_RIGHTBUTTON: the second row, grayed, gives nothing;
   // the first gives New. Without input the popup is dismissed.
   const int item = UiMenuItemHeight();

@@ -68,8 +68,8 @@ TEST(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
   AppendMenuA(file, MF_STRING, kSave, "&Save\tCtrl+S");
   HMENU bar = CreateMenu();
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-  HWND top = CreateWindowExA(0, "XvfbMenu", "menu", WS_OVERLAPPEDWINDOW, 100, 100, 320, 240, nullptr, bar, nullptr,
-                             nullptr);
+  HWND top =
+      CreateWindowExA(0, "XvfbMenu", "menu", WS_OVERLAPPEDWINDOW, 100, 100, 320, 240, nullptr, bar, nullptr, nullptr);
   ASSERT_TRUE(top);
   RECT client{};
   GetClientRect(top, &client);
