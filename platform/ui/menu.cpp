@@ -125,6 +125,18 @@ std::vector<RECT> BarRects(HMENU bar) {
   return out;
 }
 
+// The same on the screen, for the window showing the bar.
+std::vector<RECT> BarRectsOnScreen(HWND top, HMENU bar) {
+  std::vector<RECT> rects = BarRects(bar);
+  POINT origin{0, -GetSystemMetrics(SM_CYMENU)};
+  ClientToScreen(top, &origin);
+  for (RECT& r : rects) OffsetRect(&r, origin.x, origin.y);
+  return rects;
+}
+
+// The bar's item whose mnemonic is the key, -1 for none.
+int BarItemWithMnemonic(HMENU bar, char key);
+
 struct PopupLayout {
   std::vector<RECT> items;  // in the popup's client area
   int width = 0, height = 0;
@@ -339,31 +351,29 @@ void OpenLevel(Loop& loop, HMENU menu, POINT at, int alt, int index) {
   UiRedrawNow(popup);
 }
 
+// The keyboard opened the popup: its first item that may be selected is.
+void SelectFirst(Level& l) {
+  std::vector<MenuItem> items = ItemsOf(l.menu);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (Selectable(items[i])) {
+      l.sel = static_cast<int>(i);
+      break;
+    }
+  }
+  RepaintLevel(l);
+}
+
 // The bar's dropdown of item `sel` (or only its highlight when it has none).
 void OpenBarItem(Loop& loop, int sel, bool selectFirst) {
   CloseLevels(loop, 0);
   SetBarHot(loop, sel);
   std::vector<MenuItem> items = ItemsOf(loop.barMenu);
   if (sel < 0 || sel >= static_cast<int>(items.size()) || !(items[static_cast<size_t>(sel)].flags & MF_POPUP)) return;
-  std::vector<RECT> rects = BarRects(loop.barMenu);
-  POINT at{rects[static_cast<size_t>(sel)].left, GetSystemMetrics(SM_CYMENU)};
-  POINT origin{0, -GetSystemMetrics(SM_CYMENU)};
-  ClientToScreen(loop.bar, &origin);
-  at.x += origin.x;
-  at.y += origin.y;
-  OpenLevel(loop, items[static_cast<size_t>(sel)].sub, at,
-            at.x + (rects[static_cast<size_t>(sel)].right - rects[static_cast<size_t>(sel)].left), sel);
-  if (selectFirst) {
-    Level& l = *loop.levels.back();
-    std::vector<MenuItem> sub = ItemsOf(l.menu);
-    for (size_t i = 0; i < sub.size(); ++i) {
-      if (Selectable(sub[i])) {
-        l.sel = static_cast<int>(i);
-        break;
-      }
-    }
-    RepaintLevel(l);
-  }
+  RECT r = BarRectsOnScreen(loop.bar, loop.barMenu)[static_cast<size_t>(sel)];
+  POINT below{0, 0};
+  ClientToScreen(loop.bar, &below);
+  OpenLevel(loop, items[static_cast<size_t>(sel)].sub, POINT{r.left, below.y}, r.right, sel);
+  if (selectFirst) SelectFirst(*loop.levels.back());
 }
 
 // Opens the submenu of the selected item of the deepest level.
@@ -376,17 +386,7 @@ void OpenSubmenu(Loop& loop, bool selectFirst) {
   RECT r = l.layout.items[static_cast<size_t>(l.sel)];
   POINT at{l.screen.left + r.right - Px(2), l.screen.top + r.top - Border()};
   OpenLevel(loop, it.sub, at, l.screen.left + Px(2), l.sel);
-  if (selectFirst) {
-    Level& child = *loop.levels.back();
-    std::vector<MenuItem> sub = ItemsOf(child.menu);
-    for (size_t i = 0; i < sub.size(); ++i) {
-      if (Selectable(sub[i])) {
-        child.sel = static_cast<int>(i);
-        break;
-      }
-    }
-    RepaintLevel(child);
-  }
+  if (selectFirst) SelectFirst(*loop.levels.back());
 }
 
 void Choose(Loop& loop, const MenuItem& it) {
@@ -418,9 +418,33 @@ void Cancel(Loop& loop) {
   loop.done = true;
 }
 
+// The selected item of the deepest popup: its submenu opens, or it is chosen.
+void Activate(Loop& loop) {
+  Level& l = *loop.levels.back();
+  std::vector<MenuItem> items = ItemsOf(l.menu);
+  if (l.sel < 0 || l.sel >= static_cast<int>(items.size())) return;
+  const MenuItem& it = items[static_cast<size_t>(l.sel)];
+  if (it.flags & MF_POPUP) {
+    OpenSubmenu(loop, true);
+  } else {
+    Choose(loop, it);
+  }
+}
+
+// The next or previous item of the bar: its dropdown opens when one was open.
+void StepBar(Loop& loop, int step) {
+  auto count = loop.bar ? static_cast<int>(ItemsOf(loop.barMenu).size()) : 0;
+  if (count == 0) return;
+  int next = ((loop.barSel + step) % count + count) % count;
+  if (!loop.levels.empty()) {
+    OpenBarItem(loop, next, true);
+  } else {
+    SetBarHot(loop, next);
+  }
+}
+
 void HandleKey(Loop& loop, int vk) {
   bool inPopup = !loop.levels.empty();
-  int barCount = loop.bar ? static_cast<int>(ItemsOf(loop.barMenu).size()) : 0;
   switch (vk) {
     case VK_MENU:
     case VK_F10:
@@ -452,42 +476,18 @@ void HandleKey(Loop& loop, int vk) {
           return;
         }
       }
-      if (loop.bar && barCount > 0 && loop.levels.size() <= 1) {
-        bool open = inPopup;
-        int next = (loop.barSel + 1) % barCount;
-        if (open) {
-          OpenBarItem(loop, next, true);
-        } else {
-          SetBarHot(loop, next);
-        }
-      }
+      if (loop.levels.size() <= 1) StepBar(loop, 1);
       return;
     case VK_LEFT:
       if (loop.levels.size() > 1) {
         CloseLevels(loop, loop.levels.size() - 1);
         return;
       }
-      if (loop.bar && barCount > 0) {
-        bool open = inPopup;
-        int next = (loop.barSel - 1 + barCount) % barCount;
-        if (open) {
-          OpenBarItem(loop, next, true);
-        } else {
-          SetBarHot(loop, next);
-        }
-      }
+      StepBar(loop, -1);
       return;
     case VK_RETURN:
       if (inPopup) {
-        Level& l = *loop.levels.back();
-        std::vector<MenuItem> items = ItemsOf(l.menu);
-        if (l.sel < 0) return;
-        const MenuItem& it = items[static_cast<size_t>(l.sel)];
-        if (it.flags & MF_POPUP) {
-          OpenSubmenu(loop, true);
-        } else {
-          Choose(loop, it);
-        }
+        Activate(loop);
       } else if (loop.bar && loop.barSel >= 0) {
         OpenBarItem(loop, loop.barSel, true);
       }
@@ -499,13 +499,8 @@ void HandleKey(Loop& loop, int vk) {
   if (!((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) return;
   auto key = static_cast<char>(vk);
   if (!inPopup) {
-    std::vector<MenuItem> items = loop.bar ? ItemsOf(loop.barMenu) : std::vector<MenuItem>{};
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (LabelOf(items[i].text).mnemonic == key) {
-        OpenBarItem(loop, static_cast<int>(i), true);
-        return;
-      }
-    }
+    int sel = loop.bar ? BarItemWithMnemonic(loop.barMenu, key) : -1;
+    if (sel >= 0) OpenBarItem(loop, sel, true);
     return;
   }
   Level& l = *loop.levels.back();
@@ -521,12 +516,7 @@ void HandleKey(Loop& loop, int vk) {
     return;
   }
   Select(l, matches.front());
-  const MenuItem& it = items[static_cast<size_t>(matches.front())];
-  if (it.flags & MF_POPUP) {
-    OpenSubmenu(loop, true);
-  } else {
-    Choose(loop, it);
-  }
+  Activate(loop);
 }
 
 // Where a screen point lies: a level and its item, or the bar and its item.
@@ -549,13 +539,9 @@ Hit HitTest(const Loop& loop, POINT p) {
     return h;
   }
   if (loop.bar) {
-    POINT origin{0, -GetSystemMetrics(SM_CYMENU)};
-    ClientToScreen(loop.bar, &origin);
-    std::vector<RECT> rects = BarRects(loop.barMenu);
+    std::vector<RECT> rects = BarRectsOnScreen(loop.bar, loop.barMenu);
     for (size_t k = 0; k < rects.size(); ++k) {
-      RECT r = rects[k];
-      OffsetRect(&r, origin.x, origin.y);
-      if (PtInRect(&r, p)) h.barItem = static_cast<int>(k);
+      if (PtInRect(&rects[k], p)) h.barItem = static_cast<int>(k);
     }
   }
   return h;
@@ -773,13 +759,9 @@ bool MenuDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       HWND top = BarWindowOf(hwnd);
       if (!top) return false;
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      POINT origin{0, -GetSystemMetrics(SM_CYMENU)};
-      ClientToScreen(top, &origin);
-      std::vector<RECT> rects = BarRects(GetMenu(top));
+      std::vector<RECT> rects = BarRectsOnScreen(top, GetMenu(top));
       for (size_t i = 0; i < rects.size(); ++i) {
-        RECT r = rects[i];
-        OffsetRect(&r, origin.x, origin.y);
-        if (PtInRect(&r, p)) {
+        if (PtInRect(&rects[i], p)) {
           TrackBar(top, static_cast<int>(i), true, false);
           break;
         }
@@ -992,12 +974,9 @@ BOOL DrawMenuBar(HWND hwnd) {
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
   if (!rect) return FALSE;
   if (hwnd && GetMenu(hwnd) == menu) {
-    std::vector<RECT> rects = BarRects(menu);
+    std::vector<RECT> rects = BarRectsOnScreen(hwnd, menu);
     if (position >= rects.size()) return FALSE;
-    POINT origin{0, -GetSystemMetrics(SM_CYMENU)};
-    ClientToScreen(hwnd, &origin);
     *rect = rects[position];
-    OffsetRect(rect, origin.x, origin.y);
     return TRUE;
   }
   Guard g(Lock());
