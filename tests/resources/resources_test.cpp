@@ -256,7 +256,9 @@ TEST(LayoutCheck, RejectsEachKindOfFault) {
                    {"Edit", "", 2, child, 0, 40, 12, 50, 12},
                    {"Static", "a long text that wraps over two lines", 0xFFFF, child, 0, 8, 26, 80, 20}}),
             std::vector<std::string>{});
-  EXPECT_EQ(check({{"Static", "a long text on one line only", 3, child, 0, 2, 2, 40, 8}})
+  EXPECT_EQ(check({{"Static", "a long text on one line only", 3, child, 0, 2, 2, 40, 8}}),
+            std::vector<std::string>{"dialog 7: control 3 has a text of 3 lines in room for 1"});
+  EXPECT_EQ(check({{"Button", "a check box with a long text", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 40, 10}})
                 .at(0)
                 .rfind("dialog 7: control 3 has a text wider than its control", 0),
             0u);

@@ -11,13 +11,14 @@
 #include "platform/gfx/dib.h"
 #include "platform/gfx/gditext.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/textwrap.h"
 
 namespace gallery {
 
 namespace {
 
-// Width in pixels of a text in a font, at 96 dots per inch ("&" marks left out).
-int TextWidth(const UiDialogTemplate& d, const std::string& text) {
+// A measuring DC with the template's font selected, at 96 dots per inch.
+HDC FontDC(const UiDialogTemplate& d) {
   static std::uint32_t pixel = 0;
   static HDC dc = nullptr;
   static std::map<std::pair<std::string, int>, HFONT> fonts;
@@ -40,6 +41,18 @@ int TextWidth(const UiDialogTemplate& d, const std::string& text) {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
   }
   SelectObject(dc, font);
+  return dc;
+}
+
+// The height of a line of text in the template's font.
+int LineHeight(const UiDialogTemplate& d) {
+  SIZE size{};
+  GetTextExtentPoint32A(FontDC(d), "Ag", 2, &size);
+  return std::max<int>(size.cy, 1);
+}
+
+// Width in pixels of a text in the template's font ("&" marks left out).
+int TextWidth(const UiDialogTemplate& d, const std::string& text) {
   std::string shown;
   for (size_t i = 0; i < text.size(); ++i) {
     if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size()) {
@@ -50,7 +63,7 @@ int TextWidth(const UiDialogTemplate& d, const std::string& text) {
     shown += text[i];
   }
   SIZE size{};
-  GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
+  GetTextExtentPoint32A(FontDC(d), shown.c_str(), static_cast<int>(shown.size()), &size);
   return size.cx;
 }
 
@@ -82,7 +95,6 @@ std::vector<std::string> CheckLayout(const UiDialogTemplate& d) {
   std::vector<std::string> faults;
   int baseX = 6, baseY = 12;
   UiDialogBaseUnits(d.fontFace, d.pointSize, &baseX, &baseY);
-  const int lineHeight = d.pointSize * 96 / 72 + 2;
   std::map<int, int> ids;
   for (WORD i = 0; i < d.itemCount; ++i) {
     const UiDialogItem& item = d.items[i];
@@ -90,38 +102,34 @@ std::vector<std::string> CheckLayout(const UiDialogTemplate& d) {
     if (item.x < 0 || item.y < 0 || item.x + item.cx > d.cx || item.y + item.cy > d.cy) {
       faults.push_back(Name(d, item) + " lies outside the dialog");
     }
-    // Texts: in the control's width less what the control draws beside them.
+    // Texts: in the control's width less what the control draws beside them; a static
+    // text wraps onto as many lines as its height holds.
     std::string text = item.text ? item.text : "";
-    if (!text.empty() && (IsClass(item, "Button") || IsClass(item, "Static"))) {
-      int width = item.cx * baseX / 4;
-      int height = item.cy * baseY / 8;
-      int room = width;
+    bool isStatic = IsClass(item, "Static");
+    DWORD staticType = item.style & 0x1F;
+    bool showsText = IsClass(item, "Button") ||
+                     (isStatic && (staticType == SS_LEFT || staticType == SS_CENTER || staticType == SS_RIGHT));
+    if (!text.empty() && showsText) {
+      int room = item.cx * baseX / 4;
       int lines = 1;
-      if (IsClass(item, "Button")) {
+      if (!isStatic) {
         DWORD kind = ButtonKind(item);
         bool box = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
                    kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
         room -= box ? 17 : (kind == BS_GROUPBOX ? 16 : 6);
-      } else if ((item.style & 0x1F) != SS_LEFT && (item.style & 0x1F) != SS_CENTER &&
-                 (item.style & 0x1F) != SS_RIGHT) {
-        room = 1 << 20;  // pictures, icons and frames show no text
       } else {
-        lines = std::max(1, height / lineHeight);
+        lines = std::max(1, item.cy * baseY / 8 / LineHeight(d));
       }
-      // A text of several lines wraps at words the layer cannot see: its width is
-      // measured against the lines' room together, each "\n" starting a line.
-      int widest = 0, total = 0;
-      size_t start = 0;
-      for (size_t nl; start <= text.size(); start = nl + 1) {
-        nl = text.find('\n', start);
-        if (nl == std::string::npos) nl = text.size();
-        int w = TextWidth(d, text.substr(start, nl - start));
-        widest = std::max(widest, w);
-        total += lines > 1 ? ((w + room - 1) / std::max(room, 1)) * room : w;
-      }
-      if (lines == 1 ? widest > room : total > room * lines) {
+      auto measure = [&](const std::string& t) { return TextWidth(d, t); };
+      std::vector<std::string> wrapped = isStatic ? UiWrapText(text, room, measure) : std::vector<std::string>{text};
+      int widest = 0;
+      for (const std::string& line : wrapped) widest = std::max(widest, measure(line));
+      if (widest > room) {
         faults.push_back(Name(d, item) + " has a text wider than its control (" + std::to_string(widest) + " > " +
                          std::to_string(room) + " pixels)");
+      } else if (static_cast<int>(wrapped.size()) > lines) {
+        faults.push_back(Name(d, item) + " has a text of " + std::to_string(wrapped.size()) + " lines in room for " +
+                         std::to_string(lines));
       }
     }
     for (WORD j = 0; j < i; ++j) {
