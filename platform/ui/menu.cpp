@@ -305,13 +305,14 @@ void RepaintLevel(const Level& level) {
 
 void CloseLevels(Loop& loop, size_t keep) {
   while (loop.levels.size() > keep) {
+    // The window goes before the level its painting reads.
     HWND w = loop.levels.back()->window;
+    if (IsWindow(w)) DestroyWindow(w);
     {
       Guard g(Lock());
       M().shown.erase(loop.levels.back()->menu);
     }
     loop.levels.pop_back();
-    if (IsWindow(w)) DestroyWindow(w);
   }
 }
 

@@ -28,7 +28,20 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void PumpHost() { HostPumpEvents(); }
+// Whether the open dropdown was an X window of its own, as a menu is: no frame, no
+// task-bar entry, above the others.
+std::atomic<bool> g_sawMenuWindow{false};
+
+void PumpHost() {
+  HostPumpEvents();
+  for (Uint32 id = 1; id < 64; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (!w) continue;
+    Uint32 flags = SDL_GetWindowFlags(w);
+    const Uint32 menu = SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
+    if ((flags & menu) == menu) g_sawMenuWindow = true;
+  }
+}
 
 // Pumps until the window has its command, at most a few seconds.
 bool PumpUntilCommand() {
@@ -110,6 +123,7 @@ TEST(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
   person.join();
   EXPECT_TRUE(got);
   EXPECT_EQ(g_command.load(), kSave);
+  EXPECT_TRUE(g_sawMenuWindow);
   EXPECT_FALSE(PopupShown());  // the dropdown went with the choice
 
   UiSetHostPump(nullptr);
