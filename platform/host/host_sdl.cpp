@@ -252,13 +252,19 @@ void SyncSecondaries(const Window& win) {
       if (!fresh) continue;  // shown once the layer painted it
       Secondary s;
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
+      // A menu has no frame and no task-bar entry, and the window manager leaves it where
+      // it is put.
+      if (st.popup) {
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+      }
       s.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, w, h, flags);
       if (!s.window || !MakeRenderer(s.window, false, s.renderer)) {
         DestroySecondary(s);
         continue;
       }
       // The desktop keeps it above its owner (a dialog above the game).
-      if (SDL_Window* owner = SdlWindowOf(st.owner)) SDL_SetWindowModalFor(s.window, owner);
+      SDL_Window* owner = SdlWindowOf(st.owner);
+      if (owner && !st.popup) SDL_SetWindowModalFor(s.window, owner);
       found = g_others.emplace(st.id, s).first;
     }
     Secondary& s = found->second;

@@ -25,6 +25,7 @@ struct HostWindowState {
   HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
   bool fullscreen = false;       // a topmost pop-up, as a full-screen program makes its window
   bool minimized = false;
+  bool popup = false;  // a menu: no frame, no task-bar entry, above its owner, never takes the keyboard
 };
 
 enum class HostEventKind {

@@ -7,6 +7,7 @@
 
 #include "platform/core/text.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/textwrap.h"
 #include "platform/ui/uiinternal.h"
 
 using namespace ui;
@@ -2076,7 +2077,13 @@ bool PaintStandardControl(HWND hwnd, HDC dc) {
     DWORD type = w->style & SS_TYPEMASK;
     int align = type == SS_CENTER ? 1 : (type == SS_RIGHT ? 2 : 0);
     int lh = ThemeLineHeight();
-    ThemeText(dc, RECT{0, 0, c.right, std::min<int>(lh + 2, c.bottom)}, w->text, enabled ? kText : kGrayText, align);
+    // A text wider than the control wraps onto the lines below, as "\n" starts one.
+    std::vector<std::string> lines = UiWrapText(w->text, c.right, &ThemeTextWidth);
+    for (size_t i = 0; i < lines.size() && static_cast<int>(i) * lh < c.bottom; ++i) {
+      int top = static_cast<int>(i) * lh;
+      ThemeText(dc, RECT{0, top, c.right, std::min<int>(top + lh + 2, c.bottom)}, lines[i], enabled ? kText : kGrayText,
+                align);
+    }
   } else if (SameName(cls, WC_EDIT)) {
     PaintEdit(hwnd, dc, *w, c, focused, enabled);
   } else if (SameName(cls, WC_LISTBOX)) {

@@ -113,15 +113,39 @@ void UiRegisterResources(HINSTANCE instance, const UiResourceModule* module) {
   if (module) ms.emplace_back(instance, module);
 }
 
-const UiDialogTemplate* UiFindDialogTemplate(HINSTANCE instance, LPCSTR name) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
+const UiResourceModule* UiResourcesOf(HINSTANCE instance) { return ModuleFor(instance); }
+
+namespace {
+// The resource of a kind with the id a name holds (ids only: the scripts name none).
+template <typename T>
+const T* FindById(const T* table, std::size_t count, LPCSTR name) {
+  if (!table || !IS_INTRESOURCE(name)) return nullptr;
   auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-  const UiResourceModule* module = ModuleFor(instance);
-  if (!module) return nullptr;
-  for (std::size_t i = 0; i < module->dialogCount; ++i) {
-    if (module->dialogs[i].id == id) return &module->dialogs[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    if (table[i].id == id) return &table[i];
   }
   return nullptr;
+}
+}  // namespace
+
+const UiMenuTemplate* UiFindMenuTemplate(HINSTANCE instance, LPCSTR name) {
+  const UiResourceModule* m = ModuleFor(instance);
+  return m ? FindById(m->menus, m->menuCount, name) : nullptr;
+}
+
+const UiAccelTemplate* UiFindAccelTemplate(HINSTANCE instance, LPCSTR name) {
+  const UiResourceModule* m = ModuleFor(instance);
+  return m ? FindById(m->accelerators, m->acceleratorCount, name) : nullptr;
+}
+
+const UiDialogTemplate* UiFindDialogTemplate(HINSTANCE instance, LPCSTR name) {
+  const UiResourceModule* m = ModuleFor(instance);
+  return m ? FindById(m->dialogs, m->dialogCount, name) : nullptr;
+}
+
+const UiIconTemplate* UiFindIconTemplate(HINSTANCE instance, LPCSTR name) {
+  const UiResourceModule* m = ModuleFor(instance);
+  return m ? FindById(m->icons, m->iconCount, name) : nullptr;
 }
 
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
@@ -309,6 +333,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
     if (saved && IsWindow(saved) && GetFocus() != saved) SetFocus(saved);
     if (saved && saved == FirstTabItem(hwnd) && IsWindow(saved)) FocusControl(hwnd, saved);
   }
+  if (!ended) RunModalScript(hwnd, owner, dialog->id);
   INT_PTR result = 0;
   bool quit = false;
   int quitCode = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/ui/winuser.h"
 
@@ -45,22 +46,62 @@ struct UiDialogTemplate {
   const UiDialogItem* items;
   WORD itemCount;
 };
-// A program's compiled resources: its dialogs and its strings.
+// A program's compiled resources: its dialogs, strings, menus, accelerator tables and
+// icons, each kind with ids of its own (dialog 103 and icon 103 are two resources).
 struct UiStringEntry {
   UINT id;
   LPCSTR text;
+};
+// A menu's items in order, a submenu's items right after its MF_POPUP item; the last
+// item of each level carries UI_MENU_END.
+constexpr WORD UI_MENU_END = 0x0080;
+struct UiMenuItemTemplate {
+  WORD flags;  // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED, UI_MENU_END
+  WORD id;
+  LPCSTR text;
+};
+struct UiMenuTemplate {
+  WORD id;
+  const UiMenuItemTemplate* items;
+  WORD itemCount;
+};
+struct UiAccelEntry {
+  BYTE fVirt;
+  WORD key;
+  WORD cmd;
+};
+struct UiAccelTemplate {
+  WORD id;
+  const UiAccelEntry* entries;
+  WORD entryCount;
+};
+struct UiIconTemplate {
+  WORD id;
+  int width, height;
+  const std::uint32_t* argb;  // rows from the top, 0xAARRGGBB
 };
 struct UiResourceModule {
   const UiDialogTemplate* dialogs;
   std::size_t dialogCount;
   const UiStringEntry* strings;
   std::size_t stringCount;
+  const UiMenuTemplate* menus = nullptr;
+  std::size_t menuCount = 0;
+  const UiAccelTemplate* accelerators = nullptr;
+  std::size_t acceleratorCount = 0;
+  const UiIconTemplate* icons = nullptr;
+  std::size_t iconCount = 0;
 };
 // Installs a module's resources under an instance handle (the programs do so at
 // start-up; null: the instance of the program itself). Lookups with an instance that
 // has no module use the program's.
 void UiRegisterResources(HINSTANCE instance, const UiResourceModule* module);
 const UiDialogTemplate* UiFindDialogTemplate(HINSTANCE instance, LPCSTR name);
+const UiMenuTemplate* UiFindMenuTemplate(HINSTANCE instance, LPCSTR name);
+const UiAccelTemplate* UiFindAccelTemplate(HINSTANCE instance, LPCSTR name);
+const UiIconTemplate* UiFindIconTemplate(HINSTANCE instance, LPCSTR name);
+// The module installed for the instance (the program's for one without), null when none.
+const UiResourceModule* UiResourcesOf(HINSTANCE instance);
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 
 // Dialog units to pixels for a font (the layer's fixed base units per point size).

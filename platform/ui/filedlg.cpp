@@ -430,8 +430,9 @@ std::string ListItemText(HWND dlg, WORD id, int index, bool combo) {
 }
 
 FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save) {
-  // Without a host that shows windows nobody can answer: the dialog is cancelled.
-  if (!HostPumpInstalled()) return FileDialogAnswer{};
+  // Without a host that shows windows nobody can answer (unless a test's modal script
+  // does): the dialog is cancelled.
+  if (!HostPumpInstalled() && !UiModalScriptInstalled()) return FileDialogAnswer{};
   Chooser c;
   c.ofn = &ofn;
   c.save = save;
@@ -442,6 +443,7 @@ FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save) {
   GetCurrentDirectoryA(sizeof current, current);
   c.folder = ofn.lpstrInitialDir && *ofn.lpstrInitialDir ? ofn.lpstrInitialDir : current;
   if (!PathIsDirectoryA(c.folder.c_str())) c.folder = current;
+  ModalKindScope kind(UiModalKind::FileChooser);
   INT_PTR r = DialogBoxIndirectParamA(nullptr, &kChooser, ofn.hwndOwner, &ChooserProc, reinterpret_cast<LPARAM>(&c));
   return r == IDOK ? c.answer : FileDialogAnswer{};
 }

@@ -26,14 +26,16 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.width = w->rect.right - w->rect.left;
   state.height = w->rect.bottom - w->rect.top;
   state.visible = (w->style & WS_VISIBLE) != 0;
-  POINT client{0, 0};
+  // A host shows the menu bar and the client area below it as the window's content.
+  POINT client{0, -MenuBarHeight(hwnd)};
   ClientToScreen(hwnd, &client);
   state.clientX = client.x;
   state.clientY = client.y;
   state.active = GetForegroundWindow() == hwnd;
   state.resizable = (w->style & WS_THICKFRAME) != 0;
   state.owner = IdOf(w->owner);
-  state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST);
+  state.popup = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->style & WS_CAPTION) != WS_CAPTION;
+  state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST) && !state.popup;
   state.minimized = w->minimized;
   return true;
 }
@@ -52,7 +54,7 @@ HWND KeyTargetIn(HWND hwnd) {
 
 // The host says which top-level window the mouse is in: it finds its window there.
 void MoveMouse(HWND hwnd, int x, int y) {
-  POINT p{x, y};
+  POINT p{x, y - MenuBarHeight(hwnd)};
   ClientToScreen(hwnd, &p);
   InjectMouseMove(hwnd, p.x, p.y);
 }
@@ -107,7 +109,7 @@ void HandleHostEvent(const HostEvent& e) {
     case HostEventKind::Resize: {
       // A size the user chose: within the track sizes the window asks for.
       RECT r{0, 0, e.x, e.y};
-      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), MenuBarHeight(hwnd) > 0,
                          static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
       MINMAXINFO limits{};
       limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
@@ -124,7 +126,7 @@ void HandleHostEvent(const HostEvent& e) {
       // The window keeps its frame around the client area the user placed.
       RECT outer{};
       GetWindowRect(hwnd, &outer);
-      POINT client{0, 0};
+      POINT client{0, -MenuBarHeight(hwnd)};
       ClientToScreen(hwnd, &client);
       SetWindowPos(hwnd, nullptr, e.x - (client.x - outer.left), e.y - (client.y - outer.top), 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

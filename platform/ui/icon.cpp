@@ -6,6 +6,7 @@
 
 #include "platform/core/files.h"
 #include "platform/host/host_icon.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/uiinternal.h"
 #include "platform/ui/winuser.h"
 
@@ -24,6 +25,9 @@ struct Icons {
   std::mutex lock;
   HICON__ program;                      // empty until the program registers its icon
   std::map<HWND, WindowIcons> windows;  // as WM_SETICON gave them
+  // Icons of the resources, one per resource for the program's life (DestroyIcon
+  // leaves them), as the platform shares them.
+  std::map<const UiIconTemplate*, HICON> resources;
 };
 
 Icons& I() {
@@ -62,12 +66,30 @@ HICON ExtractIconA(HINSTANCE, LPCSTR exeFileName, UINT iconIndex) {
   return new HICON__(all.program);
 }
 
+HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
+  const UiIconTemplate* t = UiFindIconTemplate(instance, name);
+  if (!t || !t->argb || t->width <= 0 || t->height <= 0) return nullptr;
+  Icons& all = I();
+  std::lock_guard<std::mutex> guard(all.lock);
+  HICON& icon = all.resources[t];
+  if (!icon) {
+    icon = new HICON__;
+    icon->pixels.assign(t->argb, t->argb + static_cast<size_t>(t->width) * static_cast<size_t>(t->height));
+    icon->width = t->width;
+    icon->height = t->height;
+  }
+  return icon;
+}
+
 BOOL DestroyIcon(HICON icon) {
   if (!icon) return FALSE;
   {
     // A window keeps no icon that is gone.
     Icons& all = I();
     std::lock_guard<std::mutex> guard(all.lock);
+    for (const auto& [t, shared] : all.resources) {
+      if (shared == icon) return TRUE;
+    }
     for (auto& [hwnd, w] : all.windows) {
       if (w.small == icon) w.small = nullptr;
       if (w.big == icon) w.big = nullptr;

@@ -96,6 +96,19 @@ HWND MouseTarget(HWND top, POINT screen) {
   return WindowFromPoint(screen);
 }
 
+// Whether a screen point lies on the menu bar of the top-level window `hwnd`.
+bool OnMenuBar(HWND hwnd, POINT screen) {
+  int band = MenuBarHeight(hwnd);
+  if (band <= 0) return false;
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  return screen.x >= o.x && screen.x < o.x + c.right && screen.y >= o.y - band && screen.y < o.y;
+}
+
+LPARAM ScreenParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
 }  // namespace
 
 namespace ui {
@@ -289,6 +302,10 @@ void ui::InjectMouseMove(HWND top, int screenX, int screenY) {
     if (was) InvalidateRect(was, nullptr, FALSE);
     InvalidateRect(hwnd, nullptr, FALSE);
   }
+  if (OnMenuBar(hwnd, screen)) {
+    Queue(hwnd, WM_NCMOUSEMOVE, HTMENU, ScreenParam(screen));
+    return;
+  }
   POINT client = screen;
   ScreenToClient(hwnd, &client);
   Queue(hwnd, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)));
@@ -310,6 +327,13 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   if (!hwnd) return;
   // A window disabled while its modal dialog is up takes no clicks.
   if (!IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return;
+  // The menu bar is the frame's: its clicks are non-client ones.
+  if (OnMenuBar(hwnd, screen)) {
+    UINT nc =
+        vk == VK_RBUTTON ? (down ? WM_NCRBUTTONDOWN : WM_NCRBUTTONUP) : (down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONUP);
+    if (vk != VK_MBUTTON) Queue(hwnd, nc, HTMENU, ScreenParam(screen));
+    return;
+  }
   POINT client = screen;
   ScreenToClient(hwnd, &client);
   // A second press of the button soon enough and near enough is a double click, for

@@ -112,6 +112,7 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
                           9,
                           items.data(),
                           static_cast<WORD>(items.size())};
+  ModalKindScope kind(UiModalKind::MessageBox);
   INT_PTR result = DialogBoxIndirectParamA(nullptr, &dialog, owner, &BoxProc, reinterpret_cast<LPARAM>(&box));
   if (!person) return result < 0 ? box.answer : static_cast<int>(result);
   const int answer = result < 0 ? DefaultMessageBoxAnswer(type) : static_cast<int>(result);

@@ -17,6 +17,8 @@ struct Surface {
   int height = 0;
   bool dirty = false;       // painted since the host last had it
   std::vector<HWND> users;  // windows whose DCs point into the pixels
+  int band = 0;             // the rows of a menu bar above the client area
+  HDC bandDc = nullptr;     // aimed at the bar's rows
 };
 
 std::map<HWND, Surface>& Surfaces() {
@@ -163,13 +165,17 @@ HDC WindowDC(HWND hwnd) {
     clip = Intersect(clip, ClientInRoot(parent, root));
   }
   clip = Intersect(clip, rootClient);
+  // A menu bar takes the surface's top rows; the client area lies below it.
+  const int band = MenuBarHeight(root);
+  OffsetRect(&clip, 0, band);
   Guard g(Lock());
   Window* w = Find(hwnd);
   if (!w) return nullptr;
   Surface& s = Surfaces()[root];
-  if (s.width != rootClient.right || s.height != rootClient.bottom) {
+  if (s.width != rootClient.right || s.height != rootClient.bottom + band || s.band != band) {
     s.width = std::max<int>(rootClient.right, 0);
-    s.height = std::max<int>(rootClient.bottom, 0);
+    s.height = std::max<int>(rootClient.bottom, 0) + band;
+    s.band = band;
     s.pixels.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
     // DCs aimed at the old pixels draw nowhere until they are asked for again.
     for (HWND u : s.users) {
@@ -184,12 +190,34 @@ HDC WindowDC(HWND hwnd) {
     w->dc = nullptr;
   }
   if (!w->dc) w->dc = GdiCreateTargetDC(GdiPixelTarget{});
-  w->dc->target = TargetOf(s, clip, origin);
+  w->dc->target = TargetOf(s, clip, POINT{origin.x, origin.y + band});
   SelectObject(w->dc, ThemeFont());
   return w->dc;
 }
 
-HDC BeginWindowPaint(HWND hwnd) { return WindowDC(hwnd); }
+HDC MenuBarDC(HWND top) {
+  WindowDC(top);  // the surface at the window's size
+  Guard g(Lock());
+  auto it = Surfaces().find(top);
+  if (it == Surfaces().end() || it->second.band <= 0) return nullptr;
+  Surface& s = it->second;
+  if (!s.bandDc) s.bandDc = GdiCreateTargetDC(GdiPixelTarget{});
+  s.bandDc->target = TargetOf(s, RECT{0, 0, s.width, s.band}, POINT{0, 0});
+  SelectObject(s.bandDc, ThemeFont());
+  return s.bandDc;
+}
+
+HDC BeginWindowPaint(HWND hwnd) {
+  HDC dc = WindowDC(hwnd);
+  // The frame's bar is drawn again with the window's own paint.
+  if (MenuBarHeight(hwnd) > 0) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    if (HDC bar = MenuBarDC(hwnd)) PaintMenuBar(hwnd, bar, c.right);
+    dc = WindowDC(hwnd);
+  }
+  return dc;
+}
 
 void MarkPainted(HWND hwnd) {
   Guard g(Lock());
@@ -223,7 +251,10 @@ void FlushSurfaces() {
 
 void ForgetSurface(HWND hwnd) {
   Guard g(Lock());
-  Surfaces().erase(hwnd);
+  auto it = Surfaces().find(hwnd);
+  if (it == Surfaces().end()) return;
+  if (it->second.bandDc) GdiDeleteTargetDC(it->second.bandDc);
+  Surfaces().erase(it);
 }
 
 void ThemeFill(HDC dc, RECT r, std::uint32_t rgb) {
@@ -302,7 +333,7 @@ void UiSetCaretRect(HWND hwnd, RECT r) {
   HostTextInputRect t;
   t.window = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(root));
   t.x = r.left + o.x;
-  t.y = r.top + o.y;
+  t.y = r.top + o.y + ui::MenuBarHeight(root);
   t.width = r.right - r.left;
   t.height = r.bottom - r.top;
   HostSetTextInputRect(t);

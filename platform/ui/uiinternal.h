@@ -184,3 +184,37 @@ bool PaintStandardControl(HWND hwnd, HDC dc);
 // The window under the mouse (hover marks).
 HWND HotWindow();
 }  // namespace ui
+
+#include "platform/ui/modal_script.h"
+namespace ui {
+// ---- modal script ----
+// The kind of the next modal loop the calling thread starts (message boxes and the
+// choosers are dialogs to the dialog manager).
+class ModalKindScope {
+ public:
+  explicit ModalKindScope(UiModalKind kind);
+  ~ModalKindScope();
+  ModalKindScope(const ModalKindScope&) = delete;
+  ModalKindScope& operator=(const ModalKindScope&) = delete;
+
+ private:
+  UiModalKind saved_;
+};
+// Runs the test's script on a modal dialog loop that starts; an unexpected loop ends
+// with IDCANCEL.
+void RunModalScript(HWND window, HWND owner, WORD templateId);
+// The script's choice for a popup menu; false when no script is installed.
+bool RunModalMenuScript(HMENU menu, HWND owner, UINT& pick);
+
+// ---- menus ----
+// The height of the bar a top-level window shows above its client area (0: none).
+int MenuBarHeight(HWND hwnd);
+// Draws the window's bar into the top rows of its surface.
+void PaintMenuBar(HWND top, HDC dc, int width);
+// The default procedure's part: menu keys, clicks on the bar. True when handled.
+bool MenuDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The window goes: its bar goes with it.
+void ForgetWindowMenu(HWND hwnd, HMENU menu);
+// A DC on the bar's rows of a top-level window's surface (null when it has no surface).
+HDC MenuBarDC(HWND top);
+}  // namespace ui

@@ -319,6 +319,12 @@ void FreeWindow(HWND hwnd) {
   SendMessageA(hwnd, WM_NCDESTROY, 0, 0);
   ReportWindowDestroyed(hwnd);
   ForgetSurface(hwnd);
+  HMENU bar = nullptr;
+  {
+    Guard g(Lock());
+    if (Window* w = Find(hwnd); w && !(w->style & WS_CHILD)) bar = w->menu;
+  }
+  ForgetWindowMenu(hwnd, bar);
   Guard g(Lock());
   State& s = S();
   auto it = s.windows.find(hwnd);
@@ -671,6 +677,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (MenuDefaultProc(hwnd, message, wParam, lParam)) return 0;
   switch (message) {
     case WM_NCCREATE: {
       auto* cs = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -1462,7 +1469,7 @@ int GetSystemMetrics(int index) {
     case SM_CYSMICON:
       return 16;
     case SM_CYMENU:
-      return 20;
+      return 20 * UiGetScale() / 100;  // the bar's text grows with the theme
     case SM_CXFULLSCREEN:
       return Desktop().cx;
     case SM_CYFULLSCREEN:

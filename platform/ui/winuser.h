@@ -416,7 +416,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // The theme's scale in percent (100: one pixel per dialog pixel; 200 for dense screens).
 void UiSetScale(int percent);
 int UiGetScale();
-// The painted client area of a top-level window (0xFFRRGGBB); false before its first paint.
+// The painted surface of a top-level window (0xFFRRGGBB): the rows of its menu bar, if it
+// has one, then its client area; false before its first paint.
 bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& width, int& height);
 // Paints every invalid window of the tree now, parents before children.
 void UiRedrawNow(HWND hwnd);
@@ -570,3 +571,8 @@ HICON ExtractIconA(HINSTANCE instance, LPCSTR exeFileName, UINT iconIndex);
 BOOL DestroyIcon(HICON icon);
 // The running program's icon, width x height pixels 0xAARRGGBB from the top (copied).
 void UiSetProgramIcon(const std::uint32_t* argb, int width, int height);
+
+// A program's icon resource (resource scripts' icons), null when there is none.
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+
+#include "platform/ui/menu.h"

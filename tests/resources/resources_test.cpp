@@ -2,9 +2,15 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "tools/gallery/layout_check.h"
 #include "tools/rc/rc_compiler.h"
 
 extern const UiResourceModule g_resGame;
+extern const UiResourceModule g_resKindsTest;
+extern const UiResourceModule g_resOverlapTest;
+#ifdef QM_HAS_EDITOR_RESOURCES
+extern const UiResourceModule g_resEditor;
+#endif
 
 namespace {
 
@@ -106,6 +112,14 @@ TEST(ResourceCompiler, FaultsNameTheirLine) {
       {"control push 1 at 0 0 1 1\n", "t.rc:1: 'control' outside a dialog"},
       {"string 1 \"open\n", "t.rc:1: unterminated text"},
       {"dialog 1 10 10\ngrid columns 1 rows 5\ncontrol push 2 cell 3 0\nend\n", "t.rc:3: cell outside the grid"},
+      {"menu 5\npopup \"a\"\nend\nend\n", "t.rc:3: an empty popup"},
+      {"menu 5\npopup \"a\"\nitem 1 \"b\"\nend\n", "t.rc:4: menu 5 has no end"},
+      {"menu 5\nitem 0 \"b\"\nend\n", "t.rc:2: item <id>"},
+      {"menu 5\nitem 1 \"b\" bold\nend\n", "t.rc:2: item <id>"},
+      {"accelerators 5\nkey Ctrl+F13 1\nend\n", "t.rc:2: unknown key Ctrl+F13"},
+      {"accelerators 5\nkey Hyper+A 1\nend\n", "t.rc:2: unknown modifier Hyper"},
+      {"accelerators 5\nend\n", "t.rc:2: an empty accelerator table"},
+      {"icon 5 \"missing.bmp\"\n", "t.rc:1: icon missing.bmp: cannot be read"},
   };
   for (auto [text, expected] : cases) {
     rc::Script script;
@@ -113,6 +127,148 @@ TEST(ResourceCompiler, FaultsNameTheirLine) {
     EXPECT_FALSE(rc::Parse(text, "t.rc", script, error)) << text;
     EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
   }
+}
+
+// Two scripts of one program: each kind keeps its own ids, an id given twice within a
+// kind is refused also across scripts, and menus and tables come out as the layer reads
+// them.
+TEST(ResourceCompiler, MergesScriptsWithIdsPerKind) {
+  rc::Script script;
+  std::string error;
+  ASSERT_TRUE(rc::Parse("dialog 112 10 10\nend\nstring 112 \"s\"\n", "a.rc", script, error)) << error;
+  ASSERT_TRUE(
+      rc::Parse("menu 112\n"
+                " popup \"&File\"\n"
+                "  item 7 \"&New\\tCtrl+N\" grayed checked\n"
+                "  separator\n"
+                "  popup \"&More\"\n"
+                "   item 8 \"&Deep\"\n"
+                "  end\n"
+                " end\n"
+                " item 9 \"&Help\"\n"
+                "end\n"
+                "accelerators 112\n"
+                " key Ctrl+Shift+Z 10\n"
+                " key Delete 11\n"
+                "end\n",
+                "b.rc", script, error))
+      << error;
+  EXPECT_FALSE(rc::Parse("menu 112\nitem 1 \"x\"\nend\n", "c.rc", script, error));
+  EXPECT_EQ(error, "c.rc:1: menu 112 given twice");
+
+  ASSERT_EQ(script.menus.size(), 1u);
+  using I = rc::MenuItem;
+  const std::vector<std::tuple<unsigned, int, std::string>> expected = {
+      {I::kPopup, 0, "&File"}, {I::kGrayed | I::kChecked, 7, "&New\tCtrl+N"},
+      {I::kSeparator, 0, ""},  {I::kPopup | I::kEnd, 0, "&More"},
+      {I::kEnd, 8, "&Deep"},   {I::kEnd, 9, "&Help"},
+  };
+  ASSERT_EQ(script.menus[0].items.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const I& item = script.menus[0].items[i];
+    EXPECT_EQ(std::tuple(item.flags, item.id, item.text), expected[i]) << i;
+  }
+  ASSERT_EQ(script.accelerators.size(), 1u);
+  const auto& keys = script.accelerators[0].entries;
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].fVirt, rc::AccelEntry::kVirtKey | rc::AccelEntry::kControl | rc::AccelEntry::kShift);
+  EXPECT_EQ(keys[0].key, 'Z');
+  EXPECT_EQ(keys[1].fVirt, rc::AccelEntry::kVirtKey);
+  EXPECT_EQ(keys[1].key, 0x2E);
+  std::string source = rc::Generate(script, "g_merged");
+  EXPECT_NE(source.find("kMenus, 1, kAccels, 1, kIcons, 0"), std::string::npos);
+}
+
+TEST(ResourceCompiler, KeyNames) {
+  const std::pair<const char*, int> cases[] = {
+      {"A", 'A'},      {"7", '7'},       {"F1", 0x70}, {"F5", 0x74}, {"F12", 0x7B}, {"Delete", 0x2E}, {"Space", 0x20},
+      {"Enter", 0x0D}, {"Insert", 0x2D}, {"F13", 0},   {"F0", 0},    {"F05", 0},    {"a", 0},         {"Del", 0}};
+  for (auto [name, code] : cases) EXPECT_EQ(rc::KeyCode(name), code) << name;
+}
+
+// Compiled from fixtures/kinds_dialogs.rc and fixtures/kinds_menus.rc.
+TEST(ResourceCompiler, LooksUpEachKindByItsOwnId) {
+  UiRegisterResources(nullptr, &g_resKindsTest);
+  const UiDialogTemplate* dialog = UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(103));
+  ASSERT_TRUE(dialog);
+  EXPECT_STREQ(dialog->caption, "Kinds");
+  const UiIconTemplate* icon = UiFindIconTemplate(nullptr, MAKEINTRESOURCEA(103));
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width, 16);
+  EXPECT_EQ(icon->argb[0], 0xFFF0D020u);           // the top-left corner: the diagonal's yellow
+  EXPECT_EQ(icon->argb[16 * 3 + 5], 0xFF3070D0u);  // inside the square
+  EXPECT_EQ(icon->argb[16 * 15 + 1], 0xFFFFFFFFu);
+  EXPECT_FALSE(UiFindMenuTemplate(nullptr, MAKEINTRESOURCEA(103)));
+  EXPECT_FALSE(UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(112)));
+  HICON hicon = LoadIconA(nullptr, MAKEINTRESOURCEA(103));
+  EXPECT_TRUE(hicon);
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(103)), hicon);  // shared
+  EXPECT_TRUE(DestroyIcon(hicon));
+  EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(103)), hicon);
+
+  HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(112));
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(GetMenuItemCount(menu), 2);
+  HMENU file = GetSubMenu(menu, 0);
+  ASSERT_EQ(GetMenuItemCount(file), 4);
+  EXPECT_EQ(GetMenuItemID(file, 0), 40079u);
+  EXPECT_EQ(GetMenuState(file, 40074, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  EXPECT_EQ(GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+  EXPECT_EQ(GetMenuState(menu, 40148, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 1), 0), 40052u);
+  char text[64];
+  GetMenuStringA(menu, 40079, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "新規作成(&N)\tCtrl+N");
+  EXPECT_TRUE(DestroyMenu(menu));
+  EXPECT_FALSE(IsMenu(file));
+
+  HACCEL accel = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(112));
+  EXPECT_TRUE(accel);
+  EXPECT_TRUE(DestroyAcceleratorTable(accel));
+  EXPECT_FALSE(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(103)));
+  UiRegisterResources(nullptr, nullptr);
+}
+
+TEST(LayoutCheck, EveryDialogOfTheProgramsPasses) {
+  const UiResourceModule* programs[] = {
+      &g_resGame,
+#ifdef QM_HAS_EDITOR_RESOURCES
+      &g_resEditor,
+#endif
+  };
+  for (const UiResourceModule* module : programs) {
+    std::vector<std::string> faults = gallery::CheckLayout(*module);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+  }
+}
+
+TEST(LayoutCheck, RejectsEachKindOfFault) {
+  EXPECT_EQ(gallery::CheckLayout(g_resOverlapTest),
+            std::vector<std::string>{"dialog 900: control 2 overlaps control 1"});
+  auto check = [](std::vector<UiDialogItem> items) {
+    UiDialogTemplate t{7, 0, 0, 0, 0, 100, 50, "", "ＭＳ Ｐゴシック", 9, items.data(), static_cast<WORD>(items.size())};
+    return gallery::CheckLayout(t);
+  };
+  const DWORD child = WS_CHILD | WS_VISIBLE;
+  // A group box around its controls, a label left of an edit, a wrapped label: sound.
+  EXPECT_EQ(check({{"Button", "Group", 1, child | BS_GROUPBOX, 0, 2, 2, 96, 46},
+                   {"Static", "Name", 0xFFFF, child, 0, 8, 14, 30, 8},
+                   {"Edit", "", 2, child, 0, 40, 12, 50, 12},
+                   {"Static", "a long text that wraps over two lines", 0xFFFF, child, 0, 8, 26, 80, 20}}),
+            std::vector<std::string>{});
+  EXPECT_EQ(check({{"Static", "a long text on one line only", 3, child, 0, 2, 2, 40, 8}}),
+            std::vector<std::string>{"dialog 7: control 3 has a text of 3 lines in room for 1"});
+  EXPECT_EQ(check({{"Button", "a check box with a long text", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 40, 10}})
+                .at(0)
+                .rfind("dialog 7: control 3 has a text wider than its control", 0),
+            0u);
+  EXPECT_EQ(check({{"Button", "OK", 4, child, 0, 60, 40, 50, 14}}),
+            std::vector<std::string>{"dialog 7: control 4 lies outside the dialog"});
+  EXPECT_EQ(check({{"Button", "A", 5, child, 0, 2, 2, 20, 14}, {"Button", "B", 5, child, 0, 30, 2, 20, 14}}),
+            std::vector<std::string>{"dialog 7: control 5 has an id given twice"});
+  EXPECT_EQ(check({{"Button", "Group", 1, child | BS_GROUPBOX, 0, 2, 2, 40, 30},
+                   {"Button", "Half in", 6, child | BS_AUTOCHECKBOX, 0, 30, 10, 40, 10}}),
+            std::vector<std::string>{"dialog 7: control 6 overlaps control 1"});
 }
 
 }  // namespace

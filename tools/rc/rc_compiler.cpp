@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -75,7 +77,7 @@ class Lexer {
       while (p_ < s_.size() && s_[p_] != '"') {
         if (s_[p_] == '\\' && p_ + 1 < s_.size()) {
           ++p_;
-          word += s_[p_] == 'n' ? '\n' : s_[p_];
+          word += s_[p_] == 'n' ? '\n' : (s_[p_] == 't' ? '\t' : s_[p_]);
         } else {
           word += s_[p_];
         }
@@ -145,9 +147,19 @@ bool Parse(const std::string& text, const std::string& name, Script& script, std
   std::string line;
   int number = 0;
   Dialog* dialog = nullptr;
+  Menu* menu = nullptr;
+  std::vector<int> menuLevels;  // per open level, the index of its last item (-1: none yet)
+  AccelTable* accel = nullptr;
   Grid grid;
   std::vector<Cell> cells;
-  std::set<int> dialogIds, stringIds, itemIds;
+  std::set<int> dialogIds, stringIds, itemIds, menuIds, accelIds, iconIds;
+  // Ids the program's other scripts gave already.
+  for (const Dialog& d : script.dialogs) dialogIds.insert(d.id);
+  for (const StringEntry& e : script.strings) stringIds.insert(e.id);
+  for (const Menu& m : script.menus) menuIds.insert(m.id);
+  for (const AccelTable& a : script.accelerators) accelIds.insert(a.id);
+  for (const Icon& i : script.icons) iconIds.insert(i.id);
+  std::string folder = name.find('/') == std::string::npos ? "." : name.substr(0, name.rfind('/'));
   auto fail = [&](const std::string& message) {
     error = name + ":" + std::to_string(number) + ": " + message;
     return false;
@@ -213,6 +225,116 @@ bool Parse(const std::string& text, const std::string& name, Script& script, std
       value = words[at++].first;
       return true;
     };
+    if (menu) {
+      // A menu: popups, items and separators; each popup and the menu close with end.
+      auto addItem = [&](MenuItem item) {
+        menuLevels.back() = static_cast<int>(menu->items.size());
+        menu->items.push_back(std::move(item));
+      };
+      auto itemFlags = [&](MenuItem& item) {
+        for (; at < words.size(); ++at) {
+          if (words[at].first == "grayed" && !words[at].second) {
+            item.flags |= MenuItem::kGrayed;
+          } else if (words[at].first == "checked" && !words[at].second) {
+            item.flags |= MenuItem::kChecked;
+          } else {
+            return false;
+          }
+        }
+        return true;
+      };
+      if (head == "popup") {
+        MenuItem item;
+        item.flags = MenuItem::kPopup;
+        if (!textArg(item.text) || !itemFlags(item)) return fail("popup \"text\" [grayed]");
+        addItem(item);
+        menuLevels.push_back(-1);
+      } else if (head == "item") {
+        MenuItem item;
+        if (!intArg(item.id) || item.id <= 0 || !textArg(item.text) || !itemFlags(item)) {
+          return fail("item <id> \"text\" [grayed] [checked]");
+        }
+        addItem(item);
+      } else if (head == "separator") {
+        if (at != words.size()) return fail("separator takes nothing");
+        MenuItem item;
+        item.flags = MenuItem::kSeparator;
+        addItem(item);
+      } else if (head == "end") {
+        if (at != words.size()) return fail("end takes nothing");
+        if (menuLevels.back() < 0) return fail(menuLevels.size() > 1 ? "an empty popup" : "an empty menu");
+        menu->items[static_cast<size_t>(menuLevels.back())].flags |= MenuItem::kEnd;
+        menuLevels.pop_back();
+        if (menuLevels.empty()) menu = nullptr;
+      } else {
+        return fail("unknown word " + head + " in a menu");
+      }
+      continue;
+    }
+    if (accel) {
+      if (head == "end") {
+        if (at != words.size()) return fail("end takes nothing");
+        if (accel->entries.empty()) return fail("an empty accelerator table");
+        accel = nullptr;
+        continue;
+      }
+      if (head != "key") return fail("unknown word " + head + " in an accelerator table");
+      AccelEntry entry;
+      std::string keys = at < words.size() && !words[at].second ? words[at++].first : "";
+      // Modifiers joined to the key with "+": Ctrl+Shift+Z.
+      size_t start = 0;
+      for (size_t plus; (plus = keys.find('+', start)) != std::string::npos && plus + 1 < keys.size();
+           start = plus + 1) {
+        std::string mod = keys.substr(start, plus - start);
+        if (mod == "Ctrl") {
+          entry.fVirt |= AccelEntry::kControl;
+        } else if (mod == "Shift") {
+          entry.fVirt |= AccelEntry::kShift;
+        } else if (mod == "Alt") {
+          entry.fVirt |= AccelEntry::kAlt;
+        } else {
+          return fail("unknown modifier " + mod);
+        }
+      }
+      entry.key = KeyCode(keys.substr(start));
+      if (!entry.key) return fail("unknown key " + keys);
+      if (!intArg(entry.cmd) || entry.cmd <= 0 || at != words.size()) return fail("key <keys> <command id>");
+      accel->entries.push_back(entry);
+      continue;
+    }
+    if (!dialog && head == "menu") {
+      Menu m;
+      if (!intArg(m.id) || at != words.size()) return fail("menu <id>");
+      if (!menuIds.insert(m.id).second) return fail("menu " + std::to_string(m.id) + " given twice");
+      script.menus.push_back(m);
+      menu = &script.menus.back();
+      menuLevels.assign(1, -1);
+      continue;
+    }
+    if (!dialog && head == "accelerators") {
+      AccelTable a;
+      if (!intArg(a.id) || at != words.size()) return fail("accelerators <id>");
+      if (!accelIds.insert(a.id).second) return fail("accelerators " + std::to_string(a.id) + " given twice");
+      script.accelerators.push_back(a);
+      accel = &script.accelerators.back();
+      continue;
+    }
+    if (!dialog && head == "icon") {
+      Icon icon;
+      std::string file;
+      if (!intArg(icon.id) || !textArg(file) || at != words.size()) return fail("icon <id> \"file.bmp\"");
+      if (!iconIds.insert(icon.id).second) return fail("icon " + std::to_string(icon.id) + " given twice");
+      std::string path = !file.empty() && file[0] == '/' ? file : folder + "/" + file;
+      std::ifstream picture(path, std::ios::binary);
+      std::ostringstream bytes;
+      if (picture) bytes << picture.rdbuf();
+      std::string why;
+      if (!picture || !ReadBmp(bytes.str(), icon, why)) {
+        return fail("icon " + file + ": " + (picture ? why : "cannot be read"));
+      }
+      script.icons.push_back(std::move(icon));
+      continue;
+    }
     if (head == "string") {
       if (dialog) return fail("a string inside a dialog");
       StringEntry entry;
@@ -339,6 +461,69 @@ bool Parse(const std::string& text, const std::string& name, Script& script, std
     }
   }
   if (dialog) return fail("dialog " + std::to_string(dialog->id) + " has no end");
+  if (menu) return fail("menu " + std::to_string(menu->id) + " has no end");
+  if (accel) return fail("accelerators " + std::to_string(accel->id) + " has no end");
+  return true;
+}
+
+int KeyCode(const std::string& name) {
+  if (name.size() == 1 && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9'))) return name[0];
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
+    int n = 0;
+    if (ToInt(name.substr(1), n) && n >= 1 && n <= 12 && name[1] != '0') return 0x70 + n - 1;
+  }
+  static const std::map<std::string, int> names = {
+      {"Back", 0x08},   {"Tab", 0x09},      {"Enter", 0x0D}, {"Escape", 0x1B}, {"Space", 0x20},
+      {"PageUp", 0x21}, {"PageDown", 0x22}, {"End", 0x23},   {"Home", 0x24},   {"Left", 0x25},
+      {"Up", 0x26},     {"Right", 0x27},    {"Down", 0x28},  {"Insert", 0x2D}, {"Delete", 0x2E},
+  };
+  auto it = names.find(name);
+  return it == names.end() ? 0 : it->second;
+}
+
+bool ReadBmp(const std::string& bytes, Icon& icon, std::string& error) {
+  auto u16 = [&](size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1])
+                                                                             << 8);
+  };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') {
+    error = "not a BMP file";
+    return false;
+  }
+  unsigned offset = u32(10);
+  auto width = static_cast<int>(u32(18));
+  auto height = static_cast<int>(u32(22));
+  unsigned bits = u16(28), compression = u32(30);
+  bool topDown = height < 0;
+  height = std::abs(height);
+  if ((bits != 24 && bits != 32) || compression != 0) {
+    error = "only uncompressed 24- and 32-bit pictures";
+    return false;
+  }
+  if (width <= 0 || height <= 0 || width > 256 || height > 256) {
+    error = "an icon is 1 to 256 pixels wide and high";
+    return false;
+  }
+  size_t pitch = ((static_cast<size_t>(width) * bits / 8) + 3) & ~size_t{3};
+  if (offset > bytes.size() || bytes.size() - offset < pitch * static_cast<size_t>(height)) {
+    error = "the picture is cut short";
+    return false;
+  }
+  icon.width = width;
+  icon.height = height;
+  icon.argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    size_t row = offset + pitch * static_cast<size_t>(topDown ? y : height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      size_t p = row + static_cast<size_t>(x) * bits / 8;
+      unsigned b = static_cast<unsigned char>(bytes[p]), g = static_cast<unsigned char>(bytes[p + 1]),
+               r = static_cast<unsigned char>(bytes[p + 2]);
+      unsigned a = bits == 32 ? static_cast<unsigned char>(bytes[p + 3]) : 0xFFu;
+      icon.argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          a << 24 | r << 16 | g << 8 | b;
+    }
+  }
   return true;
 }
 
@@ -370,8 +555,42 @@ std::string Generate(const Script& script, const std::string& symbol) {
   out << "};\nconst UiStringEntry kStrings[] = {\n";
   for (const StringEntry& s : script.strings) out << "    {" << s.id << ", \"" << Escape(s.text) << "\"},\n";
   if (script.strings.empty()) out << "    {0, \"\"},\n";
+  out << "};\n";
+  for (const Menu& m : script.menus) {
+    out << "const UiMenuItemTemplate kMenu" << m.id << "[] = {\n";
+    for (const MenuItem& i : m.items)
+      out << "    {" << h(i.flags) << ", " << i.id << ", \"" << Escape(i.text) << "\"},\n";
+    out << "};\n";
+  }
+  out << "const UiMenuTemplate kMenus[] = {\n";
+  for (const Menu& m : script.menus) out << "    {" << m.id << ", kMenu" << m.id << ", " << m.items.size() << "},\n";
+  if (script.menus.empty()) out << "    {0, nullptr, 0},\n";
+  out << "};\n";
+  for (const AccelTable& a : script.accelerators) {
+    out << "const UiAccelEntry kAccel" << a.id << "[] = {\n";
+    for (const AccelEntry& e : a.entries) out << "    {" << e.fVirt << ", " << e.key << ", " << e.cmd << "},\n";
+    out << "};\n";
+  }
+  out << "const UiAccelTemplate kAccels[] = {\n";
+  for (const AccelTable& a : script.accelerators) {
+    out << "    {" << a.id << ", kAccel" << a.id << ", " << a.entries.size() << "},\n";
+  }
+  if (script.accelerators.empty()) out << "    {0, nullptr, 0},\n";
+  out << "};\n";
+  for (const Icon& i : script.icons) {
+    out << "const std::uint32_t kIcon" << i.id << "[] = {";
+    for (size_t k = 0; k < i.argb.size(); ++k) out << (k % 8 ? " " : "\n    ") << h(i.argb[k]) << ",";
+    out << "\n};\n";
+  }
+  out << "const UiIconTemplate kIcons[] = {\n";
+  for (const Icon& i : script.icons) {
+    out << "    {" << i.id << ", " << i.width << ", " << i.height << ", kIcon" << i.id << "},\n";
+  }
+  if (script.icons.empty()) out << "    {0, 0, 0, nullptr},\n";
   out << "};\n}  // namespace\n\nextern const UiResourceModule " << symbol << ";\nconst UiResourceModule " << symbol
-      << "{kDialogs, " << script.dialogs.size() << ", kStrings, " << script.strings.size() << "};\n";
+      << "{kDialogs, " << script.dialogs.size() << ", kStrings, " << script.strings.size() << ", kMenus, "
+      << script.menus.size() << ", kAccels, " << script.accelerators.size() << ", kIcons, " << script.icons.size()
+      << "};\n";
   return out.str();
 }
 

@@ -1,6 +1,6 @@
-// The resource compiler: reads a resource script of ours (dialogs and string tables)
-// and writes a C++ source holding the tables that the window layer's dialog manager
-// and LoadStringA read (see resources/README.md for the script format).
+// The resource compiler: reads resource scripts of ours (dialogs, string tables,
+// menus, accelerator tables, icons) and writes a C++ source holding the tables that the
+// window layer reads (see resources/README.md for the script format).
 #pragma once
 
 #include <string>
@@ -33,14 +33,56 @@ struct StringEntry {
   std::string text;
 };
 
+// Menu items in order, a popup's items right after it; kEnd marks the last item of each
+// level (the flags are the window layer's MF_ values).
+struct MenuItem {
+  static constexpr unsigned kGrayed = 0x0001, kChecked = 0x0008, kPopup = 0x0010, kEnd = 0x0080, kSeparator = 0x0800;
+  unsigned flags = 0;
+  int id = 0;
+  std::string text;
+};
+
+struct Menu {
+  int id = 0;
+  std::vector<MenuItem> items;
+};
+
+struct AccelEntry {
+  static constexpr unsigned kVirtKey = 0x01, kShift = 0x04, kControl = 0x08, kAlt = 0x10;
+  unsigned fVirt = kVirtKey;
+  int key = 0;  // a virtual-key code
+  int cmd = 0;
+};
+
+struct AccelTable {
+  int id = 0;
+  std::vector<AccelEntry> entries;
+};
+
+struct Icon {
+  int id = 0;
+  int width = 0, height = 0;
+  std::vector<unsigned> argb;  // rows from the top
+};
+
+// A program's resources: each kind has ids of its own.
 struct Script {
   std::vector<Dialog> dialogs;
   std::vector<StringEntry> strings;
+  std::vector<Menu> menus;
+  std::vector<AccelTable> accelerators;
+  std::vector<Icon> icons;
 };
 
-// Parses a script; false with "name:line: message" in error on the first fault
-// (unknown word, missing value, a duplicate id, a control outside its dialog).
+// Parses a script into `script` (several scripts of one program are parsed into the
+// same one); false with "name:line: message" in error on the first fault (unknown
+// word, missing value, an id its kind has already, a control outside its dialog, an
+// icon file that cannot be read). Icon files are named relative to the script's folder.
 bool Parse(const std::string& text, const std::string& name, Script& script, std::string& error);
+// The virtual-key code of a key name ("A", "F5", "Delete", "Space", ...), 0 for none.
+int KeyCode(const std::string& name);
+// An uncompressed 24- or 32-bit BMP file's pixels (0xAARRGGBB, opaque for 24 bits).
+bool ReadBmp(const std::string& bytes, Icon& icon, std::string& error);
 // The C++ source of the tables, defining `const UiResourceModule <symbol>`.
 std::string Generate(const Script& script, const std::string& symbol);
 

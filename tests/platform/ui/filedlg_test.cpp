@@ -157,4 +157,26 @@ TEST_F(FileChooserTest, MultipleSelectionAndSavingANewFile) {
   EXPECT_EQ(std::string(file), root + "\\新しい.stg4_1");
 }
 
+// Headless, a test's modal script answers the chooser as a person would: a name typed
+// and OK pressed.
+TEST_F(FileChooserTest, TheModalScriptAnswersHeadless) {
+  TempFolder dir;
+  std::string root = WindowsPathFromHost(dir.Path().string());
+  ASSERT_NO_FATAL_FAILURE(MakeFiles(root, {"a.stg4_1"}));
+  HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn = Chooser(owner, "Stages\0*.stg4_*\0\0", file, root, OFN_EXPLORER | OFN_FILEMUSTEXIST);
+  int loops = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    ++loops;
+    if (loop.kind != UiModalKind::FileChooser || loop.owner != owner) return false;
+    UiModalSetText(loop.window, FILECHOOSER_NAME, "a.stg4_1");
+    UiModalPress(loop.window, IDOK);
+    return true;
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(std::string(file), root + "\\a.stg4_1");
+  EXPECT_EQ(loops, 1);
+}
+
 }  // namespace

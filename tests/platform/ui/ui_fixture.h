@@ -8,6 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
 
 namespace uitest {
 
@@ -85,6 +86,9 @@ class UiTest : public ::testing::Test {
     }
     Pump();
     Log().clear();
+    // A modal loop the test's script did not expect fails the test.
+    UiSetModalScript(nullptr);
+    for (const std::string& f : UiTakeModalScriptFailures()) ADD_FAILURE() << f;
   }
   HWND Keep(HWND h) {
     windows_.push_back(h);

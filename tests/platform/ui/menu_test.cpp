@@ -1,0 +1,396 @@
+// Menu bars, popup menus and accelerator tables, driven headless with queued input and
+// the modal script.
+#include <tuple>
+
+#include "platform/ui/theme.h"
+#include "tests/platform/ui/ui_fixture.h"
+
+namespace {
+
+using uitest::Log;
+using uitest::Pump;
+
+constexpr UINT kNew = 101, kOpen = 102, kSave = 103, kRecent = 111, kUndo = 201, kRedo = 202;
+
+// File: New, Open (grayed), —, Save, Recent ▸ First; Edit: Undo (grayed), Redo.
+HMENU MakeBar() {
+  HMENU recent = CreatePopupMenu();
+  AppendMenuA(recent, MF_STRING, kRecent, "&1 First");
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, kNew, "&New\tCtrl+N");
+  AppendMenuA(file, MF_GRAYED, kOpen, "&Open");
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING, kSave, "&Save");
+  AppendMenuA(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "&Recent");
+  HMENU edit = CreatePopupMenu();
+  AppendMenuA(edit, MF_GRAYED, kUndo, "&Undo");
+  AppendMenuA(edit, MF_STRING, kRedo, "&Redo");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+  return bar;
+}
+
+// The commands a window received: (id, HIWORD) pairs.
+std::vector<std::pair<WORD, WORD>> Commands(HWND hwnd) {
+  std::vector<std::pair<WORD, WORD>> out;
+  for (const uitest::Seen& s : Log()) {
+    if (s.hwnd == hwnd && s.message == WM_COMMAND) out.emplace_back(LOWORD(s.wParam), HIWORD(s.wParam));
+  }
+  return out;
+}
+
+class MenuTest : public uitest::UiTest {
+ protected:
+  HWND MakeFramed() {
+    HWND top = Keep(uitest::MakeTop());
+    EXPECT_TRUE(SetMenu(top, MakeBar()));
+    ShowWindow(top, SW_SHOW);
+    Pump();
+    Log().clear();
+    return top;
+  }
+};
+
+// A key step: a key pressed and released, or Alt held around a key.
+struct Key {
+  int vk;
+  bool alt = false;
+};
+
+void Press(HWND top, const std::vector<Key>& keys) {
+  for (Key k : keys) {
+    if (k.alt) UiInjectKey(top, VK_MENU, true);
+    if (k.vk != VK_MENU) UiInjectKeyPress(top, k.vk);
+    if (k.alt) UiInjectKey(top, VK_MENU, false);
+  }
+}
+
+TEST_F(MenuTest, KeyboardReachesTheItemsCommand) {
+  const Key alt{VK_MENU, true};
+  const std::tuple<const char*, std::vector<Key>, std::vector<std::pair<WORD, WORD>>> cases[] = {
+      {"Alt+F then a mnemonic", {{'F', true}, {'N'}}, {{kNew, 0}}},
+      {"Alt, Enter opens, Enter takes the first item", {alt, {VK_RETURN}, {VK_RETURN}}, {{kNew, 0}}},
+      {"F10 and the arrows across the bar", {{VK_F10}, {VK_RIGHT}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, {{kRedo, 0}}},
+      {"Down skips the separator", {{'F', true}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, {{kSave, 0}}},
+      {"Up wraps to a submenu, Right opens it", {{'F', true}, {VK_UP}, {VK_RIGHT}, {VK_RETURN}}, {{kRecent, 0}}},
+      {"a submenu's mnemonics", {{'F', true}, {'R'}, {'1'}}, {{kRecent, 0}}},
+      {"a grayed item by its mnemonic", {{'E', true}, {'U'}}, {}},
+      {"a grayed item by Enter", {{'E', true}, {VK_RETURN}}, {}},
+      {"a grayed item by Enter in a file menu", {{'F', true}, {VK_DOWN}, {VK_RETURN}}, {}},
+      {"Esc closes the dropdown, then the bar", {{'F', true}, {VK_ESCAPE}, {VK_ESCAPE}, {'N'}}, {}},
+      {"Alt+letter of no item", {{'Q', true}, {VK_RETURN}}, {}},
+  };
+  for (const auto& [name, keys, expected] : cases) {
+    HWND top = MakeFramed();
+    Press(top, keys);
+    Pump();
+    EXPECT_EQ(Commands(top), expected) << name;
+    // A menu that chose took every key: none reached the window as a character.
+    for (const uitest::Seen& s : Log()) {
+      if (s.hwnd == top && !expected.empty()) {
+        EXPECT_NE(s.message, WM_CHAR) << name;
+      }
+    }
+    DestroyWindow(top);
+    Pump();
+  }
+}
+
+TEST_F(MenuTest, MouseOnTheBarAndItsDropdown) {
+  HWND top = MakeFramed();
+  HMENU bar = GetMenu(top);
+  RECT file{};
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 0, &file));
+  POINT client{0, 0};
+  ClientToScreen(top, &client);
+  EXPECT_EQ(file.bottom, client.y - 1);  // the bar's line is below the item
+  const int item = UiMenuItemHeight();
+  auto click = [](int x, int y) {
+    UiInjectMouseMove(x, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+  };
+  // The dropdown opens under the item: New is its first row, Open (grayed) its second.
+  const int x = file.left + 10, firstRow = client.y + 1 + item / 2;
+  const std::tuple<const char*, int, std::vector<std::pair<WORD, WORD>>> cases[] = {
+      {"New", firstRow, {{kNew, 0}}},
+      {"grayed Open", firstRow + item, {}},
+  };
+  for (const auto& [name, y, expected] : cases) {
+    Log().clear();
+    click(x, file.top + 3);
+    click(x, y);
+    Pump();
+    EXPECT_EQ(Commands(top), expected) << name;
+    for (const uitest::Seen& s : Log()) {
+      EXPECT_NE(s.message, WM_LBUTTONDOWN) << name << ": the menu took the clicks";
+    }
+  }
+  // A click on the bar and one beside the dropdown: nothing.
+  Log().clear();
+  click(x, file.top + 3);
+  click(client.x + 380, client.y + 250);
+  Pump();
+  EXPECT_TRUE(Commands(top).empty());
+}
+
+TEST_F(MenuTest, StatesReadBack) {
+  HMENU bar = MakeBar();
+  EXPECT_EQ(CheckMenuItem(bar, kSave, MF_BYCOMMAND | MF_CHECKED), MF_UNCHECKED);
+  EXPECT_EQ(GetMenuState(bar, kSave, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(bar, kSave, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
+  EXPECT_EQ(GetMenuState(bar, kSave, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  EXPECT_EQ(EnableMenuItem(bar, kOpen, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+  EXPECT_EQ(EnableMenuItem(bar, kOpen, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+  EXPECT_EQ(GetMenuState(GetSubMenu(bar, 0), 1, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
+  // Items of a submenu's submenu by command; an unknown one.
+  EXPECT_EQ(CheckMenuItem(bar, kRecent, MF_CHECKED), MF_UNCHECKED);
+  EXPECT_EQ(EnableMenuItem(bar, 999, MF_GRAYED), 0xFFFFFFFFu);
+  EXPECT_EQ(CheckMenuItem(bar, 999, MF_CHECKED), 0xFFFFFFFFu);
+  EXPECT_FALSE(GetSubMenu(bar, 5));
+  EXPECT_TRUE(DestroyMenu(bar));
+  EXPECT_FALSE(DestroyMenu(bar));
+}
+
+TEST_F(MenuTest, TheBarTakesItsHeightFromTheClientArea) {
+  HWND top = Keep(uitest::MakeTop(WS_OVERLAPPEDWINDOW, 50, 60, 400, 300));
+  RECT before{};
+  GetClientRect(top, &before);
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  HMENU bar = MakeBar();
+  ASSERT_TRUE(SetMenu(top, bar));
+  EXPECT_EQ(GetMenu(top), bar);
+  RECT after{};
+  GetClientRect(top, &after);
+  EXPECT_EQ(after.bottom, before.bottom - GetSystemMetrics(SM_CYMENU));
+  POINT moved{0, 0};
+  ClientToScreen(top, &moved);
+  EXPECT_EQ(moved.y, origin.y + GetSystemMetrics(SM_CYMENU));
+  // The window heard of its new size, and AdjustWindowRect counts the bar the same way.
+  bool sized = false;
+  for (const uitest::Seen& s : Log()) {
+    sized |= s.hwnd == top && s.message == WM_SIZE && HIWORD(s.lParam) == after.bottom;
+  }
+  EXPECT_TRUE(sized);
+  RECT outer{0, 0, after.right, after.bottom};
+  AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, TRUE);
+  EXPECT_EQ(outer.bottom - outer.top, 300);
+  // The window's bar goes with it.
+  DestroyWindow(top);
+  EXPECT_FALSE(IsMenu(bar));
+}
+
+// The bar is drawn above the client area at both scales: its text dark on the face.
+TEST_F(MenuTest, TheBarIsPaintedAtEachScale) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    HWND top = MakeFramed();
+    UiRedrawNow(top);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(UiGetWindowSurface(top, px, w, h));
+    RECT c{};
+    GetClientRect(top, &c);
+    const int band = GetSystemMetrics(SM_CYMENU);
+    EXPECT_EQ(band, 20 * scale / 100);
+    EXPECT_EQ(h, c.bottom + band);
+    RECT file{};
+    GetMenuItemRect(top, GetMenu(top), 0, &file);
+    POINT o{0, -band};
+    ClientToScreen(top, &o);
+    int dark = 0;
+    for (int y = file.top - o.y; y < file.bottom - o.y; ++y) {
+      for (int x = file.left - o.x; x < file.right - o.x; ++x) {
+        dark += (px[static_cast<size_t>(y * w + x)] & 0xFFFFFF) == ui::kText;
+      }
+    }
+    EXPECT_GT(dark, 5 * scale / 100) << scale;
+    EXPECT_EQ(px[static_cast<size_t>(w - 2)] & 0xFFFFFF, ui::kFace);
+    EXPECT_EQ(px[static_cast<size_t>((band - 1) * w + w - 2)] & 0xFFFFFF, ui::kBorder);
+    DestroyWindow(top);
+  }
+  UiSetScale(100);
+}
+
+TEST_F(MenuTest, PopupMenuWithTheScriptsChoice) {
+  HWND top = MakeFramed();
+  HMENU bar = GetMenu(top);
+  HMENU file = GetSubMenu(bar, 0);
+  std::vector<UiModalLoop> seen;
+  UINT pick = kSave;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    seen.push_back(loop);
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    loop.pick = pick;
+    return true;
+  });
+  EXPECT_TRUE(TrackPopupMenu(file, TPM_RIGHTBUTTON, 300, 200, 0, top, nullptr));
+  Pump();
+  EXPECT_EQ(Commands(top), (std::vector<std::pair<WORD, WORD>>{{kSave, 0}}));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].menu, file);
+  EXPECT_EQ(seen[0].owner, top);
+  // A grayed item and no choice send nothing; TPM_RETURNCMD hands the id back.
+  Log().clear();
+  pick = kOpen;
+  EXPECT_FALSE(TrackPopupMenu(file, TPM_RIGHTBUTTON, 300, 200, 0, top, nullptr));
+  pick = 0;
+  EXPECT_FALSE(TrackPopupMenu(file, TPM_RIGHTBUTTON, 300, 200, 0, top, nullptr));
+  pick = kNew;
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 300, 200, 0, top, nullptr), static_cast<BOOL>(kNew));
+  Pump();
+  EXPECT_TRUE(Commands(top).empty());
+}
+
+TEST_F(MenuTest, PopupMenuDrivenByQueuedInput) {
+  HWND top = MakeFramed();
+  HMENU file = GetSubMenu(GetMenu(top), 0);
+  // Down selects New, then Open (grayed, but it may be selected), then Save past the
+  // separator.
+  UiInjectKeyPress(top, VK_DOWN);
+  UiInjectKeyPress(top, VK_DOWN);
+  UiInjectKeyPress(top, VK_DOWN);
+  UiInjectKeyPress(top, VK_RETURN);
+  EXPECT_TRUE(TrackPopupMenu(file, TPM_RIGHTBUTTON, 300, 200, 0, top, nullptr));
+  Pump();
+  EXPECT_EQ(Commands(top), (std::vector<std::pair<WORD, WORD>>{{kSave, 0}}));
+  // The owner heard of the loop and could set the popup's items up before it showed.
+  std::vector<UINT> notes;
+  for (const uitest::Seen& s : Log()) {
+    if (s.hwnd != top) continue;
+    if (s.message == WM_ENTERMENULOOP || s.message == WM_INITMENU || s.message == WM_EXITMENULOOP) {
+      notes.push_back(s.message);
+    }
+    if (s.message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(s.wParam) == file) notes.push_back(s.message);
+  }
+  EXPECT_EQ(notes, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP}));
+  // The right button picks with TPM_RIGHTBUTTON: the second row, grayed, gives nothing;
+  // the first gives New. Without input the popup is dismissed.
+  const int item = UiMenuItemHeight();
+  for (auto [row, expected] : {std::pair{1, 0u}, std::pair{0, kNew}}) {
+    Log().clear();
+    UiInjectMouseMove(320, 200 + 1 + row * item + item / 2);
+    UiInjectMouseButton(VK_RBUTTON, true);
+    UiInjectMouseButton(VK_RBUTTON, false);
+    EXPECT_EQ(TrackPopupMenu(file, TPM_RIGHTBUTTON | TPM_RETURNCMD, 300, 200, 0, top, nullptr),
+              static_cast<BOOL>(expected));
+  }
+  EXPECT_FALSE(TrackPopupMenu(file, 0, 300, 200, 0, top, nullptr));
+  RECT r{};
+  EXPECT_FALSE(GetMenuItemRect(nullptr, file, 0, &r));  // no longer shown
+}
+
+TEST_F(MenuTest, AnUnexpectedModalLoopIsRecordedAndClosed) {
+  HWND top = MakeFramed();
+  UiSetModalScript([](UiModalLoop&) { return false; });
+  EXPECT_FALSE(TrackPopupMenu(GetSubMenu(GetMenu(top), 0), 0, 10, 10, 0, top, nullptr));
+  EXPECT_EQ(MessageBoxA(top, "text", "caption", MB_YESNO), IDCANCEL);
+  std::vector<std::string> failures = UiTakeModalScriptFailures();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0], "unexpected popup menu");
+  EXPECT_EQ(failures[1], "unexpected message box \"caption\"");
+}
+
+// Dialogs by template id, message boxes and the file chooser each reach the script
+// with their kind, on the loop's thread, once the window is ready.
+INT_PTR NameProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(dlg, DWLP_USER, lParam);
+    return TRUE;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    auto* out = reinterpret_cast<std::string*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    char text[64];
+    GetDlgItemTextA(dlg, 1003, text, sizeof text);
+    *out = text;
+    EndDialog(dlg, IDOK);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(MenuTest, TheScriptDrivesDialogsAndBoxes) {
+  static const UiDialogItem items[] = {
+      {"Edit", "", 1003, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 10, 10, 80, 12},
+      {"Button", "OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 10, 30, 50, 14},
+  };
+  static const UiDialogTemplate dialogs[] = {
+      {104, WS_POPUP | WS_CAPTION, 0, 0, 0, 100, 50, "Name", "ＭＳ Ｐゴシック", 9, items, 2}};
+  static const UiResourceModule module{dialogs, 1, nullptr, 0};
+  UiRegisterResources(nullptr, &module);
+  HWND top = MakeFramed();
+  std::vector<std::pair<UiModalKind, WORD>> seen;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    seen.emplace_back(loop.kind, loop.templateId);
+    if (loop.kind == UiModalKind::Dialog && loop.templateId == 104) {
+      UiModalSetText(loop.window, 1003, "ソード");
+      UiModalPress(loop.window, IDOK);
+      return true;
+    }
+    if (loop.kind == UiModalKind::MessageBox) {
+      UiModalPress(loop.window, IDNO);
+      return true;
+    }
+    return false;
+  });
+  std::string name;
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(104), top, &NameProc, reinterpret_cast<LPARAM>(&name)), IDOK);
+  EXPECT_EQ(name, "ソード");
+  EXPECT_EQ(MessageBoxA(top, "Save?", "Quit", MB_YESNOCANCEL), IDNO);
+  EXPECT_EQ(seen,
+            (std::vector<std::pair<UiModalKind, WORD>>{{UiModalKind::Dialog, 104}, {UiModalKind::MessageBox, 0}}));
+  UiRegisterResources(nullptr, nullptr);
+}
+
+TEST_F(MenuTest, AcceleratorsBecomeCommandsWithHighWordOne) {
+  const ACCEL entries[] = {
+      {FVIRTKEY | FCONTROL, 'N', 1},
+      {FVIRTKEY, VK_F5, 2},
+      {FVIRTKEY, VK_DELETE, 3},
+      {FVIRTKEY | FCONTROL | FSHIFT, 'Z', 4},
+      {FVIRTKEY | FALT, 'X', 5},
+      {FVIRTKEY, VK_F5, 6},  // the same key again: the first entry wins
+      {0, 'a', 7},           // a typed character
+  };
+  HACCEL table = CreateAcceleratorTableA(entries, 7);
+  ASSERT_TRUE(table);
+  HWND top = MakeFramed();
+  struct Case {
+    const char* name;
+    std::vector<int> held;
+    int vk;
+    std::vector<std::pair<WORD, WORD>> expected;
+  };
+  const Case cases[] = {
+      {"Ctrl+N", {VK_CONTROL}, 'N', {{1, 1}}},
+      {"N alone", {}, 'N', {}},
+      {"Ctrl+Shift+N", {VK_CONTROL, VK_SHIFT}, 'N', {}},
+      {"F5", {}, VK_F5, {{2, 1}}},
+      {"Delete", {}, VK_DELETE, {{3, 1}}},
+      {"Ctrl+Shift+Z", {VK_CONTROL, VK_SHIFT}, 'Z', {{4, 1}}},
+      {"Ctrl+Z", {VK_CONTROL}, 'Z', {}},
+      {"Alt+X", {VK_MENU}, 'X', {{5, 1}}},
+      {"typed a", {}, 'A', {{7, 1}}},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    for (int vk : c.held) UiInjectKey(top, vk, true);
+    UiInjectKeyPress(top, c.vk);
+    for (int vk : c.held) UiInjectKey(top, vk, false);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAcceleratorA(top, table, &msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(Commands(top), c.expected) << c.name;
+  }
+  MSG none{top, WM_KEYDOWN, VK_F5, 0, 0, {}};
+  EXPECT_TRUE(DestroyAcceleratorTable(table));
+  EXPECT_EQ(TranslateAcceleratorA(top, table, &none), 0);
+  EXPECT_FALSE(DestroyAcceleratorTable(table));
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include "tools/gallery/layout_check.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "platform/core/text.h"
+#include "platform/gfx/dib.h"
+#include "platform/gfx/gditext.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/textwrap.h"
+
+namespace gallery {
+
+namespace {
+
+// A measuring DC with the template's font selected, at 96 dots per inch.
+HDC FontDC(const UiDialogTemplate& d) {
+  static std::uint32_t pixel = 0;
+  static HDC dc = nullptr;
+  static std::map<std::pair<std::string, int>, HFONT> fonts;
+  if (!dc) {
+    GdiPixelTarget t;
+    t.pBits = reinterpret_cast<BYTE*>(&pixel);
+    t.nWidth = t.nHeight = 1;
+    t.nPitch = 4;
+    t.nBitCount = 32;
+    t.dwMaskR = 0xFF0000;
+    t.dwMaskG = 0xFF00;
+    t.dwMaskB = 0xFF;
+    dc = GdiCreateTargetDC(t);
+  }
+  std::string face = d.fontFace && *d.fontFace ? d.fontFace : "ＭＳ Ｐゴシック";
+  int points = d.pointSize ? d.pointSize : 9;
+  HFONT& font = fonts[{face, points}];
+  if (!font) {
+    font = CreateFontA(-points * 96 / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+  }
+  SelectObject(dc, font);
+  return dc;
+}
+
+// The height of a line of text in the template's font.
+int LineHeight(const UiDialogTemplate& d) {
+  SIZE size{};
+  GetTextExtentPoint32A(FontDC(d), "Ag", 2, &size);
+  return std::max<int>(size.cy, 1);
+}
+
+// Width in pixels of a text in the template's font ("&" marks left out).
+int TextWidth(const UiDialogTemplate& d, const std::string& text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size()) {
+      shown += text.substr(i++, 2);
+      continue;
+    }
+    if (text[i] == '&' && i + 1 < text.size()) ++i;  // "&x" shows x, "&&" an "&"
+    shown += text[i];
+  }
+  SIZE size{};
+  GetTextExtentPoint32A(FontDC(d), shown.c_str(), static_cast<int>(shown.size()), &size);
+  return size.cx;
+}
+
+bool IsClass(const UiDialogItem& item, const char* name) {
+  return item.className && strcasecmp(item.className, name) == 0;
+}
+
+DWORD ButtonKind(const UiDialogItem& item) { return item.style & 0x0F; }
+bool IsGroupBox(const UiDialogItem& item) { return IsClass(item, "Button") && ButtonKind(item) == BS_GROUPBOX; }
+
+std::string Name(const UiDialogTemplate& d, const UiDialogItem& item) {
+  std::string name = "dialog " + std::to_string(d.id) + ": control ";
+  name += item.id == 0xFFFF ? std::string("\"") + (item.text ? item.text : "") + "\"" : std::to_string(item.id);
+  return name;
+}
+
+bool Overlap(const UiDialogItem& a, const UiDialogItem& b) {
+  return a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < b.y + b.cy && b.y < a.y + a.cy;
+}
+
+bool Inside(const UiDialogItem& inner, const UiDialogItem& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+         inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLayout(const UiDialogTemplate& d) {
+  std::vector<std::string> faults;
+  int baseX = 6, baseY = 12;
+  UiDialogBaseUnits(d.fontFace, d.pointSize, &baseX, &baseY);
+  std::map<int, int> ids;
+  for (WORD i = 0; i < d.itemCount; ++i) {
+    const UiDialogItem& item = d.items[i];
+    if (item.id != 0xFFFF && ++ids[item.id] == 2) faults.push_back(Name(d, item) + " has an id given twice");
+    if (item.x < 0 || item.y < 0 || item.x + item.cx > d.cx || item.y + item.cy > d.cy) {
+      faults.push_back(Name(d, item) + " lies outside the dialog");
+    }
+    // Texts: in the control's width less what the control draws beside them; a static
+    // text wraps onto as many lines as its height holds.
+    std::string text = item.text ? item.text : "";
+    bool isStatic = IsClass(item, "Static");
+    DWORD staticType = item.style & 0x1F;
+    bool showsText = IsClass(item, "Button") ||
+                     (isStatic && (staticType == SS_LEFT || staticType == SS_CENTER || staticType == SS_RIGHT));
+    if (!text.empty() && showsText) {
+      int room = item.cx * baseX / 4;
+      int lines = 1;
+      if (!isStatic) {
+        DWORD kind = ButtonKind(item);
+        bool box = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                   kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
+        room -= box ? 17 : (kind == BS_GROUPBOX ? 16 : 6);
+      } else {
+        lines = std::max(1, item.cy * baseY / 8 / LineHeight(d));
+      }
+      auto measure = [&](const std::string& t) { return TextWidth(d, t); };
+      std::vector<std::string> wrapped = isStatic ? UiWrapText(text, room, measure) : std::vector<std::string>{text};
+      int widest = 0;
+      for (const std::string& line : wrapped) widest = std::max(widest, measure(line));
+      if (widest > room) {
+        faults.push_back(Name(d, item) + " has a text wider than its control (" + std::to_string(widest) + " > " +
+                         std::to_string(room) + " pixels)");
+      } else if (static_cast<int>(wrapped.size()) > lines) {
+        faults.push_back(Name(d, item) + " has a text of " + std::to_string(wrapped.size()) + " lines in room for " +
+                         std::to_string(lines));
+      }
+    }
+    for (WORD j = 0; j < i; ++j) {
+      const UiDialogItem& other = d.items[j];
+      if (!Overlap(item, other)) continue;
+      // A group box holds its controls; an up-down control sits on its buddy.
+      if ((IsGroupBox(other) && Inside(item, other)) || (IsGroupBox(item) && Inside(other, item))) continue;
+      if (IsClass(item, "msctls_updown32") || IsClass(other, "msctls_updown32")) continue;
+      faults.push_back(Name(d, item) + " overlaps " + Name(d, other).substr(Name(d, other).find("control")));
+    }
+  }
+  return faults;
+}
+
+std::vector<std::string> CheckLayout(const UiResourceModule& module) {
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < module.dialogCount; ++i) {
+    std::vector<std::string> f = CheckLayout(module.dialogs[i]);
+    faults.insert(faults.end(), f.begin(), f.end());
+  }
+  return faults;
+}
+
+}  // namespace gallery
