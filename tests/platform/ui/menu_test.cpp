@@ -2,6 +2,7 @@
 // the modal script.
 #include <tuple>
 
+#include "platform/core/msgbox.h"
 #include "platform/ui/theme.h"
 #include "tests/platform/ui/ui_fixture.h"
 
