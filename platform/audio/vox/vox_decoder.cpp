@@ -18,8 +18,15 @@ size_t MemRead(void* ptr, size_t size, size_t count, void* source) {
 
 bool cVoxDecoder::Finish(int result) {
   if (result != 0) return false;
-  vorbis_info* vi = ov_info(&m_File, -1);
-  if (!vi || vi->channels < 1 || vi->channels > kMaxChannels || vi->rate < 1000 || vi->rate > 384000) {
+  vorbis_info* vi = ov_info(&m_File, 0);
+  bool usable = vi && vi->channels >= 1 && vi->channels <= kMaxChannels && vi->rate >= 1000 && vi->rate <= 384000;
+  // A chained file whose links differ in channels or rate is refused rather than converted
+  // link by link: the output is set up once, from the first link.
+  for (long link = 1; usable && link < ov_streams(&m_File); ++link) {
+    const vorbis_info* other = ov_info(&m_File, static_cast<int>(link));
+    usable = other && other->channels == vi->channels && other->rate == vi->rate;
+  }
+  if (!usable) {
     ov_clear(&m_File);
     return false;
   }
@@ -107,6 +114,14 @@ int cVoxDecoder::Read(float* out, int maxFrames) {
       continue;
     }
     emptyRestarts = 0;
+    // The decoding link's own format: a link unlike the first ends the stream instead of
+    // being copied with the first's channel count (open checks every link of a seekable
+    // source; a pipe shows its links only as they come).
+    const vorbis_info* vi = ov_info(&m_File, -1);
+    if (!vi || vi->channels != m_nChannels || vi->rate != m_nRate) {
+      m_bEnded = true;
+      break;
+    }
     const int ch = m_nChannels;
     for (long i = 0; i < n; ++i)
       for (int c = 0; c < ch; ++c) out[(done + i) * ch + c] = pcm[c][i];
