@@ -9,8 +9,10 @@
 #                                  and belongs in tests/fuzz/corpus/NAME once it is fixed.
 #   scripts/fuzz.sh --list         names the harnesses.
 #   scripts/fuzz.sh --seeds        writes the seed files of the data-file corpora again,
-#                                  from a new project (tests/fuzz/make_seeds.cpp), and
-#                                  a few small BMP files of every stored depth.
+#                                  from a new project (tests/fuzz/make_seeds.cpp), with
+#                                  the generated seeds it adds (chained Ogg files, a
+#                                  512x512 stage, a save file with long lists), and a few
+#                                  small BMP files of every stored depth.
 #
 # The normal test command replays every corpus through the sanitizer build (ctest -R fuzz).
 # Clang has no CP932 execution charset, so in this build message texts stay UTF-8.
@@ -40,6 +42,10 @@ if [[ ${1:-} == --seeds ]]; then
   seed world_map "$project/data/WorldMap.dat" seed-new-project.dat
   seed gvalinfo "$project/data/GValInfo.dat" seed-new-project.dat
   seed stage_palette "$project/data/plt4/Default.plt4" seed-new-project.plt4
+  # Seeds that mutation does not grow into: chained Ogg files, the largest stage, long lists.
+  for file in "$project"/seeds/*/*; do
+    seed "$(basename "$(dirname "$file")")" "$file" "$(basename "$file")"
+  done
   # Database inputs: one byte naming the file kind (its place in loading order), then the file.
   i=0
   for name in AnimeSet Anime Bmp_CharaExc SwordType Effect CharaEffect ScrEffect Picture Sound Bgm; do
@@ -91,5 +97,8 @@ work="$PWD/$build/corpus-$name"
 mkdir -p "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+if [[ -f tests/fuzz/$name.lsan.supp ]]; then
+  export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/$name.lsan.supp
+fi
 "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -artifact_prefix="$PWD/$build/" \
   -rss_limit_mb=2048 -max_len="${QM_FUZZ_MAX_LEN:-1048576}" "$work" "$PWD/tests/fuzz/corpus/$name"
