@@ -97,8 +97,5 @@ work="$PWD/$build/corpus-$name"
 mkdir -p "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-if [[ -f tests/fuzz/$name.lsan.supp ]]; then
-  export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/$name.lsan.supp
-fi
 "$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -artifact_prefix="$PWD/$build/" \
   -rss_limit_mb=2048 -max_len="${QM_FUZZ_MAX_LEN:-1048576}" "$work" "$PWD/tests/fuzz/corpus/$name"
