@@ -9,8 +9,10 @@
 #                                  and belongs in tests/fuzz/corpus/NAME once it is fixed.
 #   scripts/fuzz.sh --list         names the harnesses.
 #   scripts/fuzz.sh --seeds        writes the seed files of the data-file corpora again,
-#                                  from a new project (tests/fuzz/make_seeds.cpp), and
-#                                  a few small BMP files of every stored depth.
+#                                  from a new project (tests/fuzz/make_seeds.cpp), with
+#                                  the generated seeds it adds (chained Ogg files, a
+#                                  512x512 stage, a save file with long lists), and a few
+#                                  small BMP files of every stored depth.
 #
 # The normal test command replays every corpus through the sanitizer build (ctest -R fuzz).
 # Clang has no CP932 execution charset, so in this build message texts stay UTF-8.
@@ -40,6 +42,10 @@ if [[ ${1:-} == --seeds ]]; then
   seed world_map "$project/data/WorldMap.dat" seed-new-project.dat
   seed gvalinfo "$project/data/GValInfo.dat" seed-new-project.dat
   seed stage_palette "$project/data/plt4/Default.plt4" seed-new-project.plt4
+  # Seeds that mutation does not grow into: chained Ogg files, the largest stage, long lists.
+  for file in "$project"/seeds/*/*; do
+    seed "$(basename "$(dirname "$file")")" "$file" "$(basename "$file")"
+  done
   # Database inputs: one byte naming the file kind (its place in loading order), then the file.
   i=0
   for name in AnimeSet Anime Bmp_CharaExc SwordType Effect CharaEffect ScrEffect Picture Sound Bgm; do

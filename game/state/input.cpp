@@ -58,10 +58,15 @@ int LoadKeyConfig(const char* path, KEYCONFIG* map) {
   FILE* fp = OpenHostFile(path, "rb");
   if (!fp) return 0;
   KEYCONFIG file;
-  std::memcpy(&file, map, sizeof(file));
   const size_t n = std::fread(&file, 1, sizeof(file), fp);
   std::fclose(fp);
-  std::memcpy(map, &file, n);
+  return ReadKeyConfig(reinterpret_cast<const uint8_t*>(&file), n, map);
+}
+
+int ReadKeyConfig(const uint8_t* data, size_t size, KEYCONFIG* map) {
+  if (!map) return 0;
+  SetDefaultKeyConfig(map);
+  if (data && size) std::memcpy(map, data, std::min(size, sizeof(*map)));
   // The counts drive loops over the 12 entries and the joystick reads.
   map->nCount = std::clamp(map->nCount, 0, KEYCONFIG_ENTRIES);
   map->nJoysticks = std::clamp(map->nJoysticks, 0, KEYCONFIG_MAX_JOYSTICKS);

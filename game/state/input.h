@@ -6,6 +6,7 @@
 // (the window layer's key state and joystick reads); tests install their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/core/wintypes.h"
@@ -70,6 +71,8 @@ void SetDefaultKeyConfig(KEYCONFIG* map);
 // only its part); the entry count is kept to 0..12 and the joystick count to 0..8.
 // 1 when the file was opened, 0 when it could not be (the map then holds the defaults).
 int LoadKeyConfig(const char* path, KEYCONFIG* map);
+// The same over the file's bytes in memory (1 always, for a map given).
+int ReadKeyConfig(const uint8_t* data, size_t size, KEYCONFIG* map);
 
 bool IsJoyInputActive(const JOYSTATE& state, WORD code);
 // 1-9 as on a numeric keypad; left wins over right and up over down.

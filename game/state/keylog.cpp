@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "data/stage/stage_context.h"
@@ -193,10 +194,10 @@ bool ReadSnapshotCells(cStage& cells, const cStage& settings, cDataFile* fp) {
   return g_nFileVersion < 174 || mark == STAGE_END_MARK;
 }
 
-}  // namespace
-
-int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSaveData& live) {
-  cDataFile* fp = OpenDataFile(path);
+// The reader over a file that open() opens (twice: the snapshot's cells are a second pass).
+int ReadReplayFrom(cKeyLog& log, const std::function<cDataFile*()>& open, const char* path, cStage& loaded,
+                   cStage& play, cSaveData& live) {
+  cDataFile* fp = open();
   if (!fp) return 0;
   const int version = g_nFileVersion;
   auto stage = std::make_unique<cStage>();
@@ -208,7 +209,7 @@ int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSa
   if (ok) {
     // Second pass over the snapshot for its cells (after the version, as above), from the
     // file again rather than from a copy of all its bytes.
-    std::unique_ptr<cDataFile> again(OpenDataFile(path));
+    std::unique_ptr<cDataFile> again(open());
     auto cells = std::make_unique<cStage>();
     ok = again && g_nFileVersion == version && ReadSnapshotCells(*cells, *stage, again.get()) ? 1 : 0;
     if (ok) {
@@ -232,6 +233,19 @@ int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSa
   log.Rewind();
   if (version > 172) live = start;
   return 1;
+}
+
+}  // namespace
+
+int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSaveData& live) {
+  return ReadReplayFrom(
+      log, [path] { return OpenDataFile(path); }, path, loaded, play, live);
+}
+
+int ReadReplay(cKeyLog& log, const uint8_t* data, size_t size, const char* name, cStage& loaded, cStage& play,
+               cSaveData& live) {
+  return ReadReplayFrom(
+      log, [data, size] { return OpenDataBytes(data, size); }, name, loaded, play, live);
 }
 
 void BeginAttempt(cKeyLog& current, cKeyLog& previous, cSaveData& currentStart, cSaveData& previousStart,

@@ -59,6 +59,9 @@ int WriteReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cS
 // the end mark (version 174 on) and has a player character; a damaged file or a stage
 // without a player shows a message, and the game goes on. 1 on success.
 int ReadReplay(cKeyLog& log, const char* path, cStage& loaded, cStage& play, cSaveData& live);
+// The same over the file's bytes in memory; name stands for the file in the message.
+int ReadReplay(cKeyLog& log, const uint8_t* data, size_t size, const char* name, cStage& loaded, cStage& play,
+               cSaveData& live);
 
 // The start of an attempt. Recording: the current pair becomes the previous one, the
 // live status becomes the current start state, the current log is emptied and seeded

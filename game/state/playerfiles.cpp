@@ -9,13 +9,14 @@ const char* const g_szWindowDataFile = "user_data\\Window.dat";
 const char* const g_szBootDataFile = "user_data\\Boot.dat";
 const char* const g_szOptionFile = "user_data\\Option.dat";
 
-int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields, int32_t maxStrings) {
-  cDataFile* fp = OpenDataFile(path);
+int LoadPlayerRecord(cDataRecord& record, cDataFile* fp, const char* name, int32_t maxFields, int32_t maxStrings) {
   if (!fp) return 0;  // missing: the defaults are the expected state of a first start
-  const bool countOk = RecordBlockFits(fp, maxFields, maxStrings);
-  CloseDataFile(fp);
-  if (countOk && record.Load(path)) return 1;
-  WriteReport("%s が壊れているため、既定の設定を使います", path);
+  if (!RecordBlockFits(fp, maxFields, maxStrings)) {
+    CloseDataFile(fp);
+  } else if (record.Load(fp)) {
+    return 1;
+  }
+  WriteReport("%s が壊れているため、既定の設定を使います", name);
   return 0;
 }
 
@@ -107,16 +108,24 @@ bool cPlayerOption::Clamp() {
   return !IsEqual(before, *this);
 }
 
-int LoadWindowData(cWindowData& data, const char* path) { return LoadPlayerRecord(data, path, cWindowData::FIELDS, 0); }
+int LoadWindowData(cWindowData& data, cDataFile* fp, const char* name) {
+  return LoadPlayerRecord(data, fp, name, cWindowData::FIELDS, 0);
+}
 
-int LoadBootData(cBootData& data, const char* path) {
-  const int ok = LoadPlayerRecord(data, path, cBootData::FIELDS, 0);
+int LoadBootData(cBootData& data, cDataFile* fp, const char* name) {
+  const int ok = LoadPlayerRecord(data, fp, name, cBootData::FIELDS, 0);
   data.Clamp();
   return ok;
 }
 
-int LoadPlayerOption(cPlayerOption& option, const char* path) {
-  const int ok = LoadPlayerRecord(option, path, cPlayerOption::FIELDS, 1);
-  if (ok && option.Clamp()) WriteReport("%s の値が範囲外のため、既定値に戻しました", path);
+int LoadPlayerOption(cPlayerOption& option, cDataFile* fp, const char* name) {
+  const int ok = LoadPlayerRecord(option, fp, name, cPlayerOption::FIELDS, 1);
+  if (ok && option.Clamp()) WriteReport("%s の値が範囲外のため、既定値に戻しました", name);
   return ok;
+}
+
+int LoadWindowData(cWindowData& data, const char* path) { return LoadWindowData(data, OpenDataFile(path), path); }
+int LoadBootData(cBootData& data, const char* path) { return LoadBootData(data, OpenDataFile(path), path); }
+int LoadPlayerOption(cPlayerOption& option, const char* path) {
+  return LoadPlayerOption(option, OpenDataFile(path), path);
 }

@@ -18,7 +18,9 @@ extern const char* const g_szOptionFile;      // "user_data\Option.dat"
 // the record as it is and gives 0 silently, a file that exists but cannot be read (cut
 // short, or counting more than the record has) gives 0 and one report line naming it
 // (the record then holds what it held before).
-int LoadPlayerRecord(cDataRecord& record, const char* path, int32_t maxFields, int32_t maxStrings);
+// The file is one already open for reading (OpenDataFile, OpenDataBytes; null when missing),
+// which it closes; name is the file's name in the report line.
+int LoadPlayerRecord(cDataRecord& record, cDataFile* fp, const char* name, int32_t maxFields, int32_t maxStrings);
 
 // The game window's place: 32 bytes on file (version, 5 fields, no strings).
 class cWindowData : public cDataRecord {
@@ -85,3 +87,7 @@ int LoadPlayerOption(cPlayerOption& option, const char* path);
 
 int LoadWindowData(cWindowData& data, const char* path);
 int LoadBootData(cBootData& data, const char* path);
+// The same three from a file already open, as LoadPlayerRecord takes it.
+int LoadPlayerOption(cPlayerOption& option, cDataFile* fp, const char* name);
+int LoadWindowData(cWindowData& data, cDataFile* fp, const char* name);
+int LoadBootData(cBootData& data, cDataFile* fp, const char* name);

@@ -75,10 +75,11 @@ void SetSystemIniDefaults(SYSTEMINI* ini, const V<cSysIniKey>& keys) {
   ini->bEnglish = 0;
 }
 
-int LoadSystemIni(const char* path, SYSTEMINI* ini, const V<cSysIniKey>& keys) {
-  if (!ini) return 0;
-  FILE* fp = OpenHostFile(path, "rb");
-  if (!fp) return 0;
+namespace {
+
+// The reader over a source of bytes: next() gives the next byte, or EOF at the end.
+template <class Next>
+int ReadSystemIniFrom(Next next, SYSTEMINI* ini, const V<cSysIniKey>& keys) {
   int result = 1;
   std::string key, value;
   for (int segment = 0; segment < kMaxSegments; ++segment) {
@@ -86,7 +87,7 @@ int LoadSystemIni(const char* path, SYSTEMINI* ini, const V<cSysIniKey>& keys) {
     value.clear();
     int c;
     for (;;) {
-      c = std::fgetc(fp);
+      c = next();
       if (c == EOF || c == '\0' || c == '\n' || c == '=') break;
       if (c == ' ' || c == '\t' || c == '\r') continue;
       Append(key, c);
@@ -101,7 +102,7 @@ int LoadSystemIni(const char* path, SYSTEMINI* ini, const V<cSysIniKey>& keys) {
       continue;  // a segment without a value
     }
     for (;;) {
-      c = std::fgetc(fp);
+      c = next();
       // A value also ends before a carriage return: with CR LF line ends the CR would
       // otherwise stay in a stage path and name no file.
       if (c == EOF || c == '\0' || c == '\n' || c == ' ' || c == '\t' || c == '/' || c == '\r') break;
@@ -123,6 +124,22 @@ int LoadSystemIni(const char* path, SYSTEMINI* ini, const V<cSysIniKey>& keys) {
       break;  // first match
     }
   }
+  return result;
+}
+
+}  // namespace
+
+int LoadSystemIni(const char* path, SYSTEMINI* ini, const V<cSysIniKey>& keys) {
+  if (!ini) return 0;
+  FILE* fp = OpenHostFile(path, "rb");
+  if (!fp) return 0;
+  const int result = ReadSystemIniFrom([fp] { return std::fgetc(fp); }, ini, keys);
   std::fclose(fp);
   return result;
+}
+
+int ReadSystemIni(const uint8_t* data, size_t size, SYSTEMINI* ini, const V<cSysIniKey>& keys) {
+  if (!ini) return 0;
+  size_t at = 0;
+  return ReadSystemIniFrom([&] { return at < size ? static_cast<int>(data[at++]) : EOF; }, ini, keys);
 }

@@ -2,6 +2,7 @@
 // key table of the project's system settings, whose names are the keys the file may use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "data/system/sysitems.h"
@@ -30,3 +31,5 @@ void SetSystemIniDefaults(SYSTEMINI* ini, const V<cSysIniKey>& keys);
 // Reads the file over the settings; 1 when it was read to a proper end ("Exit" on a line
 // of its own, or a NUL byte), 0 when it cannot be opened or ends before that.
 int LoadSystemIni(const char* path, SYSTEMINI* ini, const V<cSysIniKey>& keys);
+// The same over the file's bytes in memory.
+int ReadSystemIni(const uint8_t* data, size_t size, SYSTEMINI* ini, const V<cSysIniKey>& keys);

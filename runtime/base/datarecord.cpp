@@ -217,6 +217,14 @@ cDataFile* CreateDataFile(const char* path) {
   return fp;
 }
 
+cDataFile* OpenDataBytes(const uint8_t* data, size_t size) {
+  int32_t version = 0;
+  if (!data || size < sizeof version) return nullptr;
+  std::memcpy(&version, data, sizeof version);
+  g_nFileVersion = version;
+  return cDataFile::FromBytes(std::vector<uint8_t>(data + sizeof version, data + size));
+}
+
 int CloseDataFile(cDataFile* fp) {
   if (!fp) return 0;
   std::unique_ptr<cDataFile> owner(fp);
@@ -417,8 +425,9 @@ void cDataRecord::WriteRegistered(cDataFile* fp) {
   }
 }
 
-int cDataRecord::Load(const char* path) {
-  cDataFile* fp = OpenDataFile(path);
+int cDataRecord::Load(const char* path) { return Load(OpenDataFile(path)); }
+
+int cDataRecord::Load(cDataFile* fp) {
   if (!fp) return 0;
   int fileVersion = g_nFileVersion;
   // A snapshot in the current layout, to put back when the file proves damaged.

@@ -166,6 +166,9 @@ class cDataFile {
 // Opens a data file and reads its version into g_nFileVersion; null when the path is
 // empty, the file cannot be read or is shorter than its version.
 cDataFile* OpenDataFile(const char* path);
+// Bytes in memory opened as OpenDataFile opens a file: the version into g_nFileVersion,
+// the rest to read; null when they are shorter than the version.
+cDataFile* OpenDataBytes(const uint8_t* data, size_t size);
 // Starts a data file with g_nDataVersion; the file appears on CloseDataFile.
 cDataFile* CreateDataFile(const char* path);
 // Closes the file; a written one is committed only when every write succeeded. 1 when the
@@ -208,6 +211,9 @@ class cDataRecord {
 
   // Reads the record from a file; on failure the record keeps what it held before.
   int Load(const char* path);
+  // The same from a file already open for reading (OpenDataFile, OpenDataBytes), which it
+  // closes; null gives 0.
+  int Load(cDataFile* fp);
   // Writes the record as a file; 0 when anything failed (the old file then stays).
   int Save(const char* path);
   void Clear();

@@ -1,13 +1,11 @@
-// Shared part of the game-state fuzz harnesses: the game's reading settings, and the
-// input as a file in a private temporary folder (the readers take paths).
+// Shared part of the game-state fuzz harnesses: the game's reading settings, set up once
+// in a private temporary folder, and the input read from memory, never written to disk.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,22 +28,17 @@ inline const std::string& FuzzFolder() {
   return folder;
 }
 
-// Writes the input as the Windows-style path and returns that path.
-inline const char* FuzzFile(const char* windowsPath, const uint8_t* data, size_t size) {
+// The start of every input: the setup, and an empty record of headless message boxes
+// (kept small).
+inline void FuzzBegin() {
   FuzzFolder();
-  ClearRecordedMessageBoxes();  // headless boxes are recorded: keep the record small
-  WriteFileAtomic(windowsPath, data, size);
-  return windowsPath;
+  ClearRecordedMessageBoxes();
 }
 
-// A record read from the bytes as a data file (version first) without touching disk.
+// A record read from the bytes as a data file (version first).
 template <class T>
 void FuzzReadRecord(T& record, const uint8_t* data, size_t size) {
-  FuzzFolder();
-  if (size < 4) return;
-  int32_t version = 0;
-  std::memcpy(&version, data, 4);
-  std::unique_ptr<cDataFile> fp(cDataFile::FromBytes(std::vector<uint8_t>(data + 4, data + size)));
-  g_nFileVersion = version;
-  record.Read(fp.get());
+  FuzzBegin();
+  std::unique_ptr<cDataFile> fp(OpenDataBytes(data, size));
+  if (fp) record.Read(fp.get());
 }

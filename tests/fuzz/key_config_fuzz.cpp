@@ -3,7 +3,8 @@
 #include "game/state/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  LoadKeyConfig(FuzzFile("KeyConfig.dat", data, size), &g_KeyConfig);
+  FuzzBegin();
+  ReadKeyConfig(data, size, &g_KeyConfig);
   g_KeyConfig.bUse = 1;
   cInputState input;
   input.PollConfigured(1, 60);

@@ -3,13 +3,13 @@
 #include "game/state/playerfiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = FuzzFile("Option.dat", data, size);
+  FuzzBegin();
   cPlayerOption option;
-  LoadPlayerOption(option, path);
+  LoadPlayerOption(option, OpenDataBytes(data, size), "Option.dat");
   cWindowData window;
-  LoadWindowData(window, path);
+  LoadWindowData(window, OpenDataBytes(data, size), "Window.dat");
   window.Clamp(1920, 1080);
   cBootData boot;
-  LoadBootData(boot, path);
+  LoadBootData(boot, OpenDataBytes(data, size), "Boot.dat");
   return 0;
 }

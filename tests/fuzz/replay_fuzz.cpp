@@ -4,11 +4,11 @@
 #include "game/state/keylog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const char* path = FuzzFile("user_data\\fuzz.rpl4_691", data, size);
+  FuzzBegin();
   static cStage loaded, play;
   cKeyLog log;
   cSaveData live;
-  if (ReadReplay(log, path, loaded, play, live)) {
+  if (ReadReplay(log, data, size, "user_data\\fuzz.rpl4_691", loaded, play, live)) {
     cInputState input;
     for (int frames = 0; frames < 100000 && log.Play(input) == 0; ++frames) {
     }

@@ -4,9 +4,10 @@
 #include "game/state/systemini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzBegin();
   static const cSystemData settings;
   SYSTEMINI ini;
   SetSystemIniDefaults(&ini, settings.m_vIniKey);
-  LoadSystemIni(FuzzFile("System.ini", data, size), &ini, settings.m_vIniKey);
+  ReadSystemIni(data, size, &ini, settings.m_vIniKey);
   return 0;
 }

@@ -160,3 +160,28 @@ TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
   std::string error;
   EXPECT_EQ(1, MakeSample(stage, &error)) << error;
 }
+
+// Building without a project folder (the fuzz harness's way): the stages reach the sink
+// with their project paths, and nothing is written.
+TEST(SampleProject, BuildsIntoTheSinkWithoutWritingFiles) {
+  TempFolder dir;
+  std::vector<std::string> paths;
+  std::string error;
+  ASSERT_EQ(1, BuildSample(
+                   SampleDescription(),
+                   [&paths](const std::string& path, cStage& stage) {
+                     paths.push_back(path);
+                     return stage.HasPlayer();
+                   },
+                   &error))
+      << error;
+  EXPECT_EQ(6u, paths.size());
+  EXPECT_NE(paths.end(),
+            std::find(paths.begin(), paths.end(), "data\\stg4\\c01-1." + std::string(GetStageFileExt().c_str())));
+  EXPECT_TRUE(std::filesystem::is_empty("."));
+  EXPECT_EQ(5u, GlobalData().m_WorldMap.m_vEvent.size());
+  // A sink that cannot keep a stage fails the build at that stage's section.
+  EXPECT_EQ(0, BuildSample(
+                   SampleDescription(), [](const std::string&, cStage&) { return false; }, &error));
+  EXPECT_NE(std::string::npos, error.find("cannot write data\\stg4\\")) << error;
+}

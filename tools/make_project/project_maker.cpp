@@ -65,6 +65,13 @@ void NameTheMedia(cGlobalData& g) {
 
 }  // namespace
 
+void SetNewProjectData() {
+  SetDataVersion(DATA_VERSION, FALSE);
+  cGlobalData& g = GlobalData();
+  ResetToNewProject(g);
+  NameTheMedia(g);
+}
+
 int MakeProject(std::string* error, bool withMedia) {
   auto fail = [error](const std::string& text) {
     if (error) *error = text;
@@ -76,12 +83,10 @@ int MakeProject(std::string* error, bool withMedia) {
   for (const char* folder : kFolders) {
     if (!MakeFolder(folder)) return fail(std::string("cannot create the folder ") + folder);
   }
-  SetDataVersion(DATA_VERSION, FALSE);
-  cGlobalData& g = GlobalData();
-  ResetToNewProject(g);
   std::string mediaError;
   if (withMedia && !WriteProjectMedia(&mediaError)) return fail(mediaError);
-  NameTheMedia(g);
+  SetNewProjectData();
+  cGlobalData& g = GlobalData();
   if (!SaveProjectData()) return fail("cannot write the data files");
   cStr stage = g_strDefaultStageFile;
   RemoveExtensionStr(stage);

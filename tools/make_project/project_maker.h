@@ -9,3 +9,6 @@
 // is never overwritten. Without media the settings still name the media files, which a
 // later WriteProjectMedia call writes.
 int MakeProject(std::string* error, bool withMedia = true);
+// The global objects as MakeProject leaves them (a new project's records, the settings
+// naming its media), with nothing written.
+void SetNewProjectData();

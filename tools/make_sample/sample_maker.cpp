@@ -218,7 +218,7 @@ const FieldTable<cEdShot>& ShotFields() {
 
 class cBuilder {
  public:
-  explicit cBuilder(std::string* error) : m_pError(error) {}
+  cBuilder(const SampleStageSink& takeStage, std::string* error) : m_TakeStage(takeStage), m_pError(error) {}
 
   bool Fail(int line, const std::string& what) {
     if (m_pError) *m_pError = "line " + std::to_string(line) + ": " + what;
@@ -390,7 +390,7 @@ class cBuilder {
     }
     if (!stage.HasPlayer()) return Fail(s.line, "the stage has no player character");
     const std::string path = StagePath(s.argument);
-    if (!stage.Save(path.c_str())) return Fail(s.line, "cannot write " + path);
+    if (!m_TakeStage(path, stage)) return Fail(s.line, "cannot write " + path);
     m_Stages.push_back(path);
     return true;
   }
@@ -632,6 +632,7 @@ class cBuilder {
   }
 
  private:
+  const SampleStageSink& m_TakeStage;
   std::string* m_pError;
   std::set<char> m_Symbols;
   std::map<char, size_t> m_BlockSymbols, m_CharaSymbols, m_ItemSymbols;
@@ -647,7 +648,8 @@ int MakeSample(const std::string& description, std::string* error) {
   if (!ParseDescription(description, &sections, error)) return 0;
   // The media last: a faulty description stops before the slow part.
   if (!MakeProject(error, false)) return 0;
-  cBuilder builder(error);
+  const SampleStageSink save = [](const std::string& path, cStage& stage) { return stage.Save(path.c_str()) != 0; };
+  cBuilder builder(save, error);
   if (!builder.Build(sections)) return 0;
   if (!WriteProjectMedia(error)) return 0;
   if (!SaveProjectData()) {
@@ -660,4 +662,12 @@ int MakeSample(const std::string& description, std::string* error) {
     return 0;
   }
   return 1;
+}
+
+int BuildSample(const std::string& description, const SampleStageSink& takeStage, std::string* error) {
+  std::vector<sSection> sections;
+  if (!ParseDescription(description, &sections, error)) return 0;
+  SetNewProjectData();
+  cBuilder builder(takeStage, error);
+  return builder.Build(sections) ? 1 : 0;
 }

@@ -1,5 +1,11 @@
 // Ogg Vorbis decoding for the player module (and its fuzz harness): a file or a memory
 // block decoded to interleaved float frames, repeated the number of times asked.
+//
+// The stream is always decoded front to back as libvorbisfile's unseekable stream, and a
+// repeat opens it again from its first byte: the library's seekable open searches the
+// whole file for its links, and a crafted file can hold that search in an endless loop.
+// What the search would tell, the formats of all links, comes from a page walk of our
+// own at open.
 #pragma once
 
 #include <vorbis/vorbisfile.h>
@@ -27,21 +33,27 @@ class cVoxDecoder {
   // Up to maxFrames frames; fewer only at the end of the last repeat (or on a damaged stream).
   int Read(float* out, int maxFrames);
 
-  // The memory source's callbacks.
-  std::size_t MemReadBytes(void* ptr, std::size_t bytes);
-  int MemSeek(ogg_int64_t offset, int whence);
-  long MemTell() const { return static_cast<long>(m_nPos); }
+  // The source's read callback.
+  std::size_t ReadSource(void* ptr, std::size_t bytes);
 
  private:
-  bool Finish(int result);
+  bool Open();
+  // The stream opened on the source from where it stands.
+  bool StartStream();
+  // The source back at its first byte and the stream opened on it; false when either fails.
+  bool Restart();
+  // True when every link the source holds has the first link's channels and rate.
+  bool LinksAgree();
 
   OggVorbis_File m_File{};
+  bool m_bStream = false;  // m_File holds an open stream
   bool m_bOpen = false;
   int m_nRate = 0;
   int m_nChannels = 0;
   std::int32_t m_nRepeats = 0;
   bool m_bEnded = false;
-  // Memory source.
+  // The source: a file, or a memory block read at m_nPos.
+  std::FILE* m_lpFile = nullptr;
   const std::uint8_t* m_pData = nullptr;
   std::size_t m_nSize = 0;
   std::size_t m_nPos = 0;

@@ -1,5 +1,6 @@
 // Small Ogg Vorbis files made in the tests with libvorbisenc: a sine tone of a whole
-// number of periods, so that a seamless loop is continuous across its end.
+// number of periods, so that a seamless loop is continuous across its end. Files made with
+// different serial numbers, put one after the other, form a chained file of several links.
 #pragma once
 
 #include <vorbis/vorbisenc.h>
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-inline std::vector<unsigned char> EncodeOggSine(int rate, int channels, int frames, double hz, float amplitude) {
+inline std::vector<unsigned char> EncodeOggSine(int rate, int channels, int frames, double hz, float amplitude,
+                                                int serial = 12345) {
   std::vector<unsigned char> out;
   vorbis_info vi;
   vorbis_info_init(&vi);
@@ -25,7 +27,7 @@ inline std::vector<unsigned char> EncodeOggSine(int rate, int channels, int fram
   vorbis_analysis_init(&vd, &vi);
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, 12345);
+  ogg_stream_init(&os, serial);
   ogg_packet header, comm, code;
   vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
   ogg_stream_packetin(&os, &header);

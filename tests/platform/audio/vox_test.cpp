@@ -1,8 +1,13 @@
 // The Ogg player module loaded by name from the program's folder, decoding into the mixer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
+#include <initializer_list>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/audio/audio_test_util.h"
 #include "platform/audio/module.h"
@@ -107,6 +112,65 @@ TEST(VoxDecoderTest, DecodesFromMemoryAndEveryTruncationFailsCleanly) {
       }
     }
   }
+}
+
+// A chained file: links one after the other, each a stream of its own serial number.
+std::vector<unsigned char> Chain(std::initializer_list<std::pair<int, int>> links, int frames) {
+  std::vector<unsigned char> out;
+  int serial = 1;
+  for (auto [rate, channels] : links) {
+    auto link = EncodeOggSine(rate, channels, frames, 441, 0.5f, serial++);
+    out.insert(out.end(), link.begin(), link.end());
+  }
+  return out;
+}
+
+TEST(VoxDecoderTest, ChainedFilesPlayOnlyWhenEveryLinkHasTheSameFormat) {
+  struct sCase {
+    const char* name;
+    std::vector<unsigned char> ogg;
+    bool plays;
+  };
+  const sCase cases[] = {
+      {"stereo then mono", Chain({{22050, 2}, {22050, 1}}, 2205), false},
+      {"mono then stereo", Chain({{22050, 1}, {22050, 2}}, 2205), false},
+      {"two rates", Chain({{22050, 1}, {44100, 1}}, 2205), false},
+      {"two equal links", Chain({{22050, 2}, {22050, 2}}, 2205), true},
+  };
+  for (const sCase& c : cases) {
+    cVoxDecoder d;
+    const bool opened = d.OpenMemory(c.ogg.data(), c.ogg.size());
+    EXPECT_EQ(opened, c.plays) << c.name;
+    if (!opened) continue;
+    // Every link decoded, and a repeat goes back to the first link (a link of another
+    // format must never be read into a buffer sized for the first).
+    d.Rewind(1);
+    std::vector<float> buf(1024 * static_cast<size_t>(d.Channels()));
+    int total = 0, n;
+    while ((n = d.Read(buf.data(), 1024)) > 0) total += n;
+    if (c.plays) {
+      EXPECT_EQ(total, 2 * 2 * 2205) << c.name;
+    }
+  }
+}
+
+// A pipe cannot be searched ahead at open: a link of another format met while decoding
+// ends the stream there, after the first link's frames (read straight after opening: a
+// pipe cannot rewind).
+TEST(VoxDecoderTest, APipeStopsAtALinkOfAnotherFormat) {
+  TempFolder folder;
+  ASSERT_EQ(0, mkfifo("chain.ogg", 0600));
+  const auto ogg = Chain({{22050, 1}, {22050, 2}}, 2205);
+  std::thread writer([&ogg] { TempFolder::WriteBytes("chain.ogg", ogg); });
+  cVoxDecoder d;
+  ASSERT_TRUE(d.OpenFile("chain.ogg"));
+  EXPECT_EQ(d.Channels(), 1);
+  std::vector<float> buf(1024);
+  int total = 0, n;
+  while ((n = d.Read(buf.data(), 1024)) > 0) total += n;
+  d.Close();
+  writer.join();
+  EXPECT_EQ(total, 2205);
 }
 
 }  // namespace
