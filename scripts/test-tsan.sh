@@ -7,8 +7,10 @@
 #   bash scripts/test-tsan.sh --repeat 200 # the thread tests 200 times
 #
 # Any report of ThreadSanitizer (a data race, a lock-order inversion, a use of a
-# destroyed mutex) fails the run. The build lives in build/tsan (QM_TSAN_BUILD_DIR),
-# apart from the AddressSanitizer build of scripts/test.sh: the two cannot be mixed.
+# destroyed mutex) fails the run, except those inside libraries named in
+# scripts/tsan-suppressions.txt. Both steps run even when the first fails, and the run
+# fails when either did. The build lives in build/tsan (QM_TSAN_BUILD_DIR), apart from
+# the AddressSanitizer build of scripts/test.sh: the two cannot be mixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,8 +38,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=OFF \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 ninja -C "$build" -j "$jobs"
 
-# halt_on_error: the first report ends the program with a failure (exit code 66).
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4}
+# halt_on_error: the first report ends the program with a failure (exit code 66). The
+# suppressions go with options given from outside too; the path is absolute, as programs
+# the tests start run in folders of their own.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4}:suppressions=$PWD/scripts/tsan-suppressions.txt"
 
 # This ThreadSanitizer cannot map its shadow memory when the kernel randomises
 # addresses with more than 28 bits; the tests then run without that randomisation.
@@ -46,9 +50,15 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
   run=(setarch "$(uname -m)" -R)
 fi
 
-"${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+failed=0
+"${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 || failed=1
 
 # The tests that start threads, run many times over.
 thread_tests='^(Threads|Messages|Events|SentMessages|RuntimeFolder|ThreadWrapper|StageRecovery|HeadlessHost)\.'
 "${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -R "$thread_tests" \
-  --repeat "until-fail:$repeat"
+  --repeat "until-fail:$repeat" || failed=1
+
+if [ "$failed" -ne 0 ]; then
+  echo "test-tsan: failures above" >&2
+  exit 1
+fi
