@@ -7,8 +7,9 @@
 #   bash scripts/test-tsan.sh --repeat 200 # the thread tests 200 times
 #
 # Any report of ThreadSanitizer (a data race, a lock-order inversion, a use of a
-# destroyed mutex) fails the run. The build lives in build/tsan (QM_TSAN_BUILD_DIR),
-# apart from the AddressSanitizer build of scripts/test.sh: the two cannot be mixed.
+# destroyed mutex) fails the run, except those inside libraries named in
+# scripts/tsan-suppressions.txt. Both steps run even when the first fails, and the run
+# fails when either did. Settings and build folder: scripts/tsan-common.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,28 +28,17 @@ while [ $# -gt 0 ]; do
 done
 
 bash scripts/install-deps.sh
+source scripts/tsan-common.sh
 
-build=${QM_TSAN_BUILD_DIR:-build/tsan}
 jobs=${QM_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
-ninja -C "$build" -j "$jobs"
+tsan_configure
+ninja -C "$tsan_build" -j "$jobs"
 
-# halt_on_error: the first report ends the program with a failure (exit code 66).
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4}
+failed=0
+"${tsan_run[@]}" ctest --test-dir "$tsan_build" --output-on-failure -j "$jobs" --timeout 600 || failed=1
+tsan_run_thread_tests "$repeat" "$jobs" || failed=1
 
-# This ThreadSanitizer cannot map its shadow memory when the kernel randomises
-# addresses with more than 28 bits; the tests then run without that randomisation.
-run=()
-if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
-  run=(setarch "$(uname -m)" -R)
+if [ "$failed" -ne 0 ]; then
+  echo "test-tsan: failures above" >&2
+  exit 1
 fi
-
-"${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
-
-# The tests that start threads, run many times over.
-thread_tests='^(Threads|Messages|Events|SentMessages|RuntimeFolder|ThreadWrapper|StageRecovery|HeadlessHost)\.'
-"${run[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 -R "$thread_tests" \
-  --repeat "until-fail:$repeat"

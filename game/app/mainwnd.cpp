@@ -158,6 +158,7 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       POINT b{rc.right, rc.bottom};
       ClientToScreen(hwnd, &a);
       ClientToScreen(hwnd, &b);
+      std::lock_guard<std::mutex> lock(m_PresentLock);
       m_rcScreenClient = {a.x, a.y, b.x, b.y};
       return 0;
     }
@@ -176,8 +177,13 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       PAINTSTRUCT ps{};
       BeginPaint(hwnd, &ps);
       IDirectDrawSurface7* primary = PrimarySurface();
-      IDirectDrawSurface7* back = BackBufferSD.lpDD ? BackBufferSD.lpDD->lpDDS : nullptr;
-      if (g_bInitialised.load() && primary && back) primary->Blt(&m_rcScreenClient, back, nullptr, DDBLT_WAIT, nullptr);
+      if (g_bInitialised.load() && primary) {
+        // From where the last frame went to where the window now is (the same place
+        // unless the window moved since).
+        std::lock_guard<std::mutex> lock(m_PresentLock);
+        RECT from = m_rcPresented.right > m_rcPresented.left ? m_rcPresented : m_rcScreenClient;
+        primary->Blt(&m_rcScreenClient, primary, &from, DDBLT_WAIT, nullptr);
+      }
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "game/app/editorlink.h"
 #include "game/state/playerfiles.h"
@@ -52,6 +53,13 @@ class cMainWnd : public cWndMain {
  public:
   int m_bCreated = 0;
   RECT m_rcScreenClient{};
+  // Under DirectDraw the game thread puts each finished frame onto the primary surface
+  // holding m_PresentLock, and notes in m_rcPresented where it went (empty before the
+  // first frame). WM_PAINT shows that frame again from the primary surface under the same
+  // lock, never from the back buffer the next frame is being drawn into. WM_MOVE writes
+  // m_rcScreenClient under it too, as the present reads it.
+  std::mutex m_PresentLock;
+  RECT m_rcPresented{};
   cWindowData m_WindowData;
   cEditorLink m_EditorLink;
   cMainWndServices* m_lpServices = nullptr;

@@ -255,14 +255,19 @@ int cProgramSceneHost::Present() {
   IDirectDrawSurface7* back = BackBufferSD.lpDD ? BackBufferSD.lpDD->lpDDS : nullptr;
   if (!primary || !back) return 1;
   const bool fastPlay = g_pScenePlay && g_PlayValues.nFrameRateTarget > 60;
+  if (g_SystemIni.nWindowMode != 0 && !fastPlay && lpDDraw) lpDDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+  std::lock_guard<std::mutex> lock(g_MainWindow.m_PresentLock);
   if (g_SystemIni.nWindowMode != 0) {
-    if (!fastPlay && lpDDraw) lpDDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
     primary->Blt(&g_MainWindow.m_rcScreenClient, back, nullptr, DDBLT_WAIT, nullptr);
-  } else if (g_SceneMgr.m_bCopyPresent || fastPlay) {
+    g_MainWindow.m_rcPresented = g_MainWindow.m_rcScreenClient;
+    return 1;
+  }
+  if (g_SceneMgr.m_bCopyPresent || fastPlay) {
     DDBlt(&PrimarySD, 0, 0, 640, 480, &BackBufferSD, 0, 0, 0);
   } else {
     primary->Flip(nullptr, DDFLIP_WAIT);
   }
+  g_MainWindow.m_rcPresented = RECT{0, 0, 640, 480};
   return 1;
 }
 

@@ -809,8 +809,10 @@ void TexInfo::MakeRgb565(const Buffer& texture) const {
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
              KeyMode mode, std::uint32_t key, const KeySpans* srcSpans) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  // Overlapping copies inside one buffer go through a copy of the source rows.
-  if (&dst == &src && !(sw == dw && sh == dh && sy == dy && sx == dx)) {
+  if (&dst == &src) {
+    // A rectangle onto itself changes nothing, with or without a colour key.
+    if (sw == dw && sh == dh && sy == dy && sx == dx) return;
+    // Overlapping copies inside one buffer go through a copy of the source rows.
     Buffer tmp = src;
     BlitRaw(dst, dx, dy, dw, dh, tmp, sx, sy, sw, sh, mode, key, srcSpans);
     return;

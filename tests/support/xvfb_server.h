@@ -1,16 +1,19 @@
 // A private X server (Xvfb) for tests that show real windows, and the child-process
 // helpers those tests start programs with. The server takes a free display number and
-// ends with the object. display() is empty when Xvfb could not be started: the test
-// skips then.
+// ends with the object, or with the test process however that ends. display() is empty
+// when Xvfb could not be started: the test skips then.
 #pragma once
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -23,9 +26,13 @@ namespace xvfb {
 
 // Starts a program found on PATH with the inherited environment, where an entry of
 // extraEnv replaces the inherited one of its name; stderrFile, when given, takes the
-// program's error output. The child's id, or -1.
+// program's error output, else it is dropped. The child reads and writes nothing of the
+// test's own descriptors (a child holding the test runner's output pipe would keep the
+// test from ending) except passFd, which it gets as descriptor 3. The child is killed
+// when the thread that started it ends, even by a signal or an abort, so no program a
+// test started outlives the test. The child's id, or -1.
 inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {},
-                   const std::string& stderrFile = {}) {
+                   const std::string& stderrFile = {}, int passFd = -1) {
   std::vector<std::string> args2 = args;
   std::vector<char*> argv;
   for (auto& a : args2) argv.push_back(a.data());
@@ -45,14 +52,45 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!stderrFile.empty())
-    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  // Everything the child needs is made before the fork: after it, in a test with
+  // threads, only calls safe in a signal handler may run until exec.
+  const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  const int errFd =
+      stderrFile.empty() ? nullFd : open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (nullFd < 0 || errFd < 0) {
+    if (errFd >= 0 && errFd != nullFd) close(errFd);
+    if (nullFd >= 0) close(nullFd);
+    return -1;
+  }
+  // The child's error number goes back through this pipe when it cannot start the
+  // program; a successful exec closes it empty.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) report[0] = report[1] = -1;
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    auto fail = [&] {
+      const int e = errno;
+      if (report[1] >= 0 && write(report[1], &e, sizeof(e)) < 0) _exit(127);
+      _exit(127);
+    };
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    if (dup2(nullFd, 0) < 0 || dup2(nullFd, 1) < 0 || dup2(errFd, 2) < 0) fail();
+    if (passFd >= 0 && report[1] == 3) report[1] = fcntl(3, F_DUPFD_CLOEXEC, 4);
+    if (passFd >= 0 && (passFd == 3 ? fcntl(3, F_SETFD, 0) : dup2(passFd, 3)) < 0) fail();
+    // Every other descriptor closes on exec (the report pipe must stay open until then).
+    if (syscall(SYS_close_range, passFd >= 0 ? 4u : 3u, ~0u, CLOSE_RANGE_CLOEXEC) != 0) fail();
+    execvpe(argv[0], argv.data(), envp.data());
+    fail();
+  }
+  if (errFd != nullFd) close(errFd);
+  close(nullFd);
+  if (report[1] >= 0) close(report[1]);
+  int childErrno = 0;
+  const bool failed = pid > 0 && report[0] >= 0 && read(report[0], &childErrno, sizeof(childErrno)) > 0;
+  if (report[0] >= 0) close(report[0]);
+  if (failed) waitpid(pid, nullptr, 0);
+  return pid > 0 && !failed ? pid : -1;
 }
 
 // Waits up to ms for a child to end: its wait status, or -1 while it still runs.
@@ -84,9 +122,10 @@ class Server {
     int fds[2];
     if (pipe(fds) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     // -noreset: the server keeps its state when its last client leaves.
-    const pid_t pid = Spawn(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+    const pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                            {}, {}, fds[1]);
     close(fds[1]);
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
@@ -105,6 +144,7 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   const std::string& display() const { return display_; }
+  pid_t pid() const { return pid_; }
   // Ends the server now, as a crash of the display would (its clients lose the connection).
   void Kill() {
     if (pid_ <= 0) return;

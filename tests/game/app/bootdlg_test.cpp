@@ -10,6 +10,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "runtime/wnd/hook.h"
+#include "support/shown_dialog.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resGame;
@@ -29,19 +30,13 @@ class BootDlgTest : public ::testing::Test {
   // Runs the dialog on its own thread; act sees it open and ends it.
   int Run(cBootData& data, const std::function<void(HWND)>& act) {
     std::atomic<int> result{-1};
-    std::atomic<cBootDlg*> dialog{nullptr};
+    std::atomic<DWORD> thread{0};
     std::thread runner([&] {
+      thread = GetCurrentThreadId();
       cBootDlg dlg(nullptr, &data, g_szBootDataFile);
-      dialog = &dlg;
       result = dlg.DoModal(0);
-      dialog = nullptr;
     });
-    HWND hwnd = nullptr;
-    for (int i = 0; i < 5000 && !hwnd; ++i) {
-      cBootDlg* d = dialog;
-      if (d && d->m_hWnd && IsWindowVisible(d->m_hWnd)) hwnd = d->m_hWnd;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const HWND hwnd = WaitForDialogOf(thread);
     EXPECT_TRUE(hwnd);
     if (hwnd) act(hwnd);
     runner.join();

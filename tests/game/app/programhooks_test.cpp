@@ -160,14 +160,39 @@ TEST_F(ProgramDrawingTest, TheMainWindowShowsTheProgramsIconUntilShutDown) {
   UiSetProgramIcon(nullptr, 0, 0);
 }
 
+// A repaint shows the frame last presented, not the back buffer the next frame is being
+// drawn into (the game thread draws while the main thread repaints).
 TEST_F(ProgramDrawingTest, UnderDirectDrawAPaintShowsTheLastFrameAndTheTrackSizesAreTheWindows) {
   g_SystemIni.nDirect3D = 0;
   ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
   HWND hwnd = g_MainWindow.m_hWnd;
   g_bInitialised = 1;
-  const auto before = HostFrameCount();
+  IDirectDrawSurface7* back = BackBufferSD.lpDD->lpDDS;
+  const auto fill = [&](DWORD colour) {
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    fx.dwFillColor = colour;
+    ASSERT_EQ(back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  };
+  const auto lastFrameCentre = [] {
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    EXPECT_TRUE(HostGetLastFrame(px, w, h));
+    return px.empty()
+               ? 0u
+               : px[static_cast<size_t>(h / 2) * static_cast<size_t>(w) + static_cast<size_t>(w / 2)] & 0xFFFFFFu;
+  };
+  // Before any frame a repaint shows what the window's place holds.
+  auto before = HostFrameCount();
   SendMessageA(hwnd, WM_PAINT, 0, 0);
   EXPECT_GT(HostFrameCount(), before);
+  fill(0x00FF0000u);
+  EXPECT_EQ(host_.Present(), 1);
+  fill(0x0000FF00u);  // half-way through the next frame
+  before = HostFrameCount();
+  SendMessageA(hwnd, WM_PAINT, 0, 0);
+  EXPECT_GT(HostFrameCount(), before);
+  EXPECT_EQ(lastFrameCentre(), 0x00FF0000u);
   g_bInitialised = 0;
   MINMAXINFO info{};
   SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));

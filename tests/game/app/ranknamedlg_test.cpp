@@ -13,6 +13,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "runtime/wnd/hook.h"
+#include "support/shown_dialog.h"
 
 extern const UiResourceModule g_resGame;
 
@@ -30,27 +31,21 @@ class RankNameDlgTest : public ::testing::Test {
   // it open and ends it. Returns the dialog's result.
   int Run(cStr* name, const std::function<void(HWND dlg, HWND owner)>& act, int ownerX = 0, int ownerY = 0) {
     std::atomic<int> result{-1};
-    std::atomic<HWND> open{nullptr};
+    std::atomic<DWORD> thread{0};
     std::atomic<HWND> ownerHwnd{nullptr};
     std::thread runner([&] {
       cWnd owner;
       owner.m_hWnd = CreateWindowExA(0, "Edit", "", WS_POPUP | WS_VISIBLE, ownerX, ownerY, 640, 480, nullptr, nullptr,
                                      nullptr, nullptr);
       ownerHwnd = owner.m_hWnd;
+      thread = GetCurrentThreadId();
       cRankNameDlg dlg(&owner, name);
-      std::thread watcher([&] {
-        for (int i = 0; i < 5000 && !open.load(); ++i) {
-          if (dlg.m_hWnd && IsWindowVisible(dlg.m_hWnd)) open = dlg.m_hWnd;
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-      });
       result = dlg.DoModal(0);
-      watcher.join();
       DestroyWindow(owner.m_hWnd);
     });
-    for (int i = 0; i < 5000 && !open.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(open.load());
-    if (open.load()) act(open.load(), ownerHwnd.load());
+    const HWND open = WaitForDialogOf(thread);
+    EXPECT_TRUE(open);
+    if (open) act(open, ownerHwnd.load());
     runner.join();
     return result;
   }
@@ -136,17 +131,14 @@ TEST_F(RankNameDlgTest, TheProgramsNameEntryRunsTheDialog) {
   g_SceneMgr.m_nGameMode = 5;
   g_PlayerOption.m_strRankingName = "abc";
   std::atomic<int> done{0};
+  std::atomic<DWORD> thread{0};
   std::thread runner([&] {
+    thread = GetCurrentThreadId();
     cProgramServices services;
     services.RunNameEntry();
     done = 1;
   });
-  HWND dlg = nullptr;
-  for (int i = 0; i < 5000 && !dlg; ++i) {
-    cRankNameDlg* open = cRankNameDlg::Current();
-    if (open && open->m_hWnd && IsWindowVisible(open->m_hWnd)) dlg = open->m_hWnd;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const HWND dlg = WaitForDialogOf(thread);
   ASSERT_TRUE(dlg);
   EXPECT_EQ(Text(dlg, 1003), "abc");
   SetDlgItemTextA(dlg, 1003, "Q");
