@@ -60,7 +60,8 @@ class GameCommandLine : public ::testing::Test {
     ASSERT_GT(game_, 0);
   }
   int Wait(int ms) {
-    const int status = xvfb::WaitEnd(game_, ms);
+    const int status = ended_ != -1 ? ended_ : xvfb::WaitEnd(game_, ms);
+    ended_ = -1;
     if (status == -1) {
       ADD_FAILURE() << "the game did not end:\n" << Output();
       return -1;
@@ -78,6 +79,7 @@ class GameCommandLine : public ::testing::Test {
   std::filesystem::path runtime_ = folder_.Path() / "runtime";
   std::filesystem::path output_ = folder_.Path() / "output.txt";
   pid_t game_ = -1;
+  int ended_ = -1;  // the wait status of a game already collected while waiting for its box
 };
 
 // What the program says and how it ends, without a display.
@@ -127,31 +129,40 @@ class GameCommandLineOnScreen : public GameCommandLine {
   }
   std::vector<std::string> OnScreen() const { return {"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11"}; }
 
-  // Waits for a box (a shown top-level window that is not the game's 640 x 480 one) and
-  // answers it with Return, as a person does; false when none showed.
+  // The box on the screen: a shown top-level window smaller than the game's, in a window
+  // (640 x 480) or full screen.
+  Window FindBox() {
+    Window box = 0;
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+          (a.width < 640 || a.height < 480) && a.width > 60 && a.height > 40)
+        box = children[i];
+    }
+    if (children) XFree(children);
+    return box;
+  }
+  // Waits for a box and answers it with Return, as a person does, pressing again while it
+  // stays (a key pressed before the box took its keys is lost, as it would be for a
+  // person); false when no box showed before the game ended or the deadline passed.
   bool AnswerBox() {
     xtest::Shot shot;
-    Window box = 0;
-    const bool shown = xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) {
-      if (xvfb::WaitEnd(game_, 0) != -1) return true;
-      Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return false;
-      for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-            !(a.width == 640 && a.height == 480) && a.width > 60 && a.height > 40)
-          box = children[i];
-      }
-      if (children) XFree(children);
-      return box != 0;
+    bool answered = false;
+    xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) {
+      ended_ = xvfb::WaitEnd(game_, 0);
+      if (ended_ != -1) return true;
+      const Window box = FindBox();
+      if (box == 0) return answered;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      xtest::Focus(display_, box);
+      xtest::Tap(display_, XK_Return);
+      answered = true;
+      return false;
     });
-    if (!shown || box == 0) return false;
-    // A moment for the box to draw and take its keys.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    xtest::Focus(display_, box);
-    xtest::Tap(display_, XK_Return);
-    return true;
+    return answered;
   }
 
   xvfb::Server server_;
