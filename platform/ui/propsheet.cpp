@@ -205,11 +205,18 @@ bool DialogKey(HWND sheet, MSG* msg) {
     for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) ring.push_back(c);
     }
+    HWND tab = nullptr;
     for (HWND c = GetWindow(sheet, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-      if (c != page && (GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) {
+      if (c == page || !(GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) || !IsWindowVisible(c) || !IsWindowEnabled(c)) {
+        continue;
+      }
+      if (GetDlgCtrlID(c) == IDC_PS_TABCONTROL) {
+        tab = c;
+      } else {
         ring.push_back(c);
       }
     }
+    if (tab) ring.push_back(tab);
     if (ring.empty()) return true;
     auto it = std::find(ring.begin(), ring.end(), focus);
     bool back = GetKeyState(VK_SHIFT) < 0;
@@ -392,16 +399,17 @@ HWND MakeSheet(const PROPSHEETHEADERA& header, std::vector<std::unique_ptr<PropS
   int clientW = tabRect.right + margin, buttonsTop = tabRect.bottom + margin;
   int clientH = buttonsTop + bh + margin;
   bool applyButton = !(header.dwFlags & PSH_NOAPPLYNOW);
-  int right = clientW - margin;
+  // Right-aligned OK, Cancel and Apply, made in that order (their Tab order).
+  int count = applyButton ? 3 : 2, left = clientW - margin - count * bw - (count - 1) * gap;
+  auto slot = [&](int k) {
+    return RECT{left + k * (bw + gap), buttonsTop, left + k * (bw + gap) + bw, buttonsTop + bh};
+  };
+  MakeButton(sheet, "OK", IDOK, BS_DEFPUSHBUTTON, slot(0));
+  MakeButton(sheet, "キャンセル", IDCANCEL, BS_PUSHBUTTON, slot(1));
   if (applyButton) {
-    sheetData->apply = MakeButton(sheet, "適用(&A)", IDC_PS_APPLYNOW, BS_PUSHBUTTON,
-                                  RECT{right - bw, buttonsTop, right, buttonsTop + bh});
+    sheetData->apply = MakeButton(sheet, "適用(&A)", IDC_PS_APPLYNOW, BS_PUSHBUTTON, slot(2));
     EnableWindow(sheetData->apply, FALSE);
-    right -= bw + gap;
   }
-  MakeButton(sheet, "キャンセル", IDCANCEL, BS_PUSHBUTTON, RECT{right - bw, buttonsTop, right, buttonsTop + bh});
-  right -= bw + gap;
-  MakeButton(sheet, "OK", IDOK, BS_DEFPUSHBUTTON, RECT{right - bw, buttonsTop, right, buttonsTop + bh});
   RECT outer{0, 0, clientW, clientH};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(sheet, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongA(sheet, GWL_EXSTYLE)));

@@ -96,7 +96,9 @@ void Show(HWND tip, int index) {
   {
     Guard g(Lock());
     TipData* d = DataOf(tip);
-    if (!d || index < 0 || index >= static_cast<int>(d->tools.size()) || !d->active) return;
+    if (!d) return;
+    d->armed = -1;  // the wait is over, whether the tip shows or not
+    if (index < 0 || index >= static_cast<int>(d->tools.size()) || !d->active) return;
     text = d->tools[static_cast<size_t>(index)].text;
     toolWindow = ToolWindow(d->tools[static_cast<size_t>(index)]);
   }
