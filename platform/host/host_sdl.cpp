@@ -239,6 +239,9 @@ void SyncSecondaries(const Window& win) {
       if (!fresh) continue;  // shown once the layer painted it
       Secondary s;
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
+      // Tooltips float without a frame; tool windows get the desktop's utility frame.
+      if (st.borderless) flags |= SDL_WINDOW_BORDERLESS | (st.toolWindow ? SDL_WINDOW_TOOLTIP : 0);
+      if (!st.borderless && st.toolWindow) flags |= SDL_WINDOW_UTILITY;
       s.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, w, h, flags);
       if (!s.window || !MakeRenderer(s.window, false, s.renderer)) {
         DestroySecondary(s);

@@ -25,6 +25,8 @@ struct HostWindowState {
   HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
   bool fullscreen = false;       // a topmost pop-up, as a full-screen program makes its window
   bool minimized = false;
+  bool toolWindow = false;  // a tool window: a small caption and no task-bar entry
+  bool borderless = false;  // a pop-up without caption or frame (a tooltip)
 };
 
 enum class HostEventKind {

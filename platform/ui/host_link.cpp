@@ -34,6 +34,8 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.owner = IdOf(w->owner);
   state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST);
   state.minimized = w->minimized;
+  state.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+  state.borderless = (w->style & WS_POPUP) && !(w->style & (WS_CAPTION | WS_THICKFRAME)) && !state.fullscreen;
   return true;
 }
 
@@ -129,7 +131,17 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     }
     case HostEventKind::Minimize:
-      if ((IsIconic(hwnd) != FALSE) != e.down) ShowWindow(hwnd, e.down ? SW_MINIMIZE : SW_RESTORE);
+      if ((IsIconic(hwnd) != FALSE) == e.down) break;
+      if (e.down) {
+        // As the minimise box does: the window may refuse it (the host then shows it again).
+        if (ownThread) {
+          SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else {
+          PostMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        }
+      } else {
+        ShowWindow(hwnd, SW_RESTORE);
+      }
       break;
     case HostEventKind::Close:
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);

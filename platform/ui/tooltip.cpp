@@ -235,6 +235,7 @@ LRESULT TipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         w->control = std::make_unique<TipData>();
         // Always a pop-up of its own, whatever style it was made with.
         w->style = (w->style & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE)) | WS_POPUP;
+        w->exStyle |= WS_EX_TOOLWINDOW;
       }
       return DefWindowProcA(hwnd, message, wParam, lParam);
     }
