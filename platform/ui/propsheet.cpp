@@ -407,7 +407,7 @@ HWND MakeSheet(const PROPSHEETHEADERA& header, std::vector<std::unique_ptr<PropS
   MakeButton(sheet, "OK", IDOK, BS_DEFPUSHBUTTON, slot(0));
   MakeButton(sheet, "キャンセル", IDCANCEL, BS_PUSHBUTTON, slot(1));
   if (applyButton) {
-    sheetData->apply = MakeButton(sheet, "適用(&A)", IDC_PS_APPLYNOW, BS_PUSHBUTTON, slot(2));
+    sheetData->apply = MakeButton(sheet, "適用", IDC_PS_APPLYNOW, BS_PUSHBUTTON, slot(2));
     EnableWindow(sheetData->apply, FALSE);
   }
   RECT outer{0, 0, clientW, clientH};
