@@ -1,0 +1,14 @@
+// Real input and the screen's pixels on the X display named by DISPLAY: pointer moves and
+// clicks through the XTest extension, as a person's mouse makes them, and the root
+// window's pixels (Xlib is kept out of the tests' own sources).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Moves the pointer to a screen point; false without the display or the extension.
+bool XTestMovePointer(int x, int y);
+// Moves the pointer there and presses and releases the left button.
+bool XTestClick(int x, int y);
+// The pixels (0x00RRGGBB, rows from the top) of a rectangle of the screen.
+bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out);
