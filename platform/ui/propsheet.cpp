@@ -480,7 +480,12 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
     ui::SheetOf(sheet)->modal = modal;
   }
   if ((header->dwFlags & PSH_USECALLBACK) && header->pfnCallback) header->pfnCallback(sheet, PSCB_INITIALIZED, 0);
+  // Modal: the owner waits disabled while the sheet runs, from its first page on.
+  HWND owner = modal && header->hwndParent ? GetAncestor(header->hwndParent, GA_ROOT) : nullptr;
+  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+  if (ownerWasEnabled) EnableWindow(owner, FALSE);
   if (!ui::Activate(sheet, static_cast<int>(start), true)) {
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
     DestroyWindow(sheet);
     return -1;
   }
@@ -488,10 +493,6 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
     ShowWindow(sheet, SW_SHOW);
     return reinterpret_cast<INT_PTR>(sheet);
   }
-  // Modal: the owner waits disabled while the sheet runs.
-  HWND owner = header->hwndParent ? GetAncestor(header->hwndParent, GA_ROOT) : nullptr;
-  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
   ShowWindow(sheet, SW_SHOW);
   SetActiveWindow(sheet);
   INT_PTR result = 0;

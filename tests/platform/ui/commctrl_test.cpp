@@ -224,6 +224,28 @@ TEST_F(CommCtrlTest, ToolbarClicksCheckGroupsAndDisabledButtons) {
   DeleteObject(strip);
 }
 
+TEST_F(CommCtrlTest, BarsFollowTheirParentInsideAChildDialog) {
+  // A dialog that is not a top-level window: the bars keep to its own client area.
+  const UiDialogTemplate pane{0, WS_CHILD | WS_VISIBLE, 0, 10, 10, 120, 80, nullptr, "ＭＳ Ｐゴシック", 9, nullptr, 0};
+  HWND dlg = CreateDialogIndirectParamA(
+      nullptr, &pane, top_, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+  ASSERT_TRUE(dlg);
+  HWND tb =
+      CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, dlg, nullptr, nullptr, nullptr);
+  HWND sb = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, dlg, nullptr,
+                            nullptr, nullptr);
+  SetWindowPos(dlg, nullptr, 0, 0, 250, 150, SWP_NOMOVE | SWP_NOZORDER);
+  for (HWND h : {tb, sb}) SendMessageA(h, WM_SIZE, 0, MAKELPARAM(250, 150));
+  RECT t = WindowIn(tb, dlg), b = WindowIn(sb, dlg);
+  EXPECT_EQ(t.left, 0);
+  EXPECT_EQ(t.top, 0);
+  EXPECT_EQ(t.right, 250);
+  EXPECT_EQ(t.bottom, UI_TOOLBAR_HEIGHT);
+  EXPECT_EQ(b.top, 150 - UI_STATUSBAR_HEIGHT);
+  EXPECT_EQ(b.right, 250);
+  EXPECT_EQ(b.bottom, 150);
+}
+
 // ---- tooltips ----
 
 HWND AddTip(HWND owner, HWND tool, RECT r, LPCSTR text, DWORD style) {
@@ -605,6 +627,35 @@ TEST_F(SheetTest, TabMovesWithinTheCurrentPage) {
   EXPECT_EQ(tab(false), Tab(sheet));
   EXPECT_EQ(tab(false), GetDlgItem(page, IDC_A));
   EXPECT_EQ(tab(true), Tab(sheet));
+}
+
+TEST_F(SheetTest, AModalSheetRunsUntilItClosesWithItsOwnerDisabled) {
+  static HWND s_owner;
+  static bool s_ownerDisabled;
+  s_owner = top_;
+  s_ownerDisabled = false;
+  PROPSHEETPAGEA psp{};
+  psp.dwSize = sizeof psp;
+  psp.dwFlags = PSP_DLGINDIRECT;
+  psp.pResource = &kPage0;
+  // The page presses OK as soon as it is shown.
+  psp.pfnDlgProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == PSN_SETACTIVE) {
+      s_ownerDisabled = !IsWindowEnabled(s_owner);
+      PostMessageA(GetParent(hwnd), PSM_PRESSBUTTON, PSBTN_OK, 0);
+    }
+    return PageProc(hwnd, message, wParam, lParam);
+  };
+  PROPSHEETHEADERA h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_PROPSHEETPAGE;
+  h.hwndParent = top_;
+  h.nPages = 1;
+  h.ppsp = &psp;
+  EXPECT_EQ(PropertySheetA(&h), 1);
+  EXPECT_TRUE(s_ownerDisabled);
+  EXPECT_TRUE(IsWindowEnabled(top_));
+  EXPECT_EQ(g_notices, (std::vector<Notice>{{0, PSN_SETACTIVE}, {0, PSN_KILLACTIVE}, {0, PSN_APPLY}}));
 }
 
 TEST_F(SheetTest, PagesFromResourcesAndBadDescriptions) {
