@@ -239,7 +239,7 @@ HWND DemoMakeFrame(void (*onControls)()) {
 }
 
 HWND DemoOpenSheet(HWND frame) {
-  if (g_sheet) {
+  if (g_sheet && IsWindow(g_sheet)) {
     SetActiveWindow(g_sheet);
     return g_sheet;
   }
@@ -271,7 +271,7 @@ HWND DemoOpenSheet(HWND frame) {
   return g_sheet;
 }
 
-HWND DemoSheet() { return g_sheet; }
+HWND DemoSheet() { return g_sheet && IsWindow(g_sheet) ? g_sheet : nullptr; }
 
 bool DemoSheetMessage(MSG* msg) {
   if (!g_sheet) return false;

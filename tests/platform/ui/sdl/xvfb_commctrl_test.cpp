@@ -233,15 +233,25 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
   char status[64] = {};
   SendMessageA(status_, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(status));
   EXPECT_STREQ(status, "コマンド 40045 直線");
-  // Resting on the button shows its tooltip after the delay.
+  // Resting on the button shows its tooltip after the delay, a frameless window below
+  // the pointer on the screen.
+  HWND shown = nullptr;
   EXPECT_TRUE(PumpUntil([&] {
     for (const HostWindowState& st : HostListWindows()) {
       auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(st.id));
       char cls[32] = {};
       GetClassNameA(hwnd, cls, sizeof cls);
-      if (st.visible && std::string(cls) == TOOLTIPS_CLASSA) return true;
+      if (st.visible && std::string(cls) == TOOLTIPS_CLASSA) shown = hwnd;
     }
-    return false;
+    return shown != nullptr;
+  }));
+  RECT tipRect{};
+  GetWindowRect(shown, &tipRect);
+  EXPECT_GT(tipRect.top, at.y);
+  EXPECT_TRUE(PumpUntil([&] {
+    Image inside;
+    return Grab(RECT{tipRect.left + 2, tipRect.top + 2, tipRect.left + 3, tipRect.top + 3}, inside) &&
+           inside.px[0] == 0xFFFFE8;
   }));
 
   // A click on the second tab shows the second page.
