@@ -121,9 +121,11 @@ TEST_F(HostLinkTest, ToolWindowsHaveASmallCaptionAndMayRefuseMinimiseAndClose) {
   EXPECT_EQ(-r.top, GetSystemMetrics(SM_CYSMCAPTION) + GetSystemMetrics(SM_CYFRAME));
   EXPECT_LT(GetSystemMetrics(SM_CYSMCAPTION), GetSystemMetrics(SM_CYCAPTION));
 
+  RegisterRecorder();
   HWND palette = Keep(CreateWindowExA(WS_EX_TOOLWINDOW, "Recorder", "パレット", WS_CAPTION | WS_THICKFRAME | WS_VISIBLE,
                                       0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
   HWND plain = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100));
+  ASSERT_TRUE(palette);
   HostWindowState state;
   ASSERT_TRUE(Listed(palette, state));
   EXPECT_TRUE(state.toolWindow);
