@@ -105,19 +105,11 @@ void HandleHostEvent(const HostEvent& e) {
       InvalidateRect(hwnd, nullptr, FALSE);
       break;
     case HostEventKind::Resize: {
-      // A size the user chose: within the track sizes the window asks for.
+      // A size the user chose for the client area.
       RECT r{0, 0, e.x, e.y};
       AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-      MINMAXINFO limits{};
-      limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-      limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
-      SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-      int width = std::clamp<int>(r.right - r.left, limits.ptMinTrackSize.x,
-                                  std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
-      int height = std::clamp<int>(r.bottom - r.top, limits.ptMinTrackSize.y,
-                                   std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
-      SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+      SizeByUser(hwnd, r.right - r.left, r.bottom - r.top);
       break;
     }
     case HostEventKind::Move: {
@@ -155,6 +147,17 @@ void HandleHostEvent(const HostEvent& e) {
 }  // namespace
 
 void InstallHostLink() { HostSetEventSink(&HandleHostEvent); }
+
+void SizeByUser(HWND hwnd, int width, int height) {
+  // Within the track sizes the window asks for.
+  MINMAXINFO limits{};
+  limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+  limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  width = std::clamp<int>(width, limits.ptMinTrackSize.x, std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+  height = std::clamp<int>(height, limits.ptMinTrackSize.y, std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+  SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
 
 void ReportWindowCreated(HWND hwnd) {
   HostWindowState state;

@@ -12,7 +12,10 @@ namespace ui {
 namespace {
 
 struct StatusData : ControlData {
-  std::string text;  // the one part's text
+  std::string text;     // the one part's text
+  bool sizing = false;  // the grip is being dragged
+  POINT from{};         // where the drag started (screen)
+  SIZE size{};          // the window's size then
 };
 
 StatusData* DataOf(HWND hwnd) {
@@ -61,8 +64,76 @@ void Paint(HWND hwnd, HDC dc) {
   }
 }
 
+// The grip's square in client coordinates, empty when it does not show.
+RECT GripRect(HWND hwnd) {
+  if (!ShowsGrip(hwnd)) return RECT{};
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  return RECT{c.right - ThemePx(UI_SIZEGRIP_CX), 0, c.right, c.bottom};
+}
+
+// A drag of the grip sizes the top-level window (one with a sizing frame).
+void StartSizing(HWND hwnd, POINT at) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  RECT grip = GripRect(hwnd);
+  if (!root || !(GetWindowLongA(root, GWL_STYLE) & WS_THICKFRAME) || !PtInRect(&grip, at)) return;
+  RECT outer{};
+  GetWindowRect(root, &outer);
+  POINT screen{};
+  GetCursorPos(&screen);
+  {
+    Guard g(Lock());
+    StatusData* d = DataOf(hwnd);
+    if (!d) return;
+    d->sizing = true;
+    d->from = screen;
+    d->size = SIZE{outer.right - outer.left, outer.bottom - outer.top};
+  }
+  SetCapture(hwnd);
+}
+
+void Sizing(HWND hwnd) {
+  POINT from{}, now{};
+  SIZE size{};
+  {
+    Guard g(Lock());
+    StatusData* d = DataOf(hwnd);
+    if (!d || !d->sizing) return;
+    from = d->from;
+    size = d->size;
+  }
+  GetCursorPos(&now);
+  SizeByUser(GetAncestor(hwnd, GA_ROOT), size.cx + now.x - from.x, size.cy + now.y - from.y);
+}
+
 LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_LBUTTONDOWN:
+      StartSizing(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_MOUSEMOVE:
+      Sizing(hwnd);
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: {
+      {
+        Guard g(Lock());
+        if (StatusData* d = DataOf(hwnd)) d->sizing = false;
+      }
+      if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
+      return 0;
+    }
+    case WM_SETCURSOR: {
+      POINT at{};
+      GetCursorPos(&at);
+      ScreenToClient(hwnd, &at);
+      RECT grip = GripRect(hwnd);
+      if (reinterpret_cast<HWND>(wParam) == hwnd && PtInRect(&grip, at)) {
+        SetCursor(LoadCursorA(nullptr, IDC_SIZENWSE));
+        return TRUE;
+      }
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
     case WM_NCCREATE: {
       {
         Guard g(Lock());

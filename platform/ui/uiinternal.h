@@ -113,6 +113,9 @@ bool RunKeyboardHooks(const MSG& msg, bool remove);
 void InstallMessageBoxService();
 // The host seam: events in, top-level windows reported out.
 void InstallHostLink();
+// A new outer size the user gave a top-level window (its frame or a size grip), kept
+// within the track sizes the window answers WM_GETMINMAXINFO with.
+void SizeByUser(HWND hwnd, int width, int height);
 void ReportWindowCreated(HWND hwnd);
 void ReportWindowChanged(HWND hwnd);
 void ReportWindowDestroyed(HWND hwnd);

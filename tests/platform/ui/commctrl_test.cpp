@@ -40,6 +40,11 @@ class CommCtrlTest : public UiTest {
     if (!UiGetWindowSurface(top_, px, w, h) || x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
     return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
   }
+  static RECT OnScreen(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+  }
   static RECT WindowIn(HWND hwnd, HWND parent) {
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -385,6 +390,32 @@ TEST_F(CommCtrlTest, StatusBarKeepsItsTextAndGripAtTheBottom) {
     EXPECT_EQ(gripDots(), 0) << scale;
     DestroyWindow(bar);
     DestroyWindow(plain);
+  }
+}
+
+TEST_F(CommCtrlTest, DraggingTheGripSizesAWindowWithASizingFrame) {
+  HWND sizable = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200));
+  for (HWND parent : {sizable, top_}) {
+    HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, parent,
+                               nullptr, nullptr, nullptr);
+    SendMessageA(bar, WM_SIZE, 0, 0);
+    RECT before{};
+    GetWindowRect(parent, &before);
+    RECT grip = OnScreen(bar);
+    POINT at{grip.right - 4, grip.bottom - 4};
+    UiInjectMouseMove(at.x, at.y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    Pump();
+    UiInjectMouseMove(at.x + 40, at.y + 30);
+    Pump();
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    RECT after{};
+    GetWindowRect(parent, &after);
+    int grown = parent == sizable ? 40 : 0, taller = parent == sizable ? 30 : 0;
+    EXPECT_EQ(after.right - after.left, before.right - before.left + grown);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + taller);
+    DestroyWindow(bar);
   }
 }
 
