@@ -185,7 +185,7 @@ struct PROPSHEETPAGEA {
   LPCSTR pszTitle;
   DLGPROC pfnDlgProc;
   LPARAM lParam;
-  LPFNPSPCALLBACKA pfnCallback;
+  LPFNPSPCALLBACKA pfnCallback;  // kept, not run (no PSP_USECALLBACK pages)
   UINT* pcRefParent;
 };
 struct PropSheetPage;

@@ -452,7 +452,6 @@ HPROPSHEETPAGE CreatePropertySheetPageA(const PROPSHEETPAGEA* psp) {
   page->dialog.x = page->dialog.y = 0;
   bool ownTitle = (psp->dwFlags & PSP_USETITLE) && psp->pszTitle && !IS_INTRESOURCE(psp->pszTitle);
   page->title = ownTitle ? psp->pszTitle : (dialog->caption ? dialog->caption : "");
-  if (psp->pfnCallback) psp->pfnCallback(nullptr, 1 /* PSPCB_CREATE */, &page->psp);
   return page.release();
 }
 
