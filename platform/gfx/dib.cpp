@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "platform/core/files.h"
 #include "platform/gfx/gdipen.h"
@@ -122,9 +125,34 @@ HBITMAP DibLoadBmpFile(const char* windowsPath) {
   return DibParseBmp(data.data(), data.size());
 }
 
+namespace {
+
+struct SharedBitmaps {
+  std::mutex lock;
+  std::map<std::string, HBITMAP> byName;
+};
+SharedBitmaps& Shared() {
+  static auto* s = new SharedBitmaps;  // never destroyed: handles outlive the statics
+  return *s;
+}
+
+bool IsShared(HGDIOBJ h) {
+  std::lock_guard<std::mutex> g(Shared().lock);
+  for (auto& [name, bm] : Shared().byName) {
+    if (bm == h) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT fuLoad) {
   if (type != IMAGE_BITMAP || !(fuLoad & LR_LOADFROMFILE)) return nullptr;
-  return static_cast<HANDLE>(DibLoadBmpFile(name));
+  if (!(fuLoad & LR_SHARED) || !name) return static_cast<HANDLE>(DibLoadBmpFile(name));
+  std::lock_guard<std::mutex> g(Shared().lock);
+  HBITMAP& bm = Shared().byName[name];
+  if (!bm) bm = DibLoadBmpFile(name);
+  return static_cast<HANDLE>(bm);
 }
 
 int GetObjectA(HGDIOBJ h, int size, void* out) {
@@ -156,7 +184,7 @@ int GetObjectA(HGDIOBJ h, int size, void* out) {
 BOOL DeleteObject(HGDIOBJ h) {
   if (!h) return FALSE;
   if (h->nSelectCount > 0) return FALSE;  // selected into a DC: Windows refuses too
-  if (h == gdi_detail::StockBitmap() || h == gdi_detail::StockPen()) return TRUE;
+  if (h == gdi_detail::StockBitmap() || h == gdi_detail::StockPen() || IsShared(h)) return TRUE;
   delete h;
   return TRUE;
 }

@@ -92,6 +92,7 @@ constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT LR_DEFAULTCOLOR = 0x0000;
 constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+constexpr UINT LR_SHARED = 0x8000;
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCAND = 0x008800C6;     // target AND source
@@ -188,7 +189,9 @@ DWORD DibColorRGB(HBITMAP bm, BYTE i);
 
 // --- GDI calls -----------------------------------------------------------------
 // LoadImageA: only IMAGE_BITMAP with LR_LOADFROMFILE is served (resources are not
-// bitmaps here); the result is an HBITMAP (a DIB section) or null.
+// bitmaps here); the result is an HBITMAP (a DIB section) or null. With LR_SHARED a
+// file's bitmap is loaded once and the same handle given for the same name again; it
+// lives as long as the program (DeleteObject leaves it to its other holders).
 HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad);
 // GetObjectA on a bitmap: size >= sizeof(DIBSECTION) fills a DIBSECTION, size >=
 // sizeof(BITMAP) a BITMAP; returns the bytes written, 0 on failure.

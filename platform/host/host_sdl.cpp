@@ -256,6 +256,12 @@ void SyncSecondaries(const Window& win) {
       // it is put.
       if (st.popup) {
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+      } else if (st.borderless) {
+        // Tooltips float without a frame.
+        flags |= SDL_WINDOW_BORDERLESS | (st.toolWindow ? SDL_WINDOW_TOOLTIP : 0);
+      } else if (st.toolWindow) {
+        // Tool windows get the desktop's utility frame.
+        flags |= SDL_WINDOW_UTILITY;
       }
       s.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, w, h, flags);
       if (!s.window || !MakeRenderer(s.window, false, s.renderer)) {

@@ -7,6 +7,7 @@
 
 #include "platform/core/text.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/commctrl.h"
 #include "platform/ui/textwrap.h"
 #include "platform/ui/uiinternal.h"
 
@@ -1780,16 +1781,6 @@ LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void RegisterControl(LPCSTR name, WNDPROC proc) {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = proc;
-  wc.lpszClassName = name;
-  // Text is typed where the text beam shows.
-  wc.hCursor = LoadCursorA(nullptr, SameName(name, WC_EDIT) ? IDC_IBEAM : IDC_ARROW);
-  RegisterClassA(&wc);
-}
-
 }  // namespace
 
 namespace ui {
@@ -1811,15 +1802,16 @@ ScrollState* ScrollOf(HWND hwnd, int bar) {
 void UiRegisterStandardControls() {
   static std::once_flag once;
   std::call_once(once, [] {
-    RegisterControl(WC_BUTTON, &ButtonProc);
-    RegisterControl(WC_STATIC, &StaticProc);
-    RegisterControl(WC_EDIT, &EditProc);
-    RegisterControl(WC_LISTBOX, &ListProc);
-    RegisterControl(WC_COMBOBOX, &ComboProc);
-    RegisterControl(WC_SCROLLBAR, &ScrollProc);
-    RegisterControl(UPDOWN_CLASS, &UpDownProc);
-    RegisterControl(TRACKBAR_CLASS, &TrackProc);
+    RegisterControlClass(WC_BUTTON, &ButtonProc);
+    RegisterControlClass(WC_STATIC, &StaticProc);
+    RegisterControlClass(WC_EDIT, &EditProc);
+    RegisterControlClass(WC_LISTBOX, &ListProc);
+    RegisterControlClass(WC_COMBOBOX, &ComboProc);
+    RegisterControlClass(WC_SCROLLBAR, &ScrollProc);
+    RegisterControlClass(UPDOWN_CLASS, &UpDownProc);
+    RegisterControlClass(TRACKBAR_CLASS, &TrackProc);
   });
+  UiRegisterCommonControls();
 }
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
@@ -1908,7 +1900,8 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
   }
   bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
   bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
-  if (check || radio) {
+  bool pushLike = (w.style & BS_PUSHLIKE) && (check || radio), multi = (w.style & BS_MULTILINE) != 0;
+  if ((check || radio) && !pushLike) {
     ThemeFill(dc, c, kFace);
     int box = 13 * s;
     RECT b{c.left, (c.top + c.bottom - box) / 2, c.left + box, (c.top + c.bottom - box) / 2 + box};
@@ -1930,15 +1923,16 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
       }
     }
     RECT t{b.right + 5 * s, c.top, c.right, c.bottom};
-    int tw = ThemeText(dc, t, w.text, text, 0);
+    int tw = ThemeTextLines(dc, t, w.text, text, 0, multi);
     if (focused) ThemeFocus(dc, RECT{t.left - 2, c.top + 1, std::min<int>(t.left + tw + 2, c.right), c.bottom - 1});
     return;
   }
-  bool pushed = d && d->pushed;
+  // A push-like box or radio button shows its check as a held-down button.
+  bool pushed = d && (d->pushed || (pushLike && d->check == BST_CHECKED));
   ThemeFill(dc, c, pushed ? kPressed : (enabled && HotWindow() == hwnd ? kHover : 0xF8F8F8));
   bool isDefault = type == BS_DEFPUSHBUTTON;
   ThemeFrame(dc, c, isDefault || focused ? kAccent : kBorder, isDefault ? 2 * s : s);
-  ThemeText(dc, c, w.text, text, 1);
+  ThemeTextLines(dc, c, w.text, text, 1, multi);
   if (focused) ThemeFocus(dc, Inset(c, 3 * s));
 }
 

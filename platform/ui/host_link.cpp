@@ -37,6 +37,8 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.popup = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->style & WS_CAPTION) != WS_CAPTION;
   state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST) && !state.popup;
   state.minimized = w->minimized;
+  state.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+  state.borderless = (w->style & WS_POPUP) && !(w->style & (WS_CAPTION | WS_THICKFRAME)) && !state.fullscreen;
   return true;
 }
 
@@ -107,19 +109,11 @@ void HandleHostEvent(const HostEvent& e) {
       InvalidateRect(hwnd, nullptr, FALSE);
       break;
     case HostEventKind::Resize: {
-      // A size the user chose: within the track sizes the window asks for.
+      // A size the user chose for the client area.
       RECT r{0, 0, e.x, e.y};
       AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), MenuBarHeight(hwnd) > 0,
                          static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-      MINMAXINFO limits{};
-      limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
-      limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
-      SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-      int width = std::clamp<int>(r.right - r.left, limits.ptMinTrackSize.x,
-                                  std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
-      int height = std::clamp<int>(r.bottom - r.top, limits.ptMinTrackSize.y,
-                                   std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
-      SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+      SizeByUser(hwnd, r.right - r.left, r.bottom - r.top);
       break;
     }
     case HostEventKind::Move: {
@@ -133,7 +127,17 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     }
     case HostEventKind::Minimize:
-      if ((IsIconic(hwnd) != FALSE) != e.down) ShowWindow(hwnd, e.down ? SW_MINIMIZE : SW_RESTORE);
+      if ((IsIconic(hwnd) != FALSE) == e.down) break;
+      if (e.down) {
+        // As the minimise box does: the window may refuse it (the host then shows it again).
+        if (ownThread) {
+          SendMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else {
+          PostMessageA(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        }
+      } else {
+        ShowWindow(hwnd, SW_RESTORE);
+      }
       break;
     case HostEventKind::Close:
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -150,6 +154,17 @@ void HandleHostEvent(const HostEvent& e) {
 }  // namespace
 
 void InstallHostLink() { HostSetEventSink(&HandleHostEvent); }
+
+void SizeByUser(HWND hwnd, int width, int height) {
+  // Within the track sizes the window asks for.
+  MINMAXINFO limits{};
+  limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+  limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  width = std::clamp<int>(width, limits.ptMinTrackSize.x, std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+  height = std::clamp<int>(height, limits.ptMinTrackSize.y, std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+  SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
 
 void ReportWindowCreated(HWND hwnd) {
   HostWindowState state;

@@ -113,6 +113,9 @@ bool RunKeyboardHooks(const MSG& msg, bool remove);
 void InstallMessageBoxService();
 // The host seam: events in, top-level windows reported out.
 void InstallHostLink();
+// A new outer size the user gave a top-level window (its frame or a size grip), kept
+// within the track sizes the window answers WM_GETMINMAXINFO with.
+void SizeByUser(HWND hwnd, int width, int height);
 void ReportWindowCreated(HWND hwnd);
 void ReportWindowChanged(HWND hwnd);
 void ReportWindowDestroyed(HWND hwnd);
@@ -179,6 +182,16 @@ void ThemeFocus(HDC dc, RECT r);
 int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align);
 int ThemeTextWidth(const std::string& cp932);
 int ThemeLineHeight();
+// Text of several lines ("\n" or "\r\n" between them; with wrap, a line too wide for r is
+// broken between characters) as one block centred vertically in r; returns its width.
+int ThemeTextLines(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align, bool wrap);
+// An image of w x h pixels (0xAARRGGBB, alpha 0: transparent) at (x, y), each pixel
+// drawn as a square of `zoom` pixels; gray: drawn in the light grey of disabled things.
+void ThemeImage(HDC dc, int x, int y, const std::uint32_t* argb, int w, int h, int zoom, bool gray);
+// A length of the theme at 100 %, at the current scale.
+int ThemePx(int length);
+// Registers a class of the common controls (arrow cursor, double clicks).
+void RegisterControlClass(LPCSTR name, WNDPROC proc);
 // Draws a standard control (false for a window of another class).
 bool PaintStandardControl(HWND hwnd, HDC dc);
 // The window under the mouse (hover marks).

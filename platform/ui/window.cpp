@@ -402,7 +402,9 @@ std::string ClassNameOf(LPCSTR name) {
 
 RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
   RECT f{0, 0, 0, 0};
-  if ((style & WS_CAPTION) == WS_CAPTION) f.top += GetSystemMetrics(SM_CYCAPTION);
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    f.top += GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  }
   int fx = 0, fy = 0;
   if (style & WS_THICKFRAME) {
     fx = GetSystemMetrics(SM_CXFRAME);
@@ -1450,6 +1452,8 @@ int GetSystemMetrics(int index) {
       return 17;
     case SM_CYCAPTION:
       return 23;
+    case SM_CYSMCAPTION:
+      return 17;
     case SM_CXBORDER:
     case SM_CYBORDER:
       return 1;

@@ -173,6 +173,7 @@ constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
+constexpr int SM_CYSMCAPTION = 51;  // the caption of a tool window (WS_EX_TOOLWINDOW)
 constexpr int SM_CMONITORS = 80;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 

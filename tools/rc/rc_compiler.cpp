@@ -32,6 +32,7 @@ const std::map<std::string, unsigned>& StyleNames() {
       {"UDS_ARROWKEYS", 0x0020u},     {"UDS_HORZ", 0x0040u},           {"TBS_VERT", 0x0002u},
       {"TBS_AUTOTICKS", 0x0001u},     {"TBS_NOTICKS", 0x0010u},        {"WS_EX_CLIENTEDGE", 0x0200u},
       {"WS_EX_STATICEDGE", 0x20000u}, {"WS_EX_TOPMOST", 0x0008u},      {"WS_EX_TOOLWINDOW", 0x0080u},
+      {"BS_PUSHLIKE", 0x1000u},       {"BS_MULTILINE", 0x2000u},
   };
   return names;
 }

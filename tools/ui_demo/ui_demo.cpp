@@ -1,12 +1,16 @@
-// A dialog with every standard control, a message box and the file dialog, each shown in
-// a real window of its own through the SDL host. Usable with the mouse, the keyboard and the
-// desktop's input method. Options: --scale PERCENT (100 or 200), --shot FILE.bmp (draw
-// the dialog once without a display, save it and quit).
+// A frame window with a tool bar (tooltips on every button), a status bar and a modeless
+// property sheet of two pages, and a dialog with every standard control, a message box
+// and the file dialog, each shown in a real window of its own through the SDL host.
+// Usable with the mouse, the keyboard and the desktop's input method. Options: --scale
+// PERCENT (100 or 200), --shot PREFIX (draw the windows once without a display, save
+// PREFIX-dialog.bmp, PREFIX-frame.bmp and PREFIX-sheet.bmp, and quit).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/core/msgbox.h"
 #include "platform/core/text.h"
@@ -16,6 +20,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/filedlg.h"
+#include "tools/ui_demo/demo_frame.h"
 
 namespace {
 
@@ -116,7 +121,6 @@ INT_PTR DemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
         case IDOK:
         case IDCANCEL:
           DestroyWindow(hwnd);
-          PostQuitMessage(0);
           return TRUE;
         default:
           return FALSE;
@@ -161,6 +165,37 @@ bool SaveBmp(HWND hwnd, const char* path) {
 
 void Pump() { HostPumpEvents(); }
 
+HWND g_dialog = nullptr;
+
+// The dialog of standard controls (made again when it was closed).
+void OpenControls() {
+  if (IsWindow(g_dialog)) {
+    SetActiveWindow(g_dialog);
+    return;
+  }
+  g_dialog = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &DemoProc, 0);
+  if (!g_dialog) return;
+  SetFocus(GetDlgItem(g_dialog, IDC_NAME));
+  ShowWindow(g_dialog, SW_SHOW);
+}
+
+bool SaveShots(const std::string& prefix, HWND frame, HWND sheet) {
+  g_dialog = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &DemoProc, 0);
+  if (!g_dialog) return false;
+  SetFocus(GetDlgItem(g_dialog, IDC_NAME));
+  bool ok = true;
+  for (auto [hwnd, name] : {std::pair{g_dialog, "dialog"}, std::pair{frame, "frame"}, std::pair{sheet, "sheet"}}) {
+    ShowWindow(hwnd, SW_SHOW);
+    UiRedrawNow(hwnd);
+    std::string path = prefix + "-" + name + ".bmp";
+    if (!SaveBmp(hwnd, path.c_str())) {
+      std::fprintf(stderr, "ui_demo: cannot write %s\n", path.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,44 +207,43 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) {
       shot = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: ui_demo [--scale PERCENT] [--shot FILE.bmp]\n");
+      std::fprintf(stderr, "usage: ui_demo [--scale PERCENT] [--shot PREFIX]\n");
       return 2;
     }
   }
   UiSetScale(scale);
-  HWND dlg = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &DemoProc, 0);
-  if (!dlg) {
-    std::fprintf(stderr, "ui_demo: the dialog could not be made\n");
+  HWND frame = DemoMakeFrame(&OpenControls);
+  HWND sheet = frame ? DemoOpenSheet(frame) : nullptr;
+  if (!frame || !sheet) {
+    std::fprintf(stderr, "ui_demo: the windows could not be made\n");
     return 1;
   }
-  SetFocus(GetDlgItem(dlg, IDC_NAME));
-  if (shot) {
-    ShowWindow(dlg, SW_SHOW);
-    UiRedrawNow(dlg);
-    if (!SaveBmp(dlg, shot)) {
-      std::fprintf(stderr, "ui_demo: cannot write %s\n", shot);
-      return 1;
-    }
-    return 0;
-  }
+  if (shot) return SaveShots(shot, frame, sheet) ? 0 : 1;
   RECT client{};
-  GetClientRect(dlg, &client);
-  if (!HostCreateWindow(Cp932ToUtf8("Quillmoor 部品の見本").c_str(), client.right, client.bottom, false, false)) {
+  GetClientRect(frame, &client);
+  if (!HostCreateWindow(Cp932ToUtf8("Quillmoor 枠の見本").c_str(), client.right, client.bottom, false, false)) {
     std::fprintf(stderr, "ui_demo: no window can be opened (is there a display?)\n");
     return 1;
   }
   HostSdlOpenJoysticks();
-  // Centred on the display, now that the window layer's screen is the display.
-  RECT outer{};
-  GetWindowRect(dlg, &outer);
-  SetWindowPos(dlg, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (outer.right - outer.left)) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg)));
+  // Frame and sheet side by side, centred on the display, now that the window layer's
+  // screen is the display.
+  RECT fr{}, sr{};
+  GetWindowRect(frame, &fr);
+  GetWindowRect(sheet, &sr);
+  int width = (fr.right - fr.left) + (sr.right - sr.left) + 10;
+  int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
+      y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - (fr.bottom - fr.top)) / 2);
+  SetWindowPos(frame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(sheet, nullptr, x + (fr.right - fr.left) + 10, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(frame)));
   UiSetHostPump(&Pump);
-  ShowWindow(dlg, SW_SHOW);
+  ShowWindow(frame, SW_SHOW);
+  SetActiveWindow(frame);
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (IsWindow(dlg) && IsDialogMessageA(dlg, &msg)) continue;
+    if (DemoSheetMessage(&msg)) continue;
+    if (IsWindow(g_dialog) && IsDialogMessageA(g_dialog, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

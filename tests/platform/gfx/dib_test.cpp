@@ -89,6 +89,14 @@ TEST(DibRead, LoadImageGivesADibSectionWithItsColourTable) {
   DeleteDC(dc);
   EXPECT_TRUE(DeleteObject(bm));
   EXPECT_EQ(LoadImageA(nullptr, "missing.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+
+  // Shared: one bitmap for the name, which a holder's DeleteObject leaves to the others.
+  HANDLE a = LoadImageA(nullptr, "pal.bmp", IMAGE_BITMAP, 48, 15, LR_LOADFROMFILE | LR_SHARED);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(LoadImageA(nullptr, "pal.bmp", IMAGE_BITMAP, 48, 15, LR_LOADFROMFILE | LR_SHARED), a);
+  EXPECT_TRUE(DeleteObject(static_cast<HGDIOBJ>(a)));
+  EXPECT_EQ(GetObjectA(static_cast<HGDIOBJ>(a), sizeof(BITMAP), &ds.dsBm), static_cast<int>(sizeof(BITMAP)));
+  EXPECT_EQ(LoadImageA(nullptr, "missing.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_SHARED), nullptr);
 }
 
 TEST(DibRead, DamagedFilesAreRefused) {

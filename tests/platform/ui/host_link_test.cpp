@@ -109,4 +109,45 @@ TEST_F(HostLinkTest, HostEventsBecomeMessagesOfTheWindow) {
   UiInjectKey(nullptr, VK_F5, false);
 }
 
+// A palette-like window: no minimising and no closing by the user.
+LRESULT Stubborn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_CLOSE)) return 0;
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(HostLinkTest, ToolWindowsHaveASmallCaptionAndMayRefuseMinimiseAndClose) {
+  RECT r{0, 0, 160, 64};
+  AdjustWindowRectEx(&r, WS_CAPTION | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
+  EXPECT_EQ(-r.top, GetSystemMetrics(SM_CYSMCAPTION) + GetSystemMetrics(SM_CYFRAME));
+  EXPECT_LT(GetSystemMetrics(SM_CYSMCAPTION), GetSystemMetrics(SM_CYCAPTION));
+
+  RegisterRecorder();
+  HWND palette = Keep(CreateWindowExA(WS_EX_TOOLWINDOW, "Recorder", "パレット", WS_CAPTION | WS_THICKFRAME | WS_VISIBLE,
+                                      0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+  HWND plain = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100));
+  ASSERT_TRUE(palette);
+  HostWindowState state;
+  ASSERT_TRUE(Listed(palette, state));
+  EXPECT_TRUE(state.toolWindow);
+  EXPECT_FALSE(state.borderless);
+  SetWindowLongPtrA(palette, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Stubborn));
+  for (HWND hwnd : {palette, plain}) {
+    HostEvent minimize;
+    minimize.kind = HostEventKind::Minimize;
+    minimize.window = IdOf(hwnd);
+    minimize.down = true;
+    HostPostEvent(minimize);
+    HostEvent close;
+    close.kind = HostEventKind::Close;
+    close.window = IdOf(hwnd);
+    HostPostEvent(close);
+    Pump();
+  }
+  ASSERT_TRUE(IsWindow(palette));
+  EXPECT_FALSE(IsIconic(palette));
+  ASSERT_TRUE(Listed(palette, state));
+  EXPECT_FALSE(state.minimized) << "the host shows a refused window again";
+  EXPECT_FALSE(IsWindow(plain)) << "minimised, then closed by the default procedure";
+}
+
 }  // namespace

@@ -1,19 +1,59 @@
 #include "x11_input.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-bool XTestClick(const std::string& display, int x, int y) {
-  Display* d = XOpenDisplay(display.c_str());
-  if (!d) return false;
-  int event = 0, error = 0, major = 0, minor = 0;
-  bool ok = XTestQueryExtension(d, &event, &error, &major, &minor);
-  if (ok) {
-    XTestFakeMotionEvent(d, DefaultScreen(d), x, y, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XSync(d, False);
+namespace {
+
+// A connection of its own for each request: the requests are few. By default to the
+// display DISPLAY names.
+struct Connection {
+  explicit Connection(const char* name = nullptr) : display(XOpenDisplay(name)) {}
+  Display* display;
+  ~Connection() {
+    if (display) XCloseDisplay(display);
   }
-  XCloseDisplay(d);
-  return ok;
+  bool HasTest() const {
+    int event = 0, error = 0, major = 0, minor = 0;
+    return display && XTestQueryExtension(display, &event, &error, &major, &minor);
+  }
+};
+
+}  // namespace
+
+bool XTestMovePointer(int x, int y) {
+  Connection c;
+  if (!c.HasTest()) return false;
+  XTestFakeMotionEvent(c.display, -1, x, y, CurrentTime);
+  XSync(c.display, False);
+  return true;
+}
+
+bool XTestClick(int x, int y) { return XTestClick(std::string(), x, y); }
+
+bool XTestClick(const std::string& display, int x, int y) {
+  Connection c(display.empty() ? nullptr : display.c_str());
+  if (!c.HasTest()) return false;
+  XTestFakeMotionEvent(c.display, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(c.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(c.display, 1, False, CurrentTime);
+  XSync(c.display, False);
+  return true;
+}
+
+bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out) {
+  Connection c;
+  if (!c.display || width <= 0 || height <= 0) return false;
+  XImage* image = XGetImage(c.display, DefaultRootWindow(c.display), x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) {
+      out[static_cast<size_t>(row) * width + col] = static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFF;
+    }
+  }
+  XDestroyImage(image);
+  return true;
 }

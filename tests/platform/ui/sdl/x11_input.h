@@ -1,10 +1,17 @@
-// Real X input for tests: the pointer moved and a button pressed through the XTest
-// extension on a display, as a person's mouse does (Xlib stays out of the tests' own
-// sources: its macros collide with GoogleTest's names).
+// Real input and the screen's pixels on an X display (the one DISPLAY names, unless a
+// call names another): pointer moves and clicks through the XTest extension, as a
+// person's mouse makes them, and the root window's pixels (Xlib is kept out of the tests'
+// own sources: its macros collide with GoogleTest's names).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-// Moves the pointer to x, y of the display's screen and clicks the left button there;
-// false when the display or its XTest extension is not there.
+// Moves the pointer to a screen point; false without the display or the extension.
+bool XTestMovePointer(int x, int y);
+// Moves the pointer there and presses and releases the left button.
+bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);
+// The pixels (0x00RRGGBB, rows from the top) of a rectangle of the screen.
+bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out);

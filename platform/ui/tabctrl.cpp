@@ -1,0 +1,255 @@
+// The tab control (SysTabControl32): a row of tabs over a framed display area. A click
+// on another tab asks the parent first (TCN_SELCHANGING; a non-zero answer keeps the
+// current tab), then selects it and tells the parent (TCN_SELCHANGE). TCM_SETCURSEL
+// selects without notices.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ui/commctrl.h"
+#include "platform/ui/uiinternal.h"
+
+namespace ui {
+
+namespace {
+
+struct TabItem {
+  std::string text;
+  LPARAM param = 0;
+};
+
+struct TabData : ControlData {
+  std::vector<TabItem> items;
+  int cur = -1;
+};
+
+TabData* DataOf(HWND hwnd) {
+  Window* w = Find(hwnd);
+  return w ? dynamic_cast<TabData*>(w->control.get()) : nullptr;
+}
+
+int RowHeight() { return ThemeLineHeight() + ThemePx(8); }
+
+// The tabs' rectangles, left to right.
+std::vector<RECT> Layout(const TabData& d) {
+  std::vector<RECT> out;
+  int x = ThemePx(2), h = RowHeight();
+  for (const TabItem& item : d.items) {
+    int cx = ThemeTextWidth(item.text) + ThemePx(12);
+    out.push_back(RECT{x, 0, x + cx, h});
+    x += cx;
+  }
+  return out;
+}
+
+LRESULT Notify(HWND hwnd, UINT code) {
+  HWND parent = GetParent(hwnd);
+  if (!parent) return 0;
+  NMHDR nm{hwnd, static_cast<UINT_PTR>(GetDlgCtrlID(hwnd)), code};
+  return SendMessageA(parent, WM_NOTIFY, nm.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+// A choice of the user: asked, made, told.
+void UserSelect(HWND hwnd, int index) {
+  {
+    Guard g(Lock());
+    TabData* d = DataOf(hwnd);
+    if (!d || index < 0 || index >= static_cast<int>(d->items.size()) || index == d->cur) return;
+  }
+  if (Notify(hwnd, TCN_SELCHANGING)) return;
+  {
+    Guard g(Lock());
+    TabData* d = DataOf(hwnd);
+    if (!d || index >= static_cast<int>(d->items.size())) return;
+    d->cur = index;
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, TCN_SELCHANGE);
+}
+
+void Paint(HWND hwnd, HDC dc) {
+  bool focused = GetFocus() == hwnd;
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  TabData* d = DataOf(hwnd);
+  if (!w || !d) return;
+  SIZE size = ClientSize(*w);
+  int s = std::max(1, UiGetScale() / 100), h = RowHeight();
+  ThemeFill(dc, RECT{0, 0, size.cx, h}, kFace);
+  ThemeFrame(dc, RECT{0, h - s, size.cx, size.cy}, kBorder, s);
+  std::vector<RECT> rects = Layout(*d);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    RECT r = rects[i];
+    bool cur = static_cast<int>(i) == d->cur;
+    if (!cur) r.top += 2 * s;
+    ThemeFill(dc, RECT{r.left, r.top, r.right, h}, cur ? kFace : 0xE2E2E2);
+    ThemeFill(dc, RECT{r.left, r.top, r.right, r.top + s}, cur ? kAccent : kBorder);
+    ThemeFill(dc, RECT{r.left, r.top, r.left + s, h}, kBorder);
+    ThemeFill(dc, RECT{r.right - s, r.top, r.right, h}, kBorder);
+    // The current tab opens into the display area.
+    if (cur) ThemeFill(dc, RECT{r.left + s, h - s, r.right - s, h}, kFace);
+    ThemeText(dc, r, d->items[i].text, kText, 1);
+    if (cur && focused) ThemeFocus(dc, RECT{r.left + 3 * s, r.top + 3 * s, r.right - 3 * s, h - 3 * s});
+  }
+}
+
+LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: {
+      Guard g(Lock());
+      if (Window* w = Find(hwnd)) w->control = std::make_unique<TabData>();
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    case TCM_INSERTITEMA:
+    case TCM_SETITEMA: {
+      const auto* item = reinterpret_cast<const TCITEMA*>(lParam);
+      if (!item) return -1;
+      LRESULT result;
+      {
+        Guard g(Lock());
+        TabData* d = DataOf(hwnd);
+        if (!d) return -1;
+        auto n = static_cast<int>(d->items.size());
+        auto index = static_cast<int>(wParam);
+        if (message == TCM_SETITEMA && (index < 0 || index >= n)) return FALSE;
+        TabItem fresh;
+        TabItem& t = message == TCM_SETITEMA ? d->items[static_cast<size_t>(index)] : fresh;
+        if ((item->mask & TCIF_TEXT) && item->pszText) t.text = item->pszText;
+        if (item->mask & TCIF_PARAM) t.param = item->lParam;
+        if (message == TCM_SETITEMA) {
+          result = TRUE;
+        } else {
+          index = std::clamp(index, 0, n);
+          d->items.insert(d->items.begin() + index, t);
+          // The first tab becomes the current one; later ones leave it where it is.
+          if (d->cur < 0) {
+            d->cur = 0;
+          } else if (index <= d->cur) {
+            ++d->cur;
+          }
+          result = index;
+        }
+      }
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return result;
+    }
+    case TCM_GETITEMA: {
+      auto* item = reinterpret_cast<TCITEMA*>(lParam);
+      Guard g(Lock());
+      TabData* d = DataOf(hwnd);
+      if (!item || !d || wParam >= d->items.size()) return FALSE;
+      const TabItem& t = d->items[wParam];
+      if ((item->mask & TCIF_TEXT) && item->pszText && item->cchTextMax > 0) {
+        size_t n = std::min(t.text.size(), static_cast<size_t>(item->cchTextMax - 1));
+        std::memcpy(item->pszText, t.text.data(), n);
+        item->pszText[n] = 0;
+      }
+      if (item->mask & TCIF_PARAM) item->lParam = t.param;
+      return TRUE;
+    }
+    case TCM_DELETEITEM:
+    case TCM_DELETEALLITEMS: {
+      {
+        Guard g(Lock());
+        TabData* d = DataOf(hwnd);
+        if (!d) return FALSE;
+        if (message == TCM_DELETEALLITEMS) {
+          d->items.clear();
+          d->cur = -1;
+        } else {
+          if (wParam >= d->items.size()) return FALSE;
+          d->items.erase(d->items.begin() + static_cast<std::ptrdiff_t>(wParam));
+          auto index = static_cast<int>(wParam);
+          if (index < d->cur || d->cur >= static_cast<int>(d->items.size())) --d->cur;
+        }
+      }
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return TRUE;
+    }
+    case TCM_GETITEMCOUNT: {
+      Guard g(Lock());
+      TabData* d = DataOf(hwnd);
+      return d ? static_cast<LRESULT>(d->items.size()) : 0;
+    }
+    case TCM_GETCURSEL: {
+      Guard g(Lock());
+      TabData* d = DataOf(hwnd);
+      return d ? d->cur : -1;
+    }
+    case TCM_SETCURSEL: {
+      LRESULT was;
+      {
+        Guard g(Lock());
+        TabData* d = DataOf(hwnd);
+        if (!d || wParam >= d->items.size()) return -1;
+        was = d->cur;
+        d->cur = static_cast<int>(wParam);
+      }
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return was;
+    }
+    case TCM_GETITEMRECT: {
+      auto* out = reinterpret_cast<RECT*>(lParam);
+      Guard g(Lock());
+      TabData* d = DataOf(hwnd);
+      if (!out || !d || wParam >= d->items.size()) return FALSE;
+      *out = Layout(*d)[wParam];
+      return TRUE;
+    }
+    case TCM_ADJUSTRECT: {
+      // wParam FALSE: the display area within a window rectangle; TRUE: the reverse.
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r) return 0;
+      int h = RowHeight(), m = ThemePx(4);
+      if (wParam) {
+        *r = RECT{r->left - m, r->top - h - m, r->right + m, r->bottom + m};
+      } else {
+        *r = RECT{r->left + m, r->top + h + m, r->right - m, r->bottom - m};
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      int hit = -1;
+      {
+        Guard g(Lock());
+        TabData* d = DataOf(hwnd);
+        if (!d) return 0;
+        std::vector<RECT> rects = Layout(*d);
+        POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        for (size_t i = 0; i < rects.size(); ++i) {
+          if (PtInRect(&rects[i], p)) hit = static_cast<int>(i);
+        }
+      }
+      if (hit >= 0) UserSelect(hwnd, hit);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      LRESULT cur = SendMessageA(hwnd, TCM_GETCURSEL, 0, 0);
+      if (wParam == VK_LEFT) UserSelect(hwnd, static_cast<int>(cur) - 1);
+      if (wParam == VK_RIGHT) UserSelect(hwnd, static_cast<int>(cur) + 1);
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (dc) Paint(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+void RegisterTabClass() { RegisterControlClass(WC_TABCONTROLA, &TabProc); }
+
+}  // namespace ui

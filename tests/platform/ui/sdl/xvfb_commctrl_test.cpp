@@ -1,0 +1,270 @@
+// The demo's frame (tool bar with tooltips, status bar) and its property sheet on a real X
+// display (a private Xvfb) at 100 % and 200 %: clicks made with XTest, as a person's
+// mouse makes them, reach the frame as WM_COMMAND, check a tool of a group and change
+// the sheet's page; the X server's pixels of the tool bar, the status bar and the sheet
+// match the committed images (QM_UPDATE_SCREENSHOTS=1 writes them again). Skipped when
+// Xvfb cannot start.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "platform/gfx/dib.h"
+#include "platform/host/host_sdl.h"
+#include "platform/host/host_windows.h"
+#include "support/bmp_file.h"
+#include "support/xvfb_server.h"
+#include "tools/ui_demo/demo_frame.h"
+#include "x11_input.h"
+
+// SDL's X client libraries keep allocations for the life of the process (see the
+// dialog's screen test).
+extern "C" int __lsan_is_turned_off() { return 1; }
+
+namespace {
+
+void Pump() {
+  HostPumpEvents();
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (DemoSheetMessage(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// Pumps until the condition holds or the time is up (the windows live on a real server).
+bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    Pump();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+RECT OnScreen(HWND hwnd, RECT r) {
+  POINT a{r.left, r.top}, b{r.right, r.bottom};
+  ClientToScreen(hwnd, &a);
+  ClientToScreen(hwnd, &b);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> px;
+};
+
+bool Grab(RECT r, Image& out) {
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  return XScreenPixels(r.left, r.top, out.width, out.height, out.px);
+}
+
+// Side by side, top-aligned (the parts of one picture).
+Image Join(const std::vector<Image>& parts) {
+  Image out;
+  for (const Image& p : parts) {
+    out.width += p.width;
+    out.height = std::max(out.height, p.height);
+  }
+  out.px.assign(static_cast<size_t>(out.width) * out.height, 0);
+  int x0 = 0;
+  for (const Image& p : parts) {
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) out.px[static_cast<size_t>(y) * out.width + x0 + x] = p.px[y * p.width + x];
+    }
+    x0 += p.width;
+  }
+  return out;
+}
+
+// Kept small: 8 bits with a colour table where the picture has few enough colours.
+bool Save(const Image& im, const std::string& path) {
+  std::map<std::uint32_t, std::uint32_t> index;
+  for (std::uint32_t p : im.px) index.emplace(p, 0);
+  BmpSpec spec;
+  spec.width = im.width;
+  spec.height = im.height;
+  if (index.size() <= 256) {
+    spec.bitCount = 8;
+    for (auto& [colour, i] : index) {
+      i = static_cast<std::uint32_t>(spec.palette.size());
+      spec.palette.push_back(colour);
+    }
+    spec.pixel = [&](int x, int y) { return index.at(im.px[static_cast<size_t>(y) * im.width + x]); };
+  } else {
+    spec.bitCount = 24;
+    spec.pixel = [&](int x, int y) { return im.px[static_cast<size_t>(y) * im.width + x]; };
+  }
+  return WriteBmpFile(path, spec);
+}
+
+// Pixels that differ clearly (anti-aliased text may move a shade): at most 1 in 200.
+void ExpectMatches(const Image& shot, const std::string& name) {
+  const std::string expected = std::string(QM_EXPECTED_SHOTS) + "/" + name + ".bmp";
+  if (const char* update = std::getenv("QM_UPDATE_SCREENSHOTS"); update && *update == '1') {
+    ASSERT_TRUE(Save(shot, expected)) << expected;
+    return;
+  }
+  Save(shot, std::string(QM_ACTUAL_SHOTS) + "/" + name + ".bmp");  // for a person to compare
+  HBITMAP bm = DibLoadBmpFile(WindowsPathFromHost(expected).c_str());
+  ASSERT_TRUE(bm) << "missing " << expected << " (QM_UPDATE_SCREENSHOTS=1 writes it)";
+  ASSERT_EQ(bm->nWidth, shot.width) << name;
+  ASSERT_EQ(bm->nHeight, shot.height) << name;
+  int differ = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      std::uint32_t a = DibGetPixelRGB(bm, x, y), b = shot.px[static_cast<size_t>(y) * shot.width + x];
+      for (int shift : {0, 8, 16}) {
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40) {
+          ++differ;
+          break;
+        }
+      }
+    }
+  }
+  DeleteObject(bm);
+  EXPECT_LE(differ, shot.width * shot.height / 200) << name << ": see " << QM_ACTUAL_SHOTS;
+}
+
+class XvfbCommCtrl : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UiResetInput();
+    UiSetScale(GetParam());
+    frame_ = DemoMakeFrame(nullptr);
+    ASSERT_TRUE(frame_);
+    // Narrow enough that the sheet beside it fits on the screen at 200 %.
+    RECT outer{0, 0, 240 * GetParam() / 100, 160 * GetParam() / 100};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(frame_, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(frame_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(frame_, &client);
+    if (!HostCreateWindow("frame", client.right, client.bottom, false, false)) {
+      GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+    }
+    window_ = true;
+    HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(frame_)));
+    ShowWindow(frame_, SW_SHOW);
+    sheet_ = DemoOpenSheet(frame_);
+    ASSERT_TRUE(sheet_);
+    RECT fr{}, sr{};
+    GetWindowRect(frame_, &fr);
+    GetWindowRect(sheet_, &sr);
+    ASSERT_LE(sr.right, 1024) << "the sheet would be moved over the frame";
+    ASSERT_GE(sr.left, fr.right);
+    toolbar_ = GetDlgItem(frame_, kDemoToolbarId);
+    status_ = GetDlgItem(frame_, kDemoStatusId);
+    // The pointer waits far from the windows (no hover marks, no tooltip).
+    ASSERT_TRUE(XTestMovePointer(1020, 760)) << "no XTest on the display";
+    // Shown once both windows' pixels reached the server.
+    ASSERT_TRUE(PumpUntil([&] {
+      Image a, b;
+      RECT r{0, 0, 1, 1};
+      return Grab(OnScreen(status_, r), a) && Grab(OnScreen(sheet_, r), b) && a.px[0] != 0 && b.px[0] != 0;
+    }));
+  }
+  void TearDown() override {
+    if (HWND sheet = DemoSheet()) DestroyWindow(sheet);
+    Pump();
+    if (window_) HostSdlBindWindow(0);
+    if (frame_) DestroyWindow(frame_);
+    if (window_) HostDestroyWindow();
+    UiSetScale(100);
+    UiResetInput();
+  }
+  POINT ButtonCentre(int index) {
+    RECT r{};
+    SendMessageA(toolbar_, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    RECT s = OnScreen(toolbar_, r);
+    return POINT{(s.left + s.right) / 2, (s.top + s.bottom) / 2};
+  }
+
+  xvfb::Server server_;
+  HWND frame_ = nullptr, sheet_ = nullptr, toolbar_ = nullptr, status_ = nullptr;
+  bool window_ = false;
+};
+
+TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
+  const std::string scale = std::to_string(GetParam());
+  // The sheet's focus on OK: no caret blinks in the picture.
+  SetFocus(GetDlgItem(sheet_, IDOK));
+  PumpUntil([] { return false; }, 300);
+  RECT tb{}, last{}, sb{};
+  GetClientRect(toolbar_, &tb);
+  SendMessageA(toolbar_, TB_GETITEMRECT, 9, reinterpret_cast<LPARAM>(&last));
+  tb.right = last.right;  // up to the group of pens
+  Image bar;
+  ASSERT_TRUE(Grab(OnScreen(toolbar_, tb), bar));
+  ExpectMatches(bar, "toolbar-" + scale);
+  GetClientRect(status_, &sb);
+  int textWidth = 90 * GetParam() / 100, grip = 18 * GetParam() / 100;
+  Image text, corner;
+  ASSERT_TRUE(Grab(OnScreen(status_, RECT{0, 0, textWidth, sb.bottom}), text));
+  ASSERT_TRUE(Grab(OnScreen(status_, RECT{sb.right - grip, 0, sb.right, sb.bottom}), corner));
+  ExpectMatches(Join({text, corner}), "statusbar-" + scale);
+  RECT sheetClient{};
+  GetClientRect(sheet_, &sheetClient);
+  Image tabs;
+  ASSERT_TRUE(Grab(OnScreen(sheet_, RECT{0, 0, sheetClient.right * 3 / 5, sheetClient.bottom * 2 / 5}), tabs));
+  ExpectMatches(tabs, "sheet-" + scale);
+
+  // A click on "new" reaches the frame; one on the line tool checks it alone in its group.
+  POINT at = ButtonCentre(0);
+  ASSERT_TRUE(XTestClick(at.x, at.y));
+  EXPECT_TRUE(PumpUntil([] { return DemoLastCommand() == kCmdNew; }));
+  at = ButtonCentre(8);
+  ASSERT_TRUE(XTestClick(at.x, at.y));
+  EXPECT_TRUE(PumpUntil([] { return DemoLastCommand() == kCmdLine; }));
+  EXPECT_NE(SendMessageA(toolbar_, TB_ISBUTTONCHECKED, kCmdLine, 0), 0);
+  EXPECT_EQ(SendMessageA(toolbar_, TB_ISBUTTONCHECKED, kCmdPen, 0), 0);
+  char status[64] = {};
+  SendMessageA(status_, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(status));
+  EXPECT_STREQ(status, "コマンド 40045 直線");
+  // Resting on the button shows its tooltip after the delay, a frameless window below
+  // the pointer on the screen.
+  HWND shown = nullptr;
+  EXPECT_TRUE(PumpUntil([&] {
+    for (const HostWindowState& st : HostListWindows()) {
+      auto hwnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(st.id));
+      char cls[32] = {};
+      GetClassNameA(hwnd, cls, sizeof cls);
+      if (st.visible && std::string(cls) == TOOLTIPS_CLASSA) shown = hwnd;
+    }
+    return shown != nullptr;
+  }));
+  RECT tipRect{};
+  GetWindowRect(shown, &tipRect);
+  EXPECT_GT(tipRect.top, at.y);
+  EXPECT_TRUE(PumpUntil([&] {
+    Image inside;
+    return Grab(RECT{tipRect.left + 2, tipRect.top + 2, tipRect.left + 3, tipRect.top + 3}, inside) &&
+           inside.px[0] == 0xFFFFE8;
+  }));
+
+  // A click on the second tab shows the second page.
+  HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETTABCONTROL, 0, 0));
+  RECT second{};
+  SendMessageA(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  RECT s = OnScreen(tab, second);
+  ASSERT_TRUE(XTestClick((s.left + s.right) / 2, (s.top + s.bottom) / 2));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(tab, TCM_GETCURSEL, 0, 0) == 1; }));
+  HWND page = reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
+  EXPECT_TRUE(page && GetDlgItem(page, 1101));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, XvfbCommCtrl, ::testing::Values(100, 200));
+
+}  // namespace
