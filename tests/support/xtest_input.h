@@ -61,7 +61,11 @@ inline bool WaitForShot(Display* d, Shot& shot, int ms, const std::function<bool
   }
 }
 
+// Whether the display has XTest. Also makes errors of requests harmless: a window the
+// test looks at may be gone by the time the request reaches the server (a box closing),
+// and Xlib's default handler would end the test process.
 inline bool Available(Display* d) {
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   int event = 0, error = 0, major = 0, minor = 0;
   return d && XTestQueryExtension(d, &event, &error, &major, &minor);
 }
