@@ -200,6 +200,8 @@ bool cProgramStartup::InitSound(int32_t masterVolume) {
   BuildSoundSlots(g_vGameSoundSlot);
   if (!DS_Init(g_MainWindow.m_hWnd, 22050, 8, 1)) return false;
   m_bSound = true;
+  // One sound record per entry of the list: the table loads every record not loaded yet.
+  g_vGameSound.assign(g_vGameSoundSlot.size(), DSSOUNDDATA{});
   DS_LoadSoundTable(&g_vGameSound, &g_vGameSoundSlot, masterVolume);
   return true;
 }

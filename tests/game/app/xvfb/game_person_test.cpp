@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/state/playerfiles.h"
 #include "support/bmp_file.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
@@ -239,6 +240,30 @@ TEST_F(GameAsAPerson, PlaysTheSampleWithTheKeyboardAndIsHeard) {
   SaveShot(shot, "pause.bmp");
 
   // Esc ends the game, with exit code 0.
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
+// With the music switched off, an effect is heard: the title's cursor sound.
+TEST_F(GameAsAPerson, AnEffectIsHeard) {
+  {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(project_);
+    cPlayerOption option;
+    option.m_bMusic = 0;
+    const int saved = option.Save(g_szOptionFile);
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(saved, 1);
+  }
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const size_t before = ReadFile(audio_).size();
+  EXPECT_FALSE(SoundAfter(audio_, 0)) << "sound on the title with the music off";
+  xtest::Tap(display_, XK_Down);
+  xtest::Shot shot;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 5000, [&](const xtest::Shot&) { return SoundAfter(audio_, before); }))
+      << "moving the cursor made no sound";
   xtest::Tap(display_, XK_Escape);
   ExpectExit(0, 20000, "on Esc");
 }
