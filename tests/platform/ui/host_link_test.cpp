@@ -109,6 +109,37 @@ TEST_F(HostLinkTest, HostEventsBecomeMessagesOfTheWindow) {
   UiInjectKey(nullptr, VK_F5, false);
 }
 
+// A window that loses the focus lets go of the keys held in it: the person let them go
+// somewhere the program does not see, and the game would walk on forever.
+TEST_F(HostLinkTest, LosingTheFocusLetsGoOfHeldKeys) {
+  HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200));
+  Pump();
+  for (int vk : {VK_RIGHT, static_cast<int>('Z')}) {
+    HostEvent key;
+    key.kind = HostEventKind::Key;
+    key.window = IdOf(top);
+    key.vk = vk;
+    key.down = true;
+    HostPostEvent(key);
+  }
+  UiInjectMouseButton(VK_LBUTTON, true);
+  Pump();
+  ASSERT_LT(GetAsyncKeyState(VK_RIGHT), 0);
+  ASSERT_LT(GetAsyncKeyState('Z'), 0);
+  Log().clear();
+  HostEvent lost;
+  lost.kind = HostEventKind::FocusLost;
+  lost.window = IdOf(top);
+  HostPostEvent(lost);
+  Pump();
+  EXPECT_EQ(GetAsyncKeyState(VK_RIGHT), 0);
+  EXPECT_EQ(GetAsyncKeyState('Z'), 0);
+  EXPECT_LT(GetAsyncKeyState(VK_LBUTTON), 0);  // the mouse keeps its own state
+  std::vector<UINT> m = Messages(top);
+  EXPECT_EQ(std::count(m.begin(), m.end(), static_cast<UINT>(WM_KEYUP)), 2);
+  UiInjectMouseButton(VK_LBUTTON, false);
+}
+
 // A palette-like window: no minimising and no closing by the user.
 LRESULT Stubborn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_CLOSE)) return 0;
