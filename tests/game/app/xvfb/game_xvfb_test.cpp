@@ -6,9 +6,11 @@
 // cannot start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -130,10 +132,11 @@ std::pair<long, long> IconSize(Display* d, Window window) {
 }
 
 // The status bar's numbers: after the symbols of the world score and the score a "0" in
-// the fonts' text colour.
-void ExpectStatusNumbers(const sShot& shot, int wx, int wy) {
+// the fonts' text colour. Counts, per item, the pixels of that colour where the number stands.
+std::vector<int> StatusNumberPixels(const sShot& shot, int wx, int wy) {
   cSystemData system;
-  ASSERT_TRUE(system.Load(g_strSystemFile.c_str()));
+  std::vector<int> counts;
+  if (!system.Load(g_strSystemFile.c_str())) return counts;
   int x[STATUS_ITEM_COUNT], width[STATUS_ITEM_COUNT];
   StatusBarLayout(system.m_vStatusItem, x, width);
   const sRgb text = ProjectPalette()[PAL_TEXT];
@@ -146,8 +149,20 @@ void ExpectStatusNumbers(const sShot& shot, int wx, int wy) {
         found += at < shot.pixels.size() && shot.pixels[at] == colour;
       }
     }
-    EXPECT_GE(found, 8) << "no number after the symbol of status item " << item;
+    counts.push_back(found);
   }
+  return counts;
+}
+
+bool StatusNumbersShown(const sShot& shot, int wx, int wy) {
+  const std::vector<int> counts = StatusNumberPixels(shot, wx, wy);
+  return !counts.empty() && std::all_of(counts.begin(), counts.end(), [](int n) { return n >= 8; });
+}
+
+void ExpectStatusNumbers(const sShot& shot, int wx, int wy) {
+  const std::vector<int> counts = StatusNumberPixels(shot, wx, wy);
+  ASSERT_EQ(counts.size(), 2u) << "the system data could not be read";
+  for (size_t i = 0; i < counts.size(); ++i) EXPECT_GE(counts[i], 8) << "no number after status symbol " << i;
 }
 
 class GameOnXvfb : public ::testing::Test {
@@ -183,22 +198,22 @@ class GameOnXvfb : public ::testing::Test {
                         ErrorsFile());
     ASSERT_GT(game_, 0);
   }
-  // Waits until the screen shows a picture of at least colours colours, and a moment more
-  // so that the fade-in has finished; the game window's place in wx, wy.
-  sShot WaitForPicture(size_t colours) {
+  // Waits until the screen shows a picture of at least colours colours in the game's
+  // window (its place in wx, wy) and, when given, until ready holds for the shot: the
+  // wait is for what the screen shows, so a loaded machine only makes it longer.
+  sShot WaitForPicture(size_t colours, const std::function<bool(const sShot&)>& ready = nullptr) {
     sShot shot;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (TakeScreenshot(display_, shot) && shot.Colours() >= colours) break;
+      if (TakeScreenshot(display_, shot) && shot.Colours() >= colours && FindGameWindow(display_, window_, wx_, wy_) &&
+          (!ready || ready(shot)))
+        break;
       if (xvfb::WaitEnd(game_, 0) != -1) {
         game_ = -1;
         ADD_FAILURE() << "the game ended before it showed anything:\n" << Errors();
         return shot;
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    TakeScreenshot(display_, shot);
-    FindGameWindow(display_, window_, wx_, wy_);
     return shot;
   }
   // The game's end, within ms: it must exit with 0 and no sanitizer report.
@@ -245,7 +260,7 @@ TEST_F(GameOnXvfb, TheTitleIsShownInTheWindowAndAStageStartsThere) {
   // the window's close does: in window mode that keeps the window's place.
   std::filesystem::remove("user_data/Window.dat");
   Start({kFixtureStage});
-  const sShot stage = WaitForPicture(4);
+  const sShot stage = WaitForPicture(4, [this](const sShot& s) { return StatusNumbersShown(s, wx_, wy_); });
   SaveShot(stage, "stage.bmp");
   EXPECT_GE(stage.Colours(), 4u) << "the stage shows no picture";
   ASSERT_GE(wx_, 0) << "the game's window was not found";
