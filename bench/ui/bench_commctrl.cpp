@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
                               9,
                               items.data(),
                               static_cast<WORD>(items.size())};
-  std::printf("menu bar + tool bar + status bar window and a 60-control sheet page, %d rounds of %d, cpu ms per full repaint\n",
-              rounds, n);
+  std::printf(
+      "menu bar + tool bar + status bar window and a 60-control sheet page, %d rounds of %d, cpu ms per full repaint\n",
+      rounds, n);
   std::printf("scale   frame min/median   sheet min/median   both median\n");
   for (int scale : {100, 200}) {
     UiSetScale(scale);

@@ -53,4 +53,3 @@ constexpr WORD FOLDERCHOOSER_TITLE = 0x490;    // the caller's title
 constexpr WORD FOLDERCHOOSER_PATH = 0x491;     // the folder shown
 constexpr WORD FOLDERCHOOSER_FOLDERS = 0x492;  // its sub-folders, ".." first
 constexpr WORD FOLDERCHOOSER_STATUS = 0x493;   // the status text the callback sets
-
