@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
   UiSetHostPump(&Pump);
   ShowWindow(frame, SW_SHOW);
   SetActiveWindow(frame);
-  // The shortcuts the menu shows.
+  // The shortcuts the menu shows, while the frame is the active window.
   const ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'N', kCmdNew},
                         {FVIRTKEY | FCONTROL, 'O', kCmdOpen},
                         {FVIRTKEY | FCONTROL, 'S', kCmdSave},
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (DemoSheetMessage(&msg)) continue;
-    if (IsWindow(frame) && TranslateAcceleratorA(frame, accel, &msg)) continue;
+    if (GetActiveWindow() == frame && TranslateAcceleratorA(frame, accel, &msg)) continue;
     if (IsWindow(g_dialog) && IsDialogMessageA(g_dialog, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
