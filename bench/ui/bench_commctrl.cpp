@@ -1,5 +1,5 @@
-// A window with a tool bar (15 buttons), a status bar, and a property sheet whose page
-// holds 60 controls, repainted whole at 100 % and 200 % scale. Prints the processor
+// A window with a menu bar (six menus), a tool bar (15 buttons), a status bar, and a
+// property sheet whose page holds 60 controls, repainted whole at 100 % and 200 % scale. Prints the processor
 // milliseconds per full repaint of both windows (minimum and median over the rounds).
 //
 //   bench_commctrl [repaints per round] [rounds]
@@ -14,6 +14,22 @@
 
 namespace {
 
+// The bar of an editor's frame: six menus of a few items each.
+HMENU MakeMenuBar() {
+  HMENU bar = CreateMenu();
+  const char* titles[] = {"ファイル(&F)", "編集(&E)", "表示(&V)", "ステージ(&S)", "ツール(&T)", "ヘルプ(&H)"};
+  UINT id = 40000;
+  for (const char* title : titles) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, ++id, "新規作成(&N)\tCtrl+N");
+    AppendMenuA(popup, MF_STRING | MF_CHECKED, ++id, "グリッド(&G)");
+    AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(popup, MF_STRING | MF_GRAYED, ++id, "元に戻す(&U)\tCtrl+Z");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+  }
+  return bar;
+}
+
 HWND MakeFrame() {
   WNDCLASSA wc{};
   wc.lpfnWndProc = &DefWindowProcA;
@@ -22,7 +38,7 @@ HWND MakeFrame() {
   int scale = UiGetScale();
   auto px = [&](int v) { return v * scale / 100; };
   HWND top = CreateWindowExA(0, "BenchFrame", "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, px(640), px(480),
-                             nullptr, nullptr, nullptr, nullptr);
+                             nullptr, MakeMenuBar(), nullptr, nullptr);
   HWND tb =
       CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, top, nullptr, nullptr, nullptr);
   TBADDBITMAP std{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
@@ -115,8 +131,9 @@ int main(int argc, char** argv) {
                               9,
                               items.data(),
                               static_cast<WORD>(items.size())};
-  std::printf("tool bar + status bar window and a 60-control sheet page, %d rounds of %d, cpu ms per full repaint\n",
-              rounds, n);
+  std::printf(
+      "menu bar + tool bar + status bar window and a 60-control sheet page, %d rounds of %d, cpu ms per full repaint\n",
+      rounds, n);
   std::printf("scale   frame min/median   sheet min/median   both median\n");
   for (int scale : {100, 200}) {
     UiSetScale(scale);

@@ -1,8 +1,7 @@
-// The folder browser: the chooser in its folders-only mode, its item lists and the
-// scripted answer.
+// The folder browser: the chooser in its folders-only mode and its item lists.
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <string>
 
 #include "platform/core/files.h"
 #include "platform/core/text.h"
@@ -12,9 +11,6 @@
 #include "platform/ui/uiinternal.h"
 
 namespace {
-
-std::mutex g_scriptLock;
-FolderDialogScript g_script;
 
 // An item list is a block of our own: a mark, then the folder's CP932 path and a NUL.
 constexpr char kMark[4] = {'Q', 'M', 'F', 'S'};
@@ -155,37 +151,35 @@ INT_PTR BrowserProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-FolderDialogAnswer RunBrowser(const BROWSEINFOA& bi) {
-  // Without a host that shows windows nobody can answer: the browser is cancelled.
-  if (!ui::HostPumpInstalled()) return FolderDialogAnswer{};
+// The chosen folder, empty when the browser was cancelled.
+std::string RunBrowser(const BROWSEINFOA& bi) {
+  // Without a host that shows windows nobody can answer (unless a test's modal script
+  // does): the browser is cancelled.
+  if (!ui::HostPumpInstalled() && !UiModalScriptInstalled()) return {};
   Browser b;
   b.bi = &bi;
   char current[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof current, current);
   b.folder = current;
+  ui::ModalKindScope kind(UiModalKind::FolderChooser);
   INT_PTR r = DialogBoxIndirectParamA(nullptr, &kBrowser, bi.hwndOwner, &BrowserProc, reinterpret_cast<LPARAM>(&b));
-  return r == IDOK ? FolderDialogAnswer{true, b.chosen} : FolderDialogAnswer{};
+  return r == IDOK ? b.chosen : std::string();
 }
 
 }  // namespace
 
 PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* bi) {
   if (!bi) return nullptr;
-  FolderDialogScript script;
-  {
-    std::lock_guard<std::mutex> g(g_scriptLock);
-    script = g_script;
-  }
-  const FolderDialogAnswer answer = script ? script(*bi) : RunBrowser(*bi);
-  if (!answer.chosen || answer.folder.empty()) return nullptr;
+  const std::string folder = RunBrowser(*bi);
+  if (folder.empty()) return nullptr;
   if (bi->pszDisplayName) {
-    const size_t slash = ui::LastSeparator(answer.folder);
-    const std::string name = slash == std::string::npos ? answer.folder : answer.folder.substr(slash + 1);
+    const size_t slash = ui::LastSeparator(folder);
+    const std::string name = slash == std::string::npos ? folder : folder.substr(slash + 1);
     const std::string_view cut = Cp932Truncate(name, MAX_PATH - 1);
     std::memcpy(bi->pszDisplayName, cut.data(), cut.size());
     bi->pszDisplayName[cut.size()] = '\0';
   }
-  return MakeIdList(answer.folder);
+  return MakeIdList(folder);
 }
 
 BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR path) {
@@ -198,8 +192,3 @@ BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR path) {
 }
 
 void CoTaskMemFree(void* p) { std::free(p); }
-
-void UiSetFolderDialogScript(FolderDialogScript script) {
-  std::lock_guard<std::mutex> g(g_scriptLock);
-  g_script = std::move(script);
-}

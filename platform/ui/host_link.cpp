@@ -168,7 +168,9 @@ void SizeByUser(HWND hwnd, int width, int height) {
 
 void ReportWindowCreated(HWND hwnd) {
   HostWindowState state;
-  if (StateOf(hwnd, state)) HostWindowCreated(state);
+  if (!StateOf(hwnd, state)) return;
+  HostWindowCreated(state);
+  ShowClassIcon(hwnd);
 }
 
 void ReportWindowChanged(HWND hwnd) {

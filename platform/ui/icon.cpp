@@ -95,27 +95,48 @@ BOOL DestroyIcon(HICON icon) {
       if (w.big == icon) w.big = nullptr;
     }
   }
+  ui::ForgetClassIcon(icon);
   delete icon;
   return TRUE;
 }
 
 namespace ui {
 
-LRESULT SetWindowIcon(HWND hwnd, WPARAM which, HICON icon) {
-  Icons& all = I();
-  std::lock_guard<std::mutex> guard(all.lock);
-  WindowIcons& w = all.windows[hwnd];
-  HICON& slot = which == ICON_BIG ? w.big : w.small;
-  HICON old = slot;
-  slot = icon;
-  const HICON shown = w.big ? w.big : w.small;
+namespace {
+
+// The host shows one icon: the big one the window was given, else its class's, else its
+// small one. Called with the icons' lock held.
+void ShowOnHost(HWND hwnd, const WindowIcons& w, HICON classIcon) {
+  const HICON shown = w.big ? w.big : (classIcon ? classIcon : w.small);
   const auto id = static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd));
   if (shown) {
     HostSetWindowIcon(id, shown->pixels.data(), shown->width, shown->height);
   } else {
     HostSetWindowIcon(id, nullptr, 0, 0);
   }
+}
+
+}  // namespace
+
+LRESULT SetWindowIcon(HWND hwnd, WPARAM which, HICON icon) {
+  const HICON classIcon = ClassIconOf(hwnd);  // before the icons' lock: the windows' lock comes first
+  Icons& all = I();
+  std::lock_guard<std::mutex> guard(all.lock);
+  WindowIcons& w = all.windows[hwnd];
+  HICON& slot = which == ICON_BIG ? w.big : w.small;
+  HICON old = slot;
+  slot = icon;
+  ShowOnHost(hwnd, w, classIcon);
   return reinterpret_cast<LRESULT>(old);
+}
+
+void ShowClassIcon(HWND hwnd) {
+  const HICON classIcon = ClassIconOf(hwnd);
+  if (!classIcon) return;
+  Icons& all = I();
+  std::lock_guard<std::mutex> guard(all.lock);
+  auto it = all.windows.find(hwnd);
+  ShowOnHost(hwnd, it == all.windows.end() ? WindowIcons{} : it->second, classIcon);
 }
 
 LRESULT GetWindowIcon(HWND hwnd, WPARAM which) {

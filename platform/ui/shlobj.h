@@ -6,12 +6,10 @@
 // selection is the highlighted sub-folder, else the folder shown. The caller's callback
 // hears BFFM_INITIALIZED once the browser stands and BFFM_SELCHANGED with the new
 // selection's item list whenever it changes, and may send BFFM_SETSELECTIONA (a path
-// when wParam is TRUE) and BFFM_SETSTATUSTEXTA to the browser. Headless, or when a test
-// has scripted an answer, the scripted answer is returned instead (no callback is heard).
+// when wParam is TRUE) and BFFM_SETSTATUSTEXTA to the browser. Headless, the browser
+// runs only for a test's modal script (a FolderChooser loop: it may select a folder with
+// BFFM_SETSELECTIONA and press OK), else it is cancelled.
 #pragma once
-
-#include <functional>
-#include <string>
 
 #include "platform/ui/winuser.h"
 
@@ -55,13 +53,3 @@ constexpr WORD FOLDERCHOOSER_TITLE = 0x490;    // the caller's title
 constexpr WORD FOLDERCHOOSER_PATH = 0x491;     // the folder shown
 constexpr WORD FOLDERCHOOSER_FOLDERS = 0x492;  // its sub-folders, ".." first
 constexpr WORD FOLDERCHOOSER_STATUS = 0x493;   // the status text the callback sets
-
-// ---- headless answers (tests and programs without a display) ----
-
-struct FolderDialogAnswer {
-  bool chosen = false;
-  std::string folder;  // Windows path, CP932
-};
-// Answers every following browser through the function (null: none).
-using FolderDialogScript = std::function<FolderDialogAnswer(const BROWSEINFOA& bi)>;
-void UiSetFolderDialogScript(FolderDialogScript script);

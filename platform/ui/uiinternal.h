@@ -167,6 +167,11 @@ void ForgetSurface(HWND hwnd);
 // WM_SETICON and WM_GETICON of the default procedure.
 LRESULT SetWindowIcon(HWND hwnd, WPARAM which, HICON icon);
 LRESULT GetWindowIcon(HWND hwnd, WPARAM which);
+// The icon of the window's class (null: none), and a destroyed icon that classes forget.
+HICON ClassIconOf(HWND hwnd);
+void ForgetClassIcon(HICON icon);
+// A new top-level window of a class with an icon shows it on its host.
+void ShowClassIcon(HWND hwnd);
 // Hands the surfaces painted since the last call to the host (once a thread has no
 // paint messages left, so a repaint of many windows is handed over once).
 void FlushSurfaces();

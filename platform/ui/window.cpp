@@ -27,6 +27,7 @@ struct WindowClass {
   HINSTANCE instance = nullptr;
   HBRUSH background = nullptr;
   HCURSOR cursor = nullptr;
+  HICON icon = nullptr;  // shown by its top-level windows that were given none
 };
 
 struct Timer {
@@ -493,6 +494,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* wc) {
   c.instance = wc->hInstance;
   c.background = wc->hbrBackground;
   c.cursor = wc->hCursor;
+  c.icon = wc->hIcon ? wc->hIcon : (wc->cbSize >= sizeof(WNDCLASSEXA) ? wc->hIconSm : nullptr);
   S().classes.push_back(c);
   return c.atom;
 }
@@ -524,7 +526,7 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc) {
   WindowClass* c = FindClass(ClassNameOf(className));
   if (!c || !wc) return FALSE;
   *wc =
-      WNDCLASSA{c->style, c->proc, 0, c->cbWndExtra, c->instance, nullptr, nullptr, c->background, nullptr, className};
+      WNDCLASSA{c->style, c->proc, 0, c->cbWndExtra, c->instance, c->icon, nullptr, c->background, nullptr, className};
   return TRUE;
 }
 
@@ -1413,6 +1415,20 @@ HWND EnabledPopupOf(HWND owner) {
       return w->hwnd;
   }
   return nullptr;
+}
+
+HICON ClassIconOf(HWND hwnd) {
+  Guard g(Lock());
+  const Window* w = Find(hwnd);
+  const WindowClass* c = w ? FindClass(w->className) : nullptr;
+  return c ? c->icon : nullptr;
+}
+
+void ForgetClassIcon(HICON icon) {
+  Guard g(Lock());
+  for (WindowClass& c : S().classes) {
+    if (c.icon == icon) c.icon = nullptr;
+  }
 }
 
 }  // namespace ui

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "tools/gallery/layout_check.h"
@@ -127,6 +131,68 @@ TEST(ResourceCompiler, FaultsNameTheirLine) {
     EXPECT_FALSE(rc::Parse(text, "t.rc", script, error)) << text;
     EXPECT_EQ(error.rfind(expected, 0), 0u) << error;
   }
+}
+
+// A BMP of w x h pixels (0xAARRGGBB from `at`) with 24 or 32 bits, bottom-up or top-down.
+std::string BmpBytes(int w, int h, int bits, bool topDown, const std::function<std::uint32_t(int, int)>& at) {
+  const size_t pitch = (static_cast<size_t>(w) * bits / 8 + 3) & ~size_t{3};
+  std::string b(54 + pitch * static_cast<size_t>(h), '\0');
+  auto put = [&](size_t pos, std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[pos + i] = static_cast<char>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<std::uint32_t>(b.size()), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<std::uint32_t>(w), 4);
+  put(22, static_cast<std::uint32_t>(topDown ? -h : h), 4);
+  put(26, 1, 2);
+  put(28, static_cast<std::uint32_t>(bits), 2);
+  for (int y = 0; y < h; ++y) {
+    const size_t row = 54 + pitch * static_cast<size_t>(topDown ? y : h - 1 - y);
+    for (int x = 0; x < w; ++x) put(row + static_cast<size_t>(x) * bits / 8, at(x, y), bits / 8);
+  }
+  return b;
+}
+
+// The editor's icon 103 is a picture of our own: 32 x 32 with 32 bits, its background
+// transparent and its edge half so. The alpha reaches the tables in either row order;
+// what the compiler cannot take is refused with the reason.
+TEST(ResourceCompiler, IconsOfOurOwnDrawingKeepTheirAlpha) {
+  // A quill: a diagonal stroke, a half-transparent rim beside it, nothing elsewhere.
+  auto quill = [](int x, int y) -> std::uint32_t {
+    if (x == y) return 0xFF2040A0u;
+    if (x == y + 1) return 0x80C0C0C0u;
+    return 0x00FFFFFFu;
+  };
+  for (bool topDown : {false, true}) {
+    rc::Icon icon;
+    std::string error;
+    ASSERT_TRUE(rc::ReadBmp(BmpBytes(32, 32, 32, topDown, quill), icon, error)) << error;
+    ASSERT_EQ(icon.width, 32);
+    ASSERT_EQ(icon.height, 32);
+    EXPECT_EQ(icon.argb[0], 0xFF2040A0u) << topDown;
+    EXPECT_EQ(icon.argb[32 * 5 + 6], 0x80C0C0C0u) << topDown;
+    EXPECT_EQ(icon.argb[32 * 31], 0x00FFFFFFu) << topDown;  // bottom left: transparent
+  }
+  const std::pair<std::string, const char*> refused[] = {
+      {BmpBytes(32, 32, 32, false, quill).substr(0, 600), "the picture is cut short"},
+      {BmpBytes(257, 1, 24, false, quill), "an icon is 1 to 256 pixels wide and high"},
+      {"BM", "not a BMP file"},
+  };
+  for (const auto& [bytes, why] : refused) {
+    rc::Icon icon;
+    std::string error;
+    EXPECT_FALSE(rc::ReadBmp(bytes, icon, error)) << why;
+    EXPECT_EQ(error, why);
+  }
+  std::string eightBits = BmpBytes(4, 4, 24, false, quill);
+  eightBits[28] = 8;
+  rc::Icon icon;
+  std::string error;
+  EXPECT_FALSE(rc::ReadBmp(eightBits, icon, error));
+  EXPECT_EQ(error, "only uncompressed 24- and 32-bit pictures");
 }
 
 // Two scripts of one program: each kind keeps its own ids, an id given twice within a

@@ -1,17 +1,22 @@
-// The demo's frame window, its tool bar and status bar, and its property sheet.
+// The demo's frame window, its menu bar, tool bar, list of dropped files and status bar,
+// and its property sheet.
 #include "tools/ui_demo/demo_frame.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "platform/gfx/dib.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/shellapi.h"
 
 namespace {
 
 HWND g_toolbar = nullptr;
 HWND g_status = nullptr;
+HWND g_files = nullptr;
 HWND g_sheet = nullptr;
 int g_lastCommand = 0;
 void (*g_onControls)() = nullptr;
@@ -118,6 +123,68 @@ const char* TipOf(int command) {
   return tip ? tip : "";
 }
 
+// The bar's menus: "&" mnemonics, shortcut texts after a tab, a separator, a grayed item,
+// and the pens as check marks that follow the tool bar's group.
+HMENU MakeMenuBar() {
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, kCmdNew, "新規作成(&N)\tCtrl+N");
+  AppendMenuA(file, MF_STRING, kCmdOpen, "開く(&O)...\tCtrl+O");
+  AppendMenuA(file, MF_STRING, kCmdSave, "上書き保存(&S)\tCtrl+S");
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING, kCmdExit, "終了(&X)");
+  HMENU edit = CreatePopupMenu();
+  AppendMenuA(edit, MF_STRING, kCmdUndo, "元に戻す(&U)\tCtrl+Z");
+  AppendMenuA(edit, MF_STRING, kCmdRedo, "やり直し(&R)\tCtrl+Y");
+  AppendMenuA(edit, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(edit, MF_STRING | MF_GRAYED, kCmdPaste, "貼り付け(&P)\tCtrl+V");
+  AppendMenuA(edit, MF_STRING, kCmdClearFiles, "ファイル一覧を空にする(&L)");
+  HMENU pens = CreatePopupMenu();
+  AppendMenuA(pens, MF_STRING | MF_CHECKED, kCmdPen, "普通(&1)");
+  AppendMenuA(pens, MF_STRING, kCmdLine, "直線(&2)");
+  AppendMenuA(pens, MF_STRING, kCmdRect, "矩形(&3)");
+  AppendMenuA(pens, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(pens, MF_STRING, kCmdSheet, "設定のシート(&S)...");
+  AppendMenuA(pens, MF_STRING, kCmdControls, "部品の見本(&C)...");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "ファイル(&F)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "編集(&E)");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(pens), "ツール(&T)");
+  return bar;
+}
+
+// One pen chosen from the menu or the tool bar: both show it.
+void ChoosePen(HWND frame, int command) {
+  for (int pen : {kCmdPen, kCmdLine, kCmdRect}) {
+    CheckMenuItem(GetMenu(frame), static_cast<UINT>(pen), MF_BYCOMMAND | (pen == command ? MF_CHECKED : MF_UNCHECKED));
+    SendMessageA(g_toolbar, TB_CHECKBUTTON, static_cast<WPARAM>(pen), pen == command);
+  }
+}
+
+// The files of a drop, added to the list.
+void TakeDrop(HDROP drop) {
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    char path[MAX_PATH] = "";
+    if (DragQueryFileA(drop, i, path, sizeof path))
+      SendMessageA(g_files, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path));
+  }
+  DragFinish(drop);
+  char text[64];
+  std::snprintf(text, sizeof text, "%u 個のファイルを受け取りました", count);
+  SendMessageA(g_status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// The list fills the space between the tool bar and the status bar.
+void PlaceFiles(HWND frame) {
+  if (!g_files || !g_toolbar || !g_status) return;
+  RECT client{}, tb{}, sb{};
+  GetClientRect(frame, &client);
+  GetWindowRect(g_toolbar, &tb);
+  GetWindowRect(g_status, &sb);
+  const int top = tb.bottom - tb.top + Px(4), bottom = client.bottom - (sb.bottom - sb.top) - Px(4);
+  MoveWindow(g_files, Px(4), top, std::max(0, client.right - Px(8)), std::max(0, bottom - top), TRUE);
+}
+
 void MakeBars(HWND frame) {
   g_toolbar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kDemoToolbarId)), nullptr, nullptr);
@@ -133,6 +200,11 @@ void MakeBars(HWND frame) {
   if (strip) DeleteObject(strip);
   if (firstPen >= 0) AddButtons(frame, kPenButtons, std::size(kPenButtons), firstPen);
   AddButtons(frame, kLastButtons, std::size(kLastButtons), first);
+  g_files =
+      CreateWindowExA(0, "ListBox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0, 0,
+                      0, frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kDemoFilesId)), nullptr, nullptr);
+  // Files dropped on the list come to the frame (the list leaves them to its parent).
+  DragAcceptFiles(g_files, TRUE);
 }
 
 LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -144,18 +216,26 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // As the window base does: the bars follow the frame.
       if (g_toolbar) SendMessageA(g_toolbar, WM_SIZE, wParam, lParam);
       if (g_status) SendMessageA(g_status, WM_SIZE, wParam, lParam);
+      PlaceFiles(hwnd);
+      return 0;
+    case WM_DROPFILES:
+      TakeDrop(reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_COMMAND: {
       g_lastCommand = LOWORD(wParam);
       char text[128];
       std::snprintf(text, sizeof text, "コマンド %d %s", g_lastCommand, TipOf(g_lastCommand));
       SendMessageA(g_status, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+      if (g_lastCommand == kCmdPen || g_lastCommand == kCmdLine || g_lastCommand == kCmdRect)
+        ChoosePen(hwnd, g_lastCommand);
       if (g_lastCommand == kCmdSheet) DemoOpenSheet(hwnd);
       if (g_lastCommand == kCmdControls && g_onControls) g_onControls();
+      if (g_lastCommand == kCmdClearFiles) SendMessageA(g_files, LB_RESETCONTENT, 0, 0);
+      if (g_lastCommand == kCmdExit) DestroyWindow(hwnd);
       return 0;
     }
     case WM_DESTROY:
-      g_toolbar = g_status = nullptr;
+      g_toolbar = g_status = g_files = nullptr;
       PostQuitMessage(0);
       return 0;
     default:
@@ -220,6 +300,7 @@ int SheetCallback(HWND hwnd, UINT message, LPARAM) {
 
 HWND DemoMakeFrame(void (*onControls)()) {
   g_onControls = onControls;
+  g_lastCommand = 0;
   static bool registered = false;
   if (!registered) {
     WNDCLASSA wc{};
@@ -231,9 +312,9 @@ HWND DemoMakeFrame(void (*onControls)()) {
     registered = true;
   }
   RECT r{0, 0, Px(300), Px(160)};
-  AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, TRUE, 0);
   HWND frame = CreateWindowExA(0, "QuillmoorDemoFrame", "Quillmoor 枠の見本", WS_OVERLAPPEDWINDOW, 0, 0,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+                               r.right - r.left, r.bottom - r.top, nullptr, MakeMenuBar(), nullptr, nullptr);
   if (frame) SendMessageA(frame, WM_SIZE, 0, 0);
   return frame;
 }

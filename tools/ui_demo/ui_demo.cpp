@@ -1,4 +1,5 @@
-// A frame window with a tool bar (tooltips on every button), a status bar and a modeless
+// A frame window with a menu bar (its shortcuts work), a tool bar (tooltips on every
+// button), a list that takes files dropped from the desktop, a status bar and a modeless
 // property sheet of two pages, and a dialog with every standard control, a message box
 // and the file dialog, each shown in a real window of its own through the SDL host.
 // Usable with the mouse, the keyboard and the desktop's input method. Options: --scale
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -221,7 +223,9 @@ int main(int argc, char** argv) {
   if (shot) return SaveShots(shot, frame, sheet) ? 0 : 1;
   RECT client{};
   GetClientRect(frame, &client);
-  if (!HostCreateWindow(Cp932ToUtf8("Quillmoor 枠の見本").c_str(), client.right, client.bottom, false, false)) {
+  // The host window holds the menu bar above the client area.
+  if (!HostCreateWindow(Cp932ToUtf8("Quillmoor 枠の見本").c_str(), client.right,
+                        client.bottom + GetSystemMetrics(SM_CYMENU), false, false)) {
     std::fprintf(stderr, "ui_demo: no window can be opened (is there a display?)\n");
     return 1;
   }
@@ -240,13 +244,22 @@ int main(int argc, char** argv) {
   UiSetHostPump(&Pump);
   ShowWindow(frame, SW_SHOW);
   SetActiveWindow(frame);
+  // The shortcuts the menu shows, while the frame is the active window.
+  const ACCEL keys[] = {{FVIRTKEY | FCONTROL, 'N', kCmdNew},
+                        {FVIRTKEY | FCONTROL, 'O', kCmdOpen},
+                        {FVIRTKEY | FCONTROL, 'S', kCmdSave},
+                        {FVIRTKEY | FCONTROL, 'Z', kCmdUndo},
+                        {FVIRTKEY | FCONTROL, 'Y', kCmdRedo}};
+  HACCEL accel = CreateAcceleratorTableA(keys, static_cast<int>(std::size(keys)));
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     if (DemoSheetMessage(&msg)) continue;
+    if (GetActiveWindow() == frame && TranslateAcceleratorA(frame, accel, &msg)) continue;
     if (IsWindow(g_dialog) && IsDialogMessageA(g_dialog, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  DestroyAcceleratorTable(accel);
   UiSetHostPump(nullptr);
   HostSdlBindWindow(0);
   HostSdlCloseJoysticks();

@@ -1,7 +1,7 @@
 // The folder browser driven from the host's pump as a user would: the callback selects
 // the start folder when the browser stands and hears each new selection, which it shows
-// as the status text; OK returns the selected folder, Cancel nothing; a scripted answer
-// stands in for the browser.
+// as the status text; OK returns the selected folder, Cancel nothing; headless, a test's
+// modal script drives the same browser.
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -102,7 +102,6 @@ class FolderBrowserTest : public UiTest {
   }
   void TearDown() override {
     UiSetHostPump(nullptr);
-    UiSetFolderDialogScript(nullptr);
     UiTest::TearDown();
   }
   BROWSEINFOA Info(HWND owner, char* name) const {
@@ -143,7 +142,7 @@ TEST_F(FolderBrowserTest, TheCallbackSelectsAndFollowsAndOkReturnsTheSelection) 
   EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
-TEST_F(FolderBrowserTest, CancelAndHeadlessGiveNothingAndAScriptAnswers) {
+TEST_F(FolderBrowserTest, CancelAndHeadlessGiveNothingAndTheModalScriptDrivesTheBrowser) {
   start_ = root_ + "\\start";
   HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   char name[MAX_PATH] = "x";
@@ -154,28 +153,46 @@ TEST_F(FolderBrowserTest, CancelAndHeadlessGiveNothingAndAScriptAnswers) {
   EXPECT_EQ(g_walk.step, 3);  // the user did go through the folders
   EXPECT_STREQ(name, "x");
 
-  // No host and no script: nobody can answer.
+  // No host and no script: nobody can answer, and the callback hears nothing.
   UiSetHostPump(nullptr);
-  EXPECT_EQ(SHBrowseForFolderA(&bi), nullptr);
-
-  // A script answers without a browser (and without the callback).
   g_browse = BrowseSeen{};
-  std::string asked;
-  UiSetFolderDialogScript([&](const BROWSEINFOA& info) {
-    asked = info.lpszTitle;
-    return FolderDialogAnswer{true, root_ + "\\ソード"};
+  EXPECT_EQ(SHBrowseForFolderA(&bi), nullptr);
+  EXPECT_TRUE(g_browse.notices.empty());
+
+  // Headless, the modal script drives the browser as a person would: it selects a folder
+  // and presses OK; the callback hears it as it would on screen.
+  const std::string sword = root_ + "\\ソード";
+  std::string title;
+  int loops = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    ++loops;
+    if (loop.kind != UiModalKind::FolderChooser || loop.owner != owner) return false;
+    char text[MAX_PATH] = "";
+    GetDlgItemTextA(loop.window, FOLDERCHOOSER_TITLE, text, sizeof text);
+    title = text;
+    SendMessageA(loop.window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(sword.c_str()));
+    UiModalPress(loop.window, IDOK);
+    return true;
   });
   PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
   ASSERT_TRUE(pidl);
   char path[MAX_PATH] = "";
   EXPECT_TRUE(SHGetPathFromIDListA(pidl, path));
   CoTaskMemFree(pidl);
-  EXPECT_EQ(std::string(path), root_ + "\\ソード");
+  EXPECT_EQ(std::string(path), sword);
   EXPECT_STREQ(name, "ソード");
-  EXPECT_EQ(asked, "出力先のパス指定");
-  EXPECT_TRUE(g_browse.notices.empty());
+  EXPECT_EQ(loops, 1);
+  EXPECT_EQ(title, "出力先のパス指定");
+  EXPECT_EQ(g_browse.selections, (std::vector<std::string>{start_, sword}));
   EXPECT_FALSE(SHGetPathFromIDListA(nullptr, path));
   EXPECT_STREQ(path, "");
+
+  // A browser the script does not expect is a failure and gives nothing.
+  UiSetModalScript([](UiModalLoop&) { return false; });
+  EXPECT_EQ(SHBrowseForFolderA(&bi), nullptr);
+  const std::vector<std::string> failures = UiTakeModalScriptFailures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_NE(failures[0].find("folder chooser"), std::string::npos) << failures[0];
 }
 
 // A chosen file whose name holds a 0x5C trail byte ("ソ" is 0x83 0x5C): the name starts

@@ -66,4 +66,54 @@ TEST_F(IconTest, TheWindowsIconReachesItsHostTheBigOneFirst) {
   EXPECT_EQ(SendMessageA(top, WM_GETICON, ICON_BIG, 0), 0);
 }
 
+// A class's icon (as the editor registers its class with its icon 103) shows on the host
+// of each top-level window of the class until the window is given a big icon of its own;
+// it is no window icon (WM_GETICON), and a class forgets an icon that is destroyed.
+TEST_F(IconTest, TheClassIconShowsUntilTheWindowHasABigOne) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::uint32_t quill[4] = {0xFF2040A0, 0x00FFFFFF, 0x80C0C0C0, 0xFF2040A0}, big[1] = {0xFFFF0000};
+  UiSetProgramIcon(quill, 2, 2);
+  HICON classIcon = ExtractIconA(nullptr, self, 0);
+  UiSetProgramIcon(big, 1, 1);
+  HICON own = ExtractIconA(nullptr, self, 0);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.hIcon = classIcon;
+  wc.lpszClassName = "IconTestClass";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND top = Keep(CreateWindowExA(0, "IconTestClass", "icon", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                  nullptr, nullptr));
+  const auto id = static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(top));
+  std::uint64_t serial = 0;
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(HostGetWindowIconSince(id, serial, px, w, h));
+  EXPECT_EQ(px, std::vector<std::uint32_t>(quill, quill + 4));
+  EXPECT_EQ(SendMessageA(top, WM_GETICON, ICON_BIG, 0), 0);
+  // A small icon of its own leaves the class's in front; a big one replaces it.
+  SendMessageA(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(own));
+  ASSERT_TRUE(HostGetWindowIconSince(id, serial, px, w, h));
+  EXPECT_EQ(px, std::vector<std::uint32_t>(quill, quill + 4));
+  SendMessageA(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(own));
+  ASSERT_TRUE(HostGetWindowIconSince(id, serial, px, w, h));
+  EXPECT_EQ(px, std::vector<std::uint32_t>(big, big + 1));
+  // A child of the class has no host and shows nothing.
+  HWND child = CreateWindowExA(0, "IconTestClass", "", WS_CHILD, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+  std::uint64_t never = 0;
+  EXPECT_FALSE(
+      HostGetWindowIconSince(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(child)), never, px, w, h));
+  WNDCLASSA info{};
+  ASSERT_TRUE(GetClassInfoA(nullptr, "IconTestClass", &info));
+  EXPECT_EQ(info.hIcon, classIcon);
+  SendMessageA(top, WM_SETICON, ICON_BIG, 0);
+  SendMessageA(top, WM_SETICON, ICON_SMALL, 0);
+  DestroyIcon(own);
+  DestroyIcon(classIcon);
+  ASSERT_TRUE(GetClassInfoA(nullptr, "IconTestClass", &info));
+  EXPECT_EQ(info.hIcon, nullptr);
+  DestroyWindow(top);
+  UnregisterClassA("IconTestClass", nullptr);
+}
+
 }  // namespace

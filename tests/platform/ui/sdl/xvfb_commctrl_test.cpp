@@ -1,14 +1,18 @@
-// The demo's frame (tool bar with tooltips, status bar) and its property sheet on a real X
-// display (a private Xvfb) at 100 % and 200 %: clicks made with XTest, as a person's
-// mouse makes them, reach the frame as WM_COMMAND, check a tool of a group and change
-// the sheet's page; the X server's pixels of the tool bar, the status bar and the sheet
-// match the committed images (QM_UPDATE_SCREENSHOTS=1 writes them again). Skipped when
-// Xvfb cannot start.
+// The demo's frame (menu bar, tool bar with tooltips, list of dropped files, status bar)
+// and its property sheet on a real X display (a private Xvfb) at 100 % and 200 %: clicks
+// made with XTest, as a person's mouse makes them, on a tool-bar button and on a menu
+// item reach the frame as WM_COMMAND, check a tool of a group and change the sheet's
+// page; files dropped by another X client through the X drop protocol fill the list; the
+// X server's pixels of the menu bar, the tool bar, the status bar and the sheet match the
+// committed images (QM_UPDATE_SCREENSHOTS=1 writes them again). Skipped when Xvfb cannot
+// start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,7 +23,10 @@
 #include "platform/gfx/dib.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_windows.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/shellapi.h"
 #include "support/bmp_file.h"
+#include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 #include "tools/ui_demo/demo_frame.h"
 #include "x11_input.h"
@@ -148,15 +155,18 @@ class XvfbCommCtrl : public ::testing::TestWithParam<int> {
     ASSERT_TRUE(frame_);
     // Narrow enough that the sheet beside it fits on the screen at 200 %.
     RECT outer{0, 0, 240 * GetParam() / 100, 160 * GetParam() / 100};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(frame_, GWL_STYLE)), FALSE, 0);
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(frame_, GWL_STYLE)), TRUE, 0);
     SetWindowPos(frame_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOZORDER);
     RECT client{};
     GetClientRect(frame_, &client);
-    if (!HostCreateWindow("frame", client.right, client.bottom, false, false)) {
+    // The host window holds the menu bar above the client area.
+    if (!HostCreateWindow("frame", client.right, client.bottom + GetSystemMetrics(SM_CYMENU), false, false)) {
       GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
     }
     window_ = true;
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(frame_)));
+    // A menu's modal loop takes the host's events as the demo's does.
+    UiSetHostPump([] { HostPumpEvents(); });
     ShowWindow(frame_, SW_SHOW);
     sheet_ = DemoOpenSheet(frame_);
     ASSERT_TRUE(sheet_);
@@ -179,6 +189,7 @@ class XvfbCommCtrl : public ::testing::TestWithParam<int> {
   void TearDown() override {
     if (HWND sheet = DemoSheet()) DestroyWindow(sheet);
     Pump();
+    UiSetHostPump(nullptr);
     if (window_) HostSdlBindWindow(0);
     if (frame_) DestroyWindow(frame_);
     if (window_) HostDestroyWindow();
@@ -202,7 +213,11 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
   // The sheet's focus on OK: no caret blinks in the picture.
   SetFocus(GetDlgItem(sheet_, IDOK));
   PumpUntil([] { return false; }, 300);
-  RECT tb{}, last{}, sb{};
+  RECT client{}, tb{}, last{}, sb{};
+  GetClientRect(frame_, &client);
+  Image menu;
+  ASSERT_TRUE(Grab(OnScreen(frame_, RECT{0, -GetSystemMetrics(SM_CYMENU), client.right, 0}), menu));
+  ExpectMatches(menu, "menubar-" + scale);
   GetClientRect(toolbar_, &tb);
   SendMessageA(toolbar_, TB_GETITEMRECT, 9, reinterpret_cast<LPARAM>(&last));
   tb.right = last.right;  // up to the group of pens
@@ -263,6 +278,80 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
   EXPECT_TRUE(PumpUntil([&] { return SendMessageA(tab, TCM_GETCURSEL, 0, 0) == 1; }));
   HWND page = reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0));
   EXPECT_TRUE(page && GetDlgItem(page, 1101));
+}
+
+// A click on the bar's "tools" menu and then on its "rectangle" item, as a person clicks:
+// the frame gets the item's WM_COMMAND (HIWORD 0) and the tool bar and the menu show the
+// tool. The menu's loop holds this thread until the choice, so the person is another one.
+TEST_P(XvfbCommCtrl, AClickOnAMenuItemReachesTheFrame) {
+  HMENU bar = GetMenu(frame_);
+  HMENU tools = GetSubMenu(bar, 2);
+  ASSERT_TRUE(tools);
+  RECT item{};
+  ASSERT_TRUE(GetMenuItemRect(frame_, bar, 2, &item));
+  const POINT onBar{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  const std::string display = server_.display();
+  std::atomic<bool> stop{false};
+  std::thread person([&] {
+    XTestClick(display, onBar.x, onBar.y);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    RECT rect{};
+    while (!stop && !GetMenuItemRect(nullptr, tools, 2, &rect) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    while (!stop && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the dropdown's X window maps
+      if (!stop) XTestClick(display, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+  });
+  const bool got = PumpUntil([] { return DemoLastCommand() == kCmdRect; }, 20000);
+  stop = true;
+  person.join();
+  EXPECT_TRUE(got);
+  EXPECT_NE(SendMessageA(toolbar_, TB_ISBUTTONCHECKED, kCmdRect, 0), 0);
+  EXPECT_EQ(SendMessageA(toolbar_, TB_ISBUTTONCHECKED, kCmdPen, 0), 0);
+  EXPECT_EQ(GetMenuState(bar, kCmdRect, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  EXPECT_EQ(GetMenuState(bar, kCmdPen, MF_BYCOMMAND) & MF_CHECKED, 0u);
+}
+
+// Two files, one in a non-ASCII folder with a CP932 trail byte of 0x5C in its name,
+// dropped on the list by a small X client through the X drop protocol: both rows, as
+// CP932 Windows paths, from one drop.
+TEST_P(XvfbCommCtrl, FilesDroppedByAnotherClientFillTheList) {
+  TempFolder dir;
+  std::filesystem::create_directories(dir.Path() / reinterpret_cast<const char*>(u8"素材"));
+  const std::string file = dir.File(reinterpret_cast<const char*>(u8"素材/ソード.bmp"));
+  const std::string other = dir.File("b.bmp");
+  TempFolder::WriteBytes(file, {'B', 'M'});
+  TempFolder::WriteBytes(other, {'B', 'M'});
+  HWND list = GetDlgItem(frame_, kDemoFilesId);
+  ASSERT_TRUE(list);
+  RECT r{};
+  GetWindowRect(list, &r);
+  const pid_t client = xvfb::Spawn(
+      {QM_XDND_CLIENT, std::to_string((r.left + r.right) / 2), std::to_string((r.top + r.bottom) / 2), file, other},
+      {"DISPLAY=" + server_.display()});
+  ASSERT_GT(client, 0);
+  int status = -1;
+  PumpUntil(
+      [&] {
+        if (status == -1) status = xvfb::WaitEnd(client, 0);
+        return status != -1 && SendMessageA(list, LB_GETCOUNT, 0, 0) > 0;
+      },
+      15000);
+  if (status == -1) xvfb::Stop(client);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "client status " << status;
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  char row[MAX_PATH] = "";
+  SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+  EXPECT_EQ(std::string(row), WindowsPathFromHost(file));
+  EXPECT_NE(std::string(row).find("\\素材\\ソード.bmp"), std::string::npos);
+  SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(row));
+  EXPECT_EQ(std::string(row), WindowsPathFromHost(other));
+  char text[64] = {};
+  SendMessageA(status_, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "2 個のファイルを受け取りました");  // one drop of both
+  EXPECT_EQ(UiLiveDropCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, XvfbCommCtrl, ::testing::Values(100, 200));
