@@ -21,17 +21,17 @@ struct sSizeLimits {
 };
 constexpr int kMaxOuter = 4096;
 constexpr sSizeLimits kLimits[EDITWND_COUNT] = {
-    {384, 160, 640, 480},            // stage editing window (canvas)
-    {1, 1, kMaxOuter, kMaxOuter},    // common block palette
-    {1, 1, kMaxOuter, kMaxOuter},    // stage block palette
-    {1, 1, kMaxOuter, kMaxOuter},    // common character palette
-    {1, 1, kMaxOuter, kMaxOuter},    // stage character palette
-    {1, 1, kMaxOuter, kMaxOuter},    // common item palette
-    {1, 1, kMaxOuter, kMaxOuter},    // stage item palette
-    {1, 1, kMaxOuter, kMaxOuter},    // character group window
-    {192, 160, 640, 480},            // world map editor window
-    {160, 32, 160, 64},              // map chip palette
-    {100, 100, 640, 480},            // world event palette
+    {384, 160, 640, 480},          // stage editing window (canvas)
+    {1, 1, kMaxOuter, kMaxOuter},  // common block palette
+    {1, 1, kMaxOuter, kMaxOuter},  // stage block palette
+    {1, 1, kMaxOuter, kMaxOuter},  // common character palette
+    {1, 1, kMaxOuter, kMaxOuter},  // stage character palette
+    {1, 1, kMaxOuter, kMaxOuter},  // common item palette
+    {1, 1, kMaxOuter, kMaxOuter},  // stage item palette
+    {1, 1, kMaxOuter, kMaxOuter},  // character group window
+    {192, 160, 640, 480},          // world map editor window
+    {160, 32, 160, 64},            // map chip palette
+    {100, 100, 640, 480},          // world event palette
 };
 }  // namespace
 

@@ -45,10 +45,10 @@ struct ConfigBytes {
 std::vector<unsigned char> Version120() {
   ConfigBytes f;
   f.I(120).I(12).I(1).I(2).I(3);  // sheet pages
-  f.I(1).I(0).I(0);                // world event flags
-  f.I(0).I(5);                     // transparency
-  f.I(1).I(2).I(3);                // line colour replacement
-  f.I(1);                          // overwrite
+  f.I(1).I(0).I(0);               // world event flags
+  f.I(0).I(5);                    // transparency
+  f.I(1).I(2).I(3);               // line colour replacement
+  f.I(1);                         // overwrite
   f.I(3).S("obsolete").S("data\\stg4\\a.stg4_120").S("bmp\\out");
   return f.b;
 }
@@ -172,17 +172,17 @@ TEST(EditConfig, PlacementsArePulledOntoTheScreenAndIntoTheirWindowsLimits) {
     int32_t valid, x, y, w, h;
   };
   const Stored stored[EDITWND_COUNT] = {
-      {1, -50, -7, 100000, -20},              // stage canvas: 384..640 x 160..480
-      {1, 100000, 100000, 200, 300},          // beyond the right and bottom edges
-      {1, 5, 5, -1, 2000000000},              // palette: no size below 1 nor absurdly large
-      {0, -50, 3, -9, 100000},                // nothing stored: the size stays as it is
+      {1, -50, -7, 100000, -20},      // stage canvas: 384..640 x 160..480
+      {1, 100000, 100000, 200, 300},  // beyond the right and bottom edges
+      {1, 5, 5, -1, 2000000000},      // palette: no size below 1 nor absurdly large
+      {0, -50, 3, -9, 100000},        // nothing stored: the size stays as it is
       {1, 0, 0, 256, 600},
       {1, 0, 0, 256, 600},
       {1, 0, 0, 256, 600},
       {1, 0, 0, 256, 600},
-      {1, 0, 0, 10, 10},                      // world map client: 192..640 x 160..480
-      {1, 0, 0, 500, 0},                      // map chip palette: 160 x 32..64
-      {1, 0, 0, 99, 481},                     // world event palette: 100..640 x 100..480
+      {1, 0, 0, 10, 10},   // world map client: 192..640 x 160..480
+      {1, 0, 0, 500, 0},   // map chip palette: 160 x 32..64
+      {1, 0, 0, 99, 481},  // world event palette: 100..640 x 100..480
   };
   for (const Stored& p : stored) f.I(6).I(p.valid).I(p.x).I(p.y).I(p.w).I(p.h).I(1).I(0);
   TempFolder::WriteBytes("EditConfig.dat", f.b);
@@ -192,9 +192,12 @@ TEST(EditConfig, PlacementsArePulledOntoTheScreenAndIntoTheirWindowsLimits) {
     int32_t x, y, w, h;
   };
   const Expected expected[EDITWND_COUNT] = {
-      {0, 0, 640, 160},         {screenW, screenH, 200, 300}, {5, 5, 1, 4096}, {0, 3, -9, 100000},
-      {0, 0, 256, 600},         {0, 0, 256, 600},             {0, 0, 256, 600}, {0, 0, 256, 600},
-      {0, 0, 192, 160},         {0, 0, 160, 32},              {0, 0, 100, 480},
+      {0, 0, 640, 160}, {screenW, screenH, 200, 300},
+      {5, 5, 1, 4096},  {0, 3, -9, 100000},
+      {0, 0, 256, 600}, {0, 0, 256, 600},
+      {0, 0, 256, 600}, {0, 0, 256, 600},
+      {0, 0, 192, 160}, {0, 0, 160, 32},
+      {0, 0, 100, 480},
   };
   for (int i = 0; i < EDITWND_COUNT; ++i) {
     const cWndPos& pos = config.m_WndPos[i];
@@ -209,10 +212,10 @@ TEST(EditConfig, DamagedOrMissingFilesLeaveTheSettingsAsTheyWere) {
   TempFolder folder;
   std::vector<unsigned char> whole = Version691(true);
   const std::vector<unsigned char> damaged[] = {
-      std::vector<unsigned char>(whole.begin(), whole.end() - 4),    // the last placement cut short
+      std::vector<unsigned char>(whole.begin(), whole.end() - 4),     // the last placement cut short
       std::vector<unsigned char>(whole.begin(), whole.begin() + 30),  // inside the record
-      ConfigBytes().I(691).I(18).b,                                    // more fields than any version
-      ConfigBytes().I(120).I(12).b,                                    // the count without its fields
+      ConfigBytes().I(691).I(18).b,                                   // more fields than any version
+      ConfigBytes().I(120).I(12).b,                                   // the count without its fields
   };
   for (const auto& bytes : damaged) {
     TempFolder::WriteBytes("EditConfig.dat", bytes);

@@ -72,8 +72,8 @@ TEST_F(MciPlayer, MidiClosesEveryDeviceAndIsRewrittenToLowerCase) {
   EXPECT_EQ(cMciPlayer::PlayFile(nullptr, &m_player, 1, path, 0), 1);
   EXPECT_STREQ(path, "bgm\\tune.mid");
   EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"stop w:wave\\a.wav", "close w:wave\\a.wav", "stop w:wave\\b.wav",
-                                                    "close w:wave\\b.wav", "open s:bgm\\tune.mid", "rewind s:bgm\\tune.mid",
-                                                    "play s:bgm\\tune.mid"}));
+                                                    "close w:wave\\b.wav", "open s:bgm\\tune.mid",
+                                                    "rewind s:bgm\\tune.mid", "play s:bgm\\tune.mid"}));
   EXPECT_EQ(m_player.m_Device[0].wDeviceID, 0u);
   EXPECT_EQ(m_player.m_nCurrent, 1);
 
@@ -81,16 +81,16 @@ TEST_F(MciPlayer, MidiClosesEveryDeviceAndIsRewrittenToLowerCase) {
   // device in its entry.
   char wav[MAX_PATH] = "wave\\hit.wav";
   EXPECT_EQ(cMciPlayer::PlayFile(nullptr, &m_player, 0, wav, 0), 1);
-  EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"stop s:bgm\\tune.mid", "stop s:bgm\\tune.mid",
-                                                    "rewind s:bgm\\tune.mid", "open w:wave\\hit.wav",
-                                                    "rewind w:wave\\hit.wav", "play w:wave\\hit.wav"}));
+  EXPECT_EQ(TakeEvents(),
+            (std::vector<std::string>{"stop s:bgm\\tune.mid", "stop s:bgm\\tune.mid", "rewind s:bgm\\tune.mid",
+                                      "open w:wave\\hit.wav", "rewind w:wave\\hit.wav", "play w:wave\\hit.wav"}));
   EXPECT_EQ(m_player.m_nCurrent, 0);
 }
 
 TEST_F(MciPlayer, OnlyTheFourExactSpellingsPlay) {
   StartUp();
-  for (const char* name : {"bgm\\tune.ogg", "wave\\a.Wav", "bgm\\b.Mid", "wave\\c.wav.bak", "wave\\noext",
-                           "wave.d\\e", "bgm\\f.OGG"}) {
+  for (const char* name :
+       {"bgm\\tune.ogg", "wave\\a.Wav", "bgm\\b.Mid", "wave\\c.wav.bak", "wave\\noext", "wave.d\\e", "bgm\\f.OGG"}) {
     char path[MAX_PATH];
     std::snprintf(path, sizeof(path), "%s", name);
     EXPECT_EQ(cMciPlayer::PlayFile(nullptr, &m_player, 0, path, 0), 0) << name;
@@ -119,7 +119,7 @@ TEST_F(MciPlayer, FailuresGoToTheReportAndLeaveTheEntryEmpty) {
 
 TEST_F(MciPlayer, StopPauseAndReleasedPlayer) {
   StartUp();
-  cMciPlayer::Stop(&m_player, false);  // nothing plays: nothing happens
+  cMciPlayer::Stop(&m_player, false);                       // nothing plays: nothing happens
   cMciPlayer::Play(nullptr, &m_player, 0, false, true, 0);  // resumed: no seek to the start
   cMciPlayer::Stop(&m_player, true);
   cMciPlayer::Play(nullptr, &m_player, 0, false, false, 0);
