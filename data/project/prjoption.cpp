@@ -155,6 +155,14 @@ int cPrjOption::Read(cDataFile* fp) {
   if (v < 168) insert(ENTRY_CHARA, 27);
   if (v < 201) insert(ENTRY_CHARA, 24);
   if (v < 210) insert(ENTRY_CHARA, 21);
+  // Damaged files: every flag vector is made exactly as long as its type has field groups
+  // (missing flags off), so that no reader indexes past a short one. The stored form stays
+  // as it is; a padded vector is simply written at its full length next time.
+  for (int situation = 0; situation < 3; ++situation) {
+    for (int type = 0; type < 3; ++type) {
+      DefInheritCheck[DefIndex(situation, type)].resize(static_cast<size_t>(kFlagCount[type]), 0);
+    }
+  }
 
   // The default entries never inherit.
   ClearEntryFlags(m_DefBlock);

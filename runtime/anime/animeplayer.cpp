@@ -17,6 +17,14 @@ void cAnimePlayer::SetTable(const ANIMEFRAME* const* lpList) {
   m_nTick = 0;
 }
 
+void cAnimePlayer::SetAnimes(const V<V<ANIMEFRAME>>& table) {
+  m_vTable.clear();
+  m_nAnime = 0;
+  m_nFrame = 0;
+  m_nTick = 0;
+  m_vTable = table;
+}
+
 // A number outside the table is an index error of the checked vector.
 ANIMEFRAME& cAnimePlayer::Current() { return m_vTable.At(m_nAnime).At(m_nFrame); }
 

@@ -30,6 +30,8 @@ class cAnimePlayer {
   // Builds the table from a null-terminated list of frame arrays, each running to
   // its first control code (kept as its last entry). A null list changes nothing.
   void SetTable(const ANIMEFRAME* const* lpList);
+  // Replaces the table by a copy of the given one and starts it again at animation 0.
+  void SetAnimes(const V<V<ANIMEFRAME>>& table);
   // Starts the animation at frame 0, unless the current frame is locked and
   // bForce is not given (then false).
   bool Set(int nAnime, BOOL bForce);

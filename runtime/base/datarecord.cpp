@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "platform/core/files.h"
+#include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/record_layout.h"
 
@@ -444,6 +445,12 @@ int cDataRecord::Load(cDataFile* fp) {
   }
   g_nFileVersion = fileVersion;
   return 0;
+}
+
+int cDataRecord::LoadLatest(const char* base, const char* ext) {
+  char path[MAX_PATH];
+  if (!FindLatestVersionFile(path, base, ext)) return 0;
+  return Load(path);
 }
 
 int cDataRecord::Save(const char* path) {

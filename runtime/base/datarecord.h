@@ -214,6 +214,9 @@ class cDataRecord {
   // The same from a file already open for reading (OpenDataFile, OpenDataBytes), which it
   // closes; null gives 0.
   int Load(cDataFile* fp);
+  // Reads the record from the newest versioned file "<base with ext>_NNN"; 0 when there
+  // is none or it cannot be read.
+  int LoadLatest(const char* base, const char* ext);
   // Writes the record as a file; 0 when anything failed (the old file then stays).
   int Save(const char* path);
   void Clear();

@@ -40,19 +40,38 @@ long FindLast(const char* text, char c) {
 void SetFullScreenMesBox(int (*fullScreenBox)(const char*, const char*, UINT)) { s_fullScreenBox = fullScreenBox; }
 
 int MesBox(const char* text, const char* caption, UINT type) {
+  return MesBoxOwner(GetMainWindow(), text, caption, type);
+}
+
+int MesBoxOwner(HWND owner, const char* text, const char* caption, UINT type) {
   if (auto box = s_fullScreenBox.load()) return box(text, caption, type);
-  return MessageBoxA(GetMainWindow(), text, caption, type);
+  return MessageBoxA(owner, text, caption, type);
 }
 
 int ErrorBox(const char* text) { return MesBox(text, "エラー", MB_OK); }
 
-int ErrorBoxf(const char* format, ...) {
+namespace {
+std::string FormatBoxText(const char* format, va_list args) {
   char buffer[1024];
+  std::vsnprintf(buffer, sizeof(buffer), format, args);
+  return std::string(Cp932Truncate(buffer, sizeof(buffer) - 1));
+}
+}  // namespace
+
+int ErrorBoxf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer), format, args);
+  std::string text = FormatBoxText(format, args);
   va_end(args);
-  return ErrorBox(std::string(Cp932Truncate(buffer, sizeof(buffer) - 1)).c_str());
+  return ErrorBox(text.c_str());
+}
+
+int ErrorBoxOwnerf(HWND owner, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatBoxText(format, args);
+  va_end(args);
+  return MesBoxOwner(owner, text.c_str(), "エラー", MB_OK);
 }
 
 int ECErrorBoxf(const char* format, ...) {
@@ -124,6 +143,25 @@ void PathStripDir(char* path) {
   long cut = FindLast(path, '\\');
   if (cut < 0) return;
   std::memmove(path, path + cut + 1, std::strlen(path + cut + 1) + 1);
+}
+
+void PathStripDirStr(cStr& path) {
+  char buffer[MAX_PATH];
+  std::string_view cut = Cp932Truncate(path.Std(), MAX_PATH - 1);
+  std::memcpy(buffer, cut.data(), cut.size());
+  buffer[cut.size()] = '\0';
+  PathStripDir(buffer);
+  path.Set(buffer);
+}
+
+void PathStripFileName(char* path) {
+  if (!path) return;
+  path[FindLast(path, '\\') + 1] = '\0';
+}
+
+bool HasExtension(const char* path, const char* ext) {
+  char found[MAX_PATH];
+  return path && ext && GetExtension(found, path) && std::strcmp(found, ext) == 0;
 }
 
 int ChangeExtension(char* dst, const char* src, const char* ext) {

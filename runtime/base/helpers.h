@@ -11,9 +11,13 @@ int MesBox(const char* text, const char* caption, UINT type);
 // The drawing layer installs its full-screen box while it runs full screen, and removes it
 // (null) otherwise.
 void SetFullScreenMesBox(int (*fullScreenBox)(const char* text, const char* caption, UINT type));
+// MesBox with the given owner window in place of the program's main window.
+int MesBoxOwner(HWND owner, const char* text, const char* caption, UINT type);
 int ErrorBox(const char* text);
 // Formats into at most 1023 bytes and shows the text in an error box.
 int ErrorBoxf(const char* format, ...) QM_PRINTF(1, 2);
+// The same, owned by the given window.
+int ErrorBoxOwnerf(HWND owner, const char* format, ...) QM_PRINTF(2, 3);
 // ErrorBoxf, only while the error-check log is enabled; otherwise nothing and 0.
 int ECErrorBoxf(const char* format, ...) QM_PRINTF(1, 2);
 // The common reaction to a failed allocation: a box, then the main window is asked to close.
@@ -29,6 +33,15 @@ int PathToRelative(char* path);
 int PathToRelativeStr(cStr& path);
 int PathToAbsolute(char* path);
 void PathStripDir(char* path);
+// PathStripDir on a string (cut to at most 259 bytes first): the file name remains.
+void PathStripDirStr(cStr& path);
+// Cuts the path after its last backslash, keeping it ("data\stg4\a.stg4" gives
+// "data\stg4\"); a 0x5C that is the trail byte of a double-byte character does not count;
+// a path without a backslash becomes empty.
+void PathStripFileName(char* path);
+// True when the text after the path's last dot equals ext, case-sensitively ("BMP" is not
+// "bmp"); false without a dot.
+bool HasExtension(const char* path, const char* ext);
 int ChangeExtension(char* dst, const char* src, const char* ext);
 int RemoveExtension(char* path);
 int RemoveExtensionStr(cStr& path);

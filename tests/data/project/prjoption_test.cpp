@@ -255,4 +255,26 @@ TEST_F(PrjOptionTest, ContextCarriesTheDefaultEntries) {
   EXPECT_EQ(ctx.pCommonBlock, nullptr);
 }
 
+TEST_F(PrjOptionTest, FlagVectorsOfAnyStoredLengthAreReadAtTheirTypesLength) {
+  // Short, empty and overlong vectors as a damaged file holds them.
+  cFixtureBytes f;
+  f.Count(5).I32(0).I32(0).I32(0).I32(1).I32(1).I32(1).I32(2).I32(2).I32(2).I32(1).I32(0);
+  f.I32(1).Str("");
+  f.Append(DefaultBlockBytes(1)).Append(DefaultCharaBytes(1)).Append(DefaultItemBytes(1));
+  f.Append(FlagBytes(3, 1)).Append(FlagBytes(0, 0)).Append(FlagBytes(20, 1));
+  f.Append(FlagBytes(11, 1)).Append(FlagBytes(36, 1)).Append(FlagBytes(13, 1));
+  f.Append(FlagBytes(11, 1)).Append(FlagBytes(37, 1)).Append(FlagBytes(12, 1));
+  cPrjOption r;
+  ASSERT_TRUE(ReadRecordBytes(r, f, DATA_VERSION));
+  EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_BLOCK), FlagVector(11, 0, {0, 1, 2}));
+  EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_CHARA), FlagVector(37, 0));
+  EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE, ENTRY_ITEM), FlagVector(13, 1));
+  EXPECT_EQ(r.GetDefFlags(INHSIT_COMMON_PLACE, ENTRY_CHARA), FlagVector(37, 1, {36}));
+  EXPECT_EQ(r.GetDefFlags(INHSIT_STAGE_PLACE, ENTRY_ITEM), FlagVector(13, 1, {12}));
+  // Written again in the same format, every vector at its full length.
+  cPrjOption again;
+  ASSERT_TRUE(ReadRecordBytes(again, WriteRecordBytes(r), DATA_VERSION));
+  EXPECT_TRUE(again == r);
+}
+
 }  // namespace

@@ -135,4 +135,25 @@ TEST(AnimePlayer, NumberOutsideTheTableIsAnIndexError) {
   EXPECT_GT(GetCloseRequestCount(), before);
 }
 
+TEST(AnimePlayer, SetAnimesCopiesTheTableAndRestarts) {
+  static const ANIMEFRAME first[] = {{1, 1, 0}, {ANIME_HOLD, 0, 0}};
+  static const ANIMEFRAME* const old[] = {first, first, nullptr};
+  cAnimePlayer ap;
+  ap.SetTable(old);
+  ASSERT_TRUE(ap.Set(1, FALSE));
+  ap.Step();
+  ap.Step();
+  V<V<ANIMEFRAME>> table(1);
+  table[0].push_back({4, 2, 0});
+  table[0].push_back({5, 1, 0});
+  table[0].push_back({ANIME_LOOP, 0, 0});
+  ap.SetAnimes(table);
+  table[0][0].nPattern = 99;  // the player holds its own copy
+  EXPECT_EQ(ap.m_vTable.size(), 1u);
+  EXPECT_EQ(ap.m_nAnime, 0);
+  EXPECT_EQ(ap.m_nFrame, 0);
+  EXPECT_EQ(ap.m_nTick, 0);
+  EXPECT_EQ(StepTimes(ap, 4), (std::vector<int32_t>{4, 5, 4, 4}));  // as the same table given by SetTable
+}
+
 }  // namespace

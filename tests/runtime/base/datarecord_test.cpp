@@ -384,3 +384,21 @@ TEST(DataRecord, ValueAndStringVectors) {
   std::unique_ptr<cDataFile> huge(cDataFile::FromBytes(cFixtureBytes().I32(-1).I32(0).Data()));
   EXPECT_EQ(0, ReadValueVector(ints2, huge.get()));
 }
+
+TEST(DataRecord, LoadLatestTakesTheHighestVersionNumber) {
+  TempFolder dir;
+  std::filesystem::create_directories("data/stg4");
+  cSample s;
+  s.m_name.Set("old");
+  ASSERT_EQ(1, s.Save("data\\stg4\\a.stg4_001"));
+  s.m_name.Set("new");
+  ASSERT_EQ(1, s.Save("data\\stg4\\a.stg4_691"));
+  ASSERT_EQ(1, s.Save("data\\stg4\\a.stg4_69x"));  // not a version number
+  cSample t;
+  ASSERT_EQ(1, t.LoadLatest("data\\stg4\\a.stg4_***", "stg4"));
+  EXPECT_EQ(t.m_name.Std(), "new");
+  EXPECT_EQ(0, t.LoadLatest("data\\stg4\\b.stg4_***", "stg4"));
+  cFixtureBytes::WriteFile("data/stg4/c.stg4_100", std::vector<uint8_t>{0x91, 0x02, 0, 0, 9});  // damaged
+  EXPECT_EQ(0, t.LoadLatest("data\\stg4\\c.stg4_***", "stg4"));
+  EXPECT_EQ(t.m_name.Std(), "new");
+}

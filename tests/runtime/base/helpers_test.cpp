@@ -86,3 +86,47 @@ TEST(Helpers, MessageBoxesAnswerHeadless) {
   ClearRecordedMessageBoxes();
   SetMessageBoxEcho(true);
 }
+
+TEST(Helpers, PathPartsAndExactExtensions) {
+  struct Strip {
+    const char* path;
+    const char* folder;
+  };
+  const Strip strips[] = {
+      {"data\\stg4\\a.stg4_691", "data\\stg4\\"},
+      {"a.stg4_691", ""},
+      {"bmp\\\x95\x5C.bmp", "bmp\\"},  // the second byte of this character is 0x5C
+      {"\x95\x5C.bmp", ""},
+  };
+  for (const Strip& c : strips) {
+    char path[MAX_PATH];
+    std::snprintf(path, sizeof(path), "%s", c.path);
+    PathStripFileName(path);
+    EXPECT_STREQ(path, c.folder) << c.path;
+  }
+  cStr name("data\\stg4\\a.stg4_691");
+  PathStripDirStr(name);
+  EXPECT_STREQ(name.c_str(), "a.stg4_691");
+
+  EXPECT_TRUE(HasExtension("bmp\\a.bmp", "bmp"));
+  EXPECT_TRUE(HasExtension("bmp\\a.tar.bmp", "bmp"));
+  EXPECT_FALSE(HasExtension("bmp\\a.BMP", "bmp"));
+  EXPECT_FALSE(HasExtension("bmp\\a", "bmp"));
+}
+
+TEST(Helpers, BoxesWithAnOwnerWindow) {
+  ClearRecordedMessageBoxes();
+  SetMessageBoxEcho(false);
+  HWND owner = reinterpret_cast<HWND>(0x1234);
+  ScriptMessageBoxAnswers({IDNO});
+  EXPECT_EQ(IDNO, MesBoxOwner(owner, "q", "c", MB_YESNO));
+  EXPECT_EQ(IDOK, ErrorBoxOwnerf(owner, "%s は%d", "a.bmp", 7));
+  auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(2u, boxes.size());
+  EXPECT_EQ(owner, boxes[0].owner);
+  EXPECT_EQ(owner, boxes[1].owner);
+  EXPECT_EQ("a.bmp は7", boxes[1].text);
+  EXPECT_EQ("エラー", boxes[1].caption);
+  ClearRecordedMessageBoxes();
+  SetMessageBoxEcho(true);
+}

@@ -1,0 +1,176 @@
+#include "editor/services/editconfig.h"
+
+#include <algorithm>
+
+#include "platform/ui/winuser.h"
+
+cEditConfig EditConfig;
+const char* const EDIT_CONFIG_PATH = "e_data\\EditConfig.dat";
+
+const char* const StagePaletteSourceNames[5] = {"上記ステージのパレットをそのまま使用", "データなし",
+                                                "コモンパレットをコピー", "ステージパレットファイルからコピー", ""};
+
+namespace {
+// The smallest and largest size each window may be given from the file, in what the window
+// stores: the stage window its canvas, the world map window, the map chip palette and the
+// world event palette their client area, the palettes and the character group window the
+// rectangle of the window base (bounded only against absurd values). A stored size outside
+// them would reach window creation as it stands.
+struct sSizeLimits {
+  int minW, minH, maxW, maxH;
+};
+constexpr int kMaxOuter = 4096;
+constexpr sSizeLimits kLimits[EDITWND_COUNT] = {
+    {384, 160, 640, 480},          // stage editing window (canvas)
+    {1, 1, kMaxOuter, kMaxOuter},  // common block palette
+    {1, 1, kMaxOuter, kMaxOuter},  // stage block palette
+    {1, 1, kMaxOuter, kMaxOuter},  // common character palette
+    {1, 1, kMaxOuter, kMaxOuter},  // stage character palette
+    {1, 1, kMaxOuter, kMaxOuter},  // common item palette
+    {1, 1, kMaxOuter, kMaxOuter},  // stage item palette
+    {1, 1, kMaxOuter, kMaxOuter},  // character group window
+    {192, 160, 640, 480},          // world map editor window
+    {160, 32, 160, 64},            // map chip palette
+    {100, 100, 640, 480},          // world event palette
+};
+}  // namespace
+
+cWndPos::cWndPos() = default;
+
+void cWndPos::SetMember(int version) {
+  ClearMembers();
+  if (version >= 72) AddMember32(&m_bValid, 1);
+  AddMember32(&m_nX, 1);
+  AddMember32(&m_nY, 1);
+  AddMember32(&m_nW, 1);
+  AddMember32(&m_nH, 1);
+  if (version >= 122) AddMember32(&m_bShow, 1);
+}
+
+int cWndPos::Read(cDataFile* fp) {
+  if (!cDataRecord::Read(fp)) return 0;
+  Clamp();
+  return 1;
+}
+
+void cWndPos::Clamp() {
+  m_nX = std::clamp(m_nX, 0, std::max(0, GetSystemMetrics(SM_CXFULLSCREEN)));
+  m_nY = std::clamp(m_nY, 0, std::max(0, GetSystemMetrics(SM_CYFULLSCREEN)));
+}
+
+void cWndPos::ClampSize(int minW, int minH, int maxW, int maxH) {
+  if (!m_bValid) return;
+  m_nW = std::clamp(m_nW, minW, maxW);
+  m_nH = std::clamp(m_nH, minH, maxH);
+}
+
+void cWndPos::Set(int x, int y, int width, int height) {
+  m_bValid = 1;
+  m_nX = x;
+  m_nY = y;
+  m_nW = width;
+  m_nH = height;
+}
+
+cEditConfig::cEditConfig() { SetDefault(); }
+
+void cEditConfig::SetDefault() {
+  m_strStagePath = "";
+  m_nStatusBarH = 20;
+  m_nToolBarH = 28;
+  // The data folder's default stage (the path table's entry, spelled here because this
+  // object is built before the path table exists).
+  m_strNewStageTemplate = "data\\stg4\\Default.stg4_***";
+  m_nNewStagePltSrc = 1;
+  m_strNewStagePltFile = "";
+  m_nBlockSheetPage = m_nCharaSheetPage = m_nItemSheetPage = 0;
+  m_nSizeSideX = m_nSizeSideY = 0;
+  m_bEvEditPlaced = 0;
+  m_bEvEditBeforePlace = 1;
+  m_bEvAutoWorldNo = 1;
+  m_bCvUseTrans = 1;
+  m_nCvTransColor = 0;
+  m_bCvReplaceLine = 0;
+  m_nCvLineFrom = 1;
+  m_nCvLineTo = 15;
+  m_bCvOverwrite = 0;
+  m_strCvOutDir = "bmp\\convert";
+  for (cWndPos& pos : m_WndPos) {
+    pos.m_bValid = pos.m_nX = pos.m_nY = pos.m_nW = pos.m_nH = 0;
+    pos.m_bShow = 1;
+  }
+}
+
+void cEditConfig::SetMember(int version) {
+  ClearMembers();
+  if (version >= 288) {
+    AddMember32(&m_nStatusBarH, 1);
+    AddMember32(&m_nToolBarH, 1);
+  }
+  if (version >= 130) AddMember32(&m_nNewStagePltSrc, 1);
+  if (version >= 95) {
+    AddMember32(&m_nBlockSheetPage, 1);
+    AddMember32(&m_nCharaSheetPage, 1);
+    AddMember32(&m_nItemSheetPage, 1);
+  }
+  if (version >= 198) {
+    AddMember32(&m_nSizeSideX, 1);
+    AddMember32(&m_nSizeSideY, 1);
+  }
+  AddMember32(&m_bEvEditPlaced, 1);
+  AddMember32(&m_bEvEditBeforePlace, 1);
+  AddMember32(&m_bEvAutoWorldNo, 1);
+  AddMember32(&m_bCvUseTrans, 1);
+  AddMember32(&m_nCvTransColor, 1);
+  if (version >= 87) {
+    AddMember32(&m_bCvReplaceLine, 1);
+    AddMember32(&m_nCvLineFrom, 1);
+    AddMember32(&m_nCvLineTo, 1);
+  }
+  AddMember32(&m_bCvOverwrite, 1);
+
+  if (version <= 128) AddSkipStr(1);
+  if (version >= 73) AddMemberStr(&m_strStagePath, 1);
+  if (version >= 130) {
+    AddMemberStr(&m_strNewStageTemplate, 1);
+    AddMemberStr(&m_strNewStagePltFile, 1);
+  }
+  if (version == 130) AddSkipStr(1);
+  AddMemberStr(&m_strCvOutDir, 1);
+}
+
+int cEditConfig::Read(cDataFile* fp) {
+  const int version = g_nFileVersion;
+  if (!cDataRecord::Read(fp)) return 0;
+  if (version >= 130) {
+    for (int i = 0; i < EDITWND_COUNT; ++i) {
+      if (!m_WndPos[i].Read(fp)) return 0;
+      const sSizeLimits& lim = kLimits[i];
+      m_WndPos[i].ClampSize(lim.minW, lim.minH, lim.maxW, lim.maxH);
+    }
+  }
+  if (version < 691) {
+    if (version < 198) m_nSizeSideX = m_nSizeSideY = 0;
+    if (version < 288) {
+      m_nStatusBarH = 20;
+      m_nToolBarH = 28;
+    }
+  }
+  SyncCopies();
+  return 1;
+}
+
+int cEditConfig::Write(cDataFile* fp) {
+  SyncCopies();
+  if (!cDataRecord::Write(fp)) return 0;
+  for (cWndPos& pos : m_WndPos) {
+    if (!pos.Write(fp)) return 0;
+  }
+  return 1;
+}
+
+void cEditConfig::SyncCopies() {
+  m_WndPos[EDITWND_COMMON_CHARA].m_bShow = m_WndPos[EDITWND_COMMON_ITEM].m_bShow =
+      m_WndPos[EDITWND_COMMON_BLOCK].m_bShow;
+  m_WndPos[EDITWND_STAGE_CHARA].m_bShow = m_WndPos[EDITWND_STAGE_ITEM].m_bShow = m_WndPos[EDITWND_STAGE_BLOCK].m_bShow;
+}
