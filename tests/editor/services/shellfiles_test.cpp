@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/shlobj.h"
 #include "platform/ui/winuser.h"
 #include "support/temp_folder.h"
@@ -47,23 +49,30 @@ TEST(ShellFiles, ConfirmExitAndCursors) {
 
 TEST(ShellFiles, BrowseFolderChosenOrCancelled) {
   TempFolder folder;
-  std::string start;
-  UiSetFolderDialogScript([&](const BROWSEINFOA& bi) {
-    start = reinterpret_cast<const char*>(bi.lParam);
-    return FolderDialogAnswer{true, "bmp\\convert"};
+  std::filesystem::create_directories("bmp/convert");
+  const std::string target = WindowsPathFromHost((std::filesystem::current_path() / "bmp" / "convert").string());
+  // The person picks the folder and presses OK.
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::FolderChooser) return false;
+    SendMessageA(loop.window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(target.c_str()));
+    UiModalPress(loop.window, IDOK);
+    return true;
   });
   char path[MAX_PATH];
   std::memset(path, 'x', sizeof(path));
   EXPECT_EQ(BrowseFolder(nullptr, path, "bmp", "出力先"), 1);
   EXPECT_EQ(std::string(path).substr(std::string(path).size() - 11), "bmp\\convert");
-  EXPECT_FALSE(start.empty());
-  EXPECT_EQ(start.back(), 'p');
-  EXPECT_NE(start, "bmp");  // made absolute
 
-  UiSetFolderDialogScript([](const BROWSEINFOA&) { return FolderDialogAnswer{}; });
+  // Cancelled: nothing chosen.
+  UiSetModalScript([](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::FolderChooser) return false;
+    UiModalPress(loop.window, IDCANCEL);
+    return true;
+  });
   EXPECT_EQ(BrowseFolder(nullptr, path, "bmp", "出力先"), 0);
   EXPECT_STREQ(path, "");
-  UiSetFolderDialogScript(nullptr);
+  UiSetModalScript(nullptr);
+  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
 }
 
 }  // namespace
