@@ -30,33 +30,6 @@ int cMouseState::Update(int flags) {
   return 1;
 }
 
-void cBitmapDC::Release() {
-  if (hDC) {
-    SelectObject(hDC, hOldBitmap);
-    if (hBitmap) DeleteObject(hBitmap);
-    DeleteDC(hDC);
-    hDC = nullptr;
-    hBitmap = nullptr;
-    hOldBitmap = nullptr;
-  }
-  if (hMaskDC) {
-    SelectObject(hMaskDC, hOldMask);
-    if (hMask) DeleteObject(hMask);
-    DeleteDC(hMaskDC);
-    hMaskDC = nullptr;
-    hMask = nullptr;
-    hOldMask = nullptr;
-  }
-}
-
-void cBitmapDC::DeleteFont() {
-  if (!hFont) return;
-  if (hDC) SelectObject(hDC, hOldFont);
-  DeleteObject(reinterpret_cast<HGDIOBJ>(hFont));
-  hFont = nullptr;
-  hOldFont = nullptr;
-}
-
 void cWnd::SetCreateInfo(WORD resId, HWND parent, cWndList* list) {
   m_nResId = resId;
   m_hParent = parent;

@@ -11,6 +11,7 @@
 #include "platform/ui/winuser.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
+#include "runtime/wnd/bitmapdc.h"
 
 class cWndList;
 
@@ -37,28 +38,6 @@ class cMouseState {
   static int s_bPrevRight;
   static int s_bLeftLatch;
   static int s_bRightLatch;
-};
-
-// A memory device context with its bitmap, a mask of the same kind and a font.
-class cBitmapDC {
- public:
-  HDC hDC = nullptr;
-  HBITMAP hBitmap = nullptr;
-  HGDIOBJ hOldBitmap = nullptr;
-  HDC hMaskDC = nullptr;
-  HBITMAP hMask = nullptr;
-  HGDIOBJ hOldMask = nullptr;
-  HFONT hFont = nullptr;
-  HGDIOBJ hOldFont = nullptr;
-
-  cBitmapDC() = default;
-  cBitmapDC(const cBitmapDC&) = delete;
-  cBitmapDC& operator=(const cBitmapDC&) = delete;
-  ~cBitmapDC() { Release(); }
-  // Puts the replaced bitmaps back and frees the bitmaps and their contexts.
-  void Release();
-  // Puts the replaced font back and frees the font.
-  void DeleteFont();
 };
 
 class cWnd {
