@@ -152,8 +152,8 @@ bool cBitmapDC::LoadBmp(const BMPLOADDATA& data) {
   // header's offset, the colour table from its used count, top-down files stand the right
   // way up, and a short or damaged file is refused instead of read past its end.
   std::vector<BYTE> file;
-  if (name.size() >= sizeof(data.szFile) || !ReadWholeFile(name.c_str(), file) || file.size() < 54 ||
-      file[0] != 'B' || file[1] != 'M') {
+  if (name.size() >= sizeof(data.szFile) || !ReadWholeFile(name.c_str(), file) || file.size() < 54 || file[0] != 'B' ||
+      file[1] != 'M') {
     ErrorBoxf(kCannotRead, name.c_str());
     return false;
   }

@@ -126,8 +126,8 @@ TEST_F(BitmapDCTest, TransparentColourOfDeepSheets) {
   for (const Case c : {Case{24, {0, 177, 0, 0}}, Case{32, {0, 177, 0, 0}}, Case{24, {255, 0, 255, 0}}}) {
     SCOPED_TRACE(c.bits);
     SetTransparentColor(c.trans);
-    const std::uint32_t key = (static_cast<std::uint32_t>(c.trans.rgbRed) << 16) | (c.trans.rgbGreen << 8) |
-                              c.trans.rgbBlue;
+    const std::uint32_t key =
+        (static_cast<std::uint32_t>(c.trans.rgbRed) << 16) | (c.trans.rgbGreen << 8) | c.trans.rgbBlue;
     BmpSpec s{3, 1, c.bits, false, {}, [&](int x, int) { return x == 1 ? 0x7F112233u : key | 0x55000000u; }};
     ASSERT_TRUE(WriteBmpFile("deep.bmp", s));
     cBitmapDC sheet;
@@ -170,8 +170,7 @@ TEST_F(BitmapDCTest, CellsAreMirroredInPlaceAndAPartialCellStays) {
         const int from = x < whole ? (x / c.flip) * c.flip + (c.flip - 1 - x % c.flip) : x;
         wrong += Index(sheet, x, y) != value(from, y);
         // The mask is built from the mirrored image.
-        wrong += (sheet.lpMaskBits[static_cast<size_t>(sheet.bm.bmWidthBytes) * y + x] == 255) !=
-                 (value(from, y) == 0);
+        wrong += (sheet.lpMaskBits[static_cast<size_t>(sheet.bm.bmWidthBytes) * y + x] == 255) != (value(from, y) == 0);
       }
     EXPECT_EQ(wrong, 0);
   }
@@ -286,8 +285,11 @@ TEST_F(BitmapDCTest, DamagedOrForeignFilesAreRefusedOrReadRight) {
        nullptr},
       {"RLE8", with([](std::vector<unsigned char>& v) { PutLE(v, bmpoff::kCompression, 1, 4); }), kWrongFormat},
       {"16 bits", with([](std::vector<unsigned char>& v) { PutLE(v, bmpoff::kBitCount, 16, 2); }), kWrongFormat},
-      {"16 colours (4 bits)", spec([](BmpSpec& s) { s.bitCount = 4;
-                                   s.palette.resize(16); }), kWrongFormat},
+      {"16 colours (4 bits)", spec([](BmpSpec& s) {
+         s.bitCount = 4;
+         s.palette.resize(16);
+       }),
+       kWrongFormat},
       {"truncated", with([](std::vector<unsigned char>& v) { v.resize(v.size() - 3); }), kCannotRead},
       {"offset past the end", with([](std::vector<unsigned char>& v) { PutLE(v, bmpoff::kOffBits, 5000, 4); }),
        kCannotRead},
