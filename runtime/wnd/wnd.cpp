@@ -290,6 +290,9 @@ void cWndList::ShowAll(int show) {
   for (HWND* window : m_Windows) {
     if (window && *window) ShowWindow(*window, show ? SW_SHOW : SW_HIDE);
   }
+  for (const SHEETENTRY& sheet : m_Sheets) {
+    if (*sheet.lpWindow) ShowWindow(*sheet.lpWindow, show ? SW_SHOW : SW_HIDE);
+  }
 }
 
 void cWndList::EnableAll(int enable) {
@@ -301,10 +304,15 @@ void cWndList::EnableAll(int enable) {
       dialog->AddStyle(WS_DISABLED);
     }
   }
-  for (HWND* window : m_Windows) {
-    if (!window || !*window) continue;
-    auto style = static_cast<DWORD>(GetWindowLongA(*window, GWL_STYLE));
+  auto toggle = [enable](HWND window) {
+    auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
     style = enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED);
-    SetWindowLongA(*window, GWL_STYLE, static_cast<LONG>(style));
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style));
+  };
+  for (HWND* window : m_Windows) {
+    if (window && *window) toggle(*window);
+  }
+  for (const SHEETENTRY& sheet : m_Sheets) {
+    if (*sheet.lpWindow) toggle(*sheet.lpWindow);
   }
 }
