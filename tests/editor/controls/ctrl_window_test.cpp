@@ -8,8 +8,8 @@
 namespace {
 
 TEST(CtrlWindow, HitTestStylesAndTexts) {
-  HWND owner = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 50, 200, 100, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND owner =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 100, 50, 200, 100, nullptr, nullptr, nullptr, nullptr);
   HWND label = CreateWindowExA(0, "Static", "幅", WS_CHILD | WS_VISIBLE, 10, 20, 30, 15, owner,
                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(42)), nullptr, nullptr);
   cCtrl ctrl;
@@ -19,7 +19,9 @@ TEST(CtrlWindow, HitTestStylesAndTexts) {
 
   RECT r{};
   GetWindowRect(label, &r);
-  for (auto [x, y, in] : {std::tuple{r.left, r.top, true}, {r.right, r.bottom, true}, {r.right + 1, r.top, false},
+  for (auto [x, y, in] : {std::tuple{r.left, r.top, true},
+                          {r.right, r.bottom, true},
+                          {r.right + 1, r.top, false},
                           {r.left, r.top - 1, false}}) {
     EXPECT_EQ(ctrl.HitTest(POINT{x, y}), in) << x << "," << y;
   }

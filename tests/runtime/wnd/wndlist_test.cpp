@@ -231,7 +231,7 @@ TEST_F(WndListTest, ModelessDialogReopensAndIsRegisteredOnce) {
   EXPECT_TRUE(IsWindow(dlg.m_hWnd));
   EXPECT_TRUE(IsWindowVisible(dlg.m_hWnd));
   EXPECT_EQ(GetPropA(dlg.m_hWnd, "DLG_CLASS"), &dlg);  // the new window still leads to the object
-  EXPECT_FALSE(other.m_dwStyle & WS_DISABLED);  // given back when the first one closed
+  EXPECT_FALSE(other.m_dwStyle & WS_DISABLED);         // given back when the first one closed
   int registered = 0;
   for (cWnd* w : list.m_Dialogs) registered += w == &dlg;
   EXPECT_EQ(registered, 1);
@@ -296,9 +296,9 @@ TEST_F(WndListTest, EditCommandsOfBoundControls) {
     WORD id, code, answer;
   };
   const Case cases[] = {
-      {1, BN_CLICKED, 1},    {1, 5, 0},           {2, EN_UPDATE, 2},   {2, EN_CHANGE, 0},
-      {3, EN_UPDATE, 3},     {3, EN_KILLFOCUS, 0}, {5, 1234, 5},        {7, CBN_SELCHANGE, 7},
-      {7, CBN_DROPDOWN, 0},  {8, LBN_SELCHANGE, 0}, {9, EN_UPDATE, 9},  // the combo's id does not stop the walk
+      {1, BN_CLICKED, 1},   {1, 5, 0},    {2, EN_UPDATE, 2},     {2, EN_CHANGE, 0},    {3, EN_UPDATE, 3},
+      {3, EN_KILLFOCUS, 0}, {5, 1234, 5}, {7, CBN_SELCHANGE, 7}, {7, CBN_DROPDOWN, 0}, {8, LBN_SELCHANGE, 0},
+      {9, EN_UPDATE, 9},  // the combo's id does not stop the walk
       {42, EN_UPDATE, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(dlg.IsCtrlCommand(MAKEWPARAM(c.id, c.code)), c.answer) << c.id << "/" << c.code;
@@ -346,12 +346,12 @@ TEST_F(WndListTest, DraggingPastAnEdgeScrollsFarAtOnceAndNearEveryEighthCall) {
 }
 
 TEST_F(WndListTest, ToolbarButtonsTakeTheirImagesFromWhereTheyWereAdded) {
-  HWND frame = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND frame =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
   cWnd w;
   w.m_hWnd = frame;
-  w.m_hToolBar = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame, nullptr, nullptr,
-                                 nullptr);
+  w.m_hToolBar =
+      CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
   const TOOLBARBUTTON buttons[] = {
       {{STD_FILENEW, 40001, TBSTATE_ENABLED, TBSTYLE_BUTTON, {}, 0, 0}, "新規作成"},
       {{0, 0, 0, TBSTYLE_SEP, {}, 0, 0}, nullptr},
@@ -364,8 +364,8 @@ TEST_F(WndListTest, ToolbarButtonsTakeTheirImagesFromWhereTheyWereAdded) {
   SendMessageA(w.m_hToolBar, TB_GETBUTTON, 3, reinterpret_cast<LPARAM>(&b));
   EXPECT_EQ(b.iBitmap, STD_IMAGE_COUNT + STD_FILENEW);  // the second call's images come after the first's
   SendMessageA(w.m_hToolBar, TB_GETBUTTON, 1, reinterpret_cast<LPARAM>(&b));
-  EXPECT_EQ(b.iBitmap, 0);  // separators keep their index
-  EXPECT_EQ(buttons[0].button.iBitmap, STD_FILENEW);  // the table itself is left as it was
+  EXPECT_EQ(b.iBitmap, 0);                             // separators keep their index
+  EXPECT_EQ(buttons[0].button.iBitmap, STD_FILENEW);   // the table itself is left as it was
   w.AddToolbarButtons(buttons, 3, "e_bmp\\none.bmp");  // no file: nothing added
   EXPECT_EQ(SendMessageA(w.m_hToolBar, TB_BUTTONCOUNT, 0, 0), 4);
   DestroyWindow(frame);
