@@ -105,6 +105,8 @@ bool cBitmapDC::CreateDib(const BITMAPINFO& info, HDC& dc, HBITMAP& bitmap, HGDI
 }
 
 bool cBitmapDC::Create(int width, int height, int bpp, int mask) {
+  // An image still held is let go: loading again over it would leak it otherwise.
+  Release();
   BitmapInfo256 info{};
   info.header.biSize = sizeof(BITMAPINFOHEADER);
   info.header.biWidth = width;

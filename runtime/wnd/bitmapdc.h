@@ -62,8 +62,8 @@ class cBitmapDC {
   void DeletePen();
 
   // A top-down bitmap (and mask) of the size and depth (8 under the editor palette, 24 or
-  // 32), filled white. The object must be released before. False when a bitmap cannot be
-  // made.
+  // 32), filled white; an image held before is released first. False when a bitmap
+  // cannot be made.
   bool Create(int width, int height, int bpp, int mask);
   // Loads a BMP file (or makes an empty bitmap for the name "E"), mirrors its cells and
   // builds its mask as asked; a failure is told in an error box where the reader knows

@@ -64,7 +64,8 @@ TEST_F(BitmapDCTest, EightBitSheetShowsUnderTheEditorPaletteAndDrawsThroughItsMa
   BmpSpec s{4, 2, 8, false, std::vector<std::uint32_t>(256, 0x808080), [&](int x, int y) { return px[y][x]; }};
   ASSERT_TRUE(WriteBmpFile("sheet.bmp", s));
   cBitmapDC sheet;
-  ASSERT_TRUE(sheet.Load("sheet.bmp", 0, 1, 0, 0));
+  ASSERT_TRUE(sheet.Load("sheet.bmp", 0, 0, 0, 0));
+  ASSERT_TRUE(sheet.Load("sheet.bmp", 0, 1, 0, 0));  // loaded again over the first: nothing leaks
   ASSERT_EQ(sheet.nWidth, 4);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 4; ++x) {
