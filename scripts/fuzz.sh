@@ -70,6 +70,9 @@ for bits in (1, 4, 8, 24, 32):
     open(f'{sys.argv[1]}/seed-{bits}bit.bmp', 'wb').write(bmp(bits))
 open(f'{sys.argv[1]}/seed-24bit-topdown.bmp', 'wb').write(bmp(24, height=-2))
 PY
+  # The editor's sheet loader starts from the same bitmaps.
+  mkdir -p "$corpus/editor_bmp"
+  cp "$corpus"/bmp/seed-*.bmp "$corpus/editor_bmp/"
   echo "seeds written under $corpus"
   exit 0
 fi

@@ -29,6 +29,7 @@ void PostCloseTo(HWND hwnd) {
 
 void CloseMainWindowOnFault() {
   HWND hwnd = s_mainWindow;
+  if (s_reaction == eFaultClose::Keep) return;
   if (s_reaction == eFaultClose::Destroy) {
     ++s_requests;
     if (auto destroy = s_destroy.load()) destroy(hwnd);

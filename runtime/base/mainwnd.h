@@ -8,9 +8,10 @@ void SetMainWindow(HWND hwnd);
 HWND GetMainWindow();
 
 // How a fault closes the main window. The game and the runtime library post WM_CLOSE
-// (an orderly shut-down); the editor's own code destroys its frame window. One program
-// chooses one reaction at start-up.
-enum class eFaultClose { PostClose, Destroy };
+// (an orderly shut-down); the editor's own code destroys its frame window. Keep leaves
+// the window open: the fault is only logged and the operation refused, so the editor
+// never loses unsaved work to a bad index. One program chooses one reaction at start-up.
+enum class eFaultClose { PostClose, Destroy, Keep };
 void SetFaultCloseReaction(eFaultClose reaction);
 eFaultClose GetFaultCloseReaction();
 

@@ -6,7 +6,14 @@
 namespace {
 constexpr char kDlgProp[] = "DLG_CLASS";
 constexpr char kScrollProp[] = "CTRL_SCROLL_CLASS";
+WORD s_nHScrollId = 0;
+WORD s_nVScrollId = 0;
 }  // namespace
+
+void SetDlgScrollBarIds(WORD horizontalId, WORD verticalId) {
+  s_nHScrollId = horizontalId;
+  s_nVScrollId = verticalId;
+}
 
 // ---- cCtrl ----
 
@@ -212,15 +219,21 @@ void cDlg::OnInit(WPARAM, LPARAM) {
   if (m_rcRequest.right > 0 || m_rcRequest.bottom > 0) {
     SetClientSize(m_rcRequest.right - m_rcRequest.left, m_rcRequest.bottom - m_rcRequest.top);
   }
-  const SCROLLBIND own{0, nullptr, SB_CTL, 1, 0, 0, 0, 1};
+  // The own bars take the program's scroll-bar ids; a template that holds a scroll bar
+  // of that id gives the bar itself.
+  auto bar = [this](cCtrlScroll& scroll, WORD id, DWORD style) {
+    if (scroll.m_hWnd && IsWindow(scroll.m_hWnd)) return scroll.m_hWnd;
+    HWND given = id ? GetDlgItem(m_hWnd, id) : nullptr;
+    return given ? given : MakeOwnBar(style);
+  };
   if (m_nOwnScroll & 1) {
-    m_HScroll.AttachWindow(
-        this, m_HScroll.m_hWnd && IsWindow(m_HScroll.m_hWnd) ? m_HScroll.m_hWnd : MakeOwnBar(SBS_HORZ), &own);
+    const SCROLLBIND own{s_nHScrollId, nullptr, SB_CTL, 1, 0, 0, 0, 1};
+    m_HScroll.AttachWindow(this, bar(m_HScroll, s_nHScrollId, SBS_HORZ), &own);
     m_Ctrls.push_back(&m_HScroll);
   }
   if (m_nOwnScroll & 2) {
-    m_VScroll.AttachWindow(
-        this, m_VScroll.m_hWnd && IsWindow(m_VScroll.m_hWnd) ? m_VScroll.m_hWnd : MakeOwnBar(SBS_VERT), &own);
+    const SCROLLBIND own{s_nVScrollId, nullptr, SB_CTL, 1, 0, 0, 0, 1};
+    m_VScroll.AttachWindow(this, bar(m_VScroll, s_nVScrollId, SBS_VERT), &own);
     m_Ctrls.push_back(&m_VScroll);
   }
   PlaceOwnBars();
@@ -230,6 +243,8 @@ void cDlg::OnInit(WPARAM, LPARAM) {
   if (!m_Hook.Set(m_hWnd, m_bModeless)) ErrorBoxf("KeyboardHookに失敗!");
   UpdateMouse(0, 1 | 2 | 4);
   m_PrevMouse = m_Mouse;
+  // A right click that began before the dialog opened does not count.
+  if (GetAsyncKeyState(VK_RBUTTON) >= 0) m_bRightArmed = 1;
 }
 
 LRESULT cDlg::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

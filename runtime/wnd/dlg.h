@@ -65,6 +65,21 @@ class cCtrl {
   void MoveTo(int x, int y);
   void SetText(const char* text);
   WORD GetId() const { return m_nId; }
+
+  // Defined by the control framework (editor/controls), which the editor links.
+  // Whether a screen point lies in the control's window rectangle, edges included.
+  bool HitTest(POINT point) const;
+  void Show(bool show);
+  // Clears style bits without a frame update.
+  void RemoveStyle(DWORD bits);
+  bool HasStyle(DWORD bits) const;
+  bool IsEnabled() const { return !HasStyle(WS_DISABLED); }
+  // The window text, at most 1023 bytes.
+  void GetText(cStr& out) const;
+  void AppendText(const char* text);
+  void AppendTextF(const char* format, ...) QM_PRINTF(2, 3);
+  // The text of the owner's dialog item with this control's id.
+  void SetItemText(const cStr& text);
 };
 
 // The binding of a scroll bar: its id, the window whose bar is meant (null: the
@@ -94,6 +109,8 @@ class cCtrlScroll : public cCtrl {
   void Attach(cDlg* owner, const SCROLLBIND* bind);
   // The dialog's own bars: their windows are made by the dialog, not found by id.
   void AttachWindow(cDlg* owner, HWND bar, const SCROLLBIND* bind);
+  // Moves the position by a signed step (redrawn); the position the bar took.
+  int ScrollBy(int step);
   static LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
@@ -130,6 +147,19 @@ class cDlg : public cWnd {
   void RestoreOthers();
   void DataToCtrl();
   void CtrlToData();
+  // Creates the dialog modeless (flags as for DoModal: 2 hides, 4 disables the other
+  // registered windows); an open one is closed and opened again. False when it could
+  // not be made (the program is then asked to close).
+  bool CreateModeless(int flags, bool show);
+  void Refresh() { DataToCtrl(); }
+  // DataToCtrl of every bound control but those with the given control's id, so the
+  // control being edited keeps its text and caret.
+  void RefreshOthers(const cCtrl* ctrl);
+  // The id of the bound control that a WM_COMMAND edits, else 0.
+  WORD IsCtrlCommand(WPARAM wParam);
+  // While a drag holds the pointer beyond the client area: steps the own scroll bars
+  // and writes their new positions to x and y when they moved.
+  void AutoScroll(int* x, int* y);
   static LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static int ReturnTrue() { return 1; }
 
@@ -172,4 +202,8 @@ void EnableCtrlById(V<T>& items, UINT id, int enable) {
 
 // Dialog item text through a cStr: at most `max` bytes (and at most 5119) are read.
 void GetDlgItemString(HWND dialog, int id, cStr& out, int max);
+// The control ids of the dialogs' own scroll bars (the editor sets 1008 and 1009).
+void SetDlgScrollBarIds(WORD horizontalId, WORD verticalId);
+// A window or dialog that could not be made: told, and the program asked to close.
+void SystemResourceError();
 void SetDlgItemString(HWND dialog, int id, const cStr& text);

@@ -30,33 +30,6 @@ int cMouseState::Update(int flags) {
   return 1;
 }
 
-void cBitmapDC::Release() {
-  if (hDC) {
-    SelectObject(hDC, hOldBitmap);
-    if (hBitmap) DeleteObject(hBitmap);
-    DeleteDC(hDC);
-    hDC = nullptr;
-    hBitmap = nullptr;
-    hOldBitmap = nullptr;
-  }
-  if (hMaskDC) {
-    SelectObject(hMaskDC, hOldMask);
-    if (hMask) DeleteObject(hMask);
-    DeleteDC(hMaskDC);
-    hMaskDC = nullptr;
-    hMask = nullptr;
-    hOldMask = nullptr;
-  }
-}
-
-void cBitmapDC::DeleteFont() {
-  if (!hFont) return;
-  if (hDC) SelectObject(hDC, hOldFont);
-  DeleteObject(reinterpret_cast<HGDIOBJ>(hFont));
-  hFont = nullptr;
-  hOldFont = nullptr;
-}
-
 void cWnd::SetCreateInfo(WORD resId, HWND parent, cWndList* list) {
   m_nResId = resId;
   m_hParent = parent;
@@ -317,6 +290,9 @@ void cWndList::ShowAll(int show) {
   for (HWND* window : m_Windows) {
     if (window && *window) ShowWindow(*window, show ? SW_SHOW : SW_HIDE);
   }
+  for (const SHEETENTRY& sheet : m_Sheets) {
+    if (*sheet.lpWindow) ShowWindow(*sheet.lpWindow, show ? SW_SHOW : SW_HIDE);
+  }
 }
 
 void cWndList::EnableAll(int enable) {
@@ -328,10 +304,15 @@ void cWndList::EnableAll(int enable) {
       dialog->AddStyle(WS_DISABLED);
     }
   }
-  for (HWND* window : m_Windows) {
-    if (!window || !*window) continue;
-    auto style = static_cast<DWORD>(GetWindowLongA(*window, GWL_STYLE));
+  auto toggle = [enable](HWND window) {
+    auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
     style = enable ? (style & ~WS_DISABLED) : (style | WS_DISABLED);
-    SetWindowLongA(*window, GWL_STYLE, static_cast<LONG>(style));
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style));
+  };
+  for (HWND* window : m_Windows) {
+    if (window && *window) toggle(*window);
+  }
+  for (const SHEETENTRY& sheet : m_Sheets) {
+    if (*sheet.lpWindow) toggle(*sheet.lpWindow);
   }
 }

@@ -8,11 +8,20 @@
 #include <vector>
 
 #include "platform/gfx/dib.h"
+#include "platform/ui/commctrl.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
+#include "runtime/wnd/bitmapdc.h"
 
 class cWndList;
+
+// A tool-bar button with its tip text.
+struct TOOLBARBUTTON {
+  TBBUTTON button;
+  const char* lpTip;
+};
 
 // The mouse as a window sees it: the cursor relative to the drawing area and the
 // button states of the last update.
@@ -37,28 +46,6 @@ class cMouseState {
   static int s_bPrevRight;
   static int s_bLeftLatch;
   static int s_bRightLatch;
-};
-
-// A memory device context with its bitmap, a mask of the same kind and a font.
-class cBitmapDC {
- public:
-  HDC hDC = nullptr;
-  HBITMAP hBitmap = nullptr;
-  HGDIOBJ hOldBitmap = nullptr;
-  HDC hMaskDC = nullptr;
-  HBITMAP hMask = nullptr;
-  HGDIOBJ hOldMask = nullptr;
-  HFONT hFont = nullptr;
-  HGDIOBJ hOldFont = nullptr;
-
-  cBitmapDC() = default;
-  cBitmapDC(const cBitmapDC&) = delete;
-  cBitmapDC& operator=(const cBitmapDC&) = delete;
-  ~cBitmapDC() { Release(); }
-  // Puts the replaced bitmaps back and frees the bitmaps and their contexts.
-  void Release();
-  // Puts the replaced font back and frees the font.
-  void DeleteFont();
 };
 
 class cWnd {
@@ -102,8 +89,19 @@ class cWnd {
   HWND* m_lpOwnerHandle = nullptr;  // an object holding a window handle
   cWnd* m_lpOwner = nullptr;
   int m_bCenter = 0;
+  // The editor's: 2 marks a property page (whose sheet is m_hSheet); whether the right
+  // button has been seen up since the window opened; whether the window's own
+  // initialisation has run.
+  int m_nKind = 0;
+  HWND m_hSheet = nullptr;
+  int m_bRightArmed = 0;
+  int m_bInitialised = 0;
 
   cWnd() = default;
+  // Placed at a requested screen point, or relative to the window an object holds
+  // (centred on it with the flag).
+  cWnd(int x, int y) : m_nReqX(x), m_nReqY(y) {}
+  cWnd(HWND* ownerHandle, int center) : m_lpOwnerHandle(ownerHandle), m_bCenter(center) {}
   cWnd(const cWnd&) = delete;
   cWnd& operator=(const cWnd&) = delete;
   virtual ~cWnd() = default;
@@ -139,6 +137,25 @@ class cWnd {
   void OnGetMinMaxInfo(MINMAXINFO* info);
   int UpdateMouse(int force, int flags);
   void ClearCommandGuard() { m_bCommandGuard = 0; }
+
+  void Show(bool show);
+  // Enabling removes WS_DISABLED, disabling adds it (the frame sizes are computed again).
+  void Enable(bool enable);
+  // Tool-bar buttons with the standard small images, or with the images of a bitmap
+  // file (count images of 16 by 15 pixels side by side; none are added when it cannot be
+  // loaded); each button is added alone and gets a tooltip of its own.
+  void AddStdToolbarButtons(const TOOLBARBUTTON* buttons, int count);
+  void AddToolbarButtons(const TOOLBARBUTTON* buttons, int count, const char* bitmapFile);
+  // The tooltip of a tool-bar button; index -1: the last button.
+  void CreateTooltip(const TOOLBARBUTTON& button, int index);
+  // Appends an accelerator table resource with the window it is meant for (kept, and
+  // skipped by the pre-translation, when it cannot be loaded).
+  void AddAccelerator(HWND target, UINT resourceId);
+  // True when a right click has just ended on this window while it is the active one
+  // (a page: the current page of its sheet).
+  bool IsActiveInput();
+  // The popup at the pointer's screen position of the last mouse update.
+  void TrackPopup(HMENU menu);
 };
 
 // A top-level window: the game's main window, the editor's frame window.
@@ -157,8 +174,37 @@ class cWndList {
   // Other windows (property sheets): the places holding their handles, which may be null.
   L<HWND*> m_Windows;
 
+  // The editor's modeless property sheets: the sheet, where its window is kept, and the
+  // variable of its owner that holds it.
+  struct SHEETENTRY {
+    void* lpKey;
+    HWND* lpWindow;
+    void* lpHolder;
+    void (*lpfnDestroy)(void* key);    // destroys the sheet's window
+    void (*lpfnDelete)(void* holder);  // deletes the sheet and clears the holder
+  };
+  L<SHEETENTRY> m_Sheets;
+
   void ShowAll(int show);
   void EnableAll(int enable);
+
+  // Registers a modeless sheet (its constructor does). Sheet::Destroy destroys its window.
+  template <class Sheet>
+  void AddSheet(Sheet* sheet, HWND* sheetWindow, Sheet** holder) {
+    m_Sheets.push_back(SHEETENTRY{sheet, sheetWindow, holder, [](void* key) { static_cast<Sheet*>(key)->Destroy(); },
+                                  [](void* h) {
+                                    auto** at = static_cast<Sheet**>(h);
+                                    delete *at;
+                                    *at = nullptr;
+                                  }});
+  }
+  // Its destructor unregisters it; false when it was not registered.
+  bool RemoveSheet(const void* sheet);
+  // Run by the message loop for every message before it is translated and dispatched:
+  // the accelerators of the active window (or of the active sheet's current page), then
+  // a sheet the user has closed is destroyed and deleted, then the dialog keys of every
+  // registered window and sheet. True when the message was consumed.
+  bool PreTranslate(MSG* msg);
 };
 
 // Installs the window calls that the lower runtime libraries leave replaceable: the

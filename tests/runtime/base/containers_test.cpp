@@ -52,6 +52,21 @@ TEST(CheckedVector, BadIndexLogsClosesAndHandsOutScratch) {
   ResetLogsForTest();
 }
 
+TEST(CheckedVector, KeptWindowOnlyLogs) {
+  TempFolder dir;
+  ResetLogsForTest();
+  ASSERT_EQ(1, OpenReportFile("report.txt"));
+  SetFaultCloseReaction(eFaultClose::Keep);
+  int closes = GetCloseRequestCount();
+  V<int32_t> v{10, 20};
+  v.At(2) = 5;  // refused: the vector stays as it was
+  EXPECT_EQ((V<int32_t>{10, 20}), v);
+  EXPECT_EQ(closes, GetCloseRequestCount());
+  EXPECT_EQ("err V[2] ( 2 , 4 )\r\n", ReadReport());
+  SetFaultCloseReaction(eFaultClose::PostClose);
+  ResetLogsForTest();
+}
+
 TEST(CheckedVector, InsertEraseAndReset) {
   V<int32_t> v{1, 2};
   v.InsertAt(5, 9);
