@@ -115,15 +115,3 @@ void WorldEventRowText(cStr* text, int /*index*/, cWorldEvent* event) { text->Fo
 void WorldEventStageRowText(cStr* text, int /*index*/, cWorldEventStage* stage) {
   text->Format("ワールド番号 %d", stage->m_nWorldNumber);
 }
-
-int StepWrap(int* index, int step, int first, int last) {
-  if (last < first) return *index;  // nothing to step through
-  int n = *index + step;
-  if (n < first) {
-    n = last;
-  } else if (n > last) {
-    n = first;
-  }
-  *index = n;
-  return n;
-}

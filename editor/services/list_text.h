@@ -92,9 +92,3 @@ void BackRowText(cStr* text, int index, cEdBack* back);
 void WorldEventRowText(cStr* text, int index, cWorldEvent* event);
 // "ワールド番号 <n>".
 void WorldEventStageRowText(cStr* text, int index, cWorldEventStage* stage);
-
-// --- Stepping through a palette list
-
-// Adds the step to the index; below first it becomes last, above last first. An
-// empty range (last < first) makes no step. Returns the index.
-int StepWrap(int* index, int step, int first, int last);

@@ -5,46 +5,39 @@
 #include <string>
 #include <vector>
 
+#include "list_fixture.h"
 #include "page_fixture.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal_script.h"
 
 namespace {
 
-struct Rec {
-  int n = 0;
-  int extra = 7;
-  void SetDefault() { n = 0, extra = 7; }
-};
-
-void RecText(cStr* text, int /*index*/, Rec* r) { text->Format("r%d", r->n); }
-
-V<Rec> Recs(std::initializer_list<int> ns) {
-  V<Rec> v;
-  for (int n : ns) v.push_back(Rec{n, 1});
+V<ListRec> Recs(std::initializer_list<int> ns) {
+  V<ListRec> v;
+  for (int n : ns) v.push_back(ListRec{n, 1});
   return v;
 }
 
-std::vector<int> Ns(const V<Rec>& v) {
+std::vector<int> Ns(const V<ListRec>& v) {
   std::vector<int> out;
-  for (const Rec& r : v) out.push_back(r.n);
+  for (const ListRec& r : v) out.push_back(r.n);
   return out;
 }
 
 struct ListPage {
   cTestPage page;
-  cCtrlListItem<Rec> multi;   // list 40
-  cCtrlListItem<Rec> single;  // list 41
-  V<Rec> source, work, work2;
-  Rec current, current2;
+  cCtrlListItem<ListRec> multi;   // list 40
+  cCtrlListItem<ListRec> single;  // list 41
+  V<ListRec> source, work, work2;
+  ListRec current, current2;
 
   // A multiple-selection list with an end line, and a single-selection one with entry
   // 0 hidden and no end line.
-  ListPage(V<Rec> src, V<Rec> second, int min = 0, int max = 5, int first2 = 1) {
+  ListPage(V<ListRec> src, V<ListRec> second, int min = 0, int max = 5, int first2 = 1) {
     source = std::move(src);
     work2 = std::move(second);
-    multi.bind.Set(40, &source, &work, &current, 1, RecText, 0, min, max, 0, 1, 0);
-    single.bind.Set(41, nullptr, &work2, &current2, 0, RecText, 1, min, max, first2, 0, 0);
+    multi.bind.Set(40, &source, &work, &current, 1, ListRecText, 0, min, max, 0, 1, 0);
+    single.bind.Set(41, nullptr, &work2, &current2, 0, ListRecText, 1, min, max, first2, 0, 0);
     page.attach = [this](cTestPage& p) {
       multi.Attach(&p, &multi.bind);
       p.m_Ctrls.push_back(&multi);
@@ -112,10 +105,10 @@ TEST(ListEditor, EndLineTakesInsertAndPasteAndRefusesCopy) {
 }
 
 TEST(ListEditor, SingleSelectionRefusesToCopyTheEndLine) {
-  V<Rec> src = Recs({4}), work;
-  cCtrlListItem<Rec> one;
+  V<ListRec> src = Recs({4}), work;
+  cCtrlListItem<ListRec> one;
   ListPage lp(Recs({1}), Recs({0}));
-  one.bind.Set(41, &src, &work, nullptr, 0, RecText, 0, 0, 5, 0, 1, 0);
+  one.bind.Set(41, &src, &work, nullptr, 0, ListRecText, 0, 0, 5, 0, 1, 0);
   lp.page.attach = [&](cTestPage& p) { one.Attach(&p, &one.bind); };
   ASSERT_TRUE(lp.Open());
   int beeps = cCtrlListBase::s_nBeeps;
@@ -221,8 +214,8 @@ TEST(ListEditor, HiddenEntryIsNeverCopiedOrDeletedAndSetCountKeepsIt) {
 }
 
 TEST(ListEditor, RestoreSelAfterRefillsAndTopRowAfterScroll) {
-  V<Rec> many;
-  for (int i = 0; i < 40; ++i) many.push_back(Rec{i, 0});
+  V<ListRec> many;
+  for (int i = 0; i < 40; ++i) many.push_back(ListRec{i, 0});
   ListPage lp(many, Recs({0}), 0, 99);
   ASSERT_TRUE(lp.Open());
   HWND list = lp.page.Item(40);

@@ -362,20 +362,4 @@ TEST(RowTexts, FlowKeyConditionBackgroundAndEvents) {
   EXPECT_STREQ(t.c_str(), "ワールド番号 4");
 }
 
-TEST(StepWrap, WrapsInsideItsRangeAndNeverStepsAnEmptyOne) {
-  struct Case {
-    int index, step, first, last, expected;
-  };
-  const Case cases[] = {
-      {1, -1, 1, 5, 5}, {5, 1, 1, 5, 1},  {3, 1, 1, 5, 4},
-      {3, -1, 1, 5, 2}, {1, 1, 1, 1, 1},  {1, -1, 1, 1, 1},  // one real entry: stays
-      {1, 1, 1, 0, 1},  {1, -1, 1, 0, 1},                    // only entry 0: no step
-  };
-  for (const Case& c : cases) {
-    int index = c.index;
-    EXPECT_EQ(StepWrap(&index, c.step, c.first, c.last), c.expected);
-    EXPECT_EQ(index, c.expected) << c.index << " " << c.step << " " << c.first << ".." << c.last;
-  }
-}
-
 }  // namespace
