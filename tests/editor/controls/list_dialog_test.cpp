@@ -111,7 +111,9 @@ TEST(ListDialogs, InsertThenCancelRemovesTheNewRowAndConfirmSelectsThePreviousOn
   EXPECT_EQ(d.Ns(), (std::vector<int>{1, 0, 2, 3}));
   EXPECT_EQ(d.list.GetCurIndex(), 2) << "the row current before the insert is current again";
   EXPECT_EQ(d.list.CountSelected(), 1);
-  // At the maximum the insert is refused and nothing opens.
+}
+
+TEST(ListDialogs, RefusedInsertOpensNothing) {
   DialogPage full({1, 2}, 2);
   ASSERT_TRUE(full.page.Open(901));
   EXPECT_EQ(full.list.InsertAndEditItem(136, nullptr, 0, 1), 1);
