@@ -1,0 +1,25 @@
+#include "editor/services/dialog_registry.h"
+
+#include "runtime/base/log.h"
+
+void cDialogRegistry::Register(WORD dialogId, Runner runner) { m_Runners[dialogId] = std::move(runner); }
+
+void cDialogRegistry::Unregister(WORD dialogId) { m_Runners.erase(dialogId); }
+
+bool cDialogRegistry::IsRegistered(WORD dialogId) const { return m_Runners.count(dialogId) != 0; }
+
+int cDialogRegistry::RunListDialog(const sListDialogRequest& request) {
+  auto it = m_Runners.find(request.nDialogId);
+  if (it == m_Runners.end() || !it->second) {
+    WriteReportEC("no dialog %u is registered", static_cast<UINT>(request.nDialogId));
+    return -1;
+  }
+  return it->second(request);
+}
+
+cDialogRegistry& DialogRegistry() {
+  static cDialogRegistry registry;
+  static const bool installed = (SetListDialogRunner(&registry), true);
+  (void)installed;
+  return registry;
+}

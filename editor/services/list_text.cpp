@@ -1,0 +1,117 @@
+#include "editor/services/list_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "data/flow/flow_texts.h"
+#include "data/global/globals.h"
+#include "editor/services/list_text_names.h"
+
+const char kMissingName[] = "?";
+
+cListTextSource& CurrentListTextSource() {
+  static cListTextSource source;
+  return source;
+}
+
+cListTextSource GlobalListTextSource(const cStr* objectNames) {
+  cGlobalData& g = GlobalData();
+  cListTextSource src;
+  src.m_pDatabase = &g.m_Database;
+  src.m_pCommonVal = &g.m_GValInfo;
+  src.m_pStageVal = &g.m_Stage.m_vStageVal;
+  src.m_pCommonBlock = &g.m_CommonPalette.m_vBlock;
+  src.m_pStageBlock = &g.m_Stage.m_vBlockPalette;
+  src.m_pCommonChara = &g.m_CommonPalette.m_vChara;
+  src.m_pStageChara = &g.m_Stage.m_vCharaPalette;
+  src.m_pCommonItem = &g.m_CommonPalette.m_vItem;
+  src.m_pStageItem = &g.m_Stage.m_vItemPalette;
+  src.m_pObjectNames = objectNames;
+  return src;
+}
+
+void AppendF(cStr* text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n > 0) {
+    std::string& s = text->Std();
+    size_t at = s.size();
+    s.resize(at + static_cast<size_t>(n) + 1);
+    vsnprintf(&s[at], static_cast<size_t>(n) + 1, format, args);
+    s.resize(at + static_cast<size_t>(n));
+  }
+  va_end(args);
+}
+
+const char* TableName(const cStr* table, int count, int i) {
+  if (!table || i < 0 || i >= count) return kMissingName;
+  return table[i].c_str();
+}
+
+const char* CharaStatusName(int status) {
+  return status >= 0 && status < kCharaStatusCount ? g_CharaStatus[status].m_strLabel.c_str() : kMissingName;
+}
+
+const char* SystemStatusName(int status) {
+  return status >= 0 && status < kSystemStatusCount ? g_SystemStatus[status].m_strLabel.c_str() : kMissingName;
+}
+
+const char* ObjectName(const cListTextSource& src, int object) {
+  return TableName(src.m_pObjectNames, src.m_pObjectNames ? CountTableEntries(src.m_pObjectNames) : 0, object);
+}
+
+const char* VarName(const cListTextSource& src, int scope, int number) {
+  const V<cValInfo>* list = scope == 0 ? src.m_pCommonVal : scope == 1 ? src.m_pStageVal : nullptr;
+  return RecordName(list, number, kMissingName);
+}
+
+void AppendVar(cStr* text, const cListTextSource& src, int scope, int number, const char* tail) {
+  AppendF(text, " 「%03d %s」%s", number, VarName(src, scope, number), tail);
+}
+
+void FlowRowText(cStr* text, int /*index*/, cEdFlow* flow) {
+  text->Format("×%d %s %s", flow->m_vCommand.Size(), TableName(g_strFlowGroup, 27, flow->m_cGroup),
+               TableName(g_strFlowId, 27, flow->m_cId));
+}
+
+void KeyCondRowText(cStr* text, int /*index*/, cEdKeyCond* key) {
+  // Row order of the keys: the two neutral entries lead their groups, the "any direction"
+  // entry closes the directions.
+  static const int kRowKey[kKeyCondKeys] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 18, 1, 10, 11, 12, 13, 14, 15, 16, 17};
+  static const char* const kRowName[kKeyCondKeys] = {"方n", "←", "→", "↑", "↓", "←↑", "←↓", "→↑", "→↓", "方向",
+                                                     "アn", "Z", "X", "C", "V", "A",  "S",  "D",  "F"};
+  static const char* const kJoin[3] = {"+", "･", "/"};
+  if (key->m_bPressOpen) {
+    text->Format("1～∞ ： ");
+  } else {
+    text->Format("%d～%d ： ", key->m_nPressMin, key->m_nPressMax);
+  }
+  const char* join = key->m_cKeyJudge >= 0 && key->m_cKeyJudge < 3 ? kJoin[key->m_cKeyJudge] : kMissingName;
+  bool any = false;
+  for (int i = 0; i < kKeyCondKeys; ++i) {
+    int k = kRowKey[i];
+    if (k >= key->m_vKey.Size() || key->m_vKey[static_cast<size_t>(k)] != keyPressed) continue;
+    AppendF(text, "%s %s ", kRowName[i], join);
+    any = true;
+  }
+  if (any) text->Std().resize(text->Std().size() - 2);  // the last sign and its blank
+}
+
+void BackRowText(cStr* text, int /*index*/, cEdBack* back) {
+  text->Format("%s", back->m_bShowAtStart ? "○" : "‐");
+  if (back->m_bUseColor) {
+    AppendF(text, " 色番号%d", back->m_nColor);
+  } else {
+    AppendF(text, " %s", back->m_strBmpFile.c_str());
+  }
+}
+
+void WorldEventRowText(cStr* text, int /*index*/, cWorldEvent* event) { text->Format("%s", event->m_strName.c_str()); }
+
+void WorldEventStageRowText(cStr* text, int /*index*/, cWorldEventStage* stage) {
+  text->Format("ワールド番号 %d", stage->m_nWorldNumber);
+}
