@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/bmp_file.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
+#include "testbed/bmp_file.h"
 #include "tools/make_project/media/palette.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.

@@ -19,8 +19,8 @@
 #include "platform/gfx/dib.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_windows.h"
-#include "support/bmp_file.h"
 #include "support/xvfb_server.h"
+#include "testbed/bmp_file.h"
 #include "tools/ui_demo/demo_frame.h"
 #include "x11_input.h"
 
