@@ -27,37 +27,11 @@
 #include "tools/make_project/media/palette.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/xtest_input.h"
 
 namespace {
 
-struct sShot {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB
-  size_t Colours() const { return std::set<std::uint32_t>(pixels.begin(), pixels.end()).size(); }
-};
-
-// The whole screen as the X server has it.
-bool TakeScreenshot(Display* d, sShot& shot) {
-  if (!d) return false;
-  const Window root = DefaultRootWindow(d);
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, root, &a);
-  XImage* image =
-      XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-  if (!image) return false;
-  shot.width = a.width;
-  shot.height = a.height;
-  shot.pixels.resize(static_cast<size_t>(a.width) * static_cast<size_t>(a.height));
-  for (int y = 0; y < a.height; ++y) {
-    for (int x = 0; x < a.width; ++x) {
-      shot.pixels[static_cast<size_t>(y) * a.width + x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
-    }
-  }
-  XDestroyImage(image);
-  return true;
-}
+using sShot = xtest::Shot;
 
 void SaveShot(const sShot& shot, const std::string& name) {
   std::filesystem::create_directories(QM_SCREENSHOT_DIR);
@@ -189,7 +163,7 @@ class GameOnXvfb : public ::testing::Test {
     sShot shot;
     for (int i = 0; i < 200; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (TakeScreenshot(display_, shot) && shot.Colours() >= colours) break;
+      if (xtest::TakeShot(display_, shot) && shot.Colours() >= colours) break;
       if (xvfb::WaitEnd(game_, 0) != -1) {
         game_ = -1;
         ADD_FAILURE() << "the game ended before it showed anything:\n" << Errors();
@@ -197,7 +171,7 @@ class GameOnXvfb : public ::testing::Test {
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    TakeScreenshot(display_, shot);
+    xtest::TakeShot(display_, shot);
     FindGameWindow(display_, window_, wx_, wy_);
     return shot;
   }
