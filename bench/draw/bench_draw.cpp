@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "bench/draw/draw_scenes.h"
+#include "testbed/draw/draw_scenes.h"
 #if defined(QM_BENCH_SDL_PEER)
 #include "bench/draw/sdl_peer.h"
 #endif

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "bench/draw/draw_scenes.h"
 #include "game/state/surfaces.h"
 #include "platform/core/msgbox.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddsurface.h"
+#include "testbed/draw/draw_scenes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/draw/rotate.h"
+#include "testbed/draw/rotate.h"
 
 namespace drawpeer {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "play_fixture.h"
+#include "testbed/play/play_fixture.h"
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "draw_stage.h"
 #include "game/engine/shot.h"
 #include "game/state/globals.h"
+#include "testbed/play/draw_stage.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "bench/bench_clock.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/mmsystem.h"
-#include "platform/audio/ogg_fixture.h"
 #include "platform/audio/vox/vox_api.h"
 #include "platform/core/msgbox.h"
 #include "runtime/sound/bgm.h"
 #include "runtime/sound/dssound.h"
 #include "runtime/sound/midiplayer.h"
+#include "testbed/sound/ogg_sine.h"
 
 namespace {
 

@@ -46,36 +46,20 @@ const cCommandKind g_FlowCommandKind[kFlowCommandKinds] = {
     {"コードの実行", 0},
 };
 
-const cCommandKind g_ItemCommandKind[kItemCommandKinds] = {
-    {"", 0},
-    {"フローの変更", 2},
-    {"ステージクリア", 9},
-    {"ゲームウエイト", 1},
-    {"メッセージ", 17},
-    {"ワープ", 0},
-    {"ターゲットの設定", 10},
-    {"ステータスの操作", 18},
-    {"ステータスの操作2", 3},
-    {"アイテムの取得", 2},
-    {"グラフィックの変更", 3},
-    {"基本アニメセットの変更", 1},
-    {"アニメの実行", 1},
-    {"エフェクトの実行", 8},
-    {"キャラエフェクトの実行", 3},
-    {"画面エフェクトの実行", 3},
-    {"ピクチャーの表示", 14},
-    {"画面の色を変更", 8},
-    {"背景の変更", 2},
-    {"効果音の再生", 1},
-    {"BGMの再生", 2},
-    {"コードの実行", 0},
-};
-
 int CommandFlowKind(int category, int kind) {
   if (category == 0) return (kind >= 0 && kind < kFlowCommandKinds) ? kind : -1;
   if (kind == itemCmdNone) return cmdNone;
   if (kind >= 2 && kind < kItemCommandKinds) return kind + kItemKindOffset;
   return -1;
+}
+
+const cItemCommandKinds g_ItemCommandKind;
+
+const cCommandKind& cItemCommandKinds::operator[](int kind) const {
+  static const cCommandKind changeFlow{"フローの変更", 2};
+  if (kind == itemCmdChangeFlow) return changeFlow;
+  const int flow = CommandFlowKind(1, kind);
+  return g_FlowCommandKind[flow < 0 ? cmdNone : flow];
 }
 
 namespace {

@@ -74,7 +74,13 @@ struct cCommandKind {
 };
 
 extern const cCommandKind g_FlowCommandKind[kFlowCommandKinds];
-extern const cCommandKind g_ItemCommandKind[kItemCommandKinds];
+// The item command kinds, looked up as a table: kind 1 is the item's own, every other
+// kind is the flow kind CommandFlowKind gives (kind 0 none, kind k of 2-21 flow kind
+// k + 15); a kind outside 0-21 gives kind 0's row.
+struct cItemCommandKinds {
+  const cCommandKind& operator[](int kind) const;
+};
+extern const cItemCommandKinds g_ItemCommandKind;
 
 // The flow kind of the same command: a flow kind as it is; an item kind k of
 // 2-21 as k + 15; item kind 1 and every kind outside its table give -1.

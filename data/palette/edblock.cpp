@@ -7,27 +7,6 @@
 // entry only needs the rest of its defaults; a stage builds hundreds of thousands.
 cEdBlock::cEdBlock() { SetDefaultRest(); }
 
-cEdBlock::cEdBlock(const cEdBlock& src) : cDataRecord(src) {
-  SetMember(DATA_VERSION);
-  CopyAll(src);
-}
-
-cEdBlock& cEdBlock::operator=(const cEdBlock& src) {
-  if (this != &src) {
-    cDataRecord::operator=(src);
-    CopyAll(src);
-  }
-  return *this;
-}
-
-void cEdBlock::CopyAll(const cEdBlock& src) {
-  Copy(src);  // every registered field and the name
-  m_sCellX = src.m_sCellX;
-  m_sCellY = src.m_sCellY;
-  m_bbInherit.Assign(src.m_bbInherit);
-  m_vCondition.Assign(src.m_vCondition);
-}
-
 // A new entry: every field 0 but the block type (1, collides) and the
 // ineffective side (-1, none); no flags set, no conditions.
 void cEdBlock::SetDefault() {

@@ -19,8 +19,10 @@ class cEdBlock : public cDataRecord {
   static constexpr int kGroups = 11;
 
   cEdBlock();
-  cEdBlock(const cEdBlock& src);
-  cEdBlock& operator=(const cEdBlock& src);
+  // Every field is a value (the record base holds no member lists), so a copy is
+  // member by member.
+  cEdBlock(const cEdBlock& src) = default;
+  cEdBlock& operator=(const cEdBlock& src) = default;
   ~cEdBlock() override = default;
 
   void SetDefault();
@@ -76,7 +78,6 @@ class cEdBlock : public cDataRecord {
   V<cEdCondition> m_vCondition;  // 出現条件
 
  private:
-  void CopyAll(const cEdBlock& src);
   // Every default of SetDefault but the zeros of the registered fields.
   void SetDefaultRest();
 };

@@ -26,29 +26,6 @@ bool IsBlankFlow(const cEdFlow& f) {
 // entry only needs the rest of its defaults; a stage builds hundreds of thousands.
 cEdChara::cEdChara() { SetDefaultRest(); }
 
-cEdChara::cEdChara(const cEdChara& src) : cDataRecord(src) {
-  SetMember(DATA_VERSION);
-  CopyAll(src);
-}
-
-cEdChara& cEdChara::operator=(const cEdChara& src) {
-  if (this != &src) {
-    cDataRecord::operator=(src);
-    CopyAll(src);
-  }
-  return *this;
-}
-
-void cEdChara::CopyAll(const cEdChara& src) {
-  Copy(src);  // every registered field and the name
-  m_sCellX = src.m_sCellX;
-  m_sCellY = src.m_sCellY;
-  m_nHeldItem = src.m_nHeldItem;
-  m_bbInherit.Assign(src.m_bbInherit);
-  m_vCondition.Assign(src.m_vCondition);
-  m_vFlow.Assign(src.m_vFlow);
-}
-
 void cEdChara::SetDefault() {
   Clear();
   SetDefaultRest();

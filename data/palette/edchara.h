@@ -20,8 +20,10 @@ class cEdChara : public cDataRecord {
   static constexpr int kGroups = 37;
 
   cEdChara();
-  cEdChara(const cEdChara& src);
-  cEdChara& operator=(const cEdChara& src);
+  // Every field is a value (the record base holds no member lists), so a copy is
+  // member by member.
+  cEdChara(const cEdChara& src) = default;
+  cEdChara& operator=(const cEdChara& src) = default;
   ~cEdChara() override = default;
 
   void SetDefault();
@@ -109,7 +111,6 @@ class cEdChara : public cDataRecord {
   V<cEdFlow> m_vFlow;            // 行動
 
  private:
-  void CopyAll(const cEdChara& src);
   // Every default of SetDefault but the zeros of the registered fields.
   void SetDefaultRest();
 };

@@ -7,28 +7,6 @@
 // entry only needs the rest of its defaults; a stage builds hundreds of thousands.
 cEdItem::cEdItem() { SetDefaultRest(); }
 
-cEdItem::cEdItem(const cEdItem& src) : cDataRecord(src) {
-  SetMember(DATA_VERSION);
-  CopyAll(src);
-}
-
-cEdItem& cEdItem::operator=(const cEdItem& src) {
-  if (this != &src) {
-    cDataRecord::operator=(src);
-    CopyAll(src);
-  }
-  return *this;
-}
-
-void cEdItem::CopyAll(const cEdItem& src) {
-  Copy(src);  // every registered field and the name
-  m_sCellX = src.m_sCellX;
-  m_sCellY = src.m_sCellY;
-  m_bbInherit.Assign(src.m_bbInherit);
-  m_vCondition.Assign(src.m_vCondition);
-  m_vEffect.Assign(src.m_vEffect);
-}
-
 void cEdItem::SetDefault() {
   Clear();
   SetDefaultRest();

@@ -19,8 +19,10 @@ class cEdItem : public cDataRecord {
   static constexpr int kGroups = 13;
 
   cEdItem();
-  cEdItem(const cEdItem& src);
-  cEdItem& operator=(const cEdItem& src);
+  // Every field is a value (the record base holds no member lists), so a copy is
+  // member by member.
+  cEdItem(const cEdItem& src) = default;
+  cEdItem& operator=(const cEdItem& src) = default;
   ~cEdItem() override = default;
 
   void SetDefault();
@@ -71,7 +73,6 @@ class cEdItem : public cDataRecord {
   V<cEdCommand> m_vEffect;       // 効果 (item commands)
 
  private:
-  void CopyAll(const cEdItem& src);
   // Every default of SetDefault but the zeros of the registered fields.
   void SetDefaultRest();
 };

@@ -15,9 +15,9 @@
 
 #include "data/global/globals.h"
 #include "game/state/savedata.h"
-#include "platform/audio/ogg_fixture.h"
 #include "platform/core/files.h"
 #include "platform/core/text.h"
+#include "testbed/sound/ogg_sine.h"
 #include "tools/make_project/project_maker.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
 #include "tools/demo_host.h"
 
 namespace {

@@ -96,6 +96,11 @@ TEST(CommandKinds, TablesGiveEveryKindItsNameAndValueCount) {
     EXPECT_EQ(g_ItemCommandKind[k].m_nValues, want.values);
     EXPECT_EQ(StoredValueCount(1, k), want.values);
   }
+  // A kind outside the table reads as kind 0: no name, no values.
+  for (int k : {-1, kItemCommandKinds, 127}) {
+    EXPECT_TRUE(g_ItemCommandKind[k].m_strName.IsEmpty()) << k;
+    EXPECT_EQ(g_ItemCommandKind[k].m_nValues, 0) << k;
+  }
 }
 
 // Each step at its threshold: a file one version older is upgraded (the existing

@@ -7,6 +7,18 @@
 #include "data/stage/stage.h"
 #include "stage_test_util.h"
 
+// A new stage whose palettes, backgrounds and stage variables are emptied, as the files of
+// the upgrade tests store them (the entries have layouts of their own).
+inline cStage StageWithoutLists() {
+  cStage s;
+  s.m_vBlockPalette.clear();
+  s.m_vCharaPalette.clear();
+  s.m_vItemPalette.clear();
+  s.m_vBack.clear();
+  s.m_vStageVal.clear();
+  return s;
+}
+
 inline void AddStageScalars(cFixtureBytes& out, const cStage& s, int v) {
   cFixtureBytes f;
   int n = 0;

@@ -48,18 +48,6 @@ void GivePalettes(cStage& s) {
   s.m_vItemPalette.push_back(Item(5));
 }
 
-// A new stage whose palettes, backgrounds and stage variables are emptied, as
-// the files of the upgrade tests store them.
-cStage StageWithoutLists() {
-  cStage s;
-  s.m_vBlockPalette.clear();
-  s.m_vCharaPalette.clear();
-  s.m_vItemPalette.clear();
-  s.m_vBack.clear();
-  s.m_vStageVal.clear();
-  return s;
-}
-
 TEST_F(StageTest, NewStageHasTheDefaultsOfANewStage) {
   cStage s;
   EXPECT_EQ(s.m_nWidth, 20);

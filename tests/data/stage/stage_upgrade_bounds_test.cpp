@@ -12,15 +12,9 @@ namespace {
 
 class StageUpgradeBounds : public cStageDbTest {};
 
-// A stage whose settings differ from every value an upgrade step sets, with empty lists
-// (their entries have layouts of their own).
+// A stage whose settings differ from every value an upgrade step sets, with empty lists.
 cStage DistinctStage() {
-  cStage s;
-  s.m_vBlockPalette.clear();
-  s.m_vCharaPalette.clear();
-  s.m_vItemPalette.clear();
-  s.m_vBack.clear();
-  s.m_vStageVal.clear();
+  cStage s = StageWithoutLists();
   s.m_nHeroWalkChara[0] = 20;
   s.m_nHeroFlyChara[0] = 2;
   s.m_nHeroWalkCharaPos = 1;

@@ -29,7 +29,6 @@
 #include "game/app/sceneworldmap.h"
 #include "game/app/winmain.h"
 #include "game/engine/drawplay.h"
-#include "game/engine/play_fixture.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
 #include "game/state/playerfiles.h"
@@ -42,6 +41,7 @@
 #include "runtime/draw/ddinit.h"
 #include "support/runtime_folder.h"
 #include "support/temp_folder.h"
+#include "testbed/play/play_fixture.h"
 #include "tools/make_sample/sample_maker.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
-#include "support/bmp_file.h"
 #include "support/temp_folder.h"
+#include "testbed/bmp_file.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "game/app/replaysave.h"
 #include "game/app/scene.h"
 #include "game/app/scenemgr.h"
-#include "game/engine/play_fixture.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
 #include "game/state/stageload.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/filedlg.h"
 #include "support/temp_folder.h"
+#include "testbed/play/play_fixture.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 
 #include "data/global/globals.h"
 #include "data/system/systemdata.h"
-#include "draw_stage.h"
 #include "game/engine/picture.h"
 #include "game/state/globals.h"
 #include "present_fixture.h"
@@ -24,6 +23,7 @@
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
+#include "testbed/play/draw_stage.h"
 
 namespace {
 

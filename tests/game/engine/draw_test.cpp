@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "draw_stage.h"
 #include "engine_test.h"
 #include "game/engine/drawplay.h"
 #include "game/engine/message.h"
@@ -28,7 +27,8 @@
 #include "runtime/draw/ddbitmap.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
+#include "testbed/play/draw_stage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "play_fixture.h"
+#include "testbed/play/play_fixture.h"
 
 // Gravity and landing over whole frames: the player falls from its cell onto the floor
 // and stands with its bottom on the last dot row above the floor's cells.

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "play_fixture.h"
+#include "testbed/play/play_fixture.h"
 
 // A started scene on a stage of the given size and collision level, the player at (1, 1)
 // over a floor on the bottom row.

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "draw_stage.h"
 #include "engine_test.h"
 #include "game/engine/drawplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddfont.h"
 #include "runtime/draw/ddinit.h"
+#include "testbed/play/draw_stage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/draw/ddblt.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
 
 namespace {
 constexpr int kWorkEntries[] = {67, 68, 70};

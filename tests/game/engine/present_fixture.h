@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/draw/draw_scenes.h"
 #include "game/engine/sceneplay.h"
+#include "testbed/draw/draw_scenes.h"
 
 // The folder of the kept frames (tests/game/engine/frames of the source tree), and whether
 // the run writes them again (QM_UPDATE_GOLDEN=1).

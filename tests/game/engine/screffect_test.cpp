@@ -28,7 +28,7 @@
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine_test.h"
 #include "flow_fixture.h"
 #include "game/engine/fire.h"
-#include "play_fixture.h"
+#include "testbed/play/play_fixture.h"
 
 // A plain shot record: one 16-dot shot of the given formation, speed 50, no clones,
 // angles, offsets, limits or trajectory; it flies through blocks.

@@ -11,10 +11,10 @@
 
 #include "platform/audio/audio_test_util.h"
 #include "platform/audio/module.h"
-#include "platform/audio/ogg_fixture.h"
 #include "platform/audio/vox/vox_decoder.h"
 #include "platform/audio/vox_host.h"
 #include "support/temp_folder.h"
+#include "testbed/sound/ogg_sine.h"
 
 namespace {
 

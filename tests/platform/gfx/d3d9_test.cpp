@@ -10,8 +10,8 @@
 #include "platform/gfx/gfxinternal.h"
 #include "platform/host/host.h"
 #include "platform/host/host_windows.h"
-#include "support/bmp_file.h"
 #include "support/temp_folder.h"
+#include "testbed/bmp_file.h"
 
 namespace {
 

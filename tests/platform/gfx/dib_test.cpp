@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/bmp_file.h"
 #include "support/temp_folder.h"
+#include "testbed/bmp_file.h"
 
 namespace {
 

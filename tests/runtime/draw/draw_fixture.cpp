@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/core/files.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
 
 namespace drawtest {
 

@@ -13,10 +13,10 @@
 #include <sstream>
 #include <string>
 
-#include "bench/draw/draw_scenes.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
+#include "testbed/draw/draw_scenes.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "platform/audio/audio_test_util.h"
-#include "platform/audio/ogg_fixture.h"
 #include "platform/core/msgbox.h"
 #include "runtime/sound/sound_fixtures.h"
 #include "support/temp_folder.h"
+#include "testbed/sound/ogg_sine.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/msgbox.h"
-#include "support/bmp_file.h"
 #include "support/temp_folder.h"
+#include "testbed/bmp_file.h"
 
 namespace {
 

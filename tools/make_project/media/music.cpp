@@ -1,10 +1,10 @@
 #include "tools/make_project/media/music.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "tools/ogg_encode/ogg_encode.h"
 
 namespace {
 
@@ -190,67 +190,12 @@ std::vector<sMusicFile> MusicFiles() {
 
 sMusicFile TitleOgg() {
   constexpr int kRate = 44100;
-  sMusicFile file{"bgm\\Title.ogg", {}};
-  const std::vector<float> pcm = RenderTitle(kRate);
-  vorbis_info vi;
-  vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, 2, kRate, 0.3f) != 0) {
-    vorbis_info_clear(&vi);
-    return file;
-  }
-  vorbis_comment vc;
-  vorbis_comment_init(&vc);
-  vorbis_comment_add_tag(&vc, "TITLE", "Title");
-  vorbis_dsp_state vd;
-  vorbis_block vb;
-  vorbis_analysis_init(&vd, &vi);
-  vorbis_block_init(&vd, &vb);
-  ogg_stream_state os;
-  ogg_stream_init(&os, 0x51554C4C);  // a fixed serial: the file is the same on every run
-  ogg_packet header, comm, code;
-  vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
-  ogg_stream_packetin(&os, &header);
-  ogg_stream_packetin(&os, &comm);
-  ogg_stream_packetin(&os, &code);
-  ogg_page og;
-  auto put = [&](const ogg_page& page) {
-    file.bytes.insert(file.bytes.end(), page.header, page.header + page.header_len);
-    file.bytes.insert(file.bytes.end(), page.body, page.body + page.body_len);
-  };
-  while (ogg_stream_flush(&os, &og)) put(og);
-  const size_t frames = pcm.size() / 2;
-  size_t written = 0;
-  bool eos = false;
-  while (!eos) {
-    const size_t n = std::min<size_t>(4096, frames - written);
-    if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-      for (size_t i = 0; i < n; ++i) {
-        buf[0][i] = pcm[(written + i) * 2];
-        buf[1][i] = pcm[(written + i) * 2 + 1];
-      }
-      vorbis_analysis_wrote(&vd, static_cast<int>(n));
-      written += n;
-    } else {
-      vorbis_analysis_wrote(&vd, 0);
-    }
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-      vorbis_analysis(&vb, nullptr);
-      vorbis_bitrate_addblock(&vb);
-      ogg_packet op;
-      while (vorbis_bitrate_flushpacket(&vd, &op)) {
-        ogg_stream_packetin(&os, &op);
-        while (!eos && ogg_stream_pageout(&os, &og)) {
-          put(og);
-          if (ogg_page_eos(&og)) eos = true;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&vb);
-  vorbis_dsp_clear(&vd);
-  vorbis_comment_clear(&vc);
-  vorbis_info_clear(&vi);
-  return file;
+  sOggEncoding enc;
+  enc.channels = 2;
+  enc.rate = kRate;
+  enc.quality = 0.3f;
+  enc.serial = 0x51554C4C;  // a fixed serial: the file is the same on every run
+  enc.title = "Title";
+  enc.framesPerWrite = 4096;
+  return {"bgm\\Title.ogg", EncodeOggVorbis(RenderTitle(kRate), enc)};
 }

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "game/state/playerfiles.h"
-#include "support/bmp_file.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
+#include "testbed/bmp_file.h"
 #include "tools/make_project/media/palette.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.

@@ -25,9 +25,9 @@
 #include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shellapi.h"
-#include "support/bmp_file.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
+#include "testbed/bmp_file.h"
 #include "tools/ui_demo/demo_frame.h"
 #include "x11_input.h"
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/draw/draw_scenes.h"
-#include "play_fixture.h"
+#include "testbed/draw/draw_scenes.h"
+#include "testbed/play/play_fixture.h"
 
 // The palette of the generated bitmaps as 0xRRGGBB (number 0 is the transparent colour).
 std::vector<std::uint32_t> ScenePalette();

@@ -1,33 +1,27 @@
-// Small Ogg Vorbis files made in the tests with libvorbisenc: a sine tone of a whole
-// number of periods, so that a seamless loop is continuous across its end. Files made with
-// different serial numbers, put one after the other, form a chained file of several links.
-#pragma once
+#include "tools/ogg_encode/ogg_encode.h"
 
 #include <vorbis/vorbisenc.h>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
+#include <algorithm>
 
-inline std::vector<unsigned char> EncodeOggSine(int rate, int channels, int frames, double hz, float amplitude,
-                                                int serial = 12345) {
-  std::vector<unsigned char> out;
+std::vector<uint8_t> EncodeOggVorbis(const std::vector<float>& interleaved, const sOggEncoding& enc) {
+  std::vector<uint8_t> out;
+  if (enc.channels <= 0 || enc.framesPerWrite <= 0) return out;
   vorbis_info vi;
   vorbis_info_init(&vi);
-  if (vorbis_encode_init_vbr(&vi, channels, rate, 0.6f) != 0) {
+  if (vorbis_encode_init_vbr(&vi, enc.channels, enc.rate, enc.quality) != 0) {
     vorbis_info_clear(&vi);
     return out;
   }
   vorbis_comment vc;
   vorbis_comment_init(&vc);
+  if (enc.title != nullptr) vorbis_comment_add_tag(&vc, "TITLE", enc.title);
   vorbis_dsp_state vd;
   vorbis_block vb;
   vorbis_analysis_init(&vd, &vi);
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, serial);
+  ogg_stream_init(&os, enc.serial);
   ogg_packet header, comm, code;
   vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
   ogg_stream_packetin(&os, &header);
@@ -39,20 +33,20 @@ inline std::vector<unsigned char> EncodeOggSine(int rate, int channels, int fram
     out.insert(out.end(), page.body, page.body + page.body_len);
   };
   while (ogg_stream_flush(&os, &og)) put(og);
-  const double pi = 3.14159265358979323846;
-  int written = 0;
+  const size_t channels = static_cast<size_t>(enc.channels);
+  const size_t frames = interleaved.size() / channels;
+  size_t written = 0;
   bool eos = false;
   while (!eos) {
-    const int n = std::min(1024, frames - written);
+    const size_t n = std::min(static_cast<size_t>(enc.framesPerWrite), frames - written);
     if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&vd, n);
-      for (int i = 0; i < n; ++i)
-        for (int c = 0; c < channels; ++c)
-          buf[c][i] = amplitude * static_cast<float>(std::sin(2 * pi * hz * (written + i) / rate));
-      vorbis_analysis_wrote(&vd, n);
+      float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+      for (size_t i = 0; i < n; ++i)
+        for (size_t c = 0; c < channels; ++c) buf[c][i] = interleaved[(written + i) * channels + c];
+      vorbis_analysis_wrote(&vd, static_cast<int>(n));
       written += n;
     } else {
-      vorbis_analysis_wrote(&vd, 0);
+      vorbis_analysis_wrote(&vd, 0);  // the end of the stream
     }
     while (vorbis_analysis_blockout(&vd, &vb) == 1) {
       vorbis_analysis(&vb, nullptr);
@@ -60,7 +54,7 @@ inline std::vector<unsigned char> EncodeOggSine(int rate, int channels, int fram
       ogg_packet op;
       while (vorbis_bitrate_flushpacket(&vd, &op)) {
         ogg_stream_packetin(&os, &op);
-        while (ogg_stream_pageout(&os, &og)) {
+        while (!eos && ogg_stream_pageout(&os, &og)) {
           put(og);
           if (ogg_page_eos(&og)) eos = true;
         }

@@ -1,4 +1,4 @@
-#include "bench/draw/draw_scenes.h"
+#include "testbed/draw/draw_scenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "bench/draw/rotate.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host.h"
@@ -17,7 +16,8 @@
 #include "runtime/draw/ddpalette.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
+#include "testbed/draw/rotate.h"
 
 namespace drawscene {
 

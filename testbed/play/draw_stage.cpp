@@ -1,4 +1,4 @@
-#include "draw_stage.h"
+#include "testbed/play/draw_stage.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "runtime/draw/ddbitmap.h"
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
-#include "support/bmp_file.h"
+#include "testbed/bmp_file.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "play_fixture.h"
+#include "testbed/play/play_fixture.h"
 
 #include <cinttypes>
 #include <cstdio>
