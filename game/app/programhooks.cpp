@@ -244,17 +244,17 @@ void cProgramSceneHost::PollInput() {
 
 void cProgramSceneHost::WaitFrame() {
   if (DDIsD3D()) return;  // Direct3D paces inside the present
-  while (!DDFrameWait(g_SceneMgr.m_nFrameRate) && !g_bQuit.load()) Sleep(1);
+  while (!DDFrameWait(g_GameValues.nFrameRate) && !g_bQuit.load()) Sleep(1);
 }
 
 int cProgramSceneHost::RestoreLost() { return RestoreLostSurfaces(g_SystemIni.nBpp); }
 
 int cProgramSceneHost::Present() {
-  if (DDIsD3D()) return DDPresent(g_SceneMgr.m_nFrameRate, 0, nullptr) ? 1 : 0;
+  if (DDIsD3D()) return DDPresent(g_GameValues.nFrameRate, 0, nullptr) ? 1 : 0;
   IDirectDrawSurface7* primary = PrimarySD.lpDD ? PrimarySD.lpDD->lpDDS : nullptr;
   IDirectDrawSurface7* back = BackBufferSD.lpDD ? BackBufferSD.lpDD->lpDDS : nullptr;
   if (!primary || !back) return 1;
-  const bool fastPlay = g_pScenePlay && g_PlayValues.nFrameRateTarget > 60;
+  const bool fastPlay = g_pScenePlay && g_GameValues.nFrameRate > 60;
   if (g_SystemIni.nWindowMode != 0 && !fastPlay && lpDDraw) lpDDraw->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
   std::lock_guard<std::mutex> lock(g_MainWindow.m_PresentLock);
   if (g_SystemIni.nWindowMode != 0) {
@@ -327,7 +327,7 @@ int cProgramServices::OpenStage() {
   if (IsReplayFile(path)) {
     // A replay picked here plays as a replay.
     if (!LoadReplayFile(path)) return 0;
-    g_SceneMgr.m_nGameMode = 4;
+    g_GameValues.nGameMode = GAMEMODE_REPLAY;
     g_SceneMgr.m_nPlayKind = 3;
     return 1;
   }

@@ -85,7 +85,7 @@ void FormatMessageText(cStr& text) {
     bool known = false;
     int32_t value = 0;
     if (common && n >= 1 && n <= 255) {
-      value = g_PlayValues.vCommonVar.At(n);
+      value = g_GameValues.vCommonVar.At(n);
       known = true;
     } else if (stage && n >= 1 && n <= 255 && g_pScenePlay != nullptr) {
       value = g_pScenePlay->m_StageVars.At(n);
