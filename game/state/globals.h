@@ -5,7 +5,7 @@
 // each, none of them used by another's constructor: the play engine's object containers
 // (the players, the block grid, the chara and item lists) in game/engine/sceneplay.cpp,
 // and the program's main window (game/app/mainwnd.cpp), fonts (gamefonts.cpp), sound
-// records, sound slots and music manager (game/app/programhooks.cpp).
+// records, sound slots and music manager (gamesound.cpp).
 #pragma once
 
 #include "data/database/database.h"
