@@ -67,8 +67,8 @@ void cScenePlay::Run() {
       WriteECf("%s", text);
       PlayBridge().RequestClose();
     } catch (const std::exception& e) {
-      // The checked containers never throw; anything else that escapes set-up closes
-      // the program instead of ending the game thread.
+      // Deliberately: the checked containers never throw; anything else that escapes
+      // set-up closes the program instead of ending the game thread.
       WriteReport("%s", e.what());
       PlayBridge().RequestClose();
     }

@@ -22,8 +22,8 @@ constexpr DWORD kBackColor = 16;  // palette colour of the uncovered screen
 
 BackLayerDrawer g_BackLayerDrawer = nullptr;
 
-// Frames of a run time in 1/10 s; a time of 0 or less (a damaged entry) counts as one
-// frame so that no routine divides by zero.
+// Frames of a run time in 1/10 s. Deliberately: a time of 0 or less (a damaged entry)
+// counts as one frame so that no routine divides by zero.
 double RunFrames(int tenths) { return tenths > 0 ? tenths * 6.0 : 1.0; }
 double RunTenths(int tenths) { return tenths > 0 ? tenths : 1.0; }
 
@@ -320,7 +320,8 @@ void cScenePlay::RunScreenEffect(int frozen) {
   if (run.m_sIndex == 0) return;
   const int kind = run.m_lpEntry ? run.m_lpEntry->m_nKind : 0;
   ScrEffectProc proc = GetScrEffectProc(kind);
-  // A kind this version does not know (a damaged or newer file) ends the effect at once.
+  // Deliberately: a kind this version does not know (a damaged or newer file) ends the
+  // effect at once.
   if (proc == nullptr) {
     static bool logged = false;
     if (!logged) {

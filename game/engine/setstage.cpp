@@ -28,8 +28,8 @@ int CloneOffsetY(const cEdChara& e, int i, int facing) {
   return (facing == 1 && e.m_bMirrorY) ? -v : v;
 }
 
-// A summon's existence time (1/10 s) in sub-steps; a time from a damaged record stays
-// below "no countdown".
+// A summon's existence time (1/10 s) in sub-steps. Deliberately: a time from a damaged
+// record stays below "no countdown".
 int ExistenceSteps(int tenths, int b) {
   const int64_t n = static_cast<int64_t>(tenths) * b * 6;
   return static_cast<int>(std::clamp<int64_t>(n, 0, NO_VANISH_COUNT - 1));
@@ -257,7 +257,7 @@ void cScenePlay::SetStage(int restart, int music) {
     if (!itemUsed[k]) CreateStageItems(placedItems[k]->m_sCellX, placedItems[k]->m_sCellY, *placedItems[k]);
   }
 
-  // Collision groups; a force outside 0..7 from a damaged file joins group 0.
+  // Collision groups. Deliberately: a force outside 0..7 from a damaged file joins group 0.
   auto groupOf = [](int force) { return force >= 0 && force < 8 ? force : 0; };
   if (heroEntry != nullptr) {
     cHero& hero = g_vPlayHero[0];
