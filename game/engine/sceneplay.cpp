@@ -140,9 +140,6 @@ void cScenePlay::Init() {
     // The surfaces of the play scene: shared effect surfaces, shot sheets and the
     // project's pictures, loaded once on entering from another scene.
     SelectEffectSurfaces();
-    // The blink screen effect draws the background layers over its hidden phase.
-    SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
-    SetMessageDrawer(DrawMessageWindow);
     if (g_DD.bInitialized) {
       BuildShotSheets();
       LoadCharaSpBmp();
