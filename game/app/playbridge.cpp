@@ -38,12 +38,9 @@ void cProgramPlayBridge::WaitFrame() {
   if (m_lpHost) m_lpHost->WaitFrame();
 }
 int cProgramPlayBridge::RestoreLost() { return m_lpHost ? m_lpHost->RestoreLost() : 1; }
+// The engine's own loops poll player 1 the way every frame of the scene manager does.
 void cProgramPlayBridge::PollInput(V<cInputState>& records) {
-  if (m_lpHost && &records == &g_vInput) {
-    m_lpHost->PollInput();
-  } else if (!records.empty()) {
-    PollGameInput(records[0]);
-  }
+  if (!records.empty()) PollGameInput(records[0]);
 }
 void cProgramPlayBridge::Present() {
   if (m_lpHost && !m_lpHost->Present()) m_lpHost->RequestRestoreDevice();

@@ -19,13 +19,7 @@
 std::unique_ptr<cScene> cProgramSceneHost::CreateScene(int n) { return CreateGameScene(n); }
 
 void cProgramSceneHost::PollInput() {
-  if (g_vInput.empty()) return;
-  cInputState& in = g_vInput[0];
-  if (g_KeyConfig.bUse) {
-    in.PollConfigured(1, 60);
-  } else {
-    in.PollDefault(0, 3, 60);
-  }
+  if (!g_vInput.empty()) PollGameInput(g_vInput[0]);
 }
 
 void cProgramSceneHost::WaitFrame() {
