@@ -73,9 +73,9 @@ void StageLoads(const fs::path& work, int rounds, const char* how) {
         break;
       }
       g_bTestMode = 1;
-      g_PlayValues = sPlayValues();
-      g_PlayValues.nGameMode = 3;
-      g_PlayValues.bStartedByEditor = 1;
+      g_GameValues = sGameValues();
+      g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
+      g_GameValues.bStartedByEditor = 1;
       cScenePlay scene;
       for (int i = 0; i < 400 && scene.m_nState != 2; ++i) scene.Run();
       const auto c = Clock::now();

@@ -46,9 +46,18 @@ const char* GetDatabaseDefaultPath(int file) {
   return (file >= 0 && file < DBFILE_COUNT) ? kDatabaseFiles[file].defaultPath->c_str() : nullptr;
 }
 
-// The shown text belongs to the editor; the editor application may replace this
-// function with its own definition.
-__attribute__((weak)) void ReportMissingFile(const cStr& path) {
+namespace {
+MissingFileReportFn g_lpMissingFileReport = nullptr;
+}  // namespace
+
+void SetMissingFileReport(MissingFileReportFn report) { g_lpMissingFileReport = report; }
+MissingFileReportFn GetMissingFileReport() { return g_lpMissingFileReport; }
+
+void ReportMissingFile(const cStr& path) {
+  if (g_lpMissingFileReport) {
+    g_lpMissingFileReport(path);
+    return;
+  }
   ErrorBoxf(
       "%s "
       "の読み込みに失敗しました！\nこのファイルが存在しない場合は「default」フォルダから「data」フォルダへ同名のファイ"

@@ -87,8 +87,12 @@ class cDatabase : public cDataRecord {
   void ForEachList(F&& f);
 };
 
-// The editor's report of a database file that cannot be read. The editor
-// application may define its own; the default shows the standard error box.
+// The report of a database file that cannot be read, called by cDatabase::Load. A
+// program that loads the database this way installs its own report with its project
+// loading; none installed (or null), the standard error box is shown.
+using MissingFileReportFn = void (*)(const cStr& path);
+void SetMissingFileReport(MissingFileReportFn report);
+MissingFileReportFn GetMissingFileReport();
 void ReportMissingFile(const cStr& path);
 
 // The game's database loader: reads the ten files into db, removing CR from

@@ -51,7 +51,8 @@ HANDLE AcquireSingleInstance(const std::string& socketPath, bool* failed) {
   if (failed) *failed = false;
   HANDLE mutex = CreateMutexA(nullptr, FALSE, "ゲーム");
   if (!mutex) {
-    // No private folder for the lock: say why, instead of ending without a word.
+    // Deliberately: no private folder for the lock says why, instead of ending without a
+    // word.
     std::string folder, why;
     GetPrivateRuntimeFolder(folder, &why);
     WriteReportErr("作業用フォルダが使用出来ません！\n%s", why.c_str());

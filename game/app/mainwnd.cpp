@@ -14,7 +14,6 @@ std::atomic<int> g_bRequestDone{0};
 std::atomic<int> g_bRequestOk{0};
 std::atomic<int> g_bNameEntered{0};
 std::atomic<int> g_bInitialised{0};
-int g_bFromEditor = 0;
 
 cMainWnd g_MainWindow;
 
@@ -88,7 +87,7 @@ int SendGameRequest(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void cMainWnd::NotifyEditor(DWORD dwData, int value) {
-  if (!g_bFromEditor) return;
+  if (!g_GameValues.bStartedByEditor) return;
   m_EditorLink.Notify(dwData, value);
 }
 

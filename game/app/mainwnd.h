@@ -27,7 +27,6 @@ extern std::atomic<int> g_bRequestDone;
 extern std::atomic<int> g_bRequestOk;
 extern std::atomic<int> g_bNameEntered;
 extern std::atomic<int> g_bInitialised;
-extern int g_bFromEditor;  // started by the editor (show command SW_SHOW)
 
 // The main-thread work behind the private messages. Each request reports 1 when it ran,
 // 0 when the player cancelled or it failed (a failure has shown its own message). The

@@ -12,7 +12,7 @@ extern PALETTEENTRY g_SavedPalette[256];
 extern sTintEntry g_TintTable[10];
 extern cTintCycle g_TintCycle;
 
-// Step 4 of the palette load: choices 0-11 rotate entries 16-207 by 16 n places, 12-23
+// The palette choice of the 256-colour load: choices 0-11 rotate entries 16-207 by 16 n places, 12-23
 // fill the twelve 16-entry blocks of 16-207 with the block at (n - 11) x 16.
 void ApplyPaletteChoice(PALETTEENTRY* palette, int n);
 // 1 on success or when not in 8-bit DirectDraw mode; 0 (with its message) on failure.

@@ -10,7 +10,9 @@ namespace {
 cRankNameDlg* s_lpRankNameDlg = nullptr;
 }
 
-cStr* RankNameTarget() { return g_SceneMgr.m_nGameMode == 5 ? &g_PlayerOption.m_strRankingName : &g_strRankEntryName; }
+cStr* RankNameTarget() {
+  return g_GameValues.nGameMode == GAMEMODE_OPTIONS ? &g_PlayerOption.m_strRankingName : &g_strRankEntryName;
+}
 
 cRankNameDlg* cRankNameDlg::Current() { return s_lpRankNameDlg; }
 

@@ -44,7 +44,7 @@ int AskReplaySaveName(char* buffer, const char* stageFile) {
 void ResetReplaySaveLock() { s_nReplayLock = 0; }
 
 int CheckReplaySaveKey() {
-  if (g_SceneMgr.m_nGameMode == 4 || !g_SystemData.m_bReplayKeys) return 0;
+  if (g_GameValues.nGameMode == GAMEMODE_REPLAY || !g_SystemData.m_bReplayKeys) return 0;
   if (s_nReplayLock > 0) --s_nReplayLock;
   int previous = 0;
   if (KeyHeld(VK_F1)) {

@@ -80,8 +80,8 @@ void cGameScene::Run() {
 
 void cGameScene::SwitchToNext(int self) {
   g_MenuCursor.Reset();
-  g_SceneMgr.m_nPrevScene = self;
-  g_SceneMgr.m_nScene = g_SceneMgr.m_nNextScene;
+  g_GameValues.nPrevScene = self;
+  g_GameValues.nScene = g_GameValues.nNextScene;
 }
 
 namespace {
@@ -123,24 +123,11 @@ bool StartFromStageFile(const char* path, int latest) {
 
 namespace {
 
-// The play engine's scene inside the scene manager: the values the engine reads of the
-// program are handed over before each frame, and the frame rate it asks for after.
+// The play engine's scene inside the scene manager.
 class cScenePlayFrame : public cScene {
  public:
   cScenePlay m_Play;
-  void Run() override {
-    g_PlayValues.nGameMode = g_SceneMgr.m_nGameMode;
-    g_PlayValues.bStartedByEditor = g_bFromEditor;
-    m_Play.m_nPrevScene = g_SceneMgr.m_nPrevScene;
-    m_Play.Run();
-    g_SceneMgr.m_nPrevScene = m_Play.m_nPrevScene;
-    g_SceneMgr.m_nFrameRate = g_PlayValues.nFrameRateTarget;
-    if (g_PlayValues.bSceneChange) {
-      // The fade-out ended: the scene it chose becomes current.
-      g_PlayValues.bSceneChange = 0;
-      g_SceneMgr.m_nNextScene = g_SceneMgr.m_nScene = g_PlayValues.nNextScene;
-    }
-  }
+  void Run() override { m_Play.Run(); }
 };
 
 }  // namespace

@@ -13,8 +13,8 @@ std::atomic<int> g_bActive{1};
 std::atomic<int> g_bQuit{0};
 
 cScene* cSceneMgr::Current() const {
-  if (m_nScene < 0 || m_nScene >= SCENE_COUNT) return nullptr;
-  return m_Scenes[m_nScene].get();
+  if (g_GameValues.nScene < 0 || g_GameValues.nScene >= SCENE_COUNT) return nullptr;
+  return m_Scenes[g_GameValues.nScene].get();
 }
 
 void cSceneMgr::SetScene(cSceneHost& host, int a) {
@@ -50,7 +50,7 @@ int cSceneMgr::Frame(cSceneHost& host) {
   // A text thrown while scenes are destroyed or created closes the program; the frame
   // goes on.
   try {
-    SetScene(host, m_nScene);
+    SetScene(host, g_GameValues.nScene);
   } catch (const char* text) {
     WriteECf("%s", text);
     host.RequestClose();

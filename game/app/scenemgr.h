@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/state/gamemode.h"
 #include "platform/core/wintypes.h"
 
 // Scene indices.
@@ -55,15 +56,10 @@ class cSceneHost {
 class cSceneMgr {
  public:
   std::unique_ptr<cScene> m_Scenes[SCENE_COUNT];
-  int32_t m_nScene = SCENE_TITLE;
-  int32_t m_nNextScene = SCENE_TITLE;
-  int32_t m_nPrevScene = SCENE_TITLE;
-  int32_t m_nGameMode = 0;
   int32_t m_nPlayKind = 0;
   int32_t m_nStageSelCursor = 0;
   int32_t m_nStageSelScroll = 0;
   int32_t m_bRanking = 0;
-  int32_t m_nFrameRate = 60;
   int32_t m_nFadeSpeed = 10;
   int32_t m_nCurrentBgm = 0;
   // Frame-time average over 16 frames.

@@ -245,7 +245,7 @@ void cSceneSaveMenu::StateAutoSave(cGameScene& s) {
 void cSceneSaveMenu::StateBackToMap(cGameScene& s) {
   s.m_nStep = 0;
   s.m_nState = 6;
-  g_SceneMgr.m_nNextScene = SCENE_WORLDMAP;
+  g_GameValues.nNextScene = SCENE_WORLDMAP;
 }
 
 void cSceneSaveMenu::StateToTitle(cGameScene& s) {
@@ -257,7 +257,7 @@ void cSceneSaveMenu::StateToTitle(cGameScene& s) {
   const int choice = YesNoChoice(m, TERM_TO_TITLE);
   if (choice == 0) {
     m.m_nState = 6;
-    g_SceneMgr.m_nNextScene = SCENE_TITLE;
+    g_GameValues.nNextScene = SCENE_TITLE;
   } else if (choice == 1) {
     BackToMenu(m);
   }
@@ -267,7 +267,7 @@ void cSceneSaveMenu::FadeOut() {
   if (!SceneEnv().FadeOut()) return;
   FillBackBuffer(16);
   // The menu cursor is left as it is: the world map resets it.
-  g_SceneMgr.m_nPrevScene = SCENE_SAVEMENU;
-  g_SceneMgr.m_nScene = g_SceneMgr.m_nNextScene;
+  g_GameValues.nPrevScene = SCENE_SAVEMENU;
+  g_GameValues.nScene = g_GameValues.nNextScene;
   m_nState = -1;
 }

@@ -184,10 +184,10 @@ void cSceneStageSelect::StateSelect(cGameScene& s) {
     g_SaveData.m_bMultiPart = 1;
     g_SceneMgr.m_nStageSelCursor = row;
     g_SceneMgr.m_nStageSelScroll = t.m_nFirst;
-    g_SceneMgr.m_nNextScene = SCENE_PLAY;
+    g_GameValues.nNextScene = SCENE_PLAY;
   } else if (in.m_wButton & 2) {
     SceneEnv().PlaySE(2);
-    g_SceneMgr.m_nNextScene = SCENE_TITLE;
+    g_GameValues.nNextScene = SCENE_TITLE;
   } else {
     const bool rankingOn = g_SystemData.m_vRanking.At(PLAYKIND_CHALLENGE).m_bOn != 0;
     if (in.m_wButton & 4) {
@@ -210,7 +210,7 @@ void cSceneStageSelect::StateSelect(cGameScene& s) {
     DrawAccessory(0, 0, 32, 32, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
     return;
   }
-  g_SceneMgr.m_nPrevScene = SCENE_STAGESELECT;
+  g_GameValues.nPrevScene = SCENE_STAGESELECT;
   t.m_nState = 2;
 }
 
@@ -327,13 +327,13 @@ void cSceneOption::StateMenu(cGameScene& s) {
         o.Draw();
         DrawAccessory(64, 0, 16, 16, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
       } else {
-        g_SceneMgr.m_nNextScene = SCENE_TITLE;
+        g_GameValues.nNextScene = SCENE_TITLE;
         o.m_nStep = 0;
         o.m_nState = 2;
       }
     } else if (in.m_wButton & 2) {
       SceneEnv().PlaySE(2);
-      g_SceneMgr.m_nNextScene = SCENE_TITLE;
+      g_GameValues.nNextScene = SCENE_TITLE;
       o.m_nStep = 0;
       o.m_nState = 2;
     } else {

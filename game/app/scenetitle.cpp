@@ -16,8 +16,6 @@ int g_nTitleMenuY = 240;
 
 namespace {
 
-enum { TITLE_NEW = 0, TITLE_CONTINUE, TITLE_CHALLENGE, TITLE_FREE, TITLE_REPLAY, TITLE_OPTION, TITLE_QUIT };
-
 cSceneTitle& Title(cGameScene& s) { return static_cast<cSceneTitle&>(s); }
 
 void ChoosePlayKind(int kind) {
@@ -55,9 +53,9 @@ void cSceneTitle::Init() {
   for (size_t i = 0; i < g_SystemData.m_vTitleMenu.size() && i < 7; ++i) {
     if (g_SystemData.m_vTitleMenu[i].m_bEnable) m_Rows.push_back(static_cast<int>(i));
   }
-  if (m_Rows.empty()) m_Rows.push_back(TITLE_NEW);
+  if (m_Rows.empty()) m_Rows.push_back(GAMEMODE_STORY_NEW);
   for (size_t r = 0; r < m_Rows.size(); ++r) {
-    if (m_Rows[r] == g_SceneMgr.m_nGameMode) {
+    if (m_Rows[r] == g_GameValues.nGameMode) {
       g_MenuCursor.m_lpCur->nRow = static_cast<int32_t>(r);
       g_MenuCursor.m_lpCur->nX = g_nTitleMenuX;
       g_MenuCursor.m_lpCur->nY = g_nTitleMenuY + 32 * static_cast<int32_t>(r);
@@ -145,40 +143,40 @@ void cSceneTitle::StateMenu(cGameScene& s) {
   SceneEnv().PlaySE(1);
   const int row = g_MenuCursor.m_lpCur->nRow;
   const int entry = row >= 0 && static_cast<size_t>(row) < t.m_Rows.size() ? t.m_Rows[static_cast<size_t>(row)] : 0;
-  g_SceneMgr.m_nGameMode = entry;
+  g_GameValues.nGameMode = entry;
   switch (entry) {
-    case TITLE_NEW:
+    case GAMEMODE_STORY_NEW:
       ChoosePlayKind(PLAYKIND_STORY);
       NewGameReset();
-      g_SceneMgr.m_nNextScene = SCENE_WORLDMAP;
+      g_GameValues.nNextScene = SCENE_WORLDMAP;
       break;
-    case TITLE_CONTINUE:
+    case GAMEMODE_STORY_CONTINUED:
       ChoosePlayKind(PLAYKIND_STORY);
       g_MenuCursor.Push(0);
       t.m_nState = 2;
       t.m_nStep = 0;
       return;
-    case TITLE_CHALLENGE:
+    case GAMEMODE_CHALLENGE:
       ChoosePlayKind(PLAYKIND_CHALLENGE);
       if (!g_SaveData.LoadStartFile()) {
         g_SaveData.ResetProgress();
         g_SaveData.m_vWorldScore.assign(static_cast<size_t>(std::max(0, g_SystemData.m_nChallengeWorlds)),
                                         cWorldScore());
       }
-      g_SceneMgr.m_nNextScene = SCENE_STAGESELECT;
+      g_GameValues.nNextScene = SCENE_STAGESELECT;
       break;
-    case TITLE_FREE:
+    case GAMEMODE_STAGEFILE:
       ChoosePlayKind(PLAYKIND_FREE);
       if (!SceneEnv().RequestStageFile()) return;
-      g_SceneMgr.m_nNextScene = SCENE_PLAY;
+      g_GameValues.nNextScene = SCENE_PLAY;
       break;
-    case TITLE_REPLAY:
+    case GAMEMODE_REPLAY:
       ChoosePlayKind(PLAYKIND_TEST);
       if (!SceneEnv().RequestReplayLoad()) return;
-      g_SceneMgr.m_nNextScene = SCENE_PLAY;
+      g_GameValues.nNextScene = SCENE_PLAY;
       break;
-    case TITLE_OPTION:
-      g_SceneMgr.m_nNextScene = SCENE_OPTION;
+    case GAMEMODE_OPTIONS:
+      g_GameValues.nNextScene = SCENE_OPTION;
       break;
     default:
       SceneEnv().RequestClose();
@@ -206,7 +204,7 @@ void cSceneTitle::StateLoad(cGameScene& s) {
     if (row >= 0 && row < count && g_vSaveSlot[static_cast<size_t>(row)].m_bUsed) {
       SceneEnv().PlaySE(1);
       g_SaveData.LoadSlot(row);
-      g_SceneMgr.m_nNextScene = SCENE_WORLDMAP;
+      g_GameValues.nNextScene = SCENE_WORLDMAP;
       t.m_nState = 3;
     } else {
       SceneEnv().PlaySE(3);

@@ -96,7 +96,7 @@ void cSceneWorldMap::Init() {
     SelectPoint();
     m_SelectedCursor = cur;
   }
-  if (g_SaveData.m_bAutoSave && g_SceneMgr.m_nPrevScene == SCENE_PLAY &&
+  if (g_SaveData.m_bAutoSave && g_GameValues.nPrevScene == SCENE_PLAY &&
       !g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot)) {
     TellSlotSaveFailure(g_SaveData.m_nSaveSlot);
   }
@@ -265,7 +265,7 @@ void cSceneWorldMap::FadeIn() {
         LookUpCursorCell();
         RedrawMap();
       }
-    } else if (g_SceneMgr.m_nPrevScene != SCENE_SAVEMENU && !IsPointCleared(m_lpPage) && !m_lpPage->m_bPassable) {
+    } else if (g_GameValues.nPrevScene != SCENE_SAVEMENU && !IsPointCleared(m_lpPage) && !m_lpPage->m_bPassable) {
       // An uncleared point that cannot be crossed is entered at once.
       const char* path = m_lpPage->m_strStartStage.c_str();
       if (SceneEnv().LoadStageFile(path)) {
@@ -274,7 +274,7 @@ void cSceneWorldMap::FadeIn() {
         g_SaveData.m_nMapReturnY = g_MenuCursor.m_lpCur->nRow;
         m_nStep = 0;
         m_nState = 3;
-        g_SceneMgr.m_nNextScene = SCENE_PLAY;
+        g_GameValues.nNextScene = SCENE_PLAY;
       } else {
         ShowLoadFailure(path);
         SceneEnv().RequestClose();
@@ -339,7 +339,7 @@ void cSceneWorldMap::StateWalk(cGameScene& s) {
     g_SaveData.m_nMapY = cur.nRow;
     m.m_nStep = 0;
     m.m_nState = 3;
-    g_SceneMgr.m_nNextScene = SCENE_SAVEMENU;
+    g_GameValues.nNextScene = SCENE_SAVEMENU;
     return;
   }
   m.Draw(true);
@@ -367,7 +367,7 @@ void cSceneWorldMap::StateEnterStage(cGameScene& s) {
       m.EnterPoint();
       m.m_nStep = 0;
       m.m_nState = 3;
-      g_SceneMgr.m_nNextScene = SCENE_PLAY;
+      g_GameValues.nNextScene = SCENE_PLAY;
       return;
     }
     leave = true;

@@ -137,16 +137,16 @@ int ChooseScreenMode(const SYSTEMINI& ini, int screenDepth, int bitmap8, int cho
 }
 
 bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStartupHooks& hooks) {
-  // 1.
+  // The timer resolution, the random seed and the settings reader.
   timeBeginPeriod(1);
   srand(timeGetTime());
   SetGameReadingSettings();
-  // 2.
+  // The data folder from the default one.
   if (!CreateDefaultData(mainWindow)) {
     WriteReportErr("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
     return false;
   }
-  // 3.
+  // The program's folders.
   static const char* const kFolders[] = {"user_data",
                                          "user_data\\story",
                                          "user_data\\challenge",
@@ -170,7 +170,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
                                          "wave",
                                          "bgm"};
   for (const char* folder : kFolders) CreateDirectoryA(folder, nullptr);
-  // 4, 5.
+  // The database and its timing tables.
   if (!LoadDatabase(g_Database)) {
     WriteReportErr("データベースの読み込みに失敗…");
     return false;
@@ -180,35 +180,35 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   BuildEffectTimeTables(EffectTimeTable, g_Database);
   BuildCharaEffectTables(CharaEffectTable, CharaEffectRevTable);
   BuildScrEffectTables(ScrEffectTable, ScrEffectRevTable);
-  // 6.
+  // The system settings.
   if (!g_SystemData.Load(g_strSystemFile.c_str())) {
     WriteReportErr("%s の読み込みに失敗…", g_strSystemFile.c_str());
     return false;
   }
-  // 7.
+  // System.ini.
   SetSystemIniDefaults(&g_SystemIni, g_SystemData.m_vIniKey);
   if (!LoadSystemIni("System.ini", &g_SystemIni, g_SystemData.m_vIniKey)) {
     WriteReportErr("System.ini の読み込みに失敗しました！");
     SetSystemIniDefaults(&g_SystemIni, g_SystemData.m_vIniKey);
   }
   g_bEnglishDialogs = g_SystemIni.bEnglish != 0;
-  // 8.
+  // The drawing-mode question.
   if (g_SystemIni.nDirect3D >= 2) {
     int direct3d = 1;
     if (!hooks.AskDrawMode(direct3d)) return false;
     g_SystemIni.nDirect3D = direct3d == 1 ? 1 : 0;
   }
-  // 9. The whole command line, cut to what the setting holds.
+  // The stage to start: the whole command line, cut to what the setting holds.
   if (commandLine && commandLine[0]) {
     std::strncpy(g_SystemIni.szFreeStage, commandLine, SYSTEMINI_PATH_SIZE - 1);
     g_SystemIni.szFreeStage[SYSTEMINI_PATH_SIZE - 1] = '\0';
   }
-  // 10.
-  g_SceneMgr.m_nFrameRate = 60;
+  // The scene manager's pacing and key repeat.
+  g_GameValues.nFrameRate = 60;
   g_SceneMgr.m_nFadeSpeed = 10;
   g_SceneMgr.m_nShowFps = g_SystemIni.nShowFps;
   for (auto& input : g_vInput) input.SetRepeat(18, 6);
-  // 11-13.
+  // The screen mode and its check.
   const int d3d = g_SystemIni.nDirect3D != 0;
   sScreenMode mode;
   const int refused = ChooseScreenMode(g_SystemIni, hooks.ScreenDepth(), g_SystemData.m_nBmpMode == 0,
@@ -219,22 +219,22 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   }
   g_SystemIni.nBpp = mode.nBpp;
   if (mode.nBpp == 8) g_SystemIni.nDDVideoStretch = 0;
-  // 14-23.
+  // The window and the drawing layer.
   if (!hooks.InitDrawing(mode)) return false;
-  // 24-26.
+  // Joysticks, keys and player options.
   for (auto& input : g_vInput) input.SetDefaultJoyMap();
   if (!LoadKeyConfig(g_szKeyConfigFile, &g_KeyConfig)) SetDefaultKeyConfig(&g_KeyConfig);
   LoadPlayerOption(g_PlayerOption, g_szOptionFile);
-  // 27.
+  // The 256-colour palette choice.
   if (mode.nBpp == 8 && !LoadPalette8(g_PlayerOption.m_nPalette)) return false;
-  // 28-31. A sound device that cannot start leaves the game silent, not stopped.
+  // Music and sound. A sound device that cannot start leaves the game silent, not stopped.
   g_bSoundSilent = 0;
   if (!hooks.InitSound(g_MasterVolume[g_PlayerOption.m_nVolume])) {
     WriteEC("DS_Init失敗！");
     WriteReport("サウンドを初期化できないため、音なしで起動します");
     g_bSoundSilent = 1;
   }
-  // 32.
+  // The world map and the common palette.
   if (!g_WorldMap.Load(g_strWorldMapFile.c_str())) {
     WriteReportErr("%s のロードに失敗！", g_strWorldMapFile.c_str());
     return false;
@@ -243,7 +243,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
     WriteReportEC("%s のロードに失敗！", g_strCommonPaletteFile.c_str());
     return false;
   }
-  // 33.
+  // A stage given at start-up.
   if (g_SystemIni.szFreeStage[0]) {
     char path[SYSTEMINI_PATH_SIZE * 2] = {};
     if (!FindLatestVersionFile(path, g_SystemIni.szFreeStage, "stg4")) {
@@ -261,9 +261,10 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
     } else {
       g_bTestMode = 1;
       if (!hooks.StartFromStageFile(path)) return false;
-      g_SceneMgr.m_nScene = SCENE_PLAY;
-      g_SceneMgr.m_nPrevScene = SCENE_TITLE;
-      g_SceneMgr.m_nGameMode = 3;
+      g_GameValues.nScene = SCENE_PLAY;
+      g_GameValues.nPrevScene = SCENE_TITLE;
+      g_GameValues.nNextScene = SCENE_PLAY;
+      g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
       g_SceneMgr.m_nPlayKind = 2;
       g_SceneMgr.m_bRanking = 1;
     }

@@ -29,7 +29,7 @@ extern const char* const g_szGameUsage;
 // or more than one stage.
 int ParseGameArgs(int argc, const char* const* argv, sGameArgs& args, std::string& error);
 
-// Steps 11-13: the window flag, vertical sync and the colour depth, and the check.
+// The screen mode: the window flag, vertical sync and the colour depth, and the check.
 struct sScreenMode {
   int bWindowed = 0;
   int bVSync = 0;
@@ -46,17 +46,17 @@ extern const char* const g_szScreenModeText;
 class cStartupHooks {
  public:
   virtual ~cStartupHooks() = default;
-  // Step 8: the start-up dialog; false when the player cancelled. direct3d receives 1 or 0.
+  // The start-up dialog; false when the player cancelled. direct3d receives 1 or 0.
   virtual bool AskDrawMode(int& direct3d) {
     direct3d = 1;
     return true;
   }
   virtual int ScreenDepth() { return 32; }
-  // Steps 14-23: the window, the drawing layer (with its fallback), palette, fonts.
+  // The window, the drawing layer (with its fallback), palette, fonts.
   virtual bool InitDrawing(const sScreenMode& /*mode*/) { return true; }
-  // Steps 28-31: music and sound; false when the sound device could not start.
+  // Music and sound; false when the sound device could not start.
   virtual bool InitSound(int32_t /*masterVolume*/) { return true; }
-  // Step 33: the test-play start of a stage file.
+  // The test-play start of a stage file.
   virtual bool StartFromStageFile(const char* /*path*/) { return true; }
   // Shut-down's report of the glyph caches of the first two fonts.
   virtual void ReportFonts() {}

@@ -24,23 +24,23 @@ void ReleaseInstance(HANDLE mutex) {
 }  // namespace
 
 int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) {
-  // 1, 2.
+  // The error and report files.
   SetECFile(FALSE, "EC_Game.txt");
   char report[MAX_PATH] = "Report_Game.txt";
   PathToAbsolute(report);
   if (!OpenReportFile(report)) return GAME_START_FAILED;
   WriteReport("App : ver %s", "691");
   WriteSystemInfo();
-  // 3.
-  g_bFromEditor = nCmdShow == SW_SHOW;
+  // The start flags.
+  g_GameValues.bStartedByEditor = nCmdShow == SW_SHOW;
   g_bQuit = 0;
   g_bInitialised = 0;
-  // 4.
+  // One running copy only.
   const std::string socketPath = parts.strCloseSocket.empty() ? GameCloseSocketPath() : parts.strCloseSocket;
   bool failed = false;
   HANDLE mutex = AcquireSingleInstance(socketPath, &failed);
   if (!mutex) return failed ? GAME_START_FAILED : 0;  // 0: the person kept the running copy
-  // 5-7.
+  // The main window.
   if (!RegisterGameWindowClass(nullptr)) {
     ReleaseInstance(mutex);
     return GAME_START_FAILED;
@@ -60,15 +60,15 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   }
   cCloseListener listener;
   listener.Start(socketPath, hwnd);
-  // 8.
+  // Centred, and the editor told.
   g_MainWindow.CenterOnDesktop();
   WriteEC("G");
-  if (g_bFromEditor) g_MainWindow.NotifyEditorStart();
+  if (g_GameValues.bStartedByEditor) g_MainWindow.NotifyEditorStart();
   WriteEC("H");
-  // 9.
+  // The game's start-up.
   if (!InitGame(commandLine, nCmdShow, hwnd, *parts.lpStartup)) {
     UnInitGame(*parts.lpStartup);
-    if (g_bFromEditor) g_MainWindow.NotifyEditor(0);
+    if (g_GameValues.bStartedByEditor) g_MainWindow.NotifyEditor(0);
     listener.Stop();
     if (g_MainWindow.m_hWnd) DestroyWindow(g_MainWindow.m_hWnd);
     if (parts.onEnd) parts.onEnd();

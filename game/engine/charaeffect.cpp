@@ -21,7 +21,8 @@ namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
 
-// A value of an effect as an int; values no int holds (a damaged file) become 0.
+// A value of an effect as an int. Deliberately: values no int holds (a damaged file)
+// become 0.
 int Trunc(double v) {
   if (!(std::fabs(v) < 2147483647.0)) return 0;
   return static_cast<int>(v);

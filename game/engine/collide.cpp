@@ -155,7 +155,7 @@ std::list<cShot*>::iterator EraseShot(cScenePlay& s, std::list<cShot*>::iterator
   return next;
 }
 
-// One shot against one chara of another group (steps 1 to 7 of the shot test): 1 or 2
+// One shot against one chara of another group (the whole shot test): 1 or 2
 // when the frame's outcome is decided; vanish is set when a shot that does not pierce hits.
 int ShotHitsChara(cScenePlay& s, cShot& shot, cCharaBase& c, bool onScreenOnly, bool& vanish) {
   if ((onScreenOnly && !c.m_bOnScreen) || !c.m_bPresent || c.m_bDead) return 0;

@@ -139,7 +139,7 @@ bool cScenePlay::Compare(int32_t v, int code, int32_t c) {
 bool cScenePlay::CheckCondition(const cEdCondition& cond, cCharaBase* subject) {
   switch (cond.m_cKind) {
     case condCommonVar:
-      return Compare(g_PlayValues.vCommonVar.At(cond.m_nVarIndex), cond.m_cCompare, cond.m_nValue);
+      return Compare(g_GameValues.vCommonVar.At(cond.m_nVarIndex), cond.m_cCompare, cond.m_nValue);
     case condStageVar:
       return Compare(m_StageVars.At(cond.m_nVarIndex), cond.m_cCompare, cond.m_nValue);
     case condCharaVar:

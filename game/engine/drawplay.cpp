@@ -386,7 +386,7 @@ void cScenePlay::DrawHint(DDSURFACEDATA* dst) {
   int term = -1;
   if (g_bTestMode) {
     term = TERM_HELP_SPACE_QUIT;
-  } else if (g_PlayValues.bStartedByEditor) {
+  } else if (g_GameValues.bStartedByEditor) {
     term = TERM_HELP_SPACE_TITLE;
   }
   cFont* font = PlayFont(kFont16);

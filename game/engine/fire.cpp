@@ -406,7 +406,7 @@ const Spawner kSpawners[6] = {PatternStraightA, PatternStraightB, PatternSpread,
 
 void RunFormation(const FIRE& f, SHOTSPAWN& p) {
   const int form = f.r.m_cFormation;
-  // A formation no editor offers (a damaged or newer file) places nothing.
+  // Deliberately: a formation no editor offers (a damaged or newer file) places nothing.
   if (form < 0 || form >= 6) return;
   kSpawners[form](f, p);
 }

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/engine/drawplay.h"
 #include "game/engine/sceneplay.h"
 #include "game/engine/shot.h"
 #include "runtime/draw/ddfont.h"
 
 namespace {
 cFont* g_pMessageFont = nullptr;
-MessageDrawFn g_pMessageDrawer = nullptr;
 constexpr int kFixedPitch = 16;
 constexpr int kLineHeight = 16;
 
@@ -34,7 +34,6 @@ std::string FormatEscapeValue(int32_t v, int width, bool zeroFill, bool plus) {
 
 void SetMessageFont(cFont* font) { g_pMessageFont = font; }
 cFont* MessageFont() { return g_pMessageFont; }
-void SetMessageDrawer(MessageDrawFn fn) { g_pMessageDrawer = fn; }
 
 void FormatMessageText(cStr& text) {
   const std::string& in = text.Std();
@@ -85,7 +84,7 @@ void FormatMessageText(cStr& text) {
     bool known = false;
     int32_t value = 0;
     if (common && n >= 1 && n <= 255) {
-      value = g_PlayValues.vCommonVar.At(n);
+      value = g_GameValues.vCommonVar.At(n);
       known = true;
     } else if (stage && n >= 1 && n <= 255 && g_pScenePlay != nullptr) {
       value = g_pScenePlay->m_StageVars.At(n);
@@ -290,8 +289,8 @@ int cMessage::Update(DDSURFACEDATA* dest, int frozen) {
   m_nDrawY = y;
   if (m_nKind == MSGKIND_TEXT) {
     DrawText(dest, x, y);
-  } else if (m_nKind != MSGKIND_TIMER && g_pMessageDrawer != nullptr) {
-    g_pMessageDrawer(*this, dest, x, y);
+  } else if (m_nKind != MSGKIND_TIMER) {
+    DrawMessageWindow(*this, dest, x, y);
   }
   return 0;
 }

@@ -80,8 +80,3 @@ SIZE GetTextExtent(const char* text);
 // text is measured at a fixed pitch of 16 dots.
 void SetMessageFont(cFont* font);
 cFont* MessageFont();
-
-// What draws the taken-item pictures and the 1UP icons; the drawing layer installs it.
-// Called by Update for every such message with its place.
-using MessageDrawFn = void (*)(cMessage& msg, DDSURFACEDATA* dest, int x, int y);
-void SetMessageDrawer(MessageDrawFn fn);

@@ -79,8 +79,8 @@ void cScenePlay::StatePause() {
         if (retry && g_bTestMode) {
           bridge.RequestClose();
         } else {
-          g_PlayValues.nNextScene = 0;
-          SetMenuCursorItem(g_PlayValues.nGameMode);
+          g_GameValues.nNextScene = 0;
+          SetMenuCursorItem(g_GameValues.nGameMode);
           m_nPhase = 0;
         }
         return;
@@ -142,7 +142,7 @@ void cScenePlay::StateStageEnd() {
     }
   }
   if (end) {
-    g_PlayValues.nNextScene = GoNextStage();
+    g_GameValues.nNextScene = GoNextStage();
     m_nCount = 0;
     m_nPhase = 0;
     m_nState = 7;
@@ -179,8 +179,8 @@ void cScenePlay::StateContinue() {
       m_nState = 1;
     } else {
       g_SaveData.m_bBackAfterFailure = 1;
-      g_PlayValues.nNextScene = 1;
-      SetMenuCursorItem(g_PlayValues.nGameMode);
+      g_GameValues.nNextScene = 1;
+      SetMenuCursorItem(g_GameValues.nGameMode);
       m_nPhase = 0;
       m_nState = 7;
     }
@@ -203,7 +203,7 @@ void cScenePlay::StateGameOver() {
   if (in != nullptr && (in->m_wButton & BUTTON_DECIDE)) {
     bridge.PlaySystemSE(1);
     m_nState = 7;
-    g_PlayValues.nNextScene = 0;
+    g_GameValues.nNextScene = 0;
     return;
   }
   Draw(0, 1, 0, 1);

@@ -24,14 +24,11 @@ V<cBlockType> g_vBlockGrid;
 std::vector<sCellAttr> g_vBlockAttr;
 std::list<cChara> g_lPlayChara;
 std::list<cItem> g_lPlayItem;
-sPlayValues g_PlayValues;
 cScenePlay* g_pScenePlay = nullptr;
 
 namespace {
 cPlayBridge g_NullBridge;
 cPlayBridge* g_pBridge = &g_NullBridge;
-constexpr int GAMEMODE_STAGEFILE = 3;
-constexpr int GAMEMODE_REPLAY = 4;
 
 // The input record's hold and trigger-clear requests of the player's commands, until the
 // input record offers them: holding clears the buttons held now; clearing the triggers
@@ -47,7 +44,7 @@ void SetPlayBridge(cPlayBridge* bridge) { g_pBridge = bridge != nullptr ? bridge
 cPlayBridge& PlayBridge() { return *g_pBridge; }
 
 cScenePlay::cScenePlay() {
-  g_PlayValues.nCurrentBgm = 0;
+  g_GameValues.nCurrentBgm = 0;
   m_StageVars.assign(256, 0);
   m_GroupFlags.assign(60, 0);
   m_CharaGroups.resize(8);
@@ -70,8 +67,8 @@ void cScenePlay::Run() {
       WriteECf("%s", text);
       PlayBridge().RequestClose();
     } catch (const std::exception& e) {
-      // The checked containers never throw; anything else that escapes set-up closes
-      // the program instead of ending the game thread.
+      // Deliberately: the checked containers never throw; anything else that escapes
+      // set-up closes the program instead of ending the game thread.
       WriteReport("%s", e.what());
       PlayBridge().RequestClose();
     }
@@ -138,14 +135,11 @@ bool cScenePlay::LoadSurfaceList(int loader) {
 
 void cScenePlay::Init() {
   PrepareBackgroundSlots();
-  if (m_nPrevScene != 4) {
+  if (g_GameValues.nPrevScene != 4) {
     if (!LoadSurfaceList(LOADLIST_PLAY)) return;
     // The surfaces of the play scene: shared effect surfaces, shot sheets and the
     // project's pictures, loaded once on entering from another scene.
     SelectEffectSurfaces();
-    // The blink screen effect draws the background layers over its hidden phase.
-    SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
-    SetMessageDrawer(DrawMessageWindow);
     if (g_DD.bInitialized) {
       BuildShotSheets();
       LoadCharaSpBmp();
@@ -173,23 +167,24 @@ void cScenePlay::FadeOut() {
   if (DDSURFACEDATA* dst = FrameSurface()) DDFillSurface(dst, 16);
   // A single stage file is played again from its file (a numbered series has loaded its
   // next stage already).
-  if (g_PlayValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
+  if (g_GameValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
     cStr path = g_LoadedStage.m_strPath;  // the file of the stage as loaded
     if (!PlayBridge().StartFromStageFile(path.c_str())) PlayBridge().RequestClose();
   }
-  g_PlayValues.nFrameRateTarget = 60;
-  g_PlayValues.bSceneChange = 1;
-  m_nPrevScene = 4;
+  g_GameValues.nFrameRate = 60;
+  // The scene the play chose becomes current; the play scene is the one left.
+  g_GameValues.nScene = g_GameValues.nNextScene;
+  g_GameValues.nPrevScene = 4;
   m_nState = -1;
 }
 
 void cScenePlay::StateIntro() {
   Draw(0, 1, 0, 1);
   const cStage& st = Stage();
-  if (!(g_PlayValues.bStartedByEditor && g_bTestMode)) {
+  if (!(g_GameValues.bStartedByEditor && g_bTestMode)) {
     // Each picture shows on 79 frames; the 80th passes on.
     int word = -1;
-    if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
+    if (g_GameValues.nGameMode == GAMEMODE_REPLAY) {
       if (++m_nCount < 80) word = WORD_REPLAY;
     } else if (st.m_bShowStageX && !g_bTestMode && ++m_nCount < 80) {
       word = WORD_STAGE;
@@ -214,7 +209,7 @@ void cScenePlay::ResetStageState() {
   m_ScrollX.m_dPos = m_ScrollY.m_dPos = 0.0;
   m_nPhase = m_nCount = m_nCount2 = m_bKeyLock = m_nTimeLeft = m_bRankEntered = 0;
   m_MessageList.clear();
-  if (g_PlayValues.nGameMode != GAMEMODE_REPLAY) {
+  if (g_GameValues.nGameMode != GAMEMODE_REPLAY) {
     g_KeyLog.Reset();
     g_PrevKeyLog.Reset();
   }
@@ -232,7 +227,7 @@ int cScenePlay::UseLife() {
 }
 
 void cScenePlay::DecidePlayerDeath() {
-  if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
+  if (g_GameValues.nGameMode == GAMEMODE_REPLAY) {
     g_SaveData.RestoreStartStatus(1);
     SetStage(1, 1);
     m_nState = 1;
@@ -358,7 +353,7 @@ void cScenePlay::StateMain() {
   cHero& hero = g_vPlayHero[0];
   cInputState* input = hero.m_pInput;
   if (input != nullptr) {
-    if (g_PlayValues.nGameMode != GAMEMODE_REPLAY) {
+    if (g_GameValues.nGameMode != GAMEMODE_REPLAY) {
       if (hero.m_bHoldInput) InputHold(*input);
       if (hero.m_bClearTrigger) InputClearTrigger(*input);
       if (input->m_wButton == 0) {

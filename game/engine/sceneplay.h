@@ -15,6 +15,7 @@
 #include "game/engine/pausewait.h"
 #include "game/engine/scrcolor.h"
 #include "game/engine/shot.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
@@ -83,19 +84,6 @@ extern std::vector<sCellAttr> g_vBlockAttr;
 extern std::list<cChara> g_lPlayChara;
 extern std::list<cItem> g_lPlayItem;
 
-// The game values the play scene reads that no record holds yet.
-struct sPlayValues {
-  int nGameMode = 3;         // 0 new story .. 4 replay
-  int bStartedByEditor = 0;  // with the stage-test flag: intro pictures skipped
-  int nCurrentBgm = 0;
-  int nMenuBgm = 0;
-  int nFrameRateTarget = 60;                   // the scene manager's frame-rate target
-  int nNextScene = 4;                          // the scene manager's next scene index
-  int bSceneChange = 0;                        // the fade-out ended: the next scene is current
-  V<int32_t> vCommonVar = V<int32_t>(256, 0);  // CommonVar: the common variables of the play
-};
-extern sPlayValues g_PlayValues;
-
 class cScenePlay;
 extern cScenePlay* g_pScenePlay;
 
@@ -135,7 +123,6 @@ class cScenePlay {
   V<int> m_ToggledCells;
   int m_nFrame = 0;
   int m_nNextStageNo = 0;
-  int m_nPrevScene = 0;     // the scene manager's previous scene index
   int m_nFrameDivider = 0;  // the program's frame divider (FrameDivide)
 
   cScenePlay();

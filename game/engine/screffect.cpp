@@ -20,10 +20,8 @@ namespace {
 
 constexpr DWORD kBackColor = 16;  // palette colour of the uncovered screen
 
-BackLayerDrawer g_BackLayerDrawer = nullptr;
-
-// Frames of a run time in 1/10 s; a time of 0 or less (a damaged entry) counts as one
-// frame so that no routine divides by zero.
+// Frames of a run time in 1/10 s. Deliberately: a time of 0 or less (a damaged entry)
+// counts as one frame so that no routine divides by zero.
 double RunFrames(int tenths) { return tenths > 0 ? tenths * 6.0 : 1.0; }
 double RunTenths(int tenths) { return tenths > 0 ? tenths : 1.0; }
 
@@ -176,9 +174,9 @@ bool ProcWaveY(cScenePlay&, cEffectRun& run, DDSURFACEDATA* back, int frozen) { 
 // in which only the background layers show, comes first.
 bool ProcBlink(cScenePlay& scene, cEffectRun& run, DDSURFACEDATA* back, int frozen) {
   const int32_t* p = Params(run);
-  if (run.m_dRun[1] == 0 && g_BackLayerDrawer) {
-    g_BackLayerDrawer(scene, back, 0);
-    g_BackLayerDrawer(scene, back, 1);
+  if (run.m_dRun[1] == 0) {
+    scene.DrawBackground(back, 0);
+    scene.DrawBackground(back, 1);
   }
   if (run.m_dRun[0] >= p[1]) {
     run.m_dRun[0] = 0;
@@ -309,8 +307,6 @@ DDSURFACEDATA* ScrEffectSecondSurface() { return &g_DefaultSD[DDIsD3D() ? 68 : 7
 
 DDSURFACEDATA* CharaLensSurface() { return &g_DefaultSD[69]; }
 
-void SetBackLayerDrawer(BackLayerDrawer drawer) { g_BackLayerDrawer = drawer; }
-
 void BeginScreenEffectFrame(cScenePlay& scene) {
   if (scene.m_ScrEffect.m_sIndex != 0) D3DUseVirBackBuffer(1);
 }
@@ -320,7 +316,8 @@ void cScenePlay::RunScreenEffect(int frozen) {
   if (run.m_sIndex == 0) return;
   const int kind = run.m_lpEntry ? run.m_lpEntry->m_nKind : 0;
   ScrEffectProc proc = GetScrEffectProc(kind);
-  // A kind this version does not know (a damaged or newer file) ends the effect at once.
+  // Deliberately: a kind this version does not know (a damaged or newer file) ends the
+  // effect at once.
   if (proc == nullptr) {
     static bool logged = false;
     if (!logged) {

@@ -27,12 +27,6 @@ DDSURFACEDATA* CharaLensSurface();
 // a count of 0 or less leaves the whole length one band.
 int SplitBand(int length, int count);
 
-// Step 2 of the frame: while a screen effect runs, the frame is drawn into the virtual
+// Early in the frame: while a screen effect runs, the frame is drawn into the virtual
 // back buffer so that the effect can transform it whole (Direct3D).
 void BeginScreenEffectFrame(cScenePlay& scene);
-
-// The background layers of one key drawn over the frame, for the blink effect's hidden
-// phase. The layered drawing installs its cScenePlay::DrawBackground here; without one
-// the hidden phase draws nothing.
-using BackLayerDrawer = void (*)(cScenePlay& scene, DDSURFACEDATA* dst, int key);
-void SetBackLayerDrawer(BackLayerDrawer drawer);

@@ -16,7 +16,6 @@
 #include "runtime/system/timers.h"
 
 namespace {
-constexpr int GAMEMODE_REPLAY = 4;
 
 // Clone i's offset from the entry's position: negated when placed facing right with the
 // entry's mirror flag.
@@ -29,8 +28,8 @@ int CloneOffsetY(const cEdChara& e, int i, int facing) {
   return (facing == 1 && e.m_bMirrorY) ? -v : v;
 }
 
-// A summon's existence time (1/10 s) in sub-steps; a time from a damaged record stays
-// below "no countdown".
+// A summon's existence time (1/10 s) in sub-steps. Deliberately: a time from a damaged
+// record stays below "no countdown".
 int ExistenceSteps(int tenths, int b) {
   const int64_t n = static_cast<int64_t>(tenths) * b * 6;
   return static_cast<int>(std::clamp<int64_t>(n, 0, NO_VANISH_COUNT - 1));
@@ -86,7 +85,7 @@ void cScenePlay::SetStage(int restart, int music) {
   const cStage* kept = &g_LoadedStage;
   std::unique_ptr<cStage> again;
   if (restart) {
-    if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
+    if (g_GameValues.nGameMode == GAMEMODE_REPLAY) {
       // The replay is read again: its key log, its stage (the running stage is left with
       // the settings and no cells, so the attempt starts from the replay's own cells as
       // its first run did) and its start state.
@@ -102,7 +101,7 @@ void cScenePlay::SetStage(int restart, int music) {
     st.CopySettings(*kept, 0);
   }
   TakeLoadedCells(st, *kept);
-  if (g_PlayValues.nGameMode == GAMEMODE_REPLAY) {
+  if (g_GameValues.nGameMode == GAMEMODE_REPLAY) {
     m_nSeed = g_KeyLog.m_nSeed;
     g_KeyLog.Rewind();
   } else if (g_SystemData.m_bReplayKeys) {
@@ -137,13 +136,13 @@ void cScenePlay::SetStage(int restart, int music) {
 
   const int bgm = st.m_nBgm;
   if (music) {
-    if (!(st.m_bBgmKeep && bgm == g_PlayValues.nCurrentBgm && bgm != 0))
+    if (!(st.m_bBgmKeep && bgm == g_GameValues.nCurrentBgm && bgm != 0))
       PlayBridge().RequestStageBgm(bgm, st.m_bBgmLoop);
-  } else if (bgm != g_PlayValues.nCurrentBgm) {
+  } else if (bgm != g_GameValues.nCurrentBgm) {
     PlayBridge().RequestStageBgm(bgm, st.m_bBgmLoop);
   }
-  g_PlayValues.nCurrentBgm = bgm;
-  g_PlayValues.nMenuBgm = 0;
+  g_GameValues.nCurrentBgm = bgm;
+  g_GameValues.nMenuBgm = 0;
 
   m_nObjSerial = m_nItemSerial = m_nShotSerial = 0;
   // A gravity that no editor writes (not a number, or beyond any use) would spread into
@@ -258,7 +257,7 @@ void cScenePlay::SetStage(int restart, int music) {
     if (!itemUsed[k]) CreateStageItems(placedItems[k]->m_sCellX, placedItems[k]->m_sCellY, *placedItems[k]);
   }
 
-  // Collision groups; a force outside 0..7 from a damaged file joins group 0.
+  // Collision groups. Deliberately: a force outside 0..7 from a damaged file joins group 0.
   auto groupOf = [](int force) { return force >= 0 && force < 8 ? force : 0; };
   if (heroEntry != nullptr) {
     cHero& hero = g_vPlayHero[0];
@@ -303,7 +302,7 @@ void cScenePlay::SetStage(int restart, int music) {
   m_nNextStageNo = m_nSubStep = m_nSubStepTotal = 0;
 
   g_SaveData.m_nStagePoints = 0;
-  if (g_PlayValues.nGameMode == GAMEMODE_REPLAY || (g_PlayValues.bStartedByEditor && g_bTestMode)) {
+  if (g_GameValues.nGameMode == GAMEMODE_REPLAY || (g_GameValues.bStartedByEditor && g_bTestMode)) {
     g_SaveData.m_nRestTime = g_SaveData.m_nClearTime = g_SaveData.m_nRestHP = g_SaveData.m_nRestSP = 0;
   }
   g_SaveData.StoreStartStatus();
@@ -314,7 +313,7 @@ void cScenePlay::SetStage(int restart, int music) {
   g_MenuCursor.Reset();
   FrameDivide(0, st.m_nFrameRate);
   for (cEdBack& back : st.m_vBack) back.m_dOffsetX = back.m_dOffsetY = 0;
-  g_PlayValues.nFrameRateTarget = st.m_nFrameRate;
+  g_GameValues.nFrameRate = st.m_nFrameRate;
 
   // "ステージ開始前" flows.
   if (!g_vPlayHero.empty()) g_vPlayHero[0].TriggerFlows(18);

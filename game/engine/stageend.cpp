@@ -13,11 +13,6 @@
 #include "runtime/base/log.h"
 
 namespace {
-constexpr int GAMEMODE_STORY_NEW = 0;
-constexpr int GAMEMODE_STORY_CONTINUED = 1;
-constexpr int GAMEMODE_CHALLENGE = 2;
-constexpr int GAMEMODE_STAGEFILE = 3;
-constexpr int GAMEMODE_REPLAY = 4;
 constexpr int kMaxLives = 99;
 
 // Ranking kind i is used: on for the play kind and in the stage's own switches.
@@ -73,7 +68,7 @@ void cScenePlay::OnStageEnd() {
   m_RankValue[4] = g_SaveData.m_nRestSP;
   // A test play (from the editor or of a single stage file) records the values but
   // enters no ranking.
-  if (g_PlayValues.bStartedByEditor || g_bTestMode) return;
+  if (g_GameValues.bStartedByEditor || g_bTestMode) return;
   for (int i = 0; i < 5; ++i) {
     if (!RankKindUsed(i) || i >= g_Ranking.m_vTable.Size()) continue;
     const int pos = g_Ranking.m_vTable[static_cast<size_t>(i)].FindInsertPos(m_RankValue[static_cast<size_t>(i)]);
@@ -140,11 +135,11 @@ int cScenePlay::GoNextStage() {
       const cHero& h = g_vPlayHero[static_cast<size_t>(i)];
       const cEffectRun& e = h.m_CharaEffect;
       sd.StoreCarryOver(i, h.m_Entry, h.m_nHP, h.m_nSP, e.m_sIndex, static_cast<int8_t>(e.m_nMode),
-                        static_cast<int8_t>(e.m_bRepeat), m_nTimeLeft, sd.m_nLives, g_PlayValues.nCurrentBgm);
+                        static_cast<int8_t>(e.m_bRepeat), m_nTimeLeft, sd.m_nLives, g_GameValues.nCurrentBgm);
     }
   }
   const int32_t s = sd.m_nStagePart;
-  switch (g_PlayValues.nGameMode) {
+  switch (g_GameValues.nGameMode) {
     case GAMEMODE_STORY_NEW:
     case GAMEMODE_STORY_CONTINUED: {
       if (LoadNextStage(*this)) return 4;
@@ -152,7 +147,7 @@ int cScenePlay::GoNextStage() {
       sd.SetStageScore(sd.m_strStageKey.c_str(), sd.m_nScore);
       const int clear = PlayBridge().MapPointGameClear();
       if (clear == 2) {
-        SetMenuCursorItem(g_PlayValues.nGameMode);
+        SetMenuCursorItem(g_GameValues.nGameMode);
         return 0;
       }
       if (clear == 1) sd.StartNextWorld(g_WorldMap);

@@ -85,7 +85,7 @@ STATUSFIELD CharaStatusField(cCharaBase& c, int status) {
 namespace {
 
 V<int32_t>& Variables(const CODEREF& ref) {
-  return ref.nScope == CODE_COMMON ? g_PlayValues.vCommonVar : g_pScenePlay->m_StageVars;
+  return ref.nScope == CODE_COMMON ? g_GameValues.vCommonVar : g_pScenePlay->m_StageVars;
 }
 
 }  // namespace

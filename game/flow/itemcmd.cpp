@@ -179,7 +179,8 @@ int cHero::RunItemCommands(const V<cEdCommand>& list) {
     if (h != nullptr) {
       r = h(*this, cmd);
     } else {
-      // The editor writes no other kind: a damaged or newer file's effect is skipped.
+      // Deliberately: the editor writes no other kind; a damaged or newer file's effect is
+      // skipped.
       const auto k = static_cast<uint8_t>(cmd.m_cKind);
       if (!g_bUnknownLogged[k]) {
         g_bUnknownLogged[k] = true;

@@ -40,7 +40,7 @@ STATUSFIELD FigureField(cCharaBase& c, int status, int varNo) {
 int32_t& Variable(int scope, int number, bool& ok) {
   static int32_t none = 0;
   ok = true;
-  if (scope == 0) return g_PlayValues.vCommonVar.At(number);
+  if (scope == 0) return g_GameValues.vCommonVar.At(number);
   if (scope == 1 && g_pScenePlay != nullptr) return g_pScenePlay->m_StageVars.At(number);
   ok = false;
   none = 0;

@@ -12,8 +12,8 @@ namespace {
 // One tick of a run measured in time: 1/10 s is 6 ticks.
 constexpr double kTickOfTenth = 1.0 / 6.0;
 
-// Per-tick step from a start to an end value over a run time in 1/10 s. A time of 0 or
-// less (a damaged file) runs in a single tick instead of dividing by zero.
+// Per-tick step from a start to an end value over a run time in 1/10 s. Deliberately: a
+// time of 0 or less (a damaged file) runs in a single tick instead of dividing by zero.
 double StepOver(double start, double end, int32_t time) {
   const double ticks = time > 0 ? time * 6.0 : 1.0;
   return std::fabs(end - start) / ticks;

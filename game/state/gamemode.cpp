@@ -2,3 +2,4 @@
 
 int g_nPlayKind = PLAYKIND_STORY;
 int g_bTestMode = 0;
+sGameValues g_GameValues;

@@ -2,15 +2,14 @@
 #include "game/state/globals.h"
 
 namespace {
-// Rows 18-20 are plain arrays filled by their initialisers at their place in the order.
+// The creation-record arrays are plain arrays filled by their initialisers at their place
+// in the order.
 template <class T, void (*Fill)(T*), int N>
 struct sFilled {
   explicit sFilled(T (&array)[N]) { Fill(array); }
 };
 }  // namespace
 
-sWndListPending g_WndList;
-sMainWndPending g_MainWnd;
 cThread thGame;
 cThread thPause;
 cThread thRankingView;
@@ -24,7 +23,6 @@ sSurfaceSet g_SceneBmp;
 sSurfaceList g_PictureBmp;
 sSurfaceList Off_Msg;
 DDSURFACEDATA g_DefaultSD[DEFAULT_SURFACE_COUNT] = {};
-sFontPending g_Font[GAME_FONT_COUNT];
 DDSURFACEDATA g_DigitSD[GAME_FONT_COUNT] = {};
 DDSURFACEINFO g_DefaultSurfaceInfo[DEFAULT_SURFACE_COUNT];
 static const sFilled<DDSURFACEINFO, InitDefaultSurfaceList, DEFAULT_SURFACE_COUNT> s_FillSurfaceList(
@@ -33,10 +31,7 @@ sDefaultFontInfo g_DefaultFontInfo[GAME_FONT_COUNT];
 static const sFilled<sDefaultFontInfo, InitDefaultFonts, GAME_FONT_COUNT> s_FillFonts(g_DefaultFontInfo);
 DDSURFACEINFO g_DigitSurfaceInfo[GAME_FONT_COUNT];
 static const sFilled<DDSURFACEINFO, InitDigitSurfaceInfos, GAME_FONT_COUNT> s_FillDigits(g_DigitSurfaceInfo);
-V<sSoundDataPending> g_vSoundData;
-V<sSoundSlotPending> g_vSoundSlot;
-sBgmManagerPending g_BgmManager;
-static cGlobalData& s_ProjectData = GlobalData();  // rows 24-26 and 41
+static cGlobalData& s_ProjectData = GlobalData();  // the project data objects
 ANIMETABLE AnimeTimeTable;
 ANIMETABLE EffectTimeTable;
 V<cEffectRun> CharaEffectTable;
@@ -45,10 +40,6 @@ V<cEffectRun> CharaEffectRevTable;
 V<cEffectRun> ScrEffectRevTable;
 cKeyLog g_KeyLog;
 cKeyLog g_PrevKeyLog;
-V<sHeroPending> g_vHero;
-V<sBlockCellPending> g_vBlockCell;
-L<sCharaPending> g_lChara;
-L<sItemPending> g_lItem;
 cStage& g_LoadedStage = s_ProjectData.m_Stage;
 cStage g_PlayStage;
 cSaveData g_SaveData;

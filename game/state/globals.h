@@ -1,6 +1,11 @@
-// The game's long-lived objects, constructed before the program starts in the order
-// below and destroyed after it in reverse order. Start-up fills them; the scenes, the
-// game thread and the play engine use them; nothing creates or deletes them later.
+// The game's long-lived objects of this library, constructed before the program starts in
+// the order below (globals.cpp defines them in it) and destroyed after it in reverse
+// order. Start-up fills them; the scenes, the game thread and the play engine use them;
+// nothing creates or deletes them later. The layers above keep their own in one file
+// each, none of them used by another's constructor: the play engine's object containers
+// (the players, the block grid, the chara and item lists) in game/engine/sceneplay.cpp,
+// and the program's main window (game/app/mainwnd.cpp), fonts (gamefonts.cpp), sound
+// records, sound slots and music manager (gamesound.cpp).
 #pragma once
 
 #include "data/database/database.h"
@@ -11,7 +16,6 @@
 #include "game/state/dbtables.h"
 #include "game/state/input.h"
 #include "game/state/keylog.h"
-#include "game/state/pending.h"
 #include "game/state/playerfiles.h"
 #include "game/state/ranking.h"
 #include "game/state/savedata.h"
@@ -32,53 +36,52 @@ struct sSurfaceList {
   L<DDSURFACEINFO> lInfo;
 };
 
-extern sWndListPending g_WndList;                                  // 1
-extern sMainWndPending g_MainWnd;                                  // 2
-extern cThread thGame;                                             // 3
-extern cThread thPause;                                            // 4
-extern cThread thRankingView;                                      // 5
-extern cThread thStageLoad;                                        // 6
-extern cMenuCursor g_MenuCursor;                                   // 7
-extern V<cInputState> g_vInput;                                    // 8
-extern sSurfaceSet g_SpCharaBmp;                                   // 9
-extern sSurfaceSet g_SwordBmp;                                     // 10
-extern sSurfaceSet g_EffectBmp;                                    // 11
-extern sSurfaceSet g_SceneBmp;                                     // 12
-extern sSurfaceList g_PictureBmp;                                  // 13
-extern sSurfaceList Off_Msg;                                       // 14
-extern DDSURFACEDATA g_DefaultSD[DEFAULT_SURFACE_COUNT];           // 15
-extern sFontPending g_Font[GAME_FONT_COUNT];                       // 16
-extern DDSURFACEDATA g_DigitSD[GAME_FONT_COUNT];                   // 17
-extern DDSURFACEINFO g_DefaultSurfaceInfo[DEFAULT_SURFACE_COUNT];  // 18
-extern sDefaultFontInfo g_DefaultFontInfo[GAME_FONT_COUNT];        // 19
-extern DDSURFACEINFO g_DigitSurfaceInfo[GAME_FONT_COUNT];          // 20
-extern V<sSoundDataPending> g_vSoundData;                          // 21
-extern V<sSoundSlotPending> g_vSoundSlot;                          // 22
-extern sBgmManagerPending g_BgmManager;                            // 23
-// 24-26: the common palette, the system settings and the database are the project data
-// objects the game shares with the editor (g_CommonPalette, g_SystemData, g_Database of
-// the data model's global data); their construction takes place at row 24.
-extern ANIMETABLE AnimeTimeTable;          // 27
-extern ANIMETABLE EffectTimeTable;         // 28
-extern V<cEffectRun> CharaEffectTable;     // 29
-extern V<cEffectRun> ScrEffectTable;       // 30
-extern V<cEffectRun> CharaEffectRevTable;  // 31
-extern V<cEffectRun> ScrEffectRevTable;    // 32
-extern cKeyLog g_KeyLog;                   // 33
-extern cKeyLog g_PrevKeyLog;               // 34
-extern V<sHeroPending> g_vHero;            // 35
-extern V<sBlockCellPending> g_vBlockCell;  // 36
-extern L<sCharaPending> g_lChara;          // 37
-extern L<sItemPending> g_lItem;            // 38
-extern cStage& g_LoadedStage;              // 39 (the data model's stage object)
-extern cStage g_PlayStage;                 // 40
-// 41: the world map (g_WorldMap of the data model's global data).
-extern cSaveData g_SaveData;          // 42
-extern cSaveData g_StartState;        // 43
-extern cSaveData g_PrevStartState;    // 44
-extern cPlayerOption g_PlayerOption;  // 45
-extern V<cSaveSlotInfo> g_vSaveSlot;  // 46
-extern cRanking g_Ranking;            // 47
+// The threads of the game, the pause, the ranking view and the stage load.
+extern cThread thGame;
+extern cThread thPause;
+extern cThread thRankingView;
+extern cThread thStageLoad;
+// The menus' shared cursor and the players' input records.
+extern cMenuCursor g_MenuCursor;
+extern V<cInputState> g_vInput;
+// The surfaces loaded by the scenes and the play.
+extern sSurfaceSet g_SpCharaBmp;
+extern sSurfaceSet g_SwordBmp;
+extern sSurfaceSet g_EffectBmp;
+extern sSurfaceSet g_SceneBmp;
+extern sSurfaceList g_PictureBmp;
+extern sSurfaceList Off_Msg;
+// The default surfaces and the fonts' digit surfaces, with the creation records their
+// initialisers fill.
+extern DDSURFACEDATA g_DefaultSD[DEFAULT_SURFACE_COUNT];
+extern DDSURFACEDATA g_DigitSD[GAME_FONT_COUNT];
+extern DDSURFACEINFO g_DefaultSurfaceInfo[DEFAULT_SURFACE_COUNT];
+extern sDefaultFontInfo g_DefaultFontInfo[GAME_FONT_COUNT];
+extern DDSURFACEINFO g_DigitSurfaceInfo[GAME_FONT_COUNT];
+// Here the project data objects the game shares with the editor are made: the common
+// palette, the system settings, the database and the world map (g_CommonPalette,
+// g_SystemData, g_Database, g_WorldMap of the data model's global data).
+// The animation and effect timing tables.
+extern ANIMETABLE AnimeTimeTable;
+extern ANIMETABLE EffectTimeTable;
+extern V<cEffectRun> CharaEffectTable;
+extern V<cEffectRun> ScrEffectTable;
+extern V<cEffectRun> CharaEffectRevTable;
+extern V<cEffectRun> ScrEffectRevTable;
+// The key logs of this attempt and the previous one.
+extern cKeyLog g_KeyLog;
+extern cKeyLog g_PrevKeyLog;
+// The stage as loaded (the data model's stage object) and the running stage.
+extern cStage& g_LoadedStage;
+extern cStage g_PlayStage;
+// The live save data, the stage-start states, the player options, the save slots and the
+// ranking.
+extern cSaveData g_SaveData;
+extern cSaveData g_StartState;
+extern cSaveData g_PrevStartState;
+extern cPlayerOption g_PlayerOption;
+extern V<cSaveSlotInfo> g_vSaveSlot;
+extern cRanking g_Ranking;
 
-// The project data objects of rows 24-26 and 41.
+// The project data objects named above.
 #include "data/global/globals.h"

@@ -100,8 +100,9 @@ void cKeyLog::Record(int16_t dir, int16_t button) {
 }
 
 int cKeyLog::Play(cInputState& input) {
-  // A log is only played when its runs match its words (Read checks that); a log built
-  // in memory is checked here too, so a mismatch ends the replay instead of reading past.
+  // A log is only played when its runs match its words (Read checks that). Deliberately:
+  // a log built in memory is checked here too, so a mismatch ends the replay instead of
+  // reading past.
   if (m_nDirPos < 0 || m_nButtonPos < 0 || m_nDirPos >= m_vDir.Size() || m_nButtonPos >= m_vButton.Size() ||
       m_nDirPos >= m_vDirRun.Size() || m_nButtonPos >= m_vButtonRun.Size()) {
     return 1;

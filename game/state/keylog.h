@@ -31,8 +31,9 @@ class cKeyLog : public cDataRecord {
   cKeyLog& operator=(const cKeyLog& src);
 
   void SetMember(int version) override;
-  // A log whose word and run vectors differ in length, or that holds a run of 0 frames
-  // or less, is damaged: such a log would index past its runs or never advance.
+  // Deliberately: a log whose word and run vectors differ in length, or that holds a run
+  // of 0 frames or less, is refused as damaged: such a log would index past its runs or
+  // never advance.
   int Read(cDataFile* fp) override;
   int Write(cDataFile* fp) override;
 

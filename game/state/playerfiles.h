@@ -1,8 +1,8 @@
 // The player's small settings files in "user_data\": the window position (Window.dat),
 // the stored start-up choice (Boot.dat) and the player options (Option.dat). Each is a
 // plain record in the common data-file layout. Values read from them are outside input:
-// every loader brings them into range, and a damaged file gives the defaults with one
-// line in the report log.
+// every loader brings them into range. Deliberately: a damaged file gives the defaults
+// with one line in the report log.
 #pragma once
 
 #include <cstdint>

@@ -197,8 +197,9 @@ int cSaveData::Read(cDataFile* fp) {
   return 1;
 }
 
-// Lists that a file may hold shorter than the game indexes them are brought up to their
-// sizes (larger lists stay): a damaged count never turns into an index error later.
+// Deliberately: lists that a file may hold shorter than the game indexes them are brought
+// up to their sizes (larger lists stay), so a damaged count never turns into an index
+// error later.
 void cSaveData::PadLists() {
   if (m_vCarryOver.Size() < STOCK_ITEM_COUNT) m_vCarryOver.resize(STOCK_ITEM_COUNT, 0);
   if (m_vStock.empty()) m_vStock.resize(1);

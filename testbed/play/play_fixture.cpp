@@ -75,10 +75,10 @@ void RecordingBridge::PollInput(V<cInputState>& records) {
 
 PlayDriver::PlayDriver(int seed) {
   SetPlayBridge(&m_Bridge);
-  g_PlayValues = sPlayValues();
+  g_GameValues = sGameValues();
   g_SaveData = cSaveData();
-  g_PlayValues.nGameMode = 3;
-  g_PlayValues.bStartedByEditor = 1;
+  g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
+  g_GameValues.bStartedByEditor = 1;
   g_bTestMode = 1;
   g_nPlayKind = PLAYKIND_FREE;  // a stage file is played in free mode
   g_SystemData.m_bReplayKeys = 0;

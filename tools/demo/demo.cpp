@@ -24,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int GAMEMODE_FREE = 3;
-constexpr int GAMEMODE_REPLAY = 4;
 // Frames a run may spend outside play (fades, the intro) beyond its own frames before it
 // counts as stalled.
 constexpr int STALL_FRAMES = 10000;
@@ -58,7 +56,7 @@ class cDemoBridge : public cPlayBridge {
 
 // Every run starts from the state a fresh start of the game has.
 void ResetRunState() {
-  g_PlayValues = sPlayValues();
+  g_GameValues = sGameValues();
   g_SaveData = cSaveData();
   g_StartState = cSaveData();
   g_PrevStartState = cSaveData();
@@ -240,13 +238,13 @@ bool cDemoSession::Record(const KeyScript& script, const std::string& out, DemoR
   // Recording as a free play with the replay keys on, whatever the project's setting.
   const int32_t replayKeys = g_SystemData.m_bReplayKeys;
   g_SystemData.m_bReplayKeys = 1;
-  g_PlayValues.nGameMode = GAMEMODE_FREE;
-  g_PlayValues.bStartedByEditor = 0;
+  g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
+  g_GameValues.bStartedByEditor = 0;
   g_nPlayKind = PLAYKIND_FREE;
   bool ok = false;
   {
     cScenePlay scene;
-    scene.m_nPrevScene = 0;  // from the title
+    g_GameValues.nPrevScene = 0;  // from the title
     size_t at = 0;
     int left = script.vRuns.empty() ? 0 : script.vRuns[0].nFrames;
     auto keys = [&](int, cInputState& in) {
@@ -291,11 +289,11 @@ bool cDemoSession::Play(const std::string& replay, DemoRun& run, std::string& er
   cDemoBridge bridge;
   const cBridgeScope scope(bridge);
   g_bTestMode = 0;
-  g_PlayValues.nGameMode = GAMEMODE_REPLAY;
-  g_PlayValues.bStartedByEditor = 0;
+  g_GameValues.nGameMode = GAMEMODE_REPLAY;
+  g_GameValues.bStartedByEditor = 0;
   g_nPlayKind = PLAYKIND_TEST;  // the play kind of replays
   cScenePlay scene;
-  scene.m_nPrevScene = 0;  // from the title
+  g_GameValues.nPrevScene = 0;  // from the title
   // Replay mode: the scene reads each frame's keys from the key log itself.
   return RunScene(
       scene, bridge, frames, [](int, cInputState&) {}, run, error, hook, user);

@@ -121,6 +121,19 @@ TEST_F(DatabaseFiles, OldVersionFileIsUpgradedAndSavedAs691) {
   EXPECT_EQ(cFixtureBytes::ReadFile(HostFile(DBFILE_CHARAEFFECT)), want.Data());
 }
 
+TEST_F(DatabaseFiles, AnInstalledMissingFileReportTakesThePlaceOfTheBox) {
+  ASSERT_EQ(FilledDatabase().Save(), 1);
+  fs::remove(HostFile(DBFILE_SOUND));
+  static std::vector<std::string> reported;
+  reported.clear();
+  SetMissingFileReport([](const cStr& path) { reported.emplace_back(path.c_str()); });
+  cDatabase db;
+  EXPECT_EQ(db.Load(), 0);
+  SetMissingFileReport(nullptr);
+  EXPECT_EQ(reported, std::vector<std::string>{"data\\database\\Sound.dat"});
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
 TEST_F(DatabaseFiles, MissingFileIsReportedAndLaterListsKeepTheirEntries) {
   const cDatabase saved = FilledDatabase();
   ASSERT_EQ(cDatabase(saved).Save(), 1);

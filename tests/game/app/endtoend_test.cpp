@@ -100,14 +100,14 @@ class cScriptedHost : public cProgramSceneHost {
     cProgramSceneHost::PollInput();
   }
   int Present() override {
-    if (trace.scenes.empty() || trace.scenes.back() != g_SceneMgr.m_nScene) trace.scenes.push_back(g_SceneMgr.m_nScene);
-    if (g_pScenePlay && g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2) {
+    if (trace.scenes.empty() || trace.scenes.back() != g_GameValues.nScene) trace.scenes.push_back(g_GameValues.nScene);
+    if (g_pScenePlay && g_GameValues.nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2) {
       ++trace.playFrames;
       const PlayDigest d = DigestPlayState(*g_pScenePlay);
       trace.digests[g_pScenePlay->m_nFrame] = d.nHash;
       trace.texts[g_pScenePlay->m_nFrame] = d.strText;
     }
-    const bool keep = g_pScenePlay && g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2 &&
+    const bool keep = g_pScenePlay && g_GameValues.nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2 &&
                       trace.playFrames == 30 && trace.playFrame.empty();
     const bool keepAsked = keepFrame && kept.empty() && keepFrame();
     const int presented = cProgramSceneHost::Present();
@@ -217,8 +217,8 @@ class EndToEndTest : public ::testing::Test {
     host_.ended = false;
     host_.trace = sRunTrace{};
     host_.kept.clear();
-    g_SceneMgr.m_nScene = SCENE_TITLE;
-    g_SceneMgr.m_nGameMode = 0;
+    g_GameValues.nScene = SCENE_TITLE;
+    g_GameValues.nGameMode = 0;
     sGameParts parts;
     parts.lpStartup = &startup_;
     parts.lpSceneHost = &host_;
@@ -273,9 +273,9 @@ class EndToEndTest : public ::testing::Test {
   sRunTrace Record() {
     auto f1 = std::make_shared<bool>(false);
     host_.script = [this, f1](int frame, bool& end) -> uint64_t {
-      if (g_SceneMgr.m_nScene == SCENE_TITLE) return ChooseTitleEntry(2, frame);
-      if (g_SceneMgr.m_nScene == SCENE_STAGESELECT) return frame % 2 ? 0 : Key('Z');
-      if (g_SceneMgr.m_nScene != SCENE_PLAY || !g_pScenePlay || g_pScenePlay->m_nState != 2) return 0;
+      if (g_GameValues.nScene == SCENE_TITLE) return ChooseTitleEntry(2, frame);
+      if (g_GameValues.nScene == SCENE_STAGESELECT) return frame % 2 ? 0 : Key('Z');
+      if (g_GameValues.nScene != SCENE_PLAY || !g_pScenePlay || g_pScenePlay->m_nState != 2) return 0;
       const int f = g_pScenePlay->m_nFrame;
       end = saves_ > 0;
       if (f == 70 && !*f1) {  // F1 for one frame
@@ -294,7 +294,7 @@ class EndToEndTest : public ::testing::Test {
   sRunTrace Replay(const std::string& name, int frames) {
     replayName_ = name;
     host_.script = [frames](int frame, bool& end) -> uint64_t {
-      if (g_SceneMgr.m_nScene == SCENE_TITLE) return ChooseTitleEntry(4, frame);
+      if (g_GameValues.nScene == SCENE_TITLE) return ChooseTitleEntry(4, frame);
       end = g_pScenePlay && g_pScenePlay->m_nFrame >= frames;
       return 0;
     };
@@ -378,7 +378,7 @@ TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackT
 
   const sRunTrace back = Replay(replayName_, length);
   EXPECT_EQ(back.scenes, (std::vector<int>{SCENE_TITLE, SCENE_PLAY}));
-  EXPECT_EQ(g_SceneMgr.m_nGameMode, 4);
+  EXPECT_EQ(g_GameValues.nGameMode, 4);
   int compared = 0;
   for (int f = 1; f <= length; ++f) {
     ASSERT_TRUE(rec.digests.count(f) && back.digests.count(f)) << "frame " << f;

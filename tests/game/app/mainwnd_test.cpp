@@ -68,7 +68,7 @@ class MainWndTest : public ::testing::Test {
     hwnd_ = CreateGameWindow(nullptr);
     ASSERT_TRUE(hwnd_);
     g_bInitialised = 1;
-    g_bFromEditor = 0;
+    g_GameValues.bStartedByEditor = 0;
     g_bQuit = 0;
   }
   void TearDown() override {
@@ -77,7 +77,7 @@ class MainWndTest : public ::testing::Test {
     g_MainWindow.m_lpServices = nullptr;
     g_MainWindow.m_EditorLink.Close();
     g_bInitialised = 0;
-    g_bFromEditor = 0;
+    g_GameValues.bStartedByEditor = 0;
     g_bActive = 1;
   }
   TempFolder folder_;
@@ -185,7 +185,7 @@ TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
   cHeldKey keys;
   SetInputSource(&keys);
   g_SystemData.m_bReplayKeys = 1;
-  g_SceneMgr.m_nGameMode = 0;
+  g_GameValues.nGameMode = 0;
   g_KeyLog.Reset();
   g_KeyLog.Record(1, 0);
   g_PrevKeyLog.Reset();
@@ -256,7 +256,7 @@ TEST_F(MainWndTest, TestPlayNoticesOnlyOnTheEditorsPrivateChannel) {
   g_MainWindow.NotifyEditorStart();
   EXPECT_TRUE(ReadNotices(fds[1], "secret").empty());
 
-  g_bFromEditor = 1;
+  g_GameValues.bStartedByEditor = 1;
   g_MainWindow.NotifyEditorStart();
   SendMessageA(hwnd_, WM_CLOSE, 0, 0);
   EXPECT_EQ(ReadNotices(fds[1], "secret"), (std::vector<std::pair<uint32_t, int32_t>>{{1, 1}, {0, 1}}));

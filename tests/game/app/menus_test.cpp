@@ -24,7 +24,7 @@ class MenuSceneTest : public ::testing::Test {
     savedOption_ = g_PlayerOption;
     g_SaveData.ResetProgress();
     g_vSaveSlot.assign(SAVE_SLOT_COUNT, cSaveSlotInfo());
-    g_SceneMgr.m_nNextScene = -1;
+    g_GameValues.nNextScene = -1;
     g_SceneMgr.m_nStageSelCursor = 0;
     g_SceneMgr.m_nStageSelScroll = 0;
     g_SceneMgr.m_bRanking = 0;
@@ -59,16 +59,16 @@ TEST_F(MenuSceneTest, SaveMenuRowsFollowTheEnabledEntries) {
   EXPECT_EQ(Cursor().nRow, 1);  // opens on "やっぱりやめる"
   Press(menu, 2);
   EXPECT_EQ(menu.m_nState, 1);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, -1);
+  EXPECT_EQ(g_GameValues.nNextScene, -1);
   Press(menu, 1);
   RunFrame(menu);
   Press(menu, 0, DIR_UP);
   RunFrame(menu, 1);
   EXPECT_EQ(menu.m_nState, 6);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_TITLE);
+  EXPECT_EQ(g_GameValues.nNextScene, SCENE_TITLE);
   RunFrame(menu);  // the exit fade switches
-  EXPECT_EQ(g_SceneMgr.m_nScene, SCENE_TITLE);
-  EXPECT_EQ(g_SceneMgr.m_nPrevScene, SCENE_SAVEMENU);
+  EXPECT_EQ(g_GameValues.nScene, SCENE_TITLE);
+  EXPECT_EQ(g_GameValues.nPrevScene, SCENE_SAVEMENU);
   EXPECT_EQ(menu.m_nState, -1);
 }
 
@@ -164,7 +164,7 @@ TEST_F(MenuSceneTest, StageSelectCountsWorldsAndLoadsTheWorldsStage) {
   env_.loadAnswer = true;
   Press(select, 1);
   EXPECT_EQ(select.m_nState, 2);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_PLAY);
+  EXPECT_EQ(g_GameValues.nNextScene, SCENE_PLAY);
   EXPECT_EQ(g_SaveData.m_nStageNumber, 7);
   EXPECT_EQ(g_SaveData.m_nEntryLives, 5);
   EXPECT_EQ(g_SaveData.m_nLives, 4);
@@ -248,8 +248,8 @@ TEST_F(MenuSceneTest, OptionValuesWrapCancelRestoresAndLeavingWritesTheFile) {
   EXPECT_EQ(env_.nameEntries, 1);
   EXPECT_EQ(option.m_nState, 1);
   Press(option, 2);  // leaves through the exit fade
-  EXPECT_EQ(g_SceneMgr.m_nScene, SCENE_TITLE);
-  EXPECT_EQ(g_SceneMgr.m_nPrevScene, SCENE_OPTION);
+  EXPECT_EQ(g_GameValues.nScene, SCENE_TITLE);
+  EXPECT_EQ(g_GameValues.nPrevScene, SCENE_OPTION);
   EXPECT_EQ(env_.musicRestarts, 1);
   cPlayerOption stored;
   ASSERT_EQ(LoadPlayerOption(stored, g_szOptionFile), 1);

@@ -24,7 +24,7 @@ class RankNameDlgTest : public ::testing::Test {
   void SetUp() override { UiRegisterResources(nullptr, &g_resGame); }
   void TearDown() override {
     g_bEnglishDialogs = 0;
-    g_SceneMgr.m_nGameMode = 0;
+    g_GameValues.nGameMode = 0;
     cHook::UnhookAll();
   }
   // Runs the dialog on its own thread over an owner window at (ownerX, ownerY); act sees
@@ -120,15 +120,15 @@ TEST_F(RankNameDlgTest, CursorGoesToTheMiddleOfTheCurrentGameArea) {
 }
 
 TEST_F(RankNameDlgTest, TheOptionsEntryEditsTheFixedRankingName) {
-  g_SceneMgr.m_nGameMode = 5;
+  g_GameValues.nGameMode = 5;
   EXPECT_EQ(RankNameTarget(), &g_PlayerOption.m_strRankingName);
-  g_SceneMgr.m_nGameMode = 1;
+  g_GameValues.nGameMode = 1;
   EXPECT_EQ(RankNameTarget(), &g_strRankEntryName);
 }
 
 // Request 1025 of the program: the options entry's name is edited through the dialog.
 TEST_F(RankNameDlgTest, TheProgramsNameEntryRunsTheDialog) {
-  g_SceneMgr.m_nGameMode = 5;
+  g_GameValues.nGameMode = 5;
   g_PlayerOption.m_strRankingName = "abc";
   std::atomic<int> done{0};
   std::atomic<DWORD> thread{0};

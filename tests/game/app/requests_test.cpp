@@ -175,7 +175,7 @@ TEST_F(FileRequestTest, AReplayPlaysAsRecordedAndTheSameAgainAfterItStartsOver) 
   EXPECT_STREQ(g_LoadedStage.m_strPath.c_str(), "user_data\\rpl4\\r.rpl4_691");
 
   PlayDriver replay;
-  g_PlayValues.nGameMode = 4;
+  g_GameValues.nGameMode = 4;
   std::vector<std::vector<uint64_t>> runs(1);
   for (int i = 0; i < 300 && !(runs.size() == 2 && runs[1].size() == kFrames); ++i) {
     const int before = replay.Scene().m_nState;
@@ -212,7 +212,7 @@ TEST_F(FileRequestTest, ReplaySaveKeys) {
   cHeldKeys keys;
   SetInputSource(&keys);
   g_SystemData.m_bReplayKeys = 1;
-  g_SceneMgr.m_nGameMode = 0;
+  g_GameValues.nGameMode = 0;
   g_KeyLog.Reset();
   g_KeyLog.Record(1, 0);
   g_PrevKeyLog.Reset();
@@ -224,9 +224,9 @@ TEST_F(FileRequestTest, ReplaySaveKeys) {
   EXPECT_EQ(CheckReplaySaveKey(), 0);
   g_PrevKeyLog.Record(2, 0);
   EXPECT_EQ(CheckReplaySaveKey(), 1);
-  g_SceneMgr.m_nGameMode = 4;
+  g_GameValues.nGameMode = 4;
   EXPECT_EQ(CheckReplaySaveKey(), 0);
-  g_SceneMgr.m_nGameMode = 0;
+  g_GameValues.nGameMode = 0;
   g_SystemData.m_bReplayKeys = 0;
   EXPECT_EQ(CheckReplaySaveKey(), 0);
   SetInputSource(nullptr);

@@ -56,7 +56,12 @@ class cRecordingHost : public cSceneHost {
 
 class SceneMgrTest : public ::testing::Test {
  protected:
-  void TearDown() override { mgr.DeleteAll(); }
+  // The scene indices live in the game's values, shared by every scene manager.
+  void SetUp() override { g_GameValues = sGameValues(); }
+  void TearDown() override {
+    mgr.DeleteAll();
+    g_GameValues = sGameValues();
+  }
   cSceneMgr mgr;
   cRecordingHost host;
 };
@@ -72,15 +77,15 @@ TEST_F(SceneMgrTest, SetSceneDestroysTheOthersInOrderAndCreatesOnDemand) {
   mgr.SetScene(host, 6);  // outside 0-5: every scene goes, nothing runs
   EXPECT_EQ(host.log, (std::vector<std::string>{"delete 3"}));
   host.log.clear();
-  mgr.m_nScene = 9;
+  g_GameValues.nScene = 9;
   EXPECT_EQ(mgr.Frame(host), 1);
   EXPECT_TRUE(host.log.empty());
 }
 
 TEST_F(SceneMgrTest, FrameRunsTheCurrentSceneAndFollowsItsChange) {
-  mgr.m_nScene = SCENE_TITLE;
+  g_GameValues.nScene = SCENE_TITLE;
   mgr.Frame(host);
-  mgr.m_nScene = SCENE_OPTION;  // what a scene's fade-out does
+  g_GameValues.nScene = SCENE_OPTION;  // what a scene's fade-out does
   mgr.Frame(host);
   EXPECT_EQ(host.log, (std::vector<std::string>{"create 0", "run 0", "delete 0", "create 5", "run 5"}));
 }
@@ -169,7 +174,7 @@ TEST(PaletteCycle, TintTableUsesTheLevelsBeforeTheStepAndTheNinthChannelTurns) {
 
 TEST(GameLoopTest, RunsFramesOnlyWhileActiveAndEndsOnQuit) {
   cRecordingHost host;
-  g_SceneMgr.m_nScene = 99;  // run frames without scenes
+  g_GameValues.nScene = 99;  // run frames without scenes
   g_bActive = 0;
   std::atomic<DWORD> id{0};
   std::atomic<unsigned> result{0};
@@ -195,7 +200,7 @@ TEST(GameLoopTest, RunsFramesOnlyWhileActiveAndEndsOnQuit) {
   PostThreadMessageA(id, WM_QUIT, 0, 0);
   t.join();
   EXPECT_EQ(result, 1u);
-  g_SceneMgr.m_nScene = SCENE_TITLE;
+  g_GameValues.nScene = SCENE_TITLE;
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ class StartupTest : public ::testing::Test {
     ASSERT_TRUE(cCommonPalette().Save(g_strCommonPaletteFile.c_str()));
     WriteIni("Direct3D=0\nWindowMode=1\nExit\n");
     g_bTestMode = 0;
-    g_SceneMgr.m_nScene = SCENE_TITLE;
+    g_GameValues.nScene = SCENE_TITLE;
   }
   void TearDown() override {
     SetMessageBoxEcho(true);
@@ -250,8 +250,8 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   for (const char* n : {"data/stg4/Stage.stg4_003", "data/stg4/Stage.stg4_120"}) std::ofstream(n) << "x";
   EXPECT_TRUE(InitGame("data\\stg4\\Stage.stg4_691", 1, nullptr, hooks_));
   EXPECT_EQ(hooks_.started, "data\\stg4\\Stage.stg4_120");
-  EXPECT_EQ(g_SceneMgr.m_nScene, SCENE_PLAY);
-  EXPECT_EQ(g_SceneMgr.m_nGameMode, 3);
+  EXPECT_EQ(g_GameValues.nScene, SCENE_PLAY);
+  EXPECT_EQ(g_GameValues.nGameMode, 3);
   EXPECT_EQ(g_SceneMgr.m_nPlayKind, 2);
   EXPECT_EQ(g_bTestMode, 1);
   UnInitGame(hooks_);
@@ -260,10 +260,10 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   const std::string key = g_SystemData.m_vIniKey[INIKEY_FREESTAGE].m_strKey.Std();
   WriteIni("Direct3D=0\nWindowMode=1\n" + key + "=data\\stg4\\Missing.stg4_691\nExit\n");
   cTestStartup other;
-  g_SceneMgr.m_nScene = SCENE_TITLE;
+  g_GameValues.nScene = SCENE_TITLE;
   EXPECT_TRUE(InitGame("", 1, nullptr, other));
   EXPECT_TRUE(other.started.empty());
-  EXPECT_EQ(g_SceneMgr.m_nScene, SCENE_TITLE);
+  EXPECT_EQ(g_GameValues.nScene, SCENE_TITLE);
   EXPECT_EQ(g_SystemIni.szFreeStage[0], '\0');
   EXPECT_NE(Report().find("「data\\stg4\\Missing.stg4_691」の読み込みに失敗しました！"), std::string::npos);
   EXPECT_TRUE(Boxes().empty());

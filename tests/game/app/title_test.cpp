@@ -24,8 +24,8 @@ class TitleTest : public ::testing::Test {
     std::filesystem::create_directories("user_data/challenge");
     saved_ = g_SystemData;
     SetSceneEnv(&env_);
-    g_SceneMgr.m_nGameMode = 0;
-    g_SceneMgr.m_nScene = SCENE_TITLE;
+    g_GameValues.nGameMode = 0;
+    g_GameValues.nScene = SCENE_TITLE;
     g_SceneMgr.m_nCurrentBgm = -1;
     g_vInput[0] = cInputState();
   }
@@ -60,7 +60,7 @@ TEST_F(TitleTest, NoEnabledEntryShowsNewGameAndLivesFollowTheSettings) {
     cSceneTitle title;
     g_SystemData.m_vLives.At(0) = 3;
     g_SystemData.m_vInfiniteLives.At(0) = infinite;
-    g_SceneMgr.m_nScene = SCENE_TITLE;
+    g_GameValues.nScene = SCENE_TITLE;
     g_vInput[0] = cInputState();
     auto frame = [&](WORD b) {
       g_vInput[0].m_wButton = b;
@@ -75,15 +75,15 @@ TEST_F(TitleTest, NoEnabledEntryShowsNewGameAndLivesFollowTheSettings) {
     EXPECT_EQ(g_SaveData.m_nEntryLives, infinite ? 999999 : 3);
     EXPECT_EQ(g_SaveData.m_nLives, infinite ? 999999 : 2);
     frame(0);  // the exit fade switches
-    EXPECT_EQ(g_SceneMgr.m_nScene, SCENE_WORLDMAP);
-    EXPECT_EQ(g_SceneMgr.m_nPrevScene, SCENE_TITLE);
+    EXPECT_EQ(g_GameValues.nScene, SCENE_WORLDMAP);
+    EXPECT_EQ(g_GameValues.nPrevScene, SCENE_TITLE);
   }
 }
 
 TEST_F(TitleTest, MusicOnEntryAndTheCursorReturnsToTheLastMode) {
   EnableOnly({0, 2, 5, 6});
   g_SystemData.m_vBgm.At(0) = 4;
-  g_SceneMgr.m_nGameMode = 5;
+  g_GameValues.nGameMode = 5;
   Frame();
   EXPECT_EQ(env_.bgm, (std::vector<std::pair<int, int>>{{0, 0}}));
   EXPECT_EQ(g_SceneMgr.m_nCurrentBgm, 4);
@@ -106,7 +106,7 @@ TEST_F(TitleTest, FreeModeCancelledStaysWithoutAFade) {
   env_.stageAnswer = true;
   Press(1);
   EXPECT_EQ(title_.m_nState, 3);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_PLAY);
+  EXPECT_EQ(g_GameValues.nNextScene, SCENE_PLAY);
 }
 
 TEST_F(TitleTest, LoadScreenRefusesAnEmptySlotAndCancelReturnsToTheMenu) {
@@ -135,7 +135,7 @@ TEST_F(TitleTest, ChallengeWithoutAFileMakesOneClearedScorePerWorld) {
   Press(1);
   EXPECT_EQ(g_SceneMgr.m_nPlayKind, 1);
   EXPECT_EQ(g_SaveData.m_vWorldScore.size(), 4u);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_STAGESELECT);
+  EXPECT_EQ(g_GameValues.nNextScene, SCENE_STAGESELECT);
 }
 
 }  // namespace

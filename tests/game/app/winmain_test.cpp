@@ -30,8 +30,8 @@ class cCountingHost : public cSceneHost {
   std::unique_ptr<cScene> CreateScene(int n) override { return CreateGameScene(n); }
   int Present() override {
     ++frames;
-    if (g_SceneMgr.m_nScene == SCENE_TITLE && g_SceneMgr.Current()) ++titleRuns;
-    if (g_SceneMgr.m_nScene == SCENE_PLAY && g_pScenePlay && g_pScenePlay->m_nState >= 2) ++playFrames;
+    if (g_GameValues.nScene == SCENE_TITLE && g_SceneMgr.Current()) ++titleRuns;
+    if (g_GameValues.nScene == SCENE_PLAY && g_pScenePlay && g_pScenePlay->m_nState >= 2) ++playFrames;
     return 1;
   }
   void RequestClose() override { PostCloseTo(GetMainWindow()); }
@@ -71,7 +71,7 @@ class GameRunTest : public ::testing::Test {
     ASSERT_TRUE(cWorldMap().Save(g_strWorldMapFile.c_str()));
     ASSERT_TRUE(cCommonPalette().Save(g_strCommonPaletteFile.c_str()));
     std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\nWindowMode=1\nExit\n";
-    g_SceneMgr.m_nScene = SCENE_TITLE;
+    g_GameValues.nScene = SCENE_TITLE;
     SetSceneEnv(&env_);
     parts_.lpStartup = &startup_;
     parts_.lpSceneHost = &host_;
@@ -130,7 +130,7 @@ TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
   for (int i = 0; i < 20000 && host_.playFrames < 60; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GE(host_.playFrames, 60);
   EXPECT_EQ(host_.titleRuns, 0);
-  EXPECT_EQ(g_SceneMgr.m_nGameMode, 3);
+  EXPECT_EQ(g_GameValues.nGameMode, 3);
   PostMessageA(GetMainWindow(), WM_KEYDOWN, VK_ESCAPE, 0);
   main.join();
   EXPECT_EQ(code, 0);

@@ -26,10 +26,10 @@ class WorldMapTest : public ::testing::Test {
     g_SaveData.ResetProgress();
     g_SaveData.m_nMapX = 2;
     g_SaveData.m_nMapY = 2;
-    g_SceneMgr.m_nPrevScene = SCENE_TITLE;
-    g_SceneMgr.m_nScene = SCENE_WORLDMAP;
+    g_GameValues.nPrevScene = SCENE_TITLE;
+    g_GameValues.nScene = SCENE_WORLDMAP;
     g_SceneMgr.m_bRanking = 0;
-    g_SceneMgr.m_nNextScene = SCENE_WORLDMAP;
+    g_GameValues.nNextScene = SCENE_WORLDMAP;
     g_vInput[0] = cInputState();
     SetSceneEnv(&env_);
   }
@@ -138,7 +138,7 @@ TEST_F(WorldMapTest, AnUnclearedPointOpensTheConfirmAndCancelReturnsToThePreviou
   Press(map_, 0, DIR_UP);
   Press(map_, 1);
   EXPECT_EQ(map_.m_nState, 3);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_PLAY);
+  EXPECT_EQ(g_GameValues.nNextScene, SCENE_PLAY);
   EXPECT_EQ(g_SaveData.m_nStageNumber, 4);
   EXPECT_EQ(g_SaveData.m_nMapEvent, 1);
 }
@@ -154,7 +154,7 @@ TEST_F(WorldMapTest, AFailedLoadKeepsTheConfirmAndPlayDoesNothing) {
   Press(map_, 0, DIR_UP);
   Press(map_, 1);  // "ステージに挑む" with no stage: back to the map
   EXPECT_EQ(map_.m_nState, 1);
-  EXPECT_NE(g_SceneMgr.m_nNextScene, SCENE_PLAY);
+  EXPECT_NE(g_GameValues.nNextScene, SCENE_PLAY);
 }
 
 TEST_F(WorldMapTest, ClearedAndPassablePoints) {
@@ -184,11 +184,11 @@ TEST_F(WorldMapTest, ANewGameOnAnUnclearedPointStartsItAfterTheFade) {
   RunFrame(map_);
   EXPECT_EQ(env_.loads.size(), 1u);
   EXPECT_EQ(map_.m_nState, 3);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_PLAY);
+  EXPECT_EQ(g_GameValues.nNextScene, SCENE_PLAY);
   EXPECT_EQ(g_SaveData.m_nEntryLives, 3);
   RunFrame(map_);
-  EXPECT_EQ(g_SceneMgr.m_nScene, SCENE_PLAY);
-  EXPECT_EQ(g_SceneMgr.m_nPrevScene, SCENE_WORLDMAP);
+  EXPECT_EQ(g_GameValues.nScene, SCENE_PLAY);
+  EXPECT_EQ(g_GameValues.nPrevScene, SCENE_WORLDMAP);
 }
 
 TEST_F(WorldMapTest, BackAfterAFailureReturnsToTheReturnCellAndCancelOpensTheSaveMenu) {
@@ -196,7 +196,7 @@ TEST_F(WorldMapTest, BackAfterAFailureReturnsToTheReturnCellAndCancelOpensTheSav
   g_SaveData.m_bBackAfterFailure = 1;
   g_SaveData.m_nMapReturnX = 1;
   g_SaveData.m_nMapReturnY = 2;
-  g_SceneMgr.m_nPrevScene = SCENE_PLAY;
+  g_GameValues.nPrevScene = SCENE_PLAY;
   Enter();
   EXPECT_TRUE(env_.loads.empty());
   EXPECT_EQ(g_SaveData.m_bBackAfterFailure, 0);
@@ -204,7 +204,7 @@ TEST_F(WorldMapTest, BackAfterAFailureReturnsToTheReturnCellAndCancelOpensTheSav
   Press(map_, 2);
   EXPECT_EQ(env_.sounds.back(), 4);
   EXPECT_EQ(map_.m_nState, 3);
-  EXPECT_EQ(g_SceneMgr.m_nNextScene, SCENE_SAVEMENU);
+  EXPECT_EQ(g_GameValues.nNextScene, SCENE_SAVEMENU);
   EXPECT_EQ(g_SaveData.m_nMapX, 1);
 }
 
@@ -213,7 +213,7 @@ TEST_F(WorldMapTest, AFailedAutoSaveAfterAStageIsTold) {
   g_vSaveSlot.assign(SAVE_SLOT_COUNT, cSaveSlotInfo());
   g_SaveData.m_bAutoSave = 1;
   g_SaveData.m_nSaveSlot = 1;
-  g_SceneMgr.m_nPrevScene = SCENE_PLAY;
+  g_GameValues.nPrevScene = SCENE_PLAY;
   {
     FullDisk full;
     Enter();
@@ -234,7 +234,7 @@ TEST_F(WorldMapTest, AFailedAutoSaveAfterAStageIsTold) {
 TEST_F(WorldMapTest, TheEnteredPointsGameClearSettingReachesThePlayScene) {
   Page(2, 2, 0, 1).m_nGameClear = 2;
   RunFrame(map_);  // enters the point at once
-  ASSERT_EQ(g_SceneMgr.m_nNextScene, SCENE_PLAY);
+  ASSERT_EQ(g_GameValues.nNextScene, SCENE_PLAY);
   cProgramPlayBridge bridge;
   EXPECT_EQ(bridge.MapPointGameClear(), 2);
   g_SaveData.m_nMapEvent = 0;

@@ -94,10 +94,10 @@ TEST_F(EngineTest, StageMusicAtSetUp) {
       int RequestStageBgm(int, int) override { return ++nRequests; }
     } bridge;
     SetPlayBridge(&bridge);
-    g_PlayValues.nCurrentBgm = k.playing;
+    g_GameValues.nCurrentBgm = k.playing;
     Scene().SetStage(1, k.music);
     EXPECT_EQ(bridge.nRequests == 1, k.requested) << k.bgm << k.keep << k.playing << k.music;
-    EXPECT_EQ(g_PlayValues.nCurrentBgm, k.bgm);
+    EXPECT_EQ(g_GameValues.nCurrentBgm, k.bgm);
     SetPlayBridge(&Bridge());
   }
 }
@@ -107,7 +107,7 @@ TEST_F(EngineTest, TheFrameRateTargetIsTheStages) {
   sb.Player(1, 1);
   sb.Stage().m_nFrameRate = 30;
   Start(sb);
-  EXPECT_EQ(g_PlayValues.nFrameRateTarget, 30);
+  EXPECT_EQ(g_GameValues.nFrameRate, 30);
 }
 
 TEST_F(EngineTest, VanishRange) {

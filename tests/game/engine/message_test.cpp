@@ -19,9 +19,9 @@ class MessageTest : public EngineTest {
 };
 
 TEST_F(MessageTest, EscapesInsertCommonAndStageVariables) {
-  g_PlayValues.vCommonVar[1] = -5;
-  g_PlayValues.vCommonVar[2] = 7;
-  g_PlayValues.vCommonVar[255] = 12;
+  g_GameValues.vCommonVar[1] = -5;
+  g_GameValues.vCommonVar[2] = 7;
+  g_GameValues.vCommonVar[255] = 12;
   Scene().m_StageVars[3] = 42;
   Scene().m_StageVars[255] = 9;
   struct Case {
@@ -143,12 +143,12 @@ TEST_F(MessageTest, ATimedMessageShowsItsFramesAndCountsFrozenFramesOnlyWhenAske
 }
 
 TEST_F(MessageTest, AutomaticUpdateExpandsTheTextAgainAndMeasuresIt) {
-  g_PlayValues.vCommonVar[4] = 5;
+  g_GameValues.vCommonVar[4] = 5;
   cMessage m;
   m.Set(MSGKIND_TEXT, "#C4.", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, MSGTIME_STAGE, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0);
   EXPECT_EQ(m.m_strText.Std(), "5");
   EXPECT_EQ(m.m_nW, 18);
-  g_PlayValues.vCommonVar[4] = 123;
+  g_GameValues.vCommonVar[4] = 123;
   m.Update(nullptr, 0);
   EXPECT_EQ(m.m_strText.Std(), "123");
   EXPECT_EQ(m.m_nW, 50);

@@ -138,7 +138,7 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
   // No other text in the frame: no status bar numbers, no hint line of a test play.
   g_PlayStage.m_bStatusWindow = 0;
   g_bTestMode = 0;
-  g_PlayValues.bStartedByEditor = 0;
+  g_GameValues.bStartedByEditor = 0;
   auto twice = [&](int x0, int y0, int x1, int y1) {
     SetPlayFonts(nullptr);
     d.Step();
@@ -200,14 +200,16 @@ TEST(PlayFades, EntryAndExitWaitForTheProgramsFadeAndTheExitLeavesColour16) {
   EXPECT_EQ(scene.m_nState, 1);
 
   scene.m_nState = 7;
-  g_PlayValues.nNextScene = 0;
+  g_GameValues.nScene = 4;
+  g_GameValues.nNextScene = 0;
   stage.Driver().Step();
   stage.Driver().Step();
   EXPECT_EQ(scene.m_nState, 7) << "the exit waits for its fade";
-  EXPECT_EQ(g_PlayValues.bSceneChange, 0);
+  EXPECT_EQ(g_GameValues.nScene, 4);
   stage.Driver().Step();
   EXPECT_EQ(scene.m_nState, -1);
-  EXPECT_EQ(g_PlayValues.bSceneChange, 1);
+  EXPECT_EQ(g_GameValues.nScene, 0) << "the scene the play chose is current";
+  EXPECT_EQ(g_GameValues.nPrevScene, 4);
   // The whole frame is palette colour 16 of the fixture's palette.
   const std::vector<std::uint8_t> raw = drawscene::BackBufferBytes();
   ASSERT_EQ(raw.size(), static_cast<size_t>(VIEW_W * VIEW_H * 4));
@@ -218,7 +220,6 @@ TEST(PlayFades, EntryAndExitWaitForTheProgramsFadeAndTheExitLeavesColour16) {
     other += rgb != c16;
   }
   EXPECT_EQ(other, 0);
-  g_PlayValues.bSceneChange = 0;
 }
 
 }  // namespace

@@ -419,7 +419,7 @@ TEST_F(EngineTest, TheDeathDecisionFollowsTheDeathPicture) {
     m_Driver.reset();
     m_Driver = std::make_unique<PlayDriver>();
     g_bTestMode = 0;
-    g_PlayValues.bStartedByEditor = 0;
+    g_GameValues.bStartedByEditor = 0;
     g_SaveData.m_nEntryLives = lives;  // entering the scene uses one
     m_Driver->Start();
     ASSERT_EQ(Scene().m_nState, 2);

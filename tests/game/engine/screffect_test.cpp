@@ -41,7 +41,6 @@ class ScrEffectGuard {
   ScrEffectGuard()
       : m_List(g_Database.m_vScrEffect), m_Work(g_Database.m_vScrEffectWork), m_Backs(cScenePlay::Stage().m_vBack) {
     cScenePlay::Stage().m_vBack.clear();
-    SetBackLayerDrawer([](cScenePlay& scene, DDSURFACEDATA* dst, int key) { scene.DrawBackground(dst, key); });
   }
   ~ScrEffectGuard() {
     g_Database.m_vScrEffect = m_List;

@@ -123,7 +123,7 @@ TEST_F(StageEndTest, RankingsAreMadeOnlyWhenARunEndsOutsideATestPlay) {
   g_SystemData.m_vRanking.At(PLAYKIND_FREE).m_vItem.assign(5, 1);
   g_PlayStage.m_vRankItem.assign(5, 1);
   g_Ranking.SetDefault();
-  g_PlayValues.bStartedByEditor = 0;
+  g_GameValues.bStartedByEditor = 0;
   g_bTestMode = 0;
   g_SaveData.m_nScore = 0;
   g_SaveData.m_nStagePoints = 300;
@@ -187,7 +187,7 @@ TEST_F(StageEndTest, WhatComesNextDependsOnTheGameMode) {
   g_SystemData.m_nChallengeWorlds = 3;
   g_bTestMode = 0;
 
-  g_PlayValues.nGameMode = 0;
+  g_GameValues.nGameMode = 0;
   EXPECT_EQ(Scene().GoNextStage(), 1);  // story: back to the world map
   EXPECT_EQ(g_SaveData.m_vStageClear[2], 1);
   EXPECT_EQ(g_SaveData.GetStageScore("k."), 700);
@@ -198,7 +198,7 @@ TEST_F(StageEndTest, WhatComesNextDependsOnTheGameMode) {
   m_End.nGameClear = 2;
   EXPECT_EQ(Scene().GoNextStage(), 0);
 
-  g_PlayValues.nGameMode = 2;  // challenge: the record, the total, the next world
+  g_GameValues.nGameMode = 2;  // challenge: the record, the total, the next world
   g_SaveData.m_nTotalScore = 100;
   g_SaveData.m_vWorldScore[1].m_nScore = 300;
   g_SaveData.m_nWorldsOpen = 2;
@@ -217,18 +217,18 @@ TEST_F(StageEndTest, WhatComesNextDependsOnTheGameMode) {
   EXPECT_EQ(Scene().GoNextStage(), 3);
   EXPECT_EQ(m_End.vErrors.size(), 1u);  // a failed save is reported
 
-  g_PlayValues.nGameMode = 3;  // a stage file: played again
+  g_GameValues.nGameMode = 3;  // a stage file: played again
   EXPECT_EQ(Scene().GoNextStage(), 4);
   g_SaveData.m_bMultiPart = 1;
   Scene().m_nNextStageNo = 5;  // a series whose next file is missing ends at the title
   EXPECT_EQ(Scene().GoNextStage(), 0);
   EXPECT_EQ(g_SaveData.m_nStagePart, 1);
 
-  g_PlayValues.nGameMode = 4;  // a replay starts again with the status it began with
+  g_GameValues.nGameMode = 4;  // a replay starts again with the status it began with
   g_SaveData.m_nStartScore = 42;
   EXPECT_EQ(Scene().GoNextStage(), 4);
   EXPECT_EQ(g_SaveData.m_nScore, 42);
-  g_PlayValues.nGameMode = 5;
+  g_GameValues.nGameMode = 5;
   EXPECT_EQ(Scene().GoNextStage(), 3);
 }
 
@@ -245,7 +245,7 @@ TEST_F(StageEndTest, TheNextStageOfASeriesIsLoadedAndItsNumberKept) {
   ASSERT_GT(g_KeyLog.m_vDir.size(), 0u);
   g_bTestMode = 0;
   for (int mode : {0, 2, 3}) {
-    g_PlayValues.nGameMode = mode;
+    g_GameValues.nGameMode = mode;
     g_SaveData.m_nStagePart = 1;
     Scene().m_nNextStageNo = 2;
     EXPECT_EQ(Scene().GoNextStage(), 4) << mode;
@@ -391,13 +391,13 @@ TEST_F(MenuTest, PauseMenuContinuesQuitsOrRetriesByPlayKind) {
   g_nPlayKind = PLAYKIND_STORY;
   g_SaveData.m_nStageNumber = 3;
   g_SaveData.m_vStageClear.assign(10, 0);
-  g_PlayValues.nNextScene = 4;
+  g_GameValues.nNextScene = 4;
   OpenPause();
   Step(DIR_DOWN);
   EXPECT_EQ(Row(), 0);  // two rows: down from "continue" wraps to "quit"
   Step(0, 1);
   EXPECT_EQ(Scene().m_nState, 7);
-  EXPECT_EQ(g_PlayValues.nNextScene, 0);
+  EXPECT_EQ(g_GameValues.nNextScene, 0);
   EXPECT_EQ(Bridge().nCloseRequests, 1);
 }
 
@@ -428,7 +428,7 @@ TEST_F(MenuTest, GameOverAfterTheLastLifeLeadsToTheTitle) {
   EXPECT_EQ(Scene().m_nState, 6);
   Step(0, 1);
   EXPECT_EQ(Scene().m_nState, 7);
-  EXPECT_EQ(g_PlayValues.nNextScene, 0);
+  EXPECT_EQ(g_GameValues.nNextScene, 0);
 }
 
 }  // namespace

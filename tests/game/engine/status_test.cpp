@@ -201,7 +201,7 @@ TEST_F(StatusTest, OperandsFromStatusesTheSystemAndVariables) {
   h.m_vVars.At(2) = 12;
   e.m_Entry.m_nDefence = 13;
   g_SaveData.m_nTotalScore = 14;
-  g_PlayValues.vCommonVar.At(5) = 15;
+  g_GameValues.vCommonVar.At(5) = 15;
   Scene().m_StageVars.At(5) = 16;
   struct Case {
     int kind, whose, status, scope, number;

@@ -91,7 +91,7 @@ TEST_F(CodePlayTest, VariablesAndSystemStatuses) {
   cHero& h = Hero();
   g_SaveData.m_nLives = INFINITE_LIVES;
   EXPECT_TRUE(RunCodeText("C7 = life + 1 sys.life = 5", &h));
-  EXPECT_EQ(g_PlayValues.vCommonVar[7], 1);  // infinite lives read as 0
+  EXPECT_EQ(g_GameValues.vCommonVar[7], 1);  // infinite lives read as 0
   EXPECT_EQ(g_SaveData.m_nLives, INFINITE_LIVES);
   g_SaveData.m_nLives = 3;
   EXPECT_TRUE(RunCodeText("life = life + 200", &h));
@@ -129,7 +129,7 @@ TEST_F(CodePlayTest, ABadVariableIndexIsReportedOnce) {
     EXPECT_EQ(GetCloseRequestCount(), closes + 1) << text;
     ResetLogsForTest();
   }
-  EXPECT_EQ(g_PlayValues.vCommonVar.Size(), 256);
+  EXPECT_EQ(g_GameValues.vCommonVar.Size(), 256);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// The game program's start-up wiring: every seam it has holds the program's own part
+// after Wire, none is left at its empty default, and Unwire takes back what outlives a run.
+#include <gtest/gtest.h>
+
+#include "game/app/hostinput.h"
+#include "game/app/program/gameprogram.h"
+#include "game/engine/sceneplay.h"
+#include "platform/core/msgbox.h"
+#include "platform/host/host_sdl.h"
+
+namespace {
+
+TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBack) {
+  cGameProgram program;
+  program.Wire();
+  const sGameParts& parts = program.Parts();
+  EXPECT_NE(dynamic_cast<cProgramStartup*>(parts.lpStartup), nullptr);
+  EXPECT_NE(dynamic_cast<cProgramSceneHost*>(parts.lpSceneHost), nullptr);
+  EXPECT_NE(dynamic_cast<cProgramServices*>(parts.lpServices), nullptr);
+  EXPECT_NE(dynamic_cast<cProgramPlayBridge*>(&PlayBridge()), nullptr);
+  EXPECT_NE(dynamic_cast<cHostInputSource*>(GetInputSource()), nullptr);
+  EXPECT_TRUE(program.Program().Startup().HasAudioOutput());
+  const MessageBoxHandler box = GetPersonMessageBox();
+  using BoxFn = int (*)(HWND, const char*, const char*, UINT);
+  ASSERT_NE(box.target<BoxFn>(), nullptr);
+  EXPECT_EQ(*box.target<BoxFn>(), &HostSdlMessageBox);
+  EXPECT_TRUE(static_cast<bool>(parts.onWindowCreated));
+  EXPECT_TRUE(static_cast<bool>(parts.onEnd));
+
+  program.Unwire();
+  EXPECT_EQ(dynamic_cast<cProgramPlayBridge*>(&PlayBridge()), nullptr);
+  EXPECT_EQ(GetInputSource(), nullptr);
+  EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
+}
+
+}  // namespace
