@@ -25,7 +25,7 @@ struct HostWindowState {
   HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
   bool fullscreen = false;       // a topmost pop-up, as a full-screen program makes its window
   bool minimized = false;
-  bool popup = false;  // a menu: no frame, no task-bar entry, above its owner, never takes the keyboard
+  bool popup = false;       // a menu: no frame, no task-bar entry, above its owner, never takes the keyboard
   bool toolWindow = false;  // a tool window: a small caption and no task-bar entry
   bool borderless = false;  // a pop-up without caption or frame (a tooltip)
 };
