@@ -45,6 +45,7 @@ class cThreadObject : public cKernelObject {
   std::mutex lock;
   std::condition_variable changed;
   bool ended = false;
+  bool queued = false;  // the thread has made its first message call
   DWORD exitCode = STILL_ACTIVE;
   DWORD suspendCount = 0;
 
@@ -149,9 +150,18 @@ ThreadQueue& OwnQueue() {
     auto queue = std::make_shared<ThreadQueue>();
     DWORD id = CurrentId();
     Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.queues[id] = queue;
+    {
+      std::lock_guard<std::mutex> guard(r.lock);
+      r.queues[id] = queue;
+    }
     t_state.queue = std::move(queue);
+    if (cThreadObject* self = t_state.self.get()) {
+      {
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->queued = true;
+      }
+      self->changed.notify_all();
+    }
   }
   return *t_state.queue;
 }
@@ -438,6 +448,22 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
 }
 
 bool HasMessageQueue(DWORD threadId) { return FindQueue(threadId) != nullptr; }
+
+BOOL WaitForThreadQueue(HANDLE thread, DWORD timeoutMs) {
+  auto object = FindHandleAs<cThreadObject>(thread);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::unique_lock<std::mutex> guard(object->lock);
+  auto settled = [&] { return object->queued || object->ended; };
+  if (timeoutMs == INFINITE) {
+    object->changed.wait(guard, settled);
+  } else {
+    object->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), settled);
+  }
+  return object->queued && !object->ended ? TRUE : FALSE;
+}
 
 void RegisterWindowThread(HWND window, DWORD threadId) {
   Registry& r = Reg();

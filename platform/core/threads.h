@@ -6,9 +6,9 @@
 //
 // Message queues: a thread has a queue from its first call of PeekMessageA or
 // GetMessageA (as on Windows); until then PostThreadMessageA to it fails with
-// ERROR_INVALID_THREAD_ID, which is why callers re-post. The queue goes away when
-// the thread ends. PostMessageA reaches the queue of the thread that owns the window,
-// as recorded by RegisterWindowThread.
+// ERROR_INVALID_THREAD_ID, which is why callers re-post or wait for it first
+// (WaitForThreadQueue). The queue goes away when the thread ends. PostMessageA reaches
+// the queue of the thread that owns the window, as recorded by RegisterWindowThread.
 //
 // Sent messages (the base of a cross-thread SendMessageA): SendMessageToThread puts a
 // message into the target thread's queue and blocks the sender until the target
@@ -82,6 +82,11 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // True when the thread currently has a message queue.
 bool HasMessageQueue(DWORD threadId);
+// Waits until a thread started by CreateThread has its message queue (it made its first
+// message call) or has ended, so that a starter can post to it without re-posting. TRUE
+// when the queue exists; FALSE when the thread ended first, on timeout, or for a handle
+// that is not a thread.
+BOOL WaitForThreadQueue(HANDLE thread, DWORD timeoutMs);
 
 // The window registry that the window layer keeps: which thread owns a window.
 void RegisterWindowThread(HWND window, DWORD threadId);

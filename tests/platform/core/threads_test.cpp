@@ -93,6 +93,35 @@ TEST(Threads, PostBeforeTheQueueExistsFails) {
   CloseHandle(h);
 }
 
+DWORD EndAtOnce(void*) { return 3; }
+
+// A starter waits for the worker's queue instead of re-posting: the wait holds until the
+// first message call and then a single post arrives; it also ends for a worker that
+// never makes one, and refuses what is not a thread.
+TEST(Threads, WaitForThreadQueueHoldsUntilTheFirstMessageCallOrTheEnd) {
+  std::atomic<bool> go{false};
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, NoQueueUntilGo, &go, 0, &id);
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(WaitForThreadQueue(h, 0));
+  go = true;
+  EXPECT_TRUE(WaitForThreadQueue(h, INFINITE));
+  EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_FALSE(WaitForThreadQueue(h, INFINITE));  // ended: its queue is gone
+  CloseHandle(h);
+
+  HANDLE quiet = CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, nullptr);
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_FALSE(WaitForThreadQueue(quiet, INFINITE));
+  CloseHandle(quiet);
+
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(WaitForThreadQueue(event, INFINITE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  CloseHandle(event);
+}
+
 TEST(Messages, PeekKeepsOrRemovesAndFilters) {
   Drain();
   const DWORD me = GetCurrentThreadId();
