@@ -411,11 +411,10 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
   return source && source(msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &waitMs) ? TRUE : FALSE;
 }
 
-BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
-  if (!msg) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return -1;
-  }
+namespace {
+
+// Waits until a message matches and gives it (taken off the queue with remove).
+void WaitForMatch(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
   ThreadQueue& queue = OwnQueue();
   for (;;) {
     PauseWhileSuspended();
@@ -427,12 +426,12 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     size_t postedBefore;  // what was there when nothing matched: a post after it counts
     {
       std::lock_guard<std::mutex> guard(queue.lock);
-      if (TakeMessage(queue, msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
+      if (TakeMessage(queue, msg, window, filterMin, filterMax, remove)) return;
       postedBefore = queue.posted.size();
     }
     DWORD waitMs = INFINITE;
     GeneratedMessageSource source = Reg().generated.load();
-    if (source && source(msg, window, filterMin, filterMax, true, &waitMs)) return 1;
+    if (source && source(msg, window, filterMin, filterMax, remove, &waitMs)) return;
     // Sleep until something new arrives: a posted message, a sent one, a quit, a wake-up
     // or the time the source asked for.
     std::unique_lock<std::mutex> guard(queue.lock);
@@ -445,6 +444,22 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
       queue.changed.wait_for(guard, std::chrono::milliseconds(waitMs), arrived);
     }
   }
+}
+
+}  // namespace
+
+BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+  if (!msg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  WaitForMatch(msg, window, filterMin, filterMax, true);
+  return msg->message == WM_QUIT ? 0 : 1;
+}
+
+void WaitForMessage() {
+  MSG msg;
+  WaitForMatch(&msg, nullptr, 0, 0, false);
 }
 
 bool HasMessageQueue(DWORD threadId) { return FindQueue(threadId) != nullptr; }

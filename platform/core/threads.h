@@ -78,6 +78,9 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Waits for a message; 0 when it is WM_QUIT, -1 for a null MSG, else 1.
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+// Sleeps until the calling thread has a message (posted, a quit, or generated), leaving it
+// where it is; sent messages are served meanwhile.
+void WaitForMessage();
 // TRUE and the message when one matches; PM_REMOVE takes it off the queue.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // True when the thread currently has a message queue.

@@ -368,4 +368,37 @@ TEST(SentMessages, ASendToAThreadThatEndsIsAnsweredZero) {
   CloseHandle(h);
 }
 
+struct Waiter {
+  std::atomic<bool> ready{false};
+  MSG found{};
+};
+
+DWORD WaitThenTake(void* arg) {
+  auto* w = static_cast<Waiter*>(arg);
+  EnsureMessageQueue();
+  w->ready = true;
+  WaitForMessage();
+  PeekMessageA(&w->found, nullptr, 0, 0, PM_REMOVE);
+  return 0;
+}
+
+// WaitForMessage serves what is sent meanwhile without returning, and returns on a post
+// with the message still in the queue.
+TEST(Messages, WaitForMessageServesSendsAndReturnsOnAPostLeavingItQueued) {
+  SentHandlerGuard handler;
+  Waiter w;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, WaitThenTake, &w, 0, &id);
+  ASSERT_NE(h, nullptr);
+  while (!w.ready) Sleep(1);
+  LRESULT answer = 0;
+  EXPECT_TRUE(SendMessageToThread(id, nullptr, WM_USER, 4, 0, &answer));
+  EXPECT_EQ(answer, static_cast<LRESULT>(WM_USER + 4));
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);  // a send is no message to wait for
+  EXPECT_TRUE(PostThreadMessageA(id, WM_APP + 3, 0, 0));
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(w.found.message, WM_APP + 3u);
+  CloseHandle(h);
+}
+
 }  // namespace
