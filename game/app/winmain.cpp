@@ -9,7 +9,6 @@
 #include "platform/core/handles.h"
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
-#include "platform/core/time.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/system/sysreport.h"
@@ -80,21 +79,15 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   // 10.
   g_bInitialised = 1;
   thGame.Begin(GameLoop, parts.lpSceneHost);
-  while (!PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0)) {
-    if (!thGame.m_hThread) break;
-  }
+  if (thGame.WaitForQueue()) PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0);
   WriteEC("J");
-  // 11.
+  // 11. The loop sleeps until there is something to do: the game thread's requests are
+  // messages sent or posted to the window, and the host's window events are looked at
+  // whenever the wait for a message runs out (active or not).
   MSG msg{};
-  for (;;) {
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    } else if (!g_bActive.load()) {
-      WaitMessage();
-    }
-    Sleep(1);
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
   }
   // 12.
   g_bQuit = 1;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -356,12 +357,23 @@ bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out) {
   return ok;
 }
 
+bool PlainFileSize(FILE* f, size_t* size) {
+  struct stat st;
+  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = static_cast<size_t>(st.st_size);
+  return true;
+}
+
+bool SeekHostFile(FILE* f, unsigned long long offset) {
+  if (offset > static_cast<unsigned long long>(std::numeric_limits<off_t>::max())) return false;
+  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 bool ReadToEnd(FILE* f, std::vector<unsigned char>& out) {
   out.clear();
   // Room for the whole file at once; the reads below still decide how much there is.
-  struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    out.reserve(static_cast<size_t>(st.st_size) + 1);
+  size_t plainSize = 0;
+  if (PlainFileSize(f, &plainSize) && plainSize > 0) out.reserve(plainSize + 1);
   for (;;) {
     const size_t size = out.size();
     const size_t room = out.capacity() > size ? out.capacity() - size : 65536;

@@ -30,6 +30,10 @@ std::string WindowsPathFromHost(const std::string& hostPath);
 FILE* OpenHostFile(const char* windowsPath, const char* mode);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out);
+// The size of an open file when it is a plain file; false for a pipe, a device or a folder.
+bool PlainFileSize(FILE* f, size_t* size);
+// Moves an open file to a byte offset from its start (also beyond 2 GiB); false on failure.
+bool SeekHostFile(FILE* f, unsigned long long offset);
 // Reads an open stream from where it stands to its end (also a pipe), leaving it open;
 // false on a read error.
 bool ReadToEnd(FILE* f, std::vector<unsigned char>& out);

@@ -45,6 +45,7 @@ class cThreadObject : public cKernelObject {
   std::mutex lock;
   std::condition_variable changed;
   bool ended = false;
+  bool queued = false;  // the thread has made its first message call
   DWORD exitCode = STILL_ACTIVE;
   DWORD suspendCount = 0;
 
@@ -149,9 +150,18 @@ ThreadQueue& OwnQueue() {
     auto queue = std::make_shared<ThreadQueue>();
     DWORD id = CurrentId();
     Registry& r = Reg();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.queues[id] = queue;
+    {
+      std::lock_guard<std::mutex> guard(r.lock);
+      r.queues[id] = queue;
+    }
     t_state.queue = std::move(queue);
+    if (cThreadObject* self = t_state.self.get()) {
+      {
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->queued = true;
+      }
+      self->changed.notify_all();
+    }
   }
   return *t_state.queue;
 }
@@ -401,11 +411,10 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
   return source && source(msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0, &waitMs) ? TRUE : FALSE;
 }
 
-BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
-  if (!msg) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return -1;
-  }
+namespace {
+
+// Waits until a message matches and gives it (taken off the queue with remove).
+void WaitForMatch(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
   ThreadQueue& queue = OwnQueue();
   for (;;) {
     PauseWhileSuspended();
@@ -417,12 +426,12 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
     size_t postedBefore;  // what was there when nothing matched: a post after it counts
     {
       std::lock_guard<std::mutex> guard(queue.lock);
-      if (TakeMessage(queue, msg, window, filterMin, filterMax, true)) return msg->message == WM_QUIT ? 0 : 1;
+      if (TakeMessage(queue, msg, window, filterMin, filterMax, remove)) return;
       postedBefore = queue.posted.size();
     }
     DWORD waitMs = INFINITE;
     GeneratedMessageSource source = Reg().generated.load();
-    if (source && source(msg, window, filterMin, filterMax, true, &waitMs)) return 1;
+    if (source && source(msg, window, filterMin, filterMax, remove, &waitMs)) return;
     // Sleep until something new arrives: a posted message, a sent one, a quit, a wake-up
     // or the time the source asked for.
     std::unique_lock<std::mutex> guard(queue.lock);
@@ -437,7 +446,39 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
   }
 }
 
+}  // namespace
+
+BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+  if (!msg) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  WaitForMatch(msg, window, filterMin, filterMax, true);
+  return msg->message == WM_QUIT ? 0 : 1;
+}
+
+void WaitForMessage() {
+  MSG msg;
+  WaitForMatch(&msg, nullptr, 0, 0, false);
+}
+
 bool HasMessageQueue(DWORD threadId) { return FindQueue(threadId) != nullptr; }
+
+BOOL WaitForThreadQueue(HANDLE thread, DWORD timeoutMs) {
+  auto object = FindHandleAs<cThreadObject>(thread);
+  if (!object) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::unique_lock<std::mutex> guard(object->lock);
+  auto settled = [&] { return object->queued || object->ended; };
+  if (timeoutMs == INFINITE) {
+    object->changed.wait(guard, settled);
+  } else {
+    object->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), settled);
+  }
+  return object->queued && !object->ended ? TRUE : FALSE;
+}
 
 void RegisterWindowThread(HWND window, DWORD threadId) {
   Registry& r = Reg();

@@ -6,9 +6,9 @@
 //
 // Message queues: a thread has a queue from its first call of PeekMessageA or
 // GetMessageA (as on Windows); until then PostThreadMessageA to it fails with
-// ERROR_INVALID_THREAD_ID, which is why callers re-post. The queue goes away when
-// the thread ends. PostMessageA reaches the queue of the thread that owns the window,
-// as recorded by RegisterWindowThread.
+// ERROR_INVALID_THREAD_ID, which is why callers re-post or wait for it first
+// (WaitForThreadQueue). The queue goes away when the thread ends. PostMessageA reaches
+// the queue of the thread that owns the window, as recorded by RegisterWindowThread.
 //
 // Sent messages (the base of a cross-thread SendMessageA): SendMessageToThread puts a
 // message into the target thread's queue and blocks the sender until the target
@@ -78,10 +78,18 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // Waits for a message; 0 when it is WM_QUIT, -1 for a null MSG, else 1.
 BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
+// Sleeps until the calling thread has a message (posted, a quit, or generated), leaving it
+// where it is; sent messages are served meanwhile.
+void WaitForMessage();
 // TRUE and the message when one matches; PM_REMOVE takes it off the queue.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // True when the thread currently has a message queue.
 bool HasMessageQueue(DWORD threadId);
+// Waits until a thread started by CreateThread has its message queue (it made its first
+// message call) or has ended, so that a starter can post to it without re-posting. TRUE
+// when the queue exists; FALSE when the thread ended first, on timeout, or for a handle
+// that is not a thread.
+BOOL WaitForThreadQueue(HANDLE thread, DWORD timeoutMs);
 
 // The window registry that the window layer keeps: which thread owns a window.
 void RegisterWindowThread(HWND window, DWORD threadId);

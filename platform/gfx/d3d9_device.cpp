@@ -101,49 +101,34 @@ class TextureImpl final : public IDirect3DTexture9 {
   TexInfo info;
 };
 
-// Lock of a vertex or index buffer: the bytes from offset (size 0: to the end), refused
-// when the range does not lie inside the buffer.
-HRESULT LockBufferBytes(std::vector<std::uint8_t>& data, UINT offset, UINT size, void** pp) {
-  if (!pp || offset > data.size() || (size && size > data.size() - offset)) return D3DERR_INVALIDCALL;
-  *pp = data.data() + offset;
-  return D3D_OK;
-}
-
-class VertexBufferImpl final : public IDirect3DVertexBuffer9 {
+// A vertex or index buffer: bytes the program fills through Lock, and their description.
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+class BufferImpl final : public Interface {
  public:
-  VertexBufferImpl(Link l, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-  ~VertexBufferImpl() override;
+  BufferImpl(Link l, const Desc& d);
+  ~BufferImpl() override;
   HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, void** pp, DWORD) override { return LockBufferBytes(data, offset, size, pp); }
+  D3DRESOURCETYPE GetType() override { return kType; }
+  // The bytes from offset (size 0: to the end), refused when the range does not lie
+  // inside the buffer.
+  HRESULT Lock(UINT offset, UINT size, void** pp, DWORD) override {
+    if (!pp || offset > data.size() || (size && size > data.size() - offset)) return D3DERR_INVALIDCALL;
+    *pp = data.data() + offset;
+    return D3D_OK;
+  }
   HRESULT Unlock() override { return D3D_OK; }
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* p) override {
+  HRESULT GetDesc(Desc* p) override {
     if (!p) return D3DERR_INVALIDCALL;
     *p = desc;
     return D3D_OK;
   }
   Link link;
-  D3DVERTEXBUFFER_DESC desc;
+  Desc desc;
   std::vector<std::uint8_t> data;
 };
 
-class IndexBufferImpl final : public IDirect3DIndexBuffer9 {
- public:
-  IndexBufferImpl(Link l, UINT length, DWORD usage, D3DFORMAT fmt, D3DPOOL pool);
-  ~IndexBufferImpl() override;
-  HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
-  D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
-  HRESULT Lock(UINT offset, UINT size, void** pp, DWORD) override { return LockBufferBytes(data, offset, size, pp); }
-  HRESULT Unlock() override { return D3D_OK; }
-  HRESULT GetDesc(D3DINDEXBUFFER_DESC* p) override {
-    if (!p) return D3DERR_INVALIDCALL;
-    *p = desc;
-    return D3D_OK;
-  }
-  Link link;
-  D3DINDEXBUFFER_DESC desc;
-  std::vector<std::uint8_t> data;
-};
+using VertexBufferImpl = BufferImpl<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, D3DRTYPE_VERTEXBUFFER>;
+using IndexBufferImpl = BufferImpl<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, D3DRTYPE_INDEXBUFFER>;
 
 // --- The Direct3D object --------------------------------------------------------------------
 class Direct3DImpl final : public IDirect3D9 {
@@ -329,7 +314,7 @@ class Device final : public IDirect3DDevice9, public LossListener {
     if (!pp) return D3DERR_INVALIDCALL;
     *pp = nullptr;
     if (Length == 0 || Length > (64u << 20) || Pool == D3DPOOL_SCRATCH) return D3DERR_INVALIDCALL;
-    *pp = new VertexBufferImpl(m_link, Length, Usage, FVF, Pool);
+    *pp = new VertexBufferImpl(m_link, {D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, Usage, Pool, Length, FVF});
     return D3D_OK;
   }
   HRESULT CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, IDirect3DIndexBuffer9** pp,
@@ -338,7 +323,7 @@ class Device final : public IDirect3DDevice9, public LossListener {
     *pp = nullptr;
     if (Length == 0 || Length > (64u << 20) || (Format != D3DFMT_INDEX16 && Format != D3DFMT_INDEX32))
       return D3DERR_INVALIDCALL;
-    *pp = new IndexBufferImpl(m_link, Length, Usage, Format, Pool);
+    *pp = new IndexBufferImpl(m_link, {Format, D3DRTYPE_INDEXBUFFER, Usage, Pool, Length});
     return D3D_OK;
   }
   HRESULT CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool, IDirect3DSurface9** pp,
@@ -971,19 +956,18 @@ TextureImpl::~TextureImpl() {
 
 HRESULT TextureImpl::GetDevice(IDirect3DDevice9** pp) { return LinkedDevice<TextureImpl>(link, pp); }
 
-VertexBufferImpl::VertexBufferImpl(Link l, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : link(std::move(l)), desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf}, data(length, 0) {
-  CountDefault(link, pool, +1);
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+BufferImpl<Interface, Desc, kType>::BufferImpl(Link l, const Desc& d) : link(std::move(l)), desc(d), data(d.Size, 0) {
+  CountDefault(link, desc.Pool, +1);
 }
-VertexBufferImpl::~VertexBufferImpl() { CountDefault(link, desc.Pool, -1); }
-HRESULT VertexBufferImpl::GetDevice(IDirect3DDevice9** pp) { return LinkedDevice<VertexBufferImpl>(link, pp); }
-
-IndexBufferImpl::IndexBufferImpl(Link l, UINT length, DWORD usage, D3DFORMAT fmt, D3DPOOL pool)
-    : link(std::move(l)), desc{fmt, D3DRTYPE_INDEXBUFFER, usage, pool, length}, data(length, 0) {
-  CountDefault(link, pool, +1);
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+BufferImpl<Interface, Desc, kType>::~BufferImpl() {
+  CountDefault(link, desc.Pool, -1);
 }
-IndexBufferImpl::~IndexBufferImpl() { CountDefault(link, desc.Pool, -1); }
-HRESULT IndexBufferImpl::GetDevice(IDirect3DDevice9** pp) { return LinkedDevice<IndexBufferImpl>(link, pp); }
+template <class Interface, class Desc, D3DRESOURCETYPE kType>
+HRESULT BufferImpl<Interface, Desc, kType>::GetDevice(IDirect3DDevice9** pp) {
+  return LinkedDevice<BufferImpl>(link, pp);
+}
 
 }  // namespace
 

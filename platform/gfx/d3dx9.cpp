@@ -45,20 +45,7 @@ void CopyBitmapTexels(gfxsw::Buffer& buf, HBITMAP bm, D3DCOLOR key) {
   const int w = std::min(buf.width, bm->nWidth), h = std::min(buf.height, bm->nHeight);
   if (w < buf.width || h < buf.height) buf.Clear();
   buf.Touch();
-  switch (buf.fmt) {
-    case Fmt::A8R8G8B8:
-      return CopyRows<Fmt::A8R8G8B8>(buf, bm, key, w, h);
-    case Fmt::X8R8G8B8:
-      return CopyRows<Fmt::X8R8G8B8>(buf, bm, key, w, h);
-    case Fmt::R5G6B5:
-      return CopyRows<Fmt::R5G6B5>(buf, bm, key, w, h);
-    case Fmt::A1R5G5B5:
-      return CopyRows<Fmt::A1R5G5B5>(buf, bm, key, w, h);
-    case Fmt::X1R5G5B5:
-      return CopyRows<Fmt::X1R5G5B5>(buf, bm, key, w, h);
-    case Fmt::P8:
-      return CopyRows<Fmt::P8>(buf, bm, key, w, h);
-  }
+  gfxsw::ForFormat(buf.fmt, [&](auto f) { CopyRows<f>(buf, bm, key, w, h); });
 }
 
 }  // namespace

@@ -2206,25 +2206,10 @@ void DrawRect(Buffer& target, const RECT& clip, const Buffer* texture, const Ras
   }
   Shader sh;
   PrepareShader(sh, rs, texture, diffuse, true);
-  switch (target.fmt) {
-    case Fmt::A8R8G8B8:
-      RectSpan<Fmt::A8R8G8B8>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
-      break;
-    case Fmt::X8R8G8B8:
-      RectSpan<Fmt::X8R8G8B8>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
-      break;
-    case Fmt::R5G6B5:
-      RectSpan<Fmt::R5G6B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
-      break;
-    case Fmt::A1R5G5B5:
-      RectSpan<Fmt::A1R5G5B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
-      break;
-    case Fmt::X1R5G5B5:
-      RectSpan<Fmt::X1R5G5B5>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
-      break;
-    case Fmt::P8:
-      break;
-  }
+  // Nothing is rasterised into a palette.
+  ForFormat(target.fmt, [&](auto f) {
+    if constexpr (f != Fmt::P8) RectSpan<f>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse, info);
+  });
 }
 
 // Triangle rasterisation on a 1/256 pixel grid with the top-left fill rule, so two
@@ -2331,25 +2316,9 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
 void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
                   const Vertex& b, const Vertex& c) {
   target.Touch();
-  switch (target.fmt) {
-    case Fmt::A8R8G8B8:
-      TriangleT<Fmt::A8R8G8B8>(target, clip, texture, rs, &a, &b, &c);
-      break;
-    case Fmt::X8R8G8B8:
-      TriangleT<Fmt::X8R8G8B8>(target, clip, texture, rs, &a, &b, &c);
-      break;
-    case Fmt::R5G6B5:
-      TriangleT<Fmt::R5G6B5>(target, clip, texture, rs, &a, &b, &c);
-      break;
-    case Fmt::A1R5G5B5:
-      TriangleT<Fmt::A1R5G5B5>(target, clip, texture, rs, &a, &b, &c);
-      break;
-    case Fmt::X1R5G5B5:
-      TriangleT<Fmt::X1R5G5B5>(target, clip, texture, rs, &a, &b, &c);
-      break;
-    case Fmt::P8:
-      break;
-  }
+  ForFormat(target.fmt, [&](auto f) {
+    if constexpr (f != Fmt::P8) TriangleT<f>(target, clip, texture, rs, &a, &b, &c);
+  });
 }
 
 void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v,

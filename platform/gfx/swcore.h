@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/wintypes.h"
@@ -22,6 +23,26 @@ constexpr int BytesPerPixel(Fmt f) { return f == Fmt::P8 ? 1 : (f == Fmt::X8R8G8
 // round trip through 8 bits gives the same value back.
 constexpr std::uint32_t Expand5(std::uint32_t c) { return (c << 3) | (c >> 2); }
 constexpr std::uint32_t Expand6(std::uint32_t c) { return (c << 2) | (c >> 4); }
+
+// Runs code written once per format (a template on Fmt) for the format a buffer has at run
+// time: fn(std::integral_constant<Fmt, F>{}) with F == f.
+template <class Fn>
+void ForFormat(Fmt f, Fn&& fn) {
+  switch (f) {
+    case Fmt::P8:
+      return fn(std::integral_constant<Fmt, Fmt::P8>{});
+    case Fmt::R5G6B5:
+      return fn(std::integral_constant<Fmt, Fmt::R5G6B5>{});
+    case Fmt::X1R5G5B5:
+      return fn(std::integral_constant<Fmt, Fmt::X1R5G5B5>{});
+    case Fmt::A1R5G5B5:
+      return fn(std::integral_constant<Fmt, Fmt::A1R5G5B5>{});
+    case Fmt::X8R8G8B8:
+      return fn(std::integral_constant<Fmt, Fmt::X8R8G8B8>{});
+    case Fmt::A8R8G8B8:
+      return fn(std::integral_constant<Fmt, Fmt::A8R8G8B8>{});
+  }
+}
 
 // A raw pixel of a 16- or 32-bit format as 0xAARRGGBB (formats without alpha give 0xFF).
 constexpr std::uint32_t ToARGB(Fmt f, std::uint32_t p) {

@@ -105,9 +105,37 @@ void Destroyed(HostWindowId id) {
 
 const HostWindowBackend kBackend{nullptr, nullptr, &Destroyed};
 
+// Whether an accelerated renderer draws through OpenGL on a software rasteriser (a
+// machine without a graphics card).
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned name);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  std::string lower(reinterpret_cast<const char*>(name));
+  for (char& c : lower) c = static_cast<char>(SDL_tolower(static_cast<unsigned char>(c)));
+  for (const char* rasteriser : {"llvmpipe", "softpipe", "swrast", "software"})
+    if (lower.find(rasteriser) != std::string::npos) return true;
+  return false;
+}
+
 bool MakeRenderer(SDL_Window* window, bool vsync, SDL_Renderer*& renderer) {
   Uint32 rflags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED);
+  // The accelerated renderer only with a graphics card: OpenGL on a software rasteriser
+  // costs twice what SDL's own software renderer does for the same frames (a renderer
+  // named in SDL_RENDER_DRIVER is kept as asked).
+  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && IsSoftwareGl(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    // The software renderer draws into the window's surface, which SDL would otherwise
+    // show through OpenGL again.
+    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_SOFTWARE);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED);
+  }
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_SOFTWARE);
   return renderer != nullptr;
 }

@@ -1601,9 +1601,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 BOOL WaitMessage() {
-  // Real time, not Sleep: a wait must not move the manual clock of a test.
-  MSG msg;
-  while (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitForMessage();
   return TRUE;
 }
 

@@ -1,7 +1,5 @@
 #include "runtime/base/datarecord.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -61,7 +59,7 @@ const uint8_t* cDataFile::ConsumeSlow(size_t n) {
 namespace {
 // n bytes of a file from offset on; false when it holds fewer or cannot be read.
 bool ReadFileAt(std::FILE* f, size_t offset, uint8_t* dst, size_t n) {
-  if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  if (!SeekHostFile(f, offset)) return false;
   return std::fread(dst, 1, n, f) == n;
 }
 }  // namespace
@@ -170,12 +168,12 @@ cDataFile* OpenDataFile(const char* path) {
   if (!f) return nullptr;
   auto* fp = new cDataFile();
   fp->m_path = path;
-  struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) {
+  size_t plainSize = 0;
+  if (PlainFileSize(f, &plainSize)) {
     // Big reads go straight into the window: a stream buffer would only copy them twice.
     std::setvbuf(f, nullptr, _IONBF, 0);
     fp->m_lpIn = f;
-    fp->m_size = static_cast<size_t>(st.st_size);
+    fp->m_size = plainSize;
     fp->m_window = g_nReadWindow.load();
   } else {
     // Not a plain file (a pipe, a device): read whole, as far as it goes.

@@ -35,6 +35,8 @@ int cThread::Begin(unsigned (*lpFunc)(void*), void* lpArg) {
   return 1;
 }
 
+bool cThread::WaitForQueue() { return m_hThread && WaitForThreadQueue(m_hThread, INFINITE); }
+
 void cThread::Wait() {
   if (!m_hThread) return;
   // Messages the worker sends to this thread are served meanwhile, so a worker that

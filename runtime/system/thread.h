@@ -25,6 +25,9 @@ class cThread {
   // collected; called by the worker on its own object, Begin refuses (0) and the worker
   // runs on.
   int Begin(unsigned (*lpFunc)(void*), void* lpArg);
+  // Waits until the thread has its message queue (its first message call) or has ended;
+  // true when messages can be posted to it now.
+  bool WaitForQueue();
   // Waits until the thread has ended by itself, then lets go of its handle.
   void Wait();
   // Suspension is cooperative: the thread pauses at its next Sleep or message call.

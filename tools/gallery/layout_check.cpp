@@ -1,11 +1,11 @@
 #include "tools/gallery/layout_check.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "platform/core/text.h"
 #include "platform/gfx/dib.h"
@@ -68,7 +68,10 @@ int TextWidth(const UiDialogTemplate& d, const std::string& text) {
 }
 
 bool IsClass(const UiDialogItem& item, const char* name) {
-  return item.className && strcasecmp(item.className, name) == 0;
+  if (!item.className) return false;
+  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  return std::ranges::equal(std::string_view(item.className), std::string_view(name),
+                            [&](char a, char b) { return lower(a) == lower(b); });
 }
 
 DWORD ButtonKind(const UiDialogItem& item) { return item.style & 0x0F; }

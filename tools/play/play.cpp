@@ -5,8 +5,6 @@
 //   quillmoor-play [--loop] --render OUT.wav SECONDS FILE
 // The second form renders what would be heard into a 16-bit stereo WAV file instead of
 // the sound device (for machines without one).
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -93,6 +93,35 @@ TEST(Threads, PostBeforeTheQueueExistsFails) {
   CloseHandle(h);
 }
 
+DWORD EndAtOnce(void*) { return 3; }
+
+// A starter waits for the worker's queue instead of re-posting: the wait holds until the
+// first message call and then a single post arrives; it also ends for a worker that
+// never makes one, and refuses what is not a thread.
+TEST(Threads, WaitForThreadQueueHoldsUntilTheFirstMessageCallOrTheEnd) {
+  std::atomic<bool> go{false};
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, NoQueueUntilGo, &go, 0, &id);
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(WaitForThreadQueue(h, 0));
+  go = true;
+  EXPECT_TRUE(WaitForThreadQueue(h, INFINITE));
+  EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_FALSE(WaitForThreadQueue(h, INFINITE));  // ended: its queue is gone
+  CloseHandle(h);
+
+  HANDLE quiet = CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, nullptr);
+  ASSERT_NE(quiet, nullptr);
+  EXPECT_FALSE(WaitForThreadQueue(quiet, INFINITE));
+  CloseHandle(quiet);
+
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  EXPECT_FALSE(WaitForThreadQueue(event, INFINITE));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  CloseHandle(event);
+}
+
 TEST(Messages, PeekKeepsOrRemovesAndFilters) {
   Drain();
   const DWORD me = GetCurrentThreadId();
@@ -336,6 +365,39 @@ TEST(SentMessages, ASendToAThreadThatEndsIsAnsweredZero) {
   EXPECT_EQ(answer, 0);
   releaser.join();
   WaitForSingleObject(h, INFINITE);
+  CloseHandle(h);
+}
+
+struct Waiter {
+  std::atomic<bool> ready{false};
+  MSG found{};
+};
+
+DWORD WaitThenTake(void* arg) {
+  auto* w = static_cast<Waiter*>(arg);
+  EnsureMessageQueue();
+  w->ready = true;
+  WaitForMessage();
+  PeekMessageA(&w->found, nullptr, 0, 0, PM_REMOVE);
+  return 0;
+}
+
+// WaitForMessage serves what is sent meanwhile without returning, and returns on a post
+// with the message still in the queue.
+TEST(Messages, WaitForMessageServesSendsAndReturnsOnAPostLeavingItQueued) {
+  SentHandlerGuard handler;
+  Waiter w;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, WaitThenTake, &w, 0, &id);
+  ASSERT_NE(h, nullptr);
+  while (!w.ready) Sleep(1);
+  LRESULT answer = 0;
+  EXPECT_TRUE(SendMessageToThread(id, nullptr, WM_USER, 4, 0, &answer));
+  EXPECT_EQ(answer, static_cast<LRESULT>(WM_USER + 4));
+  EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);  // a send is no message to wait for
+  EXPECT_TRUE(PostThreadMessageA(id, WM_APP + 3, 0, 0));
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(w.found.message, WM_APP + 3u);
   CloseHandle(h);
 }
 

@@ -1,0 +1,420 @@
+// The list box (class "ListBox"): rows of text with one or several selected.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controlparts.h"
+#include "platform/ui/controls.h"
+
+using namespace ui;
+
+namespace stdctl {
+
+namespace {
+
+struct ListData : ControlData {
+  std::vector<ListItem> items;
+  int cur = -1;  // single selection
+  int caret = -1;
+  int anchor = -1;
+  int top = 0;
+};
+
+bool MultiSel(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
+
+int ListRows(HWND hwnd) { return std::max(1, static_cast<int>(ClientOf(hwnd).cy) / UI_LIST_ROW_HEIGHT); }
+
+// Keeps the window's vertical bar in step with the list (under Lock()).
+void SyncListBar(HWND hwnd, ListData& d, int rows) {
+  auto count = static_cast<int>(d.items.size());
+  int maxTop = std::max(0, count - rows);
+  d.top = std::clamp(d.top, 0, maxTop);
+  if (Window* w = Find(hwnd)) {
+    w->vbar.min = 0;
+    w->vbar.max = std::max(0, count - 1);
+    w->vbar.page = rows;
+    w->vbar.pos = d.top;
+    w->vbar.Clamp();
+  }
+}
+
+void ShowItem(ListData& d, int index, int rows) {
+  if (index < 0) return;
+  if (index < d.top) d.top = index;
+  if (index >= d.top + rows) d.top = index - rows + 1;
+}
+
+int InsertItem(ListData& d, int index, const std::string& text) {
+  auto count = static_cast<int>(d.items.size());
+  if (index < 0 || index > count) index = count;
+  d.items.insert(d.items.begin() + index, ListItem{text, 0, false});
+  if (d.cur >= index) ++d.cur;
+  if (d.caret >= index) ++d.caret;
+  if (d.anchor >= index) ++d.anchor;
+  if (d.caret < 0) d.caret = 0;
+  return index;
+}
+
+// A selection change made by the user: notifies the parent when the list asks for it.
+void UserSelChange(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+  if (StyleOf(hwnd) & LBS_NOTIFY) Notify(hwnd, LBN_SELCHANGE);
+}
+
+void SelectRange(ListData& d, int a, int b, bool on) {
+  if (a > b) std::swap(a, b);
+  for (int i = std::max(a, 0); i <= b && i < static_cast<int>(d.items.size()); ++i)
+    d.items[static_cast<size_t>(i)].selected = on;
+}
+
+void ListClick(HWND hwnd, int index, bool shift, bool ctrl) {
+  DWORD style = StyleOf(hwnd);
+  int rows = ListRows(hwnd);
+  bool changed = false;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ListData>(hwnd);
+    if (!d || index < 0 || index >= static_cast<int>(d->items.size()) || (style & LBS_NOSEL)) return;
+    if (!MultiSel(style)) {
+      changed = d->cur != index;
+      d->cur = index;
+    } else if (style & LBS_MULTIPLESEL) {
+      auto& item = d->items[static_cast<size_t>(index)];
+      item.selected = !item.selected;
+      changed = true;
+    } else if (shift && d->anchor >= 0) {
+      if (!ctrl) {
+        for (auto& item : d->items) item.selected = false;
+      }
+      SelectRange(*d, d->anchor, index, true);
+      changed = true;
+    } else if (ctrl) {
+      auto& item = d->items[static_cast<size_t>(index)];
+      item.selected = !item.selected;
+      d->anchor = index;
+      changed = true;
+    } else {
+      for (auto& item : d->items) item.selected = false;
+      d->items[static_cast<size_t>(index)].selected = true;
+      d->anchor = index;
+      changed = true;
+    }
+    d->caret = index;
+    ShowItem(*d, index, rows);
+    SyncListBar(hwnd, *d, rows);
+  }
+  if (changed) UserSelChange(hwnd);
+}
+
+LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  *handled = true;
+  DWORD style = StyleOf(hwnd);
+  int rows = ListRows(hwnd);
+  Guard g(Lock());
+  auto* d = DataOf<ListData>(hwnd);
+  if (!d) return LB_ERR;
+  auto count = static_cast<int>(d->items.size());
+  auto index = static_cast<int>(static_cast<LONG>(wParam));
+  auto valid = [&](int i) { return i >= 0 && i < count; };
+  LRESULT result = LB_OKAY;
+  switch (message) {
+    case LB_ADDSTRING: {
+      std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      result = InsertItem(*d, (style & LBS_SORT) ? SortedIndex(d->items, text) : count, text);
+      break;
+    }
+    case LB_INSERTSTRING:
+      if (index > count) return LB_ERR;
+      result = InsertItem(*d, index, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+      break;
+    case LB_DELETESTRING:
+      if (!valid(index)) return LB_ERR;
+      d->items.erase(d->items.begin() + index);
+      for (int* v : {&d->cur, &d->caret, &d->anchor}) {
+        if (*v == index) {
+          *v = -1;
+        } else if (*v > index) {
+          --*v;
+        }
+      }
+      if (d->caret < 0 && !d->items.empty()) d->caret = std::min(index, static_cast<int>(d->items.size()) - 1);
+      result = static_cast<LRESULT>(d->items.size());
+      break;
+    case LB_RESETCONTENT:
+      d->items.clear();
+      d->cur = d->caret = d->anchor = -1;
+      d->top = 0;
+      break;
+    case LB_GETCOUNT:
+      return count;
+    case LB_SETCURSEL:
+      if (MultiSel(style)) return LB_ERR;
+      if (!valid(index)) {
+        d->cur = -1;
+        result = LB_ERR;
+        break;
+      }
+      d->cur = d->caret = index;
+      ShowItem(*d, index, rows);
+      result = index;
+      break;
+    case LB_GETCURSEL:
+      if (MultiSel(style)) return count ? d->caret : LB_ERR;
+      return d->cur;
+    case LB_SETSEL: {
+      if (!MultiSel(style)) return LB_ERR;
+      auto which = static_cast<int>(static_cast<LONG>(lParam));
+      if (which == -1) {
+        SelectRange(*d, 0, count - 1, wParam != 0);
+      } else if (valid(which)) {
+        d->items[static_cast<size_t>(which)].selected = wParam != 0;
+      } else {
+        return LB_ERR;
+      }
+      break;
+    }
+    case LB_GETSEL:
+      if (!valid(index)) return LB_ERR;
+      if (!MultiSel(style)) return index == d->cur ? 1 : 0;
+      return d->items[static_cast<size_t>(index)].selected ? 1 : 0;
+    case LB_GETSELCOUNT:
+      if (!MultiSel(style)) return LB_ERR;
+      return std::count_if(d->items.begin(), d->items.end(), [](const ListItem& i) { return i.selected; });
+    case LB_GETSELITEMS: {
+      if (!MultiSel(style)) return LB_ERR;
+      auto* out = reinterpret_cast<int*>(lParam);
+      int n = 0;
+      for (int i = 0; i < count && n < index; ++i) {
+        if (d->items[static_cast<size_t>(i)].selected && out) out[n++] = i;
+      }
+      return n;
+    }
+    case LB_SELITEMRANGE: {
+      if (!MultiSel(style)) return LB_ERR;
+      int first = LOWORD(static_cast<DWORD_PTR>(lParam)), last = HIWORD(static_cast<DWORD_PTR>(lParam));
+      SelectRange(*d, first, std::min(last, count - 1), wParam != 0);
+      break;
+    }
+    case LB_SELITEMRANGEEX: {
+      if (!MultiSel(style)) return LB_ERR;
+      auto first = static_cast<int>(static_cast<LONG>(wParam)), last = static_cast<int>(static_cast<LONG>(lParam));
+      if (first <= last) {
+        SelectRange(*d, first, std::min(last, count - 1), true);
+      } else {
+        SelectRange(*d, last, std::min(first, count - 1), false);
+      }
+      break;
+    }
+    case LB_GETTOPINDEX:
+      return d->top;
+    case LB_SETTOPINDEX:
+      if (!valid(index) && !(index == 0 && count == 0)) return LB_ERR;
+      d->top = index;
+      break;
+    case LB_SETCARETINDEX:
+      if (!valid(index)) return LB_ERR;
+      d->caret = index;
+      if (!lParam) ShowItem(*d, index, rows);
+      break;
+    case LB_GETCARETINDEX:
+      return count ? std::max(d->caret, 0) : LB_ERR;
+    case LB_SETANCHORINDEX:
+      if (index != -1 && !valid(index)) return LB_ERR;
+      d->anchor = index;
+      break;
+    case LB_GETANCHORINDEX:
+      return d->anchor;
+    case LB_GETTEXT:
+      if (!valid(index)) return LB_ERR;
+      return CopyText(d->items[static_cast<size_t>(index)].text, lParam);
+    case LB_GETTEXTLEN:
+      if (!valid(index)) return LB_ERR;
+      return static_cast<LRESULT>(d->items[static_cast<size_t>(index)].text.size());
+    case LB_SETITEMDATA:
+      if (!valid(index)) return LB_ERR;
+      d->items[static_cast<size_t>(index)].data = lParam;
+      break;
+    case LB_GETITEMDATA:
+      if (!valid(index)) return LB_ERR;
+      return d->items[static_cast<size_t>(index)].data;
+    case LB_GETITEMHEIGHT:
+      return UI_LIST_ROW_HEIGHT;
+    case LB_GETITEMRECT: {
+      if (!valid(index) || !lParam) return LB_ERR;
+      SIZE c = ClientOf(hwnd);
+      int y = (index - d->top) * UI_LIST_ROW_HEIGHT;
+      *reinterpret_cast<RECT*>(lParam) = RECT{0, y, c.cx, y + UI_LIST_ROW_HEIGHT};
+      return LB_OKAY;
+    }
+    case LB_ITEMFROMPOINT: {
+      SIZE c = ClientOf(hwnd);
+      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      int row = y >= 0 ? d->top + y / UI_LIST_ROW_HEIGHT : d->top - 1;
+      bool outside = x < 0 || y < 0 || x >= c.cx || y >= c.cy || row >= count || row < 0;
+      row = std::clamp(row, 0, std::max(count - 1, 0));
+      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(row), outside ? 1 : 0));
+    }
+    case LB_FINDSTRINGEXACT: {
+      std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      for (int n = 1; n <= count; ++n) {
+        int i = ((index < 0 ? -1 : index) + n) % count;
+        if (SameName(d->items[static_cast<size_t>(i)].text, text)) return i;
+      }
+      return LB_ERR;
+    }
+    default:
+      *handled = false;
+      return 0;
+  }
+  SyncListBar(hwnd, *d, rows);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return result;
+}
+
+}  // namespace
+
+LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool handled;
+  LRESULT r;
+  switch (message) {
+    case WM_NCCREATE:
+      Attach<ListData>(hwnd);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      SetFocus(hwnd);
+      LRESULT hit = ListMessage(hwnd, LB_ITEMFROMPOINT, 0, lParam, &handled);
+      if (HIWORD(static_cast<DWORD_PTR>(hit))) return 0;
+      if (message == WM_LBUTTONDBLCLK) {
+        if (StyleOf(hwnd) & LBS_NOTIFY) Notify(hwnd, LBN_DBLCLK);
+        return 0;
+      }
+      ListClick(hwnd, LOWORD(static_cast<DWORD_PTR>(hit)), (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      DWORD style = StyleOf(hwnd);
+      int rows = ListRows(hwnd), caret, count;
+      {
+        Guard g(Lock());
+        auto* d = DataOf<ListData>(hwnd);
+        if (!d) return 0;
+        count = static_cast<int>(d->items.size());
+        caret = MultiSel(style) ? d->caret : d->cur;
+      }
+      if (count == 0) return 0;
+      int to = caret;
+      switch (static_cast<int>(wParam)) {
+        case VK_UP:
+          to = caret - 1;
+          break;
+        case VK_DOWN:
+          to = caret + 1;
+          break;
+        case VK_PRIOR:
+          to = caret - (rows - 1);
+          break;
+        case VK_NEXT:
+          to = caret + (rows - 1);
+          break;
+        case VK_HOME:
+          to = 0;
+          break;
+        case VK_END:
+          to = count - 1;
+          break;
+        case VK_SPACE:
+          if (style & LBS_MULTIPLESEL) ListClick(hwnd, std::max(caret, 0), false, false);
+          return 0;
+        default:
+          return 0;
+      }
+      to = std::clamp(to, 0, count - 1);
+      if (style & LBS_MULTIPLESEL) {
+        Guard g(Lock());
+        if (auto* d = DataOf<ListData>(hwnd)) {
+          d->caret = to;
+          ShowItem(*d, to, rows);
+          SyncListBar(hwnd, *d, rows);
+        }
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      }
+      if (to != caret || caret < 0) ListClick(hwnd, to, GetKeyState(VK_SHIFT) < 0, false);
+      return 0;
+    }
+    case WM_VSCROLL: {
+      int rows = ListRows(hwnd);
+      {
+        Guard g(Lock());
+        auto* d = DataOf<ListData>(hwnd);
+        if (!d) return 0;
+        switch (LOWORD(wParam)) {
+          case SB_LINEUP:
+            --d->top;
+            break;
+          case SB_LINEDOWN:
+            ++d->top;
+            break;
+          case SB_PAGEUP:
+            d->top -= rows;
+            break;
+          case SB_PAGEDOWN:
+            d->top += rows;
+            break;
+          case SB_THUMBPOSITION:
+          case SB_THUMBTRACK:
+            d->top = HIWORD(wParam);
+            break;
+          case SB_TOP:
+            d->top = 0;
+            break;
+          case SB_BOTTOM:
+            d->top = static_cast<int>(d->items.size());
+            break;
+          default:
+            break;
+        }
+        SyncListBar(hwnd, *d, rows);
+      }
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      Notify(hwnd, LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      Notify(hwnd, LBN_KILLFOCUS);
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SIZE: {
+      int rows = ListRows(hwnd);
+      Guard g(Lock());
+      if (auto* d = DataOf<ListData>(hwnd)) SyncListBar(hwnd, *d, rows);
+      return 0;
+    }
+    default:
+      r = ListMessage(hwnd, message, wParam, lParam, &handled);
+      return handled ? r : DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+void PaintListBox(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool enabled) {
+  auto* d = DataOf<ListData>(hwnd);
+  ThemeFill(dc, c, kWindowBg);
+  ThemeFrame(dc, c, focused ? kAccent : kBorder, 1);
+  if (d) {
+    PaintRows(dc, c, d->items, d->top, d->cur, (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0, enabled, focused,
+              d->caret);
+  }
+}
+
+int SortedIndex(const std::vector<ListItem>& items, const std::string& text) {
+  auto it = std::upper_bound(items.begin(), items.end(), text,
+                             [](const std::string& t, const ListItem& item) { return LessNoCase(t, item.text); });
+  return static_cast<int>(it - items.begin());
+}
+
+}  // namespace stdctl
