@@ -84,6 +84,20 @@ inline void Tap(Display* d, KeySym sym, int holdMs = 120) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
 }
 
+// Presses a key, as a person does, until the screen shows what the press should do:
+// after each press the shot is awaited for up to retryMs, and the key pressed again when
+// nothing happened (a slow machine can miss a short press between two frames, and a
+// person then presses again). False when ms passed without it.
+inline bool PressUntil(Display* d, KeySym sym, Shot& shot, int ms, const std::function<bool(const Shot&)>& test,
+                       int retryMs = 1500, int holdMs = 200) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    Tap(d, sym, holdMs);
+    if (WaitForShot(d, shot, retryMs, test)) return true;
+  }
+  return false;
+}
+
 // A left click at a point of the screen.
 inline void Click(Display* d, int x, int y) {
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);

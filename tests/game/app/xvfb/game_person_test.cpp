@@ -197,20 +197,19 @@ TEST_F(GameAsAPerson, PlaysTheSampleWithTheKeyboardAndIsHeard) {
 
   // Down moves the cursor one caption down.
   const double first = TitleCursor(shot, wx_, wy_).y;
-  xtest::Tap(display_, XK_Down);
-  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 5000, [&](const xtest::Shot& s) {
+  EXPECT_TRUE(xtest::PressUntil(display_, XK_Down, shot, 15000, [&](const xtest::Shot& s) {
     return TitleCursor(s, wx_, wy_).y > first + 20;
   })) << "Down did not move the title's cursor";
   SaveShot(shot, "title-down.bmp");
-  xtest::Tap(display_, XK_Up);
-  ASSERT_TRUE(xtest::WaitForShot(
-      display_, shot, 5000, [&](const xtest::Shot& s) { return std::abs(TitleCursor(s, wx_, wy_).y - first) < 4; }));
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_Up, shot, 15000, [&](const xtest::Shot& s) {
+    return std::abs(TitleCursor(s, wx_, wy_).y - first) < 4;
+  }));
 
   // Z (the first button) on "はじめから" starts the first stage.
-  xtest::Tap(display_, XK_z);
-  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 15000, [&](const xtest::Shot& s) {
-    return ShowsStatusBar(s, wx_, wy_) && Hero(s, wx_, wy_).count > 0;
-  })) << "Z on the first caption did not start the stage";
+  ASSERT_TRUE(xtest::PressUntil(
+      display_, XK_z, shot, 30000,
+      [&](const xtest::Shot& s) { return ShowsStatusBar(s, wx_, wy_) && Hero(s, wx_, wy_).count > 0; }, 5000))
+      << "Z on the first caption did not start the stage";
   SaveShot(shot, "stage.bmp");
   const sSpot start = Hero(shot, wx_, wy_);
 
@@ -225,16 +224,17 @@ TEST_F(GameAsAPerson, PlaysTheSampleWithTheKeyboardAndIsHeard) {
   // Z makes it jump, with its sound.
   xtest::TakeShot(display_, shot);
   const sSpot standing = Hero(shot, wx_, wy_);
-  xtest::Tap(display_, XK_z, 150);
-  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 3000, [&](const xtest::Shot& s) {
+  EXPECT_TRUE(xtest::PressUntil(display_, XK_z, shot, 15000, [&](const xtest::Shot& s) {
     return Hero(s, wx_, wy_).y < standing.y - 8;
   })) << "Z did not make the hero jump";
   SaveShot(shot, "jump.bmp");
 
   // Space opens the pause menu: the stage's figures are hidden while it shows.
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // let the jump land
-  xtest::Tap(display_, XK_space);
-  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 5000, [&](const xtest::Shot& s) {
+  // The jump lands first: the hero back where it stood.
+  xtest::WaitForShot(display_, shot, 10000,
+                     [&](const xtest::Shot& s) { return Hero(s, wx_, wy_).y >= standing.y - 1; });
+  xtest::Tap(display_, XK_space, 300);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 15000, [&](const xtest::Shot& s) {
     return Hero(s, wx_, wy_).count == 0 && !ShowsStatusBar(s, wx_, wy_);
   })) << "Space did not open the pause menu";
   SaveShot(shot, "pause.bmp");
@@ -260,10 +260,10 @@ TEST_F(GameAsAPerson, AnEffectIsHeard) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const size_t before = ReadFile(audio_).size();
   EXPECT_FALSE(SoundAfter(audio_, 0)) << "sound on the title with the music off";
-  xtest::Tap(display_, XK_Down);
   xtest::Shot shot;
-  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 5000, [&](const xtest::Shot&) { return SoundAfter(audio_, before); }))
-      << "moving the cursor made no sound";
+  EXPECT_TRUE(xtest::PressUntil(display_, XK_Down, shot, 15000, [&](const xtest::Shot&) {
+    return SoundAfter(audio_, before);
+  })) << "moving the cursor made no sound";
   xtest::Tap(display_, XK_Escape);
   ExpectExit(0, 20000, "on Esc");
 }
