@@ -8,6 +8,7 @@
 #include "data/system/gvalinfo.h"
 #include "editor/app/project_load.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/mciplayer.h"
 #include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/lasterror.h"
@@ -17,6 +18,7 @@
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/system/sysreport.h"
+#include "runtime/wnd/hook.h"
 #include "runtime/wnd/wnd.h"
 
 namespace {
@@ -56,6 +58,27 @@ bool PrepareProjectFolders() {
   for (const char* folder : kEditorFolders) CreateDirectoryA(folder, nullptr);
   for (const char* folder : g_szProjectFolders) CreateDirectoryA(folder, nullptr);
   return true;
+}
+
+cBgmManager& EditorBgm() {
+  static cBgmManager bgm;
+  return bgm;
+}
+
+bool StartEditorSound() {
+  static char ogg[1][MAX_PATH] = {"bgm\\Free.ogg"};
+  static char midi[1][cBgmManager::kMidiPathSize] = {"bgm\\Free.mid"};
+  // Without music the editor still edits: the manager has said why.
+  EditorBgm().Init(1, ogg, midi, 1);
+  cMciPlayer::Init(&g_MciPlayer);
+  const char* const sounds[] = {"wave\\free.wav", nullptr};
+  return cMciPlayer::OpenAll(&g_MciPlayer, "waveaudio", sounds);
+}
+
+void ReleaseEditorSound() {
+  cMciPlayer::Release(&g_MciPlayer);
+  EditorBgm().Release();
+  cHook::UnhookAll();
 }
 
 bool LoadEditorProject() {

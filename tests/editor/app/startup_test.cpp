@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "data/system/gvalinfo.h"
 #include "editor/app/project_load.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/mciplayer.h"
 #include "platform/core/handles.h"
 #include "platform/core/msgbox.h"
 #include "runtime/wnd/wnd.h"
@@ -183,4 +185,61 @@ TEST(EditorStart, EndOfRunWritesConfigurationAndNames) {
   OpenStage().strPath.Set("");
   ASSERT_TRUE(SaveEditorState());
   EXPECT_TRUE(StoredConfig().m_strStagePath.IsEmpty());
+}
+
+namespace {
+
+std::vector<std::string> g_devices;  // "open NAME" and "close NAME", in order
+
+class cNamedDevice : public cMciDevice {
+ public:
+  explicit cNamedDevice(std::string name) : m_name(std::move(name)) { g_devices.push_back("open " + m_name); }
+  ~cNamedDevice() override { g_devices.push_back("close " + m_name); }
+  bool Play() override { return true; }
+  void Stop() override {}
+  void Pause() override {}
+  void Rewind() override {}
+
+ private:
+  std::string m_name;
+};
+
+std::unique_ptr<cMciDevice> OpenExisting(const char* element, MciEnded, void*) {
+  std::string host = element;
+  for (char& c : host) c = c == '\\' ? '/' : c;
+  if (!fs::exists(host)) return nullptr;
+  return std::make_unique<cNamedDevice>(element);
+}
+
+}  // namespace
+
+// The preview's device holds "wave\free.wav" while the editor runs (an empty entry when
+// the file is missing) and is closed at the end, with the preview switched off.
+TEST(EditorStart, SoundPreviewHoldsTheFreeWaveUntilTheEnd) {
+  TempFolder folder;
+  Boxes boxes;
+  MciRegisterDriver("waveaudio", &OpenExisting);
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present);
+    g_devices.clear();
+    fs::create_directories("wave");
+    if (present) {
+      std::ofstream("wave/free.wav") << "RIFF";
+    } else {
+      fs::remove("wave/free.wav");
+    }
+    ASSERT_TRUE(StartEditorSound());
+    EXPECT_TRUE(g_MciPlayer.m_bEnabled);
+    EXPECT_TRUE(EditorBgm().IsInit());
+    ASSERT_EQ(1u, g_MciPlayer.m_Device.size());
+    EXPECT_EQ(present, g_MciPlayer.m_Device[0].wDeviceID != 0);
+    ReleaseEditorSound();
+    EXPECT_FALSE(g_MciPlayer.m_bEnabled);
+    EXPECT_FALSE(EditorBgm().IsInit());
+    const std::vector<std::string> want =
+        present ? std::vector<std::string>{"open wave\\free.wav", "close wave\\free.wav"} : std::vector<std::string>{};
+    EXPECT_EQ(want, g_devices);
+  }
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  MciRegisterDriver("waveaudio", nullptr);
 }
