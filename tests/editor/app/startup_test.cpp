@@ -243,3 +243,21 @@ TEST(EditorStart, SoundPreviewHoldsTheFreeWaveUntilTheEnd) {
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
   MciRegisterDriver("waveaudio", nullptr);
 }
+
+#ifdef QM_SAMPLE_DIR
+// The sample starts as any project: its data, bitmaps and sheets load without a message.
+TEST(EditorStart, SampleProjectLoads) {
+  TempFolder folder;
+  Boxes boxes;
+  fs::copy(QM_SAMPLE_DIR, fs::current_path(), fs::copy_options::recursive);
+  fs::remove("e_data/EditConfig.dat");
+  EditConfig.SetDefault();
+  ASSERT_TRUE(PrepareProjectFolders());
+  ASSERT_TRUE(LoadEditorProject());
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  EXPECT_EQ(0, OpenStage().bOpen);
+  EXPECT_GT(g_Database.m_vAnime.size(), 1u);
+  EXPECT_NE(nullptr, EditorBmp()[EDBMP_SHEET_SHOT].lpBits);
+  ReleaseProjectBitmaps();
+}
+#endif
