@@ -117,6 +117,29 @@ cStr GetStageFileExt() {
   return ext;
 }
 
+const char* const g_szProjectFolders[PROJECT_FOLDER_COUNT] = {"user_data",
+                                                              "user_data\\story",
+                                                              "user_data\\challenge",
+                                                              "user_data\\free",
+                                                              "user_data\\rpl4",
+                                                              "data",
+                                                              "data\\database",
+                                                              "data\\stg4",
+                                                              "data\\stg4\\old_ver",
+                                                              "data\\work",
+                                                              "data\\plt4",
+                                                              "bmp",
+                                                              "bmp\\back",
+                                                              "bmp\\chara_sp",
+                                                              "bmp\\effect",
+                                                              "bmp\\picture",
+                                                              "bmp\\sword",
+                                                              "bmp\\convert",
+                                                              "bmp\\plt",
+                                                              "bmp\\hbt",
+                                                              "wave",
+                                                              "bgm"};
+
 int CreateDefaultData(HWND owner) {
   if (PathIsDirectoryA(g_strDataDir.c_str())) return 1;
   if (!PathIsDirectoryA(g_strDefaultDir.c_str())) return 0;

@@ -64,6 +64,11 @@ enum eFileExt { FILEEXT_CPLT4 = 0, FILEEXT_STG4 = 1, FILEEXT_PLT4 = 2, FILEEXT_R
 // "stg4_691" for the current data version.
 cStr GetStageFileExt();
 
+// The folders that a program makes in the project folder at every start (an existing one
+// is left alone), in the order made.
+constexpr int PROJECT_FOLDER_COUNT = 22;
+extern const char* const g_szProjectFolders[PROJECT_FOLDER_COUNT];
+
 // Creates "data\" from "default\" when the project has no data yet, after asking the
 // user. 1 when the data folder exists or was created; 0 otherwise (a failed copy leaves
 // no data folder behind).

@@ -37,6 +37,9 @@ void cWnd::SetCreateInfo(WORD resId, HWND parent, cWndList* list) {
   m_hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(GetMainWindow(), GWLP_HINSTANCE));
 }
 
+int g_nToolBarHeight = 28;
+int g_nStatusBarHeight = 20;
+
 void cWnd::SetWindowInfo(int width, int height, int minWidth, int minHeight, int maxWidth, int maxHeight, DWORD style,
                          int menu, int toolBarRows, int statusBar, int extra, int ownScroll) {
   const int info[6] = {width, height, minWidth, minHeight, maxWidth, maxHeight};
@@ -49,8 +52,8 @@ void cWnd::SetWindowInfo(int width, int height, int minWidth, int minHeight, int
   m_nOwnScroll = ownScroll;
   int h = (ownScroll & 2) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
   int v = (ownScroll & 1) ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-  if (statusBar == 1 || statusBar == 2) v += 20;
-  v += toolBarRows * 28;
+  if (statusBar == 1 || statusBar == 2) v += g_nStatusBarHeight;
+  v += toolBarRows * g_nToolBarHeight;
   m_nMinTrackW = minWidth + h;
   m_nMinTrackH = minHeight + v;
   m_nMaxTrackW = maxWidth + h;

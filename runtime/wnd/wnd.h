@@ -48,6 +48,11 @@ class cMouseState {
   static int s_bRightLatch;
 };
 
+// The height that SetWindowInfo adds to a window for each tool-bar row and for a status
+// bar; the editor takes them from its configuration at start-up.
+extern int g_nToolBarHeight;
+extern int g_nStatusBarHeight;
+
 class cWnd {
  public:
   // Members in the order of the window base.

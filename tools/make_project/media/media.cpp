@@ -8,6 +8,8 @@
 std::vector<sPicture> AllPictures() {
   std::vector<sPicture> p;
   p.push_back({"bmp\\plt\\Palette.bmp", DrawPaletteSource()});
+  // The conversion palette of the bitmap tool starts as the same table.
+  p.push_back({"bmp\\plt\\Palette2.bmp", DrawPaletteSource()});
   p.push_back({"bmp\\Debug.bmp", DrawDebugFont()});
   p.push_back({"bmp\\Block.bmp", DrawBlockSheet()});
   for (int s = 1; s <= 8; ++s) p.push_back({"bmp\\Character" + std::to_string(s) + ".bmp", DrawCharacterSheet(s)});

@@ -1,0 +1,103 @@
+#include "editor/app/startup.h"
+
+#include <cstdio>
+
+#include "data/flow/flow_texts.h"
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "data/system/gvalinfo.h"
+#include "editor/app/project_load.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/mciplayer.h"
+#include "platform/core/files.h"
+#include "platform/core/handles.h"
+#include "platform/core/lasterror.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/sync.h"
+#include "runtime/base/datarecord.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+#include "runtime/system/sysreport.h"
+#include "runtime/wnd/hook.h"
+#include "runtime/wnd/wnd.h"
+
+namespace {
+
+// Created at every start, editor folders first; an existing folder is left as it is.
+const char* const kEditorFolders[] = {"e_data", "e_bmp"};
+
+}  // namespace
+
+bool OpenEditorReport() {
+  SetECFile(FALSE, "EC_Editor.txt");
+  char path[MAX_PATH];
+  std::snprintf(path, sizeof(path), "%s", "Report_Editor.txt");
+  if (!PathToAbsolute(path) || !OpenReportFile(path)) return false;
+  WriteReport("App : ver %s", "691");
+  WriteSystemInfo();
+  return true;
+}
+
+HANDLE AcquireEditorInstance() {
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, "エディター");
+  if (!mutex) {
+    // No private folder for the guard: say why rather than end without a word.
+    WriteReportErr("作業用フォルダが使用出来ません！");
+    return nullptr;
+  }
+  if (GetLastError() != ERROR_ALREADY_EXISTS) return mutex;
+  MessageBoxA(nullptr, "既に起動しています", "二重起動", MB_OK);
+  CloseHandle(mutex);
+  return nullptr;
+}
+
+bool PrepareProjectFolders() {
+  SetDataVersion(EDITOR_DATA_VERSION, FALSE);
+  InitScrollParamDescs(g_ScrollParam);
+  if (!CreateDefaultData(nullptr)) return false;
+  for (const char* folder : kEditorFolders) CreateDirectoryA(folder, nullptr);
+  for (const char* folder : g_szProjectFolders) CreateDirectoryA(folder, nullptr);
+  return true;
+}
+
+cBgmManager& EditorBgm() {
+  static cBgmManager bgm;
+  return bgm;
+}
+
+bool StartEditorSound() {
+  static char ogg[1][MAX_PATH] = {"bgm\\Free.ogg"};
+  static char midi[1][cBgmManager::kMidiPathSize] = {"bgm\\Free.mid"};
+  // Without music the editor still edits: the manager has said why.
+  EditorBgm().Init(1, ogg, midi, 1);
+  cMciPlayer::Init(&g_MciPlayer);
+  const char* const sounds[] = {"wave\\free.wav", nullptr};
+  return cMciPlayer::OpenAll(&g_MciPlayer, "waveaudio", sounds);
+}
+
+void ReleaseEditorSound() {
+  cMciPlayer::Release(&g_MciPlayer);
+  EditorBgm().Release();
+  cHook::UnhookAll();
+}
+
+bool LoadEditorProject() {
+  if (!EditConfig.Load(EDIT_CONFIG_PATH)) WriteECf("EditConfig.Load 失敗");
+  g_nToolBarHeight = EditConfig.m_nToolBarH;
+  g_nStatusBarHeight = EditConfig.m_nStatusBarH;
+  if (!LoadProject()) {
+    ErrorBox("プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性があります！");
+    EditConfig.m_strStagePath.Set("");
+    EditConfig.Save(EDIT_CONFIG_PATH);
+    return false;
+  }
+  OpenLastStage(EditConfig.m_strStagePath);
+  return true;
+}
+
+bool SaveEditorState() {
+  EditConfig.m_strStagePath = OpenStage().strPath;
+  const bool config = EditConfig.Save(EDIT_CONFIG_PATH) != 0;
+  const bool names = WriteGValInfoFile(g_GValInfo, g_strGValInfoFile.c_str()) != 0;
+  return config && names;
+}

@@ -1,0 +1,36 @@
+// The steps of the editor's start and end that need no window: the report log, the
+// single-instance guard, the project's folders, the configuration and the project, and
+// what a run leaves behind for the next one.
+#pragma once
+
+#include "platform/core/wintypes.h"
+#include "runtime/sound/bgm.h"
+
+// The data version that the editor writes into every data file.
+constexpr int EDITOR_DATA_VERSION = 691;
+
+// The error-check log off, then "Report_Editor.txt" created in the project folder with the
+// version line and the system lines; false when the report cannot be created.
+bool OpenEditorReport();
+// The guard that marks the running editor; null after "既に起動しています" when another
+// editor holds it. The caller closes the handle at the end of the run.
+HANDLE AcquireEditorInstance();
+// The data version, the scroll descriptors, "data\" made from "default\" when the person
+// agrees, and the editor's and the project's folders; false when there are no data.
+bool PrepareProjectFolders();
+// The editor's music manager.
+cBgmManager& EditorBgm();
+// The music manager with one channel and one slot ("bgm\Free.ogg", else "bgm\Free.mid"),
+// and the sound preview with its device on "wave\free.wav" (left empty when the file
+// cannot be opened); false only when the device table cannot be made.
+bool StartEditorSound();
+// The preview's devices closed and the preview off, the music released, the keyboard
+// hooks removed.
+void ReleaseEditorSound();
+// The configuration (its defaults when it cannot be read) with its bar heights, the
+// project and the stage that was open last. When the project cannot be loaded: the
+// general message, the configuration saved without a stage, and false.
+bool LoadEditorProject();
+// The open stage's path into the configuration, which is saved, and the common-variable
+// names saved; false when a file could not be written.
+bool SaveEditorState();

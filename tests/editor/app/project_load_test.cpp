@@ -1,0 +1,248 @@
+// Loading a project into the editor: a whole project, each missing file with its message,
+// the default stage taken from "default\", the composed preview sheets, the special
+// character bitmaps and the re-opened stage.
+#include "editor/app/project_load.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "platform/core/msgbox.h"
+#include "support/temp_folder.h"
+#include "testbed/bmp_file.h"
+#include "tools/make_project/project_maker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMissing[] =
+    " の読み込みに失敗しました！\nこのファイルが存在しない場合は「default」フォルダから「data」フォルダへ同名のファイ"
+    "ルをコピーして下さい。";
+
+// One project made for the whole suite; each test works on its own copy.
+const fs::path& TemplateProject() {
+  static TempFolder folder(TempFolder::Stay);
+  static bool made = [] {
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder.Path());
+    std::string error;
+    const bool ok = MakeProject(&error) == 1;
+    fs::current_path(previous);
+    return ok;
+  }();
+  EXPECT_TRUE(made);
+  return folder.Path();
+}
+
+std::vector<std::string> Texts() {
+  std::vector<std::string> texts;
+  for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+class ProjectLoadTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  void SetUp() override {
+    fs::copy(TemplateProject(), fs::current_path(), fs::copy_options::recursive);
+    SetDataVersion(DATA_VERSION, 0);
+    g_Stage.SetDefault();
+    SetMessageBoxEcho(false);
+    ClearRecordedMessageBoxes();
+  }
+  void TearDown() override {
+    ReleaseProjectBitmaps();
+    ClearRecordedMessageBoxes();
+    SetMessageBoxEcho(true);
+  }
+};
+
+TEST_F(ProjectLoadTest, WholeProjectLoadsWithoutMessages) {
+  ASSERT_FALSE(g_Stage.m_vBack.empty());
+  g_Stage.m_vBack[0].m_strBmpFile.Set("");  // no background: bitmap 0 stays empty, silently
+  OpenStage().bOpen = 1;
+  ASSERT_TRUE(LoadProject());
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  EXPECT_EQ(nullptr, EditorBmp()[EDBMP_BACK].lpBits);
+  for (int i = 1; i < EDITOR_BMP_COUNT; ++i) {
+    if (i == EDBMP_WORLD_BACK && g_WorldMap.m_strBackImage.IsEmpty()) continue;
+    EXPECT_NE(nullptr, EditorBmp()[i].lpBits) << "bitmap " << i;
+  }
+  for (int i = EDBMP_SHEET_BLOCK; i <= EDBMP_SHEET_MARK; ++i) {
+    EXPECT_EQ(256, EditorBmp()[i].nWidth);
+    EXPECT_EQ(480, EditorBmp()[i].nHeight);
+  }
+  EXPECT_EQ(0, OpenStage().bOpen);
+  EXPECT_TRUE(OpenStage().strPath.IsEmpty());
+}
+
+// The setting stores red, green, blue; each reaches its own channel of the colour that
+// 24-bit and 32-bit bitmaps are keyed with.
+TEST_F(ProjectLoadTest, TransparentColourKeepsItsChannels) {
+  cSystemData system;
+  ASSERT_EQ(1, system.Load(g_strSystemFile.c_str()));
+  system.m_byTransR = 200;
+  system.m_byTransG = 100;
+  system.m_byTransB = 50;
+  ASSERT_EQ(1, system.Save(g_strSystemFile.c_str()));
+  ASSERT_TRUE(LoadProject());
+  EXPECT_EQ(200, g_TransColor.rgbRed);
+  EXPECT_EQ(100, g_TransColor.rgbGreen);
+  EXPECT_EQ(50, g_TransColor.rgbBlue);
+  EXPECT_EQ(0, g_TransColor.rgbReserved);
+}
+
+// Every composed pixel is the source's, masked onto the cleared sheet: (sheet AND mask)
+// OR image, on palette indices.
+TEST_F(ProjectLoadTest, SheetsAreComposedFromTheirSources) {
+  ASSERT_TRUE(LoadProject());
+  const cBitmapDC* bmp = EditorBmp();
+  auto at = [](const cBitmapDC& b, const BYTE* bits, int x, int y) {
+    return bits[static_cast<size_t>(b.bm.bmWidthBytes) * static_cast<size_t>(y) + static_cast<size_t>(x)];
+  };
+  for (int i : {EDBMP_CHARA, EDBMP_ITEM, EDBMP_SHOT, EDBMP_SHEET_CHARA, EDBMP_SHEET_SHOT}) {
+    ASSERT_EQ(8, bmp[i].bm.bmBitsPixel) << "bitmap " << i;
+  }
+  const cBitmapDC& shots = bmp[EDBMP_SHEET_SHOT];
+  const BYTE background = at(shots, shots.lpBits, 0, 0);  // outside every cell
+  struct Cell {
+    int sheet, dx, dy, source, sx, sy, w, h;
+  };
+  const Cell cells[] = {
+      {EDBMP_SHEET_SHOT, 8, 8, EDBMP_SHOT, 0, 0, 16, 16},  // shot 0
+      {EDBMP_SHEET_SHOT, 8, 32 * 14 + 8, EDBMP_SHOT, 0, 16 * 14, 16, 16},
+      {EDBMP_SHEET_SHOT, 40, 8, EDBMP_SHOT, 0, 16 * 15, 16, 16},  // k = 15: second column
+      {EDBMP_SHEET_SHOT, 64 * 3 + 32 + 8, 32 * 14 + 8, EDBMP_SHOT, 96, 16 * 29, 16, 16},
+      {EDBMP_SHEET_CHARA, 0, 0, EDBMP_CHARA, 0, 0, 32, 64},
+      {EDBMP_SHEET_CHARA, 32 * 7, 0, EDBMP_CHARA + 14, 0, 0, 32, 64},
+      {EDBMP_SHEET_ITEM, 32 * 3, 0, EDBMP_ITEM, 64 * 3, 0, 32, 64},
+  };
+  for (const Cell& c : cells) {
+    const cBitmapDC& src = bmp[c.source];
+    const cBitmapDC& dst = bmp[c.sheet];
+    ASSERT_NE(nullptr, src.lpMaskBits);
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        const BYTE want = static_cast<BYTE>((background & at(src, src.lpMaskBits, c.sx + x, c.sy + y)) |
+                                            at(src, src.lpBits, c.sx + x, c.sy + y));
+        ASSERT_EQ(want, at(dst, dst.lpBits, c.dx + x, c.dy + y))
+            << "sheet " << c.sheet << " at " << c.dx + x << "," << c.dy + y;
+      }
+    }
+  }
+}
+
+// Each file the load cannot do without, removed: its message, and the load stops. A
+// missing background picture shows only the bitmap's own message and the load goes on.
+TEST_F(ProjectLoadTest, MissingFilesAreNamed) {
+  const std::string missing = kMissing;
+  struct Row {
+    const char* remove;
+    bool loads;
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {"data/GValInfo.dat", false, {"data\\GValInfo.dat" + missing}},
+      {"data/database/Anime.dat", false, {"data\\database\\Anime.dat" + missing}},
+      {"data/database/Bgm.dat", false, {"data\\database\\Bgm.dat" + missing}},
+      {"data/System.dat", false, {"data\\System.dat" + missing}},
+      {"data/CommonPalette.cplt4", false, {"data\\CommonPalette.cplt4" + missing}},
+      {"data/PrjOption.dat", false, {"data\\PrjOption.dat" + missing}},
+      {"data/WorldMap.dat", false, {"data\\WorldMap.dat" + missing}},
+      {"bmp/plt/Palette.bmp", false, {"パレットの生成に失敗！\nbmp\\plt\\Palette.bmp が見つかりません！"}},
+      {"bmp/plt/Palette2.bmp", false, {"パレットの生成に失敗！\nbmp\\plt\\Palette2.bmp が見つかりません！"}},
+      {"bmp/Mark.bmp", false, {"bmp\\Mark.bmp が読み込めません！", "bmp\\Mark.bmp が読み込めません！"}},
+      {"bmp/Character8.bmp",
+       false,
+       {"bmp\\Character8.bmp が読み込めません！", "bmp\\Character8.bmp が読み込めません！"}},
+      {"bmp/back/Sky.bmp", true, {"bmp\\back\\Sky.bmp が読み込めません！"}},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.remove);
+    const fs::path project = folder.Path() / ("row" + std::to_string(n++));
+    fs::create_directories(project);
+    fs::copy(TemplateProject(), project, fs::copy_options::recursive);
+    fs::current_path(project);
+    ASSERT_TRUE(fs::remove(row.remove));
+    ClearRecordedMessageBoxes();
+    // The stage's first background layer names a picture (the stage is opened later).
+    g_Stage.m_vBack[0].m_strBmpFile.Set("bmp\\back\\Sky.bmp");
+    EXPECT_EQ(row.loads, LoadProject());
+    EXPECT_EQ(row.texts, Texts());
+  }
+}
+
+// With no default stage in "data\stg4\", the newest of "default\stg4\" is copied there
+// under its own number; any default stage already in "data\stg4\" prevents the copy.
+TEST_F(ProjectLoadTest, DefaultStageComesFromTheDefaultFolder) {
+  const auto bytes = TempFolder::ReadBytes("default/stg4/Default.stg4_691");
+  ASSERT_FALSE(bytes.empty());
+  fs::remove("data/stg4/Default.stg4_691");
+  fs::copy_file("default/stg4/Default.stg4_691", "default/stg4/Default.stg4_500");
+  fs::remove("default/stg4/Default.stg4_691");
+  ASSERT_TRUE(LoadProject());
+  EXPECT_EQ(bytes, TempFolder::ReadBytes("data/stg4/Default.stg4_500"));
+
+  fs::rename("data/stg4/Default.stg4_500", "data/stg4/Default.stg4_100");
+  ASSERT_TRUE(LoadProject());
+  EXPECT_FALSE(fs::exists("data/stg4/Default.stg4_500"));
+}
+
+TEST_F(ProjectLoadTest, LastStageReopensOrGivesAnEmptyStage) {
+  ASSERT_TRUE(LoadProject());
+  EXPECT_TRUE(OpenLastStage(cStr("data\\stg4\\Default.stg4_691")));
+  EXPECT_EQ(1, OpenStage().bOpen);
+  EXPECT_STREQ("data\\stg4\\Default.stg4_691", OpenStage().strPath.GetStr());
+
+  for (const char* path : {"data\\stg4\\gone.stg4_691", ""}) {
+    SCOPED_TRACE(path);
+    g_Stage.SetSize(40, 20, 0, 0);
+    EXPECT_FALSE(OpenLastStage(cStr(path)));
+    EXPECT_EQ(0, OpenStage().bOpen);
+    EXPECT_TRUE(OpenStage().strPath.IsEmpty());
+    if (*path) {
+      EXPECT_EQ(32, g_Stage.m_nWidth);
+      EXPECT_EQ(32, g_Stage.m_nHeight);
+    }
+  }
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+// A giant special character is mirrored in cells of 32 x its size; a missing file stops
+// the load with its name.
+TEST_F(ProjectLoadTest, SpecialCharacterBitmapsAreMirroredPerCell) {
+  BmpSpec spec;
+  spec.width = 192;
+  spec.height = 4;
+  spec.bitCount = 8;
+  spec.palette.assign(256, 0);
+  spec.pixel = [](int x, int) { return static_cast<std::uint32_t>(x + 1); };
+  ASSERT_TRUE(WriteBmpFile("giant.bmp", spec));
+  V<cDbBmpCharaExc> list(3);
+  list[1].m_strFile.Set("giant.bmp");
+  list[1].m_bGiant = 1;
+  list[1].m_nGiantSize = 3;
+  list[2].m_strFile.Set("giant.bmp");
+  std::vector<cBitmapDC> bitmaps;
+  ASSERT_TRUE(LoadDatabasePictures(bitmaps, list));
+  ASSERT_EQ(6u, bitmaps.size());
+  EXPECT_EQ(nullptr, bitmaps[0].lpBits);
+  EXPECT_EQ(1, bitmaps[2].lpBits[0]);
+  EXPECT_EQ(96, bitmaps[3].lpBits[0]);  // cells of 96 dots
+  EXPECT_EQ(192, bitmaps[3].lpBits[96]);
+  EXPECT_EQ(32, bitmaps[5].lpBits[0]);  // cells of 32 dots
+
+  list[2].m_strFile.Set("gone.bmp");
+  EXPECT_FALSE(LoadDatabasePictures(bitmaps, list));
+  const std::vector<std::string> texts = Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ("gone.bmp の読み込みに失敗！", texts.back());
+}
+
+}  // namespace

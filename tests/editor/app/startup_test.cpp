@@ -1,0 +1,263 @@
+// The editor's start and end without windows: the report, the single-instance guard, the
+// project folders and the default data, the configuration around a project load, and
+// what the end of a run writes.
+#include "editor/app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "data/system/gvalinfo.h"
+#include "editor/app/project_load.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/mciplayer.h"
+#include "platform/core/handles.h"
+#include "platform/core/msgbox.h"
+#include "runtime/wnd/wnd.h"
+#include "support/runtime_folder.h"
+#include "support/temp_folder.h"
+#include "tools/make_project/project_maker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kLoadFailed[] =
+    "プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性があります！";
+
+struct Boxes {
+  Boxes() {
+    SetMessageBoxEcho(false);
+    ClearRecordedMessageBoxes();
+  }
+  ~Boxes() {
+    ClearRecordedMessageBoxes();
+    SetMessageBoxEcho(true);
+  }
+  static std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+};
+
+std::vector<std::string> Lines(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+cEditConfig& StoredConfig() {
+  static cEditConfig config;
+  config.SetDefault();
+  EXPECT_EQ(1, config.Load(EDIT_CONFIG_PATH));
+  return config;
+}
+
+}  // namespace
+
+TEST(EditorStart, ReportBeginsWithTheVersionAndTheSystem) {
+  TempFolder folder;
+  std::ofstream("Report_Editor.txt") << "old run\n";
+  ASSERT_TRUE(OpenEditorReport());
+  const std::vector<std::string> lines = Lines("Report_Editor.txt");
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ("App : ver 691", lines[0]);
+  const char* const prefixes[] = {
+      "OS : ", "CPU : ", "Mem Total : ", "Mem Free : ", "Vir Total : ", "Vir Free : ", "HD Free : "};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(0u, lines[i + 1].rfind(prefixes[i], 0)) << lines[i + 1];
+}
+
+TEST(EditorStart, SecondInstanceIsRefused) {
+  TempFolder folder;
+  ScopedRuntimeFolder runtime(folder.Path().string());
+  Boxes boxes;
+  HANDLE first = AcquireEditorInstance();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(nullptr, AcquireEditorInstance());
+  const std::vector<RecordedMessageBox> shown = GetRecordedMessageBoxes();
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_EQ("既に起動しています", shown[0].text);
+  EXPECT_EQ("二重起動", shown[0].caption);
+  EXPECT_EQ(nullptr, shown[0].owner);
+  // The first editor still holds the guard; once it ends, the next start goes on.
+  EXPECT_EQ(nullptr, AcquireEditorInstance());
+  CloseHandle(first);
+  HANDLE next = AcquireEditorInstance();
+  EXPECT_NE(nullptr, next);
+  CloseHandle(next);
+}
+
+// Without "data\" the default data are offered: Yes copies them and makes every folder, No
+// stops; without "default\" either the start stops without a question.
+TEST(EditorStart, DefaultDataAreOfferedWhenThereAreNoData) {
+  TempFolder folder;
+  Boxes boxes;
+  EXPECT_FALSE(PrepareProjectFolders());
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error)) << error;
+  fs::remove_all("data");
+  ScriptMessageBoxAnswers({IDNO});
+  EXPECT_FALSE(PrepareProjectFolders());
+  EXPECT_FALSE(fs::exists("data"));
+  ScriptMessageBoxAnswers({IDYES});
+  EXPECT_TRUE(PrepareProjectFolders());
+  const std::vector<RecordedMessageBox> shown = GetRecordedMessageBoxes();
+  ASSERT_EQ(2u, shown.size());
+  for (const RecordedMessageBox& box : shown) EXPECT_EQ("デフォルトデータ作成の確認", box.caption);
+  EXPECT_EQ(TempFolder::ReadBytes("default/System.dat"), TempFolder::ReadBytes("data/System.dat"));
+  for (const char* made : {"e_data", "e_bmp", "user_data/rpl4", "data/stg4/old_ver", "data/work", "bmp/convert",
+                           "bmp/hbt", "wave", "bgm"}) {
+    EXPECT_TRUE(fs::is_directory(made)) << made;
+  }
+}
+
+// A project that loads re-opens the configuration's stage; one that does not shows the
+// file's message and the general one, and the configuration is saved without a stage.
+TEST(EditorStart, ProjectLoadKeepsTheConfiguration) {
+  TempFolder folder;
+  Boxes boxes;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error)) << error;
+  ASSERT_TRUE(PrepareProjectFolders());
+  EditConfig.SetDefault();
+  EditConfig.m_strStagePath.Set("data\\stg4\\Default.stg4_691");
+  EditConfig.m_nToolBarH = 30;
+  ASSERT_EQ(1, EditConfig.Save(EDIT_CONFIG_PATH));
+  EditConfig.SetDefault();
+
+  ASSERT_TRUE(LoadEditorProject());
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  EXPECT_EQ(30, g_nToolBarHeight);
+  EXPECT_EQ(1, OpenStage().bOpen);
+  EXPECT_STREQ("data\\stg4\\Default.stg4_691", OpenStage().strPath.GetStr());
+
+  const std::string missing =
+      " の読み込みに失敗しました！\nこのファイルが存在しない場合は「default」フォルダから「data」フォルダへ同名のファイ"
+      "ルをコピーして下さい。";
+  for (const char* file : {"data/PrjOption.dat", "data/database/Sound.dat"}) {
+    SCOPED_TRACE(file);
+    std::string shownPath = file;
+    for (char& c : shownPath) c = c == '/' ? '\\' : c;
+    fs::copy_file(file, std::string(file) + ".keep");
+    fs::remove(file);
+    ClearRecordedMessageBoxes();
+    EXPECT_FALSE(LoadEditorProject());
+    EXPECT_EQ((std::vector<std::string>{shownPath + missing, kLoadFailed}), Boxes::Texts());
+    EXPECT_TRUE(StoredConfig().m_strStagePath.IsEmpty());
+    EXPECT_EQ(30, StoredConfig().m_nToolBarH);
+    fs::rename(std::string(file) + ".keep", file);
+  }
+  ReleaseProjectBitmaps();
+}
+
+// The end of a run keeps the open stage's path (empty when none is open) and the names of
+// the common variables.
+TEST(EditorStart, EndOfRunWritesConfigurationAndNames) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error)) << error;
+  ASSERT_TRUE(PrepareProjectFolders());
+  fs::remove("data/GValInfo.dat");
+  OpenStage().bOpen = 1;
+  OpenStage().strPath.Set("data\\stg4\\Default.stg4_691");
+  g_GValInfo.resize(3);
+  g_GValInfo[1].m_strName.Set("coins");
+  ASSERT_TRUE(SaveEditorState());
+  EXPECT_STREQ("data\\stg4\\Default.stg4_691", StoredConfig().m_strStagePath.GetStr());
+  V<cValInfo> names;
+  ASSERT_EQ(1, LoadGValInfo(names, "data\\GValInfo.dat"));
+  ASSERT_EQ(3u, names.size());
+  EXPECT_STREQ("coins", names[1].m_strName.GetStr());
+
+  OpenStage().bOpen = 0;
+  OpenStage().strPath.Set("");
+  ASSERT_TRUE(SaveEditorState());
+  EXPECT_TRUE(StoredConfig().m_strStagePath.IsEmpty());
+}
+
+namespace {
+
+std::vector<std::string> g_devices;  // "open NAME" and "close NAME", in order
+
+class cNamedDevice : public cMciDevice {
+ public:
+  explicit cNamedDevice(std::string name) : m_name(std::move(name)) { g_devices.push_back("open " + m_name); }
+  ~cNamedDevice() override { g_devices.push_back("close " + m_name); }
+  bool Play() override { return true; }
+  void Stop() override {}
+  void Pause() override {}
+  void Rewind() override {}
+
+ private:
+  std::string m_name;
+};
+
+std::unique_ptr<cMciDevice> OpenExisting(const char* element, MciEnded, void*) {
+  std::string host = element;
+  for (char& c : host) c = c == '\\' ? '/' : c;
+  if (!fs::exists(host)) return nullptr;
+  return std::make_unique<cNamedDevice>(element);
+}
+
+}  // namespace
+
+// The preview's device holds "wave\free.wav" while the editor runs (an empty entry when
+// the file is missing) and is closed at the end, with the preview switched off.
+TEST(EditorStart, SoundPreviewHoldsTheFreeWaveUntilTheEnd) {
+  TempFolder folder;
+  Boxes boxes;
+  MciRegisterDriver("waveaudio", &OpenExisting);
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present);
+    g_devices.clear();
+    fs::create_directories("wave");
+    if (present) {
+      std::ofstream("wave/free.wav") << "RIFF";
+    } else {
+      fs::remove("wave/free.wav");
+    }
+    ASSERT_TRUE(StartEditorSound());
+    EXPECT_TRUE(g_MciPlayer.m_bEnabled);
+    EXPECT_TRUE(EditorBgm().IsInit());
+    ASSERT_EQ(1u, g_MciPlayer.m_Device.size());
+    EXPECT_EQ(present, g_MciPlayer.m_Device[0].wDeviceID != 0);
+    ReleaseEditorSound();
+    EXPECT_FALSE(g_MciPlayer.m_bEnabled);
+    EXPECT_FALSE(EditorBgm().IsInit());
+    const std::vector<std::string> want =
+        present ? std::vector<std::string>{"open wave\\free.wav", "close wave\\free.wav"} : std::vector<std::string>{};
+    EXPECT_EQ(want, g_devices);
+  }
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  MciRegisterDriver("waveaudio", nullptr);
+}
+
+#ifdef QM_SAMPLE_DIR
+// The sample starts as any project: its data, bitmaps and sheets load without a message.
+TEST(EditorStart, SampleProjectLoads) {
+  TempFolder folder;
+  Boxes boxes;
+  fs::copy(QM_SAMPLE_DIR, fs::current_path(), fs::copy_options::recursive);
+  fs::remove("e_data/EditConfig.dat");
+  EditConfig.SetDefault();
+  ASSERT_TRUE(PrepareProjectFolders());
+  ASSERT_TRUE(LoadEditorProject());
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  EXPECT_EQ(0, OpenStage().bOpen);
+  EXPECT_GT(g_Database.m_vAnime.size(), 1u);
+  EXPECT_NE(nullptr, EditorBmp()[EDBMP_SHEET_SHOT].lpBits);
+  ReleaseProjectBitmaps();
+}
+#endif
