@@ -147,29 +147,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
     return false;
   }
   // The program's folders.
-  static const char* const kFolders[] = {"user_data",
-                                         "user_data\\story",
-                                         "user_data\\challenge",
-                                         "user_data\\free",
-                                         "user_data\\rpl4",
-                                         "data",
-                                         "data\\database",
-                                         "data\\stg4",
-                                         "data\\stg4\\old_ver",
-                                         "data\\work",
-                                         "data\\plt4",
-                                         "bmp",
-                                         "bmp\\back",
-                                         "bmp\\chara_sp",
-                                         "bmp\\effect",
-                                         "bmp\\picture",
-                                         "bmp\\sword",
-                                         "bmp\\convert",
-                                         "bmp\\plt",
-                                         "bmp\\hbt",
-                                         "wave",
-                                         "bgm"};
-  for (const char* folder : kFolders) CreateDirectoryA(folder, nullptr);
+  for (const char* folder : g_szProjectFolders) CreateDirectoryA(folder, nullptr);
   // The database and its timing tables.
   if (!LoadDatabase(g_Database)) {
     WriteReportErr("データベースの読み込みに失敗…");

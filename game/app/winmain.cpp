@@ -76,12 +76,12 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   }
   WriteEC("I");
   g_MainWindow.Init();
-  // 10.
+  // The game thread starts, and its queue hears that it may begin.
   g_bInitialised = 1;
   thGame.Begin(GameLoop, parts.lpSceneHost);
   if (thGame.WaitForQueue()) PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0);
   WriteEC("J");
-  // 11. The loop sleeps until there is something to do: the game thread's requests are
+  // The main thread's loop sleeps until there is something to do: the game thread's requests are
   // messages sent or posted to the window, and the host's window events are looked at
   // whenever the wait for a message runs out (active or not).
   MSG msg{};
@@ -89,7 +89,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  // 12.
+  // The end: the listener, the game's parts and the window go, then the single-instance lock.
   g_bQuit = 1;
   listener.Stop();
   UnInitGame(*parts.lpStartup);
