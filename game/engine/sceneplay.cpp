@@ -351,237 +351,263 @@ void cScenePlay::StateMain() {
   ++m_nFrame;
   if (g_vPlayHero.empty()) return;
   cHero& hero = g_vPlayHero[0];
-  cInputState* input = hero.m_pInput;
-  if (input != nullptr) {
-    if (g_GameValues.nGameMode != GAMEMODE_REPLAY) {
-      if (hero.m_bHoldInput) InputHold(*input);
-      if (hero.m_bClearTrigger) InputClearTrigger(*input);
-      if (input->m_wButton == 0) {
-        m_bKeyLock = 0;
-      } else if (m_bKeyLock) {
-        input->m_wButton = 0;
-      }
-      // The direction number follows the words here as in a replay, so an attempt and
-      // its replay see the same number (with opposite keys held the device read differs).
-      input->m_nDirNumber = GetDirNumber(input->m_wDir);
-      input->PushHistory();
-      input->UpdateKeyLists();
-      if (g_SystemData.m_bReplayKeys)
-        g_KeyLog.Record(static_cast<int16_t>(input->m_wDir), static_cast<int16_t>(input->m_wButton));
-    } else {
-      InputHold(*input);
-      InputClearTrigger(*input);
-      if (g_KeyLog.Play(*input) != 0) {
-        g_SaveData.RestoreStartStatus(1);
-        SetStage(1, 1);
-        m_nState = 1;
-        return;
-      }
-      input->m_nDirNumber = GetDirNumber(input->m_wDir);
-      input->PushHistory();
-      input->UpdateKeyLists();
-    }
-  }
+  if (hero.m_pInput != nullptr && ReadFrameInput(hero, *hero.m_pInput)) return;
   UpdatePlayTime();
   if (UpdateTimeLimit(-1) && !hero.m_bDead) {
     PlayBridge().PlaySystemSE(8);
     PlayerDeath();
     return;
   }
+  ResetFrameFlags(hero);
+
+  const int b = SubSteps();
+  for (int i = 1; i <= b; ++i) {
+    m_nSubStep = i;
+    ++m_nSubStepTotal;
+    if (RunSubStep(hero)) return;
+  }
+  Draw(1, 0, 1, 1);
+}
+
+bool cScenePlay::ReadFrameInput(const cHero& hero, cInputState& input) {
+  if (g_GameValues.nGameMode != GAMEMODE_REPLAY) {
+    if (hero.m_bHoldInput) InputHold(input);
+    if (hero.m_bClearTrigger) InputClearTrigger(input);
+    if (input.m_wButton == 0) {
+      m_bKeyLock = 0;
+    } else if (m_bKeyLock) {
+      input.m_wButton = 0;
+    }
+    // The direction number follows the words here as in a replay, so an attempt and
+    // its replay see the same number (with opposite keys held the device read differs).
+    input.m_nDirNumber = GetDirNumber(input.m_wDir);
+    input.PushHistory();
+    input.UpdateKeyLists();
+    if (g_SystemData.m_bReplayKeys)
+      g_KeyLog.Record(static_cast<int16_t>(input.m_wDir), static_cast<int16_t>(input.m_wButton));
+    return false;
+  }
+  InputHold(input);
+  InputClearTrigger(input);
+  if (g_KeyLog.Play(input) != 0) {
+    // The replay's key log has run out: the stage starts over.
+    g_SaveData.RestoreStartStatus(1);
+    SetStage(1, 1);
+    m_nState = 1;
+    return true;
+  }
+  input.m_nDirNumber = GetDirNumber(input.m_wDir);
+  input.PushHistory();
+  input.UpdateKeyLists();
+  return false;
+}
+
+void cScenePlay::ResetFrameFlags(cHero& hero) {
   hero.ResetFlowFrameFlags();
   for (cChara& c : g_lPlayChara) {
     if (!c.m_bDead) c.ResetFlowFrameFlags();
     c.m_nMoveReqX = c.m_nMoveReqY = 0;
   }
   hero.m_nMoveReqX = hero.m_nMoveReqY = 0;
+}
 
-  const int b = SubSteps();
-  for (int i = 1; i <= b; ++i) {
-    m_nSubStep = i;
-    ++m_nSubStepTotal;
-    ActivateObjects();
-    cWalkGuard walking(*this);
-    if (!hero.m_bDead) {
-      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-        if (!it->m_bDead && it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
-          auto next = std::next(it);
-          RemoveChara(it);
-          it = next;
-        } else {
-          ++it;
-        }
-      }
-      for (auto it = g_lPlayItem.begin(); it != g_lPlayItem.end();) {
-        if (it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
-          it = g_lPlayItem.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    }
-    for (cChara& c : g_lPlayChara) {
-      c.UpdateInvincible();
-      c.ClearLRUD();
-      c.SavePrevPos();
-    }
-    hero.UpdateInvincible();
-    hero.ClearLRUD();
-    hero.SavePrevPos();
-    hero.SaveBlockUnder();
-    m_ScrollX.Step();
-    m_ScrollY.Step();
+bool cScenePlay::RunSubStep(cHero& hero) {
+  ActivateObjects();
+  cWalkGuard walking(*this);
+  if (!hero.m_bDead) CountDownVanishing();
+  BeginObjectsSubStep(hero);
+  if (!hero.m_bDead && HasBlockCharas() && MoveBlockCharas()) return true;
+  if (!hero.m_bDead && MovePlayer(hero)) return true;
+  if (!hero.m_bDead && MoveOtherCharas()) return true;
+  UpdateShots();
+  if (m_nSubStep == 1 && !hero.m_bDead) RemoveOutOfRange();
+  if (!hero.m_bDead && EndsFrameOnPassResult(CheckBlockItem(hero))) return true;
+  if (!hero.m_bDead && EndsFrameOnPassResult(CheckCollisions())) return true;
+  if (!hero.m_bDead && EndsFrameOnPassResult(CheckItems(hero))) return true;
+  return false;
+}
 
-    // First chara pass: the block charas. Without one in the list the pass has nothing to
-    // run (nothing else runs in it that could add one).
-    if (!hero.m_bDead && HasBlockCharas()) {
-      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-        cChara& c = *it;
-        if (!c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {
-          ++it;
-          continue;
-        }
-        c.TriggerFlows(0);
-        if (c.Update(0) != 0) {
-          if (KilledByOwnCommands(it)) return;
-          continue;
-        }
-        if (m_bHpCheck && CheckHpDeaths()) return;
-        int vanish = 0, dead = 0;
-        if (c.MoveX() == 4) vanish = 1;
-        if (HitBlockX(c) == 2) dead = 1;
-        c.ApplyGravity();
-        const int ry = c.MoveY();
-        if (ry == 7) dead = 1;
-        if (ry == 8) vanish = 1;
-        if (HitBlockY(c) == 2) dead = 1;
-        if (EndCharaMove(it, dead, vanish)) return;
-      }
+void cScenePlay::CountDownVanishing() {
+  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+    if (!it->m_bDead && it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
+      auto next = std::next(it);
+      RemoveChara(it);
+      it = next;
+    } else {
+      ++it;
     }
-
-    // Player 1.
-    if (!hero.m_bDead) {
-      hero.TriggerFlows(0);
-      if (hero.Update(0) != 0) {
-        PlayBridge().PlaySystemSE(8);
-        PlayerDeath();
-        return;
-      }
-      if (m_nStageResult == 1) {
-        OnStageEnd();
-        m_nState = 4;
-        return;
-      }
-      if (m_nStageResult == 2) {
-        PlayBridge().PlaySystemSE(8);
-        PlayerDeath();
-        return;
-      }
-      if (m_bHpCheck && CheckHpDeaths()) return;
-      CheckBlockEvent(hero);
-      if (hero.m_bRiding) CarryRider(hero);
-      auto kill = [&](const char* text) {
-        WriteECf("%s", text);
-        PlayBridge().PlaySystemSE(8);
-        PlayerDeath();
-      };
-      hero.MoveX();
-      CheckScreenEdgeX(hero);
-      if (HitBlockX(hero) == 2) return kill("Dead 1");
-      CheckScreenEdgeX(hero);
-      hero.ApplyGravity();
-      if (hero.MoveY() == 7) return kill("Dead 2");
-      if (CheckScreenEdgeY(hero) == 2) return kill("Dead 3");
-      if (HitBlockY(hero) == 2) return kill("Dead 4");
-      if (CheckScreenEdgeY(hero) == 2) return kill("Dead 5");
-      auto crushed = [&]() {
-        return ((hero.m_bHitLeft && hero.m_bHitRight) || (hero.m_bHitUp && hero.m_bHitDown)) && hero.m_nCrushGrace == 0;
-      };
-      if (crushed()) {
-        WriteECf("Player[P1].LRUD = %d,%d,%d,%d", hero.m_bHitLeft, hero.m_bHitRight, hero.m_bHitUp, hero.m_bHitDown);
-        hero.RestorePrevPos();
-        return kill("Dead SP");
-      }
-      if (CheckSolidContacts(hero) == 2 && !hero.m_bDead && hero.m_nCrushGrace == 0) return kill("Dead 6");
-      if (hero.m_bHitLeft || hero.m_bHitRight) {
-        if (HitBlockXBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 7");
-      }
-      if (hero.m_bHitUp || hero.m_bHitDown) {
-        if (HitBlockYBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 8");
-      }
-      if (crushed()) {
-        WriteECf("Player[P1].LRUD = %d,%d,%d,%d", hero.m_bHitLeft, hero.m_bHitRight, hero.m_bHitUp, hero.m_bHitDown);
-        hero.RestorePrevPos();
-        return kill("Dead 9");
-      }
-      hero.DecaySpeedX();
-      hero.DecaySpeedY();
-    }
-
-    // Second chara pass: the other charas.
-    if (!hero.m_bDead) {
-      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-        cChara& c = *it;
-        if (c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {
-          ++it;
-          continue;
-        }
-        c.TriggerFlows(0);
-        if (c.Update(0) != 0) {
-          if (c.m_bVanish) {
-            auto next = std::next(it);
-            RemoveChara(it);
-            it = next;
-          } else if (KilledByOwnCommands(it)) {
-            return;
-          }
-          continue;
-        }
-        if (m_bHpCheck && CheckHpDeaths()) return;
-        if (c.m_bRiding) CarryRider(c);
-        int vanish = 0, dead = 0;
-        if (c.MoveX() == 4) vanish = 1;
-        if (HitBlockX(c) == 2) dead = 1;
-        c.ApplyGravity();
-        const int ry = c.MoveY();
-        if (ry == 7) dead = 1;
-        if (ry == 8) vanish = 1;
-        if (HitBlockY(c) == 2) dead = 1;
-        if (CheckSolidContacts(c) == 2) dead = 1;
-        HitBlockXBoth(c);
-        HitBlockYBoth(c);
-        if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown)) dead = 1;
-        if (EndCharaMove(it, dead, vanish)) return;
-      }
-    }
-
-    UpdateShots();
-
-    if (m_nSubStep == 1 && !hero.m_bDead) {
-      const cStage& st = Stage();
-      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-        const bool block = it->IsBlockChara();
-        const bool on = block ? m_bVanishBlockCharas : m_bVanishCharas;
-        if (on && !it->m_bDead && it->m_bPresent && it->IsOutOfVanishRange(st.m_Vanish[block ? 1 : 0])) {
-          auto next = std::next(it);
-          RemoveChara(it);
-          it = next;
-        } else {
-          ++it;
-        }
-      }
-      if (m_bVanishItems) {
-        for (auto it = g_lPlayItem.begin(); it != g_lPlayItem.end();) {
-          if (it->IsOutOfVanishRange(st.m_Vanish[2])) {
-            it = g_lPlayItem.erase(it);
-          } else {
-            ++it;
-          }
-        }
-      }
-    }
-    if (!hero.m_bDead && EndsFrameOnPassResult(CheckBlockItem(hero))) return;
-    if (!hero.m_bDead && EndsFrameOnPassResult(CheckCollisions())) return;
-    if (!hero.m_bDead && EndsFrameOnPassResult(CheckItems(hero))) return;
   }
-  Draw(1, 0, 1, 1);
+  for (auto it = g_lPlayItem.begin(); it != g_lPlayItem.end();) {
+    if (it->m_nVanishCount != NO_VANISH_COUNT && --it->m_nVanishCount < 0) {
+      it = g_lPlayItem.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void cScenePlay::BeginObjectsSubStep(cHero& hero) {
+  for (cChara& c : g_lPlayChara) {
+    c.UpdateInvincible();
+    c.ClearLRUD();
+    c.SavePrevPos();
+  }
+  hero.UpdateInvincible();
+  hero.ClearLRUD();
+  hero.SavePrevPos();
+  hero.SaveBlockUnder();
+  m_ScrollX.Step();
+  m_ScrollY.Step();
+}
+
+// First chara pass: the block charas. Without one in the list the pass has nothing to
+// run (nothing else runs in it that could add one).
+bool cScenePlay::MoveBlockCharas() {
+  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+    cChara& c = *it;
+    if (!c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {
+      ++it;
+      continue;
+    }
+    c.TriggerFlows(0);
+    if (c.Update(0) != 0) {
+      if (KilledByOwnCommands(it)) return true;
+      continue;
+    }
+    if (m_bHpCheck && CheckHpDeaths()) return true;
+    int vanish = 0, dead = 0;
+    if (c.MoveX() == 4) vanish = 1;
+    if (HitBlockX(c) == 2) dead = 1;
+    c.ApplyGravity();
+    const int ry = c.MoveY();
+    if (ry == 7) dead = 1;
+    if (ry == 8) vanish = 1;
+    if (HitBlockY(c) == 2) dead = 1;
+    if (EndCharaMove(it, dead, vanish)) return true;
+  }
+  return false;
+}
+
+// Player 1.
+bool cScenePlay::MovePlayer(cHero& hero) {
+  hero.TriggerFlows(0);
+  if (hero.Update(0) != 0) {
+    PlayBridge().PlaySystemSE(8);
+    PlayerDeath();
+    return true;
+  }
+  if (m_nStageResult == 1) {
+    OnStageEnd();
+    m_nState = 4;
+    return true;
+  }
+  if (m_nStageResult == 2) {
+    PlayBridge().PlaySystemSE(8);
+    PlayerDeath();
+    return true;
+  }
+  if (m_bHpCheck && CheckHpDeaths()) return true;
+  CheckBlockEvent(hero);
+  if (hero.m_bRiding) CarryRider(hero);
+  auto kill = [&](const char* text) {
+    WriteECf("%s", text);
+    PlayBridge().PlaySystemSE(8);
+    PlayerDeath();
+    return true;
+  };
+  hero.MoveX();
+  CheckScreenEdgeX(hero);
+  if (HitBlockX(hero) == 2) return kill("Dead 1");
+  CheckScreenEdgeX(hero);
+  hero.ApplyGravity();
+  if (hero.MoveY() == 7) return kill("Dead 2");
+  if (CheckScreenEdgeY(hero) == 2) return kill("Dead 3");
+  if (HitBlockY(hero) == 2) return kill("Dead 4");
+  if (CheckScreenEdgeY(hero) == 2) return kill("Dead 5");
+  auto crushed = [&]() {
+    return ((hero.m_bHitLeft && hero.m_bHitRight) || (hero.m_bHitUp && hero.m_bHitDown)) && hero.m_nCrushGrace == 0;
+  };
+  if (crushed()) {
+    WriteECf("Player[P1].LRUD = %d,%d,%d,%d", hero.m_bHitLeft, hero.m_bHitRight, hero.m_bHitUp, hero.m_bHitDown);
+    hero.RestorePrevPos();
+    return kill("Dead SP");
+  }
+  if (CheckSolidContacts(hero) == 2 && !hero.m_bDead && hero.m_nCrushGrace == 0) return kill("Dead 6");
+  if (hero.m_bHitLeft || hero.m_bHitRight) {
+    if (HitBlockXBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 7");
+  }
+  if (hero.m_bHitUp || hero.m_bHitDown) {
+    if (HitBlockYBoth(hero) == 2 && hero.m_nCrushGrace == 0) return kill("Dead 8");
+  }
+  if (crushed()) {
+    WriteECf("Player[P1].LRUD = %d,%d,%d,%d", hero.m_bHitLeft, hero.m_bHitRight, hero.m_bHitUp, hero.m_bHitDown);
+    hero.RestorePrevPos();
+    return kill("Dead 9");
+  }
+  hero.DecaySpeedX();
+  hero.DecaySpeedY();
+  return false;
+}
+
+// Second chara pass: the other charas.
+bool cScenePlay::MoveOtherCharas() {
+  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+    cChara& c = *it;
+    if (c.IsBlockChara() || c.m_bDead || !c.m_bPresent || !c.m_bActive) {
+      ++it;
+      continue;
+    }
+    c.TriggerFlows(0);
+    if (c.Update(0) != 0) {
+      if (c.m_bVanish) {
+        auto next = std::next(it);
+        RemoveChara(it);
+        it = next;
+      } else if (KilledByOwnCommands(it)) {
+        return true;
+      }
+      continue;
+    }
+    if (m_bHpCheck && CheckHpDeaths()) return true;
+    if (c.m_bRiding) CarryRider(c);
+    int vanish = 0, dead = 0;
+    if (c.MoveX() == 4) vanish = 1;
+    if (HitBlockX(c) == 2) dead = 1;
+    c.ApplyGravity();
+    const int ry = c.MoveY();
+    if (ry == 7) dead = 1;
+    if (ry == 8) vanish = 1;
+    if (HitBlockY(c) == 2) dead = 1;
+    if (CheckSolidContacts(c) == 2) dead = 1;
+    HitBlockXBoth(c);
+    HitBlockYBoth(c);
+    if ((c.m_bHitLeft && c.m_bHitRight) || (c.m_bHitUp && c.m_bHitDown)) dead = 1;
+    if (EndCharaMove(it, dead, vanish)) return true;
+  }
+  return false;
+}
+
+// Charas and items beyond their vanish range leave the stage (once a frame).
+void cScenePlay::RemoveOutOfRange() {
+  const cStage& st = Stage();
+  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
+    const bool block = it->IsBlockChara();
+    const bool on = block ? m_bVanishBlockCharas : m_bVanishCharas;
+    if (on && !it->m_bDead && it->m_bPresent && it->IsOutOfVanishRange(st.m_Vanish[block ? 1 : 0])) {
+      auto next = std::next(it);
+      RemoveChara(it);
+      it = next;
+    } else {
+      ++it;
+    }
+  }
+  if (m_bVanishItems) {
+    for (auto it = g_lPlayItem.begin(); it != g_lPlayItem.end();) {
+      if (it->IsOutOfVanishRange(st.m_Vanish[2])) {
+        it = g_lPlayItem.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
 }

@@ -443,4 +443,34 @@ class cScenePlay {
   bool EndCharaMove(std::list<cChara>::iterator& it, bool dies, bool vanishes);
   // A chara whose update reported its death; true when the frame ends.
   bool KilledByOwnCommands(std::list<cChara>::iterator& it);
+
+  // The phases of a play frame (StateMain). Those returning bool answer true when the
+  // frame ends there, without drawing.
+  // The player's keys of this frame: read and logged, or played back from a replay.
+  bool ReadFrameInput(const cHero& hero, cInputState& input);
+  void ResetFrameFlags(cHero& hero);
+  bool RunSubStep(cHero& hero);
+  void CountDownVanishing();
+  void BeginObjectsSubStep(cHero& hero);
+  bool MoveBlockCharas();
+  bool MovePlayer(cHero& hero);
+  bool MoveOtherCharas();
+  void RemoveOutOfRange();
+
+  // The phases of a stage's set-up (SetStage), in the order it runs them.
+  void ClearPlayObjects();
+  void TakeStageCells(int restart);
+  void SeedStageRandom();
+  void PlaceCellPositions();
+  void StartStageMusic(int music);
+  void SetupStagePhysics();
+  bool BuildBlockGrid();
+  void PlacePlayer(cEdChara* heroEntry);
+  void PlaceCharasAndItems();
+  void SortCollisionGroups(bool hasHero);
+  void ReadVanishSides();
+  void ScheduleShotChecks(int b);
+  void ResetStageCounters();
+  void ResetStartStatus();
+  void RunStageStartFlows();
 };

@@ -70,7 +70,31 @@ cEdChara* HeroEntry(cStage& st) {
 
 void cScenePlay::SetStage(int restart, int music) {
   WriteECf("In SetStage");
+  ClearPlayObjects();
+  TakeStageCells(restart);
+  SeedStageRandom();
+  PlaceCellPositions();
   cStage& st = Stage();
+  cEdChara* heroEntry = HeroEntry(st);
+  if (st.m_bStockIn && heroEntry != nullptr) g_SaveData.ApplyCarryOver(0, *heroEntry, st);
+  StartStageMusic(music);
+  SetupStagePhysics();
+  const int b = SubSteps();
+  if (!BuildBlockGrid()) return;
+  PlacePlayer(heroEntry);
+  m_StageVars.assign(256, 0);
+  PlaceCharasAndItems();
+  SortCollisionGroups(heroEntry != nullptr);
+  ReadVanishSides();
+  ScheduleShotChecks(b);
+  ResetStageCounters();
+  ResetStartStatus();
+  RunStageStartFlows();
+  WriteECf("Out SetStage");
+}
+
+// The objects of the last attempt go.
+void cScenePlay::ClearPlayObjects() {
   m_nFrame = 0;
   ClearShots();
   for (auto& g : m_CharaGroups) g.clear();
@@ -80,7 +104,11 @@ void cScenePlay::SetStage(int restart, int music) {
   ClearPictures();
   ClearMessageSurfaces();
   m_MessageList.clear();
+}
 
+// The cells and settings of the stage as loaded, or as the replay holds them.
+void cScenePlay::TakeStageCells(int restart) {
+  cStage& st = Stage();
   // The stage as loaded: the settings a restart takes back and the cells of a new load.
   const cStage* kept = &g_LoadedStage;
   std::unique_ptr<cStage> again;
@@ -101,6 +129,10 @@ void cScenePlay::SetStage(int restart, int music) {
     st.CopySettings(*kept, 0);
   }
   TakeLoadedCells(st, *kept);
+}
+
+// The random seed: the replay's own, or a new one logged with the keys.
+void cScenePlay::SeedStageRandom() {
   if (g_GameValues.nGameMode == GAMEMODE_REPLAY) {
     m_nSeed = g_KeyLog.m_nSeed;
     g_KeyLog.Rewind();
@@ -113,10 +145,12 @@ void cScenePlay::SetStage(int restart, int music) {
     g_KeyLog.m_nSeed = m_nSeed;
   }
   crt::srand(static_cast<unsigned>(m_nSeed));
+}
 
-  // Every placed cell carries its own position. The cell tests read through the const
-  // stage, which gives the empty cells no objects of their own.
-  const cStage& cst = st;
+// Every placed cell carries its own position. The cell tests read through the const
+// stage, which gives the empty cells no objects of their own.
+void cScenePlay::PlaceCellPositions() {
+  cStage& st = Stage();
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
@@ -131,9 +165,10 @@ void cScenePlay::SetStage(int restart, int music) {
       place(st.m_vItem, i);
     }
   }
-  cEdChara* heroEntry = HeroEntry(st);
-  if (st.m_bStockIn && heroEntry != nullptr) g_SaveData.ApplyCarryOver(0, *heroEntry, st);
+}
 
+void cScenePlay::StartStageMusic(int music) {
+  const cStage& st = Stage();
   const int bgm = st.m_nBgm;
   if (music) {
     if (!(st.m_bBgmKeep && bgm == g_GameValues.nCurrentBgm && bgm != 0))
@@ -143,7 +178,11 @@ void cScenePlay::SetStage(int restart, int music) {
   }
   g_GameValues.nCurrentBgm = bgm;
   g_GameValues.nMenuBgm = 0;
+}
 
+// Serials, gravity, collision level and the scroll ranges.
+void cScenePlay::SetupStagePhysics() {
+  cStage& st = Stage();
   m_nObjSerial = m_nItemSerial = m_nShotSerial = 0;
   // A gravity that no editor writes (not a number, or beyond any use) would spread into
   // every speed and position: the default takes its place.
@@ -158,7 +197,12 @@ void cScenePlay::SetStage(int restart, int music) {
   m_ScrollX.SetLimits(st.m_nScrollMinX, st.m_nScrollMaxX, st.m_bScrollMinX, st.m_bScrollMaxX);
   SetupScroll(m_ScrollY, 1, st.m_nHeight, st.m_nHeightDot, b, st.m_nScrollKindY, st.m_nAutoScrollY);
   m_ScrollY.SetLimits(st.m_nScrollMinY, st.m_nScrollMaxY, st.m_bScrollMinY, st.m_bScrollMaxY);
+}
 
+// The block grid with its margin; false when there is no memory for it (the program closes).
+bool cScenePlay::BuildBlockGrid() {
+  cStage& st = Stage();
+  const cStage& cst = st;
   try {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
@@ -167,7 +211,7 @@ void cScenePlay::SetStage(int restart, int music) {
   } catch (const std::bad_alloc&) {
     ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
     PlayBridge().RequestClose();
-    return;
+    return false;
   }
   for (cBlockType& c : g_vBlockGrid) {
     c.m_Block.m_sGraphic = 0;
@@ -186,8 +230,12 @@ void cScenePlay::SetStage(int restart, int music) {
     }
   }
   SyncBlockAttrs();
+  return true;
+}
 
-  // The player.
+// The player.
+void cScenePlay::PlacePlayer(cEdChara* heroEntry) {
+  const cStage& st = Stage();
   m_nPlayerCount = heroEntry != nullptr ? 1 : 0;
   g_vPlayHero.clear();
   g_vPlayHero.resize(static_cast<size_t>(m_nPlayerCount));
@@ -221,10 +269,12 @@ void cScenePlay::SetStage(int restart, int music) {
     WriteReport("SetStage: the stage has no player character");
     PlayBridge().RequestClose();
   }
+}
 
-  m_StageVars.assign(256, 0);
-
-  // Placed charas (with the items they carry) and free items.
+// Placed charas (with the items they carry) and free items.
+void cScenePlay::PlaceCharasAndItems() {
+  cStage& st = Stage();
+  const cStage& cst = st;
   V<cEdItem*> placedItems;
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
@@ -256,10 +306,12 @@ void cScenePlay::SetStage(int restart, int music) {
   for (size_t k = 0; k < placedItems.size(); ++k) {
     if (!itemUsed[k]) CreateStageItems(placedItems[k]->m_sCellX, placedItems[k]->m_sCellY, *placedItems[k]);
   }
+}
 
-  // Collision groups. Deliberately: a force outside 0..7 from a damaged file joins group 0.
+// Collision groups. Deliberately: a force outside 0..7 from a damaged file joins group 0.
+void cScenePlay::SortCollisionGroups(bool hasHero) {
   auto groupOf = [](int force) { return force >= 0 && force < 8 ? force : 0; };
-  if (heroEntry != nullptr) {
+  if (hasHero) {
     cHero& hero = g_vPlayHero[0];
     hero.m_nForce = groupOf(hero.m_nForce);
     m_CharaGroups[static_cast<size_t>(hero.m_nForce)].push_back(&hero);
@@ -268,15 +320,22 @@ void cScenePlay::SetStage(int restart, int music) {
     c.m_nForce = groupOf(c.m_nForce);
     m_CharaGroups[static_cast<size_t>(c.m_nForce)].push_back(&c);
   }
+}
 
+// Which kinds of object leave the stage beyond their vanish range.
+void cScenePlay::ReadVanishSides() {
+  const cStage& st = Stage();
   auto anySide = [](const cStageParam& p) {
     return p.m_bVanish[0] || p.m_bVanish[1] || p.m_bVanish[2] || p.m_bVanish[3];
   };
   m_bVanishCharas = anySide(st.m_Vanish[0]);
   m_bVanishBlockCharas = anySide(st.m_Vanish[1]);
   m_bVanishItems = anySide(st.m_Vanish[2]);
+}
 
-  // Chara-versus-shot test schedule.
+// Chara-versus-shot test schedule over the b sub-steps of a frame.
+void cScenePlay::ScheduleShotChecks(int b) {
+  const cStage& st = Stage();
   m_ShotCheckSteps.assign(static_cast<size_t>(std::max(b, 0)), 0);
   const int p = st.m_nShotPrecision;
   // A response of b or more marks every sub-step as the stepping would (in one pass,
@@ -288,7 +347,11 @@ void cScenePlay::SetStage(int restart, int music) {
     for (double pos = 0.0; static_cast<int>(pos) < b; pos += step)
       m_ShotCheckSteps[static_cast<size_t>(static_cast<int>(pos))] = 1;
   }
+}
 
+// Results, time limit and the counters of the attempt.
+void cScenePlay::ResetStageCounters() {
+  const cStage& st = Stage();
   m_nStageResult = m_nCount = m_nCount2 = 0;
   if (st.m_bTimeLimit) {
     m_nTimeLeft = st.m_nTimeLimit;
@@ -300,7 +363,12 @@ void cScenePlay::SetStage(int restart, int music) {
   m_nPlayFrames = m_nPlayTime = 0;
   m_GroupFlags.assign(60, 0);
   m_nNextStageNo = m_nSubStep = m_nSubStepTotal = 0;
+}
 
+// The start status a restart returns to, the input history, the menu cursor, the frame
+// rate and the background offsets.
+void cScenePlay::ResetStartStatus() {
+  cStage& st = Stage();
   g_SaveData.m_nStagePoints = 0;
   if (g_GameValues.nGameMode == GAMEMODE_REPLAY || (g_GameValues.bStartedByEditor && g_bTestMode)) {
     g_SaveData.m_nRestTime = g_SaveData.m_nClearTime = g_SaveData.m_nRestHP = g_SaveData.m_nRestSP = 0;
@@ -314,8 +382,10 @@ void cScenePlay::SetStage(int restart, int music) {
   FrameDivide(0, st.m_nFrameRate);
   for (cEdBack& back : st.m_vBack) back.m_dOffsetX = back.m_dOffsetY = 0;
   g_GameValues.nFrameRate = st.m_nFrameRate;
+}
 
-  // "ステージ開始前" flows.
+// "ステージ開始前" flows.
+void cScenePlay::RunStageStartFlows() {
   if (!g_vPlayHero.empty()) g_vPlayHero[0].TriggerFlows(18);
   for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
     it->TriggerFlows(18);
@@ -329,7 +399,6 @@ void cScenePlay::SetStage(int restart, int music) {
     it = next;
   }
   ActivateObjects();
-  WriteECf("Out SetStage");
 }
 
 void cScenePlay::CreateStageCharas(int cx, int cy, cEdChara& entry, const cItem* item) {
