@@ -27,9 +27,6 @@ std::list<cItem> g_lPlayItem;
 cScenePlay* g_pScenePlay = nullptr;
 
 namespace {
-cPlayBridge g_NullBridge;
-cPlayBridge* g_pBridge = &g_NullBridge;
-
 // The input record's hold and trigger-clear requests of the player's commands, until the
 // input record offers them: holding clears the buttons held now; clearing the triggers
 // makes every held button wait for its release before it counts again.
@@ -39,9 +36,6 @@ void InputClearTrigger(cInputState& in) {
   in.ClearButtons();
 }
 }  // namespace
-
-void SetPlayBridge(cPlayBridge* bridge) { g_pBridge = bridge != nullptr ? bridge : &g_NullBridge; }
-cPlayBridge& PlayBridge() { return *g_pBridge; }
 
 cScenePlay::cScenePlay() {
   g_GameValues.nCurrentBgm = 0;
