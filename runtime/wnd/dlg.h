@@ -15,6 +15,7 @@
 #include "runtime/wnd/wnd.h"
 
 class cDlg;
+class cPropSheet;
 
 // Control kinds.
 enum : int {
@@ -125,7 +126,8 @@ class cDlg : public cWnd {
   int m_nResult = 0;
   cHook m_Hook;
   cDlg* m_lpParentClass = nullptr;
-  cCtrl* m_lpCanvas = nullptr;  // the canvas control, when the dialog has one
+  cPropSheet* m_lpSheet = nullptr;  // a property page's sheet (the editor's)
+  cCtrl* m_lpCanvas = nullptr;      // the canvas control, when the dialog has one
   cCtrlScroll m_HScroll;
   cCtrlScroll m_VScroll;
   V<cCtrl*> m_Ctrls;

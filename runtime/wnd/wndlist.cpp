@@ -44,8 +44,10 @@ bool cWndList::PreTranslate(MSG* msg) {
     RemoveSheet(closed.lpKey);  // its destructor normally has done so
     return true;
   }
+  // A property page's keys belong to its sheet (the next step), which moves the focus
+  // across the page and its own buttons and answers Enter and Esc.
   for (cWnd* w : m_Dialogs) {
-    if (w && w->m_hWnd && IsDialogMessageA(w->m_hWnd, msg)) return true;
+    if (w && w->m_hWnd && w->m_nKind != 2 && IsDialogMessageA(w->m_hWnd, msg)) return true;
   }
   for (const SHEETENTRY& sheet : m_Sheets) {
     if (*sheet.lpWindow && SendMessageA(*sheet.lpWindow, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(msg))) {
