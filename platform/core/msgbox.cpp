@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <iterator>
 #include <mutex>
 
 #include "platform/core/text.h"
@@ -27,17 +26,11 @@ Service& Svc() {
 
 }  // namespace
 
-int DefaultMessageBoxAnswer(UINT type) {
-  // The buttons of each type in order (MB_CANCELTRYCONTINUE: Cancel, Try Again, Continue).
-  static const std::vector<int> buttons[] = {
-      {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
-      {IDYES, IDNO}, {IDRETRY, IDCANCEL}, {IDCANCEL, 10, 11},
-  };
-  const UINT kind = type & MB_TYPEMASK;
-  const std::vector<int>& row = kind < std::size(buttons) ? buttons[kind] : buttons[0];
-  // The box's default button (MB_DEFBUTTON2 or 3) where the type has it, else the first.
+int DefaultMessageBoxAnswer(UINT type) { return MessageBoxButtonsOf(type)[DefaultMessageBoxButton(type)].id; }
+
+size_t DefaultMessageBoxButton(UINT type) {
   const size_t index = (type & MB_DEFBUTTON2) ? 1 : ((type & MB_DEFBUTTON3) ? 2 : 0);
-  return row[std::min(index, row.size() - 1)];
+  return std::min(index, MessageBoxButtonsOf(type).size() - 1);
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

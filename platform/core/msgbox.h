@@ -45,6 +45,9 @@ struct MessageBoxButton {
   const char* text;
 };
 std::vector<MessageBoxButton> MessageBoxButtonsOf(UINT type);
+// Which of those buttons is the default one (MB_DEFBUTTON2 or 3 where the type has that
+// many, else the last; the first without either flag).
+size_t DefaultMessageBoxButton(UINT type);
 
 // The headless service itself: records the box, echoes it and returns the scripted or
 // default answer. A shown box of the window layer asks it when no one can answer.

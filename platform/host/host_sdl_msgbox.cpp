@@ -30,13 +30,13 @@ int HostSdlMessageBox(HWND owner, const char* text, const char* caption, UINT ty
   const std::vector<MessageBoxButton> buttons = MessageBoxButtonsOf(type);
   std::vector<std::string> texts;
   for (const MessageBoxButton& b : buttons) texts.push_back(ButtonText(b.text));
-  const size_t defIndex = (type & MB_DEFBUTTON2) ? 1 : ((type & 0x200) ? 2 : 0);
+  const size_t defIndex = DefaultMessageBoxButton(type);
   bool hasCancel = false;
   for (const MessageBoxButton& b : buttons) hasCancel = hasCancel || b.id == IDCANCEL;
   std::vector<SDL_MessageBoxButtonData> data;
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;
-    if (i == defIndex || (defIndex >= buttons.size() && i == 0)) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (i == defIndex) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
     // Esc: Cancel where there is one, OK in a box of OK alone.
     if (buttons[i].id == IDCANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     data.push_back(SDL_MessageBoxButtonData{flags, buttons[i].id, texts[i].c_str()});

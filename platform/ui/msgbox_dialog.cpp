@@ -90,8 +90,7 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
   if (icon) items.push_back(UiDialogItem{WC_STATIC, "", kIconId, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 10, 10, 20, 20});
   items.push_back(UiDialogItem{WC_STATIC, body.c_str(), kTextId, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, textX, 10,
                                static_cast<short>(cx - textX - 10), textCy});
-  int defIndex = (type & MB_DEFBUTTON2) ? 1 : ((type & 0x200) ? 2 : 0);
-  defIndex = std::min<int>(defIndex, buttonCount - 1);
+  const int defIndex = static_cast<int>(DefaultMessageBoxButton(type));
   auto x = static_cast<short>(cx - buttonCount * 56);
   for (short i = 0; i < buttonCount; ++i) {
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
