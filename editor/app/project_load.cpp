@@ -141,19 +141,9 @@ const BMPLOADDATA g_EditorBmpTable[EDITOR_BMP_COUNT] = {
     WorkSheet(),
 };
 
-cBitmapDC* EditorBmp() {
-  static cBitmapDC bitmaps[EDITOR_BMP_COUNT];
-  return bitmaps;
-}
-
 RGBQUAD* ConvPalette() {
   static RGBQUAD table[256];
   return table;
-}
-
-std::vector<cBitmapDC>& DatabasePictureBmp() {
-  static std::vector<cBitmapDC> bitmaps;
-  return bitmaps;
 }
 
 sOpenStage& OpenStage() {
