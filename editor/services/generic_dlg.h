@@ -41,7 +41,7 @@ class cGenericDlg : public cDlg {
   // while the first runs has its own. Before its initialisation a window belongs to the
   // current instance, the object being made.
   static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Self* self = static_cast<Self*>(static_cast<cDlg*>(GetPropA(hwnd, "DLG_CLASS")));
+    Self* self = static_cast<Self*>(DlgOfWindow(hwnd));
     if (!self) self = s_lpInstance;
     return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
   }

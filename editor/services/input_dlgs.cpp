@@ -108,6 +108,6 @@ int InputString(cDlg* parent, cWndList* list, cStr* string, int length, int doub
 
 int InputStringCtl(cDlg* parent, cWndList* list, cStr* string, int length, int doubleByte, const char* caption,
                    cCtrl* control, int flag) {
-  return RunQuestion(
-      new (std::nothrow) cStringInputDlg(parent, list, string, length, doubleByte, caption, control, flag));
+  return RunQuestion(new (std::nothrow)
+                         cStringInputDlg(parent, list, string, length, doubleByte, caption, control, flag));
 }
