@@ -168,12 +168,15 @@ class cStageEditor {
  private:
   // Moves one step from one side to the other on the stage's layers.
   bool StepOver(sUndoSide& from, sUndoSide& to, cStage& stage);
+  // Brings the snapshot of the present up to the stage's masked layers.
+  void SyncPresent(cStage& stage, int mask);
   // The depth that the allocated steps allow after a failed allocation: both sides are
   // cut to it and the stage's depth lowered.
   void LowerDepth(cStage& stage, int depth);
   void NotifyUndo();
 
   iStageEditorView* m_lpView = nullptr;
+  sUndoPresent m_Present;
 };
 
 // The editor's one stage editing state, built on first use.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -35,29 +36,97 @@ void CheckAllocation() {
   throw std::bad_alloc();
 }
 
+using cBlockLayer = cCellLayer<cEdBlock>;
+constexpr size_t kRunShift = cBlockLayer::RUN_SHIFT;
+constexpr size_t kRunCells = cBlockLayer::RUN_CELLS;
+
+// Whether element i of the layers lies on the stage (not in the row pitch's columns
+// beyond the width).
+bool OnStage(size_t i, const cStage& shape) {
+  if (shape.m_nPitch <= 0) return false;
+  const auto x = static_cast<int64_t>(i & static_cast<size_t>(shape.m_nPitch - 1));
+  const auto y = static_cast<int64_t>(i >> shape.m_nPitchShift);
+  return x < shape.m_nWidth && y < shape.m_nHeight;
+}
+
+// The occupied cells of run r of a layer; null when it has none.
 template <class T>
-void CopyCells(cCellLayer<T>& dst, const cCellLayer<T>& src, const cStage& shape) {
-  const size_t dstSize = dst.size(), srcSize = src.size();
-  const cCellLayer<T>& dstRead = dst;  // reading through a const layer makes no objects
-  for (int32_t y = 0; y < shape.m_nHeight; ++y) {
-    for (int32_t x = 0; x < shape.m_nWidth; ++x) {
-      const auto i = static_cast<size_t>(shape.CellIndex(x, y));
-      if (i >= dstSize || i >= srcSize) continue;
-      const T& s = src[i];
-      if (!s.IsEmpty()) {
-        dst[i] = s;
-      } else if (!dstRead[i].IsEmpty()) {
-        dst[i].m_sGraphic = 0;
-      }
+std::shared_ptr<const sCellRun<T>> TakeRun(const cCellLayer<T>& layer, size_t r, const cStage& shape) {
+  std::shared_ptr<sCellRun<T>> run;
+  const size_t first = r << kRunShift, end = std::min(first + kRunCells, layer.size());
+  for (size_t i = first; i < end; ++i) {
+    if (!OnStage(i, shape)) continue;
+    const T& cell = layer[i];
+    if (cell.IsEmpty()) continue;
+    if (!run) run = std::make_shared<sCellRun<T>>();
+    run->vCell.emplace_back(static_cast<uint32_t>(i - first), cell);
+  }
+  return run;
+}
+
+// Brings a snapshot of the present up to the layer: only the runs written since its
+// last look are taken again, unless the notes are not its own (then every run is).
+template <class T>
+void SyncLayer(cCellLayer<T>& layer, sLayerSnapshot<T>& snap, uint64_t& token, const cStage& shape) {
+  const size_t runs = layer.RunCount();
+  const bool all = layer.NoteToken() == 0 || layer.NoteToken() != token || snap.vRun.size() != runs;
+  if (all) {
+    token = 0;  // should a run fail to be taken, the next look takes them all again
+    snap.vRun.assign(runs, nullptr);
+  }
+  for (size_t r = 0; r < runs; ++r) {
+    if (all || layer.RunWritten(r)) snap.vRun[r] = TakeRun(layer, r, shape);
+  }
+  token = layer.ClearWritten();
+}
+
+// Writes a run of a snapshot back: its occupied cells in full, and the other cells of
+// the run on the stage emptied (only their graphic number; an empty cell stays).
+template <class T>
+void WriteRun(cCellLayer<T>& layer, size_t r, const sCellRun<T>* run, const cStage& shape) {
+  const cCellLayer<T>& read = layer;  // reading through a const layer makes no objects
+  const size_t first = r << kRunShift, end = std::min(first + kRunCells, layer.size());
+  size_t k = 0;
+  const size_t n = run ? run->vCell.size() : 0;
+  for (size_t i = first; i < end; ++i) {
+    if (!OnStage(i, shape)) continue;
+    const auto offset = static_cast<uint32_t>(i - first);
+    while (k < n && run->vCell[k].first < offset) ++k;
+    if (k < n && run->vCell[k].first == offset) {
+      layer[i] = run->vCell[k].second;
+    } else if (!read[i].IsEmpty()) {
+      layer[i].m_sGraphic = 0;
+    }
+  }
+}
+
+// Restores a layer from a step's snapshot: the runs where the step and the present
+// differ are written back; then the restored cells that inherit take the palettes' present
+// values. (The cells not restored are as the palette edits left them: every palette edit
+// refreshes the placed cells that inherit from it.)
+template <class T>
+void RestoreLayer(cCellLayer<T>& layer, sLayerSnapshot<T>& present, uint64_t& token, const sLayerSnapshot<T>& step,
+                  const cStage& shape, const sPaletteContext& ctx) {
+  if (step.vRun.size() != present.vRun.size()) return;  // a step of another grid
+  std::vector<size_t> restored;
+  for (size_t r = 0; r < step.vRun.size(); ++r) {
+    if (step.vRun[r] == present.vRun[r]) continue;
+    WriteRun(layer, r, step.vRun[r].get(), shape);
+    present.vRun[r] = step.vRun[r];
+    restored.push_back(r);
+  }
+  token = layer.ClearWritten();  // the layer now equals the present snapshot
+  for (size_t r : restored) {
+    if (!present.vRun[r]) continue;
+    for (const auto& [offset, cell] : present.vRun[r]->vCell) {
+      if (cell.m_cInheritKind != 0 && cell.m_sInheritNum != 0) layer[(r << kRunShift) + offset].ApplyInherit(ctx);
     }
   }
 }
 
 template <class T>
-void ReapplyCells(cCellLayer<T>& cells, const sPaletteContext& ctx) {
-  cells.ForEachStored([&ctx](T& e) {
-    if (!e.IsEmpty()) e.ApplyInherit(ctx);
-  });
+void SizeSnapshot(sLayerSnapshot<T>& snap, size_t runs) {
+  snap.vRun.assign(runs, nullptr);
 }
 
 // Rotates the first n steps and masks of a side by one: step n - 1 becomes step 0
@@ -98,22 +167,6 @@ int UndoMaskOfLayer(int layer) {
   }
 }
 
-sLayerSet LayersOf(cStage& stage) { return {&stage.m_vBlock, &stage.m_vChara, &stage.m_vItem}; }
-sLayerSet LayersOf(sUndoStep& step) { return {&step.vBlock, &step.vChara, &step.vItem}; }
-
-void RestoreLayers(const sLayerSet& dst, const sLayerSet& src, int mask, const cStage& shape) {
-  if (mask & UNDO_MASK_BLOCK) CopyCells(*dst.lpBlock, *src.lpBlock, shape);
-  if (mask & UNDO_MASK_CHARA) CopyCells(*dst.lpChara, *src.lpChara, shape);
-  if (mask & UNDO_MASK_ITEM) CopyCells(*dst.lpItem, *src.lpItem, shape);
-}
-
-void ReapplyInheritance(cStage& stage, int mask) {
-  const sPaletteContext ctx = StageContext(stage);
-  if (mask & UNDO_MASK_BLOCK) ReapplyCells(stage.m_vBlock, ctx);
-  if (mask & UNDO_MASK_CHARA) ReapplyCells(stage.m_vChara, ctx);
-  if (mask & UNDO_MASK_ITEM) ReapplyCells(stage.m_vItem, ctx);
-}
-
 void FailUndoAllocationsForTest(int skip, int failures) {
   g_nAllocSkip = skip;
   g_nAllocFailures = failures;
@@ -146,7 +199,9 @@ void cStageEditor::SetHistoryDepth(cStage& stage) {
     depth = stage.m_nUndoDepth;
     if (depth <= 0) return;
   }
-  const auto cells = static_cast<size_t>(stage.m_nPitch) * static_cast<size_t>(std::max(stage.m_nHeight, 0));
+  const size_t cells =
+      static_cast<size_t>(std::max(stage.m_nPitch, 0)) * static_cast<size_t>(std::max(stage.m_nHeight, 0));
+  const size_t runs = (cells + kRunCells - 1) >> kRunShift;
   try {
     m_Undo.vStep.reserve(static_cast<size_t>(depth));
     m_Redo.vStep.reserve(static_cast<size_t>(depth));
@@ -155,7 +210,10 @@ void cStageEditor::SetHistoryDepth(cStage& stage) {
     for (int k = 0; k < depth; ++k) {
       for (sUndoSide* side : {&m_Undo, &m_Redo}) {
         CheckAllocation();
-        sUndoStep step{cCellLayer<cEdBlock>(cells), cCellLayer<cEdChara>(cells), cCellLayer<cEdItem>(cells)};
+        sUndoStep step;
+        SizeSnapshot(step.Block, runs);
+        SizeSnapshot(step.Chara, runs);
+        SizeSnapshot(step.Item, runs);
         side->vMask.push_back(0);
         side->vStep.push_back(std::move(step));
       }
@@ -164,6 +222,19 @@ void cStageEditor::SetHistoryDepth(cStage& stage) {
     // The memory figure promised more than could be had: keep the steps both sides got.
     LowerDepth(stage, static_cast<int>(std::min(m_Undo.vStep.size(), m_Redo.vStep.size())));
   }
+  // The present is taken now, so that recording a step copies only what an edit changed.
+  // Should it fail, the first step takes it (and a failure there lowers the depth).
+  try {
+    SyncPresent(stage, UNDO_MASK_ALL);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void cStageEditor::SyncPresent(cStage& stage, int mask) {
+  sUndoStep& snap = m_Present.Snapshot;
+  if (mask & UNDO_MASK_BLOCK) SyncLayer(stage.m_vBlock, snap.Block, m_Present.nToken[0], stage);
+  if (mask & UNDO_MASK_CHARA) SyncLayer(stage.m_vChara, snap.Chara, m_Present.nToken[1], stage);
+  if (mask & UNDO_MASK_ITEM) SyncLayer(stage.m_vItem, snap.Item, m_Present.nToken[2], stage);
 }
 
 void cStageEditor::LowerDepth(cStage& stage, int depth) {
@@ -184,9 +255,13 @@ void cStageEditor::PushStep(int mask, sUndoSide& side, cStage& stage) {
     RotateSide(side, depth, true);
     try {
       CheckAllocation();
+      SyncPresent(stage, mask);
       side.vMask[0] = mask;
       sUndoStep& step = side.vStep[0];
-      RestoreLayers(LayersOf(step), LayersOf(stage), mask, stage);
+      const sUndoStep& present = m_Present.Snapshot;
+      if (mask & UNDO_MASK_BLOCK) step.Block = present.Block;
+      if (mask & UNDO_MASK_CHARA) step.Chara = present.Chara;
+      if (mask & UNDO_MASK_ITEM) step.Item = present.Item;
       if (side.nCount < depth) ++side.nCount;
       return;
     } catch (const std::bad_alloc&) {
@@ -205,8 +280,14 @@ bool cStageEditor::StepOver(sUndoSide& from, sUndoSide& to, cStage& stage) {
   const int mask = from.vMask[0];
   PushStep(mask, to, stage);
   if (from.nCount <= 0) return false;  // a failed allocation took the depth away
-  RestoreLayers(LayersOf(stage), LayersOf(from.vStep[0]), mask, stage);
-  ReapplyInheritance(stage, mask);
+  SyncPresent(stage, mask);            // nothing to take when the push just did
+  const sPaletteContext ctx = StageContext(stage);
+  const sUndoStep& step = from.vStep[0];
+  sUndoStep& present = m_Present.Snapshot;
+  uint64_t* token = m_Present.nToken;
+  if (mask & UNDO_MASK_BLOCK) RestoreLayer(stage.m_vBlock, present.Block, token[0], step.Block, stage, ctx);
+  if (mask & UNDO_MASK_CHARA) RestoreLayer(stage.m_vChara, present.Chara, token[1], step.Chara, stage, ctx);
+  if (mask & UNDO_MASK_ITEM) RestoreLayer(stage.m_vItem, present.Item, token[2], step.Item, stage, ctx);
   RotateSide(from, from.nCount, false);
   --from.nCount;
   return true;
@@ -218,6 +299,7 @@ bool cStageEditor::Redo(cStage& stage) { return StepOver(m_Redo, m_Undo, stage);
 void cStageEditor::ClearHistory() {
   m_Undo = sUndoSide();
   m_Redo = sUndoSide();
+  m_Present = sUndoPresent();
 }
 
 void cStageEditor::PushUndo(cStage& stage, int mask) {

@@ -1,28 +1,43 @@
-// The undo history of a stage's three placement layers: steps that each hold a copy of
-// the layers, masks that say which of a step's layers are valid, and the copies between
-// a stage's layers and a step's.
+// The undo history of a stage's three placement layers: steps that each hold a snapshot
+// of the layers, and masks that say which of a step's layers are valid.
+//
+// A snapshot holds a layer as runs of consecutive cells (the layer's write-note runs),
+// each run as its occupied cells behind a shared pointer. Snapshots taken one after
+// another share every run that was not written in between, so a step costs what the
+// edit before it changed, even on a 512 x 512 stage, and an undo writes back only the
+// runs in which the stage differs from the step.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
-#include "data/stage/cell_layer.h"
-
-class cStage;
 
 // The layers a step holds: 1 blocks, 2 charas, 4 items.
 enum : int { UNDO_MASK_BLOCK = 1, UNDO_MASK_CHARA = 2, UNDO_MASK_ITEM = 4, UNDO_MASK_ALL = 7 };
 // The mask of one edit layer (0 blocks, 1 charas, 2 items); 0 for any other value.
 int UndoMaskOfLayer(int layer);
 
-// One step: a copy of each layer, row pitch x height cells each.
+// The occupied cells of one run of a layer: each with its place in the run. A run
+// without an occupied cell is held as a null pointer.
+template <class T>
+struct sCellRun {
+  std::vector<std::pair<uint32_t, T>> vCell;
+};
+template <class T>
+struct sLayerSnapshot {
+  std::vector<std::shared_ptr<const sCellRun<T>>> vRun;
+};
+
+// One step: a snapshot of each layer (of the stage's width x height cells).
 struct sUndoStep {
-  cCellLayer<cEdBlock> vBlock;
-  cCellLayer<cEdChara> vChara;
-  cCellLayer<cEdItem> vItem;
+  sLayerSnapshot<cEdBlock> Block;
+  sLayerSnapshot<cEdChara> Chara;
+  sLayerSnapshot<cEdItem> Item;
 };
 
 // One side of the history (undo or redo): its steps, newest first, and their masks;
@@ -33,24 +48,14 @@ struct sUndoSide {
   int nCount = 0;
 };
 
-// The three layers of a stage or of a step, and the part of the grid that holds cells.
-struct sLayerSet {
-  cCellLayer<cEdBlock>* lpBlock;
-  cCellLayer<cEdChara>* lpChara;
-  cCellLayer<cEdItem>* lpItem;
+// The stage's layers as the history last saw them, and the write-note tokens that tell
+// whether the notes since then are its own.
+struct sUndoPresent {
+  sUndoStep Snapshot;
+  uint64_t nToken[3] = {0, 0, 0};
 };
-sLayerSet LayersOf(cStage& stage);
-sLayerSet LayersOf(sUndoStep& step);
 
-// Copies the cells of the stage's width x height from src to dst (the row pitch's columns
-// beyond the width are not visited): an occupied source cell is copied in full, an empty
-// one only empties the destination cell. The layer of each mask bit is copied.
-void RestoreLayers(const sLayerSet& dst, const sLayerSet& src, int mask, const cStage& shape);
-// Every occupied cell of the masked layers of the stage takes its inheritance again from
-// the palettes as they are now.
-void ReapplyInheritance(cStage& stage, int mask);
-
-// Makes the next allocation points of the history fail (a step being sized or a cell
-// copied into a step): after `skip` that succeed, `failures` throw std::bad_alloc. Tests
+// Makes the next allocation points of the history fail (a step being sized or a step
+// being recorded): after `skip` that succeed, `failures` throw std::bad_alloc. Tests
 // only; (0, 0) ends it.
 void FailUndoAllocationsForTest(int skip, int failures);

@@ -214,7 +214,8 @@ TEST_F(ProjectLoadTest, LastStageReopensOrGivesAnEmptyStage) {
     // Whichever stage it is, its undo history is sized for it.
     ASSERT_GT(g_Stage.m_nUndoDepth, 0);
     EXPECT_EQ(static_cast<size_t>(g_Stage.m_nUndoDepth), g_StageEditor.m_Undo.vStep.size());
-    EXPECT_EQ(static_cast<size_t>(g_Stage.m_nPitch * g_Stage.m_nHeight), g_StageEditor.m_Undo.vStep[0].vChara.size());
+    EXPECT_EQ(static_cast<size_t>(g_Stage.m_nPitch * g_Stage.m_nHeight / 64),
+              g_StageEditor.m_Undo.vStep[0].Chara.vRun.size());
   }
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
 }

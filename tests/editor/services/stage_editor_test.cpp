@@ -202,6 +202,76 @@ TEST_F(StageEditorTest, RestoredCellsTakeThePalettesAsTheyAreNow) {
   EXPECT_EQ(0, stage.m_vBlock[1].m_sGraphic);
 }
 
+// The graphic numbers of every cell of the stage's three layers.
+std::vector<int> Cells(const cStage& stage) {
+  std::vector<int> v;
+  for (int y = 0; y < stage.m_nHeight; ++y) {
+    for (int x = 0; x < stage.m_nWidth; ++x) {
+      const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+      v.push_back(stage.m_vBlock[i].m_sGraphic);
+      v.push_back(stage.m_vChara[i].m_sGraphic);
+      v.push_back(stage.m_vItem[i].m_sGraphic);
+    }
+  }
+  return v;
+}
+
+// Steps share what did not change: random edits of random masks, each recorded, are
+// undone and redone one by one and compared with the stage as it was, on grids whose
+// runs of 64 cells fill a row (40 wide, pitch 64) or span two rows with cells beyond the
+// width (20 wide, pitch 32); a second history on the same stage takes the write notes
+// away in between.
+TEST_F(StageEditorTest, StepsShareWhatDidNotChange) {
+  for (int width : {40, 20}) {
+    SCOPED_TRACE(width);
+    stage.SetDefault();
+    Size(width, 15, 9);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+      seed = seed * 214013u + 2531011u;
+      return (seed >> 16) % n;
+    };
+    std::vector<std::vector<int>> states{Cells(stage)};
+    for (int edit = 0; edit < 9; ++edit) {
+      const int mask = 1 + static_cast<int>(next(7));
+      editor.PushUndo(stage, mask);
+      for (int k = 0; k < 1 + static_cast<int>(next(5)); ++k) {
+        const auto i = static_cast<size_t>(stage.CellIndex(static_cast<int>(next(width)), static_cast<int>(next(15))));
+        const auto g = static_cast<int16_t>(next(3));  // 0 empties the cell
+        if (mask & 1) stage.m_vBlock[i].m_sGraphic = g;
+        if (mask & 2) stage.m_vChara[i].m_sGraphic = g;
+        if (mask & 4) stage.m_vItem[i].m_sGraphic = g;
+      }
+      if (edit == 4) {
+        cStageEditor other;
+        other.SetHistoryDepth(stage);  // clears the notes of these edits: this history must look again
+      }
+      states.push_back(Cells(stage));
+    }
+    for (int k = 9; k > 0; --k) {
+      ASSERT_TRUE(editor.Undo(stage));
+      EXPECT_EQ(states[static_cast<size_t>(k - 1)], Cells(stage)) << "undo to " << k - 1;
+    }
+    for (int k = 1; k <= 9; ++k) {
+      ASSERT_TRUE(editor.Redo(stage));
+      EXPECT_EQ(states[static_cast<size_t>(k)], Cells(stage)) << "redo to " << k;
+    }
+  }
+
+  // A one-cell edit of a 512 x 512 stage: the new step shares every run but the cell's.
+  Size(512, 512, 2);
+  editor.PushUndo(stage, UNDO_MASK_ALL);
+  stage.m_vBlock[static_cast<size_t>(stage.CellIndex(300, 200))].m_sGraphic = 1;
+  editor.PushUndo(stage, UNDO_MASK_ALL);
+  const auto& newer = editor.m_Undo.vStep[0].Block.vRun;
+  const auto& older = editor.m_Undo.vStep[1].Block.vRun;
+  ASSERT_EQ(4096u, newer.size());
+  size_t differ = 0;
+  for (size_t r = 0; r < newer.size(); ++r) differ += newer[r] != older[r];
+  EXPECT_EQ(1u, differ);
+  EXPECT_EQ(editor.m_Undo.vStep[0].Chara.vRun, editor.m_Undo.vStep[1].Chara.vRun);
+}
+
 // Records what the state tells the stage window.
 class RecordingView : public iStageEditorView {
  public:
