@@ -276,6 +276,95 @@ bool SelectionKey(cStage& stage, cStageEditor& editor, int key, sCellPoint curso
   return true;
 }
 
+bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift) {
+  if (message == WM_LBUTTONDOWN) editor.PushUndo(stage, UNDO_MASK_ALL);
+  if ((message != WM_LBUTTONDOWN && message != WM_MOUSEMOVE) || !leftHeld) return false;
+  StampPen(stage, editor, cursor, shift);
+  return true;
+}
+
+bool PenLine(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor, bool shift) {
+  if (message == WM_LBUTTONDOWN) {
+    editor.m_ptLine = cursor;
+    editor.m_bDrag = 1;
+    return false;
+  }
+  if (message != WM_LBUTTONUP || !editor.m_bDrag) return false;
+  PushUndoForEdit(stage, editor, shift);
+  PaintLine(stage, editor, editor.m_ptLine, cursor, shift);
+  editor.m_bDrag = 0;
+  return true;
+}
+
+bool PenRect(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift) {
+  if (message == WM_LBUTTONDOWN) {
+    editor.m_ptRect = cursor;
+    editor.m_bDrag = 1;
+  }
+  if ((message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE) && leftHeld && editor.m_bDrag) {
+    const sCellRect rect = DragRect(editor.m_ptRect, cursor);
+    editor.m_nRectWidth = rect.nWidth;
+    editor.m_nRectHeight = rect.nHeight;
+  }
+  if (message != WM_LBUTTONUP || !editor.m_bDrag) return false;
+  PushUndoForEdit(stage, editor, shift);
+  const sCellRect rect = DragRect(editor.m_ptRect, cursor);
+  editor.m_ptRect = {rect.x, rect.y};
+  editor.m_nRectWidth = rect.nWidth;
+  editor.m_nRectHeight = rect.nHeight;
+  PaintRect(stage, editor, rect, shift);
+  editor.m_bDrag = 0;
+  return true;
+}
+
+bool PenFill(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor) {
+  if (message != WM_LBUTTONDOWN) return false;
+  editor.PushUndoForLayer(stage, editor.m_nEditLayer);
+  return FloodFill(stage, editor, cursor);
+}
+
+bool SelectionMouse(const cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor, bool shift) {
+  switch (message) {
+    case WM_RBUTTONDOWN:
+      BeginSelection(editor, cursor);
+      return false;
+    case WM_MOUSEMOVE:
+      DragSelection(editor, cursor);
+      return false;
+    case WM_RBUTTONUP:
+      if (editor.m_nDrawMode != DRAW_SELECT || !editor.m_bDrag) return false;
+      EndSelection(stage, editor, cursor, shift);
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CellDataLayer(const cStage& stage, int layer, sCellPoint cell) {
+  if (!CellInStage(stage, cell.x, cell.y)) return -1;
+  const auto i = static_cast<size_t>(stage.CellIndex(cell.x, cell.y));
+  auto occupied = [&](int l) {
+    switch (l) {
+      case LAYER_BLOCK:
+        return i < stage.m_vBlock.size() && !stage.m_vBlock[i].IsEmpty();
+      case LAYER_CHARA:
+        return i < stage.m_vChara.size() && !stage.m_vChara[i].IsEmpty();
+      case LAYER_ITEM:
+        return i < stage.m_vItem.size() && !stage.m_vItem[i].IsEmpty();
+      default:
+        return false;
+    }
+  };
+  static const int kOrder[3][3] = {{LAYER_BLOCK, LAYER_CHARA, LAYER_ITEM},
+                                   {LAYER_CHARA, LAYER_ITEM, LAYER_BLOCK},
+                                   {LAYER_ITEM, LAYER_CHARA, LAYER_BLOCK}};
+  if (layer < LAYER_BLOCK || layer > LAYER_ITEM) return -1;
+  for (int l : kOrder[layer]) {
+    if (occupied(l)) return l;
+  }
+  return -1;
+}
+
 sEdgeTick EdgeTick(const cStageEditor& editor, const cMouseState& mouse, const sCanvasView& view) {
   sEdgeTick tick;
   const bool inside = mouse.x >= 0 && mouse.y >= 0 && mouse.x < view.nWidth && mouse.y < view.nHeight;

@@ -96,6 +96,28 @@ void FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint c
 // other key or outside a selection.
 bool SelectionKey(cStage& stage, cStageEditor& editor, int key, sCellPoint cursor, bool shift);
 
+// The pen tools' handling of a canvas mouse message (WM_LBUTTONDOWN, WM_MOUSEMOVE,
+// WM_LBUTTONUP) once the window has moved the cursor cell; leftHeld is the mouse record's
+// left button. Each takes its undo step before it paints. True when cells were painted:
+// the window then redraws the palette windows.
+// Normal: on the press a step of all three layers; the pen is stamped on the press and on
+// every move while the button is held.
+bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift);
+// Line: the press anchors it, the release paints it.
+bool PenLine(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor, bool shift);
+// Rectangle: the press anchors it, the drag sizes it, the release tiles it.
+bool PenRect(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift);
+// Fill: on the press, a step of the edit layer and the fill (Shift does not apply).
+bool PenFill(cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor);
+// The right button: WM_RBUTTONDOWN begins a selection, WM_MOUSEMOVE sizes it,
+// WM_RBUTTONUP takes it into the pen. True when a selection ended so.
+bool SelectionMouse(const cStage& stage, cStageEditor& editor, UINT message, sCellPoint cursor, bool shift);
+// The layer whose data window a parameter edit opens for a cell: the edit layer when the
+// cell is occupied there, else the first other layer where it is (from blocks: charas,
+// items; from charas: items, blocks; from items: charas, blocks); -1 when the cell is empty
+// on every layer or lies outside the stage.
+int CellDataLayer(const cStage& stage, int layer, sCellPoint cell);
+
 // What the idle tick does while a drag runs with the pointer beyond the canvas.
 enum eEdgeAction : int {
   EDGE_NONE,         // the pointer is over the canvas, or no drag runs

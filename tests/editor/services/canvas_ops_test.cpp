@@ -262,6 +262,75 @@ TEST_F(CanvasOpsTest, EraseAndTurnASelection) {
   EXPECT_EQ((std::vector<int>{3, 3, 3}), Row(stage.m_vItem, 0, 0, 3));
 }
 
+// The pen tools as the canvas window calls them with its mouse messages: one undo step
+// per stroke, taken before the paint.
+TEST_F(CanvasOpsTest, ToolsTakeOneStepPerStroke) {
+  Size(20, 15);
+  stage.m_nUndoDepth = 5;
+  editor.SetHistoryDepth(stage);
+  editor.m_nEditLayer = 0;
+  SetPens(1, 1, {4});
+  // Normal: the press and the moves while held paint; one step undoes the stroke.
+  EXPECT_TRUE(PenNormal(stage, editor, WM_LBUTTONDOWN, true, {2, 2}, false));
+  EXPECT_TRUE(PenNormal(stage, editor, WM_MOUSEMOVE, true, {3, 2}, false));
+  EXPECT_FALSE(PenNormal(stage, editor, WM_MOUSEMOVE, false, {4, 2}, false));
+  EXPECT_FALSE(PenNormal(stage, editor, WM_LBUTTONUP, false, {4, 2}, false));
+  EXPECT_EQ((std::vector<int>{4, 4, 0}), Row(stage.m_vBlock, 2, 2, 3));
+  EXPECT_EQ(1, editor.m_Undo.nCount);
+  EXPECT_EQ(UNDO_MASK_ALL, editor.m_Undo.vMask[0]);
+
+  // Line: anchored by the press, painted on the release; a release without a drag does
+  // nothing.
+  EXPECT_FALSE(PenLine(stage, editor, WM_LBUTTONUP, {6, 5}, false));
+  EXPECT_FALSE(PenLine(stage, editor, WM_LBUTTONDOWN, {2, 5}, false));
+  EXPECT_FALSE(PenLine(stage, editor, WM_MOUSEMOVE, {4, 5}, false));
+  EXPECT_TRUE(PenLine(stage, editor, WM_LBUTTONUP, {6, 5}, false));
+  EXPECT_EQ((std::vector<int>{4, 4, 4, 4, 4}), Row(stage.m_vBlock, 5, 2, 5));
+  EXPECT_EQ(0, editor.m_bDrag);
+  EXPECT_EQ(UNDO_MASK_BLOCK, editor.m_Undo.vMask[0]);
+
+  // Rectangle: the drag sizes it, the release tiles it from its top-left corner.
+  EXPECT_FALSE(PenRect(stage, editor, WM_LBUTTONDOWN, true, {5, 10}, false));
+  EXPECT_FALSE(PenRect(stage, editor, WM_MOUSEMOVE, true, {2, 8}, false));
+  EXPECT_EQ(4, editor.m_nRectWidth);
+  EXPECT_EQ(3, editor.m_nRectHeight);
+  EXPECT_TRUE(PenRect(stage, editor, WM_LBUTTONUP, false, {2, 8}, true));
+  EXPECT_EQ(2, editor.m_ptRect.x);
+  EXPECT_EQ(8, editor.m_ptRect.y);
+  EXPECT_EQ((std::vector<int>{0, 4, 4, 4, 4, 0}), Row(stage.m_vItem, 9, 1, 6));  // Shift: every layer
+  EXPECT_EQ(UNDO_MASK_ALL, editor.m_Undo.vMask[0]);
+
+  // Fill: only the press, with a step of the edit layer.
+  editor.m_nEditLayer = 2;
+  EXPECT_FALSE(PenFill(stage, editor, WM_MOUSEMOVE, {0, 0}));
+  EXPECT_TRUE(PenFill(stage, editor, WM_LBUTTONDOWN, {0, 0}));
+  EXPECT_EQ(UNDO_MASK_ITEM, editor.m_Undo.vMask[0]);
+  EXPECT_EQ(4, Graphic(2, 19, 14));
+  EXPECT_EQ(4, editor.m_Undo.nCount);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(editor.Undo(stage));
+  EXPECT_EQ(std::vector<int>(20, 0), Row(stage.m_vBlock, 2, 0, 20));
+
+  // The right button's selection ends on its release.
+  EXPECT_FALSE(SelectionMouse(stage, editor, WM_RBUTTONDOWN, {1, 1}, false));
+  EXPECT_FALSE(SelectionMouse(stage, editor, WM_MOUSEMOVE, {2, 3}, false));
+  EXPECT_TRUE(SelectionMouse(stage, editor, WM_RBUTTONUP, {2, 3}, false));
+  EXPECT_EQ(6u, editor.m_vPenItem.size());
+  EXPECT_FALSE(SelectionMouse(stage, editor, WM_RBUTTONUP, {2, 3}, false));
+
+  // The layer a parameter edit opens.
+  stage.m_vChara[static_cast<size_t>(stage.CellIndex(7, 7))].m_sGraphic = 1;
+  stage.m_vItem[static_cast<size_t>(stage.CellIndex(7, 7))].m_sGraphic = 1;
+  stage.m_vBlock[static_cast<size_t>(stage.CellIndex(8, 7))].m_sGraphic = 1;
+  struct Case {
+    int layer, x, y, expected;
+  };
+  const Case cases[] = {{0, 7, 7, 1}, {1, 7, 7, 1},  {2, 7, 7, 2},  {1, 8, 7, 0},
+                        {2, 8, 7, 0}, {0, 9, 7, -1}, {0, 20, 7, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, CellDataLayer(stage, c.layer, {c.x, c.y})) << c.layer << " " << c.x << "," << c.y;
+  }
+}
+
 TEST_F(CanvasOpsTest, CursorEdgeTickWheelAndFirstView) {
   Size(30, 20);
   const sCanvasView view{640, 480, 20, 5};
