@@ -4,6 +4,7 @@
 // special character bitmaps, and the stage that was open at the end of the last run.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "data/database/media_records.h"
@@ -17,12 +18,13 @@ extern const BMPLOADDATA g_EditorBmpTable[EDITOR_BMP_COUNT];
 // The colour table of "bmp\plt\Palette2.bmp", used when converting bitmaps.
 RGBQUAD* ConvPalette();
 
-// The open stage of the editing state: whether a stage is open, and its path.
+// The open stage of the stage editing state (its open flag and path), under the names
+// the start-up code reads them by.
 struct sOpenStage {
-  int bOpen = 0;
-  cStr strPath;
+  int32_t& bOpen;
+  cStr& strPath;
 };
-sOpenStage& OpenStage();
+sOpenStage OpenStage();
 
 // Loads the whole project of the current folder into the global data objects; false
 // after the first file that cannot be read, with its message shown.
@@ -31,7 +33,8 @@ bool LoadProject();
 // with "%s の読み込みに失敗！" at the first file that cannot be loaded.
 bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaExc>& list);
 // Opens the stage at path (an empty path opens none); when it cannot be loaded the
-// global stage becomes an empty 32 x 32 stage. True when the stage was loaded.
+// global stage becomes an empty 32 x 32 stage. Either way the undo history is then sized
+// for the stage. True when the stage was loaded.
 bool OpenLastStage(const cStr& path);
 // Frees every bitmap that project loading made.
 void ReleaseProjectBitmaps();
