@@ -97,7 +97,7 @@ void ChannelClose(sChannelEnd& end) {
   end = sChannelEnd{};
 }
 
-std::vector<uint8_t> EncodeChannelNotice(const std::string& token, DWORD dwData, int32_t value) {
+std::vector<uint8_t> EncodeChannelFrame(const std::string& token, DWORD dwData, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> frame;
   auto put32 = [&frame](uint32_t v) {
     for (int i = 0; i < 4; ++i) frame.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -105,9 +105,15 @@ std::vector<uint8_t> EncodeChannelNotice(const std::string& token, DWORD dwData,
   put32(static_cast<uint32_t>(token.size()));
   frame.insert(frame.end(), token.begin(), token.end());
   put32(dwData);
-  put32(CHANNEL_NOTICE_SIZE);
-  put32(static_cast<uint32_t>(value));
+  put32(static_cast<uint32_t>(data.size()));
+  frame.insert(frame.end(), data.begin(), data.end());
   return frame;
+}
+
+std::vector<uint8_t> EncodeChannelNotice(const std::string& token, DWORD dwData, int32_t value) {
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+  return EncodeChannelFrame(token, dwData, data);
 }
 
 bool ChannelSendNotice(const sChannelEnd& end, DWORD dwData, int32_t value) {

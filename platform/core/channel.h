@@ -53,6 +53,8 @@ constexpr DWORD CHANNEL_NOTICE_ENDED = 0;
 constexpr DWORD CHANNEL_NOTICE_STARTED = 1;
 constexpr DWORD CHANNEL_NOTICE_SIZE = 4;
 
+// One frame of any data; a notice is a frame of the 4 bytes of its value.
+std::vector<uint8_t> EncodeChannelFrame(const std::string& token, DWORD dwData, const std::vector<uint8_t>& data);
 std::vector<uint8_t> EncodeChannelNotice(const std::string& token, DWORD dwData, int32_t value);
 // Sends one notice frame; false when the other end is gone.
 bool ChannelSendNotice(const sChannelEnd& end, DWORD dwData, int32_t value);

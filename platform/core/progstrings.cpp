@@ -89,8 +89,7 @@ bool FindProgramString(const uint8_t* table, size_t size, uint32_t id, std::stri
   return true;
 }
 
-bool FindElfSection(const ElfImageRead& read, uint64_t imageSize, const char* name, uint64_t& offset,
-                    uint64_t& size) {
+bool FindElfSection(const ElfImageRead& read, uint64_t imageSize, const char* name, uint64_t& offset, uint64_t& size) {
   offset = size = 0;
   uint8_t header[64];
   if (imageSize < 52 || !read(0, header, 52)) return false;

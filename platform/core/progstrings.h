@@ -26,8 +26,7 @@ using ElfImageRead = std::function<bool(uint64_t offset, void* out, size_t size)
 // The place of the named section in an ELF image (32 or 64 bits, either byte order) of
 // imageSize bytes; false for anything that is not an ELF image with that section inside
 // it (every offset and count is checked against the image).
-bool FindElfSection(const ElfImageRead& read, uint64_t imageSize, const char* name, uint64_t& offset,
-                    uint64_t& size);
+bool FindElfSection(const ElfImageRead& read, uint64_t imageSize, const char* name, uint64_t& offset, uint64_t& size);
 // String id of a program image held in memory.
 bool ReadProgramStringFromImage(const uint8_t* image, size_t size, uint32_t id, std::string& text);
 // String id of a program file (a path of the system, relative to the current folder or

@@ -26,10 +26,12 @@ struct ElfImageLayout {
 inline std::vector<unsigned char> MakeElfImage(const ElfImageSpec& spec, ElfImageLayout* layout = nullptr) {
   std::vector<unsigned char> image(spec.wide ? 64 : 52, 0);
   auto put = [&](size_t at, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) image[at + static_cast<size_t>(spec.big ? bytes - 1 - i : i)] = (v >> (8 * i)) & 0xFF;
+    for (int i = 0; i < bytes; ++i)
+      image[at + static_cast<size_t>(spec.big ? bytes - 1 - i : i)] = (v >> (8 * i)) & 0xFF;
   };
-  const unsigned char ident[] = {0x7F, 'E', 'L', 'F', static_cast<unsigned char>(spec.wide ? 2 : 1),
-                                 static_cast<unsigned char>(spec.big ? 2 : 1), 1};
+  const unsigned char ident[] = {
+      0x7F, 'E', 'L', 'F', static_cast<unsigned char>(spec.wide ? 2 : 1), static_cast<unsigned char>(spec.big ? 2 : 1),
+      1};
   std::copy(std::begin(ident), std::end(ident), image.begin());
   put(16, 2, 2);  // an executable
   // The section name table goes last.

@@ -60,7 +60,8 @@ class PlayLinkTest : public ::testing::Test {
 
 TEST(PlayLink, TheGamesCommandLine) {
   using Args = std::vector<std::string>;
-  EXPECT_EQ(TestPlayArguments("game", "data\\stg4\\a b.stg4_691"), (Args{"game", "--show", "5", "data\\stg4\\a b.stg4_691"}));
+  EXPECT_EQ(TestPlayArguments("game", "data\\stg4\\a b.stg4_691"),
+            (Args{"game", "--show", "5", "data\\stg4\\a b.stg4_691"}));
   EXPECT_EQ(TestPlayArguments("game", ""), (Args{"game", "--show", "5"}));
   EXPECT_EQ(TestPlayArguments("game", "-x.stg4_691"), (Args{"game", "--show", "5", "--", "-x.stg4_691"}));
 }

@@ -66,7 +66,13 @@ TEST(ChildProcess, StartsWithTheArgumentVectorTheFolderAndOnlyTheChannel) {
   ASSERT_GE(leaked, 0);
 
   sChildStart start;
-  start.argv = {QM_FAKE_GAME, "report", "--show", "5", "data\\stg4\\a b.stg4_691", "$(touch x); rm -rf ~ &", "",
+  start.argv = {QM_FAKE_GAME,
+                "report",
+                "--show",
+                "5",
+                "data\\stg4\\a b.stg4_691",
+                "$(touch x); rm -rf ~ &",
+                "",
                 "\"quoted\" 'and' \\back"};
   start.folder = (folder.Path() / "project folder").string();
   sChildProcess child;

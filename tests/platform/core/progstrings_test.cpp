@@ -52,7 +52,8 @@ TEST(ProgramStrings, ImagesWithoutStringOneHaveNone) {
       {"bytes after the last string", {{".qm_strings", kGameTable + "x"}}},
       {"a count beyond the table", {{".qm_strings", EncodeProgramStrings({}).substr(0, 4) + "\xFF\xFF\xFF\x7F"}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(StringOf(MakeElfImage({true, false, false, c.sections}), 1), "(none)") << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(StringOf(MakeElfImage({true, false, false, c.sections}), 1), "(none)") << c.what;
   EXPECT_EQ(StringOf({}, 1), "(none)");
 }
 

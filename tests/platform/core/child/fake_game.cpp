@@ -41,15 +41,7 @@ int Report(int argc, char** argv) {
 }
 
 void SendRaw(const sChannelEnd& end, const std::string& token, uint32_t dwData, uint32_t cbData) {
-  std::vector<uint8_t> frame;
-  auto put32 = [&frame](uint32_t v) {
-    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put32(static_cast<uint32_t>(token.size()));
-  frame.insert(frame.end(), token.begin(), token.end());
-  put32(dwData);
-  put32(cbData);
-  frame.resize(frame.size() + cbData, 0);
+  const std::vector<uint8_t> frame = EncodeChannelFrame(token, dwData, std::vector<uint8_t>(cbData, 0));
   ChannelSend(end, frame.data(), frame.size());
 }
 
