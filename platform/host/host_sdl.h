@@ -13,6 +13,11 @@
 bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync);
 // Handles window events and shows the newest frame. False once the user closed the window.
 bool HostPumpEvents();
+// The window layer's wait for the pumping thread (UiSetHostWait): sleeps until an SDL
+// event comes, HostSdlWake is called (from any thread) or ms pass (INFINITE: no limit).
+// A presented frame and every change the window layer reports to the host wake it too.
+void HostSdlWaitEvents(DWORD ms);
+void HostSdlWake();
 void HostDestroyWindow();
 bool HostWindowOpen();
 // Binds the window to a top-level window of the window layer (0: to none): its keys,
