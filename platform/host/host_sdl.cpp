@@ -1149,18 +1149,19 @@ void HostDestroyWindow() {
 
 bool HostWindowOpen() { return g_win != nullptr; }
 
-void HostSdlWaitEvents(DWORD ms) {
+bool HostSdlWaitEvents(DWORD ms) {
   Window* win = g_win;
   if (!win || win->lost || HostDisplayLost() || g_wakeEvent == 0) {
     // Nothing to wait on in SDL: the pump is looked at again after a while.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, kIdlePumpMs)));
-    return;
+    return false;
   }
   // The event that ended the wait is taken (a peek would leave SDL's end-of-poll mark in
   // front of it, and the pump's next poll would stop there) and handled first by the pump.
   // A second at a time at most: when the display's connection breaks during the wait, SDL
   // goes on waiting for an event that never comes, and the pump must learn of the loss.
   if (!g_hasHeld) g_hasHeld = SDL_WaitEventTimeout(&g_held, static_cast<int>(std::min(ms, kLostCheckMs))) == 1;
+  return g_hasHeld;
 }
 
 void HostSdlWake() { Wake(); }

@@ -194,12 +194,12 @@ bool PumpHost() {
 // events and by the queue's news, rather than pumping every kHostPumpMs. Not inside the
 // pump (a modal loop run by an event it handles): the host's events wait there for the
 // pump to go on, and the thread pumps at intervals as before.
-std::atomic<void (*)(DWORD)> g_hostWait{nullptr};
+std::atomic<bool (*)(DWORD)> g_hostWait{nullptr};
 
 bool HostWaitsHere() { return g_hostWait.load() && !t_pumping && g_hostPumpThread.load() == GetCurrentThreadId(); }
 
 bool WaitInHost(DWORD waitMs) {
-  void (*wait)(DWORD) = g_hostWait.load();
+  bool (*wait)(DWORD) = g_hostWait.load();
   if (!wait || !HostWaitsHere()) return false;
   wait(waitMs);
   return true;
@@ -1804,7 +1804,7 @@ void UiSetHostPump(void (*pump)()) {
   g_hostPump = pump;
 }
 
-void UiSetHostWait(void (*wait)(DWORD ms), void (*wake)()) {
+void UiSetHostWait(bool (*wait)(DWORD ms), void (*wake)()) {
   g_hostWait = wait;
   SetThreadWaiter(ThreadWaiter{wait ? &WaitInHost : nullptr, wake});
 }

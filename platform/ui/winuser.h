@@ -427,10 +427,11 @@ void UiRedrawNow(HWND hwnd);
 // host wait either).
 void UiSetHostPump(void (*pump)());
 // The host's own wait, for the thread that pumps: it then sleeps in `wait` (until a host
-// event, `wake` from any thread, or the time in ms, INFINITE for none) in place of
-// pumping every 10 ms, and a message posted or sent to it, a quit or a new timer calls
-// `wake`. Set after UiSetHostPump, on the same thread; null wait: none.
-void UiSetHostWait(void (*wait)(DWORD ms), void (*wake)());
+// event, `wake` from any thread, or the time in ms, INFINITE for none; its answer, whether
+// it was woken, is not needed here) in place of pumping every 10 ms, and a message posted
+// or sent to it, a quit or a new timer calls `wake`. Set after UiSetHostPump, on the same
+// thread; null wait: none.
+void UiSetHostWait(bool (*wait)(DWORD ms), void (*wake)());
 // The caret of the focused edit (client coordinates of hwnd): the input method's
 // candidate window is placed under it.
 void UiSetCaretRect(HWND hwnd, RECT r);

@@ -370,17 +370,18 @@ INSTANTIATE_TEST_SUITE_P(WindowedAndFullScreen, GameDialog, ::testing::Values(fa
 // The pumping thread's sleeps in SDL, as the test below watches them.
 struct HostSleeps {
   std::atomic<bool> asleep{false};
-  std::atomic<int> ended{0};  // sleeps that ended
+  std::atomic<int> woken{0};  // sleeps that something ended before their time ran out
   std::atomic<DWORD> lastMs{0};
 };
 HostSleeps g_sleeps;
 
-void SleepInSdl(DWORD ms) {
+bool SleepInSdl(DWORD ms) {
   g_sleeps.lastMs = ms;
   g_sleeps.asleep = true;
-  HostSdlWaitEvents(ms);
+  const bool woken = HostSdlWaitEvents(ms);
   g_sleeps.asleep = false;
-  ++g_sleeps.ended;
+  if (woken) ++g_sleeps.woken;
+  return woken;
 }
 
 // Waits (on another thread) until `ready` holds; false when it never does (the test then
@@ -392,9 +393,9 @@ bool Eventually(Ready ready) {
 }
 
 // The thread that pumps sleeps in SDL until something happens: a frame presented or a
-// message posted from another thread, or its timer falling due (the sleep lasts until
-// then at most). Each ends the sleep; a timer that fires after 20 s guards the test
-// against a wake-up that never comes.
+// message posted from another thread wakes it, and its timer falling due ends the sleep
+// (which lasts until then at most). A timer that fires after 20 s guards the test against
+// a wake-up that never comes.
 TEST_F(SdlWindows, ThePumpingThreadSleepsInSdlUntilAFrameAPostOrATimerWakesIt) {
   if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
   UiSetHostPump([] { HostPumpEvents(); });
@@ -402,13 +403,15 @@ TEST_F(SdlWindows, ThePumpingThreadSleepsInSdlUntilAFrameAPostOrATimerWakesIt) {
   Pump();
   ASSERT_EQ(SetTimer(main_, 1, 20000, nullptr), 1u);
   std::atomic<bool> frameWoke{false};
+  std::atomic<int> beforePost{0};
   std::thread other([&] {
     // Asleep with nothing left in SDL's queue: only the frame can end this sleep.
     if (!Eventually([] { return g_sleeps.asleep.load() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); })) return;
-    int ended = g_sleeps.ended.load();
+    int woken = g_sleeps.woken.load();
     PresentGameFrame();
-    frameWoke = Eventually([&] { return g_sleeps.ended.load() > ended; });
+    frameWoke = Eventually([&] { return g_sleeps.woken.load() > woken; });
     Eventually([] { return g_sleeps.asleep.load(); });
+    beforePost = g_sleeps.woken.load();
     PostMessageA(main_, WM_APP, 0, 0);
   });
   MSG msg{};
@@ -416,6 +419,7 @@ TEST_F(SdlWindows, ThePumpingThreadSleepsInSdlUntilAFrameAPostOrATimerWakesIt) {
   other.join();
   EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
   EXPECT_TRUE(frameWoke);
+  EXPECT_GT(g_sleeps.woken.load(), beforePost.load()) << "the post did not end the sleep";
   // A timer falling due ends the sleep, which lasts no longer than until then.
   ASSERT_EQ(SetTimer(main_, 2, 30, nullptr), 2u);
   ASSERT_EQ(GetMessageA(&msg, main_, 0, 0), TRUE);
