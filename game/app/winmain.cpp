@@ -82,8 +82,8 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   if (thGame.WaitForQueue()) PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0);
   WriteEC("J");
   // The main thread's loop sleeps until there is something to do: the game thread's requests are
-  // messages sent or posted to the window, and the host's window events are looked at
-  // whenever the wait for a message runs out (active or not).
+  // messages sent or posted to the window, and the host's window events and presented
+  // frames wake it as they come (active or not).
   MSG msg{};
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);

@@ -59,18 +59,13 @@ int CountTablesOn() {
   return n;
 }
 
-// Starts proc on the thread object and waits for it. WM_APP is posted until the loop has
-// a queue, so that a later WM_QUIT cannot be lost; the posting stops when the thread has
-// already ended (a loop that refused to start never makes a message call).
+// Starts proc on the thread object and waits for it. WM_APP is posted once the loop has
+// a queue, so that a later WM_QUIT cannot be lost; a loop that refused to start never
+// makes a message call, and the wait for its queue ends when it has ended.
 void RunOnThread(cThread& thread, unsigned (*proc)(void*), cScenePlay& scene, bool announce) {
   scene.m_bInModalWait = 1;
   if (thread.Begin(proc, &scene)) {
-    if (announce) {
-      while (!PostThreadMessageA(thread.m_dwThreadId, WM_APP, 0, 0)) {
-        if (thread.m_hThread == nullptr || WaitForSingleObject(thread.m_hThread, 0) == WAIT_OBJECT_0) break;
-        Sleep(0);
-      }
-    }
+    if (announce && thread.WaitForQueue()) PostThreadMessageA(thread.m_dwThreadId, WM_APP, 0, 0);
     thread.Wait();
   } else {
     WriteReport("the pause thread could not start\n");

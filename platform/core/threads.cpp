@@ -34,9 +34,21 @@ struct ThreadQueue {
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quitPending = false;
   int quitCode = 0;
-  bool closed = false;  // the thread ended: nothing more is accepted
-  bool woken = false;   // WakeThread: ask the generated-message source again
+  bool closed = false;                    // the thread ended: nothing more is accepted
+  bool woken = false;                     // WakeThread: ask the generated-message source again
+  ThreadWaiter waiter{nullptr, nullptr};  // the thread's own way of sleeping (SetThreadWaiter)
+
+  // Wakes the waiting thread (under the lock); returns the waiter's wake, which the caller
+  // calls once the lock is released.
+  void (*Notify())() {
+    changed.notify_all();
+    return waiter.wait ? waiter.wake : nullptr;
+  }
 };
+
+void CallWake(void (*wake)()) {
+  if (wake) wake();
+}
 
 class cThreadObject : public cKernelObject {
  public:
@@ -204,10 +216,14 @@ LRESULT CallHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool Post(ThreadQueue& queue, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG msg{hwnd, message, wParam, lParam, timeGetTime(), {0, 0}};
-  std::lock_guard<std::mutex> guard(queue.lock);
-  if (queue.closed) return false;
-  queue.posted.push_back(msg);
-  queue.changed.notify_all();
+  void (*wake)() = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(queue.lock);
+    if (queue.closed) return false;
+    queue.posted.push_back(msg);
+    wake = queue.Notify();
+  }
+  CallWake(wake);
   return true;
 }
 
@@ -391,10 +407,14 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PostQuitMessage(int exitCode) {
   ThreadQueue& queue = OwnQueue();
-  std::lock_guard<std::mutex> guard(queue.lock);
-  queue.quitPending = true;
-  queue.quitCode = exitCode;
-  queue.changed.notify_all();
+  void (*wake)() = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(queue.lock);
+    queue.quitPending = true;
+    queue.quitCode = exitCode;
+    wake = queue.Notify();
+  }
+  CallWake(wake);
 }
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags) {
@@ -438,6 +458,14 @@ void WaitForMatch(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool re
     auto arrived = [&] {
       return queue.posted.size() != postedBefore || !queue.sent.empty() || queue.quitPending || queue.woken;
     };
+    if (arrived()) continue;
+    // A waiter of its own sleeps outside the lock: what arrives from here on also calls
+    // its wake, so nothing is missed in between.
+    if (bool (*wait)(DWORD) = queue.waiter.wait) {
+      guard.unlock();
+      if (wait(waitMs)) continue;
+      guard.lock();
+    }
     if (waitMs == INFINITE) {
       queue.changed.wait(guard, arrived);
     } else {
@@ -517,12 +545,14 @@ bool SendMessageToThread(DWORD threadId, HWND window, UINT message, WPARAM wPara
   sent->wParam = wParam;
   sent->lParam = lParam;
   sent->sender = t_state.queue;
+  void (*wake)() = nullptr;
   {
     std::lock_guard<std::mutex> guard(target->lock);
     if (target->closed) return false;
     target->sent.push_back(sent);
-    target->changed.notify_all();
+    wake = target->Notify();
   }
+  CallWake(wake);
   // While waiting, serve what others send to this thread.
   std::unique_lock<std::mutex> guard(own.lock);
   while (!sent->done) {
@@ -562,7 +592,18 @@ void SetGeneratedMessageSource(GeneratedMessageSource source) { Reg().generated.
 void WakeThread(DWORD threadId) {
   std::shared_ptr<ThreadQueue> queue = FindQueue(threadId);
   if (!queue) return;
-  std::lock_guard<std::mutex> guard(queue->lock);
-  queue->woken = true;
-  queue->changed.notify_all();
+  void (*wake)() = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(queue->lock);
+    queue->woken = true;
+    wake = queue->Notify();
+  }
+  CallWake(wake);
+}
+
+void SetThreadWaiter(const ThreadWaiter& waiter) {
+  if (!waiter.wait && !t_state.queue) return;  // none to remove
+  ThreadQueue& queue = OwnQueue();
+  std::lock_guard<std::mutex> guard(queue.lock);
+  queue.waiter = waiter.wait ? waiter : ThreadWaiter{nullptr, nullptr};
 }

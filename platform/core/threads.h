@@ -120,3 +120,16 @@ void SetGeneratedMessageSource(GeneratedMessageSource source);
 // Wakes a thread waiting in GetMessageA so that it asks the source again (a window of
 // it became invalid, a timer was set, input arrived).
 void WakeThread(DWORD threadId);
+
+// A thread that must also wait for something outside its queue (the window events of a
+// host) sleeps its own way: while installed, its message waits call `wait` with the time
+// the source asked for (INFINITE: until woken) in place of sleeping on the queue, and
+// everything that would wake it there (a post, a send, a quit, WakeThread) also calls
+// `wake`, from the waking thread, after the queue took the news. `wait` returns true when
+// it waited (it may return early: the queue is looked at again), false to let the queue's
+// own sleep serve this time. For the calling thread; a null `wait` removes it.
+struct ThreadWaiter {
+  bool (*wait)(DWORD waitMs);
+  void (*wake)();
+};
+void SetThreadWaiter(const ThreadWaiter& waiter);

@@ -26,17 +26,20 @@ Icons& I() {
 
 void HostSetWindowIcon(HostWindowId id, const std::uint32_t* argb, int width, int height) {
   Icons& all = I();
-  std::lock_guard<std::mutex> guard(all.lock);
-  Icon& icon = all.icons[id];
-  if (argb && width > 0 && height > 0) {
-    icon.pixels.assign(argb, argb + static_cast<size_t>(width) * static_cast<size_t>(height));
-    icon.width = width;
-    icon.height = height;
-  } else {
-    icon.pixels.clear();
-    icon.width = icon.height = 0;
+  {
+    std::lock_guard<std::mutex> guard(all.lock);
+    Icon& icon = all.icons[id];
+    if (argb && width > 0 && height > 0) {
+      icon.pixels.assign(argb, argb + static_cast<size_t>(width) * static_cast<size_t>(height));
+      icon.width = width;
+      icon.height = height;
+    } else {
+      icon.pixels.clear();
+      icon.width = icon.height = 0;
+    }
+    icon.serial = ++all.serial;
   }
-  icon.serial = ++all.serial;
+  HostWakeShow();
 }
 
 bool HostGetWindowIconSince(HostWindowId id, std::uint64_t& serial, std::vector<std::uint32_t>& argb, int& width,

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/host/host_windows.h"
+
 namespace {
 std::mutex g_lock;
 HostTextInputRect g_rect;
@@ -13,13 +15,16 @@ std::atomic<int> g_cursorShape{0};
 }  // namespace
 
 void HostSetTextInputRect(const HostTextInputRect& rect) {
-  std::lock_guard<std::mutex> g(g_lock);
-  if (rect.window == g_rect.window && rect.x == g_rect.x && rect.y == g_rect.y && rect.width == g_rect.width &&
-      rect.height == g_rect.height) {
-    return;
+  {
+    std::lock_guard<std::mutex> g(g_lock);
+    if (rect.window == g_rect.window && rect.x == g_rect.x && rect.y == g_rect.y && rect.width == g_rect.width &&
+        rect.height == g_rect.height) {
+      return;
+    }
+    g_rect = rect;
+    ++g_serial;
   }
-  g_rect = rect;
-  ++g_serial;
+  HostWakeShow();
 }
 
 HostTextInputRect HostGetTextInputRect(std::uint64_t* serial) {
@@ -31,8 +36,12 @@ HostTextInputRect HostGetTextInputRect(std::uint64_t* serial) {
 void HostSetDeliversText(bool delivers) { g_deliversText = delivers; }
 bool HostDeliversText() { return g_deliversText; }
 
-void HostSetCursorShown(bool shown) { g_cursorShown = shown; }
+void HostSetCursorShown(bool shown) {
+  if (g_cursorShown.exchange(shown) != shown) HostWakeShow();
+}
 bool HostCursorShown() { return g_cursorShown; }
 
-void HostSetCursorShape(int shape) { g_cursorShape = shape; }
+void HostSetCursorShape(int shape) {
+  if (g_cursorShape.exchange(shape) != shape) HostWakeShow();
+}
 int HostCursorShape() { return g_cursorShape; }

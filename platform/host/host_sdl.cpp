@@ -105,6 +105,22 @@ void Destroyed(HostWindowId id) {
 
 const HostWindowBackend kBackend{nullptr, nullptr, &Destroyed};
 
+constexpr DWORD kIdlePumpMs = 10;     // how long a wait without SDL lasts at most
+constexpr DWORD kLostCheckMs = 1000;  // how long a wait in SDL lasts at most
+
+// The event that ended the pumping thread's wait, for its next pump (that thread only).
+SDL_Event g_held{};
+bool g_hasHeld = false;
+
+bool NextEvent(SDL_Event& e) {
+  if (g_hasHeld) {
+    g_hasHeld = false;
+    e = g_held;
+    return true;
+  }
+  return SDL_PollEvent(&e) != 0;
+}
+
 // Whether an accelerated renderer draws through OpenGL on a software rasteriser (a
 // machine without a graphics card).
 bool IsSoftwareGl(SDL_Renderer* renderer) {
@@ -836,14 +852,34 @@ bool GetClipboardText(std::string& utf8) {
 
 const HostClipboard kClipboard{&SetClipboardText, &GetClipboardText};
 
+// The thread that pumps is woken by an event of our own, pushed once until the pump
+// takes it (under g_life, with the window open: SDL is up).
+Uint32 g_wakeEvent = 0;
+std::atomic<bool> g_wakePending{false};
+
+void WakeLocked() {
+  if (!g_win || g_wakeEvent == 0 || HostDisplayLost() || g_wakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = g_wakeEvent;
+  if (SDL_PushEvent(&e) != 1) g_wakePending = false;
+}
+
+void Wake() {
+  std::lock_guard<std::mutex> life(g_life);
+  WakeLocked();
+}
+
 // A new frame is in the store: the main thread takes it from there as it shows it.
 void PresentHook(int, int) {
   std::lock_guard<std::mutex> life(g_life);
   Window* win = g_win;
   if (!win) return;
-  std::lock_guard<std::mutex> lock(win->mutex);
-  win->newFrame = true;
-  win->presented = true;
+  {
+    std::lock_guard<std::mutex> lock(win->mutex);
+    win->newFrame = true;
+    win->presented = true;
+  }
+  WakeLocked();
 }
 
 // Waits for the next blank: the next tick of the display's refresh clock. A main
@@ -996,10 +1032,17 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
     HostSetDisplaySize(display.w, display.h);
   HostWatchDisplay(win->window);
+  if (g_wakeEvent == 0) {
+    Uint32 first = SDL_RegisterEvents(1);
+    if (first != static_cast<Uint32>(-1)) g_wakeEvent = first;
+  }
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = win;
+    g_wakePending = false;  // a wake-up pushed before the last window went is gone with SDL's queue
   }
+  g_hasHeld = false;
+  HostSetShowWake(&Wake);
   HostSetPresenter(&kPresenter);
   HostSetClipboard(&kClipboard);
   SDL_StartTextInput();
@@ -1025,7 +1068,11 @@ bool HostPumpEvents() {
   bool again = false;
   std::vector<HostEvent> events;
   SDL_Event e;
-  while (!HostDisplayLost() && SDL_PollEvent(&e)) {
+  while (!HostDisplayLost() && NextEvent(e)) {
+    if (e.type == g_wakeEvent) {
+      g_wakePending = false;  // a wake-up from here on pushes again
+      continue;
+    }
     if (e.type == SDL_QUIT) {
       open = false;
       CloseBound();
@@ -1070,6 +1117,7 @@ bool HostPumpEvents() {
 void HostDestroyWindow() {
   Window* win = g_win;
   if (!win) return;
+  HostSetShowWake(nullptr);
   HostSetPresenter(nullptr);
   HostSetClipboard(nullptr);
   const bool lost = win->lost || HostDisplayLost();
@@ -1100,6 +1148,23 @@ void HostDestroyWindow() {
 }
 
 bool HostWindowOpen() { return g_win != nullptr; }
+
+bool HostSdlWaitEvents(DWORD ms) {
+  Window* win = g_win;
+  if (!win || win->lost || HostDisplayLost() || g_wakeEvent == 0) {
+    // Nothing to wait on in SDL: the pump is looked at again after a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, kIdlePumpMs)));
+    return false;
+  }
+  // The event that ended the wait is taken (a peek would leave SDL's end-of-poll mark in
+  // front of it, and the pump's next poll would stop there) and handled first by the pump.
+  // A second at a time at most: when the display's connection breaks during the wait, SDL
+  // goes on waiting for an event that never comes, and the pump must learn of the loss.
+  if (!g_hasHeld) g_hasHeld = SDL_WaitEventTimeout(&g_held, static_cast<int>(std::min(ms, kLostCheckMs))) == 1;
+  return g_hasHeld;
+}
+
+void HostSdlWake() { Wake(); }
 
 void HostSdlBindWindow(HostWindowId id) {
   g_bound.store(id);

@@ -13,6 +13,12 @@
 bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync);
 // Handles window events and shows the newest frame. False once the user closed the window.
 bool HostPumpEvents();
+// The window layer's wait for the pumping thread (UiSetHostWait): sleeps until an SDL
+// event comes, HostSdlWake is called (from any thread) or ms pass (INFINITE: no limit; a
+// second at most in any case). A presented frame and every change the window layer
+// reports to the host wake it too. True when it was woken, false when the time ran out.
+bool HostSdlWaitEvents(DWORD ms);
+void HostSdlWake();
 void HostDestroyWindow();
 bool HostWindowOpen();
 // Binds the window to a top-level window of the window layer (0: to none): its keys,

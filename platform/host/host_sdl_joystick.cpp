@@ -106,6 +106,9 @@ const HostJoysticks kJoysticks{&ReadDevice};
 bool HostSdlOpenJoysticks() {
   std::lock_guard<std::mutex> g(g_lock);
   if (g_open) return true;
+  // The devices are read when asked for (ReadDevice updates them): SDL's event pump then
+  // need not poll them every millisecond, and the window's thread can sleep while idle.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) != 0) return false;
   g_open = true;
   HostSetJoysticks(&kJoysticks);

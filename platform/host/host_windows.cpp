@@ -21,6 +21,7 @@ struct Registry {
   std::atomic<HostEventSink> sink{nullptr};
   int displayW = 0, displayH = 0;
   std::vector<HostWindowId> deviceFullscreen;  // windows a drawing device shows full screen
+  std::atomic<void (*)()> wake{nullptr};
 };
 
 Registry& R() {
@@ -56,6 +57,7 @@ void HostWindowCreated(const HostWindowState& state) {
     backend = R().backend;
   }
   if (backend && backend->created) backend->created(reported);
+  HostWakeShow();
 }
 
 void HostWindowChanged(const HostWindowState& state) {
@@ -71,6 +73,7 @@ void HostWindowChanged(const HostWindowState& state) {
     backend = R().backend;
   }
   if (backend && backend->changed) backend->changed(reported);
+  HostWakeShow();
 }
 
 void HostWindowDestroyed(HostWindowId id) {
@@ -86,6 +89,7 @@ void HostWindowDestroyed(HostWindowId id) {
     backend = R().backend;
   }
   if (backend && backend->destroyed) backend->destroyed(id);
+  HostWakeShow();
 }
 
 std::vector<HostWindowState> HostListWindows() {
@@ -127,18 +131,22 @@ void HostSetDeviceFullscreen(HostWindowId id, bool fullscreen) {
     backend = R().backend;
   }
   if (backend && backend->changed) backend->changed(state);
+  HostWakeShow();
 }
 
 void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height) {
   if (!pixels || width <= 0 || height <= 0) return;
-  std::lock_guard<std::mutex> guard(R().lock);
-  for (Entry& e : R().windows) {
-    if (e.state.id != id) continue;
-    e.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
-    e.width = width;
-    e.height = height;
-    ++e.serial;
+  {
+    std::lock_guard<std::mutex> guard(R().lock);
+    for (Entry& e : R().windows) {
+      if (e.state.id != id) continue;
+      e.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+      e.width = width;
+      e.height = height;
+      ++e.serial;
+    }
   }
+  HostWakeShow();
 }
 
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height) {
@@ -179,6 +187,12 @@ bool HostGetDisplaySize(int& width, int& height) {
   width = R().displayW;
   height = R().displayH;
   return true;
+}
+
+void HostSetShowWake(void (*wake)()) { R().wake.store(wake); }
+
+void HostWakeShow() {
+  if (void (*wake)() = R().wake.load()) wake();
 }
 
 void HostSetEventSink(HostEventSink sink) { R().sink.store(sink); }

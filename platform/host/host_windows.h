@@ -95,6 +95,12 @@ bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vect
 void HostSetDisplaySize(int width, int height);  // 0, 0: none
 bool HostGetDisplaySize(int& width, int& height);
 
+// A back end whose thread sleeps until something happens installs its wake-up here (null:
+// none). Every report that changes what it shows calls it, from the reporting thread: a
+// window made, changed or gone, a new surface, icon, cursor or input-method place.
+void HostSetShowWake(void (*wake)());
+void HostWakeShow();
+
 // Events: the window layer installs the sink; back ends and tests post.
 using HostEventSink = void (*)(const HostEvent& event);
 void HostSetEventSink(HostEventSink sink);

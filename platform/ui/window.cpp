@@ -190,10 +190,25 @@ bool PumpHost() {
   return true;
 }
 
+// The host's wait (UiSetHostWait): the pumping thread sleeps there, woken by the host's
+// events and by the queue's news, rather than pumping every kHostPumpMs. Not inside the
+// pump (a modal loop run by an event it handles): the host's events wait there for the
+// pump to go on, and the thread pumps at intervals as before.
+std::atomic<bool (*)(DWORD)> g_hostWait{nullptr};
+
+bool HostWaitsHere() { return g_hostWait.load() && !t_pumping && g_hostPumpThread.load() == GetCurrentThreadId(); }
+
+bool WaitInHost(DWORD waitMs) {
+  bool (*wait)(DWORD) = g_hostWait.load();
+  if (!wait || !HostWaitsHere()) return false;
+  wait(waitMs);
+  return true;
+}
+
 bool Generate(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs) {
   bool pumped = PumpHost();
   bool got = GenerateLayer(msg, filter, filterMin, filterMax, remove, waitMs);
-  if (!got && pumped) *waitMs = std::min<DWORD>(*waitMs, kHostPumpMs);
+  if (!got && pumped && !HostWaitsHere()) *waitMs = std::min<DWORD>(*waitMs, kHostPumpMs);
   return got;
 }
 
@@ -1784,11 +1799,16 @@ BOOL MessageBeep(UINT) { return TRUE; }
 
 void UiSetHostPump(void (*pump)()) {
   Install();
+  if (!pump) UiSetHostWait(nullptr, nullptr);
   g_hostPumpThread = pump ? GetCurrentThreadId() : 0;
   g_hostPump = pump;
 }
 
 void UiPumpHostNow() { PumpHost(); }
+void UiSetHostWait(bool (*wait)(DWORD ms), void (*wake)()) {
+  g_hostWait = wait;
+  SetThreadWaiter(ThreadWaiter{wait ? &WaitInHost : nullptr, wake});
+}
 
 namespace ui {
 bool HostPumpInstalled() { return g_hostPump.load() != nullptr; }

@@ -423,12 +423,19 @@ bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& widt
 // Paints every invalid window of the tree now, parents before children.
 void UiRedrawNow(HWND hwnd);
 // The host's event pump, run by the calling thread each time it looks for messages
-// (also inside modal loops) and at least every 10 ms while it waits; null: none.
+// (also inside modal loops) and at least every 10 ms while it waits; null: none (and no
+// host wait either).
 void UiSetHostPump(void (*pump)());
 // Runs the host's pump once now when the calling thread is the host's, so that a change
 // (the cursor's shape, a window just painted) reaches the screen while the thread works
 // without looking for messages.
 void UiPumpHostNow();
+// The host's own wait, for the thread that pumps: it then sleeps in `wait` (until a host
+// event, `wake` from any thread, or the time in ms, INFINITE for none; its answer, whether
+// it was woken, is not needed here) in place of pumping every 10 ms, and a message posted
+// or sent to it, a quit or a new timer calls `wake`. Set after UiSetHostPump, on the same
+// thread; null wait: none.
+void UiSetHostWait(bool (*wait)(DWORD ms), void (*wake)());
 // The caret of the focused edit (client coordinates of hwnd): the input method's
 // candidate window is placed under it.
 void UiSetCaretRect(HWND hwnd, RECT r);

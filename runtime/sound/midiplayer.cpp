@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/core/threads.h"
-#include "platform/core/time.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 
@@ -80,8 +79,8 @@ void cMidiPlayer::Open() {
   }
   m_hThread = CreateThread(nullptr, 0, MidiThreadProc, this, 0, &m_dwThreadId);
   // The stream sends to the thread's queue, which exists once the thread has asked for
-  // its first message.
-  while (m_hThread && !PostThreadMessageA(m_dwThreadId, WM_APP, 0, 0)) Sleep(1);
+  // its first message (its loop only ends on WM_QUIT, so the wait always ends there).
+  if (m_hThread) WaitForThreadQueue(m_hThread, INFINITE);
   UINT device = MIDI_MAPPER;
   MMRESULT r = midiStreamOpen(&m_hStream, &device, 1, m_dwThreadId, 0, CALLBACK_THREAD);
   if (r != MMSYSERR_NOERROR) LogError("Open", r);

@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
   SetWindowPos(sheet, nullptr, x + (fr.right - fr.left) + 10, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(frame)));
   UiSetHostPump(&Pump);
+  UiSetHostWait(&HostSdlWaitEvents, &HostSdlWake);
   ShowWindow(frame, SW_SHOW);
   SetActiveWindow(frame);
   // The shortcuts the menu shows, while the frame is the active window.

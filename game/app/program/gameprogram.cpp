@@ -38,6 +38,7 @@ bool OpenGameWindow(HWND hwnd) {
   HostSdlOpenJoysticks();
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)));
   UiSetHostPump([] { HostPumpEvents(); });
+  UiSetHostWait(&HostSdlWaitEvents, &HostSdlWake);
   // From now on the window layer's own boxes show on the display and wait for the person.
   SetMessageBoxesOnScreen(true);
   return true;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -399,6 +402,94 @@ TEST(Messages, WaitForMessageServesSendsAndReturnsOnAPostLeavingItQueued) {
   EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
   EXPECT_EQ(w.found.message, WM_APP + 3u);
   CloseHandle(h);
+}
+
+// A thread's own way of sleeping, as a host's event wait is: it sleeps until woken (a wake
+// before the sleep counts, as a host's queued event does), and notes when a wake-up it
+// waited for never came.
+struct OwnSleep {
+  std::mutex lock;
+  std::condition_variable changed;
+  int sleeps = 0;  // calls of Sleep so far
+  int wakes = 0;   // wake-ups not yet taken by a sleep
+  bool missed = false;
+  bool decline = false;  // answer false: the queue's own sleep serves
+  int declined = 0;
+} g_own;
+
+bool OwnSleepWait(DWORD) {
+  std::unique_lock<std::mutex> guard(g_own.lock);
+  if (g_own.decline) {
+    ++g_own.declined;
+    g_own.changed.notify_all();
+    return false;
+  }
+  ++g_own.sleeps;
+  g_own.changed.notify_all();
+  // A safety net against a hang, not a measure: every wake-up here comes from a step of
+  // the test.
+  if (!g_own.changed.wait_for(guard, std::chrono::seconds(20), [] { return g_own.wakes > 0; })) g_own.missed = true;
+  g_own.wakes = 0;
+  return true;
+}
+
+void OwnSleepWake() {
+  std::lock_guard<std::mutex> guard(g_own.lock);
+  ++g_own.wakes;
+  g_own.changed.notify_all();
+}
+
+// Blocks until the worker has gone to sleep its own way `count` times in all.
+void WaitForOwnSleeps(int count) {
+  std::unique_lock<std::mutex> guard(g_own.lock);
+  g_own.changed.wait(guard, [&] { return g_own.sleeps >= count; });
+}
+
+DWORD LoopWithOwnSleep(void* arg) {
+  auto* c = static_cast<Collector*>(arg);
+  SetThreadWaiter(ThreadWaiter{&OwnSleepWait, &OwnSleepWake});
+  c->ready = true;
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) c->got.push_back(msg);
+  SetThreadWaiter(ThreadWaiter{nullptr, nullptr});
+  return 0;
+}
+
+// A thread with a waiter of its own sleeps there, and a post, a send, WakeThread and a quit
+// each wake it; one that declines leaves the queue's own sleep to serve.
+TEST(Messages, AThreadSleepingItsOwnWayIsWokenByEveryNews) {
+  SentHandlerGuard handler;
+  Collector c;
+  DWORD id = 0;
+  HANDLE h = CreateThread(nullptr, 0, LoopWithOwnSleep, &c, 0, &id);
+  ASSERT_NE(h, nullptr);
+  WaitForOwnSleeps(1);
+  EXPECT_TRUE(PostThreadMessageA(id, WM_APP + 1, 0, 0));
+  WaitForOwnSleeps(2);  // it took the post and sleeps again
+  LRESULT answer = 0;
+  EXPECT_TRUE(SendMessageToThread(id, nullptr, WM_USER, 3, 0, &answer));
+  EXPECT_EQ(answer, static_cast<LRESULT>(WM_USER + 3));
+  WaitForOwnSleeps(3);
+  WakeThread(id);
+  WaitForOwnSleeps(4);
+  {
+    std::lock_guard<std::mutex> guard(g_own.lock);
+    g_own.decline = true;
+  }
+  EXPECT_TRUE(PostThreadMessageA(id, WM_APP + 2, 0, 0));
+  {
+    // It took the post and sleeps on its queue now: the quit reaches it there.
+    std::unique_lock<std::mutex> guard(g_own.lock);
+    g_own.changed.wait(guard, [] { return g_own.declined > 0; });
+  }
+  EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(h);
+  ASSERT_EQ(c.got.size(), 2u);
+  EXPECT_EQ(c.got[0].message, WM_APP + 1u);
+  EXPECT_EQ(c.got[1].message, WM_APP + 2u);
+  std::lock_guard<std::mutex> guard(g_own.lock);
+  EXPECT_FALSE(g_own.missed);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
@@ -339,7 +341,9 @@ class GameDialog : public SdlWindows, public ::testing::WithParamInterface<bool>
 TEST_P(GameDialog, AModalDialogOverPresentedFramesIsAnsweredWithTheMouse) {
   const bool fullscreen = GetParam();
   if (!Open(fullscreen)) GTEST_SKIP() << "no SDL video driver";
+  // Wired as the game wires it: between events the thread sleeps in SDL.
   UiSetHostPump([] { HostPumpEvents(); });
+  UiSetHostWait(&HostSdlWaitEvents, &HostSdlWake);
   PresentGameFrame();
   Pump();
   g_run = ModalRun{};
@@ -362,6 +366,69 @@ TEST_P(GameDialog, AModalDialogOverPresentedFramesIsAnsweredWithTheMouse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowedAndFullScreen, GameDialog, ::testing::Values(false, true));
+
+// The pumping thread's sleeps in SDL, as the test below watches them.
+struct HostSleeps {
+  std::atomic<bool> asleep{false};
+  std::atomic<int> woken{0};  // sleeps that something ended before their time ran out
+  std::atomic<DWORD> lastMs{0};
+};
+HostSleeps g_sleeps;
+
+bool SleepInSdl(DWORD ms) {
+  g_sleeps.lastMs = ms;
+  g_sleeps.asleep = true;
+  const bool woken = HostSdlWaitEvents(ms);
+  g_sleeps.asleep = false;
+  if (woken) ++g_sleeps.woken;
+  return woken;
+}
+
+// Waits (on another thread) until `ready` holds; false when it never does (the test then
+// fails instead of hanging).
+template <class Ready>
+bool Eventually(Ready ready) {
+  for (int i = 0; i < 20000 && !ready(); ++i) SDL_Delay(1);
+  return ready();
+}
+
+// The thread that pumps sleeps in SDL until something happens: a frame presented or a
+// message posted from another thread wakes it, and its timer falling due ends the sleep
+// (which lasts until then at most). A timer that fires after 20 s guards the test against
+// a wake-up that never comes.
+TEST_F(SdlWindows, ThePumpingThreadSleepsInSdlUntilAFrameAPostOrATimerWakesIt) {
+  if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
+  UiSetHostPump([] { HostPumpEvents(); });
+  UiSetHostWait(&SleepInSdl, &HostSdlWake);
+  Pump();
+  ASSERT_EQ(SetTimer(main_, 1, 20000, nullptr), 1u);
+  std::atomic<bool> frameWoke{false};
+  std::atomic<int> beforePost{0};
+  std::thread other([&] {
+    // Asleep with nothing left in SDL's queue: only the frame can end this sleep.
+    if (!Eventually([] { return g_sleeps.asleep.load() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); })) return;
+    int woken = g_sleeps.woken.load();
+    PresentGameFrame();
+    frameWoke = Eventually([&] { return g_sleeps.woken.load() > woken; });
+    Eventually([] { return g_sleeps.asleep.load(); });
+    beforePost = g_sleeps.woken.load();
+    PostMessageA(main_, WM_APP, 0, 0);
+  });
+  MSG msg{};
+  ASSERT_EQ(GetMessageA(&msg, main_, 0, 0), TRUE);
+  other.join();
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
+  EXPECT_TRUE(frameWoke);
+  EXPECT_GT(g_sleeps.woken.load(), beforePost.load()) << "the post did not end the sleep";
+  // A timer falling due ends the sleep, which lasts no longer than until then.
+  ASSERT_EQ(SetTimer(main_, 2, 30, nullptr), 2u);
+  ASSERT_EQ(GetMessageA(&msg, main_, 0, 0), TRUE);
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+  EXPECT_EQ(msg.wParam, 2u);
+  EXPECT_LE(g_sleeps.lastMs.load(), 30u);
+  KillTimer(main_, 1);
+  KillTimer(main_, 2);
+}
 
 // A Direct3D device made full screen covers the display with its window, the frame
 // scaled and the display's mode left as it is; a reset takes it back to a window and full
