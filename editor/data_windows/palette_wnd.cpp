@@ -317,7 +317,10 @@ void cPaletteWnd::Redraw() {
   const cStageEditor& editor = g_StageEditor;
   auto frame = [&](int index, int style, int width) {
     if (!back.SetPen(style, width, RGB(255, 255, 255))) return;
-    back.DrawFrame((index % kColumns) * kCell, (index / kColumns - m_nTopRow) * kCell, kCell - 1, kCell - 1);
+    // A pen of two dots covers the dot before the line too: inside the cell either way.
+    const int in = width / 2;
+    back.DrawFrame((index % kColumns) * kCell + in, (index / kColumns - m_nTopRow) * kCell + in, kCell - 1 - in * 2,
+                   kCell - 1 - in * 2);
     back.DeletePen();
   };
   if (editor.m_nCurScope == m_nScope && editor.m_nCurIndex != -1) frame(editor.m_nCurIndex, PS_SOLID, 2);

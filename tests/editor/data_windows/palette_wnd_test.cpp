@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "data/global/globals.h"
+#include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
+#include "platform/gfx/dib.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
@@ -580,6 +582,141 @@ TEST_F(PaletteWndTest, DefaultPlacesAndThePlacementStoredWhenDestroyed) {
   EXPECT_EQ(stage->GetPos().x, 500);
   EXPECT_EQ(stage->GetPos().y, 60);
   EXPECT_EQ(stage->m_nDrawH, height);
+}
+
+}  // namespace
+
+namespace {
+
+// A data window that counts how many live; the windows stay disabled while one is open.
+struct FakeDataWindow : iDataWindow {
+  static inline int alive = 0;
+  static inline int made = 0;
+  static inline bool fail = false;
+  FakeDataWindow() { ++alive; }
+  ~FakeDataWindow() override { --alive; }
+};
+std::unique_ptr<iDataWindow> MakeFake(int, cDlg*, cWndList*) {
+  if (FakeDataWindow::fail) return nullptr;
+  ++FakeDataWindow::made;
+  return std::make_unique<FakeDataWindow>();
+}
+
+TEST_F(PaletteWndTest, ARightClickOpensTheDataWindowOfTheEntry) {
+  Open(6, 6);
+  list.m_Dialogs.push_back(&parent);
+  SetDataWindowMaker(0, &MakeFake);
+  struct Case {
+    const char* name;
+    bool inStage, fail;
+    int index;
+    int made, target, editIndex;
+    bool othersEnabled;
+  };
+  const Case cases[] = {
+      {"a common entry", false, false, 4, 1, EDIT_COMMON_PALETTE, 4, false},
+      {"a stage entry", true, false, 2, 1, EDIT_STAGE_PALETTE, 2, false},
+      {"entry 0 is never edited", false, false, 0, 0, EDIT_CELL, 0, true},
+      {"past the end", false, false, 7, 0, EDIT_CELL, 0, true},
+      {"no data window could be made: the windows work on", false, true, 3, 0, EDIT_COMMON_PALETTE, 3, true},
+  };
+  for (const Case& c : cases) {
+    g_StageEditor.Reset();
+    list.EnableAll(1);
+    FakeDataWindow::made = 0;
+    FakeDataWindow::fail = c.fail;
+    cPaletteWnd& w = c.inStage ? *stage : *common;
+    PointAt(w, c.index % 8, c.index / 8);
+    SendMessageA(w.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    EXPECT_EQ(FakeDataWindow::made, c.made) << c.name;
+    EXPECT_EQ(g_StageEditor.m_nEditTarget, c.target) << c.name;
+    EXPECT_EQ(g_StageEditor.m_nEditIndex, c.editIndex) << c.name;
+    EXPECT_EQ(IsWindowEnabled(parent.m_hWnd) != 0, c.othersEnabled) << c.name;
+    if (c.made) {
+      const V<cEdBlock>& palette = c.inStage ? g_Stage.m_vBlockPalette : g_CommonPalette.m_vBlock;
+      EXPECT_EQ(g_StageEditor.m_lpEditBlock, &palette[static_cast<size_t>(c.index)]) << c.name;
+      EXPECT_EQ(g_StageEditor.m_WorkBlock.m_strName, palette[static_cast<size_t>(c.index)].m_strName) << c.name;
+      EXPECT_EQ(w.DataWindow(0), w.DataWindow(0)) << c.name;
+      EXPECT_NE(w.DataWindow(0), nullptr) << c.name;
+    }
+  }
+  // One data window per kind and palette window: the next replaces it (the failed one
+  // took the common window's), and it goes with the window.
+  EXPECT_EQ(FakeDataWindow::alive, 1);
+  FakeDataWindow::fail = false;
+  common->OpenDataWindow(5);
+  common->OpenDataWindow(4);
+  EXPECT_EQ(FakeDataWindow::alive, 2);
+  common.reset();
+  stage.reset();
+  EXPECT_EQ(FakeDataWindow::alive, 0);
+  SetDataWindowMaker(0, nullptr);
+  list.m_Dialogs.remove(&parent);
+}
+
+TEST_F(PaletteWndTest, TheMoveDialogRunsThroughTheRegistry) {
+  Open(6, 6);
+  Click(*common, 5);
+  cPaletteWnd* handed = nullptr;
+  DialogRegistry().Register(IDD_PALETTE_MOVE, [&](const sListDialogRequest& request) {
+    handed = static_cast<cPaletteWnd*>(request.lpHandedOn);
+    handed->m_lpBlocks->erase(handed->m_lpBlocks->begin() + 2, handed->m_lpBlocks->end());  // what the dialog did
+    return 1;
+  });
+  Command(*common, IDM_PLT_MOVE);
+  DialogRegistry().Unregister(IDD_PALETTE_MOVE);
+  EXPECT_EQ(handed, common.get());
+  // The current entry is gone: the pen is loaded from entry 0.
+  EXPECT_EQ(g_StageEditor.m_nCurIndex, 0);
+  EXPECT_EQ(ScrollRange(*common).second, 0);
+  EXPECT_GT(host.redraws, 0);
+  // Without a registered dialog nothing happens.
+  Command(*common, IDM_PLT_MOVE);
+  EXPECT_EQ(g_CommonPalette.m_vBlock.size(), 2u);
+}
+
+TEST_F(PaletteWndTest, TheCurrentEntryAndTheClipboardsSourceAreFramedAndNamed) {
+  Open(20, 20);
+  auto pixel = [](cPaletteWnd& w, int x, int y) { return DibGetPixelRGB(w.m_vCanvas[0].m_Back.hBitmap, x, y); };
+  auto status = [](cPaletteWnd& w) {
+    char text[64] = "";
+    SendMessageA(w.m_hStatusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  EXPECT_EQ(status(*common), "DLG_PLT");
+  OnEntry(*common, 9, IDM_PLT_COPY);  // row 1, column 1
+  OnEntry(*common, 3, IDM_PLT_COPY);
+  Click(*common, 11);
+  const DWORD white = 0xFFFFFF;
+  EXPECT_EQ(pixel(*common, 3 * 32, 32 + 10), white);      // the current entry, 11
+  EXPECT_EQ(pixel(*common, 3 * 32 + 1, 32 + 10), white);  // two dots wide
+  EXPECT_EQ(status(*common), "11 : c11");
+  // The clipboard's source 3 is framed with dots; 9 no longer is.
+  int dots = 0;
+  for (int y = 0; y < 32; ++y) dots += pixel(*common, 3 * 32, y) == white;
+  EXPECT_GT(dots, 4);
+  EXPECT_LT(dots, 30);
+  EXPECT_NE(pixel(*common, 32, 32 + 10), white);
+  // The other scope's window frames nothing and names nothing.
+  stage->Redraw();
+  EXPECT_NE(pixel(*stage, 3 * 32, 32 + 10), white);
+  EXPECT_EQ(status(*stage), "");
+}
+
+TEST_F(PaletteWndTest, ScrollingAndResizingKeepTheRowsInView) {
+  Open(8 * 12, 2);  // 12 rows
+  SetWindowPos(common->m_hWnd, nullptr, 0, 0, common->m_nWindowW, common->m_nWindowH - 5 * 32,
+               SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_EQ(common->m_nDrawH, 7 * 32);
+  SendMessageA(common->m_hWnd, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(common->m_VScroll.m_hWnd));
+  EXPECT_EQ(common->m_nTopRow, 5);
+  Click(*common, 5 * 8);  // the top row shown
+  EXPECT_EQ(g_StageEditor.m_nCurIndex, 40);
+  // Made higher again, the window shows the rows from an earlier one on.
+  SetWindowPos(common->m_hWnd, nullptr, 0, 0, common->m_nWindowW, common->m_nWindowH + 3 * 32,
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(common->m_nTopRow, 2);
+  EXPECT_EQ(GetScrollPos(common->m_VScroll.m_hWnd, SB_CTL), 2);
 }
 
 }  // namespace
