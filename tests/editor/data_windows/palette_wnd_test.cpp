@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "runtime/base/log.h"
 #include "support/temp_folder.h"
 #include "testbed/bmp_file.h"
 
@@ -717,6 +719,66 @@ TEST_F(PaletteWndTest, ScrollingAndResizingKeepTheRowsInView) {
                SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(common->m_nTopRow, 2);
   EXPECT_EQ(GetScrollPos(common->m_VScroll.m_hWnd, SB_CTL), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PaletteWndTest, EachSlotHasItsCaptionListAndPen) {
+  g_CommonPalette.m_vChara.resize(3);
+  g_CommonPalette.m_vItem.resize(11);
+  g_Stage.m_vCharaPalette.resize(4);
+  g_Stage.m_vItemPalette.resize(2);
+  g_CommonPalette.m_vItem[10].m_strName = "coin";
+  g_Stage.m_vCharaPalette[3].m_strName = "bat";
+  struct Case {
+    int scope, kind;
+    const char* caption;
+    int entries;
+  };
+  const Case cases[] = {
+      {0, 1, "[コモン]キャラパレット", 3},
+      {1, 1, "[ステージ]キャラパレット", 4},
+      {0, 2, "[コモン]アイテムパレット", 11},
+      {1, 2, "[ステージ]アイテムパレット", 2},
+  };
+  std::vector<std::unique_ptr<cPaletteWnd>> windows;
+  for (const Case& c : cases) {
+    if (c.kind == 1) {
+      windows.push_back(std::make_unique<cPaletteWnd>(
+          &parent, &list, c.scope ? &g_Stage.m_vCharaPalette : &g_CommonPalette.m_vChara, c.scope));
+    } else {
+      windows.push_back(std::make_unique<cPaletteWnd>(
+          &parent, &list, c.scope ? &g_Stage.m_vItemPalette : &g_CommonPalette.m_vItem, c.scope));
+    }
+    cPaletteWnd& w = *windows.back();
+    ASSERT_TRUE(w.CreateModeless(0, true));
+    char caption[64] = "";
+    GetWindowTextA(w.m_hWnd, caption, sizeof(caption));
+    EXPECT_STREQ(caption, c.caption);
+    EXPECT_EQ(w.GetListSize(), c.entries) << c.caption;
+    EXPECT_EQ(cPaletteWnd::Instance(c.scope, c.kind), &w) << c.caption;
+  }
+  Click(*windows[2], 10);
+  EXPECT_EQ(g_StageEditor.m_vPenItem[0].m_strName.c_str(), std::string("coin"));
+  Click(*windows[1], 3);
+  EXPECT_EQ(g_StageEditor.m_vPenChara[0].m_strName.c_str(), std::string("bat"));
+  EXPECT_EQ(g_StageEditor.m_nCurScope, PLTSCOPE_STAGE);
+  windows.clear();
+  EXPECT_EQ(cPaletteWnd::Instance(0, 1), nullptr);
+}
+
+TEST_F(PaletteWndTest, APlacementThatCannotBeWrittenIsReported) {
+  OpenReportFile("Report_Editor.txt");
+  Open(4, 4);
+  std::filesystem::remove_all(folder.Path() / "e_data");
+  common.reset();  // the record is kept for the next write
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_COMMON_BLOCK].m_bValid, 1);
+  std::ifstream in("Report_Editor.txt", std::ios::binary);
+  const std::string report(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(report.find("EditConfig.dat"), std::string::npos) << report;
+  ResetLogsForTest();
 }
 
 }  // namespace
