@@ -649,6 +649,15 @@ TEST_F(PaletteWndTest, ARightClickOpensTheDataWindowOfTheEntry) {
   common->OpenDataWindow(5);
   common->OpenDataWindow(4);
   EXPECT_EQ(FakeDataWindow::alive, 2);
+  // The popup's "編集" opens it too, and empties the clipboard.
+  list.EnableAll(1);
+  OnEntry(*stage, 1, IDM_PLT_COPY);
+  const int redraws = host.redraws;
+  OnEntry(*common, 3, IDM_PLT_EDIT);
+  EXPECT_EQ(g_StageEditor.m_nEditIndex, 3);
+  EXPECT_EQ(g_StageEditor.m_nEditTarget, EDIT_COMMON_PALETTE);
+  EXPECT_EQ(g_StageEditor.m_Clip.bValid, 0);
+  EXPECT_GT(host.redraws, redraws);
   common.reset();
   stage.reset();
   EXPECT_EQ(FakeDataWindow::alive, 0);
