@@ -28,6 +28,9 @@ void cCtrlCanvas::Attach(cDlg* owner, const CANVASBIND* bind) {
   }
   m_Back.hBitmap = bitmap;
   m_Back.hOldBitmap = SelectObject(m_Back.hDC, bitmap);
+  // The bitmap's own operations (Clear) work on the size it knows.
+  m_Back.nWidth = m_nWidth;
+  m_Back.nHeight = m_nHeight;
 }
 
 void cCtrlCanvas::ReleaseWindowDC() {

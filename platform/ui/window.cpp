@@ -1384,6 +1384,9 @@ HWND ChildAt(HWND hwnd, POINT screen) {
     if (!cw || !(cw->style & WS_VISIBLE)) continue;
     // A group box is transparent to the mouse: the controls inside it take the clicks.
     if (SameName(cw->className, "Button") && (cw->style & 0x0F) == 0x07) continue;
+    // So is a static control that does not notify: its window takes them (a drawing
+    // surface made of one, a label).
+    if (SameName(cw->className, "Static") && !(cw->style & SS_NOTIFY)) continue;
     RECT r;
     GetWindowRect(c, &r);
     if (screen.x >= r.left && screen.x < r.right && screen.y >= r.top && screen.y < r.bottom) {

@@ -286,3 +286,36 @@ TEST_F(UiInputTest, TheCursorIsTheClassCursorUnlessAParentSetsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiInputTest, AStaticThatDoesNotNotifyLetsClicksThroughToItsParent) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &RecordProc;
+  wc.lpszClassName = "RecorderUnderStatic";
+  RegisterClassA(&wc);
+  HWND top = Keep(CreateWindowExA(0, "RecorderUnderStatic", "top", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                  nullptr, nullptr, nullptr));
+  HWND picture = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BITMAP, 0, 0, 100, 100, top, nullptr,
+                                 nullptr, nullptr);
+  HWND notifying = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 150, 0, 100, 100, top,
+                                   reinterpret_cast<HMENU>(7), nullptr, nullptr);
+  SetActiveWindow(top);
+  Pump();
+  auto pressAt = [&](int x, int y) {
+    Log().clear();
+    UiInjectMouseMove(100 + x, 100 + y);
+    UiInjectMouseButton(VK_RBUTTON, true);
+    UiInjectMouseButton(VK_RBUTTON, false);
+    Pump();
+    int got = 0;
+    for (const Seen& seen : Log()) got += seen.hwnd == top && seen.message == WM_RBUTTONDOWN;
+    return got;
+  };
+  EXPECT_EQ(pressAt(50, 50), 1);   // through the picture
+  EXPECT_EQ(pressAt(200, 50), 0);  // the notifying one takes it
+  DestroyWindow(picture);
+  DestroyWindow(notifying);
+}
+
+}  // namespace
