@@ -8,9 +8,9 @@ sGameParts cProgramParts::Parts() {
   sGameParts parts;
   parts.lpStartup = &m_Startup;
   parts.lpSceneHost = &m_SceneHost;
-  parts.lpServices = &m_Services;
-  m_Bridge.m_lpHost = &m_SceneHost;
-  SetPlayBridge(&m_Bridge);
+  parts.lpServices = &m_WindowServices;
+  m_Services.m_lpHost = &m_SceneHost;
+  SetGameServices(&m_Services);
   SetInputSource(&m_Input);
   return parts;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/app/hostinput.h"
+#include "game/app/programservices.h"
 #include "game/app/winmain.h"
 #include "game/engine/sceneplay.h"
 #include "runtime/base/containers.h"
@@ -77,7 +78,8 @@ class cProgramSceneHost : public cSceneHost {
   void DrawFpsText(int font, int x, int y, const char* text) override;
 };
 
-class cProgramServices : public cMainWndServices {
+// The main thread's work behind the game thread's requests.
+class cProgramWindowServices : public cMainWndServices {
  public:
   // The stage-file dialog: a stage starts in free mode, a replay file goes to the replay
   // loader; a file that cannot be loaded has shown its message and reports 0, so the
@@ -95,47 +97,18 @@ class cProgramServices : public cMainWndServices {
   bool IsWindowMode() override;
 };
 
-// What the play engine asks of the program: the window messages of sounds, stage music
-// and closing, the live pause key, and the clock.
-class cProgramPlayBridge : public cPlayBridge {
- public:
-  // The scene host whose pacing, input and present the engine's own loops use.
-  cSceneHost* m_lpHost = nullptr;
-
-  void PlaySystemSE(int n) override;
-  void PlaySE(int n) override;
-  int RequestStageBgm(int n, int loop) override;
-  void RequestClose() override;
-  bool IsPauseKeyDown() override;
-  uint32_t TimeMs() override;
-  int CheckReplaySaveKey() override;
-  void WaitFrame() override;
-  int RestoreLost() override;
-  void PollInput(V<cInputState>& records) override;
-  void Present() override;
-  bool IsAppActive() override;
-  bool IsRankKeyDown() override;
-  // The name dialog on the main thread, editing the ranking step's name.
-  void EnterRankingName(cStr& name) override;
-  int StartFromStageFile(const char* path) override;
-  int MapPointGameClear() override;
-  void ReportError(const char* text) override;
-  // The results' panel or one table of the play kind's ranking, new entries marked.
-  void DrawStageEndRanking(DDSURFACEDATA* dst, int x, int y, int table, const V<int>& rows) override;
-};
-
 class cProgramParts {
  public:
   // Takes the editor's private channel from the environment.
   void OpenEditorChannel();
-  // The program's parts; installs the play bridge and the input source.
+  // The program's parts; installs the program services and the input source.
   sGameParts Parts();
   cProgramStartup& Startup() { return m_Startup; }
 
  private:
   cProgramStartup m_Startup;
   cProgramSceneHost m_SceneHost;
+  cProgramWindowServices m_WindowServices;
   cProgramServices m_Services;
-  cProgramPlayBridge m_Bridge;
   cHostInputSource m_Input;
 };

@@ -1,6 +1,5 @@
 // The program's start-up parts: the draw-mode question, the drawing layer with the
 // window, palette and fonts, the sound device, and their shut-down.
-#include <algorithm>
 #include <cstring>
 
 #include "game/app/bootdlg.h"
@@ -9,8 +8,6 @@
 #include "game/app/programhooks.h"
 #include "game/app/scene.h"
 #include "game/app/startup.h"
-#include "game/engine/drawplay.h"
-#include "game/engine/picture.h"
 #include "game/state/globals.h"
 #include "game/state/playerfiles.h"
 #include "game/state/stageload.h"
@@ -94,16 +91,6 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   if (!DDReloadSurfaces(g_DefaultSD, kFirstSurface, 1)) return false;
   // The three fonts and their digit surfaces.
   if (!CreateGameFonts(DDIsD3D() ? 1 : 0)) return false;
-  // What the play scene's drawing takes from the program: its fonts, the palette cycling
-  // step, the cycling tint colours of invincibility and the video-stretch setting.
-  SetPlayFonts(g_GameFont.get());
-  SetPlayPaletteCycle(CyclePalette8);
-  SetPlayFades([] { return SceneEnv().FadeIn(); }, [] { return SceneEnv().FadeOut(); });
-  SetInvincibleTintSource([](int c) {
-    const sTintEntry& e = g_TintTable[std::clamp(c, 0, 9)];
-    return sInvincibleTint{e.dwColor, e.nBlend};
-  });
-  PlayVideoStretch() = g_SystemIni.nDDVideoStretch;
   // DirectDraw presents by copy in a window, and in full screen unless vertical sync is
   // on and the monitor keeps up with the frame rate.
   g_SceneMgr.m_bCopyPresent = 0;
@@ -144,7 +131,6 @@ void cProgramStartup::ReportFonts() {
 
 void cProgramStartup::UnInitDrawing() {
   if (m_bDrawing) {
-    SetPlayFonts(nullptr);
     ReleaseGameFonts();
     DDUnInit();
   }

@@ -20,41 +20,13 @@
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddsurface.h"
 
-namespace {
-cSceneEnv g_DefaultSceneEnv;
-cSceneEnv* g_lpSceneEnv = &g_DefaultSceneEnv;
-}  // namespace
-
-cSceneEnv& SceneEnv() { return *g_lpSceneEnv; }
-void SetSceneEnv(cSceneEnv* env) { g_lpSceneEnv = env ? env : &g_DefaultSceneEnv; }
-
-void cSceneEnv::PlaySE(int n) { SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, static_cast<WPARAM>(n), 0); }
-void cSceneEnv::RequestBgm(int slot, int music) {
-  SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, static_cast<WPARAM>(slot), music);
-}
-void cSceneEnv::RequestClose() { PostCloseTo(GetMainWindow()); }
-bool cSceneEnv::RequestStageFile() { return SendGameRequest(WM_GAME_OPENSTAGE, 0, 0) != 0; }
-bool cSceneEnv::RequestReplayLoad() { return SendGameRequest(WM_GAME_OPENREPLAY, 0, 0) != 0; }
-void cSceneEnv::RequestNameEntry() { SendGameRequest(WM_GAME_NAMEENTRY, 0, 0); }
-bool cSceneEnv::FadeIn() { return StepSceneFadeIn(); }
-bool cSceneEnv::FadeOut() { return StepSceneFadeOut(); }
-bool cSceneEnv::ReloadSurfaces(int scene) { return ReloadSceneSurfaces(scene); }
-bool cSceneEnv::AddSceneSurface(int w, int h, int colorKey) {
-  return DDAddSurface(g_SceneBmp.vSurface, g_SceneBmp.vInfo, w, h, colorKey, 0, DTMEMORYTYPE_VIDEO_RT, nullptr);
-}
-bool cSceneEnv::LoadStageFile(const char* path) { return LoadStage(path, 1, &g_PlayStage); }
-void cSceneEnv::ShowError(const char* text) { ErrorBoxf("%s", text); }
-void cSceneEnv::RestartMusic() { RestartGameBgm(); }
-void cSceneEnv::ApplyVolume(int step) { ApplyGameVolume(step); }
-bool cSceneEnv::SaveOptions() { return g_PlayerOption.Save(g_szOptionFile) != 0; }
-
 void TellSaveFailure(const char* path, const char* what) {
   const bool full = GetLastError() == ERROR_DISK_FULL;
   WriteReport("%s could not be saved%s", path, full ? ": the disk is full" : "");
-  SceneEnv().PlaySE(3);
+  GameServices().PlaySound(3);
   cStr text;
   text.Format("%sに失敗しました！%s", what, full ? "\nディスクの空き容量が足りません。" : "");
-  SceneEnv().ShowError(text.c_str());
+  GameServices().ReportError(text.c_str());
 }
 
 void TellSlotSaveFailure(int slot) {

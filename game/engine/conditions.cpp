@@ -5,8 +5,8 @@
 #include "runtime/system/timers.h"
 
 bool cScenePlay::CheckPauseKey() {
-  if (!PlayBridge().IsPauseKeyDown()) return false;
-  PlayBridge().PlaySystemSE(4);
+  if (!GameServices().IsPauseKeyDown()) return false;
+  GameServices().PlaySound(4);
   m_nSavedState = m_nState;
   m_nSavedPhase = m_nPhase;
   return true;

@@ -74,7 +74,7 @@ void RecordingBridge::PollInput(V<cInputState>& records) {
 }
 
 PlayDriver::PlayDriver(int seed) {
-  SetPlayBridge(&m_Bridge);
+  SetGameServices(&m_Bridge);
   g_GameValues = sGameValues();
   g_SaveData = cSaveData();
   g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
@@ -90,7 +90,7 @@ PlayDriver::PlayDriver(int seed) {
 
 PlayDriver::~PlayDriver() {
   m_pScene.reset();
-  SetPlayBridge(nullptr);
+  SetGameServices(nullptr);
   g_bTestMode = 0;
   g_nPlayKind = PLAYKIND_STORY;
 }

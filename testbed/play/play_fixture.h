@@ -40,13 +40,15 @@ struct FrameInput {
 using InputScript = std::function<FrameInput(int frame)>;
 
 // A recording stand-in for the program around the engine.
-class RecordingBridge : public cPlayBridge {
+class RecordingBridge : public cGameServices {
  public:
-  std::vector<std::pair<int, int>> vSounds;  // (frame, system sound)
+  std::vector<std::pair<int, int>> vSounds;  // (frame, system sound): slots 0-16
   int nCloseRequests = 0;
   bool bPauseDown = false;
   int nFrame = 0;
-  void PlaySystemSE(int n) override { vSounds.emplace_back(nFrame, n); }
+  void PlaySound(int slot) override {
+    if (slot <= SOUND_SLOT_DATABASE) vSounds.emplace_back(nFrame, slot);
+  }
   void RequestClose() override { ++nCloseRequests; }
   bool IsPauseKeyDown() override { return bPauseDown; }
   uint32_t TimeMs() override { return 12345; }

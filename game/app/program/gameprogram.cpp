@@ -67,7 +67,7 @@ void cGameProgram::Wire() {
 void cGameProgram::Unwire() {
   SetPersonMessageBox(nullptr);
   SetInputSource(nullptr);
-  SetPlayBridge(nullptr);
+  SetGameServices(nullptr);
 }
 
 int RunGameProgram(int argc, const char* const* argv) {

@@ -205,7 +205,7 @@ class EndToEndTest : public ::testing::Test {
     g_SystemIni = SYSTEMINI{};
     UiSetFileDialogScript(nullptr);
     SetInputSource(nullptr);
-    SetPlayBridge(nullptr);
+    SetGameServices(nullptr);
     SetMessageBoxEcho(true);
     ResetLogsForTest();
   }
@@ -225,7 +225,7 @@ class EndToEndTest : public ::testing::Test {
     parts.lpServices = &services_;
     parts.strCloseSocket = folder_.File("close.sock");
     bridge_.m_lpHost = &host_;
-    SetPlayBridge(&bridge_);
+    SetGameServices(&bridge_);
     std::atomic<int> code{-1};
     std::thread main([&] { code = GameWinMain("", 1, parts); });
     main.join();
@@ -308,8 +308,8 @@ class EndToEndTest : public ::testing::Test {
   cWorldMap savedMap_ = g_WorldMap;
   cProgramStartup startup_;
   cScriptedHost host_;
-  cProgramServices services_;
-  cProgramPlayBridge bridge_;
+  cProgramWindowServices services_;
+  cProgramServices bridge_;
   std::string replayName_;
   std::atomic<int> saves_{0};
 };

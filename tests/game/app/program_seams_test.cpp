@@ -16,8 +16,8 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   const sGameParts& parts = program.Parts();
   EXPECT_NE(dynamic_cast<cProgramStartup*>(parts.lpStartup), nullptr);
   EXPECT_NE(dynamic_cast<cProgramSceneHost*>(parts.lpSceneHost), nullptr);
-  EXPECT_NE(dynamic_cast<cProgramServices*>(parts.lpServices), nullptr);
-  EXPECT_NE(dynamic_cast<cProgramPlayBridge*>(&PlayBridge()), nullptr);
+  EXPECT_NE(dynamic_cast<cProgramWindowServices*>(parts.lpServices), nullptr);
+  EXPECT_NE(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
   EXPECT_NE(dynamic_cast<cHostInputSource*>(GetInputSource()), nullptr);
   EXPECT_TRUE(program.Program().Startup().HasAudioOutput());
   const MessageBoxHandler box = GetPersonMessageBox();
@@ -28,7 +28,7 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   EXPECT_TRUE(static_cast<bool>(parts.onEnd));
 
   program.Unwire();
-  EXPECT_EQ(dynamic_cast<cProgramPlayBridge*>(&PlayBridge()), nullptr);
+  EXPECT_EQ(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
   EXPECT_EQ(GetInputSource(), nullptr);
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
 }

@@ -266,7 +266,7 @@ TEST_F(ProgramDrawingTest, TheEnginesRankingRequestDrawsThePanelOrOneTable) {
   g_Ranking.SetDefault();
   PaletteTable[240] = PALETTEENTRY{255, 0, 0, 0};
   PaletteTable[241] = PALETTEENTRY{0, 255, 0, 0};
-  cProgramPlayBridge bridge;
+  cProgramServices bridge;
   V<int> rows(5, -1);
   rows[0] = 3;
   DDFillSurface(&BackBufferSD, 0);

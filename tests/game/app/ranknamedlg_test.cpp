@@ -134,7 +134,7 @@ TEST_F(RankNameDlgTest, TheProgramsNameEntryRunsTheDialog) {
   std::atomic<DWORD> thread{0};
   std::thread runner([&] {
     thread = GetCurrentThreadId();
-    cProgramServices services;
+    cProgramWindowServices services;
     services.RunNameEntry();
     done = 1;
   });

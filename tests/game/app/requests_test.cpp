@@ -47,7 +47,7 @@ class FileRequestTest : public ::testing::Test {
     });
   }
   TempFolder folder_;
-  cProgramServices services_;
+  cProgramWindowServices services_;
   std::string lastTitle_, lastFolder_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "game/app/programservices.h"
 #include "game/app/scene.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
@@ -46,14 +47,14 @@ class cNoAskStartup : public cStartupHooks {
 
 // The fixture has no drawing layer and no pictures: loading a scene's pictures succeeds
 // with nothing to load, so a scene that asks to close has a reason of its own.
-class cNoPicturesSceneEnv : public cSceneEnv {
+class cNoPicturesSceneEnv : public cProgramServices {
  public:
   std::atomic<int> closes{0};
   bool ReloadSurfaces(int) override { return true; }
   bool AddSceneSurface(int, int, int) override { return true; }
   void RequestClose() override {
     ++closes;
-    cSceneEnv::RequestClose();
+    cProgramServices::RequestClose();
   }
 };
 
@@ -72,14 +73,14 @@ class GameRunTest : public ::testing::Test {
     ASSERT_TRUE(cCommonPalette().Save(g_strCommonPaletteFile.c_str()));
     std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\nWindowMode=1\nExit\n";
     g_GameValues.nScene = SCENE_TITLE;
-    SetSceneEnv(&env_);
+    SetGameServices(&env_);
     parts_.lpStartup = &startup_;
     parts_.lpSceneHost = &host_;
     parts_.lpServices = &services_;
     parts_.strCloseSocket = folder_.File("close.sock");
   }
   void TearDown() override {
-    SetSceneEnv(nullptr);
+    SetGameServices(nullptr);
     SetMessageBoxEcho(true);
     ResetLogsForTest();
   }

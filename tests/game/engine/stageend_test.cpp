@@ -53,10 +53,10 @@ class StageEndTest : public FlowTest {
  protected:
   void SetUp() override {
     StartPlain();
-    SetPlayBridge(&m_End);
+    SetGameServices(&m_End);
   }
   void TearDown() override {
-    SetPlayBridge(&Bridge());
+    SetGameServices(&Bridge());
     g_bTestMode = 1;
     g_nPlayKind = PLAYKIND_FREE;
   }
@@ -296,7 +296,7 @@ std::vector<uint64_t> DieRetryClear(RecordingBridge& bridge) {
   sb.Stage().m_bShowClear = 1;
   sb.Install();
   PlayDriver d(5);
-  SetPlayBridge(&bridge);
+  SetGameServices(&bridge);
   g_nPlayKind = PLAYKIND_STORY;
   g_SystemData.m_bDeathToMap = 1;
   d.Start();
@@ -342,7 +342,7 @@ TEST(StageEndRun, DeathRetryAndStageClearRepeatExactly) {
   EXPECT_EQ(a.Count(14), 1);  // the stage clear
   EXPECT_EQ(a.nReloads, 1);   // the single stage file is loaded again at the fade-out
   g_nPlayKind = PLAYKIND_FREE;
-  SetPlayBridge(nullptr);
+  SetGameServices(nullptr);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ class WaitTest : public FlowTest {
  protected:
   void SetUp() override {
     StartPlain();
-    SetPlayBridge(&m_Wait);
+    SetGameServices(&m_Wait);
   }
-  void TearDown() override { SetPlayBridge(&Bridge()); }
+  void TearDown() override { SetGameServices(&Bridge()); }
   // Runs one wait as the commands do and reports the frames shown.
   int RunWait(int kind, int keyWait, int frames, int noKeyLock) {
     Scene().m_PauseWait.Set(kind, keyWait, frames, noKeyLock);
@@ -109,7 +109,7 @@ TEST_F(WaitTest, AReplaySaveKeySkipsTheFrameCount) {
   struct SaveKeyBridge : WaitBridge {
     int CheckReplaySaveKey() override { return nPolls <= 4 ? 1 : 0; }
   } bridge;
-  SetPlayBridge(&bridge);
+  SetGameServices(&bridge);
   Scene().m_PauseWait.Set(PAUSEWAIT_GAMEWAIT, 0, 3, 1);
   RunPauseWait(Scene());
   EXPECT_EQ(bridge.nPolls, 8);  // four skipped passes, three frames, the ending pass

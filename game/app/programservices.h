@@ -1,0 +1,58 @@
+// The game program's own services to the play engine and the scenes: sounds and music as
+// requests to the main window, its dialogs and close, error boxes, the scenes' fades and
+// surfaces, the fonts and palette cycling the play frame borrows, the live keys and the
+// clock, and the scene host's device services for the engine's own loops. The program
+// installs one at start-up; scene tests derive from it to record what they check.
+#pragma once
+
+#include "game/engine/gameservices.h"
+
+class cSceneHost;
+
+class cProgramServices : public cGameServices {
+ public:
+  // The scene host whose pacing, input and present the engine's own loops use.
+  cSceneHost* m_lpHost = nullptr;
+
+  void PlaySound(int slot) override;
+  void RequestBgm(int slot, int music) override;
+  void RestartMusic() override;
+  void ApplyVolume(int step) override;
+
+  void RequestClose() override;
+  bool RequestStageFile() override;
+  bool RequestReplayLoad() override;
+  void RequestNameEntry() override;
+  // The name dialog on the main thread, editing the ranking step's name.
+  void EnterRankingName(cStr& name) override;
+  void ReportError(const char* text) override;
+
+  int StartFromStageFile(const char* path) override;
+  bool LoadStageFile(const char* path) override;
+  bool SaveOptions() override;
+  int MapPointGameClear() override;
+
+  int CheckReplaySaveKey() override;
+  bool IsPauseKeyDown() override;
+  bool IsRankKeyDown() override;
+  uint32_t TimeMs() override;
+
+  bool FadeIn() override;
+  bool FadeOut() override;
+  cFont* PlayFonts() override;
+  void CyclePalette() override;
+  sInvincibleTint InvincibleTint(int c) override;
+  int VideoStretch() override;
+  bool ReloadSurfaces(int scene) override;
+  bool AddSceneSurface(int w, int h, int colorKey) override;
+  void DrawLoadList(int first, int visible, int cursorX, int cursorY) override;
+  // The results' panel or one table of the play kind's ranking, new entries marked.
+  void DrawStageEndRanking(DDSURFACEDATA* dst, int x, int y, int table, const V<int>& rows) override;
+
+  void WaitFrame() override;
+  int RestoreLost() override;
+  // The engine's own loops poll player 1 the way every frame of the scene manager does.
+  void PollInput(V<cInputState>& records) override;
+  void Present() override;
+  bool IsAppActive() override;
+};
