@@ -1,16 +1,16 @@
 #include "game/app/programhooks.h"
 
 #include "game/app/mainwnd.h"
+#include "game/app/scene.h"
 
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 
 sGameParts cProgramParts::Parts() {
   sGameParts parts;
   parts.lpStartup = &m_Startup;
-  parts.lpSceneHost = &m_SceneHost;
+  parts.createScene = &CreateGameScene;
   parts.lpServices = &m_WindowServices;
-  m_Services.m_lpHost = &m_SceneHost;
   SetGameServices(&m_Services);
-  SetInputSource(&m_Input);
+  SetDeviceHost(&m_Device);
   return parts;
 }

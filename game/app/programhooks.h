@@ -4,7 +4,6 @@
 // being built; where one is missing its seam is named below and does nothing.
 #pragma once
 
-#include "game/app/hostinput.h"
 #include "game/app/programservices.h"
 #include "game/app/winmain.h"
 #include "game/engine/sceneplay.h"
@@ -63,15 +62,19 @@ class cProgramStartup : public cStartupHooks {
   AudioCloseFn m_lpCloseAudio = nullptr;
 };
 
-class cProgramSceneHost : public cSceneHost {
+// The program's device host: the keyboard as the window layer's key table holds it (fed by
+// the host's key events of the game window), the joysticks the host offers, and the
+// drawing layer's pacing, restore and present.
+class cProgramDeviceHost : public cDeviceHost {
  public:
-  std::unique_ptr<cScene> CreateScene(int n) override;
+  bool IsKeyDown(int vk) override;
+  bool ReadJoystick(UINT id, JOYSTATE* state) override;
+  void PollInput(cInputState& record) override;
   void WaitFrame() override;
   int RestoreLost() override;
-  void PollInput() override;
   int Present() override;
   void RequestRestoreDevice() override;
-  void RequestClose() override;
+  bool IsAppActive() override;
   int CountFps() override;
   DWORD FrameTimeStart() override;
   DWORD FrameTimeGet() override;
@@ -101,14 +104,13 @@ class cProgramParts {
  public:
   // Takes the editor's private channel from the environment.
   void OpenEditorChannel();
-  // The program's parts; installs the program services and the input source.
+  // The program's parts; installs the program services and the device host.
   sGameParts Parts();
   cProgramStartup& Startup() { return m_Startup; }
 
  private:
   cProgramStartup m_Startup;
-  cProgramSceneHost m_SceneHost;
+  cProgramDeviceHost m_Device;
   cProgramWindowServices m_WindowServices;
   cProgramServices m_Services;
-  cHostInputSource m_Input;
 };

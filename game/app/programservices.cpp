@@ -17,7 +17,6 @@
 #include "game/app/sceneworldmap.h"
 #include "game/app/startup.h"
 #include "game/state/globals.h"
-#include "game/state/input.h"
 #include "game/state/stageload.h"
 #include "platform/core/time.h"
 #include "runtime/base/helpers.h"
@@ -55,14 +54,6 @@ int cProgramServices::MapPointGameClear() {
 }
 
 int cProgramServices::CheckReplaySaveKey() { return ::CheckReplaySaveKey(); }
-bool cProgramServices::IsPauseKeyDown() {
-  cInputSource* source = GetInputSource();
-  return source && source->IsKeyDown(VK_SPACE);
-}
-bool cProgramServices::IsRankKeyDown() {
-  cInputSource* source = GetInputSource();
-  return source && source->IsKeyDown(VK_F3);
-}
 uint32_t cProgramServices::TimeMs() { return timeGetTime(); }
 
 bool cProgramServices::FadeIn() { return StepSceneFadeIn(); }
@@ -91,15 +82,3 @@ void cProgramServices::DrawStageEndRanking(DDSURFACEDATA* dst, int x, int y, int
     DrawRankTable(g_Ranking.m_vTable[static_cast<size_t>(table)], dst, x, y, table, marked[table]);
   }
 }
-
-void cProgramServices::WaitFrame() {
-  if (m_lpHost) m_lpHost->WaitFrame();
-}
-int cProgramServices::RestoreLost() { return m_lpHost ? m_lpHost->RestoreLost() : 1; }
-void cProgramServices::PollInput(V<cInputState>& records) {
-  if (!records.empty()) PollGameInput(records[0]);
-}
-void cProgramServices::Present() {
-  if (m_lpHost && !m_lpHost->Present()) m_lpHost->RequestRestoreDevice();
-}
-bool cProgramServices::IsAppActive() { return g_bActive.load() != 0; }

@@ -1,19 +1,14 @@
 // The game program's own services to the play engine and the scenes: sounds and music as
 // requests to the main window, its dialogs and close, error boxes, the scenes' fades and
 // surfaces, the fonts and palette cycling the play frame borrows, the live keys and the
-// clock, and the scene host's device services for the engine's own loops. The program
-// installs one at start-up; scene tests derive from it to record what they check.
+// clock. The program installs one at start-up; scene tests derive from it to record what
+// they check.
 #pragma once
 
 #include "game/engine/gameservices.h"
 
-class cSceneHost;
-
 class cProgramServices : public cGameServices {
  public:
-  // The scene host whose pacing, input and present the engine's own loops use.
-  cSceneHost* m_lpHost = nullptr;
-
   void PlaySound(int slot) override;
   void RequestBgm(int slot, int music) override;
   void RestartMusic() override;
@@ -33,8 +28,6 @@ class cProgramServices : public cGameServices {
   int MapPointGameClear() override;
 
   int CheckReplaySaveKey() override;
-  bool IsPauseKeyDown() override;
-  bool IsRankKeyDown() override;
   uint32_t TimeMs() override;
 
   bool FadeIn() override;
@@ -48,11 +41,4 @@ class cProgramServices : public cGameServices {
   void DrawLoadList(int first, int visible, int cursorX, int cursorY) override;
   // The results' panel or one table of the play kind's ranking, new entries marked.
   void DrawStageEndRanking(DDSURFACEDATA* dst, int x, int y, int table, const V<int>& rows) override;
-
-  void WaitFrame() override;
-  int RestoreLost() override;
-  // The engine's own loops poll player 1 the way every frame of the scene manager does.
-  void PollInput(V<cInputState>& records) override;
-  void Present() override;
-  bool IsAppActive() override;
 };

@@ -78,7 +78,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   g_MainWindow.Init();
   // The game thread starts, and its queue hears that it may begin.
   g_bInitialised = 1;
-  thGame.Begin(GameLoop, parts.lpSceneHost);
+  thGame.Begin(GameLoop, const_cast<SceneFactory*>(&parts.createScene));
   if (thGame.WaitForQueue()) PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0);
   WriteEC("J");
   // The main thread's loop sleeps until there is something to do: the game thread's requests are

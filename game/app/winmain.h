@@ -11,7 +11,7 @@
 
 struct sGameParts {
   cStartupHooks* lpStartup = nullptr;
-  cSceneHost* lpSceneHost = nullptr;
+  SceneFactory createScene;
   cMainWndServices* lpServices = nullptr;
   // The close socket of the single instance; empty for the default in the runtime folder.
   std::string strCloseSocket;

@@ -1,18 +1,18 @@
 // The one interface of program services that the play engine and the scenes call: sounds
 // and music, requests to the main window, error messages, the fades and drawing the
-// program lends, stage files, the replay and ranking keys, the clock and the frame's
-// device services. The game program installs its own once at start-up; tests install a
-// recording one.
+// program lends, stage files, the replay key and the clock. The device side (keys, frame
+// pacing, present) is the device host (game/state/devicehost.h). The game program installs
+// its own of both once at start-up; tests install recording ones.
 #pragma once
 
 #include <cstdint>
 
+#include "game/state/devicehost.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/draw/ddtypes.h"
 
 class cFont;
-class cInputState;
 
 // An invincibility colour (1..9): vertex colour and colour operation.
 struct sInvincibleTint {
@@ -65,13 +65,10 @@ class cGameServices {
   // from: 0 none, 1 the next play-through, 2 back to the title.
   virtual int MapPointGameClear() { return 0; }
 
-  // ---- Keys read on the game thread.
+  // ---- The replay keys and the clock.
   // The replay-save keys F1 and F2 (checked every frame of play and of the waits): 1 when
   // one was handled.
   virtual int CheckReplaySaveKey() { return 0; }
-  // The live pause key, and F3 on the results screen (the manual ranking entry).
-  virtual bool IsPauseKeyDown() { return false; }
-  virtual bool IsRankKeyDown() { return false; }
   // Milliseconds of the program's clock (the recording seed).
   virtual uint32_t TimeMs() { return 0; }
 
@@ -100,15 +97,6 @@ class cGameServices {
   // marked as new entries.
   virtual void DrawStageEndRanking(DDSURFACEDATA* /*dst*/, int /*x*/, int /*y*/, int /*table*/,
                                    const V<int>& /*rows*/) {}
-
-  // ---- The frame's device, for the engine's own loops: frame pacing, lost surfaces (0
-  // when they cannot be restored), the input poll into the given records, present, and
-  // whether the application is active.
-  virtual void WaitFrame() {}
-  virtual int RestoreLost() { return 1; }
-  virtual void PollInput(V<cInputState>& /*records*/) {}
-  virtual void Present() {}
-  virtual bool IsAppActive() { return true; }
 };
 
 void SetGameServices(cGameServices* services);

@@ -26,14 +26,14 @@ int TakeMessage() {
 }
 
 void FramePrologue() {
-  cGameServices& program = GameServices();
-  program.WaitFrame();
-  if (!program.RestoreLost()) program.RequestClose();
+  cDeviceHost& device = DeviceHost();
+  device.WaitFrame();
+  if (!device.RestoreLost()) GameServices().RequestClose();
 }
 
 void DrawFrozen(cScenePlay& scene) {
   scene.Draw(0, 1, 0, 1);
-  GameServices().Present();
+  PresentFrame();
 }
 
 // Is the ranking table t of the play kind switched on?
@@ -99,7 +99,7 @@ unsigned PauseLoop(void* arg) {
     const int m = TakeMessage();
     if (m == 1) break;
     if (m == 0) continue;
-    if (!program.IsAppActive()) {
+    if (!DeviceHost().IsAppActive()) {
       Sleep(1);
       continue;
     }
@@ -116,7 +116,7 @@ unsigned PauseLoop(void* arg) {
       continue;
     }
     FramePrologue();
-    program.PollInput(records);
+    DeviceHost().PollInput(records[0]);
     cInputState& in = records[0];
     in.PushHistory();
     in.UpdateTrigger(0);
@@ -150,12 +150,12 @@ unsigned RankingViewLoop(void* arg) {
     if (m == 1) return 1;
     if (m == 0) continue;
     if (scene.m_bQuit.load()) return 1;  // the program is closing: the view ends with it
-    if (!program.IsAppActive()) {
+    if (!DeviceHost().IsAppActive()) {
       Sleep(1);
       continue;
     }
     FramePrologue();
-    program.PollInput(g_vInput);
+    DeviceHost().PollInput(g_vInput[0]);
     cInputState& in = g_vInput[0];
     in.UpdateTrigger(0);
     in.UpdateRepeat();
@@ -166,7 +166,7 @@ unsigned RankingViewLoop(void* arg) {
     }
     scene.Draw(0, 1, 0, 1);
     program.DrawStageEndRanking(scene.FrameSurface(), 184, 64, table, scene.m_RankPos);
-    program.Present();
+    PresentFrame();
   }
   program.PlaySound(1);
   return 1;

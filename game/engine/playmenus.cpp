@@ -5,6 +5,7 @@
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/playerfiles.h"
+#include "platform/ui/winuser.h"
 
 namespace {
 constexpr WORD BUTTON_DECIDE = 0x01;
@@ -119,7 +120,7 @@ void cScenePlay::StateStageEnd() {
       return;
     }
     program.CheckReplaySaveKey();
-    if (ManualRankEntry() && program.IsRankKeyDown()) EnterRankingName();
+    if (ManualRankEntry() && DeviceHost().IsKeyDown(VK_F3)) EnterRankingName();
   }
   if (m_nPhase == 0) {
     m_nCount = 0;

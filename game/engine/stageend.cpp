@@ -106,7 +106,7 @@ void cScenePlay::TallyStageClear() {
       program.RequestClose();
       return;
     }
-    while (!program.IsAppActive() && !m_bQuit.load()) Sleep(1);
+    while (!DeviceHost().IsAppActive() && !m_bQuit.load()) Sleep(1);
   }
 }
 

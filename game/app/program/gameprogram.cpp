@@ -66,7 +66,7 @@ void cGameProgram::Wire() {
 
 void cGameProgram::Unwire() {
   SetPersonMessageBox(nullptr);
-  SetInputSource(nullptr);
+  SetDeviceHost(nullptr);
   SetGameServices(nullptr);
 }
 

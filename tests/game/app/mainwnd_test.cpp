@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "data/global/globals.h"
+#include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scenemgr.h"
+#include "game/state/devicehost.h"
 #include "game/state/globals.h"
 #include "game/state/input.h"
 #include "game/state/keylog.h"
@@ -172,7 +174,7 @@ TEST_F(MainWndTest, WorkerRequestsRunOnTheMainThreadAndReportTheirOutcome) {
   EXPECT_EQ(services_.bgm, (std::vector<std::pair<int, int>>{{4, 12}}));
 }
 
-class cHeldKey : public cInputSource {
+class cHeldKey : public cDeviceHost {
  public:
   std::atomic<int> held{0};
   bool IsKeyDown(int vk) override { return vk == held; }
@@ -183,7 +185,9 @@ class cHeldKey : public cInputSource {
 // sound 1 and asks the main window to save the current attempt.
 TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
   cHeldKey keys;
-  SetInputSource(&keys);
+  SetDeviceHost(&keys);
+  cProgramServices program;  // its sounds go to the main window
+  SetGameServices(&program);
   g_SystemData.m_bReplayKeys = 1;
   g_GameValues.nGameMode = 0;
   g_KeyLog.Reset();
@@ -207,7 +211,8 @@ TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
     std::this_thread::yield();
   }
   worker.join();
-  SetInputSource(nullptr);
+  SetDeviceHost(nullptr);
+  SetGameServices(nullptr);
   g_KeyLog.Reset();
   EXPECT_EQ(counts, (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(services_.sounds, (std::vector<int>{3, 3, 1}));

@@ -2,9 +2,10 @@
 // after Wire, none is left at its empty default, and Unwire takes back what outlives a run.
 #include <gtest/gtest.h>
 
-#include "game/app/hostinput.h"
 #include "game/app/program/gameprogram.h"
-#include "game/engine/sceneplay.h"
+#include "game/app/scene.h"
+#include "game/engine/gameservices.h"
+#include "game/state/devicehost.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"
 
@@ -15,10 +16,12 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   program.Wire();
   const sGameParts& parts = program.Parts();
   EXPECT_NE(dynamic_cast<cProgramStartup*>(parts.lpStartup), nullptr);
-  EXPECT_NE(dynamic_cast<cProgramSceneHost*>(parts.lpSceneHost), nullptr);
   EXPECT_NE(dynamic_cast<cProgramWindowServices*>(parts.lpServices), nullptr);
+  using SceneFn = std::unique_ptr<cScene> (*)(int);
+  ASSERT_NE(parts.createScene.target<SceneFn>(), nullptr);
+  EXPECT_EQ(*parts.createScene.target<SceneFn>(), &CreateGameScene);
   EXPECT_NE(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
-  EXPECT_NE(dynamic_cast<cHostInputSource*>(GetInputSource()), nullptr);
+  EXPECT_NE(dynamic_cast<cProgramDeviceHost*>(&DeviceHost()), nullptr);
   EXPECT_TRUE(program.Program().Startup().HasAudioOutput());
   const MessageBoxHandler box = GetPersonMessageBox();
   using BoxFn = int (*)(HWND, const char*, const char*, UINT);
@@ -29,7 +32,7 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
 
   program.Unwire();
   EXPECT_EQ(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
-  EXPECT_EQ(GetInputSource(), nullptr);
+  EXPECT_EQ(dynamic_cast<cProgramDeviceHost*>(&DeviceHost()), nullptr);
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
 }
 

@@ -65,7 +65,7 @@ class ProgramDrawingTest : public ::testing::Test {
   }
   TempFolder folder_;
   cProgramStartup startup_;
-  cProgramSceneHost host_;
+  cProgramDeviceHost host_;
 };
 
 TEST_F(ProgramDrawingTest, RefusedDirect3DFallsBackToDirectDrawWithTheSameMode) {

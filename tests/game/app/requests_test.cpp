@@ -199,7 +199,7 @@ TEST_F(FileRequestTest, AReplayPlaysAsRecordedAndTheSameAgainAfterItStartsOver) 
   EXPECT_EQ(g_lPlayChara.size(), 1u);
 }
 
-class cHeldKeys : public cInputSource {
+class cHeldKeys : public cDeviceHost {
  public:
   int held = 0;
   bool IsKeyDown(int vk) override { return vk == held; }
@@ -210,7 +210,7 @@ class cHeldKeys : public cInputSource {
 // when the project allows it and never during playback.
 TEST_F(FileRequestTest, ReplaySaveKeys) {
   cHeldKeys keys;
-  SetInputSource(&keys);
+  SetDeviceHost(&keys);
   g_SystemData.m_bReplayKeys = 1;
   g_GameValues.nGameMode = 0;
   g_KeyLog.Reset();
@@ -229,7 +229,7 @@ TEST_F(FileRequestTest, ReplaySaveKeys) {
   g_GameValues.nGameMode = 0;
   g_SystemData.m_bReplayKeys = 0;
   EXPECT_EQ(CheckReplaySaveKey(), 0);
-  SetInputSource(nullptr);
+  SetDeviceHost(nullptr);
   g_KeyLog.Reset();
   g_PrevKeyLog.Reset();
 }

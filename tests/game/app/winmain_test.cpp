@@ -13,6 +13,7 @@
 #include "game/app/programservices.h"
 #include "game/app/scene.h"
 #include "game/engine/sceneplay.h"
+#include "game/state/devicehost.h"
 #include "game/state/globals.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
@@ -23,19 +24,17 @@
 
 namespace {
 
-class cCountingHost : public cSceneHost {
+class cCountingHost : public cDeviceHost {
  public:
   std::atomic<int> frames{0};
   std::atomic<int> titleRuns{0};
   std::atomic<int> playFrames{0};
-  std::unique_ptr<cScene> CreateScene(int n) override { return CreateGameScene(n); }
   int Present() override {
     ++frames;
     if (g_GameValues.nScene == SCENE_TITLE && g_SceneMgr.Current()) ++titleRuns;
     if (g_GameValues.nScene == SCENE_PLAY && g_pScenePlay && g_pScenePlay->m_nState >= 2) ++playFrames;
     return 1;
   }
-  void RequestClose() override { PostCloseTo(GetMainWindow()); }
 };
 
 class cNoAskStartup : public cStartupHooks {
@@ -74,13 +73,15 @@ class GameRunTest : public ::testing::Test {
     std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\nWindowMode=1\nExit\n";
     g_GameValues.nScene = SCENE_TITLE;
     SetGameServices(&env_);
+    SetDeviceHost(&host_);
     parts_.lpStartup = &startup_;
-    parts_.lpSceneHost = &host_;
+    parts_.createScene = &CreateGameScene;
     parts_.lpServices = &services_;
     parts_.strCloseSocket = folder_.File("close.sock");
   }
   void TearDown() override {
     SetGameServices(nullptr);
+    SetDeviceHost(nullptr);
     SetMessageBoxEcho(true);
     ResetLogsForTest();
   }

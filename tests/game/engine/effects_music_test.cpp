@@ -93,12 +93,12 @@ TEST_F(EngineTest, StageMusicAtSetUp) {
       int nRequests = 0;
       void RequestBgm(int, int) override { ++nRequests; }
     } bridge;
-    SetGameServices(&bridge);
+    SetPlayServices(&bridge);
     g_GameValues.nCurrentBgm = k.playing;
     Scene().SetStage(1, k.music);
     EXPECT_EQ(bridge.nRequests == 1, k.requested) << k.bgm << k.keep << k.playing << k.music;
     EXPECT_EQ(g_GameValues.nCurrentBgm, k.bgm);
-    SetGameServices(&Bridge());
+    SetPlayServices(&Bridge());
   }
 }
 

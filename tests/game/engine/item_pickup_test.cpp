@@ -147,14 +147,14 @@ TEST_F(PickupTest, SoundOfTheItemPlays) {
       if (slot > SOUND_SLOT_DATABASE) vSe.push_back(slot - SOUND_SLOT_DATABASE);
     }
   } bridge;
-  SetGameServices(&bridge);
+  SetPlayServices(&bridge);
   cEdItem quiet = ItemEntry({});
   cEdItem loud = ItemEntry({});
   loud.m_sSound = 3;
   Over(AddItem(4, 10, quiet));
   AddItem(4, 10, loud);
   Scene().CheckItems(Hero());
-  SetGameServices(&Bridge());
+  SetPlayServices(&Bridge());
   EXPECT_EQ(bridge.vSe, std::vector<int>{3});
 }
 

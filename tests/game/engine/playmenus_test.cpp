@@ -75,7 +75,7 @@ TEST_F(PlayMenuTest, TheRankingPanelShowsOnceTheResultsSettleWithoutAutoAdvance)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rankingOn << c.caption << c.autoAdvance);
     PanelBridge bridge;
-    SetGameServices(&bridge);
+    SetPlayServices(&bridge);
     g_SystemData.m_vRanking.At(PLAYKIND_FREE).m_bOn = c.rankingOn;
     g_PlayStage.m_bShowClear = c.caption;
     g_PlayStage.m_bNoWaitAfterClear = c.autoAdvance;
@@ -98,7 +98,7 @@ TEST_F(PlayMenuTest, TheRankingPanelShowsOnceTheResultsSettleWithoutAutoAdvance)
       EXPECT_EQ(p.rows, (std::vector<int>{-1, -1, 4, -1, -1}));
       EXPECT_EQ(bridge.vPanels.back().frame, 55) << "shown on every frame after";
     }
-    SetGameServices(&Bridge());
+    SetPlayServices(&Bridge());
   }
 }
 
@@ -134,10 +134,10 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
     cFont* lpFonts = nullptr;
     cFont* PlayFonts() override { return lpFonts; }
   } bridge;
-  SetGameServices(&bridge);
+  SetPlayServices(&bridge);
   struct BridgeBack {
     PlayDriver& d;
-    ~BridgeBack() { SetGameServices(&d.Bridge()); }
+    ~BridgeBack() { SetPlayServices(&d.Bridge()); }
   } back{d};
   cScenePlay& scene = d.Scene();
   g_SystemData.m_bHideObjOnPause = 0;
@@ -183,8 +183,8 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
 int g_nFadeInSteps = 0, g_nFadeOutSteps = 0;
 struct FadeHooks : RecordingBridge {
   RecordingBridge& back;
-  explicit FadeHooks(RecordingBridge& driver) : back(driver) { SetGameServices(this); }
-  ~FadeHooks() override { SetGameServices(&back); }
+  explicit FadeHooks(RecordingBridge& driver) : back(driver) { SetPlayServices(this); }
+  ~FadeHooks() override { SetPlayServices(&back); }
   bool FadeIn() override { return ++g_nFadeInSteps >= 3; }
   bool FadeOut() override { return ++g_nFadeOutSteps >= 3; }
 };

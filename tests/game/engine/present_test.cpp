@@ -19,7 +19,7 @@
 namespace {
 
 // Records the sounds and music the commands ask the program for.
-class SoundBridge : public cGameServices {
+class SoundBridge : public cGameServices, public cDeviceHost {
  public:
   std::vector<int> vSE;
   std::vector<std::pair<int, int>> vBgm;
@@ -29,7 +29,10 @@ class SoundBridge : public cGameServices {
   void PlaySound(int slot) override {
     if (slot > SOUND_SLOT_DATABASE) vSE.push_back(slot - SOUND_SLOT_DATABASE);
   }
-  void Present() override { ++nPresents; }
+  int Present() override {
+    ++nPresents;
+    return 1;
+  }
   void RequestBgm(int slot, int music) override {
     if (slot == BGM_SLOT_STAGE) vBgm.emplace_back(music, g_SaveData.m_nBgmLoop);
   }
@@ -62,10 +65,12 @@ class PresentTest : public ::testing::Test {
     g_Database.m_vPicture[1].m_strFile = m_Layer.File("quad.bmp").c_str();
     g_vPlayHero.emplace_back();
     SetGameServices(&m_Bridge);
+    SetDeviceHost(&m_Bridge);
     ClearRecordedMessageBoxes();
   }
   void TearDown() override {
     SetGameServices(nullptr);
+    SetDeviceHost(nullptr);
     g_vPlayHero.clear();
     g_Database.m_vEffect = m_Effects;
     g_Database.m_vPicture = m_Pictures;
