@@ -39,7 +39,6 @@ class cProgramStartup : public cStartupHooks {
   bool AskDrawMode(int& direct3d) override;
   bool InitDrawing(const sScreenMode& mode) override;
   bool InitSound(int32_t masterVolume) override;
-  bool StartFromStageFile(const char* path) override;
   void ReportFonts() override;
   void UnInitDrawing() override;
   void UnInitSound() override;

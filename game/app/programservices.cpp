@@ -43,7 +43,9 @@ void cProgramServices::EnterRankingName(cStr& name) {
 }
 void cProgramServices::ReportError(const char* text) { ErrorBoxf("%s", text ? text : ""); }
 
-int cProgramServices::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 0) ? 1 : 0; }
+int cProgramServices::StartFromStageFile(const char* path, int latest) {
+  return ::StartFromStageFile(path, latest) ? 1 : 0;
+}
 bool cProgramServices::LoadStageFile(const char* path) { return LoadStage(path, 1, &g_PlayStage); }
 bool cProgramServices::SaveOptions() { return g_PlayerOption.Save(g_szOptionFile) != 0; }
 int cProgramServices::MapPointGameClear() {

@@ -22,7 +22,7 @@ class cProgramServices : public cGameServices {
   void EnterRankingName(cStr& name) override;
   void ReportError(const char* text) override;
 
-  int StartFromStageFile(const char* path) override;
+  int StartFromStageFile(const char* path, int latest) override;
   bool LoadStageFile(const char* path) override;
   bool SaveOptions() override;
   int MapPointGameClear() override;

@@ -120,8 +120,6 @@ bool cProgramStartup::InitSound(int32_t masterVolume) {
   return true;
 }
 
-bool cProgramStartup::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 1); }
-
 void cProgramStartup::ReportFonts() {
   if (!m_bDrawing || !g_GameFont) return;
   auto cached = [](const cFont& f) { return f.m_lpFastFont_FullAdd ? f.m_lpFastFont_FullAdd->m_nCount : 0; };

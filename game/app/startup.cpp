@@ -7,6 +7,7 @@
 #include "game/app/bootdlg.h"
 #include "game/app/palette8.h"
 #include "game/app/scenemgr.h"
+#include "game/engine/gameservices.h"
 #include "game/state/dbtables.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
@@ -238,7 +239,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
       g_SystemIni.szFreeStage[0] = '\0';
     } else {
       g_bTestMode = 1;
-      if (!hooks.StartFromStageFile(path)) return false;
+      if (!GameServices().StartFromStageFile(path, 1)) return false;
       g_GameValues.nScene = SCENE_PLAY;
       g_GameValues.nPrevScene = SCENE_TITLE;
       g_GameValues.nNextScene = SCENE_PLAY;

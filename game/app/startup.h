@@ -1,7 +1,8 @@
 // Start-up and shut-down of the game: the command line of the program, InitGame's steps
 // in order, the screen-mode choice, and UnInitGame. The parts that need the drawing
-// layer, the sound device, the start-up dialog and the stage start are reached through
-// cStartupHooks, which the program fills with the real ones and tests with their own.
+// layer, the sound device and the start-up dialog are reached through cStartupHooks,
+// which the program fills with the real ones and tests with their own; the test play's
+// stage starts through the program services.
 #pragma once
 
 #include <cstdint>
@@ -56,8 +57,6 @@ class cStartupHooks {
   virtual bool InitDrawing(const sScreenMode& /*mode*/) { return true; }
   // Music and sound; false when the sound device could not start.
   virtual bool InitSound(int32_t /*masterVolume*/) { return true; }
-  // The test-play start of a stage file.
-  virtual bool StartFromStageFile(const char* /*path*/) { return true; }
   // Shut-down's report of the glyph caches of the first two fonts.
   virtual void ReportFonts() {}
   virtual void UnInitDrawing() {}

@@ -55,8 +55,9 @@ class cGameServices {
   virtual void ReportError(const char* /*text*/) {}
 
   // ---- Stage files and options.
-  // Loads a stage file again from its start (a single stage played again); 0 on failure.
-  virtual int StartFromStageFile(const char* /*path*/) { return 1; }
+  // Starts free-mode play of a stage file (the test play of start-up, a single stage played
+  // again), with latest its newest numbered copy; 0 on failure.
+  virtual int StartFromStageFile(const char* /*path*/, int /*latest*/) { return 1; }
   // Loads a stage file into the play stage, preferring its newest numbered copy.
   virtual bool LoadStageFile(const char* /*path*/) { return true; }
   // Writes the player options; false when they could not be written.

@@ -163,7 +163,7 @@ void cScenePlay::FadeOut() {
   // next stage already).
   if (g_GameValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
     cStr path = g_LoadedStage.m_strPath;  // the file of the stage as loaded
-    if (!GameServices().StartFromStageFile(path.c_str())) GameServices().RequestClose();
+    if (!GameServices().StartFromStageFile(path.c_str(), 0)) GameServices().RequestClose();
   }
   g_GameValues.nFrameRate = 60;
   // The scene the play chose becomes current; the play scene is the one left.

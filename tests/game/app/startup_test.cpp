@@ -9,6 +9,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "game/app/scenemgr.h"
+#include "game/engine/gameservices.h"
 #include "game/state/gamemode.h"
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
@@ -100,8 +101,8 @@ TEST(MasterVolume, TableBySoundStep) {
   EXPECT_EQ(g_MasterVolume[10], 0);
 }
 
-// Start-up hooks that record and answer as a test wants.
-class cTestStartup : public cStartupHooks {
+// Start-up hooks and services that record and answer as a test wants.
+class cTestStartup : public cStartupHooks, public cGameServices {
  public:
   bool askAnswer = true;
   int asked = 0;
@@ -121,11 +122,19 @@ class cTestStartup : public cStartupHooks {
     volume = v;
     return sound;
   }
-  bool StartFromStageFile(const char* path) override {
+  int StartFromStageFile(const char* path, int /*latest*/) override {
     started = path;
-    return true;
+    return 1;
   }
 };
+
+// InitGame with hooks as the start-up hooks and the services.
+bool Init(const char* commandLine, cTestStartup& hooks) {
+  SetGameServices(&hooks);
+  const bool started = InitGame(commandLine, 1, nullptr, hooks);
+  SetGameServices(nullptr);
+  return started;
+}
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -167,7 +176,7 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, StartsWithTheFixtureProjectAndMakesThePlayerFolders) {
-  EXPECT_TRUE(InitGame("", 1, nullptr, hooks_));
+  EXPECT_TRUE(Init("", hooks_));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(std::filesystem::is_directory("user_data/rpl4"));
   EXPECT_TRUE(std::filesystem::is_directory("bmp/hbt"));
@@ -219,7 +228,7 @@ TEST_F(StartupTest, FailureTableRowByRow) {
     SetUp();
     cTestStartup hooks;
     row.arrange(hooks);
-    EXPECT_EQ(InitGame("", 1, nullptr, hooks), row.starts);
+    EXPECT_EQ(Init("", hooks), row.starts);
     const auto boxes = Boxes();
     if (row.box && row.box[0]) {
       ASSERT_FALSE(boxes.empty());
@@ -236,7 +245,7 @@ TEST_F(StartupTest, FailureTableRowByRow) {
 TEST_F(StartupTest, MissingSystemIniAsksAndSilentSoundIsReported) {
   std::filesystem::remove("System.ini");
   hooks_.sound = false;
-  EXPECT_TRUE(InitGame("", 1, nullptr, hooks_));
+  EXPECT_TRUE(Init("", hooks_));
   EXPECT_EQ(hooks_.asked, 1);  // the default Direct3D 2 asks
   EXPECT_EQ(g_SystemIni.nDirect3D, 1);
   EXPECT_EQ(g_bSoundSilent, 1);
@@ -248,7 +257,7 @@ TEST_F(StartupTest, MissingSystemIniAsksAndSilentSoundIsReported) {
 TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   std::filesystem::create_directories("data/stg4");
   for (const char* n : {"data/stg4/Stage.stg4_003", "data/stg4/Stage.stg4_120"}) std::ofstream(n) << "x";
-  EXPECT_TRUE(InitGame("data\\stg4\\Stage.stg4_691", 1, nullptr, hooks_));
+  EXPECT_TRUE(Init("data\\stg4\\Stage.stg4_691", hooks_));
   EXPECT_EQ(hooks_.started, "data\\stg4\\Stage.stg4_120");
   EXPECT_EQ(g_GameValues.nScene, SCENE_PLAY);
   EXPECT_EQ(g_GameValues.nGameMode, 3);
@@ -261,7 +270,7 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   WriteIni("Direct3D=0\nWindowMode=1\n" + key + "=data\\stg4\\Missing.stg4_691\nExit\n");
   cTestStartup other;
   g_GameValues.nScene = SCENE_TITLE;
-  EXPECT_TRUE(InitGame("", 1, nullptr, other));
+  EXPECT_TRUE(Init("", other));
   EXPECT_TRUE(other.started.empty());
   EXPECT_EQ(g_GameValues.nScene, SCENE_TITLE);
   EXPECT_EQ(g_SystemIni.szFreeStage[0], '\0');
@@ -271,7 +280,7 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
 
   // One the person named on the command line: its message in a box, and the start fails.
   cTestStartup named;
-  EXPECT_FALSE(InitGame("data\\stg4\\Typo.stg4_691", 1, nullptr, named));
+  EXPECT_FALSE(Init("data\\stg4\\Typo.stg4_691", named));
   EXPECT_TRUE(named.started.empty());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"「data\\stg4\\Typo.stg4_691」の読み込みに失敗しました！"});
   UnInitGame(named);

@@ -41,7 +41,6 @@ class cNoAskStartup : public cStartupHooks {
  public:
   bool draw = true;
   bool InitDrawing(const sScreenMode&) override { return draw; }
-  bool StartFromStageFile(const char* path) override { return ::StartFromStageFile(path, 1); }
 };
 
 // The fixture has no drawing layer and no pictures: loading a scene's pictures succeeds

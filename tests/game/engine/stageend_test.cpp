@@ -41,7 +41,7 @@ class EndBridge : public RecordingBridge {
   void DrawStageEndRanking(DDSURFACEDATA* /*dst*/, int x, int y, int table, const V<int>& rows) override {
     vRankings.push_back({x, y, table, table >= 0 && table < rows.Size() ? rows[static_cast<size_t>(table)] : -2});
   }
-  int StartFromStageFile(const char* /*path*/) override {
+  int StartFromStageFile(const char* /*path*/, int /*latest*/) override {
     ++nReloads;
     return 1;
   }
