@@ -7,7 +7,6 @@ void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvi
 
 sGameParts cProgramParts::Parts() {
   sGameParts parts;
-  parts.lpStartup = &m_Startup;
   parts.createScene = &CreateGameScene;
   parts.lpServices = &m_WindowServices;
   SetGameServices(&m_Services);

@@ -34,9 +34,11 @@ void PlayGameBgm(int slot, int music);
 // Fills the slot table: slots 0-16 from the system sounds, database sound k at k + 16.
 void BuildSoundSlots(V<DS_SOUNDENTRY>& slots);
 
-class cProgramStartup : public cStartupHooks {
+// The program's device host: the keyboard as the window layer's key table holds it (fed by
+// the host's key events of the game window), the joysticks the host offers, and the
+// drawing layer's pacing, restore and present.
+class cProgramDeviceHost : public cDeviceHost {
  public:
-  bool AskDrawMode(int& direct3d) override;
   bool InitDrawing(const sScreenMode& mode) override;
   bool InitSound(int32_t masterVolume) override;
   void ReportFonts() override;
@@ -53,19 +55,6 @@ class cProgramStartup : public cStartupHooks {
   }
   bool HasAudioOutput() const { return m_lpOpenAudio != nullptr; }
 
- private:
-  bool m_bDrawing = false;
-  bool m_bSound = false;
-  bool m_bAudio = false;
-  AudioOpenFn m_lpOpenAudio = nullptr;
-  AudioCloseFn m_lpCloseAudio = nullptr;
-};
-
-// The program's device host: the keyboard as the window layer's key table holds it (fed by
-// the host's key events of the game window), the joysticks the host offers, and the
-// drawing layer's pacing, restore and present.
-class cProgramDeviceHost : public cDeviceHost {
- public:
   bool IsKeyDown(int vk) override;
   bool ReadJoystick(UINT id, JOYSTATE* state) override;
   void PollInput(cInputState& record) override;
@@ -78,6 +67,13 @@ class cProgramDeviceHost : public cDeviceHost {
   DWORD FrameTimeStart() override;
   DWORD FrameTimeGet() override;
   void DrawFpsText(int font, int x, int y, const char* text) override;
+
+ private:
+  bool m_bDrawing = false;
+  bool m_bSound = false;
+  bool m_bAudio = false;
+  AudioOpenFn m_lpOpenAudio = nullptr;
+  AudioCloseFn m_lpCloseAudio = nullptr;
 };
 
 // The main thread's work behind the game thread's requests.
@@ -105,10 +101,9 @@ class cProgramParts {
   void OpenEditorChannel();
   // The program's parts; installs the program services and the device host.
   sGameParts Parts();
-  cProgramStartup& Startup() { return m_Startup; }
+  cProgramDeviceHost& Device() { return m_Device; }
 
  private:
-  cProgramStartup m_Startup;
   cProgramDeviceHost m_Device;
   cProgramWindowServices m_WindowServices;
   cProgramServices m_Services;

@@ -14,6 +14,8 @@ class cProgramServices : public cGameServices {
   void RestartMusic() override;
   void ApplyVolume(int step) override;
 
+  // The start-up dialog (in programstartup.cpp with the other start-up parts).
+  bool AskDrawMode(int& direct3d) override;
   void RequestClose() override;
   bool RequestStageFile() override;
   bool RequestReplayLoad() override;

@@ -18,7 +18,7 @@
 #include "runtime/draw/ddsurface.h"
 #include "runtime/draw/ddwin.h"
 
-bool cProgramStartup::AskDrawMode(int& direct3d) {
+bool cProgramServices::AskDrawMode(int& direct3d) {
   cBootData& boot = g_BootData;
   LoadBootData(boot, g_szBootDataFile);
   if (!boot.m_bNoAsk) {
@@ -29,7 +29,7 @@ bool cProgramStartup::AskDrawMode(int& direct3d) {
   return true;
 }
 
-bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
+bool cProgramDeviceHost::InitDrawing(const sScreenMode& mode) {
   HWND hwnd = g_MainWindow.m_hWnd;
   if (mode.bSizingFrame) g_MainWindow.AddStyle(WS_THICKFRAME);
   SetWindowTextA(hwnd, g_SystemData.m_strTitle.c_str());
@@ -105,7 +105,7 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   return true;
 }
 
-bool cProgramStartup::InitSound(int32_t masterVolume) {
+bool cProgramDeviceHost::InitSound(int32_t masterVolume) {
   if (m_lpOpenAudio && !m_bAudio) {
     m_bAudio = m_lpOpenAudio();
     if (!m_bAudio) WriteReport("音声を出力するデバイスを開けないため、音なしで続けます");
@@ -120,14 +120,14 @@ bool cProgramStartup::InitSound(int32_t masterVolume) {
   return true;
 }
 
-void cProgramStartup::ReportFonts() {
+void cProgramDeviceHost::ReportFonts() {
   if (!m_bDrawing || !g_GameFont) return;
   auto cached = [](const cFont& f) { return f.m_lpFastFont_FullAdd ? f.m_lpFastFont_FullAdd->m_nCount : 0; };
   WriteReport("Font10 : %d", cached(g_GameFont[0]));
   WriteReport("Font16 : %d", cached(g_GameFont[1]));
 }
 
-void cProgramStartup::UnInitDrawing() {
+void cProgramDeviceHost::UnInitDrawing() {
   if (m_bDrawing) {
     ReleaseGameFonts();
     DDUnInit();
@@ -135,7 +135,7 @@ void cProgramStartup::UnInitDrawing() {
   m_bDrawing = false;
 }
 
-void cProgramStartup::UnInitSound() {
+void cProgramDeviceHost::UnInitSound() {
   g_GameBgm.Release();
   if (m_bSound) DS_UnInit();
   m_bSound = false;

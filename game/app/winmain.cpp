@@ -65,8 +65,8 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   if (g_GameValues.bStartedByEditor) g_MainWindow.NotifyEditorStart();
   WriteEC("H");
   // The game's start-up.
-  if (!InitGame(commandLine, nCmdShow, hwnd, *parts.lpStartup)) {
-    UnInitGame(*parts.lpStartup);
+  if (!InitGame(commandLine, nCmdShow, hwnd)) {
+    UnInitGame();
     if (g_GameValues.bStartedByEditor) g_MainWindow.NotifyEditor(0);
     listener.Stop();
     if (g_MainWindow.m_hWnd) DestroyWindow(g_MainWindow.m_hWnd);
@@ -92,7 +92,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   // The end: the listener, the game's parts and the window go, then the single-instance lock.
   g_bQuit = 1;
   listener.Stop();
-  UnInitGame(*parts.lpStartup);
+  UnInitGame();
   if (parts.onEnd) parts.onEnd();
   WriteEC("UnInitGame後");
   ReleaseInstance(mutex);

@@ -10,7 +10,6 @@
 #include "game/app/startup.h"
 
 struct sGameParts {
-  cStartupHooks* lpStartup = nullptr;
   SceneFactory createScene;
   cMainWndServices* lpServices = nullptr;
   // The close socket of the single instance; empty for the default in the runtime folder.

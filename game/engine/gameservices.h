@@ -41,6 +41,12 @@ class cGameServices {
   virtual void ApplyVolume(int /*step*/) {}
 
   // ---- Requests to the main window.
+  // The start-up dialog of the drawing mode; false when the player cancelled. direct3d
+  // receives 1 or 0.
+  virtual bool AskDrawMode(int& direct3d) {
+    direct3d = 1;
+    return true;
+  }
   // WM_CLOSE posted to the main window.
   virtual void RequestClose() {}
   // The stage-file and replay-file dialogs; false when cancelled or failed.

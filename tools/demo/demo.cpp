@@ -212,8 +212,8 @@ bool cDemoSession::Open(const std::string& projectDir, std::string& error) {
     return false;
   }
   AnswerMessageBoxesHeadless();
-  cStartupHooks headless;  // no window, no drawing device, no sound device
-  if (!InitGame(nullptr, 1, nullptr, headless)) {
+  // No window, no drawing device, no sound device: the device host's defaults.
+  if (!InitGame(nullptr, 1, nullptr)) {
     error = "the game could not start in " + projectDir + (g_strLastBox.empty() ? "" : ": " + g_strLastBox);
     return false;
   }

@@ -222,7 +222,6 @@ class EndToEndTest : public ::testing::Test {
     g_GameValues.nScene = SCENE_TITLE;
     g_GameValues.nGameMode = 0;
     sGameParts parts;
-    parts.lpStartup = &startup_;
     parts.createScene = &CreateGameScene;
     parts.lpServices = &services_;
     parts.strCloseSocket = folder_.File("close.sock");
@@ -307,7 +306,6 @@ class EndToEndTest : public ::testing::Test {
   ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cSystemData savedSystem_ = g_SystemData;
   cWorldMap savedMap_ = g_WorldMap;
-  cProgramStartup startup_;
   cScriptedHost host_;
   cProgramWindowServices services_;
   cProgramServices bridge_;

@@ -15,14 +15,13 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   cGameProgram program;
   program.Wire();
   const sGameParts& parts = program.Parts();
-  EXPECT_NE(dynamic_cast<cProgramStartup*>(parts.lpStartup), nullptr);
   EXPECT_NE(dynamic_cast<cProgramWindowServices*>(parts.lpServices), nullptr);
   using SceneFn = std::unique_ptr<cScene> (*)(int);
   ASSERT_NE(parts.createScene.target<SceneFn>(), nullptr);
   EXPECT_EQ(*parts.createScene.target<SceneFn>(), &CreateGameScene);
   EXPECT_NE(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
   EXPECT_NE(dynamic_cast<cProgramDeviceHost*>(&DeviceHost()), nullptr);
-  EXPECT_TRUE(program.Program().Startup().HasAudioOutput());
+  EXPECT_TRUE(program.Program().Device().HasAudioOutput());
   const MessageBoxHandler box = GetPersonMessageBox();
   using BoxFn = int (*)(HWND, const char*, const char*, UINT);
   ASSERT_NE(box.target<BoxFn>(), nullptr);

@@ -64,7 +64,7 @@ class ProgramDrawingTest : public ::testing::Test {
     return mode;
   }
   TempFolder folder_;
-  cProgramStartup startup_;
+  cProgramDeviceHost startup_;
   cProgramDeviceHost host_;
 };
 
@@ -154,7 +154,9 @@ TEST_F(ProgramDrawingTest, TheMainWindowShowsTheProgramsIconUntilShutDown) {
   ASSERT_NE(g_hGameIcon, nullptr);
   EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
   EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
-  UnInitGame(startup_);
+  SetDeviceHost(&startup_);
+  UnInitGame();
+  SetDeviceHost(nullptr);
   EXPECT_EQ(g_hGameIcon, nullptr);
   EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), 0);
   UiSetProgramIcon(nullptr, 0, 0);

@@ -101,8 +101,8 @@ TEST(MasterVolume, TableBySoundStep) {
   EXPECT_EQ(g_MasterVolume[10], 0);
 }
 
-// Start-up hooks and services that record and answer as a test wants.
-class cTestStartup : public cStartupHooks, public cGameServices {
+// A device host and services that record and answer as a test wants.
+class cTestStartup : public cDeviceHost, public cGameServices {
  public:
   bool askAnswer = true;
   int asked = 0;
@@ -128,10 +128,12 @@ class cTestStartup : public cStartupHooks, public cGameServices {
   }
 };
 
-// InitGame with hooks as the start-up hooks and the services.
+// InitGame with hooks as the device host and the services.
 bool Init(const char* commandLine, cTestStartup& hooks) {
   SetGameServices(&hooks);
-  const bool started = InitGame(commandLine, 1, nullptr, hooks);
+  SetDeviceHost(&hooks);
+  const bool started = InitGame(commandLine, 1, nullptr);
+  SetDeviceHost(nullptr);
   SetGameServices(nullptr);
   return started;
 }
@@ -183,7 +185,7 @@ TEST_F(StartupTest, StartsWithTheFixtureProjectAndMakesThePlayerFolders) {
   EXPECT_EQ(hooks_.asked, 0);  // Direct3D=0: no question
   EXPECT_EQ(hooks_.volume, g_MasterVolume[7]);
   EXPECT_EQ(g_SystemIni.nBpp, 32);
-  UnInitGame(hooks_);
+  UnInitGame();
 }
 
 TEST_F(StartupTest, FailureTableRowByRow) {
@@ -238,7 +240,7 @@ TEST_F(StartupTest, FailureTableRowByRow) {
     } else {
       EXPECT_FALSE(boxes.empty());
     }
-    UnInitGame(hooks);
+    UnInitGame();
   }
 }
 
@@ -251,7 +253,7 @@ TEST_F(StartupTest, MissingSystemIniAsksAndSilentSoundIsReported) {
   EXPECT_EQ(g_bSoundSilent, 1);
   EXPECT_NE(Report().find("System.ini の読み込みに失敗しました！"), std::string::npos);
   EXPECT_NE(Report().find("音なし"), std::string::npos);
-  UnInitGame(hooks_);
+  UnInitGame();
 }
 
 TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
@@ -263,7 +265,7 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   EXPECT_EQ(g_GameValues.nGameMode, 3);
   EXPECT_EQ(g_SceneMgr.m_nPlayKind, 2);
   EXPECT_EQ(g_bTestMode, 1);
-  UnInitGame(hooks_);
+  UnInitGame();
 
   // A stage of System.ini that is not there: the title, as if none was named.
   const std::string key = g_SystemData.m_vIniKey[INIKEY_FREESTAGE].m_strKey.Std();
@@ -276,14 +278,14 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   EXPECT_EQ(g_SystemIni.szFreeStage[0], '\0');
   EXPECT_NE(Report().find("「data\\stg4\\Missing.stg4_691」の読み込みに失敗しました！"), std::string::npos);
   EXPECT_TRUE(Boxes().empty());
-  UnInitGame(other);
+  UnInitGame();
 
   // One the person named on the command line: its message in a box, and the start fails.
   cTestStartup named;
   EXPECT_FALSE(Init("data\\stg4\\Typo.stg4_691", named));
   EXPECT_TRUE(named.started.empty());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"「data\\stg4\\Typo.stg4_691」の読み込みに失敗しました！"});
-  UnInitGame(named);
+  UnInitGame();
 }
 
 }  // namespace

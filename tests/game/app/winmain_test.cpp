@@ -24,8 +24,12 @@
 
 namespace {
 
+// The device host: a drawing layer that starts (or not) without a window, and frames
+// counted as they are presented.
 class cCountingHost : public cDeviceHost {
  public:
+  bool draw = true;
+  bool InitDrawing(const sScreenMode&) override { return draw; }
   std::atomic<int> frames{0};
   std::atomic<int> titleRuns{0};
   std::atomic<int> playFrames{0};
@@ -37,16 +41,14 @@ class cCountingHost : public cDeviceHost {
   }
 };
 
-class cNoAskStartup : public cStartupHooks {
- public:
-  bool draw = true;
-  bool InitDrawing(const sScreenMode&) override { return draw; }
-};
-
 // The fixture has no drawing layer and no pictures: loading a scene's pictures succeeds
 // with nothing to load, so a scene that asks to close has a reason of its own.
 class cNoPicturesSceneEnv : public cProgramServices {
  public:
+  bool AskDrawMode(int& direct3d) override {
+    direct3d = 1;
+    return true;
+  }
   std::atomic<int> closes{0};
   bool ReloadSurfaces(int) override { return true; }
   bool AddSceneSurface(int, int, int) override { return true; }
@@ -73,7 +75,6 @@ class GameRunTest : public ::testing::Test {
     g_GameValues.nScene = SCENE_TITLE;
     SetGameServices(&env_);
     SetDeviceHost(&host_);
-    parts_.lpStartup = &startup_;
     parts_.createScene = &CreateGameScene;
     parts_.lpServices = &services_;
     parts_.strCloseSocket = folder_.File("close.sock");
@@ -95,7 +96,6 @@ class GameRunTest : public ::testing::Test {
   // programs' game runs) may run at the same time.
   ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cNoPicturesSceneEnv env_;
-  cNoAskStartup startup_;
   cCountingHost host_;
   cMainWndServices services_;
   sGameParts parts_;
@@ -139,7 +139,7 @@ TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
 }
 
 TEST_F(GameRunTest, AFailedStartEndsWithItsOwnCodeAndNoThread) {
-  startup_.draw = false;
+  host_.draw = false;
   EXPECT_EQ(GameWinMain("", 1, parts_), GAME_START_FAILED);
   EXPECT_NE(GAME_START_FAILED, 0);
   EXPECT_EQ(host_.frames, 0);
