@@ -48,6 +48,7 @@ int cProgramDeviceHost::Present() {
 }
 
 void cProgramDeviceHost::RequestRestoreDevice() { SendMessageA(GetMainWindow(), WM_GAME_RESTOREDEVICE, 0, 0); }
+void cProgramDeviceHost::RestoreDevice() { DDRestoreSurface(); }
 
 bool cProgramDeviceHost::IsAppActive() { return g_bActive.load() != 0; }
 

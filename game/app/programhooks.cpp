@@ -8,7 +8,6 @@ void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvi
 sGameParts cProgramParts::Parts() {
   sGameParts parts;
   parts.createScene = &CreateGameScene;
-  parts.lpServices = &m_WindowServices;
   SetGameServices(&m_Services);
   SetDeviceHost(&m_Device);
   return parts;

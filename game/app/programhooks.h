@@ -67,6 +67,7 @@ class cProgramDeviceHost : public cDeviceHost {
   DWORD FrameTimeStart() override;
   DWORD FrameTimeGet() override;
   void DrawFpsText(int font, int x, int y, const char* text) override;
+  void RestoreDevice() override;
 
  private:
   bool m_bDrawing = false;
@@ -76,24 +77,16 @@ class cProgramDeviceHost : public cDeviceHost {
   AudioCloseFn m_lpCloseAudio = nullptr;
 };
 
-// The main thread's work behind the game thread's requests.
-class cProgramWindowServices : public cMainWndServices {
- public:
-  // The stage-file dialog: a stage starts in free mode, a replay file goes to the replay
-  // loader; a file that cannot be loaded has shown its message and reports 0, so the
-  // title stays and the game goes on.
-  int OpenStage() override;
-  int OpenReplay() override;
-  // The ranking name dialog over the game window.
-  void RunNameEntry() override;
-  int SaveReplay(int previous) override;
-  void PlaySound(int index) override;
-  void PlayBgm(int slot, int music) override { PlayGameBgm(slot, music); }
-  void StopBgm() override;
-  void RestoreDevice() override;
-  void SetPlayQuit() override;
-  bool IsWindowMode() override;
-};
+// The main thread's work behind the game thread's requests (the program services run it
+// on the main thread). The stage-file dialog: a stage starts in free mode, a replay file
+// goes to the replay loader; a file that cannot be loaded has shown its message and
+// reports 0, so the title stays and the game goes on.
+int OpenStageDialog();
+int OpenReplayDialog();
+// The ranking name dialog over the game window.
+void RunNameEntryDialog();
+// Sound slot index on the sound device (nothing when the game is silent).
+void PlayGameSound(int index);
 
 class cProgramParts {
  public:
@@ -105,6 +98,5 @@ class cProgramParts {
 
  private:
   cProgramDeviceHost m_Device;
-  cProgramWindowServices m_WindowServices;
   cProgramServices m_Services;
 };

@@ -16,32 +16,73 @@
 #include "game/app/scenetitle.h"
 #include "game/app/sceneworldmap.h"
 #include "game/app/startup.h"
+#include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
+#include "platform/core/threads.h"
 #include "platform/core/time.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddsurface.h"
 
+namespace {
+
+// The work of a request is done on the main window's thread, or where no main window
+// exists; any other thread sends the request to the main window.
+bool OnMainThread() {
+  const HWND main = GetMainWindow();
+  return main == nullptr || GetWindowThreadProcessId(main, nullptr) == GetCurrentThreadId();
+}
+
+}  // namespace
+
 void cProgramServices::PlaySound(int slot) {
+  if (OnMainThread()) {
+    PlayGameSound(slot);
+    return;
+  }
   SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, static_cast<WPARAM>(slot), 0);
 }
 void cProgramServices::RequestBgm(int slot, int music) {
+  if (OnMainThread()) {
+    PlayGameBgm(slot, music);
+    return;
+  }
   SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, static_cast<WPARAM>(slot), music);
 }
 void cProgramServices::RestartMusic() { RestartGameBgm(); }
 void cProgramServices::ApplyVolume(int step) { ApplyGameVolume(step); }
 
 void cProgramServices::RequestClose() { PostCloseTo(GetMainWindow()); }
-bool cProgramServices::RequestStageFile() { return SendGameRequest(WM_GAME_OPENSTAGE, 0, 0) != 0; }
-bool cProgramServices::RequestReplayLoad() { return SendGameRequest(WM_GAME_OPENREPLAY, 0, 0) != 0; }
-void cProgramServices::RequestNameEntry() { SendGameRequest(WM_GAME_NAMEENTRY, 0, 0); }
+bool cProgramServices::RequestStageFile() {
+  if (OnMainThread()) return OpenStageDialog() != 0;
+  return SendGameRequest(WM_GAME_OPENSTAGE, 0, 0) != 0;
+}
+bool cProgramServices::RequestReplayLoad() {
+  if (OnMainThread()) return OpenReplayDialog() != 0;
+  return SendGameRequest(WM_GAME_OPENREPLAY, 0, 0) != 0;
+}
+void cProgramServices::RequestNameEntry() {
+  if (OnMainThread()) {
+    RunNameEntryDialog();
+    return;
+  }
+  SendGameRequest(WM_GAME_NAMEENTRY, 0, 0);
+}
 void cProgramServices::EnterRankingName(cStr& name) {
   g_strRankEntryName = name;
-  SendGameRequest(WM_GAME_NAMEENTRY, 0, 0);
+  RequestNameEntry();
   name = g_strRankEntryName;
 }
 void cProgramServices::ReportError(const char* text) { ErrorBoxf("%s", text ? text : ""); }
+int cProgramServices::SaveReplay(int previous) { return SaveReplayRequest(previous); }
+void cProgramServices::StopMusic() {
+  if (g_GameBgm.IsInit()) g_GameBgm.Stop();
+}
+void cProgramServices::QuitPlay() {
+  if (g_pScenePlay) g_pScenePlay->m_bQuit = 1;
+}
+bool cProgramServices::IsWindowMode() { return g_SystemIni.nWindowMode != 0; }
 
 int cProgramServices::StartFromStageFile(const char* path, int latest) {
   return ::StartFromStageFile(path, latest) ? 1 : 0;

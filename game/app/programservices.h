@@ -23,6 +23,10 @@ class cProgramServices : public cGameServices {
   // The name dialog on the main thread, editing the ranking step's name.
   void EnterRankingName(cStr& name) override;
   void ReportError(const char* text) override;
+  int SaveReplay(int previous) override;
+  void StopMusic() override;
+  void QuitPlay() override;
+  bool IsWindowMode() override;
 
   int StartFromStageFile(const char* path, int latest) override;
   bool LoadStageFile(const char* path) override;

@@ -1,5 +1,5 @@
-// The main window's services: the stage and replay file dialogs, the ranking name
-// dialog, the replay save, sounds and music, and the device restore.
+// The main thread's work behind the game thread's requests: the stage and replay file
+// dialogs, the ranking name dialog and the sounds.
 #include <cstring>
 
 #include "game/app/programhooks.h"
@@ -47,7 +47,7 @@ bool IsReplayFile(const char* path) {
   return true;
 }
 
-int cProgramWindowServices::OpenStage() {
+int OpenStageDialog() {
   char path[MAX_PATH] = {};
   const char* title = g_SystemIni.bEnglish ? "Load stage file" : "ステージファイルの読み込み";
   static const char kFilter[] = "StageFile ( *.stg4_*;*.rpl4_* )\0*.stg4_*;*.rpl4_*\0\0";
@@ -62,7 +62,7 @@ int cProgramWindowServices::OpenStage() {
   return ::StartFromStageFile(path, 0) ? 1 : 0;
 }
 
-int cProgramWindowServices::OpenReplay() {
+int OpenReplayDialog() {
   char path[MAX_PATH] = {};
   const char* title = g_SystemIni.bEnglish ? "Load replay file" : "リプレイファイルの読み込み";
   static const char kFilter[] = "ReplayFile ( *.rpl4_* )\0*.rpl4_*\0\0";
@@ -70,7 +70,7 @@ int cProgramWindowServices::OpenReplay() {
   return LoadReplayFile(path);
 }
 
-void cProgramWindowServices::RunNameEntry() {
+void RunNameEntryDialog() {
   DDSetDialogMode(1);
   {
     cRankNameDlg dlg(&g_MainWindow, RankNameTarget());
@@ -79,21 +79,7 @@ void cProgramWindowServices::RunNameEntry() {
   DDSetDialogMode(0);
 }
 
-int cProgramWindowServices::SaveReplay(int previous) { return SaveReplayRequest(previous); }
-
-void cProgramWindowServices::PlaySound(int index) {
+void PlayGameSound(int index) {
   if (g_vGameSound.empty()) return;  // silent: no sound device
   DS_PlaySound(&g_vGameSound.At(index), 0);
 }
-
-void cProgramWindowServices::StopBgm() {
-  if (g_GameBgm.IsInit()) g_GameBgm.Stop();
-}
-
-void cProgramWindowServices::RestoreDevice() { DDRestoreSurface(); }
-
-void cProgramWindowServices::SetPlayQuit() {
-  if (g_pScenePlay) g_pScenePlay->m_bQuit = 1;
-}
-
-bool cProgramWindowServices::IsWindowMode() { return g_SystemIni.nWindowMode != 0; }

@@ -44,7 +44,6 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
     ReleaseInstance(mutex);
     return GAME_START_FAILED;
   }
-  g_MainWindow.m_lpServices = parts.lpServices;
   g_MainWindow.m_szWindowDataFile = g_szWindowDataFile;
   HWND hwnd = CreateGameWindow(nullptr);
   if (!hwnd) {

@@ -11,7 +11,6 @@
 
 struct sGameParts {
   SceneFactory createScene;
-  cMainWndServices* lpServices = nullptr;
   // The close socket of the single instance; empty for the default in the runtime folder.
   std::string strCloseSocket;
   // Called once the game window exists (the program opens its host window here) and

@@ -25,8 +25,10 @@ constexpr int SOUND_SLOT_DATABASE = 16;
 // Music slots: 0-3 the system music choices, 4 the stage music.
 constexpr int BGM_SLOT_STAGE = 4;
 
-// The defaults do nothing: no sound, no request reaches a window, a fade is complete at
-// once, a load or a save succeeds with nothing to do, nothing is drawn.
+// The requests are made on the game thread; the program's services hand them to the main
+// window, whose thread runs the same call to do the work. The defaults do nothing: no
+// sound, no request reaches a window, a fade is complete at once, a load or a save
+// succeeds with nothing to do, nothing is drawn.
 class cGameServices {
  public:
   virtual ~cGameServices() = default;
@@ -59,6 +61,15 @@ class cGameServices {
   virtual void EnterRankingName(cStr& /*name*/) {}
   // An error message to the player (a failed save, a failed load).
   virtual void ReportError(const char* /*text*/) {}
+  // The replay save dialog after a replay key (main thread): previous 1 saves the previous
+  // attempt. 1 when saved.
+  virtual int SaveReplay(int /*previous*/) { return 0; }
+  // At the close: the music stopped, and the play scene's quit flag set while the pause
+  // thread runs.
+  virtual void StopMusic() {}
+  virtual void QuitPlay() {}
+  // Window mode (System.ini's WindowMode is not 0): the window's place is kept at close.
+  virtual bool IsWindowMode() { return false; }
 
   // ---- Stage files and options.
   // Starts free-mode play of a stage file (the test play of start-up, a single stage played

@@ -50,7 +50,9 @@ class cDeviceHost {
   virtual int RestoreLost() { return 1; }
   // 0 when the present failed (the device must be restored on the main thread).
   virtual int Present() { return 1; }
+  // Asks the main thread to restore the device; RestoreDevice is that work there.
   virtual void RequestRestoreDevice() {}
+  virtual void RestoreDevice() {}
   virtual bool IsAppActive() { return true; }
   // The frame-rate figures and the text "FPS..": font 0 (small) or 1 (large) at (x, y).
   virtual int CountFps() { return 0; }

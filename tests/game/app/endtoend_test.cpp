@@ -223,7 +223,6 @@ class EndToEndTest : public ::testing::Test {
     g_GameValues.nGameMode = 0;
     sGameParts parts;
     parts.createScene = &CreateGameScene;
-    parts.lpServices = &services_;
     parts.strCloseSocket = folder_.File("close.sock");
     SetGameServices(&bridge_);
     std::atomic<int> code{-1};
@@ -307,7 +306,6 @@ class EndToEndTest : public ::testing::Test {
   cSystemData savedSystem_ = g_SystemData;
   cWorldMap savedMap_ = g_WorldMap;
   cScriptedHost host_;
-  cProgramWindowServices services_;
   cProgramServices bridge_;
   std::string replayName_;
   std::atomic<int> saves_{0};

@@ -15,7 +15,6 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   cGameProgram program;
   program.Wire();
   const sGameParts& parts = program.Parts();
-  EXPECT_NE(dynamic_cast<cProgramWindowServices*>(parts.lpServices), nullptr);
   using SceneFn = std::unique_ptr<cScene> (*)(int);
   ASSERT_NE(parts.createScene.target<SceneFn>(), nullptr);
   EXPECT_EQ(*parts.createScene.target<SceneFn>(), &CreateGameScene);

@@ -134,8 +134,8 @@ TEST_F(RankNameDlgTest, TheProgramsNameEntryRunsTheDialog) {
   std::atomic<DWORD> thread{0};
   std::thread runner([&] {
     thread = GetCurrentThreadId();
-    cProgramWindowServices services;
-    services.RunNameEntry();
+    cProgramServices services;  // no main window: the dialog runs here
+    services.RequestNameEntry();
     done = 1;
   });
   const HWND dlg = WaitForDialogOf(thread);

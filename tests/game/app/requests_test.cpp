@@ -47,25 +47,25 @@ class FileRequestTest : public ::testing::Test {
     });
   }
   TempFolder folder_;
-  cProgramWindowServices services_;
+  cProgramServices services_;
   std::string lastTitle_, lastFolder_;
 };
 
 TEST_F(FileRequestTest, CancelledOrUnloadableChoicesReportNotOkAndTheGameGoesOn) {
   Answer(false, "", "");
-  EXPECT_EQ(services_.OpenStage(), 0);
+  EXPECT_FALSE(services_.RequestStageFile());
   EXPECT_EQ(lastTitle_, "ステージファイルの読み込み");
   EXPECT_EQ(lastFolder_, "data\\stg4\\");
   // A damaged stage file and a damaged replay: their loaders show a message; Ok is 0.
   TempFolder::WriteBytes("data/stg4/bad.stg4_691", {1, 2, 3});
   Answer(true, "data\\stg4", "bad.stg4_691");
-  EXPECT_EQ(services_.OpenStage(), 0);
+  EXPECT_FALSE(services_.RequestStageFile());
   TempFolder::WriteBytes("data/stg4/bad.rpl4_691", {1, 2, 3});
   Answer(true, "data\\stg4", "bad.rpl4_691");
-  EXPECT_EQ(services_.OpenStage(), 0);
+  EXPECT_FALSE(services_.RequestStageFile());
   g_SystemIni.bEnglish = 1;
   Answer(true, "user_data\\rpl4", "bad.rpl4_691");
-  EXPECT_EQ(services_.OpenReplay(), 0);
+  EXPECT_FALSE(services_.RequestReplayLoad());
   EXPECT_EQ(lastTitle_, "Load replay file");
   EXPECT_FALSE(GetRecordedMessageBoxes().empty());
 }
@@ -78,7 +78,7 @@ TEST_F(FileRequestTest, ALegalStagePickStartsFreePlay) {
   stage.SetCharaCellXY(2, 3, hero);
   ASSERT_EQ(stage.Save("data\\stg4\\a.stg4_691"), 1);
   Answer(true, "data\\stg4", "a.stg4_691");
-  EXPECT_EQ(services_.OpenStage(), 1);
+  EXPECT_TRUE(services_.RequestStageFile());
   EXPECT_EQ(g_SaveData.m_nStageNumber, 1);
   EXPECT_NE(std::string(g_SaveData.m_strStageKey.c_str()).find("a"), std::string::npos);
 }

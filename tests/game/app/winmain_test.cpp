@@ -49,6 +49,8 @@ class cNoPicturesSceneEnv : public cProgramServices {
     direct3d = 1;
     return true;
   }
+  // The fixture's window counts as full screen: no window place is kept.
+  bool IsWindowMode() override { return false; }
   std::atomic<int> closes{0};
   bool ReloadSurfaces(int) override { return true; }
   bool AddSceneSurface(int, int, int) override { return true; }
@@ -76,7 +78,6 @@ class GameRunTest : public ::testing::Test {
     SetGameServices(&env_);
     SetDeviceHost(&host_);
     parts_.createScene = &CreateGameScene;
-    parts_.lpServices = &services_;
     parts_.strCloseSocket = folder_.File("close.sock");
   }
   void TearDown() override {
@@ -97,7 +98,6 @@ class GameRunTest : public ::testing::Test {
   ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cNoPicturesSceneEnv env_;
   cCountingHost host_;
-  cMainWndServices services_;
   sGameParts parts_;
 };
 
@@ -115,7 +115,7 @@ TEST_F(GameRunTest, RunsTheTitleUntilEscAndEndsCleanly) {
   EXPECT_EQ(GetMainWindow(), nullptr);
   EXPECT_FALSE(thGame.m_hThread);  // the game thread was ended on WM_CLOSE
   EXPECT_NE(Report().find("App : ver 691"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat") == false);  // no services: full screen
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat") == false);  // full screen: no place kept
 }
 
 TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
