@@ -21,6 +21,7 @@
 #include "bench/bench_clock.h"
 #include "game/app/programservices.h"
 #include "game/app/scene.h"
+#include "game/app/scenefactory.h"
 #include "game/app/scenemgr.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"

@@ -1,10 +1,8 @@
-// The program's own start-up, scene and main-window parts: the drawing layer, the sound
-// device, the scenes and the main thread's services. The game's text drawing, the
-// dialogs of files and names, and music come from parts of the system that are still
-// being built; where one is missing its seam is named below and does nothing.
+// The program's own device and main-thread parts: its device host (the drawing layer, the
+// sound device, the keys and the frame), the sound records and the music, the replay
+// files, and the dialogs and sounds the main thread runs for the game thread's requests.
 #pragma once
 
-#include "game/app/programservices.h"
 #include "game/app/winmain.h"
 #include "game/engine/sceneplay.h"
 #include "runtime/base/containers.h"
@@ -87,16 +85,3 @@ int OpenReplayDialog();
 void RunNameEntryDialog();
 // Sound slot index on the sound device (nothing when the game is silent).
 void PlayGameSound(int index);
-
-class cProgramParts {
- public:
-  // Takes the editor's private channel from the environment.
-  void OpenEditorChannel();
-  // The program's parts; installs the program services and the device host.
-  sGameParts Parts();
-  cProgramDeviceHost& Device() { return m_Device; }
-
- private:
-  cProgramDeviceHost m_Device;
-  cProgramServices m_Services;
-};

@@ -6,6 +6,7 @@
 #include "game/app/gamefonts.h"
 #include "game/app/palette8.h"
 #include "game/app/programhooks.h"
+#include "game/app/programservices.h"
 #include "game/app/scene.h"
 #include "game/app/startup.h"
 #include "game/state/globals.h"

@@ -3,12 +3,7 @@
 #include <cstring>
 
 #include "game/app/mainwnd.h"
-#include "game/app/programhooks.h"
 #include "game/app/scenedraw.h"
-#include "game/app/scenesavemenu.h"
-#include "game/app/sceneselect.h"
-#include "game/app/scenetitle.h"
-#include "game/app/sceneworldmap.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
@@ -91,34 +86,4 @@ bool StartFromStageFile(const char* path, int latest) {
   PathToRelative(copy);
   g_SaveData.SetStageKey(copy);
   return true;
-}
-
-namespace {
-
-// The play engine's scene inside the scene manager.
-class cScenePlayFrame : public cScene {
- public:
-  cScenePlay m_Play;
-  void Run() override { m_Play.Run(); }
-};
-
-}  // namespace
-
-std::unique_ptr<cScene> CreateGameScene(int n) {
-  switch (n) {
-    case SCENE_TITLE:
-      return std::make_unique<cSceneTitle>();
-    case SCENE_WORLDMAP:
-      return std::make_unique<cSceneWorldMap>();
-    case SCENE_SAVEMENU:
-      return std::make_unique<cSceneSaveMenu>();
-    case SCENE_STAGESELECT:
-      return std::make_unique<cSceneStageSelect>();
-    case SCENE_PLAY:
-      return std::make_unique<cScenePlayFrame>();
-    case SCENE_OPTION:
-      return std::make_unique<cSceneOption>();
-    default:
-      return nullptr;
-  }
 }

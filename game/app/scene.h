@@ -42,6 +42,3 @@ class cGameScene : public cScene {
 void NewGameReset();
 // Resets the save record, loads the stage file and prepares free-mode play.
 bool StartFromStageFile(const char* path, int latest);
-
-// The scenes of the game that exist; null for one that is not built.
-std::unique_ptr<cScene> CreateGameScene(int n);

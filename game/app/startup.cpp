@@ -23,7 +23,6 @@
 
 const int32_t g_MasterVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 
-SYSTEMINI g_SystemIni{};
 int g_bSoundSilent = 0;
 HICON g_hGameIcon = nullptr;
 

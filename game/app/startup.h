@@ -15,9 +15,6 @@
 // decibel.
 extern const int32_t g_MasterVolume[11];
 
-// The settings of "System.ini" in use.
-extern SYSTEMINI g_SystemIni;
-
 // The program's command line: [--project DIR] [--show N] [STAGE].
 struct sGameArgs {
   std::string strProject;  // empty: the current folder

@@ -4,7 +4,7 @@
 // display.
 #pragma once
 
-#include "game/app/programhooks.h"
+#include "game/app/programparts.h"
 
 class cGameProgram {
  public:

@@ -4,6 +4,7 @@
 
 #include "game/app/program/gameprogram.h"
 #include "game/app/scene.h"
+#include "game/app/scenefactory.h"
 #include "game/engine/gameservices.h"
 #include "game/state/devicehost.h"
 #include "platform/core/msgbox.h"

@@ -8,6 +8,7 @@
 
 #include "game/app/bootdlg.h"
 #include "game/app/programhooks.h"
+#include "game/app/programservices.h"
 #include "game/app/scenemgr.h"
 #include "game/state/globals.h"
 #include "platform/ui/controls.h"

@@ -7,6 +7,7 @@
 
 #include "data/global/globals.h"
 #include "game/app/programhooks.h"
+#include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scene.h"
 #include "game/app/scenemgr.h"

@@ -12,6 +12,7 @@
 #include "data/paths/paths.h"
 #include "game/app/programservices.h"
 #include "game/app/scene.h"
+#include "game/app/scenefactory.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/devicehost.h"
 #include "game/state/globals.h"

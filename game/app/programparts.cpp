@@ -1,7 +1,7 @@
-#include "game/app/programhooks.h"
+#include "game/app/programparts.h"
 
 #include "game/app/mainwnd.h"
-#include "game/app/scene.h"
+#include "game/app/scenefactory.h"
 
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 
