@@ -1,6 +1,7 @@
-// The game program's own services to the play engine and the scenes: sounds and music as
-// requests to the main window, its dialogs and close, error boxes, the scenes' fades and
-// surfaces, the fonts and palette cycling the play frame borrows, the live keys and the
+// The game program's own services to the play engine and the scenes: sounds, music and
+// dialogs (called on another thread, a request sent to the main window, whose handler
+// makes the same call there to do the work), its close, error boxes, the scenes' fades and
+// surfaces, the fonts and palette cycling the play frame borrows, the replay key and the
 // clock. The program installs one at start-up; scene tests derive from it to record what
 // they check.
 #pragma once
