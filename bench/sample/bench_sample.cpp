@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "game/app/programservices.h"
 #include "game/app/scene.h"
+#include "game/app/scenefactory.h"
 #include "game/app/scenemgr.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"
@@ -120,8 +122,13 @@ int main(int argc, char** argv) {
   const bool drawn = drawing->StartDrawing();
   const auto t1 = Clock::now();
   {
-    std::unique_ptr<cScene> title = CreateGameScene(SCENE_TITLE);
-    if (title) title->Run();
+    cProgramServices services;  // the title asks the program for its surfaces as in the game
+    SetGameServices(&services);
+    {
+      std::unique_ptr<cScene> title = CreateGameScene(SCENE_TITLE);
+      if (title) title->Run();
+    }
+    SetGameServices(nullptr);
   }
   const auto t2 = Clock::now();
   std::printf("start-up to the first title frame: %.2f ms (start-up %.2f %s, title frame %.2f; aim <= 300)\n",

@@ -1,12 +1,13 @@
-#include "game/app/hostinput.h"
-
+// The program's device host reads the keyboard from the window layer's key table and the
+// joysticks the host offers.
+#include "game/app/programhooks.h"
 #include "platform/host/joystick.h"
 #include "platform/ui/winuser.h"
 
 // Held when the top bit of the key's state is set, as the key table has it now.
-bool cHostInputSource::IsKeyDown(int vk) { return GetAsyncKeyState(vk) < 0; }
+bool cProgramDeviceHost::IsKeyDown(int vk) { return GetAsyncKeyState(vk) < 0; }
 
-bool cHostInputSource::ReadJoystick(UINT id, JOYSTATE* state) {
+bool cProgramDeviceHost::ReadJoystick(UINT id, JOYSTATE* state) {
   JOYINFOEX info{};
   info.dwSize = sizeof info;
   info.dwFlags = JOY_RETURNALL;

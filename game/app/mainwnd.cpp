@@ -1,6 +1,8 @@
 #include "game/app/mainwnd.h"
 
 #include "game/app/scenemgr.h"
+#include "game/engine/gameservices.h"
+#include "game/state/devicehost.h"
 #include "game/state/globals.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
@@ -16,12 +18,6 @@ std::atomic<int> g_bNameEntered{0};
 std::atomic<int> g_bInitialised{0};
 
 cMainWnd g_MainWindow;
-
-namespace {
-cMainWndServices g_NoServices;
-}
-
-cMainWndServices& cMainWnd::Services() { return m_lpServices ? *m_lpServices : g_NoServices; }
 
 LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return g_MainWindow.WndProc(hwnd, message, wParam, lParam);
@@ -92,7 +88,7 @@ void cMainWnd::NotifyEditor(DWORD dwData, int value) {
 }
 
 void cMainWnd::OnClose(HWND hwnd) {
-  if (Services().IsWindowMode() && g_bInitialised.load()) {
+  if (GameServices().IsWindowMode() && g_bInitialised.load()) {
     const POINT pos = GetPos();
     if (!IsIconic(hwnd)) {
       m_WindowData.m_nX = pos.x;
@@ -108,13 +104,13 @@ void cMainWnd::OnClose(HWND hwnd) {
   if (thPause.m_hThread) {
     // The pause loop ends first; the play scene, seeing its quit flag, closes again.
     WriteEC("WM_CLOSE thPause.m_hThread");
-    Services().SetPlayQuit();
+    GameServices().QuitPlay();
     PostThreadMessageA(thPause.m_dwThreadId, WM_QUIT, 0, 0);
     return;
   }
   WriteEC("WM_CLOSE 成功！");
   g_bQuit = 1;
-  Services().StopBgm();
+  GameServices().StopMusic();
   thStageLoad.Exit();
   thPause.Exit();
   thRankingView.Exit();
@@ -206,30 +202,30 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_GAME_NAMEENTRY:
       SuspendWorkerThreads();
-      Services().RunNameEntry();
+      GameServices().RequestNameEntry();
       ResumeWorkerThreads();
       g_bNameEntered = 1;
       return 0;
     case WM_GAME_OPENSTAGE:
-      g_bRequestOk = Services().OpenStage();
+      g_bRequestOk = GameServices().RequestStageFile() ? 1 : 0;
       g_bRequestDone = 1;
       return 0;
     case WM_GAME_OPENREPLAY:
-      g_bRequestOk = Services().OpenReplay();
+      g_bRequestOk = GameServices().RequestReplayLoad() ? 1 : 0;
       g_bRequestDone = 1;
       return 0;
     case WM_GAME_SAVEREPLAY:
-      g_bRequestOk = Services().SaveReplay(wParam != 0);
+      g_bRequestOk = GameServices().SaveReplay(wParam != 0);
       g_bRequestDone = 1;
       return 0;
     case WM_GAME_PLAYSE:
-      Services().PlaySound(static_cast<int>(wParam));
+      GameServices().PlaySound(static_cast<int>(wParam));
       return 0;
     case WM_GAME_PLAYBGM:
-      if (wParam <= 4) Services().PlayBgm(static_cast<int>(wParam), static_cast<int>(lParam));
+      if (wParam <= 4) GameServices().RequestBgm(static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;
     case WM_GAME_RESTOREDEVICE:
-      Services().RestoreDevice();
+      DeviceHost().RestoreDevice();
       return 0;
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -28,26 +28,6 @@ extern std::atomic<int> g_bRequestOk;
 extern std::atomic<int> g_bNameEntered;
 extern std::atomic<int> g_bInitialised;
 
-// The main-thread work behind the private messages. Each request reports 1 when it ran,
-// 0 when the player cancelled or it failed (a failure has shown its own message). The
-// program installs the dialogs, music and device recovery; the defaults do nothing.
-class cMainWndServices {
- public:
-  virtual ~cMainWndServices() = default;
-  virtual void RunNameEntry() {}
-  virtual int OpenStage() { return 0; }
-  virtual int OpenReplay() { return 0; }
-  virtual int SaveReplay(int /*previous*/) { return 0; }
-  virtual void PlaySound(int /*index*/) {}
-  virtual void PlayBgm(int /*slot*/, int /*music*/) {}
-  virtual void StopBgm() {}
-  virtual void RestoreDevice() {}
-  // The play scene's quit flag while the pause thread runs.
-  virtual void SetPlayQuit() {}
-  // Window mode (System.ini's WindowMode is not 0).
-  virtual bool IsWindowMode() { return false; }
-};
-
 class cMainWnd : public cWndMain {
  public:
   int m_bCreated = 0;
@@ -61,7 +41,6 @@ class cMainWnd : public cWndMain {
   RECT m_rcPresented{};
   cWindowData m_WindowData;
   cEditorLink m_EditorLink;
-  cMainWndServices* m_lpServices = nullptr;
   // Where WM_CLOSE saves the window record.
   const char* m_szWindowDataFile = nullptr;
 
@@ -75,7 +54,6 @@ class cMainWnd : public cWndMain {
  private:
   void NotifyEditor(DWORD dwData, int value);
   void OnClose(HWND hwnd);
-  cMainWndServices& Services();
 };
 
 extern cMainWnd g_MainWindow;

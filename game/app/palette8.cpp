@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "game/app/startup.h"
+#include "game/state/systemini.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/draw/ddfade.h"

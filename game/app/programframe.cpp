@@ -16,20 +16,16 @@
 #include "runtime/draw/ddsurface.h"
 #include "runtime/system/timers.h"
 
-std::unique_ptr<cScene> cProgramSceneHost::CreateScene(int n) { return CreateGameScene(n); }
+void cProgramDeviceHost::PollInput(cInputState& record) { PollGameInput(record); }
 
-void cProgramSceneHost::PollInput() {
-  if (!g_vInput.empty()) PollGameInput(g_vInput[0]);
-}
-
-void cProgramSceneHost::WaitFrame() {
+void cProgramDeviceHost::WaitFrame() {
   if (DDIsD3D()) return;  // Direct3D paces inside the present
   while (!DDFrameWait(g_GameValues.nFrameRate) && !g_bQuit.load()) Sleep(1);
 }
 
-int cProgramSceneHost::RestoreLost() { return RestoreLostSurfaces(g_SystemIni.nBpp); }
+int cProgramDeviceHost::RestoreLost() { return RestoreLostSurfaces(g_SystemIni.nBpp); }
 
-int cProgramSceneHost::Present() {
+int cProgramDeviceHost::Present() {
   if (DDIsD3D()) return DDPresent(g_GameValues.nFrameRate, 0, nullptr) ? 1 : 0;
   IDirectDrawSurface7* primary = PrimarySD.lpDD ? PrimarySD.lpDD->lpDDS : nullptr;
   IDirectDrawSurface7* back = BackBufferSD.lpDD ? BackBufferSD.lpDD->lpDDS : nullptr;
@@ -51,14 +47,15 @@ int cProgramSceneHost::Present() {
   return 1;
 }
 
-void cProgramSceneHost::RequestRestoreDevice() { SendMessageA(GetMainWindow(), WM_GAME_RESTOREDEVICE, 0, 0); }
+void cProgramDeviceHost::RequestRestoreDevice() { SendMessageA(GetMainWindow(), WM_GAME_RESTOREDEVICE, 0, 0); }
+void cProgramDeviceHost::RestoreDevice() { DDRestoreSurface(); }
 
-void cProgramSceneHost::RequestClose() { PostCloseTo(GetMainWindow()); }
+bool cProgramDeviceHost::IsAppActive() { return g_bActive.load() != 0; }
 
-int cProgramSceneHost::CountFps() { return static_cast<int>(::CountFps(TRUE)); }
-DWORD cProgramSceneHost::FrameTimeStart() { return ::FrameTimeStart(); }
-DWORD cProgramSceneHost::FrameTimeGet() { return ::FrameTimeGet(TRUE); }
-void cProgramSceneHost::DrawFpsText(int font, int x, int y, const char* text) {
+int cProgramDeviceHost::CountFps() { return static_cast<int>(::CountFps(TRUE)); }
+DWORD cProgramDeviceHost::FrameTimeStart() { return ::FrameTimeStart(); }
+DWORD cProgramDeviceHost::FrameTimeGet() { return ::FrameTimeGet(TRUE); }
+void cProgramDeviceHost::DrawFpsText(int font, int x, int y, const char* text) {
   if (!g_GameFont) return;
   if (font == 0) {
     g_GameFont[0].Printf(&BackBufferSD, x, y, "%s", text);

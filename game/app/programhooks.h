@@ -1,10 +1,8 @@
-// The program's own start-up, scene and main-window parts: the drawing layer, the sound
-// device, the scenes and the main thread's services. The game's text drawing, the
-// dialogs of files and names, and music come from parts of the system that are still
-// being built; where one is missing its seam is named below and does nothing.
+// The program's own device and main-thread parts: its device host (the drawing layer, the
+// sound device, the keys and the frame), the sound records and the music, the replay
+// files, and the dialogs and sounds the main thread runs for the game thread's requests.
 #pragma once
 
-#include "game/app/hostinput.h"
 #include "game/app/winmain.h"
 #include "game/engine/sceneplay.h"
 #include "runtime/base/containers.h"
@@ -34,12 +32,13 @@ void PlayGameBgm(int slot, int music);
 // Fills the slot table: slots 0-16 from the system sounds, database sound k at k + 16.
 void BuildSoundSlots(V<DS_SOUNDENTRY>& slots);
 
-class cProgramStartup : public cStartupHooks {
+// The program's device host: the keyboard as the window layer's key table holds it (fed by
+// the host's key events of the game window), the joysticks the host offers, and the
+// drawing layer's pacing, restore and present.
+class cProgramDeviceHost : public cDeviceHost {
  public:
-  bool AskDrawMode(int& direct3d) override;
   bool InitDrawing(const sScreenMode& mode) override;
   bool InitSound(int32_t masterVolume) override;
-  bool StartFromStageFile(const char* path) override;
   void ReportFonts() override;
   void UnInitDrawing() override;
   void UnInitSound() override;
@@ -54,6 +53,20 @@ class cProgramStartup : public cStartupHooks {
   }
   bool HasAudioOutput() const { return m_lpOpenAudio != nullptr; }
 
+  bool IsKeyDown(int vk) override;
+  bool ReadJoystick(UINT id, JOYSTATE* state) override;
+  void PollInput(cInputState& record) override;
+  void WaitFrame() override;
+  int RestoreLost() override;
+  int Present() override;
+  void RequestRestoreDevice() override;
+  bool IsAppActive() override;
+  int CountFps() override;
+  DWORD FrameTimeStart() override;
+  DWORD FrameTimeGet() override;
+  void DrawFpsText(int font, int x, int y, const char* text) override;
+  void RestoreDevice() override;
+
  private:
   bool m_bDrawing = false;
   bool m_bSound = false;
@@ -62,80 +75,13 @@ class cProgramStartup : public cStartupHooks {
   AudioCloseFn m_lpCloseAudio = nullptr;
 };
 
-class cProgramSceneHost : public cSceneHost {
- public:
-  std::unique_ptr<cScene> CreateScene(int n) override;
-  void WaitFrame() override;
-  int RestoreLost() override;
-  void PollInput() override;
-  int Present() override;
-  void RequestRestoreDevice() override;
-  void RequestClose() override;
-  int CountFps() override;
-  DWORD FrameTimeStart() override;
-  DWORD FrameTimeGet() override;
-  void DrawFpsText(int font, int x, int y, const char* text) override;
-};
-
-class cProgramServices : public cMainWndServices {
- public:
-  // The stage-file dialog: a stage starts in free mode, a replay file goes to the replay
-  // loader; a file that cannot be loaded has shown its message and reports 0, so the
-  // title stays and the game goes on.
-  int OpenStage() override;
-  int OpenReplay() override;
-  // The ranking name dialog over the game window.
-  void RunNameEntry() override;
-  int SaveReplay(int previous) override;
-  void PlaySound(int index) override;
-  void PlayBgm(int slot, int music) override { PlayGameBgm(slot, music); }
-  void StopBgm() override;
-  void RestoreDevice() override;
-  void SetPlayQuit() override;
-  bool IsWindowMode() override;
-};
-
-// What the play engine asks of the program: the window messages of sounds, stage music
-// and closing, the live pause key, and the clock.
-class cProgramPlayBridge : public cPlayBridge {
- public:
-  // The scene host whose pacing, input and present the engine's own loops use.
-  cSceneHost* m_lpHost = nullptr;
-
-  void PlaySystemSE(int n) override;
-  void PlaySE(int n) override;
-  int RequestStageBgm(int n, int loop) override;
-  void RequestClose() override;
-  bool IsPauseKeyDown() override;
-  uint32_t TimeMs() override;
-  int CheckReplaySaveKey() override;
-  void WaitFrame() override;
-  int RestoreLost() override;
-  void PollInput(V<cInputState>& records) override;
-  void Present() override;
-  bool IsAppActive() override;
-  bool IsRankKeyDown() override;
-  // The name dialog on the main thread, editing the ranking step's name.
-  void EnterRankingName(cStr& name) override;
-  int StartFromStageFile(const char* path) override;
-  int MapPointGameClear() override;
-  void ReportError(const char* text) override;
-  // The results' panel or one table of the play kind's ranking, new entries marked.
-  void DrawStageEndRanking(DDSURFACEDATA* dst, int x, int y, int table, const V<int>& rows) override;
-};
-
-class cProgramParts {
- public:
-  // Takes the editor's private channel from the environment.
-  void OpenEditorChannel();
-  // The program's parts; installs the play bridge and the input source.
-  sGameParts Parts();
-  cProgramStartup& Startup() { return m_Startup; }
-
- private:
-  cProgramStartup m_Startup;
-  cProgramSceneHost m_SceneHost;
-  cProgramServices m_Services;
-  cProgramPlayBridge m_Bridge;
-  cHostInputSource m_Input;
-};
+// The main thread's work behind the game thread's requests (the program services run it
+// on the main thread). The stage-file dialog: a stage starts in free mode, a replay file
+// goes to the replay loader; a file that cannot be loaded has shown its message and
+// reports 0, so the title stays and the game goes on.
+int OpenStageDialog();
+int OpenReplayDialog();
+// The ranking name dialog over the game window.
+void RunNameEntryDialog();
+// Sound slot index on the sound device (nothing when the game is silent).
+void PlayGameSound(int index);

@@ -1,16 +1,14 @@
 // The program's start-up parts: the draw-mode question, the drawing layer with the
 // window, palette and fonts, the sound device, and their shut-down.
-#include <algorithm>
 #include <cstring>
 
 #include "game/app/bootdlg.h"
 #include "game/app/gamefonts.h"
 #include "game/app/palette8.h"
 #include "game/app/programhooks.h"
+#include "game/app/programservices.h"
 #include "game/app/scene.h"
 #include "game/app/startup.h"
-#include "game/engine/drawplay.h"
-#include "game/engine/picture.h"
 #include "game/state/globals.h"
 #include "game/state/playerfiles.h"
 #include "game/state/stageload.h"
@@ -21,7 +19,7 @@
 #include "runtime/draw/ddsurface.h"
 #include "runtime/draw/ddwin.h"
 
-bool cProgramStartup::AskDrawMode(int& direct3d) {
+bool cProgramServices::AskDrawMode(int& direct3d) {
   cBootData& boot = g_BootData;
   LoadBootData(boot, g_szBootDataFile);
   if (!boot.m_bNoAsk) {
@@ -32,7 +30,7 @@ bool cProgramStartup::AskDrawMode(int& direct3d) {
   return true;
 }
 
-bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
+bool cProgramDeviceHost::InitDrawing(const sScreenMode& mode) {
   HWND hwnd = g_MainWindow.m_hWnd;
   if (mode.bSizingFrame) g_MainWindow.AddStyle(WS_THICKFRAME);
   SetWindowTextA(hwnd, g_SystemData.m_strTitle.c_str());
@@ -94,16 +92,6 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   if (!DDReloadSurfaces(g_DefaultSD, kFirstSurface, 1)) return false;
   // The three fonts and their digit surfaces.
   if (!CreateGameFonts(DDIsD3D() ? 1 : 0)) return false;
-  // What the play scene's drawing takes from the program: its fonts, the palette cycling
-  // step, the cycling tint colours of invincibility and the video-stretch setting.
-  SetPlayFonts(g_GameFont.get());
-  SetPlayPaletteCycle(CyclePalette8);
-  SetPlayFades([] { return SceneEnv().FadeIn(); }, [] { return SceneEnv().FadeOut(); });
-  SetInvincibleTintSource([](int c) {
-    const sTintEntry& e = g_TintTable[std::clamp(c, 0, 9)];
-    return sInvincibleTint{e.dwColor, e.nBlend};
-  });
-  PlayVideoStretch() = g_SystemIni.nDDVideoStretch;
   // DirectDraw presents by copy in a window, and in full screen unless vertical sync is
   // on and the monitor keeps up with the frame rate.
   g_SceneMgr.m_bCopyPresent = 0;
@@ -118,7 +106,7 @@ bool cProgramStartup::InitDrawing(const sScreenMode& mode) {
   return true;
 }
 
-bool cProgramStartup::InitSound(int32_t masterVolume) {
+bool cProgramDeviceHost::InitSound(int32_t masterVolume) {
   if (m_lpOpenAudio && !m_bAudio) {
     m_bAudio = m_lpOpenAudio();
     if (!m_bAudio) WriteReport("音声を出力するデバイスを開けないため、音なしで続けます");
@@ -133,25 +121,22 @@ bool cProgramStartup::InitSound(int32_t masterVolume) {
   return true;
 }
 
-bool cProgramStartup::StartFromStageFile(const char* path) { return ::StartFromStageFile(path, 1); }
-
-void cProgramStartup::ReportFonts() {
+void cProgramDeviceHost::ReportFonts() {
   if (!m_bDrawing || !g_GameFont) return;
   auto cached = [](const cFont& f) { return f.m_lpFastFont_FullAdd ? f.m_lpFastFont_FullAdd->m_nCount : 0; };
   WriteReport("Font10 : %d", cached(g_GameFont[0]));
   WriteReport("Font16 : %d", cached(g_GameFont[1]));
 }
 
-void cProgramStartup::UnInitDrawing() {
+void cProgramDeviceHost::UnInitDrawing() {
   if (m_bDrawing) {
-    SetPlayFonts(nullptr);
     ReleaseGameFonts();
     DDUnInit();
   }
   m_bDrawing = false;
 }
 
-void cProgramStartup::UnInitSound() {
+void cProgramDeviceHost::UnInitSound() {
   g_GameBgm.Release();
   if (m_bSound) DS_UnInit();
   m_bSound = false;

@@ -6,6 +6,8 @@
 #include "game/app/mainwnd.h"
 #include "game/app/scenemgr.h"
 #include "game/app/startup.h"
+#include "game/engine/gameservices.h"
+#include "game/state/devicehost.h"
 #include "game/state/globals.h"
 #include "game/state/input.h"
 #include "game/state/keylog.h"
@@ -18,12 +20,7 @@
 namespace {
 int s_nReplayLock = 0;
 
-bool KeyHeld(int vk) {
-  cInputSource* source = GetInputSource();
-  return source && source->IsKeyDown(vk);
-}
-
-void PlaySystemSound(int n) { SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, static_cast<WPARAM>(n), 0); }
+bool KeyHeld(int vk) { return DeviceHost().IsKeyDown(vk); }
 }  // namespace
 
 int AskReplaySaveName(char* buffer, const char* stageFile) {
@@ -57,12 +54,12 @@ int CheckReplaySaveKey() {
   const cKeyLog& log = previous ? g_PrevKeyLog : g_KeyLog;
   if (log.m_vDir.empty()) {
     if (s_nReplayLock <= 0) {
-      PlaySystemSound(3);
+      GameServices().PlaySound(3);
       s_nReplayLock = 60;
     }
     return 0;
   }
-  PlaySystemSound(1);
+  GameServices().PlaySound(1);
   SendGameRequest(WM_GAME_SAVEREPLAY, static_cast<WPARAM>(previous), 0);
   return 1;
 }

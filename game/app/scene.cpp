@@ -3,12 +3,7 @@
 #include <cstring>
 
 #include "game/app/mainwnd.h"
-#include "game/app/programhooks.h"
 #include "game/app/scenedraw.h"
-#include "game/app/scenesavemenu.h"
-#include "game/app/sceneselect.h"
-#include "game/app/scenetitle.h"
-#include "game/app/sceneworldmap.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
@@ -20,41 +15,13 @@
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddsurface.h"
 
-namespace {
-cSceneEnv g_DefaultSceneEnv;
-cSceneEnv* g_lpSceneEnv = &g_DefaultSceneEnv;
-}  // namespace
-
-cSceneEnv& SceneEnv() { return *g_lpSceneEnv; }
-void SetSceneEnv(cSceneEnv* env) { g_lpSceneEnv = env ? env : &g_DefaultSceneEnv; }
-
-void cSceneEnv::PlaySE(int n) { SendMessageA(GetMainWindow(), WM_GAME_PLAYSE, static_cast<WPARAM>(n), 0); }
-void cSceneEnv::RequestBgm(int slot, int music) {
-  SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, static_cast<WPARAM>(slot), music);
-}
-void cSceneEnv::RequestClose() { PostCloseTo(GetMainWindow()); }
-bool cSceneEnv::RequestStageFile() { return SendGameRequest(WM_GAME_OPENSTAGE, 0, 0) != 0; }
-bool cSceneEnv::RequestReplayLoad() { return SendGameRequest(WM_GAME_OPENREPLAY, 0, 0) != 0; }
-void cSceneEnv::RequestNameEntry() { SendGameRequest(WM_GAME_NAMEENTRY, 0, 0); }
-bool cSceneEnv::FadeIn() { return StepSceneFadeIn(); }
-bool cSceneEnv::FadeOut() { return StepSceneFadeOut(); }
-bool cSceneEnv::ReloadSurfaces(int scene) { return ReloadSceneSurfaces(scene); }
-bool cSceneEnv::AddSceneSurface(int w, int h, int colorKey) {
-  return DDAddSurface(g_SceneBmp.vSurface, g_SceneBmp.vInfo, w, h, colorKey, 0, DTMEMORYTYPE_VIDEO_RT, nullptr);
-}
-bool cSceneEnv::LoadStageFile(const char* path) { return LoadStage(path, 1, &g_PlayStage); }
-void cSceneEnv::ShowError(const char* text) { ErrorBoxf("%s", text); }
-void cSceneEnv::RestartMusic() { RestartGameBgm(); }
-void cSceneEnv::ApplyVolume(int step) { ApplyGameVolume(step); }
-bool cSceneEnv::SaveOptions() { return g_PlayerOption.Save(g_szOptionFile) != 0; }
-
 void TellSaveFailure(const char* path, const char* what) {
   const bool full = GetLastError() == ERROR_DISK_FULL;
   WriteReport("%s could not be saved%s", path, full ? ": the disk is full" : "");
-  SceneEnv().PlaySE(3);
+  GameServices().PlaySound(3);
   cStr text;
   text.Format("%sに失敗しました！%s", what, full ? "\nディスクの空き容量が足りません。" : "");
-  SceneEnv().ShowError(text.c_str());
+  GameServices().ReportError(text.c_str());
 }
 
 void TellSlotSaveFailure(int slot) {
@@ -119,34 +86,4 @@ bool StartFromStageFile(const char* path, int latest) {
   PathToRelative(copy);
   g_SaveData.SetStageKey(copy);
   return true;
-}
-
-namespace {
-
-// The play engine's scene inside the scene manager.
-class cScenePlayFrame : public cScene {
- public:
-  cScenePlay m_Play;
-  void Run() override { m_Play.Run(); }
-};
-
-}  // namespace
-
-std::unique_ptr<cScene> CreateGameScene(int n) {
-  switch (n) {
-    case SCENE_TITLE:
-      return std::make_unique<cSceneTitle>();
-    case SCENE_WORLDMAP:
-      return std::make_unique<cSceneWorldMap>();
-    case SCENE_SAVEMENU:
-      return std::make_unique<cSceneSaveMenu>();
-    case SCENE_STAGESELECT:
-      return std::make_unique<cSceneStageSelect>();
-    case SCENE_PLAY:
-      return std::make_unique<cScenePlayFrame>();
-    case SCENE_OPTION:
-      return std::make_unique<cSceneOption>();
-    default:
-      return nullptr;
-  }
 }

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <new>
 
+#include "game/engine/gameservices.h"
+#include "game/state/devicehost.h"
+#include "game/state/globals.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
 #include "runtime/base/cstr.h"
@@ -17,7 +20,7 @@ cScene* cSceneMgr::Current() const {
   return m_Scenes[g_GameValues.nScene].get();
 }
 
-void cSceneMgr::SetScene(cSceneHost& host, int a) {
+void cSceneMgr::SetScene(const SceneFactory& create, int a) {
   // The order in which the scenes other than a are destroyed.
   static constexpr int kOrder[SCENE_COUNT] = {SCENE_TITLE,       SCENE_SAVEMENU, SCENE_WORLDMAP,
                                               SCENE_STAGESELECT, SCENE_PLAY,     SCENE_OPTION};
@@ -27,10 +30,10 @@ void cSceneMgr::SetScene(cSceneHost& host, int a) {
   if (a < 0 || a >= SCENE_COUNT) return;
   if (m_Scenes[a]) return;
   try {
-    m_Scenes[a] = host.CreateScene(a);
+    if (create) m_Scenes[a] = create(a);
   } catch (const std::bad_alloc&) {
     WriteReportEC("メモリが不足しています！");
-    host.RequestClose();
+    GameServices().RequestClose();
   }
 }
 
@@ -42,28 +45,29 @@ void cSceneMgr::FormatFps(char* text, size_t size, int fps) const {
   std::snprintf(text, size, "FPS%2d(%2u)", fps, static_cast<unsigned>(m_dwFrameTimeAverage));
 }
 
-int cSceneMgr::Frame(cSceneHost& host) {
+int cSceneMgr::Frame(const SceneFactory& create) {
+  cDeviceHost& host = DeviceHost();
   host.WaitFrame();
   host.FrameTimeStart();
   if (!host.RestoreLost()) return 0;
-  host.PollInput();
+  if (!g_vInput.empty()) host.PollInput(g_vInput[0]);
   // A text thrown while scenes are destroyed or created closes the program; the frame
   // goes on.
   try {
-    SetScene(host, g_GameValues.nScene);
+    SetScene(create, g_GameValues.nScene);
   } catch (const char* text) {
     WriteECf("%s", text);
-    host.RequestClose();
+    GameServices().RequestClose();
   } catch (const cStr& text) {
     WriteECf("%s", text.c_str());
-    host.RequestClose();
+    GameServices().RequestClose();
   }
   if (cScene* scene = Current()) {
     try {
       scene->Run();
     } catch (const char* text) {
       WriteECf("%s", text);
-      host.RequestClose();
+      GameServices().RequestClose();
     }
   }
   const int fps = host.CountFps();
@@ -85,7 +89,7 @@ int cSceneMgr::Frame(cSceneHost& host) {
       host.DrawFpsText(1, 495, 463, text);
     }
   }
-  if (!host.Present()) host.RequestRestoreDevice();
+  PresentFrame();
   return 1;
 }
 
@@ -145,7 +149,7 @@ void cTintCycle::Step(int speed, sTintEntry* table) {
 }
 
 unsigned GameLoop(void* arg) {
-  cSceneHost& host = *static_cast<cSceneHost*>(arg);
+  const SceneFactory& create = *static_cast<const SceneFactory*>(arg);
   for (;;) {
     MSG msg;
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -159,8 +163,8 @@ unsigned GameLoop(void* arg) {
       Sleep(1);
       continue;
     }
-    if (!g_SceneMgr.Frame(host)) {
-      host.RequestClose();
+    if (!g_SceneMgr.Frame(create)) {
+      GameServices().RequestClose();
       return 1;
     }
   }

@@ -30,28 +30,9 @@ class cScene {
   virtual void Run() = 0;
 };
 
-// What the frame step needs of the program around it: the device side (pacing, surface
-// restore, input, text, present) and the scenes themselves. The program installs the real
-// drawing and input; tests install a recording one.
-class cSceneHost {
- public:
-  virtual ~cSceneHost() = default;
-  // Creates scene n (0-5); null when it cannot be made (the frame then runs nothing).
-  virtual std::unique_ptr<cScene> CreateScene(int n) = 0;
-  virtual void WaitFrame() {}
-  // 0 when lost surfaces could not be restored: the frame asks the program to close.
-  virtual int RestoreLost() { return 1; }
-  virtual void PollInput() {}
-  // The frame-rate text: font 0 (small) or 1 (large) at (x, y).
-  virtual void DrawFpsText(int /*font*/, int /*x*/, int /*y*/, const char* /*text*/) {}
-  // 0 when the present failed (the device must be restored on the main thread).
-  virtual int Present() { return 1; }
-  virtual void RequestRestoreDevice() {}
-  virtual void RequestClose() {}
-  virtual int CountFps() { return 0; }
-  virtual DWORD FrameTimeStart() { return 0; }
-  virtual DWORD FrameTimeGet() { return 0; }
-};
+// Creates scene n (0-5); null when it cannot be made (the frame then runs nothing). The
+// program gives CreateGameScene; tests give their own.
+using SceneFactory = std::function<std::unique_ptr<cScene>(int n)>;
 
 class cSceneMgr {
  public:
@@ -70,10 +51,11 @@ class cSceneMgr {
   int32_t m_bCopyPresent = 0;  // DirectDraw full screen: copy the back buffer instead of flipping
   int32_t m_nLastFps = 0;
 
-  // One frame; 0 asks the program to close.
-  int Frame(cSceneHost& host);
+  // One frame on the device host (pacing, input, present) with the program's services;
+  // 0 asks the program to close.
+  int Frame(const SceneFactory& create);
   // Makes scene a exist and destroys every other; an index above 5 destroys them all.
-  void SetScene(cSceneHost& host, int a);
+  void SetScene(const SceneFactory& create, int a);
   void DeleteAll();
   cScene* Current() const;
   // The frame-rate text of the last frame ("FPS%2d(%2d)").
@@ -105,6 +87,6 @@ class cTintCycle {
   void Step(int speed, sTintEntry* table /* entries 1..9 are written */);
 };
 
-// The game thread's procedure: runs frames while the application is active, until
-// WM_QUIT; a frame that returns 0 posts WM_CLOSE through the host.
-unsigned GameLoop(void* host);
+// The game thread's procedure over a SceneFactory: runs frames while the application is
+// active, until WM_QUIT; a frame that returns 0 asks the program to close.
+unsigned GameLoop(void* create);

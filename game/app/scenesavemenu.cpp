@@ -24,7 +24,7 @@ constexpr int kSlotRows = 10;
 cSceneSaveMenu& Menu(cGameScene& s) { return static_cast<cSceneSaveMenu&>(s); }
 
 void CursorSound(WORD dir, WORD mask) {
-  if (dir & mask) SceneEnv().PlaySE(0);
+  if (dir & mask) GameServices().PlaySound(0);
 }
 
 void ActiveCursor() { DrawAccessory(64, 0, 16, 16, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY); }
@@ -44,11 +44,11 @@ int YesNoChoice(cSceneSaveMenu& m, int term) {
   g_MenuCursor.MoveGrid(in.m_wDir, x, kChoiceY, 0, 16, 1, 2);
   CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
   if (in.m_wButton & 1) {
-    SceneEnv().PlaySE(1);
+    GameServices().PlaySound(1);
     return g_MenuCursor.m_lpCur->nRow == 0 ? 0 : 1;
   }
   if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     BackToMenu(m);
     return -1;
   }
@@ -76,9 +76,9 @@ cSceneSaveMenu::~cSceneSaveMenu() {
 void cSceneSaveMenu::Init() {
   if (g_SystemData.m_vBgm.At(1) != g_SceneMgr.m_nCurrentBgm) {
     g_SceneMgr.m_nCurrentBgm = g_SystemData.m_vBgm.At(1);
-    SceneEnv().RequestBgm(1, 0);
+    GameServices().RequestBgm(1, 0);
   }
-  if (!SceneEnv().ReloadSurfaces(SCENE_SAVEMENU)) SceneEnv().RequestClose();
+  if (!GameServices().ReloadSurfaces(SCENE_SAVEMENU)) GameServices().RequestClose();
   m_Rows.clear();
   for (int i = 0; i < static_cast<int>(g_SystemData.m_vMapMenu.size()) && i < 4; ++i) {
     if (g_SystemData.m_vMapMenu.At(i).m_bEnable) m_Rows.push_back(i);
@@ -121,7 +121,7 @@ void cSceneSaveMenu::DrawTotalScore() {
 void cSceneSaveMenu::FadeIn() {
   Draw();
   DrawAccessory(64, 0, 16, 16, kMenuX, kMenuY);
-  if (SceneEnv().FadeIn()) m_nState = 1;
+  if (GameServices().FadeIn()) m_nState = 1;
 }
 
 void cSceneSaveMenu::StateMenu(cGameScene& s) {
@@ -130,14 +130,14 @@ void cSceneSaveMenu::StateMenu(cGameScene& s) {
   g_MenuCursor.MoveGrid(in.m_wDir, kMenuX, kMenuY, 0, 16, 1, static_cast<int>(m.m_Rows.size()));
   CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
   if (in.m_wButton & 1) {
-    SceneEnv().PlaySE(1);
+    GameServices().PlaySound(1);
     const int row = std::clamp(g_MenuCursor.m_lpCur->nRow, 0, static_cast<int>(m.m_Rows.size()) - 1);
     m.m_nState = m.m_Rows[static_cast<size_t>(row)] + 2;
     g_MenuCursor.Push(0);
     return;
   }
   if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     m.m_nState = 4;
     return;
   }
@@ -160,12 +160,12 @@ void cSceneSaveMenu::StateSlots(cGameScene& s) {
     g_MenuCursor.MoveList(in.m_wDir, TRUE, m.m_nSlotFirst, kSlotY, 16, kSlotX, m.m_nSlotVisible, count, TRUE);
     CursorSound(in.m_wDir, DIR_LEFT | DIR_RIGHT | DIR_UP | DIR_DOWN);
     if (in.m_wButton & 1) {
-      SceneEnv().PlaySE(1);
+      GameServices().PlaySound(1);
       g_MenuCursor.Push(0);
       g_MenuCursor.m_lpCur->nRow = 1;
       m.m_nStep = 2;
     } else if (in.m_wButton & 2) {
-      SceneEnv().PlaySE(2);
+      GameServices().PlaySound(2);
       BackToMenu(m);
     } else {
       FillBackBuffer(16);
@@ -183,18 +183,18 @@ void cSceneSaveMenu::StateSlots(cGameScene& s) {
       const int before = g_SaveData.m_nSaveSlot;
       g_SaveData.m_nSaveSlot = g_MenuCursor.m_lpPrev ? g_MenuCursor.m_lpPrev->nRow : 0;
       if (g_SaveData.SaveToSlot(g_SaveData.m_nSaveSlot, g_vSaveSlot)) {
-        SceneEnv().PlaySE(5);
+        GameServices().PlaySound(5);
       } else {
         TellSlotSaveFailure(g_SaveData.m_nSaveSlot);
         g_SaveData.m_nSaveSlot = before;
       }
     } else {
-      SceneEnv().PlaySE(1);
+      GameServices().PlaySound(1);
     }
     g_MenuCursor.Pop(1);
     m.m_nStep = 1;
   } else if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     g_MenuCursor.Pop(1);
     m.m_nStep = 1;
   } else {
@@ -231,10 +231,10 @@ void cSceneSaveMenu::StateAutoSave(cGameScene& s) {
   // Never saved into a slot: the notice instead of the choice.
   const int x = GetSystemTextMenuX(320, TERM_NO_SAVE_PLACE, 1, 0);
   if (in.m_wButton & 1) {
-    SceneEnv().PlaySE(1);
+    GameServices().PlaySound(1);
     BackToMenu(m);
   } else if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     BackToMenu(m);
   } else {
     FillBackBuffer(16);
@@ -264,7 +264,7 @@ void cSceneSaveMenu::StateToTitle(cGameScene& s) {
 }
 
 void cSceneSaveMenu::FadeOut() {
-  if (!SceneEnv().FadeOut()) return;
+  if (!GameServices().FadeOut()) return;
   FillBackBuffer(16);
   // The menu cursor is left as it is: the world map resets it.
   g_GameValues.nPrevScene = SCENE_SAVEMENU;

@@ -22,20 +22,20 @@ constexpr int kItemX = 48;
 constexpr int kItemY = 96;
 
 void CursorSound(WORD dir, WORD mask) {
-  if (dir & mask) SceneEnv().PlaySE(0);
+  if (dir & mask) GameServices().PlaySound(0);
 }
 
 void RequestSceneBgm(int slot) {
   if (g_SystemData.m_vBgm.At(slot) == g_SceneMgr.m_nCurrentBgm) return;
   g_SceneMgr.m_nCurrentBgm = g_SystemData.m_vBgm.At(slot);
-  SceneEnv().RequestBgm(slot, 0);
+  GameServices().RequestBgm(slot, 0);
 }
 
 // A panel scene's one 640 x 480 surface without colour key.
 bool MakePanelSurface() {
   ReleaseSceneSurfaces();
-  if (SceneEnv().AddSceneSurface(640, 480, 0)) return true;
-  SceneEnv().RequestClose();
+  if (GameServices().AddSceneSurface(640, 480, 0)) return true;
+  GameServices().RequestClose();
   return false;
 }
 
@@ -82,7 +82,7 @@ cSceneStageSelect::~cSceneStageSelect() { ReleaseSelectSurfaces(); }
 
 void cSceneStageSelect::Init() {
   RequestSceneBgm(2);
-  if (!SceneEnv().ReloadSurfaces(SCENE_STAGESELECT)) SceneEnv().RequestClose();
+  if (!GameServices().ReloadSurfaces(SCENE_STAGESELECT)) GameServices().RequestClose();
   g_MenuCursor.Reset();
   g_MenuCursor.m_lpCur->nRow = g_SceneMgr.m_nStageSelCursor;
   m_nFirst = g_SceneMgr.m_nStageSelScroll;
@@ -145,7 +145,7 @@ void cSceneStageSelect::Draw() { DrawPanelScene(*this); }
 void cSceneStageSelect::FadeIn() {
   if (g_SystemIni.nBpp == 8) DrawPanel(SceneSurface(0));
   Draw();
-  if (SceneEnv().FadeIn()) m_nState = 1;
+  if (GameServices().FadeIn()) m_nState = 1;
 }
 
 void cSceneStageSelect::StateSelect(cGameScene& s) {
@@ -163,14 +163,14 @@ void cSceneStageSelect::StateSelect(cGameScene& s) {
   if (in.m_wButton & 1) {
     char path[MAX_PATH];
     MakeChallengeStagePath(path, sizeof path, row + 1);
-    if (!SceneEnv().LoadStageFile(path)) {
-      SceneEnv().PlaySE(3);
+    if (!GameServices().LoadStageFile(path)) {
+      GameServices().PlaySound(3);
       char text[512];
       std::snprintf(text, sizeof text, "ステージファイル %s が読み込めません！", path);
-      SceneEnv().ShowError(text);
+      GameServices().ReportError(text);
       return;
     }
-    SceneEnv().PlaySE(1);
+    GameServices().PlaySound(1);
     g_SaveData.SetStageKey(g_StageLoad.m_strPath.c_str());
     g_SaveData.m_nStagePart = 1;
     g_SaveData.m_nStageNumber = row + 1;
@@ -186,13 +186,13 @@ void cSceneStageSelect::StateSelect(cGameScene& s) {
     g_SceneMgr.m_nStageSelScroll = t.m_nFirst;
     g_GameValues.nNextScene = SCENE_PLAY;
   } else if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     g_GameValues.nNextScene = SCENE_TITLE;
   } else {
     const bool rankingOn = g_SystemData.m_vRanking.At(PLAYKIND_CHALLENGE).m_bOn != 0;
     if (in.m_wButton & 4) {
       if (rankingOn) {
-        SceneEnv().PlaySE(6);
+        GameServices().PlaySound(6);
         g_SaveData.m_bRankingShown = !g_SaveData.m_bRankingShown;
         t.DrawPanel(SceneSurface(0));
       } else {
@@ -201,7 +201,7 @@ void cSceneStageSelect::StateSelect(cGameScene& s) {
     }
     if ((in.m_wButton & 8) && rankingOn) {
       if (CountRankingKinds(PLAYKIND_CHALLENGE) >= 2) {
-        SceneEnv().PlaySE(6);
+        GameServices().PlaySound(6);
         StepRankingTable(g_SaveData, g_SceneMgr.m_nPlayKind, 1);
       }
       t.DrawPanel(SceneSurface(0));
@@ -215,7 +215,7 @@ void cSceneStageSelect::StateSelect(cGameScene& s) {
 }
 
 void cSceneStageSelect::FadeOut() {
-  if (!SceneEnv().FadeOut()) return;
+  if (!GameServices().FadeOut()) return;
   FillBackBuffer(16);
   SwitchToNext(SCENE_STAGESELECT);
 }
@@ -231,7 +231,7 @@ cSceneOption::~cSceneOption() { ReleaseSelectSurfaces(); }
 
 void cSceneOption::Init() {
   RequestSceneBgm(3);
-  if (!SceneEnv().ReloadSurfaces(SCENE_OPTION)) SceneEnv().RequestClose();
+  if (!GameServices().ReloadSurfaces(SCENE_OPTION)) GameServices().RequestClose();
   g_MenuCursor.Reset();
   m_Rows.clear();
   for (int i = 0; i < static_cast<int>(g_SystemData.m_vOptionMenu.size()) && i < 6; ++i) {
@@ -285,14 +285,14 @@ void cSceneOption::Draw() { DrawPanelScene(*this); }
 void cSceneOption::FadeIn() {
   if (g_SystemIni.nBpp == 8) DrawPanel(SceneSurface(0));
   Draw();
-  if (SceneEnv().FadeIn()) m_nState = 1;
+  if (GameServices().FadeIn()) m_nState = 1;
 }
 
 void cSceneOption::Apply() {
   if (m_nItem == 0) {
     LoadPalette8(g_PlayerOption.m_nPalette);
   } else if (m_nItem == 2) {
-    SceneEnv().ApplyVolume(g_PlayerOption.m_nVolume);
+    GameServices().ApplyVolume(g_PlayerOption.m_nVolume);
   }
 }
 
@@ -308,7 +308,7 @@ void cSceneOption::StateMenu(cGameScene& s) {
     g_MenuCursor.MoveGrid(in.m_wDir, kItemX, kItemY, 0, 16, 1, static_cast<int>(o.m_Rows.size()));
     CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
     if (in.m_wButton & 1) {
-      SceneEnv().PlaySE(1);
+      GameServices().PlaySound(1);
       const int row = g_MenuCursor.m_lpCur->nRow;
       const int item = row >= 0 && row < static_cast<int>(o.m_Rows.size()) ? o.m_Rows[static_cast<size_t>(row)] : 0;
       if (item <= 3) {
@@ -322,7 +322,7 @@ void cSceneOption::StateMenu(cGameScene& s) {
         g_MenuCursor.Push(0);
         o.m_nStep = 2;
       } else if (item == 4) {
-        SceneEnv().RequestNameEntry();
+        GameServices().RequestNameEntry();
         o.DrawPanel(SceneSurface(0));
         o.Draw();
         DrawAccessory(64, 0, 16, 16, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
@@ -332,7 +332,7 @@ void cSceneOption::StateMenu(cGameScene& s) {
         o.m_nState = 2;
       }
     } else if (in.m_wButton & 2) {
-      SceneEnv().PlaySE(2);
+      GameServices().PlaySound(2);
       g_GameValues.nNextScene = SCENE_TITLE;
       o.m_nStep = 0;
       o.m_nState = 2;
@@ -356,11 +356,11 @@ void cSceneOption::StateMenu(cGameScene& s) {
   }
   CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
   if (in.m_wButton & 1) {
-    SceneEnv().PlaySE(1);
+    GameServices().PlaySound(1);
     g_MenuCursor.Pop(1);
     o.m_nStep = 1;
   } else if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     value = o.m_nOldValue;
     o.Apply();
     g_MenuCursor.Pop(1);
@@ -376,9 +376,9 @@ void cSceneOption::StateMenu(cGameScene& s) {
 }
 
 void cSceneOption::FadeOut() {
-  if (!SceneEnv().FadeOut()) return;
+  if (!GameServices().FadeOut()) return;
   FillBackBuffer(16);
-  SceneEnv().RestartMusic();
-  if (!SceneEnv().SaveOptions()) TellSaveFailure(g_szOptionFile, "オプションの保存");
+  GameServices().RestartMusic();
+  if (!GameServices().SaveOptions()) TellSaveFailure(g_szOptionFile, "オプションの保存");
   SwitchToNext(SCENE_OPTION);
 }

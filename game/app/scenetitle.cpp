@@ -26,7 +26,7 @@ void ChoosePlayKind(int kind) {
 
 // The cursor sound for vertical moves (system sound 0).
 void CursorSound(WORD dir, WORD mask) {
-  if (dir & mask) SceneEnv().PlaySE(0);
+  if (dir & mask) GameServices().PlaySound(0);
 }
 
 }  // namespace
@@ -45,9 +45,9 @@ cSceneTitle::~cSceneTitle() {
 void cSceneTitle::Init() {
   if (!g_SystemData.m_vBgm.empty() && g_SystemData.m_vBgm[0] != g_SceneMgr.m_nCurrentBgm) {
     g_SceneMgr.m_nCurrentBgm = g_SystemData.m_vBgm[0];
-    SceneEnv().RequestBgm(0, 0);
+    GameServices().RequestBgm(0, 0);
   }
-  if (!SceneEnv().ReloadSurfaces(SCENE_TITLE)) SceneEnv().RequestClose();
+  if (!GameServices().ReloadSurfaces(SCENE_TITLE)) GameServices().RequestClose();
   g_MenuCursor.Reset();
   m_Rows.clear();
   for (size_t i = 0; i < g_SystemData.m_vTitleMenu.size() && i < 7; ++i) {
@@ -80,8 +80,8 @@ void cSceneTitle::BuildMenuSurface() {
     width = 32 * widest + 34;
   }
   const int height = 32 * static_cast<int>(m_Rows.size()) + 2;
-  if (!SceneEnv().AddSceneSurface(width, height, 1)) {
-    SceneEnv().RequestClose();
+  if (!GameServices().AddSceneSurface(width, height, 1)) {
+    GameServices().RequestClose();
     return;
   }
   DrawMenu(SceneSurface(0));
@@ -121,11 +121,11 @@ void cSceneTitle::Draw() {
 void cSceneTitle::FadeIn() {
   if (g_SystemIni.nBpp == 8) DrawMenu(SceneSurface(0));
   Draw();
-  if (SceneEnv().FadeIn()) m_nState = 1;
+  if (GameServices().FadeIn()) m_nState = 1;
 }
 
 void cSceneTitle::FadeOut() {
-  if (!SceneEnv().FadeOut()) return;
+  if (!GameServices().FadeOut()) return;
   FillBackBuffer(16);
   SwitchToNext(SCENE_TITLE);
 }
@@ -140,7 +140,7 @@ void cSceneTitle::StateMenu(cGameScene& s) {
     DrawAccessory(0, 0, 32, 32, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
     return;
   }
-  SceneEnv().PlaySE(1);
+  GameServices().PlaySound(1);
   const int row = g_MenuCursor.m_lpCur->nRow;
   const int entry = row >= 0 && static_cast<size_t>(row) < t.m_Rows.size() ? t.m_Rows[static_cast<size_t>(row)] : 0;
   g_GameValues.nGameMode = entry;
@@ -167,19 +167,19 @@ void cSceneTitle::StateMenu(cGameScene& s) {
       break;
     case GAMEMODE_STAGEFILE:
       ChoosePlayKind(PLAYKIND_FREE);
-      if (!SceneEnv().RequestStageFile()) return;
+      if (!GameServices().RequestStageFile()) return;
       g_GameValues.nNextScene = SCENE_PLAY;
       break;
     case GAMEMODE_REPLAY:
       ChoosePlayKind(PLAYKIND_TEST);
-      if (!SceneEnv().RequestReplayLoad()) return;
+      if (!GameServices().RequestReplayLoad()) return;
       g_GameValues.nNextScene = SCENE_PLAY;
       break;
     case GAMEMODE_OPTIONS:
       g_GameValues.nNextScene = SCENE_OPTION;
       break;
     default:
-      SceneEnv().RequestClose();
+      GameServices().RequestClose();
       return;
   }
   t.m_nState = 3;
@@ -202,26 +202,26 @@ void cSceneTitle::StateLoad(cGameScene& s) {
   if (in.m_wButton & 1) {
     const int row = g_MenuCursor.m_lpCur->nRow;
     if (row >= 0 && row < count && g_vSaveSlot[static_cast<size_t>(row)].m_bUsed) {
-      SceneEnv().PlaySE(1);
+      GameServices().PlaySound(1);
       g_SaveData.LoadSlot(row);
       g_GameValues.nNextScene = SCENE_WORLDMAP;
       t.m_nState = 3;
     } else {
-      SceneEnv().PlaySE(3);
+      GameServices().PlaySound(3);
     }
     return;
   }
   if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     g_MenuCursor.Pop(1);
     t.m_nState = 1;
     t.m_nStep = 0;
     return;
   }
-  SceneEnv().DrawLoadList(t.m_nLoadFirst, t.m_nLoadVisible, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
+  GameServices().DrawLoadList(t.m_nLoadFirst, t.m_nLoadVisible, g_MenuCursor.m_lpCur->nX, g_MenuCursor.m_lpCur->nY);
 }
 
-void cSceneEnv::DrawLoadList(int first, int visible, int cursorX, int cursorY) {
+void DrawTitleLoadList(int first, int visible, int cursorX, int cursorY) {
   DDBlt(BackBuffer(), 0, 0, 640, 480, &g_DefaultSD[SURF_TITLE], 0, 0, DDBLT_OPAQUE);
   CyclePalette8();
   DrawSaveSlotList(BackBuffer(), TITLE_LOAD_X, TITLE_LOAD_Y, g_vSaveSlot, first, visible);

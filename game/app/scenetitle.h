@@ -29,3 +29,6 @@ class cSceneTitle : public cGameScene {
   void BuildMenuSurface();
   void DrawMenu(DDSURFACEDATA* surface);
 };
+
+// The load screen of the title: background, palette step, slot list and cursor.
+void DrawTitleLoadList(int first, int visible, int cursorX, int cursorY);

@@ -30,7 +30,7 @@ int g_nFigureFrame = 0;
 cSceneWorldMap& Map(cGameScene& s) { return static_cast<cSceneWorldMap&>(s); }
 
 void CursorSound(WORD dir, WORD mask) {
-  if (dir & mask) SceneEnv().PlaySE(0);
+  if (dir & mask) GameServices().PlaySound(0);
 }
 
 bool StoryRankingOn() { return g_SystemData.m_vRanking.At(PLAYKIND_STORY).m_bOn != 0; }
@@ -38,7 +38,7 @@ bool StoryRankingOn() { return g_SystemData.m_vRanking.At(PLAYKIND_STORY).m_bOn 
 void ShowLoadFailure(const char* path) {
   char text[512];
   std::snprintf(text, sizeof text, "ステージファイル %s が読み込めません！", path);
-  SceneEnv().ShowError(text);
+  GameServices().ReportError(text);
 }
 
 }  // namespace
@@ -76,10 +76,10 @@ void cSceneWorldMap::LookUpCursorCell() {
 void cSceneWorldMap::Init() {
   if (g_SystemData.m_vBgm.At(1) != g_SceneMgr.m_nCurrentBgm) {
     g_SceneMgr.m_nCurrentBgm = g_SystemData.m_vBgm.At(1);
-    SceneEnv().RequestBgm(1, 0);
+    GameServices().RequestBgm(1, 0);
   }
   DDSetName(g_DefaultSurfaceInfo[SURF_WORLDBACK].szFileName, g_WorldMap.m_strBackImage.c_str());
-  if (!SceneEnv().ReloadSurfaces(SCENE_WORLDMAP)) SceneEnv().RequestClose();
+  if (!GameServices().ReloadSurfaces(SCENE_WORLDMAP)) GameServices().RequestClose();
   g_MenuCursor.Reset();
   g_SaveData.SumScores(g_WorldMap);
   MENUCURSOR& cur = *g_MenuCursor.m_lpCur;
@@ -231,8 +231,8 @@ void cSceneWorldMap::EnterPoint() {
 
 void cSceneWorldMap::LoadMapSurface() {
   ReleaseSceneSurfaces();
-  if (!SceneEnv().AddSceneSurface(272, 352, 1)) {
-    SceneEnv().RequestClose();
+  if (!GameServices().AddSceneSurface(272, 352, 1)) {
+    GameServices().RequestClose();
     return;
   }
   DrawRanking(SceneSurface(0));
@@ -251,7 +251,7 @@ void cSceneWorldMap::DrawRanking(DDSURFACEDATA* surface) {
 void cSceneWorldMap::FadeIn() {
   if (g_SystemIni.nBpp == 8) RedrawPanel();
   Draw(!g_SaveData.m_bBackAfterFailure);
-  if (!SceneEnv().FadeIn()) return;
+  if (!GameServices().FadeIn()) return;
   if (m_lpPage && m_lpPage->m_nType == 0) {
     if (g_SaveData.m_bBackAfterFailure) {
       g_SaveData.m_bBackAfterFailure = 0;
@@ -268,7 +268,7 @@ void cSceneWorldMap::FadeIn() {
     } else if (g_GameValues.nPrevScene != SCENE_SAVEMENU && !IsPointCleared(m_lpPage) && !m_lpPage->m_bPassable) {
       // An uncleared point that cannot be crossed is entered at once.
       const char* path = m_lpPage->m_strStartStage.c_str();
-      if (SceneEnv().LoadStageFile(path)) {
+      if (GameServices().LoadStageFile(path)) {
         EnterPoint();
         g_SaveData.m_nMapReturnX = g_MenuCursor.m_lpCur->nCol;
         g_SaveData.m_nMapReturnY = g_MenuCursor.m_lpCur->nRow;
@@ -277,7 +277,7 @@ void cSceneWorldMap::FadeIn() {
         g_GameValues.nNextScene = SCENE_PLAY;
       } else {
         ShowLoadFailure(path);
-        SceneEnv().RequestClose();
+        GameServices().RequestClose();
       }
       return;
     }
@@ -288,7 +288,7 @@ void cSceneWorldMap::FadeIn() {
 void cSceneWorldMap::RankingButtons(WORD buttons) {
   if (buttons & 4) {
     if (StoryRankingOn()) {
-      SceneEnv().PlaySE(6);
+      GameServices().PlaySound(6);
       g_SaveData.m_bRankingShown = !g_SaveData.m_bRankingShown;
       RedrawPanel();
     } else if (g_SaveData.m_bRankingShown) {
@@ -298,7 +298,7 @@ void cSceneWorldMap::RankingButtons(WORD buttons) {
   }
   if ((buttons & 8) && StoryRankingOn()) {
     if (CountRankingKinds(PLAYKIND_STORY) >= 2) {
-      SceneEnv().PlaySE(6);
+      GameServices().PlaySound(6);
       StepRankingTable(g_SaveData, g_SceneMgr.m_nPlayKind, 1);
     }
     RedrawPanel();
@@ -334,7 +334,7 @@ void cSceneWorldMap::StateWalk(cGameScene& s) {
     return;
   }
   if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(4);
+    GameServices().PlaySound(4);
     g_SaveData.m_nMapX = cur.nCol;
     g_SaveData.m_nMapY = cur.nRow;
     m.m_nStep = 0;
@@ -348,9 +348,9 @@ void cSceneWorldMap::StateWalk(cGameScene& s) {
 void cSceneWorldMap::StateEnterStage(cGameScene& s) {
   cSceneWorldMap& m = Map(s);
   if (m.m_nStep == 0) {
-    SceneEnv().PlaySE(1);
+    GameServices().PlaySound(1);
     const char* path = m.m_lpPage ? m.m_lpPage->m_strStartStage.c_str() : "";
-    m.m_bStageLoaded = m.m_lpPage && SceneEnv().LoadStageFile(path);
+    m.m_bStageLoaded = m.m_lpPage && GameServices().LoadStageFile(path);
     if (!m.m_bStageLoaded) ShowLoadFailure(path);
     g_MenuCursor.m_lpCur->nRow = 1;
     m.m_nStep = 1;
@@ -361,7 +361,7 @@ void cSceneWorldMap::StateEnterStage(cGameScene& s) {
   CursorSound(in.m_wDir, DIR_UP | DIR_DOWN);
   bool leave = false;
   if (in.m_wButton & 1) {
-    SceneEnv().PlaySE(1);
+    GameServices().PlaySound(1);
     if (g_MenuCursor.m_lpCur->nRow == 0 && m.m_bStageLoaded) {
       g_SaveData.m_nMapFacing = m.m_nFacing;
       m.EnterPoint();
@@ -372,7 +372,7 @@ void cSceneWorldMap::StateEnterStage(cGameScene& s) {
     }
     leave = true;
   } else if (in.m_wButton & 2) {
-    SceneEnv().PlaySE(2);
+    GameServices().PlaySound(2);
     leave = true;
   }
   if (!leave) {
@@ -498,7 +498,7 @@ void cSceneWorldMap::DrawCursor() {
 
 void cSceneWorldMap::FadeOut() {
   Draw(true);
-  if (!SceneEnv().FadeOut()) return;
+  if (!GameServices().FadeOut()) return;
   FillBackBuffer(16);
   SwitchToNext(SCENE_WORLDMAP);
 }

@@ -7,6 +7,7 @@
 #include "game/app/bootdlg.h"
 #include "game/app/palette8.h"
 #include "game/app/scenemgr.h"
+#include "game/engine/gameservices.h"
 #include "game/state/dbtables.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
@@ -22,7 +23,6 @@
 
 const int32_t g_MasterVolume[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 
-SYSTEMINI g_SystemIni{};
 int g_bSoundSilent = 0;
 HICON g_hGameIcon = nullptr;
 
@@ -136,7 +136,7 @@ int ChooseScreenMode(const SYSTEMINI& ini, int screenDepth, int bitmap8, int cho
   return 0;
 }
 
-bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStartupHooks& hooks) {
+bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
   // The timer resolution, the random seed and the settings reader.
   timeBeginPeriod(1);
   srand(timeGetTime());
@@ -173,7 +173,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   // The drawing-mode question.
   if (g_SystemIni.nDirect3D >= 2) {
     int direct3d = 1;
-    if (!hooks.AskDrawMode(direct3d)) return false;
+    if (!GameServices().AskDrawMode(direct3d)) return false;
     g_SystemIni.nDirect3D = direct3d == 1 ? 1 : 0;
   }
   // The stage to start: the whole command line, cut to what the setting holds.
@@ -189,7 +189,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   // The screen mode and its check.
   const int d3d = g_SystemIni.nDirect3D != 0;
   sScreenMode mode;
-  const int refused = ChooseScreenMode(g_SystemIni, hooks.ScreenDepth(), g_SystemData.m_nBmpMode == 0,
+  const int refused = ChooseScreenMode(g_SystemIni, DeviceHost().ScreenDepth(), g_SystemData.m_nBmpMode == 0,
                                        d3d ? g_SystemData.m_nD3DBpp : g_SystemData.m_nDDBpp, mode);
   if (refused) {
     ErrorBoxf("%s", refused == 1 ? g_szScreenModeWindowText : g_szScreenModeText);
@@ -198,7 +198,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   g_SystemIni.nBpp = mode.nBpp;
   if (mode.nBpp == 8) g_SystemIni.nDDVideoStretch = 0;
   // The window and the drawing layer.
-  if (!hooks.InitDrawing(mode)) return false;
+  if (!DeviceHost().InitDrawing(mode)) return false;
   // Joysticks, keys and player options.
   for (auto& input : g_vInput) input.SetDefaultJoyMap();
   if (!LoadKeyConfig(g_szKeyConfigFile, &g_KeyConfig)) SetDefaultKeyConfig(&g_KeyConfig);
@@ -207,7 +207,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   if (mode.nBpp == 8 && !LoadPalette8(g_PlayerOption.m_nPalette)) return false;
   // Music and sound. A sound device that cannot start leaves the game silent, not stopped.
   g_bSoundSilent = 0;
-  if (!hooks.InitSound(g_MasterVolume[g_PlayerOption.m_nVolume])) {
+  if (!DeviceHost().InitSound(g_MasterVolume[g_PlayerOption.m_nVolume])) {
     WriteEC("DS_Init失敗！");
     WriteReport("サウンドを初期化できないため、音なしで起動します");
     g_bSoundSilent = 1;
@@ -238,7 +238,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
       g_SystemIni.szFreeStage[0] = '\0';
     } else {
       g_bTestMode = 1;
-      if (!hooks.StartFromStageFile(path)) return false;
+      if (!GameServices().StartFromStageFile(path, 1)) return false;
       g_GameValues.nScene = SCENE_PLAY;
       g_GameValues.nPrevScene = SCENE_TITLE;
       g_GameValues.nNextScene = SCENE_PLAY;
@@ -250,12 +250,13 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow, cStart
   return true;
 }
 
-void UnInitGame(cStartupHooks& hooks) {
-  hooks.ReportFonts();
+void UnInitGame() {
+  cDeviceHost& device = DeviceHost();
+  device.ReportFonts();
   timeEndPeriod(1);
-  hooks.UnInitSound();
+  device.UnInitSound();
   g_SceneMgr.DeleteAll();
-  hooks.UnInitDrawing();
+  device.UnInitDrawing();
   cHook::UnhookAll();
   if (g_hGameIcon) {
     DestroyIcon(g_hGameIcon);

@@ -1,21 +1,19 @@
 // Start-up and shut-down of the game: the command line of the program, InitGame's steps
-// in order, the screen-mode choice, and UnInitGame. The parts that need the drawing
-// layer, the sound device, the start-up dialog and the stage start are reached through
-// cStartupHooks, which the program fills with the real ones and tests with their own.
+// in order, the screen-mode choice, and UnInitGame. The drawing layer and the sound
+// device start and end on the device host, the start-up dialog and the test play's stage
+// are the program services'.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "game/state/devicehost.h"
 #include "game/state/systemini.h"
 #include "platform/core/wintypes.h"
 
 // The sound volume step of the options (0-10) to the master volume, in hundredths of a
 // decibel.
 extern const int32_t g_MasterVolume[11];
-
-// The settings of "System.ini" in use.
-extern SYSTEMINI g_SystemIni;
 
 // The program's command line: [--project DIR] [--show N] [STAGE].
 struct sGameArgs {
@@ -29,40 +27,12 @@ extern const char* const g_szGameUsage;
 // or more than one stage.
 int ParseGameArgs(int argc, const char* const* argv, sGameArgs& args, std::string& error);
 
-// The screen mode: the window flag, vertical sync and the colour depth, and the check.
-struct sScreenMode {
-  int bWindowed = 0;
-  int bVSync = 0;
-  int nBpp = 0;
-  int bSizingFrame = 0;  // Direct3D, WindowMode 2
-};
-// Fills mode; 0 when accepted, 1 refused in window mode with an allowed depth that is
-// not the screen's, 2 every other refusal. bitmap8: the project's bitmaps are 8-bit
+// The screen mode's check (sScreenMode in game/state/devicehost.h). Fills mode; 0 when accepted, 1 refused in window
+// mode with an allowed depth that is not the screen's, 2 every other refusal. bitmap8: the project's bitmaps are 8-bit
 // with a palette; choice: the system settings' screen-colour choice of the mode.
 int ChooseScreenMode(const SYSTEMINI& ini, int screenDepth, int bitmap8, int choice, sScreenMode& mode);
 extern const char* const g_szScreenModeWindowText;
 extern const char* const g_szScreenModeText;
-
-class cStartupHooks {
- public:
-  virtual ~cStartupHooks() = default;
-  // The start-up dialog; false when the player cancelled. direct3d receives 1 or 0.
-  virtual bool AskDrawMode(int& direct3d) {
-    direct3d = 1;
-    return true;
-  }
-  virtual int ScreenDepth() { return 32; }
-  // The window, the drawing layer (with its fallback), palette, fonts.
-  virtual bool InitDrawing(const sScreenMode& /*mode*/) { return true; }
-  // Music and sound; false when the sound device could not start.
-  virtual bool InitSound(int32_t /*masterVolume*/) { return true; }
-  // The test-play start of a stage file.
-  virtual bool StartFromStageFile(const char* /*path*/) { return true; }
-  // Shut-down's report of the glyph caches of the first two fonts.
-  virtual void ReportFonts() {}
-  virtual void UnInitDrawing() {}
-  virtual void UnInitSound() {}
-};
 
 // Whether the game runs silent because the sound device could not start.
 extern int g_bSoundSilent;
@@ -72,5 +42,5 @@ extern HICON g_hGameIcon;
 // Gives the main window the program file's first icon, small and big.
 void SetGameWindowIcon(HWND hwnd);
 
-bool InitGame(const char* commandLine, int nCmdShow, HWND mainWindow, cStartupHooks& hooks);
-void UnInitGame(cStartupHooks& hooks);
+bool InitGame(const char* commandLine, int nCmdShow, HWND mainWindow);
+void UnInitGame();

@@ -44,7 +44,6 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
     ReleaseInstance(mutex);
     return GAME_START_FAILED;
   }
-  g_MainWindow.m_lpServices = parts.lpServices;
   g_MainWindow.m_szWindowDataFile = g_szWindowDataFile;
   HWND hwnd = CreateGameWindow(nullptr);
   if (!hwnd) {
@@ -65,8 +64,8 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   if (g_GameValues.bStartedByEditor) g_MainWindow.NotifyEditorStart();
   WriteEC("H");
   // The game's start-up.
-  if (!InitGame(commandLine, nCmdShow, hwnd, *parts.lpStartup)) {
-    UnInitGame(*parts.lpStartup);
+  if (!InitGame(commandLine, nCmdShow, hwnd)) {
+    UnInitGame();
     if (g_GameValues.bStartedByEditor) g_MainWindow.NotifyEditor(0);
     listener.Stop();
     if (g_MainWindow.m_hWnd) DestroyWindow(g_MainWindow.m_hWnd);
@@ -78,7 +77,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   g_MainWindow.Init();
   // The game thread starts, and its queue hears that it may begin.
   g_bInitialised = 1;
-  thGame.Begin(GameLoop, parts.lpSceneHost);
+  thGame.Begin(GameLoop, const_cast<SceneFactory*>(&parts.createScene));
   if (thGame.WaitForQueue()) PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0);
   WriteEC("J");
   // The main thread's loop sleeps until there is something to do: the game thread's requests are
@@ -92,7 +91,7 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   // The end: the listener, the game's parts and the window go, then the single-instance lock.
   g_bQuit = 1;
   listener.Stop();
-  UnInitGame(*parts.lpStartup);
+  UnInitGame();
   if (parts.onEnd) parts.onEnd();
   WriteEC("UnInitGame後");
   ReleaseInstance(mutex);

@@ -10,9 +10,7 @@
 #include "game/app/startup.h"
 
 struct sGameParts {
-  cStartupHooks* lpStartup = nullptr;
-  cSceneHost* lpSceneHost = nullptr;
-  cMainWndServices* lpServices = nullptr;
+  SceneFactory createScene;
   // The close socket of the single instance; empty for the default in the runtime folder.
   std::string strCloseSocket;
   // Called once the game window exists (the program opens its host window here) and

@@ -269,7 +269,7 @@ int cScenePlay::CheckBlockEvent(cHero& h) {
     const int x = blk.m_nActionX;
     switch (blk.m_cAction) {
       case 1:
-        PlayBridge().PlaySystemSE(10);
+        GameServices().PlaySound(10);
         h.m_dVY = h.CalcJumpSpeedCells(static_cast<int8_t>(x));
         h.m_bJumped = h.m_bJumping = 1;
         h.m_bJumpReady = 0;

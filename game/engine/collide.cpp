@@ -53,7 +53,7 @@ int cScenePlay::CheckHpDeaths() {
   cWalkGuard guard(*this);
   cHero& hero = g_vPlayHero[0];
   if (hero.m_nHP <= 0) {
-    PlayBridge().PlaySystemSE(8);
+    GameServices().PlaySound(8);
     PlayerDeath();
     return 1;
   }
@@ -71,7 +71,7 @@ int cScenePlay::CheckHpDeaths() {
     if (!g_SystemData.m_bDeathEffect || r == 1) {
       RemoveChara(it);
     } else {
-      PlayBridge().PlaySystemSE(9);
+      GameServices().PlaySound(9);
     }
     if (r != 0) return 1;
   }
@@ -110,7 +110,7 @@ int TouchCharas(cScenePlay& s) {
           const int kDies = kHit ? k->DamageByChara(*m) : 0;
           const bool mHit = hits(*m, *k);
           const int mDies = mHit ? m->DamageByChara(*k) : 0;
-          if (kHit || mHit) PlayBridge().PlaySystemSE(7);
+          if (kHit || mHit) GameServices().PlaySound(7);
           // A figure taken out of the play by the other's death flows is left alone.
           auto settle = [&s](cCharaBase& victim, bool hit, int dies, int by) {
             if (!hit || !victim.m_bPresent) return 0;
@@ -118,7 +118,7 @@ int TouchCharas(cScenePlay& s) {
               victim.StartInvincible(by);
               return 0;
             }
-            if (victim.m_nCtrl != 0) PlayBridge().PlaySystemSE(9);
+            if (victim.m_nCtrl != 0) GameServices().PlaySound(9);
             return s.CheckCharaDeath(victim);
           };
           int r = settle(*k, kHit, kDies, m->m_nId);
@@ -165,11 +165,11 @@ int ShotHitsChara(cScenePlay& s, cShot& shot, cCharaBase& c, bool onScreenOnly, 
   const cEdShot& p = shot.m_Param;
   if ((p.m_nPower == 0 && p.m_cImpact == 0 && p.m_cItemKind == 0) || c.IsInvincible()) return 0;
   if (c.DamageByShot(shot) != 0) {
-    if (c.m_nCtrl != 0) PlayBridge().PlaySystemSE(9);
+    if (c.m_nCtrl != 0) GameServices().PlaySound(9);
     const int r = s.CheckCharaDeath(c);
     if (r != 0) return r;
   } else {
-    PlayBridge().PlaySystemSE(7);
+    GameServices().PlaySound(7);
     c.SetInvincibleTime();
   }
   const bool pierces = IsBlock(&c) ? p.m_cPassBlockChara != 0 : p.m_cPassChara != 0;

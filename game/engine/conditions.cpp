@@ -2,11 +2,12 @@
 #include "data/global/globals.h"
 #include "game/engine/sceneplay.h"
 #include "game/flow/status.h"
+#include "platform/ui/winuser.h"
 #include "runtime/system/timers.h"
 
 bool cScenePlay::CheckPauseKey() {
-  if (!PlayBridge().IsPauseKeyDown()) return false;
-  PlayBridge().PlaySystemSE(4);
+  if (!DeviceHost().IsKeyDown(VK_SPACE)) return false;
+  GameServices().PlaySound(4);
   m_nSavedState = m_nState;
   m_nSavedPhase = m_nPhase;
   return true;

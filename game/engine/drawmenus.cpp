@@ -27,15 +27,7 @@ constexpr sWordCell kWords[] = {
     {0, 0, 128, 32}, {0, 32, 128, 32}, {0, 64, 128, 32}, {0, 96, 144, 32}, {160, 0, 80, 32}};
 constexpr int kDigitRow = 128;  // the large digits of the stage number
 
-bool (*g_pfnFadeIn)() = nullptr;
-bool (*g_pfnFadeOut)() = nullptr;
-
 }  // namespace
-
-void SetPlayFades(bool (*fadeIn)(), bool (*fadeOut)()) {
-  g_pfnFadeIn = fadeIn;
-  g_pfnFadeOut = fadeOut;
-}
 
 int cScenePlay::MenuX(int start, int count) { return GetSystemTextMenuX(kMenuCentre, start, count, 1); }
 
@@ -81,8 +73,7 @@ void cScenePlay::DrawClearCaption() {
 }
 
 bool cScenePlay::StepFade(int out) {
-  bool (*step)() = out ? g_pfnFadeOut : g_pfnFadeIn;
-  // Without the drawing layer or the program's fades the fade completes at once.
-  if (FrameSurface() == nullptr || step == nullptr) return true;
-  return step();
+  // Without the drawing layer the fade completes at once.
+  if (FrameSurface() == nullptr) return true;
+  return out ? GameServices().FadeOut() : GameServices().FadeIn();
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-cFont* g_lpPlayFonts = nullptr;
 constexpr int kFontSmall = 0;
 constexpr int kFont16 = 1;
 constexpr int kLivesUnlimited = 999999;
@@ -45,8 +44,10 @@ int Wrap(int v, int size) {
 
 }  // namespace
 
-void SetPlayFonts(cFont* fonts) { g_lpPlayFonts = fonts; }
-cFont* PlayFont(int i) { return g_lpPlayFonts != nullptr ? &g_lpPlayFonts[i] : nullptr; }
+cFont* PlayFont(int i) {
+  cFont* fonts = GameServices().PlayFonts();
+  return fonts != nullptr ? &fonts[i] : nullptr;
+}
 
 bool StatusBarWarning(int i, int value, int maximum) {
   const V<cSysStatusItem>& items = g_SystemData.m_vStatusItem;
@@ -167,7 +168,7 @@ void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
   DrawStatusBar(dst);
   DrawTimeLimit(dst, warn);
   if (hint) DrawHint(dst);
-  PlayCyclePalette();
+  GameServices().CyclePalette();
   DrawScreenColor(frozen);
 }
 
@@ -378,7 +379,7 @@ void cScenePlay::DrawTimeLimit(DDSURFACEDATA* dst, int warn) {
   if (dst != nullptr)
     DDDrawNumber(dst, 272, 24, 32, 32, &g_DefaultSD[SHEET_WORD], 0, 160, DDBLT_SRCKEY, m_nTimeLeft, 3, 1);
   if (m_nTimeLeft >= 1 && m_nTimeLeft <= Stage().m_nWarningTime && warn && FrameDivide(2, 60))
-    PlayBridge().PlaySystemSE(13);
+    GameServices().PlaySound(13);
 }
 
 void cScenePlay::DrawHint(DDSURFACEDATA* dst) {

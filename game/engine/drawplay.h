@@ -35,15 +35,6 @@ int StatusBarLayout(const V<cSysStatusItem>& items, int* x, int* width);
 // number of tiles.
 int TileLayer(int w, int h, int ox, int oy, const std::function<void(int, int, int, int, int, int)>& blit);
 
-// The program's fonts (the 9-, 16- and 30-dot fonts of its font table); without them the
-// texts of the frame are left out.
-void SetPlayFonts(cFont* fonts);
+// Font i of the program's fonts (the 9-, 16- and 30-dot fonts of its font table); without
+// them (null) the texts of the frame are left out.
 cFont* PlayFont(int i);
-
-// The program's entry and exit fades of a scene: one step each, true when the fade is
-// complete. Without them, or without the drawing layer, the scene's fades end at once.
-void SetPlayFades(bool (*fadeIn)(), bool (*fadeOut)());
-
-// The game application's 8-bit palette cycling step, installed by the program.
-void SetPlayPaletteCycle(void (*fn)());
-void PlayCyclePalette();

@@ -11,10 +11,7 @@
 #include "runtime/draw/ddinit.h"
 #include "runtime/draw/ddsurface.h"
 
-int& PlayVideoStretch() {
-  static int on = 0;
-  return on;
-}
+int PlayVideoStretch() { return GameServices().VideoStretch(); }
 
 void cEffectInst::Set(int effect, double x, double y, int w, int h, int animateFrozen) {
   m_sEffect = static_cast<int16_t>(effect);

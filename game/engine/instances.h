@@ -13,9 +13,9 @@
 
 class cScenePlay;
 
-// "DD_VideoStretch" of System.ini as the play engine reads it (stretched effect frames
-// and the screen effects' work surface); the game program copies its setting here.
-int& PlayVideoStretch();
+// "DD_VideoStretch" of System.ini as the program gives it (stretched effect frames and
+// the screen effects' work surface).
+int PlayVideoStretch();
 
 class cEffectInst {
  public:

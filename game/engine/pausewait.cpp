@@ -26,14 +26,14 @@ int TakeMessage() {
 }
 
 void FramePrologue() {
-  cPlayBridge& bridge = PlayBridge();
-  bridge.WaitFrame();
-  if (!bridge.RestoreLost()) bridge.RequestClose();
+  cDeviceHost& device = DeviceHost();
+  device.WaitFrame();
+  if (!device.RestoreLost()) GameServices().RequestClose();
 }
 
 void DrawFrozen(cScenePlay& scene) {
   scene.Draw(0, 1, 0, 1);
-  PlayBridge().Present();
+  PresentFrame();
 }
 
 // Is the ranking table t of the play kind switched on?
@@ -77,7 +77,7 @@ void RunOnThread(cThread& thread, unsigned (*proc)(void*), cScenePlay& scene, bo
 unsigned PauseLoop(void* arg) {
   cScenePlay& scene = *static_cast<cScenePlay*>(arg);
   if (scene.m_bQuit.load()) return 0;
-  cPlayBridge& bridge = PlayBridge();
+  cGameServices& program = GameServices();
   V<cInputState> records = g_vInput;
   if (records.empty()) records.resize(1);
   {
@@ -94,7 +94,7 @@ unsigned PauseLoop(void* arg) {
     const int m = TakeMessage();
     if (m == 1) break;
     if (m == 0) continue;
-    if (!bridge.IsAppActive()) {
+    if (!DeviceHost().IsAppActive()) {
       Sleep(1);
       continue;
     }
@@ -111,17 +111,17 @@ unsigned PauseLoop(void* arg) {
       continue;
     }
     FramePrologue();
-    bridge.PollInput(records);
+    DeviceHost().PollInput(records[0]);
     cInputState& in = records[0];
     in.PushHistory();
     in.UpdateTrigger(0);
-    if (bridge.CheckReplaySaveKey()) continue;
+    if (program.CheckReplaySaveKey()) continue;
     if (w.nKeyLock > 0) {
       --w.nKeyLock;
     } else if (w.bKeyWait) {
       const bool heldBefore = (in.GetHistory(1, 1) & BUTTON_DECIDE) != 0;
       if (!heldBefore && (in.m_wButton & BUTTON_DECIDE) != 0) {
-        bridge.PlaySystemSE(w.nKind == PAUSEWAIT_MESSAGE ? 12 : 1);
+        program.PlaySound(w.nKind == PAUSEWAIT_MESSAGE ? 12 : 1);
         scene.m_bKeyLock = 1;
         break;
       }
@@ -136,7 +136,7 @@ unsigned PauseLoop(void* arg) {
 
 unsigned RankingViewLoop(void* arg) {
   cScenePlay& scene = *static_cast<cScenePlay*>(arg);
-  cPlayBridge& bridge = PlayBridge();
+  cGameServices& program = GameServices();
   int32_t& table = g_SaveData.m_nRankingTable;
   table = NextTableOn(table);
   if (g_vInput.empty()) g_vInput.resize(1);
@@ -145,25 +145,25 @@ unsigned RankingViewLoop(void* arg) {
     if (m == 1) return 1;
     if (m == 0) continue;
     if (scene.m_bQuit.load()) return 1;  // the program is closing: the view ends with it
-    if (!bridge.IsAppActive()) {
+    if (!DeviceHost().IsAppActive()) {
       Sleep(1);
       continue;
     }
     FramePrologue();
-    bridge.PollInput(g_vInput);
+    DeviceHost().PollInput(g_vInput[0]);
     cInputState& in = g_vInput[0];
     in.UpdateTrigger(0);
     in.UpdateRepeat();
     if (in.m_wButton & BUTTON_DECIDE) break;
     if ((in.m_wButton & BUTTON_PAGE) && CountTablesOn() > 1) {
-      bridge.PlaySystemSE(6);
+      program.PlaySound(6);
       table = NextTableOn(table + 1);
     }
     scene.Draw(0, 1, 0, 1);
-    bridge.DrawStageEndRanking(scene.FrameSurface(), 184, 64, table, scene.m_RankPos);
-    bridge.Present();
+    program.DrawStageEndRanking(scene.FrameSurface(), 184, 64, table, scene.m_RankPos);
+    PresentFrame();
   }
-  bridge.PlaySystemSE(1);
+  program.PlaySound(1);
   return 1;
 }
 

@@ -21,7 +21,7 @@ int GiveItemToHero(const cItem* item, cHero& hero) {
   const cEdItem& e = item->m_Entry;
   if (e.m_cTakeKind == TAKE_NEVER) return 0;
   if (e.m_bShowOnHead) hero.ShowTakenItem(e.m_cGraphicSrc, e.m_sGraphic, e.m_sFrame);
-  if (e.m_sSound != 0) PlayBridge().PlaySE(e.m_sSound);
+  if (e.m_sSound != 0) PlayDatabaseSound(e.m_sSound);
   return hero.RunItemCommands(e.m_vEffect);
 }
 
@@ -84,7 +84,7 @@ bool cScenePlay::EndsFrameOnPassResult(int r) {
     return true;
   }
   if (r == 2) {
-    PlayBridge().PlaySystemSE(8);
+    GameServices().PlaySound(8);
     PlayerDeath();
     return true;
   }

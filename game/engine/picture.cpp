@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "game/engine/gameservices.h"
 #include "game/engine/instances.h"
 #include "game/engine/objects.h"
 #include "game/state/globals.h"
@@ -12,7 +13,6 @@
 namespace {
 
 DDSURFACEDATA* g_lpMarkLargeSD = &g_DefaultSD[SHEET_MARK_2];
-InvincibleTintFn g_pfnTint = nullptr;
 
 DDSURFACEDATA* Sheet(int n) { return &g_DefaultSD[n]; }
 
@@ -177,16 +177,6 @@ void SelectEffectSurfaces() {
 }
 DDSURFACEDATA* EffectMarkSheet() { return g_lpMarkLargeSD; }
 
-void SetInvincibleTintSource(InvincibleTintFn fn) { g_pfnTint = fn; }
-
-sInvincibleTint InvincibleTint(int c) {
-  if (g_pfnTint != nullptr) return g_pfnTint(c);
-  // Without the program's cycling table: the nine colours held still.
-  static const D3DCOLOR kColors[10] = {0,          0xFFFFFFFF, 0xFF000000, 0xFFFF0000, 0xFF00FF00,
-                                       0xFF0000FF, 0xFFFFFF00, 0xFFFF00FF, 0xFF8000FF, 0xFFFFFFFF};
-  return {kColors[std::clamp(c, 0, 9)], D3DTOP_ADD};
-}
-
 // ---- figures ----
 
 int cCharaBase::GetPictureBase(cPictureSource& ps) {
@@ -199,7 +189,7 @@ int cCharaBase::GetPictureBase(cPictureSource& ps) {
   }
   ps.m_bBlend = 0;
   if (m_Entry.m_cInvincible != 0 && DDIsD3D() && g_SystemData.m_bInvincibleEffect && m_Entry.m_cInvincibleEffect != 0) {
-    const sInvincibleTint t = InvincibleTint(m_Entry.m_cInvincibleEffect);
+    const sInvincibleTint t = GameServices().InvincibleTint(m_Entry.m_cInvincibleEffect);
     ps.m_bBlend = 1;
     ps.m_dwBlendColor = t.dwColor;
     ps.m_nBlendOp = t.nOp;

@@ -78,16 +78,5 @@ DDSURFACEDATA* EffectLargeWork();   // 1024 x 1024
 // True for a surface that holds an image of either back end.
 bool HasImage(const DDSURFACEDATA* lpSD);
 
-// The invincibility colours 1..9 (vertex colour and colour operation), refreshed by the
-// program's palette cycling; the program installs its table, the engine falls back on
-// fixed colours.
-struct sInvincibleTint {
-  D3DCOLOR dwColor;
-  int nOp;
-};
-using InvincibleTintFn = sInvincibleTint (*)(int c);
-void SetInvincibleTintSource(InvincibleTintFn fn);
-sInvincibleTint InvincibleTint(int c);
-
 // Giant special bitmaps: a size outside 1..16 is drawn as the nearest size.
 int ClampTileScale(int k);

@@ -5,6 +5,7 @@
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/playerfiles.h"
+#include "platform/ui/winuser.h"
 
 namespace {
 constexpr WORD BUTTON_DECIDE = 0x01;
@@ -55,15 +56,15 @@ int cScenePlay::MenuInput(int start, int count) {
   in->UpdateRepeat();
   const int before = CursorRow();
   g_MenuCursor.MoveGrid(in->m_wDir, MenuX(start, count), kMenuY, 0, kMenuRow, 1, count);
-  if (CursorRow() != before) PlayBridge().PlaySystemSE(0);
+  if (CursorRow() != before) GameServices().PlaySound(0);
   if (in->m_wButton & BUTTON_DECIDE) return 1;
   if (in->m_wButton & BUTTON_CANCEL) return 2;
   return 0;
 }
 
 void cScenePlay::StatePause() {
-  cPlayBridge& bridge = PlayBridge();
-  if (bridge.CheckReplaySaveKey()) return;
+  cGameServices& program = GameServices();
+  if (program.CheckReplaySaveKey()) return;
   const bool retry = PauseMenuHasRetry();
   const int items = retry ? 3 : 2;
   if (m_nPhase == 0) {
@@ -72,12 +73,12 @@ void cScenePlay::StatePause() {
   }
   const int r = MenuInput(TERM_PAUSE_QUIT, items);
   if (r == 1) {
-    bridge.PlaySystemSE(1);
+    program.PlaySound(1);
     switch (CursorRow()) {
       case 0:
         m_nState = 7;
         if (retry && g_bTestMode) {
-          bridge.RequestClose();
+          program.RequestClose();
         } else {
           g_GameValues.nNextScene = 0;
           SetMenuCursorItem(g_GameValues.nGameMode);
@@ -99,7 +100,7 @@ void cScenePlay::StatePause() {
     }
   }
   if (r == 2) {
-    bridge.PlaySystemSE(2);
+    program.PlaySound(2);
     m_bKeyLock = 1;
     m_nState = m_nSavedState;
     m_nPhase = retry ? m_nSavedPhase : 0;
@@ -110,7 +111,7 @@ void cScenePlay::StatePause() {
 }
 
 void cScenePlay::StateStageEnd() {
-  cPlayBridge& bridge = PlayBridge();
+  cGameServices& program = GameServices();
   const bool autoAdvance = Stage().m_bNoWaitAfterClear != 0;
   if (!autoAdvance) {
     if (CheckPauseKey()) {
@@ -118,8 +119,8 @@ void cScenePlay::StateStageEnd() {
       m_nState = 3;
       return;
     }
-    bridge.CheckReplaySaveKey();
-    if (ManualRankEntry() && bridge.IsRankKeyDown()) EnterRankingName();
+    program.CheckReplaySaveKey();
+    if (ManualRankEntry() && DeviceHost().IsKeyDown(VK_F3)) EnterRankingName();
   }
   if (m_nPhase == 0) {
     m_nCount = 0;
@@ -138,7 +139,7 @@ void cScenePlay::StateStageEnd() {
     if (m_bRankIn && !ManualRankEntry()) {
       EnterRankingName();
     } else {
-      bridge.PlaySystemSE(1);
+      program.PlaySound(1);
     }
   }
   if (end) {
@@ -162,18 +163,18 @@ void cScenePlay::StateStageEnd() {
   }
   // Headless the program is still told, with no surface to draw into.
   if (m_nCount >= kResultsDone && RankingOn() && !autoAdvance)
-    bridge.DrawStageEndRanking(FrameSurface(), 336, 224, -1, m_RankPos);
+    program.DrawStageEndRanking(FrameSurface(), 336, 224, -1, m_RankPos);
 }
 
 void cScenePlay::StateContinue() {
-  cPlayBridge& bridge = PlayBridge();
-  if (bridge.CheckReplaySaveKey()) return;
+  cGameServices& program = GameServices();
+  if (program.CheckReplaySaveKey()) return;
   if (m_nPhase == 0) {
     SetCursorRow(0);
     m_nPhase = 1;
   }
   if (MenuInput(TERM_DEATH_RETRY, 2) == 1) {
-    bridge.PlaySystemSE(1);
+    program.PlaySound(1);
     if (CursorRow() == 0) {
       SetStage(1, 0);
       m_nState = 1;
@@ -191,17 +192,17 @@ void cScenePlay::StateContinue() {
 }
 
 void cScenePlay::StateGameOver() {
-  cPlayBridge& bridge = PlayBridge();
+  cGameServices& program = GameServices();
   if (CheckPauseKey()) {
     m_nPhase = 0;
     m_nState = 3;
     return;
   }
-  if (bridge.CheckReplaySaveKey()) return;
+  if (program.CheckReplaySaveKey()) return;
   cInputState* in = Player1Input();
   if (in != nullptr) in->UpdateTrigger(0);
   if (in != nullptr && (in->m_wButton & BUTTON_DECIDE)) {
-    bridge.PlaySystemSE(1);
+    program.PlaySound(1);
     m_nState = 7;
     g_GameValues.nNextScene = 0;
     return;

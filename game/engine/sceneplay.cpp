@@ -59,12 +59,12 @@ void cScenePlay::Run() {
       Init();
     } catch (const char* text) {
       WriteECf("%s", text);
-      PlayBridge().RequestClose();
+      GameServices().RequestClose();
     } catch (const std::exception& e) {
       // Deliberately: the checked containers never throw; anything else that escapes
       // set-up closes the program instead of ending the game thread.
       WriteReport("%s", e.what());
-      PlayBridge().RequestClose();
+      GameServices().RequestClose();
     }
     m_nState = 0;
   }
@@ -123,7 +123,7 @@ bool cScenePlay::LoadSurfaceList(int loader) {
   if (!g_DD.bInitialized || g_DD.lpSurfaceInfo == nullptr) return true;
   const sSurfaceLoadList list = GetSurfaceLoadList(loader);
   if (DDReloadSurfaces(g_DefaultSD, list.lpIndex, list.nCount)) return true;
-  PlayBridge().RequestClose();
+  GameServices().RequestClose();
   return false;
 }
 
@@ -163,7 +163,7 @@ void cScenePlay::FadeOut() {
   // next stage already).
   if (g_GameValues.nGameMode == GAMEMODE_STAGEFILE && !g_SaveData.m_bMultiPart) {
     cStr path = g_LoadedStage.m_strPath;  // the file of the stage as loaded
-    if (!PlayBridge().StartFromStageFile(path.c_str())) PlayBridge().RequestClose();
+    if (!GameServices().StartFromStageFile(path.c_str(), 0)) GameServices().RequestClose();
   }
   g_GameValues.nFrameRate = 60;
   // The scene the play chose becomes current; the play scene is the one left.
@@ -300,7 +300,7 @@ int cScenePlay::CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds) {
 
 bool cScenePlay::EndCharaMove(std::list<cChara>::iterator& it, bool dies, bool vanishes) {
   if (dies) {
-    PlayBridge().PlaySystemSE(9);
+    GameServices().PlaySound(9);
     bool ends = false;
     CharaDeath(it, ends);
     return ends;
@@ -325,7 +325,7 @@ bool cScenePlay::KilledByOwnCommands(std::list<cChara>::iterator& it) {
   if (!g_SystemData.m_bDeathEffect || r == 1) {
     RemoveChara(it);
   } else {
-    PlayBridge().PlaySystemSE(9);
+    GameServices().PlaySound(9);
   }
   it = next;
   return r != 0;
@@ -333,7 +333,7 @@ bool cScenePlay::KilledByOwnCommands(std::list<cChara>::iterator& it) {
 
 void cScenePlay::StateMain() {
   if (m_bQuit.load()) {
-    PlayBridge().RequestClose();
+    GameServices().RequestClose();
     return;
   }
   if (CheckPauseKey()) {
@@ -341,14 +341,14 @@ void cScenePlay::StateMain() {
     m_nState = 3;
     return;
   }
-  if (PlayBridge().CheckReplaySaveKey()) return;
+  if (GameServices().CheckReplaySaveKey()) return;
   ++m_nFrame;
   if (g_vPlayHero.empty()) return;
   cHero& hero = g_vPlayHero[0];
   if (hero.m_pInput != nullptr && ReadFrameInput(hero, *hero.m_pInput)) return;
   UpdatePlayTime();
   if (UpdateTimeLimit(-1) && !hero.m_bDead) {
-    PlayBridge().PlaySystemSE(8);
+    GameServices().PlaySound(8);
     PlayerDeath();
     return;
   }
@@ -486,7 +486,7 @@ bool cScenePlay::MoveBlockCharas() {
 bool cScenePlay::MovePlayer(cHero& hero) {
   hero.TriggerFlows(0);
   if (hero.Update(0) != 0) {
-    PlayBridge().PlaySystemSE(8);
+    GameServices().PlaySound(8);
     PlayerDeath();
     return true;
   }
@@ -496,7 +496,7 @@ bool cScenePlay::MovePlayer(cHero& hero) {
     return true;
   }
   if (m_nStageResult == 2) {
-    PlayBridge().PlaySystemSE(8);
+    GameServices().PlaySound(8);
     PlayerDeath();
     return true;
   }
@@ -505,7 +505,7 @@ bool cScenePlay::MovePlayer(cHero& hero) {
   if (hero.m_bRiding) CarryRider(hero);
   auto kill = [&](const char* text) {
     WriteECf("%s", text);
-    PlayBridge().PlaySystemSE(8);
+    GameServices().PlaySound(8);
     PlayerDeath();
     return true;
   };

@@ -122,7 +122,7 @@ void cScenePlay::TakeStageCells(int restart) {
       if (ReadReplay(g_KeyLog, path.c_str(), *again, st, g_SaveData)) {
         kept = again.get();
       } else {
-        PlayBridge().RequestClose();
+        GameServices().RequestClose();
         st.CopySettings(g_LoadedStage, 1);  // set-up goes on with the stage as loaded
       }
     }
@@ -141,7 +141,7 @@ void cScenePlay::SeedStageRandom() {
     g_StartState = g_SaveData;
     g_PrevKeyLog = g_KeyLog;
     g_KeyLog.Reset();
-    m_nSeed = static_cast<int>(PlayBridge().TimeMs());
+    m_nSeed = static_cast<int>(GameServices().TimeMs());
     g_KeyLog.m_nSeed = m_nSeed;
   }
   crt::srand(static_cast<unsigned>(m_nSeed));
@@ -171,10 +171,9 @@ void cScenePlay::StartStageMusic(int music) {
   const cStage& st = Stage();
   const int bgm = st.m_nBgm;
   if (music) {
-    if (!(st.m_bBgmKeep && bgm == g_GameValues.nCurrentBgm && bgm != 0))
-      PlayBridge().RequestStageBgm(bgm, st.m_bBgmLoop);
+    if (!(st.m_bBgmKeep && bgm == g_GameValues.nCurrentBgm && bgm != 0)) RequestStageBgm(bgm, st.m_bBgmLoop);
   } else if (bgm != g_GameValues.nCurrentBgm) {
-    PlayBridge().RequestStageBgm(bgm, st.m_bBgmLoop);
+    RequestStageBgm(bgm, st.m_bBgmLoop);
   }
   g_GameValues.nCurrentBgm = bgm;
   g_GameValues.nMenuBgm = 0;
@@ -210,7 +209,7 @@ bool cScenePlay::BuildBlockGrid() {
     g_vBlockAttr.resize(g_vBlockGrid.size());
   } catch (const std::bad_alloc&) {
     ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
-    PlayBridge().RequestClose();
+    GameServices().RequestClose();
     return false;
   }
   for (cBlockType& c : g_vBlockGrid) {
@@ -267,7 +266,7 @@ void cScenePlay::PlacePlayer(cEdChara* heroEntry) {
     // The loaders refuse such a stage; should one get here, nothing plays and the
     // program closes.
     WriteReport("SetStage: the stage has no player character");
-    PlayBridge().RequestClose();
+    GameServices().RequestClose();
   }
 }
 

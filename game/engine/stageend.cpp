@@ -44,7 +44,7 @@ void ReportSaveFailure(const char* what, const char* path) {
   WriteReport("%s could not be saved: %s\n", what, path);
   cStr text;
   text.Format("%s を保存できませんでした。", path);
-  PlayBridge().ReportError(text.c_str());
+  GameServices().ReportError(text.c_str());
 }
 }  // namespace
 
@@ -54,7 +54,7 @@ bool cScenePlay::RankingOn() {
 }
 
 void cScenePlay::OnStageEnd() {
-  PlayBridge().PlaySystemSE(14);
+  GameServices().PlaySound(14);
   TallyStageClear();
   m_bRankEntered = m_bRankIn = 0;
   m_RankPos.assign(5, -1);
@@ -90,11 +90,11 @@ void cScenePlay::TallyStageClear() {
   const int32_t n = g_SystemData.m_nScorePer1Up;
   if (sd.m_nLives == INFINITE_LIVES || !g_SystemData.m_bClear1Up || n == 0) return;
   const int k = sd.m_nScore / n - w0 / n;
-  cPlayBridge& bridge = PlayBridge();
+  cGameServices& program = GameServices();
   for (int i = 0; i < k; ++i) {
     // Lives stay at 99 at most; the sound and the icon still show the extra life.
     if (++sd.m_nLives > kMaxLives) sd.m_nLives = kMaxLives;
-    bridge.PlaySystemSE(15);
+    program.PlaySound(15);
     const int heroId = g_vPlayHero.empty() ? 0 : g_vPlayHero[0].m_nId;
     cMessage& icon = m_MessageList.emplace_back();
     icon.Set(MSGKIND_ONEUP, nullptr, 0, 0, 0, 4, 0, 0, 0, 0, 0, 1, MSGTIME_TIMED, 30, 1, heroId, 0, 0, 0, 0, 0, 0, 0,
@@ -103,10 +103,10 @@ void cScenePlay::TallyStageClear() {
     RunModalWait();
     RemoveMessage(&icon);
     if (m_bQuit.load()) {
-      bridge.RequestClose();
+      program.RequestClose();
       return;
     }
-    while (!bridge.IsAppActive() && !m_bQuit.load()) Sleep(1);
+    while (!DeviceHost().IsAppActive() && !m_bQuit.load()) Sleep(1);
   }
 }
 
@@ -145,7 +145,7 @@ int cScenePlay::GoNextStage() {
       if (LoadNextStage(*this)) return 4;
       sd.m_vStageClear.At(sd.m_nStageNumber) = 1;
       sd.SetStageScore(sd.m_strStageKey.c_str(), sd.m_nScore);
-      const int clear = PlayBridge().MapPointGameClear();
+      const int clear = GameServices().MapPointGameClear();
       if (clear == 2) {
         SetMenuCursorItem(g_GameValues.nGameMode);
         return 0;
@@ -189,10 +189,10 @@ void cScenePlay::EnterRankingName() {
     m_strRankName = g_PlayerOption.m_strRankingName;
   } else {
     m_strRankName = g_SaveData.m_strPlayerName;
-    PlayBridge().EnterRankingName(m_strRankName);
+    GameServices().EnterRankingName(m_strRankName);
     g_SaveData.m_strPlayerName = m_strRankName;
   }
-  PlayBridge().PlaySystemSE(16);
+  GameServices().PlaySound(16);
   for (int i = 0; i < 5 && i < g_Ranking.m_vTable.Size(); ++i) {
     const int pos = m_RankPos[static_cast<size_t>(i)];
     if (pos != -1)

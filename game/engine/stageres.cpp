@@ -137,7 +137,7 @@ void cScenePlay::MakeLightSurface() {
   const int r = std::max(0, h.m_nSight);
   if (!DDCreateSurface(&m_DarkSD, 1280 + 2 * r, 960 + 2 * r, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0)) {
     OutOfMemory();
-    PlayBridge().RequestClose();
+    GameServices().RequestClose();
     return;
   }
   DDFillSurface(&m_DarkSD, 16);
@@ -149,7 +149,7 @@ void cScenePlay::MakeLightSurface() {
   }
   if (!DDCreateSurface(&m_LightSD, 2 * r, 2 * r, 1, 1, DTMEMORYTYPE_SYSTEM, nullptr, 0)) {
     OutOfMemory();
-    PlayBridge().RequestClose();
+    GameServices().RequestClose();
     return;
   }
   DDFillSurface(&m_LightSD, 0);

@@ -12,7 +12,7 @@ namespace {
 void PlayCommandSound(const cCharaBase& f, const cEdCommand& c) {
   if (c.m_nSound == 0) return;
   if (c.m_bSoundOnScreenOnly && !f.m_bOnScreen) return;
-  PlayBridge().PlaySE(c.m_nSound);
+  PlayDatabaseSound(c.m_nSound);
 }
 
 using Firing = void (*)(cCharaBase&, const cRunningCommand*, const cEdShot&);

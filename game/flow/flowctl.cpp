@@ -292,7 +292,7 @@ void ExecMessage(cCharaBase& f, const cEdCommand& cmd, int continued) {
   const int mode = Value(cmd, 6);
   if (mode == MSGTIME_KEY) {
     scene.m_PauseWait.Set(PAUSEWAIT_MESSAGE, 1, 0, continued);
-    if (!continued) PlayBridge().PlaySystemSE(11);
+    if (!continued) GameServices().PlaySound(11);
   } else if (mode == MSGTIME_TIMED) {
     scene.m_PauseWait.Set(PAUSEWAIT_MESSAGE, 0, Value(cmd, 7) * 6, 0);
   } else {

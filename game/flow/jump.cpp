@@ -9,7 +9,7 @@
 
 namespace {
 void PlayCommandSound(const cRunningCommand& rc) {
-  if (rc.Command().m_nSound != 0) PlayBridge().PlaySE(rc.Command().m_nSound);
+  if (rc.Command().m_nSound != 0) PlayDatabaseSound(rc.Command().m_nSound);
 }
 
 int JumpValue(const cRunningCommand& rc, int i) {

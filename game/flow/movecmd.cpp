@@ -538,7 +538,7 @@ void CmdChangeDirection(cCharaBase& f, cRunningCommand& rc) {
     const int how = c.m_vValue.empty() ? 0 : c.m_vValue[0];
     const cCharaBase* t = f.m_lpTarget;
     if ((how == 2 || how == 3) && t == nullptr) return;
-    if (c.m_nSound != 0) PlayBridge().PlaySE(c.m_nSound);
+    if (c.m_nSound != 0) PlayDatabaseSound(c.m_nSound);
     const auto targetRight = [&] { return t->m_dX + t->m_nW / 2.0 > f.m_dX + f.m_nW / 2.0; };
     switch (how) {
       case 0:

@@ -156,7 +156,7 @@ int ExecShowPicture(cCharaBase& chara, const cEdCommand& cmd) {
     g_PictureBmp.lInfo.erase(r);
     ErrorBoxf("%s 読み込み失敗！", file.c_str());
     WriteReportEC("%s 読み込み失敗！", file.c_str());
-    PlayBridge().RequestClose();
+    GameServices().RequestClose();
     return 1;
   }
   const int w = PercentOf(s->nWidth, scale), h = PercentOf(s->nHeight, scale);
@@ -209,11 +209,14 @@ int ExecChangeBackground(cCharaBase& /*chara*/, const cEdCommand& cmd) {
 
 int ExecPlaySound(const cEdCommand& cmd, cCharaBase& chara) {
   if (cmd.m_bSoundOnScreenOnly && !chara.m_bOnScreen) return 1;
-  PlayBridge().PlaySE(static_cast<int16_t>(Value(cmd, 0)));
+  PlayDatabaseSound(static_cast<int16_t>(Value(cmd, 0)));
   return 1;
 }
 
-int ExecPlayBgm(const cEdCommand& cmd) { return PlayBridge().RequestStageBgm(Value(cmd, 0), Value(cmd, 1)); }
+int ExecPlayBgm(const cEdCommand& cmd) {
+  RequestStageBgm(Value(cmd, 0), Value(cmd, 1));
+  return 1;
+}
 
 int ExecRunCode(cCharaBase& chara, const cEdCommand& cmd) { return RunCodeText(cmd.m_strText.c_str(), &chara) ? 1 : 0; }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/state/devicehost.h"
 #include "platform/core/files.h"
 
 const char* const g_szKeyConfigFile = "user_data\\KeyConfig.dat";
@@ -19,9 +20,7 @@ const int g_nDirListMode[DIR_LIST_COUNT] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 namespace {
 
-cInputSource* g_lpInputSource = nullptr;
-
-bool KeyDown(int vk) { return g_lpInputSource && g_lpInputSource->IsKeyDown(vk); }
+bool KeyDown(int vk) { return DeviceHost().IsKeyDown(vk); }
 
 constexpr int VK_LEFT_KEY = 37, VK_UP_KEY = 38, VK_RIGHT_KEY = 39, VK_DOWN_KEY = 40;
 // Buttons 1-8 of default polling: Z X C V A S D F.
@@ -34,9 +33,6 @@ void AddSaturating(int32_t& count) {
 V<KEYRUN> EmptyRunList() { return V<KEYRUN>(KEYRUN_LENGTH, KEYRUN{0, 0}); }
 
 }  // namespace
-
-void SetInputSource(cInputSource* source) { g_lpInputSource = source; }
-cInputSource* GetInputSource() { return g_lpInputSource; }
 
 void SetDefaultKeyConfig(KEYCONFIG* map) {
   if (!map) return;
@@ -114,7 +110,7 @@ bool cInputState::ReadJoystick(UINT id, int retryTicks, JOYSTATE* state) {
     --m_nJoyRetry;
     return false;
   }
-  if (g_lpInputSource && g_lpInputSource->ReadJoystick(id, state)) {
+  if (DeviceHost().ReadJoystick(id, state)) {
     m_bJoyPresent = 1;
     return true;
   }

@@ -2,8 +2,8 @@
 // menus, one-shot buttons, the history of the two words and the run lists that the key
 // conditions of flows read; and the key configuration file "user_data\KeyConfig.dat".
 //
-// The keyboard and joystick states come from an input source that the program installs
-// (the window layer's key state and joystick reads); tests install their own.
+// The keyboard and joystick states come from the device host (game/state/devicehost.h)
+// that the program installs; tests install their own.
 #pragma once
 
 #include <cstddef>
@@ -31,19 +31,6 @@ struct JOYSTATE {
   DWORD dwYpos;
   DWORD dwButtons;
 };
-
-class cInputSource {
- public:
-  virtual ~cInputSource() = default;
-  // The key with this virtual-key code is held now.
-  virtual bool IsKeyDown(int vk) = 0;
-  // Reads joystick id (0-15); false when it is not there.
-  virtual bool ReadJoystick(UINT id, JOYSTATE* state) = 0;
-};
-
-// The source every poll reads; null (the default) reads nothing held and no joystick.
-void SetInputSource(cInputSource* source);
-cInputSource* GetInputSource();
 
 #pragma pack(push, 1)
 struct KEYCONFIGENTRY {

@@ -17,8 +17,6 @@ cStageLoadState g_StageLoad;
 
 namespace {
 
-LoaderDispatchFn g_lpDispatch = nullptr;
-
 struct sStageJob {
   cStage work;
   cStr strPath;
@@ -40,8 +38,6 @@ unsigned LoadStageThreadProc(void* arg) {
 }
 
 }  // namespace
-
-void SetLoaderDispatch(LoaderDispatchFn fn) { g_lpDispatch = fn; }
 
 bool CheckStageTrailer(const char* path) {
   if (StageFileIsWhole(path)) return true;
@@ -86,21 +82,17 @@ bool LoadStageWith(cStage& loaded, cThread& thread, const char* path, int latest
   // waiting cancels even a load that would end at once.
   do {
     MSG msg;
-    // Without a dispatcher only a quit is taken: the other messages stay for the caller.
-    const UINT last = g_lpDispatch ? 0 : WM_QUIT;
-    if (!PeekMessageA(&msg, nullptr, last, last, PM_REMOVE)) {
+    // Only a quit is taken: the other messages stay for the caller's loop.
+    if (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
       Sleep(0);
       continue;
     }
-    if (msg.message == WM_QUIT) {
-      WriteEC("msg.message == WM_QUIT");
-      job->bCancel.store(true);
-      thread.Exit();
-      // The quit belongs to the caller's loop: it is posted again so that loop ends.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return false;
-    }
-    if (g_lpDispatch) g_lpDispatch(&msg);
+    WriteEC("msg.message == WM_QUIT");
+    job->bCancel.store(true);
+    thread.Exit();
+    // The quit belongs to the caller's loop: it is posted again so that loop ends.
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    return false;
   } while (WaitForSingleObject(thread.m_hThread, 0) == WAIT_TIMEOUT);
   thread.Exit();
 

@@ -20,12 +20,6 @@ struct cStageLoadState {
 };
 extern cStageLoadState g_StageLoad;
 
-// How the loader's wait hands on the messages of the calling thread (the window layer's
-// TranslateMessage and DispatchMessageA). Without one, messages other than WM_QUIT stay
-// in the queue for the caller's loop.
-using LoaderDispatchFn = void (*)(const MSG* msg);
-void SetLoaderDispatch(LoaderDispatchFn fn);
-
 // False only when a file of version 174 or later does not end with the end mark; that
 // is reported and the main window is asked to close. A file that cannot be opened passes
 // (the read that follows fails and reports it).

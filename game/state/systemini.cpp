@@ -8,6 +8,8 @@
 #include "data/system/systemdata.h"
 #include "platform/core/files.h"
 
+SYSTEMINI g_SystemIni{};
+
 namespace {
 
 constexpr int kTokenBuffer = 2048;  // key and value buffers, terminator included

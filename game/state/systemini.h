@@ -26,6 +26,9 @@ struct SYSTEMINI {
 // Settings 0-7 from the integer values of key entries 0-7, the stage from the string
 // value of entry 8, English 0. A table shorter than ten entries leaves the missing
 // settings 0 and the stage empty.
+// The settings of "System.ini" in use (start-up loads them).
+extern SYSTEMINI g_SystemIni;
+
 void SetSystemIniDefaults(SYSTEMINI* ini, const V<cSysIniKey>& keys);
 
 // Reads the file over the settings; 1 when it was read to a proper end ("Exit" on a line

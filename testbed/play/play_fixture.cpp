@@ -68,13 +68,18 @@ void StageBuilder::Install() {
 
 // ---- PlayDriver ----
 
-void RecordingBridge::PollInput(V<cInputState>& records) {
+void RecordingBridge::PollInput(cInputState& record) {
   ++nLoopPolls;
-  records[0].m_wButton = (nLoopPolls % 2 == 0) ? 1 : 0;
+  record.m_wButton = (nLoopPolls % 2 == 0) ? 1 : 0;
+}
+
+void SetPlayServices(RecordingBridge* bridge) {
+  SetGameServices(bridge);
+  SetDeviceHost(bridge);
 }
 
 PlayDriver::PlayDriver(int seed) {
-  SetPlayBridge(&m_Bridge);
+  SetPlayServices(&m_Bridge);
   g_GameValues = sGameValues();
   g_SaveData = cSaveData();
   g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
@@ -90,7 +95,7 @@ PlayDriver::PlayDriver(int seed) {
 
 PlayDriver::~PlayDriver() {
   m_pScene.reset();
-  SetPlayBridge(nullptr);
+  SetPlayServices(nullptr);
   g_bTestMode = 0;
   g_nPlayKind = PLAYKIND_STORY;
 }

@@ -12,6 +12,7 @@
 #include "data/system/systemdata.h"
 #include "game/engine/digest.h"
 #include "game/engine/sceneplay.h"
+#include "platform/ui/winuser.h"
 
 // Builds the running stage: size, blocks, the player, charas and items by cell.
 class StageBuilder {
@@ -39,22 +40,28 @@ struct FrameInput {
 };
 using InputScript = std::function<FrameInput(int frame)>;
 
-// A recording stand-in for the program around the engine.
-class RecordingBridge : public cPlayBridge {
+// A recording stand-in for the program around the engine: its services and its device.
+class RecordingBridge : public cGameServices, public cDeviceHost {
  public:
-  std::vector<std::pair<int, int>> vSounds;  // (frame, system sound)
+  std::vector<std::pair<int, int>> vSounds;  // (frame, system sound): slots 0-16
   int nCloseRequests = 0;
   bool bPauseDown = false;
   int nFrame = 0;
-  void PlaySystemSE(int n) override { vSounds.emplace_back(nFrame, n); }
+  void PlaySound(int slot) override {
+    if (slot <= SOUND_SLOT_DATABASE) vSounds.emplace_back(nFrame, slot);
+  }
   void RequestClose() override { ++nCloseRequests; }
-  bool IsPauseKeyDown() override { return bPauseDown; }
+  bool IsKeyDown(int vk) override { return vk == VK_SPACE && bPauseDown; }
   uint32_t TimeMs() override { return 12345; }
   // The input of the modal waits: the decide key goes down on every second pass, so a
   // wait for the key ends after its key lock.
   int nLoopPolls = 0;
-  void PollInput(V<cInputState>& records) override;
+  void PollInput(cInputState& record) override;
 };
+
+// Installs a recording stand-in as the program services and the device host (null: the
+// defaults of both).
+void SetPlayServices(RecordingBridge* bridge);
 
 // The scene with its fixture state: a stage file test-played (intro pictures skipped).
 class PlayDriver {

@@ -19,6 +19,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/core/text.h"
 #include "runtime/base/helpers.h"
+#include "tools/demo/demoshots.h"
 
 namespace {
 
@@ -46,12 +47,13 @@ int AnswerBox(const char* text, const char* /*caption*/, UINT type) {
 }
 
 // The program around the play scene: silent, its clock giving the recording's seed.
-class cDemoBridge : public cPlayBridge {
+class cDemoBridge : public cGameServices {
  public:
   uint32_t nSeed = 1;
   int nCloseRequests = 0;
   void RequestClose() override { ++nCloseRequests; }
   uint32_t TimeMs() override { return nSeed; }
+  cFont* PlayFonts() override { return DemoPlayFonts(); }
 };
 
 // Every run starts from the state a fresh start of the game has.
@@ -179,8 +181,8 @@ bool RunScene(cScenePlay& scene, cDemoBridge& bridge, int frames, Input input, D
 // Installs the bridge for one run and takes it away after.
 class cBridgeScope {
  public:
-  explicit cBridgeScope(cDemoBridge& b) { SetPlayBridge(&b); }
-  ~cBridgeScope() { SetPlayBridge(nullptr); }
+  explicit cBridgeScope(cDemoBridge& b) { SetGameServices(&b); }
+  ~cBridgeScope() { SetGameServices(nullptr); }
   cBridgeScope(const cBridgeScope&) = delete;
   cBridgeScope& operator=(const cBridgeScope&) = delete;
 };
@@ -210,8 +212,8 @@ bool cDemoSession::Open(const std::string& projectDir, std::string& error) {
     return false;
   }
   AnswerMessageBoxesHeadless();
-  cStartupHooks headless;  // no window, no drawing device, no sound device
-  if (!InitGame(nullptr, 1, nullptr, headless)) {
+  // No window, no drawing device, no sound device: the device host's defaults.
+  if (!InitGame(nullptr, 1, nullptr)) {
     error = "the game could not start in " + projectDir + (g_strLastBox.empty() ? "" : ": " + g_strLastBox);
     return false;
   }

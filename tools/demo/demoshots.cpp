@@ -57,12 +57,18 @@ std::string FormatFrameChecksums(const std::vector<std::pair<int, uint64_t>>& su
   return text;
 }
 
+namespace {
+cFont* g_lpDemoFonts = nullptr;
+}  // namespace
+
+cFont* DemoPlayFonts() { return g_lpDemoFonts; }
+
 cDemoShots::cDemoShots(std::string folder, bool checksums) : m_strFolder(std::move(folder)), m_bChecksums(checksums) {}
 
 cDemoShots::~cDemoShots() {
   if (m_nStarted != 1) return;
   if (m_bFonts) {
-    SetPlayFonts(nullptr);
+    g_lpDemoFonts = nullptr;
     ReleaseGameFonts();
   }
   DDUnInit();
@@ -97,8 +103,8 @@ bool cDemoShots::StartDrawing(int bpp) {
   // Under Direct3D the mirrored pictures are drawn from their sources, as in the game.
   if (lpDTCon) LinkDefaultSurfaces(g_DefaultSurfaceInfo, g_DefaultSD);
   m_bFonts = CreateGameFonts(1);
-  if (m_bFonts) SetPlayFonts(g_GameFont.get());  // the texts of the play frame
-  AnswerMessageBoxesHeadless();                  // the layer puts its full-screen boxes in place
+  if (m_bFonts) g_lpDemoFonts = g_GameFont.get();  // the texts of the play frame
+  AnswerMessageBoxesHeadless();                    // the layer puts its full-screen boxes in place
   m_nStarted = 1;
   return true;
 }

@@ -11,6 +11,10 @@
 // The frames of play that are shot, when the replay reaches them.
 inline constexpr int DEMO_SHOT_FRAMES[] = {30, 75, 120};
 
+// The fonts of the play frame while a drawing layer with fonts is up (null otherwise).
+class cFont;
+cFont* DemoPlayFonts();
+
 class cDemoShots {
  public:
   // folder empty: no screenshots. checksums: the chosen frames are drawn and hashed even

@@ -57,7 +57,7 @@ void CloseGameWindow() {
 void cGameProgram::Wire() {
   m_Program.OpenEditorChannel();
   m_Parts = m_Program.Parts();
-  m_Program.Startup().SetAudioOutput(&SdlAudioOpen, &SdlAudioClose);
+  m_Program.Device().SetAudioOutput(&SdlAudioOpen, &SdlAudioClose);
   // Boxes raised before the game's window shows (System.ini, a damaged stage, the running
   // copy's question) reach the person in the host's own box.
   SetPersonMessageBox(&HostSdlMessageBox);
@@ -67,8 +67,8 @@ void cGameProgram::Wire() {
 
 void cGameProgram::Unwire() {
   SetPersonMessageBox(nullptr);
-  SetInputSource(nullptr);
-  SetPlayBridge(nullptr);
+  SetDeviceHost(nullptr);
+  SetGameServices(nullptr);
 }
 
 int RunGameProgram(int argc, const char* const* argv) {

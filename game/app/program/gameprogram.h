@@ -4,12 +4,12 @@
 // display.
 #pragma once
 
-#include "game/app/programhooks.h"
+#include "game/app/programparts.h"
 
 class cGameProgram {
  public:
-  // Installs every seam of the program (the editor's channel, the play bridge, the input
-  // source, the audio output, the host's message box, the window's opening and closing).
+  // Installs every seam of the program (the editor's channel, the program services, the
+  // device host, the audio output, the host's message box, the window's opening and closing).
   void Wire();
   // Takes back what Wire installed that outlives the program's run.
   void Unwire();

@@ -21,8 +21,10 @@
 #include "data/paths/paths.h"
 #include "game/app/fixture_project.h"
 #include "game/app/programhooks.h"
+#include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scenedraw.h"
+#include "game/app/scenefactory.h"
 #include "game/app/scenesavemenu.h"
 #include "game/app/sceneselect.h"
 #include "game/app/scenetitle.h"
@@ -53,14 +55,12 @@ constexpr int kUp = 38, kRight = 39, kDown = 40;
 int KeyBit(int vk) { return vk == 'Z' ? 60 : vk == 'X' ? 59 : vk == VK_F1 ? 61 : vk; }
 uint64_t Key(int vk) { return 1ull << KeyBit(vk); }
 
-class cScriptKeys : public cInputSource {
- public:
+struct sScriptKeys {
   std::atomic<uint64_t> held{0};
-  bool IsKeyDown(int vk) override {
+  bool IsKeyDown(int vk) const {
     const int bit = KeyBit(vk);
     return bit >= 0 && bit < 64 && ((held.load() >> bit) & 1);
   }
-  bool ReadJoystick(UINT, JOYSTATE*) override { return false; }
 };
 
 // What a run saw, frame by frame, on the game thread.
@@ -74,11 +74,12 @@ struct sRunTrace {
   std::vector<std::uint32_t> playFrame;  // the frame shown at play frame 30 (0x00RRGGBB, 640 wide)
 };
 
-// The program's scene host with a scripted keyboard: the script decides the keys of a
-// frame from what the game shows, and the host records scenes and digests.
-class cScriptedHost : public cProgramSceneHost {
+// The program's device host with a scripted keyboard: the script decides the keys of a
+// frame of the scene manager from what the game shows (the engine's own waits keep them
+// held), and the host records scenes and digests.
+class cScriptedHost : public cProgramDeviceHost {
  public:
-  cScriptKeys keys;
+  sScriptKeys keys;
   sRunTrace trace;
   // Keys for this frame; may ask the run to end.
   std::function<uint64_t(int frame, bool& end)> script;
@@ -88,16 +89,19 @@ class cScriptedHost : public cProgramSceneHost {
   int frame = 0;
   bool ended = false;
 
+  bool IsKeyDown(int vk) override { return keys.IsKeyDown(vk); }
+  bool ReadJoystick(UINT, JOYSTATE*) override { return false; }
   void WaitFrame() override {}
-  void PollInput() override {
+  // Called once at the start of each frame of the scene manager.
+  DWORD FrameTimeStart() override {
     bool end = false;
     keys.held = script ? script(frame, end) : 0;
     end = end || ++frame > 3000;  // a run that gets stuck ends (and fails its checks)
     if (end && !ended) {
       ended = true;
-      RequestClose();
+      GameServices().RequestClose();
     }
-    cProgramSceneHost::PollInput();
+    return cProgramDeviceHost::FrameTimeStart();
   }
   int Present() override {
     if (trace.scenes.empty() || trace.scenes.back() != g_GameValues.nScene) trace.scenes.push_back(g_GameValues.nScene);
@@ -110,7 +114,7 @@ class cScriptedHost : public cProgramSceneHost {
     const bool keep = g_pScenePlay && g_GameValues.nScene == SCENE_PLAY && g_pScenePlay->m_nState == 2 &&
                       trace.playFrames == 30 && trace.playFrame.empty();
     const bool keepAsked = keepFrame && kept.empty() && keepFrame();
-    const int presented = cProgramSceneHost::Present();
+    const int presented = cProgramDeviceHost::Present();
     int frameW = 0, frameH = 0;
     if (keep && HostGetLastFrame(trace.playFrame, frameW, frameH) && frameW != 640) trace.playFrame.clear();
     if (keepAsked && (!HostGetLastFrame(kept, frameW, frameH) || frameW != 640)) kept.clear();
@@ -184,7 +188,7 @@ class EndToEndTest : public ::testing::Test {
     SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     ASSERT_TRUE(MakeProjectFiles());
-    SetInputSource(&host_.keys);
+    SetDeviceHost(&host_);
     UiSetFileDialogScript([this](const OPENFILENAMEA& ofn, bool save) {
       FileDialogAnswer a;
       a.chosen = true;
@@ -204,8 +208,8 @@ class EndToEndTest : public ::testing::Test {
     g_WorldMap = savedMap_;
     g_SystemIni = SYSTEMINI{};
     UiSetFileDialogScript(nullptr);
-    SetInputSource(nullptr);
-    SetPlayBridge(nullptr);
+    SetDeviceHost(nullptr);
+    SetGameServices(nullptr);
     SetMessageBoxEcho(true);
     ResetLogsForTest();
   }
@@ -220,12 +224,9 @@ class EndToEndTest : public ::testing::Test {
     g_GameValues.nScene = SCENE_TITLE;
     g_GameValues.nGameMode = 0;
     sGameParts parts;
-    parts.lpStartup = &startup_;
-    parts.lpSceneHost = &host_;
-    parts.lpServices = &services_;
+    parts.createScene = &CreateGameScene;
     parts.strCloseSocket = folder_.File("close.sock");
-    bridge_.m_lpHost = &host_;
-    SetPlayBridge(&bridge_);
+    SetGameServices(&bridge_);
     std::atomic<int> code{-1};
     std::thread main([&] { code = GameWinMain("", 1, parts); });
     main.join();
@@ -306,10 +307,8 @@ class EndToEndTest : public ::testing::Test {
   ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cSystemData savedSystem_ = g_SystemData;
   cWorldMap savedMap_ = g_WorldMap;
-  cProgramStartup startup_;
   cScriptedHost host_;
-  cProgramServices services_;
-  cProgramPlayBridge bridge_;
+  cProgramServices bridge_;
   std::string replayName_;
   std::atomic<int> saves_{0};
 };

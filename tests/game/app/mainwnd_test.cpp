@@ -11,6 +11,8 @@
 #include "data/global/globals.h"
 #include "game/app/replaysave.h"
 #include "game/app/scenemgr.h"
+#include "game/engine/gameservices.h"
+#include "game/state/devicehost.h"
 #include "game/state/globals.h"
 #include "game/state/input.h"
 #include "game/state/keylog.h"
@@ -21,26 +23,26 @@
 
 namespace {
 
-class cTestServices : public cMainWndServices {
+class cTestServices : public cGameServices {
  public:
   bool windowMode = true;
-  int stageAnswer = 0;
+  bool stageAnswer = false;
   std::atomic<int> names{0};
   std::atomic<int> playQuit{0};
   std::vector<int> sounds;
   std::vector<std::pair<int, int>> bgm;
   int stops = 0;
-  void RunNameEntry() override { ++names; }
-  int OpenStage() override { return stageAnswer; }
+  void RequestNameEntry() override { ++names; }
+  bool RequestStageFile() override { return stageAnswer; }
   std::vector<int> saves;
   int SaveReplay(int previous) override {
     saves.push_back(previous);
     return 1;
   }
   void PlaySound(int n) override { sounds.push_back(n); }
-  void PlayBgm(int slot, int music) override { bgm.emplace_back(slot, music); }
-  void StopBgm() override { ++stops; }
-  void SetPlayQuit() override { playQuit = 1; }
+  void RequestBgm(int slot, int music) override { bgm.emplace_back(slot, music); }
+  void StopMusic() override { ++stops; }
+  void QuitPlay() override { playQuit = 1; }
   bool IsWindowMode() override { return windowMode; }
 };
 
@@ -63,7 +65,7 @@ class MainWndTest : public ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directories("user_data");
     ASSERT_TRUE(RegisterGameWindowClass(nullptr));
-    g_MainWindow.m_lpServices = &services_;
+    SetGameServices(&services_);
     g_MainWindow.m_szWindowDataFile = g_szWindowDataFile;
     hwnd_ = CreateGameWindow(nullptr);
     ASSERT_TRUE(hwnd_);
@@ -74,7 +76,7 @@ class MainWndTest : public ::testing::Test {
   void TearDown() override {
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     DrainUntilQuit();
-    g_MainWindow.m_lpServices = nullptr;
+    SetGameServices(nullptr);
     g_MainWindow.m_EditorLink.Close();
     g_bInitialised = 0;
     g_GameValues.bStartedByEditor = 0;
@@ -149,7 +151,7 @@ TEST_F(MainWndTest, EscClosesAndActivationIsKept) {
 TEST_F(MainWndTest, WorkerRequestsRunOnTheMainThreadAndReportTheirOutcome) {
   std::atomic<int> results[3] = {-1, -1, -1};
   std::atomic<int> done{0};
-  services_.stageAnswer = 1;
+  services_.stageAnswer = true;
   std::thread worker([&] {
     results[0] = SendGameRequest(WM_GAME_OPENSTAGE, 0, 0);
     results[1] = SendGameRequest(WM_GAME_OPENREPLAY, 0, 0);  // nothing installed: cancelled
@@ -172,7 +174,7 @@ TEST_F(MainWndTest, WorkerRequestsRunOnTheMainThreadAndReportTheirOutcome) {
   EXPECT_EQ(services_.bgm, (std::vector<std::pair<int, int>>{{4, 12}}));
 }
 
-class cHeldKey : public cInputSource {
+class cHeldKey : public cDeviceHost {
  public:
   std::atomic<int> held{0};
   bool IsKeyDown(int vk) override { return vk == held; }
@@ -183,7 +185,7 @@ class cHeldKey : public cInputSource {
 // sound 1 and asks the main window to save the current attempt.
 TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
   cHeldKey keys;
-  SetInputSource(&keys);
+  SetDeviceHost(&keys);
   g_SystemData.m_bReplayKeys = 1;
   g_GameValues.nGameMode = 0;
   g_KeyLog.Reset();
@@ -207,7 +209,7 @@ TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
     std::this_thread::yield();
   }
   worker.join();
-  SetInputSource(nullptr);
+  SetDeviceHost(nullptr);
   g_KeyLog.Reset();
   EXPECT_EQ(counts, (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(services_.sounds, (std::vector<int>{3, 3, 1}));

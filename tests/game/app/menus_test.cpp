@@ -29,10 +29,10 @@ class MenuSceneTest : public ::testing::Test {
     g_SceneMgr.m_nStageSelScroll = 0;
     g_SceneMgr.m_bRanking = 0;
     g_vInput[0] = cInputState();
-    SetSceneEnv(&env_);
+    SetGameServices(&env_);
   }
   void TearDown() override {
-    SetSceneEnv(nullptr);
+    SetGameServices(nullptr);
     g_SystemData = savedSystem_;
     g_PlayerOption = savedOption_;
   }

@@ -2,9 +2,11 @@
 // after Wire, none is left at its empty default, and Unwire takes back what outlives a run.
 #include <gtest/gtest.h>
 
-#include "game/app/hostinput.h"
 #include "game/app/program/gameprogram.h"
-#include "game/engine/sceneplay.h"
+#include "game/app/scene.h"
+#include "game/app/scenefactory.h"
+#include "game/engine/gameservices.h"
+#include "game/state/devicehost.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"
 
@@ -14,12 +16,12 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   cGameProgram program;
   program.Wire();
   const sGameParts& parts = program.Parts();
-  EXPECT_NE(dynamic_cast<cProgramStartup*>(parts.lpStartup), nullptr);
-  EXPECT_NE(dynamic_cast<cProgramSceneHost*>(parts.lpSceneHost), nullptr);
-  EXPECT_NE(dynamic_cast<cProgramServices*>(parts.lpServices), nullptr);
-  EXPECT_NE(dynamic_cast<cProgramPlayBridge*>(&PlayBridge()), nullptr);
-  EXPECT_NE(dynamic_cast<cHostInputSource*>(GetInputSource()), nullptr);
-  EXPECT_TRUE(program.Program().Startup().HasAudioOutput());
+  using SceneFn = std::unique_ptr<cScene> (*)(int);
+  ASSERT_NE(parts.createScene.target<SceneFn>(), nullptr);
+  EXPECT_EQ(*parts.createScene.target<SceneFn>(), &CreateGameScene);
+  EXPECT_NE(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
+  EXPECT_NE(dynamic_cast<cProgramDeviceHost*>(&DeviceHost()), nullptr);
+  EXPECT_TRUE(program.Program().Device().HasAudioOutput());
   const MessageBoxHandler box = GetPersonMessageBox();
   using BoxFn = int (*)(HWND, const char*, const char*, UINT);
   ASSERT_NE(box.target<BoxFn>(), nullptr);
@@ -28,8 +30,8 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   EXPECT_TRUE(static_cast<bool>(parts.onEnd));
 
   program.Unwire();
-  EXPECT_EQ(dynamic_cast<cProgramPlayBridge*>(&PlayBridge()), nullptr);
-  EXPECT_EQ(GetInputSource(), nullptr);
+  EXPECT_EQ(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
+  EXPECT_EQ(dynamic_cast<cProgramDeviceHost*>(&DeviceHost()), nullptr);
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
 }
 

@@ -64,8 +64,8 @@ class ProgramDrawingTest : public ::testing::Test {
     return mode;
   }
   TempFolder folder_;
-  cProgramStartup startup_;
-  cProgramSceneHost host_;
+  cProgramDeviceHost startup_;
+  cProgramDeviceHost host_;
 };
 
 TEST_F(ProgramDrawingTest, RefusedDirect3DFallsBackToDirectDrawWithTheSameMode) {
@@ -154,7 +154,9 @@ TEST_F(ProgramDrawingTest, TheMainWindowShowsTheProgramsIconUntilShutDown) {
   ASSERT_NE(g_hGameIcon, nullptr);
   EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
   EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(g_hGameIcon));
-  UnInitGame(startup_);
+  SetDeviceHost(&startup_);
+  UnInitGame();
+  SetDeviceHost(nullptr);
   EXPECT_EQ(g_hGameIcon, nullptr);
   EXPECT_EQ(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0), 0);
   UiSetProgramIcon(nullptr, 0, 0);
@@ -266,7 +268,7 @@ TEST_F(ProgramDrawingTest, TheEnginesRankingRequestDrawsThePanelOrOneTable) {
   g_Ranking.SetDefault();
   PaletteTable[240] = PALETTEENTRY{255, 0, 0, 0};
   PaletteTable[241] = PALETTEENTRY{0, 255, 0, 0};
-  cProgramPlayBridge bridge;
+  cProgramServices bridge;
   V<int> rows(5, -1);
   rows[0] = 3;
   DDFillSurface(&BackBufferSD, 0);

@@ -8,6 +8,7 @@
 
 #include "game/app/bootdlg.h"
 #include "game/app/programhooks.h"
+#include "game/app/programservices.h"
 #include "game/app/scenemgr.h"
 #include "game/state/globals.h"
 #include "platform/ui/controls.h"
@@ -134,8 +135,8 @@ TEST_F(RankNameDlgTest, TheProgramsNameEntryRunsTheDialog) {
   std::atomic<DWORD> thread{0};
   std::thread runner([&] {
     thread = GetCurrentThreadId();
-    cProgramServices services;
-    services.RunNameEntry();
+    cProgramServices services;  // no main window: the dialog runs here
+    services.RequestNameEntry();
     done = 1;
   });
   const HWND dlg = WaitForDialogOf(thread);

@@ -7,6 +7,7 @@
 
 #include "data/global/globals.h"
 #include "game/app/programhooks.h"
+#include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scene.h"
 #include "game/app/scenemgr.h"
@@ -53,19 +54,19 @@ class FileRequestTest : public ::testing::Test {
 
 TEST_F(FileRequestTest, CancelledOrUnloadableChoicesReportNotOkAndTheGameGoesOn) {
   Answer(false, "", "");
-  EXPECT_EQ(services_.OpenStage(), 0);
+  EXPECT_FALSE(services_.RequestStageFile());
   EXPECT_EQ(lastTitle_, "ステージファイルの読み込み");
   EXPECT_EQ(lastFolder_, "data\\stg4\\");
   // A damaged stage file and a damaged replay: their loaders show a message; Ok is 0.
   TempFolder::WriteBytes("data/stg4/bad.stg4_691", {1, 2, 3});
   Answer(true, "data\\stg4", "bad.stg4_691");
-  EXPECT_EQ(services_.OpenStage(), 0);
+  EXPECT_FALSE(services_.RequestStageFile());
   TempFolder::WriteBytes("data/stg4/bad.rpl4_691", {1, 2, 3});
   Answer(true, "data\\stg4", "bad.rpl4_691");
-  EXPECT_EQ(services_.OpenStage(), 0);
+  EXPECT_FALSE(services_.RequestStageFile());
   g_SystemIni.bEnglish = 1;
   Answer(true, "user_data\\rpl4", "bad.rpl4_691");
-  EXPECT_EQ(services_.OpenReplay(), 0);
+  EXPECT_FALSE(services_.RequestReplayLoad());
   EXPECT_EQ(lastTitle_, "Load replay file");
   EXPECT_FALSE(GetRecordedMessageBoxes().empty());
 }
@@ -78,7 +79,7 @@ TEST_F(FileRequestTest, ALegalStagePickStartsFreePlay) {
   stage.SetCharaCellXY(2, 3, hero);
   ASSERT_EQ(stage.Save("data\\stg4\\a.stg4_691"), 1);
   Answer(true, "data\\stg4", "a.stg4_691");
-  EXPECT_EQ(services_.OpenStage(), 1);
+  EXPECT_TRUE(services_.RequestStageFile());
   EXPECT_EQ(g_SaveData.m_nStageNumber, 1);
   EXPECT_NE(std::string(g_SaveData.m_strStageKey.c_str()).find("a"), std::string::npos);
 }
@@ -199,7 +200,7 @@ TEST_F(FileRequestTest, AReplayPlaysAsRecordedAndTheSameAgainAfterItStartsOver) 
   EXPECT_EQ(g_lPlayChara.size(), 1u);
 }
 
-class cHeldKeys : public cInputSource {
+class cHeldKeys : public cDeviceHost {
  public:
   int held = 0;
   bool IsKeyDown(int vk) override { return vk == held; }
@@ -210,7 +211,7 @@ class cHeldKeys : public cInputSource {
 // when the project allows it and never during playback.
 TEST_F(FileRequestTest, ReplaySaveKeys) {
   cHeldKeys keys;
-  SetInputSource(&keys);
+  SetDeviceHost(&keys);
   g_SystemData.m_bReplayKeys = 1;
   g_GameValues.nGameMode = 0;
   g_KeyLog.Reset();
@@ -229,7 +230,7 @@ TEST_F(FileRequestTest, ReplaySaveKeys) {
   g_GameValues.nGameMode = 0;
   g_SystemData.m_bReplayKeys = 0;
   EXPECT_EQ(CheckReplaySaveKey(), 0);
-  SetInputSource(nullptr);
+  SetDeviceHost(nullptr);
   g_KeyLog.Reset();
   g_PrevKeyLog.Reset();
 }

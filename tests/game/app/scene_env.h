@@ -1,14 +1,16 @@
-// A scene environment for scene tests: records sounds, music, closes and errors, completes
-// fades at once, makes no surfaces and answers the requests as the test sets them.
+// The program services for scene tests: records sounds, music, closes and errors, completes
+// fades at once, makes no surfaces and answers the requests as the test sets them; the
+// rest is the program's own.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/app/programservices.h"
 #include "game/app/scene.h"
 
-class cRecordingSceneEnv : public cSceneEnv {
+class cRecordingSceneEnv : public cProgramServices {
  public:
   std::vector<int> sounds;
   std::vector<std::pair<int, int>> bgm;
@@ -23,7 +25,7 @@ class cRecordingSceneEnv : public cSceneEnv {
   int optionSaves = 0;
   std::vector<int> volumes;
 
-  void PlaySE(int n) override { sounds.push_back(n); }
+  void PlaySound(int slot) override { sounds.push_back(slot); }
   void RequestBgm(int slot, int music) override { bgm.emplace_back(slot, music); }
   void RequestClose() override { ++closes; }
   bool RequestStageFile() override {
@@ -40,12 +42,12 @@ class cRecordingSceneEnv : public cSceneEnv {
     loads.emplace_back(path);
     return loadAnswer;
   }
-  void ShowError(const char* text) override { errors.emplace_back(text); }
+  void ReportError(const char* text) override { errors.emplace_back(text); }
   void RestartMusic() override { ++musicRestarts; }
   void ApplyVolume(int step) override { volumes.push_back(step); }
   bool SaveOptions() override {
     ++optionSaves;
-    return cSceneEnv::SaveOptions();
+    return cProgramServices::SaveOptions();
   }
 };
 

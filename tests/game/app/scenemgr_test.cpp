@@ -7,13 +7,16 @@
 #include <thread>
 #include <vector>
 
+#include "game/engine/gameservices.h"
+#include "game/state/devicehost.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
 
 namespace {
 
-// A host that records what the frame step asks of it.
-class cRecordingHost : public cSceneHost {
+// A device host and services that record what the frame step asks of them, and the
+// scenes they make.
+class cRecordingHost : public cDeviceHost, public cGameServices {
  public:
   std::vector<std::string> log;
   std::vector<int> created;
@@ -39,7 +42,7 @@ class cRecordingHost : public cSceneHost {
     void Run() override { host->log.push_back("run " + std::to_string(n)); }
   };
 
-  std::unique_ptr<cScene> CreateScene(int n) override {
+  std::unique_ptr<cScene> CreateScene(int n) {
     if (throwOnCreate) throw "scene failed";
     created.push_back(n);
     log.push_back("create " + std::to_string(n));
@@ -52,7 +55,30 @@ class cRecordingHost : public cSceneHost {
   void RequestClose() override { ++closes; }
   int CountFps() override { return fps; }
   DWORD FrameTimeGet() override { return work; }
+  SceneFactory Factory() {
+    return [this](int n) { return CreateScene(n); };
+  }
 };
+
+// Installs the host as the device host and the services for its life.
+struct cHostScope {
+  explicit cHostScope(cRecordingHost& h) {
+    SetDeviceHost(&h);
+    SetGameServices(&h);
+  }
+  ~cHostScope() {
+    SetDeviceHost(nullptr);
+    SetGameServices(nullptr);
+  }
+  cHostScope(const cHostScope&) = delete;
+  cHostScope& operator=(const cHostScope&) = delete;
+};
+
+// One frame of m on h.
+int Frame(cSceneMgr& m, cRecordingHost& h) {
+  const cHostScope scope(h);
+  return m.Frame(h.Factory());
+}
 
 class SceneMgrTest : public ::testing::Test {
  protected:
@@ -69,41 +95,41 @@ class SceneMgrTest : public ::testing::Test {
 TEST_F(SceneMgrTest, SetSceneDestroysTheOthersInOrderAndCreatesOnDemand) {
   for (int n = 0; n < SCENE_COUNT; ++n) mgr.m_Scenes[n] = host.CreateScene(n);
   host.log.clear();
-  mgr.SetScene(host, SCENE_STAGESELECT);
+  mgr.SetScene(host.Factory(), SCENE_STAGESELECT);
   EXPECT_EQ(host.log, (std::vector<std::string>{"delete 0", "delete 2", "delete 1", "delete 4", "delete 5"}));
   host.log.clear();
-  mgr.SetScene(host, SCENE_STAGESELECT);  // exists: nothing happens
+  mgr.SetScene(host.Factory(), SCENE_STAGESELECT);  // exists: nothing happens
   EXPECT_TRUE(host.log.empty());
-  mgr.SetScene(host, 6);  // outside 0-5: every scene goes, nothing runs
+  mgr.SetScene(host.Factory(), 6);  // outside 0-5: every scene goes, nothing runs
   EXPECT_EQ(host.log, (std::vector<std::string>{"delete 3"}));
   host.log.clear();
   g_GameValues.nScene = 9;
-  EXPECT_EQ(mgr.Frame(host), 1);
+  EXPECT_EQ(Frame(mgr, host), 1);
   EXPECT_TRUE(host.log.empty());
 }
 
 TEST_F(SceneMgrTest, FrameRunsTheCurrentSceneAndFollowsItsChange) {
   g_GameValues.nScene = SCENE_TITLE;
-  mgr.Frame(host);
+  Frame(mgr, host);
   g_GameValues.nScene = SCENE_OPTION;  // what a scene's fade-out does
-  mgr.Frame(host);
+  Frame(mgr, host);
   EXPECT_EQ(host.log, (std::vector<std::string>{"create 0", "run 0", "delete 0", "create 5", "run 5"}));
 }
 
 TEST_F(SceneMgrTest, AThrownTextClosesTheProgramAndTheFrameGoesOn) {
   host.throwOnCreate = true;
-  EXPECT_EQ(mgr.Frame(host), 1);
+  EXPECT_EQ(Frame(mgr, host), 1);
   EXPECT_EQ(host.closes, 1);
   EXPECT_EQ(mgr.Current(), nullptr);
 }
 
 TEST_F(SceneMgrTest, LostSurfacesThatCannotBeRestoredEndTheGameAndAFailedPresentAsksForRecovery) {
   host.restoreResult = 0;
-  EXPECT_EQ(mgr.Frame(host), 0);
+  EXPECT_EQ(Frame(mgr, host), 0);
   EXPECT_TRUE(host.log.empty());  // nothing ran
   host.restoreResult = 1;
   host.presentResult = 0;
-  EXPECT_EQ(mgr.Frame(host), 1);
+  EXPECT_EQ(Frame(mgr, host), 1);
   EXPECT_EQ(host.restores, 1);
 }
 
@@ -118,7 +144,7 @@ TEST_F(SceneMgrTest, FpsTextPlaceAndSixteenFrameAverage) {
     cRecordingHost h;  // outlives the scenes that log into it
     cSceneMgr m;
     m.m_nShowFps = c.showFps;
-    m.Frame(h);
+    Frame(m, h);
     ASSERT_EQ(h.texts.size(), c.texts) << c.showFps;
     if (c.texts) {
       EXPECT_EQ(h.texts[0].font, c.font);
@@ -130,11 +156,11 @@ TEST_F(SceneMgrTest, FpsTextPlaceAndSixteenFrameAverage) {
   mgr.m_nShowFps = 1;
   for (int i = 0; i < 15; ++i) {
     host.work = static_cast<DWORD>(i < 8 ? 4 : 8);
-    mgr.Frame(host);
+    Frame(mgr, host);
     EXPECT_EQ(host.texts.back().text, "FPS60( 0)") << i;
   }
   host.work = 8;
-  mgr.Frame(host);
+  Frame(mgr, host);
   EXPECT_EQ(host.texts.back().text, "FPS60( 6)");  // (8 * 4 + 8 * 8) / 16
 }
 
@@ -187,9 +213,11 @@ TEST(GameLoopTest, RunsFramesOnlyWhileActiveAndEndsOnQuit) {
     }
   } counting;
   counting.presents = &presents;
+  const cHostScope scope(counting);
+  SceneFactory create = counting.Factory();
   std::thread t([&] {
     id = GetCurrentThreadId();
-    result = GameLoop(&counting);
+    result = GameLoop(&create);
   });
   while (!id) std::this_thread::yield();
   while (!PostThreadMessageA(id, WM_APP, 0, 0)) std::this_thread::yield();

@@ -9,6 +9,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "game/app/scenemgr.h"
+#include "game/engine/gameservices.h"
 #include "game/state/gamemode.h"
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
@@ -100,8 +101,8 @@ TEST(MasterVolume, TableBySoundStep) {
   EXPECT_EQ(g_MasterVolume[10], 0);
 }
 
-// Start-up hooks that record and answer as a test wants.
-class cTestStartup : public cStartupHooks {
+// A device host and services that record and answer as a test wants.
+class cTestStartup : public cDeviceHost, public cGameServices {
  public:
   bool askAnswer = true;
   int asked = 0;
@@ -121,11 +122,21 @@ class cTestStartup : public cStartupHooks {
     volume = v;
     return sound;
   }
-  bool StartFromStageFile(const char* path) override {
+  int StartFromStageFile(const char* path, int /*latest*/) override {
     started = path;
-    return true;
+    return 1;
   }
 };
+
+// InitGame with hooks as the device host and the services.
+bool Init(const char* commandLine, cTestStartup& hooks) {
+  SetGameServices(&hooks);
+  SetDeviceHost(&hooks);
+  const bool started = InitGame(commandLine, 1, nullptr);
+  SetDeviceHost(nullptr);
+  SetGameServices(nullptr);
+  return started;
+}
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -167,14 +178,14 @@ class StartupTest : public ::testing::Test {
 };
 
 TEST_F(StartupTest, StartsWithTheFixtureProjectAndMakesThePlayerFolders) {
-  EXPECT_TRUE(InitGame("", 1, nullptr, hooks_));
+  EXPECT_TRUE(Init("", hooks_));
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(std::filesystem::is_directory("user_data/rpl4"));
   EXPECT_TRUE(std::filesystem::is_directory("bmp/hbt"));
   EXPECT_EQ(hooks_.asked, 0);  // Direct3D=0: no question
   EXPECT_EQ(hooks_.volume, g_MasterVolume[7]);
   EXPECT_EQ(g_SystemIni.nBpp, 32);
-  UnInitGame(hooks_);
+  UnInitGame();
 }
 
 TEST_F(StartupTest, FailureTableRowByRow) {
@@ -219,7 +230,7 @@ TEST_F(StartupTest, FailureTableRowByRow) {
     SetUp();
     cTestStartup hooks;
     row.arrange(hooks);
-    EXPECT_EQ(InitGame("", 1, nullptr, hooks), row.starts);
+    EXPECT_EQ(Init("", hooks), row.starts);
     const auto boxes = Boxes();
     if (row.box && row.box[0]) {
       ASSERT_FALSE(boxes.empty());
@@ -229,52 +240,52 @@ TEST_F(StartupTest, FailureTableRowByRow) {
     } else {
       EXPECT_FALSE(boxes.empty());
     }
-    UnInitGame(hooks);
+    UnInitGame();
   }
 }
 
 TEST_F(StartupTest, MissingSystemIniAsksAndSilentSoundIsReported) {
   std::filesystem::remove("System.ini");
   hooks_.sound = false;
-  EXPECT_TRUE(InitGame("", 1, nullptr, hooks_));
+  EXPECT_TRUE(Init("", hooks_));
   EXPECT_EQ(hooks_.asked, 1);  // the default Direct3D 2 asks
   EXPECT_EQ(g_SystemIni.nDirect3D, 1);
   EXPECT_EQ(g_bSoundSilent, 1);
   EXPECT_NE(Report().find("System.ini の読み込みに失敗しました！"), std::string::npos);
   EXPECT_NE(Report().find("音なし"), std::string::npos);
-  UnInitGame(hooks_);
+  UnInitGame();
 }
 
 TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   std::filesystem::create_directories("data/stg4");
   for (const char* n : {"data/stg4/Stage.stg4_003", "data/stg4/Stage.stg4_120"}) std::ofstream(n) << "x";
-  EXPECT_TRUE(InitGame("data\\stg4\\Stage.stg4_691", 1, nullptr, hooks_));
+  EXPECT_TRUE(Init("data\\stg4\\Stage.stg4_691", hooks_));
   EXPECT_EQ(hooks_.started, "data\\stg4\\Stage.stg4_120");
   EXPECT_EQ(g_GameValues.nScene, SCENE_PLAY);
   EXPECT_EQ(g_GameValues.nGameMode, 3);
   EXPECT_EQ(g_SceneMgr.m_nPlayKind, 2);
   EXPECT_EQ(g_bTestMode, 1);
-  UnInitGame(hooks_);
+  UnInitGame();
 
   // A stage of System.ini that is not there: the title, as if none was named.
   const std::string key = g_SystemData.m_vIniKey[INIKEY_FREESTAGE].m_strKey.Std();
   WriteIni("Direct3D=0\nWindowMode=1\n" + key + "=data\\stg4\\Missing.stg4_691\nExit\n");
   cTestStartup other;
   g_GameValues.nScene = SCENE_TITLE;
-  EXPECT_TRUE(InitGame("", 1, nullptr, other));
+  EXPECT_TRUE(Init("", other));
   EXPECT_TRUE(other.started.empty());
   EXPECT_EQ(g_GameValues.nScene, SCENE_TITLE);
   EXPECT_EQ(g_SystemIni.szFreeStage[0], '\0');
   EXPECT_NE(Report().find("「data\\stg4\\Missing.stg4_691」の読み込みに失敗しました！"), std::string::npos);
   EXPECT_TRUE(Boxes().empty());
-  UnInitGame(other);
+  UnInitGame();
 
   // One the person named on the command line: its message in a box, and the start fails.
   cTestStartup named;
-  EXPECT_FALSE(InitGame("data\\stg4\\Typo.stg4_691", 1, nullptr, named));
+  EXPECT_FALSE(Init("data\\stg4\\Typo.stg4_691", named));
   EXPECT_TRUE(named.started.empty());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"「data\\stg4\\Typo.stg4_691」の読み込みに失敗しました！"});
-  UnInitGame(named);
+  UnInitGame();
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ class TitleTest : public ::testing::Test {
     std::filesystem::create_directories("user_data/story");
     std::filesystem::create_directories("user_data/challenge");
     saved_ = g_SystemData;
-    SetSceneEnv(&env_);
+    SetGameServices(&env_);
     g_GameValues.nGameMode = 0;
     g_GameValues.nScene = SCENE_TITLE;
     g_SceneMgr.m_nCurrentBgm = -1;
     g_vInput[0] = cInputState();
   }
   void TearDown() override {
-    SetSceneEnv(nullptr);
+    SetGameServices(nullptr);
     g_SystemData = saved_;
   }
   // One frame with these inputs, then one with nothing held (so the next press counts).

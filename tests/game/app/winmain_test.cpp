@@ -10,8 +10,11 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "game/app/programservices.h"
 #include "game/app/scene.h"
+#include "game/app/scenefactory.h"
 #include "game/engine/sceneplay.h"
+#include "game/state/devicehost.h"
 #include "game/state/globals.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
@@ -22,38 +25,39 @@
 
 namespace {
 
-class cCountingHost : public cSceneHost {
+// The device host: a drawing layer that starts (or not) without a window, and frames
+// counted as they are presented.
+class cCountingHost : public cDeviceHost {
  public:
+  bool draw = true;
+  bool InitDrawing(const sScreenMode&) override { return draw; }
   std::atomic<int> frames{0};
   std::atomic<int> titleRuns{0};
   std::atomic<int> playFrames{0};
-  std::unique_ptr<cScene> CreateScene(int n) override { return CreateGameScene(n); }
   int Present() override {
     ++frames;
     if (g_GameValues.nScene == SCENE_TITLE && g_SceneMgr.Current()) ++titleRuns;
     if (g_GameValues.nScene == SCENE_PLAY && g_pScenePlay && g_pScenePlay->m_nState >= 2) ++playFrames;
     return 1;
   }
-  void RequestClose() override { PostCloseTo(GetMainWindow()); }
-};
-
-class cNoAskStartup : public cStartupHooks {
- public:
-  bool draw = true;
-  bool InitDrawing(const sScreenMode&) override { return draw; }
-  bool StartFromStageFile(const char* path) override { return ::StartFromStageFile(path, 1); }
 };
 
 // The fixture has no drawing layer and no pictures: loading a scene's pictures succeeds
 // with nothing to load, so a scene that asks to close has a reason of its own.
-class cNoPicturesSceneEnv : public cSceneEnv {
+class cNoPicturesSceneEnv : public cProgramServices {
  public:
+  bool AskDrawMode(int& direct3d) override {
+    direct3d = 1;
+    return true;
+  }
+  // The fixture's window counts as full screen: no window place is kept.
+  bool IsWindowMode() override { return false; }
   std::atomic<int> closes{0};
   bool ReloadSurfaces(int) override { return true; }
   bool AddSceneSurface(int, int, int) override { return true; }
   void RequestClose() override {
     ++closes;
-    cSceneEnv::RequestClose();
+    cProgramServices::RequestClose();
   }
 };
 
@@ -72,14 +76,14 @@ class GameRunTest : public ::testing::Test {
     ASSERT_TRUE(cCommonPalette().Save(g_strCommonPaletteFile.c_str()));
     std::ofstream("System.ini", std::ios::binary) << "Direct3D=0\nWindowMode=1\nExit\n";
     g_GameValues.nScene = SCENE_TITLE;
-    SetSceneEnv(&env_);
-    parts_.lpStartup = &startup_;
-    parts_.lpSceneHost = &host_;
-    parts_.lpServices = &services_;
+    SetGameServices(&env_);
+    SetDeviceHost(&host_);
+    parts_.createScene = &CreateGameScene;
     parts_.strCloseSocket = folder_.File("close.sock");
   }
   void TearDown() override {
-    SetSceneEnv(nullptr);
+    SetGameServices(nullptr);
+    SetDeviceHost(nullptr);
     SetMessageBoxEcho(true);
     ResetLogsForTest();
   }
@@ -94,9 +98,7 @@ class GameRunTest : public ::testing::Test {
   // programs' game runs) may run at the same time.
   ScopedRuntimeFolder runtime_{folder_.Path().string()};
   cNoPicturesSceneEnv env_;
-  cNoAskStartup startup_;
   cCountingHost host_;
-  cMainWndServices services_;
   sGameParts parts_;
 };
 
@@ -114,7 +116,7 @@ TEST_F(GameRunTest, RunsTheTitleUntilEscAndEndsCleanly) {
   EXPECT_EQ(GetMainWindow(), nullptr);
   EXPECT_FALSE(thGame.m_hThread);  // the game thread was ended on WM_CLOSE
   EXPECT_NE(Report().find("App : ver 691"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat") == false);  // no services: full screen
+  EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat") == false);  // full screen: no place kept
 }
 
 TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
@@ -138,7 +140,7 @@ TEST_F(GameRunTest, AStageOnTheCommandLinePlaysInTestMode) {
 }
 
 TEST_F(GameRunTest, AFailedStartEndsWithItsOwnCodeAndNoThread) {
-  startup_.draw = false;
+  host_.draw = false;
   EXPECT_EQ(GameWinMain("", 1, parts_), GAME_START_FAILED);
   EXPECT_NE(GAME_START_FAILED, 0);
   EXPECT_EQ(host_.frames, 0);

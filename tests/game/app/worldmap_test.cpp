@@ -31,10 +31,10 @@ class WorldMapTest : public ::testing::Test {
     g_SceneMgr.m_bRanking = 0;
     g_GameValues.nNextScene = SCENE_WORLDMAP;
     g_vInput[0] = cInputState();
-    SetSceneEnv(&env_);
+    SetGameServices(&env_);
   }
   void TearDown() override {
-    SetSceneEnv(nullptr);
+    SetGameServices(nullptr);
     g_WorldMap = savedMap_;
     g_SystemData = savedSystem_;
   }
@@ -235,7 +235,7 @@ TEST_F(WorldMapTest, TheEnteredPointsGameClearSettingReachesThePlayScene) {
   Page(2, 2, 0, 1).m_nGameClear = 2;
   RunFrame(map_);  // enters the point at once
   ASSERT_EQ(g_GameValues.nNextScene, SCENE_PLAY);
-  cProgramPlayBridge bridge;
+  cProgramServices bridge;
   EXPECT_EQ(bridge.MapPointGameClear(), 2);
   g_SaveData.m_nMapEvent = 0;
   EXPECT_EQ(bridge.MapPointGameClear(), 0);

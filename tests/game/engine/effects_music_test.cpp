@@ -91,14 +91,14 @@ TEST_F(EngineTest, StageMusicAtSetUp) {
     Start(sb);
     struct Bgm : RecordingBridge {
       int nRequests = 0;
-      int RequestStageBgm(int, int) override { return ++nRequests; }
+      void RequestBgm(int, int) override { ++nRequests; }
     } bridge;
-    SetPlayBridge(&bridge);
+    SetPlayServices(&bridge);
     g_GameValues.nCurrentBgm = k.playing;
     Scene().SetStage(1, k.music);
     EXPECT_EQ(bridge.nRequests == 1, k.requested) << k.bgm << k.keep << k.playing << k.music;
     EXPECT_EQ(g_GameValues.nCurrentBgm, k.bgm);
-    SetPlayBridge(&Bridge());
+    SetPlayServices(&Bridge());
   }
 }
 

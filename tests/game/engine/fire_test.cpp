@@ -286,9 +286,9 @@ TEST_F(FireTest, ShotCommandFiresOneVolleyPerTenthOfASecond) {
   rc.m_lpCommand = &c;
   struct Sounds : RecordingBridge {
     int n = 0;
-    void PlaySE(int) override { ++n; }
+    void PlaySound(int slot) override { n += slot > SOUND_SLOT_DATABASE ? 1 : 0; }
   } bridge;
-  SetPlayBridge(&bridge);
+  SetPlayServices(&bridge);
   User().m_bOnScreen = 1;
   for (int i = 0; i < 18; ++i) CmdShot(User(), rc);  // 3/10 s at b = 1
   EXPECT_EQ(Scene().m_ShotList.size(), 3u);
@@ -297,7 +297,7 @@ TEST_F(FireTest, ShotCommandFiresOneVolleyPerTenthOfASecond) {
   CmdShot(User(), rc);  // off screen: fires silently
   EXPECT_EQ(Scene().m_ShotList.size(), 4u);
   EXPECT_EQ(bridge.n, 3);
-  SetPlayBridge(&Bridge());
+  SetPlayServices(&Bridge());
 }
 
 }  // namespace

@@ -143,16 +143,18 @@ TEST_F(PickupTest, TakenItemRisesOverThePlayer) {
 TEST_F(PickupTest, SoundOfTheItemPlays) {
   struct SoundBridge : RecordingBridge {
     std::vector<int> vSe;
-    void PlaySE(int n) override { vSe.push_back(n); }
+    void PlaySound(int slot) override {
+      if (slot > SOUND_SLOT_DATABASE) vSe.push_back(slot - SOUND_SLOT_DATABASE);
+    }
   } bridge;
-  SetPlayBridge(&bridge);
+  SetPlayServices(&bridge);
   cEdItem quiet = ItemEntry({});
   cEdItem loud = ItemEntry({});
   loud.m_sSound = 3;
   Over(AddItem(4, 10, quiet));
   AddItem(4, 10, loud);
   Scene().CheckItems(Hero());
-  SetPlayBridge(&Bridge());
+  SetPlayServices(&Bridge());
   EXPECT_EQ(bridge.vSe, std::vector<int>{3});
 }
 

@@ -75,7 +75,7 @@ TEST_F(PlayMenuTest, TheRankingPanelShowsOnceTheResultsSettleWithoutAutoAdvance)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rankingOn << c.caption << c.autoAdvance);
     PanelBridge bridge;
-    SetPlayBridge(&bridge);
+    SetPlayServices(&bridge);
     g_SystemData.m_vRanking.At(PLAYKIND_FREE).m_bOn = c.rankingOn;
     g_PlayStage.m_bShowClear = c.caption;
     g_PlayStage.m_bNoWaitAfterClear = c.autoAdvance;
@@ -98,7 +98,7 @@ TEST_F(PlayMenuTest, TheRankingPanelShowsOnceTheResultsSettleWithoutAutoAdvance)
       EXPECT_EQ(p.rows, (std::vector<int>{-1, -1, 4, -1, -1}));
       EXPECT_EQ(bridge.vPanels.back().frame, 55) << "shown on every frame after";
     }
-    SetPlayBridge(&Bridge());
+    SetPlayServices(&Bridge());
   }
 }
 
@@ -129,10 +129,16 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
   stage.Start();
   auto fonts = std::make_unique<cFont[]>(3);
   fonts[1].Create("ＭＳ ゴシック", 0, 16, 16, 16, 255, nullptr, 0, 0, nullptr, 1);
-  struct FontsOff {
-    ~FontsOff() { SetPlayFonts(nullptr); }
-  } off;
   PlayDriver& d = stage.Driver();
+  struct Fonts : RecordingBridge {
+    cFont* lpFonts = nullptr;
+    cFont* PlayFonts() override { return lpFonts; }
+  } bridge;
+  SetPlayServices(&bridge);
+  struct BridgeBack {
+    PlayDriver& d;
+    ~BridgeBack() { SetPlayServices(&d.Bridge()); }
+  } back{d};
   cScenePlay& scene = d.Scene();
   g_SystemData.m_bHideObjOnPause = 0;
   // No other text in the frame: no status bar numbers, no hint line of a test play.
@@ -140,16 +146,16 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
   g_bTestMode = 0;
   g_GameValues.bStartedByEditor = 0;
   auto twice = [&](int x0, int y0, int x1, int y1) {
-    SetPlayFonts(nullptr);
+    bridge.lpFonts = nullptr;
     d.Step();
     const std::vector<std::uint8_t> plain = drawscene::BackBufferBytes();
-    SetPlayFonts(fonts.get());
+    bridge.lpFonts = fonts.get();
     d.Step();
     return CompareFrames(plain, drawscene::BackBufferBytes(), x0, y0, x1, y1);
   };
-  d.Bridge().bPauseDown = true;
+  bridge.bPauseDown = true;
   d.Step();
-  d.Bridge().bPauseDown = false;
+  bridge.bPauseDown = false;
   d.Step();
   ASSERT_EQ(scene.m_nState, 3);
   // Free play: three items, the widest "しゅうりょう" after the cursor's blank, 7 x 16 dots
@@ -172,13 +178,15 @@ TEST(PlayMenuTexts, TheMenuAndTheRankingHintStandWhereTheyAreCentred) {
   EXPECT_EQ(c.outside, 0);
 }
 
-// Fades of the program that end on their third step.
+// Fades of the program that end on their third step, installed over the driver's bridge
+// for the life of the object.
 int g_nFadeInSteps = 0, g_nFadeOutSteps = 0;
-bool FadeInStep() { return ++g_nFadeInSteps >= 3; }
-bool FadeOutStep() { return ++g_nFadeOutSteps >= 3; }
-struct FadeHooks {
-  FadeHooks() { SetPlayFades(FadeInStep, FadeOutStep); }
-  ~FadeHooks() { SetPlayFades(nullptr, nullptr); }
+struct FadeHooks : RecordingBridge {
+  RecordingBridge& back;
+  explicit FadeHooks(RecordingBridge& driver) : back(driver) { SetPlayServices(this); }
+  ~FadeHooks() override { SetPlayServices(&back); }
+  bool FadeIn() override { return ++g_nFadeInSteps >= 3; }
+  bool FadeOut() override { return ++g_nFadeOutSteps >= 3; }
 };
 
 TEST(PlayFades, EntryAndExitWaitForTheProgramsFadeAndTheExitLeavesColour16) {
@@ -188,7 +196,7 @@ TEST(PlayFades, EntryAndExitWaitForTheProgramsFadeAndTheExitLeavesColour16) {
   ASSERT_TRUE(stage.Ok());
   stage.Start();
   cScenePlay& scene = stage.Driver().Scene();
-  FadeHooks hooks;
+  FadeHooks hooks(stage.Driver().Bridge());
   g_nFadeInSteps = g_nFadeOutSteps = 0;
   scene.m_nState = 0;
   int frames = 0;

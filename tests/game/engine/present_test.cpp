@@ -19,17 +19,22 @@
 namespace {
 
 // Records the sounds and music the commands ask the program for.
-class SoundBridge : public cPlayBridge {
+class SoundBridge : public cGameServices, public cDeviceHost {
  public:
   std::vector<int> vSE;
   std::vector<std::pair<int, int>> vBgm;
   int nClose = 0;
   std::atomic<int> nPresents{0};
-  void PlaySE(int n) override { vSE.push_back(n); }
-  void Present() override { ++nPresents; }
-  int RequestStageBgm(int n, int loop) override {
-    vBgm.emplace_back(n, loop);
+  // Database sounds by number; stage music with its loop option.
+  void PlaySound(int slot) override {
+    if (slot > SOUND_SLOT_DATABASE) vSE.push_back(slot - SOUND_SLOT_DATABASE);
+  }
+  int Present() override {
+    ++nPresents;
     return 1;
+  }
+  void RequestBgm(int slot, int music) override {
+    if (slot == BGM_SLOT_STAGE) vBgm.emplace_back(music, g_SaveData.m_nBgmLoop);
   }
   void RequestClose() override { ++nClose; }
 };
@@ -59,11 +64,13 @@ class PresentTest : public ::testing::Test {
     g_Database.m_vPicture.resize(2);
     g_Database.m_vPicture[1].m_strFile = m_Layer.File("quad.bmp").c_str();
     g_vPlayHero.emplace_back();
-    SetPlayBridge(&m_Bridge);
+    SetGameServices(&m_Bridge);
+    SetDeviceHost(&m_Bridge);
     ClearRecordedMessageBoxes();
   }
   void TearDown() override {
-    SetPlayBridge(nullptr);
+    SetGameServices(nullptr);
+    SetDeviceHost(nullptr);
     g_vPlayHero.clear();
     g_Database.m_vEffect = m_Effects;
     g_Database.m_vPicture = m_Pictures;

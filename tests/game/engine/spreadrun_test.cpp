@@ -40,7 +40,7 @@ void PlaySpreadAttempt(SpreadAttempt& run) {
   sb.Install();
 
   PlayDriver d(7);
-  SetPlayBridge(&run.bridge);
+  SetPlayServices(&run.bridge);
   g_nPlayKind = PLAYKIND_STORY;
   g_SystemData.m_bDeathToMap = 1;
   d.Start();
@@ -74,7 +74,7 @@ TEST(SpreadRun, AnEnemysSpreadKillsThePlayerWhoRetriesAndClearsTheSameTwice) {
   SpreadAttempt a, b;
   PlaySpreadAttempt(a);
   PlaySpreadAttempt(b);
-  SetPlayBridge(nullptr);
+  SetPlayServices(nullptr);
   g_nPlayKind = PLAYKIND_FREE;
   ASSERT_GT(a.deathFrame, 0) << "the spread never killed the player";
   EXPECT_GE(a.shotsSeen, 3);

@@ -26,11 +26,14 @@ class EndBridge : public RecordingBridge {
   int nGameClear = 0;
   std::vector<std::string> vErrors;
   int nReloads = 0;
-  void PollInput(V<cInputState>& records) override {
+  void PollInput(cInputState& record) override {
     ++nPolls;
-    records[0].m_wButton = nPolls == nDecidePass ? 1 : 0;
+    record.m_wButton = nPolls == nDecidePass ? 1 : 0;
   }
-  void Present() override { ++nPresents; }
+  int Present() override {
+    ++nPresents;
+    return 1;
+  }
   int MapPointGameClear() override { return nGameClear; }
   void ReportError(const char* text) override { vErrors.emplace_back(text); }
   // The ranking tables drawn: (x, y, table, marked row).
@@ -38,7 +41,7 @@ class EndBridge : public RecordingBridge {
   void DrawStageEndRanking(DDSURFACEDATA* /*dst*/, int x, int y, int table, const V<int>& rows) override {
     vRankings.push_back({x, y, table, table >= 0 && table < rows.Size() ? rows[static_cast<size_t>(table)] : -2});
   }
-  int StartFromStageFile(const char* /*path*/) override {
+  int StartFromStageFile(const char* /*path*/, int /*latest*/) override {
     ++nReloads;
     return 1;
   }
@@ -53,10 +56,10 @@ class StageEndTest : public FlowTest {
  protected:
   void SetUp() override {
     StartPlain();
-    SetPlayBridge(&m_End);
+    SetPlayServices(&m_End);
   }
   void TearDown() override {
-    SetPlayBridge(&Bridge());
+    SetPlayServices(&Bridge());
     g_bTestMode = 1;
     g_nPlayKind = PLAYKIND_FREE;
   }
@@ -296,7 +299,7 @@ std::vector<uint64_t> DieRetryClear(RecordingBridge& bridge) {
   sb.Stage().m_bShowClear = 1;
   sb.Install();
   PlayDriver d(5);
-  SetPlayBridge(&bridge);
+  SetPlayServices(&bridge);
   g_nPlayKind = PLAYKIND_STORY;
   g_SystemData.m_bDeathToMap = 1;
   d.Start();
@@ -342,7 +345,7 @@ TEST(StageEndRun, DeathRetryAndStageClearRepeatExactly) {
   EXPECT_EQ(a.Count(14), 1);  // the stage clear
   EXPECT_EQ(a.nReloads, 1);   // the single stage file is loaded again at the fade-out
   g_nPlayKind = PLAYKIND_FREE;
-  SetPlayBridge(nullptr);
+  SetPlayServices(nullptr);
 }
 
 }  // namespace

@@ -25,21 +25,24 @@ class WaitBridge : public RecordingBridge {
   std::function<void(int pass)> onPoll;
   int nPolls = 0;
   int nPresents = 0;
-  void PollInput(V<cInputState>& records) override {
+  void PollInput(cInputState& record) override {
     ++nPolls;
-    records[0].m_wButton = buttons ? buttons(nPolls) : 0;
+    record.m_wButton = buttons ? buttons(nPolls) : 0;
     if (onPoll) onPoll(nPolls);
   }
-  void Present() override { ++nPresents; }
+  int Present() override {
+    ++nPresents;
+    return 1;
+  }
 };
 
 class WaitTest : public FlowTest {
  protected:
   void SetUp() override {
     StartPlain();
-    SetPlayBridge(&m_Wait);
+    SetPlayServices(&m_Wait);
   }
-  void TearDown() override { SetPlayBridge(&Bridge()); }
+  void TearDown() override { SetPlayServices(&Bridge()); }
   // Runs one wait as the commands do and reports the frames shown.
   int RunWait(int kind, int keyWait, int frames, int noKeyLock) {
     Scene().m_PauseWait.Set(kind, keyWait, frames, noKeyLock);
@@ -109,7 +112,7 @@ TEST_F(WaitTest, AReplaySaveKeySkipsTheFrameCount) {
   struct SaveKeyBridge : WaitBridge {
     int CheckReplaySaveKey() override { return nPolls <= 4 ? 1 : 0; }
   } bridge;
-  SetPlayBridge(&bridge);
+  SetPlayServices(&bridge);
   Scene().m_PauseWait.Set(PAUSEWAIT_GAMEWAIT, 0, 3, 1);
   RunPauseWait(Scene());
   EXPECT_EQ(bridge.nPolls, 8);  // four skipped passes, three frames, the ending pass

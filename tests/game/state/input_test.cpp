@@ -4,12 +4,13 @@
 
 #include <set>
 
+#include "game/state/devicehost.h"
 #include "game_test_util.h"
 
 namespace {
 
 // Keys and joysticks a test holds.
-class FakeInput : public cInputSource {
+class FakeInput : public cDeviceHost {
  public:
   std::set<int> keys;
   bool joyPresent = false;
@@ -28,13 +29,13 @@ class FakeInput : public cInputSource {
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetInputSource(&m_Src);
+    SetDeviceHost(&m_Src);
     SetDefaultKeyConfig(&g_KeyConfig);
     m_In.SetRepeat(18, 6);
     m_In.SetDefaultJoyMap();
   }
   void TearDown() override {
-    SetInputSource(nullptr);
+    SetDeviceHost(nullptr);
     SetDefaultKeyConfig(&g_KeyConfig);
   }
   int Poll() { return m_In.PollDefault(0, 3, 60); }
