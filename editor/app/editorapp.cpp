@@ -44,6 +44,8 @@ struct sStarted {
 };
 sStarted g_Started;
 
+}  // namespace
+
 ATOM RegisterEditorClass() {
   // Once per process: a second start in the same process (tests) finds the class.
   static ATOM atom = 0;
@@ -59,6 +61,8 @@ ATOM RegisterEditorClass() {
   atom = RegisterClassExA(&wc);
   return atom;
 }
+
+namespace {
 
 bool IsDesktop640x480() {
   RECT desk{};

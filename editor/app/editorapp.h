@@ -59,6 +59,8 @@ constexpr int EDITOR_START_FAILED = 1;
 // single instance, the window class, StartUp, the message loop, ShutDown. The exit code of
 // WM_QUIT after a run, EDITOR_START_FAILED when the start failed.
 int EditorWinMain(const sEditorParts& parts);
+// The frame window's class "Quillmoor_Editor" with the program's icon; 0 when refused.
+ATOM RegisterEditorClass();
 // The start-up sequence, from the data version to the stage editing window with the
 // focus; false stops the program (nothing is saved but what a failed project load saves).
 bool StartUp(const sEditorParts& parts);

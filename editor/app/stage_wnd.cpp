@@ -130,8 +130,10 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       return 1;
     case WM_DESTROY: {
       // The place and the canvas's size for the next window and the next run.
-      POINT at = GetPos();
-      EditConfig.m_WndPos[EDITWND_STAGE].Set(at.x, at.y, m_nDrawW, m_nDrawH);
+      // (The base has let go of the handle already.)
+      RECT at{};
+      GetWindowRect(hwnd, &at);
+      EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, m_nDrawW, m_nDrawH);
       if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
       return 1;
     }
