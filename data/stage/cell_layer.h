@@ -10,8 +10,13 @@
 //
 // An operation that treats every cell alike (a check, an inheritance refresh, a write)
 // need not visit each blank cell: ForEachStored visits the blank once and each own cell.
+//
+// For the editor's undo snapshots a layer notes which runs of consecutive cells were
+// reached for writing since the notes were last cleared, so that a snapshot copies only
+// those runs and shares the others with the snapshot before it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -59,6 +64,7 @@ class cCellLayer {
     return slot ? OwnAt(slot - 1) : m_Blank;
   }
   T& operator[](size_t i) {
+    Note(i);
     const uint32_t slot = m_vSlot[i];
     return slot ? OwnAt(slot - 1) : Materialize(i);
   }
@@ -82,6 +88,7 @@ class cCellLayer {
   // Only for a change that every cell with the same value would undergo alike (the
   // record base's write, for example, ends a stored name at its first NUL).
   T& Stored(size_t i) {
+    Note(i);
     const uint32_t slot = m_vSlot[i];
     if (slot) return OwnAt(slot - 1);
     m_bBlankChanged = true;
@@ -91,6 +98,7 @@ class cCellLayer {
   // (not depend on where the cell lies), since the blank stands for many cells.
   template <class Each>
   void ForEachStored(Each each) {
+    m_nNoteToken = 0;  // every cell may change
     m_bBlankChanged = true;
     each(m_Blank);
     for (size_t k = 0; k < m_vOwner.size(); ++k) each(OwnAt(k));
@@ -132,7 +140,26 @@ class cCellLayer {
     m_vChunk.swap(other.m_vChunk);
     std::swap(m_Blank, other.m_Blank);
     std::swap(m_bBlankChanged, other.m_bBlankChanged);
+    m_vWritten.swap(other.m_vWritten);
+    std::swap(m_nNoteToken, other.m_nNoteToken);
   }
+
+  // Write notes: runs of RUN_CELLS cells (cell i is in run i >> RUN_SHIFT).
+  static constexpr size_t RUN_SHIFT = 6;
+  static constexpr size_t RUN_CELLS = size_t{1} << RUN_SHIFT;
+  size_t RunCount() const { return (size() + RUN_CELLS - 1) >> RUN_SHIFT; }
+  // Whether a cell of the run may have changed since the notes were cleared; every run
+  // counts as written until they are cleared the first time (a new or copied layer).
+  bool RunWritten(size_t run) const { return m_nNoteToken == 0 || m_vWritten[run] != 0; }
+  // Clears the notes. The token returned is the layer's until the notes are cleared again
+  // or the layer is replaced, so a snapshot taker can tell that its notes are its own.
+  uint64_t ClearWritten() {
+    static std::atomic<uint64_t> s_nLastToken{0};
+    m_vWritten.assign(RunCount(), 0);
+    m_nNoteToken = ++s_nLastToken;
+    return m_nNoteToken;
+  }
+  uint64_t NoteToken() const { return m_nNoteToken; }
 
   // A layer of n cells for a new grid shape: visit(take) calls take(to, from) for each
   // cell `to` that keeps the value of src's cell `from`; every other cell is a new cell.
@@ -224,6 +251,9 @@ class cCellLayer {
     m_vSlot[i] = static_cast<uint32_t>(k + 1);
     return *p;
   }
+  void Note(size_t i) {
+    if (m_nNoteToken != 0) m_vWritten[i >> RUN_SHIFT] = 1;
+  }
   // A blank that never changed is a new cell: built as one, without a copy.
   T& Materialize(size_t i) { return m_bBlankChanged ? Emplace(i, m_Blank) : Emplace(i); }
   void DestroyOwn() {
@@ -241,5 +271,7 @@ class cCellLayer {
   std::vector<int32_t> m_vOwner;  // per own object: its cell
   std::vector<std::unique_ptr<sStorage[]>> m_vChunk;
   T m_Blank;
-  bool m_bBlankChanged = false;  // the blank no longer equals a new cell
+  bool m_bBlankChanged = false;     // the blank no longer equals a new cell
+  std::vector<uint8_t> m_vWritten;  // per run: reached for writing since the notes were cleared
+  uint64_t m_nNoteToken = 0;        // 0: no notes kept, every run counts as written
 };

@@ -3,6 +3,7 @@
 #include "editor/app/editorapp.h"
 #include "editor/app/stage_wnd.h"
 #include "editor/services/shellfiles.h"
+#include "editor/services/stage_editor.h"
 #include "platform/core/time.h"
 
 void cFrameWnd::Create(WORD id, HWND parent) {
@@ -105,7 +106,12 @@ void cFrameWnd::RebuildMainWnd(WPARAM wParam) {
   delete m_lpStageEditWnd;
   m_lpStageEditWnd = nullptr;
   if (wParam != 1) return;
-  // The open stage (OpenStage) stays open: the new window shows it.
+  // A fresh editing state that keeps the open stage.
+  const cStr path = g_StageEditor.m_strStagePath;
+  const int32_t open = g_StageEditor.m_bOpen;
+  g_StageEditor.Reset();
+  g_StageEditor.m_strStagePath = path;
+  g_StageEditor.m_bOpen = open;
   if (!CreateMainWnd()) return;
   ActivateMainWnd();
 }

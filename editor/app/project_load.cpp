@@ -6,6 +6,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/stage/stage_load.h"
+#include "editor/services/stage_editor.h"
 #include "platform/core/files.h"
 #include "runtime/base/helpers.h"
 
@@ -141,25 +142,12 @@ const BMPLOADDATA g_EditorBmpTable[EDITOR_BMP_COUNT] = {
     WorkSheet(),
 };
 
-cBitmapDC* EditorBmp() {
-  static cBitmapDC bitmaps[EDITOR_BMP_COUNT];
-  return bitmaps;
-}
-
 RGBQUAD* ConvPalette() {
   static RGBQUAD table[256];
   return table;
 }
 
-std::vector<cBitmapDC>& DatabasePictureBmp() {
-  static std::vector<cBitmapDC> bitmaps;
-  return bitmaps;
-}
-
-sOpenStage& OpenStage() {
-  static sOpenStage open;
-  return open;
-}
+sOpenStage OpenStage() { return {g_StageEditor.m_bOpen, g_StageEditor.m_strStagePath}; }
 
 bool LoadProject() {
   cStr failed;
@@ -195,8 +183,8 @@ bool LoadProject() {
 
   if (!LoadDatabasePictures(DatabasePictureBmp(), g_Database.m_vBmpCharaExc)) return false;
 
-  OpenStage().bOpen = 0;
-  OpenStage().strPath.Set("");
+  g_StageEditor.m_bOpen = 0;
+  g_StageEditor.m_strStagePath.Set("");
   return true;
 }
 
@@ -217,19 +205,23 @@ bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaEx
 }
 
 bool OpenLastStage(const cStr& path) {
-  sOpenStage& open = OpenStage();
-  open.bOpen = 0;
-  open.strPath.Set("");
-  if (path.IsEmpty()) return false;
-  RepairStageFile(path.GetStr());
-  if (g_Stage.Load(path.GetStr())) {
-    open.bOpen = 1;
-    open.strPath = path;
-    return true;
+  cStageEditor& editor = g_StageEditor;
+  editor.m_bOpen = 0;
+  editor.m_strStagePath.Set("");
+  bool loaded = false;
+  if (!path.IsEmpty()) {
+    RepairStageFile(path.GetStr());
+    loaded = g_Stage.Load(path.GetStr()) != 0;
+    if (loaded) {
+      editor.m_bOpen = 1;
+      editor.m_strStagePath = path;
+    } else {
+      g_Stage.SetDefault();
+      g_Stage.SetSize(32, 32, 0, 0);
+    }
   }
-  g_Stage.SetDefault();
-  g_Stage.SetSize(32, 32, 0, 0);
-  return false;
+  editor.SetHistoryDepth(g_Stage);
+  return loaded;
 }
 
 void ReleaseProjectBitmaps() {

@@ -4,46 +4,27 @@
 // special character bitmaps, and the stage that was open at the end of the last run.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "data/database/media_records.h"
+#include "editor/services/editor_bitmaps.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/wnd/bitmapdc.h"
 
-constexpr int EDITOR_BMP_COUNT = 33;
-// Entries of the editor's bitmap table that project loading fills specially.
-enum eEditorBmp {
-  EDBMP_BACK = 0,          // the stage's first background layer
-  EDBMP_BLOCK = 1,         // blocks
-  EDBMP_CHARA = 2,         // character sheet i at 2 + 2i, mirrored in 32-dot cells at 3 + 2i
-  EDBMP_ITEM = 18,         // items
-  EDBMP_SHOT = 20,         // shots
-  EDBMP_MARK = 22,         // marks
-  EDBMP_WORLD_BACK = 23,   // the world map's background
-  EDBMP_SHEET_BLOCK = 28,  // the composed 256 x 480 sheets: blocks,
-  EDBMP_SHEET_CHARA = 29,  // the first cell column of each character sheet,
-  EDBMP_SHEET_ITEM = 30,   // every second item column,
-  EDBMP_SHEET_SHOT = 31,   // the shots centred in 32-dot cells,
-  EDBMP_SHEET_MARK = 32,   // and the marks
-};
-
 // The load parameters of the editor's bitmaps, in load order.
 extern const BMPLOADDATA g_EditorBmpTable[EDITOR_BMP_COUNT];
-// The editor's bitmaps, as the last project load left them.
-cBitmapDC* EditorBmp();
 // The colour table of "bmp\plt\Palette2.bmp", used when converting bitmaps.
 RGBQUAD* ConvPalette();
-// The special character bitmaps: at 2i the bitmap of database entry i, at 2i + 1 the same
-// mirrored cell by cell; entry 0 has none.
-std::vector<cBitmapDC>& DatabasePictureBmp();
 
-// The open stage of the editing state: whether a stage is open, and its path.
+// The open stage of the stage editing state (its open flag and path), under the names
+// the start-up code reads them by.
 struct sOpenStage {
-  int bOpen = 0;
-  cStr strPath;
+  int32_t& bOpen;
+  cStr& strPath;
 };
-sOpenStage& OpenStage();
+sOpenStage OpenStage();
 
 // Loads the whole project of the current folder into the global data objects; false
 // after the first file that cannot be read, with its message shown.
@@ -52,7 +33,8 @@ bool LoadProject();
 // with "%s の読み込みに失敗！" at the first file that cannot be loaded.
 bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaExc>& list);
 // Opens the stage at path (an empty path opens none); when it cannot be loaded the
-// global stage becomes an empty 32 x 32 stage. True when the stage was loaded.
+// global stage becomes an empty 32 x 32 stage. Either way the undo history is then sized
+// for the stage. True when the stage was loaded.
 bool OpenLastStage(const cStr& path);
 // Frees every bitmap that project loading made.
 void ReleaseProjectBitmaps();

@@ -41,7 +41,11 @@ int BrowseFolderProc(HWND window, UINT message, LPARAM lParam, LPARAM data) {
 
 bool ConfirmExit(HWND owner) { return MessageBoxA(owner, "終了しますか？\n", "終了確認", MB_YESNO) == IDYES; }
 
-void SetWaitCursor() { SetCursor(LoadCursorA(nullptr, IDC_WAIT)); }
+void SetWaitCursor() {
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  // Shown at once: the long operation that follows may take no messages.
+  UiPumpHostNow();
+}
 
 void SetArrowCursor() { SetCursor(LoadCursorA(nullptr, IDC_ARROW)); }
 

@@ -1789,6 +1789,8 @@ void UiSetHostPump(void (*pump)()) {
   g_hostPump = pump;
 }
 
+void UiPumpHostNow() { PumpHost(); }
+
 namespace ui {
 bool HostPumpInstalled() { return g_hostPump.load() != nullptr; }
 }  // namespace ui

@@ -429,6 +429,10 @@ void UiRedrawNow(HWND hwnd);
 // The host's event pump, run by the calling thread each time it looks for messages
 // (also inside modal loops) and at least every 10 ms while it waits; null: none.
 void UiSetHostPump(void (*pump)());
+// Runs the host's pump once now when the calling thread is the host's, so that a change
+// (the cursor's shape, a window just painted) reaches the screen while the thread works
+// without looking for messages.
+void UiPumpHostNow();
 // A top-level window that no host ever shows (a program's invisible frame window): it
 // keeps its state in the layer, and the windows it owns stand alone on the host.
 void UiKeepOffHost(HWND hwnd);

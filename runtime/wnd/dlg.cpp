@@ -184,6 +184,8 @@ void cDlg::CtrlToData() {
   for (cCtrl* c : m_Ctrls) c->CtrlToData();
 }
 
+cDlg* DlgOfWindow(HWND hwnd) { return static_cast<cDlg*>(GetPropA(hwnd, kDlgProp)); }
+
 LRESULT cDlg::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = static_cast<cDlg*>(GetPropA(hwnd, kDlgProp));
   WNDPROC previous = self ? self->m_lpPrevProc : nullptr;

@@ -170,6 +170,10 @@ class cDlg : public cWnd {
   HWND MakeOwnBar(DWORD style);
 };
 
+// The dialog object of a window, once the object's initialisation has subclassed it;
+// null for any other window.
+cDlg* DlgOfWindow(HWND hwnd);
+
 // The control of an item vector with the given id. An unknown id is a fault of the
 // program: it is reported, the main window is asked to close, and the result is null,
 // which every caller checks.

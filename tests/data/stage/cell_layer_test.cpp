@@ -184,4 +184,34 @@ TEST_F(StageCellsTest, ASaveStoresTheCellsAsTheirInheritanceLeavesThem) {
   EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(3, 1))].m_sGraphic, 7);
 }
 
+// The write notes of the undo snapshots: runs of 64 cells reached for writing since the
+// notes were cleared; a layer that never had them cleared counts every run as written.
+TEST(CellLayerTest, WriteNotesMarkTheRunsReachedForWriting) {
+  cCellLayer<cEdBlock> layer(200);
+  ASSERT_EQ(4u, layer.RunCount());
+  EXPECT_TRUE(layer.RunWritten(2));
+  const uint64_t token = layer.ClearWritten();
+  EXPECT_NE(0u, token);
+  EXPECT_EQ(token, layer.NoteToken());
+  const cCellLayer<cEdBlock>& cells = layer;
+  EXPECT_TRUE(cells[70].IsEmpty());  // a read notes nothing
+  layer[130].m_sGraphic = 1;
+  layer.Stored(5);
+  const std::vector<bool> written = {layer.RunWritten(0), layer.RunWritten(1), layer.RunWritten(2),
+                                     layer.RunWritten(3)};
+  EXPECT_EQ((std::vector<bool>{true, false, true, false}), written);
+  EXPECT_NE(token, layer.ClearWritten());  // another look gets its own token
+  EXPECT_FALSE(layer.RunWritten(2));
+
+  // A copy, a resize and a change of every cell count as writes everywhere.
+  cCellLayer<cEdBlock> copy(layer);
+  EXPECT_TRUE(copy.RunWritten(1));
+  EXPECT_EQ(0u, copy.NoteToken());
+  layer.ForEachStored([](cEdBlock&) {});
+  EXPECT_TRUE(layer.RunWritten(3));
+  layer.ClearWritten();
+  layer.resize(300);
+  EXPECT_TRUE(layer.RunWritten(4));
+}
+
 }  // namespace

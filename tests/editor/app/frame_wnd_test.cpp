@@ -13,6 +13,7 @@
 #include "editor/app/editorapp.h"
 #include "editor/app/stage_wnd.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/winuser.h"
 #include "support/runtime_folder.h"
@@ -156,6 +157,10 @@ TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
   const std::vector<HWND> oldTools = Tools();
   SetWindowPos(old, nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   const POINT at = Stage()->GetPos();
+  // The editing state starts afresh but keeps the open stage.
+  g_StageEditor.m_strStagePath.Set("data\\stg4\\Default.stg4_691");
+  g_StageEditor.m_bOpen = 1;
+  g_StageEditor.m_nEditLayer = 2;
   SendMessageA(frame_, WM_USER, 1, 0);
   PumpEditor();
   ASSERT_NE(Stage(), nullptr);
@@ -170,6 +175,12 @@ TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
   EXPECT_EQ(now.y, at.y);
   EXPECT_EQ(Tools().size(), 2u);
   for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
+  EXPECT_STREQ(g_StageEditor.m_strStagePath.c_str(), "data\\stg4\\Default.stg4_691");
+  EXPECT_EQ(g_StageEditor.m_bOpen, 1);
+  EXPECT_EQ(g_StageEditor.m_nEditLayer, 0);
+  char title[128] = {};
+  GetWindowTextA(made, title, sizeof title);
+  EXPECT_STREQ(title, "Quillmoor  data\\stg4\\Default.stg4_691");
   // The registry holds the new window, not the old one.
   EXPECT_EQ(std::count(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end(), static_cast<cWnd*>(Stage())), 1);
   EXPECT_EQ(WndList.m_Dialogs.size(), 1u);

@@ -11,6 +11,7 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "support/temp_folder.h"
 #include "testbed/bmp_file.h"
@@ -210,6 +211,11 @@ TEST_F(ProjectLoadTest, LastStageReopensOrGivesAnEmptyStage) {
       EXPECT_EQ(32, g_Stage.m_nWidth);
       EXPECT_EQ(32, g_Stage.m_nHeight);
     }
+    // Whichever stage it is, its undo history is sized for it.
+    ASSERT_GT(g_Stage.m_nUndoDepth, 0);
+    EXPECT_EQ(static_cast<size_t>(g_Stage.m_nUndoDepth), g_StageEditor.m_Undo.vStep.size());
+    EXPECT_EQ(static_cast<size_t>(g_Stage.m_nPitch * g_Stage.m_nHeight / 64),
+              g_StageEditor.m_Undo.vStep[0].Chara.vRun.size());
   }
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
 }

@@ -1,0 +1,34 @@
+// The chip drawers: one block, character or item entry drawn into a 32 x 32-dot cell of
+// a bitmap from the editor's chip sets (EditorBmp, DatabasePictureBmp), or its small
+// 16-dot form into the cell's upper right quarter. Every copy goes through the chip
+// set's mask. The stage canvas, the palette windows and the data windows draw with them.
+#pragma once
+
+#include "data/palette/edblock.h"
+#include "data/palette/edchara.h"
+#include "data/palette/editem.h"
+#include "runtime/wnd/bitmapdc.h"
+
+// The owner kinds of a chip: whose entry it draws.
+enum eChipOwner : int { CHIP_OWNER_BLOCK = 0, CHIP_OWNER_CHARA = 1, CHIP_OWNER_ITEM = 2 };
+// The graphic kinds of an entry.
+enum eChipGraphic : int {
+  CHIP_GRAPHIC_BLOCK = 0,
+  CHIP_GRAPHIC_CHARA = 1,
+  CHIP_GRAPHIC_ITEM = 2,
+  CHIP_GRAPHIC_SHOT = 3,
+  CHIP_GRAPHIC_SPECIAL = 4,
+};
+
+// x, y is the cell's top-left corner; small draws the 16-dot form.
+void DrawBlockChip(cBitmapDC& bitmap, int x, int y, const cEdBlock& block, int small);
+void DrawCharaChip(cBitmapDC& bitmap, int x, int y, const cEdChara& chara, int small);
+void DrawItemChip(cBitmapDC& bitmap, int x, int y, const cEdItem& item, int small);
+// One chip of graphic kind graphic and chip number chip (0 draws nothing, not even the
+// mark), pattern pattern, for an entry of the owner kind; chara is the character entry
+// whose facing and states choose the picture (owner kind 1 only; without it a character
+// or shot graphic of a character draws nothing). With mark set the mark chip markChip is
+// drawn over it.
+void DrawPaletteChip(cBitmapDC& bitmap, int x, int y, int owner, int graphic, int chip, int pattern,
+                     const cEdChara* chara, int mark, int markChip, int small);
+void DrawMarkChip(cBitmapDC& bitmap, int x, int y, int markChip, int small);

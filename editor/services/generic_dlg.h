@@ -1,0 +1,75 @@
+// The frame shared by the editor's three small generic dialogs (the value and string
+// questions and the wait message): the caller's caption, the placement the caller chose,
+// and the two globals of each class, the object its functions made and the current
+// instance through which the static dialog procedure reaches it.
+#pragma once
+
+#include "editor/controls/ctrl.h"
+#include "runtime/base/cstr.h"
+#include "runtime/wnd/dlg.h"
+
+// Where a generic dialog opens: the window base's default, a screen point, the window of
+// a control (centred on it with the flag) or an owner window (centred on it with the flag).
+struct sDlgPlacement {
+  int x = -1000, y = -1000;
+  HWND* lpHandle = nullptr;
+  cWnd* lpOwner = nullptr;
+  int bCenter = 0;
+
+  static sDlgPlacement At(int x, int y) { return sDlgPlacement{x, y, nullptr, nullptr, 0}; }
+  static sDlgPlacement Beside(cCtrl* control, int flag) {
+    return sDlgPlacement{-1000, -1000, control ? &control->m_hWnd : nullptr, nullptr, flag};
+  }
+  static sDlgPlacement Owned(cWnd* owner, int center) { return sDlgPlacement{-1000, -1000, nullptr, owner, center}; }
+};
+
+template <class Self>
+class cGenericDlg : public cDlg {
+ public:
+  cStr m_strCaption;
+
+  // The object the class's functions made (at most one shown at a time) and the current
+  // instance.
+  static inline Self* s_lpAlive = nullptr;
+  static inline Self* s_lpInstance = nullptr;
+
+  ~cGenericDlg() override {
+    if (s_lpInstance == this) s_lpInstance = nullptr;
+  }
+
+  // Every message goes to the object of its window; a second dialog of the class opened
+  // while the first runs has its own. Before its initialisation a window belongs to the
+  // current instance, the object being made.
+  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Self* self = static_cast<Self*>(DlgOfWindow(hwnd));
+    if (!self) self = s_lpInstance;
+    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
+  }
+
+  // The base's processing first; the close box ends the dialog with 0.
+  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
+    if (message == WM_CLOSE) {
+      Close(0);
+      return 1;
+    }
+    // The focus goes to the first control that takes it.
+    if (message == WM_INITDIALOG) return TRUE;
+    return handled ? 1 : 0;
+  }
+  void Redraw() override {}
+
+ protected:
+  // Makes the object the class's current instance, with its template, caption and place.
+  void Bind(WORD resId, cDlg* parent, cWndList* list, const char* caption, const sDlgPlacement& place) {
+    Init(resId, parent, list);
+    s_lpInstance = static_cast<Self*>(this);
+    m_lpDlgProc = &cGenericDlg::DlgProc;
+    m_strCaption = caption ? caption : "";
+    m_nReqX = place.x;
+    m_nReqY = place.y;
+    m_lpOwnerHandle = place.lpHandle;
+    m_lpOwner = place.lpOwner;
+    m_bCenter = place.bCenter;
+  }
+};

@@ -1,0 +1,320 @@
+#include "editor/services/undo_history.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "data/stage/stage.h"
+#include "data/stage/stage_context.h"
+#include "editor/services/edmisc.h"
+#include "editor/services/stage_editor.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+
+namespace {
+
+// Bytes a step is reckoned at per cell of each layer.
+constexpr uint64_t kBlockCellBytes = 459;
+constexpr uint64_t kCharaCellBytes = 1137 + 244;
+constexpr uint64_t kItemCellBytes = 453;
+
+constexpr char kDepthForced[] = "元に戻せる回数を %d回 に強制変更！";
+
+int g_nAllocSkip = 0;
+int g_nAllocFailures = 0;
+
+// An allocation point of the history: throws where a test asked for a failure.
+void CheckAllocation() {
+  if (g_nAllocFailures <= 0) return;
+  if (g_nAllocSkip > 0) {
+    --g_nAllocSkip;
+    return;
+  }
+  --g_nAllocFailures;
+  throw std::bad_alloc();
+}
+
+using cBlockLayer = cCellLayer<cEdBlock>;
+constexpr size_t kRunShift = cBlockLayer::RUN_SHIFT;
+constexpr size_t kRunCells = cBlockLayer::RUN_CELLS;
+
+// Whether element i of the layers lies on the stage (not in the row pitch's columns
+// beyond the width).
+bool OnStage(size_t i, const cStage& shape) {
+  if (shape.m_nPitch <= 0) return false;
+  const auto x = static_cast<int64_t>(i & static_cast<size_t>(shape.m_nPitch - 1));
+  const auto y = static_cast<int64_t>(i >> shape.m_nPitchShift);
+  return x < shape.m_nWidth && y < shape.m_nHeight;
+}
+
+// The occupied cells of run r of a layer; null when it has none.
+template <class T>
+std::shared_ptr<const sCellRun<T>> TakeRun(const cCellLayer<T>& layer, size_t r, const cStage& shape) {
+  std::shared_ptr<sCellRun<T>> run;
+  const size_t first = r << kRunShift, end = std::min(first + kRunCells, layer.size());
+  for (size_t i = first; i < end; ++i) {
+    if (!OnStage(i, shape)) continue;
+    const T& cell = layer[i];
+    if (cell.IsEmpty()) continue;
+    if (!run) run = std::make_shared<sCellRun<T>>();
+    run->vCell.emplace_back(static_cast<uint32_t>(i - first), cell);
+  }
+  return run;
+}
+
+// Brings a snapshot of the present up to the layer: only the runs written since its
+// last look are taken again, unless the notes are not its own (then every run is).
+template <class T>
+void SyncLayer(cCellLayer<T>& layer, sLayerSnapshot<T>& snap, uint64_t& token, const cStage& shape) {
+  const size_t runs = layer.RunCount();
+  const bool all = layer.NoteToken() == 0 || layer.NoteToken() != token || snap.vRun.size() != runs;
+  if (all) {
+    token = 0;  // should a run fail to be taken, the next look takes them all again
+    snap.vRun.assign(runs, nullptr);
+  }
+  for (size_t r = 0; r < runs; ++r) {
+    if (all || layer.RunWritten(r)) snap.vRun[r] = TakeRun(layer, r, shape);
+  }
+  token = layer.ClearWritten();
+}
+
+// Writes a run of a snapshot back: its occupied cells in full, and the other cells of
+// the run on the stage emptied (only their graphic number; an empty cell stays).
+template <class T>
+void WriteRun(cCellLayer<T>& layer, size_t r, const sCellRun<T>* run, const cStage& shape) {
+  const cCellLayer<T>& read = layer;  // reading through a const layer makes no objects
+  const size_t first = r << kRunShift, end = std::min(first + kRunCells, layer.size());
+  size_t k = 0;
+  const size_t n = run ? run->vCell.size() : 0;
+  for (size_t i = first; i < end; ++i) {
+    if (!OnStage(i, shape)) continue;
+    const auto offset = static_cast<uint32_t>(i - first);
+    while (k < n && run->vCell[k].first < offset) ++k;
+    if (k < n && run->vCell[k].first == offset) {
+      layer[i] = run->vCell[k].second;
+    } else if (!read[i].IsEmpty()) {
+      layer[i].m_sGraphic = 0;
+    }
+  }
+}
+
+// Restores a layer from a step's snapshot: the runs where the step and the present
+// differ are written back; then the restored cells that inherit take the palettes' present
+// values. (The cells not restored are as the palette edits left them: every palette edit
+// refreshes the placed cells that inherit from it.)
+template <class T>
+void RestoreLayer(cCellLayer<T>& layer, sLayerSnapshot<T>& present, uint64_t& token, const sLayerSnapshot<T>& step,
+                  const cStage& shape, const sPaletteContext& ctx) {
+  if (step.vRun.size() != present.vRun.size()) return;  // a step of another grid
+  std::vector<size_t> restored;
+  for (size_t r = 0; r < step.vRun.size(); ++r) {
+    if (step.vRun[r] == present.vRun[r]) continue;
+    WriteRun(layer, r, step.vRun[r].get(), shape);
+    present.vRun[r] = step.vRun[r];
+    restored.push_back(r);
+  }
+  token = layer.ClearWritten();  // the layer now equals the present snapshot
+  for (size_t r : restored) {
+    if (!present.vRun[r]) continue;
+    for (const auto& [offset, cell] : present.vRun[r]->vCell) {
+      if (cell.m_cInheritKind != 0 && cell.m_sInheritNum != 0) layer[(r << kRunShift) + offset].ApplyInherit(ctx);
+    }
+  }
+}
+
+template <class T>
+void SizeSnapshot(sLayerSnapshot<T>& snap, size_t runs) {
+  snap.vRun.assign(runs, nullptr);
+}
+
+// Rotates the first n steps and masks of a side by one: step n - 1 becomes step 0
+// (forward) or step 0 becomes step n - 1 (back).
+void RotateSide(sUndoSide& side, int n, bool forward) {
+  if (n <= 1) return;
+  auto steps = side.vStep.begin();
+  auto masks = side.vMask.begin();
+  if (forward) {
+    std::rotate(steps, steps + n - 1, steps + n);
+    std::rotate(masks, masks + n - 1, masks + n);
+  } else {
+    std::rotate(steps, steps + 1, steps + n);
+    std::rotate(masks, masks + 1, masks + n);
+  }
+}
+
+void TrimSide(sUndoSide& side, int depth) {
+  if (side.vStep.size() > static_cast<size_t>(depth)) {
+    side.vStep.resize(static_cast<size_t>(depth));
+    side.vMask.resize(static_cast<size_t>(depth));
+  }
+  side.nCount = std::min(side.nCount, depth);
+}
+
+}  // namespace
+
+int UndoMaskOfLayer(int layer) {
+  switch (layer) {
+    case 0:
+      return UNDO_MASK_BLOCK;
+    case 1:
+      return UNDO_MASK_CHARA;
+    case 2:
+      return UNDO_MASK_ITEM;
+    default:
+      return 0;
+  }
+}
+
+void FailUndoAllocationsForTest(int skip, int failures) {
+  g_nAllocSkip = skip;
+  g_nAllocFailures = failures;
+}
+
+uint64_t cStageEditor::SnapshotSize(int64_t pitch, int64_t height) {
+  if (pitch <= 0 || height <= 0) return 0;
+  uint64_t p = 1;
+  while (p < static_cast<uint64_t>(pitch)) p <<= 1;
+  const uint64_t perCell = kBlockCellBytes + kCharaCellBytes + kItemCellBytes;
+  const auto h = static_cast<uint64_t>(height);
+  constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+  if (p > kMax / h || p * h > kMax / perCell) return kMax;  // only for absurd grids
+  return p * h * perCell;
+}
+
+void cStageEditor::SetHistoryDepth(cStage& stage) {
+  ClearHistory();
+  int depth = stage.m_nUndoDepth;
+  if (depth <= 0) return;
+  // The depth needs one snapshot beside two per step (undo and redo), in 64 bits.
+  const uint64_t snapshot = SnapshotSize(stage.m_nPitch, stage.m_nHeight);
+  const uint64_t free = GetFreePhysMemory();
+  const uint64_t factor = 1 + 2 * static_cast<uint64_t>(depth);
+  const bool fits =
+      snapshot == 0 || (snapshot <= std::numeric_limits<uint64_t>::max() / factor && free >= snapshot * factor);
+  if (!fits) {
+    const uint64_t lowered = free >= snapshot ? (free - snapshot) / (2 * snapshot) : 0;
+    LowerDepth(stage, static_cast<int>(std::min<uint64_t>(lowered, static_cast<uint64_t>(depth))));
+    depth = stage.m_nUndoDepth;
+    if (depth <= 0) return;
+  }
+  const size_t cells =
+      static_cast<size_t>(std::max(stage.m_nPitch, 0)) * static_cast<size_t>(std::max(stage.m_nHeight, 0));
+  const size_t runs = (cells + kRunCells - 1) >> kRunShift;
+  try {
+    m_Undo.vStep.reserve(static_cast<size_t>(depth));
+    m_Redo.vStep.reserve(static_cast<size_t>(depth));
+    m_Undo.vMask.reserve(static_cast<size_t>(depth));
+    m_Redo.vMask.reserve(static_cast<size_t>(depth));
+    for (int k = 0; k < depth; ++k) {
+      for (sUndoSide* side : {&m_Undo, &m_Redo}) {
+        CheckAllocation();
+        sUndoStep step;
+        SizeSnapshot(step.Block, runs);
+        SizeSnapshot(step.Chara, runs);
+        SizeSnapshot(step.Item, runs);
+        side->vMask.push_back(0);
+        side->vStep.push_back(std::move(step));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // The memory figure promised more than could be had: keep the steps both sides got.
+    LowerDepth(stage, static_cast<int>(std::min(m_Undo.vStep.size(), m_Redo.vStep.size())));
+  }
+  // The present is taken now, so that recording a step copies only what an edit changed.
+  // Should it fail, the first step takes it (and a failure there lowers the depth).
+  try {
+    SyncPresent(stage, UNDO_MASK_ALL);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void cStageEditor::SyncPresent(cStage& stage, int mask) {
+  sUndoStep& snap = m_Present.Snapshot;
+  if (mask & UNDO_MASK_BLOCK) SyncLayer(stage.m_vBlock, snap.Block, m_Present.nToken[0], stage);
+  if (mask & UNDO_MASK_CHARA) SyncLayer(stage.m_vChara, snap.Chara, m_Present.nToken[1], stage);
+  if (mask & UNDO_MASK_ITEM) SyncLayer(stage.m_vItem, snap.Item, m_Present.nToken[2], stage);
+}
+
+void cStageEditor::LowerDepth(cStage& stage, int depth) {
+  TrimSide(m_Undo, depth);
+  TrimSide(m_Redo, depth);
+  stage.m_nUndoDepth = depth;
+  // The developer's box stays as it was (silent while that log is off); the report keeps
+  // the change, so a person can learn why the stage's undo count changed.
+  WriteReport(kDepthForced, depth);
+  ECErrorBoxf(kDepthForced, depth);
+}
+
+void cStageEditor::PushStep(int mask, sUndoSide& side, cStage& stage) {
+  for (;;) {
+    const int depth = stage.m_nUndoDepth;
+    if (depth <= 0 || m_bTestPlay || side.vStep.size() < static_cast<size_t>(depth)) return;
+    // The oldest step (or an unused one) becomes the newest: the steps move without a copy.
+    RotateSide(side, depth, true);
+    try {
+      CheckAllocation();
+      SyncPresent(stage, mask);
+      side.vMask[0] = mask;
+      sUndoStep& step = side.vStep[0];
+      const sUndoStep& present = m_Present.Snapshot;
+      if (mask & UNDO_MASK_BLOCK) step.Block = present.Block;
+      if (mask & UNDO_MASK_CHARA) step.Chara = present.Chara;
+      if (mask & UNDO_MASK_ITEM) step.Item = present.Item;
+      if (side.nCount < depth) ++side.nCount;
+      return;
+    } catch (const std::bad_alloc&) {
+      // The step could not be written: it is dropped (with the oldest step it replaced),
+      // the depth is lowered by one to free its place on both sides, and it is tried again.
+      side.vMask[0] = 0;
+      RotateSide(side, depth, false);
+      if (side.nCount == depth) --side.nCount;
+      LowerDepth(stage, depth - 1);
+    }
+  }
+}
+
+bool cStageEditor::StepOver(sUndoSide& from, sUndoSide& to, cStage& stage) {
+  if (stage.m_nUndoDepth <= 0 || from.nCount <= 0) return false;
+  const int mask = from.vMask[0];
+  PushStep(mask, to, stage);
+  if (from.nCount <= 0) return false;  // a failed allocation took the depth away
+  SyncPresent(stage, mask);            // nothing to take when the push just did
+  const sPaletteContext ctx = StageContext(stage);
+  const sUndoStep& step = from.vStep[0];
+  sUndoStep& present = m_Present.Snapshot;
+  uint64_t* token = m_Present.nToken;
+  if (mask & UNDO_MASK_BLOCK) RestoreLayer(stage.m_vBlock, present.Block, token[0], step.Block, stage, ctx);
+  if (mask & UNDO_MASK_CHARA) RestoreLayer(stage.m_vChara, present.Chara, token[1], step.Chara, stage, ctx);
+  if (mask & UNDO_MASK_ITEM) RestoreLayer(stage.m_vItem, present.Item, token[2], step.Item, stage, ctx);
+  RotateSide(from, from.nCount, false);
+  --from.nCount;
+  return true;
+}
+
+bool cStageEditor::Undo(cStage& stage) { return StepOver(m_Undo, m_Redo, stage); }
+bool cStageEditor::Redo(cStage& stage) { return StepOver(m_Redo, m_Undo, stage); }
+
+void cStageEditor::ClearHistory() {
+  m_Undo = sUndoSide();
+  m_Redo = sUndoSide();
+  m_Present = sUndoPresent();
+}
+
+void cStageEditor::PushUndo(cStage& stage, int mask) {
+  PushStep(mask, m_Undo, stage);
+  m_Redo.nCount = 0;
+  NotifyUndo();
+}
+
+void cStageEditor::PushUndoForLayer(cStage& stage, int layer) { PushUndo(stage, UndoMaskOfLayer(layer)); }
+
+void cStageEditor::ClearUndo() {
+  ClearHistory();
+  NotifyUndo();
+}
+
+void cStageEditor::NotifyUndo() {
+  if (m_lpView) m_lpView->OnUndoChanged();
+}
