@@ -14,7 +14,7 @@ ninja -C "$build" -j "$(nproc)" quillmoor-game quillmoor-editor quillmoor-demo q
 
 sample="$build/sample/quest"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  exec "$build/game/app/quillmoor-game" --project "$sample"
+  exec "$build/bin/quillmoor-game" --project "$sample"
 fi
 echo "No display: playing the demo replays of the sample headless."
 mkdir -p "$build/demo-shots"

@@ -27,9 +27,9 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
   tsan_run=(setarch "$(uname -m)" -R)
 fi
 
-# The tests of threads, mutexes, the thread wrapper and the threaded stage load, and the
-# test programs that hold them.
-tsan_thread_tests='^(Threads|Messages|Events|SentMessages|RuntimeFolder|ThreadWrapper|StageRecovery|HeadlessHost)\.'
+# The tests of threads, mutexes, the thread wrapper, the threaded stage load and the watch
+# over a started program, and the test programs that hold them.
+tsan_thread_tests='^(Threads|Messages|Events|SentMessages|RuntimeFolder|ThreadWrapper|StageRecovery|HeadlessHost|ChildWatch)\.'
 tsan_thread_targets=(test_platform_core test_platform_host test_runtime_system test_data_stage)
 
 # Runs the thread tests `repeat` times over (each test until its first failure).

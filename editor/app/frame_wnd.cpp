@@ -43,7 +43,7 @@ LRESULT cFrameWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       SendMessageA(hwnd, WM_ACTIVATEAPP, 1, 0);
       return 0;
     case WM_COPYDATA:
-      OnCopyData(wParam, lParam);
+      OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) PostMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -116,6 +116,6 @@ void cFrameWnd::RebuildMainWnd(WPARAM wParam) {
   ActivateMainWnd();
 }
 
-void cFrameWnd::OnCopyData(WPARAM, LPARAM) {
+void cFrameWnd::OnCopyData(WPARAM, const COPYDATASTRUCT*) {
   // The test play's start and end notices have no receiver until the editor starts the game.
 }

@@ -48,7 +48,7 @@ class cFrameWnd : public cWndMain {
   // the open stage, with its tool windows and the focus.
   void RebuildMainWnd(WPARAM wParam);
   // The test play's notices.
-  void OnCopyData(WPARAM wParam, LPARAM data);
+  void OnCopyData(WPARAM wParam, const COPYDATASTRUCT* data);
   // The stage editing window gets its tool windows and the focus, and becomes the window
   // in charge.
   void ActivateMainWnd();

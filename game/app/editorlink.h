@@ -12,7 +12,7 @@
 
 class cEditorLink {
  public:
-  static constexpr const char* ENV_NAME = "QM_EDITOR_CHANNEL";
+  static constexpr const char* ENV_NAME = EDITOR_CHANNEL_ENV;
 
   // Takes the channel from the environment and removes the variable (its token blanked
   // in the environment block), so neither a child process nor a reader of this process's

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -94,4 +95,75 @@ bool ChannelSend(const sChannelEnd& end, const void* data, size_t size) {
 void ChannelClose(sChannelEnd& end) {
   if (end.fd >= 0) close(end.fd);
   end = sChannelEnd{};
+}
+
+std::vector<uint8_t> EncodeChannelFrame(const std::string& token, DWORD dwData, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> frame;
+  auto put32 = [&frame](uint32_t v) {
+    for (int i = 0; i < 4; ++i) frame.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put32(static_cast<uint32_t>(token.size()));
+  frame.insert(frame.end(), token.begin(), token.end());
+  put32(dwData);
+  put32(static_cast<uint32_t>(data.size()));
+  frame.insert(frame.end(), data.begin(), data.end());
+  return frame;
+}
+
+std::vector<uint8_t> EncodeChannelNotice(const std::string& token, DWORD dwData, int32_t value) {
+  std::vector<uint8_t> data;
+  for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+  return EncodeChannelFrame(token, dwData, data);
+}
+
+bool ChannelSendNotice(const sChannelEnd& end, DWORD dwData, int32_t value) {
+  const std::vector<uint8_t> frame = EncodeChannelNotice(end.token, dwData, value);
+  return ChannelSend(end, frame.data(), frame.size());
+}
+
+bool cChannelNoticeReader::Feed(const void* data, size_t size, const Take& take) {
+  if (m_bBroken) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  m_Pending.insert(m_Pending.end(), bytes, bytes + size);
+  auto get32 = [this](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | m_Pending[at + static_cast<size_t>(i)];
+    return v;
+  };
+  size_t at = 0;
+  for (;;) {
+    const size_t left = m_Pending.size() - at;
+    if (left < 4) break;
+    const uint32_t tokenLength = get32(at);
+    if (tokenLength > MAX_TOKEN) {
+      m_bBroken = true;
+      break;
+    }
+    if (left < 12 + size_t{tokenLength}) break;
+    const DWORD dwData = get32(at + 4 + tokenLength);
+    const uint32_t cbData = get32(at + 8 + tokenLength);
+    if (cbData > MAX_DATA) {
+      m_bBroken = true;
+      break;
+    }
+    const size_t frameSize = 12 + size_t{tokenLength} + cbData;
+    if (left < frameSize) break;
+    const uint8_t* token = m_Pending.data() + at + 4;
+    const bool valid = tokenLength == m_Token.size() && std::equal(token, token + tokenLength, m_Token.begin()) &&
+                       (dwData == CHANNEL_NOTICE_ENDED || dwData == CHANNEL_NOTICE_STARTED) &&
+                       cbData == CHANNEL_NOTICE_SIZE;
+    if (valid) {
+      const uint8_t* payload = token + tokenLength + 8;
+      take(dwData, std::vector<uint8_t>(payload, payload + cbData));
+    } else {
+      ++m_nDropped;
+    }
+    at += frameSize;
+  }
+  if (m_bBroken) {
+    m_Pending.clear();
+    return false;
+  }
+  m_Pending.erase(m_Pending.begin(), m_Pending.begin() + static_cast<std::ptrdiff_t>(at));
+  return true;
 }

@@ -5,7 +5,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+
+// The environment variable that names the game's end of the channel.
+constexpr const char* EDITOR_CHANNEL_ENV = "QM_EDITOR_CHANNEL";
 
 struct sChannelEnd {
   int fd = -1;
@@ -36,3 +44,43 @@ bool MakeChannelPair(sChannelEnd& own, int& childFd, std::string& spec);
 bool ChannelSend(const sChannelEnd& end, const void* data, size_t size);
 // Closes the descriptor and forgets the token.
 void ChannelClose(sChannelEnd& end);
+
+// Test-play notices. Each is one frame on the channel, little-endian: the token's length
+// (uint32), the token, dwData (uint32), cbData (uint32) and cbData bytes of data; the
+// game's notices carry 4 bytes, an int. dwData 1: the game's window exists; 0: the test
+// play ended.
+constexpr DWORD CHANNEL_NOTICE_ENDED = 0;
+constexpr DWORD CHANNEL_NOTICE_STARTED = 1;
+constexpr DWORD CHANNEL_NOTICE_SIZE = 4;
+
+// One frame of any data; a notice is a frame of the 4 bytes of its value.
+std::vector<uint8_t> EncodeChannelFrame(const std::string& token, DWORD dwData, const std::vector<uint8_t>& data);
+std::vector<uint8_t> EncodeChannelNotice(const std::string& token, DWORD dwData, int32_t value);
+// Sends one notice frame; false when the other end is gone.
+bool ChannelSendNotice(const sChannelEnd& end, DWORD dwData, int32_t value);
+
+// Frames the notices out of the bytes the editor's end receives, in whatever pieces they
+// arrive. A frame passes only with the expected token, a known dwData and 4 bytes of
+// data; any other frame is dropped whole and the next one read. A frame whose token or
+// data length is beyond what any notice could have breaks the stream: it cannot be framed
+// any further, and every later byte is ignored.
+class cChannelNoticeReader {
+ public:
+  static constexpr uint32_t MAX_TOKEN = 256;
+  static constexpr uint32_t MAX_DATA = 4096;
+  using Take = std::function<void(DWORD dwData, const std::vector<uint8_t>& data)>;
+
+  explicit cChannelNoticeReader(std::string token) : m_Token(std::move(token)) {}
+  // Adds received bytes and hands each complete valid notice to take, in order; false
+  // once the stream is broken.
+  bool Feed(const void* data, size_t size, const Take& take);
+  bool Broken() const { return m_bBroken; }
+  // Frames dropped so far.
+  size_t Dropped() const { return m_nDropped; }
+
+ private:
+  std::string m_Token;
+  std::vector<uint8_t> m_Pending;
+  bool m_bBroken = false;
+  size_t m_nDropped = 0;
+};

@@ -678,6 +678,28 @@ DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* fil
   return static_cast<DWORD>(normal.size());
 }
 
+DWORD SearchPathA(LPCSTR path, LPCSTR name, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string file = name;
+  const std::vector<std::string> parts = SplitWindowsPath(name, nullptr);
+  if (extension && !parts.empty() && parts.back().find('.') == std::string::npos) file += extension;
+  const bool inFolder = path && *path && !IsAbsoluteWindowsPath(name);
+  if ((inFolder ? std::strlen(path) + 1 : 0) + file.size() >= MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
+  if (inFolder) file = std::string(path) + "\\" + file;
+  const DWORD attributes = GetFileAttributesA(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return 0;
+  }
+  return GetFullPathNameA(file.c_str(), bufferLength, buffer, filePart);
+}
+
 BOOL PathRelativePathToA(LPSTR out, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD /*attrTo*/) {
   if (!out || !from || !to) return FALSE;
   char fromFull[4096];

@@ -115,6 +115,14 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data);
 BOOL FindNextFileA(HANDLE find, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE find);
 DWORD GetFullPathNameA(LPCSTR path, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+// Looks for the file (not a folder) `name` in the folder `path` (null or empty: the
+// current folder; an absolute name is taken as it stands), with `extension` (beginning
+// with a dot; may be null) appended when the name's last part has no dot. Answers as
+// GetFullPathNameA with the full path of the file found (the buffer's size needed, with
+// its terminator, when it is too small); 0 with ERROR_FILE_NOT_FOUND when there is none,
+// or with ERROR_FILENAME_EXCED_RANGE when folder, name and extension together reach
+// MAX_PATH bytes.
+DWORD SearchPathA(LPCSTR path, LPCSTR name, LPCSTR extension, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
 // The running program's file (module must be null: the program itself), cut to the
 // buffer with its terminator; the length copied, 0 on failure.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);

@@ -1,14 +1,37 @@
-// quillmoor-rc <output.cpp> <symbol> <script>...: compiles a program's resource scripts
-// (one per library of the program) into one table of resources.
+// quillmoor-rc [--strings FILE] <output.cpp> <symbol> <script>...: compiles a program's
+// resource scripts (one per library of the program) into one table of resources; with
+// --strings it also writes the string table as the program file's string section holds
+// it (see platform/core/progstrings.h).
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/progstrings.h"
+#include "platform/core/text.h"
 #include "tools/rc/rc_compiler.h"
 
+namespace {
+
+bool WriteFile(const char* path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (out.flush()) return true;
+  std::fprintf(stderr, "quillmoor-rc: cannot write %s\n", path);
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const char* stringsFile = nullptr;
+  if (argc > 2 && std::strcmp(argv[1], "--strings") == 0) {
+    stringsFile = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: quillmoor-rc <output.cpp> <symbol> <script>...\n");
+    std::fprintf(stderr, "usage: quillmoor-rc [--strings FILE] <output.cpp> <symbol> <script>...\n");
     return 2;
   }
   rc::Script script;
@@ -26,12 +49,11 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::string source = rc::Generate(script, argv[2]);
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out << source;
-  if (!out.flush()) {
-    std::fprintf(stderr, "quillmoor-rc: cannot write %s\n", argv[1]);
-    return 1;
+  if (stringsFile) {
+    // The program's own texts are CP932.
+    std::vector<std::pair<uint32_t, std::string>> strings;
+    for (const rc::StringEntry& s : script.strings) strings.emplace_back(s.id, Utf8ToCp932(s.text));
+    if (!WriteFile(stringsFile, EncodeProgramStrings(strings))) return 1;
   }
-  return 0;
+  return WriteFile(argv[1], rc::Generate(script, argv[2])) ? 0 : 1;
 }

@@ -302,6 +302,28 @@ TEST_F(StageRecovery, AQuitCancelsTheLoadAndStillReachesTheCallersLoop) {
   EXPECT_EQ(last[0].wParam, 9u);
 }
 
+// The editor's request to rebuild its windows (WM_USER to its frame), posted by another
+// thread while a load runs, is no input: it waits for the editor's loop after the load.
+TEST_F(StageRecovery, ARebuildRequestPostedDuringALoadIsServedAfterIt) {
+  cStage file;
+  file.m_vBlock.At(2) = NamedBlock(1, "x");
+  WriteStage(file, "data\\stg4\\big.stg4_691");
+  TakeAll();
+  const DWORD me = GetCurrentThreadId();
+  HWND frame = reinterpret_cast<HWND>(0x5151);
+  RegisterWindowThread(frame, me);
+  std::thread requester([frame] { PostMessageA(frame, WM_USER, 3, 0); });
+  cStage open;
+  ASSERT_EQ(LoadStageThreaded(open, "data\\stg4\\big.stg4_691", FALSE, nullptr), 1);
+  requester.join();
+  const std::vector<MSG> got = TakeAll();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].hwnd, frame);
+  EXPECT_EQ(got[0].message, WM_USER);
+  EXPECT_EQ(got[0].wParam, 3u);
+  UnregisterWindow(frame);
+}
+
 TEST_F(StageRecovery, TheWorkerReadsInTheCallersPaletteContext) {
   // A stage palette entry that takes its name from common entry 1, written where no
   // common palette is known, so the file holds the entry's own name.

@@ -1,0 +1,81 @@
+// A stand-in for the game in the tests of starting a program and of the test-play
+// channel: `qm_fake_game [--show N] [--] MODE ...` (the mode stands where the game's
+// stage file would)
+//   report      writes what it got to descriptor 3 (its arguments, its folder, the
+//               channel variable, its open descriptors), one "key=value" per line
+//   notices     takes the channel and sends: started (11), a frame with a wrong token, one
+//               with 8 bytes of data, one of an unknown kind, ended (22), started (33)
+//   exit N      ends with status N without a notice
+//   killed      is killed by a signal without a notice
+//   wait        waits until the other end of its channel is closed, then ends
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/core/channel.h"
+
+namespace {
+
+void Put(std::string& out, const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; }
+
+int Report(int argc, char** argv) {
+  std::string out;
+  for (int i = 0; i < argc; ++i) Put(out, "arg", argv[i]);
+  char folder[4096];
+  Put(out, "cwd", getcwd(folder, sizeof folder) ? folder : "?");
+  const char* channel = std::getenv("QM_EDITOR_CHANNEL");
+  Put(out, "env", channel ? channel : "(none)");
+  DIR* fds = opendir("/proc/self/fd");
+  if (!fds) return 1;
+  while (dirent* e = readdir(fds)) {
+    if (e->d_name[0] == '.' || std::atoi(e->d_name) == dirfd(fds)) continue;
+    Put(out, "fd", e->d_name);
+  }
+  closedir(fds);
+  return write(3, out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1;
+}
+
+void SendRaw(const sChannelEnd& end, const std::string& token, uint32_t dwData, uint32_t cbData) {
+  const std::vector<uint8_t> frame = EncodeChannelFrame(token, dwData, std::vector<uint8_t>(cbData, 0));
+  ChannelSend(end, frame.data(), frame.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1;
+  if (first + 1 < argc && std::strcmp(argv[first], "--show") == 0) first += 2;
+  if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
+  const std::string mode = first < argc ? argv[first] : "";
+  if (mode == "report") return Report(argc, argv);
+  if (mode == "exit" && first + 1 < argc) return std::atoi(argv[first + 1]);
+  if (mode == "killed") {
+    kill(getpid(), SIGKILL);
+    return 0;
+  }
+  sChannelEnd end;
+  if (!TakeChannelFromEnvironment("QM_EDITOR_CHANNEL", end)) return 100;
+  if (mode == "notices") {
+    std::string wrong = end.token;
+    wrong[0] = wrong[0] == 'x' ? 'y' : 'x';
+    ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 11);
+    SendRaw(end, wrong, CHANNEL_NOTICE_ENDED, 4);
+    SendRaw(end, end.token, CHANNEL_NOTICE_ENDED, 8);
+    SendRaw(end, end.token, 7, 4);
+    ChannelSendNotice(end, CHANNEL_NOTICE_ENDED, 22);
+    ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 33);
+    return 0;
+  }
+  if (mode == "wait") {
+    char c;
+    while (read(end.fd, &c, 1) > 0) {
+    }
+    return 0;
+  }
+  return 101;
+}
