@@ -985,7 +985,7 @@ bool ShowsToAPerson() {
 
 }  // namespace
 
-bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync) {
+bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync, bool shown) {
   if (g_win) return true;
   if (width <= 0 || height <= 0) return false;
   // SDL_QUIT then stands only for a request to end (SIGTERM, SIGINT), which goes to the
@@ -1000,7 +1000,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   win->fullscreen = fullscreen;
   win->madeFullscreen = fullscreen;
   win->vsync = vsync;
-  Uint32 flags = SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Uint32 flags = (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = width, h = height;
   SDL_Rect bounds;
   if (fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) {

@@ -9,8 +9,9 @@
 #include "platform/host/host_windows.h"
 
 // Opens the window (title in UTF-8). vsync: the shown frames follow the display's
-// vertical blank, and HostWaitVBlank waits for it. False when SDL cannot open a window.
-bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync);
+// vertical blank, and HostWaitVBlank waits for it. shown false: the window is made hidden
+// (it is bound to a window the host never maps). False when SDL cannot open a window.
+bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync, bool shown = true);
 // Handles window events and shows the newest frame. False once the user closed the window.
 bool HostPumpEvents();
 // The window layer's wait for the pumping thread (UiSetHostWait): sleeps until an SDL

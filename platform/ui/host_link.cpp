@@ -25,7 +25,7 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.y = w->rect.top;
   state.width = w->rect.right - w->rect.left;
   state.height = w->rect.bottom - w->rect.top;
-  state.visible = (w->style & WS_VISIBLE) != 0;
+  state.visible = (w->style & WS_VISIBLE) != 0 && !w->offHost;
   // A host shows the menu bar and the client area below it as the window's content.
   POINT client{0, -MenuBarHeight(hwnd)};
   ClientToScreen(hwnd, &client);
@@ -33,7 +33,9 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.clientY = client.y;
   state.active = GetForegroundWindow() == hwnd;
   state.resizable = (w->style & WS_THICKFRAME) != 0;
-  state.owner = IdOf(w->owner);
+  // A window owned by one that is kept off the host stands alone there.
+  const Window* owner = Find(w->owner);
+  state.owner = owner && !owner->offHost ? IdOf(w->owner) : 0;
   state.popup = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->style & WS_CAPTION) != WS_CAPTION;
   state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST) && !state.popup;
   state.minimized = w->minimized;
@@ -154,6 +156,20 @@ void HandleHostEvent(const HostEvent& e) {
 }  // namespace
 
 void InstallHostLink() { HostSetEventSink(&HandleHostEvent); }
+
+}  // namespace ui
+
+void UiKeepOffHost(HWND hwnd) {
+  {
+    ui::Guard g(ui::Lock());
+    ui::Window* w = ui::Find(hwnd);
+    if (!w) return;
+    w->offHost = true;
+  }
+  ui::ReportWindowChanged(hwnd);
+}
+
+namespace ui {
 
 void SizeByUser(HWND hwnd, int width, int height) {
   // Within the track sizes the window asks for.

@@ -68,6 +68,7 @@ struct Window {
   bool destroying = false;
   bool minimized = false;
   bool maximized = false;
+  bool offHost = false;  // never shown by a host (UiKeepOffHost)
   std::unique_ptr<ControlData> control;
   std::unique_ptr<DialogData> dialog;
   HDC dc = nullptr;  // the window's device context, made when first asked for

@@ -306,7 +306,8 @@ void ActivateApp(HWND hwnd, bool active) {
     }
   }
   (void)hwnd;
-  for (HWND h : tops) SendMessageA(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+  // The activation moves between this program and another one, whose thread is not known.
+  for (HWND h : tops) SendMessageA(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, UI_OTHER_PROGRAM_THREAD);
 }
 
 void SendDestroy(HWND hwnd) {

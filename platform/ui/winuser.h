@@ -132,6 +132,10 @@ constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
+// WM_SIZE's wParam.
+constexpr WPARAM SIZE_RESTORED = 0;
+constexpr WPARAM SIZE_MINIMIZED = 1;
+constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
@@ -436,6 +440,12 @@ void UiPumpHostNow();
 // or sent to it, a quit or a new timer calls `wake`. Set after UiSetHostPump, on the same
 // thread; null wait: none.
 void UiSetHostWait(bool (*wait)(DWORD ms), void (*wake)());
+// A top-level window that no host ever shows (a program's invisible frame window): it
+// keeps its state in the layer, and the windows it owns stand alone on the host.
+void UiKeepOffHost(HWND hwnd);
+// WM_ACTIVATEAPP's lParam: the activation moved between this program and another one,
+// whose thread the layer does not know. The layer sends it only then.
+constexpr LPARAM UI_OTHER_PROGRAM_THREAD = 1;
 // The caret of the focused edit (client coordinates of hwnd): the input method's
 // candidate window is placed under it.
 void UiSetCaretRect(HWND hwnd, RECT r);

@@ -182,3 +182,58 @@ TEST_F(HostLinkTest, ToolWindowsHaveASmallCaptionAndMayRefuseMinimiseAndClose) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<Seen> ActivateAppSeen() {
+  std::vector<Seen> seen;
+  for (const Seen& s : Log()) {
+    if (s.message == WM_ACTIVATEAPP) seen.push_back(s);
+  }
+  return seen;
+}
+
+// WM_ACTIVATEAPP comes when the activation moves between the program and another one
+// (whose thread is named as not known), never while it moves among the program's windows.
+TEST_F(HostLinkTest, ActivateAppComesOnlyBetweenThisProgramAndAnother) {
+  HWND a = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100));
+  HWND b = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100));
+  SetActiveWindow(nullptr);
+  Log().clear();
+  SetActiveWindow(a);
+  std::vector<Seen> seen = ActivateAppSeen();
+  ASSERT_EQ(seen.size(), 2u);  // to each top-level window of the program
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.wParam, static_cast<WPARAM>(TRUE));
+    EXPECT_EQ(s.lParam, UI_OTHER_PROGRAM_THREAD);
+  }
+  Log().clear();
+  SetActiveWindow(b);
+  EXPECT_TRUE(ActivateAppSeen().empty());
+  SetActiveWindow(nullptr);
+  seen = ActivateAppSeen();
+  ASSERT_EQ(seen.size(), 2u);
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.wParam, static_cast<WPARAM>(FALSE));
+    EXPECT_NE(s.lParam, 0);
+  }
+}
+
+// A window kept off the host is never reported shown, and the windows it owns stand alone.
+TEST_F(HostLinkTest, AWindowKeptOffTheHostIsNeverShownThere) {
+  HWND frame = Keep(MakeTop(WS_OVERLAPPED, 9999, 9999, 1, 1));
+  UiKeepOffHost(frame);
+  ShowWindow(frame, SW_SHOWNORMAL);
+  HWND owned = CreateWindowExA(0, "Recorder", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, frame, nullptr,
+                               nullptr, nullptr);
+  HostWindowState state;
+  ASSERT_TRUE(Listed(frame, state));
+  EXPECT_FALSE(state.visible);
+  EXPECT_TRUE(IsWindowVisible(frame)) << "the layer keeps the window's own state";
+  ASSERT_TRUE(Listed(owned, state));
+  EXPECT_TRUE(state.visible);
+  EXPECT_EQ(state.owner, 0u);
+  DestroyWindow(owned);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The editor's start and its resting loop, in milliseconds: loading the sample project as
+// the editor does at its start, loading a project that holds a 512 x 512 stage (the
+// project, then the stage opened as the last run's), beside the game's load of the same
+// stage in the same run; and the processor time the main thread spends in the message
+// loop over one second with nothing animated (about 0 is right: the loop sleeps until a
+// message comes). With DISPLAY set the loop runs with the program's SDL windows, else
+// headless.
+//
+//   bench_editor [rounds] [sample folder]
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "data/global/globals.h"
+#include "editor/app/editorapp.h"
+#include "editor/app/program/editorprogram.h"
+#include "editor/app/project_load.h"
+#include "editor/app/startup.h"
+#include "game/state/stageload.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/threads.h"
+#include "runtime/system/thread.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kLargeStage[] = "data\\stg4\\Large.stg4_691";
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct sFigure {
+  std::vector<double> ms, cpuMs;
+  template <class F>
+  bool Measure(F&& run) {
+    const double c0 = bench::ThreadCpuMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = run();
+    ms.push_back(Ms(std::chrono::steady_clock::now() - t0));
+    cpuMs.push_back(bench::ThreadCpuMs() - c0);
+    return ok;
+  }
+  void Print(const char* name) const {
+    std::printf("%-44s median %8.1f ms  (processor time %8.1f ms)\n", name, bench::Median(ms), bench::Median(cpuMs));
+  }
+};
+
+// A 512 x 512 stage made of the sample meadow's cells: every block cell filled, one cell in
+// eight with a character (the meadow's hero in the first), one in eight with an item,
+// saved into the project.
+bool MakeLargeStage() {
+  cStage meadow;
+  if (!meadow.Load("data\\stg4\\Meadow.stg4_691")) return false;
+  const int hero = FindHeroEntry(meadow);
+  if (hero < 0) return false;
+  cEdBlock block;
+  cEdChara other;
+  cEdItem item;
+  for (size_t i = 0; i < meadow.m_vBlock.size(); ++i) {
+    if (meadow.m_vBlock[i].m_sGraphic) block = meadow.m_vBlock[i];
+  }
+  for (size_t i = 0; i < meadow.m_vChara.size(); ++i) {
+    if (!meadow.m_vChara[i].IsEmpty() && static_cast<int>(i) != hero) other = meadow.m_vChara[i];
+  }
+  for (size_t i = 0; i < meadow.m_vItem.size(); ++i) {
+    if (meadow.m_vItem[i].m_sGraphic) item = meadow.m_vItem[i];
+  }
+  cStage& stage = g_Stage;
+  stage.CopySettings(meadow, 1);
+  if (!stage.SetSize(512, 512, 0, 0)) return false;
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const int i = stage.CellIndex(x, y);
+      stage.m_vBlock.At(i) = block;
+      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = other;
+      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
+    }
+  }
+  stage.m_vChara.At(stage.CellIndex(1, 1)) = meadow.m_vChara[static_cast<size_t>(hero)];
+  return stage.Save(kLargeStage) != 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const fs::path sample = argc > 2 ? fs::path(argv[2]) : fs::path(QM_BENCH_SAMPLE_DIR);
+  std::string pattern = (fs::temp_directory_path() / "qmbench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::fprintf(stderr, "cannot make a temporary folder\n");
+    return 1;
+  }
+  const fs::path dir = pattern;
+  std::error_code error;
+  fs::copy(sample, dir / "quest", fs::copy_options::recursive, error);
+  if (error) {
+    std::fprintf(stderr, "cannot copy the sample project from %s\n", sample.string().c_str());
+    return 1;
+  }
+  fs::current_path(dir / "quest");
+  SetMessageBoxEcho(false);
+  InstallEditorServices();
+  if (!PrepareProjectFolders()) {
+    std::fprintf(stderr, "%s holds no project\n", sample.string().c_str());
+    return 1;
+  }
+
+  sFigure project, largeProject, largeStage, gameStage;
+  for (int r = 0; r < rounds; ++r) {
+    if (!project.Measure([] { return LoadProject(); })) {
+      std::fprintf(stderr, "the sample project did not load\n");
+      return 1;
+    }
+    ReleaseProjectBitmaps();
+  }
+  if (!MakeLargeStage()) {
+    std::fprintf(stderr, "cannot make the 512 x 512 stage\n");
+    return 1;
+  }
+  for (int r = 0; r < rounds; ++r) {
+    const bool loaded = largeProject.Measure([] { return LoadProject(); }) &&
+                        largeStage.Measure([] { return OpenLastStage(cStr(kLargeStage)); });
+    ReleaseProjectBitmaps();
+    if (!loaded) {
+      std::fprintf(stderr, "the project with the 512 x 512 stage did not load\n");
+      return 1;
+    }
+    cStage played;
+    cThread thread;
+    if (!gameStage.Measure([&] { return LoadStageWith(played, thread, kLargeStage, 0, nullptr); })) {
+      std::fprintf(stderr, "the game did not load the 512 x 512 stage\n");
+      for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) std::fprintf(stderr, "%s\n", box.text.c_str());
+      return 1;
+    }
+  }
+  std::printf("editor load, %d rounds (the sample copied from %s)\n", rounds, sample.string().c_str());
+  project.Print("sample project");
+  largeProject.Print("project holding a 512x512 stage: project");
+  largeStage.Print("project holding a 512x512 stage: the stage");
+  gameStage.Print("the game's load of the same 512x512 stage");
+
+  // The message loop at rest: the editor active, nothing animated, for one second.
+  cEditorProgram program;
+  sEditorParts parts;
+  const bool onScreen = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
+  if (onScreen) {
+    program.Wire();
+    parts = program.Parts();
+  }
+  if (!RegisterEditorClass() || !StartUp(parts)) {
+    std::fprintf(stderr, "the editor did not start\n");
+    return 1;
+  }
+  bAppActive = 1;
+  const DWORD main = GetCurrentThreadId();
+  std::thread stop([main] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    PostThreadMessageA(main, WM_QUIT, 0, 0);
+  });
+  const double c0 = bench::ThreadCpuMs();
+  const auto t0 = std::chrono::steady_clock::now();
+  RunEditorLoop();
+  const double cpu = bench::ThreadCpuMs() - c0;
+  const double wall = Ms(std::chrono::steady_clock::now() - t0);
+  stop.join();
+  std::printf("message loop at rest (%s): %.1f ms of the main thread's processor time over %.0f ms\n",
+              onScreen ? "SDL windows" : "headless", cpu, wall);
+  AbandonStartUp(parts);
+  if (onScreen) program.Unwire();
+  fs::current_path(dir.parent_path());
+  fs::remove_all(dir, error);
+  return 0;
+}

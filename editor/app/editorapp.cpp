@@ -1,0 +1,231 @@
+#include "editor/app/editorapp.h"
+
+#include <vector>
+
+#include "editor/app/frame_wnd.h"
+#include "editor/app/stage_wnd.h"
+#include "editor/app/startup.h"
+#include "editor/services/list_text.h"
+#include "editor/services/propsheet_wnd.h"
+#include "platform/core/handles.h"
+#include "platform/core/threads.h"
+#include "platform/core/time.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
+#include "runtime/system/timers.h"
+#include "runtime/wnd/dlg.h"
+
+extern const UiResourceModule g_resEditor;
+
+// The registry first: windows registered in it go before it does.
+cWndList WndList;
+cFrameWnd FrameWnd;
+cStageEditWnd* lpCurStageEditWnd = nullptr;
+int bAppActive = 0;
+int bRestoreFocus = 0;
+iIdleDatabaseWnd* lpIdleDatabaseWnd = nullptr;
+
+namespace {
+
+constexpr char kClassName[] = "Quillmoor_Editor";
+constexpr char kTitle[] = "Quillmoor";
+constexpr WORD kIconId = 103;
+// The control ids of the own scroll bars of the editor's windows.
+constexpr WORD kHScrollId = 1008, kVScrollId = 1009;
+
+// What a start has begun, for the end of the run or of a start that failed.
+struct sStarted {
+  bool audio = false;
+  bool sound = false;
+  bool host = false;
+};
+sStarted g_Started;
+
+}  // namespace
+
+ATOM RegisterEditorClass() {
+  // Once per process: a second start in the same process (tests) finds the class.
+  static ATOM atom = 0;
+  if (atom) return atom;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = &cFrameWnd::FrameWndProc;
+  wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(kIconId));
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  // The background is the theme's face, which the layer paints for top-level windows.
+  wc.lpszClassName = kClassName;
+  atom = RegisterClassExA(&wc);
+  return atom;
+}
+
+namespace {
+
+bool IsDesktop640x480() {
+  RECT desk{};
+  GetClientRect(GetDesktopWindow(), &desk);
+  return desk.right - desk.left == 640 && desk.bottom - desk.top == 480;
+}
+
+void EndStartedParts(const sEditorParts& parts) {
+  if (g_Started.sound) ReleaseEditorSound();
+  g_Started.sound = false;
+  if (g_Started.audio && parts.lpCloseAudio) parts.lpCloseAudio();
+  g_Started.audio = false;
+  delete FrameWnd.m_lpStageEditWnd;
+  FrameWnd.m_lpStageEditWnd = nullptr;
+  lpCurStageEditWnd = nullptr;
+  if (g_Started.host && parts.onEnd) parts.onEnd();
+  g_Started.host = false;
+}
+
+}  // namespace
+
+void InstallEditorServices() {
+  UiRegisterResources(nullptr, &g_resEditor);
+  InstallWindowLayerCalls();
+  SetFaultCloseReaction(eFaultClose::Keep);
+  SetCloseOnMissingCtrlId(0);
+  CurrentListTextSource() = GlobalListTextSource(nullptr);
+}
+
+bool StartUp(const sEditorParts& parts) {
+  // The data version, the scroll descriptors, the project's data and folders.
+  if (!PrepareProjectFolders()) return false;
+  // The host's audio output, so that the previews are heard; without it they play silent.
+  if (parts.lpOpenAudio && !g_Started.audio) {
+    g_Started.audio = parts.lpOpenAudio();
+    if (!g_Started.audio) WriteReport("音声を出力するデバイスを開けないため、音なしで続けます");
+  }
+  g_Started.sound = true;
+  if (!StartEditorSound()) return false;
+  // The configuration, the project and the stage that was open last.
+  if (!LoadEditorProject()) return false;
+  InitCommonControls();
+  // The frame window: 1 x 1 dots off the screen, and never shown by the host.
+  FrameWnd.SetWindowInfo(1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0);
+  HWND hwnd = CreateWindowExA(0, kClassName, kTitle, 0, 9999, 9999, FrameWnd.m_nWindowW, FrameWnd.m_nWindowH, nullptr,
+                              nullptr, nullptr, nullptr);
+  if (!hwnd) {
+    ErrorBox("メモリが不足しています！");
+    return false;
+  }
+  UiKeepOffHost(hwnd);
+  FrameWnd.m_hWnd = hwnd;
+  SetMainWindow(hwnd);
+  if (parts.onFrameCreated) {
+    g_Started.host = true;
+    if (!parts.onFrameCreated(hwnd)) {
+      g_Started.host = false;
+      DestroyWindow(hwnd);
+      return false;
+    }
+  }
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  UpdateWindow(hwnd);
+  // The stage editing window, its tool windows and the focus.
+  FrameWnd.Create(0, nullptr);
+  if (!FrameWnd.CreateMainWnd()) return false;
+  FrameWnd.ActivateMainWnd();
+  return true;
+}
+
+int RunEditorLoop() {
+  MSG msg{};
+  for (;;) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) break;
+      if (WndList.PreTranslate(&msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    } else if (bAppActive) {
+      IdleStep();
+    } else {
+      WaitMessage();
+    }
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+bool IdleStep() {
+  if (!lpCurStageEditWnd) return true;
+  // Animated previews run at 60 frames a second; otherwise nothing happens until a message.
+  if (lpIdleDatabaseWnd && lpIdleDatabaseWnd->ShowsAnimation()) {
+    while (!DDFrameWait(60)) Sleep(1);
+  } else {
+    WaitMessage();
+  }
+  // On a 640 x 480 desktop (a game's screen mode) the editor rests until activated again.
+  if (bAppActive && IsDesktop640x480()) {
+    bAppActive = 0;
+    return true;
+  }
+  cStageEditWnd* stage = lpCurStageEditWnd;
+  if (!stage) return true;
+  if (bRestoreFocus) {
+    bRestoreFocus = 0;
+    if (FrameWnd.m_nFrontEditor == 0 && stage->m_hWnd) SetFocus(stage->m_hWnd);
+    if (FrameWnd.m_nFrontEditor == 1 && FrameWnd.m_lpWorldMapEditor && FrameWnd.m_lpWorldMapEditor->FrontWindow()) {
+      SetFocus(FrameWnd.m_lpWorldMapEditor->FrontWindow());
+    }
+  }
+  // A tick may open or close windows: the list as it stood.
+  const std::vector<cWnd*> windows(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end());
+  for (cWnd* w : windows) {
+    if (w) w->OnTick();
+  }
+  if (lpCurStageEditWnd != stage) return true;
+  for (cPropSheet* sheet : stage->OpenDataSheets()) sheet->RedrawCurPage();
+  if (lpIdleDatabaseWnd) lpIdleDatabaseWnd->UpdatePreview(1);
+  for (cWnd* tool : stage->m_ToolWnds) tool->Redraw();
+  return true;
+}
+
+void ShutDown(const sEditorParts& parts) {
+  timeEndPeriod(1);
+  if (!SaveEditorState()) WriteReportErr("終了時の保存に失敗しました！");
+  EndStartedParts(parts);
+}
+
+void AbandonStartUp(const sEditorParts& parts) {
+  if (FrameWnd.m_hWnd && IsWindow(FrameWnd.m_hWnd)) {
+    DestroyWindow(FrameWnd.m_hWnd);
+    // The frame's end posted a quit that no loop will take.
+    MSG quit{};
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+  FrameWnd.m_hWnd = nullptr;
+  EndStartedParts(parts);
+}
+
+int EditorWinMain(const sEditorParts& parts) {
+  InstallEditorServices();
+  timeBeginPeriod(1);
+  FrameTimeStart();
+  SetDlgScrollBarIds(kHScrollId, kVScrollId);
+  // Deliberately: every start that fails ends with EDITOR_START_FAILED, not 0, so that a
+  // caller can tell it from an editor that ran and was closed.
+  if (!OpenEditorReport()) {
+    timeEndPeriod(1);
+    return EDITOR_START_FAILED;
+  }
+  HANDLE guard = AcquireEditorInstance();
+  if (!guard) {
+    timeEndPeriod(1);
+    return EDITOR_START_FAILED;
+  }
+  if (!RegisterEditorClass() || !StartUp(parts)) {
+    AbandonStartUp(parts);
+    CloseHandle(guard);
+    timeEndPeriod(1);
+    return EDITOR_START_FAILED;
+  }
+  const int code = RunEditorLoop();
+  ShutDown(parts);
+  CloseHandle(guard);
+  return code;
+}

@@ -1,0 +1,76 @@
+// The editor program's spine: its process entry, the start-up that opens its windows, the
+// message loop with its idle step, and the shut-down; and the globals that live for the
+// whole run.
+#pragma once
+
+#include <functional>
+
+#include "platform/core/wintypes.h"
+#include "runtime/wnd/wnd.h"
+
+class cFrameWnd;
+class cStageEditWnd;
+class cPropSheet;
+
+// The registry of the editor's modeless windows, dialogs and property sheets.
+extern cWndList WndList;
+// The stage editing window in charge of editing; null while none exists.
+extern cStageEditWnd* lpCurStageEditWnd;
+// The editor is the active application: the loop runs the idle step only while it is set.
+extern int bAppActive;
+// The next idle step hands the keyboard focus back to the editor in front.
+extern int bRestoreFocus;
+
+// The database window as the idle step sees it, installed while the window is open.
+class iIdleDatabaseWnd {
+ public:
+  // Its current page animates (the animation sets or the animations): the idle step then
+  // runs at 60 frames a second instead of waiting for messages.
+  virtual bool ShowsAnimation() = 0;
+  // Its preview advances by the given number of frames.
+  virtual void UpdatePreview(int step) = 0;
+
+ protected:
+  ~iIdleDatabaseWnd() = default;
+};
+extern iIdleDatabaseWnd* lpIdleDatabaseWnd;
+
+// What the program wires into the spine (cEditorProgram::Wire): the host's audio output
+// the sound previews play into, and the host's window, opened once the frame window
+// exists and closed after the loop ended.
+struct sEditorParts {
+  bool (*lpOpenAudio)() = nullptr;
+  void (*lpCloseAudio)() = nullptr;
+  std::function<bool(HWND)> onFrameCreated;
+  std::function<void()> onEnd;
+};
+
+// The editor's choices in the seams of the libraries below it: a checked container's fault
+// is logged and the operation refused, the editor stays open with the person's work (the
+// window base's missing-control report likewise); the record lists' row texts read the
+// program's global project data.
+void InstallEditorServices();
+
+// The exit code of a start that failed (its message, if any, was shown). Deliberately not
+// 0: a failed start must not look like an editor that ran and was closed.
+constexpr int EDITOR_START_FAILED = 1;
+
+// The program entry: timer resolution, the dialogs' own scroll-bar ids, the logs, the
+// single instance, the window class, StartUp, the message loop, ShutDown. The exit code of
+// WM_QUIT after a run, EDITOR_START_FAILED when the start failed.
+int EditorWinMain(const sEditorParts& parts);
+// The frame window's class "Quillmoor_Editor" with the program's icon; 0 when refused.
+ATOM RegisterEditorClass();
+// The start-up sequence, from the data version to the stage editing window with the
+// focus; false stops the program (nothing is saved but what a failed project load saves).
+bool StartUp(const sEditorParts& parts);
+// The message loop until WM_QUIT; its wParam.
+int RunEditorLoop();
+// One pass of idle work; always true.
+bool IdleStep();
+// The closing sequence after WM_QUIT: the configuration with the open stage's path, the
+// common variables' names, the sound and the hooks.
+void ShutDown(const sEditorParts& parts);
+// Undoes what a start that failed had begun (sound, audio output, host window); writes
+// nothing.
+void AbandonStartUp(const sEditorParts& parts);

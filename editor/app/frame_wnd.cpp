@@ -1,0 +1,121 @@
+#include "editor/app/frame_wnd.h"
+
+#include "editor/app/editorapp.h"
+#include "editor/app/stage_wnd.h"
+#include "editor/services/shellfiles.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/time.h"
+
+void cFrameWnd::Create(WORD id, HWND parent) {
+  SetCreateInfo(id, parent, nullptr);
+  m_lpDlgProc = nullptr;
+}
+
+LRESULT cFrameWnd::FrameWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return FrameWnd.MsgHook(hwnd, message, wParam, lParam);
+}
+
+void cFrameWnd::OnCreate(WPARAM wParam, LPARAM lParam) {
+  cWndMain::OnCreate(wParam, lParam);
+  m_bInitialised = 1;
+}
+
+iFrontEditor* cFrameWnd::FrontEditor() {
+  if (m_nFrontEditor == 1) return m_lpWorldMapEditor;
+  return m_lpStageEditWnd;
+}
+
+LRESULT cFrameWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_DESTROY:
+      // A stage being read on the loader thread stops at this quit message: the wait for
+      // it takes WM_QUIT as the end of the load and posts it again for this loop.
+      PostQuitMessage(0);
+      return 0;
+    case WM_CLOSE:
+      if (ConfirmExit(hwnd)) DestroyWindow(hwnd);
+      return 0;
+    case WM_ACTIVATEAPP:
+      OnActivateApp(wParam, lParam);
+      return 0;
+    case WM_WINDOWPOSCHANGING:
+      SendMessageA(hwnd, WM_ACTIVATEAPP, 1, 0);
+      return 0;
+    case WM_COPYDATA:
+      OnCopyData(wParam, reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (m_lpStageEditWnd && m_lpStageEditWnd->m_hWnd && (wParam & 0xFFF0) == SC_RESTORE) RestoreWindows();
+      return 0;
+    case WM_USER:
+      RebuildMainWnd(wParam);
+      return 0;
+    case WM_MOVE:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      return 0;
+    default:
+      return handled ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+void cFrameWnd::OnActivateApp(WPARAM active, LPARAM otherThread) {
+  bAppActive = static_cast<int>(active);
+  if (!m_lpStageEditWnd || !m_lpStageEditWnd->m_hWnd || otherThread == 0) return;
+  if (active) {
+    RestoreWindows();
+    return;
+  }
+  // The person minimised the editor and went to another program: everything stays hidden.
+  iFrontEditor* front = FrontEditor();
+  if (!front || !front->IsInitialised() || !front->MinimisedFlag()) return;
+  front->HideAll();
+  ShowWindow(m_hWnd, SW_MINIMIZE);
+}
+
+void cFrameWnd::RestoreWindows() {
+  ShowWindow(m_hWnd, SW_RESTORE);
+  bRestoreFocus = 1;
+  iFrontEditor* front = FrontEditor();
+  if (!front || !front->FrontWindow() || !front->IsInitialised() || !front->MinimisedFlag()) return;
+  front->ShowAll();
+  front->MinimisedFlag() = 0;
+}
+
+bool cFrameWnd::CreateMainWnd() {
+  delete m_lpStageEditWnd;
+  m_lpStageEditWnd = nullptr;
+  m_lpStageEditWnd = new cStageEditWnd(m_hWnd, &WndList);
+  return m_lpStageEditWnd->CreateModeless(0, true);
+}
+
+void cFrameWnd::ActivateMainWnd() {
+  lpCurStageEditWnd = m_lpStageEditWnd;
+  m_lpStageEditWnd->CreateToolWindows();
+  SetFocus(m_lpStageEditWnd->m_hWnd);
+}
+
+void cFrameWnd::RebuildMainWnd(WPARAM wParam) {
+  // The windows that asked for the rebuild finish their own messages first.
+  Sleep(100);
+  delete m_lpStageEditWnd;
+  m_lpStageEditWnd = nullptr;
+  if (wParam != 1) return;
+  // A fresh editing state that keeps the open stage.
+  const cStr path = g_StageEditor.m_strStagePath;
+  const int32_t open = g_StageEditor.m_bOpen;
+  g_StageEditor.Reset();
+  g_StageEditor.m_strStagePath = path;
+  g_StageEditor.m_bOpen = open;
+  if (!CreateMainWnd()) return;
+  ActivateMainWnd();
+}
+
+void cFrameWnd::OnCopyData(WPARAM, const COPYDATASTRUCT*) {
+  // The test play's start and end notices have no receiver until the editor starts the game.
+}

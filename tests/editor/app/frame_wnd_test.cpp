@@ -1,0 +1,329 @@
+// The editor's frame window and the spine around it, headless: the exit question on Esc
+// and on the close box, the rebuild of the stage window at its stored place, minimising
+// and restoring with the tool windows, the system commands it swallows, the idle step's
+// 640 x 480 rule, and whole runs of the program entry on a fixture project.
+#include "editor/app/frame_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/app/editorapp.h"
+#include "editor/app/stage_wnd.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/winuser.h"
+#include "support/runtime_folder.h"
+#include "support/temp_folder.h"
+#include "tools/make_project/project_maker.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kExitText[] = "終了しますか？\n";
+constexpr char kExitCaption[] = "終了確認";
+
+// Takes every waiting message as the editor's loop does; true when a quit was among them.
+bool PumpEditor() {
+  bool quit = false;
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = true;
+      continue;
+    }
+    if (WndList.PreTranslate(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return quit;
+}
+
+bool Visible(HWND hwnd) { return hwnd && IsWindowVisible(hwnd); }
+
+class EditorFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxEcho(false);
+    ClearRecordedMessageBoxes();
+    std::string error;
+    ASSERT_EQ(1, MakeProject(&error)) << error;
+    InstallEditorServices();
+    ASSERT_NE(RegisterEditorClass(), 0);
+    EditConfig.SetDefault();
+    ASSERT_TRUE(StartUp(parts_)) << ::testing::PrintToString(Boxes());
+    frame_ = FrameWnd.m_hWnd;
+    ASSERT_TRUE(frame_);
+    PumpEditor();
+  }
+  void TearDown() override {
+    AbandonStartUp(parts_);
+    bAppActive = 0;
+    bRestoreFocus = 0;
+    UiSetDesktopSize(1920, 1080);
+    ClearRecordedMessageBoxes();
+    SetMessageBoxEcho(true);
+  }
+  cStageEditWnd* Stage() { return FrameWnd.m_lpStageEditWnd; }
+  std::vector<HWND> Tools() {
+    std::vector<HWND> tools;
+    for (cWnd* w : Stage()->m_ToolWnds) tools.push_back(w->m_hWnd);
+    return tools;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) texts.push_back(box.text + "|" + box.caption);
+    return texts;
+  }
+
+  TempFolder folder_;
+  sEditorParts parts_;
+  HWND frame_ = nullptr;
+};
+
+TEST_F(EditorFrame, StartUpOpensTheStageWindowInChargeWithItsToolWindowsAndTheFocus) {
+  ASSERT_NE(Stage(), nullptr);
+  EXPECT_EQ(lpCurStageEditWnd, Stage());
+  const HWND stage = Stage()->m_hWnd;
+  EXPECT_TRUE(Visible(stage));
+  EXPECT_EQ(GetFocus(), stage);
+  EXPECT_EQ(GetParent(stage), frame_);
+  char cls[64] = {};
+  GetClassNameA(frame_, cls, sizeof cls);
+  EXPECT_STREQ(cls, "Quillmoor_Editor");
+  char title[64] = {};
+  GetWindowTextA(frame_, title, sizeof title);
+  EXPECT_STREQ(title, "Quillmoor");
+  GetWindowTextA(stage, title, sizeof title);
+  EXPECT_STREQ(title, "Quillmoor");  // no stage was open in the last run
+  // The canvas is 640 x 480 the first time, with the own bars and the status bar.
+  RECT canvas{};
+  GetWindowRect(GetDlgItem(stage, 1006), &canvas);
+  EXPECT_EQ(canvas.right - canvas.left, STAGE_CANVAS_W);
+  EXPECT_EQ(canvas.bottom - canvas.top, STAGE_CANVAS_H);
+  for (int id : {1, 1008, 1009}) EXPECT_TRUE(GetDlgItem(stage, id)) << id;
+  ASSERT_EQ(Tools().size(), 2u);
+  for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
+  // The registry holds the stage window, which its loop ticks.
+  EXPECT_NE(std::find(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end(), Stage()), WndList.m_Dialogs.end());
+}
+
+// Esc and the close box ask the exit question; No keeps the editor, Yes ends it.
+TEST_F(EditorFrame, EscAndTheCloseBoxAskBeforeTheEditorEnds) {
+  struct sCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  };
+  for (const sCase& c : {sCase{"Esc", WM_KEYDOWN, VK_ESCAPE}, sCase{"close box", WM_CLOSE, 0}}) {
+    ClearRecordedMessageBoxes();
+    ScriptMessageBoxAnswers({IDNO});
+    SendMessageA(frame_, c.message, c.wParam, 0);
+    EXPECT_FALSE(PumpEditor()) << c.name;
+    EXPECT_TRUE(IsWindow(frame_)) << c.name;
+    EXPECT_TRUE(Visible(Stage()->m_hWnd)) << c.name;
+    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kExitText) + "|" + kExitCaption}) << c.name;
+  }
+  // Other keys ask nothing.
+  ClearRecordedMessageBoxes();
+  SendMessageA(frame_, WM_KEYDOWN, 'A', 0);
+  EXPECT_FALSE(PumpEditor());
+  EXPECT_TRUE(Boxes().empty());
+
+  ScriptMessageBoxAnswers({IDYES});
+  SendMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(PumpEditor());
+  EXPECT_FALSE(IsWindow(frame_));
+  EXPECT_EQ(lpCurStageEditWnd, nullptr);
+}
+
+// Closing the stage window ends the editor without a question.
+TEST_F(EditorFrame, ClosingTheStageWindowEndsTheEditor) {
+  SendMessageA(Stage()->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(PumpEditor());
+  EXPECT_FALSE(IsWindow(frame_));
+  EXPECT_TRUE(Boxes().empty());
+  // Its place was kept for the next run.
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_STAGE].m_bValid, 1);
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_STAGE].m_nW, STAGE_CANVAS_W);
+}
+
+TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
+  const HWND old = Stage()->m_hWnd;
+  const std::vector<HWND> oldTools = Tools();
+  SetWindowPos(old, nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const POINT at = Stage()->GetPos();
+  // The editing state starts afresh but keeps the open stage.
+  g_StageEditor.m_strStagePath.Set("data\\stg4\\Default.stg4_691");
+  g_StageEditor.m_bOpen = 1;
+  g_StageEditor.m_nEditLayer = 2;
+  SendMessageA(frame_, WM_USER, 1, 0);
+  PumpEditor();
+  ASSERT_NE(Stage(), nullptr);
+  EXPECT_FALSE(IsWindow(old));
+  for (HWND tool : oldTools) EXPECT_FALSE(IsWindow(tool));
+  const HWND made = Stage()->m_hWnd;
+  ASSERT_TRUE(IsWindow(made));
+  EXPECT_EQ(lpCurStageEditWnd, Stage());
+  EXPECT_EQ(GetFocus(), made);
+  const POINT now = Stage()->GetPos();
+  EXPECT_EQ(now.x, at.x);
+  EXPECT_EQ(now.y, at.y);
+  EXPECT_EQ(Tools().size(), 2u);
+  for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
+  EXPECT_STREQ(g_StageEditor.m_strStagePath.c_str(), "data\\stg4\\Default.stg4_691");
+  EXPECT_EQ(g_StageEditor.m_bOpen, 1);
+  EXPECT_EQ(g_StageEditor.m_nEditLayer, 0);
+  char title[128] = {};
+  GetWindowTextA(made, title, sizeof title);
+  EXPECT_STREQ(title, "Quillmoor  data\\stg4\\Default.stg4_691");
+  // The registry holds the new window, not the old one.
+  EXPECT_EQ(std::count(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end(), static_cast<cWnd*>(Stage())), 1);
+  EXPECT_EQ(WndList.m_Dialogs.size(), 1u);
+}
+
+// Minimising the stage window hides its tool windows and iconifies it; going to another
+// program keeps them so; SC_RESTORE on the frame (or a restore of the stage window) brings
+// them back. Every other system command the frame gets is swallowed.
+TEST_F(EditorFrame, MinimiseHidesTheToolWindowsAndRestoreBringsThemBack) {
+  const HWND stage = Stage()->m_hWnd;
+  for (int round = 0; round < 2; ++round) {
+    SendMessageA(stage, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    PumpEditor();
+    EXPECT_TRUE(IsIconic(stage)) << round;
+    EXPECT_TRUE(Visible(stage)) << round;  // it keeps the entry on the task bar
+    EXPECT_EQ(Stage()->m_bMinimised, 1) << round;
+    for (HWND tool : Tools()) EXPECT_FALSE(Visible(tool)) << round;
+    // The person works in another program and comes back: nothing shows meanwhile.
+    SendMessageA(frame_, WM_ACTIVATEAPP, FALSE, UI_OTHER_PROGRAM_THREAD);
+    EXPECT_EQ(bAppActive, 0);
+    for (HWND tool : Tools()) EXPECT_FALSE(Visible(tool)) << round;
+    for (UINT command : {SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE}) {
+      SendMessageA(frame_, WM_SYSCOMMAND, command, 0);
+      PumpEditor();
+      EXPECT_TRUE(IsWindow(frame_)) << command;
+      EXPECT_TRUE(IsIconic(stage)) << command;
+    }
+    EXPECT_TRUE(Boxes().empty());
+    if (round == 0) {
+      SendMessageA(frame_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    } else {
+      ShowWindow(stage, SW_RESTORE);  // as the desktop restores it from its icon
+    }
+    PumpEditor();
+    EXPECT_FALSE(IsIconic(stage)) << round;
+    EXPECT_EQ(Stage()->m_bMinimised, 0) << round;
+    EXPECT_EQ(bRestoreFocus, 1) << round;
+    for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool)) << round;
+  }
+}
+
+// WM_ACTIVATEAPP between our windows and another program's sets the activity; only the
+// window layer's notice (another program's thread) restores, lParam 0 only sets the flag.
+TEST_F(EditorFrame, ActivationSetsTheFlagAndRestoresOnlyForAnotherProgram) {
+  SendMessageA(Stage()->m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  SendMessageA(frame_, WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_EQ(bAppActive, 1);
+  EXPECT_EQ(Stage()->m_bMinimised, 1);
+  for (HWND tool : Tools()) EXPECT_FALSE(Visible(tool));
+  SendMessageA(frame_, WM_ACTIVATEAPP, TRUE, UI_OTHER_PROGRAM_THREAD);
+  EXPECT_EQ(Stage()->m_bMinimised, 0);
+  for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
+  // WM_WINDOWPOSCHANGING marks the editor active.
+  bAppActive = 0;
+  SendMessageA(frame_, WM_WINDOWPOSCHANGING, 0, 0);
+  EXPECT_EQ(bAppActive, 1);
+}
+
+// A window that counts its ticks, registered as a modeless dialog is.
+struct TickCounter : cWnd {
+  int ticks = 0;
+  void OnTick() override { ++ticks; }
+};
+
+// On a desktop of exactly 640 x 480 the idle step clears the activity and does nothing
+// else; on any other it ticks every registered window.
+TEST_F(EditorFrame, TheIdleStepRestsOnA640x480Desktop) {
+  struct sCase {
+    int width, height;
+    bool rests;
+  };
+  for (const sCase& c : {sCase{640, 480, true}, sCase{800, 600, false}, sCase{640, 481, false}}) {
+    TickCounter counter;
+    WndList.m_Dialogs.push_back(&counter);
+    UiSetDesktopSize(c.width, c.height);
+    bAppActive = 1;
+    PostMessageA(frame_, WM_NULL, 0, 0);  // the idle step waits for a message
+    EXPECT_TRUE(IdleStep());
+    EXPECT_EQ(bAppActive, c.rests ? 0 : 1) << c.width << "x" << c.height;
+    EXPECT_EQ(counter.ticks, c.rests ? 0 : 1) << c.width << "x" << c.height;
+    WndList.m_Dialogs.remove(&counter);
+    PumpEditor();
+  }
+  // The focus goes back to the stage window once asked for.
+  SetFocus(nullptr);
+  bRestoreFocus = 1;
+  PostMessageA(frame_, WM_NULL, 0, 0);
+  IdleStep();
+  EXPECT_EQ(bRestoreFocus, 0);
+  EXPECT_EQ(GetFocus(), Stage()->m_hWnd);
+}
+
+// The whole program entry, headless: a run closed with Yes ends with 0 and writes the
+// configuration and the common variables' names; a start that fails ends non-zero and
+// writes nothing.
+TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
+  SetMessageBoxEcho(false);
+  {
+    TempFolder folder;
+    ScopedRuntimeFolder runtime(folder.Path().string());
+    std::string error;
+    ASSERT_EQ(1, MakeProject(&error)) << error;
+    const auto before = fs::last_write_time("data/GValInfo.dat");
+    sEditorParts parts;
+    int opened = 0, ended = 0;
+    parts.onFrameCreated = [&](HWND frame) {
+      ++opened;
+      PostMessageA(frame, WM_CLOSE, 0, 0);
+      return true;
+    };
+    parts.onEnd = [&] { ++ended; };
+    ScriptMessageBoxAnswers({IDYES});
+    EXPECT_EQ(EditorWinMain(parts), 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(fs::exists("e_data/EditConfig.dat"));
+    EXPECT_GT(fs::last_write_time("data/GValInfo.dat"), before);
+    EXPECT_TRUE(fs::exists("Report_Editor.txt"));
+  }
+  {
+    // No data and no default data.
+    TempFolder folder;
+    ScopedRuntimeFolder runtime(folder.Path().string());
+    EXPECT_EQ(EditorWinMain(sEditorParts{}), EDITOR_START_FAILED);
+    EXPECT_FALSE(fs::exists("e_data/EditConfig.dat"));
+  }
+  {
+    // The host window cannot be opened.
+    TempFolder folder;
+    ScopedRuntimeFolder runtime(folder.Path().string());
+    std::string error;
+    ASSERT_EQ(1, MakeProject(&error)) << error;
+    sEditorParts parts;
+    int ended = 0;
+    parts.onFrameCreated = [](HWND) { return false; };
+    parts.onEnd = [&] { ++ended; };
+    EXPECT_EQ(EditorWinMain(parts), EDITOR_START_FAILED);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(FrameWnd.m_hWnd, nullptr);
+    EXPECT_FALSE(fs::exists("e_data/EditConfig.dat"));
+  }
+  ClearRecordedMessageBoxes();
+  SetMessageBoxEcho(true);
+}
+
+}  // namespace

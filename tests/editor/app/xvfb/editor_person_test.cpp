@@ -1,0 +1,270 @@
+// The editor as a person uses it: the real program on a copy of the sample project, on a
+// private X display (Xvfb) with a plain window manager (twm, which iconifies windows as
+// a desktop does), driven with X events as a person sends them. Every wait is for what
+// the display shows or the program does, with a deadline; every process started is ended.
+// Skipped when Xvfb, XTest or twm is not there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/services/editconfig.h"
+#include "platform/core/text.h"
+#include "support/temp_folder.h"
+#include "support/xvfb_server.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/xtest_input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kStagePath[] = "data\\stg4\\Meadow.stg4_691";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A window's title as the window manager reads it (UTF-8).
+std::string TitleOf(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
+  if (XGetWindowProperty(d, w, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) XFree(data);
+  return title;
+}
+
+// The shown window of a title anywhere in the tree (a window manager puts its frames
+// between the root and the program's windows); 0 when none is shown.
+Window FindShown(Display* d, Window under, const std::string& title) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    if (TitleOf(d, children[i]) == title) {
+      found = children[i];
+    } else {
+      found = FindShown(d, children[i], title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// Waits until test holds or ms have passed.
+bool WaitUntil(int ms, const std::function<bool()>& test) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (test()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// The icon the window manager shows for an iconified window, from its WM_STATE.
+Window IconOf(Display* d, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window icon = 0;
+  const Atom state = XInternAtom(d, "WM_STATE", False);
+  if (XGetWindowProperty(d, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success && data &&
+      count == 2) {
+    icon = static_cast<Window>(reinterpret_cast<long*>(data)[1]);
+  }
+  if (data) XFree(data);
+  return icon;
+}
+
+class EditorAsAPerson : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    display_ = XOpenDisplay(server_.display().c_str());
+    ASSERT_TRUE(display_);
+    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
+    if (!fs::exists("/usr/bin/twm")) GTEST_SKIP() << "no window manager (twm) to iconify windows";
+    // A window manager that places windows where they ask to be and has fonts on Xvfb.
+    std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
+                                               "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                               "IconManagerFont \"fixed\"\n";
+    wm_ = xvfb::Spawn({"twm", "-f", (folder_.Path() / "twmrc").string()},
+                      {"DISPLAY=" + server_.display(), "LANG=C", "LC_ALL=C"});
+    ASSERT_GT(wm_, 0);
+    fs::copy(QM_SAMPLE_DIR, project_, fs::copy_options::recursive);
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    // The last run left the meadow open.
+    const fs::path previous = fs::current_path();
+    fs::current_path(project_);
+    fs::create_directories("e_data");
+    EditConfig.SetDefault();
+    EditConfig.m_strStagePath.Set(kStagePath);
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+    fs::current_path(previous);
+  }
+  void TearDown() override {
+    for (pid_t pid : {second_, editor_, wm_}) {
+      if (pid > 0) xvfb::Stop(pid);
+    }
+    if (display_) XCloseDisplay(display_);
+  }
+
+  pid_t Start(const fs::path& errors) {
+    const std::vector<std::string> vars{"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                                        "SDL_DISKAUDIOFILE=" + (folder_.Path() / "audio.raw").string(),
+                                        "XDG_RUNTIME_DIR=" + runtime_.string(),
+                                        // SDL's desktop bus keeps a few blocks for the process's life.
+                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    return xvfb::Spawn({QM_EDITOR_PROGRAM, "--project", project_.string()}, vars, errors.string());
+  }
+  bool Shown(const std::string& title) { return FindShown(display_, DefaultRootWindow(display_), title) != 0; }
+  // The exit code once the program ended within ms; -1 when it still runs.
+  static int ExitCode(pid_t& pid, int ms) {
+    const int status = xvfb::WaitEnd(pid, ms);
+    if (status == -1) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string Errors(const fs::path& file) const { return Utf8ToCp932(ReadFile(file)); }
+
+  xvfb::Server server_;
+  Display* display_ = nullptr;
+  TempFolder folder_{TempFolder::Stay};
+  fs::path project_ = folder_.Path() / "quest";
+  fs::path runtime_ = folder_.Path() / "runtime";
+  pid_t wm_ = -1, editor_ = -1, second_ = -1;
+};
+
+TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndCloses) {
+  const fs::path errors = folder_.Path() / "editor.txt";
+  const auto gvalBefore = fs::last_write_time(project_ / "data/GValInfo.dat");
+  editor_ = Start(errors);
+  ASSERT_GT(editor_, 0);
+  // The stage window with the open stage in its title, and its tool windows.
+  const std::string title = std::string("Quillmoor  ") + kStagePath;
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << Errors(errors);
+  const char* const tools[] = {"\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF",  // ブロック
+                               "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xA9"};             // キャラ
+  EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(tools[0]) && Shown(tools[1]); }));
+  const Window stage = FindShown(display_, DefaultRootWindow(display_), title);
+
+  // A second editor on the same project says so on the display and ends; the first runs on.
+  const fs::path secondErrors = folder_.Path() / "second.txt";
+  second_ = Start(secondErrors);
+  ASSERT_GT(second_, 0);
+  const std::string caption = "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95";  // 二重起動
+  Window box = 0;
+  ASSERT_TRUE(WaitUntil(60000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0; }))
+      << Errors(secondErrors);
+  int code = -1;
+  EXPECT_TRUE(WaitUntil(30000, [&] {
+    xtest::Focus(display_, box);
+    xtest::Tap(display_, XK_Return);
+    return (code = ExitCode(second_, 500)) != -1;
+  }));
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(Errors(secondErrors).find("既に起動しています"), std::string::npos) << Errors(secondErrors);
+  EXPECT_EQ(ExitCode(editor_, 0), -1) << "the first editor ended";
+  EXPECT_TRUE(Shown(title));
+
+  // Minimised, the stage window takes its tool windows with it.
+  XIconifyWindow(display_, stage, DefaultScreen(display_));
+  XFlush(display_);
+  EXPECT_TRUE(WaitUntil(20000, [&] { return !Shown(title) && !Shown(tools[0]) && !Shown(tools[1]); }));
+  // Restored from its icon, as a person clicks it, they all come back.
+  Window icon = 0;
+  ASSERT_TRUE(WaitUntil(10000, [&] { return (icon = IconOf(display_, stage)) != 0; }));
+  XWindowAttributes at{};
+  Window child = 0;
+  int x = 0, y = 0;
+  XGetWindowAttributes(display_, icon, &at);
+  XTranslateCoordinates(display_, icon, DefaultRootWindow(display_), at.width / 2, at.height / 2, &x, &y, &child);
+  xtest::Click(display_, x, y);
+  EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(title) && Shown(tools[0]) && Shown(tools[1]); }));
+
+  // The close box ends the editor, which keeps the open stage and the variables' names.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = stage;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, stage, False, NoEventMask, &e);
+  XFlush(display_);
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors);
+  EXPECT_GT(fs::last_write_time(project_ / "data/GValInfo.dat"), gvalBefore);
+  const fs::path previous = fs::current_path();
+  fs::current_path(project_);
+  EditConfig.SetDefault();
+  EXPECT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
+  fs::current_path(previous);
+  EXPECT_STREQ(EditConfig.m_strStagePath.c_str(), kStagePath);
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_STAGE].m_bValid, 1);
+}
+
+// The command lines a person types, and a folder that holds no project.
+TEST(EditorCommandLine, EveryCaseSaysWhyAndEndsWithItsCode) {
+  TempFolder folder(TempFolder::Stay);
+  const fs::path runtime = folder.Path() / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  fs::create_directories(folder.Path() / "empty");
+  struct sCase {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  };
+  const std::string empty = (folder.Path() / "empty").string();
+  const std::vector<sCase> cases = {
+      {{"--help"}, 0, "usage: quillmoor-editor [--project DIR]"},
+      {{"--frobnicate"}, 2, "unknown option --frobnicate"},
+      {{"stray"}, 2, "unexpected argument stray"},
+      {{"--project"}, 2, "--project needs a folder"},
+      {{"--project", (folder.Path() / "no-such-folder").string()}, 2, "no such project folder"},
+      // Neither data nor default data: the start fails without a question.
+      {{"--project", empty}, 1, ""},
+  };
+  const fs::path out = folder.Path() / "out.txt";
+  for (const sCase& c : cases) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$@\" >\"$OUT\" 2>&1", "sh", QM_EDITOR_PROGRAM};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    pid_t pid = xvfb::Spawn(
+        argv, {"OUT=" + out.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+               "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+    ASSERT_GT(pid, 0);
+    const int status = xvfb::WaitEnd(pid, 30000);
+    ASSERT_NE(status, -1) << c.args[0];
+    EXPECT_TRUE(WIFEXITED(status)) << c.args[0];
+    EXPECT_EQ(WEXITSTATUS(status), c.code) << c.args[0];
+    EXPECT_NE(ReadFile(out).find(c.says), std::string::npos) << c.args[0] << "\n" << ReadFile(out);
+  }
+  EXPECT_FALSE(fs::exists(folder.Path() / "empty/e_data/EditConfig.dat"));
+}
+
+}  // namespace
