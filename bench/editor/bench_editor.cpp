@@ -159,19 +159,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   bAppActive = 1;
+  // The first second takes the windows' first maps and paints; the second is the rest.
   const DWORD main = GetCurrentThreadId();
-  std::thread stop([main] {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    PostThreadMessageA(main, WM_QUIT, 0, 0);
-  });
-  const double c0 = bench::ThreadCpuMs();
-  const auto t0 = std::chrono::steady_clock::now();
-  RunEditorLoop();
-  const double cpu = bench::ThreadCpuMs() - c0;
-  const double wall = Ms(std::chrono::steady_clock::now() - t0);
-  stop.join();
-  std::printf("message loop at rest (%s): %.1f ms of the main thread's processor time over %.0f ms\n",
-              onScreen ? "SDL windows" : "headless", cpu, wall);
+  for (const char* phase : {"the first second after the start", "at rest"}) {
+    std::thread stop([main] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      PostThreadMessageA(main, WM_QUIT, 0, 0);
+    });
+    const double c0 = bench::ThreadCpuMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    RunEditorLoop();
+    const double cpu = bench::ThreadCpuMs() - c0;
+    const double wall = Ms(std::chrono::steady_clock::now() - t0);
+    stop.join();
+    std::printf("message loop, %s (%s): %.1f ms of the main thread's processor time over %.0f ms\n", phase,
+                onScreen ? "SDL windows" : "headless", cpu, wall);
+  }
   AbandonStartUp(parts);
   if (onScreen) program.Unwire();
   fs::current_path(dir.parent_path());
