@@ -266,4 +266,105 @@ TEST_F(StageCommandsTest, TheSaveQuestionsRule) {
   }
 }
 
+// A stage of an older version saved under the current extension: the save dialog offers
+// the new name, and the old file goes as the project option says only when the name kept
+// its base.
+TEST_F(StageCommandsTest, AnOlderVersionsFileByTheProjectOption) {
+  struct Case {
+    int mode;
+    const char* chosen;
+    bool overwrite;
+    bool oldStays, oldMoved;
+  } cases[] = {
+      {0, "s.stg4_691", true, false, true},  {1, "s.stg4_691", true, true, false},
+      {2, "s.stg4_691", true, false, false}, {0, "t.stg4_691", true, true, false},
+      {2, "s.stg4_691", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " " << c.chosen << " overwrite " << c.overwrite);
+    for (const char* file : {"data/stg4/s.stg4_691", "data/stg4/t.stg4_691", "data/stg4/old_ver/s.stg4_650"}) {
+      fs::remove(file);
+    }
+    SetDataVersion(650, 0);
+    ASSERT_EQ(g_Stage.Save("data\\stg4\\s.stg4_650"), 1);
+    SetDataVersion(DATA_VERSION, 0);
+    const Bytes old650 = TempFolder::ReadBytes("data/stg4/s.stg4_650");
+    g_PrjOption.m_nOldStage = c.mode;
+    g_StageEditor.m_strStagePath.Set("data\\stg4\\s.stg4_650");
+    std::string offered;
+    UiSetFileDialogScript([&](const OPENFILENAMEA& ofn, bool save) {
+      EXPECT_TRUE(save);
+      offered = ofn.lpstrFile;
+      return FileDialogAnswer{true, "data\\stg4", {c.chosen}};
+    });
+    EXPECT_TRUE(commands.SaveStage(c.overwrite));
+    EXPECT_EQ(offered, c.overwrite ? "data\\stg4\\s.stg4_691" : "");
+    EXPECT_EQ(g_StageEditor.m_strStagePath.c_str(), std::string("data\\stg4\\") + c.chosen);
+    EXPECT_EQ(TempFolder::ReadBytes(std::string("data/stg4/") + c.chosen), newBytes);
+    EXPECT_EQ(fs::exists("data/stg4/s.stg4_650"), c.oldStays);
+    EXPECT_EQ(fs::exists("data/stg4/old_ver/s.stg4_650"), c.oldMoved);
+    if (c.oldMoved) {
+      EXPECT_EQ(TempFolder::ReadBytes("data/stg4/old_ver/s.stg4_650"), old650);
+    }
+  }
+}
+
+// Stage palette files and the common palette written and read back byte for byte; a
+// palette or a stage that cannot be read leaves what was open.
+TEST_F(StageCommandsTest, PalettesRoundTripAndFailedLoadsKeepTheOpenStage) {
+  std::string chosen = "p.plt4";
+  UiSetFileDialogScript([&](const OPENFILENAMEA&, bool) { return FileDialogAnswer{true, "data\\plt4", {chosen}}; });
+  ASSERT_TRUE(commands.SaveStagePalette());
+  const Bytes written = TempFolder::ReadBytes("data/plt4/p.plt4");
+  ASSERT_TRUE(commands.OpenStagePalette());
+  ASSERT_TRUE(commands.SaveStagePalette());
+  EXPECT_EQ(TempFolder::ReadBytes("data/plt4/p.plt4"), written);
+  commands.OnCommand(IDM_COMMON_SAVE);
+  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 0);
+  const Bytes common = TempFolder::ReadBytes("data/CommonPalette.cplt4");
+  ASSERT_EQ(g_CommonPalette.Load("data\\CommonPalette.cplt4"), 1);
+  commands.SaveCommonPalette();
+  EXPECT_EQ(TempFolder::ReadBytes("data/CommonPalette.cplt4"), common);
+
+  // Damaged files: the message, and the stage and its palettes as they were.
+  const cStage before = g_Stage;
+  TempFolder::WriteBytes("data/plt4/bad.plt4", {0xB3, 0x02, 0, 0, 9});
+  chosen = "bad.plt4";
+  ClearRecordedMessageBoxes();
+  EXPECT_FALSE(commands.OpenStagePalette());
+  EXPECT_TRUE(AnyBoxHas("の読み込みに失敗しました"));
+  EXPECT_TRUE(g_Stage == before);
+  TempFolder::WriteBytes("data/stg4/bad.stg4_691", {0xB3, 0x02, 0, 0, 9});
+  UiSetFileDialogScript([](const OPENFILENAMEA&, bool) {
+    return FileDialogAnswer{true, "data\\stg4", {"bad.stg4_691"}};
+  });
+  ClearRecordedMessageBoxes();
+  EXPECT_FALSE(commands.OpenStage());
+  EXPECT_TRUE(AnyBoxHas("の読み込みに失敗しました"));
+  EXPECT_TRUE(g_Stage == before);
+  EXPECT_STREQ(g_StageEditor.m_strStagePath.c_str(), kStagePath);
+  EXPECT_EQ(g_StageEditor.m_bOpen, 1);
+}
+
+// Clearing the placements is one step back; a stage file renamed behind the editor is
+// reported when a stage dialog is cancelled.
+TEST_F(StageCommandsTest, ClearAndUndoAndARenamedFile) {
+  g_StageEditor.SetHistoryDepth(g_Stage);
+  const cStage before = g_Stage;
+  ScriptMessageBoxAnswers({IDYES});
+  commands.OnCommand(IDM_CLEAR_ALL);
+  EXPECT_FALSE(g_Stage.HasPlayer());
+  commands.OnCommand(IDM_UNDO_KEY);
+  EXPECT_TRUE(g_Stage == before);
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 1);
+
+  ClearRecordedMessageBoxes();
+  UiSetFileDialogScript([](const OPENFILENAMEA&, bool) { return FileDialogAnswer{}; });
+  commands.OpenStage();
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  fs::rename(kStageHost, "data/stg4/renamed.stg4_691");
+  commands.OpenStage();
+  EXPECT_TRUE(AnyBoxHas("ファイル名が変更された可能性があります"));
+}
+
 }  // namespace
