@@ -1,6 +1,7 @@
 #include "editor/app/stage_files.h"
 
 #include <cstring>
+#include <functional>
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
@@ -35,6 +36,14 @@ void RestoreBackup(const std::string& backup, const char* path) {
   if (IsFile(backup) && !DeleteFileA(backup.c_str())) {
     WriteReport("バックアップファイルの削除に失敗しました！ %s", backup.c_str());
   }
+}
+
+// A file written whole or not at all: a path too long or a failed write is shown.
+bool CheckedWrite(const char* what, const char* path, const std::function<bool()>& write) {
+  if (!CheckPathLength(path)) return false;
+  if (write()) return true;
+  ErrorBoxf("%s %s の保存に失敗しました！", what, path);
+  return false;
 }
 
 }  // namespace
@@ -85,10 +94,7 @@ bool OverwriteStageFile(cStage& stage, const char* path) {
 }
 
 bool WriteStageFile(cStage& stage, const char* path) {
-  if (!CheckPathLength(path)) return false;
-  if (stage.Save(path)) return true;
-  ErrorBoxf("ステージファイル %s の保存に失敗しました！", path);
-  return false;
+  return CheckedWrite("ステージファイル", path, [&] { return stage.Save(path) != 0; });
 }
 
 void DisposeOldStageFile(const char* oldPath, int mode) {
@@ -103,14 +109,10 @@ void DisposeOldStageFile(const char* oldPath, int mode) {
 }
 
 bool WriteCommonPalette() {
-  if (g_CommonPalette.Save(g_strCommonPaletteFile.c_str())) return true;
-  ErrorBoxf("コモンパレット %s の保存に失敗しました！", g_strCommonPaletteFile.c_str());
-  return false;
+  const char* path = g_strCommonPaletteFile.c_str();
+  return CheckedWrite("コモンパレット", path, [&] { return g_CommonPalette.Save(path) != 0; });
 }
 
 bool WriteStagePaletteFile(cStage& stage, const char* path) {
-  if (!CheckPathLength(path)) return false;
-  if (stage.SavePaletteFile(path)) return true;
-  ErrorBoxf("ステージパレットファイル %s の保存に失敗しました！", path);
-  return false;
+  return CheckedWrite("ステージパレットファイル", path, [&] { return stage.SavePaletteFile(path) != 0; });
 }

@@ -773,19 +773,22 @@ bool DeleteFolderTree(const char* path) {
   return !ec;
 }
 
-bool GetUserSettingsFolder(const char* name, std::string& folder) {
-  if (!name || !*name) return false;
-  std::string base;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+bool GetUserBaseFolder(const char* variable, const char* homeFolder, std::string& folder) {
+  const char* set = std::getenv(variable);
   const char* home = std::getenv("HOME");
-  if (xdg && xdg[0] == '/') {
-    base = xdg;
+  if (set && set[0] == '/') {
+    folder = set;
   } else if (home && home[0] == '/') {
-    base = std::string(home) + "/.config";
-    if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    folder = std::string(home) + "/" + homeFolder;
   } else {
     return false;
   }
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool GetUserSettingsFolder(const char* name, std::string& folder) {
+  std::string base;
+  if (!name || !*name || !GetUserBaseFolder("XDG_CONFIG_HOME", ".config", base)) return false;
   folder = base + "/" + name;
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
   struct stat st;

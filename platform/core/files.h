@@ -140,6 +140,10 @@ BOOL PathIsRelativeA(LPCSTR path);
 bool CopyFolderTree(const char* from, const char* to);
 // Deletes a folder with everything in it.
 bool DeleteFolderTree(const char* path);
+// A base folder of the person's files: the variable's value when it is an absolute path,
+// else "$HOME/<homeFolder>", made with mode 0700 when missing (host paths). False when
+// neither is set or the folder cannot be made.
+bool GetUserBaseFolder(const char* variable, const char* homeFolder, std::string& folder);
 // The folder of a program's per-user settings: "$XDG_CONFIG_HOME/<name>" when that
 // variable holds an absolute path, else "~/.config/<name>" (host paths), made with mode
 // 0700 when missing. False when there is no home folder or it cannot be made.
