@@ -83,11 +83,8 @@ std::string cGameTrust::DefaultFile() {
   return folder + "/" + kTrustFile;
 }
 
-std::vector<std::pair<std::string, std::string>> cGameTrust::Read() const {
+std::vector<std::pair<std::string, std::string>> ParseGameTrust(const std::string& text) {
   std::vector<std::pair<std::string, std::string>> entries;
-  std::vector<unsigned char> bytes;
-  if (m_strFile.empty() || !ReadWholeFile(WindowsPathFromHost(m_strFile).c_str(), bytes)) return entries;
-  const std::string text(bytes.begin(), bytes.end());
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -98,6 +95,12 @@ std::vector<std::pair<std::string, std::string>> cGameTrust::Read() const {
     at = end + 1;
   }
   return entries;
+}
+
+std::vector<std::pair<std::string, std::string>> cGameTrust::Read() const {
+  std::vector<unsigned char> bytes;
+  if (m_strFile.empty() || !ReadWholeFile(WindowsPathFromHost(m_strFile).c_str(), bytes)) return {};
+  return ParseGameTrust(std::string(bytes.begin(), bytes.end()));
 }
 
 bool cGameTrust::IsConfirmed(const std::string& program, const std::string& digest) const {

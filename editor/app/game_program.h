@@ -37,6 +37,10 @@ struct sGameSearch {
 // Otherwise the stored path, when it names a regular executable file.
 std::string FindGameProgram(const sGameSearch& search);
 
+// The lines of a confirmations file as (host path, digest) pairs; a line without a blank
+// after a digest is skipped.
+std::vector<std::pair<std::string, std::string>> ParseGameTrust(const std::string& text);
+
 // The person's confirmations, one line each: the digest of the program's bytes, a blank
 // and its host path (UTF-8).
 class cGameTrust {
