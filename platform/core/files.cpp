@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -387,6 +388,7 @@ bool ReadToEnd(FILE* f, std::vector<unsigned char>& out) {
 namespace {
 
 std::atomic<int> g_nInjectedWriteError{0};
+std::atomic<int> g_nInjectedCommitError{0};
 
 // The process id in the name of a temporary file of an atomic write ("<name>.tmp<pid>_<n>");
 // 0 when the name is not one.
@@ -428,6 +430,7 @@ bool SyncFolder(const std::string& folder) {
 }  // namespace
 
 void InjectAtomicWriteErrorForTests(int err) { g_nInjectedWriteError = err; }
+void InjectAtomicCommitErrorForTests(int err) { g_nInjectedCommitError = err; }
 
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
   cAtomicFile file;
@@ -478,6 +481,10 @@ bool cAtomicFile::Commit() {
   bool ok = !m_failed && fsync(m_fd) == 0;
   ok = close(m_fd) == 0 && ok;
   m_fd = -1;
+  if (const int injected = g_nInjectedCommitError.load(); ok && injected) {
+    errno = injected;
+    ok = false;
+  }
   if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) ok = false;
   // A folder that cannot be synced still holds the new file: only a power loss could
   // bring the old one back, so the write counts.
@@ -559,6 +566,14 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
 }
 
 BOOL MoveFileA(LPCSTR from, LPCSTR to) { return MoveFileExA(from, to, 0); }
+
+BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void*) {
+  if (!newName || !*newName || !existing || !*existing) return Fail(ENOENT);
+  const std::string dst = HostPath(newName);
+  if (link(HostPath(existing).c_str(), dst.c_str()) != 0) return Fail(errno);
+  FolderListings().ForgetFolderOf(dst);
+  return TRUE;
+}
 
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
   if (!from || !*from || !to || !*to) return Fail(ENOENT);
@@ -756,6 +771,28 @@ bool DeleteFolderTree(const char* path) {
   fs::remove_all(HostPath(path), ec);
   FolderListings().ForgetAll();
   return !ec;
+}
+
+bool GetUserBaseFolder(const char* variable, const char* homeFolder, std::string& folder) {
+  const char* set = std::getenv(variable);
+  const char* home = std::getenv("HOME");
+  if (set && set[0] == '/') {
+    folder = set;
+  } else if (home && home[0] == '/') {
+    folder = std::string(home) + "/" + homeFolder;
+  } else {
+    return false;
+  }
+  return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+bool GetUserSettingsFolder(const char* name, std::string& folder) {
+  std::string base;
+  if (!name || !*name || !GetUserBaseFolder("XDG_CONFIG_HOME", ".config", base)) return false;
+  folder = base + "/" + name;
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool GetDiskFreeBytes(const char* folder, ULONGLONG* freeBytes) {

@@ -70,6 +70,9 @@ class cAtomicFile {
 // Makes every later write of cAtomicFile fail as the host's write would with errno err
 // (ENOSPC: the disk is full); 0 writes again. For tests of what the player is told.
 void InjectAtomicWriteErrorForTests(int err);
+// Makes every later Commit of cAtomicFile fail before its rename, as the host's rename
+// would with errno err (the target stays as it was); 0 commits again. For tests.
+void InjectAtomicCommitErrorForTests(int err);
 
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
@@ -107,6 +110,9 @@ BOOL DeleteFileA(LPCSTR path);
 // Without MOVEFILE_REPLACE_EXISTING an existing target makes it fail.
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
+// A second name for an existing file (a hard link); FALSE when the name exists or the
+// file system cannot link across (another file system).
+BOOL CreateHardLinkA(LPCSTR newName, LPCSTR existing, void* securityAttributes);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists);
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 BOOL SetCurrentDirectoryA(LPCSTR path);
@@ -134,5 +140,13 @@ BOOL PathIsRelativeA(LPCSTR path);
 bool CopyFolderTree(const char* from, const char* to);
 // Deletes a folder with everything in it.
 bool DeleteFolderTree(const char* path);
+// A base folder of the person's files: the variable's value when it is an absolute path,
+// else "$HOME/<homeFolder>", made with mode 0700 when missing (host paths). False when
+// neither is set or the folder cannot be made.
+bool GetUserBaseFolder(const char* variable, const char* homeFolder, std::string& folder);
+// The folder of a program's per-user settings: "$XDG_CONFIG_HOME/<name>" when that
+// variable holds an absolute path, else "~/.config/<name>" (host paths), made with mode
+// 0700 when missing. False when there is no home folder or it cannot be made.
+bool GetUserSettingsFolder(const char* name, std::string& folder);
 // Free bytes available to the caller on the file system of a folder (null: current).
 bool GetDiskFreeBytes(const char* folder, ULONGLONG* freeBytes);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "platform/core/threads.h"
 
 namespace {
@@ -262,19 +263,11 @@ bool GetPrivateRuntimeFolder(std::string& folder, std::string* error) {
   std::string tmpError;
   folder = SharedTempRoot() + "/quillmoor-" + std::to_string(static_cast<unsigned long long>(getuid()));
   if (MakePrivateFolder(folder, &tmpError)) return true;
-  std::string cache;
-  const char* xdgCache = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
-  if (xdgCache && xdgCache[0] == '/') {
-    cache = xdgCache;
-  } else if (home && home[0] == '/') {
-    cache = std::string(home) + "/.cache";
-  } else {
-    return Refuse(error, tmpError + "; no cache folder (HOME is not set)");
-  }
   // The cache folder itself may not exist yet; made as private as the standard asks.
-  if (mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) {
-    return Refuse(error, tmpError + "; " + cache + ": cannot be created: " + std::strerror(errno));
+  std::string cache;
+  if (!GetUserBaseFolder("XDG_CACHE_HOME", ".cache", cache)) {
+    return Refuse(error, tmpError + "; no cache folder (HOME is not set, or the folder cannot be created: " +
+                             std::strerror(errno) + ")");
   }
   std::string cacheError;
   folder = cache + "/quillmoor-runtime";

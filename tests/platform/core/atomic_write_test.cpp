@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,52 @@ TEST(AtomicWrite, AFullDiskKeepsTheOldFileAndSaysDiskFull) {
   InjectAtomicWriteErrorForTests(0);
   EXPECT_EQ(Read("save.dat"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // no temporary file
+}
+
+TEST(AtomicWrite, ARefusedRenameKeepsTheOldFileAndNoTemporaryFile) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFileAtomic("save.dat", "old", 3));
+  InjectAtomicCommitErrorForTests(EACCES);
+  EXPECT_FALSE(WriteFileAtomic("save.dat", "new!", 4));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  InjectAtomicCommitErrorForTests(0);
+  EXPECT_EQ(Read("save.dat"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+// A second name of a file keeps the old bytes when the first name is replaced.
+TEST(HardLink, ASecondNameKeepsTheReplacedFile) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFileAtomic("a.dat", "old", 3));
+  fs::create_directory("work");
+  ASSERT_TRUE(CreateHardLinkA("work\\a.dat", "a.dat", nullptr));
+  EXPECT_FALSE(CreateHardLinkA("work\\a.dat", "a.dat", nullptr));  // the name exists
+  EXPECT_FALSE(CreateHardLinkA("work\\b.dat", "missing.dat", nullptr));
+  ASSERT_TRUE(WriteFileAtomic("a.dat", "new!", 4));
+  EXPECT_EQ(Read("work/a.dat"), "old");
+  EXPECT_EQ(Read("a.dat"), "new!");
+}
+
+TEST(UserSettings, TheFolderFollowsTheConfigVariableThenHome) {
+  TempFolder folder;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
+  const std::string root = fs::current_path().string();
+  std::string found;
+  setenv("XDG_CONFIG_HOME", (root + "/cfg").c_str(), 1);
+  fs::create_directory("cfg");
+  ASSERT_TRUE(GetUserSettingsFolder("quillmoor", found));
+  EXPECT_EQ(found, root + "/cfg/quillmoor");
+  EXPECT_EQ(fs::status(found).permissions() & fs::perms::all, fs::perms::owner_all);
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", root.c_str(), 1);
+  ASSERT_TRUE(GetUserSettingsFolder("quillmoor", found));
+  EXPECT_EQ(found, root + "/.config/quillmoor");
+  unsetenv("HOME");
+  EXPECT_FALSE(GetUserSettingsFolder("quillmoor", found));
+  if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  if (home) setenv("HOME", savedHome.c_str(), 1);
 }
 
 // A process killed in the middle of a write leaves its temporary file; the next write

@@ -8,13 +8,17 @@
 //   exit N      ends with status N without a notice
 //   killed      is killed by a signal without a notice
 //   wait        waits until the other end of its channel is closed, then ends
+// Any other argument there (a stage file, or none for the whole game) takes the mode from
+// the environment variable QM_FAKE_GAME_MODE, when it is set.
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/core/channel.h"
@@ -51,7 +55,10 @@ int main(int argc, char** argv) {
   int first = 1;
   if (first + 1 < argc && std::strcmp(argv[first], "--show") == 0) first += 2;
   if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
-  const std::string mode = first < argc ? argv[first] : "";
+  std::string mode = first < argc ? argv[first] : "";
+  const char* const modes[] = {"report", "exit", "killed", "notices", "wait"};
+  const char* fallback = std::getenv("QM_FAKE_GAME_MODE");
+  if (fallback && std::find(std::begin(modes), std::end(modes), mode) == std::end(modes)) mode = fallback;
   if (mode == "report") return Report(argc, argv);
   if (mode == "exit" && first + 1 < argc) return std::atoi(argv[first + 1]);
   if (mode == "killed") {

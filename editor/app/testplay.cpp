@@ -1,0 +1,87 @@
+#include "editor/app/testplay.h"
+
+#include "data/global/globals.h"
+#include "editor/app/game_program.h"
+#include "editor/app/stage_commands.h"
+#include "editor/app/stage_files.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/files.h"
+#include "platform/core/time.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+
+namespace {
+
+// Requests within this many milliseconds of an accepted one are dropped without a word.
+constexpr DWORD kRepeatWindow = 3000;
+
+}  // namespace
+
+cTestPlay& EditorTestPlay() {
+  static cTestPlay testPlay;
+  return testPlay;
+}
+
+bool cTestPlay::Running() const { return g_StageEditor.m_bTestPlay != 0; }
+
+void cTestPlay::Start(cStageCommands& commands, bool wholeGame) {
+  sGameSearch search;
+  search.automatic = g_PrjOption.m_bAutoExe;
+  search.storedPath = g_PrjOption.m_strExePath.c_str();
+  search.editorFolder = m_strEditorFolder;
+  const std::string program = FindGameProgram(search);
+  if (program.empty()) {
+    ErrorBoxf("ゲームプログラムが見つかりません！");
+    return;
+  }
+  if (Running()) {
+    if (timeGetTime() - m_dwLastStart < kRepeatWindow) return;
+    ErrorBoxf(
+        "二重起動はできません！\n二重起動でないのにこのエラーが出る場合はエディタープログラムとゲームプログラムのバー"
+        "ジョンが合っていない可能性があります。");
+    return;
+  }
+  cGameTrust trust(m_strTrustFile);
+  if (!ConfirmGameProgram(commands.Owner(), program, m_strEditorFolder, trust)) return;
+
+  m_dwLastStart = timeGetTime();
+  g_StageEditor.m_bTestPlay = 1;
+  auto release = [] { g_StageEditor.m_bTestPlay = 0; };
+  if (g_StageEditor.m_bOpen) {
+    if (g_StageEditor.m_strStagePath.IsEmpty()) {
+      ErrorBoxf("ステージファイルのパスが無効です！\n1度はステージを保存しないと、テストプレイは実行できません！");
+      return release();
+    }
+    if (!g_Stage.HasPlayer()) {
+      MesBoxOwner(commands.Owner(), "プレイヤーが配置されていません！", "エラー", MB_OK);
+      return release();
+    }
+    // A save that failed has shown why; a cancelled one says that the stage needs a file.
+    const eSaveResult saved = commands.SaveStageResult(true);
+    if (saved == eSaveResult::Cancelled) {
+      ErrorBoxf("ステージファイルのパスが無効です！\n1度ステージを保存する必要があります！");
+    }
+    if (saved != eSaveResult::Saved || !WriteCommonPalette()) return release();
+    g_StageEditor.m_bCommonChanged = 0;
+    g_StageEditor.m_bStageChanged = 0;
+    g_StageEditor.ClearUndo();
+  }
+  sPlayStart start;
+  start.program = WindowsPathFromHost(program);
+  if (!wholeGame) start.stage = g_StageEditor.m_strStagePath.c_str();
+  std::string error;
+  if (!m_Link.Start(commands.Frame(), start, error)) {
+    release();
+    WriteReport("ゲームプログラムが呼び出せません！ %s", error.c_str());
+    ErrorBoxOwnerf(commands.Frame(), "ゲームプログラムが呼び出せません！");
+  }
+  if (m_lpAppActive) *m_lpAppActive = 0;
+}
+
+void cTestPlay::OnCopyData(WPARAM, LPARAM data, HWND stageWindow) {
+  const auto* notice = reinterpret_cast<const COPYDATASTRUCT*>(data);
+  if (!notice || notice->dwData != 0 || notice->cbData < 4 || !Running()) return;
+  if (!g_StageEditor.m_strStagePath.IsEmpty()) g_StageEditor.SetHistoryDepth(g_Stage);
+  if (stageWindow) SetActiveWindow(stageWindow);
+  g_StageEditor.m_bTestPlay = 0;
+}

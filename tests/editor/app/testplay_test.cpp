@@ -1,0 +1,298 @@
+// The test play: the game program found by its string 1 without running a candidate, a
+// program away from the editor confirmed once and again after it changed, and a test
+// play of a game stand-in whose notices reach the frame window and end it.
+#include "editor/app/testplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/app/game_program.h"
+#include "editor/app/stage_commands.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/files.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/dialog.h"
+#include "runtime/wnd/dlg.h"
+#include "support/temp_folder.h"
+
+extern const UiResourceModule g_resEditor;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string CanonicalOf(const fs::path& path) { return fs::weakly_canonical(fs::absolute(path)).string(); }
+
+void CopyProgram(const fs::path& from, const fs::path& to, fs::perms perms = fs::perms::owner_all) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, perms);
+}
+
+std::vector<std::string> TestPlayBoxes() {
+  std::vector<std::string> texts;
+  for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+TEST(GameProgram, FoundByItsStringWithoutRunningACandidate) {
+  TempFolder project;
+  TempFolder empty(TempFolder::Stay);
+  const fs::path marked = QM_MARKED_GAME;
+  CopyProgram(QM_FAKE_GAME, "a-not-the-game");
+  CopyProgram(marked, "b-game-not-executable", fs::perms::owner_read | fs::perms::owner_write);
+  TempFolder::WriteBytes("a-script", {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n',
+                                      't', 'o', 'u', 'c', 'h', ' ', 'r', 'a', 'n', '\n'});
+  fs::permissions("a-script", fs::perms::owner_all);
+  fs::create_directory("c-folder");
+  CopyProgram(marked, "d-game");
+
+  sGameSearch search;
+  search.editorFolder = empty.Path().string();
+  EXPECT_EQ(FindGameProgram(search), CanonicalOf("d-game"));
+  // Without one in the project folder: the one beside the editor.
+  fs::remove("d-game");
+  EXPECT_EQ(FindGameProgram(search), "");
+  search.editorFolder = marked.parent_path().string();
+  EXPECT_EQ(FindGameProgram(search), CanonicalOf(marked));
+  // The real game where the build puts it; the editor's own program has no string 1.
+  search.editorFolder = fs::path(QM_GAME_PROGRAM).parent_path().string();
+  EXPECT_EQ(FindGameProgram(search), CanonicalOf(QM_GAME_PROGRAM));
+  EXPECT_FALSE(fs::exists("ran"));
+
+  // The project options' path: a regular executable file.
+  search.automatic = 0;
+  const struct {
+    const char* stored;
+    bool found;
+  } stored[] = {{"a-not-the-game", true},
+                {"no-such-file", false},
+                {"c-folder", false},
+                {"b-game-not-executable", false},
+                {"", false}};
+  for (const auto& s : stored) {
+    search.storedPath = s.stored;
+    EXPECT_EQ(FindGameProgram(search), s.found ? CanonicalOf(s.stored) : "") << s.stored;
+  }
+}
+
+TEST(GameProgram, AProgramAwayFromTheEditorIsConfirmedOnceUntilItChanges) {
+  TempFolder project;
+  TempFolder settings(TempFolder::Stay);
+  const std::string previous = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
+  SetMessageBoxEcho(false);
+  ClearRecordedMessageBoxes();
+  const fs::path marked = QM_MARKED_GAME;
+  const std::string editor = marked.parent_path().string();
+  CopyProgram(marked, "game");
+  const std::string program = CanonicalOf("game");
+  cGameTrust trust;
+  EXPECT_EQ(trust.File(), (settings.Path() / "quillmoor" / "trusted-games").string());
+
+  struct Step {
+    const char* what;
+    int answer;  // 0: no question expected
+    bool allowed;
+  } steps[] = {
+      {"first start, confirmed", IDYES, true}, {"again", 0, true},
+      {"changed, refused", IDNO, false},       {"changed, still asked", IDYES, true},
+      {"changed and confirmed", 0, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (std::strncmp(step.what, "changed, refused", 16) == 0) {
+      std::vector<unsigned char> bytes = TempFolder::ReadBytes("game");
+      bytes.push_back(0);
+      TempFolder::WriteBytes("game", bytes);
+    }
+    ClearRecordedMessageBoxes();
+    if (step.answer) ScriptMessageBoxAnswers({step.answer});
+    EXPECT_EQ(ConfirmGameProgram(nullptr, program, editor, trust), step.allowed);
+    const auto boxes = GetRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), step.answer ? 1u : 0u);
+    if (step.answer) {
+      EXPECT_NE(boxes[0].text.find(program), std::string::npos);
+    }
+  }
+  // A program beside the editor is started without a question, and nothing went into the
+  // project folder.
+  ClearRecordedMessageBoxes();
+  EXPECT_TRUE(ConfirmGameProgram(nullptr, CanonicalOf(marked), editor, trust));
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  for (const auto& [file, bytes] : TempFolder::ReadTree(project.Path())) {
+    EXPECT_EQ(fs::path(file).filename(), "game");
+  }
+  if (previous.empty()) {
+    unsetenv("XDG_CONFIG_HOME");
+  } else {
+    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+  }
+  SetMessageBoxEcho(true);
+}
+
+// The frame window: each notice goes to the test play, as the frame's WM_COPYDATA does.
+std::vector<ULONG_PTR> g_FrameNotices;
+LRESULT TestPlayFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    g_FrameNotices.push_back(reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData);
+    EditorTestPlay().OnCopyData(wParam, lParam, nullptr);
+    // The test's loop looks at the guard again.
+    PostMessageA(hwnd, WM_NULL, 0, 0);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class cTestPlayWindow : public iStageCommandWindow {
+ public:
+  virtual ~cTestPlayWindow() = default;
+  cDlg m_Dlg;
+  cDlg& CommandWindow() override { return m_Dlg; }
+  void UpdateTitle() override {}
+  void UpdateUndo() override {}
+  void RedrawPalettes() override {}
+  bool RunNewStageDialog() override { return false; }
+};
+
+class TestPlayTest : public ::testing::Test {
+ protected:
+  TempFolder project;
+  TempFolder settings{TempFolder::Stay};
+  cWndList list;
+  cTestPlayWindow window;
+  cStageCommands commands{window};
+  int appActive = 1;
+
+  void SetUp() override {
+    UiRegisterResources(nullptr, &g_resEditor);
+    window.m_Dlg.m_lpWndList = &list;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &TestPlayFrameProc;
+    wc.lpszClassName = "TestPlayFrame";
+    RegisterClassA(&wc);
+    window.m_Dlg.m_hParent =
+        CreateWindowExA(0, "TestPlayFrame", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window.m_Dlg.m_hParent, nullptr);
+    for (const char* dir : {"data/stg4", "data/work"}) fs::create_directories(dir);
+    SetDataVersion(DATA_VERSION, 0);
+    SetMessageBoxEcho(false);
+    ClearRecordedMessageBoxes();
+    g_FrameNotices.clear();
+    g_PrjOption.m_bAutoExe = 1;
+    cTestPlay& play = EditorTestPlay();
+    play.m_strEditorFolder = fs::path(QM_MARKED_GAME).parent_path().string();
+    play.m_strTrustFile = settings.File("trusted-games");
+    play.m_lpAppActive = &appActive;
+    g_StageEditor.Reset();
+    g_Stage.SetDefault();
+    cEdChara player;
+    player.m_sGraphic = 1;
+    player.m_cControl = 0;
+    g_Stage.SetCharaCellXY(1, 1, player);
+    ASSERT_EQ(g_Stage.Save("data\\stg4\\t.stg4_691"), 1);
+    g_StageEditor.SetHistoryDepth(g_Stage);
+    g_StageEditor.m_bOpen = 1;
+    g_StageEditor.m_strStagePath.Set("data\\stg4\\t.stg4_691");
+  }
+  void TearDown() override {
+    unsetenv("QM_FAKE_GAME_MODE");
+    EditorTestPlay().m_lpAppActive = nullptr;
+    EditorTestPlay().m_strEditorFolder.clear();
+    EditorTestPlay().m_strTrustFile.clear();
+    g_StageEditor.m_bTestPlay = 0;
+    DestroyWindow(window.m_Dlg.m_hParent);
+    ClearRecordedMessageBoxes();
+    SetMessageBoxEcho(true);
+    g_StageEditor.Reset();
+    g_Stage.SetDefault();
+  }
+  // Serves the frame's messages until the test play ended.
+  static void WaitForTheEnd() {
+    MSG msg;
+    while (EditorTestPlay().Running() && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  }
+};
+
+TEST_F(TestPlayTest, F5SavesStartsTheGameAndItsEndReleasesTheGuard) {
+  setenv("QM_FAKE_GAME_MODE", "notices", 1);
+  // An edit with a step to undo.
+  g_StageEditor.PushUndo(g_Stage, 2);
+  cEdChara enemy;
+  enemy.m_sGraphic = 2;
+  enemy.m_cControl = 1;
+  g_Stage.SetCharaCellXY(4, 1, enemy);
+  g_StageEditor.m_bStageChanged = 1;
+  ASSERT_EQ(g_StageEditor.m_Undo.nCount, 1);
+  ASSERT_EQ(g_Stage.Save("expected.stg4_691"), 1);
+
+  EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+  EXPECT_TRUE(EditorTestPlay().Running());
+  EXPECT_EQ(appActive, 0);
+  EXPECT_EQ(TempFolder::ReadBytes("data/stg4/t.stg4_691"), TempFolder::ReadBytes("expected.stg4_691"));
+  EXPECT_TRUE(fs::is_regular_file("data/CommonPalette.cplt4"));
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, 0);
+  // Pressed again at once: dropped without a word.
+  EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
+  WaitForTheEnd();
+  EXPECT_EQ(g_FrameNotices, (std::vector<ULONG_PTR>{1, 0}));
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
+  // A notice with no test play running changes nothing.
+  g_StageEditor.PushUndo(g_Stage, 2);
+  COPYDATASTRUCT ended{0, 4, nullptr};
+  EditorTestPlay().OnCopyData(0, reinterpret_cast<LPARAM>(&ended), nullptr);
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, 1);
+
+  // A game that dies without its notice ends the test play too; the whole game starts
+  // without a stage open.
+  for (const char* mode : {"killed", "notices"}) {
+    SCOPED_TRACE(mode);
+    setenv("QM_FAKE_GAME_MODE", mode, 1);
+    g_FrameNotices.clear();
+    g_StageEditor.m_bOpen = std::strcmp(mode, "killed") == 0;
+    EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_GAME_KEY));
+    EXPECT_TRUE(EditorTestPlay().Running());
+    WaitForTheEnd();
+    EXPECT_EQ(g_FrameNotices.back(), 0u);
+  }
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
+}
+
+TEST_F(TestPlayTest, RefusalsLeaveTheGuardClear) {
+  const struct {
+    const char* what;
+    const char* message;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"no game", "ゲームプログラムが見つかりません！",
+       [this] { EditorTestPlay().m_strEditorFolder = settings.Path().string(); }},
+      {"never saved", "1度はステージを保存しないと", [] { g_StageEditor.m_strStagePath.Set(""); }},
+      {"no player", "プレイヤーが配置されていません！", [] { g_Stage.SetDefault(); }},
+      {"the save failed", "の保存に失敗しました",
+       [] {
+         g_StageEditor.m_bStageChanged = 1;
+         InjectAtomicWriteErrorForTests(ENOSPC);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.arrange();
+    commands.OnCommand(IDM_TESTPLAY_F5);
+    InjectAtomicWriteErrorForTests(0);
+    EXPECT_FALSE(EditorTestPlay().Running());
+    EXPECT_EQ(appActive, 1);
+    const auto texts = TestPlayBoxes();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().find(c.message), std::string::npos) << testing::PrintToString(texts);
+  }
+}
+
+}  // namespace
