@@ -5,6 +5,7 @@
 #include "editor/app/frame_wnd.h"
 #include "editor/app/stage_wnd.h"
 #include "editor/app/startup.h"
+#include "editor/app/testplay.h"
 #include "editor/services/list_text.h"
 #include "editor/services/propsheet_wnd.h"
 #include "platform/core/handles.h"
@@ -90,6 +91,8 @@ void InstallEditorServices() {
   SetFaultCloseReaction(eFaultClose::Keep);
   SetCloseOnMissingCtrlId(0);
   CurrentListTextSource() = GlobalListTextSource(nullptr);
+  // A test play clears the active flag, so that the loop waits while the game runs.
+  EditorTestPlay().m_lpAppActive = &bAppActive;
 }
 
 bool StartUp(const sEditorParts& parts) {

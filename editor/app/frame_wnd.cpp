@@ -2,6 +2,7 @@
 
 #include "editor/app/editorapp.h"
 #include "editor/app/stage_wnd.h"
+#include "editor/app/testplay.h"
 #include "editor/services/shellfiles.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/time.h"
@@ -116,6 +117,7 @@ void cFrameWnd::RebuildMainWnd(WPARAM wParam) {
   ActivateMainWnd();
 }
 
-void cFrameWnd::OnCopyData(WPARAM, const COPYDATASTRUCT*) {
-  // The test play's start and end notices have no receiver until the editor starts the game.
+void cFrameWnd::OnCopyData(WPARAM wParam, const COPYDATASTRUCT* data) {
+  EditorTestPlay().OnCopyData(wParam, reinterpret_cast<LPARAM>(data),
+                              lpCurStageEditWnd ? lpCurStageEditWnd->m_hWnd : nullptr);
 }

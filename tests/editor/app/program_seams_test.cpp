@@ -11,8 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "editor/app/editorapp.h"
 #include "editor/app/program/editorprogram.h"
 #include "editor/app/startup.h"
+#include "editor/app/testplay.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
 #include "platform/core/msgbox.h"
@@ -50,6 +52,8 @@ TEST(EditorProgramSeams, WireAndTheServicesLeaveNoSeamAtItsDefault) {
                            static_cast<const void*>(rows.m_pStageItem)}) {
     EXPECT_NE(list, nullptr);
   }
+  // A test play reaches the loop's active flag.
+  EXPECT_EQ(EditorTestPlay().m_lpAppActive, &bAppActive);
   // The program's resources: its icon and the stage window's template.
   EXPECT_NE(UiFindIconTemplate(nullptr, MAKEINTRESOURCEA(103)), nullptr);
   EXPECT_NE(UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(104)), nullptr);
