@@ -173,7 +173,8 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
   const DWORD block = Reference([&](cBitmapDC& b) { DrawBlockChip(b, 0, 0, stage.m_vBlock[idx(2, 2)], 0); }, 10, 12);
   const DWORD chara = Reference([&](cBitmapDC& b) { DrawCharaChip(b, 0, 0, stage.m_vChara[idx(3, 2)], 0); }, 10, 12);
   const DWORD item = Reference([&](cBitmapDC& b) { DrawItemChip(b, 0, 0, stage.m_vItem[idx(4, 2)], 1); }, 20, 5);
-  const DWORD blockBeside = Reference([&](cBitmapDC& b) { DrawBlockChip(b, 0, 0, stage.m_vBlock[idx(4, 2)], 0); }, 5, 20);
+  const DWORD blockBeside =
+      Reference([&](cBitmapDC& b) { DrawBlockChip(b, 0, 0, stage.m_vBlock[idx(4, 2)], 0); }, 5, 20);
   ASSERT_NE(0u, block);
   ASSERT_NE(block, chara);
   struct Case {
@@ -354,8 +355,8 @@ TEST_F(StageCanvasTest, WheelAndEdgeScrollMoveTheView) {
     int dir, delta, x, y;
   };
   const Case cases[] = {
-      {0, 120, 4, 5},  {0, 240, 3, 5},  {0, -120, 6, 5}, {0, -480, 6, 5},  // toward the user: one notch
-      {1, 120, 5, 4},  {1, -120, 5, 6}, {2, 120, 5, 5},
+      {0, 120, 4, 5}, {0, 240, 3, 5},  {0, -120, 6, 5}, {0, -480, 6, 5},  // toward the user: one notch
+      {1, 120, 5, 4}, {1, -120, 5, 6}, {2, 120, 5, 5},
   };
   for (const Case& c : cases) {
     host.view.nScrollX = 5;
