@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "data/stage/stage.h"
+#include "editor/controls/canvas.h"
 #include "editor/services/chips.h"
 #include "runtime/wnd/bitmapdc.h"
+#include "runtime/wnd/dlg.h"
 #include "runtime/wnd/wnd.h"
 
 namespace {
@@ -32,6 +34,37 @@ bool iCanvasHost::ShiftHeld() const { return GetKeyState(VK_SHIFT) < 0; }
 void iCanvasHost::ShowWaitCursor(bool wait) { SetCursor(LoadCursorA(nullptr, wait ? IDC_WAIT : IDC_ARROW)); }
 
 bool iCanvasHost::OpenCellDataWindow(int) { return false; }
+
+sCanvasView cDlgCanvasHost::View() const { return {m_nWidth, m_nHeight, m_nScrollX, m_nScrollY}; }
+
+cMouseState& cDlgCanvasHost::Mouse() { return m_Dlg.m_Mouse; }
+
+void cDlgCanvasHost::UpdateMouseAnywhere() {
+  if (m_Dlg.m_hWnd) m_Dlg.UpdateMouse(1, 1 | 2 | 4);
+}
+
+cBitmapDC* cDlgCanvasHost::BackBuffer() {
+  return m_Dlg.m_bInitialised && m_Canvas.m_Back.hDC ? &m_Canvas.m_Back : nullptr;
+}
+
+void cDlgCanvasHost::Present(int width, int height) {
+  if (m_Canvas.m_Window.hDC) BitBlt(m_Canvas.m_Window.hDC, 0, 0, width, height, m_Canvas.m_Back.hDC, 0, 0, SRCCOPY);
+}
+
+void cDlgCanvasHost::ScrollBy(int dx, int dy) {
+  if (dx && m_Dlg.m_HScroll.m_hWnd) m_nScrollX = m_Dlg.m_HScroll.ScrollBy(dx);
+  if (dy && m_Dlg.m_VScroll.m_hWnd) m_nScrollY = m_Dlg.m_VScroll.ScrollBy(dy);
+}
+
+void cDlgCanvasHost::AutoScroll() { m_Dlg.AutoScroll(&m_nScrollX, &m_nScrollY); }
+
+void cDlgCanvasHost::SetStatusText(const char* text) {
+  if (m_Dlg.m_hStatusBar) SendMessageA(m_Dlg.m_hStatusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void cDlgCanvasHost::FocusWindow() {
+  if (m_Dlg.m_hWnd) SetFocus(m_Dlg.m_hWnd);
+}
 
 void cStageCanvas::Redraw() {
   if (!m_lpHost) return;

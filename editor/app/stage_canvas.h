@@ -12,6 +12,8 @@
 #include "editor/services/canvas_ops.h"
 
 class cBitmapDC;
+class cCtrlCanvas;
+class cDlg;
 class cMouseState;
 class cStage;
 
@@ -47,6 +49,36 @@ class iCanvasHost {
   // window and has the common palette window of the kind hold it. False when none could
   // be made (the windows are then enabled again).
   virtual bool OpenCellDataWindow(int kind);
+};
+
+// The host over a dialog that holds the canvas: the dialog's mouse record, its canvas
+// control (the window's surface and the back buffer), its own scroll bars and its status
+// bar. The first visible column and row and the canvas size are the dialog's members,
+// read and written through the references. A window derives from it for the palette
+// redraw and the data windows.
+class cDlgCanvasHost : public iCanvasHost {
+ public:
+  cDlgCanvasHost(cDlg& dlg, cCtrlCanvas& canvas, int& scrollX, int& scrollY, const int& width, const int& height)
+      : m_Dlg(dlg), m_Canvas(canvas), m_nScrollX(scrollX), m_nScrollY(scrollY), m_nWidth(width), m_nHeight(height) {}
+
+  sCanvasView View() const override;
+  cMouseState& Mouse() override;
+  void UpdateMouseAnywhere() override;
+  // None before the dialog's initialisation has run or while the canvas has no buffer.
+  cBitmapDC* BackBuffer() override;
+  void Present(int width, int height) override;
+  void ScrollBy(int dx, int dy) override;
+  void AutoScroll() override;
+  void SetStatusText(const char* text) override;
+  void FocusWindow() override;
+
+ private:
+  cDlg& m_Dlg;
+  cCtrlCanvas& m_Canvas;
+  int& m_nScrollX;
+  int& m_nScrollY;
+  const int& m_nWidth;
+  const int& m_nHeight;
 };
 
 class cStageCanvas {

@@ -8,10 +8,18 @@
 
 #include "data/global/globals.h"
 #include "data/stage/stage.h"
+#include "editor/app/editorapp.h"
+#include "editor/app/frame_wnd.h"
+#include "editor/app/stage_wnd.h"
+#include "editor/controls/canvas.h"
 #include "editor/services/chips.h"
+#include "editor/services/editconfig.h"
 #include "editor/services/editor_bitmaps.h"
+#include "platform/core/msgbox.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "runtime/wnd/wnd.h"
+#include "support/temp_folder.h"
+#include "tools/make_project/project_maker.h"
 
 namespace {
 
@@ -415,3 +423,62 @@ TEST_F(StageCanvasTest, WheelAndEdgeScrollMoveTheView) {
 }
 
 }  // namespace
+
+// The host over the stage window as start-up leaves it on a new project: the window's own
+// bars keep the view in their range, and the status bar shows the cursor cell.
+class DlgCanvasHostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxEcho(false);
+    std::string error;
+    ASSERT_EQ(1, MakeProject(&error)) << error;
+    InstallEditorServices();
+    ASSERT_NE(RegisterEditorClass(), 0);
+    EditConfig.SetDefault();
+    ASSERT_TRUE(StartUp(parts_));
+    ASSERT_NE(FrameWnd.m_lpStageEditWnd, nullptr);
+  }
+  void TearDown() override {
+    AbandonStartUp(parts_);
+    bAppActive = 0;
+    SetMessageBoxEcho(true);
+  }
+  TempFolder folder_;
+  sEditorParts parts_;
+};
+
+TEST_F(DlgCanvasHostTest, TheStageWindowsBarsStatusBarAndCanvas) {
+  cStageEditWnd& wnd = *FrameWnd.m_lpStageEditWnd;
+  cCtrlCanvasItem control;
+  control.bind.Set(1006, 640, 480);
+  control.Attach(&wnd, &control.bind);
+  int scrollX = 0, scrollY = 0;
+  const int width = 640, height = 480;
+  cDlgCanvasHost host(wnd, control, scrollX, scrollY, width, height);
+  SetScrollRange(wnd.m_HScroll.m_hWnd, SB_CTL, 0, 9, TRUE);
+  SetScrollRange(wnd.m_VScroll.m_hWnd, SB_CTL, 0, 4, TRUE);
+  host.ScrollBy(3, 2);
+  EXPECT_EQ(3, scrollX);
+  EXPECT_EQ(2, scrollY);
+  host.ScrollBy(20, -20);
+  EXPECT_EQ(9, scrollX);
+  EXPECT_EQ(0, scrollY);
+
+  cStage stage;
+  stage.SetDefault();
+  stage.SetSize(20, 15, 0, 0);
+  cStageEditor editor;
+  editor.m_bOpen = 1;
+  cStageCanvas canvas(stage, editor);
+  canvas.Attach(host);
+  wnd.m_Mouse.x = 2 * CELL_DOTS + 5;
+  wnd.m_Mouse.y = 1 * CELL_DOTS + 5;
+  canvas.OnMouseEdit(WM_MOUSEMOVE, 0, 0);
+  canvas.Redraw();
+  char text[64] = {};
+  SendMessageA(wnd.m_hStatusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ("座標 (11,1)", text);
+  ASSERT_TRUE(control.m_Back.hBitmap);
+  EXPECT_EQ(0xFFFFFFu, DibGetPixelRGB(control.m_Back.hBitmap, 32, 5)) << "the grid in the back buffer";
+  EXPECT_EQ(0u, DibGetPixelRGB(control.m_Back.hBitmap, 40, 5));
+}
