@@ -14,6 +14,7 @@
 #include "editor/services/editconfig.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
+#include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -231,7 +232,9 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       GetWindowRect(hwnd, &at);
       EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, m_nCanvasW, m_nCanvasH);
       if (!g_PrjOption.Save(g_strPrjOptionFile.c_str())) {
-        WriteReportErr("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
+        // Shown also when the report itself cannot be written.
+        WriteReportEC("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
+        ErrorBoxf("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
       }
       if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
       return 1;
