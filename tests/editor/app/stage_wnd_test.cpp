@@ -158,6 +158,16 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
       for (int scope : {0, 1}) EXPECT_EQ(PaletteShown(scope, layer), layer == c.layer) << c.name << layer;
     }
   }
+  // A data window opened from a placed cell of the chara layer switched to the blocks;
+  // closing it returns to the charas.
+  g_StageEditor.SelectLayer(1);
+  g_StageEditor.SwitchLayerKeep(0);
+  nEditTarget = EDIT_CELL;
+  Stage()->OnBlockDataClose();
+  EXPECT_EQ(g_StageEditor.m_nEditLayer, 1);
+  EXPECT_TRUE(PaletteShown(0, 1));
+  EXPECT_FALSE(PaletteShown(0, 0));
+
   // A palette window whose shown flag is clear stays hidden on its layer.
   EditConfig.m_WndPos[EDITWND_STAGE_CHARA].m_bShow = 0;
   g_StageEditor.SelectLayer(1);
@@ -174,8 +184,13 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
   EXPECT_FALSE(ButtonEnabled(40052));
 }
 
-// The heights of the status bar and the tool bar are measured into the configuration.
+// The first place, and the heights of the status bar and the tool bar measured into the
+// configuration.
 TEST_F(StageWnd, BarHeightsAreMeasuredIntoTheConfiguration) {
+  // The first start opens the window at 50, 50.
+  const POINT at = Stage()->GetPos();
+  EXPECT_EQ(at.x, STAGE_WND_X);
+  EXPECT_EQ(at.y, STAGE_WND_Y);
   EditConfig.m_nStatusBarH = 0;
   EditConfig.m_nToolBarH = 0;
   Rebuild(true);
