@@ -248,6 +248,10 @@ TEST_F(StageWnd, TheFirstViewComesFromThePlayersPlace) {
     GetScrollInfo(v, SB_CTL, &info);
     EXPECT_EQ(info.nMax, 29);
     EXPECT_EQ(static_cast<int>(info.nPage), Stage()->m_nCanvasH / 32);
+    // A step on a bar moves the view with it.
+    SendMessageA(Stage()->m_hWnd, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(v));
+    EXPECT_EQ(Stage()->m_nScrollY, c.y + 1);
+    EXPECT_EQ(GetScrollPos(v, SB_CTL), c.y + 1);
   }
 }
 
