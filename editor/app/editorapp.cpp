@@ -183,7 +183,7 @@ bool IdleStep() {
   if (lpCurStageEditWnd != stage) return true;
   for (cPropSheet* sheet : stage->OpenDataSheets()) sheet->RedrawCurPage();
   if (lpIdleDatabaseWnd) lpIdleDatabaseWnd->UpdatePreview(1);
-  for (cWnd* tool : stage->m_ToolWnds) tool->Redraw();
+  for (cWnd* tool : stage->ToolWindows()) tool->Redraw();
   return true;
 }
 

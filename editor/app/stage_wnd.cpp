@@ -1,72 +1,101 @@
 #include "editor/app/stage_wnd.h"
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "data/stage/stage_context.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/project_load.h"
+#include "editor/services/canvas_ops.h"
 #include "editor/services/editconfig.h"
 #include "platform/ui/commctrl.h"
+#include "platform/ui/menu.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
 
 namespace {
 
-constexpr WORD kStageTemplate = 104;
-constexpr WORD kCanvasId = 1006;
-constexpr WORD kStatusBarId = 1;
 constexpr char kProductName[] = "Quillmoor";
-constexpr char kToolClass[] = "Quillmoor_Tool";
+constexpr int kCell = 32;
+constexpr WORD kAccelerators = 105;
+constexpr WORD kIcon = 103;
 
-// A small tool window of the stage window, standing where the palette windows will.
-class cToolStandIn : public cWnd {
- public:
-  static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<cToolStandIn*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (self && message != WM_NCDESTROY) self->WndProc(hwnd, message, wParam, lParam);
-    if (message == WM_CLOSE) {
-      // The palette windows hide on their close box: the stage window shows them again.
-      ShowWindow(hwnd, SW_HIDE);
-      return 0;
-    }
-    // A tool window has no minimise box: the desktop iconifies it only with the stage
-    // window, which hides it and shows it again itself.
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MINIMIZE) return 0;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-  }
+std::map<int, StageCommandHandler>& Handlers() {
+  static std::map<int, StageCommandHandler> handlers;
+  return handlers;
+}
 
-  bool Make(HWND owner, const char* title, int x, int y) {
-    static const ATOM atom = [] {
-      WNDCLASSEXA wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = &cToolStandIn::Proc;
-      wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-      wc.lpszClassName = kToolClass;
-      return RegisterClassExA(&wc);
-    }();
-    if (!atom) return false;
-    SetWindowInfo(160, 120, 160, 120, 160, 120, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, 0);
-    m_hWnd = CreateWindowExA(WS_EX_TOOLWINDOW, kToolClass, title, m_dwStyle, x, y, m_nWindowW, m_nWindowH, owner,
-                             nullptr, nullptr, nullptr);
-    if (!m_hWnd) return false;
-    SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    return true;
-  }
+std::function<bool(cStageEditWnd&)>& SaveQuestion() {
+  static std::function<bool(cStageEditWnd&)> question;
+  return question;
+}
 
-  ~cToolStandIn() override {
-    if (m_hWnd && IsWindow(m_hWnd)) {
-      SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, 0);
-      DestroyWindow(m_hWnd);
-    }
-  }
-};
+// The menu items that are always enabled, and those enabled only with an open stage.
+constexpr WORD kMenuAlways[] = {40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061};
+constexpr WORD kMenuWithStage[] = {40130, 40076, 40077, 40052, 40053, 40054, 40055, 40056,
+                                   40057, 40058, 40059, 40013, 40083, 40084, 40085, 40060};
+// The tool bar buttons likewise.
+constexpr WORD kButtonsAlways[] = {40079, 40074, 40134};
+constexpr WORD kButtonsWithStage[] = {40077, 40052, 40053, 40048, 40049, 40050, 40081};
+// The layer buttons and menu items, by edit layer.
+constexpr WORD kLayerButtons[3] = {40048, 40049, 40050};
+constexpr WORD kLayerMenu[3] = {40054, 40055, 40056};
+constexpr WORD kUndo = 40052;
+constexpr WORD kRedo = 40053;
+constexpr WORD kShowCommon = 40148;
+constexpr WORD kShowStage = 40149;
+constexpr WORD kShowGroup = 40150;
+
+// The placement record of a palette window.
+cWndPos& PalettePlace(int scope, int kind) { return EditConfig.m_WndPos[EDITWND_COMMON_BLOCK + kind * 2 + scope]; }
+
+bool StageOpen() { return g_StageEditor.m_bOpen != 0; }
+
+// The height of a bar window, 0 without one.
+int HeightOf(HWND bar) {
+  RECT r{};
+  if (!bar || !GetWindowRect(bar, &r)) return 0;
+  return r.bottom - r.top;
+}
 
 }  // namespace
+
+void SetStageCommandHandler(int id, StageCommandHandler handler) {
+  if (handler) {
+    Handlers()[id] = std::move(handler);
+  } else {
+    Handlers().erase(id);
+  }
+}
+
+void SetStageSaveQuestion(std::function<bool(cStageEditWnd&)> question) { SaveQuestion() = std::move(question); }
 
 cStageEditWnd* cStageEditWnd::s_lpThis = nullptr;
 
 cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
-  SetCreateInfo(kStageTemplate, parent, list);
+  SetCreateInfo(IDD_STAGE, parent, list);
   m_bModeless = 1;
   m_lpDlgProc = &cStageEditWnd::DlgProc;
+  FrameWnd.m_nFrontEditor = 0;
   s_lpThis = this;
+  // At the stored place with the stored canvas, or at 50, 50 with a 640 x 480 canvas.
+  const cWndPos& place = EditConfig.m_WndPos[EDITWND_STAGE];
+  m_nReqX = STAGE_WND_X;
+  m_nReqY = STAGE_WND_Y;
+  if (place.m_bValid) {
+    m_nReqX = place.m_nX;
+    m_nReqY = place.m_nY;
+    m_nCanvasW = std::clamp(static_cast<int>(place.m_nW), STAGE_CANVAS_MIN_W, STAGE_CANVAS_W);
+    m_nCanvasH = std::clamp(static_cast<int>(place.m_nH), STAGE_CANVAS_MIN_H, STAGE_CANVAS_H);
+  }
+  SetWindowInfo(m_nCanvasW, m_nCanvasH, STAGE_CANVAS_MIN_W, STAGE_CANVAS_MIN_H, STAGE_CANVAS_W, STAGE_CANVAS_H,
+                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 1, 1, 1, 0, 3);
+  m_nWinX = m_nReqX;
+  m_nWinY = m_nReqY;
 }
 
 cStageEditWnd::~cStageEditWnd() {
@@ -74,7 +103,11 @@ cStageEditWnd::~cStageEditWnd() {
   Destroy();
   // A window closed by itself has left its handle but not the registry.
   if (m_lpWndList) m_lpWndList->m_Dialogs.remove(this);
-  if (s_lpThis == this) s_lpThis = nullptr;
+  if (s_lpThis == this) {
+    s_lpThis = nullptr;
+    g_StageEditor.SetView(nullptr);
+    SetPaletteHost(nullptr);
+  }
   if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
 }
 
@@ -83,36 +116,107 @@ INT_PTR cStageEditWnd::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void cStageEditWnd::OnInit(WPARAM wParam, LPARAM lParam) {
-  // The canvas at its stored size (or 640 x 480), the window's own bars and a status bar.
-  cWndPos& place = EditConfig.m_WndPos[EDITWND_STAGE];
-  const int w = place.m_bValid && place.m_nW > 0 ? place.m_nW : STAGE_CANVAS_W;
-  const int h = place.m_bValid && place.m_nH > 0 ? place.m_nH : STAGE_CANVAS_H;
-  SetWindowInfo(w, h, 64, 64, 0x7FFF, 0x7FFF, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 0, 0,
-                1, 0, 3);
   cDlg::OnInit(wParam, lParam);
-  m_hStatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
-                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kStatusBarId)), m_hInstance, nullptr);
-  // At its stored place; the first time in the middle of the desktop (the frame it would
-  // be placed by is off the screen).
-  if (place.m_bValid) {
-    SetPos(place.m_nX, place.m_nY);
-  } else {
-    CenterOnDesktop();
-  }
-  PlaceCanvas();
-  // The editor's entry on the task bar shows the program's icon.
-  HICON icon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(103));
+  HICON icon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(kIcon));
   if (icon) SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   UpdateTitle();
+  MakeBars();
+  g_StageEditor.SetView(this);
+  SetPaletteHost(this);
+  UpdateMenuEnable();
+  UpdateToolbarState();
+  UpdateToolWindowMenu();
+  UpdateLayerMenu();
+  UpdateLayerButtons();
+  UpdateUndoMenu();
+  UpdateUndoButtons();
+  // The canvas's back buffer at the largest canvas, the control at the canvas's size.
+  m_vCanvas.clear();
+  m_vCanvas.emplace_back();
+  m_vCanvas[0].bind.Set(IDC_STAGE_CANVAS, STAGE_CANVAS_W, STAGE_CANVAS_H);
+  AttachCanvases(this, m_vCanvas);
+  m_lpCanvas = &m_vCanvas[0];
+  PlaceCanvas();
+  UpdateScrollRanges();
+  // The first view: the player near the top left of the middle, within the stage.
+  const sCellPoint view = FirstView(g_Stage);
+  if (m_HScroll.m_hWnd) SetScrollPos(m_HScroll.m_hWnd, SB_CTL, view.x, TRUE);
+  if (m_VScroll.m_hWnd) SetScrollPos(m_VScroll.m_hWnd, SB_CTL, view.y, TRUE);
+  m_nScrollX = view.x;
+  m_nScrollY = view.y;
+  AddAccelerator(m_hWnd, kAccelerators);
+  EditConfig.m_nStatusBarH = HeightOf(m_hStatusBar);
+  EditConfig.m_nToolBarH = HeightOf(m_hToolBar);
+  DataToCtrl();
   m_bInitialised = 1;
 }
 
+void cStageEditWnd::MakeBars() {
+  m_hStatusBar =
+      CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, m_hWnd,
+                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_STAGE_STATUS)), m_hInstance, nullptr);
+  if (HMENU bar = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(IDM_STAGE))) SetMenu(m_hWnd, bar);
+  m_hToolBar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT,
+                               0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_STAGE_TOOLBAR)),
+                               m_hInstance, nullptr);
+  if (m_hToolBar) {
+    SendMessageA(m_hToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    const BYTE on = TBSTATE_ENABLED;
+    const TOOLBARBUTTON standard[7] = {
+        SetToolButton(STD_FILENEW, 40079, on, TBSTYLE_BUTTON, "新規作成"),
+        SetToolButton(STD_FILEOPEN, 40074, on, TBSTYLE_BUTTON, "開く"),
+        SetToolButton(STD_FILESAVE, 40077, on, TBSTYLE_BUTTON, "上書き保存"),
+        SetToolButton(0, 0, 0, TBSTYLE_SEP, nullptr),
+        SetToolButton(STD_UNDO, kUndo, on, TBSTYLE_BUTTON, "元に戻す"),
+        SetToolButton(STD_REDOW, kRedo, on, TBSTYLE_BUTTON, "やり直し"),
+        SetToolButton(0, 0, 0, TBSTYLE_SEP, nullptr),
+    };
+    AddStdToolbarButtons(standard, 7);
+    const TOOLBARBUTTON layers[3] = {
+        SetToolButton(0, kLayerButtons[0], on, TBSTYLE_CHECKGROUP, "ブロックパレット"),
+        SetToolButton(1, kLayerButtons[1], on, TBSTYLE_CHECKGROUP, "キャラパレット"),
+        SetToolButton(2, kLayerButtons[2], on, TBSTYLE_CHECKGROUP, "アイテムパレット"),
+    };
+    AddToolbarButtons(layers, 3, "e_bmp\\ToolBar_Palette.bmp");
+    TBBUTTON separator = SetToolButton(0, 0, 0, TBSTYLE_SEP, nullptr).button;
+    SendMessageA(m_hToolBar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&separator));
+    const TOOLBARBUTTON plays[2] = {
+        SetToolButton(0, 40081, on, TBSTYLE_BUTTON, "テストプレイ"),
+        SetToolButton(1, 40134, on, TBSTYLE_BUTTON, "ゲーム全体のテストプレイ"),
+    };
+    AddToolbarButtons(plays, 2, "e_bmp\\ToolBar_TestPlay.bmp");
+  }
+  // The bars and the menu take their room from the client area set so far.
+  SetClientSize(m_rcRequest.right - m_rcRequest.left, m_rcRequest.bottom - m_rcRequest.top);
+}
+
 void cStageEditWnd::PlaceCanvas() {
-  HWND canvas = GetDlgItem(m_hWnd, kCanvasId);
-  if (canvas) MoveWindow(canvas, m_nDrawX, m_nDrawY, m_nDrawW, m_nDrawH, TRUE);
+  m_nCanvasW = m_nDrawW;
+  m_nCanvasH = m_nDrawH;
+  if (!m_vCanvas.empty() && m_vCanvas[0].m_hWnd) {
+    m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
+    m_vCanvas[0].Resize(m_nDrawW, m_nDrawH);
+  }
   if (m_hStatusBar) {
     MoveWindow(m_hStatusBar, 0, (m_rcClient.bottom - m_rcClient.top) - g_nStatusBarHeight, m_rcClient.right,
                g_nStatusBarHeight, TRUE);
+  }
+}
+
+void cStageEditWnd::UpdateScrollRanges() {
+  const struct {
+    HWND bar;
+    int cells;
+    int page;
+    int* pos;
+  } axes[2] = {{m_HScroll.m_hWnd, g_Stage.m_nWidth, m_nCanvasW / kCell, &m_nScrollX},
+               {m_VScroll.m_hWnd, g_Stage.m_nHeight, m_nCanvasH / kCell, &m_nScrollY}};
+  for (const auto& axis : axes) {
+    if (!axis.bar) continue;
+    SetScrollRange(axis.bar, SB_CTL, 0, std::max(0, axis.cells - 1), FALSE);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(0, axis.page)), 0, 0};
+    SetScrollInfo(axis.bar, SB_CTL, &info, TRUE);
+    *axis.pos = GetScrollPos(axis.bar, SB_CTL);
   }
 }
 
@@ -120,73 +224,268 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_INITDIALOG:
+      break;
+    case WM_DESTROY: {
+      // The place and the canvas's size for the next window and the next run, and the
+      // project options (the base has let go of the handle already).
+      RECT at{};
+      GetWindowRect(hwnd, &at);
+      EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, m_nCanvasW, m_nCanvasH);
+      if (!g_PrjOption.Save(g_strPrjOptionFile.c_str())) {
+        // Shown also when the report itself cannot be written.
+        WriteReportEC("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
+        ErrorBoxf("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
+      }
+      if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
       return 1;
+    }
     case WM_SIZE:
       PlaceCanvas();
+      UpdateScrollRanges();
       // The task-bar entry is this window's: restored from it, the editor comes back.
       if (wParam != SIZE_MINIMIZED && m_bMinimised && !m_bShowingAll) {
         SendMessageA(FrameWnd.m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
       }
-      return 1;
-    case WM_DESTROY: {
-      // The place and the canvas's size for the next window and the next run.
-      // (The base has let go of the handle already.)
-      RECT at{};
-      GetWindowRect(hwnd, &at);
-      EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, m_nDrawW, m_nDrawH);
-      if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
-      return 1;
-    }
+      break;
     case WM_CLOSE:
-      // Closing the stage window ends the editor.
-      Close(0);
-      DestroyWindow(FrameWnd.m_hWnd);
-      return 1;
+      // Closing the stage window ends the editor, after the save question.
+      if (ConfirmSaveChanges()) {
+        Close(0);
+        DestroyWindow(FrameWnd.m_hWnd);
+        return 1;
+      }
+      break;
+    case WM_KEYDOWN:
+      if (wParam == VK_F5) {
+        SendMessageA(m_hWnd, WM_COMMAND, IDM_STAGE_TESTPLAY, 0);
+      } else if (wParam == VK_F7) {
+        SendMessageA(m_hWnd, WM_COMMAND, IDM_STAGE_TESTPLAY_ALL, 0);
+      } else if (wParam == VK_SPACE) {
+        g_StageEditor.NextEditLayer();
+        SetFocus(m_hWnd);
+      }
+      // CANVAS: the keys Q, R and D act on a running selection.
+      // if (m_lpStageCanvas) m_lpStageCanvas->OnMouseEdit(message, wParam, lParam);
+      break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {
         MinimizeAll();
         return 1;
       }
       return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+      // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->OnMouseEdit(message, wParam, lParam);
+      break;
+    case WM_MOUSEWHEEL:
+      // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->OnMouseWheel(wParam, lParam);
+      break;
+    case WM_HSCROLL:
+      if (m_HScroll.m_hWnd) m_nScrollX = GetScrollPos(m_HScroll.m_hWnd, SB_CTL);
+      break;
+    case WM_VSCROLL:
+      if (m_VScroll.m_hWnd) m_nScrollY = GetScrollPos(m_VScroll.m_hWnd, SB_CTL);
+      break;
+    case WM_COMMAND:
+      break;
     default:
-      return handled;
+      if (!handled) return 0;
+      break;
+  }
+  if (hwnd == m_hWnd) Redraw();
+  return 1;
+}
+
+void cStageEditWnd::OnTick() {
+  // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->OnTick();
+}
+
+void cStageEditWnd::Redraw() {
+  // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->Redraw();
+}
+
+// ---- commands ----
+
+void cStageEditWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  const WORD id = LOWORD(wParam);
+  auto& handlers = Handlers();
+  auto found = handlers.find(id);
+  // F5 starts the test play of the stage as Ctrl+T does.
+  if (found == handlers.end() && id == IDM_STAGE_TESTPLAY_KEY) found = handlers.find(IDM_STAGE_TESTPLAY);
+  if (found != handlers.end()) {
+    // A copy: the handler may replace itself.
+    const StageCommandHandler handler = found->second;
+    handler(*this);
+    return;
+  }
+  RunOwnCommand(id);
+}
+
+bool cStageEditWnd::RunOwnCommand(WORD id) {
+  switch (id) {
+    case IDM_STAGE_NEXT_LAYER:
+      // Space: the next edit layer, as the key does when it reaches the window directly.
+      g_StageEditor.NextEditLayer();
+      SetFocus(m_hWnd);
+      return true;
+    case 40048:
+    case 40054:
+    case 40049:
+    case 40055:
+    case 40050:
+    case 40056:
+      if (!StageOpen()) return true;
+      g_StageEditor.SelectLayer(id == 40048 || id == 40054   ? LAYER_BLOCK
+                                : id == 40049 || id == 40055 ? LAYER_CHARA
+                                                             : LAYER_ITEM);
+      SetFocus(m_hWnd);
+      return true;
+    case 40011:
+    case kUndo:
+    case 40010:
+    case kRedo: {
+      if (!StageOpen()) return true;
+      if (id == 40011 || id == kUndo) {
+        g_StageEditor.Undo(g_Stage);
+      } else {
+        g_StageEditor.Redo(g_Stage);
+      }
+      UpdateUndoButtons();
+      UpdateUndoMenu();
+      RedrawPalettes();
+      bStageChanged = 1;
+      return true;
+    }
+    case kShowCommon:
+    case kShowStage: {
+      if (!StageOpen()) return true;
+      const int scope = id == kShowCommon ? PLTSCOPE_COMMON : PLTSCOPE_STAGE;
+      for (int kind = 0; kind < 3; ++kind) {
+        PalettePlace(scope, kind).m_bShow = !PalettePlace(scope, kind).m_bShow;
+      }
+      if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+      UpdateToolWindowMenu();
+      ShowLayerPalettes(g_StageEditor.m_nEditLayer);
+      return true;
+    }
+    case kShowGroup: {
+      if (!StageOpen()) return true;
+      cWndPos& group = EditConfig.m_WndPos[EDITWND_CHARA_GROUP];
+      group.m_bShow = !group.m_bShow;
+      if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+      UpdateToolWindowMenu();
+      return true;
+    }
+    default:
+      // The windows that the other commands open are not there yet.
+      return false;
   }
 }
 
+bool cStageEditWnd::ConfirmSaveChanges() {
+  const auto& question = SaveQuestion();
+  return question ? question(*this) : true;
+}
+
+// ---- tool windows ----
+
 void cStageEditWnd::CreateToolWindows() {
-  DestroyToolWindows();
-  RECT r{};
-  GetWindowRect(m_hWnd, &r);
-  const char* const titles[] = {"ブロック", "キャラ"};
-  int y = r.top;
-  for (const char* title : titles) {
-    auto* tool = new cToolStandIn;
-    if (!tool->Make(m_hWnd, title, r.right + 8, y)) {
-      delete tool;
-      continue;
+  // In the order common before stage, block, chara, item (the group window of the chara
+  // layer is not made yet).
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
+      cPaletteWnd*& slot = m_lpPalette[scope][kind];
+      delete slot;
+      slot = nullptr;
+      const bool common = scope == PLTSCOPE_COMMON;
+      switch (kind) {
+        case LAYER_BLOCK:
+          slot =
+              new cPaletteWnd(this, m_lpWndList, common ? &g_CommonPalette.m_vBlock : &g_Stage.m_vBlockPalette, scope);
+          break;
+        case LAYER_CHARA:
+          slot =
+              new cPaletteWnd(this, m_lpWndList, common ? &g_CommonPalette.m_vChara : &g_Stage.m_vCharaPalette, scope);
+          break;
+        default:
+          slot = new cPaletteWnd(this, m_lpWndList, common ? &g_CommonPalette.m_vItem : &g_Stage.m_vItemPalette, scope);
+          break;
+      }
+      const bool shown = StageOpen() && kind == g_StageEditor.m_nEditLayer && PalettePlace(scope, kind).m_bShow;
+      slot->CreateModeless(0, shown);
     }
-    m_ToolWnds.push_back(tool);
-    ShowWindow(tool->m_hWnd, SW_SHOWNOACTIVATE);
-    y += tool->m_nWindowH + 8;
   }
 }
 
 void cStageEditWnd::DestroyToolWindows() {
-  for (cWnd* tool : m_ToolWnds) delete tool;
-  m_ToolWnds.clear();
+  for (auto& scope : m_lpPalette) {
+    for (cPaletteWnd*& palette : scope) {
+      // One closed with this window (its owner) has left its handle but not the registry.
+      if (palette && !palette->m_hWnd && m_lpWndList) m_lpWndList->m_Dialogs.remove(palette);
+      delete palette;
+      palette = nullptr;
+    }
+  }
+}
+
+std::vector<cWnd*> cStageEditWnd::ToolWindows() const {
+  std::vector<cWnd*> tools;
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
+      if (m_lpPalette[scope][kind]) tools.push_back(m_lpPalette[scope][kind]);
+    }
+  }
+  return tools;
+}
+
+void cStageEditWnd::ShowLayerPalettes(int layer) {
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
+      cPaletteWnd* palette = m_lpPalette[scope][kind];
+      if (!palette || !palette->m_hWnd) continue;
+      const bool shown = StageOpen() && kind == layer && PalettePlace(scope, kind).m_bShow;
+      // The desktop may have iconified a palette window with this one.
+      const int show = IsIconic(palette->m_hWnd) ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
+      ShowWindow(palette->m_hWnd, shown ? show : SW_HIDE);
+    }
+  }
+}
+
+void cStageEditWnd::ShowBlockPalettes() {
+  if (StageOpen()) ShowLayerPalettes(LAYER_BLOCK);
+}
+
+void cStageEditWnd::ShowCharaPalettes() {
+  if (StageOpen()) ShowLayerPalettes(LAYER_CHARA);
+}
+
+void cStageEditWnd::ShowItemPalettes() {
+  if (StageOpen()) ShowLayerPalettes(LAYER_ITEM);
+}
+
+void cStageEditWnd::RedrawPalettes() {
+  const int layer = g_StageEditor.m_nEditLayer;
+  if (layer < 0 || layer > 2) return;
+  for (auto& scope : m_lpPalette) {
+    if (scope[layer]) scope[layer]->Redraw();
+  }
 }
 
 void cStageEditWnd::ShowAll() {
   m_bShowingAll = 1;
   ShowWindow(m_hWnd, IsIconic(m_hWnd) ? SW_RESTORE : SW_SHOW);
-  for (cWnd* tool : m_ToolWnds) {
-    if (tool->m_hWnd) ShowWindow(tool->m_hWnd, SW_SHOWNOACTIVATE);
-  }
+  ShowLayerPalettes(g_StageEditor.m_nEditLayer);
   m_bShowingAll = 0;
 }
 
 void cStageEditWnd::HideAll() {
-  for (cWnd* tool : m_ToolWnds) {
+  for (cWnd* tool : ToolWindows()) {
     if (tool->m_hWnd) ShowWindow(tool->m_hWnd, SW_HIDE);
   }
   // Deliberately: iconified, not hidden, since the stage window carries the editor's
@@ -200,6 +499,43 @@ void cStageEditWnd::MinimizeAll() {
   ShowWindow(FrameWnd.m_hWnd, SW_MINIMIZE);
 }
 
+std::vector<cPropSheet*> cStageEditWnd::OpenDataSheets() {
+  // The data sheets are not there yet.
+  return {};
+}
+
+// ---- the editing state's view ----
+
+void cStageEditWnd::OnEditLayerChanged(int layer) {
+  UpdateLayerMenu();
+  UpdateLayerButtons();
+  switch (layer) {
+    case LAYER_BLOCK:
+      ShowBlockPalettes();
+      break;
+    case LAYER_CHARA:
+      ShowCharaPalettes();
+      break;
+    default:
+      ShowItemPalettes();
+      break;
+  }
+}
+
+void cStageEditWnd::OnPenToolChanged(int layer, int tool) {
+  // Each window updates its twin.
+  for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
+    if (cPaletteWnd* palette = cPaletteWnd::Instance(scope, layer)) palette->UpdatePenButtons(tool);
+  }
+}
+
+void cStageEditWnd::OnUndoChanged() {
+  UpdateUndoButtons();
+  UpdateUndoMenu();
+}
+
+// ---- title, menu and tool bar ----
+
 void cStageEditWnd::UpdateTitle() {
   const sOpenStage& stage = OpenStage();
   std::string title = kProductName;
@@ -207,7 +543,128 @@ void cStageEditWnd::UpdateTitle() {
   SetWindowTextA(m_hWnd, title.c_str());
 }
 
-std::vector<cPropSheet*> cStageEditWnd::OpenDataSheets() {
-  // The stand-in tool windows hold no data sheets.
-  return {};
+void cStageEditWnd::UpdateMenuEnable() {
+  HMENU menu = GetMenu(m_hWnd);
+  if (!menu) return;
+  for (WORD id : kMenuAlways) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+  for (WORD id : kMenuWithStage) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+  for (WORD id : kMenuAlways) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_ENABLED);
+  if (!StageOpen()) return;
+  for (WORD id : kMenuWithStage) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_ENABLED);
+}
+
+void cStageEditWnd::SetButtonState(WORD id, BYTE state) {
+  if (m_hToolBar) SendMessageA(m_hToolBar, TB_SETSTATE, id, MAKELPARAM(state, 0));
+}
+
+void cStageEditWnd::UpdateToolbarState() {
+  for (WORD id : kButtonsAlways) SetButtonState(id, 0);
+  for (WORD id : kButtonsWithStage) SetButtonState(id, 0);
+  for (WORD id : kButtonsAlways) SetButtonState(id, TBSTATE_ENABLED);
+  if (!StageOpen()) return;
+  for (WORD id : kButtonsWithStage) SetButtonState(id, TBSTATE_ENABLED);
+}
+
+void cStageEditWnd::UpdateLayerButtons() {
+  for (int layer = 0; layer < 3; ++layer) {
+    BYTE state = 0;
+    if (StageOpen()) {
+      state = TBSTATE_ENABLED;
+      if (layer == g_StageEditor.m_nEditLayer) state |= TBSTATE_CHECKED;
+    }
+    SetButtonState(kLayerButtons[layer], state);
+  }
+}
+
+void cStageEditWnd::UpdateLayerMenu() {
+  HMENU menu = GetMenu(m_hWnd);
+  if (!menu) return;
+  for (int layer = 0; layer < 3; ++layer) {
+    CheckMenuItem(menu, kLayerMenu[layer],
+                  MF_BYCOMMAND | (layer == g_StageEditor.m_nEditLayer ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+void cStageEditWnd::UpdateToolWindowMenu() {
+  HMENU menu = GetMenu(m_hWnd);
+  if (!menu) return;
+  const std::pair<WORD, int> items[3] = {
+      {kShowCommon, EDITWND_COMMON_BLOCK}, {kShowStage, EDITWND_STAGE_BLOCK}, {kShowGroup, EDITWND_CHARA_GROUP}};
+  for (const auto& [id, slot] : items) {
+    CheckMenuItem(menu, id, MF_BYCOMMAND | (EditConfig.m_WndPos[slot].m_bShow ? MF_CHECKED : MF_UNCHECKED));
+  }
+}
+
+void cStageEditWnd::UpdateUndoButtons() {
+  SetButtonState(kUndo, g_StageEditor.m_Undo.nCount > 0 ? TBSTATE_ENABLED : 0);
+  SetButtonState(kRedo, g_StageEditor.m_Redo.nCount > 0 ? TBSTATE_ENABLED : 0);
+}
+
+void cStageEditWnd::UpdateUndoMenu() {
+  HMENU menu = GetMenu(m_hWnd);
+  if (!menu) return;
+  EnableMenuItem(menu, kUndo, MF_BYCOMMAND | (g_StageEditor.m_Undo.nCount > 0 ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu, kRedo, MF_BYCOMMAND | (g_StageEditor.m_Redo.nCount > 0 ? MF_ENABLED : MF_GRAYED));
+}
+
+// ---- notifications ----
+
+void cStageEditWnd::OnDataClose(int kind) {
+  if (g_StageEditor.m_nLayerBack != g_StageEditor.m_nEditLayer) g_StageEditor.SelectLayer(g_StageEditor.m_nLayerBack);
+  if (m_lpWndList) m_lpWndList->EnableAll(1);
+  if (nEditTarget != EDIT_PRJ_OPTION) {
+    ShowAll();
+    RedrawPalettes();
+  }
+  switch (nEditTarget) {
+    case EDIT_CELL:
+      SetActiveWindow(m_hWnd);
+      break;
+    case EDIT_STAGE_PALETTE:
+    case EDIT_COMMON_PALETTE: {
+      const int scope = nEditTarget == EDIT_STAGE_PALETTE ? PLTSCOPE_STAGE : PLTSCOPE_COMMON;
+      if (cPaletteWnd* palette = m_lpPalette[scope][kind]) {
+        if (palette->m_hWnd) SetActiveWindow(palette->m_hWnd);
+        palette->LoadPenEntry();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void cStageEditWnd::OnStageSettingsChanged() {
+  g_Stage.Validate();
+  // New scroll ranges for a new stage size.
+  UpdateScrollRanges();
+  for (cWnd* tool : ToolWindows()) static_cast<cPaletteWnd*>(tool)->UpdateScrollRange();
+  RedrawPalettes();
+  g_StageEditor.SetHistoryDepth(g_Stage);
+  UpdateUndoButtons();
+  UpdateUndoMenu();
+  FrameWnd.m_nFrontEditor = 0;
+  ShowAll();
+  if (m_lpWndList) m_lpWndList->EnableAll(1);
+}
+
+void cStageEditWnd::OnWorldMapClose() {
+  FrameWnd.m_nFrontEditor = 0;
+  ShowAll();
+  if (m_lpWndList) m_lpWndList->EnableAll(1);
+}
+
+void cStageEditWnd::OnDatabaseClose() {
+  g_CommonPalette.Validate(StageContext(g_Stage));
+  g_Stage.Validate();
+  ShowAll();
+  if (m_lpWndList) m_lpWndList->EnableAll(1);
+  RedrawPalettes();
+}
+
+void cStageEditWnd::OnPrjOptionClose() {
+  g_Stage.Validate();
+  ShowAll();
+  if (m_lpWndList) m_lpWndList->EnableAll(1);
+  RedrawPalettes();
 }

@@ -1,28 +1,81 @@
-// The stage editing window, as far as the program shell needs it today: dialog 104 with
-// its canvas and its own scroll bars and a status bar, titled with the open stage, a
-// modeless window of the registry that carries the editor's task-bar entry. Its tool
-// windows are small stand-ins until the palette windows come. Closing it ends the editor.
+// The stage editing window: dialog 104 with the canvas of the open stage, its own scroll
+// bars, menu 128, tool bar 124 and a status bar, titled with the open stage. It owns the
+// six palette windows and shows those of the edit layer, keeps its menu and buttons in
+// step with the editing state, and is the modeless window of the registry that carries
+// the editor's task-bar entry. Closing it (after the save question) ends the editor.
+//
+// The stage and palette commands register their handlers by command id; the window routes
+// its menu, tool bar and keys to them.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "editor/app/frame_wnd.h"
+#include "editor/controls/canvas.h"
+#include "editor/data_windows/palette_wnd.h"
+#include "editor/services/stage_editor.h"
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet;
+class cStageCanvas;
 
-// The canvas's size when no placement is stored.
+// The canvas's size in dots when no placement is stored, its smallest and its largest.
 constexpr int STAGE_CANVAS_W = 640;
 constexpr int STAGE_CANVAS_H = 480;
+constexpr int STAGE_CANVAS_MIN_W = 384;
+constexpr int STAGE_CANVAS_MIN_H = 160;
+// Where the window opens when no placement is stored.
+constexpr int STAGE_WND_X = 50;
+constexpr int STAGE_WND_Y = 50;
 
-class cStageEditWnd : public cDlg, public iFrontEditor {
+// Resources and controls of the stage editing window.
+constexpr WORD IDD_STAGE = 104;
+constexpr WORD IDM_STAGE = 128;
+constexpr WORD IDC_STAGE_TOOLBAR = 124;
+constexpr WORD IDC_STAGE_CANVAS = 1006;
+constexpr WORD IDC_STAGE_STATUS = 1;
+
+// The commands of the stage editing window that it acts on itself.
+enum : WORD {
+  IDM_STAGE_NEXT_LAYER = 40163,    // Space
+  IDM_STAGE_TESTPLAY_KEY = 40165,  // F5
+  IDM_STAGE_TESTPLAY = 40006,
+  IDM_STAGE_TESTPLAY_ALL = 40133,
+};
+
+class cStageEditWnd;
+
+// What a command of the stage editing window does. A registered handler serves its id;
+// an id without one does nothing (the windows it opens are not there yet), except the
+// layer, undo, redo and tool window commands, which the window runs itself unless a
+// handler was registered for them. An empty function removes the handler.
+using StageCommandHandler = std::function<void(cStageEditWnd&)>;
+void SetStageCommandHandler(int id, StageCommandHandler handler);
+// The save question before the window closes: false keeps it open. Without one installed
+// the window closes without a question.
+void SetStageSaveQuestion(std::function<bool(cStageEditWnd&)> question);
+
+class cStageEditWnd : public cDlg, public iFrontEditor, public iPaletteHost, public iStageEditorView {
  public:
   // The window the dialog procedure forwards to.
   static cStageEditWnd* s_lpThis;
   // Set when the window minimised the editor itself; the frame clears it on restore.
   int m_bMinimised = 0;
-  // The tool windows, in the order the idle step redraws them.
-  std::vector<cWnd*> m_ToolWnds;
+
+  // The view of the stage: the first visible column and row, and the canvas size in dots.
+  int m_nScrollX = 0;
+  int m_nScrollY = 0;
+  int m_nCanvasW = STAGE_CANVAS_W;
+  int m_nCanvasH = STAGE_CANVAS_H;
+  // The canvas control 1006 with its back buffer, bound with the largest canvas so that
+  // the buffer never grows.
+  V<cCtrlCanvasItem> m_vCanvas;
+  // The canvas's drawing and mouse editing, once attached (not yet wired).
+  cStageCanvas* m_lpStageCanvas = nullptr;
+
+  // The palette windows by scope (common, stage) and kind (block, chara, item).
+  cPaletteWnd* m_lpPalette[2][3] = {};
 
   // Template 104, the frame as its parent, modeless, in the window list.
   cStageEditWnd(HWND parent, cWndList* list);
@@ -31,16 +84,54 @@ class cStageEditWnd : public cDlg, public iFrontEditor {
   static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInit(WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnTick() override;
+  void Redraw() override;
 
-  // Makes the tool windows (each again when it existed), shown.
+  // Makes the six palette windows (each again when it existed), those of the edit layer
+  // shown by their shown flags while a stage is open.
   void CreateToolWindows();
-  // The window and its tool windows shown; hidden, the window iconified (it keeps the
-  // task-bar entry); the flag set, hidden and the frame minimised.
+  // The window shown with the tool windows of the edit layer; hidden, the window
+  // iconified (it keeps the task-bar entry); the flag set, hidden and the frame minimised.
   void ShowAll() override;
   void HideAll() override;
   void MinimizeAll();
+  // While a stage is open: the palette windows of one layer shown by their flags, the
+  // others hidden.
+  void ShowBlockPalettes();
+  void ShowCharaPalettes();
+  void ShowItemPalettes();
+  // The palette windows of the edit layer drawn again.
+  void RedrawPalettes();
+
   // "Quillmoor  <stage path>", or "Quillmoor" without a stage.
   void UpdateTitle();
+  void UpdateMenuEnable();
+  void UpdateToolbarState();
+  void UpdateLayerButtons();
+  void UpdateLayerMenu();
+  void UpdateToolWindowMenu();
+  void UpdateUndoButtons();
+  void UpdateUndoMenu();
+  // The scroll bars' ranges and pages from the stage and the canvas size; the view read
+  // back from them.
+  void UpdateScrollRanges();
+
+  // The save question (see SetStageSaveQuestion).
+  bool ConfirmSaveChanges();
+
+  // What the other windows call when they close.
+  void OnBlockDataClose() { OnDataClose(LAYER_BLOCK); }
+  void OnCharaDataClose() { OnDataClose(LAYER_CHARA); }
+  void OnItemDataClose() { OnDataClose(LAYER_ITEM); }
+  void OnStageSettingsChanged();
+  void OnWorldMapClose();
+  void OnDatabaseClose();
+  void OnSystemClose() { OnDatabaseClose(); }
+  void OnPrjOptionClose();
+
+  // The tool windows in the order the idle step redraws them.
+  std::vector<cWnd*> ToolWindows() const;
   // The data sheets the tool windows hold open, which the idle step redraws.
   std::vector<cPropSheet*> OpenDataSheets();
 
@@ -48,8 +139,22 @@ class cStageEditWnd : public cDlg, public iFrontEditor {
   bool IsInitialised() override { return m_bInitialised != 0; }
   int& MinimisedFlag() override { return m_bMinimised; }
 
+  // iPaletteHost
+  void RedrawStage() override { Redraw(); }
+  // iStageEditorView
+  void OnEditLayerChanged(int layer) override;
+  void OnPenToolChanged(int layer, int tool) override;
+  void OnUndoChanged() override;
+
  private:
+  void MakeBars();
   void PlaceCanvas();
   void DestroyToolWindows();
+  // The palette windows of the edit layer shown by their flags, the others hidden.
+  void ShowLayerPalettes(int layer);
+  void OnDataClose(int kind);
+  // The commands the window runs itself when no handler serves them; false for others.
+  bool RunOwnCommand(WORD id);
+  void SetButtonState(WORD id, BYTE state);
   int m_bShowingAll = 0;
 };

@@ -62,6 +62,8 @@ class EditorFrame : public ::testing::Test {
   }
   void TearDown() override {
     AbandonStartUp(parts_);
+    g_StageEditor.m_bOpen = 0;
+    g_StageEditor.m_strStagePath.Set("");
     bAppActive = 0;
     bRestoreFocus = 0;
     UiSetDesktopSize(1920, 1080);
@@ -69,10 +71,16 @@ class EditorFrame : public ::testing::Test {
     SetMessageBoxEcho(true);
   }
   cStageEditWnd* Stage() { return FrameWnd.m_lpStageEditWnd; }
+  // The palette windows of the edit layer (common, stage).
   std::vector<HWND> Tools() {
     std::vector<HWND> tools;
-    for (cWnd* w : Stage()->m_ToolWnds) tools.push_back(w->m_hWnd);
+    for (cPaletteWnd*(&scope)[3] : Stage()->m_lpPalette) tools.push_back(scope[g_StageEditor.m_nEditLayer]->m_hWnd);
     return tools;
+  }
+  // A stage counts as open and its palette windows show.
+  void OpenAStage() {
+    g_StageEditor.m_bOpen = 1;
+    Stage()->ShowAll();
   }
   static std::vector<std::string> Boxes() {
     std::vector<std::string> texts;
@@ -105,9 +113,10 @@ TEST_F(EditorFrame, StartUpOpensTheStageWindowInChargeWithItsToolWindowsAndTheFo
   GetWindowRect(GetDlgItem(stage, 1006), &canvas);
   EXPECT_EQ(canvas.right - canvas.left, STAGE_CANVAS_W);
   EXPECT_EQ(canvas.bottom - canvas.top, STAGE_CANVAS_H);
-  for (int id : {1, 1008, 1009}) EXPECT_TRUE(GetDlgItem(stage, id)) << id;
-  ASSERT_EQ(Tools().size(), 2u);
-  for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
+  for (int id : {1, 1008, 1009, 124}) EXPECT_TRUE(GetDlgItem(stage, id)) << id;
+  // The six palette windows are made, hidden without a stage.
+  ASSERT_EQ(Stage()->ToolWindows().size(), 6u);
+  for (cWnd* tool : Stage()->ToolWindows()) EXPECT_FALSE(Visible(tool->m_hWnd));
   // The registry holds the stage window, which its loop ticks.
   EXPECT_NE(std::find(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end(), Stage()), WndList.m_Dialogs.end());
 }
@@ -173,7 +182,7 @@ TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
   const POINT now = Stage()->GetPos();
   EXPECT_EQ(now.x, at.x);
   EXPECT_EQ(now.y, at.y);
-  EXPECT_EQ(Tools().size(), 2u);
+  EXPECT_EQ(Stage()->ToolWindows().size(), 6u);
   for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
   EXPECT_STREQ(g_StageEditor.m_strStagePath.c_str(), "data\\stg4\\Default.stg4_691");
   EXPECT_EQ(g_StageEditor.m_bOpen, 1);
@@ -183,14 +192,16 @@ TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
   EXPECT_STREQ(title, "Quillmoor  data\\stg4\\Default.stg4_691");
   // The registry holds the new window, not the old one.
   EXPECT_EQ(std::count(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end(), static_cast<cWnd*>(Stage())), 1);
-  EXPECT_EQ(WndList.m_Dialogs.size(), 1u);
+  EXPECT_EQ(WndList.m_Dialogs.size(), 7u);  // with its six palette windows
 }
 
 // Minimising the stage window hides its tool windows and iconifies it; going to another
 // program keeps them so; SC_RESTORE on the frame (or a restore of the stage window) brings
 // them back. Every other system command the frame gets is swallowed.
 TEST_F(EditorFrame, MinimiseHidesTheToolWindowsAndRestoreBringsThemBack) {
+  OpenAStage();
   const HWND stage = Stage()->m_hWnd;
+  for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
   for (int round = 0; round < 2; ++round) {
     SendMessageA(stage, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     PumpEditor();
@@ -225,6 +236,7 @@ TEST_F(EditorFrame, MinimiseHidesTheToolWindowsAndRestoreBringsThemBack) {
 // WM_ACTIVATEAPP between our windows and another program's sets the activity; only the
 // window layer's notice (another program's thread) restores, lParam 0 only sets the flag.
 TEST_F(EditorFrame, ActivationSetsTheFlagAndRestoresOnlyForAnotherProgram) {
+  OpenAStage();
   SendMessageA(Stage()->m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   SendMessageA(frame_, WM_ACTIVATEAPP, TRUE, 0);
   EXPECT_EQ(bAppActive, 1);

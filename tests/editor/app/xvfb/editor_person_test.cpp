@@ -165,11 +165,15 @@ TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndC
   const auto gvalBefore = fs::last_write_time(project_ / "data/GValInfo.dat");
   editor_ = Start(errors);
   ASSERT_GT(editor_, 0);
-  // The stage window with the open stage in its title, and its tool windows.
+  // The stage window with the open stage in its title, and its palette windows.
   const std::string title = std::string("Quillmoor  ") + kStagePath;
   ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << Errors(errors);
-  const char* const tools[] = {"\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF",  // ブロック
-                               "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xA9"};             // キャラ
+  // The block palette windows (the edit layer is the blocks').
+  const std::string tools[] = {
+      "\x5B\xE3\x82\xB3\xE3\x83\xA2\xE3\x83\xB3\x5D\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF\xE3\x83\x91\xE3\x83"
+      "\xAC\xE3\x83\x83\xE3\x83\x88",  // [コモン]ブロックパレット
+      "\x5B\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8\x5D\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF\xE3\x83"
+      "\x91\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x88"};  // [ステージ]ブロックパレット
   EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(tools[0]) && Shown(tools[1]); }));
   const Window stage = FindShown(display_, DefaultRootWindow(display_), title);
 

@@ -1,0 +1,297 @@
+// The stage editing window headless, made by the editor's start-up on a fixture project:
+// its menu and tool bar with and without a stage, the layer buttons and menu checks with
+// the palette windows of the layer, the title, the measured bar heights, the project
+// options written at every destroy, the first view, and the routing of its commands.
+#include "editor/app/stage_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/app/editorapp.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/commctrl.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/winuser.h"
+#include "support/temp_folder.h"
+#include "testbed/bmp_file.h"
+#include "tools/make_project/project_maker.h"
+
+namespace fs = std::filesystem;
+
+// Named: the test files of the folder are built as one unit.
+namespace stage_wnd_test {
+namespace {
+
+constexpr char kStagePath[] = "data\\stg4\\Default.stg4_691";
+
+void Pump() {
+  MSG msg{};
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    if (WndList.PreTranslate(&msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+bool Visible(HWND hwnd) { return hwnd && IsWindowVisible(hwnd); }
+
+class StageWnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxEcho(false);
+    ClearRecordedMessageBoxes();
+    std::string error;
+    ASSERT_EQ(1, MakeProject(&error)) << error;
+    // The tool bar images: three layers, two test plays.
+    fs::create_directories("e_bmp");
+    for (auto [name, count] : {std::pair{"ToolBar_Palette.bmp", 3}, std::pair{"ToolBar_TestPlay.bmp", 2}}) {
+      BmpSpec bmp{count * 16, 15, 24, false, {}, [](int x, int) { return static_cast<std::uint32_t>(x * 0x0A0B0C); }};
+      ASSERT_TRUE(WriteBmpFile(std::string("e_bmp/") + name, bmp));
+    }
+    InstallEditorServices();
+    SetDlgScrollBarIds(1008, 1009);
+    ASSERT_NE(RegisterEditorClass(), 0);
+    EditConfig.SetDefault();
+    ASSERT_TRUE(StartUp(parts_));
+    Pump();
+  }
+  void TearDown() override {
+    SetStageSaveQuestion(nullptr);
+    for (int id : {40005, 40006}) SetStageCommandHandler(id, nullptr);
+    AbandonStartUp(parts_);
+    g_StageEditor.m_bOpen = 0;
+    g_StageEditor.m_strStagePath.Set("");
+    ClearRecordedMessageBoxes();
+    SetMessageBoxEcho(true);
+  }
+  cStageEditWnd* Stage() { return FrameWnd.m_lpStageEditWnd; }
+  // The window made again with the stage open (or closed), as after opening a stage.
+  void Rebuild(bool open) {
+    g_StageEditor.m_bOpen = open ? 1 : 0;
+    g_StageEditor.m_strStagePath.Set(open ? kStagePath : "");
+    SendMessageA(FrameWnd.m_hWnd, WM_USER, 1, 0);
+    Pump();
+    ASSERT_NE(Stage(), nullptr);
+    ASSERT_TRUE(IsWindow(Stage()->m_hWnd));
+  }
+  bool MenuEnabled(WORD id) { return !(GetMenuState(GetMenu(Stage()->m_hWnd), id, MF_BYCOMMAND) & MF_GRAYED); }
+  bool MenuChecked(WORD id) { return (GetMenuState(GetMenu(Stage()->m_hWnd), id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+  int ButtonState(WORD id) {
+    return static_cast<int>(SendMessageA(GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR), TB_GETSTATE, id, 0));
+  }
+  bool ButtonEnabled(WORD id) { return (ButtonState(id) & TBSTATE_ENABLED) != 0; }
+  bool PaletteShown(int scope, int kind) { return Visible(Stage()->m_lpPalette[scope][kind]->m_hWnd); }
+  std::string Title() {
+    char title[256] = {};
+    GetWindowTextA(Stage()->m_hWnd, title, sizeof title);
+    return title;
+  }
+
+  TempFolder folder_;
+  sEditorParts parts_;
+};
+
+// Without a stage only new, open and the whole game's test play are on the tool bar, the
+// stage's menu items are grayed and no palette window shows; with one all are enabled.
+TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
+  const std::vector<WORD> menuAlways{40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061, 40161, 40148};
+  const std::vector<WORD> menuStage{40130, 40076, 40077, 40054, 40055, 40056, 40057,
+                                    40058, 40059, 40013, 40083, 40084, 40085, 40060};
+  const std::vector<WORD> buttonsAlways{40079, 40074, 40134};
+  const std::vector<WORD> buttonsStage{40077, 40048, 40049, 40050, 40081};
+  for (bool open : {false, true, false}) {
+    Rebuild(open);
+    for (WORD id : menuAlways) EXPECT_TRUE(MenuEnabled(id)) << id << " open " << open;
+    for (WORD id : menuStage) EXPECT_EQ(MenuEnabled(id), open) << id << " open " << open;
+    for (WORD id : buttonsAlways) EXPECT_TRUE(ButtonEnabled(id)) << id << " open " << open;
+    for (WORD id : buttonsStage) EXPECT_EQ(ButtonEnabled(id), open) << id << " open " << open;
+    // Undo and redo by the history, which is empty.
+    for (WORD id : {40052, 40053}) {
+      EXPECT_FALSE(MenuEnabled(id)) << id;
+      EXPECT_FALSE(ButtonEnabled(id)) << id;
+    }
+    // The block layer's button pressed with a stage; all three 0 without.
+    EXPECT_EQ(ButtonState(40048), open ? TBSTATE_ENABLED | TBSTATE_CHECKED : 0);
+    EXPECT_EQ(ButtonState(40049), open ? TBSTATE_ENABLED : 0);
+    EXPECT_EQ(Title(), open ? std::string("Quillmoor  ") + kStagePath : "Quillmoor");
+    for (int scope : {0, 1}) {
+      for (int kind : {0, 1, 2}) EXPECT_EQ(PaletteShown(scope, kind), open && kind == 0) << scope << kind;
+    }
+  }
+}
+
+// Each way to another layer checks its menu item and button and shows its palettes; the
+// undo button and menu item follow the history's counts.
+TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
+  Rebuild(true);
+  const HWND stage = Stage()->m_hWnd;
+  struct sCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    int layer;
+  };
+  const sCase cases[] = {
+      {"Space command", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 1},
+      {"Space key", WM_KEYDOWN, VK_SPACE, 2},
+      {"Space key again", WM_KEYDOWN, VK_SPACE, 0},
+      {"item button", WM_COMMAND, 40050, 2},
+      {"chara menu", WM_COMMAND, 40055, 1},
+      {"block button", WM_COMMAND, 40048, 0},
+  };
+  for (const sCase& c : cases) {
+    SendMessageA(stage, c.message, c.wParam, 0);
+    EXPECT_EQ(g_StageEditor.m_nEditLayer, c.layer) << c.name;
+    for (int layer = 0; layer < 3; ++layer) {
+      EXPECT_EQ(MenuChecked(static_cast<WORD>(40054 + layer)), layer == c.layer) << c.name << layer;
+      EXPECT_EQ((ButtonState(static_cast<WORD>(40048 + layer)) & TBSTATE_CHECKED) != 0, layer == c.layer)
+          << c.name << layer;
+      for (int scope : {0, 1}) EXPECT_EQ(PaletteShown(scope, layer), layer == c.layer) << c.name << layer;
+    }
+  }
+  // A data window opened from a placed cell of the chara layer switched to the blocks;
+  // closing it returns to the charas.
+  g_StageEditor.SelectLayer(1);
+  g_StageEditor.SwitchLayerKeep(0);
+  nEditTarget = EDIT_CELL;
+  Stage()->OnBlockDataClose();
+  EXPECT_EQ(g_StageEditor.m_nEditLayer, 1);
+  EXPECT_TRUE(PaletteShown(0, 1));
+  EXPECT_FALSE(PaletteShown(0, 0));
+
+  // A palette window whose shown flag is clear stays hidden on its layer.
+  EditConfig.m_WndPos[EDITWND_STAGE_CHARA].m_bShow = 0;
+  g_StageEditor.SelectLayer(1);
+  EXPECT_TRUE(PaletteShown(0, 1));
+  EXPECT_FALSE(PaletteShown(1, 1));
+
+  g_StageEditor.m_Undo.nCount = 1;
+  Stage()->OnUndoChanged();
+  EXPECT_TRUE(MenuEnabled(40052));
+  EXPECT_TRUE(ButtonEnabled(40052));
+  EXPECT_FALSE(MenuEnabled(40053));
+  g_StageEditor.m_Undo.nCount = 0;
+  Stage()->OnUndoChanged();
+  EXPECT_FALSE(ButtonEnabled(40052));
+}
+
+// The first place, and the heights of the status bar and the tool bar measured into the
+// configuration.
+TEST_F(StageWnd, BarHeightsAreMeasuredIntoTheConfiguration) {
+  // The first start opens the window at 50, 50.
+  const POINT at = Stage()->GetPos();
+  EXPECT_EQ(at.x, STAGE_WND_X);
+  EXPECT_EQ(at.y, STAGE_WND_Y);
+  EditConfig.m_nStatusBarH = 0;
+  EditConfig.m_nToolBarH = 0;
+  Rebuild(true);
+  RECT status{}, tools{};
+  GetWindowRect(GetDlgItem(Stage()->m_hWnd, IDC_STAGE_STATUS), &status);
+  GetWindowRect(GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR), &tools);
+  EXPECT_GT(status.bottom - status.top, 0);
+  EXPECT_GT(tools.bottom - tools.top, 0);
+  EXPECT_EQ(EditConfig.m_nStatusBarH, status.bottom - status.top);
+  EXPECT_EQ(EditConfig.m_nToolBarH, tools.bottom - tools.top);
+}
+
+// Every destroy of the window writes the project options; a write that fails is told.
+TEST_F(StageWnd, ProjectOptionsAreWrittenAtEveryDestroyAndAFailureIsTold) {
+  ASSERT_TRUE(fs::remove("data/PrjOption.dat"));
+  Rebuild(true);
+  EXPECT_TRUE(fs::is_regular_file("data/PrjOption.dat"));
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_STAGE].m_bValid, 1);
+
+  // A folder in the file's place: the write fails.
+  ASSERT_TRUE(fs::remove("data/PrjOption.dat"));
+  fs::create_directory("data/PrjOption.dat");
+  Rebuild(true);
+  ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
+  EXPECT_NE(GetRecordedMessageBoxes()[0].text.find("data\\PrjOption.dat の書き込みに失敗しました"), std::string::npos)
+      << GetRecordedMessageBoxes()[0].text;
+  fs::remove("data/PrjOption.dat");
+}
+
+// The view starts from the player: (3, 20) on a 100 x 30 stage gives column 0, row 13;
+// (90, 2) gives column 80, row 0. The bars have the stage's range and the canvas's page.
+TEST_F(StageWnd, TheFirstViewComesFromThePlayersPlace) {
+  struct sCase {
+    int px, py, x, y;
+  };
+  for (const sCase& c : {sCase{3, 20, 0, 13}, sCase{90, 2, 80, 0}}) {
+    g_Stage.SetSize(100, 30, 0, 0);
+    g_Stage.m_vChara.clear();
+    g_Stage.m_vChara.resize(static_cast<size_t>(g_Stage.m_nPitch * g_Stage.m_nHeight));
+    cEdChara& player = g_Stage.m_vChara[static_cast<size_t>(g_Stage.CellIndex(c.px, c.py))];
+    player.m_sGraphic = 1;
+    player.m_cControl = 0;
+    Rebuild(true);
+    EXPECT_EQ(Stage()->m_nScrollX, c.x) << c.px;
+    EXPECT_EQ(Stage()->m_nScrollY, c.y) << c.px;
+    const HWND h = GetDlgItem(Stage()->m_hWnd, 1008);
+    const HWND v = GetDlgItem(Stage()->m_hWnd, 1009);
+    EXPECT_EQ(GetScrollPos(h, SB_CTL), c.x);
+    EXPECT_EQ(GetScrollPos(v, SB_CTL), c.y);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(h, SB_CTL, &info);
+    EXPECT_EQ(info.nMax, 99);
+    EXPECT_EQ(static_cast<int>(info.nPage), Stage()->m_nCanvasW / 32);
+    GetScrollInfo(v, SB_CTL, &info);
+    EXPECT_EQ(info.nMax, 29);
+    EXPECT_EQ(static_cast<int>(info.nPage), Stage()->m_nCanvasH / 32);
+    // A step on a bar moves the view with it.
+    SendMessageA(Stage()->m_hWnd, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(v));
+    EXPECT_EQ(Stage()->m_nScrollY, c.y + 1);
+    EXPECT_EQ(GetScrollPos(v, SB_CTL), c.y + 1);
+  }
+}
+
+// A registered handler serves its id (F5's command falls back to the test play's); the
+// save question decides whether the close box ends the editor.
+TEST_F(StageWnd, CommandsReachTheirHandlersAndTheSaveQuestionGuardsTheClose) {
+  Rebuild(true);
+  std::vector<int> ran;
+  SetStageCommandHandler(40005, [&](cStageEditWnd& w) {
+    EXPECT_EQ(&w, Stage());
+    ran.push_back(40005);
+  });
+  SetStageCommandHandler(40006, [&](cStageEditWnd&) { ran.push_back(40006); });
+  const HWND stage = Stage()->m_hWnd;
+  SendMessageA(stage, WM_COMMAND, 40005, 0);
+  SendMessageA(stage, WM_COMMAND, IDM_STAGE_TESTPLAY_KEY, 0);
+  SendMessageA(stage, WM_KEYDOWN, VK_F5, 0);
+  SendMessageA(stage, WM_COMMAND, 40064, 0);  // a window not there yet: nothing
+  EXPECT_EQ(ran, (std::vector<int>{40005, 40006, 40006}));
+  // Ctrl+S through the accelerators, as a person presses it.
+  SetActiveWindow(stage);
+  SetFocus(stage);
+  ran.clear();
+  UiInjectKey(stage, VK_CONTROL, true);
+  UiInjectKeyPress(stage, 'S');
+  UiInjectKey(stage, VK_CONTROL, false);
+  Pump();
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran.back(), 40005);
+
+  int asked = 0;
+  SetStageSaveQuestion([&](cStageEditWnd&) { return ++asked > 1; });
+  SendMessageA(stage, WM_CLOSE, 0, 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(IsWindow(stage));
+  EXPECT_TRUE(IsWindow(FrameWnd.m_hWnd));
+  SendMessageA(stage, WM_CLOSE, 0, 0);
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(IsWindow(FrameWnd.m_hWnd));
+}
+
+}  // namespace
+}  // namespace stage_wnd_test
