@@ -88,6 +88,8 @@ void EndStartedParts(const sEditorParts& parts) {
 void InstallEditorServices() {
   UiRegisterResources(nullptr, &g_resEditor);
   InstallWindowLayerCalls();
+  // The dialogs' own scroll bars (the stage window's) carry these control ids.
+  SetDlgScrollBarIds(kHScrollId, kVScrollId);
   SetFaultCloseReaction(eFaultClose::Keep);
   SetCloseOnMissingCtrlId(0);
   CurrentListTextSource() = GlobalListTextSource(nullptr);
@@ -209,7 +211,6 @@ int EditorWinMain(const sEditorParts& parts) {
   InstallEditorServices();
   timeBeginPeriod(1);
   FrameTimeStart();
-  SetDlgScrollBarIds(kHScrollId, kVScrollId);
   // Deliberately: every start that fails ends with EDITOR_START_FAILED, not 0, so that a
   // caller can tell it from an editor that ran and was closed.
   if (!OpenEditorReport()) {

@@ -62,6 +62,19 @@ int HeightOf(HWND bar) {
   return r.bottom - r.top;
 }
 
+// The canvas's host: the window's canvas control, scroll bars, status bar and mouse
+// record, and its palette windows.
+class cStageCanvasHost final : public cDlgCanvasHost {
+ public:
+  explicit cStageCanvasHost(cStageEditWnd& wnd)
+      : cDlgCanvasHost(wnd, wnd.m_vCanvas[0], wnd.m_nScrollX, wnd.m_nScrollY, wnd.m_nCanvasW, wnd.m_nCanvasH),
+        m_Wnd(wnd) {}
+  void RedrawPalettes() override { m_Wnd.RedrawPalettes(); }
+
+ private:
+  cStageEditWnd& m_Wnd;
+};
+
 }  // namespace
 
 void SetStageCommandHandler(int id, StageCommandHandler handler) {
@@ -136,6 +149,8 @@ void cStageEditWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_vCanvas[0].bind.Set(IDC_STAGE_CANVAS, STAGE_CANVAS_W, STAGE_CANVAS_H);
   AttachCanvases(this, m_vCanvas);
   m_lpCanvas = &m_vCanvas[0];
+  m_pCanvasHost = std::make_unique<cStageCanvasHost>(*this);
+  m_StageCanvas.Attach(*m_pCanvasHost);
   PlaceCanvas();
   UpdateScrollRanges();
   // The first view: the player near the top left of the middle, within the stage.
@@ -264,8 +279,8 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         g_StageEditor.NextEditLayer();
         SetFocus(m_hWnd);
       }
-      // CANVAS: the keys Q, R and D act on a running selection.
-      // if (m_lpStageCanvas) m_lpStageCanvas->OnMouseEdit(message, wParam, lParam);
+      // The keys Q, R and D act on a running selection.
+      m_StageCanvas.OnKeyDown(static_cast<int>(wParam));
       break;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {
@@ -280,10 +295,10 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
-      // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->OnMouseEdit(message, wParam, lParam);
+      m_StageCanvas.OnMouseEdit(message, wParam, lParam);
       break;
     case WM_MOUSEWHEEL:
-      // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->OnMouseWheel(wParam, lParam);
+      m_StageCanvas.OnMouseWheel(wParam, lParam);
       break;
     case WM_HSCROLL:
       if (m_HScroll.m_hWnd) m_nScrollX = GetScrollPos(m_HScroll.m_hWnd, SB_CTL);
@@ -301,13 +316,9 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
   return 1;
 }
 
-void cStageEditWnd::OnTick() {
-  // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->OnTick();
-}
+void cStageEditWnd::OnTick() { m_StageCanvas.OnTick(); }
 
-void cStageEditWnd::Redraw() {
-  // CANVAS: if (m_lpStageCanvas) m_lpStageCanvas->Redraw();
-}
+void cStageEditWnd::Redraw() { m_StageCanvas.Redraw(); }
 
 // ---- commands ----
 
@@ -324,6 +335,7 @@ void cStageEditWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     handler(*this);
     return;
   }
+  if (m_Commands.OnCommand(id)) return;
   RunOwnCommand(id);
 }
 
@@ -334,34 +346,6 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       g_StageEditor.NextEditLayer();
       SetFocus(m_hWnd);
       return true;
-    case 40048:
-    case 40054:
-    case 40049:
-    case 40055:
-    case 40050:
-    case 40056:
-      if (!StageOpen()) return true;
-      g_StageEditor.SelectLayer(id == 40048 || id == 40054   ? LAYER_BLOCK
-                                : id == 40049 || id == 40055 ? LAYER_CHARA
-                                                             : LAYER_ITEM);
-      SetFocus(m_hWnd);
-      return true;
-    case 40011:
-    case kUndo:
-    case 40010:
-    case kRedo: {
-      if (!StageOpen()) return true;
-      if (id == 40011 || id == kUndo) {
-        g_StageEditor.Undo(g_Stage);
-      } else {
-        g_StageEditor.Redo(g_Stage);
-      }
-      UpdateUndoButtons();
-      UpdateUndoMenu();
-      RedrawPalettes();
-      bStageChanged = 1;
-      return true;
-    }
     case kShowCommon:
     case kShowStage: {
       if (!StageOpen()) return true;
@@ -390,7 +374,12 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
 
 bool cStageEditWnd::ConfirmSaveChanges() {
   const auto& question = SaveQuestion();
-  return question ? question(*this) : true;
+  return question ? question(*this) : m_Commands.ConfirmSaveChanges();
+}
+
+bool cStageEditWnd::RunNewStageDialog() {
+  // The new stage dialog comes with its own window; until then a new stage is not made.
+  return false;
 }
 
 // ---- tool windows ----

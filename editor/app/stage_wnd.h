@@ -9,16 +9,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "data/global/globals.h"
 #include "editor/app/frame_wnd.h"
+#include "editor/app/stage_canvas.h"
+#include "editor/app/stage_commands.h"
 #include "editor/controls/canvas.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/stage_editor.h"
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet;
-class cStageCanvas;
 
 // The canvas's size in dots when no placement is stored, its smallest and its largest.
 constexpr int STAGE_CANVAS_W = 640;
@@ -47,16 +50,20 @@ enum : WORD {
 class cStageEditWnd;
 
 // What a command of the stage editing window does. A registered handler serves its id;
-// an id without one does nothing (the windows it opens are not there yet), except the
-// layer, undo, redo and tool window commands, which the window runs itself unless a
-// handler was registered for them. An empty function removes the handler.
+// an id without one goes to the stage commands (stages, palettes, undo, layers, test
+// play), then to the window's own (Space, the tool windows); the rest do nothing until
+// the windows they open are there. An empty function removes the handler.
 using StageCommandHandler = std::function<void(cStageEditWnd&)>;
 void SetStageCommandHandler(int id, StageCommandHandler handler);
 // The save question before the window closes: false keeps it open. Without one installed
 // the window closes without a question.
 void SetStageSaveQuestion(std::function<bool(cStageEditWnd&)> question);
 
-class cStageEditWnd : public cDlg, public iFrontEditor, public iPaletteHost, public iStageEditorView {
+class cStageEditWnd : public cDlg,
+                      public iFrontEditor,
+                      public iPaletteHost,
+                      public iStageEditorView,
+                      public iStageCommandWindow {
  public:
   // The window the dialog procedure forwards to.
   static cStageEditWnd* s_lpThis;
@@ -71,8 +78,10 @@ class cStageEditWnd : public cDlg, public iFrontEditor, public iPaletteHost, pub
   // The canvas control 1006 with its back buffer, bound with the largest canvas so that
   // the buffer never grows.
   V<cCtrlCanvasItem> m_vCanvas;
-  // The canvas's drawing and mouse editing, once attached (not yet wired).
-  cStageCanvas* m_lpStageCanvas = nullptr;
+  // The canvas's drawing and mouse editing, attached to the window at its initialisation.
+  cStageCanvas m_StageCanvas{g_Stage, g_StageEditor};
+  // The stage and palette commands, the test play and the save question.
+  cStageCommands m_Commands{*this};
 
   // The palette windows by scope (common, stage) and kind (block, chara, item).
   cPaletteWnd* m_lpPalette[2][3] = {};
@@ -102,10 +111,10 @@ class cStageEditWnd : public cDlg, public iFrontEditor, public iPaletteHost, pub
   void ShowCharaPalettes();
   void ShowItemPalettes();
   // The palette windows of the edit layer drawn again.
-  void RedrawPalettes();
+  void RedrawPalettes() override;
 
   // "Quillmoor  <stage path>", or "Quillmoor" without a stage.
-  void UpdateTitle();
+  void UpdateTitle() override;
   void UpdateMenuEnable();
   void UpdateToolbarState();
   void UpdateLayerButtons();
@@ -141,6 +150,13 @@ class cStageEditWnd : public cDlg, public iFrontEditor, public iPaletteHost, pub
 
   // iPaletteHost
   void RedrawStage() override { Redraw(); }
+  // iStageCommandWindow
+  cDlg& CommandWindow() override { return *this; }
+  void UpdateUndo() override {
+    UpdateUndoButtons();
+    UpdateUndoMenu();
+  }
+  bool RunNewStageDialog() override;
   // iStageEditorView
   void OnEditLayerChanged(int layer) override;
   void OnPenToolChanged(int layer, int tool) override;
@@ -153,8 +169,10 @@ class cStageEditWnd : public cDlg, public iFrontEditor, public iPaletteHost, pub
   // The palette windows of the edit layer shown by their flags, the others hidden.
   void ShowLayerPalettes(int layer);
   void OnDataClose(int kind);
-  // The commands the window runs itself when no handler serves them; false for others.
+  // The commands the window runs itself (Space's layer switch, the tool windows shown or
+  // hidden) when neither a handler nor the stage commands serve them; false for others.
   bool RunOwnCommand(WORD id);
   void SetButtonState(WORD id, BYTE state);
   int m_bShowingAll = 0;
+  std::unique_ptr<iCanvasHost> m_pCanvasHost;
 };

@@ -455,8 +455,10 @@ TEST_F(DlgCanvasHostTest, TheStageWindowsBarsStatusBarAndCanvas) {
   int scrollX = 0, scrollY = 0;
   const int width = 640, height = 480;
   cDlgCanvasHost host(wnd, control, scrollX, scrollY, width, height);
-  SetScrollRange(wnd.m_HScroll.m_hWnd, SB_CTL, 0, 9, TRUE);
-  SetScrollRange(wnd.m_VScroll.m_hWnd, SB_CTL, 0, 4, TRUE);
+  // The window's bars page by its canvas, 20 x 15 cells: the view reaches column 9 and
+  // row 2 at most.
+  SetScrollRange(wnd.m_HScroll.m_hWnd, SB_CTL, 0, 28, TRUE);
+  SetScrollRange(wnd.m_VScroll.m_hWnd, SB_CTL, 0, 16, TRUE);
   host.ScrollBy(3, 2);
   EXPECT_EQ(3, scrollX);
   EXPECT_EQ(2, scrollY);
