@@ -1,11 +1,53 @@
 #include "editor/controls/canvas.h"
 
+namespace {
+constexpr char kCanvasProp[] = "qm.canvas";
+}  // namespace
+
+cCtrlCanvas::~cCtrlCanvas() {
+  Unsubclass();
+  ReleaseWindowDC();
+}
+
+void cCtrlCanvas::Unsubclass() {
+  // A control that outlives its canvas gets its own procedure back.
+  if (m_lpPrevProc && m_hWnd && IsWindow(m_hWnd) && GetPropA(m_hWnd, kCanvasProp) == this) {
+    SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_lpPrevProc));
+    RemovePropA(m_hWnd, kCanvasProp);
+  }
+  m_lpPrevProc = nullptr;
+}
+
+LRESULT cCtrlCanvas::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<cCtrlCanvas*>(GetPropA(hwnd, kCanvasProp));
+  if (!self) return DefWindowProcA(hwnd, message, wParam, lParam);
+  WNDPROC previous = self->m_lpPrevProc;
+  if (message == WM_DESTROY) {
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    RemovePropA(hwnd, kCanvasProp);
+    self->m_lpPrevProc = nullptr;
+  } else if (message == WM_PAINT && self->m_Back.hDC) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) BitBlt(dc, 0, 0, self->m_nWidth, self->m_nHeight, self->m_Back.hDC, 0, 0, SRCCOPY);
+    EndPaint(hwnd, &ps);
+    return 0;
+  } else if (message == WM_ERASEBKGND && self->m_Back.hDC) {
+    return 1;
+  }
+  return CallWindowProcA(previous, hwnd, message, wParam, lParam);
+}
+
 void cCtrlCanvas::Attach(cDlg* owner, const CANVASBIND* bind) {
+  Unsubclass();
   cCtrl::Attach(owner, static_cast<WORD>(bind->nId));
   ReleaseWindowDC();
   if (m_hWnd) {
     m_Window.hDC = GetDC(m_hWnd);
     m_hDCWnd = m_Window.hDC ? m_hWnd : nullptr;
+    SetPropA(m_hWnd, kCanvasProp, reinterpret_cast<HANDLE>(this));
+    m_lpPrevProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&cCtrlCanvas::WndProc)));
   }
   RECT draw{0, 0, 0, 0};
   if (bind->nWidth > 0 && bind->nHeight > 0) {

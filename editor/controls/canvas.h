@@ -1,5 +1,7 @@
 // The canvas: a static control used as a drawing surface, with a 32-bit back buffer of
-// the drawing size that pages draw into before copying it to the window.
+// the drawing size that pages draw into before copying it to the window. The control
+// paints itself from the back buffer, so the last drawing comes back whenever the window
+// is painted again (shown, uncovered, restored) without waiting for the next redraw.
 #pragma once
 
 #include "editor/controls/ctrl.h"
@@ -25,7 +27,7 @@ class cCtrlCanvas : public cCtrl {
   int m_nHeight = 0;
 
   cCtrlCanvas() { m_nKind = CTRL_CANVAS; }
-  ~cCtrlCanvas() override { ReleaseWindowDC(); }
+  ~cCtrlCanvas() override;
   // Surfaces are not shared: a copy starts without them until it is attached.
   cCtrlCanvas(const cCtrlCanvas& o) : cCtrl() { CopyCtrlFields(*this, o); }
   cCtrlCanvas& operator=(const cCtrlCanvas& o) {
@@ -37,8 +39,11 @@ class cCtrlCanvas : public cCtrl {
   void Attach(cDlg* owner, const CANVASBIND* bind);
 
  private:
-  HWND m_hDCWnd = nullptr;  // the window whose device context m_Window holds
+  HWND m_hDCWnd = nullptr;         // the window whose device context m_Window holds
+  WNDPROC m_lpPrevProc = nullptr;  // the control's own procedure, while it paints from the buffer
   void ReleaseWindowDC();
+  void Unsubclass();
+  static LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 struct cCtrlCanvasItem : cCtrlCanvas {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "editor/controls/canvas.h"
 #include "editor/controls/check.h"
@@ -323,6 +324,32 @@ TEST(Canvas, BackBufferOfTheDrawingSize) {
   canvases[1].Attach(&page, &canvases[1].bind);
   EXPECT_TRUE(canvases[1].m_Back.hDC);
   EXPECT_TRUE(canvases[1].m_Window.hDC);
+}
+
+// The control paints itself from the back buffer: the last drawing comes back when the
+// window is painted again, without the page drawing anew.
+TEST(Canvas, PaintsItsLastDrawingWhenTheWindowIsPaintedAgain) {
+  V<cCtrlCanvasItem> canvases(1);
+  canvases[0].bind.Set(61, 64, 48);
+  cTestPage page;
+  page.attach = [&](cTestPage& p) { AttachCanvases(&p, canvases); };
+  ASSERT_TRUE(page.Open());
+  HWND control = page.Item(61);
+  canvases[0].m_Back.Clear(RGB(255, 0, 0));
+  HWND top = GetAncestor(control, GA_ROOT);
+  auto at = [&](int x, int y) -> std::uint32_t {
+    POINT p{x, y};
+    MapWindowPoints(control, top, &p, 1);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!UiGetWindowSurface(top, px, w, h) || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return 0xDEADBEEF;
+    return px[static_cast<size_t>(p.y) * w + p.x] & 0xFFFFFF;
+  };
+  ShowWindow(top, SW_SHOWNORMAL);
+  InvalidateRect(control, nullptr, TRUE);
+  UiRedrawNow(top);
+  EXPECT_EQ(at(10, 10), 0xFF0000u);
+  EXPECT_EQ(at(63, 47), 0xFF0000u);
 }
 
 // The stored boot choice of the game's start-up dialog: drawing mode 1 Direct3D, 0
