@@ -236,9 +236,14 @@ bool cStageCanvas::PenTool(UINT message, bool shift) {
   return painted;
 }
 
-bool cStageCanvas::OnMouseEdit(UINT message, WPARAM, LPARAM) {
+bool cStageCanvas::OnMouseEdit(UINT message, WPARAM wParam, LPARAM) {
   if (!m_lpHost || !m_Editor.m_bOpen) return false;
-  const cMouseState& mouse = m_lpHost->Mouse();
+  cMouseState& mouse = m_lpHost->Mouse();
+  // Deliberately: the buttons as the message carries them, not as they are when it is
+  // handled: a quick click (a tap on a touch pad) is over before its press is handled,
+  // and a reading of the buttons then would paint nothing.
+  mouse.bLeft = (wParam & MK_LBUTTON) != 0 ? 1 : 0;
+  mouse.bRight = (wParam & MK_RBUTTON) != 0 ? 1 : 0;
   UpdateCursorCell(m_Cursor, mouse.x, mouse.y, m_lpHost->View(), m_Stage);
   if (message == WM_LBUTTONDOWN) m_Editor.m_bStageChanged = 1;
   const bool shift = m_lpHost->ShiftHeld();

@@ -115,13 +115,14 @@ class StageCanvasTest : public testing::Test {
       editor.m_vPenItem[e].m_sGraphic = static_cast<int16_t>(graphics[e]);
     }
   }
-  // A mouse message at a canvas point with the buttons as the window base reports them.
+  // A mouse message at a canvas point with the buttons it carries; the window's reading
+  // of the buttons is already past it (the click was quick), as the message is handled.
   void Mouse(UINT message, int x, int y, bool left, bool right) {
     host.mouse.x = x;
     host.mouse.y = y;
-    host.mouse.bLeft = left;
-    host.mouse.bRight = right;
-    canvas.OnMouseEdit(message, 0, 0);
+    host.mouse.bLeft = 0;
+    host.mouse.bRight = 0;
+    canvas.OnMouseEdit(message, (left ? MK_LBUTTON : 0) | (right ? MK_RBUTTON : 0), 0);
   }
   // The cell under canvas point (x, y) with the view at (0, 0).
   static int At(int cell) { return cell * CELL_DOTS + CELL_DOTS / 2; }
