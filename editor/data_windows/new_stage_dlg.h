@@ -46,7 +46,7 @@ class cNewStageDlg : public cGenericDlg<cNewStageDlg> {
   int32_t m_nSource = NEWPLT_EMPTY;
   cStr m_strPaletteFile;
   V<cStr> m_vSourceNames;
-  V<cCtrlEditItem> m_vEdit;              // 1247 the template, 1311 the palette file
+  V<cCtrlEditItem> m_vEdit;             // 1247 the template, 1311 the palette file
   V<cCtrlComboItem<int32_t>> m_vCombo;  // 1310 the palette source
 };
 

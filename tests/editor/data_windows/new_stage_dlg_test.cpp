@@ -217,16 +217,41 @@ TEST_F(NewStageDlgTest, FailuresLeaveTheOpenStageAsItWas) {
     bool historyEmptied;
   };
   const Case cases[] = {
-      {"the open stage kept on No", "", 1, "", {IDNO}, "新規作成の確認: 現在のステージは破棄されます。\n新規作成しますか？\n",
+      {"the open stage kept on No",
+       "",
+       1,
+       "",
+       {IDNO},
+       "新規作成の確認: 現在のステージは破棄されます。\n新規作成しますか？\n",
        false},
-      {"a palette file that does not exist", "", 3, "data\\plt4\\none.plt4", {IDYES},
-       "エラー: ステージパレットファイル data\\plt4\\none.plt4 が見つかりません！", false},
-      {"no version of the template", "data\\stg4\\None.stg4_001", 1, "", {IDYES},
-       "エラー: ステージファイル data\\stg4\\None.stg4_001 が見つかりません！", true},
-      {"a template that ends halfway", "data\\stg4\\Half.stg4_001", 1, "", {IDYES},
-       "エラー: ステージファイル data\\stg4\\Half.stg4_001 が見つかりません！", true},
-      {"a palette file that cannot be read", "", 3, "data\\plt4\\bad.plt4", {IDYES},
-       "エラー: ステージパレットファイル data\\plt4\\bad.plt4 の読み込みに失敗しました！", true},
+      {"a palette file that does not exist",
+       "",
+       3,
+       "data\\plt4\\none.plt4",
+       {IDYES},
+       "エラー: ステージパレットファイル data\\plt4\\none.plt4 が見つかりません！",
+       false},
+      {"no version of the template",
+       "data\\stg4\\None.stg4_001",
+       1,
+       "",
+       {IDYES},
+       "エラー: ステージファイル data\\stg4\\None.stg4_001 が見つかりません！",
+       true},
+      {"a template that ends halfway",
+       "data\\stg4\\Half.stg4_001",
+       1,
+       "",
+       {IDYES},
+       "エラー: ステージファイル data\\stg4\\Half.stg4_001 が見つかりません！",
+       true},
+      {"a palette file that cannot be read",
+       "",
+       3,
+       "data\\plt4\\bad.plt4",
+       {IDYES},
+       "エラー: ステージパレットファイル data\\plt4\\bad.plt4 の読み込みに失敗しました！",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -263,8 +288,8 @@ TEST_F(NewStageDlgTest, ThePaletteFileIsForTheFileSourceOnly) {
     UiModalPress(dialog, 1001);
   }));
   EXPECT_EQ(shown, "data\\plt4\\x.plt4");
-  EXPECT_EQ(states, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}, {false, false}, {false, false},
-                                                         {true, true}}));
+  EXPECT_EQ(states, (std::vector<std::pair<bool, bool>>{
+                        {true, true}, {false, false}, {false, false}, {false, false}, {true, true}}));
   // Cancel stores nothing.
   EXPECT_EQ(EditConfig.m_nNewStagePltSrc, 3);
 }
