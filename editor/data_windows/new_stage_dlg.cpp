@@ -21,8 +21,6 @@ constexpr WORD kTemplateBrowse = 1248;
 constexpr WORD kSourceCombo = 1310;
 constexpr WORD kPaletteEdit = 1311;
 constexpr WORD kPaletteBrowse = 1312;
-constexpr WORD kOk = 1000;
-constexpr WORD kCancel = 1001;
 constexpr int kPathLimit = 260;
 
 // A copy of the common palette's list: entry 0 back to its defaults, every other entry
@@ -89,15 +87,8 @@ void cNewStageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kPaletteBrowse:
       Browse(kPaletteEdit, "data\\plt4\\", "ステージパレットの選択", "PaletteFile ( *.plt4 )", "plt4");
       break;
-    case kOk:
-      if (!m_hWnd) return;
-      Close(MakeStage() ? IDOK : 0);
-      return;
-    case kCancel:
-    case IDCANCEL:
-      Close(0);
-      return;
     default:
+      if (EndOnButton(LOWORD(wParam), [this] { return MakeStage() ? IDOK : 0; })) return;
       break;
   }
   if (m_hWnd) UpdateStates();

@@ -15,8 +15,6 @@ constexpr WORD kFirstEdit = 1038;
 constexpr WORD kLastEdit = 1004;
 constexpr WORD kDestinationEdit = 1005;
 constexpr WORD kOperationCombo = 1040;
-constexpr WORD kOk = 1000;
-constexpr WORD kCancel = 1001;
 
 const cStr kOperationNames[] = {"移動", "コピー＆挿入", "削除", ""};
 
@@ -107,21 +105,12 @@ void cPltMoveDlg::UpdateStates() {
 
 void cPltMoveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
-  switch (LOWORD(wParam)) {
-    case kOk:
-      if (!m_hWnd) return;
-      CtrlToData();
-      Apply();
-      Close(1);
-      return;
-    case kCancel:
-    case IDCANCEL:
-      Close(0);
-      return;
-    default:
-      break;
-  }
-  if (m_hWnd) UpdateStates();
+  const bool ended = EndOnButton(LOWORD(wParam), [this] {
+    CtrlToData();
+    Apply();
+    return 1;
+  });
+  if (!ended && m_hWnd) UpdateStates();
 }
 
 void cPltMoveDlg::Apply() {

@@ -65,8 +65,7 @@ TEST(MovePaletteRange, TheOperationsOnAList) {
   for (const Case& c : cases) {
     V<cEdBlock> list = Numbered(c.size);
     MovePaletteRange(list, c.first, c.last, c.destination, c.operation);
-    EXPECT_EQ(Order(list), c.expected) << c.first << ".." << c.last << " to " << c.destination << " op "
-                                       << c.operation;
+    EXPECT_EQ(Order(list), c.expected) << c.first << ".." << c.last << " to " << c.destination << " op " << c.operation;
   }
 }
 
