@@ -82,10 +82,10 @@ void cNewStageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
     case kTemplateBrowse:
-      Browse(kTemplateEdit, "data\\stg4\\", "ステージの選択", "StageFile ( *.stg4_* )", "stg4_*");
+      Browse(kTemplateEdit, "data\\stg4\\", "ステージの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*");
       break;
     case kPaletteBrowse:
-      Browse(kPaletteEdit, "data\\plt4\\", "ステージパレットの選択", "PaletteFile ( *.plt4 )", "plt4");
+      Browse(kPaletteEdit, "data\\plt4\\", "ステージパレットの選択", "PaletteFile ( *.plt4 )\0*.plt4\0", "plt4");
       break;
     default:
       if (EndOnButton(LOWORD(wParam), [this] { return MakeStage() ? IDOK : 0; })) return;

@@ -15,6 +15,7 @@
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/filedlg.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "support/temp_folder.h"
@@ -300,6 +301,39 @@ TEST_F(NewStageDlgTest, AnUnchangedOkWritesTheSameConfigurationFile) {
   const std::string before = Bytes("e_data/EditConfig.dat");
   ASSERT_TRUE(Run(&Ok));
   EXPECT_EQ(Bytes("e_data/EditConfig.dat"), before);
+}
+
+TEST_F(NewStageDlgTest, BrowsingPutsTheChosenFileRelative) {
+  std::ofstream("data/stg4/T.stg4_005") << "x";
+  std::ofstream("data/plt4/p.plt4") << "x";
+  std::vector<std::string> chosenIn;  // the chooser's title
+  std::string templ, palette;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::FileChooser) {
+      char title[64] = "";
+      GetWindowTextA(loop.window, title, sizeof(title));
+      chosenIn.emplace_back(title);
+      UiModalSetText(loop.window, FILECHOOSER_NAME, chosenIn.size() == 1 ? "T.stg4_005" : "p.plt4");
+      UiModalPress(loop.window, IDOK);
+      return true;
+    }
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != cNewStageDlg::kTemplateId) return false;
+    HWND dialog = loop.window;
+    Choose(dialog, 1310, NEWPLT_FILE);
+    UiModalPress(dialog, 1248);
+    UiModalPress(dialog, 1312);
+    char text[300] = "";
+    GetDlgItemTextA(dialog, 1247, text, sizeof(text));
+    templ = text;
+    GetDlgItemTextA(dialog, 1311, text, sizeof(text));
+    palette = text;
+    UiModalPress(dialog, 1001);
+    return true;
+  });
+  EXPECT_FALSE(RunNewStageDialog(&parent, &list));
+  EXPECT_EQ(chosenIn, (std::vector<std::string>{"ステージの選択", "ステージパレットの選択"}));
+  EXPECT_EQ(templ, ".\\data\\stg4\\T.stg4_005");
+  EXPECT_EQ(palette, ".\\data\\plt4\\p.plt4");
 }
 
 }  // namespace
