@@ -59,6 +59,21 @@ class cGenericDlg : public cDlg {
   }
   void Redraw() override {}
 
+  // The buttons that end a dialog: OK (1000) ends it with what onOk answers, Cancel
+  // (1001) and Esc with 0. False for every other command.
+  template <class F>
+  bool EndOnButton(WORD id, F&& onOk) {
+    if (id == 1000) {
+      if (m_hWnd) Close(onOk());
+      return true;
+    }
+    if (id == 1001 || id == IDCANCEL) {
+      Close(0);
+      return true;
+    }
+    return false;
+  }
+
  protected:
   // Makes the object the class's current instance, with its template, caption and place.
   void Bind(WORD resId, cDlg* parent, cWndList* list, const char* caption, const sDlgPlacement& place) {

@@ -1,0 +1,55 @@
+// The new stage dialog: makes the stage being edited from a template stage file (its
+// newest version) or from the defaults of a new stage, and gives it its stage palette
+// from one of four sources. Its three settings are kept in the editor configuration, so
+// it opens with the values used last.
+#pragma once
+
+#include "editor/controls/combo.h"
+#include "editor/controls/edit.h"
+#include "editor/services/generic_dlg.h"
+
+class cStage;
+
+// Where the new stage's palette comes from (the combo's item positions).
+enum eNewStagePaletteSource : int {
+  NEWPLT_TEMPLATE = 0,  // the template's own palette
+  NEWPLT_EMPTY = 1,     // one default entry of each kind
+  NEWPLT_COMMON = 2,    // a copy of the common palette, inheriting from it
+  NEWPLT_FILE = 3,      // a stage palette file
+};
+
+class cNewStageDlg : public cGenericDlg<cNewStageDlg> {
+ public:
+  static constexpr WORD kTemplateId = 247;
+
+  // The dialog over the stage editing window (parent) and the window list; the controls
+  // start from the editor configuration.
+  cNewStageDlg(cDlg* parent, cWndList* list);
+
+  void OnInit(WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  // The new stage by the settings into stage: template (empty: the defaults of a new
+  // stage), palette source and palette file. The stage is built apart and replaces the
+  // given one only when every file was read; otherwise the error box, the stage as it
+  // was and false.
+  static bool BuildStage(cStage& stage, const cStr& templatePath, int source, const cStr& paletteFile);
+
+ private:
+  // The palette file's edit and button, for the file source only.
+  void UpdateStates();
+  void Browse(WORD editId, const char* folder, const char* title, const char* filter, const char* ext);
+  // OK: the new stage made; false when it was given up (the dialog then ends with 0).
+  bool MakeStage();
+
+  cStr m_strTemplate;
+  int32_t m_nSource = NEWPLT_EMPTY;
+  cStr m_strPaletteFile;
+  V<cStr> m_vSourceNames;
+  V<cCtrlEditItem> m_vEdit;             // 1247 the template, 1311 the palette file
+  V<cCtrlComboItem<int32_t>> m_vCombo;  // 1310 the palette source
+};
+
+// Runs the new stage dialog modally with the other windows disabled; true after OK, when
+// the new stage is the open one, has no file yet and the configuration was saved.
+bool RunNewStageDialog(cDlg* parent, cWndList* list);
