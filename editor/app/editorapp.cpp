@@ -6,6 +6,7 @@
 #include "editor/app/stage_wnd.h"
 #include "editor/app/startup.h"
 #include "editor/app/testplay.h"
+#include "editor/data_windows/palette_move_dlg.h"
 #include "editor/services/list_text.h"
 #include "editor/services/propsheet_wnd.h"
 #include "platform/core/handles.h"
@@ -93,6 +94,8 @@ void InstallEditorServices() {
   SetFaultCloseReaction(eFaultClose::Keep);
   SetCloseOnMissingCtrlId(0);
   CurrentListTextSource() = GlobalListTextSource(nullptr);
+  // The dialogs that windows below the program open through the registry.
+  RegisterDataWindowDialogs();
   // A test play clears the active flag, so that the loop waits while the game runs.
   EditorTestPlay().m_lpAppActive = &bAppActive;
 }

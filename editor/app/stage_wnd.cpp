@@ -10,6 +10,8 @@
 #include "data/stage/stage_context.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/project_load.h"
+#include "editor/data_windows/new_stage_dlg.h"
+#include "editor/data_windows/stage_option_dlg.h"
 #include "editor/services/canvas_ops.h"
 #include "editor/services/editconfig.h"
 #include "platform/ui/commctrl.h"
@@ -46,6 +48,7 @@ constexpr WORD kLayerButtons[3] = {40048, 40049, 40050};
 constexpr WORD kLayerMenu[3] = {40054, 40055, 40056};
 constexpr WORD kUndo = 40052;
 constexpr WORD kRedo = 40053;
+constexpr WORD kStageOptions = 40085;
 constexpr WORD kShowCommon = 40148;
 constexpr WORD kShowStage = 40149;
 constexpr WORD kShowGroup = 40150;
@@ -346,6 +349,11 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       g_StageEditor.NextEditLayer();
       SetFocus(m_hWnd);
       return true;
+    case kStageOptions:
+      if (!StageOpen()) return true;
+      RunStageOptionDialog(this, m_lpWndList);
+      UpdateUndo();
+      return true;
     case kShowCommon:
     case kShowStage: {
       if (!StageOpen()) return true;
@@ -377,10 +385,7 @@ bool cStageEditWnd::ConfirmSaveChanges() {
   return question ? question(*this) : m_Commands.ConfirmSaveChanges();
 }
 
-bool cStageEditWnd::RunNewStageDialog() {
-  // The new stage dialog comes with its own window; until then a new stage is not made.
-  return false;
-}
+bool cStageEditWnd::RunNewStageDialog() { return ::RunNewStageDialog(this, m_lpWndList); }
 
 // ---- tool windows ----
 

@@ -51,7 +51,8 @@ class cStageEditWnd;
 
 // What a command of the stage editing window does. A registered handler serves its id;
 // an id without one goes to the stage commands (stages, palettes, undo, layers, test
-// play), then to the window's own (Space, the tool windows); the rest do nothing until
+// play), then to the window's own (Space, the stage options, the tool windows); the rest
+// do nothing until
 // the windows they open are there. An empty function removes the handler.
 using StageCommandHandler = std::function<void(cStageEditWnd&)>;
 void SetStageCommandHandler(int id, StageCommandHandler handler);
@@ -169,8 +170,9 @@ class cStageEditWnd : public cDlg,
   // The palette windows of the edit layer shown by their flags, the others hidden.
   void ShowLayerPalettes(int layer);
   void OnDataClose(int kind);
-  // The commands the window runs itself (Space's layer switch, the tool windows shown or
-  // hidden) when neither a handler nor the stage commands serve them; false for others.
+  // The commands the window runs itself (Space's layer switch, the stage options, the tool
+  // windows shown or hidden) when neither a handler nor the stage commands serve them;
+  // false for others.
   bool RunOwnCommand(WORD id);
   void SetButtonState(WORD id, BYTE state);
   int m_bShowingAll = 0;

@@ -15,6 +15,7 @@
 #include "editor/app/program/editorprogram.h"
 #include "editor/app/startup.h"
 #include "editor/app/testplay.h"
+#include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
 #include "platform/core/msgbox.h"
@@ -52,6 +53,8 @@ TEST(EditorProgramSeams, WireAndTheServicesLeaveNoSeamAtItsDefault) {
                            static_cast<const void*>(rows.m_pStageItem)}) {
     EXPECT_NE(list, nullptr);
   }
+  // The move dialog that the palette windows open through the registry.
+  EXPECT_TRUE(DialogRegistry().IsRegistered(138));
   // A test play reaches the loop's active flag.
   EXPECT_EQ(EditorTestPlay().m_lpAppActive, &bAppActive);
   // The program's resources: its icon and the stage window's template.
