@@ -52,8 +52,8 @@ class cStageEditWnd;
 // What a command of the stage editing window does. A registered handler serves its id;
 // an id without one goes to the stage commands (stages, palettes, undo, layers, test
 // play), then to the window's own (Space, the stage options, the tool windows); the rest
-// do nothing until
-// the windows they open are there. An empty function removes the handler.
+// do nothing until the windows they open are there. An empty function removes the
+// handler.
 using StageCommandHandler = std::function<void(cStageEditWnd&)>;
 void SetStageCommandHandler(int id, StageCommandHandler handler);
 // The save question before the window closes: false keeps it open. Without one installed
