@@ -91,6 +91,31 @@ TEST_F(NewProjectMedia, EveryDefaultSurfaceBitmapLoads) {
   EXPECT_NE(frame, text);
 }
 
+// The editor's tool bars find their image strips: 16 x 15 dots per button on the grey
+// the tool bars see through, each image with a picture of its own.
+TEST_F(NewProjectMedia, EditorToolBarImagesLoad) {
+  const std::pair<const char*, int> strips[] = {{"e_bmp\\ToolBar_Palette.bmp", 3},
+                                                {"e_bmp\\ToolBar_TestPlay.bmp", 2},
+                                                {"e_bmp\\ToolBar_Pen.bmp", 5},
+                                                {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
+  for (const auto& [file, count] : strips) {
+    HBITMAP bm = DibLoadBmpFile(file);
+    ASSERT_NE(nullptr, bm) << file;
+    BITMAP b{};
+    ASSERT_NE(0, GetObjectA(bm, sizeof(b), &b));
+    EXPECT_EQ(count * 16, b.bmWidth) << file;
+    EXPECT_EQ(15, b.bmHeight) << file;
+    for (int n = 0; n < count; ++n) {
+      EXPECT_EQ(0xC0C0C0u, DibGetPixelRGB(bm, n * 16, 0)) << file << " image " << n;
+      int drawn = 0;
+      for (int y = 0; y < 15; ++y)
+        for (int x = n * 16; x < n * 16 + 16; ++x) drawn += DibGetPixelRGB(bm, x, y) != 0xC0C0C0u;
+      EXPECT_GT(drawn, 20) << file << " image " << n;
+    }
+    DeleteObject(bm);
+  }
+}
+
 // The system settings name 17 sounds; each is a PCM WAV the sound loader accepts.
 TEST_F(NewProjectMedia, SystemSoundsLoad) {
   const cSystemData& sys = GlobalData().m_SystemData;

@@ -21,7 +21,6 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
 #include "support/temp_folder.h"
-#include "testbed/bmp_file.h"
 #include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
@@ -50,13 +49,8 @@ class StageWnd : public ::testing::Test {
     SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     std::string error;
+    // The project maker writes the tool bar images too (three layers, two test plays).
     ASSERT_EQ(1, MakeProject(&error)) << error;
-    // The tool bar images: three layers, two test plays.
-    fs::create_directories("e_bmp");
-    for (auto [name, count] : {std::pair{"ToolBar_Palette.bmp", 3}, std::pair{"ToolBar_TestPlay.bmp", 2}}) {
-      BmpSpec bmp{count * 16, 15, 24, false, {}, [](int x, int) { return static_cast<std::uint32_t>(x * 0x0A0B0C); }};
-      ASSERT_TRUE(WriteBmpFile(std::string("e_bmp/") + name, bmp));
-    }
     InstallEditorServices();
     SetDlgScrollBarIds(1008, 1009);
     ASSERT_NE(RegisterEditorClass(), 0);
@@ -110,6 +104,10 @@ TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
   const std::vector<WORD> buttonsStage{40077, 40048, 40049, 40050, 40081};
   for (bool open : {false, true, false}) {
     Rebuild(open);
+    // The layer and test-play buttons, from the made project's images.
+    for (WORD id : {40048, 40049, 40050, 40081, 40134}) {
+      EXPECT_NE(SendMessageA(GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR), TB_COMMANDTOINDEX, id, 0), -1) << id;
+    }
     for (WORD id : menuAlways) EXPECT_TRUE(MenuEnabled(id)) << id << " open " << open;
     for (WORD id : menuStage) EXPECT_EQ(MenuEnabled(id), open) << id << " open " << open;
     for (WORD id : buttonsAlways) EXPECT_TRUE(ButtonEnabled(id)) << id << " open " << open;

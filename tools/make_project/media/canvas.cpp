@@ -118,7 +118,7 @@ void cCanvas::Blit(const cCanvas& src, int sx, int sy, int w, int h, int x, int 
     }
 }
 
-std::vector<uint8_t> cCanvas::BmpBytes() const {
+std::vector<uint8_t> cCanvas::BmpBytes(const sRgb* key) const {
   const uint32_t stride = (static_cast<uint32_t>(m_nWidth) + 3u) & ~3u;
   const uint32_t pixels = stride * static_cast<uint32_t>(m_nHeight);
   const uint32_t offset = 14 + 40 + 256 * 4;
@@ -140,7 +140,8 @@ std::vector<uint8_t> cCanvas::BmpBytes() const {
   Put32(out, 2835);
   Put32(out, 256);
   Put32(out, 256);
-  for (const sRgb& c : ProjectPalette()) {
+  for (size_t i = 0; i < ProjectPalette().size(); ++i) {
+    const sRgb& c = (key && i == PAL_KEY) ? *key : ProjectPalette()[i];
     out.push_back(c.b);
     out.push_back(c.g);
     out.push_back(c.r);

@@ -36,8 +36,9 @@ class cCanvas {
   // Copies a w x h area of src to (x, y); key dots of src are skipped when keyed.
   void Blit(const cCanvas& src, int sx, int sy, int w, int h, int x, int y, bool keyed = true);
 
-  // The BMP file bytes: 8 bits per dot, the shared 256-colour table, rows bottom-up.
-  std::vector<uint8_t> BmpBytes() const;
+  // The BMP file bytes: 8 bits per dot, the shared 256-colour table, rows bottom-up;
+  // with key, colour PAL_KEY is written as that colour (a tool bar's see-through grey).
+  std::vector<uint8_t> BmpBytes(const sRgb* key = nullptr) const;
 
  private:
   int m_nWidth;

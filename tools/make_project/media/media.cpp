@@ -31,12 +31,16 @@ std::vector<sPicture> AllPictures() {
   p.push_back({"bmp\\back\\Sky.bmp", DrawBackSky()});
   p.push_back({"bmp\\back\\Cave.bmp", DrawBackCave()});
   p.push_back({"bmp\\back\\Night.bmp", DrawBackNight()});
+  p.push_back({"e_bmp\\ToolBar_Palette.bmp", DrawToolbarPalette(), &TOOLBAR_KEY});
+  p.push_back({"e_bmp\\ToolBar_TestPlay.bmp", DrawToolbarTestPlay(), &TOOLBAR_KEY});
+  p.push_back({"e_bmp\\ToolBar_Pen.bmp", DrawToolbarPen(), &TOOLBAR_KEY});
+  p.push_back({"e_bmp\\ToolBar_PltEdit.bmp", DrawToolbarPltEdit(), &TOOLBAR_KEY});
   return p;
 }
 
 std::vector<sMediaFile> ProjectMedia() {
   std::vector<sMediaFile> files;
-  for (const sPicture& p : AllPictures()) files.push_back({p.path, p.canvas.BmpBytes()});
+  for (const sPicture& p : AllPictures()) files.push_back({p.path, p.canvas.BmpBytes(p.key)});
   for (sSound& s : SystemSounds()) files.push_back({std::move(s.path), std::move(s.wav)});
   for (sSound& s : GameSounds()) files.push_back({std::move(s.path), std::move(s.wav)});
   for (sMusicFile& m : MusicFiles()) files.push_back({std::move(m.path), std::move(m.bytes)});

@@ -13,8 +13,8 @@ struct sMediaFile {
 
 // Every media file of a new project, in a fixed order.
 std::vector<sMediaFile> ProjectMedia();
-// Writes them into the current folder (whose "bmp\plt", "wave" and "bgm" folders exist);
-// false with the failing path in *error.
+// Writes them into the current folder (whose "bmp\plt", "e_bmp", "wave" and "bgm" folders
+// exist); false with the failing path in *error.
 bool WriteProjectMedia(std::string* error);
 
 // The names the settings give the media: the 17 system sounds in their list's order,

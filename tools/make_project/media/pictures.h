@@ -11,6 +11,7 @@
 struct sPicture {
   std::string path;
   cCanvas canvas;
+  const sRgb* key = nullptr;  // see BmpBytes
 };
 
 // Figures: one 32 x 32 cell, facing left, in the frame's pose (0-1 stand, 2-5 walk,
@@ -41,6 +42,14 @@ cCanvas DrawWorldBack();
 cCanvas DrawBackSky();
 cCanvas DrawBackCave();
 cCanvas DrawBackNight();
+
+// The editor's tool-bar strips ("e_bmp\\"): 16 x 15 images side by side, drawn on the
+// tool bars' see-through grey.
+constexpr sRgb TOOLBAR_KEY = {192, 192, 192};
+cCanvas DrawToolbarPalette();   // block, character and item palettes
+cCanvas DrawToolbarTestPlay();  // test play of the stage, of the whole game
+cCanvas DrawToolbarPen();       // normal, line, rectangle, fill, edit the parameters
+cCanvas DrawToolbarPltEdit();   // a right click edits the palette entry, opens the menu
 
 // Every bitmap of the default surface list that a new project ships.
 std::vector<sPicture> AllPictures();
