@@ -108,8 +108,7 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
     m_nCanvasW = std::clamp(static_cast<int>(place.m_nW), STAGE_CANVAS_MIN_W, STAGE_CANVAS_W);
     m_nCanvasH = std::clamp(static_cast<int>(place.m_nH), STAGE_CANVAS_MIN_H, STAGE_CANVAS_H);
   }
-  SetWindowInfo(m_nCanvasW, m_nCanvasH, STAGE_CANVAS_MIN_W, STAGE_CANVAS_MIN_H, STAGE_CANVAS_W, STAGE_CANVAS_H,
-                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 1, 1, 1, 0, 3);
+  SizeForCanvas();
   m_nWinX = m_nReqX;
   m_nWinY = m_nReqY;
 }
@@ -165,6 +164,18 @@ void cStageEditWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   AddAccelerator(m_hWnd, kAccelerators);
   EditConfig.m_nStatusBarH = HeightOf(m_hStatusBar);
   EditConfig.m_nToolBarH = HeightOf(m_hToolBar);
+  // Deliberately: bars of another height than the stored ones (a first run, another
+  // scale) take effect at once, not at the next run: the window is sized again for its
+  // canvas, and the palette windows made after it are sized with them.
+  if ((EditConfig.m_nToolBarH > 0 && EditConfig.m_nToolBarH != g_nToolBarHeight) ||
+      (EditConfig.m_nStatusBarH > 0 && EditConfig.m_nStatusBarH != g_nStatusBarHeight)) {
+    if (EditConfig.m_nToolBarH > 0) g_nToolBarHeight = EditConfig.m_nToolBarH;
+    if (EditConfig.m_nStatusBarH > 0) g_nStatusBarHeight = EditConfig.m_nStatusBarH;
+    SizeForCanvas();
+    SetWindowPos(m_hWnd, nullptr, 0, 0, m_nWindowW, m_nWindowH, SWP_NOMOVE | SWP_NOZORDER);
+    PlaceCanvas();
+    UpdateScrollRanges();
+  }
   DataToCtrl();
   m_bInitialised = 1;
 }
@@ -206,6 +217,11 @@ void cStageEditWnd::MakeBars() {
   }
   // The bars and the menu take their room from the client area set so far.
   SetClientSize(m_rcRequest.right - m_rcRequest.left, m_rcRequest.bottom - m_rcRequest.top);
+}
+
+void cStageEditWnd::SizeForCanvas() {
+  SetWindowInfo(m_nCanvasW, m_nCanvasH, STAGE_CANVAS_MIN_W, STAGE_CANVAS_MIN_H, STAGE_CANVAS_W, STAGE_CANVAS_H,
+                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 1, 1, 1, 0, 3);
 }
 
 void cStageEditWnd::PlaceCanvas() {

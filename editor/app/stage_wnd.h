@@ -165,6 +165,8 @@ class cStageEditWnd : public cDlg,
 
  private:
   void MakeBars();
+  // The window's size set-up for its canvas, with the bar heights in force.
+  void SizeForCanvas();
   void PlaceCanvas();
   void DestroyToolWindows();
   // The palette windows of the edit layer shown by their flags, the others hidden.
