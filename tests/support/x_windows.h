@@ -60,4 +60,17 @@ inline bool WaitUntil(int ms, const std::function<bool()>& test) {
   }
 }
 
+// The window manager's close box of a program's window, as a click on it sends it.
+inline void CloseBox(Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+}
+
 }  // namespace xwin

@@ -22,6 +22,7 @@
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "editor_on_x.h"
 #include "support/x_windows.h"
 #include "support/xtest_input.h"
 
@@ -33,14 +34,8 @@ using xwin::FindShown;
 using xwin::TitleOf;
 using xwin::WaitUntil;
 
-constexpr char kStagePath[] = "data\\stg4\\Meadow.stg4_691";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using editor_on_x::kStagePath;
+using editor_on_x::ReadFile;
 
 // The icon the window manager shows for an iconified window, from its WM_STATE.
 Window IconOf(Display* d, Window w) {
@@ -58,65 +53,7 @@ Window IconOf(Display* d, Window w) {
   return icon;
 }
 
-class EditorAsAPerson : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    display_ = XOpenDisplay(server_.display().c_str());
-    ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
-    if (!fs::exists("/usr/bin/twm")) GTEST_SKIP() << "no window manager (twm) to iconify windows";
-    // A window manager that places windows where they ask to be and has fonts on Xvfb.
-    std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
-                                               "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
-                                               "IconManagerFont \"fixed\"\n";
-    wm_ = xvfb::Spawn({"twm", "-f", (folder_.Path() / "twmrc").string()},
-                      {"DISPLAY=" + server_.display(), "LANG=C", "LC_ALL=C"});
-    ASSERT_GT(wm_, 0);
-    fs::copy(QM_SAMPLE_DIR, project_, fs::copy_options::recursive);
-    fs::create_directories(runtime_);
-    fs::permissions(runtime_, fs::perms::owner_all);
-    // The last run left the meadow open.
-    const fs::path previous = fs::current_path();
-    fs::current_path(project_);
-    fs::create_directories("e_data");
-    EditConfig.SetDefault();
-    EditConfig.m_strStagePath.Set(kStagePath);
-    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
-    fs::current_path(previous);
-  }
-  void TearDown() override {
-    for (pid_t pid : {second_, editor_, wm_}) {
-      if (pid > 0) xvfb::Stop(pid);
-    }
-    if (display_) XCloseDisplay(display_);
-  }
-
-  pid_t Start(const fs::path& errors) {
-    const std::vector<std::string> vars{"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                                        "SDL_DISKAUDIOFILE=" + (folder_.Path() / "audio.raw").string(),
-                                        "XDG_RUNTIME_DIR=" + runtime_.string(),
-                                        // SDL's desktop bus keeps a few blocks for the process's life.
-                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
-    return xvfb::Spawn({QM_EDITOR_PROGRAM, "--project", project_.string()}, vars, errors.string());
-  }
-  bool Shown(const std::string& title) { return FindShown(display_, DefaultRootWindow(display_), title) != 0; }
-  // The exit code once the program ended within ms; -1 when it still runs.
-  static int ExitCode(pid_t& pid, int ms) {
-    const int status = xvfb::WaitEnd(pid, ms);
-    if (status == -1) return -1;
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string Errors(const fs::path& file) const { return Utf8ToCp932(ReadFile(file)); }
-
-  xvfb::Server server_;
-  Display* display_ = nullptr;
-  TempFolder folder_{TempFolder::Stay};
-  fs::path project_ = folder_.Path() / "quest";
-  fs::path runtime_ = folder_.Path() / "runtime";
-  pid_t wm_ = -1, editor_ = -1, second_ = -1;
-};
+using EditorAsAPerson = editor_on_x::cEditorOnX;
 
 TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndCloses) {
   const fs::path errors = folder_.Path() / "editor.txt";
@@ -170,15 +107,7 @@ TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndC
   EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(title) && Shown(tools[0]) && Shown(tools[1]); }));
 
   // The close box ends the editor, which keeps the open stage and the variables' names.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = stage;
-  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, stage, False, NoEventMask, &e);
-  XFlush(display_);
+  xwin::CloseBox(display_, stage);
   EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors);
   EXPECT_GT(fs::last_write_time(project_ / "data/GValInfo.dat"), gvalBefore);
   const fs::path previous = fs::current_path();

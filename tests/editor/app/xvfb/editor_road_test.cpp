@@ -25,6 +25,7 @@
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "editor_on_x.h"
 #include "support/game_frame.h"
 #include "support/x_windows.h"
 #include "support/xtest_input.h"
@@ -37,53 +38,22 @@ using namespace game_frame;
 using xwin::FindShown;
 using xwin::WaitUntil;
 
-constexpr char kStagePath[] = "data\\stg4\\Meadow.stg4_691";
 constexpr int kCell = 32;
 // The menu bar and the tool bar above the drawing area of the stage and palette windows.
 constexpr int kBars = 48;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using editor_on_x::kStagePath;
+using editor_on_x::ReadFile;
 
 struct sCell {
   int x = -1, y = -1;
 };
 
-class EditorRoad : public ::testing::Test {
+class EditorRoad : public editor_on_x::cEditorOnX {
  protected:
-  void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    display_ = XOpenDisplay(server_.display().c_str());
-    ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
-    if (!fs::exists("/usr/bin/twm")) GTEST_SKIP() << "no window manager (twm)";
-    std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
-                                               "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
-                                               "IconManagerFont \"fixed\"\n";
-    wm_ = xvfb::Spawn({"twm", "-f", (folder_.Path() / "twmrc").string()},
-                      {"DISPLAY=" + server_.display(), "LANG=C", "LC_ALL=C"});
-    ASSERT_GT(wm_, 0);
-    fs::copy(QM_SAMPLE_DIR, project_, fs::copy_options::recursive);
-    fs::create_directories(runtime_);
-    fs::permissions(runtime_, fs::perms::owner_all);
-    // The last run left the meadow open.
-    const fs::path previous = fs::current_path();
-    fs::current_path(project_);
-    fs::create_directories("e_data");
-    EditConfig.SetDefault();
-    EditConfig.m_strStagePath.Set(kStagePath);
-    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
-    fs::current_path(previous);
-  }
   void TearDown() override {
-    if (game_) Close(game_);
-    if (editor_ > 0) xvfb::Stop(editor_);
-    if (wm_ > 0) xvfb::Stop(wm_);
-    if (display_) XCloseDisplay(display_);
+    if (game_) xwin::CloseBox(display_, ClientOf(game_));
+    cEditorOnX::TearDown();
   }
 
   // The stage on file, read in the project folder.
@@ -104,17 +74,6 @@ class EditorRoad : public ::testing::Test {
   void Origin(Window w, int& x, int& y) {
     Window child = 0;
     XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-  }
-  void Close(Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, w, False, NoEventMask, &e);
-    XFlush(display_);
   }
   // F5 on the stage window, then the game's window showing the stage with the hero; the
   // pointer rests on the game (the game runs while its window is active).
@@ -156,33 +115,21 @@ class EditorRoad : public ::testing::Test {
     Window w = 0;
     int x = 0, y = 0;
     const Window client = ClientOf(game_);
-    Close(client ? client : game_);
+    xwin::CloseBox(display_, client ? client : game_);
     const bool gone = WaitUntil(30000, [&] { return !xtest::FindWindowOfSize(display_, kFrameW, kFrameH, w, x, y); });
     game_ = 0;
     return gone;
   }
   std::string Errors() const { return Utf8ToCp932(ReadFile(errors_)); }
 
-  xvfb::Server server_;
-  Display* display_ = nullptr;
-  TempFolder folder_{TempFolder::Stay};
-  fs::path project_ = folder_.Path() / "quest";
-  fs::path runtime_ = folder_.Path() / "runtime";
   fs::path errors_ = folder_.Path() / "editor.txt";
-  pid_t wm_ = -1, editor_ = -1;
+
   Window stage_ = 0, game_ = 0;
   int gx_ = 0, gy_ = 0;
 };
 
 TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
-  const std::vector<std::string> vars{"DISPLAY=" + server_.display(),
-                                      "SDL_VIDEODRIVER=x11",
-                                      "SDL_AUDIODRIVER=disk",
-                                      "SDL_DISKAUDIOFILE=" + (folder_.Path() / "audio.raw").string(),
-                                      "XDG_RUNTIME_DIR=" + runtime_.string(),
-                                      "XDG_CONFIG_HOME=" + (folder_.Path() / "config").string(),
-                                      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
-  editor_ = xvfb::Spawn({QM_EDITOR_PROGRAM, "--project", project_.string()}, vars, errors_.string());
+  editor_ = Start(errors_);
   ASSERT_GT(editor_, 0);
   const std::string title = std::string("Quillmoor  ") + kStagePath;
   ASSERT_TRUE(WaitUntil(60000, [&] { return (stage_ = FindShown(display_, DefaultRootWindow(display_), title)); }))
@@ -258,7 +205,7 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   ASSERT_TRUE(EndTestPlay());
   EXPECT_EQ(ReadFile(project_ / "data/stg4/Meadow.stg4_691"), saved);
   EXPECT_TRUE(FindShown(display_, DefaultRootWindow(display_), title));
-  Close(stage_);
+  xwin::CloseBox(display_, stage_);
   const int status = xvfb::WaitEnd(editor_, 30000);
   ASSERT_NE(status, -1) << "the editor did not end";
   editor_ = -1;

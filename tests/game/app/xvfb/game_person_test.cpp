@@ -22,6 +22,7 @@
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
 #include "support/game_frame.h"
+#include "support/x_windows.h"
 #include "support/xtest_input.h"
 
 namespace {
@@ -279,15 +280,7 @@ TEST_F(GameAsAPerson, FullScreenShowsTheWholePictureScaled) {
 TEST_F(GameAsAPerson, TheCloseBoxEndsTheGame) {
   Start({});
   ASSERT_TRUE(WaitForWindow());
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window_;
-  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window_, False, NoEventMask, &e);
-  XFlush(display_);
+  xwin::CloseBox(display_, window_);
   ExpectExit(0, 20000, "on its close box");
 }
 
