@@ -20,8 +20,8 @@
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
+#include "stage_wnd_fixture.h"
 #include "support/temp_folder.h"
-#include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
 
@@ -29,70 +29,11 @@ namespace fs = std::filesystem;
 namespace stage_wnd_test {
 namespace {
 
-constexpr char kStagePath[] = "data\\stg4\\Default.stg4_691";
-
-void Pump() {
-  MSG msg{};
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;
-    if (WndList.PreTranslate(&msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
-
-bool Visible(HWND hwnd) { return hwnd && IsWindowVisible(hwnd); }
-
-class StageWnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SetMessageBoxEcho(false);
-    ClearRecordedMessageBoxes();
-    std::string error;
-    // The project maker writes the tool bar images too (three layers, two test plays).
-    ASSERT_EQ(1, MakeProject(&error)) << error;
-    InstallEditorServices();
-    SetDlgScrollBarIds(1008, 1009);
-    ASSERT_NE(RegisterEditorClass(), 0);
-    EditConfig.SetDefault();
-    ASSERT_TRUE(StartUp(parts_));
-    Pump();
-  }
-  void TearDown() override {
-    SetStageSaveQuestion(nullptr);
-    for (int id : {40005, 40006}) SetStageCommandHandler(id, nullptr);
-    AbandonStartUp(parts_);
-    g_StageEditor.m_bOpen = 0;
-    g_StageEditor.m_strStagePath.Set("");
-    ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
-  }
-  cStageEditWnd* Stage() { return FrameWnd.m_lpStageEditWnd; }
-  // The window made again with the stage open (or closed), as after opening a stage.
-  void Rebuild(bool open) {
-    g_StageEditor.m_bOpen = open ? 1 : 0;
-    g_StageEditor.m_strStagePath.Set(open ? kStagePath : "");
-    SendMessageA(FrameWnd.m_hWnd, WM_USER, 1, 0);
-    Pump();
-    ASSERT_NE(Stage(), nullptr);
-    ASSERT_TRUE(IsWindow(Stage()->m_hWnd));
-  }
-  bool MenuEnabled(WORD id) { return !(GetMenuState(GetMenu(Stage()->m_hWnd), id, MF_BYCOMMAND) & MF_GRAYED); }
-  bool MenuChecked(WORD id) { return (GetMenuState(GetMenu(Stage()->m_hWnd), id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
-  int ButtonState(WORD id) {
-    return static_cast<int>(SendMessageA(GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR), TB_GETSTATE, id, 0));
-  }
-  bool ButtonEnabled(WORD id) { return (ButtonState(id) & TBSTATE_ENABLED) != 0; }
-  bool PaletteShown(int scope, int kind) { return Visible(Stage()->m_lpPalette[scope][kind]->m_hWnd); }
-  std::string Title() {
-    char title[256] = {};
-    GetWindowTextA(Stage()->m_hWnd, title, sizeof title);
-    return title;
-  }
-
-  TempFolder folder_;
-  sEditorParts parts_;
-};
+using stage_wnd_fixture::cStageWndFixture;
+using stage_wnd_fixture::kStagePath;
+using stage_wnd_fixture::Pump;
+using stage_wnd_fixture::Visible;
+using StageWnd = cStageWndFixture;
 
 // Without a stage only new, open and the whole game's test play are on the tool bar, the
 // stage's menu items are grayed and no palette window shows; with one all are enabled.

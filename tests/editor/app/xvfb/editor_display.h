@@ -22,6 +22,7 @@
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/x_windows.h"
 #include "support/xtest_input.h"
 
 namespace editor_display {
@@ -37,52 +38,9 @@ inline std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// A window's title as the window manager reads it (UTF-8).
-inline std::string TitleOf(Display* d, Window w) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
-  if (XGetWindowProperty(d, w, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    title.assign(reinterpret_cast<char*>(data), count);
-  }
-  if (data) XFree(data);
-  return title;
-}
-
-// The shown window of a title anywhere in the tree (a window manager puts its frames
-// between the root and the program's windows); 0 when none is shown.
-inline Window FindShown(Display* d, Window under, const std::string& title) {
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-    if (TitleOf(d, children[i]) == title) {
-      found = children[i];
-    } else {
-      found = FindShown(d, children[i], title);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-// Waits until test holds or ms have passed.
-inline bool WaitUntil(int ms, const std::function<bool()>& test) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (test()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
+using xwin::FindShown;
+using xwin::TitleOf;
+using xwin::WaitUntil;
 
 // The stage window's title and the block palette windows' (the edit layer is the blocks').
 inline std::string StageTitle() { return std::string("Quillmoor  ") + kStagePath; }

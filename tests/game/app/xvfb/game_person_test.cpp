@@ -19,19 +19,15 @@
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 #include "testbed/bmp_file.h"
-#include "tools/make_project/media/palette.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/game_frame.h"
+#include "support/x_windows.h"
 #include "support/xtest_input.h"
 
 namespace {
 
-constexpr int kFrameW = 640, kFrameH = 480;
-
-std::uint32_t Rgb(uint8_t index) {
-  const sRgb c = ProjectPalette()[index];
-  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
+using namespace game_frame;
 
 void SaveShot(const xtest::Shot& shot, const std::string& name) {
   std::filesystem::create_directories(QM_SCREENSHOT_DIR);
@@ -41,29 +37,6 @@ void SaveShot(const xtest::Shot& shot, const std::string& name) {
   spec.bitCount = 24;
   spec.pixel = [&shot](int x, int y) { return shot.At(x, y); };
   WriteBmpFile(std::string(QM_SCREENSHOT_DIR) + "/person-" + name, spec);
-}
-
-// Where a colour stands in the game's frame (its window at wx, wy): how many pixels and
-// their mean place, within the rectangle given.
-struct sSpot {
-  int count = 0;
-  double x = 0, y = 0;
-};
-sSpot FindColour(const xtest::Shot& shot, int wx, int wy, std::uint32_t colour, int x0, int y0, int x1, int y1) {
-  sSpot spot;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      if (shot.At(wx + x, wy + y) != colour) continue;
-      ++spot.count;
-      spot.x += x;
-      spot.y += y;
-    }
-  }
-  if (spot.count) {
-    spot.x /= spot.count;
-    spot.y /= spot.count;
-  }
-  return spot;
 }
 
 // The title's menu cursor: the yellow arrow left of the captions.
@@ -80,21 +53,6 @@ sSpot TitleCursor(const xtest::Shot& shot, int wx, int wy) {
   }
   if (spot.count) spot.y /= spot.count;
   return spot;
-}
-
-// A stage shows its status bar: a dark strip along the frame's top.
-bool ShowsStatusBar(const xtest::Shot& shot, int wx, int wy) {
-  long sum = 0;
-  for (int x = 0; x < kFrameW; ++x) {
-    const std::uint32_t c = shot.At(wx + x, wy + 2);
-    sum += static_cast<long>((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF));
-  }
-  return sum / (3L * kFrameW) < 90;
-}
-
-// The hero's face, the one skin of its colour on the sample's first stage.
-sSpot Hero(const xtest::Shot& shot, int wx, int wy) {
-  return FindColour(shot, wx, wy, Rgb(Shade(RAMP_SKIN, 10)), 0, 24, kFrameW, kFrameH);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -322,15 +280,7 @@ TEST_F(GameAsAPerson, FullScreenShowsTheWholePictureScaled) {
 TEST_F(GameAsAPerson, TheCloseBoxEndsTheGame) {
   Start({});
   ASSERT_TRUE(WaitForWindow());
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = window_;
-  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window_, False, NoEventMask, &e);
-  XFlush(display_);
+  xwin::CloseBox(display_, window_);
   ExpectExit(0, 20000, "on its close box");
 }
 

@@ -9,7 +9,8 @@
 //   killed      is killed by a signal without a notice
 //   wait        waits until the other end of its channel is closed, then ends
 // Any other argument there (a stage file, or none for the whole game) takes the mode from
-// the environment variable QM_FAKE_GAME_MODE, when it is set.
+// the environment variable QM_FAKE_GAME_MODE, when it is set. With QM_FAKE_GAME_RECORD set
+// to a file, what "report" writes is added to that file first, whatever the mode.
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,7 +28,7 @@ namespace {
 
 void Put(std::string& out, const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; }
 
-int Report(int argc, char** argv) {
+std::string ReportText(int argc, char** argv) {
   std::string out;
   for (int i = 0; i < argc; ++i) Put(out, "arg", argv[i]);
   char folder[4096];
@@ -35,13 +36,26 @@ int Report(int argc, char** argv) {
   const char* channel = std::getenv("QM_EDITOR_CHANNEL");
   Put(out, "env", channel ? channel : "(none)");
   DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return 1;
+  if (!fds) return out;
   while (dirent* e = readdir(fds)) {
     if (e->d_name[0] == '.' || std::atoi(e->d_name) == dirfd(fds)) continue;
     Put(out, "fd", e->d_name);
   }
   closedir(fds);
+  return out;
+}
+
+int Report(int argc, char** argv) {
+  const std::string out = ReportText(argc, argv);
   return write(3, out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 1;
+}
+
+bool Record(const char* file, int argc, char** argv) {
+  const std::string out = ReportText(argc, argv);
+  FILE* f = std::fopen(file, "ab");
+  if (!f) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  return std::fclose(f) == 0 && written;
 }
 
 void SendRaw(const sChannelEnd& end, const std::string& token, uint32_t dwData, uint32_t cbData) {
@@ -59,6 +73,8 @@ int main(int argc, char** argv) {
   const char* const modes[] = {"report", "exit", "killed", "notices", "wait"};
   const char* fallback = std::getenv("QM_FAKE_GAME_MODE");
   if (fallback && std::find(std::begin(modes), std::end(modes), mode) == std::end(modes)) mode = fallback;
+  const char* record = std::getenv("QM_FAKE_GAME_RECORD");
+  if (record && *record && !Record(record, argc, argv)) return 102;
   if (mode == "report") return Report(argc, argv);
   if (mode == "exit" && first + 1 < argc) return std::atoi(argv[first + 1]);
   if (mode == "killed") {

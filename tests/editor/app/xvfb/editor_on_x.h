@@ -1,0 +1,98 @@
+// The editor on a private X display (Xvfb) with a plain window manager (twm, which
+// iconifies windows as a desktop does), on a copy of the sample project whose last run
+// left the meadow open, for the tests that use the real program as a person does. Skipped
+// when Xvfb, XTest or twm is not there. Include after the program's headers (Xlib).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/services/editconfig.h"
+#include "support/temp_folder.h"
+#include "support/xvfb_server.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/x_windows.h"
+#include "support/xtest_input.h"
+
+namespace editor_on_x {
+
+namespace fs = std::filesystem;
+
+inline constexpr char kStagePath[] = "data\\stg4\\Meadow.stg4_691";
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class cEditorOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    display_ = XOpenDisplay(server_.display().c_str());
+    ASSERT_TRUE(display_);
+    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
+    if (!fs::exists("/usr/bin/twm")) GTEST_SKIP() << "no window manager (twm) to iconify windows";
+    // A window manager that places windows where they ask to be and has fonts on Xvfb.
+    std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
+                                               "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
+                                               "IconManagerFont \"fixed\"\n";
+    wm_ = xvfb::Spawn({"twm", "-f", (folder_.Path() / "twmrc").string()},
+                      {"DISPLAY=" + server_.display(), "LANG=C", "LC_ALL=C"});
+    ASSERT_GT(wm_, 0);
+    fs::copy(QM_SAMPLE_DIR, project_, fs::copy_options::recursive);
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    // The last run left the meadow open.
+    const fs::path previous = fs::current_path();
+    fs::current_path(project_);
+    fs::create_directories("e_data");
+    EditConfig.SetDefault();
+    EditConfig.m_strStagePath.Set(kStagePath);
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+    fs::current_path(previous);
+  }
+  void TearDown() override {
+    for (pid_t pid : {second_, editor_, wm_}) {
+      if (pid > 0) xvfb::Stop(pid);
+    }
+    if (display_) XCloseDisplay(display_);
+  }
+
+  pid_t Start(const fs::path& errors) {
+    const std::vector<std::string> vars{"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                                        "SDL_DISKAUDIOFILE=" + (folder_.Path() / "audio.raw").string(),
+                                        "XDG_RUNTIME_DIR=" + runtime_.string(),
+                                        "XDG_CONFIG_HOME=" + (folder_.Path() / "config").string(),
+                                        // SDL's desktop bus keeps a few blocks for the process's life.
+                                        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    return xvfb::Spawn({QM_EDITOR_PROGRAM, "--project", project_.string()}, vars, errors.string());
+  }
+  bool Shown(const std::string& title) { return xwin::FindShown(display_, DefaultRootWindow(display_), title) != 0; }
+  // The exit code once the program ended within ms; -1 when it still runs.
+  static int ExitCode(pid_t& pid, int ms) {
+    const int status = xvfb::WaitEnd(pid, ms);
+    if (status == -1) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string Errors(const fs::path& file) const { return Utf8ToCp932(ReadFile(file)); }
+
+  xvfb::Server server_;
+  Display* display_ = nullptr;
+  TempFolder folder_{TempFolder::Stay};
+  fs::path project_ = folder_.Path() / "quest";
+  fs::path runtime_ = folder_.Path() / "runtime";
+  pid_t wm_ = -1, editor_ = -1, second_ = -1;
+};
+
+}  // namespace editor_on_x

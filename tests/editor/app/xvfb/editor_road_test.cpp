@@ -1,0 +1,216 @@
+// The editor's main road as a person walks it, with the real programs on a copy of the
+// sample, on a private X display (Xvfb) with a plain window manager (twm), driven with X
+// events: a test play of the meadow as it stands, then a block picked in the common
+// palette and placed with the mouse, Ctrl+S, F5: the game shows the block beside the
+// hero, the hero walks with a held key, and the game's close box returns to the editor
+// with the stage file as saved. Every wait is for what the display shows or the programs
+// do, with a deadline; every process started is ended. Skipped when Xvfb, XTest or twm is
+// not there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/services/editconfig.h"
+#include "platform/core/text.h"
+#include "support/temp_folder.h"
+#include "support/xvfb_server.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "editor_on_x.h"
+#include "support/game_frame.h"
+#include "support/x_windows.h"
+#include "support/xtest_input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace game_frame;
+using xwin::FindShown;
+using xwin::WaitUntil;
+
+constexpr int kCell = 32;
+// The menu bar and the tool bar above the drawing area of the stage and palette windows.
+constexpr int kBars = 48;
+
+using editor_on_x::kStagePath;
+using editor_on_x::ReadFile;
+
+struct sCell {
+  int x = -1, y = -1;
+};
+
+class EditorRoad : public editor_on_x::cEditorOnX {
+ protected:
+  void TearDown() override {
+    if (game_) xwin::CloseBox(display_, ClientOf(game_));
+    cEditorOnX::TearDown();
+  }
+
+  // The stage on file, read in the project folder.
+  cStage Stage() const {
+    const fs::path previous = fs::current_path();
+    fs::current_path(project_);
+    cStage stage;
+    EXPECT_EQ(stage.Load(kStagePath), 1);
+    fs::current_path(previous);
+    return stage;
+  }
+  static sCell Player(const cStage& stage) {
+    int32_t x = -1, y = -1;
+    stage.FindPlayer(&x, &y);
+    return {x, y};
+  }
+  // Where a window's client area stands on the screen.
+  void Origin(Window w, int& x, int& y) {
+    Window child = 0;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  }
+  // F5 on the stage window, then the game's window showing the stage with the hero; the
+  // pointer rests on the game (the game runs while its window is active).
+  bool TestPlay(xtest::Shot& shot) {
+    xtest::Focus(display_, stage_);
+    xtest::Tap(display_, XK_F5);
+    const bool shown = xtest::WaitForShot(display_, shot, 90000, [&](const xtest::Shot& s) {
+      if (!xtest::FindWindowOfSize(display_, kFrameW, kFrameH, game_, gx_, gy_)) return false;
+      xtest::Focus(display_, game_);
+      return ShowsStatusBar(s, gx_, gy_) && Hero(s, gx_, gy_).count > 0;
+    });
+    if (!shown) game_ = 0;
+    return shown;
+  }
+  // The program's own window at or under w (a window manager's frame holds it): the one
+  // with a WM_STATE.
+  Window ClientOf(Window w) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom state = XInternAtom(display_, "WM_STATE", False);
+    const bool has =
+        XGetWindowProperty(display_, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) == Success &&
+        data;
+    if (data) XFree(data);
+    if (has) return w;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(display_, w, &root, &parent, &children, &n)) {
+      for (unsigned i = 0; i < n && !found; ++i) found = ClientOf(children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+  // Closes the game with its close box and waits until its window is gone.
+  bool EndTestPlay() {
+    Window w = 0;
+    int x = 0, y = 0;
+    const Window client = ClientOf(game_);
+    xwin::CloseBox(display_, client ? client : game_);
+    const bool gone = WaitUntil(30000, [&] { return !xtest::FindWindowOfSize(display_, kFrameW, kFrameH, w, x, y); });
+    game_ = 0;
+    return gone;
+  }
+  std::string Errors() const { return Utf8ToCp932(ReadFile(errors_)); }
+
+  fs::path errors_ = folder_.Path() / "editor.txt";
+
+  Window stage_ = 0, game_ = 0;
+  int gx_ = 0, gy_ = 0;
+};
+
+TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
+  editor_ = Start(errors_);
+  ASSERT_GT(editor_, 0);
+  const std::string title = std::string("Quillmoor  ") + kStagePath;
+  ASSERT_TRUE(WaitUntil(60000, [&] { return (stage_ = FindShown(display_, DefaultRootWindow(display_), title)); }))
+      << Errors();
+  const std::string common =  // [コモン]ブロックパレット
+      "\x5B\xE3\x82\xB3\xE3\x83\xA2\xE3\x83\xB3\x5D\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF\xE3\x83\x91\xE3\x83"
+      "\xAC\xE3\x83\x83\xE3\x83\x88";
+  Window palette = 0;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return (palette = FindShown(display_, DefaultRootWindow(display_), common)); }));
+  const std::string original = ReadFile(project_ / "data/stg4/Meadow.stg4_691");
+  const cStage before = Stage();
+  const sCell player = Player(before);
+  ASSERT_GE(player.x, 0);
+
+  // The meadow as it stands, in the game: the picture beside the hero without the block.
+  xtest::Shot plain;
+  ASSERT_TRUE(TestPlay(plain)) << Errors();
+  const sSpot heroBefore = Hero(plain, gx_, gy_);
+  ASSERT_TRUE(EndTestPlay());
+
+  // The second entry of the common block palette, then a click on
+  // the canvas three cells right of and two above the player, whom the view centres on.
+  int px = 0, py = 0;
+  Origin(palette, px, py);
+  xtest::Click(display_, px + kCell + kCell / 2, py + kBars + kCell / 2);
+  int sx = 0, sy = 0;
+  Origin(stage_, sx, sy);
+  // The view's first cell: the player's less half the canvas's 20 x 15 cells, kept on the stage.
+  const int viewX = std::clamp(player.x - 10, 0, std::max(0, before.m_nWidth - 20));
+  const int viewY = std::clamp(player.y - 7, 0, std::max(0, before.m_nHeight - 15));
+  const sCell target{player.x + 3, player.y - 2};
+  xtest::Click(display_, sx + (target.x - viewX) * kCell + kCell / 2,
+               sy + kBars + (target.y - viewY) * kCell + kCell / 2);
+  // Ctrl+S.
+  xtest::Focus(display_, stage_);
+  xtest::Key(display_, XK_Control_L, true);
+  xtest::Tap(display_, XK_s);
+  xtest::Key(display_, XK_Control_L, false);
+  std::string saved;
+  ASSERT_TRUE(WaitUntil(30000, [&] { return (saved = ReadFile(project_ / "data/stg4/Meadow.stg4_691")) != original; }))
+      << "Ctrl+S wrote nothing\n"
+      << Errors();
+  EXPECT_TRUE(fs::is_empty(project_ / "data/work"));
+  const cStage after = Stage();
+  const auto at = static_cast<size_t>(after.CellIndex(target.x, target.y));
+  ASSERT_NE(after.m_vBlock[at].m_sGraphic, 0) << "no block where the mouse placed it";
+  EXPECT_NE(after.m_vBlock[at].m_sGraphic, before.m_vBlock[at].m_sGraphic);
+
+  // F5: the game shows the block where it stands beside the hero, in place of the plain picture.
+  xtest::Shot shot;
+  ASSERT_TRUE(TestPlay(shot)) << "a second F5 started no game: the guard stayed\n" << Errors();
+  const sSpot hero = Hero(shot, gx_, gy_);
+  int changed = 0, looked = 0;
+  for (int dy = -8; dy < 8; ++dy) {
+    for (int dx = -8; dx < 8; ++dx) {
+      const int bx = static_cast<int>(hero.x) + 3 * kCell + dx, by = static_cast<int>(hero.y) - 2 * kCell + dy;
+      const int ax = static_cast<int>(heroBefore.x) + 3 * kCell + dx,
+                ay = static_cast<int>(heroBefore.y) - 2 * kCell + dy;
+      ++looked;
+      if (shot.At(gx_ + bx, gy_ + by) != plain.At(gx_ + ax, gy_ + ay)) ++changed;
+    }
+  }
+  EXPECT_GT(changed, looked / 2) << "the game does not show the placed block";
+
+  // Holding Right walks the hero.
+  xtest::Key(display_, XK_Right, true);
+  const bool walked = xtest::WaitForShot(display_, shot, 10000,
+                                         [&](const xtest::Shot& s) { return Hero(s, gx_, gy_).x > hero.x + 24; });
+  xtest::Key(display_, XK_Right, false);
+  EXPECT_TRUE(walked) << "holding Right did not move the hero";
+
+  // The close box ends the game; the editor goes on with the file as it saved it.
+  ASSERT_TRUE(EndTestPlay());
+  EXPECT_EQ(ReadFile(project_ / "data/stg4/Meadow.stg4_691"), saved);
+  EXPECT_TRUE(FindShown(display_, DefaultRootWindow(display_), title));
+  xwin::CloseBox(display_, stage_);
+  const int status = xvfb::WaitEnd(editor_, 30000);
+  ASSERT_NE(status, -1) << "the editor did not end";
+  editor_ = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Errors();
+  EXPECT_EQ(ReadFile(project_ / "data/stg4/Meadow.stg4_691"), saved);
+}
+
+}  // namespace
