@@ -96,6 +96,8 @@ class EditorOnDisplay : public ::testing::Test {
     std::vector<std::string> vars{"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
                                   "SDL_DISKAUDIOFILE=" + (folder_.Path() / "audio.raw").string(),
                                   "XDG_RUNTIME_DIR=" + runtime_.string(),
+                                  // The person's confirmations of game programs stay in the test.
+                                  "XDG_CONFIG_HOME=" + (folder_.Path() / "config").string(),
                                   // SDL's desktop bus keeps a few blocks for the process's life.
                                   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
     vars.insert(vars.end(), more.begin(), more.end());

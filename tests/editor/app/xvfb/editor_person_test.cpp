@@ -85,15 +85,7 @@ TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndC
   EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(title) && Shown(tools[0]) && Shown(tools[1]); }));
 
   // The close box ends the editor, which keeps the open stage and the variables' names.
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = stage;
-  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, stage, False, NoEventMask, &e);
-  XFlush(display_);
+  xwin::CloseBox(display_, stage);
   EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors);
   EXPECT_GT(fs::last_write_time(project_ / "data/GValInfo.dat"), gvalBefore);
   InProject([] {

@@ -25,7 +25,7 @@
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
-#include "editor_on_x.h"
+#include "editor/app/xvfb/editor_display.h"
 #include "support/game_frame.h"
 #include "support/x_windows.h"
 #include "support/xtest_input.h"
@@ -42,18 +42,18 @@ constexpr int kCell = 32;
 // The menu bar and the tool bar above the drawing area of the stage and palette windows.
 constexpr int kBars = 48;
 
-using editor_on_x::kStagePath;
-using editor_on_x::ReadFile;
+using editor_display::kStagePath;
+using editor_display::ReadFile;
 
 struct sCell {
   int x = -1, y = -1;
 };
 
-class EditorRoad : public editor_on_x::cEditorOnX {
+class EditorRoad : public editor_display::EditorOnDisplay {
  protected:
   void TearDown() override {
     if (game_) xwin::CloseBox(display_, ClientOf(game_));
-    cEditorOnX::TearDown();
+    EditorOnDisplay::TearDown();
   }
 
   // The stage on file, read in the project folder.
