@@ -14,6 +14,7 @@
 #include "editor/data_windows/stage_option_dlg.h"
 #include "editor/services/canvas_ops.h"
 #include "editor/services/editconfig.h"
+#include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "runtime/base/helpers.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr char kProductName[] = "Quillmoor";
+// The stand-ins' text for the windows that are not built yet.
+constexpr char kNotYet[] = "このウィンドウはまだありません。";
 constexpr int kCell = 32;
 constexpr WORD kAccelerators = 105;
 constexpr WORD kIcon = 103;
@@ -390,8 +393,16 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       UpdateToolWindowMenu();
       return true;
     }
+    case 40013:
+    case 40061:
+    case 40062:
+    case 40063:
+    case 40064:
+    case 40122:
+      // Stand-ins until their windows are built: the person learns why nothing opens.
+      MessageBoxA(m_hWnd, kNotYet, kProductName, MB_OK | MB_ICONINFORMATION);
+      return true;
     default:
-      // The windows that the other commands open are not there yet.
       return false;
   }
 }

@@ -208,8 +208,14 @@ TEST_F(StageWnd, CommandsReachTheirHandlersAndTheSaveQuestionGuardsTheClose) {
   SendMessageA(stage, WM_COMMAND, 40005, 0);
   SendMessageA(stage, WM_COMMAND, IDM_STAGE_TESTPLAY_KEY, 0);
   SendMessageA(stage, WM_KEYDOWN, VK_F5, 0);
-  SendMessageA(stage, WM_COMMAND, 40064, 0);  // a window not there yet: nothing
   EXPECT_EQ(ran, (std::vector<int>{40005, 40006, 40006}));
+  // A window not there yet: a stand-in box says so, once per command.
+  ClearRecordedMessageBoxes();
+  for (WORD id : {40013, 40061, 40062, 40063, 40064, 40122}) SendMessageA(stage, WM_COMMAND, id, 0);
+  const auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 6u);
+  EXPECT_EQ(boxes[0].owner, stage);
+  EXPECT_EQ(boxes[0].text, "このウィンドウはまだありません。");
   // Ctrl+S through the accelerators, as a person presses it.
   SetActiveWindow(stage);
   SetFocus(stage);
