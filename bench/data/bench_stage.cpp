@@ -5,7 +5,6 @@
 // itself (before a save, after a load), and the peak with the stage, beside the size of
 // the file.
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_files.h"
 #include "data/global/globals.h"
 
 namespace {
@@ -76,32 +76,17 @@ void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::string pattern = (std::filesystem::temp_directory_path() / "qmbench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
+  const std::filesystem::path dir = bench::MakeTempFolder();
+  if (dir.empty()) {
     std::fprintf(stderr, "cannot make a temporary folder\n");
     return 1;
   }
-  const std::filesystem::path dir = pattern;
   std::filesystem::current_path(dir);
 
   cStage& stage = g_Stage;
-  if (!stage.SetSize(512, 512, 0, 0)) {
+  if (!bench::FillLargeStage(stage)) {
     std::fprintf(stderr, "cannot size the stage\n");
     return 1;
-  }
-  cEdBlock block;
-  block.m_sGraphic = 1;
-  cEdChara chara;
-  chara.m_sGraphic = 1;
-  cEdItem item;
-  item.m_sGraphic = 1;
-  for (int y = 0; y < 512; ++y) {
-    for (int x = 0; x < 512; ++x) {
-      const int i = stage.CellIndex(x, y);
-      stage.m_vBlock.At(i) = block;
-      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = chara;
-      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
-    }
   }
 
   sPhase save, load;

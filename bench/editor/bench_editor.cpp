@@ -7,8 +7,6 @@
 // headless.
 //
 //   bench_editor [rounds] [sample folder]
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_files.h"
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/program/editorprogram.h"
@@ -92,19 +91,8 @@ bool MakeLargeStage() {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const fs::path sample = argc > 2 ? fs::path(argv[2]) : fs::path(QM_BENCH_SAMPLE_DIR);
-  std::string pattern = (fs::temp_directory_path() / "qmbench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    std::fprintf(stderr, "cannot make a temporary folder\n");
-    return 1;
-  }
-  const fs::path dir = pattern;
-  std::error_code error;
-  fs::copy(sample, dir / "quest", fs::copy_options::recursive, error);
-  if (error) {
-    std::fprintf(stderr, "cannot copy the sample project from %s\n", sample.string().c_str());
-    return 1;
-  }
-  fs::current_path(dir / "quest");
+  const fs::path dir = bench::EnterSampleCopy(sample);
+  if (dir.empty()) return 1;
   SetMessageBoxEcho(false);
   InstallEditorServices();
   if (!PrepareProjectFolders()) {
@@ -178,6 +166,7 @@ int main(int argc, char** argv) {
   AbandonStartUp(parts);
   if (onScreen) program.Unwire();
   fs::current_path(dir.parent_path());
+  std::error_code error;
   fs::remove_all(dir, error);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_files.h"
 #include "data/global/globals.h"
 #include "editor/app/stage_files.h"
 
@@ -25,29 +26,14 @@ double NowMs() {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  std::string pattern = (std::filesystem::temp_directory_path() / "qmbench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return 1;
-  const std::filesystem::path dir = pattern;
+  const std::filesystem::path dir = bench::MakeTempFolder();
+  if (dir.empty()) return 1;
   std::filesystem::current_path(dir);
   std::filesystem::create_directories("data/stg4");
   std::filesystem::create_directories("data/work");
 
   cStage& stage = g_Stage;
-  if (!stage.SetSize(512, 512, 0, 0)) return 1;
-  cEdBlock block;
-  block.m_sGraphic = 1;
-  cEdChara chara;
-  chara.m_sGraphic = 1;
-  cEdItem item;
-  item.m_sGraphic = 1;
-  for (int y = 0; y < 512; ++y) {
-    for (int x = 0; x < 512; ++x) {
-      const int i = stage.CellIndex(x, y);
-      stage.m_vBlock.At(i) = block;
-      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = chara;
-      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
-    }
-  }
+  if (!bench::FillLargeStage(stage)) return 1;
   const char* path = "data\\stg4\\large.stg4_691";
   if (!stage.Save(path)) return 1;
   std::vector<double> plain, plainCpu, over, overCpu;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/bench_files.h"
 #include "data/global/globals.h"
 #include "editor/app/project_load.h"
 #include "editor/app/stage_commands.h"
@@ -101,9 +102,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_testplay_start needs an X display (run it under Xvfb)\n");
     return 1;
   }
-  std::string pattern = (fs::temp_directory_path() / "qmbench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return 1;
-  const fs::path dir = pattern;
+  const fs::path dir = bench::MakeTempFolder();
+  if (dir.empty()) return 1;
   fs::copy(QM_BENCH_SAMPLE_DIR, dir / "project", fs::copy_options::recursive);
   fs::create_directory(dir / "run");
   chmod((dir / "run").c_str(), 0700);

@@ -1,0 +1,62 @@
+// The folders, projects and stages the benchmarks set up.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "data/stage/stage.h"
+
+namespace bench {
+
+// A new empty folder under the system's temporary folder; empty when none can be made.
+inline std::filesystem::path MakeTempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qmbench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+// A copy of the sample project in a new temporary folder (as "quest"), made the current
+// folder; the temporary folder, for the bench to remove at its end, or empty, after
+// saying why, when the copy cannot be made.
+inline std::filesystem::path EnterSampleCopy(const std::filesystem::path& sample) {
+  const std::filesystem::path dir = MakeTempFolder();
+  if (dir.empty()) {
+    std::fprintf(stderr, "cannot make a temporary folder\n");
+    return {};
+  }
+  std::error_code error;
+  std::filesystem::copy(sample, dir / "quest", std::filesystem::copy_options::recursive, error);
+  if (error) {
+    std::fprintf(stderr, "cannot copy the sample project from %s\n", sample.string().c_str());
+    return {};
+  }
+  std::filesystem::current_path(dir / "quest");
+  return dir;
+}
+
+// A 512 x 512 stage that is full: a block in every cell, and a character or an item on
+// every fourth diagonal in turn. False when the stage cannot be sized.
+inline bool FillLargeStage(cStage& stage) {
+  if (!stage.SetSize(512, 512, 0, 0)) return false;
+  cEdBlock block;
+  block.m_sGraphic = 1;
+  cEdChara chara;
+  chara.m_sGraphic = 1;
+  cEdItem item;
+  item.m_sGraphic = 1;
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const int i = stage.CellIndex(x, y);
+      stage.m_vBlock.At(i) = block;
+      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = chara;
+      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
+    }
+  }
+  return true;
+}
+
+}  // namespace bench
