@@ -298,6 +298,16 @@ int cScenePlay::CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds) {
   return r;
 }
 
+void cScenePlay::MoveAgainstBlocks(cChara& c, int& dead, int& vanish) {
+  if (c.MoveX() == 4) vanish = 1;
+  if (HitBlockX(c) == 2) dead = 1;
+  c.ApplyGravity();
+  const int ry = c.MoveY();
+  if (ry == 7) dead = 1;
+  if (ry == 8) vanish = 1;
+  if (HitBlockY(c) == 2) dead = 1;
+}
+
 bool cScenePlay::EndCharaMove(std::list<cChara>::iterator& it, bool dies, bool vanishes) {
   if (dies) {
     GameServices().PlaySound(9);
@@ -470,13 +480,7 @@ bool cScenePlay::MoveBlockCharas() {
     }
     if (m_bHpCheck && CheckHpDeaths()) return true;
     int vanish = 0, dead = 0;
-    if (c.MoveX() == 4) vanish = 1;
-    if (HitBlockX(c) == 2) dead = 1;
-    c.ApplyGravity();
-    const int ry = c.MoveY();
-    if (ry == 7) dead = 1;
-    if (ry == 8) vanish = 1;
-    if (HitBlockY(c) == 2) dead = 1;
+    MoveAgainstBlocks(c, dead, vanish);
     if (EndCharaMove(it, dead, vanish)) return true;
   }
   return false;
@@ -565,13 +569,7 @@ bool cScenePlay::MoveOtherCharas() {
     if (m_bHpCheck && CheckHpDeaths()) return true;
     if (c.m_bRiding) CarryRider(c);
     int vanish = 0, dead = 0;
-    if (c.MoveX() == 4) vanish = 1;
-    if (HitBlockX(c) == 2) dead = 1;
-    c.ApplyGravity();
-    const int ry = c.MoveY();
-    if (ry == 7) dead = 1;
-    if (ry == 8) vanish = 1;
-    if (HitBlockY(c) == 2) dead = 1;
+    MoveAgainstBlocks(c, dead, vanish);
     if (CheckSolidContacts(c) == 2) dead = 1;
     HitBlockXBoth(c);
     HitBlockYBoth(c);

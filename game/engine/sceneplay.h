@@ -384,6 +384,9 @@ class cScenePlay {
   bool EndCharaMove(std::list<cChara>::iterator& it, bool dies, bool vanishes);
   // A chara whose update reported its death; true when the frame ends.
   bool KilledByOwnCommands(std::list<cChara>::iterator& it);
+  // A chara's move of a frame against the blocks, across then with gravity down: sets
+  // dead or vanish by what it met (a block that kills, the stage's edges).
+  void MoveAgainstBlocks(cChara& c, int& dead, int& vanish);
 
   // The phases of a play frame (StateMain). Those returning bool answer true when the
   // frame ends there, without drawing.
