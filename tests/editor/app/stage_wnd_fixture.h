@@ -47,7 +47,6 @@ class cStageWndFixture : public ::testing::Test {
     // The project maker writes the tool bar images too (three layers, two test plays).
     ASSERT_EQ(1, MakeProject(&error)) << error;
     InstallEditorServices();
-    SetDlgScrollBarIds(1008, 1009);
     ASSERT_NE(RegisterEditorClass(), 0);
     EditConfig.SetDefault();
     ASSERT_TRUE(StartUp(parts_));
