@@ -154,8 +154,7 @@ void cPaletteWnd::Construct(cDlg* parent, cWndList* list, int scope, int kind) {
   // Made no higher than its entries need, so that it opens where it is placed rather than
   // being pushed up by the bottom of the screen before it shrinks.
   height = std::min(height, ((GetListSize() - 1) / kColumns + 1) * kCell);
-  SetWindowInfo(kWidth, height, kWidth, kMinHeight, kWidth, kMaxHeight, WS_POPUP | WS_CAPTION | WS_THICKFRAME, 1, 1, 1,
-                0, 2);
+  SizeWindow(height, 1);
   if (!place.m_bValid && parent) {
     // Beside the stage window; a stage palette below its common twin.
     m_nReqX = parent->m_nWinX + parent->m_nWindowW + 8;
@@ -177,6 +176,11 @@ cPaletteWnd::~cPaletteWnd() {
 cPaletteWnd* cPaletteWnd::Instance(int scope, int kind) {
   if (scope < 0 || scope > 1 || kind < 0 || kind > 2) return nullptr;
   return s_lpInstance[scope][kind];
+}
+
+void cPaletteWnd::SizeWindow(int height, int toolBarRows) {
+  SetWindowInfo(kWidth, height, kWidth, kMinHeight, kWidth, kMaxHeight, WS_POPUP | WS_CAPTION | WS_THICKFRAME, 1,
+                toolBarRows, 1, 0, 2);
 }
 
 int cPaletteWnd::ConfigSlot() const { return EDITWND_COMMON_BLOCK + m_nKind * 2 + m_nScope; }
@@ -229,9 +233,12 @@ void cPaletteWnd::MakeBars() {
   m_hStatusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "DLG_PLT", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                  m_hWnd, nullptr, m_hInstance, nullptr);
   if (HMENU bar = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(IDM_PALETTE_BAR))) SetMenu(m_hWnd, bar);
-  m_hToolBar = CreateWindowExA(0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT,
-                               0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_PALETTE_TOOLBAR)),
-                               m_hInstance, nullptr);
+  // Deliberately: the tool bar wraps. The window keeps the width of its eight columns of
+  // entries; at a larger scale its buttons no longer fit in one row, and a second row
+  // shows them all where one row would cut the last ones off.
+  m_hToolBar = CreateWindowExA(
+      0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT | TBSTYLE_WRAPABLE, 0, 0,
+      0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_PALETTE_TOOLBAR)), m_hInstance, nullptr);
   if (m_hToolBar) {
     SendMessageA(m_hToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     const BYTE on = TBSTATE_ENABLED;
@@ -250,6 +257,9 @@ void cPaletteWnd::MakeBars() {
         SetToolButton(1, IDM_PLT_RCLICK_MENU, on, TBSTYLE_CHECKGROUP, "右クリックでメニュー"),
     };
     AddToolbarButtons(clicks, 2, "e_bmp\\ToolBar_PltEdit.bmp");
+    SendMessageA(m_hToolBar, TB_AUTOSIZE, 0, 0);
+    const int rows = std::max(1, static_cast<int>(SendMessageA(m_hToolBar, TB_GETROWS, 0, 0)));
+    if (rows != m_nToolBarRows) SizeWindow(m_nInfo[1], rows);
   }
   // The bars and the menu take their room from the client area set so far.
   SetClientSize(m_rcRequest.right - m_rcRequest.left, m_rcRequest.bottom - m_rcRequest.top);
@@ -275,7 +285,7 @@ void cPaletteWnd::UpdateClickModeButtons(int mode) {
 
 void cPaletteWnd::UpdateScrollRange() {
   const int rows = (GetListSize() - 1) / kColumns + 1;
-  const int bars = g_nToolBarHeight + g_nStatusBarHeight;
+  const int bars = m_nToolBarRows * g_nToolBarHeight + g_nStatusBarHeight;
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   m_nMaxHeight = std::min(rows * kCell + bars, static_cast<int>(work.bottom - work.top) - m_nFrameT - m_nFrameB);

@@ -164,6 +164,8 @@ class cPaletteWnd : public cDlg {
   static void ValidateRefs();
   // The placement record of the window's slot in EditConfig.
   int ConfigSlot() const;
+  // The window set up for a picture of that height under that many tool-bar rows.
+  void SizeWindow(int height, int toolBarRows);
   void StorePlacement();
   void MakeBars();
   void ShowPopup();

@@ -54,6 +54,7 @@ constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;
 constexpr UINT TB_GETITEMRECT = WM_USER + 29;
 constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
 constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_GETROWS = WM_USER + 40;
 // The standard images (TB_ADDBITMAP with HINST_COMMCTRL and IDB_STD_SMALL_COLOR).
 inline HINSTANCE const HINST_COMMCTRL = reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(-1));
 constexpr UINT_PTR IDB_STD_SMALL_COLOR = 0;

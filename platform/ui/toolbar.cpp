@@ -29,6 +29,7 @@ struct ToolbarData : ControlData {
   std::vector<std::vector<std::uint32_t>> images;  // 16 x 15 each
   int pressed = -1;                                // the button the mouse holds down
   int hot = -1;                                    // the button under the mouse
+  int wrapWidth = 0;                               // a wrapping bar's width, 0 for one row
 };
 
 ToolbarData* DataOf(HWND hwnd) {
@@ -38,15 +39,24 @@ ToolbarData* DataOf(HWND hwnd) {
 
 bool IsSep(const TbButton& b) { return (b.style & TBSTYLE_SEP) != 0; }
 
-// The button rectangles in client coordinates, in button order.
-std::vector<RECT> Layout(const ToolbarData& d) {
+// The button rectangles in client coordinates, in button order. A wrapping bar starts a
+// new row, one bar height lower, with the button that would cross its right edge; a
+// separator that would begin a row takes no room.
+std::vector<RECT> Layout(const ToolbarData& d, int* rows = nullptr) {
   std::vector<RECT> out;
-  int x = 0, top = ThemePx(2), cy = ThemePx(UI_TOOLBAR_BUTTON_CY);
+  int x = 0, top = ThemePx(2), cy = ThemePx(UI_TOOLBAR_BUTTON_CY), row = 0;
   for (const TbButton& b : d.buttons) {
     int cx = (b.state & TBSTATE_HIDDEN) ? 0 : ThemePx(IsSep(b) ? UI_TOOLBAR_SEP_CX : UI_TOOLBAR_BUTTON_CX);
-    out.push_back(RECT{x, top, x + cx, top + cy});
+    if (d.wrapWidth > 0 && x > 0 && x + cx > d.wrapWidth) {
+      x = 0;
+      ++row;
+    }
+    if (IsSep(b) && x == 0 && row > 0) cx = 0;
+    int y = top + row * ThemePx(UI_TOOLBAR_HEIGHT);
+    out.push_back(RECT{x, y, x + cx, y + cy});
     x += cx;
   }
+  if (rows) *rows = row + 1;
   return out;
 }
 
@@ -106,14 +116,29 @@ LRESULT AddImages(ToolbarData& d, int count, HBITMAP strip) {
   return first;
 }
 
-// Placed across the top of the parent (unless the styles say otherwise), in the bar's height.
+// The rows of the bar as it is laid out now.
+int RowsOf(HWND hwnd) {
+  Guard g(Lock());
+  ToolbarData* d = DataOf(hwnd);
+  int rows = 1;
+  if (d) Layout(*d, &rows);
+  return rows;
+}
+
+// Placed across the top of the parent (unless the styles say otherwise), as high as its
+// rows; a wrapping bar wraps at the parent's width, or at its own when it stays put.
 void PlaceAtTop(HWND hwnd) {
   DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
   HWND parent = GetParent(hwnd);
-  if (!parent || (style & (CCS_NOPARENTALIGN | CCS_NORESIZE))) return;
+  bool stays = !parent || (style & (CCS_NOPARENTALIGN | CCS_NORESIZE));
   RECT pc{};
-  GetClientRect(parent, &pc);
-  MoveWindow(hwnd, 0, 0, pc.right, ThemePx(UI_TOOLBAR_HEIGHT), TRUE);
+  GetClientRect(stays ? hwnd : parent, &pc);
+  {
+    Guard g(Lock());
+    if (ToolbarData* d = DataOf(hwnd)) d->wrapWidth = (style & TBSTYLE_WRAPABLE) ? static_cast<int>(pc.right) : 0;
+  }
+  if (stays) return;
+  MoveWindow(hwnd, 0, 0, pc.right, RowsOf(hwnd) * ThemePx(UI_TOOLBAR_HEIGHT), TRUE);
 }
 
 void Paint(HWND hwnd, HDC dc) {
@@ -254,6 +279,12 @@ bool ButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case TB_COMMANDTOINDEX:
       *result = i;
       return true;
+    case TB_GETROWS: {
+      int rows = 1;
+      Layout(*d, &rows);
+      *result = rows;
+      return true;
+    }
     case TB_GETITEMRECT: {
       auto* out = reinterpret_cast<RECT*>(lParam);
       std::vector<RECT> rects = Layout(*d);

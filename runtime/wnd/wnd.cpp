@@ -10,12 +10,12 @@ int cMouseState::s_bPrevRight = 0;
 int cMouseState::s_bLeftLatch = 0;
 int cMouseState::s_bRightLatch = 0;
 
-int cMouseState::Update(int flags) {
+int cMouseState::Update(int flags, int held) {
   s_bPrevLeft = bLeft;
   s_bPrevRight = bRight;
   if (flags & 1) {
-    bLeft = GetAsyncKeyState(VK_LBUTTON) < 0 ? 1 : 0;
-    bRight = GetAsyncKeyState(VK_RBUTTON) < 0 ? 1 : 0;
+    bLeft = (held >= 0 ? (held & MK_LBUTTON) != 0 : GetAsyncKeyState(VK_LBUTTON) < 0) ? 1 : 0;
+    bRight = (held >= 0 ? (held & MK_RBUTTON) != 0 : GetAsyncKeyState(VK_RBUTTON) < 0) ? 1 : 0;
   }
   if (flags & 2) {
     bLeftPush = bLeft && !s_bLeftLatch ? 1 : 0;
@@ -85,13 +85,16 @@ void cWnd::CalcFrameSize() {
   m_nWindowY = 0;
   m_nWindowW = width + m_nFrameL + m_nFrameR;
   m_nWindowH = height + m_nFrameT + m_nFrameB;
+  // Deliberately: the drawing area leaves the bars the heights SetWindowInfo added for
+  // them (28 and 20 at the usual scale), not fixed 28 and 20: at a larger scale the bars
+  // are higher, and fixed figures put the drawing's top rows under the tool bar.
   m_nDrawX = 0;
-  m_nDrawY = m_nToolBarRows * 28;
+  m_nDrawY = m_nToolBarRows * g_nToolBarHeight;
   m_nDrawW = width;
   m_nDrawH = height - m_nDrawY;
   if (m_nOwnScroll & 1) m_nDrawH -= GetSystemMetrics(SM_CYHSCROLL);
   if (m_nOwnScroll & 2) m_nDrawW -= GetSystemMetrics(SM_CXVSCROLL);
-  if (m_nStatusBar == 1) m_nDrawH -= 20;
+  if (m_nStatusBar == 1) m_nDrawH -= g_nStatusBarHeight;
 }
 
 void cWnd::UpdateStyle() {
@@ -189,7 +192,7 @@ void cWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
   info->ptMaxTrackSize = POINT{m_nMaxTrackW + m_nFrameL + m_nFrameR, m_nMaxTrackH + m_nFrameT + m_nFrameB};
 }
 
-int cWnd::UpdateMouse(int force, int flags) {
+int cWnd::UpdateMouse(int force, int flags, int held) {
   POINT p{0, 0};
   if (!GetCursorPos(&p)) WriteECf("GetCursorPos失敗！");
   ScreenToClient(m_hWnd, &p);
@@ -200,7 +203,7 @@ int cWnd::UpdateMouse(int force, int flags) {
   m_Mouse.y = p.y;
   m_nMouseScrX = m_nWinX + p.x;
   m_nMouseScrY = m_nWinY + p.y + m_nFrameT + m_nDrawY;
-  m_Mouse.Update(flags);
+  m_Mouse.Update(flags, held);
   return 1;
 }
 
@@ -219,7 +222,11 @@ LRESULT cWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
              static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))),
              static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)))));
   }
-  UpdateMouse(0, 1 | 2 | 4);
+  // Deliberately: a mouse message's buttons are the ones it carries, not the ones held
+  // when it is handled. A quick click (a tap on a touch pad) is over before its press
+  // is handled; read then, it has neither a press nor a release.
+  const bool mouse = message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+  UpdateMouse(0, 1 | 2 | 4, mouse ? static_cast<int>(LOWORD(wParam)) : -1);
   switch (message) {
     case WM_DESTROY:
       m_hWnd = nullptr;
@@ -234,7 +241,8 @@ LRESULT cWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateStyle();
       if (m_hToolBar) SendMessageA(m_hToolBar, WM_SIZE, wParam, lParam);
       if (m_hStatusBar) {
-        MoveWindow(m_hStatusBar, 0, (m_rcClient.bottom - m_rcClient.top) - 20, m_nDrawW, 20, TRUE);
+        MoveWindow(m_hStatusBar, 0, (m_rcClient.bottom - m_rcClient.top) - g_nStatusBarHeight, m_nDrawW,
+                   g_nStatusBarHeight, TRUE);
         SendMessageA(m_hStatusBar, WM_SIZE, wParam, lParam);
       }
       return 1;

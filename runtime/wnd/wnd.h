@@ -38,8 +38,9 @@ class cMouseState {
   int bRightRelease = 0;
 
   // Flag 1 reads the held buttons, flag 2 the presses since the last update, flag 4
-  // the releases. Returns 1.
-  int Update(int flags);
+  // the releases. The held buttons are the MK_ flags a mouse message carries, or with
+  // -1 the buttons as they are now. Returns 1.
+  int Update(int flags, int held = -1);
 
   // Shared by all mouse states of the program.
   static int s_bPrevLeft;
@@ -140,7 +141,7 @@ class cWnd {
   void CenterOnDesktop();
   void PlaceNearOwner();
   void OnGetMinMaxInfo(MINMAXINFO* info);
-  int UpdateMouse(int force, int flags);
+  int UpdateMouse(int force, int flags, int held = -1);
   void ClearCommandGuard() { m_bCommandGuard = 0; }
 
   void Show(bool show);

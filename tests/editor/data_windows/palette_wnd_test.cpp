@@ -165,6 +165,42 @@ TEST_F(PaletteWndTest, RowsScrollRangeAndLargestHeightFollowTheEntryCount) {
   }
 }
 
+// At twice the scale the bars are twice as high (as the stage window measures them) and
+// the eight buttons no longer fit beside each other over eight columns of entries: the
+// tool bar takes two rows, every button stays inside the window, and the entries start
+// below the tool bar and end above the status bar, a click picking the cell under it.
+TEST_F(PaletteWndTest, AtTwiceTheScaleTheToolBarWrapsAndTheEntriesStayInView) {
+  const int toolBar = g_nToolBarHeight, statusBar = g_nStatusBarHeight;
+  UiSetScale(200);
+  g_nToolBarHeight = 56;
+  g_nStatusBarHeight = 40;
+  Open(8 * 4, 2);
+  RECT client{};
+  GetClientRect(common->m_hWnd, &client);
+  EXPECT_EQ(SendMessageA(common->m_hToolBar, TB_GETROWS, 0, 0), 2);
+  EXPECT_EQ(common->m_nToolBarRows, 2);
+  for (int i = 0; i < 8; ++i) {
+    RECT r{};
+    ASSERT_TRUE(SendMessageA(common->m_hToolBar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
+    EXPECT_LE(r.right, client.right) << i;
+  }
+  RECT bar{}, picture{}, status{};
+  GetWindowRect(common->m_hToolBar, &bar);
+  GetWindowRect(GetDlgItem(common->m_hWnd, IDC_PALETTE_PICTURE), &picture);
+  GetWindowRect(common->m_hStatusBar, &status);
+  EXPECT_EQ(picture.top, bar.bottom);
+  EXPECT_EQ(picture.bottom, status.top);
+  EXPECT_EQ(picture.bottom - picture.top, 4 * 32);
+  EXPECT_EQ(picture.right - picture.left, 256);
+  Click(*common, 1);
+  EXPECT_EQ(g_StageEditor.m_nCurIndex, 1);
+  common.reset();
+  stage.reset();
+  UiSetScale(100);
+  g_nToolBarHeight = toolBar;
+  g_nStatusBarHeight = statusBar;
+}
+
 TEST_F(PaletteWndTest, TheLastRowCanBeScrolledTo) {
   Open(8 * 40, 2);  // 40 rows, more than the window shows
   const int shown = common->m_nDrawH / 32;

@@ -71,9 +71,9 @@ TBBUTTON Button(int image, int id, BYTE style, BYTE state = TBSTATE_ENABLED) {
 
 // A tool bar as the editor builds one: standard images, then a strip of three from a
 // bitmap, each button added alone.
-HWND MakeToolbar(HWND parent, HBITMAP strip) {
-  HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS, 0, 0, 0, 0, parent,
-                            reinterpret_cast<HMENU>(124), nullptr, nullptr);
+HWND MakeToolbar(HWND parent, HBITMAP strip, DWORD style = 0) {
+  HWND tb = CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | style, 0, 0, 0, 0,
+                            parent, reinterpret_cast<HMENU>(124), nullptr, nullptr);
   SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   TBADDBITMAP std{HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
   auto first = static_cast<int>(SendMessageA(tb, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&std)));
@@ -174,6 +174,47 @@ TEST_F(CommCtrlTest, ToolbarImagesRectanglesAndPlacement) {
   EXPECT_GT(matched, 40);
   EXPECT_EQ(At(77 + 3 + 8, 2 + 3 + 7), 0x200000u);
   EXPECT_EQ(At(77 + 3 + 1, 2 + 3 + 1), ui::kFace);
+  DeleteObject(strip);
+}
+
+// A wrapping bar in a narrow parent: the button that would cross the right edge starts
+// the next row, one bar height lower; a separator that would begin a row takes no room;
+// the bar grows by its rows and a click reaches a button of a lower row.
+TEST_F(CommCtrlTest, AWrappingToolbarBreaksIntoRowsAtItsParentsWidth) {
+  HBITMAP strip = RedStrip();
+  HWND tb = MakeToolbar(top_, strip, TBSTYLE_WRAPABLE);
+  RECT client{};
+  GetClientRect(top_, &client);
+  const LONG frameW = [&] {
+    RECT w{};
+    GetWindowRect(top_, &w);
+    return (w.right - w.left) - client.right;
+  }();
+  struct Case {
+    int scale, width, rows, index;
+    RECT rect;
+  };
+  // Buttons are 23 wide and separators 8 at 100 %: 23 23 | 23 23 23 | 23.
+  for (const Case& c : {Case{100, 400, 1, 5, {100, 2, 123, 24}}, Case{100, 100, 2, 5, {0, 30, 23, 52}},
+                        Case{100, 100, 2, 7, {31, 30, 54, 52}}, Case{100, 46, 4, 3, {0, 30, 23, 52}},
+                        Case{100, 46, 4, 7, {0, 86, 23, 108}}, Case{200, 200, 2, 5, {0, 60, 46, 104}}}) {
+    UiSetScale(c.scale);
+    SetWindowPos(top_, nullptr, 0, 0, c.width + frameW, 200, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(tb, TB_AUTOSIZE, 0, 0);
+    EXPECT_EQ(SendMessageA(tb, TB_GETROWS, 0, 0), c.rows) << c.scale << " " << c.width;
+    RECT r{};
+    ASSERT_TRUE(SendMessageA(tb, TB_GETITEMRECT, static_cast<WPARAM>(c.index), reinterpret_cast<LPARAM>(&r)));
+    EXPECT_EQ(r.left, c.rect.left) << c.scale << " " << c.width << " " << c.index;
+    EXPECT_EQ(r.top, c.rect.top);
+    EXPECT_EQ(r.right, c.rect.right);
+    EXPECT_EQ(r.bottom, c.rect.bottom);
+    EXPECT_EQ(WindowIn(tb, top_).bottom, c.rows * 28 * c.scale / 100);
+  }
+  UiSetScale(100);
+  SetWindowPos(top_, nullptr, 0, 0, 100 + frameW, 200, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessageA(tb, TB_AUTOSIZE, 0, 0);
+  ClickButton(tb, 5);
+  EXPECT_NE(SendMessageA(tb, TB_ISBUTTONCHECKED, kRect, 0), 0);
   DeleteObject(strip);
 }
 

@@ -80,6 +80,22 @@ TEST(WindowBase, OwnBarsStatusBarAndToolBarShrinkTheDrawingArea) {
   EXPECT_EQ(info.ptMaxTrackSize.x, 640 + sx + w.m_nFrameL + w.m_nFrameR);
 }
 
+// Bars measured at another scale: the drawing area starts below the tool-bar rows and
+// ends above the status bar as high as they really are.
+TEST(WindowBase, TheDrawingAreaLeavesTheBarsTheirMeasuredHeights) {
+  const int toolBar = g_nToolBarHeight, statusBar = g_nStatusBarHeight;
+  g_nToolBarHeight = 56;
+  g_nStatusBarHeight = 40;
+  cWnd w;
+  w.SetWindowInfo(256, 320, 256, 32, 256, 960, WS_CAPTION | WS_THICKFRAME, 1, 2, 1, 0, 2);
+  EXPECT_EQ(w.m_rcClient.bottom, 320 + 2 * 56 + 40);
+  EXPECT_EQ(w.m_nDrawY, 2 * 56);
+  EXPECT_EQ(w.m_nDrawH, 320);
+  EXPECT_EQ(w.m_nDrawW, 256);
+  g_nToolBarHeight = toolBar;
+  g_nStatusBarHeight = statusBar;
+}
+
 TEST(WindowBase, PlacementIsClampedToTheWorkArea) {
   cProbe probe;
   HWND hwnd = probe.Create(WS_POPUP | WS_CAPTION);
@@ -151,6 +167,30 @@ TEST(WindowBase, MouseStateLatchesPressesAndReleases) {
   m.Update(1 | 2 | 4);
   EXPECT_EQ(m.bLeftPush, 1);
   UiInjectMouseButton(VK_LBUTTON, false);
+  UiResetInput();
+}
+
+// A click over before the window handles it: the buttons are already up when the press
+// is handled, yet the window sees the press and then the release its messages carry.
+TEST(WindowBase, AQuickClickIsSeenFromTheButtonsItsMessagesCarry) {
+  UiResetInput();
+  cProbe probe;
+  HWND hwnd = probe.Create(WS_POPUP | WS_VISIBLE);
+  probe.SetWindowInfo(100, 100, 0, 0, 100, 100, WS_POPUP, 0, 0, 0, 0, 0);
+  SetWindowPos(hwnd, nullptr, 10, 10, 100, 100, SWP_NOZORDER);
+  UiInjectMouseMove(30, 30);
+  ASSERT_GE(GetAsyncKeyState(VK_RBUTTON), 0);
+  SendMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+  EXPECT_EQ(probe.m_Mouse.bRight, 1);
+  EXPECT_EQ(probe.m_Mouse.bRightPush, 1);
+  SendMessageA(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+  EXPECT_EQ(probe.m_Mouse.bRightRelease, 1);
+  // Other messages still read the buttons as they are.
+  UiInjectMouseButton(VK_LBUTTON, true);
+  SendMessageA(hwnd, WM_USER, 0, 0);
+  EXPECT_EQ(probe.m_Mouse.bLeft, 1);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  DestroyWindow(hwnd);
   UiResetInput();
 }
 
