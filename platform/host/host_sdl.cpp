@@ -298,7 +298,11 @@ void SyncSecondaries(const Window& win) {
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
       // A menu has no frame and no task-bar entry, and the window manager leaves it where
       // it is put.
-      if (st.popup) {
+      if (st.tooltip) {
+        // A tooltip shows over the pointer's surroundings and lets clicks and the
+        // keyboard go on to the window below.
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+      } else if (st.popup) {
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
       } else if (st.borderless) {
         // Tooltips float without a frame.
@@ -991,6 +995,9 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   // SDL_QUIT then stands only for a request to end (SIGTERM, SIGINT), which goes to the
   // bound window as its close; closing a window is its own event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A click that gives a window the keyboard also counts as a click in it, as on the
+  // desktop the programs were made for (SDL drops it otherwise).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsToAPerson()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -28,6 +28,7 @@ struct HostWindowState {
   bool popup = false;       // a menu: no frame, no task-bar entry, above its owner, never takes the keyboard
   bool toolWindow = false;  // a tool window: a small caption and no task-bar entry
   bool borderless = false;  // a pop-up without caption or frame (a tooltip)
+  bool tooltip = false;     // a tooltip: above everything, never takes the keyboard or the mouse
 };
 
 enum class HostEventKind {

@@ -5,6 +5,7 @@
 
 #include "platform/core/text.h"
 #include "platform/host/host_windows.h"
+#include "platform/ui/commctrl.h"
 #include "platform/ui/shellapi.h"
 #include "platform/ui/uiinternal.h"
 
@@ -41,6 +42,7 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.minimized = w->minimized;
   state.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
   state.borderless = (w->style & WS_POPUP) && !(w->style & (WS_CAPTION | WS_THICKFRAME)) && !state.fullscreen;
+  state.tooltip = SameName(w->className, TOOLTIPS_CLASSA);
   return true;
 }
 
@@ -95,6 +97,13 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     }
     case HostEventKind::FocusGained: {
+      // A menu or a tooltip never becomes the active window, whatever the desktop does
+      // with the keyboard when it shows.
+      HostWindowState state;
+      {
+        Guard g(Lock());
+        if (StateOf(hwnd, state) && state.popup) break;
+      }
       HWND target = ActivationTarget(hwnd);
       if (GetWindowThreadId(target) == GetCurrentThreadId()) {
         SetActiveWindow(target);

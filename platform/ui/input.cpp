@@ -184,8 +184,9 @@ SHORT GetAsyncKeyState(int vk) {
 
 SHORT GetKeyState(int vk) {
   Guard g(Lock());
-  BYTE k = InputOf(GetCurrentThreadId()).keys[vk & 0xFF];
-  if (vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) k = In().async[vk];
+  const ThreadInput& in = InputOf(GetCurrentThreadId());
+  BYTE k = in.keys[vk & 0xFF];
+  if ((vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON) && !in.mouseKeysKnown) k = In().async[vk];
   return static_cast<SHORT>(((k & 0x80) ? 0xFF80 : 0) | (k & 1));
 }
 
@@ -388,6 +389,7 @@ void UiResetInput() {
   g_hot = nullptr;
   ThreadInput& ti = InputOf(GetCurrentThreadId());
   std::memset(ti.keys, 0, sizeof(ti.keys));
+  ti.mouseKeysKnown = false;
   ti.input.clear();
   ti.results.clear();
   ti.result.clear();

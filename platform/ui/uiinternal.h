@@ -99,6 +99,9 @@ struct ThreadInput {
   HWND capture = nullptr;
   std::vector<MSG> input;
   BYTE keys[256]{};  // as the thread took its key messages
+  // Whether keys[] holds the buttons of a mouse message the thread took (until then,
+  // the buttons read as they are now).
+  bool mouseKeysKnown = false;
   // The committed texts of queued WM_IME_COMPOSITION messages, in order, and the one
   // of the message the thread took last (what GCS_RESULTSTR reads).
   std::vector<std::string> results;

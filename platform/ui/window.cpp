@@ -170,6 +170,44 @@ void TakeKeyState(ThreadInput& in, const MSG& msg) {
   }
 }
 
+// A mouse message taken: the thread's button states become the ones it carries, so that
+// GetKeyState answers as of the message being handled, not as the buttons are now.
+void TakeMouseButtons(ThreadInput& in, const MSG& msg) {
+  if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) return;
+  const WPARAM held = LOWORD(msg.wParam);
+  for (auto [vk, flag] :
+       {std::pair{VK_LBUTTON, MK_LBUTTON}, std::pair{VK_RBUTTON, MK_RBUTTON}, std::pair{VK_MBUTTON, MK_MBUTTON}}) {
+    BYTE& k = in.keys[vk];
+    k = static_cast<BYTE>((k & 1) | ((held & flag) ? 0x80 : 0));
+  }
+  in.mouseKeysKnown = true;
+}
+
+bool IsButtonPress(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A press on a window that is not active activates it, as the window's answer to
+// WM_MOUSEACTIVATE says (a menu declines); false when the answer drops the press.
+bool ActivateOnPress(const MSG& msg) {
+  HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+  if (!root || root == GetActiveWindow() || !IsWindowEnabled(root)) return true;
+  LRESULT answer = SendMessageA(msg.hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                MAKELPARAM(HTCLIENT, static_cast<WORD>(msg.message)));
+  if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && IsWindow(root)) SetActiveWindow(root);
+  return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
+}
+
 bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, DWORD* waitMs);
 
 // The host's pump: called by its thread whenever that thread looks for messages, so
@@ -233,6 +271,11 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
     bool isKey = found.message >= WM_KEYFIRST && found.message <= WM_KEYLAST;
     if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
+    if (remove) {
+      Guard g(Lock());
+      TakeMouseButtons(InputOf(tid), found);
+    }
+    if (remove && IsButtonPress(found.message) && !ActivateOnPress(found)) continue;
     bool isMouse = found.message >= WM_MOUSEFIRST && found.message <= WM_MOUSELAST && found.message != WM_MOUSEWHEEL;
     if (isMouse && remove && !GetCapture()) {
       // The window under the mouse may set the cursor first (HTCLIENT, and the message).

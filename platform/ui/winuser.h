@@ -32,6 +32,12 @@ constexpr int GET_Y_LPARAM(LPARAM lp) { return static_cast<SHORT>(HIWORD(static_
 constexpr UINT WM_SETREDRAW = 0x000B;
 constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+// WM_MOUSEACTIVATE's answers: whether a click activates the window, and whether the
+// click itself is then dropped.
+constexpr LRESULT MA_ACTIVATE = 1;
+constexpr LRESULT MA_ACTIVATEANDEAT = 2;
+constexpr LRESULT MA_NOACTIVATE = 3;
+constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 constexpr UINT WM_CHILDACTIVATE = 0x0022;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_SETFONT = 0x0030;

@@ -14,8 +14,8 @@ int cMouseState::Update(int flags, int held) {
   s_bPrevLeft = bLeft;
   s_bPrevRight = bRight;
   if (flags & 1) {
-    bLeft = (held >= 0 ? (held & MK_LBUTTON) != 0 : GetAsyncKeyState(VK_LBUTTON) < 0) ? 1 : 0;
-    bRight = (held >= 0 ? (held & MK_RBUTTON) != 0 : GetAsyncKeyState(VK_RBUTTON) < 0) ? 1 : 0;
+    bLeft = (held >= 0 ? (held & MK_LBUTTON) != 0 : GetKeyState(VK_LBUTTON) < 0) ? 1 : 0;
+    bRight = (held >= 0 ? (held & MK_RBUTTON) != 0 : GetKeyState(VK_RBUTTON) < 0) ? 1 : 0;
   }
   if (flags & 2) {
     bLeftPush = bLeft && !s_bLeftLatch ? 1 : 0;
@@ -222,9 +222,10 @@ LRESULT cWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
              static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))),
              static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)))));
   }
-  // Deliberately: a mouse message's buttons are the ones it carries, not the ones held
-  // when it is handled. A quick click (a tap on a touch pad) is over before its press
-  // is handled; read then, it has neither a press nor a release.
+  // Deliberately: a mouse message's buttons are the ones it carries, and other messages
+  // see them as of the last mouse message taken, not as they are when it is handled. A
+  // quick click (a tap on a touch pad) is over before its press is handled; read then,
+  // it has neither a press nor a release.
   const bool mouse = message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
   UpdateMouse(0, 1 | 2 | 4, mouse ? static_cast<int>(LOWORD(wParam)) : -1);
   switch (message) {

@@ -39,7 +39,7 @@ class cMouseState {
 
   // Flag 1 reads the held buttons, flag 2 the presses since the last update, flag 4
   // the releases. The held buttons are the MK_ flags a mouse message carries, or with
-  // -1 the buttons as they are now. Returns 1.
+  // -1 the buttons as of the last mouse message the thread took. Returns 1.
   int Update(int flags, int held = -1);
 
   // Shared by all mouse states of the program.

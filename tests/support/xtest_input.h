@@ -98,15 +98,18 @@ inline bool PressUntil(Display* d, KeySym sym, Shot& shot, int ms, const std::fu
   return false;
 }
 
-// A left click at a point of the screen.
-inline void Click(Display* d, int x, int y) {
+// A click at a point of the screen: the left button held 80 ms, or another button held
+// as long as asked (0 for the quickest tap, a press and release sent together).
+inline void Click(Display* d, int x, int y, unsigned button = 1, int holdMs = 80) {
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
   XFlush(d);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XFlush(d);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  if (holdMs > 0) {
+    XFlush(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  }
+  XTestFakeButtonEvent(d, button, False, CurrentTime);
   XFlush(d);
 }
 

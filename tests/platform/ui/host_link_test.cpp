@@ -140,6 +140,30 @@ TEST_F(HostLinkTest, LosingTheFocusLetsGoOfHeldKeys) {
   UiInjectMouseButton(VK_LBUTTON, false);
 }
 
+// The desktop's keyboard focus makes a window the active one, but never a tooltip or a
+// menu (a desktop without a window manager gives the keyboard to every window shown).
+TEST_F(HostLinkTest, TheKeyboardFocusActivatesAWindowButNeverATooltipOrAMenu) {
+  HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200));
+  HWND other = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200));
+  HWND tip = Keep(CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP, 0, 0, 0, 0, top, nullptr, nullptr, nullptr));
+  HWND menu = Keep(CreateWindowExA(WS_EX_TOOLWINDOW, "Recorder", "", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, top,
+                                   nullptr, nullptr, nullptr));
+  HostWindowState state;
+  ASSERT_TRUE(Listed(tip, state));
+  EXPECT_TRUE(state.tooltip);
+  ASSERT_TRUE(Listed(menu, state));
+  EXPECT_FALSE(state.tooltip);
+  SetActiveWindow(top);
+  for (HWND gains : {tip, menu, other}) {
+    HostEvent gained;
+    gained.kind = HostEventKind::FocusGained;
+    gained.window = IdOf(gains);
+    HostPostEvent(gained);
+    Pump();
+    EXPECT_EQ(GetActiveWindow(), gains == other ? other : top);
+  }
+}
+
 // A palette-like window: no minimising and no closing by the user.
 LRESULT Stubborn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SYSCOMMAND && ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_CLOSE)) return 0;

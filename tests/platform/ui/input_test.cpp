@@ -318,4 +318,85 @@ TEST_F(UiInputTest, AStaticThatDoesNotNotifyLetsClicksThroughToItsParent) {
   DestroyWindow(notifying);
 }
 
+// What a window saw of the right button while it handled a message.
+std::vector<std::pair<UINT, bool>> g_rightHeld;
+LRESULT MouseActivateAnswer(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_SETCURSOR) {
+    g_rightHeld.emplace_back(message, GetKeyState(VK_RBUTTON) < 0);
+  }
+  if (message == WM_MOUSEACTIVATE) {
+    Log().push_back(Seen{hwnd, message, wParam, lParam});
+    return static_cast<LRESULT>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+// A press on a window that is not active activates it as its WM_MOUSEACTIVATE answer
+// says, and reaches it unless the answer eats it; a menu-like answer leaves the active
+// window as it is.
+TEST_F(UiInputTest, APressActivatesItsWindowAsItsMouseActivateAnswerSays) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &MouseActivateAnswer;
+  wc.lpszClassName = "MouseActivateAnswer";
+  RegisterClassA(&wc);
+  HWND other = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 600, 100, 100, 100));
+  HWND target = Keep(CreateWindowExA(0, "MouseActivateAnswer", "t", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                     nullptr, nullptr, nullptr));
+  struct Case {
+    LRESULT answer;
+    bool activated, delivered;
+  };
+  for (const Case& c : {Case{MA_ACTIVATE, true, true}, Case{MA_ACTIVATEANDEAT, true, false},
+                        Case{MA_NOACTIVATE, false, true}, Case{MA_NOACTIVATEANDEAT, false, false}}) {
+    SetActiveWindow(other);
+    SetWindowLongPtrA(target, GWLP_USERDATA, c.answer);
+    Pump();
+    Log().clear();
+    UiInjectMouseMove(150, 150);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(GetActiveWindow() == target, c.activated) << c.answer;
+    std::vector<UINT> seen = Messages(target);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_MOUSEACTIVATE), 1) << c.answer;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_LBUTTONDOWN), c.delivered ? 1 : 0) << c.answer;
+  }
+  // A press on the active window asks nothing.
+  SetActiveWindow(target);
+  Pump();
+  Log().clear();
+  UiInjectMouseButton(VK_LBUTTON, true);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  std::vector<UINT> seen = Messages(target);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_MOUSEACTIVATE), 0);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), WM_LBUTTONDOWN), 1);
+}
+
+// A quick click, over before the window handles it: while it handles the press (and the
+// messages sent with it) the button reads as held, as the press had it; with the release
+// it reads as up. The button as it is now stays up throughout.
+TEST_F(UiInputTest, TheButtonsReadAsTheMouseMessageBeingHandledHadThem) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &MouseActivateAnswer;
+  wc.lpszClassName = "QuickClickTarget";
+  RegisterClassA(&wc);
+  HWND target = Keep(CreateWindowExA(0, "QuickClickTarget", "t", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                     nullptr, nullptr, nullptr));
+  SetActiveWindow(target);
+  Pump();
+  g_rightHeld.clear();
+  UiInjectMouseMove(150, 150);
+  UiInjectMouseButton(VK_RBUTTON, true);
+  UiInjectMouseButton(VK_RBUTTON, false);
+  EXPECT_GE(GetAsyncKeyState(VK_RBUTTON), 0);
+  Pump();
+  std::vector<std::pair<UINT, bool>> expected{{WM_SETCURSOR, false},
+                                              {WM_SETCURSOR, true},
+                                              {WM_RBUTTONDOWN, true},
+                                              {WM_SETCURSOR, false},
+                                              {WM_RBUTTONUP, false}};
+  EXPECT_EQ(g_rightHeld, expected);
+}
+
 }  // namespace

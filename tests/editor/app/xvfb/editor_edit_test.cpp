@@ -264,6 +264,32 @@ TEST_F(EditorEdits, PicksABlockPaintsThreeCellsUndoesThemAndRedoesTheLast) {
   EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, shows(1)));
 }
 
+// With "右クリックでメニュー" chosen, the quickest right click on an entry (press and
+// release sent together, as a tap on a touch pad) opens the palette's menu.
+TEST_F(EditorEdits, AQuickRightClickOnAPaletteEntryOpensItsMenu) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  const sPlace palette = PlaceOf(display_, kCommonBlocks);
+  // The right-click mode's second button, the last of the tool bar above the entries.
+  const int modeX = palette.x + 5 * 23 + 8 + 23 + 11, modeY = palette.y + kPaletteEntryY - 32;
+  const std::vector<std::uint32_t> unpressed = Spot(shot, modeX, modeY);
+  xtest::Click(display_, modeX, modeY);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000,
+                                 [&](const xtest::Shot& s) { return Spot(s, modeX, modeY) != unpressed; }));
+  const int entryX = palette.x + kPaletteEntryX, entryY = palette.y + kPaletteEntryY;
+  // Where the menu opens, right of and below the pointer, over the third entry.
+  const int menuX = entryX + 40, menuY = entryY + 12;
+  const std::vector<std::uint32_t> closed = Spot(shot, menuX, menuY);
+  xtest::Click(display_, entryX, entryY, 3, 0);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, menuX, menuY) != closed;
+  })) << "no menu after a quick right click";
+  WriteBytesToFile("/tmp/q.bmp", ShotBmp(shot));
+  xtest::Key(display_, XK_Escape, true);
+  xtest::Key(display_, XK_Escape, false);
+}
+
 TEST_F(EditorAtTwice, ShowsTheStageAndPalettesAtTwiceTheSize) {
   xtest::Shot shot;
   StartAndSettle({"QM_UI_SCALE=200"}, shot);
