@@ -128,12 +128,19 @@ HWND MakeWindow(HMENU bar, int width) {
                          nullptr);
 }
 
-TEST(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
+// A private server for each test, SDL's X driver aimed at it.
+class XvfbMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UiResetInput();
+  }
   xvfb::Server server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  UiResetInput();
+};
+
+TEST_F(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
   HMENU file = CreatePopupMenu();
   AppendMenuA(file, MF_STRING, kOpen, "&Open");
   AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
@@ -154,12 +161,7 @@ TEST(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
 
 // A window too narrow for its bar shows it in two rows: a real click on the item of the
 // second row opens its dropdown there, and its item reaches the window.
-TEST(XvfbMenu, AnItemOfTheBarsSecondRowIsClickedOnTheScreen) {
-  xvfb::Server server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  UiResetInput();
+TEST_F(XvfbMenu, AnItemOfTheBarsSecondRowIsClickedOnTheScreen) {
   HMENU file = CreatePopupMenu();
   AppendMenuA(file, MF_STRING, kOpen, "&Open");
   HMENU edit = CreatePopupMenu();
