@@ -120,9 +120,10 @@ void HandleHostEvent(const HostEvent& e) {
       InvalidateRect(hwnd, nullptr, FALSE);
       break;
     case HostEventKind::Resize: {
-      // A size the user chose for the client area.
+      // A size the user chose for what the host shows: the menu bar's rows and the
+      // client area below them, inside the window's frame.
       RECT r{0, 0, e.x, e.y};
-      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), MenuBarHeight(hwnd) > 0,
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
                          static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
       SizeByUser(hwnd, r.right - r.left, r.bottom - r.top);
       break;

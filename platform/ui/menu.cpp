@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/core/text.h"
 #include "platform/ui/uiinternal.h"
@@ -22,6 +23,10 @@ struct MenuItem {
 struct Menu {
   bool bar = false;
   std::vector<MenuItem> items;
+  // A bar's items' widths as last measured, at the scale they were measured at (the
+  // bar is laid out whenever a window's client size is asked for).
+  std::vector<int> widths;
+  int widthsScale = 0;
 };
 
 struct Menus {
@@ -109,26 +114,49 @@ int Px(int units) { return std::max(1, units * UiGetScale() / 100); }
 int Border() { return Px(1); }
 int SeparatorHeight() { return Px(9); }
 
-// The bar's items in the bar's rows of the window's surface.
-std::vector<RECT> BarRects(HMENU bar) {
-  std::vector<RECT> out;
-  Guard g(Lock());
-  Menu* m = FindMenu(bar);
-  if (!m) return out;
-  int height = GetSystemMetrics(SM_CYMENU);
-  int x = Px(2);
-  for (const MenuItem& it : m->items) {
-    int w = ThemeTextWidth(LabelOf(it.text).shown) + 2 * Px(7);
-    out.push_back(RECT{x, 0, x + w, height - Px(1)});
-    x += w;
+const std::vector<int>& ItemWidths(Menu& m) {
+  if (m.widthsScale != UiGetScale() || m.widths.size() != m.items.size()) {
+    m.widths.clear();
+    for (const MenuItem& it : m.items) m.widths.push_back(ThemeTextWidth(LabelOf(it.text).shown) + 2 * Px(7));
+    m.widthsScale = UiGetScale();
   }
-  return out;
+  return m.widths;
 }
 
-// The same on the screen, for the window showing the bar.
+// A bar laid out for the width of its window: the items left to right in rows of
+// SM_CYMENU, an item that would cross the right edge starting the next row (one first in
+// its row stays there however wide it is). An empty bar still takes one row.
+struct BarLayout {
+  std::vector<RECT> items;  // in the band above the client area, the bar's line left out
+  int rows = 1;
+};
+
+BarLayout LayoutBar(HMENU bar, int width) {
+  BarLayout l;
+  Guard g(Lock());
+  Menu* m = FindMenu(bar);
+  if (!m) return l;
+  const int row = GetSystemMetrics(SM_CYMENU);
+  const int left = Px(2);
+  int x = left, top = 0;
+  for (int w : ItemWidths(*m)) {
+    if (x > left && x + w > width) {
+      x = left;
+      top += row;
+      ++l.rows;
+    }
+    l.items.push_back(RECT{x, top, x + w, top + row - Px(1)});
+    x += w;
+  }
+  return l;
+}
+
+// The bar's items on the screen, for the window showing the bar.
 std::vector<RECT> BarRectsOnScreen(HWND top, HMENU bar) {
-  std::vector<RECT> rects = BarRects(bar);
-  POINT origin{0, -GetSystemMetrics(SM_CYMENU)};
+  RECT c{};
+  GetClientRect(top, &c);
+  std::vector<RECT> rects = LayoutBar(bar, c.right).items;
+  POINT origin{0, -MenuBarHeight(top)};
   ClientToScreen(top, &origin);
   for (RECT& r : rects) OffsetRect(&r, origin.x, origin.y);
   return rects;
@@ -279,6 +307,14 @@ void RegisterPopupClass() {
   done = true;
 }
 
+// The window keeps its outer size while its bar's height changes: the client area below
+// the bar changes, and the window hears of it as of any other new client size.
+void ClientFollowsBar(HWND hwnd, LPARAM size) {
+  SendMessageA(hwnd, WM_SIZE, 0, size);
+  ReportWindowChanged(hwnd);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void RepaintBar(HWND top) {
   RECT c{};
   GetClientRect(top, &c);
@@ -370,10 +406,10 @@ void OpenBarItem(Loop& loop, int sel, bool selectFirst) {
   SetBarHot(loop, sel);
   std::vector<MenuItem> items = ItemsOf(loop.barMenu);
   if (sel < 0 || sel >= static_cast<int>(items.size()) || !(items[static_cast<size_t>(sel)].flags & MF_POPUP)) return;
+  // The dropdown opens below the row of its item.
   RECT r = BarRectsOnScreen(loop.bar, loop.barMenu)[static_cast<size_t>(sel)];
-  POINT below{0, 0};
-  ClientToScreen(loop.bar, &below);
-  OpenLevel(loop, items[static_cast<size_t>(sel)].sub, POINT{r.left, below.y}, r.right, sel);
+  POINT below{r.left, r.top + GetSystemMetrics(SM_CYMENU)};
+  OpenLevel(loop, items[static_cast<size_t>(sel)].sub, below, r.right, sel);
   if (selectFirst) SelectFirst(*loop.levels.back());
 }
 
@@ -687,20 +723,21 @@ int BarItemWithMnemonic(HMENU bar, char key) {
 
 namespace ui {
 
+int BarHeight(HMENU bar, int width) { return LayoutBar(bar, width).rows * GetSystemMetrics(SM_CYMENU); }
+
 int MenuBarHeight(HWND hwnd) {
   Guard g(Lock());
   Window* w = Find(hwnd);
-  if (!w || (w->style & WS_CHILD) || !w->menu) return 0;
-  return GetSystemMetrics(SM_CYMENU);
+  return w ? MenuBandOf(*w) : 0;
 }
 
 void PaintMenuBar(HWND top, HDC dc, int width) {
   HMENU bar = GetMenu(top);
-  int height = GetSystemMetrics(SM_CYMENU);
+  int height = MenuBarHeight(top);
   ThemeFill(dc, RECT{0, 0, width, height}, kFace);
   ThemeFill(dc, RECT{0, height - Px(1), width, height}, kBorder);
   std::vector<MenuItem> items = ItemsOf(bar);
-  std::vector<RECT> rects = BarRects(bar);
+  std::vector<RECT> rects = LayoutBar(bar, width).items;
   int hot = -1;
   {
     Guard g(Lock());
@@ -822,6 +859,7 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
   }
   if (text && !(flags & MF_SEPARATOR)) it.text = text;
   m->items.push_back(std::move(it));
+  m->widths.clear();
   return TRUE;
 }
 
@@ -886,13 +924,9 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (w->menu == menu) return TRUE;
     w->menu = menu;
     M().barHot.erase(hwnd);
-    SIZE c = ClientSize(*w);
-    size = MAKELPARAM(static_cast<WORD>(c.cx), static_cast<WORD>(c.cy));
+    size = SizeParam(*w);
   }
-  // The window keeps its outer size: the client area below the bar changes.
-  SendMessageA(hwnd, WM_SIZE, 0, size);
-  ReportWindowChanged(hwnd);
-  InvalidateRect(hwnd, nullptr, TRUE);
+  ClientFollowsBar(hwnd, size);
   return TRUE;
 }
 
@@ -968,6 +1002,14 @@ int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
 
 BOOL DrawMenuBar(HWND hwnd) {
   if (!GetMenu(hwnd)) return FALSE;
+  // The changed items may take more or fewer rows than the window's client size counted.
+  std::optional<LPARAM> size;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    if (w && w->sizedBand != MenuBandOf(*w)) size = SizeParam(*w);
+  }
+  if (size) ClientFollowsBar(hwnd, *size);
   RepaintBar(hwnd);
   return TRUE;
 }

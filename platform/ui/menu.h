@@ -3,10 +3,12 @@
 // A menu is an object of the layer addressed by its HMENU: a menu bar (CreateMenu,
 // LoadMenuA) or a popup (CreatePopupMenu, a bar's submenus). A top-level window given a
 // bar (SetMenu, CreateWindowExA) shows it above its client area, which is SM_CYMENU
-// lower for it. Alt or F10, the "&" mnemonics, the arrows, Enter and Esc drive it from
-// the keyboard, the mouse from its items; a chosen item posts WM_COMMAND (HIWORD 0,
-// the item's id) to the window, a grayed one sends nothing. TrackPopupMenu runs a popup
-// modally at a screen point. Included by winuser.h.
+// lower for each of the bar's rows: a bar too wide for its window wraps (AdjustWindowRect
+// counts one row; WM_SIZE tells the client size the rows leave). Alt or F10, the "&"
+// mnemonics, the arrows, Enter and Esc drive it from the keyboard, the mouse from its
+// items; a chosen item posts WM_COMMAND (HIWORD 0, the item's id) to the window, a
+// grayed one sends nothing. TrackPopupMenu runs a popup modally at a screen point.
+// Included by winuser.h.
 #pragma once
 
 #include "platform/core/wintypes.h"
@@ -64,7 +66,8 @@ UINT EnableMenuItem(HMENU menu, UINT item, UINT enable);
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
-// Shows the window's bar again after its items changed.
+// Shows the window's bar again after its items changed (a change of its rows changes the
+// client area, told by WM_SIZE).
 BOOL DrawMenuBar(HWND hwnd);
 // Screen rectangle of an item of the window's bar, or of a popup that is shown.
 BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect);

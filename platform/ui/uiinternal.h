@@ -73,6 +73,7 @@ struct Window {
   std::unique_ptr<DialogData> dialog;
   HDC dc = nullptr;  // the window's device context, made when first asked for
   UINT classStyle = 0;
+  int sizedBand = 0;  // the height of the menu bar the last WM_SIZE counted
 };
 
 // Everything of the layer is guarded by one lock, never held while a window procedure
@@ -85,10 +86,18 @@ Window* Find(HWND hwnd);
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Tells the parent: WM_COMMAND (id, code) with the control as lParam.
 void NotifyParent(HWND control, WORD code);
-// The frame insets a style gives a window (caption, frames, edges, scroll bars, menu).
+// The frame insets a style gives a window (caption, frames, edges, scroll bars, menu);
+// a menu counts one row, as AdjustWindowRectEx does.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu);
+// The height of a top-level window's menu bar (all its rows; 0: none) and the window's
+// insets with it. Call under Lock().
+int MenuBandOf(const Window& w);
+RECT InsetsOf(const Window& w);
 // Client size of a window. Call under Lock().
 SIZE ClientSize(const Window& w);
+// WM_SIZE's lParam for the window's client size now, noting the menu bar height it
+// counts (a bar whose rows change later tells the window again). Call under Lock().
+LPARAM SizeParam(Window& w);
 // Case-insensitive text comparison (class names, property names).
 bool SameName(const std::string& a, const std::string& b);
 std::string ClassNameOf(LPCSTR name);
@@ -231,6 +240,8 @@ bool RunModalMenuScript(HMENU menu, HWND owner, UINT& pick);
 // ---- menus ----
 // The height of the bar a top-level window shows above its client area (0: none).
 int MenuBarHeight(HWND hwnd);
+// The height of a bar laid out for a width: its rows of SM_CYMENU.
+int BarHeight(HMENU bar, int width);
 // Draws the window's bar into the top rows of its surface.
 void PaintMenuBar(HWND top, HDC dc, int width);
 // The default procedure's part: menu keys, clicks on the bar. True when handled.

@@ -97,7 +97,7 @@ POINT WindowOriginOnScreen(const Window& w) {
 
 POINT ClientOriginOnScreen(const Window& w) {
   POINT p = WindowOriginOnScreen(w);
-  RECT f = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
+  RECT f = InsetsOf(w);
   p.x += f.left;
   p.y += f.top;
   return p;
@@ -131,13 +131,8 @@ void InvalidateTree(HWND hwnd) {
   WakeThread(w->thread);
 }
 
-LPARAM SizeParam(const Window& w) {
-  SIZE c = ClientSize(w);
-  return MAKELPARAM(static_cast<WORD>(c.cx), static_cast<WORD>(c.cy));
-}
-
 LPARAM MoveParam(const Window& w) {
-  RECT f = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
+  RECT f = InsetsOf(w);
   POINT p =
       w.parent && (w.style & WS_CHILD) ? POINT{w.rect.left + f.left, w.rect.top + f.top} : ClientOriginOnScreen(w);
   return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
@@ -494,11 +489,30 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool hasMenu) {
   return f;
 }
 
+int MenuBandOf(const Window& w) {
+  if (!w.menu || (w.style & WS_CHILD)) return 0;
+  // The bar is as wide as the client area below it.
+  RECT f = FrameInsets(w.style, w.exStyle, false);
+  return BarHeight(w.menu, std::max<LONG>((w.rect.right - w.rect.left) - f.left - f.right, 0));
+}
+
+RECT InsetsOf(const Window& w) {
+  RECT f = FrameInsets(w.style, w.exStyle, false);
+  f.top += MenuBandOf(w);
+  return f;
+}
+
 SIZE ClientSize(const Window& w) {
-  RECT f = FrameInsets(w.style, w.exStyle, w.menu != nullptr);
+  RECT f = InsetsOf(w);
   LONG cx = (w.rect.right - w.rect.left) - f.left - f.right;
   LONG cy = (w.rect.bottom - w.rect.top) - f.top - f.bottom;
   return SIZE{std::max<LONG>(cx, 0), std::max<LONG>(cy, 0)};
+}
+
+LPARAM SizeParam(Window& w) {
+  w.sizedBand = MenuBandOf(w);
+  SIZE c = ClientSize(w);
+  return MAKELPARAM(static_cast<WORD>(c.cx), static_cast<WORD>(c.cy));
 }
 
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1111,7 +1125,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
       sized = w->minimized != minimize || w->maximized != maximize;
       w->minimized = minimize;
       w->maximized = maximize;
-      sizeParam = SizeParam(*w);
+      if (sized) sizeParam = SizeParam(*w);
     }
     if (show && !wasVisible) InvalidateTree(hwnd);
   }
@@ -1391,7 +1405,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (insertAfter == HWND_TOPMOST && !(flags & SWP_NOZORDER)) w->exStyle |= WS_EX_TOPMOST;
     if (insertAfter == HWND_NOTOPMOST && !(flags & SWP_NOZORDER)) w->exStyle &= ~WS_EX_TOPMOST;
-    sizeParam = SizeParam(*w);
+    if (sized) sizeParam = SizeParam(*w);
     moveParam = MoveParam(*w);
     if ((sized || moved || (flags & SWP_FRAMECHANGED)) && !(flags & SWP_NOREDRAW)) InvalidateTree(hwnd);
   }

@@ -34,11 +34,14 @@ void cCtrl::StorePos() {
   m_nScrX = r.left;
   m_nScrY = r.top;
   if (m_hOwner) {
-    RECT o{};
-    GetWindowRect(m_hOwner, &o);
-    int frameL = m_lpOwner ? m_lpOwner->m_nFrameL : 0, frameT = m_lpOwner ? m_lpOwner->m_nFrameT : 0;
-    m_nX = m_nScrX - o.left - frameL;
-    m_nY = m_nScrY - o.top - frameT;
+    // Deliberately: the position in the owner's client area is taken from where that
+    // area really begins, not from the owner's reckoned frame sizes: a menu bar that
+    // wraps into a second row makes the frame higher than reckoned, and every Resize
+    // then moved the control down by the extra rows.
+    POINT p{m_nScrX, m_nScrY};
+    ScreenToClient(m_hOwner, &p);
+    m_nX = p.x;
+    m_nY = p.y;
   }
 }
 

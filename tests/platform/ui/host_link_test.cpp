@@ -109,6 +109,37 @@ TEST_F(HostLinkTest, HostEventsBecomeMessagesOfTheWindow) {
   UiInjectKey(nullptr, VK_F5, false);
 }
 
+// The host shows a window's menu bar and client area as one: a size the user gives it
+// is the size of both, however many rows the bar takes at that width.
+TEST_F(HostLinkTest, AUsersSizeHoldsTheMenuBarAndTheClientArea) {
+  HWND top = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400));
+  HMENU bar = CreateMenu();
+  for (int i = 0; i < 6; ++i) AppendMenuA(bar, MF_STRING, 100 + static_cast<UINT>(i), "&Item of the bar");
+  ASSERT_TRUE(SetMenu(top, bar));
+  RECT first{};
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 0, &first));
+  const int itemWidth = first.right - first.left, band = GetSystemMetrics(SM_CYMENU);
+  // Wide enough for one row; as wide as two items (three rows).
+  for (auto [width, rows] : {std::pair{600, 1}, std::pair{2 * itemWidth + 4, 3}}) {
+    HostEvent resize;
+    resize.kind = HostEventKind::Resize;
+    resize.window = IdOf(top);
+    resize.x = width;
+    resize.y = 300;
+    HostPostEvent(resize);
+    RECT client;
+    GetClientRect(top, &client);
+    EXPECT_EQ(client.right, width) << rows;
+    EXPECT_EQ(client.bottom, 300 - rows * band) << rows;
+    UiRedrawNow(top);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(UiGetWindowSurface(top, px, w, h));
+    EXPECT_EQ(w, width) << rows;
+    EXPECT_EQ(h, 300) << rows;
+  }
+}
+
 // A window that loses the focus lets go of the keys held in it: the person let them go
 // somewhere the program does not see, and the game would walk on forever.
 TEST_F(HostLinkTest, LosingTheFocusLetsGoOfHeldKeys) {

@@ -215,6 +215,183 @@ TEST_F(MenuTest, TheBarIsPaintedAtEachScale) {
   UiSetScale(100);
 }
 
+// The frame a style puts around the client area, without a bar.
+SIZE FrameOf(DWORD style) {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRect(&r, style, FALSE);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+// The last WM_SIZE a window heard: its client size, {-1, -1} for none.
+SIZE LastSize(HWND hwnd) {
+  SIZE out{-1, -1};
+  for (const uitest::Seen& s : Log()) {
+    if (s.hwnd == hwnd && s.message == WM_SIZE) out = SIZE{LOWORD(s.lParam), HIWORD(s.lParam)};
+  }
+  return out;
+}
+
+// A bar too wide for its window wraps: an item that would cross the right edge starts
+// the next row, one first in its row stays there however narrow the window, and the
+// client area (and AdjustWindowRect's single row) is what the rows leave.
+TEST_F(MenuTest, ABarTooWideForItsWindowWrapsIntoRows) {
+  constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
+  const SIZE frame = FrameOf(kStyle);
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int band = GetSystemMetrics(SM_CYMENU);
+    HWND top = Keep(uitest::MakeTop(kStyle | WS_VISIBLE, 0, 0, 2000, 400));
+    HMENU bar = CreateMenu();
+    for (int i = 0; i < 4; ++i) AppendMenuA(bar, MF_STRING, 300 + static_cast<UINT>(i), "Item");
+    ASSERT_TRUE(SetMenu(top, bar));
+    // The items' right edges in one row, in client coordinates.
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    int left = 0, right[4];
+    for (UINT i = 0; i < 4; ++i) {
+      RECT r{};
+      ASSERT_TRUE(GetMenuItemRect(top, bar, i, &r));
+      if (i == 0) left = r.left - origin.x;
+      right[i] = r.right - origin.x;
+    }
+    struct Case {
+      int clientWidth;
+      int rows;
+      std::vector<int> rowOf;  // each item's row
+    };
+    const Case cases[] = {
+        {right[3], 1, {0, 0, 0, 0}},     {right[3] - 1, 2, {0, 0, 0, 1}}, {right[2], 2, {0, 0, 0, 1}},
+        {right[2] - 1, 2, {0, 0, 1, 1}}, {right[1], 2, {0, 0, 1, 1}},     {right[1] - 1, 4, {0, 1, 2, 3}},
+        {right[0], 4, {0, 1, 2, 3}},     {right[0] - 1, 4, {0, 1, 2, 3}}, {1, 4, {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+      const std::string name = std::to_string(scale) + "% client width " + std::to_string(c.clientWidth);
+      SetWindowPos(top, nullptr, 0, 0, c.clientWidth + frame.cx, 400, SWP_NOMOVE | SWP_NOZORDER);
+      RECT client{};
+      GetClientRect(top, &client);
+      EXPECT_EQ(client.right, c.clientWidth) << name;
+      EXPECT_EQ(client.bottom, 400 - frame.cy - c.rows * band) << name;
+      POINT o{0, 0};
+      ClientToScreen(top, &o);
+      for (UINT i = 0; i < 4; ++i) {
+        RECT r{};
+        ASSERT_TRUE(GetMenuItemRect(top, bar, i, &r));
+        EXPECT_EQ(r.top - (o.y - c.rows * band), c.rowOf[i] * band) << name << " item " << i;
+        if (i > 0 && c.rowOf[i] != c.rowOf[i - 1]) {
+          EXPECT_EQ(r.left - o.x, left) << name << " item " << i;
+        }
+      }
+      // The surface holds every row above the client area, the bar's line below the last.
+      UiRedrawNow(top);
+      std::vector<std::uint32_t> px;
+      int w = 0, h = 0;
+      ASSERT_TRUE(UiGetWindowSurface(top, px, w, h));
+      EXPECT_EQ(h, client.bottom + c.rows * band) << name;
+      EXPECT_EQ(px[static_cast<size_t>((c.rows * band - 1) * w + w - 1)] & 0xFFFFFF, ui::kBorder) << name;
+    }
+    // A program sizing its window for a client area still counts one row.
+    RECT outer{0, 0, right[0], 300};
+    AdjustWindowRect(&outer, kStyle, TRUE);
+    SetWindowPos(top, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(top, &client);
+    EXPECT_EQ(client.bottom, 300 - 3 * band) << scale;
+    DestroyWindow(top);
+  }
+  UiSetScale(100);
+}
+
+// The client area follows a change of the bar's rows as it follows any new size: a
+// resize, a new bar, and items added to the bar once it is drawn again.
+TEST_F(MenuTest, TheWindowHearsWhenTheBarsRowsChange) {
+  HWND top = Keep(uitest::MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400));
+  const SIZE frame = FrameOf(WS_OVERLAPPEDWINDOW);
+  const int band = GetSystemMetrics(SM_CYMENU);
+  HMENU bar = MakeBar();
+  ASSERT_TRUE(SetMenu(top, bar));
+  RECT file{}, edit{};
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 0, &file));
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 1, &edit));
+  POINT o{0, 0};
+  ClientToScreen(top, &o);
+  const int fileRight = file.right - o.x, editWidth = edit.right - edit.left;
+  auto client = [&] {
+    RECT c{};
+    GetClientRect(top, &c);
+    return SIZE{c.right, c.bottom};
+  };
+  auto expectSized = [&](SIZE c, const char* name) {
+    EXPECT_EQ(LastSize(top).cx, c.cx) << name;
+    EXPECT_EQ(LastSize(top).cy, c.cy) << name;
+    EXPECT_EQ(client().cx, c.cx) << name;
+    EXPECT_EQ(client().cy, c.cy) << name;
+  };
+  // Narrower than File and Edit: Edit takes a second row, and the client origin moves down.
+  Log().clear();
+  SetWindowPos(top, nullptr, 0, 0, fileRight + frame.cx, 400, SWP_NOMOVE | SWP_NOZORDER);
+  expectSized(SIZE{fileRight, 400 - frame.cy - 2 * band}, "narrowed");
+  POINT moved{0, 0};
+  ClientToScreen(top, &moved);
+  EXPECT_EQ(moved.y, o.y + band);
+  POINT back = moved;
+  ScreenToClient(top, &back);
+  EXPECT_EQ(back.y, 0);
+  // Wide again: one row.
+  Log().clear();
+  SetWindowPos(top, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
+  expectSized(SIZE{600 - frame.cx, 400 - frame.cy - band}, "widened");
+  // More items than a row holds after File take a second row once the bar is drawn
+  // again; a bar drawn again without a change of rows sends no new size.
+  const int perRow = (600 - frame.cx) / editWidth + 1;
+  HMENU more = CreatePopupMenu();
+  Log().clear();
+  for (int i = 0; i < perRow; ++i) AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(more), "&Edit");
+  ASSERT_TRUE(DrawMenuBar(top));
+  expectSized(SIZE{600 - frame.cx, 400 - frame.cy - 2 * band}, "items added");
+  Log().clear();
+  ASSERT_TRUE(DrawMenuBar(top));
+  EXPECT_EQ(LastSize(top).cx, -1) << "no change";
+  // A new bar of one row.
+  Log().clear();
+  ASSERT_TRUE(SetMenu(top, MakeBar()));
+  expectSized(SIZE{600 - frame.cx, 400 - frame.cy - band}, "a new bar");
+  DestroyMenu(bar);
+}
+
+// A click on an item of a lower row opens its dropdown below that row.
+TEST_F(MenuTest, ADropdownOpensBelowTheRowOfItsItem) {
+  HWND top = MakeFramed();
+  HMENU bar = GetMenu(top);
+  HMENU view = CreatePopupMenu();
+  AppendMenuA(view, MF_STRING, 401, "&Zoom");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
+  // Each item in a row of its own: File, Edit, View (the client area as wide as the
+  // widest, so that clicks at the popup's place still find the window).
+  POINT o{0, 0};
+  ClientToScreen(top, &o);
+  RECT r[3]{};
+  for (UINT i = 0; i < 3; ++i) ASSERT_TRUE(GetMenuItemRect(top, bar, i, &r[i]));
+  int width = 0;
+  for (const RECT& it : r) width = std::max<int>(width, (r[0].left - o.x) + (it.right - it.left));
+  const SIZE frame = FrameOf(WS_OVERLAPPEDWINDOW);
+  SetWindowPos(top, nullptr, 0, 0, frame.cx + width, 300, SWP_NOMOVE | SWP_NOZORDER);
+  const int band = GetSystemMetrics(SM_CYMENU), item = UiMenuItemHeight();
+  RECT edit{};
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 1, &edit));
+  POINT client{0, 0};
+  ClientToScreen(top, &client);
+  ASSERT_EQ(edit.top, client.y - 2 * band) << "Edit lies in the second of three rows";
+  // Edit's dropdown: Undo (grayed) then Redo, from the second row's bottom edge.
+  const int redo = edit.top + band + 1 + item + item / 2;
+  for (auto [px, py] : {std::pair{edit.left + 1, edit.top + 3}, std::pair{edit.left + 10, redo}}) {
+    UiInjectMouseMove(px, py);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+  }
+  Pump();
+  EXPECT_EQ(Commands(top), (std::vector<std::pair<WORD, WORD>>{{kRedo, 0}}));
+}
+
 TEST_F(MenuTest, PopupMenuWithTheScriptsChoice) {
   HWND top = MakeFramed();
   HMENU bar = GetMenu(top);

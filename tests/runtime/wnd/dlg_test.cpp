@@ -222,6 +222,43 @@ TEST(DialogBase, ModelessDialogsLiveInTheirRegistry) {
   SetMessageBoxEcho(true);
 }
 
+// A window whose menu bar wraps into two rows has a higher frame than its owner reckons:
+// resizing a control keeps it where it stands in the client area.
+TEST(DialogBase, AControlKeepsItsPlaceWhenResizedUnderAWrappedMenuBar) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = "WrappedBarOwner";
+  RegisterClassA(&wc);
+  cDlg owner;
+  owner.SetWindowInfo(120, 100, 0, 0, 400, 400, WS_POPUP | WS_CAPTION, 1, 0, 0, 0, 0);
+  owner.m_hWnd = CreateWindowExA(0, "WrappedBarOwner", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10,
+                                 owner.m_nWindowW, owner.m_nWindowH, nullptr, nullptr, nullptr, nullptr);
+  HMENU bar = CreateMenu();
+  for (const char* item : {"ファイル(&F)", "編集(&E)", "表示(&V)", "ステージ(&S)", "プロジェクト(&P)"}) {
+    AppendMenuA(bar, MF_STRING, 1, item);
+  }
+  SetMenu(owner.m_hWnd, bar);
+  RECT client{};
+  GetClientRect(owner.m_hWnd, &client);
+  ASSERT_LT(client.bottom, 100) << "the bar should wrap and take a second row";
+  HWND child = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 5, 30, 50, 20, owner.m_hWnd,
+                               reinterpret_cast<HMENU>(77), nullptr, nullptr);
+  cCtrl control;
+  control.Attach(&owner, 77);
+  EXPECT_EQ(control.m_nX, 5);
+  EXPECT_EQ(control.m_nY, 30);
+  control.Resize(60, 25);
+  RECT r{};
+  GetWindowRect(child, &r);
+  POINT at{r.left, r.top};
+  ScreenToClient(owner.m_hWnd, &at);
+  EXPECT_EQ(at.x, 5);
+  EXPECT_EQ(at.y, 30);
+  EXPECT_EQ(r.bottom - r.top, 25);
+  DestroyWindow(owner.m_hWnd);
+  owner.m_hWnd = nullptr;
+}
+
 struct Item {
   WORD id;
   int enabled = 1;

@@ -20,7 +20,7 @@ extern "C" int __lsan_is_turned_off() { return 1; }
 
 namespace {
 
-constexpr UINT kOpen = 40074, kSave = 40077;
+constexpr UINT kOpen = 40074, kSave = 40077, kUndo = 40080, kRedo = 40081;
 std::atomic<UINT> g_command{0};
 
 LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -65,30 +65,13 @@ bool PopupShown() {
   return false;
 }
 
-TEST(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
-  xvfb::Server server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  UiResetInput();
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &Proc;
-  wc.lpszClassName = "XvfbMenu";
-  RegisterClassA(&wc);
-  HMENU file = CreatePopupMenu();
-  AppendMenuA(file, MF_STRING, kOpen, "&Open");
-  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(file, MF_STRING, kSave, "&Save\tCtrl+S");
-  HMENU bar = CreateMenu();
-  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-  HWND top =
-      CreateWindowExA(0, "XvfbMenu", "menu", WS_OVERLAPPEDWINDOW, 100, 100, 320, 240, nullptr, bar, nullptr, nullptr);
-  ASSERT_TRUE(top);
+// Shows the window on its own SDL window on the server (the bar's `rows` above the client
+// area); false when SDL cannot open one.
+bool ShowOnServer(HWND top, int rows) {
   RECT client{};
   GetClientRect(top, &client);
-  if (!HostCreateWindow("menu", client.right, client.bottom + GetSystemMetrics(SM_CYMENU), false, false)) {
-    DestroyWindow(top);
-    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+  if (!HostCreateWindow("menu", client.right, client.bottom + rows * GetSystemMetrics(SM_CYMENU), false, false)) {
+    return false;
   }
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(top)));
   UiSetHostPump(&PumpHost);
@@ -98,39 +81,117 @@ TEST(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
     UiRedrawNow(top);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  return true;
+}
 
-  // Where a person aims: File on the bar, then Save, the dropdown's third row, where
-  // the shown dropdown has it.
+void TakeOffServer(HWND top) {
+  UiSetHostPump(nullptr);
+  HostSdlBindWindow(0);
+  DestroyWindow(top);
+  HostDestroyWindow();
+  UiResetInput();
+}
+
+// Where a person aims: item `barItem` of the bar, then item `popupItem` of its dropdown,
+// where the shown dropdown has it. The command the window got (0: none in time).
+UINT ClickThrough(const xvfb::Server& server, HWND top, HMENU bar, UINT barItem, HMENU popup, UINT popupItem) {
+  g_command = 0;
   RECT item{};
-  ASSERT_TRUE(GetMenuItemRect(top, bar, 0, &item));
+  if (!GetMenuItemRect(top, bar, barItem, &item)) return 0;
   const POINT onBar{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   std::atomic<bool> stop{false};
   std::thread person([&] {
     // A real click on the bar; once the dropdown is up, real clicks on its item.
     XTestClick(server.display(), onBar.x, onBar.y);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    RECT save{};
-    while (!stop && !GetMenuItemRect(nullptr, file, 2, &save) && std::chrono::steady_clock::now() < end) {
+    RECT target{};
+    while (!stop && !GetMenuItemRect(nullptr, popup, popupItem, &target) && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     while (!stop && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the dropdown's X window maps
-      if (!stop) XTestClick(server.display(), (save.left + save.right) / 2, (save.top + save.bottom) / 2);
+      if (!stop) XTestClick(server.display(), (target.left + target.right) / 2, (target.top + target.bottom) / 2);
     }
   });
-  bool got = PumpUntilCommand();
+  PumpUntilCommand();
   stop = true;
   person.join();
-  EXPECT_TRUE(got);
-  EXPECT_EQ(g_command.load(), kSave);
+  return g_command;
+}
+
+HWND MakeWindow(HMENU bar, int width) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &Proc;
+  wc.lpszClassName = "XvfbMenu";
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, "XvfbMenu", "menu", WS_OVERLAPPEDWINDOW, 100, 100, width, 240, nullptr, bar, nullptr,
+                         nullptr);
+}
+
+// A private server for each test, SDL's X driver aimed at it.
+class XvfbMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    UiResetInput();
+  }
+  xvfb::Server server;
+};
+
+TEST_F(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, kOpen, "&Open");
+  AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(file, MF_STRING, kSave, "&Save\tCtrl+S");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  HWND top = MakeWindow(bar, 320);
+  ASSERT_TRUE(top);
+  if (!ShowOnServer(top, 1)) {
+    DestroyWindow(top);
+    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+  }
+  EXPECT_EQ(ClickThrough(server, top, bar, 0, file, 2), kSave);
   EXPECT_TRUE(g_sawMenuWindow);
   EXPECT_FALSE(PopupShown());  // the dropdown went with the choice
+  TakeOffServer(top);
+}
 
-  UiSetHostPump(nullptr);
-  HostSdlBindWindow(0);
-  DestroyWindow(top);
-  HostDestroyWindow();
-  UiResetInput();
+// A window too narrow for its bar shows it in two rows: a real click on the item of the
+// second row opens its dropdown there, and its item reaches the window.
+TEST_F(XvfbMenu, AnItemOfTheBarsSecondRowIsClickedOnTheScreen) {
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, kOpen, "&Open");
+  HMENU edit = CreatePopupMenu();
+  AppendMenuA(edit, MF_STRING, kUndo, "&Undo");
+  AppendMenuA(edit, MF_STRING, kRedo, "&Redo");
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+  HWND top = MakeWindow(bar, 320);
+  ASSERT_TRUE(top);
+  // As wide as File: Edit takes the second row.
+  RECT item{}, outer{};
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 0, &item));
+  POINT origin{0, 0};
+  ClientToScreen(top, &origin);
+  GetWindowRect(top, &outer);
+  RECT client{};
+  GetClientRect(top, &client);
+  SetWindowPos(top, nullptr, 0, 0, (outer.right - outer.left) - client.right + (item.right - origin.x),
+               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_TRUE(GetMenuItemRect(top, bar, 1, &item));
+  origin = POINT{0, 0};
+  ClientToScreen(top, &origin);
+  ASSERT_EQ(item.top, origin.y - GetSystemMetrics(SM_CYMENU)) << "Edit lies in the second row";
+  if (!ShowOnServer(top, 2)) {
+    DestroyWindow(top);
+    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+  }
+  EXPECT_EQ(ClickThrough(server, top, bar, 1, edit, 1), kRedo);
+  TakeOffServer(top);
 }
 
 }  // namespace
