@@ -231,8 +231,8 @@ TEST(DialogBase, AControlKeepsItsPlaceWhenResizedUnderAWrappedMenuBar) {
   RegisterClassA(&wc);
   cDlg owner;
   owner.SetWindowInfo(120, 100, 0, 0, 400, 400, WS_POPUP | WS_CAPTION, 1, 0, 0, 0, 0);
-  owner.m_hWnd = CreateWindowExA(0, "WrappedBarOwner", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10,
-                                 owner.m_nWindowW, owner.m_nWindowH, nullptr, nullptr, nullptr, nullptr);
+  owner.m_hWnd = CreateWindowExA(0, "WrappedBarOwner", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, owner.m_nWindowW,
+                                 owner.m_nWindowH, nullptr, nullptr, nullptr, nullptr);
   HMENU bar = CreateMenu();
   for (const char* item : {"ファイル(&F)", "編集(&E)", "表示(&V)", "ステージ(&S)", "プロジェクト(&P)"}) {
     AppendMenuA(bar, MF_STRING, 1, item);
