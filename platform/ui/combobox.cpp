@@ -23,6 +23,9 @@ void ComboSyncText(HWND hwnd, ComboData& d) {
   if (Window* w = Find(hwnd)) w->text = d.cur >= 0 ? d.items[static_cast<size_t>(d.cur)].text : std::string();
 }
 
+// The height of the box's field; a dropped list lies below it.
+int ComboFieldHeight() { return ThemeLineHeight() + 6; }
+
 void ComboDrop(HWND hwnd, bool drop) {
   {
     Guard g(Lock());
@@ -186,9 +189,9 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         auto* d = DataOf<ComboData>(hwnd);
         dropped = d && d->dropped;
       }
-      // While dropped, rows of the list lie below the box.
-      int y = GET_Y_LPARAM(lParam), height = static_cast<int>(ClientOf(hwnd).cy);
-      if (dropped && y >= height) ComboUserSelect(hwnd, (y - height) / UI_LIST_ROW_HEIGHT);
+      // While dropped, rows of the list lie below the box's field, as they are painted.
+      int y = GET_Y_LPARAM(lParam), field = ComboFieldHeight();
+      if (dropped && y > field) ComboUserSelect(hwnd, (y - field - 1) / ListRowHeight());
       ComboDrop(hwnd, !dropped);
       return 0;
     }
@@ -211,7 +214,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PaintComboBox(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool enabled) {
   auto* d = DataOf<ComboData>(hwnd);
-  int lh = ThemeLineHeight() + 6;
+  int lh = ComboFieldHeight();
   RECT field{0, 0, c.right, std::min<int>(lh, c.bottom)};
   ThemeFill(dc, field, enabled ? kWindowBg : kFace);
   ThemeFrame(dc, field, focused ? kAccent : kBorder, 1);

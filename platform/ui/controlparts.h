@@ -45,6 +45,10 @@ struct ListItem {
 int SortedIndex(const std::vector<ListItem>& items, const std::string& text);
 
 RECT Inset(RECT r, int d);
+// The height of a row of a list as it is painted (the theme's line with a little room, at
+// least the usual row grown with the scale). Rows are painted from one pixel below the
+// top of their rectangle, inside its frame.
+int ListRowHeight();
 void PaintRows(HDC dc, RECT c, const std::vector<ListItem>& items, int top, int cur, bool multi, bool enabled,
                bool focused, int caret);
 // dir: 0 up, 1 down, 2 left, 3 right.

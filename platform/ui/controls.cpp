@@ -47,9 +47,11 @@ LRESULT CopyText(const std::string& text, LPARAM buffer) {
 
 RECT Inset(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
+int ListRowHeight() { return std::max(ThemeLineHeight() + 2, UI_LIST_ROW_HEIGHT * UiGetScale() / 100); }
+
 void PaintRows(HDC dc, RECT c, const std::vector<ListItem>& items, int top, int cur, bool multi, bool enabled,
                bool focused, int caret) {
-  int lh = std::max(ThemeLineHeight() + 2, UI_LIST_ROW_HEIGHT * UiGetScale() / 100);
+  int lh = ListRowHeight();
   int y = c.top + 1;
   for (int i = std::max(top, 0); i < static_cast<int>(items.size()) && y < c.bottom; ++i, y += lh) {
     bool sel = multi ? items[static_cast<size_t>(i)].selected : i == cur;

@@ -23,7 +23,8 @@ struct ListData : ControlData {
 
 bool MultiSel(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
-int ListRows(HWND hwnd) { return std::max(1, static_cast<int>(ClientOf(hwnd).cy) / UI_LIST_ROW_HEIGHT); }
+// The rows the list shows whole, as it paints them (inside its one-pixel frame).
+int ListRows(HWND hwnd) { return std::max(1, (static_cast<int>(ClientOf(hwnd).cy) - 2) / ListRowHeight()); }
 
 // Keeps the window's vertical bar in step with the list (under Lock()).
 void SyncListBar(HWND hwnd, ListData& d, int rows) {
@@ -239,18 +240,19 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
       if (!valid(index)) return LB_ERR;
       return d->items[static_cast<size_t>(index)].data;
     case LB_GETITEMHEIGHT:
-      return UI_LIST_ROW_HEIGHT;
+      return ListRowHeight();
+    // The rows' places are where they are painted: a click finds the row it is on.
     case LB_GETITEMRECT: {
       if (!valid(index) || !lParam) return LB_ERR;
       SIZE c = ClientOf(hwnd);
-      int y = (index - d->top) * UI_LIST_ROW_HEIGHT;
-      *reinterpret_cast<RECT*>(lParam) = RECT{0, y, c.cx, y + UI_LIST_ROW_HEIGHT};
+      int lh = ListRowHeight(), y = 1 + (index - d->top) * lh;
+      *reinterpret_cast<RECT*>(lParam) = RECT{0, y, c.cx, y + lh};
       return LB_OKAY;
     }
     case LB_ITEMFROMPOINT: {
       SIZE c = ClientOf(hwnd);
       int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      int row = y >= 0 ? d->top + y / UI_LIST_ROW_HEIGHT : d->top - 1;
+      int row = y >= 1 ? d->top + (y - 1) / ListRowHeight() : d->top - 1;
       bool outside = x < 0 || y < 0 || x >= c.cx || y >= c.cy || row >= count || row < 0;
       row = std::clamp(row, 0, std::max(count - 1, 0));
       return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(row), outside ? 1 : 0));

@@ -1,3 +1,4 @@
+#include "platform/ui/uiinternal.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -75,8 +76,11 @@ TEST_F(ControlsTest, EditTakesDoubleByteCharactersWholeAndKeepsItsLimit) {
 }
 
 TEST_F(ControlsTest, ListBoxMultipleSelectionCaretAndRows) {
-  HWND list = Make(WC_LISTBOX, LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL, 20, 100, 4 * UI_LIST_ROW_HEIGHT + 4,
-                   WS_EX_CLIENTEDGE);
+  HWND list = Make(WC_LISTBOX, LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL, 20, 100, 40, WS_EX_CLIENTEDGE);
+  // Four whole rows as they are painted, inside the list's one-pixel frame and its edge.
+  const int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GE(row, UI_LIST_ROW_HEIGHT);
+  SetWindowPos(list, nullptr, 0, 0, 100, 4 * row + 2 + 4, SWP_NOMOVE | SWP_NOZORDER);
   for (const char* s : {"a", "b", "c", "d", "e", "f"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   EXPECT_EQ(SendMessageA(list, LB_SETCURSEL, 1, 0), LB_ERR);  // not for multiple selection
   SendMessageA(list, LB_SELITEMRANGE, TRUE, MAKELPARAM(1, 3));
@@ -90,10 +94,15 @@ TEST_F(ControlsTest, ListBoxMultipleSelectionCaretAndRows) {
   EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 2);  // scrolled to show the caret
   EXPECT_TRUE(Notes(20).empty());                          // programmatic: no notification
 
-  // Rows of 12 pixels from the client top: the third visible row is item 4.
-  LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, 2 * UI_LIST_ROW_HEIGHT + 1));
+  // Rows from one pixel below the client top: the third visible row is item 4, found
+  // where it is painted, also at its last pixel.
+  RECT third{};
+  ASSERT_EQ(SendMessageA(list, LB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&third)), LB_OKAY);
+  EXPECT_EQ(third.top, 1 + 2 * row);
+  EXPECT_EQ(third.bottom - third.top, row);
+  LRESULT hit = SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(5, third.bottom - 1));
   EXPECT_EQ(hit, MAKELONG(4, 0));
-  SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 2 * UI_LIST_ROW_HEIGHT + 1));
+  SendMessageA(list, WM_LBUTTONDOWN, 0, MAKELPARAM(5, third.bottom - 1));
   EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 1);
   EXPECT_EQ(Notes(20), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE}));
   EXPECT_EQ(SendMessageA(list, LB_SETTOPINDEX, 6, 0), LB_ERR);
@@ -148,6 +157,14 @@ TEST_F(ControlsTest, SingleSelectionListAndComboBox) {
   char text[16];
   EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(text)), 5);
   EXPECT_STREQ(text, "three");
+  // A click on the box drops its list below the field; a click on a row of the list, where
+  // it is painted, picks it.
+  const int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  const int field = ui::ThemeLineHeight() + 6;
+  SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 2));
+  SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, field + 1 + 2 * row + row - 1));
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(TextOf(combo), "three");
 }
 
 TEST_F(ControlsTest, ScrollPositionsAreClampedToTheLastPage) {
