@@ -1,5 +1,7 @@
 #include "runtime/wnd/wnd.h"
 
+#include <algorithm>
+
 #include "platform/ui/dialog.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -80,6 +82,16 @@ void cWnd::CalcFrameSize() {
   if (m_dwStyle & WS_VSCROLL) m_nFrameR += GetSystemMetrics(SM_CXVSCROLL);
   if (m_dwStyle & WS_HSCROLL) m_nFrameB += GetSystemMetrics(SM_CYHSCROLL);
   if (m_bMenu) m_nFrameT += GetSystemMetrics(SM_CYMENU);
+  // Deliberately: a menu bar too wide for the window wraps into more rows than the one
+  // reckoned above; the frame then counts the rows the window really shows, so that a
+  // window sized for its client area gets all of it.
+  if (m_bMenu && m_hWnd) {
+    RECT outer{};
+    POINT client{0, 0};
+    if (GetWindowRect(m_hWnd, &outer) && ClientToScreen(m_hWnd, &client)) {
+      m_nFrameT = std::max(m_nFrameT, static_cast<int>(client.y - outer.top));
+    }
+  }
   int width = m_rcClient.right - m_rcClient.left, height = m_rcClient.bottom - m_rcClient.top;
   m_nWindowX = 0;
   m_nWindowY = 0;

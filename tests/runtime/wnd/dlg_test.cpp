@@ -223,7 +223,8 @@ TEST(DialogBase, ModelessDialogsLiveInTheirRegistry) {
 }
 
 // A window whose menu bar wraps into two rows has a higher frame than its owner reckons:
-// resizing a control keeps it where it stands in the client area.
+// resizing a control keeps it where it stands in the client area, and the window sized
+// for a client area gets all of it.
 TEST(DialogBase, AControlKeepsItsPlaceWhenResizedUnderAWrappedMenuBar) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = &DefWindowProcA;
@@ -255,6 +256,11 @@ TEST(DialogBase, AControlKeepsItsPlaceWhenResizedUnderAWrappedMenuBar) {
   EXPECT_EQ(at.x, 5);
   EXPECT_EQ(at.y, 30);
   EXPECT_EQ(r.bottom - r.top, 25);
+  // Sized for a client area, the window makes room for both rows of its bar.
+  owner.SetClientSize(120, 100);
+  GetClientRect(owner.m_hWnd, &client);
+  EXPECT_EQ(client.right, 120);
+  EXPECT_EQ(client.bottom, 100);
   DestroyWindow(owner.m_hWnd);
   owner.m_hWnd = nullptr;
 }
