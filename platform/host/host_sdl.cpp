@@ -275,14 +275,26 @@ void SyncSecondaries(const Window& win) {
   HostWindowId bound = g_bound.load();
   std::vector<HostWindowState> states;
   if (bound && !win.fullscreen) states = HostListWindows();
+  bool keyboardGone = false;
   for (auto it = g_others.begin(); it != g_others.end();) {
     bool keep = std::any_of(states.begin(), states.end(),
                             [&](const HostWindowState& st) { return st.id == it->first && st.visible; });
     if (keep) {
       ++it;
     } else {
+      keyboardGone = keyboardGone || (it->second.window && HasFocus(it->second.window));
       DestroySecondary(it->second);
       it = g_others.erase(it);
+    }
+  }
+  // A desktop without a window manager that follows the conventions gives the keyboard to
+  // every window shown, menus and tooltips too; when such a window goes, the keyboard
+  // would go nowhere: it goes back to the program's foreground window.
+  if (keyboardGone) {
+    for (const HostWindowState& st : states) {
+      if (!st.active || !st.visible) continue;
+      SDL_Window* window = st.id == bound ? win.window : SdlWindowOf(st.id);
+      if (window) SDL_SetWindowInputFocus(window);
     }
   }
   std::vector<std::uint32_t> px;

@@ -268,6 +268,17 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
     return Grab(RECT{tipRect.left + 2, tipRect.top + 2, tipRect.left + 3, tipRect.top + 3}, inside) &&
            inside.px[0] == 0xFFFFE8;
   }));
+  // Without a window manager the tip took the keyboard when it showed; once it is gone
+  // the keyboard is the program's window's again, not nobody's.
+  RECT frameClient{};
+  GetClientRect(frame_, &frameClient);
+  RECT away = OnScreen(frame_, RECT{frameClient.right / 2, frameClient.bottom - 30, 0, 0});
+  ASSERT_TRUE(XTestMovePointer(away.left, away.top));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(shown); }));
+  EXPECT_TRUE(PumpUntil([] {
+    SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    return keyboard && std::string(SDL_GetWindowTitle(keyboard)).rfind("Quillmoor", 0) == 0;
+  })) << "the keyboard is nobody's after the tip went";
 
   // A click on the second tab shows the second page.
   HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETTABCONTROL, 0, 0));
