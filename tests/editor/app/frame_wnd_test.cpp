@@ -16,6 +16,7 @@
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/winuser.h"
+#include "stage_wnd_fixture.h"
 #include "support/runtime_folder.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
@@ -24,53 +25,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using stage_wnd_fixture::Pump;
+using stage_wnd_fixture::Visible;
+
 constexpr char kExitText[] = "終了しますか？\n";
 constexpr char kExitCaption[] = "終了確認";
 
-// Takes every waiting message as the editor's loop does; true when a quit was among them.
-bool PumpEditor() {
-  bool quit = false;
-  MSG msg{};
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      quit = true;
-      continue;
-    }
-    if (WndList.PreTranslate(&msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  return quit;
-}
-
-bool Visible(HWND hwnd) { return hwnd && IsWindowVisible(hwnd); }
-
-class EditorFrame : public ::testing::Test {
+class EditorFrame : public stage_wnd_fixture::cStageWndFixture {
  protected:
   void SetUp() override {
-    SetMessageBoxEcho(false);
-    ClearRecordedMessageBoxes();
-    std::string error;
-    ASSERT_EQ(1, MakeProject(&error)) << error;
-    InstallEditorServices();
-    ASSERT_NE(RegisterEditorClass(), 0);
-    EditConfig.SetDefault();
-    ASSERT_TRUE(StartUp(parts_)) << ::testing::PrintToString(Boxes());
+    cStageWndFixture::SetUp();
     frame_ = FrameWnd.m_hWnd;
     ASSERT_TRUE(frame_);
-    PumpEditor();
   }
   void TearDown() override {
-    AbandonStartUp(parts_);
-    g_StageEditor.m_bOpen = 0;
-    g_StageEditor.m_strStagePath.Set("");
-    bAppActive = 0;
+    cStageWndFixture::TearDown();
     bRestoreFocus = 0;
     UiSetDesktopSize(1920, 1080);
-    ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
   }
-  cStageEditWnd* Stage() { return FrameWnd.m_lpStageEditWnd; }
   // The palette windows of the edit layer (common, stage).
   std::vector<HWND> Tools() {
     std::vector<HWND> tools;
@@ -82,14 +54,7 @@ class EditorFrame : public ::testing::Test {
     g_StageEditor.m_bOpen = 1;
     Stage()->ShowAll();
   }
-  static std::vector<std::string> Boxes() {
-    std::vector<std::string> texts;
-    for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) texts.push_back(box.text + "|" + box.caption);
-    return texts;
-  }
 
-  TempFolder folder_;
-  sEditorParts parts_;
   HWND frame_ = nullptr;
 };
 
@@ -132,7 +97,7 @@ TEST_F(EditorFrame, EscAndTheCloseBoxAskBeforeTheEditorEnds) {
     ClearRecordedMessageBoxes();
     ScriptMessageBoxAnswers({IDNO});
     SendMessageA(frame_, c.message, c.wParam, 0);
-    EXPECT_FALSE(PumpEditor()) << c.name;
+    EXPECT_FALSE(Pump()) << c.name;
     EXPECT_TRUE(IsWindow(frame_)) << c.name;
     EXPECT_TRUE(Visible(Stage()->m_hWnd)) << c.name;
     EXPECT_EQ(Boxes(), std::vector<std::string>{std::string(kExitText) + "|" + kExitCaption}) << c.name;
@@ -140,12 +105,12 @@ TEST_F(EditorFrame, EscAndTheCloseBoxAskBeforeTheEditorEnds) {
   // Other keys ask nothing.
   ClearRecordedMessageBoxes();
   SendMessageA(frame_, WM_KEYDOWN, 'A', 0);
-  EXPECT_FALSE(PumpEditor());
+  EXPECT_FALSE(Pump());
   EXPECT_TRUE(Boxes().empty());
 
   ScriptMessageBoxAnswers({IDYES});
   SendMessageA(frame_, WM_KEYDOWN, VK_ESCAPE, 0);
-  EXPECT_TRUE(PumpEditor());
+  EXPECT_TRUE(Pump());
   EXPECT_FALSE(IsWindow(frame_));
   EXPECT_EQ(lpCurStageEditWnd, nullptr);
 }
@@ -153,7 +118,7 @@ TEST_F(EditorFrame, EscAndTheCloseBoxAskBeforeTheEditorEnds) {
 // Closing the stage window ends the editor without a question.
 TEST_F(EditorFrame, ClosingTheStageWindowEndsTheEditor) {
   SendMessageA(Stage()->m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_TRUE(PumpEditor());
+  EXPECT_TRUE(Pump());
   EXPECT_FALSE(IsWindow(frame_));
   EXPECT_TRUE(Boxes().empty());
   // Its place was kept for the next run.
@@ -171,7 +136,7 @@ TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
   g_StageEditor.m_bOpen = 1;
   g_StageEditor.m_nEditLayer = 2;
   SendMessageA(frame_, WM_USER, 1, 0);
-  PumpEditor();
+  Pump();
   ASSERT_NE(Stage(), nullptr);
   EXPECT_FALSE(IsWindow(old));
   for (HWND tool : oldTools) EXPECT_FALSE(IsWindow(tool));
@@ -204,7 +169,7 @@ TEST_F(EditorFrame, MinimiseHidesTheToolWindowsAndRestoreBringsThemBack) {
   for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
   for (int round = 0; round < 2; ++round) {
     SendMessageA(stage, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    PumpEditor();
+    Pump();
     EXPECT_TRUE(IsIconic(stage)) << round;
     EXPECT_TRUE(Visible(stage)) << round;  // it keeps the entry on the task bar
     EXPECT_EQ(Stage()->m_bMinimised, 1) << round;
@@ -215,7 +180,7 @@ TEST_F(EditorFrame, MinimiseHidesTheToolWindowsAndRestoreBringsThemBack) {
     for (HWND tool : Tools()) EXPECT_FALSE(Visible(tool)) << round;
     for (UINT command : {SC_CLOSE, SC_MINIMIZE, SC_MAXIMIZE}) {
       SendMessageA(frame_, WM_SYSCOMMAND, command, 0);
-      PumpEditor();
+      Pump();
       EXPECT_TRUE(IsWindow(frame_)) << command;
       EXPECT_TRUE(IsIconic(stage)) << command;
     }
@@ -225,7 +190,7 @@ TEST_F(EditorFrame, MinimiseHidesTheToolWindowsAndRestoreBringsThemBack) {
     } else {
       ShowWindow(stage, SW_RESTORE);  // as the desktop restores it from its icon
     }
-    PumpEditor();
+    Pump();
     EXPECT_FALSE(IsIconic(stage)) << round;
     EXPECT_EQ(Stage()->m_bMinimised, 0) << round;
     EXPECT_EQ(bRestoreFocus, 1) << round;
@@ -274,7 +239,7 @@ TEST_F(EditorFrame, TheIdleStepRestsOnA640x480Desktop) {
     EXPECT_EQ(bAppActive, c.rests ? 0 : 1) << c.width << "x" << c.height;
     EXPECT_EQ(counter.ticks, c.rests ? 0 : 1) << c.width << "x" << c.height;
     WndList.m_Dialogs.remove(&counter);
-    PumpEditor();
+    Pump();
   }
   // The focus goes back to the stage window once asked for.
   SetFocus(nullptr);

@@ -18,6 +18,7 @@
 #include "platform/core/msgbox.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "runtime/wnd/wnd.h"
+#include "stage_wnd_fixture.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
 
@@ -427,25 +428,12 @@ TEST_F(StageCanvasTest, WheelAndEdgeScrollMoveTheView) {
 
 // The host over the stage window as start-up leaves it on a new project: the window's own
 // bars keep the view in their range, and the status bar shows the cursor cell.
-class DlgCanvasHostTest : public testing::Test {
+class DlgCanvasHostTest : public stage_wnd_fixture::cStageWndFixture {
  protected:
   void SetUp() override {
-    SetMessageBoxEcho(false);
-    std::string error;
-    ASSERT_EQ(1, MakeProject(&error)) << error;
-    InstallEditorServices();
-    ASSERT_NE(RegisterEditorClass(), 0);
-    EditConfig.SetDefault();
-    ASSERT_TRUE(StartUp(parts_));
+    cStageWndFixture::SetUp();
     ASSERT_NE(FrameWnd.m_lpStageEditWnd, nullptr);
   }
-  void TearDown() override {
-    AbandonStartUp(parts_);
-    bAppActive = 0;
-    SetMessageBoxEcho(true);
-  }
-  TempFolder folder_;
-  sEditorParts parts_;
 };
 
 TEST_F(DlgCanvasHostTest, TheStageWindowsBarsStatusBarAndCanvas) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
@@ -26,14 +27,20 @@ namespace stage_wnd_fixture {
 
 inline constexpr char kStagePath[] = "data\\stg4\\Default.stg4_691";
 
-inline void Pump() {
+// Takes every waiting message as the editor's loop does; true when a quit was among them.
+inline bool Pump() {
+  bool quit = false;
   MSG msg{};
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) continue;
+    if (msg.message == WM_QUIT) {
+      quit = true;
+      continue;
+    }
     if (WndList.PreTranslate(&msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  return quit;
 }
 
 inline bool Visible(HWND hwnd) { return hwnd && IsWindowVisible(hwnd); }
@@ -49,7 +56,7 @@ class cStageWndFixture : public ::testing::Test {
     InstallEditorServices();
     ASSERT_NE(RegisterEditorClass(), 0);
     EditConfig.SetDefault();
-    ASSERT_TRUE(StartUp(parts_));
+    ASSERT_TRUE(StartUp(parts_)) << ::testing::PrintToString(Boxes());
     Pump();
   }
   void TearDown() override {
@@ -58,10 +65,17 @@ class cStageWndFixture : public ::testing::Test {
     AbandonStartUp(parts_);
     g_StageEditor.m_bOpen = 0;
     g_StageEditor.m_strStagePath.Set("");
+    bAppActive = 0;
     ClearRecordedMessageBoxes();
     SetMessageBoxEcho(true);
   }
   cStageEditWnd* Stage() { return FrameWnd.m_lpStageEditWnd; }
+  // The message boxes shown so far, as "text|caption".
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> texts;
+    for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) texts.push_back(box.text + "|" + box.caption);
+    return texts;
+  }
   // The window made again with the stage open (or closed), as after opening a stage.
   void Rebuild(bool open) {
     g_StageEditor.m_bOpen = open ? 1 : 0;
