@@ -15,6 +15,11 @@ namespace {
 
 HostWindowId IdOf(HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); }
 
+// A menu or a tooltip: a pop-up tool window without a caption. It never takes the keyboard.
+bool IsMenuLike(const Window& w) {
+  return (w.style & WS_POPUP) && (w.exStyle & WS_EX_TOOLWINDOW) && (w.style & WS_CAPTION) != WS_CAPTION;
+}
+
 // The state of a top-level window; false for children and unknown windows.
 bool StateOf(HWND hwnd, HostWindowState& state) {
   Guard g(Lock());
@@ -37,7 +42,7 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   // A window owned by one that is kept off the host stands alone there.
   const Window* owner = Find(w->owner);
   state.owner = owner && !owner->offHost ? IdOf(w->owner) : 0;
-  state.popup = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW) && (w->style & WS_CAPTION) != WS_CAPTION;
+  state.popup = IsMenuLike(*w);
   state.fullscreen = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOPMOST) && !state.popup;
   state.minimized = w->minimized;
   state.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
@@ -99,10 +104,10 @@ void HandleHostEvent(const HostEvent& e) {
     case HostEventKind::FocusGained: {
       // A menu or a tooltip never becomes the active window, whatever the desktop does
       // with the keyboard when it shows.
-      HostWindowState state;
       {
         Guard g(Lock());
-        if (StateOf(hwnd, state) && state.popup) break;
+        const Window* w = Find(hwnd);
+        if (w && IsMenuLike(*w)) break;
       }
       HWND target = ActivationTarget(hwnd);
       if (GetWindowThreadId(target) == GetCurrentThreadId()) {

@@ -279,12 +279,9 @@ bool ButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case TB_COMMANDTOINDEX:
       *result = i;
       return true;
-    case TB_GETROWS: {
-      int rows = 1;
-      Layout(*d, &rows);
-      *result = rows;
+    case TB_GETROWS:
+      *result = RowsOf(hwnd);
       return true;
-    }
     case TB_GETITEMRECT: {
       auto* out = reinterpret_cast<RECT*>(lParam);
       std::vector<RECT> rects = Layout(*d);
