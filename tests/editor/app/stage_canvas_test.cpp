@@ -19,6 +19,7 @@
 #include "runtime/wnd/bitmapdc.h"
 #include "runtime/wnd/wnd.h"
 #include "stage_wnd_fixture.h"
+#include "support/stage_pens.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
 
@@ -103,19 +104,7 @@ class StageCanvasTest : public testing::Test {
     editor.m_bStageChanged = 0;
     SetPen(1, 1, {7});
   }
-  void SetPen(int w, int h, const std::vector<int>& graphics) {
-    editor.m_nPenWidth = w;
-    editor.m_nPenHeight = h;
-    editor.m_vPenBlock.Reset(w * h);
-    editor.m_vPenChara.Reset(w * h);
-    editor.m_vPenItem.Reset(w * h);
-    for (size_t e = 0; e < graphics.size(); ++e) {
-      editor.m_vPenBlock[e].m_sGraphic = static_cast<int16_t>(graphics[e]);
-      editor.m_vPenChara[e].m_sGraphic = static_cast<int16_t>(graphics[e]);
-      editor.m_vPenChara[e].m_cControl = 1;
-      editor.m_vPenItem[e].m_sGraphic = static_cast<int16_t>(graphics[e]);
-    }
-  }
+  void SetPen(int w, int h, const std::vector<int>& graphics) { stage_pens::SetPens(editor, w, h, graphics); }
   // A mouse message at a canvas point with the buttons it carries; the window's reading
   // of the buttons is already past it (the click was quick), as the message is handled.
   void Mouse(UINT message, int x, int y, bool left, bool right) {

@@ -7,6 +7,7 @@
 
 #include "data/global/globals.h"
 #include "data/stage/stage.h"
+#include "support/stage_pens.h"
 
 namespace {
 
@@ -21,21 +22,8 @@ class CanvasOpsTest : public testing::Test {
     stage.SetDefault();
   }
   void Size(int w, int h) { stage.SetSize(w, h, 0, 0); }
-  // Pens of pen width x height entries: block, chara and item graphics per entry (0 for
-  // an empty entry); the charas are computer charas unless `player` is set.
   void SetPens(int w, int h, const std::vector<int>& graphics, bool player = false) {
-    editor.m_nPenWidth = w;
-    editor.m_nPenHeight = h;
-    editor.m_vPenBlock.Reset(w * h);
-    editor.m_vPenChara.Reset(w * h);
-    editor.m_vPenItem.Reset(w * h);
-    for (size_t e = 0; e < graphics.size(); ++e) {
-      const auto g = static_cast<int16_t>(graphics[e]);
-      editor.m_vPenBlock[e].m_sGraphic = g;
-      editor.m_vPenChara[e].m_sGraphic = g;
-      editor.m_vPenChara[e].m_cControl = player ? 0 : 1;
-      editor.m_vPenItem[e].m_sGraphic = g;
-    }
+    stage_pens::SetPens(editor, w, h, graphics, player);
   }
   // One row of a layer as graphic numbers, from column x0 on.
   template <class T>
