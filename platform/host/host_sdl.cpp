@@ -308,17 +308,18 @@ void SyncSecondaries(const Window& win) {
       if (!fresh) continue;  // shown once the layer painted it
       Secondary s;
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
-      // A menu has no frame and no task-bar entry, and the window manager leaves it where
-      // it is put.
       if (st.tooltip) {
         // A tooltip shows over the pointer's surroundings and lets clicks and the
         // keyboard go on to the window below.
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
       } else if (st.popup) {
+        // A menu has no frame and no task-bar entry, and the window manager leaves it
+        // where it is put.
         flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
       } else if (st.borderless) {
-        // Tooltips float without a frame.
-        flags |= SDL_WINDOW_BORDERLESS | (st.toolWindow ? SDL_WINDOW_TOOLTIP : 0);
+        // Any other pop-up without caption or frame floats without one (a borderless
+        // tool window is a menu, above).
+        flags |= SDL_WINDOW_BORDERLESS;
       } else if (st.toolWindow) {
         // Tool windows get the desktop's utility frame.
         flags |= SDL_WINDOW_UTILITY;

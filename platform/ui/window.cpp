@@ -267,23 +267,21 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
     if (isKey && !remove) RunKeyboardHooks(found, false);            // a peek: HC_NOREMOVE, for information
     if (isKey && remove && RunKeyboardHooks(found, true)) continue;  // swallowed
     if (remove) {
+      // The thread's key and button states, and the committed text, as of this message.
       Guard g(Lock());
-      TakeMouseButtons(InputOf(tid), found);
+      ThreadInput& in = InputOf(tid);
+      TakeKeyState(in, found);
+      TakeMouseButtons(in, found);
+      if (found.message == WM_IME_COMPOSITION && !in.results.empty()) {
+        in.result = in.results.front();
+        in.results.erase(in.results.begin());
+      }
     }
     if (remove && IsButtonPress(found.message) && !ActivateOnPress(found)) continue;
     bool isMouse = found.message >= WM_MOUSEFIRST && found.message <= WM_MOUSELAST && found.message != WM_MOUSEWHEEL;
     if (isMouse && remove && !GetCapture()) {
       // The window under the mouse may set the cursor first (HTCLIENT, and the message).
       SendMessageA(found.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(found.hwnd), MAKELPARAM(HTCLIENT, found.message));
-    }
-    if (remove) {
-      Guard g(Lock());
-      ThreadInput& in = InputOf(tid);
-      TakeKeyState(in, found);
-      if (found.message == WM_IME_COMPOSITION && !in.results.empty()) {
-        in.result = in.results.front();
-        in.results.erase(in.results.begin());
-      }
     }
     *msg = found;
     return true;
