@@ -53,7 +53,7 @@ bool IsFaultMessageBox(UINT type) { return (type & MB_TYPEMASK) == MB_OK && (typ
 
 int EndingMessageBoxAnswer(UINT type) {
   const std::vector<MessageBoxButton> buttons = MessageBoxButtonsOf(type);
-  for (int wanted : {IDCANCEL, IDNO}) {
+  for (int wanted : {IDNO, IDCANCEL}) {
     for (const MessageBoxButton& b : buttons) {
       if (b.id == wanted) return wanted;
     }

@@ -40,8 +40,8 @@ class cMessageBoxReportOff {
 bool IsFaultMessageBox(UINT type);
 
 // Once the program's end was asked for (ending.h) no box waits: each is recorded and
-// answered at once with the answer that changes nothing (Cancel, else No, else its first
-// button).
+// answered at once with the answer that writes nothing (No, else Cancel, else its first
+// button): a question whether to save goes on without saving.
 int EndingMessageBoxAnswer(UINT type);
 
 // A box a person answers before the program's windows are on the display (the host's own
