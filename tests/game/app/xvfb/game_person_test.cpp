@@ -333,16 +333,19 @@ TEST_F(GameAsAPerson, ASecondCopyAsksOnTheDisplayAndSignalsEndEveryCopyInOrder) 
   pid_t second = Spawn({meadow}, {}, secondErrors);
   ASSERT_GT(second, 0);
   const std::string caption = "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95";  // 二重起動
+  int secondStatus = -1;
   const bool asked = xwin::WaitUntil(30000, [&] {
-    return xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0 || xvfb::WaitEnd(second, 0) != -1;
+    return xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0 ||
+           (secondStatus = xvfb::WaitEnd(second, 0)) != -1;
   });
-  EXPECT_TRUE(asked && xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0)
-      << "the second copy did not ask on the display:\n"
-      << ReadFile(secondErrors);
+  EXPECT_TRUE(asked && secondStatus == -1) << "the second copy did not ask on the display:\n"
+                                           << ReadFile(secondErrors);
   // SIGTERM while the box waits ends the second copy, which leaves the first alone.
-  kill(second, SIGTERM);
-  const int secondStatus = xvfb::WaitEnd(second, 20000);
-  if (secondStatus == -1) xvfb::Stop(second);
+  if (secondStatus == -1) {
+    kill(second, SIGTERM);
+    secondStatus = xvfb::WaitEnd(second, 20000);
+    if (secondStatus == -1) xvfb::Stop(second);
+  }
   EXPECT_TRUE(secondStatus != -1 && WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0)
       << "the asking copy did not end on SIGTERM: wait status " << secondStatus << "\n"
       << ReadFile(secondErrors);
