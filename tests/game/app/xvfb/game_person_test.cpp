@@ -319,10 +319,10 @@ TEST_F(GameAsAPerson, ATapBetweenTwoFramesMovesTheTitlesCursorOnce) {
   ExpectExit(0, 20000, "on Esc");
 }
 
-// A copy started while another still runs asks on the display (the box reaches the person:
-// it did not, and the question was taken as answered with its default, unseen) and ends on
-// SIGTERM while the box waits; once the other copy has ended, a new one is not asked and
-// plays; SIGHUP ends it in order.
+// A copy started while another runs asks on the display (the box reaches the person: it
+// did not, and the question was taken as answered with its default, unseen) and ends on
+// SIGTERM while the box waits. A copy started while the other is ending after a SIGTERM
+// is not asked about it: it waits, then plays. SIGHUP ends it in order.
 TEST_F(GameAsAPerson, ASecondCopyAsksOnTheDisplayAndSignalsEndEveryCopyInOrder) {
   Start({});
   ASSERT_TRUE(WaitForWindow());
@@ -338,8 +338,7 @@ TEST_F(GameAsAPerson, ASecondCopyAsksOnTheDisplayAndSignalsEndEveryCopyInOrder) 
     return xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0 ||
            (secondStatus = xvfb::WaitEnd(second, 0)) != -1;
   });
-  EXPECT_TRUE(asked && secondStatus == -1) << "the second copy did not ask on the display:\n"
-                                           << ReadFile(secondErrors);
+  EXPECT_TRUE(asked && secondStatus == -1) << "the second copy did not ask on the display:\n" << ReadFile(secondErrors);
   // SIGTERM while the box waits ends the second copy, which leaves the first alone.
   if (secondStatus == -1) {
     kill(second, SIGTERM);
@@ -349,12 +348,26 @@ TEST_F(GameAsAPerson, ASecondCopyAsksOnTheDisplayAndSignalsEndEveryCopyInOrder) 
   EXPECT_TRUE(secondStatus != -1 && WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0)
       << "the asking copy did not end on SIGTERM: wait status " << secondStatus << "\n"
       << ReadFile(secondErrors);
-  // The first copy goes on to its end.
+  // The first copy is ended at last; caught while it ends (its window closed, its close
+  // socket gone, the lock still held), it is waited for, not asked about: the next copy
+  // plays the stage once the first has ended.
+  const std::filesystem::path socket = folder_.Path() / "runtime/quillmoor/game-close.sock";
   kill(game_, SIGCONT);
   kill(game_, SIGTERM);
-  ExpectExit(0, 20000, "on SIGTERM");
-  // Ended, it is not asked about: the next copy plays the stage.
+  xwin::WaitUntil(20000, [&] { return !std::filesystem::exists(socket); });
+  kill(game_, SIGSTOP);
+  const pid_t first = game_;
+  std::filesystem::remove(project_ / "Report_Game.txt");
   Start({meadow});
+  // The new copy has written its report's machine block and looks for a running copy.
+  xwin::WaitUntil(30000, [&] { return ReadFile(project_ / "Report_Game.txt").find("HD Free") != std::string::npos; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(xwin::FindShown(display_, DefaultRootWindow(display_), caption), 0u)
+      << "the copy that is ending was asked about";
+  kill(first, SIGCONT);
+  const int firstStatus = xvfb::WaitEnd(first, 20000);
+  if (firstStatus == -1) xvfb::Stop(first);
+  EXPECT_TRUE(firstStatus != -1 && WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
   xtest::Shot shot;
   EXPECT_TRUE(xtest::WaitForShot(display_, shot, 30000,
                                  [&](const xtest::Shot& s) {
