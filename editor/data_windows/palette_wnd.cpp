@@ -12,6 +12,8 @@
 #include "editor/services/input_dlgs.h"
 #include "editor/services/stage_editor.h"
 #include "platform/gfx/gdipen.h"
+// The stage window's keys, which the palette windows attach too and pass on to it.
+#include "resources/editor_app_ids.h"
 #include "runtime/base/log.h"
 
 cPaletteWnd* cPaletteWnd::s_lpInstance[2][3] = {};
@@ -33,13 +35,13 @@ const WORD kClickCommands[2] = {IDM_PLT_RCLICK_EDIT, IDM_PLT_RCLICK_MENU};
 // The commands of the stage window's accelerators that go on to it unchanged.
 bool IsStageCommand(WORD id) {
   switch (id) {
-    case 40003:  // new stage
-    case 40004:  // open
-    case 40005:  // save
-    case 40006:  // test play
-    case 40010:  // redo
-    case 40011:  // undo
-    case 40133:  // test play of the whole game
+    case IDM_STAGE_NEW_KEY:
+    case IDM_STAGE_OPEN_KEY:
+    case IDM_STAGE_SAVE_KEY:
+    case IDM_TESTPLAY_KEY:
+    case IDM_REDO_KEY:
+    case IDM_UNDO_KEY:
+    case IDM_TESTPLAY_GAME_KEY:
       return true;
     default:
       return false;
@@ -110,10 +112,12 @@ const DLGPROC kProcs[2][3] = {
 }  // namespace
 
 void SetPaletteHost(iPaletteHost* host) { s_lpHost = host; }
+iPaletteHost* GetPaletteHost() { return s_lpHost; }
 
 void SetDataWindowMaker(int kind, DataWindowMaker maker) {
   if (kind >= 0 && kind < 3) s_Makers[kind] = maker;
 }
+DataWindowMaker GetDataWindowMaker(int kind) { return kind >= 0 && kind < 3 ? s_Makers[kind] : nullptr; }
 
 TOOLBARBUTTON SetToolButton(int bitmap, int command, BYTE state, BYTE style, const char* text) {
   TOOLBARBUTTON b{};
@@ -592,8 +596,8 @@ LRESULT cPaletteWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       StorePlacement();
       break;
     case WM_KEYDOWN:
-      if (m_hParent && wParam == VK_F5) SendMessageA(m_hParent, WM_COMMAND, 40006, 0);
-      if (m_hParent && wParam == VK_F7) SendMessageA(m_hParent, WM_COMMAND, 40133, 0);
+      if (m_hParent && wParam == VK_F5) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_KEY, 0);
+      if (m_hParent && wParam == VK_F7) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_GAME_KEY, 0);
       if (m_hParent && wParam == VK_SPACE) SendMessageA(m_hParent, WM_KEYDOWN, wParam, lParam);
       break;
     default:

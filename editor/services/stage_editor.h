@@ -103,6 +103,7 @@ class cStageEditor {
   void ClearUndo();
 
   void SetView(iStageEditorView* view) { m_lpView = view; }
+  iStageEditorView* View() const { return m_lpView; }
 
   // --- Fields ---
   cStr m_strStagePath;        // the open stage file, relative; empty when none
