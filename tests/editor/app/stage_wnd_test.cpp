@@ -15,6 +15,7 @@
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
@@ -192,6 +193,52 @@ TEST_F(StageWnd, TheFirstViewComesFromThePlayersPlace) {
     EXPECT_EQ(Stage()->m_nScrollY, c.y + 1);
     EXPECT_EQ(GetScrollPos(v, SB_CTL), c.y + 1);
   }
+}
+
+// The windows below the program reach the stage window through the editor's shell: each
+// close notice enables the windows again, which stay disabled while a data window, a
+// sheet, the world map or the database is open; the world map editor and the database
+// window register themselves with the frame and the idle step.
+TEST_F(StageWnd, TheShellHandsTheCloseNoticesToTheStageWindow) {
+  Rebuild(true);
+  iEditorShell* shell = GetEditorShell();
+  ASSERT_NE(shell, nullptr);
+  const std::pair<const char*, void (iEditorShell::*)()> notices[] = {
+      {"block data", &iEditorShell::OnBlockDataClose},
+      {"chara data", &iEditorShell::OnCharaDataClose},
+      {"item data", &iEditorShell::OnItemDataClose},
+      {"project options", &iEditorShell::OnPrjOptionClose},
+      {"stage settings", &iEditorShell::OnStageSettingsChanged},
+      {"world map", &iEditorShell::OnWorldMapClose},
+      {"database", &iEditorShell::OnDatabaseClose},
+      {"system", &iEditorShell::OnSystemClose},
+  };
+  for (const auto& [name, notice] : notices) {
+    WndList.EnableAll(0);
+    ASSERT_FALSE(IsWindowEnabled(Stage()->m_hWnd)) << name;
+    (shell->*notice)();
+    EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd)) << name;
+  }
+  struct cWorldMap final : iFrontEditor {
+    int minimised = 0;
+    HWND FrontWindow() override { return nullptr; }
+    bool IsInitialised() override { return true; }
+    int& MinimisedFlag() override { return minimised; }
+    void HideAll() override {}
+    void ShowAll() override {}
+  } worldMap;
+  struct cDatabase final : iIdleDatabaseWnd {
+    bool ShowsAnimation() override { return false; }
+    void UpdatePreview(int) override {}
+  } database;
+  shell->SetWorldMapEditor(&worldMap);
+  shell->SetIdleDatabaseWnd(&database);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, &worldMap);
+  EXPECT_EQ(lpIdleDatabaseWnd, &database);
+  shell->SetWorldMapEditor(nullptr);
+  shell->SetIdleDatabaseWnd(nullptr);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, nullptr);
+  EXPECT_EQ(lpIdleDatabaseWnd, nullptr);
 }
 
 // A stand-in of the stage commands that serves Ctrl+S and the test plays' keys and counts
