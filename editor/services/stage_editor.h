@@ -43,7 +43,8 @@ struct sCellPoint {
   int32_t y = 0;
 };
 
-// What the stage editing window shows of the state; it installs itself while it lives.
+// What the stage editing window shows of the state. The program installs its shell as the
+// view, which hands each call to the stage editing window of the moment.
 class iStageEditorView {
  public:
   virtual ~iStageEditorView() = default;
