@@ -26,7 +26,10 @@ function(qm_resources target)
                      COMMAND quillmoor-rc ${options} ${out} ${ARG_SYMBOL} ${ARG_SCRIPTS}
                      DEPENDS quillmoor-rc ${ARG_SCRIPTS} ${ARG_DEPENDS}
                      COMMENT "Compiling resources ${ARG_SYMBOL}")
-  qm_library(${target} SOURCES ${out} DEPS qm_platform_ui)
+  # Tables of data: the window layer's headers alone. Without a link to the window layer the
+  # compiler runs as soon as it is built, and the code that includes the names need not wait
+  # for the window layer.
+  qm_library(${target} SOURCES ${out})
   if(ARG_NAMES)
     target_include_directories(${target} PUBLIC ${names_root})
   endif()

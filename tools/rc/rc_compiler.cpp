@@ -284,9 +284,10 @@ bool cParser::GivenId(Words& w, const char* kind, int& id) {
 // (an entry of a table or menu not read yet is filled in by ResolveNames).
 bool cParser::CommandId(Words& w, bool menuItem, size_t table, size_t entry, int& id) {
   const std::string name = w.NextPlain();
-  if (!IsName(name) || (w.at + 1 < w.list.size() && !w.list[w.at + 1].second && ToInt(w.list[w.at + 1].first, id))) {
-    return GivenId(w, "command", id) && id > 0;
-  }
+  int number = 0;
+  const bool numbered = w.at + 1 < w.list.size() && !w.list[w.at + 1].second && ToInt(w.list[w.at + 1].first, number);
+  if (!IsName(name) || numbered) return GivenId(w, "command", id) && id > 0;
+  // A name alone: given before, or by a script read later.
   ++w.at;
   for (const Name& n : m_Script.names) {
     if (n.name != name) continue;
