@@ -252,29 +252,31 @@ TEST(ResourceCompiler, MergesScriptsWithIdsPerKind) {
 TEST(ResourceCompiler, NamesAreGivenOnceBesideTheirIdsAndWrittenPerScript) {
   rc::Script script;
   std::string error;
-  ASSERT_TRUE(rc::Parse("accelerators IDA_KEYS 105\n"
-                        " key Ctrl+C IDM_COPY_KEY\n"
-                        " key Ctrl+S IDM_SAVE_KEY 40005\n"
-                        "end\n"
-                        "menu IDM_BAR 128\n"
-                        " popup \"&File\"\n"
-                        "  item IDM_SAVE 40077 \"&Save\"\n"
-                        "  item IDM_SAVE_KEY \"Save &again\"\n"
-                        " end\n"
-                        "end\n"
-                        "dialog IDD_MAIN 104 20 20\n"
-                        " control push IDC_GO 1 \"g\" at 0 0 5 5\n"
-                        " control text -1 \"label\" at 0 6 5 5\n"
-                        "end\n"
-                        "command IDM_LAYER_BUTTON 40050\n",
-                        "folder/a.rc", script, error))
+  ASSERT_TRUE(
+      rc::Parse("accelerators IDA_KEYS 105\n"
+                " key Ctrl+C IDM_COPY_KEY\n"
+                " key Ctrl+S IDM_SAVE_KEY 40005\n"
+                "end\n"
+                "menu IDM_BAR 128\n"
+                " popup \"&File\"\n"
+                "  item IDM_SAVE 40077 \"&Save\"\n"
+                "  item IDM_SAVE_KEY \"Save &again\"\n"
+                " end\n"
+                "end\n"
+                "dialog IDD_MAIN 104 20 20\n"
+                " control push IDC_GO 1 \"g\" at 0 0 5 5\n"
+                " control text -1 \"label\" at 0 6 5 5\n"
+                "end\n"
+                "command IDM_LAYER_BUTTON 40050\n",
+                "folder/a.rc", script, error))
       << error;
-  ASSERT_TRUE(rc::Parse("command IDM_COPY_KEY 40001\n"
-                        "dialog IDD_OTHER 105 20 20\n"
-                        " control push IDC_OTHER_GO 1 \"g\" at 0 0 5 5\n"
-                        "end\n"
-                        "command IDM_EVENT 40050\n",
-                        "b.rc", script, error))
+  ASSERT_TRUE(
+      rc::Parse("command IDM_COPY_KEY 40001\n"
+                "dialog IDD_OTHER 105 20 20\n"
+                " control push IDC_OTHER_GO 1 \"g\" at 0 0 5 5\n"
+                "end\n"
+                "command IDM_EVENT 40050\n",
+                "b.rc", script, error))
       << error;
   ASSERT_EQ(script.pending.size(), 1u);
   ASSERT_TRUE(rc::ResolveNames(script, error)) << error;
