@@ -153,8 +153,8 @@ class cStageEditWnd : public cDlg,
   void ShowLayerPalettes(int layer);
   void OnDataClose(int kind);
   // The commands the window runs itself (Space's layer switch, the stage options, the tool
-  // windows shown or hidden) when neither a handler nor the stage commands serve them;
-  // false for others.
+  // windows shown or hidden, the stand-ins of the windows not built yet) when the stage
+  // commands do not serve them; false for others.
   bool RunOwnCommand(WORD id);
   void SetButtonState(WORD id, BYTE state);
   int m_bShowingAll = 0;
