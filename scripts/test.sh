@@ -14,11 +14,13 @@ jobs=${QM_JOBS:-$(nproc)}
 # of the processes it ran; returns the command's status.
 phase_lines=()
 phase_wall_total=0
+clock_ticks=$(getconf CLK_TCK)
 children_cpu() {
-  # The second line of `times`: user and system time of the finished child processes.
-  times | sed -n 2p | awk '{
-    split($1, u, "m"); split($2, s, "m");
-    printf "%.1f", u[1] * 60 + u[2] + s[1] * 60 + s[2] }'
+  # User and system time of this shell's finished child processes (and theirs), read in
+  # this shell itself: a pipe or $(...) would ask a subshell that has no children.
+  local stat
+  read -r -a stat </proc/$$/stat
+  echo $((stat[15] + stat[16]))
 }
 phase() {
   local name=$1
@@ -29,7 +31,7 @@ phase() {
   "$@" || status=$?
   local wall cpu
   wall=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
-  cpu=$(awk -v a="$cpu_start" -v b="$(children_cpu)" 'BEGIN { printf "%.1f", b - a }')
+  cpu=$(awk -v a="$cpu_start" -v b="$(children_cpu)" -v t="$clock_ticks" 'BEGIN { printf "%.1f", (b - a) / t }')
   phase_wall_total=$(awk -v a="$phase_wall_total" -v b="$wall" 'BEGIN { printf "%.1f", a + b }')
   phase_lines+=("$(printf '%-14s %8s s %10s s' "$name" "$wall" "$cpu")")
   return "$status"
