@@ -160,7 +160,7 @@ void HandleHostEvent(const HostEvent& e) {
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case HostEventKind::Wheel:
-      UiInjectMouseWheel(e.y);
+      InjectMouseWheel(hwnd, e.y);
       break;
     case HostEventKind::Drop:
       UiInjectDropFiles(hwnd, e.x, e.y, e.paths);

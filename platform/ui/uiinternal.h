@@ -143,6 +143,7 @@ HWND EnabledPopupOf(HWND owner);
 // (null: among all top-level windows).
 void InjectMouseMove(HWND top, int screenX, int screenY);
 void InjectMouseButton(HWND top, int vk, bool down);
+void InjectMouseWheel(HWND top, int delta);
 
 }  // namespace ui
 
