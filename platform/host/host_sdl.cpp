@@ -329,6 +329,7 @@ void SyncSecondaries(const Window& win) {
         DestroySecondary(s);
         continue;
       }
+      HostKeepClientPlace(s.window);
       // The desktop keeps it above its owner (a dialog above the game).
       SDL_Window* owner = SdlWindowOf(st.owner);
       if (owner && !st.popup) SDL_SetWindowModalFor(s.window, owner);
@@ -1052,6 +1053,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
     HostSetDisplaySize(display.w, display.h);
   HostWatchDisplay(win->window);
+  HostKeepClientPlace(win->window);
   if (g_wakeEvent == 0) {
     Uint32 first = SDL_RegisterEvents(1);
     if (first != static_cast<Uint32>(-1)) g_wakeEvent = first;
