@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <unordered_map>
 
@@ -1495,6 +1496,15 @@ HWND EnabledPopupOf(HWND owner) {
       return w->hwnd;
   }
   return nullptr;
+}
+
+bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which) {
+  Guard g(Lock());
+  for (const auto& [hwnd, w] : S().windows) {
+    if (w->owner == owner && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) && !w->destroying && which(*w))
+      return true;
+  }
+  return false;
 }
 
 HICON ClassIconOf(HWND hwnd) {
