@@ -545,18 +545,19 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const sPlace dialog = PlaceOf(d, newStage);
   const int comboX = dialog.x + 80 * bx / 4, comboY = dialog.y + 54 * by / 8;
-  const int comboW = 213 * bx / 4, comboH = 12 * by / 8, row = 16 * scale / 100;
-  const int listX = comboX + 20, secondRow = comboY + comboH + 1 + row + row / 2;
+  const int comboW = 213 * bx / 4, comboH = 12 * by / 8, row = 14 * scale / 100;
+  // The third of its four rows ("コモンパレットをコピー"; the second is the current one).
+  const int listX = comboX + 20, thirdRow = comboY + comboH + 1 + 2 * row + row / 2;
   xtest::TakeShot(d, shot);
   const std::vector<std::uint32_t> field = Spot(shot, comboX + 30, comboY + comboH / 2);
-  const std::vector<std::uint32_t> under = Spot(shot, listX, secondRow);
+  const std::vector<std::uint32_t> under = Spot(shot, listX, thirdRow);
   xtest::Click(d, comboX + comboW - comboH / 2, comboY + comboH / 2);  // on its arrow
   EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
-    return Spot(s, listX, secondRow) != under;
+    return Spot(s, listX, thirdRow) != under;
   })) << "the list did not drop";
-  xtest::Click(d, listX, secondRow);
+  xtest::Click(d, listX, thirdRow);
   EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
-    return Spot(s, comboX + 30, comboY + comboH / 2) != field && Spot(s, listX, secondRow) == under;
+    return Spot(s, comboX + 30, comboY + comboH / 2) != field && Spot(s, listX, thirdRow) == under;
   })) << "the row clicked was not picked";
   xtest::Tap(d, XK_Escape);
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), newStage) == 0; }));
@@ -585,12 +586,13 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) == 0; }));
   EXPECT_EQ(ReadFile(project / "data/stg4/Meadow.stg4_691"), stageFile);
 
-  // Ctrl+O, a damaged stage: its box shows whole, centred on the stage window.
+  // Ctrl+O, a damaged stage: its box (no copy to recover it from) shows whole, centred on
+  // the stage window.
   key({XK_Control_L, XK_o});
   const std::string opener = U8(u8"読み込むファイルの選択");
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), opener) != 0; }));
   TypeInto(opener, "Broken.stg4_691");
-  const std::string error = U8(u8"エラー");
+  const std::string error = U8(u8"ファイルの復旧");
   Window damaged = 0;
   ASSERT_TRUE(WaitUntil(20000, [&] { return (damaged = FindShown(d, DefaultRootWindow(d), error)) != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
