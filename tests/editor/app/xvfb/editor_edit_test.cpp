@@ -206,6 +206,16 @@ class EditorEdits : public EditorOnDisplay {
     EXPECT_LE(Difference(shot, expected), 0.01) << name << " differs from its reference; see " << QM_SCREENSHOT_DIR;
   }
 
+  // A click on the common block palette's second entry (entry 0 is never picked), until
+  // the picked block shows framed in the shot.
+  void PickSecondBlock(xtest::Shot& shot) {
+    const sPlace palette = PlaceOf(display_, kCommonBlocks);
+    const int pickX = palette.x + kPaletteEntryX, pickY = palette.y + kPaletteEntryY;
+    const std::vector<std::uint32_t> unpicked = Spot(shot, pickX - 14, pickY);
+    xtest::Click(display_, pickX, pickY);
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000,
+                                   [&](const xtest::Shot& s) { return Spot(s, pickX - 14, pickY) != unpicked; }));
+  }
   // The dialogs as a person uses them at this scale (below).
   void DialogsAsAPersonUsesThem(int scale);
   // Types a text (letters, digits, '.', '_') into the shown window of a title.
@@ -250,14 +260,8 @@ TEST_F(EditorEdits, PicksABlockPaintsThreeCellsUndoesThemAndRedoesTheLast) {
   if (HasFatalFailure()) return;
   ExpectLikeReference(shot, "stage-100.bmp");
 
-  // A click on the common block palette's second entry (entry 0 is never picked) shows
-  // the picked block framed.
-  const sPlace palette = PlaceOf(display_, kCommonBlocks);
-  const int pickX = palette.x + kPaletteEntryX, pickY = palette.y + kPaletteEntryY;
-  const std::vector<std::uint32_t> unpicked = Spot(shot, pickX - 14, pickY);
-  xtest::Click(display_, pickX, pickY);
-  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000,
-                                 [&](const xtest::Shot& s) { return Spot(s, pickX - 14, pickY) != unpicked; }));
+  PickSecondBlock(shot);
+  if (HasFatalFailure()) return;
 
   // Three clicks paint three cells of the canvas, each shown as it is painted.
   const sPlace stage = PlaceOf(display_, StageTitle());
@@ -418,12 +422,10 @@ TEST_F(EditorEdits, AFastDragTheWheelAndTheScrollBarAsAPersonUsesThem) {
   xtest::Shot shot;
   StartAndSettle({}, shot);
   if (HasFatalFailure()) return;
+  PickSecondBlock(shot);
+  if (HasFatalFailure()) return;
   const sPlace palette = PlaceOf(display_, kCommonBlocks);
   const int pickX = palette.x + kPaletteEntryX, pickY = palette.y + kPaletteEntryY;
-  const std::vector<std::uint32_t> unpicked = Spot(shot, pickX - 14, pickY);
-  xtest::Click(display_, pickX, pickY);
-  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000,
-                                 [&](const xtest::Shot& s) { return Spot(s, pickX - 14, pickY) != unpicked; }));
 
   // The press on one cell, one jump of the pointer five cells on, the release.
   const sPlace stage = PlaceOf(display_, StageTitle());
