@@ -237,6 +237,7 @@ TEST_F(DialogTest, AMessageBoxMakesRoomForEveryLineOfAWrappedText) {
   const std::string path = "C:\\Users\\someone\\Documents\\Quillmoor\\projects\\quest\\data\\stg4\\" +
                            std::string(6, 'x') + "\\Castle-with-a-rather-long-name.stg4_691";
   const std::string text = path + " は既にあります。\n上書きしますか？";
+  Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));  // the window layer's boxes are on
   for (int scale : {100, 200}) {
     SCOPED_TRACE(scale);
     UiSetScale(scale);
