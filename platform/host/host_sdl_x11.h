@@ -1,4 +1,5 @@
-// The X display under the SDL windows: what SDL leaves to Xlib's defaults and we cannot.
+// The X display under the SDL windows: what SDL leaves to Xlib's defaults and we cannot,
+// and where the window manager puts a window.
 #pragma once
 
 #include <string>
@@ -28,3 +29,9 @@ bool HostXEventsWaiting();
 // Latin-1 (SDL leaves UTF-8 bytes in a Latin-1 string there, which window managers that
 // read only WM_NAME show as mojibake); _NET_WM_NAME stays as SDL set it.
 void HostSetLegacyTitle(SDL_Window* window, const std::string& utf8);
+
+// A window's client area goes where the program places it, under a window manager that
+// does not tell SDL the size of its frames: otherwise such a manager puts the frame's
+// corner there, and each window made again at its stored place comes back a title bar
+// lower. Called before the window is first shown (nothing on other video drivers).
+void HostKeepClientPlace(SDL_Window* window);

@@ -76,6 +76,7 @@ bool ParseEditorArgs(int argc, const char* const* argv, sEditorArgs& args, std::
 }
 
 void cEditorProgram::Wire() {
+  m_Program.Install();
   m_Parts.lpOpenAudio = &SdlAudioOpen;
   m_Parts.lpCloseAudio = &SdlAudioClose;
   // Boxes raised before the editor's windows show (a second editor, missing data, a file
@@ -97,6 +98,7 @@ void cEditorProgram::Unwire() {
   SetPersonMessageBox(nullptr);
   SetProgramEndHandler(nullptr);
   StopWatchingEndSignals();
+  m_Program.Uninstall();
 }
 
 int RunEditorProgram(int argc, const char* const* argv) {
