@@ -51,8 +51,8 @@ TEST(ProgramEnd, RunsTheHandlerOnceAndNoBoxWaitsAfterIt) {
     int answer;
   } cases[] = {
       {MB_YESNOCANCEL, IDNO},  // a question whether to save: not saved, and the end goes on
-      {MB_YESNO, IDNO},  {MB_OKCANCEL, IDCANCEL},       {MB_OK, IDOK},
-      {MB_RETRYCANCEL, IDCANCEL},        {MB_ABORTRETRYIGNORE, IDABORT},
+      {MB_YESNO, IDNO},           {MB_OKCANCEL, IDCANCEL},        {MB_OK, IDOK},
+      {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT},
   };
   for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type), c.answer) << c.type;
   EXPECT_EQ(GetRecordedMessageBoxes().size(), std::size(cases));
