@@ -1,5 +1,11 @@
 #include "editor/services/chips.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <vector>
+
 #include "data/global/globals.h"
 #include "editor/services/editor_bitmaps.h"
 
@@ -7,15 +13,130 @@ namespace {
 
 constexpr int kChip = 32;
 constexpr int kSmall = 16;
+// The largest chip a sheet holds (a giant special character of 16 cells).
+constexpr int kMaxChipDots = 16 * kChip;
+
+// The colours of the pixel values of an 8-bit sheet (its table as the 32-bit bitmaps
+// take it), kept by the batch that runs.
+struct sColourTable {
+  const RGBQUAD* lpColors = nullptr;
+  std::uint32_t rgb[256];
+};
+}  // namespace
+
+struct sChipBatchTables {
+  std::deque<sColourTable> vTable;  // a deque: tables handed out stay where they are
+};
+
+namespace {
+
+thread_local sChipBatchTables* t_lpBatch = nullptr;
+
+void FillTable(const RGBQUAD* colors, std::uint32_t* rgb) {
+  for (int i = 0; i < 256; ++i) {
+    rgb[i] =
+        colors ? (std::uint32_t{colors[i].rgbRed} << 16) | (std::uint32_t{colors[i].rgbGreen} << 8) | colors[i].rgbBlue
+               : (static_cast<std::uint32_t>(i) * 0x010101u);
+  }
+}
+
+// The table of an 8-bit target: the batch's, or made into scratch.
+const std::uint32_t* TableOf(const GdiPixelTarget& t, std::uint32_t* scratch) {
+  if (t_lpBatch && t.pColors) {
+    std::deque<sColourTable>& tables = t_lpBatch->vTable;
+    for (const sColourTable& table : tables) {
+      if (table.lpColors == t.pColors) return table.rgb;
+    }
+    tables.emplace_back();
+    tables.back().lpColors = t.pColors;
+    FillTable(t.pColors, tables.back().rgb);
+    return tables.back().rgb;
+  }
+  FillTable(t.pColors, scratch);
+  return scratch;
+}
+
+bool Overlaps(const GdiPixelTarget& a, const GdiPixelTarget& b) {
+  const BYTE* a0 = a.pBits;
+  const BYTE* a1 = a0 + static_cast<std::ptrdiff_t>(a.nPitch) * a.nHeight;
+  const BYTE* b0 = b.pBits;
+  const BYTE* b1 = b0 + static_cast<std::ptrdiff_t>(b.nPitch) * b.nHeight;
+  return a0 < b1 && b0 < a1;
+}
+
+// The copy of a chip into a 32-bit bitmap without the general raster path: the pixels the
+// masked copy (AND with the mask, then OR with the image) or the plain copy leaves, the
+// rectangle stretched by whole pixels as the general path stretches it, and the top byte
+// of every 32-bit pixel kept. False (nothing drawn) where it does not apply: the general
+// path draws then.
+bool FastChip(cBitmapDC& bitmap, int x, int y, int w, int h, const cBitmapDC& set, int sx, int sy, int sw, int sh,
+              bool masked) {
+  if (!bitmap.hDC || !set.hDC || w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || w > kMaxChipDots) return false;
+  const GdiPixelTarget& d = bitmap.hDC->target;
+  const GdiPixelTarget& s = set.hDC->target;
+  const GdiPixelTarget* m = masked && set.hMaskDC ? &set.hMaskDC->target : nullptr;
+  if (d.nBitCount != 32 || !d.pBits || !s.pBits || (s.nBitCount != 8 && s.nBitCount != 32)) return false;
+  if (m && (!m->pBits || m->nBitCount != s.nBitCount || m->nWidth != s.nWidth || m->nHeight != s.nHeight ||
+            m->nOriginX != s.nOriginX || m->nOriginY != s.nOriginY))
+    return false;
+  if (Overlaps(d, s) || (m && Overlaps(d, *m))) return false;
+  const int dx0 = x + d.nOriginX, dy0 = y + d.nOriginY, sx0 = sx + s.nOriginX, sy0 = sy + s.nOriginY;
+  // Each target column's source column, -1 where either side has no pixel.
+  int cols[kMaxChipDots];
+  for (int i = 0; i < w; ++i) {
+    const int px = dx0 + i;
+    const int si = sx0 + static_cast<int>((static_cast<std::int64_t>(i) * sw) / w);
+    cols[i] = px < 0 || px >= d.nWidth || si < 0 || si >= s.nWidth ? -1 : si;
+  }
+  std::uint32_t imageScratch[256], maskScratch[256];
+  const std::uint32_t* image = s.nBitCount == 8 ? TableOf(s, imageScratch) : nullptr;
+  const std::uint32_t* mask = m && m->nBitCount == 8 ? TableOf(*m, maskScratch) : nullptr;
+  auto read32 = [](const BYTE* row, int c) {
+    const BYTE* p = row + c * 4;
+    return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+  };
+  for (int j = 0; j < h; ++j) {
+    const int py = dy0 + j;
+    const int sj = sy0 + static_cast<int>((static_cast<std::int64_t>(j) * sh) / h);
+    if (py < 0 || py >= d.nHeight || sj < 0 || sj >= s.nHeight) continue;
+    BYTE* row = d.pBits + static_cast<std::ptrdiff_t>(d.nPitch) * py;
+    const BYTE* srow = s.pBits + static_cast<std::ptrdiff_t>(s.nPitch) * sj;
+    const BYTE* mrow = m ? m->pBits + static_cast<std::ptrdiff_t>(m->nPitch) * sj : nullptr;
+    for (int i = 0; i < w; ++i) {
+      const int c = cols[i];
+      if (c < 0) continue;
+      const std::uint32_t v = image ? image[srow[c]] : read32(srow, c);
+      BYTE* at = row + (dx0 + i) * 4;
+      std::uint32_t p;
+      std::memcpy(&p, at, 4);
+      if (m) {
+        const std::uint32_t and_ = mask ? mask[mrow[c]] : read32(mrow, c);
+        p = (p & 0xFF000000u) | ((p & and_ & 0xFFFFFFu) | v);
+      } else {
+        p = (p & 0xFF000000u) | v;
+      }
+      std::memcpy(at, &p, 4);
+    }
+  }
+  return true;
+}
+
+void Blt(cBitmapDC& bitmap, int x, int y, int w, int h, const cBitmapDC& set, int sx, int sy) {
+  if (!FastChip(bitmap, x, y, w, h, set, sx, sy, w, h, true)) bitmap.BltTo(x, y, w, h, set, sx, sy, 0);
+}
+
+void Stretch(cBitmapDC& bitmap, int x, int y, int w, int h, const cBitmapDC& set, int sx, int sy, int sw, int sh) {
+  if (!FastChip(bitmap, x, y, w, h, set, sx, sy, sw, sh, true)) bitmap.StretchBltTo(x, y, w, h, set, sx, sy, sw, sh, 0);
+}
 
 // A 32-dot chip copied into the cell, or stretched into its upper right quarter.
 void ChipOrSmall(cBitmapDC& bitmap, int x, int y, const cBitmapDC& set, int sx, int sy, int size, int small) {
   if (small) {
-    bitmap.StretchBltTo(x + kSmall, y, kSmall, kSmall, set, sx, sy, size, size, 0);
+    Stretch(bitmap, x + kSmall, y, kSmall, kSmall, set, sx, sy, size, size);
   } else if (size == kChip) {
-    bitmap.BltTo(x, y, kChip, kChip, set, sx, sy, 0);
+    Blt(bitmap, x, y, kChip, kChip, set, sx, sy);
   } else {
-    bitmap.StretchBltTo(x, y, kChip, kChip, set, sx, sy, size, size, 0);
+    Stretch(bitmap, x, y, kChip, kChip, set, sx, sy, size, size);
   }
 }
 
@@ -58,12 +179,12 @@ void DrawShotGraphic(cBitmapDC& bitmap, int x, int y, int owner, int chip, const
   const int sx = chip / 30 * 32, sy = chip % 30 * 16;
   const cBitmapDC* sets = EditorBmp();
   if (small) {
-    bitmap.StretchBltTo(x + 20, y + 4, 8, 8, sets[EDBMP_SHOT], sx, sy, 16, 16, 0);
+    Stretch(bitmap, x + 20, y + 4, 8, 8, sets[EDBMP_SHOT], sx, sy, 16, 16);
     return;
   }
   if (owner == CHIP_OWNER_CHARA && !chara) return;
   const bool right = owner == CHIP_OWNER_CHARA && chara->m_cRight != 0;
-  bitmap.BltTo(x + 8, y + 8, 16, 16, sets[EDBMP_SHOT + (right ? 1 : 0)], sx, sy, 0);
+  Blt(bitmap, x + 8, y + 8, 16, 16, sets[EDBMP_SHOT + (right ? 1 : 0)], sx, sy);
 }
 
 void DrawSpecialGraphic(cBitmapDC& bitmap, int x, int y, int owner, int chip, int pattern, const cEdChara* chara,
@@ -107,9 +228,9 @@ void DrawPaletteChip(cBitmapDC& bitmap, int x, int y, int owner, int graphic, in
       break;
     case CHIP_GRAPHIC_ITEM:
       if (small) {
-        bitmap.BltTo(x + kSmall, y, kSmall, kSmall, sets[EDBMP_ITEM_MINI], chip / 15 * 32, chip % 15 * 16, 0);
+        Blt(bitmap, x + kSmall, y, kSmall, kSmall, sets[EDBMP_ITEM_MINI], chip / 15 * 32, chip % 15 * 16);
       } else {
-        bitmap.BltTo(x, y, kChip, kChip, sets[EDBMP_ITEM], chip / 15 * 64, chip % 15 * kChip, 0);
+        Blt(bitmap, x, y, kChip, kChip, sets[EDBMP_ITEM], chip / 15 * 64, chip % 15 * kChip);
       }
       break;
     case CHIP_GRAPHIC_SHOT:
@@ -122,6 +243,13 @@ void DrawPaletteChip(cBitmapDC& bitmap, int x, int y, int owner, int graphic, in
       break;
   }
   if (mark) DrawMarkChip(bitmap, x, y, markChip, small);
+}
+
+cChipBatch::cChipBatch() : m_lpPrevious(t_lpBatch), m_lpTables(new sChipBatchTables) { t_lpBatch = m_lpTables; }
+
+cChipBatch::~cChipBatch() {
+  t_lpBatch = m_lpPrevious;
+  delete m_lpTables;
 }
 
 void DrawMarkChip(cBitmapDC& bitmap, int x, int y, int markChip, int small) {

@@ -1,7 +1,9 @@
 // The chip drawers: one block, character or item entry drawn into a 32 x 32-dot cell of
 // a bitmap from the editor's chip sets (EditorBmp, DatabasePictureBmp), or its small
 // 16-dot form into the cell's upper right quarter. Every copy goes through the chip
-// set's mask. The stage canvas, the palette windows and the data windows draw with them.
+// set's mask. Into a 32-bit bitmap, from 8- and 32-bit chip sets, the copies take a fast
+// path of their own that leaves the pixels the general copy leaves. The stage canvas, the palette windows and the data
+// windows draw with them.
 #pragma once
 
 #include "data/palette/edblock.h"
@@ -18,6 +20,21 @@ enum eChipGraphic : int {
   CHIP_GRAPHIC_ITEM = 2,
   CHIP_GRAPHIC_SHOT = 3,
   CHIP_GRAPHIC_SPECIAL = 4,
+};
+
+// While one lives, the chips drawn on this thread look up the colours of each 8-bit sheet
+// once: for a batch of chips (a whole canvas) during which no sheet changes.
+struct sChipBatchTables;
+class cChipBatch {
+ public:
+  cChipBatch();
+  ~cChipBatch();
+  cChipBatch(const cChipBatch&) = delete;
+  cChipBatch& operator=(const cChipBatch&) = delete;
+
+ private:
+  sChipBatchTables* m_lpPrevious;
+  sChipBatchTables* m_lpTables;
 };
 
 // x, y is the cell's top-left corner; small draws the 16-dot form.
