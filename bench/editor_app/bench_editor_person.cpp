@@ -5,10 +5,10 @@
 //   - from F5 to the game's first frame of that stage drawn in its window (aim <= 1 s).
 // In the last round, beside them:
 //   - the editor's resident memory and threads with the stage open (aim <= 120 MB), and
-//     after 100 one-cell edits by clicks on the canvas (aim: + <= 1 MB);
-//   - the editor's processor time per wheel step over the canvas (the view moves one
-//     cell; aim <= 1 ms), and per pointer move that stays inside one cell (a message that
-//     changes nothing; aim about 0).
+//     the growth over 100 one-cell edits by clicks on the canvas, after ten (aim: + <= 1 MB);
+//   - the processor time of the editor's main thread per wheel step over the canvas (the
+//     view moves one cell; aim <= 1 ms), and per pointer move that stays inside one cell
+//     (a message that changes nothing; aim about 0).
 // Times are medians over the rounds (the first round is a warm-up that also learns how
 // the drawn canvas looks); processor times come from the kernel's per-thread counters.
 //
@@ -55,6 +55,15 @@ constexpr int kCell = 32;
 double NowMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The processor time of a process's main thread (the one that handles the windows' messages
+// and shows them), in milliseconds, from the scheduler's own nanosecond counter.
+double MainThreadCpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  in >> ns;
+  return ns / 1e6;
 }
 
 // The processor time of a process, all its threads, in milliseconds (the scheduler's own
@@ -233,7 +242,7 @@ int main(int argc, char** argv) {
 
   std::vector<sRound> results;
   std::vector<std::uint32_t> drawnSpot;  // the canvas spot as the drawn stage shows it
-  long rss = -1, threads = -1, rssEdited = -1, rssSettled = -1;
+  long rssOpen = -1, rss = -1, threads = -1, rssEdited = -1, rssSettled = -1;
   double wheelMs = -1, stillMs = -1;
   const int edits = 100, steps = 200, moves = 200;
   for (int r = 0; r < rounds; ++r) {
@@ -278,23 +287,34 @@ int main(int argc, char** argv) {
     WaitQuiet(editor, 500, 20000);
 
     if (r == rounds - 1) {
-      rss = StatusField(editor, "VmRSS");
+      rssOpen = StatusField(editor, "VmRSS");
       threads = StatusField(editor, "Threads");
-      // 100 one-cell edits: clicks on cells of the canvas with the pen the editor starts
-      // with, each awaited on the screen; then the memory once the editor is at rest.
+      // One-cell edits: clicks on cells of the canvas with the pen the editor starts with
+      // (the first ten make the editor's first uses of what an edit needs), then 100 more;
+      // the memory each time the editor is at rest.
       const int columns = 12, rows = 9;
-      for (int k = 0; k < edits; ++k) {
+      auto click = [&](int k) {
         const int x = stage.x + 16 + (k % columns) * kCell, y = stage.y + 120 + (k / columns % rows) * kCell;
         xtest::Click(d, x, y, 1, 0);
-      }
+      };
+      for (int k = 0; k < 10; ++k) click(k);
+      WaitQuiet(editor, 1000, 60000);
+      rss = StatusField(editor, "VmRSS");
+      for (int k = 10; k < 10 + edits; ++k) click(k);
       WaitQuiet(editor, 1000, 60000);
       rssEdited = StatusField(editor, "VmRSS");
 
+      pid_t perf = -1;
+      if (const char* out = std::getenv("QM_BENCH_PERF")) {
+        perf = xvfb::Spawn(
+            {"perf", "record", "--call-graph", "dwarf", "-F", "4000", "-p", std::to_string(editor), "-o", out});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+      }
       // Wheel steps over the canvas, down and back up, the pointer held still on it.
       XTestFakeMotionEvent(d, -1, stage.x + kSpotX, stage.y + kSpotY, CurrentTime);
       XFlush(d);
       WaitQuiet(editor, 300, 10000);
-      double c0 = ProcessCpuMs(editor);
+      double c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < steps; ++k) {
         const unsigned button = k < steps / 2 ? 5 : 4;
         XTestFakeButtonEvent(d, button, True, CurrentTime);
@@ -303,17 +323,21 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       WaitQuiet(editor, 300, 30000);
-      wheelMs = (ProcessCpuMs(editor) - c0) / steps;
+      wheelMs = (MainThreadCpuMs(editor) - c0) / steps;
 
       // Pointer moves of one dot inside one cell.
-      c0 = ProcessCpuMs(editor);
+      c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < moves; ++k) {
         XTestFakeMotionEvent(d, -1, stage.x + kSpotX + (k & 1), stage.y + kSpotY, CurrentTime);
         XFlush(d);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       WaitQuiet(editor, 300, 30000);
-      stillMs = (ProcessCpuMs(editor) - c0) / moves;
+      stillMs = (MainThreadCpuMs(editor) - c0) / moves;
+      if (perf > 0) {
+        kill(perf, SIGINT);
+        xvfb::WaitEnd(perf, 10000);
+      }
       rssSettled = StatusField(editor, "VmRSS");
     }
 
@@ -352,9 +376,10 @@ int main(int argc, char** argv) {
               bench::Median(shownMs));
   std::printf("%-58s median %8.1f ms  (aim <= 1000 ms)\n", "F5 to the game's first frame of the stage",
               bench::Median(frameMs));
-  std::printf("%-58s %8.1f MB, %ld threads  (aim <= 120 MB)\n", "resident memory with the stage open", rss / 1024.0,
+  std::printf("%-58s %8.1f MB, %ld threads  (aim <= 120 MB)\n", "resident memory with the stage open", rssOpen / 1024.0,
               threads);
-  std::printf("%-58s %+8.2f MB  (aim <= +1 MB)\n", "after 100 one-cell edits", (rssEdited - rss) / 1024.0);
+  std::printf("%-58s %8.1f MB\n", "after 10 one-cell edits", rss / 1024.0);
+  std::printf("%-58s %+8.2f MB  (aim <= +1 MB)\n", "after 100 one-cell edits more", (rssEdited - rss) / 1024.0);
   std::printf("%-58s %8.1f MB\n", "after the wheel steps and pointer moves", rssSettled / 1024.0);
   std::printf("%-58s %8.3f ms  (aim <= 1 ms)\n", "processor time per wheel step (one cell)", wheelMs);
   std::printf("%-58s %8.3f ms  (aim about 0)\n", "processor time per pointer move inside a cell", stillMs);

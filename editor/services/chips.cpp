@@ -91,6 +91,7 @@ bool FastChip(cBitmapDC& bitmap, int x, int y, int w, int h, const cBitmapDC& se
   std::uint32_t imageScratch[256], maskScratch[256];
   const std::uint32_t* image = s.nBitCount == 8 ? TableOf(s, imageScratch) : nullptr;
   const std::uint32_t* mask = m && m->nBitCount == 8 ? TableOf(*m, maskScratch) : nullptr;
+  std::uint32_t ors[kMaxChipDots], ands[kMaxChipDots];
   auto read32 = [](const BYTE* row, int c) {
     const BYTE* p = row + c * 4;
     return (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
@@ -102,20 +103,34 @@ bool FastChip(cBitmapDC& bitmap, int x, int y, int w, int h, const cBitmapDC& se
     BYTE* row = d.pBits + static_cast<std::ptrdiff_t>(d.nPitch) * py;
     const BYTE* srow = s.pBits + static_cast<std::ptrdiff_t>(s.nPitch) * sj;
     const BYTE* mrow = m ? m->pBits + static_cast<std::ptrdiff_t>(m->nPitch) * sj : nullptr;
+    // The row's colours first, then one pass over the target's pixels.
     for (int i = 0; i < w; ++i) {
       const int c = cols[i];
-      if (c < 0) continue;
-      const std::uint32_t v = image ? image[srow[c]] : read32(srow, c);
-      BYTE* at = row + (dx0 + i) * 4;
-      std::uint32_t p;
-      std::memcpy(&p, at, 4);
-      if (m) {
-        const std::uint32_t and_ = mask ? mask[mrow[c]] : read32(mrow, c);
-        p = (p & 0xFF000000u) | ((p & and_ & 0xFFFFFFu) | v);
-      } else {
-        p = (p & 0xFF000000u) | v;
+      if (c < 0) {
+        ors[i] = 0;
+        ands[i] = 0xFFFFFFFFu;  // a column outside either side keeps its pixel
+        continue;
       }
-      std::memcpy(at, &p, 4);
+      ors[i] = image ? image[srow[c]] : read32(srow, c);
+      ands[i] = m ? (mask ? mask[mrow[c]] : read32(mrow, c)) | 0xFF000000u : 0xFF000000u;
+    }
+    // Eight at a time through blocks of known length (vector instructions); the columns
+    // outside either side keep their pixels through their masks of all ones.
+    BYTE* px = row + static_cast<std::ptrdiff_t>(dx0) * 4;
+    int i = 0;
+    for (; i + 8 <= w; i += 8) {
+      if (cols[i] < 0 || cols[i + 7] < 0) break;  // clipped columns: the pixels one by one
+      std::uint32_t p[8];
+      std::memcpy(p, px + i * 4, sizeof p);
+      for (int k = 0; k < 8; ++k) p[k] = (p[k] & ands[i + k]) | ors[i + k];
+      std::memcpy(px + i * 4, p, sizeof p);
+    }
+    for (; i < w; ++i) {
+      if (cols[i] < 0) continue;
+      std::uint32_t p;
+      std::memcpy(&p, px + i * 4, 4);
+      p = (p & ands[i]) | ors[i];
+      std::memcpy(px + i * 4, &p, 4);
     }
   }
   return true;
@@ -269,4 +284,45 @@ void DrawCharaChip(cBitmapDC& bitmap, int x, int y, const cEdChara& chara, int s
 void DrawItemChip(cBitmapDC& bitmap, int x, int y, const cEdItem& item, int small) {
   DrawPaletteChip(bitmap, x, y, CHIP_OWNER_ITEM, item.m_cGraphicSrc, item.m_sGraphic, item.m_sFrame, nullptr,
                   item.m_cMarkDisp, item.m_sMarkNum, small);
+}
+
+namespace {
+
+void MixLook(size_t& h, size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
+
+size_t LookOf(int owner, int graphic, int chip, int pattern, int facing, int mark, int markChip) {
+  size_t h = 0;
+  for (const int v : {owner, graphic, chip, pattern, facing, mark, markChip}) MixLook(h, static_cast<size_t>(v));
+  return h;
+}
+
+}  // namespace
+
+size_t ChipLook(const cEdBlock& block) {
+  return LookOf(CHIP_OWNER_BLOCK, block.m_cGraphicSrc, block.m_sGraphic, block.m_sFrame, 0, block.m_cMarkDisp,
+                block.m_sMarkNum);
+}
+
+size_t ChipLook(const cEdChara& chara) {
+  return LookOf(CHIP_OWNER_CHARA, chara.m_cGraphicSrc, chara.m_sGraphic, chara.m_sGraphicShift + StateShift(chara),
+                chara.m_cRight != 0 ? 1 : 0, chara.m_cMarkDisp, chara.m_sMarkNum);
+}
+
+size_t ChipLook(const cEdItem& item) {
+  return LookOf(CHIP_OWNER_ITEM, item.m_cGraphicSrc, item.m_sGraphic, item.m_sFrame, 0, item.m_cMarkDisp,
+                item.m_sMarkNum);
+}
+
+size_t ChipSetsLook() {
+  size_t h = 0;
+  const cBitmapDC* sets = EditorBmp();
+  for (int i = 0; i < EDITOR_BMP_COUNT; ++i) MixLook(h, reinterpret_cast<size_t>(sets[i].hBitmap));
+  const std::vector<cBitmapDC>& pictures = DatabasePictureBmp();
+  MixLook(h, reinterpret_cast<size_t>(pictures.data()));
+  MixLook(h, pictures.size());
+  for (const cDbBmpCharaExc& e : g_Database.m_vBmpCharaExc) {
+    MixLook(h, static_cast<size_t>(e.m_bGiant));
+    MixLook(h, static_cast<size_t>(e.m_nGiantSize));
+  }
+  return h;
 }

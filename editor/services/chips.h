@@ -6,6 +6,8 @@
 // windows draw with them.
 #pragma once
 
+#include <cstddef>
+
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
@@ -49,3 +51,11 @@ void DrawItemChip(cBitmapDC& bitmap, int x, int y, const cEdItem& item, int smal
 void DrawPaletteChip(cBitmapDC& bitmap, int x, int y, int owner, int graphic, int chip, int pattern,
                      const cEdChara* chara, int mark, int markChip, int small);
 void DrawMarkChip(cBitmapDC& bitmap, int x, int y, int markChip, int small);
+
+// What an entry's chip shows, as one number: two entries of one number draw the same
+// picture from the same chip sets. For a window that draws again only what changed.
+size_t ChipLook(const cEdBlock& block);
+size_t ChipLook(const cEdChara& chara);
+size_t ChipLook(const cEdItem& item);
+// The chip sets themselves (which bitmaps, and the database's special characters).
+size_t ChipSetsLook();
