@@ -31,6 +31,7 @@
 #include "bench/bench_clock.h"
 #include "bench/bench_files.h"
 #include "editor/app/editorapp.h"
+#include "editor/app/program_parts.h"
 #include "editor/app/project_load.h"
 #include "editor/app/startup.h"
 #include "editor/services/editconfig.h"
@@ -201,7 +202,8 @@ int main(int argc, char** argv) {
   // The 512 x 512 stage, and the editor's configuration naming it as the last stage.
   fs::current_path(project);
   SetMessageBoxEcho(false);
-  InstallEditorServices();
+  cEditorProgramParts program;
+  program.Install();
   if (!PrepareProjectFolders() || !LoadProject() ||
       !bench::MakeMeadowLargeStage("data\\stg4\\Meadow.stg4_691", kLargeStage)) {
     std::fprintf(stderr, "cannot make the 512 x 512 stage\n");

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -145,13 +146,28 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the machine has a graphics device a driver could accelerate OpenGL with: a
+// kernel graphics node (or the proprietary driver's own). Without one OpenGL can only be a
+// software rasteriser, whose set-up alone (loading and starting the compiler behind it)
+// takes most of a second.
+bool HasGraphicsDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", error);
+}
+
 bool MakeRenderer(SDL_Window* window, bool vsync, SDL_Renderer*& renderer) {
   Uint32 rflags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED);
   // The accelerated renderer only with a graphics card: OpenGL on a software rasteriser
   // costs twice what SDL's own software renderer does for the same frames (a renderer
   // named in SDL_RENDER_DRIVER is kept as asked).
-  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && IsSoftwareGl(renderer)) {
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  renderer = chosen || HasGraphicsDevice() ? SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED)
+                                           : SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_SOFTWARE);
+  if (renderer && !chosen && IsSoftwareGl(renderer)) {
     SDL_DestroyRenderer(renderer);
     renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_SOFTWARE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED);
