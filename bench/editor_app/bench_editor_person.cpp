@@ -181,6 +181,9 @@ Window FindGameWindow(Display* d) {
 struct sRound {
   double startToShown = -1;
   double f5ToFrame = -1;
+  // The processor time behind them (all threads), which a busy machine does not stretch:
+  // the editor's up to the stage shown; the editor's and the game's from F5 to the frame.
+  double startCpu = -1, f5EditorCpu = -1, f5GameCpu = -1;
 };
 
 }  // namespace
@@ -284,6 +287,7 @@ int main(int argc, char** argv) {
       drawnSpot = last;
     } else {
       round.startToShown = NowMs() - t0;
+      round.startCpu = ProcessCpuMs(editor);
     }
     stage = PlaceOf(d, stage.window);
     WaitQuiet(editor, 500, 20000);
@@ -306,12 +310,17 @@ int main(int argc, char** argv) {
       WaitQuiet(editor, 1000, 60000);
       rssEdited = StatusField(editor, "VmRSS");
 
+      // QM_BENCH_PERF=FILE records the editor with perf over the wheel steps, or over the
+      // pointer moves alone with QM_BENCH_PERF_MOVES=1.
       pid_t perf = -1;
-      if (const char* out = std::getenv("QM_BENCH_PERF")) {
+      const char* perfOut = std::getenv("QM_BENCH_PERF");
+      const bool perfMoves = std::getenv("QM_BENCH_PERF_MOVES") != nullptr;
+      auto startPerf = [&] {
         perf = xvfb::Spawn(
-            {"perf", "record", "--call-graph", "dwarf", "-F", "4000", "-p", std::to_string(editor), "-o", out});
+            {"perf", "record", "--call-graph", "dwarf", "-F", "4000", "-p", std::to_string(editor), "-o", perfOut});
         std::this_thread::sleep_for(std::chrono::seconds(2));
-      }
+      };
+      if (perfOut && !perfMoves) startPerf();
       // Wheel steps over the canvas, down and back up, the pointer held still on it.
       XTestFakeMotionEvent(d, -1, stage.x + kSpotX, stage.y + kSpotY, CurrentTime);
       XFlush(d);
@@ -328,6 +337,7 @@ int main(int argc, char** argv) {
       wheelMs = (MainThreadCpuMs(editor) - c0) / steps;
 
       // Pointer moves of one dot inside one cell.
+      if (perfOut && perfMoves) startPerf();
       c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < moves; ++k) {
         XTestFakeMotionEvent(d, -1, stage.x + kSpotX + (k & 1), stage.y + kSpotY, CurrentTime);
@@ -345,7 +355,7 @@ int main(int argc, char** argv) {
 
     // F5 in the stage window: the stage is saved and the game started on it.
     xtest::Focus(d, stage.window);
-    const double f0 = NowMs();
+    const double f0 = NowMs(), editorCpu0 = ProcessCpuMs(editor);
     xtest::Key(d, XK_F5, true);
     xtest::Key(d, XK_F5, false);
     Window game = 0;
@@ -356,7 +366,13 @@ int main(int argc, char** argv) {
       return Colours(dots) > 16;
     });
     if (played) {
-      if (r > 0) round.f5ToFrame = NowMs() - f0;
+      if (r > 0) {
+        round.f5ToFrame = NowMs() - f0;
+        round.f5EditorCpu = ProcessCpuMs(editor) - editorCpu0;
+        double gameCpu = 0;
+        for (pid_t child : ChildrenOf(editor)) gameCpu += ProcessCpuMs(child);
+        round.f5GameCpu = gameCpu;
+      }
     } else {
       std::fprintf(stderr, "round %d: F5 showed no frame of the stage\n", r);
     }
@@ -368,16 +384,26 @@ int main(int argc, char** argv) {
   }
   XCloseDisplay(d);
 
-  std::vector<double> shownMs, frameMs;
+  std::vector<double> shownMs, frameMs, shownCpu, f5EditorCpu, f5GameCpu;
   for (const sRound& round : results) {
-    if (round.startToShown >= 0) shownMs.push_back(round.startToShown);
-    if (round.f5ToFrame >= 0) frameMs.push_back(round.f5ToFrame);
+    if (round.startToShown >= 0) {
+      shownMs.push_back(round.startToShown);
+      shownCpu.push_back(round.startCpu);
+    }
+    if (round.f5ToFrame >= 0) {
+      frameMs.push_back(round.f5ToFrame);
+      f5EditorCpu.push_back(round.f5EditorCpu);
+      f5GameCpu.push_back(round.f5GameCpu);
+    }
   }
   std::printf("the editor on a 512x512 stage under Xvfb, %zu rounds after a warm-up\n", results.size());
   std::printf("%-58s median %8.1f ms  (aim <= 1000 ms)\n", "start to the stage drawn on the canvas",
               bench::Median(shownMs));
+  std::printf("%-58s median %8.1f ms\n", "  the editor's processor time up to then", bench::Median(shownCpu));
   std::printf("%-58s median %8.1f ms  (aim <= 1000 ms)\n", "F5 to the game's first frame of the stage",
               bench::Median(frameMs));
+  std::printf("%-58s median %8.1f ms\n", "  the editor's processor time in it", bench::Median(f5EditorCpu));
+  std::printf("%-58s median %8.1f ms\n", "  the game's processor time up to its first frame", bench::Median(f5GameCpu));
   std::printf("%-58s %8.1f MB, %ld threads  (aim <= 120 MB)\n", "resident memory with the stage open", rssOpen / 1024.0,
               threads);
   std::printf("%-58s %8.1f MB\n", "after 10 one-cell edits", rss / 1024.0);
