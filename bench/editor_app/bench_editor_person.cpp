@@ -30,6 +30,7 @@
 
 #include "bench/bench_clock.h"
 #include "bench/bench_files.h"
+#include "bench/bench_process.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/program_parts.h"
 #include "editor/app/project_load.h"
@@ -88,25 +89,6 @@ long StatusField(pid_t pid, const std::string& name) {
     if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
   }
   return -1;
-}
-
-// The children of a process (the game of a test play).
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent && state != 'Z')
-      children.push_back(static_cast<pid_t>(std::stoi(name)));
-  }
-  return children;
 }
 
 // Waits until a process has used no processor time for quietMs (its work is done).
@@ -370,13 +352,13 @@ int main(int argc, char** argv) {
         round.f5ToFrame = NowMs() - f0;
         round.f5EditorCpu = ProcessCpuMs(editor) - editorCpu0;
         double gameCpu = 0;
-        for (pid_t child : ChildrenOf(editor)) gameCpu += ProcessCpuMs(child);
+        for (pid_t child : bench::ChildrenOf(editor)) gameCpu += ProcessCpuMs(child);
         round.f5GameCpu = gameCpu;
       }
     } else {
       std::fprintf(stderr, "round %d: F5 showed no frame of the stage\n", r);
     }
-    for (pid_t child : ChildrenOf(editor)) xvfb::Stop(child);
+    for (pid_t child : bench::ChildrenOf(editor)) xvfb::Stop(child);
     xvfb::Stop(editor);
     // The editor's windows gone before the next round looks for them.
     Poll(10000, [&] { return xwin::FindShown(d, DefaultRootWindow(d), kStageTitle) == 0; });
