@@ -1,11 +1,13 @@
 // The program's device host reads the keyboard from the window layer's key table and the
 // joysticks the host offers.
 #include "game/app/programhooks.h"
+#include "game/state/input.h"
 #include "platform/host/joystick.h"
 #include "platform/ui/winuser.h"
 
-// Held when the top bit of the key's state is set, as the key table has it now.
-bool cProgramDeviceHost::IsKeyDown(int vk) { return GetAsyncKeyState(vk) < 0; }
+// Held when the top bit of the key's state is set, as the key table has it now; or
+// pressed since the poll before (a tap between two frames is held for one).
+bool cProgramDeviceHost::IsKeyDown(int vk) { return GetAsyncKeyState(vk) < 0 || g_KeyLatch.Pressed(vk); }
 
 bool cProgramDeviceHost::ReadJoystick(UINT id, JOYSTATE* state) {
   JOYINFOEX info{};

@@ -1,6 +1,7 @@
 #include "game/app/instance.h"
 
 #include "game/app/mainwnd.h"
+#include "platform/core/ending.h"
 #include "platform/core/handles.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
@@ -47,6 +48,28 @@ eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs) {
   return IsProcessAlive(pid) ? eCloseResult::Failed : eCloseResult::Closed;
 }
 
+namespace {
+
+// How long a copy that is ending is waited for before the person is asked about it.
+constexpr DWORD kEndingCopyMs = 3000;
+
+// The mutex again, until it is this copy's own (`ours`: the copy holding it has ended) or
+// the time is up; null when it cannot be made. A copy that listens again is one that runs.
+HANDLE WaitForEndingCopy(HANDLE mutex, const std::string& socketPath, bool& ours) {
+  ours = false;
+  const DWORD start = timeGetTime();
+  while (!ours && timeGetTime() - start < kEndingCopyMs && !ProgramEndRequested() && !LocalListenerAt(socketPath)) {
+    CloseHandle(mutex);
+    Sleep(50);
+    mutex = CreateMutexA(nullptr, FALSE, "ゲーム");
+    if (!mutex) return nullptr;
+    ours = GetLastError() != ERROR_ALREADY_EXISTS;
+  }
+  return mutex;
+}
+
+}  // namespace
+
 HANDLE AcquireSingleInstance(const std::string& socketPath, bool* failed) {
   if (failed) *failed = false;
   HANDLE mutex = CreateMutexA(nullptr, FALSE, "ゲーム");
@@ -60,6 +83,22 @@ HANDLE AcquireSingleInstance(const std::string& socketPath, bool* failed) {
     return nullptr;
   }
   if (GetLastError() != ERROR_ALREADY_EXISTS) return mutex;
+  // Deliberately: a copy that no longer listens has closed its window and is ending (or
+  // is only starting): it is waited for a moment, and a copy that has ended is never asked
+  // about.
+  if (!socketPath.empty() && !LocalListenerAt(socketPath)) {
+    bool ours = false;
+    mutex = WaitForEndingCopy(mutex, socketPath, ours);
+    if (!mutex) {
+      if (failed) *failed = true;
+      return nullptr;
+    }
+    if (ours) return mutex;
+  }
+  if (ProgramEndRequested()) {
+    CloseHandle(mutex);
+    return nullptr;
+  }
   // "No" is the default: where no person can answer, the running copy keeps running.
   const int answer = MessageBoxA(
       nullptr, "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nRunning this program now. Restart?",

@@ -36,7 +36,9 @@ enum class eCloseResult {
 // it by force only when its executable is this program's.
 eCloseResult CloseRunningCopy(const std::string& path, DWORD waitMs);
 
-// One running copy only: the mutex, the prompt and the close of the running copy. Returns the
+// One running copy only: the mutex, the prompt and the close of the running copy. A copy
+// that holds the mutex but no longer listens is ending: it is waited for a few seconds
+// before the person is asked, so a copy that has ended is never asked about. Returns the
 // mutex handle to keep; null ends the start, with `failed` set when it could not go on
 // (no private runtime folder, or the running copy could not be closed: each said in a
 // box) and not set when the person chose to keep the running copy.

@@ -193,6 +193,8 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       if (DirectDrawRuns() && PrimarySurface() && lpDDPal) PrimarySurface()->SetPalette(lpDDPal);
       return 0;
     case WM_KEYDOWN:
+      // The frame's poll sees the press even when the key is up again by then.
+      g_KeyLatch.Press(static_cast<int>(wParam));
       if (wParam == VK_ESCAPE) PostMessageA(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_COMMAND:

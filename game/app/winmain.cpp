@@ -6,6 +6,7 @@
 
 #include "game/app/instance.h"
 #include "game/state/globals.h"
+#include "platform/core/ending.h"
 #include "platform/core/handles.h"
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
@@ -39,6 +40,11 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   bool failed = false;
   HANDLE mutex = AcquireSingleInstance(socketPath, &failed);
   if (!mutex) return failed ? GAME_START_FAILED : 0;  // 0: the person kept the running copy
+  // Asked to end while it asked the person: the start goes no further.
+  if (ProgramEndRequested()) {
+    ReleaseInstance(mutex);
+    return 0;
+  }
   // The main window.
   if (!RegisterGameWindowClass(nullptr)) {
     ReleaseInstance(mutex);
@@ -80,6 +86,14 @@ int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) 
   thGame.Begin(GameLoop, const_cast<SceneFactory*>(&parts.createScene));
   if (thGame.WaitForQueue()) PostThreadMessageA(thGame.m_dwThreadId, WM_APP, 0, 0);
   WriteEC("J");
+  // Asked to end before the window could hear it: the quit meant for a box gives way to
+  // the window's own close, which ends the game thread first.
+  if (ProgramEndRequested()) {
+    MSG quit{};
+    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+  }
   // The main thread's loop sleeps until there is something to do: the game thread's requests are
   // messages sent or posted to the window, and the host's window events and presented
   // frames wake it as they come (active or not).

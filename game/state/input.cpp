@@ -327,7 +327,31 @@ void InitInputRecords(V<cInputState>& records) {
   }
 }
 
+cKeyLatch g_KeyLatch;
+
+void cKeyLatch::Press(int vk) {
+  const auto key = static_cast<unsigned>(vk) & 0xFFu;
+  m_Noted[key / 64].fetch_or(std::uint64_t{1} << (key % 64));
+}
+
+void cKeyLatch::Take() {
+  for (int w = 0; w < kWords; ++w) m_Taken[w] = m_Noted[w].exchange(0);
+}
+
+bool cKeyLatch::Pressed(int vk) const {
+  const auto key = static_cast<unsigned>(vk) & 0xFFu;
+  return (m_Taken[key / 64].load() >> (key % 64)) & 1u;
+}
+
+void cKeyLatch::Clear() {
+  for (int w = 0; w < kWords; ++w) {
+    m_Noted[w] = 0;
+    m_Taken[w] = 0;
+  }
+}
+
 int PollGameInput(cInputState& input) {
   constexpr int kRetryTicks = 60;
+  g_KeyLatch.Take();
   return g_KeyConfig.bUse ? input.PollConfigured(1, kRetryTicks) : input.PollDefault(0, 3, kRetryTicks);
 }

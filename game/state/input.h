@@ -6,6 +6,7 @@
 // that the program installs; tests install their own.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -136,12 +137,33 @@ class cInputState {
   bool ReadJoystick(UINT id, int retryTicks, JOYSTATE* state);
 };
 
+// The presses that reach the program between two polls: a key pressed and released before
+// the next frame's poll still counts as held by that poll, once. The window that takes the
+// keys notes each press (any thread); each poll takes the presses noted since the poll
+// before, and the device host's key reads see them until the next poll.
+class cKeyLatch {
+ public:
+  void Press(int vk);
+  // The presses noted since the last call become the ones that count now.
+  void Take();
+  // Pressed since the poll before the last one took them.
+  bool Pressed(int vk) const;
+  void Clear();
+
+ private:
+  static constexpr int kWords = 4;  // 256 virtual keys
+  std::atomic<std::uint64_t> m_Noted[kWords] = {};
+  std::atomic<std::uint64_t> m_Taken[kWords] = {};
+};
+extern cKeyLatch g_KeyLatch;
+
 // Start-up's set-up of every input record: repeat delay 18 and interval 6, the default
 // joystick button map.
 void InitInputRecords(V<cInputState>& records);
-// The scene manager's poll of one record each frame: configured polling of one player
-// when the key map is in use, else default polling of joystick 0 and the keyboard; a
-// joystick that is not there is tried again after 120 frames.
+// The scene manager's poll of one record each frame: the presses noted since the last poll
+// are taken (g_KeyLatch), then configured polling of one player when the key map is in
+// use, else default polling of joystick 0 and the keyboard; a joystick that is not there
+// is tried again after 120 frames.
 int PollGameInput(cInputState& input);
 
 // The exact values (mode 0) and bit masks (mode 1) the run lists test.

@@ -115,3 +115,13 @@ eLocalSend SendLocalRequest(const std::string& path, const std::string& request,
   close(fd);
   return sent ? eLocalSend::Sent : eLocalSend::Failed;
 }
+
+bool LocalListenerAt(const std::string& path) {
+  sockaddr_un addr;
+  if (!MakeAddress(path, addr)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool there = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && PeerIsThisUser(fd, nullptr);
+  close(fd);
+  return there;
+}

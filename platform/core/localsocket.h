@@ -49,3 +49,5 @@ enum class eLocalSend {
 // Sends one request to the listener at path; the listener's process id goes to peerPid
 // (0 when unknown).
 eLocalSend SendLocalRequest(const std::string& path, const std::string& request, int& peerPid);
+// Whether a listener of this user is at path (connected to and left without a request).
+bool LocalListenerAt(const std::string& path);

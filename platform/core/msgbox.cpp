@@ -5,9 +5,21 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/core/ending.h"
+#include "platform/core/reportsink.h"
 #include "platform/core/text.h"
 
 namespace {
+
+thread_local bool t_reportOff = false;
+
+// The report's line of a box: its caption and its text on one line.
+void ReportFaultBox(const std::string& text, const std::string& caption) {
+  std::string line = caption.empty() ? "エラー" : caption;
+  line += " : ";
+  for (char c : text) line += (c == '\r' || c == '\n') ? ' ' : c;
+  WriteToReportSink(line.c_str());
+}
 
 struct Service {
   std::mutex lock;
@@ -33,10 +45,33 @@ size_t DefaultMessageBoxButton(UINT type) {
   return std::min(index, MessageBoxButtonsOf(type).size() - 1);
 }
 
+cMessageBoxReportOff::cMessageBoxReportOff() : m_bWasOff(t_reportOff) { t_reportOff = true; }
+
+cMessageBoxReportOff::~cMessageBoxReportOff() { t_reportOff = m_bWasOff; }
+
+bool IsFaultMessageBox(UINT type) { return (type & MB_TYPEMASK) == MB_OK && (type & 0xF0) != MB_ICONINFORMATION; }
+
+int EndingMessageBoxAnswer(UINT type) {
+  const std::vector<MessageBoxButton> buttons = MessageBoxButtonsOf(type);
+  for (int wanted : {IDNO, IDCANCEL}) {
+    for (const MessageBoxButton& b : buttons) {
+      if (b.id == wanted) return wanted;
+    }
+  }
+  return buttons.front().id;
+}
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   Service& s = Svc();
   std::string textCopy = text ? text : "";
   std::string captionCopy = caption ? caption : "";
+  if (IsFaultMessageBox(type) && !t_reportOff) ReportFaultBox(textCopy, captionCopy);
+  if (ProgramEndRequested()) {
+    // The program is ending: nobody is asked any more.
+    const int answer = EndingMessageBoxAnswer(type);
+    RecordMessageBox(owner, textCopy.c_str(), captionCopy.c_str(), type, answer);
+    return answer;
+  }
   MessageBoxHandler handler;
   MessageBoxHandler person;
   {

@@ -24,6 +24,26 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // An empty handler goes back to the headless service.
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
+// A box that tells of a fault (an OK button alone, not marked as information) also goes
+// into the program's report (reportsink.h) as "caption : text", before it is shown. A
+// caller that has put the text into the report itself turns that off for its boxes.
+class cMessageBoxReportOff {
+ public:
+  cMessageBoxReportOff();
+  ~cMessageBoxReportOff();
+  cMessageBoxReportOff(const cMessageBoxReportOff&) = delete;
+  cMessageBoxReportOff& operator=(const cMessageBoxReportOff&) = delete;
+
+ private:
+  bool m_bWasOff;
+};
+bool IsFaultMessageBox(UINT type);
+
+// Once the program's end was asked for (ending.h) no box waits: each is recorded and
+// answered at once with the answer that writes nothing (No, else Cancel, else its first
+// button): a question whether to save goes on without saving.
+int EndingMessageBoxAnswer(UINT type);
+
 // A box a person answers before the program's windows are on the display (the host's own
 // simple box); empty: none. The program installs it at start-up; without a display it
 // answers as the headless service does.

@@ -1,5 +1,6 @@
 #include "platform/core/process.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,19 +11,45 @@
 
 int CurrentProcessId() { return static_cast<int>(getpid()); }
 
-bool IsProcessAlive(int pid) {
-  if (pid <= 0) return false;
-  if (kill(pid, 0) != 0 && errno != EPERM) return false;
-  char name[64];
-  std::snprintf(name, sizeof name, "/proc/%d/stat", pid);
-  FILE* f = std::fopen(name, "r");
-  if (!f) return false;
+namespace {
+
+// The state letter of a /proc stat file ('?' when it cannot be read).
+char StateOf(const char* statPath) {
+  FILE* f = std::fopen(statPath, "r");
+  if (!f) return '?';
   char line[512] = {};
   const bool read = std::fgets(line, sizeof line, f) != nullptr;
   std::fclose(f);
   // The state follows the name, which may itself hold ')' and spaces.
   const char* close = read ? std::strrchr(line, ')') : nullptr;
-  return !(close && close[1] == ' ' && close[2] == 'Z');
+  return close && close[1] == ' ' && close[2] ? close[2] : '?';
+}
+
+}  // namespace
+
+bool IsProcessAlive(int pid) {
+  if (pid <= 0) return false;
+  if (kill(pid, 0) != 0 && errno != EPERM) return false;
+  char name[64];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", pid);
+  const char state = StateOf(name);
+  if (state == '?') return false;
+  if (state != 'Z' && state != 'X') return true;
+  // A leader thread that has ended leaves the process running while any other thread
+  // does (its files, its locks): only when every thread has ended has the process.
+  std::snprintf(name, sizeof name, "/proc/%d/task", pid);
+  DIR* tasks = opendir(name);
+  if (!tasks) return false;
+  bool running = false;
+  while (dirent* e = readdir(tasks)) {
+    if (e->d_name[0] == '.') continue;
+    char task[96];
+    std::snprintf(task, sizeof task, "/proc/%d/task/%.16s/stat", pid, e->d_name);
+    const char s = StateOf(task);
+    running = running || (s != 'Z' && s != 'X' && s != '?');
+  }
+  closedir(tasks);
+  return running;
 }
 
 std::string ProcessExecutable(int pid) {

@@ -2,6 +2,9 @@
 #include "platform/host/host_sdl.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/ending.h"
 #include "platform/host/host.h"
 #include "platform/host/host_clipboard.h"
 #include "platform/host/host_icon.h"
@@ -104,6 +108,9 @@ std::mutex g_life;
 std::atomic<HostWindowId> g_bound{0};
 // The other windows, touched only by the pumping thread.
 std::map<HostWindowId, Secondary> g_others;
+// Open for boxes alone (a box before the program's first window): nothing is bound, and
+// every visible top-level window of the layer shows in a window of its own.
+bool g_boxesOnly = false;
 HostWindowId g_raised = 0;  // the layer's foreground window as last raised
 
 void Destroyed(HostWindowId id) {
@@ -194,7 +201,10 @@ bool HasFocus(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WIN
 
 // Title, visibility, size policy and place of a host window as its layer window has them.
 void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& state, bool place) {
-  if (!applied.known || applied.title != state.titleUtf8) SDL_SetWindowTitle(window, state.titleUtf8.c_str());
+  if (!applied.known || applied.title != state.titleUtf8) {
+    SDL_SetWindowTitle(window, state.titleUtf8.c_str());
+    HostSetLegacyTitle(window, state.titleUtf8);
+  }
   if (!applied.known || applied.visible != state.visible) {
     if (state.visible) {
       SDL_ShowWindow(window);
@@ -368,7 +378,7 @@ SDL_Window* SdlWindowOf(HostWindowId id) {
 void SyncSecondaries(const Window& win) {
   HostWindowId bound = g_bound.load();
   std::vector<HostWindowState> states;
-  if (bound && !win.fullscreen) states = HostListWindows();
+  if ((bound || g_boxesOnly) && !win.fullscreen) states = HostListWindows();
   bool keyboardGone = false;
   for (auto it = g_others.begin(); it != g_others.end();) {
     bool keep = std::any_of(states.begin(), states.end(),
@@ -979,16 +989,35 @@ bool GetClipboardText(std::string& utf8) {
 
 const HostClipboard kClipboard{&SetClipboardText, &GetClipboardText};
 
-// The thread that pumps is woken by an event of our own, pushed once until the pump
-// takes it (under g_life, with the window open: SDL is up).
+// The thread that pumps is woken once until it takes the wake-up (under g_life, with the
+// window open: SDL is up). On X11 the wake-up is a descriptor of our own that the wait
+// watches beside the X connection: SDL's own wait is woken by an X request that the
+// waking thread sends to a window SDL chose before it began to wait, which the pumping
+// thread may have destroyed since (a menu or tooltip that closed), and the server's
+// error about it ended the program. Other video drivers are woken by an event of our own
+// in SDL's queue.
 Uint32 g_wakeEvent = 0;
+int g_wakeFd = -1;  // made once, kept for the process
 std::atomic<bool> g_wakePending{false};
 
 void WakeLocked() {
-  if (!g_win || g_wakeEvent == 0 || HostDisplayLost() || g_wakePending.exchange(true)) return;
+  if (!g_win || HostDisplayLost() || g_wakePending.exchange(true)) return;
+  if (g_wakeFd >= 0 && HostXConnection() >= 0) {
+    const std::uint64_t one = 1;
+    if (write(g_wakeFd, &one, sizeof one) != sizeof one) g_wakePending = false;
+    return;
+  }
   SDL_Event e{};
   e.type = g_wakeEvent;
-  if (SDL_PushEvent(&e) != 1) g_wakePending = false;
+  if (g_wakeEvent == 0 || SDL_PushEvent(&e) != 1) g_wakePending = false;
+}
+
+// The wake-ups so far are taken: a later one wakes the next wait.
+void TakeWake() {
+  g_wakePending = false;
+  std::uint64_t count = 0;
+  if (g_wakeFd < 0) return;
+  [[maybe_unused]] const ssize_t n = read(g_wakeFd, &count, sizeof count);
 }
 
 void Wake() {
@@ -1131,6 +1160,14 @@ bool ShowsToAPerson() {
 
 }  // namespace
 
+bool HostSdlHasDisplay() {
+  if (g_win) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool shows = ShowsToAPerson();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return shows;
+}
+
 bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscreen, bool vsync, bool shown) {
   if (g_win) return true;
   if (width <= 0 || height <= 0) return false;
@@ -1194,6 +1231,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
     Uint32 first = SDL_RegisterEvents(1);
     if (first != static_cast<Uint32>(-1)) g_wakeEvent = first;
   }
+  if (g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   {
     std::lock_guard<std::mutex> life(g_life);
     g_win = win;
@@ -1243,9 +1281,10 @@ bool HostPumpEvents() {
     if (Translate(*win, e, out)) events.push_back(out);
   }
   if (HostDisplayLost()) {
-    // Nothing more is shown: the program closes as if asked to, and SDL is left alone.
+    // Nothing more is shown: the program ends as it ends when asked to from outside (or,
+    // without a way of its own, closes as if asked to), and SDL is left alone.
     win->lost = true;
-    CloseBound();
+    if (!RequestProgramEnd()) CloseBound();
     return false;
   }
   // The keyboard moving from one of our windows to another is no loss of activation.
@@ -1290,6 +1329,8 @@ void HostDestroyWindow() {
     std::lock_guard<std::mutex> life(g_life);
     g_win = nullptr;
   }
+  HostForgetDisplay();
+  g_boxesOnly = false;
   if (lost) {
     // The display is gone: its windows went with it, and SDL's calls on it are not made.
     delete win;
@@ -1307,9 +1348,21 @@ void HostDestroyWindow() {
 
 bool HostWindowOpen() { return g_win != nullptr; }
 
+bool HostSdlOpenForBoxes() {
+  if (g_win || !HostCreateWindow("", 1, 1, false, false, false)) return false;
+  g_boxesOnly = true;
+  return true;
+}
+
+void HostSdlCloseForBoxes() {
+  if (g_boxesOnly) HostDestroyWindow();
+}
+
 bool HostSdlWaitEvents(DWORD ms) {
   Window* win = g_win;
-  if (!win || win->lost || HostDisplayLost() || g_wakeEvent == 0) {
+  const int xfd = HostXConnection();
+  const bool own = xfd >= 0 && g_wakeFd >= 0;
+  if (!win || win->lost || HostDisplayLost() || (!own && g_wakeEvent == 0)) {
     // Nothing to wait on in SDL: the pump is looked at again after a while.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, kIdlePumpMs)));
     return false;
@@ -1318,8 +1371,20 @@ bool HostSdlWaitEvents(DWORD ms) {
   // front of it, and the pump's next poll would stop there) and handled first by the pump.
   // A second at a time at most: when the display's connection breaks during the wait, SDL
   // goes on waiting for an event that never comes, and the pump must learn of the loss.
-  if (!g_hasHeld) g_hasHeld = SDL_WaitEventTimeout(&g_held, static_cast<int>(std::min(ms, kLostCheckMs))) == 1;
-  return g_hasHeld;
+  const DWORD limit = std::min(ms, kLostCheckMs);
+  if (g_hasHeld) return true;
+  if (!own) {
+    g_hasHeld = SDL_WaitEventTimeout(&g_held, static_cast<int>(limit)) == 1;
+    return g_hasHeld;
+  }
+  // X11: SDL takes what the connection holds; with nothing there the wait is on the
+  // connection and on our wake-up, and SDL never waits itself.
+  if (SDL_PollEvent(&g_held) == 1) return g_hasHeld = true;
+  if (HostXEventsWaiting()) return true;
+  pollfd fds[2] = {{xfd, POLLIN, 0}, {g_wakeFd, POLLIN, 0}};
+  if (poll(fds, 2, static_cast<int>(limit)) <= 0) return false;
+  if (fds[1].revents & POLLIN) TakeWake();
+  return true;
 }
 
 void HostSdlWake() { Wake(); }

@@ -8,6 +8,8 @@
 #include "platform/core/wintypes.h"
 #include "platform/host/host_windows.h"
 
+// Whether SDL finds a display a person sees windows on (nothing stays open).
+bool HostSdlHasDisplay();
 // Opens the window (title in UTF-8). vsync: the shown frames follow the display's
 // vertical blank, and HostWaitVBlank waits for it. shown false: the window is made hidden
 // (it is bound to a window the host never maps). False when SDL cannot open a window.
@@ -34,7 +36,15 @@ void HostSdlBindWindow(HostWindowId id);
 // them); false when SDL's joystick support cannot start.
 bool HostSdlOpenJoysticks();
 void HostSdlCloseJoysticks();
-// A message box of SDL's own on the display, for boxes raised before the program's first
-// window shows (install it with SetPersonMessageBox); answers as the headless service
-// where no display can show it or a test scripted the answer.
+// Opens the host for boxes alone, while the program has no window of its own on the
+// display: SDL's window stays hidden and unbound, and every visible top-level window of
+// the window layer shows in a window of its own. False when a window is open already or
+// SDL cannot open one.
+bool HostSdlOpenForBoxes();
+void HostSdlCloseForBoxes();
+// A box raised before the program's first window shows, or after its last one went
+// (install it with SetPersonMessageBox): the window layer's own box, on the display
+// through the host opened for boxes alone, waiting for the person, and ended as any
+// modal loop is when the program is asked to end. Answers as the headless service where
+// no display can show it or a test scripted the answer.
 int HostSdlMessageBox(HWND owner, const char* text, const char* caption, UINT type);

@@ -1,7 +1,8 @@
-// The X display under the SDL window: when its connection breaks (the X server ended),
-// Xlib would end the whole process from inside the event pump while other threads
-// still draw. Here the loss is only noted, and the window's pump turns it into the
-// program's own close.
+// The X display under the SDL windows. When its connection breaks (the X server ended),
+// Xlib would end the whole process from inside the event pump while other threads still
+// draw; and a protocol error (SDL asking about a window that was destroyed a moment
+// before) would end it as well, losing the person's work. Here both are only noted: the
+// window's pump turns a lost connection into the program's own end.
 #include "platform/host/host_sdl_x11.h"
 
 #include <SDL.h>
@@ -9,6 +10,8 @@
 
 #include <atomic>
 #include <cstdio>
+
+#include "platform/core/reportsink.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(QM_HAVE_X11)
 #include <X11/Xatom.h>
@@ -20,8 +23,11 @@
 namespace {
 
 std::atomic<bool> g_lost{false};
+std::atomic<int> g_errors{0};
 
 #ifdef QM_WATCH_X11
+std::atomic<Display*> g_display{nullptr};
+
 // Xlib calls the error handler first, then the exit handler; neither ends the process
 // here. Afterwards Xlib answers every call on the broken connection without waiting.
 int OnIoError(Display*) {
@@ -30,23 +36,91 @@ int OnIoError(Display*) {
 }
 
 void OnIoErrorExit(Display*, void*) { g_lost = true; }
+
+// A request the server refused: the program goes on (the window it was about is gone, or
+// the request meant nothing any more); the first one is reported. Makes no request itself.
+int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (g_errors.fetch_add(1) != 0) return 0;
+  char what[128] = {};
+  XGetErrorText(display, error->error_code, what, sizeof what);
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "X display error ignored: %s (request %d.%d, resource 0x%lx); further ones are not reported", what,
+                error->request_code, error->minor_code, static_cast<unsigned long>(error->resourceid));
+  std::fprintf(stderr, "quillmoor: %s\n", line);
+  WriteToReportSink(line);
+  return 0;
+}
+
+Display* DisplayOf(SDL_Window* window, Window* xwindow = nullptr) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (xwindow) *xwindow = info.info.x11.window;
+  return info.info.x11.display;
+}
 #endif
 
 }  // namespace
 
 void HostWatchDisplay(SDL_Window* window) {
 #ifdef QM_WATCH_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = DisplayOf(window);
+  if (!display) return;
+  g_display = display;
   XSetIOErrorHandler(&OnIoError);
-  XSetIOErrorExitHandler(info.info.x11.display, &OnIoErrorExit, nullptr);
+  XSetIOErrorExitHandler(display, &OnIoErrorExit, nullptr);
+  // After SDL's video start, which puts its own handler in (one that ends the process).
+  XSetErrorHandler(&OnProtocolError);
 #else
   (void)window;
 #endif
 }
 
+void HostForgetDisplay() {
+#ifdef QM_WATCH_X11
+  g_display = nullptr;
+#endif
+}
+
 bool HostDisplayLost() { return g_lost.load(); }
+
+int HostDisplayErrors() { return g_errors.load(); }
+
+int HostXConnection() {
+#ifdef QM_WATCH_X11
+  Display* display = g_display.load();
+  return display && !g_lost.load() ? ConnectionNumber(display) : -1;
+#else
+  return -1;
+#endif
+}
+
+bool HostXEventsWaiting() {
+#ifdef QM_WATCH_X11
+  Display* display = g_display.load();
+  return display && !g_lost.load() && XEventsQueued(display, QueuedAlready) > 0;
+#else
+  return false;
+#endif
+}
+
+void HostSetLegacyTitle(SDL_Window* window, const std::string& utf8) {
+#ifdef QM_WATCH_X11
+  Window xwindow = 0;
+  Display* display = DisplayOf(window, &xwindow);
+  if (!display || g_lost.load()) return;
+  char* list[1] = {const_cast<char*>(utf8.c_str())};
+  XTextProperty property{};
+  // A Latin-1 title stays a plain string; any other becomes compound text.
+  if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) < Success) return;
+  XSetWMName(display, xwindow, &property);
+  XFree(property.value);
+#else
+  (void)window;
+  (void)utf8;
+#endif
+}
 
 #ifdef QM_WATCH_X11
 namespace {

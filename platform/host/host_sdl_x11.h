@@ -1,15 +1,35 @@
-// Loss of the display under the SDL window (its X connection breaking), and where the
-// window manager puts a window.
+// The X display under the SDL windows: what SDL leaves to Xlib's defaults and we cannot,
+// and where the window manager puts a window.
 #pragma once
+
+#include <string>
 
 struct SDL_Window;
 
 // Keeps a broken connection to the window's X display from ending the process: the loss
-// is noted instead (nothing on other video drivers).
+// is noted instead; and keeps a protocol error (a request about a window that is already
+// gone) from ending it: the first one goes into the program's report. Nothing on other
+// video drivers.
 void HostWatchDisplay(SDL_Window* window);
+// SDL is about to close the display: nothing here uses it any more.
+void HostForgetDisplay();
 // True once the display's connection broke: SDL must not be asked to draw or destroy
 // anything on it again.
 bool HostDisplayLost();
+// Protocol errors the display reported since the process started.
+int HostDisplayErrors();
+
+// The descriptor of the X connection that SDL reads its events from (-1 on other video
+// drivers or before a window), and whether Xlib holds events read from it that SDL has
+// not taken yet (the pumping thread only).
+int HostXConnection();
+bool HostXEventsWaiting();
+
+// The window's WM_NAME in compound text, as the conventions of X want a title that is not
+// Latin-1 (SDL leaves UTF-8 bytes in a Latin-1 string there, which window managers that
+// read only WM_NAME show as mojibake); _NET_WM_NAME stays as SDL set it.
+void HostSetLegacyTitle(SDL_Window* window, const std::string& utf8);
+
 // A window's client area goes where the program places it, under a window manager that
 // does not tell SDL the size of its frames: otherwise such a manager puts the frame's
 // corner there, and each window made again at its stored place comes back a title bar

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/core/files.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/reportsink.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/mainwnd.h"
 
@@ -84,8 +86,12 @@ int OpenReportFile(const char* path) {
   FILE* f = OpenHostFile(path, "wb");
   if (!f) return 0;
   std::fclose(f);
-  std::lock_guard<std::mutex> guard(State().lock);
-  State().reportPath = path;
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().reportPath = path;
+  }
+  // The platform layer's notes (the boxes that tell of a fault, display errors) go into it.
+  SetReportSink([](const char* line) { WriteReportText(line); });
   return 1;
 }
 
@@ -127,6 +133,8 @@ int WriteReportErr(const char* format, ...) {
   std::string text = Format1024(format, args);
   va_end(args);
   if (!ReportAndEC(text)) return 0;
+  // The report has the text already.
+  cMessageBoxReportOff reported;
   ErrorBox(text.c_str());
   return 1;
 }
@@ -179,6 +187,7 @@ void ResetLogsForTest() {
   LogState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   s.reportPath.clear();
+  SetReportSink(nullptr);
   s.ecEnabled = false;
   s.ecStarted = false;
   s.ecPath.clear();

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <functional>
@@ -27,6 +28,32 @@ inline std::string TitleOf(Display* d, Window w) {
     title.assign(reinterpret_cast<char*>(data), count);
   }
   if (data) XFree(data);
+  return title;
+}
+
+// A window's title as a window manager that reads only WM_NAME shows it (UTF-8): a plain
+// string is Latin-1, compound text and the like are decoded by Xlib.
+inline std::string LegacyTitleOf(Display* d, Window w) {
+  XTextProperty property{};
+  if (!XGetWMName(d, w, &property) || !property.value) return {};
+  std::string title;
+  if (property.encoding == XA_STRING) {
+    for (unsigned long i = 0; i < property.nitems; ++i) {
+      const unsigned char c = property.value[i];
+      if (c < 0x80) {
+        title += static_cast<char>(c);
+      } else {
+        title += static_cast<char>(0xC0 | (c >> 6));
+        title += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  } else {
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(d, &property, &list, &count) >= Success && count > 0) title = list[0];
+    if (list) XFreeStringList(list);
+  }
+  XFree(property.value);
   return title;
 }
 

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
@@ -113,6 +115,42 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
     cStage again;
     ASSERT_EQ(1, again.Load(stages[i].c_str())) << stages[i];
     EXPECT_TRUE(again == loaded[i]) << stages[i];
+  }
+}
+
+// The world map's view centres on the hero (screen cell 9, 7 of 20 x 15): wherever the
+// hero can walk from the start, the whole screen is map, none of it the background colour;
+// and the hero can walk (grass and road are passable chips) from the first stage's point to
+// every other.
+TEST(SampleProject, TheWorldMapFillsTheScreenWhereverTheHeroWalks) {
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeSample(SampleDescription(), &error)) << error;
+  cStr failed;
+  ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
+  const cWorldMap& map = GlobalData().m_WorldMap;
+  const auto passable = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= map.m_nWidth || y >= map.m_nHeight) return false;
+    const cWorldEvent* event = map.FindEvent(x, y);
+    if (event && !event->m_vPage.empty()) return event->m_vPage[0].m_nType != 2;
+    const int chip = map.m_vCell[static_cast<size_t>((y << map.m_nPitchShift) + x)];
+    return map.m_vChip[static_cast<size_t>(chip)].m_bImpassable == 0;
+  };
+  ASSERT_TRUE(passable(map.m_nStartX, map.m_nStartY));
+  std::vector<std::pair<int, int>> open{{map.m_nStartX, map.m_nStartY}};
+  std::set<std::pair<int, int>> reached(open.begin(), open.end());
+  while (!open.empty()) {
+    const auto [x, y] = open.back();
+    open.pop_back();
+    EXPECT_TRUE(x - 9 >= 0 && y - 7 >= 0 && x - 9 + 20 <= map.m_nWidth && y - 7 + 15 <= map.m_nHeight)
+        << "from cell " << x << ", " << y << " the view leaves the " << map.m_nWidth << " x " << map.m_nHeight
+        << " map";
+    for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+      if (passable(x + dx, y + dy) && reached.insert({x + dx, y + dy}).second) open.push_back({x + dx, y + dy});
+    }
+  }
+  for (const cWorldEvent& event : map.m_vEvent) {
+    EXPECT_TRUE(reached.count({event.m_nX, event.m_nY})) << event.m_strName.c_str() << " cannot be reached";
   }
 }
 

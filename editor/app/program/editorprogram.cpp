@@ -3,23 +3,33 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "editor/app/startup.h"
+#include "platform/core/ending.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/threads.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/sdl_audio.h"
 #include "platform/ui/winuser.h"
+#include "runtime/base/log.h"
 
 namespace {
 
 constexpr int kBadCommandLine = 2;
 
+// A start without a display: said on the terminal and in the report.
+void SayNoDisplay() {
+  std::fprintf(stderr,
+               "quillmoor-editor: no window can be opened: there is no usable display (DISPLAY or "
+               "WAYLAND_DISPLAY names none that can be opened)\n");
+  WriteReport("ウィンドウを開けません：使えるディスプレイがありません（DISPLAY、WAYLAND_DISPLAY）");
+}
+
 // The host's window, bound to the frame window, which it never shows: the editor's other
 // windows appear as windows of their own on the display.
 bool OpenEditorWindow(HWND frame) {
   if (!HostCreateWindow("Quillmoor", 1, 1, false, false, false)) {
-    std::fprintf(stderr,
-                 "quillmoor-editor: no window can be opened: there is no usable display (DISPLAY or "
-                 "WAYLAND_DISPLAY names none that can be opened)\n");
+    SayNoDisplay();
     return false;
   }
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(frame)));
@@ -74,10 +84,20 @@ void cEditorProgram::Wire() {
   SetPersonMessageBox(&HostSdlMessageBox);
   m_Parts.onFrameCreated = &OpenEditorWindow;
   m_Parts.onEnd = &CloseEditorWindow;
+  // SIGTERM, SIGHUP and SIGINT, and the display going, end the editor as a quit does:
+  // every loop and box ends without a question, the configuration is written and no
+  // stage is saved. Before any library starts, so that none takes the signals.
+  WatchEndSignals();
+  const DWORD mainThread = GetCurrentThreadId();
+  MSG queue{};
+  PeekMessageA(&queue, nullptr, 0, 0, PM_NOREMOVE);  // the queue the quit goes into
+  SetProgramEndHandler([mainThread] { PostThreadMessageA(mainThread, WM_QUIT, 0, 0); });
 }
 
 void cEditorProgram::Unwire() {
   SetPersonMessageBox(nullptr);
+  SetProgramEndHandler(nullptr);
+  StopWatchingEndSignals();
   m_Program.Uninstall();
 }
 
@@ -98,6 +118,14 @@ int RunEditorProgram(int argc, const char* const* argv) {
   }
   cEditorProgram program;
   program.Wire();
+  // The display before anything else (the sound device, the project): without one the
+  // start ends with its own message first.
+  if (!HostSdlHasDisplay()) {
+    OpenEditorReport();
+    SayNoDisplay();
+    program.Unwire();
+    return EDITOR_START_FAILED;
+  }
   const int code = EditorWinMain(program.Parts());
   program.Unwire();
   return code;

@@ -8,12 +8,16 @@
 
 #include "game/app/gameicon.h"
 #include "game/app/winmain.h"
+#include "platform/core/ending.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/text.h"
+#include "platform/core/threads.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/sdl_audio.h"
 #include "platform/ui/winuser.h"
+#include "runtime/base/log.h"
+#include "runtime/base/mainwnd.h"
 
 namespace {
 
@@ -33,6 +37,7 @@ bool OpenGameWindow(HWND hwnd) {
     std::fprintf(stderr,
                  "quillmoor-game: no window can be opened: there is no usable display (DISPLAY or "
                  "WAYLAND_DISPLAY names none that can be opened)\n");
+    WriteReport("ウィンドウを開けません：使えるディスプレイがありません（DISPLAY、WAYLAND_DISPLAY）");
     return false;
   }
   HostSdlOpenJoysticks();
@@ -63,9 +68,22 @@ void cGameProgram::Wire() {
   SetPersonMessageBox(&HostSdlMessageBox);
   m_Parts.onWindowCreated = &OpenGameWindow;
   m_Parts.onEnd = &CloseGameWindow;
+  // SIGTERM, SIGHUP and SIGINT, and the display going, close the game as its window's
+  // close does (a box that waits ends without an answer); before the window, the start
+  // ends. Before any library starts, so that none takes the signals.
+  WatchEndSignals();
+  const DWORD mainThread = GetCurrentThreadId();
+  MSG queue{};
+  PeekMessageA(&queue, nullptr, 0, 0, PM_NOREMOVE);  // the queue the quit goes into
+  SetProgramEndHandler([mainThread] {
+    HWND window = GetMainWindow();
+    if (!window || !PostMessageA(window, WM_CLOSE, 0, 0)) PostThreadMessageA(mainThread, WM_QUIT, 0, 0);
+  });
 }
 
 void cGameProgram::Unwire() {
+  SetProgramEndHandler(nullptr);
+  StopWatchingEndSignals();
   SetPersonMessageBox(nullptr);
   SetDeviceHost(nullptr);
   SetGameServices(nullptr);

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "game/app/mainwnd.h"
 #include "platform/core/handles.h"
@@ -158,6 +159,11 @@ TEST_F(InstanceTest, AListenerOfAnotherProgramIsNeverEnded) {
 TEST_F(InstanceTest, SecondCopyAsksAndNoLeavesTheFirstRunning) {
   HANDLE first = CreateMutexA(nullptr, FALSE, "ゲーム");
   ASSERT_TRUE(first);
+  // The first copy runs: it listens.
+  HWND hwnd = GameWindow();
+  ASSERT_TRUE(hwnd);
+  cCloseListener listener;
+  ASSERT_TRUE(listener.Start(path_, hwnd));
   // Nobody to answer (no script, no display): the running copy is not asked to close,
   // and keeping it is no failure.
   bool failed = true;
@@ -166,12 +172,32 @@ TEST_F(InstanceTest, SecondCopyAsksAndNoLeavesTheFirstRunning) {
   ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(GetRecordedMessageBoxes()[0].caption, "二重起動");
   EXPECT_EQ(GetRecordedMessageBoxes()[0].answer, IDNO);
-  // Yes with nobody listening (no window of the first copy): the start goes on.
+  // Yes: the first copy is asked to close by its own close path, and the start goes on.
   ScriptMessageBoxAnswers({IDYES});
   HANDLE second = AcquireSingleInstance(path_);
   EXPECT_TRUE(second);
+  EXPECT_TRUE(CloseAsked(hwnd, 2));
   CloseHandle(second);
+  listener.Stop();
   CloseHandle(first);
+}
+
+// A copy that holds the lock but no longer listens has closed its window and is ending: it
+// is waited for, and once it has ended the start goes on without a question.
+TEST_F(InstanceTest, ACopyThatIsEndingIsWaitedForAndNotAskedAbout) {
+  HANDLE first = CreateMutexA(nullptr, FALSE, "ゲーム");
+  ASSERT_TRUE(first);
+  std::thread ending([first] {
+    Sleep(300);
+    CloseHandle(first);
+  });
+  bool failed = true;
+  HANDLE second = AcquireSingleInstance(path_, &failed);
+  ending.join();
+  EXPECT_TRUE(second);
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  CloseHandle(second);
 }
 
 }  // namespace

@@ -263,3 +263,33 @@ TEST_F(InputTest, RunListsCountFramesNewestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key pressed and let go between two polls is held for the next poll of the game, once;
+// a press noted during a poll counts for the poll after it.
+TEST(KeyLatch, APressBetweenTwoPollsCountsForTheNextPollOnce) {
+  cKeyLatch latch;
+  latch.Take();
+  EXPECT_FALSE(latch.Pressed('Z'));
+  latch.Press('Z');
+  EXPECT_FALSE(latch.Pressed('Z')) << "seen before the poll took it";
+  latch.Take();
+  EXPECT_TRUE(latch.Pressed('Z'));
+  EXPECT_FALSE(latch.Pressed('X'));
+  latch.Press(VK_DOWN);
+  EXPECT_TRUE(latch.Pressed('Z')) << "the poll's presses last until the next poll";
+  latch.Take();
+  EXPECT_FALSE(latch.Pressed('Z'));
+  EXPECT_TRUE(latch.Pressed(VK_DOWN));
+  latch.Take();
+  EXPECT_FALSE(latch.Pressed(VK_DOWN));
+  // Codes beyond a byte are the key of their low byte, as the key table keeps them.
+  latch.Press(0x100 + 'A');
+  latch.Take();
+  EXPECT_TRUE(latch.Pressed('A'));
+  latch.Clear();
+  EXPECT_FALSE(latch.Pressed('A'));
+}
+
+}  // namespace

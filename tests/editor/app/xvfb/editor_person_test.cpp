@@ -96,6 +96,21 @@ TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndC
   EXPECT_EQ(EditConfig.m_WndPos[EDITWND_STAGE].m_bValid, 1);
 }
 
+// Window managers that read only WM_NAME (twm) show the Japanese titles, not their UTF-8
+// bytes taken as Latin-1.
+TEST_F(EditorAsAPerson, WindowManagersThatReadOnlyWmNameShowTheJapaneseTitles) {
+  editor_ = Start(folder_.Path() / "editor.txt");
+  ASSERT_GT(editor_, 0);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }))
+      << Errors(folder_.Path() / "editor.txt");
+  for (const char* title : {kCommonBlocks, kStageBlocks}) {
+    const Window w = FindShown(display_, DefaultRootWindow(display_), title);
+    EXPECT_EQ(xwin::LegacyTitleOf(display_, w), title);
+  }
+  EXPECT_EQ(xwin::LegacyTitleOf(display_, FindShown(display_, DefaultRootWindow(display_), StageTitle())),
+            StageTitle());
+}
+
 // The command lines a person types, and a folder that holds no project.
 TEST(EditorCommandLine, EveryCaseSaysWhyAndEndsWithItsCode) {
   TempFolder folder(TempFolder::Stay);

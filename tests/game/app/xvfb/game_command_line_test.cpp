@@ -109,8 +109,16 @@ TEST_F(GameCommandLine, WithoutADisplayEveryCaseSaysWhyAndEnds) {
        "コマンドラインで指定できるのはステージファイルだけです。"},
   };
   for (const sCase& c : cases) {
+    std::filesystem::remove(project_ / "Report_Game.txt");
     EXPECT_EQ(Run(c.args, c.env), c.code) << c.name << "\n" << Output();
     EXPECT_NE(Output().find(c.says), std::string::npos) << c.name << "\n" << Output();
+    // A start that fails for want of a display says why in the game's report as well.
+    if (std::string(c.says) == "no window can be opened") {
+      const std::string report = ReadFile(project_ / "Report_Game.txt");
+      EXPECT_NE(report.find("ウィンドウを開けません：使えるディスプレイがありません"), std::string::npos)
+          << c.name << "\n"
+          << report;
+    }
   }
 }
 

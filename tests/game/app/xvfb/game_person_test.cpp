@@ -87,6 +87,12 @@ class GameAsAPerson : public ::testing::Test {
   }
 
   void Start(const std::vector<std::string>& extra, const std::vector<std::string>& env = {}) {
+    game_ = Spawn(extra, env, errors_);
+    ASSERT_GT(game_, 0);
+  }
+  // Another copy of the game, its error output in errors.
+  pid_t Spawn(const std::vector<std::string>& extra, const std::vector<std::string>& env,
+              const std::filesystem::path& errors) {
     std::vector<std::string> args{QM_GAME_PROGRAM, "--project", project_.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const std::filesystem::path runtime = folder_.Path() / "runtime";
@@ -102,8 +108,7 @@ class GameAsAPerson : public ::testing::Test {
       std::erase_if(vars, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
       vars.push_back(e);
     }
-    game_ = xvfb::Spawn(args, vars, errors_.string());
-    ASSERT_GT(game_, 0);
+    return xvfb::Spawn(args, vars, errors.string());
   }
   // Waits for the game's 640 x 480 window to show a picture; false when it did not.
   bool WaitForWindow() {
@@ -282,6 +287,142 @@ TEST_F(GameAsAPerson, TheCloseBoxEndsTheGame) {
   ASSERT_TRUE(WaitForWindow());
   xwin::CloseBox(display_, window_);
   ExpectExit(0, 20000, "on its close box");
+}
+
+// A tap quicker than a frame (the key's press and release sent together, as a tool or a
+// fast finger does) still moves the title's cursor, and once per tap.
+TEST_F(GameAsAPerson, ATapBetweenTwoFramesMovesTheTitlesCursorOnce) {
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  double y = TitleCursor(shot, wx_, wy_).y;
+  double row = 0;
+  for (int tap = 1; tap <= 3; ++tap) {
+    xtest::Tap(display_, XK_Down, 0);
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 5000,
+                                   [&](const xtest::Shot& s) { return TitleCursor(s, wx_, wy_).y > y + 10; }))
+        << "tap " << tap << " of Down was not seen";
+    // The cursor rests a whole row further down, not two.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xtest::TakeShot(display_, shot);
+    const double now = TitleCursor(shot, wx_, wy_).y;
+    if (tap == 1) row = now - y;
+    EXPECT_NEAR(now - y, row, 3) << "tap " << tap << " moved the cursor by another step than the first";
+    y = now;
+  }
+  xtest::Tap(display_, XK_Up, 0);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 5000, [&](const xtest::Shot& s) {
+    return std::abs(TitleCursor(s, wx_, wy_).y - (y - row)) < 3;
+  })) << "a tap of Up did not take the cursor one row back";
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
+// A copy started while another runs asks on the display (the box reaches the person: it
+// did not, and the question was taken as answered with its default, unseen) and ends on
+// SIGTERM while the box waits. A copy started while the other is ending after a SIGTERM
+// is not asked about it: it waits, then plays. SIGHUP ends it in order.
+TEST_F(GameAsAPerson, ASecondCopyAsksOnTheDisplayAndSignalsEndEveryCopyInOrder) {
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  // The first copy holds on (as one that has not finished ending).
+  ASSERT_EQ(kill(game_, SIGSTOP), 0);
+  const std::filesystem::path secondErrors = folder_.Path() / "second.txt";
+  const std::string meadow = (project_ / "data/stg4/Meadow.stg4_691").string();
+  pid_t second = Spawn({meadow}, {}, secondErrors);
+  ASSERT_GT(second, 0);
+  const std::string caption = "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95";  // 二重起動
+  int secondStatus = -1;
+  const bool asked = xwin::WaitUntil(30000, [&] {
+    return xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0 ||
+           (secondStatus = xvfb::WaitEnd(second, 0)) != -1;
+  });
+  EXPECT_TRUE(asked && secondStatus == -1) << "the second copy did not ask on the display:\n" << ReadFile(secondErrors);
+  // SIGTERM while the box waits ends the second copy, which leaves the first alone.
+  if (secondStatus == -1) {
+    kill(second, SIGTERM);
+    secondStatus = xvfb::WaitEnd(second, 20000);
+    if (secondStatus == -1) xvfb::Stop(second);
+  }
+  EXPECT_TRUE(secondStatus != -1 && WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0)
+      << "the asking copy did not end on SIGTERM: wait status " << secondStatus << "\n"
+      << ReadFile(secondErrors);
+  // The first copy is ended at last; caught while it ends (its window closed, its close
+  // socket gone, the lock still held), it is waited for, not asked about: the next copy
+  // plays the stage once the first has ended.
+  const std::filesystem::path socket = folder_.Path() / "runtime/quillmoor/game-close.sock";
+  kill(game_, SIGCONT);
+  kill(game_, SIGTERM);
+  xwin::WaitUntil(20000, [&] { return !std::filesystem::exists(socket); });
+  kill(game_, SIGSTOP);
+  const pid_t first = game_;
+  std::filesystem::remove(project_ / "Report_Game.txt");
+  Start({meadow});
+  // The new copy has written its report's machine block and looks for a running copy.
+  xwin::WaitUntil(30000, [&] { return ReadFile(project_ / "Report_Game.txt").find("HD Free") != std::string::npos; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(xwin::FindShown(display_, DefaultRootWindow(display_), caption), 0u)
+      << "the copy that is ending was asked about";
+  kill(first, SIGCONT);
+  const int firstStatus = xvfb::WaitEnd(first, 20000);
+  if (firstStatus == -1) xvfb::Stop(first);
+  EXPECT_TRUE(firstStatus != -1 && WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
+  xtest::Shot shot;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 30000,
+                                 [&](const xtest::Shot& s) {
+                                   int x = 0, y = 0;
+                                   return xtest::FindWindowOfSize(display_, kFrameW, kFrameH, window_, x, y) &&
+                                          ShowsStatusBar(s, x, y);
+                                 }))
+      << "the copy started after the first ended did not play:\n"
+      << ReadFile(errors_);
+  EXPECT_EQ(xwin::FindShown(display_, DefaultRootWindow(display_), caption), 0u);
+  kill(game_, SIGHUP);
+  ExpectExit(0, 20000, "on SIGHUP");
+}
+
+// SIGTERM, SIGINT and SIGHUP end the game in order wherever it is: on the title, playing
+// a stage, in the pause menu (its own loop), and while a box waits over the game.
+TEST_F(GameAsAPerson, SignalsEndTheGameInOrderInEveryState) {
+  struct sCase {
+    const char* state;
+    std::vector<std::string> args;
+    int signal;
+    int code;
+  };
+  const std::string meadow = (project_ / "data/stg4/Meadow.stg4_691").string();
+  const std::vector<sCase> cases = {
+      {"the title", {}, SIGTERM, 0},
+      {"a stage", {meadow}, SIGINT, 0},
+      {"the pause menu", {meadow}, SIGHUP, 0},
+      // The stage cannot be read: its box waits over the title, and the start has failed.
+      {"a box", {(project_ / "data/stg4/NoSuchStage.stg4_691").string()}, SIGHUP, 1},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.state);
+    Start(c.args);
+    xtest::Shot shot;
+    int x = 0, y = 0;
+    const auto shown = [&](const xtest::Shot& s) {
+      if (!xtest::FindWindowOfSize(display_, kFrameW, kFrameH, window_, x, y)) return false;
+      if (c.args.empty()) return TitleCursor(s, x, y).count > 0;
+      if (c.code != 0)
+        return xwin::FindShown(display_, DefaultRootWindow(display_), "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC") !=
+               0;  // エラー
+      return ShowsStatusBar(s, x, y) && Hero(s, x, y).count > 0;
+    };
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, shown)) << ReadFile(errors_);
+    if (std::string(c.state) == "the pause menu") {
+      xtest::Focus(display_, window_);
+      xtest::Tap(display_, XK_space, 300);
+      ASSERT_TRUE(xtest::WaitForShot(display_, shot, 15000, [&](const xtest::Shot& s) {
+        return Hero(s, x, y).count == 0 && !ShowsStatusBar(s, x, y);
+      })) << "Space did not open the pause menu";
+    }
+    kill(game_, c.signal);
+    ExpectExit(c.code, 20000, "on the signal");
+  }
 }
 
 }  // namespace

@@ -66,3 +66,18 @@ bool XStacksAbove(SDL_Window* upper, SDL_Window* lower) {
   if (children) XFree(children);
   return above;
 }
+
+bool SendToAWindowThatIsGone(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info)) return false;
+  Display* display = info.info.x11.display;
+  const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 4, 4, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = gone;
+  event.xclient.format = 32;
+  XSendEvent(display, gone, False, NoEventMask, &event);
+  XSync(display, False);
+  return true;
+}

@@ -15,3 +15,8 @@ void DesktopRestores(SDL_Window* window);
 // True when `upper` stacks above `lower` on the screen (their frames among the root
 // window's children).
 bool XStacksAbove(SDL_Window* upper, SDL_Window* lower);
+// Sends, on the window's own X connection (the one SDL pumps), an event to an X window
+// that was destroyed a moment before, and waits for the server's answer: the server
+// refuses the request with an error about a window that is gone. False on another video
+// driver.
+bool SendToAWindowThatIsGone(SDL_Window* window);

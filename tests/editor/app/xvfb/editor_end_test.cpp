@@ -1,0 +1,186 @@
+// How the editor ends when it is not the person who ends it, and what its report keeps: the
+// real program on a copy of the sample project under Xvfb with twm. SIGTERM and SIGHUP (a
+// logout, `kill`) end it in order: its windows close and its configuration is written,
+// without a question and without saving the changed stage, also while a question waits.
+// Without a display it says so before anything else (no sound device opened first). The
+// report lists the faults the boxes told of and the start that failed. Skipped when Xvfb,
+// XTest or twm is not there.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/services/editconfig.h"
+#include "platform/core/text.h"
+#include "support/temp_folder.h"
+
+// Xlib's macros last.
+#include "editor/app/xvfb/editor_display.h"
+
+namespace fs = std::filesystem;
+using namespace editor_display;
+
+namespace {
+
+constexpr int kCell = 32;
+constexpr int kBars = 48;      // the menu bar and the tool bar above a window's drawing area
+const std::string kQuestion =  // 保存確認
+    "\xE4\xBF\x9D\xE5\xAD\x98\xE7\xA2\xBA\xE8\xAA\x8D";
+
+class EditorEnds : public EditorOnDisplay {
+ protected:
+  // The editor up on the meadow with its palettes: the stage window.
+  Window StartOnTheMeadow() {
+    editor_ = Start(errors_);
+    EXPECT_GT(editor_, 0);
+    Window stage = 0;
+    EXPECT_TRUE(WaitUntil(60000, [&] {
+      return (stage = FindShown(display_, DefaultRootWindow(display_), StageTitle()));
+    })) << Errors(errors_);
+    EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks); }));
+    return stage;
+  }
+  // A block of the common palette painted into the stage's first cell (empty on the
+  // meadow): clicked again until the cell shows it.
+  bool PaintACell(Window stage) {
+    int px = 0, py = 0, sx = 0, sy = 0;
+    Origin(FindShown(display_, DefaultRootWindow(display_), kCommonBlocks), px, py);
+    Origin(stage, sx, sy);
+    const int cx = sx + kCell / 2, cy = sy + kBars + kCell / 2;
+    xtest::Shot shot;
+    xtest::TakeShot(display_, shot);
+    const std::uint32_t empty = shot.At(cx, cy);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      xtest::Click(display_, px + kCell + kCell / 2, py + kBars + kCell / 2);
+      xtest::Click(display_, cx, cy);
+      if (xtest::WaitForShot(display_, shot, 2000, [&](const xtest::Shot& s) { return s.At(cx, cy) != empty; }))
+        return true;
+    }
+    return false;
+  }
+  void Origin(Window w, int& x, int& y) {
+    Window child = 0;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  }
+  // Answers the box of a caption with Return, as a person does; false when none showed.
+  bool AnswerBox(const std::string& caption) {
+    Window box = 0;
+    if (!WaitUntil(60000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0; }))
+      return false;
+    return WaitUntil(30000, [&] {
+      xtest::Focus(display_, box);
+      xtest::Tap(display_, XK_Return);
+      return !Shown(caption);
+    });
+  }
+  // The configuration the editor wrote last.
+  bool ConfigWritten() {
+    bool valid = false;
+    InProject([&] {
+      EditConfig.SetDefault();
+      valid = EditConfig.Load(EDIT_CONFIG_PATH) == 1 && EditConfig.m_WndPos[EDITWND_STAGE].m_bValid == 1;
+    });
+    return valid;
+  }
+  std::string Report() const { return ReadFile(project_ / "Report_Editor.txt"); }
+
+  fs::path errors_ = folder_.Path() / "editor.txt";
+  fs::path meadow_ = project_ / "data/stg4/Meadow.stg4_691";
+};
+
+// SIGTERM with a changed stage, and SIGHUP while the close's question waits: the editor
+// ends with 0, writes its configuration, and leaves the stage file as it was.
+TEST_F(EditorEnds, SignalsEndItInOrderWithoutAQuestionOrASavedStage) {
+  const std::string original = ReadFile(meadow_);
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+    const Window stage = StartOnTheMeadow();
+    ASSERT_NE(stage, 0u);
+    ASSERT_TRUE(PaintACell(stage)) << "no block was painted";
+    if (sig == SIGHUP) {
+      // The close box asks whether to save the changed stage; the question waits.
+      xwin::CloseBox(display_, stage);
+      ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(kQuestion); })) << "no question\n" << Errors(errors_);
+    }
+    kill(editor_, sig);
+    EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+    EXPECT_EQ(ReadFile(meadow_), original) << "the stage was saved";
+    EXPECT_TRUE(ConfigWritten());
+    InProject([] {
+      EditConfig.SetDefault();
+      EditConfig.m_strStagePath.Set(kStagePath);
+      ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+    });
+  }
+}
+
+// The report after a run that met a damaged stage and a save that failed lists both.
+TEST_F(EditorEnds, TheReportListsTheDamagedStageAndTheFailedSave) {
+  // The last run left a damaged stage open: the start says so in a box.
+  const std::string whole = ReadFile(meadow_);
+  std::ofstream(project_ / "data/stg4/Broken.stg4_691", std::ios::binary) << whole.substr(0, whole.size() / 2);
+  InProject([] {
+    EditConfig.SetDefault();
+    EditConfig.m_strStagePath.Set("data\\stg4\\Broken.stg4_691");
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+  });
+  editor_ = Start(errors_);
+  ASSERT_GT(editor_, 0);
+  EXPECT_TRUE(AnswerBox(
+      "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\xAE\xE5\xBE\xA9\xE6\x97\xA7"))  // ファイルの復旧
+      << Errors(errors_);
+  kill(editor_, SIGTERM);
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+  EXPECT_NE(Report().find("Broken.stg4_691 は破損しています！"), std::string::npos) << Report();
+
+  // The meadow changed, then saved where its folder is gone (a file stands in its place).
+  InProject([] {
+    EditConfig.SetDefault();
+    EditConfig.m_strStagePath.Set(kStagePath);
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+  });
+  const Window stage = StartOnTheMeadow();
+  ASSERT_NE(stage, 0u);
+  ASSERT_TRUE(PaintACell(stage)) << "no block was painted";
+  fs::rename(project_ / "data/stg4", project_ / "data/stg4-away");
+  std::ofstream(project_ / "data/stg4") << "not a folder";
+  xtest::Focus(display_, stage);
+  xtest::Key(display_, XK_Control_L, true);
+  xtest::Tap(display_, XK_s);
+  xtest::Key(display_, XK_Control_L, false);
+  EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
+  kill(editor_, SIGTERM);
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+  EXPECT_NE(Report().find("エラー : ステージファイル data\\stg4\\Meadow.stg4_691 の保存に失敗しました！"),
+            std::string::npos)
+      << Report();
+}
+
+// Without a display the editor says so first, before any sound device is opened, and its
+// report says why the start failed.
+TEST(EditorWithoutADisplay, SaysSoFirstAndTheReportSaysWhy) {
+  TempFolder folder(TempFolder::Stay);
+  const fs::path project = folder.Path() / "quest";
+  fs::copy(QM_SAMPLE_DIR, project, fs::copy_options::recursive);
+  const fs::path runtime = folder.Path() / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  const fs::path out = folder.Path() / "out.txt", audio = folder.Path() / "audio.raw";
+  const pid_t pid = xvfb::Spawn(
+      {"/bin/sh", "-c", "exec \"$@\" >\"$OUT\" 2>&1", "sh", QM_EDITOR_PROGRAM, "--project", project.string()},
+      {"OUT=" + out.string(), "XDG_RUNTIME_DIR=" + runtime.string(), "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+       "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"});
+  ASSERT_GT(pid, 0);
+  const int status = xvfb::WaitEnd(pid, 60000);
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::string said = ReadFile(out);
+  EXPECT_EQ(said.rfind("quillmoor-editor: no window can be opened", 0), 0u) << said;
+  EXPECT_FALSE(fs::exists(audio)) << "the sound device was opened";
+  const std::string report = ReadFile(project / "Report_Editor.txt");
+  EXPECT_NE(report.find("ウィンドウを開けません：使えるディスプレイがありません"), std::string::npos) << report;
+}
+
+}  // namespace
