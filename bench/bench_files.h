@@ -59,4 +59,43 @@ inline bool FillLargeStage(cStage& stage) {
   return true;
 }
 
+// The sample meadow's stage at 512 x 512, made of its own records: every block cell holds
+// the meadow's last placed block, one cell in eight a computer character of the meadow
+// (the meadow's player at (1, 1)), one in eight an item of the meadow; saved at path. The
+// project must be loaded (its palettes check the records). False when it cannot be made.
+inline bool MakeMeadowLargeStage(const char* meadowPath, const char* path) {
+  cStage meadow;
+  if (!meadow.Load(meadowPath)) return false;
+  int32_t heroX = -1, heroY = -1;
+  meadow.FindPlayer(&heroX, &heroY);
+  if (heroX < 0) return false;
+  const auto hero = static_cast<size_t>(meadow.CellIndex(heroX, heroY));
+  const cStage& cells = meadow;
+  cEdBlock block;
+  cEdChara other;
+  cEdItem item;
+  for (size_t i = 0; i < cells.m_vBlock.size(); ++i) {
+    if (cells.m_vBlock[i].m_sGraphic) block = cells.m_vBlock[i];
+  }
+  for (size_t i = 0; i < cells.m_vChara.size(); ++i) {
+    if (!cells.m_vChara[i].IsEmpty() && i != hero) other = cells.m_vChara[i];
+  }
+  for (size_t i = 0; i < cells.m_vItem.size(); ++i) {
+    if (cells.m_vItem[i].m_sGraphic) item = cells.m_vItem[i];
+  }
+  cStage stage;
+  stage.CopySettings(meadow, 1);
+  if (!stage.SetSize(512, 512, 0, 0)) return false;
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      const int i = stage.CellIndex(x, y);
+      stage.m_vBlock.At(i) = block;
+      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = other;
+      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
+    }
+  }
+  stage.m_vChara.At(stage.CellIndex(1, 1)) = cells.m_vChara[hero];
+  return stage.Save(path) != 0;
+}
+
 }  // namespace bench

@@ -1,9 +1,12 @@
-// One full redraw of the stage canvas, 640 x 480 dots, with the sample project's chip
-// sets: the sample's meadow stage as it is, then a 512 x 512 stage whose three layers are
+// The stage canvas, 640 x 480 dots, with the sample project's chip sets: one full redraw
+// of the sample's meadow stage as it is, then of a 512 x 512 stage whose three layers are
 // filled in every cell (the view in its middle), each with the grid, the centre lines,
 // the scroll limits and the pen frame, drawn into the back buffer and copied to a second
-// bitmap standing for the window. Beside them, as the floor, one plain 640 x 480 copy.
-// Milliseconds per redraw, the median of the rounds.
+// bitmap standing for the window; beside them, as the floor, one plain 640 x 480 copy
+// (aims: the full redraw of the 512 x 512 view <= 2 ms and <= 2x the floor). Then on the
+// 512 x 512 stage: a redraw after the view moved one cell (aim <= 1 ms), after one cell
+// was painted, and after nothing changed (aim about 0). Milliseconds per redraw, the
+// median of the rounds; processor time of this thread.
 //
 //   bench_canvas [rounds] [sample folder]
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_clock.h"
@@ -45,7 +49,11 @@ class BenchHost : public iCanvasHost {
   sCanvasView View() const override { return view; }
   cMouseState& Mouse() override { return mouse; }
   cBitmapDC* BackBuffer() override { return &back; }
-  void Present(int width, int height) override { window.BltTo(0, 0, width, height, back, 0, 0, 1); }
+  // As the stage window presents.
+  void Present(int width, int height) override { CopyCanvasPixels(window.hDC, back.hDC, 0, 0, width, height); }
+  void PresentRect(int x, int y, int w, int h, int, int) override {
+    CopyCanvasPixels(window.hDC, back.hDC, x, y, w, h);
+  }
   void ScrollBy(int, int) override {}
   void AutoScroll() override {}
   void SetStatusText(const char*) override {}
@@ -57,9 +65,9 @@ template <class F>
 double MedianMs(int rounds, F&& run) {
   std::vector<double> ms;
   for (int r = 0; r < rounds; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = bench::ThreadCpuMs();
     run();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(bench::ThreadCpuMs() - t0);
   }
   return bench::Median(ms);
 }
@@ -83,9 +91,9 @@ bool FillLarge(cStage& stage) {
   for (int y = 0; y < 512; ++y) {
     for (int x = 0; x < 512; ++x) {
       const auto i = static_cast<size_t>(stage.CellIndex(x, y));
-      stage.m_vBlock[i] = block;
-      stage.m_vChara[i] = chara;
-      stage.m_vItem[i] = item;
+      stage.m_vBlock.Set(i, block);
+      stage.m_vChara.Set(i, chara);
+      stage.m_vItem.Set(i, item);
     }
   }
   stage.m_bScrollMinX = stage.m_bScrollMaxX = stage.m_bScrollMinY = stage.m_bScrollMaxY = 1;
@@ -123,7 +131,10 @@ int main(int argc, char** argv) {
   g_StageEditor.m_bOpen = 1;
 
   const double floor = MedianMs(rounds, [&] { host.window.BltTo(0, 0, kWidth, kHeight, host.back, 0, 0, 1); });
-  const double meadow = MedianMs(rounds, [&] { canvas.Redraw(); });
+  const double meadow = MedianMs(rounds, [&] {
+    canvas.Invalidate();
+    canvas.Redraw();
+  });
   const int meadowW = stage.m_nWidth, meadowH = stage.m_nHeight;
   if (!FillLarge(stage)) {
     std::fprintf(stderr, "cannot make the 512 x 512 stage\n");
@@ -131,14 +142,41 @@ int main(int argc, char** argv) {
   }
   host.view.nScrollX = 250;
   host.view.nScrollY = 250;
-  const double large = MedianMs(rounds, [&] { canvas.Redraw(); });
+  const double large = MedianMs(rounds, [&] {
+    canvas.Invalidate();
+    canvas.Redraw();
+  });
+  // One cell to the right and back, in turn.
+  int step = 1;
+  const double scroll = MedianMs(rounds, [&] {
+    host.view.nScrollX += step;
+    step = -step;
+    canvas.Redraw();
+  });
+  // One cell painted with a block of its own, in turn with the block before.
+  const size_t cell = static_cast<size_t>(stage.CellIndex(255, 255));
+  cEdBlock painted = std::as_const(stage.m_vBlock)[cell];
+  painted.m_sGraphic = static_cast<int16_t>(painted.m_sGraphic == 1 ? 2 : 1);
+  const cEdBlock before = std::as_const(stage.m_vBlock)[cell];
+  bool flip = false;
+  const double paint = MedianMs(rounds, [&] {
+    stage.m_vBlock.Set(cell, flip ? before : painted);
+    flip = !flip;
+    canvas.Redraw();
+  });
+  canvas.Redraw();
+  const double still = MedianMs(rounds, [&] { canvas.Redraw(); });
 
-  std::printf("stage canvas redraw, 640x480, median of %d rounds\n", rounds);
+  std::printf("stage canvas redraw, 640x480, median of %d rounds (processor time)\n", rounds);
   std::printf("%-52s %8.3f ms\n", "floor: one plain 640x480 copy", floor);
   char name[64];
   std::snprintf(name, sizeof(name), "sample meadow stage (%dx%d), view at (0, 0)", meadowW, meadowH);
   std::printf("%-52s %8.3f ms\n", name, meadow);
-  std::printf("%-52s %8.3f ms  (aim <= 4 ms)\n", "512x512, three layers filled in every cell", large);
+  std::printf("%-52s %8.3f ms  %.2fx the floor  (aim <= 2 ms, <= 2x)\n", "512x512, three layers filled in every cell",
+              large, large / std::max(floor, 1e-6));
+  std::printf("%-52s %8.3f ms  (aim <= 1 ms)\n", "512x512, the view moved one cell", scroll);
+  std::printf("%-52s %8.3f ms\n", "512x512, one cell painted", paint);
+  std::printf("%-52s %8.3f ms  (aim about 0)\n", "512x512, nothing changed", still);
   ReleaseProjectBitmaps();
   fs::current_path(dir.parent_path());
   std::error_code error;

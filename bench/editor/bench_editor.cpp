@@ -1,12 +1,13 @@
 // The editor's start and its resting loop, in milliseconds: loading the sample project as
 // the editor does at its start, loading a project that holds a 512 x 512 stage (the
 // project, then the stage opened as the last run's), beside the game's load of the same
-// stage in the same run; and the processor time the main thread spends in the message
-// loop over one second with nothing animated (about 0 is right: the loop sleeps until a
-// message comes). With DISPLAY set the loop runs with the program's SDL windows, else
-// headless.
+// stage and, as the floor, the game's reader of it on one thread, in the same run (the
+// editor's open aims at no more than 1.5 times the floor's processor time); and the processor time the main thread
+// spends in the message loop over one second with nothing animated (about 0 is right: the loop sleeps until a message
+// comes). With DISPLAY set the loop runs with the program's SDL windows, else headless.
 //
 //   bench_editor [rounds] [sample folder]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "game/state/stageload.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
+#include "runtime/base/datarecord.h"
 #include "runtime/system/thread.h"
 
 namespace fs = std::filesystem;
@@ -51,41 +53,6 @@ struct sFigure {
   }
 };
 
-// A 512 x 512 stage made of the sample meadow's cells: every block cell filled, one cell in
-// eight with a character (the meadow's hero in the first), one in eight with an item,
-// saved into the project.
-bool MakeLargeStage() {
-  cStage meadow;
-  if (!meadow.Load("data\\stg4\\Meadow.stg4_691")) return false;
-  const int hero = FindHeroEntry(meadow);
-  if (hero < 0) return false;
-  cEdBlock block;
-  cEdChara other;
-  cEdItem item;
-  for (size_t i = 0; i < meadow.m_vBlock.size(); ++i) {
-    if (meadow.m_vBlock[i].m_sGraphic) block = meadow.m_vBlock[i];
-  }
-  for (size_t i = 0; i < meadow.m_vChara.size(); ++i) {
-    if (!meadow.m_vChara[i].IsEmpty() && static_cast<int>(i) != hero) other = meadow.m_vChara[i];
-  }
-  for (size_t i = 0; i < meadow.m_vItem.size(); ++i) {
-    if (meadow.m_vItem[i].m_sGraphic) item = meadow.m_vItem[i];
-  }
-  cStage& stage = g_Stage;
-  stage.CopySettings(meadow, 1);
-  if (!stage.SetSize(512, 512, 0, 0)) return false;
-  for (int y = 0; y < 512; ++y) {
-    for (int x = 0; x < 512; ++x) {
-      const int i = stage.CellIndex(x, y);
-      stage.m_vBlock.At(i) = block;
-      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = other;
-      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
-    }
-  }
-  stage.m_vChara.At(stage.CellIndex(1, 1)) = meadow.m_vChara[static_cast<size_t>(hero)];
-  return stage.Save(kLargeStage) != 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +69,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  sFigure project, largeProject, largeStage, gameStage;
+  sFigure project, largeProject, largeStage, gameStage, gameReader;
   for (int r = 0; r < rounds; ++r) {
     if (!project.Measure([] { return LoadProject(); })) {
       std::fprintf(stderr, "the sample project did not load\n");
@@ -110,7 +77,7 @@ int main(int argc, char** argv) {
     }
     ReleaseProjectBitmaps();
   }
-  if (!MakeLargeStage()) {
+  if (!bench::MakeMeadowLargeStage("data\\stg4\\Meadow.stg4_691", kLargeStage)) {
     std::fprintf(stderr, "cannot make the 512 x 512 stage\n");
     return 1;
   }
@@ -121,6 +88,19 @@ int main(int argc, char** argv) {
     if (!loaded) {
       std::fprintf(stderr, "the project with the 512 x 512 stage did not load\n");
       return 1;
+    }
+    // The game's reader itself, on this thread: what the game's loader thread does.
+    {
+      cStage read;
+      if (!gameReader.Measure([&] {
+            cDataFile* fp = OpenDataFile(kLargeStage);
+            int ok = fp ? read.Read(fp) : 0;
+            if (CloseDataFile(fp) == 0) ok = 0;
+            return ok != 0;
+          })) {
+        std::fprintf(stderr, "the game's reader did not read the 512 x 512 stage\n");
+        return 1;
+      }
     }
     cStage played;
     cThread thread;
@@ -135,6 +115,10 @@ int main(int argc, char** argv) {
   largeProject.Print("project holding a 512x512 stage: project");
   largeStage.Print("project holding a 512x512 stage: the stage");
   gameStage.Print("the game's load of the same 512x512 stage");
+  gameReader.Print("the game's reader of it on one thread (floor)");
+  const double ratio = bench::Median(largeStage.cpuMs) / std::max(bench::Median(gameReader.cpuMs), 1e-3);
+  std::printf("%-44s %8.2fx the floor's processor time  (aim <= 1.5x)\n", "the editor's open of the 512x512 stage",
+              ratio);
 
   // The message loop at rest: the editor active, nothing animated, for one second.
   sEditorParts parts;

@@ -1,8 +1,10 @@
 // The undo history on a 512 x 512 stage: one click edit with its undo step (a step of
 // all three layers, then the cell painted), and one undo, on a sparse stage (a few hundred
 // placed cells) and on a full one (every cell of the three layers placed, each chara with
-// a flow of three commands); the memory of the present's snapshot (taken when the history
-// is sized) and of each step once the history has gone round; and a fill of the whole
+// a flow of three commands); the cells hold their values as the editor's stores leave them
+// (cells of one value share it); the memory of the present's snapshot (taken when the
+// history is sized) and of each step once the history has gone round, and of 100 more
+// one-cell steps after that (aim: kilobytes each); and a fill of the whole
 // empty block layer with its undo step. Prints median milliseconds by the wall clock and
 // in the thread's processor time.
 //
@@ -50,9 +52,9 @@ void Fill(cStage& stage, bool full) {
   for (int y = 0; y < stage.m_nHeight; ++y) {
     for (int x = (y * 7) % step; x < stage.m_nWidth; x += step) {
       const auto i = static_cast<size_t>(stage.CellIndex(x, y));
-      stage.m_vBlock[i] = block;
-      stage.m_vChara[i] = chara;
-      stage.m_vItem[i] = item;
+      stage.m_vBlock.Set(i, block);
+      stage.m_vChara.Set(i, chara);
+      stage.m_vItem.Set(i, item);
     }
   }
 }
@@ -72,19 +74,31 @@ void Run(const char* name, bool full, int clicks) {
   for (int i = 0; i < clicks; ++i) {
     const double w0 = NowMs(), c0 = bench::ThreadCpuMs();
     editor.PushUndo(stage, UNDO_MASK_ALL);
-    stage.m_vBlock[static_cast<size_t>(stage.CellIndex(i % 512, i / 512))].m_sGraphic = 9;
+    cEdBlock painted;
+    painted.m_sGraphic = static_cast<int16_t>(9 + i % 2);
+    stage.m_vBlock.Set(static_cast<size_t>(stage.CellIndex(i % 512, i / 512)), painted);
     wall.push_back(NowMs() - w0);
     cpu.push_back(bench::ThreadCpuMs() - c0);
   }
   const double perStep = (ResidentBytes() - sized) / depth;  // the undo side went round
+  const double round = ResidentBytes();
+  for (int i = 0; i < 100; ++i) {
+    editor.PushUndo(stage, UNDO_MASK_ALL);
+    cEdBlock painted;
+    painted.m_sGraphic = static_cast<int16_t>(11 + i % 2);
+    stage.m_vBlock.Set(static_cast<size_t>(stage.CellIndex(300 + i, 200)), painted);
+  }
+  const double hundred = ResidentBytes() - round;
   for (int i = 0; i < depth; ++i) {
     const double w0 = NowMs();
     editor.Undo(stage);
     undoWall.push_back(NowMs() - w0);
   }
-  std::printf("%-7s click+step %8.3f ms (cpu %8.3f)  undo %8.3f ms  present %6.1f MB  ~%6.2f MB per step (depth %d)\n",
-              name, bench::Median(wall), bench::Median(cpu), bench::Median(undoWall), (sized - before) / 1e6,
-              perStep / 1e6, depth);
+  std::printf(
+      "%-7s click+step %8.3f ms (cpu %8.3f)  undo %8.3f ms  present %6.1f MB  ~%6.2f MB per step (depth %d), "
+      "100 more steps %+6.2f MB\n",
+      name, bench::Median(wall), bench::Median(cpu), bench::Median(undoWall), (sized - before) / 1e6, perStep / 1e6,
+      depth, hundred / 1e6);
 }
 
 void RunFill(int rounds) {

@@ -16,13 +16,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/bench_clock.h"
 #include "bench/bench_files.h"
+#include "bench/bench_process.h"
 #include "data/global/globals.h"
 #include "editor/app/project_load.h"
 #include "editor/app/stage_commands.h"
@@ -76,22 +76,7 @@ void Serve() {
 
 // Ends this process's children (the game of the round).
 void EndChildren() {
-  const pid_t self = getpid();
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (comm) state ppid ...: the comm may hold spaces, so read after its ')'.
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == self) {
-      kill(static_cast<pid_t>(std::stoi(name)), SIGTERM);
-    }
-  }
+  for (const pid_t child : bench::ChildrenOf(getpid())) kill(child, SIGTERM);
 }
 
 }  // namespace

@@ -1,44 +1,100 @@
 // cCellLayer<T>: one layer of a stage's cells (blocks, characters or items).
 //
-// A stage has up to 512 x 512 cells per layer and a file stores only the occupied ones,
-// so a layer does not build an object for every cell: a cell nobody wrote to is the
-// layer's blank cell, and only the cells written to get an object of their own. Those
-// objects live in chunks that never move, so a reference to a cell stays valid while
-// other cells get theirs. Reading through a const layer never creates anything; writing
-// through a non-const one (operator[], At) gives the cell its own object first, a copy of
-// the blank.
+// A stage has up to 512 x 512 cells per layer, and most cells of a stage hold one of a few
+// values (the empty cell, copies of a palette entry). So a cell is a number: the entry of
+// the layer that holds its value. An entry's value is an object shared by every cell of
+// the entry, by copies of the layer and by snapshots (cShared), so a cell costs four
+// bytes whatever it holds, and copying a layer copies the numbers.
 //
-// An operation that treats every cell alike (a check, an inheritance refresh, a write)
-// need not visit each blank cell: ForEachStored visits the blank once and each own cell.
+// Entry 0 is the blank: the value of every cell nobody wrote to. Reading through a const
+// layer never changes anything. Storing a value (Set, Put, ReadCell) moves the cell to the
+// entry of an equal value (SameCellValue, data/stage/cell_values.h), made when there is
+// none. Writing through a reference (operator[], At) gives the cell an entry of its own
+// first, as before: the reference stays the cell's, valid while other cells are written,
+// and a store into that cell later writes through it too. A value is copied only where
+// one holder changes it while others share it.
 //
-// For the editor's undo snapshots a layer notes which runs of consecutive cells were
-// reached for writing since the notes were last cleared, so that a snapshot copies only
-// those runs and shares the others with the snapshot before it.
+// An operation that treats every cell alike (a check, an inheritance refresh) visits each
+// entry once: ForEachStored.
+//
+// The position fields of a shared value (m_sCellX, m_sCellY) name no one cell: a layer that
+// knows its grid (SetGrid) sets them to the cell's place whenever a cell with a shared value
+// is read.
+//
+// Write notes: the runs of RUN_CELLS consecutive cells reached for writing are stamped, so
+// that the editor's undo snapshots and its canvas learn which runs changed since they last
+// looked.
+//
+// A layer and the values it holds are used by one thread at a time; only the counts of a
+// value's holders may change from several threads (copies of a layer on other threads).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
-#include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "data/stage/cell_values.h"
 #include "runtime/base/containers.h"
+#include "runtime/base/datarecord.h"
 
 template <class T>
 class cCellLayer {
+  struct sNode;
+
  public:
-  cCellLayer() = default;
+  // A value held for a snapshot: the same object as the cells that hold it, kept alive
+  // while the handle lives; a layer that changes such a value copies it first.
+  class cShared {
+   public:
+    cShared() = default;
+    cShared(const cShared& o) : m_lpNode(o.m_lpNode) { Hold(m_lpNode); }
+    cShared(cShared&& o) noexcept : m_lpNode(std::exchange(o.m_lpNode, nullptr)) {}
+    cShared& operator=(cShared o) noexcept {
+      std::swap(m_lpNode, o.m_lpNode);
+      return *this;
+    }
+    ~cShared() { Release(m_lpNode); }
+    explicit operator bool() const { return m_lpNode != nullptr; }
+    const T& operator*() const { return m_lpNode->value; }
+    const T* operator->() const { return &m_lpNode->value; }
+    // The same object (not merely an equal value).
+    bool operator==(const cShared& o) const { return m_lpNode == o.m_lpNode; }
+
+   private:
+    friend class cCellLayer;
+    explicit cShared(sNode* node) : m_lpNode(node) { Hold(node); }
+    sNode* m_lpNode = nullptr;
+  };
+
+  cCellLayer() : cCellLayer(0) {}
   // n blank cells.
-  explicit cCellLayer(size_t n) : m_vSlot(n, 0) {}
-  cCellLayer(const cCellLayer& src) : m_vSlot(src.m_vSlot.size(), 0), m_Blank(src.m_Blank) {
-    m_bBlankChanged = src.m_bBlankChanged;
-    m_vOwner.reserve(src.m_vOwner.size());
-    for (size_t k = 0; k < src.m_vOwner.size(); ++k) Emplace(static_cast<size_t>(src.m_vOwner[k]), src.OwnAt(k));
+  explicit cCellLayer(size_t n) : m_vSlot(n, 0), m_vRunGen((n + RUN_CELLS - 1) >> RUN_SHIFT, 0) {
+    m_vEntry.push_back(sEntry{new sNode(), n});
+    Touch();
   }
-  cCellLayer(cCellLayer&& src) noexcept { swap(src); }
+  cCellLayer(const cCellLayer& src)
+      : m_vSlot(src.m_vSlot),
+        m_vEntry(src.m_vEntry),
+        m_vFree(src.m_vFree),
+        m_Index(src.m_Index),
+        m_bBlankChanged(src.m_bBlankChanged),
+        m_nGridShift(src.m_nGridShift),
+        m_vRunGen(src.m_vRunGen.size(), 0) {
+    for (uint32_t k = 0; k < m_vEntry.size(); ++k) {
+      sEntry& e = m_vEntry[k];
+      if (!e.node) continue;
+      // A value that may be written through a reference is the source's own: copied.
+      e.node = e.bOpen ? new sNode(e.node->value) : Held(e.node);
+      e.bOpen = false;
+      m_NodeEntry.emplace(e.node, k);
+    }
+    Touch();
+  }
+  cCellLayer(cCellLayer&& src) noexcept : cCellLayer(0) { swap(src); }
   cCellLayer& operator=(const cCellLayer& src) {
     if (this != &src) {
       cCellLayer copy(src);
@@ -53,20 +109,23 @@ class cCellLayer {
     }
     return *this;
   }
-  ~cCellLayer() { DestroyOwn(); }
+  ~cCellLayer() {
+    for (const sEntry& e : m_vEntry) Release(e.node);
+  }
 
   size_t size() const { return m_vSlot.size(); }
   int Size() const { return static_cast<int>(m_vSlot.size()); }
   bool empty() const { return m_vSlot.empty(); }
 
   const T& operator[](size_t i) const {
-    const uint32_t slot = m_vSlot[i];
-    return slot ? OwnAt(slot - 1) : m_Blank;
+    const uint32_t k = m_vSlot[i];
+    const sEntry& e = m_vEntry[k];
+    if (k != 0 && !e.bOpen) Place(e.node->value, i);
+    return e.node->value;
   }
   T& operator[](size_t i) {
     Note(i);
-    const uint32_t slot = m_vSlot[i];
-    return slot ? OwnAt(slot - 1) : Materialize(i);
+    return Open(i);
   }
   // As V<T>::At: a bad index is reported and gets a scratch element.
   T& At(int i) {
@@ -78,38 +137,127 @@ class cCellLayer {
     return (*this)[static_cast<size_t>(i)];
   }
 
-  // The value every cell without its own object has.
-  const T& Blank() const { return m_Blank; }
-  // How many cells have their own object.
-  size_t OwnCount() const { return m_vOwner.size(); }
+  // The value every cell nobody wrote to has.
+  const T& Blank() const { return m_vEntry[0].node->value; }
+  // How many cells hold a value of their own (not the blank's).
+  size_t OwnCount() const { return size() - m_vEntry[0].nCells; }
   bool HasOwn(size_t i) const { return m_vSlot[i] != 0; }
+  // How many values the layer holds (the blank's included).
+  size_t ValueCount() const { return m_vEntry.size() - m_vFree.size(); }
 
-  // The object that holds cell i: its own, or the blank shared by every cell without one.
-  // Only for a change that every cell with the same value would undergo alike (the
-  // record base's write, for example, ends a stored name at its first NUL).
+  // Stores a value in cell i: the cell shares the entry of an equal value. A cell written
+  // through a reference before keeps its object, which takes the value.
+  void Set(size_t i, const T& value) {
+    Note(i);
+    const uint32_t k = m_vSlot[i];
+    sEntry& e = m_vEntry[k];
+    if (e.bOpen) {
+      e.node->value = value;
+      return;
+    }
+    if (k != 0 && SameCellValue(e.node->value, value)) return;
+    const size_t hash = CellValueHash(value);
+    uint32_t to = Find(value, hash);
+    if (to == 0) to = AddEntry(new sNode(value), hash);
+    MoveCell(i, to);
+  }
+  // The value of cell i, held for a snapshot. A cell written through a reference gives a
+  // copy of its value (the reference may change its own object later).
+  cShared Share(size_t i) const {
+    const sEntry& e = m_vEntry[m_vSlot[i]];
+    if (e.bOpen) {
+      cShared copy(new sNode(e.node->value));
+      Release(copy.m_lpNode);  // the handle's hold is the only one
+      return copy;
+    }
+    return cShared(e.node);
+  }
+  // A value to store in many cells (Put): the layer's own object of an equal value, or a
+  // new one.
+  cShared Intern(const T& value) const {
+    if (const uint32_t k = Find(value, CellValueHash(value))) return cShared(m_vEntry[k].node);
+    cShared made(new sNode(value));
+    Release(made.m_lpNode);  // the handle's hold is the only one
+    return made;
+  }
+  // Stores a held value in cell i (without copying it where it can be shared).
+  void Put(size_t i, const cShared& value) {
+    if (!value) return;
+    Note(i);
+    const uint32_t k = m_vSlot[i];
+    sEntry& e = m_vEntry[k];
+    if (e.node == value.m_lpNode) return;
+    if (e.bOpen) {
+      e.node->value = *value;
+      return;
+    }
+    uint32_t to = 0;
+    if (auto it = m_NodeEntry.find(value.m_lpNode); it != m_NodeEntry.end()) {
+      to = it->second;
+    } else {
+      const size_t hash = CellValueHash(*value);
+      to = Find(*value, hash);
+      if (to == 0) to = AddEntry(Held(value.m_lpNode), hash);
+    }
+    MoveCell(i, to);
+  }
+  // Reads cell i's record from a file (as T::Read) and stores it. scratch is a work record
+  // the caller keeps over a run of reads, so reading makes no object for a value the
+  // layer already holds. Fields a file does not store are as a new cell has them (or as
+  // the cell had them, for a cell read twice).
+  int ReadCell(size_t i, cDataFile* fp, T& scratch) {
+    const uint32_t k = m_vSlot[i];
+    if (k == 0 && !m_bBlankChanged) {
+      ResetScratch(scratch);
+    } else {
+      scratch = m_vEntry[k].node->value;
+    }
+    if (!scratch.Read(fp)) return 0;
+    Set(i, scratch);
+    return 1;
+  }
+
+  // The object that holds cell i's value: its own, or the one it shares with the cells of
+  // its entry (the blank's for a cell nobody wrote to). Only for a change that every cell
+  // with the same value would undergo alike (the record base's write, for example, ends a
+  // stored name at its first NUL).
   T& Stored(size_t i) {
     Note(i);
-    const uint32_t slot = m_vSlot[i];
-    if (slot) return OwnAt(slot - 1);
-    m_bBlankChanged = true;
-    return m_Blank;
+    const uint32_t k = m_vSlot[i];
+    if (k == 0) m_bBlankChanged = true;
+    return Mutable(k);
   }
-  // Calls each(T&) for the blank and for every own cell. each must treat every cell alike
-  // (not depend on where the cell lies), since the blank stands for many cells.
+  // Calls each(T&) once for every value the layer holds (the blank's first). each must
+  // treat every cell alike (not depend on where the cell lies), since a value stands for
+  // many cells.
   template <class Each>
   void ForEachStored(Each each) {
-    m_nNoteToken = 0;  // every cell may change
+    Touch();
     m_bBlankChanged = true;
-    each(m_Blank);
-    for (size_t k = 0; k < m_vOwner.size(); ++k) each(OwnAt(k));
+    for (uint32_t k = 0; k < m_vEntry.size(); ++k) {
+      if (m_vEntry[k].node) Change(k, each);
+    }
+  }
+  // The same for the values of the listed cells only (each value once).
+  template <class Each>
+  void ForEachStoredOf(const std::vector<int32_t>& cells, Each each) {
+    std::vector<uint8_t> seen(m_vEntry.size(), 0);
+    for (const int32_t i : cells) {
+      const uint32_t k = m_vSlot[static_cast<size_t>(i)];
+      Note(static_cast<size_t>(i));
+      if (seen[k]) continue;
+      seen[k] = 1;
+      if (k == 0) m_bBlankChanged = true;
+      Change(k, each);
+    }
   }
 
   // Appends the numbers of the cells that are not empty (T::IsEmpty), in order.
   void ListOccupied(std::vector<int32_t>& out) const {
-    const bool blankOccupied = !m_Blank.IsEmpty();
+    std::vector<uint8_t> occupied(m_vEntry.size(), 0);
+    for (size_t k = 0; k < m_vEntry.size(); ++k) occupied[k] = m_vEntry[k].node && !m_vEntry[k].node->value.IsEmpty();
     for (size_t i = 0; i < m_vSlot.size(); ++i) {
-      const uint32_t slot = m_vSlot[i];
-      if (slot ? !OwnAt(slot - 1).IsEmpty() : blankOccupied) out.push_back(static_cast<int32_t>(i));
+      if (occupied[m_vSlot[i]]) out.push_back(static_cast<int32_t>(i));
     }
   }
 
@@ -121,28 +269,40 @@ class cCellLayer {
   // Keeps the first n cells; cells added are new (default) cells.
   void resize(size_t n) {
     if (n == size()) return;
-    cCellLayer next(n);
-    next.m_Blank = m_Blank;
-    next.m_bBlankChanged = m_bBlankChanged;
-    for (size_t k = 0; k < m_vOwner.size(); ++k) {
-      const auto i = static_cast<size_t>(m_vOwner[k]);
-      if (i < n) next.Emplace(i, OwnAt(k));
+    cCellLayer next(*this);
+    const size_t old = size();
+    for (size_t i = n; i < old; ++i) --next.m_vEntry[next.m_vSlot[i]].nCells;
+    next.m_vSlot.resize(n, 0);
+    next.m_vRunGen.assign((n + RUN_CELLS - 1) >> RUN_SHIFT, 0);
+    if (n > old) {
+      // Where the blank is no longer a new cell, the cells added get a new cell's value.
+      const uint32_t fresh = m_bBlankChanged ? next.NewCellEntry() : 0;
+      for (size_t i = old; i < n; ++i) next.m_vSlot[i] = fresh;
+      next.m_vEntry[fresh].nCells += n - old;
     }
-    if (m_bBlankChanged) {
-      for (size_t i = size(); i < n; ++i) next.Emplace(i);
-    }
+    next.DropEmptyEntries();
     swap(next);
   }
   void Assign(const cCellLayer& src) { *this = src; }
   void swap(cCellLayer& other) noexcept {
     m_vSlot.swap(other.m_vSlot);
-    m_vOwner.swap(other.m_vOwner);
-    m_vChunk.swap(other.m_vChunk);
-    std::swap(m_Blank, other.m_Blank);
+    m_vEntry.swap(other.m_vEntry);
+    m_vFree.swap(other.m_vFree);
+    m_Index.swap(other.m_Index);
+    m_NodeEntry.swap(other.m_NodeEntry);
     std::swap(m_bBlankChanged, other.m_bBlankChanged);
-    m_vWritten.swap(other.m_vWritten);
+    std::swap(m_nGridShift, other.m_nGridShift);
+    m_vRunGen.swap(other.m_vRunGen);
     std::swap(m_nNoteToken, other.m_nNoteToken);
+    std::swap(m_nClearGen, other.m_nClearGen);
+    // What either held before is news to whoever looked at it.
+    Touch();
+    other.Touch();
   }
+
+  // The grid of the cells (the row pitch is 1 << pitchShift), for the position fields of
+  // shared values; a negative shift: none.
+  void SetGrid(int pitchShift) { m_nGridShift = pitchShift; }
 
   // Write notes: runs of RUN_CELLS cells (cell i is in run i >> RUN_SHIFT).
   static constexpr size_t RUN_SHIFT = 6;
@@ -150,45 +310,50 @@ class cCellLayer {
   size_t RunCount() const { return (size() + RUN_CELLS - 1) >> RUN_SHIFT; }
   // Whether a cell of the run may have changed since the notes were cleared; every run
   // counts as written until they are cleared the first time (a new or copied layer).
-  bool RunWritten(size_t run) const { return m_nNoteToken == 0 || m_vWritten[run] != 0; }
+  bool RunWritten(size_t run) const { return m_nNoteToken == 0 || WrittenSince(m_nClearGen, run); }
   // Clears the notes. The token returned is the layer's until the notes are cleared again
   // or the layer is replaced, so a snapshot taker can tell that its notes are its own.
   uint64_t ClearWritten() {
     static std::atomic<uint64_t> s_nLastToken{0};
-    m_vWritten.assign(RunCount(), 0);
+    m_nClearGen = Look();
     m_nNoteToken = ++s_nLastToken;
     return m_nNoteToken;
   }
   uint64_t NoteToken() const { return m_nNoteToken; }
+  // For any number of lookers: the moment of a look, and whether a run (or the whole
+  // layer) may have changed since a look.
+  uint64_t Look() {
+    const uint64_t now = Generation().fetch_add(2, std::memory_order_relaxed) + 1;
+    m_nWriteGen = now + 1;  // writes from now on are stamped after the look
+    return now;
+  }
+  bool WrittenSince(uint64_t look, size_t run) const { return m_nWholeGen > look || m_vRunGen[run] > look; }
+  bool WhollyWrittenSince(uint64_t look) const { return m_nWholeGen > look; }
 
   // A layer of n cells for a new grid shape: visit(take) calls take(to, from) for each
   // cell `to` that keeps the value of src's cell `from`; every other cell is a new cell.
-  // Cells that keep src's blank share the new layer's blank instead of getting objects.
   template <class Visit>
   static cCellLayer Regrid(const cCellLayer& src, size_t n, Visit visit) {
-    cCellLayer out(n);
-    out.m_Blank = src.m_Blank;
-    out.m_bBlankChanged = src.m_bBlankChanged;
-    std::vector<bool> kept(out.m_bBlankChanged ? n : 0, false);
-    visit([&](size_t to, size_t from) {
-      if (out.HasOwn(to)) {
-        out.OwnAt(out.m_vSlot[to] - 1) = src[from];
-      } else if (src.HasOwn(from)) {
-        out.Emplace(to, src[from]);
-      }
-      if (!kept.empty()) kept[to] = true;
-    });
-    // Where the blank is no longer a new cell, the cells not kept get new objects.
-    for (size_t i = 0; i < kept.size(); ++i) {
-      if (!kept[i] && !out.HasOwn(i)) out.Emplace(i);
-    }
+    cCellLayer out(src);
+    for (sEntry& e : out.m_vEntry) e.nCells = 0;
+    out.m_vSlot.assign(n, 0);
+    out.m_vRunGen.assign((n + RUN_CELLS - 1) >> RUN_SHIFT, 0);
+    // Where the blank is no longer a new cell, the cells not kept get a new cell's value.
+    const uint32_t fresh = src.m_bBlankChanged ? out.NewCellEntry() : 0;
+    for (size_t i = 0; i < n; ++i) out.m_vSlot[i] = fresh;
+    visit([&](size_t to, size_t from) { out.m_vSlot[to] = src.m_vSlot[from]; });
+    for (size_t i = 0; i < n; ++i) out.m_vEntry[out.m_vSlot[i]].nCells++;
+    out.DropEmptyEntries();
+    out.Touch();
     return out;
   }
 
   bool operator==(const cCellLayer& other) const {
     if (size() != other.size()) return false;
     for (size_t i = 0; i < size(); ++i) {
-      if (!((*this)[i] == other[i])) return false;
+      const sNode* a = m_vEntry[m_vSlot[i]].node;
+      const sNode* b = other.m_vEntry[other.m_vSlot[i]].node;
+      if (a != b && !(a->value == b->value)) return false;
     }
     return true;
   }
@@ -225,40 +390,185 @@ class cCellLayer {
   const_iterator end() const { return const_iterator(this, size()); }
 
  private:
-  // Own objects are made in chunks of this many, never moved.
-  static constexpr size_t kChunk = 1024;
-  struct alignas(T) sStorage {
-    std::byte bytes[sizeof(T)];
+  struct sNode {
+    sNode() = default;
+    explicit sNode(const T& v) : value(v) {}
+    T value;
+    std::atomic<uint32_t> nRefs{1};  // holders: entries of layers (one each) and handles
   };
+  struct sEntry {
+    sNode* node = nullptr;  // null: a free entry
+    size_t nCells = 0;      // this layer's cells on the entry
+    bool bOpen = false;     // handed out for writing through a reference: never shared
+    bool bIndexed = false;  // found by its value (in m_Index under nHash)
+    size_t nHash = 0;
+  };
+  // Equal values looked at before a value gets an entry of its own.
+  static constexpr int kMaxCompares = 8;
 
-  T& OwnAt(size_t k) { return *std::launder(reinterpret_cast<T*>(m_vChunk[k / kChunk][k % kChunk].bytes)); }
-  const T& OwnAt(size_t k) const {
-    return *std::launder(reinterpret_cast<const T*>(m_vChunk[k / kChunk][k % kChunk].bytes));
+  static std::atomic<uint64_t>& Generation() {
+    static std::atomic<uint64_t> s_nGeneration{0};
+    return s_nGeneration;
   }
-  // Gives cell i (which has none yet) its own object, built from args.
-  template <class... Args>
-  T& Emplace(size_t i, Args&&... args) {
-    const size_t k = m_vOwner.size();
-    if (k / kChunk == m_vChunk.size()) m_vChunk.push_back(std::make_unique_for_overwrite<sStorage[]>(kChunk));
-    m_vOwner.push_back(static_cast<int32_t>(i));
-    T* p = nullptr;
-    try {
-      p = new (m_vChunk[k / kChunk][k % kChunk].bytes) T(std::forward<Args>(args)...);
-    } catch (...) {
-      m_vOwner.pop_back();
-      throw;
+  static void Hold(sNode* node) {
+    if (node) node->nRefs.fetch_add(1, std::memory_order_relaxed);
+  }
+  static sNode* Held(sNode* node) {
+    Hold(node);
+    return node;
+  }
+  static void Release(sNode* node) {
+    if (node && node->nRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete node;
+  }
+  static bool Alone(const sNode* node) { return node->nRefs.load(std::memory_order_acquire) == 1; }
+
+  // Every run counts as written for every look so far.
+  void Touch() {
+    Look();
+    m_nWholeGen = m_nWriteGen;
+  }
+  void Note(size_t i) { m_vRunGen[i >> RUN_SHIFT] = m_nWriteGen; }
+
+  // The position fields of a shared value read for cell i.
+  void Place(T& value, size_t i) const {
+    if (m_nGridShift < 0) return;
+    const auto x = static_cast<int16_t>(i & ((size_t{1} << m_nGridShift) - 1));
+    const auto y = static_cast<int16_t>(i >> m_nGridShift);
+    if (value.m_sCellX != x) value.m_sCellX = x;
+    if (value.m_sCellY != y) value.m_sCellY = y;
+  }
+
+  // The object of cell i for writing through a reference: an entry of its own.
+  T& Open(size_t i) {
+    const uint32_t k = m_vSlot[i];
+    sEntry& e = m_vEntry[k];
+    if (e.bOpen) return e.node->value;
+    if (k != 0 && e.nCells == 1 && Alone(e.node)) {
+      Unindex(k);
+      e.bOpen = true;
+      Place(e.node->value, i);
+      return e.node->value;
     }
-    m_vSlot[i] = static_cast<uint32_t>(k + 1);
-    return *p;
+    // A blank that never changed is a new cell: built as one, without a copy.
+    sNode* node = k == 0 && !m_bBlankChanged ? new sNode() : new sNode(e.node->value);
+    const uint32_t to = AddEntry(node, 0, false);
+    m_vEntry[to].bOpen = true;
+    MoveCell(i, to);
+    T& value = m_vEntry[to].node->value;
+    if (k != 0) Place(value, i);
+    return value;
   }
-  void Note(size_t i) {
-    if (m_nNoteToken != 0) m_vWritten[i >> RUN_SHIFT] = 1;
+  // The object of entry k for a change of all its cells alike: copied first where others
+  // hold it too.
+  T& Mutable(uint32_t k) {
+    sEntry& e = m_vEntry[k];
+    if (!Alone(e.node)) {
+      sNode* copy = new sNode(e.node->value);
+      m_NodeEntry.erase(e.node);
+      Release(e.node);
+      e.node = copy;
+      m_NodeEntry.emplace(copy, k);
+    }
+    Unindex(k);
+    return e.node->value;
   }
-  // A blank that never changed is a new cell: built as one, without a copy.
-  T& Materialize(size_t i) { return m_bBlankChanged ? Emplace(i, m_Blank) : Emplace(i); }
-  void DestroyOwn() {
-    for (size_t k = 0; k < m_vOwner.size(); ++k) OwnAt(k).~T();
-    m_vOwner.clear();
+  // each(T&) on entry k's value; a value others hold is copied only when each changes it.
+  template <class Each>
+  void Change(uint32_t k, Each& each) {
+    sEntry& e = m_vEntry[k];
+    if (Alone(e.node)) {
+      Unindex(k);
+      each(e.node->value);
+    } else {
+      T changed(e.node->value);
+      each(changed);
+      if (SameCellValue(changed, e.node->value)) return;
+      Mutable(k) = std::move(changed);
+    }
+    if (k != 0 && !e.bOpen) Index(k, CellValueHash(e.node->value));
+  }
+
+  // An entry for a node the caller holds (its hold passes to the entry), found by its
+  // value when indexed.
+  uint32_t AddEntry(sNode* node, size_t hash, bool indexed = true) {
+    uint32_t k;
+    if (!m_vFree.empty()) {
+      k = m_vFree.back();
+      m_vFree.pop_back();
+    } else {
+      k = static_cast<uint32_t>(m_vEntry.size());
+      m_vEntry.emplace_back();
+    }
+    m_vEntry[k] = sEntry{node, 0};
+    m_NodeEntry.emplace(node, k);
+    if (indexed) Index(k, hash);
+    return k;
+  }
+  // The entry of a new cell's value.
+  uint32_t NewCellEntry() {
+    const T fresh;
+    const size_t hash = CellValueHash(fresh);
+    const uint32_t k = Find(fresh, hash);
+    return k != 0 ? k : AddEntry(new sNode(), hash);
+  }
+  uint32_t Find(const T& value, size_t hash) const {
+    auto [first, last] = m_Index.equal_range(hash);
+    int compares = 0;
+    for (auto it = first; it != last && compares < kMaxCompares; ++it, ++compares) {
+      if (SameCellValue(m_vEntry[it->second].node->value, value)) return it->second;
+    }
+    return 0;
+  }
+  void Index(uint32_t k, size_t hash) {
+    sEntry& e = m_vEntry[k];
+    if (e.bIndexed) Unindex(k);
+    e.nHash = hash;
+    e.bIndexed = true;
+    m_Index.emplace(hash, k);
+  }
+  void Unindex(uint32_t k) {
+    sEntry& e = m_vEntry[k];
+    if (!e.bIndexed) return;
+    auto [first, last] = m_Index.equal_range(e.nHash);
+    for (auto it = first; it != last; ++it) {
+      if (it->second == k) {
+        m_Index.erase(it);
+        break;
+      }
+    }
+    e.bIndexed = false;
+  }
+  // Cell i moves to entry `to`; an entry left without cells goes (never the blank).
+  void MoveCell(size_t i, uint32_t to) {
+    const uint32_t from = m_vSlot[i];
+    m_vSlot[i] = to;
+    ++m_vEntry[to].nCells;
+    if (--m_vEntry[from].nCells == 0 && from != 0) FreeEntry(from);
+  }
+  // Cell i leaves the layer (a resize cuts it off).
+  void Drop(size_t i) {
+    const uint32_t from = m_vSlot[i];
+    m_vSlot[i] = 0;
+    ++m_vEntry[0].nCells;
+    --m_vEntry[from].nCells;
+  }
+  void FreeEntry(uint32_t k) {
+    Unindex(k);
+    sEntry& e = m_vEntry[k];
+    m_NodeEntry.erase(e.node);
+    Release(e.node);
+    e = sEntry{};
+    m_vFree.push_back(k);
+  }
+  void DropEmptyEntries() {
+    for (uint32_t k = 1; k < m_vEntry.size(); ++k) {
+      if (m_vEntry[k].node && m_vEntry[k].nCells == 0) FreeEntry(k);
+    }
+  }
+  // A work record back to a new cell's value.
+  static void ResetScratch(T& scratch) {
+    static const T kFresh;
+    scratch = kFresh;
   }
   T& IndexError(int i) {
     ReportIndexError("V", i, Size(), static_cast<int>(sizeof(T)));
@@ -267,11 +577,17 @@ class cCellLayer {
     return scratch;
   }
 
-  std::vector<uint32_t> m_vSlot;  // per cell: 0 for the blank, else 1 + its own object's number
-  std::vector<int32_t> m_vOwner;  // per own object: its cell
-  std::vector<std::unique_ptr<sStorage[]>> m_vChunk;
-  T m_Blank;
-  bool m_bBlankChanged = false;     // the blank no longer equals a new cell
-  std::vector<uint8_t> m_vWritten;  // per run: reached for writing since the notes were cleared
-  uint64_t m_nNoteToken = 0;        // 0: no notes kept, every run counts as written
+  std::vector<uint32_t> m_vSlot;                           // per cell: its entry
+  std::vector<sEntry> m_vEntry;                            // entry 0: the blank
+  std::vector<uint32_t> m_vFree;                           // entries without a value, for reuse
+  std::unordered_multimap<size_t, uint32_t> m_Index;       // value hash -> closed entries
+  std::unordered_map<const sNode*, uint32_t> m_NodeEntry;  // value object -> its entry here
+  bool m_bBlankChanged = false;                            // the blank no longer equals a new cell
+  int m_nGridShift = -1;                                   // the grid's pitch shift; negative: not known
+
+  std::vector<uint64_t> m_vRunGen;  // per run: the stamp of its last write
+  uint64_t m_nWriteGen = 0;         // the stamp of writes from now on
+  uint64_t m_nWholeGen = 0;         // the stamp of the last change of every cell
+  uint64_t m_nNoteToken = 0;        // 0: notes never cleared, every run counts as written
+  uint64_t m_nClearGen = 0;         // the look of the last clearing
 };

@@ -274,8 +274,8 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
     int32_t px = -1, py = -1;
     FindPlayer(&px, &py);
     if (px >= 0 && (px >= w || py >= h)) {
-      const cEdChara player(m_vChara[static_cast<size_t>(CellIndex(px, py))]);
-      m_vChara.At(0) = player;
+      const cEdChara player(std::as_const(m_vChara)[static_cast<size_t>(CellIndex(px, py))]);
+      m_vChara.Set(0, player);
     }
   }
 
@@ -315,6 +315,9 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
     regrid(m_vChara);
     regrid(m_vItem);
   }
+  m_vBlock.SetGrid(m_nPitchShift);
+  m_vChara.SetGrid(m_nPitchShift);
+  m_vItem.SetGrid(m_nPitchShift);
   LowerScrollLimits();
   return 1;
 }
@@ -356,6 +359,7 @@ int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFil
     return 0;
   }
   read.reserve(static_cast<size_t>(count));
+  T scratch;  // each record is read here first: cells of equal values share one object
   for (int32_t k = 0; k < count; ++k) {
     if (Cancelled()) {
       fp->Fail();
@@ -368,7 +372,7 @@ int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFil
       fp->Fail();
       return 0;
     }
-    if (!layer[static_cast<size_t>(index)].Read(fp)) return 0;
+    if (!layer.ReadCell(static_cast<size_t>(index), fp, scratch)) return 0;
     read.push_back(index);
   }
   // Files list each cell once, in order; any other list is put in order for the check.
@@ -468,16 +472,27 @@ int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupie
   }
   if (!fp->WriteInt32(static_cast<int32_t>(cells.size()))) return 0;
   for (const int32_t i : cells) {
-    T& e = layer[static_cast<size_t>(i)];
+    const auto at = static_cast<size_t>(i);
+    // The cell's value may be shared with other cells: its position goes into the object
+    // just before it is written, which no other cell's value depends on.
+    T& e = const_cast<T&>(std::as_const(layer)[at]);
     e.m_sCellX = static_cast<int16_t>(i & (m_nPitch - 1));
     e.m_sCellY = static_cast<int16_t>(i >> m_nPitchShift);
     if constexpr (std::is_same_v<T, cEdChara>) {
       // The held item link: the position of the item under a computer
       // character that holds it, among the stored item cells; else -1.
-      e.m_nHeldItem = -1;
+      int32_t held = -1;
       if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() &&
           !std::as_const(m_vItem)[static_cast<size_t>(i)].IsEmpty())
-        e.m_nHeldItem = static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), i) - items.begin());
+        held = static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), i) - items.begin());
+      if (e.m_nHeldItem != held) {
+        // The link is part of the cell's value: the cell takes it, as stored.
+        cEdChara linked(e);
+        linked.m_nHeldItem = held;
+        layer.Set(at, linked);
+        if (!fp->WriteInt32(i) || !linked.Write(fp)) return 0;
+        continue;
+      }
     }
     if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
   }
@@ -569,7 +584,7 @@ template <class T>
 void CheckLayer(cCellLayer<T>& layer, const std::vector<int32_t>* only, std::vector<int32_t>* occupied,
                 const sPaletteContext& ctx) {
   if (only) {
-    for (const int32_t i : *only) CheckEntry(layer[static_cast<size_t>(i)], ctx);
+    layer.ForEachStoredOf(*only, [&ctx](T& e) { CheckEntry(e, ctx); });
     return;
   }
   layer.ForEachStored([&ctx, occupied](T& e) {

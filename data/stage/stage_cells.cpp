@@ -1,6 +1,8 @@
 // Operations of the stage on its cells and palettes: the single player
 // character, placing characters, the inheritance refresh after a palette
 // changed, validation of every entry and the copy of another stage's settings.
+#include <utility>
+
 #include "data/palette/inherit.h"
 #include "data/stage/stage.h"
 #include "data/stage/stage_context.h"
@@ -57,7 +59,7 @@ void cStage::SetCharaCell(int32_t index, const cEdChara& chara) {
         }
       }
     }
-    m_vChara[static_cast<size_t>(to)] = moved;
+    m_vChara.Set(static_cast<size_t>(to), moved);
   } else if (cPlayer && !tPlayer) {
     const cEdChara empty = m_vCharaPalette.empty() ? cEdChara() : m_vCharaPalette[0];
     bool done = false;
@@ -65,13 +67,13 @@ void cStage::SetCharaCell(int32_t index, const cEdChara& chara) {
       for (int32_t x = 0; x < m_nWidth && !done; ++x) {
         const size_t i = static_cast<size_t>(CellIndex(x, y));
         if (cells[i].m_cControl == 0) {
-          m_vChara[i] = empty;
+          m_vChara.Set(i, empty);
           done = true;
         }
       }
     }
   }
-  m_vChara[static_cast<size_t>(index)] = c;
+  m_vChara.Set(static_cast<size_t>(index), c);
 }
 
 void cStage::KeepOnePlayer() {
@@ -83,7 +85,9 @@ void cStage::KeepOnePlayer() {
     for (int32_t x = 0; x < m_nWidth && n > 1; ++x) {
       const int32_t i = CellIndex(x, y);
       if (IsPlayerCell(i)) {
-        m_vChara[static_cast<size_t>(i)].SetEmpty();
+        cEdChara emptied(std::as_const(m_vChara)[static_cast<size_t>(i)]);
+        emptied.SetEmpty();
+        m_vChara.Set(static_cast<size_t>(i), emptied);
         --n;
       }
     }

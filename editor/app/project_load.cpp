@@ -211,8 +211,14 @@ bool OpenLastStage(const cStr& path) {
   bool loaded = false;
   if (!path.IsEmpty()) {
     RepairStageFile(path.GetStr());
-    loaded = g_Stage.Load(path.GetStr()) != 0;
+    // Read into a stage of its own, which then hands its content over: a load into the open
+    // stage would first write all of it aside, to put back should the file prove damaged.
+    cStage read;
+    loaded = read.Load(path.GetStr()) != 0;
     if (loaded) {
+      const int32_t wheelDir = g_nFileVersion < 208 ? 0 : g_Stage.m_nWheelDir;
+      g_Stage.TakeContent(read);
+      g_Stage.m_nWheelDir = wheelDir;
       editor.m_bOpen = 1;
       editor.m_strStagePath = path;
     } else {

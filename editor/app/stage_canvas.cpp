@@ -1,8 +1,12 @@
 #include "editor/app/stage_canvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "data/stage/cell_values.h"
 #include "data/stage/stage.h"
 #include "editor/controls/canvas.h"
 #include "editor/services/chips.h"
@@ -13,9 +17,6 @@
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGridColour = RGB(255, 255, 255);
-constexpr COLORREF kCentreColour = RGB(255, 64, 32);
-constexpr COLORREF kLimitColour = RGB(32, 255, 64);
 constexpr COLORREF kPenColour = RGB(128, 0, 255);
 constexpr COLORREF kSelectColour = RGB(255, 0, 128);
 
@@ -25,6 +26,119 @@ constexpr int kScreenH = 480;
 
 bool InStage(const cStage& stage, int x, int y) {
   return x >= 0 && y >= 0 && x < stage.m_nWidth && y < stage.m_nHeight;
+}
+
+// The same colours as 32-bit pixels (0x00RRGGBB).
+constexpr std::uint32_t kBlackRgb = 0x000000;
+constexpr std::uint32_t kGridRgb = 0xFFFFFF;
+constexpr std::uint32_t kCentreRgb = 0xFF4020;
+constexpr std::uint32_t kLimitRgb = 0x20FF40;
+
+// Pixel work on 32-bit targets (the canvas's buffers and its window), without the general
+// raster path: every 32-bit pixel keeps its top byte, as the general path keeps it.
+bool Is32(const GdiPixelTarget& t) { return t.nBitCount == 32 && t.pBits; }
+
+// Eight pixels at a time through a block of known length, which the compiler turns into
+// vector instructions (the pixels are bytes of the bitmaps, read and written as such).
+template <class Op>
+void EachPixel(BYTE* d, const BYTE* s, size_t n, Op op) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint32_t a[8], b[8] = {};
+    std::memcpy(a, d + i * 4, sizeof a);
+    if (s) std::memcpy(b, s + i * 4, sizeof b);
+    for (size_t k = 0; k < 8; ++k) a[k] = op(a[k], b[k]);
+    std::memcpy(d + i * 4, a, sizeof a);
+  }
+  for (; i < n; ++i) {
+    std::uint32_t a = 0, b = 0;
+    std::memcpy(&a, d + i * 4, 4);
+    if (s) std::memcpy(&b, s + i * 4, 4);
+    a = op(a, b);
+    std::memcpy(d + i * 4, &a, 4);
+  }
+}
+
+BYTE* PixelAt(const GdiPixelTarget& t, int x, int y) {
+  return t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * (y + t.nOriginY) +
+         static_cast<std::ptrdiff_t>(x + t.nOriginX) * 4;
+}
+
+// r (in the target's coordinates) cut to its pixels.
+RECT Clipped(const GdiPixelTarget& t, RECT r) {
+  r.left = std::max<LONG>(r.left, -t.nOriginX);
+  r.top = std::max<LONG>(r.top, -t.nOriginY);
+  r.right = std::min<LONG>(r.right, t.nWidth - t.nOriginX);
+  r.bottom = std::min<LONG>(r.bottom, t.nHeight - t.nOriginY);
+  return r;
+}
+
+void FillPixels(const GdiPixelTarget& t, RECT r, std::uint32_t rgb) {
+  if (!Is32(t)) return;
+  r = Clipped(t, r);
+  const auto n = static_cast<size_t>(std::max<LONG>(r.right - r.left, 0));
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    EachPixel(PixelAt(t, r.left, y), nullptr, n,
+              [rgb](std::uint32_t d, std::uint32_t) { return (d & 0xFF000000u) | rgb; });
+  }
+}
+
+// The pixels of r from one target into another at the same place, opaque: the canvas's
+// pictures and the window layer's surfaces hold opaque pixels (a top byte of 0xFF), so
+// the pixels need not be read before they are written. False where either is not a
+// 32-bit target.
+bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
+  if (!Is32(to) || !Is32(from)) return false;
+  r = Clipped(from, Clipped(to, r));
+  const auto n = static_cast<size_t>(std::max<LONG>(r.right - r.left, 0));
+  // Rows of two targets never overlap (the canvas copies between its own buffers).
+  for (LONG y = r.top; y < r.bottom; ++y) {
+    BYTE* d = PixelAt(to, r.left, y);
+    const BYTE* s = PixelAt(from, r.left, y);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint32_t a[8];
+      std::memcpy(a, s + i * 4, sizeof a);
+      for (std::uint32_t& v : a) v |= 0xFF000000u;
+      std::memcpy(d + i * 4, a, sizeof a);
+    }
+    for (; i < n; ++i) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, s + i * 4, 4);
+      v |= 0xFF000000u;
+      std::memcpy(d + i * 4, &v, 4);
+    }
+  }
+  return true;
+}
+
+// A one-dot line from (x0, y) up to x1 (not included), inside clip only.
+void HorizontalLine(const GdiPixelTarget& t, int x0, int x1, int y, std::uint32_t rgb, const RECT& clip) {
+  if (y < clip.top || y >= clip.bottom) return;
+  FillPixels(t, RECT{std::max<LONG>(x0, clip.left), y, std::min<LONG>(x1, clip.right), y + 1}, rgb);
+}
+void VerticalLine(const GdiPixelTarget& t, int x, int y0, int y1, std::uint32_t rgb, const RECT& clip) {
+  if (x < clip.left || x >= clip.right) return;
+  FillPixels(t, RECT{x, std::max<LONG>(y0, clip.top), x + 1, std::min<LONG>(y1, clip.bottom)}, rgb);
+}
+
+// Moves every pixel of a target by (dx, dy); what moves out is lost, what comes in keeps
+// its old pixels (to be drawn over).
+void MovePixels(const GdiPixelTarget& t, int dx, int dy) {
+  if (!Is32(t) || std::abs(dx) >= t.nWidth || std::abs(dy) >= t.nHeight) return;
+  const int w = t.nWidth - std::abs(dx);
+  const int fromX = std::max(-dx, 0), toX = std::max(dx, 0);
+  const auto row = [&](int y) {
+    return reinterpret_cast<std::uint32_t*>(t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y);
+  };
+  const auto move = [&](int to, int from) {
+    std::memmove(row(to) + toX, row(from) + fromX, static_cast<size_t>(w) * sizeof(std::uint32_t));
+  };
+  if (dy <= 0) {
+    for (int y = 0; y < t.nHeight + dy; ++y) move(y, y - dy);
+  } else {
+    for (int y = t.nHeight - 1; y >= dy; --y) move(y, y - dy);
+  }
 }
 
 }  // namespace
@@ -47,8 +161,21 @@ cBitmapDC* cDlgCanvasHost::BackBuffer() {
   return m_Dlg.m_bInitialised && m_Canvas.m_Back.hDC ? &m_Canvas.m_Back : nullptr;
 }
 
-void cDlgCanvasHost::Present(int width, int height) {
-  if (m_Canvas.m_Window.hDC) BitBlt(m_Canvas.m_Window.hDC, 0, 0, width, height, m_Canvas.m_Back.hDC, 0, 0, SRCCOPY);
+void cDlgCanvasHost::Present(int width, int height) { PresentRect(0, 0, width, height, width, height); }
+
+void cDlgCanvasHost::PresentRect(int x, int y, int w, int h, int, int) {
+  if (!m_Canvas.m_hWnd || !m_Canvas.m_Back.hDC) return;
+  // The control's own DC, asked for again (the window's surface may have been made anew)
+  // and given back, which tells the window layer that the window has new pixels to show.
+  HDC dc = GetDC(m_Canvas.m_hWnd);
+  if (!dc) return;
+  CopyCanvasPixels(dc, m_Canvas.m_Back.hDC, x, y, w, h);
+  ReleaseDC(m_Canvas.m_hWnd, dc);
+}
+
+void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h) {
+  if (!to || !from) return;
+  if (!CopyPixels(to->target, from->target, RECT{x, y, x + w, y + h})) BitBlt(to, x, y, w, h, from, x, y, SRCCOPY);
 }
 
 void cDlgCanvasHost::ScrollBy(int dx, int dy) {
@@ -71,75 +198,270 @@ void cStageCanvas::Redraw() {
   cBitmapDC* back = m_lpHost->BackBuffer();
   if (!back || !back->hDC) return;
   const sCanvasView view = m_lpHost->View();
-  back->Clear(kBlack);
+  const bool sameBack = m_Drawn.bValid && m_Drawn.hBack == back->hDC && m_Drawn.view.nWidth == view.nWidth &&
+                        m_Drawn.view.nHeight == view.nHeight;
   if (!m_Editor.m_bOpen) {
+    if (sameBack && !m_Drawn.bOpen) return;
+    back->Clear(kBlack);
     back->DeletePen();
     m_lpHost->Present(view.nWidth, view.nHeight);
+    m_Drawn = sDrawn{};
+    m_Drawn.bValid = true;
+    m_Drawn.hBack = back->hDC;
+    m_Drawn.view = view;
     return;
   }
-  DrawLayers(*back, view);
-  back->DrawGrid(0, 0, view.nWidth, view.nHeight, CELL_DOTS, CELL_DOTS, kGridColour);
-  if (back->SetPen(PS_SOLID, 1, kCentreColour)) {
-    const int cx = kScreenW / 2, cy = kScreenH / 2;
-    back->DrawLine(cx - CELL_DOTS / 2, 0, cx - CELL_DOTS / 2, kScreenH - 1);
-    back->DrawLine(cx + CELL_DOTS / 2, 0, cx + CELL_DOTS / 2, kScreenH - 1);
-    back->DrawLine(0, cy - CELL_DOTS / 2, kScreenW - 1, cy - CELL_DOTS / 2);
-    back->DrawLine(0, cy + CELL_DOTS / 2, kScreenW - 1, cy + CELL_DOTS / 2);
+  const cChipBatch batch;
+  std::vector<RECT> changed;
+  bool all = !sameBack || !m_Drawn.bOpen;
+  if (UpdateCells(view, changed)) all = true;
+  int32_t limits[8];
+  Limits(limits);
+  if (!std::equal(limits, limits + 8, m_Drawn.nLimits)) all = true;
+  const sOverlay overlay = PenOverlay(view);
+  const bool moved = all || !changed.empty() || !(overlay == m_Drawn.overlay);
+  if (all) {
+    changed.assign(1, RECT{0, 0, view.nWidth, view.nHeight});
+  } else if (!(overlay == m_Drawn.overlay)) {
+    changed.push_back(OverlayBox(view, m_Drawn.overlay));
+    changed.push_back(OverlayBox(view, overlay));
   }
-  DrawScrollLimits(*back, view);
-  DrawPenFrame(*back, view);
-  back->DeletePen();
-  m_lpHost->Present(view.nWidth, view.nHeight);
-  char text[64];
-  std::snprintf(text, sizeof(text), "座標 (%d,%d)", m_Cursor.x, m_Cursor.y);
-  m_lpHost->SetStatusText(text);
+  if (moved) {
+    RECT shown{view.nWidth, view.nHeight, 0, 0};
+    for (const RECT& r : changed) {
+      Compose(*back, view, r);
+      shown = RECT{std::min(shown.left, r.left), std::min(shown.top, r.top), std::max(shown.right, r.right),
+                   std::max(shown.bottom, r.bottom)};
+    }
+    DrawOverlay(*back, view, overlay);
+    back->DeletePen();
+    const RECT box = OverlayBox(view, overlay);
+    shown = RECT{std::max<LONG>(std::min(shown.left, box.left), 0), std::max<LONG>(std::min(shown.top, box.top), 0),
+                 std::min<LONG>(std::max(shown.right, box.right), view.nWidth),
+                 std::min<LONG>(std::max(shown.bottom, box.bottom), view.nHeight)};
+    if (shown.right > shown.left && shown.bottom > shown.top) {
+      m_lpHost->PresentRect(shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, view.nWidth,
+                            view.nHeight);
+    }
+  }
+  const bool cursorMoved =
+      !m_Drawn.bValid || !m_Drawn.bOpen || m_Drawn.cursor.x != m_Cursor.x || m_Drawn.cursor.y != m_Cursor.y;
+  m_Drawn.bValid = true;
+  m_Drawn.bOpen = true;
+  m_Drawn.hBack = back->hDC;
+  m_Drawn.view = view;
+  std::copy(limits, limits + 8, m_Drawn.nLimits);
+  m_Drawn.overlay = overlay;
+  m_Drawn.cursor = m_Cursor;
+  if (cursorMoved) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "座標 (%d,%d)", m_Cursor.x, m_Cursor.y);
+    m_lpHost->SetStatusText(text);
+  }
 }
 
-void cStageCanvas::DrawLayers(cBitmapDC& back, const sCanvasView& view) {
-  // One more row and column than fit, for the partly visible last ones. Each layer is
-  // drawn whole before the next, so a large chara stays above its neighbours' blocks
-  // and an item (small, in the upper right quarter) above both.
-  const auto layer = [&](const auto& cells, auto draw) {
-    for (int i = 0; i <= view.nHeight / CELL_DOTS; ++i) {
-      for (int j = 0; j <= view.nWidth / CELL_DOTS; ++j) {
-        const int x = view.nScrollX + j, y = view.nScrollY + i;
-        if (!InStage(m_Stage, x, y)) continue;
-        const auto& cell = cells[static_cast<size_t>(m_Stage.CellIndex(x, y))];
-        if (!cell.IsEmpty()) draw(j * CELL_DOTS, i * CELL_DOTS, cell);
+bool cStageCanvas::UpdateCells(const sCanvasView& view, std::vector<RECT>& changed) {
+  const int columns = view.nWidth / CELL_DOTS + 1, rows = view.nHeight / CELL_DOTS + 1;
+  bool full = !m_Drawn.bValid || !m_Drawn.bOpen || m_Drawn.nWidth != m_Stage.m_nWidth ||
+              m_Drawn.nHeight != m_Stage.m_nHeight || m_Drawn.nPitchShift != m_Stage.m_nPitchShift;
+  if (!m_Cells.hDC || m_Cells.nWidth != view.nWidth || m_Cells.nHeight != view.nHeight) {
+    if (!m_Cells.Create(view.nWidth, view.nHeight, 32, 0)) return true;
+    full = true;
+  }
+  const cCellLayer<cEdBlock>& blocks = m_Stage.m_vBlock;
+  const cCellLayer<cEdChara>& charas = m_Stage.m_vChara;
+  const cCellLayer<cEdItem>& items = m_Stage.m_vItem;
+  full = full || blocks.WhollyWrittenSince(m_Drawn.nLook[0]) || charas.WhollyWrittenSince(m_Drawn.nLook[1]) ||
+         items.WhollyWrittenSince(m_Drawn.nLook[2]);
+  const int dx = view.nScrollX - m_Drawn.view.nScrollX, dy = view.nScrollY - m_Drawn.view.nScrollY;
+  // A scroll by more than half the view draws every cell: little of the picture would stay.
+  if (std::abs(dx) * 2 > columns || std::abs(dy) * 2 > rows) full = true;
+  std::vector<uint8_t> dirty(static_cast<size_t>(columns) * static_cast<size_t>(rows), full ? 1 : 0);
+  if (!full && (dx || dy)) {
+    // The picture moves; the cells that come into view (and a cell that was cut by the
+    // view's edge) are drawn anew.
+    MovePixels(m_Cells.hDC->target, -dx * CELL_DOTS, -dy * CELL_DOTS);
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        const int oj = j + dx, oi = i + dy;
+        const bool kept =
+            oj >= 0 && oi >= 0 && (oj + 1) * CELL_DOTS <= view.nWidth && (oi + 1) * CELL_DOTS <= view.nHeight;
+        if (!kept) dirty[static_cast<size_t>(i * columns + j)] = 1;
       }
     }
-  };
-  layer(m_Stage.m_vBlock, [&](int x, int y, const cEdBlock& e) { DrawBlockChip(back, x, y, e, 0); });
-  layer(m_Stage.m_vChara, [&](int x, int y, const cEdChara& e) { DrawCharaChip(back, x, y, e, 0); });
-  layer(m_Stage.m_vItem, [&](int x, int y, const cEdItem& e) { DrawItemChip(back, x, y, e, 1); });
+  }
+  if (!full) {
+    // The cells whose runs were written since the picture was drawn.
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        const int x = view.nScrollX + j, y = view.nScrollY + i;
+        if (!InStage(m_Stage, x, y)) continue;
+        const size_t run = static_cast<size_t>(m_Stage.CellIndex(x, y)) >> cCellLayer<cEdBlock>::RUN_SHIFT;
+        if (blocks.WrittenSince(m_Drawn.nLook[0], run) || charas.WrittenSince(m_Drawn.nLook[1], run) ||
+            items.WrittenSince(m_Drawn.nLook[2], run))
+          dirty[static_cast<size_t>(i * columns + j)] = 1;
+      }
+    }
+  }
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      if (!dirty[static_cast<size_t>(i * columns + j)]) continue;
+      DrawCell(view, j, i);
+      if (!full && !(dx || dy))
+        changed.push_back(RECT{j * CELL_DOTS, i * CELL_DOTS, (j + 1) * CELL_DOTS, (i + 1) * CELL_DOTS});
+    }
+  }
+  m_Drawn.nLook[0] = m_Stage.m_vBlock.Look();
+  m_Drawn.nLook[1] = m_Stage.m_vChara.Look();
+  m_Drawn.nLook[2] = m_Stage.m_vItem.Look();
+  m_Drawn.nWidth = m_Stage.m_nWidth;
+  m_Drawn.nHeight = m_Stage.m_nHeight;
+  m_Drawn.nPitchShift = m_Stage.m_nPitchShift;
+  return full || dx || dy;
 }
 
-void cStageCanvas::DrawScrollLimits(cBitmapDC& back, const sCanvasView& view) {
-  if (!back.SetPen(PS_SOLID, 1, kLimitColour)) return;
-  const cStage& s = m_Stage;
-  if (s.m_bScrollMinX) {
-    const int x = (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1;
-    back.DrawLine(x, 0, x, kScreenH - 1);
+// One cell of the picture: black, its three layers (each chip stays inside its cell), and
+// the grid's lines along its top and left edges.
+void cStageCanvas::DrawCell(const sCanvasView& view, int column, int row) {
+  GdiPixelTarget& t = m_Cells.hDC->target;
+  const int px = column * CELL_DOTS, py = row * CELL_DOTS;
+  const RECT cell{px, py, std::min(px + CELL_DOTS, view.nWidth), std::min(py + CELL_DOTS, view.nHeight)};
+  FillPixels(t, cell, kBlackRgb);
+  const int x = view.nScrollX + column, y = view.nScrollY + row;
+  if (InStage(m_Stage, x, y)) {
+    const cStage& stage = m_Stage;
+    const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+    if (const cEdBlock& e = stage.m_vBlock[i]; !e.IsEmpty()) DrawBlockChip(m_Cells, px, py, e, 0);
+    if (const cEdChara& e = stage.m_vChara[i]; !e.IsEmpty()) DrawCharaChip(m_Cells, px, py, e, 0);
+    if (const cEdItem& e = stage.m_vItem[i]; !e.IsEmpty()) DrawItemChip(m_Cells, px, py, e, 1);
   }
+  HorizontalLine(t, px, cell.right, py, kGridRgb, cell);
+  VerticalLine(t, px, py, cell.bottom, kGridRgb, cell);
+}
+
+void cStageCanvas::Compose(cBitmapDC& back, const sCanvasView& view, const RECT& area) {
+  const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, view.nWidth),
+               std::min<LONG>(area.bottom, view.nHeight)};
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  GdiPixelTarget& t = back.hDC->target;
+  CopyPixels(t, m_Cells.hDC->target, r);
+  // The grid's last column and row, fixed at the canvas's edges.
+  VerticalLine(t, view.nWidth - 1, 0, view.nHeight, kGridRgb, r);
+  HorizontalLine(t, 0, view.nWidth, view.nHeight - 1, kGridRgb, r);
+  // The centre cell of a game screen, fixed in the canvas.
+  const int cx = kScreenW / 2, cy = kScreenH / 2;
+  VerticalLine(t, cx - CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
+  VerticalLine(t, cx + CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
+  HorizontalLine(t, 0, kScreenW - 1, cy - CELL_DOTS / 2, kCentreRgb, r);
+  HorizontalLine(t, 0, kScreenW - 1, cy + CELL_DOTS / 2, kCentreRgb, r);
+  // The scroll limits.
+  const cStage& s = m_Stage;
+  if (s.m_bScrollMinX)
+    VerticalLine(t, (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1, 0, kScreenH - 1, kLimitRgb, r);
   if (s.m_bScrollMaxX) {
-    const int x = (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1;
-    back.DrawLine(x, 0, x, kScreenH - 1);
+    VerticalLine(t, (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1, 0, kScreenH - 1, kLimitRgb, r);
   }
   if (s.m_bScrollMinY) {
-    const int y = (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1;
-    back.DrawLine(0, y, kScreenW - 1, y);
+    HorizontalLine(t, 0, kScreenW - 1, (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1, kLimitRgb, r);
   }
   if (s.m_bScrollMaxY) {
-    const int y = (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1;
-    back.DrawLine(0, y, kScreenW - 1, y);
+    HorizontalLine(t, 0, kScreenW - 1, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, r);
   }
 }
 
-void cStageCanvas::DrawPenCell(cBitmapDC& back, const sCanvasView& view, int x, int y, int e) {
-  const int px = (x - view.nScrollX) * CELL_DOTS, py = (y - view.nScrollY) * CELL_DOTS;
-  const bool shift = m_lpHost->ShiftHeld();
-  const int layer = m_Editor.m_nEditLayer;
-  const auto has = [e](const auto& pen) { return e >= 0 && static_cast<size_t>(e) < pen.size(); };
+void cStageCanvas::Limits(int32_t* limits) const {
+  const cStage& s = m_Stage;
+  const int32_t values[8] = {s.m_bScrollMinX, s.m_bScrollMaxX, s.m_bScrollMinY, s.m_bScrollMaxY,
+                             s.m_nScrollMinX, s.m_nScrollMaxX, s.m_nScrollMinY, s.m_nScrollMaxY};
+  std::copy(values, values + 8, limits);
+}
+
+cStageCanvas::sOverlay cStageCanvas::PenOverlay(const sCanvasView& view) const {
+  sOverlay o;
+  const cStageEditor& ed = m_Editor;
+  o.bSelect = ed.m_nDrawMode == DRAW_SELECT;
+  const sCellPoint cursor = m_Cursor.Cell();
+  const sCellRect cell{cursor.x, cursor.y, 1, 1};
+  const bool dragging = m_lpHost->Mouse().bLeft && ed.m_bDrag;
+  switch (ed.m_nDrawMode) {
+    case DRAW_NORMAL:
+      o.vFrame.push_back({cursor.x, cursor.y, ed.m_nPenWidth, ed.m_nPenHeight});
+      break;
+    case DRAW_LINE:
+      if (!dragging) {
+        o.vFrame.push_back(cell);
+        break;
+      }
+      for (const sLineCell& c : LineCells(ed.m_ptLine, cursor, ed.m_nPenWidth)) {
+        if (!InStage(m_Stage, c.x, c.y)) continue;
+        o.vPen.push_back({c.x, c.y, c.nPenColumn});
+        o.vFrame.push_back({c.x, c.y, 1, 1});
+      }
+      break;
+    case DRAW_RECT: {
+      if (!dragging) {
+        o.vFrame.push_back(cell);
+        break;
+      }
+      const sCellRect r = DragRect(ed.m_ptRect, cursor);
+      const int w = std::max(ed.m_nPenWidth, 1), h = std::max(ed.m_nPenHeight, 1);
+      for (int row = 0; row < r.nHeight && r.y + row < m_Stage.m_nHeight; ++row) {
+        for (int col = 0; col < r.nWidth && r.x + col < m_Stage.m_nWidth; ++col) {
+          // Only the pen cells in view can show.
+          const int vx = r.x + col - view.nScrollX, vy = r.y + row - view.nScrollY;
+          if (vx < 0 || vy < 0 || vx > view.nWidth / CELL_DOTS || vy > view.nHeight / CELL_DOTS) continue;
+          o.vPen.push_back({r.x + col, r.y + row, col % w + (row % h) * w});
+        }
+      }
+      o.vFrame.push_back(r);
+      break;
+    }
+    case DRAW_FILL:
+      o.vFrame.push_back(cell);
+      break;
+    case DRAW_SELECT:
+      if (ed.m_bDrag) o.vFrame.push_back(DragRect(ed.m_ptSelect, cursor));
+      break;
+    default:
+      break;
+  }
+  if (!o.vPen.empty()) {
+    o.bShift = m_lpHost->ShiftHeld();
+    o.nLayer = ed.m_nEditLayer;
+    uint64_t h = 0;
+    const auto mix = [&h](size_t v) { h = h * 1000003u ^ v; };
+    for (const cEdBlock& e : ed.m_vPenBlock) mix(CellValueHash(e));
+    for (const cEdChara& e : ed.m_vPenChara) mix(CellValueHash(e));
+    for (const cEdItem& e : ed.m_vPenItem) mix(CellValueHash(e));
+    o.nPen = h;
+  }
+  return o;
+}
+
+// The dots the pen frame and the previews may touch (the frame's pen is 2 dots wide).
+RECT cStageCanvas::OverlayBox(const sCanvasView& view, const sOverlay& overlay) const {
+  RECT box{view.nWidth, view.nHeight, 0, 0};
+  const auto add = [&box](int left, int top, int right, int bottom) {
+    box = RECT{std::min<LONG>(box.left, left), std::min<LONG>(box.top, top), std::max<LONG>(box.right, right),
+               std::max<LONG>(box.bottom, bottom)};
+  };
+  for (const sCellRect& r : overlay.vFrame) {
+    const int x = (r.x - view.nScrollX) * CELL_DOTS, y = (r.y - view.nScrollY) * CELL_DOTS;
+    add(x - 2, y - 2, x + r.nWidth * CELL_DOTS + 3, y + r.nHeight * CELL_DOTS + 3);
+  }
+  for (const sPenCell& c : overlay.vPen) {
+    const int x = (c.x - view.nScrollX) * CELL_DOTS, y = (c.y - view.nScrollY) * CELL_DOTS;
+    add(x, y, x + CELL_DOTS, y + CELL_DOTS);
+  }
+  return box;
+}
+
+void cStageCanvas::DrawPenCell(cBitmapDC& back, const sCanvasView& view, const sPenCell& pen, const sOverlay& overlay) {
+  const int px = (pen.x - view.nScrollX) * CELL_DOTS, py = (pen.y - view.nScrollY) * CELL_DOTS;
+  const int e = pen.e;
+  const auto has = [e](const auto& list) { return e >= 0 && static_cast<size_t>(e) < list.size(); };
+  const bool shift = overlay.bShift;
+  const int layer = overlay.nLayer;
   if ((shift || layer == LAYER_BLOCK) && has(m_Editor.m_vPenBlock)) {
     DrawBlockChip(back, px, py, m_Editor.m_vPenBlock[static_cast<size_t>(e)], 0);
   }
@@ -151,56 +473,25 @@ void cStageCanvas::DrawPenCell(cBitmapDC& back, const sCanvasView& view, int x, 
   }
 }
 
-void cStageCanvas::DrawPenFrame(cBitmapDC& back, const sCanvasView& view) {
-  const cStageEditor& ed = m_Editor;
-  if (!back.SetPen(PS_SOLID, 2, ed.m_nDrawMode == DRAW_SELECT ? kSelectColour : kPenColour)) return;
-  const auto cornerX = [&](int x) { return (x - view.nScrollX) * CELL_DOTS; };
-  const auto cornerY = [&](int y) { return (y - view.nScrollY) * CELL_DOTS; };
+// The previews each with its frame, then the other frames, as a drag draws them.
+void cStageCanvas::DrawOverlay(cBitmapDC& back, const sCanvasView& view, const sOverlay& overlay) {
+  if (overlay.vFrame.empty() && overlay.vPen.empty()) return;
+  if (!back.SetPen(PS_SOLID, 2, overlay.bSelect ? kSelectColour : kPenColour)) return;
   const auto frame = [&](const sCellRect& r) {
-    back.DrawFrame(cornerX(r.x), cornerY(r.y), r.nWidth * CELL_DOTS, r.nHeight * CELL_DOTS);
+    back.DrawFrame((r.x - view.nScrollX) * CELL_DOTS, (r.y - view.nScrollY) * CELL_DOTS, r.nWidth * CELL_DOTS,
+                   r.nHeight * CELL_DOTS);
   };
-  const sCellPoint cursor = m_Cursor.Cell();
-  const sCellRect cell{cursor.x, cursor.y, 1, 1};
-  const bool dragging = m_lpHost->Mouse().bLeft && ed.m_bDrag;
-  switch (ed.m_nDrawMode) {
-    case DRAW_NORMAL:
-      frame({cursor.x, cursor.y, ed.m_nPenWidth, ed.m_nPenHeight});
-      break;
-    case DRAW_LINE:
-      if (!dragging) {
-        frame(cell);
-        break;
-      }
-      for (const sLineCell& c : LineCells(ed.m_ptLine, cursor, ed.m_nPenWidth)) {
-        if (!InStage(m_Stage, c.x, c.y)) continue;
-        DrawPenCell(back, view, c.x, c.y, c.nPenColumn);
-        frame({c.x, c.y, 1, 1});
-      }
-      break;
-    case DRAW_RECT: {
-      if (!dragging) {
-        frame(cell);
-        break;
-      }
-      const sCellRect r = DragRect(ed.m_ptRect, cursor);
-      const int w = std::max(ed.m_nPenWidth, 1), h = std::max(ed.m_nPenHeight, 1);
-      for (int row = 0; row < r.nHeight && r.y + row < m_Stage.m_nHeight; ++row) {
-        for (int col = 0; col < r.nWidth && r.x + col < m_Stage.m_nWidth; ++col) {
-          DrawPenCell(back, view, r.x + col, r.y + row, col % w + (row % h) * w);
-        }
-      }
-      frame(r);
-      break;
+  if (m_Editor.m_nDrawMode == DRAW_LINE) {
+    // A line's cells each with its own frame, in turn.
+    for (size_t k = 0; k < overlay.vPen.size(); ++k) {
+      DrawPenCell(back, view, overlay.vPen[k], overlay);
+      if (k < overlay.vFrame.size()) frame(overlay.vFrame[k]);
     }
-    case DRAW_FILL:
-      frame(cell);
-      break;
-    case DRAW_SELECT:
-      if (ed.m_bDrag) frame(DragRect(ed.m_ptSelect, cursor));
-      break;
-    default:
-      break;
+    for (size_t k = overlay.vPen.size(); k < overlay.vFrame.size(); ++k) frame(overlay.vFrame[k]);
+    return;
   }
+  for (const sPenCell& pen : overlay.vPen) DrawPenCell(back, view, pen, overlay);
+  for (const sCellRect& r : overlay.vFrame) frame(r);
 }
 
 bool cStageCanvas::PenTool(UINT message, bool shift) {

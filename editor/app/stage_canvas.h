@@ -9,9 +9,13 @@
 // status bar and its mouse record.
 #pragma once
 
-#include "editor/services/canvas_ops.h"
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
-class cBitmapDC;
+#include "editor/services/canvas_ops.h"
+#include "runtime/wnd/bitmapdc.h"
+
 class cCtrlCanvas;
 class cDlg;
 class cMouseState;
@@ -32,6 +36,14 @@ class iCanvasHost {
   virtual cBitmapDC* BackBuffer() = 0;
   // The back buffer's top-left width x height dots copied onto the canvas.
   virtual void Present(int width, int height) = 0;
+  // Only the rectangle (x, y, w, h) of those changed: by default all of them are copied.
+  virtual void PresentRect(int x, int y, int w, int h, int width, int height) {
+    (void)x;
+    (void)y;
+    (void)w;
+    (void)h;
+    Present(width, height);
+  }
   // The scroll bars moved by dx columns and dy rows; they keep their positions in range
   // and the first visible column and row are read back from them.
   virtual void ScrollBy(int dx, int dy) = 0;
@@ -51,6 +63,10 @@ class iCanvasHost {
   virtual bool OpenCellDataWindow(int kind);
 };
 
+// Copies the rectangle (x, y, w, h) of one device context to the same place of another:
+// between 32-bit pixels straight, otherwise as BitBlt copies. The canvas's present.
+void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h);
+
 // The host over a dialog that holds the canvas: the dialog's mouse record, its canvas
 // control (the window's surface and the back buffer), its own scroll bars and its status
 // bar. The first visible column and row and the canvas size are the dialog's members,
@@ -67,6 +83,7 @@ class cDlgCanvasHost : public iCanvasHost {
   // None before the dialog's initialisation has run or while the canvas has no buffer.
   cBitmapDC* BackBuffer() override;
   void Present(int width, int height) override;
+  void PresentRect(int x, int y, int w, int h, int width, int height) override;
   void ScrollBy(int dx, int dy) override;
   void AutoScroll() override;
   void SetStatusText(const char* text) override;
@@ -81,13 +98,26 @@ class cDlgCanvasHost : public iCanvasHost {
   const int& m_nHeight;
 };
 
+// What the canvas draws, it draws only where it changed: the cells (with their grid) are
+// kept in a picture of their own, which a scroll moves and in which only the cells whose
+// write-note runs were written are drawn again; the lines fixed in the canvas (its edges,
+// the centre lines), the scroll limits and the pen frame are drawn over it into the back
+// buffer where anything under them changed. A redraw after which nothing differs draws
+// nothing and shows nothing.
 class cStageCanvas {
  public:
   cStageCanvas(cStage& stage, cStageEditor& editor) : m_Stage(stage), m_Editor(editor) {}
 
-  void Attach(iCanvasHost& host) { m_lpHost = &host; }
-  // The canvas drawn and shown, then the status text; nothing before a host is attached.
+  void Attach(iCanvasHost& host) {
+    m_lpHost = &host;
+    Invalidate();
+  }
+  // The canvas drawn and shown where it changed, then the status text where it changed;
+  // nothing before a host is attached.
   void Redraw();
+  // The next redraw draws everything: for changes the canvas cannot see (the chip sets, the
+  // database, a cell written through a reference held from before).
+  void Invalidate() { m_Drawn.bValid = false; }
   // The seven mouse messages of the canvas. False while no stage is open.
   bool OnMouseEdit(UINT message, WPARAM wParam, LPARAM lParam);
   // WM_MOUSEWHEEL: the view scrolls by the stage's wheel direction.
@@ -105,10 +135,50 @@ class cStageCanvas {
   const sCursorCell& Cursor() const { return m_Cursor; }
 
  private:
-  void DrawLayers(cBitmapDC& back, const sCanvasView& view);
-  void DrawScrollLimits(cBitmapDC& back, const sCanvasView& view);
-  void DrawPenFrame(cBitmapDC& back, const sCanvasView& view);
-  void DrawPenCell(cBitmapDC& back, const sCanvasView& view, int x, int y, int e);
+  // The pen frame and the previews of a running drag: frames (in cells) and pen cells.
+  struct sPenCell {
+    int x = 0, y = 0, e = 0;
+    bool operator==(const sPenCell&) const = default;
+  };
+  struct sOverlay {
+    bool bSelect = false;  // the selection's colour
+    std::vector<sCellRect> vFrame;
+    std::vector<sPenCell> vPen;
+    bool bShift = false;
+    int nLayer = 0;
+    uint64_t nPen = 0;  // what the pen holds, where pen cells show it
+    bool operator==(const sOverlay& o) const {
+      auto same = [](const sCellRect& a, const sCellRect& b) {
+        return a.x == b.x && a.y == b.y && a.nWidth == b.nWidth && a.nHeight == b.nHeight;
+      };
+      return bSelect == o.bSelect && vPen == o.vPen && bShift == o.bShift && nLayer == o.nLayer && nPen == o.nPen &&
+             std::equal(vFrame.begin(), vFrame.end(), o.vFrame.begin(), o.vFrame.end(), same);
+    }
+  };
+  // What the back buffer shows.
+  struct sDrawn {
+    bool bValid = false;
+    bool bOpen = false;
+    HDC hBack = nullptr;
+    sCanvasView view;
+    int32_t nWidth = 0, nHeight = 0, nPitchShift = 0;  // the stage's grid
+    int32_t nLimits[8] = {};
+    uint64_t nLook[3] = {};  // the layers' write notes when the cells were drawn
+    sOverlay overlay;
+    sCursorCell cursor;
+  };
+
+  // Brings the cells' picture up to the stage; the rectangles of the canvas where it
+  // changed are added to `changed` (true: all of it).
+  bool UpdateCells(const sCanvasView& view, std::vector<RECT>& changed);
+  void DrawCell(const sCanvasView& view, int column, int row);
+  // Draws the cells' picture and the lines over it into the back buffer inside r.
+  void Compose(cBitmapDC& back, const sCanvasView& view, const RECT& r);
+  sOverlay PenOverlay(const sCanvasView& view) const;
+  void DrawOverlay(cBitmapDC& back, const sCanvasView& view, const sOverlay& overlay);
+  RECT OverlayBox(const sCanvasView& view, const sOverlay& overlay) const;
+  void DrawPenCell(cBitmapDC& back, const sCanvasView& view, const sPenCell& pen, const sOverlay& overlay);
+  void Limits(int32_t* limits) const;
   // Hands a mouse message to the current pen tool; true when cells were painted.
   bool PenTool(UINT message, bool shift);
 
@@ -116,4 +186,6 @@ class cStageCanvas {
   cStageEditor& m_Editor;
   iCanvasHost* m_lpHost = nullptr;
   sCursorCell m_Cursor;
+  cBitmapDC m_Cells;  // the cells and their grid as the view shows them
+  sDrawn m_Drawn;
 };

@@ -315,13 +315,22 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       if (!handled) return 0;
       break;
   }
-  if (hwnd == m_hWnd) Redraw();
+  // The canvas draws what the message changed, if anything; a command may change what the
+  // canvas cannot see (the chip sets, the database, a cell written through a data window),
+  // so after one it draws everything.
+  if (hwnd == m_hWnd) {
+    if (message == WM_COMMAND) m_StageCanvas.Invalidate();
+    m_StageCanvas.Redraw();
+  }
   return 1;
 }
 
 void cStageEditWnd::OnTick() { m_StageCanvas.OnTick(); }
 
-void cStageEditWnd::Redraw() { m_StageCanvas.Redraw(); }
+void cStageEditWnd::Redraw() {
+  m_StageCanvas.Invalidate();
+  m_StageCanvas.Redraw();
+}
 
 // ---- commands ----
 

@@ -1,6 +1,9 @@
 #include "editor/data_windows/palette_wnd.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string_view>
 #include <type_traits>
 
 #include "data/global/globals.h"
@@ -317,8 +320,14 @@ void cPaletteWnd::Redraw() {
   cCtrlCanvas& canvas = m_vCanvas[0];
   if (!canvas.m_Back.hDC) return;
   cBitmapDC& back = canvas.m_Back;
-  back.Clear(RGB(0, 0, 0));
   const int count = GetListSize();
+  // The idle step redraws the palettes after every message: a picture that would come out
+  // the same is left as it is.
+  const size_t look = PictureLook(count);
+  if (m_bDrawn && look == m_nDrawnLook) return;
+  m_bDrawn = true;
+  m_nDrawnLook = look;
+  back.Clear(RGB(0, 0, 0));
   WithList([&](const auto& list) {
     using T = EntryOf<decltype(list)>;
     for (int r = 0; r < kMaxRows; ++r) {
@@ -350,6 +359,34 @@ void cPaletteWnd::Redraw() {
         [&](const auto& list) { status.Format("%d : %s", index, list[static_cast<size_t>(index)].m_strName.c_str()); });
   }
   SendMessageA(m_hStatusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(status.c_str()));
+}
+
+size_t cPaletteWnd::PictureLook(int count) const {
+  const cStageEditor& editor = g_StageEditor;
+  const cCtrlCanvas& canvas = m_vCanvas[0];
+  size_t h = ChipSetsLook();
+  const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+  for (const size_t v : {static_cast<size_t>(m_nTopRow), static_cast<size_t>(count), static_cast<size_t>(m_nScope),
+                         static_cast<size_t>(editor.m_nCurScope), static_cast<size_t>(editor.m_nCurIndex),
+                         static_cast<size_t>(editor.m_Clip.bValid), static_cast<size_t>(editor.m_Clip.nScope),
+                         static_cast<size_t>(editor.m_Clip.nIndex), reinterpret_cast<size_t>(canvas.m_Back.hDC),
+                         reinterpret_cast<size_t>(canvas.m_Window.hDC), static_cast<size_t>(canvas.m_nWidth),
+                         static_cast<size_t>(canvas.m_nHeight)})
+    mix(v);
+  WithList([&](const auto& list) {
+    for (int r = 0; r < kMaxRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        const int index = (m_nTopRow + r) * kColumns + c;
+        if (index >= count) break;
+        mix(ChipLook(list[static_cast<size_t>(index)]));
+      }
+    }
+    // The status bar names the current entry.
+    const int index = editor.m_nCurIndex;
+    if (index >= 0 && index < count)
+      mix(std::hash<std::string_view>()(list[static_cast<size_t>(index)].m_strName.Std()));
+  });
+  return h;
 }
 
 // ---- the entries ----

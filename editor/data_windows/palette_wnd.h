@@ -109,7 +109,11 @@ class cPaletteWnd : public cDlg {
   void HoldDataWindow(int kind, std::unique_ptr<iDataWindow> window);
   iDataWindow* DataWindow(int kind) const { return m_lpDataWindow[kind].get(); }
 
-  int m_nTopRow = 0;  // first visible row
+  // What Redraw would draw, as one number.
+  size_t PictureLook(int count) const;
+  int m_nTopRow = 0;        // first visible row
+  size_t m_nDrawnLook = 0;  // what the picture shows (Redraw), valid with m_bDrawn
+  bool m_bDrawn = false;
   int m_nScope;
   int m_nKind;
   V<cEdBlock>* m_lpBlocks = nullptr;

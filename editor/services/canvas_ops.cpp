@@ -21,7 +21,7 @@ bool CellInStage(const cStage& stage, int32_t x, int32_t y) {
 template <class T>
 void PaintLayerCell(cCellLayer<T>& layer, const V<T>& pen, int32_t cell, int32_t e) {
   if (e < 0 || e >= pen.Size() || cell < 0 || cell >= layer.Size()) return;
-  layer[static_cast<size_t>(cell)] = pen[static_cast<size_t>(e)];
+  layer.Set(static_cast<size_t>(cell), pen[static_cast<size_t>(e)]);
 }
 
 void PaintCharaCell(cStage& stage, const V<cEdChara>& pen, int32_t cell, int32_t e) {
@@ -29,15 +29,17 @@ void PaintCharaCell(cStage& stage, const V<cEdChara>& pen, int32_t cell, int32_t
   stage.SetCharaCell(cell, pen[static_cast<size_t>(e)]);
 }
 
-// Empties a cell, leaving a cell that is empty already as it is (no object is made).
+// Empties a cell, leaving a cell that is empty already as it is.
 template <class T>
 void EmptyCell(cCellLayer<T>& layer, size_t i) {
   if (std::as_const(layer)[i].IsEmpty()) return;
+  T empty;
   if constexpr (std::is_same_v<T, cEdChara>) {
-    layer[i].SetEmpty();
+    empty.SetEmpty();
   } else {
-    layer[i].SetDefault();  // the default block and item are empty (graphic 0)
+    empty.SetDefault();  // the default block and item are empty (graphic 0)
   }
+  layer.Set(i, empty);
 }
 
 // The non-negative remainder: the pen column of a cell dx columns from the fill's start.
@@ -52,6 +54,10 @@ template <class T>
 void FillLayer(cCellLayer<T>& layer, const V<T>& pen, const cStage& stage, sCellPoint start, int32_t penW,
                int32_t penH) {
   const T compare = std::as_const(layer)[static_cast<size_t>(stage.CellIndex(start.x, start.y))];
+  // Each pen entry is looked up once: the filled cells share the layer's object of it.
+  std::vector<typename cCellLayer<T>::cShared> values;
+  values.reserve(pen.size());
+  for (const T& entry : pen) values.push_back(layer.Intern(entry));
   std::vector<uint8_t> visited(layer.size(), 0);
   std::vector<sCellPoint> todo;
   todo.push_back(start);
@@ -61,7 +67,7 @@ void FillLayer(cCellLayer<T>& layer, const V<T>& pen, const cStage& stage, sCell
     const auto i = static_cast<size_t>(stage.CellIndex(p.x, p.y));
     if (i >= layer.size() || visited[i] || std::as_const(layer)[i] != compare) continue;
     const int32_t e = WrapPen(p.x - start.x, penW) + WrapPen(p.y - start.y, penH) * penW;
-    if (e < pen.Size()) layer[i] = pen[static_cast<size_t>(e)];
+    if (e < pen.Size()) layer.Put(i, values[static_cast<size_t>(e)]);
     visited[i] = 1;
     if (p.x - 1 >= 0) todo.push_back({p.x - 1, p.y});
     if (p.x + 1 < stage.m_nWidth) todo.push_back({p.x + 1, p.y});
@@ -254,9 +260,10 @@ void FlipSelectionCharas(cStage& stage, const cStageEditor& editor, sCellPoint c
     // An empty cell would turn unseen (painting or taking it copies it whole); it is left
     // alone so that the layer makes no object for it.
     if (cell >= stage.m_vChara.size() || std::as_const(stage.m_vChara)[cell].IsEmpty()) return;
-    cEdChara& chara = stage.m_vChara[cell];
+    cEdChara chara = std::as_const(stage.m_vChara)[cell];
     if (chara.m_bbInherit.size() > kFacingFlag && chara.m_bbInherit[kFacingFlag]) return;
     chara.m_cRight = chara.m_cRight ? 0 : 1;
+    stage.m_vChara.Set(cell, chara);
   });
 }
 

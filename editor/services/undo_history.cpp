@@ -49,53 +49,84 @@ bool OnStage(size_t i, const cStage& shape) {
   return x < shape.m_nWidth && y < shape.m_nHeight;
 }
 
-// The occupied cells of run r of a layer; null when it has none.
 template <class T>
-std::shared_ptr<const sCellRun<T>> TakeRun(const cCellLayer<T>& layer, size_t r, const cStage& shape) {
-  std::shared_ptr<sCellRun<T>> run;
+using cRunPtr = std::shared_ptr<const sCellRun<T>>;
+
+// The occupied cells of run r of a layer; null when it has none. The run held before is
+// kept where the cells hold the same values.
+template <class T>
+cRunPtr<T> TakeRun(const cCellLayer<T>& layer, size_t r, const cStage& shape, const cRunPtr<T>& before) {
   const size_t first = r << kRunShift, end = std::min(first + kRunCells, layer.size());
+  sCellRun<T> run;
   for (size_t i = first; i < end; ++i) {
-    if (!OnStage(i, shape)) continue;
-    const T& cell = layer[i];
-    if (cell.IsEmpty()) continue;
-    if (!run) run = std::make_shared<sCellRun<T>>();
-    run->vCell.emplace_back(static_cast<uint32_t>(i - first), cell);
+    if (!OnStage(i, shape) || layer[i].IsEmpty()) continue;
+    run.nOccupied |= uint64_t{1} << (i - first);
+    run.vCell.push_back(layer.Share(i));
   }
-  return run;
+  if (!run.nOccupied) return nullptr;
+  if (before && before->nOccupied == run.nOccupied && before->vCell == run.vCell) return before;
+  return std::make_shared<const sCellRun<T>>(std::move(run));
+}
+
+template <class T>
+void SizeSnapshot(sLayerSnapshot<T>& snap, size_t runs) {
+  snap.vRun.Reset(runs);
 }
 
 // Brings a snapshot of the present up to the layer: only the runs written since its
-// last look are taken again, unless the notes are not its own (then every run is).
+// last look are taken again, unless the notes are not its own (then every run is). A
+// group whose runs all stay is kept as it was, so the steps share it.
 template <class T>
 void SyncLayer(cCellLayer<T>& layer, sLayerSnapshot<T>& snap, uint64_t& token, const cStage& shape) {
   const size_t runs = layer.RunCount();
-  const bool all = layer.NoteToken() == 0 || layer.NoteToken() != token || snap.vRun.size() != runs;
-  if (all) {
-    token = 0;  // should a run fail to be taken, the next look takes them all again
-    snap.vRun.assign(runs, nullptr);
-  }
-  for (size_t r = 0; r < runs; ++r) {
-    if (all || layer.RunWritten(r)) snap.vRun[r] = TakeRun(layer, r, shape);
+  cRunList<T>& list = snap.vRun;
+  const bool all = layer.NoteToken() == 0 || layer.NoteToken() != token || list.size() != runs;
+  if (list.size() != runs) list.Reset(runs);
+  token = 0;  // should a run fail to be taken, the next look takes them all again
+  for (size_t g = 0; g < list.GroupCount(); ++g) {
+    const size_t r0 = g * UNDO_GROUP_RUNS, r1 = std::min(r0 + UNDO_GROUP_RUNS, runs);
+    bool written = all;
+    for (size_t r = r0; r < r1 && !written; ++r) written = layer.RunWritten(r);
+    if (!written) continue;
+    auto group = std::make_shared<sRunGroup<T>>();
+    bool any = false, same = true;
+    for (size_t r = r0; r < r1; ++r) {
+      const cRunPtr<T>& before = list[r];
+      cRunPtr<T>& now = group->vRun[r - r0];
+      now = all || layer.RunWritten(r) ? TakeRun(layer, r, shape, before) : before;
+      any = any || now;
+      same = same && now == before;
+    }
+    if (!same) list.SetGroup(g, any ? typename cRunList<T>::cGroup(std::move(group)) : nullptr);
   }
   token = layer.ClearWritten();
 }
 
-// Writes a run of a snapshot back: its occupied cells in full, and the other cells of
-// the run on the stage emptied (only their graphic number; an empty cell stays).
+// Writes a run of a snapshot back: its occupied cells take their values again, and the
+// other cells of the run on the stage are emptied (only their graphic number; an empty
+// cell stays). emptied keeps the emptied form of the last value emptied, since runs of
+// cells hold one value.
 template <class T>
-void WriteRun(cCellLayer<T>& layer, size_t r, const sCellRun<T>* run, const cStage& shape) {
+void WriteRun(cCellLayer<T>& layer, size_t r, const sCellRun<T>* run, const cStage& shape,
+              std::pair<typename cCellLayer<T>::cShared, typename cCellLayer<T>::cShared>& emptied) {
   const cCellLayer<T>& read = layer;  // reading through a const layer makes no objects
   const size_t first = r << kRunShift, end = std::min(first + kRunCells, layer.size());
   size_t k = 0;
-  const size_t n = run ? run->vCell.size() : 0;
   for (size_t i = first; i < end; ++i) {
     if (!OnStage(i, shape)) continue;
-    const auto offset = static_cast<uint32_t>(i - first);
-    while (k < n && run->vCell[k].first < offset) ++k;
-    if (k < n && run->vCell[k].first == offset) {
-      layer[i] = run->vCell[k].second;
+    const uint64_t bit = uint64_t{1} << (i - first);
+    if (run && (run->nOccupied & bit)) {
+      layer.Put(i, run->vCell[k++]);
     } else if (!read[i].IsEmpty()) {
-      layer[i].m_sGraphic = 0;
+      typename cCellLayer<T>::cShared now = layer.Share(i);
+      if (!(emptied.first == now)) {
+        T value(*now);
+        value.m_sGraphic = 0;
+        layer.Set(i, value);
+        emptied = {now, layer.Share(i)};
+      } else {
+        layer.Put(i, emptied.second);
+      }
     }
   }
 }
@@ -107,26 +138,44 @@ void WriteRun(cCellLayer<T>& layer, size_t r, const sCellRun<T>* run, const cSta
 template <class T>
 void RestoreLayer(cCellLayer<T>& layer, sLayerSnapshot<T>& present, uint64_t& token, const sLayerSnapshot<T>& step,
                   const cStage& shape, const sPaletteContext& ctx) {
-  if (step.vRun.size() != present.vRun.size()) return;  // a step of another grid
+  const cRunList<T>& from = step.vRun;
+  cRunList<T>& now = present.vRun;
+  if (from.size() != now.size()) return;  // a step of another grid
   std::vector<size_t> restored;
-  for (size_t r = 0; r < step.vRun.size(); ++r) {
-    if (step.vRun[r] == present.vRun[r]) continue;
-    WriteRun(layer, r, step.vRun[r].get(), shape);
-    present.vRun[r] = step.vRun[r];
-    restored.push_back(r);
+  std::pair<typename cCellLayer<T>::cShared, typename cCellLayer<T>::cShared> emptied;
+  for (size_t g = 0; g < from.GroupCount(); ++g) {
+    if (from.Group(g) == now.Group(g)) continue;
+    const size_t r0 = g * UNDO_GROUP_RUNS, r1 = std::min(r0 + UNDO_GROUP_RUNS, from.size());
+    for (size_t r = r0; r < r1; ++r) {
+      if (from[r] == now[r]) continue;
+      WriteRun(layer, r, from[r].get(), shape, emptied);
+      restored.push_back(r);
+    }
+    now.SetGroup(g, from.Group(g));
   }
   token = layer.ClearWritten();  // the layer now equals the present snapshot
+  // The inheritance, once per value restored.
+  std::vector<std::pair<typename cCellLayer<T>::cShared, typename cCellLayer<T>::cShared>> inherited;
   for (size_t r : restored) {
-    if (!present.vRun[r]) continue;
-    for (const auto& [offset, cell] : present.vRun[r]->vCell) {
-      if (cell.m_cInheritKind != 0 && cell.m_sInheritNum != 0) layer[(r << kRunShift) + offset].ApplyInherit(ctx);
+    const sCellRun<T>* run = now[r].get();
+    if (!run) continue;
+    size_t k = 0;
+    for (size_t bit = 0; bit < kRunCells; ++bit) {
+      if (!(run->nOccupied & (uint64_t{1} << bit))) continue;
+      const typename cCellLayer<T>::cShared& cell = run->vCell[k++];
+      if (cell->m_cInheritKind == 0 || cell->m_sInheritNum == 0) continue;
+      const size_t i = (r << kRunShift) + bit;
+      auto done = std::find_if(inherited.begin(), inherited.end(), [&](const auto& p) { return p.first == cell; });
+      if (done == inherited.end()) {
+        T value(*cell);
+        value.ApplyInherit(ctx);
+        layer.Set(i, value);
+        inherited.emplace_back(cell, layer.Share(i));
+      } else {
+        layer.Put(i, done->second);
+      }
     }
   }
-}
-
-template <class T>
-void SizeSnapshot(sLayerSnapshot<T>& snap, size_t runs) {
-  snap.vRun.assign(runs, nullptr);
 }
 
 // Rotates the first n steps and masks of a side by one: step n - 1 becomes step 0

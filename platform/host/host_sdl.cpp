@@ -10,7 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,6 +48,19 @@ struct Applied {
   bool minimized = false;
 };
 
+// Every other top-level window of the layer shows in an SDL window of its own, its
+// client area one pixel for one. Its pixels go straight into the SDL window's own surface
+// (no renderer, so no OpenGL stack on a machine without a graphics card), and only the
+// rows and columns that changed are sent to the display.
+struct Secondary {
+  SDL_Window* window = nullptr;
+  std::vector<std::uint32_t> pixels;  // the layer's surface as last shown
+  int texW = 0, texH = 0;             // its size
+  int surfaceW = 0, surfaceH = 0;     // the SDL surface it was last drawn whole into
+  std::uint64_t serial = 0;           // the surface as last shown
+  Applied applied;
+};
+
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
@@ -77,17 +93,9 @@ struct Window {
   std::chrono::steady_clock::time_point epoch = std::chrono::steady_clock::now();
   bool lost = false;             // the display's connection broke
   std::uint64_t iconSerial = 0;  // the bound window's icon as last applied
-};
-
-// Every other top-level window of the layer shows in an SDL window of its own, its
-// client area one pixel for one.
-struct Secondary {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int texW = 0, texH = 0;
-  std::uint64_t serial = 0;  // the surface as last shown
-  Applied applied;
+  // A window that never had presented frames shows the layer's painted surface as the
+  // other windows do, without a renderer (made at the first presented frame).
+  Secondary painted;
 };
 
 // The window; drawing threads reach it only under g_life, so it cannot go away
@@ -145,17 +153,29 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the machine has a graphics device a driver could accelerate OpenGL with: a
+// kernel graphics node (or the proprietary driver's own). Without one OpenGL can only be a
+// software rasteriser, whose set-up alone (loading and starting the compiler behind it)
+// takes most of a second.
+bool HasGraphicsDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", error);
+}
+
 bool MakeRenderer(SDL_Window* window, bool vsync, SDL_Renderer*& renderer) {
   Uint32 rflags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED);
   // The accelerated renderer only with a graphics card: OpenGL on a software rasteriser
   // costs twice what SDL's own software renderer does for the same frames (a renderer
   // named in SDL_RENDER_DRIVER is kept as asked).
-  if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && IsSoftwareGl(renderer)) {
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  renderer = chosen || HasGraphicsDevice() ? SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED)
+                                           : SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_SOFTWARE);
+  if (renderer && !chosen && IsSoftwareGl(renderer)) {
     SDL_DestroyRenderer(renderer);
-    // The software renderer draws into the window's surface, which SDL would otherwise
-    // show through OpenGL again.
-    if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_SOFTWARE);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, rflags | SDL_RENDERER_ACCELERATED);
   }
@@ -265,10 +285,84 @@ void ApplyState(Window& win) {
 }
 
 void DestroySecondary(Secondary& s) {
-  if (s.texture) SDL_DestroyTexture(s.texture);
-  if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.window) SDL_DestroyWindow(s.window);
   s = Secondary{};
+}
+
+// Copies the rectangle r of the layer's pixels (w dots a row) into an SDL surface.
+void CopyToSurface(SDL_Surface* surface, const std::uint32_t* px, int w, const SDL_Rect& r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  const bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+  if (SDL_MUSTLOCK(surface) && !locked) return;
+  auto* dst = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(r.y) * surface->pitch +
+              static_cast<std::ptrdiff_t>(r.x) * surface->format->BytesPerPixel;
+  const std::uint32_t* src = px + static_cast<std::ptrdiff_t>(r.y) * w + r.x;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+    // The layer's own pixel layout: the top byte means nothing to the display.
+    for (int y = 0; y < r.h; ++y) {
+      std::memcpy(dst + static_cast<std::ptrdiff_t>(y) * surface->pitch, src + static_cast<std::ptrdiff_t>(y) * w,
+                  static_cast<size_t>(r.w) * 4);
+    }
+  } else {
+    SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888, src, w * 4, format, dst, surface->pitch);
+  }
+  if (locked) SDL_UnlockSurface(surface);
+}
+
+// Brings a window's copy of the layer's pixels up to px (w x h dots): only what differs is
+// copied. r receives the rectangle that changed (all of it for another size); false when
+// nothing did.
+bool TakePixels(Secondary& s, const std::uint32_t* px, int w, int h, SDL_Rect& r) {
+  const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+  if (w != s.texW || h != s.texH || s.pixels.size() != n) {
+    s.pixels.assign(px, px + n);
+    s.texW = w;
+    s.texH = h;
+    r = SDL_Rect{0, 0, w, h};
+    return n > 0;
+  }
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* a = px + static_cast<std::ptrdiff_t>(y) * w;
+    std::uint32_t* b = s.pixels.data() + static_cast<std::ptrdiff_t>(y) * w;
+    if (std::memcmp(a, b, static_cast<size_t>(w) * 4) == 0) continue;
+    int x0 = 0, x1 = w - 1;
+    while (a[x0] == b[x0]) ++x0;
+    while (a[x1] == b[x1]) --x1;
+    std::memcpy(b + x0, a + x0, static_cast<size_t>(x1 - x0 + 1) * 4);
+    top = std::min(top, y);
+    bottom = y;
+    left = std::min(left, x0);
+    right = std::max(right, x1);
+  }
+  if (bottom < 0) return false;
+  r = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+  return true;
+}
+
+// Shows the rectangle r of a window's pixels on the display (all of them where its SDL
+// surface is new or of another size).
+void ShowPixels(Secondary& s, SDL_Rect r) {
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface || s.pixels.empty()) return;
+  const bool all = surface->w != s.surfaceW || surface->h != s.surfaceH;
+  if (all) r = SDL_Rect{0, 0, s.texW, s.texH};
+  r.w = std::min(r.x + r.w, surface->w) - r.x;
+  r.h = std::min(r.y + r.h, surface->h) - r.y;
+  if (r.w <= 0 || r.h <= 0) return;
+  CopyToSurface(surface, s.pixels.data(), s.texW, r);
+  SDL_UpdateWindowSurfaceRects(s.window, &r, 1);
+  if (all) {
+    s.surfaceW = surface->w;
+    s.surfaceH = surface->h;
+  }
+}
+
+// The layer's pixels of a window in full (the bound window's painted surface).
+void ShowOnSurface(Secondary& s, const std::vector<std::uint32_t>& px, int w, int h) {
+  SDL_Rect r{};
+  if (TakePixels(s, px.data(), w, h, r)) ShowPixels(s, r);
 }
 
 // The SDL window showing a layer window, null when none does.
@@ -307,16 +401,19 @@ void SyncSecondaries(const Window& win) {
       if (window) SDL_SetWindowInputFocus(window);
     }
   }
-  std::vector<std::uint32_t> px;
   for (const HostWindowState& st : states) {
     if (st.id == bound || !st.visible) continue;
     auto found = g_others.find(st.id);
-    int w = 0, h = 0;
-    std::uint64_t serial = found == g_others.end() ? 0 : found->second.serial;
-    bool fresh = HostGetWindowSurfaceSince(st.id, serial, px, w, h);
+    Secondary made;
+    Secondary& target = found == g_others.end() ? made : found->second;
+    std::uint64_t serial = target.serial;
+    SDL_Rect changed{0, 0, 0, 0};
+    bool any = false;
+    // The pixels straight from the layer's store: only those that changed are copied.
+    const bool fresh = HostReadWindowSurfaceSince(
+        st.id, serial, [&](const std::uint32_t* px, int w, int h) { any = TakePixels(target, px, w, h, changed); });
     if (found == g_others.end()) {
       if (!fresh) continue;  // shown once the layer painted it
-      Secondary s;
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
       if (st.tooltip) {
         // A tooltip shows over the pointer's surroundings and lets clicks and the
@@ -334,16 +431,13 @@ void SyncSecondaries(const Window& win) {
         // Tool windows get the desktop's utility frame.
         flags |= SDL_WINDOW_UTILITY;
       }
-      s.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, w, h, flags);
-      if (!s.window || !MakeRenderer(s.window, false, s.renderer)) {
-        DestroySecondary(s);
-        continue;
-      }
-      HostKeepClientPlace(s.window);
+      made.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, made.texW, made.texH, flags);
+      if (!made.window) continue;
+      HostKeepClientPlace(made.window);
       // The desktop keeps it above its owner (a dialog above the game).
       SDL_Window* owner = SdlWindowOf(st.owner);
-      if (owner && !st.popup) SDL_SetWindowModalFor(s.window, owner);
-      found = g_others.emplace(st.id, s).first;
+      if (owner && !st.popup) SDL_SetWindowModalFor(made.window, owner);
+      found = g_others.emplace(st.id, std::move(made)).first;
     }
     Secondary& s = found->second;
     HostWindowState shown = st;
@@ -352,22 +446,22 @@ void SyncSecondaries(const Window& win) {
       s.serial = serial;
       int ww = 0, wh = 0;
       SDL_GetWindowSize(s.window, &ww, &wh);
-      if (ww != w || wh != h) SDL_SetWindowSize(s.window, w, h);
-      if (Upload(s.renderer, s.texture, s.texW, s.texH, px.data(), w, h)) {
-        SDL_RenderClear(s.renderer);
-        SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-        SDL_RenderPresent(s.renderer);
-      }
+      if (ww != s.texW || wh != s.texH) SDL_SetWindowSize(s.window, s.texW, s.texH);
+      if (any) ShowPixels(s, changed);
     }
   }
 }
 
 // The shown surface again (the window was uncovered).
 void RepaintSecondary(Secondary& s) {
-  if (!s.texture) return;
-  SDL_RenderClear(s.renderer);
-  SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-  SDL_RenderPresent(s.renderer);
+  if (s.pixels.empty()) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface) return;
+  const SDL_Rect r{0, 0, std::min(s.texW, surface->w), std::min(s.texH, surface->h)};
+  CopyToSurface(surface, s.pixels.data(), s.texW, r);
+  SDL_UpdateWindowSurface(s.window);
+  s.surfaceW = surface->w;
+  s.surfaceH = surface->h;
 }
 
 bool IsOurs(SDL_Window* window);
@@ -988,6 +1082,25 @@ void ShowFrame(Window& win, bool again) {
       fromStore = true;
     }
   }
+  if (!win.renderer && !win.presented) {
+    if (fresh) {
+      ShowOnSurface(win.painted, frame, w, h);
+    } else if (again) {
+      RepaintSecondary(win.painted);
+    }
+    return;
+  }
+  if ((fresh || fromStore) && !win.renderer) {
+    // A window that showed its surface draws its frames with the renderer that draws into
+    // that surface.
+    if (win.painted.texW > 0) {
+      win.renderer =
+          SDL_CreateRenderer(win.window, -1, (win.vsync ? SDL_RENDERER_PRESENTVSYNC : 0) | SDL_RENDERER_SOFTWARE);
+    } else {
+      MakeRenderer(win.window, win.vsync, win.renderer);
+    }
+  }
+  if (!win.renderer) return;
   if (fresh) {
     if (!Upload(win.renderer, win.texture, win.texW, win.texH, frame.data(), w, h)) return;
   } else if (fromStore) {
@@ -1064,6 +1177,10 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   // A click that gives a window the keyboard also counts as a click in it, as on the
   // desktop the programs were made for (SDL drops it otherwise).
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A window's own surface goes to the display directly, never through an OpenGL texture
+  // (the software renderer and the secondary windows draw into it); a choice made in the
+  // environment stays.
+  if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (!ShowsToAPerson()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -1090,7 +1207,11 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  if (!MakeRenderer(win->window, vsync, win->renderer)) {
+  win->painted.window = win->window;
+  // A window made hidden may never show anything (the editor's frame, which only carries
+  // the program's boxes): its renderer, and the graphics stack behind it, wait for its
+  // first frame.
+  if (shown && !MakeRenderer(win->window, vsync, win->renderer)) {
     SDL_DestroyWindow(win->window);
     delete win;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -1219,7 +1340,7 @@ void HostDestroyWindow() {
     if (c) SDL_FreeCursor(c);
   }
   if (win->texture) SDL_DestroyTexture(win->texture);
-  SDL_DestroyRenderer(win->renderer);
+  if (win->renderer) SDL_DestroyRenderer(win->renderer);
   SDL_DestroyWindow(win->window);
   delete win;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

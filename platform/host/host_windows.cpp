@@ -175,6 +175,18 @@ bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vect
   return false;
 }
 
+bool HostReadWindowSurfaceSince(HostWindowId id, std::uint64_t& serial,
+                                const std::function<void(const std::uint32_t*, int, int)>& read) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  for (const Entry& e : R().windows) {
+    if (e.state.id != id || e.pixels.empty() || e.serial == serial) continue;
+    serial = e.serial;
+    read(e.pixels.data(), e.width, e.height);
+    return true;
+  }
+  return false;
+}
+
 void HostSetDisplaySize(int width, int height) {
   std::lock_guard<std::mutex> guard(R().lock);
   R().displayW = width > 0 && height > 0 ? width : 0;

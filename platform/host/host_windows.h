@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, i
 // that shows many windows copies none that stayed the same.
 bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vector<std::uint32_t>& pixels, int& width,
                                int& height);
+// The same without a copy: read(pixels, width, height) sees the stored surface, under the
+// store's lock (it must not report to the store itself). False, and no call, when the
+// surface did not change since `serial`.
+bool HostReadWindowSurfaceSince(HostWindowId id, std::uint64_t& serial,
+                                const std::function<void(const std::uint32_t*, int, int)>& read);
 
 // The size of the display a back end shows the windows on (0, 0 is its top-left
 // corner): the window layer's screen then is the desktop. False when none was reported.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>  // brings std::chrono; <chrono> itself holds a literal CP932 cannot encode
 
 #include "platform/core/files.h"
 #include "platform/core/time.h"
@@ -10,22 +11,25 @@
 
 namespace {
 
+// The time-stamp counter against the performance counter over a short sleep: the counter
+// runs at its fixed rate while the thread sleeps, so the figure needs no busy second (which
+// held up every start of both programs). Each counter is read between two reads of the
+// other, and the sleep is the host's, not the program clock's (which tests may stop).
 double LiveClock() {
-  LARGE_INTEGER c0, c1, c2, frequency;
+  constexpr auto kWindow = std::chrono::milliseconds(10);
+  LARGE_INTEGER c0, c1, c2, c3, frequency;
   std::uint64_t t0 = 0, t1 = 0;
   QueryPerformanceCounter(&c0);
+  if (!ReadTimeStampCounter(&t0)) return 0;
   QueryPerformanceCounter(&c1);
-  ReadTimeStampCounter(&t0);
-  DWORD start = GetTickCount();
-  // Busy-wait one second by the tick count; the performance counter also ends the wait,
-  // so a tick count that stands still (the manual clock of tests) cannot hang it.
-  do {
-    QueryPerformanceCounter(&c2);
-  } while (GetTickCount() - start < 1000 && c2.QuadPart - c1.QuadPart < 2000000000LL);
+  std::this_thread::sleep_for(kWindow);
+  QueryPerformanceCounter(&c2);
   ReadTimeStampCounter(&t1);
+  QueryPerformanceCounter(&c3);
   QueryPerformanceFrequency(&frequency);
-  double elapsed = static_cast<double>((c2.QuadPart - c1.QuadPart) - (c1.QuadPart - c0.QuadPart));
-  if (elapsed <= 0 || frequency.QuadPart <= 0) return 0;
+  // The middle of each bracket stands for the moment the counter was read.
+  const double elapsed = static_cast<double>((c2.QuadPart + c3.QuadPart) - (c0.QuadPart + c1.QuadPart)) / 2.0;
+  if (elapsed <= 0 || frequency.QuadPart <= 0 || t1 <= t0) return 0;
   return static_cast<double>(t1 - t0) / (elapsed / static_cast<double>(frequency.QuadPart));
 }
 

@@ -31,8 +31,9 @@ bool IsOSVersionAtLeast(int nMajor, int nMinor);
 // The memory figures with the structure's length set.
 void GetMemoryStatus(MEMORYSTATUS* lpStatus);
 void GetCPUInfo(CPUINFO* lpInfo);
-// The processor clock in Hz, measured against the performance counter over a busy
-// second (about one second of waiting).
+// The processor clock in Hz: the time-stamp counter measured against the performance
+// counter over a sleep of 10 ms (no processor time spent waiting); 0 where there is no
+// time-stamp counter.
 double MeasureCPUClock();
 // Free bytes for the caller on the drive of a folder (null: the current folder);
 // 0 when unknown, and 2147483647 for 2 GB and more.

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/global/globals.h"
+#include "data/stage/stage.h"
 #include "data/system/gvalinfo.h"
 #include "editor/app/project_load.h"
 #include "editor/services/editconfig.h"
@@ -258,6 +260,74 @@ TEST(EditorStart, SampleProjectLoads) {
   EXPECT_EQ(0, OpenStage().bOpen);
   EXPECT_GT(g_Database.m_vAnime.size(), 1u);
   EXPECT_NE(nullptr, EditorBmp()[EDBMP_SHEET_SHOT].lpBits);
+  ReleaseProjectBitmaps();
+}
+#endif
+
+#ifdef QM_SAMPLE_DIR
+namespace {
+
+std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// Stages read and written again come out byte for byte: every stage of the sample, and a
+// 512 x 512 stage of the sample's records where most cells are plain copies, some hold
+// values of their own (a renamed block, an inheriting one) and some are blank.
+TEST(EditorStart, StagesSaveBackByteForByte) {
+  TempFolder folder;
+  Boxes boxes;
+  fs::copy(QM_SAMPLE_DIR, fs::current_path(), fs::copy_options::recursive);
+  ASSERT_TRUE(PrepareProjectFolders());
+  ASSERT_TRUE(LoadEditorProject());
+  int stages = 0;
+  for (const auto& entry : fs::directory_iterator("data/stg4")) {
+    if (entry.path().extension() != ".stg4_691") continue;
+    const std::string name = "data\\stg4\\" + entry.path().filename().string();
+    cStage stage;
+    ASSERT_TRUE(stage.Load(name.c_str())) << name;
+    ASSERT_NE(stage.Save("data\\stg4\\again.stg4_691"), 0) << name;
+    EXPECT_EQ(FileBytes("data/stg4/again.stg4_691"), FileBytes(entry.path())) << name;
+    fs::remove("data/stg4/again.stg4_691");
+    ++stages;
+  }
+  EXPECT_GT(stages, 1);
+
+  cStage meadow;
+  ASSERT_TRUE(meadow.Load("data\\stg4\\Meadow.stg4_691"));
+  cEdBlock block;
+  for (size_t i = 0; i < meadow.m_vBlock.size(); ++i) {
+    if (meadow.m_vBlock[i].m_sGraphic) block = meadow.m_vBlock[i];
+  }
+  cEdBlock renamed = block;
+  renamed.m_strName = "端";
+  cEdBlock inheriting = block;
+  inheriting.m_cInheritKind = INHERIT_STAGE;
+  inheriting.m_sInheritNum = 1;
+  inheriting.m_bbInherit.At(0) = 1;
+  cStage large;
+  large.CopySettings(meadow, 1);
+  ASSERT_TRUE(large.SetSize(512, 512, 0, 0));
+  for (int y = 0; y < 512; ++y) {
+    for (int x = 0; x < 512; ++x) {
+      if ((x * 7 + y) % 97 == 0) continue;
+      large.m_vBlock.At(large.CellIndex(x, y)) = x == 511 ? renamed : y == 300 ? inheriting : block;
+    }
+  }
+  ASSERT_NE(large.Save("data\\stg4\\Large.stg4_691"), 0);
+  const std::string saved = FileBytes("data/stg4/Large.stg4_691");
+  cStage again;
+  ASSERT_TRUE(again.Load("data\\stg4\\Large.stg4_691"));
+  const cStage& read = again;
+  EXPECT_EQ(read.m_vBlock[static_cast<size_t>(read.CellIndex(511, 5))].m_strName, cStr("端"));
+  EXPECT_EQ(read.m_vBlock[static_cast<size_t>(read.CellIndex(5, 300))].m_cInheritKind, INHERIT_STAGE);
+  EXPECT_EQ(read.m_vBlock[0].m_sGraphic, 0);
+  ASSERT_NE(again.Save("data\\stg4\\Large.stg4_691"), 0);
+  EXPECT_EQ(FileBytes("data/stg4/Large.stg4_691"), saved);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
   ReleaseProjectBitmaps();
 }
 #endif

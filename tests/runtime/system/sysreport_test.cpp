@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/core/time.h"
 #include "runtime/base/log.h"
 #include "support/temp_folder.h"
 
@@ -121,6 +122,26 @@ TEST_F(SystemReport, CpuInfoTakesIdentityFlagsAndClock) {
   MEMORYSTATUS m;
   GetMemoryStatus(&m);
   EXPECT_EQ(m.dwLength, sizeof(MEMORYSTATUS));
+}
+
+// The live clock: the time-stamp counter's rate against the performance counter, also
+// while the program clock stands still (the manual clock of tests): a rate a processor of
+// this century has, or 0 where there is no such counter.
+TEST(SystemReportLiveClock, MeasuresAPlausibleRateWithTheProgramClockStopped) {
+  SetSystemSources(nullptr);
+  std::uint64_t ticks = 0;
+  const bool counter = ReadTimeStampCounter(&ticks);
+  for (const bool manual : {false, true}) {
+    SetManualClock(manual, 0);
+    const double hz = MeasureCPUClock();
+    SetManualClock(false, 0);
+    if (counter) {
+      EXPECT_GT(hz, 1e8) << manual;
+      EXPECT_LT(hz, 1e11) << manual;
+    } else {
+      EXPECT_EQ(hz, 0) << manual;
+    }
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,6 +329,60 @@ TEST_F(EditorEdits, AQuickRightClickOnAPaletteEntryOpensItsMenu) {
   })) << "no menu after a quick right click";
   xtest::Key(display_, XK_Escape, true);
   xtest::Key(display_, XK_Escape, false);
+}
+
+// The wheel over the canvas scrolls it at once after the start, before any click: with the
+// stage's wheel direction (horizontal, the sample's), the view moves one cell to the right,
+// so each cell shows what the cell to its right showed.
+TEST_F(EditorEdits, TheWheelOverTheCanvasScrollsItWithoutAClickFirst) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  const sPlace stage = PlaceOf(display_, StageTitle());
+  // The canvas's grid: its first white row and column below and right of the window's top
+  // left, where the cells start.
+  const auto white = [&](int x, int y) { return shot.At(x, y) == 0xFFFFFFu; };
+  int top = -1, left = -1;
+  for (int y = stage.y; y < stage.y + 200 && top < 0; ++y) {
+    bool row = true;
+    for (int x = stage.x + 40; x < stage.x + 200 && row; ++x) row = white(x, y);
+    if (row) top = y;
+  }
+  ASSERT_GE(top, 0) << "no grid on the canvas";
+  for (int x = stage.x; x < stage.x + 100 && left < 0; ++x) {
+    bool column = true;
+    for (int y = top; y < top + 100 && column; ++y) column = white(x, y);
+    if (column) left = x;
+  }
+  ASSERT_GE(left, 0) << "no grid on the canvas";
+  // The middle of cells of a row, left of the centre lines: the row of the most different
+  // cells, so that a move by one cell shows.
+  int y = top + 16, most = 0;
+  for (int row = 0; row < 14; ++row) {
+    const int at = top + 32 * row + 16;
+    std::set<std::vector<std::uint32_t>> kinds;
+    for (int k = 0; k < 9; ++k) kinds.insert(Spot(shot, left + 32 * k + 16, at));
+    if (static_cast<int>(kinds.size()) > most) {
+      most = static_cast<int>(kinds.size());
+      y = at;
+    }
+  }
+  auto cellAt = [&](const xtest::Shot& s, int k) { return Spot(s, left + 32 * k + 16, y); };
+  XTestFakeMotionEvent(display_, -1, left + 32 * 3 + 16, y, CurrentTime);
+  XFlush(display_);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 5000, [](const xtest::Shot&) { return true; }));
+  std::vector<std::vector<std::uint32_t>> before;
+  for (int k = 0; k < 9; ++k) before.push_back(cellAt(shot, k));
+  ASSERT_NE(before, std::vector<std::vector<std::uint32_t>>(9, before[0])) << "a row of cells that tells a scroll";
+  XTestFakeButtonEvent(display_, 5, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 5, False, CurrentTime);
+  XFlush(display_);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    for (int k = 0; k + 1 < 9; ++k) {
+      if (cellAt(s, k) != before[static_cast<size_t>(k + 1)]) return false;
+    }
+    return true;
+  })) << "the wheel did not scroll the canvas one cell";
 }
 
 TEST_F(EditorAtTwice, ShowsTheStageAndPalettesAtTwiceTheSize) {
