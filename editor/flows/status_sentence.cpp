@@ -86,7 +86,7 @@ void cStatusSentence::UpdateCtrlState() {
     m_Rows.Enable(IDC_SENT_LEFT_SCOPE, !status);
     if (!IsOperation()) m_Rows.Enable({IDC_SENT_LEFT_VAR, IDC_SENT_LEFT_RENAME}, !status);
   }
-  UpdateLeftVarCombo();
+  UpdateVarCombo(true);
   const long long subject = static_cast<long long>(m_Rows.ValueOf(IDC_SENT_LEFT_SUBJECT));
   const long long rightSubject = static_cast<long long>(m_Rows.ValueOf(IDC_SENT_RIGHT_SUBJECT));
   if (!IsOperation() || leftKind == 0) SetStatusItems(IDC_SENT_LEFT_STATUS, subject);
@@ -95,38 +95,28 @@ void cStatusSentence::UpdateCtrlState() {
   for (const cPageEngine::sEnableCase& c : kRightKindEdits) {
     for (WORD id : c.ids) m_Rows.Enable(id, c.nValue == rightKind);
   }
-  UpdateRightVarCombo();
+  UpdateVarCombo(false);
 }
 
-void cStatusSentence::UpdateLeftVarCombo() {
-  const long long kind = static_cast<long long>(m_Rows.ValueOf(IDC_SENT_LEFT_KIND));
-  iPageCombo* var = m_Rows.ComboOf(IDC_SENT_LEFT_VAR);
-  if (kind == 0 && m_Rows.ValueOf(IDC_SENT_LEFT_SUBJECT) != 2 && m_Rows.ValueOf(IDC_SENT_LEFT_STATUS) == 0) {
+void cStatusSentence::UpdateVarCombo(bool left) {
+  // The left side's variable is its kind 1, its status kind 0; the right side's 3 and 2.
+  const WORD varId = left ? IDC_SENT_LEFT_VAR : IDC_SENT_RIGHT_VAR;
+  const WORD renameId = left ? IDC_SENT_LEFT_RENAME : IDC_SENT_RIGHT_RENAME;
+  const long long kind = static_cast<long long>(m_Rows.ValueOf(left ? IDC_SENT_LEFT_KIND : IDC_SENT_RIGHT_KIND));
+  const long long statusKind = left ? 0 : 2, varKind = left ? 1 : 3;
+  iPageCombo* var = m_Rows.ComboOf(varId);
+  if (kind == statusKind && m_Rows.ValueOf(left ? IDC_SENT_LEFT_SUBJECT : IDC_SENT_RIGHT_SUBJECT) != 2 &&
+      m_Rows.ValueOf(left ? IDC_SENT_LEFT_STATUS : IDC_SENT_RIGHT_STATUS) == 0) {
     // The character's own variables 1-8.
     if (var) var->SetItems(g_strCharaVal);
-    m_Rows.Enable(IDC_SENT_LEFT_VAR, true);
-    m_Rows.Enable(IDC_SENT_LEFT_RENAME, false);
-  } else if (kind != 1) {
-    m_Rows.Enable({IDC_SENT_LEFT_VAR, IDC_SENT_LEFT_RENAME}, false);
+    m_Rows.Enable(varId, true);
+    m_Rows.Enable(renameId, false);
+  } else if (kind != varKind) {
+    m_Rows.Enable({varId, renameId}, false);
   } else {
-    m_Rows.Enable({IDC_SENT_LEFT_VAR, IDC_SENT_LEFT_RENAME}, true);
-    V<cStr>* names = m_Names.VarsOf(static_cast<long long>(m_Rows.ValueOf(IDC_SENT_LEFT_SCOPE)));
-    if (var && names) var->SetItems(names);
-  }
-}
-
-void cStatusSentence::UpdateRightVarCombo() {
-  const long long kind = static_cast<long long>(m_Rows.ValueOf(IDC_SENT_RIGHT_KIND));
-  iPageCombo* var = m_Rows.ComboOf(IDC_SENT_RIGHT_VAR);
-  if (kind == 2 && m_Rows.ValueOf(IDC_SENT_RIGHT_SUBJECT) != 2 && m_Rows.ValueOf(IDC_SENT_RIGHT_STATUS) == 0) {
-    if (var) var->SetItems(g_strCharaVal);
-    m_Rows.Enable(IDC_SENT_RIGHT_VAR, true);
-    m_Rows.Enable(IDC_SENT_RIGHT_RENAME, false);
-  } else if (kind != 3) {
-    m_Rows.Enable({IDC_SENT_RIGHT_VAR, IDC_SENT_RIGHT_RENAME}, false);
-  } else {
-    m_Rows.Enable({IDC_SENT_RIGHT_VAR, IDC_SENT_RIGHT_RENAME}, true);
-    V<cStr>* names = m_Names.VarsOf(static_cast<long long>(m_Rows.ValueOf(IDC_SENT_RIGHT_SCOPE)));
+    m_Rows.Enable({varId, renameId}, true);
+    V<cStr>* names =
+        m_Names.VarsOf(static_cast<long long>(m_Rows.ValueOf(left ? IDC_SENT_LEFT_SCOPE : IDC_SENT_RIGHT_SCOPE)));
     if (var && names) var->SetItems(names);
   }
 }
@@ -142,12 +132,12 @@ void cStatusSentence::OnStatusChange(WORD id, bool initialised) {
     if (!IsOperation() && leftKind != 0) return;
   }
   if (id == IDC_SENT_RIGHT_STATUS) {
-    if (rightKind == 2) UpdateRightVarCombo();
+    if (rightKind == 2) UpdateVarCombo(false);
     return;
   }
   const long long status = static_cast<long long>(m_Rows.ValueOf(IDC_SENT_LEFT_STATUS));
   const long long subject = static_cast<long long>(m_Rows.ValueOf(IDC_SENT_LEFT_SUBJECT));
-  UpdateLeftVarCombo();
+  UpdateVarCombo(true);
   // Deliberately: a system status takes its operand range and its percent rule from the
   // system's own descriptor, not from the character status of the same number.
   const cStatusInfo* info = StatusOf(subject, status);
@@ -203,7 +193,7 @@ int cStatusSentence::RenameVariable(WORD button, cDlg* page, cWndList* windows) 
     return 0;
   }
   m_Names.RefillVars(scope);
-  UpdateLeftVarCombo();
-  UpdateRightVarCombo();
+  UpdateVarCombo(true);
+  UpdateVarCombo(false);
   return 1;
 }

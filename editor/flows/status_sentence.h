@@ -57,8 +57,9 @@ class cStatusSentence {
   void InstallHooks(cDlg* page, cWndList* windows, const int* initialised);
 
   void UpdateCtrlState();
-  void UpdateLeftVarCombo();
-  void UpdateRightVarCombo();
+  // The variable combo box of a side: the character's own variables, a scope's names,
+  // or disabled, by the side's kind and status.
+  void UpdateVarCombo(bool left);
   // After a choice in the left (1401) or the right status (1176).
   void OnStatusChange(WORD id, bool initialised);
   // The "_" button of a side: renames the chosen variable of that side's scope in the

@@ -332,6 +332,36 @@ TEST_F(CondEditTest, AStatusTakesItsRangeFromItsOwnSubjectsTable) {
   }
 }
 
+// One left status is remembered for the editor's run, whichever status page chose it:
+// choosing another left status than the one chosen last brings the operand into the new
+// status's range at once; choosing the same one leaves what the person typed.
+TEST_F(CondEditTest, TheRememberedLeftStatusDecidesWhetherTheOperandIsBroughtIntoRange) {
+  struct Case {
+    int last;
+    const char* shown;
+  };
+  constexpr int kCharaId = 5;  // a range of -99..99
+  for (const Case& c : {Case{1, "99"}, Case{kCharaId, "5000"}}) {
+    LastLeftStatus() = c.last;
+    cEdCondition cond = Of(condStatus);
+    cond.m_cStatus = 1;
+    cond.m_nValue = 5000;
+    Fill({cond});
+    std::string shown;
+    hands[IDD_COND_STATUS] = [&](HWND d) {
+      Choose(d, IDC_SENT_LEFT_STATUS, kCharaId);
+      char text[32] = {};
+      GetDlgItemTextA(d, IDC_SENT_CONST, text, sizeof text);
+      shown = text;
+      UiModalPress(d, 1001);
+    };
+    EditCondition(host.list, 0, &host.windows);
+    EXPECT_EQ(shown, c.shown) << "last " << c.last;
+    EXPECT_EQ(LastLeftStatus(), kCharaId);
+  }
+  LastLeftStatus() = -1;
+}
+
 // Renaming a common variable with "_" writes the names at once; a failed write is shown
 // and the new name stays.
 TEST_F(CondEditTest, RenamingACommonVariableWritesTheNamesOrSaysItCouldNot) {
