@@ -26,52 +26,16 @@
 #include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_services_ids.h"
+#include "tests/editor/flows/cond_host.h"
 
 extern const UiResourceModule g_resFlowsTest;
 extern const UiResourceModule g_resEditor;
 
 namespace {
 
-constexpr WORD kHost = 990;
-constexpr WORD kList = 60;
-
-// A modeless page holding a condition list.
-class cHostPage : public cDlg {
- public:
-  cCtrlListItem<cEdCondition> list;
-  V<cEdCondition> work;
-  cEdCondition current;
-  cWndList windows;
-
-  cHostPage() { m_lpDlgProc = &Proc; }
-  ~cHostPage() override {
-    Destroy();
-    s_self = nullptr;
-  }
-  static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return s_self ? s_self->WndProc(hwnd, message, wParam, lParam) : FALSE;
-  }
-  void OnInit(WPARAM wParam, LPARAM lParam) override {
-    cDlg::OnInit(wParam, lParam);
-    list.bind.Set(kList, nullptr, &work, &current, 0, CondText, 0, 0, 99, 0, 1, 0);
-    list.Attach(this, &list.bind);
-    m_Ctrls.push_back(&list);
-  }
-  bool Open() {
-    s_self = this;
-    m_bModeless = 1;
-    Init(kHost, nullptr, &windows);
-    return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kHost), nullptr, &Proc, 0) != nullptr;
-  }
-  static inline cHostPage* s_self = nullptr;
-};
-
-// Stands for an open block data window: the pages only ask whether one is open.
-alignas(16) unsigned char g_FakeSheet[16];
-
 class CondEditTest : public ::testing::Test {
  public:
-  cHostPage host;
+  cCondHostPage host;
   // What the script saw, in order: "170" and each page's template id.
   std::vector<int> seen;
   // The person's hands in each dialog, by template id (none: the dialog was unexpected).
@@ -90,7 +54,7 @@ class CondEditTest : public ::testing::Test {
     }
     g_StageEditor.Reset();
     g_StageEditor.m_nEditLayer = LAYER_BLOCK;
-    OpenDataWindow(true);
+    cCondHostPage::OpenDataWindow(true);
     SetListDialogRunner(&DialogRegistry());
     RegisterFlowDialogs();
     CurrentListTextSource() = GlobalListTextSource();
@@ -113,12 +77,9 @@ class CondEditTest : public ::testing::Test {
     UiSetModalScript(nullptr);
     EXPECT_TRUE(UiTakeModalScriptFailures().empty());
     SetListDialogRunner(nullptr);
-    OpenDataWindow(false);
+    cCondHostPage::OpenDataWindow(false);
     ClearRecordedMessageBoxes();
     UiRegisterResources(nullptr, &g_resEditor);
-  }
-  static void OpenDataWindow(bool open) {
-    g_StageEditor.m_lpBlockDataSheet = open ? reinterpret_cast<cBlockDataSheet*>(g_FakeSheet) : nullptr;
   }
   void Fill(std::initializer_list<cEdCondition> conds) {
     host.work.clear();
@@ -273,7 +234,7 @@ TEST_F(CondEditTest, AKindWithoutAPageShowsTheKindButtonsAndChangesNothing) {
 }
 
 TEST_F(CondEditTest, WithoutADataWindowNoPageRunsAndNothingIsAccepted) {
-  OpenDataWindow(false);
+  cCondHostPage::OpenDataWindow(false);
   const cEdCondition before = Of(condCommonVar);
   Fill({before});
   EXPECT_EQ(EditCondition(host.list, 0, &host.windows), 0);

@@ -30,7 +30,11 @@
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
 #include "support/xvfb_server.h"
+#include "tests/editor/flows/cond_host.h"
 #include "tests/platform/ui/sdl/x11_input.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/xtest_input.h"
 
 // SDL's X client libraries keep allocations for the life of the process (see the
 // dialog test on Xvfb).
@@ -40,41 +44,6 @@ extern const UiResourceModule g_resFlowsTest;
 extern const UiResourceModule g_resEditor;
 
 namespace {
-
-constexpr WORD kHost = 990;
-constexpr WORD kList = 60;
-
-class cHostPage : public cDlg {
- public:
-  cCtrlListItem<cEdCondition> list;
-  V<cEdCondition> work;
-  cEdCondition current;
-  cWndList windows;
-
-  cHostPage() { m_lpDlgProc = &Proc; }
-  ~cHostPage() override {
-    Destroy();
-    s_self = nullptr;
-  }
-  static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return s_self ? s_self->WndProc(hwnd, message, wParam, lParam) : FALSE;
-  }
-  void OnInit(WPARAM wParam, LPARAM lParam) override {
-    cDlg::OnInit(wParam, lParam);
-    list.bind.Set(kList, nullptr, &work, &current, 0, CondText, 0, 0, 99, 0, 1, 0);
-    list.Attach(this, &list.bind);
-    m_Ctrls.push_back(&list);
-  }
-  HWND Open() {
-    s_self = this;
-    m_bModeless = 1;
-    Init(kHost, nullptr, &windows);
-    return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kHost), nullptr, &Proc, 0);
-  }
-  static inline cHostPage* s_self = nullptr;
-};
-
-alignas(16) unsigned char g_FakeSheet[16];
 
 // What the modal loops show the person: each dialog's window and the screen rectangles of
 // the controls the person aims at, by template id.
@@ -172,6 +141,12 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
     if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
     setenv("DISPLAY", server_.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    // A window the person looks at may be gone by the time the request reaches the server
+    // (a dialog closing): such errors are made harmless for the whole process.
+    if (Display* d = XOpenDisplay(server_.display().c_str())) {
+      xtest::Available(d);
+      XCloseDisplay(d);
+    }
     UiResetInput();
     UiSetScale(GetParam());
     UiRegisterResources(nullptr, &g_resFlowsTest);
@@ -179,7 +154,7 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
     g_Stage.SetDefault();
     g_Stage.Validate();
     g_StageEditor.Reset();
-    g_StageEditor.m_lpBlockDataSheet = reinterpret_cast<cBlockDataSheet*>(g_FakeSheet);
+    cCondHostPage::OpenDataWindow(true);
     SetListDialogRunner(&DialogRegistry());
     RegisterFlowDialogs();
     CurrentListTextSource() = GlobalListTextSource();
@@ -213,7 +188,7 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
       g_order.clear();
     }
     SetListDialogRunner(nullptr);
-    g_StageEditor.m_lpBlockDataSheet = nullptr;
+    cCondHostPage::OpenDataWindow(false);
     if (window_) {
       UiSetHostPump(nullptr);
       HostSdlBindWindow(0);
@@ -247,7 +222,7 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
 
   xvfb::Server server_;
   bool window_ = false;
-  cHostPage host_;
+  cCondHostPage host_;
   Person person_{server_.display()};
 };
 
