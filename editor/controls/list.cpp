@@ -254,6 +254,9 @@ void cCtrlListBase::RestoreSel() {
         m_nAnchor = m_nCurSel;
       }
     }
+    // A refill that shortened the list can leave the anchor past its rows: a Shift+click
+    // then extends from the current row, as the list shows it.
+    if (m_nAnchor >= count) m_nAnchor = m_nCurSel < count ? m_nCurSel : -1;
     for (int i = 0; i < m_vSel.Size(); ++i) Send(LB_SETSEL, static_cast<WPARAM>(m_vSel[static_cast<size_t>(i)]), i);
     Send(LB_SETANCHORINDEX, static_cast<WPARAM>(m_nAnchor), 0);
     Send(LB_SETCARETINDEX, static_cast<WPARAM>(m_nCurSel), 0);

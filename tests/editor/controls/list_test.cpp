@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "list_fixture.h"
 #include "page_fixture.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal_script.h"
 
@@ -240,6 +242,44 @@ TEST(ListEditor, RestoreSelAfterRefillsAndTopRowAfterScroll) {
   EXPECT_EQ(lp.multi.CountSelected(), 2);
 }
 
+// A refill after the records were shortened elsewhere (an undo, another window), then a
+// Shift+click as a person makes it: the range runs from the row the list shows selected,
+// and what the list box highlights is what the list copies.
+TEST(ListEditor, ShiftClickAfterARefillThatShortensTheList) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> picked;
+    int click;
+    std::vector<int> selected;
+  };
+  const Case cases[] = {
+      {"the anchor stays", {2}, 4, {2, 3, 4}},
+      {"the anchor went with the last records", {8}, 3, {0, 1, 2, 3}},
+      {"one of the flagged rows went", {1, 9}, 3, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    ListPage lp(Recs({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), Recs({0}), 0, 20);
+    ASSERT_TRUE(lp.Open());
+    lp.Pick(c.picked);
+    lp.work.resize(5);
+    lp.multi.Fill();
+    lp.multi.RestoreSel();
+    HWND list = lp.page.Item(40);
+    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(4, c.click * height + height / 2));
+    SendMessageA(list, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(4, c.click * height + height / 2));
+    lp.multi.OnSelChange();  // the page's answer to the list box's notice
+    std::vector<int> shown;
+    for (int row = 0; row < static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++row) {
+      if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0) shown.push_back(row);
+    }
+    EXPECT_EQ(shown, c.selected) << c.name;
+    EXPECT_EQ(lp.multi.CountSelected(), static_cast<int>(c.selected.size())) << c.name;
+    ASSERT_EQ(lp.multi.Copy(), 1) << c.name;
+    EXPECT_EQ(Ns(lp.multi.m_vClipboard), c.selected) << c.name;
+  }
+}
+
 TEST(ListEditor, SelectAtPointUsesTheRowHeight) {
   ListPage lp(Recs({0, 1, 2, 3}), Recs({0}), 0, 9);
   ASSERT_TRUE(lp.Open());
@@ -351,7 +391,39 @@ TEST(ListEditor, AcceleratorAndMenuSetsByFormAndType) {
     EXPECT_EQ(items, expected) << c.menu;
     EXPECT_NE(lp.page.m_Accels.back().first, nullptr) << c.accel;
     EXPECT_EQ(lp.page.m_Accels.back().second, lp.page.Item(40));
+    // Each key of the table sends the id the list answers for its command: Ctrl+X, C, V,
+    // Ctrl+I (append or insert) and Delete (clear or delete).
+    const UiAccelTemplate* table = UiFindAccelTemplate(nullptr, MAKEINTRESOURCEA(c.accel));
+    ASSERT_NE(table, nullptr) << c.accel;
+    const WORD* ids = lp.multi.m_nAccelId;
+    const std::vector<std::pair<WORD, WORD>> keys = {{'X', ids[LIST_CUT]},
+                                                     {'C', ids[LIST_COPY]},
+                                                     {'V', ids[LIST_PASTE]},
+                                                     {'I', c.mode == 0 ? ids[LIST_APPEND] : ids[LIST_INSERT]},
+                                                     {VK_DELETE, c.mode == 0 ? ids[LIST_CLEAR] : ids[LIST_DELETE]}};
+    ASSERT_EQ(table->entryCount, keys.size()) << c.accel;
+    for (const auto& [key, id] : keys) {
+      bool found = false;
+      for (WORD e = 0; e < table->entryCount; ++e) {
+        if (table->entries[e].key != key) continue;
+        found = true;
+        EXPECT_EQ(table->entries[e].cmd, id) << c.accel << " key " << key;
+        EXPECT_NE(id, 0) << c.accel << " key " << key;
+      }
+      EXPECT_TRUE(found) << c.accel << " key " << key;
+    }
   }
+  // The fixed-size form of type 1 sends its keys through the stage window's own table:
+  // its popup alone belongs to the list.
+  ASSERT_EQ(lp.multi.SetPopupMenu(112, 0, 1), 1);
+  std::vector<UINT> fixed1;
+  for (int i = 0; i < GetMenuItemCount(lp.multi.m_hPopup); ++i) {
+    UINT id = GetMenuItemID(lp.multi.m_hPopup, i);
+    if (id != 0 && id != 0xFFFFFFFFu) fixed1.push_back(id);
+  }
+  EXPECT_EQ(fixed1, (std::vector<UINT>{40038, 40039, 40040, 40041}));
+  EXPECT_EQ(std::vector<UINT>(lp.multi.m_nMenuId, lp.multi.m_nMenuId + LIST_COMMANDS),
+            (std::vector<UINT>{40038, 40039, 40040, 0, 0, 40041, 0}));
   // An unknown form leaves the ids as they were.
   bool shown = false;
   UiSetModalScript([&](UiModalLoop& loop) {

@@ -1,0 +1,265 @@
+// The condition dialog and a condition page on a real X display (a private Xvfb), driven
+// with real X input events (XTest) as a person's mouse sends them, at 100 % and 200 %: a
+// click on a kind button opens its page, clicks on the value's up-down control and on OK
+// store the value into the new condition; an existing condition's page opens at once.
+// Skipped when Xvfb cannot start.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/controls/list.h"
+#include "editor/flows/cond_edit.h"
+#include "editor/services/cond_list.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/list_text.h"
+#include "editor/services/stage_editor.h"
+#include "platform/host/host_sdl.h"
+#include "platform/host/host_windows.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
+#include "resources/editor_flows_ids.h"
+#include "support/xvfb_server.h"
+#include "tests/editor/flows/cond_host.h"
+#include "tests/platform/ui/sdl/x11_input.h"
+
+// Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/xtest_input.h"
+
+// SDL's X client libraries keep allocations for the life of the process (see the
+// dialog test on Xvfb).
+extern "C" int __lsan_is_turned_off() { return 1; }
+
+extern const UiResourceModule g_resFlowsTest;
+extern const UiResourceModule g_resEditor;
+
+namespace {
+
+// What the modal loops show the person: each dialog's window and the screen rectangles of
+// the controls the person aims at, by template id.
+struct Shown {
+  HWND window = nullptr;
+  std::map<WORD, RECT> targets;
+};
+std::mutex g_mutex;
+std::map<WORD, Shown> g_shown;
+std::vector<WORD> g_order;
+
+const std::map<WORD, std::vector<WORD>> kTargets = {
+    {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
+    {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
+};
+
+bool Publish(UiModalLoop& loop) {
+  if (loop.kind != UiModalKind::Dialog) return false;
+  Shown shown;
+  shown.window = loop.window;
+  auto wanted = kTargets.find(loop.templateId);
+  if (wanted != kTargets.end()) {
+    for (WORD id : wanted->second) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(loop.window, id), &r);
+      shown.targets[id] = r;
+    }
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_shown[loop.templateId] = shown;
+  g_order.push_back(loop.templateId);
+  return true;  // the dialog stays: the person's real clicks end it
+}
+
+// The person: waits for the dialog, until its window is the one on top at the target, and
+// clicks there.
+class Person {
+ public:
+  explicit Person(std::string display) : display_(std::move(display)) {}
+  bool ClickWhenShown(WORD dialog, WORD control, bool upperHalf = false) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      RECT r{};
+      bool ready = false;
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto shown = g_shown.find(dialog);
+        if (shown != g_shown.end()) {
+          r = shown->second.targets[control];
+          ready = true;
+        }
+      }
+      const int x = (r.left + r.right) / 2;
+      const int y = upperHalf ? r.top + (r.bottom - r.top) / 4 : (r.top + r.bottom) / 2;
+      if (ready && XTopWindowAt(display_, x, y) != 0 && XTopWindowAt(display_, x, y) != host_) {
+        XTestClickHeld(display_, x, y, 80);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // Clicks until the edit of the dialog shows the text, as a person clicks again on an
+  // arrow that did not answer (a click on a window just mapped can be lost, and two quick
+  // clicks are a double click): a pause longer than a double click between clicks.
+  bool ClickUntilShown(WORD dialog, WORD control, bool upperHalf, WORD edit, const char* text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      if (!ClickWhenShown(dialog, control, upperHalf)) return false;
+      HWND window = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        window = g_shown[dialog].window;
+      }
+      const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+      while (std::chrono::steady_clock::now() < wait) {
+        char shown[32] = {};
+        GetDlgItemTextA(window, edit, shown, sizeof shown);
+        if (std::string(shown) == text) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    return false;
+  }
+  unsigned long host_ = 0;
+
+ private:
+  std::string display_;
+};
+
+class CondPageOnXvfb : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    setenv("DISPLAY", server_.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // A window the person looks at may be gone by the time the request reaches the server
+    // (a dialog closing): such errors are made harmless for the whole process.
+    if (Display* d = XOpenDisplay(server_.display().c_str())) {
+      xtest::Available(d);
+      XCloseDisplay(d);
+    }
+    UiResetInput();
+    UiSetScale(GetParam());
+    UiRegisterResources(nullptr, &g_resFlowsTest);
+    g_PrjOption.SetDefault();
+    g_Stage.SetDefault();
+    g_Stage.Validate();
+    g_StageEditor.Reset();
+    cCondHostPage::OpenDataWindow(true);
+    SetListDialogRunner(&DialogRegistry());
+    RegisterFlowDialogs();
+    CurrentListTextSource() = GlobalListTextSource();
+    HWND top = host_.Open();
+    ASSERT_TRUE(top);
+    RECT client{};
+    GetClientRect(top, &client);
+    if (!HostCreateWindow("conditions", client.right, client.bottom, false, false)) {
+      GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+    }
+    window_ = true;
+    HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(top)));
+    UiSetHostPump([] { HostPumpEvents(); });
+    ShowWindow(top, SW_SHOW);
+    for (int i = 0; i < 30; ++i) {
+      HostPumpEvents();
+      UiRedrawNow(top);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    RECT r{};
+    GetWindowRect(top, &r);
+    person_.host_ = XTopWindowAt(server_.display(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    UiSetModalScript(&Publish);
+  }
+  void TearDown() override {
+    UiSetModalScript(nullptr);
+    UiTakeModalScriptFailures();
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      g_shown.clear();
+      g_order.clear();
+    }
+    SetListDialogRunner(nullptr);
+    cCondHostPage::OpenDataWindow(false);
+    if (window_) {
+      UiSetHostPump(nullptr);
+      HostSdlBindWindow(0);
+    }
+    host_.Destroy();
+    if (window_) HostDestroyWindow();
+    UiResetInput();
+    UiSetScale(100);
+    UiRegisterResources(nullptr, &g_resEditor);
+  }
+  // Runs the list's operation while the person acts; a person who cannot reach the
+  // dialogs in time closes what is open, so that the test ends with a failure.
+  int WithPerson(const std::function<bool(Person&)>& hands, const std::function<int()>& operation) {
+    std::atomic<bool> done{false};
+    bool acted = false;
+    std::thread person([&] {
+      acted = hands(person_);
+      if (!acted) {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (auto& [id, shown] : g_shown) PostMessageA(shown.window, WM_CLOSE, 0, 0);
+      }
+      done = true;
+    });
+    const int result = operation();
+    person.join();
+    EXPECT_TRUE(acted) << "the person could not reach every control in time";
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_shown.clear();
+    return result;
+  }
+
+  xvfb::Server server_;
+  bool window_ = false;
+  cCondHostPage host_;
+  Person person_{server_.display()};
+};
+
+TEST_P(CondPageOnXvfb, AKindButtonOpensItsPageAndClicksStoreTheValue) {
+  host_.list.Select(0, 0);
+  const int made = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_COND_EDIT, IDC_COND_KIND_CHARA_VAR) &&
+               p.ClickUntilShown(IDD_COND_CHARA_VAR, IDC_COND_VALUE_SPIN, true, IDC_COND_VALUE, "1") &&
+               p.ClickUntilShown(IDD_COND_CHARA_VAR, IDC_COND_VALUE_SPIN, true, IDC_COND_VALUE, "2") &&
+               p.ClickWhenShown(IDD_COND_CHARA_VAR, 1000);
+      },
+      [&] { return InsertCondition(host_.list, 0, &host_.windows); });
+  EXPECT_EQ(made, 1);
+  ASSERT_EQ(host_.work.Size(), 1);
+  EXPECT_EQ(host_.work[0].m_cKind, condCharaVar);
+  EXPECT_EQ(host_.work[0].m_nValue, 2);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    EXPECT_EQ(g_order, (std::vector<WORD>{IDD_COND_EDIT, IDD_COND_CHARA_VAR}));
+    g_order.clear();
+  }
+
+  // The existing condition: its page at once, the kind buttons never shown.
+  host_.list.Select(0, 0);
+  const int edited = WithPerson(
+      [](Person& p) {
+        return p.ClickUntilShown(IDD_COND_CHARA_VAR, IDC_COND_VALUE_SPIN, true, IDC_COND_VALUE, "3") &&
+               p.ClickWhenShown(IDD_COND_CHARA_VAR, 1000);
+      },
+      [&] { return EditCondition(host_.list, 0, &host_.windows); });
+  EXPECT_EQ(edited, IDOK);
+  EXPECT_EQ(host_.work[0].m_nValue, 3);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  EXPECT_EQ(g_order, std::vector<WORD>{IDD_COND_CHARA_VAR});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
+
+}  // namespace
