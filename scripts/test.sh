@@ -18,6 +18,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 || failed=1
+QM_JOBS=$jobs bash scripts/check-fuzz-build.sh || failed=1
 
 source scripts/tsan-common.sh
 tsan_configure >/dev/null
