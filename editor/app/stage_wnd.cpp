@@ -40,8 +40,10 @@ std::function<bool(cStageEditWnd&)>& SaveQuestion() {
 }
 
 // The menu items that are always enabled, and those enabled only with an open stage.
+// Deliberately: "全ての配置データをクリア" (40161) is grayed without a stage like the three
+// clears beside it, instead of clearing the empty stage shown when none is open.
 constexpr WORD kMenuAlways[] = {40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061};
-constexpr WORD kMenuWithStage[] = {40130, 40076, 40077, 40052, 40053, 40054, 40055, 40056,
+constexpr WORD kMenuWithStage[] = {40130, 40076, 40077, 40052, 40053, 40054, 40055, 40056, 40161,
                                    40057, 40058, 40059, 40013, 40083, 40084, 40085, 40060};
 // The tool bar buttons likewise.
 constexpr WORD kButtonsAlways[] = {40079, 40074, 40134};
@@ -269,9 +271,10 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       GetWindowRect(hwnd, &at);
       EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, m_nCanvasW, m_nCanvasH);
       if (!g_PrjOption.Save(g_strPrjOptionFile.c_str())) {
-        // Shown also when the report itself cannot be written.
+        // Shown also when the report itself cannot be written (which may set its own error).
+        const char* full = DiskFullNote();
         WriteReportEC("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
-        ErrorBoxf("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
+        ErrorBoxf("%s の書き込みに失敗しました！%s", g_strPrjOptionFile.c_str(), full);
       }
       if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
       return 1;

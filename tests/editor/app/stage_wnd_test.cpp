@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/sysinfo.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
 #include "stage_wnd_fixture.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -38,8 +41,9 @@ using StageWnd = cStageWndFixture;
 // Without a stage only new, open and the whole game's test play are on the tool bar, the
 // stage's menu items are grayed and no palette window shows; with one all are enabled.
 TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
-  const std::vector<WORD> menuAlways{40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061, 40161, 40148};
-  const std::vector<WORD> menuStage{40130, 40076, 40077, 40054, 40055, 40056, 40057,
+  const std::vector<WORD> menuAlways{40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061, 40148};
+  // The four clears alike: "全ての配置データをクリア" too.
+  const std::vector<WORD> menuStage{40130, 40076, 40077, 40054, 40055, 40056, 40161, 40057,
                                     40058, 40059, 40013, 40083, 40084, 40085, 40060};
   const std::vector<WORD> buttonsAlways{40079, 40074, 40134};
   const std::vector<WORD> buttonsStage{40077, 40048, 40049, 40050, 40081};
@@ -123,6 +127,73 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
   EXPECT_FALSE(ButtonEnabled(40052));
 }
 
+// Every button of the stage window's bar read back whole (image, command, style, state),
+// without a stage and with one: without one the save and test-play buttons are neither
+// enabled nor pressed; the whole game's test play shows the second image of its strip.
+TEST_F(StageWnd, EveryToolBarButtonReadsBackWithAndWithoutAStage) {
+  const BYTE on = TBSTATE_ENABLED, pressed = TBSTATE_ENABLED | TBSTATE_CHECKED;
+  const int layers = STD_IMAGE_COUNT, plays = STD_IMAGE_COUNT + 3;  // the strips after the standard images
+  struct Row {
+    int image, id;
+    BYTE style, closed, open;
+  };
+  const Row rows[] = {
+      {STD_FILENEW, 40079, TBSTYLE_BUTTON, on, on},    {STD_FILEOPEN, 40074, TBSTYLE_BUTTON, on, on},
+      {STD_FILESAVE, 40077, TBSTYLE_BUTTON, 0, on},    {0, 0, TBSTYLE_SEP, 0, 0},
+      {STD_UNDO, 40052, TBSTYLE_BUTTON, 0, 0},  // the history is empty
+      {STD_REDOW, 40053, TBSTYLE_BUTTON, 0, 0},        {0, 0, TBSTYLE_SEP, 0, 0},
+      {layers, 40048, TBSTYLE_CHECKGROUP, 0, pressed}, {layers + 1, 40049, TBSTYLE_CHECKGROUP, 0, on},
+      {layers + 2, 40050, TBSTYLE_CHECKGROUP, 0, on},  {0, 0, TBSTYLE_SEP, 0, 0},
+      {plays, 40081, TBSTYLE_BUTTON, 0, on},           {plays + 1, 40134, TBSTYLE_BUTTON, on, on},
+  };
+  for (const bool open : {false, true, false}) {
+    Rebuild(open);
+    const HWND bar = GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR);
+    ASSERT_EQ(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      const Row& row = rows[i];
+      TBBUTTON b{};
+      ASSERT_TRUE(SendMessageA(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b)));
+      EXPECT_EQ(b.iBitmap, row.image) << i << " open " << open;
+      EXPECT_EQ(b.idCommand, row.id) << i;
+      EXPECT_EQ(b.fsStyle, row.style) << i;
+      EXPECT_EQ(b.fsState, open ? row.open : row.closed) << i << " open " << open;
+      if (row.id) {
+        EXPECT_EQ(ButtonState(static_cast<WORD>(row.id)), open ? row.open : row.closed) << row.id;
+      }
+    }
+  }
+}
+
+// With free memory for exactly one undo step (a snapshot beside the step's two copies),
+// one edit can be undone, and then redone: the buttons and the menu say so at each step.
+TEST_F(StageWnd, WithMemoryForOneStepAnEditIsUndoneAndRedone) {
+  Rebuild(true);
+  ULONGLONG free = 3 * cStageEditor::SnapshotSize(g_Stage.m_nPitch, g_Stage.m_nHeight);
+  SetAvailablePhysicalMemoryForTest(&free);
+  g_Stage.m_nUndoDepth = 5;
+  g_StageEditor.SetHistoryDepth(g_Stage);
+  SetAvailablePhysicalMemoryForTest(nullptr);
+  ASSERT_EQ(g_Stage.m_nUndoDepth, 1);
+  g_Stage.m_vBlock[0].m_sGraphic = 5;
+  const HWND stage = Stage()->m_hWnd;
+  auto state = [&] {
+    return std::vector<bool>{ButtonEnabled(40052), MenuEnabled(40052), ButtonEnabled(40053), MenuEnabled(40053)};
+  };
+  Stage()->OnUndoChanged();
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, false, false}));
+  ScriptMessageBoxAnswers({IDYES});
+  SendMessageA(stage, WM_COMMAND, 40057, 0);  // 全てのブロックをクリア: the edit
+  EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 0);
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false}));
+  SendMessageA(stage, WM_COMMAND, 40052, 0);
+  EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 5);
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, true, true}));
+  SendMessageA(stage, WM_COMMAND, 40053, 0);
+  EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 0);
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false}));
+}
+
 // The first place, and the heights of the status bar and the tool bar measured into the
 // configuration.
 TEST_F(StageWnd, BarHeightsAreMeasuredIntoTheConfiguration) {
@@ -155,9 +226,18 @@ TEST_F(StageWnd, ProjectOptionsAreWrittenAtEveryDestroyAndAFailureIsTold) {
   fs::create_directory("data/PrjOption.dat");
   Rebuild(true);
   ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
-  EXPECT_NE(GetRecordedMessageBoxes()[0].text.find("data\\PrjOption.dat の書き込みに失敗しました"), std::string::npos)
-      << GetRecordedMessageBoxes()[0].text;
+  EXPECT_EQ(GetRecordedMessageBoxes()[0].text, "data\\PrjOption.dat の書き込みに失敗しました！");
   fs::remove("data/PrjOption.dat");
+
+  // A full disk is named as such.
+  ClearRecordedMessageBoxes();
+  {
+    FullDisk full;
+    Rebuild(true);
+  }
+  ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(GetRecordedMessageBoxes()[0].text,
+            "data\\PrjOption.dat の書き込みに失敗しました！\nディスクの空き容量が足りません。");
 }
 
 // The view starts from the player: (3, 20) on a 100 x 30 stage gives column 0, row 13;
