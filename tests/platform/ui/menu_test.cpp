@@ -300,13 +300,22 @@ TEST_F(OpenMenuTest, ThePopupsColoursAndTheBarAfterItCloses) {
 }
 
 // The whole band right of the last item of the bar is painted (the face, the frame's line
-// at its bottom), also where a window grown wider shows it for the first time.
+// at its bottom): where a window grown wider shows it for the first time, and where a bar
+// of more items stood before the window got a shorter one.
 TEST_F(MenuTest, TheBandRightOfTheLastBarItemIsPainted) {
   for (int scale : {100, 200}) {
     UiSetScale(scale);
     HWND top = MakeFramed();
-    UiRedrawNow(top);
+    HMENU longer = MakeBar();
+    for (const char* name : {"&View", "&Window", "&Help"}) {
+      AppendMenuA(longer, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), name);
+    }
+    HMENU shorter = GetMenu(top);
+    ASSERT_TRUE(SetMenu(top, longer));
     SetWindowPos(top, nullptr, 0, 0, 700, 300, SWP_NOMOVE | SWP_NOZORDER);
+    UiRedrawNow(top);
+    ASSERT_TRUE(SetMenu(top, shorter));
+    DestroyMenu(longer);
     UiRedrawNow(top);
     std::vector<std::uint32_t> px;
     int w = 0, h = 0;
