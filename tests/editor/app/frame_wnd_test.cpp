@@ -255,6 +255,8 @@ TEST_F(EditorFrame, TheIdleStepRestsOnA640x480Desktop) {
 // writes nothing.
 TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
   SetMessageBoxEcho(false);
+  cEditorProgramParts program;
+  program.Install();
   {
     TempFolder folder;
     ScopedRuntimeFolder runtime(folder.Path().string());
@@ -299,6 +301,7 @@ TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
     EXPECT_EQ(FrameWnd.m_hWnd, nullptr);
     EXPECT_FALSE(fs::exists("e_data/EditConfig.dat"));
   }
+  program.Uninstall();
   ClearRecordedMessageBoxes();
   SetMessageBoxEcho(true);
 }

@@ -16,12 +16,14 @@
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/sysinfo.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
+#include "resources/editor_app_ids.h"
 #include "stage_wnd_fixture.h"
 #include "support/full_disk.h"
 #include "support/temp_folder.h"
@@ -41,16 +43,22 @@ using StageWnd = cStageWndFixture;
 // Without a stage only new, open and the whole game's test play are on the tool bar, the
 // stage's menu items are grayed and no palette window shows; with one all are enabled.
 TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
-  const std::vector<WORD> menuAlways{40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061, 40148};
+  const std::vector<WORD> menuAlways{
+      IDM_STAGE_NEW, IDM_STAGE_OPEN,      IDM_COMMON_SAVE,   IDM_DATABASE,    IDM_WORLD_MAP,
+      IDM_SYSTEM,    IDM_PROJECT_OPTIONS, IDM_TESTPLAY_GAME, IDM_BITMAP_TOOL, IDM_SHOW_COMMON_PALETTES};
   // The four clears alike: "全ての配置データをクリア" too.
-  const std::vector<WORD> menuStage{40130, 40076, 40077, 40054, 40055, 40056, 40161, 40057,
-                                    40058, 40059, 40013, 40083, 40084, 40085, 40060};
-  const std::vector<WORD> buttonsAlways{40079, 40074, 40134};
-  const std::vector<WORD> buttonsStage{40077, 40048, 40049, 40050, 40081};
+  const std::vector<WORD> menuStage{
+      IDM_STAGE_CLOSE,    IDM_STAGE_SAVE_AS,      IDM_STAGE_SAVE,         IDM_LAYER_BLOCK,   IDM_LAYER_CHARA,
+      IDM_LAYER_ITEM,     IDM_CLEAR_ALL,          IDM_CLEAR_BLOCKS,       IDM_CLEAR_CHARAS,  IDM_CLEAR_ITEMS,
+      IDM_STAGE_SETTINGS, IDM_STAGE_PALETTE_LOAD, IDM_STAGE_PALETTE_SAVE, IDM_STAGE_OPTIONS, IDM_TESTPLAY};
+  const std::vector<WORD> buttonsAlways{IDM_STAGE_NEW, IDM_STAGE_OPEN, IDM_TESTPLAY_GAME_BUTTON};
+  const std::vector<WORD> buttonsStage{IDM_STAGE_SAVE, IDM_LAYER_BLOCK_BUTTON, IDM_LAYER_CHARA_BUTTON,
+                                       IDM_LAYER_ITEM_BUTTON, IDM_TESTPLAY_BUTTON};
   for (bool open : {false, true, false}) {
     Rebuild(open);
     // The layer and test-play buttons, from the made project's images.
-    for (WORD id : {40048, 40049, 40050, 40081, 40134}) {
+    for (WORD id : {IDM_LAYER_BLOCK_BUTTON, IDM_LAYER_CHARA_BUTTON, IDM_LAYER_ITEM_BUTTON, IDM_TESTPLAY_BUTTON,
+                    IDM_TESTPLAY_GAME_BUTTON}) {
       EXPECT_NE(SendMessageA(GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR), TB_COMMANDTOINDEX, id, 0), -1) << id;
     }
     for (WORD id : menuAlways) EXPECT_TRUE(MenuEnabled(id)) << id << " open " << open;
@@ -58,13 +66,13 @@ TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
     for (WORD id : buttonsAlways) EXPECT_TRUE(ButtonEnabled(id)) << id << " open " << open;
     for (WORD id : buttonsStage) EXPECT_EQ(ButtonEnabled(id), open) << id << " open " << open;
     // Undo and redo by the history, which is empty.
-    for (WORD id : {40052, 40053}) {
+    for (WORD id : {IDM_UNDO, IDM_REDO}) {
       EXPECT_FALSE(MenuEnabled(id)) << id;
       EXPECT_FALSE(ButtonEnabled(id)) << id;
     }
     // The block layer's button pressed with a stage; all three 0 without.
-    EXPECT_EQ(ButtonState(40048), open ? TBSTATE_ENABLED | TBSTATE_CHECKED : 0);
-    EXPECT_EQ(ButtonState(40049), open ? TBSTATE_ENABLED : 0);
+    EXPECT_EQ(ButtonState(IDM_LAYER_BLOCK_BUTTON), open ? TBSTATE_ENABLED | TBSTATE_CHECKED : 0);
+    EXPECT_EQ(ButtonState(IDM_LAYER_CHARA_BUTTON), open ? TBSTATE_ENABLED : 0);
     EXPECT_EQ(Title(), open ? std::string("Quillmoor  ") + kStagePath : "Quillmoor");
     for (int scope : {0, 1}) {
       for (int kind : {0, 1, 2}) EXPECT_EQ(PaletteShown(scope, kind), open && kind == 0) << scope << kind;
@@ -85,18 +93,21 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
   };
   const sCase cases[] = {
       {"Space command", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 1},
-      {"Space key", WM_KEYDOWN, VK_SPACE, 2},
-      {"Space key again", WM_KEYDOWN, VK_SPACE, 0},
-      {"item button", WM_COMMAND, 40050, 2},
-      {"chara menu", WM_COMMAND, 40055, 1},
-      {"block button", WM_COMMAND, 40048, 0},
+      // The key itself switches nothing more: its accelerator's command does, once.
+      {"Space key", WM_KEYDOWN, VK_SPACE, 1},
+      {"Space command again", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 2},
+      {"Space command a third time", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 0},
+      {"item button", WM_COMMAND, IDM_LAYER_ITEM_BUTTON, 2},
+      {"chara menu", WM_COMMAND, IDM_LAYER_CHARA, 1},
+      {"block button", WM_COMMAND, IDM_LAYER_BLOCK_BUTTON, 0},
   };
   for (const sCase& c : cases) {
     SendMessageA(stage, c.message, c.wParam, 0);
     EXPECT_EQ(g_StageEditor.m_nEditLayer, c.layer) << c.name;
     for (int layer = 0; layer < 3; ++layer) {
-      EXPECT_EQ(MenuChecked(static_cast<WORD>(40054 + layer)), layer == c.layer) << c.name << layer;
-      EXPECT_EQ((ButtonState(static_cast<WORD>(40048 + layer)) & TBSTATE_CHECKED) != 0, layer == c.layer)
+      EXPECT_EQ(MenuChecked(static_cast<WORD>(IDM_LAYER_BLOCK + layer)), layer == c.layer) << c.name << layer;
+      EXPECT_EQ((ButtonState(static_cast<WORD>(IDM_LAYER_BLOCK_BUTTON + layer)) & TBSTATE_CHECKED) != 0,
+                layer == c.layer)
           << c.name << layer;
       for (int scope : {0, 1}) EXPECT_EQ(PaletteShown(scope, layer), layer == c.layer) << c.name << layer;
     }
@@ -119,12 +130,12 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
 
   g_StageEditor.m_Undo.nCount = 1;
   Stage()->OnUndoChanged();
-  EXPECT_TRUE(MenuEnabled(40052));
-  EXPECT_TRUE(ButtonEnabled(40052));
-  EXPECT_FALSE(MenuEnabled(40053));
+  EXPECT_TRUE(MenuEnabled(IDM_UNDO));
+  EXPECT_TRUE(ButtonEnabled(IDM_UNDO));
+  EXPECT_FALSE(MenuEnabled(IDM_REDO));
   g_StageEditor.m_Undo.nCount = 0;
   Stage()->OnUndoChanged();
-  EXPECT_FALSE(ButtonEnabled(40052));
+  EXPECT_FALSE(ButtonEnabled(IDM_UNDO));
 }
 
 // Every button of the stage window's bar read back whole (image, command, style, state),
@@ -138,13 +149,19 @@ TEST_F(StageWnd, EveryToolBarButtonReadsBackWithAndWithoutAStage) {
     BYTE style, closed, open;
   };
   const Row rows[] = {
-      {STD_FILENEW, 40079, TBSTYLE_BUTTON, on, on},    {STD_FILEOPEN, 40074, TBSTYLE_BUTTON, on, on},
-      {STD_FILESAVE, 40077, TBSTYLE_BUTTON, 0, on},    {0, 0, TBSTYLE_SEP, 0, 0},
-      {STD_UNDO, 40052, TBSTYLE_BUTTON, 0, 0},  // the history is empty
-      {STD_REDOW, 40053, TBSTYLE_BUTTON, 0, 0},        {0, 0, TBSTYLE_SEP, 0, 0},
-      {layers, 40048, TBSTYLE_CHECKGROUP, 0, pressed}, {layers + 1, 40049, TBSTYLE_CHECKGROUP, 0, on},
-      {layers + 2, 40050, TBSTYLE_CHECKGROUP, 0, on},  {0, 0, TBSTYLE_SEP, 0, 0},
-      {plays, 40081, TBSTYLE_BUTTON, 0, on},           {plays + 1, 40134, TBSTYLE_BUTTON, on, on},
+      {STD_FILENEW, IDM_STAGE_NEW, TBSTYLE_BUTTON, on, on},
+      {STD_FILEOPEN, IDM_STAGE_OPEN, TBSTYLE_BUTTON, on, on},
+      {STD_FILESAVE, IDM_STAGE_SAVE, TBSTYLE_BUTTON, 0, on},
+      {0, 0, TBSTYLE_SEP, 0, 0},
+      {STD_UNDO, IDM_UNDO, TBSTYLE_BUTTON, 0, 0},  // the history is empty
+      {STD_REDOW, IDM_REDO, TBSTYLE_BUTTON, 0, 0},
+      {0, 0, TBSTYLE_SEP, 0, 0},
+      {layers, IDM_LAYER_BLOCK_BUTTON, TBSTYLE_CHECKGROUP, 0, pressed},
+      {layers + 1, IDM_LAYER_CHARA_BUTTON, TBSTYLE_CHECKGROUP, 0, on},
+      {layers + 2, IDM_LAYER_ITEM_BUTTON, TBSTYLE_CHECKGROUP, 0, on},
+      {0, 0, TBSTYLE_SEP, 0, 0},
+      {plays, IDM_TESTPLAY_BUTTON, TBSTYLE_BUTTON, 0, on},
+      {plays + 1, IDM_TESTPLAY_GAME_BUTTON, TBSTYLE_BUTTON, on, on},
   };
   for (const bool open : {false, true, false}) {
     Rebuild(open);
@@ -178,18 +195,19 @@ TEST_F(StageWnd, WithMemoryForOneStepAnEditIsUndoneAndRedone) {
   g_Stage.m_vBlock[0].m_sGraphic = 5;
   const HWND stage = Stage()->m_hWnd;
   auto state = [&] {
-    return std::vector<bool>{ButtonEnabled(40052), MenuEnabled(40052), ButtonEnabled(40053), MenuEnabled(40053)};
+    return std::vector<bool>{ButtonEnabled(IDM_UNDO), MenuEnabled(IDM_UNDO), ButtonEnabled(IDM_REDO),
+                             MenuEnabled(IDM_REDO)};
   };
   Stage()->OnUndoChanged();
   EXPECT_EQ(state(), (std::vector<bool>{false, false, false, false}));
   ScriptMessageBoxAnswers({IDYES});
-  SendMessageA(stage, WM_COMMAND, 40057, 0);  // 全てのブロックをクリア: the edit
+  SendMessageA(stage, WM_COMMAND, IDM_CLEAR_BLOCKS, 0);  // 全てのブロックをクリア: the edit
   EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 0);
   EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false}));
-  SendMessageA(stage, WM_COMMAND, 40052, 0);
+  SendMessageA(stage, WM_COMMAND, IDM_UNDO, 0);
   EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 5);
   EXPECT_EQ(state(), (std::vector<bool>{false, false, true, true}));
-  SendMessageA(stage, WM_COMMAND, 40053, 0);
+  SendMessageA(stage, WM_COMMAND, IDM_REDO, 0);
   EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 0);
   EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false}));
 }
@@ -274,24 +292,82 @@ TEST_F(StageWnd, TheFirstViewComesFromThePlayersPlace) {
   }
 }
 
-// A registered handler serves its id (F5's command falls back to the test play's); the
-// save question decides whether the close box ends the editor.
-TEST_F(StageWnd, CommandsReachTheirHandlersAndTheSaveQuestionGuardsTheClose) {
+// The windows below the program reach the stage window through the editor's shell: each
+// close notice enables the windows again, which stay disabled while a data window, a
+// sheet, the world map or the database is open; the world map editor and the database
+// window register themselves with the frame and the idle step.
+TEST_F(StageWnd, TheShellHandsTheCloseNoticesToTheStageWindow) {
   Rebuild(true);
+  iEditorShell* shell = GetEditorShell();
+  ASSERT_NE(shell, nullptr);
+  const std::pair<const char*, void (iEditorShell::*)()> notices[] = {
+      {"block data", &iEditorShell::OnBlockDataClose},
+      {"chara data", &iEditorShell::OnCharaDataClose},
+      {"item data", &iEditorShell::OnItemDataClose},
+      {"project options", &iEditorShell::OnPrjOptionClose},
+      {"stage settings", &iEditorShell::OnStageSettingsChanged},
+      {"world map", &iEditorShell::OnWorldMapClose},
+      {"database", &iEditorShell::OnDatabaseClose},
+      {"system", &iEditorShell::OnSystemClose},
+  };
+  for (const auto& [name, notice] : notices) {
+    WndList.EnableAll(0);
+    ASSERT_FALSE(IsWindowEnabled(Stage()->m_hWnd)) << name;
+    (shell->*notice)();
+    EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd)) << name;
+  }
+  struct cWorldMap final : iFrontEditor {
+    int minimised = 0;
+    HWND FrontWindow() override { return nullptr; }
+    bool IsInitialised() override { return true; }
+    int& MinimisedFlag() override { return minimised; }
+    void HideAll() override {}
+    void ShowAll() override {}
+  } worldMap;
+  struct cDatabase final : iIdleDatabaseWnd {
+    bool ShowsAnimation() override { return false; }
+    void UpdatePreview(int) override {}
+  } database;
+  shell->SetWorldMapEditor(&worldMap);
+  shell->SetIdleDatabaseWnd(&database);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, &worldMap);
+  EXPECT_EQ(lpIdleDatabaseWnd, &database);
+  shell->SetWorldMapEditor(nullptr);
+  shell->SetIdleDatabaseWnd(nullptr);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, nullptr);
+  EXPECT_EQ(lpIdleDatabaseWnd, nullptr);
+}
+
+// A stand-in of the stage commands that serves Ctrl+S and the test plays' keys and counts
+// the save questions, of which it answers the first with "stay".
+class cRecordedCommands final : public iStageCommands {
+ public:
   std::vector<int> ran;
-  SetStageCommandHandler(40005, [&](cStageEditWnd& w) {
-    EXPECT_EQ(&w, Stage());
-    ran.push_back(40005);
-  });
-  SetStageCommandHandler(40006, [&](cStageEditWnd&) { ran.push_back(40006); });
+  int asked = 0;
+  bool OnCommand(WORD id) override {
+    if (id != IDM_STAGE_SAVE_KEY && id != IDM_TESTPLAY_KEY && id != IDM_TESTPLAY_F5) return false;
+    ran.push_back(id);
+    return true;
+  }
+  bool ConfirmSaveChanges() override { return ++asked > 1; }
+};
+
+// The commands go to the stage commands (F5's key as Ctrl+T's command, its accelerator as
+// its own); the others to the window itself; the save question decides whether the close
+// box ends the editor.
+TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) {
+  Rebuild(true);
+  cRecordedCommands commands;
+  Stage()->UseCommandsForTest(&commands);
   const HWND stage = Stage()->m_hWnd;
-  SendMessageA(stage, WM_COMMAND, 40005, 0);
-  SendMessageA(stage, WM_COMMAND, IDM_STAGE_TESTPLAY_KEY, 0);
+  SendMessageA(stage, WM_COMMAND, IDM_STAGE_SAVE_KEY, 0);
+  SendMessageA(stage, WM_COMMAND, IDM_TESTPLAY_F5, 0);
   SendMessageA(stage, WM_KEYDOWN, VK_F5, 0);
-  EXPECT_EQ(ran, (std::vector<int>{40005, 40006, 40006}));
+  EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
   // A window not there yet: a stand-in box says so, once per command.
   ClearRecordedMessageBoxes();
-  for (WORD id : {40013, 40061, 40062, 40063, 40064, 40122}) SendMessageA(stage, WM_COMMAND, id, 0);
+  for (WORD id : {IDM_STAGE_SETTINGS, IDM_BITMAP_TOOL, IDM_PROJECT_OPTIONS, IDM_DATABASE, IDM_WORLD_MAP, IDM_SYSTEM})
+    SendMessageA(stage, WM_COMMAND, id, 0);
   const auto boxes = GetRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(boxes[0].owner, stage);
@@ -299,23 +375,22 @@ TEST_F(StageWnd, CommandsReachTheirHandlersAndTheSaveQuestionGuardsTheClose) {
   // Ctrl+S through the accelerators, as a person presses it.
   SetActiveWindow(stage);
   SetFocus(stage);
-  ran.clear();
+  commands.ran.clear();
   UiInjectKey(stage, VK_CONTROL, true);
   UiInjectKeyPress(stage, 'S');
   UiInjectKey(stage, VK_CONTROL, false);
   Pump();
-  ASSERT_EQ(ran.size(), 1u);
-  EXPECT_EQ(ran.back(), 40005);
+  ASSERT_EQ(commands.ran.size(), 1u);
+  EXPECT_EQ(commands.ran.back(), IDM_STAGE_SAVE_KEY);
 
-  int asked = 0;
-  SetStageSaveQuestion([&](cStageEditWnd&) { return ++asked > 1; });
   SendMessageA(stage, WM_CLOSE, 0, 0);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(commands.asked, 1);
   EXPECT_TRUE(IsWindow(stage));
   EXPECT_TRUE(IsWindow(FrameWnd.m_hWnd));
   SendMessageA(stage, WM_CLOSE, 0, 0);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(commands.asked, 2);
   EXPECT_FALSE(IsWindow(FrameWnd.m_hWnd));
+  Stage()->UseCommandsForTest(nullptr);
 }
 
 }  // namespace
