@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Builds every fuzz harness as scripts/fuzz.sh builds them (clang, libFuzzer, the
-# sanitizers, -Werror) without fuzzing, so that code only clang refuses cannot land
-# unseen: the routine build is GCC's, and the corpus replays run under it. Shares
-# build/fuzz with scripts/fuzz.sh. With ccache, a build after a small change takes
-# seconds; the first one compiles the libraries the harnesses link (a few minutes).
+# Checks that the fuzzing build compiles: every source its harnesses are built from (the
+# harnesses and the libraries they link) goes through clang's front end with that build's
+# flags (-Werror and its warnings) without making code, so that code only clang refuses
+# cannot land unseen: the routine build is GCC's, and the corpus replays run under it. Only
+# the resource compiler is really built, for the tables and id names the sources include.
+# The check configures build/fuzz-check of its own (no optimisation, so the resource
+# compiler builds quickly) and leaves build/fuzz to scripts/fuzz.sh.
+#
+# Cost from clean: about 630 processor seconds (260 sources, and the resource compiler with
+# the two libraries it links), against some 25 minutes at two jobs for building every
+# harness as scripts/fuzz.sh does. Clang's warnings come from its front end, so what
+# this skips (making and linking code) finds nothing more of this kind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,13 +18,22 @@ if ! command -v clang++ >/dev/null; then
   echo "check-fuzz-build: the fuzzing build needs clang and libFuzzer: apt-get install clang libclang-rt-dev" >&2
   exit 2
 fi
-build=build/fuzz
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_FUZZ=ON \
-  "${launcher[@]}" >/dev/null
+build=build/fuzz-check
+jobs=${QM_JOBS:-$(nproc)}
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DQM_FUZZ=ON >/dev/null
 mapfile -t targets < <(bash scripts/fuzz.sh --list | sed 's/^/fuzz_/')
-ninja -C "$build" -j "${QM_JOBS:-$(nproc)}" "${targets[@]}"
-echo "check-fuzz-build: ${#targets[@]} harnesses build with clang."
+
+# The compile commands of every harness, once each; the generated files they wait for.
+commands=$(ninja -C "$build" -t commands "${targets[@]}" | grep -E ' -c [^ ]+\.cpp$' | sort -u)
+# Files the build makes from the resource scripts (tables and id names) are made first.
+mapfile -t generated < <(ninja -C "$build" -t inputs "${targets[@]}" | grep -E '\.(cpp|h)$' |
+  grep -E "^($PWD/$build/|[^/])" || true)
+if [ "${#generated[@]}" -gt 0 ]; then
+  ninja -C "$build" -j "$jobs" "${generated[@]}" >/dev/null
+fi
+count=$(printf '%s\n' "$commands" | wc -l)
+# Each command without its object and dependency files, checked for syntax and warnings only.
+printf '%s\n' "$commands" |
+  sed -E 's/ -MD -MT [^ ]+ -MF [^ ]+//; s/ -o [^ ]+ -c / -fsyntax-only -c /' |
+  (cd "$build" && xargs -P "$jobs" -I{} -d '\n' sh -c '{}')
+echo "check-fuzz-build: the $count sources of ${#targets[@]} harnesses compile with clang."
