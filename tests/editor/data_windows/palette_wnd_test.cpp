@@ -123,15 +123,17 @@ class PaletteWndTest : public ::testing::Test {
     stage = std::make_unique<cPaletteWnd>(&parent, &list, &g_Stage.m_vBlockPalette, PLTSCOPE_STAGE);
     ASSERT_TRUE(stage->CreateModeless(0, true));
   }
-  // The cursor over cell (column, row) of the window's picture.
-  static void PointAt(cPaletteWnd& w, int column, int row) {
-    POINT p{w.m_nDrawX + column * 32 + 16, w.m_nDrawY + row * 32 + 16};
+  // The cursor over cell (column, row) of the window's picture; the place a mouse message
+  // there carries.
+  static LPARAM PointAt(cPaletteWnd& w, int column, int row) {
+    const POINT client{w.m_nDrawX + column * 32 + 16, w.m_nDrawY + row * 32 + 16};
+    POINT p = client;
     ClientToScreen(w.m_hWnd, &p);
     SetCursorPos(p.x, p.y);
+    return MAKELPARAM(client.x, client.y);
   }
   static void Click(cPaletteWnd& w, int index) {
-    PointAt(w, index % 8, index / 8 - w.m_nTopRow);
-    SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PointAt(w, index % 8, index / 8 - w.m_nTopRow));
   }
   static void Command(cPaletteWnd& w, WORD id) { SendMessageA(w.m_hWnd, WM_COMMAND, id, 0); }
   // Picks the entry and gives the command, as the popup does.
@@ -288,9 +290,9 @@ TEST_F(PaletteWndTest, ThePenIsThePickedEntryInEveryFieldAndPaintsWhole) {
     g_StageEditor.m_nPenHeight = 3;
     cPaletteWnd& w = c.inStage ? *stage : *common;
     // A double click: press, release, the second press, release.
-    PointAt(w, 5, 0);
+    const LPARAM at = PointAt(w, 5, 0);
     for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
-      SendMessageA(w.m_hWnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, 0);
+      SendMessageA(w.m_hWnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
     }
     ASSERT_EQ(g_StageEditor.m_vPenBlock.size(), 1u);
     EXPECT_EQ(g_StageEditor.m_nPenWidth, 1);
@@ -860,8 +862,7 @@ TEST_F(PaletteWndTest, ARightClickOpensTheDataWindowOfTheEntry) {
     FakeDataWindow::made = 0;
     FakeDataWindow::fail = c.fail;
     cPaletteWnd& w = c.inStage ? *stage : *common;
-    PointAt(w, c.index % 8, c.index / 8);
-    SendMessageA(w.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    SendMessageA(w.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, PointAt(w, c.index % 8, c.index / 8));
     EXPECT_EQ(FakeDataWindow::made, c.made) << c.name;
     EXPECT_EQ(g_StageEditor.m_nEditTarget, c.target) << c.name;
     EXPECT_EQ(g_StageEditor.m_nEditIndex, c.editIndex) << c.name;
