@@ -8,9 +8,10 @@
 # compiler builds quickly) and leaves build/fuzz to scripts/fuzz.sh.
 #
 # Cost from clean: 870 processor seconds (686 user, 184 system) on a shared machine under
-# load (262 sources, and the resource compiler with the two libraries it links), against some 25 minutes at two jobs for building every
-# harness as scripts/fuzz.sh does. Clang's warnings come from its front end, so what
-# this skips (making and linking code) finds nothing more of this kind.
+# load (262 sources, and the resource compiler with the two libraries it links), against
+# some 25 minutes at two jobs for building every harness as scripts/fuzz.sh does. Clang's
+# warnings come from its front end, so what this skips (making and linking code) finds
+# nothing more of this kind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
