@@ -4,16 +4,21 @@
 # as "ロード" holds the same bytes at run time as in the original's files. TRANSLIT lets
 # the standard library's few literals outside CP932 (the micro sign of <chrono>) through.
 
+# -Wmissing-format-attribute and -Wunused-const-variable=1 make GCC refuse what clang's
+# -Wformat-nonliteral and unused-constant warnings refuse in the fuzzing build (a format
+# passed on without a format attribute; a constant of a source file that nothing uses).
 set(QM_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-    -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2)
+    -Wcast-align -Wunused -Woverloaded-virtual -Wformat=2 -Wmissing-format-attribute
+    -Wunused-const-variable=1)
 
 function(qm_setup_target target)
   if(QM_FUZZ)
     # clang has no CP932 execution charset: in the fuzzing build message texts keep their
     # UTF-8 bytes, which changes nothing a reader does with a file.
-    # -Wshadow=local is GCC's spelling.
+    # -Wshadow=local and -Wunused-const-variable=1 are GCC's spellings.
     set(warnings ${QM_WARNINGS})
     list(TRANSFORM warnings REPLACE "^-Wshadow=local$" "-Wshadow-uncaptured-local")
+    list(TRANSFORM warnings REPLACE "^-Wunused-const-variable=1$" "-Wunused-const-variable")
     target_compile_options(${target} PRIVATE ${warnings} -Werror -fsanitize=fuzzer-no-link,address,undefined
                            -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)

@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
   xvfb xauth twm
-  clang-format
+  clang-format clang libclang-rt-dev
 )
 
 missing=()

@@ -73,6 +73,7 @@ phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SA
 phase build ninja -C "$build" -j "$jobs"
 failed=0
 phase suite run_suite || failed=1
+phase "fuzz build" env QM_JOBS="$jobs" bash scripts/check-fuzz-build.sh || failed=1
 phase "thread check" thread_check || failed=1
 
 phase_report

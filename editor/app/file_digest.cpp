@@ -73,6 +73,6 @@ std::string Sha256Hex(const uint8_t* data, size_t size) {
 
 std::string FileSha256Hex(const char* path) {
   std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(path, bytes)) return {};
+  if (!ReadWholeFile(path, bytes, MAX_PROGRAM_FILE_BYTES)) return {};
   return Sha256Hex(bytes.data(), bytes.size());
 }

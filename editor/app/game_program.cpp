@@ -99,7 +99,8 @@ std::vector<std::pair<std::string, std::string>> ParseGameTrust(const std::strin
 
 std::vector<std::pair<std::string, std::string>> cGameTrust::Read() const {
   std::vector<unsigned char> bytes;
-  if (m_strFile.empty() || !ReadWholeFile(WindowsPathFromHost(m_strFile).c_str(), bytes)) return {};
+  if (m_strFile.empty() || !ReadWholeFile(WindowsPathFromHost(m_strFile).c_str(), bytes, MAX_LIST_FILE_BYTES))
+    return {};
   return ParseGameTrust(std::string(bytes.begin(), bytes.end()));
 }
 

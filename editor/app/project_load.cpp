@@ -195,11 +195,11 @@ bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaEx
     const cDbBmpCharaExc& entry = list[i];
     if (entry.m_strFile.IsEmpty()) continue;
     const char* file = entry.m_strFile.GetStr();
-    const int cell = entry.m_bGiant ? 32 * entry.m_nGiantSize : 32;
-    if (!bitmaps[2 * i].Load(file, 0, 1, 0, 0) || !bitmaps[2 * i + 1].Load(file, 0, 1, cell, 0)) {
-      ErrorBoxf("%s の読み込みに失敗！", file);
-      return false;
-    }
+    // A damaged size is kept to the scales the game draws (1..16), as the game keeps it.
+    const int cell = entry.m_bGiant ? 32 * std::clamp(static_cast<int>(entry.m_nGiantSize), 1, 16) : 32;
+    // Deliberately: the bitmap module has shown its message naming the file; a second box
+    // would only repeat it.
+    if (!bitmaps[2 * i].Load(file, 0, 1, 0, 0) || !bitmaps[2 * i + 1].Load(file, 0, 1, cell, 0)) return false;
   }
   return true;
 }

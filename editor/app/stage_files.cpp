@@ -42,7 +42,7 @@ void RestoreBackup(const std::string& backup, const char* path) {
 bool CheckedWrite(const char* what, const char* path, const std::function<bool()>& write) {
   if (!CheckPathLength(path)) return false;
   if (write()) return true;
-  ErrorBoxf("%s %s の保存に失敗しました！", what, path);
+  ErrorBoxf("%s %s の保存に失敗しました！%s", what, path, DiskFullNote());
   return false;
 }
 
@@ -77,13 +77,14 @@ bool OverwriteStageFile(cStage& stage, const char* path) {
     }
     // A second name of the file costs nothing; a copy where the file system cannot link.
     if (!CreateHardLinkA(backup.c_str(), path, nullptr) && !CopyFileA(path, backup.c_str(), TRUE)) {
-      ErrorBoxf("バックアップファイル %s の作成に失敗しました！\nステージは保存されていません。", backup.c_str());
+      ErrorBoxf("バックアップファイル %s の作成に失敗しました！\nステージは保存されていません。%s", backup.c_str(),
+                DiskFullNote());
       return false;
     }
     ownBackup = true;
   }
   if (!stage.Save(path)) {
-    ErrorBoxf("ステージファイル %s の保存に失敗しました！", path);
+    ErrorBoxf("ステージファイル %s の保存に失敗しました！%s", path, DiskFullNote());
     if (ownBackup) RestoreBackup(backup, path);
     return false;
   }

@@ -27,24 +27,16 @@ constexpr char kNotYet[] = "このウィンドウはまだありません。";
 constexpr int kCell = 32;
 
 // The menu items that are always enabled, and those enabled only with an open stage.
+// Deliberately: "全ての配置データをクリア" is grayed without a stage like the three clears
+// beside it, instead of clearing the empty stage shown when none is open.
 constexpr WORD kMenuAlways[] = {IDM_STAGE_NEW, IDM_STAGE_OPEN,      IDM_COMMON_SAVE,   IDM_DATABASE,   IDM_WORLD_MAP,
                                 IDM_SYSTEM,    IDM_PROJECT_OPTIONS, IDM_TESTPLAY_GAME, IDM_BITMAP_TOOL};
-constexpr WORD kMenuWithStage[] = {IDM_STAGE_CLOSE,
-                                   IDM_STAGE_SAVE_AS,
-                                   IDM_STAGE_SAVE,
-                                   IDM_UNDO,
-                                   IDM_REDO,
-                                   IDM_LAYER_BLOCK,
-                                   IDM_LAYER_CHARA,
-                                   IDM_LAYER_ITEM,
-                                   IDM_CLEAR_BLOCKS,
-                                   IDM_CLEAR_CHARAS,
-                                   IDM_CLEAR_ITEMS,
-                                   IDM_STAGE_SETTINGS,
-                                   IDM_STAGE_PALETTE_LOAD,
-                                   IDM_STAGE_PALETTE_SAVE,
-                                   IDM_STAGE_OPTIONS,
-                                   IDM_TESTPLAY};
+constexpr WORD kMenuWithStage[] = {
+    IDM_STAGE_CLOSE,    IDM_STAGE_SAVE_AS,      IDM_STAGE_SAVE,         IDM_UNDO,
+    IDM_REDO,           IDM_LAYER_BLOCK,        IDM_LAYER_CHARA,        IDM_LAYER_ITEM,
+    IDM_CLEAR_BLOCKS,   IDM_CLEAR_CHARAS,       IDM_CLEAR_ITEMS,        IDM_CLEAR_ALL,
+    IDM_STAGE_SETTINGS, IDM_STAGE_PALETTE_LOAD, IDM_STAGE_PALETTE_SAVE, IDM_STAGE_OPTIONS,
+    IDM_TESTPLAY};
 // The tool bar buttons likewise.
 constexpr WORD kButtonsAlways[] = {IDM_STAGE_NEW, IDM_STAGE_OPEN, IDM_TESTPLAY_GAME_BUTTON};
 constexpr WORD kButtonsWithStage[] = {
@@ -251,9 +243,10 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       GetWindowRect(hwnd, &at);
       EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, m_nCanvasW, m_nCanvasH);
       if (!g_PrjOption.Save(g_strPrjOptionFile.c_str())) {
-        // Shown also when the report itself cannot be written.
+        // Shown also when the report itself cannot be written (which may set its own error).
+        const char* full = DiskFullNote();
         WriteReportEC("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
-        ErrorBoxf("%s の書き込みに失敗しました！", g_strPrjOptionFile.c_str());
+        ErrorBoxf("%s の書き込みに失敗しました！%s", g_strPrjOptionFile.c_str(), full);
       }
       if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
       return 1;

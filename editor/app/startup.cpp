@@ -81,10 +81,16 @@ void ReleaseEditorSound() {
   cHook::UnhookAll();
 }
 
+void TakeBarHeights(const cEditConfig& config) {
+  // A damaged file's height would overflow the windows' sizes (or make them negative).
+  auto usable = [](int32_t height) { return height >= 1 && height <= EDITOR_MAX_BAR_HEIGHT; };
+  if (usable(config.m_nToolBarH)) g_nToolBarHeight = config.m_nToolBarH;
+  if (usable(config.m_nStatusBarH)) g_nStatusBarHeight = config.m_nStatusBarH;
+}
+
 bool LoadEditorProject() {
   if (!EditConfig.Load(EDIT_CONFIG_PATH)) WriteECf("EditConfig.Load 失敗");
-  g_nToolBarHeight = EditConfig.m_nToolBarH;
-  g_nStatusBarHeight = EditConfig.m_nStatusBarH;
+  TakeBarHeights(EditConfig);
   if (!LoadProject()) {
     ErrorBox("プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性があります！");
     EditConfig.m_strStagePath.Set("");

@@ -3,6 +3,7 @@
 // what a run leaves behind for the next one.
 #pragma once
 
+#include "editor/services/editconfig.h"
 #include "platform/core/wintypes.h"
 #include "runtime/sound/bgm.h"
 
@@ -27,6 +28,12 @@ bool StartEditorSound();
 // The preview's devices closed and the preview off, the music released, the keyboard
 // hooks removed.
 void ReleaseEditorSound();
+// The highest tool bar or status bar a configuration may set.
+constexpr int EDITOR_MAX_BAR_HEIGHT = 256;
+// The configuration's bar heights for the windows, each where it is 1..256; otherwise the
+// height kept is the measured one (the window layer's, until the stage window measures
+// its bars).
+void TakeBarHeights(const cEditConfig& config);
 // The configuration (its defaults when it cannot be read) with its bar heights, the
 // project and the stage that was open last. When the project cannot be loaded: the
 // general message, the configuration saved without a stage, and false.

@@ -57,7 +57,6 @@ template <class T>
 struct sKindOf;
 template <>
 struct sKindOf<cEdBlock> {
-  static constexpr int kKind = 0;
   static V<cEdBlock>& Pen(cStageEditor& e) { return e.m_vPenBlock; }
   static cEntryClip<cEdBlock>& Clip(cStageEditor& e) { return e.m_Clip.Block; }
   static const cEdBlock& Default() { return g_PrjOption.m_DefBlock; }
@@ -71,7 +70,6 @@ struct sKindOf<cEdBlock> {
 };
 template <>
 struct sKindOf<cEdChara> {
-  static constexpr int kKind = 1;
   static V<cEdChara>& Pen(cStageEditor& e) { return e.m_vPenChara; }
   static cEntryClip<cEdChara>& Clip(cStageEditor& e) { return e.m_Clip.Chara; }
   static const cEdChara& Default() { return g_PrjOption.m_DefChara; }
@@ -85,7 +83,6 @@ struct sKindOf<cEdChara> {
 };
 template <>
 struct sKindOf<cEdItem> {
-  static constexpr int kKind = 2;
   static V<cEdItem>& Pen(cStageEditor& e) { return e.m_vPenItem; }
   static cEntryClip<cEdItem>& Clip(cStageEditor& e) { return e.m_Clip.Item; }
   static const cEdItem& Default() { return g_PrjOption.m_DefItem; }

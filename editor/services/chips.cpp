@@ -1,5 +1,6 @@
 #include "editor/services/chips.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -144,6 +145,8 @@ void Stretch(cBitmapDC& bitmap, int x, int y, int w, int h, const cBitmapDC& set
   if (!FastChip(bitmap, x, y, w, h, set, sx, sy, sw, sh, true)) bitmap.StretchBltTo(x, y, w, h, set, sx, sy, sw, sh, 0);
 }
 
+constexpr int64_t kMaxStateShift = int64_t{1} << 20;
+
 // A 32-dot chip copied into the cell, or stretched into its upper right quarter.
 void ChipOrSmall(cBitmapDC& bitmap, int x, int y, const cBitmapDC& set, int sx, int sy, int size, int small) {
   if (small) {
@@ -156,16 +159,18 @@ void ChipOrSmall(cBitmapDC& bitmap, int x, int y, const cBitmapDC& set, int sx, 
 }
 
 // The pattern shift of a character's states: the invincible, block and flying offsets of
-// its animation set. A set number outside the list shifts nothing.
+// its animation set. A set number outside the list shifts nothing; damaged offsets are
+// summed without overflow and kept far beyond any sheet but within what the drawing can
+// multiply by a cell's size.
 int StateShift(const cEdChara& chara) {
   const auto& sets = g_Database.m_vAnimeSet;
   if (chara.m_sAnimeSet < 0 || static_cast<size_t>(chara.m_sAnimeSet) >= sets.size()) return 0;
   const cDbAnimeSet& set = sets[static_cast<size_t>(chara.m_sAnimeSet)];
-  int shift = 0;
+  int64_t shift = 0;
   if (chara.m_cInvincible != 0) shift += set.m_nShiftInvincible;
   if (chara.m_cBlock != 0) shift += set.m_nShiftBlock;
   if (chara.m_cFlight != 0) shift += set.m_nShiftFlight;
-  return shift;
+  return static_cast<int>(std::clamp<int64_t>(shift, -kMaxStateShift, kMaxStateShift));
 }
 
 void DrawCharaGraphic(cBitmapDC& bitmap, int x, int y, int owner, int chip, int pattern, const cEdChara* chara,

@@ -61,7 +61,9 @@ class cWaveDevice final : public cMciDevice {
     WAVEFORMATEX format;
     const BYTE* data;
     DWORD size;
-    if (!ReadWholeFile(element, bytes) || !ParseWave(bytes.data(), bytes.size(), &format, &data, &size)) return false;
+    if (!ReadWholeFile(element, bytes, MAX_WAVE_FILE_BYTES) ||
+        !ParseWave(bytes.data(), bytes.size(), &format, &data, &size))
+      return false;
     if (FAILED(DirectSoundCreate(nullptr, &m_pDS, nullptr))) return false;
     // Previews sound whichever window is active.
     DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_STATIC | DSBCAPS_GLOBALFOCUS, size, 0, &format};

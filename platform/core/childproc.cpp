@@ -197,17 +197,30 @@ void cChildWatch::Stop() {
 
 void cChildWatch::Run(sChildProcess child, sChannelEnd own, Handler handler) {
   cChannelNoticeReader reader(own.token);
+  // The editor hears what a test play has: the game's window exists once, and the play
+  // ended once; a repeat of either (a game that floods the channel) is not handed on.
+  bool startHanded = false;
   bool endHanded = false;
   auto hand = [&](DWORD dwData, const std::vector<uint8_t>& data) {
     m_nDropped = reader.Dropped();  // the frames dropped before this one count already
     if (endHanded) return;
+    if (dwData == CHANNEL_NOTICE_STARTED) {
+      if (startHanded) return;
+      startHanded = true;
+    }
     endHanded = dwData == CHANNEL_NOTICE_ENDED;
     handler(dwData, data);
   };
-  // Reads what the socket holds now; false once it is closed or broken.
+  auto stopAsked = [this] {
+    pollfd stop{m_nStopFd, POLLIN, 0};
+    return poll(&stop, 1, 0) > 0;
+  };
+  // Reads at most a round's worth of what the socket holds, so that a game that never
+  // stops sending cannot keep the watch from its stop descriptor or its child; false once
+  // the socket is closed or broken.
   auto readSocket = [&]() {
     uint8_t buffer[512];
-    for (;;) {
+    for (size_t round = 0; round < kReadsPerRound && !stopAsked(); ++round) {
       const ssize_t n = recv(own.fd, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
@@ -216,6 +229,7 @@ void cChildWatch::Run(sChildProcess child, sChannelEnd own, Handler handler) {
       m_nDropped = reader.Dropped();
       if (!framed) return false;
     }
+    return true;
   };
   bool socketOpen = true;
   bool stopped = false;
@@ -232,8 +246,13 @@ void cChildWatch::Run(sChildProcess child, sChannelEnd own, Handler handler) {
     if (socketOpen && fds[1].revents) socketOpen = readSocket();
     if (fds[2].revents || child.pidfd < 0) {
       if (!ChildProcessEnded(child, &status)) continue;
-      // What the child sent before it ended is still in the socket.
-      if (socketOpen) readSocket();
+      // What the child sent before it ended is still in the socket (at most a socket
+      // buffer: a program it started and left holding the channel is not waited for).
+      for (size_t round = 0; socketOpen && round < kRoundsAfterEnd && !stopAsked(); ++round) {
+        pollfd rest{own.fd, POLLIN, 0};
+        if (poll(&rest, 1, 0) <= 0) break;
+        socketOpen = readSocket();
+      }
       break;
     }
   }

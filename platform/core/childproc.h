@@ -61,8 +61,10 @@ bool StartChildWithChannel(sChildStart start, const char* envName, sChildProcess
                            std::string& error);
 
 // Reads a started game's notices and watches the game on a thread of its own. Each valid
-// notice goes to the handler on the watch thread, in order; the notice that the test play
-// ended goes at most once, and nothing after it. When the game ends (or closes its end
+// notice goes to the handler on the watch thread, in order: the notice that the game's
+// window exists at most once, the notice that the test play ended at most once, and
+// nothing after it. A game that floods the channel is read a bounded amount at a time,
+// so Stop still returns at once. When the game ends (or closes its end
 // and then ends) without having sent it, the handler gets an ended notice of its own
 // (value 0), so a caller waiting for the end always gets it. The watch collects the child.
 class cChildWatch {
@@ -91,6 +93,10 @@ class cChildWatch {
 
  private:
   void Run(sChildProcess child, sChannelEnd own, Handler handler);
+  // Reads of the socket between two looks at the stop descriptor and the child.
+  static constexpr size_t kReadsPerRound = 16;
+  // Rounds read after the child ended: more than a socket buffer holds.
+  static constexpr size_t kRoundsAfterEnd = 64;
 
   std::thread m_Thread;
   int m_nStopFd = -1;

@@ -259,6 +259,32 @@ BOOL Fail(int err) {
   return FALSE;
 }
 
+// The open(2) flags of an fopen mode ("rb", "r+b", "wb", "ab", ...); false for a mode
+// fopen would refuse.
+bool OpenFlags(const char* mode, int* flags) {
+  if (!mode) return false;
+  int access = 0;
+  switch (mode[0]) {
+    case 'r':
+      access = O_RDONLY;
+      break;
+    case 'w':
+      access = O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      access = O_WRONLY | O_CREAT | O_APPEND;
+      break;
+    default:
+      return false;
+  }
+  for (const char* p = mode + 1; *p; ++p) {
+    if (*p == '+') access = (access & ~O_ACCMODE) | O_RDWR;
+    if (*p == 'x') access |= O_EXCL;
+  }
+  *flags = access;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitWindowsPath(const char* path, bool* absolute) {
@@ -341,19 +367,44 @@ FILE* OpenHostFile(const char* windowsPath, const char* mode) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
+  int flags = 0;
+  if (!OpenFlags(mode, &flags)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   const std::string host = HostPath(windowsPath);
-  FILE* f = std::fopen(host.c_str(), mode);
-  if (!f) SetLastError(ErrnoToWinError(errno));
+  // Without waiting (a FIFO without a writer would never answer), and a plain file only:
+  // a device or a pipe in a project file's place (an unpacked archive can hold them)
+  // would be read without end or hang the caller.
+  const int fd = open(host.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // ENXIO: a FIFO without a reader or a socket, opened for writing.
+    const int err = errno;
+    SetLastError(err == ENXIO ? ERROR_BAD_FILE_TYPE : err == EISDIR ? ERROR_ACCESS_DENIED : ErrnoToWinError(err));
+    return nullptr;
+  }
   // Opening for writing may create the file.
-  if (f && std::strpbrk(mode, "wa+")) FolderListings().ForgetFolderOf(host);
+  if (flags & O_CREAT) FolderListings().ForgetFolderOf(host);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    SetLastError(S_ISDIR(st.st_mode) ? ERROR_ACCESS_DENIED : ERROR_BAD_FILE_TYPE);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* f = fdopen(fd, mode);
+  if (!f) {
+    SetLastError(ErrnoToWinError(errno));
+    close(fd);
+  }
   return f;
 }
 
-bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out) {
+bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out, size_t maxBytes) {
   out.clear();
   FILE* f = OpenHostFile(windowsPath, "rb");
   if (!f) return false;
-  const bool ok = ReadToEnd(f, out);
+  const bool ok = ReadToEnd(f, out, maxBytes);
   std::fclose(f);
   return ok;
 }
@@ -370,14 +421,33 @@ bool SeekHostFile(FILE* f, unsigned long long offset) {
   return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
-bool ReadToEnd(FILE* f, std::vector<unsigned char>& out) {
+bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes) {
   out.clear();
   // Room for the whole file at once; the reads below still decide how much there is.
   size_t plainSize = 0;
-  if (PlainFileSize(f, &plainSize) && plainSize > 0) out.reserve(plainSize + 1);
+  const bool plain = PlainFileSize(f, &plainSize);
+  if (plain) {  // what is left from where it stands
+    const off_t at = ftello(f);
+    const size_t done = at > 0 ? static_cast<size_t>(at) : 0;
+    plainSize = plainSize > done ? plainSize - done : 0;
+  }
+  if (plain && plainSize > maxBytes) {
+    SetLastError(ERROR_FILE_TOO_LARGE);
+    return false;
+  }
+  if (plain && plainSize > 0) out.reserve(plainSize + 1);
   for (;;) {
     const size_t size = out.size();
-    const size_t room = out.capacity() > size ? out.capacity() - size : 65536;
+    if (size > maxBytes) {
+      // It grew while it was read, or it is no plain file: no more than its kind can be.
+      out.clear();
+      SetLastError(ERROR_FILE_TOO_LARGE);
+      return false;
+    }
+    // One byte more than may come shows a file that is larger.
+    const size_t left = maxBytes - size;
+    const size_t room = std::min(out.capacity() > size ? out.capacity() - size : size_t{65536},
+                                 left == std::numeric_limits<size_t>::max() ? left : left + 1);
     out.resize(size + room);
     const size_t n = std::fread(out.data() + size, 1, room, f);
     out.resize(size + n);
@@ -579,10 +649,22 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
   if (!from || !*from || !to || !*to) return Fail(ENOENT);
   std::string dst = HostPath(to);
   if (failIfExists && Exists(dst)) return Fail(EEXIST);
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile(from, bytes)) return FALSE;
-  if (!WriteFileAtomic(to, bytes.data(), bytes.size())) return FALSE;
-  return TRUE;
+  FILE* in = OpenHostFile(from, "rb");
+  if (!in) return FALSE;
+  // A part at a time, so that a file of any size copies without being held whole.
+  cAtomicFile out;
+  bool ok = out.Open(to);
+  std::vector<char> buffer(size_t{1} << 20);
+  while (ok) {
+    const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+    if (n > 0 && !out.Write(buffer.data(), n)) ok = false;
+    if (ok && n < buffer.size()) {
+      if (std::ferror(in)) ok = Fail(EIO);
+      break;
+    }
+  }
+  std::fclose(in);
+  return ok && out.Commit() ? TRUE : FALSE;
 }
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {

@@ -26,17 +26,30 @@ std::string HostPath(const char* windowsPath);
 size_t GetFolderListingsRead();
 // The Windows form (CP932, '\') of a host path.
 std::string WindowsPathFromHost(const std::string& hostPath);
-// fopen of a Windows path.
+// What a file that is no plain file (a device, a pipe, a socket) gives as the last error.
+constexpr DWORD ERROR_BAD_FILE_TYPE = 222;
+// What a whole-file read of a file larger than its kind can be gives as the last error.
+constexpr DWORD ERROR_FILE_TOO_LARGE = 223;
+
+// fopen of a Windows path, for plain files only: it never waits (a FIFO), and a device, a
+// pipe or a socket is refused (ERROR_BAD_FILE_TYPE), a folder too (ERROR_ACCESS_DENIED).
 FILE* OpenHostFile(const char* windowsPath, const char* mode);
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out);
+// The most a whole-file read takes in, by the kind of file.
+constexpr size_t MAX_BITMAP_FILE_BYTES = size_t{512} << 20;  // as the DIB reader's own files
+constexpr size_t MAX_WAVE_FILE_BYTES = size_t{512} << 20;
+constexpr size_t MAX_MIDI_FILE_BYTES = size_t{16} << 20;
+constexpr size_t MAX_PROGRAM_FILE_BYTES = size_t{1} << 30;  // a program whose digest is taken
+constexpr size_t MAX_LIST_FILE_BYTES = size_t{16} << 20;    // a small text list of the editor's
+// Reads a whole plain file of at most maxBytes; false when it cannot be opened or read, or
+// is larger (ERROR_FILE_TOO_LARGE, nothing read).
+bool ReadWholeFile(const char* windowsPath, std::vector<unsigned char>& out, size_t maxBytes);
 // The size of an open file when it is a plain file; false for a pipe, a device or a folder.
 bool PlainFileSize(FILE* f, size_t* size);
 // Moves an open file to a byte offset from its start (also beyond 2 GiB); false on failure.
 bool SeekHostFile(FILE* f, unsigned long long offset);
-// Reads an open stream from where it stands to its end (also a pipe), leaving it open;
-// false on a read error.
-bool ReadToEnd(FILE* f, std::vector<unsigned char>& out);
+// Reads an open stream from where it stands to its end, leaving it open; false on a read
+// error, or when more than maxBytes come (ERROR_FILE_TOO_LARGE, out left empty).
+bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes);
 // Writes a file so that it is replaced whole or not at all: the data goes to a temporary
 // file beside the target, which is renamed over it only when every write succeeded.
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);

@@ -253,26 +253,46 @@ bool OpenNamed(cMutexObject& m, const std::string& folder, bool initialOwner, bo
 void SetSharedTempRootForTests(const std::string& root) { SharedTempRoot() = root.empty() ? "/tmp" : root; }
 
 bool GetPrivateRuntimeFolder(std::string& folder, std::string* error) {
+  // Each place in turn, the reasons of those passed over kept: XDG_RUNTIME_DIR (which a
+  // session of another user, "su" or "sudo -u", often carries unusable), the shared
+  // temporary folder's fixed name (which another user or a planted link can take first),
+  // then a folder under the user's own cache folder.
+  std::string passed;
+  auto passOver = [&passed](const std::string& why) { passed += (passed.empty() ? "" : "; ") + why; };
+  // Found: error tells the places passed over (empty when none was).
+  auto found = [&passed, error] {
+    if (error) *error = passed;
+    return true;
+  };
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
   if (xdg && xdg[0] == '/') {
+    std::string xdgError;
     folder = std::string(xdg) + "/quillmoor";
-    return MakePrivateFolder(folder, error);
+    if (MakePrivateFolder(folder, &xdgError)) return found();
+    passOver(xdgError);
   }
-  // The shared temporary folder's fixed name can be taken first by another user (or be
-  // a link someone planted): then a folder under the user's own cache folder.
   std::string tmpError;
   folder = SharedTempRoot() + "/quillmoor-" + std::to_string(static_cast<unsigned long long>(getuid()));
-  if (MakePrivateFolder(folder, &tmpError)) return true;
+  if (MakePrivateFolder(folder, &tmpError)) return found();
+  passOver(tmpError);
   // The cache folder itself may not exist yet; made as private as the standard asks.
   std::string cache;
   if (!GetUserBaseFolder("XDG_CACHE_HOME", ".cache", cache)) {
-    return Refuse(error, tmpError + "; no cache folder (HOME is not set, or the folder cannot be created: " +
-                             std::strerror(errno) + ")");
+    passOver(std::string("no cache folder (HOME is not set, or the folder cannot be created: ") + std::strerror(errno) +
+             ")");
+    return Refuse(error, passed);
   }
   std::string cacheError;
   folder = cache + "/quillmoor-runtime";
-  if (MakePrivateFolder(folder, &cacheError)) return true;
-  return Refuse(error, tmpError + "; " + cacheError);
+  if (MakePrivateFolder(folder, &cacheError)) return found();
+  passOver(cacheError);
+  return Refuse(error, passed);
+}
+
+std::string DescribePrivateRuntimeFolder() {
+  std::string folder, why;
+  if (!GetPrivateRuntimeFolder(folder, &why)) return "none (" + why + ")";
+  return why.empty() ? folder : folder + " (passed over: " + why + ")";
 }
 
 HANDLE CreateMutexA(void*, BOOL initialOwner, LPCSTR name) {

@@ -23,13 +23,17 @@
 // Not in the common type header yet: ReleaseMutex by a thread that does not own it.
 constexpr DWORD ERROR_NOT_OWNER = 288;
 
-// The private runtime folder: "$XDG_RUNTIME_DIR/quillmoor" when that variable holds
-// an absolute path, else "/tmp/quillmoor-<uid>", and when that name is not usable (taken
-// by another user first, a symbolic link, open to others) "<cache>/quillmoor-runtime",
-// the cache folder being $XDG_CACHE_HOME or ~/.cache. Created with mode 0700; a folder
-// is refused when it is not a directory of our own user, is a symbolic link, or can be
-// reached by anyone else. False, with the reasons in `error`, when none is usable.
+// The private runtime folder, the first usable of: "$XDG_RUNTIME_DIR/quillmoor" when that
+// variable holds an absolute path, "/tmp/quillmoor-<uid>", and "<cache>/quillmoor-runtime"
+// (the cache folder being $XDG_CACHE_HOME or ~/.cache). Each is created with mode 0700, and
+// passed over when it is not a directory of our own user, is a symbolic link, or can be
+// reached by anyone else (a name taken by another user first, an XDG_RUNTIME_DIR of
+// another user's session). True with the reasons for the places passed over in `error`
+// (empty when none was); false, with the reasons for all, when none is usable.
 bool GetPrivateRuntimeFolder(std::string& folder, std::string* error = nullptr);
+// The runtime folder in use for a program's report: its path, with the places passed over
+// and why, or "none" with the reasons.
+std::string DescribePrivateRuntimeFolder();
 // Where the fixed name lives instead of "/tmp" (empty: "/tmp" again), for tests.
 void SetSharedTempRootForTests(const std::string& root);
 

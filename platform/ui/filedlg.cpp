@@ -263,8 +263,23 @@ void Fill(HWND dlg, Chooser& c) {
   for (const std::string& f : files) SendMessageA(fi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
 }
 
+// Deliberately: a name on disk with a character CP932 cannot hold is listed with '?' in
+// its place, and that name leads nowhere (the programs keep every path in CP932, in their
+// files too). No Windows name holds a '?', so a chosen name with one that does not exist
+// is such a name: the person is told why it cannot be used, rather than "not found".
+bool RefuseNameOutsideCp932(HWND dlg, const Chooser& c, const std::string& path, const std::string& name) {
+  if (name.find('?') == std::string::npos || PathFileExistsA(path.c_str())) return false;
+  const std::string text = path +
+                           "\nこの名前には、シフトJISで表せない文字（一覧では「?」）が含まれているため使えません。"
+                           "\nファイルやフォルダの名前を変えてから選んでください。";
+  MessageBoxA(dlg, text.c_str(), c.save ? "名前を付けて保存" : "ファイルを開く", MB_OK | MB_ICONWARNING);
+  return true;
+}
+
 void Enter(HWND dlg, Chooser& c, const std::string& name) {
-  c.folder = name == ".." ? ChooserParent(c.folder) : ChooserJoin(c.folder, name);
+  const std::string folder = name == ".." ? ChooserParent(c.folder) : ChooserJoin(c.folder, name);
+  if (RefuseNameOutsideCp932(dlg, c, folder, name)) return;
+  c.folder = folder;
   Fill(dlg, c);
 }
 
@@ -303,6 +318,7 @@ bool Accept(HWND dlg, Chooser& c) {
   }
   for (const std::string& n : names) {
     std::string path = ChooserJoin(folder, n);
+    if (RefuseNameOutsideCp932(dlg, c, path, n)) return false;
     bool exists = PathFileExistsA(path.c_str()) != FALSE;
     if (!c.save && (c.ofn->Flags & OFN_FILEMUSTEXIST) && !exists) {
       MessageBoxA(dlg, (path + "\nファイルが見つかりません。").c_str(), "ファイルを開く", MB_OK | MB_ICONWARNING);

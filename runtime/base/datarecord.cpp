@@ -166,25 +166,20 @@ cDataFile* OpenDataFile(const char* path) {
   if (!path || !*path) return nullptr;
   std::FILE* f = OpenHostFile(path, "rb");
   if (!f) return nullptr;
+  // OpenHostFile opens plain files only: a pipe or a device (which has no size to take a
+  // window of) is refused there, never read without end.
+  size_t plainSize = 0;
+  if (!PlainFileSize(f, &plainSize)) {
+    std::fclose(f);
+    return nullptr;
+  }
   auto* fp = new cDataFile();
   fp->m_path = path;
-  size_t plainSize = 0;
-  if (PlainFileSize(f, &plainSize)) {
-    // Big reads go straight into the window: a stream buffer would only copy them twice.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    fp->m_lpIn = f;
-    fp->m_size = plainSize;
-    fp->m_window = g_nReadWindow.load();
-  } else {
-    // Not a plain file (a pipe, a device): read whole, as far as it goes.
-    const bool read = ReadToEnd(f, fp->m_data);
-    std::fclose(f);
-    if (!read) {
-      delete fp;
-      return nullptr;
-    }
-    fp->m_end = fp->m_size = fp->m_data.size();
-  }
+  // Big reads go straight into the window: a stream buffer would only copy them twice.
+  std::setvbuf(f, nullptr, _IONBF, 0);
+  fp->m_lpIn = f;
+  fp->m_size = plainSize;
+  fp->m_window = g_nReadWindow.load();
   int32_t version = 0;
   if (!fp->ReadInt32(version)) {
     delete fp;

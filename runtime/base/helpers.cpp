@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/files.h"
+#include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/text.h"
 #include "runtime/base/mainwnd.h"
@@ -51,6 +52,7 @@ int MesBoxOwner(HWND owner, const char* text, const char* caption, UINT type) {
 int ErrorBox(const char* text) { return MesBox(text, "エラー", MB_OK); }
 
 namespace {
+std::string FormatBoxText(const char* format, va_list args) QM_PRINTF(1, 0);
 std::string FormatBoxText(const char* format, va_list args) {
   char buffer[1024];
   std::vsnprintf(buffer, sizeof(buffer), format, args);
@@ -88,6 +90,8 @@ void OutOfMemory() {
   ErrorBox("メモリが不足しています！");
   PostCloseTo(GetMainWindow());
 }
+
+const char* DiskFullNote() { return GetLastError() == ERROR_DISK_FULL ? "\nディスクの空き容量が足りません。" : ""; }
 
 bool IsDBCSChar(const char* text) {
   return text && IsDBCSLeadByte(static_cast<BYTE>(text[0])) && text[1] && IsDBCSTrailByte(static_cast<BYTE>(text[1]));

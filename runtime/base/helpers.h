@@ -22,6 +22,9 @@ int ErrorBoxOwnerf(HWND owner, const char* format, ...) QM_PRINTF(2, 3);
 int ECErrorBoxf(const char* format, ...) QM_PRINTF(1, 2);
 // The common reaction to a failed allocation: a box, then the main window is asked to close.
 void OutOfMemory();
+// What a failed save adds to its message: "\nディスクの空き容量が足りません。" when the
+// thread's last error says the disk is full, else "".
+const char* DiskFullNote();
 
 // True when the byte at text is a lead byte followed by a trail byte.
 bool IsDBCSChar(const char* text);

@@ -113,7 +113,7 @@ void cMidiData::Create(const char* fileName) {
   m_pImage.reset();
   m_nImageSize = 0;
   std::vector<unsigned char> bytes;
-  if (!fileName || !ReadWholeFile(fileName, bytes)) {
+  if (!fileName || !ReadWholeFile(fileName, bytes, MAX_MIDI_FILE_BYTES)) {
     WriteReportEC("Midi %s Create ファイルが開けません", m_strFileName.c_str());
     return;
   }

@@ -23,7 +23,7 @@ bool ReadWaveBytes(const BYTE* bytes, size_t size, WAVEFILEDATA* wave) {
 bool ReadWaveFile(const char* path, WAVEFILEDATA* wave) {
   if (wave) std::memset(wave, 0, sizeof *wave);
   std::vector<unsigned char> bytes;
-  if (!path || !ReadWholeFile(path, bytes)) return false;
+  if (!path || !ReadWholeFile(path, bytes, MAX_WAVE_FILE_BYTES)) return false;
   return ReadWaveBytes(bytes.data(), bytes.size(), wave);
 }
 

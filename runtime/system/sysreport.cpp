@@ -6,6 +6,8 @@
 #include <thread>  // brings std::chrono; <chrono> itself holds a literal CP932 cannot encode
 
 #include "platform/core/files.h"
+#include "platform/core/sync.h"
+#include "platform/core/text.h"
 #include "platform/core/time.h"
 #include "runtime/base/log.h"
 
@@ -117,5 +119,8 @@ int WriteSystemInfo() {
   WriteReport("Vir Total : %.3fMB", MB(mem.dwTotalVirtual));
   WriteReport("Vir Free : %3.fMB", MB(mem.dwAvailVirtual));
   WriteReport("HD Free : %3.fMB", static_cast<double>(GetDiskFree(nullptr)) / 1048576.0);
+  // Deliberately: where the single-instance locks and sockets live, and why a place before
+  // it was passed over (an XDG_RUNTIME_DIR that a session of another user carries).
+  WriteReport("Runtime : %s", Utf8ToCp932(DescribePrivateRuntimeFolder()).c_str());
   return 1;
 }

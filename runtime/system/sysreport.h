@@ -22,7 +22,8 @@ struct CPUINFO {
   double dClock;  // Hz
 };
 
-// Appends the OS, CPU, memory and disk lines to the report; 0 when it cannot be opened.
+// Appends the OS, CPU, memory and disk lines and the runtime folder in use to the report;
+// 0 when it cannot be opened.
 int WriteSystemInfo();
 // The OS text into lpText (at most nTextSize bytes with the NUL; lpText may be null)
 // and the version; returns the length of the text.

@@ -154,8 +154,8 @@ bool cBitmapDC::LoadBmp(const BMPLOADDATA& data) {
   // header's offset, the colour table from its used count, top-down files stand the right
   // way up, and a short or damaged file is refused instead of read past its end.
   std::vector<BYTE> file;
-  if (name.size() >= sizeof(data.szFile) || !ReadWholeFile(name.c_str(), file) || file.size() < 54 || file[0] != 'B' ||
-      file[1] != 'M') {
+  if (name.size() >= sizeof(data.szFile) || !ReadWholeFile(name.c_str(), file, MAX_BITMAP_FILE_BYTES) ||
+      file.size() < 54 || file[0] != 'B' || file[1] != 'M') {
     ErrorBoxf(kCannotRead, name.c_str());
     return false;
   }
@@ -332,7 +332,8 @@ bool LoadBmpColorTable(RGBQUAD* table, const char* path) {
   if (std::snprintf(absolute, sizeof(absolute), "%s", path) >= static_cast<int>(sizeof(absolute))) return false;
   if (!PathToAbsolute(absolute)) return false;
   std::vector<BYTE> file;
-  if (!ReadWholeFile(path, file) || file.size() < 54 || file[0] != 'B' || file[1] != 'M') return false;
+  if (!ReadWholeFile(path, file, MAX_BITMAP_FILE_BYTES) || file.size() < 54 || file[0] != 'B' || file[1] != 'M')
+    return false;
   // The table is where the header puts it and as long as it says; a file without one
   // (more than 8 bits) gives none.
   const DWORD infoSize = Le(file, 14, 4), bitCount = Le(file, 28, 2), used = Le(file, 46, 4);

@@ -204,10 +204,14 @@ void cWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
   info->ptMaxTrackSize = POINT{m_nMaxTrackW + m_nFrameL + m_nFrameR, m_nMaxTrackH + m_nFrameT + m_nFrameB};
 }
 
-int cWnd::UpdateMouse(int force, int flags, int held) {
+int cWnd::UpdateMouse(int force, int flags, int held, const POINT* at) {
   POINT p{0, 0};
-  if (!GetCursorPos(&p)) WriteECf("GetCursorPos失敗！");
-  ScreenToClient(m_hWnd, &p);
+  if (at) {
+    p = *at;
+  } else {
+    if (!GetCursorPos(&p)) WriteECf("GetCursorPos失敗！");
+    ScreenToClient(m_hWnd, &p);
+  }
   p.x -= m_nDrawX;
   p.y -= m_nDrawY;
   if (!force && (p.x < 0 || p.y < 0 || p.x >= m_nDrawW || p.y >= m_nDrawH)) return 0;
@@ -234,12 +238,19 @@ LRESULT cWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
              static_cast<int>(static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))),
              static_cast<int>(static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam)))));
   }
-  // Deliberately: a mouse message's buttons are the ones it carries, and other messages
-  // see them as of the last mouse message taken, not as they are when it is handled. A
-  // quick click (a tap on a touch pad) is over before its press is handled; read then,
-  // it has neither a press nor a release.
+  // Deliberately: a mouse message's buttons and place are the ones it carries, and other
+  // messages see them as of the last mouse message taken, not as they are when it is
+  // handled. A quick click (a tap on a touch pad) is over before its press is handled;
+  // read then, it has neither a press nor a release. A click handled late (the window was
+  // busy drawing) counts where it was made, not where the pointer has gone since.
   const bool mouse = message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
-  UpdateMouse(0, 1 | 2 | 4, mouse ? static_cast<int>(LOWORD(wParam)) : -1);
+  if (mouse) {
+    const POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))),
+                   static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(lParam)))};
+    UpdateMouse(0, 1 | 2 | 4, static_cast<int>(LOWORD(wParam)), &at);
+  } else {
+    UpdateMouse(0, 1 | 2 | 4, -1);
+  }
   switch (message) {
     case WM_DESTROY:
       m_hWnd = nullptr;

@@ -141,7 +141,9 @@ class cWnd {
   void CenterOnDesktop();
   void PlaceNearOwner();
   void OnGetMinMaxInfo(MINMAXINFO* info);
-  int UpdateMouse(int force, int flags, int held = -1);
+  // The mouse state from the pointer where it is now, or from at (client coordinates: a
+  // mouse message's own place); outside the drawing area it is kept unless force is set.
+  int UpdateMouse(int force, int flags, int held = -1, const POINT* at = nullptr);
   void ClearCommandGuard() { m_bCommandGuard = 0; }
 
   void Show(bool show);

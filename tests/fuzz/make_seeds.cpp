@@ -56,7 +56,7 @@ bool WriteLargeStageSeed() {
     stage.m_vBlock[static_cast<size_t>(stage.CellIndex(stage.m_nWidth - 1, y))] = stage.m_vBlockPalette[1];
   if (!stage.Save("seeds.stg4_691")) return false;
   std::vector<unsigned char> bytes;
-  if (!ReadWholeFile("seeds.stg4_691", bytes)) return false;
+  if (!ReadWholeFile("seeds.stg4_691", bytes, size_t{1} << 30)) return false;
   DeleteFileA("seeds.stg4_691");
   return WriteSeed("stage", "seed-512x512.stg4", bytes);
 }

@@ -148,7 +148,7 @@ TEST_F(NewProjectMedia, MusicLoads) {
   for (size_t n = 1; n < g.m_Database.m_vBgm.size(); ++n) {
     const std::string file = g.m_Database.m_vBgm[n].m_strFile.c_str();
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(ReadWholeFile(file.c_str(), bytes)) << file;
+    ASSERT_TRUE(ReadWholeFile(file.c_str(), bytes, MAX_WAVE_FILE_BYTES)) << file;
     if (file.ends_with(".mid")) {
       cMidiData midi(file.c_str(), bytes.data(), bytes.size());
       EXPECT_NE(nullptr, midi.Image()) << file;

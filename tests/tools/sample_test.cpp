@@ -88,7 +88,7 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
   }
   // The sample opens in a window: a person trying it on a desktop keeps the desktop.
   std::vector<unsigned char> ini;
-  ASSERT_TRUE(ReadWholeFile("System.ini", ini));
+  ASSERT_TRUE(ReadWholeFile("System.ini", ini, MAX_LIST_FILE_BYTES));
   EXPECT_EQ("WindowMode=1\r\nExit\r\n", std::string(ini.begin(), ini.end()));
   EXPECT_EQ(1, g.m_SystemData.m_nChallengeWorlds);
   EXPECT_EQ(1, g.m_SystemData.m_vRanking[SYSMODE_CHALLENGE].m_bOn);

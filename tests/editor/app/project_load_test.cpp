@@ -4,6 +4,7 @@
 #include "editor/app/project_load.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "support/temp_folder.h"
+#include "support/without_waiting.h"
 #include "testbed/bmp_file.h"
 #include "tools/make_project/project_maker.h"
 
@@ -60,6 +62,13 @@ class ProjectLoadTest : public ::testing::Test {
     ReleaseProjectBitmaps();
     ClearRecordedMessageBoxes();
     SetMessageBoxEcho(true);
+  }
+  // A fresh copy of the project in a folder of this name, as the current folder.
+  void EnterCopy(const std::string& name) {
+    const fs::path project = folder.Path() / name;
+    fs::create_directories(project);
+    fs::copy(TemplateProject(), project, fs::copy_options::recursive);
+    fs::current_path(project);
   }
 };
 
@@ -166,10 +175,7 @@ TEST_F(ProjectLoadTest, MissingFilesAreNamed) {
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.remove);
-    const fs::path project = folder.Path() / ("row" + std::to_string(n++));
-    fs::create_directories(project);
-    fs::copy(TemplateProject(), project, fs::copy_options::recursive);
-    fs::current_path(project);
+    EnterCopy("row" + std::to_string(n++));
     ASSERT_TRUE(fs::remove(row.remove));
     ClearRecordedMessageBoxes();
     // The stage's first background layer names a picture (the stage is opened later).
@@ -177,6 +183,45 @@ TEST_F(ProjectLoadTest, MissingFilesAreNamed) {
     EXPECT_EQ(row.loads, LoadProject());
     EXPECT_EQ(row.texts, Texts());
   }
+}
+
+// A project unpacked from an archive can hold a FIFO or a link to a device under a file's
+// name: the file is refused at once with its message, as a missing one is, and a stage
+// of that kind is not opened. Nothing waits for a writer or reads without end.
+TEST_F(ProjectLoadTest, SpecialFilesInThePlaceOfProjectFilesAreRefusedAtOnce) {
+  const std::string missing = kMissing;
+  struct Row {
+    const char* name;
+    bool fifo;  // else a link to a device without end
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {"bmp/Block.bmp", true, {"bmp\\Block.bmp が読み込めません！", "bmp\\Block.bmp が読み込めません！"}},
+      {"data/database/Anime.dat", true, {"data\\database\\Anime.dat" + missing}},
+      {"data/System.dat", false, {"data\\System.dat" + missing}},
+      {"bmp/Mark.bmp", false, {"bmp\\Mark.bmp が読み込めません！", "bmp\\Mark.bmp が読み込めません！"}},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EnterCopy("special" + std::to_string(n++));
+    ASSERT_TRUE(fs::remove(row.name));
+    if (row.fifo) {
+      ASSERT_EQ(0, mkfifo(row.name, 0600));
+    } else {
+      fs::create_symlink("/dev/zero", row.name);
+    }
+    ClearRecordedMessageBoxes();
+    g_Stage.m_vBack[0].m_strBmpFile.Set("");
+    EXPECT_FALSE(WithoutWaiting(row.name, [] { return LoadProject(); }));
+    EXPECT_EQ(row.texts, Texts());
+  }
+  ASSERT_TRUE(fs::remove("data/stg4/Default.stg4_691"));
+  ASSERT_EQ(0, mkfifo("data/stg4/Default.stg4_691", 0600));
+  ClearRecordedMessageBoxes();
+  EXPECT_FALSE(
+      WithoutWaiting("data/stg4/Default.stg4_691", [] { return OpenLastStage(cStr("data\\stg4\\Default.stg4_691")); }));
+  EXPECT_EQ(0, OpenStage().bOpen);
 }
 
 // With no default stage in "data\stg4\", the newest of "default\stg4\" is copied there
@@ -244,11 +289,19 @@ TEST_F(ProjectLoadTest, SpecialCharacterBitmapsAreMirroredPerCell) {
   EXPECT_EQ(192, bitmaps[3].lpBits[96]);
   EXPECT_EQ(32, bitmaps[5].lpBits[0]);  // cells of 32 dots
 
+  // A damaged size is drawn at the largest scale, as the game draws it: cells of 512 dots.
+  list[1].m_nGiantSize = 0x7FFFFFFF;
+  ASSERT_TRUE(LoadDatabasePictures(bitmaps, list));
+  EXPECT_EQ(1, bitmaps[3].lpBits[0]);  // the whole 192 dots are one cell: not mirrored
+  list[1].m_nGiantSize = -3;
+  ASSERT_TRUE(LoadDatabasePictures(bitmaps, list));
+  EXPECT_EQ(32, bitmaps[3].lpBits[0]);  // at least one chip: cells of 32 dots
+
+  // A missing file is told once, by the bitmap's own message naming it.
+  ClearRecordedMessageBoxes();
   list[2].m_strFile.Set("gone.bmp");
   EXPECT_FALSE(LoadDatabasePictures(bitmaps, list));
-  const std::vector<std::string> texts = Texts();
-  ASSERT_FALSE(texts.empty());
-  EXPECT_EQ("gone.bmp の読み込みに失敗！", texts.back());
+  EXPECT_EQ(Texts(), std::vector<std::string>{"gone.bmp が読み込めません！"});
 }
 
 }  // namespace

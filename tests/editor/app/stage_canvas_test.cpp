@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -345,6 +346,61 @@ TEST_F(StageCanvasTest, TheRightButtonSelectsAndItsDoubleClickOpensTheCellsData)
   host.mouse.x = At(12);
   EXPECT_FALSE(canvas.OnMouseEdit(WM_LBUTTONDOWN, 0, 0));
   EXPECT_EQ(0, Graphic(0, 12, 0));
+}
+
+// On a stage lower and narrower than the canvas, the pointer over the room below the
+// stage's bottom row (or right of its last column) leaves the cursor on the last row
+// (column): the status bar names it, and a click there paints it.
+TEST_F(StageCanvasTest, BelowAStagesLastRowTheCursorStaysOnIt) {
+  stage.SetSize(12, 8, 0, 0);  // the canvas shows 20 x 15 cells
+  Mouse(WM_MOUSEMOVE, At(3), At(7), false, false);
+  canvas.Redraw();
+  EXPECT_EQ(host.status, "座標 (3,7)");
+  for (const int row : {8, 9, 14}) {
+    Mouse(WM_MOUSEMOVE, At(3), At(row), false, false);
+    canvas.Redraw();
+    EXPECT_EQ(host.status, "座標 (3,7)") << row;
+  }
+  Mouse(WM_MOUSEMOVE, At(11), At(5), false, false);
+  Mouse(WM_MOUSEMOVE, At(12), At(5), false, false);
+  Mouse(WM_MOUSEMOVE, At(19), At(9), false, false);
+  canvas.Redraw();
+  EXPECT_EQ(host.status, "座標 (11,5)");
+  Mouse(WM_LBUTTONDOWN, At(19), At(9), true, false);
+  Mouse(WM_LBUTTONUP, At(19), At(9), false, false);
+  std::vector<int> painted(12 * 8, 0);
+  painted[5 * 12 + 11] = 7;
+  EXPECT_EQ(painted, Layer(0));
+}
+
+// R during a selection faces the selected charas the other way; the empty cells of the
+// selection stay empty (no chara appears there, facing right or not).
+TEST_F(StageCanvasTest, FlippingASelectionLeavesItsEmptyCellsEmpty) {
+  const auto idx = [&](int x, int y) { return static_cast<size_t>(stage.CellIndex(x, y)); };
+  stage.m_vChara[idx(4, 4)].m_sGraphic = 9;
+  stage.m_vChara[idx(4, 4)].m_cControl = 1;
+  stage.m_vChara[idx(6, 5)].m_sGraphic = 3;
+  stage.m_vChara[idx(6, 5)].m_cControl = 1;
+  stage.m_vChara[idx(6, 5)].m_cRight = 1;
+  editor.SelectLayer(LAYER_CHARA);
+  Mouse(WM_RBUTTONDOWN, At(4), At(4), false, true);
+  Mouse(WM_MOUSEMOVE, At(6), At(6), false, true);
+  const size_t owned = stage.m_vChara.OwnCount();
+  ASSERT_TRUE(canvas.OnKeyDown('R'));
+  EXPECT_EQ(stage.m_vChara.OwnCount(), owned);  // no cell was made for an empty one
+  const cEdChara& blank = std::as_const(stage.m_vChara)[idx(0, 0)];
+  for (int y = 0; y < stage.m_nHeight; ++y) {
+    for (int x = 0; x < stage.m_nWidth; ++x) {
+      const cEdChara& chara = std::as_const(stage.m_vChara)[idx(x, y)];
+      if (x == 4 && y == 4) {
+        EXPECT_EQ(chara.m_cRight, 1);
+      } else if (x == 6 && y == 5) {
+        EXPECT_EQ(chara.m_cRight, 0);
+      } else {
+        EXPECT_TRUE(cDataRecord::IsEqual(chara, blank)) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(StageCanvasTest, WheelAndEdgeScrollMoveTheView) {

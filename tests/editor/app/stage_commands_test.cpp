@@ -117,7 +117,8 @@ class StageCommandsTest : public ::testing::Test {
   }
 };
 
-// Ctrl+S over the open stage's file, with each way the write can go wrong.
+// Ctrl+S over the open stage's file, with each way the write can go wrong; a full disk is
+// named as such in every box it causes.
 TEST_F(StageCommandsTest, OverwriteKeepsFileAndFlagsOnEveryFailure) {
   const Bytes stale = {1, 2, 3, 4};
   struct Case {
@@ -125,9 +126,11 @@ TEST_F(StageCommandsTest, OverwriteKeepsFileAndFlagsOnEveryFailure) {
     std::function<void()> arrange;
     bool saved;
     const char* message;  // a part of the box shown, or null
+    bool full = false;    // the disk is full: every box says so
   } cases[] = {
       {"a plain save", [] {}, true, nullptr},
-      {"the write refused", [] { InjectAtomicWriteErrorForTests(ENOSPC); }, false, "の保存に失敗しました"},
+      {"the write refused", [] { InjectAtomicWriteErrorForTests(ENOSPC); }, false,
+       "ステージファイル data\\stg4\\s.stg4_691 の保存に失敗しました！\nディスクの空き容量が足りません。", true},
       {"the rename refused", [] { InjectAtomicCommitErrorForTests(EACCES); }, false, "の保存に失敗しました"},
       {"a stale backup waiting", [&] { TempFolder::WriteBytes(kBackupHost, stale); }, true, nullptr},
       {"a stale backup and the write refused",
@@ -135,7 +138,7 @@ TEST_F(StageCommandsTest, OverwriteKeepsFileAndFlagsOnEveryFailure) {
          TempFolder::WriteBytes(kBackupHost, stale);
          InjectAtomicWriteErrorForTests(ENOSPC);
        },
-       false, "の保存に失敗しました"},
+       false, "の保存に失敗しました！\nディスクの空き容量が足りません。", true},
       {"no work folder for the backup",
        [] {
          fs::remove_all("data/work");
@@ -160,6 +163,9 @@ TEST_F(StageCommandsTest, OverwriteKeepsFileAndFlagsOnEveryFailure) {
     EXPECT_FALSE(fs::is_regular_file(kBackupHost));
     if (c.message) {
       EXPECT_TRUE(AnyBoxHas(c.message)) << testing::PrintToString(BoxTexts());
+      for (const std::string& text : BoxTexts()) {
+        EXPECT_EQ(text.find("ディスクの空き容量が足りません。") != std::string::npos, c.full) << text;
+      }
     } else {
       EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(BoxTexts());
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,10 +19,13 @@
 #include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/sysinfo.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
+#include "resources/editor_app_ids.h"
 #include "stage_wnd_fixture.h"
+#include "support/full_disk.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -39,15 +43,22 @@ using StageWnd = cStageWndFixture;
 // Without a stage only new, open and the whole game's test play are on the tool bar, the
 // stage's menu items are grayed and no palette window shows; with one all are enabled.
 TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
-  const std::vector<WORD> menuAlways{40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061, 40161, 40148};
-  const std::vector<WORD> menuStage{40130, 40076, 40077, 40054, 40055, 40056, 40057,
-                                    40058, 40059, 40013, 40083, 40084, 40085, 40060};
-  const std::vector<WORD> buttonsAlways{40079, 40074, 40134};
-  const std::vector<WORD> buttonsStage{40077, 40048, 40049, 40050, 40081};
+  const std::vector<WORD> menuAlways{
+      IDM_STAGE_NEW, IDM_STAGE_OPEN,      IDM_COMMON_SAVE,   IDM_DATABASE,    IDM_WORLD_MAP,
+      IDM_SYSTEM,    IDM_PROJECT_OPTIONS, IDM_TESTPLAY_GAME, IDM_BITMAP_TOOL, IDM_SHOW_COMMON_PALETTES};
+  // The four clears alike: "全ての配置データをクリア" too.
+  const std::vector<WORD> menuStage{
+      IDM_STAGE_CLOSE,    IDM_STAGE_SAVE_AS,      IDM_STAGE_SAVE,         IDM_LAYER_BLOCK,   IDM_LAYER_CHARA,
+      IDM_LAYER_ITEM,     IDM_CLEAR_ALL,          IDM_CLEAR_BLOCKS,       IDM_CLEAR_CHARAS,  IDM_CLEAR_ITEMS,
+      IDM_STAGE_SETTINGS, IDM_STAGE_PALETTE_LOAD, IDM_STAGE_PALETTE_SAVE, IDM_STAGE_OPTIONS, IDM_TESTPLAY};
+  const std::vector<WORD> buttonsAlways{IDM_STAGE_NEW, IDM_STAGE_OPEN, IDM_TESTPLAY_GAME_BUTTON};
+  const std::vector<WORD> buttonsStage{IDM_STAGE_SAVE, IDM_LAYER_BLOCK_BUTTON, IDM_LAYER_CHARA_BUTTON,
+                                       IDM_LAYER_ITEM_BUTTON, IDM_TESTPLAY_BUTTON};
   for (bool open : {false, true, false}) {
     Rebuild(open);
     // The layer and test-play buttons, from the made project's images.
-    for (WORD id : {40048, 40049, 40050, 40081, 40134}) {
+    for (WORD id : {IDM_LAYER_BLOCK_BUTTON, IDM_LAYER_CHARA_BUTTON, IDM_LAYER_ITEM_BUTTON, IDM_TESTPLAY_BUTTON,
+                    IDM_TESTPLAY_GAME_BUTTON}) {
       EXPECT_NE(SendMessageA(GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR), TB_COMMANDTOINDEX, id, 0), -1) << id;
     }
     for (WORD id : menuAlways) EXPECT_TRUE(MenuEnabled(id)) << id << " open " << open;
@@ -55,13 +66,13 @@ TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
     for (WORD id : buttonsAlways) EXPECT_TRUE(ButtonEnabled(id)) << id << " open " << open;
     for (WORD id : buttonsStage) EXPECT_EQ(ButtonEnabled(id), open) << id << " open " << open;
     // Undo and redo by the history, which is empty.
-    for (WORD id : {40052, 40053}) {
+    for (WORD id : {IDM_UNDO, IDM_REDO}) {
       EXPECT_FALSE(MenuEnabled(id)) << id;
       EXPECT_FALSE(ButtonEnabled(id)) << id;
     }
     // The block layer's button pressed with a stage; all three 0 without.
-    EXPECT_EQ(ButtonState(40048), open ? TBSTATE_ENABLED | TBSTATE_CHECKED : 0);
-    EXPECT_EQ(ButtonState(40049), open ? TBSTATE_ENABLED : 0);
+    EXPECT_EQ(ButtonState(IDM_LAYER_BLOCK_BUTTON), open ? TBSTATE_ENABLED | TBSTATE_CHECKED : 0);
+    EXPECT_EQ(ButtonState(IDM_LAYER_CHARA_BUTTON), open ? TBSTATE_ENABLED : 0);
     EXPECT_EQ(Title(), open ? std::string("Quillmoor  ") + kStagePath : "Quillmoor");
     for (int scope : {0, 1}) {
       for (int kind : {0, 1, 2}) EXPECT_EQ(PaletteShown(scope, kind), open && kind == 0) << scope << kind;
@@ -86,16 +97,17 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
       {"Space key", WM_KEYDOWN, VK_SPACE, 1},
       {"Space command again", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 2},
       {"Space command a third time", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 0},
-      {"item button", WM_COMMAND, 40050, 2},
-      {"chara menu", WM_COMMAND, 40055, 1},
-      {"block button", WM_COMMAND, 40048, 0},
+      {"item button", WM_COMMAND, IDM_LAYER_ITEM_BUTTON, 2},
+      {"chara menu", WM_COMMAND, IDM_LAYER_CHARA, 1},
+      {"block button", WM_COMMAND, IDM_LAYER_BLOCK_BUTTON, 0},
   };
   for (const sCase& c : cases) {
     SendMessageA(stage, c.message, c.wParam, 0);
     EXPECT_EQ(g_StageEditor.m_nEditLayer, c.layer) << c.name;
     for (int layer = 0; layer < 3; ++layer) {
-      EXPECT_EQ(MenuChecked(static_cast<WORD>(40054 + layer)), layer == c.layer) << c.name << layer;
-      EXPECT_EQ((ButtonState(static_cast<WORD>(40048 + layer)) & TBSTATE_CHECKED) != 0, layer == c.layer)
+      EXPECT_EQ(MenuChecked(static_cast<WORD>(IDM_LAYER_BLOCK + layer)), layer == c.layer) << c.name << layer;
+      EXPECT_EQ((ButtonState(static_cast<WORD>(IDM_LAYER_BLOCK_BUTTON + layer)) & TBSTATE_CHECKED) != 0,
+                layer == c.layer)
           << c.name << layer;
       for (int scope : {0, 1}) EXPECT_EQ(PaletteShown(scope, layer), layer == c.layer) << c.name << layer;
     }
@@ -118,12 +130,86 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
 
   g_StageEditor.m_Undo.nCount = 1;
   Stage()->OnUndoChanged();
-  EXPECT_TRUE(MenuEnabled(40052));
-  EXPECT_TRUE(ButtonEnabled(40052));
-  EXPECT_FALSE(MenuEnabled(40053));
+  EXPECT_TRUE(MenuEnabled(IDM_UNDO));
+  EXPECT_TRUE(ButtonEnabled(IDM_UNDO));
+  EXPECT_FALSE(MenuEnabled(IDM_REDO));
   g_StageEditor.m_Undo.nCount = 0;
   Stage()->OnUndoChanged();
-  EXPECT_FALSE(ButtonEnabled(40052));
+  EXPECT_FALSE(ButtonEnabled(IDM_UNDO));
+}
+
+// Every button of the stage window's bar read back whole (image, command, style, state),
+// without a stage and with one: without one the save and test-play buttons are neither
+// enabled nor pressed; the whole game's test play shows the second image of its strip.
+TEST_F(StageWnd, EveryToolBarButtonReadsBackWithAndWithoutAStage) {
+  const BYTE on = TBSTATE_ENABLED, pressed = TBSTATE_ENABLED | TBSTATE_CHECKED;
+  const int layers = STD_IMAGE_COUNT, plays = STD_IMAGE_COUNT + 3;  // the strips after the standard images
+  struct Row {
+    int image, id;
+    BYTE style, closed, open;
+  };
+  const Row rows[] = {
+      {STD_FILENEW, IDM_STAGE_NEW, TBSTYLE_BUTTON, on, on},
+      {STD_FILEOPEN, IDM_STAGE_OPEN, TBSTYLE_BUTTON, on, on},
+      {STD_FILESAVE, IDM_STAGE_SAVE, TBSTYLE_BUTTON, 0, on},
+      {0, 0, TBSTYLE_SEP, 0, 0},
+      {STD_UNDO, IDM_UNDO, TBSTYLE_BUTTON, 0, 0},  // the history is empty
+      {STD_REDOW, IDM_REDO, TBSTYLE_BUTTON, 0, 0},
+      {0, 0, TBSTYLE_SEP, 0, 0},
+      {layers, IDM_LAYER_BLOCK_BUTTON, TBSTYLE_CHECKGROUP, 0, pressed},
+      {layers + 1, IDM_LAYER_CHARA_BUTTON, TBSTYLE_CHECKGROUP, 0, on},
+      {layers + 2, IDM_LAYER_ITEM_BUTTON, TBSTYLE_CHECKGROUP, 0, on},
+      {0, 0, TBSTYLE_SEP, 0, 0},
+      {plays, IDM_TESTPLAY_BUTTON, TBSTYLE_BUTTON, 0, on},
+      {plays + 1, IDM_TESTPLAY_GAME_BUTTON, TBSTYLE_BUTTON, on, on},
+  };
+  for (const bool open : {false, true, false}) {
+    Rebuild(open);
+    const HWND bar = GetDlgItem(Stage()->m_hWnd, IDC_STAGE_TOOLBAR);
+    ASSERT_EQ(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), static_cast<LRESULT>(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      const Row& row = rows[i];
+      TBBUTTON b{};
+      ASSERT_TRUE(SendMessageA(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b)));
+      EXPECT_EQ(b.iBitmap, row.image) << i << " open " << open;
+      EXPECT_EQ(b.idCommand, row.id) << i;
+      EXPECT_EQ(b.fsStyle, row.style) << i;
+      EXPECT_EQ(b.fsState, open ? row.open : row.closed) << i << " open " << open;
+      if (row.id) {
+        EXPECT_EQ(ButtonState(static_cast<WORD>(row.id)), open ? row.open : row.closed) << row.id;
+      }
+    }
+  }
+}
+
+// With free memory for exactly one undo step (a snapshot beside the step's two copies),
+// one edit can be undone, and then redone: the buttons and the menu say so at each step.
+TEST_F(StageWnd, WithMemoryForOneStepAnEditIsUndoneAndRedone) {
+  Rebuild(true);
+  ULONGLONG free = 3 * cStageEditor::SnapshotSize(g_Stage.m_nPitch, g_Stage.m_nHeight);
+  SetAvailablePhysicalMemoryForTest(&free);
+  g_Stage.m_nUndoDepth = 5;
+  g_StageEditor.SetHistoryDepth(g_Stage);
+  SetAvailablePhysicalMemoryForTest(nullptr);
+  ASSERT_EQ(g_Stage.m_nUndoDepth, 1);
+  g_Stage.m_vBlock[0].m_sGraphic = 5;
+  const HWND stage = Stage()->m_hWnd;
+  auto state = [&] {
+    return std::vector<bool>{ButtonEnabled(IDM_UNDO), MenuEnabled(IDM_UNDO), ButtonEnabled(IDM_REDO),
+                             MenuEnabled(IDM_REDO)};
+  };
+  Stage()->OnUndoChanged();
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, false, false}));
+  ScriptMessageBoxAnswers({IDYES});
+  SendMessageA(stage, WM_COMMAND, IDM_CLEAR_BLOCKS, 0);  // 全てのブロックをクリア: the edit
+  EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 0);
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false}));
+  SendMessageA(stage, WM_COMMAND, IDM_UNDO, 0);
+  EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 5);
+  EXPECT_EQ(state(), (std::vector<bool>{false, false, true, true}));
+  SendMessageA(stage, WM_COMMAND, IDM_REDO, 0);
+  EXPECT_EQ(std::as_const(g_Stage.m_vBlock)[0].m_sGraphic, 0);
+  EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false}));
 }
 
 // The first place, and the heights of the status bar and the tool bar measured into the
@@ -158,9 +244,18 @@ TEST_F(StageWnd, ProjectOptionsAreWrittenAtEveryDestroyAndAFailureIsTold) {
   fs::create_directory("data/PrjOption.dat");
   Rebuild(true);
   ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
-  EXPECT_NE(GetRecordedMessageBoxes()[0].text.find("data\\PrjOption.dat の書き込みに失敗しました"), std::string::npos)
-      << GetRecordedMessageBoxes()[0].text;
+  EXPECT_EQ(GetRecordedMessageBoxes()[0].text, "data\\PrjOption.dat の書き込みに失敗しました！");
   fs::remove("data/PrjOption.dat");
+
+  // A full disk is named as such.
+  ClearRecordedMessageBoxes();
+  {
+    FullDisk full;
+    Rebuild(true);
+  }
+  ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(GetRecordedMessageBoxes()[0].text,
+            "data\\PrjOption.dat の書き込みに失敗しました！\nディスクの空き容量が足りません。");
 }
 
 // The view starts from the player: (3, 20) on a 100 x 30 stage gives column 0, row 13;
@@ -271,7 +366,8 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
   // A window not there yet: a stand-in box says so, once per command.
   ClearRecordedMessageBoxes();
-  for (WORD id : {40013, 40061, 40062, 40063, 40064, 40122}) SendMessageA(stage, WM_COMMAND, id, 0);
+  for (WORD id : {IDM_STAGE_SETTINGS, IDM_BITMAP_TOOL, IDM_PROJECT_OPTIONS, IDM_DATABASE, IDM_WORLD_MAP, IDM_SYSTEM})
+    SendMessageA(stage, WM_COMMAND, id, 0);
   const auto boxes = GetRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 6u);
   EXPECT_EQ(boxes[0].owner, stage);
@@ -285,7 +381,7 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   UiInjectKey(stage, VK_CONTROL, false);
   Pump();
   ASSERT_EQ(commands.ran.size(), 1u);
-  EXPECT_EQ(commands.ran.back(), 40005);
+  EXPECT_EQ(commands.ran.back(), IDM_STAGE_SAVE_KEY);
 
   SendMessageA(stage, WM_CLOSE, 0, 0);
   EXPECT_EQ(commands.asked, 1);

@@ -69,14 +69,42 @@ cEditConfig& StoredConfig() {
 
 TEST(EditorStart, ReportBeginsWithTheVersionAndTheSystem) {
   TempFolder folder;
+  ScopedRuntimeFolder runtime(folder.Path().string());
   std::ofstream("Report_Editor.txt") << "old run\n";
   ASSERT_TRUE(OpenEditorReport());
   const std::vector<std::string> lines = Lines("Report_Editor.txt");
-  ASSERT_GE(lines.size(), 7u);
+  ASSERT_GE(lines.size(), 9u);
   EXPECT_EQ("App : ver 691", lines[0]);
   const char* const prefixes[] = {
       "OS : ", "CPU : ", "Mem Total : ", "Mem Free : ", "Vir Total : ", "Vir Free : ", "HD Free : "};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(0u, lines[i + 1].rfind(prefixes[i], 0)) << lines[i + 1];
+  // Where the single-instance guard lives.
+  EXPECT_EQ("Runtime : " + folder.Path().string() + "/quillmoor", lines[8]);
+}
+
+// A damaged configuration's bar heights (0x7fffffff overflows a window's height, a
+// negative one makes it negative) leave the measured heights in place; heights of 1..256
+// are taken.
+TEST(EditorStart, DamagedBarHeightsKeepTheMeasuredOnes) {
+  const int toolBar = g_nToolBarHeight, statusBar = g_nStatusBarHeight;
+  const struct {
+    int32_t toolBar, statusBar;
+    int expectToolBar, expectStatusBar;
+  } cases[] = {
+      {0x7FFFFFFF, -5, 28, 20}, {INT32_MIN, 0x40000000, 28, 20}, {0, 257, 28, 20}, {1, 256, 1, 256}, {56, 40, 56, 40},
+  };
+  for (const auto& c : cases) {
+    g_nToolBarHeight = 28;
+    g_nStatusBarHeight = 20;
+    cEditConfig config;
+    config.m_nToolBarH = c.toolBar;
+    config.m_nStatusBarH = c.statusBar;
+    TakeBarHeights(config);
+    EXPECT_EQ(c.expectToolBar, g_nToolBarHeight) << c.toolBar;
+    EXPECT_EQ(c.expectStatusBar, g_nStatusBarHeight) << c.statusBar;
+  }
+  g_nToolBarHeight = toolBar;
+  g_nStatusBarHeight = statusBar;
 }
 
 TEST(EditorStart, SecondInstanceIsRefused) {
@@ -136,12 +164,15 @@ TEST(EditorStart, ProjectLoadKeepsTheConfiguration) {
   EditConfig.SetDefault();
   EditConfig.m_strStagePath.Set("data\\stg4\\Default.stg4_691");
   EditConfig.m_nToolBarH = 30;
+  EditConfig.m_nStatusBarH = 0x7FFFFFFF;  // damaged: the measured height stays
   ASSERT_EQ(1, EditConfig.Save(EDIT_CONFIG_PATH));
   EditConfig.SetDefault();
+  const int statusBar = g_nStatusBarHeight;
 
   ASSERT_TRUE(LoadEditorProject());
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
   EXPECT_EQ(30, g_nToolBarHeight);
+  EXPECT_EQ(statusBar, g_nStatusBarHeight);
   EXPECT_EQ(1, OpenStage().bOpen);
   EXPECT_STREQ("data\\stg4\\Default.stg4_691", OpenStage().strPath.GetStr());
 

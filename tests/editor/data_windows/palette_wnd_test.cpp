@@ -8,13 +8,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
+#include "editor/services/canvas_ops.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
 #include "platform/gfx/dib.h"
+#include "platform/ui/commctrl.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
@@ -119,15 +123,17 @@ class PaletteWndTest : public ::testing::Test {
     stage = std::make_unique<cPaletteWnd>(&parent, &list, &g_Stage.m_vBlockPalette, PLTSCOPE_STAGE);
     ASSERT_TRUE(stage->CreateModeless(0, true));
   }
-  // The cursor over cell (column, row) of the window's picture.
-  static void PointAt(cPaletteWnd& w, int column, int row) {
-    POINT p{w.m_nDrawX + column * 32 + 16, w.m_nDrawY + row * 32 + 16};
+  // The cursor over cell (column, row) of the window's picture; the place a mouse message
+  // there carries.
+  static LPARAM PointAt(cPaletteWnd& w, int column, int row) {
+    const POINT client{w.m_nDrawX + column * 32 + 16, w.m_nDrawY + row * 32 + 16};
+    POINT p = client;
     ClientToScreen(w.m_hWnd, &p);
     SetCursorPos(p.x, p.y);
+    return MAKELPARAM(client.x, client.y);
   }
   static void Click(cPaletteWnd& w, int index) {
-    PointAt(w, index % 8, index / 8 - w.m_nTopRow);
-    SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PointAt(w, index % 8, index / 8 - w.m_nTopRow));
   }
   static void Command(cPaletteWnd& w, WORD id) { SendMessageA(w.m_hWnd, WM_COMMAND, id, 0); }
   // Picks the entry and gives the command, as the popup does.
@@ -239,6 +245,74 @@ TEST_F(PaletteWndTest, PickingSetsTheCurrentEntryAndThePen) {
     EXPECT_EQ(pen.m_cInheritKind, c.inheritKind) << c.name;
     EXPECT_EQ(pen.m_sInheritNum, c.inheritNum) << c.name;
     EXPECT_EQ(g_StageEditor.m_nPenWidth * g_StageEditor.m_nPenHeight, 1) << c.name;
+  }
+}
+
+// What is picked is what is painted: after a click on an entry the pen is that entry in
+// every field, with the project's inheritance for new placements of its scope (the kind,
+// the entry's number and the project's flags). A double click leaves the pen 1 x 1 (a
+// stage area taken as the pen before is gone), and a rectangle painted with it is that
+// entry in every cell of every row.
+TEST_F(PaletteWndTest, ThePenIsThePickedEntryInEveryFieldAndPaintsWhole) {
+  SetDefaults(INHSIT_COMMON_PLACE, INHERIT_COMMON);
+  SetDefaults(INHSIT_STAGE_PLACE, INHERIT_STAGE);
+  // Flags of both values, different for the two scopes.
+  V<uint8_t>& commonFlags = g_PrjOption.DefInheritCheck[cPrjOption::DefIndex(INHSIT_COMMON_PLACE, ENTRY_BLOCK)];
+  V<uint8_t>& stageFlags = g_PrjOption.DefInheritCheck[cPrjOption::DefIndex(INHSIT_STAGE_PLACE, ENTRY_BLOCK)];
+  for (size_t i = 0; i < commonFlags.size(); ++i) commonFlags[i] = i % 2;
+  for (size_t i = 0; i < stageFlags.size(); ++i) stageFlags[i] = i % 3 == 0;
+  Open(9, 9);
+  for (V<cEdBlock>* palette : {&g_CommonPalette.m_vBlock, &g_Stage.m_vBlockPalette}) {
+    cEdBlock& e = (*palette)[5];
+    e.m_sFrame = 3;
+    e.m_bFront = 1;
+    e.m_bTransparent = 1;
+    e.m_cMarkDisp = 1;
+    e.m_sMarkNum = 7;
+    e.m_cJudgeType = 2;
+  }
+  g_Stage.SetSize(20, 20, 0, 0);
+  struct Case {
+    const char* name;
+    bool inStage;
+    int kind;
+    const V<uint8_t>* flags;
+  };
+  const Case cases[] = {
+      {"a common entry", false, INHERIT_COMMON, &commonFlags},
+      {"a stage entry", true, INHERIT_STAGE, &stageFlags},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A 2 x 3 area of the stage was the pen.
+    g_StageEditor.m_vPenBlock.Reset(6);
+    g_StageEditor.m_nPenWidth = 2;
+    g_StageEditor.m_nPenHeight = 3;
+    cPaletteWnd& w = c.inStage ? *stage : *common;
+    // A double click: press, release, the second press, release.
+    const LPARAM at = PointAt(w, 5, 0);
+    for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+      SendMessageA(w.m_hWnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+    }
+    ASSERT_EQ(g_StageEditor.m_vPenBlock.size(), 1u);
+    EXPECT_EQ(g_StageEditor.m_nPenWidth, 1);
+    EXPECT_EQ(g_StageEditor.m_nPenHeight, 1);
+    cEdBlock expected = (c.inStage ? g_Stage.m_vBlockPalette : g_CommonPalette.m_vBlock)[5];
+    expected.m_cInheritKind = static_cast<int8_t>(c.kind);
+    expected.m_sInheritNum = 5;
+    expected.m_bbInherit.assign(c.flags->begin(), c.flags->end());
+    EXPECT_TRUE(cDataRecord::IsEqual(g_StageEditor.m_vPenBlock[0], expected));
+
+    // A rectangle of 3 x 4 cells painted with it, in a corner of its own.
+    const sCellRect rect{c.inStage ? 12 : 2, c.inStage ? 12 : 2, 3, 4};
+    PaintRect(g_Stage, g_StageEditor, rect, false);
+    for (int32_t y = rect.y - 1; y <= rect.y + rect.nHeight; ++y) {
+      for (int32_t x = rect.x - 1; x <= rect.x + rect.nWidth; ++x) {
+        const bool inside = x >= rect.x && x < rect.x + rect.nWidth && y >= rect.y && y < rect.y + rect.nHeight;
+        const cEdBlock& cell = std::as_const(g_Stage.m_vBlock)[static_cast<size_t>(g_Stage.CellIndex(x, y))];
+        EXPECT_EQ(cDataRecord::IsEqual(cell, expected) != 0, inside) << x << "," << y;
+      }
+    }
   }
 }
 
@@ -382,6 +456,49 @@ TEST_F(PaletteWndTest, DeletingTheCurrentEntryMakesEntry0ThePen) {
   common->DeleteEntry(2);
   EXPECT_EQ(g_StageEditor.m_nCurIndex, 5);
   EXPECT_EQ(g_StageEditor.m_vPenBlock[0].m_strName.c_str(), std::string("c7"));
+}
+
+// The frame a person sees follows the pen: deleting the chosen entry 1 (the first that
+// can be deleted) makes entry 0 the pen and the framed entry; a right click in menu mode
+// frames the entry under the cursor before its menu opens.
+TEST_F(PaletteWndTest, TheFrameFollowsThePenThroughADeleteAndARightClick) {
+  Open(20, 20);
+  auto framed = [](cPaletteWnd& w, int index) {
+    const DWORD white = 0xFFFFFF;
+    return DibGetPixelRGB(w.m_vCanvas[0].m_Back.hBitmap, index % 8 * 32, index / 8 * 32 + 10) == white;
+  };
+  OnEntry(*common, 1, IDM_PLT_DELETE);
+  EXPECT_EQ(g_StageEditor.m_nCurScope, PLTSCOPE_COMMON);
+  EXPECT_EQ(g_StageEditor.m_nCurIndex, 0);
+  ASSERT_EQ(g_StageEditor.m_vPenBlock.size(), 1u);
+  EXPECT_TRUE(cDataRecord::IsEqual(g_StageEditor.m_vPenBlock[0], g_CommonPalette.m_vBlock[0]));
+  EXPECT_TRUE(framed(*common, 0));
+  EXPECT_FALSE(framed(*common, 1));
+
+  // Menu mode: the menu's owner sees the new entry framed while the menu is open.
+  Command(*common, IDM_PLT_RCLICK_MENU);
+  bool framedWhileOpen = false, oldFramedWhileOpen = true;
+  int menus = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    ++menus;
+    framedWhileOpen = framed(*stage, 11);
+    oldFramedWhileOpen = framed(*stage, 3);
+    loop.pick = 0;
+    return true;
+  });
+  Click(*stage, 3);
+  SetActiveWindow(stage->m_hWnd);
+  PointAt(*stage, 3, 1);  // entry 11
+  UiInjectMouseButton(VK_RBUTTON, true);
+  Pump();
+  UiInjectMouseButton(VK_RBUTTON, false);
+  Pump();
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(menus, 1);
+  EXPECT_TRUE(framedWhileOpen);
+  EXPECT_FALSE(oldFramedWhileOpen);
+  EXPECT_EQ(g_StageEditor.m_nCurIndex, 11);
 }
 
 TEST_F(PaletteWndTest, GrowingTheStagePaletteGivesNewEntriesTheStageDefaults) {
@@ -615,6 +732,67 @@ TEST_F(PaletteWndTest, ToolAndRightClickModeCommandsSetTheStateAndTheTwinsButton
   EXPECT_EQ(g_StageEditor.m_Clip.bValid, 0);  // a mode change empties the clipboard
 }
 
+// Every button of a palette window's bar read back whole (image, command, style, state),
+// in both windows, after each pen and each right-click mode is chosen: the chosen one is
+// pressed, the rest of its group is not, and the other group is left as it was.
+TEST_F(PaletteWndTest, EveryToolBarButtonReadsBackAfterEachChoice) {
+  Open(4, 4);
+  const BYTE on = TBSTATE_ENABLED, pressed = TBSTATE_ENABLED | TBSTATE_CHECKED;
+  const std::vector<WORD> ids = {IDM_PLT_PEN_NORMAL,  IDM_PLT_PEN_LINE,     IDM_PLT_PEN_RECT,
+                                 IDM_PLT_PEN_FILL,    IDM_PLT_PEN_EDITDATA, 0,
+                                 IDM_PLT_RCLICK_EDIT, IDM_PLT_RCLICK_MENU};
+  // The pens' strip comes first (images 0..4), the modes' after it (5 and 6).
+  const std::vector<int> images = {0, 1, 2, 3, 4, 0, 5, 6};
+  auto bar = [&](cPaletteWnd& w) {
+    std::vector<std::tuple<int, int, int, int>> got;
+    const int n = static_cast<int>(SendMessageA(w.m_hToolBar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      TBBUTTON b{};
+      SendMessageA(w.m_hToolBar, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&b));
+      got.emplace_back(b.iBitmap, b.idCommand, b.fsStyle, b.fsState);
+    }
+    return got;
+  };
+  auto expected = [&](int pen, int mode) {
+    std::vector<std::tuple<int, int, int, int>> want;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (ids[i] == 0) {
+        want.emplace_back(0, 0, TBSTYLE_SEP, 0);
+        continue;
+      }
+      const bool chosen = i < 5 ? static_cast<int>(i) == pen : static_cast<int>(i) - 6 == mode;
+      want.emplace_back(images[i], ids[i], TBSTYLE_CHECKGROUP, chosen ? pressed : on);
+    }
+    return want;
+  };
+  int pen = 0, mode = 0;
+  EXPECT_EQ(bar(*common), expected(pen, mode));
+  EXPECT_EQ(bar(*stage), expected(pen, mode));
+  const std::vector<std::pair<WORD, bool>> choices = {
+      {IDM_PLT_PEN_LINE, true},     {IDM_PLT_RCLICK_MENU, false}, {IDM_PLT_PEN_RECT, true},   {IDM_PLT_PEN_FILL, true},
+      {IDM_PLT_PEN_EDITDATA, true}, {IDM_PLT_RCLICK_EDIT, false}, {IDM_PLT_PEN_NORMAL, true},
+  };
+  for (const auto& [id, inCommon] : choices) {
+    SCOPED_TRACE(id);
+    // Each window's button is pressed by the person; the other's follows.
+    cPaletteWnd& w = inCommon ? *common : *stage;
+    TBBUTTON b{};
+    const int index = static_cast<int>(SendMessageA(w.m_hToolBar, TB_COMMANDTOINDEX, id, 0));
+    ASSERT_TRUE(SendMessageA(w.m_hToolBar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b)));
+    RECT r{};
+    SendMessageA(w.m_hToolBar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM(static_cast<WORD>((r.left + r.right) / 2), static_cast<WORD>((r.top + r.bottom) / 2));
+    SendMessageA(w.m_hToolBar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(w.m_hToolBar, WM_LBUTTONUP, 0, at);
+    if (index < 5) pen = index;
+    if (index > 5) mode = index - 6;
+    EXPECT_EQ(g_StageEditor.m_nPenKind, pen);
+    EXPECT_EQ(g_StageEditor.m_nRightClickMode, mode);
+    EXPECT_EQ(bar(*common), expected(pen, mode));
+    EXPECT_EQ(bar(*stage), expected(pen, mode));
+  }
+}
+
 TEST_F(PaletteWndTest, DefaultPlacesAndThePlacementStoredWhenDestroyed) {
   Open(20, 20);
   // Beside the stage window; the stage palette below its common twin.
@@ -684,8 +862,7 @@ TEST_F(PaletteWndTest, ARightClickOpensTheDataWindowOfTheEntry) {
     FakeDataWindow::made = 0;
     FakeDataWindow::fail = c.fail;
     cPaletteWnd& w = c.inStage ? *stage : *common;
-    PointAt(w, c.index % 8, c.index / 8);
-    SendMessageA(w.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    SendMessageA(w.m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, PointAt(w, c.index % 8, c.index / 8));
     EXPECT_EQ(FakeDataWindow::made, c.made) << c.name;
     EXPECT_EQ(g_StageEditor.m_nEditTarget, c.target) << c.name;
     EXPECT_EQ(g_StageEditor.m_nEditIndex, c.editIndex) << c.name;

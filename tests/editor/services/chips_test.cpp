@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "data/global/globals.h"
@@ -165,6 +166,30 @@ TEST_F(ChipTest, EachGraphicKindComesFromItsSheetToItsPlace) {
     NewTarget();
     DrawPaletteChip(target, X, Y, c.owner, c.graphic, c.chip, c.pattern, c.chara, 0, 0, c.small);
     EXPECT_EQ(Check(target, c.expect), "") << c.name;
+  }
+}
+
+// Damaged animation-set offsets (a database edited by hand) sum without overflow and shift
+// the pattern off every sheet: nothing is drawn, in either direction.
+TEST_F(ChipTest, DamagedStateShiftsDrawNothing) {
+  constexpr int X = 24, Y = 24;
+  for (const int32_t shift : {INT32_MAX, INT32_MIN, INT32_MAX / 2 + 1}) {
+    g_Database.m_vAnimeSet[1].m_nShiftInvincible = shift;
+    g_Database.m_vAnimeSet[1].m_nShiftBlock = shift;
+    g_Database.m_vAnimeSet[1].m_nShiftFlight = shift;
+    cEdChara chara;
+    chara.m_sAnimeSet = 1;
+    chara.m_cInvincible = chara.m_cBlock = chara.m_cFlight = 1;
+    chara.m_sGraphicShift = shift > 0 ? 32767 : -32768;
+    for (const int graphic : {CHIP_GRAPHIC_CHARA, CHIP_GRAPHIC_SPECIAL}) {
+      chara.m_cGraphicSrc = static_cast<int8_t>(graphic);
+      chara.m_sGraphic = 1;
+      for (const int small : {0, 1}) {
+        NewTarget();
+        DrawCharaChip(target, X, Y, chara, small);
+        EXPECT_EQ(Check(target, {-1, 0, 0, 0, 0, 0, 0}), "") << shift << " graphic " << graphic << " small " << small;
+      }
+    }
   }
 }
 

@@ -48,6 +48,7 @@ struct Project {
     db.m_vCharaEffect[1].m_nParam[0] = 12;
     db.m_vSwordType = Named<cDbSwordType>({"short"});
     db.m_vPicture = Named<cDbPicture>({"", "map"});
+    db.m_vScrEffect = Named<cDbScrEffect>({"", "quake"});
     src.m_pDatabase = &db;
     src.m_pCommonVal = &common;
     src.m_pStageVal = &stage;
@@ -107,6 +108,24 @@ TEST(CommandText, SummariesOfEveryShape) {
       c.m_spShot->m_nPaletteIndex = static_cast<int16_t>(index);
     };
   };
+  auto aimed = [](cEdCommand& c) {
+    NewEdShot(c.m_spShot);
+    c.m_spShot->m_cFormation = 2;
+    c.m_spShot->m_cCount = 3;
+    c.m_spShot->m_cCloneCount = 1;
+    c.m_spShot->m_cDirection = 3;
+    c.m_spShot->m_nAngle = 15;
+    c.m_spShot->m_nSpeed = 40;
+    c.m_spShot->m_nPower = 5;
+    c.m_spShot->m_cMoveType = 1;
+  };
+  auto warp = [](cEdCommand& c) {
+    NewEdMove(c.m_spMove);
+    c.m_spMove->m_cSetType = 2;
+    c.m_spMove->m_cTargetType = 1;
+    c.m_spMove->m_nTargetX = 100;
+    c.m_spMove->m_nTargetY = 200;
+  };
   auto target = [](bool x, bool y) {
     return [=](cEdCommand& c) {
       NewEdMove(c.m_spMove);
@@ -139,6 +158,11 @@ TEST(CommandText, SummariesOfEveryShape) {
       {"avoid ignores flags", Command(cmdOffScreenAvoidMove, 0, 0, {}, Time(5, target(false, false))),
        "5 ◆ 画面外回避移動 ◆ 目標(7,9) 時5 速10"},
       {"circle", Command(cmdCircleMove, 0, 0, {}, Move(0, 0, 90, 1, 3, 180, 0)), "50.0? ◆ 円移動 ◆ 速3 角90～180"},
+      {"circle by time", Command(cmdCircleMove, 0, 0, {}, Time(40, Move(0, 0, 90, 0, 3, 180, 0))),
+       "40 ◆ 円移動 ◆ 時40 角90～180"},
+      {"shot", Command(cmdShot, 0, 0, {}, Time(10, aimed)), "10 ◆ ショット ◆ 拡散 数3(1) 右15 速40 威5 主人公を狙う"},
+      {"warp to a point", Command(cmdWarp, 0, 0, {}, Time(10, warp)), "0 ◆ ワープ ◆ 目標座標で指定 絶対座標 (100,200)"},
+      {"set target", Command(cmdSetTarget, 0, 0, {{0, 1}}, Time(30)), "0 ◆ ターゲットの設定 ◆ 自分"},
       {"jump", Command(cmdJump, 0, 1, {{0, 2}, {2, 5}, {4, 2}}), "P-? ◆ ジャンプ ◆ 高さ2～5"},
       {"jump fixed", Command(cmdJump, 0, 0, {{0, 0}, {2, 4}}), "? ◆ ジャンプ ◆ 高さ4"},
       {"block erase", Command(cmdSummonBlock, 0, 0, {}, shot(1, 0, 99)), "0 ◆ ブロック召喚 ◆ ブロックを消す"},
@@ -169,6 +193,7 @@ TEST(CommandText, SummariesOfEveryShape) {
       {"chara effect", Command(cmdPlayCharaEffect, 0, 0, {{0, 1}, {1, 2}, {2, 1}}),
        "24 ◆ キャラエフェクトの実行 ◆ blink 往復実行 ループ実行"},
       {"chara effect none", Command(cmdPlayCharaEffect, 0, 0, {}), "0 ◆ キャラエフェクトの実行 ◆ なし"},
+      {"screen effect none", Command(cmdPlayScrEffect, 0, 0, {}), "0 ◆ 画面エフェクトの実行 ◆ なし"},
       {"picture clear", Command(cmdShowPicture, 0, 0, {}), "P-0 ◆ ピクチャーの表示 ◆ ピクチャーの消去"},
       {"picture", Command(cmdShowPicture, 0, 0, {{0, 1}, {8, 1}}), "P-∞ ◆ ピクチャーの表示 ◆ map"},
       {"flash", Command(cmdChangeScreenColor, 0, 0, {{0, 1}, {1, 2}, {2, 3}, {3, 50}, {5, 5}, {6, 1}, {7, 3}}),
@@ -187,6 +212,18 @@ TEST(CommandText, SummariesOfEveryShape) {
 
 TEST(CommandText, DamagedRecordsGiveATextAndCloseNothing) {
   Project p;
+  // The last animation deleted after a command named it: its number is the count.
+  EXPECT_EQ(Text(Command(cmdPlayAnime, 0, 0, {{0, 2}}), p.src), "0 ◆ アニメの実行 ◆ ?");
+  // A kind just past either table names nothing.
+  cEdCommand item22 = Command(0, 1, 0, {});
+  item22.m_cKind = kItemCommandKinds;
+  cEdCommand flow37 = Command(0, 0, 0, {});
+  flow37.m_cKind = kFlowCommandKinds;
+  for (const cEdCommand* c : {&item22, &flow37}) {
+    cStr name;
+    CmdTextKindName(&name, *c);
+    EXPECT_STREQ(name.c_str(), " ◆ ?") << static_cast<int>(c->m_cCategory);
+  }
   V<cDbAnime> shortAnime;
   p.db.m_vAnime = shortAnime;  // shortened after the commands were written
   p.db.m_vSound.resize(1);

@@ -1,11 +1,14 @@
 #include "game/app/winmain.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include "data/global/globals.h"
@@ -17,6 +20,7 @@
 #include "game/state/devicehost.h"
 #include "game/state/globals.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/sync.h"
 #include "platform/core/threads.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -150,12 +154,29 @@ TEST_F(GameRunTest, AFailedStartEndsWithItsOwnCodeAndNoThread) {
   }
 }
 
-// No private runtime folder for the single-instance lock: the start says so, in a box
-// and in the report, and ends with a failure code instead of a silent 0.
+// No private runtime folder for the single-instance lock (every place it could be is open
+// to others): the start says so, in a box and in the report, and ends with a failure
+// code instead of a silent 0.
 TEST_F(GameRunTest, AnUnusablePrivateFolderIsToldAndFailsTheStart) {
-  std::filesystem::create_directory(folder_.Path() / "quillmoor");
-  std::filesystem::permissions(folder_.Path() / "quillmoor", std::filesystem::perms::all);  // open to others
-  EXPECT_NE(GameWinMain("", 1, parts_), 0);
+  namespace fs = std::filesystem;
+  const fs::path shared = folder_.Path() / "tmp", cache = folder_.Path() / "cache";
+  for (const fs::path& taken : {folder_.Path() / "quillmoor", shared / ("quillmoor-" + std::to_string(getuid())),
+                                cache / "quillmoor-runtime"}) {
+    fs::create_directories(taken);
+    fs::permissions(taken, fs::perms::all);  // open to others
+  }
+  SetSharedTempRootForTests(shared.string());
+  const char* oldCache = std::getenv("XDG_CACHE_HOME");
+  const std::string keptCache = oldCache ? oldCache : "";
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const int code = GameWinMain("", 1, parts_);
+  SetSharedTempRootForTests("");
+  if (oldCache) {
+    setenv("XDG_CACHE_HOME", keptCache.c_str(), 1);
+  } else {
+    unsetenv("XDG_CACHE_HOME");
+  }
+  EXPECT_NE(code, 0);
   EXPECT_EQ(host_.frames, 0);
   const auto boxes = GetRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -168,6 +169,7 @@ bool StartFake(cChildWatch& watch, Received& received, std::vector<std::string> 
   return watch.Start(child, own, received.Handler());
 }
 
+// The editor hears one "started" and one "ended", whatever else the game sends.
 TEST(ChildWatch, HandsOverTheValidNoticesInOrderAndNothingAfterTheEnd) {
   cChildWatch watch;
   Received received;
@@ -209,6 +211,42 @@ TEST(ChildWatch, AGameThatEndsWithoutItsNoticeIsReportedAsEnded) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.what << " " << status;
     }
   }
+}
+
+// A game that sends notices without pause, to an editor whose every notice is a send to
+// its busy frame window: the editor hears one "started", and Stop returns at once while
+// the game goes on sending.
+TEST(ChildWatch, AGameThatFloodsTheChannelIsHeardOnceAndStopsAtOnce) {
+  cChildWatch watch;
+  Received received;
+  int pid = -1;
+  sChildStart start;
+  start.argv = {QM_FAKE_GAME, "flood"};
+  sChildProcess child;
+  sChannelEnd own;
+  std::string error;
+  ASSERT_TRUE(StartChildWithChannel(start, "QM_EDITOR_CHANNEL", child, own, error)) << error;
+  pid = child.pid;
+  ChildProcess guard(pid);
+  const cChildWatch::Handler record = received.Handler();
+  ASSERT_TRUE(watch.Start(child, own, [&record](DWORD dwData, const std::vector<uint8_t>& data) {
+    record(dwData, data);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }));
+  {
+    std::unique_lock<std::mutex> lock(received.lock);
+    ASSERT_TRUE(received.changed.wait_for(lock, std::chrono::seconds(60), [&] { return !received.notices.empty(); }))
+        << "no notice from the flooding game";
+  }
+  auto stopped = std::async(std::launch::async, [&watch] { watch.Stop(); });
+  if (stopped.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "Stop did not return while the game flooded the channel";
+    kill(pid, SIGKILL);  // its end closes, and the watch can end
+  }
+  stopped.wait();
+  EXPECT_FALSE(watch.Running());
+  std::lock_guard<std::mutex> lock(received.lock);
+  EXPECT_EQ(received.notices, (std::vector<std::pair<DWORD, int32_t>>{{CHANNEL_NOTICE_STARTED, 1}}));
 }
 
 // Stopping the watch leaves the game running and hands nothing over; the game sees its

@@ -57,26 +57,73 @@ int InChild(Fn fn) {
   return ended && WIFEXITED(status) ? WEXITSTATUS(status) : 255;
 }
 
-TEST_F(RuntimeFolder, IsCreatedPrivateAndRefusedWhenOpenToOthers) {
+TEST_F(RuntimeFolder, IsCreatedPrivate) {
   std::string folder, error;
   ASSERT_TRUE(GetPrivateRuntimeFolder(folder, &error)) << error;
   EXPECT_EQ(folder, base_ + "/quillmoor");
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(DescribePrivateRuntimeFolder(), folder);
   struct stat st;
   ASSERT_EQ(lstat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
 
-  chmod(folder.c_str(), 0755);
-  EXPECT_FALSE(GetPrivateRuntimeFolder(folder, &error));
-  EXPECT_NE(error.find("other users"), std::string::npos);
-  EXPECT_EQ(CreateMutexA(nullptr, FALSE, "Quillmoor"), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-
-  // A symbolic link in its place (someone else's folder, say) is refused too.
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(base_ + "/elsewhere");
-  chmod((base_ + "/elsewhere").c_str(), 0700);
-  std::filesystem::create_directory_symlink(base_ + "/elsewhere", folder);
-  EXPECT_FALSE(GetPrivateRuntimeFolder(folder, &error));
+// An XDG_RUNTIME_DIR that cannot hold our folder (one a session of another user left, as
+// "su" and "sudo -u" do, or a name someone took) gives way to the next place, as a taken
+// fixed name in the shared temporary folder does; the report names the folder used and
+// why the first was passed over.
+TEST_F(RuntimeFolder, AnUnusableXdgFolderGivesWayToTheNextPlace) {
+  namespace fs = std::filesystem;
+  const std::string own = base_ + "/quillmoor";
+  const std::string shared = base_ + "/tmp";
+  const std::string fixed = shared + "/quillmoor-" + std::to_string(getuid());
+  fs::create_directory(shared);
+  SetSharedTempRootForTests(shared);
+  const std::string planted = base_ + "/planted";
+  fs::create_directory(planted);
+  chmod(planted.c_str(), 0700);
+  const struct {
+    const char* what;
+    std::string xdg;
+    std::function<void()> make;
+    const char* why;
+  } cases[] = {
+      {"a folder open to others", base_, [&] { fs::create_directory(own), chmod(own.c_str(), 0755); },
+       "open to other users"},
+      {"a symbolic link", base_, [&] { fs::create_directory_symlink(planted, own); }, "not a directory"},
+      {"a file", base_, [&] { std::ofstream(own) << "x"; }, "not a directory"},
+      {"a folder of another session that is gone", base_ + "/gone", [] {}, "cannot be created"},
+      // Giving a folder away takes root; as another user the case is left out.
+      {"a folder of another user", base_,
+       [&] {
+         fs::create_directory(own);
+         chmod(own.c_str(), 0700);
+         (void)!chown(own.c_str(), getuid() + 1, getgid());
+       },
+       "owned by another user"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(own);
+    fs::remove_all(fixed);
+    setenv("XDG_RUNTIME_DIR", c.xdg.c_str(), 1);
+    c.make();
+    struct stat made;
+    if (std::string(c.why) == "owned by another user" && (lstat(own.c_str(), &made) != 0 || made.st_uid == getuid())) {
+      continue;
+    }
+    std::string folder, error;
+    ASSERT_TRUE(GetPrivateRuntimeFolder(folder, &error)) << error;
+    EXPECT_EQ(folder, fixed);
+    EXPECT_NE(error.find(c.xdg + "/quillmoor: "), std::string::npos) << error;
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_EQ(DescribePrivateRuntimeFolder(), fixed + " (passed over: " + error + ")");
+    // The lock of the game works there.
+    HANDLE h = CreateMutexA(nullptr, FALSE, "Quillmoor");
+    EXPECT_NE(h, nullptr);
+    if (h) CloseHandle(h);
+  }
+  SetSharedTempRootForTests("");
 }
 
 TEST_F(RuntimeFolder, WithoutXdgItFallsBackToTmpPerUser) {

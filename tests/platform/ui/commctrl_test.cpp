@@ -270,6 +270,66 @@ TEST_F(CommCtrlTest, ToolbarClicksCheckGroupsAndDisabledButtons) {
   DeleteObject(strip);
 }
 
+// What a person sees of a bar with two check groups side by side (the editor's palette
+// bars have a pen group and a right-click group): each keeps its own check; a click in
+// the empty room right of the last button does nothing; the strip's first image (index 0)
+// is drawn like the others; a checked button is drawn pressed, its image a step down and
+// to the right.
+TEST_F(CommCtrlTest, ToolbarGroupsEmptyRoomImageZeroAndPressedButtons) {
+  HBITMAP strip = RedStrip();
+  HWND tb =
+      CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, top_, nullptr, nullptr, nullptr);
+  SendMessageA(tb, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP own{nullptr, reinterpret_cast<UINT_PTR>(strip)};
+  ASSERT_EQ(SendMessageA(tb, TB_ADDBITMAP, 3, reinterpret_cast<LPARAM>(&own)), 0);  // its images are 0, 1, 2
+  const TBBUTTON buttons[] = {
+      Button(0, kPen, TBSTYLE_CHECKGROUP),  Button(1, kLine, TBSTYLE_CHECKGROUP), Button(0, 0, TBSTYLE_SEP),
+      Button(2, kRect, TBSTYLE_CHECKGROUP), Button(1, kNew, TBSTYLE_CHECKGROUP),
+  };
+  SendMessageA(tb, TB_ADDBUTTONSA, 5, reinterpret_cast<LPARAM>(buttons));
+  auto checked = [&](int id) { return SendMessageA(tb, TB_ISBUTTONCHECKED, static_cast<WPARAM>(id), 0) != 0; };
+  auto checks = [&] { return std::vector<bool>{checked(kPen), checked(kLine), checked(kRect), checked(kNew)}; };
+  ClickButton(tb, 1);
+  EXPECT_EQ(checks(), (std::vector<bool>{false, true, false, false}));
+  ClickButton(tb, 3);
+  EXPECT_EQ(checks(), (std::vector<bool>{false, true, true, false}));
+  ClickButton(tb, 4);
+  EXPECT_EQ(checks(), (std::vector<bool>{false, true, false, true}));
+  SendMessageA(tb, TB_CHECKBUTTON, kPen, MAKELONG(TRUE, 0));
+  EXPECT_EQ(checks(), (std::vector<bool>{true, false, false, true}));
+  ClickButton(tb, 1);
+  EXPECT_EQ(checks(), (std::vector<bool>{false, true, false, true}));
+  ClickButton(tb, 0);
+  EXPECT_EQ(checks(), (std::vector<bool>{true, false, false, true}));
+
+  // The room right of the last button, and its very edge, take no click.
+  Log().clear();
+  RECT last{};
+  ASSERT_TRUE(SendMessageA(tb, TB_GETITEMRECT, 4, reinterpret_cast<LPARAM>(&last)));
+  for (const LONG x : {last.right, last.right + 1, last.right + 40}) {
+    const LPARAM at = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>((last.top + last.bottom) / 2));
+    SendMessageA(tb, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tb, WM_LBUTTONUP, 0, at);
+  }
+  for (const Seen& seen : Log()) EXPECT_NE(seen.message, static_cast<UINT>(WM_COMMAND)) << seen.wParam;
+  EXPECT_EQ(checks(), (std::vector<bool>{true, false, false, true}));
+
+  // Button 1 (image 1, 0x200000) unchecked, button 0 (image 0, 0x100000) checked.
+  UiRedrawNow(top_);
+  auto imageAt = [&](int index) {
+    RECT r{};
+    SendMessageA(tb, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+    return POINT{(r.left + r.right - 16) / 2, (r.top + r.bottom - 15) / 2};
+  };
+  const POINT plain = imageAt(1), pressed = imageAt(0);
+  EXPECT_EQ(At(plain.x + 4, plain.y + 4), 0x200000u);  // the red square's corner
+  EXPECT_EQ(At(plain.x + 1, plain.y + 1), ui::kFace);
+  EXPECT_EQ(At(pressed.x + 5, pressed.y + 5), 0x100000u);  // one step down and right
+  EXPECT_EQ(At(pressed.x + 4, pressed.y + 4), ui::kPressed);
+  EXPECT_EQ(At(pressed.x + 1, pressed.y + 1), ui::kPressed);
+  DeleteObject(strip);
+}
+
 TEST_F(CommCtrlTest, BarsFollowTheirParentInsideAChildDialog) {
   // A dialog that is not a top-level window: the bars keep to its own client area.
   const UiDialogTemplate pane{0, WS_CHILD | WS_VISIBLE, 0, 10, 10, 120, 80, nullptr, "ＭＳ Ｐゴシック", 9, nullptr, 0};

@@ -3,6 +3,7 @@
 #include "platform/ui/filedlg.h"
 
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -179,6 +180,65 @@ TEST_F(FileChooserTest, TheModalScriptAnswersHeadless) {
   ASSERT_TRUE(GetOpenFileNameA(&ofn));
   EXPECT_EQ(std::string(file), root + "\\a.stg4_1");
   EXPECT_EQ(loops, 1);
+}
+
+// A file or folder whose name holds a character CP932 has not is listed with '?' in its
+// place; choosing it tells why it cannot be used and leaves the chooser open.
+TEST_F(FileChooserTest, NamesOutsideCp932AreListedAndRefusedWithTheReason) {
+  TempFolder dir;
+  std::string root = WindowsPathFromHost(dir.Path().string());
+  TempFolder::WriteBytes((dir.Path() / "caf\xC3\xA9.stg4_1").string(), {1});  // an accented letter
+  std::filesystem::create_directory(dir.Path() / "\xF0\x9F\x98\x80");         // an emoji
+  HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  const struct {
+    const char* what;
+    bool save;
+    int list;  // the list whose first row is chosen
+  } cases[] = {
+      {"a file to open", false, FILECHOOSER_FILES},
+      {"a file to save over", true, FILECHOOSER_FILES},
+      {"a folder to enter", false, FILECHOOSER_FOLDERS},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = Chooser(owner, "Stages\0*.stg4_*\0\0", file, root,
+                                OFN_EXPLORER | (c.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST));
+    std::vector<std::string> listed;
+    std::string folderAfter;
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::MessageBox) {
+        UiModalPress(loop.window, IDOK);
+        return true;
+      }
+      if (loop.kind != UiModalKind::FileChooser) return false;
+      HWND list = GetDlgItem(loop.window, c.list);
+      listed = Items(list);
+      // The folder list starts with "..": the first folder is row 1.
+      const int row = c.list == FILECHOOSER_FOLDERS ? 1 : 0;
+      SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+      SendMessageA(loop.window, WM_COMMAND,
+                   MAKEWPARAM(c.list, c.list == FILECHOOSER_FOLDERS ? LBN_DBLCLK : LBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+      if (c.list == FILECHOOSER_FILES) UiModalPress(loop.window, IDOK);
+      char path[MAX_PATH] = "";
+      GetDlgItemTextA(loop.window, FILECHOOSER_PATH, path, sizeof path);
+      folderAfter = path;
+      UiModalPress(loop.window, IDCANCEL);  // still open: the person gives up
+      return true;
+    });
+    ClearRecordedMessageBoxes();
+    EXPECT_FALSE(c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn));
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed[c.list == FILECHOOSER_FOLDERS ? 1 : 0], c.list == FILECHOOSER_FOLDERS ? "?" : "caf?.stg4_1");
+    EXPECT_EQ(folderAfter, root);  // the folder was not entered
+    const std::vector<RecordedMessageBox> shown = GetRecordedMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find("シフトJISで表せない文字"), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].caption, c.save ? "名前を付けて保存" : "ファイルを開く");
+  }
 }
 
 // A name typed without its extension is the file with the default one: the save chooser

@@ -1,9 +1,11 @@
 // Menu bars, popup menus and accelerator tables, driven headless with queued input and
 // the modal script.
+#include <functional>
 #include <tuple>
 
 #include "platform/core/msgbox.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uiinternal.h"
 #include "tests/platform/ui/ui_fixture.h"
 
 namespace {
@@ -134,6 +136,208 @@ TEST_F(MenuTest, MouseOnTheBarAndItsDropdown) {
   click(client.x + 380, client.y + 250);
   Pump();
   EXPECT_TRUE(Commands(top).empty());
+}
+
+// A menu looked at while it is open: the host's pump runs inside the menu's loop when its
+// input is used up; `look` sees the menu then and answers whether it is done (the test
+// then closes the menu). A look that is never done gives up after a few seconds.
+struct OpenMenuLook {
+  std::function<bool()> look;
+  int calls = 0;
+  bool closed = false;
+};
+OpenMenuLook* g_look = nullptr;
+HWND g_lookTop = nullptr;
+
+void LookPump() {
+  if (!g_look || g_look->closed) return;
+  if (g_look->look() || ++g_look->calls > 500) {
+    g_look->closed = true;
+    for (int i = 0; i < 3; ++i) UiInjectKeyPress(g_lookTop, VK_ESCAPE);
+  }
+}
+
+class OpenMenuTest : public MenuTest {
+ protected:
+  void TearDown() override {
+    UiSetHostPump(nullptr);
+    g_look = nullptr;
+    MenuTest::TearDown();
+  }
+  // Runs the keys (and clicks) that open the menu, looking at it until `look` is done.
+  void Run(HWND top, OpenMenuLook& look, const std::function<void()>& open) {
+    g_look = &look;
+    g_lookTop = top;
+    UiSetHostPump(&LookPump);
+    open();
+    Pump();
+    UiSetHostPump(nullptr);
+    g_look = nullptr;
+  }
+  static bool Shown(HMENU menu) {
+    RECT r{};
+    return GetMenuItemRect(nullptr, menu, 0, &r) != FALSE;
+  }
+};
+
+// With a dropdown open, Right opens the next item's dropdown in its place: exactly one
+// popup is shown, the next one.
+TEST_F(OpenMenuTest, RightOpensTheNextDropdownInPlaceOfTheOpenOne) {
+  HWND top = MakeFramed();
+  HMENU file = GetSubMenu(GetMenu(top), 0), edit = GetSubMenu(GetMenu(top), 1);
+  bool editShown = false, fileShown = true;
+  OpenMenuLook look{[&] {
+    if (!Shown(edit)) return false;
+    editShown = true;
+    fileShown = Shown(file);
+    return true;
+  }};
+  Run(top, look, [&] { Press(top, {{'F', true}, {VK_RIGHT}}); });
+  EXPECT_TRUE(editShown);
+  EXPECT_FALSE(fileShown);
+  EXPECT_FALSE(Shown(edit));  // closed with the menu
+}
+
+// In keyboard mode (F10, no dropdown open) Left goes to the previous item of the bar, from
+// the first to the last; Enter then opens the item reached and takes its first item.
+TEST_F(MenuTest, LeftInKeyboardModeGoesToThePreviousBarItem) {
+  constexpr UINT kZoom = 401;
+  const std::tuple<const char*, std::vector<Key>, std::vector<std::pair<WORD, WORD>>> cases[] = {
+      {"from the first, the last", {{VK_F10}, {VK_LEFT}, {VK_RETURN}, {VK_RETURN}}, {{kZoom, 0}}},
+      {"then the one before", {{VK_F10}, {VK_LEFT}, {VK_LEFT}, {VK_RETURN}, {VK_DOWN}, {VK_RETURN}}, {{kRedo, 0}}},
+      {"and round to the first", {{VK_F10}, {VK_LEFT}, {VK_LEFT}, {VK_LEFT}, {VK_RETURN}, {VK_RETURN}}, {{kNew, 0}}},
+  };
+  for (const auto& [name, keys, expected] : cases) {
+    HWND top = MakeFramed();
+    HMENU view = CreatePopupMenu();
+    AppendMenuA(view, MF_STRING, kZoom, "&Zoom");
+    AppendMenuA(GetMenu(top), MF_POPUP, reinterpret_cast<UINT_PTR>(view), "&View");
+    DrawMenuBar(top);
+    Log().clear();
+    Press(top, keys);
+    Pump();
+    EXPECT_EQ(Commands(top), expected) << name;
+    DestroyWindow(top);
+    Pump();
+  }
+}
+
+// The pointer resting on an item with a submenu opens the submenu, without a click: the
+// next click takes the submenu's item.
+TEST_F(OpenMenuTest, PointingAtAnItemWithASubmenuOpensIt) {
+  HWND top = MakeFramed();
+  HMENU file = GetSubMenu(GetMenu(top), 0), recent = GetSubMenu(file, 4);
+  bool pointed = false, clicked = false;
+  OpenMenuLook look{[&] {
+    RECT r{};
+    if (!pointed && GetMenuItemRect(nullptr, file, 4, &r)) {
+      UiInjectMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);  // onto "Recent"
+      pointed = true;
+      return false;
+    }
+    if (pointed && !clicked && GetMenuItemRect(nullptr, recent, 0, &r)) {
+      UiInjectMouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      UiInjectMouseButton(VK_LBUTTON, true);
+      UiInjectMouseButton(VK_LBUTTON, false);
+      clicked = true;
+    }
+    return false;  // the click ends the menu; the pump is not called again
+  }};
+  Run(top, look, [&] { Press(top, {{'F', true}}); });
+  EXPECT_TRUE(clicked) << "the submenu did not open under the pointer";
+  EXPECT_EQ(Commands(top), (std::vector<std::pair<WORD, WORD>>{{kRecent, 0}}));
+}
+
+// An open dropdown is drawn as a person expects: its inside in the menu's background, its
+// edge in the frame colour; and once the menu closes the bar shows no highlighted item.
+TEST_F(OpenMenuTest, ThePopupsColoursAndTheBarAfterItCloses) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    HWND top = MakeFramed();
+    HMENU file = GetSubMenu(GetMenu(top), 0);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    RECT save{}, popup{};
+    OpenMenuLook look{[&] {
+      if (!GetMenuItemRect(nullptr, file, 3, &save)) return false;
+      // The popup: the newest window the menu's owner owns, of the menus' class.
+      const HWND window = ui::EnabledPopupOf(top);
+      char name[16] = "";
+      GetClassNameA(window, name, sizeof name);
+      if (std::string(name) != "#32768") return false;
+      GetWindowRect(window, &popup);
+      return UiGetWindowSurface(window, px, w, h);
+    }};
+    Run(top, look, [&] { Press(top, {{'F', true}}); });
+    ASSERT_FALSE(px.empty()) << scale;
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+    const int edge = scale / 100;
+    for (int i = 0; i < edge; ++i) {
+      EXPECT_EQ(at(i, h / 2), ui::kBorder) << scale;
+      EXPECT_EQ(at(w - 1 - i, h / 2), ui::kBorder) << scale;
+      EXPECT_EQ(at(w / 2, i), ui::kBorder) << scale;
+      EXPECT_EQ(at(w / 2, h - 1 - i), ui::kBorder) << scale;
+    }
+    // Right of "Save" (not selected: the keyboard selected New), and below the last item.
+    const int saveY = (save.top + save.bottom) / 2 - popup.top;
+    EXPECT_EQ(at(w - edge - 2, saveY), ui::kWindowBg) << scale;
+    EXPECT_EQ(at(edge, saveY), ui::kWindowBg) << scale;
+
+    // Closed: no item of the bar is highlighted.
+    UiRedrawNow(top);
+    std::vector<std::uint32_t> bar;
+    int bw = 0, bh = 0;
+    ASSERT_TRUE(UiGetWindowSurface(top, bar, bw, bh));
+    const int band = GetSystemMetrics(SM_CYMENU);
+    int accent = 0;
+    for (int y = 0; y < band; ++y) {
+      for (int x = 0; x < bw; ++x) accent += (bar[static_cast<size_t>(y * bw + x)] & 0xFFFFFF) == ui::kAccent;
+    }
+    EXPECT_EQ(accent, 0) << scale;
+    DestroyWindow(top);
+  }
+  UiSetScale(100);
+}
+
+// The whole band right of the last item of the bar is painted (the face, the frame's line
+// at its bottom): where a window grown wider shows it for the first time, and where a bar
+// of more items stood before the window got a shorter one.
+TEST_F(MenuTest, TheBandRightOfTheLastBarItemIsPainted) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    HWND top = MakeFramed();
+    HMENU longer = MakeBar();
+    for (const char* name : {"&View", "&Window", "&Help"}) {
+      AppendMenuA(longer, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), name);
+    }
+    HMENU shorter = GetMenu(top);
+    ASSERT_TRUE(SetMenu(top, longer));
+    SetWindowPos(top, nullptr, 0, 0, 700, 300, SWP_NOMOVE | SWP_NOZORDER);
+    UiRedrawNow(top);
+    ASSERT_TRUE(SetMenu(top, shorter));
+    DestroyMenu(longer);
+    UiRedrawNow(top);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(UiGetWindowSurface(top, px, w, h));
+    RECT edit{};
+    ASSERT_TRUE(GetMenuItemRect(top, GetMenu(top), 1, &edit));
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    const int band = GetSystemMetrics(SM_CYMENU), line = scale / 100;
+    const int from = edit.right - origin.x;
+    ASSERT_LT(from, w - 10);
+    int wrong = 0;
+    for (int y = 0; y < band; ++y) {
+      for (int x = from; x < w; ++x) {
+        const std::uint32_t want = y >= band - line ? ui::kBorder : ui::kFace;
+        wrong += (px[static_cast<size_t>(y * w + x)] & 0xFFFFFF) != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << scale;
+    DestroyWindow(top);
+  }
+  UiSetScale(100);
 }
 
 TEST_F(MenuTest, StatesReadBack) {

@@ -14,6 +14,7 @@
 #include "runtime/base/mainwnd.h"
 #include "runtime/base/record_bytes.h"
 #include "support/temp_folder.h"
+#include "support/without_waiting.h"
 
 namespace {
 
@@ -231,18 +232,19 @@ TEST(DataRecord, ReadsAcrossTheReadWindowGiveWhatWasWritten) {
   }
 }
 
-// A data file that is not a plain file (a pipe) has no size to take a window of: it is
-// read whole, from the one opening.
-TEST(DataRecord, APipeIsReadWhole) {
+// A data file that is not a plain file is refused at once: a FIFO without a writer is not
+// waited on, and a link to a device without end is not read into memory.
+TEST(DataRecord, APipeOrADeviceIsRefusedAtOnce) {
   TempFolder dir;
   ASSERT_EQ(0, mkfifo("pipe.dat", 0600));
-  const cFixtureBytes file = cFixtureBytes().I32(691).Append(SampleBody691("abc", "zz"));
-  std::thread writer([&file] { cFixtureBytes::WriteFile("pipe.dat", file.Data()); });
-  cSample s;
-  EXPECT_EQ(1, s.Load("pipe.dat"));
-  writer.join();
-  EXPECT_STREQ("abc", s.m_name.c_str());
-  EXPECT_STREQ("zz", s.m_memo.c_str());
+  std::filesystem::create_symlink("/dev/zero", "zero.dat");
+  for (const char* name : {"pipe.dat", "zero.dat"}) {
+    cDataFile* fp = WithoutWaiting("pipe.dat", [name] { return OpenDataFile(name); });
+    EXPECT_EQ(nullptr, fp) << name;
+    CloseDataFile(fp);
+    cSample s;
+    EXPECT_EQ(0, s.Load(name)) << name;
+  }
 }
 
 // A file that becomes shorter while it is read fails at the missing bytes, as a short

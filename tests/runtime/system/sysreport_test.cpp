@@ -9,6 +9,7 @@
 
 #include "platform/core/time.h"
 #include "runtime/base/log.h"
+#include "support/runtime_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -58,6 +59,7 @@ class SystemReport : public ::testing::Test {
 };
 
 TEST_F(SystemReport, LinesInTheReportFile) {
+  ScopedRuntimeFolder runtime(dir_);
   std::string path = dir_ + "/Report_Game.txt";
   EXPECT_EQ(WriteSystemInfo(), 0);  // no report file yet
   ASSERT_EQ(OpenReportFile(path.c_str()), 1);
@@ -72,7 +74,9 @@ TEST_F(SystemReport, LinesInTheReportFile) {
             "Mem Free : 512MB\r\n"
             "Vir Total : 4096.000MB\r\n"
             "Vir Free :   5MB\r\n"
-            "HD Free : 2048MB\r\n");
+            "HD Free : 2048MB\r\n"
+            "Runtime : " +
+                dir_ + "/quillmoor\r\n");
 }
 
 TEST_F(SystemReport, DiskFreeIsClampedToTheLargest32BitCount) {

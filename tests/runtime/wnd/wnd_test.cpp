@@ -194,6 +194,26 @@ TEST(WindowBase, AQuickClickIsSeenFromTheButtonsItsMessagesCarry) {
   UiResetInput();
 }
 
+// A click handled after the pointer went on (the window was busy) counts where it was
+// made: a palette picks the entry that was clicked, not the one under the pointer now.
+TEST(WindowBase, AClickHandledLateCountsWhereItWasMade) {
+  UiResetInput();
+  cProbe probe;
+  HWND hwnd = probe.Create(WS_POPUP | WS_VISIBLE);
+  probe.SetWindowInfo(100, 100, 0, 0, 100, 100, WS_POPUP, 0, 0, 0, 0, 0);
+  SetWindowPos(hwnd, nullptr, 10, 10, 100, 100, SWP_NOZORDER);
+  UiInjectMouseMove(90, 70);  // where the pointer is by the time the press is handled
+  SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 30));
+  EXPECT_EQ(probe.m_Mouse.x, 20);
+  EXPECT_EQ(probe.m_Mouse.y, 30);
+  // Other messages read the pointer where it is.
+  SendMessageA(hwnd, WM_USER, 0, 0);
+  EXPECT_EQ(probe.m_Mouse.x, 80);
+  EXPECT_EQ(probe.m_Mouse.y, 60);
+  DestroyWindow(hwnd);
+  UiResetInput();
+}
+
 TEST(WindowBase, ListShowsAndEnablesEveryWindowAgain) {
   WNDCLASSA wc{};
   wc.lpfnWndProc = &Plain;

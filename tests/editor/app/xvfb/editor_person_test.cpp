@@ -3,6 +3,7 @@
 // a desktop does), driven with X events as a person sends them. Every wait is for what
 // the display shows or the program does, with a deadline; every process started is ended.
 // Skipped when Xvfb, XTest or twm is not there.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -109,6 +110,29 @@ TEST_F(EditorAsAPerson, WindowManagersThatReadOnlyWmNameShowTheJapaneseTitles) {
   }
   EXPECT_EQ(xwin::LegacyTitleOf(display_, FindShown(display_, DefaultRootWindow(display_), StageTitle())),
             StageTitle());
+}
+
+// A project unpacked from an archive with a FIFO in a picture's place: the editor does not
+// wait for a writer that never comes; it names the file, says the project did not load
+// and ends, each box it shows answered by a person's Return.
+TEST_F(EditorAsAPerson, AFifoInAPicturesPlaceIsToldInsteadOfHangingTheStart) {
+  ASSERT_TRUE(fs::remove(project_ / "bmp/Block.bmp"));
+  ASSERT_EQ(mkfifo((project_ / "bmp/Block.bmp").c_str(), 0600), 0);
+  const fs::path errors = folder_.Path() / "editor.txt";
+  editor_ = Start(errors);
+  ASSERT_GT(editor_, 0);
+  const std::string caption = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  int code = -1;
+  EXPECT_TRUE(WaitUntil(90000, [&] {
+    if (const Window box = FindShown(display_, DefaultRootWindow(display_), caption)) {
+      xtest::Focus(display_, box);
+      xtest::Tap(display_, XK_Return);
+    }
+    return (code = ExitCode(editor_, 200)) != -1;
+  })) << Errors(errors);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(Errors(errors).find("bmp\\Block.bmp が読み込めません！"), std::string::npos) << Errors(errors);
+  EXPECT_NE(Errors(errors).find("プロジェクトのロードに失敗しました！"), std::string::npos) << Errors(errors);
 }
 
 // The command lines a person types, and a folder that holds no project.

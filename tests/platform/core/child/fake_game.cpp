@@ -3,8 +3,11 @@
 // stage file would)
 //   report      writes what it got to descriptor 3 (its arguments, its folder, the
 //               channel variable, its open descriptors), one "key=value" per line
-//   notices     takes the channel and sends: started (11), a frame with a wrong token, one
-//               with 8 bytes of data, one of an unknown kind, ended (22), started (33)
+//   notices     takes the channel and sends: started (11), started again (12), a frame with
+//               a wrong token, one with 8 bytes of data, one of an unknown kind, ended (22),
+//               started (33)
+//   flood       takes the channel and sends started notices (1, 2, 3, ...) without pause
+//               until the other end is closed
 //   exit N      ends with status N without a notice
 //   killed      is killed by a signal without a notice
 //   wait        waits until the other end of its channel is closed, then ends
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
   if (first + 1 < argc && std::strcmp(argv[first], "--show") == 0) first += 2;
   if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   std::string mode = first < argc ? argv[first] : "";
-  const char* const modes[] = {"report", "exit", "killed", "notices", "wait"};
+  const char* const modes[] = {"report", "exit", "killed", "notices", "wait", "flood"};
   const char* fallback = std::getenv("QM_FAKE_GAME_MODE");
   if (fallback && std::find(std::begin(modes), std::end(modes), mode) == std::end(modes)) mode = fallback;
   const char* record = std::getenv("QM_FAKE_GAME_RECORD");
@@ -87,11 +90,17 @@ int main(int argc, char** argv) {
     std::string wrong = end.token;
     wrong[0] = wrong[0] == 'x' ? 'y' : 'x';
     ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 11);
+    ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 12);
     SendRaw(end, wrong, CHANNEL_NOTICE_ENDED, 4);
     SendRaw(end, end.token, CHANNEL_NOTICE_ENDED, 8);
     SendRaw(end, end.token, 7, 4);
     ChannelSendNotice(end, CHANNEL_NOTICE_ENDED, 22);
     ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 33);
+    return 0;
+  }
+  if (mode == "flood") {
+    for (int32_t i = 1; ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, i); ++i) {
+    }
     return 0;
   }
   if (mode == "wait") {
