@@ -7,11 +7,13 @@
 # The check configures build/fuzz-check of its own (no optimisation, so the resource
 # compiler builds quickly) and leaves build/fuzz to scripts/fuzz.sh.
 #
-# Cost from clean: 870 processor seconds (686 user, 184 system) on a shared machine under
-# load (262 sources, and the resource compiler with the two libraries it links), against
-# some 25 minutes at two jobs for building every harness as scripts/fuzz.sh does. Clang's
-# warnings come from its front end, so what this skips (making and linking code) finds
-# nothing more of this kind.
+# By default one harness is checked, the stage reader's (its 62 sources: the runtime base,
+# the data model and the harness), which keeps the routine test command short; the GCC
+# build warns on the classes clang found before (format attributes, unused constants).
+# QM_FUZZ_CHECK=all checks every harness: 262 sources, 870 processor seconds from clean
+# on a shared machine under load, against some 25 minutes at two jobs for building every
+# harness as scripts/fuzz.sh does. Clang's warnings come from its front end, so what this
+# skips (making and linking code) finds nothing more of this kind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +24,11 @@ fi
 build=build/fuzz-check
 jobs=${QM_JOBS:-$(nproc)}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DQM_FUZZ=ON >/dev/null
-mapfile -t targets < <(bash scripts/fuzz.sh --list | sed 's/^/fuzz_/')
+if [ "${QM_FUZZ_CHECK:-}" = all ]; then
+  mapfile -t targets < <(bash scripts/fuzz.sh --list | sed 's/^/fuzz_/')
+else
+  targets=(fuzz_stage)
+fi
 
 # The compile commands of every harness, once each; the generated files they wait for.
 commands=$(ninja -C "$build" -t commands "${targets[@]}" | grep -E ' -c [^ ]+\.cpp$' | sort -u)
