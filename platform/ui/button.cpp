@@ -62,13 +62,9 @@ void ClickButton(HWND hwnd) {
   Notify(hwnd, BN_CLICKED);
 }
 
-}  // namespace
-
-LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// The check, the pushed state, the style, a click and the image.
+LRESULT ButtonStateMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE:
-      Attach<ButtonData>(hwnd);
-      return DefWindowProcA(hwnd, message, wParam, lParam);
     case BM_GETCHECK: {
       Guard g(Lock());
       auto* d = DataOf<ButtonData>(hwnd);
@@ -132,11 +128,46 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       d->image = reinterpret_cast<HANDLE>(lParam);
       return reinterpret_cast<LRESULT>(old);
     }
-    case BM_GETIMAGE: {
+    default: {  // BM_GETIMAGE
       Guard g(Lock());
       auto* d = DataOf<ButtonData>(hwnd);
       return d ? reinterpret_cast<LRESULT>(d->image) : 0;
     }
+  }
+}
+
+// WM_LBUTTONUP: a release over the button that the press pushed clicks it.
+LRESULT ButtonRelease(HWND hwnd, LPARAM lParam) {
+  bool pushed;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ButtonData>(hwnd);
+    pushed = d && d->pushed;
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
+  SIZE c = ClientOf(hwnd);
+  int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  if (pushed && x >= 0 && y >= 0 && x < c.cx && y < c.cy) ClickButton(hwnd);
+  return 0;
+}
+
+}  // namespace
+
+LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE:
+      Attach<ButtonData>(hwnd);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case BM_GETCHECK:
+    case BM_SETCHECK:
+    case BM_GETSTATE:
+    case BM_SETSTATE:
+    case BM_SETSTYLE:
+    case BM_CLICK:
+    case BM_SETIMAGE:
+    case BM_GETIMAGE:
+      return ButtonStateMessage(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE: {
       DWORD kind = ButtonKind(hwnd);
       if (kind == BS_GROUPBOX) return DLGC_STATIC;
@@ -151,20 +182,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetCapture(hwnd);
       SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
       return 0;
-    case WM_LBUTTONUP: {
-      bool pushed;
-      {
-        Guard g(Lock());
-        auto* d = DataOf<ButtonData>(hwnd);
-        pushed = d && d->pushed;
-      }
-      if (GetCapture() == hwnd) ReleaseCapture();
-      SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
-      SIZE c = ClientOf(hwnd);
-      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      if (pushed && x >= 0 && y >= 0 && x < c.cx && y < c.cy) ClickButton(hwnd);
-      return 0;
-    }
+    case WM_LBUTTONUP:
+      return ButtonRelease(hwnd, lParam);
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) SendMessageA(hwnd, BM_SETSTATE, TRUE, 0);
       return 0;

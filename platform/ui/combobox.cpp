@@ -210,17 +210,13 @@ void PaintComboList(HWND hwnd, HDC dc, const Window&, RECT c, bool, bool) {
   PaintRows(dc, c, d->items, l->top, l->hot >= 0 ? l->hot : d->cur, false, true, false, -1);
 }
 
-LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The items: added, inserted, deleted, counted, selected, read, and their data.
+LRESULT ComboItemsMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD style = StyleOf(hwnd);
   auto index = static_cast<int>(static_cast<LONG>(wParam));
   switch (message) {
-    case WM_NCCREATE: {
-      Attach<ComboData>(hwnd);
-      DefWindowProcA(hwnd, message, wParam, lParam);
-      Guard g(Lock());
-      if (Window* w = Find(hwnd)) w->text.clear();
-      return TRUE;
-    }
     case CB_ADDSTRING:
     case CB_INSERTSTRING: {
       Guard g(Lock());
@@ -277,10 +273,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* d = DataOf<ComboData>(hwnd);
       return d ? d->cur : CB_ERR;
     }
-    case CB_GETLBTEXT:
-    case CB_GETLBTEXTLEN:
-    case CB_SETITEMDATA:
-    case CB_GETITEMDATA: {
+    default: {  // CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_SETITEMDATA, CB_GETITEMDATA
       Guard g(Lock());
       auto* d = DataOf<ComboData>(hwnd);
       if (!d || index < 0 || index >= static_cast<int>(d->items.size())) return CB_ERR;
@@ -291,6 +284,75 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       item.data = lParam;
       return CB_OKAY;
     }
+  }
+}
+
+// WM_KEYDOWN: F4 drops the list or closes it, Enter and Esc close it; the arrows, pages,
+// Home and End select an item.
+LRESULT ComboKey(HWND hwnd, WPARAM wParam) {
+  int cur, count;
+  bool dropped;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ComboData>(hwnd);
+    if (!d) return 0;
+    cur = d->cur;
+    count = static_cast<int>(d->items.size());
+    dropped = d->list != nullptr;
+  }
+  switch (static_cast<int>(wParam)) {
+    case VK_F4:
+      ComboDrop(hwnd, !dropped);
+      return 0;
+    case VK_RETURN:
+    case VK_ESCAPE:
+      ComboDrop(hwnd, false);
+      return 0;
+    case VK_UP:
+    case VK_LEFT:
+      if (count) ComboUserSelect(hwnd, std::max(cur - 1, 0));
+      return 0;
+    case VK_DOWN:
+    case VK_RIGHT:
+      if (count) ComboUserSelect(hwnd, std::min(cur + 1, count - 1));
+      return 0;
+    case VK_HOME:
+    case VK_PRIOR:
+      if (count) ComboUserSelect(hwnd, 0);
+      return 0;
+    case VK_END:
+    case VK_NEXT:
+      if (count) ComboUserSelect(hwnd, count - 1);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD style = StyleOf(hwnd);
+  switch (message) {
+    case WM_NCCREATE: {
+      Attach<ComboData>(hwnd);
+      DefWindowProcA(hwnd, message, wParam, lParam);
+      Guard g(Lock());
+      if (Window* w = Find(hwnd)) w->text.clear();
+      return TRUE;
+    }
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+    case CB_GETCOUNT:
+    case CB_SETCURSEL:
+    case CB_GETCURSEL:
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
+    case CB_SETITEMDATA:
+    case CB_GETITEMDATA:
+      return ComboItemsMessage(hwnd, message, wParam, lParam);
     case CB_SHOWDROPDOWN:
       ComboDrop(hwnd, wParam != 0);
       return TRUE;
@@ -301,45 +363,8 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT:
       return (style & 3) == CBS_DROPDOWNLIST ? CB_ERR : DefWindowProcA(hwnd, message, wParam, lParam);
-    case WM_KEYDOWN: {
-      int cur, count;
-      bool dropped;
-      {
-        Guard g(Lock());
-        auto* d = DataOf<ComboData>(hwnd);
-        if (!d) return 0;
-        cur = d->cur;
-        count = static_cast<int>(d->items.size());
-        dropped = d->list != nullptr;
-      }
-      switch (static_cast<int>(wParam)) {
-        case VK_F4:
-          ComboDrop(hwnd, !dropped);
-          return 0;
-        case VK_RETURN:
-        case VK_ESCAPE:
-          ComboDrop(hwnd, false);
-          return 0;
-        case VK_UP:
-        case VK_LEFT:
-          if (count) ComboUserSelect(hwnd, std::max(cur - 1, 0));
-          return 0;
-        case VK_DOWN:
-        case VK_RIGHT:
-          if (count) ComboUserSelect(hwnd, std::min(cur + 1, count - 1));
-          return 0;
-        case VK_HOME:
-        case VK_PRIOR:
-          if (count) ComboUserSelect(hwnd, 0);
-          return 0;
-        case VK_END:
-        case VK_NEXT:
-          if (count) ComboUserSelect(hwnd, count - 1);
-          return 0;
-        default:
-          return 0;
-      }
-    }
+    case WM_KEYDOWN:
+      return ComboKey(hwnd, wParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       // A click on the box drops its list (a click while it is down reaches the list,

@@ -268,13 +268,9 @@ LRESULT EditKey(HWND hwnd, int vk) {
   return 0;
 }
 
-}  // namespace
-
-LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// WM_SETTEXT and undo: the whole text replaced.
+LRESULT EditTextMessage(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE:
-      Attach<EditData>(hwnd);
-      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_SETTEXT: {
       {
         Guard g(Lock());
@@ -294,10 +290,25 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       EditChanged(hwnd);
       return TRUE;
     }
-    case WM_CHAR:
-      return EditChar(hwnd, static_cast<int>(wParam & 0xFF));
-    case WM_KEYDOWN:
-      return EditKey(hwnd, static_cast<int>(wParam));
+    default: {  // EM_UNDO, WM_UNDO
+      {
+        Guard g(Lock());
+        Window* w = Find(hwnd);
+        auto* d = DataOf<EditData>(hwnd);
+        if (!w || !d || !d->canUndo) return FALSE;
+        std::swap(w->text, d->undo);
+        d->anchor = d->caret = static_cast<int>(w->text.size());
+        d->modified = true;
+      }
+      EditChanged(hwnd);
+      return TRUE;
+    }
+  }
+}
+
+// The selection: read, set, replaced.
+LRESULT EditSelectionMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
     case EM_GETSEL: {
       Guard g(Lock());
       auto* d = DataOf<EditData>(hwnd);
@@ -329,10 +340,16 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     }
-    case EM_REPLACESEL:
+    default:  // EM_REPLACESEL
       if (!lParam) return 0;
       ReplaceSelection(hwnd, reinterpret_cast<LPCSTR>(lParam), false, wParam != 0);
       return 0;
+  }
+}
+
+// The limit, read-only style, modified flag and whether an undo is possible.
+LRESULT EditSettingMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
     case EM_LIMITTEXT: {
       Guard g(Lock());
       if (auto* d = DataOf<EditData>(hwnd)) d->limit = wParam ? wParam : 0x7FFFFFFE;
@@ -364,25 +381,17 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (auto* d = DataOf<EditData>(hwnd)) d->modified = wParam != 0;
       return 0;
     }
-    case EM_CANUNDO: {
+    default: {  // EM_CANUNDO
       Guard g(Lock());
       auto* d = DataOf<EditData>(hwnd);
       return d && d->canUndo ? TRUE : FALSE;
     }
-    case EM_UNDO:
-    case WM_UNDO: {
-      {
-        Guard g(Lock());
-        Window* w = Find(hwnd);
-        auto* d = DataOf<EditData>(hwnd);
-        if (!w || !d || !d->canUndo) return FALSE;
-        std::swap(w->text, d->undo);
-        d->anchor = d->caret = static_cast<int>(w->text.size());
-        d->modified = true;
-      }
-      EditChanged(hwnd);
-      return TRUE;
-    }
+  }
+}
+
+// The lines of a multi-line text (separated by "\r\n").
+LRESULT EditLineMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
     case EM_GETLINECOUNT: {
       std::string s = TextOf(hwnd);
       LRESULT lines = 1;
@@ -414,7 +423,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       for (size_t p = s.find("\r\n"); p != std::string::npos && p < at; p = s.find("\r\n", p + 2)) ++line;
       return line;
     }
-    case EM_LINELENGTH: {
+    default: {  // EM_LINELENGTH
       std::string s = TextOf(hwnd);
       auto at = static_cast<size_t>(std::min<WPARAM>(wParam, s.size()));
       size_t start = at > 0 ? s.rfind('\n', at - 1) : std::string::npos;
@@ -422,8 +431,12 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       size_t end = s.find("\r\n", start);
       return static_cast<LRESULT>((end == std::string::npos ? s.size() : end) - start);
     }
-    case EM_SCROLLCARET:
-      return TRUE;
+  }
+}
+
+// Copy, cut, paste and clear through the clipboard.
+LRESULT EditClipboardMessage(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  switch (message) {
     case WM_COPY:
     case WM_CUT: {
       std::string s = TextOf(hwnd);
@@ -443,9 +456,50 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!text.empty() && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, text, true, true);
       return 0;
     }
-    case WM_CLEAR:
+    default:  // WM_CLEAR
       if (!(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, "", true, true);
       return 0;
+  }
+}
+
+}  // namespace
+
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE:
+      Attach<EditData>(hwnd);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_SETTEXT:
+    case EM_UNDO:
+    case WM_UNDO:
+      return EditTextMessage(hwnd, message, wParam, lParam);
+    case WM_CHAR:
+      return EditChar(hwnd, static_cast<int>(wParam & 0xFF));
+    case WM_KEYDOWN:
+      return EditKey(hwnd, static_cast<int>(wParam));
+    case EM_GETSEL:
+    case EM_SETSEL:
+    case EM_REPLACESEL:
+      return EditSelectionMessage(hwnd, message, wParam, lParam);
+    case EM_LIMITTEXT:
+    case EM_GETLIMITTEXT:
+    case EM_SETREADONLY:
+    case EM_GETMODIFY:
+    case EM_SETMODIFY:
+    case EM_CANUNDO:
+      return EditSettingMessage(hwnd, message, wParam, lParam);
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINEFROMCHAR:
+    case EM_LINELENGTH:
+      return EditLineMessage(hwnd, message, wParam, lParam);
+    case EM_SCROLLCARET:
+      return TRUE;
+    case WM_COPY:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+      return EditClipboardMessage(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       auto* msg = reinterpret_cast<const MSG*>(lParam);

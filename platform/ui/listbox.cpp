@@ -108,6 +108,183 @@ void ListClick(HWND hwnd, int index, bool shift, bool ctrl) {
   if (changed) UserSelChange(hwnd);
 }
 
+// One message to a list box, answered under the lock: the list as the message found it.
+struct ListCall {
+  HWND hwnd;
+  DWORD style;
+  int rows;
+  ListData* d;
+  int count;
+  int index;  // wParam as an item's index
+  bool changed = false;
+  bool Valid(int i) const { return i >= 0 && i < count; }
+  // The answer to a message that changed the list: its bar and its paint follow.
+  LRESULT Changed(LRESULT result) {
+    changed = true;
+    return result;
+  }
+};
+
+// The items: added, inserted, deleted, counted, read, found, and their data.
+LRESULT ListItemsMessage(ListCall& call, UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case LB_ADDSTRING: {
+      std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      return call.Changed(
+          InsertItem(*call.d, (call.style & LBS_SORT) ? SortedIndex(call.d->items, text) : call.count, text));
+    }
+    case LB_INSERTSTRING:
+      if (call.index > call.count) return LB_ERR;
+      return call.Changed(InsertItem(*call.d, call.index, lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
+    case LB_DELETESTRING:
+      if (!call.Valid(call.index)) return LB_ERR;
+      call.d->items.erase(call.d->items.begin() + call.index);
+      for (int* v : {&call.d->cur, &call.d->caret, &call.d->anchor}) {
+        if (*v == call.index) {
+          *v = -1;
+        } else if (*v > call.index) {
+          --*v;
+        }
+      }
+      if (call.d->caret < 0 && !call.d->items.empty())
+        call.d->caret = std::min(call.index, static_cast<int>(call.d->items.size()) - 1);
+      return call.Changed(static_cast<LRESULT>(call.d->items.size()));
+    case LB_RESETCONTENT:
+      call.d->items.clear();
+      call.d->cur = call.d->caret = call.d->anchor = -1;
+      call.d->top = 0;
+      return call.Changed(LB_OKAY);
+    case LB_GETCOUNT:
+      return call.count;
+    case LB_GETTEXT:
+      if (!call.Valid(call.index)) return LB_ERR;
+      return CopyText(call.d->items[static_cast<size_t>(call.index)].text, lParam);
+    case LB_GETTEXTLEN:
+      if (!call.Valid(call.index)) return LB_ERR;
+      return static_cast<LRESULT>(call.d->items[static_cast<size_t>(call.index)].text.size());
+    case LB_SETITEMDATA:
+      if (!call.Valid(call.index)) return LB_ERR;
+      call.d->items[static_cast<size_t>(call.index)].data = lParam;
+      return call.Changed(LB_OKAY);
+    case LB_GETITEMDATA:
+      if (!call.Valid(call.index)) return LB_ERR;
+      return call.d->items[static_cast<size_t>(call.index)].data;
+    default: {  // LB_FINDSTRINGEXACT
+      std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      for (int n = 1; n <= call.count; ++n) {
+        int i = ((call.index < 0 ? -1 : call.index) + n) % call.count;
+        if (SameName(call.d->items[static_cast<size_t>(i)].text, text)) return i;
+      }
+      return LB_ERR;
+    }
+  }
+}
+
+// The selection, the caret and the anchor.
+LRESULT ListSelectionMessage(ListCall& call, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case LB_SETCURSEL:
+      if (MultiSel(call.style)) return LB_ERR;
+      if (!call.Valid(call.index)) {
+        call.d->cur = -1;
+        return call.Changed(LB_ERR);
+      }
+      call.d->cur = call.d->caret = call.index;
+      ShowItem(*call.d, call.index, call.rows);
+      return call.Changed(call.index);
+    case LB_GETCURSEL:
+      if (MultiSel(call.style)) return call.count ? call.d->caret : LB_ERR;
+      return call.d->cur;
+    case LB_SETSEL: {
+      if (!MultiSel(call.style)) return LB_ERR;
+      auto which = static_cast<int>(static_cast<LONG>(lParam));
+      if (which == -1) {
+        SelectRange(*call.d, 0, call.count - 1, wParam != 0);
+      } else if (call.Valid(which)) {
+        call.d->items[static_cast<size_t>(which)].selected = wParam != 0;
+      } else {
+        return LB_ERR;
+      }
+      return call.Changed(LB_OKAY);
+    }
+    case LB_GETSEL:
+      if (!call.Valid(call.index)) return LB_ERR;
+      if (!MultiSel(call.style)) return call.index == call.d->cur ? 1 : 0;
+      return call.d->items[static_cast<size_t>(call.index)].selected ? 1 : 0;
+    case LB_GETSELCOUNT:
+      if (!MultiSel(call.style)) return LB_ERR;
+      return std::count_if(call.d->items.begin(), call.d->items.end(), [](const ListItem& i) { return i.selected; });
+    case LB_GETSELITEMS: {
+      if (!MultiSel(call.style)) return LB_ERR;
+      auto* out = reinterpret_cast<int*>(lParam);
+      int n = 0;
+      for (int i = 0; i < call.count && n < call.index; ++i) {
+        if (call.d->items[static_cast<size_t>(i)].selected && out) out[n++] = i;
+      }
+      return n;
+    }
+    case LB_SELITEMRANGE: {
+      if (!MultiSel(call.style)) return LB_ERR;
+      int first = LOWORD(static_cast<DWORD_PTR>(lParam)), last = HIWORD(static_cast<DWORD_PTR>(lParam));
+      SelectRange(*call.d, first, std::min(last, call.count - 1), wParam != 0);
+      return call.Changed(LB_OKAY);
+    }
+    case LB_SELITEMRANGEEX: {
+      if (!MultiSel(call.style)) return LB_ERR;
+      auto first = static_cast<int>(static_cast<LONG>(wParam)), last = static_cast<int>(static_cast<LONG>(lParam));
+      if (first <= last) {
+        SelectRange(*call.d, first, std::min(last, call.count - 1), true);
+      } else {
+        SelectRange(*call.d, last, std::min(first, call.count - 1), false);
+      }
+      return call.Changed(LB_OKAY);
+    }
+    case LB_SETCARETINDEX:
+      if (!call.Valid(call.index)) return LB_ERR;
+      call.d->caret = call.index;
+      if (!lParam) ShowItem(*call.d, call.index, call.rows);
+      return call.Changed(LB_OKAY);
+    case LB_GETCARETINDEX:
+      return call.count ? std::max(call.d->caret, 0) : LB_ERR;
+    case LB_SETANCHORINDEX:
+      if (call.index != -1 && !call.Valid(call.index)) return LB_ERR;
+      call.d->anchor = call.index;
+      return call.Changed(LB_OKAY);
+    default:  // LB_GETANCHORINDEX
+      return call.d->anchor;
+  }
+}
+
+// The rows' places: the top row, their height, a row's rectangle and the row under a point.
+LRESULT ListPlaceMessage(ListCall& call, UINT message, WPARAM, LPARAM lParam) {
+  switch (message) {
+    case LB_GETTOPINDEX:
+      return call.d->top;
+    case LB_SETTOPINDEX:
+      if (!call.Valid(call.index) && !(call.index == 0 && call.count == 0)) return LB_ERR;
+      call.d->top = call.index;
+      return call.Changed(LB_OKAY);
+    case LB_GETITEMHEIGHT:
+      return ListRowHeight();
+    // The rows' places are where they are painted: a click finds the row it is on.
+    case LB_GETITEMRECT: {
+      if (!call.Valid(call.index) || !lParam) return LB_ERR;
+      SIZE c = ClientOf(call.hwnd);
+      int lh = ListRowHeight(), y = 1 + (call.index - call.d->top) * lh;
+      *reinterpret_cast<RECT*>(lParam) = RECT{0, y, c.cx, y + lh};
+      return LB_OKAY;
+    }
+    default: {  // LB_ITEMFROMPOINT
+      SIZE c = ClientOf(call.hwnd);
+      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+      int row = y >= 1 ? call.d->top + (y - 1) / ListRowHeight() : call.d->top - 1;
+      bool outside = x < 0 || y < 0 || x >= c.cx || y >= c.cy || row >= call.count || row < 0;
+      row = std::clamp(row, 0, std::max(call.count - 1, 0));
+      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(row), outside ? 1 : 0));
+    }
+  }
+}
+
 LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
   *handled = true;
   DWORD style = StyleOf(hwnd);
@@ -115,163 +292,145 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
   Guard g(Lock());
   auto* d = DataOf<ListData>(hwnd);
   if (!d) return LB_ERR;
-  auto count = static_cast<int>(d->items.size());
-  auto index = static_cast<int>(static_cast<LONG>(wParam));
-  auto valid = [&](int i) { return i >= 0 && i < count; };
-  LRESULT result = LB_OKAY;
+  ListCall call{hwnd, style, rows, d, static_cast<int>(d->items.size()), static_cast<int>(static_cast<LONG>(wParam))};
+  LRESULT result;
   switch (message) {
-    case LB_ADDSTRING: {
-      std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-      result = InsertItem(*d, (style & LBS_SORT) ? SortedIndex(d->items, text) : count, text);
-      break;
-    }
+    case LB_ADDSTRING:
     case LB_INSERTSTRING:
-      if (index > count) return LB_ERR;
-      result = InsertItem(*d, index, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-      break;
     case LB_DELETESTRING:
-      if (!valid(index)) return LB_ERR;
-      d->items.erase(d->items.begin() + index);
-      for (int* v : {&d->cur, &d->caret, &d->anchor}) {
-        if (*v == index) {
-          *v = -1;
-        } else if (*v > index) {
-          --*v;
-        }
-      }
-      if (d->caret < 0 && !d->items.empty()) d->caret = std::min(index, static_cast<int>(d->items.size()) - 1);
-      result = static_cast<LRESULT>(d->items.size());
-      break;
     case LB_RESETCONTENT:
-      d->items.clear();
-      d->cur = d->caret = d->anchor = -1;
-      d->top = 0;
-      break;
     case LB_GETCOUNT:
-      return count;
-    case LB_SETCURSEL:
-      if (MultiSel(style)) return LB_ERR;
-      if (!valid(index)) {
-        d->cur = -1;
-        result = LB_ERR;
-        break;
-      }
-      d->cur = d->caret = index;
-      ShowItem(*d, index, rows);
-      result = index;
-      break;
-    case LB_GETCURSEL:
-      if (MultiSel(style)) return count ? d->caret : LB_ERR;
-      return d->cur;
-    case LB_SETSEL: {
-      if (!MultiSel(style)) return LB_ERR;
-      auto which = static_cast<int>(static_cast<LONG>(lParam));
-      if (which == -1) {
-        SelectRange(*d, 0, count - 1, wParam != 0);
-      } else if (valid(which)) {
-        d->items[static_cast<size_t>(which)].selected = wParam != 0;
-      } else {
-        return LB_ERR;
-      }
-      break;
-    }
-    case LB_GETSEL:
-      if (!valid(index)) return LB_ERR;
-      if (!MultiSel(style)) return index == d->cur ? 1 : 0;
-      return d->items[static_cast<size_t>(index)].selected ? 1 : 0;
-    case LB_GETSELCOUNT:
-      if (!MultiSel(style)) return LB_ERR;
-      return std::count_if(d->items.begin(), d->items.end(), [](const ListItem& i) { return i.selected; });
-    case LB_GETSELITEMS: {
-      if (!MultiSel(style)) return LB_ERR;
-      auto* out = reinterpret_cast<int*>(lParam);
-      int n = 0;
-      for (int i = 0; i < count && n < index; ++i) {
-        if (d->items[static_cast<size_t>(i)].selected && out) out[n++] = i;
-      }
-      return n;
-    }
-    case LB_SELITEMRANGE: {
-      if (!MultiSel(style)) return LB_ERR;
-      int first = LOWORD(static_cast<DWORD_PTR>(lParam)), last = HIWORD(static_cast<DWORD_PTR>(lParam));
-      SelectRange(*d, first, std::min(last, count - 1), wParam != 0);
-      break;
-    }
-    case LB_SELITEMRANGEEX: {
-      if (!MultiSel(style)) return LB_ERR;
-      auto first = static_cast<int>(static_cast<LONG>(wParam)), last = static_cast<int>(static_cast<LONG>(lParam));
-      if (first <= last) {
-        SelectRange(*d, first, std::min(last, count - 1), true);
-      } else {
-        SelectRange(*d, last, std::min(first, count - 1), false);
-      }
-      break;
-    }
-    case LB_GETTOPINDEX:
-      return d->top;
-    case LB_SETTOPINDEX:
-      if (!valid(index) && !(index == 0 && count == 0)) return LB_ERR;
-      d->top = index;
-      break;
-    case LB_SETCARETINDEX:
-      if (!valid(index)) return LB_ERR;
-      d->caret = index;
-      if (!lParam) ShowItem(*d, index, rows);
-      break;
-    case LB_GETCARETINDEX:
-      return count ? std::max(d->caret, 0) : LB_ERR;
-    case LB_SETANCHORINDEX:
-      if (index != -1 && !valid(index)) return LB_ERR;
-      d->anchor = index;
-      break;
-    case LB_GETANCHORINDEX:
-      return d->anchor;
     case LB_GETTEXT:
-      if (!valid(index)) return LB_ERR;
-      return CopyText(d->items[static_cast<size_t>(index)].text, lParam);
     case LB_GETTEXTLEN:
-      if (!valid(index)) return LB_ERR;
-      return static_cast<LRESULT>(d->items[static_cast<size_t>(index)].text.size());
     case LB_SETITEMDATA:
-      if (!valid(index)) return LB_ERR;
-      d->items[static_cast<size_t>(index)].data = lParam;
-      break;
     case LB_GETITEMDATA:
-      if (!valid(index)) return LB_ERR;
-      return d->items[static_cast<size_t>(index)].data;
+    case LB_FINDSTRINGEXACT:
+      result = ListItemsMessage(call, message, wParam, lParam);
+      break;
+    case LB_SETCURSEL:
+    case LB_GETCURSEL:
+    case LB_SETSEL:
+    case LB_GETSEL:
+    case LB_GETSELCOUNT:
+    case LB_GETSELITEMS:
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX:
+    case LB_SETCARETINDEX:
+    case LB_GETCARETINDEX:
+    case LB_SETANCHORINDEX:
+    case LB_GETANCHORINDEX:
+      result = ListSelectionMessage(call, message, wParam, lParam);
+      break;
+    case LB_GETTOPINDEX:
+    case LB_SETTOPINDEX:
     case LB_GETITEMHEIGHT:
-      return ListRowHeight();
-    // The rows' places are where they are painted: a click finds the row it is on.
-    case LB_GETITEMRECT: {
-      if (!valid(index) || !lParam) return LB_ERR;
-      SIZE c = ClientOf(hwnd);
-      int lh = ListRowHeight(), y = 1 + (index - d->top) * lh;
-      *reinterpret_cast<RECT*>(lParam) = RECT{0, y, c.cx, y + lh};
-      return LB_OKAY;
-    }
-    case LB_ITEMFROMPOINT: {
-      SIZE c = ClientOf(hwnd);
-      int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-      int row = y >= 1 ? d->top + (y - 1) / ListRowHeight() : d->top - 1;
-      bool outside = x < 0 || y < 0 || x >= c.cx || y >= c.cy || row >= count || row < 0;
-      row = std::clamp(row, 0, std::max(count - 1, 0));
-      return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(row), outside ? 1 : 0));
-    }
-    case LB_FINDSTRINGEXACT: {
-      std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-      for (int n = 1; n <= count; ++n) {
-        int i = ((index < 0 ? -1 : index) + n) % count;
-        if (SameName(d->items[static_cast<size_t>(i)].text, text)) return i;
-      }
-      return LB_ERR;
-    }
+    case LB_GETITEMRECT:
+    case LB_ITEMFROMPOINT:
+      result = ListPlaceMessage(call, message, wParam, lParam);
+      break;
     default:
       *handled = false;
       return 0;
   }
-  SyncListBar(hwnd, *d, rows);
-  InvalidateRect(hwnd, nullptr, FALSE);
+  if (call.changed) {
+    SyncListBar(hwnd, *d, rows);
+    InvalidateRect(hwnd, nullptr, FALSE);
+  }
   return result;
+}
+
+// WM_KEYDOWN: the arrows, pages, Home and End move the caret: alone in a list of
+// multiple selection (where Space toggles the caret's item), selecting its item (Shift:
+// a range) in the others.
+LRESULT ListKey(HWND hwnd, WPARAM wParam) {
+  DWORD style = StyleOf(hwnd);
+  int rows = ListRows(hwnd), caret, count;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ListData>(hwnd);
+    if (!d) return 0;
+    count = static_cast<int>(d->items.size());
+    caret = MultiSel(style) ? d->caret : d->cur;
+  }
+  if (count == 0) return 0;
+  int to = caret;
+  switch (static_cast<int>(wParam)) {
+    case VK_UP:
+      to = caret - 1;
+      break;
+    case VK_DOWN:
+      to = caret + 1;
+      break;
+    case VK_PRIOR:
+      to = caret - (rows - 1);
+      break;
+    case VK_NEXT:
+      to = caret + (rows - 1);
+      break;
+    case VK_HOME:
+      to = 0;
+      break;
+    case VK_END:
+      to = count - 1;
+      break;
+    case VK_SPACE:
+      if (style & LBS_MULTIPLESEL) ListClick(hwnd, std::max(caret, 0), false, false);
+      return 0;
+    default:
+      return 0;
+  }
+  to = std::clamp(to, 0, count - 1);
+  if (style & LBS_MULTIPLESEL) {
+    Guard g(Lock());
+    if (auto* d = DataOf<ListData>(hwnd)) {
+      d->caret = to;
+      ShowItem(*d, to, rows);
+      SyncListBar(hwnd, *d, rows);
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+  }
+  if (to != caret || caret < 0) ListClick(hwnd, to, GetKeyState(VK_SHIFT) < 0, false);
+  return 0;
+}
+
+// WM_VSCROLL: the list's bar moves its top row.
+LRESULT ListScroll(HWND hwnd, WPARAM wParam) {
+  int rows = ListRows(hwnd);
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ListData>(hwnd);
+    if (!d) return 0;
+    switch (LOWORD(wParam)) {
+      case SB_LINEUP:
+        --d->top;
+        break;
+      case SB_LINEDOWN:
+        ++d->top;
+        break;
+      case SB_PAGEUP:
+        d->top -= rows;
+        break;
+      case SB_PAGEDOWN:
+        d->top += rows;
+        break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK:
+        d->top = HIWORD(wParam);
+        break;
+      case SB_TOP:
+        d->top = 0;
+        break;
+      case SB_BOTTOM:
+        d->top = static_cast<int>(d->items.size());
+        break;
+      default:
+        break;
+    }
+    SyncListBar(hwnd, *d, rows);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
 }
 
 }  // namespace
@@ -295,94 +454,10 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       ListClick(hwnd, LOWORD(static_cast<DWORD_PTR>(hit)), (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0);
       return 0;
     }
-    case WM_KEYDOWN: {
-      DWORD style = StyleOf(hwnd);
-      int rows = ListRows(hwnd), caret, count;
-      {
-        Guard g(Lock());
-        auto* d = DataOf<ListData>(hwnd);
-        if (!d) return 0;
-        count = static_cast<int>(d->items.size());
-        caret = MultiSel(style) ? d->caret : d->cur;
-      }
-      if (count == 0) return 0;
-      int to = caret;
-      switch (static_cast<int>(wParam)) {
-        case VK_UP:
-          to = caret - 1;
-          break;
-        case VK_DOWN:
-          to = caret + 1;
-          break;
-        case VK_PRIOR:
-          to = caret - (rows - 1);
-          break;
-        case VK_NEXT:
-          to = caret + (rows - 1);
-          break;
-        case VK_HOME:
-          to = 0;
-          break;
-        case VK_END:
-          to = count - 1;
-          break;
-        case VK_SPACE:
-          if (style & LBS_MULTIPLESEL) ListClick(hwnd, std::max(caret, 0), false, false);
-          return 0;
-        default:
-          return 0;
-      }
-      to = std::clamp(to, 0, count - 1);
-      if (style & LBS_MULTIPLESEL) {
-        Guard g(Lock());
-        if (auto* d = DataOf<ListData>(hwnd)) {
-          d->caret = to;
-          ShowItem(*d, to, rows);
-          SyncListBar(hwnd, *d, rows);
-        }
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-      }
-      if (to != caret || caret < 0) ListClick(hwnd, to, GetKeyState(VK_SHIFT) < 0, false);
-      return 0;
-    }
-    case WM_VSCROLL: {
-      int rows = ListRows(hwnd);
-      {
-        Guard g(Lock());
-        auto* d = DataOf<ListData>(hwnd);
-        if (!d) return 0;
-        switch (LOWORD(wParam)) {
-          case SB_LINEUP:
-            --d->top;
-            break;
-          case SB_LINEDOWN:
-            ++d->top;
-            break;
-          case SB_PAGEUP:
-            d->top -= rows;
-            break;
-          case SB_PAGEDOWN:
-            d->top += rows;
-            break;
-          case SB_THUMBPOSITION:
-          case SB_THUMBTRACK:
-            d->top = HIWORD(wParam);
-            break;
-          case SB_TOP:
-            d->top = 0;
-            break;
-          case SB_BOTTOM:
-            d->top = static_cast<int>(d->items.size());
-            break;
-          default:
-            break;
-        }
-        SyncListBar(hwnd, *d, rows);
-      }
-      InvalidateRect(hwnd, nullptr, FALSE);
-      return 0;
-    }
+    case WM_KEYDOWN:
+      return ListKey(hwnd, wParam);
+    case WM_VSCROLL:
+      return ListScroll(hwnd, wParam);
     case WM_SETFOCUS:
       Notify(hwnd, LBN_SETFOCUS);
       return 0;

@@ -94,13 +94,9 @@ void Paint(HWND hwnd, HDC dc) {
   }
 }
 
-LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// The tabs: inserted, changed, read, deleted and counted.
+LRESULT TabItemsMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE: {
-      Guard g(Lock());
-      if (Window* w = Find(hwnd)) w->control = std::make_unique<TabData>();
-      return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
     case TCM_INSERTITEMA:
     case TCM_SETITEMA: {
       const auto* item = reinterpret_cast<const TCITEMA*>(lParam);
@@ -167,11 +163,54 @@ LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return TRUE;
     }
-    case TCM_GETITEMCOUNT: {
+    default: {  // TCM_GETITEMCOUNT
       Guard g(Lock());
       TabData* d = DataOf(hwnd);
       return d ? static_cast<LRESULT>(d->items.size()) : 0;
     }
+  }
+}
+
+// Places: a tab's rectangle, and the display area within the window or the reverse.
+LRESULT TabPlaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TCM_GETITEMRECT: {
+      auto* out = reinterpret_cast<RECT*>(lParam);
+      Guard g(Lock());
+      TabData* d = DataOf(hwnd);
+      if (!out || !d || wParam >= d->items.size()) return FALSE;
+      *out = Layout(*d)[wParam];
+      return TRUE;
+    }
+    default: {  // TCM_ADJUSTRECT
+      // wParam FALSE: the display area within a window rectangle; TRUE: the reverse.
+      auto* r = reinterpret_cast<RECT*>(lParam);
+      if (!r) return 0;
+      int h = RowHeight(), m = ThemePx(4);
+      if (wParam) {
+        *r = RECT{r->left - m, r->top - h - m, r->right + m, r->bottom + m};
+      } else {
+        *r = RECT{r->left + m, r->top + h + m, r->right - m, r->bottom - m};
+      }
+      return 0;
+    }
+  }
+}
+
+LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE: {
+      Guard g(Lock());
+      if (Window* w = Find(hwnd)) w->control = std::make_unique<TabData>();
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    case TCM_INSERTITEMA:
+    case TCM_SETITEMA:
+    case TCM_GETITEMA:
+    case TCM_DELETEITEM:
+    case TCM_DELETEALLITEMS:
+    case TCM_GETITEMCOUNT:
+      return TabItemsMessage(hwnd, message, wParam, lParam);
     case TCM_GETCURSEL: {
       Guard g(Lock());
       TabData* d = DataOf(hwnd);
@@ -189,26 +228,9 @@ LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return was;
     }
-    case TCM_GETITEMRECT: {
-      auto* out = reinterpret_cast<RECT*>(lParam);
-      Guard g(Lock());
-      TabData* d = DataOf(hwnd);
-      if (!out || !d || wParam >= d->items.size()) return FALSE;
-      *out = Layout(*d)[wParam];
-      return TRUE;
-    }
-    case TCM_ADJUSTRECT: {
-      // wParam FALSE: the display area within a window rectangle; TRUE: the reverse.
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      if (!r) return 0;
-      int h = RowHeight(), m = ThemePx(4);
-      if (wParam) {
-        *r = RECT{r->left - m, r->top - h - m, r->right + m, r->bottom + m};
-      } else {
-        *r = RECT{r->left + m, r->top + h + m, r->right - m, r->bottom - m};
-      }
-      return 0;
-    }
+    case TCM_GETITEMRECT:
+    case TCM_ADJUSTRECT:
+      return TabPlaceMessage(hwnd, message, wParam, lParam);
     case WM_LBUTTONDOWN: {
       int hit = -1;
       {

@@ -202,25 +202,9 @@ void Click(HWND hwnd, int i) {
     SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
 }
 
-// Messages that read or change the buttons, under the lock; false when not one of them.
-bool ButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  Guard g(Lock());
-  ToolbarData* d = DataOf(hwnd);
-  if (!d) return false;
-  int i = IndexOf(*d, wParam);
-  TbButton* b = i >= 0 ? &d->buttons[static_cast<size_t>(i)] : nullptr;
-  auto setFlag = [&](BYTE flag, bool on) {
-    if (!b) return LRESULT{FALSE};
-    if (flag == TBSTATE_CHECKED) {
-      Check(*d, i, on);
-    } else if (on) {
-      b->state |= flag;
-    } else {
-      b->state &= static_cast<BYTE>(~flag);
-    }
-    InvalidateRect(hwnd, nullptr, FALSE);
-    return LRESULT{TRUE};
-  };
+// The buttons and their images: added, deleted, read, counted and placed. Under the lock;
+// false when not one of these messages.
+bool ButtonListMessage(HWND hwnd, ToolbarData* d, int i, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
     case TB_BUTTONSTRUCTSIZE:
       *result = 0;
@@ -292,6 +276,28 @@ bool ButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       }
       return true;
     }
+    default:
+      return false;
+  }
+}
+
+// A button's state: enabled, checked, pressed, hidden. Under the lock; false when not one
+// of these messages.
+bool ButtonStateMessage(HWND hwnd, ToolbarData* d, int i, UINT message, LPARAM lParam, LRESULT* result) {
+  TbButton* b = i >= 0 ? &d->buttons[static_cast<size_t>(i)] : nullptr;
+  auto setFlag = [&](BYTE flag, bool on) {
+    if (!b) return LRESULT{FALSE};
+    if (flag == TBSTATE_CHECKED) {
+      Check(*d, i, on);
+    } else if (on) {
+      b->state |= flag;
+    } else {
+      b->state &= static_cast<BYTE>(~flag);
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return LRESULT{TRUE};
+  };
+  switch (message) {
     case TB_ENABLEBUTTON:
       *result = setFlag(TBSTATE_ENABLED, LOWORD(lParam) != 0);
       return true;
@@ -329,6 +335,16 @@ bool ButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     default:
       return false;
   }
+}
+
+// Messages that read or change the buttons, under the lock; false when not one of them.
+bool ButtonMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  Guard g(Lock());
+  ToolbarData* d = DataOf(hwnd);
+  if (!d) return false;
+  int i = IndexOf(*d, wParam);
+  return ButtonListMessage(hwnd, d, i, message, wParam, lParam, result) ||
+         ButtonStateMessage(hwnd, d, i, message, lParam, result);
 }
 
 LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -43,6 +43,104 @@ void TrackMove(HWND hwnd, WORD code, int to) {
   TrackNotify(hwnd, code, pos);
 }
 
+// TBM_SETPOS, the range, the page and the line: the position kept within the range; a
+// repaint when wParam asks for one.
+LRESULT TrackSetMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<TrackData>(hwnd);
+    if (!d) return 0;
+    auto value = static_cast<int>(static_cast<LONG>(lParam));
+    switch (message) {
+      case TBM_SETPOS:
+        d->pos = value;
+        break;
+      case TBM_SETRANGE:
+        d->min = LOWORD(static_cast<DWORD_PTR>(lParam));
+        d->max = HIWORD(static_cast<DWORD_PTR>(lParam));
+        break;
+      case TBM_SETRANGEMIN:
+        d->min = value;
+        break;
+      case TBM_SETRANGEMAX:
+        d->max = value;
+        break;
+      case TBM_SETPAGESIZE:
+        result = d->page;
+        d->page = value;
+        break;
+      default:
+        result = d->line;
+        d->line = value;
+        break;
+    }
+    d->pos = std::clamp(d->pos, d->min, std::max(d->min, d->max));
+  }
+  if (message != TBM_SETPAGESIZE && message != TBM_SETLINESIZE && wParam) InvalidateRect(hwnd, nullptr, FALSE);
+  return result;
+}
+
+// WM_KEYDOWN: the arrows move by a line, the pages by a page, Home and End to the ends.
+LRESULT TrackKey(HWND hwnd, WPARAM wParam) {
+  TrackData d;
+  {
+    Guard g(Lock());
+    auto* data = DataOf<TrackData>(hwnd);
+    if (!data) return 0;
+    d = *data;
+  }
+  switch (static_cast<int>(wParam)) {
+    case VK_RIGHT:
+    case VK_DOWN:
+      TrackMove(hwnd, TB_LINEDOWN, d.pos + d.line);
+      break;
+    case VK_LEFT:
+    case VK_UP:
+      TrackMove(hwnd, TB_LINEUP, d.pos - d.line);
+      break;
+    case VK_NEXT:
+      TrackMove(hwnd, TB_PAGEDOWN, d.pos + d.page);
+      break;
+    case VK_PRIOR:
+      TrackMove(hwnd, TB_PAGEUP, d.pos - d.page);
+      break;
+    case VK_HOME:
+      TrackMove(hwnd, TB_TOP, d.min);
+      break;
+    case VK_END:
+      TrackMove(hwnd, TB_BOTTOM, d.max);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// WM_LBUTTONDOWN: a press beside the thumb moves it by a page towards the press.
+LRESULT TrackPress(HWND hwnd, LPARAM lParam) {
+  SetFocus(hwnd);
+  TrackData d;
+  {
+    Guard g(Lock());
+    auto* data = DataOf<TrackData>(hwnd);
+    if (!data) return 0;
+    d = *data;
+  }
+  SIZE c = ClientOf(hwnd);
+  bool vertical = (StyleOf(hwnd) & TBS_VERT) != 0;
+  int length = static_cast<int>(vertical ? c.cy : c.cx), at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+  int span = std::max(1, d.max - d.min);
+  int thumb = 8 + static_cast<int>(static_cast<long long>(d.pos - d.min) * std::max(1, length - 16) / span);
+  if (at < thumb) {
+    TrackMove(hwnd, TB_PAGEUP, d.pos - d.page);
+  } else if (at > thumb) {
+    TrackMove(hwnd, TB_PAGEDOWN, d.pos + d.page);
+  }
+  TrackNotify(hwnd, TB_ENDTRACK, 0);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -68,75 +166,10 @@ LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case TBM_SETRANGEMIN:
     case TBM_SETRANGEMAX:
     case TBM_SETPAGESIZE:
-    case TBM_SETLINESIZE: {
-      LRESULT result = 0;
-      {
-        Guard g(Lock());
-        auto* d = DataOf<TrackData>(hwnd);
-        if (!d) return 0;
-        auto value = static_cast<int>(static_cast<LONG>(lParam));
-        switch (message) {
-          case TBM_SETPOS:
-            d->pos = value;
-            break;
-          case TBM_SETRANGE:
-            d->min = LOWORD(static_cast<DWORD_PTR>(lParam));
-            d->max = HIWORD(static_cast<DWORD_PTR>(lParam));
-            break;
-          case TBM_SETRANGEMIN:
-            d->min = value;
-            break;
-          case TBM_SETRANGEMAX:
-            d->max = value;
-            break;
-          case TBM_SETPAGESIZE:
-            result = d->page;
-            d->page = value;
-            break;
-          default:
-            result = d->line;
-            d->line = value;
-            break;
-        }
-        d->pos = std::clamp(d->pos, d->min, std::max(d->min, d->max));
-      }
-      if (message != TBM_SETPAGESIZE && message != TBM_SETLINESIZE && wParam) InvalidateRect(hwnd, nullptr, FALSE);
-      return result;
-    }
-    case WM_KEYDOWN: {
-      TrackData d;
-      {
-        Guard g(Lock());
-        auto* data = DataOf<TrackData>(hwnd);
-        if (!data) return 0;
-        d = *data;
-      }
-      switch (static_cast<int>(wParam)) {
-        case VK_RIGHT:
-        case VK_DOWN:
-          TrackMove(hwnd, TB_LINEDOWN, d.pos + d.line);
-          break;
-        case VK_LEFT:
-        case VK_UP:
-          TrackMove(hwnd, TB_LINEUP, d.pos - d.line);
-          break;
-        case VK_NEXT:
-          TrackMove(hwnd, TB_PAGEDOWN, d.pos + d.page);
-          break;
-        case VK_PRIOR:
-          TrackMove(hwnd, TB_PAGEUP, d.pos - d.page);
-          break;
-        case VK_HOME:
-          TrackMove(hwnd, TB_TOP, d.min);
-          break;
-        case VK_END:
-          TrackMove(hwnd, TB_BOTTOM, d.max);
-          break;
-        default:
-          break;
-      }
-      return 0;
-    }
+    case TBM_SETLINESIZE:
+      return TrackSetMessage(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN:
+      return TrackKey(hwnd, wParam);
     case WM_KEYUP:
       switch (static_cast<int>(wParam)) {
         case VK_RIGHT:
@@ -153,29 +186,8 @@ LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           break;
       }
       return 0;
-    case WM_LBUTTONDOWN: {
-      SetFocus(hwnd);
-      TrackData d;
-      {
-        Guard g(Lock());
-        auto* data = DataOf<TrackData>(hwnd);
-        if (!data) return 0;
-        d = *data;
-      }
-      SIZE c = ClientOf(hwnd);
-      bool vertical = (StyleOf(hwnd) & TBS_VERT) != 0;
-      int length = static_cast<int>(vertical ? c.cy : c.cx),
-          at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-      int span = std::max(1, d.max - d.min);
-      int thumb = 8 + static_cast<int>(static_cast<long long>(d.pos - d.min) * std::max(1, length - 16) / span);
-      if (at < thumb) {
-        TrackMove(hwnd, TB_PAGEUP, d.pos - d.page);
-      } else if (at > thumb) {
-        TrackMove(hwnd, TB_PAGEDOWN, d.pos + d.page);
-      }
-      TrackNotify(hwnd, TB_ENDTRACK, 0);
-      return 0;
-    }
+    case WM_LBUTTONDOWN:
+      return TrackPress(hwnd, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     default:

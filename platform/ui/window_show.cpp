@@ -1,0 +1,116 @@
+// Enabling, showing, hiding, minimising and maximising windows.
+
+#include "platform/ui/windowparts.h"
+
+using namespace ui;
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  bool wasDisabled, focusInside;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == !enable) return wasDisabled ? TRUE : FALSE;
+    if (enable) {
+      w->style &= ~WS_DISABLED;
+    } else {
+      w->style |= WS_DISABLED;
+    }
+    HWND focus = InputOf(w->thread).focus;
+    focusInside = !enable && focus && IsInside(focus, hwnd) && w->thread == GetCurrentThreadId();
+  }
+  if (focusInside) SetFocus(nullptr);
+  SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+  bool wasVisible, isChild, wasActive, focusInside;
+  HWND owner;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    if (!w) return FALSE;
+    wasVisible = (w->style & WS_VISIBLE) != 0;
+    isChild = (w->style & WS_CHILD) != 0;
+    ThreadInput& in = InputOf(w->thread);
+    wasActive = in.active == hwnd;
+    focusInside = in.focus && IsInside(in.focus, hwnd);
+    owner = w->owner;
+  }
+  bool show = command != SW_HIDE;
+  if (show != wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  bool sized = false;
+  LPARAM sizeParam = 0;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    if (!w) return wasVisible ? TRUE : FALSE;
+    if (show) {
+      w->style |= WS_VISIBLE;
+    } else {
+      w->style &= ~WS_VISIBLE;
+    }
+    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
+    bool maximize = command == SW_SHOWMAXIMIZED;
+    bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL;
+    if (minimize || maximize || restore) {
+      sized = w->minimized != minimize || w->maximized != maximize;
+      w->minimized = minimize;
+      w->maximized = maximize;
+      if (sized) sizeParam = SizeParam(*w);
+    }
+    if (show && !wasVisible) InvalidateTree(hwnd);
+  }
+  if (sized) {
+    WPARAM kind = 0;
+    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) kind = 1;
+    if (command == SW_SHOWMAXIMIZED) kind = 2;
+    SendMessageA(hwnd, WM_SIZE, kind, sizeParam);
+  }
+  if (!show) {
+    if (focusInside && !wasActive) SetFocus(nullptr);
+    if (wasActive) {
+      if (owner && IsWindowEnabled(owner) && IsWindowVisible(owner)) {
+        SetActiveWindow(owner);
+      } else {
+        SetActiveWindow(nullptr);
+      }
+    }
+  } else if (!isChild && (command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
+                          command == SW_SHOWMAXIMIZED || command == SW_SHOWDEFAULT)) {
+    SetActiveWindow(hwnd);
+  } else if (!isChild && command == SW_MINIMIZE && wasActive) {
+    SetActiveWindow(nullptr);
+  }
+  if (!isChild && (show != wasVisible || sized)) ReportWindowChanged(hwnd);
+  return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  Guard g(Lock());
+  for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (!(w->style & WS_CHILD)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  return w && w->minimized ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  return w && w->maximized ? TRUE : FALSE;
+}
