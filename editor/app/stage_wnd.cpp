@@ -279,10 +279,9 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         SendMessageA(m_hWnd, WM_COMMAND, IDM_TESTPLAY_KEY, 0);
       } else if (wParam == VK_F7) {
         SendMessageA(m_hWnd, WM_COMMAND, IDM_TESTPLAY_GAME_KEY, 0);
-      } else if (wParam == VK_SPACE) {
-        g_StageEditor.NextEditLayer();
-        SetFocus(m_hWnd);
       }
+      // Space switches the layer through its accelerator (IDM_STAGE_NEXT_LAYER) alone: the
+      // key reaches this window as well, and switching here too took two layers a press.
       // The keys Q, R and D act on a running selection.
       m_StageCanvas.OnKeyDown(static_cast<int>(wParam));
       break;

@@ -42,6 +42,7 @@ bool IsStageCommand(WORD id) {
     case IDM_REDO_KEY:
     case IDM_UNDO_KEY:
     case IDM_TESTPLAY_GAME_KEY:
+    case IDM_STAGE_NEXT_LAYER:  // Space
       return true;
     default:
       return false;
@@ -393,9 +394,9 @@ void cPaletteWnd::LoadPenEntry() {
   editor.m_nPenHeight = 1;
 }
 
-void cPaletteWnd::OpenDataWindow(int index) {
+bool cPaletteWnd::OpenDataWindow(int index) {
   // Entry 0 is never edited; an index past the end names nothing.
-  if (index < 1 || index >= GetListSize()) return;
+  if (index < 1 || index >= GetListSize()) return false;
   cStageEditor& editor = g_StageEditor;
   editor.m_nCurScope = m_nScope;
   editor.m_nCurIndex = index;
@@ -413,6 +414,7 @@ void cPaletteWnd::OpenDataWindow(int index) {
   // Without a data window nobody would enable the windows again.
   if (!m_lpDataWindow[m_nKind] && m_lpWndList) m_lpWndList->EnableAll(1);
   if (!m_lpDataWindow[m_nKind] && s_Makers[m_nKind]) WriteReportEC("データウインドウを作れません (%d)", m_nKind);
+  return m_lpDataWindow[m_nKind] != nullptr;
 }
 
 void cPaletteWnd::HoldDataWindow(int kind, std::unique_ptr<iDataWindow> window) {
@@ -470,6 +472,7 @@ void cPaletteWnd::InsertCopied(int index) {
   if (clip.nScope == m_nScope) {
     DeleteEntry(source);
   } else if (cPaletteWnd* twin = Instance(clip.nScope, m_nKind)) {
+    MarkChanged(clip.nScope);  // the cut entry leaves the other palette
     twin->DeleteEntry(source);
     twin->UpdateScrollRange();
     twin->Redraw();
@@ -530,7 +533,16 @@ void cPaletteWnd::ValidateRefs() {
   g_CommonPalette.ValidateEntries(0, StageContext(g_Stage));
 }
 
+void cPaletteWnd::MarkChanged(int scope) {
+  if (scope == PLTSCOPE_COMMON) {
+    g_StageEditor.m_bCommonChanged = 1;
+  } else {
+    g_StageEditor.m_bStageChanged = 1;
+  }
+}
+
 void cPaletteWnd::AfterEdit(bool reloadPen) {
+  MarkChanged(m_nScope);
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
     sKindOf<T>::InheritFromCommon();
@@ -550,16 +562,14 @@ void cPaletteWnd::OnLButtonDown(WPARAM, LPARAM) {
 
 void cPaletteWnd::OnRButtonDown(WPARAM, LPARAM) {
   cStageEditor& editor = g_StageEditor;
+  // Deliberately: a right click alone changes nothing, so it marks nothing modified (a
+  // save question would follow for nothing). The stage is marked when a data window opens
+  // on the entry, where it may be edited; the menu's edits mark their palette themselves.
   if (editor.m_nRightClickMode == 0) {
     const int index = GetCellIndex();
     if (index != 0) {
-      OpenDataWindow(index);
-      editor.m_bStageChanged = 1;
+      if (OpenDataWindow(index)) editor.m_bStageChanged = 1;
     }
-  } else if (m_nScope == PLTSCOPE_COMMON) {
-    editor.m_bCommonChanged = 1;
-  } else {
-    editor.m_bStageChanged = 1;
   }
   Redraw();
 }
@@ -598,10 +608,20 @@ LRESULT cPaletteWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYDOWN:
       if (m_hParent && wParam == VK_F5) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_KEY, 0);
       if (m_hParent && wParam == VK_F7) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_GAME_KEY, 0);
-      if (m_hParent && wParam == VK_SPACE) SendMessageA(m_hParent, WM_KEYDOWN, wParam, lParam);
       break;
     default:
       break;
+  }
+  // Deliberately: the wheel over the window scrolls its rows, a row a notch (away from the
+  // person: up), as its scroll bar does.
+  if (message == WM_MOUSEWHEEL && m_VScroll.m_hWnd && hwnd == m_hWnd) {
+    const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+    if (notches != 0) {
+      SetScrollPos(m_VScroll.m_hWnd, SB_CTL, GetScrollPos(m_VScroll.m_hWnd, SB_CTL) - notches, TRUE);
+      m_nTopRow = GetScrollPos(m_VScroll.m_hWnd, SB_CTL);
+      Redraw();
+    }
+    return 1;
   }
   const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
   if (message == WM_VSCROLL && m_VScroll.m_hWnd && reinterpret_cast<HWND>(lParam) == m_VScroll.m_hWnd) {
@@ -694,7 +714,7 @@ void cPaletteWnd::Command(WORD id) {
     }
     case IDM_PLT_EDIT:
       if (!entry) break;
-      OpenDataWindow(current);
+      if (OpenDataWindow(current)) editor.m_bStageChanged = 1;
       ValidateRefs();
       editor.ClearPaletteClip();
       if (s_lpHost) s_lpHost->RedrawStage();

@@ -93,7 +93,8 @@ class cPaletteWnd : public cDlg {
   // current entry is past the end (which then becomes entry 0), else a copy that inherits
   // from the current entry by the placing defaults of this scope. The pen is 1 x 1.
   void LoadPenEntry();
-  void OpenDataWindow(int index);
+  // The data window of an entry, made by its kind's maker; true when one opened.
+  bool OpenDataWindow(int index);
   void CopyToClip(int index);
   void PasteEntry(int index);
   // A copy of the project's default entry before index (appended past the end).
@@ -134,8 +135,10 @@ class cPaletteWnd : public cDlg {
   decltype(auto) WithList(F&& f);
   template <class F>
   decltype(auto) WithList(F&& f) const;
-  // The update after an edit of the list: inheritance again, references checked, the
-  // scroll range, the canvas, and the pen unless told otherwise.
+  // The palette of a scope differs from its file now.
+  static void MarkChanged(int scope);
+  // The update after an edit of the list: marked modified, inheritance again, references
+  // checked, the scroll range, the canvas, and the pen unless told otherwise.
   void AfterEdit(bool reloadPen);
   // The stage's and the common palette's references checked (sources outside their
   // palette are dropped).

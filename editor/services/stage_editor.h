@@ -156,6 +156,8 @@ class cStageEditor {
   int32_t m_bDrag;        // a line, rectangle or selection drag runs
   sCellPoint m_ptLine;    // where the line drag began
   sCellPoint m_ptRect;    // where the rectangle drag began
+  sCellPoint m_ptStroke;  // where the normal pen's stroke stamped last
+  int32_t m_bStroke;      // a normal pen's stroke runs: the next stamp joins m_ptStroke
   int32_t m_nRectWidth;
   int32_t m_nRectHeight;
 

@@ -82,8 +82,10 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
   };
   const sCase cases[] = {
       {"Space command", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 1},
-      {"Space key", WM_KEYDOWN, VK_SPACE, 2},
-      {"Space key again", WM_KEYDOWN, VK_SPACE, 0},
+      // The key itself switches nothing more: its accelerator's command does, once.
+      {"Space key", WM_KEYDOWN, VK_SPACE, 1},
+      {"Space command again", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 2},
+      {"Space command a third time", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 0},
       {"item button", WM_COMMAND, 40050, 2},
       {"chara menu", WM_COMMAND, 40055, 1},
       {"block button", WM_COMMAND, 40048, 0},

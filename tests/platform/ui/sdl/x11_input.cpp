@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // A connection of its own for each request: the requests are few. By default to the
@@ -40,6 +43,35 @@ bool XTestClick(const std::string& display, int x, int y) {
   XTestFakeButtonEvent(c.display, 1, False, CurrentTime);
   XSync(c.display, False);
   return true;
+}
+
+bool XTestClickHeld(const std::string& display, int x, int y, int holdMs) {
+  Connection c(display.empty() ? nullptr : display.c_str());
+  if (!c.HasTest()) return false;
+  XTestFakeMotionEvent(c.display, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(c.display, 1, True, CurrentTime);
+  XSync(c.display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  XTestFakeButtonEvent(c.display, 1, False, CurrentTime);
+  XSync(c.display, False);
+  return true;
+}
+
+unsigned long XTopWindowAt(const std::string& display, int x, int y) {
+  Connection c(display.empty() ? nullptr : display.c_str());
+  if (!c.display) return 0;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(c.display, DefaultRootWindow(c.display), &root, &parent, &children, &count)) return 0;
+  unsigned long top = 0;
+  // The children come bottom first.
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(c.display, children[i], &a) || a.map_state != IsViewable) continue;
+    if (x >= a.x && y >= a.y && x < a.x + a.width && y < a.y + a.height) top = children[i];
+  }
+  if (children) XFree(children);
+  return top;
 }
 
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out) {

@@ -13,5 +13,9 @@ bool XTestMovePointer(int x, int y);
 // Moves the pointer there and presses and releases the left button.
 bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);
+// The same with the button held for holdMs before it is let go, as a person clicks.
+bool XTestClickHeld(const std::string& display, int x, int y, int holdMs);
+// The topmost shown top-level window at a screen point (0: none), as an id to compare.
+unsigned long XTopWindowAt(const std::string& display, int x, int y);
 // The pixels (0x00RRGGBB, rows from the top) of a rectangle of the screen.
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out);
