@@ -61,6 +61,7 @@ class cCtrlCombo : public cCtrl {
   void Attach(cDlg* owner, const COMBOBIND<T>* bind) {
     cCtrl::Attach(owner, static_cast<WORD>(bind->nId));
     m_lpValue = bind->lpValue;
+    m_nOffset = bind->nOffset;
     if (bind->lpTable) {
       SetItems(bind->lpTable);
     } else if (bind->lpVec) {
@@ -69,17 +70,29 @@ class cCtrlCombo : public cCtrl {
       m_lpTable = nullptr;
       m_lpVec = nullptr;
     }
-    m_nOffset = bind->nOffset;
   }
 
-  int DataToPos(T v) const { return static_cast<int>(static_cast<long long>(v) - m_nOffset); }
+  int DataToPos(long long v) const { return static_cast<int>(v - m_nOffset); }
   T PosToData(int pos) const { return static_cast<T>(m_nOffset + pos); }
   int GetCurSel() const { return static_cast<int>(SendMessageA(m_hWnd, CB_GETCURSEL, 0, 0)); }
+  // The selected item's value; nothing selected: the offset minus 1.
   T GetCurData() const { return PosToData(GetCurSel()); }
-  void SelectData(T v) {
+  void SelectData(long long v) {
     int pos = DataToPos(v);
     if (pos < 0 || pos >= ItemCount()) pos = -1;
     SendMessageA(m_hWnd, CB_SETCURSEL, static_cast<WPARAM>(pos), 0);
+  }
+  // The value the combo box holds: the selected item's, or with nothing selected the
+  // bound field's (which then has no item); false with neither.
+  bool HeldValue(long long* v) const {
+    const int pos = GetCurSel();
+    if (pos >= 0) {
+      *v = static_cast<long long>(m_nOffset) + pos;
+      return true;
+    }
+    if (!m_lpValue) return false;
+    *v = static_cast<long long>(*m_lpValue);
+    return true;
   }
 
   // Items of the table (before its first empty string) or the vector.
@@ -92,53 +105,72 @@ class cCtrlCombo : public cCtrl {
     return m_lpVec ? m_lpVec->Size() : 0;
   }
 
+  // A refill keeps the value the combo box holds (HeldValue): its item is selected again.
+  // A selected value that the new items do not reach moves to the nearest end, so what
+  // the person chose stays a choice; a field's value without an item stays unselected,
+  // and OK then keeps the field as it is.
   void SetItems(const cStr* table) {
+    const sHeld held = Hold();
     m_lpTable = table;
     m_lpVec = nullptr;
-    T v = GetCurData();
-    SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; table && table[i].IsSet(); ++i) {
-      SendMessageA(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(table[i].c_str()));
-    }
-    SelectData(v);
-    Adjust();
+    Reload(held);
   }
   void SetItemsVec(V<cStr>* vec) {
+    const sHeld held = Hold();
     m_lpTable = nullptr;
     m_lpVec = vec;
-    T v = GetCurData();
-    SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
-    if (vec) {
-      for (const cStr& s : *vec) SendMessageA(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
-    }
-    SelectData(v);
-    Adjust();
+    Reload(held);
   }
 
-  // Keeps the selection on an item: below the first value the first, above the last
-  // the last (compared in the value type).
-  void Adjust() {
-    T lowest = static_cast<T>(m_nOffset);
-    T highest = static_cast<T>(m_nOffset + ItemCount() - 1);
-    T current = GetCurData();
-    if (current < lowest) {
-      SelectData(lowest);
-    } else if (current > highest) {
-      SelectData(highest);
-    }
-  }
-  // Makes v the value of the first item; a field below it is raised at once.
+  // Makes v the value of the first item. A held value below it shows the first item; the
+  // field itself is written only when the page stores its controls (OK), so opening and
+  // cancelling a page never changes a record.
   void SetMin(T v) {
-    m_nOffset = static_cast<int>(v);
-    if (m_lpValue && *m_lpValue < v) *m_lpValue = v;
-    Reload();
-  }
-  void Reload() {
-    if (m_lpTable) {
-      SetItems(m_lpTable);
-    } else if (m_lpVec) {
-      SetItemsVec(m_lpVec);
+    sHeld held = Hold();
+    if (held.bValid && held.nValue < static_cast<long long>(v)) {
+      held.nValue = static_cast<long long>(v);
+      held.bSelected = true;
     }
+    m_nOffset = static_cast<int>(v);
+    Reload(held);
+  }
+  void Reload() { Reload(Hold()); }
+
+ private:
+  struct sHeld {
+    bool bValid = false;
+    bool bSelected = false;
+    long long nValue = 0;
+  };
+  sHeld Hold() const {
+    sHeld held;
+    held.bSelected = m_hWnd && GetCurSel() >= 0;
+    held.bValid = HeldValue(&held.nValue);
+    return held;
+  }
+  void Restore(const sHeld& held) {
+    if (!held.bValid) {
+      SelectData(static_cast<long long>(m_nOffset) - 1);
+      return;
+    }
+    long long v = held.nValue;
+    const int count = ItemCount();
+    if (held.bSelected && count > 0) {
+      const long long lowest = m_nOffset, highest = static_cast<long long>(m_nOffset) + count - 1;
+      v = v < lowest ? lowest : (v > highest ? highest : v);
+    }
+    SelectData(v);
+  }
+  // The items of the table or the vector, then the held value selected again.
+  void Reload(const sHeld& held) {
+    SendMessageA(m_hWnd, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; m_lpTable && m_lpTable[i].IsSet(); ++i) {
+      SendMessageA(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_lpTable[i].c_str()));
+    }
+    if (m_lpVec) {
+      for (const cStr& s : *m_lpVec) SendMessageA(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    }
+    Restore(held);
   }
 };
 

@@ -220,22 +220,30 @@ TEST(ComboBox, OffsetMappingAndSelectionKeeping) {
   page.CtrlToData();
   EXPECT_EQ(value, 9);
 
-  // Filling while nothing is selected selects the first item; a refill keeps the value.
+  // A refill keeps what the combo box holds. A field's value without an item stays
+  // without a selection (OK keeps the field); a selected value the new items do not reach
+  // moves to the nearest item.
   combo.SetItemsVec(&names);
   EXPECT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 4);
-  EXPECT_EQ(combo.GetCurData(), 1);
+  EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), -1);
+  page.CtrlToData();
+  EXPECT_EQ(value, 9);
   combo.SelectData(4);
   names.EraseAt(0);
   combo.Reload();
-  // 4 has no item any more: the selection clears and moves to the first item.
-  EXPECT_EQ(combo.GetCurData(), 1);
-  combo.SelectData(3);
-  // SetMin raises a lower field at once and keeps the selection on an item.
+  EXPECT_EQ(combo.GetCurData(), 3);
+  // SetMin shows its minimum at once and writes no field before the page stores it.
   value = 1;
   combo.SetMin(2);
-  EXPECT_EQ(value, 2);
-  EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 2);  // still on an item
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(combo.GetCurData(), 3);  // still the chosen value
   EXPECT_EQ(combo.PosToData(0), 2);
+  combo.SelectData(2);
+  combo.SetMin(3);
+  EXPECT_EQ(combo.GetCurData(), 3) << "a chosen value below the minimum shows the first item";
+  EXPECT_EQ(value, 1);
+  page.CtrlToData();
+  EXPECT_EQ(value, 3);
   // An empty table gives an empty combo box.
   combo.SetItems(empty);
   EXPECT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 0);

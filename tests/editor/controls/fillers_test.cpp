@@ -81,11 +81,11 @@ TEST(NameLists, PaletteEntriesAndTheirCombo) {
   page.DataToCtrl();
   SetComboPaletteNames(combos, 20, blockNames, blocks);
   EXPECT_EQ(SendMessageA(page.Item(20), CB_GETCOUNT, 0, 0), 3);
-  EXPECT_EQ(combos[0].GetCurData(), 1);  // nothing was selected: the first entry
-  combos[0].SelectData(3);
+  EXPECT_EQ(combos[0].GetCurData(), 3);  // the field's entry, once the names exist
+  combos[0].SelectData(2);
   SetComboPaletteNames(combos, 20, blockNames, blocks);  // a refill keeps the entry
   page.CtrlToData();
-  EXPECT_EQ(block, 3);
+  EXPECT_EQ(block, 2);
 }
 
 class cFakePreview : public iSoundPreview {

@@ -1,0 +1,107 @@
+// The typed rows of the page engine; included by page_engine.h.
+#pragma once
+
+#include <limits>
+#include <type_traits>
+
+struct cPageEngine::sRow {
+  WORD id = 0;
+  std::unique_ptr<cCtrl> owned;  // null for a control of the page's own
+  cCtrl* ctrl = nullptr;
+  std::function<void(cDlg*)> attach;
+  iPageCombo* combo = nullptr;
+  iPageEdit* edit = nullptr;
+};
+
+struct cPageEngine::sHook {
+  WORD id = 0;
+  bool button = false;  // a press of a button, else a change of a bound control
+  bool alone = true;
+  std::function<void()> fn;
+};
+
+template <class T>
+class cPageEngine::cEditRow : public cCtrlEditValItem<T>, public iPageEdit {
+ public:
+  cCtrl& Ctrl() override { return *this; }
+  double Value() override {
+    if (!this->m_hWnd) return this->m_lpValue ? static_cast<double>(*this->m_lpValue) : 0.0;
+    return static_cast<double>(this->ReadText());
+  }
+  double Min() const override { return static_cast<double>(this->m_nMin); }
+  double Max() const override { return static_cast<double>(this->m_nMax); }
+  void SetRange(double min, double max) override { cCtrlEditVal<T>::SetRange(Narrow(min), Narrow(max)); }
+  void SetShown(double value) override { this->SetValue(Narrow(value)); }
+  void Reapply() override {
+    if (this->m_hWnd) this->OnChange();
+  }
+
+ private:
+  // A double brought into the field's type (integers saturate).
+  static T Narrow(double v) {
+    if constexpr (std::is_floating_point_v<T>) {
+      return static_cast<T>(v);
+    } else {
+      const double lo = static_cast<double>(std::numeric_limits<T>::min());
+      const double hi = static_cast<double>(std::numeric_limits<T>::max());
+      return static_cast<T>(v < lo ? lo : (v > hi ? hi : v));
+    }
+  }
+};
+
+template <class T>
+class cPageEngine::cComboRow : public cCtrlComboItem<T>, public iPageCombo {
+ public:
+  cCtrl& Ctrl() override { return *this; }
+  long long Value() const override {
+    long long v = static_cast<long long>(this->m_nOffset) - 1;
+    this->HeldValue(&v);
+    return v;
+  }
+  bool HasSelection() const override { return this->m_hWnd && this->GetCurSel() >= 0; }
+  void SetItems(const cStr* table) override { cCtrlCombo<T>::SetItems(table); }
+  void SetItems(V<cStr>* items) override { this->SetItemsVec(items); }
+  void SetFirstValue(long long value) override { this->SetMin(static_cast<T>(value)); }
+  long long FirstValue() const override { return this->m_nOffset; }
+  void Choose(long long value) override { this->SelectData(value); }
+};
+
+template <class T>
+cCtrlEditVal<T>& cPageEngine::Edit(WORD id, T* value, T min, T max, WORD spinId, T step) {
+  auto row = std::make_unique<cEditRow<T>>();
+  row->bind.Set(id, value, min, max, spinId, step);
+  cEditRow<T>* edit = row.get();
+  Add(
+      id, std::move(row), edit, [edit](cDlg* page) { edit->Attach(page, &edit->bind); }, nullptr, edit);
+  return *edit;
+}
+
+template <class T>
+cCtrlCheck<T>& cPageEngine::Check(WORD id, T* value) {
+  auto row = std::make_unique<cCtrlCheckItem<T>>();
+  row->bind.Set(id, value);
+  cCtrlCheckItem<T>* check = row.get();
+  Add(
+      id, std::move(row), check, [check](cDlg* page) { check->Attach(page, &check->bind); }, nullptr, nullptr);
+  return *check;
+}
+
+template <class T>
+cCtrlCombo<T>& cPageEngine::Combo(WORD id, T* value, const cStr* table, int offset) {
+  auto row = std::make_unique<cComboRow<T>>();
+  row->bind.Set(id, value, table, offset);
+  cComboRow<T>* combo = row.get();
+  Add(
+      id, std::move(row), combo, [combo](cDlg* page) { combo->Attach(page, &combo->bind); }, combo, nullptr);
+  return *combo;
+}
+
+template <class T>
+cCtrlCombo<T>& cPageEngine::Combo(WORD id, T* value, V<cStr>* items, int offset) {
+  auto row = std::make_unique<cComboRow<T>>();
+  row->bind.SetVec(id, value, items, offset);
+  cComboRow<T>* combo = row.get();
+  Add(
+      id, std::move(row), combo, [combo](cDlg* page) { combo->Attach(page, &combo->bind); }, combo, nullptr);
+  return *combo;
+}
