@@ -5,6 +5,7 @@
 #include "editor/app/testplay.h"
 #include "editor/controls/fillers.h"
 #include "editor/data_windows/palette_move_dlg.h"
+#include "editor/flows/cond_edit.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
@@ -33,7 +34,9 @@ void cEditorProgramParts::Install() {
   // window is written (SetDataWindowMaker); a kind without one opens nothing.
   SetListDialogRunner(&DialogRegistry());
   RegisterDataWindowDialogs();
-  CurrentListTextSource() = GlobalListTextSource(nullptr);
+  RegisterFlowDialogs();
+  // The rows' object names are those of the data window open.
+  CurrentListTextSource() = GlobalListTextSource();
   SetComboSoundSource(&g_Database.m_vSound, &g_MciPlayer);
   SetPaletteHost(&m_Shell);
   g_StageEditor.SetView(&m_Shell);

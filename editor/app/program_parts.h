@@ -15,7 +15,8 @@ class cEditorProgramParts {
   //   fault logged with the person's work kept, no close for a missing control;
   // - the dialog registry as the record lists' runner, with the dialogs of the libraries
   //   above the services registered in it, and the data windows' makers;
-  // - the record lists' row texts read from the program's global project data;
+  // - the record lists' row texts read from the program's global project data, naming the
+  //   subjects of conditions after the data window open;
   // - the sound combo boxes' preview through the editor's MCI player and the database's
   //   sounds;
   // - the program's shell as the palette windows' host, the stage editing state's view

@@ -6,8 +6,38 @@
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/services/list_text_names.h"
+#include "editor/services/stage_editor.h"
 
 const char kMissingName[] = "?";
+
+namespace {
+bool g_bItemEffectFlowsOpen = false;
+}  // namespace
+
+const cStr* DataWindowSubjects(bool withSystem) {
+  const cStageEditor& editor = g_StageEditor;
+  bool own = false;
+  if (editor.m_lpBlockDataSheet) {
+    own = false;
+  } else if (editor.m_lpCharaDataSheet) {
+    own = true;
+  } else if (editor.m_lpItemDataSheet) {
+    own = g_bItemEffectFlowsOpen;
+  } else {
+    return nullptr;
+  }
+  if (own) return withSystem ? g_strObjectSelfSystem : g_strObjectSelf;
+  return withSystem ? g_strObjectHeroSystem : g_strObjectHero;
+}
+
+const cStr* DataWindowObjectNames() { return DataWindowSubjects(true); }
+
+void SetItemEffectFlowsOpen(bool open) { g_bItemEffectFlowsOpen = open; }
+
+void FillStatusCombo(V<cStr>& items, bool withSystem) {
+  items.clear();
+  for (const cStr* s = DataWindowSubjects(withSystem); s && s->IsSet(); ++s) items.push_back(*s);
+}
 
 cListTextSource& CurrentListTextSource() {
   static cListTextSource source;
@@ -27,6 +57,7 @@ cListTextSource GlobalListTextSource(const cStr* objectNames) {
   src.m_pCommonItem = &g.m_CommonPalette.m_vItem;
   src.m_pStageItem = &g.m_Stage.m_vItemPalette;
   src.m_pObjectNames = objectNames;
+  if (!objectNames) src.m_lpObjectNamesOf = &DataWindowObjectNames;
   return src;
 }
 
@@ -61,7 +92,9 @@ const char* SystemStatusName(int status) {
 }
 
 const char* ObjectName(const cListTextSource& src, int object) {
-  return TableName(src.m_pObjectNames, src.m_pObjectNames ? CountTableEntries(src.m_pObjectNames) : 0, object);
+  const cStr* names = src.m_pObjectNames;
+  if (!names && src.m_lpObjectNamesOf) names = src.m_lpObjectNamesOf();
+  return TableName(names, names ? CountTableEntries(names) : 0, object);
 }
 
 const char* VarName(const cListTextSource& src, int scope, int number) {

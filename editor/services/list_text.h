@@ -33,14 +33,31 @@ struct cListTextSource {
   // The object choice list of the condition pages (three names and an empty end
   // entry): "主人公"/"自分", "ターゲット", "システム", after the data window open.
   const cStr* m_pObjectNames = nullptr;
+  // Without fixed names: where the names come from, asked for each row (null: none).
+  const cStr* (*m_lpObjectNamesOf)() = nullptr;
 };
 
 // The source that the list row callbacks use; the editor points it at its project
-// lists at start-up and the data windows set the object names they show.
+// lists at start-up.
 cListTextSource& CurrentListTextSource();
 // The source of the program's global project data (the open stage's palettes and
-// variables), with the given object names.
-cListTextSource GlobalListTextSource(const cStr* objectNames);
+// variables), with the given object names; without them, the names of the data window
+// open (DataWindowObjectNames).
+cListTextSource GlobalListTextSource(const cStr* objectNames = nullptr);
+
+// The subjects of the status conditions and operations, worded after the data window open:
+// "主人公" for the conditions of a block or of an item itself, "自分" for a character's and
+// for the flows of an item effect; then "ターゲット" and, with withSystem, "システム". A
+// table ended by an empty string; null while no data window is open.
+const cStr* DataWindowSubjects(bool withSystem);
+// The same with the system: the object names of condition rows.
+const cStr* DataWindowObjectNames();
+// The item data window says while it edits the flows of an item effect (its effect
+// command chooser is open): the subjects are then the character's.
+void SetItemEffectFlowsOpen(bool open);
+// The subject list of the status pages as combo items (empty while no data window is
+// open).
+void FillStatusCombo(V<cStr>& items, bool withSystem);
 
 // Shown where a record names an entry that does not exist.
 extern const char kMissingName[];

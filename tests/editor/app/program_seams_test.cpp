@@ -28,6 +28,7 @@
 #include "platform/host/sdl_audio.h"
 #include "platform/ui/dialog.h"
 #include "resources/editor_app_ids.h"
+#include "resources/editor_flows_ids.h"
 #include "resources/editor_data_windows_ids.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddwin.h"
@@ -72,9 +73,11 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   EXPECT_EQ(GetCloseOnMissingCtrlId(), 0);
 
   // The record lists open their dialogs through the registry, where the move dialog that
-  // the palette windows open is registered.
+  // the palette windows open and the condition dialog of the condition lists are
+  // registered.
   EXPECT_EQ(GetListDialogRunner(), &DialogRegistry());
   EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_PALETTE_MOVE));
+  EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_COND_EDIT));
   // No data window is written yet: each kind's maker, once it is, is installed by the
   // program's parts and its row here set.
   const bool kDataWindowWritten[3] = {false, false, false};
@@ -90,6 +93,9 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
                            static_cast<const void*>(rows.m_pStageItem)}) {
     EXPECT_NE(list, nullptr);
   }
+  // The condition rows name their subjects after the data window open.
+  EXPECT_EQ(rows.m_pObjectNames, nullptr);
+  EXPECT_EQ(rows.m_lpObjectNamesOf, &DataWindowObjectNames);
   // The sound combo boxes preview the database's sounds through the editor's MCI player.
   EXPECT_EQ(GetComboSounds(), &g_Database.m_vSound);
   EXPECT_EQ(GetComboSoundPlayer(), &g_MciPlayer);

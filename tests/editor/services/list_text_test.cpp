@@ -6,6 +6,8 @@
 #include <string>
 
 #include "data/flow/flow_texts.h"
+#include "editor/services/list_text_names.h"
+#include "editor/services/stage_editor.h"
 
 namespace {
 
@@ -360,6 +362,52 @@ TEST(RowTexts, FlowKeyConditionBackgroundAndEvents) {
   stage.m_nWorldNumber = 4;
   WorldEventStageRowText(&t, 0, &stage);
   EXPECT_STREQ(t.c_str(), "ワールド番号 4");
+}
+
+}  // namespace
+
+namespace {
+
+// The subjects of condition rows follow the data window open: the hero for a block's and
+// an item's own conditions, the character itself for a character's and for the flows of
+// an item effect; none without a data window.
+TEST(RowTexts, ConditionSubjectsAreWordedAfterTheDataWindowOpen) {
+  alignas(16) static unsigned char sheet[16];
+  cStageEditor& editor = g_StageEditor;
+  struct Case {
+    const char* name;
+    int window;  // 0 none, 1 block, 2 character, 3 item
+    bool effectFlows;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"none", 0, false, nullptr},  {"block", 1, false, "主人公"},          {"character", 2, false, "自分"},
+      {"item", 3, false, "主人公"}, {"item effect flows", 3, true, "自分"},
+  };
+  const cListTextSource source = GlobalListTextSource();
+  for (const Case& c : cases) {
+    editor.m_lpBlockDataSheet = c.window == 1 ? reinterpret_cast<cBlockDataSheet*>(sheet) : nullptr;
+    editor.m_lpCharaDataSheet = c.window == 2 ? reinterpret_cast<cCharaDataSheet*>(sheet) : nullptr;
+    editor.m_lpItemDataSheet = c.window == 3 ? reinterpret_cast<cItemDataSheet*>(sheet) : nullptr;
+    SetItemEffectFlowsOpen(c.effectFlows);
+    const cStr* names = DataWindowObjectNames();
+    V<cStr> subjects;
+    FillStatusCombo(subjects, false);
+    if (!c.first) {
+      EXPECT_EQ(names, nullptr) << c.name;
+      EXPECT_EQ(subjects.Size(), 0) << c.name;
+      EXPECT_STREQ(ObjectName(source, 0), kMissingName) << c.name;
+      continue;
+    }
+    EXPECT_STREQ(ObjectName(source, 0), c.first) << c.name;
+    EXPECT_STREQ(ObjectName(source, 2), "システム") << c.name;
+    ASSERT_EQ(subjects.Size(), 2) << c.name;
+    EXPECT_STREQ(subjects[0].c_str(), c.first) << c.name;
+  }
+  editor.m_lpBlockDataSheet = nullptr;
+  editor.m_lpCharaDataSheet = nullptr;
+  editor.m_lpItemDataSheet = nullptr;
+  SetItemEffectFlowsOpen(false);
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+#include "editor/flows/cond_pages.h"
+
+#include "data/flow/flow_texts.h"
+#include "data/global/globals.h"
+#include "editor/controls/fillers.h"
+#include "editor/flows/var_rename.h"
+#include "editor/services/list_text.h"
+#include "resources/editor_flows_ids.h"
+
+namespace {
+
+// The range of a compared value.
+constexpr int kValueMin = -999999, kValueMax = 999999;
+// The distance of a new distance condition, and its range, in half blocks.
+constexpr int kDistanceDefault = 10, kDistanceMax = 40;
+
+}  // namespace
+
+cCondPage::cCondPage(WORD dialogId, cDlg* parent, int /*modal*/, const CONDEDITCTX& context, cWndList* list,
+                     cCtrl* anchor, int flag)
+    : m_Ctx(context) {
+  Bind(dialogId, parent, list, anchor, flag);
+}
+
+// ---- Kinds 1-3
+
+cCondVarPage::cCondVarPage(int kind, WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
+                           cCtrl* anchor, int flag)
+    : cCondPage(dialogId, parent, modal, context, list, anchor, flag), m_nKind(kind) {
+  cEdCondition& c = Cond();
+  if (IsNew()) c.m_nVarIndex = 1;
+  m_Rows.Edit(IDC_COND_VALUE, &c.m_nValue, kValueMin, kValueMax, IDC_COND_VALUE_SPIN, 1);
+  switch (kind) {
+    case condCommonVar:
+      MakePaletteNameList(m_vNames, g_GValInfo);
+      m_Rows.Combo(IDC_COND_COMMON_VAR, &c.m_nVarIndex, &m_vNames, 1);
+      break;
+    case condStageVar:
+      MakePaletteNameList(m_vNames, g_Stage.m_vStageVal);
+      m_Rows.Combo(IDC_COND_STAGE_VAR, &c.m_nVarIndex, &m_vNames, 1);
+      break;
+    default:
+      m_Rows.Combo(IDC_COND_CHARA_VAR, &c.m_nVarIndex, g_strCharaVal, 1);
+      break;
+  }
+  m_Rows.Combo(IDC_COND_COMPARE, &c.m_cCompare, g_strCompare, 0);
+  if (kind != condCharaVar) {
+    m_Rows.Button(IDC_COND_RENAME);
+    m_Rows.OnButton(IDC_COND_RENAME, [this] { Rename(); });
+  }
+}
+
+void cCondVarPage::Rename() {
+  const WORD comboId = m_nKind == condCommonVar ? IDC_COND_COMMON_VAR : IDC_COND_STAGE_VAR;
+  iPageCombo* combo = m_Rows.ComboOf(comboId);
+  const long long number = combo && combo->HasSelection() ? combo->Value() : 0;
+  const int scope = m_nKind == condCommonVar ? 0 : 1;
+  // The common names are written at once; the stage's go with the stage.
+  if (!RenameVariable(scope, static_cast<int>(number), this, m_lpWndList, m_Rows.Find(IDC_COND_RENAME),
+                      m_nKind == condCommonVar)) {
+    return;
+  }
+  MakePaletteNameList(m_vNames, scope == 0 ? g_GValInfo : g_Stage.m_vStageVal);
+  if (combo) combo->SetItems(&m_vNames);
+}
+
+// ---- Kind 4
+
+cCondStatusPage::cCondStatusPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
+                                 cCtrl* anchor, int flag)
+    : cCondPage(dialogId, parent, modal, context, list, anchor, flag), m_Sentence(m_Rows, m_Names) {
+  cEdCondition& c = Cond();
+  if (IsNew()) {
+    c.m_nVarIndex = 1;
+    c.m_nRightVarIndex = 1;
+  }
+  m_Names.Fill();
+  // Each combo box starts with the items its stored values ask for, so that what it holds
+  // is shown as it is.
+  auto statuses = [this](int subject) {
+    V<cStr>* names = m_Names.StatusesOf(subject);
+    return names ? names : &m_Names.m_vCharaStatus;
+  };
+  auto vars = [this](int kind, int statusKind, int subject, int status, int scope) -> V<cStr>* {
+    if (kind == statusKind && subject != 2 && status == 0) return nullptr;  // the character's own
+    V<cStr>* names = m_Names.VarsOf(scope);
+    return names ? names : &m_Names.m_vCommonVar;
+  };
+  m_Rows.Edit(IDC_SENT_CONST, &c.m_nValue, kValueMin, kValueMax, IDC_SENT_CONST_SPIN, 1);
+  m_Rows.Edit(IDC_SENT_RAND_MIN, &c.m_nRandMin, kValueMin, kValueMax, IDC_SENT_RAND_MIN_SPIN, 1);
+  m_Rows.Edit(IDC_SENT_RAND_MAX, &c.m_nRandMax, kValueMin, kValueMax, IDC_SENT_RAND_MAX_SPIN, 1);
+  m_Rows.Check(IDC_SENT_PERCENT, &c.m_bPercent);
+  m_Rows.Combo(IDC_SENT_LEFT_KIND, &c.m_cLeftKind, g_strLeftKind, 0);
+  m_Rows.Combo(IDC_SENT_LEFT_SUBJECT, &c.m_cObject, &m_Names.m_vSubject, 0);
+  m_Rows.Combo(IDC_SENT_LEFT_STATUS, &c.m_cStatus, statuses(c.m_cObject), 0);
+  m_Rows.Combo(IDC_SENT_LEFT_SCOPE, &c.m_cVarScope, g_strVarKind, 0);
+  if (V<cStr>* names = vars(c.m_cLeftKind, 0, c.m_cObject, c.m_cStatus, c.m_cVarScope)) {
+    m_Rows.Combo(IDC_SENT_LEFT_VAR, &c.m_nVarIndex, names, 1);
+  } else {
+    m_Rows.Combo(IDC_SENT_LEFT_VAR, &c.m_nVarIndex, g_strCharaVal, 1);
+  }
+  m_Rows.Combo(IDC_SENT_RIGHT_KIND, &c.m_cRightKind, g_strRightKind, 0);
+  m_Rows.Combo(IDC_SENT_RIGHT_SUBJECT, &c.m_cRightObject, &m_Names.m_vSubject, 0);
+  m_Rows.Combo(IDC_SENT_RIGHT_STATUS, &c.m_cRightStatus, statuses(c.m_cRightObject), 0);
+  m_Rows.Combo(IDC_SENT_RIGHT_SCOPE, &c.m_cRightVarScope, g_strVarKind, 0);
+  if (V<cStr>* names = vars(c.m_cRightKind, 2, c.m_cRightObject, c.m_cRightStatus, c.m_cRightVarScope)) {
+    m_Rows.Combo(IDC_SENT_RIGHT_VAR, &c.m_nRightVarIndex, names, 1);
+  } else {
+    m_Rows.Combo(IDC_SENT_RIGHT_VAR, &c.m_nRightVarIndex, g_strCharaVal, 1);
+  }
+  m_Rows.Combo(IDC_COND_STATUS_COMPARE, &c.m_cCompare, g_strCompare, 0);
+  m_Rows.Button(IDC_SENT_LEFT_RENAME);
+  m_Rows.Button(IDC_SENT_RIGHT_RENAME);
+  m_Sentence.InstallHooks(this, list, &m_bInitialised);
+}
+
+void cCondStatusPage::OnShown() {
+  m_Sentence.OnStatusChange(IDC_SENT_LEFT_STATUS, false);
+  m_Sentence.OnStatusChange(IDC_SENT_RIGHT_STATUS, false);
+}
+
+void cCondStatusPage::UpdateCtrlState() { m_Sentence.UpdateCtrlState(); }
+
+// ---- Kind 5
+
+cCondStatus2Page::cCondStatus2Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
+                                   cCtrl* anchor, int flag)
+    : cCondPage(dialogId, parent, modal, context, list, anchor, flag) {
+  cEdCondition& c = Cond();
+  if (IsNew()) c.m_cStatus = 1;
+  FillStatusCombo(m_vSubjects, true);
+  for (int i = 1; i < kCharaFlagCount; ++i) m_vCharaStates.push_back(g_CharaFlag[i].m_strLabel);
+  for (const cFlagInfo& state : g_ScrollParam) m_vSystemStates.push_back(state.m_strLabel);
+  auto states = [this](long long subject) {
+    sRowItems items;
+    if (subject == 0 || subject == 1) {
+      items.lpItems = &m_vCharaStates;
+      items.nFirst = 1;
+    } else if (subject == 2) {
+      items.lpItems = &m_vSystemStates;
+    } else {
+      items.bKeep = true;
+    }
+    return items;
+  };
+  const sRowItems shownStates = states(c.m_cObject);
+  const sRowItems shownValues = ValueItems(c.m_cStatus);
+  m_Rows.Combo(IDC_COND_SUBJECT, &c.m_cObject, &m_vSubjects, 0);
+  m_Rows.Combo(IDC_COND_STATE, &c.m_cStatus, shownStates.bKeep ? &m_vCharaStates : shownStates.lpItems,
+               static_cast<int>(shownStates.bKeep ? 1 : shownStates.nFirst));
+  m_Rows.Combo(IDC_COND_STATE_VALUE, &c.m_nVarIndex, &m_vValues, static_cast<int>(shownValues.nFirst));
+  m_Rows.Combo(IDC_COND_COMPARE, &c.m_cCompare, g_strCompare, 0);
+  // The states of the subject, then the values of the state.
+  m_Rows.RefillFrom(IDC_COND_SUBJECT, IDC_COND_STATE, states);
+  m_Rows.RefillFrom(IDC_COND_STATE, IDC_COND_STATE_VALUE, [this](long long state) { return ValueItems(state); });
+}
+
+sRowItems cCondStatus2Page::ValueItems(long long state) {
+  sRowItems items;
+  const long long subject = m_hWnd ? static_cast<long long>(m_Rows.ValueOf(IDC_COND_SUBJECT)) : Cond().m_cObject;
+  const cFlagInfo* info = nullptr;
+  if ((subject == 0 || subject == 1) && state >= 0 && state < kCharaFlagCount) info = &g_CharaFlag[state];
+  if (subject == 2 && state >= 0 && state < kScrollParamCount) info = &g_ScrollParam[state];
+  if (!info) {
+    items.bKeep = true;
+    return items;
+  }
+  m_vValues = info->m_vChoice;
+  items.lpItems = &m_vValues;
+  items.nFirst = info->m_nMin;
+  return items;
+}
+
+// ---- Kind 6
+
+cCondStatus3Page::cCondStatus3Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
+                                   cCtrl* anchor, int flag)
+    : cCondPage(dialogId, parent, modal, context, list, anchor, flag) {
+  cEdCondition& c = Cond();
+  FillStatusCombo(m_vSubjects, false);
+  m_Rows.Combo(IDC_COND_SUBJECT, &c.m_cObject, &m_vSubjects, 0);
+  m_Rows.Combo(IDC_COND_STATE, &c.m_cStatus, g_strCharaState, 0);
+  m_Rows.Combo(IDC_COND_COMPARE, &c.m_cCompare, g_strIsOrNot, 0);
+}
+
+// ---- Kind 7
+
+cCondDistancePage::cCondDistancePage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
+                                     cCtrl* anchor, int flag)
+    : cCondPage(dialogId, parent, modal, context, list, anchor, flag) {
+  cEdCondition& c = Cond();
+  if (IsNew()) c.m_nValue = kDistanceDefault;
+  m_Rows.Edit(IDC_COND_DIST_VALUE, &c.m_nValue, 0, kDistanceMax, IDC_COND_DIST_SPIN, 1);
+  m_Rows.Combo(IDC_COND_DIST_TARGET, &c.m_cObject, g_strHeroTarget, 0);
+  m_Rows.Combo(IDC_COND_DIST_AXIS, &c.m_cAxis, g_strAxis, 0);
+  m_Rows.Combo(IDC_COND_COMPARE, &c.m_cCompare, g_strRange, 0);
+}

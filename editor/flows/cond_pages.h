@@ -1,0 +1,110 @@
+// The seven condition pages, one per kind of condition, each a modal page on one
+// condition record: OK stores the controls into the record, Cancel, Esc and the close box
+// store nothing. A page of a new condition writes the kind's defaults into the record when
+// it is made (they stay after Cancel; the list then drops the new condition).
+#pragma once
+
+#include "data/flow/condition.h"
+#include "editor/flows/status_sentence.h"
+#include "editor/services/page_engine.h"
+
+// What the condition dialog and each of its pages get from the condition list.
+struct CONDEDITCTX {
+  cEdCondition* lpCond = nullptr;
+  int bNew = 0;         // the list has just inserted the condition
+  int bDistanceOk = 0;  // the list allows the distance condition
+};
+
+class cCondPage : public cRecordPage {
+ public:
+  // The page's template, this dialog as parent, the context, the window list and the
+  // control it opens centred on (the condition list) when flag is set.
+  cCondPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+            int flag);
+  cEdCondition& Cond() { return *m_Ctx.lpCond; }
+  bool IsNew() const { return m_Ctx.bNew != 0; }
+
+ protected:
+  CONDEDITCTX m_Ctx;
+};
+
+// Kinds 1-3: a variable, "が", a value and the comparison. Kind 1 names the common
+// variables, kind 2 the open stage's, kind 3 the character's eight; the first two rename
+// the chosen variable with "_", and kind 1 writes the common names at once.
+class cCondVarPage : public cCondPage {
+ public:
+  cCondVarPage(int kind, WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
+               cCtrl* anchor, int flag);
+
+ private:
+  void Rename();
+
+  int m_nKind;
+  V<cStr> m_vNames;
+};
+
+class cCondCommonVarPage : public cCondVarPage {
+ public:
+  cCondCommonVarPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                     int flag)
+      : cCondVarPage(condCommonVar, dialogId, parent, modal, context, list, anchor, flag) {}
+};
+class cCondStageVarPage : public cCondVarPage {
+ public:
+  cCondStageVarPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                    int flag)
+      : cCondVarPage(condStageVar, dialogId, parent, modal, context, list, anchor, flag) {}
+};
+class cCondCharaVarPage : public cCondVarPage {
+ public:
+  cCondCharaVarPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                    int flag)
+      : cCondVarPage(condCharaVar, dialogId, parent, modal, context, list, anchor, flag) {}
+};
+
+// Kind 4: the status sentence compared.
+class cCondStatusPage : public cCondPage {
+ public:
+  cCondStatusPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                  int flag);
+  void OnShown() override;
+  void UpdateCtrlState() override;
+
+ private:
+  cStatusNames m_Names;
+  cStatusSentence m_Sentence;
+};
+
+// Kind 5: a state of a subject (a character's, or the scrolling of the system) compared
+// with one of the state's values.
+class cCondStatus2Page : public cCondPage {
+ public:
+  cCondStatus2Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                   int flag);
+
+ private:
+  // The state's value names (from the state's first value on) for the chosen state.
+  sRowItems ValueItems(long long state);
+
+  V<cStr> m_vSubjects;
+  V<cStr> m_vCharaStates;   // the character's states from 1 ("消滅" is not offered)
+  V<cStr> m_vSystemStates;  // the two scrolling states
+  V<cStr> m_vValues;
+};
+
+// Kind 6: the subject faces a side, stands on a block or is on the screen, or not.
+class cCondStatus3Page : public cCondPage {
+ public:
+  cCondStatus3Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                   int flag);
+
+ private:
+  V<cStr> m_vSubjects;
+};
+
+// Kind 7: the distance to the hero or the target along an axis, in half blocks.
+class cCondDistancePage : public cCondPage {
+ public:
+  cCondDistancePage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                    int flag);
+};

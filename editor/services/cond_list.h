@@ -1,0 +1,26 @@
+// The condition lists of the block, character and item data pages and of the flow page:
+// inserting and editing a condition through the condition dialog (which the flows library
+// registers in the dialog registry), and pasting into a list that refuses the distance
+// condition.
+#pragma once
+
+#include "data/flow/condition.h"
+#include "editor/controls/list.h"
+
+// Word 0 of the edit context that a condition list hands the condition dialog: whether
+// the list allows the distance condition (the flow page's does, the appearance lists do
+// not). The dialog's handed-on object is the condition list, over which it opens.
+constexpr int kCondContextDistanceOk = 0;
+
+// The edit context of a condition.
+sEditContext CondEditContext(cEdCondition* cond, int isNew, int distanceOk);
+
+// Inserts a condition before the current row and opens the condition dialog on it: a
+// cancelled dialog takes the condition out again (0); after OK the selection moves past it
+// (1). At the list's maximum the list refuses with a beep and nothing opens (1).
+int InsertCondition(cCtrlList<cEdCondition>& list, int distanceOk, cWndList* windows);
+// Opens the condition dialog on the current condition: its result; 0 without one.
+int EditCondition(cCtrlList<cEdCondition>& list, int distanceOk, cWndList* windows);
+// Pastes the list's clipboard. With refuseDistance, a clipboard holding a distance
+// condition is not pasted at all: "「距離条件」の貼り付けはできません！" and 0.
+int PasteConditions(cCtrlList<cEdCondition>& list, bool refuseDistance);

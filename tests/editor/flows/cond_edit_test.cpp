@@ -1,0 +1,371 @@
+// The condition dialog as a condition list opens it: every kind created, edited and
+// cancelled; an existing condition going straight to its page; a kind without a page
+// showing the kind buttons; no page without a data window; the distance button; and the
+// pages' own rules (a variable renamed through "_", a system status's range). The modal
+// script acts as the person inside each dialog's loop.
+#include "editor/flows/cond_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/flow/flow_texts.h"
+#include "data/global/globals.h"
+#include "editor/controls/list.h"
+#include "editor/services/cond_list.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/list_text.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
+#include "resources/editor_flows_ids.h"
+#include "resources/editor_services_ids.h"
+
+extern const UiResourceModule g_resFlowsTest;
+extern const UiResourceModule g_resEditor;
+
+namespace {
+
+constexpr WORD kHost = 990;
+constexpr WORD kList = 60;
+
+// A modeless page holding a condition list.
+class cHostPage : public cDlg {
+ public:
+  cCtrlListItem<cEdCondition> list;
+  V<cEdCondition> work;
+  cEdCondition current;
+  cWndList windows;
+
+  cHostPage() { m_lpDlgProc = &Proc; }
+  ~cHostPage() override {
+    Destroy();
+    s_self = nullptr;
+  }
+  static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return s_self ? s_self->WndProc(hwnd, message, wParam, lParam) : FALSE;
+  }
+  void OnInit(WPARAM wParam, LPARAM lParam) override {
+    cDlg::OnInit(wParam, lParam);
+    list.bind.Set(kList, nullptr, &work, &current, 0, CondText, 0, 0, 99, 0, 1, 0);
+    list.Attach(this, &list.bind);
+    m_Ctrls.push_back(&list);
+  }
+  bool Open() {
+    s_self = this;
+    m_bModeless = 1;
+    Init(kHost, nullptr, &windows);
+    return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kHost), nullptr, &Proc, 0) != nullptr;
+  }
+  static inline cHostPage* s_self = nullptr;
+};
+
+// Stands for an open block data window: the pages only ask whether one is open.
+alignas(16) unsigned char g_FakeSheet[16];
+
+class CondEditTest : public ::testing::Test {
+ public:
+  cHostPage host;
+  // What the script saw, in order: "170" and each page's template id.
+  std::vector<int> seen;
+  // The person's hands in each dialog, by template id (none: the dialog was unexpected).
+  std::map<int, std::function<void(HWND)>> hands;
+
+  void SetUp() override {
+    UiRegisterResources(nullptr, &g_resFlowsTest);
+    g_PrjOption.SetDefault();
+    g_Stage.SetDefault();
+    g_Stage.Validate();
+    g_GValInfo.clear();
+    for (const char* name : {"", "hp", "gold", "keys"}) {
+      cValInfo v;
+      v.m_strName = name;
+      g_GValInfo.push_back(v);
+    }
+    g_StageEditor.Reset();
+    g_StageEditor.m_nEditLayer = LAYER_BLOCK;
+    OpenDataWindow(true);
+    SetListDialogRunner(&DialogRegistry());
+    RegisterFlowDialogs();
+    CurrentListTextSource() = GlobalListTextSource();
+    ClearRecordedMessageBoxes();
+    ASSERT_TRUE(host.Open());
+    UiSetModalScript([this](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::MessageBox) {
+        UiModalPress(loop.window, IDOK);
+        return true;
+      }
+      if (loop.kind != UiModalKind::Dialog) return false;
+      seen.push_back(loop.templateId);
+      auto hand = hands.find(loop.templateId);
+      if (hand == hands.end()) return false;
+      hand->second(loop.window);
+      return true;
+    });
+  }
+  void TearDown() override {
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    SetListDialogRunner(nullptr);
+    OpenDataWindow(false);
+    ClearRecordedMessageBoxes();
+    UiRegisterResources(nullptr, &g_resEditor);
+  }
+  static void OpenDataWindow(bool open) {
+    g_StageEditor.m_lpBlockDataSheet = open ? reinterpret_cast<cBlockDataSheet*>(g_FakeSheet) : nullptr;
+  }
+  void Fill(std::initializer_list<cEdCondition> conds) {
+    host.work.clear();
+    for (const cEdCondition& c : conds) host.work.push_back(c);
+    host.list.Fill();
+    host.list.Select(0, 0);
+  }
+};
+
+cEdCondition Of(int kind) {
+  cEdCondition c;
+  c.m_cKind = static_cast<int8_t>(kind);
+  return c;
+}
+
+void Choose(HWND dlg, WORD id, int pos) {
+  HWND combo = GetDlgItem(dlg, id);
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(pos), 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+void SetEditText(HWND dlg, WORD id, const char* text) {
+  SetDlgItemTextA(dlg, id, text);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+bool Enabled(HWND dlg, WORD id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
+
+// Each kind's page, its kind button, and what the person changes on it with the value
+// the condition then holds.
+struct KindCase {
+  int kind;
+  WORD page;
+  WORD button;
+  std::function<void(HWND)> change;
+  std::function<bool(const cEdCondition&)> changed;
+};
+const std::vector<KindCase>& Kinds() {
+  static const std::vector<KindCase> kinds = {
+      {condCommonVar, IDD_COND_COMMON_VAR, IDC_COND_KIND_COMMON_VAR,
+       [](HWND d) {
+         Choose(d, IDC_COND_COMMON_VAR, 2);
+         SetEditText(d, IDC_COND_VALUE, "42");
+       },
+       [](const cEdCondition& c) { return c.m_nVarIndex == 3 && c.m_nValue == 42; }},
+      {condStageVar, IDD_COND_STAGE_VAR, IDC_COND_KIND_STAGE_VAR, [](HWND d) { SetEditText(d, IDC_COND_VALUE, "-5"); },
+       [](const cEdCondition& c) { return c.m_nValue == -5; }},
+      {condCharaVar, IDD_COND_CHARA_VAR, IDC_COND_KIND_CHARA_VAR,
+       [](HWND d) {
+         Choose(d, IDC_COND_CHARA_VAR, 7);
+         Choose(d, IDC_COND_COMPARE, 2);
+       },
+       [](const cEdCondition& c) { return c.m_nVarIndex == 8 && c.m_cCompare == 2; }},
+      {condStatus, IDD_COND_STATUS, IDC_COND_KIND_STATUS,
+       [](HWND d) {
+         Choose(d, IDC_SENT_RIGHT_KIND, 1);
+         SetEditText(d, IDC_SENT_RAND_MIN, "3");
+         SetEditText(d, IDC_SENT_RAND_MAX, "9");
+         Choose(d, IDC_COND_STATUS_COMPARE, 1);
+       },
+       [](const cEdCondition& c) {
+         return c.m_cRightKind == 1 && c.m_nRandMin == 3 && c.m_nRandMax == 9 && c.m_cCompare == 1;
+       }},
+      {condStatus2, IDD_COND_STATUS2, IDC_COND_KIND_STATUS2, [](HWND d) { Choose(d, IDC_COND_COMPARE, 1); },
+       [](const cEdCondition& c) { return c.m_cStatus >= 1 && c.m_cCompare == 1; }},
+      {condStatus3, IDD_COND_STATUS3, IDC_COND_KIND_STATUS3,
+       [](HWND d) {
+         Choose(d, IDC_COND_STATE, 1);
+         Choose(d, IDC_COND_COMPARE, 1);
+       },
+       [](const cEdCondition& c) { return c.m_cStatus == 1 && c.m_cCompare == 1; }},
+      {condDistance, IDD_COND_DISTANCE, IDC_COND_KIND_DISTANCE,
+       [](HWND d) {
+         Choose(d, IDC_COND_DIST_AXIS, 1);
+         SetEditText(d, IDC_COND_DIST_VALUE, "25");
+       },
+       [](const cEdCondition& c) { return c.m_cAxis == 1 && c.m_nValue == 25; }},
+  };
+  return kinds;
+}
+
+TEST_F(CondEditTest, EveryKindIsCreatedThroughTheKindButtonsAndCancelledWithoutATrace) {
+  g_StageEditor.m_nEditLayer = LAYER_CHARA;  // every kind button enabled
+  for (const KindCase& k : Kinds()) {
+    SCOPED_TRACE(k.kind);
+    for (bool ok : {true, false}) {
+      Fill({Of(condCommonVar)});
+      host.list.Select(1, 0);  // the end line: a new condition goes last
+      seen.clear();
+      hands[IDD_COND_EDIT] = [&](HWND d) {
+        EXPECT_TRUE(Enabled(d, k.button));
+        UiModalPress(d, k.button);
+      };
+      hands[k.page] = [&](HWND d) {
+        k.change(d);
+        UiModalPress(d, ok ? 1000 : 1001);
+      };
+      const int result = InsertCondition(host.list, 0, &host.windows);
+      hands.clear();
+      EXPECT_EQ(seen, (std::vector<int>{IDD_COND_EDIT, k.page}));
+      EXPECT_EQ(result, ok ? 1 : 0);
+      if (ok) {
+        ASSERT_EQ(host.work.Size(), 2);
+        EXPECT_EQ(host.work[1].m_cKind, k.kind);
+        EXPECT_TRUE(k.changed(host.work[1]));
+      } else {
+        EXPECT_EQ(host.work.Size(), 1) << "the cancelled condition left the list";
+      }
+    }
+  }
+}
+
+TEST_F(CondEditTest, AnExistingConditionOpensItsPageDirectlyAndOnlyOkStoresIt) {
+  for (const KindCase& k : Kinds()) {
+    SCOPED_TRACE(k.kind);
+    for (bool ok : {true, false}) {
+      cEdCondition before = Of(k.kind);
+      before.m_nVarIndex = 1;
+      before.m_cStatus = 1;
+      Fill({before});
+      seen.clear();
+      hands[k.page] = [&](HWND d) {
+        k.change(d);
+        UiModalPress(d, ok ? 1000 : 1001);
+      };
+      const int result = EditCondition(host.list, 0, &host.windows);
+      hands.clear();
+      // The condition dialog ended before it showed: the script met the page alone.
+      EXPECT_EQ(seen, std::vector<int>{k.page});
+      EXPECT_EQ(result, ok ? IDOK : 0);
+      ASSERT_EQ(host.work.Size(), 1);
+      EXPECT_EQ(host.work[0].m_cKind, k.kind);
+      if (ok) {
+        EXPECT_TRUE(k.changed(host.work[0]));
+      } else {
+        EXPECT_TRUE(host.work[0] == before) << "a cancelled page changes nothing";
+      }
+    }
+  }
+}
+
+TEST_F(CondEditTest, AKindWithoutAPageShowsTheKindButtonsAndChangesNothing) {
+  for (int kind : {0, 8, 9, 100, -1}) {
+    SCOPED_TRACE(kind);
+    const cEdCondition before = Of(kind);
+    Fill({before});
+    seen.clear();
+    hands[IDD_COND_EDIT] = [](HWND d) { SendMessageA(d, WM_COMMAND, IDCANCEL, 0); };
+    EXPECT_EQ(EditCondition(host.list, 0, &host.windows), 0);
+    hands.clear();
+    EXPECT_EQ(seen, std::vector<int>{IDD_COND_EDIT});
+    EXPECT_TRUE(host.work[0] == before);
+  }
+}
+
+TEST_F(CondEditTest, WithoutADataWindowNoPageRunsAndNothingIsAccepted) {
+  OpenDataWindow(false);
+  const cEdCondition before = Of(condCommonVar);
+  Fill({before});
+  EXPECT_EQ(EditCondition(host.list, 0, &host.windows), 0);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(host.work[0] == before);
+  // A new condition: the kind chosen, no page, the condition taken out again.
+  host.list.Select(1, 0);
+  hands[IDD_COND_EDIT] = [](HWND d) { UiModalPress(d, IDC_COND_KIND_STAGE_VAR); };
+  EXPECT_EQ(InsertCondition(host.list, 0, &host.windows), 0);
+  EXPECT_EQ(host.work.Size(), 1);
+}
+
+TEST_F(CondEditTest, TheDistanceButtonFollowsTheListAndTheEditLayer) {
+  struct Case {
+    int distanceOk;
+    int layer;
+    bool enabled;
+  };
+  for (const Case& c : {Case{0, LAYER_BLOCK, false}, Case{0, LAYER_ITEM, false}, Case{0, LAYER_CHARA, true},
+                        Case{1, LAYER_BLOCK, true}}) {
+    g_StageEditor.m_nEditLayer = c.layer;
+    Fill({});
+    bool enabled = !c.enabled;
+    hands[IDD_COND_EDIT] = [&](HWND d) {
+      enabled = Enabled(d, IDC_COND_KIND_DISTANCE);
+      SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    };
+    EXPECT_EQ(InsertCondition(host.list, c.distanceOk, &host.windows), 0);
+    EXPECT_EQ(enabled, c.enabled) << c.distanceOk << " layer " << c.layer;
+  }
+}
+
+TEST_F(CondEditTest, AStatusTakesItsRangeFromItsOwnSubjectsTable) {
+  // Status 1 is the horizontal scrolling speed of the system, a character's HP.
+  struct Case {
+    int subject;
+    int lo, hi;
+  };
+  for (const Case& c : {Case{2, g_SystemStatus[1].m_nOperandMin, g_SystemStatus[1].m_nOperandMax},
+                        Case{0, g_CharaStatus[1].m_nOperandMin, g_CharaStatus[1].m_nOperandMax}}) {
+    cEdCondition cond = Of(condStatus);
+    cond.m_cObject = static_cast<int8_t>(c.subject);
+    cond.m_cStatus = 1;
+    Fill({cond});
+    int lo = 0, hi = 0;
+    hands[IDD_COND_STATUS] = [&](HWND d) {
+      SendDlgItemMessageA(d, IDC_SENT_CONST_SPIN, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo),
+                          reinterpret_cast<LPARAM>(&hi));
+      SetEditText(d, IDC_SENT_CONST, "5000");
+      UiModalPress(d, 1000);
+    };
+    EditCondition(host.list, 0, &host.windows);
+    EXPECT_EQ(lo, c.lo) << "subject " << c.subject;
+    EXPECT_EQ(hi, c.hi) << "subject " << c.subject;
+    EXPECT_EQ(host.work[0].m_nValue, std::min(5000, c.hi));
+  }
+}
+
+// Renaming a common variable with "_" writes the names at once; a failed write is shown
+// and the new name stays.
+TEST_F(CondEditTest, RenamingACommonVariableWritesTheNamesOrSaysItCouldNot) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("qm_cond_rename_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  for (bool writable : {false, true}) {
+    SCOPED_TRACE(writable);
+    if (writable) std::filesystem::create_directories(dir / "data");
+    cEdCondition cond = Of(condCommonVar);
+    cond.m_nVarIndex = 2;
+    Fill({cond});
+    hands[IDD_INPUT_STRING] = [writable](HWND d) {
+      UiModalSetText(d, 1003, writable ? "\x8b\xe0\x89\xdd" : "coins");  // "金貨"
+      UiModalPress(d, 1000);
+    };
+    hands[IDD_COND_COMMON_VAR] = [](HWND d) {
+      UiModalPress(d, IDC_COND_RENAME);
+      UiModalPress(d, 1001);
+    };
+    EditCondition(host.list, 0, &host.windows);
+    hands.clear();
+    EXPECT_STREQ(g_GValInfo[2].m_strName.c_str(), writable ? "\x8b\xe0\x89\xdd" : "coins");
+    const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(boxes.size(), writable ? 0u : 1u);
+    EXPECT_EQ(std::filesystem::exists(dir / "data" / "GValInfo.dat"), writable);
+  }
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
