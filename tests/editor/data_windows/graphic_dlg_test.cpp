@@ -122,9 +122,12 @@ TEST_F(GraphicDlgTest, ARecordsGraphicKindChoosesTheSheetAndASpecialBitmapOpensN
   struct Case {
     int kind, mode;
   };
-  const Case cases[] = {{CHIP_GRAPHIC_BLOCK, GRAPHIC_MODE_BLOCK}, {CHIP_GRAPHIC_CHARA, GRAPHIC_MODE_CHARA},
-                        {CHIP_GRAPHIC_ITEM, GRAPHIC_MODE_ITEM},   {CHIP_GRAPHIC_SHOT, GRAPHIC_MODE_SHOT},
-                        {9, GRAPHIC_MODE_BLOCK},                  {-1, GRAPHIC_MODE_BLOCK}};
+  const Case cases[] = {{CHIP_GRAPHIC_BLOCK, GRAPHIC_MODE_BLOCK},
+                        {CHIP_GRAPHIC_CHARA, GRAPHIC_MODE_CHARA},
+                        {CHIP_GRAPHIC_ITEM, GRAPHIC_MODE_ITEM},
+                        {CHIP_GRAPHIC_SHOT, GRAPHIC_MODE_SHOT},
+                        {9, GRAPHIC_MODE_BLOCK},
+                        {-1, GRAPHIC_MODE_BLOCK}};
   for (const Case& c : cases) {
     int mode = -1;
     Hands([&mode](HWND dialog, cGraphicDlg& dlg) {
