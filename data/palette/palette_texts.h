@@ -3,6 +3,7 @@
 // stored value is the text's position unless a comment says otherwise.
 #pragma once
 
+#include "data/flow/flow_texts.h"
 #include "runtime/base/cstr.h"
 
 // Inheritance source kind: of a placed cell, of a stage palette entry, of a
@@ -31,8 +32,8 @@ extern const cStr g_strItemSrcCommon[3];  // common palette entry
 extern const cStr g_strCharaControl[3];
 extern const cStr g_strPlayerNum[2];
 extern const cStr g_strFlight[5];
-extern const cStr g_strInvincible[4];
-extern const cStr g_strGiant[11];  // stored value: position + 1
+// The invincibility and giant tables are the character flags' own (flow_texts.h; the
+// giant size's stored value is position + 1).
 extern const cStr g_strView[6];
 extern const cStr g_strBodyArea[5];
 extern const cStr g_strActArea[5];

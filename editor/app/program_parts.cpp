@@ -4,6 +4,8 @@
 #include "editor/app/editorapp.h"
 #include "editor/app/testplay.h"
 #include "editor/controls/fillers.h"
+#include "editor/data_windows/block_data.h"
+#include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_move_dlg.h"
 #include "editor/flows/cond_edit.h"
 #include "editor/services/dialog_registry.h"
@@ -20,6 +22,9 @@ namespace {
 // The control ids of the own scroll bars of the editor's windows.
 constexpr WORD kHScrollId = 1008, kVScrollId = 1009;
 
+// The data window of each palette kind (0 blocks, 1 charas, 2 items) that is written.
+constexpr DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, nullptr, &MakeItemDataWindow};
+
 }  // namespace
 
 void cEditorProgramParts::Install() {
@@ -35,6 +40,7 @@ void cEditorProgramParts::Install() {
   SetListDialogRunner(&DialogRegistry());
   RegisterDataWindowDialogs();
   RegisterFlowDialogs();
+  for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, kDataWindowMakers[kind]);
   // The rows' object names are those of the data window open.
   CurrentListTextSource() = GlobalListTextSource();
   SetComboSoundSource(&g_Database.m_vSound, &g_MciPlayer);
@@ -51,5 +57,6 @@ void cEditorProgramParts::Uninstall() {
   g_StageEditor.SetView(nullptr);
   SetPaletteHost(nullptr);
   SetComboSoundSource(nullptr, nullptr);
+  for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, nullptr);
   SetListDialogRunner(nullptr);
 }

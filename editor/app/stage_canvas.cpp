@@ -617,5 +617,8 @@ void cStageCanvas::EditCellData() {
     m_Editor.m_WorkItem = m_Stage.m_vItem[i];
     m_Editor.m_lpEditItem = &m_Stage.m_vItem[i];
   }
-  m_lpHost->OpenCellDataWindow(layer);
+  // Without a data window the layer the person was on comes back.
+  if (!m_lpHost->OpenCellDataWindow(layer) && m_Editor.m_nLayerBack != m_Editor.m_nEditLayer) {
+    m_Editor.SelectLayer(m_Editor.m_nLayerBack);
+  }
 }

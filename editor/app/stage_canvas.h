@@ -58,7 +58,7 @@ class iCanvasHost {
   virtual void ShowWaitCursor(bool wait);
   // Opens the data window of a kind (0 block, 1 chara, 2 item) for the placed cell that
   // the editing state now names: disables the other registered windows, makes the data
-  // window and has the common palette window of the kind hold it. False when none could
+  // window and has the stage palette window of the kind hold it. False when none could
   // be made (the windows are then enabled again).
   virtual bool OpenCellDataWindow(int kind);
 };

@@ -13,6 +13,7 @@
 #include "editor/data_windows/stage_option_dlg.h"
 #include "editor/services/canvas_ops.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/propsheet_wnd.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
@@ -59,13 +60,14 @@ int HeightOf(HWND bar) {
 }
 
 // The canvas's host: the window's canvas control, scroll bars, status bar and mouse
-// record, and its palette windows.
+// record, its palette windows and the data windows of placed cells.
 class cStageCanvasHost final : public cDlgCanvasHost {
  public:
   explicit cStageCanvasHost(cStageEditWnd& wnd)
       : cDlgCanvasHost(wnd, wnd.m_vCanvas[0], wnd.m_nScrollX, wnd.m_nScrollY, wnd.m_nCanvasW, wnd.m_nCanvasH),
         m_Wnd(wnd) {}
   void RedrawPalettes() override { m_Wnd.RedrawPalettes(); }
+  bool OpenCellDataWindow(int kind) override { return m_Wnd.OpenCellDataWindow(kind); }
 
  private:
   cStageEditWnd& m_Wnd;
@@ -392,8 +394,8 @@ void cStageEditWnd::CreateToolWindows() {
   for (int kind = 0; kind < 3; ++kind) {
     for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
       cPaletteWnd*& slot = m_lpPalette[scope][kind];
-      delete slot;
-      slot = nullptr;
+      // Out of its slot first, as DestroyToolWindows takes it.
+      delete std::exchange(slot, nullptr);
       const bool common = scope == PLTSCOPE_COMMON;
       switch (kind) {
         case LAYER_BLOCK:
@@ -416,11 +418,13 @@ void cStageEditWnd::CreateToolWindows() {
 
 void cStageEditWnd::DestroyToolWindows() {
   for (auto& scope : m_lpPalette) {
-    for (cPaletteWnd*& palette : scope) {
+    for (cPaletteWnd*& slot : scope) {
+      // Out of its slot first: a data window the palette window still holds tells this
+      // window that it closed while the palette window goes.
+      cPaletteWnd* palette = std::exchange(slot, nullptr);
       // One closed with this window (its owner) has left its handle but not the registry.
       if (palette && !palette->m_hWnd && m_lpWndList) m_lpWndList->m_Dialogs.remove(palette);
       delete palette;
-      palette = nullptr;
     }
   }
 }
@@ -491,8 +495,36 @@ void cStageEditWnd::MinimizeAll() {
 }
 
 std::vector<cPropSheet*> cStageEditWnd::OpenDataSheets() {
-  // The data sheets are not there yet.
-  return {};
+  std::vector<cPropSheet*> sheets;
+  for (cWnd* tool : ToolWindows()) {
+    auto* palette = static_cast<cPaletteWnd*>(tool);
+    for (int kind = 0; kind < 3; ++kind) {
+      iDataWindow* window = palette->DataWindow(kind);
+      cPropSheet* sheet = window ? window->OpenSheet() : nullptr;
+      if (sheet && sheet->m_hSheet) sheets.push_back(sheet);
+    }
+  }
+  return sheets;
+}
+
+bool cStageEditWnd::OpenCellDataWindow(int kind) {
+  if (kind < 0 || kind > 2) return false;
+  // The stage palette window of the kind keeps the data window of a placed cell, as it
+  // keeps that of one of its entries: the one it held before goes first.
+  cPaletteWnd* holder = m_lpPalette[PLTSCOPE_STAGE][kind];
+  DataWindowMaker maker = GetDataWindowMaker(kind);
+  if (!holder || !maker) return false;
+  holder->HoldDataWindow(kind, nullptr);
+  if (m_lpWndList) m_lpWndList->EnableAll(0);
+  std::unique_ptr<iDataWindow> window = maker(kind, this, m_lpWndList);
+  if (!window) {
+    // Without a data window nobody would enable the windows again.
+    if (m_lpWndList) m_lpWndList->EnableAll(1);
+    WriteReportEC("データウインドウを作れません (%d)", kind);
+    return false;
+  }
+  holder->HoldDataWindow(kind, std::move(window));
+  return true;
 }
 
 // ---- the editing state's view ----

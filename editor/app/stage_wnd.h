@@ -124,6 +124,11 @@ class cStageEditWnd : public cDlg,
   std::vector<cWnd*> ToolWindows() const;
   // The data sheets the tool windows hold open, which the idle step redraws.
   std::vector<cPropSheet*> OpenDataSheets();
+  // The canvas's data window of a placed cell of a kind (0 block, 1 chara, 2 item), for
+  // the cell the editing state names: the other windows disabled, the data window made and
+  // held by the stage palette window of the kind. False when none could be made (the
+  // windows are then enabled again).
+  bool OpenCellDataWindow(int kind);
 
   HWND FrontWindow() override { return m_hWnd; }
   bool IsInitialised() override { return m_bInitialised != 0; }

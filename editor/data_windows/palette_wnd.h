@@ -26,17 +26,21 @@ enum ePaletteWndScope : int { PLTSCOPE_COMMON = 0, PLTSCOPE_STAGE = 1 };
 constexpr WORD IDC_PALETTE_PICTURE = 1006;
 constexpr WORD IDC_PALETTE_TOOLBAR = 122;
 
+class cPropSheet;
+
 // A data window (block, chara or item data sheet) that a palette window opened and keeps
 // until it opens the next one of the kind or is deleted.
 class iDataWindow {
  public:
   virtual ~iDataWindow() = default;
+  // The sheet while it is open (the idle step redraws it); null once it closed.
+  virtual cPropSheet* OpenSheet() { return nullptr; }
 };
 
 // Makes and shows the data window of a kind (0 block, 1 chara, 2 item) for the entry
 // under edit of the stage editing state, with the parent window; null when none could be
-// made. The program installs one for each kind whose data window is written
-// (InstallDataWindows); without one no data window opens.
+// made. The program installs one for each kind whose data window is written; without one
+// no data window opens.
 using DataWindowMaker = std::unique_ptr<iDataWindow> (*)(int kind, cDlg* parent, cWndList* list);
 void SetDataWindowMaker(int kind, DataWindowMaker maker);
 DataWindowMaker GetDataWindowMaker(int kind);

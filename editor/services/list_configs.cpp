@@ -93,6 +93,19 @@ const sListConfig g_ListItemEffects = {
     {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, kNone, kNone, IDM_LIST1_DELETE_KEY},
     {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, kNone, kNone, IDM_LIST1_DELETE}};
 
+// The appearance conditions: cut, copy, paste and delete by key and menu; the page inserts
+// through the condition dialog itself.
+const sListConfig g_ListAppearConds = {
+    1044,
+    1,
+    0,
+    0,
+    99,
+    IDA_LIST1_EDITABLE,
+    IDM_LIST1_EDITABLE_MENU,
+    {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, kNone, kNone, IDM_LIST1_DELETE_KEY},
+    {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, kNone, kNone, IDM_LIST1_DELETE}};
+
 void ApplyListConfig(cCtrlListBase& list, const sListConfig& config) {
   list.SetAccelCustom(config.nAccelTable, config.accel);
   list.SetPopupMenuCustom(config.nMenu, config.menu);

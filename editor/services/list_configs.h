@@ -1,6 +1,6 @@
-// The configuration of the editor's eight record lists on the flow page, the world
-// map's event palette and event dialog, the stage settings' basic page and the item
-// effect page: control id, selection, numbering, count limits and the command ids of
+// The configuration of the editor's record lists on the flow page, the world map's event
+// palette and event dialog, the stage settings' basic page, the item effect page and the
+// data pages' appearance conditions: control id, selection, numbering, count limits and the command ids of
 // their keys and popup menus. Every one of them shows the end line, shows record 0 and
 // always keeps a selection unless its minimum is 0.
 #pragma once
@@ -28,6 +28,7 @@ extern const sListConfig g_ListEventTemplates;  // world map event palette
 extern const sListConfig g_ListEventStages;     // world map event dialog: stage entries
 extern const sListConfig g_ListBackgrounds;     // stage settings: background layers
 extern const sListConfig g_ListItemEffects;     // item data window: effect commands
+extern const sListConfig g_ListAppearConds;     // block, chara and item pages: appearance conditions
 
 // Registers the list's accelerator table and loads its popup menu with the ids of the
 // configuration.

@@ -93,7 +93,9 @@ HWND MakePage(HWND sheet, int index) {
   HWND hwnd = CreateDialogIndirectParamA(page->psp.hInstance, &page->dialog, sheet, page->psp.pfnDlgProc,
                                          reinterpret_cast<LPARAM>(&page->psp));
   if (!hwnd) return nullptr;
-  SetWindowPos(hwnd, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Above the tab control, whose display area it fills: the page's controls take the
+  // clicks there (and the page paints over the tab control's frame).
+  SetWindowPos(hwnd, HWND_TOP, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
   Guard g(Lock());
   if (SheetOf(sheet)) page->hwnd = hwnd;
   return hwnd;

@@ -17,6 +17,8 @@
 #include "editor/app/startup.h"
 #include "editor/app/testplay.h"
 #include "editor/controls/fillers.h"
+#include "editor/data_windows/block_data.h"
+#include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_shell.h"
@@ -78,11 +80,12 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   EXPECT_EQ(GetListDialogRunner(), &DialogRegistry());
   EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_PALETTE_MOVE));
   EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_COND_EDIT));
-  // No data window is written yet: each kind's maker, once it is, is installed by the
-  // program's parts and its row here set.
-  const bool kDataWindowWritten[3] = {false, false, false};
+  // The data windows of blocks and items are written: the program's parts install their
+  // makers. A kind's maker, once its window is written, is installed there and its row here
+  // set.
+  const DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, nullptr, &MakeItemDataWindow};
   for (int kind = 0; kind < 3; ++kind) {
-    EXPECT_EQ(GetDataWindowMaker(kind) != nullptr, kDataWindowWritten[kind]) << "data window " << kind;
+    EXPECT_EQ(GetDataWindowMaker(kind), kDataWindowMakers[kind]) << "data window " << kind;
   }
   // The row texts read the program's global project data.
   const cListTextSource& rows = CurrentListTextSource();
@@ -109,6 +112,7 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
 
   program.Unwire();
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
+  for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(GetDataWindowMaker(kind), nullptr) << "data window " << kind;
   for (const void* seam :
        {static_cast<const void*>(GetPaletteHost()), static_cast<const void*>(g_StageEditor.View()),
         static_cast<const void*>(GetEditorShell()), static_cast<const void*>(GetComboSoundPlayer()),

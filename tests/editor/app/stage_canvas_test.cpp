@@ -62,6 +62,7 @@ class FakeHost : public iCanvasHost {
   int focus = 0;
   int autoScrolls = 0;
   int opened = -1;
+  bool refuse = false;  // no data window can be made
   std::string status;
 
   sCanvasView View() const override { return view; }
@@ -83,7 +84,7 @@ class FakeHost : public iCanvasHost {
   void ShowWaitCursor(bool) override {}
   bool OpenCellDataWindow(int kind) override {
     opened = kind;
-    return true;
+    return !refuse;
   }
 };
 
@@ -339,6 +340,13 @@ TEST_F(StageCanvasTest, TheRightButtonSelectsAndItsDoubleClickOpensTheCellsData)
   host.opened = -1;
   Mouse(WM_RBUTTONDBLCLK, At(10), At(10), false, false);
   EXPECT_EQ(-1, host.opened);
+  // No data window could be made: the layer the person was on comes back.
+  editor.SelectLayer(LAYER_BLOCK);
+  host.refuse = true;
+  Mouse(WM_RBUTTONDBLCLK, At(4), At(6), false, false);
+  EXPECT_EQ(LAYER_CHARA, host.opened);
+  EXPECT_EQ(LAYER_BLOCK, editor.m_nEditLayer);
+  host.refuse = false;
 
   // No stage open: the messages do nothing.
   editor.m_bOpen = 0;

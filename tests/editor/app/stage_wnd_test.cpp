@@ -15,6 +15,7 @@
 
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
+#include "editor/data_windows/item_data.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
@@ -336,6 +337,46 @@ TEST_F(StageWnd, TheShellHandsTheCloseNoticesToTheStageWindow) {
   shell->SetIdleDatabaseWnd(nullptr);
   EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, nullptr);
   EXPECT_EQ(lpIdleDatabaseWnd, nullptr);
+}
+
+// A placed cell's data window (the canvas's cell editing asks for it): the stage palette
+// window of the kind holds it, the idle step finds it, the other windows wait; OK stores
+// the cell with an undo step, and its close gives back the layer the person was on.
+TEST_F(StageWnd, APlacedCellsDataWindowIsHeldByTheStagePaletteAndGivesTheLayerBack) {
+  Rebuild(true);
+  const size_t at = static_cast<size_t>(g_Stage.CellIndex(2, 3));
+  cEdItem item;
+  item.m_strName.Set("placed");
+  item.m_sGraphic = 4;
+  g_Stage.m_vItem[at] = item;
+  g_Stage.m_nUndoDepth = 3;
+  g_StageEditor.SetHistoryDepth(g_Stage);
+  // The person was on the block layer; the cell's data switched to the item layer.
+  g_StageEditor.SelectLayer(LAYER_BLOCK);
+  g_StageEditor.SwitchLayerKeep(LAYER_ITEM);
+  g_StageEditor.m_nEditTarget = EDIT_CELL;
+  g_StageEditor.m_lpEditItem = &g_Stage.m_vItem[at];
+  EXPECT_TRUE(Stage()->OpenDataSheets().empty());
+  ASSERT_TRUE(Stage()->OpenCellDataWindow(LAYER_ITEM));
+  iDataWindow* held = Stage()->m_lpPalette[PLTSCOPE_STAGE][LAYER_ITEM]->DataWindow(LAYER_ITEM);
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(held->OpenSheet(), nullptr);
+  EXPECT_EQ(Stage()->OpenDataSheets(), std::vector<cPropSheet*>{held->OpenSheet()});
+  EXPECT_FALSE(IsWindowEnabled(Stage()->m_hWnd));
+  const HWND sheet = held->OpenSheet()->m_hSheet;
+  const HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  SetWindowTextA(GetDlgItem(page, IDC_ITEM_NAME), "edited");
+  SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  Pump();
+  EXPECT_EQ(held->OpenSheet(), nullptr);
+  EXPECT_TRUE(Stage()->OpenDataSheets().empty());
+  EXPECT_EQ(std::string(g_Stage.m_vItem[at].m_strName.c_str()), "edited");
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, 1);
+  EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
+  EXPECT_EQ(g_StageEditor.m_nEditLayer, LAYER_BLOCK);
+  // A kind without a data window opens nothing and leaves the windows enabled.
+  EXPECT_FALSE(Stage()->OpenCellDataWindow(LAYER_CHARA));
+  EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
 }
 
 // A stand-in of the stage commands that serves Ctrl+S and the test plays' keys and counts

@@ -21,7 +21,7 @@ std::vector<UINT> MenuIds(HMENU menu) {
   return ids;
 }
 
-TEST(ListConfigs, TheEightListsAndTheirCommands) {
+TEST(ListConfigs, EveryListAndItsCommands) {
   UiRegisterResources(nullptr, &g_resEditor);
   struct Case {
     const sListConfig* config;
@@ -38,6 +38,7 @@ TEST(ListConfigs, TheEightListsAndTheirCommands) {
       {&g_ListEventStages, 1254, 1, 1, 99, {40038, 40039, 40040, 40042, 40043}},
       {&g_ListBackgrounds, 1222, 1, 0, 8, {40038, 40039, 40040, 40042, 40043}},
       {&g_ListItemEffects, 1095, 0, 0, 999, {40038, 40039, 40040, 40042, 40043}},
+      {&g_ListAppearConds, 1044, 0, 0, 99, {40038, 40039, 40040, 40042, 40043}},
   };
   for (const Case& c : cases) {
     const sListConfig& cfg = *c.config;

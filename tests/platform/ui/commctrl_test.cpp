@@ -668,6 +668,21 @@ TEST_F(SheetTest, OpensLazilyWithTabsFromThePageCaptions) {
   EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
 }
 
+// The pages lie over the tab control's display area: a click on a page's control is that
+// control's, on the first page and on one made later.
+TEST_F(SheetTest, APagesControlsTakeTheClicksOverTheTabControl) {
+  HWND sheet = Open();
+  ASSERT_TRUE(sheet);
+  for (int index : {0, 1}) {
+    SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    HWND control = GetDlgItem(CurrentPage(sheet), index == 0 ? IDC_A : IDC_C);
+    ASSERT_TRUE(control) << index;
+    RECT r{};
+    GetWindowRect(control, &r);
+    EXPECT_EQ(WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}), control) << index;
+  }
+}
+
 TEST_F(SheetTest, ButtonsSendTheirNoticesInThePlatformsOrder) {
   using V = std::vector<Notice>;
   struct Case {

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "data/palette/commonpalette.h"
+#include "data/paths/paths.h"
 #include "data/stage/stage.h"
 #include "editor/services/editconfig.h"
 #include "testbed/bmp_file.h"
@@ -218,6 +220,7 @@ class EditorEdits : public EditorOnDisplay {
                                    [&](const xtest::Shot& s) { return Spot(s, pickX - 14, pickY) != unpicked; }));
   }
   // The dialogs as a person uses them at this scale (below).
+  void EditsABlockThroughItsSheet(int scale, int entryY);
   void DialogsAsAPersonUsesThem(int scale);
   // Types a text (letters, digits, '.', '_') into the shown window of a title.
   void TypeInto(const std::string& title, const std::string& text) {
@@ -395,8 +398,7 @@ TEST_F(EditorAtTwice, ShowsTheStageAndPalettesAtTwiceTheSize) {
 // Space moves to the next edit layer, one a press: its palette windows show and the others
 // hide. Under a window manager with title bars the palette windows shown again, and the
 // windows of the next run, come back exactly where they were. A right click on an entry
-// in the palette's data-window mode (no data window opens) changes nothing, so the close
-// box ends the editor without a save question.
+// in the palette's data-window mode opens the entry's data window.
 TEST_F(EditorWithTitleBars, SpaceMovesOneLayerAndTheWindowsComeBackWhereTheyWere) {
   xtest::Shot shot;
   StartAndSettle({}, shot);
@@ -431,12 +433,30 @@ TEST_F(EditorWithTitleBars, SpaceMovesOneLayerAndTheWindowsComeBackWhereTheyWere
   ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks) && !Shown(items[0]); }));
   EXPECT_EQ(places(), before) << "the palette windows shown again moved";
 
-  // A right click on the common palette's second entry, then the close box.
+  // A right click on the common palette's second entry opens its data window, which Esc
+  // cancels; the stage counts as changed once a data window opened on it, so the close box
+  // asks, and "いいえ" ends the editor.
   const sPlace palette = PlaceOf(display_, kCommonBlocks);
-  xtest::Click(display_, palette.x + kPaletteEntryX, palette.y + kPaletteEntryY, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a box would show by now; none may
+  const int entryX = palette.x + kPaletteEntryX, entryY = palette.y + kPaletteEntryY;
+  xtest::Click(display_, entryX, entryY, 3);
+  const std::string sheet = U8(u8"ブロックデータ");
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(sheet); })) << "no data window after a right click";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const sPlace sheetAt = PlaceOf(display_, sheet);
+  XTestFakeMotionEvent(display_, -1, sheetAt.x + sheetAt.width / 2, sheetAt.y + 8, CurrentTime);
+  xtest::Focus(display_, sheetAt.window);
+  xtest::Tap(display_, XK_Escape);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(sheet); })) << "Esc did not cancel the data window";
   xwin::CloseBox(display_, stage.window);
-  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor asked to save what did not change";
+  const std::string question = U8(u8"保存確認");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(question); })) << "no save question";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const sPlace box = PlaceOf(display_, question);
+  XTestFakeMotionEvent(display_, -1, box.x + box.width / 2, box.y + 8, CurrentTime);
+  xtest::Focus(display_, box.window);
+  xtest::Tap(display_, XK_Tab);  // from "はい" to "いいえ"
+  xtest::Tap(display_, XK_Return);
+  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor did not end at いいえ";
 
   // The next run shows its windows where these were.
   editor_ = Start(errors_);
@@ -664,6 +684,108 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   EXPECT_NEAR(boxAt.y + boxAt.height / 2, stage.y + stage.height / 2, 60 * scale / 100);
   xtest::Focus(d, damaged);
   xtest::Tap(d, XK_Return);
+}
+
+// Where a control of a property sheet's page stands on the screen, from its place in
+// dialog units: the page sits in the sheet's tab control, above the buttons' row, whose
+// layout follows the template's units at the scale.
+struct sSheetLayout {
+  int scale;
+  int pageHeight;  // in dialog units
+  int bx() const { return 6 * scale / 100; }
+  int by() const { return 12 * scale / 100; }
+  int margin() const { return 7 * bx() / 4; }
+  int buttonH() const { return 14 * by() / 8; }
+  int buttonW() const { return 50 * bx() / 4; }
+  int inset() const { return 4 * scale / 100; }
+  // The centre of a control at x, y (w x h units) of the page; the sheet's client area at
+  // (left, top), width x height.
+  std::pair<int, int> Control(const sPlace& sheet, int x, int y, int w, int h) const {
+    const int pageLeft = sheet.x + margin() + inset();
+    const int pageTop = sheet.y + sheet.height - 2 * margin() - buttonH() - inset() - pageHeight * by() / 8;
+    return {pageLeft + (x + w / 2) * bx() / 4, pageTop + (y + h / 2) * by() / 8};
+  }
+  // The centre of OK, the first of the three buttons right-aligned at the bottom.
+  std::pair<int, int> Ok(const sPlace& sheet) const {
+    const int gap = 4 * bx() / 4;
+    return {sheet.x + sheet.width - margin() - 3 * buttonW() - 2 * gap + buttonW() / 2,
+            sheet.y + sheet.height - margin() - buttonH() / 2};
+  }
+};
+
+// A right click on a block of the common palette (its data-window mode is the default)
+// opens the block's sheet; a new graphic number typed into it and OK show in the palette.
+void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
+  Display* const d = display_;
+  int16_t graphic = 0;
+  InProject([&] {
+    cCommonPalette palette;
+    ASSERT_EQ(palette.Load(g_strCommonPaletteFile.c_str()), 1);
+    ASSERT_GT(palette.m_vBlock.Size(), 1);
+    graphic = palette.m_vBlock[1].m_sGraphic;
+  });
+  const int16_t changed = static_cast<int16_t>(graphic == 3 ? 4 : 3);
+  const sPlace palette = PlaceOf(d, kCommonBlocks);
+  const int entryX = palette.x + kPaletteEntryX;
+  const int entryAt = palette.y + entryY;
+  // The chip in the middle of the entry, before the sheet opens over the palette.
+  xtest::Shot shot;
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> chip = Spot(shot, entryX, entryAt);
+  const std::string title = U8(u8"ブロックデータ");
+  xtest::Click(d, entryX, entryAt, 3);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no block sheet after a right click";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const sPlace sheet = PlaceOf(d, title);
+  const sSheetLayout layout{scale, 262};
+  // The graphic number (305, 59; 30 x 12 units): emptied and typed.
+  const auto [numberX, numberY] = layout.Control(sheet, 305, 59, 30, 12);
+  // The first click activates the sheet (the window manager's), the second puts the caret.
+  for (int i = 0; i < 2; ++i) {
+    xtest::Click(d, numberX, numberY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  xtest::Tap(d, XK_End);
+  for (int i = 0; i < 4; ++i) xtest::Tap(d, XK_BackSpace, 30);
+  for (char c : std::to_string(changed)) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
+  const auto [okX, okY] = layout.Ok(sheet);
+  xtest::Click(d, okX, okY);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, entryX, entryAt) != chip;
+  })) << "the palette does not show the new graphic";
+  // Ctrl+S writes the common palette with the entry's new number.
+  const sPlace stage = PlaceOf(d, StageTitle());
+  XTestFakeMotionEvent(d, -1, stage.x + 300, stage.y + 200, CurrentTime);
+  xtest::Focus(d, stage.window);
+  xtest::Key(d, XK_Control_L, true);
+  xtest::Tap(d, XK_s);
+  xtest::Key(d, XK_Control_L, false);
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    bool saved = false;
+    InProject([&] {
+      cCommonPalette written;
+      saved = written.Load(g_strCommonPaletteFile.c_str()) == 1 && written.m_vBlock.Size() > 1 &&
+              written.m_vBlock[1].m_sGraphic == changed;
+    });
+    return saved;
+  })) << "the saved common palette lacks the edit";
+}
+
+TEST_F(EditorEdits, ARightClickedBlocksSheetEditsTheBlock) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  EditsABlockThroughItsSheet(100, kPaletteEntryY);
+}
+
+// At 200 % the sheet's template doubles while the palette's entries keep their game
+// pixels (the second entry's middle then lies 169 dots below the window's top).
+TEST_F(EditorAtTwice, ARightClickedBlocksSheetEditsTheBlock) {
+  xtest::Shot shot;
+  StartAndSettle({"QM_UI_SCALE=200"}, shot);
+  if (HasFatalFailure()) return;
+  EditsABlockThroughItsSheet(200, 169);
 }
 
 TEST_F(EditorEdits, DialogsAsAPersonUsesThem) {

@@ -1,0 +1,84 @@
+#include "editor/data_windows/item_data.h"
+
+#include <new>
+
+namespace {
+
+const sEntryPageIds kItemIds = {
+    IDD_ITEM_PAGE,         IDC_ITEM_SOURCE, IDC_ITEM_SOURCE_ENTRY, IDC_ITEM_PREV,         IDC_ITEM_NEXT,
+    IDC_ITEM_NUMBER,       IDC_ITEM_NAME,   IDC_ITEM_CONDS,        IDC_ITEM_COND_INSERT,  IDC_ITEM_COND_EDIT,
+    IDC_ITEM_COND_DELETE,  IDC_ITEM_JUDGE,  IDC_ITEM_ONCE,         IDC_ITEM_GRAPHIC_KIND, IDC_ITEM_GRAPHIC,
+    IDC_ITEM_GRAPHIC_SPIN, IDC_ITEM_FRAME,  IDC_ITEM_FRAME_SPIN,   IDC_ITEM_GRAPHIC_LIST, IDC_ITEM_TRANSPARENT,
+    IDC_ITEM_MARK_KIND,    IDC_ITEM_MARK,   IDC_ITEM_MARK_SPIN,    IDC_ITEM_MARK_LIST,    IDC_ITEM_PREVIEW_GRAPHIC,
+    IDC_ITEM_PREVIEW,
+};
+
+// The field groups of flags 0-7, which this page shows.
+std::vector<sInheritGroup> ItemGroups() {
+  return {
+      {IDC_ITEM_INHERIT_NAME, 0, {IDC_ITEM_NAME}, {}},
+      {IDC_ITEM_INHERIT_CONDS,
+       1,
+       {IDC_ITEM_CONDS, IDC_ITEM_COND_INSERT, IDC_ITEM_COND_EDIT, IDC_ITEM_COND_DELETE, IDC_ITEM_JUDGE, IDC_ITEM_ONCE},
+       {}},
+      {IDC_ITEM_INHERIT_OFFSET_X, 2, {IDC_ITEM_OFFSET_X}, {}},
+      {IDC_ITEM_INHERIT_OFFSET_Y, 3, {IDC_ITEM_OFFSET_Y}, {}},
+      {IDC_ITEM_INHERIT_GRAPHIC, 4, {IDC_ITEM_GRAPHIC_KIND}, {IDC_ITEM_GRAPHIC, IDC_ITEM_GRAPHIC_LIST, IDC_ITEM_FRAME}},
+      {IDC_ITEM_INHERIT_Z, 5, {IDC_ITEM_Z}, {}},
+      {IDC_ITEM_INHERIT_TRANSPARENT, 6, {IDC_ITEM_TRANSPARENT}, {}},
+      {IDC_ITEM_INHERIT_MARK, 7, {IDC_ITEM_MARK_KIND}, {IDC_ITEM_MARK, IDC_ITEM_MARK_LIST}},
+  };
+}
+
+constexpr int16_t kOffsetBound = 640;
+
+}  // namespace
+
+cItemBasicPage::cItemBasicPage(cDlg* parent, cWndList* list) : cEntryPage(kItemIds, parent, list) {
+  Build(ItemGroups());
+}
+
+void cItemBasicPage::AddOwnRows() {
+  m_Rows.Edit(IDC_ITEM_OFFSET_X, &m_Work.m_sOffsetX, static_cast<int16_t>(-kOffsetBound), kOffsetBound,
+              IDC_ITEM_OFFSET_X_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_ITEM_OFFSET_Y, &m_Work.m_sOffsetY, static_cast<int16_t>(-kOffsetBound), kOffsetBound,
+              IDC_ITEM_OFFSET_Y_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_ITEM_Z, &m_Work.m_cZ, int8_t{0}, int8_t{7}, IDC_ITEM_Z_SPIN, int8_t{1});
+}
+
+void cItemBasicPage::OnSourceNone() {
+  for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
+}
+
+// ---- the sheet ----
+
+cItemDataSheet::cItemDataSheet(cDlg* parent, cWndList* list, cItemDataSheet** holder) : cPropSheet(1, parent, list) {
+  Register(holder);
+  lpItemDataSheet = this;
+  lpBlockDataSheet = nullptr;
+  lpCharaDataSheet = nullptr;
+}
+
+cItemDataSheet::~cItemDataSheet() {
+  // The pages first: their windows go, and they leave the window list.
+  delete m_lpBasicPage;
+  m_lpBasicPage = nullptr;
+  if (lpItemDataSheet == this) lpItemDataSheet = nullptr;
+}
+
+bool cItemDataSheet::Create() {
+  m_lpBasicPage = new (std::nothrow) cItemBasicPage(m_lpParentClass, m_lpWndList);
+  if (!m_lpBasicPage) {
+    OutOfMemory();
+    return false;
+  }
+  m_Pages.push_back(m_lpBasicPage);
+  if (!cPropSheet::Create()) return false;
+  SetWindowTextA(m_hSheet, "アイテムデータ");
+  SetCurSel(EditConfig.m_nItemSheetPage);
+  return true;
+}
+
+std::unique_ptr<iDataWindow> MakeItemDataWindow(int, cDlg* parent, cWndList* list) {
+  return MakeHeldSheet<cItemDataSheet>(parent, list);
+}

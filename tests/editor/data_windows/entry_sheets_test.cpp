@@ -1,0 +1,376 @@
+// The block and item data windows, driven headless: the entry under edit by each edit
+// context, the inheritance boxes and source, "←"/"→" over the palette copy, the condition
+// list's paste, the graphic number's range and the sheet page kept in the configuration.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/data_windows/block_data.h"
+#include "editor/data_windows/item_data.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
+#include "resources/editor_controls_ids.h"
+#include "support/temp_folder.h"
+
+extern const UiResourceModule g_resEditor;
+
+namespace entry_sheets_test {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class T>
+void Fill(V<T>& palette, int n, const char* prefix) {
+  palette.clear();
+  for (int i = 0; i < n; ++i) {
+    T e;
+    e.m_strName.Format("%s%d", prefix, i);
+    e.m_sGraphic = static_cast<int16_t>(i + 1);
+    palette.push_back(e);
+  }
+}
+
+class EntrySheetTest : public ::testing::Test {
+ public:
+  TempFolder folder;
+  cWndList list;
+  cDlg parent;
+  std::unique_ptr<iDataWindow> window;
+  std::vector<std::string> boxes;
+
+  void SetUp() override {
+    UiResetInput();
+    UiRegisterResources(nullptr, &g_resEditor);
+    GlobalData();
+    g_PrjOption.SetDefault();
+    g_Stage.SetDefault();
+    g_Stage.Validate();
+    g_CommonPalette.SetDefault();
+    g_StageEditor.Reset();
+    g_StageEditor.ClearHistory();
+    g_Stage.m_nUndoDepth = 4;
+    g_StageEditor.SetHistoryDepth(g_Stage);
+    EditConfig.SetDefault();
+    CondClipboard().clear();
+    ClearRecordedMessageBoxes();
+    Fill(g_CommonPalette.m_vBlock, 4, "c");
+    Fill(g_Stage.m_vBlockPalette, 4, "s");
+    Fill(g_CommonPalette.m_vItem, 4, "ci");
+    Fill(g_Stage.m_vItemPalette, 4, "si");
+    parent.m_hWnd =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    list.m_Dialogs.push_back(&parent);
+    // Message boxes are answered by their default button and recorded.
+    UiSetModalScript([](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::MessageBox) return false;
+      UiModalPress(loop.window, IDOK);
+      return true;
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    list.m_Dialogs.remove(&parent);
+    DestroyWindow(parent.m_hWnd);
+    UiResetInput();
+  }
+
+  // The data window of a palette entry (target 1 or 2), as a palette window opens it.
+  void OpenEntry(int kind, int target, int index) {
+    g_StageEditor.m_nEditTarget = target;
+    g_StageEditor.m_nEditIndex = index;
+    const bool common = target == EDIT_COMMON_PALETTE;
+    if (kind == 0) {
+      g_StageEditor.m_lpEditBlock =
+          &(common ? g_CommonPalette.m_vBlock : g_Stage.m_vBlockPalette)[static_cast<size_t>(index)];
+    } else {
+      g_StageEditor.m_lpEditItem =
+          &(common ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette)[static_cast<size_t>(index)];
+    }
+    Make(kind);
+  }
+  void Make(int kind) {
+    window = kind == 0 ? MakeBlockDataWindow(0, &parent, &list) : MakeItemDataWindow(2, &parent, &list);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->OpenSheet(), nullptr);
+  }
+  HWND Sheet() const { return window->OpenSheet()->m_hSheet; }
+  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
+  std::string Text(WORD id) const {
+    char text[256] = {};
+    GetWindowTextA(Item(id), text, sizeof text);
+    return text;
+  }
+  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
+  bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
+  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
+  // Chooses the combo box's row as a person does.
+  void Choose(WORD id, int row) const {
+    SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  // OK, Apply or Cancel; the window list then deletes a sheet that closed.
+  void Press(int button) {
+    SendMessageA(Sheet(), PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
+    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
+    list.PreTranslate(&idle);
+  }
+  bool Closed() const { return window->OpenSheet() == nullptr; }
+};
+
+TEST_F(EntrySheetTest, ApplyStoresTheEntryOfEachEditContext) {
+  cEdBlock option;  // the project's default block
+  option.m_strName.Set("既定");
+  g_Stage.m_vBlock[g_Stage.CellIndex(3, 2)] = g_CommonPalette.m_vBlock[2];
+  struct Case {
+    int target;
+    int index;
+    const char* stored;  // where the edit lands
+  };
+  const Case cases[] = {
+      {EDIT_CELL, 0, "cell"},
+      {EDIT_STAGE_PALETTE, 2, "stage"},
+      {EDIT_COMMON_PALETTE, 3, "common"},
+      {EDIT_PRJ_OPTION, 0, "option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const V<cEdBlock> commonBefore = g_CommonPalette.m_vBlock, stageBefore = g_Stage.m_vBlockPalette;
+    const std::string cellBefore = g_Stage.m_vBlock[g_Stage.CellIndex(3, 2)].m_strName.c_str();
+    g_StageEditor.m_bStageChanged = g_StageEditor.m_bCommonChanged = 0;
+    const int undoBefore = g_StageEditor.m_Undo.nCount;
+    EditConfig.m_nBlockSheetPage = 5;  // no such page: the sheet opens on its first
+    if (c.target == EDIT_CELL) {
+      g_StageEditor.m_nEditTarget = EDIT_CELL;
+      g_StageEditor.m_lpEditBlock = &g_Stage.m_vBlock[g_Stage.CellIndex(3, 2)];
+      Make(0);
+    } else if (c.target == EDIT_PRJ_OPTION) {
+      g_StageEditor.m_nEditTarget = EDIT_PRJ_OPTION;
+      g_StageEditor.m_lpEditBlock = &option;
+      Make(0);
+    } else {
+      OpenEntry(0, c.target, c.index);
+    }
+    // Only a palette entry has a number and steps.
+    const bool palette = c.target == EDIT_STAGE_PALETTE || c.target == EDIT_COMMON_PALETTE;
+    EXPECT_EQ(IsWindowVisible(Item(IDC_BLOCK_NEXT)) != 0, palette);
+    // A placed cell may take either palette as its source, a stage entry the common
+    // palette, the others none.
+    EXPECT_EQ(SendMessageA(Item(IDC_BLOCK_SOURCE), CB_GETCOUNT, 0, 0), c.target == EDIT_CELL            ? 3
+                                                                       : c.target == EDIT_STAGE_PALETTE ? 2
+                                                                                                        : 1);
+    EXPECT_EQ(Enabled(IDC_BLOCK_SOURCE), c.target <= EDIT_STAGE_PALETTE);
+
+    Type(IDC_BLOCK_NAME, "新しい名");
+    Press(PSBTN_APPLYNOW);
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(EditConfig.m_nBlockSheetPage, 0);
+    const char* cell = g_Stage.m_vBlock[g_Stage.CellIndex(3, 2)].m_strName.c_str();
+    EXPECT_EQ(cell, std::string(c.target == EDIT_CELL ? "新しい名" : cellBefore));
+    EXPECT_EQ(g_Stage.m_vBlockPalette[2].m_strName.c_str(),
+              std::string(c.target == EDIT_STAGE_PALETTE ? "新しい名" : stageBefore[2].m_strName.c_str()));
+    EXPECT_EQ(g_CommonPalette.m_vBlock[3].m_strName.c_str(),
+              std::string(c.target == EDIT_COMMON_PALETTE ? "新しい名" : commonBefore[3].m_strName.c_str()));
+    EXPECT_EQ(option.m_strName.c_str(), std::string(c.target == EDIT_PRJ_OPTION ? "新しい名" : "既定"));
+    EXPECT_EQ(g_StageEditor.m_bStageChanged, c.target == EDIT_CELL || c.target == EDIT_STAGE_PALETTE ? 1 : 0);
+    EXPECT_EQ(g_StageEditor.m_bCommonChanged, c.target == EDIT_COMMON_PALETTE ? 1 : 0);
+    // A placed cell's edit is one undo step, which brings the old cell back.
+    EXPECT_EQ(g_StageEditor.m_Undo.nCount, undoBefore + (c.target == EDIT_CELL ? 1 : 0));
+    if (c.target == EDIT_CELL) {
+      Press(PSBTN_OK);
+      EXPECT_TRUE(Closed());
+      ASSERT_TRUE(g_StageEditor.Undo(g_Stage));
+      EXPECT_EQ(g_Stage.m_vBlock[g_Stage.CellIndex(3, 2)].m_strName.c_str(), cellBefore);
+    } else {
+      // Cancel after Apply keeps what was applied.
+      Type(IDC_BLOCK_NAME, "取り消す");
+      Press(PSBTN_CANCEL);
+      EXPECT_TRUE(Closed());
+      EXPECT_EQ(std::string(g_StageEditor.m_lpEditBlock->m_strName.c_str()), "新しい名");
+    }
+    window.reset();
+    EXPECT_EQ(lpBlockDataSheet, nullptr);
+  }
+}
+
+TEST_F(EntrySheetTest, TheArrowsStepThroughThePaletteCopyWhichOkStoresWhole) {
+  OpenEntry(0, EDIT_COMMON_PALETTE, 3);
+  EXPECT_EQ(Text(IDC_BLOCK_NAME), "c3");
+  Type(IDC_BLOCK_NAME, "三");
+  // "→" from the last entry wraps to entry 1 (entry 0 is never edited).
+  Click(IDC_BLOCK_NEXT);
+  EXPECT_EQ(g_StageEditor.m_nEditIndex, 1);
+  EXPECT_EQ(Text(IDC_BLOCK_NAME), "c1");
+  Type(IDC_BLOCK_NAME, "一");
+  Click(IDC_BLOCK_PREV);
+  EXPECT_EQ(g_StageEditor.m_nEditIndex, 3);
+  EXPECT_EQ(Text(IDC_BLOCK_NAME), "三");  // the copy kept the step's edit
+  // Nothing is stored before OK.
+  EXPECT_EQ(std::string(g_CommonPalette.m_vBlock[3].m_strName.c_str()), "c3");
+  Press(PSBTN_OK);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(std::string(g_CommonPalette.m_vBlock[1].m_strName.c_str()), "一");
+  EXPECT_EQ(std::string(g_CommonPalette.m_vBlock[3].m_strName.c_str()), "三");
+  EXPECT_EQ(std::string(g_CommonPalette.m_vBlock[2].m_strName.c_str()), "c2");
+
+  // Cancel drops every step's edit.
+  const V<cEdBlock> before = g_CommonPalette.m_vBlock;
+  OpenEntry(0, EDIT_COMMON_PALETTE, 2);
+  Type(IDC_BLOCK_NAME, "x");
+  Click(IDC_BLOCK_PREV);
+  Type(IDC_BLOCK_NAME, "y");
+  Press(PSBTN_CANCEL);
+  EXPECT_TRUE(Closed());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(std::string(g_CommonPalette.m_vBlock[i].m_strName.c_str()), before[i].m_strName.c_str());
+  }
+}
+
+TEST_F(EntrySheetTest, TheBoxesLockTheirFieldsToTheSourceAndNoSourceFreesThemAll) {
+  // Stage entry 2 takes its name and graphic from common entry 1.
+  cEdBlock& entry = g_Stage.m_vBlockPalette[2];
+  entry.m_cInheritKind = INHERIT_COMMON;
+  entry.m_sInheritNum = 1;
+  entry.m_bbInherit.assign(cEdBlock::kGroups, 0);
+  entry.m_bbInherit[0] = entry.m_bbInherit[2] = 1;
+  g_Stage.UpdateBlockInheritCommon();
+  ASSERT_EQ(std::string(entry.m_strName.c_str()), "c1");
+  OpenEntry(0, EDIT_STAGE_PALETTE, 2);
+  EXPECT_TRUE(Checked(IDC_BLOCK_INHERIT_NAME));
+  EXPECT_FALSE(Enabled(IDC_BLOCK_NAME));
+  EXPECT_FALSE(Enabled(IDC_BLOCK_GRAPHIC_KIND));
+  EXPECT_TRUE(Enabled(IDC_BLOCK_TYPE));
+  EXPECT_EQ(Text(IDC_BLOCK_SOURCE_ENTRY).find("c1") != std::string::npos, true) << Text(IDC_BLOCK_SOURCE_ENTRY);
+
+  // Unchecked, the field keeps the source's value and can be edited; checked again, it
+  // takes the source's at once.
+  Click(IDC_BLOCK_INHERIT_NAME);
+  EXPECT_TRUE(Enabled(IDC_BLOCK_NAME));
+  Type(IDC_BLOCK_NAME, "自分");
+  Click(IDC_BLOCK_INHERIT_NAME);
+  EXPECT_EQ(Text(IDC_BLOCK_NAME), "c1");
+  EXPECT_FALSE(Enabled(IDC_BLOCK_NAME));
+
+  // "継承しない": every box unchecked and disabled, every field free.
+  Choose(IDC_BLOCK_SOURCE, 0);
+  for (WORD box : {IDC_BLOCK_INHERIT_NAME, IDC_BLOCK_INHERIT_GRAPHIC, IDC_BLOCK_INHERIT_TYPE}) {
+    EXPECT_FALSE(Checked(box)) << box;
+    EXPECT_FALSE(Enabled(box)) << box;
+  }
+  EXPECT_FALSE(Enabled(IDC_BLOCK_SOURCE_ENTRY));
+  EXPECT_TRUE(Enabled(IDC_BLOCK_NAME));
+  Press(PSBTN_OK);
+  EXPECT_EQ(entry.m_cInheritKind, 0);
+  for (int8_t flag : entry.m_bbInherit) EXPECT_EQ(flag, 0);
+  EXPECT_EQ(std::string(entry.m_strName.c_str()), "c1");  // the values stay
+}
+
+TEST_F(EntrySheetTest, TheItemPageShowsFlagsZeroToSevenAndNoSourceClearsAllThirteen) {
+  cEdItem& entry = g_Stage.m_vItemPalette[1];
+  entry.m_cInheritKind = INHERIT_COMMON;
+  entry.m_sInheritNum = 2;
+  entry.m_bbInherit.assign(cEdItem::kGroups, 1);
+  const int8_t shown[8] = {1, 0, 1, 1, 0, 0, 1, 0};
+  for (int i = 0; i < 8; ++i) entry.m_bbInherit[static_cast<size_t>(i)] = shown[i];
+  OpenEntry(2, EDIT_STAGE_PALETTE, 1);
+  const WORD boxes[8] = {IDC_ITEM_INHERIT_NAME,        IDC_ITEM_INHERIT_CONDS,   IDC_ITEM_INHERIT_OFFSET_X,
+                         IDC_ITEM_INHERIT_OFFSET_Y,    IDC_ITEM_INHERIT_GRAPHIC, IDC_ITEM_INHERIT_Z,
+                         IDC_ITEM_INHERIT_TRANSPARENT, IDC_ITEM_INHERIT_MARK};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Checked(boxes[i]), shown[i] != 0) << "flag " << i;
+  EXPECT_FALSE(Enabled(IDC_ITEM_NAME));
+  EXPECT_TRUE(Enabled(IDC_ITEM_CONDS));
+  EXPECT_FALSE(Enabled(IDC_ITEM_OFFSET_X));
+  EXPECT_TRUE(Enabled(IDC_ITEM_Z));
+
+  // An OK without a change keeps the effect page's flags 8-12.
+  Press(PSBTN_OK);
+  ASSERT_EQ(entry.m_bbInherit.size(), static_cast<size_t>(cEdItem::kGroups));
+  for (size_t i = 8; i < 13; ++i) EXPECT_EQ(entry.m_bbInherit[i], 1) << "flag " << i;
+
+  OpenEntry(2, EDIT_STAGE_PALETTE, 1);
+  Choose(IDC_ITEM_SOURCE, 0);
+  Press(PSBTN_OK);
+  EXPECT_EQ(entry.m_cInheritKind, 0);
+  ASSERT_EQ(entry.m_bbInherit.size(), static_cast<size_t>(cEdItem::kGroups));
+  for (size_t i = 0; i < 13; ++i) EXPECT_EQ(entry.m_bbInherit[i], 0) << "flag " << i;
+}
+
+TEST_F(EntrySheetTest, TheAppearanceListRefusesToPasteADistanceCondition) {
+  cEdCondition distance, status;
+  distance.m_cKind = condDistance;
+  status.m_cKind = 0;
+  struct Case {
+    std::vector<cEdCondition> clipboard;
+    int pasted;
+    size_t boxes;
+  };
+  const Case cases[] = {{{status, distance}, 0, 1}, {{status}, 1, 0}};
+  for (const Case& c : cases) {
+    CondClipboard().clear();
+    for (const cEdCondition& cond : c.clipboard) CondClipboard().push_back(cond);
+    ClearRecordedMessageBoxes();
+    OpenEntry(0, EDIT_COMMON_PALETTE, 1);
+    SetFocus(Item(IDC_BLOCK_CONDS));
+    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(IDM_LIST1_PASTE_KEY, 1), 0);
+    Press(PSBTN_OK);
+    EXPECT_EQ(g_CommonPalette.m_vBlock[1].m_vCondition.Size(), c.pasted);
+    const std::vector<RecordedMessageBox> shown = GetRecordedMessageBoxes();
+    ASSERT_EQ(shown.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(shown[0].text, "「距離条件」の貼り付けはできません！");
+    }
+    window.reset();
+  }
+}
+
+TEST_F(EntrySheetTest, WithoutSpecialBitmapsTheNumberIsDisabledAndKept) {
+  // The database holds only entry 0 of the special bitmaps: no number can be chosen.
+  g_Database.m_vBmpCharaExc.resize(1);
+  cEdBlock& entry = g_CommonPalette.m_vBlock[2];
+  entry.m_cGraphicSrc = CHIP_GRAPHIC_SPECIAL;
+  entry.m_sGraphic = 5;
+  entry.m_sFrame = 17;
+  OpenEntry(0, EDIT_COMMON_PALETTE, 2);
+  EXPECT_FALSE(Enabled(IDC_BLOCK_GRAPHIC));
+  EXPECT_EQ(Text(IDC_BLOCK_GRAPHIC), "5");
+  EXPECT_TRUE(Enabled(IDC_BLOCK_FRAME));
+  EXPECT_FALSE(Enabled(IDC_BLOCK_GRAPHIC_LIST));
+  Press(PSBTN_OK);
+  EXPECT_EQ(entry.m_sGraphic, 5);
+  EXPECT_EQ(entry.m_sFrame, 17);
+}
+
+TEST_F(EntrySheetTest, AnUnchangedOkLeavesThePaletteFilesByteIdentical) {
+  for (int kind : {0, 2}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(g_CommonPalette.Save(folder.File("before.cplt4").c_str()), 1);
+    ASSERT_EQ(g_Stage.SavePaletteFile(folder.File("before.plt4").c_str()), 1);
+    OpenEntry(kind, EDIT_COMMON_PALETTE, 2);
+    Click(kind == 0 ? IDC_BLOCK_NEXT : IDC_ITEM_NEXT);
+    Press(PSBTN_APPLYNOW);
+    Press(PSBTN_OK);
+    OpenEntry(kind, EDIT_STAGE_PALETTE, 1);
+    Press(PSBTN_OK);
+    ASSERT_EQ(g_CommonPalette.Save(folder.File("after.cplt4").c_str()), 1);
+    ASSERT_EQ(g_Stage.SavePaletteFile(folder.File("after.plt4").c_str()), 1);
+    EXPECT_EQ(Bytes(folder.File("before.cplt4")), Bytes(folder.File("after.cplt4")));
+    EXPECT_EQ(Bytes(folder.File("before.plt4")), Bytes(folder.File("after.plt4")));
+    window.reset();
+  }
+}
+
+}  // namespace entry_sheets_test
