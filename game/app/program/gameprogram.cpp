@@ -14,6 +14,7 @@
 #include "platform/host/host_sdl.h"
 #include "platform/host/sdl_audio.h"
 #include "platform/ui/winuser.h"
+#include "runtime/wnd/wnd.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void CloseGameWindow() {
 
 void cGameProgram::Wire() {
   m_Program.OpenEditorChannel();
+  m_Program.Install();
   m_Parts = m_Program.Parts();
   m_Program.Device().SetAudioOutput(&SdlAudioOpen, &SdlAudioClose);
   // Boxes raised before the game's window shows (System.ini, a damaged stage, the running
@@ -63,9 +65,13 @@ void cGameProgram::Wire() {
   SetPersonMessageBox(&HostSdlMessageBox);
   m_Parts.onWindowCreated = &OpenGameWindow;
   m_Parts.onEnd = &CloseGameWindow;
+  // The drawing layer shows and hides the cursor, minimises, measures and restyles the
+  // game's own window instead of keeping stand-ins of them.
+  InstallWindowLayerCalls();
 }
 
 void cGameProgram::Unwire() {
+  RemoveWindowLayerCalls();
   SetPersonMessageBox(nullptr);
   SetDeviceHost(nullptr);
   SetGameServices(nullptr);

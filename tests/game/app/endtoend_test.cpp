@@ -20,7 +20,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "game/app/fixture_project.h"
-#include "game/app/programhooks.h"
+#include "game/app/programdevice.h"
 #include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scenedraw.h"

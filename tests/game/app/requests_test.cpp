@@ -6,14 +6,15 @@
 #include <filesystem>
 
 #include "data/global/globals.h"
-#include "game/app/programhooks.h"
 #include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scene.h"
 #include "game/app/scenemgr.h"
+#include "game/app/windowservices.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
 #include "game/state/stageload.h"
+#include "game/state/systemini.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/filedlg.h"
 #include "support/temp_folder.h"
