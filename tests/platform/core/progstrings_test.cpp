@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "platform/core/lasterror.h"
 #include "support/elf_image.h"
 #include "support/temp_folder.h"
