@@ -13,6 +13,7 @@
 #include "data/paths/paths.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "testbed/bmp_file.h"
 #include "tools/make_project/project_maker.h"
@@ -48,18 +49,17 @@ std::vector<std::string> Texts() {
 
 class ProjectLoadTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   TempFolder folder;
   void SetUp() override {
     fs::copy(TemplateProject(), fs::current_path(), fs::copy_options::recursive);
     SetDataVersion(DATA_VERSION, 0);
     g_Stage.SetDefault();
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
   }
   void TearDown() override {
     ReleaseProjectBitmaps();
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
   }
 };
 

@@ -13,19 +13,11 @@
 #include "page_fixture.h"
 #include "platform/core/files.h"
 #include "runtime/sound/sound_fixtures.h"
+#include "support/named_records.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-template <class T>
-V<T> Named(std::initializer_list<const char*> names) {
-  V<T> records;
-  for (const char* n : names) {
-    records.push_back(T());
-    records.back().m_strName = n;
-  }
-  return records;
-}
 
 std::vector<std::string> Texts(const V<cStr>& items) {
   std::vector<std::string> out;
@@ -119,7 +111,7 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
   sounds[3].m_strFile = "bad.ogg";
   cFakePreview player;
   SetComboSoundSource(&sounds, &player);
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ClearRecordedMessageBoxes();
   V<cStr> names;
   MakeNameList(names, sounds, "なし", 0, 3, 0);
@@ -159,7 +151,6 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
   EXPECT_EQ(player.played, (std::vector<std::string>{"wave\\hit.wav", "wave\\tune.MID", "wave\\hit.wav"}));
   SetComboSoundSource(nullptr, nullptr);
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 }
 
 TEST(SoundPreview, MciDevicesPlayWaveFilesAndRefuseTheRest) {

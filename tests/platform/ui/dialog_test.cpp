@@ -2,6 +2,8 @@
 #include <thread>
 
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
+#include "support/wait_until.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -191,7 +193,8 @@ TEST_F(DialogTest, ModalDialogServesSendsFromAnotherThreadAndFreesItsOwner) {
     result = DialogBoxIndirectParamA(nullptr, &kDialog, o, &TestProc, 0);
     DestroyWindow(o);
   });
-  while (!g_dialog || !IsWindowVisible(g_dialog)) std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [] { return g_dialog && IsWindowVisible(g_dialog); }))
+      << "the modal dialog did not show";
   EXPECT_FALSE(IsWindowEnabled(owner));
   EXPECT_EQ(SendMessageA(g_dialog, WM_USER + 7, 0, 0), 77);
   SendMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -203,7 +206,7 @@ TEST_F(DialogTest, MessageBoxIsADialogThatDisablesItsOwner) {
   HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   Pump();
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ScriptMessageBoxAnswers({IDNO});
   Log().clear();
   EXPECT_EQ(MessageBoxA(owner, "消しますか？", "確認", MB_YESNO), IDNO);
@@ -221,7 +224,6 @@ TEST_F(DialogTest, MessageBoxIsADialogThatDisablesItsOwner) {
   // From a thread without windows as well.
   std::thread other([] { EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_OKCANCEL), IDOK); });
   other.join();
-  SetMessageBoxEcho(true);
   ClearRecordedMessageBoxes();
 }
 

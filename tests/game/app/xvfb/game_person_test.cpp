@@ -324,7 +324,7 @@ TEST_F(GameAsAPerson, FullScreenHidesTheMouseCursorAndADialogShowsIt) {
   // the dialog will stand.
   XTestFakeMotionEvent(display_, -1, 8, 8, CurrentTime);
   XFlush(display_);
-  EXPECT_TRUE(xwin::WaitUntil(10000, [&] { return !PointerCursorShown(display_); }))
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !PointerCursorShown(display_); }))
       << "the mouse cursor shows over the game in full screen";
 
   // The fourth caption, "ステージ", opens the stage-file dialog.
@@ -336,14 +336,14 @@ TEST_F(GameAsAPerson, FullScreenHidesTheMouseCursorAndADialogShowsIt) {
       << "Z on the fourth caption opened no dialog\n"
       << ReadFile(errors_);
   SaveShot(shot, "fullscreen-dialog.bmp");
-  EXPECT_TRUE(xwin::WaitUntil(10000, [&] { return PointerCursorShown(display_); }))
+  EXPECT_TRUE(WaitUntil(10000, [&] { return PointerCursorShown(display_); }))
       << "the mouse cursor stays hidden while the dialog is open";
 
   // Esc closes the dialog: the title again, and the cursor hidden again.
   ASSERT_TRUE(xtest::PressUntil(display_, XK_Escape, shot, 30000, [](const xtest::Shot& s) {
     return !ShowsADialog(s) && FullScreenTitleCursor(s).count > 40;
   })) << "Esc did not close the dialog";
-  EXPECT_TRUE(xwin::WaitUntil(10000, [&] { return !PointerCursorShown(display_); }))
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !PointerCursorShown(display_); }))
       << "the mouse cursor still shows after the dialog closed";
   SaveShot(shot, "fullscreen-after-dialog.bmp");
   xtest::Tap(display_, XK_Escape);

@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "support/x_windows.h"
+
 namespace {
 
 // A connection of its own for each request: the requests are few. By default to the
@@ -40,6 +42,26 @@ bool XTestClick(const std::string& display, int x, int y) {
   XTestFakeButtonEvent(c.display, 1, False, CurrentTime);
   XSync(c.display, False);
   return true;
+}
+
+std::vector<unsigned long> XShownTopWindows(const std::string& display) {
+  Connection c(display.empty() ? nullptr : display.c_str());
+  std::vector<unsigned long> ids;
+  if (!c.display) return ids;
+  for (const xwin::TopWindow& w : xwin::ShownTopWindows(c.display)) ids.push_back(w.window);
+  return ids;
+}
+
+unsigned long XTopWindowAt(const std::string& display, int x, int y) {
+  Connection c(display.empty() ? nullptr : display.c_str());
+  xwin::TopWindow found;
+  if (!c.display ||
+      !xwin::FindTopWindow(
+          c.display,
+          [&](const xwin::TopWindow& w) { return x >= w.x && y >= w.y && x < w.x + w.width && y < w.y + w.height; },
+          found))
+    return 0;
+  return found.window;
 }
 
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out) {

@@ -13,5 +13,9 @@ bool XTestMovePointer(int x, int y);
 // Moves the pointer there and presses and releases the left button.
 bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);
+// The shown top-level windows of the display (their ids), bottom to top.
+std::vector<unsigned long> XShownTopWindows(const std::string& display);
+// The topmost shown top-level window that holds a screen point; 0 for none.
+unsigned long XTopWindowAt(const std::string& display, int x, int y);
 // The pixels (0x00RRGGBB, rows from the top) of a rectangle of the screen.
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out);

@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shellapi.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 #include "testbed/bmp_file.h"
@@ -147,8 +149,8 @@ class XvfbCommCtrl : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    setenv("DISPLAY", server_.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    display_.Set(server_.display().c_str());
+    driver_.Set("x11");
     UiResetInput();
     UiSetScale(GetParam());
     frame_ = DemoMakeFrame(nullptr);
@@ -204,6 +206,8 @@ class XvfbCommCtrl : public ::testing::TestWithParam<int> {
   }
 
   xvfb::Server server_;
+  ScopedEnv display_{"DISPLAY"};
+  ScopedEnv driver_{"SDL_VIDEODRIVER"};
   HWND frame_ = nullptr, sheet_ = nullptr, toolbar_ = nullptr, status_ = nullptr;
   bool window_ = false;
 };
@@ -304,15 +308,23 @@ TEST_P(XvfbCommCtrl, AClickOnAMenuItemReachesTheFrame) {
   const std::string display = server_.display();
   std::atomic<bool> stop{false};
   std::thread person([&] {
+    const std::vector<unsigned long> before = XShownTopWindows(display);
     XTestClick(display, onBar.x, onBar.y);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     RECT rect{};
     while (!stop && !GetMenuItemRect(nullptr, tools, 2, &rect) && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    const POINT at{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     while (!stop && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the dropdown's X window maps
-      if (!stop) XTestClick(display, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+      // The dropdown's own X window is mapped over the point (a window not there before).
+      const unsigned long over = XTopWindowAt(display, at.x, at.y);
+      if (over == 0 || std::find(before.begin(), before.end(), over) != before.end()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      XTestClick(display, at.x, at.y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a click lost to a slow loop is made again
     }
   });
   const bool got = PumpUntil([] { return DemoLastCommand() == kCmdRect; }, 20000);
