@@ -27,6 +27,16 @@ function(qm_setup_target target)
   endif()
 endfunction()
 
+# qm_setup_test_code(target): a test program's own code is built at -O0 in the sanitizer
+# build (the code under test keeps that build's -Og): optimising the long test bodies that
+# GoogleTest's macros make costs a quarter more compile time, and a test's time goes to
+# the code under test.
+function(qm_setup_test_code target)
+  if(QM_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # qm_library(name SOURCES... [DEPS ...]): a static library of one folder.
 function(qm_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -57,6 +67,10 @@ function(qm_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qm_setup_target(${name})
+  if(TARGET qm_test_pch)
+    target_precompile_headers(${name} REUSE_FROM qm_test_pch)
+  endif()
+  qm_setup_test_code(${name})
   set(properties ENVIRONMENT "QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests")
   if(ARG_TIMEOUT)
     list(APPEND properties TIMEOUT ${ARG_TIMEOUT})

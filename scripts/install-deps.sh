@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running Quillmoor need.
+# Installs the Debian packages that building, testing and running Quillmoor need (lld:
+# the linker the builds use when it is there).
 # Does nothing when every package is already present.
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config lld
   libgtest-dev libgmock-dev libboost-dev
   libsdl2-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -2,28 +2,80 @@
 # Installs what is missing, builds every target with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite. Then builds the four test
 # programs of the thread tests with ThreadSanitizer (in build/tsan, see
-# scripts/tsan-common.sh) and runs those tests five times over: about a minute on two
-# cores. scripts/test-tsan.sh runs every test under ThreadSanitizer.
+# scripts/tsan-common.sh) and runs those tests five times over. Ends with the wall and
+# processor time of each phase. QM_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-bash scripts/check-format.sh
-
 build=${QM_TEST_BUILD_DIR:-build/test}
 jobs=${QM_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON
-ninja -C "$build" -j "$jobs"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# phase NAME COMMAND...: runs the command and notes its wall time and the processor time
+# of the processes it ran; returns the command's status.
+phase_lines=()
+phase_wall_total=0
+clock_ticks=$(getconf CLK_TCK)
+children_cpu() {
+  # User and system time of this shell's finished child processes (and theirs), read in
+  # this shell itself: a pipe or $(...) would ask a subshell that has no children.
+  local stat
+  read -r -a stat </proc/$$/stat
+  echo $((stat[15] + stat[16]))
+}
+phase() {
+  local name=$1
+  shift
+  local start cpu_start status=0
+  start=$(date +%s.%N)
+  cpu_start=$(children_cpu)
+  "$@" || status=$?
+  local wall cpu
+  wall=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+  cpu=$(awk -v a="$cpu_start" -v b="$(children_cpu)" -v t="$clock_ticks" 'BEGIN { printf "%.1f", (b - a) / t }')
+  phase_wall_total=$(awk -v a="$phase_wall_total" -v b="$wall" 'BEGIN { printf "%.1f", a + b }')
+  phase_lines+=("$(printf '%-14s %8s s %10s s' "$name" "$wall" "$cpu")")
+  return "$status"
+}
+phase_report() {
+  printf '\n%-14s %10s %12s   (%s jobs)\n' "phase" "wall" "processor" "$jobs"
+  printf '%s\n' "${phase_lines[@]}"
+  printf '%-14s %8s s\n' "total" "$phase_wall_total"
+}
+
+# The suite starts the tests that ran longest first, so that the parallel run ends
+# together. CTest keeps each test's time of the last runs in the build; a new build starts
+# from the committed times of the slow tests (tests/test-costs.txt).
+seed_test_costs() {
+  local costs="$build/Testing/Temporary/CTestCostData.txt"
+  if [ ! -f "$costs" ]; then
+    mkdir -p "$(dirname "$costs")"
+    cp tests/test-costs.txt "$costs"
+  fi
+}
+
+run_suite() {
+  seed_test_costs
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+}
+
+thread_check() {
+  source scripts/tsan-common.sh
+  tsan_configure >/dev/null &&
+    ninja -C "$tsan_build" -j "$jobs" "${tsan_thread_targets[@]}" &&
+    tsan_run_thread_tests 5 "$jobs"
+}
+
+phase install bash scripts/install-deps.sh
+phase "format check" bash scripts/check-format.sh
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON
+phase build ninja -C "$build" -j "$jobs"
 failed=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 || failed=1
+phase suite run_suite || failed=1
+phase "thread check" thread_check || failed=1
 
-source scripts/tsan-common.sh
-tsan_configure >/dev/null
-ninja -C "$tsan_build" -j "$jobs" "${tsan_thread_targets[@]}"
-tsan_run_thread_tests 5 "$jobs" || failed=1
-
+phase_report
 if [ "$failed" -ne 0 ]; then
   echo "test: failures above" >&2
   exit 1

@@ -17,6 +17,7 @@
 #include "bench/bench_files.h"
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
+#include "editor/app/program_parts.h"
 #include "editor/app/project_load.h"
 #include "editor/app/stage_canvas.h"
 #include "editor/app/startup.h"
@@ -103,7 +104,9 @@ int main(int argc, char** argv) {
   const fs::path dir = bench::EnterSampleCopy(sample);
   if (dir.empty()) return 1;
   SetMessageBoxEcho(false);
-  InstallEditorServices();
+  // The editor's seams, as its program installs them.
+  cEditorProgramParts program;
+  program.Install();
   if (!PrepareProjectFolders() || !LoadProject()) {
     std::fprintf(stderr, "%s holds no project that loads\n", sample.string().c_str());
     return 1;

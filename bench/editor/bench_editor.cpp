@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
   const fs::path dir = bench::EnterSampleCopy(sample);
   if (dir.empty()) return 1;
   SetMessageBoxEcho(false);
-  InstallEditorServices();
+  // The editor's seams, as its program installs them (on a display, with the host's too).
+  cEditorProgram program;
+  program.Program().Install();
   if (!PrepareProjectFolders()) {
     std::fprintf(stderr, "%s holds no project\n", sample.string().c_str());
     return 1;
@@ -135,7 +137,6 @@ int main(int argc, char** argv) {
   gameStage.Print("the game's load of the same 512x512 stage");
 
   // The message loop at rest: the editor active, nothing animated, for one second.
-  cEditorProgram program;
   sEditorParts parts;
   const bool onScreen = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
   if (onScreen) {

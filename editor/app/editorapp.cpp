@@ -5,22 +5,18 @@
 #include "editor/app/frame_wnd.h"
 #include "editor/app/stage_wnd.h"
 #include "editor/app/startup.h"
-#include "editor/app/testplay.h"
-#include "editor/data_windows/palette_move_dlg.h"
-#include "editor/services/list_text.h"
 #include "editor/services/propsheet_wnd.h"
 #include "platform/core/handles.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "resources/editor_app_ids.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/system/timers.h"
 #include "runtime/wnd/dlg.h"
-
-extern const UiResourceModule g_resEditor;
 
 // The registry first: windows registered in it go before it does.
 cWndList WndList;
@@ -34,9 +30,6 @@ namespace {
 
 constexpr char kClassName[] = "Quillmoor_Editor";
 constexpr char kTitle[] = "Quillmoor";
-constexpr WORD kIconId = 103;
-// The control ids of the own scroll bars of the editor's windows.
-constexpr WORD kHScrollId = 1008, kVScrollId = 1009;
 
 // What a start has begun, for the end of the run or of a start that failed.
 struct sStarted {
@@ -56,7 +49,7 @@ ATOM RegisterEditorClass() {
   wc.cbSize = sizeof wc;
   wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = &cFrameWnd::FrameWndProc;
-  wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(kIconId));
+  wc.hIcon = LoadIconA(nullptr, MAKEINTRESOURCEA(IDI_EDITOR));
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   // The background is the theme's face, which the layer paints for top-level windows.
   wc.lpszClassName = kClassName;
@@ -85,20 +78,6 @@ void EndStartedParts(const sEditorParts& parts) {
 }
 
 }  // namespace
-
-void InstallEditorServices() {
-  UiRegisterResources(nullptr, &g_resEditor);
-  InstallWindowLayerCalls();
-  // The dialogs' own scroll bars (the stage window's) carry these control ids.
-  SetDlgScrollBarIds(kHScrollId, kVScrollId);
-  SetFaultCloseReaction(eFaultClose::Keep);
-  SetCloseOnMissingCtrlId(0);
-  CurrentListTextSource() = GlobalListTextSource(nullptr);
-  // The dialogs that windows below the program open through the registry.
-  RegisterDataWindowDialogs();
-  // A test play clears the active flag, so that the loop waits while the game runs.
-  EditorTestPlay().m_lpAppActive = &bAppActive;
-}
 
 bool StartUp(const sEditorParts& parts) {
   // The data version, the scroll descriptors, the project's data and folders.
@@ -211,7 +190,6 @@ void AbandonStartUp(const sEditorParts& parts) {
 }
 
 int EditorWinMain(const sEditorParts& parts) {
-  InstallEditorServices();
   timeBeginPeriod(1);
   FrameTimeStart();
   // Deliberately: every start that fails ends with EDITOR_START_FAILED, not 0, so that a

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "editor/services/editor_shell.h"
 #include "platform/core/wintypes.h"
 #include "runtime/wnd/wnd.h"
 
@@ -21,18 +22,7 @@ extern int bAppActive;
 // The next idle step hands the keyboard focus back to the editor in front.
 extern int bRestoreFocus;
 
-// The database window as the idle step sees it, installed while the window is open.
-class iIdleDatabaseWnd {
- public:
-  // Its current page animates (the animation sets or the animations): the idle step then
-  // runs at 60 frames a second instead of waiting for messages.
-  virtual bool ShowsAnimation() = 0;
-  // Its preview advances by the given number of frames.
-  virtual void UpdatePreview(int step) = 0;
-
- protected:
-  ~iIdleDatabaseWnd() = default;
-};
+// The database window while it is open (it registers itself through the editor's shell).
 extern iIdleDatabaseWnd* lpIdleDatabaseWnd;
 
 // What the program wires into the spine (cEditorProgram::Wire): the host's audio output
@@ -45,19 +35,13 @@ struct sEditorParts {
   std::function<void()> onEnd;
 };
 
-// The editor's choices in the seams of the libraries below it: a checked container's fault
-// is logged and the operation refused, the editor stays open with the person's work (the
-// window base's missing-control report likewise); the record lists' row texts read the
-// program's global project data.
-void InstallEditorServices();
-
 // The exit code of a start that failed (its message, if any, was shown). Deliberately not
 // 0: a failed start must not look like an editor that ran and was closed.
 constexpr int EDITOR_START_FAILED = 1;
 
-// The program entry: timer resolution, the dialogs' own scroll-bar ids, the logs, the
-// single instance, the window class, StartUp, the message loop, ShutDown. The exit code of
-// WM_QUIT after a run, EDITOR_START_FAILED when the start failed.
+// The program entry, once the program's parts are installed (cEditorProgramParts): timer
+// resolution, the logs, the single instance, the window class, StartUp, the message loop,
+// ShutDown. The exit code of WM_QUIT after a run, EDITOR_START_FAILED when the start failed.
 int EditorWinMain(const sEditorParts& parts);
 // The frame window's class "Quillmoor_Editor" with the program's icon; 0 when refused.
 ATOM RegisterEditorClass();

@@ -4,25 +4,10 @@
 // changed. The game finds the editor by its class.
 #pragma once
 
+#include "editor/services/editor_shell.h"
 #include "runtime/wnd/wnd.h"
 
 class cStageEditWnd;
-
-// An editor window that can stand in front (the stage editing window, the world map
-// editor window): the frame hides it with its tool windows when the person minimised the
-// editor, and brings them back.
-class iFrontEditor {
- public:
-  virtual HWND FrontWindow() = 0;
-  virtual bool IsInitialised() = 0;
-  // Set when the window minimised the editor itself.
-  virtual int& MinimisedFlag() = 0;
-  virtual void HideAll() = 0;
-  virtual void ShowAll() = 0;
-
- protected:
-  ~iFrontEditor() = default;
-};
 
 class cFrameWnd : public cWndMain {
  public:
@@ -32,7 +17,8 @@ class cFrameWnd : public cWndMain {
   cStageEditWnd* m_lpStageEditWnd = nullptr;
   // The editor in front: 0 the stage editing window, 1 the world map editor window.
   int m_nFrontEditor = 0;
-  // The world map editor window while it is open (it registers itself).
+  // The world map editor window while it is open (it registers itself through the
+  // editor's shell).
   iFrontEditor* m_lpWorldMapEditor = nullptr;
 
   // The creation information (id 0, no parent, no list) and the window procedure.

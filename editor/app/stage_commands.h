@@ -11,44 +11,10 @@
 #include <string>
 
 #include "platform/core/wintypes.h"
+// The commands of menu 128, the tool bar and accelerator table 105.
+#include "resources/editor_app_ids.h"
 
 class cDlg;
-
-// Command ids of menu 128, tool bar 124 and accelerator table 105.
-enum eStageCommand : WORD {
-  IDM_STAGE_NEW_KEY = 40003,
-  IDM_STAGE_NEW = 40079,
-  IDM_STAGE_OPEN_KEY = 40004,
-  IDM_STAGE_OPEN = 40074,
-  IDM_STAGE_CLOSE = 40130,
-  IDM_STAGE_SAVE_KEY = 40005,
-  IDM_STAGE_SAVE = 40077,
-  IDM_STAGE_SAVE_AS = 40076,
-  IDM_COMMON_SAVE = 40129,
-  IDM_UNDO_KEY = 40011,
-  IDM_UNDO = 40052,
-  IDM_REDO_KEY = 40010,
-  IDM_REDO = 40053,
-  IDM_LAYER_BLOCK_BUTTON = 40048,
-  IDM_LAYER_CHARA_BUTTON = 40049,
-  IDM_LAYER_ITEM_BUTTON = 40050,
-  IDM_LAYER_BLOCK = 40054,
-  IDM_LAYER_CHARA = 40055,
-  IDM_LAYER_ITEM = 40056,
-  IDM_CLEAR_ALL = 40161,
-  IDM_CLEAR_BLOCKS = 40057,
-  IDM_CLEAR_CHARAS = 40058,
-  IDM_CLEAR_ITEMS = 40059,
-  IDM_STAGE_PALETTE_LOAD = 40083,
-  IDM_STAGE_PALETTE_SAVE = 40084,
-  IDM_TESTPLAY_KEY = 40006,
-  IDM_TESTPLAY = 40060,
-  IDM_TESTPLAY_BUTTON = 40081,
-  IDM_TESTPLAY_F5 = 40165,
-  IDM_TESTPLAY_GAME = 40131,
-  IDM_TESTPLAY_GAME_KEY = 40133,
-  IDM_TESTPLAY_GAME_BUTTON = 40134,
-};
 
 // What the commands need of the stage editing window.
 class iStageCommandWindow {
@@ -71,15 +37,27 @@ class iStageCommandWindow {
   ~iStageCommandWindow() = default;
 };
 
+// What the stage editing window hands its commands and its close question to: its stage
+// commands, or a test's stand-in (cStageEditWnd::UseCommandsForTest).
+class iStageCommands {
+ public:
+  // Runs the command; false for an id that is none of these commands.
+  virtual bool OnCommand(WORD id) = 0;
+  // The question before unsaved work is replaced; false when the work is to stay.
+  virtual bool ConfirmSaveChanges() = 0;
+
+ protected:
+  ~iStageCommands() = default;
+};
+
 // How a save ended.
 enum class eSaveResult { Saved, Cancelled, Failed };
 
-class cStageCommands {
+class cStageCommands final : public iStageCommands {
  public:
   explicit cStageCommands(iStageCommandWindow& window) : m_Window(window) {}
 
-  // Runs the command; false for an id that is none of these commands.
-  bool OnCommand(WORD id);
+  bool OnCommand(WORD id) override;
 
   // The commands, one each.
   void NewStage();
@@ -104,7 +82,7 @@ class cStageCommands {
   // The question before unsaved work is replaced (close, open, palette load, new stage,
   // and the window's WM_CLOSE): asked only for what is modified. False when the person
   // cancelled, or chose to save and the save did not happen.
-  bool ConfirmSaveChanges();
+  bool ConfirmSaveChanges() override;
   void CheckStageFileName();
   // The undo history sized again for the stage, the frame asked to make the window
   // again, and the stage-modified flag set as given.

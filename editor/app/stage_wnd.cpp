@@ -1,7 +1,6 @@
 #include "editor/app/stage_wnd.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -26,35 +25,34 @@ constexpr char kProductName[] = "Quillmoor";
 // The stand-ins' text for the windows that are not built yet.
 constexpr char kNotYet[] = "このウィンドウはまだありません。";
 constexpr int kCell = 32;
-constexpr WORD kAccelerators = 105;
-constexpr WORD kIcon = 103;
-
-std::map<int, StageCommandHandler>& Handlers() {
-  static std::map<int, StageCommandHandler> handlers;
-  return handlers;
-}
-
-std::function<bool(cStageEditWnd&)>& SaveQuestion() {
-  static std::function<bool(cStageEditWnd&)> question;
-  return question;
-}
 
 // The menu items that are always enabled, and those enabled only with an open stage.
-constexpr WORD kMenuAlways[] = {40079, 40074, 40129, 40063, 40064, 40122, 40062, 40131, 40061};
-constexpr WORD kMenuWithStage[] = {40130, 40076, 40077, 40052, 40053, 40054, 40055, 40056,
-                                   40057, 40058, 40059, 40013, 40083, 40084, 40085, 40060};
+constexpr WORD kMenuAlways[] = {IDM_STAGE_NEW, IDM_STAGE_OPEN,      IDM_COMMON_SAVE,   IDM_DATABASE,   IDM_WORLD_MAP,
+                                IDM_SYSTEM,    IDM_PROJECT_OPTIONS, IDM_TESTPLAY_GAME, IDM_BITMAP_TOOL};
+constexpr WORD kMenuWithStage[] = {IDM_STAGE_CLOSE,
+                                   IDM_STAGE_SAVE_AS,
+                                   IDM_STAGE_SAVE,
+                                   IDM_UNDO,
+                                   IDM_REDO,
+                                   IDM_LAYER_BLOCK,
+                                   IDM_LAYER_CHARA,
+                                   IDM_LAYER_ITEM,
+                                   IDM_CLEAR_BLOCKS,
+                                   IDM_CLEAR_CHARAS,
+                                   IDM_CLEAR_ITEMS,
+                                   IDM_STAGE_SETTINGS,
+                                   IDM_STAGE_PALETTE_LOAD,
+                                   IDM_STAGE_PALETTE_SAVE,
+                                   IDM_STAGE_OPTIONS,
+                                   IDM_TESTPLAY};
 // The tool bar buttons likewise.
-constexpr WORD kButtonsAlways[] = {40079, 40074, 40134};
-constexpr WORD kButtonsWithStage[] = {40077, 40052, 40053, 40048, 40049, 40050, 40081};
+constexpr WORD kButtonsAlways[] = {IDM_STAGE_NEW, IDM_STAGE_OPEN, IDM_TESTPLAY_GAME_BUTTON};
+constexpr WORD kButtonsWithStage[] = {
+    IDM_STAGE_SAVE,        IDM_UNDO,           IDM_REDO, IDM_LAYER_BLOCK_BUTTON, IDM_LAYER_CHARA_BUTTON,
+    IDM_LAYER_ITEM_BUTTON, IDM_TESTPLAY_BUTTON};
 // The layer buttons and menu items, by edit layer.
-constexpr WORD kLayerButtons[3] = {40048, 40049, 40050};
-constexpr WORD kLayerMenu[3] = {40054, 40055, 40056};
-constexpr WORD kUndo = 40052;
-constexpr WORD kRedo = 40053;
-constexpr WORD kStageOptions = 40085;
-constexpr WORD kShowCommon = 40148;
-constexpr WORD kShowStage = 40149;
-constexpr WORD kShowGroup = 40150;
+constexpr WORD kLayerButtons[3] = {IDM_LAYER_BLOCK_BUTTON, IDM_LAYER_CHARA_BUTTON, IDM_LAYER_ITEM_BUTTON};
+constexpr WORD kLayerMenu[3] = {IDM_LAYER_BLOCK, IDM_LAYER_CHARA, IDM_LAYER_ITEM};
 
 // The placement record of a palette window.
 cWndPos& PalettePlace(int scope, int kind) { return EditConfig.m_WndPos[EDITWND_COMMON_BLOCK + kind * 2 + scope]; }
@@ -82,16 +80,6 @@ class cStageCanvasHost final : public cDlgCanvasHost {
 };
 
 }  // namespace
-
-void SetStageCommandHandler(int id, StageCommandHandler handler) {
-  if (handler) {
-    Handlers()[id] = std::move(handler);
-  } else {
-    Handlers().erase(id);
-  }
-}
-
-void SetStageSaveQuestion(std::function<bool(cStageEditWnd&)> question) { SaveQuestion() = std::move(question); }
 
 cStageEditWnd* cStageEditWnd::s_lpThis = nullptr;
 
@@ -121,11 +109,7 @@ cStageEditWnd::~cStageEditWnd() {
   Destroy();
   // A window closed by itself has left its handle but not the registry.
   if (m_lpWndList) m_lpWndList->m_Dialogs.remove(this);
-  if (s_lpThis == this) {
-    s_lpThis = nullptr;
-    g_StageEditor.SetView(nullptr);
-    SetPaletteHost(nullptr);
-  }
+  if (s_lpThis == this) s_lpThis = nullptr;
   if (lpCurStageEditWnd == this) lpCurStageEditWnd = nullptr;
 }
 
@@ -135,12 +119,10 @@ INT_PTR cStageEditWnd::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void cStageEditWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
-  HICON icon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(kIcon));
+  HICON icon = LoadIconA(m_hInstance, MAKEINTRESOURCEA(IDI_EDITOR));
   if (icon) SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   UpdateTitle();
   MakeBars();
-  g_StageEditor.SetView(this);
-  SetPaletteHost(this);
   UpdateMenuEnable();
   UpdateToolbarState();
   UpdateToolWindowMenu();
@@ -164,7 +146,7 @@ void cStageEditWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   if (m_VScroll.m_hWnd) SetScrollPos(m_VScroll.m_hWnd, SB_CTL, view.y, TRUE);
   m_nScrollX = view.x;
   m_nScrollY = view.y;
-  AddAccelerator(m_hWnd, kAccelerators);
+  AddAccelerator(m_hWnd, IDA_STAGE);
   EditConfig.m_nStatusBarH = HeightOf(m_hStatusBar);
   EditConfig.m_nToolBarH = HeightOf(m_hToolBar);
   // Deliberately: bars of another height than the stored ones (a first run, another
@@ -195,12 +177,12 @@ void cStageEditWnd::MakeBars() {
     SendMessageA(m_hToolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     const BYTE on = TBSTATE_ENABLED;
     const TOOLBARBUTTON standard[7] = {
-        SetToolButton(STD_FILENEW, 40079, on, TBSTYLE_BUTTON, "新規作成"),
-        SetToolButton(STD_FILEOPEN, 40074, on, TBSTYLE_BUTTON, "開く"),
-        SetToolButton(STD_FILESAVE, 40077, on, TBSTYLE_BUTTON, "上書き保存"),
+        SetToolButton(STD_FILENEW, IDM_STAGE_NEW, on, TBSTYLE_BUTTON, "新規作成"),
+        SetToolButton(STD_FILEOPEN, IDM_STAGE_OPEN, on, TBSTYLE_BUTTON, "開く"),
+        SetToolButton(STD_FILESAVE, IDM_STAGE_SAVE, on, TBSTYLE_BUTTON, "上書き保存"),
         SetToolButton(0, 0, 0, TBSTYLE_SEP, nullptr),
-        SetToolButton(STD_UNDO, kUndo, on, TBSTYLE_BUTTON, "元に戻す"),
-        SetToolButton(STD_REDOW, kRedo, on, TBSTYLE_BUTTON, "やり直し"),
+        SetToolButton(STD_UNDO, IDM_UNDO, on, TBSTYLE_BUTTON, "元に戻す"),
+        SetToolButton(STD_REDOW, IDM_REDO, on, TBSTYLE_BUTTON, "やり直し"),
         SetToolButton(0, 0, 0, TBSTYLE_SEP, nullptr),
     };
     AddStdToolbarButtons(standard, 7);
@@ -213,8 +195,8 @@ void cStageEditWnd::MakeBars() {
     TBBUTTON separator = SetToolButton(0, 0, 0, TBSTYLE_SEP, nullptr).button;
     SendMessageA(m_hToolBar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&separator));
     const TOOLBARBUTTON plays[2] = {
-        SetToolButton(0, 40081, on, TBSTYLE_BUTTON, "テストプレイ"),
-        SetToolButton(1, 40134, on, TBSTYLE_BUTTON, "ゲーム全体のテストプレイ"),
+        SetToolButton(0, IDM_TESTPLAY_BUTTON, on, TBSTYLE_BUTTON, "テストプレイ"),
+        SetToolButton(1, IDM_TESTPLAY_GAME_BUTTON, on, TBSTYLE_BUTTON, "ゲーム全体のテストプレイ"),
     };
     AddToolbarButtons(plays, 2, "e_bmp\\ToolBar_TestPlay.bmp");
   }
@@ -294,13 +276,12 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_KEYDOWN:
       if (wParam == VK_F5) {
-        SendMessageA(m_hWnd, WM_COMMAND, IDM_STAGE_TESTPLAY, 0);
+        SendMessageA(m_hWnd, WM_COMMAND, IDM_TESTPLAY_KEY, 0);
       } else if (wParam == VK_F7) {
-        SendMessageA(m_hWnd, WM_COMMAND, IDM_STAGE_TESTPLAY_ALL, 0);
-      } else if (wParam == VK_SPACE) {
-        g_StageEditor.NextEditLayer();
-        SetFocus(m_hWnd);
+        SendMessageA(m_hWnd, WM_COMMAND, IDM_TESTPLAY_GAME_KEY, 0);
       }
+      // Space switches the layer through its accelerator (IDM_STAGE_NEXT_LAYER) alone: the
+      // key reaches this window as well, and switching here too took two layers a press.
       // The keys Q, R and D act on a running selection.
       m_StageCanvas.OnKeyDown(static_cast<int>(wParam));
       break;
@@ -347,17 +328,7 @@ void cStageEditWnd::Redraw() { m_StageCanvas.Redraw(); }
 void cStageEditWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   const WORD id = LOWORD(wParam);
-  auto& handlers = Handlers();
-  auto found = handlers.find(id);
-  // F5 starts the test play of the stage as Ctrl+T does.
-  if (found == handlers.end() && id == IDM_STAGE_TESTPLAY_KEY) found = handlers.find(IDM_STAGE_TESTPLAY);
-  if (found != handlers.end()) {
-    // A copy: the handler may replace itself.
-    const StageCommandHandler handler = found->second;
-    handler(*this);
-    return;
-  }
-  if (m_Commands.OnCommand(id)) return;
+  if (m_lpCommands->OnCommand(id)) return;
   RunOwnCommand(id);
 }
 
@@ -368,15 +339,15 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       g_StageEditor.NextEditLayer();
       SetFocus(m_hWnd);
       return true;
-    case kStageOptions:
+    case IDM_STAGE_OPTIONS:
       if (!StageOpen()) return true;
       RunStageOptionDialog(this, m_lpWndList);
       UpdateUndo();
       return true;
-    case kShowCommon:
-    case kShowStage: {
+    case IDM_SHOW_COMMON_PALETTES:
+    case IDM_SHOW_STAGE_PALETTES: {
       if (!StageOpen()) return true;
-      const int scope = id == kShowCommon ? PLTSCOPE_COMMON : PLTSCOPE_STAGE;
+      const int scope = id == IDM_SHOW_COMMON_PALETTES ? PLTSCOPE_COMMON : PLTSCOPE_STAGE;
       for (int kind = 0; kind < 3; ++kind) {
         PalettePlace(scope, kind).m_bShow = !PalettePlace(scope, kind).m_bShow;
       }
@@ -385,7 +356,7 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       ShowLayerPalettes(g_StageEditor.m_nEditLayer);
       return true;
     }
-    case kShowGroup: {
+    case IDM_SHOW_CHARA_GROUP: {
       if (!StageOpen()) return true;
       cWndPos& group = EditConfig.m_WndPos[EDITWND_CHARA_GROUP];
       group.m_bShow = !group.m_bShow;
@@ -393,12 +364,12 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       UpdateToolWindowMenu();
       return true;
     }
-    case 40013:
-    case 40061:
-    case 40062:
-    case 40063:
-    case 40064:
-    case 40122:
+    case IDM_STAGE_SETTINGS:
+    case IDM_BITMAP_TOOL:
+    case IDM_PROJECT_OPTIONS:
+    case IDM_DATABASE:
+    case IDM_WORLD_MAP:
+    case IDM_SYSTEM:
       // Stand-ins until their windows are built: the person learns why nothing opens.
       MessageBoxA(m_hWnd, kNotYet, kProductName, MB_OK | MB_ICONINFORMATION);
       return true;
@@ -407,10 +378,7 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
   }
 }
 
-bool cStageEditWnd::ConfirmSaveChanges() {
-  const auto& question = SaveQuestion();
-  return question ? question(*this) : m_Commands.ConfirmSaveChanges();
-}
+bool cStageEditWnd::ConfirmSaveChanges() { return m_lpCommands->ConfirmSaveChanges(); }
 
 bool cStageEditWnd::RunNewStageDialog() { return ::RunNewStageDialog(this, m_lpWndList); }
 
@@ -609,23 +577,24 @@ void cStageEditWnd::UpdateLayerMenu() {
 void cStageEditWnd::UpdateToolWindowMenu() {
   HMENU menu = GetMenu(m_hWnd);
   if (!menu) return;
-  const std::pair<WORD, int> items[3] = {
-      {kShowCommon, EDITWND_COMMON_BLOCK}, {kShowStage, EDITWND_STAGE_BLOCK}, {kShowGroup, EDITWND_CHARA_GROUP}};
+  const std::pair<WORD, int> items[3] = {{IDM_SHOW_COMMON_PALETTES, EDITWND_COMMON_BLOCK},
+                                         {IDM_SHOW_STAGE_PALETTES, EDITWND_STAGE_BLOCK},
+                                         {IDM_SHOW_CHARA_GROUP, EDITWND_CHARA_GROUP}};
   for (const auto& [id, slot] : items) {
     CheckMenuItem(menu, id, MF_BYCOMMAND | (EditConfig.m_WndPos[slot].m_bShow ? MF_CHECKED : MF_UNCHECKED));
   }
 }
 
 void cStageEditWnd::UpdateUndoButtons() {
-  SetButtonState(kUndo, g_StageEditor.m_Undo.nCount > 0 ? TBSTATE_ENABLED : 0);
-  SetButtonState(kRedo, g_StageEditor.m_Redo.nCount > 0 ? TBSTATE_ENABLED : 0);
+  SetButtonState(IDM_UNDO, g_StageEditor.m_Undo.nCount > 0 ? TBSTATE_ENABLED : 0);
+  SetButtonState(IDM_REDO, g_StageEditor.m_Redo.nCount > 0 ? TBSTATE_ENABLED : 0);
 }
 
 void cStageEditWnd::UpdateUndoMenu() {
   HMENU menu = GetMenu(m_hWnd);
   if (!menu) return;
-  EnableMenuItem(menu, kUndo, MF_BYCOMMAND | (g_StageEditor.m_Undo.nCount > 0 ? MF_ENABLED : MF_GRAYED));
-  EnableMenuItem(menu, kRedo, MF_BYCOMMAND | (g_StageEditor.m_Redo.nCount > 0 ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu, IDM_UNDO, MF_BYCOMMAND | (g_StageEditor.m_Undo.nCount > 0 ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(menu, IDM_REDO, MF_BYCOMMAND | (g_StageEditor.m_Redo.nCount > 0 ? MF_ENABLED : MF_GRAYED));
 }
 
 // ---- notifications ----

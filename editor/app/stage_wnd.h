@@ -4,11 +4,10 @@
 // step with the editing state, and is the modeless window of the registry that carries
 // the editor's task-bar entry. Closing it (after the save question) ends the editor.
 //
-// The stage and palette commands register their handlers by command id; the window routes
-// its menu, tool bar and keys to them.
+// The window hands its menu's, tool bar's and keys' commands to its stage commands first,
+// and runs those they do not serve itself.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,33 +31,10 @@ constexpr int STAGE_CANVAS_MIN_H = 160;
 constexpr int STAGE_WND_X = 50;
 constexpr int STAGE_WND_Y = 50;
 
-// Resources and controls of the stage editing window.
-constexpr WORD IDD_STAGE = 104;
-constexpr WORD IDM_STAGE = 128;
+// The controls the stage editing window makes itself (its dialog, menu and keys are named
+// in resources/editor_app.rc).
 constexpr WORD IDC_STAGE_TOOLBAR = 124;
-constexpr WORD IDC_STAGE_CANVAS = 1006;
 constexpr WORD IDC_STAGE_STATUS = 1;
-
-// The commands of the stage editing window that it acts on itself.
-enum : WORD {
-  IDM_STAGE_NEXT_LAYER = 40163,    // Space
-  IDM_STAGE_TESTPLAY_KEY = 40165,  // F5
-  IDM_STAGE_TESTPLAY = 40006,
-  IDM_STAGE_TESTPLAY_ALL = 40133,
-};
-
-class cStageEditWnd;
-
-// What a command of the stage editing window does. A registered handler serves its id;
-// an id without one goes to the stage commands (stages, palettes, undo, layers, test
-// play), then to the window's own (Space, the stage options, the tool windows); the rest
-// do nothing until the windows they open are there. An empty function removes the
-// handler.
-using StageCommandHandler = std::function<void(cStageEditWnd&)>;
-void SetStageCommandHandler(int id, StageCommandHandler handler);
-// The save question before the window closes: false keeps it open. Without one installed
-// the window closes without a question.
-void SetStageSaveQuestion(std::function<bool(cStageEditWnd&)> question);
 
 class cStageEditWnd : public cDlg,
                       public iFrontEditor,
@@ -66,7 +42,8 @@ class cStageEditWnd : public cDlg,
                       public iStageEditorView,
                       public iStageCommandWindow {
  public:
-  // The window the dialog procedure forwards to.
+  // The window the dialog procedure and the program's shell forward to, from its making
+  // to its end.
   static cStageEditWnd* s_lpThis;
   // Set when the window minimised the editor itself; the frame clears it on restore.
   int m_bMinimised = 0;
@@ -83,6 +60,9 @@ class cStageEditWnd : public cDlg,
   cStageCanvas m_StageCanvas{g_Stage, g_StageEditor};
   // The stage and palette commands, the test play and the save question.
   cStageCommands m_Commands{*this};
+  // The commands and the save question go to a test's stand-in instead (null: to the
+  // stage commands again).
+  void UseCommandsForTest(iStageCommands* commands) { m_lpCommands = commands ? commands : &m_Commands; }
 
   // The palette windows by scope (common, stage) and kind (block, chara, item).
   cPaletteWnd* m_lpPalette[2][3] = {};
@@ -127,10 +107,10 @@ class cStageEditWnd : public cDlg,
   // back from them.
   void UpdateScrollRanges();
 
-  // The save question (see SetStageSaveQuestion).
+  // The save question before the window closes: false keeps it open.
   bool ConfirmSaveChanges();
 
-  // What the other windows call when they close.
+  // What the other windows call when they close (through the editor's shell).
   void OnBlockDataClose() { OnDataClose(LAYER_BLOCK); }
   void OnCharaDataClose() { OnDataClose(LAYER_CHARA); }
   void OnItemDataClose() { OnDataClose(LAYER_ITEM); }
@@ -173,10 +153,11 @@ class cStageEditWnd : public cDlg,
   void ShowLayerPalettes(int layer);
   void OnDataClose(int kind);
   // The commands the window runs itself (Space's layer switch, the stage options, the tool
-  // windows shown or hidden) when neither a handler nor the stage commands serve them;
-  // false for others.
+  // windows shown or hidden, the stand-ins of the windows not built yet) when the stage
+  // commands do not serve them; false for others.
   bool RunOwnCommand(WORD id);
   void SetButtonState(WORD id, BYTE state);
   int m_bShowingAll = 0;
   std::unique_ptr<iCanvasHost> m_pCanvasHost;
+  iStageCommands* m_lpCommands = &m_Commands;
 };

@@ -24,6 +24,10 @@ void SetComboSoundSource(const V<cDbSound>* sounds, iSoundPreview* player) {
   s_lpPlayer = player;
 }
 
+const V<cDbSound>* GetComboSounds() { return s_lpSounds; }
+
+iSoundPreview* GetComboSoundPlayer() { return s_lpPlayer; }
+
 int PlayComboSoundValue(HWND owner, int value) {
   if (!s_lpSounds || value <= 0 || value >= s_lpSounds->Size()) return 0;
   cStr path;

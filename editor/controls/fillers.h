@@ -60,6 +60,8 @@ const char* SoundDeviceType(const char* path);
 
 // The sound list and the player that PlayComboSound uses (null: none).
 void SetComboSoundSource(const V<cDbSound>* sounds, iSoundPreview* player);
+const V<cDbSound>* GetComboSounds();
+iSoundPreview* GetComboSoundPlayer();
 
 // Plays the Sound record chosen in the combo box with the id: 1 when it started; 0 for
 // "なし", no selection, a value outside the list or a missing combo box (silently), and

@@ -48,7 +48,7 @@ cNewStageDlg::cNewStageDlg(cDlg* parent, cWndList* list)
     : m_strTemplate(EditConfig.m_strNewStageTemplate),
       m_nSource(EditConfig.m_nNewStagePltSrc),
       m_strPaletteFile(EditConfig.m_strNewStagePltFile) {
-  Bind(kTemplateId, parent, list, nullptr, {});
+  Bind(IDD_NEW_STAGE, parent, list, nullptr, {});
   for (int i = 0; StagePaletteSourceNames[i][0] != '\0'; ++i) m_vSourceNames.push_back(StagePaletteSourceNames[i]);
   m_vEdit.resize(2);
   m_vEdit[0].bind.Set(kTemplateEdit, &m_strTemplate, kPathLimit, 0);

@@ -7,6 +7,7 @@
 #include "editor/controls/combo.h"
 #include "editor/controls/edit.h"
 #include "editor/services/generic_dlg.h"
+#include "resources/editor_data_windows_ids.h"
 
 class cStage;
 
@@ -20,8 +21,6 @@ enum eNewStagePaletteSource : int {
 
 class cNewStageDlg : public cGenericDlg<cNewStageDlg> {
  public:
-  static constexpr WORD kTemplateId = 247;
-
   // The dialog over the stage editing window (parent) and the window list; the controls
   // start from the editor configuration.
   cNewStageDlg(cDlg* parent, cWndList* list);

@@ -65,7 +65,7 @@ template void MovePaletteRange(V<cEdItem>&, int, int, int, int);
 cPltMoveDlg::cPltMoveDlg(cDlg* parent, cWndList* list, V<cEdBlock>* blocks, V<cEdChara>* charas, V<cEdItem>* items,
                          int scope, int kind, int x, int y)
     : m_nScope(scope), m_nKind(kind), m_lpBlocks(blocks), m_lpCharas(charas), m_lpItems(items) {
-  Bind(kTemplateId, parent, list, nullptr, sDlgPlacement::At(x, y));
+  Bind(IDD_PALETTE_MOVE, parent, list, nullptr, sDlgPlacement::At(x, y));
   m_nMinTrackW = kMinClient;
   m_nMinTrackH = kMinClient;
   m_nMaxTrackW = kMaxClientW;
@@ -153,7 +153,7 @@ void cPltMoveDlg::Apply() {
 }
 
 void RegisterDataWindowDialogs() {
-  DialogRegistry().Register(cPltMoveDlg::kTemplateId, [](const sListDialogRequest& request) {
+  DialogRegistry().Register(IDD_PALETTE_MOVE, [](const sListDialogRequest& request) {
     auto* window = static_cast<cPaletteWnd*>(request.lpHandedOn);
     if (!window) return 0;
     auto dialog = std::unique_ptr<cPltMoveDlg>(new (std::nothrow) cPltMoveDlg(

@@ -13,6 +13,7 @@
 #include "editor/controls/combo.h"
 #include "editor/controls/editval.h"
 #include "editor/services/generic_dlg.h"
+#include "resources/editor_data_windows_ids.h"
 
 class cPaletteWnd;
 
@@ -31,8 +32,6 @@ void MovePaletteRange(V<T>& list, int first, int last, int destination, int oper
 
 class cPltMoveDlg : public cGenericDlg<cPltMoveDlg> {
  public:
-  static constexpr WORD kTemplateId = 138;
-
   // For the palette list of the window's kind and scope, opening at (x, y).
   cPltMoveDlg(cDlg* parent, cWndList* list, V<cEdBlock>* blocks, V<cEdChara>* charas, V<cEdItem>* items, int scope,
               int kind, int x, int y);

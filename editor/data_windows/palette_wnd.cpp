@@ -12,6 +12,8 @@
 #include "editor/services/input_dlgs.h"
 #include "editor/services/stage_editor.h"
 #include "platform/gfx/gdipen.h"
+// The stage window's keys, which the palette windows attach too and pass on to it.
+#include "resources/editor_app_ids.h"
 #include "runtime/base/log.h"
 
 cPaletteWnd* cPaletteWnd::s_lpInstance[2][3] = {};
@@ -33,13 +35,14 @@ const WORD kClickCommands[2] = {IDM_PLT_RCLICK_EDIT, IDM_PLT_RCLICK_MENU};
 // The commands of the stage window's accelerators that go on to it unchanged.
 bool IsStageCommand(WORD id) {
   switch (id) {
-    case 40003:  // new stage
-    case 40004:  // open
-    case 40005:  // save
-    case 40006:  // test play
-    case 40010:  // redo
-    case 40011:  // undo
-    case 40133:  // test play of the whole game
+    case IDM_STAGE_NEW_KEY:
+    case IDM_STAGE_OPEN_KEY:
+    case IDM_STAGE_SAVE_KEY:
+    case IDM_TESTPLAY_KEY:
+    case IDM_REDO_KEY:
+    case IDM_UNDO_KEY:
+    case IDM_TESTPLAY_GAME_KEY:
+    case IDM_STAGE_NEXT_LAYER:  // Space
       return true;
     default:
       return false;
@@ -110,10 +113,12 @@ const DLGPROC kProcs[2][3] = {
 }  // namespace
 
 void SetPaletteHost(iPaletteHost* host) { s_lpHost = host; }
+iPaletteHost* GetPaletteHost() { return s_lpHost; }
 
 void SetDataWindowMaker(int kind, DataWindowMaker maker) {
   if (kind >= 0 && kind < 3) s_Makers[kind] = maker;
 }
+DataWindowMaker GetDataWindowMaker(int kind) { return kind >= 0 && kind < 3 ? s_Makers[kind] : nullptr; }
 
 TOOLBARBUTTON SetToolButton(int bitmap, int command, BYTE state, BYTE style, const char* text) {
   TOOLBARBUTTON b{};
@@ -389,9 +394,9 @@ void cPaletteWnd::LoadPenEntry() {
   editor.m_nPenHeight = 1;
 }
 
-void cPaletteWnd::OpenDataWindow(int index) {
+bool cPaletteWnd::OpenDataWindow(int index) {
   // Entry 0 is never edited; an index past the end names nothing.
-  if (index < 1 || index >= GetListSize()) return;
+  if (index < 1 || index >= GetListSize()) return false;
   cStageEditor& editor = g_StageEditor;
   editor.m_nCurScope = m_nScope;
   editor.m_nCurIndex = index;
@@ -409,6 +414,7 @@ void cPaletteWnd::OpenDataWindow(int index) {
   // Without a data window nobody would enable the windows again.
   if (!m_lpDataWindow[m_nKind] && m_lpWndList) m_lpWndList->EnableAll(1);
   if (!m_lpDataWindow[m_nKind] && s_Makers[m_nKind]) WriteReportEC("データウインドウを作れません (%d)", m_nKind);
+  return m_lpDataWindow[m_nKind] != nullptr;
 }
 
 void cPaletteWnd::HoldDataWindow(int kind, std::unique_ptr<iDataWindow> window) {
@@ -466,6 +472,7 @@ void cPaletteWnd::InsertCopied(int index) {
   if (clip.nScope == m_nScope) {
     DeleteEntry(source);
   } else if (cPaletteWnd* twin = Instance(clip.nScope, m_nKind)) {
+    MarkChanged(clip.nScope);  // the cut entry leaves the other palette
     twin->DeleteEntry(source);
     twin->UpdateScrollRange();
     twin->Redraw();
@@ -526,7 +533,16 @@ void cPaletteWnd::ValidateRefs() {
   g_CommonPalette.ValidateEntries(0, StageContext(g_Stage));
 }
 
+void cPaletteWnd::MarkChanged(int scope) {
+  if (scope == PLTSCOPE_COMMON) {
+    g_StageEditor.m_bCommonChanged = 1;
+  } else {
+    g_StageEditor.m_bStageChanged = 1;
+  }
+}
+
 void cPaletteWnd::AfterEdit(bool reloadPen) {
+  MarkChanged(m_nScope);
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
     sKindOf<T>::InheritFromCommon();
@@ -546,16 +562,14 @@ void cPaletteWnd::OnLButtonDown(WPARAM, LPARAM) {
 
 void cPaletteWnd::OnRButtonDown(WPARAM, LPARAM) {
   cStageEditor& editor = g_StageEditor;
+  // Deliberately: a right click alone changes nothing, so it marks nothing modified (a
+  // save question would follow for nothing). The stage is marked when a data window opens
+  // on the entry, where it may be edited; the menu's edits mark their palette themselves.
   if (editor.m_nRightClickMode == 0) {
     const int index = GetCellIndex();
     if (index != 0) {
-      OpenDataWindow(index);
-      editor.m_bStageChanged = 1;
+      if (OpenDataWindow(index)) editor.m_bStageChanged = 1;
     }
-  } else if (m_nScope == PLTSCOPE_COMMON) {
-    editor.m_bCommonChanged = 1;
-  } else {
-    editor.m_bStageChanged = 1;
   }
   Redraw();
 }
@@ -592,12 +606,22 @@ LRESULT cPaletteWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       StorePlacement();
       break;
     case WM_KEYDOWN:
-      if (m_hParent && wParam == VK_F5) SendMessageA(m_hParent, WM_COMMAND, 40006, 0);
-      if (m_hParent && wParam == VK_F7) SendMessageA(m_hParent, WM_COMMAND, 40133, 0);
-      if (m_hParent && wParam == VK_SPACE) SendMessageA(m_hParent, WM_KEYDOWN, wParam, lParam);
+      if (m_hParent && wParam == VK_F5) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_KEY, 0);
+      if (m_hParent && wParam == VK_F7) SendMessageA(m_hParent, WM_COMMAND, IDM_TESTPLAY_GAME_KEY, 0);
       break;
     default:
       break;
+  }
+  // Deliberately: the wheel over the window scrolls its rows, a row a notch (away from the
+  // person: up), as its scroll bar does.
+  if (message == WM_MOUSEWHEEL && m_VScroll.m_hWnd && hwnd == m_hWnd) {
+    const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+    if (notches != 0) {
+      SetScrollPos(m_VScroll.m_hWnd, SB_CTL, GetScrollPos(m_VScroll.m_hWnd, SB_CTL) - notches, TRUE);
+      m_nTopRow = GetScrollPos(m_VScroll.m_hWnd, SB_CTL);
+      Redraw();
+    }
+    return 1;
   }
   const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
   if (message == WM_VSCROLL && m_VScroll.m_hWnd && reinterpret_cast<HWND>(lParam) == m_VScroll.m_hWnd) {
@@ -690,7 +714,7 @@ void cPaletteWnd::Command(WORD id) {
     }
     case IDM_PLT_EDIT:
       if (!entry) break;
-      OpenDataWindow(current);
+      if (OpenDataWindow(current)) editor.m_bStageChanged = 1;
       ValidateRefs();
       editor.ClearPaletteClip();
       if (s_lpHost) s_lpHost->RedrawStage();

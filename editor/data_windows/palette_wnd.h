@@ -15,42 +15,16 @@
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
 #include "editor/controls/canvas.h"
+#include "resources/editor_data_windows_ids.h"
 #include "runtime/base/containers.h"
 #include "runtime/wnd/dlg.h"
 
 // Palette scopes.
 enum ePaletteWndScope : int { PLTSCOPE_COMMON = 0, PLTSCOPE_STAGE = 1 };
 
-// The palette windows' commands.
-enum : WORD {
-  IDM_PLT_PEN_NORMAL = 40044,
-  IDM_PLT_PEN_LINE = 40045,
-  IDM_PLT_PEN_RECT = 40046,
-  IDM_PLT_PEN_FILL = 40047,
-  IDM_PLT_PEN_EDITDATA = 40087,
-  IDM_PLT_COUNT = 40088,  // データ数の変更
-  IDM_PLT_MOVE = 40089,   // データの移動
-  IDM_PLT_RCLICK_EDIT = 40139,
-  IDM_PLT_RCLICK_MENU = 40140,
-  IDM_PLT_EDIT = 40141,
-  IDM_PLT_CUT = 40142,
-  IDM_PLT_COPY = 40143,
-  IDM_PLT_PASTE = 40144,
-  IDM_PLT_DELETE = 40145,
-  IDM_PLT_INSERT_NEW = 40146,
-  IDM_PLT_INSERT_COPIED = 40147,
-  IDM_PLT_APPEND_COPIED = 40151,
-  IDM_PLT_APPEND_NEW = 40152,
-};
-
-// Resources of the palette windows.
-constexpr WORD IDD_PALETTE = 103;
-constexpr WORD IDM_PALETTE_BAR = 168;
-constexpr WORD IDM_PALETTE_POPUP = 179;
-constexpr WORD IDA_STAGE = 105;  // the stage window's accelerators, attached here too
+// The controls a palette window makes itself: the picture of the chips and the tool bar.
 constexpr WORD IDC_PALETTE_PICTURE = 1006;
 constexpr WORD IDC_PALETTE_TOOLBAR = 122;
-constexpr WORD IDD_PALETTE_MOVE = 138;  // the palette data move dialog (through the dialog registry)
 
 // A data window (block, chara or item data sheet) that a palette window opened and keeps
 // until it opens the next one of the kind or is deleted.
@@ -61,9 +35,11 @@ class iDataWindow {
 
 // Makes and shows the data window of a kind (0 block, 1 chara, 2 item) for the entry
 // under edit of the stage editing state, with the parent window; null when none could be
-// made. The data windows install one each; until then no data window opens.
+// made. The program installs one for each kind whose data window is written
+// (InstallDataWindows); without one no data window opens.
 using DataWindowMaker = std::unique_ptr<iDataWindow> (*)(int kind, cDlg* parent, cWndList* list);
 void SetDataWindowMaker(int kind, DataWindowMaker maker);
+DataWindowMaker GetDataWindowMaker(int kind);
 
 // What the palette windows ask of the stage editing window beyond its window, which is
 // their parent: the parent takes the commands and keys they pass on and gives their
@@ -74,8 +50,10 @@ class iPaletteHost {
   // The canvas draws again: the palette, the pen or the clipboard changed.
   virtual void RedrawStage() = 0;
 };
-// The stage editing window installs itself while it lives (null: nobody is told).
+// The program installs the host at start-up; it hands each call to the stage editing
+// window (null: nobody is told).
 void SetPaletteHost(iPaletteHost* host);
+iPaletteHost* GetPaletteHost();
 
 class cPaletteWnd : public cDlg {
  public:
@@ -115,7 +93,8 @@ class cPaletteWnd : public cDlg {
   // current entry is past the end (which then becomes entry 0), else a copy that inherits
   // from the current entry by the placing defaults of this scope. The pen is 1 x 1.
   void LoadPenEntry();
-  void OpenDataWindow(int index);
+  // The data window of an entry, made by its kind's maker; true when one opened.
+  bool OpenDataWindow(int index);
   void CopyToClip(int index);
   void PasteEntry(int index);
   // A copy of the project's default entry before index (appended past the end).
@@ -156,8 +135,10 @@ class cPaletteWnd : public cDlg {
   decltype(auto) WithList(F&& f);
   template <class F>
   decltype(auto) WithList(F&& f) const;
-  // The update after an edit of the list: inheritance again, references checked, the
-  // scroll range, the canvas, and the pen unless told otherwise.
+  // The palette of a scope differs from its file now.
+  static void MarkChanged(int scope);
+  // The update after an edit of the list: marked modified, inheritance again, references
+  // checked, the scroll range, the canvas, and the pen unless told otherwise.
   void AfterEdit(bool reloadPen);
   // The stage's and the common palette's references checked (sources outside their
   // palette are dropped).

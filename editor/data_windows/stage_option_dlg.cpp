@@ -20,7 +20,7 @@ constexpr int32_t kMaxUndo = 9;
 }  // namespace
 
 cStageOptionDlg::cStageOptionDlg(cDlg* parent, cWndList* list, cStage& stage) : m_Stage(stage) {
-  Bind(kTemplateId, parent, list, nullptr, {});
+  Bind(IDD_STAGE_OPTIONS, parent, list, nullptr, {});
   m_vEditVal.resize(1);
   m_vEditVal[0].bind.Set(kUndoEdit, &stage.m_nUndoDepth, 0, kMaxUndo, kUndoSpin, 1);
   m_vCombo.resize(1);

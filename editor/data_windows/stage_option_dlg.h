@@ -6,13 +6,12 @@
 #include "editor/controls/combo.h"
 #include "editor/controls/editval.h"
 #include "editor/services/generic_dlg.h"
+#include "resources/editor_data_windows_ids.h"
 
 class cStage;
 
 class cStageOptionDlg : public cGenericDlg<cStageOptionDlg> {
  public:
-  static constexpr WORD kTemplateId = 195;
-
   // Over the stage editing window (parent) and the window list, bound to the stage.
   cStageOptionDlg(cDlg* parent, cWndList* list, cStage& stage);
 

@@ -277,9 +277,25 @@ bool SelectionKey(cStage& stage, cStageEditor& editor, int key, sCellPoint curso
 }
 
 bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld, sCellPoint cursor, bool shift) {
-  if (message == WM_LBUTTONDOWN) editor.PushUndo(stage, UNDO_MASK_ALL);
-  if ((message != WM_LBUTTONDOWN && message != WM_MOUSEMOVE) || !leftHeld) return false;
-  StampPen(stage, editor, cursor, shift);
+  if (message == WM_LBUTTONDOWN) {
+    editor.PushUndo(stage, UNDO_MASK_ALL);
+    editor.m_bStroke = 0;
+  }
+  if ((message != WM_LBUTTONDOWN && message != WM_MOUSEMOVE) || !leftHeld) {
+    editor.m_bStroke = 0;
+    return false;
+  }
+  // Deliberately: a stroke is a line of stamps. A pointer moved fast skips cells between
+  // its steps; they are stamped too, each cell of the line from the last stamp on.
+  if (message == WM_MOUSEMOVE && editor.m_bStroke) {
+    const std::vector<sLineCell> cells = LineCells(editor.m_ptStroke, cursor, 1);
+    for (size_t i = 1; i < cells.size(); ++i) StampPen(stage, editor, {cells[i].x, cells[i].y}, shift);
+    if (cells.back().x != cursor.x || cells.back().y != cursor.y) StampPen(stage, editor, cursor, shift);
+  } else {
+    StampPen(stage, editor, cursor, shift);
+  }
+  editor.m_ptStroke = cursor;
+  editor.m_bStroke = 1;
   return true;
 }
 

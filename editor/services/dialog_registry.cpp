@@ -19,7 +19,5 @@ int cDialogRegistry::RunListDialog(const sListDialogRequest& request) {
 
 cDialogRegistry& DialogRegistry() {
   static cDialogRegistry registry;
-  static const bool installed = (SetListDialogRunner(&registry), true);
-  (void)installed;
   return registry;
 }

@@ -1,7 +1,7 @@
 // The dialog-runner registry: the libraries above the services register, at start-up,
 // one runner per dialog id for the dialogs that lower libraries open (a record list
-// opening its element's edit dialog, the canvas opening a data window). The registry is
-// the runner that the record lists call.
+// opening its element's edit dialog, a palette window opening the move dialog). The
+// program installs the registry as the runner that the record lists call.
 #pragma once
 
 #include <functional>
@@ -26,5 +26,5 @@ class cDialogRegistry : public iListDialogRunner {
   std::map<WORD, Runner> m_Runners;
 };
 
-// The editor's registry, installed as the record lists' runner on first use.
+// The editor's registry.
 cDialogRegistry& DialogRegistry();

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "resources/editor_services_ids.h"
 #include "runtime/base/helpers.h"
 
 namespace {
@@ -63,7 +64,7 @@ int RunQuestion(Dlg* made) {
 cValueInputDlg::cValueInputDlg(cDlg* parent, cWndList* list, int* value, int min, int max, const char* caption,
                                const sDlgPlacement& place)
     : m_lpValue(value) {
-  Bind(101, parent, list, caption, place);
+  Bind(IDD_INPUT_VALUE, parent, list, caption, place);
   m_vEditVal.resize(1);
   m_vEditVal[0].bind.Set(kEditId, value, min, max, 1011, 1);
 }
@@ -79,7 +80,7 @@ void cValueInputDlg::OnCommand(WPARAM wParam, LPARAM lParam) { QuestionCommand(*
 cStringInputDlg::cStringInputDlg(cDlg* parent, cWndList* list, cStr* string, int length, int doubleByte,
                                  const char* caption, const sDlgPlacement& place)
     : m_lpString(string) {
-  Bind(102, parent, list, caption, place);
+  Bind(IDD_INPUT_STRING, parent, list, caption, place);
   m_vEdit.resize(1);
   m_vEdit[0].bind.Set(kEditId, string, length, doubleByte);
 }

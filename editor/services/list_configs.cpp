@@ -1,5 +1,7 @@
 #include "editor/services/list_configs.h"
 
+#include "resources/editor_controls_ids.h"
+
 namespace {
 constexpr WORD kNone = 0;
 }
@@ -7,78 +9,89 @@ constexpr WORD kNone = 0;
 // The flows, stage entries and background layers use the editable form of list type 1
 // (tables 108 and 115); the others set the ids of their pages, with insert left to the
 // page, which inserts through the element's edit dialog.
-const sListConfig g_ListFlows = {1082,
-                                 1,
-                                 1,
-                                 1,
-                                 999,
-                                 108,
-                                 115,
-                                 {40009, 40001, 40007, kNone, 40033, kNone, 40032},
-                                 {40038, 40039, 40040, kNone, 40042, kNone, 40043}};
-const sListConfig g_ListBasicConds = {1086,
-                                      1,
-                                      0,
-                                      0,
-                                      99,
-                                      110,
-                                      116,
-                                      {40019, 40012, 40017, kNone, kNone, kNone, 40035},
-                                      {40103, 40104, 40105, kNone, kNone, kNone, 40107}};
-const sListConfig g_ListKeyConds = {1094,
-                                    1,
-                                    0,
-                                    0,
-                                    99,
-                                    109,
-                                    117,
-                                    {40029, 40022, 40027, kNone, kNone, kNone, 40037},
-                                    {40108, 40109, 40110, kNone, kNone, kNone, 40112}};
-const sListConfig g_ListCommands = {1095,
-                                    1,
-                                    0,
-                                    0,
-                                    999,
-                                    112,
-                                    177,
-                                    {40098, 40091, 40096, kNone, kNone, kNone, 40102},
-                                    {40115, 40116, 40117, kNone, kNone, kNone, 40120}};
-const sListConfig g_ListEventTemplates = {1241,
-                                          1,
-                                          1,
-                                          1,
-                                          99,
-                                          108,
-                                          115,
-                                          {40009, 40001, 40007, kNone, kNone, kNone, 40032},
-                                          {40038, 40039, 40040, kNone, kNone, kNone, 40043}};
-const sListConfig g_ListEventStages = {1254,
-                                       1,
-                                       1,
-                                       1,
-                                       99,
-                                       108,
-                                       115,
-                                       {40009, 40001, 40007, kNone, 40033, kNone, 40032},
-                                       {40038, 40039, 40040, kNone, 40042, kNone, 40043}};
-const sListConfig g_ListBackgrounds = {1222,
-                                       1,
-                                       1,
-                                       0,
-                                       8,
-                                       108,
-                                       115,
-                                       {40009, 40001, 40007, kNone, 40033, kNone, 40032},
-                                       {40038, 40039, 40040, kNone, 40042, kNone, 40043}};
-const sListConfig g_ListItemEffects = {1095,
-                                       1,
-                                       0,
-                                       0,
-                                       999,
-                                       108,
-                                       115,
-                                       {40009, 40001, 40007, kNone, kNone, kNone, 40032},
-                                       {40038, 40039, 40040, kNone, kNone, kNone, 40043}};
+const sListConfig g_ListFlows = {
+    1082,
+    1,
+    1,
+    1,
+    999,
+    IDA_LIST1_EDITABLE,
+    IDM_LIST1_EDITABLE_MENU,
+    {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, IDM_LIST1_INSERT_KEY, kNone,
+     IDM_LIST1_DELETE_KEY},
+    {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, IDM_LIST1_INSERT, kNone, IDM_LIST1_DELETE}};
+const sListConfig g_ListBasicConds = {
+    1086,
+    1,
+    0,
+    0,
+    99,
+    IDA_LIST2_EDITABLE,
+    IDM_LIST2_EDITABLE_MENU,
+    {IDM_LIST2_CUT_KEY, IDM_LIST2_COPY_KEY, IDM_LIST2_PASTE_KEY, kNone, kNone, kNone, IDM_LIST2_DELETE_KEY},
+    {IDM_LIST2_CUT, IDM_LIST2_COPY, IDM_LIST2_PASTE, kNone, kNone, kNone, IDM_LIST2_DELETE}};
+const sListConfig g_ListKeyConds = {
+    1094,
+    1,
+    0,
+    0,
+    99,
+    IDA_LIST3_EDITABLE,
+    IDM_LIST3_EDITABLE_MENU,
+    {IDM_LIST3_CUT_KEY, IDM_LIST3_COPY_KEY, IDM_LIST3_PASTE_KEY, kNone, kNone, kNone, IDM_LIST3_DELETE_KEY},
+    {IDM_LIST3_CUT, IDM_LIST3_COPY, IDM_LIST3_PASTE, kNone, kNone, kNone, IDM_LIST3_DELETE}};
+const sListConfig g_ListCommands = {
+    1095,
+    1,
+    0,
+    0,
+    999,
+    IDA_LIST4_EDITABLE,
+    IDM_LIST4_EDITABLE_MENU,
+    {IDM_LIST4_CUT_KEY, IDM_LIST4_COPY_KEY, IDM_LIST4_PASTE_KEY, kNone, kNone, kNone, IDM_LIST4_DELETE_KEY},
+    {IDM_LIST4_CUT, IDM_LIST4_COPY, IDM_LIST4_PASTE, kNone, kNone, kNone, IDM_LIST4_DELETE}};
+const sListConfig g_ListEventTemplates = {
+    1241,
+    1,
+    1,
+    1,
+    99,
+    IDA_LIST1_EDITABLE,
+    IDM_LIST1_EDITABLE_MENU,
+    {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, kNone, kNone, IDM_LIST1_DELETE_KEY},
+    {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, kNone, kNone, IDM_LIST1_DELETE}};
+const sListConfig g_ListEventStages = {
+    1254,
+    1,
+    1,
+    1,
+    99,
+    IDA_LIST1_EDITABLE,
+    IDM_LIST1_EDITABLE_MENU,
+    {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, IDM_LIST1_INSERT_KEY, kNone,
+     IDM_LIST1_DELETE_KEY},
+    {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, IDM_LIST1_INSERT, kNone, IDM_LIST1_DELETE}};
+const sListConfig g_ListBackgrounds = {
+    1222,
+    1,
+    1,
+    0,
+    8,
+    IDA_LIST1_EDITABLE,
+    IDM_LIST1_EDITABLE_MENU,
+    {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, IDM_LIST1_INSERT_KEY, kNone,
+     IDM_LIST1_DELETE_KEY},
+    {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, IDM_LIST1_INSERT, kNone, IDM_LIST1_DELETE}};
+const sListConfig g_ListItemEffects = {
+    1095,
+    1,
+    0,
+    0,
+    999,
+    IDA_LIST1_EDITABLE,
+    IDM_LIST1_EDITABLE_MENU,
+    {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, kNone, kNone, IDM_LIST1_DELETE_KEY},
+    {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, kNone, kNone, IDM_LIST1_DELETE}};
 
 void ApplyListConfig(cCtrlListBase& list, const sListConfig& config) {
   list.SetAccelCustom(config.nAccelTable, config.accel);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "editor/services/shellfiles.h"
+#include "resources/editor_services_ids.h"
 #include "runtime/base/helpers.h"
 
 namespace {
@@ -34,7 +35,7 @@ void OpenMessageWnd(cMessageDlg* made) {
 cMessageDlg::cMessageDlg(cDlg* parent, cWndList* list, const char* text, const char* caption, int wait,
                          const sDlgPlacement& place)
     : m_strMessage(text) {
-  Bind(132, parent, list, caption, place);
+  Bind(IDD_WAIT_MESSAGE, parent, list, caption, place);
   m_vButton.resize(1);
   m_vButton[0].bind.Set(kTextId);
   if (wait) SetWaitCursor();

@@ -21,6 +21,8 @@ void cStageEditor::Reset() {
   m_ptSelect = {-1, -1};
   m_ptLine = {};
   m_ptRect = {};
+  m_ptStroke = {};
+  m_bStroke = 0;
   m_nRectWidth = 1;
   m_nRectHeight = 1;
   m_nPenWidth = 1;

@@ -43,7 +43,8 @@ struct sCellPoint {
   int32_t y = 0;
 };
 
-// What the stage editing window shows of the state; it installs itself while it lives.
+// What the stage editing window shows of the state. The program installs its shell as the
+// view, which hands each call to the stage editing window of the moment.
 class iStageEditorView {
  public:
   virtual ~iStageEditorView() = default;
@@ -103,6 +104,7 @@ class cStageEditor {
   void ClearUndo();
 
   void SetView(iStageEditorView* view) { m_lpView = view; }
+  iStageEditorView* View() const { return m_lpView; }
 
   // --- Fields ---
   cStr m_strStagePath;        // the open stage file, relative; empty when none
@@ -154,6 +156,8 @@ class cStageEditor {
   int32_t m_bDrag;        // a line, rectangle or selection drag runs
   sCellPoint m_ptLine;    // where the line drag began
   sCellPoint m_ptRect;    // where the rectangle drag began
+  sCellPoint m_ptStroke;  // where the normal pen's stroke stamped last
+  int32_t m_bStroke;      // a normal pen's stroke runs: the next stamp joins m_ptStroke
   int32_t m_nRectWidth;
   int32_t m_nRectHeight;
 

@@ -329,6 +329,7 @@ void SyncSecondaries(const Window& win) {
         DestroySecondary(s);
         continue;
       }
+      HostKeepClientPlace(s.window);
       // The desktop keeps it above its owner (a dialog above the game).
       SDL_Window* owner = SdlWindowOf(st.owner);
       if (owner && !st.popup) SDL_SetWindowModalFor(s.window, owner);
@@ -600,8 +601,23 @@ bool TranslateDrop(Window& win, const SDL_Event& e, HostWindowId id, HostEvent& 
 
 // Turns an SDL event into a host event of the layer's window it belongs to; false when
 // it means nothing to the layer.
+// The SDL window the mouse was last reported in.
+Uint32 g_mouseWindow = 0;
+
 bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
-  HostWindowId id = LayerWindowOf(EventWindowId(e));
+  Uint32 sdlId = EventWindowId(e);
+  // A button let go (or a wheel turned) with the pointer outside every window comes
+  // without a window, at the place last reported in the window the mouse was in: it is
+  // that window's (a drag begun there ends there), not the bound window's.
+  if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP ||
+      e.type == SDL_MOUSEWHEEL) {
+    if (sdlId) {
+      g_mouseWindow = sdlId;
+    } else {
+      sdlId = g_mouseWindow;
+    }
+  }
+  HostWindowId id = LayerWindowOf(sdlId);
   if (e.type >= SDL_DROPFILE && e.type <= SDL_DROPCOMPLETE) return TranslateDrop(win, e, id, out);
   if (!id) return false;
   const bool bound = id == g_bound.load();
@@ -1052,6 +1068,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
     HostSetDisplaySize(display.w, display.h);
   HostWatchDisplay(win->window);
+  HostKeepClientPlace(win->window);
   if (g_wakeEvent == 0) {
     Uint32 first = SDL_RegisterEvents(1);
     if (first != static_cast<Uint32>(-1)) g_wakeEvent = first;

@@ -1,4 +1,7 @@
-// The combo box (class "ComboBox") as a drop-down list.
+// The combo box (class "ComboBox") as a drop-down list. Its list drops below it as a
+// pop-up window of its own (class "ComboLBox"), which may reach past the dialog; the list
+// holds the mouse while it is down: a row clicked (or the button let go over one) is
+// picked, a click anywhere else closes it.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,28 +16,95 @@ namespace stdctl {
 
 namespace {
 
+constexpr char kListClass[] = "ComboLBox";
+// At most this many rows show at once; the list scrolls for more.
+constexpr int kMostRows = 30;
+
 struct ComboData : ControlData {
   std::vector<ListItem> items;
   int cur = -1;
-  bool dropped = false;
+  HWND list = nullptr;  // the dropped list, null while it is up
+};
+
+struct ComboListData : ControlData {
+  HWND combo = nullptr;
+  int top = 0;   // the first row shown
+  int rows = 0;  // how many rows show
+  int hot = -1;  // the row under the mouse
 };
 
 void ComboSyncText(HWND hwnd, ComboData& d) {
   if (Window* w = Find(hwnd)) w->text = d.cur >= 0 ? d.items[static_cast<size_t>(d.cur)].text : std::string();
 }
 
-// The height of the box's field; a dropped list lies below it.
+// The height of the box's field; the dropped list lies below it.
 int ComboFieldHeight() { return ThemeLineHeight() + 6; }
 
+// The list shows the current row: it scrolls to it when it lies outside.
+void ShowCurrentRow(HWND combo) {
+  HWND list = nullptr;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ComboData>(combo);
+    auto* l = d && d->list ? DataOf<ComboListData>(d->list) : nullptr;
+    if (!l) return;
+    list = d->list;
+    if (d->cur >= 0 && d->cur < l->top) l->top = d->cur;
+    if (d->cur >= l->top + l->rows) l->top = d->cur - l->rows + 1;
+    l->hot = -1;
+  }
+  InvalidateRect(list, nullptr, FALSE);
+}
+
 void ComboDrop(HWND hwnd, bool drop) {
+  HWND list = nullptr;
+  int count = 0, cur = -1;
   {
     Guard g(Lock());
     auto* d = DataOf<ComboData>(hwnd);
-    if (!d || d->dropped == drop) return;
-    d->dropped = drop;
+    if (!d || (d->list != nullptr) == drop) return;
+    list = d->list;
+    d->list = nullptr;
+    count = static_cast<int>(d->items.size());
+    cur = d->cur;
   }
+  if (!drop) {
+    if (GetCapture() == list) ReleaseCapture();
+    DestroyWindow(list);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, CBN_CLOSEUP);
+    return;
+  }
+  Notify(hwnd, CBN_DROPDOWN);
+  // Below the field, as wide as the box, as many rows as fit on the screen up to the most
+  // (above the box when there is more room there).
+  RECT box{};
+  GetWindowRect(hwnd, &box);
+  const int field = std::min<int>(ComboFieldHeight(), box.bottom - box.top);
+  const int row = ListRowHeight(), screen = GetSystemMetrics(SM_CYSCREEN);
+  const int below = screen - (box.top + field), above = box.top;
+  const int rows = std::clamp(std::min(count, (std::max(below, above) - 2) / row), 1, kMostRows);
+  const int height = rows * row + 2;
+  const int y = height <= below || below >= above ? box.top + field : box.top - height;
+  list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kListClass, "", WS_POPUP, box.left, y, box.right - box.left,
+                         height, GetAncestor(hwnd, GA_ROOT), nullptr, nullptr, nullptr);
+  if (!list) return;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ComboData>(hwnd);
+    auto* l = DataOf<ComboListData>(list);
+    if (!d || !l) {
+      DestroyWindow(list);
+      return;
+    }
+    d->list = list;
+    l->combo = hwnd;
+    l->rows = rows;
+    l->top = std::clamp(cur, 0, std::max(0, count - rows));
+  }
+  ShowWindow(list, SW_SHOWNOACTIVATE);
+  SetCapture(list);
   InvalidateRect(hwnd, nullptr, FALSE);
-  Notify(hwnd, drop ? CBN_DROPDOWN : CBN_CLOSEUP);
 }
 
 void ComboUserSelect(HWND hwnd, int index) {
@@ -46,10 +116,99 @@ void ComboUserSelect(HWND hwnd, int index) {
     ComboSyncText(hwnd, *d);
   }
   InvalidateRect(hwnd, nullptr, FALSE);
+  ShowCurrentRow(hwnd);
   Notify(hwnd, CBN_SELCHANGE);
 }
 
+// The row of the dropped list under a point of its client area; -1 outside the rows.
+int ListRowAt(HWND list, POINT p, HWND* combo) {
+  SIZE size = ClientOf(list);
+  Guard g(Lock());
+  auto* l = DataOf<ComboListData>(list);
+  if (!l) return -1;
+  *combo = l->combo;
+  auto* d = DataOf<ComboData>(l->combo);
+  if (!d || p.x < 0 || p.x >= size.cx || p.y < 1 || p.y >= size.cy - 1) return -1;
+  const int index = l->top + (p.y - 1) / ListRowHeight();
+  return index < static_cast<int>(d->items.size()) ? index : -1;
+}
+
 }  // namespace
+
+LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  switch (message) {
+    case WM_NCCREATE:
+      Attach<ComboListData>(hwnd);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_MOUSEMOVE: {
+      HWND combo = nullptr;
+      const int index = ListRowAt(hwnd, at, &combo);
+      {
+        Guard g(Lock());
+        auto* l = DataOf<ComboListData>(hwnd);
+        if (!l || l->hot == index || index < 0) return 0;
+        l->hot = index;
+      }
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP: {
+      HWND combo = nullptr;
+      const int index = ListRowAt(hwnd, at, &combo);
+      if (!combo) return 0;
+      if (index >= 0) {
+        // A row: picked, and the list closes (also when the button that dropped the list
+        // is let go over a row).
+        ComboDrop(combo, false);
+        ComboUserSelect(combo, index);
+        return 0;
+      }
+      // The button let go outside the rows (over the box that dropped the list) keeps the
+      // list down; a press anywhere but on a row closes it.
+      if (message != WM_LBUTTONUP) ComboDrop(combo, false);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+      {
+        Guard g(Lock());
+        auto* l = DataOf<ComboListData>(hwnd);
+        auto* d = l ? DataOf<ComboData>(l->combo) : nullptr;
+        if (!d) return 0;
+        l->top = std::clamp(l->top - notches, 0, std::max(0, static_cast<int>(d->items.size()) - l->rows));
+      }
+      InvalidateRect(hwnd, nullptr, FALSE);
+      return 0;
+    }
+    case WM_CAPTURECHANGED: {
+      // Another window took the mouse: the list goes.
+      HWND combo = nullptr;
+      {
+        Guard g(Lock());
+        auto* l = DataOf<ComboListData>(hwnd);
+        combo = l ? l->combo : nullptr;
+      }
+      if (combo) ComboDrop(combo, false);
+      return 0;
+    }
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+void PaintComboList(HWND hwnd, HDC dc, const Window&, RECT c, bool, bool) {
+  ThemeFill(dc, c, kWindowBg);
+  ThemeFrame(dc, c, kBorder, 1);
+  auto* l = DataOf<ComboListData>(hwnd);
+  auto* d = l ? DataOf<ComboData>(l->combo) : nullptr;
+  if (!d) return;
+  PaintRows(dc, c, d->items, l->top, l->hot >= 0 ? l->hot : d->cur, false, true, false, -1);
+}
 
 LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   DWORD style = StyleOf(hwnd);
@@ -138,7 +297,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETDROPPEDSTATE: {
       Guard g(Lock());
       auto* d = DataOf<ComboData>(hwnd);
-      return d && d->dropped ? TRUE : FALSE;
+      return d && d->list ? TRUE : FALSE;
     }
     case WM_SETTEXT:
       return (style & 3) == CBS_DROPDOWNLIST ? CB_ERR : DefWindowProcA(hwnd, message, wParam, lParam);
@@ -151,7 +310,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!d) return 0;
         cur = d->cur;
         count = static_cast<int>(d->items.size());
-        dropped = d->dropped;
+        dropped = d->list != nullptr;
       }
       switch (static_cast<int>(wParam)) {
         case VK_F4:
@@ -181,18 +340,12 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           return 0;
       }
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A click on the box drops its list (a click while it is down reaches the list,
+      // which holds the mouse, and closes it).
       SetFocus(hwnd);
-      bool dropped;
-      {
-        Guard g(Lock());
-        auto* d = DataOf<ComboData>(hwnd);
-        dropped = d && d->dropped;
-      }
-      // While dropped, rows of the list lie below the box's field, as they are painted.
-      int y = GET_Y_LPARAM(lParam), field = ComboFieldHeight();
-      if (dropped && y > field) ComboUserSelect(hwnd, (y - field - 1) / ListRowHeight());
-      ComboDrop(hwnd, !dropped);
+      ComboDrop(hwnd, true);
       return 0;
     }
     case WM_SETFOCUS:
@@ -202,10 +355,13 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       ComboDrop(hwnd, false);
       Notify(hwnd, CBN_KILLFOCUS);
       return 0;
+    case WM_DESTROY:
+      ComboDrop(hwnd, false);
+      return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_GETDLGCODE: {
       Guard g(Lock());
       auto* d = DataOf<ComboData>(hwnd);
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (d && d->dropped ? DLGC_WANTALLKEYS : 0);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (d && d->list ? DLGC_WANTALLKEYS : 0);
     }
     default:
       return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -225,12 +381,6 @@ void PaintComboBox(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, boo
                           : w.text;
   ThemeText(dc, RECT{4, 0, field.right - arrow, field.bottom}, shown, enabled ? kText : kGrayText, 0);
   if (focused) ThemeFocus(dc, RECT{2, 2, field.right - arrow - 1, field.bottom - 2});
-  if (d && d->dropped && c.bottom > field.bottom) {
-    RECT list{0, field.bottom, c.right, c.bottom};
-    ThemeFill(dc, list, kWindowBg);
-    ThemeFrame(dc, list, kBorder, 1);
-    PaintRows(dc, list, d->items, 0, d->cur, false, enabled, false, -1);
-  }
 }
 
 }  // namespace stdctl

@@ -62,6 +62,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -71,6 +72,7 @@ void PaintStatic(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, b
 void PaintEdit(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);
 void PaintListBox(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);
 void PaintComboBox(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);
+void PaintComboList(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);
 void PaintScrollBar(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);
 void PaintUpDown(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);
 void PaintTrackbar(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);

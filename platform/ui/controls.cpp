@@ -93,6 +93,7 @@ const StandardControl kStandardControls[] = {
     {WC_EDIT, &stdctl::EditProc, &stdctl::PaintEdit},
     {WC_LISTBOX, &stdctl::ListProc, &stdctl::PaintListBox},
     {WC_COMBOBOX, &stdctl::ComboProc, &stdctl::PaintComboBox},
+    {"ComboLBox", &stdctl::ComboListProc, &stdctl::PaintComboList},
     {WC_SCROLLBAR, &stdctl::ScrollProc, &stdctl::PaintScrollBar},
     {UPDOWN_CLASS, &stdctl::UpDownProc, &stdctl::PaintUpDown},
     {TRACKBAR_CLASS, &stdctl::TrackProc, &stdctl::PaintTrackbar},

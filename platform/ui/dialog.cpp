@@ -217,6 +217,18 @@ void RegisterDialogClass() {
 
 }  // namespace ui
 
+namespace {
+
+// A top-level window a person sees: shown, not iconified, and not kept off the display.
+bool ShownOnScreen(HWND hwnd) {
+  if (!hwnd || !IsWindowVisible(hwnd) || IsIconic(hwnd)) return false;
+  Guard g(Lock());
+  const Window* w = Find(hwnd);
+  return w && !w->offHost;
+}
+
+}  // namespace
+
 HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dialog, HWND parent, DLGPROC proc,
                                 LPARAM param) {
   if (!dialog) {
@@ -243,14 +255,20 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
   }
   int w = r.right - r.left, h = r.bottom - r.top;
   if (style & DS_CENTER) {
-    RECT area;
-    if (owner) {
-      GetWindowRect(GetAncestor(owner, GA_ROOT), &area);
-    } else {
-      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    }
+    // Centred on its owner where a person sees the owner; else on the program's active
+    // window, else on the screen's work area. An owner kept off the display (the editor's
+    // frame, a dot far off the screen) would put the box off the screen.
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT area = work;
+    HWND centre = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (!ShownOnScreen(centre)) centre = GetActiveWindow();
+    if (ShownOnScreen(centre)) GetWindowRect(centre, &area);
     x = area.left + ((area.right - area.left) - w) / 2;
     y = area.top + ((area.bottom - area.top) - h) / 2;
+    // And whole on the work area, its caption first where it is higher.
+    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
   }
   HWND hwnd = CreateWindowExA(exStyle, WC_DIALOG, dialog->caption ? dialog->caption : "", windowStyle, x, y, w, h,
                               owner, nullptr, instance, nullptr);

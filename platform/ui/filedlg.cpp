@@ -55,6 +55,14 @@ bool Match(const char* name, const char* pattern) {
   return *pattern == 0;
 }
 
+// A typed name without an extension takes the default one: the name as it will be written.
+// A default with wildcards names no file and is not added.
+std::string WithDefaultExtension(const OPENFILENAMEA& ofn, const std::string& name) {
+  const char* ext = ofn.lpstrDefExt;
+  if (!ext || !*ext || std::strpbrk(ext, "*?") || name.find('.') != std::string::npos) return name;
+  return name + "." + ext;
+}
+
 std::string Trim(std::string s) {
   while (!s.empty() && s.front() == ' ') s.erase(s.begin());
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -80,11 +88,7 @@ BOOL RunDialog(OPENFILENAMEA* ofn, bool save) {
   }
   if (!answer.chosen || answer.names.empty()) return FALSE;
   if (!(ofn->Flags & OFN_ALLOWMULTISELECT) && answer.names.size() > 1) answer.names.resize(1);
-  // A typed name without an extension takes the default one.
-  if (answer.names.size() == 1 && ofn->lpstrDefExt && *ofn->lpstrDefExt &&
-      answer.names[0].find('.') == std::string::npos) {
-    answer.names[0] += std::string(".") + ofn->lpstrDefExt;
-  }
+  if (answer.names.size() == 1) answer.names[0] = WithDefaultExtension(*ofn, answer.names[0]);
   if (!StoreFileChoice(ofn, answer.folder, answer.names)) {
     t_lastError = FNERR_BUFFERTOOSMALL;
     return FALSE;
@@ -294,7 +298,8 @@ bool Accept(HWND dlg, Chooser& c) {
     }
     size_t slash = ui::LastSeparator(full);
     folder = slash == std::string::npos ? c.folder : full.substr(0, slash);
-    names.push_back(slash == std::string::npos ? full : full.substr(slash + 1));
+    // The questions below are about the file as it will be written.
+    names.push_back(WithDefaultExtension(*c.ofn, slash == std::string::npos ? full : full.substr(slash + 1)));
   }
   for (const std::string& n : names) {
     std::string path = ChooserJoin(folder, n);

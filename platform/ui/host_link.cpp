@@ -118,6 +118,10 @@ void HandleHostEvent(const HostEvent& e) {
       break;
     }
     case HostEventKind::FocusLost:
+      // A desktop without a window manager that follows the conventions gives the keyboard
+      // to every window shown: the window keeps its activation (and its focus, and its
+      // dropped list) while a menu, tooltip or list of its own takes the keyboard.
+      if (ShowsOwned(hwnd, IsMenuLike)) break;
       UiReleaseHeldKeys(KeyTargetIn(hwnd));
       if (ownThread && GetActiveWindow() == hwnd) SetActiveWindow(nullptr);
       break;
@@ -160,7 +164,7 @@ void HandleHostEvent(const HostEvent& e) {
       PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
     case HostEventKind::Wheel:
-      UiInjectMouseWheel(e.y);
+      InjectMouseWheel(hwnd, e.y);
       break;
     case HostEventKind::Drop:
       UiInjectDropFiles(hwnd, e.x, e.y, e.paths);

@@ -369,15 +369,18 @@ void UiInjectMouseMove(int screenX, int screenY) { ui::InjectMouseMove(nullptr, 
 
 void UiInjectMouseButton(int vk, bool down) { ui::InjectMouseButton(nullptr, vk, down); }
 
-void UiInjectMouseWheel(int delta) {
+void ui::InjectMouseWheel(HWND top, int delta) {
   POINT screen;
   GetCursorPos(&screen);
-  // The wheel turns the focus window, as the keys do.
-  HWND hwnd = KeyTarget(nullptr);
-  if (!hwnd) return;
+  // The wheel turns the window under the pointer (a child passes it to its parent when
+  // it has no use for it), not the focus: a palette beside the stage scrolls itself.
+  HWND hwnd = MouseTarget(top, screen);
+  if (!hwnd || !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return;
   WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
   Queue(hwnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }
+
+void UiInjectMouseWheel(int delta) { ui::InjectMouseWheel(nullptr, delta); }
 
 void UiResetInput() {
   Guard g(Lock());

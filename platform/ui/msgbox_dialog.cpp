@@ -9,6 +9,7 @@
 
 #include "platform/core/msgbox.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/textwrap.h"
 #include "platform/ui/uiinternal.h"
 
 using namespace ui;
@@ -17,6 +18,8 @@ namespace {
 
 constexpr WORD kIconId = 20;
 constexpr WORD kTextId = 0xFFFF;
+constexpr char kBoxFont[] = "ＭＳ Ｐゴシック";
+constexpr WORD kBoxPoints = 9;
 
 struct Box {
   UINT type;
@@ -71,20 +74,30 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
   if (owner && GetWindowThreadId(owner) != GetCurrentThreadId()) owner = nullptr;
 
   std::string body = text ? text : "";
-  int lines = 1, widest = 0, column = 0;
-  for (char c : body) {
-    if (c == '\n') {
-      ++lines;
-      column = 0;
-    } else {
-      widest = std::max(widest, ++column);
-    }
+  const bool icon = (type & 0xF0) != 0;
+  const auto buttonCount = static_cast<short>(box.buttons.size());
+  const short textX = icon ? 40 : 10;
+  // The text is measured as its static control draws it: each line at the font's width,
+  // a line wider than the box's widest wrapping onto the next, every line at the font's
+  // height. The box is as wide and as high as that, in dialog units rounded up.
+  constexpr int kWidest = 420;
+  int bx = 0, by = 0;
+  UiDialogBaseUnits(kBoxFont, kBoxPoints, &bx, &by);
+  bx = std::max(bx, 1);
+  by = std::max(by, 1);
+  const int roomPx = (kWidest - textX - 10) * bx / 4;
+  int widestPx = 1;
+  for (size_t start = 0; start <= body.size();) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos) end = body.size();
+    widestPx = std::max(widestPx, ThemeTextWidth(body.substr(start, end - start)));
+    start = end + 1;
   }
-  bool icon = (type & 0xF0) != 0;
-  auto buttonCount = static_cast<short>(box.buttons.size());
-  short textX = icon ? 40 : 10;
-  auto cx = static_cast<short>(std::clamp(textX + widest * 4 + 10, buttonCount * 56 + 10, 420));
-  auto textCy = static_cast<short>(std::max(lines * 8, icon ? 20 : 8));
+  const int textPx = std::min(widestPx, roomPx);
+  const auto lines = static_cast<int>(UiWrapText(body, textPx, &ThemeTextWidth).size());
+  const int textHeightPx = std::max(lines, 1) * ThemeLineHeight() + 2;
+  auto cx = static_cast<short>(std::clamp(textX + (textPx * 4 + bx - 1) / bx + 10, buttonCount * 56 + 10, kWidest));
+  auto textCy = static_cast<short>(std::max((textHeightPx * 8 + by - 1) / by, icon ? 20 : 8));
   auto cy = static_cast<short>(textCy + 45);
   std::vector<UiDialogItem> items;
   if (icon) items.push_back(UiDialogItem{WC_STATIC, "", kIconId, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 10, 10, 20, 20});
@@ -107,8 +120,8 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
                           cx,
                           cy,
                           caption ? caption : "エラー",
-                          "ＭＳ Ｐゴシック",
-                          9,
+                          kBoxFont,
+                          kBoxPoints,
                           items.data(),
                           static_cast<WORD>(items.size())};
   ModalKindScope kind(UiModalKind::MessageBox);

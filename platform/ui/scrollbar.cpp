@@ -13,6 +13,8 @@ namespace {
 
 struct ScrollData : ControlData {
   ScrollState bar;
+  bool dragging = false;  // the thumb follows the mouse
+  int grab = 0;           // where along the thumb it was taken
 };
 
 void SendScroll(HWND hwnd, bool vertical, WORD code, WORD pos) {
@@ -22,24 +24,87 @@ void SendScroll(HWND hwnd, bool vertical, WORD code, WORD pos) {
   }
 }
 
+// Where the parts of a bar lie along it, as they are painted and as the mouse finds them:
+// an arrow at each end as long as the bar is thick, and the thumb within the track between.
+struct BarParts {
+  int arrow = 0;       // the length of each arrow
+  int track = 0;       // the length between the arrows (0: no room for a thumb)
+  int thumbStart = 0;  // from the end of the first arrow
+  int thumb = 0;
+  int range = 1;  // the positions after the first (the thumb's travel in positions)
+};
+
+BarParts PartsOf(int length, int thick, const ScrollState& s) {
+  BarParts p;
+  p.arrow = thick;
+  const int span = s.max - s.min + 1;
+  p.track = length - 2 * thick;
+  if (p.track <= 0 || span <= 0) {
+    p.track = 0;
+    return p;
+  }
+  p.thumb = s.page > 0 ? std::max(thick / 2, p.track * s.page / span) : thick;
+  p.thumb = std::min(p.thumb, p.track);
+  p.range = std::max(1, span - std::max(s.page, 1));
+  p.thumbStart = (p.track - p.thumb) * (s.pos - s.min) / p.range;
+  return p;
+}
+
 void PaintBar(HDC dc, RECT c, bool vertical, const ScrollState& s) {
   ThemeFill(dc, c, 0xE4E4E4);
   int len = vertical ? c.bottom - c.top : c.right - c.left;
   int thick = vertical ? c.right - c.left : c.bottom - c.top;
-  int span = s.max - s.min + 1;
-  int track = len - 2 * thick;
-  if (track <= 0 || span <= 0) return;
-  int thumb = s.page > 0 ? std::max(thick / 2, track * s.page / span) : thick;
-  int range = std::max(1, span - std::max(s.page, 1));
-  int pos = (track - thumb) * (s.pos - s.min) / range;
+  const BarParts p = PartsOf(len, thick, s);
+  if (p.track <= 0) return;
   RECT a = vertical ? RECT{c.left, c.top, c.right, c.top + thick} : RECT{c.left, c.top, c.left + thick, c.bottom};
   RECT b =
       vertical ? RECT{c.left, c.bottom - thick, c.right, c.bottom} : RECT{c.right - thick, c.top, c.right, c.bottom};
   PaintArrow(dc, a, vertical ? 0 : 2, kText);
   PaintArrow(dc, b, vertical ? 1 : 3, kText);
-  RECT t = vertical ? RECT{c.left + 2, c.top + thick + pos, c.right - 2, c.top + thick + pos + thumb}
-                    : RECT{c.left + thick + pos, c.top + 2, c.left + thick + pos + thumb, c.bottom - 2};
+  const int from = thick + p.thumbStart, to = from + p.thumb;
+  RECT t = vertical ? RECT{c.left + 2, c.top + from, c.right - 2, c.top + to}
+                    : RECT{c.left + from, c.top + 2, c.left + to, c.bottom - 2};
   ThemeFill(dc, t, 0xA8A8A8);
+}
+
+// The bar's length and thickness, the mouse's place along it, its parts and its state.
+struct BarAt {
+  int at = 0;
+  BarParts parts;
+  ScrollState state;
+  bool dragging = false;
+  int grab = 0;
+};
+
+BarAt Measure(HWND hwnd, bool vertical, LPARAM lParam) {
+  BarAt m;
+  SIZE c = ClientOf(hwnd);
+  m.at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
+  Guard g(Lock());
+  if (ScrollState* st = ScrollOf(hwnd, SB_CTL)) m.state = *st;
+  if (auto* d = DataOf<ScrollData>(hwnd)) {
+    m.dragging = d->dragging;
+    m.grab = d->grab;
+  }
+  const int length = static_cast<int>(vertical ? c.cy : c.cx), thick = static_cast<int>(vertical ? c.cx : c.cy);
+  m.parts = PartsOf(length, thick, m.state);
+  return m;
+}
+
+void SetDragging(HWND hwnd, bool dragging, int grab) {
+  Guard g(Lock());
+  if (auto* d = DataOf<ScrollData>(hwnd)) {
+    d->dragging = dragging;
+    d->grab = grab;
+  }
+}
+
+// The position of a thumb dragged so that it starts at `start` along the track.
+int DraggedPos(const BarAt& m, int start) {
+  const int travel = m.parts.track - m.parts.thumb;
+  if (travel <= 0) return m.state.min;
+  start = std::clamp(start, 0, travel);
+  return m.state.min + (start * m.parts.range + travel / 2) / travel;
 }
 
 }  // namespace
@@ -91,31 +156,55 @@ LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SendScroll(hwnd, vertical, SB_ENDSCROLL, 0);
       return 0;
     }
-    case WM_LBUTTONDOWN: {
-      SIZE c = ClientOf(hwnd);
-      int at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-      int length = static_cast<int>(vertical ? c.cy : c.cx);
-      int arrow = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
-      ScrollState s;
-      {
-        Guard g(Lock());
-        if (ScrollState* st = ScrollOf(hwnd, SB_CTL)) s = *st;
-      }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A second click soon after the first is one more click on the bar.
+      const BarAt m = Measure(hwnd, vertical, lParam);
+      const int length = 2 * m.parts.arrow + std::max(m.parts.track, 0);
+      const int thumbFrom = m.parts.arrow + m.parts.thumbStart, thumbTo = thumbFrom + m.parts.thumb;
       WORD code;
-      if (at < arrow) {
+      if (m.at < m.parts.arrow) {
         code = SB_LINEUP;
-      } else if (at >= length - arrow) {
+      } else if (m.at >= length - m.parts.arrow) {
         code = SB_LINEDOWN;
+      } else if (m.parts.track <= 0) {
+        return 0;
+      } else if (m.at < thumbFrom) {
+        code = SB_PAGEUP;
+      } else if (m.at >= thumbTo) {
+        code = SB_PAGEDOWN;
       } else {
-        int span = std::max(1, s.max - s.min + 1);
-        int track = std::max(1, length - 2 * arrow);
-        int thumb = arrow + static_cast<int>(static_cast<long long>(s.pos - s.min) * track / span);
-        code = at < thumb ? SB_PAGEUP : SB_PAGEDOWN;
+        // The thumb is taken: it follows the mouse until the button is let go.
+        SetDragging(hwnd, true, m.at - thumbFrom);
+        SetCapture(hwnd);
+        return 0;
       }
       SendScroll(hwnd, vertical, code, 0);
       SendScroll(hwnd, vertical, SB_ENDSCROLL, 0);
       return 0;
     }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+      const BarAt m = Measure(hwnd, vertical, lParam);
+      if (!m.dragging) return 0;
+      const int pos = DraggedPos(m, m.at - m.parts.arrow - m.grab);
+      {
+        Guard g(Lock());
+        if (ScrollState* st = ScrollOf(hwnd, SB_CTL)) st->track = pos;
+      }
+      if (message == WM_MOUSEMOVE) {
+        SendScroll(hwnd, vertical, SB_THUMBTRACK, static_cast<WORD>(pos));
+        return 0;
+      }
+      SetDragging(hwnd, false, 0);
+      if (GetCapture() == hwnd) ReleaseCapture();
+      SendScroll(hwnd, vertical, SB_THUMBPOSITION, static_cast<WORD>(pos));
+      SendScroll(hwnd, vertical, SB_ENDSCROLL, 0);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      SetDragging(hwnd, false, 0);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     default:

@@ -2,6 +2,7 @@
 // Not for use outside platform/ui.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -139,10 +140,13 @@ HWND WindowFromPointIn(HWND top, POINT screen);
 // A visible, enabled top-level window owned by `owner` (the modal dialog that takes
 // the activation a disabled owner is given), null when none.
 HWND EnabledPopupOf(HWND owner);
+// Whether a shown top-level window that `owner` owns is one of those `which` picks.
+bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which);
 // Mouse input as UiInjectMouseMove/UiInjectMouseButton give it, found within `top`
 // (null: among all top-level windows).
 void InjectMouseMove(HWND top, int screenX, int screenY);
 void InjectMouseButton(HWND top, int vk, bool down);
+void InjectMouseWheel(HWND top, int delta);
 
 }  // namespace ui
 

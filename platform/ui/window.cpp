@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <unordered_map>
 
@@ -814,6 +815,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hwnd);
       return 0;
+    case WM_MOUSEWHEEL:
+      // A child without a use for the wheel passes it on to its parent.
+      if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) {
+        if (HWND parent = GetParent(hwnd)) return SendMessageA(parent, message, wParam, lParam);
+      }
+      return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
       if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowWindow(hwnd, SW_MINIMIZE);
@@ -1489,6 +1496,15 @@ HWND EnabledPopupOf(HWND owner) {
       return w->hwnd;
   }
   return nullptr;
+}
+
+bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which) {
+  Guard g(Lock());
+  for (const auto& [hwnd, w] : S().windows) {
+    if (w->owner == owner && !(w->style & WS_CHILD) && (w->style & WS_VISIBLE) && !w->destroying && which(*w))
+      return true;
+  }
+  return false;
 }
 
 HICON ClassIconOf(HWND hwnd) {

@@ -580,7 +580,8 @@ void UiSetImeAvailable(bool available);
 // (VK_LBUTTON, VK_RBUTTON, VK_MBUTTON) at it, as the host does.
 void UiInjectMouseMove(int screenX, int screenY);
 void UiInjectMouseButton(int vk, bool down);
-// The wheel: delta in WHEEL_DELTA steps of 120 (positive: away from the user), to the focus.
+// The wheel: delta in WHEEL_DELTA steps of 120 (positive: away from the user), to the
+// window under the cursor.
 void UiInjectMouseWheel(int delta);
 constexpr int WHEEL_DELTA = 120;
 // Clears every key, button, hook-independent input and the composition (test set-up).

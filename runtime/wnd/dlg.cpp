@@ -15,6 +15,8 @@ void SetDlgScrollBarIds(WORD horizontalId, WORD verticalId) {
   s_nVScrollId = verticalId;
 }
 
+WORD GetDlgScrollBarId(bool vertical) { return vertical ? s_nVScrollId : s_nHScrollId; }
+
 // ---- cCtrl ----
 
 void cCtrl::Enable(int enable) { EnableWindow(m_hWnd, enable ? TRUE : FALSE); }
@@ -422,6 +424,7 @@ int s_bCloseOnMissingCtrlId = 1;
 }
 
 void SetCloseOnMissingCtrlId(int close) { s_bCloseOnMissingCtrlId = close; }
+int GetCloseOnMissingCtrlId() { return s_bCloseOnMissingCtrlId; }
 
 void ReportMissingCtrlId(UINT id) {
   UINT shown = static_cast<WORD>(id);

@@ -182,6 +182,7 @@ cDlg* DlgOfWindow(HWND hwnd);
 // editor keeps its window, and with it the user's unsaved work).
 void ReportMissingCtrlId(UINT id);
 void SetCloseOnMissingCtrlId(int close);
+int GetCloseOnMissingCtrlId();
 
 template <class T>
 T* GetCtrlById(V<T>& items, UINT id) {
@@ -210,6 +211,7 @@ void EnableCtrlById(V<T>& items, UINT id, int enable) {
 void GetDlgItemString(HWND dialog, int id, cStr& out, int max);
 // The control ids of the dialogs' own scroll bars (the editor sets 1008 and 1009).
 void SetDlgScrollBarIds(WORD horizontalId, WORD verticalId);
+WORD GetDlgScrollBarId(bool vertical);
 // A window or dialog that could not be made: told, and the program asked to close.
 void SystemResourceError();
 void SetDlgItemString(HWND dialog, int id, const cStr& text);

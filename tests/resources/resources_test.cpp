@@ -245,6 +245,77 @@ TEST(ResourceCompiler, MergesScriptsWithIdsPerKind) {
   EXPECT_NE(source.find("kMenus, 1, kAccels, 1, kIcons, 0"), std::string::npos);
 }
 
+// Names given beside the ids: each script's header holds the names it gives, by kind; a
+// command a table names before the script that gives it is read takes its id once all are
+// read; one name per id: a name is given once in the program, and within a script a number
+// of a kind has one name (two scripts may name one command number for two windows).
+TEST(ResourceCompiler, NamesAreGivenOnceBesideTheirIdsAndWrittenPerScript) {
+  rc::Script script;
+  std::string error;
+  ASSERT_TRUE(
+      rc::Parse("accelerators IDA_KEYS 105\n"
+                " key Ctrl+C IDM_COPY_KEY\n"
+                " key Ctrl+S IDM_SAVE_KEY 40005\n"
+                "end\n"
+                "menu IDM_BAR 128\n"
+                " popup \"&File\"\n"
+                "  item IDM_SAVE 40077 \"&Save\"\n"
+                "  item IDM_SAVE_KEY \"Save &again\"\n"
+                " end\n"
+                "end\n"
+                "dialog IDD_MAIN 104 20 20\n"
+                " control push IDC_GO 1 \"g\" at 0 0 5 5\n"
+                " control text -1 \"label\" at 0 6 5 5\n"
+                "end\n"
+                "command IDM_LAYER_BUTTON 40050\n",
+                "folder/a.rc", script, error))
+      << error;
+  ASSERT_TRUE(
+      rc::Parse("command IDM_COPY_KEY 40001\n"
+                "dialog IDD_OTHER 105 20 20\n"
+                " control push IDC_OTHER_GO 1 \"g\" at 0 0 5 5\n"
+                "end\n"
+                "command IDM_EVENT 40050\n",
+                "b.rc", script, error))
+      << error;
+  ASSERT_EQ(script.pending.size(), 1u);
+  ASSERT_TRUE(rc::ResolveNames(script, error)) << error;
+  EXPECT_EQ(script.accelerators[0].entries[0].cmd, 40001);
+  EXPECT_EQ(script.menus[0].items[2].id, 40005);
+  EXPECT_EQ(rc::GenerateNames(script, "folder/a.rc"),
+            "// Written by the resource compiler from a.rc, which gives these names; do not edit.\n"
+            "#pragma once\n\n#include \"platform/core/wintypes.h\"\n\n"
+            "// Dialogs\ninline constexpr WORD IDD_MAIN = 104;\n\n"
+            "// Controls\ninline constexpr WORD IDC_GO = 1;\n\n"
+            "// Menus\ninline constexpr WORD IDM_BAR = 128;\n\n"
+            "// Accelerator tables\ninline constexpr WORD IDA_KEYS = 105;\n\n"
+            "// Commands\ninline constexpr WORD IDM_SAVE_KEY = 40005;\ninline constexpr WORD IDM_SAVE = 40077;\n"
+            "inline constexpr WORD IDM_LAYER_BUTTON = 40050;\n");
+  const std::string other = rc::GenerateNames(script, "b.rc");
+  EXPECT_NE(other.find("IDM_COPY_KEY = 40001;"), std::string::npos);
+  EXPECT_EQ(other.find("IDM_SAVE"), std::string::npos);
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"command IDM_X 1\ncommand IDM_X 2\n", "t.rc:2: IDM_X given twice"},
+      {"command IDM_X 1\nmenu IDM_X 5\nitem 1 \"a\"\nend\n", "t.rc:2: IDM_X given twice"},
+      {"command IDM_X 1\ncommand IDM_Y 1\n", "t.rc:2: command 1 is named IDM_X already"},
+      {"dialog IDD_A 5 10 10\nend\nmenu 6\nitem IDD_A \"a\"\nend\n", "t.rc:4: IDD_A names a dialog, not a command"},
+      {"command IDM_X\n", "t.rc:1: IDM_X needs its number"},
+      {"command 5\n", "t.rc:1: command <name> <id>"},
+      {"menu IDM_M\nend\n", "t.rc:1: IDM_M needs its number"},
+      {"dialog 1 10 10\ncontrol text IDC_L -1 \"l\" at 0 0 1 1\nend\n", "t.rc:2: a label nobody addresses has no name"},
+  };
+  for (auto [text, expected] : refused) {
+    rc::Script bad;
+    EXPECT_FALSE(rc::Parse(text, "t.rc", bad, error)) << text;
+    EXPECT_EQ(error, expected) << text;
+  }
+  rc::Script unknown;
+  ASSERT_TRUE(rc::Parse("accelerators 5\nkey Ctrl+A IDM_NONE\nend\n", "t.rc", unknown, error)) << error;
+  EXPECT_FALSE(rc::ResolveNames(unknown, error));
+  EXPECT_EQ(error, "t.rc:2: unknown name IDM_NONE");
+}
+
 TEST(ResourceCompiler, KeyNames) {
   const std::pair<const char*, int> cases[] = {
       {"A", 'A'},      {"7", '7'},       {"F1", 0x70}, {"F5", 0x74}, {"F12", 0x7B}, {"Delete", 0x2E}, {"Space", 0x20},

@@ -1,6 +1,7 @@
 #include "tools/rc/rc_compiler.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -141,329 +142,548 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
+// A line's words: plain words and quoted texts, read one after another from the second.
+struct Words {
+  std::vector<std::pair<std::string, bool>> list;  // each word, and whether it was quoted
+  size_t at = 1;
+
+  const std::string& Head() const { return list[0].first; }
+  bool Done() const { return at == list.size(); }
+  // The next word when it is plain, without taking it; empty at the end and before a text.
+  std::string NextPlain() const { return at < list.size() && !list[at].second ? list[at].first : std::string(); }
+  bool Int(int& value) { return at < list.size() && !list[at].second && ToInt(list[at].first, value) && (++at, true); }
+  bool Text(std::string& value) {
+    if (at >= list.size() || !list[at].second) return false;
+    value = list[at++].first;
+    return true;
+  }
+};
+
+// A name: a letter or '_', then letters, digits and '_'.
+bool IsName(const std::string& word) {
+  if (word.empty() || std::isdigit(static_cast<unsigned char>(word[0]))) return false;
+  return std::all_of(word.begin(), word.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// Reads one script into a program's resources: each line goes to the function of the
+// block that is open (a dialog, a menu, an accelerator table), or to the function of its
+// first word outside a block.
+class cParser {
+ public:
+  cParser(const std::string& name, Script& script) : m_Name(name), m_Script(script) {
+    // Ids the program's other scripts gave already.
+    for (const Dialog& d : script.dialogs) m_DialogIds.insert(d.id);
+    for (const StringEntry& e : script.strings) m_StringIds.insert(e.id);
+    for (const Menu& m : script.menus) m_MenuIds.insert(m.id);
+    for (const AccelTable& a : script.accelerators) m_AccelIds.insert(a.id);
+    for (const Icon& i : script.icons) m_IconIds.insert(i.id);
+    m_Folder = name.find('/') == std::string::npos ? "." : name.substr(0, name.rfind('/'));
+  }
+
+  bool Run(const std::string& text, std::string& error);
+
+ private:
+  using LineFn = bool (cParser::*)(Words&);
+
+  // The first fault of the script: a later message does not replace it.
+  bool Fail(const std::string& message) {
+    if (m_Error.empty()) m_Error = m_Name + ":" + std::to_string(m_Number) + ": " + message;
+    return false;
+  }
+
+  // ---- ids and their names ----
+  bool Define(const std::string& name, int id, const char* kind);
+  bool GivenId(Words& w, const char* kind, int& id);
+  bool CommandId(Words& w, bool menuItem, size_t table, size_t entry, int& id);
+
+  // ---- outside a block, by the first word ----
+  bool TopLine(Words& w);
+  bool BeginDialog(Words& w);
+  bool BeginMenu(Words& w);
+  bool BeginAccelerators(Words& w);
+  bool IconLine(Words& w);
+  bool StringLine(Words& w);
+  bool CommandLine(Words& w);
+
+  // ---- inside a block ----
+  bool MenuLine(Words& w);
+  bool AddMenuItem(MenuItem item);
+  bool MenuItemFlags(Words& w, MenuItem& item);
+  bool AcceleratorLine(Words& w);
+  bool DialogLine(Words& w);
+  bool EndDialog(Words& w);
+  bool CaptionLine(Words& w);
+  bool FontLine(Words& w);
+  bool PositionLine(Words& w);
+  bool StyleLine(Words& w);
+  bool GridLine(Words& w);
+  bool ControlLine(Words& w);
+  bool ControlOptions(Words& w, Item& item, Cell& cell, bool& placed, bool& inCell);
+  // Turns the grid cells of the dialog that ends into geometry.
+  bool FinishDialog();
+
+  std::string m_Name, m_Folder, m_Error;
+  Script& m_Script;
+  int m_Number = 0;
+  LineFn m_Block = nullptr;  // the function of the open block's lines
+  Dialog* m_Dialog = nullptr;
+  Menu* m_Menu = nullptr;
+  std::vector<int> m_MenuLevels;  // per open level, the index of its last item (-1: none yet)
+  AccelTable* m_Accel = nullptr;
+  Grid m_Grid;
+  std::vector<Cell> m_Cells;
+  std::set<int> m_DialogIds, m_StringIds, m_ItemIds, m_MenuIds, m_AccelIds, m_IconIds;
+};
+
+bool cParser::Run(const std::string& text, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    ++m_Number;
+    Lexer lex(line);
+    Words w;
+    std::string word;
+    bool quoted;
+    while (lex.Next(word, quoted)) w.list.emplace_back(word, quoted);
+    if (lex.bad()) Fail("unterminated text");
+    if (m_Error.empty() && !w.list.empty() && !(m_Block ? (this->*m_Block)(w) : TopLine(w))) Fail("bad line");
+    if (!m_Error.empty()) break;
+  }
+  if (m_Error.empty() && m_Dialog) Fail("dialog " + std::to_string(m_Dialog->id) + " has no end");
+  if (m_Error.empty() && m_Menu) Fail("menu " + std::to_string(m_Menu->id) + " has no end");
+  if (m_Error.empty() && m_Accel) Fail("accelerators " + std::to_string(m_Accel->id) + " has no end");
+  error = m_Error;
+  return m_Error.empty();
+}
+
+// ---- ids and their names ----
+
+bool cParser::Define(const std::string& name, int id, const char* kind) {
+  for (const Name& n : m_Script.names) {
+    if (n.name == name) return Fail(name + " given twice");
+    // Controls are numbered per dialog: two dialogs may name one number differently.
+    if (n.id == id && n.kind == kind && n.script == m_Name && n.kind != "control") {
+      return Fail(std::string(kind) + " " + std::to_string(id) + " is named " + n.name + " already");
+    }
+  }
+  m_Script.names.push_back(Name{name, id, kind, m_Name});
+  return true;
+}
+
+// The id a line gives its resource: a number, or a name and its number.
+bool cParser::GivenId(Words& w, const char* kind, int& id) {
+  const std::string name = w.NextPlain();
+  if (!IsName(name)) return w.Int(id);
+  ++w.at;
+  if (!w.Int(id)) return Fail(name + " needs its number");
+  return Define(name, id, kind);
+}
+
+// A command: a number, a name and its number, or a name given elsewhere in the program
+// (an entry of a table or menu not read yet is filled in by ResolveNames).
+bool cParser::CommandId(Words& w, bool menuItem, size_t table, size_t entry, int& id) {
+  const std::string name = w.NextPlain();
+  int number = 0;
+  const bool numbered = w.at + 1 < w.list.size() && !w.list[w.at + 1].second && ToInt(w.list[w.at + 1].first, number);
+  if (!IsName(name) || numbered) return GivenId(w, "command", id) && id > 0;
+  // A name alone: given before, or by a script read later.
+  ++w.at;
+  for (const Name& n : m_Script.names) {
+    if (n.name != name) continue;
+    if (n.kind != "command") return Fail(name + " names a " + n.kind + ", not a command");
+    id = n.id;
+    return true;
+  }
+  m_Script.pending.push_back(PendingName{name, m_Name + ":" + std::to_string(m_Number), menuItem, table, entry});
+  id = 1;  // until it is resolved
+  return true;
+}
+
+// ---- outside a block ----
+
+bool cParser::TopLine(Words& w) {
+  static const std::map<std::string, LineFn> starts = {
+      {"dialog", &cParser::BeginDialog},
+      {"menu", &cParser::BeginMenu},
+      {"accelerators", &cParser::BeginAccelerators},
+      {"icon", &cParser::IconLine},
+      {"string", &cParser::StringLine},
+      {"command", &cParser::CommandLine},
+  };
+  auto it = starts.find(w.Head());
+  if (it == starts.end()) return Fail("'" + w.Head() + "' outside a dialog");
+  return (this->*it->second)(w);
+}
+
+bool cParser::BeginDialog(Words& w) {
+  Dialog d;
+  if (!GivenId(w, "dialog", d.id) || !w.Int(d.cx) || !w.Int(d.cy) || !w.Done()) {
+    return Fail("dialog <id> <width> <height>");
+  }
+  if (!m_DialogIds.insert(d.id).second) return Fail("dialog " + std::to_string(d.id) + " given twice");
+  d.style = 0x80000000u | 0x00C00000u | 0x00080000u | 0x0080u | 0x0040u;  // popup, caption, system menu
+  m_Script.dialogs.push_back(d);
+  m_Dialog = &m_Script.dialogs.back();
+  m_ItemIds.clear();
+  m_Block = &cParser::DialogLine;
+  return true;
+}
+
+bool cParser::BeginMenu(Words& w) {
+  Menu m;
+  if (!GivenId(w, "menu", m.id) || !w.Done()) return Fail("menu <id>");
+  if (!m_MenuIds.insert(m.id).second) return Fail("menu " + std::to_string(m.id) + " given twice");
+  m_Script.menus.push_back(m);
+  m_Menu = &m_Script.menus.back();
+  m_MenuLevels.assign(1, -1);
+  m_Block = &cParser::MenuLine;
+  return true;
+}
+
+bool cParser::BeginAccelerators(Words& w) {
+  AccelTable a;
+  if (!GivenId(w, "accelerators", a.id) || !w.Done()) return Fail("accelerators <id>");
+  if (!m_AccelIds.insert(a.id).second) return Fail("accelerators " + std::to_string(a.id) + " given twice");
+  m_Script.accelerators.push_back(a);
+  m_Accel = &m_Script.accelerators.back();
+  m_Block = &cParser::AcceleratorLine;
+  return true;
+}
+
+bool cParser::IconLine(Words& w) {
+  Icon icon;
+  std::string file;
+  if (!GivenId(w, "icon", icon.id) || !w.Text(file) || !w.Done()) return Fail("icon <id> \"file.bmp\"");
+  if (!m_IconIds.insert(icon.id).second) return Fail("icon " + std::to_string(icon.id) + " given twice");
+  std::string path = !file.empty() && file[0] == '/' ? file : m_Folder + "/" + file;
+  std::ifstream picture(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (picture) bytes << picture.rdbuf();
+  std::string why;
+  if (!picture || !ReadBmp(bytes.str(), icon, why)) {
+    return Fail("icon " + file + ": " + (picture ? why : "cannot be read"));
+  }
+  m_Script.icons.push_back(std::move(icon));
+  return true;
+}
+
+bool cParser::StringLine(Words& w) {
+  StringEntry entry;
+  if (!GivenId(w, "string", entry.id) || !w.Text(entry.text) || !w.Done()) return Fail("string <id> \"text\"");
+  if (!m_StringIds.insert(entry.id).second) return Fail("string " + std::to_string(entry.id) + " given twice");
+  m_Script.strings.push_back(entry);
+  return true;
+}
+
+// A command that no menu or table of the script sends (a tool bar button's, a key the
+// window reads itself) is given its name alone.
+bool cParser::CommandLine(Words& w) {
+  int id = 0;
+  if (!IsName(w.NextPlain()) || !GivenId(w, "command", id) || id <= 0 || !w.Done()) {
+    return Fail("command <name> <id>");
+  }
+  return true;
+}
+
+// ---- menus ----
+
+// A menu: popups, items and separators; each popup and the menu close with end.
+bool cParser::MenuLine(Words& w) {
+  const std::string& head = w.Head();
+  if (head == "popup") {
+    MenuItem item;
+    item.flags = MenuItem::kPopup;
+    if (!w.Text(item.text) || !MenuItemFlags(w, item)) return Fail("popup \"text\" [grayed]");
+    AddMenuItem(item);
+    m_MenuLevels.push_back(-1);
+  } else if (head == "item") {
+    MenuItem item;
+    if (!CommandId(w, true, m_Script.menus.size() - 1, m_Menu->items.size(), item.id) || !w.Text(item.text) ||
+        !MenuItemFlags(w, item)) {
+      return Fail("item <id> \"text\" [grayed] [checked]");
+    }
+    AddMenuItem(item);
+  } else if (head == "separator") {
+    if (!w.Done()) return Fail("separator takes nothing");
+    MenuItem item;
+    item.flags = MenuItem::kSeparator;
+    AddMenuItem(item);
+  } else if (head == "end") {
+    if (!w.Done()) return Fail("end takes nothing");
+    if (m_MenuLevels.back() < 0) return Fail(m_MenuLevels.size() > 1 ? "an empty popup" : "an empty menu");
+    m_Menu->items[static_cast<size_t>(m_MenuLevels.back())].flags |= MenuItem::kEnd;
+    m_MenuLevels.pop_back();
+    if (m_MenuLevels.empty()) {
+      m_Menu = nullptr;
+      m_Block = nullptr;
+    }
+  } else {
+    return Fail("unknown word " + head + " in a menu");
+  }
+  return true;
+}
+
+bool cParser::AddMenuItem(MenuItem item) {
+  m_MenuLevels.back() = static_cast<int>(m_Menu->items.size());
+  m_Menu->items.push_back(std::move(item));
+  return true;
+}
+
+bool cParser::MenuItemFlags(Words& w, MenuItem& item) {
+  for (; !w.Done(); ++w.at) {
+    const auto& [word, quoted] = w.list[w.at];
+    if (word == "grayed" && !quoted) {
+      item.flags |= MenuItem::kGrayed;
+    } else if (word == "checked" && !quoted) {
+      item.flags |= MenuItem::kChecked;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- accelerator tables ----
+
+bool cParser::AcceleratorLine(Words& w) {
+  if (w.Head() == "end") {
+    if (!w.Done()) return Fail("end takes nothing");
+    if (m_Accel->entries.empty()) return Fail("an empty accelerator table");
+    m_Accel = nullptr;
+    m_Block = nullptr;
+    return true;
+  }
+  if (w.Head() != "key") return Fail("unknown word " + w.Head() + " in an accelerator table");
+  AccelEntry entry;
+  std::string keys = w.NextPlain();
+  if (!keys.empty()) ++w.at;
+  // Modifiers joined to the key with "+": Ctrl+Shift+Z.
+  size_t start = 0;
+  for (size_t plus; (plus = keys.find('+', start)) != std::string::npos && plus + 1 < keys.size(); start = plus + 1) {
+    std::string mod = keys.substr(start, plus - start);
+    if (mod == "Ctrl") {
+      entry.fVirt |= AccelEntry::kControl;
+    } else if (mod == "Shift") {
+      entry.fVirt |= AccelEntry::kShift;
+    } else if (mod == "Alt") {
+      entry.fVirt |= AccelEntry::kAlt;
+    } else {
+      return Fail("unknown modifier " + mod);
+    }
+  }
+  entry.key = KeyCode(keys.substr(start));
+  if (!entry.key) return Fail("unknown key " + keys);
+  if (!CommandId(w, false, m_Script.accelerators.size() - 1, m_Accel->entries.size(), entry.cmd) || !w.Done()) {
+    return Fail("key <keys> <command id>");
+  }
+  m_Accel->entries.push_back(entry);
+  return true;
+}
+
+// ---- dialogs ----
+
+bool cParser::DialogLine(Words& w) {
+  static const std::map<std::string, LineFn> words = {
+      {"end", &cParser::EndDialog},         {"caption", &cParser::CaptionLine}, {"font", &cParser::FontLine},
+      {"position", &cParser::PositionLine}, {"style", &cParser::StyleLine},     {"exstyle", &cParser::StyleLine},
+      {"grid", &cParser::GridLine},         {"control", &cParser::ControlLine},
+  };
+  const std::string& head = w.Head();
+  if (head == "string") return Fail("a string inside a dialog");
+  if (head == "dialog") return Fail("dialog inside a dialog");
+  auto it = words.find(head);
+  if (it == words.end()) return Fail("unknown word " + head);
+  return (this->*it->second)(w);
+}
+
+bool cParser::EndDialog(Words& w) {
+  if (!w.Done()) return Fail("end takes nothing");
+  if (!FinishDialog()) return false;
+  m_Block = nullptr;
+  return true;
+}
+
+bool cParser::CaptionLine(Words& w) {
+  if (!w.Text(m_Dialog->caption) || !w.Done()) return Fail("caption \"text\"");
+  return true;
+}
+
+bool cParser::FontLine(Words& w) {
+  if (!w.Text(m_Dialog->font) || !w.Int(m_Dialog->pointSize) || !w.Done()) return Fail("font \"face\" <points>");
+  return true;
+}
+
+bool cParser::PositionLine(Words& w) {
+  if (!w.Int(m_Dialog->x) || !w.Int(m_Dialog->y) || !w.Done()) return Fail("position <x> <y>");
+  return true;
+}
+
+bool cParser::StyleLine(Words& w) {
+  unsigned& target = w.Head() == "style" ? m_Dialog->style : m_Dialog->exStyle;
+  for (; !w.Done(); ++w.at) {
+    const std::string& word = w.list[w.at].first;
+    bool remove = !word.empty() && word[0] == '-';
+    auto it = StyleNames().find(remove ? word.substr(1) : word);
+    if (it == StyleNames().end()) return Fail("unknown style " + word);
+    target = remove ? (target & ~it->second) : (target | it->second);
+  }
+  return true;
+}
+
+bool cParser::GridLine(Words& w) {
+  Grid& grid = m_Grid;
+  grid.given = true;
+  while (!w.Done()) {
+    std::string key = w.list[w.at++].first;
+    if (key == "margin" && w.Int(grid.margin)) continue;
+    if (key == "gap" && w.Int(grid.gap)) continue;
+    if (key == "columns" && w.Int(grid.columns) && grid.columns > 0) continue;
+    if (key == "rows") {
+      while (!w.Done()) {
+        int h;
+        if (w.list[w.at].first == "*") {
+          grid.rows.push_back(-1);
+          ++w.at;
+        } else if (w.Int(h) && h >= 0) {
+          grid.rows.push_back(h);
+        } else {
+          return Fail("row heights are numbers or *");
+        }
+      }
+      continue;
+    }
+    return Fail("grid margin <n> gap <n> columns <n> rows <h>...");
+  }
+  return true;
+}
+
+bool cParser::ControlLine(Words& w) {
+  std::string kindName = w.Done() ? "" : w.list[w.at++].first;
+  auto kind = Kinds().find(kindName);
+  if (kind == Kinds().end()) return Fail("unknown control kind " + kindName);
+  Item item;
+  item.className = kind->second.className;
+  item.style = kind->second.style | 0x40000000u | 0x10000000u;
+  item.exStyle = kind->second.exStyle;
+  const bool named = IsName(w.NextPlain());
+  if (!GivenId(w, "control", item.id)) return Fail("control <kind> <id> [\"text\"] ...");
+  if (named && (item.id == -1 || item.id == 0xFFFF)) return Fail("a label nobody addresses has no name");
+  if (item.id != 0xFFFF && item.id != -1 && !m_ItemIds.insert(item.id).second) {
+    return Fail("control id " + std::to_string(item.id) + " given twice in dialog " + std::to_string(m_Dialog->id));
+  }
+  if (item.id == -1) item.id = 0xFFFF;
+  w.Text(item.text);
+  Cell cell;
+  cell.item = m_Dialog->items.size();
+  cell.line = m_Number;
+  bool placed = false, inCell = false;
+  if (!ControlOptions(w, item, cell, placed, inCell)) return false;
+  if (placed == inCell) return Fail("a control needs either at <x> <y> <w> <h> or cell <row> <column>");
+  if (inCell) {
+    if (cell.height == 0) cell.height = kind->second.height;
+    m_Cells.push_back(cell);
+  }
+  m_Dialog->items.push_back(item);
+  return true;
+}
+
+bool cParser::ControlOptions(Words& w, Item& item, Cell& cell, bool& placed, bool& inCell) {
+  while (!w.Done()) {
+    std::string key = w.list[w.at++].first;
+    if (key == "at") {
+      if (!w.Int(item.x) || !w.Int(item.y) || !w.Int(item.cx) || !w.Int(item.cy)) return Fail("at <x> <y> <w> <h>");
+      placed = true;
+    } else if (key == "cell") {
+      if (!w.Int(cell.row) || !w.Int(cell.col)) return Fail("cell <row> <column>");
+      inCell = true;
+    } else if (key == "rowspan") {
+      if (!w.Int(cell.rowSpan) || cell.rowSpan < 1) return Fail("rowspan <n>");
+    } else if (key == "colspan") {
+      if (!w.Int(cell.colSpan) || cell.colSpan < 1) return Fail("colspan <n>");
+    } else if (key == "indent") {
+      if (!w.Int(cell.indent)) return Fail("indent <n>");
+    } else if (key == "height") {
+      if (!w.Int(cell.height)) return Fail("height <n>");
+    } else if (key == "style" || key == "exstyle") {
+      unsigned& target = key == "style" ? item.style : item.exStyle;
+      while (!w.Done()) {
+        const std::string& word = w.list[w.at].first;
+        const bool remove = !word.empty() && word[0] == '-';
+        auto it = StyleNames().find(remove ? word.substr(1) : word);
+        if (it == StyleNames().end()) break;
+        target = remove ? (target & ~it->second) : (target | it->second);
+        ++w.at;
+      }
+    } else {
+      return Fail("unknown control option " + key);
+    }
+  }
+  return true;
+}
+
+bool cParser::FinishDialog() {
+  Grid& grid = m_Grid;
+  if (!m_Cells.empty() && !grid.given) return Fail("controls placed in cells need a grid line");
+  int fixed = 0, stars = 0;
+  for (int h : grid.rows) {
+    if (h < 0) {
+      ++stars;
+    } else {
+      fixed += h;
+    }
+  }
+  auto rowCount = static_cast<int>(grid.rows.size());
+  int rest = m_Dialog->cy - 2 * grid.margin - fixed - std::max(rowCount - 1, 0) * grid.gap;
+  std::vector<int> heights, tops;
+  int y = grid.margin;
+  for (int h : grid.rows) {
+    int height = h < 0 ? std::max(rest / std::max(stars, 1), 0) : h;
+    tops.push_back(y);
+    heights.push_back(height);
+    y += height + grid.gap;
+  }
+  int colWidth = (m_Dialog->cx - 2 * grid.margin - (grid.columns - 1) * grid.gap) / grid.columns;
+  for (const Cell& c : m_Cells) {
+    m_Number = c.line;
+    if (c.row + c.rowSpan > rowCount || c.col + c.colSpan > grid.columns) return Fail("cell outside the grid");
+    Item& item = m_Dialog->items[c.item];
+    item.x = grid.margin + c.col * (colWidth + grid.gap) + c.indent;
+    item.cx = c.colSpan * colWidth + (c.colSpan - 1) * grid.gap - c.indent;
+    item.y = tops[static_cast<size_t>(c.row)];
+    int spanHeight = 0;
+    for (int r = c.row; r < c.row + c.rowSpan; ++r) spanHeight += heights[static_cast<size_t>(r)];
+    spanHeight += (c.rowSpan - 1) * grid.gap;
+    item.cy = c.height > 0 ? std::min(c.height, spanHeight) : spanHeight;
+    // A control lower than its cell sits in the cell's middle.
+    item.y += (spanHeight - item.cy) / 2;
+  }
+  m_Dialog = nullptr;
+  m_Cells.clear();
+  m_Grid = Grid{};
+  return true;
+}
+
 }  // namespace
 
 bool Parse(const std::string& text, const std::string& name, Script& script, std::string& error) {
-  std::istringstream in(text);
-  std::string line;
-  int number = 0;
-  Dialog* dialog = nullptr;
-  Menu* menu = nullptr;
-  std::vector<int> menuLevels;  // per open level, the index of its last item (-1: none yet)
-  AccelTable* accel = nullptr;
-  Grid grid;
-  std::vector<Cell> cells;
-  std::set<int> dialogIds, stringIds, itemIds, menuIds, accelIds, iconIds;
-  // Ids the program's other scripts gave already.
-  for (const Dialog& d : script.dialogs) dialogIds.insert(d.id);
-  for (const StringEntry& e : script.strings) stringIds.insert(e.id);
-  for (const Menu& m : script.menus) menuIds.insert(m.id);
-  for (const AccelTable& a : script.accelerators) accelIds.insert(a.id);
-  for (const Icon& i : script.icons) iconIds.insert(i.id);
-  std::string folder = name.find('/') == std::string::npos ? "." : name.substr(0, name.rfind('/'));
-  auto fail = [&](const std::string& message) {
-    error = name + ":" + std::to_string(number) + ": " + message;
-    return false;
-  };
-  // Turns the grid cells of the dialog that ends into geometry.
-  auto finishDialog = [&]() -> bool {
-    if (!cells.empty() && !grid.given) return fail("controls placed in cells need a grid line");
-    int fixed = 0, stars = 0;
-    for (int h : grid.rows) {
-      if (h < 0) {
-        ++stars;
-      } else {
-        fixed += h;
-      }
-    }
-    auto rowCount = static_cast<int>(grid.rows.size());
-    int rest = dialog->cy - 2 * grid.margin - fixed - std::max(rowCount - 1, 0) * grid.gap;
-    std::vector<int> heights, tops;
-    int y = grid.margin;
-    for (int h : grid.rows) {
-      int height = h < 0 ? std::max(rest / std::max(stars, 1), 0) : h;
-      tops.push_back(y);
-      heights.push_back(height);
-      y += height + grid.gap;
-    }
-    int colWidth = (dialog->cx - 2 * grid.margin - (grid.columns - 1) * grid.gap) / grid.columns;
-    for (const Cell& c : cells) {
-      number = c.line;
-      if (c.row + c.rowSpan > rowCount || c.col + c.colSpan > grid.columns) return fail("cell outside the grid");
-      Item& item = dialog->items[c.item];
-      item.x = grid.margin + c.col * (colWidth + grid.gap) + c.indent;
-      item.cx = c.colSpan * colWidth + (c.colSpan - 1) * grid.gap - c.indent;
-      item.y = tops[static_cast<size_t>(c.row)];
-      int spanHeight = 0;
-      for (int r = c.row; r < c.row + c.rowSpan; ++r) spanHeight += heights[static_cast<size_t>(r)];
-      spanHeight += (c.rowSpan - 1) * grid.gap;
-      item.cy = c.height > 0 ? std::min(c.height, spanHeight) : spanHeight;
-      // A control lower than its cell sits in the cell's middle.
-      item.y += (spanHeight - item.cy) / 2;
-    }
-    dialog = nullptr;
-    cells.clear();
-    grid = Grid{};
-    return true;
-  };
+  return cParser(name, script).Run(text, error);
+}
 
-  while (std::getline(in, line)) {
-    ++number;
-    Lexer lex(line);
-    std::vector<std::pair<std::string, bool>> words;
-    std::string word;
-    bool quoted;
-    while (lex.Next(word, quoted)) words.emplace_back(word, quoted);
-    if (lex.bad()) return fail("unterminated text");
-    if (words.empty()) continue;
-    const std::string& head = words[0].first;
-    size_t at = 1;
-    auto intArg = [&](int& value) {
-      return at < words.size() && !words[at].second && ToInt(words[at].first, value) && (++at, true);
-    };
-    auto textArg = [&](std::string& value) {
-      if (at >= words.size() || !words[at].second) return false;
-      value = words[at++].first;
-      return true;
-    };
-    if (menu) {
-      // A menu: popups, items and separators; each popup and the menu close with end.
-      auto addItem = [&](MenuItem item) {
-        menuLevels.back() = static_cast<int>(menu->items.size());
-        menu->items.push_back(std::move(item));
-      };
-      auto itemFlags = [&](MenuItem& item) {
-        for (; at < words.size(); ++at) {
-          if (words[at].first == "grayed" && !words[at].second) {
-            item.flags |= MenuItem::kGrayed;
-          } else if (words[at].first == "checked" && !words[at].second) {
-            item.flags |= MenuItem::kChecked;
-          } else {
-            return false;
-          }
-        }
-        return true;
-      };
-      if (head == "popup") {
-        MenuItem item;
-        item.flags = MenuItem::kPopup;
-        if (!textArg(item.text) || !itemFlags(item)) return fail("popup \"text\" [grayed]");
-        addItem(item);
-        menuLevels.push_back(-1);
-      } else if (head == "item") {
-        MenuItem item;
-        if (!intArg(item.id) || item.id <= 0 || !textArg(item.text) || !itemFlags(item)) {
-          return fail("item <id> \"text\" [grayed] [checked]");
-        }
-        addItem(item);
-      } else if (head == "separator") {
-        if (at != words.size()) return fail("separator takes nothing");
-        MenuItem item;
-        item.flags = MenuItem::kSeparator;
-        addItem(item);
-      } else if (head == "end") {
-        if (at != words.size()) return fail("end takes nothing");
-        if (menuLevels.back() < 0) return fail(menuLevels.size() > 1 ? "an empty popup" : "an empty menu");
-        menu->items[static_cast<size_t>(menuLevels.back())].flags |= MenuItem::kEnd;
-        menuLevels.pop_back();
-        if (menuLevels.empty()) menu = nullptr;
-      } else {
-        return fail("unknown word " + head + " in a menu");
-      }
-      continue;
+bool ResolveNames(Script& script, std::string& error) {
+  for (const PendingName& p : script.pending) {
+    auto it = std::find_if(script.names.begin(), script.names.end(), [&](const Name& n) { return n.name == p.name; });
+    if (it == script.names.end() || it->kind != "command") {
+      error = p.where + ": " + (it == script.names.end() ? "unknown name " : "not a command: ") + p.name;
+      return false;
     }
-    if (accel) {
-      if (head == "end") {
-        if (at != words.size()) return fail("end takes nothing");
-        if (accel->entries.empty()) return fail("an empty accelerator table");
-        accel = nullptr;
-        continue;
-      }
-      if (head != "key") return fail("unknown word " + head + " in an accelerator table");
-      AccelEntry entry;
-      std::string keys = at < words.size() && !words[at].second ? words[at++].first : "";
-      // Modifiers joined to the key with "+": Ctrl+Shift+Z.
-      size_t start = 0;
-      for (size_t plus; (plus = keys.find('+', start)) != std::string::npos && plus + 1 < keys.size();
-           start = plus + 1) {
-        std::string mod = keys.substr(start, plus - start);
-        if (mod == "Ctrl") {
-          entry.fVirt |= AccelEntry::kControl;
-        } else if (mod == "Shift") {
-          entry.fVirt |= AccelEntry::kShift;
-        } else if (mod == "Alt") {
-          entry.fVirt |= AccelEntry::kAlt;
-        } else {
-          return fail("unknown modifier " + mod);
-        }
-      }
-      entry.key = KeyCode(keys.substr(start));
-      if (!entry.key) return fail("unknown key " + keys);
-      if (!intArg(entry.cmd) || entry.cmd <= 0 || at != words.size()) return fail("key <keys> <command id>");
-      accel->entries.push_back(entry);
-      continue;
-    }
-    if (!dialog && head == "menu") {
-      Menu m;
-      if (!intArg(m.id) || at != words.size()) return fail("menu <id>");
-      if (!menuIds.insert(m.id).second) return fail("menu " + std::to_string(m.id) + " given twice");
-      script.menus.push_back(m);
-      menu = &script.menus.back();
-      menuLevels.assign(1, -1);
-      continue;
-    }
-    if (!dialog && head == "accelerators") {
-      AccelTable a;
-      if (!intArg(a.id) || at != words.size()) return fail("accelerators <id>");
-      if (!accelIds.insert(a.id).second) return fail("accelerators " + std::to_string(a.id) + " given twice");
-      script.accelerators.push_back(a);
-      accel = &script.accelerators.back();
-      continue;
-    }
-    if (!dialog && head == "icon") {
-      Icon icon;
-      std::string file;
-      if (!intArg(icon.id) || !textArg(file) || at != words.size()) return fail("icon <id> \"file.bmp\"");
-      if (!iconIds.insert(icon.id).second) return fail("icon " + std::to_string(icon.id) + " given twice");
-      std::string path = !file.empty() && file[0] == '/' ? file : folder + "/" + file;
-      std::ifstream picture(path, std::ios::binary);
-      std::ostringstream bytes;
-      if (picture) bytes << picture.rdbuf();
-      std::string why;
-      if (!picture || !ReadBmp(bytes.str(), icon, why)) {
-        return fail("icon " + file + ": " + (picture ? why : "cannot be read"));
-      }
-      script.icons.push_back(std::move(icon));
-      continue;
-    }
-    if (head == "string") {
-      if (dialog) return fail("a string inside a dialog");
-      StringEntry entry;
-      if (!intArg(entry.id) || !textArg(entry.text) || at != words.size()) return fail("string <id> \"text\"");
-      if (!stringIds.insert(entry.id).second) return fail("string " + std::to_string(entry.id) + " given twice");
-      script.strings.push_back(entry);
-      continue;
-    }
-    if (head == "dialog") {
-      if (dialog) return fail("dialog inside a dialog");
-      Dialog d;
-      if (!intArg(d.id) || !intArg(d.cx) || !intArg(d.cy) || at != words.size()) {
-        return fail("dialog <id> <width> <height>");
-      }
-      if (!dialogIds.insert(d.id).second) return fail("dialog " + std::to_string(d.id) + " given twice");
-      d.style = 0x80000000u | 0x00C00000u | 0x00080000u | 0x0080u | 0x0040u;  // popup, caption, system menu
-      script.dialogs.push_back(d);
-      dialog = &script.dialogs.back();
-      itemIds.clear();
-      continue;
-    }
-    if (!dialog) return fail("'" + head + "' outside a dialog");
-    if (head == "end") {
-      if (at != words.size()) return fail("end takes nothing");
-      if (!finishDialog()) return false;
-      continue;
-    }
-    if (head == "caption") {
-      if (!textArg(dialog->caption) || at != words.size()) return fail("caption \"text\"");
-    } else if (head == "font") {
-      if (!textArg(dialog->font) || !intArg(dialog->pointSize) || at != words.size()) {
-        return fail("font \"face\" <points>");
-      }
-    } else if (head == "position") {
-      if (!intArg(dialog->x) || !intArg(dialog->y) || at != words.size()) return fail("position <x> <y>");
-    } else if (head == "style" || head == "exstyle") {
-      unsigned& target = head == "style" ? dialog->style : dialog->exStyle;
-      for (; at < words.size(); ++at) {
-        std::string w = words[at].first;
-        bool remove = !w.empty() && w[0] == '-';
-        auto it = StyleNames().find(remove ? w.substr(1) : w);
-        if (it == StyleNames().end()) return fail("unknown style " + w);
-        target = remove ? (target & ~it->second) : (target | it->second);
-      }
-    } else if (head == "grid") {
-      grid.given = true;
-      while (at < words.size()) {
-        std::string key = words[at++].first;
-        if (key == "margin" && intArg(grid.margin)) continue;
-        if (key == "gap" && intArg(grid.gap)) continue;
-        if (key == "columns" && intArg(grid.columns) && grid.columns > 0) continue;
-        if (key == "rows") {
-          while (at < words.size()) {
-            int h;
-            if (words[at].first == "*") {
-              grid.rows.push_back(-1);
-              ++at;
-            } else if (intArg(h) && h >= 0) {
-              grid.rows.push_back(h);
-            } else {
-              return fail("row heights are numbers or *");
-            }
-          }
-          continue;
-        }
-        return fail("grid margin <n> gap <n> columns <n> rows <h>...");
-      }
-    } else if (head == "control") {
-      std::string kindName = at < words.size() ? words[at++].first : "";
-      auto kind = Kinds().find(kindName);
-      if (kind == Kinds().end()) return fail("unknown control kind " + kindName);
-      Item item;
-      item.className = kind->second.className;
-      item.style = kind->second.style | 0x40000000u | 0x10000000u;
-      item.exStyle = kind->second.exStyle;
-      if (!intArg(item.id)) return fail("control <kind> <id> [\"text\"] ...");
-      if (item.id != 0xFFFF && item.id != -1 && !itemIds.insert(item.id).second) {
-        return fail("control id " + std::to_string(item.id) + " given twice in dialog " + std::to_string(dialog->id));
-      }
-      if (item.id == -1) item.id = 0xFFFF;
-      textArg(item.text);
-      Cell cell;
-      cell.item = dialog->items.size();
-      cell.line = number;
-      bool placed = false, inCell = false;
-      while (at < words.size()) {
-        std::string key = words[at++].first;
-        if (key == "at") {
-          if (!intArg(item.x) || !intArg(item.y) || !intArg(item.cx) || !intArg(item.cy))
-            return fail("at <x> <y> <w> <h>");
-          placed = true;
-        } else if (key == "cell") {
-          if (!intArg(cell.row) || !intArg(cell.col)) return fail("cell <row> <column>");
-          inCell = true;
-        } else if (key == "rowspan") {
-          if (!intArg(cell.rowSpan) || cell.rowSpan < 1) return fail("rowspan <n>");
-        } else if (key == "colspan") {
-          if (!intArg(cell.colSpan) || cell.colSpan < 1) return fail("colspan <n>");
-        } else if (key == "indent") {
-          if (!intArg(cell.indent)) return fail("indent <n>");
-        } else if (key == "height") {
-          if (!intArg(cell.height)) return fail("height <n>");
-        } else if (key == "style" || key == "exstyle") {
-          unsigned& target = key == "style" ? item.style : item.exStyle;
-          while (at < words.size() &&
-                 StyleNames().count(words[at].first[0] == '-' ? words[at].first.substr(1) : words[at].first)) {
-            const std::string& w = words[at++].first;
-            bool remove = w[0] == '-';
-            unsigned v = StyleNames().at(remove ? w.substr(1) : w);
-            target = remove ? (target & ~v) : (target | v);
-          }
-        } else {
-          return fail("unknown control option " + key);
-        }
-      }
-      if (placed == inCell) return fail("a control needs either at <x> <y> <w> <h> or cell <row> <column>");
-      if (inCell) {
-        if (cell.height == 0) cell.height = kind->second.height;
-        cells.push_back(cell);
-      }
-      dialog->items.push_back(item);
+    if (p.menuItem) {
+      script.menus[p.table].items[p.entry].id = it->id;
     } else {
-      return fail("unknown word " + head);
+      script.accelerators[p.table].entries[p.entry].cmd = it->id;
     }
   }
-  if (dialog) return fail("dialog " + std::to_string(dialog->id) + " has no end");
-  if (menu) return fail("menu " + std::to_string(menu->id) + " has no end");
-  if (accel) return fail("accelerators " + std::to_string(accel->id) + " has no end");
+  script.pending.clear();
   return true;
 }
 
@@ -592,6 +812,32 @@ std::string Generate(const Script& script, const std::string& symbol) {
       << "{kDialogs, " << script.dialogs.size() << ", kStrings, " << script.strings.size() << ", kMenus, "
       << script.menus.size() << ", kAccels, " << script.accelerators.size() << ", kIcons, " << script.icons.size()
       << "};\n";
+  return out.str();
+}
+
+std::string GenerateNames(const Script& script, const std::string& scriptName) {
+  static const std::pair<const char*, const char*> kinds[] = {
+      {"icon", "Icons"},
+      {"dialog", "Dialogs"},
+      {"control", "Controls"},
+      {"menu", "Menus"},
+      {"accelerators", "Accelerator tables"},
+      {"string", "Strings"},
+      {"command", "Commands"},
+  };
+  const std::string base = scriptName.substr(scriptName.rfind('/') + 1);
+  std::ostringstream out;
+  out << "// Written by the resource compiler from " << base << ", which gives these names; do not edit.\n"
+      << "#pragma once\n\n#include \"platform/core/wintypes.h\"\n";
+  for (const auto& [kind, title] : kinds) {
+    bool first = true;
+    for (const Name& n : script.names) {
+      if (n.kind != kind || n.script != scriptName) continue;
+      if (first) out << "\n// " << title << "\n";
+      first = false;
+      out << "inline constexpr WORD " << n.name << " = " << n.id << ";\n";
+    }
+  }
   return out.str();
 }
 

@@ -1,6 +1,7 @@
 // The resource compiler: reads resource scripts of ours (dialogs, string tables,
-// menus, accelerator tables, icons) and writes a C++ source holding the tables that the
-// window layer reads (see resources/README.md for the script format).
+// menus, accelerator tables, icons, and the names of their ids) and writes a C++ source
+// holding the tables that the window layer reads, and for each script a header of the
+// names it gives (see resources/README.md for the script format).
 #pragma once
 
 #include <string>
@@ -65,6 +66,25 @@ struct Icon {
   std::vector<unsigned> argb;  // rows from the top
 };
 
+// A name a script gives an id ("item IDM_OPEN 40074 ..."), which the program's code uses
+// in place of the number. Each name is given once in a program; within a script a number
+// of a kind has one name.
+struct Name {
+  std::string name;
+  int id = 0;
+  std::string kind;    // "icon", "dialog", "control", "menu", "accelerators", "string", "command"
+  std::string script;  // the script that gives it, as named to Parse
+};
+
+// A command named before the script that gives the name was read: ResolveNames fills in
+// the menu item's id or the accelerator's command.
+struct PendingName {
+  std::string name;
+  std::string where;  // "script:line"
+  bool menuItem = true;
+  size_t table = 0, entry = 0;
+};
+
 // A program's resources: each kind has ids of its own.
 struct Script {
   std::vector<Dialog> dialogs;
@@ -72,18 +92,28 @@ struct Script {
   std::vector<Menu> menus;
   std::vector<AccelTable> accelerators;
   std::vector<Icon> icons;
+  std::vector<Name> names;
+  std::vector<PendingName> pending;
 };
 
 // Parses a script into `script` (several scripts of one program are parsed into the
 // same one); false with "name:line: message" in error on the first fault (unknown
-// word, missing value, an id its kind has already, a control outside its dialog, an
-// icon file that cannot be read). Icon files are named relative to the script's folder.
+// word, missing value, an id its kind has already, a name given twice, a control outside
+// its dialog, an icon file that cannot be read). Icon files are named relative to the
+// script's folder. A command may be named by a name another script of the program gives
+// later: ResolveNames finishes those once every script is read.
 bool Parse(const std::string& text, const std::string& name, Script& script, std::string& error);
+// Gives the commands named before their scripts were read their ids; false with
+// "name:line: message" for a name no script gives or one that names no command.
+bool ResolveNames(Script& script, std::string& error);
 // The virtual-key code of a key name ("A", "F5", "Delete", "Space", ...), 0 for none.
 int KeyCode(const std::string& name);
 // An uncompressed 24- or 32-bit BMP file's pixels (0xAARRGGBB, opaque for 24 bits).
 bool ReadBmp(const std::string& bytes, Icon& icon, std::string& error);
 // The C++ source of the tables, defining `const UiResourceModule <symbol>`.
 std::string Generate(const Script& script, const std::string& symbol);
+// The C++ header of the names the script (as named to Parse) gives, one constant each,
+// grouped by kind.
+std::string GenerateNames(const Script& script, const std::string& scriptName);
 
 }  // namespace rc

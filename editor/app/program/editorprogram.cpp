@@ -66,6 +66,7 @@ bool ParseEditorArgs(int argc, const char* const* argv, sEditorArgs& args, std::
 }
 
 void cEditorProgram::Wire() {
+  m_Program.Install();
   m_Parts.lpOpenAudio = &SdlAudioOpen;
   m_Parts.lpCloseAudio = &SdlAudioClose;
   // Boxes raised before the editor's windows show (a second editor, missing data, a file
@@ -75,7 +76,10 @@ void cEditorProgram::Wire() {
   m_Parts.onEnd = &CloseEditorWindow;
 }
 
-void cEditorProgram::Unwire() { SetPersonMessageBox(nullptr); }
+void cEditorProgram::Unwire() {
+  SetPersonMessageBox(nullptr);
+  m_Program.Uninstall();
+}
 
 int RunEditorProgram(int argc, const char* const* argv) {
   sEditorArgs args;

@@ -256,6 +256,8 @@ TEST_F(EditorFrame, TheIdleStepRestsOnA640x480Desktop) {
 // writes nothing.
 TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
   ScopedMessageBoxEcho quietBoxes(false);
+  cEditorProgramParts program;
+  program.Install();
   {
     TempFolder folder;
     ScopedRuntimeFolder runtime(folder.Path().string());
@@ -300,6 +302,7 @@ TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
     EXPECT_EQ(FrameWnd.m_hWnd, nullptr);
     EXPECT_FALSE(fs::exists("e_data/EditConfig.dat"));
   }
+  program.Uninstall();
   ClearRecordedMessageBoxes();
 }
 

@@ -1,7 +1,7 @@
-// The editor program's wiring: every seam it has holds the program's own part after Wire
-// and the editor's services, none is left at its empty default, Unwire takes back what
-// outlives a run; and a sound preview is heard through the audio output it wires (SDL's
-// file-writing driver stands for the device).
+// The editor program's wiring: every seam it has holds the program's own part after Wire,
+// none is left at its empty default, Unwire takes back what points into the program; and a
+// sound preview is heard through the audio output it wires (SDL's file-writing driver
+// stands for the device).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,30 +9,41 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
+#include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/program/editorprogram.h"
 #include "editor/app/startup.h"
 #include "editor/app/testplay.h"
+#include "editor/controls/fillers.h"
+#include "editor/data_windows/palette_wnd.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/editor_shell.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
+#include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/sdl_audio.h"
 #include "platform/ui/dialog.h"
+#include "resources/editor_app_ids.h"
+#include "resources/editor_data_windows_ids.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/draw/ddwin.h"
+#include "runtime/wnd/dlg.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-TEST(EditorProgramSeams, WireAndTheServicesLeaveNoSeamAtItsDefault) {
+TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   cEditorProgram program;
   program.Wire();
+  // The host: the audio output, the person's boxes, the window behind the frame.
   const sEditorParts& parts = program.Parts();
   EXPECT_EQ(parts.lpOpenAudio, &SdlAudioOpen);
   EXPECT_EQ(parts.lpCloseAudio, &SdlAudioClose);
@@ -43,8 +54,35 @@ TEST(EditorProgramSeams, WireAndTheServicesLeaveNoSeamAtItsDefault) {
   ASSERT_NE(box.target<BoxFn>(), nullptr);
   EXPECT_EQ(*box.target<BoxFn>(), &HostSdlMessageBox);
 
-  InstallEditorServices();
+  // The program's resources: its icon and the stage window's template.
+  EXPECT_NE(UiFindIconTemplate(nullptr, MAKEINTRESOURCEA(IDI_EDITOR)), nullptr);
+  EXPECT_NE(UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(IDD_STAGE)), nullptr);
+  // The window layer's calls of the drawing layer: a window's client area is its own, not
+  // the stand-in's whole screen.
+  HWND probe = CreateWindowExA(0, "Static", "", WS_POPUP, 30, 40, 100, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(probe, nullptr);
+  RECT client{};
+  ASSERT_TRUE(DDGetClientRectOnScreen(probe, &client));
+  EXPECT_EQ(client.left, 30);
+  EXPECT_EQ(client.bottom - client.top, 50);
+  DestroyWindow(probe);
+  // The window base's choices.
+  EXPECT_EQ(GetDlgScrollBarId(false), 1008);
+  EXPECT_EQ(GetDlgScrollBarId(true), 1009);
   EXPECT_EQ(GetFaultCloseReaction(), eFaultClose::Keep);
+  EXPECT_EQ(GetCloseOnMissingCtrlId(), 0);
+
+  // The record lists open their dialogs through the registry, where the move dialog that
+  // the palette windows open is registered.
+  EXPECT_EQ(GetListDialogRunner(), &DialogRegistry());
+  EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_PALETTE_MOVE));
+  // No data window is written yet: each kind's maker, once it is, is installed by the
+  // program's parts and its row here set.
+  const bool kDataWindowWritten[3] = {false, false, false};
+  for (int kind = 0; kind < 3; ++kind) {
+    EXPECT_EQ(GetDataWindowMaker(kind) != nullptr, kDataWindowWritten[kind]) << "data window " << kind;
+  }
+  // The row texts read the program's global project data.
   const cListTextSource& rows = CurrentListTextSource();
   for (const void* list : {static_cast<const void*>(rows.m_pDatabase), static_cast<const void*>(rows.m_pCommonVal),
                            static_cast<const void*>(rows.m_pStageVal), static_cast<const void*>(rows.m_pCommonBlock),
@@ -53,16 +91,25 @@ TEST(EditorProgramSeams, WireAndTheServicesLeaveNoSeamAtItsDefault) {
                            static_cast<const void*>(rows.m_pStageItem)}) {
     EXPECT_NE(list, nullptr);
   }
-  // The move dialog that the palette windows open through the registry.
-  EXPECT_TRUE(DialogRegistry().IsRegistered(138));
+  // The sound combo boxes preview the database's sounds through the editor's MCI player.
+  EXPECT_EQ(GetComboSounds(), &g_Database.m_vSound);
+  EXPECT_EQ(GetComboSoundPlayer(), &g_MciPlayer);
+  // The program's shell between the windows below it and the stage editing window.
+  cProgramShell* shell = &program.Program().Shell();
+  EXPECT_EQ(GetPaletteHost(), shell);
+  EXPECT_EQ(g_StageEditor.View(), shell);
+  EXPECT_EQ(GetEditorShell(), shell);
   // A test play reaches the loop's active flag.
   EXPECT_EQ(EditorTestPlay().m_lpAppActive, &bAppActive);
-  // The program's resources: its icon and the stage window's template.
-  EXPECT_NE(UiFindIconTemplate(nullptr, MAKEINTRESOURCEA(103)), nullptr);
-  EXPECT_NE(UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(104)), nullptr);
 
   program.Unwire();
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
+  for (const void* seam :
+       {static_cast<const void*>(GetPaletteHost()), static_cast<const void*>(g_StageEditor.View()),
+        static_cast<const void*>(GetEditorShell()), static_cast<const void*>(GetComboSoundPlayer()),
+        static_cast<const void*>(GetListDialogRunner()), static_cast<const void*>(EditorTestPlay().m_lpAppActive)}) {
+    EXPECT_EQ(seam, nullptr);
+  }
 }
 
 // Whether the written sound holds anything but silence (float or 16-bit samples).
@@ -82,8 +129,8 @@ TEST(EditorProgramSound, AWavPreviewIsHeardThroughTheProgramsAudioOutput) {
   }
   ASSERT_FALSE(wav.empty()) << "the project has no sound";
   const fs::path heard = folder.Path() / "heard.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv output("SDL_DISKAUDIOFILE", heard.c_str());
   cEditorProgram program;
   program.Wire();
   ASSERT_TRUE(program.Parts().lpOpenAudio());
@@ -92,17 +139,10 @@ TEST(EditorProgramSound, AWavPreviewIsHeardThroughTheProgramsAudioOutput) {
   wav.copy(path, sizeof path - 1);
   EXPECT_EQ(cMciPlayer::PlayFile(nullptr, &g_MciPlayer, 0, path, 0), 1) << wav;
   // The device writes its buffers as it plays them: wait for the sound, with a deadline.
-  bool sound = false;
-  for (int i = 0; i < 200 && !sound; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    sound = Heard(heard);
-  }
-  EXPECT_TRUE(sound) << wav << " left only silence";
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return Heard(heard); })) << wav << " left only silence";
   ReleaseEditorSound();
   program.Parts().lpCloseAudio();
   program.Unwire();
-  unsetenv("SDL_DISKAUDIOFILE");
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -256,7 +256,8 @@ TEST_F(StageCanvasTest, MouseSequencesPaintAsThePenToolsDo) {
   twin.SetDefault();
   twin.SetSize(30, 20, 0, 0);
 
-  // Normal: the press and every move with the button held stamp the pen.
+  // Normal: the press and every move with the button held stamp the pen, on every cell of
+  // the line between two moves.
   SetPen(2, 1, {4, 5});
   editor.SetPenKind(PEN_NORMAL);
   Mouse(WM_LBUTTONDOWN, At(1), At(1), true, false);
@@ -264,8 +265,7 @@ TEST_F(StageCanvasTest, MouseSequencesPaintAsThePenToolsDo) {
   EXPECT_EQ(1, host.focus);
   Mouse(WM_MOUSEMOVE, At(5), At(2), true, false);
   Mouse(WM_MOUSEMOVE, At(9), At(2), false, false);  // released: nothing
-  StampPen(twin, editor, {1, 1}, false);
-  StampPen(twin, editor, {5, 2}, false);
+  for (const sLineCell& cell : LineCells({1, 1}, {5, 2}, 1)) StampPen(twin, editor, {cell.x, cell.y}, false);
   EXPECT_EQ(LayerOf(twin, 0), Layer(0));
 
   // Rectangle, dragged beyond the view's start by scrolling it: (6, 6) to (8, 9).

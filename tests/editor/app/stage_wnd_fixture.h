@@ -13,6 +13,7 @@
 
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
+#include "editor/app/program_parts.h"
 #include "editor/app/stage_wnd.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
@@ -54,16 +55,15 @@ class cStageWndFixture : public ::testing::Test {
     std::string error;
     // The project maker writes the tool bar images too (three layers, two test plays).
     ASSERT_EQ(1, MakeProject(&error)) << error;
-    InstallEditorServices();
+    program_.Install();
     ASSERT_NE(RegisterEditorClass(), 0);
     EditConfig.SetDefault();
     ASSERT_TRUE(StartUp(parts_)) << ::testing::PrintToString(Boxes());
     Pump();
   }
   void TearDown() override {
-    SetStageSaveQuestion(nullptr);
-    for (int id : {40005, 40006}) SetStageCommandHandler(id, nullptr);
     AbandonStartUp(parts_);
+    program_.Uninstall();
     g_StageEditor.m_bOpen = 0;
     g_StageEditor.m_strStagePath.Set("");
     bAppActive = 0;
@@ -99,6 +99,7 @@ class cStageWndFixture : public ::testing::Test {
   }
 
   TempFolder folder_;
+  cEditorProgramParts program_;
   sEditorParts parts_;
 };
 

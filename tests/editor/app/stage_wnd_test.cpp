@@ -15,6 +15,7 @@
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
@@ -81,8 +82,10 @@ TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {
   };
   const sCase cases[] = {
       {"Space command", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 1},
-      {"Space key", WM_KEYDOWN, VK_SPACE, 2},
-      {"Space key again", WM_KEYDOWN, VK_SPACE, 0},
+      // The key itself switches nothing more: its accelerator's command does, once.
+      {"Space key", WM_KEYDOWN, VK_SPACE, 1},
+      {"Space command again", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 2},
+      {"Space command a third time", WM_COMMAND, IDM_STAGE_NEXT_LAYER, 0},
       {"item button", WM_COMMAND, 40050, 2},
       {"chara menu", WM_COMMAND, 40055, 1},
       {"block button", WM_COMMAND, 40048, 0},
@@ -194,21 +197,78 @@ TEST_F(StageWnd, TheFirstViewComesFromThePlayersPlace) {
   }
 }
 
-// A registered handler serves its id (F5's command falls back to the test play's); the
-// save question decides whether the close box ends the editor.
-TEST_F(StageWnd, CommandsReachTheirHandlersAndTheSaveQuestionGuardsTheClose) {
+// The windows below the program reach the stage window through the editor's shell: each
+// close notice enables the windows again, which stay disabled while a data window, a
+// sheet, the world map or the database is open; the world map editor and the database
+// window register themselves with the frame and the idle step.
+TEST_F(StageWnd, TheShellHandsTheCloseNoticesToTheStageWindow) {
   Rebuild(true);
+  iEditorShell* shell = GetEditorShell();
+  ASSERT_NE(shell, nullptr);
+  const std::pair<const char*, void (iEditorShell::*)()> notices[] = {
+      {"block data", &iEditorShell::OnBlockDataClose},
+      {"chara data", &iEditorShell::OnCharaDataClose},
+      {"item data", &iEditorShell::OnItemDataClose},
+      {"project options", &iEditorShell::OnPrjOptionClose},
+      {"stage settings", &iEditorShell::OnStageSettingsChanged},
+      {"world map", &iEditorShell::OnWorldMapClose},
+      {"database", &iEditorShell::OnDatabaseClose},
+      {"system", &iEditorShell::OnSystemClose},
+  };
+  for (const auto& [name, notice] : notices) {
+    WndList.EnableAll(0);
+    ASSERT_FALSE(IsWindowEnabled(Stage()->m_hWnd)) << name;
+    (shell->*notice)();
+    EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd)) << name;
+  }
+  struct cWorldMap final : iFrontEditor {
+    int minimised = 0;
+    HWND FrontWindow() override { return nullptr; }
+    bool IsInitialised() override { return true; }
+    int& MinimisedFlag() override { return minimised; }
+    void HideAll() override {}
+    void ShowAll() override {}
+  } worldMap;
+  struct cDatabase final : iIdleDatabaseWnd {
+    bool ShowsAnimation() override { return false; }
+    void UpdatePreview(int) override {}
+  } database;
+  shell->SetWorldMapEditor(&worldMap);
+  shell->SetIdleDatabaseWnd(&database);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, &worldMap);
+  EXPECT_EQ(lpIdleDatabaseWnd, &database);
+  shell->SetWorldMapEditor(nullptr);
+  shell->SetIdleDatabaseWnd(nullptr);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, nullptr);
+  EXPECT_EQ(lpIdleDatabaseWnd, nullptr);
+}
+
+// A stand-in of the stage commands that serves Ctrl+S and the test plays' keys and counts
+// the save questions, of which it answers the first with "stay".
+class cRecordedCommands final : public iStageCommands {
+ public:
   std::vector<int> ran;
-  SetStageCommandHandler(40005, [&](cStageEditWnd& w) {
-    EXPECT_EQ(&w, Stage());
-    ran.push_back(40005);
-  });
-  SetStageCommandHandler(40006, [&](cStageEditWnd&) { ran.push_back(40006); });
+  int asked = 0;
+  bool OnCommand(WORD id) override {
+    if (id != IDM_STAGE_SAVE_KEY && id != IDM_TESTPLAY_KEY && id != IDM_TESTPLAY_F5) return false;
+    ran.push_back(id);
+    return true;
+  }
+  bool ConfirmSaveChanges() override { return ++asked > 1; }
+};
+
+// The commands go to the stage commands (F5's key as Ctrl+T's command, its accelerator as
+// its own); the others to the window itself; the save question decides whether the close
+// box ends the editor.
+TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) {
+  Rebuild(true);
+  cRecordedCommands commands;
+  Stage()->UseCommandsForTest(&commands);
   const HWND stage = Stage()->m_hWnd;
-  SendMessageA(stage, WM_COMMAND, 40005, 0);
-  SendMessageA(stage, WM_COMMAND, IDM_STAGE_TESTPLAY_KEY, 0);
+  SendMessageA(stage, WM_COMMAND, IDM_STAGE_SAVE_KEY, 0);
+  SendMessageA(stage, WM_COMMAND, IDM_TESTPLAY_F5, 0);
   SendMessageA(stage, WM_KEYDOWN, VK_F5, 0);
-  EXPECT_EQ(ran, (std::vector<int>{40005, 40006, 40006}));
+  EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
   // A window not there yet: a stand-in box says so, once per command.
   ClearRecordedMessageBoxes();
   for (WORD id : {40013, 40061, 40062, 40063, 40064, 40122}) SendMessageA(stage, WM_COMMAND, id, 0);
@@ -219,23 +279,22 @@ TEST_F(StageWnd, CommandsReachTheirHandlersAndTheSaveQuestionGuardsTheClose) {
   // Ctrl+S through the accelerators, as a person presses it.
   SetActiveWindow(stage);
   SetFocus(stage);
-  ran.clear();
+  commands.ran.clear();
   UiInjectKey(stage, VK_CONTROL, true);
   UiInjectKeyPress(stage, 'S');
   UiInjectKey(stage, VK_CONTROL, false);
   Pump();
-  ASSERT_EQ(ran.size(), 1u);
-  EXPECT_EQ(ran.back(), 40005);
+  ASSERT_EQ(commands.ran.size(), 1u);
+  EXPECT_EQ(commands.ran.back(), 40005);
 
-  int asked = 0;
-  SetStageSaveQuestion([&](cStageEditWnd&) { return ++asked > 1; });
   SendMessageA(stage, WM_CLOSE, 0, 0);
-  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(commands.asked, 1);
   EXPECT_TRUE(IsWindow(stage));
   EXPECT_TRUE(IsWindow(FrameWnd.m_hWnd));
   SendMessageA(stage, WM_CLOSE, 0, 0);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(commands.asked, 2);
   EXPECT_FALSE(IsWindow(FrameWnd.m_hWnd));
+  Stage()->UseCommandsForTest(nullptr);
 }
 
 }  // namespace

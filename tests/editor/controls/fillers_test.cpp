@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "data/database/anime_records.h"
 #include "data/palette/edblock.h"
 #include "data/variables/valinfo.h"
-#include "editor/controls/sound_preview.h"
 #include "page_fixture.h"
-#include "platform/core/files.h"
-#include "runtime/sound/sound_fixtures.h"
 #include "support/named_records.h"
 #include "support/scoped_echo.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -151,29 +146,6 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
   EXPECT_EQ(player.played, (std::vector<std::string>{"wave\\hit.wav", "wave\\tune.MID", "wave\\hit.wav"}));
   SetComboSoundSource(nullptr, nullptr);
   ClearRecordedMessageBoxes();
-}
-
-TEST(SoundPreview, MciDevicesPlayWaveFilesAndRefuseTheRest) {
-  TempFolder folder;
-  CreateDirectoryA("wave", nullptr);
-  Bytes wav = MakeWav(Bytes(2205, 0x80));
-  FILE* f = std::fopen("wave/hit.wav", "wb");
-  ASSERT_TRUE(f);
-  std::fwrite(wav.data(), 1, wav.size(), f);
-  std::fclose(f);
-
-  cMciSoundPreview preview;
-  EXPECT_EQ(preview.PlayFile(nullptr, 0, "wave\\hit.wav"), 1);
-  MCIDEVICEID first = preview.GetDeviceId(0);
-  EXPECT_NE(first, 0u);
-  EXPECT_EQ(preview.PlayFile(nullptr, 0, "wave\\hit.wav"), 1);  // the old one is closed first
-  EXPECT_NE(preview.GetDeviceId(0), first);
-  EXPECT_EQ(preview.PlayFile(nullptr, 0, "wave\\missing.wav"), 0);
-  EXPECT_EQ(preview.GetDeviceId(0), 0u);
-  EXPECT_EQ(preview.PlayFile(nullptr, 0, "wave\\hit.ogg"), 0);
-  EXPECT_EQ(preview.PlayFile(nullptr, 9, "wave\\hit.wav"), 0);  // no such device
-  preview.m_bSoundOff = 1;
-  EXPECT_EQ(preview.PlayFile(nullptr, 0, "wave\\missing.wav"), 1);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class NewStageDlgTest : public ::testing::Test {
         if (!answers.empty()) answers.erase(answers.begin());
         return true;
       }
-      if (loop.kind != UiModalKind::Dialog || loop.templateId != cNewStageDlg::kTemplateId) return false;
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_NEW_STAGE) return false;
       hands(loop.window);
       return true;
     });
@@ -317,7 +317,7 @@ TEST_F(NewStageDlgTest, BrowsingPutsTheChosenFileRelative) {
       UiModalPress(loop.window, IDOK);
       return true;
     }
-    if (loop.kind != UiModalKind::Dialog || loop.templateId != cNewStageDlg::kTemplateId) return false;
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_NEW_STAGE) return false;
     HWND dialog = loop.window;
     Choose(dialog, 1310, NEWPLT_FILE);
     UiModalPress(dialog, 1248);

@@ -92,13 +92,13 @@ class PltMoveDlgTest : public ::testing::Test {
   void TearDown() override {
     UiSetModalScript(nullptr);
     EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DialogRegistry().Unregister(cPltMoveDlg::kTemplateId);
+    DialogRegistry().Unregister(IDD_PALETTE_MOVE);
     DestroyWindow(parent.m_hWnd);
   }
   // Runs the dialog for the window's list as its command does, with the hands on it.
   int Run(cPaletteWnd& window, const std::function<void(HWND)>& hands) {
     UiSetModalScript([hands](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::Dialog || loop.templateId != cPltMoveDlg::kTemplateId) return false;
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_PALETTE_MOVE) return false;
       hands(loop.window);
       return true;
     });

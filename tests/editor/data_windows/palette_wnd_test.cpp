@@ -537,33 +537,53 @@ TEST_F(PaletteWndTest, PopupItemsFollowTheEntryAndTheClipboard) {
 TEST_F(PaletteWndTest, APopupCommandActsOnThePickedEntry) {
   Open(8, 4);
   g_StageEditor.SetRightClickMode(1);
-  UiSetModalScript([](UiModalLoop& loop) {
+  UINT pick = 0;
+  UiSetModalScript([&pick](UiModalLoop& loop) {
     if (loop.kind != UiModalKind::PopupMenu) return false;
     // The item chosen lies outside the window's picture, where the mouse state of the
     // window is not updated: the command that follows opens no second menu.
     SetCursorPos(1500, 1000);
-    loop.pick = IDM_PLT_DELETE;
+    loop.pick = pick;
     return true;
   });
   SetActiveWindow(common->m_hWnd);
-  PointAt(*common, 2, 0);
-  UiInjectMouseButton(VK_RBUTTON, true);
-  Pump();
-  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 1);  // the press in the menu mode
-  UiInjectMouseButton(VK_RBUTTON, false);
-  Pump();
+  auto rightClick = [&] {
+    PointAt(*common, 2, 0);
+    UiInjectMouseButton(VK_RBUTTON, true);
+    Pump();
+    UiInjectMouseButton(VK_RBUTTON, false);
+    Pump();
+  };
+  // A menu dismissed changed nothing and marks nothing modified.
+  rightClick();
+  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 0);
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+  pick = IDM_PLT_DELETE;
+  rightClick();
   EXPECT_EQ(Names(g_CommonPalette.m_vBlock), (std::vector<std::string>{"c0", "c1", "c3", "c4", "c5", "c6", "c7"}));
+  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 1);
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+  // An entry cut from the stage's palette and inserted into the common one changes both.
+  g_StageEditor.m_bCommonChanged = 0;
+  OnEntry(*stage, 1, IDM_PLT_CUT);
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+  OnEntry(*common, 2, IDM_PLT_INSERT_COPIED);
+  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 1);
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 1);
 }
 
 TEST_F(PaletteWndTest, CommandsAndKeysOfTheStageWindowGoOnToIt) {
   Open(4, 4);
-  for (WORD id : {40003, 40004, 40005, 40006, 40010, 40011, 40133, 40001, 40007, 40008, 40165}) Command(*common, id);
+  for (WORD id : {40003, 40004, 40005, 40006, 40010, 40011, 40133, 40163, 40001, 40007, 40008, 40165}) {
+    Command(*common, id);
+  }
   SendMessageA(common->m_hWnd, WM_KEYDOWN, VK_F5, 0);
   SendMessageA(common->m_hWnd, WM_KEYDOWN, VK_F7, 0);
+  // Space reaches the stage window once, as its accelerator's command (40163) above.
   SendMessageA(common->m_hWnd, WM_KEYDOWN, VK_SPACE, 0);
   const std::vector<std::pair<UINT, WPARAM>> expected = {
       {WM_COMMAND, 40003}, {WM_COMMAND, 40004}, {WM_COMMAND, 40005}, {WM_COMMAND, 40006}, {WM_COMMAND, 40010},
-      {WM_COMMAND, 40011}, {WM_COMMAND, 40133}, {WM_COMMAND, 40006}, {WM_COMMAND, 40133}, {WM_KEYDOWN, VK_SPACE}};
+      {WM_COMMAND, 40011}, {WM_COMMAND, 40133}, {WM_COMMAND, 40163}, {WM_COMMAND, 40006}, {WM_COMMAND, 40133}};
   EXPECT_EQ(g_parentGot, expected);
   // A close request is consumed.
   SendMessageA(common->m_hWnd, WM_CLOSE, 0, 0);
@@ -670,6 +690,8 @@ TEST_F(PaletteWndTest, ARightClickOpensTheDataWindowOfTheEntry) {
     EXPECT_EQ(g_StageEditor.m_nEditTarget, c.target) << c.name;
     EXPECT_EQ(g_StageEditor.m_nEditIndex, c.editIndex) << c.name;
     EXPECT_EQ(IsWindowEnabled(parent.m_hWnd) != 0, c.othersEnabled) << c.name;
+    // Only an open data window may change the entry.
+    EXPECT_EQ(g_StageEditor.m_bStageChanged, c.made) << c.name;
     if (c.made) {
       const V<cEdBlock>& palette = c.inStage ? g_Stage.m_vBlockPalette : g_CommonPalette.m_vBlock;
       EXPECT_EQ(g_StageEditor.m_lpEditBlock, &palette[static_cast<size_t>(c.index)]) << c.name;

@@ -69,7 +69,7 @@ class StageOptionDlgTest : public ::testing::Test {
         UiModalPress(loop.window, IDOK);
         return true;
       }
-      if (loop.kind != UiModalKind::Dialog || loop.templateId != cStageOptionDlg::kTemplateId) return false;
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_STAGE_OPTIONS) return false;
       HWND dialog = loop.window;
       if (shownCount) {
         char text[16] = "";

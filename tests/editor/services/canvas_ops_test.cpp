@@ -250,6 +250,28 @@ TEST_F(CanvasOpsTest, EraseAndTurnASelection) {
   EXPECT_EQ((std::vector<int>{3, 3, 3}), Row(stage.m_vItem, 0, 0, 3));
 }
 
+// A fast drag: the pointer jumps cells between two moves, and every cell between them is
+// painted, with the whole pen, in the stroke's one step; a move without the button ends
+// the stroke, so a later drag starts afresh where the button is held.
+TEST_F(CanvasOpsTest, TheNormalPenJoinsTheStepsOfAFastDrag) {
+  Size(20, 15);
+  stage.m_nUndoDepth = 5;
+  editor.SetHistoryDepth(stage);
+  editor.m_nEditLayer = 0;
+  SetPens(1, 2, {5, 6});
+  EXPECT_TRUE(PenNormal(stage, editor, WM_LBUTTONDOWN, true, {1, 8}, false));
+  EXPECT_TRUE(PenNormal(stage, editor, WM_MOUSEMOVE, true, {7, 8}, false));
+  EXPECT_TRUE(PenNormal(stage, editor, WM_MOUSEMOVE, true, {7, 11}, false));
+  EXPECT_EQ((std::vector<int>{0, 5, 5, 5, 5, 5, 5, 5, 0}), Row(stage.m_vBlock, 8, 0, 9));
+  EXPECT_EQ((std::vector<int>{0, 6, 6, 6, 6, 6, 6, 5, 0}), Row(stage.m_vBlock, 9, 0, 9));
+  for (int y = 9; y <= 11; ++y) EXPECT_EQ(5, Graphic(0, 7, y)) << y;
+  EXPECT_EQ(6, Graphic(0, 7, 12));
+  EXPECT_EQ(1, editor.m_Undo.nCount);
+  EXPECT_FALSE(PenNormal(stage, editor, WM_MOUSEMOVE, false, {2, 13}, false));
+  EXPECT_TRUE(PenNormal(stage, editor, WM_MOUSEMOVE, true, {12, 13}, false));  // held, pressed elsewhere
+  EXPECT_EQ((std::vector<int>{0, 0, 5, 0}), Row(stage.m_vBlock, 13, 10, 4));
+}
+
 // The pen tools as the canvas window calls them with its mouse messages: one undo step
 // per stroke, taken before the paint.
 TEST_F(CanvasOpsTest, ToolsTakeOneStepPerStroke) {

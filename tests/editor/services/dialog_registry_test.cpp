@@ -6,7 +6,6 @@
 
 TEST(DialogRegistry, RunsTheRegisteredDialogAndAnswersUnknownIdsWithMinusOne) {
   cDialogRegistry& registry = DialogRegistry();
-  EXPECT_EQ(GetListDialogRunner(), &registry) << "the record lists open their dialogs through it";
   std::vector<WORD> opened;
   // The dialogs that record lists open, as the higher libraries register them.
   for (WORD id : {136, 161, 170, 204, 205, 216, 221, 223, 236}) {

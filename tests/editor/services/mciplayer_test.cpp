@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "runtime/base/log.h"
+#include "runtime/sound/sound_fixtures.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -141,6 +144,36 @@ TEST_F(MciPlayer, StopPauseAndReleasedPlayer) {
   cMciPlayer::Stop(&m_player, false);
   cMciPlayer::CloseAll(nullptr);
   EXPECT_TRUE(TakeEvents().empty());
+}
+
+// The preview of the sound combo boxes on the real wave device: a file plays in entry 0,
+// whose device is replaced at each play; a file that cannot be opened leaves the entry
+// empty; an entry outside the table or another extension plays nothing; a player switched
+// off counts every request as started.
+TEST(MciPlayerPreview, PlaysWaveFilesOnTheDeviceAndRefusesTheRest) {
+  TempFolder folder;
+  CreateDirectoryA("wave", nullptr);
+  const Bytes wav = MakeWav(Bytes(2205, 0x80));
+  FILE* f = std::fopen("wave/hit.wav", "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(wav.data(), 1, wav.size(), f);
+  std::fclose(f);
+
+  cMciPlayer player;
+  cMciPlayer::Init(&player);
+  const char* names[] = {"wave\\hit.wav", nullptr};
+  ASSERT_TRUE(cMciPlayer::OpenAll(&player, "waveaudio", names));
+  EXPECT_EQ(player.PlayFile(nullptr, 0, "wave\\hit.wav"), 1);
+  const MCIDEVICEID first = player.m_Device[0].wDeviceID;
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(player.PlayFile(nullptr, 0, "wave\\hit.wav"), 1);  // the old one is closed first
+  EXPECT_NE(player.m_Device[0].wDeviceID, first);
+  EXPECT_EQ(player.PlayFile(nullptr, 0, "wave\\missing.wav"), 0);
+  EXPECT_EQ(player.m_Device[0].wDeviceID, 0u);
+  EXPECT_EQ(player.PlayFile(nullptr, 0, "wave\\hit.ogg"), 0);
+  EXPECT_EQ(player.PlayFile(nullptr, 9, "wave\\hit.wav"), 0);  // no such entry
+  cMciPlayer::Release(&player);
+  EXPECT_EQ(player.PlayFile(nullptr, 0, "wave\\missing.wav"), 1);
 }
 
 }  // namespace

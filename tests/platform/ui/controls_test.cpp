@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/ui/uiinternal.h"
 #include "ui_fixture.h"
 
@@ -157,14 +159,69 @@ TEST_F(ControlsTest, SingleSelectionListAndComboBox) {
   char text[16];
   EXPECT_EQ(SendMessageA(combo, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(text)), 5);
   EXPECT_STREQ(text, "three");
-  // A click on the box drops its list below the field; a click on a row of the list, where
-  // it is painted, picks it.
-  const int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+}
+
+// A combo box as short as its field (as dialog templates make them): a click drops its
+// list in a window of its own below the field, a click on a row of the list picks it, and
+// a click elsewhere closes the list and picks nothing. The keys move the choice and close
+// the list.
+TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
   const int field = ui::ThemeLineHeight() + 6;
-  SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 2));
-  SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, field + 1 + 2 * row + row - 1));
+  HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 30, 100, field);
+  for (const char* s : {"one", "two", "three"}) SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  RECT box{};
+  GetWindowRect(combo, &box);
+  auto click = [](int x, int y) {
+    UiInjectMouseMove(x, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+  };
+  HWND probe = Make(WC_LISTBOX, 0, 31);
+  const int row = static_cast<int>(SendMessageA(probe, LB_GETITEMHEIGHT, 0, 0));
+  DestroyWindow(probe);
+  // The list of the rows lies right below the box, in a window of its own that holds the
+  // mouse while it is down.
+  const POINT third{box.left + 10, box.bottom + 1 + 2 * row + row / 2};
+  click(box.left + 5, box.top + 3);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  HWND dropped = GetCapture();
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(GetWindowLongA(dropped, GWL_STYLE) & (WS_POPUP | WS_CHILD), static_cast<LONG>(WS_POPUP));
+  EXPECT_TRUE(IsWindowVisible(dropped));
+  RECT list{};
+  GetWindowRect(dropped, &list);
+  EXPECT_EQ(list.top, box.bottom);
+  EXPECT_EQ(list.bottom - list.top, 3 * row + 2);
+  Log().clear();
+  click(third.x, third.y);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_FALSE(IsWindow(dropped));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(TextOf(combo), "three");
+  EXPECT_EQ(Notes(30), (std::vector<WORD>{CBN_CLOSEUP, CBN_SELCHANGE}));
+  EXPECT_EQ(GetFocus(), combo);
+
+  // Dropped again, a click beside the list closes it and changes nothing; the press goes
+  // no further.
+  click(box.left + 5, box.top + 3);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  Log().clear();
+  click(box.right + 50, box.top + 3);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+  const std::vector<UINT> seen = Messages(parent_);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), static_cast<UINT>(WM_LBUTTONDOWN)), 0);
+  EXPECT_EQ(Notes(30), std::vector<WORD>{CBN_CLOSEUP});
+
+  // The keys: F4 drops the list, Up moves the choice, Enter closes it.
+  SendMessageA(combo, WM_KEYDOWN, VK_F4, 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  SendMessageA(combo, WM_KEYDOWN, VK_UP, 0);
+  SendMessageA(combo, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
 }
 
 TEST_F(ControlsTest, ScrollPositionsAreClampedToTheLastPage) {
@@ -187,6 +244,75 @@ TEST_F(ControlsTest, ScrollPositionsAreClampedToTheLastPage) {
   EXPECT_EQ(LOWORD(Log()[0].wParam), SB_PAGEDOWN);
   EXPECT_EQ(Log()[0].lParam, reinterpret_cast<LPARAM>(bar));
   EXPECT_EQ(LOWORD(Log()[1].wParam), SB_ENDSCROLL);
+}
+
+// A parent that scrolls as windows do: each page, line and thumb message sets the bar's
+// position.
+LRESULT ScrollingParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HSCROLL && lParam) {
+    auto bar = reinterpret_cast<HWND>(lParam);
+    SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(bar, SB_CTL, &si);
+    int pos = si.nPos;
+    switch (LOWORD(wParam)) {
+      case SB_PAGEUP:
+        pos -= static_cast<int>(si.nPage);
+        break;
+      case SB_PAGEDOWN:
+        pos += static_cast<int>(si.nPage);
+        break;
+      case SB_THUMBTRACK:
+        pos = si.nTrackPos;
+        break;
+      default:
+        break;
+    }
+    SetScrollPos(bar, SB_CTL, pos, TRUE);
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+// A horizontal bar as a person uses it: the thumb dragged to the left follows the mouse
+// to the left end (and to the right one), and two clicks on the track within the double
+// click time page twice.
+TEST_F(ControlsTest, AScrollBarsThumbFollowsADragAndEachClickOnTheTrackPages) {
+  SetWindowLongPtrA(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ScrollingParent));
+  HWND bar = Make(WC_SCROLLBAR, SBS_HORZ, 41, 340, 17);
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 40, 0};
+  SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  RECT r{};
+  GetWindowRect(bar, &r);
+  // The painted thumb: 17-dot arrows, a 306-dot track, a thumb of 306 x 20 / 100 = 61
+  // dots, 40 of 80 positions along the other 245.
+  const int y = (r.top + r.bottom) / 2, thumbX = r.left + 17 + 245 * 40 / 80 + 30;
+  UiInjectMouseMove(thumbX, y);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  Pump();
+  std::vector<int> seen;
+  for (int x = thumbX; x >= r.left - 40; x -= 25) {
+    UiInjectMouseMove(x, y);
+    Pump();
+    seen.push_back(GetScrollPos(bar, SB_CTL));
+  }
+  EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend())) << "the thumb went right while dragged left";
+  EXPECT_EQ(seen.back(), 0);
+  UiInjectMouseMove(r.right + 40, y);  // beyond the bar, the mouse still drags
+  Pump();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 80);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_EQ(GetCapture(), nullptr);
+  UiInjectMouseMove(r.left + 30, y);
+  Pump();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 80);  // let go, the thumb stays
+
+  // Two quick clicks on the track left of the thumb: two pages.
+  for (int i = 0; i < 2; ++i) {
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+  }
+  Pump();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 40);
 }
 
 LRESULT g_refuse = 0;

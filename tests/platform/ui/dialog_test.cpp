@@ -1,7 +1,13 @@
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/msgbox.h"
+#include "platform/ui/textwrap.h"
+#include "platform/ui/uiinternal.h"
 #include "support/scoped_echo.h"
 #include "support/wait_until.h"
 #include "ui_fixture.h"
@@ -224,6 +230,82 @@ TEST_F(DialogTest, MessageBoxIsADialogThatDisablesItsOwner) {
   // From a thread without windows as well.
   std::thread other([] { EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_OKCANCEL), IDOK); });
   other.join();
+  ClearRecordedMessageBoxes();
+}
+
+// A question whose path wraps: at 100 % and 200 % the box is high enough for every line its
+// text control draws, each line in its own row above the buttons, and it fits the screen.
+TEST_F(DialogTest, AMessageBoxMakesRoomForEveryLineOfAWrappedText) {
+  const std::string path = "C:\\Users\\someone\\Documents\\Quillmoor\\projects\\quest\\data\\stg4\\" +
+                           std::string(6, 'x') + "\\Castle-with-a-rather-long-name.stg4_691";
+  const std::string text = path + " は既にあります。\n上書きしますか？";
+  Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));  // the window layer's boxes are on
+  for (int scale : {100, 200}) {
+    SCOPED_TRACE(scale);
+    UiSetScale(scale);
+    UiSetDesktopSize(1024 * scale / 100, 768 * scale / 100);
+    RECT box{}, textRect{}, button{};
+    int drawn = 0;
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::MessageBox) return false;
+      GetWindowRect(loop.window, &box);
+      HWND label = GetDlgItem(loop.window, 0xFFFF);
+      GetWindowRect(label, &textRect);
+      GetWindowRect(GetDlgItem(loop.window, IDYES), &button);
+      // The lines the text control draws, as it wraps them.
+      drawn = static_cast<int>(UiWrapText(text, textRect.right - textRect.left, &ui::ThemeTextWidth).size());
+      return true;
+    });
+    ScriptMessageBoxAnswers({IDNO});
+    {
+      ScopedMessageBoxEcho quietBoxes(false);
+      EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "名前を付けて保存", MB_YESNO | MB_ICONWARNING), IDNO);
+    }
+    UiSetModalScript(nullptr);
+    EXPECT_GE(drawn, 3);  // the path wraps
+    EXPECT_GE(textRect.bottom - textRect.top, drawn * ui::ThemeLineHeight());
+    EXPECT_LE(textRect.bottom, button.top);
+    EXPECT_GE(box.left, 0);
+    EXPECT_LE(box.right, 1024 * scale / 100);
+  }
+  UiSetScale(100);
+  UiSetDesktopSize(0, 0);
+  ClearRecordedMessageBoxes();
+}
+
+// A box whose owner a person cannot see (kept off the display, far off the screen, as the
+// editor's frame is) is centred on the program's active window, else on the work area,
+// and lies whole on the screen.
+TEST_F(DialogTest, ABoxOfAnOwnerOffTheScreenIsCentredWhereAPersonLooks) {
+  UiSetDesktopSize(1024, 768);
+  HWND frame = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 9999, 9999, 1, 1));
+  UiKeepOffHost(frame);
+  HWND active = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 120, 400, 300));
+  RECT box{};
+  UiSetModalScript([&](UiModalLoop& loop) {
+    GetWindowRect(loop.window, &box);
+    return loop.kind == UiModalKind::MessageBox;
+  });
+  ScopedMessageBoxEcho quietBoxes(false);
+  for (bool withActive : {true, false}) {
+    SCOPED_TRACE(withActive);
+    SetActiveWindow(withActive ? active : nullptr);
+    ScriptMessageBoxAnswers({IDOK});
+    MessageBoxA(frame, "ステージファイルが壊れています。", "エラー", MB_OK | MB_ICONERROR);
+    const POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const POINT expected =
+        withActive ? POINT{300, 270} : POINT{(work.left + work.right) / 2, (work.top + work.bottom) / 2};
+    EXPECT_LE(std::abs(centre.x - expected.x), 1);
+    EXPECT_LE(std::abs(centre.y - expected.y), 1);
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, 1024);
+    EXPECT_LE(box.bottom, 768);
+  }
+  UiSetModalScript(nullptr);
+  UiSetDesktopSize(0, 0);
   ClearRecordedMessageBoxes();
 }
 

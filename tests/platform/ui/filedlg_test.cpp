@@ -5,8 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/msgbox.h"
 #include "support/temp_folder.h"
 #include "ui_fixture.h"
 
@@ -177,6 +179,71 @@ TEST_F(FileChooserTest, TheModalScriptAnswersHeadless) {
   ASSERT_TRUE(GetOpenFileNameA(&ofn));
   EXPECT_EQ(std::string(file), root + "\\a.stg4_1");
   EXPECT_EQ(loops, 1);
+}
+
+// A name typed without its extension is the file with the default one: the save chooser
+// asks before it replaces that file (No keeps the chooser open), and the open chooser
+// finds it.
+TEST_F(FileChooserTest, ATypedNameIsAskedAboutWithItsDefaultExtension) {
+  TempFolder dir;
+  std::string root = WindowsPathFromHost(dir.Path().string());
+  ASSERT_NO_FATAL_FAILURE(MakeFiles(root, {"Castle.stg4_691"}));
+  HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  const std::string question = root + "\\Castle.stg4_691 は既にあります。\n上書きしますか？";
+  struct sCase {
+    DWORD flags;
+    std::vector<std::string> typed;  // each typed and OK pressed while the chooser is open
+    std::vector<int> answers;        // to the questions asked
+    std::vector<std::string> asked;  // the questions' texts
+    const char* chosen;              // what the caller gets; null: cancelled
+  };
+  const sCase cases[] = {
+      {OFN_OVERWRITEPROMPT, {"Castle", "Other"}, {IDNO}, {question}, "Other.stg4_691"},
+      {OFN_OVERWRITEPROMPT, {"Castle"}, {IDYES}, {question}, "Castle.stg4_691"},
+      {OFN_OVERWRITEPROMPT, {"Castle.stg4_691"}, {IDYES}, {question}, "Castle.stg4_691"},
+      {OFN_OVERWRITEPROMPT, {"New"}, {}, {}, "New.stg4_691"},
+      {0, {"Castle"}, {}, {}, "Castle.stg4_691"},  // the caller does not want the question
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.typed[0]);
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = Chooser(owner, "Stages\0*.stg4_*\0\0", file, root, OFN_EXPLORER | c.flags);
+    ofn.lpstrDefExt = "stg4_691";
+    ClearRecordedMessageBoxes();
+    ScriptMessageBoxAnswers(c.answers);
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::MessageBox) return true;
+      if (loop.kind != UiModalKind::FileChooser) return false;
+      for (const std::string& name : c.typed) {
+        if (!IsWindowVisible(loop.window)) break;  // ended
+        UiModalSetText(loop.window, FILECHOOSER_NAME, name.c_str());
+        UiModalPress(loop.window, IDOK);
+      }
+      if (IsWindowVisible(loop.window)) UiModalPress(loop.window, IDCANCEL);
+      return true;
+    });
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(std::string(file), root + "\\" + c.chosen);
+    std::vector<std::string> asked;
+    for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) asked.push_back(box.text);
+    EXPECT_EQ(asked, c.asked);
+  }
+  // The open chooser takes the typed name with the default extension too.
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn = Chooser(owner, "Stages\0*.stg4_*\0\0", file, root, OFN_EXPLORER | OFN_FILEMUSTEXIST);
+  ofn.lpstrDefExt = "stg4_691";
+  ClearRecordedMessageBoxes();
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::FileChooser) return false;
+    UiModalSetText(loop.window, FILECHOOSER_NAME, "Castle");
+    UiModalPress(loop.window, IDOK);
+    if (IsWindowVisible(loop.window)) UiModalPress(loop.window, IDCANCEL);
+    return true;
+  });
+  ASSERT_TRUE(GetOpenFileNameA(&ofn));
+  EXPECT_EQ(std::string(file), root + "\\Castle.stg4_691");
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  ClearRecordedMessageBoxes();
 }
 
 }  // namespace

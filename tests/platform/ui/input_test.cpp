@@ -142,13 +142,15 @@ TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
   for (const Seen& seen : only(dbl, presses)) three.push_back(seen.message);
   EXPECT_EQ(three, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
 
-  // The wheel goes to the focus window, wherever the mouse is, with the cursor's place.
+  // The wheel goes to the window under the mouse, not to the focus, with the cursor's
+  // place; a child passes it on to its parent.
   SetFocus(dbl);
   UiInjectMouseMove(600, 150);
   Log().clear();
   UiInjectMouseWheel(-120);
   Pump();
-  std::vector<Seen> wheel = only(dbl, {WM_MOUSEWHEEL});
+  EXPECT_TRUE(only(dbl, {WM_MOUSEWHEEL}).empty());
+  std::vector<Seen> wheel = only(plain, {WM_MOUSEWHEEL});
   ASSERT_EQ(wheel.size(), 1u);
   EXPECT_EQ(static_cast<SHORT>(HIWORD(wheel[0].wParam)), -120);
   EXPECT_EQ(wheel[0].lParam, MAKELPARAM(600, 150));
@@ -156,6 +158,18 @@ TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
   GetCursorPos(&cursor);
   EXPECT_EQ(cursor.x, 600);
   EXPECT_EQ(cursor.y, 150);
+  HWND child =
+      CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, plain, nullptr, nullptr, nullptr);
+  UiInjectMouseMove(520, 120);
+  Log().clear();
+  UiInjectMouseWheel(240);
+  Pump();
+  wheel = only(plain, {WM_MOUSEWHEEL});
+  ASSERT_EQ(wheel.size(), 1u);
+  EXPECT_EQ(static_cast<SHORT>(HIWORD(wheel[0].wParam)), 240);
+  DestroyWindow(child);
+  UiInjectMouseMove(600, 150);
+  Pump();
 
   // The capture takes the mouse over another window, in its own client coordinates,
   // and hears when it loses it.

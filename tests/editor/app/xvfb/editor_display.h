@@ -52,7 +52,10 @@ constexpr const char* kStageBlocks =
 
 class EditorOnDisplay : public ::testing::Test {
  protected:
-  explicit EditorOnDisplay(const char* screen = "1024x768x24") : server_(screen) {}
+  // titleBars: the window manager frames every window with a title bar, the program's
+  // owned windows too, as desktops do (twm leaves owned windows bare by default).
+  explicit EditorOnDisplay(const char* screen = "1024x768x24", bool titleBars = false)
+      : server_(screen), titleBars_(titleBars) {}
   void SetUp() override {
     if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
     display_ = XOpenDisplay(server_.display().c_str());
@@ -62,7 +65,8 @@ class EditorOnDisplay : public ::testing::Test {
     // A window manager that places windows where they ask to be and has fonts on Xvfb.
     std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
                                                "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
-                                               "IconManagerFont \"fixed\"\n";
+                                               "IconManagerFont \"fixed\"\n"
+                                            << (titleBars_ ? "DecorateTransients\n" : "");
     wm_ = xvfb::Spawn({"twm", "-f", (folder_.Path() / "twmrc").string()},
                       {"DISPLAY=" + server_.display(), "LANG=C", "LC_ALL=C"});
     ASSERT_GT(wm_, 0);
@@ -113,6 +117,7 @@ class EditorOnDisplay : public ::testing::Test {
   std::string Errors(const fs::path& file) const { return Utf8ToCp932(ReadFile(file)); }
 
   xvfb::Server server_;
+  bool titleBars_ = false;
   Display* display_ = nullptr;
   TempFolder folder_{TempFolder::Stay};
   fs::path project_ = folder_.Path() / "quest";

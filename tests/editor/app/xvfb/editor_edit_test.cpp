@@ -10,11 +10,15 @@
 // window moved or resized, a missing bar or a palette that shows nothing fails (a single
 // missing tool-bar picture is below it: the project maker's tests check those). With QM_WRITE_REFERENCE=1 in
 // the environment the test writes them again from what the screen shows.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/stage/stage.h"
@@ -143,6 +147,21 @@ sPlace PlaceOf(Display* d, const std::string& title) {
   return p;
 }
 
+// Waits until the shown window of a title has its place and its face drawn: it stands
+// where it stood, on a screen that is the same, in two shots in a row. False at the
+// deadline; the place last seen stays in place.
+bool SettledPlaceOf(Display* d, const std::string& title, sPlace& place) {
+  xtest::Shot shot, last;
+  return xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+    const sPlace now = PlaceOf(d, title);
+    const bool still = now.window != 0 && now.window == place.window && now.x == place.x && now.y == place.y &&
+                       now.width == place.width && now.height == place.height && s.pixels == last.pixels;
+    place = now;
+    last = s;
+    return still;
+  });
+}
+
 // The 5 x 5 dots around a point, to tell a cell's picture by.
 std::vector<std::uint32_t> Spot(const xtest::Shot& shot, int x, int y) {
   std::vector<std::uint32_t> dots;
@@ -155,10 +174,13 @@ std::vector<std::uint32_t> Spot(const xtest::Shot& shot, int x, int y) {
 // 100 %: the second entry of a palette, and three cells of the stage canvas's sky.
 constexpr int kPaletteEntryX = 48, kPaletteEntryY = 70;
 constexpr int kCanvasX = 100, kCanvasY = 200;
+// The canvas's top in the stage window at 100 %: below the menu bar and the tool bar.
+constexpr int kCanvasTop = 48;
 
 class EditorEdits : public EditorOnDisplay {
  protected:
-  explicit EditorEdits(const char* screen = "1024x768x24") : EditorOnDisplay(screen) {}
+  explicit EditorEdits(const char* screen = "1024x768x24", bool titleBars = false)
+      : EditorOnDisplay(screen, titleBars) {}
   void SetUp() override {
     EditorOnDisplay::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -199,6 +221,45 @@ class EditorEdits : public EditorOnDisplay {
     EXPECT_LE(Difference(shot, expected), 0.01) << name << " differs from its reference; see " << QM_SCREENSHOT_DIR;
   }
 
+  // A click on the common block palette's second entry (entry 0 is never picked), until
+  // the picked block shows framed in the shot.
+  void PickSecondBlock(xtest::Shot& shot) {
+    const sPlace palette = PlaceOf(display_, kCommonBlocks);
+    const int pickX = palette.x + kPaletteEntryX, pickY = palette.y + kPaletteEntryY;
+    const std::vector<std::uint32_t> unpicked = Spot(shot, pickX - 14, pickY);
+    xtest::Click(display_, pickX, pickY);
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000,
+                                   [&](const xtest::Shot& s) { return Spot(s, pickX - 14, pickY) != unpicked; }));
+  }
+  // The dialogs as a person uses them at this scale (below).
+  void DialogsAsAPersonUsesThem(int scale);
+  // Types a text (letters, digits, '.', '_') into the shown window of a title.
+  void TypeInto(const std::string& title, const std::string& text) {
+    const Window w = FindShown(display_, DefaultRootWindow(display_), title);
+    const sPlace at = PlaceOf(display_, title);
+    XTestFakeMotionEvent(display_, -1, at.x + at.width / 2, at.y + 8, CurrentTime);
+    xtest::Focus(display_, w);
+    ASSERT_TRUE(WaitUntil(10000,
+                          [&] {
+                            Window focus = 0;
+                            int revert = 0;
+                            XGetInputFocus(display_, &focus, &revert);
+                            return focus == w;
+                          }))
+        << title << " did not take the keyboard";
+    for (char c : text) {
+      const bool shift = (c >= 'A' && c <= 'Z') || c == '_';
+      const KeySym k =
+          c == '_' ? XK_minus
+                   : (c == '.' ? XK_period
+                               : XStringToKeysym(std::string(1, static_cast<char>(shift ? c - 'A' + 'a' : c)).c_str()));
+      if (shift) xtest::Key(display_, XK_Shift_L, true);
+      xtest::Tap(display_, k, 30);
+      if (shift) xtest::Key(display_, XK_Shift_L, false);
+    }
+    xtest::Tap(display_, XK_Return);
+  }
+
   fs::path errors_ = folder_.Path() / "editor.txt";
 };
 
@@ -207,20 +268,22 @@ class EditorAtTwice : public EditorEdits {
   EditorAtTwice() : EditorEdits("2048x1536x24") {}
 };
 
+// Under a window manager that frames every window with a title bar, as desktops do.
+class EditorWithTitleBars : public EditorEdits {
+ protected:
+  EditorWithTitleBars() : EditorEdits("1024x768x24", true) {}
+};
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 TEST_F(EditorEdits, PicksABlockPaintsThreeCellsUndoesThemAndRedoesTheLast) {
   xtest::Shot shot;
   StartAndSettle({}, shot);
   if (HasFatalFailure()) return;
   ExpectLikeReference(shot, "stage-100.bmp");
 
-  // A click on the common block palette's second entry (entry 0 is never picked) shows
-  // the picked block framed.
-  const sPlace palette = PlaceOf(display_, kCommonBlocks);
-  const int pickX = palette.x + kPaletteEntryX, pickY = palette.y + kPaletteEntryY;
-  const std::vector<std::uint32_t> unpicked = Spot(shot, pickX - 14, pickY);
-  xtest::Click(display_, pickX, pickY);
-  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000,
-                                 [&](const xtest::Shot& s) { return Spot(s, pickX - 14, pickY) != unpicked; }));
+  PickSecondBlock(shot);
+  if (HasFatalFailure()) return;
 
   // Three clicks paint three cells of the canvas, each shown as it is painted.
   const sPlace stage = PlaceOf(display_, StageTitle());
@@ -285,7 +348,6 @@ TEST_F(EditorEdits, AQuickRightClickOnAPaletteEntryOpensItsMenu) {
   EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
     return Spot(s, menuX, menuY) != closed;
   })) << "no menu after a quick right click";
-  WriteBytesToFile("/tmp/q.bmp", ShotBmp(shot));
   xtest::Key(display_, XK_Escape, true);
   xtest::Key(display_, XK_Escape, false);
 }
@@ -295,6 +357,303 @@ TEST_F(EditorAtTwice, ShowsTheStageAndPalettesAtTwiceTheSize) {
   StartAndSettle({"QM_UI_SCALE=200"}, shot);
   if (HasFatalFailure()) return;
   ExpectLikeReference(shot, "stage-200.bmp");
+}
+
+// Space moves to the next edit layer, one a press: its palette windows show and the others
+// hide. Under a window manager with title bars the palette windows shown again, and the
+// windows of the next run, come back exactly where they were. A right click on an entry
+// in the palette's data-window mode (no data window opens) changes nothing, so the close
+// box ends the editor without a save question.
+TEST_F(EditorWithTitleBars, SpaceMovesOneLayerAndTheWindowsComeBackWhereTheyWere) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  const std::string titles[3] = {StageTitle(), kCommonBlocks, kStageBlocks};
+  auto places = [&] {
+    std::vector<std::pair<int, int>> at;
+    for (const std::string& t : titles) {
+      const sPlace p = PlaceOf(display_, t);
+      at.emplace_back(p.x, p.y);
+    }
+    return at;
+  };
+  const std::vector<std::pair<int, int>> before = places();
+  const std::string charas[2] = {U8(u8"[コモン]キャラパレット"), U8(u8"[ステージ]キャラパレット")};
+  const std::string items[2] = {U8(u8"[コモン]アイテムパレット"), U8(u8"[ステージ]アイテムパレット")};
+  const sPlace stage = PlaceOf(display_, StageTitle());
+  auto press = [&] {
+    // The pointer rests on the stage window, which has the keyboard (twm's focus follows it).
+    XTestFakeMotionEvent(display_, -1, stage.x + 300, stage.y + 100, CurrentTime);
+    xtest::Focus(display_, stage.window);
+    xtest::Tap(display_, XK_space);
+  };
+  press();
+  ASSERT_TRUE(WaitUntil(10000, [&] { return (Shown(charas[0]) && Shown(charas[1])) || Shown(items[0]); }));
+  EXPECT_TRUE(Shown(charas[0]) && Shown(charas[1])) << "one press moved more than one layer";
+  EXPECT_FALSE(Shown(items[0]) || Shown(items[1]));
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !Shown(kCommonBlocks) && !Shown(kStageBlocks); }));
+  press();
+  ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(items[0]) && Shown(items[1]) && !Shown(charas[0]); }));
+  press();
+  ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks) && !Shown(items[0]); }));
+  EXPECT_EQ(places(), before) << "the palette windows shown again moved";
+
+  // A right click on the common palette's second entry, then the close box.
+  const sPlace palette = PlaceOf(display_, kCommonBlocks);
+  xtest::Click(display_, palette.x + kPaletteEntryX, palette.y + kPaletteEntryY, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a box would show by now; none may
+  xwin::CloseBox(display_, stage.window);
+  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor asked to save what did not change";
+
+  // The next run shows its windows where these were.
+  editor_ = Start(errors_);
+  ASSERT_GT(editor_, 0);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(StageTitle()) && Shown(kCommonBlocks) && Shown(kStageBlocks); }))
+      << Errors(errors_);
+  EXPECT_TRUE(WaitUntil(10000, [&] { return places() == before; })) << "the windows of the next run moved";
+}
+
+// The thumb of a horizontal scroll bar, as painted on the screen: its first and last dot
+// along the row y between x0 and x1; -1, -1 where none is.
+std::pair<int, int> ThumbOf(const xtest::Shot& s, int y, int x0, int x1) {
+  int first = -1, last = -1;
+  for (int x = x0; x < x1; ++x) {
+    if (s.At(x, y) != 0xA8A8A8) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return {first, last};
+}
+
+// A fast drag paints every cell it crosses; the wheel over a palette window scrolls that
+// palette, not the stage; the stage's horizontal thumb follows a drag to the left, and two
+// quick clicks on the track page twice.
+TEST_F(EditorEdits, AFastDragTheWheelAndTheScrollBarAsAPersonUsesThem) {
+  // The common block palette shows one row of its two, where the stage window's first
+  // run puts it.
+  InProject([] {
+    ASSERT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
+    cWndPos& common = EditConfig.m_WndPos[EDITWND_COMMON_BLOCK];
+    common.m_bValid = 1;
+    common.m_nX = 720;
+    common.m_nY = 30;
+    common.m_nW = 256;
+    common.m_nH = 32;
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+  });
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  PickSecondBlock(shot);
+  if (HasFatalFailure()) return;
+  const sPlace palette = PlaceOf(display_, kCommonBlocks);
+  const int pickX = palette.x + kPaletteEntryX, pickY = palette.y + kPaletteEntryY;
+
+  // The press on one cell, one jump of the pointer five cells on, the release.
+  const sPlace stage = PlaceOf(display_, StageTitle());
+  const int y = stage.y + kCanvasY, x0 = stage.x + kCanvasX;
+  std::vector<std::vector<std::uint32_t>> sky;
+  for (int k = 0; k <= 5; ++k) sky.push_back(Spot(shot, x0 + k * 32, y));
+  XTestFakeMotionEvent(display_, -1, x0, y, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XFlush(display_);
+  ASSERT_TRUE(
+      xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return Spot(s, x0, y) != sky[0]; }));
+  XTestFakeMotionEvent(display_, -1, x0 + 5 * 32, y, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+  const std::vector<std::uint32_t> painted = Spot(shot, x0, y);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    for (int k = 1; k <= 5; ++k) {
+      if (Spot(s, x0 + k * 32, y) != painted) return false;
+    }
+    return true;
+  })) << "cells between the pointer's steps were left unpainted";
+
+  // The wheel over the palette's entries scrolls them; the stage stays as it is.
+  const std::vector<std::uint32_t> canvas = Spot(shot, x0 + 96, y - 64), entries = Spot(shot, pickX, pickY);
+  XTestFakeMotionEvent(display_, -1, pickX, pickY, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  xtest::Click(display_, pickX, pickY, 5, 0);  // a notch toward the person
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, pickX, pickY) != entries;
+  })) << "the palette under the pointer did not scroll";
+  EXPECT_EQ(Spot(shot, x0 + 96, y - 64), canvas) << "the stage scrolled under the palette's wheel";
+
+  // The scroll bar below the canvas (the arrows are as long as the bar is high, 17 dots).
+  const int barY = stage.y + kCanvasTop + 480 + 8, trackFrom = stage.x + 17, trackTo = stage.x + 640 - 17;
+  xtest::TakeShot(display_, shot);
+  const std::pair<int, int> first = ThumbOf(shot, barY, trackFrom, trackTo);
+  ASSERT_GE(first.first, 0) << "no thumb on the bar";
+  ASSERT_LT(first.second, trackTo - 60) << "the thumb has no room to page";
+  auto thumbMoved = [&](std::pair<int, int> from) {
+    std::pair<int, int> now = from;
+    xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+      now = ThumbOf(s, barY, trackFrom, trackTo);
+      return now != from;
+    });
+    // Settled: the same for a moment.
+    xtest::Shot again;
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      xtest::TakeShot(display_, again);
+      const std::pair<int, int> later = ThumbOf(again, barY, trackFrom, trackTo);
+      if (later == now) break;
+      now = later;
+    }
+    return now;
+  };
+  // One click on the track right of the thumb pages once.
+  xtest::Click(display_, trackTo - 5, barY);
+  const std::pair<int, int> paged = thumbMoved(first);
+  const int page = paged.first - first.first;
+  ASSERT_GT(page, 0);
+  // The thumb taken in its middle and dragged far to the left goes to the left end.
+  const int grabX = (paged.first + paged.second) / 2;
+  XTestFakeMotionEvent(display_, -1, grabX, barY, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XFlush(display_);
+  // Past the bar's left end, to the screen's edge (XTest takes no place off the screen).
+  for (int x = grabX - 20; x >= std::max(0, stage.x - 100); x -= 20) {
+    XTestFakeMotionEvent(display_, -1, x, barY, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+  const std::pair<int, int> dragged = thumbMoved(paged);
+  EXPECT_EQ(dragged.first, first.first) << "the thumb dragged to the left went elsewhere";
+  // Two clicks within the double-click time page twice.
+  XTestFakeMotionEvent(display_, -1, trackTo - 5, barY, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  }
+  XFlush(display_);
+  const std::pair<int, int> twice = thumbMoved(dragged);
+  EXPECT_NEAR(twice.first - dragged.first, 2 * page, 2) << "two quick clicks did not page twice";
+}
+
+// The dialogs at this scale as a person uses them: the new-stage dialog's combo box drops
+// its list at a click and a click picks a row; "save as" with a stage's name typed without
+// its extension asks before it replaces that stage; the box about a damaged stage shows
+// whole, centred on the stage window.
+void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
+  Display* const d = display_;
+  const fs::path project = project_;
+  std::ofstream(project / "data/stg4/Broken.stg4_691", std::ios::binary) << "not a stage at all";
+  const std::string stageFile = ReadFile(project / "data/stg4/Meadow.stg4_691");
+  const sPlace stage = PlaceOf(d, StageTitle());
+  const int bx = 6 * scale / 100, by = 12 * scale / 100;  // the dialogs' units at the scale
+  auto key = [&](std::initializer_list<KeySym> keys) {
+    XTestFakeMotionEvent(d, -1, stage.x + 300, stage.y + 200, CurrentTime);
+    xtest::Focus(d, stage.window);
+    for (KeySym k : keys) xtest::Key(d, k, true);
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) xtest::Key(d, *k, false);
+  };
+  xtest::Shot shot;
+
+  // Ctrl+N: the combo box "ステージパレット" at 80, 54 (213 x 12 units).
+  key({XK_Control_L, XK_n});
+  const std::string newStage = U8(u8"ステージの新規作成");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), newStage) != 0; }));
+  sPlace dialog;
+  ASSERT_TRUE(SettledPlaceOf(d, newStage, dialog)) << "the new-stage dialog did not settle";
+  const int comboX = dialog.x + 80 * bx / 4, comboY = dialog.y + 54 * by / 8;
+  const int comboW = 213 * bx / 4, comboH = 12 * by / 8, row = 14 * scale / 100;
+  // The third of its four rows ("コモンパレットをコピー"; the second is the current one).
+  const int listX = comboX + 20, thirdRow = comboY + comboH + 1 + 2 * row + row / 2;
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> field = Spot(shot, comboX + 30, comboY + comboH / 2);
+  const std::vector<std::uint32_t> under = Spot(shot, listX, thirdRow);
+  xtest::Click(d, comboX + comboW - comboH / 2, comboY + comboH / 2);  // on its arrow
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, listX, thirdRow) != under;
+  })) << "the list did not drop";
+  xtest::Click(d, listX, thirdRow);
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, comboX + 30, comboY + comboH / 2) != field && Spot(s, listX, thirdRow) == under;
+  })) << "the row clicked was not picked";
+  xtest::Tap(d, XK_Escape);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), newStage) == 0; }));
+
+  // "Save as" (Alt+F, A), "Meadow" and Enter: the question names the file with its
+  // extension; "いいえ" keeps the file and the chooser.
+  // The File menu's dropdown is a top-level window of its own: the letter goes to it once
+  // it shows.
+  std::vector<Window> before;
+  for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) before.push_back(w.window);
+  key({XK_Alt_L, XK_f});
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
+      if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
+    }
+    return false;
+  })) << "Alt+F dropped no menu";
+  xtest::Tap(d, XK_a);
+  const std::string chooser = U8(u8"保存先のファイルの選択"), question = U8(u8"名前を付けて保存");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) != 0; }));
+  TypeInto(chooser, "Meadow");
+  Window box = 0;
+  EXPECT_TRUE(WaitUntil(10000, [&] { return (box = FindShown(d, DefaultRootWindow(d), question)) != 0; }))
+      << "the chooser replaced the stage without asking";
+  if (box) {
+    // "いいえ", the second of two buttons 50 x 14 units, 56 apart, 21 units above the bottom.
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, box, &a);
+    const sPlace boxAt = PlaceOf(d, question);
+    xtest::Click(d, boxAt.x + a.width - 56 * bx / 4 + 25 * bx / 4, boxAt.y + a.height - 21 * by / 8 + 7 * by / 8);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), question) == 0; }));
+  }
+  EXPECT_NE(FindShown(d, DefaultRootWindow(d), chooser), 0u) << "the chooser closed at いいえ";
+  xtest::Tap(d, XK_Escape);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) == 0; }));
+  EXPECT_EQ(ReadFile(project / "data/stg4/Meadow.stg4_691"), stageFile);
+
+  // Ctrl+O, a damaged stage: its box (no copy to recover it from) shows whole, centred on
+  // the stage window.
+  key({XK_Control_L, XK_o});
+  const std::string opener = U8(u8"読み込むファイルの選択");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), opener) != 0; }));
+  TypeInto(opener, "Broken.stg4_691");
+  const std::string error = U8(u8"ファイルの復旧");
+  Window damaged = 0;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return (damaged = FindShown(d, DefaultRootWindow(d), error)) != 0; }));
+  sPlace boxAt;
+  ASSERT_TRUE(SettledPlaceOf(d, error, boxAt)) << "the box about the damaged stage did not settle";
+  XWindowAttributes root{};
+  XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+  EXPECT_GE(boxAt.x, 0);
+  EXPECT_GE(boxAt.y, 0);
+  EXPECT_LE(boxAt.x + boxAt.width, root.width) << "the box runs off the screen";
+  EXPECT_LE(boxAt.y + boxAt.height, root.height) << "the box runs off the screen";
+  EXPECT_NEAR(boxAt.x + boxAt.width / 2, stage.x + stage.width / 2, 40 * scale / 100);
+  EXPECT_NEAR(boxAt.y + boxAt.height / 2, stage.y + stage.height / 2, 60 * scale / 100);
+  xtest::Focus(d, damaged);
+  xtest::Tap(d, XK_Return);
+}
+
+TEST_F(EditorEdits, DialogsAsAPersonUsesThem) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  DialogsAsAPersonUsesThem(100);
+}
+
+TEST_F(EditorAtTwice, DialogsAsAPersonUsesThem) {
+  xtest::Shot shot;
+  StartAndSettle({"QM_UI_SCALE=200"}, shot);
+  if (HasFatalFailure()) return;
+  DialogsAsAPersonUsesThem(200);
 }
 
 }  // namespace

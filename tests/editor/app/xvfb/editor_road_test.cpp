@@ -171,7 +171,8 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   ASSERT_TRUE(WaitUntil(30000, [&] { return (saved = ReadFile(project_ / "data/stg4/Meadow.stg4_691")) != original; }))
       << "Ctrl+S wrote nothing\n"
       << Errors();
-  EXPECT_TRUE(fs::is_empty(project_ / "data/work"));
+  // The old file kept in data/work goes once the new one is whole: a moment after it.
+  EXPECT_TRUE(WaitUntil(10000, [&] { return fs::is_empty(project_ / "data/work"); }));
   const cStage after = Stage();
   const auto at = static_cast<size_t>(after.CellIndex(target.x, target.y));
   ASSERT_NE(after.m_vBlock[at].m_sGraphic, 0) << "no block where the mouse placed it";

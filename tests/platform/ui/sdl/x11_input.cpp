@@ -4,6 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/x_windows.h"
 
 namespace {
@@ -50,6 +53,18 @@ std::vector<unsigned long> XShownTopWindows(const std::string& display) {
   if (!c.display) return ids;
   for (const xwin::TopWindow& w : xwin::ShownTopWindows(c.display)) ids.push_back(w.window);
   return ids;
+}
+
+bool XTestClickHeld(const std::string& display, int x, int y, int holdMs) {
+  Connection c(display.empty() ? nullptr : display.c_str());
+  if (!c.HasTest()) return false;
+  XTestFakeMotionEvent(c.display, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(c.display, 1, True, CurrentTime);
+  XSync(c.display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+  XTestFakeButtonEvent(c.display, 1, False, CurrentTime);
+  XSync(c.display, False);
+  return true;
 }
 
 unsigned long XTopWindowAt(const std::string& display, int x, int y) {

@@ -15,7 +15,9 @@ bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);
 // The shown top-level windows of the display (their ids), bottom to top.
 std::vector<unsigned long> XShownTopWindows(const std::string& display);
-// The topmost shown top-level window that holds a screen point; 0 for none.
+// The same with the button held for holdMs before it is let go, as a person clicks.
+bool XTestClickHeld(const std::string& display, int x, int y, int holdMs);
+// The topmost shown top-level window at a screen point (0: none), as an id to compare.
 unsigned long XTopWindowAt(const std::string& display, int x, int y);
 // The pixels (0x00RRGGBB, rows from the top) of a rectangle of the screen.
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out);

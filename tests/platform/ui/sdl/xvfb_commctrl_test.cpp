@@ -297,7 +297,8 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
 
 // A click on the bar's "tools" menu and then on its "rectangle" item, as a person clicks:
 // the frame gets the item's WM_COMMAND (HIWORD 0) and the tool bar and the menu show the
-// tool. The menu's loop holds this thread until the choice, so the person is another one.
+// tool. The menu's loop holds this thread until the choice, so the person is another one,
+// who clicks on the item once its dropdown is on the display, as a person waits to see it.
 TEST_P(XvfbCommCtrl, AClickOnAMenuItemReachesTheFrame) {
   HMENU bar = GetMenu(frame_);
   HMENU tools = GetSubMenu(bar, 2);
@@ -306,30 +307,39 @@ TEST_P(XvfbCommCtrl, AClickOnAMenuItemReachesTheFrame) {
   ASSERT_TRUE(GetMenuItemRect(frame_, bar, 2, &item));
   const POINT onBar{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
   const std::string display = server_.display();
+  const unsigned long frameWindow = XTopWindowAt(display, onBar.x, onBar.y);
+  ASSERT_NE(frameWindow, 0u);
   std::atomic<bool> stop{false};
+  std::string missed;
   std::thread person([&] {
-    const std::vector<unsigned long> before = XShownTopWindows(display);
-    XTestClick(display, onBar.x, onBar.y);
+    XTestClickHeld(display, onBar.x, onBar.y, 80);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto waitFor = [&](const std::function<bool()>& shown) {
+      while (!stop && !shown() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return shown();
+    };
     RECT rect{};
-    while (!stop && !GetMenuItemRect(nullptr, tools, 2, &rect) && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!waitFor([&] { return GetMenuItemRect(nullptr, tools, 2, &rect) != FALSE; })) {
+      missed = "the dropdown never opened";
+      return;
     }
     const POINT at{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    while (!stop && std::chrono::steady_clock::now() < end) {
-      // The dropdown's own X window is mapped over the point (a window not there before).
-      const unsigned long over = XTopWindowAt(display, at.x, at.y);
-      if (over == 0 || std::find(before.begin(), before.end(), over) != before.end()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        continue;
-      }
-      XTestClick(display, at.x, at.y);
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a click lost to a slow loop is made again
+    // The dropdown's window covers the item's place on the display.
+    if (!waitFor([&] {
+          const unsigned long top = XTopWindowAt(display, at.x, at.y);
+          return top != 0 && top != frameWindow;
+        })) {
+      missed = "the dropdown never showed on the display";
+      return;
     }
+    XTestClickHeld(display, at.x, at.y, 80);
   });
-  const bool got = PumpUntil([] { return DemoLastCommand() == kCmdRect; }, 20000);
+  const bool got = PumpUntil([&] { return DemoLastCommand() == kCmdRect; }, 20000);
   stop = true;
   person.join();
+  EXPECT_TRUE(missed.empty()) << missed;
   EXPECT_TRUE(got);
   EXPECT_NE(SendMessageA(toolbar_, TB_ISBUTTONCHECKED, kCmdRect, 0), 0);
   EXPECT_EQ(SendMessageA(toolbar_, TB_ISBUTTONCHECKED, kCmdPen, 0), 0);

@@ -1,0 +1,52 @@
+#include "editor/app/program_parts.h"
+
+#include "data/global/globals.h"
+#include "editor/app/editorapp.h"
+#include "editor/app/testplay.h"
+#include "editor/controls/fillers.h"
+#include "editor/data_windows/palette_move_dlg.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/list_text.h"
+#include "editor/services/mciplayer.h"
+#include "platform/ui/dialog.h"
+#include "runtime/base/mainwnd.h"
+#include "runtime/wnd/dlg.h"
+
+extern const UiResourceModule g_resEditor;
+
+namespace {
+
+// The control ids of the own scroll bars of the editor's windows.
+constexpr WORD kHScrollId = 1008, kVScrollId = 1009;
+
+}  // namespace
+
+void cEditorProgramParts::Install() {
+  UiRegisterResources(nullptr, &g_resEditor);
+  InstallWindowLayerCalls();
+  // The dialogs' own scroll bars (the stage window's) carry these control ids.
+  SetDlgScrollBarIds(kHScrollId, kVScrollId);
+  SetFaultCloseReaction(eFaultClose::Keep);
+  SetCloseOnMissingCtrlId(0);
+  // The dialogs that the record lists and the palette windows open through the registry,
+  // and the data windows that the palette windows make, one maker for each kind whose
+  // window is written (SetDataWindowMaker); a kind without one opens nothing.
+  SetListDialogRunner(&DialogRegistry());
+  RegisterDataWindowDialogs();
+  CurrentListTextSource() = GlobalListTextSource(nullptr);
+  SetComboSoundSource(&g_Database.m_vSound, &g_MciPlayer);
+  SetPaletteHost(&m_Shell);
+  g_StageEditor.SetView(&m_Shell);
+  SetEditorShell(&m_Shell);
+  // A test play clears the active flag, so that the loop waits while the game runs.
+  EditorTestPlay().m_lpAppActive = &bAppActive;
+}
+
+void cEditorProgramParts::Uninstall() {
+  EditorTestPlay().m_lpAppActive = nullptr;
+  SetEditorShell(nullptr);
+  g_StageEditor.SetView(nullptr);
+  SetPaletteHost(nullptr);
+  SetComboSoundSource(nullptr, nullptr);
+  SetListDialogRunner(nullptr);
+}
