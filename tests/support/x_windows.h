@@ -59,17 +59,22 @@ struct TopWindow {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The shown top-level windows, from the bottom of the stack to its top.
+// The shown top-level windows, from the bottom of the stack to its top. A window that
+// goes between the listing and the question about it (a menu or a box closing) is left
+// out: the error the server answers for it is not the test's fault, so Xlib's handler,
+// which would end the process, is put aside for the questions.
 inline std::vector<TopWindow> ShownTopWindows(Display* d) {
   std::vector<TopWindow> shown;
   Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(d, root, &root, &parent, &children, &count)) return shown;
+  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes a{};
     if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
       shown.push_back(TopWindow{children[i], a.x, a.y, a.width, a.height});
   }
+  XSetErrorHandler(before);
   if (children) XFree(children);
   return shown;
 }

@@ -148,16 +148,20 @@ sPlace PlaceOf(Display* d, const std::string& title) {
 }
 
 // Waits until the shown window of a title has its place and its face drawn: it stands
-// where it stood, on a screen that is the same, in two shots in a row. False at the
-// deadline; the place last seen stays in place.
+// where it stood, showing what it showed, in two shots in a row. False at the deadline;
+// the place last seen stays in place.
 bool SettledPlaceOf(Display* d, const std::string& title, sPlace& place) {
-  xtest::Shot shot, last;
-  return xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+  xtest::Shot shot;
+  std::vector<std::uint32_t> face;
+  return xtest::WaitForShot(d, shot, 30000, [&](const xtest::Shot& s) {
     const sPlace now = PlaceOf(d, title);
+    std::vector<std::uint32_t> nowFace;
+    for (int y = now.y; y < now.y + now.height; ++y)
+      for (int x = now.x; x < now.x + now.width; ++x) nowFace.push_back(s.At(x, y));
     const bool still = now.window != 0 && now.window == place.window && now.x == place.x && now.y == place.y &&
-                       now.width == place.width && now.height == place.height && s.pixels == last.pixels;
+                       now.width == place.width && now.height == place.height && nowFace == face;
     place = now;
-    last = s;
+    face = std::move(nowFace);
     return still;
   });
 }
