@@ -20,18 +20,17 @@ namespace {
 const char* const kWorkDir = "data\\work\\";
 const char* const kStageExt = "stg4";
 
-// The host form of a project path, resolved and normalised; empty when it does
-// not lie inside the project folder (the current folder).
-std::string ProjectHostPath(const char* windowsPath) {
+// Whether a project path, resolved and normalised, lies inside the project folder (the
+// current folder).
+bool InsideProject(const char* windowsPath) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(fs::current_path(ec), ec);
-  if (ec) return {};
+  if (ec) return false;
   const fs::path full = fs::weakly_canonical(fs::absolute(fs::path(HostPath(windowsPath)), ec), ec);
-  if (ec) return {};
+  if (ec) return false;
   const fs::path rel = full.lexically_relative(root);
-  if (rel.empty() || *rel.begin() == "..") return {};
-  return full.string();
+  return !rel.empty() && *rel.begin() != "..";
 }
 
 struct sLoadJob {
@@ -103,10 +102,9 @@ int RepairStageFile(const char* path) {
   std::strncpy(name, path, MAX_PATH - 1);
   PathStripDir(name);
   const std::string backupPath = std::string(kWorkDir) + name;
-  const std::string brokenHost = ProjectHostPath(path);
-  const std::string backupHost = ProjectHostPath(backupPath.c_str());
-  std::error_code ec;
-  if (brokenHost.empty() || backupHost.empty() || !std::filesystem::is_regular_file(backupHost, ec)) {
+  const DWORD backup = GetFileAttributesA(backupPath.c_str());
+  if (!InsideProject(path) || !InsideProject(backupPath.c_str()) || backup == INVALID_FILE_ATTRIBUTES ||
+      (backup & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     // Without the copy the file stays as it is; it is never deleted without a replacement.
     cStr text;
     text.Format("ステージファイル %s は破損しています！\n「%s」に復旧用のファイルがないため、復旧できませんでした。",
@@ -115,8 +113,7 @@ int RepairStageFile(const char* path) {
     return 1;
   }
   // One atomic rename replaces the broken file: there is no moment without a stage file.
-  std::filesystem::rename(backupHost, brokenHost, ec);
-  if (ec) {
+  if (!MoveFileExA(backupPath.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
     ErrorBoxf("破損ファイルの削除に失敗しました！");
     return 1;
   }

@@ -6,6 +6,7 @@
 
 #include "editor/app/file_digest.h"
 #include "platform/core/files.h"
+#include "platform/core/programfile.h"
 #include "platform/core/progstrings.h"
 #include "platform/core/text.h"
 #include "runtime/base/helpers.h"
@@ -21,14 +22,6 @@ std::string Canonical(const fs::path& path) {
   std::error_code ec;
   const fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
   return ec ? std::string() : full.string();
-}
-
-bool IsExecutableFile(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (ec || !fs::is_regular_file(st)) return false;
-  const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  return (st.permissions() & exec) != fs::perms::none;
 }
 
 // The first game program of a folder, by file name.
@@ -49,7 +42,7 @@ std::string FirstGameIn(const std::string& folder) {
 }  // namespace
 
 bool IsGameProgram(const std::string& hostPath) {
-  if (!IsExecutableFile(hostPath)) return false;
+  if (!IsRunnableProgramFile(hostPath)) return false;
   std::string text, error;
   return ReadProgramString(WindowsPathFromHost(hostPath).c_str(), 1, text, error) && text == GAME_PROGRAM_MARK;
 }
@@ -72,7 +65,7 @@ std::string FindGameProgram(const sGameSearch& search) {
   if (search.storedPath.empty() || search.storedPath.size() >= MAX_PATH) return {};
   fs::path stored = HostPath(search.storedPath.c_str());
   if (stored.is_relative() && !search.projectFolder.empty()) stored = fs::path(search.projectFolder) / stored;
-  return IsExecutableFile(stored) ? Canonical(stored) : std::string();
+  return IsRunnableProgramFile(stored.string()) ? Canonical(stored) : std::string();
 }
 
 cGameTrust::cGameTrust(std::string file) : m_strFile(file.empty() ? DefaultFile() : std::move(file)) {}

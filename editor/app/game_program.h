@@ -18,7 +18,8 @@
 // String 1 of the game program.
 constexpr const char* GAME_PROGRAM_MARK = "GAME";
 
-// Whether the file (a host path) is a regular executable file whose string 1 is "GAME".
+// Whether the file (a host path) is a program file this user can run whose string 1 is
+// "GAME".
 bool IsGameProgram(const std::string& hostPath);
 // The folder of the running program (a canonical host path); empty when unknown.
 std::string RunningProgramFolder();
@@ -34,7 +35,7 @@ struct sGameSearch {
 };
 // The game program as a canonical host path; empty when there is none. Automatic: the
 // first game program (by file name) of the project folder, else of the editor's folder.
-// Otherwise the stored path, when it names a regular executable file.
+// Otherwise the stored path, when it names a program file this user can run.
 std::string FindGameProgram(const sGameSearch& search);
 
 // The lines of a confirmations file as (host path, digest) pairs; a line without a blank

@@ -5,7 +5,6 @@
 #include "data/global/globals.h"
 #include "data/system/systemtables.h"
 #include "game/app/startup.h"
-#include "game/engine/message.h"
 #include "game/state/globals.h"
 #include "runtime/draw/ddsurface.h"
 
@@ -40,12 +39,10 @@ bool CreateGameFonts(int direct3d) {
   // The system settings' symbol letters and even spacing apply to the system font.
   g_GameFont[1].m_bSpecial = g_SystemData.m_bSymbol ? 1 : 0;
   g_GameFont[1].m_bCenter = g_SystemData.m_bEvenSpacing ? 1 : 0;
-  SetMessageFont(&g_GameFont[1]);  // message windows use the 16-dot font
   return CreateDigitSurfaces(g_DigitSD, g_DigitSurfaceInfo, GAME_FONT_COUNT, g_GameFont.get(), data);
 }
 
 void ReleaseGameFonts() {
-  SetMessageFont(nullptr);
   g_GameFont.reset();
   for (DDSURFACEDATA& digit : g_DigitSD) DDReleaseSurface(&digit);
 }

@@ -1,7 +1,8 @@
-// The game's sound records and slots, and its music manager.
+// The game's sound records and slots, its music manager and its sounds.
+#include "game/app/gamesound.h"
+
 #include <cstring>
 
-#include "game/app/programhooks.h"
 #include "game/app/startup.h"
 #include "game/state/globals.h"
 
@@ -62,4 +63,9 @@ void ApplyGameVolume(int step) {
   for (DSSOUNDDATA& sound : g_vGameSound) {
     for (int b = 0; b < sound.count; ++b) DS_SetVolume(&sound, b, volume, 0);
   }
+}
+
+void PlayGameSound(int index) {
+  if (g_vGameSound.empty()) return;  // silent: no sound device
+  DS_PlaySound(&g_vGameSound.At(index), 0);
 }

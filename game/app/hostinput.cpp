@@ -1,6 +1,6 @@
 // The program's device host reads the keyboard from the window layer's key table and the
 // joysticks the host offers.
-#include "game/app/programhooks.h"
+#include "game/app/programdevice.h"
 #include "game/state/input.h"
 #include "platform/host/joystick.h"
 #include "platform/ui/winuser.h"

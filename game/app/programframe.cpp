@@ -1,7 +1,8 @@
 // The scene manager's frame on the game thread: pacing, the input poll, lost surfaces,
 // the present and the frame-rate text.
 #include "game/app/gamefonts.h"
-#include "game/app/programhooks.h"
+#include "game/app/mainwnd.h"
+#include "game/app/programdevice.h"
 #include "game/app/restore.h"
 #include "game/app/scene.h"
 #include "game/app/startup.h"

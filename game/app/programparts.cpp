@@ -5,10 +5,13 @@
 
 void cProgramParts::OpenEditorChannel() { g_MainWindow.m_EditorLink.OpenFromEnvironment(); }
 
-sGameParts cProgramParts::Parts() {
-  sGameParts parts;
-  parts.createScene = &CreateGameScene;
+void cProgramParts::Install() {
   SetGameServices(&m_Services);
   SetDeviceHost(&m_Device);
+}
+
+sGameParts cProgramParts::Parts() const {
+  sGameParts parts;
+  parts.createScene = &CreateGameScene;
   return parts;
 }

@@ -2,16 +2,19 @@
 // channel, installed by the program's wiring at start-up.
 #pragma once
 
-#include "game/app/programhooks.h"
+#include "game/app/programdevice.h"
 #include "game/app/programservices.h"
+#include "game/app/windowservices.h"
 #include "game/app/winmain.h"
 
 class cProgramParts {
  public:
   // Takes the editor's private channel from the environment.
   void OpenEditorChannel();
-  // The program's parts; installs the program services and the device host.
-  sGameParts Parts();
+  // Installs the program services and the device host.
+  void Install();
+  // The program's parts for its main entry (the scene factory); installs nothing.
+  sGameParts Parts() const;
   cProgramDeviceHost& Device() { return m_Device; }
 
  private:

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "game/app/gamefonts.h"
+#include "game/app/gamesound.h"
 #include "game/app/mainwnd.h"
 #include "game/app/palette8.h"
-#include "game/app/programhooks.h"
 #include "game/app/rankdraw.h"
 #include "game/app/ranknamedlg.h"
 #include "game/app/replaysave.h"
@@ -16,6 +16,7 @@
 #include "game/app/scenetitle.h"
 #include "game/app/sceneworldmap.h"
 #include "game/app/startup.h"
+#include "game/app/windowservices.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"

@@ -4,8 +4,10 @@
 
 #include "game/app/bootdlg.h"
 #include "game/app/gamefonts.h"
+#include "game/app/gamesound.h"
+#include "game/app/mainwnd.h"
 #include "game/app/palette8.h"
-#include "game/app/programhooks.h"
+#include "game/app/programdevice.h"
 #include "game/app/programservices.h"
 #include "game/app/scene.h"
 #include "game/app/startup.h"

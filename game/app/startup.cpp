@@ -136,7 +136,11 @@ int ChooseScreenMode(const SYSTEMINI& ini, int screenDepth, int bitmap8, int cho
   return 0;
 }
 
-bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
+namespace {
+
+// The settings reader, the data folder, the program's folders, the database with its
+// timing tables, the system settings and System.ini.
+bool LoadGameSettings(HWND mainWindow) {
   // The timer resolution, the random seed and the settings reader.
   timeBeginPeriod(1);
   srand(timeGetTime());
@@ -170,6 +174,12 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
     SetSystemIniDefaults(&g_SystemIni, g_SystemData.m_vIniKey);
   }
   g_bEnglishDialogs = g_SystemIni.bEnglish != 0;
+  return true;
+}
+
+// The drawing-mode question, the stage named on the command line, the pacing, and the
+// screen mode with its check; false when the start ends here.
+bool ChooseGameScreen(const char* commandLine, sScreenMode& mode) {
   // The drawing-mode question.
   if (g_SystemIni.nDirect3D >= 2) {
     int direct3d = 1;
@@ -188,7 +198,6 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
   for (auto& input : g_vInput) input.SetRepeat(18, 6);
   // The screen mode and its check.
   const int d3d = g_SystemIni.nDirect3D != 0;
-  sScreenMode mode;
   const int refused = ChooseScreenMode(g_SystemIni, DeviceHost().ScreenDepth(), g_SystemData.m_nBmpMode == 0,
                                        d3d ? g_SystemData.m_nD3DBpp : g_SystemData.m_nDDBpp, mode);
   if (refused) {
@@ -197,6 +206,12 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
   }
   g_SystemIni.nBpp = mode.nBpp;
   if (mode.nBpp == 8) g_SystemIni.nDDVideoStretch = 0;
+  return true;
+}
+
+// The window and the drawing layer, the keys, the player options, the palette choice,
+// the music and the sound.
+bool StartGameDevices(const sScreenMode& mode) {
   // The window and the drawing layer.
   if (!DeviceHost().InitDrawing(mode)) return false;
   // Joysticks, keys and player options.
@@ -212,6 +227,45 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
     WriteReport("サウンドを初期化できないため、音なしで起動します");
     g_bSoundSilent = 1;
   }
+  return true;
+}
+
+// A stage given at start-up (the command line's, or System.ini's free stage) starts in
+// free mode; false when the start ends here.
+bool StartGivenStage(const char* commandLine) {
+  if (!g_SystemIni.szFreeStage[0]) return true;
+  char path[SYSTEMINI_PATH_SIZE * 2] = {};
+  if (!FindLatestVersionFile(path, g_SystemIni.szFreeStage, "stg4")) {
+    std::strncpy(path, g_SystemIni.szFreeStage, sizeof path - 1);
+  }
+  if (!PathFileExistsA(path)) {
+    if (commandLine && commandLine[0]) {
+      // Deliberately: a stage the person named on the command line that is not there
+      // ends the start with its message, where the title would hide the mistake.
+      WriteReportErr("「%s」の読み込みに失敗しました！", path);
+      return false;
+    }
+    WriteReportEC("「%s」の読み込みに失敗しました！", path);
+    g_SystemIni.szFreeStage[0] = '\0';
+    return true;
+  }
+  g_bTestMode = 1;
+  if (!GameServices().StartFromStageFile(path, 1)) return false;
+  g_GameValues.nScene = SCENE_PLAY;
+  g_GameValues.nPrevScene = SCENE_TITLE;
+  g_GameValues.nNextScene = SCENE_PLAY;
+  g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
+  g_SceneMgr.m_nPlayKind = 2;
+  g_SceneMgr.m_bRanking = 1;
+  return true;
+}
+
+}  // namespace
+
+bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
+  if (!LoadGameSettings(mainWindow)) return false;
+  sScreenMode mode;
+  if (!ChooseGameScreen(commandLine, mode) || !StartGameDevices(mode)) return false;
   // The world map and the common palette.
   if (!g_WorldMap.Load(g_strWorldMapFile.c_str())) {
     WriteReportErr("%s のロードに失敗！", g_strWorldMapFile.c_str());
@@ -221,33 +275,7 @@ bool InitGame(const char* commandLine, int /*nCmdShow*/, HWND mainWindow) {
     WriteReportEC("%s のロードに失敗！", g_strCommonPaletteFile.c_str());
     return false;
   }
-  // A stage given at start-up.
-  if (g_SystemIni.szFreeStage[0]) {
-    char path[SYSTEMINI_PATH_SIZE * 2] = {};
-    if (!FindLatestVersionFile(path, g_SystemIni.szFreeStage, "stg4")) {
-      std::strncpy(path, g_SystemIni.szFreeStage, sizeof path - 1);
-    }
-    if (!PathFileExistsA(path)) {
-      if (commandLine && commandLine[0]) {
-        // Deliberately: a stage the person named on the command line that is not there
-        // ends the start with its message, where the title would hide the mistake.
-        WriteReportErr("「%s」の読み込みに失敗しました！", path);
-        return false;
-      }
-      WriteReportEC("「%s」の読み込みに失敗しました！", path);
-      g_SystemIni.szFreeStage[0] = '\0';
-    } else {
-      g_bTestMode = 1;
-      if (!GameServices().StartFromStageFile(path, 1)) return false;
-      g_GameValues.nScene = SCENE_PLAY;
-      g_GameValues.nPrevScene = SCENE_TITLE;
-      g_GameValues.nNextScene = SCENE_PLAY;
-      g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
-      g_SceneMgr.m_nPlayKind = 2;
-      g_SceneMgr.m_bRanking = 1;
-    }
-  }
-  return true;
+  return StartGivenStage(commandLine);
 }
 
 void UnInitGame() {

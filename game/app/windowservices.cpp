@@ -1,8 +1,10 @@
 // The main thread's work behind the game thread's requests: the stage and replay file
-// dialogs, the ranking name dialog and the sounds.
+// dialogs and the ranking name dialog.
+#include "game/app/windowservices.h"
+
 #include <cstring>
 
-#include "game/app/programhooks.h"
+#include "game/app/mainwnd.h"
 #include "game/app/ranknamedlg.h"
 #include "game/app/replaysave.h"
 #include "game/app/scene.h"
@@ -77,9 +79,4 @@ void RunNameEntryDialog() {
     if (dlg.DoModal(0) == -1) OutOfMemory();  // the dialog window could not be made
   }
   DDSetDialogMode(0);
-}
-
-void PlayGameSound(int index) {
-  if (g_vGameSound.empty()) return;  // silent: no sound device
-  DS_PlaySound(&g_vGameSound.At(index), 0);
 }

@@ -32,19 +32,19 @@ int StrongestInRow(int n, int y, int mid, XAt xAt, CellOf cellOf, AttrOf attrOf)
 }
 }  // namespace
 
-void cScenePlay::SyncBlockAttr(int index) {
+void cPlayGrid::SyncBlockAttr(int index) {
   if (static_cast<unsigned>(index) >= g_vBlockGrid.size()) return;
   g_vBlockAttr.resize(g_vBlockGrid.size());
   g_vBlockAttr[static_cast<size_t>(index)] = g_vBlockGrid[static_cast<size_t>(index)].Packed();
 }
 
-void cScenePlay::SyncBlockAttrs() {
+void cPlayGrid::SyncBlockAttrs() {
   g_vBlockAttr.resize(g_vBlockGrid.size());
   for (size_t i = 0; i < g_vBlockGrid.size(); ++i) g_vBlockAttr[i] = g_vBlockGrid[i].Packed();
 }
 
 #ifndef NDEBUG
-void cScenePlay::CheckPackedAttr(int index, sCellAttr a) {
+void cPlayGrid::CheckPackedAttr(int index, sCellAttr a) {
   const sCellAttr c = g_vBlockGrid.size() == g_vBlockAttr.size() ? g_vBlockGrid[static_cast<size_t>(index)].Packed()
                                                                  : sCellAttr{-1, -1, 1, 0};
   if (c.cType != a.cType || c.cIneff != a.cIneff || c.bCond != a.bCond) {
@@ -54,18 +54,18 @@ void cScenePlay::CheckPackedAttr(int index, sCellAttr a) {
 }
 #endif
 
-int cScenePlay::GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
+int cPlayGrid::GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
   sBlockPick p;
   if (PickPacked(f, x1, y1, x2, y2, p)) return p.nIndex;
   return GetBlockInRectAny(f, x1, y1, x2, y2);
 }
 
-cScenePlay::sBlockPick cScenePlay::PickBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
+cPlayGrid::sBlockPick cPlayGrid::PickBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
   const int index = GetBlockInRectAny(f, x1, y1, x2, y2);
   return {index, GridAttr(index, f.m_nForce)};
 }
 
-int cScenePlay::GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
+int cPlayGrid::GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2) {
   const int n = Scale(f) + 1;
   if (x1 == x2) {
     int best = -1, bestAttr = -1;
@@ -86,7 +86,7 @@ int cScenePlay::GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2)
       [&](int cx, int cy) { return CellIndex(cx, cy); }, [&](int idx) { return GridAttr(idx, f.m_nForce); });
 }
 
-int cScenePlay::GetBlockUnder(cCharaBase& f) {
+int cPlayGrid::GetBlockUnder(cCharaBase& f) {
   const int s = Scale(f);
   const int n = (s % 2 == 1) ? s + 2 : s + 1;
   const int x0 = static_cast<int>(f.m_dX), x1 = static_cast<int>(f.m_dRight), y = static_cast<int>(f.m_dBottom);
@@ -96,7 +96,7 @@ int cScenePlay::GetBlockUnder(cCharaBase& f) {
       [&](int cx, int cy) { return CellIndex(cx, cy); }, [&](int idx) { return GridAttr(idx, f.m_nForce); });
 }
 
-int cScenePlay::GetBlockAtCorners(int l, int t, int r, int b, int force) {
+int cPlayGrid::GetBlockAtCorners(int l, int t, int r, int b, int force) {
   const int cells[4] = {CellIndex(l, t), CellIndex(r, t), CellIndex(l, b), CellIndex(r, b)};
   int best = cells[0], bestAttr = -1;
   for (int idx : cells) {
@@ -109,7 +109,7 @@ int cScenePlay::GetBlockAtCorners(int l, int t, int r, int b, int force) {
   return best;
 }
 
-int cScenePlay::HitBlockLeft(cCharaBase& f) {
+int cPlayGrid::HitBlockLeft(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dX);
   const int a = PickBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)).nAttr;
@@ -127,7 +127,7 @@ int cScenePlay::HitBlockLeft(cCharaBase& f) {
   return 0;
 }
 
-int cScenePlay::HitBlockRight(cCharaBase& f) {
+int cPlayGrid::HitBlockRight(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int x = static_cast<int>(f.m_dRight);
   const int a = PickBlockInRect(f, x, static_cast<int>(f.m_dY), x, static_cast<int>(f.m_dBottom)).nAttr;
@@ -145,7 +145,7 @@ int cScenePlay::HitBlockRight(cCharaBase& f) {
   return 0;
 }
 
-int cScenePlay::HitBlockX(cCharaBase& f) {
+int cPlayGrid::HitBlockX(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const bool rightFirst = (f.m_bFly && f.m_cBlockMode == 1) || f.m_dVX > 0;
   const int first = rightFirst ? HitBlockRight(f) : HitBlockLeft(f);
@@ -153,14 +153,14 @@ int cScenePlay::HitBlockX(cCharaBase& f) {
   return rightFirst ? HitBlockLeft(f) : HitBlockRight(f);
 }
 
-int cScenePlay::HitBlockXBoth(cCharaBase& f) {
+int cPlayGrid::HitBlockXBoth(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int r = HitBlockRight(f);
   const int l = HitBlockLeft(f);
   return (r == 2 || l == 2) ? 2 : 0;
 }
 
-int cScenePlay::HitBlockUp(cCharaBase& f) {
+int cPlayGrid::HitBlockUp(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dY);
   const int a = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y).nAttr;
@@ -171,7 +171,7 @@ int cScenePlay::HitBlockUp(cCharaBase& f) {
   return 0;
 }
 
-int cScenePlay::HitBlockDown(cCharaBase& f) {
+int cPlayGrid::HitBlockDown(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
   const sBlockPick pick = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
@@ -204,7 +204,7 @@ int cScenePlay::HitBlockDown(cCharaBase& f) {
   return 0;
 }
 
-int cScenePlay::HitBlockY(cCharaBase& f) {
+int cPlayGrid::HitBlockY(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   f.m_lpFootBlock = nullptr;
   const bool downFirst = (f.m_bFly && f.m_cBlockMode == 1) || f.m_dVY > 0;
@@ -213,7 +213,7 @@ int cScenePlay::HitBlockY(cCharaBase& f) {
   return downFirst ? HitBlockUp(f) : HitBlockDown(f);
 }
 
-int cScenePlay::HitBlockYBoth(cCharaBase& f) {
+int cPlayGrid::HitBlockYBoth(cCharaBase& f) {
   if (SkipBlocks(f)) return 0;
   const int y = static_cast<int>(f.m_dBottom);
   const sBlockPick pick = PickBlockInRect(f, static_cast<int>(f.m_dX), y, static_cast<int>(f.m_dRight), y);
@@ -233,7 +233,7 @@ int cScenePlay::HitBlockYBoth(cCharaBase& f) {
   return HitBlockUp(f) == 2 ? 2 : 0;
 }
 
-void cScenePlay::CheckScreenEdgeX(cHero& h) {
+void cPlayGrid::CheckScreenEdgeX(cHero& h) {
   if (!m_ScrollX.m_bAuto && !h.m_bFly) return;
   h.UpdateScreenRect();
   if (h.m_State.nScrL + h.m_State.nOfsX < 0) {
@@ -245,7 +245,7 @@ void cScenePlay::CheckScreenEdgeX(cHero& h) {
   }
 }
 
-int cScenePlay::CheckScreenEdgeY(cHero& h) {
+int cPlayGrid::CheckScreenEdgeY(cHero& h) {
   if (!m_ScrollY.m_bAuto && !h.m_bFly) return 0;
   h.UpdateScreenRect();
   if (h.m_State.nScrT + h.m_State.nOfsY < 0) {
@@ -261,7 +261,7 @@ int cScenePlay::CheckScreenEdgeY(cHero& h) {
   return 0;
 }
 
-int cScenePlay::CheckBlockEvent(cHero& h) {
+int cPlayGrid::CheckBlockEvent(cHero& h) {
   if (h.m_bFly) return 0;
   const int b = SubSteps();
   if (h.m_lpFootBlock != nullptr && h.m_nBlockTimer == 0 && h.m_lpFootBlock->GetAttr(h.m_nForce) != 0) {
@@ -318,7 +318,7 @@ int cScenePlay::CheckBlockEvent(cHero& h) {
   return 0;
 }
 
-int cScenePlay::CheckBlockItem(cHero& h) {
+int cPlayGrid::CheckBlockItem(cHero& h) {
   if (h.m_bFly) return 0;
   bool gave = false;
   if (h.m_lpFootBlock != nullptr && h.m_nBlockItemTimer == 0 && h.m_lpFootBlock->GetAttr(h.m_nForce) != 0 &&

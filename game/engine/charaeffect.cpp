@@ -107,15 +107,9 @@ bool StepPhase(cEffectRun& run, int p1, int frozen) {
   return shown;
 }
 
-}  // namespace
-
-int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps, int frozen, int draw) {
-  cEffectRun& run = c.m_CharaEffect;
-  const int kind = (run.m_sIndex != 0 && run.m_lpEntry != nullptr) ? run.m_lpEntry->m_nKind : 0;
-  if (kind < 0 || kind > 16) return 0;  // an unknown kind from a newer or damaged file
-  const int32_t* p = run.m_lpEntry != nullptr ? run.m_lpEntry->m_nParam : nullptr;
+// The picture of a figure as its state and its picture source give it.
+sFigurePicture FigurePictureOf(const cCharaBase& c, const cPictureSource& ps) {
   const OBJSTATE& st = c.m_State;
-
   sFigurePicture pic;
   pic.x = st.nScrL;
   pic.y = st.nScrT;
@@ -129,108 +123,127 @@ int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps,
   pic.scaled = ps.m_bLargeTile ? c.m_nScale != ps.m_cTileScale : c.m_nScale > 1;
   pic.s = pic.scaled ? std::max(1, c.m_nScale) : 1;
   pic.lpBlend = ps.BlendArgs(pic.blend);
+  return pic;
+}
+
+// The rotation by v degrees about the picture's centre (kinds 7 and 8). Kind 7 under
+// DirectDraw rotates a scaled picture at its cell's size, in a work square of its
+// diagonal, and stretches that square to the drawn size.
+void DrawRotated(DDSURFACEDATA* dst, sFigurePicture& pic, const cPictureSource& ps, int kind, int basePicW, int v) {
+  if (kind == 7 && !DDIsD3D()) {
+    if (pic.scaled) {
+      DDSURFACEDATA* work = ScrEffectSecondSurface();
+      const int k = Trunc(pic.s * basePicW * kSqrt2);
+      DDSURFACEDATA* from = pic.lpSheet;
+      DDFillRect(work, 0, 0, k, k, 0);
+      DDBltRotate(work, k >> 1, k >> 1, pic.srcW, pic.srcH, pic.srcW >> 1, pic.srcH >> 1, v, from, pic.sx, pic.sy,
+                  DDBLT_SRCKEY);
+      const int side = Trunc(kSqrt2 * pic.w);
+      DDBltStretch(dst, pic.cx() - (side >> 1), pic.cy() - (side >> 1), side, side, work, 0, 0, k, k, DDBLT_SRCKEY);
+    } else {
+      DDBltRotate(dst, pic.cx(), pic.cy(), pic.w, pic.h, pic.w >> 1, pic.h >> 1, v, pic.lpSD, pic.sx, pic.sy,
+                  DDBLT_SRCKEY);
+    }
+    return;
+  }
+  if (pic.scaled) RenderScaled(pic, ps);
+  DDBltRotate(dst, pic.cx(), pic.cy(), pic.w, pic.h, pic.w >> 1, pic.h >> 1, v, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY);
+}
+
+// The picture drawn through the effect of its kind with the effect's value and
+// parameters p; the blink and the half transparency (6, 14) are drawn with their phase.
+void DrawEffectPicture(DDSURFACEDATA* dst, sFigurePicture& pic, const cPictureSource& ps, const cEffectRun& run,
+                       int kind, const int32_t* p, int basePicW) {
   const int v = Trunc(run.m_dValue);
   const int s = pic.s;
-  const bool paint = draw && dst != nullptr && pic.w > 0 && pic.h > 0 && HasImage(ps.m_lpDraw);
-
-  if (paint) {
-    switch (kind) {
-      case 0:
+  switch (kind) {
+    case 0:
+      DrawPlain(dst, pic);
+      break;
+    case 1:
+      if (pic.scaled) RenderScaled(pic, ps);
+      DDSplit4(dst, pic.x, pic.y, pic.w, pic.h, pic.lpSD, pic.sx, pic.sy, v * s, DDBLT_SRCKEY);
+      break;
+    case 2:
+    case 3: {
+      if (p[3] <= 0) {  // no bands: the picture stays whole
         DrawPlain(dst, pic);
         break;
-      case 1:
-        if (pic.scaled) RenderScaled(pic, ps);
-        DDSplit4(dst, pic.x, pic.y, pic.w, pic.h, pic.lpSD, pic.sx, pic.sy, v * s, DDBLT_SRCKEY);
-        break;
-      case 2:
-      case 3: {
-        if (p[3] <= 0) {  // no bands: the picture stays whole
-          DrawPlain(dst, pic);
-          break;
-        }
-        if (pic.scaled) RenderScaled(pic, ps);
-        const int band = (pic.h + p[3] - 1) / p[3];
-        DDStripe(dst, pic.x, pic.y, pic.w, pic.h, std::max(1, band), v * s, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY,
-                 kind == 3);
-        break;
       }
-      case 4:
-      case 5:
-        if (pic.scaled) RenderScaled(pic, ps);
-        DDWave(dst, pic.x, pic.y, pic.w, pic.h, p[3], run.m_dValue * s, Trunc(run.m_dRun[0]), std::max(1, p[4] * s),
-               pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY, kind == 5);
-        break;
-      case 6:
-      case 14:
-        break;  // drawn with the phase below
-      case 7:
-        if (!DDIsD3D()) {
-          if (pic.scaled) {
-            DDSURFACEDATA* work = ScrEffectSecondSurface();
-            const int k = Trunc(s * st.nBasePicW * kSqrt2);
-            DDSURFACEDATA* from = pic.lpSheet;
-            DDFillRect(work, 0, 0, k, k, 0);
-            DDBltRotate(work, k >> 1, k >> 1, pic.srcW, pic.srcH, pic.srcW >> 1, pic.srcH >> 1, v, from, pic.sx, pic.sy,
-                        DDBLT_SRCKEY);
-            const int side = Trunc(kSqrt2 * pic.w);
-            DDBltStretch(dst, pic.cx() - (side >> 1), pic.cy() - (side >> 1), side, side, work, 0, 0, k, k,
-                         DDBLT_SRCKEY);
-          } else {
-            DDBltRotate(dst, pic.cx(), pic.cy(), pic.w, pic.h, pic.w >> 1, pic.h >> 1, v, pic.lpSD, pic.sx, pic.sy,
-                        DDBLT_SRCKEY);
-          }
-          break;
-        }
-        [[fallthrough]];
-      case 8:
-        if (pic.scaled) RenderScaled(pic, ps);
-        DDBltRotate(dst, pic.cx(), pic.cy(), pic.w, pic.h, pic.w >> 1, pic.h >> 1, v, pic.lpSD, pic.sx, pic.sy,
-                    DDBLT_SRCKEY);
-        break;
-      case 9:
-        DDFlip(dst, pic.x, pic.y, pic.w, pic.h, ps.m_lpDraw, pic.sx, pic.sy, ps.m_lpDrawFlip, pic.sx, pic.sy, pic.srcW,
-               pic.srcH, DDBLT_SRCKEY, v, 0);
-        break;
-      case 10:
-        if (pic.scaled || DDIsD3D()) RenderScaled(pic, ps);
-        DDBltCircle(dst, pic.cx(), pic.cy(), pic.w >> 1, pic.h >> 1, v * s, std::max(1, p[3] * s), pic.lpSD,
-                    pic.sx + (pic.w >> 1), pic.sy + (pic.h >> 1), DDBLT_SRCKEY);
-        break;
-      case 11: {
-        const int e = pic.scaled ? Trunc((run.m_dValue - 32) * s) >> 1 : Trunc(run.m_dValue - 32);
-        const int w = pic.w + e, h = pic.h + e;
-        if (w > 0 && h > 0) {
-          DDBltStretchBlend(dst, pic.x - e / 2, pic.y - e / 2, w, h, pic.lpSheet, pic.sx, pic.sy, pic.srcW, pic.srcH,
-                            DDBLT_SRCKEY, pic.lpBlend);
-        }
-        break;
-      }
-      case 12:
-        DrawLens(dst, pic, p[3] * s, p[4] * s, v * s);
-        break;
-      case 13:
-        if (pic.scaled) RenderScaled(pic, ps);
-        DDBltSilhouette(dst, pic.x, pic.y, pic.w, pic.h, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY, PaletteTable, nullptr,
-                        static_cast<DWORD>(p[3]), v);
-        break;
-      case 15:
-        if (pic.scaled) RenderScaled(pic, ps);
-        DDMosaic(dst, pic.x, pic.y, pic.w, pic.h, std::max(1, v * s), pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY);
-        break;
-      case 16:
-        if (pic.scaled) RenderScaled(pic, ps);
-        if (g_DD.nBpp == 8) {
-          DDBltSilhouette(dst, pic.x, pic.y, pic.w, pic.h, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY, PaletteTable,
-                          nullptr, 31, v);
-        } else {
-          DDBlur(dst, pic.x, pic.y, pic.w, pic.h, std::max(0, v), std::max(0, v), pic.lpSD, pic.sx, pic.sy,
-                 DDBLT_SRCKEY);
-        }
-        break;
-      default:
-        break;
+      if (pic.scaled) RenderScaled(pic, ps);
+      const int band = (pic.h + p[3] - 1) / p[3];
+      DDStripe(dst, pic.x, pic.y, pic.w, pic.h, std::max(1, band), v * s, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY,
+               kind == 3);
+      break;
     }
+    case 4:
+    case 5:
+      if (pic.scaled) RenderScaled(pic, ps);
+      DDWave(dst, pic.x, pic.y, pic.w, pic.h, p[3], run.m_dValue * s, Trunc(run.m_dRun[0]), std::max(1, p[4] * s),
+             pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY, kind == 5);
+      break;
+    case 6:
+    case 14:
+      break;  // drawn with the phase below
+    case 7:
+    case 8:
+      DrawRotated(dst, pic, ps, kind, basePicW, v);
+      break;
+    case 9:
+      DDFlip(dst, pic.x, pic.y, pic.w, pic.h, ps.m_lpDraw, pic.sx, pic.sy, ps.m_lpDrawFlip, pic.sx, pic.sy, pic.srcW,
+             pic.srcH, DDBLT_SRCKEY, v, 0);
+      break;
+    case 10:
+      if (pic.scaled || DDIsD3D()) RenderScaled(pic, ps);
+      DDBltCircle(dst, pic.cx(), pic.cy(), pic.w >> 1, pic.h >> 1, v * s, std::max(1, p[3] * s), pic.lpSD,
+                  pic.sx + (pic.w >> 1), pic.sy + (pic.h >> 1), DDBLT_SRCKEY);
+      break;
+    case 11: {
+      const int e = pic.scaled ? Trunc((run.m_dValue - 32) * s) >> 1 : Trunc(run.m_dValue - 32);
+      const int w = pic.w + e, h = pic.h + e;
+      if (w > 0 && h > 0) {
+        DDBltStretchBlend(dst, pic.x - e / 2, pic.y - e / 2, w, h, pic.lpSheet, pic.sx, pic.sy, pic.srcW, pic.srcH,
+                          DDBLT_SRCKEY, pic.lpBlend);
+      }
+      break;
+    }
+    case 12:
+      DrawLens(dst, pic, p[3] * s, p[4] * s, v * s);
+      break;
+    case 13:
+      if (pic.scaled) RenderScaled(pic, ps);
+      DDBltSilhouette(dst, pic.x, pic.y, pic.w, pic.h, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY, PaletteTable, nullptr,
+                      static_cast<DWORD>(p[3]), v);
+      break;
+    case 15:
+      if (pic.scaled) RenderScaled(pic, ps);
+      DDMosaic(dst, pic.x, pic.y, pic.w, pic.h, std::max(1, v * s), pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY);
+      break;
+    case 16:
+      if (pic.scaled) RenderScaled(pic, ps);
+      if (g_DD.nBpp == 8) {
+        DDBltSilhouette(dst, pic.x, pic.y, pic.w, pic.h, pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY, PaletteTable, nullptr,
+                        31, v);
+      } else {
+        DDBlur(dst, pic.x, pic.y, pic.w, pic.h, std::max(0, v), std::max(0, v), pic.lpSD, pic.sx, pic.sy, DDBLT_SRCKEY);
+      }
+      break;
+    default:
+      break;
   }
+}
+
+}  // namespace
+
+int CharaEffectProc(cCharaBase& c, DDSURFACEDATA* dst, const cPictureSource& ps, int frozen, int draw) {
+  cEffectRun& run = c.m_CharaEffect;
+  const int kind = (run.m_sIndex != 0 && run.m_lpEntry != nullptr) ? run.m_lpEntry->m_nKind : 0;
+  if (kind < 0 || kind > 16) return 0;  // an unknown kind from a newer or damaged file
+  const int32_t* p = run.m_lpEntry != nullptr ? run.m_lpEntry->m_nParam : nullptr;
+
+  sFigurePicture pic = FigurePictureOf(c, ps);
+  const bool paint = draw && dst != nullptr && pic.w > 0 && pic.h > 0 && HasImage(ps.m_lpDraw);
+  if (paint) DrawEffectPicture(dst, pic, ps, run, kind, p, c.m_State.nBasePicW);
   // The blink and the half transparency alternate every p1 frames, hidden or half
   // transparent first.
   if (kind == 6 || kind == 14) {

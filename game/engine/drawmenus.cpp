@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kFont16 = 1;
 constexpr int kMenuCentre = 320, kMenuY = 272;
 constexpr int kCaptionSettled = 100;  // the caption's stripes close up by then
 constexpr int kCaptionBand = 4;
@@ -34,7 +33,7 @@ int cScenePlay::MenuX(int start, int count) { return GetSystemTextMenuX(kMenuCen
 void cScenePlay::DrawMenu(int start, int count) {
   DDSURFACEDATA* dst = FrameSurface();
   if (dst == nullptr) return;
-  DrawSystemTextMenu(PlayFont(kFont16), dst, MenuX(start, count), kMenuY, start, count, 1);
+  DrawSystemTextMenu(PlayFont(PLAY_FONT_16), dst, MenuX(start, count), kMenuY, start, count, 1);
   if (const MENUCURSOR* cur = g_MenuCursor.m_lpCur)
     DDBlt(dst, cur->nX, cur->nY, 16, 16, &g_DefaultSD[SHEET_ACCESSORY], 64, 0, DDBLT_SRCKEY);
 }
@@ -51,7 +50,7 @@ void cScenePlay::DrawWord(int word, int x, int y) {
 
 void cScenePlay::DrawCentredTerm(int term, int y) {
   DDSURFACEDATA* dst = FrameSurface();
-  cFont* font = PlayFont(kFont16);
+  cFont* font = PlayFont(PLAY_FONT_16);
   const V<cStr>& terms = g_SystemData.m_vTerms;
   if (dst == nullptr || font == nullptr || term < 0 || term >= terms.Size()) return;
   const char* text = terms[static_cast<size_t>(term)].c_str();

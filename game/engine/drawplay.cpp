@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int kFontSmall = 0;
-constexpr int kFont16 = 1;
 constexpr int kLivesUnlimited = 999999;
 constexpr int kBackLayers = 8;
 
@@ -315,7 +313,7 @@ void cScenePlay::DrawStatusBar(DDSURFACEDATA* dst) {
   if (!any || !Stage().m_bStatusWindow || dst == nullptr) return;
   DDBlt(dst, 0, 0, VIEW_W, 20, &g_DefaultSD[SHEET_STATUS], 0, 0, DDBLT_OPAQUE);
   DDSURFACEDATA* acc = &g_DefaultSD[SHEET_ACCESSORY];
-  cFont* font = PlayFont(kFont16);
+  cFont* font = PlayFont(PLAY_FONT_16);
   const cHero* hero = g_vPlayHero.empty() ? nullptr : &g_vPlayHero[0];
   for (int i = 0; i < STATUS_ITEM_COUNT && i < items.Size(); ++i) {
     const cSysStatusItem& e = items[static_cast<size_t>(i)];
@@ -338,7 +336,7 @@ void cScenePlay::DrawStatusBar(DDSURFACEDATA* dst) {
       const int fill = maximum > 0 ? std::clamp(static_cast<int>(50LL * value / maximum), 0, 50) : 0;
       if (fill > 0)
         DDBlt(dst, gx, 3, fill, 16, acc, col, StatusBarWarning(i, value, maximum) ? 160 : 144, DDBLT_SRCKEY);
-      cFont* small = PlayFont(kFontSmall);
+      cFont* small = PlayFont(PLAY_FONT_SMALL);
       if (e.m_bNumber && small != nullptr) small->Printf(dst, gx, 6, "%d", value);
       continue;
     }
@@ -390,7 +388,7 @@ void cScenePlay::DrawHint(DDSURFACEDATA* dst) {
   } else if (g_GameValues.bStartedByEditor) {
     term = TERM_HELP_SPACE_TITLE;
   }
-  cFont* font = PlayFont(kFont16);
+  cFont* font = PlayFont(PLAY_FONT_16);
   if (term < 0 || term >= terms.Size() || font == nullptr || dst == nullptr) return;
   const char* text = terms[static_cast<size_t>(term)].c_str();
   font->Printf(dst, 320 - 8 * CharCount(text), 456, "%s", text);

@@ -37,4 +37,6 @@ int TileLayer(int w, int h, int ox, int oy, const std::function<void(int, int, i
 
 // Font i of the program's fonts (the 9-, 16- and 30-dot fonts of its font table); without
 // them (null) the texts of the frame are left out.
+constexpr int PLAY_FONT_SMALL = 0;
+constexpr int PLAY_FONT_16 = 1;  // the system font, also the message windows' font
 cFont* PlayFont(int i);

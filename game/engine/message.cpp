@@ -11,7 +11,6 @@
 #include "runtime/draw/ddfont.h"
 
 namespace {
-cFont* g_pMessageFont = nullptr;
 constexpr int kFixedPitch = 16;
 constexpr int kLineHeight = 16;
 
@@ -32,8 +31,7 @@ std::string FormatEscapeValue(int32_t v, int width, bool zeroFill, bool plus) {
 }
 }  // namespace
 
-void SetMessageFont(cFont* font) { g_pMessageFont = font; }
-cFont* MessageFont() { return g_pMessageFont; }
+cFont* MessageFont() { return PlayFont(PLAY_FONT_16); }
 
 void FormatMessageText(cStr& text) {
   const std::string& in = text.Std();
@@ -103,8 +101,8 @@ void FormatMessageText(cStr& text) {
 
 SIZE GetTextExtent(const char* text) {
   SIZE size{0, 0};
-  if (g_pMessageFont != nullptr) {
-    size = g_pMessageFont->MeasureText(text);
+  if (cFont* font = MessageFont()) {
+    size = font->MeasureText(text);
   } else {
     int lines = 1, longest = 0, chars = 0;
     for (const char* p = text; *p != '\0'; ++p) {
@@ -296,7 +294,7 @@ int cMessage::Update(DDSURFACEDATA* dest, int frozen) {
 }
 
 void cMessage::DrawText(DDSURFACEDATA* dest, int x, int y) {
-  cFont* font = g_pMessageFont;
+  cFont* font = MessageFont();
   if (dest == nullptr || font == nullptr || m_strText.IsEmpty()) return;
   if (m_bOpening && m_dOpenCount < 10) {
     // The window frame grows from the window's centre.

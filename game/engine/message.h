@@ -76,7 +76,6 @@ void FormatMessageText(cStr& text);
 // Width and height of a text in the message font, each plus 2.
 SIZE GetTextExtent(const char* text);
 
-// The message font (the 16-dot system font); the program installs it. Without one the
-// text is measured at a fixed pitch of 16 dots.
-void SetMessageFont(cFont* font);
+// The message font: the 16-dot system font of the program's fonts (the program services'
+// play fonts). Without them the text is measured at a fixed pitch of 16 dots.
 cFont* MessageFont();

@@ -211,7 +211,7 @@ void cScenePlay::StateGameOver() {
   if (Stage().m_bShowGameOver) DrawWord(WORD_GAMEOVER, 248, 224);
 }
 
-void cScenePlay::UpdateMessages(int frozen, DDSURFACEDATA* dest) {
+void cPlayMessages::UpdateMessages(int frozen, DDSURFACEDATA* dest) {
   for (auto it = m_MessageList.begin(); it != m_MessageList.end();) {
     if (it->Update(dest, frozen)) {
       it = m_MessageList.erase(it);
@@ -221,7 +221,7 @@ void cScenePlay::UpdateMessages(int frozen, DDSURFACEDATA* dest) {
   }
 }
 
-void cScenePlay::RemoveMessage(const cMessage* msg) {
+void cPlayMessages::RemoveMessage(const cMessage* msg) {
   for (auto it = m_MessageList.begin(); it != m_MessageList.end(); ++it) {
     if (&*it == msg) {
       m_MessageList.erase(it);

@@ -301,27 +301,31 @@ void cScenePlay::StepOutOfBlocks(cCharaBase& f) {
   stepOut(f.m_bHitDown, 0, 0.1);
 }
 
-int cScenePlay::CheckSolidContacts(cCharaBase& f) {
-  if (SkipsSolids(f)) return 0;
-  if (f.m_bFly) return FlyingContacts(*this, f);
-  // With no block chara in the play and no carrier, nothing below can touch the figure:
-  // only the sides its blocks marked decide.
-  if (!f.m_bRiding && BlockCharas().empty()) {
-    if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown)) return 2;
-    StepOutOfBlocks(f);
-    return 0;
-  }
+namespace {
 
-  const int b = SubSteps() > 0 ? SubSteps() : 1;
-  const HITRECT start = Body(f);
-  const HITRECT prev = PrevBody(f);
-  const int h = f.m_nH, w = f.m_nW;
-  const HITRECT upper{start.dL, start.dT, start.dR, start.dT + h / 2};
-  const HITRECT foot{start.dL + 1, start.dB - h / 3, start.dR - 1, start.dB};
+// What a walking figure meets of the solid bodies in one sub-step: its body at the start
+// and before the move, its upper half and its feet, the place each side's contacts put it
+// at, and whether any body touched it. The size is the one the figure had at the start.
+struct sWalkerContacts {
+  explicit sWalkerContacts(const cCharaBase& f)
+      : start(Body(f)),
+        prev(PrevBody(f)),
+        upper{start.dL, start.dT, start.dR, start.dT + f.m_nH / 2},
+        foot{start.dL + 1, start.dB - f.m_nH / 3, start.dR - 1, start.dB},
+        h(f.m_nH),
+        w(f.m_nW) {}
+  const HITRECT start, prev, upper, foot;
+  const int h, w;
   CANDIDATE nl, nr, nt, nb;
   bool touched = false;
+};
 
-  // The landing carrier is recorded as soon as it gives the lowest floor.
+// Marks the sides of f that the block charas touch and keeps each side's candidate; the
+// landing carrier is recorded as soon as it gives the lowest floor. b: the sub-steps.
+void GatherWalkerContacts(cCharaBase& f, int b, sWalkerContacts& c) {
+  const HITRECT& start = c.start;
+  const HITRECT& prev = c.prev;
+  CANDIDATE &nl = c.nl, &nr = c.nr, &nt = c.nt, &nb = c.nb;
   auto takeFloor = [&f, &nb](cChara& x) {
     if (!nb.Min(x.m_dY - f.m_nH, x)) return;
     f.m_nRideOnId = x.m_nId;
@@ -332,10 +336,10 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
     if (!IsSolidFor(x, f)) continue;
     const HITRECT bx = Body(x);
     if (!start.Overlaps(bx)) continue;
-    touched = true;
-    if (upper.Overlaps(bx)) {
+    c.touched = true;
+    if (c.upper.Overlaps(bx)) {
       const HITRECT xPrev = PrevBody(x);
-      const double ox1 = OverlapX(upper, bx), oy1 = OverlapY(upper, bx);
+      const double ox1 = OverlapX(c.upper, bx), oy1 = OverlapY(c.upper, bx);
       const double ox2 = OverlapX(prev, bx);
       const double ox3 = OverlapX({prev.dL, start.dT, prev.dR, start.dB}, xPrev);
       if (f.m_dVY > 2.0 / b && ox3 != 0 && prev.dT < xPrev.dT) {
@@ -347,13 +351,13 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
         nt.Max(bx.dB + 1, x);
         if (f.m_bRiding && f.m_dVY < 0) f.m_bHitDown = 1;
       } else {
-        const bool right = bx.Overlaps(start.dR, start.dT, start.dR, start.dT + h / 2);
-        const bool left = bx.Overlaps(start.dL, start.dT, start.dL, start.dT + h / 2);
+        const bool right = bx.Overlaps(start.dR, start.dT, start.dR, start.dT + c.h / 2);
+        const bool left = bx.Overlaps(start.dL, start.dT, start.dL, start.dT + c.h / 2);
         // The edge the figure moves towards is tested first.
         const bool toRight = f.m_dVX >= 0 ? right : !left && right;
         if (toRight) {
           f.m_bHitRight = 1;
-          nr.Min(bx.dL - w - 0.5, x);  // a sideways push leaves half a dot between the bodies
+          nr.Min(bx.dL - c.w - 0.5, x);  // a sideways push leaves half a dot between the bodies
         } else if (left) {
           f.m_bHitLeft = 1;
           nl.Max(bx.dR + 1.5, x);
@@ -364,108 +368,139 @@ int cScenePlay::CheckSolidContacts(cCharaBase& f) {
     if (OverlapX(start, bx) < OverlapY(start, bx)) {
       if (bx.Overlaps(start.dR, start.dT, start.dR, start.dB)) {
         f.m_bHitRight = 1;
-        nr.Min(bx.dL - w - 0.5, x);
+        nr.Min(bx.dL - c.w - 0.5, x);
       }
       if (bx.Overlaps(start.dL, start.dT, start.dL, start.dB)) {
         f.m_bHitLeft = 1;
         nl.Max(bx.dR + 1.5, x);
       }
-    } else if (foot.Overlaps(bx)) {
+    } else if (c.foot.Overlaps(bx)) {
       if (x.m_dVY < 0) f.m_bHitDown = 1;
       takeFloor(x);
     }
   }
+}
 
-  bool landed = false;
+// The carrier below lands f on it; a sinking carrier only where f's new place is free of
+// blocks. True when f landed.
+bool LandOnCarrier(cCharaBase& f, const CANDIDATE& nb) {
+  if (nb.x->m_dVY > 0 && CornersBlockedAt(f, *nb.v)) {
+    f.m_bRiding = 0;
+    return false;
+  }
+  f.m_dInertiaY = 0;
+  if (!f.m_bRiding) {
+    f.m_bRiding = 1;
+    if (f.m_nCtrl == 0) nb.x->TriggerFlows(16);
+    nb.x->TriggerFlows(17);
+  }
+  f.PlaceY(*nb.v);
+  f.m_dVY = 0;
+  f.m_nAirSteps = 0;
+  f.m_bJumping = f.m_bJumped = f.m_bInAir = f.m_bImpact = 0;
+  if (f.m_nCtrl != 0) {
+    f.m_bHitCeiling = 0;
+  } else if (!g_vPlayHero.empty()) {
+    g_vPlayHero[0].m_bNoJump = 0;
+  }
+  return true;
+}
+
+// f goes under the body over it and moves on with it; under a rising body only where its
+// new place is free of blocks and of other block charas.
+void PushUnderBody(cScenePlay& s, cCharaBase& f, const sWalkerContacts& c) {
+  const CANDIDATE& nt = c.nt;
+  bool refused = false;
+  if (nt.x->m_dVY < 0) {
+    refused = CornersBlockedAt(f, *nt.v);
+    if (!refused) {
+      const HITRECT moved{c.start.dL, *nt.v, c.start.dR, *nt.v + c.h - 1};
+      for (const cChara* pX : BlockCharas()) {
+        const cChara& x = *pX;
+        if (IsSolidFor(x, f) && &x != nt.x && moved.Overlaps(Body(x))) {
+          refused = true;
+          break;
+        }
+      }
+    }
+  }
+  if (refused) return;
+  f.PlaceY(*nt.v);
+  f.m_bJumping = f.m_bJumped = f.m_bHitCeiling = 1;
+  f.m_dInertiaY = 0;
+  f.m_dVY = nt.x->m_dVY;
+  s.HitBlockYBoth(f);
+}
+
+// Moves f to the places its contacts gave it. True when it landed on a carrier.
+bool SettleWalkerContacts(cScenePlay& s, cCharaBase& f, const sWalkerContacts& c) {
+  const CANDIDATE &nl = c.nl, &nr = c.nr, &nt = c.nt, &nb = c.nb;
   if (nl.v && nr.v && !nb.v && !nt.v) {
     // Squeezed from both sides with no ground: the figure drops under the body over it.
-    if (const cChara* x = FirstOverUpperHalf(f, upper)) DropUnder(f, *x);
+    if (const cChara* x = FirstOverUpperHalf(f, c.upper)) DropUnder(f, *x);
     f.m_bHitLeft = f.m_bHitRight = 0;
-  } else {
-    if (nb.v && !(nl.v && nr.v)) {
-      // A sinking carrier lands the figure only where its new place is free of blocks.
-      if (nb.x->m_dVY > 0 && CornersBlockedAt(f, *nb.v)) {
-        f.m_bRiding = 0;
-      } else {
-        landed = true;
-        f.m_dInertiaY = 0;
-        if (!f.m_bRiding) {
-          f.m_bRiding = 1;
-          if (f.m_nCtrl == 0) nb.x->TriggerFlows(16);
-          nb.x->TriggerFlows(17);
-        }
-        f.PlaceY(*nb.v);
-        f.m_dVY = 0;
-        f.m_nAirSteps = 0;
-        f.m_bJumping = f.m_bJumped = f.m_bInAir = f.m_bImpact = 0;
-        if (f.m_nCtrl != 0) {
-          f.m_bHitCeiling = 0;
-        } else if (!g_vPlayHero.empty()) {
-          g_vPlayHero[0].m_bNoJump = 0;
-        }
-      }
-    }
-    if (nt.v && !nb.v) {
-      // A rising body lifts the figure only where its new place is free of blocks and of
-      // other block charas.
-      bool refused = false;
-      if (nt.x->m_dVY < 0) {
-        refused = CornersBlockedAt(f, *nt.v);
-        if (!refused) {
-          const HITRECT moved{start.dL, *nt.v, start.dR, *nt.v + h - 1};
-          for (const cChara* pX : BlockCharas()) {
-            const cChara& x = *pX;
-            if (IsSolidFor(x, f) && &x != nt.x && moved.Overlaps(Body(x))) {
-              refused = true;
-              break;
-            }
-          }
-        }
-      }
-      if (!refused) {
-        f.PlaceY(*nt.v);
-        f.m_bJumping = f.m_bJumped = f.m_bHitCeiling = 1;
-        f.m_dInertiaY = 0;
-        f.m_dVY = nt.x->m_dVY;
-        HitBlockYBoth(f);
-      }
-    }
-    for (const CANDIDATE* c : {&nl, &nr}) {
-      if (!c->v) continue;
-      f.m_dInertiaX = 0;
-      if (!(f.m_bRiding && c->x->m_nId == f.m_nRideOnId)) f.m_bBumped = 1;
-      f.PlaceX(*c->v);
-    }
-    if (nl.v && nr.v && !nb.v) {
-      f.PlaceX(start.dL);
-      if (const cChara* x = FirstOverUpperHalf(f, upper)) {
-        DropUnder(f, *x);
-        if (x->m_dVY > 0) f.m_bHitUp = 1;
-        f.m_bHitLeft = f.m_bHitRight = 0;
-      }
+    return false;
+  }
+  const bool landed = nb.v && !(nl.v && nr.v) && LandOnCarrier(f, nb);
+  if (nt.v && !nb.v) PushUnderBody(s, f, c);
+  for (const CANDIDATE* side : {&nl, &nr}) {
+    if (!side->v) continue;
+    f.m_dInertiaX = 0;
+    if (!(f.m_bRiding && side->x->m_nId == f.m_nRideOnId)) f.m_bBumped = 1;
+    f.PlaceX(*side->v);
+  }
+  if (nl.v && nr.v && !nb.v) {
+    f.PlaceX(c.start.dL);
+    if (const cChara* x = FirstOverUpperHalf(f, c.upper)) {
+      DropUnder(f, *x);
+      if (x->m_dVY > 0) f.m_bHitUp = 1;
+      f.m_bHitLeft = f.m_bHitRight = 0;
     }
   }
+  return landed;
+}
 
-  if (touched || f.m_bRiding) f.TriggerFlows(5);
+// A riding figure that did not land this sub-step rides on while its carrier is below it
+// (or another is), and stops riding when an impact lifts it or no carrier is left.
+void KeepRiding(cScenePlay& s, cCharaBase& f) {
+  if (f.m_dImpactY < 0) {
+    f.StopRiding(1);
+    return;
+  }
+  cChara* carrier = s.IsRideTargetBelow(f) ? FindSolidById(f, f.m_nRideOnId) : s.FindRideTarget(f);
+  if (carrier == nullptr) {
+    f.StopRiding(1);
+    return;
+  }
+  f.m_nAirSteps = 0;
+  f.m_bImpact = 0;
+  f.m_nRideOnId = carrier->m_nId;
+  f.m_rcRideOn = Body(*carrier);
+}
+
+}  // namespace
+
+int cScenePlay::CheckSolidContacts(cCharaBase& f) {
+  if (SkipsSolids(f)) return 0;
+  if (f.m_bFly) return FlyingContacts(*this, f);
+  // With no block chara in the play and no carrier, nothing below can touch the figure:
+  // only the sides its blocks marked decide.
+  if (!f.m_bRiding && BlockCharas().empty()) {
+    if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown)) return 2;
+    StepOutOfBlocks(f);
+    return 0;
+  }
+
+  sWalkerContacts contacts(f);
+  GatherWalkerContacts(f, SubSteps() > 0 ? SubSteps() : 1, contacts);
+  const bool landed = SettleWalkerContacts(*this, f, contacts);
+
+  if (contacts.touched || f.m_bRiding) f.TriggerFlows(5);
   if (f.m_bRiding) f.TriggerFlows(6);
 
-  if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown) || IsCrushedByBlockCharas(f, start)) return 2;
+  if ((f.m_bHitLeft && f.m_bHitRight) || (f.m_bHitUp && f.m_bHitDown) || IsCrushedByBlockCharas(f, contacts.start))
+    return 2;
   StepOutOfBlocks(f);
-
-  if (f.m_bRiding && !landed) {
-    if (f.m_dImpactY < 0) {
-      f.StopRiding(1);
-    } else {
-      cChara* carrier = IsRideTargetBelow(f) ? FindSolidById(f, f.m_nRideOnId) : FindRideTarget(f);
-      if (carrier == nullptr) {
-        f.StopRiding(1);
-      } else {
-        f.m_nAirSteps = 0;
-        f.m_bImpact = 0;
-        f.m_nRideOnId = carrier->m_nId;
-        f.m_rcRideOn = Body(*carrier);
-      }
-    }
-  }
+  if (f.m_bRiding && !landed) KeepRiding(*this, f);
   return 0;
 }

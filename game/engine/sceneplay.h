@@ -1,5 +1,8 @@
 // The play scene: a stage set up from the running stage record and played frame by
-// frame on the game thread, with its states, counters, scroll and object lists.
+// frame on the game thread, with its states, counters and object lists. Its parts each
+// have a header of their own: the block grid with the scroll over it (playgrid.h), the
+// shots (playshots.h), the messages and waits (playmessages.h) and the presentation
+// (playpresent.h).
 #pragma once
 
 #include <atomic>
@@ -10,13 +13,12 @@
 #include "data/flow/flow.h"
 #include "data/stage/stage.h"
 #include "game/engine/gameservices.h"
-#include "game/engine/instances.h"
-#include "game/engine/message.h"
 #include "game/engine/objects.h"
-#include "game/engine/pausewait.h"
+#include "game/engine/playgrid.h"
 #include "game/engine/playlists.h"
-#include "game/engine/scrcolor.h"
-#include "game/engine/shot.h"
+#include "game/engine/playmessages.h"
+#include "game/engine/playpresent.h"
+#include "game/engine/playshots.h"
 #include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "runtime/base/containers.h"
@@ -28,13 +30,12 @@ class cInputState;
 class cScenePlay;
 extern cScenePlay* g_pScenePlay;
 
-class cScenePlay {
+class cScenePlay : public cPlayGrid, public cPlayShots, public cPlayMessages, public cPlayPresentation {
  public:
   int m_nState = -1;
   int m_nPhase = 0;
   int m_nSavedState = 0, m_nSavedPhase = 0;
   int m_nStageResult = 0;
-  cScroll m_ScrollX, m_ScrollY;
   V<std::list<cCharaBase*>> m_CharaGroups;
   std::atomic<int> m_bQuit{0};
   // Whom the command handlers act for while flows run: the current figure, running flow
@@ -122,119 +123,17 @@ class cScenePlay {
   bool CheckCondition(const cEdCondition& cond, cCharaBase* subject);
   static bool Compare(int32_t v, int code, int32_t c);
 
-  // Block collisions and screen edges.
-  // The grid is read many times per sub-step: the in-range case is inlined here, any
-  // other index goes through the checked accessor (logged, scratch element).
-  cBlockType& Cell(int index) {
-    if (static_cast<unsigned>(index) < g_vBlockGrid.size()) [[likely]] {
-      return g_vBlockGrid[static_cast<size_t>(index)];
-    }
-    return g_vBlockGrid.At(index);
-  }
-  int CellIndex(int col, int row) const { return col + (row << m_ScrollX.m_nPitchShift); }
-  // The attribute of a cell as GetAttr gives it, read from the packed copy where it can be.
-  int GridAttr(int index, int force) {
-    const int a = PackedAttr(index, force);
-    return a > kCellAnswers ? a : CellAttr(index, force);
-  }
-#ifdef NDEBUG
-  static void CheckPackedAttr(int, sCellAttr) {}
-#else
-  // Debug builds stop on a packed copy that no longer matches its cell (a missed sync).
-  static void CheckPackedAttr(int index, sCellAttr a);
-#endif
-  // Refreshes the packed copy of one cell, or of the whole grid, after a write.
-  void SyncBlockAttr(int index);
-  void SyncBlockAttrs();
-  int GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2);
-  // The cell GetBlockInRect chooses and its attribute for the figure (as GridAttr gives it).
-  struct sBlockPick {
-    int nIndex, nAttr;
-  };
-  [[gnu::always_inline]] sBlockPick PickBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2) {
-    sBlockPick p;
-    if (PickPacked(f, x1, y1, x2, y2, p)) return p;
-    return PickBlockInRectAny(f, x1, y1, x2, y2);
-  }
-  [[gnu::noinline]] sBlockPick PickBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2);
-  // The packed attribute of a cell, or kCellAnswers when only the cell itself can answer
-  // (conditions, or an index outside the grid). Block types at or below it (only a damaged
-  // file holds them) are left to the cell too.
-  static constexpr int kCellAnswers = -2;
-  static int PackedAttr(int index, int force) {
-    if (static_cast<unsigned>(index) >= g_vBlockAttr.size()) [[unlikely]]
-      return kCellAnswers;
-    const sCellAttr a = g_vBlockAttr[static_cast<size_t>(index)];
-    if (a.bCond) return kCellAnswers;
-    CheckPackedAttr(index, a);
-    return force == a.cIneff ? 0 : a.cType;
-  }
-  // GetBlockInRect for a figure of scale 1, which tests two points, when both cells answer
-  // from the packed copy: the choice without a loop, and the chosen cell's attribute. False
-  // sends the caller to the general walk. Read for every side of every figure at every
-  // sub-step.
-  [[gnu::always_inline]] bool PickPacked(const cCharaBase& f, int x1, int y1, int x2, int y2, sBlockPick& out) const {
-    if (f.m_nScale != 1) return false;
-    const int shift = m_ScrollX.m_nPitchShift;
-    if (x1 == x2) {
-      const int col = x1 >> 5;
-      const int i0 = col + ((y1 >> 5) << shift), i1 = col + (((y1 + f.m_nBaseH - 1) >> 5) << shift);
-      const int a0 = PackedAttr(i0, f.m_nForce), a1 = PackedAttr(i1, f.m_nForce);
-      if (a0 <= kCellAnswers || a1 <= kCellAnswers) return false;
-      // The lower point wins only when it is solid and stronger.
-      out = (a1 > 0 && a1 > a0) ? sBlockPick{i1, a1} : sBlockPick{i0, a0};
-      return true;
-    }
-    if (y1 != y2) return false;
-    const int rowBase = (y1 >> 5) << shift, mid = (x1 + x2) >> 1, xb = x1 + f.m_nBaseW - 1;
-    const int i0 = (x1 >> 5) + rowBase, i1 = (xb >> 5) + rowBase;
-    const int a0 = PackedAttr(i0, f.m_nForce), a1 = PackedAttr(i1, f.m_nForce);
-    if (a0 <= kCellAnswers || a1 <= kCellAnswers) return false;
-    // The second point wins only when it is solid and stronger, or as strong and nearer
-    // the middle.
-    const int d0 = x1 > mid ? x1 - mid : mid - x1, d1 = xb > mid ? xb - mid : mid - xb;
-    const bool second = a1 > 0 && (a1 > a0 || (a1 == a0 && d1 < d0));
-    out = second ? sBlockPick{i1, a1} : sBlockPick{i0, a0};
-    return true;
-  }
-  // The same for any scale and any cell, through GridAttr.
-  [[gnu::noinline]] int GetBlockInRectAny(cCharaBase& f, int x1, int y1, int x2, int y2);
-  int GetBlockUnder(cCharaBase& f);
-  int GetBlockAtCorners(int l, int t, int r, int b, int force);
-  // Whether a corner cell of the cells (l, t)-(r, b) is solid for the force; the corners are
-  // read left-top, left-bottom, right-top, right-bottom, up to the first solid one.
-  bool AnyCornerSolid(int l, int t, int r, int b, int force) {
-    return GridAttr(CellIndex(l, t), force) != 0 || GridAttr(CellIndex(l, b), force) != 0 ||
-           GridAttr(CellIndex(r, t), force) != 0 || GridAttr(CellIndex(r, b), force) != 0;
-  }
-  int HitBlockLeft(cCharaBase& f);
-  int HitBlockRight(cCharaBase& f);
-  int HitBlockUp(cCharaBase& f);
-  int HitBlockDown(cCharaBase& f);
-  int HitBlockX(cCharaBase& f);
-  int HitBlockXBoth(cCharaBase& f);
-  int HitBlockY(cCharaBase& f);
-  int HitBlockYBoth(cCharaBase& f);
-  void CheckScreenEdgeX(cHero& h);
-  int CheckScreenEdgeY(cHero& h);
-  int CheckBlockEvent(cHero& h);
-  int CheckBlockItem(cHero& h);
-  int IsPlaceBlocked(cCharaBase& f);
-  int IsOverlappingSolid(const cCharaBase& f);
-  // The chara list holds a block chara (of any state).
-  static bool HasBlockCharas();
-
   // Deaths and stage end, as far as this engine carries them yet.
   int ResolveCharaDeath(cChara& c);
   void OnStageEnd();
   void PlayerDeath();
 
-  // Stage values.
-  // Read by every figure at every sub-step.
-  static cStage& Stage() { return g_PlayStage; }
-  static int SubSteps() { return g_PlayStage.m_nCollisionBase; }
-
   // Collisions, deaths, solid contacts and riding.
+  // A place is blocked by a grid block at a corner cell of f or by a solid body over it.
+  int IsPlaceBlocked(cCharaBase& f);
+  int IsOverlappingSolid(const cCharaBase& f);
+  // The chara list holds a block chara (of any state).
+  static bool HasBlockCharas();
   // Walks of the object lists in progress: a chara removed meanwhile leaves its links and
   // groups at once but keeps its list node until the outermost walk ends.
   int m_nWalkDepth = 0;
@@ -292,23 +191,7 @@ class cScenePlay {
   DDSURFACEDATA m_LightSD{};             // work surface of a round light
   DDSURFACEDATA* m_lpFrameSD = nullptr;  // where Draw composes the frame (the back buffer)
 
-  // Shots.
-  std::list<cShot> m_ShotList;
-  V<std::list<cShot*>> m_ShotGroups = V<std::list<cShot*>>(SHOT_GROUP_COUNT);
-  // Sets up a new shot in place at the end of the shot list and enters it in its group.
-  cShot& AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p);
-  // Takes the shot out of its group and erases it; the element that followed it.
-  std::list<cShot>::iterator RemoveShot(std::list<cShot>::iterator it);
-  void ClearShots();
-  // The shot pass of one sub-step: moves every shot and removes the ended ones.
-  void UpdateShots();
-
   // Waits, messages, menus and the stage end.
-  std::list<cMessage> m_MessageList;
-  PAUSEWAIT m_PauseWait;
-  // Set while a modal loop runs (the loop thread reads the scene, the game thread waits).
-  int m_bInModalWait = 0;
-  int m_bItemMsgContinue = 0;
   int m_bRankIn = 0;
   V<int> m_RankPos = V<int>(5, -1);
   V<int> m_RankValue = V<int>(5, 0);
@@ -323,11 +206,6 @@ class cScenePlay {
   int IsLastStage(int n);
   int GoNextStage();
   void EnterRankingName();
-  // Times and draws the messages of one frame into dest (nothing drawn when it is null);
-  // ended ones are removed.
-  void UpdateMessages(int frozen, DDSURFACEDATA* dest = nullptr);
-  // Removes a message by identity (nothing when it has ended already).
-  void RemoveMessage(const cMessage* msg);
   // Runs m_PauseWait on the pause thread and waits for it.
   void RunModalWait();
   // Moves the menu cursor over the count items of the system-text menu from start, in one
@@ -359,13 +237,10 @@ class cScenePlay {
   // A figure's sight changed: when it is player 1, the darkness surfaces follow it.
   void RebuildDarkness(const cCharaBase& figure);
 
-  // Presentation: the screen effect, effect and picture instances and the screen colour.
-  cEffectRun m_ScrEffect;
-  std::list<cEffectInst> m_lEffect;
-  std::list<cPictureInst> m_lPicture;  // parallel to the picture surfaces and their records
-  cScreenColor m_ScreenColor;
+  // The passes of the parts that act on the whole scene: the shot pass of one sub-step
+  // moves every shot and removes the ended ones; one frame of the screen effect.
+  void UpdateShots();
   void RunScreenEffect(int frozen);
-  void DrawScreenColor(int frozen);
 
   // Surfaces of the scene's own list (the background slots named from the stage first).
   static constexpr int kBackgroundSlots = 8;
@@ -373,10 +248,6 @@ class cScenePlay {
   bool LoadSurfaceList(int loader);
 
  private:
-  bool SkipBlocks(const cCharaBase& f) const { return f.m_bFly && f.m_cBlockMode == 0; }
-  // The attribute read from the cell itself (conditions, or an index outside the grid); kept
-  // out of line so that the loops around GridAttr stay small.
-  [[gnu::noinline]] int CellAttr(int index, int force) { return Cell(index).GetAttr(force); }
   void DecidePlayerDeath();
   int CharaDeath(std::list<cChara>::iterator& it, bool& frameEnds);
   // The end of a chara's move in a frame: its death (with the sound), its removal when it left

@@ -86,7 +86,7 @@ void cScreenColor::Advance(eTintDisplay display) {
   if (m_bRestore || display != eTintDisplay::D3D || m_nPercent == 0) m_bActive = 0;
 }
 
-void cScenePlay::DrawScreenColor(int frozen) {
+void cPlayPresentation::DrawScreenColor(int frozen) {
   cScreenColor& sc = m_ScreenColor;
   if (!sc.m_bActive) return;
   const eTintDisplay display = CurrentTintDisplay();

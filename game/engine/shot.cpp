@@ -133,7 +133,7 @@ namespace {
 int GroupOf(const cShot& s) { return std::clamp(s.m_nForce, 0, SHOT_GROUP_COUNT - 1); }
 }  // namespace
 
-cShot& cScenePlay::AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p) {
+cShot& cPlayShots::AddShot(int id, cCharaBase& user, int kind, const cEdShot& r, const SHOTSPAWN& p) {
   cShot& s = m_ShotList.emplace_back();
   s.Init(id, user, kind, r, p);
   m_ShotGroups.resize(SHOT_GROUP_COUNT);
@@ -141,7 +141,7 @@ cShot& cScenePlay::AddShot(int id, cCharaBase& user, int kind, const cEdShot& r,
   return s;
 }
 
-std::list<cShot>::iterator cScenePlay::RemoveShot(std::list<cShot>::iterator it) {
+std::list<cShot>::iterator cPlayShots::RemoveShot(std::list<cShot>::iterator it) {
   cShot* s = &*it;
   if (GroupOf(*s) < m_ShotGroups.Size()) {
     auto& g = m_ShotGroups[static_cast<size_t>(GroupOf(*s))];
@@ -151,7 +151,7 @@ std::list<cShot>::iterator cScenePlay::RemoveShot(std::list<cShot>::iterator it)
   return m_ShotList.erase(it);
 }
 
-void cScenePlay::ClearShots() {
+void cPlayShots::ClearShots() {
   for (auto& g : m_ShotGroups) g.clear();
   m_ShotGroups.resize(SHOT_GROUP_COUNT);
   m_ShotList.clear();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "data/global/globals.h"
 #include "game/state/gamemode.h"
@@ -11,21 +10,6 @@
 
 const char* const g_szStorySaveBase = "user_data\\story\\Story";
 const char* const g_szChallengeSave = "user_data\\challenge\\Challenge.dat";
-
-void GetLocalTime(SYSTEMTIME* t) {
-  if (!t) return;
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  t->wYear = static_cast<uint16_t>(tm.tm_year + 1900);
-  t->wMonth = static_cast<uint16_t>(tm.tm_mon + 1);
-  t->wDayOfWeek = static_cast<uint16_t>(tm.tm_wday);
-  t->wDay = static_cast<uint16_t>(tm.tm_mday);
-  t->wHour = static_cast<uint16_t>(tm.tm_hour);
-  t->wMinute = static_cast<uint16_t>(tm.tm_min);
-  t->wSecond = static_cast<uint16_t>(tm.tm_sec);
-  t->wMilliseconds = 0;
-}
 
 // ---- small records ----
 

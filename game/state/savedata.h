@@ -8,23 +8,10 @@
 #include "data/palette/edchara.h"
 #include "data/stage/stage.h"
 #include "data/stage/worldmap.h"
+#include "platform/core/time.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/base/datarecord.h"
-
-// The eight 16-bit members of a local time, in their Win32 order (16 bytes on file).
-struct SYSTEMTIME {
-  uint16_t wYear;
-  uint16_t wMonth;
-  uint16_t wDayOfWeek;
-  uint16_t wDay;
-  uint16_t wHour;
-  uint16_t wMinute;
-  uint16_t wSecond;
-  uint16_t wMilliseconds;
-};
-static_assert(sizeof(SYSTEMTIME) == 16);
-void GetLocalTime(SYSTEMTIME* time);
 
 constexpr int SAVE_SLOT_COUNT = 99;
 constexpr int STOCK_ITEM_COUNT = 25;

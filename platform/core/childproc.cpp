@@ -5,7 +5,6 @@
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/programfile.h"
 #include "platform/core/threads.h"
 
 extern char** environ;
@@ -38,13 +38,9 @@ bool StartChildProcess(const sChildStart& start, sChildProcess& child, std::stri
   // The child changes its folder before it runs the program: name the program absolutely.
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::absolute(name, ec);
-  struct stat info {};
-  if (ec || stat(program.c_str(), &info) != 0) {
-    error = name + ": " + SystemError(ec ? ec.value() : errno);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode) || access(program.c_str(), X_OK) != 0) {
-    error = name + ": not a program file";
+  int lookup = 0;
+  if (ec || !IsRunnableProgramFile(program.string(), &lookup)) {
+    error = name + ": " + (ec ? SystemError(ec.value()) : lookup ? SystemError(lookup) : "not a program file");
     return false;
   }
 

@@ -202,3 +202,9 @@ void SetMessageBoxEcho(bool on) {
   std::lock_guard<std::mutex> guard(s.lock);
   s.echo = on;
 }
+
+bool MessageBoxEcho() {
+  Service& s = Svc();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.echo;
+}

@@ -91,3 +91,4 @@ void ClearRecordedMessageBoxes();
 void ScriptMessageBoxAnswers(const std::vector<int>& answers);
 // Whether headless boxes are echoed to stderr (on by default).
 void SetMessageBoxEcho(bool on);
+bool MessageBoxEcho();

@@ -1,6 +1,7 @@
 #include "platform/core/time.h"
 
 #include <atomic>
+#include <ctime>
 #include <thread>  // brings std::chrono; <chrono> itself holds a literal CP932 cannot encode
 
 #include "platform/core/threads.h"
@@ -63,4 +64,19 @@ bool IsManualClock() { return g_manual.load(std::memory_order_acquire); }
 
 void AdvanceManualClock(DWORD ms) {
   if (g_manual.load(std::memory_order_acquire)) g_manualNow.fetch_add(ms, std::memory_order_acq_rel);
+}
+
+void GetLocalTime(SYSTEMTIME* t) {
+  if (!t) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  t->wYear = static_cast<uint16_t>(tm.tm_year + 1900);
+  t->wMonth = static_cast<uint16_t>(tm.tm_mon + 1);
+  t->wDayOfWeek = static_cast<uint16_t>(tm.tm_wday);
+  t->wDay = static_cast<uint16_t>(tm.tm_mday);
+  t->wHour = static_cast<uint16_t>(tm.tm_hour);
+  t->wMinute = static_cast<uint16_t>(tm.tm_min);
+  t->wSecond = static_cast<uint16_t>(tm.tm_sec);
+  t->wMilliseconds = 0;
 }

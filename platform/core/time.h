@@ -35,3 +35,18 @@ void SetManualClock(bool on, DWORD start = 0);
 bool IsManualClock();
 // Moves the manual clock forward by ms; does nothing while it is off.
 void AdvanceManualClock(DWORD ms);
+
+// The eight 16-bit members of a local time, in their Win32 order (16 bytes on file).
+struct SYSTEMTIME {
+  uint16_t wYear;
+  uint16_t wMonth;
+  uint16_t wDayOfWeek;
+  uint16_t wDay;
+  uint16_t wHour;
+  uint16_t wMinute;
+  uint16_t wSecond;
+  uint16_t wMilliseconds;
+};
+static_assert(sizeof(SYSTEMTIME) == 16);
+// The wall clock's date and time in the local time zone, to the second (milliseconds 0).
+void GetLocalTime(SYSTEMTIME* time);

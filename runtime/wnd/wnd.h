@@ -219,3 +219,5 @@ class cWndList {
 // drawing layer's cursor, show, client-rectangle and full-screen-style calls, and the
 // fault reaction's window calls (post WM_CLOSE, destroy the main window).
 void InstallWindowLayerCalls();
+// Puts the lower libraries' own stand-ins back (a program's wiring taken back).
+void RemoveWindowLayerCalls();

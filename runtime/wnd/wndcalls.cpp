@@ -40,3 +40,8 @@ void InstallWindowLayerCalls() {
   DDSetWindowCalls(&calls);
   SetWindowCloseCalls(&PostMessageA, &DestroyOrClose);
 }
+
+void RemoveWindowLayerCalls() {
+  DDSetWindowCalls(nullptr);
+  SetWindowCloseCalls(&PostMessageA, nullptr);
+}

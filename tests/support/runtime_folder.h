@@ -4,28 +4,14 @@
 // same time) runs. The previous setting returns at the end.
 #pragma once
 
-#include <cstdlib>
 #include <string>
+
+#include "support/scoped_env.h"
 
 class ScopedRuntimeFolder {
  public:
-  explicit ScopedRuntimeFolder(const std::string& folder) {
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    m_bHad = old != nullptr;
-    if (old) m_strOld = old;
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-  }
-  ~ScopedRuntimeFolder() {
-    if (m_bHad) {
-      setenv("XDG_RUNTIME_DIR", m_strOld.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-  ScopedRuntimeFolder(const ScopedRuntimeFolder&) = delete;
-  ScopedRuntimeFolder& operator=(const ScopedRuntimeFolder&) = delete;
+  explicit ScopedRuntimeFolder(const std::string& folder) : m_env("XDG_RUNTIME_DIR", folder.c_str()) {}
 
  private:
-  bool m_bHad = false;
-  std::string m_strOld;
+  ScopedEnv m_env;
 };

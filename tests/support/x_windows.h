@@ -1,16 +1,18 @@
 // The windows a program shows on an X display, as a window manager sees them, for
-// whole-program tests under Xvfb; and waiting on a state with a deadline. Include after
-// the program's headers: Xlib's macros (None, Status, ...) clash with names there.
+// whole-program tests under Xvfb. Include after the program's headers: Xlib's macros
+// (None, Status, ...) clash with names there.
 #pragma once
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
+#include <algorithm>
 #include <functional>
 #include <string>
-#include <thread>
+#include <vector>
+
+#include "support/wait_until.h"
 
 namespace xwin {
 
@@ -77,17 +79,60 @@ inline Window FindShown(Display* d, Window under, const std::string& title) {
   return found;
 }
 
-// Waits until test holds or ms have passed.
-inline bool WaitUntil(int ms, const std::function<bool()>& test) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (test()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// A shown top-level window (a child of the root; under a window manager, its frame) and
+// where it stands.
+struct TopWindow {
+  Window window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The shown top-level windows, from the bottom of the stack to its top. A window that
+// goes between the listing and the question about it (a menu or a box closing) is left
+// out: the error the server answers for it is not the test's fault, so Xlib's handler,
+// which would end the process, is put aside for the questions.
+inline std::vector<TopWindow> ShownTopWindows(Display* d) {
+  std::vector<TopWindow> shown;
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return shown;
+  const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
+      shown.push_back(TopWindow{children[i], a.x, a.y, a.width, a.height});
   }
+  XSetErrorHandler(before);
+  if (children) XFree(children);
+  return shown;
+}
+
+// The shown top-level window that passes test, the topmost one or, with lowest, the one
+// lowest in the stack; false when none does.
+inline bool FindTopWindow(Display* d, const std::function<bool(const TopWindow&)>& test, TopWindow& found,
+                          bool lowest = false) {
+  std::vector<TopWindow> shown = ShownTopWindows(d);
+  if (!lowest) std::reverse(shown.begin(), shown.end());
+  for (const TopWindow& w : shown) {
+    if (test(w)) {
+      found = w;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The window manager's close box of a program's window, as a click on it sends it.
+inline void CloseBox(Display* d, Window w);
+
+// Every top-level window asked to close, as a window manager asks them.
+inline void CloseTopWindows(Display* d) {
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return;
+  for (unsigned i = 0; i < count; ++i) CloseBox(d, children[i]);
+  if (children) XFree(children);
+}
+
 inline void CloseBox(Display* d, Window w) {
   XEvent e{};
   e.xclient.type = ClientMessage;

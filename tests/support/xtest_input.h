@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/x_windows.h"
+
 namespace xtest {
 
 // The whole screen as the X server has it.
@@ -113,24 +115,17 @@ inline void Click(Display* d, int x, int y, unsigned button = 1, int holdMs = 80
   XFlush(d);
 }
 
-// The top-level window of a size, mapped, and where it stands; false when none is.
+// The top-level window of a size, mapped (the lowest in the stack of those), and where it
+// stands; false when none is.
 inline bool FindWindowOfSize(Display* d, int width, int height, Window& window, int& x, int& y) {
-  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
-  bool found = false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == width &&
-        a.height == height) {
-      window = children[i];
-      x = a.x;
-      y = a.y;
-      found = true;
-    }
-  }
-  if (children) XFree(children);
-  return found;
+  xwin::TopWindow found;
+  if (!xwin::FindTopWindow(
+          d, [&](const xwin::TopWindow& w) { return w.width == width && w.height == height; }, found, true))
+    return false;
+  window = found.window;
+  x = found.x;
+  y = found.y;
+  return true;
 }
 
 // Gives a window the keyboard focus, as a click on it would under a window manager.

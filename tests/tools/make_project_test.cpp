@@ -8,6 +8,7 @@
 #include "data/system/gvalinfo.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
 
@@ -45,10 +46,9 @@ TEST(ProjectMaker, DefaultFolderRecreatesTheData) {
   ASSERT_EQ(1, MakeProject(&error)) << error;
   auto made = TempFolder::ReadTree("data");
   std::filesystem::remove_all("data");
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ScriptMessageBoxAnswers({IDYES});
   EXPECT_EQ(1, CreateDefaultData(nullptr));
-  SetMessageBoxEcho(true);
   ClearRecordedMessageBoxes();
   std::filesystem::create_directories("data/work");
   std::filesystem::create_directories("data/stg4/old_ver");

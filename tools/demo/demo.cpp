@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "data/global/globals.h"
-#include "game/app/programhooks.h"
 #include "game/app/scene.h"
 #include "game/app/startup.h"
+#include "game/app/windowservices.h"
 #include "game/engine/digest.h"
 #include "game/engine/sceneplay.h"
 #include "game/state/gamemode.h"

@@ -18,6 +18,7 @@
 #include "platform/ui/winuser.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "runtime/wnd/wnd.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void CloseGameWindow() {
 
 void cGameProgram::Wire() {
   m_Program.OpenEditorChannel();
+  m_Program.Install();
   m_Parts = m_Program.Parts();
   m_Program.Device().SetAudioOutput(&SdlAudioOpen, &SdlAudioClose);
   // Boxes raised before the game's window shows (System.ini, a damaged stage, the running
@@ -68,6 +70,9 @@ void cGameProgram::Wire() {
   SetPersonMessageBox(&HostSdlMessageBox);
   m_Parts.onWindowCreated = &OpenGameWindow;
   m_Parts.onEnd = &CloseGameWindow;
+  // The drawing layer shows and hides the cursor, minimises, measures and restyles the
+  // game's own window instead of keeping stand-ins of them.
+  InstallWindowLayerCalls();
   // SIGTERM, SIGHUP and SIGINT, and the display going, close the game as its window's
   // close does (a box that waits ends without an answer); before the window, the start
   // ends. Before any library starts, so that none takes the signals.
@@ -82,6 +87,7 @@ void cGameProgram::Wire() {
 }
 
 void cGameProgram::Unwire() {
+  RemoveWindowLayerCalls();
   SetProgramEndHandler(nullptr);
   StopWatchingEndSignals();
   SetPersonMessageBox(nullptr);

@@ -9,7 +9,8 @@
 class cGameProgram {
  public:
   // Installs every seam of the program (the editor's channel, the program services, the
-  // device host, the audio output, the host's message box, the window's opening and closing).
+  // device host, the audio output, the host's message box, the window's opening and
+  // closing, the drawing layer's window calls).
   void Wire();
   // Takes back what Wire installed that outlives the program's run.
   void Unwire();

@@ -7,6 +7,7 @@
 #include "data/database/database.h"
 #include "data/fixture_bytes.h"
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -44,11 +45,11 @@ cDatabase FilledDatabase() {
 
 class DatabaseFiles : public testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     ASSERT_FALSE(m_folder.Path().empty());
     fs::create_directories("data/database");
     SetDataVersion(691, FALSE);
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
   }
   void TearDown() override { SetDataVersion(691, FALSE); }

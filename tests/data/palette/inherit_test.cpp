@@ -11,6 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(InheritTest, FlagCountMismatchIsReportedAndTheDefaultsAreCopied) {
   common[2].m_bNoSummon = 1;
   sPaletteContext ctx;
   ctx.pCommonBlock = &common;
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ClearRecordedMessageBoxes();
   cEdBlock quiet;
   quiet.SetInherit(1, 2, Flags(12, 1), ctx);
@@ -114,7 +115,6 @@ TEST_F(InheritTest, FlagCountMismatchIsReportedAndTheDefaultsAreCopied) {
   EXPECT_EQ(boxes[0].text,
             std::string("lpData->m_bbInherit.size() != DefInheritCheck.size()\nデフォルトの継承設定がおかしい？"));
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 
   EXPECT_EQ(b.m_bbInherit.size(), 12u);
   EXPECT_EQ(b.m_strName, cStr("b2"));

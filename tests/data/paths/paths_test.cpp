@@ -5,6 +5,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 TEST(ProjectPaths, TableAndExtensions) {
@@ -20,14 +21,9 @@ TEST(ProjectPaths, TableAndExtensions) {
 
 class DefaultData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(false);
-  }
-  void TearDown() override {
-    ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
-  }
+  ScopedMessageBoxEcho quietBoxes_{false};
+  void SetUp() override { ClearRecordedMessageBoxes(); }
+  void TearDown() override { ClearRecordedMessageBoxes(); }
   TempFolder m_dir;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
 #include "stage_fixture.h"
+#include "support/scoped_echo.h"
 
 namespace {
 
@@ -107,10 +108,8 @@ std::vector<uint8_t> WithoutEndMark(const std::vector<uint8_t>& bytes) {
 
 class StageRecovery : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetMessageBoxEcho(false);
-    ClearRecordedMessageBoxes();
-  }
+  ScopedMessageBoxEcho quietBoxes_{false};
+  void SetUp() override { ClearRecordedMessageBoxes(); }
   void TearDown() override { ClearRecordedMessageBoxes(); }
   cTempProject m_Dir;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/winuser.h"
 #include "stage_wnd_fixture.h"
 #include "support/runtime_folder.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
 
@@ -254,7 +255,7 @@ TEST_F(EditorFrame, TheIdleStepRestsOnA640x480Desktop) {
 // configuration and the common variables' names; a start that fails ends non-zero and
 // writes nothing.
 TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   cEditorProgramParts program;
   program.Install();
   {
@@ -303,7 +304,6 @@ TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
   }
   program.Uninstall();
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/stage_editor.h"
 #include "stage_wnd_fixture.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,9 @@ std::vector<unsigned char> Bytes(const char* path) { return TempFolder::ReadByte
 
 class MainRoad : public cStageWndFixture {
  protected:
+  // How the game stand-in behaves, and where it writes how it was started.
+  ScopedEnv fakeGameMode_{"QM_FAKE_GAME_MODE"};
+  ScopedEnv fakeGameRecord_{"QM_FAKE_GAME_RECORD"};
   void SetUp() override {
     cStageWndFixture::SetUp();
     cTestPlay& play = EditorTestPlay();
@@ -57,8 +62,6 @@ class MainRoad : public cStageWndFixture {
     g_PrjOption.m_bAutoExe = 1;
   }
   void TearDown() override {
-    unsetenv("QM_FAKE_GAME_MODE");
-    unsetenv("QM_FAKE_GAME_RECORD");
     EditorTestPlay().m_strEditorFolder.clear();
     EditorTestPlay().m_strTrustFile.clear();
     g_StageEditor.m_bTestPlay = 0;
@@ -132,17 +135,17 @@ TEST_F(MainRoad, PaintSaveTestPlayAndGoOnEditing) {
 
   // F5 twice: one start, of [game, --show, 5, stage] in the project folder with a channel.
   const std::string record = (folder_.Path() / "started.txt").string();
-  setenv("QM_FAKE_GAME_RECORD", record.c_str(), 1);
-  setenv("QM_FAKE_GAME_MODE", "notices", 1);
+  fakeGameRecord_.Set(record.c_str());
+  fakeGameMode_.Set("notices");
   SendMessageA(stage, WM_COMMAND, 40165, 0);
   EXPECT_TRUE(EditorTestPlay().Running());
   SendMessageA(stage, WM_COMMAND, 40165, 0);
   // The game's window takes the focus while it runs.
   SetActiveWindow(FrameWnd.m_hWnd);
-  while (EditorTestPlay().Running()) {
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [] {
     Pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+    return !EditorTestPlay().Running();
+  })) << "the test play did not end with the game";
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
   const std::vector<std::string> args = Values(record, "arg");
   ASSERT_EQ(args.size(), 4u) << "started once, with four arguments";

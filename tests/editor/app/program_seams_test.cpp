@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
@@ -35,7 +34,9 @@
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddwin.h"
 #include "runtime/wnd/dlg.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
@@ -138,8 +139,8 @@ TEST(EditorProgramSound, AWavPreviewIsHeardThroughTheProgramsAudioOutput) {
   }
   ASSERT_FALSE(wav.empty()) << "the project has no sound";
   const fs::path heard = folder.Path() / "heard.raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", heard.c_str(), 1);
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv output("SDL_DISKAUDIOFILE", heard.c_str());
   cEditorProgram program;
   program.Wire();
   ASSERT_TRUE(program.Parts().lpOpenAudio());
@@ -148,17 +149,10 @@ TEST(EditorProgramSound, AWavPreviewIsHeardThroughTheProgramsAudioOutput) {
   wav.copy(path, sizeof path - 1);
   EXPECT_EQ(cMciPlayer::PlayFile(nullptr, &g_MciPlayer, 0, path, 0), 1) << wav;
   // The device writes its buffers as it plays them: wait for the sound, with a deadline.
-  bool sound = false;
-  for (int i = 0; i < 200 && !sound; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    sound = Heard(heard);
-  }
-  EXPECT_TRUE(sound) << wav << " left only silence";
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return Heard(heard); })) << wav << " left only silence";
   ReleaseEditorSound();
   program.Parts().lpCloseAudio();
   program.Unwire();
-  unsetenv("SDL_DISKAUDIOFILE");
-  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "data/paths/paths.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "support/without_waiting.h"
 #include "testbed/bmp_file.h"
@@ -50,18 +51,17 @@ std::vector<std::string> Texts() {
 
 class ProjectLoadTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   TempFolder folder;
   void SetUp() override {
     fs::copy(TemplateProject(), fs::current_path(), fs::copy_options::recursive);
     SetDataVersion(DATA_VERSION, 0);
     g_Stage.SetDefault();
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
   }
   void TearDown() override {
     ReleaseProjectBitmaps();
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
   }
   // A fresh copy of the project in a folder of this name, as the current folder.
   void EnterCopy(const std::string& name) {

@@ -21,6 +21,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/filedlg.h"
 #include "runtime/wnd/dlg.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -72,6 +73,7 @@ bool AnyBoxHas(const std::string& part) {
 
 class StageCommandsTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   TempFolder folder;
   cWndList list;
   cTestStageWindow window;
@@ -87,7 +89,6 @@ class StageCommandsTest : public ::testing::Test {
         CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     for (const char* dir : {"data/stg4/old_ver", "data/work", "data/plt4"}) fs::create_directories(dir);
     SetDataVersion(DATA_VERSION, 0);
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     g_StageEditor.Reset();
     g_StageEditor.ClearHistory();
@@ -111,7 +112,6 @@ class StageCommandsTest : public ::testing::Test {
     InjectAtomicCommitErrorForTests(0);
     UiSetFileDialogScript(nullptr);
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
     g_StageEditor.Reset();
     g_Stage.SetDefault();
   }

@@ -21,6 +21,7 @@
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
 
@@ -48,8 +49,8 @@ inline bool Visible(HWND hwnd) { return hwnd && IsWindowVisible(hwnd); }
 
 class cStageWndFixture : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     std::string error;
     // The project maker writes the tool bar images too (three layers, two test plays).
@@ -67,7 +68,6 @@ class cStageWndFixture : public ::testing::Test {
     g_StageEditor.m_strStagePath.Set("");
     bAppActive = 0;
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
   }
   cStageEditWnd* Stage() { return FrameWnd.m_lpStageEditWnd; }
   // The message boxes shown so far, as "text|caption".

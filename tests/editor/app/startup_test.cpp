@@ -22,6 +22,7 @@
 #include "platform/core/msgbox.h"
 #include "runtime/wnd/wnd.h"
 #include "support/runtime_folder.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "tools/make_project/project_maker.h"
 
@@ -33,14 +34,9 @@ constexpr char kLoadFailed[] =
     "プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性があります！";
 
 struct Boxes {
-  Boxes() {
-    SetMessageBoxEcho(false);
-    ClearRecordedMessageBoxes();
-  }
-  ~Boxes() {
-    ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
-  }
+  ScopedMessageBoxEcho quiet{false};
+  Boxes() { ClearRecordedMessageBoxes(); }
+  ~Boxes() { ClearRecordedMessageBoxes(); }
   static std::vector<std::string> Texts() {
     std::vector<std::string> texts;
     for (const RecordedMessageBox& box : GetRecordedMessageBoxes()) texts.push_back(box.text);

@@ -19,7 +19,10 @@
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
 #include "runtime/wnd/dlg.h"
+#include "support/scoped_echo.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 extern const UiResourceModule g_resEditor;
 
@@ -84,9 +87,8 @@ TEST(GameProgram, FoundByItsStringWithoutRunningACandidate) {
 TEST(GameProgram, AProgramAwayFromTheEditorIsConfirmedOnceUntilItChanges) {
   TempFolder project;
   TempFolder settings(TempFolder::Stay);
-  const std::string previous = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-  setenv("XDG_CONFIG_HOME", settings.Path().c_str(), 1);
-  SetMessageBoxEcho(false);
+  ScopedEnv config("XDG_CONFIG_HOME", settings.Path().c_str());
+  ScopedMessageBoxEcho echo(false);
   ClearRecordedMessageBoxes();
   const fs::path marked = QM_MARKED_GAME;
   const std::string editor = marked.parent_path().string();
@@ -128,12 +130,6 @@ TEST(GameProgram, AProgramAwayFromTheEditorIsConfirmedOnceUntilItChanges) {
   for (const auto& [file, bytes] : TempFolder::ReadTree(project.Path())) {
     EXPECT_EQ(fs::path(file).filename(), "game");
   }
-  if (previous.empty()) {
-    unsetenv("XDG_CONFIG_HOME");
-  } else {
-    setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
-  }
-  SetMessageBoxEcho(true);
 }
 
 // The frame window: each notice goes to the test play, as the frame's WM_COPYDATA does.
@@ -162,6 +158,9 @@ class cTestPlayWindow : public iStageCommandWindow {
 
 class TestPlayTest : public ::testing::Test {
  protected:
+  // How the game stand-in behaves; the echo of the boxes the refusals show, off.
+  ScopedEnv fakeGameMode{"QM_FAKE_GAME_MODE"};
+  ScopedMessageBoxEcho echo{false};
   TempFolder project;
   TempFolder settings{TempFolder::Stay};
   cWndList list;
@@ -181,7 +180,6 @@ class TestPlayTest : public ::testing::Test {
     ASSERT_NE(window.m_Dlg.m_hParent, nullptr);
     for (const char* dir : {"data/stg4", "data/work"}) fs::create_directories(dir);
     SetDataVersion(DATA_VERSION, 0);
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     g_FrameNotices.clear();
     g_PrjOption.m_bAutoExe = 1;
@@ -201,26 +199,29 @@ class TestPlayTest : public ::testing::Test {
     g_StageEditor.m_strStagePath.Set("data\\stg4\\t.stg4_691");
   }
   void TearDown() override {
-    unsetenv("QM_FAKE_GAME_MODE");
+    fakeGameMode.Set(nullptr);
     EditorTestPlay().m_lpAppActive = nullptr;
     EditorTestPlay().m_strEditorFolder.clear();
     EditorTestPlay().m_strTrustFile.clear();
     g_StageEditor.m_bTestPlay = 0;
     DestroyWindow(window.m_Dlg.m_hParent);
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
     g_StageEditor.Reset();
     g_Stage.SetDefault();
   }
-  // Serves the frame's messages until the test play ended.
-  static void WaitForTheEnd() {
-    MSG msg;
-    while (EditorTestPlay().Running() && GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  // Serves the frame's messages until the test play ended; false when it did not end in
+  // time.
+  static bool WaitForTheEnd() {
+    return WaitUntil(kWaitDeadlineMs, [] {
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      return !EditorTestPlay().Running();
+    });
   }
 };
 
 TEST_F(TestPlayTest, F5SavesStartsTheGameAndItsEndReleasesTheGuard) {
-  setenv("QM_FAKE_GAME_MODE", "notices", 1);
+  fakeGameMode.Set("notices");
   // An edit with a step to undo.
   g_StageEditor.PushUndo(g_Stage, 2);
   cEdChara enemy;
@@ -240,7 +241,7 @@ TEST_F(TestPlayTest, F5SavesStartsTheGameAndItsEndReleasesTheGuard) {
   EXPECT_EQ(g_StageEditor.m_Undo.nCount, 0);
   // Pressed again at once: dropped without a word.
   EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_F5));
-  WaitForTheEnd();
+  ASSERT_TRUE(WaitForTheEnd()) << "the test play did not end with the game";
   EXPECT_EQ(g_FrameNotices, (std::vector<ULONG_PTR>{1, 0}));
   EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
   // A notice with no test play running changes nothing.
@@ -253,12 +254,12 @@ TEST_F(TestPlayTest, F5SavesStartsTheGameAndItsEndReleasesTheGuard) {
   // without a stage open.
   for (const char* mode : {"killed", "notices"}) {
     SCOPED_TRACE(mode);
-    setenv("QM_FAKE_GAME_MODE", mode, 1);
+    fakeGameMode.Set(mode);
     g_FrameNotices.clear();
     g_StageEditor.m_bOpen = std::strcmp(mode, "killed") == 0;
     EXPECT_TRUE(commands.OnCommand(IDM_TESTPLAY_GAME_KEY));
     EXPECT_TRUE(EditorTestPlay().Running());
-    WaitForTheEnd();
+    ASSERT_TRUE(WaitForTheEnd()) << "the test play did not end with the game";
     EXPECT_EQ(g_FrameNotices.back(), 0u);
   }
   EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());

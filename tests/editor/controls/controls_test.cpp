@@ -12,7 +12,9 @@
 #include "page_fixture.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 extern const UiResourceModule g_resGame;
 
@@ -86,9 +88,8 @@ TEST(ControlRouting, OnlyAModalPagePassesKeysToItsControls) {
     p.m_Ctrls.push_back(&list);
   };
   std::thread runner([&] { page.RunModal(); });
-  for (int i = 0; i < 2000 && !page.opened; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return page.opened != nullptr; })) << "the page did not open";
   HWND hwnd = page.opened;
-  ASSERT_TRUE(hwnd);
   SendMessageA(hwnd, WM_KEYDOWN, VK_DELETE, 0);
   SendMessageA(hwnd, WM_KEYDOWN, 'C', 0);
   SendMessageA(hwnd, WM_CLOSE, 0, 0);
@@ -130,7 +131,7 @@ TEST(ControlBinding, ControlsWithoutAWindowKeepTheirFields) {
 
 TEST(ControlLookup, MissingIdIsShownAndAnsweredWithNull) {
   TempFolder folder;
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ClearRecordedMessageBoxes();
   V<cCtrlButtonItem> buttons(2);
   buttons[0].bind.Set(0x10001);  // stored as 16 bits
@@ -157,7 +158,6 @@ TEST(ControlLookup, MissingIdIsShownAndAnsweredWithNull) {
   EXPECT_EQ(boxes[0].text, "コントロールID 【8】 が見つかりません！");
   EXPECT_EQ(boxes[1].text, "コントロールID 【9】 が見つかりません！");
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 
   // Items grow by copying: a copied control keeps its id and window.
   cCtrlButtonItem copy = buttons[1];

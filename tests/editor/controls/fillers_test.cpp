@@ -9,18 +9,10 @@
 #include "data/palette/edblock.h"
 #include "data/variables/valinfo.h"
 #include "page_fixture.h"
+#include "support/named_records.h"
+#include "support/scoped_echo.h"
 
 namespace {
-
-template <class T>
-V<T> Named(std::initializer_list<const char*> names) {
-  V<T> records;
-  for (const char* n : names) {
-    records.push_back(T());
-    records.back().m_strName = n;
-  }
-  return records;
-}
 
 std::vector<std::string> Texts(const V<cStr>& items) {
   std::vector<std::string> out;
@@ -114,7 +106,7 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
   sounds[3].m_strFile = "bad.ogg";
   cFakePreview player;
   SetComboSoundSource(&sounds, &player);
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ClearRecordedMessageBoxes();
   V<cStr> names;
   MakeNameList(names, sounds, "なし", 0, 3, 0);
@@ -154,7 +146,6 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
   EXPECT_EQ(player.played, (std::vector<std::string>{"wave\\hit.wav", "wave\\tune.MID", "wave\\hit.wav"}));
   SetComboSoundSource(nullptr, nullptr);
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 }
 
 }  // namespace

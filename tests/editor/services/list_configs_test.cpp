@@ -2,74 +2,141 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/services/list_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/winuser.h"
 
 extern const UiResourceModule g_resEditor;
 
 namespace {
 
-std::vector<UINT> MenuIds(HMENU menu) {
-  std::vector<UINT> ids;
-  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-    UINT id = GetMenuItemID(menu, i);
-    if (id != 0 && id != 0xFFFFFFFFu) ids.push_back(id);
+// The operation of a list that a command id runs: its place in the list's ids, -1 for
+// none.
+int OperationOf(const WORD (&ids)[LIST_COMMANDS], UINT command) {
+  for (int i = 0; i < LIST_COMMANDS; ++i) {
+    if (command != 0 && ids[i] == command) return i;
   }
-  return ids;
+  return -1;
 }
 
-TEST(ListConfigs, EveryListAndItsCommands) {
+// A window that keeps the commands it is sent.
+std::vector<WORD> g_Commands;
+LRESULT KeepCommands(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_Commands.push_back(LOWORD(wParam));
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The command a key pressed in a window makes through a table of accelerators; 0 for none.
+WORD CommandOfKey(HWND window, HACCEL table, const std::vector<int>& held, int vk) {
+  g_Commands.clear();
+  for (int key : held) UiInjectKey(window, key, true);
+  UiInjectKeyPress(window, vk);
+  for (int key : held) UiInjectKey(window, key, false);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (TranslateAcceleratorA(window, table, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return g_Commands.empty() ? WORD{0} : g_Commands.front();
+}
+
+// What a person meets in each of the nine lists: a key of the list's table and an item
+// of its popup menu run the operation they stand for, an operation the list leaves to its
+// page (insert where no insert is wired) is run by neither, and the popup offers every
+// operation the list runs from its menu.
+TEST(ListConfigs, EachKeyAndPopupItemRunsTheOperationItStandsFor) {
   UiRegisterResources(nullptr, &g_resEditor);
-  struct Case {
-    const sListConfig* config;
-    WORD id;
-    int numbering, min, max;
-    std::vector<UINT> popup;  // what the popup offers: cut, copy, paste, insert, delete
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &KeepCommands;
+  wc.lpszClassName = "ListConfigKeys";
+  RegisterClassA(&wc);
+  HWND window =
+      CreateWindowExA(0, "ListConfigKeys", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  SetFocus(window);
+  const struct {
+    const char* name;
+    std::vector<int> held;
+    int vk;
+    int operation;
+  } keys[] = {
+      {"Ctrl+X", {VK_CONTROL}, 'X', LIST_CUT},   {"Ctrl+C", {VK_CONTROL}, 'C', LIST_COPY},
+      {"Ctrl+V", {VK_CONTROL}, 'V', LIST_PASTE}, {"Ctrl+I", {VK_CONTROL}, 'I', LIST_INSERT},
+      {"Delete", {}, VK_DELETE, LIST_DELETE},
   };
-  const Case cases[] = {
-      {&g_ListFlows, 1082, 1, 1, 999, {40038, 40039, 40040, 40042, 40043}},
-      {&g_ListBasicConds, 1086, 0, 0, 99, {40103, 40104, 40105, 40106, 40107}},
-      {&g_ListKeyConds, 1094, 0, 0, 99, {40108, 40109, 40110, 40111, 40112}},
-      {&g_ListCommands, 1095, 0, 0, 999, {40115, 40116, 40117, 40119, 40120}},
-      {&g_ListEventTemplates, 1241, 1, 1, 99, {40038, 40039, 40040, 40042, 40043}},
-      {&g_ListEventStages, 1254, 1, 1, 99, {40038, 40039, 40040, 40042, 40043}},
-      {&g_ListBackgrounds, 1222, 1, 0, 8, {40038, 40039, 40040, 40042, 40043}},
-      {&g_ListItemEffects, 1095, 0, 0, 999, {40038, 40039, 40040, 40042, 40043}},
-      {&g_ListAppearConds, 1044, 0, 0, 99, {40038, 40039, 40040, 40042, 40043}},
+  const std::pair<std::string, int> captions[] = {{"切り取り", LIST_CUT},         {"コピー", LIST_COPY},
+                                                  {"貼り付け", LIST_PASTE},       {"新規挿入", LIST_INSERT},
+                                                  {"データのクリア", LIST_CLEAR}, {"削除", LIST_DELETE}};
+  const std::pair<const char*, const sListConfig*> lists[] = {
+      {"flows", &g_ListFlows},
+      {"basic conditions", &g_ListBasicConds},
+      {"key conditions", &g_ListKeyConds},
+      {"commands", &g_ListCommands},
+      {"event templates", &g_ListEventTemplates},
+      {"event stages", &g_ListEventStages},
+      {"background layers", &g_ListBackgrounds},
+      {"item effects", &g_ListItemEffects},
+      {"appear conditions", &g_ListAppearConds},
   };
-  for (const Case& c : cases) {
-    const sListConfig& cfg = *c.config;
-    EXPECT_EQ(cfg.nId, c.id);
-    EXPECT_EQ(cfg.bMulti, 1);
-    EXPECT_EQ(cfg.bNumbering, c.numbering);
-    EXPECT_EQ(cfg.nMin, c.min);
-    EXPECT_EQ(cfg.nMax, c.max);
-    EXPECT_EQ(cfg.accel[LIST_APPEND], 0);
-    EXPECT_EQ(cfg.accel[LIST_CLEAR], 0);
+  for (const auto& [name, config] : lists) {
+    SCOPED_TRACE(name);
+    const sListConfig& cfg = *config;
     cCtrlList<cEdCommand> list;
     ApplyListConfig(list, cfg);
-    ASSERT_NE(list.m_hPopup, nullptr) << cfg.nMenu;
-    // The popup's "新規挿入" is always there; on lists without a wired insert it goes to
-    // the page, which inserts through the element's dialog.
-    EXPECT_EQ(MenuIds(list.m_hPopup), c.popup) << c.id;
     for (int i = 0; i < LIST_COMMANDS; ++i) EXPECT_EQ(list.m_nAccelId[i], cfg.accel[i]);
-    // The key table of the list answers exactly the list's command ids.
-    EXPECT_NE(LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(cfg.nAccelTable)), nullptr);
+
+    HACCEL table = LoadAcceleratorsA(nullptr, MAKEINTRESOURCEA(cfg.nAccelTable));
+    ASSERT_NE(table, nullptr);
+    for (const auto& key : keys) {
+      const int runs = OperationOf(cfg.accel, CommandOfKey(window, table, key.held, key.vk));
+      EXPECT_EQ(runs, cfg.accel[key.operation] != 0 ? key.operation : -1) << key.name;
+    }
+
+    ASSERT_NE(list.m_hPopup, nullptr);
+    std::vector<int> offered;
+    for (int i = 0; i < GetMenuItemCount(list.m_hPopup); ++i) {
+      const UINT id = GetMenuItemID(list.m_hPopup, i);
+      if (id == 0 || id == 0xFFFFFFFFu) continue;
+      char text[64] = {};
+      GetMenuStringA(list.m_hPopup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      const auto caption =
+          std::find_if(std::begin(captions), std::end(captions), [&](const auto& c) { return c.first == text; });
+      ASSERT_NE(caption, std::end(captions)) << text;
+      // An operation the list leaves to its page (insert where none is wired) reaches the page.
+      const int op = caption->second;
+      EXPECT_EQ(OperationOf(cfg.menu, id), cfg.menu[op] != 0 ? op : -1) << text;
+      offered.push_back(op);
+    }
+    for (int i = 0; i < LIST_COMMANDS; ++i) {
+      if (cfg.menu[i] == 0) continue;
+      EXPECT_NE(std::find(offered.begin(), offered.end(), i), offered.end()) << "operation " << i << " not offered";
+    }
   }
+  DestroyWindow(window);
 }
 
-TEST(ListConfigs, BindingAndTheLimitsOfTheBackgroundLayers) {
+TEST(ListConfigs, BindingTakesTheListsIdAndLimitsWithTheEndLineAndRowZeroShown) {
   V<cEdBack> source(8), work;
   LISTBIND<cEdBack> bind;
   BindList<cEdBack>(bind, g_ListBackgrounds, &source, &work, nullptr, BackRowText);
-  EXPECT_EQ(bind.nId, 1222u);
-  EXPECT_EQ(bind.nMax, 8);
+  EXPECT_EQ(bind.nId, g_ListBackgrounds.nId);
+  EXPECT_EQ(bind.bMulti, g_ListBackgrounds.bMulti);
+  EXPECT_EQ(bind.bNumbering, g_ListBackgrounds.bNumbering);
+  EXPECT_EQ(bind.nMin, g_ListBackgrounds.nMin);
+  EXPECT_EQ(bind.nMax, g_ListBackgrounds.nMax);
   EXPECT_EQ(bind.bEndLine, 1);
   EXPECT_EQ(bind.nFirst, 0);
   EXPECT_EQ(bind.bSelOptional, 0);
+  EXPECT_EQ(bind.lpSource, &source);
+  EXPECT_EQ(bind.lpWork, &work);
   EXPECT_EQ(bind.lpText, &BackRowText);
 }
 

@@ -8,18 +8,9 @@
 #include "data/flow/flow_texts.h"
 #include "editor/services/list_text_names.h"
 #include "editor/services/stage_editor.h"
+#include "support/named_records.h"
 
 namespace {
-
-template <class T>
-V<T> Named(std::initializer_list<const char*> names) {
-  V<T> records;
-  for (const char* n : names) {
-    records.push_back(T());
-    records.back().m_strName = n;
-  }
-  return records;
-}
 
 // A small project: two common and two stage variables, palettes and database lists.
 struct Project {

@@ -8,6 +8,8 @@
 
 #include "platform/core/files.h"
 #include "platform/core/threads.h"
+#include "support/quit_deadline.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ TEST_F(PlayLinkTest, NoticesArriveAsCopyDataServedByTheWindowsLoop) {
     std::string error;
     ASSERT_TRUE(Start("notices", error)) << error;
     MSG msg;
+    const QuitDeadline deadline(kWaitDeadlineMs);
     if (useWaitMessage) {
       bool quit = false;
       while (!quit) {
@@ -83,6 +86,7 @@ TEST_F(PlayLinkTest, NoticesArriveAsCopyDataServedByTheWindowsLoop) {
     } else {
       while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     }
+    ASSERT_FALSE(deadline.Passed()) << "the game's end never reached the window";
     const DWORD self = GetCurrentThreadId();
     EXPECT_EQ(g_Notices, (std::vector<Notice>{{self, 0, 1, 4, 11}, {self, 0, 0, 4, 22}})) << useWaitMessage;
     // The wrong token, the wrong size and the unknown kind were dropped.
@@ -99,7 +103,11 @@ TEST_F(PlayLinkTest, AGameThatEndsWithoutNoticeEndsTheTestPlay) {
   start.stage = "killed";
   ASSERT_TRUE(m_Link.Start(m_hWnd, start, error)) << error;
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  {
+    const QuitDeadline deadline(kWaitDeadlineMs);
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    ASSERT_FALSE(deadline.Passed()) << "the game's end never reached the window";
+  }
   ASSERT_EQ(g_Notices.size(), 1u);
   EXPECT_EQ(g_Notices[0].dwData, 0u);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/shlobj.h"
 #include "platform/ui/winuser.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(ShellFiles, ListFilesByExtension) {
 
 TEST(ShellFiles, ConfirmExitAndCursors) {
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ScriptMessageBoxAnswers({IDYES, IDNO});
   EXPECT_TRUE(ConfirmExit(nullptr));
   EXPECT_FALSE(ConfirmExit(nullptr));
@@ -40,7 +41,6 @@ TEST(ShellFiles, ConfirmExitAndCursors) {
   EXPECT_EQ(boxes[0].caption, "終了確認");
   EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_YESNO));
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 
   SetWaitCursor();
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));

@@ -20,7 +20,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "game/app/fixture_project.h"
-#include "game/app/programhooks.h"
+#include "game/app/programdevice.h"
 #include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scenedraw.h"
@@ -42,6 +42,7 @@
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddinit.h"
 #include "support/runtime_folder.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "testbed/play/play_fixture.h"
 #include "tools/make_sample/sample_maker.h"
@@ -183,9 +184,9 @@ void ExpectOptionRows(const std::vector<std::uint32_t>& frame, const std::vector
 
 class EndToEndTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     ResetLogsForTest();
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     ASSERT_TRUE(MakeProjectFiles());
     SetDeviceHost(&host_);
@@ -210,7 +211,6 @@ class EndToEndTest : public ::testing::Test {
     UiSetFileDialogScript(nullptr);
     SetDeviceHost(nullptr);
     SetGameServices(nullptr);
-    SetMessageBoxEcho(true);
     ResetLogsForTest();
   }
   // The project in the current folder that the runs play.

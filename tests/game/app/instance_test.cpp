@@ -20,20 +20,20 @@
 #include "support/child_process.h"
 #include "support/local_client.h"
 #include "support/runtime_folder.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 class InstanceTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(false);
     path_ = folder_.File("close.sock");
   }
   void TearDown() override {
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
     if (hwnd_) DestroyWindow(hwnd_);
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -19,7 +19,9 @@
 #include "platform/core/threads.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -126,7 +128,9 @@ TEST_F(MainWndTest, CloseWhileThePauseThreadRunsEndsThatThreadAndKeepsTheWindow)
         return 0;
       },
       nullptr);
-  while (!PostThreadMessageA(thPause.m_dwThreadId, WM_APP, 0, 0)) std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [] {
+    return PostThreadMessageA(thPause.m_dwThreadId, WM_APP, 0, 0) != FALSE;
+  })) << "the pause thread never made its queue";
   SendMessageA(hwnd_, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(hwnd_));
   EXPECT_EQ(services_.playQuit, 1);
@@ -161,10 +165,10 @@ TEST_F(MainWndTest, WorkerRequestsRunOnTheMainThreadAndReportTheirOutcome) {
     SendMessageA(GetMainWindow(), WM_GAME_PLAYBGM, 5, 12);  // no such slot
     done = 1;
   });
-  while (!done) {
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
     ServeSentMessages();
-    std::this_thread::yield();
-  }
+    return done.load() != 0;
+  })) << "the worker's requests were not all served";
   worker.join();
   EXPECT_EQ(results[0], 1);
   EXPECT_EQ(results[1], 0);
@@ -204,10 +208,10 @@ TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
     counts.push_back(CheckReplaySaveKey());
     done = 1;
   });
-  while (!done) {
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
     ServeSentMessages();
-    std::this_thread::yield();
-  }
+    return done.load() != 0;
+  })) << "the replay keys' requests were not all served";
   worker.join();
   SetDeviceHost(nullptr);
   g_KeyLog.Reset();
@@ -284,7 +288,7 @@ TEST(EditorLink, OnlyAStreamSocketWithATokenIsAChannel) {
   close(pipeFds[1]);
   int fds[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-  setenv(cEditorLink::ENV_NAME, (std::to_string(fds[0]) + ":t").c_str(), 1);
+  ScopedEnv channel(cEditorLink::ENV_NAME, (std::to_string(fds[0]) + ":t").c_str());
   link.OpenFromEnvironment();
   EXPECT_TRUE(link.IsOpen());
   EXPECT_EQ(getenv(cEditorLink::ENV_NAME), nullptr);  // no child inherits the token

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "game/app/bootdlg.h"
-#include "game/app/programhooks.h"
 #include "game/app/programservices.h"
 #include "game/app/scenemgr.h"
 #include "game/state/globals.h"

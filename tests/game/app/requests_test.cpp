@@ -6,16 +6,18 @@
 #include <filesystem>
 
 #include "data/global/globals.h"
-#include "game/app/programhooks.h"
 #include "game/app/programservices.h"
 #include "game/app/replaysave.h"
 #include "game/app/scene.h"
 #include "game/app/scenemgr.h"
+#include "game/app/windowservices.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
 #include "game/state/stageload.h"
+#include "game/state/systemini.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/filedlg.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "testbed/play/play_fixture.h"
 
@@ -23,18 +25,17 @@ namespace {
 
 class FileRequestTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     std::filesystem::create_directories("data/stg4");
     std::filesystem::create_directories("user_data/rpl4");
     SetDataVersion(DATA_VERSION, 1);
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     g_SystemIni = SYSTEMINI{};
   }
   void TearDown() override {
     UiSetFileDialogScript(nullptr);
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(true);
   }
   void Answer(bool chosen, const std::string& folder, const std::string& name) {
     UiSetFileDialogScript([=, this](const OPENFILENAMEA& ofn, bool) {

@@ -11,6 +11,7 @@
 #include "game/state/devicehost.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -219,12 +220,12 @@ TEST(GameLoopTest, RunsFramesOnlyWhileActiveAndEndsOnQuit) {
     id = GetCurrentThreadId();
     result = GameLoop(&create);
   });
-  while (!id) std::this_thread::yield();
-  while (!PostThreadMessageA(id, WM_APP, 0, 0)) std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return id != 0 && PostThreadMessageA(id, WM_APP, 0, 0) != FALSE; }))
+      << "the game loop's thread never made its queue";
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(presents, 0);  // inactive: no frames
   g_bActive = 1;
-  while (presents < 3) std::this_thread::yield();
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return presents >= 3; })) << "no frames once active";
   PostThreadMessageA(id, WM_QUIT, 0, 0);
   t.join();
   EXPECT_EQ(result, 1u);

@@ -13,6 +13,7 @@
 #include "game/state/gamemode.h"
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -140,11 +141,11 @@ bool Init(const char* commandLine, cTestStartup& hooks) {
 
 class StartupTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     ResetLogsForTest();
     OpenReportFile("Report_Game.txt");
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(false);
     std::filesystem::create_directories("data/database");
     std::filesystem::create_directories("default");
     cDatabase db;
@@ -157,10 +158,7 @@ class StartupTest : public ::testing::Test {
     g_bTestMode = 0;
     g_GameValues.nScene = SCENE_TITLE;
   }
-  void TearDown() override {
-    SetMessageBoxEcho(true);
-    ResetLogsForTest();
-  }
+  void TearDown() override { ResetLogsForTest(); }
   static void WriteIni(const std::string& text) { std::ofstream("System.ini", std::ios::binary) << text; }
   static std::string Report() {
     std::ifstream in("Report_Game.txt", std::ios::binary);

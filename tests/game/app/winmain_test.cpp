@@ -25,6 +25,7 @@
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "support/runtime_folder.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -67,9 +68,9 @@ class cNoPicturesSceneEnv : public cProgramServices {
 
 class GameRunTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     ResetLogsForTest();
-    SetMessageBoxEcho(false);
     ClearRecordedMessageBoxes();
     std::filesystem::create_directories("data/database");
     std::filesystem::create_directories("default");
@@ -88,7 +89,6 @@ class GameRunTest : public ::testing::Test {
   void TearDown() override {
     SetGameServices(nullptr);
     SetDeviceHost(nullptr);
-    SetMessageBoxEcho(true);
     ResetLogsForTest();
   }
   static std::string Report() {

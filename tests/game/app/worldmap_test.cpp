@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "data/global/globals.h"
-#include "game/app/programhooks.h"
 #include "game/app/scene_env.h"
 #include "game/app/sceneworldmap.h"
 #include "game/state/gamemode.h"

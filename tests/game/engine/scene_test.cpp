@@ -102,7 +102,10 @@ TEST_F(EngineTest, TimeLimitStartValuesAndTimeOver) {
   sb.Stage().m_nTimeLimit = 3;
   Start(sb);
   EXPECT_EQ(Scene().m_nTimeLeft, 3);
-  while (Scene().m_nFrame < 179) m_Driver->Step();
+  for (int steps = 0; Scene().m_nFrame < 179; ++steps) {
+    ASSERT_LT(steps, 1000) << "the play frames do not count";
+    m_Driver->Step();
+  }
   EXPECT_EQ(Hero().m_bDead, 0);
   EXPECT_EQ(Scene().m_nTimeLeft, 1);
   m_Driver->Step();

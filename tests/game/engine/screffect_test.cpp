@@ -137,7 +137,8 @@ TEST_F(ScreenEffectRun, MoveReachesItsEndAndFrozenFramesHoldIt) {
   EXPECT_EQ(Run().m_dValue, held.m_dValue);
   EXPECT_EQ(Run().m_dRun[0], held.m_dRun[0]);
   double x = 0, y = 0;
-  while (Run().m_sIndex != 0) {
+  for (int frames = 0; Run().m_sIndex != 0; ++frames) {
+    ASSERT_LT(frames, 1000) << "the effect never ended";
     x = Run().m_dRun[0];
     y = Run().m_dRun[1];
     Frame(m_Layer);

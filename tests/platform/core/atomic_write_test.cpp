@@ -12,6 +12,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/lasterror.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -81,24 +82,20 @@ TEST(HardLink, ASecondNameKeepsTheReplacedFile) {
 
 TEST(UserSettings, TheFolderFollowsTheConfigVariableThenHome) {
   TempFolder folder;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  const std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
   const std::string root = fs::current_path().string();
   std::string found;
-  setenv("XDG_CONFIG_HOME", (root + "/cfg").c_str(), 1);
+  ScopedEnv xdg("XDG_CONFIG_HOME", (root + "/cfg").c_str());
+  ScopedEnv home("HOME", nullptr);
   fs::create_directory("cfg");
   ASSERT_TRUE(GetUserSettingsFolder("quillmoor", found));
   EXPECT_EQ(found, root + "/cfg/quillmoor");
   EXPECT_EQ(fs::status(found).permissions() & fs::perms::all, fs::perms::owner_all);
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("HOME", root.c_str(), 1);
+  xdg.Set(nullptr);
+  home.Set(root.c_str());
   ASSERT_TRUE(GetUserSettingsFolder("quillmoor", found));
   EXPECT_EQ(found, root + "/.config/quillmoor");
-  unsetenv("HOME");
+  home.Set(nullptr);
   EXPECT_FALSE(GetUserSettingsFolder("quillmoor", found));
-  if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-  if (home) setenv("HOME", savedHome.c_str(), 1);
 }
 
 // A process killed in the middle of a write leaves its temporary file; the next write

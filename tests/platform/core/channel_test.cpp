@@ -17,6 +17,7 @@
 
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 extern char** environ;
 
@@ -151,8 +152,9 @@ TEST(Channel, TheGameTakesTheEditorsPairAndHidesTheToken) {
   ChannelClose(own);
   EXPECT_EQ(own.fd, -1);
   int status = 0;
-  while (!child.Ended(status) && poll(nullptr, 0, 10) == 0) {
-  }
+  EXPECT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return child.Ended(status); }, 10))
+      << "the child did not end";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

@@ -22,6 +22,7 @@
 
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -89,7 +90,9 @@ TEST(ChildProcess, StartsWithTheArgumentVectorTheFolderAndOnlyTheChannel) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "project folder" / "x"));
 
   int status = -1;
-  while (!ChildProcessEnded(child, &status)) poll(nullptr, 0, 5);
+  EXPECT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return ChildProcessEnded(child, &status); }, 5))
+      << "the child did not end";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ChannelClose(own);
   close(leaked);
@@ -176,7 +179,7 @@ TEST(ChildWatch, HandsOverTheValidNoticesInOrderAndNothingAfterTheEnd) {
   ASSERT_TRUE(StartFake(watch, received, {"notices"}));
   received.WaitForEnd();
   // The watch goes on until the game has ended.
-  while (watch.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return !watch.Running(); })) << "the watch outlived the game";
   watch.Stop();
   const std::vector<std::pair<DWORD, int32_t>> expected{{1, 11}, {0, 22}};
   EXPECT_EQ(received.notices, expected);

@@ -12,6 +12,7 @@
 #include "platform/core/process.h"
 #include "support/local_client.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST(LocalListener, HandsOnWholeRequestsAndDropsPartOnes) {
   int pid = 0;
   EXPECT_EQ(SendLocalRequest(path, "close", pid), eLocalSend::Sent);
   EXPECT_EQ(pid, CurrentProcessId());
-  while (heard.load() == 0) std::this_thread::yield();
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return heard.load() != 0; })) << "the request was not handed on";
   listener.Stop();
   EXPECT_EQ(heard.load(), 1);
   EXPECT_EQ(last, "close");
@@ -50,7 +51,8 @@ TEST(LocalListener, StopEndsAClientThatIsBeingServed) {
       path, 5, [](const std::string&) {}, 3600 * 1000));
   const int silent = ConnectLocalSocket(path);
   ASSERT_GE(silent, 0);
-  while (listener.ClientsTaken() == 0) std::this_thread::yield();
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return listener.ClientsTaken() != 0; }))
+      << "the listener did not take the client";
   listener.Stop();
   close(silent);
 }

@@ -16,7 +16,9 @@
 
 #include "platform/core/threads.h"
 #include "support/child_process.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -26,22 +28,11 @@ class RuntimeFolder : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(folder_.Path().empty());
     base_ = folder_.Path().string();
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadOld_ = old != nullptr;
-    if (old) old_ = old;
-    setenv("XDG_RUNTIME_DIR", base_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadOld_) {
-      setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
+    runtime_.Set(base_.c_str());
   }
   TempFolder folder_{TempFolder::Stay};
   std::string base_;
-  std::string old_;
-  bool hadOld_ = false;
+  ScopedEnv runtime_{"XDG_RUNTIME_DIR"};
 };
 
 // Runs fn in a forked child and returns its exit status (fn's result); 255 when it did not
@@ -127,7 +118,7 @@ TEST_F(RuntimeFolder, AnUnusableXdgFolderGivesWayToTheNextPlace) {
 }
 
 TEST_F(RuntimeFolder, WithoutXdgItFallsBackToTmpPerUser) {
-  unsetenv("XDG_RUNTIME_DIR");
+  runtime_.Set(nullptr);
   std::string folder;
   GetPrivateRuntimeFolder(folder);
   EXPECT_EQ(folder, "/tmp/quillmoor-" + std::to_string(getuid()));
@@ -138,16 +129,14 @@ TEST_F(RuntimeFolder, WithoutXdgItFallsBackToTmpPerUser) {
 // too, the reasons for both are told.
 TEST_F(RuntimeFolder, ASquattedFixedNameGivesWayToTheCacheFolder) {
   namespace fs = std::filesystem;
-  unsetenv("XDG_RUNTIME_DIR");
-  const std::string oldCache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
-  const bool hadCache = std::getenv("XDG_CACHE_HOME") != nullptr;
+  runtime_.Set(nullptr);
   const std::string shared = base_ + "/tmp";
   const std::string fixed = shared + "/quillmoor-" + std::to_string(getuid());
   const std::string cache = base_ + "/cache";  // not there yet: it is made
   const std::string fallback = cache + "/quillmoor-runtime";
   fs::create_directory(shared);
   SetSharedTempRootForTests(shared);
-  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  ScopedEnv cacheHome("XDG_CACHE_HOME", cache.c_str());
   std::string folder, error;
 
   // Free: the fixed name is used.
@@ -190,11 +179,6 @@ TEST_F(RuntimeFolder, ASquattedFixedNameGivesWayToTheCacheFolder) {
   EXPECT_EQ(CreateMutexA(nullptr, FALSE, "Quillmoor"), nullptr);
 
   SetSharedTempRootForTests("");
-  if (hadCache) {
-    setenv("XDG_CACHE_HOME", oldCache.c_str(), 1);
-  } else {
-    unsetenv("XDG_CACHE_HOME");
-  }
 }
 
 TEST_F(RuntimeFolder, NamedMutexIsSharedWithAnotherProcess) {
@@ -302,7 +286,7 @@ TEST_F(RuntimeFolder, AThreadThatEndsOwningAMutexAbandonsItToTheNextWaiter) {
     } else {
       plain = std::thread([&o] { OwnThenEndWithoutRelease(&o); });
     }
-    ASSERT_EQ(WaitForSingleObject(o.owned, INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(o.owned, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker never owned the mutex";
     EXPECT_EQ(WaitForSingleObject(o.mutex, 0), WAIT_TIMEOUT);
     // A waiter already blocked gets the mutex when the owner ends. The time-out only
     // keeps a failure from hanging the suite.
@@ -314,7 +298,7 @@ TEST_F(RuntimeFolder, AThreadThatEndsOwningAMutexAbandonsItToTheNextWaiter) {
     SetEvent(o.go);
     waiter.join();
     if (thread) {
-      WaitForSingleObject(thread, INFINITE);
+      EXPECT_EQ(WaitForSingleObject(thread, kWaitDeadlineMs), WAIT_OBJECT_0) << "the owner did not end";
       CloseHandle(thread);
     } else {
       plain.join();
@@ -338,7 +322,7 @@ TEST_F(RuntimeFolder, AnAbandonedNamedMutexIsFreeForOtherProcessesAndSaysSo) {
   HANDLE thread = CreateThread(
       nullptr, 0, [](void* m) -> DWORD { return WaitForSingleObject(m, 0); }, h, 0, nullptr);
   ASSERT_NE(thread, nullptr);
-  WaitForSingleObject(thread, INFINITE);
+  EXPECT_EQ(WaitForSingleObject(thread, kWaitDeadlineMs), WAIT_OBJECT_0) << "the owner did not end";
   CloseHandle(thread);
   EXPECT_EQ(InChild([&] {
               HANDLE c = CreateMutexA(nullptr, FALSE, name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/time.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ DWORD CollectUntilQuit(void* arg) {
 }
 
 void WaitUntilReady(const Collector& c) {
-  while (!c.ready) Sleep(1);
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return c.ready.load(); })) << "the worker did not start";
 }
 
 // Empties the calling thread's queue, so each test starts clean.
@@ -55,7 +56,7 @@ TEST(Threads, StartRunsAtOnceAndTheHandleSignalsTheEnd) {
 
   EXPECT_TRUE(PostThreadMessageA(id, WM_APP + 1, 7, 8));
   EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 5, 0));
-  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   EXPECT_TRUE(GetExitCodeThread(h, &code));
   EXPECT_EQ(code, 105u);
   ASSERT_EQ(c.got.size(), 1u);
@@ -91,8 +92,9 @@ TEST(Threads, PostBeforeTheQueueExistsFails) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
   go = true;
   // Re-posting until it is taken, as the callers do.
-  while (!PostThreadMessageA(id, WM_QUIT, 0, 0)) Sleep(1);
-  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return PostThreadMessageA(id, WM_QUIT, 0, 0) != FALSE; }))
+      << "the worker never made its queue";
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   CloseHandle(h);
 }
 
@@ -108,9 +110,9 @@ TEST(Threads, WaitForThreadQueueHoldsUntilTheFirstMessageCallOrTheEnd) {
   ASSERT_NE(h, nullptr);
   EXPECT_FALSE(WaitForThreadQueue(h, 0));
   go = true;
-  EXPECT_TRUE(WaitForThreadQueue(h, INFINITE));
+  EXPECT_TRUE(WaitForThreadQueue(h, kWaitDeadlineMs)) << "the worker never made its queue";
   EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
-  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   EXPECT_FALSE(WaitForThreadQueue(h, INFINITE));  // ended: its queue is gone
   CloseHandle(h);
 
@@ -199,7 +201,7 @@ TEST(Messages, PostMessageReachesTheWindowsThread) {
   EXPECT_EQ(GetWindowThreadId(w), id);
   EXPECT_TRUE(PostMessageA(w, WM_CLOSE, 0, 0));
   EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
-  WaitForSingleObject(h, INFINITE);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   ASSERT_EQ(c.got.size(), 1u);
   EXPECT_EQ(c.got[0].hwnd, w);
   EXPECT_EQ(c.got[0].message, WM_CLOSE);
@@ -231,7 +233,7 @@ TEST(Messages, PostsFromManyThreadsAllArriveInEachSendersOrder) {
   Flood f;
   DWORD id = 0;
   HANDLE h = CreateThread(nullptr, 0, CountPerSender, &f, 0, &id);
-  while (!f.ready) Sleep(1);
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return f.ready.load(); })) << "the worker did not start";
   std::vector<std::thread> posters;
   for (int p = 0; p < 4; ++p) {
     posters.emplace_back([id, p] {
@@ -240,7 +242,7 @@ TEST(Messages, PostsFromManyThreadsAllArriveInEachSendersOrder) {
   }
   for (auto& t : posters) t.join();
   PostThreadMessageA(id, WM_QUIT, 0, 0);
-  WaitForSingleObject(h, INFINITE);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   CloseHandle(h);
   for (int n : f.count) EXPECT_EQ(n, 2000);
   EXPECT_TRUE(f.inOrder);
@@ -284,7 +286,7 @@ TEST(Threads, SuspendIsCooperativeAndCountsLikeWindows) {
   EXPECT_EQ(SuspendThread(h), 1u);
   EXPECT_EQ(ResumeThread(h), 2u);
   EXPECT_EQ(ResumeThread(h), 1u);
-  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(ResumeThread(h), 0u);
   CloseHandle(h);
@@ -326,15 +328,18 @@ TEST(SentMessages, TheTargetServesWhileWaitingAndTwoSendersDoNotDeadlock) {
   p.peer = GetCurrentThreadId();
   DWORD id = 0;
   HANDLE h = CreateThread(nullptr, 0, SendToPeerThenLoop, &p, 0, &id);
-  while (!p.ready) Sleep(1);
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return p.ready.load(); })) << "the worker did not start";
   LRESULT answer = 0;
   // The worker's send to us arrives while we wait for our own answer.
   EXPECT_TRUE(SendMessageToThread(id, nullptr, WM_USER, 5, 0, &answer));
   EXPECT_EQ(answer, static_cast<LRESULT>(WM_USER + 5));
-  while (!p.ok) ServeSentMessages();
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
+    ServeSentMessages();
+    return p.ok.load();
+  })) << "the worker's send was never answered";
   EXPECT_EQ(p.answer, static_cast<LRESULT>(WM_USER + 1));
   PostThreadMessageA(id, WM_QUIT, 0, 0);
-  WaitForSingleObject(h, INFINITE);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   CloseHandle(h);
   // Nobody there any more: answered 0 at once.
   answer = 99;
@@ -358,7 +363,7 @@ TEST(SentMessages, ASendToAThreadThatEndsIsAnsweredZero) {
   Pair p;
   DWORD id = 0;
   HANDLE h = CreateThread(nullptr, 0, QueueThenEndWithoutServing, &p, 0, &id);
-  while (!p.ready) Sleep(1);
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return p.ready.load(); })) << "the worker did not start";
   std::thread releaser([&] {
     Sleep(20);
     p.ok = true;
@@ -367,7 +372,7 @@ TEST(SentMessages, ASendToAThreadThatEndsIsAnsweredZero) {
   EXPECT_FALSE(SendMessageToThread(id, nullptr, WM_USER, 0, 0, &answer));
   EXPECT_EQ(answer, 0);
   releaser.join();
-  WaitForSingleObject(h, INFINITE);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   CloseHandle(h);
 }
 
@@ -393,13 +398,13 @@ TEST(Messages, WaitForMessageServesSendsAndReturnsOnAPostLeavingItQueued) {
   DWORD id = 0;
   HANDLE h = CreateThread(nullptr, 0, WaitThenTake, &w, 0, &id);
   ASSERT_NE(h, nullptr);
-  while (!w.ready) Sleep(1);
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return w.ready.load(); })) << "the worker did not start";
   LRESULT answer = 0;
   EXPECT_TRUE(SendMessageToThread(id, nullptr, WM_USER, 4, 0, &answer));
   EXPECT_EQ(answer, static_cast<LRESULT>(WM_USER + 4));
   EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);  // a send is no message to wait for
   EXPECT_TRUE(PostThreadMessageA(id, WM_APP + 3, 0, 0));
-  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   EXPECT_EQ(w.found.message, WM_APP + 3u);
   CloseHandle(h);
 }
@@ -442,7 +447,9 @@ void OwnSleepWake() {
 // Blocks until the worker has gone to sleep its own way `count` times in all.
 void WaitForOwnSleeps(int count) {
   std::unique_lock<std::mutex> guard(g_own.lock);
-  g_own.changed.wait(guard, [&] { return g_own.sleeps >= count; });
+  EXPECT_TRUE(
+      g_own.changed.wait_for(guard, std::chrono::milliseconds(kWaitDeadlineMs), [&] { return g_own.sleeps >= count; }))
+      << "the worker did not go to sleep its own way " << count << " times";
 }
 
 DWORD LoopWithOwnSleep(void* arg) {
@@ -480,10 +487,12 @@ TEST(Messages, AThreadSleepingItsOwnWayIsWokenByEveryNews) {
   {
     // It took the post and sleeps on its queue now: the quit reaches it there.
     std::unique_lock<std::mutex> guard(g_own.lock);
-    g_own.changed.wait(guard, [] { return g_own.declined > 0; });
+    ASSERT_TRUE(g_own.changed.wait_for(guard, std::chrono::milliseconds(kWaitDeadlineMs), [] {
+      return g_own.declined > 0;
+    })) << "the worker never declined its own sleep";
   }
   EXPECT_TRUE(PostThreadMessageA(id, WM_QUIT, 0, 0));
-  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(h, kWaitDeadlineMs), WAIT_OBJECT_0) << "the worker did not end";
   CloseHandle(h);
   ASSERT_EQ(c.got.size(), 2u);
   EXPECT_EQ(c.got[0].message, WM_APP + 1u);

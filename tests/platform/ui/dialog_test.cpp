@@ -8,6 +8,8 @@
 #include "platform/core/msgbox.h"
 #include "platform/ui/textwrap.h"
 #include "platform/ui/uiinternal.h"
+#include "support/scoped_echo.h"
+#include "support/wait_until.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -197,7 +199,8 @@ TEST_F(DialogTest, ModalDialogServesSendsFromAnotherThreadAndFreesItsOwner) {
     result = DialogBoxIndirectParamA(nullptr, &kDialog, o, &TestProc, 0);
     DestroyWindow(o);
   });
-  while (!g_dialog || !IsWindowVisible(g_dialog)) std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [] { return g_dialog && IsWindowVisible(g_dialog); }))
+      << "the modal dialog did not show";
   EXPECT_FALSE(IsWindowEnabled(owner));
   EXPECT_EQ(SendMessageA(g_dialog, WM_USER + 7, 0, 0), 77);
   SendMessageA(g_dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -209,7 +212,7 @@ TEST_F(DialogTest, MessageBoxIsADialogThatDisablesItsOwner) {
   HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
   Pump();
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ScriptMessageBoxAnswers({IDNO});
   Log().clear();
   EXPECT_EQ(MessageBoxA(owner, "消しますか？", "確認", MB_YESNO), IDNO);
@@ -227,7 +230,6 @@ TEST_F(DialogTest, MessageBoxIsADialogThatDisablesItsOwner) {
   // From a thread without windows as well.
   std::thread other([] { EXPECT_EQ(MessageBoxA(nullptr, "x", "y", MB_OKCANCEL), IDOK); });
   other.join();
-  SetMessageBoxEcho(true);
   ClearRecordedMessageBoxes();
 }
 
@@ -255,9 +257,10 @@ TEST_F(DialogTest, AMessageBoxMakesRoomForEveryLineOfAWrappedText) {
       return true;
     });
     ScriptMessageBoxAnswers({IDNO});
-    SetMessageBoxEcho(false);
-    EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "名前を付けて保存", MB_YESNO | MB_ICONWARNING), IDNO);
-    SetMessageBoxEcho(true);
+    {
+      ScopedMessageBoxEcho quietBoxes(false);
+      EXPECT_EQ(MessageBoxA(nullptr, text.c_str(), "名前を付けて保存", MB_YESNO | MB_ICONWARNING), IDNO);
+    }
     UiSetModalScript(nullptr);
     EXPECT_GE(drawn, 3);  // the path wraps
     EXPECT_GE(textRect.bottom - textRect.top, drawn * ui::ThemeLineHeight());
@@ -283,7 +286,7 @@ TEST_F(DialogTest, ABoxOfAnOwnerOffTheScreenIsCentredWhereAPersonLooks) {
     GetWindowRect(loop.window, &box);
     return loop.kind == UiModalKind::MessageBox;
   });
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   for (bool withActive : {true, false}) {
     SCOPED_TRACE(withActive);
     SetActiveWindow(withActive ? active : nullptr);
@@ -301,7 +304,6 @@ TEST_F(DialogTest, ABoxOfAnOwnerOffTheScreenIsCentredWhereAPersonLooks) {
     EXPECT_LE(box.right, 1024);
     EXPECT_LE(box.bottom, 768);
   }
-  SetMessageBoxEcho(true);
   UiSetModalScript(nullptr);
   UiSetDesktopSize(0, 0);
   ClearRecordedMessageBoxes();

@@ -3,6 +3,7 @@
 
 #include "platform/core/threads.h"
 #include "platform/gfx/dib.h"
+#include "support/wait_until.h"
 #include "ui_fixture.h"
 
 using namespace uitest;
@@ -193,7 +194,8 @@ struct OwnerThread {
       while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
       if (IsWindow(hwnd)) DestroyWindow(hwnd);
     });
-    while (!hwnd) std::this_thread::yield();
+    ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [this] { return hwnd.load() != nullptr; }))
+        << "the owner thread made no window";
   }
   void Stop() {
     PostThreadMessageA(id, WM_QUIT, 0, 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 TEST(Helpers, CountCharsAndDoubleByteTests) {
@@ -74,7 +75,7 @@ TEST(Helpers, RelativeAndAbsolutePaths) {
 
 TEST(Helpers, MessageBoxesAnswerHeadless) {
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ScriptMessageBoxAnswers({IDNO});
   EXPECT_EQ(IDNO, MesBox("q", "c", MB_YESNO));
   EXPECT_EQ(IDOK, ErrorBoxf("%s %d%%", "x", 5));
@@ -84,7 +85,6 @@ TEST(Helpers, MessageBoxesAnswerHeadless) {
   EXPECT_EQ("エラー", boxes[1].caption);
   EXPECT_EQ(0, ECErrorBoxf("off"));
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 }
 
 TEST(Helpers, PathPartsAndExactExtensions) {
@@ -116,7 +116,7 @@ TEST(Helpers, PathPartsAndExactExtensions) {
 
 TEST(Helpers, BoxesWithAnOwnerWindow) {
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   HWND owner = reinterpret_cast<HWND>(0x1234);
   ScriptMessageBoxAnswers({IDNO});
   EXPECT_EQ(IDNO, MesBoxOwner(owner, "q", "c", MB_YESNO));
@@ -128,5 +128,4 @@ TEST(Helpers, BoxesWithAnOwnerWindow) {
   EXPECT_EQ("a.bmp は7", boxes[1].text);
   EXPECT_EQ("エラー", boxes[1].caption);
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 }

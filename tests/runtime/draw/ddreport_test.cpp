@@ -9,6 +9,7 @@
 #include "draw_fixture.h"
 #include "platform/core/files.h"
 #include "platform/gfx/dxdiag.h"
+#include "support/scoped_echo.h"
 
 namespace drawtest {
 namespace {
@@ -21,10 +22,10 @@ int CaptureLine(const char* text) {
 
 class ReportTest : public testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     GfxResetControls();
     DxDiagSetAnswerForTest(nullptr);
-    SetMessageBoxEcho(false);
     ResetLogsForTest();
     m_report = m_tmp.Path("Report.txt");
     g_lines.clear();

@@ -54,7 +54,6 @@ std::string TempDir::Path(const char* name) const { return WindowsPathFromHost((
 void DrawTest::SetUp() {
   GfxResetControls();
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(false);
   ASSERT_TRUE(DDInit(M().bD3D, TestWindow(), 640, 480, M().nBpp, 0, M().nWindowMode, 1, 60, 0, nullptr, nullptr, 0));
   ASSERT_EQ(DDIsD3D(), M().bD3D);
   // The palette bitmap: top-left pixel number 0; rows 8-23 hold the 256 numbers in order.

@@ -21,6 +21,7 @@
 #include "runtime/draw/ddpixel.h"
 #include "runtime/draw/ddpresent.h"
 #include "runtime/draw/ddsurface.h"
+#include "support/scoped_echo.h"
 
 namespace drawtest {
 
@@ -85,6 +86,7 @@ class TempDir {
 // set as the game sets it at start-up.
 class DrawTest : public testing::TestWithParam<Mode> {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override;
   void TearDown() override;
   const Mode& M() const { return GetParam(); }

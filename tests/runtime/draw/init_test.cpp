@@ -6,16 +6,17 @@
 #include "platform/core/files.h"
 #include "runtime/base/helpers.h"
 #include "runtime/draw/ddwin.h"
+#include "support/scoped_echo.h"
 
 namespace drawtest {
 namespace {
 
 class InitTest : public testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   void SetUp() override {
     GfxResetControls();
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(false);
     ResetLogsForTest();
     m_report = m_tmp.Path("Report.txt");
     OpenReportFile(m_report.c_str());

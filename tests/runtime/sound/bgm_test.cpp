@@ -11,7 +11,9 @@
 #include "platform/audio/audio_test_util.h"
 #include "platform/core/msgbox.h"
 #include "runtime/sound/sound_fixtures.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "testbed/sound/ogg_sine.h"
 
 namespace {
@@ -125,11 +127,17 @@ TEST_F(BgmTest, TheGameThreadMayReinitialiseWhileTheMainThreadPlays) {
     }
     stop = true;
   });
-  while (!stop) {
-    m_Bgm.Play(0, 1, 1);
-    m_Bgm.Play(0, 0, 1);
-    Pull(64);
-  }
+  EXPECT_TRUE(WaitUntil(
+      kWaitDeadlineMs,
+      [&] {
+        if (stop) return true;
+        m_Bgm.Play(0, 1, 1);
+        m_Bgm.Play(0, 0, 1);
+        Pull(64);
+        return false;
+      },
+      0))
+      << "the game thread's twenty restarts did not end";
   game.join();
   EXPECT_TRUE(m_Bgm.IsInit());
 }
@@ -137,7 +145,7 @@ TEST_F(BgmTest, TheGameThreadMayReinitialiseWhileTheMainThreadPlays) {
 TEST(BgmModuleTest, WithoutThePlayerModuleThereIsNoMusicAndABox) {
   TempFolder folder;
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   cVox::SetModuleName("NoSuchVox.dll");
   char ogg[1][MAX_PATH] = {"a.ogg"};
   char mid[1][cBgmManager::kMidiPathSize] = {"a.mid"};
@@ -152,7 +160,6 @@ TEST(BgmModuleTest, WithoutThePlayerModuleThereIsNoMusicAndABox) {
   EXPECT_TRUE(bgm.Play(0, 0, 1));
   EXPECT_TRUE(bgm.SetChannels(3));
   cVox::SetModuleName(nullptr);
-  SetMessageBoxEcho(true);
   ClearRecordedMessageBoxes();
 }
 

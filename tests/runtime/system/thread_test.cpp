@@ -13,6 +13,7 @@
 #include "platform/core/time.h"
 #include "runtime/base/log.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -196,10 +197,10 @@ TEST_F(ThreadWrapper, BeginEndsTheThreadThatStillRunsBeforeStartingTheNext) {
   EXPECT_NE(t.m_dwThreadId, first);
   t.Exit();
   // Without the end, the first thread still runs: end it, so the counter outlives it.
-  while (ended < 2) {
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
     PostThreadMessageA(first, WM_QUIT, 0, 0);
-    Sleep(1);
-  }
+    return ended >= 2;
+  })) << "the first thread did not end on its quit";
   EXPECT_EQ(ended, 2);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/msgbox.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "testbed/bmp_file.h"
 
@@ -36,6 +37,7 @@ BYTE Index(const cBitmapDC& b, int x, int y) {
 
 class BitmapDCTest : public ::testing::Test {
  protected:
+  ScopedMessageBoxEcho quietBoxes_{false};
   TempFolder folder;
   void SetUp() override {
     for (int i = 0; i < 256; ++i) g_EditorPalette.entries[i] = PaletteEntry(i);
@@ -43,9 +45,7 @@ class BitmapDCTest : public ::testing::Test {
     SetMaskIndex(PaletteEntry(15));
     SetTransparentColor(RGBQUAD{0, 177, 0, 0});
     ClearRecordedMessageBoxes();
-    SetMessageBoxEcho(false);
   }
-  void TearDown() override { SetMessageBoxEcho(true); }
   static std::string LastBox() {
     auto boxes = GetRecordedMessageBoxes();
     return boxes.empty() ? std::string() : boxes.back().text;

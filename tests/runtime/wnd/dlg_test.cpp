@@ -8,6 +8,7 @@
 
 #include "platform/core/msgbox.h"
 #include "runtime/base/log.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST(DialogBase, ModalRoutingWhileAnotherThreadSends) {
 
 TEST(DialogBase, ModelessDialogsLiveInTheirRegistry) {
   UiRegisterResources(nullptr, &kModule);
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ClearRecordedMessageBoxes();
   cWndList registry;
   {
@@ -219,7 +220,6 @@ TEST(DialogBase, ModelessDialogsLiveInTheirRegistry) {
   cRoutingDlg::s_self = nullptr;
   cHook::UnhookAll();
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 }
 
 // A window whose menu bar wraps into two rows has a higher frame than its owner reckons:
@@ -275,7 +275,7 @@ struct Item {
 TEST(DialogBase, UnknownControlIdIsReportedAndAnsweredWithNull) {
   TempFolder folder;
   SetECFile(TRUE, "ec.txt");
-  SetMessageBoxEcho(false);
+  ScopedMessageBoxEcho quietBoxes(false);
   ClearRecordedMessageBoxes();
   V<Item> items;
   items.push_back(Item{5});
@@ -290,7 +290,6 @@ TEST(DialogBase, UnknownControlIdIsReportedAndAnsweredWithNull) {
   EXPECT_EQ(boxes[0].text, "コントロールID 【6】 が見つかりません！");
   SetECFile(FALSE, "");
   ClearRecordedMessageBoxes();
-  SetMessageBoxEcho(true);
 }
 
 TEST(DialogBase, DialogItemStrings) {

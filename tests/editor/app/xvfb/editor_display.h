@@ -40,7 +40,6 @@ inline std::string ReadFile(const fs::path& path) {
 
 using xwin::FindShown;
 using xwin::TitleOf;
-using xwin::WaitUntil;
 
 // The stage window's title and the block palette windows' (the edit layer is the blocks').
 inline std::string StageTitle() { return std::string("Quillmoor  ") + kStagePath; }

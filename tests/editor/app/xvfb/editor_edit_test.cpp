@@ -150,6 +150,25 @@ sPlace PlaceOf(Display* d, const std::string& title) {
   return p;
 }
 
+// Waits until the shown window of a title has its place and its face drawn: it stands
+// where it stood, showing what it showed, in two shots in a row. False at the deadline;
+// the place last seen stays in place.
+bool SettledPlaceOf(Display* d, const std::string& title, sPlace& place) {
+  xtest::Shot shot;
+  std::vector<std::uint32_t> face;
+  return xtest::WaitForShot(d, shot, 30000, [&](const xtest::Shot& s) {
+    const sPlace now = PlaceOf(d, title);
+    std::vector<std::uint32_t> nowFace;
+    for (int y = now.y; y < now.y + now.height; ++y)
+      for (int x = now.x; x < now.x + now.width; ++x) nowFace.push_back(s.At(x, y));
+    const bool still = now.window != 0 && now.window == place.window && now.x == place.x && now.y == place.y &&
+                       now.width == place.width && now.height == place.height && nowFace == face;
+    place = now;
+    face = std::move(nowFace);
+    return still;
+  });
+}
+
 // The 5 x 5 dots around a point, to tell a cell's picture by.
 std::vector<std::uint32_t> Spot(const xtest::Shot& shot, int x, int y) {
   std::vector<std::uint32_t> dots;
@@ -228,7 +247,14 @@ class EditorEdits : public EditorOnDisplay {
     const sPlace at = PlaceOf(display_, title);
     XTestFakeMotionEvent(display_, -1, at.x + at.width / 2, at.y + 8, CurrentTime);
     xtest::Focus(display_, w);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(WaitUntil(10000,
+                          [&] {
+                            Window focus = 0;
+                            int revert = 0;
+                            XGetInputFocus(display_, &focus, &revert);
+                            return focus == w;
+                          }))
+        << title << " did not take the keyboard";
     for (char c : text) {
       const bool shift = (c >= 'A' && c <= 'Z') || c == '_';
       const KeySym k =
@@ -619,8 +645,8 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   key({XK_Control_L, XK_n});
   const std::string newStage = U8(u8"ステージの新規作成");
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), newStage) != 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const sPlace dialog = PlaceOf(d, newStage);
+  sPlace dialog;
+  ASSERT_TRUE(SettledPlaceOf(d, newStage, dialog)) << "the new-stage dialog did not settle";
   const int comboX = dialog.x + 80 * bx / 4, comboY = dialog.y + 54 * by / 8;
   const int comboW = 213 * bx / 4, comboH = 12 * by / 8, row = 14 * scale / 100;
   // The third of its four rows ("コモンパレットをコピー"; the second is the current one).
@@ -641,8 +667,17 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
 
   // "Save as" (Alt+F, A), "Meadow" and Enter: the question names the file with its
   // extension; "いいえ" keeps the file and the chooser.
+  // The File menu's dropdown is a top-level window of its own: the letter goes to it once
+  // it shows.
+  std::vector<Window> before;
+  for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) before.push_back(w.window);
   key({XK_Alt_L, XK_f});
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
+      if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
+    }
+    return false;
+  })) << "Alt+F dropped no menu";
   xtest::Tap(d, XK_a);
   const std::string chooser = U8(u8"保存先のファイルの選択"), question = U8(u8"名前を付けて保存");
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) != 0; }));
@@ -672,8 +707,8 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   const std::string error = U8(u8"ファイルの復旧");
   Window damaged = 0;
   ASSERT_TRUE(WaitUntil(20000, [&] { return (damaged = FindShown(d, DefaultRootWindow(d), error)) != 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const sPlace boxAt = PlaceOf(d, error);
+  sPlace boxAt;
+  ASSERT_TRUE(SettledPlaceOf(d, error, boxAt)) << "the box about the damaged stage did not settle";
   XWindowAttributes root{};
   XGetWindowAttributes(d, DefaultRootWindow(d), &root);
   EXPECT_GE(boxAt.x, 0);

@@ -36,7 +36,6 @@ namespace {
 
 using namespace game_frame;
 using xwin::FindShown;
-using xwin::WaitUntil;
 
 constexpr int kCell = 32;
 // The menu bar and the tool bar above the drawing area of the stage and palette windows.

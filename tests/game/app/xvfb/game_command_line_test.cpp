@@ -16,6 +16,7 @@
 #include "support/xvfb_server.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/x_windows.h"
 #include "support/xtest_input.h"
 
 namespace {
@@ -139,19 +140,11 @@ class GameCommandLineOnScreen : public GameCommandLine {
 
   // The box on the screen: a shown top-level window smaller than the game's, in a window
   // (640 x 480) or full screen.
-  Window FindBox() {
-    Window box = 0;
-    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes a{};
-      if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-          (a.width < 640 || a.height < 480) && a.width > 60 && a.height > 40)
-        box = children[i];
-    }
-    if (children) XFree(children);
-    return box;
+  bool FindBox(xwin::TopWindow& box) {
+    return xwin::FindTopWindow(
+        display_,
+        [](const xwin::TopWindow& w) { return (w.width < 640 || w.height < 480) && w.width > 60 && w.height > 40; },
+        box);
   }
   // Waits for a box and answers it with Return, as a person does, pressing again while it
   // stays (a key pressed before the box took its keys is lost, as it would be for a
@@ -162,10 +155,11 @@ class GameCommandLineOnScreen : public GameCommandLine {
     xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) {
       ended_ = xvfb::WaitEnd(game_, 0);
       if (ended_ != -1) return true;
-      const Window box = FindBox();
-      if (box == 0) return answered;
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      xtest::Focus(display_, box);
+      // The box's window is on the screen: it takes the keyboard (a key it took too early
+      // is pressed again while the box stays).
+      xwin::TopWindow box;
+      if (!FindBox(box)) return answered;
+      xtest::Focus(display_, box.window);
       xtest::Tap(display_, XK_Return);
       answered = true;
       return false;

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include "game/state/playerfiles.h"
+#include "platform/core/text.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 #include "testbed/bmp_file.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include <X11/extensions/Xfixes.h>
+
 #include "support/game_frame.h"
 #include "support/x_windows.h"
 #include "support/xtest_input.h"
@@ -37,6 +40,47 @@ void SaveShot(const xtest::Shot& shot, const std::string& name) {
   spec.bitCount = 24;
   spec.pixel = [&shot](int x, int y) { return shot.At(x, y); };
   WriteBmpFile(std::string(QM_SCREENSHOT_DIR) + "/person-" + name, spec);
+}
+
+// Whether the mouse cursor the X server shows now is a visible one: a hidden cursor is a
+// picture without a single opaque pixel.
+bool PointerCursorShown(Display* d) {
+  XFixesCursorImage* image = XFixesGetCursorImage(d);
+  if (!image) return false;
+  bool opaque = false;
+  for (int i = 0; i < image->width * image->height && !opaque; ++i) opaque = (image->pixels[i] >> 24) != 0;
+  XFree(image);
+  return opaque;
+}
+
+// The title's menu cursor full screen (the frame scaled by 1.6 to the 1024 x 768 screen):
+// the yellow arrow left of the captions, its mean height.
+sSpot FullScreenTitleCursor(const xtest::Shot& s) {
+  sSpot spot;
+  for (int y = 350; y < 768; ++y) {
+    for (int x = 290; x < 345; ++x) {
+      const std::uint32_t c = s.At(x, y);
+      if ((c >> 16) <= 200 || ((c >> 8) & 0xFF) <= 150 || (c & 0xFF) >= 150) continue;
+      ++spot.count;
+      spot.y += y;
+    }
+  }
+  if (spot.count) spot.y /= spot.count;
+  return spot;
+}
+
+// A dialog of the window layer over the full-screen game: its light face covers much of
+// the screen, where the title shows sky and only small white clouds.
+bool ShowsADialog(const xtest::Shot& s) {
+  int face = 0;
+  for (int y = 0; y < s.height; y += 2) {
+    for (int x = 0; x < s.width; x += 2) {
+      const std::uint32_t c = s.At(x, y);
+      const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+      face += r > 225 && g > 225 && b > 225 && std::abs(r - b) < 12;
+    }
+  }
+  return face > 20000;
 }
 
 // The title's menu cursor: the yellow arrow left of the captions.
@@ -249,16 +293,7 @@ TEST_F(GameAsAPerson, FullScreenShowsTheWholePictureScaled) {
   xtest::Shot shot;
   // The 1024 x 768 screen is 4:3 like the frame: it scales by 1.6 and fills the screen.
   constexpr double kScale = 1024.0 / kFrameW;
-  const auto cursorShown = [&](const xtest::Shot& s) {
-    int found = 0;
-    for (int y = 350; y < 768; ++y) {
-      for (int x = 290; x < 345; ++x) {
-        const std::uint32_t c = s.At(x, y);
-        found += (c >> 16) > 200 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 150;
-      }
-    }
-    return found > 40;
-  };
+  const auto cursorShown = [](const xtest::Shot& s) { return FullScreenTitleCursor(s).count > 40; };
   ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, cursorShown)) << ReadFile(errors_);
   SaveShot(shot, "fullscreen.bmp");
   // The top and bottom rows are the picture (sky, ground), not black bars.
@@ -277,6 +312,63 @@ TEST_F(GameAsAPerson, FullScreenShowsTheWholePictureScaled) {
     inside = here;
   }
   EXPECT_EQ(bands, 7) << "the title's seven captions are not all on the screen";
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
+// Full screen hides the mouse cursor over the game; a dialog (drawn in the game's own
+// full-screen window) shows it for as long as it is open, and closing it hides it again.
+TEST_F(GameAsAPerson, FullScreenHidesTheMouseCursorAndADialogShowsIt) {
+  std::ofstream(project_ / "System.ini", std::ios::binary) << "WindowMode=0\r\nExit\r\n";
+  Start({});
+  xtest::Shot shot;
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [](const xtest::Shot& s) {
+    return FullScreenTitleCursor(s).count > 40;
+  })) << ReadFile(errors_);
+  // The pointer in a corner of the screen, over the game's picture and away from where
+  // the dialog will stand.
+  XTestFakeMotionEvent(display_, -1, 8, 8, CurrentTime);
+  XFlush(display_);
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !PointerCursorShown(display_); }))
+      << "the mouse cursor shows over the game in full screen";
+
+  // The fourth caption, "ステージ", opens the stage-file dialog.
+  const double first = FullScreenTitleCursor(shot).y;
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_Down, shot, 30000, [&](const xtest::Shot& s) {
+    return std::abs(FullScreenTitleCursor(s).y - (first + 3 * 32 * 1.6)) < 8;
+  })) << "Down did not reach the fourth caption";
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_z, shot, 30000, ShowsADialog))
+      << "Z on the fourth caption opened no dialog\n"
+      << ReadFile(errors_);
+  SaveShot(shot, "fullscreen-dialog.bmp");
+  EXPECT_TRUE(WaitUntil(10000, [&] { return PointerCursorShown(display_); }))
+      << "the mouse cursor stays hidden while the dialog is open";
+
+  // Esc closes the dialog: the title again, and the cursor hidden again.
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_Escape, shot, 30000, [](const xtest::Shot& s) {
+    return !ShowsADialog(s) && FullScreenTitleCursor(s).count > 40;
+  })) << "Esc did not close the dialog";
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !PointerCursorShown(display_); }))
+      << "the mouse cursor still shows after the dialog closed";
+  SaveShot(shot, "fullscreen-after-dialog.bmp");
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+}
+
+// DirectDraw in a window makes its frame the size of the window's real client area: the
+// whole 640 x 480 title, down to the ground along its bottom row.
+TEST_F(GameAsAPerson, UnderDirectDrawTheWindowShowsTheWholeTitle) {
+  std::ofstream(project_ / "System.ini", std::ios::binary) << "Direct3D=0\r\nWindowMode=1\r\nExit\r\n";
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  xtest::Shot shot;
+  const auto wholeFrame = [&](const xtest::Shot& s) {
+    int black = 0;
+    for (int x = 0; x < kFrameW; ++x) black += s.At(wx_ + x, wy_ + kFrameH - 1) == 0;
+    return black < 64 && TitleCursor(s, wx_, wy_).count > 0;
+  };
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, wholeFrame)) << "the frame does not fill the window";
+  SaveShot(shot, "directdraw-window.bmp");
   xtest::Tap(display_, XK_Escape);
   ExpectExit(0, 20000, "on Esc");
 }

@@ -29,6 +29,7 @@
 #include "tools/make_project/media/palette.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include "support/x_windows.h"
 #include "support/xtest_input.h"
 
 namespace {
@@ -46,45 +47,10 @@ void SaveShot(const sShot& shot, const std::string& name) {
   WriteBmpFile(std::string(QM_SCREENSHOT_DIR) + "/" + name, spec);
 }
 
-// Asks every top-level window to close, as a window manager does (WM_DELETE_WINDOW).
-void CloseTopWindows(Display* d) {
-  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return;
-  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
-  const Atom close = XInternAtom(d, "WM_DELETE_WINDOW", False);
-  for (unsigned i = 0; i < count; ++i) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = children[i];
-    e.xclient.message_type = protocols;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(close);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, children[i], False, NoEventMask, &e);
-  }
-  XFlush(d);
-  if (children) XFree(children);
-}
-
 // Where the game's window (its 640 x 480 client area; there is no window manager to
 // frame it) stands on the screen.
 bool FindGameWindow(Display* d, Window& window, int& x, int& y) {
-  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, root, &root, &parent, &children, &count)) return false;
-  bool found = false;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width == 640 && a.height == 480) {
-      window = children[i];
-      x = a.x;
-      y = a.y;
-      found = true;
-    }
-  }
-  if (children) XFree(children);
-  return found;
+  return xtest::FindWindowOfSize(d, 640, 480, window, x, y);
 }
 
 // The size of the icon a window shows (its _NET_WM_ICON: width, height, pixels), 0 x 0
@@ -227,7 +193,7 @@ TEST_F(GameOnXvfb, TheTitleIsShownInTheWindowAndAStageStartsThere) {
   ASSERT_NE(window_, 0u) << "the game's window was not found";
   EXPECT_EQ(IconSize(display_, window_), std::make_pair(32L, 32L));
   // The window manager's close: the game ends through its own close path.
-  CloseTopWindows(display_);
+  xwin::CloseTopWindows(display_);
   ExpectCleanEnd(20000, "when its window was closed");
 
   // Test play of a stage given on the command line starts in the window and shows the

@@ -9,6 +9,7 @@
 
 #include "platform/host/host_sdl.h"
 #include "platform/ui/controls.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ void PumpEvents() {
 // A pop-up window bound to the SDL host's window (SDL's dummy display), its messages
 // recorded; nullptr when SDL has no video driver here.
 HWND BoundWindow(const char* title) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  // SDL takes its driver when the host's window starts the video.
+  ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
   if (!HostCreateWindow("test", 64, 48, false, false)) return nullptr;
   WNDCLASSA wc{};
   wc.lpfnWndProc = &Record;

@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/theme.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -86,8 +87,8 @@ POINT ClientOrigin(HWND hwnd) {
 
 class SdlWindows : public ::testing::Test {
  protected:
+  ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
     UiResetInput();
     g_commands.clear();
     WNDCLASSA wc{};

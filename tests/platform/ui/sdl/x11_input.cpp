@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "support/x_windows.h"
+
 namespace {
 
 // A connection of its own for each request: the requests are few. By default to the
@@ -45,6 +47,14 @@ bool XTestClick(const std::string& display, int x, int y) {
   return true;
 }
 
+std::vector<unsigned long> XShownTopWindows(const std::string& display) {
+  Connection c(display.empty() ? nullptr : display.c_str());
+  std::vector<unsigned long> ids;
+  if (!c.display) return ids;
+  for (const xwin::TopWindow& w : xwin::ShownTopWindows(c.display)) ids.push_back(w.window);
+  return ids;
+}
+
 bool XTestClickHeld(const std::string& display, int x, int y, int holdMs) {
   Connection c(display.empty() ? nullptr : display.c_str());
   if (!c.HasTest()) return false;
@@ -59,19 +69,14 @@ bool XTestClickHeld(const std::string& display, int x, int y, int holdMs) {
 
 unsigned long XTopWindowAt(const std::string& display, int x, int y) {
   Connection c(display.empty() ? nullptr : display.c_str());
-  if (!c.display) return 0;
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(c.display, DefaultRootWindow(c.display), &root, &parent, &children, &count)) return 0;
-  unsigned long top = 0;
-  // The children come bottom first.
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(c.display, children[i], &a) || a.map_state != IsViewable) continue;
-    if (x >= a.x && y >= a.y && x < a.x + a.width && y < a.y + a.height) top = children[i];
-  }
-  if (children) XFree(children);
-  return top;
+  xwin::TopWindow found;
+  if (!c.display ||
+      !xwin::FindTopWindow(
+          c.display,
+          [&](const xwin::TopWindow& w) { return x >= w.x && y >= w.y && x < w.x + w.width && y < w.y + w.height; },
+          found))
+    return 0;
+  return found.window;
 }
 
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out) {

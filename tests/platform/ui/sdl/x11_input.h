@@ -13,6 +13,8 @@ bool XTestMovePointer(int x, int y);
 // Moves the pointer there and presses and releases the left button.
 bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);
+// The shown top-level windows of the display (their ids), bottom to top.
+std::vector<unsigned long> XShownTopWindows(const std::string& display);
 // The same with the button held for holdMs before it is let go, as a person clicks.
 bool XTestClickHeld(const std::string& display, int x, int y, int holdMs);
 // The topmost shown top-level window at a screen point (0: none), as an id to compare.

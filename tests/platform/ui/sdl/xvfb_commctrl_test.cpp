@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/shellapi.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 #include "testbed/bmp_file.h"
@@ -147,8 +149,8 @@ class XvfbCommCtrl : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    setenv("DISPLAY", server_.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    display_.Set(server_.display().c_str());
+    driver_.Set("x11");
     UiResetInput();
     UiSetScale(GetParam());
     frame_ = DemoMakeFrame(nullptr);
@@ -204,6 +206,8 @@ class XvfbCommCtrl : public ::testing::TestWithParam<int> {
   }
 
   xvfb::Server server_;
+  ScopedEnv display_{"DISPLAY"};
+  ScopedEnv driver_{"SDL_VIDEODRIVER"};
   HWND frame_ = nullptr, sheet_ = nullptr, toolbar_ = nullptr, status_ = nullptr;
   bool window_ = false;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/theme.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 #include "x11_frame.h"
@@ -120,8 +121,8 @@ class XvfbDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    setenv("DISPLAY", server_.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    display_.Set(server_.display().c_str());
+    driver_.Set("x11");
     UiResetInput();
     dlg_ = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
     ASSERT_TRUE(dlg_);
@@ -142,6 +143,8 @@ class XvfbDialog : public ::testing::Test {
   }
 
   xvfb::Server server_;
+  ScopedEnv display_{"DISPLAY"};
+  ScopedEnv driver_{"SDL_VIDEODRIVER"};
   HWND dlg_ = nullptr;
   bool window_ = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/shellapi.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 
@@ -60,8 +61,8 @@ void Pump() {
 TEST(XvfbDrop, FilesDroppedByAnotherClientReachTheAcceptingListAsOneDrop) {
   xvfb::Server server;
   if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ScopedEnv display("DISPLAY", server.display().c_str());
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
   TempFolder dir(TempFolder::Stay);
   std::filesystem::create_directories(dir.Path() / reinterpret_cast<const char*>(u8"素材"));
   const std::string file = dir.File(reinterpret_cast<const char*>(u8"素材/ソード.bmp"));

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_windows.h"
 #include "platform/ui/winuser.h"
+#include "support/scoped_env.h"
 #include "support/xvfb_server.h"
 #include "x11_input.h"
 
@@ -102,15 +104,23 @@ UINT ClickThrough(const xvfb::Server& server, HWND top, HMENU bar, UINT barItem,
   std::atomic<bool> stop{false};
   std::thread person([&] {
     // A real click on the bar; once the dropdown is up, real clicks on its item.
+    const std::vector<unsigned long> before = XShownTopWindows(server.display());
     XTestClick(server.display(), onBar.x, onBar.y);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     RECT target{};
     while (!stop && !GetMenuItemRect(nullptr, popup, popupItem, &target) && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    const POINT at{(target.left + target.right) / 2, (target.top + target.bottom) / 2};
     while (!stop && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the dropdown's X window maps
-      if (!stop) XTestClick(server.display(), (target.left + target.right) / 2, (target.top + target.bottom) / 2);
+      // The dropdown's own X window is mapped over the point (a window not there before).
+      const unsigned long over = XTopWindowAt(server.display(), at.x, at.y);
+      if (over == 0 || std::find(before.begin(), before.end(), over) != before.end()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      XTestClick(server.display(), at.x, at.y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a click lost to a slow loop is made again
     }
   });
   PumpUntilCommand();
@@ -133,11 +143,13 @@ class XvfbMenu : public ::testing::Test {
  protected:
   void SetUp() override {
     if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    display_.Set(server.display().c_str());
+    driver_.Set("x11");
     UiResetInput();
   }
   xvfb::Server server;
+  ScopedEnv display_{"DISPLAY"};
+  ScopedEnv driver_{"SDL_VIDEODRIVER"};
 };
 
 TEST_F(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {

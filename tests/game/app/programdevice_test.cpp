@@ -1,4 +1,4 @@
-#include "game/app/programhooks.h"
+#include "game/app/programdevice.h"
 
 #include <gtest/gtest.h>
 
