@@ -58,10 +58,19 @@ function(qm_library name)
   qm_setup_target(${name})
 endfunction()
 
-# qm_test(name SOURCES... DEPS ...): one GoogleTest program, registered with CTest.
-# qm_test(name SOURCES ... DEPS ... [TIMEOUT seconds]): a GoogleTest program, each of its
-# tests registered with CTest; TIMEOUT bounds each test (tests that run whole programs
-# carry one of their own, below the runner's).
+set(QM_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QmGTestSuites.cmake)
+# The bound the test command gives each test that has none of its own (ctest --timeout in
+# scripts/test.sh).
+set(QM_TEST_TIMEOUT 300)
+
+# qm_test(name SOURCES ... DEPS ... [TIMEOUT seconds]): a GoogleTest program, registered
+# with CTest after each link (cmake/QmGTestSuites.cmake). Each test suite runs in one
+# process of its own, an entry named "Suite.*": starting a sanitized program costs more
+# than most tests. A program that works on an X display (one that links Xlib, or whose
+# name says xvfb) runs each test in a process of its own instead, an entry "Suite.Test",
+# as each starts and ends a display server or a whole program. TIMEOUT bounds each test
+# (tests that run whole programs carry one of their own, below the runner's); an entry of
+# a suite gets the sum of its tests' bounds.
 function(qm_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -76,11 +85,37 @@ function(qm_test name)
     target_precompile_headers(${name} REUSE_FROM qm_test_pch)
   endif()
   qm_setup_test_code(${name})
-  set(properties ENVIRONMENT "QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests")
-  if(ARG_TIMEOUT)
-    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
+
+  set(each_test OFF)
+  if(name MATCHES "xvfb" OR "X11::X11" IN_LIST ARG_DEPS OR "X11::Xtst" IN_LIST ARG_DEPS)
+    set(each_test ON)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 0)
+  endif()
+  set(config ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_config.cmake)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(GENERATE OUTPUT ${config} CONTENT "set(PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(NAME ${name})
+set(CTEST_FILE [==[${ctest_file}]==])
+set(XML_DIR [==[${PROJECT_BINARY_DIR}/gtest-results]==])
+set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(EACH_TEST ${each_test})
+set(TIMEOUT ${ARG_TIMEOUT})
+set(RUNNER_TIMEOUT ${QM_TEST_TIMEOUT})
+set(ENVIRONMENT [==[QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests]==])
+")
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -D CONFIG=${config} -P ${QM_GTEST_SUITES_SCRIPT}
+                     BYPRODUCTS ${ctest_file} VERBATIM)
+  file(WRITE ${include_file} "if(EXISTS [==[${ctest_file}]==])
+  include([==[${ctest_file}]==])
+else()
+  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/QmResources.cmake)

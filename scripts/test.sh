@@ -53,11 +53,51 @@ seed_test_costs() {
   fi
 }
 
+# CTest runs each GoogleTest suite in one process (each test alone only where it needs an
+# X display of its own), so its count is of processes: this counts the tests themselves
+# from the XML report each process writes, and names every test that failed or was
+# skipped. A process that ended before writing its report leaves its tests unreported.
+count_gtest_results() {
+  local listed
+  listed=$(find "$build" -name '*_tests.cmake' -exec sed -n 's/^# \([0-9]*\) tests of .*/\1/p' {} + |
+    awk '{ n += $1 } END { print n + 0 }')
+  find "$build/gtest-results" -name '*.xml' -exec cat {} + | awk -v listed="$listed" '
+    function finish() {
+      if (name == "") return
+      if (failed) { nfailed++; failures = failures "  failed:  " name "\n" }
+      else if (skipped) { nskipped++; skips = skips "  skipped: " name "\n" }
+      else npassed++
+      name = ""
+    }
+    /<testcase / {
+      finish()
+      match($0, / name="[^"]*"/); test = substr($0, RSTART + 7, RLENGTH - 8)
+      match($0, / classname="[^"]*"/); name = substr($0, RSTART + 12, RLENGTH - 13) "." test
+      failed = 0; skipped = ($0 ~ /result="skipped"/)
+      if ($0 ~ /\/>[[:space:]]*$/) finish()
+      next
+    }
+    /<failure/ { failed = 1 }
+    /<skipped/ { skipped = 1 }
+    /<\/testcase>/ { finish() }
+    END {
+      finish()
+      reported = npassed + nfailed + nskipped
+      printf "\nGoogleTest: %d tests listed, %d passed, %d failed, %d skipped, %d unreported\n",
+        listed, npassed, nfailed, nskipped, listed - reported
+      printf "%s%s", failures, skips
+    }'
+}
+
 run_suite() {
   seed_test_costs
+  rm -rf "$build/gtest-results"
+  local status=0
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 || status=$?
+  count_gtest_results
+  return "$status"
 }
 
 thread_check() {

@@ -1,0 +1,90 @@
+# Run as a script (cmake -P) after a test program is linked: lists the program's
+# GoogleTest tests and writes a CTest file with one entry per test suite, named
+# "Suite.*" (the filter it runs), or one per test, named "Suite.Test", when EACH_TEST is
+# set. Every entry writes GoogleTest's XML report of its tests into XML_DIR, from which
+# scripts/test.sh counts and names the tests that passed, failed or were skipped.
+#
+# CONFIG (-D) names a file that qm_test wrote, setting PROGRAM, NAME (the target's name),
+# CTEST_FILE, XML_DIR, WORKING_DIR, EACH_TEST (ON or OFF), TIMEOUT (seconds per test, 0
+# for the runner's bound), RUNNER_TIMEOUT (the runner's bound per test, which CTest
+# would give a whole suite) and ENVIRONMENT (a list).
+cmake_minimum_required(VERSION 3.25)
+include("${CONFIG}")
+
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests WORKING_DIRECTORY "${WORKING_DIR}" TIMEOUT 60
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${status}):\n${listing}${errors}")
+endif()
+
+# The listing: "Suite." lines, each followed by "  Test" lines; typed and value-
+# parameterised names carry a "  # TypeParam = ..." or "  # GetParam() = ..." comment.
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suites "")
+set(suite "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set(tests_of_${suite} "")
+  elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+    list(APPEND tests_of_${suite} "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+
+function(quoted out value)
+  set(eq "=")
+  while(value MATCHES "]${eq}]")
+    string(APPEND eq "=")
+  endwhile()
+  set(${out} "[${eq}[${value}]${eq}]" PARENT_SCOPE)
+endfunction()
+
+set(script "")
+set(count 0)
+quoted(program "${PROGRAM}")
+quoted(workdir "${WORKING_DIR}")
+quoted(environment "${ENVIRONMENT}")
+# add_entry(name filter tests): one CTest entry running the tests that filter selects.
+function(add_entry name filter tests)
+  quoted(qname "${name}")
+  string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" xml_name "${name}")
+  quoted(qfilter "--gtest_filter=${filter}")
+  quoted(qxml "--gtest_output=xml:${XML_DIR}/${NAME}.${xml_name}.xml")
+  string(APPEND script "add_test(${qname} ${program} ${qfilter} ${qxml})\n")
+  set(props "WORKING_DIRECTORY ${workdir}")
+  if(ENVIRONMENT)
+    string(APPEND props " ENVIRONMENT ${environment}")
+  endif()
+  if(EACH_TEST)
+    # A test that skips itself shows as skipped; a suite's skipped tests are named in the
+    # test command's count instead, beside the suite's others that passed.
+    string(APPEND props " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+  endif()
+  # The bound of each test, summed over the tests that share the process; a program
+  # without a bound of its own has the runner's for each of its tests.
+  set(bound ${TIMEOUT})
+  if(NOT bound GREATER 0 AND NOT EACH_TEST)
+    set(bound ${RUNNER_TIMEOUT})
+  endif()
+  if(bound GREATER 0)
+    math(EXPR limit "${bound} * ${tests}")
+    string(APPEND props " TIMEOUT ${limit}")
+  endif()
+  string(APPEND script "set_tests_properties(${qname} PROPERTIES ${props})\n")
+  set(script "${script}" PARENT_SCOPE)
+endfunction()
+
+foreach(suite IN LISTS suites)
+  list(LENGTH tests_of_${suite} n)
+  math(EXPR count "${count} + ${n}")
+  if(EACH_TEST)
+    foreach(test IN LISTS tests_of_${suite})
+      add_entry("${suite}.${test}" "${suite}.${test}" 1)
+    endforeach()
+  else()
+    add_entry("${suite}.*" "${suite}.*" ${n})
+  endif()
+endforeach()
+file(WRITE "${CTEST_FILE}" "# ${count} tests of ${PROGRAM}\n${script}")
