@@ -426,7 +426,7 @@ TEST_F(GameAsAPerson, ASecondCopyAsksOnTheDisplayAndSignalsEndEveryCopyInOrder) 
   ASSERT_GT(second, 0);
   const std::string caption = "\xE4\xBA\x8C\xE9\x87\x8D\xE8\xB5\xB7\xE5\x8B\x95";  // 二重起動
   int secondStatus = -1;
-  const bool asked = xwin::WaitUntil(30000, [&] {
+  const bool asked = WaitUntil(30000, [&] {
     return xwin::FindShown(display_, DefaultRootWindow(display_), caption) != 0 ||
            (secondStatus = xvfb::WaitEnd(second, 0)) != -1;
   });
@@ -446,13 +446,13 @@ TEST_F(GameAsAPerson, ASecondCopyAsksOnTheDisplayAndSignalsEndEveryCopyInOrder) 
   const std::filesystem::path socket = folder_.Path() / "runtime/quillmoor/game-close.sock";
   kill(game_, SIGCONT);
   kill(game_, SIGTERM);
-  xwin::WaitUntil(20000, [&] { return !std::filesystem::exists(socket); });
+  WaitUntil(20000, [&] { return !std::filesystem::exists(socket); });
   kill(game_, SIGSTOP);
   const pid_t first = game_;
   std::filesystem::remove(project_ / "Report_Game.txt");
   Start({meadow});
   // The new copy has written its report's machine block and looks for a running copy.
-  xwin::WaitUntil(30000, [&] { return ReadFile(project_ / "Report_Game.txt").find("HD Free") != std::string::npos; });
+  WaitUntil(30000, [&] { return ReadFile(project_ / "Report_Game.txt").find("HD Free") != std::string::npos; });
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_EQ(xwin::FindShown(display_, DefaultRootWindow(display_), caption), 0u)
       << "the copy that is ending was asked about";
