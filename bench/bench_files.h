@@ -38,16 +38,10 @@ inline std::filesystem::path EnterSampleCopy(const std::filesystem::path& sample
   return dir;
 }
 
-// A 512 x 512 stage that is full: a block in every cell, and a character or an item on
-// every fourth diagonal in turn. False when the stage cannot be sized.
-inline bool FillLargeStage(cStage& stage) {
+// The stage sized 512 x 512 with the block in every cell, the character on every eighth
+// diagonal and the item on the diagonals four after them. False when it cannot be sized.
+inline bool FillLargePattern(cStage& stage, const cEdBlock& block, const cEdChara& chara, const cEdItem& item) {
   if (!stage.SetSize(512, 512, 0, 0)) return false;
-  cEdBlock block;
-  block.m_sGraphic = 1;
-  cEdChara chara;
-  chara.m_sGraphic = 1;
-  cEdItem item;
-  item.m_sGraphic = 1;
   for (int y = 0; y < 512; ++y) {
     for (int x = 0; x < 512; ++x) {
       const int i = stage.CellIndex(x, y);
@@ -57,6 +51,18 @@ inline bool FillLargeStage(cStage& stage) {
     }
   }
   return true;
+}
+
+// A 512 x 512 stage that is full: a block in every cell, and a character or an item on
+// every fourth diagonal in turn. False when the stage cannot be sized.
+inline bool FillLargeStage(cStage& stage) {
+  cEdBlock block;
+  block.m_sGraphic = 1;
+  cEdChara chara;
+  chara.m_sGraphic = 1;
+  cEdItem item;
+  item.m_sGraphic = 1;
+  return FillLargePattern(stage, block, chara, item);
 }
 
 // The sample meadow's stage at 512 x 512, made of its own records: every block cell holds
@@ -85,15 +91,7 @@ inline bool MakeMeadowLargeStage(const char* meadowPath, const char* path) {
   }
   cStage stage;
   stage.CopySettings(meadow, 1);
-  if (!stage.SetSize(512, 512, 0, 0)) return false;
-  for (int y = 0; y < 512; ++y) {
-    for (int x = 0; x < 512; ++x) {
-      const int i = stage.CellIndex(x, y);
-      stage.m_vBlock.At(i) = block;
-      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = other;
-      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
-    }
-  }
+  if (!FillLargePattern(stage, block, other, item)) return false;
   stage.m_vChara.At(stage.CellIndex(1, 1)) = cells.m_vChara[hero];
   return stage.Save(path) != 0;
 }
