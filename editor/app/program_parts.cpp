@@ -5,6 +5,7 @@
 #include "editor/app/testplay.h"
 #include "editor/controls/fillers.h"
 #include "editor/data_windows/block_data.h"
+#include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_move_dlg.h"
 #include "editor/flows/cond_edit.h"
@@ -22,8 +23,8 @@ namespace {
 // The control ids of the own scroll bars of the editor's windows.
 constexpr WORD kHScrollId = 1008, kVScrollId = 1009;
 
-// The data window of each palette kind (0 blocks, 1 charas, 2 items) that is written.
-constexpr DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, nullptr, &MakeItemDataWindow};
+// The data window of each palette kind (0 blocks, 1 charas, 2 items).
+constexpr DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, &MakeCharaDataWindow, &MakeItemDataWindow};
 
 }  // namespace
 

@@ -366,6 +366,7 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       group.m_bShow = !group.m_bShow;
       if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
       UpdateToolWindowMenu();
+      ShowLayerPalettes(g_StageEditor.m_nEditLayer);
       return true;
     }
     case IDM_STAGE_SETTINGS:
@@ -389,8 +390,8 @@ bool cStageEditWnd::RunNewStageDialog() { return ::RunNewStageDialog(this, m_lpW
 // ---- tool windows ----
 
 void cStageEditWnd::CreateToolWindows() {
-  // In the order common before stage, block, chara, item (the group window of the chara
-  // layer is not made yet).
+  // In the order common before stage, block, chara, item; then the group window of the
+  // chara layer.
   for (int kind = 0; kind < 3; ++kind) {
     for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
       cPaletteWnd*& slot = m_lpPalette[scope][kind];
@@ -414,6 +415,13 @@ void cStageEditWnd::CreateToolWindows() {
       slot->CreateModeless(0, shown);
     }
   }
+  delete std::exchange(m_lpGroupWnd, nullptr);
+  m_lpGroupWnd = new cCharaGroupWnd(this, m_lpWndList);
+  m_lpGroupWnd->CreateModeless(0, GroupWindowShown(g_StageEditor.m_nEditLayer));
+}
+
+bool cStageEditWnd::GroupWindowShown(int layer) const {
+  return StageOpen() && layer == LAYER_CHARA && EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bShow;
 }
 
 void cStageEditWnd::DestroyToolWindows() {
@@ -427,15 +435,25 @@ void cStageEditWnd::DestroyToolWindows() {
       delete palette;
     }
   }
+  cCharaGroupWnd* group = std::exchange(m_lpGroupWnd, nullptr);
+  if (group && !group->m_hWnd && m_lpWndList) m_lpWndList->m_Dialogs.remove(group);
+  delete group;
+}
+
+std::vector<cPaletteWnd*> cStageEditWnd::Palettes() const {
+  std::vector<cPaletteWnd*> palettes;
+  for (int kind = 0; kind < 3; ++kind) {
+    for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
+      if (m_lpPalette[scope][kind]) palettes.push_back(m_lpPalette[scope][kind]);
+    }
+  }
+  return palettes;
 }
 
 std::vector<cWnd*> cStageEditWnd::ToolWindows() const {
   std::vector<cWnd*> tools;
-  for (int kind = 0; kind < 3; ++kind) {
-    for (int scope = PLTSCOPE_COMMON; scope <= PLTSCOPE_STAGE; ++scope) {
-      if (m_lpPalette[scope][kind]) tools.push_back(m_lpPalette[scope][kind]);
-    }
-  }
+  for (cPaletteWnd* palette : Palettes()) tools.push_back(palette);
+  if (m_lpGroupWnd) tools.push_back(m_lpGroupWnd);
   return tools;
 }
 
@@ -449,6 +467,11 @@ void cStageEditWnd::ShowLayerPalettes(int layer) {
       const int show = IsIconic(palette->m_hWnd) ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
       ShowWindow(palette->m_hWnd, shown ? show : SW_HIDE);
     }
+  }
+  if (m_lpGroupWnd && m_lpGroupWnd->m_hWnd) {
+    const int show = IsIconic(m_lpGroupWnd->m_hWnd) ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
+    ShowWindow(m_lpGroupWnd->m_hWnd, GroupWindowShown(layer) ? show : SW_HIDE);
+    m_lpGroupWnd->Redraw();
   }
 }
 
@@ -496,8 +519,7 @@ void cStageEditWnd::MinimizeAll() {
 
 std::vector<cPropSheet*> cStageEditWnd::OpenDataSheets() {
   std::vector<cPropSheet*> sheets;
-  for (cWnd* tool : ToolWindows()) {
-    auto* palette = static_cast<cPaletteWnd*>(tool);
+  for (cPaletteWnd* palette : Palettes()) {
     for (int kind = 0; kind < 3; ++kind) {
       iDataWindow* window = palette->DataWindow(kind);
       cPropSheet* sheet = window ? window->OpenSheet() : nullptr;
@@ -662,7 +684,7 @@ void cStageEditWnd::OnStageSettingsChanged() {
   g_Stage.Validate();
   // New scroll ranges for a new stage size.
   UpdateScrollRanges();
-  for (cWnd* tool : ToolWindows()) static_cast<cPaletteWnd*>(tool)->UpdateScrollRange();
+  for (cPaletteWnd* palette : Palettes()) palette->UpdateScrollRange();
   RedrawPalettes();
   g_StageEditor.SetHistoryDepth(g_Stage);
   UpdateUndoButtons();

@@ -16,6 +16,7 @@
 #include "editor/app/stage_canvas.h"
 #include "editor/app/stage_commands.h"
 #include "editor/controls/canvas.h"
+#include "editor/data_windows/group_wnd.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/stage_editor.h"
 #include "runtime/wnd/dlg.h"
@@ -66,6 +67,8 @@ class cStageEditWnd : public cDlg,
 
   // The palette windows by scope (common, stage) and kind (block, chara, item).
   cPaletteWnd* m_lpPalette[2][3] = {};
+  // The character group window, a tool window of the character layer.
+  cCharaGroupWnd* m_lpGroupWnd = nullptr;
 
   // Template 104, the frame as its parent, modeless, in the window list.
   cStageEditWnd(HWND parent, cWndList* list);
@@ -78,8 +81,8 @@ class cStageEditWnd : public cDlg,
   void OnTick() override;
   void Redraw() override;
 
-  // Makes the six palette windows (each again when it existed), those of the edit layer
-  // shown by their shown flags while a stage is open.
+  // Makes the six palette windows and the group window (each again when it existed),
+  // those of the edit layer shown by their shown flags while a stage is open.
   void CreateToolWindows();
   // The window shown with the tool windows of the edit layer; hidden, the window
   // iconified (it keeps the task-bar entry); the flag set, hidden and the frame minimised.
@@ -120,7 +123,8 @@ class cStageEditWnd : public cDlg,
   void OnSystemClose() { OnDatabaseClose(); }
   void OnPrjOptionClose();
 
-  // The tool windows in the order the idle step redraws them.
+  // The tool windows in the order the idle step redraws them: the palette windows, then
+  // the group window.
   std::vector<cWnd*> ToolWindows() const;
   // The data sheets the tool windows hold open, which the idle step redraws.
   std::vector<cPropSheet*> OpenDataSheets();
@@ -154,6 +158,10 @@ class cStageEditWnd : public cDlg,
   void SizeForCanvas();
   void PlaceCanvas();
   void DestroyToolWindows();
+  // The six palette windows that exist.
+  std::vector<cPaletteWnd*> Palettes() const;
+  // The group window shows with the chara layer of an open stage, by its shown flag.
+  bool GroupWindowShown(int layer) const;
   // The palette windows of the edit layer shown by their flags, the others hidden.
   void ShowLayerPalettes(int layer);
   void OnDataClose(int kind);

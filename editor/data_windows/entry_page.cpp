@@ -20,3 +20,67 @@ sRowRange GraphicFrameRange(long long kind) {
   }
   return range;
 }
+
+void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& groups) {
+  for (const sInheritGroup& group : groups) {
+    const bool locked = rows.Checked(group.nCheck);
+    for (WORD id : group.vFree) rows.Enable(id, !locked);
+    if (locked) {
+      for (WORD id : group.vGoverned) rows.Enable(id, false);
+    }
+  }
+}
+
+bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
+                        bool* changed) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == ids.nList) {
+    if (code == LBN_SELCHANGE) list.OnSelChange();
+    if (code == LBN_DBLCLK) EditCondition(list, 0, windows);
+    return true;
+  }
+  const bool button = code == BN_CLICKED;
+  if ((button && id == ids.nInsert) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
+    InsertCondition(list, 0, windows);
+  } else if (button && id == ids.nEdit) {
+    EditCondition(list, 0, windows);
+  } else if (button && id == ids.nDelete) {
+    list.Delete(-1, 0);
+  } else if (id == IDM_LIST1_PASTE_KEY || id == IDM_LIST1_PASTE) {
+    if (GetFocus() == list.m_hWnd && !PasteConditions(list, true)) *changed = false;
+  } else if (!list.OnAccelCommand(wParam) && !list.OnMenuCommand(wParam)) {
+    return false;
+  }
+  return true;
+}
+
+void ShowPageListPopup(cDlg& page, cCtrlListBase& list) {
+  if (!list.m_hPopup) return;
+  if (!page.m_hSheet) {
+    // A page run as a dialog of its own.
+    if (GetActiveWindow() != page.m_hWnd) return;
+  } else if (GetActiveWindow() != page.m_hSheet ||
+             reinterpret_cast<HWND>(SendMessageA(page.m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)) != page.m_hWnd) {
+    return;
+  }
+  POINT at{};
+  GetCursorPos(&at);
+  list.SelectAtPoint(&at);
+  SetFocus(list.m_hWnd);
+  TrackPopupMenu(list.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, page.m_hWnd, nullptr);
+}
+
+void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button) {
+  iPageEdit* edit = rows.EditOf(number);
+  if (!edit) return;
+  auto chosen = static_cast<int16_t>(edit->Value());
+  const int kind = static_cast<int>(rows.ValueOf(kindCombo));
+  if (OpenGraphicDlgByType(&chosen, kind, page, rows.Find(button))) edit->SetShown(chosen);
+}
+
+void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button) {
+  iPageEdit* edit = rows.EditOf(number);
+  if (!edit) return;
+  auto chosen = static_cast<int16_t>(edit->Value());
+  if (OpenGraphicDlg(&chosen, GRAPHIC_MODE_MARK, page, rows.Find(button))) edit->SetShown(chosen);
+}

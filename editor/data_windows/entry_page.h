@@ -94,6 +94,43 @@ struct sInheritGroup {
 sRowRange GraphicNumberRange(long long kind, int specialBitmaps);
 sRowRange GraphicFrameRange(long long kind);
 
+// The working copy takes the entry; its inheritance flags keep the storage the boxes are
+// bound to, one for each of the kind's field groups.
+template <class T>
+void LoadKeepingFlags(T& work, const T& entry) {
+  V<int8_t> flags;
+  flags.swap(work.m_bbInherit);
+  work = entry;
+  flags.assign(T::kGroups, 0);
+  const size_t given = std::min(flags.size(), work.m_bbInherit.size());
+  std::copy(work.m_bbInherit.begin(), work.m_bbInherit.begin() + static_cast<ptrdiff_t>(given), flags.begin());
+  work.m_bbInherit.swap(flags);
+}
+
+// Each group's free controls enabled exactly while its box is unchecked; the controls a
+// rule governs disabled while it is checked.
+void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& groups);
+
+// The condition list of a data page (its list, insert, edit and delete buttons): runs its
+// buttons, keys and menu items, true when the command was the list's; a refused paste is
+// no change. The keys and the menu act while the list has the focus, as the list's own do.
+struct sCondListIds {
+  WORD nList, nInsert, nEdit, nDelete;
+};
+bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
+                        bool* changed);
+
+// The graphic chooser on the sheet of the graphic kind the combo box shows, and the mark
+// chooser, opened from their buttons: a chip picked goes into the number edit, which
+// checks it and tells the page.
+void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button);
+void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
+
+// The popup menu of a record list of a sheet's page, on the release of a right click over
+// the list while the page is the sheet's current page and the sheet is active: the row
+// under the pointer is selected first (a page run as a dialog: while it is active).
+void ShowPageListPopup(cDlg& page, cCtrlListBase& list);
+
 template <class T>
 class cEntryPage : public cDlg {
  public:
@@ -443,17 +480,7 @@ class cEntryPage : public cDlg {
   }
   static bool MayInherit() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_STAGE_PALETTE; }
 
-  // The working copy takes the entry; its flags keep the storage the boxes are bound to,
-  // one for each field group.
-  void LoadWork(const T& entry) {
-    V<int8_t> flags;
-    flags.swap(m_Work.m_bbInherit);
-    m_Work = entry;
-    flags.assign(T::kGroups, 0);
-    const size_t given = std::min(flags.size(), m_Work.m_bbInherit.size());
-    std::copy(m_Work.m_bbInherit.begin(), m_Work.m_bbInherit.begin() + static_cast<ptrdiff_t>(given), flags.begin());
-    m_Work.m_bbInherit.swap(flags);
-  }
+  void LoadWork(const T& entry) { LoadKeepingFlags(m_Work, entry); }
 
   // The source entry combo box lists the entries of the source palette.
   void ListSourceEntries(long long source) {
@@ -472,15 +499,7 @@ class cEntryPage : public cDlg {
     for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, source != 0);
   }
 
-  void LockGroups() {
-    for (const sInheritGroup& group : m_vGroups) {
-      const bool locked = m_Rows.Checked(group.nCheck);
-      for (WORD id : group.vFree) m_Rows.Enable(id, !locked);
-      if (locked) {
-        for (WORD id : group.vGoverned) m_Rows.Enable(id, false);
-      }
-    }
-  }
+  void LockGroups() { LockInheritGroups(m_Rows, m_vGroups); }
 
   const sInheritGroup* GroupOfCheck(WORD id) const {
     for (const sInheritGroup& group : m_vGroups) {
@@ -515,56 +534,17 @@ class cEntryPage : public cDlg {
     }
   }
 
-  // The condition list's buttons, keys and menu: true when the command was the list's;
-  // a refused paste is no change.
   bool CondCommand(WPARAM wParam, bool* changed) {
-    const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-    if (id == m_Ids.nConds) {
-      if (code == LBN_SELCHANGE) m_Conds.OnSelChange();
-      if (code == LBN_DBLCLK) EditCondition(m_Conds, 0, m_lpWndList);
-      return true;
-    }
-    const bool button = code == BN_CLICKED;
-    if ((button && id == m_Ids.nCondInsert) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
-      InsertCondition(m_Conds, 0, m_lpWndList);
-    } else if (button && id == m_Ids.nCondEdit) {
-      EditCondition(m_Conds, 0, m_lpWndList);
-    } else if (button && id == m_Ids.nCondDelete) {
-      m_Conds.Delete(-1, 0);
-    } else if (id == IDM_LIST1_PASTE_KEY || id == IDM_LIST1_PASTE) {
-      // The keys and the menu act while the list has the focus, as the list's own do.
-      if (GetFocus() == m_Conds.m_hWnd && !PasteConditions(m_Conds, true)) *changed = false;
-    } else if (!m_Conds.OnAccelCommand(wParam) && !m_Conds.OnMenuCommand(wParam)) {
-      return false;
-    }
-    return true;
+    const sCondListIds ids{m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete};
+    return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed);
   }
 
   void ShowCondPopup() {
-    if (!m_bInitialised || !m_Conds.m_hPopup || !m_hSheet || GetActiveWindow() != m_hSheet) return;
-    if (reinterpret_cast<HWND>(SendMessageA(m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)) != m_hWnd) return;
-    POINT at{};
-    GetCursorPos(&at);
-    m_Conds.SelectAtPoint(&at);
-    SetFocus(m_Conds.m_hWnd);
-    TrackPopupMenu(m_Conds.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+    if (m_bInitialised) ShowPageListPopup(*this, m_Conds);
   }
 
-  // The graphic chooser on the sheet of the graphic kind shown; a chip picked goes into
-  // the number edit, which checks it and tells the page.
-  void ChooseGraphic() {
-    iPageEdit* edit = m_Rows.EditOf(m_Ids.nGraphic);
-    if (!edit) return;
-    auto number = static_cast<int16_t>(edit->Value());
-    const int kind = static_cast<int>(Value(m_Ids.nGraphicKind));
-    if (OpenGraphicDlgByType(&number, kind, this, m_Rows.Find(m_Ids.nGraphicList))) edit->SetShown(number);
-  }
-  void ChooseMark() {
-    iPageEdit* edit = m_Rows.EditOf(m_Ids.nMark);
-    if (!edit) return;
-    auto number = static_cast<int16_t>(edit->Value());
-    if (OpenGraphicDlg(&number, GRAPHIC_MODE_MARK, this, m_Rows.Find(m_Ids.nMarkList))) edit->SetShown(number);
-  }
+  void ChooseGraphic() { ChooseGraphicInto(m_Rows, this, m_Ids.nGraphic, m_Ids.nGraphicKind, m_Ids.nGraphicList); }
+  void ChooseMark() { ChooseMarkInto(m_Rows, this, m_Ids.nMark, m_Ids.nMarkList); }
 
   long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
   int m_bShowing = 0;

@@ -35,23 +35,6 @@ const WORD kPenCommands[5] = {IDM_PLT_PEN_NORMAL, IDM_PLT_PEN_LINE, IDM_PLT_PEN_
                               IDM_PLT_PEN_EDITDATA};
 const WORD kClickCommands[2] = {IDM_PLT_RCLICK_EDIT, IDM_PLT_RCLICK_MENU};
 
-// The commands of the stage window's accelerators that go on to it unchanged.
-bool IsStageCommand(WORD id) {
-  switch (id) {
-    case IDM_STAGE_NEW_KEY:
-    case IDM_STAGE_OPEN_KEY:
-    case IDM_STAGE_SAVE_KEY:
-    case IDM_TESTPLAY_KEY:
-    case IDM_REDO_KEY:
-    case IDM_UNDO_KEY:
-    case IDM_TESTPLAY_GAME_KEY:
-    case IDM_STAGE_NEXT_LAYER:  // Space
-      return true;
-    default:
-      return false;
-  }
-}
-
 // What differs between the three kinds of entries.
 template <class T>
 struct sKindOf;
@@ -699,7 +682,7 @@ void cPaletteWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 void cPaletteWnd::Command(WORD id) {
   cStageEditor& editor = g_StageEditor;
-  if (IsStageCommand(id)) {
+  if (IsStageShortcut(id)) {
     if (m_hParent) SendMessageA(m_hParent, WM_COMMAND, id, 0);
     return;
   }
@@ -795,4 +778,20 @@ void cPaletteWnd::Command(WORD id) {
       return;  // the other accelerators of the stage window do nothing here
   }
   Redraw();
+}
+
+bool IsStageShortcut(WORD id) {
+  switch (id) {
+    case IDM_STAGE_NEW_KEY:
+    case IDM_STAGE_OPEN_KEY:
+    case IDM_STAGE_SAVE_KEY:
+    case IDM_TESTPLAY_KEY:
+    case IDM_REDO_KEY:
+    case IDM_UNDO_KEY:
+    case IDM_TESTPLAY_GAME_KEY:
+    case IDM_STAGE_NEXT_LAYER:  // Space
+      return true;
+    default:
+      return false;
+  }
 }

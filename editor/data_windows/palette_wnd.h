@@ -166,6 +166,10 @@ class cPaletteWnd : public cDlg {
   static cPaletteWnd* s_lpInstance[2][3];
 };
 
+// The commands of the stage window's accelerators that its tool windows pass on to it
+// unchanged: new, open, save, the test plays, redo, undo and the next layer (Space).
+bool IsStageShortcut(WORD id);
+
 // One tool bar button description: bitmap index, command, state, style and tip; the rest
 // zero.
 TOOLBARBUTTON SetToolButton(int bitmap, int command, BYTE state, BYTE style, const char* text);

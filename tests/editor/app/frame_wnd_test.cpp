@@ -80,8 +80,8 @@ TEST_F(EditorFrame, StartUpOpensTheStageWindowInChargeWithItsToolWindowsAndTheFo
   EXPECT_EQ(canvas.right - canvas.left, STAGE_CANVAS_W);
   EXPECT_EQ(canvas.bottom - canvas.top, STAGE_CANVAS_H);
   for (int id : {1, 1008, 1009, 124}) EXPECT_TRUE(GetDlgItem(stage, id)) << id;
-  // The six palette windows are made, hidden without a stage.
-  ASSERT_EQ(Stage()->ToolWindows().size(), 6u);
+  // The six palette windows and the group window are made, hidden without a stage.
+  ASSERT_EQ(Stage()->ToolWindows().size(), 7u);
   for (cWnd* tool : Stage()->ToolWindows()) EXPECT_FALSE(Visible(tool->m_hWnd));
   // The registry holds the stage window, which its loop ticks.
   EXPECT_NE(std::find(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end(), Stage()), WndList.m_Dialogs.end());
@@ -148,7 +148,7 @@ TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
   const POINT now = Stage()->GetPos();
   EXPECT_EQ(now.x, at.x);
   EXPECT_EQ(now.y, at.y);
-  EXPECT_EQ(Stage()->ToolWindows().size(), 6u);
+  EXPECT_EQ(Stage()->ToolWindows().size(), 7u);
   for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool));
   EXPECT_STREQ(g_StageEditor.m_strStagePath.c_str(), "data\\stg4\\Default.stg4_691");
   EXPECT_EQ(g_StageEditor.m_bOpen, 1);
@@ -158,7 +158,7 @@ TEST_F(EditorFrame, WmUserOneRebuildsTheStageWindowAtItsStoredPlace) {
   EXPECT_STREQ(title, "Quillmoor  data\\stg4\\Default.stg4_691");
   // The registry holds the new window, not the old one.
   EXPECT_EQ(std::count(WndList.m_Dialogs.begin(), WndList.m_Dialogs.end(), static_cast<cWnd*>(Stage())), 1);
-  EXPECT_EQ(WndList.m_Dialogs.size(), 7u);  // with its six palette windows
+  EXPECT_EQ(WndList.m_Dialogs.size(), 8u);  // with its six palette windows and the group window
 }
 
 // Minimising the stage window hides its tool windows and iconifies it; going to another
@@ -197,6 +197,39 @@ TEST_F(EditorFrame, MinimiseHidesTheToolWindowsAndRestoreBringsThemBack) {
     EXPECT_EQ(bRestoreFocus, 1) << round;
     for (HWND tool : Tools()) EXPECT_TRUE(Visible(tool)) << round;
   }
+}
+
+// The group window is a tool window of the chara layer: shown there while its flag is set
+// ("グループ情報" flips and saves the flag), hidden on the other layers and while the stage
+// window is minimised; it never minimises by itself.
+TEST_F(EditorFrame, TheGroupWindowShowsWithTheCharaLayerByItsFlag) {
+  OpenAStage();
+  ASSERT_NE(Stage()->m_lpGroupWnd, nullptr);
+  const HWND group = Stage()->m_lpGroupWnd->m_hWnd;
+  const HWND stage = Stage()->m_hWnd;
+  ASSERT_TRUE(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bShow);
+  EXPECT_FALSE(Visible(group));  // the block layer
+  SendMessageA(stage, WM_COMMAND, IDM_STAGE_NEXT_LAYER, 0);
+  ASSERT_EQ(g_StageEditor.m_nEditLayer, LAYER_CHARA);
+  EXPECT_TRUE(Visible(group));
+  for (int shown : {0, 1}) {
+    SendMessageA(stage, WM_COMMAND, IDM_SHOW_CHARA_GROUP, 0);
+    EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bShow, shown);
+    EXPECT_EQ(Visible(group), shown != 0);
+    cEditConfig saved;
+    ASSERT_EQ(saved.Load(EDIT_CONFIG_PATH), 1);
+    EXPECT_EQ(saved.m_WndPos[EDITWND_CHARA_GROUP].m_bShow, shown);
+  }
+  SendMessageA(group, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(IsIconic(group));
+  SendMessageA(stage, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  EXPECT_FALSE(Visible(group));
+  ShowWindow(stage, SW_RESTORE);
+  Pump();
+  EXPECT_TRUE(Visible(group));
+  SendMessageA(stage, WM_COMMAND, IDM_STAGE_NEXT_LAYER, 0);
+  EXPECT_FALSE(Visible(group));
 }
 
 // WM_ACTIVATEAPP between our windows and another program's sets the activity; only the

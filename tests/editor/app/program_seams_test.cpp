@@ -17,6 +17,7 @@
 #include "editor/app/testplay.h"
 #include "editor/controls/fillers.h"
 #include "editor/data_windows/block_data.h"
+#include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/dialog_registry.h"
@@ -84,7 +85,7 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   // The data windows of blocks and items are written: the program's parts install their
   // makers. A kind's maker, once its window is written, is installed there and its row here
   // set.
-  const DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, nullptr, &MakeItemDataWindow};
+  const DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, &MakeCharaDataWindow, &MakeItemDataWindow};
   for (int kind = 0; kind < 3; ++kind) {
     EXPECT_EQ(GetDataWindowMaker(kind), kDataWindowMakers[kind]) << "data window " << kind;
   }

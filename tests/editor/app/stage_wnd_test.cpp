@@ -374,8 +374,11 @@ TEST_F(StageWnd, APlacedCellsDataWindowIsHeldByTheStagePaletteAndGivesTheLayerBa
   EXPECT_EQ(g_StageEditor.m_Undo.nCount, 1);
   EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
   EXPECT_EQ(g_StageEditor.m_nEditLayer, LAYER_BLOCK);
-  // A kind without a data window opens nothing and leaves the windows enabled.
+  // A kind without a data window maker opens nothing and leaves the windows enabled.
+  const DataWindowMaker charas = GetDataWindowMaker(LAYER_CHARA);
+  SetDataWindowMaker(LAYER_CHARA, nullptr);
   EXPECT_FALSE(Stage()->OpenCellDataWindow(LAYER_CHARA));
+  SetDataWindowMaker(LAYER_CHARA, charas);
   EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
 }
 

@@ -240,6 +240,7 @@ class EditorEdits : public EditorOnDisplay {
   }
   // The dialogs as a person uses them at this scale (below).
   void EditsABlockThroughItsSheet(int scale, int entryY);
+  void EditsACharacterAndShowsItsGroup(int scale, int entryY);
   void DialogsAsAPersonUsesThem(int scale);
   // Types a text (letters, digits, '.', '_') into the shown window of a title.
   void TypeInto(const std::string& title, const std::string& text) {
@@ -836,5 +837,99 @@ TEST_F(EditorAtTwice, DialogsAsAPersonUsesThem) {
   if (HasFatalFailure()) return;
   DialogsAsAPersonUsesThem(200);
 }
+
+}  // namespace
+
+namespace {
+
+// A character's sheet and the group window as a person uses them: Space goes to the chara
+// layer, where the group window shows beside the palettes; a right click on the common
+// palette's first character (its data-window mode is the default) opens "キャラデータ", a
+// click on "右向き" and OK change the entry (Ctrl+S writes it); the character picked and
+// placed on the stage presses its group's box. The character is made a computer of group
+// 5 before the editor starts.
+void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
+  Display* const d = display_;
+  int8_t facing = 0;
+  InProject([&] {
+    cCommonPalette palette;
+    ASSERT_EQ(palette.Load(g_strCommonPaletteFile.c_str()), 1);
+    ASSERT_GT(palette.m_vChara.Size(), 1);
+    cEdChara& chara = palette.m_vChara[1];
+    chara.m_cControl = 1;
+    chara.m_bGroup = 1;
+    chara.m_sGroupNum = 5;
+    facing = chara.m_cRight;
+    ASSERT_EQ(palette.Save(g_strCommonPaletteFile.c_str()), 1);
+  });
+  xtest::Shot shot;
+  StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
+  if (HasFatalFailure()) return;
+  const std::string charas = U8(u8"[コモン]キャラパレット");
+  const std::string groups = U8(u8"キャラのグループ情報");
+  const sPlace stage = PlaceOf(d, StageTitle());
+  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
+  xtest::Focus(d, stage.window);
+  xtest::Tap(d, XK_space);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas) && Shown(groups); }))
+      << "Space did not bring the chara palettes and the group window";
+  EXPECT_FALSE(Shown(kCommonBlocks));
+
+  // The sheet: "右向き" (251, 44; 60 x 10 units) clicked, then OK.
+  const sPlace palette = PlaceOf(d, charas);
+  const int entryX = palette.x + kPaletteEntryX, entryAt = palette.y + entryY;
+  const std::string title = U8(u8"キャラデータ");
+  xtest::Click(d, entryX, entryAt, 3);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no character sheet after a right click";
+  sPlace sheet;
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+  const sSheetLayout layout{scale, 324};
+  const auto [rightX, rightY] = layout.Control(sheet, 251, 44, 60, 10);
+  // The first click activates the sheet (the window manager's), the second one counts.
+  xtest::Click(d, rightX, rightY);
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> box = Spot(shot, rightX - 24 * scale / 100, rightY);
+  xtest::Click(d, rightX, rightY);
+  ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, rightX - 24 * scale / 100, rightY) != box;
+  })) << "the box did not change";
+  const auto [okX, okY] = layout.Ok(sheet);
+  xtest::Click(d, okX, okY);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
+
+  // The character picked and placed on the canvas: its group's box shows pressed.
+  const sPlace group = PlaceOf(d, groups);
+  const int boxX = group.x + (4 + 5 * 22 + 11) * 6 * scale / 400, boxY = group.y + (4 + 6) * 12 * scale / 800;
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> unpressed = Spot(shot, boxX, boxY);
+  xtest::Click(d, entryX, entryAt);
+  const sPlace canvas = PlaceOf(d, StageTitle());
+  xtest::Click(d, canvas.x + kCanvasX * scale / 100, canvas.y + kCanvasY * scale / 100);
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, boxX, boxY) != unpressed;
+  })) << "the group window does not show the placed character's group";
+
+  // Ctrl+S writes the common palette with the new facing.
+  XTestFakeMotionEvent(d, -1, canvas.x + 300, canvas.y + 200, CurrentTime);
+  xtest::Focus(d, canvas.window);
+  xtest::Key(d, XK_Control_L, true);
+  xtest::Tap(d, XK_s);
+  xtest::Key(d, XK_Control_L, false);
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    bool saved = false;
+    InProject([&] {
+      cCommonPalette written;
+      saved = written.Load(g_strCommonPaletteFile.c_str()) == 1 && written.m_vChara.Size() > 1 &&
+              written.m_vChara[1].m_cRight != facing;
+    });
+    return saved;
+  })) << "the saved common palette lacks the edit";
+}
+
+TEST_F(EditorEdits, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) {
+  EditsACharacterAndShowsItsGroup(100, kPaletteEntryY);
+}
+
+TEST_F(EditorAtTwice, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) { EditsACharacterAndShowsItsGroup(200, 169); }
 
 }  // namespace

@@ -1,0 +1,79 @@
+// The flow page "フロー": the flows of a character (the fourth page of the character data
+// window) or, as the modal dialog "フローデータ", the flows an item command changes. It
+// lists the flows; the flow chosen is the current flow, whose ID, memo, group, timing,
+// test-play flag, basic conditions, key conditions and commands the other controls edit.
+// Every edit of the current flow goes back into the flow list at once, so the flow's row
+// text follows it.
+#pragma once
+
+#include "data/flow/flow.h"
+#include "editor/data_windows/chara_pages.h"
+
+// The flow list an item command hands the flow page in its dialog form: the list under
+// edit (null when none), the page editing it, the command's operation (1 "変更" fixes the
+// flows' ID to the command's) and that ID.
+struct sItemFlowEdit {
+  V<cEdFlow>* lpFlows = nullptr;
+  cDlg* lpPage = nullptr;
+  int nOperation = 0;
+  int nId = 0;
+};
+extern sItemFlowEdit ItemFlowEdit;
+
+// The dialogs the flow page's key-condition and command lists open through the dialog
+// registry: the key-condition dialog "キー条件" and the command dialog "コマンド".
+inline constexpr WORD kKeyCondDialogId = 204;
+inline constexpr WORD kCommandDialogId = 205;
+
+// The note under the timing: which commands a flow of that timing may run.
+const char* FlowTimingNote(long long timing);
+
+class cCharaFlowPage final : public cCharaPage {
+ public:
+  // With the sheet: the page of the character data window; without: the dialog
+  // "フローデータ" over the flows of ItemFlowEdit, which DoModal runs.
+  cCharaFlowPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+  ~cCharaFlowPage() override;
+
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  bool FlowDataMode() const { return m_lpCharaSheet == nullptr; }
+
+  cCtrlListItem<cEdFlow> m_Flows;
+  V<cEdFlow> m_vFlowWork;
+  cEdFlow m_Flow;  // the current flow
+  cCtrlListItem<cEdCondition> m_Conds;
+  V<cEdCondition> m_vCondWork;
+  cEdCondition m_CondCurrent;
+  cCtrlListItem<cEdKeyCond> m_Keys;
+  V<cEdKeyCond> m_vKeyWork;
+  cEdKeyCond m_KeyCurrent;
+  cCtrlListItem<cEdCommand> m_Commands;
+  V<cEdCommand> m_vCommandWork;
+  cEdCommand m_CommandCurrent;
+
+ private:
+  void AddRows() override;
+  void OwnRules() override;
+  void LateRules() override;
+  void LoadFirst() override;
+  void OnLoaded() override;
+  void OnAttached() override;
+  void OnStepped() override { SelectFirstRows(); }
+  void OnEntered() override;
+  void StoreControls() override;
+  bool PageCommand(WPARAM wParam, bool* changed) override;
+  void OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The controls of the current flow (all but the flow list) into it, and it into the
+  // flow list at its row; the flow list shows it.
+  void StoreFlow();
+  // The controls show the current flow again (after the flow list changed).
+  void ShowFlow();
+  void SelectFirstRows();
+  bool FlowListCommand(WPARAM wParam);
+  bool CondListCommand(WPARAM wParam);
+  bool KeyListCommand(WPARAM wParam);
+  bool CommandListCommand(WPARAM wParam);
+  void ShowPopupAt(HWND list);
+};

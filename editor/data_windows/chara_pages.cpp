@@ -1,0 +1,636 @@
+#include "editor/data_windows/chara_pages.h"
+
+#include "editor/data_windows/chara_data.h"
+
+namespace {
+
+constexpr int kPreviewSize = 32;
+constexpr int kNameLength = 20;
+constexpr int16_t kCloneBound = 640;
+constexpr size_t kFlagCapacity = 64;
+constexpr int16_t kLookBound = 999;  // the graphic number's and offset's widest values
+
+}  // namespace
+
+sRowRange CharaShiftRange(long long kind) {
+  sRowRange range;
+  if (kind == CHIP_GRAPHIC_CHARA) {
+    range.nMin = -19;
+    range.nMax = 19;
+  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
+    range.nMin = -239;
+    range.nMax = 239;
+  } else {
+    range.bExists = false;
+  }
+  return range;
+}
+
+// ---- the shared page ----
+
+cCharaPage::cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+    : m_nPage(page), m_lpCharaSheet(sheet) {
+  Init(dialog, parent, list);
+  // The flags are bound where they lie: the working copy keeps their storage for good.
+  m_Work.m_bbInherit.reserve(kFlagCapacity);
+  m_Work.m_bbInherit.assign(cEdChara::kGroups, 0);
+}
+
+cCharaPage::~cCharaPage() {
+  Destroy();
+  if (m_lpMakingSlot && *m_lpMakingSlot == this) *m_lpMakingSlot = nullptr;
+}
+
+void cCharaPage::Build(std::vector<sInheritGroup> groups, std::vector<sControlKindRow> kindRows) {
+  m_vGroups = std::move(groups);
+  m_vKindRows = std::move(kindRows);
+  for (const sInheritGroup& group : m_vGroups) {
+    m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
+  }
+  AddRows();
+  m_vPreview.resize(m_vPreview.empty() ? 1 : m_vPreview.size());
+  m_vPreview[0].bind.Set(IDC_CHARA_PREVIEW, kPreviewSize, kPreviewSize);
+  for (cCtrlCanvasItem& preview : m_vPreview) {
+    m_Rows.Custom(static_cast<WORD>(preview.bind.nId), preview,
+                  [&preview](cDlg* page) { preview.Attach(page, &preview.bind); });
+  }
+  m_Rows.StepButtons(IDC_CHARA_PREV, IDC_CHARA_NEXT, [this](int step) { StepEntry(step); });
+  m_Rows.Label(IDC_CHARA_NUMBER);
+
+  // Rules: the rows of one control kind, the page's own (which may narrow them), the
+  // boxes' locks over both, the rest.
+  m_Rows.Step([this] { KindRule(); });
+  OwnRules();
+  m_Rows.Step([this] { LockInheritGroups(m_Rows, m_vGroups); });
+  LateRules();
+  LoadFirst();
+}
+
+V<cEdChara>* cCharaPage::Palette() { return HasPalette() && m_lpCharaSheet ? &m_lpCharaSheet->m_vPalette : nullptr; }
+
+bool cCharaPage::HasPalette() const {
+  return m_lpCharaSheet && (nEditTarget == EDIT_STAGE_PALETTE || nEditTarget == EDIT_COMMON_PALETTE);
+}
+
+void cCharaPage::SetRecord(const cEdChara* entry) {
+  if (!entry) return;
+  LoadKeepingFlags(m_Work, *entry);
+  OnLoaded();
+}
+
+void cCharaPage::TakeWork(const cEdChara& work) {
+  LoadKeepingFlags(m_Work, work);
+  OnLoaded();
+}
+
+long long cCharaPage::ControlKind() { return m_Work.m_cControl; }
+
+void cCharaPage::Show() {
+  m_bShowing = 1;
+  PrepareRanges();
+  DataToCtrl();
+  m_bShowing = 0;
+}
+
+void cCharaPage::KindRule() {
+  const bool computer = ControlKind() != 0;
+  for (const sControlKindRow& row : m_vKindRows) {
+    if (m_Rows.Checked(row.nCheck)) continue;
+    for (WORD id : row.ids) m_Rows.Enable(id, computer == row.bComputer);
+  }
+}
+
+void cCharaPage::UpdateCtrlState() {
+  if (m_bUpdating) return;
+  m_bUpdating = 1;
+  m_Rows.Update();
+  m_bUpdating = 0;
+}
+
+void cCharaPage::ApplyInheritance() {
+  StoreControls();
+  m_Work.ApplyInherit(StageContext(g_Stage));
+  Show();
+}
+
+void cCharaPage::StepEntry(int step) {
+  m_bShowing = 1;
+  const int moved = MovePageRecord(&lpEditChara, &nEditIndex, step, this, Label());
+  m_bShowing = 0;
+  if (!moved) return;
+  OnStepped();
+  UpdateCtrlState();
+  Redraw();
+}
+
+const sInheritGroup* cCharaPage::GroupOfCheck(WORD id) const {
+  for (const sInheritGroup& group : m_vGroups) {
+    if (group.nCheck == id) return &group;
+  }
+  return nullptr;
+}
+
+void cCharaPage::OnInit(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnInit(wParam, lParam);
+  m_Rows.Attach(this);
+  OnAttached();
+  if (HasPalette()) {
+    SetNoText(Label(), nEditIndex);
+  } else {
+    m_Rows.Show(IDC_CHARA_NUMBER, false);
+    m_Rows.Enable({IDC_CHARA_PREV, IDC_CHARA_NEXT}, false);
+  }
+  Show();
+  UpdateCtrlState();
+  m_bInitialised = 1;
+}
+
+LRESULT cCharaPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
+  OnPageMessage(message, wParam, lParam);
+  switch (message) {
+    case WM_INITDIALOG:
+      Redraw();
+      return TRUE;
+    case WM_NOTIFY:
+      OnNotice(reinterpret_cast<const NMHDR*>(lParam));
+      Redraw();
+      return FALSE;
+    case WM_DESTROY:
+      return TRUE;
+    case WM_CLOSE:
+      Close(0);
+      return TRUE;
+    default:
+      break;
+  }
+  if (handled && m_bInitialised) Redraw();
+  return handled ? TRUE : FALSE;
+}
+
+void cCharaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  // What the page shows by itself (a refresh) is no change of the person's.
+  if (!m_bInitialised || m_bShowing) {
+    RedrawList();
+    return;
+  }
+  bool changed = true;
+  if (!PageCommand(wParam, &changed)) {
+    const WORD id = LOWORD(wParam);
+    if (GroupOfCheck(id) && HIWORD(wParam) == BN_CLICKED) {
+      // A box checked takes the field from the source at once; unchecked, the value
+      // stays and can be edited.
+      if (m_Rows.Checked(id)) ApplyInheritance();
+      UpdateCtrlState();
+    } else if (!m_Rows.RunHooks(this, wParam) && IsCtrlCommand(wParam)) {
+      UpdateCtrlState();
+    }
+  }
+  RedrawList();
+  if (changed && m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+void cCharaPage::Redraw() {
+  if (!m_bInitialised) return;
+  const cEdChara chara = PreviewChara();
+  for (cCtrlCanvasItem& preview : m_vPreview) {
+    if (!preview.m_Back.hDC) continue;
+    preview.m_Back.Clear(RGB(0, 0, 0));
+    DrawCharaChip(preview.m_Back, 0, 0, chara, 0);
+    if (preview.m_Window.hDC) {
+      BitBlt(preview.m_Window.hDC, 0, 0, preview.m_nWidth, preview.m_nHeight, preview.m_Back.hDC, 0, 0, SRCCOPY);
+    }
+  }
+}
+
+void cCharaPage::RememberSheetPage() {
+  if (m_lpSheet) EditConfig.m_nCharaSheetPage = m_lpSheet->GetCurSel();
+}
+
+void cCharaPage::OnNotice(const NMHDR* header) {
+  if (!header) return;
+  switch (header->code) {
+    case PSN_SETACTIVE:
+      Show();
+      OnEntered();
+      UpdateCtrlState();
+      if (HasPalette()) SetNoText(Label(), nEditIndex);
+      break;
+    case PSN_KILLACTIVE:
+      StoreControls();
+      if (m_lpCharaSheet) m_lpCharaSheet->SyncPages(m_Work, m_nPage);
+      break;
+    case PSN_APPLY:
+      // Every made page hears it; the current page, whose working copy is the whole entry
+      // (the pages were brought level when it was left), stores it once.
+      if (m_lpSheet && m_lpSheet->GetCurSel() == m_nPage) Apply();
+      break;
+    case PSN_RESET:
+      RememberSheetPage();
+      break;
+    default:
+      break;
+  }
+}
+
+void cCharaPage::Apply() {
+  RememberSheetPage();
+  StoreControls();
+  switch (nEditTarget) {
+    case EDIT_CELL: {
+      cCellLayer<cEdChara>& cells = g_Stage.m_vChara;
+      const int cell = CellIndexOf(cells, static_cast<const cEdChara*>(lpEditChara));
+      if (cell < 0) {
+        WriteReportEC("編集中のセルが見つかりません");
+        return;
+      }
+      // An Apply that changes nothing (OK after Apply, say) is no step to undo.
+      if (std::as_const(cells)[static_cast<size_t>(cell)] == m_Work) break;
+      g_StageEditor.PushUndoForLayer(g_Stage, LAYER_CHARA);
+      cells[static_cast<size_t>(cell)] = m_Work;
+      bStageChanged = 1;
+      break;
+    }
+    case EDIT_STAGE_PALETTE:
+    case EDIT_COMMON_PALETTE: {
+      if (!m_lpCharaSheet) break;
+      V<cEdChara>& copy = m_lpCharaSheet->m_vPalette;
+      StoreInPaletteCopy(copy, nEditIndex, m_Work);
+      const bool stage = nEditTarget == EDIT_STAGE_PALETTE;
+      V<cEdChara>& palette = stage ? g_Stage.m_vCharaPalette : g_CommonPalette.m_vChara;
+      // Nothing written, nothing marked: an unchanged Apply leaves the files as they are.
+      if (palette == copy) break;
+      palette = copy;
+      if (stage) {
+        g_Stage.UpdateCharaInheritStage();
+        bStageChanged = 1;
+      } else {
+        g_Stage.UpdateCharaInheritCommon();
+        bCommonChanged = 1;
+      }
+      break;
+    }
+    case EDIT_PRJ_OPTION:
+      if (lpEditChara) *lpEditChara = m_Work;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- the basic page ----
+
+namespace {
+
+std::vector<sInheritGroup> BasicGroups() {
+  return {
+      {IDC_CHARA_INHERIT_1, 0, {IDC_CHARA_NAME}, {}},
+      {IDC_CHARA_INHERIT_2, 1, {IDC_CHARA_CONTROL}, {IDC_CHARA_PLAYER}},
+      {IDC_CHARA_INHERIT_3, 2, {IDC_CHARA_SIDE}, {}},
+      {IDC_CHARA_INHERIT_4, 3, {IDC_CHARA_ID}, {}},
+      {IDC_CHARA_INHERIT_5,
+       4,
+       {},
+       {IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
+        IDC_CHARA_ONCE}},
+      {IDC_CHARA_INHERIT_6, 5, {IDC_CHARA_RIGHT}, {}},
+      {IDC_CHARA_INHERIT_7, 6, {}, {IDC_CHARA_CLONES}},
+      {IDC_CHARA_INHERIT_8, 7, {IDC_CHARA_OFFSET_X, IDC_CHARA_CLONE_X, IDC_CHARA_MIRROR_X}, {}},
+      {IDC_CHARA_INHERIT_9, 8, {IDC_CHARA_OFFSET_Y, IDC_CHARA_CLONE_Y, IDC_CHARA_MIRROR_Y}, {}},
+  };
+}
+
+std::vector<sControlKindRow> BasicKindRows() {
+  return {
+      {IDC_CHARA_INHERIT_5,
+       {IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
+        IDC_CHARA_ONCE},
+       true},
+      {IDC_CHARA_INHERIT_7, {IDC_CHARA_CLONES}, true},
+  };
+}
+
+// The sources a character of the edit context may take: a placed one either palette, a
+// stage palette entry the common palette, the others none.
+const cStr* SourceTable() {
+  switch (nEditTarget) {
+    case EDIT_CELL:
+      return g_strInheritCell;
+    case EDIT_STAGE_PALETTE:
+      return g_strInheritStage;
+    default:
+      return g_strInheritCommon;
+  }
+}
+
+// A placed character and the default entry keep the control kind they have: the stage
+// needs its one player, and the default entry's kind is the palette's to choose.
+bool ControlKindFixed() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_PRJ_OPTION; }
+
+}  // namespace
+
+cCharaBasicPage::cCharaBasicPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+    : cCharaPage(IDD_CHARA_BASIC, CHARA_PAGE_BASIC, parent, list, sheet) {
+  UseProcOf<cCharaBasicPage>();
+  Build(BasicGroups(), BasicKindRows());
+}
+
+bool cCharaBasicPage::MayInherit() const { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_STAGE_PALETTE; }
+
+void cCharaBasicPage::AddRows() {
+  BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
+  m_Rows.Custom(IDC_CHARA_CONDS, m_Conds, [this](cDlg* page) { m_Conds.Attach(page, &m_Conds.bind); });
+  m_Rows.Text(IDC_CHARA_NAME, &m_Work.m_strName, kNameLength, 1);
+  m_Rows.Combo(IDC_CHARA_SOURCE, &m_Work.m_cInheritKind, SourceTable(), 0);
+  m_Rows.Combo(IDC_CHARA_SOURCE_ENTRY, &m_Work.m_sInheritNum, &m_vSourceNames, 1);
+  m_Rows.Combo(IDC_CHARA_CONTROL, &m_Work.m_cControl, g_strCharaControl, 0);
+  m_Rows.Combo(IDC_CHARA_PLAYER, &m_Work.m_cPlayerNum, g_strPlayerNum, 0);
+  m_Rows.Edit(IDC_CHARA_SIDE, &m_Work.m_cSide, int8_t{0}, int8_t{7}, IDC_CHARA_SIDE_SPIN, int8_t{1});
+  m_Rows.Edit(IDC_CHARA_ID, &m_Work.m_cCharaId, int8_t{0}, int8_t{99}, IDC_CHARA_ID_SPIN, int8_t{1});
+  m_Rows.Combo(IDC_CHARA_JUDGE, &m_Work.m_cJudgeType, g_strJudgeType, 0);
+  m_Rows.Check(IDC_CHARA_ONCE, &m_Work.m_bOnceTrue);
+  m_Rows.Check(IDC_CHARA_RIGHT, &m_Work.m_cRight);
+  m_Rows.Edit(IDC_CHARA_CLONES, &m_Work.m_cCloneNum, int8_t{0}, int8_t{32}, IDC_CHARA_CLONES_SPIN, int8_t{1});
+  const auto bound = static_cast<int16_t>(-kCloneBound);
+  m_Rows.Edit(IDC_CHARA_OFFSET_X, &m_Work.m_sOffsetX, bound, kCloneBound, IDC_CHARA_OFFSET_X_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_CHARA_CLONE_X, &m_Work.m_sCloneX, bound, kCloneBound, IDC_CHARA_CLONE_X_SPIN, int16_t{1});
+  m_Rows.Check(IDC_CHARA_MIRROR_X, &m_Work.m_bMirrorX);
+  m_Rows.Edit(IDC_CHARA_OFFSET_Y, &m_Work.m_sOffsetY, bound, kCloneBound, IDC_CHARA_OFFSET_Y_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_CHARA_CLONE_Y, &m_Work.m_sCloneY, bound, kCloneBound, IDC_CHARA_CLONE_Y_SPIN, int16_t{1});
+  m_Rows.Check(IDC_CHARA_MIRROR_Y, &m_Work.m_bMirrorY);
+  for (WORD id : {IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE}) m_Rows.Button(id);
+
+  // The inheritance source: "継承しない" frees every group and clears every flag of the
+  // character (the other pages' too); a source or an entry chosen applies the
+  // inheritance at once.
+  m_Rows.OnChange(
+      IDC_CHARA_SOURCE,
+      [this] {
+        if (Value(IDC_CHARA_SOURCE) == 0) {
+          for (const sInheritGroup& group : m_vGroups) m_Rows.SetChecked(group.nCheck, 0);
+          for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
+        }
+        ApplyInheritance();
+      },
+      false);
+  m_Rows.OnChange(
+      IDC_CHARA_SOURCE_ENTRY, [this] { ApplyInheritance(); }, false);
+  // The facing shows in the preview.
+  m_Rows.OnChange(
+      IDC_CHARA_RIGHT, [this] { Redraw(); }, false);
+}
+
+void cCharaBasicPage::OwnRules() {
+  m_Rows.Step([this] { ListSourceEntries(MayInherit() ? Value(IDC_CHARA_SOURCE) : 0); });
+}
+
+void cCharaBasicPage::LateRules() {
+  m_Rows.Step([this] {
+    const long long source = MayInherit() ? Value(IDC_CHARA_SOURCE) : 0;
+    m_Rows.Enable(IDC_CHARA_SOURCE, MayInherit());
+    m_Rows.Enable(IDC_CHARA_SOURCE_ENTRY, source != 0);
+    for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, source != 0);
+    // The one player number there is, never chosen.
+    m_Rows.Enable(IDC_CHARA_PLAYER, false);
+    if (ControlKindFixed()) {
+      m_Rows.Enable({IDC_CHARA_CONTROL, IDC_CHARA_INHERIT_2}, false);
+    }
+  });
+}
+
+long long cCharaBasicPage::ControlKind() { return m_bInitialised ? Value(IDC_CHARA_CONTROL) : m_Work.m_cControl; }
+
+void cCharaBasicPage::OnAttached() { ApplyListConfig(m_Conds, g_ListAppearConds); }
+
+void cCharaBasicPage::OnLoaded() { ListSourceEntries(m_Work.m_cInheritKind); }
+
+void cCharaBasicPage::ListSourceEntries(long long source) {
+  if (source != INHERIT_COMMON && source != INHERIT_STAGE) return;
+  if (source == m_nSourceListed) return;
+  m_nSourceListed = source;
+  MakePaletteNameList(m_vSourceNames, source == INHERIT_COMMON ? g_CommonPalette.m_vChara : g_Stage.m_vCharaPalette);
+  if (iPageCombo* combo = m_Rows.ComboOf(IDC_CHARA_SOURCE_ENTRY)) combo->SetItems(&m_vSourceNames);
+}
+
+bool cCharaBasicPage::PageCommand(WPARAM wParam, bool* changed) {
+  const sCondListIds ids{IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE};
+  return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed);
+}
+
+cEdChara cCharaBasicPage::PreviewChara() {
+  cEdChara chara = m_Work;
+  chara.m_cRight = static_cast<int8_t>(m_Rows.Checked(IDC_CHARA_RIGHT) ? 1 : 0);
+  return chara;
+}
+
+void cCharaBasicPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      // The editor-wide clipboard of appearance conditions, while the page lives.
+      m_Conds.m_vClipboard = CondClipboard();
+      break;
+    case WM_SETCURSOR:
+      // The window under the pointer asks its parents first, also for the release of a
+      // right click on the condition list: the list's popup menu.
+      if (HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Conds.m_hWnd && m_bInitialised) {
+        ShowPageListPopup(*this, m_Conds);
+      }
+      break;
+    case WM_DESTROY:
+      CondClipboard() = m_Conds.m_vClipboard;
+      if (iEditorShell* shell = GetEditorShell()) shell->OnCharaDataClose();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- the look page ----
+
+namespace {
+
+std::vector<sInheritGroup> LookGroups() {
+  return {
+      {IDC_LOOK_INHERIT_GRAPHIC, 9, {IDC_LOOK_GRAPHIC_KIND}, {IDC_LOOK_GRAPHIC, IDC_LOOK_GRAPHIC_LIST, IDC_LOOK_SHIFT}},
+      {IDC_LOOK_INHERIT_ANIME, 10, {IDC_LOOK_ANIME}, {}},
+      {IDC_LOOK_INHERIT_Z, 11, {IDC_LOOK_Z}, {}},
+      {IDC_LOOK_INHERIT_TRANSPARENT, 12, {IDC_LOOK_TRANSPARENT}, {}},
+      {IDC_LOOK_INHERIT_INIT_EFFECT, 13, {IDC_LOOK_INIT_EFFECT, IDC_LOOK_INIT_RUN, IDC_LOOK_INIT_LOOP}, {}},
+      {IDC_LOOK_INHERIT_DEATH_EFFECT, 14, {IDC_LOOK_DEATH_EFFECT, IDC_LOOK_DEATH_RUN}, {}},
+      {IDC_LOOK_INHERIT_MARK, 15, {IDC_LOOK_MARK_KIND}, {IDC_LOOK_MARK, IDC_LOOK_MARK_LIST}},
+      {IDC_LOOK_INHERIT_FIXED, 16, {IDC_LOOK_FIXED}, {}},
+      {IDC_LOOK_INHERIT_FLIGHT, 17, {IDC_LOOK_FLIGHT}, {}},
+      {IDC_LOOK_INHERIT_INVINCIBLE, 18, {IDC_LOOK_INVINCIBLE, IDC_LOOK_INVINCIBLE_EFFECT}, {}},
+      {IDC_LOOK_INHERIT_BLOCK, 19, {}, {IDC_LOOK_BLOCK}},
+      {IDC_LOOK_INHERIT_GIANT, 20, {IDC_LOOK_GIANT}, {}},
+      {IDC_LOOK_INHERIT_SCROLL, 21, {IDC_LOOK_SCROLL}, {}},
+      {IDC_LOOK_INHERIT_VIEW, 22, {}, {IDC_LOOK_VIEW, IDC_LOOK_VIEW_RANGE}},
+  };
+}
+
+}  // namespace
+
+cCharaLookPage::cCharaLookPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+    : cCharaPage(IDD_CHARA_LOOK, CHARA_PAGE_LOOK, parent, list, sheet) {
+  UseProcOf<cCharaLookPage>();
+  m_vPreview.resize(2);
+  m_vPreview[1].bind.Set(IDC_LOOK_PREVIEW_GRAPHIC, kPreviewSize, kPreviewSize);
+  Build(LookGroups(), {{IDC_LOOK_INHERIT_BLOCK, {IDC_LOOK_BLOCK}, true},
+                       {IDC_LOOK_INHERIT_VIEW, {IDC_LOOK_VIEW, IDC_LOOK_VIEW_RANGE}, false}});
+}
+
+void cCharaLookPage::AddRows() {
+  MakeNameList(m_vAnimeSets, g_Database.m_vAnimeSet, nullptr, 0, 2, 1);
+  MakeNameList(m_vEffects, g_Database.m_vCharaEffect, "なし", 0, 3, 0);
+  m_Rows.Combo(IDC_LOOK_GRAPHIC_KIND, &m_Work.m_cGraphicSrc, g_strGraphicSrc2, 0);
+  const auto bound = static_cast<int16_t>(-kLookBound);
+  m_Rows.Edit(IDC_LOOK_GRAPHIC, &m_Work.m_sGraphic, bound, kLookBound, IDC_LOOK_GRAPHIC_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_LOOK_SHIFT, &m_Work.m_sGraphicShift, bound, kLookBound, IDC_LOOK_SHIFT_SPIN, int16_t{1});
+  m_Rows.Combo(IDC_LOOK_ANIME, &m_Work.m_sAnimeSet, &m_vAnimeSets, 0);
+  m_Rows.Edit(IDC_LOOK_Z, &m_Work.m_cZ, int8_t{0}, int8_t{7}, IDC_LOOK_Z_SPIN, int8_t{1});
+  m_Rows.Combo(IDC_LOOK_TRANSPARENT, &m_Work.m_bTransparent, g_strOnOff, 0);
+  m_Rows.Combo(IDC_LOOK_INIT_EFFECT, &m_Work.m_sInitEffect, &m_vEffects, 0);
+  m_Rows.Combo(IDC_LOOK_INIT_RUN, &m_Work.m_cInitEffectRun, g_strPlayback, 0);
+  m_Rows.Check(IDC_LOOK_INIT_LOOP, &m_Work.m_bInitEffectLoop);
+  m_Rows.Combo(IDC_LOOK_DEATH_EFFECT, &m_Work.m_sDeathEffect, &m_vEffects, 0);
+  m_Rows.Combo(IDC_LOOK_DEATH_RUN, &m_Work.m_cDeathEffectRun, g_strPlayback, 0);
+  m_Rows.Combo(IDC_LOOK_MARK_KIND, &m_Work.m_cMarkDisp, g_strMarkDisp, 0);
+  m_Rows.Edit(IDC_LOOK_MARK, &m_Work.m_sMarkNum, int16_t{0}, int16_t{119}, IDC_LOOK_MARK_SPIN, int16_t{1});
+  m_Rows.Check(IDC_LOOK_FIXED, &m_Work.m_cFixedDir);
+  m_Rows.Combo(IDC_LOOK_FLIGHT, &m_Work.m_cFlight, g_strFlight, 0);
+  m_Rows.Combo(IDC_LOOK_INVINCIBLE, &m_Work.m_cInvincible, g_strInvincible, 0);
+  m_Rows.Combo(IDC_LOOK_INVINCIBLE_EFFECT, &m_Work.m_cInvincibleEffect, g_strColorName, 0);
+  m_Rows.Combo(IDC_LOOK_BLOCK, &m_Work.m_cBlock, g_strOnOff, 0);
+  m_Rows.Combo(IDC_LOOK_GIANT, &m_Work.m_cGiant, g_strGiant, 1);
+  m_Rows.Check(IDC_LOOK_SCROLL, &m_Work.m_bScrollSync);
+  m_Rows.Combo(IDC_LOOK_VIEW, &m_Work.m_cView, g_strView, 0);
+  m_Rows.Edit(IDC_LOOK_VIEW_RANGE, &m_Work.m_cViewRange, int8_t{0}, int8_t{40}, IDC_LOOK_VIEW_RANGE_SPIN, int8_t{1});
+  m_Rows.Button(IDC_LOOK_GRAPHIC_LIST);
+  m_Rows.Button(IDC_LOOK_MARK_LIST);
+  m_Rows.OnButton(IDC_LOOK_GRAPHIC_LIST, [this] {
+    ChooseGraphicInto(m_Rows, this, IDC_LOOK_GRAPHIC, IDC_LOOK_GRAPHIC_KIND, IDC_LOOK_GRAPHIC_LIST);
+  });
+  m_Rows.OnButton(IDC_LOOK_MARK_LIST, [this] { ChooseMarkInto(m_Rows, this, IDC_LOOK_MARK, IDC_LOOK_MARK_LIST); });
+}
+
+void cCharaLookPage::OwnRules() {
+  // The graphic kind: the number's and the offset's ranges (an empty range, a kind
+  // without an offset, disables the edit and keeps its value); the chooser has no sheet
+  // of the special bitmaps.
+  m_Rows.RangeFrom(IDC_LOOK_GRAPHIC_KIND, {IDC_LOOK_GRAPHIC, IDC_LOOK_SHIFT}, {}, [](long long kind, int k) {
+    return k == 0 ? GraphicNumberRange(kind, g_Database.m_vBmpCharaExc.Size()) : CharaShiftRange(kind);
+  });
+  m_Rows.Step([this] {
+    m_Rows.Enable(IDC_LOOK_GRAPHIC_LIST, Value(IDC_LOOK_GRAPHIC_KIND) != CHIP_GRAPHIC_SPECIAL);
+    m_Rows.Enable({IDC_LOOK_MARK, IDC_LOOK_MARK_LIST}, Value(IDC_LOOK_MARK_KIND) != 0);
+  });
+  // The sight is the player's; its range means nothing over the whole screen.
+  m_Rows.Step([this] {
+    if (ControlKind() == 0) m_Rows.Enable(IDC_LOOK_VIEW_RANGE, Value(IDC_LOOK_VIEW) != 0);
+  });
+  m_Rows.Step([this] {
+    for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, m_Work.m_cInheritKind != 0);
+    Redraw();
+  });
+}
+
+void cCharaLookPage::PrepareRanges() {
+  // A value without a range (none, or an empty one) keeps the range it was bound with.
+  const auto set = [this](WORD id, const sRowRange& range, double bound) {
+    iPageEdit* edit = m_Rows.EditOf(id);
+    if (!edit) return;
+    const bool usable = range.bExists && range.nMin <= range.nMax;
+    edit->SetRange(usable ? range.nMin : -bound, usable ? range.nMax : bound);
+  };
+  set(IDC_LOOK_GRAPHIC, GraphicNumberRange(m_Work.m_cGraphicSrc, g_Database.m_vBmpCharaExc.Size()), kLookBound);
+  set(IDC_LOOK_SHIFT, CharaShiftRange(m_Work.m_cGraphicSrc), kLookBound);
+}
+
+cEdChara cCharaLookPage::PreviewChara() {
+  cEdChara chara = m_Work;
+  if (!m_bInitialised) return chara;
+  chara.m_cGraphicSrc = static_cast<int8_t>(Value(IDC_LOOK_GRAPHIC_KIND));
+  chara.m_sGraphic = static_cast<int16_t>(Value(IDC_LOOK_GRAPHIC));
+  chara.m_sGraphicShift = static_cast<int16_t>(Value(IDC_LOOK_SHIFT));
+  chara.m_sAnimeSet = static_cast<int16_t>(Value(IDC_LOOK_ANIME));
+  chara.m_cFlight = static_cast<int8_t>(Value(IDC_LOOK_FLIGHT));
+  chara.m_cInvincible = static_cast<int8_t>(Value(IDC_LOOK_INVINCIBLE));
+  chara.m_cBlock = static_cast<int8_t>(Value(IDC_LOOK_BLOCK));
+  chara.m_cMarkDisp = static_cast<int8_t>(Value(IDC_LOOK_MARK_KIND));
+  chara.m_sMarkNum = static_cast<int16_t>(Value(IDC_LOOK_MARK));
+  return chara;
+}
+
+// ---- the status page ----
+
+namespace {
+
+std::vector<sInheritGroup> StatusGroups() {
+  return {
+      {IDC_STATUS_INHERIT_HP, 23, {IDC_STATUS_HP}, {}},
+      {IDC_STATUS_INHERIT_SP, 24, {IDC_STATUS_SP}, {}},
+      {IDC_STATUS_INHERIT_BODY_AREA, 25, {IDC_STATUS_BODY_AREA}, {}},
+      {IDC_STATUS_INHERIT_BODY_POWER, 26, {IDC_STATUS_BODY_POWER}, {}},
+      {IDC_STATUS_INHERIT_BODY_IMPACT, 27, {IDC_STATUS_BODY_IMPACT}, {}},
+      {IDC_STATUS_INHERIT_BODY_EFFECT, 28, {IDC_STATUS_BODY_EFFECT}, {}},
+      {IDC_STATUS_INHERIT_DEFENCE, 29, {IDC_STATUS_DEFENCE}, {}},
+      {IDC_STATUS_INHERIT_RESIST, 30, {IDC_STATUS_RESIST}, {}},
+      {IDC_STATUS_INHERIT_STOP, 31, {IDC_STATUS_STOP}, {}},
+      {IDC_STATUS_INHERIT_ACT, 32, {}, {IDC_STATUS_ACT_AREA, IDC_STATUS_ACT_JUDGE}},
+      {IDC_STATUS_INHERIT_GROUP, 33, {}, {IDC_STATUS_GROUP, IDC_STATUS_GROUP_NUM}},
+      {IDC_STATUS_INHERIT_SCORE, 34, {}, {IDC_STATUS_SCORE}},
+      {IDC_STATUS_INHERIT_HOLD, 35, {}, {IDC_STATUS_HOLD}},
+  };
+}
+
+constexpr int32_t kStatusBound = 999999;
+
+}  // namespace
+
+cCharaStatusPage::cCharaStatusPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+    : cCharaPage(IDD_CHARA_STATUS, CHARA_PAGE_STATUS, parent, list, sheet) {
+  UseProcOf<cCharaStatusPage>();
+  Build(StatusGroups(), {{IDC_STATUS_INHERIT_ACT, {IDC_STATUS_ACT_AREA, IDC_STATUS_ACT_JUDGE}, true},
+                         {IDC_STATUS_INHERIT_GROUP, {IDC_STATUS_GROUP, IDC_STATUS_GROUP_NUM}, true},
+                         {IDC_STATUS_INHERIT_SCORE, {IDC_STATUS_SCORE}, true},
+                         {IDC_STATUS_INHERIT_HOLD, {IDC_STATUS_HOLD}, true}});
+}
+
+void cCharaStatusPage::AddRows() {
+  MakeNameList(m_vEffects, g_Database.m_vEffect, "なし", 0, 2, 0);
+  m_Rows.Edit(IDC_STATUS_HP, &m_Work.m_nHP, 1, kStatusBound, IDC_STATUS_HP_SPIN, 1);
+  m_Rows.Edit(IDC_STATUS_SP, &m_Work.m_nSP, 0, kStatusBound, IDC_STATUS_SP_SPIN, 1);
+  m_Rows.Combo(IDC_STATUS_BODY_AREA, &m_Work.m_cBodyArea, g_strBodyArea, 0);
+  m_Rows.Edit(IDC_STATUS_BODY_POWER, &m_Work.m_nBodyPower, -kStatusBound, kStatusBound, IDC_STATUS_BODY_POWER_SPIN, 1);
+  m_Rows.Edit(IDC_STATUS_BODY_IMPACT, &m_Work.m_cBodyImpact, int8_t{-20}, int8_t{20}, IDC_STATUS_BODY_IMPACT_SPIN,
+              int8_t{1});
+  m_Rows.Combo(IDC_STATUS_BODY_EFFECT, &m_Work.m_sBodyEffect, &m_vEffects, 0);
+  m_Rows.Edit(IDC_STATUS_DEFENCE, &m_Work.m_nDefence, 0, kStatusBound, IDC_STATUS_DEFENCE_SPIN, 1);
+  m_Rows.Edit(IDC_STATUS_RESIST, &m_Work.m_cImpactResist, int8_t{0}, int8_t{20}, IDC_STATUS_RESIST_SPIN, int8_t{1});
+  m_Rows.Edit(IDC_STATUS_STOP, &m_Work.m_sStopEase, int16_t{0}, int16_t{200}, IDC_STATUS_STOP_SPIN, int16_t{1});
+  m_Rows.Combo(IDC_STATUS_ACT_AREA, &m_Work.m_cActArea, g_strActArea, 0);
+  m_Rows.Combo(IDC_STATUS_ACT_JUDGE, &m_Work.m_cActJudge, g_strActJudge, 0);
+  m_Rows.Check(IDC_STATUS_GROUP, &m_Work.m_bGroup);
+  m_Rows.Edit(IDC_STATUS_GROUP_NUM, &m_Work.m_sGroupNum, int16_t{0}, int16_t{59}, IDC_STATUS_GROUP_NUM_SPIN,
+              int16_t{1});
+  m_Rows.Edit(IDC_STATUS_SCORE, &m_Work.m_nScore, -kStatusBound, kStatusBound, IDC_STATUS_SCORE_SPIN, 1);
+  m_Rows.Check(IDC_STATUS_HOLD, &m_Work.m_bHoldItem);
+}
+
+void cCharaStatusPage::OwnRules() {
+  // The action condition's group: none over the whole range; its number only with it.
+  m_Rows.Step([this] {
+    if (ControlKind() == 0 || m_Rows.Checked(IDC_STATUS_INHERIT_ACT)) return;
+    if (Value(IDC_STATUS_ACT_AREA) == 3) {
+      m_Rows.SetChecked(IDC_STATUS_GROUP, 0);
+      m_Rows.Enable({IDC_STATUS_GROUP, IDC_STATUS_GROUP_NUM}, false);
+    } else if (!m_Rows.Checked(IDC_STATUS_INHERIT_GROUP)) {
+      m_Rows.Enable(IDC_STATUS_GROUP, true);
+      m_Rows.Enable(IDC_STATUS_GROUP_NUM, m_Rows.Checked(IDC_STATUS_GROUP));
+    }
+  });
+  m_Rows.Step([this] {
+    for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, m_Work.m_cInheritKind != 0);
+  });
+}

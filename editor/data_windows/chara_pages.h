@@ -1,0 +1,207 @@
+// The pages of the character data window: the basic page "基本", the look page "外見", the
+// status page "ステータス" (here) and the flow page "フロー" (chara_flow_page.h). Each page
+// shows one character (a placed cell, a stage or common palette entry, or the project's
+// default character) on a working copy of its own; the sheet hands the working copy from
+// the page left to the others, so every page shows the same entry. What the pages share:
+// the "継承→" boxes that lock field groups to the inheritance source, the rows that only a
+// computer-controlled (or only the player's) character has, "←"/"→" through the sheet's
+// copy of the palette, the preview and the store of the entry on Apply.
+#pragma once
+
+#include <vector>
+
+#include "data/palette/edchara.h"
+#include "editor/data_windows/entry_page.h"
+#include "resources/editor_data_windows_ids.h"
+
+class cCharaDataSheet;
+
+// The page indexes in the sheet.
+enum eCharaPage : int { CHARA_PAGE_BASIC = 0, CHARA_PAGE_LOOK = 1, CHARA_PAGE_STATUS = 2, CHARA_PAGE_FLOW = 3 };
+
+// Controls that make sense for one control kind only: enabled exactly while the character
+// is of that kind (computer or player), unless the row's "継承→" box locks them.
+struct sControlKindRow {
+  WORD nCheck;
+  std::vector<WORD> ids;
+  bool bComputer;
+};
+
+class cCharaPage : public cDlg {
+ public:
+  ~cCharaPage() override;
+
+  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnInit(WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void Redraw() override;
+
+  // --- The entry, for MovePageRecord and the sheet
+
+  // The palette copy "←" and "→" step through (stage or common palette entries); null
+  // for a placed cell and the default entry.
+  V<cEdChara>* Palette();
+  const cEdChara& Copy() const { return m_Work; }
+  // The entry copied into the working copy (nothing for null), shown once the page has
+  // its window.
+  void SetRecord(const cEdChara* entry);
+  // The working copy from another page (the sheet's SyncPages): shown when the page is
+  // entered again.
+  void TakeWork(const cEdChara& work);
+  // The controls' values into the working copy.
+  void CtrlToData() { StoreControls(); }
+  // "←" (-1) and "→" (+1).
+  void StepEntry(int step);
+  // The fields of every checked group taken from the source entry, shown at once.
+  void ApplyInheritance();
+  // The enabling rules, ranges and locks after a change.
+  void UpdateCtrlState();
+  // Apply (the sheet's OK or Apply): the controls to the working copy, which is stored by
+  // the edit context.
+  void Apply();
+
+  cEdChara m_Work;  // the working copy every control is bound to
+  cPageEngine m_Rows;
+  const int m_nPage;
+
+ protected:
+  cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+
+  // Every message goes to the page object of its window; before its initialisation, to
+  // the page of that class being made (each page class has its own procedure, as the
+  // sheet makes the windows of its pages after all of them were made). The concrete
+  // page's constructor calls it.
+  template <class Page>
+  void UseProcOf() {
+    sMaking<Page>::s_lpPage = this;
+    m_lpMakingSlot = &sMaking<Page>::s_lpPage;
+    m_lpDlgProc = &sMaking<Page>::Proc;
+  }
+
+  // Binds the page's rows (AddRows), the preview, the steps and its rules, then loads the
+  // entry under edit; the concrete page's constructor calls it.
+  void Build(std::vector<sInheritGroup> groups, std::vector<sControlKindRow> kindRows);
+  virtual void AddRows() = 0;
+  // Rules of the page that run before the control kind's rows and the locks.
+  virtual void OwnRules() {}
+  // Rules that run after the locks.
+  virtual void LateRules() {}
+  // The control kind the rows follow: the working copy's (the basic page: its combo box).
+  virtual long long ControlKind();
+  // The controls' values into the working copy (the flow page stores its current flow).
+  virtual void StoreControls() { cDlg::CtrlToData(); }
+  // Loads the entry under edit when the page is made.
+  virtual void LoadFirst() { SetRecord(lpEditChara); }
+  // After the entry was loaded into the working copy, before it is shown.
+  virtual void OnLoaded() {}
+  // After the rows were attached to the page's window (its lists' keys and menus).
+  virtual void OnAttached() {}
+  // After a step to another entry, before the rules run.
+  virtual void OnStepped() {}
+  // A command of the page's own (its lists): true when it was one.
+  virtual bool PageCommand(WPARAM /*wParam*/, bool* /*changed*/) { return false; }
+  // The character the preview shows (the working copy; the look and basic pages take
+  // some fields from the controls).
+  virtual cEdChara PreviewChara() { return m_Work; }
+  // A message the page handles besides the shared ones (before them).
+  virtual void OnPageMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
+  // The sheet's page entered again (after the controls show the working copy).
+  virtual void OnEntered() {}
+  // Before the controls show the working copy: the ranges its values need, so that
+  // showing an entry never cuts a value to the range of the one shown before.
+  virtual void PrepareRanges() {}
+
+  // Every control shows the working copy; what that sends back is no change of the
+  // person's.
+  void Show();
+  // The whole value a row holds (a combo's item value, an edit's number).
+  long long Value(WORD id) { return static_cast<long long>(m_Rows.ValueOf(id)); }
+  bool HasPalette() const;
+  HWND Label() { return GetDlgItem(m_hWnd, IDC_CHARA_NUMBER); }
+  const sInheritGroup* GroupOfCheck(WORD id) const;
+
+  cCharaDataSheet* m_lpCharaSheet;
+  std::vector<sInheritGroup> m_vGroups;
+  std::vector<sControlKindRow> m_vKindRows;
+  V<cCtrlCanvasItem> m_vPreview;  // the top right preview (the look page: and the graphic's)
+  int m_bShowing = 0;
+
+ private:
+  template <class Page>
+  struct sMaking {
+    static inline cCharaPage* s_lpPage = nullptr;
+    static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+      auto* self = static_cast<cCharaPage*>(DlgOfWindow(hwnd));
+      if (!self) self = s_lpPage;
+      return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
+    }
+  };
+
+  void OnNotice(const NMHDR* header);
+  void KindRule();
+  void RememberSheetPage();
+
+  int m_bUpdating = 0;
+  cCharaPage** m_lpMakingSlot = nullptr;
+};
+
+// The basic page: name, inheritance source, control kind, faction, ID, appearance
+// conditions, facing and clones.
+class cCharaBasicPage final : public cCharaPage {
+ public:
+  cCharaBasicPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+
+  cCtrlListItem<cEdCondition> m_Conds;
+  V<cEdCondition> m_vCondWork;
+  cEdCondition m_CondCurrent;
+  V<cStr> m_vSourceNames;  // the items of the inheritance source entry combo box
+
+ private:
+  void AddRows() override;
+  void OwnRules() override;
+  void LateRules() override;
+  long long ControlKind() override;
+  void OnLoaded() override;
+  void OnAttached() override;
+  void OnStepped() override { m_Conds.SelectOnly(0, 1); }
+  bool PageCommand(WPARAM wParam, bool* changed) override;
+  cEdChara PreviewChara() override;
+  void OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnEntered() override { m_Conds.Fill(); }
+  void ListSourceEntries(long long source);
+  bool MayInherit() const;
+
+  long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
+};
+
+// The look page: graphic, animation set, Z order, transparency, character effects, mark,
+// states and sight.
+class cCharaLookPage final : public cCharaPage {
+ public:
+  cCharaLookPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+
+  V<cStr> m_vAnimeSets;  // the animation set combo box's items
+  V<cStr> m_vEffects;    // the character effect combo boxes' items ("なし" first)
+
+ private:
+  void AddRows() override;
+  void OwnRules() override;
+  cEdChara PreviewChara() override;
+  void PrepareRanges() override;
+};
+
+// The status page: abilities, the action condition, score and held item.
+class cCharaStatusPage final : public cCharaPage {
+ public:
+  cCharaStatusPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+
+  V<cStr> m_vEffects;  // the body attack effect combo box's items ("なし" first)
+
+ private:
+  void AddRows() override;
+  void OwnRules() override;
+};
+
+// The giant size's stored value is its item's position + 1 ("しない" 1 .. "×100" 10); the
+// graphic's offset range by the graphic kind.
+sRowRange CharaShiftRange(long long kind);

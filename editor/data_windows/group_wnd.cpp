@@ -1,0 +1,127 @@
+#include "editor/data_windows/group_wnd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "data/global/globals.h"
+#include "editor/data_windows/palette_wnd.h"
+#include "editor/services/editconfig.h"
+#include "resources/editor_app_ids.h"
+#include "resources/editor_data_windows_ids.h"
+#include "runtime/base/log.h"
+
+namespace {
+
+constexpr WORD kFirstGroupBox = 1412;   // group g of 1 .. 40 is this + g
+constexpr WORD kSecondGroupBox = 1413;  // group g of 41 .. 59 is this + g
+constexpr WORD kGroupZeroBox = 1453;
+
+}  // namespace
+
+WORD GroupBoxId(int group) {
+  if (group < 0 || group >= kCharaGroups) return 0;
+  if (group == 0) return kGroupZeroBox;
+  return static_cast<WORD>(group <= 40 ? kFirstGroupBox + group : kSecondGroupBox + group);
+}
+
+std::array<int32_t, kCharaGroups> UsedCharaGroups(const cCellLayer<cEdChara>& cells) {
+  std::array<int32_t, kCharaGroups> marks{};
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (!cells.HasOwn(i)) continue;
+    const cEdChara& chara = cells[i];
+    if (chara.IsEmpty() || !chara.m_bGroup) continue;
+    if (chara.m_sGroupNum >= 0 && chara.m_sGroupNum < kCharaGroups) marks[static_cast<size_t>(chara.m_sGroupNum)] = 1;
+  }
+  return marks;
+}
+
+cCharaGroupWnd::cCharaGroupWnd(cDlg* parent, cWndList* list) {
+  Init(IDD_CHARA_GROUP, parent, list);
+  s_lpMaking = this;
+  m_lpDlgProc = &cCharaGroupWnd::DlgProc;
+  for (int group = 0; group < kCharaGroups; ++group) {
+    m_Rows.Check(GroupBoxId(group), &m_nMarks[static_cast<size_t>(group)]);
+  }
+  const cWndPos& place = EditConfig.m_WndPos[EDITWND_CHARA_GROUP];
+  if (place.m_bValid) {
+    m_nReqX = place.m_nX;
+    m_nReqY = place.m_nY;
+  } else if (parent) {
+    // Above the stage window's top left, but never above the screen, where nobody could
+    // reach it.
+    m_nReqX = parent->m_nWinX + 8;
+    m_nReqY = std::max(0, parent->m_nWinY - 80);
+  }
+}
+
+cCharaGroupWnd::~cCharaGroupWnd() {
+  Destroy();
+  if (s_lpMaking == this) s_lpMaking = nullptr;
+}
+
+INT_PTR cCharaGroupWnd::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = static_cast<cCharaGroupWnd*>(DlgOfWindow(hwnd));
+  if (!self) self = s_lpMaking;
+  return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
+}
+
+void cCharaGroupWnd::OnInit(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnInit(wParam, lParam);
+  m_Rows.Attach(this);
+  AddAccelerator(m_hWnd, IDA_STAGE);
+  for (int group = 0; group < kCharaGroups; ++group) {
+    HWND box = GetDlgItem(m_hWnd, GroupBoxId(group));
+    if (!box) continue;
+    // A plain box: a click does not change it, only the stage does.
+    const LONG style = GetWindowLongA(box, GWL_STYLE);
+    SetWindowLongA(box, GWL_STYLE, (style & ~0xFL) | BS_CHECKBOX);
+    char caption[12];
+    snprintf(caption, sizeof caption, "%d", group);
+    SetWindowTextA(box, caption);
+  }
+  m_nMarks = UsedCharaGroups(g_Stage.m_vChara);
+  DataToCtrl();
+  m_bInitialised = 1;
+}
+
+void cCharaGroupWnd::Redraw() {
+  if (!m_bInitialised || !m_hWnd || !IsWindowVisible(m_hWnd)) return;
+  const std::array<int32_t, kCharaGroups> marks = UsedCharaGroups(std::as_const(g_Stage.m_vChara));
+  if (marks == m_nMarks) return;
+  m_nMarks = marks;
+  DataToCtrl();
+}
+
+void cCharaGroupWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  const WORD id = LOWORD(wParam);
+  if (m_hParent && IsStageShortcut(id)) SendMessageA(m_hParent, WM_COMMAND, id, 0);
+}
+
+LRESULT cCharaGroupWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      return 1;  // the stage window decides when the window goes
+    case WM_SYSCOMMAND:
+      // Minimised with the stage window only (it hides its tool windows then).
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) return 1;
+      break;
+    case WM_DESTROY:
+      StorePlacement();
+      break;
+    default:
+      break;
+  }
+  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
+  if (message == WM_INITDIALOG) return TRUE;
+  return handled ? 1 : 0;
+}
+
+void cCharaGroupWnd::StorePlacement() {
+  if (!m_hWnd) return;
+  RECT r{};
+  GetWindowRect(m_hWnd, &r);
+  EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+}

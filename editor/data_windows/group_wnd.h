@@ -1,0 +1,46 @@
+// The character group window "キャラのグループ情報": a small tool window of the character
+// layer beside the stage window, with one box in push-button look for each of the 60
+// character groups, pressed where a character placed on the open stage belongs to the
+// group. It only shows; it passes the stage window's shortcuts on to it.
+#pragma once
+
+#include <array>
+
+#include "data/palette/edchara.h"
+#include "data/stage/cell_layer.h"
+#include "editor/services/page_engine.h"
+#include "runtime/wnd/dlg.h"
+
+constexpr int kCharaGroups = 60;
+
+// The box of a group: group 0 is 1453, 1 .. 40 are 1413 .. 1452, 41 .. 59 are 1454 ..
+// 1472; 0 for a number outside 0 .. 59.
+WORD GroupBoxId(int group);
+
+// The groups the placed characters of a layer use ("グループあり" set); a group number
+// outside 0 .. 59 has no box and is left out.
+std::array<int32_t, kCharaGroups> UsedCharaGroups(const cCellLayer<cEdChara>& cells);
+
+class cCharaGroupWnd final : public cDlg {
+ public:
+  // Over the stage window (the parent), in the window list; made hidden or shown by the
+  // stage window with CreateModeless. It opens where it was last, else beside the
+  // stage window.
+  cCharaGroupWnd(cDlg* parent, cWndList* list);
+  ~cCharaGroupWnd() override;
+
+  void OnInit(WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The boxes show the groups of the open stage's characters.
+  void Redraw() override;
+
+  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  std::array<int32_t, kCharaGroups> m_nMarks{};
+  cPageEngine m_Rows;
+
+ private:
+  void StorePlacement();
+  static inline cCharaGroupWnd* s_lpMaking = nullptr;
+};

@@ -1,0 +1,608 @@
+// The character data window and the group window, driven headless: the four pages on
+// one entry, the inheritance boxes, the rows of one control kind, "←"/"→" over the
+// palette copy, Apply by edit context, the remembered page, the flow page's lists with
+// their dialogs (stand-ins registered in the dialog registry) and its dialog form over an
+// item command's flows, and the group boxes of the placed characters.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "data/palette/palette_context.h"
+#include "data/stage/stage_context.h"
+#include "editor/data_windows/chara_data.h"
+#include "editor/data_windows/group_wnd.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
+#include "resources/editor_app_ids.h"
+#include "resources/editor_controls_ids.h"
+#include "support/temp_folder.h"
+
+extern const UiResourceModule g_resEditor;
+
+namespace chara_sheet_test {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Palette entries with names prefix0.., graphics 1.., one flow each (entry 3 none).
+void Fill(V<cEdChara>& palette, int n, const char* prefix) {
+  palette.clear();
+  for (int i = 0; i < n; ++i) {
+    cEdChara e;
+    e.m_strName.Format("%s%d", prefix, i);
+    e.m_sGraphic = static_cast<int16_t>(i + 1);
+    e.m_cControl = 1;
+    if (i != 3) e.m_vFlow.push_back(cEdFlow());
+    palette.push_back(e);
+  }
+}
+
+class CharaSheetTest : public ::testing::Test {
+ public:
+  TempFolder folder;
+  cWndList list;
+  cDlg parent;
+  std::unique_ptr<iDataWindow> window;
+
+  void SetUp() override {
+    UiResetInput();
+    UiRegisterResources(nullptr, &g_resEditor);
+    GlobalData();
+    g_PrjOption.SetDefault();
+    g_Stage.SetDefault();
+    g_Stage.Validate();
+    g_CommonPalette.SetDefault();
+    g_StageEditor.Reset();
+    g_StageEditor.ClearHistory();
+    g_Stage.m_nUndoDepth = 4;
+    g_StageEditor.SetHistoryDepth(g_Stage);
+    EditConfig.SetDefault();
+    CondClipboard().clear();
+    StoredListClipboard<cEdCommand>().clear();
+    ClearRecordedMessageBoxes();
+    Fill(g_CommonPalette.m_vChara, 5, "c");
+    Fill(g_Stage.m_vCharaPalette, 5, "s");
+    SetProgramPaletteContext(StageContext(g_Stage));
+    parent.m_hWnd =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    list.m_Dialogs.push_back(&parent);
+    SetListDialogRunner(&DialogRegistry());
+    UiSetModalScript([](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::MessageBox) return false;
+      UiModalPress(loop.window, IDOK);
+      return true;
+    });
+  }
+  void TearDown() override {
+    window.reset();
+    DialogRegistry().Unregister(kKeyCondDialogId);
+    DialogRegistry().Unregister(kCommandDialogId);
+    SetListDialogRunner(nullptr);
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    list.m_Dialogs.remove(&parent);
+    DestroyWindow(parent.m_hWnd);
+    ItemFlowEdit = sItemFlowEdit{};
+    UiResetInput();
+  }
+
+  void Open(int target, int index, cEdChara* entry = nullptr) {
+    g_StageEditor.m_nEditTarget = target;
+    g_StageEditor.m_nEditIndex = index;
+    if (!entry)
+      entry = &(target == EDIT_COMMON_PALETTE ? g_CommonPalette.m_vChara
+                                              : g_Stage.m_vCharaPalette)[static_cast<size_t>(index)];
+    g_StageEditor.m_lpEditChara = entry;
+    window = MakeCharaDataWindow(1, &parent, &list);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->OpenSheet(), nullptr);
+  }
+  cCharaDataSheet* Sheet() const { return static_cast<cCharaDataSheet*>(window->OpenSheet()); }
+  HWND SheetWnd() const { return Sheet()->m_hSheet; }
+  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(SheetWnd(), PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  void Tab(int page) const { SendMessageA(SheetWnd(), PSM_SETCURSEL, static_cast<WPARAM>(page), 0); }
+  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
+  std::string Text(WORD id) const {
+    char text[256] = {};
+    GetWindowTextA(Item(id), text, sizeof text);
+    return text;
+  }
+  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
+  bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
+  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
+  void Choose(WORD id, int row) const {
+    SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  void Press(int button) {
+    SendMessageA(SheetWnd(), PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
+    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
+    list.PreTranslate(&idle);
+  }
+  bool Closed() const { return window->OpenSheet() == nullptr; }
+  std::vector<std::string> Rows(WORD id) const {
+    std::vector<std::string> rows;
+    const int n = static_cast<int>(SendMessageA(Item(id), LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendMessageA(Item(id), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+};
+
+TEST_F(CharaSheetTest, PagesAreMadeWhenFirstShownAndShareTheEntryThroughApply) {
+  EditConfig.m_nCharaSheetPage = CHARA_PAGE_STATUS;
+  Open(EDIT_STAGE_PALETTE, 2);
+  // The remembered page opens (the first is made with the sheet); the others have no
+  // window until their tab is chosen.
+  EXPECT_EQ(Sheet()->GetCurSel(), CHARA_PAGE_STATUS);
+  EXPECT_NE(Sheet()->m_lpStatusPage->m_hWnd, nullptr);
+  EXPECT_EQ(Sheet()->m_lpLookPage->m_hWnd, nullptr);
+  EXPECT_EQ(Sheet()->m_lpFlowPage->m_hWnd, nullptr);
+  Type(IDC_STATUS_HP, "77");
+  // The basic page shows what the status page left; its edit goes on to the look page,
+  // made now, and all reach the palette with one Apply from there.
+  Tab(CHARA_PAGE_BASIC);
+  EXPECT_EQ(Text(IDC_CHARA_NAME), "s2");
+  Type(IDC_CHARA_NAME, "名前");
+  Tab(CHARA_PAGE_LOOK);
+  EXPECT_NE(Sheet()->m_lpLookPage->m_hWnd, nullptr);
+  Type(IDC_LOOK_Z, "6");
+  EXPECT_EQ(g_Stage.m_vCharaPalette[2].m_nHP, 10);  // nothing stored before Apply
+  Press(PSBTN_APPLYNOW);
+  EXPECT_EQ(g_Stage.m_vCharaPalette[2].m_nHP, 77);
+  EXPECT_EQ(std::string(g_Stage.m_vCharaPalette[2].m_strName.c_str()), "名前");
+  EXPECT_EQ(g_Stage.m_vCharaPalette[2].m_cZ, 6);
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 1);
+  EXPECT_EQ(EditConfig.m_nCharaSheetPage, CHARA_PAGE_LOOK);
+  // Cancel keeps what was applied and remembers its page.
+  Tab(CHARA_PAGE_FLOW);
+  Press(PSBTN_CANCEL);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(EditConfig.m_nCharaSheetPage, CHARA_PAGE_FLOW);
+  EXPECT_EQ(g_Stage.m_vCharaPalette[2].m_nHP, 77);
+  EXPECT_EQ(lpCharaDataSheet, nullptr);
+}
+
+TEST_F(CharaSheetTest, ApplyStoresTheCharacterOfEachEditContext) {
+  cEdChara option;
+  option.m_strName.Set("既定");
+  option.m_vFlow.push_back(cEdFlow());
+  g_Stage.m_vChara[g_Stage.CellIndex(3, 2)] = g_CommonPalette.m_vChara[2];
+  struct Case {
+    int target;
+    int index;
+    bool steps;      // number label and arrows
+    bool kindFixed;  // the control kind cannot change
+  };
+  const Case cases[] = {{EDIT_CELL, 0, false, true},
+                        {EDIT_STAGE_PALETTE, 2, true, false},
+                        {EDIT_COMMON_PALETTE, 3, true, false},
+                        {EDIT_PRJ_OPTION, 0, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    g_StageEditor.m_bStageChanged = g_StageEditor.m_bCommonChanged = 0;
+    const int undoBefore = g_StageEditor.m_Undo.nCount;
+    cEdChara* entry = c.target == EDIT_CELL         ? &g_Stage.m_vChara[g_Stage.CellIndex(3, 2)]
+                      : c.target == EDIT_PRJ_OPTION ? &option
+                                                    : nullptr;
+    Open(c.target, c.index, entry);
+    EXPECT_EQ(IsWindowVisible(Item(IDC_CHARA_NUMBER)) != 0, c.steps);
+    EXPECT_EQ(Enabled(IDC_CHARA_NEXT), c.steps);
+    EXPECT_EQ(Enabled(IDC_CHARA_CONTROL), !c.kindFixed);
+    EXPECT_FALSE(Enabled(IDC_CHARA_INHERIT_2));
+    Type(IDC_CHARA_NAME, "新");
+    Press(PSBTN_OK);
+    EXPECT_TRUE(Closed());
+    const cEdChara& stored = c.target == EDIT_CELL            ? std::as_const(g_Stage.m_vChara)[g_Stage.CellIndex(3, 2)]
+                             : c.target == EDIT_PRJ_OPTION    ? option
+                             : c.target == EDIT_STAGE_PALETTE ? g_Stage.m_vCharaPalette[2]
+                                                              : g_CommonPalette.m_vChara[3];
+    EXPECT_EQ(std::string(stored.m_strName.c_str()), "新");
+    EXPECT_EQ(g_StageEditor.m_bStageChanged, c.target == EDIT_CELL || c.target == EDIT_STAGE_PALETTE ? 1 : 0);
+    EXPECT_EQ(g_StageEditor.m_bCommonChanged, c.target == EDIT_COMMON_PALETTE ? 1 : 0);
+    // A placed character's edit is one undo step of the chara layer.
+    EXPECT_EQ(g_StageEditor.m_Undo.nCount, undoBefore + (c.target == EDIT_CELL ? 1 : 0));
+    window.reset();
+  }
+  // Entry 3 had no flow: opening it gave it the default flow.
+  EXPECT_EQ(g_CommonPalette.m_vChara[3].m_vFlow.Size(), 1);
+}
+
+TEST_F(CharaSheetTest, ACharacterWithoutFlowsKeepsTheDefaultFlowOnCancel) {
+  ASSERT_TRUE(g_Stage.m_vCharaPalette[3].m_vFlow.empty());
+  Open(EDIT_STAGE_PALETTE, 3);
+  Press(PSBTN_CANCEL);
+  EXPECT_EQ(g_Stage.m_vCharaPalette[3].m_vFlow.Size(), 1);
+}
+
+TEST_F(CharaSheetTest, TheArrowsWrapOverThePaletteCopyAndOkStoresBothEntries) {
+  EditConfig.m_nCharaSheetPage = CHARA_PAGE_STATUS;
+  Open(EDIT_COMMON_PALETTE, 4);
+  Type(IDC_STATUS_HP, "44");
+  Click(IDC_STATUS_NEXT);  // the last entry wraps to entry 1
+  EXPECT_EQ(g_StageEditor.m_nEditIndex, 1);
+  EXPECT_EQ(Text(IDC_STATUS_NUMBER), "No.1");
+  Type(IDC_STATUS_HP, "11");
+  Click(IDC_STATUS_PREV);  // entry 1 wraps to the last
+  EXPECT_EQ(g_StageEditor.m_nEditIndex, 4);
+  EXPECT_EQ(Text(IDC_STATUS_HP), "44");
+  EXPECT_EQ(g_CommonPalette.m_vChara[4].m_nHP, 10);
+  Press(PSBTN_OK);
+  EXPECT_EQ(g_CommonPalette.m_vChara[1].m_nHP, 11);
+  EXPECT_EQ(g_CommonPalette.m_vChara[4].m_nHP, 44);
+  // Cancel drops both.
+  Open(EDIT_COMMON_PALETTE, 2);
+  Type(IDC_STATUS_HP, "99");
+  Click(IDC_STATUS_PREV);
+  Type(IDC_STATUS_HP, "98");
+  Press(PSBTN_CANCEL);
+  EXPECT_EQ(g_CommonPalette.m_vChara[1].m_nHP, 11);
+  EXPECT_EQ(g_CommonPalette.m_vChara[2].m_nHP, 10);
+}
+
+TEST_F(CharaSheetTest, TheBoxesLockToTheSourceAndNoSourceClearsEveryFlag) {
+  // Stage entry 2 takes its name and HP from common entry 1.
+  cEdChara& entry = g_Stage.m_vCharaPalette[2];
+  g_CommonPalette.m_vChara[1].m_nHP = 500;
+  entry.m_cInheritKind = INHERIT_COMMON;
+  entry.m_sInheritNum = 1;
+  entry.m_bbInherit.assign(cEdChara::kGroups, 0);
+  entry.m_bbInherit[0] = entry.m_bbInherit[23] = entry.m_bbInherit[36] = 1;
+  g_Stage.UpdateCharaInheritCommon();
+  Open(EDIT_STAGE_PALETTE, 2);
+  EXPECT_TRUE(Checked(IDC_CHARA_INHERIT_1));
+  EXPECT_FALSE(Enabled(IDC_CHARA_NAME));
+  Tab(CHARA_PAGE_STATUS);
+  EXPECT_TRUE(Enabled(IDC_STATUS_INHERIT_HP));
+  EXPECT_FALSE(Enabled(IDC_STATUS_HP));
+  // Unchecked the value stays and can be edited; checked again the source's shows at once.
+  Click(IDC_STATUS_INHERIT_HP);
+  EXPECT_TRUE(Enabled(IDC_STATUS_HP));
+  Type(IDC_STATUS_HP, "3");
+  Click(IDC_STATUS_INHERIT_HP);
+  EXPECT_EQ(Text(IDC_STATUS_HP), "500");
+  Tab(CHARA_PAGE_FLOW);
+  EXPECT_TRUE(Checked(IDC_FLOW_INHERIT));
+  EXPECT_FALSE(Enabled(IDC_FLOW_LIST));
+  EXPECT_FALSE(Enabled(IDC_FLOW_CMD_INSERT));
+  // "継承しない": every box of every page unchecked and disabled.
+  Tab(CHARA_PAGE_BASIC);
+  Choose(IDC_CHARA_SOURCE, 0);
+  EXPECT_FALSE(Checked(IDC_CHARA_INHERIT_1));
+  EXPECT_FALSE(Enabled(IDC_CHARA_INHERIT_1));
+  EXPECT_TRUE(Enabled(IDC_CHARA_NAME));
+  for (int page : {CHARA_PAGE_LOOK, CHARA_PAGE_STATUS, CHARA_PAGE_FLOW}) {
+    Tab(page);
+    const WORD box = page == CHARA_PAGE_LOOK     ? IDC_LOOK_INHERIT_GRAPHIC
+                     : page == CHARA_PAGE_STATUS ? IDC_STATUS_INHERIT_HP
+                                                 : IDC_FLOW_INHERIT;
+    EXPECT_FALSE(Checked(box)) << page;
+    EXPECT_FALSE(Enabled(box)) << page;
+  }
+  EXPECT_TRUE(Enabled(IDC_FLOW_LIST));
+  Press(PSBTN_OK);
+  EXPECT_EQ(entry.m_cInheritKind, 0);
+  for (int8_t flag : entry.m_bbInherit) EXPECT_EQ(flag, 0);
+}
+
+// The rows of one control kind on the three pages, each row's box overriding.
+TEST_F(CharaSheetTest, PlayerAndComputerRowsFollowTheControlKind) {
+  g_Stage.m_vCharaPalette[1].m_cControl = 0;
+  g_Stage.m_vCharaPalette[1].m_cActArea = 0;
+  Open(EDIT_STAGE_PALETTE, 1);
+  struct Row {
+    int page;
+    WORD id;
+    bool computer;  // enabled for a computer character (else for the player)
+  };
+  const Row rows[] = {{CHARA_PAGE_BASIC, IDC_CHARA_CONDS, true},   {CHARA_PAGE_BASIC, IDC_CHARA_JUDGE, true},
+                      {CHARA_PAGE_BASIC, IDC_CHARA_CLONES, true},  {CHARA_PAGE_LOOK, IDC_LOOK_BLOCK, true},
+                      {CHARA_PAGE_LOOK, IDC_LOOK_VIEW, false},     {CHARA_PAGE_STATUS, IDC_STATUS_ACT_AREA, true},
+                      {CHARA_PAGE_STATUS, IDC_STATUS_GROUP, true}, {CHARA_PAGE_STATUS, IDC_STATUS_SCORE, true},
+                      {CHARA_PAGE_STATUS, IDC_STATUS_HOLD, true}};
+  for (int computer : {0, 1}) {
+    Tab(CHARA_PAGE_BASIC);
+    Choose(IDC_CHARA_CONTROL, computer);
+    for (const Row& row : rows) {
+      Tab(row.page);
+      EXPECT_EQ(Enabled(row.id), row.computer == (computer != 0)) << "computer " << computer << " id " << row.id;
+    }
+  }
+  // A computer character: "全範囲" takes the group away; "画面内" gives the box back and
+  // the number follows it.
+  Choose(IDC_STATUS_ACT_AREA, 3);
+  EXPECT_FALSE(Checked(IDC_STATUS_GROUP));
+  EXPECT_FALSE(Enabled(IDC_STATUS_GROUP));
+  EXPECT_FALSE(Enabled(IDC_STATUS_GROUP_NUM));
+  Choose(IDC_STATUS_ACT_AREA, 0);
+  EXPECT_TRUE(Enabled(IDC_STATUS_GROUP));
+  EXPECT_FALSE(Enabled(IDC_STATUS_GROUP_NUM));
+  Click(IDC_STATUS_GROUP);
+  EXPECT_TRUE(Enabled(IDC_STATUS_GROUP_NUM));
+  // The player's sight range is off over the whole screen.
+  Tab(CHARA_PAGE_BASIC);
+  Choose(IDC_CHARA_CONTROL, 0);
+  Tab(CHARA_PAGE_LOOK);
+  Choose(IDC_LOOK_VIEW, 0);
+  EXPECT_FALSE(Enabled(IDC_LOOK_VIEW_RANGE));
+  Choose(IDC_LOOK_VIEW, 1);
+  EXPECT_TRUE(Enabled(IDC_LOOK_VIEW_RANGE));
+  // A checked box keeps its row disabled whatever the kind.
+  Tab(CHARA_PAGE_BASIC);
+  Choose(IDC_CHARA_SOURCE, 1);
+  Click(IDC_CHARA_INHERIT_7);
+  Choose(IDC_CHARA_CONTROL, 1);
+  EXPECT_FALSE(Enabled(IDC_CHARA_CLONES));
+}
+
+TEST_F(CharaSheetTest, TheLookPageRangesFollowTheGraphicKind) {
+  g_Database.m_vBmpCharaExc.resize(1);  // no special bitmap to choose
+  cEdChara& entry = g_Stage.m_vCharaPalette[1];
+  entry.m_cGraphicSrc = CHIP_GRAPHIC_SPECIAL;
+  entry.m_sGraphic = 5;
+  entry.m_sGraphicShift = 100;
+  EditConfig.m_nCharaSheetPage = CHARA_PAGE_LOOK;
+  Open(EDIT_STAGE_PALETTE, 1);
+  // An empty range disables the number and keeps it; the chooser has no such sheet.
+  EXPECT_FALSE(Enabled(IDC_LOOK_GRAPHIC));
+  EXPECT_EQ(Text(IDC_LOOK_GRAPHIC), "5");
+  EXPECT_FALSE(Enabled(IDC_LOOK_GRAPHIC_LIST));
+  EXPECT_EQ(Text(IDC_LOOK_SHIFT), "100");
+  Choose(IDC_LOOK_GRAPHIC_KIND, CHIP_GRAPHIC_CHARA);
+  EXPECT_EQ(Text(IDC_LOOK_SHIFT), "19");
+  EXPECT_TRUE(Enabled(IDC_LOOK_GRAPHIC_LIST));
+  Choose(IDC_LOOK_GIANT, 9);  // "×100"
+  Press(PSBTN_OK);
+  EXPECT_EQ(entry.m_cGiant, 10);
+  EXPECT_EQ(entry.m_sGraphicShift, 19);
+}
+
+TEST_F(CharaSheetTest, AnUnchangedOkOnEveryPageLeavesThePaletteFilesByteIdentical) {
+  ASSERT_EQ(g_CommonPalette.Save(folder.File("before.cplt4").c_str()), 1);
+  ASSERT_EQ(g_Stage.SavePaletteFile(folder.File("before.plt4").c_str()), 1);
+  for (int target : {EDIT_COMMON_PALETTE, EDIT_STAGE_PALETTE}) {
+    Open(target, 2);
+    for (int page : {CHARA_PAGE_LOOK, CHARA_PAGE_STATUS, CHARA_PAGE_FLOW, CHARA_PAGE_BASIC}) Tab(page);
+    Click(IDC_CHARA_NEXT);
+    Press(PSBTN_APPLYNOW);
+    Press(PSBTN_OK);
+    window.reset();
+  }
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+  EXPECT_EQ(g_StageEditor.m_bCommonChanged, 0);
+  ASSERT_EQ(g_CommonPalette.Save(folder.File("after.cplt4").c_str()), 1);
+  ASSERT_EQ(g_Stage.SavePaletteFile(folder.File("after.plt4").c_str()), 1);
+  EXPECT_EQ(Bytes(folder.File("before.cplt4")), Bytes(folder.File("after.cplt4")));
+  EXPECT_EQ(Bytes(folder.File("before.plt4")), Bytes(folder.File("after.plt4")));
+}
+
+// ---- the flow page ----
+
+class FlowPageTest : public CharaSheetTest {
+ public:
+  std::vector<int> keyRuns;  // what the key-condition stand-in was opened on (1: new)
+  int keyAnswer = IDOK;
+
+  void SetUp() override {
+    CharaSheetTest::SetUp();
+    // The key-condition dialog's stand-in: OK sets Z and X pressed, 0 .. 10 frames.
+    DialogRegistry().Register(kKeyCondDialogId, [this](const sListDialogRequest& request) {
+      keyRuns.push_back(request.lpContext->bInserted);
+      if (keyAnswer != IDOK) return 0;
+      auto* key = static_cast<cEdKeyCond*>(request.lpContext->lpRecord);
+      key->m_vKey.assign(kKeyCondKeys, keyAny);
+      key->m_vKey[10] = key->m_vKey[11] = keyPressed;  // Z, X
+      key->m_nPressMin = 0;
+      key->m_nPressMax = 10;
+      key->m_cKeyJudge = 0;
+      return IDOK;
+    });
+  }
+  void OpenFlows(int index = 1) {
+    EditConfig.m_nCharaSheetPage = CHARA_PAGE_FLOW;
+    Open(EDIT_STAGE_PALETTE, index);
+  }
+  void Command(WORD id) { SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, 1), 0); }
+};
+
+TEST_F(FlowPageTest, TheTimingSetsTheNoteAndTheGroup) {
+  OpenFlows();
+  struct Case {
+    int timing;
+    const char* note;
+    bool group;
+  };
+  const Case cases[] = {{1, " ", false},
+                        {3, "※実行時間0の並列実行コマンド（P-0）のみ実行可", false},
+                        {18, "※移動・アクション系以外の並列実行コマンド（P-）のみ実行可", false},
+                        {0, " ", true}};
+  Choose(IDC_FLOW_GROUP, 2);
+  for (const Case& c : cases) {
+    Choose(IDC_FLOW_TIMING, c.timing);
+    EXPECT_EQ(Text(IDC_FLOW_NOTE), c.note) << c.timing;
+    EXPECT_EQ(Enabled(IDC_FLOW_GROUP), c.group) << c.timing;
+    if (!c.group) {
+      EXPECT_EQ(Text(IDC_FLOW_GROUP), "-") << c.timing;
+    }
+  }
+  // The edit went back into the flow list at once: its row shows the group.
+  Choose(IDC_FLOW_GROUP, 2);
+  EXPECT_EQ(Rows(IDC_FLOW_LIST)[0], "1 ×0 b -");
+  Press(PSBTN_OK);
+  EXPECT_EQ(g_Stage.m_vCharaPalette[1].m_vFlow[0].m_cGroup, 2);
+  EXPECT_EQ(g_Stage.m_vCharaPalette[1].m_vFlow[0].m_cTrigger, 0);
+}
+
+TEST_F(FlowPageTest, TheLastFlowStaysAndInsertedFlowsAreStored) {
+  OpenFlows();
+  const int beeps = cCtrlListBase::s_nBeeps;
+  Click(IDC_FLOW_DELETE);
+  EXPECT_EQ(cCtrlListBase::s_nBeeps, beeps + 1);
+  EXPECT_EQ(Rows(IDC_FLOW_LIST).size(), 2u);  // the flow and the end line
+  Click(IDC_FLOW_INSERT);
+  EXPECT_EQ(Rows(IDC_FLOW_LIST).size(), 3u);
+  Press(PSBTN_OK);
+  EXPECT_EQ(g_Stage.m_vCharaPalette[1].m_vFlow.Size(), 2);
+}
+
+TEST_F(FlowPageTest, AKeyConditionInsertedThroughItsDialogShowsItsRowAndACancelTakesItOut) {
+  OpenFlows();
+  Click(IDC_FLOW_KEY_INSERT);
+  ASSERT_EQ(keyRuns, std::vector<int>{1});
+  ASSERT_EQ(Rows(IDC_FLOW_KEYS).size(), 2u);
+  EXPECT_EQ(Rows(IDC_FLOW_KEYS)[0], "0～10 ： Z + X ");
+  keyAnswer = 0;
+  Click(IDC_FLOW_KEY_INSERT);
+  EXPECT_EQ(Rows(IDC_FLOW_KEYS).size(), 2u);
+  // The flow's row counts its commands; OK stores the key condition.
+  Press(PSBTN_OK);
+  const cEdFlow& flow = g_Stage.m_vCharaPalette[1].m_vFlow[0];
+  ASSERT_EQ(flow.m_vKeyCond.Size(), 1);
+  EXPECT_EQ(flow.m_vKeyCond[0].m_nPressMax, 10);
+}
+
+TEST_F(FlowPageTest, EveryPastedCommandIsValidatedAndTheCommandDialogOpensOnEdit) {
+  // Two commands taking items past the stage's item palette (copied from elsewhere).
+  cEdCommand take;
+  take.m_cKind = cmdGetItem;
+  take.Normalize();
+  take.m_vValue[0] = 1;
+  take.m_vValue[1] = 90;
+  StoredListClipboard<cEdCommand>() = {take, take};
+  int opened = 0;
+  DialogRegistry().Register(kCommandDialogId, [&](const sListDialogRequest& request) {
+    ++opened;
+    EXPECT_EQ(request.lpContext->bInserted, 0);
+    return 0;
+  });
+  OpenFlows();
+  SetFocus(Item(IDC_FLOW_COMMANDS));
+  Command(IDM_LIST4_PASTE_KEY);
+  ASSERT_EQ(Rows(IDC_FLOW_COMMANDS).size(), 3u);
+  SendMessageA(Item(IDC_FLOW_COMMANDS), LB_SETSEL, TRUE, 1);
+  SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(IDC_FLOW_COMMANDS, LBN_SELCHANGE), 0);
+  Click(IDC_FLOW_CMD_EDIT);
+  EXPECT_EQ(opened, 1);
+  Press(PSBTN_OK);
+  const cEdFlow& flow = g_Stage.m_vCharaPalette[1].m_vFlow[0];
+  ASSERT_EQ(flow.m_vCommand.Size(), 2);
+  for (const cEdCommand& command : flow.m_vCommand) EXPECT_EQ(command.m_vValue[1], 1);
+}
+
+// The dialog form over an item command's flows: Cancel writes nothing, OK the list; the
+// operation "変更" fixes the ID.
+TEST_F(FlowPageTest, TheFlowDataDialogEditsTheItemCommandsFlows) {
+  V<cEdFlow> flows(1);
+  for (int ok : {0, 1}) {
+    ItemFlowEdit.lpFlows = &flows;
+    ItemFlowEdit.nOperation = 1;
+    ItemFlowEdit.nId = 3;
+    std::string caption;
+    bool idEnabled = true;
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::Dialog) return false;
+      char text[64] = {};
+      GetWindowTextA(loop.window, text, sizeof text);
+      caption = text;
+      idEnabled = IsWindowEnabled(GetDlgItem(loop.window, IDC_FLOW_ID)) != 0;
+      SendMessageA(GetDlgItem(loop.window, IDC_FLOW_INSERT), BM_CLICK, 0, 0);
+      SendMessageA(GetDlgItem(loop.window, ok ? IDC_FLOW_OK : IDC_FLOW_CANCEL), BM_CLICK, 0, 0);
+      return true;
+    });
+    auto page = std::make_unique<cCharaFlowPage>(&parent, &list, nullptr);
+    EXPECT_EQ(ItemFlowEdit.lpPage, page.get());
+    EXPECT_EQ(page->DoModal(0), ok ? IDOK : 0);
+    EXPECT_EQ(caption, "フローデータ");
+    EXPECT_FALSE(idEnabled);
+    EXPECT_EQ(flows.Size(), ok ? 2 : 1) << ok;
+    if (ok) {
+      EXPECT_EQ(flows[0].m_cId, 3);
+    }
+  }
+}
+
+// ---- the group window ----
+
+TEST(CharaGroups, EachGroupHasItsBoxAndNumbersOutsideTheGroupsAreLeftOut) {
+  const std::pair<int, WORD> boxes[] = {{0, 1453}, {1, 1413}, {40, 1452}, {41, 1454}, {59, 1472}, {75, 0}, {-1, 0}};
+  for (const auto& [group, box] : boxes) EXPECT_EQ(GroupBoxId(group), box) << group;
+
+  cCellLayer<cEdChara> cells(8);
+  const std::pair<int, int> placed[] = {{0, 1}, {59, 1}, {75, 1}, {7, 0}};  // group, flag
+  for (size_t i = 0; i < std::size(placed); ++i) {
+    cEdChara chara;
+    chara.m_sGraphic = 1;
+    chara.m_sGroupNum = static_cast<int16_t>(placed[i].first);
+    chara.m_bGroup = static_cast<uint8_t>(placed[i].second);
+    cells.Set(i, chara);
+  }
+  const auto marks = UsedCharaGroups(cells);
+  for (int group = 0; group < kCharaGroups; ++group) {
+    EXPECT_EQ(marks[static_cast<size_t>(group)], group == 0 || group == 59 ? 1 : 0) << group;
+  }
+}
+
+TEST_F(CharaSheetTest, TheGroupWindowShowsThePlacedGroupsPassesShortcutsOnAndStaysOpen) {
+  for (int group : {0, 1, 40, 41, 59, 75}) {
+    cEdChara chara = g_Stage.m_vCharaPalette[1];
+    chara.m_bGroup = 1;
+    chara.m_sGroupNum = static_cast<int16_t>(group);
+    g_Stage.m_vChara[g_Stage.CellIndex(group % 10, group / 10)] = chara;
+  }
+  // The stage window's stand-in counts the commands it is sent.
+  std::vector<WPARAM> sent;
+  static std::vector<WPARAM>* s_lpSent = nullptr;
+  s_lpSent = &sent;
+  SetWindowLongPtrA(parent.m_hWnd, GWLP_WNDPROC,
+                    reinterpret_cast<LONG_PTR>(+[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                      if (message == WM_COMMAND && s_lpSent) s_lpSent->push_back(wParam);
+                      return DefWindowProcA(hwnd, message, wParam, lParam);
+                    }));
+  cCharaGroupWnd groups(&parent, &list);
+  ASSERT_TRUE(groups.CreateModeless(0, true));
+  const HWND w = groups.m_hWnd;
+  auto pressed = [&](int group) { return SendMessageA(GetDlgItem(w, GroupBoxId(group)), BM_GETCHECK, 0, 0) == 1; };
+  for (int group = 0; group < kCharaGroups; ++group) {
+    const bool used = group == 0 || group == 1 || group == 40 || group == 41 || group == 59;
+    EXPECT_EQ(pressed(group), used) << group;
+  }
+  char caption[8] = {};
+  GetWindowTextA(GetDlgItem(w, GroupBoxId(41)), caption, sizeof caption);
+  EXPECT_STREQ(caption, "41");
+  // A click changes nothing; a placed group taken away shows at the next redraw.
+  SendMessageA(GetDlgItem(w, GroupBoxId(2)), BM_CLICK, 0, 0);
+  EXPECT_FALSE(pressed(2));
+  g_Stage.m_vChara[g_Stage.CellIndex(1, 0)].m_bGroup = 0;
+  groups.Redraw();
+  EXPECT_FALSE(pressed(1));
+  // The close box and minimising leave it; Ctrl+Z goes to the stage window.
+  SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_FALSE(IsIconic(w));
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(IDM_UNDO_KEY, 1), 0);
+  SendMessageA(w, WM_COMMAND, MAKEWPARAM(IDM_PLT_EDIT, 0), 0);
+  EXPECT_EQ(sent, std::vector<WPARAM>{IDM_UNDO_KEY});
+  s_lpSent = nullptr;
+  // Its place is kept when it goes.
+  groups.Destroy();
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid, 1);
+}
+
+}  // namespace chara_sheet_test
