@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -242,6 +243,16 @@ class EditorEdits : public EditorOnDisplay {
   void EditsABlockThroughItsSheet(int scale, int entryY);
   void EditsACharacterAndShowsItsGroup(int scale, int entryY);
   void DialogsAsAPersonUsesThem(int scale);
+  // Clicks at a point until the screen shows what is waited for (at most three clicks, a
+  // few seconds after each): a click on a window that is not active may only activate it.
+  bool ClickUntil(int x, int y, const std::function<bool(const xtest::Shot&)>& shows) {
+    xtest::Shot shot;
+    for (int tries = 0; tries < 3; ++tries) {
+      xtest::Click(display_, x, y);
+      if (xtest::WaitForShot(display_, shot, 4000, shows)) return true;
+    }
+    return false;
+  }
   // Types a text (letters, digits, '.', '_') into the shown window of a title.
   void TypeInto(const std::string& title, const std::string& text) {
     const Window w = FindShown(display_, DefaultRootWindow(display_), title);
@@ -885,14 +896,13 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
   const sSheetLayout layout{scale, 324};
   const auto [rightX, rightY] = layout.Control(sheet, 251, 44, 60, 10);
-  // The first click activates the sheet (the window manager's), the second one counts.
-  xtest::Click(d, rightX, rightY);
+  const auto [glyphX, glyphY] = layout.Control(sheet, 251, 44, 8, 10);
   xtest::TakeShot(d, shot);
-  const std::vector<std::uint32_t> box = Spot(shot, rightX - 24 * scale / 100, rightY);
-  xtest::Click(d, rightX, rightY);
-  ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
-    return Spot(s, rightX - 24 * scale / 100, rightY) != box;
-  })) << "the box did not change";
+  const std::vector<std::uint32_t> unchecked = Spot(shot, glyphX, glyphY);
+  // A click on a window that is not active may only activate it (the window manager's):
+  // clicked until the box shows checked.
+  ASSERT_TRUE(ClickUntil(rightX, rightY, [&](const xtest::Shot& s) { return Spot(s, glyphX, glyphY) != unchecked; }))
+      << "the box did not change";
   const auto [okX, okY] = layout.Ok(sheet);
   xtest::Click(d, okX, okY);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
@@ -904,10 +914,13 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   const std::vector<std::uint32_t> unpressed = Spot(shot, boxX, boxY);
   xtest::Click(d, entryX, entryAt);
   const sPlace canvas = PlaceOf(d, StageTitle());
-  xtest::Click(d, canvas.x + kCanvasX * scale / 100, canvas.y + kCanvasY * scale / 100);
-  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
-    return Spot(s, boxX, boxY) != unpressed;
-  })) << "the group window does not show the placed character's group";
+  const bool pressed = ClickUntil(canvas.x + kCanvasX * scale / 100, canvas.y + kCanvasY * scale / 100,
+                                  [&](const xtest::Shot& s) { return Spot(s, boxX, boxY) != unpressed; });
+  if (!pressed) {
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-chara-group.bmp", ShotBmp(shot));
+  }
+  EXPECT_TRUE(pressed) << "the group window does not show the placed character's group; see " << QM_SCREENSHOT_DIR;
 
   // Ctrl+S writes the common palette with the new facing.
   XTestFakeMotionEvent(d, -1, canvas.x + 300, canvas.y + 200, CurrentTime);
@@ -924,6 +937,11 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
     });
     return saved;
   })) << "the saved common palette lacks the edit";
+  if (HasFailure()) {
+    xtest::TakeShot(d, shot);
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-chara-" + std::to_string(scale) + ".bmp", ShotBmp(shot));
+  }
 }
 
 TEST_F(EditorEdits, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) {
