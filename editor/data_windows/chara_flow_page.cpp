@@ -2,8 +2,6 @@
 
 #include "editor/data_windows/chara_data.h"
 
-sItemFlowEdit ItemFlowEdit;
-
 namespace {
 
 constexpr int kMemoLength = 200;
@@ -319,7 +317,6 @@ bool cCharaFlowPage::CommandListCommand(WPARAM wParam) {
     return false;
   }
   StoreFlow();
-  m_Flow.ValidateCommands();
   return true;
 }
 

@@ -8,17 +8,7 @@
 
 #include "data/flow/flow.h"
 #include "editor/data_windows/chara_pages.h"
-
-// The flow list an item command hands the flow page in its dialog form: the list under
-// edit (null when none), the page editing it, the command's operation (1 "変更" fixes the
-// flows' ID to the command's) and that ID.
-struct sItemFlowEdit {
-  V<cEdFlow>* lpFlows = nullptr;
-  cDlg* lpPage = nullptr;
-  int nOperation = 0;
-  int nId = 0;
-};
-extern sItemFlowEdit ItemFlowEdit;
+#include "editor/services/item_flow_edit.h"
 
 // The dialogs the flow page's key-condition and command lists open through the dialog
 // registry: the key-condition dialog "キー条件" and the command dialog "コマンド".
