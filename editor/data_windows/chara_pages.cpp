@@ -123,13 +123,6 @@ void cCharaPage::StepEntry(int step) {
   Redraw();
 }
 
-const sInheritGroup* cCharaPage::GroupOfCheck(WORD id) const {
-  for (const sInheritGroup& group : m_vGroups) {
-    if (group.nCheck == id) return &group;
-  }
-  return nullptr;
-}
-
 void cCharaPage::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
   m_Rows.Attach(this);
@@ -177,31 +170,16 @@ void cCharaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   bool changed = true;
   if (!PageCommand(wParam, &changed)) {
-    const WORD id = LOWORD(wParam);
-    if (GroupOfCheck(id) && HIWORD(wParam) == BN_CLICKED) {
-      // A box checked takes the field from the source at once; unchecked, the value
-      // stays and can be edited.
-      if (m_Rows.Checked(id)) ApplyInheritance();
-      UpdateCtrlState();
-    } else if (!m_Rows.RunHooks(this, wParam) && IsCtrlCommand(wParam)) {
-      UpdateCtrlState();
-    }
+    RunFieldCommand(
+        *this, m_Rows, m_vGroups, wParam, [this] { ApplyInheritance(); }, [this] { UpdateCtrlState(); });
   }
-  RedrawList();
-  if (changed && m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  EndPageCommand(*this, changed);
 }
 
 void cCharaPage::Redraw() {
   if (!m_bInitialised) return;
   const cEdChara chara = PreviewChara();
-  for (cCtrlCanvasItem& preview : m_vPreview) {
-    if (!preview.m_Back.hDC) continue;
-    preview.m_Back.Clear(RGB(0, 0, 0));
-    DrawCharaChip(preview.m_Back, 0, 0, chara, 0);
-    if (preview.m_Window.hDC) {
-      BitBlt(preview.m_Window.hDC, 0, 0, preview.m_nWidth, preview.m_nHeight, preview.m_Back.hDC, 0, 0, SRCCOPY);
-    }
-  }
+  DrawPreviews(m_vPreview, [&chara](cBitmapDC& back) { DrawCharaChip(back, 0, 0, chara, 0); });
 }
 
 void cCharaPage::RememberSheetPage() {

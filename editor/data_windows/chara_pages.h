@@ -118,7 +118,6 @@ class cCharaPage : public cDlg {
   long long Value(WORD id) { return static_cast<long long>(m_Rows.ValueOf(id)); }
   bool HasPalette() const;
   HWND Label() { return GetDlgItem(m_hWnd, IDC_CHARA_NUMBER); }
-  const sInheritGroup* GroupOfCheck(WORD id) const;
 
   cCharaDataSheet* m_lpCharaSheet;
   std::vector<sInheritGroup> m_vGroups;

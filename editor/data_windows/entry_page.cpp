@@ -84,3 +84,31 @@ void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button) {
   auto chosen = static_cast<int16_t>(edit->Value());
   if (OpenGraphicDlg(&chosen, GRAPHIC_MODE_MARK, page, rows.Find(button))) edit->SetShown(chosen);
 }
+
+void RunFieldCommand(cDlg& page, cPageEngine& rows, const std::vector<sInheritGroup>& groups, WPARAM wParam,
+                     const std::function<void()>& applyInheritance, const std::function<void()>& update) {
+  const WORD id = LOWORD(wParam);
+  const bool box = std::any_of(groups.begin(), groups.end(), [id](const sInheritGroup& g) { return g.nCheck == id; });
+  if (box && HIWORD(wParam) == BN_CLICKED) {
+    if (rows.Checked(id)) applyInheritance();
+    update();
+  } else if (!rows.RunHooks(&page, wParam) && page.IsCtrlCommand(wParam)) {
+    update();
+  }
+}
+
+void EndPageCommand(cDlg& page, bool changed) {
+  page.RedrawList();
+  if (changed && page.m_hSheet) SendMessageA(page.m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page.m_hWnd), 0);
+}
+
+void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw) {
+  for (cCtrlCanvasItem& preview : previews) {
+    if (!preview.m_Back.hDC) continue;
+    preview.m_Back.Clear(RGB(0, 0, 0));
+    draw(preview.m_Back);
+    if (preview.m_Window.hDC) {
+      BitBlt(preview.m_Window.hDC, 0, 0, preview.m_nWidth, preview.m_nHeight, preview.m_Back.hDC, 0, 0, SRCCOPY);
+    }
+  }
+}

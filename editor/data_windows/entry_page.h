@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -120,6 +121,17 @@ struct sCondListIds {
 bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
                         bool* changed);
 
+// A command of a data page that is none of its lists': a "継承→" box clicked (checked, its
+// fields take the source's values at once; unchecked, they keep theirs and can be edited),
+// else the change hooks, else the rules after a change of a bound control.
+void RunFieldCommand(cDlg& page, cPageEngine& rows, const std::vector<sInheritGroup>& groups, WPARAM wParam,
+                     const std::function<void()>& applyInheritance, const std::function<void()>& update);
+// The end of a data page's command: the lists' selections shown again, and after a change
+// the sheet's Apply button enabled.
+void EndPageCommand(cDlg& page, bool changed);
+// Each preview canvas cleared to black, drawn and shown.
+void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw);
+
 // The graphic chooser on the sheet of the graphic kind the combo box shows, and the mark
 // chooser, opened from their buttons: a chip picked goes into the number edit, which
 // checks it and tells the page.
@@ -204,19 +216,10 @@ class cEntryPage : public cDlg {
     }
     bool changed = true;
     if (!CondCommand(wParam, &changed)) {
-      const WORD id = LOWORD(wParam);
-      const sInheritGroup* group = GroupOfCheck(id);
-      if (group && HIWORD(wParam) == BN_CLICKED) {
-        // A box checked takes the field from the source at once; unchecked, the value
-        // stays and can be edited.
-        if (m_Rows.Checked(id)) ApplyInheritance();
-        UpdateCtrlState();
-      } else if (!m_Rows.RunHooks(this, wParam) && IsCtrlCommand(wParam)) {
-        UpdateCtrlState();
-      }
+      RunFieldCommand(
+          *this, m_Rows, m_vGroups, wParam, [this] { ApplyInheritance(); }, [this] { UpdateCtrlState(); });
     }
-    RedrawList();
-    if (changed && m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+    EndPageCommand(*this, changed);
   }
 
   // The previews show the entry's chip as the controls have it.
@@ -228,14 +231,7 @@ class cEntryPage : public cDlg {
     chip.m_sFrame = static_cast<int16_t>(Value(m_Ids.nFrame));
     chip.m_cMarkDisp = static_cast<int8_t>(Value(m_Ids.nMarkKind));
     chip.m_sMarkNum = static_cast<int16_t>(Value(m_Ids.nMark));
-    for (cCtrlCanvasItem& preview : m_vPreview) {
-      if (!preview.m_Back.hDC) continue;
-      preview.m_Back.Clear(RGB(0, 0, 0));
-      Kind::Draw(preview.m_Back, chip);
-      if (preview.m_Window.hDC) {
-        BitBlt(preview.m_Window.hDC, 0, 0, preview.m_nWidth, preview.m_nHeight, preview.m_Back.hDC, 0, 0, SRCCOPY);
-      }
-    }
+    DrawPreviews(m_vPreview, [&chip](cBitmapDC& back) { Kind::Draw(back, chip); });
   }
 
   // --- The entry, for MovePageRecord
@@ -500,13 +496,6 @@ class cEntryPage : public cDlg {
   }
 
   void LockGroups() { LockInheritGroups(m_Rows, m_vGroups); }
-
-  const sInheritGroup* GroupOfCheck(WORD id) const {
-    for (const sInheritGroup& group : m_vGroups) {
-      if (group.nCheck == id) return &group;
-    }
-    return nullptr;
-  }
 
   void RememberSheetPage() {
     if (m_lpSheet) Kind::SheetPage() = m_lpSheet->GetCurSel();

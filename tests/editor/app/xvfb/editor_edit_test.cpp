@@ -253,6 +253,23 @@ class EditorEdits : public EditorOnDisplay {
     }
     return false;
   }
+  // Ctrl+S in the stage window, until the common palette it writes is as wanted.
+  bool SavedWithCtrlS(const std::function<bool(const cCommonPalette&)>& wanted) {
+    const sPlace stage = PlaceOf(display_, StageTitle());
+    XTestFakeMotionEvent(display_, -1, stage.x + 300, stage.y + 200, CurrentTime);
+    xtest::Focus(display_, stage.window);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, XK_s);
+    xtest::Key(display_, XK_Control_L, false);
+    return WaitUntil(20000, [&] {
+      bool saved = false;
+      InProject([&] {
+        cCommonPalette written;
+        saved = written.Load(g_strCommonPaletteFile.c_str()) == 1 && wanted(written);
+      });
+      return saved;
+    });
+  }
   // Types a text (letters, digits, '.', '_') into the shown window of a title.
   void TypeInto(const std::string& title, const std::string& text) {
     const Window w = FindShown(display_, DefaultRootWindow(display_), title);
@@ -802,20 +819,8 @@ void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
     return Spot(s, entryX, entryAt) != chip;
   })) << "the palette does not show the new graphic";
   // Ctrl+S writes the common palette with the entry's new number.
-  const sPlace stage = PlaceOf(d, StageTitle());
-  XTestFakeMotionEvent(d, -1, stage.x + 300, stage.y + 200, CurrentTime);
-  xtest::Focus(d, stage.window);
-  xtest::Key(d, XK_Control_L, true);
-  xtest::Tap(d, XK_s);
-  xtest::Key(d, XK_Control_L, false);
-  EXPECT_TRUE(WaitUntil(20000, [&] {
-    bool saved = false;
-    InProject([&] {
-      cCommonPalette written;
-      saved = written.Load(g_strCommonPaletteFile.c_str()) == 1 && written.m_vBlock.Size() > 1 &&
-              written.m_vBlock[1].m_sGraphic == changed;
-    });
-    return saved;
+  EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
+    return written.m_vBlock.Size() > 1 && written.m_vBlock[1].m_sGraphic == changed;
   })) << "the saved common palette lacks the edit";
 }
 
@@ -923,19 +928,8 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   EXPECT_TRUE(pressed) << "the group window does not show the placed character's group; see " << QM_SCREENSHOT_DIR;
 
   // Ctrl+S writes the common palette with the new facing.
-  XTestFakeMotionEvent(d, -1, canvas.x + 300, canvas.y + 200, CurrentTime);
-  xtest::Focus(d, canvas.window);
-  xtest::Key(d, XK_Control_L, true);
-  xtest::Tap(d, XK_s);
-  xtest::Key(d, XK_Control_L, false);
-  EXPECT_TRUE(WaitUntil(20000, [&] {
-    bool saved = false;
-    InProject([&] {
-      cCommonPalette written;
-      saved = written.Load(g_strCommonPaletteFile.c_str()) == 1 && written.m_vChara.Size() > 1 &&
-              written.m_vChara[1].m_cRight != facing;
-    });
-    return saved;
+  EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
+    return written.m_vChara.Size() > 1 && written.m_vChara[1].m_cRight != facing;
   })) << "the saved common palette lacks the edit";
   if (HasFailure()) {
     xtest::TakeShot(d, shot);
