@@ -87,7 +87,6 @@ long long cCharaPage::ControlKind() { return m_Work.m_cControl; }
 
 void cCharaPage::Show() {
   m_bShowing = 1;
-  PrepareRanges();
   DataToCtrl();
   m_bShowing = 0;
 }

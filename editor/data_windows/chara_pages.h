@@ -50,6 +50,11 @@ class cCharaPage : public cDlg {
   void TakeWork(const cEdChara& work);
   // The controls' values into the working copy.
   void CtrlToData() { StoreControls(); }
+  // The controls show the working copy, within the ranges its values need.
+  void DataToCtrl() {
+    PrepareRanges();
+    cDlg::DataToCtrl();
+  }
   // "←" (-1) and "→" (+1).
   void StepEntry(int step);
   // The fields of every checked group taken from the source entry, shown at once.

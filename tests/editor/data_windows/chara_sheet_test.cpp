@@ -371,6 +371,15 @@ TEST_F(CharaSheetTest, TheLookPageRangesFollowTheGraphicKind) {
   Press(PSBTN_OK);
   EXPECT_EQ(entry.m_cGiant, 10);
   EXPECT_EQ(entry.m_sGraphicShift, 19);
+  // A step shows the next entry's offset within its own kind's range, not the last one's.
+  cEdChara& next = g_Stage.m_vCharaPalette[2];
+  next.m_cGraphicSrc = CHIP_GRAPHIC_SPECIAL;
+  next.m_sGraphicShift = 100;
+  Open(EDIT_STAGE_PALETTE, 1);
+  Click(IDC_LOOK_NEXT);
+  EXPECT_EQ(Text(IDC_LOOK_SHIFT), "100");
+  Press(PSBTN_OK);
+  EXPECT_EQ(next.m_sGraphicShift, 100);
 }
 
 TEST_F(CharaSheetTest, AnUnchangedOkOnEveryPageLeavesThePaletteFilesByteIdentical) {
