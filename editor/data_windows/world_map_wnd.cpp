@@ -353,6 +353,10 @@ LRESULT cWorldMapWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     m_lpEventPalette.reset();
   }
   const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
+  // A right click in event mode opens the popup over its cell, seen with whichever
+  // message first updates the mouse after the release (the next update no longer has it).
+  if (hwnd == m_hWnd && message != WM_DESTROY && g_WorldMapEditor.m_nMode == WORLDMODE_EVENT && IsActiveInput())
+    ShowEventPopup();
   switch (message) {
     case WM_INITDIALOG:
       return TRUE;
@@ -467,10 +471,6 @@ void cWorldMapWnd::OnTick() {
   if (!m_hWnd || !m_bInitialised) return;
   UpdateMouse(1, 1 | 2 | 4);
   cWorldMapEditor& editor = g_WorldMapEditor;
-  if (editor.m_nMode == WORLDMODE_EVENT && IsActiveInput()) {
-    ShowEventPopup();
-    return;
-  }
   const bool outside = m_Mouse.x < 0 || m_Mouse.y < 0 || m_Mouse.x >= m_nViewW || m_Mouse.y >= m_nViewH;
   if (!outside || !editor.m_bDragging) return;
   UpdateCursor(m_Mouse.x, m_Mouse.y);

@@ -14,6 +14,7 @@
 #include "editor/data_windows/map_chip_palette.h"
 #include "editor/data_windows/world_event_palette.h"
 #include "editor/data_windows/world_map_editor.h"
+#include "editor/data_windows/world_map_settings.h"
 #include "editor/services/edmisc.h"
 #include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
@@ -211,6 +212,179 @@ TEST_F(WorldMapWnd, AFailedSaveIsToldAndLosesNothingAndAnUnchangedSaveIsTheSameF
   cWorldMap file;
   ASSERT_EQ(file.Load("data\\WorldMap.dat"), 1);
   EXPECT_EQ(file.GetCell(4, 4), 5);
+}
+
+// The event dialog's OK or Cancel, as a person presses it, counting the dialogs.
+UiModalScript PressOnEventDialog(int button, int* shown, const char* name = nullptr) {
+  return [=](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
+    ++*shown;
+    if (name) UiModalSetText(loop.window, 1002, name);
+    UiModalPress(loop.window, button);
+    return true;
+  };
+}
+
+// Event mode places the chosen template three ways: through the dialog first (OK places
+// it with the next free world number and records the step, Cancel places nothing), on a
+// placed event through the dialog on that event, and at once.
+TEST_F(WorldMapWnd, EventsArePlacedByTheThreeOptions) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  g_WorldMap.m_vEvent.clear();
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  ASSERT_NE(map->EventPalette(), nullptr);
+  EXPECT_EQ(map->ChipPalette(), nullptr);
+  EXPECT_TRUE(Visible(map->EventPalette()->m_hWnd));
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 0);
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 1;
+  EditConfig.m_bEvAutoWorldNo = 1;
+
+  int dialogs = 0;
+  UiSetModalScript(PressOnEventDialog(1001, &dialogs));
+  Click(*map, 3, 3);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(g_WorldMap.m_vEvent.empty());
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 0);
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs));
+  Click(*map, 2, 2);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_nX, 2);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_vPage[0].m_nWorldNumber, 1);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+
+  // On a placed event: the dialog edits that event; Cancel records nothing.
+  EditConfig.m_bEvEditPlaced = 1;
+  UiSetModalScript(PressOnEventDialog(1001, &dialogs, "x"));
+  Click(*map, 2, 2);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs, "城"));
+  Click(*map, 2, 2);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_strName, "城");
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 2);
+  EXPECT_EQ(dialogs, 4);
+
+  // Neither option: placed at once, with a step.
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 0;
+  UiSetModalScript(nullptr);
+  Click(*map, 4, 5);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 2u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[1].m_vPage[0].m_nWorldNumber, 2);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 3);
+  Command(*map, IDM_WMAP_UNDO);
+  EXPECT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+}
+
+// The popup's commands act on the cell it opened over: copy and paste (replacing the event
+// there, numbered anew), cut, delete and a new event through the dialog. A right click
+// opens the menu with the event's items enabled.
+TEST_F(WorldMapWnd, ThePopupCutsCopiesPastesCreatesAndDeletesEvents) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  g_WorldMap.m_vEvent.clear();
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  EditConfig.m_bEvEditBeforePlace = 0;
+  EditConfig.m_bEvAutoWorldNo = 1;
+  Click(*map, 1, 1);
+  Click(*map, 6, 6);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 2u);
+
+  // A right click over (1, 1): the menu opens there; the script picks "コピー".
+  int menus = 0;
+  bool editEnabled = false;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    ++menus;
+    editEnabled = !(GetMenuState(loop.menu, IDM_WMAP_EDIT_EVENT, MF_BYCOMMAND) & MF_GRAYED);
+    loop.pick = IDM_LIST1_COPY;
+    return true;
+  });
+  SetActiveWindow(map->m_hWnd);
+  POINT at{map->m_nDrawX + 32 + 16, map->m_nDrawY + 32 + 16};
+  ClientToScreen(map->m_hWnd, &at);
+  SetCursorPos(at.x, at.y);
+  map->m_bRightArmed = 1;
+  UiInjectMouseButton(VK_RBUTTON, true);
+  Pump();
+  UiInjectMouseButton(VK_RBUTTON, false);
+  Pump();
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(menus, 1);
+  EXPECT_TRUE(editEnabled);
+  EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
+
+  auto onCell = [&](int x, int y, WORD id) {
+    map->m_nMenuX = x;
+    map->m_nMenuY = y;
+    Command(*map, id);
+  };
+  onCell(6, 6, IDM_LIST1_PASTE);  // replaces the event there
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 2u);
+  const cWorldEvent* pasted = g_WorldMap.FindEvent(6, 6);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->m_vPage[0].m_nWorldNumber, 2);
+  onCell(1, 1, IDM_LIST1_CUT);
+  EXPECT_EQ(g_WorldMap.FindEvent(1, 1), nullptr);
+  onCell(8, 2, IDM_LIST1_PASTE);
+  EXPECT_NE(g_WorldMap.FindEvent(8, 2), nullptr);
+  onCell(8, 2, IDM_LIST1_DELETE);
+  EXPECT_EQ(g_WorldMap.FindEvent(8, 2), nullptr);
+  int dialogs = 0;
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs, "新"));
+  onCell(9, 9, IDM_WMAP_NEW_EVENT);
+  UiSetModalScript(nullptr);
+  ASSERT_NE(g_WorldMap.FindEvent(9, 9), nullptr);
+  EXPECT_EQ(g_WorldMap.FindEvent(9, 9)->m_strName, "新");
+  EXPECT_EQ(g_WorldMap.FindEvent(9, 9)->m_vPage.size(), 1u);
+  EXPECT_EQ(dialogs, 1);
+}
+
+// The settings: a larger size keeps every chip; a start cell past the map is clamped into
+// it after OK; the history is emptied. The colour preview shows the number typed.
+TEST_F(WorldMapWnd, TheSettingsResizeKeepingChipsAndClampTheStartCell) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(g_WorldMap.m_nWidth, 20);
+  for (int i = 0; i < 20 * 15; ++i)
+    g_WorldMap.m_vCell[(static_cast<size_t>(i / 20) << g_WorldMap.m_nPitchShift) + i % 20] = i % 10;
+  RecordWorldMapStep();
+  long previews[2] = {-2, -2};
+  auto settings = [&](const char* width, const char* height, const char* startX) {
+    UiSetModalScript([=, &previews](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_MAP_SETTINGS) return false;
+      UiModalSetText(loop.window, 11210, width);
+      UiModalSetText(loop.window, 11211, height);
+      UiModalSetText(loop.window, 1213, startX);
+      UiModalSetText(loop.window, 1257, "200");
+      previews[0] = cWorldMapSettingsDlg::s_lpInstance->m_nPreviewColour;
+      UiModalSetText(loop.window, 1257, "");
+      previews[1] = cWorldMapSettingsDlg::s_lpInstance->m_nPreviewColour;
+      UiModalSetText(loop.window, 1257, "30");
+      UiModalPress(loop.window, 1000);
+      return true;
+    });
+    Command(*map, IDM_WMAP_SETTINGS);
+    UiSetModalScript(nullptr);
+  };
+  settings("25", "18", "30");
+  EXPECT_EQ(g_WorldMap.m_nWidth, 25);
+  EXPECT_EQ(g_WorldMap.m_nHeight, 18);
+  for (int i = 0; i < 20 * 15; ++i) EXPECT_EQ(g_WorldMap.GetCell(i % 20, i / 20), i % 10) << i;
+  EXPECT_EQ(g_WorldMap.GetCell(22, 16), 0);
+  EXPECT_EQ(g_WorldMap.m_nStartX, 24);
+  EXPECT_EQ(g_WorldMap.m_nBackColor, 30);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 0);
+  EXPECT_EQ(bWorldMapChanged, 1);
+  const RGBQUAD& q = g_EditorPalette.entries[200];
+  EXPECT_EQ(previews[0], static_cast<long>(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue)));
+  EXPECT_EQ(previews[1], -1);
+  settings("20", "15", "30");
+  EXPECT_EQ(g_WorldMap.m_nStartX, 19);
+  EXPECT_TRUE(Visible(map->m_hWnd));
+  EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
 }
 
 }  // namespace world_map_wnd_test
