@@ -19,6 +19,7 @@
 #include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_controls_ids.h"
+#include "resources/editor_services_ids.h"
 #include "stage_wnd_fixture.h"
 
 namespace world_map_wnd_test {
@@ -385,6 +386,129 @@ TEST_F(WorldMapWnd, TheSettingsResizeKeepingChipsAndClampTheStartCell) {
   EXPECT_EQ(g_WorldMap.m_nStartX, 19);
   EXPECT_TRUE(Visible(map->m_hWnd));
   EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
+}
+
+// Selects a combo box's item as a person does, with its notice.
+void PickItem(HWND dialog, int id, int item) {
+  HWND combo = GetDlgItem(dialog, id);
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+std::string ItemText(HWND dialog, int id, int item) {
+  char text[128] = {};
+  SendMessageA(GetDlgItem(dialog, id), LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The event dialog: "道" zeroes and disables the world number and "ワールド" gives it back;
+// without a variable the comparison is disabled; a typed world number shows in its page's
+// line at once; a variable renamed with "_" is written at once and stays after Cancel.
+TEST_F(WorldMapWnd, TheEventDialogFollowsItsControlsAndRenamesAVariableAtOnce) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_GT(g_GValInfo.Size(), 1);
+  cWorldEvent event;
+  event.SetDefault();
+  event.m_vPage[0].m_nWorldNumber = 3;
+  const cWorldEvent before = event;
+  std::vector<std::string> failures;
+  auto expect = [&](bool ok, const char* what) {
+    if (!ok) failures.emplace_back(what);
+  };
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::Dialog && loop.templateId == IDD_INPUT_STRING) {
+      UiModalSetText(loop.window, 1003, "改名");
+      UiModalPress(loop.window, 1000);
+      return true;
+    }
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
+    HWND d = loop.window;
+    expect(ItemText(d, 1254, 0).find("ワールド番号 3") != std::string::npos, "line of page 1");
+    PickItem(d, 1033, 1);  // 道
+    expect(!IsWindowEnabled(GetDlgItem(d, 1245)), "number disabled for a road");
+    expect(GetDlgItemInt(d, 1245, nullptr, FALSE) == 0, "number 0 for a road");
+    PickItem(d, 1033, 0);
+    expect(IsWindowEnabled(GetDlgItem(d, 1245)) != FALSE, "number enabled for a world");
+    UiModalSetText(d, 1245, "5");
+    expect(ItemText(d, 1254, 0).find("ワールド番号 5") != std::string::npos, "line follows the number");
+    PickItem(d, 1249, 0);
+    expect(!IsWindowEnabled(GetDlgItem(d, 1253)), "comparison disabled without a variable");
+    PickItem(d, 1249, 1);
+    expect(IsWindowEnabled(GetDlgItem(d, 1253)) != FALSE, "comparison enabled with a variable");
+    UiModalPress(d, 1250);
+    UiModalPress(d, 1001);
+    return true;
+  });
+  EXPECT_EQ(RunWorldEventDialog(map, &WndList, &event), 0);
+  UiSetModalScript(nullptr);
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+  EXPECT_EQ(event, before);
+  EXPECT_EQ(g_GValInfo[1].m_strName, "改名");
+  V<cValInfo> written;
+  ASSERT_EQ(LoadRecordFile(written, "data\\GValInfo.dat"), 1);
+  ASSERT_GT(written.Size(), 1);
+  EXPECT_EQ(written[1].m_strName, "改名");
+  EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
+}
+
+// The event palette: its options are the configuration's and are saved with its place
+// when it closes; the count, insertion with the dialog (Cancel takes the template out
+// again) and deletion edit the templates; a template copied there pastes on the map; it
+// opens again on the line it showed.
+TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  EditConfig.m_bEvEditPlaced = 0;
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  cWorldEventPaletteWnd* palette = map->EventPalette();
+  ASSERT_NE(palette, nullptr);
+  HWND p = palette->m_hWnd;
+  CheckDlgButton(p, 1037, BST_CHECKED);
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1037, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1037)));
+  EXPECT_EQ(EditConfig.m_bEvEditPlaced, 1);
+
+  UiSetModalScript([](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_INPUT_VALUE) return false;
+    UiModalSetText(loop.window, 1003, "3");
+    UiModalPress(loop.window, 1000);
+    return true;
+  });
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(11071, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 11071)));
+  EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  int dialogs = 0;
+  UiSetModalScript(PressOnEventDialog(1001, &dialogs));
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1066, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1066)));
+  EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs, "洞窟"));
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1066, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1066)));
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(dialogs, 2);
+  ASSERT_EQ(g_WorldMap.m_vTemplate.size(), 4u);
+  EXPECT_EQ(g_WorldMap.m_vTemplate[0].m_strName, "洞窟");
+
+  // The line of "洞窟" copied in the list pastes on the map.
+  palette->m_List.SelectOnly(0, 1);
+  palette->UpdateCurrent();
+  SetFocus(palette->m_List.m_hWnd);
+  SendMessageA(p, WM_COMMAND, IDM_LIST1_COPY, 0);
+  EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
+  EXPECT_EQ(g_WorldMapEditor.m_ClipEvent.m_strName, "洞窟");
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1067, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1067)));
+  EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  palette->m_List.SelectOnly(2, 1);
+  palette->UpdateCurrent();
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 2);
+
+  Command(*map, IDM_WMAP_CHIP_MODE);
+  EXPECT_EQ(map->EventPalette(), nullptr);
+  cEditConfig saved;
+  ASSERT_EQ(saved.Load(EDIT_CONFIG_PATH), 1);
+  EXPECT_EQ(saved.m_bEvEditPlaced, 1);
+  EXPECT_TRUE(saved.m_WndPos[EDITWND_WORLD_EVENT].m_bValid);
+  Command(*map, IDM_WMAP_EVENT_BUTTON);
+  ASSERT_NE(map->EventPalette(), nullptr);
+  EXPECT_EQ(map->EventPalette()->m_List.GetCurSel(), 2);
+  EXPECT_EQ(IsDlgButtonChecked(map->EventPalette()->m_hWnd, 1037), BST_CHECKED);
 }
 
 }  // namespace world_map_wnd_test
