@@ -190,9 +190,12 @@ void cWorldEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT cWorldEventDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT handled = cGenericDlg::MsgHook(hwnd, message, wParam, lParam);
-  if (message == WM_CONTEXTMENU && m_List.m_hWnd && reinterpret_cast<HWND>(wParam) == m_List.m_hWnd &&
-      m_List.m_hPopup) {
-    POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+  // The window under the pointer asks its parents first, also for the release of a right
+  // click on the page list: the list's popup menu.
+  if (message == WM_SETCURSOR && HIWORD(lParam) == WM_RBUTTONUP && m_List.m_hWnd &&
+      reinterpret_cast<HWND>(wParam) == m_List.m_hWnd && m_List.m_hPopup) {
+    POINT at{};
+    GetCursorPos(&at);
     m_List.SelectAtPoint(&at);
     m_List.OnSelChange();
     Load();

@@ -148,13 +148,9 @@ void cWorldEventPaletteWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void cWorldEventPaletteWnd::ShowListPopup() {
-  m_Mouse.bRightRelease = 0;
   if (!m_List.m_hPopup || !m_List.m_hWnd) return;
   POINT at{};
   GetCursorPos(&at);
-  RECT list{};
-  GetWindowRect(m_List.m_hWnd, &list);
-  if (at.x < list.left || at.x >= list.right || at.y < list.top || at.y >= list.bottom) return;
   m_List.SelectAtPoint(&at);
   UpdateCurrent();
   SetFocus(m_List.m_hWnd);
@@ -166,7 +162,11 @@ LRESULT cWorldEventPaletteWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, L
   if (message == WM_DESTROY && hwnd == m_hWnd) StorePlacement();
   const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
   if (message == WM_INITDIALOG) return TRUE;
-  if (message != WM_DESTROY && hwnd == m_hWnd && IsActiveInput()) ShowListPopup();
+  // The window under the pointer asks its parents first, also for the release of a right
+  // click on the template list: the list's popup menu.
+  if (message == WM_SETCURSOR && HIWORD(lParam) == WM_RBUTTONUP && m_List.m_hWnd &&
+      reinterpret_cast<HWND>(wParam) == m_List.m_hWnd)
+    ShowListPopup();
   return handled ? 1 : 0;
 }
 

@@ -499,6 +499,34 @@ TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
   palette->UpdateCurrent();
   EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 2);
 
+  // A right click on the first line selects it and opens the list's menu; its "コピー"
+  // fills the map's clipboard too.
+  g_WorldMapEditor.m_bClipFilled = 0;
+  HWND listWnd = palette->m_List.m_hWnd;
+  RECT row{};
+  SendMessageA(listWnd, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT at{row.left + 10, (row.top + row.bottom) / 2};
+  ClientToScreen(listWnd, &at);
+  int menus = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    ++menus;
+    loop.pick = IDM_LIST1_COPY;
+    return true;
+  });
+  SetActiveWindow(p);
+  SetCursorPos(at.x, at.y);
+  UiInjectMouseButton(VK_RBUTTON, true);
+  Pump();
+  UiInjectMouseButton(VK_RBUTTON, false);
+  Pump();
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(palette->m_List.GetCurSel(), 0);
+  EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
+  palette->m_List.SelectOnly(2, 1);
+  palette->UpdateCurrent();
+
   Command(*map, IDM_WMAP_CHIP_MODE);
   EXPECT_EQ(map->EventPalette(), nullptr);
   cEditConfig saved;
