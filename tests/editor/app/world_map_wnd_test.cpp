@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,15 @@ namespace world_map_wnd_test {
 using stage_wnd_fixture::Pump;
 using stage_wnd_fixture::Visible;
 namespace fs = std::filesystem;
+
+// A right click at a point of the screen, as the mouse gives it.
+void RightClick(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  UiInjectMouseButton(VK_RBUTTON, true);
+  Pump();
+  UiInjectMouseButton(VK_RBUTTON, false);
+  Pump();
+}
 
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -306,12 +316,8 @@ TEST_F(WorldMapWnd, ThePopupCutsCopiesPastesCreatesAndDeletesEvents) {
   SetActiveWindow(map->m_hWnd);
   POINT at{map->m_nDrawX + 32 + 16, map->m_nDrawY + 32 + 16};
   ClientToScreen(map->m_hWnd, &at);
-  SetCursorPos(at.x, at.y);
   map->m_bRightArmed = 1;
-  UiInjectMouseButton(VK_RBUTTON, true);
-  Pump();
-  UiInjectMouseButton(VK_RBUTTON, false);
-  Pump();
+  RightClick(at);
   UiSetModalScript(nullptr);
   EXPECT_EQ(menus, 1);
   EXPECT_TRUE(editEnabled);
@@ -515,11 +521,7 @@ TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
     return true;
   });
   SetActiveWindow(p);
-  SetCursorPos(at.x, at.y);
-  UiInjectMouseButton(VK_RBUTTON, true);
-  Pump();
-  UiInjectMouseButton(VK_RBUTTON, false);
-  Pump();
+  RightClick(at);
   UiSetModalScript(nullptr);
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(palette->m_List.GetCurSel(), 0);
@@ -537,6 +539,39 @@ TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
   ASSERT_NE(map->EventPalette(), nullptr);
   EXPECT_EQ(map->EventPalette()->m_List.GetCurSel(), 2);
   EXPECT_EQ(IsDlgButtonChecked(map->EventPalette()->m_hWnd, 1037), BST_CHECKED);
+}
+
+// The file the game's world map test walks: a road of passable chips painted with a drag
+// from the start cell (9, 7) to (14, 7) and a world placed at its end, saved with Ctrl+S.
+// QM_WRITE_REFERENCE=1 writes it again from what the window saves.
+TEST_F(WorldMapWnd, ARoadPaintedWithADragAndAWorldPlacedSaveTheWalkedFile) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(g_WorldMap.m_nStartX, 9);
+  ASSERT_EQ(g_WorldMap.m_nStartY, 7);
+  PickChip(*map, 0, 1);  // chip type 5, "通行可"
+  SendMessageA(map->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(*map, 9, 7));
+  for (int x = 10; x <= 14; ++x) SendMessageA(map->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(*map, x, 7));
+  SendMessageA(map->m_hWnd, WM_LBUTTONUP, 0, At(*map, 14, 7));
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);  // one drag, one step
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 0;
+  EditConfig.m_bEvAutoWorldNo = 1;
+  g_WorldMap.m_vEvent.clear();
+  Click(*map, 14, 7);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  Command(*map, IDM_STAGE_SAVE_KEY);
+  ASSERT_EQ(bWorldMapChanged, 0);
+  const char* tests = std::getenv("QM_TEST_SOURCE_DIR");
+  ASSERT_NE(tests, nullptr) << "run through ctest (QM_TEST_SOURCE_DIR names the tests' folder)";
+  const fs::path fixture = fs::path(tests) / "editor/app/fixtures/edited_world_map.dat";
+  const char* write = std::getenv("QM_WRITE_REFERENCE");
+  if (write && std::string(write) == "1") {
+    fs::create_directories(fixture.parent_path());
+    fs::copy_file(MapFile(), fixture, fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(Bytes(MapFile()), Bytes(fixture)) << "the saved map differs from " << fixture;
 }
 
 }  // namespace world_map_wnd_test
