@@ -16,6 +16,7 @@
 #include "editor/data_windows/world_event_palette.h"
 #include "editor/data_windows/world_map_editor.h"
 #include "editor/data_windows/world_map_settings.h"
+#include "editor/services/editor_bitmaps.h"
 #include "editor/services/edmisc.h"
 #include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
@@ -151,6 +152,18 @@ TEST_F(WorldMapWnd, AChipPickedInThePaletteIsPaintedUndoneAndRedone) {
   // Space is table 105's too: it does nothing here.
   Command(*map, IDM_STAGE_NEXT_LAYER);
   EXPECT_EQ(g_WorldMapEditor.m_nMode, WORLDMODE_CHIP);
+
+  // With more chip types than two rows show, the palette picks from the row it shows
+  // first: scrolled down a row, its top left chip is type 5.
+  g_WorldMap.m_vChip.resize(15);
+  cMapChipPaletteWnd* palette = map->ChipPalette();
+  ASSERT_NE(palette, nullptr);
+  SendMessageA(palette->m_hWnd, WM_SIZE, 0, 0);
+  ASSERT_NE(palette->m_VScroll.m_hWnd, nullptr);
+  SendMessageA(palette->m_hWnd, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(palette->m_VScroll.m_hWnd));
+  EXPECT_EQ(palette->m_nTopRow, 1);
+  PickChip(*map, 0, 0);
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 5);
 }
 
 // "終了(&E)" with unsaved edits asks first: Cancel keeps the edited map and the window, No
@@ -390,6 +403,28 @@ TEST_F(WorldMapWnd, TheSettingsResizeKeepingChipsAndClampTheStartCell) {
   EXPECT_EQ(previews[1], -1);
   settings("20", "15", "30");
   EXPECT_EQ(g_WorldMap.m_nStartX, 19);
+
+  // A picture path: the old picture goes before the new one is loaded; one that cannot be
+  // loaded is told and leaves none.
+  auto picture = [&](const char* path) {
+    UiSetModalScript([=](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::MessageBox) return true;
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_MAP_SETTINGS) return false;
+      UiModalSetText(loop.window, 1255, path);
+      UiModalPress(loop.window, 1000);
+      return true;
+    });
+    ClearRecordedMessageBoxes();
+    Command(*map, IDM_WMAP_SETTINGS);
+    UiSetModalScript(nullptr);
+  };
+  picture("bmp\\WorldBack.bmp");
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  EXPECT_NE(EditorBmp()[EDBMP_WORLD_BACK].hDC, nullptr);
+  picture("bmp\\NoSuchPicture.bmp");
+  EXPECT_EQ(GetRecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(EditorBmp()[EDBMP_WORLD_BACK].hDC, nullptr);
+  EXPECT_EQ(g_WorldMap.m_strBackImage, "bmp\\NoSuchPicture.bmp");
   EXPECT_TRUE(Visible(map->m_hWnd));
   EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
 }
