@@ -18,6 +18,7 @@
 #include "editor/controls/canvas.h"
 #include "editor/data_windows/group_wnd.h"
 #include "editor/data_windows/palette_wnd.h"
+#include "editor/data_windows/world_map_wnd.h"
 #include "editor/services/stage_editor.h"
 #include "runtime/wnd/dlg.h"
 
@@ -69,6 +70,8 @@ class cStageEditWnd : public cDlg,
   cPaletteWnd* m_lpPalette[2][3] = {};
   // The character group window, a tool window of the character layer.
   cCharaGroupWnd* m_lpGroupWnd = nullptr;
+  // The world map window of the last 40064 (its window may have closed since).
+  std::unique_ptr<cWorldMapWnd> m_lpWorldMap;
 
   // Template 104, the frame as its parent, modeless, in the window list.
   cStageEditWnd(HWND parent, cWndList* list);
@@ -119,6 +122,8 @@ class cStageEditWnd : public cDlg,
   void OnItemDataClose() { OnDataClose(LAYER_ITEM); }
   void OnStageSettingsChanged();
   void OnWorldMapClose();
+  // 40064: the world map window in front, the other windows hidden and disabled.
+  void OpenWorldMap();
   void OnDatabaseClose();
   void OnSystemClose() { OnDatabaseClose(); }
   void OnPrjOptionClose();
