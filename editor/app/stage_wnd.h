@@ -21,6 +21,8 @@
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet;
+class cPrjOptionSheet;
+class cStageSettingsSheet;
 
 // The canvas's size in dots when no placement is stored, its smallest and its largest.
 constexpr int STAGE_CANVAS_W = 640;
@@ -129,6 +131,12 @@ class cStageEditWnd : public cDlg,
   // held by the stage palette window of the kind. False when none could be made (the
   // windows are then enabled again).
   bool OpenCellDataWindow(int kind);
+  // The project options sheet (40062) and the stage settings sheet (40013), modeless over
+  // this window with the other windows hidden and disabled; the one still held goes first.
+  void OpenPrjOptions();
+  void OpenStageSettings();
+  cPrjOptionSheet* m_lpPrjOptionSheet = nullptr;
+  cStageSettingsSheet* m_lpStageSettingsSheet = nullptr;
 
   HWND FrontWindow() override { return m_hWnd; }
   bool IsInitialised() override { return m_bInitialised != 0; }
