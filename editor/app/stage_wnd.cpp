@@ -539,13 +539,16 @@ bool cStageEditWnd::OpenCellDataWindow(int kind) {
   return true;
 }
 
+void cStageEditWnd::HideForSheet() {
+  if (!m_lpWndList) return;
+  m_lpWndList->ShowAll(0);
+  m_lpWndList->EnableAll(0);
+}
+
 void cStageEditWnd::OpenPrjOptions() {
   // The old sheet's going hands the windows back: it goes before they are taken.
   delete std::exchange(m_lpPrjOptionSheet, nullptr);
-  if (m_lpWndList) {
-    m_lpWndList->ShowAll(0);
-    m_lpWndList->EnableAll(0);
-  }
+  HideForSheet();
   m_lpPrjOptionSheet = new (std::nothrow)
       cPrjOptionSheet(this, m_lpWndList, &m_lpPrjOptionSheet, g_PrjOption, g_strPrjOptionFile.c_str());
   if (!m_lpPrjOptionSheet) {
@@ -560,10 +563,7 @@ void cStageEditWnd::OpenStageSettings() {
   // The old sheet's pages tell this window that it closed (with whether it resized).
   delete m_lpStageSettingsSheet;
   m_lpStageSettingsSheet = nullptr;
-  if (m_lpWndList) {
-    m_lpWndList->ShowAll(0);
-    m_lpWndList->EnableAll(0);
-  }
+  HideForSheet();
   m_lpStageSettingsSheet = new (std::nothrow) cStageSettingsSheet(this, m_lpWndList, &m_lpStageSettingsSheet, g_Stage);
   if (!m_lpStageSettingsSheet) {
     OutOfMemory();

@@ -165,6 +165,9 @@ class cStageEditWnd : public cDlg,
   // The palette windows of the edit layer shown by their flags, the others hidden.
   void ShowLayerPalettes(int layer);
   void OnDataClose(int kind);
+  // Hides and disables the registered windows while a settings sheet is open (its close
+  // notice gives them back).
+  void HideForSheet();
   // The commands the window runs itself (Space's layer switch, the stage options, the tool
   // windows shown or hidden, the stand-ins of the windows not built yet) when the stage
   // commands do not serve them; false for others.
