@@ -9,6 +9,7 @@
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_move_dlg.h"
 #include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/world_event_dlg.h"
 #include "editor/flows/cond_edit.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
@@ -42,6 +43,7 @@ void cEditorProgramParts::Install() {
   SetListDialogRunner(&DialogRegistry());
   RegisterDataWindowDialogs();
   RegisterStageSettingsDialogs();
+  RegisterWorldMapDialogs();
   RegisterFlowDialogs();
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, kDataWindowMakers[kind]);
   // The rows' object names are those of the data window open.

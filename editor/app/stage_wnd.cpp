@@ -105,6 +105,7 @@ cStageEditWnd::~cStageEditWnd() {
   // The sheets still open go before the windows whose return they would ask for.
   delete std::exchange(m_lpPrjOptionSheet, nullptr);
   delete std::exchange(m_lpStageSettingsSheet, nullptr);
+  m_lpWorldMap.reset();
   DestroyToolWindows();
   Destroy();
   // A window closed by itself has left its handle but not the registry.
@@ -374,6 +375,9 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       UpdateToolWindowMenu();
       return true;
     }
+    case IDM_WORLD_MAP:
+      OpenWorldMap();
+      return true;
     case IDM_PROJECT_OPTIONS:
       if (!StageOpen()) return true;
       OpenPrjOptions();
@@ -384,7 +388,6 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       return true;
     case IDM_BITMAP_TOOL:
     case IDM_DATABASE:
-    case IDM_WORLD_MAP:
     case IDM_SYSTEM:
       // Stand-ins until their windows are built: the person learns why nothing opens.
       MessageBoxA(m_hWnd, kNotYet, kProductName, MB_OK | MB_ICONINFORMATION);
@@ -718,6 +721,17 @@ void cStageEditWnd::OnStageSettingsChanged() {
   FrameWnd.m_nFrontEditor = 0;
   ShowAll();
   if (m_lpWndList) m_lpWndList->EnableAll(1);
+}
+
+void cStageEditWnd::OpenWorldMap() {
+  // A window still open stays the one (its palettes with it); a closed one goes.
+  if (m_lpWorldMap && m_lpWorldMap->m_hWnd) {
+    SetFocus(m_lpWorldMap->m_hWnd);
+    return;
+  }
+  m_lpWorldMap.reset();
+  m_lpWorldMap = OpenWorldMapWindow(this, m_lpWndList);
+  if (m_lpWorldMap) FrameWnd.m_nFrontEditor = 1;
 }
 
 void cStageEditWnd::OnWorldMapClose() {
