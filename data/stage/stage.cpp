@@ -271,11 +271,16 @@ int cStage::SetSize(int32_t w, int32_t h, int32_t sideX, int32_t sideY) {
   if (!GridSizeUsable(w, h)) return 0;
 
   if (!m_vChara.empty()) {
+    // The region kept of the old grid: from the left and top edges, or from the right
+    // (sideX 1) and bottom (sideY 1) edges when columns or rows are removed there. A player
+    // outside it moves into its top-left cell.
+    const int32_t keepX = sideX == 1 && w < m_nWidth ? m_nWidth - w : 0;
+    const int32_t keepY = sideY == 1 && h < m_nHeight ? m_nHeight - h : 0;
     int32_t px = -1, py = -1;
     FindPlayer(&px, &py);
-    if (px >= 0 && (px >= w || py >= h)) {
+    if (px >= 0 && (px < keepX || px >= keepX + w || py < keepY || py >= keepY + h)) {
       const cEdChara player(std::as_const(m_vChara)[static_cast<size_t>(CellIndex(px, py))]);
-      m_vChara.Set(0, player);
+      m_vChara.Set(static_cast<size_t>(CellIndex(keepX, keepY)), player);
     }
   }
 

@@ -2,12 +2,14 @@
 
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
+#include "editor/app/startup.h"
 #include "editor/app/testplay.h"
 #include "editor/controls/fillers.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_move_dlg.h"
+#include "editor/data_windows/stage_settings.h"
 #include "editor/data_windows/world_event_dlg.h"
 #include "editor/flows/cond_edit.h"
 #include "editor/services/dialog_registry.h"
@@ -41,12 +43,15 @@ void cEditorProgramParts::Install() {
   // window is written (SetDataWindowMaker); a kind without one opens nothing.
   SetListDialogRunner(&DialogRegistry());
   RegisterDataWindowDialogs();
+  RegisterStageSettingsDialogs();
   RegisterWorldMapDialogs();
   RegisterFlowDialogs();
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, kDataWindowMakers[kind]);
   // The rows' object names are those of the data window open.
   CurrentListTextSource() = GlobalListTextSource();
   SetComboSoundSource(&g_Database.m_vSound, &g_MciPlayer);
+  SetStageMusicPlayer({[](const char* file) { return EditorBgm().SetFile(0, file) && EditorBgm().Play(0, 0, 1); },
+                       [] { EditorBgm().Stop(); }});
   SetPaletteHost(&m_Shell);
   g_StageEditor.SetView(&m_Shell);
   SetEditorShell(&m_Shell);
@@ -60,6 +65,7 @@ void cEditorProgramParts::Uninstall() {
   g_StageEditor.SetView(nullptr);
   SetPaletteHost(nullptr);
   SetComboSoundSource(nullptr, nullptr);
+  SetStageMusicPlayer({});
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, nullptr);
   SetListDialogRunner(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "editor/app/stage_wnd.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -10,7 +11,9 @@
 #include "editor/app/editorapp.h"
 #include "editor/app/project_load.h"
 #include "editor/data_windows/new_stage_dlg.h"
+#include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_option_dlg.h"
+#include "editor/data_windows/stage_settings.h"
 #include "editor/services/canvas_ops.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/propsheet_wnd.h"
@@ -99,6 +102,9 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
 }
 
 cStageEditWnd::~cStageEditWnd() {
+  // The sheets still open go before the windows whose return they would ask for.
+  delete std::exchange(m_lpPrjOptionSheet, nullptr);
+  delete std::exchange(m_lpStageSettingsSheet, nullptr);
   m_lpWorldMap.reset();
   DestroyToolWindows();
   Destroy();
@@ -373,9 +379,15 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
     case IDM_WORLD_MAP:
       OpenWorldMap();
       return true;
-    case IDM_STAGE_SETTINGS:
-    case IDM_BITMAP_TOOL:
     case IDM_PROJECT_OPTIONS:
+      if (!StageOpen()) return true;
+      OpenPrjOptions();
+      return true;
+    case IDM_STAGE_SETTINGS:
+      if (!StageOpen()) return true;
+      OpenStageSettings();
+      return true;
+    case IDM_BITMAP_TOOL:
     case IDM_DATABASE:
     case IDM_SYSTEM:
       // Stand-ins until their windows are built: the person learns why nothing opens.
@@ -552,6 +564,40 @@ bool cStageEditWnd::OpenCellDataWindow(int kind) {
   return true;
 }
 
+void cStageEditWnd::HideForSheet() {
+  if (!m_lpWndList) return;
+  m_lpWndList->ShowAll(0);
+  m_lpWndList->EnableAll(0);
+}
+
+void cStageEditWnd::OpenPrjOptions() {
+  // The old sheet's going hands the windows back: it goes before they are taken.
+  delete std::exchange(m_lpPrjOptionSheet, nullptr);
+  HideForSheet();
+  m_lpPrjOptionSheet = new (std::nothrow)
+      cPrjOptionSheet(this, m_lpWndList, &m_lpPrjOptionSheet, g_PrjOption, g_strPrjOptionFile.c_str());
+  if (!m_lpPrjOptionSheet) {
+    OutOfMemory();
+    OnPrjOptionClose();
+    return;
+  }
+  m_lpPrjOptionSheet->Create();
+}
+
+void cStageEditWnd::OpenStageSettings() {
+  // The old sheet's pages tell this window that it closed (with whether it resized).
+  delete m_lpStageSettingsSheet;
+  m_lpStageSettingsSheet = nullptr;
+  HideForSheet();
+  m_lpStageSettingsSheet = new (std::nothrow) cStageSettingsSheet(this, m_lpWndList, &m_lpStageSettingsSheet, g_Stage);
+  if (!m_lpStageSettingsSheet) {
+    OutOfMemory();
+    OnStageSettingsChanged();
+    return;
+  }
+  m_lpStageSettingsSheet->Create();
+}
+
 // ---- the editing state's view ----
 
 void cStageEditWnd::OnEditLayerChanged(int layer) {
@@ -689,7 +735,9 @@ void cStageEditWnd::OnStageSettingsChanged() {
   UpdateScrollRanges();
   for (cPaletteWnd* palette : Palettes()) palette->UpdateScrollRange();
   RedrawPalettes();
-  g_StageEditor.SetHistoryDepth(g_Stage);
+  // The history is sized again only when an Apply changed the stage's size (and emptied
+  // it): opening and closing the sheet keeps the steps.
+  if (m_lpStageSettingsSheet && m_lpStageSettingsSheet->m_bResized) g_StageEditor.SetHistoryDepth(g_Stage);
   UpdateUndoButtons();
   UpdateUndoMenu();
   FrameWnd.m_nFrontEditor = 0;

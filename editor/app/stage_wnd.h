@@ -23,6 +23,8 @@
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet;
+class cPrjOptionSheet;
+class cStageSettingsSheet;
 
 // The canvas's size in dots when no placement is stored, its smallest and its largest.
 constexpr int STAGE_CANVAS_W = 640;
@@ -138,6 +140,12 @@ class cStageEditWnd : public cDlg,
   // held by the stage palette window of the kind. False when none could be made (the
   // windows are then enabled again).
   bool OpenCellDataWindow(int kind);
+  // The project options sheet (40062) and the stage settings sheet (40013), modeless over
+  // this window with the other windows hidden and disabled; the one still held goes first.
+  void OpenPrjOptions();
+  void OpenStageSettings();
+  cPrjOptionSheet* m_lpPrjOptionSheet = nullptr;
+  cStageSettingsSheet* m_lpStageSettingsSheet = nullptr;
 
   HWND FrontWindow() override { return m_hWnd; }
   bool IsInitialised() override { return m_bInitialised != 0; }
@@ -170,6 +178,9 @@ class cStageEditWnd : public cDlg,
   // The palette windows of the edit layer shown by their flags, the others hidden.
   void ShowLayerPalettes(int layer);
   void OnDataClose(int kind);
+  // Hides and disables the registered windows while a settings sheet is open (its close
+  // notice gives them back).
+  void HideForSheet();
   // The commands the window runs itself (Space's layer switch, the stage options, the tool
   // windows shown or hidden, the stand-ins of the windows not built yet) when the stage
   // commands do not serve them; false for others.

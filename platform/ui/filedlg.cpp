@@ -2,6 +2,8 @@
 // choice is written back into the caller's buffer.
 #include "platform/ui/filedlg.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -55,11 +57,32 @@ bool Match(const char* name, const char* pattern) {
   return *pattern == 0;
 }
 
+// The programs of this system carry no ".exe": a "*.exe" pattern stands for every
+// executable regular file as well.
+bool AsksForPrograms(const std::vector<std::string>& patterns) {
+  return std::any_of(patterns.begin(), patterns.end(), [](const std::string& p) {
+    return p.size() == 5 && p[0] == '*' && p[1] == '.' && Lower(p[2]) == 'e' && Lower(p[3]) == 'x' &&
+           Lower(p[4]) == 'e';
+  });
+}
+
+bool IsProgramFile(const std::string& windowsPath) {
+  struct stat st {};
+  if (stat(HostPath(windowsPath.c_str()).c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
 // A typed name without an extension takes the default one: the name as it will be written.
-// A default with wildcards names no file and is not added.
-std::string WithDefaultExtension(const OPENFILENAMEA& ofn, const std::string& name) {
+// A default with wildcards names no file and is not added, nor is it added to the name of
+// a file that exists as it is when one is opened (a program of this system, say).
+std::string WithDefaultExtension(const OPENFILENAMEA& ofn, bool save, const std::string& folder,
+                                 const std::string& name) {
   const char* ext = ofn.lpstrDefExt;
   if (!ext || !*ext || std::strpbrk(ext, "*?") || name.find('.') != std::string::npos) return name;
+  if (!save) {
+    const std::string path = IsAbsoluteWindowsPath(name.c_str()) ? name : ui::ChooserJoin(folder, name);
+    if (PathFileExistsA(path.c_str()) && !PathIsDirectoryA(path.c_str())) return name;
+  }
   return name + "." + ext;
 }
 
@@ -88,7 +111,7 @@ BOOL RunDialog(OPENFILENAMEA* ofn, bool save) {
   }
   if (!answer.chosen || answer.names.empty()) return FALSE;
   if (!(ofn->Flags & OFN_ALLOWMULTISELECT) && answer.names.size() > 1) answer.names.resize(1);
-  if (answer.names.size() == 1) answer.names[0] = WithDefaultExtension(*ofn, answer.names[0]);
+  if (answer.names.size() == 1) answer.names[0] = WithDefaultExtension(*ofn, save, answer.folder, answer.names[0]);
   if (!StoreFileChoice(ofn, answer.folder, answer.names)) {
     t_lastError = FNERR_BUFFERTOOSMALL;
     return FALSE;
@@ -139,12 +162,13 @@ bool ListFolder(const std::string& windowsFolder, const std::vector<std::string>
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return PathIsDirectoryA(windowsFolder.c_str()) != FALSE;
+  const bool programs = AsksForPrograms(patterns);
   do {
     std::string name = data.cFileName;
     if (name.empty() || name[0] == '.' || (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)) continue;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       folders.push_back(name);
-    } else if (FileNameMatches(name, patterns)) {
+    } else if (FileNameMatches(name, patterns) || (programs && IsProgramFile(ui::ChooserJoin(windowsFolder, name)))) {
       files.push_back(name);
     }
   } while (FindNextFileA(find, &data));
@@ -314,7 +338,8 @@ bool Accept(HWND dlg, Chooser& c) {
     size_t slash = ui::LastSeparator(full);
     folder = slash == std::string::npos ? c.folder : full.substr(0, slash);
     // The questions below are about the file as it will be written.
-    names.push_back(WithDefaultExtension(*c.ofn, slash == std::string::npos ? full : full.substr(slash + 1)));
+    names.push_back(
+        WithDefaultExtension(*c.ofn, c.save, folder, slash == std::string::npos ? full : full.substr(slash + 1)));
   }
   for (const std::string& n : names) {
     std::string path = ChooserJoin(folder, n);

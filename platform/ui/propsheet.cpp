@@ -130,18 +130,18 @@ bool Activate(HWND sheet, int index, bool focus) {
 bool KillActive(HWND sheet) { return Notice(sheet, PageWindow(sheet, Current(sheet)), PSN_KILLACTIVE) == 0; }
 
 void Close(HWND sheet, INT_PTR result) {
-  bool modal;
   {
     Guard g(Lock());
     Sheet* s = SheetOf(sheet);
     if (!s) return;
     s->closed = true;
     s->result = result;
-    modal = s->modal;
   }
-  // A modeless sheet waits hidden for its program to destroy it.
+  // A modeless sheet waits hidden for its program to destroy it; the message wakes the
+  // program's loop (a modal one's, or the program's own, which looks for closed sheets
+  // between messages) even when no input follows.
   ShowWindow(sheet, SW_HIDE);
-  if (modal) PostMessageA(sheet, WM_NULL, 0, 0);
+  PostMessageA(sheet, WM_NULL, 0, 0);
 }
 
 // OK (closing) and Apply: false when a page kept the sheet where it is.

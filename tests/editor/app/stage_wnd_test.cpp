@@ -16,6 +16,8 @@
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/data_windows/item_data.h"
+#include "editor/data_windows/prj_option.h"
+#include "editor/data_windows/stage_settings.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
@@ -410,10 +412,9 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
   // A window not there yet: a stand-in box says so, once per command.
   ClearRecordedMessageBoxes();
-  for (WORD id : {IDM_STAGE_SETTINGS, IDM_BITMAP_TOOL, IDM_PROJECT_OPTIONS, IDM_DATABASE, IDM_SYSTEM})
-    SendMessageA(stage, WM_COMMAND, id, 0);
+  for (WORD id : {IDM_BITMAP_TOOL, IDM_DATABASE, IDM_SYSTEM}) SendMessageA(stage, WM_COMMAND, id, 0);
   const auto boxes = GetRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 5u);
+  ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0].owner, stage);
   EXPECT_EQ(boxes[0].text, "このウィンドウはまだありません。");
   // Ctrl+S through the accelerators, as a person presses it.
@@ -435,6 +436,60 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   EXPECT_EQ(commands.asked, 2);
   EXPECT_FALSE(IsWindow(FrameWnd.m_hWnd));
   Stage()->UseCommandsForTest(nullptr);
+}
+
+// The project options and the stage settings open from the menu over the hidden and
+// disabled windows, and give them back when they close; the stage settings keep the undo
+// history unless an Apply resized the stage, which sizes it again.
+TEST_F(StageWnd, TheProjectOptionsAndStageSettingsOpenFromTheMenuAndHandTheWindowsBack) {
+  Rebuild(true);
+  cStageEditWnd* stage = Stage();
+  const HWND window = stage->m_hWnd;
+  SendMessageA(window, WM_COMMAND, IDM_PROJECT_OPTIONS, 0);
+  ASSERT_NE(stage->m_lpPrjOptionSheet, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window));
+  EXPECT_FALSE(IsWindowEnabled(window));
+  SendMessageA(stage->m_lpPrjOptionSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+  EXPECT_EQ(stage->m_lpPrjOptionSheet, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(IsWindowEnabled(window));
+
+  g_StageEditor.PushUndo(g_Stage, 1);
+  const int steps = g_StageEditor.m_Undo.nCount;
+  ASSERT_GT(steps, 0);
+  SendMessageA(window, WM_COMMAND, IDM_STAGE_SETTINGS, 0);
+  ASSERT_NE(stage->m_lpStageSettingsSheet, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window));
+  SendMessageA(stage->m_lpStageSettingsSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+  EXPECT_EQ(stage->m_lpStageSettingsSheet, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, steps);
+
+  // A wider stage: the history starts again, and the scroll range follows.
+  const int width = g_Stage.m_nWidth;
+  SendMessageA(window, WM_COMMAND, IDM_STAGE_SETTINGS, 0);
+  cStageSettingsSheet* sheet = stage->m_lpStageSettingsSheet;
+  ASSERT_NE(sheet, nullptr);
+  HWND page = reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  SetWindowTextA(GetDlgItem(page, IDC_STAGE_WIDTH), std::to_string(width + 10).c_str());
+  SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+  Pump();
+  EXPECT_EQ(g_Stage.m_nWidth, width + 10);
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, 0);
+  SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE, 0, 0, 0, 0, 0};
+  GetScrollInfo(stage->m_HScroll.m_hWnd, SB_CTL, &info);
+  EXPECT_EQ(info.nMax + 1, width + 10);
+
+  // Opened again while open, the old sheet goes first; the windows wait for the new one.
+  SendMessageA(window, WM_COMMAND, IDM_STAGE_SETTINGS, 0);
+  SendMessageA(window, WM_COMMAND, IDM_STAGE_SETTINGS, 0);
+  ASSERT_NE(stage->m_lpStageSettingsSheet, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(window));
+  SendMessageA(window, WM_COMMAND, IDM_PROJECT_OPTIONS, 0);
+  // The editor ends with both still open.
+  Rebuild(true);
 }
 
 }  // namespace

@@ -306,4 +306,42 @@ TEST_F(FileChooserTest, ATypedNameIsAskedAboutWithItsDefaultExtension) {
   ClearRecordedMessageBoxes();
 }
 
+// The programs of this system carry no ".exe": a "*.exe" filter lists executable files
+// beside the ".exe" ones (not other files, nor folders), and an executable chosen by a name
+// without a dot is opened as it is, not with the default extension added.
+TEST_F(FileChooserTest, AnExeFilterListsTheExecutableFilesAndOpensThemAsNamed) {
+  TempFolder dir;
+  std::string root = WindowsPathFromHost(dir.Path().string());
+  ASSERT_NO_FATAL_FAILURE(MakeFiles(root, {"game", "notes", "old.exe", "tool.sh"}));
+  std::filesystem::permissions(dir.Path() / "game", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::permissions(dir.Path() / "tool.sh", std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  std::filesystem::create_directory(dir.Path() / "bin");
+  std::vector<std::string> folders, files;
+  ASSERT_TRUE(ListFolder(root, {"*.EXE"}, folders, files));
+  EXPECT_EQ(files, (std::vector<std::string>{"game", "old.exe", "tool.sh"}));
+  EXPECT_EQ(folders, (std::vector<std::string>{"bin"}));
+  ASSERT_TRUE(ListFolder(root, {"*.txt"}, folders, files));
+  EXPECT_TRUE(files.empty());
+
+  HWND owner = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  for (const char* typed : {"game", "new"}) {
+    SCOPED_TRACE(typed);
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = Chooser(owner, "ExeFile ( *.exe )\0*.exe\0\0", file, root, OFN_EXPLORER);
+    ofn.lpstrDefExt = "exe";
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::FileChooser) return false;
+      UiModalSetText(loop.window, FILECHOOSER_NAME, typed);
+      UiModalPress(loop.window, IDOK);
+      if (IsWindowVisible(loop.window)) UiModalPress(loop.window, IDCANCEL);
+      return true;
+    });
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    // A name that names no file still takes the default extension.
+    EXPECT_EQ(std::string(file), root + "\\" + typed + (std::string(typed) == "game" ? "" : ".exe"));
+  }
+}
+
 }  // namespace

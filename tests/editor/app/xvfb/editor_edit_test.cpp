@@ -271,6 +271,7 @@ class EditorEdits : public EditorOnDisplay {
       return saved;
     });
   }
+  void SettingsSheetsAsAPersonUsesThem(int scale);
   // Types a text (letters, digits, '.', '_') into the shown window of a title.
   void TypeInto(const std::string& title, const std::string& text) {
     const Window w = FindShown(display_, DefaultRootWindow(display_), title);
@@ -853,6 +854,148 @@ TEST_F(EditorAtTwice, DialogsAsAPersonUsesThem) {
   StartAndSettle({"QM_UI_SCALE=200"}, shot);
   if (HasFatalFailure()) return;
   DialogsAsAPersonUsesThem(200);
+}
+
+// The project options and the stage settings from the stage window's menu, as a person
+// uses them: each sheet shown alone (the other windows wait hidden) and compared with its
+// reference, the options' second tab chosen with the mouse, the stage's width typed and
+// applied; after OK the stage window comes back with the wider stage, which Ctrl+S saves.
+void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
+  Display* const d = display_;
+  const std::string suffix = "-" + std::to_string(scale) + ".bmp";
+  int32_t width = 0;
+  InProject([&] {
+    cStage stage;
+    ASSERT_EQ(stage.Load(kStagePath), 1);
+    width = stage.m_nWidth;
+  });
+  const int32_t wider = width + 10;
+  const sPlace stage = PlaceOf(d, StageTitle());
+  auto key = [&](std::initializer_list<KeySym> keys) {
+    XTestFakeMotionEvent(d, -1, stage.x + 300, stage.y + 200, CurrentTime);
+    xtest::Focus(d, stage.window);
+    for (KeySym k : keys) xtest::Key(d, k, true);
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) xtest::Key(d, *k, false);
+  };
+  // A menu of the bar by its letter, then its item by its letter.
+  auto menu = [&](KeySym bar, KeySym item) {
+    std::vector<Window> before;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) before.push_back(w.window);
+    key({XK_Alt_L, bar});
+    ASSERT_TRUE(WaitUntil(10000, [&] {
+      for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
+        if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
+      }
+      return false;
+    })) << "no menu dropped";
+    xtest::Tap(d, item);
+  };
+  xtest::Shot shot;
+  xtest::TakeShot(d, shot);
+  // The bottom of the stage window: its horizontal scroll bar and the status bar.
+  const int barTop = stage.y + stage.height - 40 * scale / 100;
+  auto bottom = [&](const xtest::Shot& s) {
+    std::vector<std::uint32_t> strip;
+    for (int y = barTop; y < stage.y + stage.height; y += 2) {
+      for (int x = stage.x; x < stage.x + stage.width; x += 2) strip.push_back(s.At(x, y));
+    }
+    return strip;
+  };
+  const std::vector<std::uint32_t> barBefore = bottom(shot);
+
+  // "プロジェクト(&P)" > "プロジェクトオプション(&O)"; the tab "継承のデフォルト" clicked.
+  const std::string options = U8(u8"プロジェクトオプション");
+  menu(XK_p, XK_o);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(options); })) << "no project options";
+  EXPECT_FALSE(Shown(StageTitle())) << "the stage window stays while the sheet is open";
+  sPlace sheet;
+  ASSERT_TRUE(SettledPlaceOf(d, options, sheet));
+  xtest::TakeShot(d, shot);
+  ExpectLikeReference(shot, "prjoption" + suffix);
+  // The pages share the tallest page's room; the second tab lies right of "全般"'s.
+  const sSheetLayout inherit{scale, 312};
+  const int margin = inherit.margin();
+  const int tabX = sheet.x + margin + 57 * scale / 100, tabY = sheet.y + margin + 8 * scale / 100;
+  // A box of the inheritance page where the general page has none: blank before.
+  const auto [boxX, boxY] = inherit.Control(sheet, 14, 87, 10, 9);
+  const std::vector<std::uint32_t> blank = Spot(shot, boxX, boxY);
+  xtest::Click(d, tabX, tabY);
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return Spot(s, boxX, boxY) != blank; }))
+      << "the click did not show the inheritance page";
+  ExpectLikeReference(shot, "prjoption-inherit" + suffix);
+  // "キャンセル", the second of the sheet's buttons.
+  const auto [optionsOkX, optionsOkY] = inherit.Ok(sheet);
+  xtest::Click(d, optionsOkX + inherit.buttonW() + 4 * inherit.bx() / 4, optionsOkY);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(options) && Shown(StageTitle()); }))
+      << "Cancel did not give the stage window back";
+  // The palette windows come back with it; the menu waits for the screen to settle.
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
+  ASSERT_TRUE(SettledPlaceOf(d, StageTitle(), sheet));
+  // A click on the stage window's status bar brings it to the front again, as a person's.
+  xtest::Click(d, stage.x + stage.width / 2, stage.y + stage.height - 4 * scale / 100);
+
+  // "ステージ(&S)" > "ステージの設定(&E)"; the width typed and applied, then OK.
+  const std::string settings = U8(u8"ステージの設定");
+  menu(XK_s, XK_e);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(settings); })) << "no stage settings";
+  ASSERT_TRUE(SettledPlaceOf(d, settings, sheet));
+  xtest::TakeShot(d, shot);
+  ExpectLikeReference(shot, "stagesettings" + suffix);
+  const sSheetLayout basic{scale, 317};
+  const auto [widthX, widthY] = basic.Control(sheet, 64, 23, 34, 12);
+  for (int i = 0; i < 2; ++i) {
+    xtest::Click(d, widthX, widthY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  xtest::Tap(d, XK_End);
+  for (int i = 0; i < 4; ++i) xtest::Tap(d, XK_BackSpace, 30);
+  for (char c : std::to_string(wider)) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
+  // Apply, the third of the buttons; then OK.
+  const auto [okX, okY] = basic.Ok(sheet);
+  const int step = basic.buttonW() + 4 * basic.bx() / 4;
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> apply = Spot(shot, okX + 2 * step, okY);
+  xtest::Click(d, okX + 2 * step, okY);
+  // Applied: the button greys, and the sheet stays.
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 20000, [&](const xtest::Shot& s) {
+    return Spot(s, okX + 2 * step, okY) != apply;
+  })) << "Apply did not grey";
+  EXPECT_TRUE(Shown(settings)) << "Apply closed the sheet";
+  // The resize's message window came and went over the sheet: a click on the page's memory
+  // label makes the sheet the active window again (the window manager's), then OK.
+  const auto [labelX, labelY] = basic.Control(sheet, 7, 56, 44, 18);
+  xtest::Click(d, labelX, labelY);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  xtest::Click(d, okX, okY);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(settings) && Shown(StageTitle()); }))
+      << "OK did not give the stage window back (the sheet " << (Shown(settings) ? "stays" : "went") << ")";
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return bottom(s) != barBefore; }))
+      << "the scroll bar did not follow the wider stage";
+  key({XK_Control_L, XK_s});
+  EXPECT_TRUE(WaitUntil(20000,
+                        [&] {
+                          int32_t saved = 0;
+                          InProject([&] {
+                            cStage written;
+                            if (written.Load(kStagePath) == 1) saved = written.m_nWidth;
+                          });
+                          return saved == wider;
+                        }))
+      << "the saved stage is not " << wider << " cells wide";
+}
+
+TEST_F(EditorEdits, SettingsSheetsAsAPersonUsesThem) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  SettingsSheetsAsAPersonUsesThem(100);
+}
+
+TEST_F(EditorAtTwice, SettingsSheetsAsAPersonUsesThem) {
+  xtest::Shot shot;
+  StartAndSettle({"QM_UI_SCALE=200"}, shot);
+  if (HasFatalFailure()) return;
+  SettingsSheetsAsAPersonUsesThem(200);
 }
 
 }  // namespace

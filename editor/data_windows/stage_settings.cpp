@@ -1,0 +1,489 @@
+#include "editor/data_windows/stage_settings.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "data/flow/flow_texts.h"
+#include "data/global/globals.h"
+#include "editor/controls/fillers.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/editor_shell.h"
+#include "editor/services/edmisc.h"
+#include "editor/services/list_configs.h"
+#include "editor/services/list_text.h"
+#include "editor/services/message_wnd.h"
+#include "editor/services/stage_editor.h"
+#include "resources/editor_controls_ids.h"
+#include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
+#include "runtime/wnd/bitmapdc.h"
+#include "runtime/wnd/filedialog.h"
+
+namespace {
+
+sStageMusic g_StageMusic;
+
+// The size of the game screen in cells: the smallest stage.
+constexpr int32_t kScreenW = 20, kScreenH = 15;
+constexpr int32_t kMaxCells = 512;
+
+// The basic page's scroll limits: box, edit, up-down and hidden-width note, left, right,
+// top, bottom.
+struct sLimitRow {
+  WORD nCheck, nEdit, nSpin, nNote;
+};
+constexpr sLimitRow kLimits[4] = {
+    {1265, 11214, 11215, 1429},
+    {1266, 11216, 11217, 1430},
+    {1267, 11218, 11219, 1431},
+    {1268, 11220, 11221, 1432},
+};
+constexpr WORD kRankBoxes[5] = {1316, 1317, 1318, 1319, 1320};
+
+constexpr int kNameLength = 30;
+constexpr int kPathLength = 260;
+constexpr int kSwatchSize = 32;
+
+}  // namespace
+
+void SetStageMusicPlayer(sStageMusic player) { g_StageMusic = std::move(player); }
+
+sUndoEstimate EstimateUndo(int32_t width, int32_t height, const cStage& stage, uint64_t freeMemory) {
+  sUndoEstimate e;
+  e.nStep = cStageEditor::SnapshotSize(std::max(width, 1), std::max(height, 1));
+  e.nConsumption = 2 * e.nStep;
+  e.nLimit = cStageEditor::SnapshotSize(stage.m_nWidth, stage.m_nHeight) + freeMemory;
+  e.nPossible = e.nLimit > e.nConsumption && e.nStep ? (e.nLimit - e.nConsumption) / e.nStep : 0;
+  return e;
+}
+
+sHiddenWidths HiddenWidths(int32_t width, int32_t height, int32_t minX, int32_t maxX, int32_t minY, int32_t maxY) {
+  minX = std::min(minX, width - kScreenW);
+  maxX = std::min(maxX, width - 1);
+  minY = std::min(minY, height - kScreenH);
+  maxY = std::min(maxY, height - 1);
+  return {minX, width - maxX - 1, minY, height - maxY - 1};
+}
+
+// ---- the basic page ----
+
+cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cStageSettingsSheet& sheet)
+    : cSettingsPage(IDD_STAGE_BASIC, parent, list),
+      m_nNewWidth(stage.m_nWidth),
+      m_nNewHeight(stage.m_nHeight),
+      m_Stage(stage),
+      m_Sheet(sheet) {
+  Adopt<cStageBasicPage>();
+  FillBgmList();
+  BindList<cEdBack>(m_Backs.bind, g_ListBackgrounds, &m_Stage.m_vBack, &m_vBackWork, nullptr, &BackRowText);
+  cPageEngine& r = m_Rows;
+  r.Custom(IDC_STAGE_BACKS, m_Backs, [this](cDlg* page) { m_Backs.Attach(page, &m_Backs.bind); });
+  r.Text(IDC_STAGE_NAME, &m_Stage.m_strName, kNameLength, 0);
+  // The size edits take 1 .. 512 and Apply raises them to the screen's size.
+  r.Edit(IDC_STAGE_WIDTH, &m_nNewWidth, 1, kMaxCells, IDC_STAGE_WIDTH_SPIN);
+  r.Combo(IDC_STAGE_SIDE_X, &EditConfig.m_nSizeSideX, g_strExtendX);
+  r.Edit(IDC_STAGE_HEIGHT, &m_nNewHeight, 1, kMaxCells, IDC_STAGE_HEIGHT_SPIN);
+  r.Combo(IDC_STAGE_SIDE_Y, &EditConfig.m_nSizeSideY, g_strExtendY);
+  int32_t* used[4] = {&m_Stage.m_bScrollMinX, &m_Stage.m_bScrollMaxX, &m_Stage.m_bScrollMinY, &m_Stage.m_bScrollMaxY};
+  int32_t* limit[4] = {&m_Stage.m_nScrollMinX, &m_Stage.m_nScrollMaxX, &m_Stage.m_nScrollMinY, &m_Stage.m_nScrollMaxY};
+  const int32_t ranges[4][2] = {{0, kMaxCells - kScreenW},
+                                {kScreenW - 1, kMaxCells - 1},
+                                {0, kMaxCells - kScreenH},
+                                {kScreenH - 1, kMaxCells - 1}};
+  for (int i = 0; i < 4; ++i) {
+    r.Check(kLimits[i].nCheck, used[i]);
+    r.Edit(kLimits[i].nEdit, limit[i], ranges[i][0], ranges[i][1], kLimits[i].nSpin);
+  }
+  r.Combo(1263, &m_Stage.m_nScrollKindX, g_strScrollKind);
+  r.Edit(1256, &m_Stage.m_nAutoScrollX, -480, 480, 1257);
+  r.Combo(1264, &m_Stage.m_nScrollKindY, g_strScrollKind);
+  r.Edit(1259, &m_Stage.m_nAutoScrollY, -480, 480, 1260);
+  r.Check(IDC_STAGE_TIME_LIMIT_ON, &m_Stage.m_bTimeLimit);
+  r.Edit(IDC_STAGE_TIME_LIMIT, &m_Stage.m_nTimeLimit, 1, 999, 1261);
+  r.Edit(IDC_STAGE_WARNING_TIME, &m_Stage.m_nWarningTime, 0, 999, 1270);
+  r.Edit(11223, &m_Stage.m_dGravity, 0.1, 1.0, 11168, 0.1);
+  r.Edit(1273, &m_Stage.m_nHeroInvincible, 0, 9999, 1274);
+  r.Edit(1275, &m_Stage.m_nHeroSameCharaInvincible, 1, 9999, 1276);
+  r.Edit(1277, &m_Stage.m_nEnemyInvincible, 0, 9999, 1278);
+  r.Edit(1279, &m_Stage.m_nEnemySameCharaInvincible, 1, 9999, 1280);
+  r.Check(1284, &m_Stage.m_bStatusWindow);
+  r.Combo(IDC_STAGE_BGM, &m_Stage.m_nBgm, &m_vBgmNames);
+  r.Check(1448, &m_Stage.m_bBgmLoop);
+  r.Check(1449, &m_Stage.m_bBgmKeep);
+  r.Check(IDC_STAGE_NO_WAIT, &m_Stage.m_bNoWaitAfterClear);
+  r.Check(1271, &m_Stage.m_bStockIn);
+  r.Check(1272, &m_Stage.m_bStockOut);
+  r.Check(1281, &m_Stage.m_bShowStageX);
+  r.Check(1288, &m_Stage.m_bShowReady);
+  r.Check(1282, &m_Stage.m_bShowClear);
+  r.Check(1283, &m_Stage.m_bShowGameOver);
+  for (size_t i = 0; i < std::size(kRankBoxes) && i < m_Stage.m_vRankItem.size(); ++i) {
+    r.Check(kRankBoxes[i], &m_Stage.m_vRankItem[i]);
+  }
+  for (WORD id : {IDC_STAGE_PLAY, IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT, IDC_STAGE_BACK_DELETE}) r.Button(id);
+  r.Label(IDC_STAGE_MEMORY);
+  r.Label(IDC_STAGE_UNDO_NOTE);
+  for (const sLimitRow& row : kLimits) r.Label(row.nNote);
+
+  for (const sLimitRow& row : kLimits) r.EnableWhenChecked(row.nCheck, {row.nEdit, row.nNote});
+  r.EnableWhenChecked(IDC_STAGE_TIME_LIMIT_ON, {IDC_STAGE_TIME_LIMIT, IDC_STAGE_WARNING_TIME});
+  // Without the decision key after a clear there is no ranking registration.
+  r.EnableWhenChecked(IDC_STAGE_NO_WAIT, {std::begin(kRankBoxes), std::end(kRankBoxes)}, true);
+}
+
+cStageBasicPage::~cStageBasicPage() { Destroy(); }
+
+void cStageBasicPage::OnShown() {
+  ApplyListConfig(m_Backs, g_ListBackgrounds);
+  m_Backs.SelectOnly(0, 1);
+  UpdateUndoEstimate();
+  UpdateHiddenWidths();
+}
+
+int32_t cStageBasicPage::Typed(WORD id) {
+  iPageEdit* edit = m_Rows.EditOf(id);
+  return edit ? static_cast<int32_t>(edit->Value()) : 0;
+}
+
+void cStageBasicPage::UpdateUndoEstimate() {
+  const sUndoEstimate e = EstimateUndo(Typed(IDC_STAGE_WIDTH), Typed(IDC_STAGE_HEIGHT), m_Stage, GetFreePhysMemory());
+  cStr text;
+  text.Format("%9llu KB\r\n%9llu KB\r\n", static_cast<unsigned long long>(e.nConsumption / 1024),
+              static_cast<unsigned long long>(e.nLimit / 1024));
+  m_Rows.SetText(IDC_STAGE_MEMORY, text.c_str());
+  if (e.nPossible < static_cast<uint64_t>(std::max(m_Stage.m_nUndoDepth, 0))) {
+    text.Format("※元に戻せる回数 %d → %d", m_Stage.m_nUndoDepth, static_cast<int>(e.nPossible));
+  } else {
+    text.Set("");
+  }
+  m_Rows.SetText(IDC_STAGE_UNDO_NOTE, text.c_str());
+}
+
+void cStageBasicPage::UpdateHiddenWidths() {
+  const sHiddenWidths w = HiddenWidths(Typed(IDC_STAGE_WIDTH), Typed(IDC_STAGE_HEIGHT), Typed(kLimits[0].nEdit),
+                                       Typed(kLimits[1].nEdit), Typed(kLimits[2].nEdit), Typed(kLimits[3].nEdit));
+  const int32_t widths[4] = {w.nLeft, w.nRight, w.nTop, w.nBottom};
+  cStr text;
+  for (int i = 0; i < 4; ++i) {
+    text.Format("隠れる幅 %d(bl)", widths[i]);
+    m_Rows.SetText(kLimits[i].nNote, text.c_str());
+  }
+}
+
+void cStageBasicPage::FillBgmList() {
+  MakeNameList(m_vBgmNames, g_Database.m_vBgm, "なし", 0, 3, 0);
+  if (m_vBgmNames.empty()) m_vBgmNames.push_back(cStr("なし"));
+}
+
+void cStageBasicPage::PlayMusic() {
+  iPageCombo* combo = m_Rows.ComboOf(IDC_STAGE_BGM);
+  const long long music = combo ? combo->Value() : 0;
+  if (music <= 0 || music >= g_Database.m_vBgm.Size() || !g_StageMusic.play) return;
+  if (!g_StageMusic.play(g_Database.m_vBgm[static_cast<size_t>(music)].m_strFile.c_str())) ErrorBoxf("読み込み失敗！");
+}
+
+void cStageBasicPage::InsertBack() { m_Backs.InsertAndEditItem(IDD_STAGE_BACK, m_lpWndList, 0, 1); }
+
+bool cStageBasicPage::OnPageCommand(WORD id, WORD code) {
+  const bool click = code == BN_CLICKED;
+  if (id == IDC_STAGE_BACKS) {
+    if (code == LBN_SELCHANGE) m_Backs.OnSelChange();
+    if (code == LBN_DBLCLK) m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
+    return true;
+  }
+  if (click && id == IDC_STAGE_PLAY) {
+    PlayMusic();
+  } else if ((click && id == IDC_STAGE_BACK_INSERT) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
+    InsertBack();
+  } else if (click && id == IDC_STAGE_BACK_EDIT) {
+    m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
+  } else if (click && id == IDC_STAGE_BACK_DELETE) {
+    m_Backs.Delete(-1, 0);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void cStageBasicPage::AfterCommand(WPARAM wParam) {
+  const WORD id = LOWORD(wParam);
+  if (id == IDC_STAGE_WIDTH || id == IDC_STAGE_HEIGHT) UpdateUndoEstimate();
+  if (id == IDC_STAGE_WIDTH || id == IDC_STAGE_HEIGHT ||
+      std::any_of(std::begin(kLimits), std::end(kLimits),
+                  [id](const sLimitRow& row) { return id == row.nCheck || id == row.nEdit; })) {
+    UpdateHiddenWidths();
+  }
+  if (!m_Backs.OnAccelCommand(wParam)) m_Backs.OnMenuCommand(wParam);
+  m_Backs.RestoreSel();
+}
+
+bool cStageBasicPage::OnApply() { return m_Sheet.Apply(); }
+
+void cStageBasicPage::OnDestroyed() {
+  if (g_StageMusic.stop) g_StageMusic.stop();
+  if (iEditorShell* shell = GetEditorShell()) shell->OnStageSettingsChanged();
+}
+
+void cStageBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window under the pointer asks its parents first, also for the release of a right
+  // click on the list: the list's popup menu.
+  if (message == WM_SETCURSOR && HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Backs.m_hWnd) {
+    ShowBackPopup();
+  }
+}
+
+void cStageBasicPage::ShowBackPopup() {
+  if (!m_bInitialised || !m_Backs.m_hPopup || !m_hSheet || GetActiveWindow() != m_hSheet) return;
+  POINT at{};
+  GetCursorPos(&at);
+  m_Backs.SelectAtPoint(&at);
+  SetFocus(m_Backs.m_hWnd);
+  TrackPopupMenu(m_Backs.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+}
+
+bool cStageBasicPage::Apply() {
+  Store();
+  // The two directions are kept for the next time.
+  if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
+  const int32_t width = std::clamp(m_nNewWidth, kScreenW, kMaxCells);
+  const int32_t height = std::clamp(m_nNewHeight, kScreenH, kMaxCells);
+  m_nNewWidth = width;
+  m_nNewHeight = height;
+  if (m_hWnd) DataToCtrl();
+  if (width == m_Stage.m_nWidth && height == m_Stage.m_nHeight) return true;
+  const uint64_t step = cStageEditor::SnapshotSize(width, height);
+  const bool grows = width > m_Stage.m_nWidth || height > m_Stage.m_nHeight;
+  if (grows && GetFreePhysMemory() < 2 * step) {
+    ErrorBoxf("メモリ不足により、サイズの変更に失敗しました！");
+    return false;
+  }
+  // The steps of the old size cannot be undone on the new grid.
+  g_StageEditor.ClearUndo();
+  ShowMessageWndOwned(this, m_lpWndList, "サイズを変更しています...", "ステージサイズの変更", this, 1, 0);
+  const int resized = m_Stage.SetSize(width, height, EditConfig.m_nSizeSideX, EditConfig.m_nSizeSideY);
+  CloseMessageWnd();
+  if (!resized) {
+    // The stage keeps its grid: nothing is lost, and the editor goes on.
+    WriteReportEC("ステージサイズの変更に失敗 (%d x %d)", width, height);
+    ErrorBoxf("サイズの変更に失敗しました！");
+    return false;
+  }
+  m_Sheet.m_bResized = 1;
+  return true;
+}
+
+// ---- the advanced page ----
+
+cStageAdvancedPage::cStageAdvancedPage(cDlg* parent, cWndList* list, cStage& stage)
+    : cSettingsPage(IDD_STAGE_ADVANCED, parent, list) {
+  Adopt<cStageAdvancedPage>();
+  cPageEngine& r = m_Rows;
+  r.Edit(11222, &stage.m_nFrameRate, 30, 120, 11167);
+  r.Combo(IDC_STAGE_COLLISION_LEVEL, &stage.m_nCollisionLevel, g_strCollisionLevel, 1);
+  r.Combo(1279, &stage.m_nShotPrecision, g_strShotPrecision);
+  r.Check(1272, &stage.m_bUseZ);
+  r.Check(1273, &stage.m_bNoDamageOffscreen);
+  // Switch 1434 + i goes with margin 11223 + i and its up-down 11168 + i: four sides of
+  // each of the five object kinds.
+  for (int i = 0; i < 20; ++i) {
+    cStageParam& kind = stage.m_Vanish[i / 4];
+    const auto offset = static_cast<WORD>(i);
+    r.Check(static_cast<WORD>(IDC_STAGE_VANISH_FIRST + offset), &kind.m_bVanish[i % 4]);
+    r.Edit(static_cast<WORD>(IDC_STAGE_VANISH_DIST_FIRST + offset), &kind.m_nVanishDist[i % 4], 0, 99,
+           static_cast<WORD>(11168 + offset));
+    r.EnableWhenChecked(static_cast<WORD>(IDC_STAGE_VANISH_FIRST + offset),
+                        {static_cast<WORD>(IDC_STAGE_VANISH_DIST_FIRST + offset)});
+  }
+}
+
+// ---- the hit box page ----
+
+namespace {
+
+// A rectangle row: its label, width and height edits with their up-downs, the position
+// combo (0: none, centred), the field, the position field and the defaults appended to
+// the label.
+struct sHitRow {
+  WORD nLabel, nWidth, nWidthSpin, nHeight, nHeightSpin, nPos;
+  int32_t* (*lpSize)(cStage&);
+  int32_t* (*lpPos)(cStage&);
+  int32_t nDefW, nDefH, nDefPos;
+  int32_t nMax;
+};
+
+constexpr int32_t kCharaMax = 32, kShotMax = 16;
+
+const sHitRow kHitRows[16] = {
+    {12862, 1312, 1313, 11232, 11177, 1314, [](cStage& s) { return s.m_nHeroWalkBlock; },
+     [](cStage& s) { return &s.m_nHeroWalkBlockPos; }, 16, 24, 1, kCharaMax},
+    {12863, 1315, 1316, 11237, 11182, 1317, [](cStage& s) { return s.m_nHeroFlyBlock; },
+     [](cStage& s) { return &s.m_nHeroFlyBlockPos; }, 16, 16, 0, kCharaMax},
+    {12860, 1270, 1271, 11224, 11169, 1286, [](cStage& s) { return s.m_nHeroWalkChara; },
+     [](cStage& s) { return &s.m_nHeroWalkCharaPos; }, 16, 24, 1, kCharaMax},
+    {12861, 1304, 1305, 11230, 11175, 1306, [](cStage& s) { return s.m_nHeroFlyChara; },
+     [](cStage& s) { return &s.m_nHeroFlyCharaPos; }, 16, 16, 0, kCharaMax},
+    {1287, 1272, 1273, 11225, 11170, 0, [](cStage& s) { return s.m_nHeroItem; }, nullptr, 16, 16, -1, kCharaMax},
+    {1290, 1276, 1277, 11226, 11171, 0, [](cStage& s) { return s.m_nHeroShot; }, nullptr, 12, 8, -1, kCharaMax},
+    {1326, 1320, 1321, 11238, 11183, 1322, [](cStage& s) { return s.m_nEnemyWalkBlock; },
+     [](cStage& s) { return &s.m_nEnemyWalkBlockPos; }, 16, 24, 1, kCharaMax},
+    {1327, 1323, 1324, 11239, 11184, 1325, [](cStage& s) { return s.m_nEnemyFlyBlock; },
+     [](cStage& s) { return &s.m_nEnemyFlyBlockPos; }, 16, 16, 0, kCharaMax},
+    {1291, 1280, 1281, 11227, 11172, 1310, [](cStage& s) { return s.m_nEnemyWalkChara; },
+     [](cStage& s) { return &s.m_nEnemyWalkCharaPos; }, 12, 24, 1, kCharaMax},
+    {1308, 1307, 1309, 11231, 11176, 1311, [](cStage& s) { return s.m_nEnemyFlyChara; },
+     [](cStage& s) { return &s.m_nEnemyFlyCharaPos; }, 12, 16, 0, kCharaMax},
+    {1292, 1288, 1289, 11229, 11174, 0, [](cStage& s) { return s.m_nEnemyShot; }, nullptr, 30, 30, -1, kCharaMax},
+    {1293, 1282, 1283, 11228, 11173, 0, [](cStage& s) { return s.m_nItemChara; }, nullptr, 28, 28, -1, kCharaMax},
+    {1300, 1284, 1285, 11233, 11178, 0, [](cStage& s) { return s.m_nHeroShotChara; }, nullptr, 16, 16, -1, kShotMax},
+    {1301, 1294, 1295, 11234, 11179, 0, [](cStage& s) { return s.m_nHeroShotShot; }, nullptr, 16, 16, -1, kShotMax},
+    {1302, 1296, 1297, 11235, 11180, 0, [](cStage& s) { return s.m_nEnemyShotChara; }, nullptr, 16, 16, -1, kShotMax},
+    {1303, 1298, 1299, 11236, 11181, 0, [](cStage& s) { return s.m_nEnemyShotShot; }, nullptr, 16, 16, -1, kShotMax},
+};
+
+// The display and colour combos of the player's rectangles: against blocks, characters,
+// items and shots.
+struct sHitShow {
+  WORD nShow, nColor;
+  int32_t cStage::*lpShow;
+  int32_t cStage::*lpColor;
+};
+constexpr sHitShow kHitShows[4] = {
+    {1318, 1319, &cStage::m_nHitShowBlock, &cStage::m_nHitColorBlock},
+    {1268, 1269, &cStage::m_nHitShowChara, &cStage::m_nHitColorChara},
+    {1274, 1275, &cStage::m_nHitShowItem, &cStage::m_nHitColorItem},
+    {1278, 1279, &cStage::m_nHitShowShot, &cStage::m_nHitColorShot},
+};
+
+}  // namespace
+
+cStageAdvanced2Page::cStageAdvanced2Page(cDlg* parent, cWndList* list, cStage& stage)
+    : cSettingsPage(IDD_STAGE_HITBOX, parent, list) {
+  Adopt<cStageAdvanced2Page>();
+  cPageEngine& r = m_Rows;
+  for (const sHitRow& row : kHitRows) {
+    int32_t* size = row.lpSize(stage);
+    r.Edit(row.nWidth, &size[0], 1, row.nMax, row.nWidthSpin);
+    r.Edit(row.nHeight, &size[1], 1, row.nMax, row.nHeightSpin);
+    if (row.nPos) r.Combo(row.nPos, row.lpPos(stage), g_strHitPos);
+    r.Label(row.nLabel);
+  }
+  for (const sHitShow& show : kHitShows) {
+    r.Combo(show.nShow, &(stage.*show.lpShow), g_strHitDisplay);
+    r.Combo(show.nColor, &(stage.*show.lpColor), g_strHitColor);
+    const WORD shown = show.nShow, colour = show.nColor;
+    r.Step([this, shown, colour] { m_Rows.Enable(colour, m_Rows.ValueOf(shown) != 0); });
+  }
+}
+
+void cStageAdvanced2Page::OnShown() {
+  for (const sHitRow& row : kHitRows) {
+    char text[256] = {};
+    GetDlgItemTextA(m_hWnd, row.nLabel, text, sizeof text);
+    cStr label;
+    if (row.nDefPos >= 0) {
+      label.Format("%s (%d,%d,%s)", text, row.nDefW, row.nDefH, g_strHitPosShort[row.nDefPos].c_str());
+    } else {
+      label.Format("%s (%d,%d)", text, row.nDefW, row.nDefH);
+    }
+    m_Rows.SetText(row.nLabel, label.c_str());
+  }
+}
+
+// ---- the background layer dialog ----
+
+cStageBackDlg::cStageBackDlg(cDlg* parent, cWndList* list, cEdBack& layer) {
+  Bind(IDD_STAGE_BACK, parent, list, nullptr, 0);
+  m_Swatch.bind.Set(IDC_BACK_SWATCH, kSwatchSize, kSwatchSize);
+  cPageEngine& r = m_Rows;
+  r.Check(1182, &layer.m_bShowAtStart);
+  r.Text(IDC_BACK_BITMAP, &layer.m_strBmpFile, kPathLength, 0);
+  r.Button(IDC_BACK_BROWSE);
+  r.Check(IDC_BACK_USE_COLOR, &layer.m_bUseColor);
+  r.Edit(IDC_BACK_COLOR, &layer.m_nColor, 16, 207, 1252);
+  r.Custom(IDC_BACK_SWATCH, m_Swatch, [this](cDlg* page) { m_Swatch.Attach(page, &m_Swatch.bind); });
+  r.Check(1181, &layer.m_bFront);
+  r.Edit(IDC_BACK_SCROLL_X, &layer.m_dScrollX, -640.0, 640.0, 1257, 0.01);
+  r.Check(1258, &layer.m_bAutoScrollX);
+  r.Edit(IDC_BACK_SCROLL_Y, &layer.m_dScrollY, -480.0, 480.0, 1260, 0.01);
+  r.Check(1261, &layer.m_bAutoScrollY);
+  r.OnButton(IDC_BACK_BROWSE, [this] { ChooseBitmap(); });
+  r.EnableWhenChecked(IDC_BACK_USE_COLOR, {IDC_BACK_COLOR});
+  r.EnableWhenChecked(IDC_BACK_USE_COLOR,
+                      {IDC_BACK_BITMAP, IDC_BACK_BROWSE, IDC_BACK_SCROLL_X, 1258, IDC_BACK_SCROLL_Y, 1261}, true);
+}
+
+void cStageBackDlg::ChooseBitmap() {
+  char path[MAX_PATH] = {};
+  if (!SelectFileDialog(m_hWnd, path, MAX_PATH, "bmp\\back\\", "ビットマップの選択", "BitmapFile ( *.bmp )\0*.bmp\0",
+                        "bmp", 0, nullptr)) {
+    return;
+  }
+  if (PathToRelative(path)) m_Rows.SetText(IDC_BACK_BITMAP, path);
+}
+
+void cStageBackDlg::Redraw() {
+  if (!m_bInitialised || !m_Swatch.m_Back.hDC) return;
+  iPageEdit* edit = m_Rows.EditOf(IDC_BACK_COLOR);
+  const int colour = edit ? std::clamp(static_cast<int>(edit->Value()), 0, 255) : 0;
+  m_Swatch.m_Back.ClearRGB(reinterpret_cast<const BYTE*>(&g_EditorPalette.entries[colour]));
+  if (m_Swatch.m_Window.hDC) {
+    BitBlt(m_Swatch.m_Window.hDC, 0, 0, kSwatchSize, kSwatchSize, m_Swatch.m_Back.hDC, 0, 0, SRCCOPY);
+  }
+}
+
+void RegisterStageSettingsDialogs() {
+  DialogRegistry().Register(IDD_STAGE_BACK, [](const sListDialogRequest& request) {
+    auto* list = static_cast<cCtrlList<cEdBack>*>(request.lpHandedOn);
+    if (!list || !list->m_lpWork) return 0;
+    const int index = list->GetCurIndex();
+    if (index < 0 || index >= list->m_lpWork->Size()) return 0;
+    auto dialog = std::unique_ptr<cStageBackDlg>(new (std::nothrow) cStageBackDlg(
+        request.lpParent, request.lpWndList, (*list->m_lpWork)[static_cast<size_t>(index)]));
+    if (!dialog) return -1;
+    return dialog->DoModal(0);
+  });
+}
+
+// ---- the sheet ----
+
+cStageSettingsSheet::cStageSettingsSheet(cDlg* parent, cWndList* list, cStageSettingsSheet** holder, cStage& stage)
+    : cPropSheet(1, parent, list), m_Stage(stage) {
+  Register(holder);
+}
+
+cStageSettingsSheet::~cStageSettingsSheet() {
+  delete m_lpBasicPage;
+  m_lpBasicPage = nullptr;
+  delete m_lpAdvancedPage;
+  m_lpAdvancedPage = nullptr;
+  delete m_lpAdvanced2Page;
+  m_lpAdvanced2Page = nullptr;
+}
+
+bool cStageSettingsSheet::Create() {
+  m_lpBasicPage = new (std::nothrow) cStageBasicPage(m_lpParentClass, m_lpWndList, m_Stage, *this);
+  m_lpAdvancedPage = new (std::nothrow) cStageAdvancedPage(m_lpParentClass, m_lpWndList, m_Stage);
+  m_lpAdvanced2Page = new (std::nothrow) cStageAdvanced2Page(m_lpParentClass, m_lpWndList, m_Stage);
+  if (!m_lpBasicPage || !m_lpAdvancedPage || !m_lpAdvanced2Page) {
+    OutOfMemory();
+    return false;
+  }
+  m_Pages.push_back(m_lpBasicPage);
+  m_Pages.push_back(m_lpAdvancedPage);
+  m_Pages.push_back(m_lpAdvanced2Page);
+  if (!cPropSheet::Create()) return false;
+  SetWindowTextA(m_hSheet, "ステージの設定");
+  return true;
+}
+
+bool cStageSettingsSheet::Apply() {
+  const bool applied = m_lpBasicPage ? m_lpBasicPage->Apply() : true;
+  if (m_lpAdvancedPage) m_lpAdvancedPage->Store();
+  if (m_lpAdvanced2Page) m_lpAdvanced2Page->Store();
+  g_StageEditor.m_bStageChanged = 1;
+  return applied;
+}
