@@ -172,20 +172,26 @@ TEST(UiScaleSetting, PercentagesAreTakenAndAnythingElseIs100) {
   for (const auto& [text, percent] : cases) EXPECT_EQ(ui::ScaleFromSetting(text), percent) << (text ? text : "(none)");
 }
 
+// Copies width x height pixels of one colour channel at full (0 blue, 1 green, 2 red) to
+// the DC's (0, 0) through a bitmap.
+void BlitChannel(HDC dc, int width, int height, int channel) {
+  HBITMAP bm = DibCreate(width, height, 32);
+  for (size_t i = 0; i + 3 < bm->bits.size(); i += 4) bm->bits[i + static_cast<size_t>(channel)] = 0xFF;  // BGRA
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  BitBlt(dc, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bm);
+}
+
 // A window's own WM_PAINT draws into its place of the surface, clipped to it, over the
 // parent's face and beside the controls.
 LRESULT RedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  HBITMAP bm = DibCreate(400, 400, 32);
-  for (size_t i = 0; i + 3 < bm->bits.size(); i += 4) bm->bits[i + 2] = 0xFF;  // red, BGRA
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(mem, bm);
-  BitBlt(dc, 0, 0, 400, 400, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bm);
+  BlitChannel(dc, 400, 400, 2);
   EndPaint(hwnd, &ps);
   return 0;
 }
@@ -242,16 +248,7 @@ TEST_F(PaintTest, TheHostIsToldOnlyWhereWindowsPaintedOrHeldDCsMayHave) {
   UiRedrawNow(top_);
   EXPECT_EQ(told(), (HostRect{10, 10, 150, 80}));
   // Blue over b's whole place, through the held DC.
-  auto blue = [&] {
-    HBITMAP bm = DibCreate(60, 40, 32);
-    for (size_t i = 0; i + 3 < bm->bits.size(); i += 4) bm->bits[i] = 0xFF;  // BGRA
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, bm);
-    BitBlt(held, 0, 0, 60, 40, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bm);
-  };
+  auto blue = [&] { BlitChannel(held, 60, 40, 0); };
   blue();
   InvalidateRect(a, nullptr, FALSE);
   UiRedrawNow(top_);
