@@ -11,13 +11,21 @@
 //     (a message that changes nothing; aim about 0).
 // Times are medians over the rounds (the first round is a warm-up that also learns how
 // the drawn canvas looks); processor times come from the kernel's per-thread counters.
+// Beside the wheel step, its floor from the same run: one plain copy of a 640 x 480 view's
+// pixels, the least a scroll of the whole view can cost; beside the pointer move, a bare X
+// client's own processor time for the same moves (it asks for the stage window's pointer
+// motion too, and only reads it).
 //
 // Needs Xvfb on PATH. The game's and the editor's sound go to SDL's disk driver.
+// QM_BENCH_EDITOR=PROGRAM runs another build of the editor (an older one, for a figure
+// before and after in the same conditions).
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +47,8 @@
 #include "platform/core/msgbox.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
+#include <X11/extensions/XInput2.h>
+
 #include "support/x_windows.h"
 #include "support/xtest_input.h"
 #include "support/xvfb_server.h"
@@ -91,13 +101,14 @@ long StatusField(pid_t pid, const std::string& name) {
   return -1;
 }
 
-// Waits until a process has used no processor time for quietMs (its work is done).
+// Waits until a process's main thread has used no processor time for quietMs (its work is
+// done; the sound thread keeps running at rest).
 void WaitQuiet(pid_t pid, int quietMs, int maxMs) {
   const double until = NowMs() + maxMs;
-  double last = ProcessCpuMs(pid), since = NowMs();
+  double last = MainThreadCpuMs(pid), since = NowMs();
   while (NowMs() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const double now = ProcessCpuMs(pid);
+    const double now = MainThreadCpuMs(pid);
     if (now - last > 0.5) {
       last = now;
       since = NowMs();
@@ -159,6 +170,80 @@ Window FindGameWindow(Display* d) {
   int x = 0, y = 0;
   return xtest::FindWindowOfSize(d, 640, 480, window, x, y) ? window : 0;
 }
+
+// The floor of a scroll step: one plain copy of a 640 x 480 view's pixels, in milliseconds
+// of this thread's processor time (the median of rounds of 200 copies).
+double ViewCopyFloorMs() {
+  std::vector<std::uint32_t> from(640 * 480), to(640 * 480);
+  for (size_t i = 0; i < from.size(); ++i) from[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
+  std::vector<double> rounds;
+  for (int r = 0; r < 9; ++r) {
+    const double c0 = bench::ThreadCpuMs();
+    for (int k = 0; k < 200; ++k) {
+      from[static_cast<size_t>(k)] ^= 1;
+      std::copy(from.begin(), from.end(), to.begin());
+    }
+    rounds.push_back((bench::ThreadCpuMs() - c0) / 200);
+  }
+  volatile std::uint32_t sink = to[to.size() / 2];
+  (void)sink;
+  return bench::Median(rounds);
+}
+
+// A bare X client on a connection of its own that receives a window's pointer motion and
+// does nothing with it; its thread's processor time is the floor of a pointer move. It asks
+// for the motion as the editor does, through the input extension (the server hands a move
+// to the clients that asked for it so, and then to no client that asked the older way).
+class cMotionFloor {
+ public:
+  cMotionFloor(const std::string& display, Window window) {
+    std::atomic<bool> ready{false};
+    m_Thread = std::thread([this, display, window, &ready] {
+      Display* d = XOpenDisplay(display.c_str());
+      int opcode = 0, event = 0, error = 0;
+      if (d && !XQueryExtension(d, "XInputExtension", &opcode, &event, &error)) {
+        XCloseDisplay(d);
+        d = nullptr;
+      }
+      if (d) {
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(bits, XI_Motion);
+        XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+        XISelectEvents(d, window, &mask, 1);
+        XSync(d, False);
+      }
+      const double c0 = bench::ThreadCpuMs();
+      ready = true;
+      while (d && !m_bStop) {
+        pollfd fd{ConnectionNumber(d), POLLIN, 0};
+        poll(&fd, 1, 50);
+        while (XPending(d)) {
+          XEvent e;
+          XNextEvent(d, &e);
+          if (e.type == GenericEvent && e.xcookie.extension == opcode && XGetEventData(d, &e.xcookie)) {
+            if (e.xcookie.evtype == XI_Motion) ++m_nMoves;
+            XFreeEventData(d, &e.xcookie);
+          }
+        }
+      }
+      m_CpuMs = bench::ThreadCpuMs() - c0;
+      if (d) XCloseDisplay(d);
+    });
+    while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // Its processor time per move received (-1 when it received none).
+  double Stop() {
+    m_bStop = true;
+    m_Thread.join();
+    return m_nMoves > 0 ? m_CpuMs / m_nMoves : -1;
+  }
+
+ private:
+  std::thread m_Thread;
+  std::atomic<bool> m_bStop{false};
+  std::atomic<int> m_nMoves{0};
+  double m_CpuMs = 0;
+};
 
 struct sRound {
   double startToShown = -1;
@@ -230,15 +315,16 @@ int main(int argc, char** argv) {
   std::vector<sRound> results;
   std::vector<std::uint32_t> drawnSpot;  // the canvas spot as the drawn stage shows it
   long rssOpen = -1, rss = -1, threads = -1, rssEdited = -1, rssSettled = -1;
-  double wheelMs = -1, stillMs = -1;
+  double wheelMs = -1, stillMs = -1, moveFloorMs = -1;
   const int edits = 100, steps = 200, moves = 200;
   for (int r = 0; r < rounds; ++r) {
     // Every round starts from the same configuration (the editor writes its own at exit).
     std::ofstream(config, std::ios::binary) << configBytes;
     sRound round;
     const double t0 = NowMs();
-    const pid_t editor =
-        xvfb::Spawn({QM_BENCH_EDITOR_PROGRAM, "--project", project.string()}, vars, (dir / "editor.txt").string());
+    const char* other = std::getenv("QM_BENCH_EDITOR");
+    const pid_t editor = xvfb::Spawn({other && *other ? other : QM_BENCH_EDITOR_PROGRAM, "--project", project.string()},
+                                     vars, (dir / "editor.txt").string());
     if (editor <= 0) {
       std::fprintf(stderr, "the editor did not start\n");
       return 1;
@@ -320,6 +406,7 @@ int main(int argc, char** argv) {
 
       // Pointer moves of one dot inside one cell.
       if (perfOut && perfMoves) startPerf();
+      cMotionFloor floor(server.display(), stage.window);
       c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < moves; ++k) {
         XTestFakeMotionEvent(d, -1, stage.x + kSpotX + (k & 1), stage.y + kSpotY, CurrentTime);
@@ -328,6 +415,7 @@ int main(int argc, char** argv) {
       }
       WaitQuiet(editor, 300, 30000);
       stillMs = (MainThreadCpuMs(editor) - c0) / moves;
+      moveFloorMs = floor.Stop();
       if (perf > 0) {
         kill(perf, SIGINT);
         xvfb::WaitEnd(perf, 10000);
@@ -392,7 +480,9 @@ int main(int argc, char** argv) {
   std::printf("%-58s %+8.2f MB  (aim <= +1 MB)\n", "after 100 one-cell edits more", (rssEdited - rss) / 1024.0);
   std::printf("%-58s %8.1f MB\n", "after the wheel steps and pointer moves", rssSettled / 1024.0);
   std::printf("%-58s %8.3f ms  (aim <= 1 ms)\n", "processor time per wheel step (one cell)", wheelMs);
+  std::printf("%-58s %8.3f ms\n", "  floor: one plain copy of a 640x480 view", ViewCopyFloorMs());
   std::printf("%-58s %8.3f ms  (aim about 0)\n", "processor time per pointer move inside a cell", stillMs);
+  std::printf("%-58s %8.3f ms\n", "  floor: a bare X client reading the same moves", moveFloorMs);
   fs::remove_all(dir, error);
   return 0;
 }

@@ -92,15 +92,19 @@ bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
   r = Clipped(from, Clipped(to, r));
   const auto n = static_cast<size_t>(std::max<LONG>(r.right - r.left, 0));
   // Rows of two targets never overlap (the canvas copies between its own buffers).
+  // Four pixels a step in one vector register (the optimiser's own vector loops are not
+  // made at the level the programs are built with).
+  using Quad = std::uint32_t __attribute__((vector_size(16)));
+  const Quad opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
   for (LONG y = r.top; y < r.bottom; ++y) {
     BYTE* d = PixelAt(to, r.left, y);
     const BYTE* s = PixelAt(from, r.left, y);
     size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-      std::uint32_t a[8];
-      std::memcpy(a, s + i * 4, sizeof a);
-      for (std::uint32_t& v : a) v |= 0xFF000000u;
-      std::memcpy(d + i * 4, a, sizeof a);
+    for (; i + 4 <= n; i += 4) {
+      Quad v;
+      std::memcpy(&v, s + i * 4, sizeof v);
+      v |= opaque;
+      std::memcpy(d + i * 4, &v, sizeof v);
     }
     for (; i < n; ++i) {
       std::uint32_t v = 0;

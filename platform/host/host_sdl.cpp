@@ -49,13 +49,14 @@ struct Applied {
 };
 
 // Every other top-level window of the layer shows in an SDL window of its own, its
-// client area one pixel for one. Its pixels go straight into the SDL window's own surface
-// (no renderer, so no OpenGL stack on a machine without a graphics card), and only the
-// rows and columns that changed are sent to the display.
+// client area one pixel for one. Its pixels go from the layer's store straight into the
+// SDL window's own surface (no renderer, so no OpenGL stack on a machine without a
+// graphics card), and only the rectangle the layer changed is copied and sent to the
+// display.
 struct Secondary {
   SDL_Window* window = nullptr;
-  std::vector<std::uint32_t> pixels;  // the layer's surface as last shown
-  int texW = 0, texH = 0;             // its size
+  std::vector<std::uint32_t> pixels;  // the bound window's painted surface as last shown
+  int texW = 0, texH = 0;             // the layer's surface size
   int surfaceW = 0, surfaceH = 0;     // the SDL surface it was last drawn whole into
   std::uint64_t serial = 0;           // the surface as last shown
   Applied applied;
@@ -86,6 +87,12 @@ struct Window {
   std::uint64_t frameSeen = 0;         // the store's frame count as last shown
   int cursorShown = -1;                // as last applied (-1: not yet)
   SDL_Rect dst{0, 0, 0, 0};            // where the frame was last drawn in the window (mouse mapping)
+  // The pump's last look at the display, and the host's reports and binding it last showed.
+  std::chrono::steady_clock::time_point looked{};
+  std::uint64_t shownReports = 0;
+  HostWindowId shownBound = 0;
+  bool shownBoxesOnly = false;
+  bool shownAny = false;
   Applied applied;
   std::vector<Overlay> overlays;  // full screen: the other windows, drawn into the frame
   int cursorShape = 0;            // the layer's cursor as last applied
@@ -122,10 +129,13 @@ const HostWindowBackend kBackend{nullptr, nullptr, &Destroyed};
 
 constexpr DWORD kIdlePumpMs = 10;     // how long a wait without SDL lasts at most
 constexpr DWORD kLostCheckMs = 1000;  // how long a wait in SDL lasts at most
+constexpr int kLookAnywayMs = 10;     // the pump looks at the display at least this often
 
 // The event that ended the pumping thread's wait, for its next pump (that thread only).
 SDL_Event g_held{};
 bool g_hasHeld = false;
+// The wait ended on news from the display: the next pump looks at it.
+bool g_news = false;
 
 bool NextEvent(SDL_Event& e) {
   if (g_hasHeld) {
@@ -359,6 +369,27 @@ void ShowPixels(Secondary& s, SDL_Rect r) {
   }
 }
 
+// Brings the SDL surface of another window of the layer up to the layer's surface of it:
+// the rectangle that changed since it was last shown, or all of it with `all` or where the
+// SDL surface is new or of another size. The pixels are copied from the store into the SDL
+// surface under the store's lock; the display is told after.
+void ShowLayerSurface(Secondary& s, HostWindowId id, bool all) {
+  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+  if (!surface) return;
+  if (all || surface->w != s.surfaceW || surface->h != s.surfaceH) s.serial = 0;
+  SDL_Rect shown{0, 0, 0, 0};
+  const bool read = HostReadWindowSurfaceChanged(id, s.serial, [&](const std::uint32_t* px, int w, int h, HostRect r) {
+    s.texW = w;
+    s.texH = h;
+    shown = SDL_Rect{r.x, r.y, std::min(r.x + r.width, surface->w) - r.x, std::min(r.y + r.height, surface->h) - r.y};
+    if (shown.w > 0 && shown.h > 0) CopyToSurface(surface, px, w, shown);
+  });
+  if (!read) return;
+  s.surfaceW = surface->w;
+  s.surfaceH = surface->h;
+  if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(s.window, &shown, 1);
+}
+
 // The layer's pixels of a window in full (the bound window's painted surface).
 void ShowOnSurface(Secondary& s, const std::vector<std::uint32_t>& px, int w, int h) {
   SDL_Rect r{};
@@ -404,16 +435,15 @@ void SyncSecondaries(const Window& win) {
   for (const HostWindowState& st : states) {
     if (st.id == bound || !st.visible) continue;
     auto found = g_others.find(st.id);
-    Secondary made;
-    Secondary& target = found == g_others.end() ? made : found->second;
-    std::uint64_t serial = target.serial;
-    SDL_Rect changed{0, 0, 0, 0};
-    bool any = false;
-    // The pixels straight from the layer's store: only those that changed are copied.
-    const bool fresh = HostReadWindowSurfaceSince(
-        st.id, serial, [&](const std::uint32_t* px, int w, int h) { any = TakePixels(target, px, w, h, changed); });
     if (found == g_others.end()) {
-      if (!fresh) continue;  // shown once the layer painted it
+      // Made once the layer painted it, at the size of its surface.
+      Secondary made;
+      std::uint64_t peek = 0;
+      if (!HostReadWindowSurfaceSince(st.id, peek, [&](const std::uint32_t*, int w, int h) {
+            made.texW = w;
+            made.texH = h;
+          }))
+        continue;
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
       if (st.tooltip) {
         // A tooltip shows over the pointer's surroundings and lets clicks and the
@@ -442,12 +472,14 @@ void SyncSecondaries(const Window& win) {
     Secondary& s = found->second;
     HostWindowState shown = st;
     ApplyCommon(s.window, s.applied, shown, true);
-    if (fresh) {
-      s.serial = serial;
+    const int texW = s.texW, texH = s.texH;
+    ShowLayerSurface(s, st.id, false);
+    if (s.texW != texW || s.texH != texH) {
+      // The layer's surface took another size: the window follows (its SDL surface, made
+      // anew at the new size, then takes all of it).
       int ww = 0, wh = 0;
       SDL_GetWindowSize(s.window, &ww, &wh);
       if (ww != s.texW || wh != s.texH) SDL_SetWindowSize(s.window, s.texW, s.texH);
-      if (any) ShowPixels(s, changed);
     }
   }
 }
@@ -772,7 +804,7 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
           out.kind = HostEventKind::Expose;
-          if (Secondary* s = SecondaryOf(id)) RepaintSecondary(*s);
+          if (Secondary* s = SecondaryOf(id)) ShowLayerSurface(*s, id, true);
           return true;
         case SDL_WINDOWEVENT_CLOSE:
           out.kind = HostEventKind::Close;
@@ -1020,7 +1052,20 @@ void TakeWake() {
   [[maybe_unused]] const ssize_t n = read(g_wakeFd, &count, sizeof count);
 }
 
+// The thread that waits in HostSdlWaitEvents, and whether it reported to the host itself
+// since it last looked (that thread only): it needs no wake-up through the display or the
+// descriptor, it is not asleep.
+std::atomic<std::thread::id> g_waiter{};
+bool g_selfReported = false;
+
+bool IsWaiter() { return std::this_thread::get_id() == g_waiter.load(); }
+
+// A report to the host: the waiting thread shows it at its next wait (at once).
 void Wake() {
+  if (IsWaiter()) {
+    g_selfReported = true;
+    return;
+  }
   std::lock_guard<std::mutex> life(g_life);
   WakeLocked();
 }
@@ -1238,6 +1283,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
     g_wakePending = false;  // a wake-up pushed before the last window went is gone with SDL's queue
   }
   g_hasHeld = false;
+  g_news = false;
   HostSetShowWake(&Wake);
   HostSetPresenter(&kPresenter);
   HostSetClipboard(&kClipboard);
@@ -1264,7 +1310,18 @@ bool HostPumpEvents() {
   bool again = false;
   std::vector<HostEvent> events;
   SDL_Event e;
-  while (!HostDisplayLost() && NextEvent(e)) {
+  // SDL looks at the display when something came (events SDL or Xlib hold: the wait for
+  // the host reads the connection's news before it sleeps) or a while after it last looked
+  // (SDL's own timed work): a pump between the messages of one event costs no reads.
+  const auto now = std::chrono::steady_clock::now();
+  const bool look = g_hasHeld || g_news || now - win->looked >= std::chrono::milliseconds(kLookAnywayMs) ||
+                    SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 ||
+                    HostXNewsWaiting(false);
+  if (look) {
+    win->looked = now;
+    g_news = false;
+  }
+  while (look && !HostDisplayLost() && NextEvent(e)) {
     if (e.type == g_wakeEvent) {
       g_wakePending = false;  // a wake-up from here on pushes again
       continue;
@@ -1295,18 +1352,33 @@ bool HostPumpEvents() {
     if (ev.kind == HostEventKind::FocusLost && stays) continue;
     HostPostEvent(ev);
   }
-  ApplyState(*win);
-  ApplyIcon(*win);
-  SyncSecondaries(*win);
-  RaiseForeground(*win);
-  ShowBoundSurface(*win);
-  PlaceCandidates(*win);
-  int shown = HostCursorShown() ? 1 : 0;
-  if (shown != win->cursorShown) {
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-    win->cursorShown = shown;
+  // The windows follow the layer when it reported anything since they last did, or the
+  // display sent events (focus, places, sizes): else nothing about them changed.
+  const std::uint64_t reports = HostShowCount();
+  const HostWindowId bound = g_bound.load();
+  const bool follow = !win->shownAny || !events.empty() || again || reports != win->shownReports ||
+                      bound != win->shownBound || g_boxesOnly != win->shownBoxesOnly;
+  if (follow) {
+    win->shownAny = true;
+    win->shownReports = reports;
+    win->shownBound = bound;
+    win->shownBoxesOnly = g_boxesOnly;
+    ApplyState(*win);
+    ApplyIcon(*win);
+    SyncSecondaries(*win);
+    RaiseForeground(*win);
   }
-  ApplyCursorShape(*win);
+  // Frames a drawing layer presents come without a report.
+  if (follow || win->presented) ShowBoundSurface(*win);
+  if (follow) {
+    PlaceCandidates(*win);
+    int shown = HostCursorShown() ? 1 : 0;
+    if (shown != win->cursorShown) {
+      SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+      win->cursorShown = shown;
+    }
+    ApplyCursorShape(*win);
+  }
   ShowFrame(*win, again);
   return open;
 }
@@ -1314,6 +1386,8 @@ bool HostPumpEvents() {
 void HostDestroyWindow() {
   Window* win = g_win;
   if (!win) return;
+  g_waiter = std::thread::id{};
+  g_selfReported = false;
   HostSetShowWake(nullptr);
   HostSetPresenter(nullptr);
   HostSetClipboard(nullptr);
@@ -1367,27 +1441,40 @@ bool HostSdlWaitEvents(DWORD ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, kIdlePumpMs)));
     return false;
   }
-  // The event that ended the wait is taken (a peek would leave SDL's end-of-poll mark in
-  // front of it, and the pump's next poll would stop there) and handled first by the pump.
-  // A second at a time at most: when the display's connection breaks during the wait, SDL
-  // goes on waiting for an event that never comes, and the pump must learn of the loss.
+  // Where SDL itself waits, the event that ended the wait is taken (a peek would leave
+  // SDL's end-of-poll mark in front of it, and the pump's next poll would stop there) and
+  // handled first by the pump. A second at a time at most: when the display's connection
+  // breaks during the wait, SDL goes on waiting for an event that never comes, and the
+  // pump must learn of the loss.
   const DWORD limit = std::min(ms, kLostCheckMs);
+  g_waiter = std::this_thread::get_id();
+  if (g_selfReported) {
+    g_selfReported = false;
+    return true;
+  }
   if (g_hasHeld) return true;
   if (!own) {
     g_hasHeld = SDL_WaitEventTimeout(&g_held, static_cast<int>(limit)) == 1;
     return g_hasHeld;
   }
-  // X11: SDL takes what the connection holds; with nothing there the wait is on the
-  // connection and on our wake-up, and SDL never waits itself.
-  if (SDL_PollEvent(&g_held) == 1) return g_hasHeld = true;
-  if (HostXEventsWaiting()) return true;
+  // X11: what SDL or Xlib hold, or news on the connection, is for the pump; with nothing
+  // there the wait is on the connection and on our wake-up, and SDL never waits itself.
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  if (HostXNewsWaiting(true)) return g_news = true;
   pollfd fds[2] = {{xfd, POLLIN, 0}, {g_wakeFd, POLLIN, 0}};
   if (poll(fds, 2, static_cast<int>(limit)) <= 0) return false;
+  if (fds[0].revents) g_news = true;
   if (fds[1].revents & POLLIN) TakeWake();
   return true;
 }
 
-void HostSdlWake() { Wake(); }
+void HostSdlWake() {
+  // News for the waiting thread's own queue, from that thread: it looks at its queue
+  // before it waits again.
+  if (IsWaiter()) return;
+  std::lock_guard<std::mutex> life(g_life);
+  WakeLocked();
+}
 
 void HostSdlBindWindow(HostWindowId id) {
   g_bound.store(id);

@@ -96,12 +96,14 @@ int HostXConnection() {
 #endif
 }
 
-bool HostXEventsWaiting() {
+bool HostXNewsWaiting(bool read) {
 #ifdef QM_WATCH_X11
   Display* display = g_display.load();
-  return display && !g_lost.load() && XEventsQueued(display, QueuedAlready) > 0;
+  if (!display) return true;
+  return g_lost.load() || XEventsQueued(display, read ? QueuedAfterFlush : QueuedAlready) > 0;
 #else
-  return false;
+  (void)read;
+  return true;
 #endif
 }
 

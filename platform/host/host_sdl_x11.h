@@ -20,10 +20,13 @@ bool HostDisplayLost();
 int HostDisplayErrors();
 
 // The descriptor of the X connection that SDL reads its events from (-1 on other video
-// drivers or before a window), and whether Xlib holds events read from it that SDL has
-// not taken yet (the pumping thread only).
+// drivers or before a window).
 int HostXConnection();
-bool HostXEventsWaiting();
+// Whether anything came from the X display that SDL has not taken: events Xlib holds, or
+// with `read` also news on the connection (read without waiting, after the requests made
+// so far are sent). True on other video drivers, where it cannot tell. The pumping thread
+// only.
+bool HostXNewsWaiting(bool read);
 
 // The window's WM_NAME in compound text, as the conventions of X want a title that is not
 // Latin-1 (SDL leaves UTF-8 bytes in a Latin-1 string there, which window managers that

@@ -12,7 +12,25 @@ struct Entry {
   std::vector<std::uint32_t> pixels;
   int width = 0, height = 0;
   std::uint64_t serial = 0;  // counts the surfaces handed over
+  // What changed since the surface of serial `changedFrom` (a changed-area reader's last).
+  std::uint64_t changedFrom = 0;
+  HostRect changed;
 };
+
+HostRect Union(const HostRect& a, const HostRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return HostRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// r cut to a surface of width x height pixels.
+HostRect Clip(HostRect r, int width, int height) {
+  const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  const int x1 = std::min(r.x + r.width, width), y1 = std::min(r.y + r.height, height);
+  return x1 > x0 && y1 > y0 ? HostRect{x0, y0, x1 - x0, y1 - y0} : HostRect{};
+}
 
 struct Registry {
   std::mutex lock;
@@ -22,6 +40,7 @@ struct Registry {
   int displayW = 0, displayH = 0;
   std::vector<HostWindowId> deviceFullscreen;  // windows a drawing device shows full screen
   std::atomic<void (*)()> wake{nullptr};
+  std::atomic<std::uint64_t> shows{0};  // reports that change what a back end shows
 };
 
 Registry& R() {
@@ -52,7 +71,7 @@ void HostWindowCreated(const HostWindowState& state) {
     std::lock_guard<std::mutex> guard(R().lock);
     auto& ws = R().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; }), ws.end());
-    ws.push_back(Entry{state, {}, 0, 0, 0});
+    ws.push_back(Entry{state, {}, 0, 0, 0, 0, {}});
     reported = Reported(ws.back());
     backend = R().backend;
   }
@@ -135,14 +154,29 @@ void HostSetDeviceFullscreen(HostWindowId id, bool fullscreen) {
 }
 
 void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height) {
+  HostSetWindowSurfaceRect(id, pixels, width, height, HostRect{0, 0, width, height});
+}
+
+void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int width, int height, HostRect changed) {
   if (!pixels || width <= 0 || height <= 0) return;
+  changed = Clip(changed, width, height);
   {
     std::lock_guard<std::mutex> guard(R().lock);
     for (Entry& e : R().windows) {
       if (e.state.id != id) continue;
-      e.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
-      e.width = width;
-      e.height = height;
+      const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+      if (e.width != width || e.height != height || e.pixels.size() != n) {
+        e.pixels.assign(pixels, pixels + n);
+        e.width = width;
+        e.height = height;
+        changed = HostRect{0, 0, width, height};
+      } else {
+        for (int y = changed.y; y < changed.y + changed.height; ++y) {
+          const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(changed.x);
+          std::copy(pixels + at, pixels + at + changed.width, e.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+      }
+      e.changed = Union(e.changed, changed);
       ++e.serial;
     }
   }
@@ -187,6 +221,22 @@ bool HostReadWindowSurfaceSince(HostWindowId id, std::uint64_t& serial,
   return false;
 }
 
+bool HostReadWindowSurfaceChanged(HostWindowId id, std::uint64_t& serial,
+                                  const std::function<void(const std::uint32_t*, int, int, HostRect)>& read) {
+  std::lock_guard<std::mutex> guard(R().lock);
+  for (Entry& e : R().windows) {
+    if (e.state.id != id || e.pixels.empty() || e.serial == serial) continue;
+    const HostRect all{0, 0, e.width, e.height};
+    const HostRect changed = serial != 0 && serial == e.changedFrom ? Clip(e.changed, e.width, e.height) : all;
+    serial = e.serial;
+    e.changedFrom = e.serial;
+    e.changed = HostRect{};
+    read(e.pixels.data(), e.width, e.height, changed);
+    return true;
+  }
+  return false;
+}
+
 void HostSetDisplaySize(int width, int height) {
   std::lock_guard<std::mutex> guard(R().lock);
   R().displayW = width > 0 && height > 0 ? width : 0;
@@ -204,8 +254,11 @@ bool HostGetDisplaySize(int& width, int& height) {
 void HostSetShowWake(void (*wake)()) { R().wake.store(wake); }
 
 void HostWakeShow() {
+  R().shows.fetch_add(1);
   if (void (*wake)() = R().wake.load()) wake();
 }
+
+std::uint64_t HostShowCount() { return R().shows.load(); }
 
 void HostSetEventSink(HostEventSink sink) { R().sink.store(sink); }
 

@@ -84,8 +84,19 @@ bool HostFindWindow(HostWindowId id, HostWindowState& state);
 // drops it); it may come before the window is reported.
 void HostSetDeviceFullscreen(HostWindowId id, bool fullscreen);
 
+// A rectangle of a window's surface, in its pixels (x, y its top-left corner).
+struct HostRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const HostRect&) const = default;
+};
+
 // Each window's own surface (0xFFRRGGBB pixels, rows top to bottom).
 void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int width, int height);
+// The same where only `changed` of the pixels may differ from the surface handed over
+// before: only that rectangle is copied (all of them when the size differs or nothing was
+// handed over yet), and readers learn that only it changed.
+void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int width, int height, HostRect changed);
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height);
 // The surface only when it changed since `serial` (which it then advances): a back end
 // that shows many windows copies none that stayed the same.
@@ -96,6 +107,12 @@ bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vect
 // surface did not change since `serial`.
 bool HostReadWindowSurfaceSince(HostWindowId id, std::uint64_t& serial,
                                 const std::function<void(const std::uint32_t*, int, int)>& read);
+// The same with the rectangle that changed since `serial` (all of the surface where the
+// store cannot tell: a reader whose serial is not the one the last changed-area read left,
+// or a surface of another size). Meant for one reader per window, a back end that shows
+// it: any other reader sees the whole surface as changed.
+bool HostReadWindowSurfaceChanged(HostWindowId id, std::uint64_t& serial,
+                                  const std::function<void(const std::uint32_t*, int, int, HostRect)>& read);
 
 // The size of the display a back end shows the windows on (0, 0 is its top-left
 // corner): the window layer's screen then is the desktop. False when none was reported.
@@ -107,6 +124,9 @@ bool HostGetDisplaySize(int& width, int& height);
 // window made, changed or gone, a new surface, icon, cursor or input-method place.
 void HostSetShowWake(void (*wake)());
 void HostWakeShow();
+// How many such reports came so far: a back end that saw the same count before has
+// nothing new to show.
+std::uint64_t HostShowCount();
 
 // Events: the window layer installs the sink; back ends and tests post.
 using HostEventSink = void (*)(const HostEvent& event);

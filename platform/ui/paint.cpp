@@ -16,6 +16,7 @@ struct Surface {
   int width = 0;
   int height = 0;
   bool dirty = false;       // painted since the host last had it
+  RECT touched{};           // the places of the DCs handed out since the host last had it
   std::vector<HWND> users;  // windows whose DCs point into the pixels
   int band = 0;             // the rows of a menu bar above the client area
   HDC bandDc = nullptr;     // aimed at the bar's rows
@@ -51,6 +52,26 @@ RECT Intersect(RECT a, RECT b) {
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
+}
+
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// The place in the surface a DC's target draws into; empty when it draws nowhere there.
+RECT PlaceOf(const Surface& s, const GdiPixelTarget& t) {
+  if (!t.pBits || t.nWidth <= 0 || t.nHeight <= 0 || s.width <= 0 || s.pixels.empty()) return RECT{};
+  const auto* first = reinterpret_cast<const BYTE*>(s.pixels.data());
+  if (t.pBits < first || t.pBits >= first + s.pixels.size() * 4) return RECT{};
+  const auto at = static_cast<size_t>(t.pBits - first) / 4;
+  const auto top = static_cast<LONG>(at / static_cast<size_t>(s.width));
+  const auto left = static_cast<LONG>(at % static_cast<size_t>(s.width));
+  return RECT{left, top, left + t.nWidth, top + t.nHeight};
 }
 
 // The pixels of `clip` (root client coordinates) with the logical origin at `origin`.
@@ -177,6 +198,7 @@ HDC WindowDC(HWND hwnd) {
     s.height = std::max<int>(rootClient.bottom, 0) + band;
     s.band = band;
     s.pixels.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
+    s.touched = RECT{0, 0, s.width, s.height};
     // DCs aimed at the old pixels draw nowhere until they are asked for again.
     for (HWND u : s.users) {
       Window* uw = Find(u);
@@ -191,6 +213,7 @@ HDC WindowDC(HWND hwnd) {
   }
   if (!w->dc) w->dc = GdiCreateTargetDC(GdiPixelTarget{});
   w->dc->target = TargetOf(s, clip, POINT{origin.x, origin.y + band});
+  s.touched = Union(s.touched, PlaceOf(s, w->dc->target));
   SelectObject(w->dc, ThemeFont());
   return w->dc;
 }
@@ -203,6 +226,7 @@ HDC MenuBarDC(HWND top) {
   Surface& s = it->second;
   if (!s.bandDc) s.bandDc = GdiCreateTargetDC(GdiPixelTarget{});
   s.bandDc->target = TargetOf(s, RECT{0, 0, s.width, s.band}, POINT{0, 0});
+  s.touched = Union(s.touched, RECT{0, 0, s.width, s.band});
   SelectObject(s.bandDc, ThemeFont());
   return s.bandDc;
 }
@@ -222,7 +246,11 @@ HDC BeginWindowPaint(HWND hwnd) {
 void MarkPainted(HWND hwnd) {
   Guard g(Lock());
   auto it = Surfaces().find(RootOf(hwnd));
-  if (it != Surfaces().end()) it->second.dirty = true;
+  if (it == Surfaces().end()) return;
+  it->second.dirty = true;
+  // Its DC may have drawn since the last flush (a DC held across it, then released).
+  if (const Window* w = Find(hwnd); w && w->dc)
+    it->second.touched = Union(it->second.touched, PlaceOf(it->second, w->dc->target));
 }
 
 void EndWindowPaint(HWND hwnd, HDC dc) {
@@ -244,8 +272,19 @@ void FlushSurfaces() {
   for (auto& [hwnd, surface] : Surfaces()) {
     if (!surface.dirty) continue;
     surface.dirty = false;
-    HostSetWindowSurface(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)), surface.pixels.data(),
-                         surface.width, surface.height);
+    // Only where a DC could have drawn: those handed out since the last flush, and those
+    // taken with GetDC and kept, which draw whenever their owner likes.
+    RECT changed = surface.touched;
+    for (HWND u : surface.users) {
+      const Window* uw = Find(u);
+      if (uw && uw->dcHolds > 0 && uw->dc) changed = Union(changed, PlaceOf(surface, uw->dc->target));
+    }
+    surface.touched = RECT{};
+    changed = Intersect(changed, RECT{0, 0, surface.width, surface.height});
+    HostSetWindowSurfaceRect(
+        static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)), surface.pixels.data(), surface.width,
+        surface.height,
+        HostRect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top});
   }
 }
 

@@ -73,6 +73,7 @@ struct Window {
   std::unique_ptr<ControlData> control;
   std::unique_ptr<DialogData> dialog;
   HDC dc = nullptr;  // the window's device context, made when first asked for
+  int dcHolds = 0;   // GetDC calls not yet matched by a ReleaseDC: the DC may draw at any time
   UINT classStyle = 0;
   int sizedBand = 0;  // the height of the menu bar the last WM_SIZE counted
 };
@@ -177,7 +178,8 @@ namespace ui {
 HDC BeginWindowPaint(HWND hwnd);
 // The window's own DC (GetDC and BeginPaint give the same one), aimed at its place.
 HDC WindowDC(HWND hwnd);
-// Something was drawn into the window's surface (handed to the host at the next flush).
+// Something was drawn into the window's surface (handed to the host at the next flush:
+// the places of the DCs handed out since the last flush, and of those still held).
 void MarkPainted(HWND hwnd);
 void EndWindowPaint(HWND hwnd, HDC dc);
 void ForgetSurface(HWND hwnd);

@@ -95,9 +95,13 @@ HDC GetDC(HWND hwnd) {
     static HDC desktop = CreateCompatibleDC(nullptr);
     return desktop;
   }
-  if (!Find(hwnd)) return nullptr;
-  // The window's own DC draws into its place of its top-level window's surface.
-  return WindowDC(hwnd);
+  Window* w = Find(hwnd);
+  if (!w) return nullptr;
+  // The window's own DC draws into its place of its top-level window's surface; until it
+  // is released, whatever it draws goes to the host with every flush of that surface.
+  HDC dc = WindowDC(hwnd);
+  if (dc) ++w->dcHolds;
+  return dc;
 }
 
 int ReleaseDC(HWND hwnd, HDC dc) {
@@ -106,6 +110,7 @@ int ReleaseDC(HWND hwnd, HDC dc) {
     Guard g(Lock());
     Window* w = Find(hwnd);
     own = w ? w->dc : nullptr;
+    if (own && own == dc && w->dcHolds > 0) --w->dcHolds;
   }
   if (!own || own != dc) return 0;
   MarkPainted(hwnd);

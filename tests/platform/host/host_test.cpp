@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "platform/host/host_windows.h"
 #include "support/last_at_exit.h"
 #include "support/temp_folder.h"
 
@@ -117,3 +119,86 @@ TEST(HeadlessHostDeathTest, AFramePresentedWhileTheProgramEndsFindsTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window of the host's registry with a width x height surface of one colour.
+struct sShownWindow {
+  HostWindowId id;
+  int width, height;
+  sShownWindow(HostWindowId window, int w, int h) : id(window), width(w), height(h) {
+    HostWindowState state;
+    state.id = id;
+    state.visible = true;
+    HostWindowCreated(state);
+    const std::vector<std::uint32_t> px(static_cast<size_t>(w) * h, 0xFF000000u);
+    HostSetWindowSurface(id, px.data(), w, h);
+  }
+  ~sShownWindow() { HostWindowDestroyed(id); }
+  // Hands over a surface of `rgb` that claims only `changed` differs.
+  void Paint(std::uint32_t rgb, HostRect changed, int w = 0, int h = 0) {
+    if (w) width = w;
+    if (h) height = h;
+    const std::vector<std::uint32_t> px(static_cast<size_t>(width) * height, 0xFF000000u | rgb);
+    HostSetWindowSurfaceRect(id, px.data(), width, height, changed);
+  }
+  // What a reader that last read at `serial` learns: the changed rectangle (nothing read:
+  // a width of -1).
+  HostRect Read(std::uint64_t& serial) {
+    HostRect seen{0, 0, -1, -1};
+    HostReadWindowSurfaceChanged(id, serial, [&](const std::uint32_t*, int, int, HostRect r) { seen = r; });
+    return seen;
+  }
+};
+
+}  // namespace
+
+// The store copies only what a surface says changed, and tells its reader the rectangle
+// that changed since it last read: all of it where it cannot tell.
+TEST(HostWindowSurfaces, OnlyTheChangedRectangleIsCopiedAndReported) {
+  sShownWindow w(0x4600, 8, 6);
+  std::uint64_t serial = 0;
+  EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 8, 6}));  // a first read: everything
+  EXPECT_EQ(w.Read(serial).width, -1);                // nothing new since
+
+  // The pixels outside the rectangle stay as they were in the store.
+  w.Paint(0x00FF00, HostRect{2, 1, 3, 2});
+  std::vector<std::uint32_t> px;
+  int width = 0, height = 0;
+  ASSERT_TRUE(HostGetWindowSurface(w.id, px, width, height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(px[static_cast<size_t>(y) * width + x], inside ? 0xFF00FF00u : 0xFF000000u) << x << "," << y;
+    }
+  }
+
+  const struct {
+    const char* what;
+    std::vector<HostRect> painted;
+    HostRect seen;
+  } cases[] = {
+      {"two rectangles: the box around both", {{0, 0, 1, 1}, {6, 4, 2, 2}}, {0, 0, 8, 6}},
+      {"one", {{1, 2, 2, 2}}, {1, 2, 2, 2}},
+      {"one past the edges: cut to the surface", {{-3, 4, 20, 9}}, {0, 4, 8, 2}},
+      {"nothing changed", {{3, 3, 0, 0}}, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    for (const HostRect& r : c.painted) w.Paint(0x123456, r);
+    EXPECT_EQ(w.Read(serial), c.seen) << c.what;
+  }
+
+  // Another size: all of it.
+  w.Paint(0x0000FF, HostRect{0, 0, 1, 1}, 10, 4);
+  EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 10, 4}));
+
+  // A second reader cannot be told what changed since its own read: all of it, and the
+  // first one, whose read it took the place of, then gets all of it too.
+  w.Paint(0x0000FF, HostRect{1, 1, 1, 1});
+  std::uint64_t other = 1;
+  EXPECT_EQ(w.Read(other), (HostRect{0, 0, 10, 4}));
+  w.Paint(0x0000FF, HostRect{2, 2, 1, 1});
+  EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 10, 4}));
+  w.Paint(0x0000FF, HostRect{3, 3, 1, 1});
+  EXPECT_EQ(w.Read(serial), (HostRect{3, 3, 1, 1}));
+}

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/dib.h"
 #include "platform/host/host_ime.h"
+#include "platform/host/host_windows.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/theme.h"
 #include "support/last_at_exit.h"
@@ -171,20 +172,26 @@ TEST(UiScaleSetting, PercentagesAreTakenAndAnythingElseIs100) {
   for (const auto& [text, percent] : cases) EXPECT_EQ(ui::ScaleFromSetting(text), percent) << (text ? text : "(none)");
 }
 
+// Copies width x height pixels of one colour channel at full (0 blue, 1 green, 2 red) to
+// the DC's (0, 0) through a bitmap.
+void BlitChannel(HDC dc, int width, int height, int channel) {
+  HBITMAP bm = DibCreate(width, height, 32);
+  for (size_t i = 0; i + 3 < bm->bits.size(); i += 4) bm->bits[i + static_cast<size_t>(channel)] = 0xFF;  // BGRA
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, bm);
+  BitBlt(dc, 0, 0, width, height, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bm);
+}
+
 // A window's own WM_PAINT draws into its place of the surface, clipped to it, over the
 // parent's face and beside the controls.
 LRESULT RedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  HBITMAP bm = DibCreate(400, 400, 32);
-  for (size_t i = 0; i + 3 < bm->bits.size(); i += 4) bm->bits[i + 2] = 0xFF;  // red, BGRA
-  HDC mem = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(mem, bm);
-  BitBlt(dc, 0, 0, 400, 400, mem, 0, 0, SRCCOPY);
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  DeleteObject(bm);
+  BlitChannel(dc, 400, 400, 2);
   EndPaint(hwnd, &ps);
   return 0;
 }
@@ -202,6 +209,59 @@ TEST_F(PaintTest, OwnPaintingComposesWithControlsAndIsClipped) {
   EXPECT_EQ(At(150, 50), ui::kFace);  // clipped at its right edge
   EXPECT_EQ(At(50, 110), ui::kFace);  // and its bottom
   EXPECT_EQ(At(160, 50), ui::kBorder);
+}
+
+// The host learns which part of a surface changed: the places painted since the last
+// flush, and those of DCs taken with GetDC and still held, which may draw at any time
+// (what such a DC draws reaches the host with the next flush, as it did when every flush
+// sent the whole surface).
+TEST_F(PaintTest, TheHostIsToldOnlyWhereWindowsPaintedOrHeldDCsMayHave) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &RedProc;
+  wc.lpszClassName = "RedPatch";
+  RegisterClassA(&wc);
+  HWND a = Make("RedPatch", "", 0, 10, 10, 40, 30, 7);
+  HWND b = Make("RedPatch", "", 0, 100, 50, 60, 40, 8);
+  UiRedrawNow(top_);
+  const auto id = static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(top_));
+  std::uint64_t serial = 0;
+  std::vector<std::uint32_t> shown;
+  // What the host was told since the last look (a width of -1: nothing).
+  auto told = [&] {
+    HostRect seen{0, 0, -1, -1};
+    HostReadWindowSurfaceChanged(id, serial, [&](const std::uint32_t* px, int w, int h, HostRect r) {
+      seen = r;
+      shown.assign(px, px + static_cast<size_t>(w) * h);
+    });
+    return seen;
+  };
+  EXPECT_EQ(told(), (HostRect{0, 0, 320, 200}));
+  InvalidateRect(a, nullptr, FALSE);
+  UiRedrawNow(top_);
+  EXPECT_EQ(told(), (HostRect{10, 10, 40, 30}));
+  UiRedrawNow(top_);
+  EXPECT_EQ(told().width, -1);  // nothing painted, nothing handed over
+
+  // b's DC held: what it draws after a flush goes with the next flush of anything.
+  HDC held = GetDC(b);
+  InvalidateRect(a, nullptr, FALSE);
+  UiRedrawNow(top_);
+  EXPECT_EQ(told(), (HostRect{10, 10, 150, 80}));
+  // Blue over b's whole place, through the held DC.
+  auto blue = [&] { BlitChannel(held, 60, 40, 0); };
+  blue();
+  InvalidateRect(a, nullptr, FALSE);
+  UiRedrawNow(top_);
+  EXPECT_EQ(told(), (HostRect{10, 10, 150, 80}));
+  EXPECT_EQ(shown[static_cast<size_t>(60) * 320 + 130] & 0xFFFFFF, 0x0000FFu);
+  // Drawn after the last flush and then released: released is painted.
+  blue();
+  ReleaseDC(b, held);
+  UiRedrawNow(top_);
+  EXPECT_EQ(told(), (HostRect{100, 50, 60, 40}));
+  InvalidateRect(a, nullptr, FALSE);
+  UiRedrawNow(top_);
+  EXPECT_EQ(told(), (HostRect{10, 10, 40, 30}));
 }
 
 // A canvas that marks its logical corners: green at (0, 0), blue at (12, 9), and text.
