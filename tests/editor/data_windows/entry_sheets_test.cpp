@@ -354,6 +354,25 @@ TEST_F(EntrySheetTest, WithoutSpecialBitmapsTheNumberIsDisabledAndKept) {
   EXPECT_EQ(entry.m_sFrame, 17);
 }
 
+TEST_F(EntrySheetTest, EachSheetRemembersItsPageOnOkApplyAndCancel) {
+  struct Case {
+    int kind;
+    int32_t* page;
+  };
+  const Case kinds[] = {{0, &EditConfig.m_nBlockSheetPage}, {2, &EditConfig.m_nItemSheetPage}};
+  for (const Case& c : kinds) {
+    for (int button : {PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL}) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", button " << button);
+      *c.page = 7;  // a page the sheet does not have: it opens on its first
+      OpenEntry(c.kind, EDIT_COMMON_PALETTE, 1);
+      EXPECT_NE(Page(), nullptr);
+      Press(button);
+      EXPECT_EQ(*c.page, 0);
+      window.reset();
+    }
+  }
+}
+
 TEST_F(EntrySheetTest, AnUnchangedOkLeavesThePaletteFilesByteIdentical) {
   for (int kind : {0, 2}) {
     SCOPED_TRACE(kind);
