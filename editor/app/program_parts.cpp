@@ -7,7 +7,7 @@
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_move_dlg.h"
-#include "editor/flows/cond_edit.h"
+#include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"

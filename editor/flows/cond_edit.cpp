@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/controls/list.h"
+#include "editor/flows/owner_lists.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/stage_editor.h"
@@ -63,13 +64,7 @@ bool cCondEditPage::OnPageCommand(WORD id, WORD code) {
   return false;
 }
 
-void cCondEditPage::Redraw() {
-  if (m_lpParentClass) {
-    m_lpParentClass->RedrawList();
-  } else {
-    ECErrorBoxf("m_lpParentClass->RedrawList()できない！ m_lpParentClass->RedrawList() = %u", 0u);
-  }
-}
+void cCondEditPage::Redraw() { RedrawOwnerLists(m_lpParentClass); }
 
 template <class Page>
 int cCondEditPage::RunCondPage(Page*& slot, WORD dialogId, cWndList* list) {
@@ -110,7 +105,7 @@ int cCondEditPage::RunKind(int kind) {
   }
 }
 
-void RegisterFlowDialogs() {
+void RegisterCondDialog() {
   DialogRegistry().Register(IDD_COND_EDIT, [](const sListDialogRequest& request) {
     const sEditContext* context = request.lpContext;
     if (!context || !context->lpRecord) return 0;

@@ -43,6 +43,5 @@ class cCondEditPage : public cRecordPage {
 };
 
 // Registers the condition dialog in the dialog registry, through which the condition
-// lists open it (the handed-on object is the list, cCtrlList<cEdCondition>); called
-// once at start-up.
-void RegisterFlowDialogs();
+// lists open it (the handed-on object is the list, cCtrlList<cEdCondition>).
+void RegisterCondDialog();

@@ -10,7 +10,7 @@
 
 #include "data/global/globals.h"
 #include "editor/data_windows/block_data.h"
-#include "editor/flows/cond_edit.h"
+#include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"

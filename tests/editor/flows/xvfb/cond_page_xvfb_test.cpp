@@ -1,8 +1,9 @@
 // The condition dialog and a condition page on a real X display (a private Xvfb), driven
 // with real X input events (XTest) as a person's mouse sends them, at 100 % and 200 %: a
 // click on a kind button opens its page, clicks on the value's up-down control and on OK
-// store the value into the new condition; an existing condition's page opens at once.
-// Skipped when Xvfb cannot start.
+// store the value into the new condition; an existing condition's page opens at once. The
+// key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind button, the
+// same way. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 
 #include "data/global/globals.h"
 #include "editor/controls/list.h"
-#include "editor/flows/cond_edit.h"
+#include "editor/flows/cmd_edit.h"
+#include "editor/flows/flow_dialogs.h"
+#include "editor/flows/keycond_dlg.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
@@ -45,6 +48,13 @@ extern const UiResourceModule g_resEditor;
 
 namespace {
 
+// The command page of the tests' resources (OK and Cancel), standing in for a kind's page.
+constexpr WORD kTestCmdPage = 991;
+class cTestCmdPage : public cCmdPage {
+ public:
+  using cCmdPage::cCmdPage;
+};
+
 // What the modal loops show the person: each dialog's window and the screen rectangles of
 // the controls the person aims at, by template id.
 struct Shown {
@@ -58,6 +68,9 @@ std::vector<WORD> g_order;
 const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
+    {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
+    {IDD_CMD_EDIT, {IDC_CMD_KIND_5}},
+    {kTestCmdPage, {1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -220,7 +233,8 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
     return result;
   }
 
-  xvfb::Server server_;
+  // At 200 % a screen twice as large, as a person who doubles the interface has.
+  xvfb::Server server_{GetParam() == 200 ? "2048x1536x24" : "1024x768x24"};
   bool window_ = false;
   cCondHostPage host_;
   Person person_{server_.display()};
@@ -258,6 +272,44 @@ TEST_P(CondPageOnXvfb, AKindButtonOpensItsPageAndClicksStoreTheValue) {
   EXPECT_EQ(host_.work[0].m_nValue, 3);
   std::lock_guard<std::mutex> lock(g_mutex);
   EXPECT_EQ(g_order, std::vector<WORD>{IDD_COND_CHARA_VAR});
+}
+
+// The key condition and command dialogs as the flow page's lists open them.
+TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
+  cEdKeyCond key;
+  key.m_nPressMin = key.m_nPressMax = 1;
+  sEditContext keyContext;
+  keyContext.lpRecord = &key;
+  sListDialogRequest request;
+  request.nDialogId = IDD_KEY_COND;
+  request.lpParent = &host_;
+  request.lpContext = &keyContext;
+  request.lpWndList = &host_.windows;
+  const int keyResult = WithPerson(
+      [](Person& p) {
+        return p.ClickUntilShown(IDD_KEY_COND, IDC_KEY_PRESS_MIN_SPIN, true, IDC_KEY_PRESS_MIN, "2") &&
+               p.ClickWhenShown(IDD_KEY_COND, IDC_KEY_PRESS_OPEN) && p.ClickWhenShown(IDD_KEY_COND, 1000);
+      },
+      [&] { return DialogRegistry().RunListDialog(request); });
+  EXPECT_EQ(keyResult, IDOK);
+  EXPECT_EQ(key.m_nPressMin, 2);
+  EXPECT_EQ(key.m_nPressMax, 2);  // raised to the minimum
+  EXPECT_EQ(key.m_bPressOpen, 1);
+
+  // A new command: a click on a kind's button opens its page, whose OK accepts it.
+  RegisterCommandPage<cTestCmdPage>(cmdChargeMove, kTestCmdPage);
+  cEdCommand cmd;
+  sEditContext cmdContext;
+  cmdContext.lpRecord = &cmd;
+  cmdContext.bInserted = 1;
+  request.nDialogId = IDD_CMD_EDIT;
+  request.lpContext = &cmdContext;
+  const int cmdResult = WithPerson(
+      [](Person& p) { return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_5) && p.ClickWhenShown(kTestCmdPage, 1000); },
+      [&] { return DialogRegistry().RunListDialog(request); });
+  CommandPages().fill({});
+  EXPECT_EQ(cmdResult, IDOK);
+  EXPECT_EQ(cmd.m_cKind, cmdChargeMove);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
