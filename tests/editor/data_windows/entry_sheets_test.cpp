@@ -374,6 +374,23 @@ TEST_F(EntrySheetTest, EachSheetRemembersItsPageOnOkApplyAndCancel) {
 }
 
 TEST_F(EntrySheetTest, AnUnchangedOkLeavesThePaletteFilesByteIdentical) {
+  // Entries as a project holds them: conditions, and stage entries taking fields from the
+  // common entries the sheets open.
+  cEdCondition cond;
+  cond.m_cKind = condCommonVar;
+  cond.m_nValue = 3;
+  g_CommonPalette.m_vBlock[2].m_vCondition.push_back(cond);
+  g_CommonPalette.m_vItem[3].m_vCondition.push_back(cond);
+  cEdBlock& block = g_Stage.m_vBlockPalette[1];
+  block.m_cInheritKind = INHERIT_COMMON;
+  block.m_sInheritNum = 2;
+  block.m_bbInherit.assign(cEdBlock::kGroups, 1);
+  cEdItem& item = g_Stage.m_vItemPalette[1];
+  item.m_cInheritKind = INHERIT_COMMON;
+  item.m_sInheritNum = 3;
+  item.m_bbInherit.assign(cEdItem::kGroups, 1);
+  g_Stage.UpdateBlockInheritCommon();
+  g_Stage.UpdateItemInheritCommon();
   for (int kind : {0, 2}) {
     SCOPED_TRACE(kind);
     ASSERT_EQ(g_CommonPalette.Save(folder.File("before.cplt4").c_str()), 1);

@@ -21,6 +21,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/editor_data_windows_ids.h"
 #include "resources/editor_flows_ids.h"
+#include "support/dialog_hands.h"
 #include "support/temp_folder.h"
 #include "testbed/play/play_fixture.h"
 
@@ -37,7 +38,7 @@ class SheetPlayTest : public ::testing::Test {
   ProjectGuard project;
   cWndList list;
   cDlg parent;
-  std::vector<int> seen;  // the templates the person met, in order
+  ScriptedPerson person;  // the templates the person met, in order, and the person's hands
 
   void SetUp() override {
     UiResetInput();
@@ -88,24 +89,13 @@ class SheetPlayTest : public ::testing::Test {
     ASSERT_NE(window->OpenSheet(), nullptr);
     HWND sheet = window->OpenSheet()->m_hSheet;
     HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    UiSetModalScript([this, value](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::Dialog) return false;
-      seen.push_back(loop.templateId);
-      if (loop.templateId == IDD_COND_EDIT) {
-        UiModalPress(loop.window, IDC_COND_KIND_COMMON_VAR);
-        return true;
-      }
-      if (loop.templateId != IDD_COND_COMMON_VAR) return false;
-      HWND combo = GetDlgItem(loop.window, IDC_COND_COMMON_VAR);
-      SendMessageA(combo, CB_SETCURSEL, 0, 0);  // variable 1, "switch"
-      SendMessageA(loop.window, WM_COMMAND, MAKEWPARAM(IDC_COND_COMMON_VAR, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(combo));
-      SetDlgItemTextA(loop.window, IDC_COND_VALUE, value);
-      SendMessageA(loop.window, WM_COMMAND, MAKEWPARAM(IDC_COND_VALUE, EN_UPDATE),
-                   reinterpret_cast<LPARAM>(GetDlgItem(loop.window, IDC_COND_VALUE)));
-      UiModalPress(loop.window, 1000);
-      return true;
-    });
+    person.hands[IDD_COND_EDIT] = [](HWND d) { UiModalPress(d, IDC_COND_KIND_COMMON_VAR); };
+    person.hands[IDD_COND_COMMON_VAR] = [value](HWND d) {
+      Choose(d, IDC_COND_COMMON_VAR, 0);  // variable 1, "switch"
+      SetEditText(d, IDC_COND_VALUE, value);
+      UiModalPress(d, 1000);
+    };
+    person.Install();
     SendMessageA(GetDlgItem(page, IDC_BLOCK_COND_INSERT), BM_CLICK, 0, 0);
     UiSetModalScript(nullptr);
     SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
@@ -124,9 +114,9 @@ TEST_F(SheetPlayTest, ABlocksConditionGivenInItsSheetDecidesWhetherItHoldsThePla
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     MakeStage();
-    seen.clear();
+    person.seen.clear();
     GiveTheLedgeACondition(c.value);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_COND_EDIT, IDD_COND_COMMON_VAR}));
+    EXPECT_EQ(person.seen, (std::vector<int>{IDD_COND_EDIT, IDD_COND_COMMON_VAR}));
     const cEdBlock& ledge = g_Stage.m_vBlock[g_Stage.CellIndex(kLedgeX, kLedgeY)];
     ASSERT_EQ(ledge.m_vCondition.Size(), 1);
     EXPECT_EQ(ledge.m_vCondition[0].m_cKind, condCommonVar);

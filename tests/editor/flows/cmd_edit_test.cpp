@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <new>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,8 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
+#include "support/dialog_hands.h"
+#include "tests/editor/flows/open_from_list.h"
 
 extern const UiResourceModule g_resFlowsTest;
 extern const UiResourceModule g_resEditor;
@@ -53,9 +54,11 @@ class CmdEditTest : public ::testing::Test {
  public:
   cDlg parent;
   cWndList windows;
-  // What the script saw, in order: "205" and each page's template id.
-  std::vector<int> seen;
-  std::map<int, std::function<void(HWND)>> hands;
+  // What the script saw, in order ("205" and each page's template id), and the person's
+  // hands in each dialog.
+  ScriptedPerson person;
+  std::vector<int>& seen = person.seen;
+  std::map<int, std::function<void(HWND)>>& hands = person.hands;
 
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resFlowsTest);
@@ -64,18 +67,7 @@ class CmdEditTest : public ::testing::Test {
     ClearRecordedMessageBoxes();
     parent.m_hWnd =
         CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    UiSetModalScript([this](UiModalLoop& loop) {
-      if (loop.kind == UiModalKind::MessageBox) {
-        UiModalPress(loop.window, IDOK);
-        return true;
-      }
-      if (loop.kind != UiModalKind::Dialog) return false;
-      seen.push_back(loop.templateId);
-      auto hand = hands.find(loop.templateId);
-      if (hand == hands.end()) return false;
-      hand->second(loop.window);
-      return true;
-    });
+    person.Install();
   }
   void TearDown() override {
     UiSetModalScript(nullptr);
@@ -87,16 +79,8 @@ class CmdEditTest : public ::testing::Test {
   }
   // Opens the command dialog on the command as the command list does.
   int Open(cEdCommand& cmd, bool isNew) {
-    sEditContext context;
-    context.lpRecord = &cmd;
-    context.bInserted = isNew ? 1 : 0;
-    sListDialogRequest request;
-    request.nDialogId = IDD_CMD_EDIT;
-    request.lpParent = &parent;
-    request.lpContext = &context;
-    request.lpWndList = &windows;
     seen.clear();
-    const int result = DialogRegistry().RunListDialog(request);
+    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
     hands.clear();
     return result;
   }

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/controls/list_dialogs.h"
 #include "editor/flows/flow_dialogs.h"
@@ -16,6 +18,8 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
+#include "support/dialog_hands.h"
+#include "tests/editor/flows/open_from_list.h"
 
 extern const UiResourceModule g_resEditor;
 
@@ -25,7 +29,7 @@ class KeyCondDlgTest : public ::testing::Test {
  public:
   cDlg parent;
   cWndList windows;
-  int shown = 0;
+  ScriptedPerson person;
 
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resEditor);
@@ -40,42 +44,14 @@ class KeyCondDlgTest : public ::testing::Test {
   }
   // Opens the dialog on the key condition; hand acts in it.
   int Open(cEdKeyCond& key, std::function<void(HWND)> hand) {
-    UiSetModalScript([this, hand](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_KEY_COND) return false;
-      ++shown;
-      hand(loop.window);
-      return true;
-    });
-    sEditContext context;
-    context.lpRecord = &key;
-    sListDialogRequest request;
-    request.nDialogId = IDD_KEY_COND;
-    request.lpParent = &parent;
-    request.lpContext = &context;
-    request.lpWndList = &windows;
-    shown = 0;
-    const int result = DialogRegistry().RunListDialog(request);
-    EXPECT_EQ(shown, 1);
+    person.Install();
+    person.seen.clear();
+    person.hands[IDD_KEY_COND] = std::move(hand);
+    const int result = OpenFromList(IDD_KEY_COND, &parent, &windows, &key, false);
+    EXPECT_EQ(person.seen, std::vector<int>{IDD_KEY_COND});
     return result;
   }
 };
-
-void Choose(HWND d, WORD id, int row) {
-  HWND combo = GetDlgItem(d, id);
-  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-  SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-void Type(HWND d, WORD id, const char* text) {
-  SetDlgItemTextA(d, id, text);
-  SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
-}
-void Click(HWND d, WORD id) { SendMessageA(GetDlgItem(d, id), BM_CLICK, 0, 0); }
-std::string Text(HWND d, WORD id) {
-  char text[64] = {};
-  GetDlgItemTextA(d, id, text, sizeof text);
-  return text;
-}
-bool Enabled(HWND d, WORD id) { return IsWindowEnabled(GetDlgItem(d, id)) != 0; }
 
 TEST_F(KeyCondDlgTest, EachKeysComboStoresItsEntry) {
   // The key condition's entries: the directions from their neutral entry to "any
@@ -115,33 +91,33 @@ TEST_F(KeyCondDlgTest, TheMaximumRangesFromTheMinimumAndOneToEndlessLocksBoth) {
   cEdKeyCond key;
   key.m_nPressMin = 30;
   key.m_nPressMax = 10;
-  EXPECT_EQ(Open(key,
-                 [](HWND d) {
-                   // A maximum below the minimum shows raised to it.
-                   EXPECT_EQ(Text(d, IDC_KEY_PRESS_MAX), "30");
-                   // A lower minimum lowers the bound and leaves the maximum.
-                   Type(d, IDC_KEY_PRESS_MIN, "5");
-                   EXPECT_EQ(Text(d, IDC_KEY_PRESS_MAX), "30");
-                   Type(d, IDC_KEY_PRESS_MAX, "7");
-                   EXPECT_EQ(Text(d, IDC_KEY_PRESS_MAX), "7");
-                   Type(d, IDC_KEY_PRESS_MAX, "2");
-                   EXPECT_EQ(Text(d, IDC_KEY_PRESS_MAX), "5");
-                   // "1～∞" takes both times with their up-downs out of reach, and gives
-                   // them back as they were.
-                   Click(d, IDC_KEY_PRESS_OPEN);
-                   for (WORD id : {IDC_KEY_PRESS_MIN, IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_MAX,
-                                   IDC_KEY_PRESS_MAX_SPIN}) {
-                     EXPECT_FALSE(Enabled(d, id)) << id;
-                   }
-                   Click(d, IDC_KEY_PRESS_OPEN);
-                   EXPECT_TRUE(Enabled(d, IDC_KEY_PRESS_MIN));
-                   EXPECT_TRUE(Enabled(d, IDC_KEY_PRESS_MAX_SPIN));
-                   EXPECT_EQ(Text(d, IDC_KEY_PRESS_MIN), "5");
-                   EXPECT_EQ(Text(d, IDC_KEY_PRESS_MAX), "5");
-                   Click(d, IDC_KEY_PRESS_OPEN);
-                   UiModalPress(d, 1000);
-                 }),
-            IDOK);
+  EXPECT_EQ(
+      Open(key,
+           [](HWND d) {
+             // A maximum below the minimum shows raised to it.
+             EXPECT_EQ(ItemText(d, IDC_KEY_PRESS_MAX), "30");
+             // A lower minimum lowers the bound and leaves the maximum.
+             SetEditText(d, IDC_KEY_PRESS_MIN, "5");
+             EXPECT_EQ(ItemText(d, IDC_KEY_PRESS_MAX), "30");
+             SetEditText(d, IDC_KEY_PRESS_MAX, "7");
+             EXPECT_EQ(ItemText(d, IDC_KEY_PRESS_MAX), "7");
+             SetEditText(d, IDC_KEY_PRESS_MAX, "2");
+             EXPECT_EQ(ItemText(d, IDC_KEY_PRESS_MAX), "5");
+             // "1～∞" takes both times with their up-downs out of reach, and gives
+             // them back as they were.
+             Click(d, IDC_KEY_PRESS_OPEN);
+             for (WORD id : {IDC_KEY_PRESS_MIN, IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_MAX, IDC_KEY_PRESS_MAX_SPIN}) {
+               EXPECT_FALSE(Enabled(d, id)) << id;
+             }
+             Click(d, IDC_KEY_PRESS_OPEN);
+             EXPECT_TRUE(Enabled(d, IDC_KEY_PRESS_MIN));
+             EXPECT_TRUE(Enabled(d, IDC_KEY_PRESS_MAX_SPIN));
+             EXPECT_EQ(ItemText(d, IDC_KEY_PRESS_MIN), "5");
+             EXPECT_EQ(ItemText(d, IDC_KEY_PRESS_MAX), "5");
+             Click(d, IDC_KEY_PRESS_OPEN);
+             UiModalPress(d, 1000);
+           }),
+      IDOK);
   EXPECT_EQ(key.m_nPressMin, 5);
   EXPECT_EQ(key.m_nPressMax, 5);
   EXPECT_EQ(key.m_bPressOpen, 1);
@@ -168,7 +144,7 @@ TEST_F(KeyCondDlgTest, TheJudgeTypeAndTheSidesAreStoredOnlyByOk) {
                        Choose(d, IDC_KEY_JUDGE, judge);
                        Click(d, IDC_KEY_FRONT_BACK);
                        Choose(d, IDC_KEY_Z, keyPressed);
-                       Type(d, IDC_KEY_PRESS_MIN, "40");
+                       SetEditText(d, IDC_KEY_PRESS_MIN, "40");
                        UiModalPress(d, ok ? 1000 : 1001);
                      }),
                 ok ? IDOK : 0);

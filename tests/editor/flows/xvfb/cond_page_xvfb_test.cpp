@@ -34,6 +34,7 @@
 #include "resources/editor_flows_ids.h"
 #include "support/xvfb_server.h"
 #include "tests/editor/flows/cond_host.h"
+#include "tests/editor/flows/open_from_list.h"
 #include "tests/platform/ui/sdl/x11_input.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
@@ -278,19 +279,12 @@ TEST_P(CondPageOnXvfb, AKindButtonOpensItsPageAndClicksStoreTheValue) {
 TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   cEdKeyCond key;
   key.m_nPressMin = key.m_nPressMax = 1;
-  sEditContext keyContext;
-  keyContext.lpRecord = &key;
-  sListDialogRequest request;
-  request.nDialogId = IDD_KEY_COND;
-  request.lpParent = &host_;
-  request.lpContext = &keyContext;
-  request.lpWndList = &host_.windows;
   const int keyResult = WithPerson(
       [](Person& p) {
         return p.ClickUntilShown(IDD_KEY_COND, IDC_KEY_PRESS_MIN_SPIN, true, IDC_KEY_PRESS_MIN, "2") &&
                p.ClickWhenShown(IDD_KEY_COND, IDC_KEY_PRESS_OPEN) && p.ClickWhenShown(IDD_KEY_COND, 1000);
       },
-      [&] { return DialogRegistry().RunListDialog(request); });
+      [&] { return OpenFromList(IDD_KEY_COND, &host_, &host_.windows, &key, false); });
   EXPECT_EQ(keyResult, IDOK);
   EXPECT_EQ(key.m_nPressMin, 2);
   EXPECT_EQ(key.m_nPressMax, 2);  // raised to the minimum
@@ -299,14 +293,9 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   // A new command: a click on a kind's button opens its page, whose OK accepts it.
   RegisterCommandPage<cTestCmdPage>(cmdChargeMove, kTestCmdPage);
   cEdCommand cmd;
-  sEditContext cmdContext;
-  cmdContext.lpRecord = &cmd;
-  cmdContext.bInserted = 1;
-  request.nDialogId = IDD_CMD_EDIT;
-  request.lpContext = &cmdContext;
   const int cmdResult = WithPerson(
       [](Person& p) { return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_5) && p.ClickWhenShown(kTestCmdPage, 1000); },
-      [&] { return DialogRegistry().RunListDialog(request); });
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &cmd, true); });
   CommandPages().fill({});
   EXPECT_EQ(cmdResult, IDOK);
   EXPECT_EQ(cmd.m_cKind, cmdChargeMove);
