@@ -66,24 +66,6 @@ bool cCondEditPage::OnPageCommand(WORD id, WORD code) {
 
 void cCondEditPage::Redraw() { RedrawOwnerLists(m_lpParentClass); }
 
-template <class Page>
-int cCondEditPage::RunCondPage(Page*& slot, WORD dialogId, cWndList* list) {
-  // Deliberately: with no data window open no page runs, and the condition is not
-  // accepted (0): no page wrote its defaults.
-  const cStageEditor& editor = g_StageEditor;
-  if (!editor.m_lpBlockDataSheet && !editor.m_lpCharaDataSheet && !editor.m_lpItemDataSheet) return 0;
-  slot = new (std::nothrow) Page(dialogId, this, 1, m_Ctx, list, m_lpAnchor, 1);
-  // Deliberately: a page that cannot be made accepts nothing (0); the editor is closing.
-  if (!slot) {
-    OutOfMemory();
-    return 0;
-  }
-  const int result = slot->DoModal(0);
-  delete slot;
-  slot = nullptr;
-  return result > 0 ? result : 0;
-}
-
 int cCondEditPage::RunKind(int kind) {
   switch (kind) {
     case condCommonVar:

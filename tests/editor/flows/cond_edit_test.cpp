@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,27 @@ TEST_F(CondEditTest, RenamingACommonVariableWritesTheNamesOrSaysItCouldNot) {
   }
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
+}
+
+// A page for which no memory is left.
+class cNoMemoryCondPage : public cCondCommonVarPage {
+ public:
+  using cCondCommonVarPage::cCondCommonVarPage;
+  static void* operator new(size_t, const std::nothrow_t&) noexcept { return nullptr; }
+  static void operator delete(void* p) { ::operator delete(p); }
+};
+
+TEST_F(CondEditTest, APageThatCannotBeMadeAcceptsNothing) {
+  cEdCondition cond = Of(condCommonVar);
+  CONDEDITCTX context;
+  context.lpCond = &cond;
+  cCondEditPage dialog(IDD_COND_EDIT, &host, 1, context, &host.windows, nullptr, 0);
+  cNoMemoryCondPage* page = nullptr;
+  EXPECT_EQ(dialog.RunCondPage(page, IDD_COND_COMMON_VAR, &host.windows), 0);
+  EXPECT_EQ(page, nullptr);
+  const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "メモリが不足しています！");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "editor/controls/list_dialogs.h"
 #include "editor/services/dialog_registry.h"
 
-inline int OpenFromList(WORD dialogId, cDlg* parent, cWndList* windows, void* record, bool isNew,
-                        void* list = nullptr, int centred = 0) {
+inline int OpenFromList(WORD dialogId, cDlg* parent, cWndList* windows, void* record, bool isNew, void* list = nullptr,
+                        int centred = 0) {
   sEditContext context;
   context.lpRecord = record;
   context.bInserted = isNew ? 1 : 0;
