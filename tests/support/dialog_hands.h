@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 
