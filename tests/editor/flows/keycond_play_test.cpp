@@ -26,12 +26,9 @@ struct Key {
   WORD button;
 };
 const std::vector<Key> kKeys = {
-    {"←", IDC_KEY_LEFT, DIR_LEFT, 0},
-    {"→↑", IDC_KEY_RIGHT_UP, DIR_RIGHT | DIR_UP, 0},
-    {"↓", IDC_KEY_DOWN, DIR_DOWN, 0},
-    {"Z", IDC_KEY_Z, 0, 1},
-    {"X", IDC_KEY_X, 0, 2},
-    {"F", IDC_KEY_F, 0, 128},
+    {"←", IDC_KEY_LEFT, DIR_LEFT, 0}, {"→↑", IDC_KEY_RIGHT_UP, DIR_RIGHT | DIR_UP, 0},
+    {"↓", IDC_KEY_DOWN, DIR_DOWN, 0}, {"Z", IDC_KEY_Z, 0, 1},
+    {"X", IDC_KEY_X, 0, 2},           {"F", IDC_KEY_F, 0, 128},
 };
 
 TEST(KeyCondPlay, TheKeyChosenInTheDialogIsTheKeyThePlayWaitsFor) {
