@@ -220,13 +220,18 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
     bool acted = false;
     std::thread person([&] {
       acted = hands(person_);
-      if (!acted) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        for (auto& [id, shown] : g_shown) PostMessageA(shown.window, WM_CLOSE, 0, 0);
+      // A person who gave up closes every dialog until the operation ends, also one that
+      // a late click opened after the first close.
+      while (!acted && !done) {
+        {
+          std::lock_guard<std::mutex> lock(g_mutex);
+          for (auto& [id, shown] : g_shown) PostMessageA(shown.window, WM_CLOSE, 0, 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
-      done = true;
     });
     const int result = operation();
+    done = true;
     person.join();
     EXPECT_TRUE(acted) << "the person could not reach every control in time";
     std::lock_guard<std::mutex> lock(g_mutex);
