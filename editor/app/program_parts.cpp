@@ -11,7 +11,7 @@
 #include "editor/data_windows/palette_move_dlg.h"
 #include "editor/data_windows/stage_settings.h"
 #include "editor/data_windows/world_event_dlg.h"
-#include "editor/flows/cond_edit.h"
+#include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "editor/controls/list.h"
+#include "editor/flows/owner_lists.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/stage_editor.h"
@@ -63,31 +64,7 @@ bool cCondEditPage::OnPageCommand(WORD id, WORD code) {
   return false;
 }
 
-void cCondEditPage::Redraw() {
-  if (m_lpParentClass) {
-    m_lpParentClass->RedrawList();
-  } else {
-    ECErrorBoxf("m_lpParentClass->RedrawList()できない！ m_lpParentClass->RedrawList() = %u", 0u);
-  }
-}
-
-template <class Page>
-int cCondEditPage::RunCondPage(Page*& slot, WORD dialogId, cWndList* list) {
-  // Deliberately: with no data window open no page runs, and the condition is not
-  // accepted (0): no page wrote its defaults.
-  const cStageEditor& editor = g_StageEditor;
-  if (!editor.m_lpBlockDataSheet && !editor.m_lpCharaDataSheet && !editor.m_lpItemDataSheet) return 0;
-  slot = new (std::nothrow) Page(dialogId, this, 1, m_Ctx, list, m_lpAnchor, 1);
-  // Deliberately: a page that cannot be made accepts nothing (0); the editor is closing.
-  if (!slot) {
-    OutOfMemory();
-    return 0;
-  }
-  const int result = slot->DoModal(0);
-  delete slot;
-  slot = nullptr;
-  return result > 0 ? result : 0;
-}
+void cCondEditPage::Redraw() { RedrawOwnerLists(m_lpParentClass); }
 
 int cCondEditPage::RunKind(int kind) {
   switch (kind) {
@@ -110,7 +87,7 @@ int cCondEditPage::RunKind(int kind) {
   }
 }
 
-void RegisterFlowDialogs() {
+void RegisterCondDialog() {
   DialogRegistry().Register(IDD_COND_EDIT, [](const sListDialogRequest& request) {
     const sEditContext* context = request.lpContext;
     if (!context || !context->lpRecord) return 0;

@@ -4,7 +4,11 @@
 // kind runs modally on the condition, over the condition list that opened the dialog.
 #pragma once
 
+#include <new>
+
 #include "editor/flows/cond_pages.h"
+#include "editor/services/stage_editor.h"
+#include "runtime/base/helpers.h"
 
 class cCondEditPage : public cRecordPage {
  public:
@@ -42,7 +46,24 @@ class cCondEditPage : public cRecordPage {
   cCondDistancePage* m_lpDistancePage = nullptr;
 };
 
+template <class Page>
+int cCondEditPage::RunCondPage(Page*& slot, WORD dialogId, cWndList* list) {
+  // Deliberately: with no data window open no page runs, and the condition is not
+  // accepted (0): no page wrote its defaults.
+  const cStageEditor& editor = g_StageEditor;
+  if (!editor.m_lpBlockDataSheet && !editor.m_lpCharaDataSheet && !editor.m_lpItemDataSheet) return 0;
+  slot = new (std::nothrow) Page(dialogId, this, 1, m_Ctx, list, m_lpAnchor, 1);
+  // Deliberately: a page that cannot be made accepts nothing (0); the editor is closing.
+  if (!slot) {
+    OutOfMemory();
+    return 0;
+  }
+  const int result = slot->DoModal(0);
+  delete slot;
+  slot = nullptr;
+  return result > 0 ? result : 0;
+}
+
 // Registers the condition dialog in the dialog registry, through which the condition
-// lists open it (the handed-on object is the list, cCtrlList<cEdCondition>); called
-// once at start-up.
-void RegisterFlowDialogs();
+// lists open it (the handed-on object is the list, cCtrlList<cEdCondition>).
+void RegisterCondDialog();

@@ -112,10 +112,10 @@ void FlowRowText(cStr* text, int /*index*/, cEdFlow* flow) {
 }
 
 void KeyCondRowText(cStr* text, int /*index*/, cEdKeyCond* key) {
-  // Row order of the keys: the two neutral entries lead their groups, the "any direction"
-  // entry closes the directions.
-  static const int kRowKey[kKeyCondKeys] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 18, 1, 10, 11, 12, 13, 14, 15, 16, 17};
-  static const char* const kRowName[kKeyCondKeys] = {"方n", "←", "→", "↑", "↓", "←↑", "←↓", "→↑", "→↓", "方向",
+  // The keys in the order a key condition stores them, which the game reads and the key
+  // condition dialog writes: the directions after their neutral entry and before "any
+  // direction", then the action keys after theirs.
+  static const char* const kKeyName[kKeyCondKeys] = {"方n", "←", "→", "↑", "↓", "←↑", "←↓", "→↑", "→↓", "方向",
                                                      "アn", "Z", "X", "C", "V", "A",  "S",  "D",  "F"};
   static const char* const kJoin[3] = {"+", "･", "/"};
   if (key->m_bPressOpen) {
@@ -125,10 +125,9 @@ void KeyCondRowText(cStr* text, int /*index*/, cEdKeyCond* key) {
   }
   const char* join = key->m_cKeyJudge >= 0 && key->m_cKeyJudge < 3 ? kJoin[key->m_cKeyJudge] : kMissingName;
   bool any = false;
-  for (int i = 0; i < kKeyCondKeys; ++i) {
-    int k = kRowKey[i];
-    if (k >= key->m_vKey.Size() || key->m_vKey[static_cast<size_t>(k)] != keyPressed) continue;
-    AppendF(text, "%s %s ", kRowName[i], join);
+  for (int k = 0; k < kKeyCondKeys && k < key->m_vKey.Size(); ++k) {
+    if (key->m_vKey[static_cast<size_t>(k)] != keyPressed) continue;
+    AppendF(text, "%s %s ", kKeyName[k], join);
     any = true;
   }
   if (any) text->Std().resize(text->Std().size() - 2);  // the last sign and its blank

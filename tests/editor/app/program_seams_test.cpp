@@ -81,7 +81,9 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   // registered.
   EXPECT_EQ(GetListDialogRunner(), &DialogRegistry());
   EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_PALETTE_MOVE));
-  EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_COND_EDIT));
+  for (WORD flowDialog : {IDD_COND_EDIT, IDD_KEY_COND, IDD_CMD_EDIT}) {
+    EXPECT_TRUE(DialogRegistry().IsRegistered(flowDialog)) << flowDialog;
+  }
   // The data windows of blocks and items are written: the program's parts install their
   // makers. A kind's maker, once its window is written, is installed there and its row here
   // set.

@@ -354,7 +354,43 @@ TEST_F(EntrySheetTest, WithoutSpecialBitmapsTheNumberIsDisabledAndKept) {
   EXPECT_EQ(entry.m_sFrame, 17);
 }
 
+TEST_F(EntrySheetTest, EachSheetRemembersItsPageOnOkApplyAndCancel) {
+  struct Case {
+    int kind;
+    int32_t* page;
+  };
+  const Case kinds[] = {{0, &EditConfig.m_nBlockSheetPage}, {2, &EditConfig.m_nItemSheetPage}};
+  for (const Case& c : kinds) {
+    for (int button : {PSBTN_OK, PSBTN_APPLYNOW, PSBTN_CANCEL}) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", button " << button);
+      *c.page = 7;  // a page the sheet does not have: it opens on its first
+      OpenEntry(c.kind, EDIT_COMMON_PALETTE, 1);
+      EXPECT_NE(Page(), nullptr);
+      Press(button);
+      EXPECT_EQ(*c.page, 0);
+      window.reset();
+    }
+  }
+}
+
 TEST_F(EntrySheetTest, AnUnchangedOkLeavesThePaletteFilesByteIdentical) {
+  // Entries as a project holds them: conditions, and stage entries taking fields from the
+  // common entries the sheets open.
+  cEdCondition cond;
+  cond.m_cKind = condCommonVar;
+  cond.m_nValue = 3;
+  g_CommonPalette.m_vBlock[2].m_vCondition.push_back(cond);
+  g_CommonPalette.m_vItem[3].m_vCondition.push_back(cond);
+  cEdBlock& block = g_Stage.m_vBlockPalette[1];
+  block.m_cInheritKind = INHERIT_COMMON;
+  block.m_sInheritNum = 2;
+  block.m_bbInherit.assign(cEdBlock::kGroups, 1);
+  cEdItem& item = g_Stage.m_vItemPalette[1];
+  item.m_cInheritKind = INHERIT_COMMON;
+  item.m_sInheritNum = 3;
+  item.m_bbInherit.assign(cEdItem::kGroups, 1);
+  g_Stage.UpdateBlockInheritCommon();
+  g_Stage.UpdateItemInheritCommon();
   for (int kind : {0, 2}) {
     SCOPED_TRACE(kind);
     ASSERT_EQ(g_CommonPalette.Save(folder.File("before.cplt4").c_str()), 1);

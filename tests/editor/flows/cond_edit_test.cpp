@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/controls/list.h"
+#include "editor/flows/flow_dialogs.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_services_ids.h"
+#include "support/dialog_hands.h"
 #include "tests/editor/flows/cond_host.h"
 
 extern const UiResourceModule g_resFlowsTest;
@@ -36,10 +39,11 @@ namespace {
 class CondEditTest : public ::testing::Test {
  public:
   cCondHostPage host;
-  // What the script saw, in order: "170" and each page's template id.
-  std::vector<int> seen;
-  // The person's hands in each dialog, by template id (none: the dialog was unexpected).
-  std::map<int, std::function<void(HWND)>> hands;
+  // What the script saw, in order ("170" and each page's template id), and the person's
+  // hands in each dialog.
+  ScriptedPerson person;
+  std::vector<int>& seen = person.seen;
+  std::map<int, std::function<void(HWND)>>& hands = person.hands;
 
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resFlowsTest);
@@ -60,18 +64,7 @@ class CondEditTest : public ::testing::Test {
     CurrentListTextSource() = GlobalListTextSource();
     ClearRecordedMessageBoxes();
     ASSERT_TRUE(host.Open());
-    UiSetModalScript([this](UiModalLoop& loop) {
-      if (loop.kind == UiModalKind::MessageBox) {
-        UiModalPress(loop.window, IDOK);
-        return true;
-      }
-      if (loop.kind != UiModalKind::Dialog) return false;
-      seen.push_back(loop.templateId);
-      auto hand = hands.find(loop.templateId);
-      if (hand == hands.end()) return false;
-      hand->second(loop.window);
-      return true;
-    });
+    person.Install();
   }
   void TearDown() override {
     UiSetModalScript(nullptr);
@@ -94,17 +87,6 @@ cEdCondition Of(int kind) {
   c.m_cKind = static_cast<int8_t>(kind);
   return c;
 }
-
-void Choose(HWND dlg, WORD id, int pos) {
-  HWND combo = GetDlgItem(dlg, id);
-  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(pos), 0);
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-}
-void SetEditText(HWND dlg, WORD id, const char* text) {
-  SetDlgItemTextA(dlg, id, text);
-  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
-}
-bool Enabled(HWND dlg, WORD id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 
 // Each kind's page, its kind button, and what the person changes on it with the value
 // the condition then holds.
@@ -357,6 +339,27 @@ TEST_F(CondEditTest, RenamingACommonVariableWritesTheNamesOrSaysItCouldNot) {
   }
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
+}
+
+// A page for which no memory is left.
+class cNoMemoryCondPage : public cCondCommonVarPage {
+ public:
+  using cCondCommonVarPage::cCondCommonVarPage;
+  static void* operator new(size_t, const std::nothrow_t&) noexcept { return nullptr; }
+  static void operator delete(void* p) { ::operator delete(p); }
+};
+
+TEST_F(CondEditTest, APageThatCannotBeMadeAcceptsNothing) {
+  cEdCondition cond = Of(condCommonVar);
+  CONDEDITCTX context;
+  context.lpCond = &cond;
+  cCondEditPage dialog(IDD_COND_EDIT, &host, 1, context, &host.windows, nullptr, 0);
+  cNoMemoryCondPage* page = nullptr;
+  EXPECT_EQ(dialog.RunCondPage(page, IDD_COND_COMMON_VAR, &host.windows), 0);
+  EXPECT_EQ(page, nullptr);
+  const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "メモリが不足しています！");
 }
 
 }  // namespace

@@ -352,23 +352,25 @@ TEST(RowTexts, FlowKeyConditionBackgroundAndEvents) {
   key.m_bPressOpen = 1;
   KeyCondRowText(&t, 0, &key);
   EXPECT_STREQ(t.c_str(), "1～∞ ： ");
-  key.m_vKey[10] = keyPressed;  // Z
-  key.m_vKey[11] = keyPressed;  // X
-  key.m_vKey[12] = keyReleased;
+  // The entries as the game reads them and the key condition dialog writes them.
+  key.m_vKey[11] = keyPressed;  // Z
+  key.m_vKey[12] = keyPressed;  // X
+  key.m_vKey[13] = keyReleased;
   KeyCondRowText(&t, 0, &key);
   EXPECT_STREQ(t.c_str(), "1～∞ ： Z + X ");
   key.m_bPressOpen = 0;
   key.m_nPressMin = 2;
   key.m_nPressMax = 30;
   key.m_cKeyJudge = 1;
-  key.m_vKey[18] = keyPressed;  // any direction: listed after the diagonals
-  key.m_vKey[1] = keyPressed;   // action neutral: first of the action keys
-  key.m_vKey[2] = keyPressed;   // ←
+  key.m_vKey[9] = keyPressed;   // any direction: after the diagonals
+  key.m_vKey[10] = keyPressed;  // action neutral: first of the action keys
+  key.m_vKey[1] = keyPressed;   // ←
+  key.m_vKey[8] = keyPressed;   // →↓
   KeyCondRowText(&t, 0, &key);
-  EXPECT_STREQ(t.c_str(), "2～30 ： ← ･ 方向 ･ アn ･ Z ･ X ");
+  EXPECT_STREQ(t.c_str(), "2～30 ： ← ･ →↓ ･ 方向 ･ アn ･ Z ･ X ");
   key.m_vKey.resize(3);  // a short key list reads only what it holds
   KeyCondRowText(&t, 0, &key);
-  EXPECT_STREQ(t.c_str(), "2～30 ： ← ･ アn ");
+  EXPECT_STREQ(t.c_str(), "2～30 ： ← ");
 
   cEdBack back;
   back.m_bShowAtStart = 1;

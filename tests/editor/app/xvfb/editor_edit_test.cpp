@@ -780,7 +780,9 @@ struct sSheetLayout {
 };
 
 // A right click on a block of the common palette (its data-window mode is the default)
-// opens the block's sheet; a new graphic number typed into it and OK show in the palette.
+// opens the block's sheet, as a person opens it (the palette's double click is the base
+// window's, which opens nothing); a new graphic number typed into it and OK show in the
+// palette.
 void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
   Display* const d = display_;
   int16_t graphic = 0;
@@ -801,8 +803,8 @@ void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
   const std::string title = U8(u8"ブロックデータ");
   xtest::Click(d, entryX, entryAt, 3);
   ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no block sheet after a right click";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const sPlace sheet = PlaceOf(d, title);
+  sPlace sheet;
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the block sheet did not settle";
   const sSheetLayout layout{scale, 262};
   // The graphic number (305, 59; 30 x 12 units): emptied and typed.
   const auto [numberX, numberY] = layout.Control(sheet, 305, 59, 30, 12);

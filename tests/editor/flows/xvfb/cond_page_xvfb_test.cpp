@@ -1,8 +1,9 @@
 // The condition dialog and a condition page on a real X display (a private Xvfb), driven
 // with real X input events (XTest) as a person's mouse sends them, at 100 % and 200 %: a
 // click on a kind button opens its page, clicks on the value's up-down control and on OK
-// store the value into the new condition; an existing condition's page opens at once.
-// Skipped when Xvfb cannot start.
+// store the value into the new condition; an existing condition's page opens at once. The
+// key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind button, the
+// same way. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 
 #include "data/global/globals.h"
 #include "editor/controls/list.h"
-#include "editor/flows/cond_edit.h"
+#include "editor/flows/cmd_edit.h"
+#include "editor/flows/flow_dialogs.h"
+#include "editor/flows/keycond_dlg.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
@@ -31,6 +34,7 @@
 #include "resources/editor_flows_ids.h"
 #include "support/xvfb_server.h"
 #include "tests/editor/flows/cond_host.h"
+#include "tests/editor/flows/open_from_list.h"
 #include "tests/platform/ui/sdl/x11_input.h"
 
 // Xlib last: its macros (None, Status, ...) would break the headers above.
@@ -45,6 +49,13 @@ extern const UiResourceModule g_resEditor;
 
 namespace {
 
+// The command page of the tests' resources (OK and Cancel), standing in for a kind's page.
+constexpr WORD kTestCmdPage = 991;
+class cTestCmdPage : public cCmdPage {
+ public:
+  using cCmdPage::cCmdPage;
+};
+
 // What the modal loops show the person: each dialog's window and the screen rectangles of
 // the controls the person aims at, by template id.
 struct Shown {
@@ -58,6 +69,9 @@ std::vector<WORD> g_order;
 const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
+    {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
+    {IDD_CMD_EDIT, {IDC_CMD_KIND_5}},
+    {kTestCmdPage, {1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -206,13 +220,18 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
     bool acted = false;
     std::thread person([&] {
       acted = hands(person_);
-      if (!acted) {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        for (auto& [id, shown] : g_shown) PostMessageA(shown.window, WM_CLOSE, 0, 0);
+      // A person who gave up closes every dialog until the operation ends, also one that
+      // a late click opened after the first close.
+      while (!acted && !done) {
+        {
+          std::lock_guard<std::mutex> lock(g_mutex);
+          for (auto& [id, shown] : g_shown) PostMessageA(shown.window, WM_CLOSE, 0, 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
-      done = true;
     });
     const int result = operation();
+    done = true;
     person.join();
     EXPECT_TRUE(acted) << "the person could not reach every control in time";
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -220,7 +239,8 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
     return result;
   }
 
-  xvfb::Server server_;
+  // At 200 % a screen twice as large, as a person who doubles the interface has.
+  xvfb::Server server_{GetParam() == 200 ? "2048x1536x24" : "1024x768x24"};
   bool window_ = false;
   cCondHostPage host_;
   Person person_{server_.display()};
@@ -258,6 +278,32 @@ TEST_P(CondPageOnXvfb, AKindButtonOpensItsPageAndClicksStoreTheValue) {
   EXPECT_EQ(host_.work[0].m_nValue, 3);
   std::lock_guard<std::mutex> lock(g_mutex);
   EXPECT_EQ(g_order, std::vector<WORD>{IDD_COND_CHARA_VAR});
+}
+
+// The key condition and command dialogs as the flow page's lists open them.
+TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
+  cEdKeyCond key;
+  key.m_nPressMin = key.m_nPressMax = 1;
+  const int keyResult = WithPerson(
+      [](Person& p) {
+        return p.ClickUntilShown(IDD_KEY_COND, IDC_KEY_PRESS_MIN_SPIN, true, IDC_KEY_PRESS_MIN, "2") &&
+               p.ClickWhenShown(IDD_KEY_COND, IDC_KEY_PRESS_OPEN) && p.ClickWhenShown(IDD_KEY_COND, 1000);
+      },
+      [&] { return OpenFromList(IDD_KEY_COND, &host_, &host_.windows, &key, false); });
+  EXPECT_EQ(keyResult, IDOK);
+  EXPECT_EQ(key.m_nPressMin, 2);
+  EXPECT_EQ(key.m_nPressMax, 2);  // raised to the minimum
+  EXPECT_EQ(key.m_bPressOpen, 1);
+
+  // A new command: a click on a kind's button opens its page, whose OK accepts it.
+  RegisterCommandPage<cTestCmdPage>(cmdChargeMove, kTestCmdPage);
+  cEdCommand cmd;
+  const int cmdResult = WithPerson(
+      [](Person& p) { return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_5) && p.ClickWhenShown(kTestCmdPage, 1000); },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &cmd, true); });
+  CommandPages().fill({});
+  EXPECT_EQ(cmdResult, IDOK);
+  EXPECT_EQ(cmd.m_cKind, cmdChargeMove);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));

@@ -1,0 +1,144 @@
+#include "editor/flows/cmd_edit.h"
+
+#include <memory>
+
+#include "editor/controls/list.h"
+#include "editor/flows/owner_lists.h"
+#include "editor/services/dialog_registry.h"
+#include "resources/editor_flows_ids.h"
+
+namespace {
+
+// The button of each slot (slot 0 has none).
+constexpr WORD kButtons[kCmdKindSlots + 1] = {
+    0,
+    IDC_CMD_KIND_1,
+    IDC_CMD_KIND_2,
+    IDC_CMD_KIND_3,
+    IDC_CMD_KIND_4,
+    IDC_CMD_KIND_5,
+    IDC_CMD_KIND_6,
+    IDC_CMD_KIND_7,
+    IDC_CMD_KIND_8,
+    IDC_CMD_KIND_9,
+    IDC_CMD_KIND_10,
+    IDC_CMD_KIND_11,
+    IDC_CMD_KIND_12,
+    IDC_CMD_KIND_13,
+    IDC_CMD_KIND_14,
+    IDC_CMD_KIND_15,
+    IDC_CMD_KIND_16,
+    IDC_CMD_KIND_17,
+    IDC_CMD_KIND_18,
+    IDC_CMD_KIND_19,
+    IDC_CMD_KIND_20,
+    IDC_CMD_KIND_21,
+    IDC_CMD_KIND_22,
+    IDC_CMD_KIND_23,
+    IDC_CMD_KIND_24,
+    IDC_CMD_KIND_25,
+    IDC_CMD_KIND_26,
+    IDC_CMD_KIND_27,
+    IDC_CMD_KIND_28,
+    IDC_CMD_KIND_29,
+    IDC_CMD_KIND_30,
+    IDC_CMD_KIND_31,
+    IDC_CMD_KIND_32,
+    IDC_CMD_KIND_33,
+    IDC_CMD_KIND_34,
+    IDC_CMD_KIND_35,
+    IDC_CMD_KIND_36,
+    IDC_CMD_KIND_37,
+    IDC_CMD_KIND_38,
+    IDC_CMD_KIND_39,
+    IDC_CMD_KIND_40,
+    IDC_CMD_KIND_41,
+    IDC_CMD_KIND_42,
+    IDC_CMD_KIND_43,
+    IDC_CMD_KIND_44,
+    IDC_CMD_KIND_45,
+};
+
+}  // namespace
+
+std::array<sCmdPageEntry, kFlowCommandKinds>& CommandPages() {
+  static std::array<sCmdPageEntry, kFlowCommandKinds> pages{};
+  return pages;
+}
+
+// ---- The page base
+
+cCmdPage::cCmdPage(WORD dialogId, cDlg* parent, int /*modal*/, const CMDEDITCTX& context, cWndList* list, cCtrl* anchor,
+                   int flag)
+    : m_Ctx(context) {
+  Bind(dialogId, parent, list, anchor, flag);
+  // The value list takes its kind's length, from the flow or the item table by the
+  // command's category.
+  cEdCommand& cmd = Cmd();
+  cmd.m_vValue.resize(static_cast<size_t>(cmd.GetValueCount()), 0);
+}
+
+// ---- The command dialog
+
+cCmdEditPage::cCmdEditPage(WORD dialogId, cDlg* parent, int /*modal*/, const CMDEDITCTX& context, cWndList* list,
+                           cCtrl* anchor, int flag)
+    : m_Ctx(context), m_lpAnchor(anchor) {
+  Bind(dialogId, parent, list, anchor, flag);
+  for (int slot = 1; slot <= kCmdKindSlots; ++slot) m_Rows.Button(kButtons[slot]);
+}
+
+WORD cCmdEditPage::ButtonOf(int slot) { return slot >= 1 && slot <= kCmdKindSlots ? kButtons[slot] : 0; }
+
+void cCmdEditPage::OnShown() {
+  for (int slot = 1; slot <= kCmdKindSlots; ++slot) {
+    if (slot <= kCmdKinds) {
+      m_Rows.SetText(kButtons[slot], g_FlowCommandKind[slot].m_strName.c_str());
+    } else {
+      m_Rows.Show(kButtons[slot], false);
+    }
+  }
+  // An existing command goes to its kind's page at once. Deliberately: a kind outside
+  // 1-36 (0, a spare slot's, or one a damaged file gave, negative included) shows the kind
+  // grid as a new command does.
+  const int kind = m_Ctx.lpCmd ? m_Ctx.lpCmd->m_cKind : 0;
+  if (!m_Ctx.bNew && kind >= 1 && kind <= kCmdKinds) {
+    SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(kButtons[kind], BN_CLICKED), 0);
+  }
+}
+
+bool cCmdEditPage::OnPageCommand(WORD id, WORD code) {
+  if (code != BN_CLICKED) return false;
+  for (int kind = 1; kind <= kCmdKinds; ++kind) {
+    if (kButtons[kind] != id) continue;
+    // A kind whose page is not there yet: its button does nothing.
+    const sCmdPageEntry& page = CommandPages()[static_cast<size_t>(kind)];
+    if (!page.lpRun || !m_Ctx.lpCmd) return true;
+    m_Ctx.lpCmd->m_cCategory = 0;
+    m_Ctx.lpCmd->m_cKind = static_cast<int8_t>(kind);
+    Close(page.lpRun(*this, page.nDialog));
+    return true;
+  }
+  return false;
+}
+
+void cCmdEditPage::Redraw() { RedrawOwnerLists(m_lpParentClass); }
+
+void RegisterCommandDialog() {
+  DialogRegistry().Register(IDD_CMD_EDIT, [](const sListDialogRequest& request) {
+    const sEditContext* context = request.lpContext;
+    if (!context || !context->lpRecord) return 0;
+    CMDEDITCTX cmd;
+    cmd.lpCmd = static_cast<cEdCommand*>(context->lpRecord);
+    cmd.bNew = context->bInserted;
+    // The pages open centred over the command list that opened the dialog.
+    cCtrl* anchor = nullptr;
+    if (request.lpHandedOn) anchor = static_cast<cCtrlList<cEdCommand>*>(request.lpHandedOn);
+    auto dialog = std::unique_ptr<cCmdEditPage>(new (std::nothrow) cCmdEditPage(
+        IDD_CMD_EDIT, request.lpParent, 1, cmd, request.lpWndList, anchor, request.bHandedOn));
+    if (!dialog) {
+      OutOfMemory();
+      return -1;
+    }
+    return dialog->DoModal(0);
+  });
+}

@@ -1,0 +1,55 @@
+// What a person does inside a dialog that the modal script holds: chooses a combo box's
+// row, types into an edit, clicks a button, reads a control; and the script itself, which
+// records the dialogs in the order they were shown and gives each its hands.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
+
+// Chooses the row of the combo box, with the notice the dialog gets from a person's choice.
+inline void Choose(HWND dlg, WORD id, int row) {
+  HWND combo = GetDlgItem(dlg, id);
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+// Puts the text into the edit, with the notice typing gives.
+inline void SetEditText(HWND dlg, WORD id, const char* text) {
+  SetDlgItemTextA(dlg, id, text);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
+}
+inline void Click(HWND dlg, WORD id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+inline bool Enabled(HWND dlg, WORD id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
+inline std::string ItemText(HWND dlg, WORD id) {
+  char text[256] = {};
+  GetDlgItemTextA(dlg, id, text, sizeof text);
+  return text;
+}
+
+// The modal script as a person: message boxes answered by OK; each dialog recorded by its
+// template id and handed to the hands given for that id (a dialog without hands is
+// unexpected: the script records it as a failure and closes it).
+struct ScriptedPerson {
+  std::vector<int> seen;
+  std::map<int, std::function<void(HWND)>> hands;
+
+  void Install() {
+    UiSetModalScript([this](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::MessageBox) {
+        UiModalPress(loop.window, IDOK);
+        return true;
+      }
+      if (loop.kind != UiModalKind::Dialog) return false;
+      seen.push_back(loop.templateId);
+      auto hand = hands.find(loop.templateId);
+      if (hand == hands.end()) return false;
+      hand->second(loop.window);
+      return true;
+    });
+  }
+};
