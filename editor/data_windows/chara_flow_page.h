@@ -9,11 +9,12 @@
 #include "data/flow/flow.h"
 #include "editor/data_windows/chara_pages.h"
 #include "editor/services/item_flow_edit.h"
+#include "resources/editor_flows_ids.h"
 
 // The dialogs the flow page's key-condition and command lists open through the dialog
 // registry: the key-condition dialog "キー条件" and the command dialog "コマンド".
-inline constexpr WORD kKeyCondDialogId = 204;
-inline constexpr WORD kCommandDialogId = 205;
+inline constexpr WORD kKeyCondDialogId = IDD_KEY_COND;
+inline constexpr WORD kCommandDialogId = IDD_CMD_EDIT;
 
 // The note under the timing: which commands a flow of that timing may run.
 const char* FlowTimingNote(long long timing);
