@@ -7,6 +7,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/stage/stage_context.h"
+#include "editor/app/bmp_convert.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/project_load.h"
 #include "editor/data_windows/new_stage_dlg.h"
@@ -368,8 +369,10 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       UpdateToolWindowMenu();
       return true;
     }
-    case IDM_STAGE_SETTINGS:
     case IDM_BITMAP_TOOL:
+      RunBmpConvertDialog(this, m_lpWndList);
+      return true;
+    case IDM_STAGE_SETTINGS:
     case IDM_PROJECT_OPTIONS:
     case IDM_DATABASE:
     case IDM_WORLD_MAP:
