@@ -1,6 +1,7 @@
 #include "editor/app/stage_wnd.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "editor/app/bmp_convert.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/project_load.h"
+#include "editor/app/system_sheet.h"
 #include "editor/data_windows/new_stage_dlg.h"
 #include "editor/data_windows/stage_option_dlg.h"
 #include "editor/services/canvas_ops.h"
@@ -100,6 +102,8 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
 }
 
 cStageEditWnd::~cStageEditWnd() {
+  if (m_lpSystemSheet) m_lpSystemSheet->m_bSilentClose = true;
+  delete std::exchange(m_lpSystemSheet, nullptr);
   DestroyToolWindows();
   Destroy();
   // A window closed by itself has left its handle but not the registry.
@@ -372,17 +376,35 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
     case IDM_BITMAP_TOOL:
       RunBmpConvertDialog(this, m_lpWndList);
       return true;
+    case IDM_SYSTEM:
+      OpenSystemSheet();
+      return true;
     case IDM_STAGE_SETTINGS:
     case IDM_PROJECT_OPTIONS:
     case IDM_DATABASE:
     case IDM_WORLD_MAP:
-    case IDM_SYSTEM:
       // Stand-ins until their windows are built: the person learns why nothing opens.
       MessageBoxA(m_hWnd, kNotYet, kProductName, MB_OK | MB_ICONINFORMATION);
       return true;
     default:
       return false;
   }
+}
+
+void cStageEditWnd::OpenSystemSheet() {
+  // A sheet still open goes first (its close shows the windows again), then the windows
+  // are hidden and disabled while the new one stands.
+  delete std::exchange(m_lpSystemSheet, nullptr);
+  if (m_lpWndList) {
+    m_lpWndList->ShowAll(0);
+    m_lpWndList->EnableAll(0);
+  }
+  m_lpSystemSheet = new (std::nothrow) cSystemSheet(this, m_lpWndList, &m_lpSystemSheet);
+  if (!m_lpSystemSheet) {
+    OutOfMemory();
+    return;
+  }
+  m_lpSystemSheet->Create();
 }
 
 bool cStageEditWnd::ConfirmSaveChanges() { return m_lpCommands->ConfirmSaveChanges(); }

@@ -21,6 +21,7 @@
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet;
+class cSystemSheet;
 
 // The canvas's size in dots when no placement is stored, its smallest and its largest.
 constexpr int STAGE_CANVAS_W = 640;
@@ -66,6 +67,9 @@ class cStageEditWnd : public cDlg,
 
   // The palette windows by scope (common, stage) and kind (block, chara, item).
   cPaletteWnd* m_lpPalette[2][3] = {};
+  // The open system settings window (one at a time), cleared by the window list once the
+  // user closed it.
+  cSystemSheet* m_lpSystemSheet = nullptr;
 
   // Template 104, the frame as its parent, modeless, in the window list.
   cStageEditWnd(HWND parent, cWndList* list);
@@ -106,6 +110,9 @@ class cStageEditWnd : public cDlg,
   // The scroll bars' ranges and pages from the stage and the canvas size; the view read
   // back from them.
   void UpdateScrollRanges();
+
+  // The system settings window, made anew with the other windows hidden and disabled.
+  void OpenSystemSheet();
 
   // The save question before the window closes: false keeps it open.
   bool ConfirmSaveChanges();
