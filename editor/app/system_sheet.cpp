@@ -89,6 +89,11 @@ LRESULT cSysPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       } else if (header && header->code == PSN_SETACTIVE) {
         OnSetActive();
       }
+      // OK, Cancel or the close box may close the sheet while every other window is
+      // hidden: a message wakes the loop, which then deletes the closed sheet.
+      if (header && (header->code == PSN_APPLY || header->code == PSN_RESET) && m_bHandlesSheet && m_hParent) {
+        PostMessageA(m_hParent, WM_NULL, 0, 0);
+      }
       Redraw();
       return FALSE;
     }

@@ -38,8 +38,7 @@ class SystemSheet : public stage_wnd_fixture::cStageWndFixture {
   }
   void Press(WPARAM button) {
     SendMessageA(Sheet(), PSM_PRESSBUTTON, button, 0);
-    // The loop looks for closed sheets as the next message comes.
-    PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
+    // The sheet itself wakes the loop, which deletes it once it is closed.
     Pump();
   }
   // A click on a check box as the dialog gets it.
