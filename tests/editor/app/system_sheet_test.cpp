@@ -10,7 +10,9 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "platform/audio/mci.h"
 #include "platform/core/files.h"
+#include "platform/gfx/dib.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
 #include "stage_wnd_fixture.h"
@@ -21,6 +23,25 @@ namespace system_sheet_test {
 namespace {
 
 using stage_wnd_fixture::Pump;
+
+// A sound device that records what is played; a file named "missing" does not open.
+std::vector<std::string> g_played;
+class cRecordedSound : public cMciDevice {
+ public:
+  explicit cRecordedSound(std::string name) : m_name(std::move(name)) {}
+  bool Play() override { return g_played.push_back(m_name), true; }
+  void Stop() override {}
+  void Pause() override {}
+  void Rewind() override {}
+
+ private:
+  std::string m_name;
+};
+std::unique_ptr<cMciDevice> OpenRecordedSound(const char* element, MciEnded, void*) {
+  const std::string name = element;
+  if (name.find("missing") != std::string::npos) return nullptr;
+  return std::make_unique<cRecordedSound>(name);
+}
 
 class SystemSheet : public stage_wnd_fixture::cStageWndFixture {
  protected:
@@ -181,6 +202,60 @@ TEST_F(SystemSheet, ValuesAreKeptInTheirRanges) {
   EXPECT_EQ(99, g_SystemData.m_vIniKey[INIKEY_DIRECT3D].m_nValue);
   EXPECT_EQ("ワールドワールド", g_SystemData.m_vTerms[TERM_WORLD].Std());
   Press(PSBTN_CANCEL);
+}
+
+// The preview draws the sample text in white on black in the face the combo box shows,
+// before it is stored.
+TEST_F(SystemSheet, TheFontPreviewFollowsTheChosenFace) {
+  ASSERT_NE(nullptr, Open());
+  HWND play = Page(0);
+  cSysPlayPage* page = Stage()->m_lpSystemSheet->m_lpPlay;
+  auto lit = [&] {
+    int n = 0;
+    for (int y = 0; y < 19; ++y) {
+      for (int x = 0; x < 430; ++x) n += DibGetPixelRGB(page->m_Preview.m_Back.hBitmap, x, y) == 0xFFFFFF;
+    }
+    return n;
+  };
+  page->Redraw();
+  const int gothic = lit();
+  EXPECT_GT(gothic, 200);
+  EXPECT_EQ(0u, DibGetPixelRGB(page->m_Preview.m_Back.hBitmap, 429, 0));  // the background
+  // "Courier New" (24) draws the latin letters in another face.
+  SendDlgItemMessageA(play, 1454, CB_SETCURSEL, 24, 0);
+  SendMessageA(play, WM_COMMAND, MAKEWPARAM(1454, CBN_SELCHANGE), 0);
+  page->Redraw();
+  EXPECT_GT(lit(), 200);
+  EXPECT_EQ(60, g_SystemData.m_nFont);  // not stored before Apply
+  Press(PSBTN_CANCEL);
+}
+
+// The sound rows play the path in their edit, applied or not; an empty row and music
+// "なし" do nothing; a file that cannot be played is said so.
+TEST_F(SystemSheet, SoundAndMusicTests) {
+  MciRegisterDriver("waveaudio", &OpenRecordedSound);
+  g_played.clear();
+  ASSERT_NE(nullptr, Open());
+  HWND stock = Page(2);
+  auto click = [&](int id) { SendMessageA(stock, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  SetDlgItemTextA(stock, 1355, "");
+  click(1357);
+  EXPECT_TRUE(g_played.empty());
+  SetDlgItemTextA(stock, 1355, "wave\\cursor.wav");
+  click(1357);
+  EXPECT_EQ(g_played, (std::vector<std::string>{"wave\\cursor.wav"}));
+  SetDlgItemTextA(stock, 1358, "wave\\missing.wav");
+  click(1360);
+  ASSERT_EQ(1u, GetRecordedMessageBoxes().size());
+  EXPECT_EQ("読み込み失敗！", GetRecordedMessageBoxes()[0].text);
+  ClearRecordedMessageBoxes();
+  // Music "なし" (item 0) and its test: nothing plays, nothing is said.
+  SendDlgItemMessageA(stock, 1349, CB_SETCURSEL, 0, 0);
+  SendMessageA(stock, WM_COMMAND, MAKEWPARAM(1349, CBN_SELCHANGE), 0);
+  click(1350);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  Press(PSBTN_CANCEL);
+  MciRegisterDriver("waveaudio", nullptr);
 }
 
 }  // namespace
