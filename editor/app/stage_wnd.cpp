@@ -8,8 +8,10 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/stage/stage_context.h"
+#include "editor/app/bmp_convert.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/project_load.h"
+#include "editor/app/system_sheet.h"
 #include "editor/data_windows/new_stage_dlg.h"
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_option_dlg.h"
@@ -105,6 +107,8 @@ cStageEditWnd::~cStageEditWnd() {
   // The sheets still open go before the windows whose return they would ask for.
   delete std::exchange(m_lpPrjOptionSheet, nullptr);
   delete std::exchange(m_lpStageSettingsSheet, nullptr);
+  if (m_lpSystemSheet) m_lpSystemSheet->m_bSilentClose = true;
+  delete std::exchange(m_lpSystemSheet, nullptr);
   m_lpWorldMap.reset();
   DestroyToolWindows();
   Destroy();
@@ -379,6 +383,12 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
     case IDM_WORLD_MAP:
       OpenWorldMap();
       return true;
+    case IDM_BITMAP_TOOL:
+      RunBmpConvertDialog(this, m_lpWndList);
+      return true;
+    case IDM_SYSTEM:
+      OpenSystemSheet();
+      return true;
     case IDM_PROJECT_OPTIONS:
       if (!StageOpen()) return true;
       OpenPrjOptions();
@@ -387,15 +397,29 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       if (!StageOpen()) return true;
       OpenStageSettings();
       return true;
-    case IDM_BITMAP_TOOL:
     case IDM_DATABASE:
-    case IDM_SYSTEM:
-      // Stand-ins until their windows are built: the person learns why nothing opens.
+      // A stand-in until its window is built: the person learns why nothing opens.
       MessageBoxA(m_hWnd, kNotYet, kProductName, MB_OK | MB_ICONINFORMATION);
       return true;
     default:
       return false;
   }
+}
+
+void cStageEditWnd::OpenSystemSheet() {
+  // A sheet still open goes first (its close shows the windows again), then the windows
+  // are hidden and disabled while the new one stands.
+  delete std::exchange(m_lpSystemSheet, nullptr);
+  if (m_lpWndList) {
+    m_lpWndList->ShowAll(0);
+    m_lpWndList->EnableAll(0);
+  }
+  m_lpSystemSheet = new (std::nothrow) cSystemSheet(this, m_lpWndList, &m_lpSystemSheet);
+  if (!m_lpSystemSheet) {
+    OutOfMemory();
+    return;
+  }
+  m_lpSystemSheet->Create();
 }
 
 bool cStageEditWnd::ConfirmSaveChanges() { return m_lpCommands->ConfirmSaveChanges(); }

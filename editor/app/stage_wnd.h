@@ -25,6 +25,7 @@
 class cPropSheet;
 class cPrjOptionSheet;
 class cStageSettingsSheet;
+class cSystemSheet;
 
 // The canvas's size in dots when no placement is stored, its smallest and its largest.
 constexpr int STAGE_CANVAS_W = 640;
@@ -72,6 +73,9 @@ class cStageEditWnd : public cDlg,
   cPaletteWnd* m_lpPalette[2][3] = {};
   // The character group window, a tool window of the character layer.
   cCharaGroupWnd* m_lpGroupWnd = nullptr;
+  // The open system settings window (one at a time), cleared by the window list once the
+  // user closed it.
+  cSystemSheet* m_lpSystemSheet = nullptr;
   // The world map window of the last 40064 (its window may have closed since).
   std::unique_ptr<cWorldMapWnd> m_lpWorldMap;
 
@@ -114,6 +118,9 @@ class cStageEditWnd : public cDlg,
   // The scroll bars' ranges and pages from the stage and the canvas size; the view read
   // back from them.
   void UpdateScrollRanges();
+
+  // The system settings window, made anew with the other windows hidden and disabled.
+  void OpenSystemSheet();
 
   // The save question before the window closes: false keeps it open.
   bool ConfirmSaveChanges();

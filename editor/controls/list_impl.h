@@ -4,6 +4,14 @@
 #include <algorithm>
 
 #include "editor/controls/numfmt.h"
+#include "runtime/base/cstr.h"
+
+// A cleared record: its own defaults; a string list's record is the empty text.
+template <class T>
+void ListRecordDefault(T& record) {
+  record.SetDefault();
+}
+inline void ListRecordDefault(cStr& record) { record = ""; }
 
 template <class T>
 class cCtrlList : public cCtrlListBase {
@@ -212,7 +220,7 @@ class cCtrlList : public cCtrlListBase {
       int row = GetCurSel();
       if (row >= 0 && !IsEndLine(row)) {
         if (T* r = Record(m_nFirst + row)) {
-          r->SetDefault();
+          ListRecordDefault(*r);
           if (m_lpCurrent) *m_lpCurrent = *r;
         }
       }
@@ -220,7 +228,7 @@ class cCtrlList : public cCtrlListBase {
     }
     for (int row = 0; row < m_vSel.Size(); ++row) {
       if (!m_vSel[static_cast<size_t>(row)] || IsEndLine(row)) continue;
-      if (T* r = Record(m_nFirst + row)) r->SetDefault();
+      if (T* r = Record(m_nFirst + row)) ListRecordDefault(*r);
     }
     if (m_nCurSel >= 0 && !IsEndLine(m_nCurSel)) LoadCurrent();
     return Done();
@@ -239,7 +247,7 @@ class cCtrlList : public cCtrlListBase {
         m_nCurSel--;
         Send(LB_SETCURSEL, static_cast<WPARAM>(m_nCurSel), 0);
         if (RecordCount() <= m_nFirst) {
-          if (m_lpCurrent) m_lpCurrent->SetDefault();
+          if (m_lpCurrent) ListRecordDefault(*m_lpCurrent);
           m_nCurSel = -1;
         } else {
           LoadCurrent();
@@ -267,10 +275,10 @@ class cCtrlList : public cCtrlListBase {
     if (!erased) return Beep();
     int records = RecordCount() - m_nFirst;
     if (records <= 0) {
-      if (m_lpCurrent) m_lpCurrent->SetDefault();
+      if (m_lpCurrent) ListRecordDefault(*m_lpCurrent);
       m_nCurSel = -1;
     } else if (IsEndLine(m_nCurSel)) {
-      if (m_lpCurrent) m_lpCurrent->SetDefault();
+      if (m_lpCurrent) ListRecordDefault(*m_lpCurrent);
     } else if (m_nCurSel >= records) {
       m_nCurSel = records - 1;
     }
@@ -294,7 +302,7 @@ class cCtrlList : public cCtrlListBase {
       if (RecordCount() > m_nFirst) {
         if (m_lpCurrent) *m_lpCurrent = (*m_lpWork)[static_cast<size_t>(m_nFirst)];
       } else {
-        if (m_lpCurrent) m_lpCurrent->SetDefault();
+        if (m_lpCurrent) ListRecordDefault(*m_lpCurrent);
         m_nCurSel = -1;
       }
     } else {

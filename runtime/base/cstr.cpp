@@ -38,6 +38,21 @@ int cStr::Find(const char* text, int start) {
   return pos == std::string::npos ? -1 : static_cast<int>(pos);
 }
 
+int cStr::FindReverse(const char* text, int pos) {
+  const int length = GetLength();
+  if (pos < 0 || pos > length || !text) return -1;
+  const std::string_view needle(text);
+  if (needle.empty()) return pos;
+  int found = -1;
+  // Forward over whole characters, so that a match never starts inside one.
+  for (int i = 0; i <= pos && i < length;) {
+    if (m_str.compare(static_cast<size_t>(i), needle.size(), needle) == 0) found = i;
+    const bool pair = IsDBCSLeadByte(static_cast<BYTE>(m_str[static_cast<size_t>(i)])) && i + 1 < length;
+    i += pair ? 2 : 1;
+  }
+  return found;
+}
+
 cStr cStr::Mid(int start, int count) const {
   int length = static_cast<int>(m_str.size());
   if (start < 0) {

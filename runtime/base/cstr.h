@@ -36,6 +36,11 @@ class cStr {
   // Position of the first occurrence of text at or after start; -1 when none, when start is
   // negative or beyond the length.
   int Find(const char* text, int start);
+  // Position of the last occurrence of text that begins at or before pos, counting only
+  // occurrences that begin on a character (never on the trail byte of a double-byte
+  // character, which may equal '\\'); -1 when none, when pos is negative or beyond the
+  // length. An empty text gives pos.
+  int FindReverse(const char* text, int pos);
   // Substring with the original's rules for negative starts and counts.
   cStr Mid(int start, int count) const;
   // printf into the string, cut at 5119 bytes without splitting a double-byte character.

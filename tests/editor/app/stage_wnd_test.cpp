@@ -25,6 +25,7 @@
 #include "platform/core/sysinfo.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_app_ids.h"
 #include "stage_wnd_fixture.h"
@@ -401,6 +402,28 @@ class cRecordedCommands final : public iStageCommands {
 // The commands go to the stage commands (F5's key as Ctrl+T's command, its accelerator as
 // its own); the others to the window itself; the save question decides whether the close
 // box ends the editor.
+// The bitmap tool runs modally over the stage window, which stays disabled meanwhile.
+TEST_F(StageWnd, TheBitmapToolRunsModallyWithTheOtherWindowsDisabled) {
+  Rebuild(true);
+  const HWND stage = Stage()->m_hWnd;
+  int runs = 0;
+  bool stageEnabled = true;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_BMP_CONVERT) return false;
+    ++runs;
+    stageEnabled = IsWindowEnabled(stage) != FALSE;
+    UiModalPress(loop.window, IDCANCEL);
+    return true;
+  });
+  SendMessageA(stage, WM_COMMAND, IDM_BITMAP_TOOL, 0);
+  UiSetModalScript(nullptr);
+  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+  EXPECT_EQ(1, runs);
+  EXPECT_FALSE(stageEnabled);
+  EXPECT_TRUE(IsWindowEnabled(stage));
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
 TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) {
   Rebuild(true);
   cRecordedCommands commands;
@@ -412,9 +435,9 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
   // A window not there yet: a stand-in box says so, once per command.
   ClearRecordedMessageBoxes();
-  for (WORD id : {IDM_BITMAP_TOOL, IDM_DATABASE, IDM_SYSTEM}) SendMessageA(stage, WM_COMMAND, id, 0);
+  for (WORD id : {IDM_DATABASE}) SendMessageA(stage, WM_COMMAND, id, 0);
   const auto boxes = GetRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 3u);
+  ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].owner, stage);
   EXPECT_EQ(boxes[0].text, "このウィンドウはまだありません。");
   // Ctrl+S through the accelerators, as a person presses it.

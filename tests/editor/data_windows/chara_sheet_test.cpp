@@ -416,7 +416,7 @@ class FlowPageTest : public CharaSheetTest {
       if (keyAnswer != IDOK) return 0;
       auto* key = static_cast<cEdKeyCond*>(request.lpContext->lpRecord);
       key->m_vKey.assign(kKeyCondKeys, keyAny);
-      key->m_vKey[10] = key->m_vKey[11] = keyPressed;  // Z, X
+      key->m_vKey[11] = key->m_vKey[12] = keyPressed;  // Z, X
       key->m_nPressMin = 0;
       key->m_nPressMax = 10;
       key->m_cKeyJudge = 0;

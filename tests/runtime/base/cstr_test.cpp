@@ -33,6 +33,34 @@ TEST(Str, MidFindAndSet) {
   EXPECT_EQ(2, nul.GetLength());
 }
 
+// The last backslash of a path, also where a double-byte character's trail byte is a
+// backslash ("ソ" is 0x83 0x5C).
+TEST(Str, FindReverseIsDoubleByteAware) {
+  struct Case {
+    const char* text;
+    const char* needle;
+    int pos;
+    int expected;
+  };
+  for (const auto& c : std::vector<Case>{{"a\\b\\c", "\\", 5, 3},
+                                         {"a\\b\\c", "\\", 2, 1},
+                                         {"a\\b\\c", "\\", 0, -1},
+                                         {"a\\b\\c", "\\", -1, -1},
+                                         {"a\\b\\c", "\\", 6, -1},
+                                         {"a\\b\\c", "", 4, 4},
+                                         {"abcabc", "bc", 6, 4},
+                                         {"abcabc", "bc", 3, 1},
+                                         {"bmp\\ソード.bmp", "\\", 14, 3},
+                                         {"ソ", "\\", 2, -1},
+                                         {"dir\\ソ\\x", "\\", 8, 6}}) {
+    cStr s(c.text);
+    EXPECT_EQ(c.expected, s.FindReverse(c.needle, c.pos)) << c.text << " " << c.pos;
+  }
+  // The forward search stays a byte search.
+  cStr sword("ソ");
+  EXPECT_EQ(1, sword.Find("\\", 0));
+}
+
 TEST(Str, FormatIsBoundedAndNeverSplitsACharacter) {
   cStr s;
   EXPECT_STREQ("7:ab", s.Format("%d:%s", 7, "ab"));

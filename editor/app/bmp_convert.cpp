@@ -1,0 +1,348 @@
+#include "editor/app/bmp_convert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "editor/app/project_load.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/shellfiles.h"
+#include "platform/core/files.h"
+#include "platform/gfx/gdipalette.h"
+#include "platform/ui/shellapi.h"
+#include "resources/editor_app_ids.h"
+#include "runtime/base/helpers.h"
+#include "runtime/wnd/bitmapdc.h"
+#include "runtime/wnd/filedialog.h"
+
+namespace {
+
+constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
+constexpr size_t kInfoHeader = sizeof(BITMAPINFOHEADER);
+constexpr size_t kTable = 256 * sizeof(RGBQUAD);
+// Bitmaps above this many bytes are not read whole (an 8-bit one of the reader's largest
+// sizes stays below it).
+constexpr size_t kMaxFileBytes = size_t{1} << 31;
+// The name buffer of the file chooser with multiple selection.
+constexpr int kChooserBuffer = 260000;
+
+template <class T>
+void Put(std::vector<BYTE>& out, size_t at, const T& value) {
+  std::memcpy(out.data() + at, &value, sizeof(T));
+}
+
+// The bit count the file's own header gives (the reader widens 4-bit files to 8).
+int FileBitCount(const std::vector<BYTE>& file) {
+  WORD bits = 0;
+  if (file.size() < kFileHeader + kInfoHeader) return 0;
+  std::memcpy(&bits, file.data() + kFileHeader + offsetof(BITMAPINFOHEADER, biBitCount), sizeof(bits));
+  return bits;
+}
+
+// The number a pixel of colour index n of the conversion palette is written as: only 0
+// and 16 .. 207 are the game's free colours, 0 itself being the transparent one.
+BYTE GameColour(UINT n) {
+  if (n == 0) return 52;
+  if (n == 255) return 31;
+  if (n < 16 || n >= 208) return 16;
+  return static_cast<BYTE>(n);
+}
+
+}  // namespace
+
+eBmpConvert ConvertBmpBytes(const std::vector<BYTE>& file, const sBmpConvertOptions& options,
+                            const RGBQUAD* convPalette, const RGBQUAD* linePalette, std::vector<BYTE>& out) {
+  out.clear();
+  std::unique_ptr<HBITMAP__> bitmap(DibParseBmp(file.data(), file.size()));
+  if (!bitmap)
+    return FileBitCount(file) != 8 && FileBitCount(file) != 0 ? eBmpConvert::Not256Colour : eBmpConvert::Unreadable;
+  if (bitmap->nBitCount != 8 || FileBitCount(file) != 8) return eBmpConvert::Not256Colour;
+
+  // The conversion palette as a logical palette, for the nearest-colour query.
+  std::vector<BYTE> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+  auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+  logical->palVersion = 0x300;
+  logical->palNumEntries = 256;
+  for (int i = 0; i < 256; ++i) {
+    const RGBQUAD& c = convPalette[i];
+    logical->palPalEntry[i] = PALETTEENTRY{c.rgbRed, c.rgbGreen, c.rgbBlue, 0};
+  }
+  HPALETTE palette = CreatePalette(logical);
+  if (!palette) return eBmpConvert::NoMemory;
+  // Each colour of the input's table once: pixels of the same number map alike.
+  BYTE mapped[256];
+  for (int v = 0; v < 256; ++v) {
+    const RGBQUAD& c = bitmap->colors[static_cast<size_t>(v)];
+    mapped[v] = GameColour(GetNearestPaletteIndex(palette, RGB(c.rgbRed, c.rgbGreen, c.rgbBlue)));
+  }
+  DeleteObject(palette);
+  for (int v = 0; v < 256; ++v) {
+    if (options.bReplaceLine && v == options.nLineFrom) mapped[v] = static_cast<BYTE>(options.nLineTo);
+  }
+  if (options.bUseTrans && options.nTransColor >= 0 && options.nTransColor < 256) mapped[options.nTransColor] = 0;
+
+  const int width = bitmap->nWidth, height = bitmap->nHeight;
+  const size_t stride = static_cast<size_t>(((8 * width + 31) / 32) * 4);
+  const size_t pixels = stride * static_cast<size_t>(height);
+  const size_t offset = kFileHeader + kInfoHeader + kTable;
+  out.assign(offset + pixels, 0);
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;  // "BM"
+  fh.bfSize = static_cast<DWORD>(out.size());
+  fh.bfOffBits = static_cast<DWORD>(offset);
+  Put(out, 0, fh);
+  BITMAPINFOHEADER ih{};
+  ih.biSize = static_cast<DWORD>(kInfoHeader);
+  ih.biWidth = width;
+  ih.biHeight = height;  // bottom-up, whatever order the input had
+  ih.biPlanes = 1;
+  ih.biBitCount = 8;
+  ih.biCompression = BI_RGB;
+  ih.biSizeImage = static_cast<DWORD>(pixels);
+  ih.biXPelsPerMeter = 0;
+  ih.biYPelsPerMeter = 0;
+  ih.biClrUsed = 256;
+  Put(out, kFileHeader, ih);
+  for (int i = 0; i < 256; ++i) {
+    const bool line = (i >= 10 && i <= 15) || (i >= 208 && i <= 239);
+    Put(out, kFileHeader + kInfoHeader + static_cast<size_t>(i) * sizeof(RGBQUAD),
+        line ? linePalette[i] : convPalette[i]);
+  }
+  for (int y = 0; y < height; ++y) {
+    const BYTE* src = bitmap->TopRow(y);
+    BYTE* dst = out.data() + offset + static_cast<size_t>(height - 1 - y) * stride;
+    for (int x = 0; x < width; ++x) dst[x] = mapped[src[x]];
+  }
+  return eBmpConvert::Done;
+}
+
+cStr ConvertOutputPath(const cStr& input, const cStr& outDir, bool overwrite) {
+  if (overwrite) return input;
+  cStr in(input);
+  const int cut = in.FindReverse("\\", in.GetLength());
+  std::string path = outDir.Std();
+  if (!path.empty() &&
+      cStr(path).FindReverse("\\", static_cast<int>(path.size())) != static_cast<int>(path.size()) - 1) {
+    path += '\\';
+  }
+  path += in.Std().substr(static_cast<size_t>(cut + 1));
+  if (path.size() >= MAX_PATH) return cStr();
+  return cStr(path);
+}
+
+// ---- the dialog ----
+
+cBmpConvertDlg::cBmpConvertDlg(cDlg* parent, cWndList* list) {
+  Bind(IDD_BMP_CONVERT, parent, list, nullptr, {});
+  m_List.bind.Set(
+      IDC_CV_LIST, &m_vFiles, &m_vWork, nullptr, 0, [](cStr* text, int, cStr* path) { *text = *path; }, 0, 0, 1 << 30,
+      0, 0, 1);
+  m_vEditVal.resize(3);
+  m_vEditVal[0].bind.Set(IDC_CV_TRANS, &EditConfig.m_nCvTransColor, 0, 255, IDC_CV_TRANS_SPIN, 1);
+  m_vEditVal[1].bind.Set(IDC_CV_LINE_FROM, &EditConfig.m_nCvLineFrom, 0, 255, IDC_CV_LINE_FROM_SPIN, 1);
+  m_vEditVal[2].bind.Set(IDC_CV_LINE_TO, &EditConfig.m_nCvLineTo, 0, 255, IDC_CV_LINE_TO_SPIN, 1);
+  m_vEdit.resize(1);
+  m_vEdit[0].bind.Set(IDC_CV_OUT_DIR, &EditConfig.m_strCvOutDir, MAX_PATH, 0);
+  m_vCheck.resize(3);
+  m_vCheck[0].bind.Set(IDC_CV_USE_TRANS, &EditConfig.m_bCvUseTrans);
+  m_vCheck[1].bind.Set(IDC_CV_REPLACE_LINE, &EditConfig.m_bCvReplaceLine);
+  m_vCheck[2].bind.Set(IDC_CV_OVERWRITE, &EditConfig.m_bCvOverwrite);
+}
+
+void cBmpConvertDlg::OnInit(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnInit(wParam, lParam);
+  m_List.Attach(this, &m_List.bind);
+  m_Ctrls.push_back(&m_List);
+  AttachEditVals(this, m_vEditVal);
+  AttachEditStrs(this, m_vEdit);
+  AttachChecks(this, m_vCheck);
+  // A drop on the list reaches the dialog (the list box's default procedure hands it up).
+  DragAcceptFiles(m_List.m_hWnd, TRUE);
+  DataToCtrl();
+  EnableCtrls();
+  m_bInitialised = 1;
+}
+
+void cBmpConvertDlg::EnableCtrls() {
+  auto checked = [this](WORD id) { return IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; };
+  auto enable = [this](WORD id, bool on) {
+    if (HWND item = GetDlgItem(m_hWnd, id)) EnableWindow(item, on ? TRUE : FALSE);
+  };
+  enable(IDC_CV_TRANS, checked(IDC_CV_USE_TRANS));
+  enable(IDC_CV_TRANS_SPIN, checked(IDC_CV_USE_TRANS));
+  for (WORD id : {IDC_CV_LINE_FROM, IDC_CV_LINE_FROM_SPIN, IDC_CV_LINE_TO, IDC_CV_LINE_TO_SPIN}) {
+    enable(id, checked(IDC_CV_REPLACE_LINE));
+  }
+  enable(IDC_CV_OUT_DIR, !checked(IDC_CV_OVERWRITE));
+}
+
+LRESULT cBmpConvertDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DROPFILES) {
+    auto drop = reinterpret_cast<HDROP>(wParam);
+    std::vector<cStr> paths;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      char path[MAX_PATH] = {};
+      // A path longer than a path buffer is not taken (it would be cut).
+      if (DragQueryFileA(drop, i, nullptr, 0) >= MAX_PATH) continue;
+      DragQueryFileA(drop, i, path, MAX_PATH);
+      paths.emplace_back(path);
+    }
+    DragFinish(drop);
+    AddDropped(paths);
+    return 1;
+  }
+  return cGenericDlg::MsgHook(hwnd, message, wParam, lParam);
+}
+
+void cBmpConvertDlg::AddDropped(const std::vector<cStr>& paths) {
+  for (const cStr& dropped : paths) {
+    cStr path(dropped);
+    if (!PathToRelativeStr(path)) continue;  // another drive
+    if (PathIsDirectoryA(path.c_str())) {
+      std::vector<std::string> files;
+      ListFiles(files, path.c_str(), "bmp");
+      V<cStr> found;
+      for (const std::string& f : files) {
+        if (HasExtension(f.c_str(), "bmp")) found.emplace_back(f);
+      }
+      m_List.AddItem(found, 1);
+    } else if (HasExtension(path.c_str(), "bmp")) {
+      m_List.AddItem(path, 1);
+    }
+  }
+}
+
+void cBmpConvertDlg::AddFromChooser() {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChooserBuffer]);
+  if (!buffer) {
+    OutOfMemory();
+    return;
+  }
+  V<cStr> chosen;
+  if (!SelectFileDialog(m_hWnd, buffer.get(), kChooserBuffer, "bmp\\", "bmpの選択", "BitmapFile ( *.bmp )\0*.bmp\0\0",
+                        "bmp", 1, &chosen)) {
+    return;
+  }
+  V<cStr> relative;
+  for (cStr path : chosen) {
+    PathToRelativeStr(path);  // kept as chosen when it cannot be made relative
+    relative.push_back(path);
+  }
+  m_List.AddItem(relative, 1);
+}
+
+void cBmpConvertDlg::Browse() {
+  char path[MAX_PATH] = {};
+  if (!BrowseFolder(m_hWnd, path, "bmp\\convert\\", "出力先のパス指定")) return;
+  if (!PathToRelative(path)) return;
+  EditConfig.m_strCvOutDir = path;
+  if (!m_vEdit.empty()) m_vEdit[0].DataToCtrl();
+}
+
+void cBmpConvertDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  const WORD id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (id == IDCANCEL) {
+    Close(0);
+    return;
+  }
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case IDC_CV_ADD:
+        AddFromChooser();
+        break;
+      case IDC_CV_CLEAR:
+        m_List.ClearAll();
+        break;
+      case IDC_CV_BROWSE:
+        Browse();
+        break;
+      case IDC_CV_CONVERT:
+        ConvertAll();
+        break;
+      default:
+        break;
+    }
+  }
+  if (m_bInitialised && IsCtrlCommand(wParam)) {
+    // The settings are the configuration's fields: every change is kept at once.
+    for (auto& e : m_vEditVal) e.CtrlToData();
+    for (auto& e : m_vEdit) e.CtrlToData();
+    for (auto& c : m_vCheck) c.CtrlToData();
+    EnableCtrls();
+  }
+}
+
+void cBmpConvertDlg::ConvertAll() {
+  if (m_bConverting) return;
+  m_bConverting = true;
+  m_List.CtrlToData();
+  if (m_vFiles.empty()) {
+    m_bConverting = false;
+    return;
+  }
+  m_nConverted = m_nFailed = 0;
+  SetWaitCursor();
+  for (const cStr& input : m_vFiles) {
+    const cStr output = ConvertOutputPath(input, EditConfig.m_strCvOutDir, EditConfig.m_bCvOverwrite != 0);
+    bool done = false;
+    if (output.IsEmpty()) {
+      ErrorBoxOwnerf(m_hWnd, "%s の出力先のパスが長すぎます！", input.c_str());
+    } else {
+      done = ConvertFile(output, input);
+    }
+    ++(done ? m_nConverted : m_nFailed);
+  }
+  SetArrowCursor();
+  cStr summary;
+  summary.Format("変換完了\n\n変換したファイル： %d\n失敗したファイル： %d", m_nConverted, m_nFailed);
+  MesBoxOwner(m_hWnd, summary.c_str(), "変換完了！", MB_OK);
+  m_bConverting = false;
+}
+
+bool cBmpConvertDlg::ConvertFile(const cStr& output, const cStr& input) {
+  std::vector<BYTE> file;
+  if (!ReadWholeFile(input.c_str(), file, kMaxFileBytes)) {
+    ErrorBoxOwnerf(m_hWnd, "%s のロードに失敗！", input.c_str());
+    return false;
+  }
+  sBmpConvertOptions options;
+  options.bUseTrans = EditConfig.m_bCvUseTrans != 0;
+  options.nTransColor = EditConfig.m_nCvTransColor;
+  options.bReplaceLine = EditConfig.m_bCvReplaceLine != 0;
+  options.nLineFrom = EditConfig.m_nCvLineFrom;
+  options.nLineTo = EditConfig.m_nCvLineTo;
+  std::vector<BYTE> converted;
+  switch (ConvertBmpBytes(file, options, ConvPalette(), g_EditorPalette.entries, converted)) {
+    case eBmpConvert::Done:
+      break;
+    case eBmpConvert::Unreadable:
+      ErrorBoxOwnerf(m_hWnd, "%s のロードに失敗！", input.c_str());
+      return false;
+    case eBmpConvert::Not256Colour:
+      ErrorBoxOwnerf(m_hWnd, "%s は256色ではありません！", input.c_str());
+      return false;
+    case eBmpConvert::NoMemory:
+      ErrorBoxOwnerf(m_hWnd, "メモリが不足しています！");
+      return false;
+  }
+  // Through a temporary file: an input overwritten in place survives a failed write.
+  if (!WriteFileAtomic(output.c_str(), converted.data(), converted.size())) {
+    ErrorBoxOwnerf(m_hWnd, "%s のオープンに失敗！", output.c_str());
+    return false;
+  }
+  return true;
+}
+
+void RunBmpConvertDialog(cDlg* parent, cWndList* list) {
+  auto dialog = std::unique_ptr<cBmpConvertDlg>(new (std::nothrow) cBmpConvertDlg(parent, list));
+  if (!dialog) {
+    OutOfMemory();
+    return;
+  }
+  dialog->DoModal(4);
+}

@@ -1,0 +1,84 @@
+// The bitmap conversion tool (dialog "ビットマップ変換ツール"): a list of 256-colour bitmaps,
+// filled by dropping files or folders on it or through the file chooser, each converted to
+// the colours the game's palette offers. Every pixel becomes the nearest colour among
+// number 0 and 16 to 207 of the conversion palette ("bmp\plt\Palette2.bmp"), keeping a
+// transparent colour (as 0) and replacing a line colour when asked; the output's colour
+// table is the conversion palette with the line colours 10-15 and entries 208-239 of the
+// editor palette. The options are fields of the editor configuration and kept between runs.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "editor/controls/check.h"
+#include "editor/controls/edit.h"
+#include "editor/controls/editval.h"
+#include "editor/controls/string_list.h"
+#include "editor/services/generic_dlg.h"
+#include "platform/gfx/dib.h"
+
+struct sBmpConvertOptions {
+  bool bUseTrans = false;
+  int nTransColor = 0;
+  bool bReplaceLine = false;
+  int nLineFrom = 0;
+  int nLineTo = 0;
+};
+
+enum class eBmpConvert {
+  Done,
+  Unreadable,    // not a bitmap the reader accepts
+  Not256Colour,  // a bitmap of another depth than 8 bits
+  NoMemory,      // the logical palette could not be made
+};
+
+// Converts the bytes of an 8-bit BMP file into the bytes of the converted file (written
+// with headers of its own: bottom-up rows, a full 256-entry table). convPalette and
+// linePalette are 256 entries each.
+eBmpConvert ConvertBmpBytes(const std::vector<BYTE>& file, const sBmpConvertOptions& options,
+                            const RGBQUAD* convPalette, const RGBQUAD* linePalette, std::vector<BYTE>& out);
+
+// The output path of an input path: the input itself when overwriting, else the output
+// folder with the input's file name (the part after its last backslash; a trail byte
+// that equals a backslash does not count). Empty when the result would not fit a path.
+cStr ConvertOutputPath(const cStr& input, const cStr& outDir, bool overwrite);
+
+class cBmpConvertDlg : public cGenericDlg<cBmpConvertDlg> {
+ public:
+  cBmpConvertDlg(cDlg* parent, cWndList* list);
+  ~cBmpConvertDlg() override { Destroy(); }
+
+  void OnInit(WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Converts one file, showing what went wrong; true when the output was written.
+  bool ConvertFile(const cStr& output, const cStr& input);
+  // The transparent number with its check box, the line numbers with theirs, the output
+  // folder unless the inputs are overwritten.
+  void EnableCtrls();
+  // Adds paths as a drop or the file chooser gives them: each made relative to the
+  // current folder (a path that cannot be is skipped), a folder with its own "bmp" files
+  // (not its subfolders'), a file ending in ".bmp" (lower case); nothing else.
+  void AddDropped(const std::vector<cStr>& paths);
+  // Converts the listed files and shows how many were converted and how many failed.
+  void ConvertAll();
+
+  V<cStr> m_vFiles;  // the list's source: the paths as added
+  int m_nConverted = 0;
+  int m_nFailed = 0;
+
+ private:
+  void Browse();
+  void AddFromChooser();
+
+  cCtrlStrListItem m_List;
+  V<cCtrlEditValItem<int32_t>> m_vEditVal;
+  V<cCtrlEditItem> m_vEdit;
+  V<cCtrlCheckItem<int32_t>> m_vCheck;
+  V<cStr> m_vWork;
+  bool m_bConverting = false;
+};
+
+// Runs the tool modally with the other registered windows disabled.
+void RunBmpConvertDialog(cDlg* parent, cWndList* list);

@@ -1,0 +1,142 @@
+// The system settings window: the modeless sheet "システムの設定" with six pages that edit the
+// project's system data (the game as a whole: title and font, play options and switches
+// that keep older behaviours, the game modes, what the player keeps between stages, the
+// system sounds and music, the bitmap format, the status window and menus, the game's
+// words, and the keys of "System.ini"). The pages bind their controls straight to the
+// system data; only Apply and OK store them, and write "data\System.dat" once.
+#pragma once
+
+#include "editor/controls/canvas.h"
+#include "editor/services/page_engine.h"
+#include "editor/services/propsheet_wnd.h"
+
+class cSystemSheet;
+
+// What the six pages share: their rows, their enabling rules, the notice of every command
+// to the sheet, and (page 1 alone, which the sheet always makes) the Apply and the close
+// of the whole sheet.
+class cSysPage : public cDlg {
+ public:
+  cPageEngine m_Rows;
+
+  ~cSysPage() override;
+
+  void OnInit(WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Redraw() override {}
+
+  // On every activation: the controls refreshed when asked for, then the rules.
+  void OnSetActive();
+  // The enabling rules, read from the controls.
+  virtual void UpdateCtrlState() { m_Rows.Update(); }
+  // The controls into the system data (nothing for a page never shown).
+  void Store();
+
+ protected:
+  cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet);
+
+ private:
+  bool m_bHandlesSheet;
+};
+
+// One page class with its own instance pointer, through which its dialog procedure finds
+// the object before the window is bound to it.
+template <class Self>
+class cSysPageOf : public cSysPage {
+ public:
+  ~cSysPageOf() override {
+    Destroy();
+    if (s_lpInstance == this) s_lpInstance = nullptr;
+  }
+  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = static_cast<cSysPage*>(DlgOfWindow(hwnd));
+    if (!self) self = s_lpInstance;
+    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
+  }
+
+ protected:
+  cSysPageOf(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet = false)
+      : cSysPage(resId, parent, list, handlesSheet) {
+    s_lpInstance = this;
+    m_lpDlgProc = &cSysPageOf::DlgProc;
+  }
+
+ private:
+  static inline cSysPage* s_lpInstance = nullptr;  // the page of the class being made or alive
+};
+
+// Page "1": title, font with its preview, play options, compatibility switches.
+class cSysPlayPage final : public cSysPageOf<cSysPlayPage> {
+ public:
+  cSysPlayPage(cDlg* parent, cWndList* list);
+  // The font preview: the sample text in the face the combo box shows.
+  void Redraw() override;
+
+  cCtrlCanvasItem m_Preview;
+};
+
+// Page "2": the game modes.
+class cSysStoryPage final : public cSysPageOf<cSysStoryPage> {
+ public:
+  cSysStoryPage(cDlg* parent, cWndList* list);
+};
+
+// Page "3": stock, system sounds, scene music, bitmap format.
+class cSysStockPage final : public cSysPageOf<cSysStockPage> {
+ public:
+  cSysStockPage(cDlg* parent, cWndList* list);
+  // The music items of the four combo boxes: the database's music, item 0 "なし".
+  void FillBgmList();
+  // The three buttons of a row: the music test, the sound file chooser, the sound test.
+  void PlayBgm(int row);
+  void BrowseSound(int row);
+  void PlaySound(int row);
+
+  V<cStr> m_vBgmNames;
+};
+
+// Page "4": status window, bar colours, menus, title image, ranking registration kinds.
+class cSysStatusWndPage final : public cSysPageOf<cSysStatusWndPage> {
+ public:
+  cSysStatusWndPage(cDlg* parent, cWndList* list);
+  // The two units of the bar thresholds.
+  void FillUnitList();
+
+  V<cStr> m_vUnits;
+};
+
+// Page "5": the game's words.
+class cSysTermsPage final : public cSysPageOf<cSysTermsPage> {
+ public:
+  cSysTermsPage(cDlg* parent, cWndList* list);
+};
+
+// Page "6": the keys of "System.ini" and the full-screen depth of depth 0.
+class cSysNumberPage final : public cSysPageOf<cSysNumberPage> {
+ public:
+  cSysNumberPage(cDlg* parent, cWndList* list);
+};
+
+class cSystemSheet final : public cPropSheet {
+ public:
+  // Modeless over the stage editing window, registered in the window list with the
+  // holder that the list clears once the user closed the sheet.
+  cSystemSheet(cDlg* parent, cWndList* list, cSystemSheet** holder);
+  ~cSystemSheet() override;
+  // Makes the six pages and the sheet; false when it could not be made.
+  bool Create();
+  // Every page's controls into the system data, then "data\System.dat" written; a write
+  // that fails is reported. True when the file was written.
+  bool Save();
+
+  // Set by an owner that deletes the sheet as it goes itself: the close is not told.
+  bool m_bSilentClose = false;
+
+  cSysPlayPage* m_lpPlay = nullptr;
+  cSysStoryPage* m_lpStory = nullptr;
+  cSysStockPage* m_lpStock = nullptr;
+  cSysStatusWndPage* m_lpStatusWnd = nullptr;
+  cSysTermsPage* m_lpTerms = nullptr;
+  cSysNumberPage* m_lpNumber = nullptr;
+};

@@ -1,0 +1,262 @@
+// The system settings window headless over the stage window of a fixture project: what
+// Apply, OK and Cancel leave in the system data and in "data\System.dat", the enabling
+// rules of the pages, and the windows given back once when the sheet closes.
+#include "editor/app/system_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "data/paths/paths.h"
+#include "platform/audio/mci.h"
+#include "platform/core/files.h"
+#include "platform/gfx/dib.h"
+#include "platform/ui/commctrl.h"
+#include "resources/editor_app_ids.h"
+#include "stage_wnd_fixture.h"
+#include "support/temp_folder.h"
+
+// Named: the test files of the folder are built as one unit.
+namespace system_sheet_test {
+namespace {
+
+using stage_wnd_fixture::Pump;
+
+// A sound device that records what is played; a file named "missing" does not open.
+std::vector<std::string> g_played;
+class cRecordedSound : public cMciDevice {
+ public:
+  explicit cRecordedSound(std::string name) : m_name(std::move(name)) {}
+  bool Play() override { return g_played.push_back(m_name), true; }
+  void Stop() override {}
+  void Pause() override {}
+  void Rewind() override {}
+
+ private:
+  std::string m_name;
+};
+std::unique_ptr<cMciDevice> OpenRecordedSound(const char* element, MciEnded, void*) {
+  const std::string name = element;
+  if (name.find("missing") != std::string::npos) return nullptr;
+  return std::make_unique<cRecordedSound>(name);
+}
+
+class SystemSheet : public stage_wnd_fixture::cStageWndFixture {
+ protected:
+  HWND Open() {
+    SendMessageA(Stage()->m_hWnd, WM_COMMAND, IDM_SYSTEM, 0);
+    Pump();
+    return Stage()->m_lpSystemSheet ? Stage()->m_lpSystemSheet->m_hSheet : nullptr;
+  }
+  HWND Sheet() { return Stage()->m_lpSystemSheet ? Stage()->m_lpSystemSheet->m_hSheet : nullptr; }
+  // The page of a tab, shown (and made the first time).
+  HWND Page(int tab) {
+    SendMessageA(Sheet(), PSM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+    Pump();
+    return reinterpret_cast<HWND>(SendMessageA(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0));
+  }
+  void Press(WPARAM button) {
+    SendMessageA(Sheet(), PSM_PRESSBUTTON, button, 0);
+    // The sheet itself wakes the loop, which deletes it once it is closed.
+    Pump();
+  }
+  // A click on a check box as the dialog gets it.
+  static void Click(HWND page, int id) {
+    HWND box = GetDlgItem(page, id);
+    SendMessageA(box, BM_SETCHECK, SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED,
+                 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+  }
+  static void Type(HWND page, int id, const char* text) {
+    SetWindowTextA(GetDlgItem(page, id), text);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+  }
+  static bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+  static bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+  static std::vector<unsigned char> File() {
+    std::vector<unsigned char> bytes;
+    ReadWholeFile(g_strSystemFile.c_str(), bytes, 1 << 24);
+    return bytes;
+  }
+};
+
+TEST_F(SystemSheet, CancelKeepsTheDataAndApplyWritesOnce) {
+  const std::vector<unsigned char> before = File();
+  ASSERT_FALSE(before.empty());
+  const cSystemData data = g_SystemData;
+  ASSERT_NE(nullptr, Open());
+  EXPECT_FALSE(IsWindowVisible(Stage()->m_hWnd));
+  EXPECT_FALSE(IsWindowEnabled(Stage()->m_hWnd));
+  // An edit, then Cancel: nothing stored, nothing written, and the windows come back.
+  Type(Page(0), 1317, "Changed");
+  Press(PSBTN_CANCEL);
+  EXPECT_EQ(nullptr, Stage()->m_lpSystemSheet);
+  EXPECT_TRUE(g_SystemData == data);
+  EXPECT_EQ(before, File());
+  EXPECT_TRUE(IsWindowVisible(Stage()->m_hWnd));
+  EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
+
+  // Apply with nothing changed, some pages never shown: the same bytes again.
+  TempFolder::WriteBytes(HostPath(g_strSystemFile.c_str()), {});
+  ASSERT_NE(nullptr, Open());
+  Page(1);
+  Press(PSBTN_APPLYNOW);
+  EXPECT_EQ(before, File());
+  // The title typed and applied; the sheet opened again shows it.
+  Type(Page(0), 1317, "My Game");
+  Press(PSBTN_OK);
+  EXPECT_EQ(nullptr, Stage()->m_lpSystemSheet);
+  EXPECT_EQ("My Game", g_SystemData.m_strTitle.Std());
+  cSystemData reread;
+  ASSERT_TRUE(reread.Load(g_strSystemFile.c_str()));
+  EXPECT_EQ("My Game", reread.m_strTitle.Std());
+  ASSERT_NE(nullptr, Open());
+  char title[64] = {};
+  GetDlgItemTextA(Page(0), 1317, title, sizeof(title));
+  EXPECT_STREQ("My Game", title);
+  Press(PSBTN_CANCEL);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+TEST_F(SystemSheet, AWriteThatFailsIsReported) {
+  ASSERT_NE(nullptr, Open());
+  // A folder where the file should be: the write cannot succeed.
+  std::filesystem::remove(HostPath(g_strSystemFile.c_str()));
+  std::filesystem::create_directory(HostPath(g_strSystemFile.c_str()));
+  Type(Page(0), 1317, "Lost?");
+  Press(PSBTN_APPLYNOW);
+  const auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::string::npos, boxes[0].text.find("System.dat")) << boxes[0].text;
+  // The data keeps what was applied.
+  EXPECT_EQ("Lost?", g_SystemData.m_strTitle.Std());
+  Press(PSBTN_CANCEL);
+}
+
+TEST_F(SystemSheet, EnablingRulesFollowTheControls) {
+  ASSERT_NE(nullptr, Open());
+  HWND play = Page(0);
+  Click(play, 1357);
+  const bool clear1Up = Checked(play, 1357);
+  EXPECT_EQ(clear1Up, Enabled(play, 1327));
+  Click(play, 1357);
+  EXPECT_EQ(!clear1Up, Enabled(play, 1327));
+
+  HWND story = Page(1);
+  // Shared lives off: the two boxes that need it grey and lose their marks.
+  ASSERT_TRUE(Checked(story, 1320));
+  ASSERT_TRUE(Checked(story, 1356));
+  Click(story, 1320);
+  EXPECT_FALSE(Enabled(story, 1356));
+  EXPECT_FALSE(Checked(story, 1356));
+  EXPECT_FALSE(Checked(story, 1358));
+  // "∞" of the free mode greys its lives; a ranking turned off greys its items, kept.
+  const bool freeInfinite = Checked(story, 1344);
+  EXPECT_EQ(!freeInfinite, Enabled(story, 1337));
+  ASSERT_TRUE(Checked(story, 1342));
+  Click(story, 1342);
+  EXPECT_FALSE(Enabled(story, 1339));
+  EXPECT_TRUE(Checked(story, 1339));
+
+  HWND stock = Page(2);
+  // 256 colours: the transparent colour of 24-bit bitmaps is greyed until 24 bits are chosen.
+  EXPECT_FALSE(Enabled(stock, 1410));
+  SendDlgItemMessageA(stock, 1409, CB_SETCURSEL, 1, 0);
+  SendMessageA(stock, WM_COMMAND, MAKEWPARAM(1409, CBN_SELCHANGE), 0);
+  EXPECT_TRUE(Enabled(stock, 1410));
+  EXPECT_TRUE(Enabled(stock, 1414));
+  Click(stock, 1327);  // the graphic's stock off: its reset box greys, keeping its mark
+  EXPECT_EQ(Checked(stock, 1327), Enabled(stock, 1457));
+
+  HWND status = Page(3);
+  ASSERT_TRUE(Checked(status, 1361));
+  const bool scoreSymbol = Checked(status, 1362);
+  EXPECT_EQ(!scoreSymbol, Enabled(status, 1003));
+  Click(status, 1370);  // the lives hidden: symbol, label and digits grey at once
+  EXPECT_FALSE(Enabled(status, 1371));
+  EXPECT_FALSE(Enabled(status, 1006));
+  EXPECT_FALSE(Enabled(status, 1372));
+  ASSERT_TRUE(Checked(status, 1387));
+  Click(status, 1387);
+  for (int id : {1024, 1025, 1026, 1027}) EXPECT_FALSE(Enabled(status, id)) << id;
+
+  // Apply: the cleared boxes of page 2 reach the data, page 6 never shown stores nothing.
+  Press(PSBTN_APPLYNOW);
+  EXPECT_EQ(0, g_SystemData.m_bShareLives);
+  EXPECT_EQ(0, g_SystemData.m_bDeathToMap);
+  EXPECT_EQ(0, g_SystemData.m_bMapLives);
+  EXPECT_EQ(1, g_SystemData.m_nBmpMode);
+  Press(PSBTN_CANCEL);
+}
+
+TEST_F(SystemSheet, ValuesAreKeptInTheirRanges) {
+  ASSERT_NE(nullptr, Open());
+  Type(Page(0), 1327, "1234567");
+  HWND number = Page(5);
+  Type(number, 1423, "100");
+  Type(Page(4), 1375, "ワールドワールド長すぎ");
+  Press(PSBTN_APPLYNOW);
+  EXPECT_EQ(999999, g_SystemData.m_nScorePer1Up);
+  EXPECT_EQ(99, g_SystemData.m_vIniKey[INIKEY_DIRECT3D].m_nValue);
+  EXPECT_EQ("ワールドワールド", g_SystemData.m_vTerms[TERM_WORLD].Std());
+  Press(PSBTN_CANCEL);
+}
+
+// The preview draws the sample text in white on black in the face the combo box shows,
+// before it is stored.
+TEST_F(SystemSheet, TheFontPreviewFollowsTheChosenFace) {
+  ASSERT_NE(nullptr, Open());
+  HWND play = Page(0);
+  cSysPlayPage* page = Stage()->m_lpSystemSheet->m_lpPlay;
+  auto lit = [&] {
+    int n = 0;
+    for (int y = 0; y < 19; ++y) {
+      for (int x = 0; x < 430; ++x) n += DibGetPixelRGB(page->m_Preview.m_Back.hBitmap, x, y) == 0xFFFFFF;
+    }
+    return n;
+  };
+  page->Redraw();
+  const int gothic = lit();
+  EXPECT_GT(gothic, 200);
+  EXPECT_EQ(0u, DibGetPixelRGB(page->m_Preview.m_Back.hBitmap, 429, 0));  // the background
+  // "Courier New" (24) draws the latin letters in another face.
+  SendDlgItemMessageA(play, 1454, CB_SETCURSEL, 24, 0);
+  SendMessageA(play, WM_COMMAND, MAKEWPARAM(1454, CBN_SELCHANGE), 0);
+  page->Redraw();
+  EXPECT_GT(lit(), 200);
+  EXPECT_EQ(60, g_SystemData.m_nFont);  // not stored before Apply
+  Press(PSBTN_CANCEL);
+}
+
+// The sound rows play the path in their edit, applied or not; an empty row and music
+// "なし" do nothing; a file that cannot be played is said so.
+TEST_F(SystemSheet, SoundAndMusicTests) {
+  MciRegisterDriver("waveaudio", &OpenRecordedSound);
+  g_played.clear();
+  ASSERT_NE(nullptr, Open());
+  HWND stock = Page(2);
+  auto click = [&](int id) { SendMessageA(stock, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  SetDlgItemTextA(stock, 1355, "");
+  click(1357);
+  EXPECT_TRUE(g_played.empty());
+  SetDlgItemTextA(stock, 1355, "wave\\cursor.wav");
+  click(1357);
+  EXPECT_EQ(g_played, (std::vector<std::string>{"wave\\cursor.wav"}));
+  SetDlgItemTextA(stock, 1358, "wave\\missing.wav");
+  click(1360);
+  ASSERT_EQ(1u, GetRecordedMessageBoxes().size());
+  EXPECT_EQ("読み込み失敗！", GetRecordedMessageBoxes()[0].text);
+  ClearRecordedMessageBoxes();
+  // Music "なし" (item 0) and its test: nothing plays, nothing is said.
+  SendDlgItemMessageA(stock, 1349, CB_SETCURSEL, 0, 0);
+  SendMessageA(stock, WM_COMMAND, MAKEWPARAM(1349, CBN_SELCHANGE), 0);
+  click(1350);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  Press(PSBTN_CANCEL);
+  MciRegisterDriver("waveaudio", nullptr);
+}
+
+}  // namespace
+}  // namespace system_sheet_test

@@ -1,0 +1,204 @@
+// The system settings and the bitmap tool as a person uses them, on the real programs on a
+// private X display with X events: a bitmap dropped from another X client onto the tool's
+// list is converted, and a title typed in the settings is the title of the game started
+// afterwards. Every wait is for what the display shows or the programs do, with a
+// deadline; every process started is ended. Skipped without Xvfb, XTest or twm.
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/paths/paths.h"
+#include "data/system/systemdata.h"
+#include "platform/gfx/dib.h"
+
+// Xlib's macros last.
+#include "editor/app/xvfb/editor_display.h"
+
+namespace fs = std::filesystem;
+using namespace editor_display;
+
+namespace {
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// The dialogs' units at 100 %, in pixels.
+constexpr int kUnitX = 6, kUnitY = 12;
+
+class EditorSystem : public EditorOnDisplay {
+ protected:
+  // The window of a title and where its client area stands on the screen.
+  struct sPlace {
+    Window window = 0;
+    int x = 0, y = 0;
+  };
+  sPlace PlaceOf(const std::string& title) {
+    sPlace p;
+    p.window = FindShown(display_, DefaultRootWindow(display_), title);
+    if (!p.window) return p;
+    Window child = 0;
+    XTranslateCoordinates(display_, p.window, DefaultRootWindow(display_), 0, 0, &p.x, &p.y, &child);
+    return p;
+  }
+  // Puts the pointer over a window (the window manager activates the window under it) and
+  // gives it the keyboard.
+  void Point(Window window) {
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x + 60, y + 60, CurrentTime);
+    xtest::Focus(display_, window);
+  }
+  // A menu command by its keys: Alt and the menu's letter, then the item's letter once the
+  // dropdown (a top-level window of its own) shows.
+  void MenuCommand(Window owner, KeySym menu, KeySym item) {
+    std::vector<Window> before;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) before.push_back(w.window);
+    ASSERT_TRUE(WaitUntil(20000, [&] {
+      Point(owner);
+      xtest::Key(display_, XK_Alt_L, true);
+      xtest::Key(display_, menu, true);
+      xtest::Key(display_, menu, false);
+      xtest::Key(display_, XK_Alt_L, false);
+      return WaitUntil(2000, [&] {
+        for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
+          if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
+        }
+        return false;
+      });
+    })) << "no menu dropped";
+    xtest::Tap(display_, item);
+  }
+  Window StartEditor() {
+    editor_ = Start(errors_);
+    Window stage = 0;
+    EXPECT_TRUE(WaitUntil(60000, [&] {
+      return (stage = FindShown(display_, DefaultRootWindow(display_), StageTitle()));
+    })) << Errors(errors_);
+    // The palette windows come last: the editor then takes input.
+    EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
+    return stage;
+  }
+  // Presses Return on the box of a caption once it shows.
+  bool ConfirmBox(const std::string& caption) {
+    return WaitUntil(30000, [&] {
+      const Window box = FindShown(display_, DefaultRootWindow(display_), caption);
+      if (!box) return false;
+      Point(box);
+      xtest::Tap(display_, XK_Return);
+      return WaitUntil(2000, [&] { return FindShown(display_, DefaultRootWindow(display_), caption) == 0; });
+    });
+  }
+
+  fs::path errors_ = folder_.Path() / "editor.txt";
+};
+
+// A 4 x 4 bitmap of 256 colours, a grey ramp.
+std::vector<char> GreyBitmap() {
+  std::vector<char> f(14 + 40 + 1024 + 16, 0);
+  BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(f.size()), 0, 0, 14 + 40 + 1024};
+  BITMAPINFOHEADER ih{};
+  ih.biSize = 40;
+  ih.biWidth = 4;
+  ih.biHeight = 4;
+  ih.biPlanes = 1;
+  ih.biBitCount = 8;
+  std::memcpy(f.data(), &fh, 14);
+  std::memcpy(f.data() + 14, &ih, 40);
+  for (int i = 0; i < 256; ++i) {
+    for (int k = 0; k < 3; ++k) f[static_cast<size_t>(54 + i * 4 + k)] = static_cast<char>(i);
+  }
+  for (int i = 0; i < 16; ++i) f[static_cast<size_t>(54 + 1024 + i)] = static_cast<char>(i * 16);
+  return f;
+}
+
+TEST_F(EditorSystem, ABitmapDroppedOnTheToolIsConverted) {
+  const fs::path dropped = folder_.Path() / "quest" / "bmp" / "mine.bmp";
+  const std::vector<char> bitmap = GreyBitmap();
+  std::ofstream(dropped, std::ios::binary).write(bitmap.data(), static_cast<std::streamsize>(bitmap.size()));
+  const Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  // "その他(&O)", "ビットマップ変換ツール(&B)".
+  MenuCommand(stage, XK_o, XK_b);
+  if (HasFatalFailure()) return;
+  const std::string title = U8(u8"ビットマップ変換ツール");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return PlaceOf(title).window != 0; })) << "the tool did not open";
+  const sPlace tool = PlaceOf(title);
+  // The list (7, 44, 326 x 92 units): the file dropped on its middle by another X client.
+  const int listX = tool.x + (7 + 163) * kUnitX / 4, listY = tool.y + (44 + 46) * kUnitY / 8;
+  pid_t client = xvfb::Spawn({QM_XDND_CLIENT, std::to_string(listX), std::to_string(listY), dropped.string()},
+                             {"DISPLAY=" + server_.display()});
+  ASSERT_GT(client, 0);
+  const int status = xvfb::WaitEnd(client, 30000);
+  ASSERT_NE(-1, status) << "the drop never finished";
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(0, WEXITSTATUS(status)) << "the drop was not taken";
+  // "変換！！" (135, 286, 70 x 16 units): the listed file converted into "bmp\convert".
+  xtest::Click(display_, tool.x + (135 + 35) * kUnitX / 4, tool.y + (286 + 8) * kUnitY / 8);
+  const fs::path converted = folder_.Path() / "quest" / "bmp" / "convert" / "mine.bmp";
+  EXPECT_TRUE(ConfirmBox(U8(u8"変換完了！"))) << "no summary after converting";
+  EXPECT_TRUE(fs::exists(converted)) << "the dropped file was not converted";
+  if (fs::exists(converted)) {
+    EXPECT_EQ(fs::file_size(converted), 14u + 40u + 1024u + 16u);
+  }
+  // Esc closes the tool; the stage window takes input again.
+  Point(tool.window);
+  xtest::Tap(display_, XK_Escape);
+  EXPECT_TRUE(WaitUntil(20000, [&] { return PlaceOf(title).window == 0; }));
+}
+
+TEST_F(EditorSystem, ATitleSetInTheSettingsIsTheGamesTitle) {
+  const Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  // "プロジェクト(&P)", "システム(&S)": the sheet opens on page "1" with the title's edit
+  // focused; the old title goes, the new one is typed and OK (Return) writes the file.
+  MenuCommand(stage, XK_p, XK_s);
+  if (HasFatalFailure()) return;
+  const std::string caption = U8(u8"システムの設定");
+  Window sheet = 0;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return (sheet = FindShown(display_, DefaultRootWindow(display_), caption)); }))
+      << "the settings did not open";
+  Point(sheet);
+  xtest::Tap(display_, XK_End);
+  for (int i = 0; i < 64; ++i) xtest::Tap(display_, XK_BackSpace, 20);
+  const std::string title = "Sword Tale";
+  for (char ch : title) {
+    if (ch == ' ') {
+      xtest::Tap(display_, XK_space, 20);
+    } else if (ch >= 'A' && ch <= 'Z') {
+      xtest::Key(display_, XK_Shift_L, true);
+      xtest::Tap(display_, XK_a + (ch - 'A'), 20);
+      xtest::Key(display_, XK_Shift_L, false);
+    } else {
+      xtest::Tap(display_, XK_a + (ch - 'a'), 20);
+    }
+  }
+  xtest::Tap(display_, XK_Return);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), caption) == 0; }))
+      << "OK did not close the settings";
+  cSystemData stored;
+  InProject([&] { EXPECT_EQ(1, stored.Load(g_strSystemFile.c_str())); });
+  EXPECT_EQ(title, stored.m_strTitle.Std());
+  // F5: the game started afterwards carries the title.
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), StageTitle()) != 0; }))
+      << "the stage window did not come back\n"
+      << Errors(errors_);
+  Window game = 0;
+  EXPECT_TRUE(WaitUntil(90000,
+                        [&] {
+                          Point(stage);
+                          xtest::Tap(display_, XK_F5);
+                          return WaitUntil(15000, [&] {
+                            return (game = FindShown(display_, DefaultRootWindow(display_), title)) != 0;
+                          });
+                        }))
+      << "no game window titled " << title << "\n"
+      << Errors(errors_);
+  if (game) xwin::CloseBox(display_, game);
+  EXPECT_TRUE(WaitUntil(30000, [&] { return FindShown(display_, DefaultRootWindow(display_), title) == 0; }));
+}
+
+}  // namespace
