@@ -7,6 +7,7 @@
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_move_dlg.h"
+#include "editor/data_windows/world_event_dlg.h"
 #include "editor/flows/cond_edit.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
@@ -39,6 +40,7 @@ void cEditorProgramParts::Install() {
   // window is written (SetDataWindowMaker); a kind without one opens nothing.
   SetListDialogRunner(&DialogRegistry());
   RegisterDataWindowDialogs();
+  RegisterWorldMapDialogs();
   RegisterFlowDialogs();
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, kDataWindowMakers[kind]);
   // The rows' object names are those of the data window open.

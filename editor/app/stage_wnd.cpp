@@ -99,6 +99,7 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
 }
 
 cStageEditWnd::~cStageEditWnd() {
+  m_lpWorldMap.reset();
   DestroyToolWindows();
   Destroy();
   // A window closed by itself has left its handle but not the registry.
@@ -368,11 +369,13 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       UpdateToolWindowMenu();
       return true;
     }
+    case IDM_WORLD_MAP:
+      OpenWorldMap();
+      return true;
     case IDM_STAGE_SETTINGS:
     case IDM_BITMAP_TOOL:
     case IDM_PROJECT_OPTIONS:
     case IDM_DATABASE:
-    case IDM_WORLD_MAP:
     case IDM_SYSTEM:
       // Stand-ins until their windows are built: the person learns why nothing opens.
       MessageBoxA(m_hWnd, kNotYet, kProductName, MB_OK | MB_ICONINFORMATION);
@@ -670,6 +673,17 @@ void cStageEditWnd::OnStageSettingsChanged() {
   FrameWnd.m_nFrontEditor = 0;
   ShowAll();
   if (m_lpWndList) m_lpWndList->EnableAll(1);
+}
+
+void cStageEditWnd::OpenWorldMap() {
+  // A window still open stays the one (its palettes with it); a closed one goes.
+  if (m_lpWorldMap && m_lpWorldMap->m_hWnd) {
+    SetFocus(m_lpWorldMap->m_hWnd);
+    return;
+  }
+  m_lpWorldMap.reset();
+  m_lpWorldMap = OpenWorldMapWindow(this, m_lpWndList);
+  if (m_lpWorldMap) FrameWnd.m_nFrontEditor = 1;
 }
 
 void cStageEditWnd::OnWorldMapClose() {

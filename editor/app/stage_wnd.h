@@ -17,6 +17,7 @@
 #include "editor/app/stage_commands.h"
 #include "editor/controls/canvas.h"
 #include "editor/data_windows/palette_wnd.h"
+#include "editor/data_windows/world_map_wnd.h"
 #include "editor/services/stage_editor.h"
 #include "runtime/wnd/dlg.h"
 
@@ -66,6 +67,8 @@ class cStageEditWnd : public cDlg,
 
   // The palette windows by scope (common, stage) and kind (block, chara, item).
   cPaletteWnd* m_lpPalette[2][3] = {};
+  // The world map window of the last 40064 (its window may have closed since).
+  std::unique_ptr<cWorldMapWnd> m_lpWorldMap;
 
   // Template 104, the frame as its parent, modeless, in the window list.
   cStageEditWnd(HWND parent, cWndList* list);
@@ -116,6 +119,8 @@ class cStageEditWnd : public cDlg,
   void OnItemDataClose() { OnDataClose(LAYER_ITEM); }
   void OnStageSettingsChanged();
   void OnWorldMapClose();
+  // 40064: the world map window in front, the other windows hidden and disabled.
+  void OpenWorldMap();
   void OnDatabaseClose();
   void OnSystemClose() { OnDatabaseClose(); }
   void OnPrjOptionClose();

@@ -97,7 +97,8 @@ TEST_F(NewProjectMedia, EditorToolBarImagesLoad) {
   const std::pair<const char*, int> strips[] = {{"e_bmp\\ToolBar_Palette.bmp", 3},
                                                 {"e_bmp\\ToolBar_TestPlay.bmp", 2},
                                                 {"e_bmp\\ToolBar_Pen.bmp", 5},
-                                                {"e_bmp\\ToolBar_PltEdit.bmp", 2}};
+                                                {"e_bmp\\ToolBar_PltEdit.bmp", 2},
+                                                {"e_bmp\\ToolBar_WorldPalette.bmp", 2}};
   for (const auto& [file, count] : strips) {
     HBITMAP bm = DibLoadBmpFile(file);
     ASSERT_NE(nullptr, bm) << file;

@@ -407,10 +407,10 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
   // A window not there yet: a stand-in box says so, once per command.
   ClearRecordedMessageBoxes();
-  for (WORD id : {IDM_STAGE_SETTINGS, IDM_BITMAP_TOOL, IDM_PROJECT_OPTIONS, IDM_DATABASE, IDM_WORLD_MAP, IDM_SYSTEM})
+  for (WORD id : {IDM_STAGE_SETTINGS, IDM_BITMAP_TOOL, IDM_PROJECT_OPTIONS, IDM_DATABASE, IDM_SYSTEM})
     SendMessageA(stage, WM_COMMAND, id, 0);
   const auto boxes = GetRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 6u);
+  ASSERT_EQ(boxes.size(), 5u);
   EXPECT_EQ(boxes[0].owner, stage);
   EXPECT_EQ(boxes[0].text, "このウィンドウはまだありません。");
   // Ctrl+S through the accelerators, as a person presses it.

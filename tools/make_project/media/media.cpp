@@ -35,6 +35,7 @@ std::vector<sPicture> AllPictures() {
   p.push_back({"e_bmp\\ToolBar_TestPlay.bmp", DrawToolbarTestPlay(), &TOOLBAR_KEY});
   p.push_back({"e_bmp\\ToolBar_Pen.bmp", DrawToolbarPen(), &TOOLBAR_KEY});
   p.push_back({"e_bmp\\ToolBar_PltEdit.bmp", DrawToolbarPltEdit(), &TOOLBAR_KEY});
+  p.push_back({"e_bmp\\ToolBar_WorldPalette.bmp", DrawToolbarWorldPalette(), &TOOLBAR_KEY});
   return p;
 }
 

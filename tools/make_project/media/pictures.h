@@ -46,10 +46,11 @@ cCanvas DrawBackNight();
 // The editor's tool-bar strips ("e_bmp\\"): 16 x 15 images side by side, drawn on the
 // tool bars' see-through grey.
 constexpr sRgb TOOLBAR_KEY = {192, 192, 192};
-cCanvas DrawToolbarPalette();   // block, character and item palettes
-cCanvas DrawToolbarTestPlay();  // test play of the stage, of the whole game
-cCanvas DrawToolbarPen();       // normal, line, rectangle, fill, edit the parameters
-cCanvas DrawToolbarPltEdit();   // a right click edits the palette entry, opens the menu
+cCanvas DrawToolbarPalette();       // block, character and item palettes
+cCanvas DrawToolbarTestPlay();      // test play of the stage, of the whole game
+cCanvas DrawToolbarPen();           // normal, line, rectangle, fill, edit the parameters
+cCanvas DrawToolbarPltEdit();       // a right click edits the palette entry, opens the menu
+cCanvas DrawToolbarWorldPalette();  // the world map's map chip and event palettes
 
 // Every bitmap of the default surface list that a new project ships.
 std::vector<sPicture> AllPictures();

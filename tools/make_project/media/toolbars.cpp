@@ -93,3 +93,21 @@ cCanvas DrawToolbarPltEdit() {
   for (int row = 0; row < 3; ++row) c.Fill(kW + 10, 6 + row * 2, 4, 1, Grey(5));
   return c;
 }
+
+cCanvas DrawToolbarWorldPalette() {
+  cCanvas c(2 * kW, kH);
+  // Map chips: four tiles of ground, two of grass and two of water.
+  c.Fill(1, 1, 7, 6, Shade(RAMP_GREEN, 8));
+  c.Fill(8, 1, 7, 6, Shade(RAMP_SKY, 8));
+  c.Fill(1, 7, 7, 7, Shade(RAMP_SKY, 8));
+  c.Fill(8, 7, 7, 7, Shade(RAMP_GREEN, 8));
+  c.Frame(1, 1, 14, 13, PAL_INK);
+  c.Fill(8, 1, 1, 13, PAL_INK);
+  c.Fill(1, 7, 14, 1, PAL_INK);
+  // Events: a flag on a pole over a road.
+  c.Fill(kW + 1, 12, 14, 2, Shade(RAMP_BROWN, 6));
+  c.Fill(kW + 5, 1, 1, 11, PAL_INK);
+  c.Fill(kW + 6, 1, 7, 5, Shade(RAMP_RED, 8));
+  c.Frame(kW + 6, 1, 7, 5, PAL_INK);
+  return c;
+}

@@ -25,6 +25,7 @@
 #include "data/palette/commonpalette.h"
 #include "data/paths/paths.h"
 #include "data/stage/stage.h"
+#include "data/stage/worldmap.h"
 #include "editor/services/editconfig.h"
 #include "testbed/bmp_file.h"
 
@@ -838,3 +839,134 @@ TEST_F(EditorAtTwice, DialogsAsAPersonUsesThem) {
 }
 
 }  // namespace
+
+// The world map window as a person uses it: opened from the stage window's menu (Alt+P,
+// W) in front of the hidden stage window, with the map chip palette, then the event
+// palette (Alt+P, E in its own menu), both compared with reference screenshots.
+class WorldMapEdits : public EditorEdits {
+ protected:
+  explicit WorldMapEdits(const char* screen = "1024x768x24") : EditorEdits(screen) {}
+  const std::string title_ = U8(u8"ワールドマップ"), chips_ = U8(u8"マップチップパレット"),
+                    events_ = U8(u8"イベントパレット");
+  // Alt and a letter, then the letter of the dropdown's item once it shows.
+  void MenuKeys(KeySym menu, KeySym item) {
+    std::vector<Window> before;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) before.push_back(w.window);
+    xtest::Key(display_, XK_Alt_L, true);
+    xtest::Key(display_, menu, true);
+    xtest::Key(display_, menu, false);
+    xtest::Key(display_, XK_Alt_L, false);
+    ASSERT_TRUE(WaitUntil(10000, [&] {
+      for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
+        if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
+      }
+      return false;
+    })) << "Alt dropped no menu";
+    xtest::Tap(display_, item, 30);
+  }
+  void Still(xtest::Shot& shot) {
+    xtest::Shot last;
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
+      const bool still = s.pixels == last.pixels;
+      last = s;
+      return still;
+    }));
+  }
+  void OpenWorldMap(xtest::Shot& shot, const std::string& scale) {
+    StartAndSettle(scale == "200" ? std::vector<std::string>{"QM_UI_SCALE=200"} : std::vector<std::string>{}, shot);
+    if (HasFatalFailure()) return;
+    const sPlace stage = PlaceOf(display_, StageTitle());
+    XTestFakeMotionEvent(display_, -1, stage.x + 300, stage.y + 200, CurrentTime);
+    xtest::Focus(display_, stage.window);
+    MenuKeys(XK_p, XK_w);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(title_) && Shown(chips_) && !Shown(StageTitle()); }))
+        << "Alt+P, W opened no world map" << Errors(errors_);
+    ASSERT_TRUE(SettledPlaceOf(display_, title_, map_)) << "the world map window did not settle";
+    Still(shot);
+    if (HasFatalFailure()) return;
+    ExpectLikeReference(shot, "world-map-chips-" + scale + ".bmp");
+  }
+  void ShowEventPalette(xtest::Shot& shot, const std::string& scale) {
+    XTestFakeMotionEvent(display_, -1, map_.x + map_.width / 2, map_.y + map_.height / 2, CurrentTime);
+    xtest::Focus(display_, map_.window);
+    MenuKeys(XK_p, XK_e);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(events_) && !Shown(chips_); }))
+        << "Alt+P, E showed no event palette";
+    Still(shot);
+    if (HasFatalFailure()) return;
+    ExpectLikeReference(shot, "world-map-events-" + scale + ".bmp");
+  }
+  sPlace map_;
+};
+
+class WorldMapAtTwice : public WorldMapEdits {
+ protected:
+  WorldMapAtTwice() : WorldMapEdits("2048x1536x24") {}
+};
+
+// The window refuses to be minimised; a chip picked in the palette is painted by clicks on
+// the map, shown at once; Ctrl+S writes it; the close box then closes without a question
+// and the stage window comes back.
+TEST_F(WorldMapEdits, OpensRefusesToMinimisePaintsChipsSavesAndCloses) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "100");
+  if (HasFatalFailure()) return;
+
+  XIconifyWindow(display_, map_.window, DefaultScreen(display_));
+  XFlush(display_);
+  // Refused: the window manager may take it away for a moment, and it comes back.
+  WaitUntil(3000, [&] { return !Shown(title_); });
+  EXPECT_TRUE(WaitUntil(10000, [&] { return Shown(title_); })) << "the world map window was minimised";
+
+  // The palette's chip of the second row, third column: chip type 7.
+  const sPlace palette = PlaceOf(display_, chips_);
+  const int pickX = palette.x + 2 * 32 + 16, pickY = palette.y + 32 + 16;
+  xtest::TakeShot(display_, shot);
+  const std::vector<std::uint32_t> unpicked = Spot(shot, pickX - 14, pickY);
+  xtest::Click(display_, pickX, pickY);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, pickX - 14, pickY) != unpicked;
+  })) << "the pick is not framed";
+  // Cells (2, 3), (4, 3), (6, 3) of the map, below the menu bar and the tool bar.
+  const sPlace map = PlaceOf(display_, title_);
+  for (int column : {2, 4, 6}) {
+    const int x = map.x + column * 32 + 16, y = map.y + kCanvasTop + 3 * 32 + 16;
+    const std::vector<std::uint32_t> before = Spot(shot, x - 8, y - 8);
+    xtest::Click(display_, x, y);
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000,
+                                   [&](const xtest::Shot& s) { return Spot(s, x - 8, y - 8) != before; }))
+        << "cell " << column << " not painted";
+  }
+  const std::string before = ReadFile(project_ / "data/WorldMap.dat");
+  xtest::Focus(display_, map.window);
+  xtest::Key(display_, XK_Control_L, true);
+  xtest::Tap(display_, XK_s, 30);
+  xtest::Key(display_, XK_Control_L, false);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return ReadFile(project_ / "data/WorldMap.dat") != before; }))
+      << "Ctrl+S wrote nothing";
+  InProject([] {
+    cWorldMap saved;
+    ASSERT_EQ(saved.Load("data\\WorldMap.dat"), 1);
+    for (int column : {2, 4, 6}) EXPECT_EQ(saved.GetCell(column, 3), 7) << column;
+  });
+  xwin::CloseBox(display_, map.window);
+  EXPECT_TRUE(WaitUntil(20000, [&] { return !Shown(title_) && Shown(StageTitle()); }))
+      << "the stage window did not come back";
+  EXPECT_FALSE(Shown(U8(u8"保存確認"))) << "a saved map was asked about";
+}
+
+TEST_F(WorldMapEdits, ShowsTheWorldMapWithItsEventPalette) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "100");
+  if (HasFatalFailure()) return;
+  ShowEventPalette(shot, "100");
+}
+
+TEST_F(WorldMapAtTwice, ShowsTheWorldMapAndItsPalettesAtTwiceTheSize) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "200");
+  if (HasFatalFailure()) return;
+  ShowEventPalette(shot, "200");
+}

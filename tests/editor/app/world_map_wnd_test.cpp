@@ -1,0 +1,612 @@
+// The world map window opened from the stage editing window of a fixture project, driven
+// headless with messages and the modal script as the editor's loop runs it.
+#include "editor/data_windows/world_map_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/data_windows/map_chip_palette.h"
+#include "editor/data_windows/world_event_palette.h"
+#include "editor/data_windows/world_map_editor.h"
+#include "editor/data_windows/world_map_settings.h"
+#include "editor/services/editor_bitmaps.h"
+#include "editor/services/edmisc.h"
+#include "platform/ui/modal_script.h"
+#include "resources/editor_app_ids.h"
+#include "resources/editor_controls_ids.h"
+#include "resources/editor_services_ids.h"
+#include "stage_wnd_fixture.h"
+
+namespace world_map_wnd_test {
+
+using stage_wnd_fixture::Pump;
+using stage_wnd_fixture::Visible;
+namespace fs = std::filesystem;
+
+// A right click at a point of the screen, as the mouse gives it.
+void RightClick(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  UiInjectMouseButton(VK_RBUTTON, true);
+  Pump();
+  UiInjectMouseButton(VK_RBUTTON, false);
+  Pump();
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class WorldMapWnd : public stage_wnd_fixture::cStageWndFixture {
+ protected:
+  void SetUp() override {
+    cStageWndFixture::SetUp();
+    Rebuild(true);
+    free_ = 1ull << 40;
+    g_WorldMapEditor.m_FreeMemory = [this] { return free_; };
+  }
+  void TearDown() override {
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    g_WorldMapEditor.m_FreeMemory = &GetFreePhysMemory;
+    cStageWndFixture::TearDown();
+  }
+  cWorldMapWnd* Open() {
+    SendMessageA(Stage()->m_hWnd, WM_COMMAND, IDM_WORLD_MAP, 0);
+    Pump();
+    cWorldMapWnd* map = Stage()->m_lpWorldMap.get();
+    return map && map->m_hWnd ? map : nullptr;
+  }
+  static LPARAM At(cWorldMapWnd& w, int column, int row) {
+    return MAKELPARAM(w.m_nDrawX + column * 32 + 16, w.m_nDrawY + row * 32 + 16);
+  }
+  static void Click(cWorldMapWnd& w, int column, int row) {
+    SendMessageA(w.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(w, column, row));
+    SendMessageA(w.m_hWnd, WM_LBUTTONUP, 0, At(w, column, row));
+  }
+  static void Command(cWorldMapWnd& w, WORD id) {
+    SendMessageA(w.m_hWnd, WM_COMMAND, id, 0);
+    Pump();
+  }
+  // Picks the chip type at (column, row) of the map chip palette.
+  static void PickChip(cWorldMapWnd& w, int column, int row) {
+    cMapChipPaletteWnd* palette = w.ChipPalette();
+    ASSERT_NE(palette, nullptr);
+    const LPARAM at = MAKELPARAM(palette->m_nDrawX + column * 32 + 8, palette->m_nDrawY + row * 32 + 8);
+    SendMessageA(palette->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(palette->m_hWnd, WM_LBUTTONUP, 0, at);
+  }
+  fs::path MapFile() const { return fs::path("data") / "WorldMap.dat"; }
+  uint64_t free_ = 0;
+};
+
+// 40064 puts the world map window in front of the hidden and disabled stage window with
+// its map chip palette; it cannot be minimised; closing it unchanged asks nothing, keeps
+// the placements and gives the stage window back.
+TEST_F(WorldMapWnd, OpensInFrontRefusesToMinimiseAndClosesBackToTheStage) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  char title[64] = {};
+  GetWindowTextA(map->m_hWnd, title, sizeof title);
+  EXPECT_STREQ(title, "ワールドマップ");
+  EXPECT_EQ(FrameWnd.m_nFrontEditor, 1);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, static_cast<iFrontEditor*>(map));
+  EXPECT_FALSE(Visible(Stage()->m_hWnd));
+  EXPECT_FALSE(IsWindowEnabled(Stage()->m_hWnd));
+  ASSERT_NE(map->ChipPalette(), nullptr);
+  EXPECT_TRUE(Visible(map->ChipPalette()->m_hWnd));
+  EXPECT_EQ(map->m_nViewW, 640);
+  EXPECT_EQ(map->m_nViewH, 480);
+
+  SendMessageA(map->m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  Pump();
+  EXPECT_FALSE(IsIconic(map->m_hWnd));
+  EXPECT_TRUE(Visible(map->m_hWnd));
+
+  ClearRecordedMessageBoxes();
+  SendMessageA(map->m_hWnd, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << ::testing::PrintToString(Boxes());
+  EXPECT_EQ(map->m_hWnd, nullptr);
+  EXPECT_EQ(FrameWnd.m_nFrontEditor, 0);
+  EXPECT_EQ(FrameWnd.m_lpWorldMapEditor, nullptr);
+  EXPECT_TRUE(Visible(Stage()->m_hWnd));
+  EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
+  EXPECT_TRUE(EditConfig.m_WndPos[EDITWND_WORLD_MAP].m_bValid);
+  EXPECT_TRUE(EditConfig.m_WndPos[EDITWND_MAP_CHIP].m_bValid);
+  // Opened again, it comes back where it was.
+  const int x = EditConfig.m_WndPos[EDITWND_WORLD_MAP].m_nX, y = EditConfig.m_WndPos[EDITWND_WORLD_MAP].m_nY;
+  map = Open();
+  ASSERT_NE(map, nullptr);
+  RECT r{};
+  GetWindowRect(map->m_hWnd, &r);
+  EXPECT_EQ(r.left, x);
+  EXPECT_EQ(r.top, y);
+}
+
+// A chip picked in the palette is painted by the left button and undone and redone; the
+// palette's frame and status follow the pick.
+TEST_F(WorldMapWnd, AChipPickedInThePaletteIsPaintedUndoneAndRedone) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  PickChip(*map, 2, 1);  // second row, third column
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 7);
+  EXPECT_EQ(g_WorldMapEditor.m_nBrushW, 1);
+  const int32_t before = g_WorldMap.GetCell(3, 2);
+  ASSERT_NE(before, 7);
+  Click(*map, 3, 2);
+  EXPECT_EQ(g_WorldMap.GetCell(3, 2), 7);
+  EXPECT_EQ(bWorldMapChanged, 1);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  Command(*map, IDM_UNDO_KEY);  // Ctrl+Z
+  EXPECT_EQ(g_WorldMap.GetCell(3, 2), before);
+  Command(*map, IDM_WMAP_REDO);
+  EXPECT_EQ(g_WorldMap.GetCell(3, 2), 7);
+  // Space is table 105's too: it does nothing here.
+  Command(*map, IDM_STAGE_NEXT_LAYER);
+  EXPECT_EQ(g_WorldMapEditor.m_nMode, WORLDMODE_CHIP);
+
+  // With more chip types than two rows show, the palette picks from the row it shows
+  // first: scrolled down a row, its top left chip is type 5.
+  g_WorldMap.m_vChip.resize(15);
+  cMapChipPaletteWnd* palette = map->ChipPalette();
+  ASSERT_NE(palette, nullptr);
+  SendMessageA(palette->m_hWnd, WM_SIZE, 0, 0);
+  ASSERT_NE(palette->m_VScroll.m_hWnd, nullptr);
+  SendMessageA(palette->m_hWnd, WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(palette->m_VScroll.m_hWnd));
+  EXPECT_EQ(palette->m_nTopRow, 1);
+  PickChip(*map, 0, 0);
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 5);
+}
+
+// "終了(&E)" with unsaved edits asks first: Cancel keeps the edited map and the window, No
+// reads the file again, Yes saves the edited map.
+TEST_F(WorldMapWnd, ExitAsksBeforeTheMapIsReadAgain) {
+  for (int answer : {IDCANCEL, IDNO, IDYES}) {
+    cWorldMapWnd* map = Open();
+    ASSERT_NE(map, nullptr) << answer;
+    PickChip(*map, 1, 1);
+    const int32_t saved = g_WorldMap.GetCell(0, 0);
+    Click(*map, 0, 0);
+    ASSERT_EQ(g_WorldMap.GetCell(0, 0), 6);
+    ClearRecordedMessageBoxes();
+    ScriptMessageBoxAnswers({answer});
+    Command(*map, IDM_WMAP_EXIT);
+    const auto boxes = GetRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << answer;
+    EXPECT_EQ(boxes[0].caption, "保存確認");
+    if (answer == IDCANCEL) {
+      EXPECT_NE(map->m_hWnd, nullptr);
+      EXPECT_EQ(g_WorldMap.GetCell(0, 0), 6);
+      // Put back as the file has it, for the next answer.
+      g_WorldMap.Load("data\\WorldMap.dat");
+      bWorldMapChanged = 0;
+      Command(*map, IDM_WMAP_EXIT);
+      ASSERT_EQ(map->m_hWnd, nullptr);
+    } else {
+      EXPECT_EQ(map->m_hWnd, nullptr) << answer;
+      EXPECT_EQ(g_WorldMap.GetCell(0, 0), answer == IDYES ? 6 : saved) << answer;
+    }
+  }
+  cWorldMap file;
+  ASSERT_EQ(file.Load("data\\WorldMap.dat"), 1);
+  EXPECT_EQ(file.GetCell(0, 0), 6);
+}
+
+// A save that fails is told and keeps the changed flag; the close that follows asks, and
+// a Yes whose save fails again keeps the window and the edits. An unchanged map saves as
+// the file it was read from, byte for byte.
+TEST_F(WorldMapWnd, AFailedSaveIsToldAndLosesNothingAndAnUnchangedSaveIsTheSameFile) {
+  const std::string original = Bytes(MapFile());
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  Command(*map, IDM_STAGE_SAVE_KEY);
+  EXPECT_EQ(Bytes(MapFile()), original);
+  EXPECT_EQ(bWorldMapChanged, 0);
+
+  PickChip(*map, 0, 1);
+  Click(*map, 4, 4);
+  // A folder where the file must go: the write cannot replace it.
+  fs::remove(MapFile());
+  fs::create_directory(MapFile());
+  ClearRecordedMessageBoxes();
+  Command(*map, IDM_WMAP_SAVE);
+  ASSERT_EQ(GetRecordedMessageBoxes().size(), 1u);
+  EXPECT_NE(GetRecordedMessageBoxes()[0].text.find("WorldMap.dat"), std::string::npos);
+  EXPECT_EQ(bWorldMapChanged, 1);
+  ClearRecordedMessageBoxes();
+  ScriptMessageBoxAnswers({IDYES});
+  SendMessageA(map->m_hWnd, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(GetRecordedMessageBoxes().size(), 2u);  // the question, the failure
+  EXPECT_NE(map->m_hWnd, nullptr);
+  EXPECT_EQ(g_WorldMap.GetCell(4, 4), 5);
+  fs::remove(MapFile());
+  ScriptMessageBoxAnswers({IDYES});
+  SendMessageA(map->m_hWnd, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_EQ(map->m_hWnd, nullptr);
+  cWorldMap file;
+  ASSERT_EQ(file.Load("data\\WorldMap.dat"), 1);
+  EXPECT_EQ(file.GetCell(4, 4), 5);
+}
+
+// The event dialog's OK or Cancel, as a person presses it, counting the dialogs.
+UiModalScript PressOnEventDialog(int button, int* shown, const char* name = nullptr) {
+  return [=](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
+    ++*shown;
+    if (name) UiModalSetText(loop.window, 1002, name);
+    UiModalPress(loop.window, button);
+    return true;
+  };
+}
+
+// Event mode places the chosen template three ways: through the dialog first (OK places
+// it with the next free world number and records the step, Cancel places nothing), on a
+// placed event through the dialog on that event, and at once.
+TEST_F(WorldMapWnd, EventsArePlacedByTheThreeOptions) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  g_WorldMap.m_vEvent.clear();
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  ASSERT_NE(map->EventPalette(), nullptr);
+  EXPECT_EQ(map->ChipPalette(), nullptr);
+  EXPECT_TRUE(Visible(map->EventPalette()->m_hWnd));
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 0);
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 1;
+  EditConfig.m_bEvAutoWorldNo = 1;
+
+  int dialogs = 0;
+  UiSetModalScript(PressOnEventDialog(1001, &dialogs));
+  Click(*map, 3, 3);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(g_WorldMap.m_vEvent.empty());
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 0);
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs));
+  Click(*map, 2, 2);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_nX, 2);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_vPage[0].m_nWorldNumber, 1);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+
+  // On a placed event: the dialog edits that event; Cancel records nothing.
+  EditConfig.m_bEvEditPlaced = 1;
+  UiSetModalScript(PressOnEventDialog(1001, &dialogs, "x"));
+  Click(*map, 2, 2);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs, "城"));
+  Click(*map, 2, 2);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_strName, "城");
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 2);
+  EXPECT_EQ(dialogs, 4);
+
+  // Neither option: placed at once, with a step.
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 0;
+  UiSetModalScript(nullptr);
+  Click(*map, 4, 5);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 2u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[1].m_vPage[0].m_nWorldNumber, 2);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 3);
+  Command(*map, IDM_WMAP_UNDO);
+  EXPECT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+}
+
+// The popup's commands act on the cell it opened over: copy and paste (replacing the event
+// there, numbered anew), cut, delete and a new event through the dialog. A right click
+// opens the menu with the event's items enabled.
+TEST_F(WorldMapWnd, ThePopupCutsCopiesPastesCreatesAndDeletesEvents) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  g_WorldMap.m_vEvent.clear();
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  EditConfig.m_bEvEditBeforePlace = 0;
+  EditConfig.m_bEvAutoWorldNo = 1;
+  Click(*map, 1, 1);
+  Click(*map, 6, 6);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 2u);
+
+  // A right click over (1, 1): the menu opens there; the script picks "コピー".
+  int menus = 0;
+  bool editEnabled = false;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    ++menus;
+    editEnabled = !(GetMenuState(loop.menu, IDM_WMAP_EDIT_EVENT, MF_BYCOMMAND) & MF_GRAYED);
+    loop.pick = IDM_LIST1_COPY;
+    return true;
+  });
+  SetActiveWindow(map->m_hWnd);
+  POINT at{map->m_nDrawX + 32 + 16, map->m_nDrawY + 32 + 16};
+  ClientToScreen(map->m_hWnd, &at);
+  map->m_bRightArmed = 1;
+  RightClick(at);
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(menus, 1);
+  EXPECT_TRUE(editEnabled);
+  EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
+
+  auto onCell = [&](int x, int y, WORD id) {
+    map->m_nMenuX = x;
+    map->m_nMenuY = y;
+    Command(*map, id);
+  };
+  onCell(6, 6, IDM_LIST1_PASTE);  // replaces the event there
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 2u);
+  const cWorldEvent* pasted = g_WorldMap.FindEvent(6, 6);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->m_vPage[0].m_nWorldNumber, 2);
+  onCell(1, 1, IDM_LIST1_CUT);
+  EXPECT_EQ(g_WorldMap.FindEvent(1, 1), nullptr);
+  onCell(8, 2, IDM_LIST1_PASTE);
+  EXPECT_NE(g_WorldMap.FindEvent(8, 2), nullptr);
+  onCell(8, 2, IDM_LIST1_DELETE);
+  EXPECT_EQ(g_WorldMap.FindEvent(8, 2), nullptr);
+  int dialogs = 0;
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs, "新"));
+  onCell(9, 9, IDM_WMAP_NEW_EVENT);
+  UiSetModalScript(nullptr);
+  ASSERT_NE(g_WorldMap.FindEvent(9, 9), nullptr);
+  EXPECT_EQ(g_WorldMap.FindEvent(9, 9)->m_strName, "新");
+  EXPECT_EQ(g_WorldMap.FindEvent(9, 9)->m_vPage.size(), 1u);
+  EXPECT_EQ(dialogs, 1);
+}
+
+// The settings: a larger size keeps every chip; a start cell past the map is clamped into
+// it after OK; the history is emptied. The colour preview shows the number typed.
+TEST_F(WorldMapWnd, TheSettingsResizeKeepingChipsAndClampTheStartCell) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(g_WorldMap.m_nWidth, 20);
+  for (int i = 0; i < 20 * 15; ++i)
+    g_WorldMap.m_vCell[(static_cast<size_t>(i / 20) << g_WorldMap.m_nPitchShift) + i % 20] = i % 10;
+  RecordWorldMapStep();
+  long previews[2] = {-2, -2};
+  auto settings = [&](const char* width, const char* height, const char* startX) {
+    UiSetModalScript([=, &previews](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_MAP_SETTINGS) return false;
+      UiModalSetText(loop.window, 11210, width);
+      UiModalSetText(loop.window, 11211, height);
+      UiModalSetText(loop.window, 1213, startX);
+      UiModalSetText(loop.window, 1257, "200");
+      previews[0] = cWorldMapSettingsDlg::s_lpInstance->m_nPreviewColour;
+      UiModalSetText(loop.window, 1257, "");
+      previews[1] = cWorldMapSettingsDlg::s_lpInstance->m_nPreviewColour;
+      UiModalSetText(loop.window, 1257, "30");
+      UiModalPress(loop.window, 1000);
+      return true;
+    });
+    Command(*map, IDM_WMAP_SETTINGS);
+    UiSetModalScript(nullptr);
+  };
+  settings("25", "18", "30");
+  EXPECT_EQ(g_WorldMap.m_nWidth, 25);
+  EXPECT_EQ(g_WorldMap.m_nHeight, 18);
+  for (int i = 0; i < 20 * 15; ++i) EXPECT_EQ(g_WorldMap.GetCell(i % 20, i / 20), i % 10) << i;
+  EXPECT_EQ(g_WorldMap.GetCell(22, 16), 0);
+  EXPECT_EQ(g_WorldMap.m_nStartX, 24);
+  EXPECT_EQ(g_WorldMap.m_nBackColor, 30);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 0);
+  EXPECT_EQ(bWorldMapChanged, 1);
+  const RGBQUAD& q = g_EditorPalette.entries[200];
+  EXPECT_EQ(previews[0], static_cast<long>(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue)));
+  EXPECT_EQ(previews[1], -1);
+  settings("20", "15", "30");
+  EXPECT_EQ(g_WorldMap.m_nStartX, 19);
+
+  // A picture path: the old picture goes before the new one is loaded; one that cannot be
+  // loaded is told and leaves none.
+  auto picture = [&](const char* path) {
+    UiSetModalScript([=](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::MessageBox) return true;
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_MAP_SETTINGS) return false;
+      UiModalSetText(loop.window, 1255, path);
+      UiModalPress(loop.window, 1000);
+      return true;
+    });
+    ClearRecordedMessageBoxes();
+    Command(*map, IDM_WMAP_SETTINGS);
+    UiSetModalScript(nullptr);
+  };
+  picture("bmp\\WorldBack.bmp");
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  EXPECT_NE(EditorBmp()[EDBMP_WORLD_BACK].hDC, nullptr);
+  picture("bmp\\NoSuchPicture.bmp");
+  EXPECT_EQ(GetRecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(EditorBmp()[EDBMP_WORLD_BACK].hDC, nullptr);
+  EXPECT_EQ(g_WorldMap.m_strBackImage, "bmp\\NoSuchPicture.bmp");
+  EXPECT_TRUE(Visible(map->m_hWnd));
+  EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
+}
+
+// Selects a combo box's item as a person does, with its notice.
+void PickItem(HWND dialog, int id, int item) {
+  HWND combo = GetDlgItem(dialog, id);
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+std::string ItemText(HWND dialog, int id, int item) {
+  char text[128] = {};
+  SendMessageA(GetDlgItem(dialog, id), LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// The event dialog: "道" zeroes and disables the world number and "ワールド" gives it back;
+// without a variable the comparison is disabled; a typed world number shows in its page's
+// line at once; a variable renamed with "_" is written at once and stays after Cancel.
+TEST_F(WorldMapWnd, TheEventDialogFollowsItsControlsAndRenamesAVariableAtOnce) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_GT(g_GValInfo.Size(), 1);
+  cWorldEvent event;
+  event.SetDefault();
+  event.m_vPage[0].m_nWorldNumber = 3;
+  const cWorldEvent before = event;
+  std::vector<std::string> failures;
+  auto expect = [&](bool ok, const char* what) {
+    if (!ok) failures.emplace_back(what);
+  };
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::Dialog && loop.templateId == IDD_INPUT_STRING) {
+      UiModalSetText(loop.window, 1003, "改名");
+      UiModalPress(loop.window, 1000);
+      return true;
+    }
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
+    HWND d = loop.window;
+    expect(ItemText(d, 1254, 0).find("ワールド番号 3") != std::string::npos, "line of page 1");
+    PickItem(d, 1033, 1);  // 道
+    expect(!IsWindowEnabled(GetDlgItem(d, 1245)), "number disabled for a road");
+    expect(GetDlgItemInt(d, 1245, nullptr, FALSE) == 0, "number 0 for a road");
+    PickItem(d, 1033, 0);
+    expect(IsWindowEnabled(GetDlgItem(d, 1245)) != FALSE, "number enabled for a world");
+    UiModalSetText(d, 1245, "5");
+    expect(ItemText(d, 1254, 0).find("ワールド番号 5") != std::string::npos, "line follows the number");
+    PickItem(d, 1249, 0);
+    expect(!IsWindowEnabled(GetDlgItem(d, 1253)), "comparison disabled without a variable");
+    PickItem(d, 1249, 1);
+    expect(IsWindowEnabled(GetDlgItem(d, 1253)) != FALSE, "comparison enabled with a variable");
+    UiModalPress(d, 1250);
+    UiModalPress(d, 1001);
+    return true;
+  });
+  EXPECT_EQ(RunWorldEventDialog(map, &WndList, &event), 0);
+  UiSetModalScript(nullptr);
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+  EXPECT_EQ(event, before);
+  EXPECT_EQ(g_GValInfo[1].m_strName, "改名");
+  V<cValInfo> written;
+  ASSERT_EQ(LoadRecordFile(written, "data\\GValInfo.dat"), 1);
+  ASSERT_GT(written.Size(), 1);
+  EXPECT_EQ(written[1].m_strName, "改名");
+  EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
+}
+
+// The event palette: its options are the configuration's and are saved with its place
+// when it closes; the count, insertion with the dialog (Cancel takes the template out
+// again) and deletion edit the templates; a template copied there pastes on the map; it
+// opens again on the line it showed.
+TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  EditConfig.m_bEvEditPlaced = 0;
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  cWorldEventPaletteWnd* palette = map->EventPalette();
+  ASSERT_NE(palette, nullptr);
+  HWND p = palette->m_hWnd;
+  CheckDlgButton(p, 1037, BST_CHECKED);
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1037, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1037)));
+  EXPECT_EQ(EditConfig.m_bEvEditPlaced, 1);
+
+  UiSetModalScript([](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_INPUT_VALUE) return false;
+    UiModalSetText(loop.window, 1003, "3");
+    UiModalPress(loop.window, 1000);
+    return true;
+  });
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(11071, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 11071)));
+  EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  int dialogs = 0;
+  UiSetModalScript(PressOnEventDialog(1001, &dialogs));
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1066, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1066)));
+  EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs, "洞窟"));
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1066, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1066)));
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(dialogs, 2);
+  ASSERT_EQ(g_WorldMap.m_vTemplate.size(), 4u);
+  EXPECT_EQ(g_WorldMap.m_vTemplate[0].m_strName, "洞窟");
+
+  // The line of "洞窟" copied in the list pastes on the map.
+  palette->m_List.SelectOnly(0, 1);
+  palette->UpdateCurrent();
+  SetFocus(palette->m_List.m_hWnd);
+  SendMessageA(p, WM_COMMAND, IDM_LIST1_COPY, 0);
+  EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
+  EXPECT_EQ(g_WorldMapEditor.m_ClipEvent.m_strName, "洞窟");
+  SendMessageA(p, WM_COMMAND, MAKEWPARAM(1067, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1067)));
+  EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  palette->m_List.SelectOnly(2, 1);
+  palette->UpdateCurrent();
+  EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 2);
+
+  // A right click on the first line selects it and opens the list's menu; its "コピー"
+  // fills the map's clipboard too.
+  g_WorldMapEditor.m_bClipFilled = 0;
+  HWND listWnd = palette->m_List.m_hWnd;
+  RECT row{};
+  SendMessageA(listWnd, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  POINT at{row.left + 10, (row.top + row.bottom) / 2};
+  ClientToScreen(listWnd, &at);
+  int menus = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    ++menus;
+    loop.pick = IDM_LIST1_COPY;
+    return true;
+  });
+  SetActiveWindow(p);
+  RightClick(at);
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(menus, 1);
+  EXPECT_EQ(palette->m_List.GetCurSel(), 0);
+  EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
+  palette->m_List.SelectOnly(2, 1);
+  palette->UpdateCurrent();
+
+  Command(*map, IDM_WMAP_CHIP_MODE);
+  EXPECT_EQ(map->EventPalette(), nullptr);
+  cEditConfig saved;
+  ASSERT_EQ(saved.Load(EDIT_CONFIG_PATH), 1);
+  EXPECT_EQ(saved.m_bEvEditPlaced, 1);
+  EXPECT_TRUE(saved.m_WndPos[EDITWND_WORLD_EVENT].m_bValid);
+  Command(*map, IDM_WMAP_EVENT_BUTTON);
+  ASSERT_NE(map->EventPalette(), nullptr);
+  EXPECT_EQ(map->EventPalette()->m_List.GetCurSel(), 2);
+  EXPECT_EQ(IsDlgButtonChecked(map->EventPalette()->m_hWnd, 1037), BST_CHECKED);
+}
+
+// The file the game's world map test walks: a road of passable chips painted with a drag
+// from the start cell (9, 7) to (14, 7) and a world placed at its end, saved with Ctrl+S.
+// QM_WRITE_REFERENCE=1 writes it again from what the window saves.
+TEST_F(WorldMapWnd, ARoadPaintedWithADragAndAWorldPlacedSaveTheWalkedFile) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(g_WorldMap.m_nStartX, 9);
+  ASSERT_EQ(g_WorldMap.m_nStartY, 7);
+  PickChip(*map, 0, 1);  // chip type 5, "通行可"
+  SendMessageA(map->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, At(*map, 9, 7));
+  for (int x = 10; x <= 14; ++x) SendMessageA(map->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(*map, x, 7));
+  SendMessageA(map->m_hWnd, WM_LBUTTONUP, 0, At(*map, 14, 7));
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);  // one drag, one step
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 0;
+  EditConfig.m_bEvAutoWorldNo = 1;
+  g_WorldMap.m_vEvent.clear();
+  Click(*map, 14, 7);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  Command(*map, IDM_STAGE_SAVE_KEY);
+  ASSERT_EQ(bWorldMapChanged, 0);
+  const char* tests = std::getenv("QM_TEST_SOURCE_DIR");
+  ASSERT_NE(tests, nullptr) << "run through ctest (QM_TEST_SOURCE_DIR names the tests' folder)";
+  const fs::path fixture = fs::path(tests) / "editor/app/fixtures/edited_world_map.dat";
+  const char* write = std::getenv("QM_WRITE_REFERENCE");
+  if (write && std::string(write) == "1") {
+    fs::create_directories(fixture.parent_path());
+    fs::copy_file(MapFile(), fixture, fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(Bytes(MapFile()), Bytes(fixture)) << "the saved map differs from " << fixture;
+}
+
+}  // namespace world_map_wnd_test
