@@ -56,6 +56,27 @@ function(qm_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   qm_setup_target(${name})
+  qm_unity_library(${name})
+endfunction()
+
+# qm_compile_alone(files...): sources that a unity-built library compiles on their own, as
+# names local to them clash with another file's of the same library (or, like Xlib's
+# headers, they define macros and types that others' names collide with).
+function(qm_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# qm_unity_library(target): in a build with QM_UNITY_LIBRARIES, the library's sources are
+# compiled QM_UNITY_BATCH at a time as one unit (0: the whole library as one), which
+# parses each header once per unit instead of once per source. The units are cut in the
+# order of the source list, so a new file moves others into other units: names local to
+# a file (static functions, unnamed namespaces, macros) must not clash with those of any
+# other file of the same library. A build with QM_UNITY_BATCH=0 shows every clash at once.
+function(qm_unity_library target)
+  if(QM_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+  endif()
 endfunction()
 
 set(QM_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QmGTestSuites.cmake)
