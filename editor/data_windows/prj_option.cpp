@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kPathLength = 260;
 // The sources that the "ステージ→配置" combos' items stand for.
 constexpr int32_t kInheritSourceMap[2] = {0, 2};
 
@@ -23,7 +22,7 @@ cPrjGeneralPage::cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& optio
     : cSettingsPage(IDD_PRJ_GENERAL, parent, list), m_Options(options), m_Sheet(sheet) {
   Adopt<cPrjGeneralPage>();
   m_Rows.Check(IDC_PRJ_AUTO_EXE, &m_Options.m_bAutoExe);
-  m_Rows.Text(IDC_PRJ_EXE_PATH, &m_Options.m_strExePath, kPathLength, 0);
+  m_Rows.Text(IDC_PRJ_EXE_PATH, &m_Options.m_strExePath, static_cast<int>(MAX_PATH), 0);
   m_Rows.Combo(IDC_PRJ_OLD_STAGE, &m_Options.m_nOldStage, g_strOldStageMode, 0);
   const WORD buttons[3] = {IDC_PRJ_DEF_BLOCK, IDC_PRJ_DEF_CHARA, IDC_PRJ_DEF_ITEM};
   for (int kind = 0; kind < 3; ++kind) {

@@ -45,7 +45,6 @@ constexpr sLimitRow kLimits[4] = {
 constexpr WORD kRankBoxes[5] = {1316, 1317, 1318, 1319, 1320};
 
 constexpr int kNameLength = 30;
-constexpr int kPathLength = 260;
 constexpr int kSwatchSize = 32;
 
 }  // namespace
@@ -400,7 +399,7 @@ cStageBackDlg::cStageBackDlg(cDlg* parent, cWndList* list, cEdBack& layer) {
   m_Swatch.bind.Set(IDC_BACK_SWATCH, kSwatchSize, kSwatchSize);
   cPageEngine& r = m_Rows;
   r.Check(1182, &layer.m_bShowAtStart);
-  r.Text(IDC_BACK_BITMAP, &layer.m_strBmpFile, kPathLength, 0);
+  r.Text(IDC_BACK_BITMAP, &layer.m_strBmpFile, static_cast<int>(MAX_PATH), 0);
   r.Button(IDC_BACK_BROWSE);
   r.Check(IDC_BACK_USE_COLOR, &layer.m_bUseColor);
   r.Edit(IDC_BACK_COLOR, &layer.m_nColor, 16, 207, 1252);
