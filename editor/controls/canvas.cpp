@@ -1,5 +1,7 @@
 #include "editor/controls/canvas.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kCanvasProp[] = "qm.canvas";
 }  // namespace
@@ -79,4 +81,31 @@ void cCtrlCanvas::ReleaseWindowDC() {
   if (m_Window.hDC && m_hDCWnd && IsWindow(m_hDCWnd)) ReleaseDC(m_hDCWnd, m_Window.hDC);
   m_Window.hDC = nullptr;
   m_hDCWnd = nullptr;
+}
+
+void PlaceCanvasView(cWnd& wnd, V<cCtrlCanvasItem>& canvas, HWND statusBar) {
+  if (!canvas.empty() && canvas[0].m_hWnd) {
+    canvas[0].MoveTo(wnd.m_nDrawX, wnd.m_nDrawY);
+    canvas[0].Resize(wnd.m_nDrawW, wnd.m_nDrawH);
+  }
+  if (statusBar) {
+    MoveWindow(statusBar, 0, (wnd.m_rcClient.bottom - wnd.m_rcClient.top) - g_nStatusBarHeight, wnd.m_rcClient.right,
+               g_nStatusBarHeight, TRUE);
+  }
+}
+
+void SetCellScrollRanges(HWND hbar, HWND vbar, int cellsW, int cellsH, int pageW, int pageH, int* posX, int* posY) {
+  const struct {
+    HWND bar;
+    int cells;
+    int page;
+    int* pos;
+  } axes[2] = {{hbar, cellsW, pageW, posX}, {vbar, cellsH, pageH, posY}};
+  for (const auto& axis : axes) {
+    if (!axis.bar) continue;
+    SetScrollRange(axis.bar, SB_CTL, 0, std::max(0, axis.cells - 1), FALSE);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(0, axis.page)), 0, 0};
+    SetScrollInfo(axis.bar, SB_CTL, &info, TRUE);
+    *axis.pos = GetScrollPos(axis.bar, SB_CTL);
+  }
 }

@@ -51,3 +51,11 @@ struct cCtrlCanvasItem : cCtrlCanvas {
 };
 
 inline void AttachCanvases(cDlg* dlg, V<cCtrlCanvasItem>& items) { AttachItems(dlg, items); }
+
+// A map window's view (the stage and the world map): its first canvas put in the drawing
+// area the window measured between its bars, the status bar along the client's bottom.
+void PlaceCanvasView(cWnd& wnd, V<cCtrlCanvasItem>& canvas, HWND statusBar);
+
+// The two scroll bars of a view over a map of cells: each ranges over its cells, its page
+// is what the view shows, and the position the bar keeps is read back.
+void SetCellScrollRanges(HWND hbar, HWND vbar, int cellsW, int cellsH, int pageW, int pageH, int* posX, int* posY);

@@ -187,31 +187,12 @@ void cWorldMapWnd::MakeBars() {
 void cWorldMapWnd::PlaceView() {
   m_nViewW = m_nDrawW;
   m_nViewH = m_nDrawH;
-  if (!m_vCanvas.empty() && m_vCanvas[0].m_hWnd) {
-    m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
-    m_vCanvas[0].Resize(m_nDrawW, m_nDrawH);
-  }
-  if (m_hStatusBar) {
-    MoveWindow(m_hStatusBar, 0, (m_rcClient.bottom - m_rcClient.top) - g_nStatusBarHeight, m_rcClient.right,
-               g_nStatusBarHeight, TRUE);
-  }
+  PlaceCanvasView(*this, m_vCanvas, m_hStatusBar);
 }
 
 void cWorldMapWnd::UpdateScrollRanges() {
-  const struct {
-    HWND bar;
-    int cells;
-    int page;
-    int* pos;
-  } axes[2] = {{m_HScroll.m_hWnd, g_WorldMap.m_nWidth, m_nViewW / kCell, &m_nScrollX},
-               {m_VScroll.m_hWnd, g_WorldMap.m_nHeight, m_nViewH / kCell, &m_nScrollY}};
-  for (const auto& axis : axes) {
-    if (!axis.bar) continue;
-    SetScrollRange(axis.bar, SB_CTL, 0, std::max(0, axis.cells - 1), FALSE);
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(0, axis.page)), 0, 0};
-    SetScrollInfo(axis.bar, SB_CTL, &info, TRUE);
-    *axis.pos = GetScrollPos(axis.bar, SB_CTL);
-  }
+  SetCellScrollRanges(m_HScroll.m_hWnd, m_VScroll.m_hWnd, g_WorldMap.m_nWidth, g_WorldMap.m_nHeight, m_nViewW / kCell,
+                      m_nViewH / kCell, &m_nScrollX, &m_nScrollY);
 }
 
 // ---- modes, palettes and the bars' states ----
