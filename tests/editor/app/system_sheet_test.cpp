@@ -10,6 +10,7 @@
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
+#include "editor/services/editor_shell.h"
 #include "platform/audio/mci.h"
 #include "platform/core/files.h"
 #include "platform/gfx/dib.h"
@@ -256,6 +257,60 @@ TEST_F(SystemSheet, SoundAndMusicTests) {
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
   Press(PSBTN_CANCEL);
   MciRegisterDriver("waveaudio", nullptr);
+}
+
+// Forwards every notice to the program's shell and counts the system settings' closes.
+class cCountingShell final : public iEditorShell {
+ public:
+  explicit cCountingShell(iEditorShell* next) : m_next(next) {}
+  int systemCloses = 0;
+  void OnBlockDataClose() override { m_next->OnBlockDataClose(); }
+  void OnCharaDataClose() override { m_next->OnCharaDataClose(); }
+  void OnItemDataClose() override { m_next->OnItemDataClose(); }
+  void OnPrjOptionClose() override { m_next->OnPrjOptionClose(); }
+  void OnStageSettingsChanged() override { m_next->OnStageSettingsChanged(); }
+  void OnWorldMapClose() override { m_next->OnWorldMapClose(); }
+  void OnDatabaseClose() override { m_next->OnDatabaseClose(); }
+  void OnSystemClose() override {
+    ++systemCloses;
+    m_next->OnSystemClose();
+  }
+  void SetWorldMapEditor(iFrontEditor* editor) override { m_next->SetWorldMapEditor(editor); }
+  void SetIdleDatabaseWnd(iIdleDatabaseWnd* window) override { m_next->SetIdleDatabaseWnd(window); }
+
+ private:
+  iEditorShell* m_next;
+};
+
+TEST_F(SystemSheet, TheCloseIsToldOnceAndOneSaveMadePerApplyWhicheverPagesWereOpened) {
+  iEditorShell* const program = GetEditorShell();
+  ASSERT_NE(nullptr, program);
+  struct Case {
+    int pagesShown;  // the first n tabs shown before the sheet ends
+    WPARAM end;
+    int applies;  // Apply presses before the end
+  };
+  const Case cases[] = {{1, PSBTN_CANCEL, 0}, {6, PSBTN_CANCEL, 0}, {1, PSBTN_OK, 0},
+                        {6, PSBTN_OK, 0},     {6, PSBTN_OK, 2},     {3, PSBTN_CANCEL, 1}};
+  for (const Case& c : cases) {
+    cCountingShell counting(program);
+    SetEditorShell(&counting);
+    ASSERT_NE(nullptr, Open());
+    for (int tab = 0; tab < c.pagesShown; ++tab) Page(tab);
+    int saves = 0;
+    for (int i = 0; i < c.applies; ++i) {
+      // An empty file, so each save shows as the file written again.
+      TempFolder::WriteBytes(HostPath(g_strSystemFile.c_str()), {});
+      Press(PSBTN_APPLYNOW);
+      saves += File().empty() ? 0 : 1;
+    }
+    EXPECT_EQ(c.applies, saves) << c.pagesShown << " pages";
+    Press(c.end);
+    EXPECT_EQ(nullptr, Stage()->m_lpSystemSheet);
+    EXPECT_EQ(1, counting.systemCloses) << c.pagesShown << " pages, end " << c.end;
+    EXPECT_TRUE(IsWindowVisible(Stage()->m_hWnd));
+    SetEditorShell(program);
+  }
 }
 
 }  // namespace
