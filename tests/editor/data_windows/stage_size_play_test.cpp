@@ -17,6 +17,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "support/dialog_hands.h"
 #include "support/temp_folder.h"
 #include "testbed/play/play_fixture.h"
 
@@ -34,6 +35,7 @@ class StageSizePlayTest : public ::testing::Test {
   ProjectGuard project;
   cWndList list;
   cDlg parent;
+  ScriptedPerson person;  // no dialog is expected
 
   void SetUp() override {
     UiResetInput();
@@ -47,12 +49,7 @@ class StageSizePlayTest : public ::testing::Test {
     parent.m_hWnd =
         CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     list.m_Dialogs.push_back(&parent);
-    // Any message box the resize shows is answered with OK.
-    UiSetModalScript([](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::MessageBox) return false;
-      UiModalPress(loop.window, IDOK);
-      return true;
-    });
+    person.Install();  // any message box the resize shows is answered with OK
   }
   void TearDown() override {
     UiSetModalScript(nullptr);
