@@ -175,11 +175,11 @@ class CharaFlowPlayTest : public ::testing::Test {
 TEST_F(CharaFlowPlayTest, TheKeyGivenOnTheFlowPageIsTheKeyThatMakesTheCharacterJump) {
   struct Case {
     const char* name;
-    bool keyedByX;    // the fixture flow has a key condition "X" to be edited
-    WORD button;      // insert or edit
-    WORD keyCombo;    // the key chosen in the dialog
-    int keyIndex;     // its place in the key condition
-    WORD held;        // the buttons held in play
+    bool keyedByX;  // the fixture flow has a key condition "X" to be edited
+    WORD button;    // insert or edit
+    WORD keyCombo;  // the key chosen in the dialog
+    int keyIndex;   // its place in the key condition
+    WORD held;      // the buttons held in play
     bool jumps;
   };
   const Case cases[] = {
