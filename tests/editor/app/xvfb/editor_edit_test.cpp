@@ -243,6 +243,7 @@ class EditorEdits : public EditorOnDisplay {
   // The dialogs as a person uses them at this scale (below).
   void EditsABlockThroughItsSheet(int scale, int entryY);
   void EditsACharacterAndShowsItsGroup(int scale, int entryY);
+  void OpensTheCommandDialogFromTheFlowPage(int scale, int entryY);
   void DialogsAsAPersonUsesThem(int scale);
   // Clicks at a point until the screen shows what is waited for (at most three clicks, a
   // few seconds after each): a click on a window that is not active may only activate it.
@@ -1089,6 +1090,102 @@ TEST_F(EditorEdits, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) {
 }
 
 TEST_F(EditorAtTwice, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) { EditsACharacterAndShowsItsGroup(200, 169); }
+
+// The character sheet opened on its flow page (the page remembered from the last run):
+// a click on the command list and on its insert button opens the command dialog with
+// its kind buttons; Esc closes it and the list shows what it showed before.
+void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
+  Display* const d = display_;
+  InProject([] {
+    EditConfig.SetDefault();
+    EditConfig.m_strStagePath.Set(kStagePath);
+    EditConfig.m_nCharaSheetPage = 3;  // the flow page
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+  });
+  xtest::Shot shot;
+  StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
+  if (HasFatalFailure()) return;
+  const std::string charas = U8(u8"[コモン]キャラパレット");
+  const sPlace stage = PlaceOf(d, StageTitle());
+  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
+  xtest::Focus(d, stage.window);
+  xtest::Tap(d, XK_space);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas); })) << "Space did not bring the chara palettes";
+  const sPlace palette = PlaceOf(d, charas);
+  const std::string title = U8(u8"キャラデータ"), commands = U8(u8"コマンド");
+  xtest::Click(d, palette.x + kPaletteEntryX, palette.y + entryY, 3);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no character sheet after a right click";
+  sPlace sheet;
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+
+  // The command list (135, 241; 286 x 60 units) and its insert button (135, 304; 36 x 14).
+  const sSheetLayout layout{scale, 324};
+  const auto [listX, listY] = layout.Control(sheet, 135, 241, 286, 60);
+  const auto [insertX, insertY] = layout.Control(sheet, 135, 304, 36, 14);
+  const int listW = 286 * layout.bx() / 4, listH = 60 * layout.by() / 8;
+  auto listFace = [&](const xtest::Shot& s) {
+    std::vector<std::uint32_t> dots;
+    for (int y = listY - listH / 2 + 2; y < listY + listH / 2 - 2; ++y)
+      for (int x = listX - listW / 2 + 2; x < listX + listW / 2 - 2; ++x) dots.push_back(s.At(x, y));
+    return dots;
+  };
+  // The first row clicked (the new command goes before it and is taken out again after
+  // Esc, leaving it chosen). A click on a window that is not active may only activate it:
+  // clicked again until the dialog shows.
+  const int firstRowY = listY - listH / 2 + 8 * scale / 100;
+  bool opened = false;
+  for (int tries = 0; tries < 3 && !opened; ++tries) {
+    xtest::Click(d, listX, firstRowY);
+    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+    xtest::TakeShot(d, shot);
+    xtest::Click(d, insertX, insertY);
+    opened = WaitUntil(4000, [&] { return Shown(commands); });
+  }
+  ASSERT_TRUE(opened) << "the insert button of the command list did not open the command dialog";
+  const std::vector<std::uint32_t> listBefore = listFace(shot);
+  const xtest::Shot before = shot;
+  sPlace dialog;
+  ASSERT_TRUE(SettledPlaceOf(d, commands, dialog)) << "the command dialog did not settle";
+
+  // The first and last kind button of each column (112 x 14 units, 18 apart) show their
+  // labels: more than the button face's colour inside their borders.
+  xtest::TakeShot(d, shot);
+  for (int column = 0; column < 3; ++column) {
+    for (int row : {0, 11}) {
+      const int x0 = dialog.x + (7 + column * 116) * layout.bx() / 4, y0 = dialog.y + (7 + row * 18) * layout.by() / 8;
+      const int x1 = x0 + 112 * layout.bx() / 4, y1 = y0 + 14 * layout.by() / 8;
+      std::set<std::uint32_t> colours;
+      for (int y = y0 + 3; y < y1 - 3; ++y)
+        for (int x = x0 + 3; x < x1 - 3; ++x) colours.insert(shot.At(x, y));
+      EXPECT_GE(colours.size(), 2u) << "kind button at column " << column << ", row " << row << " shows no label";
+    }
+  }
+
+  // Esc closes it, and the list is as it was: the command made for the dialog is gone.
+  xtest::Focus(d, dialog.window);
+  xtest::Tap(d, XK_Escape);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(commands); })) << "Esc did not close the command dialog";
+  // The first row clicked again, so that the list has the focus as before.
+  xtest::Click(d, listX, firstRowY);
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+  xtest::TakeShot(d, shot);
+  const bool unchanged = listFace(shot) == listBefore;
+  if (!unchanged) {
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-command-list-" + std::to_string(scale);
+    WriteBytesToFile(name + "-before.bmp", ShotBmp(before));
+    WriteBytesToFile(name + "-after.bmp", ShotBmp(shot));
+  }
+  EXPECT_TRUE(unchanged) << "the command list changed after Esc; see " << QM_SCREENSHOT_DIR;
+}
+
+TEST_F(EditorEdits, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {
+  OpensTheCommandDialogFromTheFlowPage(100, kPaletteEntryY);
+}
+
+TEST_F(EditorAtTwice, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {
+  OpensTheCommandDialogFromTheFlowPage(200, 169);
+}
 
 }  // namespace
 // The world map window as a person uses it: opened from the stage window's menu (Alt+P,
