@@ -329,6 +329,24 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the editor did not start\n");
       return 1;
     }
+    // QM_BENCH_PERF=FILE records the editor with perf in the last round: over the wheel
+    // steps, or with QM_BENCH_PERF_PART=moves over the pointer moves alone, =f5 from F5 to
+    // the game's first frame.
+    pid_t perf = -1;
+    const char* perfOut = std::getenv("QM_BENCH_PERF");
+    const char* perfPartVar = std::getenv("QM_BENCH_PERF_PART");
+    const std::string perfPart = r < rounds - 1 ? "" : perfPartVar ? perfPartVar : "wheel";
+    auto startPerf = [&] {
+      perf = xvfb::Spawn(
+          {"perf", "record", "--call-graph", "dwarf", "-F", "4000", "-p", std::to_string(editor), "-o", perfOut});
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    };
+    auto stopPerf = [&] {
+      if (perf <= 0) return;
+      kill(perf, SIGINT);
+      xvfb::WaitEnd(perf, 10000);
+      perf = -1;
+    };
     sPlace stage;
     auto spot = [&] { return Dots(d, stage.window, kSpotX - 2, kSpotY - 2, 5, 5); };
     const bool shown = Poll(60000, [&] {
@@ -378,17 +396,7 @@ int main(int argc, char** argv) {
       WaitQuiet(editor, 1000, 60000);
       rssEdited = StatusField(editor, "VmRSS");
 
-      // QM_BENCH_PERF=FILE records the editor with perf over the wheel steps, or over the
-      // pointer moves alone with QM_BENCH_PERF_MOVES=1.
-      pid_t perf = -1;
-      const char* perfOut = std::getenv("QM_BENCH_PERF");
-      const bool perfMoves = std::getenv("QM_BENCH_PERF_MOVES") != nullptr;
-      auto startPerf = [&] {
-        perf = xvfb::Spawn(
-            {"perf", "record", "--call-graph", "dwarf", "-F", "4000", "-p", std::to_string(editor), "-o", perfOut});
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-      };
-      if (perfOut && !perfMoves) startPerf();
+      if (perfOut && perfPart == "wheel") startPerf();
       // Wheel steps over the canvas, down and back up, the pointer held still on it.
       XTestFakeMotionEvent(d, -1, stage.x + kSpotX, stage.y + kSpotY, CurrentTime);
       XFlush(d);
@@ -405,7 +413,7 @@ int main(int argc, char** argv) {
       wheelMs = (MainThreadCpuMs(editor) - c0) / steps;
 
       // Pointer moves of one dot inside one cell.
-      if (perfOut && perfMoves) startPerf();
+      if (perfOut && perfPart == "moves") startPerf();
       cMotionFloor floor(server.display(), stage.window);
       c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < moves; ++k) {
@@ -416,15 +424,13 @@ int main(int argc, char** argv) {
       WaitQuiet(editor, 300, 30000);
       stillMs = (MainThreadCpuMs(editor) - c0) / moves;
       moveFloorMs = floor.Stop();
-      if (perf > 0) {
-        kill(perf, SIGINT);
-        xvfb::WaitEnd(perf, 10000);
-      }
+      stopPerf();
       rssSettled = StatusField(editor, "VmRSS");
     }
 
     // F5 in the stage window: the stage is saved and the game started on it.
     xtest::Focus(d, stage.window);
+    if (perfOut && perfPart == "f5") startPerf();
     const double f0 = NowMs(), editorCpu0 = ProcessCpuMs(editor);
     xtest::Key(d, XK_F5, true);
     xtest::Key(d, XK_F5, false);
@@ -435,6 +441,7 @@ int main(int argc, char** argv) {
       const std::vector<std::uint32_t> dots = Dots(d, game, 0, 0, 640, 480);
       return Colours(dots) > 16;
     });
+    stopPerf();
     if (played) {
       if (r > 0) {
         round.f5ToFrame = NowMs() - f0;

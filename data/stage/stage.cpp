@@ -471,8 +471,12 @@ int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupie
                        cDataFile* fp) {
   std::vector<int32_t> cells;
   cells.reserve(occupied.size());
+  // Read through the const layer: a read for writing would give every occupied cell an
+  // object of its own (and mark its run as written).
+  const cCellLayer<T>& stored = layer;
   for (const int32_t i : occupied) {
-    if ((i & (m_nPitch - 1)) < m_nWidth && (i >> m_nPitchShift) < m_nHeight && !layer[static_cast<size_t>(i)].IsEmpty())
+    if ((i & (m_nPitch - 1)) < m_nWidth && (i >> m_nPitchShift) < m_nHeight &&
+        !stored[static_cast<size_t>(i)].IsEmpty())
       cells.push_back(i);
   }
   if (!fp->WriteInt32(static_cast<int32_t>(cells.size()))) return 0;

@@ -139,6 +139,29 @@ TEST_F(StageCellsTest, ALargeStageHoldsObjectsOnlyForItsPlacedCells) {
   EXPECT_EQ(r.m_vBlock.OwnCount(), 2u);
 }
 
+// A save of many cells that share a few values makes no object per cell: the layers hold
+// as many values after it as before.
+TEST_F(StageCellsTest, ASaveMakesNoObjectsForCellsThatShareAValue) {
+  cStage s;
+  ASSERT_EQ(s.SetSize(512, 512, 0, 0), 1);
+  for (int y = 0; y < 512; y += 2)
+    for (int x = 0; x < 512; ++x) s.m_vBlock.Set(static_cast<size_t>(s.CellIndex(x, y)), GraphicBlock(1 + x % 3));
+  cEdChara hero;
+  hero.m_sGraphic = 1;
+  hero.m_cControl = 0;
+  s.SetCharaCellXY(10, 10, hero);
+  s.Validate();
+  const size_t blocks = s.m_vBlock.ValueCount(), charas = s.m_vChara.ValueCount();
+  EXPECT_LE(blocks, 8u);
+  ASSERT_EQ(s.Save("data\\stg4\\shared.stg4_691"), 1);
+  EXPECT_EQ(s.m_vBlock.ValueCount(), blocks);
+  EXPECT_EQ(s.m_vChara.ValueCount(), charas);
+
+  cStage r;
+  ASSERT_EQ(r.Load("data\\stg4\\shared.stg4_691"), 1);
+  EXPECT_EQ(r, s);
+}
+
 // A resize keeps the checked empty cells as they were and adds new ones as new cells, as
 // when every cell had its own object.
 TEST_F(StageCellsTest, AResizeKeepsCheckedEmptyCellsAndAddsNewOnes) {
