@@ -322,24 +322,17 @@ int main(int argc, char** argv) {
     std::ofstream(config, std::ios::binary) << configBytes;
     sRound round;
     const double t0 = NowMs();
-    const char* other = std::getenv("QM_BENCH_EDITOR");
-    const pid_t editor = xvfb::Spawn({other && *other ? other : QM_BENCH_EDITOR_PROGRAM, "--project", project.string()},
-                                     vars, (dir / "editor.txt").string());
-    if (editor <= 0) {
-      std::fprintf(stderr, "the editor did not start\n");
-      return 1;
-    }
     // QM_BENCH_PERF=FILE records the editor with perf in the last round: over the wheel
     // steps, or with QM_BENCH_PERF_PART=moves over the pointer moves alone, =f5 from F5 to
-    // the game's first frame.
+    // the game's first frame, =start from just after the start to the stage shown.
     pid_t perf = -1;
     const char* perfOut = std::getenv("QM_BENCH_PERF");
     const char* perfPartVar = std::getenv("QM_BENCH_PERF_PART");
     const std::string perfPart = r < rounds - 1 ? "" : perfPartVar ? perfPartVar : "wheel";
-    auto startPerf = [&] {
+    auto startPerf = [&](pid_t editor, bool settle) {
       perf = xvfb::Spawn(
           {"perf", "record", "--call-graph", "dwarf", "-F", "4000", "-p", std::to_string(editor), "-o", perfOut});
-      std::this_thread::sleep_for(std::chrono::seconds(2));
+      if (settle) std::this_thread::sleep_for(std::chrono::seconds(2));
     };
     auto stopPerf = [&] {
       if (perf <= 0) return;
@@ -347,6 +340,14 @@ int main(int argc, char** argv) {
       xvfb::WaitEnd(perf, 10000);
       perf = -1;
     };
+    const char* other = std::getenv("QM_BENCH_EDITOR");
+    const pid_t editor = xvfb::Spawn({other && *other ? other : QM_BENCH_EDITOR_PROGRAM, "--project", project.string()},
+                                     vars, (dir / "editor.txt").string());
+    if (editor <= 0) {
+      std::fprintf(stderr, "the editor did not start\n");
+      return 1;
+    }
+    if (perfOut && perfPart == "start") startPerf(editor, false);
     sPlace stage;
     auto spot = [&] { return Dots(d, stage.window, kSpotX - 2, kSpotY - 2, 5, 5); };
     const bool shown = Poll(60000, [&] {
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
       round.startToShown = NowMs() - t0;
       round.startCpu = ProcessCpuMs(editor);
     }
+    if (perfPart == "start") stopPerf();
     stage = PlaceOf(d, stage.window);
     WaitQuiet(editor, 500, 20000);
 
@@ -396,7 +398,7 @@ int main(int argc, char** argv) {
       WaitQuiet(editor, 1000, 60000);
       rssEdited = StatusField(editor, "VmRSS");
 
-      if (perfOut && perfPart == "wheel") startPerf();
+      if (perfOut && perfPart == "wheel") startPerf(editor, true);
       // Wheel steps over the canvas, down and back up, the pointer held still on it.
       XTestFakeMotionEvent(d, -1, stage.x + kSpotX, stage.y + kSpotY, CurrentTime);
       XFlush(d);
@@ -413,7 +415,7 @@ int main(int argc, char** argv) {
       wheelMs = (MainThreadCpuMs(editor) - c0) / steps;
 
       // Pointer moves of one dot inside one cell.
-      if (perfOut && perfPart == "moves") startPerf();
+      if (perfOut && perfPart == "moves") startPerf(editor, true);
       cMotionFloor floor(server.display(), stage.window);
       c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < moves; ++k) {
@@ -430,7 +432,7 @@ int main(int argc, char** argv) {
 
     // F5 in the stage window: the stage is saved and the game started on it.
     xtest::Focus(d, stage.window);
-    if (perfOut && perfPart == "f5") startPerf();
+    if (perfOut && perfPart == "f5") startPerf(editor, true);
     const double f0 = NowMs(), editorCpu0 = ProcessCpuMs(editor);
     xtest::Key(d, XK_F5, true);
     xtest::Key(d, XK_F5, false);

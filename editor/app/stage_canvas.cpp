@@ -87,9 +87,9 @@ void FillPixels(const GdiPixelTarget& t, RECT r, std::uint32_t rgb) {
 // pictures and the window layer's surfaces hold opaque pixels (a top byte of 0xFF), so
 // the pixels need not be read before they are written. False where either is not a
 // 32-bit target.
-bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
-  if (!Is32(to) || !Is32(from)) return false;
-  r = Clipped(from, Clipped(to, r));
+// The same from the place (fromX, fromY) of `from` into r of `to`; both must hold the
+// whole rectangle (the caller has clipped it).
+void CopyPixelsFrom(const GdiPixelTarget& to, RECT r, const GdiPixelTarget& from, int fromX, int fromY) {
   const auto n = static_cast<size_t>(std::max<LONG>(r.right - r.left, 0));
   // Rows of two targets never overlap (the canvas copies between its own buffers).
   // Four pixels a step in one vector register (the optimiser's own vector loops are not
@@ -98,7 +98,7 @@ bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
   const Quad opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
   for (LONG y = r.top; y < r.bottom; ++y) {
     BYTE* d = PixelAt(to, r.left, y);
-    const BYTE* s = PixelAt(from, r.left, y);
+    const BYTE* s = PixelAt(from, fromX, fromY + (y - r.top));
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
       Quad v;
@@ -113,8 +113,17 @@ bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
       std::memcpy(d + i * 4, &v, 4);
     }
   }
+}
+
+bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
+  if (!Is32(to) || !Is32(from)) return false;
+  r = Clipped(from, Clipped(to, r));
+  CopyPixelsFrom(to, r, from, r.left, r.top);
   return true;
 }
+
+// n modulo m, never negative.
+int Wrap(int n, int m) { return ((n % m) + m) % m; }
 
 // A one-dot line from (x0, y) up to x1 (not included), inside clip only.
 void HorizontalLine(const GdiPixelTarget& t, int x0, int x1, int y, std::uint32_t rgb, const RECT& clip) {
@@ -124,25 +133,6 @@ void HorizontalLine(const GdiPixelTarget& t, int x0, int x1, int y, std::uint32_
 void VerticalLine(const GdiPixelTarget& t, int x, int y0, int y1, std::uint32_t rgb, const RECT& clip) {
   if (x < clip.left || x >= clip.right) return;
   FillPixels(t, RECT{x, std::max<LONG>(y0, clip.top), x + 1, std::min<LONG>(y1, clip.bottom)}, rgb);
-}
-
-// Moves every pixel of a target by (dx, dy); what moves out is lost, what comes in keeps
-// its old pixels (to be drawn over).
-void MovePixels(const GdiPixelTarget& t, int dx, int dy) {
-  if (!Is32(t) || std::abs(dx) >= t.nWidth || std::abs(dy) >= t.nHeight) return;
-  const int w = t.nWidth - std::abs(dx);
-  const int fromX = std::max(-dx, 0), toX = std::max(dx, 0);
-  const auto row = [&](int y) {
-    return reinterpret_cast<std::uint32_t*>(t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * y);
-  };
-  const auto move = [&](int to, int from) {
-    std::memmove(row(to) + toX, row(from) + fromX, static_cast<size_t>(w) * sizeof(std::uint32_t));
-  };
-  if (dy <= 0) {
-    for (int y = 0; y < t.nHeight + dy; ++y) move(y, y - dy);
-  } else {
-    for (int y = t.nHeight - 1; y >= dy; --y) move(y, y - dy);
-  }
 }
 
 }  // namespace
@@ -268,8 +258,8 @@ bool cStageCanvas::UpdateCells(const sCanvasView& view, std::vector<RECT>& chang
   const int columns = view.nWidth / CELL_DOTS + 1, rows = view.nHeight / CELL_DOTS + 1;
   bool full = !m_Drawn.bValid || !m_Drawn.bOpen || m_Drawn.nWidth != m_Stage.m_nWidth ||
               m_Drawn.nHeight != m_Stage.m_nHeight || m_Drawn.nPitchShift != m_Stage.m_nPitchShift;
-  if (!m_Cells.hDC || m_Cells.nWidth != view.nWidth || m_Cells.nHeight != view.nHeight) {
-    if (!m_Cells.Create(view.nWidth, view.nHeight, 32, 0)) return true;
+  if (!m_Cells.hDC || m_Cells.nWidth != columns * CELL_DOTS || m_Cells.nHeight != rows * CELL_DOTS) {
+    if (!m_Cells.Create(columns * CELL_DOTS, rows * CELL_DOTS, 32, 0)) return true;
     full = true;
   }
   const cCellLayer<cEdBlock>& blocks = m_Stage.m_vBlock;
@@ -282,14 +272,12 @@ bool cStageCanvas::UpdateCells(const sCanvasView& view, std::vector<RECT>& chang
   if (std::abs(dx) * 2 > columns || std::abs(dy) * 2 > rows) full = true;
   std::vector<uint8_t> dirty(static_cast<size_t>(columns) * static_cast<size_t>(rows), full ? 1 : 0);
   if (!full && (dx || dy)) {
-    // The picture moves; the cells that come into view (and a cell that was cut by the
-    // view's edge) are drawn anew.
-    MovePixels(m_Cells.hDC->target, -dx * CELL_DOTS, -dy * CELL_DOTS);
+    // The cells stay where they are in the ring; those that come into view take the
+    // places of those that left it and are drawn.
     for (int i = 0; i < rows; ++i) {
       for (int j = 0; j < columns; ++j) {
         const int oj = j + dx, oi = i + dy;
-        const bool kept =
-            oj >= 0 && oi >= 0 && (oj + 1) * CELL_DOTS <= view.nWidth && (oi + 1) * CELL_DOTS <= view.nHeight;
+        const bool kept = oj >= 0 && oi >= 0 && oj < columns && oi < rows;
         if (!kept) dirty[static_cast<size_t>(i * columns + j)] = 1;
       }
     }
@@ -328,10 +316,10 @@ bool cStageCanvas::UpdateCells(const sCanvasView& view, std::vector<RECT>& chang
 // the grid's lines along its top and left edges.
 void cStageCanvas::DrawCell(const sCanvasView& view, int column, int row) {
   GdiPixelTarget& t = m_Cells.hDC->target;
-  const int px = column * CELL_DOTS, py = row * CELL_DOTS;
-  const RECT cell{px, py, std::min(px + CELL_DOTS, view.nWidth), std::min(py + CELL_DOTS, view.nHeight)};
-  FillPixels(t, cell, kBlackRgb);
   const int x = view.nScrollX + column, y = view.nScrollY + row;
+  const int px = Wrap(x, m_Cells.nWidth / CELL_DOTS) * CELL_DOTS, py = Wrap(y, m_Cells.nHeight / CELL_DOTS) * CELL_DOTS;
+  const RECT cell{px, py, px + CELL_DOTS, py + CELL_DOTS};
+  FillPixels(t, cell, kBlackRgb);
   if (InStage(m_Stage, x, y)) {
     const cStage& stage = m_Stage;
     const auto i = static_cast<size_t>(stage.CellIndex(x, y));
@@ -348,7 +336,26 @@ void cStageCanvas::Compose(cBitmapDC& back, const sCanvasView& view, const RECT&
                std::min<LONG>(area.bottom, view.nHeight)};
   if (r.right <= r.left || r.bottom <= r.top) return;
   GdiPixelTarget& t = back.hDC->target;
-  CopyPixels(t, m_Cells.hDC->target, r);
+  const GdiPixelTarget& cells = m_Cells.hDC->target;
+  if (Is32(t) && Is32(cells)) {
+    // The view's dot (vx, vy) is the ring's dot at the view's first cell's place plus
+    // (vx, vy), wrapped: up to two pieces across and two down.
+    const RECT in = Clipped(t, r);
+    const int ringW = cells.nWidth, ringH = cells.nHeight;
+    const int originX = Wrap(view.nScrollX, ringW / CELL_DOTS) * CELL_DOTS;
+    const int originY = Wrap(view.nScrollY, ringH / CELL_DOTS) * CELL_DOTS;
+    for (LONG y = in.top; y < in.bottom;) {
+      const int fromY = (originY + y) % ringH;
+      const LONG y1 = std::min<LONG>(in.bottom, y + (ringH - fromY));
+      for (LONG x = in.left; x < in.right;) {
+        const int fromX = (originX + x) % ringW;
+        const LONG x1 = std::min<LONG>(in.right, x + (ringW - fromX));
+        CopyPixelsFrom(t, RECT{x, y, x1, y1}, cells, fromX, fromY);
+        x = x1;
+      }
+      y = y1;
+    }
+  }
   // The grid's last column and row, fixed at the canvas's edges.
   VerticalLine(t, view.nWidth - 1, 0, view.nHeight, kGridRgb, r);
   HorizontalLine(t, 0, view.nWidth, view.nHeight - 1, kGridRgb, r);

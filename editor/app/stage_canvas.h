@@ -186,6 +186,8 @@ class cStageCanvas {
   cStageEditor& m_Editor;
   iCanvasHost* m_lpHost = nullptr;
   sCursorCell m_Cursor;
-  cBitmapDC m_Cells;  // the cells and their grid as the view shows them
+  // The cells in view and their grid, as a ring: the stage's cell (x, y) has the place
+  // (x mod columns, y mod rows), so a scroll draws only the cells that come into view.
+  cBitmapDC m_Cells;
   sDrawn m_Drawn;
 };

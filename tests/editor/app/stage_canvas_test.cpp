@@ -226,6 +226,56 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
   EXPECT_EQ("", host.status);
 }
 
+// A view that scrolls (by a cell, by several, both ways at once) or has a cell painted
+// between its redraws shows what a canvas drawing that view for the first time shows, on
+// a view whose size is no whole number of cells.
+TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
+  stage.SetSize(40, 30, 0, 0);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+      if ((x + y) % 3 == 0) stage.m_vBlock[i].m_sGraphic = static_cast<int16_t>(1 + (x * 7 + y) % 40);
+      if ((x * y) % 5 == 1) stage.m_vItem[i].m_sGraphic = static_cast<int16_t>(1 + (x + y * 3) % 30);
+    }
+  }
+  auto sized = [](FakeHost& h, const cStage* s) {
+    h.stage = s;
+    h.view.nWidth = 401;
+    h.view.nHeight = 290;
+    ASSERT_TRUE(h.back.Create(401, 290, 32, 0));
+  };
+  sized(host, &stage);
+  canvas.Redraw();
+  struct Step {
+    int dx, dy;
+    bool paint;  // a cell in view painted before the redraw
+  };
+  const Step steps[] = {{1, 0, false},   {0, 1, false}, {-1, 0, false}, {0, -1, false}, {3, 2, false},
+                        {-2, -1, false}, {0, 0, true},  {1, 1, true},   {5, 0, false},  {-7, -2, false}};
+  int step = 0;
+  for (const Step& s : steps) {
+    host.view.nScrollX += s.dx;
+    host.view.nScrollY += s.dy;
+    if (s.paint) {
+      const auto i = static_cast<size_t>(stage.CellIndex(host.view.nScrollX + 2, host.view.nScrollY + 3));
+      stage.m_vBlock[i].m_sGraphic = static_cast<int16_t>(17 + step);
+    }
+    canvas.Redraw();
+    FakeHost fresh;
+    sized(fresh, &stage);
+    fresh.view.nScrollX = host.view.nScrollX;
+    fresh.view.nScrollY = host.view.nScrollY;
+    cStageCanvas first{stage, editor};
+    first.Attach(fresh);
+    first.Redraw();
+    int differ = 0;
+    for (int y = 0; y < 290; ++y)
+      for (int x = 0; x < 401; ++x) differ += Pixel(host.back, x, y) != Pixel(fresh.back, x, y);
+    EXPECT_EQ(0, differ) << "step " << step << " to (" << host.view.nScrollX << ", " << host.view.nScrollY << ")";
+    ++step;
+  }
+}
+
 TEST_F(StageCanvasDrawTest, TheLineAndRectanglePreviewsDrawThePen) {
   SetPen(2, 1, {3, 4});
   editor.SetPenKind(PEN_LINE);
