@@ -211,6 +211,60 @@ TEST_F(PaintTest, OwnPaintingComposesWithControlsAndIsClipped) {
   EXPECT_EQ(At(160, 50), ui::kBorder);
 }
 
+// Looking for messages walks the windows for paints only while one may wait: a window
+// invalidated while it cannot show still paints once it shows, however it comes to show
+// (shown itself, its style set to visible, its hidden parent shown), and one invalidated
+// after a look that found nothing to paint paints.
+int g_nPaints = 0;
+LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+  ++g_nPaints;
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+TEST_F(PaintTest, AWindowInvalidatedWhileItCannotShowPaintsWhenItShows) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &CountingProc;
+  wc.lpszClassName = "PaintCounter";
+  RegisterClassA(&wc);
+  enum class Show { Itself, Style, Parent, AlreadyShown };
+  for (Show how : {Show::Itself, Show::Style, Show::Parent, Show::AlreadyShown}) {
+    const bool viaParent = how == Show::Parent;
+    HWND parent = viaParent ? Keep(MakeTop(WS_POPUP, 0, 0, 200, 100)) : top_;
+    const DWORD visible = viaParent || how == Show::AlreadyShown ? WS_VISIBLE : 0;
+    HWND w =
+        CreateWindowExA(0, "PaintCounter", "", WS_CHILD | visible, 5, 5, 40, 30, parent, nullptr, nullptr, nullptr);
+    Pump();
+    g_nPaints = 0;
+    InvalidateRect(w, nullptr, TRUE);
+    Pump();  // a look that finds nothing it may paint
+    if (how != Show::AlreadyShown) {
+      EXPECT_EQ(0, g_nPaints) << static_cast<int>(how);
+    }
+    g_nPaints = 0;
+    switch (how) {
+      case Show::Itself:
+        ShowWindow(w, SW_SHOW);
+        break;
+      case Show::Style:
+        SetWindowLongA(w, GWL_STYLE, GetWindowLongA(w, GWL_STYLE) | WS_VISIBLE);
+        break;
+      case Show::Parent:
+        ShowWindow(parent, SW_SHOWNA);
+        break;
+      case Show::AlreadyShown:
+        InvalidateRect(w, nullptr, TRUE);
+        break;
+    }
+    Pump();
+    EXPECT_GE(g_nPaints, 1) << static_cast<int>(how);
+    DestroyWindow(w);
+  }
+}
+
 // The host learns which part of a surface changed: the places painted since the last
 // flush, and those of DCs taken with GetDC and still held, which may draw at any time
 // (what such a DC draws reaches the host with the next flush, as it did when every flush
