@@ -83,12 +83,10 @@ void FillPixels(const GdiPixelTarget& t, RECT r, std::uint32_t rgb) {
   }
 }
 
-// The pixels of r from one target into another at the same place, opaque: the canvas's
-// pictures and the window layer's surfaces hold opaque pixels (a top byte of 0xFF), so
-// the pixels need not be read before they are written. False where either is not a
-// 32-bit target.
-// The same from the place (fromX, fromY) of `from` into r of `to`; both must hold the
-// whole rectangle (the caller has clipped it).
+// The pixels of a rectangle of `from` whose top left is (fromX, fromY) into r of `to`,
+// opaque: the canvas's pictures and the window layer's surfaces hold opaque pixels (a top
+// byte of 0xFF), so the pixels need not be read before they are written. Both must be
+// 32-bit targets holding the whole rectangle (the caller has checked and clipped it).
 void CopyPixelsFrom(const GdiPixelTarget& to, RECT r, const GdiPixelTarget& from, int fromX, int fromY) {
   const auto n = static_cast<size_t>(std::max<LONG>(r.right - r.left, 0));
   // Rows of two targets never overlap (the canvas copies between its own buffers).
@@ -115,6 +113,7 @@ void CopyPixelsFrom(const GdiPixelTarget& to, RECT r, const GdiPixelTarget& from
   }
 }
 
+// The same at the same place of both; false where either is not a 32-bit target.
 bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
   if (!Is32(to) || !Is32(from)) return false;
   r = Clipped(from, Clipped(to, r));
