@@ -42,9 +42,12 @@ function(qm_setup_test_code target)
   endif()
 endfunction()
 
-# qm_library(name SOURCES... [DEPS ...]): a static library of one folder.
+# qm_library(name SOURCES... [DEPS ...] [OWN_HEADERS]): a static library of one folder.
+# OWN_HEADERS: compiled with options of its own that the libraries' shared precompiled
+# header was not built with (a package's feature macros, position independent code), it
+# parses its headers itself.
 function(qm_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     # A folder whose first source is not written yet: headers only.
     add_library(${name} INTERFACE)
@@ -57,6 +60,26 @@ function(qm_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   qm_setup_target(${name})
   qm_unity_library(${name})
+  if(TARGET qm_lib_pch AND NOT ARG_OWN_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM qm_lib_pch)
+  endif()
+endfunction()
+
+# qm_lib_pch(): in the unity builds, the libraries share one precompiled header of the
+# standard headers they use most, which are three quarters of what a unit parses. It is
+# built with the libraries' own options (the tests' header is built at -O0, see
+# qm_setup_test_code). The Release and fuzzing builds compile without it, so a source that
+# leaves out an include it needs still fails there.
+function(qm_lib_pch)
+  if(NOT QM_UNITY_LIBRARIES)
+    return()
+  endif()
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/qm_lib_pch.cpp
+       CONTENT "// Holds the libraries' precompiled header.\n")
+  add_library(qm_lib_pch OBJECT ${PROJECT_BINARY_DIR}/qm_lib_pch.cpp)
+  target_precompile_headers(qm_lib_pch PRIVATE <algorithm> <atomic> <cstdint> <cstdio>
+                            <cstring> <functional> <map> <memory> <mutex> <string> <vector>)
+  qm_setup_target(qm_lib_pch)
 endfunction()
 
 # qm_compile_alone(files...): sources that a unity-built library compiles on their own, as
@@ -83,6 +106,7 @@ set(QM_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/QmGTestSuites.cmake)
 # The bound the test command gives each test that has none of its own (ctest --timeout in
 # scripts/test.sh).
 set(QM_TEST_TIMEOUT 300)
+option(QM_GROUP_SUITES "Run a few quick GoogleTest suites of a program in one CTest entry" ON)
 
 # qm_test(name SOURCES ... DEPS ... [TIMEOUT seconds]): a GoogleTest program, registered
 # with CTest after each link (cmake/QmGTestSuites.cmake). Each test suite runs in one
@@ -123,6 +147,8 @@ set(CTEST_FILE [==[${ctest_file}]==])
 set(XML_DIR [==[${PROJECT_BINARY_DIR}/gtest-results]==])
 set(WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(EACH_TEST ${each_test})
+set(GROUP_SUITES ${QM_GROUP_SUITES})
+set(COSTS_FILE [==[${PROJECT_SOURCE_DIR}/tests/test-costs.txt]==])
 set(TIMEOUT ${ARG_TIMEOUT})
 set(RUNNER_TIMEOUT ${QM_TEST_TIMEOUT})
 set(ENVIRONMENT [==[QM_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}/tests]==])

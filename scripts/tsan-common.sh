@@ -3,12 +3,13 @@
 #
 # The build lives in build/tsan (QM_TSAN_BUILD_DIR), apart from the AddressSanitizer
 # build: the two cannot be mixed. Both scripts use the same folder, each building the
-# targets it needs.
+# targets it needs. Each suite keeps an entry of its own there (QM_GROUP_SUITES=OFF), so
+# that the thread tests are picked by their suites' names.
 
 tsan_build=${QM_TSAN_BUILD_DIR:-build/tsan}
 
 tsan_configure() {
-  cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=OFF \
+  cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=OFF -DQM_GROUP_SUITES=OFF \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
