@@ -73,7 +73,6 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
       case GWL_STYLE:
         w->style = static_cast<DWORD>(value);
         styleChanged = true;
-        S().paintsMayWait = true;  // a window may have become visible with its paint waiting
         break;
       case GWL_EXSTYLE:
         w->exStyle = static_cast<DWORD>(value);

@@ -165,18 +165,12 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
   }
   Guard g(Lock());
   State& s = S();
-  if (s.paintsMayWait) {
-    // Any shown window of any thread (a hidden one is invalidated again when it shows).
-    bool waiting = false;
-    for (auto& [hwnd, w] : s.windows) {
-      if (!w->invalid || w->destroying || !IsWindowVisible(hwnd)) continue;
-      waiting = true;
-      if (w->thread != tid) continue;
-      if (!MatchesFilter(hwnd, WM_PAINT, filter, filterMin, filterMax)) continue;
-      *msg = MSG{hwnd, WM_PAINT, 0, 0, timeGetTime(), s.cursor};
-      return true;
-    }
-    s.paintsMayWait = waiting;
+  for (auto& [hwnd, w] : s.windows) {
+    if (w->thread != tid || !w->invalid || w->destroying) continue;
+    if (!IsWindowVisible(hwnd)) continue;
+    if (!MatchesFilter(hwnd, WM_PAINT, filter, filterMin, filterMax)) continue;
+    *msg = MSG{hwnd, WM_PAINT, 0, 0, timeGetTime(), s.cursor};
+    return true;
   }
   FlushSurfaces();
   DWORD now = timeGetTime();

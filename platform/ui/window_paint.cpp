@@ -13,7 +13,6 @@ void InvalidateTree(HWND hwnd) {
   if (!w) return;
   SIZE c = ClientSize(*w);
   w->invalid = true;
-  S().paintsMayWait = true;
   w->invalidRect = RECT{0, 0, c.cx, c.cy};
   for (HWND child : w->children) InvalidateTree(child);
   WakeThread(w->thread);
@@ -38,7 +37,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
     w->invalidRect = r;
   }
   w->invalid = true;
-  S().paintsMayWait = true;
   WakeThread(w->thread);
   return TRUE;
 }

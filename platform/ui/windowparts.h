@@ -56,10 +56,6 @@ struct State {
   HWND foreground = nullptr;
   int cursorCount = 0;
   POINT cursor{0, 0};
-  // Some shown window may wait for a paint: set by every invalidation (showing a window
-  // invalidates it) and style change, cleared by a look for paints that found none, so
-  // that looking for messages walks the windows only then.
-  bool paintsMayWait = false;
 };
 
 // The layer's state: read and changed under Lock(), never freed (windows may outlive
