@@ -89,13 +89,15 @@ count_gtest_results() {
     }'
 }
 
+# The suite runs one test more than the jobs: the programs that drive a display server or
+# play frames in real time wait a fifth of their time, which another test fills.
 run_suite() {
   seed_test_costs
   rm -rf "$build/gtest-results"
   local status=0
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 || status=$?
+    ctest --test-dir "$build" --output-on-failure -j "$((jobs + 1))" --timeout 300 || status=$?
   count_gtest_results
   return "$status"
 }

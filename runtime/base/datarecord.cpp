@@ -267,6 +267,12 @@ const sRecordLayout& cDataRecord::Register(int version, std::unique_ptr<sRecordL
   SetMember(version);
   t_lpRegistering = previous;
   t_lpLists = previousLists;
+  // Builds with assertions register every time, and use the layout only where it gives
+  // what the registration gave; the comparison needs no layout of its own.
+  if (layout && layout->SameAsLists(this, lists.vMember, lists.vStr)) {
+    GiveMemberLists(lists.vMember, lists.vStr);
+    return *layout;
+  }
   scratch = std::make_unique<sRecordLayout>();
   LayoutFromLists(this, lists.vMember, lists.vStr, *scratch);
   GiveMemberLists(lists.vMember, lists.vStr);
@@ -274,9 +280,6 @@ const sRecordLayout& cDataRecord::Register(int version, std::unique_ptr<sRecordL
     LearnRecordLayout(type, version, this, *scratch);
     return *scratch;
   }
-  // Builds with assertions register every time, and use the layout only where it gives
-  // what the registration gave.
-  if (layout->SameEntries(*scratch)) return *layout;
   RuleOutRecordLayout(type, version);
   return *scratch;
 }

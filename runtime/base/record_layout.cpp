@@ -123,6 +123,30 @@ const sRecordLayout* FindRecordLayout(const std::type_info& type, int version) {
   return layout;
 }
 
+namespace {
+sRecordLayout::sEntry EntryOf(const cDataRecord* owner, const MEMBERDATA& m) {
+  const std::ptrdiff_t offset = m.lpValue ? Offset(owner, m.lpValue) : 0;
+  const size_t bytes = static_cast<size_t>(m.nCount > 0 ? m.nCount : 0) * static_cast<size_t>(m.cSize);
+  return {offset, m.lpValue == nullptr, m.nCount, m.cSize, bytes};
+}
+
+sRecordLayout::sString StringOf(const cDataRecord* owner, const STRMEMBERDATA& t) {
+  return {t.lpStr ? Offset(owner, t.lpStr) : 0, t.lpStr == nullptr};
+}
+}  // namespace
+
+bool sRecordLayout::SameAsLists(const cDataRecord* owner, const V<MEMBERDATA>& members,
+                                const V<STRMEMBERDATA>& strs) const {
+  if (members.size() != entries.size() || strs.size() != strings.size()) return false;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (!(EntryOf(owner, members[i]) == entries[i])) return false;
+  }
+  for (size_t i = 0; i < strs.size(); ++i) {
+    if (!(StringOf(owner, strs[i]) == strings[i])) return false;
+  }
+  return true;
+}
+
 void LayoutFromLists(const cDataRecord* owner, const V<MEMBERDATA>& members, const V<STRMEMBERDATA>& strings,
                      sRecordLayout& out) {
   out.near = true;
@@ -131,16 +155,13 @@ void LayoutFromLists(const cDataRecord* owner, const V<MEMBERDATA>& members, con
   out.strings.clear();
   out.entries.reserve(members.size());
   for (const MEMBERDATA& m : members) {
-    const std::ptrdiff_t offset = m.lpValue ? Offset(owner, m.lpValue) : 0;
-    out.near = out.near && Near(offset);
-    const size_t bytes = static_cast<size_t>(m.nCount > 0 ? m.nCount : 0) * static_cast<size_t>(m.cSize);
-    out.entries.push_back({offset, m.lpValue == nullptr, m.nCount, m.cSize, bytes});
+    out.entries.push_back(EntryOf(owner, m));
+    out.near = out.near && Near(out.entries.back().offset);
   }
   out.strings.reserve(strings.size());
   for (const STRMEMBERDATA& t : strings) {
-    const std::ptrdiff_t offset = t.lpStr ? Offset(owner, t.lpStr) : 0;
-    out.near = out.near && Near(offset);
-    out.strings.push_back({offset, t.lpStr == nullptr});
+    out.strings.push_back(StringOf(owner, t));
+    out.near = out.near && Near(out.strings.back().offset);
   }
   out.Prepare();
 }

@@ -65,6 +65,9 @@ struct sRecordLayout {
   void Prepare();
 
   bool SameEntries(const sRecordLayout& other) const { return entries == other.entries && strings == other.strings; }
+  // Whether a registration of the record gave this layout's entries and strings: what
+  // SameEntries says of the layout that LayoutFromLists makes of them.
+  bool SameAsLists(const cDataRecord* owner, const V<MEMBERDATA>& members, const V<STRMEMBERDATA>& strings) const;
   // The addresses of an entry and of a string of the record; null for skipped ones.
   static void* At(cDataRecord* owner, const sEntry& e) {
     return e.skipped ? nullptr : reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(owner) + e.offset);

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TempFolder {
@@ -46,9 +48,16 @@ class TempFolder {
     std::ofstream out(hostPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
+  // Read in one piece: byte by byte, a sanitized build takes seconds for a large stage.
   static std::vector<unsigned char> ReadBytes(const std::string& hostPath) {
+    const std::string text = ReadText(hostPath);
+    return std::vector<unsigned char>(text.begin(), text.end());
+  }
+  static std::string ReadText(const std::filesystem::path& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
   }
   // Every file under a folder with its bytes, by host path.
   static std::map<std::string, std::vector<unsigned char>> ReadTree(const std::filesystem::path& folder) {

@@ -17,10 +17,10 @@
 #include "platform/core/msgbox.h"
 #include "platform/ui/winuser.h"
 #include "stage_wnd_fixture.h"
+#include "support/made_project.h"
 #include "support/runtime_folder.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
-#include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
 
@@ -295,7 +295,7 @@ TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
     TempFolder folder;
     ScopedRuntimeFolder runtime(folder.Path().string());
     std::string error;
-    ASSERT_EQ(1, MakeProject(&error)) << error;
+    ASSERT_EQ(1, MakeTestProject(&error)) << error;
     const auto before = fs::last_write_time("data/GValInfo.dat");
     sEditorParts parts;
     int opened = 0, ended = 0;
@@ -325,7 +325,7 @@ TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
     TempFolder folder;
     ScopedRuntimeFolder runtime(folder.Path().string());
     std::string error;
-    ASSERT_EQ(1, MakeProject(&error)) << error;
+    ASSERT_EQ(1, MakeTestProject(&error)) << error;
     sEditorParts parts;
     int ended = 0;
     parts.onFrameCreated = [](HWND) { return false; };

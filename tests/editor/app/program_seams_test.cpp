@@ -35,10 +35,10 @@
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddwin.h"
 #include "runtime/wnd/dlg.h"
+#include "support/made_project.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
-#include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
 
@@ -135,7 +135,7 @@ bool Heard(const fs::path& file) {
 TEST(EditorProgramSound, AWavPreviewIsHeardThroughTheProgramsAudioOutput) {
   TempFolder folder;
   std::string error;
-  ASSERT_EQ(1, MakeProject(&error)) << error;
+  ASSERT_EQ(1, MakeTestProject(&error)) << error;
   std::string wav;
   for (const auto& entry : fs::directory_iterator("wave")) {
     if (entry.path().extension() == ".wav") wav = "wave\\" + entry.path().filename().string();

@@ -14,11 +14,11 @@
 #include "data/paths/paths.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "support/made_project.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 #include "support/without_waiting.h"
 #include "testbed/bmp_file.h"
-#include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ const fs::path& TemplateProject() {
     const fs::path previous = fs::current_path();
     fs::current_path(folder.Path());
     std::string error;
-    const bool ok = MakeProject(&error) == 1;
+    const bool ok = MakeTestProject(&error) == 1;
     fs::current_path(previous);
     return ok;
   }();

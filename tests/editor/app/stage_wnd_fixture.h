@@ -21,9 +21,9 @@
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
+#include "support/made_project.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
-#include "tools/make_project/project_maker.h"
 
 namespace stage_wnd_fixture {
 
@@ -54,7 +54,7 @@ class cStageWndFixture : public ::testing::Test {
     ClearRecordedMessageBoxes();
     std::string error;
     // The project maker writes the tool bar images too (three layers, two test plays).
-    ASSERT_EQ(1, MakeProject(&error)) << error;
+    ASSERT_EQ(1, MakeTestProject(&error)) << error;
     program_.Install();
     ASSERT_NE(RegisterEditorClass(), 0);
     EditConfig.SetDefault();

@@ -21,10 +21,10 @@
 #include "platform/core/handles.h"
 #include "platform/core/msgbox.h"
 #include "runtime/wnd/wnd.h"
+#include "support/made_project.h"
 #include "support/runtime_folder.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
-#include "tools/make_project/project_maker.h"
 
 namespace fs = std::filesystem;
 
@@ -132,7 +132,7 @@ TEST(EditorStart, DefaultDataAreOfferedWhenThereAreNoData) {
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
 
   std::string error;
-  ASSERT_EQ(1, MakeProject(&error)) << error;
+  ASSERT_EQ(1, MakeTestProject(&error)) << error;
   fs::remove_all("data");
   ScriptMessageBoxAnswers({IDNO});
   EXPECT_FALSE(PrepareProjectFolders());
@@ -155,7 +155,7 @@ TEST(EditorStart, ProjectLoadKeepsTheConfiguration) {
   TempFolder folder;
   Boxes boxes;
   std::string error;
-  ASSERT_EQ(1, MakeProject(&error)) << error;
+  ASSERT_EQ(1, MakeTestProject(&error)) << error;
   ASSERT_TRUE(PrepareProjectFolders());
   EditConfig.SetDefault();
   EditConfig.m_strStagePath.Set("data\\stg4\\Default.stg4_691");
@@ -196,7 +196,7 @@ TEST(EditorStart, ProjectLoadKeepsTheConfiguration) {
 TEST(EditorStart, EndOfRunWritesConfigurationAndNames) {
   TempFolder folder;
   std::string error;
-  ASSERT_EQ(1, MakeProject(&error)) << error;
+  ASSERT_EQ(1, MakeTestProject(&error)) << error;
   ASSERT_TRUE(PrepareProjectFolders());
   fs::remove("data/GValInfo.dat");
   OpenStage().bOpen = 1;
@@ -294,10 +294,7 @@ TEST(EditorStart, SampleProjectLoads) {
 #ifdef QM_SAMPLE_DIR
 namespace {
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string FileBytes(const fs::path& path) { return TempFolder::ReadText(path); }
 
 }  // namespace
 

@@ -345,10 +345,10 @@ TEST(Canvas, PaintsItsLastDrawingWhenTheWindowIsPaintedAgain) {
   HWND control = page.Item(61);
   canvases[0].m_Back.Clear(RGB(255, 0, 0));
   HWND top = GetAncestor(control, GA_ROOT);
+  std::vector<std::uint32_t> px;
   auto at = [&](int x, int y) -> std::uint32_t {
     POINT p{x, y};
     MapWindowPoints(control, top, &p, 1);
-    std::vector<std::uint32_t> px;
     int w = 0, h = 0;
     if (!UiGetWindowSurface(top, px, w, h) || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return 0xDEADBEEF;
     return px[static_cast<size_t>(p.y) * w + p.x] & 0xFFFFFF;

@@ -31,10 +31,7 @@ extern const UiResourceModule g_resEditor;
 
 namespace chara_sheet_test {
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
 // Palette entries with names prefix0.., graphics 1.., one flow each (entry 3 none).
 void Fill(V<cEdChara>& palette, int n, const char* prefix) {

@@ -25,10 +25,7 @@ extern const UiResourceModule g_resEditor;
 
 namespace entry_sheets_test {
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
 template <class T>
 void Fill(V<T>& palette, int n, const char* prefix) {

@@ -24,10 +24,7 @@ extern const UiResourceModule g_resEditor;
 
 namespace {
 
-std::string Bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Bytes(const std::filesystem::path& path) { return TempFolder::ReadText(path); }
 
 // Selects a combo item as a person does: the selection, then the notification.
 void Choose(HWND dialog, int id, int pos) {

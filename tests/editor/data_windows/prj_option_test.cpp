@@ -32,10 +32,7 @@ namespace prj_option_test {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
 constexpr char kFile[] = "data\\PrjOption.dat";
 

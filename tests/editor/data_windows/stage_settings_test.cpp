@@ -31,10 +31,7 @@ namespace stage_settings_test {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
 class StageSettingsTest : public ::testing::Test {
  public:

@@ -8,7 +8,7 @@
 #include "data/paths/paths.h"
 #include "game/engine/flow_fixture.h"
 #include "game/state/playerfiles.h"
-#include "tools/make_project/project_maker.h"
+#include "support/made_project.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool WriteStage() {
 
 bool MakeFixtureProject() {
   std::string error;
-  if (MakeProject(&error) != 1) return false;
+  if (MakeTestProject(&error) != 1) return false;
   SetDataVersion(DATA_VERSION, 1);
   cSystemData system;
   if (!system.Load(g_strSystemFile.c_str())) return false;

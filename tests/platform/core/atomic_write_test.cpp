@@ -19,10 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string Read(const fs::path& path) { return TempFolder::ReadText(path); }
 
 TEST(LastError, HostErrorsMapToTheirWindowsCodes) {
   const struct {

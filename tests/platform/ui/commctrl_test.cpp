@@ -34,11 +34,12 @@ class CommCtrlTest : public UiTest {
     return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, top_,
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
   }
+  // Each look copies the window's pixels into one kept buffer: a new buffer for every
+  // pixel looked at would fault in the whole window's memory each time.
   std::uint32_t At(int x, int y) {
-    std::vector<std::uint32_t> px;
     int w = 0, h = 0;
-    if (!UiGetWindowSurface(top_, px, w, h) || x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
-    return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
+    if (!UiGetWindowSurface(top_, shot_, w, h) || x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
+    return shot_[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
   }
   static RECT OnScreen(HWND hwnd) {
     RECT r{};
@@ -54,6 +55,7 @@ class CommCtrlTest : public UiTest {
     return RECT{p[0].x, p[0].y, p[1].x, p[1].y};
   }
   HWND top_ = nullptr;
+  std::vector<std::uint32_t> shot_;
 };
 
 // ---- tool bar ----

@@ -33,11 +33,12 @@ class PaintTest : public UiTest {
     return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, top_,
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
   }
+  // Each look copies the window's pixels into one kept buffer: a new buffer for every
+  // pixel looked at would fault in the whole window's memory each time.
   std::uint32_t At(int x, int y) {
-    std::vector<std::uint32_t> px;
     int w = 0, h = 0;
-    if (!UiGetWindowSurface(top_, px, w, h) || x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
-    return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
+    if (!UiGetWindowSurface(top_, shot_, w, h) || x < 0 || y < 0 || x >= w || y >= h) return 0xDEADBEEF;
+    return shot_[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
   }
   // Whether a colour appears anywhere in the rectangle.
   bool Shows(RECT r, std::uint32_t rgb) {
@@ -49,6 +50,7 @@ class PaintTest : public UiTest {
     return false;
   }
   HWND top_ = nullptr;
+  std::vector<std::uint32_t> shot_;
 };
 
 TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {

@@ -50,8 +50,10 @@ std::vector<sMediaFile> ProjectMedia() {
   return files;
 }
 
-bool WriteProjectMedia(std::string* error) {
-  for (const sMediaFile& f : ProjectMedia()) {
+bool WriteProjectMedia(std::string* error) { return WriteMediaFiles(ProjectMedia(), error); }
+
+bool WriteMediaFiles(const std::vector<sMediaFile>& files, std::string* error) {
+  for (const sMediaFile& f : files) {
     if (!WriteFileAtomic(f.path.c_str(), f.bytes.data(), f.bytes.size())) {
       if (error) *error = "cannot write " + f.path;
       return false;

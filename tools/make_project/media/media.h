@@ -16,6 +16,8 @@ std::vector<sMediaFile> ProjectMedia();
 // Writes them into the current folder (whose "bmp\plt", "e_bmp", "wave" and "bgm" folders
 // exist); false with the failing path in *error.
 bool WriteProjectMedia(std::string* error);
+// Writes the files so; a caller that writes the same media into many projects makes them once.
+bool WriteMediaFiles(const std::vector<sMediaFile>& files, std::string* error);
 
 // The names the settings give the media: the 17 system sounds in their list's order,
 // and the music database entries from 1 on (entry 0 stays "no music").
