@@ -13,15 +13,15 @@ namespace {
 using uitest::Log;
 using uitest::Pump;
 
-constexpr UINT kNew = 101, kOpen = 102, kSave = 103, kRecent = 111, kUndo = 201, kRedo = 202;
+constexpr UINT kMenuNew = 101, kMenuOpen = 102, kSave = 103, kRecent = 111, kUndo = 201, kRedo = 202;
 
 // File: New, Open (grayed), —, Save, Recent ▸ First; Edit: Undo (grayed), Redo.
 HMENU MakeBar() {
   HMENU recent = CreatePopupMenu();
   AppendMenuA(recent, MF_STRING, kRecent, "&1 First");
   HMENU file = CreatePopupMenu();
-  AppendMenuA(file, MF_STRING, kNew, "&New\tCtrl+N");
-  AppendMenuA(file, MF_GRAYED, kOpen, "&Open");
+  AppendMenuA(file, MF_STRING, kMenuNew, "&New\tCtrl+N");
+  AppendMenuA(file, MF_GRAYED, kMenuOpen, "&Open");
   AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(file, MF_STRING, kSave, "&Save");
   AppendMenuA(file, MF_POPUP, reinterpret_cast<UINT_PTR>(recent), "&Recent");
@@ -72,8 +72,8 @@ void Press(HWND top, const std::vector<Key>& keys) {
 TEST_F(MenuTest, KeyboardReachesTheItemsCommand) {
   const Key alt{VK_MENU, true};
   const std::tuple<const char*, std::vector<Key>, std::vector<std::pair<WORD, WORD>>> cases[] = {
-      {"Alt+F then a mnemonic", {{'F', true}, {'N'}}, {{kNew, 0}}},
-      {"Alt, Enter opens, Enter takes the first item", {alt, {VK_RETURN}, {VK_RETURN}}, {{kNew, 0}}},
+      {"Alt+F then a mnemonic", {{'F', true}, {'N'}}, {{kMenuNew, 0}}},
+      {"Alt, Enter opens, Enter takes the first item", {alt, {VK_RETURN}, {VK_RETURN}}, {{kMenuNew, 0}}},
       {"F10 and the arrows across the bar", {{VK_F10}, {VK_RIGHT}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, {{kRedo, 0}}},
       {"Down skips the separator", {{'F', true}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, {{kSave, 0}}},
       {"Up wraps to a submenu, Right opens it", {{'F', true}, {VK_UP}, {VK_RIGHT}, {VK_RETURN}}, {{kRecent, 0}}},
@@ -117,7 +117,7 @@ TEST_F(MenuTest, MouseOnTheBarAndItsDropdown) {
   // The dropdown opens under the item: New is its first row, Open (grayed) its second.
   const int x = file.left + 10, firstRow = client.y + 1 + item / 2;
   const std::tuple<const char*, int, std::vector<std::pair<WORD, WORD>>> cases[] = {
-      {"New", firstRow, {{kNew, 0}}},
+      {"New", firstRow, {{kMenuNew, 0}}},
       {"grayed Open", firstRow + item, {}},
   };
   for (const auto& [name, y, expected] : cases) {
@@ -205,7 +205,9 @@ TEST_F(MenuTest, LeftInKeyboardModeGoesToThePreviousBarItem) {
   const std::tuple<const char*, std::vector<Key>, std::vector<std::pair<WORD, WORD>>> cases[] = {
       {"from the first, the last", {{VK_F10}, {VK_LEFT}, {VK_RETURN}, {VK_RETURN}}, {{kZoom, 0}}},
       {"then the one before", {{VK_F10}, {VK_LEFT}, {VK_LEFT}, {VK_RETURN}, {VK_DOWN}, {VK_RETURN}}, {{kRedo, 0}}},
-      {"and round to the first", {{VK_F10}, {VK_LEFT}, {VK_LEFT}, {VK_LEFT}, {VK_RETURN}, {VK_RETURN}}, {{kNew, 0}}},
+      {"and round to the first",
+       {{VK_F10}, {VK_LEFT}, {VK_LEFT}, {VK_LEFT}, {VK_RETURN}, {VK_RETURN}},
+       {{kMenuNew, 0}}},
   };
   for (const auto& [name, keys, expected] : cases) {
     HWND top = MakeFramed();
@@ -346,8 +348,8 @@ TEST_F(MenuTest, StatesReadBack) {
   EXPECT_EQ(GetMenuState(bar, kSave, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
   EXPECT_EQ(CheckMenuItem(bar, kSave, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED);
   EXPECT_EQ(GetMenuState(bar, kSave, MF_BYCOMMAND) & MF_CHECKED, 0u);
-  EXPECT_EQ(EnableMenuItem(bar, kOpen, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
-  EXPECT_EQ(EnableMenuItem(bar, kOpen, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+  EXPECT_EQ(EnableMenuItem(bar, kMenuOpen, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+  EXPECT_EQ(EnableMenuItem(bar, kMenuOpen, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
   EXPECT_EQ(GetMenuState(GetSubMenu(bar, 0), 1, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED);
   // Items of a submenu's submenu by command; an unknown one.
   EXPECT_EQ(CheckMenuItem(bar, kRecent, MF_CHECKED), MF_UNCHECKED);
@@ -616,12 +618,12 @@ TEST_F(MenuTest, PopupMenuWithTheScriptsChoice) {
   EXPECT_EQ(seen[0].owner, top);
   // A grayed item and no choice send nothing; TPM_RETURNCMD hands the id back.
   Log().clear();
-  pick = kOpen;
+  pick = kMenuOpen;
   EXPECT_FALSE(TrackPopupMenu(file, TPM_RIGHTBUTTON, 300, 200, 0, top, nullptr));
   pick = 0;
   EXPECT_FALSE(TrackPopupMenu(file, TPM_RIGHTBUTTON, 300, 200, 0, top, nullptr));
-  pick = kNew;
-  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 300, 200, 0, top, nullptr), static_cast<BOOL>(kNew));
+  pick = kMenuNew;
+  EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 300, 200, 0, top, nullptr), static_cast<BOOL>(kMenuNew));
   Pump();
   EXPECT_TRUE(Commands(top).empty());
 }
@@ -651,7 +653,7 @@ TEST_F(MenuTest, PopupMenuDrivenByQueuedInput) {
   // The right button picks with TPM_RIGHTBUTTON: the second row, grayed, gives nothing;
   // the first gives New. Without input the popup is dismissed.
   const int item = UiMenuItemHeight();
-  for (auto [row, expected] : {std::pair{1, 0u}, std::pair{0, kNew}}) {
+  for (auto [row, expected] : {std::pair{1, 0u}, std::pair{0, kMenuNew}}) {
     Log().clear();
     UiInjectMouseMove(320, 200 + 1 + row * item + item / 2);
     UiInjectMouseButton(VK_RBUTTON, true);

@@ -120,6 +120,29 @@ TEST(RecordLayouts, ARecordRegisteringStorageOutsideItselfStillUsesWhatItRegiste
   EXPECT_EQ(105, records[5].m_nValue);
 }
 
+namespace {
+// A class of its own, so that no earlier test has ruled its layout out on this thread.
+class cOutsideLater : public cOutside {};
+}  // namespace
+
+// Two records confirm a layout; a third that registers another field is still written
+// from what it registers in a build with assertions, which checks every use of a layout.
+TEST(RecordLayouts, ABuildWithAssertionsWritesARecordThatLeavesItsClassLayoutByItsOwn) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "a build without assertions trusts a confirmed layout";
+#else
+  std::array<cOutsideLater, 3> records;
+  for (size_t i = 0; i < records.size(); ++i) {
+    records[i].m_nValue = static_cast<int32_t>(100 + i);
+    records[i].m_lpOther = i < 2 ? &records[i] : &records[0];
+  }
+  EXPECT_EQ(cFixtureBytes().Count(1).I32(100).I32(0).Data(), RecordBytes(records[0]));
+  EXPECT_EQ(cFixtureBytes().Count(1).I32(101).I32(0).Data(), RecordBytes(records[1]));
+  EXPECT_EQ(cFixtureBytes().Count(1).I32(100).I32(0).Data(), RecordBytes(records[2]));
+  EXPECT_EQ(cFixtureBytes().Count(1).I32(101).I32(0).Data(), RecordBytes(records[1]));
+#endif
+}
+
 TEST(RecordLayouts, ThreadsReadAndWriteRecordsOfOneClassAtOnce) {
   std::vector<std::thread> threads;
   std::vector<int> failures(4, 0);
