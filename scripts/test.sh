@@ -111,7 +111,13 @@ thread_check() {
 
 phase install bash scripts/install-deps.sh
 phase "format check" bash scripts/check-format.sh
-phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON
+# Larger units of test sources where the cores are few (cmake/QmTargets.cmake).
+test_batch=8
+if [ "$jobs" -le 4 ]; then
+  test_batch=16
+fi
+phase configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
+  -DQM_TEST_UNITY_BATCH="$test_batch"
 phase build ninja -C "$build" -j "$jobs"
 failed=0
 phase suite run_suite || failed=1
