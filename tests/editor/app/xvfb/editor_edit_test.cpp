@@ -974,6 +974,16 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
       << "OK did not give the stage window back (the sheet " << (Shown(settings) ? "stays" : "went") << ")";
   EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return bottom(s) != barBefore; }))
       << "the scroll bar did not follow the wider stage";
+  // Back in the stage window, as a person's next click there: the keys go where the
+  // window manager gives the keyboard once the sheet has gone, which on a loaded machine
+  // can be nowhere for a while.
+  xtest::Click(d, stage.x + stage.width / 2, stage.y + stage.height - 4 * scale / 100);
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    return focus != None && focus != PointerRoot && focus != DefaultRootWindow(d);
+  })) << "no window has the keyboard after the sheet closed";
   key({XK_Control_L, XK_s});
   EXPECT_TRUE(WaitUntil(20000,
                         [&] {
