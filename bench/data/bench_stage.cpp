@@ -67,12 +67,13 @@ void* operator new(size_t n) {
   if (g_bCounting.load(std::memory_order_relaxed)) CountNew(p);
   return p;
 }
-void operator delete(void* p) noexcept {
+// Not inlined: GCC, seeing free() take what operator new gave, would call it a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   if (!p) return;
   if (g_bCounting.load(std::memory_order_relaxed)) g_nLive.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)));
   std::free(p);
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
