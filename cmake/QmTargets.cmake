@@ -65,6 +65,18 @@ function(qm_library name)
   endif()
 endfunction()
 
+# qm_pch_holder(name HEADERS...): an object library whose only job is to hold a
+# precompiled header of the headers named, built with the options of the targets that
+# reuse it (REUSE_FROM); it starts with qm_setup_target's, and a caller changes them as
+# its users' differ.
+function(qm_pch_holder name)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp
+       CONTENT "// Holds a precompiled header (${name}).\n")
+  add_library(${name} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+  qm_setup_target(${name})
+endfunction()
+
 # qm_lib_pch(): in the unity builds, the libraries share one precompiled header of the
 # standard headers they use most, which are three quarters of what a unit parses. It is
 # built with the libraries' own options (the tests' header is built at -O0, see
@@ -74,12 +86,8 @@ function(qm_lib_pch)
   if(NOT QM_UNITY_LIBRARIES)
     return()
   endif()
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/qm_lib_pch.cpp
-       CONTENT "// Holds the libraries' precompiled header.\n")
-  add_library(qm_lib_pch OBJECT ${PROJECT_BINARY_DIR}/qm_lib_pch.cpp)
-  target_precompile_headers(qm_lib_pch PRIVATE <algorithm> <atomic> <cstdint> <cstdio>
-                            <cstring> <functional> <map> <memory> <mutex> <string> <vector>)
-  qm_setup_target(qm_lib_pch)
+  qm_pch_holder(qm_lib_pch <algorithm> <atomic> <cstdint> <cstdio> <cstring> <functional> <map> <memory>
+                <mutex> <string> <vector>)
 endfunction()
 
 # qm_compile_alone(files...): sources that a unity-built library compiles on their own, as
