@@ -525,6 +525,15 @@ void RaiseForeground(Window& win) {
   if (oursHaveKeyboard) SDL_SetWindowInputFocus(window);
 }
 
+// A click into one of our windows while the keyboard is in none of them (it went with
+// another program's window, or nowhere) gives it the keyboard, as a click activates a
+// window on the desktops the program was made for; a window manager that focuses on click
+// does the same, one that follows the pointer does not when the pointer is already there.
+void TakeKeyboardOnClick(Uint32 sdlId) {
+  SDL_Window* clicked = SDL_GetWindowFromID(sdlId);
+  if (IsOurs(clicked) && !IsOurs(SDL_GetKeyboardFocus())) SDL_SetWindowInputFocus(clicked);
+}
+
 // Virtual-key codes of SDL's keys (0: none).
 int VirtualKey(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
@@ -1330,6 +1339,7 @@ bool HostPumpEvents() {
       open = false;
       CloseBound();
     }
+    if (e.type == SDL_MOUSEBUTTONDOWN) TakeKeyboardOnClick(e.button.windowID);
     bool main = e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(win->window);
     if (main && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     if (main && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))

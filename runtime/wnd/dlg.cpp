@@ -154,6 +154,10 @@ void cDlg::Close(int result) {
   m_Ctrls.clear();
   if (!m_hWnd) return;
   if (m_bModeless) {
+    // The windows it disabled are enabled before it goes, so that its owner takes the
+    // activation (and the keyboard) back as the window goes, not nothing.
+    RestoreOthers();
+    m_nModalFlags = 0;
     DestroyWindow(m_hWnd);
   } else {
     EndDialog(m_hWnd, result);

@@ -246,6 +246,23 @@ TEST_F(WndListTest, ModelessDialogReopensAndIsRegisteredOnce) {
   EXPECT_EQ(boxes.back().text, "システムリソース不足です！");
 }
 
+// A window that disables the others while it shows (a "saving" message over the stage
+// window) and is the active one: as it goes, its owner is enabled again and takes the
+// activation, so the keyboard is not left on no window of the program.
+TEST_F(WndListTest, AModelessDialogThatDisabledTheOthersGivesItsOwnerTheActivationAsItGoes) {
+  cWndList list;
+  cTestDlg owner, message;
+  ASSERT_TRUE(owner.Open(&list, 950));
+  message.Init(950, &owner, &list);
+  cTestDlg::s_opening = &message;
+  ASSERT_TRUE(message.CreateModeless(4, true));
+  ASSERT_EQ(GetActiveWindow(), message.m_hWnd);
+  ASSERT_FALSE(IsWindowEnabled(owner.m_hWnd));
+  message.Destroy();
+  EXPECT_TRUE(IsWindowEnabled(owner.m_hWnd));
+  EXPECT_EQ(GetActiveWindow(), owner.m_hWnd);
+}
+
 TEST_F(WndListTest, RightClickCountsOnlyAfterTheButtonWasSeenUp) {
   cWndList list;
   cTestDlg dlg;

@@ -182,14 +182,15 @@ TEST_F(EditorSystem, ATitleSetInTheSettingsIsTheGamesTitle) {
   cSystemData stored;
   InProject([&] { EXPECT_EQ(1, stored.Load(g_strSystemFile.c_str())); });
   EXPECT_EQ(title, stored.m_strTitle.Std());
-  // F5: the game started afterwards carries the title.
+  // F5: the game started afterwards carries the title. The stage window comes back as a
+  // window of its own (another X window than before the sheet) and with the keyboard: F5
+  // is pressed straight away, as a person does, without pointing at anything.
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), StageTitle()) != 0; }))
       << "the stage window did not come back\n"
       << Errors(errors_);
   Window game = 0;
   EXPECT_TRUE(WaitUntil(90000,
                         [&] {
-                          Point(stage);
                           xtest::Tap(display_, XK_F5);
                           return WaitUntil(15000, [&] {
                             return (game = FindShown(display_, DefaultRootWindow(display_), title)) != 0;

@@ -81,3 +81,19 @@ bool SendToAWindowThatIsGone(SDL_Window* window) {
   XSync(display, False);
   return true;
 }
+
+bool XHasKeyboard(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info)) return false;
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(info.info.x11.display, &focus, &revert);
+  return focus == info.info.x11.window;
+}
+
+void XKeyboardToNowhere(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info)) return;
+  XSetInputFocus(info.info.x11.display, None, RevertToNone, CurrentTime);
+  XSync(info.info.x11.display, False);
+}

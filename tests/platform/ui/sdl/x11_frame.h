@@ -20,3 +20,8 @@ bool XStacksAbove(SDL_Window* upper, SDL_Window* lower);
 // refuses the request with an error about a window that is gone. False on another video
 // driver.
 bool SendToAWindowThatIsGone(SDL_Window* window);
+// Whether the display's keyboard focus is on the window.
+bool XHasKeyboard(SDL_Window* window);
+// Leaves the display's keyboard on no window, as when another program's window that had
+// it went away.
+void XKeyboardToNowhere(SDL_Window* window);

@@ -22,6 +22,9 @@
 #include "support/temp_folder.h"
 #include "support/xvfb_server.h"
 #include "x11_frame.h"
+#ifdef QM_HAVE_XTEST
+#include "x11_input.h"
+#endif
 
 // The X and desktop-bus client libraries that SDL loads and unloads at run time keep a few
 // allocations for the life of the process; once unloaded they cannot be named in a
@@ -410,6 +413,27 @@ TEST_F(XvfbWindowManager, TheForegroundWindowIsRaisedAndTakesTheKeyboard) {
 
   DestroyWindow(second);
   Pump(dlg);
+}
+
+// The keyboard went with another program's window and is on no window; the pointer
+// already rests on ours, so a window manager that follows the pointer gives it nothing: a
+// person's click there gives the keyboard back, as a click activates a window.
+TEST_F(XvfbWindowManager, AClickTakesBackAKeyboardThatIsOnNoWindow) {
+#ifdef QM_HAVE_XTEST
+  SetForegroundWindow(dlg_);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  ASSERT_TRUE(XTestMovePointer(x + 20, y + 20));
+  ASSERT_TRUE(PumpUntil([&] { return XHasKeyboard(window_); }));
+  XKeyboardToNowhere(window_);
+  ASSERT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == nullptr; }));
+  ASSERT_FALSE(XHasKeyboard(window_));
+  ASSERT_TRUE(XTestClick(x + 20, y + 20));
+  EXPECT_TRUE(PumpUntil([&] { return XHasKeyboard(window_); }));
+  EXPECT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == window_; }));
+#else
+  GTEST_SKIP() << "no XTest";
+#endif
 }
 
 TEST_F(XvfbWindowManager, MinimisingAndRestoringGoBothWays) {
