@@ -74,10 +74,10 @@ class EditorRoad : public editor_display::EditorOnDisplay {
     Window child = 0;
     XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
   }
-  // F5 on the stage window, then the game's window showing the stage with the hero; the
-  // pointer rests on the game (the game runs while its window is active).
+  // F5 where the keyboard is, as a person presses it (the editor keeps it in its windows:
+  // nothing here gives it to one), then the game's window showing the stage with the hero;
+  // the pointer rests on the game (the game runs while its window is active).
   bool TestPlay(xtest::Shot& shot) {
-    xtest::Focus(display_, stage_);
     xtest::Tap(display_, XK_F5);
     const bool shown = xtest::WaitForShot(display_, shot, 90000, [&](const xtest::Shot& s) {
       if (!xtest::FindWindowOfSize(display_, kFrameW, kFrameH, game_, gx_, gy_)) return false;
@@ -162,8 +162,7 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   const sCell target{player.x + 3, player.y - 2};
   xtest::Click(display_, sx + (target.x - viewX) * kCell + kCell / 2,
                sy + kBars + (target.y - viewY) * kCell + kCell / 2);
-  // Ctrl+S.
-  xtest::Focus(display_, stage_);
+  // Ctrl+S: the keyboard went with the game's window; the clicks above took it back.
   xtest::Key(display_, XK_Control_L, true);
   xtest::Tap(display_, XK_s);
   xtest::Key(display_, XK_Control_L, false);
