@@ -40,6 +40,15 @@ LRESULT cFrameWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_ACTIVATEAPP:
       OnActivateApp(wParam, lParam);
       return 0;
+    case WM_ACTIVATE:
+      // The frame is never shown: when it becomes the active window (a box it owned
+      // closed), the front editor's window takes the activation, and with it the
+      // person's keys, once the activation is done.
+      if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(hwnd, kPassActivation, 0, 0);
+      return handled ? 0 : DefWindowProcA(hwnd, message, wParam, lParam);
+    case kPassActivation:
+      PassActivation();
+      return 0;
     case WM_WINDOWPOSCHANGING:
       SendMessageA(hwnd, WM_ACTIVATEAPP, 1, 0);
       return 0;
@@ -77,6 +86,14 @@ void cFrameWnd::OnActivateApp(WPARAM active, LPARAM otherThread) {
   if (!front || !front->IsInitialised() || !front->MinimisedFlag()) return;
   front->HideAll();
   ShowWindow(m_hWnd, SW_MINIMIZE);
+}
+
+void cFrameWnd::PassActivation() {
+  iFrontEditor* front = FrontEditor();
+  const HWND window = front ? front->FrontWindow() : nullptr;
+  // Only while nothing else took the activation meanwhile.
+  if (GetActiveWindow() != m_hWnd || !window || !IsWindowVisible(window) || !IsWindowEnabled(window)) return;
+  SetFocus(window);
 }
 
 void cFrameWnd::RestoreWindows() {

@@ -28,6 +28,10 @@ class cFrameWnd : public cWndMain {
   void OnCreate(WPARAM wParam, LPARAM lParam) override;
   // Brings the editor back after it was minimised.
   void RestoreWindows();
+  // Posted to itself when it became the active window: the front editor's window takes
+  // the activation (the frame is never shown).
+  static constexpr UINT kPassActivation = WM_USER + 1;
+  void PassActivation();
   // (Re)makes the stage editing window, modeless and shown; false when it could not be made.
   bool CreateMainWnd();
   // Makes the stage editing window again after the project changed (wParam 1), keeping

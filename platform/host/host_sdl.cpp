@@ -119,6 +119,10 @@ std::map<HostWindowId, Secondary> g_others;
 // every visible top-level window of the layer shows in a window of its own.
 bool g_boxesOnly = false;
 HostWindowId g_raised = 0;  // the layer's foreground window as last raised
+// One of our windows went with the keyboard while the layer had no foreground window to
+// take it (the program activates the next one a moment later): the keyboard goes to the
+// next foreground window.
+bool g_keyboardOwed = false;
 
 void Destroyed(HostWindowId id) {
   HostWindowId bound = id;
@@ -424,12 +428,14 @@ void SyncSecondaries(const Window& win) {
   }
   // A desktop without a window manager that follows the conventions gives the keyboard to
   // every window shown, menus and tooltips too; when such a window goes, the keyboard
-  // would go nowhere: it goes back to the program's foreground window.
+  // would go nowhere: it goes back to the program's foreground window, at once or, when
+  // there is none yet or it has no host window yet, once there is (RaiseForeground).
   if (keyboardGone) {
+    g_keyboardOwed = true;
     for (const HostWindowState& st : states) {
       if (!st.active || !st.visible) continue;
       SDL_Window* window = st.id == bound ? win.window : SdlWindowOf(st.id);
-      if (window) SDL_SetWindowInputFocus(window);
+      if (window && SDL_SetWindowInputFocus(window) == 0) g_keyboardOwed = false;
     }
   }
   for (const HostWindowState& st : states) {
@@ -499,7 +505,7 @@ void RepaintSecondary(Secondary& s) {
 bool IsOurs(SDL_Window* window);
 
 // The host window of the layer's foreground window comes to the top and takes the
-// keyboard, once each time the foreground changes.
+// keyboard, once each time the foreground changes; and takes a keyboard owed to it.
 void RaiseForeground(Window& win) {
   HostWindowId bound = g_bound.load();
   HostWindowId active = 0;
@@ -515,14 +521,23 @@ void RaiseForeground(Window& win) {
       window = s.window;
     }
   }
-  if (active == g_raised) return;
+  if (!window) {
+    // A foreground window without a host window yet is raised once it has one.
+    if (!active) g_raised = 0;
+    return;
+  }
+  const bool changed = active != g_raised;
+  if (!changed && !g_keyboardOwed) return;
   g_raised = active;
-  if (!window || HasFocus(window)) return;
+  if (HasFocus(window)) {
+    g_keyboardOwed = false;
+    return;
+  }
   // Window managers that refuse a program's activation request (focus-stealing
   // prevention) still let it pass the keyboard between its own windows while it has it.
-  bool oursHaveKeyboard = IsOurs(SDL_GetKeyboardFocus());
-  SDL_RaiseWindow(window);
-  if (oursHaveKeyboard) SDL_SetWindowInputFocus(window);
+  const bool give = g_keyboardOwed || IsOurs(SDL_GetKeyboardFocus());
+  if (changed) SDL_RaiseWindow(window);
+  if (give && SDL_SetWindowInputFocus(window) == 0) g_keyboardOwed = false;
 }
 
 // A click into one of our windows while the keyboard is in none of them (it went with
@@ -1408,6 +1423,7 @@ void HostDestroyWindow() {
   g_others.clear();
   g_dropping.clear();
   g_raised = 0;
+  g_keyboardOwed = false;
   HostSetDisplaySize(0, 0);
   {
     std::lock_guard<std::mutex> life(g_life);

@@ -250,6 +250,21 @@ TEST_F(EditorFrame, ActivationSetsTheFlagAndRestoresOnlyForAnotherProgram) {
   EXPECT_EQ(bAppActive, 1);
 }
 
+// The frame is never shown: when a box it owns closes and it becomes the active window,
+// the stage window takes the activation and the focus back (else the keys went nowhere).
+TEST_F(EditorFrame, TheStageWindowTakesTheActivationTheFrameGets) {
+  OpenAStage();
+  const HWND stage = Stage()->m_hWnd;
+  SetFocus(stage);
+  ASSERT_EQ(GetActiveWindow(), stage);
+  ScriptMessageBoxAnswers({IDOK});
+  MessageBoxA(frame_, "二重起動はできません！", "エラー", MB_OK);
+  ASSERT_EQ(GetActiveWindow(), frame_);
+  EXPECT_FALSE(Pump());
+  EXPECT_EQ(GetActiveWindow(), stage);
+  EXPECT_EQ(GetFocus(), stage);
+}
+
 // A window that counts its ticks, registered as a modeless dialog is.
 struct TickCounter : cWnd {
   int ticks = 0;

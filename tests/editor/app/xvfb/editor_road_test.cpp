@@ -147,6 +147,40 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   xtest::Shot plain;
   ASSERT_TRUE(TestPlay(plain)) << Errors();
   const sSpot heroBefore = Hero(plain, gx_, gy_);
+
+  // While the game runs: a click into the stage window takes the keyboard back from the
+  // game, F5 there says a second game cannot start, and once Return closed that box the
+  // keyboard is in the stage window again: F5 says it again.
+  const std::string error = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  int ex = 0, ey = 0;
+  Origin(stage_, ex, ey);
+  XWindowAttributes stageSize{};
+  ASSERT_TRUE(XGetWindowAttributes(display_, stage_, &stageSize));
+  // A corner of the canvas that the game's window does not cover.
+  bool clicked = false;
+  for (const auto& [cx, cy] : {std::pair{ex + 8, ey + kBars + 8}, std::pair{ex + stageSize.width - 40, ey + kBars + 8},
+                               std::pair{ex + 8, ey + stageSize.height - 60}}) {
+    if (cx >= gx_ && cx < gx_ + kFrameW && cy >= gy_ && cy < gy_ + kFrameH) continue;
+    xtest::Click(display_, cx, cy);
+    clicked = true;
+    break;
+  }
+  ASSERT_TRUE(clicked) << "the game covers the stage window";
+  // The keys go where the keyboard is, without pointing anywhere; F5 again after a while,
+  // as a person presses a key the program missed (a keyboard on no window never shows it).
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(WaitUntil(30000,
+                          [&] {
+                            xtest::Tap(display_, XK_F5);
+                            return WaitUntil(
+                                3000, [&] { return FindShown(display_, DefaultRootWindow(display_), error) != 0; });
+                          }))
+        << "F5 in the stage window said nothing (round " << round << ")\n"
+        << Errors();
+    xtest::Tap(display_, XK_Return);
+    ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), error) == 0; }))
+        << "Return did not close the box (round " << round << ")";
+  }
   ASSERT_TRUE(EndTestPlay());
 
   // The second entry of the common block palette, then a click on

@@ -415,6 +415,39 @@ TEST_F(XvfbWindowManager, TheForegroundWindowIsRaisedAndTakesTheKeyboard) {
   Pump(dlg);
 }
 
+// The window that had the keyboard goes while the program has no active window (it
+// activates the next one a moment later): the keyboard waits for that one instead of
+// staying on no window, which a window manager that follows the pointer leaves it on.
+TEST_F(XvfbWindowManager, AKeyboardLeftByAClosedWindowGoesToTheNextActiveOne) {
+#ifdef QM_HAVE_XTEST
+  // The pointer rests on the desktop, where the window manager gives the keyboard nothing.
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+  ASSERT_TRUE(XTestMovePointer(screen.w - 2, screen.h - 2));
+  HWND second = CreateDialogIndirectParamA(nullptr, &kDialog, nullptr, &Proc, 0);
+  ASSERT_TRUE(second);
+  SetWindowTextA(second, "二つ目");
+  SetWindowPos(second, nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(second, SW_SHOW);
+  SetForegroundWindow(second);
+  SDL_Window* other = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    other = SdlWindowTitled(reinterpret_cast<const char*>(u8"二つ目"));
+    return other && InWindowManagerFrame(other) && XHasKeyboard(other);
+  }));
+  // Once the news of the keyboard's moves are all read.
+  Pump(dlg_, 20);
+  ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == second && SDL_GetKeyboardFocus() == other; }));
+  // It goes, and with it the activation: for a while nothing of the program is active.
+  DestroyWindow(second);
+  Pump(dlg_, 20);
+  SetForegroundWindow(dlg_);
+  EXPECT_TRUE(PumpUntil([&] { return XHasKeyboard(window_); }));
+#else
+  GTEST_SKIP() << "no XTest";
+#endif
+}
+
 // The keyboard went with another program's window and is on no window; the pointer
 // already rests on ours, so a window manager that follows the pointer gives it nothing: a
 // person's click there gives the keyboard back, as a click activates a window.
