@@ -421,7 +421,10 @@ void SyncSecondaries(const Window& win) {
     if (keep) {
       ++it;
     } else {
-      keyboardGone = keyboardGone || (it->second.window && HasFocus(it->second.window));
+      // The display is asked too: SDL reads that a window just shown (a list's drop-down)
+      // took the keyboard a while after it did.
+      SDL_Window* gone = it->second.window;
+      keyboardGone = keyboardGone || (gone && (HasFocus(gone) || HostXHasKeyboard(gone)));
       DestroySecondary(it->second);
       it = g_others.erase(it);
     }

@@ -87,6 +87,20 @@ bool HostDisplayLost() { return g_lost.load(); }
 
 int HostDisplayErrors() { return g_errors.load(); }
 
+bool HostXHasKeyboard(SDL_Window* window) {
+#ifdef QM_WATCH_X11
+  ::Window xwindow = 0;
+  Display* display = DisplayOf(window, &xwindow);
+  if (display && !g_lost.load()) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == xwindow;
+  }
+#endif
+  return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
 int HostXConnection() {
 #ifdef QM_WATCH_X11
   Display* display = g_display.load();

@@ -19,6 +19,10 @@ bool HostDisplayLost();
 // Protocol errors the display reported since the process started.
 int HostDisplayErrors();
 
+// Whether the display's keyboard focus is on the window: a question to the X server, which
+// knows before SDL has read its news (SDL's own view on other video drivers).
+bool HostXHasKeyboard(SDL_Window* window);
+
 // The descriptor of the X connection that SDL reads its events from (-1 on other video
 // drivers or before a window).
 int HostXConnection();

@@ -694,6 +694,22 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
     return Spot(s, comboX + 30, comboY + comboH / 2) != field && Spot(s, listX, thirdRow) == under;
   })) << "the row clicked was not picked";
+  // The list's window had the keyboard and went: the keyboard comes back to the dialog
+  // (a moment after the picture shows the pick), and Esc there closes it.
+  EXPECT_TRUE(WaitUntil(10000,
+                        [&] {
+                          Window focus = 0;
+                          int revert = 0;
+                          XGetInputFocus(d, &focus, &revert);
+                          return focus == dialog.window;
+                        }))
+      << "the dialog did not get the keyboard back from its list" << [&] {
+           Window focus = 0;
+           int revert = 0;
+           XGetInputFocus(d, &focus, &revert);
+           return " focus=" + std::to_string(focus) + " revert=" + std::to_string(revert) +
+                  " dialog=" + std::to_string(dialog.window);
+         }();
   xtest::Tap(d, XK_Escape);
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), newStage) == 0; }));
 
