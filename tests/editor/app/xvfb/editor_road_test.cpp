@@ -10,14 +10,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -168,12 +166,10 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
     break;
   }
   ASSERT_TRUE(clicked) << "the game covers the stage window";
-  // The keys go where the keyboard is, without pointing anywhere. The editor reads the
-  // mouse's buttons at its idle step and takes no command while it still counts one as
-  // held, so a key pressed the moment after the click can go unanswered: F5 again after a
-  // while, as a person presses a key the program missed (a keyboard on no window never
-  // answers it).
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The keys go where the keyboard is, without pointing anywhere. F5 within three seconds
+  // of the game's start counts as the same press held or repeated and is answered by
+  // nothing: F5 again after a while, as a person presses a key the program did not answer
+  // (a keyboard on no window never answers it).
   for (int round = 0; round < 2; ++round) {
     ASSERT_TRUE(WaitUntil(30000,
                           [&] {
