@@ -201,7 +201,12 @@ TEST_F(StageCommandsTest, TooLongPathsAreRefusedWithAMessage) {
   // A choice of the file dialog too long for its buffer is refused likewise.
   ClearRecordedMessageBoxes();
   UiSetFileDialogScript([](const OPENFILENAMEA&, bool) {
-    return FileDialogAnswer{true, "data\\stg4", {std::string(MAX_PATH, 'b') + ".stg4_691"}};
+    // Appended to a string with room for all: GCC 12 at -O2 reports a false overflow for
+    // a temporary string plus a literal.
+    std::string chosen;
+    chosen.reserve(MAX_PATH + 16);
+    chosen.append(MAX_PATH, 'b').append(".stg4_691");
+    return FileDialogAnswer{true, "data\\stg4", {chosen}};
   });
   EXPECT_FALSE(commands.OpenStage());
   EXPECT_TRUE(AnyBoxHas("パスが長すぎます"));

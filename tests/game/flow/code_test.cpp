@@ -243,11 +243,18 @@ TEST(CodeLanguage, MessagesOfBothModes) {
     const char* message;  // null: accepted
     bool bRunFails;
   };
-  const std::string deep(300, '(');
-  const std::string deepText = deep + "1" + std::string(300, ')');
-  const std::string fine = std::string(200, '(') + "1" + std::string(200, ')');
-  const std::string deepest = std::string(256, '(') + "1" + std::string(256, ')');
-  const std::string tooDeep = std::string(257, '(') + "1" + std::string(257, ')');
+  // "1" in parentheses nested `depth` deep (appended to a string with room for all: GCC 12
+  // at -O2 reports a false overflow for a temporary string plus a literal).
+  auto nested = [](size_t depth) {
+    std::string text;
+    text.reserve(2 * depth + 1);
+    text.append(depth, '(').append("1").append(depth, ')');
+    return text;
+  };
+  const std::string deepText = nested(300);
+  const std::string fine = nested(200);
+  const std::string deepest = nested(256);
+  const std::string tooDeep = nested(257);
   const Case cases[] = {
       {"hp = hp + 10", nullptr, false},
       {"sys.time = tg.v3", nullptr, false},

@@ -42,7 +42,13 @@ using xwin::FindShown;
 using xwin::TitleOf;
 
 // The stage window's title and the block palette windows' (the edit layer is the blocks').
-inline std::string StageTitle() { return std::string("Quillmoor  ") + kStagePath; }
+inline std::string StageTitle() {
+  // Appended to a string with room for both: GCC 12 at -O2 reports a false overflow for
+  // a temporary string plus a literal.
+  std::string title;
+  title.reserve(64);
+  return title.append("Quillmoor  ").append(kStagePath);
+}
 constexpr const char* kCommonBlocks =
     "\x5B\xE3\x82\xB3\xE3\x83\xA2\xE3\x83\xB3\x5D\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF\xE3\x83\x91\xE3\x83"
     "\xAC\xE3\x83\x83\xE3\x83\x88";  // [コモン]ブロックパレット

@@ -44,7 +44,7 @@ void SaveShot(const sShot& shot, const std::string& name) {
   spec.height = shot.height;
   spec.bitCount = 24;
   spec.pixel = [&shot](int x, int y) { return shot.pixels[static_cast<size_t>(y) * shot.width + x]; };
-  WriteBmpFile(std::string(QM_SCREENSHOT_DIR) + "/" + name, spec);
+  WriteBmpFile((std::filesystem::path(QM_SCREENSHOT_DIR) / name).string(), spec);
 }
 
 // Where the game's window (its 640 x 480 client area; there is no window manager to
