@@ -134,4 +134,13 @@ inline void Focus(Display* d, Window window) {
   XFlush(d);
 }
 
+// The window that has the keyboard focus (None, or PointerRoot when the keys go to the
+// window under the pointer).
+inline Window KeyboardFocus(Display* d) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  return focus;
+}
+
 }  // namespace xtest

@@ -279,13 +279,7 @@ class EditorEdits : public EditorOnDisplay {
     const sPlace at = PlaceOf(display_, title);
     XTestFakeMotionEvent(display_, -1, at.x + at.width / 2, at.y + 8, CurrentTime);
     xtest::Focus(display_, w);
-    ASSERT_TRUE(WaitUntil(10000,
-                          [&] {
-                            Window focus = 0;
-                            int revert = 0;
-                            XGetInputFocus(display_, &focus, &revert);
-                            return focus == w;
-                          }))
+    ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == w; }))
         << title << " did not take the keyboard";
     for (char c : text) {
       const bool shift = (c >= 'A' && c <= 'Z') || c == '_';
@@ -696,20 +690,9 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   })) << "the row clicked was not picked";
   // The list's window had the keyboard and went: the keyboard comes back to the dialog
   // (a moment after the picture shows the pick), and Esc there closes it.
-  EXPECT_TRUE(WaitUntil(10000,
-                        [&] {
-                          Window focus = 0;
-                          int revert = 0;
-                          XGetInputFocus(d, &focus, &revert);
-                          return focus == dialog.window;
-                        }))
-      << "the dialog did not get the keyboard back from its list" << [&] {
-           Window focus = 0;
-           int revert = 0;
-           XGetInputFocus(d, &focus, &revert);
-           return " focus=" + std::to_string(focus) + " revert=" + std::to_string(revert) +
-                  " dialog=" + std::to_string(dialog.window);
-         }();
+  EXPECT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(d) == dialog.window; }))
+      << "the dialog did not get the keyboard back from its list (the keyboard is on " << xtest::KeyboardFocus(d)
+      << ", the dialog is " << dialog.window << ")";
   xtest::Tap(d, XK_Escape);
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), newStage) == 0; }));
 
@@ -995,9 +978,7 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
   // can be nowhere for a while.
   xtest::Click(d, stage.x + stage.width / 2, stage.y + stage.height - 4 * scale / 100);
   ASSERT_TRUE(WaitUntil(10000, [&] {
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(d, &focus, &revert);
+    const Window focus = xtest::KeyboardFocus(d);
     return focus != None && focus != PointerRoot && focus != DefaultRootWindow(d);
   })) << "no window has the keyboard after the sheet closed";
   key({XK_Control_L, XK_s});
