@@ -156,7 +156,24 @@ void CopyZoomedPixels(HDC to, HDC from, RECT r, int zoom) {
       continue;
     }
     const BYTE* s = row(f, 0, y / zoom);
-    for (int x = left; x < right;) {
+    int x = left;
+    if (zoom == 2) {
+      // Two dots at a time from each source dot (the usual 200 %).
+      if (x % 2 != 0 && x < right) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, s + static_cast<size_t>(x / 2) * 4, 4);
+        v |= 0xFF000000u;
+        std::memcpy(d, &v, 4);
+        ++x;
+      }
+      for (; x + 2 <= right; x += 2) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, s + static_cast<size_t>(x / 2) * 4, 4);
+        const std::uint64_t pair = (static_cast<std::uint64_t>(v) << 32 | v) | 0xFF000000FF000000u;
+        std::memcpy(d + static_cast<size_t>(x - left) * 4, &pair, 8);
+      }
+    }
+    while (x < right) {
       std::uint32_t v = 0;
       std::memcpy(&v, s + static_cast<size_t>(x / zoom) * 4, 4);
       v |= 0xFF000000u;  // opaque, as the window's surface holds
