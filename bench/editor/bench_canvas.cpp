@@ -4,8 +4,9 @@
 // the scroll limits and the pen frame, drawn into the back buffer and copied to a second
 // bitmap standing for the window; beside them, as the floor, one plain 640 x 480 copy
 // (aims: the full redraw of the 512 x 512 view <= 2 ms and <= 2x the floor). Then on the
-// 512 x 512 stage: a redraw after the view moved one cell (aim <= 1 ms), after one cell
-// was painted, and after nothing changed (aim about 0). Milliseconds per redraw, the
+// 512 x 512 stage: a redraw after the view moved one cell (aim <= 1 ms), the same shown at
+// twice its size (the display at 200 %), after one cell was painted, and after nothing
+// changed (aim about 0). Milliseconds per redraw, the
 // median of the rounds; processor time of this thread.
 //
 //   bench_canvas [rounds] [sample folder]
@@ -45,14 +46,18 @@ class BenchHost : public iCanvasHost {
   cMouseState mouse;
   cBitmapDC back;
   cBitmapDC window;
+  cBitmapDC large;  // the window at twice the size, when zoom is 2
+  int zoom = 1;
 
   sCanvasView View() const override { return view; }
   cMouseState& Mouse() override { return mouse; }
   cBitmapDC* BackBuffer() override { return &back; }
   // As the stage window presents.
-  void Present(int width, int height) override { CopyCanvasPixels(window.hDC, back.hDC, 0, 0, width, height); }
+  void Present(int width, int height) override {
+    CopyCanvasPixels(zoom > 1 ? large.hDC : window.hDC, back.hDC, 0, 0, width, height, zoom);
+  }
   void PresentRect(int x, int y, int w, int h, int, int) override {
-    CopyCanvasPixels(window.hDC, back.hDC, x, y, w, h);
+    CopyCanvasPixels(zoom > 1 ? large.hDC : window.hDC, back.hDC, x, y, w, h, zoom);
   }
   void ScrollBy(int, int) override {}
   void AutoScroll() override {}
@@ -153,6 +158,16 @@ int main(int argc, char** argv) {
     step = -step;
     canvas.Redraw();
   });
+  // The same onto a window twice the size.
+  if (!host.large.Create(kWidth * 2, kHeight * 2, 32, 0)) return 1;
+  host.zoom = 2;
+  const double scroll2x = MedianMs(rounds, [&] {
+    host.view.nScrollX += step;
+    step = -step;
+    canvas.Redraw();
+  });
+  host.zoom = 1;
+  canvas.Invalidate();
   // One cell painted with a block of its own, in turn with the block before.
   const size_t cell = static_cast<size_t>(stage.CellIndex(255, 255));
   cEdBlock painted = std::as_const(stage.m_vBlock)[cell];
@@ -175,6 +190,7 @@ int main(int argc, char** argv) {
   std::printf("%-52s %8.3f ms  %.2fx the floor  (aim <= 2 ms, <= 2x)\n", "512x512, three layers filled in every cell",
               large, large / std::max(floor, 1e-6));
   std::printf("%-52s %8.3f ms  (aim <= 1 ms)\n", "512x512, the view moved one cell", scroll);
+  std::printf("%-52s %8.3f ms\n", "512x512, the view moved one cell, shown at 2x", scroll2x);
   std::printf("%-52s %8.3f ms\n", "512x512, one cell painted", paint);
   std::printf("%-52s %8.3f ms  (aim about 0)\n", "512x512, nothing changed", still);
   ReleaseProjectBitmaps();

@@ -162,13 +162,17 @@ void cDlgCanvasHost::PresentRect(int x, int y, int w, int h, int, int) {
   // and given back, which tells the window layer that the window has new pixels to show.
   HDC dc = GetDC(m_Canvas.m_hWnd);
   if (!dc) return;
-  CopyCanvasPixels(dc, m_Canvas.m_Back.hDC, x, y, w, h);
+  CopyCanvasPixels(dc, m_Canvas.m_Back.hDC, x, y, w, h, m_Canvas.m_nZoom);
   ReleaseDC(m_Canvas.m_hWnd, dc);
 }
 
-void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h) {
+void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h, int zoom) {
   if (!to || !from) return;
-  if (!CopyPixels(to->target, from->target, RECT{x, y, x + w, y + h})) BitBlt(to, x, y, w, h, from, x, y, SRCCOPY);
+  if (zoom > 1) {
+    CopyZoomedPixels(to, from, RECT{x, y, x + w, y + h}, zoom);
+  } else if (!CopyPixels(to->target, from->target, RECT{x, y, x + w, y + h})) {
+    BitBlt(to, x, y, w, h, from, x, y, SRCCOPY);
+  }
 }
 
 void cDlgCanvasHost::ScrollBy(int dx, int dy) {

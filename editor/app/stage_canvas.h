@@ -64,8 +64,9 @@ class iCanvasHost {
 };
 
 // Copies the rectangle (x, y, w, h) of one device context to the same place of another:
-// between 32-bit pixels straight, otherwise as BitBlt copies. The canvas's present.
-void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h);
+// between 32-bit pixels straight, otherwise as BitBlt copies; with a zoom above 1 to the
+// place of the rectangle magnified so many times. The canvas's present.
+void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h, int zoom = 1);
 
 // The host over a dialog that holds the canvas: the dialog's mouse record, its canvas
 // control (the window's surface and the back buffer), its own scroll bars and its status

@@ -88,6 +88,8 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
   m_lpDlgProc = &cStageEditWnd::DlgProc;
   FrameWnd.m_nFrontEditor = 0;
   s_lpThis = this;
+  // The canvas is drawn at the display's scale; its size counts the stage's dots.
+  m_nDrawZoom = MapViewZoom();
   // At the stored place with the stored canvas, or at 50, 50 with a 640 x 480 canvas.
   const cWndPos& place = EditConfig.m_WndPos[EDITWND_STAGE];
   m_nReqX = STAGE_WND_X;
@@ -210,13 +212,14 @@ void cStageEditWnd::MakeBars() {
 }
 
 void cStageEditWnd::SizeForCanvas() {
-  SetWindowInfo(m_nCanvasW, m_nCanvasH, STAGE_CANVAS_MIN_W, STAGE_CANVAS_MIN_H, STAGE_CANVAS_W, STAGE_CANVAS_H,
-                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 1, 1, 1, 0, 3);
+  const int z = m_nDrawZoom;
+  SetWindowInfo(m_nCanvasW * z, m_nCanvasH * z, STAGE_CANVAS_MIN_W * z, STAGE_CANVAS_MIN_H * z, STAGE_CANVAS_W * z,
+                STAGE_CANVAS_H * z, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 1, 1, 1, 0, 3);
 }
 
 void cStageEditWnd::PlaceCanvas() {
-  m_nCanvasW = m_nDrawW;
-  m_nCanvasH = m_nDrawH;
+  m_nCanvasW = m_nDrawW / m_nDrawZoom;
+  m_nCanvasH = m_nDrawH / m_nDrawZoom;
   PlaceCanvasView(*this, m_vCanvas, m_hStatusBar);
 }
 

@@ -1,6 +1,10 @@
 #include "editor/controls/canvas.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/ui/winuser.h"
 
 namespace {
 constexpr char kCanvasProp[] = "qm.canvas";
@@ -31,7 +35,11 @@ LRESULT cCtrlCanvas::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   } else if (message == WM_PAINT && self->m_Back.hDC) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
-    if (dc) BitBlt(dc, 0, 0, self->m_nWidth, self->m_nHeight, self->m_Back.hDC, 0, 0, SRCCOPY);
+    if (dc && self->m_nZoom > 1) {
+      CopyZoomedPixels(dc, self->m_Back.hDC, RECT{0, 0, self->m_nWidth, self->m_nHeight}, self->m_nZoom);
+    } else if (dc) {
+      BitBlt(dc, 0, 0, self->m_nWidth, self->m_nHeight, self->m_Back.hDC, 0, 0, SRCCOPY);
+    }
     EndPaint(hwnd, &ps);
     return 0;
   } else if (message == WM_ERASEBKGND && self->m_Back.hDC) {
@@ -85,6 +93,7 @@ void cCtrlCanvas::ReleaseWindowDC() {
 
 void PlaceCanvasView(cWnd& wnd, V<cCtrlCanvasItem>& canvas, HWND statusBar) {
   if (!canvas.empty() && canvas[0].m_hWnd) {
+    canvas[0].m_nZoom = std::max(1, wnd.m_nDrawZoom);
     canvas[0].MoveTo(wnd.m_nDrawX, wnd.m_nDrawY);
     canvas[0].Resize(wnd.m_nDrawW, wnd.m_nDrawH);
   }
@@ -107,5 +116,69 @@ void SetCellScrollRanges(HWND hbar, HWND vbar, int cellsW, int cellsH, int pageW
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(0, axis.page)), 0, 0};
     SetScrollInfo(axis.bar, SB_CTL, &info, TRUE);
     *axis.pos = GetScrollPos(axis.bar, SB_CTL);
+  }
+}
+
+int MapViewZoom() { return std::max(1, UiGetScale() / 100); }
+
+void CopyZoomedPixels(HDC to, HDC from, RECT r, int zoom) {
+  if (!to || !from || r.right <= r.left || r.bottom <= r.top) return;
+  if (zoom <= 1) {
+    BitBlt(to, r.left, r.top, r.right - r.left, r.bottom - r.top, from, r.left, r.top, SRCCOPY);
+    return;
+  }
+  const GdiPixelTarget& t = to->target;
+  const GdiPixelTarget& f = from->target;
+  if (t.nBitCount != 32 || !t.pBits || f.nBitCount != 32 || !f.pBits) {
+    StretchBlt(to, r.left * zoom, r.top * zoom, (r.right - r.left) * zoom, (r.bottom - r.top) * zoom, from, r.left,
+               r.top, r.right - r.left, r.bottom - r.top, SRCCOPY);
+    return;
+  }
+  // The source's dots that it has, then the squares of them that the target has.
+  r.left = std::max<LONG>({r.left, -f.nOriginX, 0});
+  r.top = std::max<LONG>({r.top, -f.nOriginY, 0});
+  r.right = std::min<LONG>(r.right, f.nWidth - f.nOriginX);
+  r.bottom = std::min<LONG>(r.bottom, f.nHeight - f.nOriginY);
+  const int left = std::max<int>(r.left * zoom, -t.nOriginX), top = std::max<int>(r.top * zoom, -t.nOriginY);
+  const int right = std::min<int>(r.right * zoom, t.nWidth - t.nOriginX);
+  const int bottom = std::min<int>(r.bottom * zoom, t.nHeight - t.nOriginY);
+  if (right <= left || bottom <= top) return;
+  auto row = [](const GdiPixelTarget& g, int x, int y) {
+    return g.pBits + static_cast<std::ptrdiff_t>(g.nPitch) * (y + g.nOriginY) +
+           static_cast<std::ptrdiff_t>(x + g.nOriginX) * 4;
+  };
+  const auto bytes = static_cast<size_t>(right - left) * 4;
+  for (int y = top; y < bottom; ++y) {
+    BYTE* d = row(t, left, y);
+    // The rows of one source row after its first are copies of it.
+    if (y > top && y % zoom != 0) {
+      std::memcpy(d, row(t, left, y - 1), bytes);
+      continue;
+    }
+    const BYTE* s = row(f, 0, y / zoom);
+    int x = left;
+    if (zoom == 2) {
+      // Two dots at a time from each source dot (the usual 200 %).
+      if (x % 2 != 0 && x < right) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, s + static_cast<size_t>(x / 2) * 4, 4);
+        v |= 0xFF000000u;
+        std::memcpy(d, &v, 4);
+        ++x;
+      }
+      for (; x + 2 <= right; x += 2) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, s + static_cast<size_t>(x / 2) * 4, 4);
+        const std::uint64_t pair = (static_cast<std::uint64_t>(v) << 32 | v) | 0xFF000000FF000000u;
+        std::memcpy(d + static_cast<size_t>(x - left) * 4, &pair, 8);
+      }
+    }
+    while (x < right) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, s + static_cast<size_t>(x / zoom) * 4, 4);
+      v |= 0xFF000000u;  // opaque, as the window's surface holds
+      const int end = std::min(right, (x / zoom + 1) * zoom);
+      for (; x < end; ++x) std::memcpy(d + static_cast<size_t>(x - left) * 4, &v, 4);
+    }
   }
 }

@@ -25,6 +25,9 @@ class cCtrlCanvas : public cCtrl {
   cBitmapDC m_Back;  // 32 bits, the drawing size
   int m_nWidth = 0;
   int m_nHeight = 0;
+  // The control shows the back buffer magnified this many times (a map view at a larger
+  // display scale); the buffer keeps the picture's own dots.
+  int m_nZoom = 1;
 
   cCtrlCanvas() { m_nKind = CTRL_CANVAS; }
   ~cCtrlCanvas() override;
@@ -53,8 +56,19 @@ struct cCtrlCanvasItem : cCtrlCanvas {
 inline void AttachCanvases(cDlg* dlg, V<cCtrlCanvasItem>& items) { AttachItems(dlg, items); }
 
 // A map window's view (the stage and the world map): its first canvas put in the drawing
-// area the window measured between its bars, the status bar along the client's bottom.
+// area the window measured between its bars, showing its picture at the window's zoom, the
+// status bar along the client's bottom.
 void PlaceCanvasView(cWnd& wnd, V<cCtrlCanvasItem>& canvas, HWND statusBar);
+
+// How many times a map view magnifies its picture at the display's scale: the whole
+// factor of the scale (1 below 200 %), so that every dot of a chip stays square.
+int MapViewZoom();
+
+// The rectangle r of `from` (in its dots) shown on `to` magnified `zoom` times: the dot
+// (x, y) fills the zoom x zoom square at (x * zoom, y * zoom). At zoom 1 as BitBlt copies;
+// above it, between 32-bit pixels, each row is widened once and copied for the rows below
+// it, otherwise StretchBlt.
+void CopyZoomedPixels(HDC to, HDC from, RECT r, int zoom);
 
 // The two scroll bars of a view over a map of cells: each ranges over its cells, its page
 // is what the view shows, and the position the bar keeps is read back.

@@ -23,6 +23,9 @@ cMapChipPaletteWnd::cMapChipPaletteWnd(cDlg* owner, cWndList* list) {
   Init(IDD_MAP_CHIP_PALETTE, owner, list);
   m_lpDlgProc = &cMapChipPaletteWnd::DlgProc;
   s_lpThis = this;
+  // Drawn at the display's scale, as the map beside it; its sizes count the chips' dots.
+  m_nDrawZoom = MapViewZoom();
+  const int z = m_nDrawZoom;
   int height = kMaxHeight;
   const cWndPos& place = EditConfig.m_WndPos[EDITWND_MAP_CHIP];
   if (place.m_bValid) {
@@ -33,8 +36,8 @@ cMapChipPaletteWnd::cMapChipPaletteWnd(cDlg* owner, cWndList* list) {
     m_nReqX = owner->m_nWinX + owner->m_nWindowW;
     m_nReqY = owner->m_nWinY + 10;
   }
-  SetWindowInfo(kWidth, height, kWidth, kMinHeight, kWidth, kMaxHeight, WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 1,
-                0, 2);
+  SetWindowInfo(kWidth * z, height * z, kWidth * z, kMinHeight * z, kWidth * z, kMaxHeight * z,
+                WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 1, 0, 2);
 }
 
 cMapChipPaletteWnd::~cMapChipPaletteWnd() {
@@ -61,6 +64,7 @@ void cMapChipPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_vCanvas.emplace_back();
   m_vCanvas[0].bind.Set(kPicture, kWidth, kMaxHeight);
   AttachCanvases(this, m_vCanvas);
+  m_vCanvas[0].m_nZoom = m_nDrawZoom;
   m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
   m_vCanvas[0].Resize(m_nDrawW, m_nDrawH);
   UpdateScrollRange();
@@ -71,7 +75,8 @@ void cMapChipPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
 void cMapChipPaletteWnd::UpdateScrollRange() {
   if (!m_VScroll.m_hWnd) return;
   SetScrollRange(m_VScroll.m_hWnd, SB_CTL, 0, RowCount() - 1, FALSE);
-  SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(1, m_nDrawH / kCell)), 0, 0};
+  SCROLLINFO info{
+      sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(1, m_nDrawH / m_nDrawZoom / kCell)), 0, 0};
   SetScrollInfo(m_VScroll.m_hWnd, SB_CTL, &info, TRUE);
   m_nTopRow = GetScrollPos(m_VScroll.m_hWnd, SB_CTL);
 }
@@ -122,7 +127,7 @@ LRESULT cMapChipPaletteWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPAR
 void cMapChipPaletteWnd::StorePlacement() {
   RECT r{};
   if (!GetWindowRect(m_hWnd, &r)) return;
-  EditConfig.m_WndPos[EDITWND_MAP_CHIP].Set(r.left, r.top, m_nDrawW, m_nDrawH);
+  EditConfig.m_WndPos[EDITWND_MAP_CHIP].Set(r.left, r.top, m_nDrawW / m_nDrawZoom, m_nDrawH / m_nDrawZoom);
   if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
 }
 
@@ -148,7 +153,9 @@ void cMapChipPaletteWnd::Redraw() {
     back.DrawFrame(index % kColumns * kCell + 1, (index / kColumns - m_nTopRow) * kCell + 1, kCell - 2, kCell - 2);
     back.DeletePen();
   }
-  if (canvas.m_Window.hDC) BitBlt(canvas.m_Window.hDC, 0, 0, m_nDrawW, m_nDrawH, back.hDC, 0, 0, SRCCOPY);
+  if (canvas.m_Window.hDC)
+    CopyZoomedPixels(canvas.m_Window.hDC, back.hDC, RECT{0, 0, m_nDrawW / m_nDrawZoom, m_nDrawH / m_nDrawZoom},
+                     m_nDrawZoom);
   if (!m_hStatusBar) return;
   cStr status;
   if (index >= 0 && index < count)

@@ -96,6 +96,8 @@ cWorldMapWnd::cWorldMapWnd(cDlg* owner, cWndList* list) {
   m_bModeless = 1;
   m_lpDlgProc = &cWorldMapWnd::DlgProc;
   s_lpThis = this;
+  // The map is drawn at the display's scale; the view's size counts the map's dots.
+  m_nDrawZoom = MapViewZoom();
   cWndPos& place = EditConfig.m_WndPos[EDITWND_WORLD_MAP];
   if (place.m_bValid) {
     m_nReqX = place.m_nX;
@@ -123,7 +125,8 @@ INT_PTR cWorldMapWnd::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void cWorldMapWnd::SizeForView() {
-  SetWindowInfo(m_nViewW, m_nViewH, kMinViewW, kMinViewH, kViewW, kViewH,
+  const int z = m_nDrawZoom;
+  SetWindowInfo(m_nViewW * z, m_nViewH * z, kMinViewW * z, kMinViewH * z, kViewW * z, kViewH * z,
                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 1, std::max(1, m_nToolBarRows), 1, 0, 3);
 }
 
@@ -185,8 +188,8 @@ void cWorldMapWnd::MakeBars() {
 }
 
 void cWorldMapWnd::PlaceView() {
-  m_nViewW = m_nDrawW;
-  m_nViewH = m_nDrawH;
+  m_nViewW = m_nDrawW / m_nDrawZoom;
+  m_nViewH = m_nDrawH / m_nDrawZoom;
   PlaceCanvasView(*this, m_vCanvas, m_hStatusBar);
 }
 
@@ -637,7 +640,8 @@ void cWorldMapWnd::Redraw() {
   cCtrlCanvas& canvas = m_vCanvas[0];
   if (!canvas.m_Back.hDC) return;
   DrawView(canvas.m_Back);
-  if (canvas.m_Window.hDC) BitBlt(canvas.m_Window.hDC, 0, 0, m_nViewW, m_nViewH, canvas.m_Back.hDC, 0, 0, SRCCOPY);
+  if (canvas.m_Window.hDC)
+    CopyZoomedPixels(canvas.m_Window.hDC, canvas.m_Back.hDC, RECT{0, 0, m_nViewW, m_nViewH}, m_nDrawZoom);
   if (m_hStatusBar) {
     cStr status;
     status.Format("座標 (%d,%d)", m_nCursorX, m_nCursorY);

@@ -1,6 +1,7 @@
 #include "editor/services/editconfig.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/winuser.h"
 
@@ -12,27 +13,52 @@ const char* const StagePaletteSourceNames[5] = {"上記ステージのパレッ�
 
 namespace {
 // The smallest and largest size each window may be given from the file, in what the window
-// stores: the stage window its canvas, the world map window, the map chip palette and the
-// world event palette their client area, the palettes and the character group window the
-// rectangle of the window base (bounded only against absurd values). A stored size outside
-// them would reach window creation as it stands.
+// stores: the stage window its canvas, the world map window its view, the map chip palette
+// and the world event palette their client area, the palettes the picture of their entries
+// and the character group window its rectangle (bounded only against absurd values). A
+// stored size outside them would reach window creation as it stands.
+//
+// The file keeps places and sizes at 100 % (the unit of a file written by any run at that
+// scale), and a run at another display scale converts them as it reads and writes: the
+// places always; a size only where it counts the screen's dots (the group window's frame,
+// the event palette's list), not where it counts a picture's own dots (the canvas, the
+// map's view and the chips, drawn magnified at the scale; the palettes' entries, drawn at
+// their game size at every scale).
 struct sSizeLimits {
   int minW, minH, maxW, maxH;
+  bool bScreenDots;  // the size counts the screen's dots
 };
 constexpr int kMaxOuter = 4096;
 constexpr sSizeLimits kLimits[EDITWND_COUNT] = {
-    {384, 160, 640, 480},          // stage editing window (canvas)
-    {1, 1, kMaxOuter, kMaxOuter},  // common block palette
-    {1, 1, kMaxOuter, kMaxOuter},  // stage block palette
-    {1, 1, kMaxOuter, kMaxOuter},  // common character palette
-    {1, 1, kMaxOuter, kMaxOuter},  // stage character palette
-    {1, 1, kMaxOuter, kMaxOuter},  // common item palette
-    {1, 1, kMaxOuter, kMaxOuter},  // stage item palette
-    {1, 1, kMaxOuter, kMaxOuter},  // character group window
-    {192, 160, 640, 480},          // world map editor window
-    {160, 32, 160, 64},            // map chip palette
-    {100, 100, 640, 480},          // world event palette
+    {384, 160, 640, 480, false},          // stage editing window (canvas)
+    {1, 1, kMaxOuter, kMaxOuter, false},  // common block palette
+    {1, 1, kMaxOuter, kMaxOuter, false},  // stage block palette
+    {1, 1, kMaxOuter, kMaxOuter, false},  // common character palette
+    {1, 1, kMaxOuter, kMaxOuter, false},  // stage character palette
+    {1, 1, kMaxOuter, kMaxOuter, false},  // common item palette
+    {1, 1, kMaxOuter, kMaxOuter, false},  // stage item palette
+    {1, 1, kMaxOuter, kMaxOuter, true},   // character group window
+    {192, 160, 640, 480, false},          // world map editor window
+    {160, 32, 160, 64, false},            // map chip palette
+    {100, 100, 640, 480, true},           // world event palette
 };
+
+// v from one scale (percent) to another, to the nearest dot.
+int32_t Rescaled(int32_t v, int from, int to) {
+  return static_cast<int32_t>(std::lround(static_cast<double>(v) * to / from));
+}
+
+// A placement from one scale to another: its place, and its size where it counts the
+// screen's dots.
+void RescalePlace(cWndPos& pos, const sSizeLimits& lim, int from, int to) {
+  if (from == to) return;
+  pos.m_nX = Rescaled(pos.m_nX, from, to);
+  pos.m_nY = Rescaled(pos.m_nY, from, to);
+  if (lim.bScreenDots) {
+    pos.m_nW = Rescaled(pos.m_nW, from, to);
+    pos.m_nH = Rescaled(pos.m_nH, from, to);
+  }
+}
 }  // namespace
 
 cWndPos::cWndPos() = default;
@@ -143,10 +169,13 @@ int cEditConfig::Read(cDataFile* fp) {
   const int version = g_nFileVersion;
   if (!cDataRecord::Read(fp)) return 0;
   if (version >= 130) {
+    const int scale = UiGetScale();
     for (int i = 0; i < EDITWND_COUNT; ++i) {
       if (!m_WndPos[i].Read(fp)) return 0;
       const sSizeLimits& lim = kLimits[i];
       m_WndPos[i].ClampSize(lim.minW, lim.minH, lim.maxW, lim.maxH);
+      RescalePlace(m_WndPos[i], lim, 100, scale);
+      m_WndPos[i].Clamp();
     }
   }
   if (version < 691) {
@@ -163,8 +192,18 @@ int cEditConfig::Read(cDataFile* fp) {
 int cEditConfig::Write(cDataFile* fp) {
   SyncCopies();
   if (!cDataRecord::Write(fp)) return 0;
-  for (cWndPos& pos : m_WndPos) {
-    if (!pos.Write(fp)) return 0;
+  const int scale = UiGetScale();
+  for (int i = 0; i < EDITWND_COUNT; ++i) {
+    // Written at 100 %, the placement in use kept as it is.
+    cWndPos& pos = m_WndPos[i];
+    const int32_t kept[4] = {pos.m_nX, pos.m_nY, pos.m_nW, pos.m_nH};
+    RescalePlace(pos, kLimits[i], scale, 100);
+    const int written = pos.Write(fp);
+    pos.m_nX = kept[0];
+    pos.m_nY = kept[1];
+    pos.m_nW = kept[2];
+    pos.m_nH = kept[3];
+    if (!written) return 0;
   }
   return 1;
 }

@@ -3,7 +3,8 @@
 // stage window's bars and the last choices of a few dialogs. The game never reads it.
 //
 // The file is the data version, the cEditConfig record, then (from version 130 on) the
-// eleven cWndPos records in m_WndPos order. Older files hold only the fields of their
+// eleven cWndPos records in m_WndPos order, their places and sizes at 100 % whatever the
+// display's scale of the run that wrote them. Older files hold only the fields of their
 // version; reading one upgrades what changed meaning since.
 #pragma once
 
@@ -84,10 +85,10 @@ class cEditConfig : public cDataRecord {
   // Every field back to its default.
   void SetDefault();
   void SetMember(int version) override;
-  // The record, the placements (each clamped), then the upgrades of older versions and
-  // SyncCopies.
+  // The record, the placements (each clamped, then taken from 100 % to the display's
+  // scale), then the upgrades of older versions and SyncCopies.
   int Read(cDataFile* fp) override;
-  // SyncCopies, the record, the eleven placements.
+  // SyncCopies, the record, the eleven placements at 100 % (the ones in use unchanged).
   int Write(cDataFile* fp) override;
   // The shown flags of the common palettes follow the common block palette, those of the
   // stage palettes the stage block palette.

@@ -83,7 +83,9 @@ WORD cDlg::IsCtrlCommand(WPARAM wParam) {
 void cDlg::AutoScroll(int* x, int* y) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
-  const int w = client.right - client.left, h = client.bottom - client.top;
+  // The mouse record is in the picture's dots.
+  const int zoom = std::max(1, m_nDrawZoom);
+  const int w = (client.right - client.left) / zoom, h = (client.bottom - client.top) / zoom;
   const int mx = m_Mouse.x, my = m_Mouse.y;
   auto step = [](cCtrlScroll& bar, int by, int* to) {
     const int pos = bar.ScrollBy(by);

@@ -215,8 +215,11 @@ int cWnd::UpdateMouse(int force, int flags, int held, const POINT* at) {
   p.x -= m_nDrawX;
   p.y -= m_nDrawY;
   if (!force && (p.x < 0 || p.y < 0 || p.x >= m_nDrawW || p.y >= m_nDrawH)) return 0;
-  m_Mouse.x = p.x;
-  m_Mouse.y = p.y;
+  // In the picture's dots, rounded down also left of and above the area.
+  const int zoom = std::max(1, m_nDrawZoom);
+  auto unzoom = [zoom](int v) { return v >= 0 ? v / zoom : -((-v + zoom - 1) / zoom); };
+  m_Mouse.x = unzoom(p.x);
+  m_Mouse.y = unzoom(p.y);
   m_nMouseScrX = m_nWinX + p.x;
   m_nMouseScrY = m_nWinY + p.y + m_nFrameT + m_nDrawY;
   m_Mouse.Update(flags, held);

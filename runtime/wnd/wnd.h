@@ -67,6 +67,9 @@ class cWnd {
   cBitmapDC m_Bitmap[2];
   int m_nWinX = 0, m_nWinY = 0;
   int m_nDrawX = 0, m_nDrawY = 0, m_nDrawW = 0, m_nDrawH = 0;
+  // The drawing area shows its picture magnified this many times (the editor's map views at
+  // a larger display scale); the mouse record is in the picture's dots.
+  int m_nDrawZoom = 1;
   cMouseState m_Mouse;
   int m_nMouseScrX = 0, m_nMouseScrY = 0;
   cMouseState m_PrevMouse;

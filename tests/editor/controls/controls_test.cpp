@@ -360,6 +360,46 @@ TEST(Canvas, PaintsItsLastDrawingWhenTheWindowIsPaintedAgain) {
   EXPECT_EQ(at(63, 47), 0xFF0000u);
 }
 
+// A map view magnified: each dot of the rectangle fills its square of the target, within
+// the target; the rest of the target stays. Odd edges, a zoom of 3 and a rectangle partly
+// beyond the target are alike.
+TEST(Canvas, ZoomedCopyFillsEachDotsSquareWithinTheTarget) {
+  struct Case {
+    RECT r;
+    int zoom;
+  };
+  const Case cases[] = {
+      {{0, 0, 5, 3}, 2}, {{1, 1, 4, 3}, 2}, {{3, 0, 5, 3}, 2}, {{0, 0, 5, 3}, 3}, {{1, 0, 2, 1}, 3}, {{2, 1, 5, 3}, 4},
+  };
+  constexpr int kSrcW = 5, kSrcH = 3, kDstW = 13, kDstH = 7;
+  auto dot = [](const cBitmapDC& b, int x, int y) -> std::uint32_t& {
+    const GdiPixelTarget& t = b.hDC->target;
+    return *reinterpret_cast<std::uint32_t*>(t.pBits + static_cast<size_t>(t.nPitch) * (y + t.nOriginY) +
+                                             static_cast<size_t>(x + t.nOriginX) * 4);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.r.left << "," << c.r.top << "-" << c.r.right << "," << c.r.bottom << " x"
+                                    << c.zoom);
+    cBitmapDC from, to;
+    ASSERT_TRUE(from.Create(kSrcW, kSrcH, 32, 0));
+    ASSERT_TRUE(to.Create(kDstW, kDstH, 32, 0));
+    for (int y = 0; y < kSrcH; ++y)
+      for (int x = 0; x < kSrcW; ++x)
+        dot(from, x, y) = static_cast<std::uint32_t>(0x010000 * (x + 1) + 0x100 * (y + 1));
+    for (int y = 0; y < kDstH; ++y)
+      for (int x = 0; x < kDstW; ++x) dot(to, x, y) = 0xFF123456u;
+    CopyZoomedPixels(to.hDC, from.hDC, c.r, c.zoom);
+    for (int y = 0; y < kDstH; ++y) {
+      for (int x = 0; x < kDstW; ++x) {
+        const int sx = x / c.zoom, sy = y / c.zoom;
+        const bool inside = sx >= c.r.left && sx < c.r.right && sy >= c.r.top && sy < c.r.bottom;
+        const std::uint32_t want = inside ? (0xFF000000u | dot(from, sx, sy)) : 0xFF123456u;
+        ASSERT_EQ(dot(to, x, y), want) << "at " << x << ", " << y;
+      }
+    }
+  }
+}
+
 // The stored boot choice of the game's start-up dialog: drawing mode 1 Direct3D, 0
 // DirectDraw, and the request not to ask again.
 struct BootChoice {

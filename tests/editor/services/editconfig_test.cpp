@@ -161,6 +161,33 @@ TEST(EditConfig, CurrentFileRoundTripsByteForByte) {
   EXPECT_EQ(TempFolder::ReadBytes("Out.dat"), Version691(true));
 }
 
+// The file keeps 100 %: a run at 200 % reads a file of a 100 % run with its places doubled,
+// and the sizes that count the screen's dots (the group window, the event palette); the
+// sizes of what is drawn at its own dots (canvas, view, palette entries) stay. It writes
+// the same file back and keeps what it uses.
+TEST(EditConfig, PlacesAndSizesAreKeptAt100PercentAndShownAtTheDisplaysScale) {
+  struct ScaleFor {
+    explicit ScaleFor(int percent) { UiSetScale(percent); }
+    ~ScaleFor() { UiSetScale(100); }
+  } twice(200);
+  TempFolder folder;
+  TempFolder::WriteBytes("EditConfig.dat", Version691(true));
+  cEditConfig config;
+  ASSERT_EQ(config.Load("EditConfig.dat"), 1);
+  for (int i = 0; i < EDITWND_COUNT; ++i) {
+    const bool screenDots = i == EDITWND_CHARA_GROUP || i == EDITWND_WORLD_EVENT;
+    const cWndPos& pos = config.m_WndPos[i];
+    EXPECT_EQ(pos.m_nX, 2 * (10 + i)) << i;
+    EXPECT_EQ(pos.m_nY, 2 * (20 + i)) << i;
+    EXPECT_EQ(pos.m_nW, ConfigBytes::kW[i] * (screenDots ? 2 : 1)) << i;
+    EXPECT_EQ(pos.m_nH, ConfigBytes::kH[i] * (screenDots ? 2 : 1)) << i;
+  }
+  ASSERT_EQ(config.Save("Out.dat"), 1);
+  EXPECT_EQ(TempFolder::ReadBytes("Out.dat"), Version691(true));
+  EXPECT_EQ(config.m_WndPos[EDITWND_CHARA_GROUP].m_nX, 2 * (10 + EDITWND_CHARA_GROUP));
+  EXPECT_EQ(config.m_WndPos[EDITWND_CHARA_GROUP].m_nW, 2 * ConfigBytes::kW[EDITWND_CHARA_GROUP]);
+}
+
 TEST(EditConfig, PlacementsArePulledOntoTheScreenAndIntoTheirWindowsLimits) {
   TempFolder folder;
   const int screenW = GetSystemMetrics(SM_CXFULLSCREEN);

@@ -447,6 +447,69 @@ TEST_F(EditorAtTwice, ShowsTheStageAndPalettesAtTwiceTheSize) {
   ExpectLikeReference(shot, "stage-200.bmp");
 }
 
+class EditorOnLargeScreen : public EditorEdits {
+ protected:
+  EditorOnLargeScreen() : EditorEdits("2560x2048x24") {}
+};
+
+// The first row of the canvas's grid (a white line across 160 dots) within the window's
+// top 300 dots, at x0; -1 where none is.
+int GridTop(const xtest::Shot& shot, int x0, int y0) {
+  for (int y = y0; y < y0 + 300; ++y) {
+    bool row = true;
+    for (int x = x0; x < x0 + 160 && row; ++x) row = shot.At(x, y) == 0xFFFFFFu;
+    if (row) return y;
+  }
+  return -1;
+}
+
+// A 100 % session stores where its windows were; the next start at 200 % shows them in the
+// same layout at the new scale: the palettes show their chips, no window covers another,
+// and the stage canvas is drawn at twice its size (its grid's lines two dots thick, the
+// cells 64 dots apart).
+TEST_F(EditorOnLargeScreen, A200PercentStartAfterA100PercentSessionKeepsTheLayoutAtTheNewScale) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  xwin::CloseBox(display_, PlaceOf(display_, StageTitle()).window);
+  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor did not end at its close box";
+
+  StartAndSettle({"QM_UI_SCALE=200"}, shot);
+  if (HasFatalFailure()) return;
+  fs::create_directories(QM_SCREENSHOT_DIR);
+  WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-200-after-100.bmp", ShotBmp(shot));
+  const sPlace windows[3] = {PlaceOf(display_, StageTitle()), PlaceOf(display_, kCommonBlocks),
+                             PlaceOf(display_, kStageBlocks)};
+  for (int a = 0; a < 3; ++a) {
+    for (int b = a + 1; b < 3; ++b) {
+      const sPlace &p = windows[a], &q = windows[b];
+      const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y || q.y + q.height <= p.y;
+      EXPECT_TRUE(apart) << "windows " << a << " and " << b << " overlap: " << p.x << "," << p.y << " " << p.width
+                         << "x" << p.height << " and " << q.x << "," << q.y << " " << q.width << "x" << q.height;
+    }
+  }
+  // The common palette's second entry (where the 200 % tests pick it) shows a chip: more
+  // than a colour or two.
+  const sPlace& palette = windows[1];
+  std::set<std::uint32_t> colours;
+  for (int y = palette.y + 169 - 14; y < palette.y + 169 + 14; ++y)
+    for (int x = palette.x + kPaletteEntryX - 14; x < palette.x + kPaletteEntryX + 14; ++x)
+      colours.insert(shot.At(x, y));
+  EXPECT_GE(colours.size(), 3u) << "the common palette shows no chip";
+  // The grid: two white rows, the next 64 dots below, none 32 dots below.
+  const sPlace& stage = windows[0];
+  const int x0 = stage.x + 80, top = GridTop(shot, x0, stage.y);
+  ASSERT_GE(top, 0) << "no grid on the canvas";
+  auto white = [&](int y) {
+    for (int x = x0; x < x0 + 160; ++x) {
+      if (shot.At(x, y) != 0xFFFFFFu) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(white(top + 1) && white(top + 64) && white(top + 65) && !white(top + 32) && !white(top + 2))
+      << "the canvas is not drawn at twice its size";
+}
+
 // Space moves to the next edit layer, one a press: its palette windows show and the others
 // hide. Under a window manager with title bars the palette windows shown again, and the
 // windows of the next run, come back exactly where they were. A right click on an entry
