@@ -6,6 +6,9 @@ sRowRange GraphicNumberRange(long long kind, int specialBitmaps) {
   // Special bitmaps are the database's entries 1 .. count - 1; with none the range is
   // empty, and the number cannot be entered.
   range.nMax = kind == CHIP_GRAPHIC_SPECIAL ? specialBitmaps - 1 : 119;
+  if (kind == CHIP_GRAPHIC_BLOCK) {
+    range.nMax = std::clamp(GraphicColumns(GRAPHIC_MODE_BLOCK) * GRAPHIC_ROWS - 1, 119, 999);
+  }
   return range;
 }
 

@@ -91,7 +91,9 @@ struct sInheritGroup {
 
 // The graphic number's and the frame's ranges for a graphic kind: a character's 40 frames,
 // a special bitmap's 240 frames among the database's special bitmaps (entry 0 is none), the
-// chips 1 .. 119 of the other sheets, which have no frames.
+// chips 1 .. 119 of the other sheets, which have no frames; a block bitmap of more than 8
+// columns gives its every chip (at most 999), as the chooser shows them and the game draws
+// them.
 sRowRange GraphicNumberRange(long long kind, int specialBitmaps);
 sRowRange GraphicFrameRange(long long kind);
 
