@@ -5,6 +5,9 @@
 // item command's flows, and the group boxes of the placed characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +19,10 @@
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/group_wnd.h"
+#include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/editor_bitmaps.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
@@ -377,6 +382,79 @@ TEST_F(CharaSheetTest, TheLookPageRangesFollowTheGraphicKind) {
   EXPECT_EQ(Text(IDC_LOOK_SHIFT), "100");
   Press(PSBTN_OK);
   EXPECT_EQ(next.m_sGraphicShift, 100);
+}
+
+// Where the sheet's window shows a colour: the rectangle around every dot of it (client
+// coordinates), empty when none does.
+RECT WhereShown(HWND window, std::uint32_t rgb) {
+  std::vector<std::uint32_t> pixels;
+  int width = 0, height = 0;
+  RECT around{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  UiRedrawNow(window);
+  if (!UiGetWindowSurface(window, pixels, width, height)) return RECT{};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != rgb) continue;
+      around = RECT{std::min<LONG>(around.left, x), std::min<LONG>(around.top, y), std::max<LONG>(around.right, x + 1),
+                    std::max<LONG>(around.bottom, y + 1)};
+    }
+  }
+  return around.left == INT_MAX ? RECT{} : around;
+}
+
+// A control's place in its top-level window's client area.
+RECT PlaceIn(HWND window, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ScreenToClient(window, &corners[0]);
+  ScreenToClient(window, &corners[1]);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// The previews draw only inside their own controls, at the display's scale: on the look
+// page the character's chip (all of one colour here) shows in the top right preview and
+// in the one beside the graphic, nowhere else (not over the tabs, beside "No.1" or beside
+// "一覧"); once the status page is chosen, only in that page's top right preview, also
+// after the hidden look page is drawn again.
+TEST_F(CharaSheetTest, PreviewsDrawOnlyInsideTheirControlsAtTheDisplaysScale) {
+  constexpr std::uint32_t kChip = 0xC020A0;
+  for (int scale : {100, 200}) {
+    SCOPED_TRACE(scale);
+    UiSetScale(scale);
+    for (int i = EDBMP_CHARA; i < EDBMP_CHARA + 2 * EDITOR_CHARA_SHEETS; ++i) {
+      ASSERT_TRUE(EditorBmp()[i].Create(64, 480, 32, 0));
+      EditorBmp()[i].Clear(RGB(0xC0, 0x20, 0xA0));
+    }
+    g_Stage.m_vCharaPalette[1].m_cGraphicSrc = CHIP_GRAPHIC_CHARA;
+    EditConfig.m_nCharaSheetPage = CHARA_PAGE_LOOK;
+    Open(EDIT_STAGE_PALETTE, 1);
+    const HWND sheet = SheetWnd();
+    auto expectOnlyIn = [&](std::initializer_list<WORD> previews) {
+      RECT inside{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+      for (WORD id : previews) {
+        const RECT r = PlaceIn(sheet, Item(id));
+        EXPECT_EQ(r.right - r.left, 32 * scale / 100) << id;
+        EXPECT_EQ(r.bottom - r.top, 32 * scale / 100) << id;
+        inside = RECT{std::min(inside.left, r.left), std::min(inside.top, r.top), std::max(inside.right, r.right),
+                      std::max(inside.bottom, r.bottom)};
+      }
+      const RECT shown = WhereShown(sheet, kChip);
+      EXPECT_EQ(shown.left, inside.left);
+      EXPECT_EQ(shown.top, inside.top);
+      EXPECT_EQ(shown.right, inside.right);
+      EXPECT_EQ(shown.bottom, inside.bottom);
+    };
+    Sheet()->m_lpLookPage->Redraw();
+    expectOnlyIn({IDC_CHARA_PREVIEW, IDC_LOOK_PREVIEW_GRAPHIC});
+    Tab(CHARA_PAGE_STATUS);
+    Sheet()->m_lpStatusPage->Redraw();
+    Sheet()->m_lpLookPage->Redraw();
+    expectOnlyIn({IDC_CHARA_PREVIEW});
+    Press(PSBTN_CANCEL);
+    for (int i = EDBMP_CHARA; i < EDBMP_CHARA + 2 * EDITOR_CHARA_SHEETS; ++i) EditorBmp()[i].Release();
+  }
+  UiSetScale(100);
 }
 
 TEST_F(CharaSheetTest, AnUnchangedOkOnEveryPageLeavesThePaletteFilesByteIdentical) {
