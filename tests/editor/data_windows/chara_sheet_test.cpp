@@ -689,4 +689,55 @@ TEST_F(CharaSheetTest, TheGroupWindowShowsThePlacedGroupsPassesShortcutsOnAndSta
   EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid, 1);
 }
 
+// The group window opens beside the stage window: below it, never over its title bar or
+// its menu, whole on the screen; where the person put it once it has been moved, also
+// kept on the screen.
+TEST(GroupWindowPlace, BelowTheStageWindowElseAboveItClearOfItsTitleElseAtTheBottom) {
+  struct Case {
+    RECT stage;
+    int width, height;
+    RECT expected;
+  };
+  const RECT work{0, 0, 1024, 728};
+  const Case cases[] = {
+      {{50, 50, 720, 640}, 1000, 60, {24, 648, 1024, 708}},  // below, pulled left onto the screen
+      {{50, 50, 720, 640}, 500, 60, {50, 648, 550, 708}},    // below, in line with the stage window
+      {{50, 200, 720, 700}, 500, 60, {50, 112, 550, 172}},   // no room below: above, clear of a 20-dot title
+      {{50, 60, 720, 700}, 500, 60, {50, 668, 550, 728}},    // no room either side: the screen's bottom
+      {{-300, -40, 300, 500}, 500, 60, {0, 508, 500, 568}},  // a stage window partly off the screen
+  };
+  for (const Case& c : cases) {
+    const RECT at = GroupWindowPlace(c.stage, c.width, c.height, work, 20);
+    EXPECT_EQ(std::vector<LONG>({at.left, at.top, at.right, at.bottom}),
+              std::vector<LONG>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+        << c.stage.top << " " << c.width;
+  }
+}
+
+TEST_F(CharaSheetTest, TheGroupWindowOpensBelowTheStageWindowElseWhereItWasPut) {
+  RECT stage{};
+  SetWindowPos(parent.m_hWnd, nullptr, 50, 50, 400, 300, SWP_NOZORDER);
+  GetWindowRect(parent.m_hWnd, &stage);
+  RECT at{};
+  {
+    cCharaGroupWnd groups(&parent, &list);
+    ASSERT_TRUE(groups.CreateModeless(0, true));
+    GetWindowRect(groups.m_hWnd, &at);
+    EXPECT_EQ(at.left, stage.left);
+    EXPECT_EQ(at.top, stage.bottom + 8);
+    // Moved by the person, it comes back there; a place off the screen is brought back.
+    SetWindowPos(groups.m_hWnd, nullptr, 120, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  for (const POINT& put : {POINT{120, 500}, POINT{5000, 5000}}) {
+    EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(put.x, put.y, 0, 0);
+    cCharaGroupWnd groups(&parent, &list);
+    ASSERT_TRUE(groups.CreateModeless(0, true));
+    GetWindowRect(groups.m_hWnd, &at);
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(at.left, std::min<LONG>(put.x, work.right - (at.right - at.left)));
+    EXPECT_EQ(at.top, std::min<LONG>(put.y, work.bottom - (at.bottom - at.top)));
+  }
+}
+
 }  // namespace chara_sheet_test
