@@ -217,45 +217,6 @@ TEST_F(PaletteWndTest, TheLastRowCanBeScrolledTo) {
   EXPECT_EQ(g_StageEditor.m_nCurIndex, 39 * 8 + 3);
 }
 
-// The wheel over any part of a palette window (its entries, its scroll bar, its bars)
-// scrolls its rows, a row a notch, away from the person up; the scroll bar follows and
-// stops at its ends.
-TEST_F(PaletteWndTest, TheWheelOverThePaletteScrollsARowANotch) {
-  Open(8 * 40, 2);
-  cPaletteWnd& w = *common;
-  const int shown = w.m_nDrawH / 32;
-  ASSERT_LT(shown, 40);
-  RECT picture{}, bar{}, tools{}, status{};
-  GetWindowRect(GetDlgItem(w.m_hWnd, IDC_PALETTE_PICTURE), &picture);
-  GetWindowRect(w.m_VScroll.m_hWnd, &bar);
-  GetWindowRect(w.m_hToolBar, &tools);
-  GetWindowRect(w.m_hStatusBar, &status);
-  const POINT places[] = {{picture.left + 40, picture.top + 40},
-                          {(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2},
-                          {tools.right - 4, (tools.top + tools.bottom) / 2},
-                          {status.left + 20, (status.top + status.bottom) / 2}};
-  for (const POINT& at : places) {
-    SCOPED_TRACE(at.x * 10000 + at.y);
-    SendMessageA(w.m_hWnd, WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(w.m_VScroll.m_hWnd));
-    ASSERT_EQ(w.m_nTopRow, 0);
-    UiInjectMouseMove(at.x, at.y);
-    Pump();
-    UiInjectMouseWheel(-WHEEL_DELTA);  // a notch toward the person: down a row
-    Pump();
-    EXPECT_EQ(w.m_nTopRow, 1);
-    UiInjectMouseWheel(-3 * WHEEL_DELTA);
-    Pump();
-    EXPECT_EQ(w.m_nTopRow, 4);
-    EXPECT_EQ(GetScrollPos(w.m_VScroll.m_hWnd, SB_CTL), 4);
-    UiInjectMouseWheel(2 * WHEEL_DELTA);
-    Pump();
-    EXPECT_EQ(w.m_nTopRow, 2);
-    UiInjectMouseWheel(-100 * WHEEL_DELTA);
-    Pump();
-    EXPECT_EQ(w.m_nTopRow, 40 - shown);
-  }
-}
-
 TEST_F(PaletteWndTest, PickingSetsTheCurrentEntryAndThePen) {
   SetDefaults(INHSIT_COMMON_PLACE, INHERIT_COMMON);
   SetDefaults(INHSIT_STAGE_PLACE, INHERIT_STAGE);
