@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int kPreviewSize = 32;
 constexpr int kNameLength = 20;
 constexpr int16_t kCloneBound = 640;
 constexpr size_t kFlagCapacity = 64;
@@ -49,7 +48,7 @@ void cCharaPage::Build(std::vector<sInheritGroup> groups, std::vector<sControlKi
   }
   AddRows();
   m_vPreview.resize(m_vPreview.empty() ? 1 : m_vPreview.size());
-  m_vPreview[0].bind.Set(IDC_CHARA_PREVIEW, kPreviewSize, kPreviewSize);
+  m_vPreview[0].bind.Set(IDC_CHARA_PREVIEW, PreviewSide(), PreviewSide());
   for (cCtrlCanvasItem& preview : m_vPreview) {
     m_Rows.Custom(static_cast<WORD>(preview.bind.nId), preview,
                   [&preview](cDlg* page) { preview.Attach(page, &preview.bind); });
@@ -452,7 +451,7 @@ cCharaLookPage::cCharaLookPage(cDlg* parent, cWndList* list, cCharaDataSheet* sh
     : cCharaPage(IDD_CHARA_LOOK, CHARA_PAGE_LOOK, parent, list, sheet) {
   UseProcOf<cCharaLookPage>();
   m_vPreview.resize(2);
-  m_vPreview[1].bind.Set(IDC_LOOK_PREVIEW_GRAPHIC, kPreviewSize, kPreviewSize);
+  m_vPreview[1].bind.Set(IDC_LOOK_PREVIEW_GRAPHIC, PreviewSide(), PreviewSide());
   Build(LookGroups(), {{IDC_LOOK_INHERIT_BLOCK, {IDC_LOOK_BLOCK}, true},
                        {IDC_LOOK_INHERIT_VIEW, {IDC_LOOK_VIEW, IDC_LOOK_VIEW_RANGE}, false}});
 }

@@ -6,6 +6,9 @@ sRowRange GraphicNumberRange(long long kind, int specialBitmaps) {
   // Special bitmaps are the database's entries 1 .. count - 1; with none the range is
   // empty, and the number cannot be entered.
   range.nMax = kind == CHIP_GRAPHIC_SPECIAL ? specialBitmaps - 1 : 119;
+  if (kind == CHIP_GRAPHIC_BLOCK) {
+    range.nMax = std::clamp(GraphicColumns(GRAPHIC_MODE_BLOCK) * GRAPHIC_ROWS - 1, 119, 999);
+  }
   return range;
 }
 
@@ -102,13 +105,36 @@ void EndPageCommand(cDlg& page, bool changed) {
   if (changed && page.m_hSheet) SendMessageA(page.m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(page.m_hWnd), 0);
 }
 
+namespace {
+
+constexpr int kChipSide = 32;
+
+}  // namespace
+
+int PreviewSide() { return kChipSide * std::max(1, UiGetScale() / 100); }
+
 void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw) {
+  cBitmapDC chip;
   for (cCtrlCanvasItem& preview : previews) {
-    if (!preview.m_Back.hDC) continue;
-    preview.m_Back.Clear(RGB(0, 0, 0));
-    draw(preview.m_Back);
-    if (preview.m_Window.hDC) {
-      BitBlt(preview.m_Window.hDC, 0, 0, preview.m_nWidth, preview.m_nHeight, preview.m_Back.hDC, 0, 0, SRCCOPY);
+    cBitmapDC& back = preview.m_Back;
+    if (!back.hDC) continue;
+    back.Clear(RGB(0, 0, 0));
+    if (back.nWidth == kChipSide && back.nHeight == kChipSide) {
+      draw(back);
+    } else if (chip.hDC || chip.Create(kChipSide, kChipSide, 32, 0)) {
+      // Whole dots enlarged, as the game's pictures are at a larger scale.
+      chip.Clear(RGB(0, 0, 0));
+      draw(chip);
+      back.StretchBltTo(0, 0, back.nWidth, back.nHeight, chip, 0, 0, kChipSide, kChipSide, 1);
+    }
+    // Deliberately: a device context asked for now, not the one the canvas took when it
+    // was attached. That one keeps the place the control had then (a page is made before
+    // its sheet puts it below the tabs) and draws while the page is hidden; a new one
+    // draws where the control is now, clipped to it and its parents.
+    if (!preview.m_hWnd || !IsWindowVisible(preview.m_hWnd)) continue;
+    if (HDC dc = GetDC(preview.m_hWnd)) {
+      BitBlt(dc, 0, 0, preview.m_nWidth, preview.m_nHeight, back.hDC, 0, 0, SRCCOPY);
+      ReleaseDC(preview.m_hWnd, dc);
     }
   }
 }

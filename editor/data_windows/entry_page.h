@@ -91,7 +91,9 @@ struct sInheritGroup {
 
 // The graphic number's and the frame's ranges for a graphic kind: a character's 40 frames,
 // a special bitmap's 240 frames among the database's special bitmaps (entry 0 is none), the
-// chips 1 .. 119 of the other sheets, which have no frames.
+// chips 1 .. 119 of the other sheets, which have no frames; a block bitmap of more than 8
+// columns gives its every chip (at most 999), as the chooser shows them and the game draws
+// them.
 sRowRange GraphicNumberRange(long long kind, int specialBitmaps);
 sRowRange GraphicFrameRange(long long kind);
 
@@ -129,7 +131,11 @@ void RunFieldCommand(cDlg& page, cPageEngine& rows, const std::vector<sInheritGr
 // The end of a data page's command: the lists' selections shown again, and after a change
 // the sheet's Apply button enabled.
 void EndPageCommand(cDlg& page, bool changed);
-// Each preview canvas cleared to black, drawn and shown.
+// The side of a preview canvas in dots: a chip's 32 dots at the display's scale, as the
+// page's template is drawn.
+int PreviewSide();
+// Each preview canvas cleared to black, drawn (the chip at its 32 dots, enlarged to the
+// canvas) and shown: only inside its own control, and only while the control is shown.
 void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw);
 
 // The graphic chooser on the sheet of the graphic kind the combo box shows, and the mark
@@ -344,8 +350,8 @@ class cEntryPage : public cDlg {
   void Build(std::vector<sInheritGroup> groups) {
     m_vGroups = std::move(groups);
     m_vPreview.resize(2);
-    m_vPreview[0].bind.Set(m_Ids.nPreviewGraphic, kPreviewSize, kPreviewSize);
-    m_vPreview[1].bind.Set(m_Ids.nPreview, kPreviewSize, kPreviewSize);
+    m_vPreview[0].bind.Set(m_Ids.nPreviewGraphic, PreviewSide(), PreviewSide());
+    m_vPreview[1].bind.Set(m_Ids.nPreview, PreviewSide(), PreviewSide());
     BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
 
     // Rows, in the order they attach: the list, the boxes, the value edits, the name, the
@@ -458,7 +464,6 @@ class cEntryPage : public cDlg {
   static constexpr size_t kFlagCapacity = 64;
   static constexpr sRowRange kNumberBound{true, 1, 999};
   static constexpr sRowRange kFrameBound{true, 0, 999};
-  static constexpr int kPreviewSize = 32;
   static constexpr int kNameLength = 20;
   static inline cEntryPage* s_lpMaking = nullptr;
 

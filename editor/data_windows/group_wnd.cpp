@@ -43,16 +43,28 @@ cCharaGroupWnd::cCharaGroupWnd(cDlg* parent, cWndList* list) {
   for (int group = 0; group < kCharaGroups; ++group) {
     m_Rows.Check(GroupBoxId(group), &m_nMarks[static_cast<size_t>(group)]);
   }
+  // Where the person last put it (kept on the screen as it opens); else OnInit places it
+  // beside the stage window, once both sizes are known.
   const cWndPos& place = EditConfig.m_WndPos[EDITWND_CHARA_GROUP];
   if (place.m_bValid) {
     m_nReqX = place.m_nX;
     m_nReqY = place.m_nY;
-  } else if (parent) {
-    // Above the stage window's top left, but never above the screen, where nobody could
-    // reach it.
-    m_nReqX = parent->m_nWinX + 8;
-    m_nReqY = std::max(0, parent->m_nWinY - 80);
   }
+}
+
+RECT GroupWindowPlace(const RECT& stage, int width, int height, const RECT& work, int titleBar) {
+  constexpr int kGap = 8;
+  // Below the stage window, its left edges in line; where the screen has no room below,
+  // above it, clear of the title bar a window manager puts over the stage window; else at
+  // the screen's bottom. Always whole on the screen where it fits on it.
+  int y = stage.bottom + kGap;
+  if (y + height > work.bottom) {
+    const int above = stage.top - titleBar - kGap - height;
+    y = above >= work.top ? above : work.bottom - height;
+  }
+  const int x = std::clamp<int>(stage.left, work.left, std::max<int>(work.left, work.right - width));
+  y = std::clamp<int>(y, work.top, std::max<int>(work.top, work.bottom - height));
+  return RECT{x, y, x + width, y + height};
 }
 
 cCharaGroupWnd::~cCharaGroupWnd() {
@@ -68,6 +80,17 @@ INT_PTR cCharaGroupWnd::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 void cCharaGroupWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
+  RECT stage{};
+  if (!EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid && m_hParent && GetWindowRect(m_hParent, &stage)) {
+    RECT own{}, work{};
+    GetWindowRect(m_hWnd, &own);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT at =
+        GroupWindowPlace(stage, own.right - own.left, own.bottom - own.top, work, GetSystemMetrics(SM_CYCAPTION));
+    m_nReqX = at.left;
+    m_nReqY = at.top;
+    SetPos(at.left, at.top);
+  }
   m_Rows.Attach(this);
   AddAccelerator(m_hWnd, IDA_STAGE);
   for (int group = 0; group < kCharaGroups; ++group) {

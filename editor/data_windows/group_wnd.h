@@ -21,11 +21,16 @@ WORD GroupBoxId(int group);
 // outside 0 .. 59 has no box and is left out.
 std::array<int32_t, kCharaGroups> UsedCharaGroups(const cCellLayer<cEdChara>& cells);
 
+// The group window's first place (screen coordinates), for a window of that size beside
+// the stage window's outer rectangle on the work area: below the stage window, else above
+// it clear of a title bar of that height, else at the bottom; kept on the work area.
+RECT GroupWindowPlace(const RECT& stage, int width, int height, const RECT& work, int titleBar);
+
 class cCharaGroupWnd final : public cDlg {
  public:
   // Over the stage window (the parent), in the window list; made hidden or shown by the
-  // stage window with CreateModeless. It opens where it was last, else beside the
-  // stage window.
+  // stage window with CreateModeless. It opens where it was last (on the screen), else
+  // below the stage window (GroupWindowPlace).
   cCharaGroupWnd(cDlg* parent, cWndList* list);
   ~cCharaGroupWnd() override;
 

@@ -5,6 +5,9 @@
 // item command's flows, and the group boxes of the placed characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +19,10 @@
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/group_wnd.h"
+#include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/editor_bitmaps.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
@@ -379,6 +384,79 @@ TEST_F(CharaSheetTest, TheLookPageRangesFollowTheGraphicKind) {
   EXPECT_EQ(next.m_sGraphicShift, 100);
 }
 
+// Where the sheet's window shows a colour: the rectangle around every dot of it (client
+// coordinates), empty when none does.
+RECT WhereShown(HWND window, std::uint32_t rgb) {
+  std::vector<std::uint32_t> pixels;
+  int width = 0, height = 0;
+  RECT around{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  UiRedrawNow(window);
+  if (!UiGetWindowSurface(window, pixels, width, height)) return RECT{};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if ((pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF) != rgb) continue;
+      around = RECT{std::min<LONG>(around.left, x), std::min<LONG>(around.top, y), std::max<LONG>(around.right, x + 1),
+                    std::max<LONG>(around.bottom, y + 1)};
+    }
+  }
+  return around.left == INT_MAX ? RECT{} : around;
+}
+
+// A control's place in its top-level window's client area.
+RECT PlaceIn(HWND window, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  ScreenToClient(window, &corners[0]);
+  ScreenToClient(window, &corners[1]);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// The previews draw only inside their own controls, at the display's scale: on the look
+// page the character's chip (all of one colour here) shows in the top right preview and
+// in the one beside the graphic, nowhere else (not over the tabs, beside "No.1" or beside
+// "一覧"); once the status page is chosen, only in that page's top right preview, also
+// after the hidden look page is drawn again.
+TEST_F(CharaSheetTest, PreviewsDrawOnlyInsideTheirControlsAtTheDisplaysScale) {
+  constexpr std::uint32_t kChip = 0xC020A0;
+  for (int scale : {100, 200}) {
+    SCOPED_TRACE(scale);
+    UiSetScale(scale);
+    for (int i = EDBMP_CHARA; i < EDBMP_CHARA + 2 * EDITOR_CHARA_SHEETS; ++i) {
+      ASSERT_TRUE(EditorBmp()[i].Create(64, 480, 32, 0));
+      EditorBmp()[i].Clear(RGB(0xC0, 0x20, 0xA0));
+    }
+    g_Stage.m_vCharaPalette[1].m_cGraphicSrc = CHIP_GRAPHIC_CHARA;
+    EditConfig.m_nCharaSheetPage = CHARA_PAGE_LOOK;
+    Open(EDIT_STAGE_PALETTE, 1);
+    const HWND sheet = SheetWnd();
+    auto expectOnlyIn = [&](std::initializer_list<WORD> previews) {
+      RECT inside{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+      for (WORD id : previews) {
+        const RECT r = PlaceIn(sheet, Item(id));
+        EXPECT_EQ(r.right - r.left, 32 * scale / 100) << id;
+        EXPECT_EQ(r.bottom - r.top, 32 * scale / 100) << id;
+        inside = RECT{std::min(inside.left, r.left), std::min(inside.top, r.top), std::max(inside.right, r.right),
+                      std::max(inside.bottom, r.bottom)};
+      }
+      const RECT shown = WhereShown(sheet, kChip);
+      EXPECT_EQ(shown.left, inside.left);
+      EXPECT_EQ(shown.top, inside.top);
+      EXPECT_EQ(shown.right, inside.right);
+      EXPECT_EQ(shown.bottom, inside.bottom);
+    };
+    Sheet()->m_lpLookPage->Redraw();
+    expectOnlyIn({IDC_CHARA_PREVIEW, IDC_LOOK_PREVIEW_GRAPHIC});
+    Tab(CHARA_PAGE_STATUS);
+    Sheet()->m_lpStatusPage->Redraw();
+    Sheet()->m_lpLookPage->Redraw();
+    expectOnlyIn({IDC_CHARA_PREVIEW});
+    Press(PSBTN_CANCEL);
+    for (int i = EDBMP_CHARA; i < EDBMP_CHARA + 2 * EDITOR_CHARA_SHEETS; ++i) EditorBmp()[i].Release();
+  }
+  UiSetScale(100);
+}
+
 TEST_F(CharaSheetTest, AnUnchangedOkOnEveryPageLeavesThePaletteFilesByteIdentical) {
   ASSERT_EQ(g_CommonPalette.Save(folder.File("before.cplt4").c_str()), 1);
   ASSERT_EQ(g_Stage.SavePaletteFile(folder.File("before.plt4").c_str()), 1);
@@ -609,6 +687,57 @@ TEST_F(CharaSheetTest, TheGroupWindowShowsThePlacedGroupsPassesShortcutsOnAndSta
   // Its place is kept when it goes.
   groups.Destroy();
   EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid, 1);
+}
+
+// The group window opens beside the stage window: below it, never over its title bar or
+// its menu, whole on the screen; where the person put it once it has been moved, also
+// kept on the screen.
+TEST(GroupWindowPlace, BelowTheStageWindowElseAboveItClearOfItsTitleElseAtTheBottom) {
+  struct Case {
+    RECT stage;
+    int width, height;
+    RECT expected;
+  };
+  const RECT work{0, 0, 1024, 728};
+  const Case cases[] = {
+      {{50, 50, 720, 640}, 1000, 60, {24, 648, 1024, 708}},  // below, pulled left onto the screen
+      {{50, 50, 720, 640}, 500, 60, {50, 648, 550, 708}},    // below, in line with the stage window
+      {{50, 200, 720, 700}, 500, 60, {50, 112, 550, 172}},   // no room below: above, clear of a 20-dot title
+      {{50, 60, 720, 700}, 500, 60, {50, 668, 550, 728}},    // no room either side: the screen's bottom
+      {{-300, -40, 300, 500}, 500, 60, {0, 508, 500, 568}},  // a stage window partly off the screen
+  };
+  for (const Case& c : cases) {
+    const RECT at = GroupWindowPlace(c.stage, c.width, c.height, work, 20);
+    EXPECT_EQ(std::vector<LONG>({at.left, at.top, at.right, at.bottom}),
+              std::vector<LONG>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+        << c.stage.top << " " << c.width;
+  }
+}
+
+TEST_F(CharaSheetTest, TheGroupWindowOpensBelowTheStageWindowElseWhereItWasPut) {
+  RECT stage{};
+  SetWindowPos(parent.m_hWnd, nullptr, 50, 50, 400, 300, SWP_NOZORDER);
+  GetWindowRect(parent.m_hWnd, &stage);
+  RECT at{};
+  {
+    cCharaGroupWnd groups(&parent, &list);
+    ASSERT_TRUE(groups.CreateModeless(0, true));
+    GetWindowRect(groups.m_hWnd, &at);
+    EXPECT_EQ(at.left, stage.left);
+    EXPECT_EQ(at.top, stage.bottom + 8);
+    // Moved by the person, it comes back there; a place off the screen is brought back.
+    SetWindowPos(groups.m_hWnd, nullptr, 120, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  for (const POINT& put : {POINT{120, 500}, POINT{5000, 5000}}) {
+    EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(put.x, put.y, 0, 0);
+    cCharaGroupWnd groups(&parent, &list);
+    ASSERT_TRUE(groups.CreateModeless(0, true));
+    GetWindowRect(groups.m_hWnd, &at);
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(at.left, std::min<LONG>(put.x, work.right - (at.right - at.left)));
+    EXPECT_EQ(at.top, std::min<LONG>(put.y, work.bottom - (at.bottom - at.top)));
+  }
 }
 
 }  // namespace chara_sheet_test

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
+#include "editor/data_windows/entry_page.h"
 #include "editor/services/chips.h"
 #include "editor/services/editor_bitmaps.h"
 #include "platform/gfx/dib.h"
@@ -19,10 +21,11 @@ namespace {
 DWORD Code(int tag, int x, int y) {
   return static_cast<DWORD>(tag + 1) << 16 | static_cast<DWORD>(x / 32) << 8 | static_cast<DWORD>(y / 32);
 }
-void MakeSheet(cBitmapDC& b, int tag) {
-  ASSERT_TRUE(b.Create(GRAPHIC_WIDTH, GRAPHIC_HEIGHT, 32, 0));
+void MakeSheet(cBitmapDC& b, int tag, int width = GRAPHIC_WIDTH) {
+  b.Release();
+  ASSERT_TRUE(b.Create(width, GRAPHIC_HEIGHT, 32, 0));
   for (int y = 0; y < GRAPHIC_HEIGHT; ++y) {
-    for (int x = 0; x < GRAPHIC_WIDTH; ++x) {
+    for (int x = 0; x < width; ++x) {
       const DWORD c = Code(tag, x, y);
       BYTE* p = b.lpBits + static_cast<size_t>(b.bm.bmWidthBytes) * static_cast<size_t>(y) + x * 4;
       p[0] = static_cast<BYTE>(c);
@@ -47,7 +50,9 @@ class GraphicDlgTest : public ::testing::Test {
   cDlg parent;
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resEditor);
-    for (int mode = 0; mode < 5; ++mode) MakeSheet(EditorBmp()[EDBMP_SHEET_BLOCK + mode], mode);
+    // The blocks show the block bitmap itself; the other modes their composed sheets.
+    MakeSheet(EditorBmp()[EDBMP_BLOCK], GRAPHIC_MODE_BLOCK);
+    for (int mode = 1; mode < 5; ++mode) MakeSheet(EditorBmp()[EDBMP_SHEET_BLOCK + mode], mode);
     parent.m_hWnd =
         CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     parent.m_lpWndList = &list;
@@ -57,6 +62,7 @@ class GraphicDlgTest : public ::testing::Test {
     EXPECT_TRUE(UiTakeModalScriptFailures().empty());
     for (int i = 0; i < EDITOR_BMP_COUNT; ++i) EditorBmp()[i].Release();
     DestroyWindow(parent.m_hWnd);
+    UiSetDesktopSize(0, 0);
   }
   // The chooser's hands: they run on the open dialog (its object at hand).
   void Hands(const std::function<void(HWND, cGraphicDlg&)>& hands) {
@@ -146,6 +152,79 @@ TEST_F(GraphicDlgTest, ARecordsGraphicKindChoosesTheSheetAndASpecialBitmapOpensN
   EXPECT_EQ(number, 4);
 }
 
+// A block bitmap of ten columns (320 dots, as the sample's) shows whole: the window is as
+// wide as the bitmap, the current graphic is framed when the chooser opens, before the
+// pointer comes, and a click on the last column picks its chip. Where the screen has no
+// room for every column, a scroll bar below the sheet reaches them, the chooser opening
+// scrolled to the current graphic.
+TEST_F(GraphicDlgTest, EveryColumnOfAWideBlockBitmapIsShownFramedAtTheCurrentGraphicAndPicked) {
+  struct Case {
+    int columns;      // of the block bitmap
+    int desktopW;     // the screen's width (0: the usual)
+    int shown;        // the columns the window shows
+    int16_t current;  // the number the page holds
+    int left;         // the first column shown
+    int clickColumn;  // the column clicked, counted in the window
+  };
+  const Case cases[] = {
+      {10, 0, 10, 137, 0, 9},          // column 9, row 2 framed; the last column clicked
+      {10, 0, 10, 500, 0, 9},          // a number past the sheet frames its last cell
+      {40, 640, 19, 37 * 15, 21, 18},  // 19 columns fit; scrolled to the current 37th
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns * 1000 + c.current);
+    UiSetDesktopSize(c.desktopW, c.desktopW ? 1024 : 0);
+    MakeSheet(EditorBmp()[EDBMP_BLOCK], GRAPHIC_MODE_BLOCK, c.columns * 32);
+    EXPECT_EQ(GraphicColumns(GRAPHIC_MODE_BLOCK), c.columns);
+    int16_t number = c.current;
+    const int framed = std::min<int>(c.current, c.columns * 15 - 1);
+    int width = 0, left = -1;
+    bool bar = false;
+    DWORD frame = 0, inside = 0;
+    Hands([&](HWND dialog, cGraphicDlg& dlg) {
+      RECT client{};
+      GetClientRect(dialog, &client);
+      width = client.right;
+      bar = dlg.m_HScroll.m_hWnd && IsWindowVisible(dlg.m_HScroll.m_hWnd);
+      left = dlg.m_nLeft;
+      SendMessageA(dialog, WM_TIMER, 0, 0);  // any message draws the sheet again
+      HBITMAP back = dlg.m_vCanvas[0].m_Back.hBitmap;
+      const int x = (framed / 15 - dlg.m_nLeft) * 32, y = framed % 15 * 32;
+      frame = DibGetPixelRGB(back, x + 1, y + 16);
+      inside = DibGetPixelRGB(back, x + 16, y + 16);
+      SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, At(c.clickColumn * 32 + 5, 14 * 32 + 5));
+    });
+    EXPECT_EQ(OpenGraphicDlg(&number, GRAPHIC_MODE_BLOCK, &parent, nullptr), 1);
+    EXPECT_EQ(width, c.shown * 32);
+    EXPECT_EQ(bar, c.shown < c.columns);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(frame, 0xFFFFFFu) << "the current graphic is not framed";
+    EXPECT_EQ(inside, Code(GRAPHIC_MODE_BLOCK, framed / 15 * 32, framed % 15 * 32));
+    EXPECT_EQ(number, (c.left + c.clickColumn) * 15 + 14);
+  }
+}
+
+// The pages take every chip the chooser shows: a block bitmap's columns widen the block
+// number's range (never below the 120 chips of eight columns, never past 999); the other
+// kinds keep theirs.
+TEST_F(GraphicDlgTest, ABlockBitmapsColumnsSetTheBlockNumbersRange) {
+  struct Case {
+    int columns, kind, last;
+  };
+  const Case cases[] = {{10, CHIP_GRAPHIC_BLOCK, 149}, {10, CHIP_GRAPHIC_CHARA, 119}, {10, CHIP_GRAPHIC_ITEM, 119},
+                        {4, CHIP_GRAPHIC_BLOCK, 119},  {80, CHIP_GRAPHIC_BLOCK, 999}, {0, CHIP_GRAPHIC_BLOCK, 119}};
+  for (const Case& c : cases) {
+    if (c.columns) {
+      MakeSheet(EditorBmp()[EDBMP_BLOCK], GRAPHIC_MODE_BLOCK, c.columns * 32);
+    } else {
+      EditorBmp()[EDBMP_BLOCK].Release();
+    }
+    const sRowRange range = GraphicNumberRange(c.kind, 1);
+    EXPECT_EQ(range.nMin, 1) << c.columns << " " << c.kind;
+    EXPECT_EQ(range.nMax, c.last) << c.columns << " " << c.kind;
+  }
+}
+
 TEST(GraphicChipAt, ColumnTimesFifteenPlusRow) {
   EXPECT_EQ(GraphicChipAt(0, 0), 0);
   EXPECT_EQ(GraphicChipAt(31, 31), 0);
@@ -155,6 +234,9 @@ TEST(GraphicChipAt, ColumnTimesFifteenPlusRow) {
   // Beyond the sheet: its nearest cell.
   EXPECT_EQ(GraphicChipAt(-3, 500), 14);
   EXPECT_EQ(GraphicChipAt(400, -1), 105);
+  // A sheet of ten columns.
+  EXPECT_EQ(GraphicChipAt(319, 479, 10), 149);
+  EXPECT_EQ(GraphicChipAt(400, 0, 10), 135);
 }
 
 }  // namespace

@@ -179,6 +179,21 @@ std::vector<std::uint32_t> Spot(const xtest::Shot& shot, int x, int y) {
   return dots;
 }
 
+// How often the square of side dots at (x, y) of the shot shows within the rectangle
+// (left, top, width, height) of it, its own place counted.
+int TimesShown(const xtest::Shot& shot, int x, int y, int side, const sPlace& within) {
+  int times = 0;
+  for (int top = within.y; top + side <= within.y + within.height; ++top) {
+    for (int left = within.x; left + side <= within.x + within.width; ++left) {
+      bool same = true;
+      for (int j = 0; j < side && same; ++j)
+        for (int i = 0; i < side && same; ++i) same = shot.At(left + i, top + j) == shot.At(x + i, y + j);
+      times += same ? 1 : 0;
+    }
+  }
+  return times;
+}
+
 // Points in the windows (from their top left, below the window manager's frame) at
 // 100 %: the second entry of a palette, and three cells of the stage canvas's sky.
 constexpr int kPaletteEntryX = 48, kPaletteEntryY = 70;
@@ -844,8 +859,8 @@ struct sSheetLayout {
 
 // A right click on a block of the common palette (its data-window mode is the default)
 // opens the block's sheet, as a person opens it (the palette's double click is the base
-// window's, which opens nothing); a new graphic number typed into it and OK show in the
-// palette.
+// window's, which opens nothing); a new graphic number typed into it, then one picked in
+// the graphic chooser from the last column of the block bitmap, and OK show in the palette.
 void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
   Display* const d = display_;
   int16_t graphic = 0;
@@ -879,6 +894,23 @@ void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
   xtest::Tap(d, XK_End);
   for (int i = 0; i < 4; ++i) xtest::Tap(d, XK_BackSpace, 30);
   for (char c : std::to_string(changed)) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
+  // "一覧" (369, 42; 28 x 14 units) opens the chooser with every column of the sample's
+  // block bitmap (ten, 320 dots, at every scale: its dots are the game's); a click on the
+  // last column's fourth cell picks chip 9 x 15 + 3.
+  const auto [listX, listY] = layout.Control(sheet, 369, 42, 28, 14);
+  const std::string chooserTitle = U8(u8"グラフィック");
+  bool opened = false;
+  for (int tries = 0; tries < 3 && !opened; ++tries) {
+    xtest::Click(d, listX, listY);
+    opened = WaitUntil(4000, [&] { return Shown(chooserTitle); });
+  }
+  ASSERT_TRUE(opened) << "一覧 opened no chooser";
+  sPlace chooser;
+  ASSERT_TRUE(SettledPlaceOf(d, chooserTitle, chooser)) << "the chooser did not settle";
+  EXPECT_EQ(chooser.width, 320) << "the chooser does not show the block bitmap's ten columns";
+  xtest::Click(d, chooser.x + 9 * 32 + 16, chooser.y + 3 * 32 + 16);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(chooserTitle); })) << "the click on the last column picked nothing";
+  const int16_t picked = 9 * 15 + 3;
   const auto [okX, okY] = layout.Ok(sheet);
   xtest::Click(d, okX, okY);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
@@ -887,7 +919,7 @@ void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
   })) << "the palette does not show the new graphic";
   // Ctrl+S writes the common palette with the entry's new number.
   EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
-    return written.m_vBlock.Size() > 1 && written.m_vBlock[1].m_sGraphic == changed;
+    return written.m_vBlock.Size() > 1 && written.m_vBlock[1].m_sGraphic == picked;
   })) << "the saved common palette lacks the edit";
 }
 
@@ -1078,9 +1110,10 @@ namespace {
 // A character's sheet and the group window as a person uses them: Space goes to the chara
 // layer, where the group window shows beside the palettes; a right click on the common
 // palette's first character (its data-window mode is the default) opens "キャラデータ", a
-// click on "右向き" and OK change the entry (Ctrl+S writes it); the character picked and
-// placed on the stage presses its group's box. The character is made a computer of group
-// 5 before the editor starts.
+// click on "右向き" and OK change the entry (Ctrl+S writes it), the look page between them
+// showing its previews in their places only; the character picked and placed on the stage
+// presses its group's box; the wheel scrolls the palette. The character is made a computer
+// of group 5 before the editor starts; the group window opens below the stage window.
 void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   Display* const d = display_;
   int8_t facing = 0;
@@ -1094,6 +1127,11 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
     chara.m_sGroupNum = 5;
     facing = chara.m_cRight;
     ASSERT_EQ(palette.Save(g_strCommonPaletteFile.c_str()), 1);
+    // The common chara palette shows one row of its two, right of the stage window.
+    ASSERT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
+    cWndPos& common = EditConfig.m_WndPos[EDITWND_COMMON_CHARA];
+    common.Set(scale == 200 ? 1400 : 720, 30, 256, 32);
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
   });
   xtest::Shot shot;
   StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
@@ -1107,6 +1145,18 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas) && Shown(groups); }))
       << "Space did not bring the chara palettes and the group window";
   EXPECT_FALSE(Shown(kCommonBlocks));
+  // The group window stands below the stage window, clear of its title and menu, whole on
+  // the screen.
+  {
+    sPlace group;
+    ASSERT_TRUE(SettledPlaceOf(d, groups, group)) << "the group window did not settle";
+    XWindowAttributes root{};
+    XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+    EXPECT_GE(group.y, stage.y + stage.height) << "the group window lies over the stage window";
+    EXPECT_GE(group.x, 0);
+    EXPECT_LE(group.x + group.width, root.width);
+    EXPECT_LE(group.y + group.height, root.height);
+  }
 
   // The sheet: "右向き" (251, 44; 60 x 10 units) clicked, then OK.
   const sPlace palette = PlaceOf(d, charas);
@@ -1125,6 +1175,34 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   // clicked until the box shows checked.
   ASSERT_TRUE(ClickUntil(rightX, rightY, [&](const xtest::Shot& s) { return Spot(s, glyphX, glyphY) != unchecked; }))
       << "the box did not change";
+  // The second tab, "外見", right of the first, whose top line is the accent colour. Its
+  // previews show the character's chip in their own controls only: the middle of the top
+  // right preview (399, 7) shows twice in the sheet, there and beside the graphic.
+  xtest::TakeShot(d, shot);
+  const int zoom = scale / 100;
+  int tabY = -1, tabRight = -1;
+  for (int y = sheet.y; y < sheet.y + 40 * zoom && tabY < 0; ++y) {
+    for (int x = sheet.x; x < sheet.x + sheet.width / 2; ++x) {
+      if (shot.At(x, y) != 0x3D7BD9) continue;
+      tabY = y;
+      while (shot.At(x, y) == 0x3D7BD9) ++x;
+      tabRight = x;
+      break;
+    }
+  }
+  ASSERT_GE(tabY, 0) << "no tab strip on the sheet";
+  const std::vector<std::uint32_t> basicPage = Spot(shot, glyphX, glyphY);
+  ASSERT_TRUE(ClickUntil(tabRight + 16 * zoom, tabY + 8 * zoom, [&](const xtest::Shot& t) {
+    return Spot(t, glyphX, glyphY) != basicPage;
+  })) << "the look page's tab did not open it";
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the look page did not settle";
+  xtest::TakeShot(d, shot);
+  fs::create_directories(QM_SCREENSHOT_DIR);
+  WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-chara-look-" + std::to_string(scale) + ".bmp",
+                   ShotBmp(shot));
+  const auto [previewX, previewY] = layout.Control(sheet, 399, 7, 0, 0);
+  EXPECT_EQ(TimesShown(shot, previewX + 8 * zoom, previewY + 8 * zoom, 16 * zoom, sheet), 2)
+      << "the chip shows elsewhere than in its two previews; see " << QM_SCREENSHOT_DIR;
   const auto [okX, okY] = layout.Ok(sheet);
   xtest::Click(d, okX, okY);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
@@ -1148,6 +1226,17 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
     return written.m_vChara.Size() > 1 && written.m_vChara[1].m_cRight != facing;
   })) << "the saved common palette lacks the edit";
+
+  // The wheel over the palette, which shows one row of its two: a notch toward the person
+  // shows the second row where the first was.
+  XTestFakeMotionEvent(d, -1, entryX, entryAt, CurrentTime);
+  XFlush(d);
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> firstRow = Spot(shot, entryX + 32, entryAt);
+  xtest::Click(d, entryX, entryAt, 5, 0);
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& t) {
+    return Spot(t, entryX + 32, entryAt) != firstRow;
+  })) << "the wheel did not scroll the palette";
   if (HasFailure()) {
     xtest::TakeShot(d, shot);
     fs::create_directories(QM_SCREENSHOT_DIR);
