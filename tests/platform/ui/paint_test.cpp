@@ -165,6 +165,29 @@ TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
   EXPECT_NE(At(10 + 18, 10 + 20), ui::kAccent);
 }
 
+// A combo box too narrow for its text keeps its arrow whole at either scale: the text
+// stops short of it ("…" where it is cut), so the arrow's side reads as in an empty box.
+TEST_F(PaintTest, AComboKeepsItsArrowWholeBesideATextTooLongForIt) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int width = 56 * scale / 100, field = 16 * scale / 100;
+    HWND full = Make(WC_COMBOBOX, "", CBS_DROPDOWNLIST, 10, 10, width, 100, 1);
+    HWND empty = Make(WC_COMBOBOX, "", CBS_DROPDOWNLIST, 10, 60 * scale / 100, width, 100, 2);
+    SendMessageA(full, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("レベル10 (速度制限=600)"));
+    SendMessageA(full, CB_SETCURSEL, 0, 0);
+    UiRedrawNow(top_);
+    const int textEnd = 4 * scale / 100 + UiComboTextRoom(width);
+    EXPECT_TRUE(Shows(RECT{10 + 2, 10 + 1, 10 + textEnd, 10 + field}, ui::kText)) << scale;
+    for (int y = 1; y < field; ++y) {
+      for (int x = textEnd + 1; x < width; ++x) {
+        ASSERT_EQ(At(10 + x, 10 + y), At(10 + x, 60 * scale / 100 + y)) << scale << " % at " << x << ", " << y;
+      }
+    }
+    DestroyWindow(full);
+    DestroyWindow(empty);
+  }
+}
+
 // The user's scale setting (QM_UI_SCALE): a percentage, clamped; anything else is 100 %.
 TEST(UiScaleSetting, PercentagesAreTakenAndAnythingElseIs100) {
   const std::pair<const char*, int> cases[] = {
