@@ -355,7 +355,12 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Attach<ComboData>(hwnd);
       DefWindowProcA(hwnd, message, wParam, lParam);
       Guard g(Lock());
-      if (Window* w = Find(hwnd)) w->text.clear();
+      // The scroll bar styles a template gives a combo box are its list's (which scrolls
+      // by itself): the box keeps its whole width for its text and arrow.
+      if (Window* w = Find(hwnd)) {
+        w->text.clear();
+        w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+      }
       return TRUE;
     }
     case CB_ADDSTRING:

@@ -56,8 +56,8 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
   SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_SYSTEM, 0);
   Pump();
   ASSERT_NE(stage.m_lpSystemSheet, nullptr);
-  EXPECT_EQ(Check(stage.m_lpSystemSheet->m_hSheet, {IDD_SYS_PLAY, IDD_SYS_STORY, IDD_SYS_STOCK, IDD_SYS_STATUS,
-                                                     IDD_SYS_TERMS, IDD_SYS_NUMBER}),
+  EXPECT_EQ(Check(stage.m_lpSystemSheet->m_hSheet,
+                  {IDD_SYS_PLAY, IDD_SYS_STORY, IDD_SYS_STOCK, IDD_SYS_STATUS, IDD_SYS_TERMS, IDD_SYS_NUMBER}),
             (Tabs{{"1", IDD_SYS_PLAY},
                   {"2", IDD_SYS_STORY},
                   {"3", IDD_SYS_STOCK},
@@ -70,8 +70,9 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
   SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_STAGE_SETTINGS, 0);
   Pump();
   ASSERT_NE(stage.m_lpStageSettingsSheet, nullptr);
-  EXPECT_EQ(Check(stage.m_lpStageSettingsSheet->m_hSheet, {IDD_STAGE_BASIC, IDD_STAGE_ADVANCED, IDD_STAGE_HITBOX}),
-            (Tabs{{"基本設定", IDD_STAGE_BASIC}, {"高度な設定", IDD_STAGE_ADVANCED}, {"高度な設定2", IDD_STAGE_HITBOX}}));
+  EXPECT_EQ(
+      Check(stage.m_lpStageSettingsSheet->m_hSheet, {IDD_STAGE_BASIC, IDD_STAGE_ADVANCED, IDD_STAGE_HITBOX}),
+      (Tabs{{"基本設定", IDD_STAGE_BASIC}, {"高度な設定", IDD_STAGE_ADVANCED}, {"高度な設定2", IDD_STAGE_HITBOX}}));
   SendMessageA(stage.m_lpStageSettingsSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   Pump();
 
@@ -85,7 +86,10 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
   const std::vector<std::pair<WORD, Tabs>> entries = {
       {IDC_PRJ_DEF_BLOCK, {{"基本", IDD_BLOCK_PAGE}}},
       {IDC_PRJ_DEF_CHARA,
-       {{"基本", IDD_CHARA_BASIC}, {"外見", IDD_CHARA_LOOK}, {"ステータス", IDD_CHARA_STATUS}, {"フロー", IDD_CHARA_FLOW}}},
+       {{"基本", IDD_CHARA_BASIC},
+        {"外見", IDD_CHARA_LOOK},
+        {"ステータス", IDD_CHARA_STATUS},
+        {"フロー", IDD_CHARA_FLOW}}},
       {IDC_PRJ_DEF_ITEM, {{"1", IDD_ITEM_PAGE}}},
   };
   for (int kind = 0; kind < 3; ++kind) {
@@ -93,7 +97,8 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
     Pump();
     HWND general = options.m_lpGeneralPage->m_hWnd;
     const WORD button = entries[static_cast<size_t>(kind)].first;
-    SendMessageA(general, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(general, button)));
+    SendMessageA(general, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(general, button)));
     Pump();
     iDataWindow* data = options.m_lpGeneralPage->DataWindow(kind);
     ASSERT_TRUE(data && data->OpenSheet()) << kind;
