@@ -42,7 +42,7 @@ int ComboFieldHeight() { return ThemeLineHeight() + 6; }
 // The arrow's square at the field's right end, as wide as a field is high whatever the
 // box's own height; the text starts a little in from the left.
 int ComboArrowWidth() { return ComboFieldHeight(); }
-int ComboTextLeft() { return ThemePx(4); }
+int ComboTextLeft() { return 4; }
 
 // The text as it fits in `room` pixels: whole, or cut at a character with "…" after it.
 std::string FittedText(const std::string& text, int room) {

@@ -179,7 +179,7 @@ TEST_F(PaintTest, AComboKeepsItsArrowWholeBesideATextTooLongForIt) {
     SendMessageA(full, CB_SETCURSEL, 0, 0);
     UiRedrawNow(top_);
     EXPECT_EQ(At(10 + width - 1, 10 + field / 2), ui::kBorder) << "the box is narrower than its window";
-    const int textEnd = 4 * scale / 100 + UiComboTextRoom(width);
+    const int textEnd = 4 + UiComboTextRoom(width);
     EXPECT_TRUE(Shows(RECT{10 + 2, 10 + 1, 10 + textEnd, 10 + field}, ui::kText)) << scale;
     for (int y = 1; y < field; ++y) {
       for (int x = textEnd + 1; x < width; ++x) {
