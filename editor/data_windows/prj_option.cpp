@@ -99,8 +99,8 @@ const std::array<WORD, cPrjInheritPage::kBoxCount> cPrjInheritPage::kBoxIds = {
 
 const std::array<WORD, 9> cPrjInheritPage::kComboIds = {1255, 1266, 1230, 1304, 1305, 1306, 1256, 1267, 1254};
 
-cPrjInheritPage::cPrjInheritPage(cDlg* parent, cWndList* list, cPrjOption& options, cPrjOptionSheet& sheet)
-    : cSettingsPage(IDD_PRJ_INHERIT, parent, list), m_Options(options), m_Sheet(sheet) {
+cPrjInheritPage::cPrjInheritPage(cDlg* parent, cWndList* list, cPrjOption& options)
+    : cSettingsPage(IDD_PRJ_INHERIT, parent, list), m_Options(options) {
   Adopt<cPrjInheritPage>();
   FlagsFit(m_Options);
   size_t box = 0;
@@ -170,7 +170,7 @@ bool cPrjOptionSheet::Create() {
     OutOfMemory();
     return false;
   }
-  m_lpInheritPage = new (std::nothrow) cPrjInheritPage(m_lpParentClass, m_lpWndList, m_Options, *this);
+  m_lpInheritPage = new (std::nothrow) cPrjInheritPage(m_lpParentClass, m_lpWndList, m_Options);
   if (!m_lpInheritPage) {
     OutOfMemory();
     return false;

@@ -49,7 +49,8 @@ class cPrjInheritPage final : public cSettingsPage {
   // The combo box of each situation and entry kind, by cPrjOption::DefIndex.
   static const std::array<WORD, 9> kComboIds;
 
-  cPrjInheritPage(cDlg* parent, cWndList* list, cPrjOption& options, cPrjOptionSheet& sheet);
+  // Its Apply is the sheet's, which the general page runs.
+  cPrjInheritPage(cDlg* parent, cWndList* list, cPrjOption& options);
 
   // The controls into the options: the "ステージ→配置" combos' items are the sources 0 and 2.
   void StoreOptions();
@@ -63,7 +64,6 @@ class cPrjInheritPage final : public cSettingsPage {
   bool OnApply() override;
 
   cPrjOption& m_Options;
-  cPrjOptionSheet& m_Sheet;
   int32_t m_nPlaceItem[3] = {};  // the "ステージ→配置" combos' positions (0 none, 1 stage palette)
 };
 

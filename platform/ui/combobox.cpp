@@ -39,6 +39,23 @@ void ComboSyncText(HWND hwnd, ComboData& d) {
 
 // The height of the box's field; the dropped list lies below it.
 int ComboFieldHeight() { return ThemeLineHeight() + 6; }
+// The arrow's square at the field's right end, as wide as a field is high whatever the
+// box's own height; the text starts a little in from the left.
+int ComboArrowWidth() { return ComboFieldHeight(); }
+int ComboTextLeft() { return 4; }
+
+// The text as it fits in `room` pixels: whole, or cut at a character with "…" after it.
+std::string FittedText(const std::string& text, int room) {
+  if (ThemeTextWidth(text) <= room) return text;
+  const std::string more = "…";
+  std::string cut = text;
+  while (!cut.empty() && ThemeTextWidth(cut + more) > room) {
+    size_t last = 0;  // the start of the last character
+    for (size_t i = 0; i < cut.size(); i += IsDBCSLeadByte(static_cast<BYTE>(cut[i])) ? 2 : 1) last = i;
+    cut.resize(last);
+  }
+  return cut + more;
+}
 
 // The list shows the current row: it scrolls to it when it lies outside.
 void ShowCurrentRow(HWND combo) {
@@ -338,7 +355,12 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Attach<ComboData>(hwnd);
       DefWindowProcA(hwnd, message, wParam, lParam);
       Guard g(Lock());
-      if (Window* w = Find(hwnd)) w->text.clear();
+      // The scroll bar styles a template gives a combo box are its list's (which scrolls
+      // by itself): the box keeps its whole width for its text and arrow.
+      if (Window* w = Find(hwnd)) {
+        w->text.clear();
+        w->style &= ~(WS_VSCROLL | WS_HSCROLL);
+      }
       return TRUE;
     }
     case CB_ADDSTRING:
@@ -395,17 +417,23 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void PaintComboBox(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool enabled) {
   auto* d = DataOf<ComboData>(hwnd);
-  int lh = ComboFieldHeight();
-  RECT field{0, 0, c.right, std::min<int>(lh, c.bottom)};
+  RECT field{0, 0, c.right, std::min<int>(ComboFieldHeight(), c.bottom)};
   ThemeFill(dc, field, enabled ? kWindowBg : kFace);
   ThemeFrame(dc, field, focused ? kAccent : kBorder, 1);
-  int arrow = field.bottom;
-  PaintArrow(dc, RECT{field.right - arrow, 0, field.right, field.bottom}, 1, enabled ? kText : kGrayText);
   std::string shown = d && d->cur >= 0 && d->cur < static_cast<int>(d->items.size())
                           ? d->items[static_cast<size_t>(d->cur)].text
                           : w.text;
-  ThemeText(dc, RECT{4, 0, field.right - arrow, field.bottom}, shown, enabled ? kText : kGrayText, 0);
-  if (focused) ThemeFocus(dc, RECT{2, 2, field.right - arrow - 1, field.bottom - 2});
+  const int left = ComboTextLeft(), room = UiComboTextRoom(c.right);
+  ThemeText(dc, RECT{left, 0, left + room, field.bottom}, FittedText(shown, room), enabled ? kText : kGrayText, 0);
+  // The arrow's square at the right end, whatever the text: the person sees a list to open.
+  const int arrow = ComboArrowWidth();
+  PaintArrow(dc, RECT{field.right - arrow, 0, field.right, field.bottom}, 1, enabled ? kText : kGrayText);
+  if (focused) ThemeFocus(dc, RECT{left - 2, 2, left + room + 1, field.bottom - 2});
 }
 
 }  // namespace stdctl
+
+int UiComboTextRoom(int width) {
+  // From the text's start to a pixel short of the arrow.
+  return std::max(0, width - stdctl::ComboArrowWidth() - stdctl::ComboTextLeft() - ThemePx(2));
+}

@@ -174,6 +174,9 @@ constexpr WORD CBN_SETFOCUS = 3;
 constexpr WORD CBN_KILLFOCUS = 4;
 constexpr WORD CBN_DROPDOWN = 7;
 constexpr WORD CBN_CLOSEUP = 8;
+// The pixels a combo box `width` pixels wide gives its text beside its arrow, at the
+// present scale: a longer item is shown cut, ending in "…".
+int UiComboTextRoom(int width);
 
 // Up-down.
 constexpr DWORD UDS_WRAP = 0x0001;

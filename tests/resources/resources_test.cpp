@@ -408,4 +408,37 @@ TEST(LayoutCheck, RejectsEachKindOfFault) {
             std::vector<std::string>{"dialog 7: control 6 overlaps control 1"});
 }
 
+// A combo box's items, filled at run time, are given to the check: the longest must fit
+// beside the arrow at 100 % and at 200 %, and the check leaves the scale as it was.
+TEST(LayoutCheck, RejectsAComboTooNarrowForItsLongestItem) {
+  const DWORD child = WS_CHILD | WS_VISIBLE;
+  struct Case {
+    short width;  // dialog units
+    std::vector<std::string> items;
+    const char* fault;  // the start of the one fault, or null
+  };
+  const Case cases[] = {
+      {37, {"である", "以上", "以下"}, "dialog 7: control 1 is too narrow for its item \"である\" at 100 %"},
+      {48, {"である", "以上", "以下"}, nullptr},
+      {100,
+       {"レベル1 (速度制限=60)", "レベル10 (速度制限=600)"},
+       "dialog 7: control 1 is too narrow for its item \"レベル10"},
+      {130, {"レベル1 (速度制限=60)", "レベル10 (速度制限=600)"}, nullptr},
+      {20, {}, nullptr},
+  };
+  UiSetScale(100);
+  for (const Case& c : cases) {
+    std::vector<UiDialogItem> items{{"ComboBox", "", 1, child | CBS_DROPDOWNLIST, 0, 2, 2, c.width, 12}};
+    UiDialogTemplate t{7, 0, 0, 0, 0, 200, 50, "", "ＭＳ Ｐゴシック", 9, items.data(), 1};
+    const std::vector<std::string> faults = gallery::CheckLayout(t, {{1, c.items}});
+    if (!c.fault) {
+      EXPECT_EQ(faults, std::vector<std::string>{}) << c.width;
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << c.width;
+      EXPECT_EQ(faults[0].rfind(c.fault, 0), 0u) << faults[0];
+    }
+    EXPECT_EQ(UiGetScale(), 100);
+  }
+}
+
 }  // namespace

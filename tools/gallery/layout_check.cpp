@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <tuple>
 
 #include "platform/core/text.h"
 #include "platform/gfx/dib.h"
@@ -17,11 +18,12 @@ namespace gallery {
 
 namespace {
 
-// A measuring DC with the template's font selected, at 96 dots per inch.
-HDC FontDC(const UiDialogTemplate& d) {
+// A measuring DC with a font selected: the face at its points, at 96 dots per inch times
+// the scale in percent.
+HDC FontDC(const std::string& face, int points, int scale) {
   static std::uint32_t pixel = 0;
   static HDC dc = nullptr;
-  static std::map<std::pair<std::string, int>, HFONT> fonts;
+  static auto* fonts = new std::map<std::tuple<std::string, int, int>, HFONT>;  // kept to the end
   if (!dc) {
     GdiPixelTarget t;
     t.pBits = reinterpret_cast<BYTE*>(&pixel);
@@ -33,15 +35,18 @@ HDC FontDC(const UiDialogTemplate& d) {
     t.dwMaskB = 0xFF;
     dc = GdiCreateTargetDC(t);
   }
-  std::string face = d.fontFace && *d.fontFace ? d.fontFace : "ＭＳ Ｐゴシック";
-  int points = d.pointSize ? d.pointSize : 9;
-  HFONT& font = fonts[{face, points}];
+  HFONT& font = (*fonts)[{face, points, scale}];
   if (!font) {
-    font = CreateFontA(-points * 96 / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+    font = CreateFontA(-points * 96 / 72 * scale / 100, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
   }
   SelectObject(dc, font);
   return dc;
+}
+
+// The template's font at 100 %.
+HDC FontDC(const UiDialogTemplate& d) {
+  return FontDC(d.fontFace && *d.fontFace ? d.fontFace : "ＭＳ Ｐゴシック", d.pointSize ? d.pointSize : 9, 100);
 }
 
 // The height of a line of text in the template's font.
@@ -145,6 +150,57 @@ std::vector<std::string> CheckLayout(const UiDialogTemplate& d) {
     }
   }
   return faults;
+}
+
+std::vector<std::string> CheckLayout(const UiDialogTemplate& d, const ComboItems& items) {
+  std::vector<std::string> faults = CheckLayout(d);
+  const int scaleBefore = UiGetScale();
+  for (WORD i = 0; i < d.itemCount; ++i) {
+    const UiDialogItem& item = d.items[i];
+    auto listed = items.find(item.id);
+    if (!IsClass(item, "ComboBox") || listed == items.end()) continue;
+    // A combo box draws its text in the theme's font (the dialog font at the scale).
+    for (int scale : {100, 200}) {
+      UiSetScale(scale);
+      int baseX = 6;
+      UiDialogBaseUnits(d.fontFace, d.pointSize, &baseX, nullptr);
+      const int room = UiComboTextRoom(item.cx * baseX / 4);
+      const std::string* widest = nullptr;
+      int most = 0;
+      for (const std::string& text : listed->second) {
+        SIZE size{};
+        GetTextExtentPoint32A(FontDC("ＭＳ Ｐゴシック", 9, scale), text.c_str(), static_cast<int>(text.size()), &size);
+        if (size.cx > most) {
+          most = size.cx;
+          widest = &text;
+        }
+      }
+      if (widest && most > room) {
+        faults.push_back(Name(d, item) + " is too narrow for its item \"" + *widest + "\" at " + std::to_string(scale) +
+                         " % (" + std::to_string(most) + " > " + std::to_string(room) + " pixels)");
+        break;
+      }
+    }
+  }
+  UiSetScale(scaleBefore);
+  return faults;
+}
+
+ComboItems ComboItemsOf(HWND dialog) {
+  ComboItems items;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (std::string_view(name) != WC_COMBOBOX) continue;
+    std::vector<std::string>& texts = items[GetDlgCtrlID(child)];
+    const auto count = static_cast<int>(SendMessageA(child, CB_GETCOUNT, 0, 0));
+    for (int k = 0; k < count; ++k) {
+      std::string text(static_cast<size_t>(std::max<LRESULT>(0, SendMessageA(child, CB_GETLBTEXTLEN, k, 0))), '\0');
+      SendMessageA(child, CB_GETLBTEXT, k, reinterpret_cast<LPARAM>(text.data()));
+      texts.push_back(text);
+    }
+  }
+  return items;
 }
 
 std::vector<std::string> CheckLayout(const UiResourceModule& module) {

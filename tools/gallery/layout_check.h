@@ -1,8 +1,10 @@
 // The layout check of dialog templates: controls that overlap, texts wider than their
 // controls in the template's font, ids given twice in one dialog, controls outside the
-// dialog. Every template of the programs passes it (a test runs it over them all).
+// dialog; given the items a program fills its combo boxes with, a combo box too narrow
+// for them. Every template of the programs passes it (a test runs it over them all).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,13 @@ namespace gallery {
 
 // One line per fault ("dialog 103: ..."), empty for a sound template.
 std::vector<std::string> CheckLayout(const UiDialogTemplate& dialog);
+// The items of a dialog's combo boxes by control id: a program fills them at run time.
+using ComboItems = std::map<int, std::vector<std::string>>;
+// The faults above, and a combo box of the items too narrow for its longest item at 100 %
+// or 200 % (its text beside its arrow).
+std::vector<std::string> CheckLayout(const UiDialogTemplate& dialog, const ComboItems& items);
+// What the combo boxes of a made dialog list.
+ComboItems ComboItemsOf(HWND dialog);
 // Every dialog of a module.
 std::vector<std::string> CheckLayout(const UiResourceModule& module);
 

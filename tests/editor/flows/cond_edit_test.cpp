@@ -28,6 +28,7 @@
 #include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_services_ids.h"
+#include "support/combo_widths.h"
 #include "support/dialog_hands.h"
 #include "tests/editor/flows/cond_host.h"
 
@@ -154,6 +155,9 @@ TEST_F(CondEditTest, EveryKindIsCreatedThroughTheKindButtonsAndCancelledWithoutA
         UiModalPress(d, k.button);
       };
       hands[k.page] = [&](HWND d) {
+        if (ok) {
+          EXPECT_EQ(ComboWidthFaults(d, k.page), std::vector<std::string>{});
+        }
         k.change(d);
         UiModalPress(d, ok ? 1000 : 1001);
       };
@@ -182,6 +186,9 @@ TEST_F(CondEditTest, AnExistingConditionOpensItsPageDirectlyAndOnlyOkStoresIt) {
       Fill({before});
       seen.clear();
       hands[k.page] = [&](HWND d) {
+        if (ok) {
+          EXPECT_EQ(ComboWidthFaults(d, k.page), std::vector<std::string>{});
+        }
         k.change(d);
         UiModalPress(d, ok ? 1000 : 1001);
       };

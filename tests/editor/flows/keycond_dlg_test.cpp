@@ -18,6 +18,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
+#include "support/combo_widths.h"
 #include "support/dialog_hands.h"
 #include "tests/editor/flows/open_from_list.h"
 
@@ -140,6 +141,9 @@ TEST_F(KeyCondDlgTest, TheJudgeTypeAndTheSidesAreStoredOnlyByOk) {
       const cEdKeyCond before = key;
       EXPECT_EQ(Open(key,
                      [&](HWND d) {
+                       if (judge == 0 && ok) {
+                         EXPECT_EQ(ComboWidthFaults(d, IDD_KEY_COND), std::vector<std::string>{});
+                       }
                        EXPECT_EQ(SendMessageA(GetDlgItem(d, IDC_KEY_JUDGE), CB_GETCOUNT, 0, 0), 3);
                        Choose(d, IDC_KEY_JUDGE, judge);
                        Click(d, IDC_KEY_FRONT_BACK);

@@ -165,6 +165,32 @@ TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
   EXPECT_NE(At(10 + 18, 10 + 20), ui::kAccent);
 }
 
+// A combo box too narrow for its text keeps its arrow whole at either scale: the box takes
+// its window's whole width, and the text stops short of the arrow ("…" where it is cut),
+// so the arrow's side reads as in an empty box.
+TEST_F(PaintTest, AComboKeepsItsArrowWholeBesideATextTooLongForIt) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int width = 56 * scale / 100, field = 16 * scale / 100;
+    // With the scroll bar style the dialog templates give their combo boxes.
+    HWND full = Make(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, width, 100, 1);
+    HWND empty = Make(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL, 10, 60 * scale / 100, width, 100, 2);
+    SendMessageA(full, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("レベル10 (速度制限=600)"));
+    SendMessageA(full, CB_SETCURSEL, 0, 0);
+    UiRedrawNow(top_);
+    EXPECT_EQ(At(10 + width - 1, 10 + field / 2), ui::kBorder) << "the box is narrower than its window";
+    const int textEnd = 4 + UiComboTextRoom(width);
+    EXPECT_TRUE(Shows(RECT{10 + 2, 10 + 1, 10 + textEnd, 10 + field}, ui::kText)) << scale;
+    for (int y = 1; y < field; ++y) {
+      for (int x = textEnd + 1; x < width; ++x) {
+        ASSERT_EQ(At(10 + x, 10 + y), At(10 + x, 60 * scale / 100 + y)) << scale << " % at " << x << ", " << y;
+      }
+    }
+    DestroyWindow(full);
+    DestroyWindow(empty);
+  }
+}
+
 // The user's scale setting (QM_UI_SCALE): a percentage, clamped; anything else is 100 %.
 TEST(UiScaleSetting, PercentagesAreTakenAndAnythingElseIs100) {
   const std::pair<const char*, int> cases[] = {

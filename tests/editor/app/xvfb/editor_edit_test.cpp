@@ -1039,6 +1039,44 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
   xtest::TakeShot(d, shot);
   ExpectLikeReference(shot, "stagesettings" + suffix);
   const sSheetLayout basic{scale, 317};
+  // The tab "高度な設定" clicked: its two combo boxes show whole, each with its arrow clear
+  // of its text (the text stops short of the arrow's square, which reads alike in both).
+  {
+    const int tabsY = sheet.y + basic.margin() + 8 * scale / 100;
+    const auto [levelX, levelY] = basic.Control(sheet, 140, 28, 122, 12);
+    const std::vector<std::uint32_t> before = Spot(shot, levelX, levelY);
+    xtest::Click(d, sheet.x + basic.margin() + 95 * scale / 100, tabsY);
+    ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+      return Spot(s, levelX, levelY) != before;
+    })) << "the click did not show the advanced page";
+    const std::vector<unsigned char> bmp = ShotBmp(shot);
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-stagesettings-advanced" + suffix, bmp);
+    const int arrow = 18 * scale / 100;  // the arrow's square: as wide as the field is high
+    std::vector<std::vector<std::uint32_t>> squares;
+    for (int y : {28, 44}) {
+      const auto [centreX, centreY] = basic.Control(sheet, 140, y, 122, 12);
+      const int right = centreX + 61 * basic.bx() / 4;
+      std::vector<std::uint32_t> square;
+      bool dark = false;
+      for (int dy = -arrow / 4; dy <= arrow / 4; ++dy) {
+        for (int x = right - arrow + 2; x < right - 2; ++x) {
+          square.push_back(shot.At(x, centreY + dy));
+          dark = dark || (shot.At(x, centreY + dy) & 0xFFFFFF) < 0x404040;
+        }
+        // A column of the field's own colour between the text and the arrow.
+        EXPECT_EQ(shot.At(right - arrow - 1, centreY + dy), shot.At(right - arrow - 1, centreY - arrow / 2 + 2))
+            << "text reaches the arrow of the combo box at " << y;
+      }
+      EXPECT_TRUE(dark) << "no arrow on the combo box at " << y;
+      squares.push_back(square);
+    }
+    EXPECT_EQ(squares[0], squares[1]) << "the arrows differ: a text runs over one";
+    xtest::Click(d, sheet.x + basic.margin() + 30 * scale / 100, tabsY);
+    ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
+      return Spot(s, levelX, levelY) == before;
+    })) << "the click did not bring the basic page back";
+  }
   const auto [widthX, widthY] = basic.Control(sheet, 64, 23, 34, 12);
   for (int i = 0; i < 2; ++i) {
     xtest::Click(d, widthX, widthY);

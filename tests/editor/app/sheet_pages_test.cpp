@@ -1,0 +1,116 @@
+// Every sheet of the editor as a person opens it over the stage window: the caption of
+// each tab, and each page's combo boxes, with what they list, wide enough for their
+// longest item at 100 % and 200 % (the layout check of the dialog templates).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/app/system_sheet.h"
+#include "editor/data_windows/prj_option.h"
+#include "editor/data_windows/stage_settings.h"
+#include "resources/editor_app_ids.h"
+#include "resources/editor_data_windows_ids.h"
+#include "stage_wnd_fixture.h"
+#include "support/combo_widths.h"
+
+// Named: the test files of the folder are built as one unit.
+namespace sheet_pages_test {
+namespace {
+
+using stage_wnd_fixture::Pump;
+
+class SheetPages : public stage_wnd_fixture::cStageWndFixture {
+ protected:
+  // The sheet's tabs, each shown in turn: its caption and its page's combo faults.
+  std::vector<std::pair<std::string, WORD>> Check(HWND sheet, const std::vector<WORD>& templates) {
+    std::vector<std::pair<std::string, WORD>> tabs;
+    HWND strip = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    const int count = static_cast<int>(SendMessageA(strip, TCM_GETITEMCOUNT, 0, 0));
+    for (int tab = 0; tab < count; ++tab) {
+      char text[64] = {};
+      TCITEMA item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(strip, TCM_GETITEMA, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&item));
+      SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+      Pump();
+      HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      const WORD id = tab < static_cast<int>(templates.size()) ? templates[static_cast<size_t>(tab)] : 0;
+      tabs.emplace_back(text, id);
+      for (const std::string& fault : ComboWidthFaults(page, id)) ADD_FAILURE() << fault;
+    }
+    return tabs;
+  }
+};
+
+TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
+  Rebuild(true);
+  if (HasFatalFailure()) return;
+  using Tabs = std::vector<std::pair<std::string, WORD>>;
+  cStageEditWnd& stage = *Stage();
+
+  SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_SYSTEM, 0);
+  Pump();
+  ASSERT_NE(stage.m_lpSystemSheet, nullptr);
+  EXPECT_EQ(Check(stage.m_lpSystemSheet->m_hSheet,
+                  {IDD_SYS_PLAY, IDD_SYS_STORY, IDD_SYS_STOCK, IDD_SYS_STATUS, IDD_SYS_TERMS, IDD_SYS_NUMBER}),
+            (Tabs{{"1", IDD_SYS_PLAY},
+                  {"2", IDD_SYS_STORY},
+                  {"3", IDD_SYS_STOCK},
+                  {"4", IDD_SYS_STATUS},
+                  {"5", IDD_SYS_TERMS},
+                  {"6", IDD_SYS_NUMBER}}));
+  SendMessageA(stage.m_lpSystemSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+
+  SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_STAGE_SETTINGS, 0);
+  Pump();
+  ASSERT_NE(stage.m_lpStageSettingsSheet, nullptr);
+  EXPECT_EQ(
+      Check(stage.m_lpStageSettingsSheet->m_hSheet, {IDD_STAGE_BASIC, IDD_STAGE_ADVANCED, IDD_STAGE_HITBOX}),
+      (Tabs{{"基本設定", IDD_STAGE_BASIC}, {"高度な設定", IDD_STAGE_ADVANCED}, {"高度な設定2", IDD_STAGE_HITBOX}}));
+  SendMessageA(stage.m_lpStageSettingsSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+
+  SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_PROJECT_OPTIONS, 0);
+  Pump();
+  ASSERT_NE(stage.m_lpPrjOptionSheet, nullptr);
+  cPrjOptionSheet& options = *stage.m_lpPrjOptionSheet;
+  EXPECT_EQ(Check(options.m_hSheet, {IDD_PRJ_GENERAL, IDD_PRJ_INHERIT}),
+            (Tabs{{"全般", IDD_PRJ_GENERAL}, {"継承のデフォルト", IDD_PRJ_INHERIT}}));
+  // The default entries' data windows, from the general page's three buttons.
+  const std::vector<std::pair<WORD, Tabs>> entries = {
+      {IDC_PRJ_DEF_BLOCK, {{"基本", IDD_BLOCK_PAGE}}},
+      {IDC_PRJ_DEF_CHARA,
+       {{"基本", IDD_CHARA_BASIC},
+        {"外見", IDD_CHARA_LOOK},
+        {"ステータス", IDD_CHARA_STATUS},
+        {"フロー", IDD_CHARA_FLOW}}},
+      {IDC_PRJ_DEF_ITEM, {{"1", IDD_ITEM_PAGE}}},
+  };
+  for (int kind = 0; kind < 3; ++kind) {
+    SendMessageA(options.m_hSheet, PSM_SETCURSEL, 0, 0);
+    Pump();
+    HWND general = options.m_lpGeneralPage->m_hWnd;
+    const WORD button = entries[static_cast<size_t>(kind)].first;
+    SendMessageA(general, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(general, button)));
+    Pump();
+    iDataWindow* data = options.m_lpGeneralPage->DataWindow(kind);
+    ASSERT_TRUE(data && data->OpenSheet()) << kind;
+    std::vector<WORD> templates;
+    for (const auto& tab : entries[static_cast<size_t>(kind)].second) templates.push_back(tab.second);
+    EXPECT_EQ(Check(data->OpenSheet()->m_hSheet, templates), entries[static_cast<size_t>(kind)].second);
+    SendMessageA(data->OpenSheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    Pump();
+  }
+  SendMessageA(options.m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+}
+
+}  // namespace
+}  // namespace sheet_pages_test
