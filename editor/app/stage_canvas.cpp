@@ -10,6 +10,8 @@
 #include "data/stage/stage.h"
 #include "editor/controls/canvas.h"
 #include "editor/services/chips.h"
+#include "platform/core/time.h"
+#include "platform/ui/winuser.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "runtime/wnd/dlg.h"
 #include "runtime/wnd/wnd.h"
@@ -541,9 +543,23 @@ bool cStageCanvas::PenTool(UINT message, bool shift) {
   return painted;
 }
 
+bool cStageCanvas::IsSecondRightPress(int x, int y) {
+  // As close in time and place as the window layer takes two presses for a double click.
+  constexpr int kNear = 2;
+  const DWORD now = timeGetTime();
+  const bool second = m_RightPress.bSet && now - m_RightPress.dwTime <= GetDoubleClickTime() &&
+                      std::abs(x - m_RightPress.x) <= kNear && std::abs(y - m_RightPress.y) <= kNear;
+  m_RightPress = second ? sPress{} : sPress{true, now, x, y};
+  return second;
+}
+
 bool cStageCanvas::OnMouseEdit(UINT message, WPARAM wParam, LPARAM) {
   if (!m_lpHost || !m_Editor.m_bOpen) return false;
   cMouseState& mouse = m_lpHost->Mouse();
+  // The stage window is a dialog, whose class asks for no double clicks: the second of two
+  // right presses as quick and as close as a double click's is taken as one here.
+  if (message == WM_RBUTTONDOWN && IsSecondRightPress(mouse.x, mouse.y)) message = WM_RBUTTONDBLCLK;
+  if (message == WM_RBUTTONDBLCLK) m_RightPress = {};
   // Deliberately: the buttons as the message carries them, not as they are when it is
   // handled: a quick click (a tap on a touch pad) is over before its press is handled,
   // and a reading of the buttons then would paint nothing.

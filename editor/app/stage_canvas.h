@@ -182,11 +182,19 @@ class cStageCanvas {
   void Limits(int32_t* limits) const;
   // Hands a mouse message to the current pen tool; true when cells were painted.
   bool PenTool(UINT message, bool shift);
+  // A right press at canvas point (x, y): true when it is the second of a double click.
+  bool IsSecondRightPress(int x, int y);
 
   cStage& m_Stage;
   cStageEditor& m_Editor;
   iCanvasHost* m_lpHost = nullptr;
   sCursorCell m_Cursor;
+  // The last right press that may begin a double click: its time and point.
+  struct sPress {
+    bool bSet = false;
+    DWORD dwTime = 0;
+    int x = 0, y = 0;
+  } m_RightPress;
   // The cells in view and their grid, as a ring: the stage's cell (x, y) has the place
   // (x mod columns, y mod rows), so a scroll draws only the cells that come into view.
   cBitmapDC m_Cells;

@@ -60,8 +60,8 @@ void cSysPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   const bool alone = m_Rows.RunHooks(this, wParam);
   if (m_bInitialised && !alone && IsCtrlCommand(wParam)) UpdateCtrlState();
-  // Every command the page gets enables the sheet's Apply button.
-  if (m_bInitialised && m_hWnd) {
+  // A change of a value enables the sheet's Apply button.
+  if (m_bInitialised && m_hWnd && IsValueCommand(*this, wParam)) {
     if (HWND sheet = GetParent(m_hWnd)) SendMessageA(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
   }
 }

@@ -177,6 +177,10 @@ void cCharaFlowPage::OnAttached() {
     m_Rows.Show(IDC_FLOW_INHERIT, false);
     m_Rows.Show(IDC_CHARA_NUMBER, false);
   } else {
+    // In the sheet its own OK, Cancel and Apply serve: the dialog's buttons, which would
+    // stand there dead, are not shown (Apply tells the person that the flow took an edit).
+    m_Rows.Show(IDC_FLOW_OK, false);
+    m_Rows.Show(IDC_FLOW_CANCEL, false);
     m_Rows.Enable({IDC_FLOW_OK, IDC_FLOW_CANCEL}, false);
   }
 }
@@ -237,8 +241,14 @@ void cCharaFlowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!list && IsCtrlCommand(wParam)) StoreFlow();
 }
 
-bool cCharaFlowPage::PageCommand(WPARAM wParam, bool* /*changed*/) {
-  return FlowListCommand(wParam) || CondListCommand(wParam) || KeyListCommand(wParam) || CommandListCommand(wParam);
+bool cCharaFlowPage::PageCommand(WPARAM wParam, bool* changed) {
+  // Every list's command ends with the current flow stored in the flow list's copy.
+  const V<cEdFlow> before = m_vFlowWork;
+  if (!FlowListCommand(wParam) && !CondListCommand(wParam) && !KeyListCommand(wParam) && !CommandListCommand(wParam)) {
+    return false;
+  }
+  *changed = !(m_vFlowWork == before);
+  return true;
 }
 
 bool cCharaFlowPage::FlowListCommand(WPARAM wParam) {

@@ -166,7 +166,7 @@ void cCharaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     RedrawList();
     return;
   }
-  bool changed = true;
+  bool changed = IsValueCommand(*this, wParam);
   if (!PageCommand(wParam, &changed)) {
     RunFieldCommand(
         *this, m_Rows, m_vGroups, wParam, [this] { ApplyInheritance(); }, [this] { UpdateCtrlState(); });

@@ -103,7 +103,8 @@ class cCharaPage : public cDlg {
   virtual void OnAttached() {}
   // After a step to another entry, before the rules run.
   virtual void OnStepped() {}
-  // A command of the page's own (its lists): true when it was one.
+  // A command of the page's own (its lists): true when it was one, and then changed tells
+  // whether it changed the entry.
   virtual bool PageCommand(WPARAM /*wParam*/, bool* /*changed*/) { return false; }
   // The character the preview shows (the working copy; the look and basic pages take
   // some fields from the controls).

@@ -115,8 +115,9 @@ void LoadKeepingFlags(T& work, const T& entry) {
 void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& groups);
 
 // The condition list of a data page (its list, insert, edit and delete buttons): runs its
-// buttons, keys and menu items, true when the command was the list's; a refused paste is
-// no change. The keys and the menu act while the list has the focus, as the list's own do.
+// buttons, keys and menu items, true when the command was the list's, and then tells in
+// changed whether the conditions changed. The keys and the menu act while the list has
+// the focus, as the list's own do.
 struct sCondListIds {
   WORD nList, nInsert, nEdit, nDelete;
 };
@@ -220,7 +221,7 @@ class cEntryPage : public cDlg {
       RedrawList();
       return;
     }
-    bool changed = true;
+    bool changed = IsValueCommand(*this, wParam);
     if (!CondCommand(wParam, &changed)) {
       RunFieldCommand(
           *this, m_Rows, m_vGroups, wParam, [this] { ApplyInheritance(); }, [this] { UpdateCtrlState(); });

@@ -53,7 +53,9 @@ void cSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     UpdateCtrlState();
   }
   AfterCommand(wParam);
-  if (m_hSheet) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+  // The keyboard going from control to control changes nothing: it leaves Apply as it is.
+  if (m_hSheet && !IsFocusCommand(*this, wParam))
+    SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
 }
 
 void cSettingsPage::Store() {

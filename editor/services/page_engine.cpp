@@ -261,6 +261,50 @@ bool cPageEngine::RunHooks(cDlg* page, WPARAM wParam) {
   return alone;
 }
 
+bool IsValueCommand(const cDlg& page, WPARAM wParam) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  for (const cCtrl* c : page.m_Ctrls) {
+    if (c->m_nId != id) continue;
+    switch (c->m_nKind) {
+      case CTRL_EDITVAL:
+      case CTRL_EDIT:
+        if (code == EN_UPDATE) return true;
+        break;
+      case CTRL_CHECK:
+        if (code == BN_CLICKED) return true;
+        break;
+      case CTRL_COMBO:
+        if (code == CBN_SELCHANGE) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+bool IsFocusCommand(const cDlg& page, WPARAM wParam) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  for (const cCtrl* c : page.m_Ctrls) {
+    if (c->m_nId != id) continue;
+    switch (c->m_nKind) {
+      case CTRL_EDITVAL:
+      case CTRL_EDIT:
+        if (code == EN_SETFOCUS || code == EN_KILLFOCUS) return true;
+        break;
+      case CTRL_COMBO:
+        if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) return true;
+        break;
+      case CTRL_LIST:
+        if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
 // ---- cRecordPage
 
 cRecordPage::~cRecordPage() {

@@ -203,6 +203,14 @@ class cPageEngine {
   std::vector<sHook> m_Hooks;
 };
 
+// Whether a command of a page's window changes a value the page edits: a bound edit's
+// text, a combo box's choice, a box or a radio button clicked. A button's press is none by
+// itself: what it leads to is (the number a chooser writes into an edit, the records a
+// list's button changes), and so are the focus coming or going and a list's selection.
+bool IsValueCommand(const cDlg& page, WPARAM wParam);
+// Whether it is a bound control's notice that the focus came or went.
+bool IsFocusCommand(const cDlg& page, WPARAM wParam);
+
 // The modal page base of the condition and command pages. A concrete page binds its rows
 // in its constructor (m_Rows), adds its rules, and may override the hooks below.
 class cRecordPage : public cDlg {

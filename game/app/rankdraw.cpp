@@ -87,7 +87,7 @@ int DrawRankTable(const cRankTable& table, DDSURFACEDATA* surface, int x, int y,
         font->Printf(surface, x + 16 * (width - CountDigits(e.m_nValue) + 9), ry, "%d", e.m_nValue);
       }
     }
-    if (CountRankingKinds(g_SceneMgr.m_nPlayKind) > 1) {
+    if (CountRankingKinds(g_nPlayKind) > 1) {
       const char* hint = SystemText(24);
       font->Printf(surface, x + 136 - 8 * CountChars(hint), y + 16 * (entries + 1), "%s", hint);
     }
@@ -97,7 +97,7 @@ int DrawRankTable(const cRankTable& table, DDSURFACEDATA* surface, int x, int y,
 }
 
 void DrawStageEndRanking(DDSURFACEDATA* surface, int x, int y, const int rows[RANK_TABLE_COUNT]) {
-  const cSysRanking& play = g_SystemData.m_vRanking.At(g_SceneMgr.m_nPlayKind);
+  const cSysRanking& play = g_SystemData.m_vRanking.At(g_nPlayKind);
   const cSaveData& s = g_SaveData;
   const int values[RANK_TABLE_COUNT] = {s.m_nScore, s.m_nRestTime, s.m_nClearTime, s.m_nRestHP, s.m_nRestSP};
   bool shown[RANK_TABLE_COUNT] = {};

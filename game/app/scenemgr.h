@@ -37,7 +37,6 @@ using SceneFactory = std::function<std::unique_ptr<cScene>(int n)>;
 class cSceneMgr {
  public:
   std::unique_ptr<cScene> m_Scenes[SCENE_COUNT];
-  int32_t m_nPlayKind = 0;
   int32_t m_nStageSelCursor = 0;
   int32_t m_nStageSelScroll = 0;
   int32_t m_bRanking = 0;

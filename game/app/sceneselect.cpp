@@ -101,7 +101,7 @@ void cSceneStageSelect::SelectWorld(int n) {
   char path[MAX_PATH];
   MakeChallengeStagePath(path, sizeof path, n);
   g_SaveData.SetStageKey(path);
-  if (g_SceneMgr.m_bRanking) LoadRanking(g_Ranking, g_SceneMgr.m_nPlayKind, g_SaveData.m_strStageKey.c_str());
+  if (g_SceneMgr.m_bRanking) LoadRanking(g_Ranking, g_nPlayKind, g_SaveData.m_strStageKey.c_str());
 }
 
 void cSceneStageSelect::BuildSurface() {
@@ -202,7 +202,7 @@ void cSceneStageSelect::StateSelect(cGameScene& s) {
     if ((in.m_wButton & 8) && rankingOn) {
       if (CountRankingKinds(PLAYKIND_CHALLENGE) >= 2) {
         GameServices().PlaySound(6);
-        StepRankingTable(g_SaveData, g_SceneMgr.m_nPlayKind, 1);
+        StepRankingTable(g_SaveData, g_nPlayKind, 1);
       }
       t.DrawPanel(SceneSurface(0));
     }

@@ -19,7 +19,6 @@ namespace {
 cSceneTitle& Title(cGameScene& s) { return static_cast<cSceneTitle&>(s); }
 
 void ChoosePlayKind(int kind) {
-  g_SceneMgr.m_nPlayKind = kind;
   g_nPlayKind = kind;
   g_SceneMgr.m_bRanking = g_SystemData.m_vRanking.At(kind).m_bOn ? 1 : 0;
 }

@@ -206,8 +206,8 @@ void cSceneWorldMap::SelectPoint() {
   g_SaveData.SetStageKey(m_lpPage->m_strStartStage.c_str());
   m_nBestScore = g_SaveData.GetStageScore(g_SaveData.m_strStageKey.c_str());
   if (g_SceneMgr.m_bRanking) {
-    LoadRanking(g_Ranking, g_SceneMgr.m_nPlayKind, g_SaveData.m_strStageKey.c_str());
-    StepRankingTable(g_SaveData, g_SceneMgr.m_nPlayKind, 0);
+    LoadRanking(g_Ranking, g_nPlayKind, g_SaveData.m_strStageKey.c_str());
+    StepRankingTable(g_SaveData, g_nPlayKind, 0);
     RedrawPanel();
   }
 }
@@ -299,7 +299,7 @@ void cSceneWorldMap::RankingButtons(WORD buttons) {
   if ((buttons & 8) && StoryRankingOn()) {
     if (CountRankingKinds(PLAYKIND_STORY) >= 2) {
       GameServices().PlaySound(6);
-      StepRankingTable(g_SaveData, g_SceneMgr.m_nPlayKind, 1);
+      StepRankingTable(g_SaveData, g_nPlayKind, 1);
     }
     RedrawPanel();
   }

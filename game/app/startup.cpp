@@ -255,7 +255,7 @@ bool StartGivenStage(const char* commandLine) {
   g_GameValues.nPrevScene = SCENE_TITLE;
   g_GameValues.nNextScene = SCENE_PLAY;
   g_GameValues.nGameMode = GAMEMODE_STAGEFILE;
-  g_SceneMgr.m_nPlayKind = 2;
+  g_nPlayKind = PLAYKIND_FREE;
   g_SceneMgr.m_bRanking = 1;
   return true;
 }

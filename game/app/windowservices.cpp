@@ -10,6 +10,7 @@
 #include "game/app/scene.h"
 #include "game/app/startup.h"
 #include "game/engine/sceneplay.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
 #include "game/state/stageload.h"
@@ -58,7 +59,7 @@ int OpenStageDialog() {
     // A replay picked here plays as a replay.
     if (!LoadReplayFile(path)) return 0;
     g_GameValues.nGameMode = GAMEMODE_REPLAY;
-    g_SceneMgr.m_nPlayKind = 3;
+    g_nPlayKind = PLAYKIND_TEST;
     return 1;
   }
   return ::StartFromStageFile(path, 0) ? 1 : 0;

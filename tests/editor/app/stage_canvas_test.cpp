@@ -398,6 +398,25 @@ TEST_F(StageCanvasTest, TheRightButtonSelectsAndItsDoubleClickOpensTheCellsData)
   EXPECT_EQ(LAYER_BLOCK, editor.m_nEditLayer);
   host.refuse = false;
 
+  // The window's class asks for no double clicks: two right clicks on one spot, as quick
+  // as a double click, open the cell's data as one does; on two cells they open nothing,
+  // and a third press after a double click begins another.
+  const auto rightClick = [this](int x, int y) {
+    Mouse(WM_RBUTTONDOWN, x, y, false, true);
+    Mouse(WM_RBUTTONUP, x, y, false, false);
+  };
+  editor.SelectLayer(LAYER_BLOCK);
+  host.opened = -1;
+  rightClick(At(5), At(6));
+  rightClick(At(4), At(6));
+  EXPECT_EQ(-1, host.opened);
+  rightClick(At(4), At(6) + 1);
+  EXPECT_EQ(LAYER_CHARA, host.opened) << "the second press of a double click";
+  editor.SelectLayer(LAYER_BLOCK);
+  host.opened = -1;
+  rightClick(At(4), At(6) + 1);
+  EXPECT_EQ(-1, host.opened) << "a third press is no double click";
+
   // No stage open: the messages do nothing.
   editor.m_bOpen = 0;
   editor.SetPenKind(PEN_NORMAL);

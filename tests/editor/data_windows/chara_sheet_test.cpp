@@ -25,6 +25,7 @@
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "platform/ui/commctrl.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
@@ -545,12 +546,23 @@ TEST_F(FlowPageTest, TheLastFlowStaysAndInsertedFlowsAreStored) {
   EXPECT_EQ(g_Stage.m_vCharaPalette[1].m_vFlow.Size(), 2);
 }
 
+// The sheet's own buttons serve the page: the page's "OK" and "ｷｬﾝｾﾙ" (the flow data
+// dialog's) are not shown in it, and the sheet's Apply tells that the flow took an edit.
 TEST_F(FlowPageTest, AKeyConditionInsertedThroughItsDialogShowsItsRowAndACancelTakesItOut) {
   OpenFlows();
+  const HWND apply = GetDlgItem(SheetWnd(), IDC_PS_APPLYNOW);
+  EXPECT_FALSE(IsWindowVisible(Item(IDC_FLOW_OK)));
+  EXPECT_FALSE(IsWindowVisible(Item(IDC_FLOW_CANCEL)));
+  keyAnswer = 0;
   Click(IDC_FLOW_KEY_INSERT);
-  ASSERT_EQ(keyRuns, std::vector<int>{1});
+  EXPECT_EQ(Rows(IDC_FLOW_KEYS).size(), 1u);
+  EXPECT_FALSE(IsWindowEnabled(apply)) << "a key condition's dialog cancelled changed the flow";
+  keyAnswer = IDOK;
+  Click(IDC_FLOW_KEY_INSERT);
+  ASSERT_EQ(keyRuns, (std::vector<int>{1, 1}));
   ASSERT_EQ(Rows(IDC_FLOW_KEYS).size(), 2u);
   EXPECT_EQ(Rows(IDC_FLOW_KEYS)[0], "0～10 ： Z + X ");
+  EXPECT_TRUE(IsWindowEnabled(apply));
   keyAnswer = 0;
   Click(IDC_FLOW_KEY_INSERT);
   EXPECT_EQ(Rows(IDC_FLOW_KEYS).size(), 2u);

@@ -31,6 +31,7 @@
 #include "game/app/sceneworldmap.h"
 #include "game/app/winmain.h"
 #include "game/engine/drawplay.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "game/state/keylog.h"
 #include "game/state/playerfiles.h"
@@ -215,8 +216,9 @@ class EndToEndTest : public ::testing::Test {
   }
   // The project in the current folder that the runs play.
   virtual bool MakeProjectFiles() { return MakeFixtureProject(); }
-  // Runs the program until the script ends it; the exit code.
-  int Run() {
+  // Runs the program until the script ends it; the exit code. A command line and the
+  // show command as the editor gives them for a test play of a stage.
+  int Run(const char* commandLine = "", int show = 1) {
     host_.frame = 0;
     host_.ended = false;
     host_.trace = sRunTrace{};
@@ -228,7 +230,7 @@ class EndToEndTest : public ::testing::Test {
     parts.strCloseSocket = folder_.File("close.sock");
     SetGameServices(&bridge_);
     std::atomic<int> code{-1};
-    std::thread main([&] { code = GameWinMain("", 1, parts); });
+    std::thread main([&] { code = GameWinMain(commandLine, show, parts); });
     main.join();
     return code;
   }
@@ -356,7 +358,7 @@ TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackT
   ExpectStatusNumbers(rec.playFrame);
   EXPECT_EQ(rec.replaySaves, 1);
 
-  EXPECT_EQ(g_SceneMgr.m_nPlayKind, 1);
+  EXPECT_EQ(g_nPlayKind, 1);
   EXPECT_NE(Report().find("App : ver 691"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat"));  // window mode keeps its place
   ASSERT_FALSE(replayName_.empty());
@@ -404,6 +406,22 @@ TEST_F(EndToEndTest, StartUpTitleStageSelectAndAStageRecordAReplayThatPlaysBackT
   }
   EXPECT_GE(firstDiff, 51);
   EXPECT_LE(firstDiff, 53);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+// A stage test played as the editor starts it: Space opens the pause menu of free play,
+// whose "しゅうりょう" ends the program (the test play), not the title.
+TEST_F(EndToEndTest, SpaceAndQuitEndTheTestPlayOfAStageTheEditorStarted) {
+  host_.script = [](int frame, bool&) -> uint64_t {
+    if (!g_pScenePlay || g_GameValues.nScene != SCENE_PLAY) return 0;
+    if (g_pScenePlay->m_nState == 2) return frame > 20 ? Key(VK_SPACE) : 0;
+    if (g_pScenePlay->m_nState != 3 || frame % 2) return 0;
+    if (g_MenuCursor.m_lpCur->nRow == 0) return Key('Z');
+    return Key(kUp);
+  };
+  EXPECT_EQ(Run(kFixtureStage, SW_SHOW), 0);
+  EXPECT_FALSE(host_.ended) << "the run was ended by its frame limit, not by the menu";
+  EXPECT_EQ(host_.trace.scenes, (std::vector<int>{SCENE_PLAY}));
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
 }
 

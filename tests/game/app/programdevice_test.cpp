@@ -12,6 +12,7 @@
 #include "game/app/rankdraw.h"
 #include "game/app/restore.h"
 #include "game/app/startup.h"
+#include "game/state/gamemode.h"
 #include "game/state/globals.h"
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
@@ -212,7 +213,7 @@ TEST_F(ProgramDrawingTest, TheStageResultsPanelIsAsWideAsItsLabelsAndValues) {
   g_SystemIni.nDirect3D = 0;
   ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
   const cSystemData savedSystem = g_SystemData;
-  g_SceneMgr.m_nPlayKind = 0;
+  g_nPlayKind = 0;
   cSysRanking& story = g_SystemData.m_vRanking.At(0);
   for (int k = 0; k < 5; ++k) story.m_vItem.At(k) = 1;
   g_SystemData.m_vTerms.At(5) = "スコア";
@@ -261,7 +262,7 @@ TEST_F(ProgramDrawingTest, TheEnginesRankingRequestDrawsThePanelOrOneTable) {
   g_SystemIni.nDirect3D = 0;
   ASSERT_TRUE(startup_.InitDrawing(WindowMode()));
   const cSystemData savedSystem = g_SystemData;
-  g_SceneMgr.m_nPlayKind = 0;
+  g_nPlayKind = 0;
   g_SystemData.m_vRanking.At(0).m_vItem.At(0) = 1;
   g_PlayStage.m_vRankItem.assign(5, 0);
   g_PlayStage.m_vRankItem.At(0) = 1;

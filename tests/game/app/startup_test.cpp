@@ -261,7 +261,7 @@ TEST_F(StartupTest, FreeStageTakesTheNewestVersionOrStartsNormally) {
   EXPECT_EQ(hooks_.started, "data\\stg4\\Stage.stg4_120");
   EXPECT_EQ(g_GameValues.nScene, SCENE_PLAY);
   EXPECT_EQ(g_GameValues.nGameMode, 3);
-  EXPECT_EQ(g_SceneMgr.m_nPlayKind, 2);
+  EXPECT_EQ(g_nPlayKind, 2);
   EXPECT_EQ(g_bTestMode, 1);
   UnInitGame();
 

@@ -71,7 +71,7 @@ TEST_F(TitleTest, NoEnabledEntryShowsNewGameAndLivesFollowTheSettings) {
     EXPECT_EQ(title.m_nState, 1);
     frame(1);
     EXPECT_EQ(title.m_nState, 3);
-    EXPECT_EQ(g_SceneMgr.m_nPlayKind, 0);
+    EXPECT_EQ(g_nPlayKind, 0);
     EXPECT_EQ(g_SaveData.m_nEntryLives, infinite ? 999999 : 3);
     EXPECT_EQ(g_SaveData.m_nLives, infinite ? 999999 : 2);
     frame(0);  // the exit fade switches
@@ -102,7 +102,7 @@ TEST_F(TitleTest, FreeModeCancelledStaysWithoutAFade) {
   Press(1);
   EXPECT_EQ(env_.stageRequests, 1);
   EXPECT_EQ(title_.m_nState, 1);
-  EXPECT_EQ(g_SceneMgr.m_nPlayKind, 2);
+  EXPECT_EQ(g_nPlayKind, 2);
   env_.stageAnswer = true;
   Press(1);
   EXPECT_EQ(title_.m_nState, 3);
@@ -133,7 +133,7 @@ TEST_F(TitleTest, ChallengeWithoutAFileMakesOneClearedScorePerWorld) {
   g_SystemData.m_nChallengeWorlds = 4;
   Frame();
   Press(1);
-  EXPECT_EQ(g_SceneMgr.m_nPlayKind, 1);
+  EXPECT_EQ(g_nPlayKind, 1);
   EXPECT_EQ(g_SaveData.m_vWorldScore.size(), 4u);
   EXPECT_EQ(g_GameValues.nNextScene, SCENE_STAGESELECT);
 }

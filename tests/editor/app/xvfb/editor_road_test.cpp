@@ -1,11 +1,11 @@
 // The editor's main road as a person walks it, with the real programs on a copy of the
 // sample, on a private X display (Xvfb) with a plain window manager (twm), driven with X
 // events: a test play of the meadow as it stands, then a block picked in the common
-// palette and placed with the mouse, Ctrl+S, F5: the game shows the block beside the
-// hero, the hero walks with a held key, and the game's close box returns to the editor
-// with the stage file as saved. Every wait is for what the display shows or the programs
-// do, with a deadline; every process started is ended. Skipped when Xvfb, XTest or twm is
-// not there.
+// palette and placed with the mouse, its data window opened with a right double click on
+// it, Ctrl+S, F5: the game shows the block beside the hero, the hero walks with a held
+// key, and the pause menu's quit returns to the editor with the stage file as saved.
+// Every wait is for what the display shows or the programs do, with a deadline; every
+// process started is ended. Skipped when Xvfb, XTest or twm is not there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -196,8 +196,28 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   const int viewX = std::clamp(player.x - 10, 0, std::max(0, before.m_nWidth - 20));
   const int viewY = std::clamp(player.y - 7, 0, std::max(0, before.m_nHeight - 15));
   const sCell target{player.x + 3, player.y - 2};
-  xtest::Click(display_, sx + (target.x - viewX) * kCell + kCell / 2,
-               sy + kBars + (target.y - viewY) * kCell + kCell / 2);
+  const int tx = sx + (target.x - viewX) * kCell + kCell / 2, ty = sy + kBars + (target.y - viewY) * kCell + kCell / 2;
+  xtest::Click(display_, tx, ty);
+  // A right double click on the placed block opens its data window (a person clicks again
+  // when a slow double click was taken for two clicks); its close box closes it unchanged.
+  // The first click took the block as the pen: a click on it again gives the stage window
+  // the keyboard and changes nothing.
+  const std::string blockData =  // ブロックデータ
+      "\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF";
+  Window data = 0;
+  ASSERT_TRUE(WaitUntil(30000,
+                        [&] {
+                          xtest::Click(display_, tx, ty, 3, 30);
+                          xtest::Click(display_, tx, ty, 3, 30);
+                          return WaitUntil(3000, [&] {
+                            return (data = FindShown(display_, DefaultRootWindow(display_), blockData)) != 0;
+                          });
+                        }))
+      << "a right double click on the placed block opened no data window\n"
+      << Errors();
+  xwin::CloseBox(display_, data);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), blockData) == 0; }));
+  xtest::Click(display_, tx, ty);
   // Ctrl+S: the keyboard went with the game's window; the clicks above took it back.
   xtest::Key(display_, XK_Control_L, true);
   xtest::Tap(display_, XK_s);
@@ -236,8 +256,21 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   xtest::Key(display_, XK_Right, false);
   EXPECT_TRUE(walked) << "holding Right did not move the hero";
 
-  // The close box ends the game; the editor goes on with the file as it saved it.
-  ASSERT_TRUE(EndTestPlay());
+  // Space opens the pause menu (the sample hides the stage while it shows), whose
+  // "しゅうりょう" (Up from "つづける", then Z) ends the test play; the editor goes on with
+  // the file as it saved it.
+  xtest::Tap(display_, XK_space, 300);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 15000, [&](const xtest::Shot& s) {
+    return Hero(s, gx_, gy_).count == 0 && !ShowsStatusBar(s, gx_, gy_);
+  })) << "Space did not open the pause menu";
+  xtest::Tap(display_, XK_Up);
+  xtest::Tap(display_, XK_z);
+  Window gone = 0;
+  int gx = 0, gy = 0;
+  ASSERT_TRUE(WaitUntil(30000, [&] { return !xtest::FindWindowOfSize(display_, kFrameW, kFrameH, gone, gx, gy); }))
+      << "the pause menu's quit did not end the test play\n"
+      << Errors();
+  game_ = 0;
   EXPECT_EQ(ReadFile(project_ / "data/stg4/Meadow.stg4_691"), saved);
   EXPECT_TRUE(FindShown(display_, DefaultRootWindow(display_), title));
   xwin::CloseBox(display_, stage_);
