@@ -546,7 +546,10 @@ TEST_F(FlowPageTest, TheFlowsListsStartOnTheirFirstRowsOpenTheirOwnMenusAndHandT
   OpenFlows();
   cCharaFlowPage& page = *Sheet()->m_lpFlowPage;
   const std::vector<cCtrlListBase*> lists = {&page.m_Conds, &page.m_Keys, &page.m_Commands};
-  for (cCtrlListBase* l : lists) EXPECT_EQ(l->GetCurSel(), 0) << l->m_hWnd;
+  for (cCtrlListBase* l : lists) {
+    EXPECT_EQ(l->GetCurSel(), 0) << l->m_hWnd;
+    EXPECT_GT(SendMessageA(l->m_hWnd, LB_GETSEL, 0, 0), 0) << l->m_hWnd;  // shown selected
+  }
   EXPECT_EQ(Text(IDC_FLOW_KEY_EASE), "7");
 
   std::vector<HMENU> menus;
