@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/app/project_load.h"
@@ -353,6 +354,24 @@ TEST_F(BmpConvertDialog, OverwriteReplacesTheInputAndAMissingFolderIsReported) {
   ASSERT_EQ(2u, Boxes().size());
   EXPECT_EQ("bmp\\nowhere\\a.bmp のオープンに失敗！|エラー", Boxes()[0]);
   EXPECT_EQ(1, dlg_->m_nFailed);
+}
+
+// The line colours typed into the dialog are the ones the conversion replaces: "from"
+// value 30 is written as "to" 12, its neighbours as they are.
+TEST_F(BmpConvertDialog, TheLineColoursTypedReachTheConversion) {
+  HWND d = dlg_->m_hWnd;
+  SendMessageA(GetDlgItem(d, IDC_CV_REPLACE_LINE), BM_SETCHECK, BST_CHECKED, 0);
+  Click(IDC_CV_REPLACE_LINE);
+  for (auto [id, text] : {std::pair{IDC_CV_LINE_FROM, "30"}, std::pair{IDC_CV_LINE_TO, "12"}}) {
+    SetWindowTextA(GetDlgItem(d, id), text);
+    SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+  }
+  Drop({"bmp\\a.bmp"});
+  Click(IDC_CV_CONVERT);
+  ASSERT_EQ(1, dlg_->m_nConverted);
+  std::vector<BYTE> out;
+  ASSERT_TRUE(ReadWholeFile("bmp\\convert\\a.bmp", out, 1 << 20));
+  for (int v : {29, 30, 31}) EXPECT_EQ(v == 30 ? 12 : Plain(v), OutPixel(out, 16, 16, v % 16, v / 16)) << v;
 }
 
 TEST_F(BmpConvertDialog, EnablingFollowsTheCheckBoxes) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,18 @@ TEST_F(SystemSheet, SoundAndMusicTests) {
   SendMessageA(stock, WM_COMMAND, MAKEWPARAM(1349, CBN_SELCHANGE), 0);
   click(1350);
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  // Each music row lists "なし" and then every tune by its number in the database.
+  ASSERT_GT(g_Database.m_vBgm.Size(), 2);
+  HWND music = GetDlgItem(stock, 1404);
+  ASSERT_EQ(SendMessageA(music, CB_GETCOUNT, 0, 0), g_Database.m_vBgm.Size());
+  for (int i = 0; i < g_Database.m_vBgm.Size(); ++i) {
+    char row[128] = {};
+    SendMessageA(music, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+    char expected[128] = "なし";
+    if (i > 0)
+      snprintf(expected, sizeof expected, "%03d %s", i, g_Database.m_vBgm[static_cast<size_t>(i)].m_strName.c_str());
+    EXPECT_STREQ(row, expected);
+  }
   Press(PSBTN_CANCEL);
   MciRegisterDriver("waveaudio", nullptr);
 }
@@ -282,16 +295,20 @@ class cCountingShell final : public iEditorShell {
   iEditorShell* m_next;
 };
 
+// OK, Cancel and the close box end the sheet; with every other window hidden no person's
+// input follows, so the sheet itself wakes the editor's loop, which then takes it away and
+// tells the editor once.
 TEST_F(SystemSheet, TheCloseIsToldOnceAndOneSaveMadePerApplyWhicheverPagesWereOpened) {
   iEditorShell* const program = GetEditorShell();
   ASSERT_NE(nullptr, program);
+  constexpr WPARAM kCloseBox = 99;
   struct Case {
     int pagesShown;  // the first n tabs shown before the sheet ends
     WPARAM end;
     int applies;  // Apply presses before the end
   };
-  const Case cases[] = {{1, PSBTN_CANCEL, 0}, {6, PSBTN_CANCEL, 0}, {1, PSBTN_OK, 0},
-                        {6, PSBTN_OK, 0},     {6, PSBTN_OK, 2},     {3, PSBTN_CANCEL, 1}};
+  const Case cases[] = {{1, PSBTN_CANCEL, 0}, {6, PSBTN_CANCEL, 0}, {1, PSBTN_OK, 0},  {6, PSBTN_OK, 0},
+                        {6, PSBTN_OK, 2},     {3, PSBTN_CANCEL, 1}, {1, kCloseBox, 0}, {4, kCloseBox, 1}};
   for (const Case& c : cases) {
     cCountingShell counting(program);
     SetEditorShell(&counting);
@@ -305,7 +322,20 @@ TEST_F(SystemSheet, TheCloseIsToldOnceAndOneSaveMadePerApplyWhicheverPagesWereOp
       saves += File().empty() ? 0 : 1;
     }
     EXPECT_EQ(c.applies, saves) << c.pagesShown << " pages";
-    Press(c.end);
+    MSG msg{};
+    if (c.end == kCloseBox) {
+      SendMessageA(Sheet(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      while (PeekMessageA(&msg, Sheet(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    } else {
+      SendMessageA(Sheet(), PSM_PRESSBUTTON, c.end, 0);
+    }
+    bool woken = false;
+    while (PeekMessageA(&msg, Stage()->m_hWnd, 0, 0, PM_REMOVE)) {
+      woken = woken || msg.message == WM_NULL;
+      if (!WndList.PreTranslate(&msg)) DispatchMessageA(&msg);
+    }
+    EXPECT_TRUE(woken) << c.pagesShown << " pages, end " << c.end;
+    Pump();
     EXPECT_EQ(nullptr, Stage()->m_lpSystemSheet);
     EXPECT_EQ(1, counting.systemCloses) << c.pagesShown << " pages, end " << c.end;
     EXPECT_TRUE(IsWindowVisible(Stage()->m_hWnd));

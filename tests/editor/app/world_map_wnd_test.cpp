@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "editor/data_windows/world_map_settings.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/edmisc.h"
+#include "platform/gfx/dib.h"
 #include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_controls_ids.h"
@@ -145,10 +147,23 @@ TEST_F(WorldMapWnd, AChipPickedInThePaletteIsPaintedUndoneAndRedone) {
   EXPECT_EQ(g_WorldMap.GetCell(3, 2), 7);
   EXPECT_EQ(bWorldMapChanged, 1);
   EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  // The menu's and the tool bar's undo and redo items follow each step, a redo's too.
+  auto offers = [&map] {
+    HMENU menu = GetMenu(map->m_hWnd);
+    std::vector<bool> on;
+    for (WORD id : {IDM_WMAP_UNDO, IDM_WMAP_REDO}) {
+      on.push_back(!(GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED));
+      on.push_back((SendMessageA(map->m_hToolBar, TB_GETSTATE, id, 0) & TBSTATE_ENABLED) != 0);
+    }
+    return on;
+  };
+  EXPECT_EQ(offers(), (std::vector<bool>{true, true, false, false}));
   Command(*map, IDM_UNDO_KEY);  // Ctrl+Z
   EXPECT_EQ(g_WorldMap.GetCell(3, 2), before);
+  EXPECT_EQ(offers(), (std::vector<bool>{false, false, true, true}));
   Command(*map, IDM_WMAP_REDO);
   EXPECT_EQ(g_WorldMap.GetCell(3, 2), 7);
+  EXPECT_EQ(offers(), (std::vector<bool>{true, true, false, false}));
   // Space is table 105's too: it does nothing here.
   Command(*map, IDM_STAGE_NEXT_LAYER);
   EXPECT_EQ(g_WorldMapEditor.m_nMode, WORLDMODE_CHIP);
@@ -323,7 +338,7 @@ TEST_F(WorldMapWnd, ThePopupCutsCopiesPastesCreatesAndDeletesEvents) {
     if (loop.kind != UiModalKind::PopupMenu) return false;
     ++menus;
     editEnabled = !(GetMenuState(loop.menu, IDM_WMAP_EDIT_EVENT, MF_BYCOMMAND) & MF_GRAYED);
-    loop.pick = IDM_LIST1_COPY;
+    loop.pick = menus <= 2 ? IDM_LIST1_COPY : 0;  // a menu too many is closed
     return true;
   });
   SetActiveWindow(map->m_hWnd);
@@ -331,10 +346,21 @@ TEST_F(WorldMapWnd, ThePopupCutsCopiesPastesCreatesAndDeletesEvents) {
   ClientToScreen(map->m_hWnd, &at);
   map->m_bRightArmed = 1;
   RightClick(at);
-  UiSetModalScript(nullptr);
   EXPECT_EQ(menus, 1);
   EXPECT_TRUE(editEnabled);
   EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
+  // One release, one menu: the messages after it do not open it again, also while the
+  // pointer is off the view (they then keep the mouse as the release left it).
+  SetCursorPos(0, 0);
+  POINT off{0, 0};
+  ScreenToClient(map->m_hWnd, &off);
+  ASSERT_TRUE(off.x < map->m_nDrawX || off.y < map->m_nDrawY);
+  SendMessageA(map->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, At(*map, 1, 1));
+  SendMessageA(map->m_hWnd, WM_RBUTTONUP, 0, At(*map, 1, 1));
+  SendMessageA(map->m_hWnd, WM_NULL, 0, 0);
+  Pump();
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(menus, 2);
 
   auto onCell = [&](int x, int y, WORD id) {
     map->m_nMenuX = x;
@@ -360,6 +386,21 @@ TEST_F(WorldMapWnd, ThePopupCutsCopiesPastesCreatesAndDeletesEvents) {
   EXPECT_EQ(g_WorldMap.FindEvent(9, 9)->m_strName, "新");
   EXPECT_EQ(g_WorldMap.FindEvent(9, 9)->m_vPage.size(), 1u);
   EXPECT_EQ(dialogs, 1);
+
+  // On a map narrower than the view the menu may open past its right edge: a paste or a
+  // new event there stores nothing.
+  ASSERT_TRUE(g_WorldMap.SetSize(10, 15));
+  const size_t events = g_WorldMap.m_vEvent.size();
+  UiSetModalScript(PressOnEventDialog(1000, &dialogs));
+  for (int x : {10, 12}) {
+    onCell(x, 3, IDM_LIST1_PASTE);
+    onCell(x, 4, IDM_WMAP_NEW_EVENT);
+  }
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(g_WorldMap.m_vEvent.size(), events);
+  onCell(9, 3, IDM_LIST1_PASTE);  // the last column is the map's
+  EXPECT_NE(g_WorldMap.FindEvent(9, 3), nullptr);
 }
 
 // The settings: a larger size keeps every chip; a start cell past the map is clamped into
@@ -536,9 +577,23 @@ TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
   EXPECT_EQ(g_WorldMapEditor.m_ClipEvent.m_strName, "洞窟");
   SendMessageA(p, WM_COMMAND, MAKEWPARAM(1067, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(p, 1067)));
   EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  // A template picked is painted as one cell, whatever brush the mode had.
+  g_WorldMapEditor.m_nBrushW = 3;
+  g_WorldMapEditor.m_nBrushH = 2;
   palette->m_List.SelectOnly(2, 1);
   palette->UpdateCurrent();
   EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 2);
+  EXPECT_EQ(g_WorldMapEditor.m_nBrushW, 1);
+  EXPECT_EQ(g_WorldMapEditor.m_nBrushH, 1);
+  // The list's menu commands edit the templates.
+  SetFocus(palette->m_List.m_hWnd);
+  SendMessageA(p, WM_COMMAND, IDM_LIST1_PASTE, 0);
+  ASSERT_EQ(g_WorldMap.m_vTemplate.size(), 4u);
+  EXPECT_EQ(g_WorldMap.m_vTemplate[2].m_strName, "洞窟");
+  SendMessageA(p, WM_COMMAND, IDM_LIST1_DELETE, 0);
+  EXPECT_EQ(g_WorldMap.m_vTemplate.size(), 3u);
+  palette->m_List.SelectOnly(2, 1);
+  palette->UpdateCurrent();
 
   // A right click on the first line selects it and opens the list's menu; its "コピー"
   // fills the map's clipboard too.
@@ -563,6 +618,7 @@ TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
   EXPECT_EQ(g_WorldMapEditor.m_bClipFilled, 1);
   palette->m_List.SelectOnly(2, 1);
   palette->UpdateCurrent();
+  SetWindowPos(p, nullptr, 123, 234, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
   Command(*map, IDM_WMAP_CHIP_MODE);
   EXPECT_EQ(map->EventPalette(), nullptr);
@@ -574,6 +630,36 @@ TEST_F(WorldMapWnd, TheEventPaletteEditsTheTemplatesAndKeepsItsOptions) {
   ASSERT_NE(map->EventPalette(), nullptr);
   EXPECT_EQ(map->EventPalette()->m_List.GetCurSel(), 2);
   EXPECT_EQ(IsDlgButtonChecked(map->EventPalette()->m_hWnd, 1037), BST_CHECKED);
+  RECT place{};
+  GetWindowRect(map->EventPalette()->m_hWnd, &place);
+  EXPECT_EQ(place.left, 123);
+  EXPECT_EQ(place.top, 234);
+}
+
+// The colour of the view's pixel, 0xRRGGBB.
+DWORD ViewPixel(const cWorldMapWnd& w, int x, int y) { return DibGetPixelRGB(w.m_vCanvas[0].m_Back.hBitmap, x, y); }
+
+// The view: the background in its palette colour (the last one too); sized smaller, the
+// view takes the new size.
+TEST_F(WorldMapWnd, TheViewDrawsTheBackgroundInItsColourAtItsNewSize) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->m_vCanvas[0].m_Back.hBitmap, nullptr);
+  g_WorldMap.m_bUseBackImage = 0;
+  std::fill(g_WorldMap.m_vCell.begin(), g_WorldMap.m_vCell.end(), 9999);  // no chip drawn
+  g_WorldMap.m_vEvent.clear();
+  const RGBQUAD last = g_EditorPalette.entries[255];
+  g_EditorPalette.entries[255] = RGBQUAD{0x12, 0x34, 0x56, 0};
+  g_WorldMap.m_nBackColor = 255;
+  SendMessageA(map->m_hWnd, WM_MOUSEMOVE, 0, At(*map, 2, 3));
+  g_EditorPalette.entries[255] = last;
+  EXPECT_EQ(ViewPixel(*map, 5 * 32 + 10, 8 * 32 + 10), 0x563412u);
+  RECT r{};
+  GetWindowRect(map->m_hWnd, &r);
+  SetWindowPos(map->m_hWnd, nullptr, 0, 0, r.right - r.left - 160, r.bottom - r.top - 96, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  EXPECT_EQ(map->m_nViewW, 640 - 160);
+  EXPECT_EQ(map->m_nViewH, 480 - 96);
 }
 
 // The file the game's world map test walks: a road of passable chips painted with a drag

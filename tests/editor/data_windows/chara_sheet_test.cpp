@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_controls_ids.h"
+#include "resources/editor_flows_ids.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -187,13 +189,16 @@ TEST_F(CharaSheetTest, ApplyStoresTheCharacterOfEachEditContext) {
   option.m_strName.Set("既定");
   option.m_vFlow.push_back(cEdFlow());
   g_Stage.m_vChara[g_Stage.CellIndex(3, 2)] = g_CommonPalette.m_vChara[2];
+  g_Stage.m_vChara[g_Stage.CellIndex(0, 0)] = g_CommonPalette.m_vChara[1];
   struct Case {
     int target;
-    int index;
+    int index;       // a placed character's cell
     bool steps;      // number label and arrows
     bool kindFixed;  // the control kind cannot change
   };
-  const Case cases[] = {{EDIT_CELL, 0, false, true},
+  const int topLeft = g_Stage.CellIndex(0, 0), placed = g_Stage.CellIndex(3, 2);
+  const Case cases[] = {{EDIT_CELL, placed, false, true},
+                        {EDIT_CELL, topLeft, false, true},  // the first cell is a cell too
                         {EDIT_STAGE_PALETTE, 2, true, false},
                         {EDIT_COMMON_PALETTE, 3, true, false},
                         {EDIT_PRJ_OPTION, 0, false, true}};
@@ -201,7 +206,7 @@ TEST_F(CharaSheetTest, ApplyStoresTheCharacterOfEachEditContext) {
     SCOPED_TRACE(c.target);
     g_StageEditor.m_bStageChanged = g_StageEditor.m_bCommonChanged = 0;
     const int undoBefore = g_StageEditor.m_Undo.nCount;
-    cEdChara* entry = c.target == EDIT_CELL         ? &g_Stage.m_vChara[g_Stage.CellIndex(3, 2)]
+    cEdChara* entry = c.target == EDIT_CELL         ? &g_Stage.m_vChara[static_cast<size_t>(c.index)]
                       : c.target == EDIT_PRJ_OPTION ? &option
                                                     : nullptr;
     Open(c.target, c.index, entry);
@@ -212,7 +217,7 @@ TEST_F(CharaSheetTest, ApplyStoresTheCharacterOfEachEditContext) {
     Type(IDC_CHARA_NAME, "新");
     Press(PSBTN_OK);
     EXPECT_TRUE(Closed());
-    const cEdChara& stored = c.target == EDIT_CELL            ? std::as_const(g_Stage.m_vChara)[g_Stage.CellIndex(3, 2)]
+    const cEdChara& stored = c.target == EDIT_CELL ? std::as_const(g_Stage.m_vChara)[static_cast<size_t>(c.index)]
                              : c.target == EDIT_PRJ_OPTION    ? option
                              : c.target == EDIT_STAGE_PALETTE ? g_Stage.m_vCharaPalette[2]
                                                               : g_CommonPalette.m_vChara[3];
@@ -599,6 +604,76 @@ TEST_F(FlowPageTest, EveryPastedCommandIsValidatedAndTheCommandDialogOpensOnEdit
   const cEdFlow& flow = g_Stage.m_vCharaPalette[1].m_vFlow[0];
   ASSERT_EQ(flow.m_vCommand.Size(), 2);
   for (const cEdCommand& command : flow.m_vCommand) EXPECT_EQ(command.m_vValue[1], 1);
+}
+
+// A flow shown starts its condition, key and command lists on their first rows and its key
+// ease on the flow's; a right click on each list opens that list's own menu; the dialogs
+// of the three lists are handed their list (over which they open) and the windows.
+TEST_F(FlowPageTest, TheFlowsListsStartOnTheirFirstRowsOpenTheirOwnMenusAndHandTheirListOn) {
+  cEdFlow& stored = g_Stage.m_vCharaPalette[1].m_vFlow[0];
+  stored.m_cKeyEase = 7;
+  cEdCommand command;
+  command.m_cKind = cmdGetItem;
+  command.Normalize();
+  for (int i = 0; i < 2; ++i) {
+    stored.m_vCond.push_back(cEdCondition());
+    stored.m_vKeyCond.push_back(cEdKeyCond());
+    stored.m_vCommand.push_back(command);
+  }
+  struct Handed {
+    void* list = nullptr;
+    int handed = 0;
+    cWndList* windows = nullptr;
+  };
+  std::map<WORD, Handed> handed;
+  const bool condDialog = DialogRegistry().IsRegistered(IDD_COND_EDIT);
+  for (WORD dialog : {IDD_COND_EDIT, kKeyCondDialogId, kCommandDialogId}) {
+    DialogRegistry().Register(dialog, [&handed, dialog](const sListDialogRequest& request) {
+      handed[dialog] = Handed{request.lpHandedOn, request.bHandedOn, request.lpWndList};
+      return 0;
+    });
+  }
+  OpenFlows();
+  cCharaFlowPage& page = *Sheet()->m_lpFlowPage;
+  const std::vector<cCtrlListBase*> lists = {&page.m_Conds, &page.m_Keys, &page.m_Commands};
+  for (cCtrlListBase* l : lists) {
+    EXPECT_EQ(l->GetCurSel(), 0) << l->m_hWnd;
+    EXPECT_GT(SendMessageA(l->m_hWnd, LB_GETSEL, 0, 0), 0) << l->m_hWnd;  // shown selected
+  }
+  EXPECT_EQ(Text(IDC_FLOW_KEY_EASE), "7");
+
+  std::vector<HMENU> menus;
+  UiSetModalScript([&menus](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    menus.push_back(loop.menu);
+    return true;
+  });
+  SetActiveWindow(SheetWnd());
+  for (cCtrlListBase* l : lists) {
+    SendMessageA(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(l->m_hWnd), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+  }
+  UiSetModalScript(nullptr);
+  ASSERT_EQ(menus.size(), lists.size());
+  for (size_t i = 0; i < lists.size(); ++i) EXPECT_EQ(menus[i], lists[i]->m_hPopup) << i;
+
+  Click(IDC_FLOW_COND_EDIT);
+  Click(IDC_FLOW_KEY_EDIT);
+  Click(IDC_FLOW_CMD_EDIT);
+  const std::map<WORD, void*> expected = {{IDD_COND_EDIT, static_cast<cCtrlList<cEdCondition>*>(&page.m_Conds)},
+                                          {kKeyCondDialogId, static_cast<cCtrlList<cEdKeyCond>*>(&page.m_Keys)},
+                                          {kCommandDialogId, static_cast<cCtrlList<cEdCommand>*>(&page.m_Commands)}};
+  for (const auto& [dialog, list] : expected) {
+    SCOPED_TRACE(dialog);
+    ASSERT_EQ(handed.count(dialog), 1u);
+    EXPECT_EQ(handed[dialog].list, list);
+    EXPECT_EQ(handed[dialog].handed, 1);
+    EXPECT_EQ(handed[dialog].windows, &this->list);
+  }
+
+  Type(IDC_FLOW_KEY_EASE, "12");
+  Press(PSBTN_OK);
+  EXPECT_EQ(g_Stage.m_vCharaPalette[1].m_vFlow[0].m_cKeyEase, 12);
+  if (!condDialog) DialogRegistry().Unregister(IDD_COND_EDIT);
 }
 
 // The dialog form over an item command's flows: Cancel writes nothing, OK the list; the

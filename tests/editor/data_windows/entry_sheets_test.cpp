@@ -12,13 +12,16 @@
 #include "data/global/globals.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/item_data.h"
+#include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "platform/gfx/dib.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_controls_ids.h"
+#include "resources/editor_flows_ids.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -332,6 +335,68 @@ TEST_F(EntrySheetTest, TheAppearanceListRefusesToPasteADistanceCondition) {
     }
     window.reset();
   }
+}
+
+// A placed block's page: "編集" under the condition list edits the selected condition; a
+// right click on the list opens its menu on the page shown; the source entry combo lists
+// the palette of the source chosen, each time it changes; the previews are drawn again
+// as the controls change.
+TEST_F(EntrySheetTest, TheConditionListTheSourceEntriesAndThePreviewsFollowThePerson) {
+  cEdCondition first, second;
+  first.m_nValue = 1;
+  second.m_nValue = 2;
+  cEdBlock& cell = g_Stage.m_vBlock[g_Stage.CellIndex(1, 1)];
+  cell = g_CommonPalette.m_vBlock[1];
+  cell.m_vCondition.push_back(first);
+  cell.m_vCondition.push_back(second);
+  std::vector<int> edited;  // the value of each condition the dialog was opened on
+  const bool condDialog = DialogRegistry().IsRegistered(IDD_COND_EDIT);
+  DialogRegistry().Register(IDD_COND_EDIT, [&edited](const sListDialogRequest& request) {
+    if (!request.lpContext->bInserted)
+      edited.push_back(static_cast<cEdCondition*>(request.lpContext->lpRecord)->m_nValue);
+    return 0;
+  });
+  SetListDialogRunner(&DialogRegistry());
+  g_StageEditor.m_nEditTarget = EDIT_CELL;
+  g_StageEditor.m_lpEditBlock = &cell;
+  Make(0);
+  cBlockDataPage& page = *static_cast<cBlockDataSheet*>(window->OpenSheet())->m_lpPage;
+  page.m_Conds.SelectOnly(1, 1);
+  Click(IDC_BLOCK_COND_EDIT);
+  EXPECT_EQ(edited, std::vector<int>{2});
+
+  int menus = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    menus += loop.menu == page.m_Conds.m_hPopup ? 1 : 0;
+    return true;
+  });
+  SetActiveWindow(Sheet());
+  SendMessageA(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(IDC_BLOCK_CONDS)),
+               MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(menus, 1);
+
+  std::vector<std::string> firstEntries;
+  for (int source : {1, 2, 1}) {
+    Choose(IDC_BLOCK_SOURCE, source);
+    char text[64] = {};
+    SendMessageA(Item(IDC_BLOCK_SOURCE_ENTRY), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    firstEntries.emplace_back(text);
+  }
+  ASSERT_EQ(firstEntries.size(), 3u);
+  EXPECT_EQ(firstEntries[0], firstEntries[2]);
+  EXPECT_NE(firstEntries[0], firstEntries[1]);
+  for (const std::string& entry : firstEntries) {
+    EXPECT_TRUE(entry == "001 c1" || entry == "001 s1") << entry;
+  }
+
+  for (cCtrlCanvasItem& preview : page.m_vPreview) preview.m_Back.Clear(RGB(255, 0, 0));
+  Type(IDC_BLOCK_GRAPHIC, "3");
+  for (cCtrlCanvasItem& preview : page.m_vPreview) EXPECT_EQ(DibGetPixelRGB(preview.m_Back.hBitmap, 0, 0), 0u);
+  Press(PSBTN_CANCEL);
+  SetListDialogRunner(nullptr);
+  if (!condDialog) DialogRegistry().Unregister(IDD_COND_EDIT);
 }
 
 TEST_F(EntrySheetTest, WithoutSpecialBitmapsTheNumberIsDisabledAndKept) {

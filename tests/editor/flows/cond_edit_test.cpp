@@ -106,8 +106,12 @@ const std::vector<KindCase>& Kinds() {
          SetEditText(d, IDC_COND_VALUE, "42");
        },
        [](const cEdCondition& c) { return c.m_nVarIndex == 3 && c.m_nValue == 42; }},
-      {condStageVar, IDD_COND_STAGE_VAR, IDC_COND_KIND_STAGE_VAR, [](HWND d) { SetEditText(d, IDC_COND_VALUE, "-5"); },
-       [](const cEdCondition& c) { return c.m_nValue == -5; }},
+      {condStageVar, IDD_COND_STAGE_VAR, IDC_COND_KIND_STAGE_VAR,
+       [](HWND d) {
+         Choose(d, IDC_COND_STAGE_VAR, 4);
+         SetEditText(d, IDC_COND_VALUE, "-5");
+       },
+       [](const cEdCondition& c) { return c.m_nVarIndex == 5 && c.m_nValue == -5; }},
       {condCharaVar, IDD_COND_CHARA_VAR, IDC_COND_KIND_CHARA_VAR,
        [](HWND d) {
          Choose(d, IDC_COND_CHARA_VAR, 7);
@@ -116,13 +120,16 @@ const std::vector<KindCase>& Kinds() {
        [](const cEdCondition& c) { return c.m_nVarIndex == 8 && c.m_cCompare == 2; }},
       {condStatus, IDD_COND_STATUS, IDC_COND_KIND_STATUS,
        [](HWND d) {
+         Choose(d, IDC_SENT_LEFT_KIND, 1);  // a variable
+         Choose(d, IDC_SENT_LEFT_VAR, 2);
          Choose(d, IDC_SENT_RIGHT_KIND, 1);
          SetEditText(d, IDC_SENT_RAND_MIN, "3");
          SetEditText(d, IDC_SENT_RAND_MAX, "9");
          Choose(d, IDC_COND_STATUS_COMPARE, 1);
        },
        [](const cEdCondition& c) {
-         return c.m_cRightKind == 1 && c.m_nRandMin == 3 && c.m_nRandMax == 9 && c.m_cCompare == 1;
+         return c.m_cLeftKind == 1 && c.m_nVarIndex == 3 && c.m_cRightKind == 1 && c.m_nRandMin == 3 &&
+                c.m_nRandMax == 9 && c.m_cCompare == 1;
        }},
       {condStatus2, IDD_COND_STATUS2, IDC_COND_KIND_STATUS2, [](HWND d) { Choose(d, IDC_COND_COMPARE, 1); },
        [](const cEdCondition& c) { return c.m_cStatus >= 1 && c.m_cCompare == 1; }},
@@ -280,6 +287,28 @@ TEST_F(CondEditTest, AStatusTakesItsRangeFromItsOwnSubjectsTable) {
     EXPECT_EQ(hi, c.hi) << "subject " << c.subject;
     EXPECT_EQ(host.work[0].m_nValue, std::min(5000, c.hi));
   }
+}
+
+// The state page lists the states of its subject: a character's (the player or this one)
+// from its second state, the system's from its first; a state's values follow it.
+TEST_F(CondEditTest, TheStatePageListsTheStatesOfEachSubject) {
+  cEdCondition cond = Of(condStatus2);
+  cond.m_cObject = 2;
+  cond.m_cStatus = 0;
+  Fill({cond});
+  std::vector<std::string> firstStates;
+  hands[IDD_COND_STATUS2] = [&](HWND d) {
+    for (int subject : {2, 1, 2, 0}) {
+      Choose(d, IDC_COND_SUBJECT, subject);
+      char text[128] = {};
+      SendDlgItemMessageA(d, IDC_COND_STATE, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+      firstStates.emplace_back(text);
+    }
+    UiModalPress(d, 1001);
+  };
+  EditCondition(host.list, 0, &host.windows);
+  const std::string chara = g_CharaFlag[1].m_strLabel.Std(), system = g_ScrollParam[0].m_strLabel.Std();
+  EXPECT_EQ(firstStates, (std::vector<std::string>{system, chara, system, chara}));
 }
 
 // One left status is remembered for the editor's run, whichever status page chose it:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "game/state/devicehost.h"
 #include "game_test_util.h"
@@ -290,6 +291,34 @@ TEST(KeyLatch, APressBetweenTwoPollsCountsForTheNextPollOnce) {
   EXPECT_TRUE(latch.Pressed('A'));
   latch.Clear();
   EXPECT_FALSE(latch.Pressed('A'));
+}
+
+// Every key of the 256 is latched, handed on by one poll and gone at the next, and a
+// Clear forgets both what a poll took and what waits for the next one.
+TEST(KeyLatch, EveryKeyIsHandedOnOnceAndClearForgetsThemAll) {
+  cKeyLatch latch;
+  auto pressed = [&latch] {
+    std::vector<int> keys;
+    for (int vk = 0; vk < 256; ++vk) {
+      if (latch.Pressed(vk)) keys.push_back(vk);
+    }
+    return keys;
+  };
+  std::vector<int> all(256);
+  for (int vk = 0; vk < 256; ++vk) all[static_cast<size_t>(vk)] = vk;
+  for (int vk : all) latch.Press(vk);
+  latch.Take();
+  EXPECT_EQ(pressed(), all);
+  latch.Take();
+  EXPECT_EQ(pressed(), std::vector<int>{});
+  for (int vk : all) latch.Press(vk);
+  latch.Take();
+  latch.Clear();
+  EXPECT_EQ(pressed(), std::vector<int>{}) << "what the poll took";
+  for (int vk : all) latch.Press(vk);
+  latch.Clear();
+  latch.Take();
+  EXPECT_EQ(pressed(), std::vector<int>{}) << "what waited for the next poll";
 }
 
 }  // namespace

@@ -306,6 +306,23 @@ TEST_F(ControlsTest, AScrollBarsThumbFollowsADragAndEachClickOnTheTrackPages) {
   Pump();
   EXPECT_EQ(GetScrollPos(bar, SB_CTL), 80);  // let go, the thumb stays
 
+  // The drag also ends when the bar loses the mouse before the button goes up (a box or
+  // menu that takes it): the moves and the release that reach the bar move nothing.
+  UiInjectMouseMove(r.right - 30, y);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  Pump();
+  ASSERT_EQ(GetCapture(), bar);
+  ReleaseCapture();
+  for (LPARAM at : {MAKELPARAM(30, 8), MAKELPARAM(60, 8)}) {
+    SendMessageA(bar, WM_MOUSEMOVE, MK_LBUTTON, at);
+    SendMessageA(bar, WM_LBUTTONUP, 0, at);
+  }
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 80);
+  UiInjectMouseMove(r.left + 30, y);
+  Pump();
+
   // Two quick clicks on the track left of the thumb: two pages.
   for (int i = 0; i < 2; ++i) {
     UiInjectMouseButton(VK_LBUTTON, true);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/core/msgbox.h"
@@ -274,12 +275,15 @@ TEST_F(DialogTest, AMessageBoxMakesRoomForEveryLineOfAWrappedText) {
 }
 
 // A box whose owner a person cannot see (kept off the display, far off the screen, as the
-// editor's frame is) is centred on the program's active window, else on the work area,
-// and lies whole on the screen.
+// editor's frame is; hidden; minimised) is centred on the program's active window, else
+// on the work area, and lies whole on the screen.
 TEST_F(DialogTest, ABoxOfAnOwnerOffTheScreenIsCentredWhereAPersonLooks) {
   UiSetDesktopSize(1024, 768);
   HWND frame = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 9999, 9999, 1, 1));
   UiKeepOffHost(frame);
+  HWND hidden = Keep(MakeTop(WS_OVERLAPPEDWINDOW, 600, 400, 300, 200));
+  HWND minimised = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 400, 300, 200));
+  ShowWindow(minimised, SW_MINIMIZE);
   HWND active = Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 120, 400, 300));
   RECT box{};
   UiSetModalScript([&](UiModalLoop& loop) {
@@ -287,11 +291,15 @@ TEST_F(DialogTest, ABoxOfAnOwnerOffTheScreenIsCentredWhereAPersonLooks) {
     return loop.kind == UiModalKind::MessageBox;
   });
   ScopedMessageBoxEcho quietBoxes(false);
-  for (bool withActive : {true, false}) {
-    SCOPED_TRACE(withActive);
+  for (auto [owner, withActive] :
+       {std::pair{frame, true}, std::pair{frame, false}, std::pair{hidden, true}, std::pair{minimised, true}}) {
+    SCOPED_TRACE(::testing::Message() << (owner == frame    ? "off the screen"
+                                          : owner == hidden ? "hidden"
+                                                            : "minimised")
+                                      << (withActive ? ", an active window" : ", none active"));
     SetActiveWindow(withActive ? active : nullptr);
     ScriptMessageBoxAnswers({IDOK});
-    MessageBoxA(frame, "ステージファイルが壊れています。", "エラー", MB_OK | MB_ICONERROR);
+    MessageBoxA(owner, "ステージファイルが壊れています。", "エラー", MB_OK | MB_ICONERROR);
     const POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);

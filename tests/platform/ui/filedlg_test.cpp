@@ -306,6 +306,41 @@ TEST_F(FileChooserTest, ATypedNameIsAskedAboutWithItsDefaultExtension) {
   ClearRecordedMessageBoxes();
 }
 
+// Whatever chooser answers (here a test's script in place of the one on screen), a single
+// name without an extension is saved with the default one; a name with its own, an
+// existing file opened by its bare name, and several names chosen at once stay as given.
+TEST_F(FileChooserTest, EveryChooserAddsTheDefaultExtensionToASingleBareName) {
+  TempFolder dir;
+  std::string root = WindowsPathFromHost(dir.Path().string());
+  ASSERT_NO_FATAL_FAILURE(MakeFiles(root, {"game"}));
+  struct sCase {
+    bool save;
+    DWORD flags;
+    std::vector<std::string> names;   // the chooser's answer
+    std::vector<std::string> stored;  // what the caller reads: the path, or the folder and each name
+  };
+  const sCase cases[] = {
+      {true, 0, {"Castle"}, {root + "\\Castle.stg4_691"}},
+      {true, 0, {"Castle.old"}, {root + "\\Castle.old"}},
+      {false, 0, {"game"}, {root + "\\game"}},
+      {false, 0, {"Castle"}, {root + "\\Castle.stg4_691"}},
+      {false, OFN_ALLOWMULTISELECT, {"a", "b"}, {root, "a", "b"}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.names[0]);
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn = Chooser(nullptr, "Stages\0*.stg4_*\0\0", file, root, OFN_EXPLORER | c.flags);
+    ofn.lpstrDefExt = "stg4_691";
+    UiSetFileDialogScript([&](const OPENFILENAMEA&, bool) { return FileDialogAnswer{true, root, c.names}; });
+    const BOOL chosen = c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    UiSetFileDialogScript(nullptr);
+    ASSERT_TRUE(chosen);
+    std::vector<std::string> stored;
+    for (const char* p = file; *p; p += std::strlen(p) + 1) stored.emplace_back(p);
+    EXPECT_EQ(stored, c.stored);
+  }
+}
+
 // The programs of this system carry no ".exe": a "*.exe" filter lists executable files
 // beside the ".exe" ones (not other files, nor folders), and an executable chosen by a name
 // without a dot is opened as it is, not with the default extension added.

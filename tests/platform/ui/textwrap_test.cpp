@@ -22,6 +22,13 @@ TEST(TextWrap, BreaksAtSpacesNewLinesAndBetweenJapaneseCharacters) {
       {"日本語の文", 4, {"日本", "語の", "文"}},
       {"設定は「System.ini」で", 12, {"設定は「Syst", "em.ini」で"}},
       {"x", 0, {"x"}},  // a character wider than the room still shows
+      // Each line keeps its first character: only the space a line broke at is dropped.
+      {"abc def", 3, {"abc", "def"}},
+      {"ab cd ef", 5, {"ab cd", "ef"}},
+      {" lead", 10, {" lead"}},
+      {" abcd", 3, {" ab", "cd"}},
+      {"ab 日本", 4, {"ab ", "日本"}},
+      {"one two", 5, {"one", "two"}},
   };
   for (const auto& [text, width, expected] : cases) EXPECT_EQ(UiWrapText(text, width, &Bytes), expected) << text;
 }
