@@ -77,7 +77,9 @@ TEST(AtomicWrite, AFileSizeLimitFailsAsAFullDiskInsteadOfEndingTheProgram) {
   ASSERT_GT(pid, 0);
   ChildProcess child(pid);
   int status = 0;
-  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return child.Ended(status); }, 5)) << "the child did not end";
+  ASSERT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return child.Ended(status); }, 5))
+      << "the child did not end";
   ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write succeeded, 2: not told as a full disk, 3: no limit";
   EXPECT_EQ(Read("save.dat"), "old");

@@ -55,11 +55,14 @@ TEST(Process, AnEndedFirstThreadWithAnotherStillRunningIsAlive) {
   ASSERT_GT(pid, 0);
   ChildProcess child(pid);  // ended and collected whatever happens below
   close(release[0]);
-  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return StateLetter(pid) == 'Z'; }, 1))
+  EXPECT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return StateLetter(pid) == 'Z'; }, 1))
       << "the child's first thread did not end";
   EXPECT_TRUE(IsProcessAlive(pid));
   close(release[1]);  // the other thread ends the process
-  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return !IsProcessAlive(pid); }, 1)) << "the child did not end";
+  EXPECT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return !IsProcessAlive(pid); }, 1))
+      << "the child did not end";
   int status = 0;
   EXPECT_TRUE(child.Ended(status));
   EXPECT_FALSE(IsProcessAlive(pid));
