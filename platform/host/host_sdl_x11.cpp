@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -28,10 +29,22 @@ std::atomic<int> g_errors{0};
 #ifdef QM_WATCH_X11
 std::atomic<Display*> g_display{nullptr};
 
+// SDL is taking the windows down at the program's end (HostClosingDisplay).
+std::atomic<bool> g_closing{false};
+
 // Xlib calls the error handler first, then the exit handler; neither ends the process
-// here. Afterwards Xlib answers every call on the broken connection without waiting.
+// here. Afterwards Xlib answers every call on the broken connection without waiting, but
+// for a wait for an event of the server's (XIfEvent), which would spin on it for good.
+// SDL waits so while it takes the windows down (for a window's unmapping), and it has
+// connections of its own whose exit handler would end the process with a failure: a loss
+// then ends the process at once, as the program's end was complete but for its windows,
+// which went with the display.
 int OnIoError(Display*) {
   if (!g_lost.exchange(true)) std::fputs("quillmoor: the connection to the display was lost\n", stderr);
+  if (g_closing.load()) {
+    std::fflush(nullptr);
+    _exit(0);
+  }
   return 0;
 }
 
@@ -84,6 +97,22 @@ void HostForgetDisplay() {
 }
 
 bool HostDisplayLost() { return g_lost.load(); }
+
+bool HostDisplayAnswers() {
+#ifdef QM_WATCH_X11
+  // A round trip: on a broken connection the error handler notes the loss before it returns.
+  if (Display* display = g_display.load(); display && !g_lost.load()) XSync(display, False);
+#endif
+  return !g_lost.load();
+}
+
+void HostClosingDisplay(bool closing) {
+#ifdef QM_WATCH_X11
+  g_closing = closing;
+#else
+  (void)closing;
+#endif
+}
 
 int HostDisplayErrors() { return g_errors.load(); }
 

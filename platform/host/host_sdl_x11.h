@@ -16,6 +16,13 @@ void HostForgetDisplay();
 // True once the display's connection broke: SDL must not be asked to draw or destroy
 // anything on it again.
 bool HostDisplayLost();
+// Whether the display still answers: one round trip to it, which notes a connection that
+// broke while nothing read it (the pump is stopped before the windows go at the end).
+bool HostDisplayAnswers();
+// SDL takes the windows down at the program's end: a loss of the display from now on
+// (until false) ends the process at once with 0, instead of leaving SDL to wait on the
+// dead connection for good.
+void HostClosingDisplay(bool closing);
 // Protocol errors the display reported since the process started.
 int HostDisplayErrors();
 
