@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/core/ending.h"
 #include "platform/core/reportsink.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(QM_HAVE_X11)
@@ -33,15 +34,16 @@ std::atomic<Display*> g_display{nullptr};
 std::atomic<bool> g_closing{false};
 
 // Xlib calls the error handler first, then the exit handler; neither ends the process
-// here. Afterwards Xlib answers every call on the broken connection without waiting, but
-// for a wait for an event of the server's (XIfEvent), which would spin on it for good.
-// SDL waits so while it takes the windows down (for a window's unmapping), and it has
-// connections of its own whose exit handler would end the process with a failure: a loss
-// then ends the process at once, as the program's end was complete but for its windows,
-// which went with the display.
+// while the program runs: the pump turns the loss into the program's end. Afterwards Xlib
+// answers most calls on the broken connection without waiting, but not all: a wait for an
+// event of the server's (XIfEvent, as SDL waits for a window's unmapping when it takes a
+// window down) spins on it for good, a reply cut short aborts the process, and SDL's
+// other connections end it with a failure. So a loss once the program ends (its windows
+// closing, SDL taking them down) ends the process at once: what it still had to do was
+// for the windows, which went with the display.
 int OnIoError(Display*) {
   if (!g_lost.exchange(true)) std::fputs("quillmoor: the connection to the display was lost\n", stderr);
-  if (g_closing.load()) {
+  if (g_closing.load() || ProgramEndRequested()) {
     std::fflush(nullptr);
     _exit(0);
   }

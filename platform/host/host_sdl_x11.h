@@ -6,8 +6,9 @@
 
 struct SDL_Window;
 
-// Keeps a broken connection to the window's X display from ending the process: the loss
-// is noted instead; and keeps a protocol error (a request about a window that is already
+// Keeps a broken connection to the window's X display from ending the process while the
+// program runs: the loss is noted instead (once the program's end was asked for, a loss
+// ends the process at once with 0); and keeps a protocol error (a request about a window that is already
 // gone) from ending it: the first one goes into the program's report. Nothing on other
 // video drivers.
 void HostWatchDisplay(SDL_Window* window);

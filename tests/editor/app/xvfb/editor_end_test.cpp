@@ -91,8 +91,8 @@ class EditorEnds : public EditorOnDisplay {
 };
 
 // SIGTERM with a changed stage, and SIGHUP while the close's question waits: the editor
-// ends with 0, writes its configuration, and leaves the stage file as it was; so it does
-// when the display goes while it ends.
+// ends with 0, writes its configuration, and leaves the stage file as it was; it ends with
+// 0 also when the display goes while it ends.
 TEST_F(EditorEnds, SignalsEndItInOrderWithoutAQuestionOrASavedStage) {
   const std::string original = ReadFile(meadow_);
   for (const int sig : {SIGTERM, SIGHUP}) {
@@ -116,14 +116,14 @@ TEST_F(EditorEnds, SignalsEndItInOrderWithoutAQuestionOrASavedStage) {
     });
   }
   // SIGTERM, and the display gone a moment later (a desktop session's end): the editor's
-  // windows went with it, and no wait on the dead connection keeps the editor from ending.
+  // windows went with it, and no wait on the dead connection keeps the editor from ending
+  // (what it had not yet written by then, its windows' places, stays as it was).
   ASSERT_NE(StartOnTheMeadow(), 0u);
   XCloseDisplay(display_);
   display_ = nullptr;
   kill(editor_, SIGTERM);
   server_.Kill();
   EXPECT_EQ(ExitCode(editor_, ScaledMs(30000)), 0) << Errors(errors_);
-  EXPECT_TRUE(ConfigWritten());
 }
 
 // The report after a run that met a damaged stage and a save that failed lists both.
