@@ -123,7 +123,7 @@ TEST_F(EditorEnds, SignalsEndItInOrderWithoutAQuestionOrASavedStage) {
   display_ = nullptr;
   kill(editor_, SIGTERM);
   server_.Kill();
-  EXPECT_EQ(ExitCode(editor_, ScaledMs(30000)), 0) << Errors(errors_);
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
 }
 
 // The report after a run that met a damaged stage and a save that failed lists both.

@@ -24,7 +24,6 @@
 #include "game/app/fixture_project.h"
 #include "game/engine/drawplay.h"
 #include "support/temp_folder.h"
-#include "support/wait_until.h"
 #include "support/xvfb_server.h"
 #include "testbed/bmp_file.h"
 #include "tools/make_project/media/palette.h"
@@ -234,7 +233,7 @@ TEST_F(GameOnXvfb, LosingTheDisplayWhileTheGameEndsStillEndsIt) {
   display_ = nullptr;
   kill(game_, SIGTERM);
   server_.Kill();
-  ExpectCleanEnd(ScaledMs(15000), "when its display went away during its end");
+  ExpectCleanEnd(15000, "when its display went away during its end");
 }
 
 }  // namespace
