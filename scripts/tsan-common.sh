@@ -21,6 +21,9 @@ tsan_configure() {
 # the tests start run in folders of their own.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4}:suppressions=$PWD/scripts/tsan-suppressions.txt"
 
+# The tests' deadlines, scaled for a build that runs several times slower.
+export QM_TEST_TIME_SCALE="${QM_TEST_TIME_SCALE:-3}"
+
 # This ThreadSanitizer cannot map its shadow memory when the kernel randomises
 # addresses with more than 28 bits; the tests then run without that randomisation.
 tsan_run=()

@@ -22,9 +22,13 @@ namespace {
 constexpr size_t kFileHeader = sizeof(BITMAPFILEHEADER);
 constexpr size_t kInfoHeader = sizeof(BITMAPINFOHEADER);
 constexpr size_t kTable = 256 * sizeof(RGBQUAD);
-// Bitmaps above this many bytes are not read whole (an 8-bit one of the reader's largest
-// sizes stays below it).
-constexpr size_t kMaxFileBytes = size_t{1} << 31;
+// Files above this many bytes are not read (an 8-bit bitmap of kBmpConvertMaxPixels, its
+// rows padded, stays far below it).
+constexpr size_t kMaxFileBytes = size_t{64} << 20;
+// A file the tool does not convert for its size, from its byte count or its pixels.
+void SayTooLarge(HWND owner, const cStr& input) {
+  ErrorBoxOwnerf(owner, "%s は大きすぎます！\n変換できるのは 4096×4096 ピクセル分までです。", input.c_str());
+}
 // The name buffer of the file chooser with multiple selection.
 constexpr int kChooserBuffer = 260000;
 
@@ -33,13 +37,19 @@ void Put(std::vector<BYTE>& out, size_t at, const T& value) {
   std::memcpy(out.data() + at, &value, sizeof(T));
 }
 
-// The bit count the file's own header gives (the reader widens 4-bit files to 8).
-int FileBitCount(const std::vector<BYTE>& file) {
-  WORD bits = 0;
-  if (file.size() < kFileHeader + kInfoHeader) return 0;
-  std::memcpy(&bits, file.data() + kFileHeader + offsetof(BITMAPINFOHEADER, biBitCount), sizeof(bits));
-  return bits;
+// A field of the file at a byte offset; 0 past its end.
+template <class T>
+T FileField(const std::vector<BYTE>& file, size_t at) {
+  T value{};
+  if (file.size() >= at + sizeof(T)) std::memcpy(&value, file.data() + at, sizeof(T));
+  return value;
 }
+
+// The size of the file's info header, which tells its kind (12: the old core header).
+DWORD InfoHeaderSize(const std::vector<BYTE>& file) { return FileField<DWORD>(file, kFileHeader); }
+
+// The header kinds the reader reads: the info header and its later, longer versions.
+bool KnownInfoHeader(DWORD size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
 // The number a pixel of colour index n of the conversion palette is written as: only 0
 // and 16 .. 207 are the game's free colours, 0 itself being the transparent one.
@@ -55,10 +65,21 @@ BYTE GameColour(UINT n) {
 eBmpConvert ConvertBmpBytes(const std::vector<BYTE>& file, const sBmpConvertOptions& options,
                             const RGBQUAD* convPalette, const RGBQUAD* linePalette, std::vector<BYTE>& out) {
   out.clear();
+  if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return eBmpConvert::NotABitmap;
+  if (file.size() < kFileHeader + sizeof(DWORD)) return eBmpConvert::Unreadable;
+  if (!KnownInfoHeader(InfoHeaderSize(file))) return eBmpConvert::UnknownHeader;
+  if (file.size() < kFileHeader + kInfoHeader) return eBmpConvert::Unreadable;
+  // The depth the file's own header gives (the reader widens 4-bit files to 8).
+  if (FileField<WORD>(file, kFileHeader + offsetof(BITMAPINFOHEADER, biBitCount)) != 8)
+    return eBmpConvert::Not256Colour;
+  // Measured before anything is made of it: a height of either sign counts.
+  const long long claimedWidth = FileField<LONG>(file, kFileHeader + offsetof(BITMAPINFOHEADER, biWidth));
+  const long long claimedHeight = FileField<LONG>(file, kFileHeader + offsetof(BITMAPINFOHEADER, biHeight));
+  if (claimedWidth * (claimedHeight < 0 ? -claimedHeight : claimedHeight) > kBmpConvertMaxPixels) {
+    return eBmpConvert::TooLarge;
+  }
   std::unique_ptr<HBITMAP__> bitmap(DibParseBmp(file.data(), file.size()));
-  if (!bitmap)
-    return FileBitCount(file) != 8 && FileBitCount(file) != 0 ? eBmpConvert::Not256Colour : eBmpConvert::Unreadable;
-  if (bitmap->nBitCount != 8 || FileBitCount(file) != 8) return eBmpConvert::Not256Colour;
+  if (!bitmap || bitmap->nBitCount != 8) return eBmpConvert::Unreadable;
 
   // The conversion palette as a logical palette, for the nearest-colour query.
   std::vector<BYTE> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
@@ -307,7 +328,11 @@ void cBmpConvertDlg::ConvertAll() {
 bool cBmpConvertDlg::ConvertFile(const cStr& output, const cStr& input) {
   std::vector<BYTE> file;
   if (!ReadWholeFile(input.c_str(), file, kMaxFileBytes)) {
-    ErrorBoxOwnerf(m_hWnd, "%s のロードに失敗！", input.c_str());
+    if (GetLastError() == ERROR_FILE_TOO_LARGE) {
+      SayTooLarge(m_hWnd, input);
+    } else {
+      ErrorBoxOwnerf(m_hWnd, "%s のロードに失敗！", input.c_str());
+    }
     return false;
   }
   sBmpConvertOptions options;
@@ -320,11 +345,22 @@ bool cBmpConvertDlg::ConvertFile(const cStr& output, const cStr& input) {
   switch (ConvertBmpBytes(file, options, ConvPalette(), g_EditorPalette.entries, converted)) {
     case eBmpConvert::Done:
       break;
-    case eBmpConvert::Unreadable:
-      ErrorBoxOwnerf(m_hWnd, "%s のロードに失敗！", input.c_str());
+    case eBmpConvert::NotABitmap:
+      ErrorBoxOwnerf(m_hWnd, "%s はビットマップファイルではありません！", input.c_str());
+      return false;
+    case eBmpConvert::UnknownHeader:
+      ErrorBoxOwnerf(m_hWnd, "%s は対応していない形式のビットマップです！（ヘッダーのサイズ：%lu バイト）",
+                     input.c_str(), static_cast<unsigned long>(InfoHeaderSize(file)));
       return false;
     case eBmpConvert::Not256Colour:
       ErrorBoxOwnerf(m_hWnd, "%s は256色ではありません！", input.c_str());
+      return false;
+    case eBmpConvert::TooLarge:
+      SayTooLarge(m_hWnd, input);
+      return false;
+    case eBmpConvert::Unreadable:
+      ErrorBoxOwnerf(m_hWnd, "%s のロードに失敗！\nファイルが壊れているか、圧縮されたビットマップです。",
+                     input.c_str());
       return false;
     case eBmpConvert::NoMemory:
       ErrorBoxOwnerf(m_hWnd, "メモリが不足しています！");
@@ -332,7 +368,7 @@ bool cBmpConvertDlg::ConvertFile(const cStr& output, const cStr& input) {
   }
   // Through a temporary file: an input overwritten in place survives a failed write.
   if (!WriteFileAtomic(output.c_str(), converted.data(), converted.size())) {
-    ErrorBoxOwnerf(m_hWnd, "%s のオープンに失敗！", output.c_str());
+    ErrorBoxOwnerf(m_hWnd, "%s のオープンに失敗！%s", output.c_str(), DiskFullNote());
     return false;
   }
   return true;

@@ -27,10 +27,17 @@ struct sBmpConvertOptions {
 
 enum class eBmpConvert {
   Done,
-  Unreadable,    // not a bitmap the reader accepts
-  Not256Colour,  // a bitmap of another depth than 8 bits
-  NoMemory,      // the logical palette could not be made
+  NotABitmap,     // no bitmap at all (no "BM" at its start)
+  UnknownHeader,  // a bitmap whose header is of a kind the reader does not read
+  Not256Colour,   // a bitmap of another depth than 8 bits
+  TooLarge,       // more pixels than kBmpConvertMaxPixels
+  Unreadable,     // a bitmap that is damaged or compressed
+  NoMemory,       // the logical palette could not be made
 };
+
+// The most pixels a bitmap the tool converts may have (4096 x 4096, in any shape): the
+// tool works while its window waits, and a larger one would keep it from answering.
+constexpr long long kBmpConvertMaxPixels = 4096LL * 4096;
 
 // Converts the bytes of an 8-bit BMP file into the bytes of the converted file (written
 // with headers of its own: bottom-up rows, a full 256-entry table). convPalette and

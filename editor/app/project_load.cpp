@@ -210,6 +210,8 @@ bool OpenLastStage(const cStr& path) {
   editor.m_strStagePath.Set("");
   bool loaded = false;
   if (!path.IsEmpty()) {
+    // A broken file is reported by its repair, whatever the load then finds.
+    const bool toldByRepair = !StageFileIsWhole(path.GetStr());
     RepairStageFile(path.GetStr());
     // Read into a stage of its own, which then hands its content over: a load into the open
     // stage would first write all of it aside, to put back should the file prove damaged.
@@ -222,6 +224,12 @@ bool OpenLastStage(const cStr& path) {
       editor.m_bOpen = 1;
       editor.m_strStagePath = path;
     } else {
+      // Deliberately: a stage that is there but cannot be read (empty, damaged, not a plain
+      // file) is named, so the person knows why an empty stage is open; one that is gone
+      // since the last run is not.
+      if (!toldByRepair && GetFileAttributesA(path.GetStr()) != INVALID_FILE_ATTRIBUTES) {
+        ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", path.GetStr());
+      }
       g_Stage.SetDefault();
       g_Stage.SetSize(32, 32, 0, 0);
     }

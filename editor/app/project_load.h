@@ -33,8 +33,9 @@ bool LoadProject();
 // with "%s の読み込みに失敗！" at the first file that cannot be loaded.
 bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaExc>& list);
 // Opens the stage at path (an empty path opens none); when it cannot be loaded the
-// global stage becomes an empty 32 x 32 stage. Either way the undo history is then sized
-// for the stage. True when the stage was loaded.
+// global stage becomes an empty 32 x 32 stage, and a file that is there is named with
+// "ステージファイル %s の読み込みに失敗しました！" (unless its repair already spoke). Either way the undo history is
+// then sized for the stage. True when the stage was loaded.
 bool OpenLastStage(const cStr& path);
 // Frees every bitmap that project loading made.
 void ReleaseProjectBitmaps();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -501,6 +502,8 @@ bool SyncFolder(const std::string& folder) {
 
 void InjectAtomicWriteErrorForTests(int err) { g_nInjectedWriteError = err; }
 void InjectAtomicCommitErrorForTests(int err) { g_nInjectedCommitError = err; }
+
+void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size) {
   cAtomicFile file;

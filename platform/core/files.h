@@ -50,6 +50,10 @@ bool SeekHostFile(FILE* f, unsigned long long offset);
 // Reads an open stream from where it stands to its end, leaving it open; false on a read
 // error, or when more than maxBytes come (ERROR_FILE_TOO_LARGE, out left empty).
 bool ReadToEnd(FILE* f, std::vector<unsigned char>& out, size_t maxBytes);
+// A write past the process's file-size limit (ulimit -f) fails with EFBIG, told as a full
+// disk, instead of ending the program with SIGXFSZ in the middle of a save: the programs
+// call this at their start, so that such a save fails as on a full disk and loses nothing.
+void IgnoreFileSizeLimitSignal();
 // Writes a file so that it is replaced whole or not at all: the data goes to a temporary
 // file beside the target, which is renamed over it only when every write succeeded.
 bool WriteFileAtomic(const char* windowsPath, const void* data, size_t size);

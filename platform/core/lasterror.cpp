@@ -31,6 +31,7 @@ DWORD ErrnoToWinError(int err) {
       return ERROR_INVALID_HANDLE;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:  // past the file-size limit: no room for this file
       return ERROR_DISK_FULL;
     default:
       return ERROR_INVALID_PARAMETER;

@@ -1419,7 +1419,12 @@ void HostDestroyWindow() {
   HostSetShowWake(nullptr);
   HostSetPresenter(nullptr);
   HostSetClipboard(nullptr);
-  const bool lost = win->lost || HostDisplayLost();
+  // A display that went while nothing read it is found here, before SDL waits on it.
+  const bool lost = win->lost || !HostDisplayAnswers();
+  // From here a display that goes ends the process: the program's end is complete but
+  // for its windows, and SDL would wait on the dead connection for good. (Not for the
+  // window of boxes shown before the program's own: the program goes on after it.)
+  if (!lost && !g_boxesOnly) HostClosingDisplay(true);
   if (!lost) {
     for (auto& [id, s] : g_others) DestroySecondary(s);
   }
@@ -1447,6 +1452,7 @@ void HostDestroyWindow() {
   SDL_DestroyWindow(win->window);
   delete win;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  HostClosingDisplay(false);
 }
 
 bool HostWindowOpen() { return g_win != nullptr; }

@@ -7,10 +7,12 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 
+#include "platform/core/ending.h"
 #include "platform/core/reportsink.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(QM_HAVE_X11)
@@ -28,10 +30,23 @@ std::atomic<int> g_errors{0};
 #ifdef QM_WATCH_X11
 std::atomic<Display*> g_display{nullptr};
 
+// SDL is taking the windows down at the program's end (HostClosingDisplay).
+std::atomic<bool> g_closing{false};
+
 // Xlib calls the error handler first, then the exit handler; neither ends the process
-// here. Afterwards Xlib answers every call on the broken connection without waiting.
+// while the program runs: the pump turns the loss into the program's end. Afterwards Xlib
+// answers most calls on the broken connection without waiting, but not all: a wait for an
+// event of the server's (XIfEvent, as SDL waits for a window's unmapping when it takes a
+// window down) spins on it for good, a reply cut short aborts the process, and SDL's
+// other connections end it with a failure. So a loss once the program ends (its windows
+// closing, SDL taking them down) ends the process at once: what it still had to do was
+// for the windows, which went with the display.
 int OnIoError(Display*) {
   if (!g_lost.exchange(true)) std::fputs("quillmoor: the connection to the display was lost\n", stderr);
+  if (g_closing.load() || ProgramEndRequested()) {
+    std::fflush(nullptr);
+    _exit(0);
+  }
   return 0;
 }
 
@@ -84,6 +99,22 @@ void HostForgetDisplay() {
 }
 
 bool HostDisplayLost() { return g_lost.load(); }
+
+bool HostDisplayAnswers() {
+#ifdef QM_WATCH_X11
+  // A round trip: on a broken connection the error handler notes the loss before it returns.
+  if (Display* display = g_display.load(); display && !g_lost.load()) XSync(display, False);
+#endif
+  return !g_lost.load();
+}
+
+void HostClosingDisplay(bool closing) {
+#ifdef QM_WATCH_X11
+  g_closing = closing;
+#else
+  (void)closing;
+#endif
+}
 
 int HostDisplayErrors() { return g_errors.load(); }
 

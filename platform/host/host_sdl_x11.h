@@ -6,8 +6,9 @@
 
 struct SDL_Window;
 
-// Keeps a broken connection to the window's X display from ending the process: the loss
-// is noted instead; and keeps a protocol error (a request about a window that is already
+// Keeps a broken connection to the window's X display from ending the process while the
+// program runs: the loss is noted instead (once the program's end was asked for, a loss
+// ends the process at once with 0); and keeps a protocol error (a request about a window that is already
 // gone) from ending it: the first one goes into the program's report. Nothing on other
 // video drivers.
 void HostWatchDisplay(SDL_Window* window);
@@ -16,6 +17,13 @@ void HostForgetDisplay();
 // True once the display's connection broke: SDL must not be asked to draw or destroy
 // anything on it again.
 bool HostDisplayLost();
+// Whether the display still answers: one round trip to it, which notes a connection that
+// broke while nothing read it (the pump is stopped before the windows go at the end).
+bool HostDisplayAnswers();
+// SDL takes the windows down at the program's end: a loss of the display from now on
+// (until false) ends the process at once with 0, instead of leaving SDL to wait on the
+// dead connection for good.
+void HostClosingDisplay(bool closing);
 // Protocol errors the display reported since the process started.
 int HostDisplayErrors();
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/wait_until.h"
 #include "support/x_windows.h"
 
 namespace xtest {
@@ -52,10 +53,11 @@ inline bool TakeShot(Display* d, Shot& shot) {
   return true;
 }
 
-// Takes screenshots until one satisfies test or ms have passed (a deadline, not a pace:
-// the wait ends as soon as the screen shows it). The last shot stays in shot.
+// Takes screenshots until one satisfies test or ms (scaled for the machine, see
+// wait_until.h) have passed (a deadline, not a pace: the wait ends as soon as the screen
+// shows it). The last shot stays in shot.
 inline bool WaitForShot(Display* d, Shot& shot, int ms, const std::function<bool(const Shot&)>& test) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(ms));
   for (;;) {
     if (TakeShot(d, shot) && test(shot)) return true;
     if (std::chrono::steady_clock::now() >= until) return false;

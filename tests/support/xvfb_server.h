@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/wait_until.h"
+
 extern char** environ;
 
 namespace xvfb {
@@ -93,9 +95,10 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
   return pid > 0 && !failed ? pid : -1;
 }
 
-// Waits up to ms for a child to end: its wait status, or -1 while it still runs.
+// Waits up to ms (scaled for the machine, see wait_until.h) for a child to end: its wait
+// status, or -1 while it still runs.
 inline int WaitEnd(pid_t pid, int ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(ms));
   for (;;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return status;

@@ -88,6 +88,8 @@ void cEditorProgram::Wire() {
   // every loop and box ends without a question, the configuration is written and no
   // stage is saved. Before any library starts, so that none takes the signals.
   WatchEndSignals();
+  // A save past the file-size limit fails as on a full disk instead of ending the program.
+  IgnoreFileSizeLimitSignal();
   const DWORD mainThread = GetCurrentThreadId();
   MSG queue{};
   PeekMessageA(&queue, nullptr, 0, 0, PM_NOREMOVE);  // the queue the quit goes into

@@ -77,6 +77,8 @@ void cGameProgram::Wire() {
   // close does (a box that waits ends without an answer); before the window, the start
   // ends. Before any library starts, so that none takes the signals.
   WatchEndSignals();
+  // A save past the file-size limit fails as on a full disk instead of ending the program.
+  IgnoreFileSizeLimitSignal();
   const DWORD mainThread = GetCurrentThreadId();
   MSG queue{};
   PeekMessageA(&queue, nullptr, 0, 0, PM_NOREMOVE);  // the queue the quit goes into

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "platform/ui/shellapi.h"
 #include "resources/editor_app_ids.h"
 #include "runtime/wnd/bitmapdc.h"
+#include "support/full_disk.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
@@ -182,20 +185,67 @@ TEST(BmpConvert, UnusualButValidFilesGiveTheSameResult) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], OutPixel(out, 3, 2, i % 3, i / 3)) << i;
 }
 
-TEST(BmpConvert, FilesThatAreNot256ColourBitmapsAreRefused) {
+// An 8-bit bitmap with the old 12-byte core header (which the reader does not read).
+std::vector<BYTE> CoreHeaderBmp() {
+  const int width = 4, height = 4;
+  const size_t offset = 14 + 12 + 256 * 3;
+  std::vector<BYTE> f(offset + 4 * height, 0);
+  BITMAPFILEHEADER fh{0x4D42, static_cast<DWORD>(f.size()), 0, 0, static_cast<DWORD>(offset)};
+  std::memcpy(f.data(), &fh, 14);
+  const DWORD size = 12;
+  const WORD fields[4] = {width, height, 1, 8};
+  std::memcpy(f.data() + 14, &size, 4);
+  std::memcpy(f.data() + 18, fields, sizeof fields);
+  return f;
+}
+
+// An 8-bit bitmap's headers and table alone, claiming width x height (no pixels).
+std::vector<BYTE> ClaimedSize(int width, int height) {
+  BmpSpec s;
+  s.width = width;
+  s.height = 1;
+  std::vector<BYTE> f = MakeBmp(s, Grey(), {});
+  const LONG h = height;
+  std::memcpy(f.data() + 14 + offsetof(BITMAPINFOHEADER, biHeight), &h, sizeof h);
+  return f;
+}
+
+// Each file the tool refuses is told apart by what is wrong with it.
+TEST(BmpConvert, RefusedFilesAreToldApartByWhatIsWrong) {
   const Table grey = Grey(), lines = LineColours();
-  std::vector<BYTE> out;
   BmpSpec rgb;
   rgb.bits = 24;
-  EXPECT_EQ(eBmpConvert::Not256Colour, ConvertBmpBytes(MakeBmp(rgb, grey, {}), {}, grey.data(), lines.data(), out));
   BmpSpec rle;
   rle.compression = 1;  // RLE8
-  EXPECT_EQ(eBmpConvert::Unreadable, ConvertBmpBytes(MakeBmp(rle, grey, {}), {}, grey.data(), lines.data(), out));
   std::vector<BYTE> shortFile = MakeBmp({}, grey, AllValues());
   shortFile.resize(shortFile.size() - 10);
-  EXPECT_EQ(eBmpConvert::Unreadable, ConvertBmpBytes(shortFile, {}, grey.data(), lines.data(), out));
-  EXPECT_EQ(eBmpConvert::Unreadable, ConvertBmpBytes({}, {}, grey.data(), lines.data(), out));
-  EXPECT_TRUE(out.empty());
+  const std::string text = "This is a text file, not a picture.\n";
+  const std::vector<BYTE> textFile(text.begin(), text.end());
+  const std::vector<BYTE> headerOnly(shortFile.begin(), shortFile.begin() + 16);
+  const struct {
+    const char* name;
+    std::vector<BYTE> file;
+    eBmpConvert expected;
+  } cases[] = {
+      {"24 bits", MakeBmp(rgb, grey, {}), eBmpConvert::Not256Colour},
+      {"RLE8", MakeBmp(rle, grey, {}), eBmpConvert::Unreadable},
+      {"truncated pixels", shortFile, eBmpConvert::Unreadable},
+      {"cut in the header", headerOnly, eBmpConvert::Unreadable},
+      {"empty", {}, eBmpConvert::NotABitmap},
+      {"text", textFile, eBmpConvert::NotABitmap},
+      {"core header", CoreHeaderBmp(), eBmpConvert::UnknownHeader},
+      // The size limit: a bitmap of the limit's size is read (and found short), one row
+      // more is refused before reading.
+      {"4096 x 4096, no pixels", ClaimedSize(4096, 4096), eBmpConvert::Unreadable},
+      {"4096 x 4097", ClaimedSize(4096, 4097), eBmpConvert::TooLarge},
+      {"16385 x 1024", ClaimedSize(16385, 1024), eBmpConvert::TooLarge},
+      {"4097 x 4096 top-down", ClaimedSize(4097, -4096), eBmpConvert::TooLarge},
+  };
+  for (const auto& c : cases) {
+    std::vector<BYTE> out{1};
+    EXPECT_EQ(c.expected, ConvertBmpBytes(c.file, {}, grey.data(), lines.data(), out)) << c.name;
+    EXPECT_TRUE(out.empty()) << c.name;
+  }
 }
 
 TEST(BmpConvert, OutputPaths) {
@@ -372,6 +422,37 @@ TEST_F(BmpConvertDialog, TheLineColoursTypedReachTheConversion) {
   std::vector<BYTE> out;
   ASSERT_TRUE(ReadWholeFile("bmp\\convert\\a.bmp", out, 1 << 20));
   for (int v : {29, 30, 31}) EXPECT_EQ(v == 30 ? 12 : Plain(v), OutPixel(out, 16, 16, v % 16, v / 16)) << v;
+}
+
+// Each refused file is named with what is wrong with it, and a write that fails on a full
+// disk says so.
+TEST_F(BmpConvertDialog, EachFailureSaysWhatIsWrong) {
+  const std::string text = "not a picture";
+  Write("bmp\\note.bmp", std::vector<BYTE>(text.begin(), text.end()));
+  Write("bmp\\core.bmp", CoreHeaderBmp());
+  Write("bmp\\wide.bmp", ClaimedSize(8192, 4096));
+  // A file of 3 GiB, not read at all (sparse: it takes no room).
+  Write("bmp\\huge.bmp", MakeBmp({}, Grey(), AllValues()));
+  fs::resize_file(HostPath("bmp\\huge.bmp"), std::uintmax_t{3} << 30);
+  Drop({"bmp\\note.bmp", "bmp\\core.bmp", "bmp\\wide.bmp", "bmp\\huge.bmp", "bmp\\a.bmp"});
+  {
+    FullDisk full;
+    Click(IDC_CV_CONVERT);
+  }
+  EXPECT_EQ(5, dlg_->m_nFailed);
+  const std::string tooLarge = " は大きすぎます！\n変換できるのは 4096×4096 ピクセル分までです。|エラー";
+  const std::vector<std::string> expected = {
+      ".\\bmp\\note.bmp はビットマップファイルではありません！|エラー",
+      ".\\bmp\\core.bmp は対応していない形式のビットマップです！（ヘッダーのサイズ：12 バイト）|エラー",
+      ".\\bmp\\wide.bmp" + tooLarge,
+      ".\\bmp\\huge.bmp" + tooLarge,
+      "bmp\\convert\\a.bmp のオープンに失敗！\nディスクの空き容量が足りません。|エラー",
+  };
+  std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(expected.size() + 1, boxes.size());
+  boxes.pop_back();  // the summary
+  EXPECT_EQ(expected, boxes);
+  EXPECT_FALSE(fs::exists(HostPath("bmp\\convert\\a.bmp")));
 }
 
 TEST_F(BmpConvertDialog, EnablingFollowsTheCheckBoxes) {

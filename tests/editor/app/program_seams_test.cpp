@@ -3,6 +3,7 @@
 // sound preview is heard through the audio output it wires (SDL's file-writing driver
 // stands for the device).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,7 +47,10 @@ namespace {
 
 TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   cEditorProgram program;
+  signal(SIGXFSZ, SIG_DFL);
   program.Wire();
+  // A write past the file-size limit fails (as on a full disk) instead of ending the editor.
+  EXPECT_EQ(signal(SIGXFSZ, SIG_IGN), SIG_IGN);
   // The host: the audio output, the person's boxes, the window behind the frame.
   const sEditorParts& parts = program.Parts();
   EXPECT_EQ(parts.lpOpenAudio, &SdlAudioOpen);

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -263,6 +268,55 @@ TEST_F(ProjectLoadTest, LastStageReopensOrGivesAnEmptyStage) {
               g_StageEditor.m_Undo.vStep[0].Chara.vRun.size());
   }
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+}
+
+// A last stage that is there but cannot be read is named, whatever is wrong with it; a
+// broken one is named once, by its repair.
+TEST_F(ProjectLoadTest, AnUnreadableLastStageIsNamed) {
+  ASSERT_TRUE(LoadProject());
+  const std::vector<uint8_t> good = TempFolder::ReadBytes("data/stg4/Default.stg4_691");
+  ASSERT_TRUE(OpenLastStage(cStr("data\\stg4\\Default.stg4_691")));
+  const int32_t size[4] = {g_Stage.m_nWidth, g_Stage.m_nPitch, g_Stage.m_nPitchShift, g_Stage.m_nHeight};
+  // The stored width (with the pitch and height after it), where the file keeps it.
+  const auto sizeAt = std::search(good.begin(), good.end(), reinterpret_cast<const uint8_t*>(size),
+                                  reinterpret_cast<const uint8_t*>(size) + sizeof size);
+  ASSERT_NE(sizeAt, good.end());
+  const auto write = [](const char* name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  std::vector<uint8_t> huge = good;
+  const int32_t hugeWidth = 1 << 20;
+  std::memcpy(huge.data() + (sizeAt - good.begin()), &hugeWidth, sizeof hugeWidth);
+  const struct {
+    const char* what;
+    std::function<void(const char*)> make;
+  } rows[] = {
+      {"empty", [&](const char* name) { write(name, {}); }},
+      {"pipe", [](const char* name) { ASSERT_EQ(0, mkfifo(name, 0600)); }},
+      {"folder", [](const char* name) { fs::create_directory(name); }},
+      {"endless device", [](const char* name) { fs::create_symlink("/dev/zero", name); }},
+      {"absurd width", [&](const char* name) { write(name, huge); }},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string name = "data/stg4/bad" + std::to_string(n++) + ".stg4_691";
+    row.make(name.c_str());
+    std::string windowsPath = name;
+    std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+    ClearRecordedMessageBoxes();
+    EXPECT_FALSE(WithoutWaiting(name, [&] { return OpenLastStage(cStr(windowsPath.c_str())); }));
+    EXPECT_EQ(0, OpenStage().bOpen);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ステージファイル " + windowsPath + " の読み込みに失敗しました！"});
+  }
+  // Cut short, with no copy to repair it from: the repair's message alone.
+  write("data/stg4/cut.stg4_691", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2));
+  ClearRecordedMessageBoxes();
+  EXPECT_FALSE(OpenLastStage(cStr("data\\stg4\\cut.stg4_691")));
+  const std::vector<std::string> texts = Texts();
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_NE(std::string::npos, texts[0].find("は破損しています")) << texts[0];
 }
 
 // A giant special character is mirrored in cells of 32 x its size; a missing file stops

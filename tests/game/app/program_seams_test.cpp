@@ -1,6 +1,7 @@
 // The game program's start-up wiring: every seam it has holds the program's own part
 // after Wire, none is left at its empty default, and Unwire takes back what outlives a run.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "game/app/program/gameprogram.h"
 #include "game/app/scene.h"
@@ -69,7 +70,10 @@ void ExpectWindowLayerCalls() {
 
 TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBack) {
   cGameProgram program;
+  signal(SIGXFSZ, SIG_DFL);
   program.Wire();
+  // A write past the file-size limit fails (as on a full disk) instead of ending the game.
+  EXPECT_EQ(signal(SIGXFSZ, SIG_IGN), SIG_IGN);
   const sGameParts& parts = program.Parts();
   using SceneFn = std::unique_ptr<cScene> (*)(int);
   ASSERT_NE(parts.createScene.target<SceneFn>(), nullptr);

@@ -1,5 +1,6 @@
 // What an atomic write leaves behind and tells when it fails.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 
 #include "platform/core/files.h"
 #include "platform/core/lasterror.h"
+#include "support/child_process.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ TEST(LastError, HostErrorsMapToTheirWindowsCodes) {
       {EBADF, ERROR_INVALID_HANDLE},
       {ENOSPC, ERROR_DISK_FULL},
       {EDQUOT, ERROR_DISK_FULL},  // over the user's quota: full for this user
+      {EFBIG, ERROR_DISK_FULL},   // past the process's file-size limit
       {EIO, ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrnoToWinError(c.err), c.code) << c.err;
@@ -49,6 +53,35 @@ TEST(AtomicWrite, AFullDiskKeepsTheOldFileAndSaysDiskFull) {
   EXPECT_FALSE(WriteFileAtomic("save.dat", "new!", 4));
   EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
   InjectAtomicWriteErrorForTests(0);
+  EXPECT_EQ(Read("save.dat"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // no temporary file
+}
+
+// Under a file-size limit (ulimit -f) a save goes the way of a full disk: the write fails
+// with the disk-full error instead of SIGXFSZ ending the program, the old file stays and
+// no temporary file is left. In a child process, which the limit and the signal's
+// setting stay in.
+TEST(AtomicWrite, AFileSizeLimitFailsAsAFullDiskInsteadOfEndingTheProgram) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFileAtomic("save.dat", "old", 3));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    IgnoreFileSizeLimitSignal();
+    const rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    const std::string big(64 * 1024, 'x');
+    SetLastError(ERROR_SUCCESS);
+    if (WriteFileAtomic("save.dat", big.data(), big.size())) _exit(1);
+    _exit(GetLastError() == ERROR_DISK_FULL ? 0 : 2);
+  }
+  ASSERT_GT(pid, 0);
+  ChildProcess child(pid);
+  int status = 0;
+  ASSERT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return child.Ended(status); }, 5))
+      << "the child did not end";
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write succeeded, 2: not told as a full disk, 3: no limit";
   EXPECT_EQ(Read("save.dat"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);  // no temporary file
 }

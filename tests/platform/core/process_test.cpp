@@ -11,6 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "support/child_process.h"
+#include "support/wait_until.h"
+
 namespace {
 
 // The state letter of a process, as /proc shows it.
@@ -24,15 +27,18 @@ char StateLetter(pid_t pid) {
 
 int g_release = -1;
 
+// The child's second thread: ends the whole process once the test lets it.
 void* WaitForRelease(void*) {
   char byte = 0;
   [[maybe_unused]] const ssize_t n = read(g_release, &byte, 1);
-  return nullptr;
+  _exit(0);
 }
 
 // A process whose first thread has ended while another still runs is running (its files
-// and locks are still held); once that thread ends too and the process waits only to be
-// collected, it has ended.
+// and locks are still held); once the process has ended and waits only to be collected, it
+// has ended. The child ends every thread at once (exit_group): a process that starts a
+// thread may hold threads of its own beside it (ThreadSanitizer's), which would keep it
+// running after the thread the test made has ended.
 TEST(Process, AnEndedFirstThreadWithAnotherStillRunningIsAlive) {
   int release[2];
   ASSERT_EQ(pipe(release), 0);
@@ -47,23 +53,18 @@ TEST(Process, AnEndedFirstThreadWithAnotherStillRunningIsAlive) {
     syscall(SYS_exit, 0);
   }
   ASSERT_GT(pid, 0);
+  ChildProcess child(pid);  // ended and collected whatever happens below
   close(release[0]);
-  bool leaderEnded = false;
-  for (int i = 0; i < 5000 && !leaderEnded; ++i) {
-    leaderEnded = StateLetter(pid) == 'Z';
-    if (!leaderEnded) usleep(1000);
-  }
-  EXPECT_TRUE(leaderEnded);
+  EXPECT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return StateLetter(pid) == 'Z'; }, 1))
+      << "the child's first thread did not end";
   EXPECT_TRUE(IsProcessAlive(pid));
-  close(release[1]);  // the other thread ends, and with it the process
-  bool ended = false;
-  for (int i = 0; i < 5000 && !ended; ++i) {
-    ended = !IsProcessAlive(pid);
-    if (!ended) usleep(1000);
-  }
-  EXPECT_TRUE(ended);
+  close(release[1]);  // the other thread ends the process
+  EXPECT_TRUE(WaitUntil(
+      kWaitDeadlineMs, [&] { return !IsProcessAlive(pid); }, 1))
+      << "the child did not end";
   int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(child.Ended(status));
   EXPECT_FALSE(IsProcessAlive(pid));
   EXPECT_TRUE(IsProcessAlive(CurrentProcessId()));
 }

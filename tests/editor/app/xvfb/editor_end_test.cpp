@@ -91,7 +91,8 @@ class EditorEnds : public EditorOnDisplay {
 };
 
 // SIGTERM with a changed stage, and SIGHUP while the close's question waits: the editor
-// ends with 0, writes its configuration, and leaves the stage file as it was.
+// ends with 0, writes its configuration, and leaves the stage file as it was; it ends with
+// 0 also when the display goes while it ends.
 TEST_F(EditorEnds, SignalsEndItInOrderWithoutAQuestionOrASavedStage) {
   const std::string original = ReadFile(meadow_);
   for (const int sig : {SIGTERM, SIGHUP}) {
@@ -114,6 +115,15 @@ TEST_F(EditorEnds, SignalsEndItInOrderWithoutAQuestionOrASavedStage) {
       ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
     });
   }
+  // SIGTERM, and the display gone a moment later (a desktop session's end): the editor's
+  // windows went with it, and no wait on the dead connection keeps the editor from ending
+  // (what it had not yet written by then, its windows' places, stays as it was).
+  ASSERT_NE(StartOnTheMeadow(), 0u);
+  XCloseDisplay(display_);
+  display_ = nullptr;
+  kill(editor_, SIGTERM);
+  server_.Kill();
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
 }
 
 // The report after a run that met a damaged stage and a save that failed lists both.

@@ -223,4 +223,17 @@ TEST_F(GameOnXvfb, LosingTheDisplayEndsTheGameInOrder) {
   EXPECT_NE(Errors().find("the connection to the display was lost"), std::string::npos) << Errors();
 }
 
+// The X server going away while the game ends (a SIGTERM, then the end of the desktop
+// session a moment later): the game's windows went with the display, and no wait on the
+// dead connection keeps the game from ending.
+TEST_F(GameOnXvfb, LosingTheDisplayWhileTheGameEndsStillEndsIt) {
+  Start({kFixtureStage});
+  WaitForPicture(4);
+  XCloseDisplay(display_);
+  display_ = nullptr;
+  kill(game_, SIGTERM);
+  server_.Kill();
+  ExpectCleanEnd(15000, "when its display went away during its end");
+}
+
 }  // namespace
