@@ -7,6 +7,7 @@
 
 #include "data/global/globals.h"
 #include "editor/data_windows/block_data.h"
+#include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
@@ -37,6 +38,7 @@ void FillPalette(V<T>& palette, const char* prefix) {
 // The entry under edit: stage palette entry 2 of its kind.
 cEdBlock& Block() { return g_Stage.m_vBlockPalette[2]; }
 cEdItem& Item() { return g_Stage.m_vItemPalette[2]; }
+cEdChara& Chara() { return g_Stage.m_vCharaPalette[2]; }
 
 // The field of the entry under edit, as the table's rows take it.
 template <class R, class M>
@@ -73,6 +75,13 @@ class DataWindowBindings : public ::testing::Test {
     FillPalette(g_Stage.m_vBlockPalette, "s");
     FillPalette(g_CommonPalette.m_vItem, "ci");
     FillPalette(g_Stage.m_vItemPalette, "si");
+    FillPalette(g_CommonPalette.m_vChara, "cc");
+    FillPalette(g_Stage.m_vCharaPalette, "sc");
+    // Five animation sets, character effects and effects for the look and status pages' lists.
+    g_Database.m_vAnimeSet.resize(5);
+    g_Database.m_vCharaEffect.resize(5);
+    g_Database.m_vEffect.resize(5);
+    Chara().m_bbInherit.assign(cEdChara::kGroups, 0);
     Block().m_bbInherit.assign(cEdBlock::kGroups, 0);
     Item().m_bbInherit.assign(cEdItem::kGroups, 0);
     parent.m_hWnd =
@@ -93,8 +102,8 @@ class DataWindowBindings : public ::testing::Test {
     UiResetInput();
   }
 
-  // Stage palette entry 2 of a block (kind 0) or an item (kind 2) in its data window, on
-  // the sheet's page tab.
+  // Stage palette entry 2 of a block (kind 0), a character (1) or an item (2) in its data
+  // window, on the sheet's page tab.
   Session EntrySession(int kind, int tab = 0) {
     return [this, kind, tab](const std::function<void(HWND)>& work) {
       g_StageEditor.m_nEditTarget = EDIT_STAGE_PALETTE;
@@ -102,6 +111,9 @@ class DataWindowBindings : public ::testing::Test {
       if (kind == 0) {
         g_StageEditor.m_lpEditBlock = &Block();
         window = MakeBlockDataWindow(0, &parent, &list);
+      } else if (kind == 1) {
+        g_StageEditor.m_lpEditChara = &Chara();
+        window = MakeCharaDataWindow(1, &parent, &list);
       } else {
         g_StageEditor.m_lpEditItem = &Item();
         window = MakeItemDataWindow(2, &parent, &list);
@@ -180,6 +192,99 @@ TEST_F(DataWindowBindings, TheItemBasicPage) {
   };
   rows.insert(rows.end(), own.begin(), own.end());
   CheckBindings(EntrySession(2), rows);
+}
+
+// The "継承→" boxes of a page: ids first .. first + n - 1 from flag, then the extra ones.
+std::vector<Row> Boxes(cEdChara& (*entry)(), size_t flag, size_t n, std::vector<WORD> extra = {}) {
+  std::vector<Row> rows;
+  std::vector<WORD> ids;
+  for (size_t i = 0; i < n; ++i) ids.push_back(static_cast<WORD>(1024 + i));
+  ids.insert(ids.end(), extra.begin(), extra.end());
+  for (WORD id : ids) {
+    rows.push_back(Check(id, "flag " + std::to_string(flag), FlagOf(entry, flag)));
+    ++flag;
+  }
+  return rows;
+}
+
+std::vector<Row> Joined(std::vector<Row> rows, const std::vector<Row>& more) {
+  rows.insert(rows.end(), more.begin(), more.end());
+  return rows;
+}
+
+TEST_F(DataWindowBindings, TheCharacterBasicPage) {
+  const auto f = [](auto member) { return Of(&Chara, member); };
+  const std::vector<Row> rows = {
+      Combo(IDC_CHARA_SOURCE, "m_cInheritKind", f(&cEdChara::m_cInheritKind), 0, 1).Values(1, 0),
+      Combo(IDC_CHARA_SOURCE_ENTRY, "m_sInheritNum", f(&cEdChara::m_sInheritNum), 1, 3),
+      Text(IDC_CHARA_NAME, "m_strName", f(&cEdChara::m_strName), 20, true),
+      Combo(IDC_CHARA_CONTROL, "m_cControl", f(&cEdChara::m_cControl), 0, 1),
+      Number(IDC_CHARA_SIDE, "m_cSide", f(&cEdChara::m_cSide), 0, 7),
+      Number(IDC_CHARA_ID, "m_cCharaId", f(&cEdChara::m_cCharaId), 0, 99),
+      Combo(IDC_CHARA_JUDGE, "m_cJudgeType", f(&cEdChara::m_cJudgeType), 0, 1),
+      Check(IDC_CHARA_ONCE, "m_bOnceTrue", f(&cEdChara::m_bOnceTrue)),
+      Check(IDC_CHARA_RIGHT, "m_cRight", f(&cEdChara::m_cRight)),
+      Number(IDC_CHARA_CLONES, "m_cCloneNum", f(&cEdChara::m_cCloneNum), 0, 32),
+      Number(IDC_CHARA_OFFSET_X, "m_sOffsetX", f(&cEdChara::m_sOffsetX), -640, 640),
+      Number(IDC_CHARA_CLONE_X, "m_sCloneX", f(&cEdChara::m_sCloneX), -640, 640),
+      Check(IDC_CHARA_MIRROR_X, "m_bMirrorX", f(&cEdChara::m_bMirrorX)),
+      Number(IDC_CHARA_OFFSET_Y, "m_sOffsetY", f(&cEdChara::m_sOffsetY), -640, 640),
+      Number(IDC_CHARA_CLONE_Y, "m_sCloneY", f(&cEdChara::m_sCloneY), -640, 640),
+      Check(IDC_CHARA_MIRROR_Y, "m_bMirrorY", f(&cEdChara::m_bMirrorY)),
+  };
+  CheckBindings(EntrySession(1, 0), Joined(rows, Boxes(&Chara, 0, 9)));
+}
+
+TEST_F(DataWindowBindings, TheCharacterLookPage) {
+  const auto f = [](auto member) { return Of(&Chara, member); };
+  const std::vector<Row> rows = {
+      // A character's graphic (shift -19 .. 19), then a special bitmap's (-239 .. 239).
+      Combo(IDC_LOOK_GRAPHIC_KIND, "m_cGraphicSrc", f(&cEdChara::m_cGraphicSrc), 0, 4).Values(1, 4),
+      Number(IDC_LOOK_GRAPHIC, "m_sGraphic", f(&cEdChara::m_sGraphic), 1, kSpecialBitmaps - 1),
+      Number(IDC_LOOK_SHIFT, "m_sGraphicShift", f(&cEdChara::m_sGraphicShift), -239, 239).Values(-17, -230),
+      Combo(IDC_LOOK_ANIME, "m_sAnimeSet", f(&cEdChara::m_sAnimeSet), 0, 4),
+      Number(IDC_LOOK_Z, "m_cZ", f(&cEdChara::m_cZ), 0, 7),
+      Combo(IDC_LOOK_TRANSPARENT, "m_bTransparent", f(&cEdChara::m_bTransparent), 0, 1),
+      Combo(IDC_LOOK_INIT_EFFECT, "m_sInitEffect", f(&cEdChara::m_sInitEffect), 0, 3),
+      Combo(IDC_LOOK_INIT_RUN, "m_cInitEffectRun", f(&cEdChara::m_cInitEffectRun), 0, 2),
+      Check(IDC_LOOK_INIT_LOOP, "m_bInitEffectLoop", f(&cEdChara::m_bInitEffectLoop)),
+      Combo(IDC_LOOK_DEATH_EFFECT, "m_sDeathEffect", f(&cEdChara::m_sDeathEffect), 0, 3),
+      Combo(IDC_LOOK_DEATH_RUN, "m_cDeathEffectRun", f(&cEdChara::m_cDeathEffectRun), 0, 2),
+      Combo(IDC_LOOK_MARK_KIND, "m_cMarkDisp", f(&cEdChara::m_cMarkDisp), 0, 2),
+      Number(IDC_LOOK_MARK, "m_sMarkNum", f(&cEdChara::m_sMarkNum), 0, 119),
+      Check(IDC_LOOK_FIXED, "m_cFixedDir", f(&cEdChara::m_cFixedDir)),
+      Combo(IDC_LOOK_FLIGHT, "m_cFlight", f(&cEdChara::m_cFlight), 0, 3),
+      Combo(IDC_LOOK_INVINCIBLE, "m_cInvincible", f(&cEdChara::m_cInvincible), 0, 2),
+      Combo(IDC_LOOK_INVINCIBLE_EFFECT, "m_cInvincibleEffect", f(&cEdChara::m_cInvincibleEffect), 0, 9),
+      Combo(IDC_LOOK_BLOCK, "m_cBlock", f(&cEdChara::m_cBlock), 0, 1),
+      Combo(IDC_LOOK_GIANT, "m_cGiant", f(&cEdChara::m_cGiant), 1, 10),
+      Check(IDC_LOOK_SCROLL, "m_bScrollSync", f(&cEdChara::m_bScrollSync)),
+      Combo(IDC_LOOK_VIEW, "m_cView", f(&cEdChara::m_cView), 0, 4).Values(1, 2),
+      Number(IDC_LOOK_VIEW_RANGE, "m_cViewRange", f(&cEdChara::m_cViewRange), 0, 40),
+  };
+  CheckBindings(EntrySession(1, 1), Joined(rows, Boxes(&Chara, 9, 12, {11036, 1041})));
+}
+
+TEST_F(DataWindowBindings, TheCharacterStatusPage) {
+  const auto f = [](auto member) { return Of(&Chara, member); };
+  const std::vector<Row> rows = {
+      Number(IDC_STATUS_HP, "m_nHP", f(&cEdChara::m_nHP), 1, 999999),
+      Number(IDC_STATUS_SP, "m_nSP", f(&cEdChara::m_nSP), 0, 999999),
+      Combo(IDC_STATUS_BODY_AREA, "m_cBodyArea", f(&cEdChara::m_cBodyArea), 0, 3),
+      Number(IDC_STATUS_BODY_POWER, "m_nBodyPower", f(&cEdChara::m_nBodyPower), -999999, 999999),
+      Number(IDC_STATUS_BODY_IMPACT, "m_cBodyImpact", f(&cEdChara::m_cBodyImpact), -20, 20),
+      Combo(IDC_STATUS_BODY_EFFECT, "m_sBodyEffect", f(&cEdChara::m_sBodyEffect), 0, 3),
+      Number(IDC_STATUS_DEFENCE, "m_nDefence", f(&cEdChara::m_nDefence), 0, 999999),
+      Number(IDC_STATUS_RESIST, "m_cImpactResist", f(&cEdChara::m_cImpactResist), 0, 20),
+      Number(IDC_STATUS_STOP, "m_sStopEase", f(&cEdChara::m_sStopEase), 0, 200),
+      Combo(IDC_STATUS_ACT_AREA, "m_cActArea", f(&cEdChara::m_cActArea), 0, 3),
+      Combo(IDC_STATUS_ACT_JUDGE, "m_cActJudge", f(&cEdChara::m_cActJudge), 0, 2),
+      Check(IDC_STATUS_GROUP, "m_bGroup", f(&cEdChara::m_bGroup)),
+      Number(IDC_STATUS_GROUP_NUM, "m_sGroupNum", f(&cEdChara::m_sGroupNum), 0, 59),
+      Number(IDC_STATUS_SCORE, "m_nScore", f(&cEdChara::m_nScore), -999999, 999999),
+      Check(IDC_STATUS_HOLD, "m_bHoldItem", f(&cEdChara::m_bHoldItem)),
+  };
+  CheckBindings(EntrySession(1, 2), Joined(rows, Boxes(&Chara, 23, 12, {11036})));
 }
 
 }  // namespace data_window_bindings_test
