@@ -45,6 +45,7 @@ struct Row {
   std::optional<long long> pastLow, pastHigh;
   bool bounds = true;                                    // the bounds are typed (numbers)
   std::optional<std::pair<long long, long long>> given;  // the two rounds' values
+  WORD spin = 0;                                         // a number's up-down control
 
   // The values of the two rounds, where the page's rules need these.
   Row&& Values(long long one, long long two) && {
@@ -55,6 +56,11 @@ struct Row {
   Row&& Past(long long low, long long high) && {
     pastLow = low;
     pastHigh = high;
+    return std::move(*this);
+  }
+  // The up-down control that steps the number.
+  Row&& Spin(WORD id) && {
+    spin = id;
     return std::move(*this);
   }
   // The bounds are not typed (the range follows another control the bounds round moves).
@@ -224,26 +230,35 @@ inline std::vector<std::pair<long long, long long>> Assign(const std::vector<Row
     } else if (row.kind == Kind::Number) {
       const long long one = fresh(row);
       values[i] = {one, fresh(row)};
-    } else if (row.kind != Kind::Text) {
-      byId.push_back(i);
     }
+    if (row.kind != Kind::Text && row.kind != Kind::Number) byId.push_back(i);
   }
   std::sort(byId.begin(), byId.end(), [&rows](size_t a, size_t b) { return rows[a].Id() < rows[b].Id(); });
+  // A small kind's values differ from both neighbours by id: the row before it and a row
+  // after it whose values the table gives (where the range leaves such a choice).
   std::pair<long long, long long> before{-1, -1};
-  for (size_t i : byId) {
-    const Row& row = rows[i];
-    const long long span = row.last - row.first + 1;
-    long long one = row.first, two = row.first;
-    for (long long k = 0; k < span; ++k) {
-      one = row.first + k;
-      if (one != before.first) break;
+  for (size_t k = 0; k < byId.size(); ++k) {
+    const Row& row = rows[byId[k]];
+    if (row.given) {
+      before = *row.given;
+      continue;
     }
-    for (long long k = 0; k < span; ++k) {
-      two = row.first + k;
-      if (two != one && two != before.second) break;
-    }
-    values[i] = {one, two};
-    before = values[i];
+    std::pair<long long, long long> after{-1, -1};
+    if (k + 1 < byId.size() && rows[byId[k + 1]].given) after = *rows[byId[k + 1]].given;
+    auto pick = [&row](const std::vector<long long>& avoid) {
+      for (size_t strict = avoid.size();; --strict) {
+        for (long long v = row.first; v <= row.last; ++v) {
+          if (std::find(avoid.begin(), avoid.begin() + static_cast<long>(strict), v) ==
+              avoid.begin() + static_cast<long>(strict))
+            return v;
+        }
+        if (strict == 0) return row.first;
+      }
+    };
+    const long long one = pick({before.first, after.first});
+    const long long two = pick({one, before.second, after.second});
+    values[byId[k]] = {one, two};
+    before = values[byId[k]];
   }
   return values;
 }
@@ -298,6 +313,15 @@ inline void CheckBindings(const Session& session, const std::vector<Row>& rows) 
       } else {
         EXPECT_EQ(Shown(page, row), std::optional<long long>(values[i].first)) << Where(row) << " shows another field";
       }
+    }
+    // An up-down control steps its own number by one (up, or down from the greatest value).
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const Row& row = rows[i];
+      if (!row.spin) continue;
+      const bool up = values[i].first < row.last;
+      SendMessageA(GetDlgItem(page, row.spin), WM_KEYDOWN, up ? VK_UP : VK_DOWN, 0);
+      EXPECT_EQ(Shown(page, row), std::optional<long long>(values[i].first + (up ? 1 : -1)))
+          << Where(row) << ": its up-down control " << row.spin << " steps another number";
     }
     for (size_t i = 0; i < rows.size(); ++i) Put(page, rows[i], values[i].second, TextOf(i, 1));
   });
