@@ -46,6 +46,7 @@ struct Row {
   bool bounds = true;                                    // the bounds are typed (numbers)
   std::optional<std::pair<long long, long long>> given;  // the two rounds' values
   WORD spin = 0;                                         // a number's up-down control
+  std::vector<long long> items;                          // a combo's value of each item, where it is not first + item
 
   // The values of the two rounds, where the page's rules need these.
   Row&& Values(long long one, long long two) && {
@@ -56,6 +57,13 @@ struct Row {
   Row&& Past(long long low, long long high) && {
     pastLow = low;
     pastHigh = high;
+    return std::move(*this);
+  }
+  // The values of a combo's items, in their order.
+  Row&& Items(std::vector<long long> values) && {
+    items = std::move(values);
+    first = items.front();
+    last = items.back();
     return std::move(*this);
   }
   // The up-down control that steps the number.
@@ -134,6 +142,18 @@ using Session = std::function<void(const std::function<void(HWND page)>& work)>;
 
 namespace detail {
 
+// A combo's item of a value and the value of an item.
+inline long long ItemOf(const Row& row, long long value) {
+  if (row.items.empty()) return value - row.first;
+  return std::find(row.items.begin(), row.items.end(), value) - row.items.begin();
+}
+inline long long ValueOf(const Row& row, long long item) {
+  return row.items.empty() ? row.first + item : row.items[static_cast<size_t>(item)];
+}
+inline bool Takes(const Row& row, long long value) {
+  return row.items.empty() || std::find(row.items.begin(), row.items.end(), value) != row.items.end();
+}
+
 inline std::string Where(const Row& row) { return row.name + " (control " + std::to_string(row.Id()) + ")"; }
 
 inline std::string ControlText(HWND page, WORD id) {
@@ -155,7 +175,7 @@ inline std::optional<long long> Shown(HWND page, const Row& row) {
     case Kind::Combo: {
       const LRESULT sel = SendMessageA(GetDlgItem(page, row.Id()), CB_GETCURSEL, 0, 0);
       if (sel < 0) return std::nullopt;
-      return row.first + sel;
+      return ValueOf(row, sel);
     }
     case Kind::Radio: {
       std::optional<long long> value;
@@ -191,7 +211,7 @@ inline void Put(HWND page, const Row& row, long long value, const std::string& t
       Notify(page, row.Id(), BN_CLICKED);
       break;
     case Kind::Combo:
-      SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(value - row.first), 0);
+      SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(ItemOf(row, value)), 0);
       Notify(page, row.Id(), CBN_SELCHANGE);
       break;
     case Kind::Radio:
@@ -248,6 +268,7 @@ inline std::vector<std::pair<long long, long long>> Assign(const std::vector<Row
     auto pick = [&row](const std::vector<long long>& avoid) {
       for (size_t strict = avoid.size();; --strict) {
         for (long long v = row.first; v <= row.last; ++v) {
+          if (!Takes(row, v)) continue;
           if (std::find(avoid.begin(), avoid.begin() + static_cast<long>(strict), v) ==
               avoid.begin() + static_cast<long>(strict))
             return v;

@@ -2,6 +2,8 @@
 // the entry fields they show, checked by the shared round trip (support/page_bindings.h).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
+#include "editor/data_windows/prj_option.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/editor_controls_ids.h"
 #include "support/page_bindings.h"
+#include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
 
@@ -285,6 +289,102 @@ TEST_F(DataWindowBindings, TheCharacterStatusPage) {
       Check(IDC_STATUS_HOLD, "m_bHoldItem", f(&cEdChara::m_bHoldItem)),
   };
   CheckBindings(EntrySession(1, 2), Joined(rows, Boxes(&Chara, 23, 12, {11036})));
+}
+
+// The project options sheet over the project options, in a folder of its own (OK writes
+// "data\PrjOption.dat").
+class PrjOptionBindings : public ::testing::Test {
+ public:
+  TempFolder folder;
+  cWndList list;
+  cDlg parent;
+  cPrjOptionSheet* sheet = nullptr;
+
+  void SetUp() override {
+    UiResetInput();
+    UiRegisterResources(nullptr, &g_resEditor);
+    GlobalData();
+    g_PrjOption.SetDefault();
+    g_Stage.SetDefault();
+    g_Stage.Validate();
+    g_StageEditor.Reset();
+    std::filesystem::create_directories("data");
+    parent.m_hWnd =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    list.m_Dialogs.push_back(&parent);
+  }
+  void TearDown() override {
+    delete sheet;
+    list.m_Dialogs.remove(&parent);
+    DestroyWindow(parent.m_hWnd);
+    UiResetInput();
+  }
+
+  // The sheet on the page of the tab, closed with OK.
+  Session PageSession(int tab) {
+    return [this, tab](const std::function<void(HWND)>& work) {
+      sheet = new cPrjOptionSheet(&parent, &list, &sheet, g_PrjOption, "data\\PrjOption.dat");
+      ASSERT_TRUE(sheet->Create());
+      SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+      work(reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
+      SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+      MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
+      list.PreTranslate(&idle);
+      EXPECT_EQ(sheet, nullptr) << "OK closes the sheet";
+    };
+  }
+};
+
+TEST_F(PrjOptionBindings, TheGeneralPage) {
+  const std::vector<Row> rows = {
+      Check(1373, "m_bAutoExe", []() -> int32_t& { return g_PrjOption.m_bAutoExe; }),
+      Text(
+          1372, "m_strExePath", []() -> cStr& { return g_PrjOption.m_strExePath; }, 260),
+      Combo(
+          1436, "m_nOldStage", []() -> int32_t& { return g_PrjOption.m_nOldStage; }, 0, 2),
+  };
+  CheckBindings(PageSession(0), rows);
+}
+
+// The inheritance defaults: each situation's source combo of block, chara and item, and the
+// flags' boxes, by kind and flag the ids of the situations "ステージ", "コモン→配置" and
+// "ステージ→配置".
+TEST_F(PrjOptionBindings, TheInheritanceDefaultsPage) {
+  using Ids = std::vector<std::array<WORD, 3>>;
+  const Ids block = {{1257, 1307, 1188}, {1258, 1308, 1189},   {1259, 1309, 1190}, {1260, 1310, 1191},
+                     {1261, 1311, 1192}, {1262, 1312, 1193},   {1263, 1313, 1194}, {1264, 1314, 1195},
+                     {1265, 1315, 1196}, {11301, 1328, 11300}, {1366, 1367, 1365}};
+  const Ids chara = {{1268, 1330, 1197}, {1269, 1331, 1198}, {1270, 1332, 1199}, {1271, 1333, 1200}, {1272, 1334, 1201},
+                     {1273, 1335, 1202}, {1274, 1336, 1203}, {1275, 1337, 1204}, {1276, 1338, 1205}, {1277, 1339, 1206},
+                     {1278, 1340, 1207}, {1279, 1341, 1208}, {1280, 1342, 1209}, {1281, 1343, 1210}, {1282, 1344, 1211},
+                     {1283, 1345, 1212}, {1284, 1346, 1213}, {1285, 1347, 1214}, {1286, 1348, 1215}, {1287, 1349, 1216},
+                     {1288, 1316, 1217}, {1289, 1317, 1218}, {1290, 1318, 1219}, {1291, 1319, 1220}, {1292, 1320, 1221},
+                     {1293, 1321, 1222}, {1294, 1322, 1223}, {1295, 1323, 1224}, {1296, 1324, 1225}, {1297, 1325, 1226},
+                     {1298, 1326, 1227}, {1299, 1327, 1228}, {1301, 1329, 1300}, {1303, 1370, 1302}, {1369, 1373, 1368},
+                     {1371, 1374, 1372}, {1375, 1376, 1377}};
+  const Ids item = {{1229, 1350, 1242}, {1243, 1351, 1231}, {1244, 1352, 1232}, {1245, 1353, 1233}, {1246, 1354, 1234},
+                    {1247, 1355, 1235}, {1248, 1356, 1236}, {1249, 1357, 1237}, {1250, 1358, 1238}, {1251, 1359, 1239},
+                    {1252, 1360, 1240}, {1253, 1361, 1241}, {1363, 1364, 1362}};
+  // The source combos by situation, then kind (block, chara, item).
+  const WORD combos[3][3] = {{1255, 1266, 1230}, {1304, 1305, 1306}, {1256, 1267, 1254}};
+  std::vector<Row> rows;
+  const Ids* kinds[3] = {&block, &chara, &item};
+  for (size_t kind = 0; kind < 3; ++kind) {
+    for (size_t situation = 0; situation < 3; ++situation) {
+      const size_t index = situation * 3 + kind;
+      const std::string name = "kind " + std::to_string(kind) + " situation " + std::to_string(situation);
+      Row source = Combo(
+          combos[situation][kind], name + " source", [index]() -> int32_t& { return g_PrjOption.m_nDefKind[index]; }, 0,
+          1);
+      // A stage entry placed inherits nothing or from the stage palette (2).
+      rows.push_back(situation == 2 ? std::move(source).Items({0, 2}) : std::move(source));
+      for (size_t flag = 0; flag < kinds[kind]->size(); ++flag) {
+        rows.push_back(Check((*kinds[kind])[flag][situation], name + " flag " + std::to_string(flag),
+                             [index, flag]() -> uint8_t& { return g_PrjOption.DefInheritCheck[index][flag]; }));
+      }
+    }
+  }
+  CheckBindings(PageSession(1), rows);
 }
 
 }  // namespace data_window_bindings_test
