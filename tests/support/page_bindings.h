@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,6 +50,7 @@ struct Row {
   std::optional<std::pair<long long, long long>> given;  // the two rounds' values
   WORD spin = 0;                                         // a number's up-down control
   std::vector<long long> items;                          // a combo's value of each item, where it is not first + item
+  int scale = 1;                                         // a decimal number's units per one (its values are in units)
 
   // The values of the two rounds, where the page's rules need these.
   Row&& Values(long long one, long long two) && {
@@ -96,6 +100,16 @@ Row Number(WORD id, std::string name, F field, long long min, long long max) {
   Row row = Typed(Kind::Number, id, std::move(name), field);
   row.first = min;
   row.last = max;
+  return row;
+}
+// A value edit of a decimal number (a double field) taking min .. max, both in units of
+// 1 / scale: Decimal(id, name, field, 1, 10, 10) takes 0.1 .. 1.0.
+template <class F>
+Row Decimal(WORD id, std::string name, F field, long long min, long long max, int scale) {
+  Row row = Number(id, std::move(name), field, min, max);
+  row.scale = scale;
+  row.get = [field, scale] { return std::llround(field() * scale); };
+  row.set = [field, scale](long long v) { field() = static_cast<double>(v) / scale; };
   return row;
 }
 // A check box (0 or 1).
@@ -168,6 +182,7 @@ inline std::optional<long long> Shown(HWND page, const Row& row) {
     case Kind::Number: {
       const std::string text = ControlText(page, row.Id());
       if (text.empty()) return std::nullopt;
+      if (row.scale > 1) return std::llround(std::stod(text) * row.scale);
       return std::stoll(text);
     }
     case Kind::Check:
@@ -196,12 +211,22 @@ inline void Notify(HWND page, WORD id, WORD code) {
   SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
+// A number as a person types it: a decimal one with its places.
+inline std::string NumberText(const Row& row, long long value) {
+  if (row.scale == 1) return std::to_string(value);
+  int places = 0;
+  for (int s = row.scale; s > 1; s /= 10) ++places;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", places, static_cast<double>(value) / row.scale);
+  return text;
+}
+
 // Puts the value into the control as a person does: typed, chosen or clicked.
 inline void Put(HWND page, const Row& row, long long value, const std::string& text) {
   const HWND control = GetDlgItem(page, row.Id());
   switch (row.kind) {
     case Kind::Number:
-      SetWindowTextA(control, std::to_string(value).c_str());
+      SetWindowTextA(control, NumberText(row, value).c_str());
       break;
     case Kind::Text:
       SetWindowTextA(control, text.c_str());
@@ -229,16 +254,29 @@ inline void Put(HWND page, const Row& row, long long value, const std::string& t
 inline std::vector<std::pair<long long, long long>> Assign(const std::vector<Row>& rows) {
   std::vector<std::pair<long long, long long>> values(rows.size());
   std::set<long long> taken;
+  std::map<WORD, std::pair<long long, long long>> byIdOf;  // the numbers' values by control
   for (const Row& row : rows) {
-    if (row.given && row.kind == Kind::Number) taken.insert({row.given->first, row.given->second});
+    if (!row.given || row.kind != Kind::Number) continue;
+    taken.insert({row.given->first, row.given->second});
+    byIdOf[row.Id()] = *row.given;
   }
-  auto fresh = [&taken](const Row& row) {
+  // Where the range has no value left that no other row has (many small ranges on one
+  // page), a value unlike those of the rows whose controls are next to it by id.
+  auto fresh = [&taken, &byIdOf](const Row& row, std::optional<long long> one) {
     for (int pass = 0; pass < 2; ++pass) {
       for (long long v = row.first + 1; v <= row.last; ++v) {
         if (taken.count(v) || (pass == 0 && (v == 0 || v == row.last))) continue;
         taken.insert(v);
         return v;
       }
+    }
+    for (long long v = row.first; v <= row.last; ++v) {
+      bool near = one && v == *one;
+      for (int d : {-1, 1}) {
+        const auto it = byIdOf.find(static_cast<WORD>(row.Id() + d));
+        if (it != byIdOf.end()) near = near || v == (one ? it->second.second : it->second.first);
+      }
+      if (!near) return v;
     }
     return row.first;
   };
@@ -248,8 +286,9 @@ inline std::vector<std::pair<long long, long long>> Assign(const std::vector<Row
     if (row.given) {
       values[i] = *row.given;
     } else if (row.kind == Kind::Number) {
-      const long long one = fresh(row);
-      values[i] = {one, fresh(row)};
+      const long long one = fresh(row, std::nullopt);
+      values[i] = {one, fresh(row, one)};
+      byIdOf[row.Id()] = values[i];
     }
     if (row.kind != Kind::Text && row.kind != Kind::Number) byId.push_back(i);
   }

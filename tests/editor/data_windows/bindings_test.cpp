@@ -5,13 +5,17 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data/global/globals.h"
+#include "editor/controls/list_dialogs.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/prj_option.h"
+#include "editor/data_windows/stage_settings.h"
+#include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_controls_ids.h"
+#include "resources/editor_data_windows_ids.h"
 #include "support/page_bindings.h"
 #include "support/temp_folder.h"
 
@@ -385,6 +390,235 @@ TEST_F(PrjOptionBindings, TheInheritanceDefaultsPage) {
     }
   }
   CheckBindings(PageSession(1), rows);
+}
+
+// The stage settings sheet over a stage of the greatest size, so that no scroll limit is
+// lowered to the stage's; the background layer dialog opens on the stage's first layer.
+class StageSettingsBindings : public ::testing::Test {
+ public:
+  TempFolder folder;
+  cWndList list;
+  cDlg parent;
+  cStageSettingsSheet* sheet = nullptr;
+  std::function<void(HWND)> onBackDialog;
+
+  void SetUp() override {
+    UiResetInput();
+    UiRegisterResources(nullptr, &g_resEditor);
+    GlobalData();
+    g_Stage.SetDefault();
+    g_Stage.SetSize(512, 512, 0, 0);
+    g_Stage.Validate();
+    g_StageEditor.Reset();
+    g_StageEditor.ClearHistory();
+    EditConfig.SetDefault();
+    g_Database.m_vBgm.resize(4);
+    std::filesystem::create_directories("e_data");
+    SetListDialogRunner(&DialogRegistry());
+    RegisterStageSettingsDialogs();
+    parent.m_hWnd =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    list.m_Dialogs.push_back(&parent);
+    UiSetModalScript([this](UiModalLoop& loop) {
+      if (loop.templateId != IDD_STAGE_BACK || !onBackDialog) return false;
+      onBackDialog(loop.window);
+      UiModalPress(loop.window, 1000);
+      return true;
+    });
+  }
+  void TearDown() override {
+    delete sheet;
+    DialogRegistry().Unregister(IDD_STAGE_BACK);
+    SetListDialogRunner(nullptr);
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    list.m_Dialogs.remove(&parent);
+    DestroyWindow(parent.m_hWnd);
+    UiResetInput();
+  }
+
+  // The sheet on the page of the tab, closed with OK; with back, the work is done in the
+  // background layer dialog of the first layer, closed with its OK.
+  Session PageSession(int tab, bool back = false) {
+    return [this, tab, back](const std::function<void(HWND)>& work) {
+      sheet = new cStageSettingsSheet(&parent, &list, &sheet, g_Stage);
+      ASSERT_TRUE(sheet->Create());
+      SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+      const HWND page = reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      if (back) {
+        bool shown = false;
+        onBackDialog = [&](HWND dialog) {
+          shown = true;
+          work(dialog);
+        };
+        SendMessageA(GetDlgItem(page, 1222), LB_SETCURSEL, 0, 0);
+        SendMessageA(GetDlgItem(page, 1220), BM_CLICK, 0, 0);
+        onBackDialog = nullptr;
+        EXPECT_TRUE(shown) << "the layer's dialog opens";
+      } else {
+        work(page);
+      }
+      SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+      MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
+      list.PreTranslate(&idle);
+      EXPECT_EQ(sheet, nullptr) << "OK closes the sheet";
+    };
+  }
+};
+
+template <class M>
+auto StageOf(M cStage::*member) {
+  return [member]() -> M& { return g_Stage.*member; };
+}
+
+// "基本設定": the name, the size and the sides it changes on, the scroll limits and kinds,
+// the time, gravity and damage timing, music, stock, images and ranking items.
+TEST_F(StageSettingsBindings, TheBasicPage) {
+  // The size as the stage has it after Apply (the bounds are the resize's own tests).
+  auto size = [](bool width) {
+    Row row = Number(
+        width ? 11210 : 11211, width ? "width" : "height",
+        [width]() -> int32_t& { return width ? g_Stage.m_nWidth : g_Stage.m_nHeight; }, 20, 512);
+    row.set = [width](long long v) {
+      const auto n = static_cast<int32_t>(v);
+      g_Stage.SetSize(width ? n : g_Stage.m_nWidth, width ? g_Stage.m_nHeight : n, 0, 0);
+    };
+    return std::move(row).Values(width ? 500 : 505, 512).NoBounds();
+  };
+  std::vector<Row> rows = {
+      Text(1002, "m_strName", StageOf(&cStage::m_strName), 30),
+      size(true).Spin(11212),
+      Combo(
+          1286, "m_nSizeSideX", []() -> int32_t& { return EditConfig.m_nSizeSideX; }, 0, 1),
+      size(false).Spin(11166),
+      Combo(
+          1287, "m_nSizeSideY", []() -> int32_t& { return EditConfig.m_nSizeSideY; }, 0, 1),
+      Check(1265, "m_bScrollMinX", StageOf(&cStage::m_bScrollMinX)),
+      Number(11214, "m_nScrollMinX", StageOf(&cStage::m_nScrollMinX), 0, 492).Spin(11215),
+      Check(1266, "m_bScrollMaxX", StageOf(&cStage::m_bScrollMaxX)),
+      Number(11216, "m_nScrollMaxX", StageOf(&cStage::m_nScrollMaxX), 19, 511).Spin(11217),
+      Check(1267, "m_bScrollMinY", StageOf(&cStage::m_bScrollMinY)),
+      Number(11218, "m_nScrollMinY", StageOf(&cStage::m_nScrollMinY), 0, 497).Spin(11219),
+      Check(1268, "m_bScrollMaxY", StageOf(&cStage::m_bScrollMaxY)),
+      Number(11220, "m_nScrollMaxY", StageOf(&cStage::m_nScrollMaxY), 14, 511).Spin(11221),
+      Combo(1263, "m_nScrollKindX", StageOf(&cStage::m_nScrollKindX), 0, 1),
+      Number(1256, "m_nAutoScrollX", StageOf(&cStage::m_nAutoScrollX), -480, 480).Spin(1257),
+      Combo(1264, "m_nScrollKindY", StageOf(&cStage::m_nScrollKindY), 0, 1),
+      Number(1259, "m_nAutoScrollY", StageOf(&cStage::m_nAutoScrollY), -480, 480).Spin(1260),
+      Check(1269, "m_bTimeLimit", StageOf(&cStage::m_bTimeLimit)),
+      Number(1258, "m_nTimeLimit", StageOf(&cStage::m_nTimeLimit), 1, 999).Spin(1261),
+      Number(1262, "m_nWarningTime", StageOf(&cStage::m_nWarningTime), 0, 999).Spin(1270),
+      Decimal(11223, "m_dGravity", StageOf(&cStage::m_dGravity), 1, 10, 10).Spin(11168),
+      Number(1273, "m_nHeroInvincible", StageOf(&cStage::m_nHeroInvincible), 0, 9999).Spin(1274),
+      Number(1275, "m_nHeroSameCharaInvincible", StageOf(&cStage::m_nHeroSameCharaInvincible), 1, 9999).Spin(1276),
+      Number(1277, "m_nEnemyInvincible", StageOf(&cStage::m_nEnemyInvincible), 0, 9999).Spin(1278),
+      Number(1279, "m_nEnemySameCharaInvincible", StageOf(&cStage::m_nEnemySameCharaInvincible), 1, 9999).Spin(1280),
+      Check(1284, "m_bStatusWindow", StageOf(&cStage::m_bStatusWindow)),
+      Combo(11222, "m_nBgm", StageOf(&cStage::m_nBgm), 0, 3),
+      Check(1448, "m_bBgmLoop", StageOf(&cStage::m_bBgmLoop)),
+      Check(1449, "m_bBgmKeep", StageOf(&cStage::m_bBgmKeep)),
+      Check(1285, "m_bNoWaitAfterClear", StageOf(&cStage::m_bNoWaitAfterClear)),
+      Check(1271, "m_bStockIn", StageOf(&cStage::m_bStockIn)),
+      Check(1272, "m_bStockOut", StageOf(&cStage::m_bStockOut)),
+      Check(1281, "m_bShowStageX", StageOf(&cStage::m_bShowStageX)),
+      Check(1288, "m_bShowReady", StageOf(&cStage::m_bShowReady)),
+      Check(1282, "m_bShowClear", StageOf(&cStage::m_bShowClear)),
+      Check(1283, "m_bShowGameOver", StageOf(&cStage::m_bShowGameOver)),
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    rows.push_back(Check(static_cast<WORD>(1316 + i), "rank item " + std::to_string(i),
+                         [i]() -> int32_t& { return g_Stage.m_vRankItem[i]; }));
+  }
+  CheckBindings(PageSession(0), rows);
+}
+
+// The background layer dialog on the first layer.
+TEST_F(StageSettingsBindings, TheBackgroundLayerDialog) {
+  auto layer = [](auto member) {
+    return [member]() -> auto& { return g_Stage.m_vBack[0].*member; };
+  };
+  const std::vector<Row> rows = {
+      Check(1182, "m_bShowAtStart", layer(&cEdBack::m_bShowAtStart)),
+      Text(1253, "m_strBmpFile", layer(&cEdBack::m_strBmpFile), 260),
+      Check(1250, "m_bUseColor", layer(&cEdBack::m_bUseColor)),
+      Number(1251, "m_nColor", layer(&cEdBack::m_nColor), 16, 207).Spin(1252),
+      Check(1181, "m_bFront", layer(&cEdBack::m_bFront)),
+      Decimal(1256, "m_dScrollX", layer(&cEdBack::m_dScrollX), -64000, 64000, 100).Spin(1257),
+      Check(1258, "m_bAutoScrollX", layer(&cEdBack::m_bAutoScrollX)),
+      Decimal(1259, "m_dScrollY", layer(&cEdBack::m_dScrollY), -48000, 48000, 100).Spin(1260),
+      Check(1261, "m_bAutoScrollY", layer(&cEdBack::m_bAutoScrollY)),
+  };
+  CheckBindings(PageSession(0, true), rows);
+}
+
+// "高度な設定": frame rate, collision level and precision, the two switches, and each
+// kind's removal beyond each edge with its margin.
+TEST_F(StageSettingsBindings, TheAdvancedPage) {
+  std::vector<Row> rows = {
+      Number(11222, "m_nFrameRate", StageOf(&cStage::m_nFrameRate), 30, 120).Spin(11167),
+      Combo(1271, "m_nCollisionLevel", StageOf(&cStage::m_nCollisionLevel), 1, 19),
+      Combo(1279, "m_nShotPrecision", StageOf(&cStage::m_nShotPrecision), 0, 5),
+      Check(1272, "m_bUseZ", StageOf(&cStage::m_bUseZ)),
+      Check(1273, "m_bNoDamageOffscreen", StageOf(&cStage::m_bNoDamageOffscreen)),
+  };
+  for (size_t i = 0; i < 20; ++i) {
+    const std::string name = "kind " + std::to_string(i / 4) + " edge " + std::to_string(i % 4);
+    rows.push_back(Check(static_cast<WORD>(1434 + i), name,
+                         [i]() -> int32_t& { return g_Stage.m_Vanish[i / 4].m_bVanish[i % 4]; }));
+    rows.push_back(Number(
+                       static_cast<WORD>(11223 + i), name + " margin",
+                       [i]() -> int32_t& { return g_Stage.m_Vanish[i / 4].m_nVanishDist[i % 4]; }, 0, 99)
+                       .Spin(static_cast<WORD>(11168 + i)));
+  }
+  CheckBindings(PageSession(1), rows);
+}
+
+// "高度な設定2": each rectangle's width and height (and position), and how the player's
+// rectangles are shown.
+TEST_F(StageSettingsBindings, TheHitBoxPage) {
+  struct Box {
+    WORD width, widthSpin, height, heightSpin, position;
+    int32_t (cStage::*size)[2];
+    int32_t cStage::*at;
+    long long most;
+  };
+  const Box boxes[] = {
+      {1312, 1313, 11232, 11177, 1314, &cStage::m_nHeroWalkBlock, &cStage::m_nHeroWalkBlockPos, 32},
+      {1315, 1316, 11237, 11182, 1317, &cStage::m_nHeroFlyBlock, &cStage::m_nHeroFlyBlockPos, 32},
+      {1270, 1271, 11224, 11169, 1286, &cStage::m_nHeroWalkChara, &cStage::m_nHeroWalkCharaPos, 32},
+      {1304, 1305, 11230, 11175, 1306, &cStage::m_nHeroFlyChara, &cStage::m_nHeroFlyCharaPos, 32},
+      {1272, 1273, 11225, 11170, 0, &cStage::m_nHeroItem, nullptr, 32},
+      {1276, 1277, 11226, 11171, 0, &cStage::m_nHeroShot, nullptr, 32},
+      {1320, 1321, 11238, 11183, 1322, &cStage::m_nEnemyWalkBlock, &cStage::m_nEnemyWalkBlockPos, 32},
+      {1323, 1324, 11239, 11184, 1325, &cStage::m_nEnemyFlyBlock, &cStage::m_nEnemyFlyBlockPos, 32},
+      {1280, 1281, 11227, 11172, 1310, &cStage::m_nEnemyWalkChara, &cStage::m_nEnemyWalkCharaPos, 32},
+      {1307, 1309, 11231, 11176, 1311, &cStage::m_nEnemyFlyChara, &cStage::m_nEnemyFlyCharaPos, 32},
+      {1288, 1289, 11229, 11174, 0, &cStage::m_nEnemyShot, nullptr, 32},
+      {1282, 1283, 11228, 11173, 0, &cStage::m_nItemChara, nullptr, 32},
+      {1284, 1285, 11233, 11178, 0, &cStage::m_nHeroShotChara, nullptr, 16},
+      {1294, 1295, 11234, 11179, 0, &cStage::m_nHeroShotShot, nullptr, 16},
+      {1296, 1297, 11235, 11180, 0, &cStage::m_nEnemyShotChara, nullptr, 16},
+      {1298, 1299, 11236, 11181, 0, &cStage::m_nEnemyShotShot, nullptr, 16},
+  };
+  std::vector<Row> rows;
+  for (const Box& b : boxes) {
+    const std::string name = "box " + std::to_string(b.width);
+    auto side = [&b](size_t i) { return [size = b.size, i]() -> int32_t& { return (g_Stage.*size)[i]; }; };
+    rows.push_back(Number(b.width, name + " width", side(0), 1, b.most).Spin(b.widthSpin));
+    rows.push_back(Number(b.height, name + " height", side(1), 1, b.most).Spin(b.heightSpin));
+    if (b.position) rows.push_back(Combo(b.position, name + " position", StageOf(b.at), 0, 1));
+  }
+  // The display (shown while not 0, so the colour is open to a person) and the colour.
+  const std::tuple<WORD, WORD, int32_t cStage::*, int32_t cStage::*> shows[] = {
+      {1318, 1319, &cStage::m_nHitShowBlock, &cStage::m_nHitColorBlock},
+      {1268, 1269, &cStage::m_nHitShowChara, &cStage::m_nHitColorChara},
+      {1274, 1275, &cStage::m_nHitShowItem, &cStage::m_nHitColorItem},
+      {1278, 1279, &cStage::m_nHitShowShot, &cStage::m_nHitColorShot}};
+  for (const auto& [show, colour, showField, colourField] : shows) {
+    rows.push_back(Combo(show, "display " + std::to_string(show), StageOf(showField), 0, 2));
+    rows.push_back(Combo(colour, "colour " + std::to_string(colour), StageOf(colourField), 0, 7));
+  }
+  CheckBindings(PageSession(2), rows);
 }
 
 }  // namespace data_window_bindings_test
