@@ -431,7 +431,8 @@ inline void CheckBindings(const Session& session, const std::vector<Row>& rows) 
       if (row.kind == Kind::Text && round.side > 0) {
         // The greatest length stored whole; one more character cut off.
         const std::string want = round.past ? CutPast(row) : text(row, i);
-        EXPECT_EQ(row.getText(), want) << Where(row) << ": " << round.what << " length typed";
+        EXPECT_EQ(row.getText(), want) << Where(row) << ": " << round.what << " length typed (" << want.size()
+                                       << " bytes wanted, " << row.getText().size() << " stored)";
       }
     }
   }
