@@ -296,6 +296,30 @@ TEST_F(DataWindowBindings, TheCharacterStatusPage) {
   CheckBindings(EntrySession(1, 2), Joined(rows, Boxes(&Chara, 23, 12, {11036})));
 }
 
+// "フロー": the flows' inheritance box, then the fields of the first flow. A timing other
+// than "常時" takes the flow out of its group: the group shows while the timing is "常時",
+// then a timing that clears it is stored. The inheritance box is put first, as checking it
+// takes the flows from the source again.
+TEST_F(DataWindowBindings, TheCharacterFlowPage) {
+  Chara().m_vFlow.resize(1);
+  auto flow = [](auto member) {
+    return [member]() -> auto& { return Chara().m_vFlow[0].*member; };
+  };
+  const std::vector<Row> rows = {
+      Check(1024, "flag 36", FlagOf(&Chara, 36)),
+      Combo(1096, "m_cId", flow(&cEdFlow::m_cId), 0, 26),
+      Text(1468, "m_strMemo", flow(&cEdFlow::m_strMemo), 200, true),
+      Check(1416, "m_bTestOnly", flow(&cEdFlow::m_bTestOnly)),
+      Combo(1097, "m_cGroup", flow(&cEdFlow::m_cGroup), 0, 26).Values(3, 0),
+      Combo(1089, "m_cTrigger", flow(&cEdFlow::m_cTrigger), 0, 19).Values(0, 5),
+      Combo(1087, "m_cCondJudge", flow(&cEdFlow::m_cCondJudge), 0, 1),
+      Check(1088, "m_bCondLatch", flow(&cEdFlow::m_bCondLatch)),
+      Number(1081, "m_cKeyEase", flow(&cEdFlow::m_cKeyEase), 0, 15).Spin(1090),
+      Check(1433, "m_bKeyRepeat", flow(&cEdFlow::m_bKeyRepeat)),
+  };
+  CheckBindings(EntrySession(1, 3), rows);
+}
+
 // The project options sheet over the project options, in a folder of its own (OK writes
 // "data\PrjOption.dat").
 class PrjOptionBindings : public ::testing::Test {
