@@ -35,6 +35,8 @@ class WorldMapBindings : public stage_wnd_fixture::cStageWndFixture {
     ASSERT_TRUE(map_ && map_->m_hWnd);
   }
   void TearDown() override {
+    // The map is left as the dialogs stored it, unsaved: closing asks nothing.
+    bWorldMapChanged = 0;
     UiSetModalScript(nullptr);
     EXPECT_TRUE(UiTakeModalScriptFailures().empty());
     g_WorldMapEditor.m_FreeMemory = &GetFreePhysMemory;

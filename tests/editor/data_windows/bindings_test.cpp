@@ -154,11 +154,11 @@ std::vector<Row> EntryRows(R& (*entry)(), WORD source, WORD sourceEntry, WORD na
       Combo(judge, "m_cJudgeType", Of(entry, &R::m_cJudgeType), 0, 1),
       Check(once, "m_bOnceTrue", Of(entry, &R::m_bOnceTrue)),
       Combo(graphicKind, "m_cGraphicSrc", Of(entry, &R::m_cGraphicSrc), 0, 4).Values(1, 4),
-      Number(graphic, "m_sGraphic", Of(entry, &R::m_sGraphic), 1, kSpecialBitmaps - 1),
-      Number(frame, "m_sFrame", Of(entry, &R::m_sFrame), 0, 239),
+      Number(graphic, "m_sGraphic", Of(entry, &R::m_sGraphic), 1, kSpecialBitmaps - 1).Spin(1037),
+      Number(frame, "m_sFrame", Of(entry, &R::m_sFrame), 0, 239).Spin(1039),
       Combo(transparent, "m_bTransparent", Of(entry, &R::m_bTransparent), 0, 1),
       Combo(markKind, "m_cMarkDisp", Of(entry, &R::m_cMarkDisp), 0, 2),
-      Number(mark, "m_sMarkNum", Of(entry, &R::m_sMarkNum), 0, 119),
+      Number(mark, "m_sMarkNum", Of(entry, &R::m_sMarkNum), 0, 119).Spin(1047),
   };
 }
 
@@ -176,7 +176,7 @@ TEST_F(DataWindowBindings, TheBlockPage) {
       Combo(IDC_BLOCK_SIDE, "m_cIneffSide", Of(&Block, &cEdBlock::m_cIneffSide), -1, 7),
       // The action's parameter: "左移動" 1 .. 200, then "移動速度変更" 0 .. 500.
       Combo(IDC_BLOCK_ACTION, "m_cAction", Of(&Block, &cEdBlock::m_cAction), 0, 5).Values(4, 3),
-      Number(IDC_BLOCK_ACTION_X, "m_nActionX", Of(&Block, &cEdBlock::m_nActionX), 0, 500).Values(150, 420),
+      Number(IDC_BLOCK_ACTION_X, "m_nActionX", Of(&Block, &cEdBlock::m_nActionX), 0, 500).Values(150, 420).Spin(1087),
       // The taken item: the common palette's entries, then the stage palette's.
       Combo(IDC_BLOCK_ITEM_SOURCE, "m_cItemSrc", Of(&Block, &cEdBlock::m_cItemSrc), 0, 2).Values(1, 2),
       Combo(IDC_BLOCK_ITEM, "m_sItemNum", Of(&Block, &cEdBlock::m_sItemNum), 1, 3),
@@ -195,9 +195,9 @@ TEST_F(DataWindowBindings, TheItemBasicPage) {
     rows.push_back(Check(static_cast<WORD>(1024 + flag), "flag " + std::to_string(flag), FlagOf(&Item, flag)));
   }
   const std::vector<Row> own = {
-      Number(IDC_ITEM_OFFSET_X, "m_sOffsetX", Of(&Item, &cEdItem::m_sOffsetX), -640, 640),
-      Number(IDC_ITEM_OFFSET_Y, "m_sOffsetY", Of(&Item, &cEdItem::m_sOffsetY), -640, 640),
-      Number(IDC_ITEM_Z, "m_cZ", Of(&Item, &cEdItem::m_cZ), 0, 7),
+      Number(IDC_ITEM_OFFSET_X, "m_sOffsetX", Of(&Item, &cEdItem::m_sOffsetX), -640, 640).Spin(1045),
+      Number(IDC_ITEM_OFFSET_Y, "m_sOffsetY", Of(&Item, &cEdItem::m_sOffsetY), -640, 640).Spin(1049),
+      Number(IDC_ITEM_Z, "m_cZ", Of(&Item, &cEdItem::m_cZ), 0, 7).Spin(1257),
   };
   rows.insert(rows.end(), own.begin(), own.end());
   CheckBindings(EntrySession(2), rows);
@@ -228,17 +228,17 @@ TEST_F(DataWindowBindings, TheCharacterBasicPage) {
       Combo(IDC_CHARA_SOURCE_ENTRY, "m_sInheritNum", f(&cEdChara::m_sInheritNum), 1, 3),
       Text(IDC_CHARA_NAME, "m_strName", f(&cEdChara::m_strName), 20, true),
       Combo(IDC_CHARA_CONTROL, "m_cControl", f(&cEdChara::m_cControl), 0, 1),
-      Number(IDC_CHARA_SIDE, "m_cSide", f(&cEdChara::m_cSide), 0, 7),
-      Number(IDC_CHARA_ID, "m_cCharaId", f(&cEdChara::m_cCharaId), 0, 99),
+      Number(IDC_CHARA_SIDE, "m_cSide", f(&cEdChara::m_cSide), 0, 7).Spin(1262),
+      Number(IDC_CHARA_ID, "m_cCharaId", f(&cEdChara::m_cCharaId), 0, 99).Spin(1264),
       Combo(IDC_CHARA_JUDGE, "m_cJudgeType", f(&cEdChara::m_cJudgeType), 0, 1),
       Check(IDC_CHARA_ONCE, "m_bOnceTrue", f(&cEdChara::m_bOnceTrue)),
       Check(IDC_CHARA_RIGHT, "m_cRight", f(&cEdChara::m_cRight)),
-      Number(IDC_CHARA_CLONES, "m_cCloneNum", f(&cEdChara::m_cCloneNum), 0, 32),
-      Number(IDC_CHARA_OFFSET_X, "m_sOffsetX", f(&cEdChara::m_sOffsetX), -640, 640),
-      Number(IDC_CHARA_CLONE_X, "m_sCloneX", f(&cEdChara::m_sCloneX), -640, 640),
+      Number(IDC_CHARA_CLONES, "m_cCloneNum", f(&cEdChara::m_cCloneNum), 0, 32).Spin(1260),
+      Number(IDC_CHARA_OFFSET_X, "m_sOffsetX", f(&cEdChara::m_sOffsetX), -640, 640).Spin(1045),
+      Number(IDC_CHARA_CLONE_X, "m_sCloneX", f(&cEdChara::m_sCloneX), -640, 640).Spin(1047),
       Check(IDC_CHARA_MIRROR_X, "m_bMirrorX", f(&cEdChara::m_bMirrorX)),
-      Number(IDC_CHARA_OFFSET_Y, "m_sOffsetY", f(&cEdChara::m_sOffsetY), -640, 640),
-      Number(IDC_CHARA_CLONE_Y, "m_sCloneY", f(&cEdChara::m_sCloneY), -640, 640),
+      Number(IDC_CHARA_OFFSET_Y, "m_sOffsetY", f(&cEdChara::m_sOffsetY), -640, 640).Spin(1049),
+      Number(IDC_CHARA_CLONE_Y, "m_sCloneY", f(&cEdChara::m_sCloneY), -640, 640).Spin(1054),
       Check(IDC_CHARA_MIRROR_Y, "m_bMirrorY", f(&cEdChara::m_bMirrorY)),
   };
   CheckBindings(EntrySession(1, 0), Joined(rows, Boxes(&Chara, 0, 9)));
@@ -249,10 +249,10 @@ TEST_F(DataWindowBindings, TheCharacterLookPage) {
   const std::vector<Row> rows = {
       // A character's graphic (shift -19 .. 19), then a special bitmap's (-239 .. 239).
       Combo(IDC_LOOK_GRAPHIC_KIND, "m_cGraphicSrc", f(&cEdChara::m_cGraphicSrc), 0, 4).Values(1, 4),
-      Number(IDC_LOOK_GRAPHIC, "m_sGraphic", f(&cEdChara::m_sGraphic), 1, kSpecialBitmaps - 1),
-      Number(IDC_LOOK_SHIFT, "m_sGraphicShift", f(&cEdChara::m_sGraphicShift), -239, 239).Values(-17, -230),
+      Number(IDC_LOOK_GRAPHIC, "m_sGraphic", f(&cEdChara::m_sGraphic), 1, kSpecialBitmaps - 1).Spin(1037),
+      Number(IDC_LOOK_SHIFT, "m_sGraphicShift", f(&cEdChara::m_sGraphicShift), -239, 239).Values(-17, -230).Spin(1039),
       Combo(IDC_LOOK_ANIME, "m_sAnimeSet", f(&cEdChara::m_sAnimeSet), 0, 4),
-      Number(IDC_LOOK_Z, "m_cZ", f(&cEdChara::m_cZ), 0, 7),
+      Number(IDC_LOOK_Z, "m_cZ", f(&cEdChara::m_cZ), 0, 7).Spin(1257),
       Combo(IDC_LOOK_TRANSPARENT, "m_bTransparent", f(&cEdChara::m_bTransparent), 0, 1),
       Combo(IDC_LOOK_INIT_EFFECT, "m_sInitEffect", f(&cEdChara::m_sInitEffect), 0, 3),
       Combo(IDC_LOOK_INIT_RUN, "m_cInitEffectRun", f(&cEdChara::m_cInitEffectRun), 0, 2),
@@ -260,7 +260,7 @@ TEST_F(DataWindowBindings, TheCharacterLookPage) {
       Combo(IDC_LOOK_DEATH_EFFECT, "m_sDeathEffect", f(&cEdChara::m_sDeathEffect), 0, 3),
       Combo(IDC_LOOK_DEATH_RUN, "m_cDeathEffectRun", f(&cEdChara::m_cDeathEffectRun), 0, 2),
       Combo(IDC_LOOK_MARK_KIND, "m_cMarkDisp", f(&cEdChara::m_cMarkDisp), 0, 2),
-      Number(IDC_LOOK_MARK, "m_sMarkNum", f(&cEdChara::m_sMarkNum), 0, 119),
+      Number(IDC_LOOK_MARK, "m_sMarkNum", f(&cEdChara::m_sMarkNum), 0, 119).Spin(1047),
       Check(IDC_LOOK_FIXED, "m_cFixedDir", f(&cEdChara::m_cFixedDir)),
       Combo(IDC_LOOK_FLIGHT, "m_cFlight", f(&cEdChara::m_cFlight), 0, 3),
       Combo(IDC_LOOK_INVINCIBLE, "m_cInvincible", f(&cEdChara::m_cInvincible), 0, 2),
@@ -269,7 +269,7 @@ TEST_F(DataWindowBindings, TheCharacterLookPage) {
       Combo(IDC_LOOK_GIANT, "m_cGiant", f(&cEdChara::m_cGiant), 1, 10),
       Check(IDC_LOOK_SCROLL, "m_bScrollSync", f(&cEdChara::m_bScrollSync)),
       Combo(IDC_LOOK_VIEW, "m_cView", f(&cEdChara::m_cView), 0, 4).Values(1, 2),
-      Number(IDC_LOOK_VIEW_RANGE, "m_cViewRange", f(&cEdChara::m_cViewRange), 0, 40),
+      Number(IDC_LOOK_VIEW_RANGE, "m_cViewRange", f(&cEdChara::m_cViewRange), 0, 40).Spin(1269),
   };
   CheckBindings(EntrySession(1, 1), Joined(rows, Boxes(&Chara, 9, 12, {11036, 1041})));
 }
@@ -277,20 +277,20 @@ TEST_F(DataWindowBindings, TheCharacterLookPage) {
 TEST_F(DataWindowBindings, TheCharacterStatusPage) {
   const auto f = [](auto member) { return Of(&Chara, member); };
   const std::vector<Row> rows = {
-      Number(IDC_STATUS_HP, "m_nHP", f(&cEdChara::m_nHP), 1, 999999),
-      Number(IDC_STATUS_SP, "m_nSP", f(&cEdChara::m_nSP), 0, 999999),
+      Number(IDC_STATUS_HP, "m_nHP", f(&cEdChara::m_nHP), 1, 999999).Spin(1062),
+      Number(IDC_STATUS_SP, "m_nSP", f(&cEdChara::m_nSP), 0, 999999).Spin(1064),
       Combo(IDC_STATUS_BODY_AREA, "m_cBodyArea", f(&cEdChara::m_cBodyArea), 0, 3),
-      Number(IDC_STATUS_BODY_POWER, "m_nBodyPower", f(&cEdChara::m_nBodyPower), -999999, 999999),
-      Number(IDC_STATUS_BODY_IMPACT, "m_cBodyImpact", f(&cEdChara::m_cBodyImpact), -20, 20),
+      Number(IDC_STATUS_BODY_POWER, "m_nBodyPower", f(&cEdChara::m_nBodyPower), -999999, 999999).Spin(1066),
+      Number(IDC_STATUS_BODY_IMPACT, "m_cBodyImpact", f(&cEdChara::m_cBodyImpact), -20, 20).Spin(1068),
       Combo(IDC_STATUS_BODY_EFFECT, "m_sBodyEffect", f(&cEdChara::m_sBodyEffect), 0, 3),
-      Number(IDC_STATUS_DEFENCE, "m_nDefence", f(&cEdChara::m_nDefence), 0, 999999),
-      Number(IDC_STATUS_RESIST, "m_cImpactResist", f(&cEdChara::m_cImpactResist), 0, 20),
-      Number(IDC_STATUS_STOP, "m_sStopEase", f(&cEdChara::m_sStopEase), 0, 200),
+      Number(IDC_STATUS_DEFENCE, "m_nDefence", f(&cEdChara::m_nDefence), 0, 999999).Spin(1082),
+      Number(IDC_STATUS_RESIST, "m_cImpactResist", f(&cEdChara::m_cImpactResist), 0, 20).Spin(1070),
+      Number(IDC_STATUS_STOP, "m_sStopEase", f(&cEdChara::m_sStopEase), 0, 200).Spin(1260),
       Combo(IDC_STATUS_ACT_AREA, "m_cActArea", f(&cEdChara::m_cActArea), 0, 3),
       Combo(IDC_STATUS_ACT_JUDGE, "m_cActJudge", f(&cEdChara::m_cActJudge), 0, 2),
       Check(IDC_STATUS_GROUP, "m_bGroup", f(&cEdChara::m_bGroup)),
-      Number(IDC_STATUS_GROUP_NUM, "m_sGroupNum", f(&cEdChara::m_sGroupNum), 0, 59),
-      Number(IDC_STATUS_SCORE, "m_nScore", f(&cEdChara::m_nScore), -999999, 999999),
+      Number(IDC_STATUS_GROUP_NUM, "m_sGroupNum", f(&cEdChara::m_sGroupNum), 0, 59).Spin(1080),
+      Number(IDC_STATUS_SCORE, "m_nScore", f(&cEdChara::m_nScore), -999999, 999999).Spin(1072),
       Check(IDC_STATUS_HOLD, "m_bHoldItem", f(&cEdChara::m_bHoldItem)),
   };
   CheckBindings(EntrySession(1, 2), Joined(rows, Boxes(&Chara, 23, 12, {11036})));
