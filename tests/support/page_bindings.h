@@ -2,13 +2,15 @@
 // they show, and one check that serves every page.
 //
 // CheckBindings (1) gives every field of the table a value of its own, opens the page and
-// reads every control back (field -> control); (2) puts another value of its own into
+// reads every control back (field -> control), and steps each number with its up-down
+// control, which must move that number; (2) puts another value of its own into
 // every control as a person does, presses OK and reads every field (control -> field);
 // (3) types the least and the greatest value of every number edit (and a text of the
 // greatest length), which are stored as they stand, then one past each bound, which the
 // page stores as the row says (clamped to the bound unless the row says otherwise).
 //
-// Numbers and texts get values no other row of the page has, and the small kinds (check
+// Numbers and texts get values no other row of the page has (where a small range runs out,
+// values unlike those of the numbers next to them by id), and the small kinds (check
 // boxes, combo boxes, radio groups) values that differ from their neighbours' in the order
 // of the control ids: a control bound to the id one off then shows or stores a wrong
 // value, a control bound to nothing its old one.
@@ -250,7 +252,7 @@ inline void Put(HWND page, const Row& row, long long value, const std::string& t
 }
 
 // Values of their own for the two rounds: numbers none other has (0 and the bounds
-// avoided where the range allows), small kinds unlike the row before them by id.
+// avoided where the range allows), small kinds unlike the rows beside them by id.
 inline std::vector<std::pair<long long, long long>> Assign(const std::vector<Row>& rows) {
   std::vector<std::pair<long long, long long>> values(rows.size());
   std::set<long long> taken;
