@@ -69,7 +69,7 @@ auto MapOf(M cWorldMap::*member) {
 }
 
 // The settings on a map of the greatest size, so that every start cell is on it: the size
-// (the bounds are the resize's own tests), the start cell, the background colour and picture.
+// (the map is resized to it), the start cell, the background colour and picture.
 TEST_F(WorldMapBindings, TheSettingsDialog) {
   ASSERT_EQ(g_WorldMap.SetSize(200, 150), 1);
   auto size = [](bool width) {
@@ -81,7 +81,7 @@ TEST_F(WorldMapBindings, TheSettingsDialog) {
       const auto n = static_cast<int32_t>(v);
       g_WorldMap.SetSize(width ? n : g_WorldMap.m_nWidth, width ? g_WorldMap.m_nHeight : n);
     };
-    return std::move(row).Values(width ? 190 : 140, width ? 200 : 150).NoBounds();
+    return std::move(row).Values(width ? 190 : 140, width ? 200 : 150);
   };
   const std::vector<Row> rows = {
       size(true).Spin(11212),

@@ -498,16 +498,16 @@ auto StageOf(M cStage::*member) {
 // "基本設定": the name, the size and the sides it changes on, the scroll limits and kinds,
 // the time, gravity and damage timing, music, stock, images and ranking items.
 TEST_F(StageSettingsBindings, TheBasicPage) {
-  // The size as the stage has it after Apply (the bounds are the resize's own tests).
+  // The size as the stage has it after Apply, which raises it to the screen's 20 x 15 cells.
   auto size = [](bool width) {
     Row row = Number(
         width ? 11210 : 11211, width ? "width" : "height",
-        [width]() -> int32_t& { return width ? g_Stage.m_nWidth : g_Stage.m_nHeight; }, 20, 512);
+        [width]() -> int32_t& { return width ? g_Stage.m_nWidth : g_Stage.m_nHeight; }, width ? 20 : 15, 512);
     row.set = [width](long long v) {
       const auto n = static_cast<int32_t>(v);
       g_Stage.SetSize(width ? n : g_Stage.m_nWidth, width ? g_Stage.m_nHeight : n, 0, 0);
     };
-    return std::move(row).Values(width ? 500 : 505, 512).NoBounds();
+    return std::move(row).Values(width ? 500 : 505, 512);
   };
   std::vector<Row> rows = {
       Text(1002, "m_strName", StageOf(&cStage::m_strName), 30),
