@@ -139,6 +139,18 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize) {
   return TRUE;
 }
 
+BOOL GdiGetTextDrawnExtent(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize) {
+  if (!hdc || !lpSize || nCount < 0 || (nCount > 0 && !text)) return FALSE;
+  HFONT f = CurrentFont(hdc);
+  int inked = 0;
+  const int w = gfxtext::WalkText(f->face, text, nCount, true, [&](const gfxtext::Glyph& g, int pen) {
+    if (g.nWidth > 0) inked = std::max(inked, pen + g.nLeft + g.nWidth);
+  });
+  lpSize->cx = std::max(w, inked);
+  lpSize->cy = f->face.nHeight;
+  return TRUE;
+}
+
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount) {
   if (!hdc || nCount < 0 || (nCount > 0 && !text)) return FALSE;
   const GdiPixelTarget& t = hdc->target;

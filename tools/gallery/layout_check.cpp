@@ -56,7 +56,7 @@ int LineHeight(const UiDialogTemplate& d, int scale) {
   return std::max<int>(size.cy, 1);
 }
 
-// Width in pixels of a text in the template's font ("&" marks left out).
+// Width in pixels a text takes drawn in the template's font ("&" marks left out).
 int TextWidth(const UiDialogTemplate& d, int scale, const std::string& text) {
   std::string shown;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -68,7 +68,7 @@ int TextWidth(const UiDialogTemplate& d, int scale, const std::string& text) {
     shown += text[i];
   }
   SIZE size{};
-  GetTextExtentPoint32A(FontDC(d, scale), shown.c_str(), static_cast<int>(shown.size()), &size);
+  GdiGetTextDrawnExtent(FontDC(d, scale), shown.c_str(), static_cast<int>(shown.size()), &size);
   return size.cx;
 }
 
@@ -184,7 +184,7 @@ std::vector<std::string> CheckLayout(const UiDialogTemplate& d, const ComboItems
       int most = 0;
       for (const std::string& text : listed->second) {
         SIZE size{};
-        GetTextExtentPoint32A(FontDC("ＭＳ Ｐゴシック", 9, scale), text.c_str(), static_cast<int>(text.size()), &size);
+        GdiGetTextDrawnExtent(FontDC("ＭＳ Ｐゴシック", 9, scale), text.c_str(), static_cast<int>(text.size()), &size);
         if (size.cx > most) {
           most = size.cx;
           widest = &text;
