@@ -130,13 +130,29 @@ COLORREF SetBkColor(HDC hdc, COLORREF color) {
   return old;
 }
 
-BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize) {
+namespace {
+
+// The advances of a text, or (drawn) as far as its glyphs' pixels reach past them.
+BOOL TextExtent(HDC hdc, LPCSTR text, int nCount, bool drawn, SIZE* lpSize) {
   if (!hdc || !lpSize || nCount < 0 || (nCount > 0 && !text)) return FALSE;
   HFONT f = CurrentFont(hdc);
-  const int w = gfxtext::WalkText(f->face, text, nCount, true, [](const gfxtext::Glyph&, int) {});
-  lpSize->cx = w;
+  int inked = 0;
+  const int w = gfxtext::WalkText(f->face, text, nCount, true, [&](const gfxtext::Glyph& g, int pen) {
+    if (drawn && g.nWidth > 0) inked = std::max(inked, pen + g.nLeft + g.nWidth);
+  });
+  lpSize->cx = std::max(w, inked);
   lpSize->cy = f->face.nHeight;
   return TRUE;
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize) {
+  return TextExtent(hdc, text, nCount, false, lpSize);
+}
+
+BOOL GdiGetTextDrawnExtent(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize) {
+  return TextExtent(hdc, text, nCount, true, lpSize);
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount) {

@@ -37,6 +37,10 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 // baseline at y + the font's ascent. An opaque background fills the text's cells first.
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount);
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize);
+// The room TextOutA's pixels take right of x: the extent above, or further where a glyph
+// reaches past its advance (the hook of an "f"), which GetTextExtentPoint32A, like GDI's,
+// leaves out. Layouts that must show a text whole (a control's text) measure with it.
+BOOL GdiGetTextDrawnExtent(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize);
 
 // Used by SelectObject for fonts: selects the font into the device context and returns
 // the previous one (the stock font at first).

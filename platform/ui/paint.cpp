@@ -338,9 +338,10 @@ void ThemeFocus(HDC dc, RECT r) {
   }
 }
 
+// What the text's pixels take, so that a control as wide as its text shows it whole.
 int ThemeTextWidth(const std::string& cp932) {
   SIZE size{};
-  GetTextExtentPoint32A(MeasureDC(), cp932.c_str(), static_cast<int>(cp932.size()), &size);
+  GdiGetTextDrawnExtent(MeasureDC(), cp932.c_str(), static_cast<int>(cp932.size()), &size);
   return size.cx;
 }
 

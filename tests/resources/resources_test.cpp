@@ -399,6 +399,12 @@ TEST(LayoutCheck, RejectsEachKindOfFault) {
                 .at(0)
                 .rfind("dialog 7: control 3 has a text wider than its control", 0),
             0u);
+  // Glyphs do not grow exactly with the scale: a check box's text that fits at 100 % is
+  // a pixel too wide at 200 %.
+  EXPECT_EQ(
+      check({{"Button", "ループ再生", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 50, 10}}),
+      std::vector<std::string>{"dialog 7: control 3 has a text wider than its control (117 > 116 pixels) at 200 %"});
+  EXPECT_EQ(check({{"Button", "ループ再生", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 51, 10}}), std::vector<std::string>{});
   EXPECT_EQ(check({{"Button", "OK", 4, child, 0, 60, 40, 50, 14}}),
             std::vector<std::string>{"dialog 7: control 4 lies outside the dialog"});
   EXPECT_EQ(check({{"Button", "A", 5, child, 0, 2, 2, 20, 14}, {"Button", "B", 5, child, 0, 30, 2, 20, 14}}),

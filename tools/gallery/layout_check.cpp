@@ -44,20 +44,20 @@ HDC FontDC(const std::string& face, int points, int scale) {
   return dc;
 }
 
-// The template's font at 100 %.
-HDC FontDC(const UiDialogTemplate& d) {
-  return FontDC(d.fontFace && *d.fontFace ? d.fontFace : "ＭＳ Ｐゴシック", d.pointSize ? d.pointSize : 9, 100);
+// The template's font at a scale.
+HDC FontDC(const UiDialogTemplate& d, int scale) {
+  return FontDC(d.fontFace && *d.fontFace ? d.fontFace : "ＭＳ Ｐゴシック", d.pointSize ? d.pointSize : 9, scale);
 }
 
 // The height of a line of text in the template's font.
-int LineHeight(const UiDialogTemplate& d) {
+int LineHeight(const UiDialogTemplate& d, int scale) {
   SIZE size{};
-  GetTextExtentPoint32A(FontDC(d), "Ag", 2, &size);
+  GetTextExtentPoint32A(FontDC(d, scale), "Ag", 2, &size);
   return std::max<int>(size.cy, 1);
 }
 
-// Width in pixels of a text in the template's font ("&" marks left out).
-int TextWidth(const UiDialogTemplate& d, const std::string& text) {
+// Width in pixels a text takes drawn in the template's font ("&" marks left out).
+int TextWidth(const UiDialogTemplate& d, int scale, const std::string& text) {
   std::string shown;
   for (size_t i = 0; i < text.size(); ++i) {
     if (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size()) {
@@ -68,7 +68,7 @@ int TextWidth(const UiDialogTemplate& d, const std::string& text) {
     shown += text[i];
   }
   SIZE size{};
-  GetTextExtentPoint32A(FontDC(d), shown.c_str(), static_cast<int>(shown.size()), &size);
+  GdiGetTextDrawnExtent(FontDC(d, scale), shown.c_str(), static_cast<int>(shown.size()), &size);
   return size.cx;
 }
 
@@ -97,12 +97,46 @@ bool Inside(const UiDialogItem& inner, const UiDialogItem& outer) {
          inner.y + inner.cy <= outer.y + outer.cy;
 }
 
+// The fault of a control's text at a scale (the theme's scale set to it), empty when it
+// fits: in the control's width less what the control draws beside it, a static text
+// wrapped onto as many lines as its height holds.
+std::string TextFault(const UiDialogTemplate& d, const UiDialogItem& item, int scale) {
+  const std::string text = item.text ? item.text : "";
+  const bool isStatic = IsClass(item, "Static");
+  const DWORD staticType = item.style & 0x1F;
+  const bool showsText = IsClass(item, "Button") ||
+                         (isStatic && (staticType == SS_LEFT || staticType == SS_CENTER || staticType == SS_RIGHT));
+  if (text.empty() || !showsText) return {};
+  int baseX = 6, baseY = 12;
+  UiDialogBaseUnits(d.fontFace, d.pointSize, &baseX, &baseY);
+  const int s = std::max(1, scale / 100);  // the painters' own lengths grow by whole steps
+  int room = item.cx * baseX / 4;
+  int lines = 1;
+  if (!isStatic) {
+    const DWORD kind = ButtonKind(item);
+    const bool box = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
+                     kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
+    room -= (box ? 17 : (kind == BS_GROUPBOX ? 16 : 6)) * s;  // a box and its gap, a frame
+  } else {
+    lines = std::max(1, item.cy * baseY / 8 / LineHeight(d, scale));
+  }
+  auto measure = [&](const std::string& t) { return TextWidth(d, scale, t); };
+  const std::vector<std::string> wrapped = isStatic ? UiWrapText(text, room, measure) : std::vector<std::string>{text};
+  int widest = 0;
+  for (const std::string& line : wrapped) widest = std::max(widest, measure(line));
+  if (widest > room) {
+    return " has a text wider than its control (" + std::to_string(widest) + " > " + std::to_string(room) + " pixels)";
+  }
+  if (static_cast<int>(wrapped.size()) > lines) {
+    return " has a text of " + std::to_string(wrapped.size()) + " lines in room for " + std::to_string(lines);
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<std::string> CheckLayout(const UiDialogTemplate& d) {
   std::vector<std::string> faults;
-  int baseX = 6, baseY = 12;
-  UiDialogBaseUnits(d.fontFace, d.pointSize, &baseX, &baseY);
   std::map<int, int> ids;
   for (WORD i = 0; i < d.itemCount; ++i) {
     const UiDialogItem& item = d.items[i];
@@ -110,36 +144,17 @@ std::vector<std::string> CheckLayout(const UiDialogTemplate& d) {
     if (item.x < 0 || item.y < 0 || item.x + item.cx > d.cx || item.y + item.cy > d.cy) {
       faults.push_back(Name(d, item) + " lies outside the dialog");
     }
-    // Texts: in the control's width less what the control draws beside them; a static
-    // text wraps onto as many lines as its height holds.
-    std::string text = item.text ? item.text : "";
-    bool isStatic = IsClass(item, "Static");
-    DWORD staticType = item.style & 0x1F;
-    bool showsText = IsClass(item, "Button") ||
-                     (isStatic && (staticType == SS_LEFT || staticType == SS_CENTER || staticType == SS_RIGHT));
-    if (!text.empty() && showsText) {
-      int room = item.cx * baseX / 4;
-      int lines = 1;
-      if (!isStatic) {
-        DWORD kind = ButtonKind(item);
-        bool box = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
-                   kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
-        room -= box ? 17 : (kind == BS_GROUPBOX ? 16 : 6);
-      } else {
-        lines = std::max(1, item.cy * baseY / 8 / LineHeight(d));
-      }
-      auto measure = [&](const std::string& t) { return TextWidth(d, t); };
-      std::vector<std::string> wrapped = isStatic ? UiWrapText(text, room, measure) : std::vector<std::string>{text};
-      int widest = 0;
-      for (const std::string& line : wrapped) widest = std::max(widest, measure(line));
-      if (widest > room) {
-        faults.push_back(Name(d, item) + " has a text wider than its control (" + std::to_string(widest) + " > " +
-                         std::to_string(room) + " pixels)");
-      } else if (static_cast<int>(wrapped.size()) > lines) {
-        faults.push_back(Name(d, item) + " has a text of " + std::to_string(wrapped.size()) + " lines in room for " +
-                         std::to_string(lines));
-      }
+    // A text's room is the same share of a control at every scale, but the glyphs do not
+    // grow exactly with it: a text that fits at 100 % may not at 200 %.
+    const int scaleBefore = UiGetScale();
+    for (int scale : {100, 200}) {
+      UiSetScale(scale);
+      std::string fault = TextFault(d, item, scale);
+      if (fault.empty()) continue;
+      faults.push_back(Name(d, item) + fault + (scale == 100 ? "" : " at " + std::to_string(scale) + " %"));
+      break;
     }
+    UiSetScale(scaleBefore);
     for (WORD j = 0; j < i; ++j) {
       const UiDialogItem& other = d.items[j];
       if (!Overlap(item, other)) continue;
@@ -169,7 +184,7 @@ std::vector<std::string> CheckLayout(const UiDialogTemplate& d, const ComboItems
       int most = 0;
       for (const std::string& text : listed->second) {
         SIZE size{};
-        GetTextExtentPoint32A(FontDC("ＭＳ Ｐゴシック", 9, scale), text.c_str(), static_cast<int>(text.size()), &size);
+        GdiGetTextDrawnExtent(FontDC("ＭＳ Ｐゴシック", 9, scale), text.c_str(), static_cast<int>(text.size()), &size);
         if (size.cx > most) {
           most = size.cx;
           widest = &text;

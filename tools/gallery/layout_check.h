@@ -1,7 +1,8 @@
 // The layout check of dialog templates: controls that overlap, texts wider than their
-// controls in the template's font, ids given twice in one dialog, controls outside the
-// dialog; given the items a program fills its combo boxes with, a combo box too narrow
-// for them. Every template of the programs passes it (a test runs it over them all).
+// controls in the template's font at 100 % and at 200 %, ids given twice in one dialog,
+// controls outside the dialog; given the items a program fills its combo boxes with, a
+// combo box too narrow for them. Every template of the programs passes it (a test runs it
+// over them all, and the gallery over every script of the game and the editor).
 #pragma once
 
 #include <map>

@@ -1,8 +1,10 @@
 // Every sheet of the editor as a person opens it over the stage window: the caption of
-// each tab, and each page's combo boxes, with what they list, wide enough for their
-// longest item at 100 % and 200 % (the layout check of the dialog templates).
+// each tab, each page's combo boxes, with what they list, wide enough for their longest
+// item at 100 % and 200 % (the layout check of the dialog templates), and each page's
+// controls spread over the sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -42,6 +44,21 @@ class SheetPages : public stage_wnd_fixture::cStageWndFixture {
       const WORD id = tab < static_cast<int>(templates.size()) ? templates[static_cast<size_t>(tab)] : 0;
       tabs.emplace_back(text, id);
       for (const std::string& fault : ComboWidthFaults(page, id)) ADD_FAILURE() << fault;
+      // The page's controls spread over the sheet's room, which is as large as its largest
+      // page: a page laid out in one corner of it shows a person an empty sheet.
+      RECT room{};
+      GetClientRect(page, &room);
+      RECT used{};
+      for (HWND control = GetWindow(page, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        used.right = std::max(used.right, r.right);
+        used.bottom = std::max(used.bottom, r.bottom);
+      }
+      EXPECT_TRUE(used.right >= room.right * 3 / 4 && used.bottom >= room.bottom / 2)
+          << "page " << id << " uses " << used.right << " x " << used.bottom << " of " << room.right << " x "
+          << room.bottom << " pixels";
     }
     return tabs;
   }

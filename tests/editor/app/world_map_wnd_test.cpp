@@ -25,6 +25,7 @@
 #include "resources/editor_controls_ids.h"
 #include "resources/editor_services_ids.h"
 #include "stage_wnd_fixture.h"
+#include "support/combo_widths.h"
 
 namespace world_map_wnd_test {
 
@@ -505,6 +506,7 @@ TEST_F(WorldMapWnd, TheEventDialogFollowsItsControlsAndRenamesAVariableAtOnce) {
     }
     if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
     HWND d = loop.window;
+    for (const std::string& fault : ComboWidthFaults(d, IDD_WORLD_EVENT)) failures.push_back(fault);
     expect(ItemText(d, 1254, 0).find("ワールド番号 3") != std::string::npos, "line of page 1");
     PickItem(d, 1033, 1);  // 道
     expect(!IsWindowEnabled(GetDlgItem(d, 1245)), "number disabled for a road");

@@ -18,6 +18,7 @@
 #include "platform/ui/filedlg.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "support/combo_widths.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -279,6 +280,7 @@ TEST_F(NewStageDlgTest, ThePaletteFileIsForTheFileSourceOnly) {
     char text[300] = "";
     GetDlgItemTextA(dialog, 1311, text, sizeof(text));
     shown = text;
+    EXPECT_EQ(ComboWidthFaults(dialog, IDD_NEW_STAGE), std::vector<std::string>{}) << "the sources' combo box";
     for (int source : {3, 0, 1, 2, 3}) {
       Choose(dialog, 1310, source);
       states.emplace_back(IsWindowEnabled(GetDlgItem(dialog, 1311)), IsWindowEnabled(GetDlgItem(dialog, 1312)));

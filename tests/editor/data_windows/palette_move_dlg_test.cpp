@@ -14,6 +14,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "support/combo_widths.h"
 
 extern const UiResourceModule g_resEditor;
 
@@ -176,9 +177,15 @@ TEST_F(PltMoveDlgTest, CommonPaletteMovesCancelAndTheOwnPlace) {
   g_Stage.m_vBlockPalette[2].m_bbInherit.assign(cEdBlock::kGroups, 1);
   cPaletteWnd window(&parent, &list, &g_CommonPalette.m_vBlock, PLTSCOPE_COMMON);
 
-  // Cancel and the close box change nothing.
+  // Cancel and the close box change nothing. The operation's combo box holds its longest
+  // item.
   EXPECT_EQ(Run(window, Typed(3, 5, 1, PLTMOVE_MOVE, 1001)), 0);
-  EXPECT_EQ(Run(window, [](HWND dialog) { SendMessageA(dialog, WM_CLOSE, 0, 0); }), 0);
+  EXPECT_EQ(Run(window,
+                [](HWND dialog) {
+                  EXPECT_EQ(ComboWidthFaults(dialog, IDD_PALETTE_MOVE), std::vector<std::string>{});
+                  SendMessageA(dialog, WM_CLOSE, 0, 0);
+                }),
+            0);
   EXPECT_EQ(Order(g_CommonPalette.m_vBlock), "0,1,2,3,4,5,6,7");
   EXPECT_EQ(g_StageEditor.m_bCommonChanged, 0);
 

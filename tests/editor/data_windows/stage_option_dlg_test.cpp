@@ -14,6 +14,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "runtime/base/log.h"
+#include "support/combo_widths.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -28,6 +29,7 @@ class StageOptionDlgTest : public ::testing::Test {
   cWndList list;
   cDlg parent;
   ULONGLONG free_ = ULONGLONG{1} << 40;
+  std::vector<std::string> comboFaults_;  // of the dialog last shown
 
   void SetUp() override {
     OpenReportFile("Report_Editor.txt");
@@ -64,13 +66,14 @@ class StageOptionDlgTest : public ::testing::Test {
   // Runs the dialog: the count typed (null: left), the wheel's item chosen (-1: left),
   // then the button pressed (0: the close box). The boxes shown are answered with OK.
   bool Run(const char* count, int wheel, int press, std::string* shownCount = nullptr) {
-    UiSetModalScript([=](UiModalLoop& loop) {
+    UiSetModalScript([=, this](UiModalLoop& loop) {
       if (loop.kind == UiModalKind::MessageBox) {
         UiModalPress(loop.window, IDOK);
         return true;
       }
       if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_STAGE_OPTIONS) return false;
       HWND dialog = loop.window;
+      comboFaults_ = ComboWidthFaults(dialog, IDD_STAGE_OPTIONS);
       if (shownCount) {
         char text[16] = "";
         GetDlgItemTextA(dialog, 1036, text, sizeof(text));
@@ -147,6 +150,7 @@ TEST_F(StageOptionDlgTest, TheWheelDirectionAndCancel) {
   Stage(100, 30, 1);
   // Cancel and the close box store nothing.
   EXPECT_FALSE(Run("4", 1, 1001));
+  EXPECT_EQ(comboFaults_, std::vector<std::string>{}) << "the wheel's combo box is too narrow";
   EXPECT_FALSE(Run("4", 1, 0));
   EXPECT_EQ(g_Stage.m_nUndoDepth, 1);
   EXPECT_EQ(g_Stage.m_nWheelDir, 0);

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/core/text.h"
 #include "platform/gfx/dib.h"
 #include "platform/host/host_ime.h"
 #include "platform/host/host_windows.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/uiinternal.h"
 #include "support/last_at_exit.h"
 #include "ui_fixture.h"
 
@@ -188,6 +190,43 @@ TEST_F(PaintTest, AComboKeepsItsArrowWholeBesideATextTooLongForIt) {
     }
     DestroyWindow(full);
     DestroyWindow(empty);
+  }
+}
+
+// A control as wide as the theme measures its text shows the text whole on one line, at
+// either scale: beside a control with room to spare, it shows the very same pixels (a
+// glyph's ink may reach past its advance, the hook of an "f" at the end of a line).
+TEST_F(PaintTest, ATextShowsWholeInTheWidthMeasuredForIt) {
+  const char* const texts[] = {
+      "飛行キャラを巨大化させたときの初期位置の変化は",  // Japanese
+      "Half of",                                         // ASCII
+      "バージョン2.60以前(f)のstaff",                    // mixed
+      "ｶﾀｶﾅのﾃｷｽﾄﾊﾟﾋﾟ",                                  // half-width katakana
+  };
+  HWND wide = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 1200, 120));
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int line = ui::ThemeLineHeight();
+    for (const char* text : texts) {
+      const int measured = ui::ThemeTextWidth(text);
+      HWND exact = CreateWindowExA(0, WC_STATIC, text, WS_CHILD | WS_VISIBLE, 10, 10, measured, line, wide, nullptr,
+                                   nullptr, nullptr);
+      HWND roomy = CreateWindowExA(0, WC_STATIC, text, WS_CHILD | WS_VISIBLE, 10, 20 + line, measured + 40, line, wide,
+                                   nullptr, nullptr, nullptr);
+      InvalidateRect(wide, nullptr, TRUE);
+      UiRedrawNow(wide);
+      std::vector<std::uint32_t> px;
+      int w = 0, h = 0;
+      ASSERT_TRUE(UiGetWindowSurface(wide, px, w, h));
+      auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+      int differ = 0;
+      for (int y = 0; y < line; ++y) {
+        for (int x = 0; x < measured + 40; ++x) differ += at(10 + x, 10 + y) != at(10 + x, 20 + line + y);
+      }
+      EXPECT_EQ(differ, 0) << scale << " %: " << Cp932ToUtf8(text);
+      DestroyWindow(exact);
+      DestroyWindow(roomy);
+    }
   }
 }
 

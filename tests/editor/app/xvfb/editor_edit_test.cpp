@@ -11,6 +11,7 @@
 // missing tool-bar picture is below it: the project maker's tests check those). With QM_WRITE_REFERENCE=1 in
 // the environment the test writes them again from what the screen shows.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -1011,6 +1012,15 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
   ExpectLikeReference(shot, "prjoption" + suffix);
   // The pages share the tallest page's room; the second tab lies right of "全般"'s.
   const sSheetLayout inherit{scale, 312};
+  // "全般" fills that room: "アイテム", the last of its three buttons, and "参照" stand at
+  // the page's right end, on the page's face (a button's face is lighter).
+  for (const auto& [x, y, w, h] : {std::array{429, 36, 140, 20}, std::array{521, 146, 50, 14}}) {
+    const auto [centreX, centreY] = inherit.Control(sheet, x, y, w, h);
+    const int left = centreX - w / 2 * inherit.bx() / 4;
+    const std::uint32_t face = shot.At(left + w * inherit.bx() / 4 + 6 * inherit.bx() / 4, centreY);
+    EXPECT_NE(shot.At(left + 4 * inherit.bx() / 4, centreY), face) << "no button at " << x << ", " << y;
+    EXPECT_EQ(shot.At(left - 4 * inherit.bx() / 4, centreY), face) << "the page's face left of " << x << ", " << y;
+  }
   const int margin = inherit.margin();
   const int tabX = sheet.x + margin + 57 * scale / 100, tabY = sheet.y + margin + 8 * scale / 100;
   // A box of the inheritance page where the general page has none: blank before.
