@@ -155,6 +155,27 @@ TEST_F(DialogTest, TabOrderEnterAndEscape) {
   EXPECT_STREQ(text, "");  // the keys' characters did not reach the edit
 }
 
+// A modal dialog opened from a control of a modeless one (a button that opens a dialog
+// over its sheet): once it closes, the keyboard is back on that control, so that Enter
+// presses what the person pressed before rather than the dialog's first button.
+TEST_F(DialogTest, TheFocusComesBackToTheControlThatOpenedAModalDialog) {
+  HWND dlg = Modeless();
+  Pump(dlg);
+  for (int opener : {400, IDCANCEL}) {
+    SCOPED_TRACE(opener);
+    SetFocus(GetDlgItem(dlg, opener));
+    UiSetModalScript([](UiModalLoop& loop) {
+      UiModalPress(loop.window, IDOK);
+      return true;
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kDialog, GetDlgItem(dlg, opener), &TestProc, 0), IDOK);
+    UiSetModalScript(nullptr);
+    Pump(dlg);
+    EXPECT_EQ(GetActiveWindow(), dlg);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, opener));
+  }
+}
+
 TEST_F(DialogTest, CloseBoxBecomesCancel) {
   HWND dlg = Modeless();
   SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
