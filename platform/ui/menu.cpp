@@ -723,6 +723,8 @@ int BarItemWithMnemonic(HMENU bar, char key) {
 
 namespace ui {
 
+char MnemonicOf(const std::string& label) { return LabelOf(label).mnemonic; }
+
 int BarHeight(HMENU bar, int width) { return LayoutBar(bar, width).rows * GetSystemMetrics(SM_CYMENU); }
 
 int MenuBarHeight(HWND hwnd) {

@@ -246,6 +246,8 @@ bool RunModalMenuScript(HMENU menu, HWND owner, UINT& pick);
 // ---- menus ----
 // The height of the bar a top-level window shows above its client area (0: none).
 int MenuBarHeight(HWND hwnd);
+// The character a label marks with "&" (upper case; "&&" is a plain "&"), 0 for none.
+char MnemonicOf(const std::string& label);
 // The height of a bar laid out for a width: its rows of SM_CYMENU.
 int BarHeight(HMENU bar, int width);
 // Draws the window's bar into the top rows of its surface.
