@@ -725,6 +725,17 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
     EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), question) == 0; }));
   }
   EXPECT_NE(FindShown(d, DefaultRootWindow(d), chooser), 0u) << "the chooser closed at いいえ";
+  // Asked again, answered with "いいえ"'s letter N, as a person answers from the keyboard.
+  TypeInto(chooser, "");
+  EXPECT_TRUE(WaitUntil(10000, [&] { return (box = FindShown(d, DefaultRootWindow(d), question)) != 0; }))
+      << "the chooser did not ask again";
+  if (box) {
+    xtest::Focus(d, box);
+    xtest::Tap(d, XK_n);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), question) == 0; }))
+        << "N did not answer the question";
+  }
+  EXPECT_NE(FindShown(d, DefaultRootWindow(d), chooser), 0u) << "the chooser closed at N";
   xtest::Tap(d, XK_Escape);
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) == 0; }));
   EXPECT_EQ(ReadFile(project / "data/stg4/Meadow.stg4_691"), stageFile);
