@@ -838,6 +838,9 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           out.kind = HostEventKind::FocusLost;
           return true;
+        case SDL_WINDOWEVENT_LEAVE:
+          out.kind = HostEventKind::Leave;
+          return true;
         case SDL_WINDOWEVENT_EXPOSED:
           out.kind = HostEventKind::Expose;
           if (Secondary* s = SecondaryOf(id)) ShowLayerSurface(*s, id, true);

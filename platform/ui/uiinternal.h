@@ -146,6 +146,10 @@ bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which);
 // Mouse input as UiInjectMouseMove/UiInjectMouseButton give it, found within `top`
 // (null: among all top-level windows).
 void InjectMouseMove(HWND top, int screenX, int screenY);
+// The host saw the pointer leave our windows: it is over none of them until it moves in one
+// again (GetCursorPos keeps the last place seen).
+void PointerLeft();
+bool PointerAway();
 void InjectMouseButton(HWND top, int vk, bool down);
 void InjectMouseWheel(HWND top, int delta);
 

@@ -10,6 +10,10 @@
 
 // Moves the pointer to a screen point; false without the display or the extension.
 bool XTestMovePointer(int x, int y);
+// Shows a window of another client over a rectangle of the screen, as another program's
+// window opens under the pointer; XUncover closes it. False without the display.
+bool XCoverWithOtherClient(int x, int y, int width, int height);
+void XUncover();
 // Moves the pointer there and presses and releases the left button.
 bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);

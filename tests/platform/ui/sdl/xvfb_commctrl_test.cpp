@@ -283,6 +283,14 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
     SDL_Window* keyboard = SDL_GetKeyboardFocus();
     return keyboard && std::string(SDL_GetWindowTitle(keyboard)).rfind("Quillmoor", 0) == 0;
   })) << "the keyboard is nobody's after the tip went";
+  // Shown again, the tip goes when another program's window opens under the pointer
+  // (the pointer leaves the tool without moving), long before its showing time is over.
+  SendMessageA(shown, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(30000, 0));
+  ASSERT_TRUE(XTestMovePointer(at.x, at.y));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(shown) != FALSE; })) << "the tip did not show again";
+  ASSERT_TRUE(XCoverWithOtherClient(at.x - 20, at.y - 20, 40, 40));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(shown); })) << "the tip stayed over another program's window";
+  XUncover();
 
   // A click on the second tab shows the second page.
   HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETTABCONTROL, 0, 0));
