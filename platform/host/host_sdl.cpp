@@ -543,6 +543,31 @@ void RaiseForeground(Window& win) {
   if (give && SDL_SetWindowInputFocus(window) == 0) g_keyboardOwed = false;
 }
 
+// Shown windows stay above the windows that own them (a box above the game it is about),
+// owners put right first.
+void KeepOwnedAbove() {
+  std::vector<HostWindowState> states = HostListWindows();
+  std::vector<std::pair<SDL_Window*, SDL_Window*>> pairs;
+  std::vector<HostWindowId> done;
+  for (bool more = true; more;) {
+    more = false;
+    for (const HostWindowState& st : states) {
+      if (!st.visible || !st.owner || std::find(done.begin(), done.end(), st.id) != done.end()) continue;
+      // Its owner first, where the owner is owned too.
+      HostWindowState owner;
+      if (HostFindWindow(st.owner, owner) && owner.visible && owner.owner &&
+          std::find(done.begin(), done.end(), owner.id) == done.end())
+        continue;
+      done.push_back(st.id);
+      more = true;
+      SDL_Window* window = SdlWindowOf(st.id);
+      SDL_Window* above = SdlWindowOf(st.owner);
+      if (window && above) pairs.emplace_back(window, above);
+    }
+  }
+  HostXKeepAbove(pairs);
+}
+
 // A click into one of our windows while the keyboard is in none of them (it went with
 // another program's window, or nowhere) gives it the keyboard, as a click activates a
 // window on the desktops the program was made for; a window manager that focuses on click
@@ -1460,6 +1485,7 @@ bool HostPumpEvents() {
   // Frames a drawing layer presents come without a report.
   if (follow || win->presented) ShowBoundSurface(*win);
   if (follow) {
+    KeepOwnedAbove();
     PlaceCandidates(*win);
     int shown = HostCursorShown() ? 1 : 0;
     if (shown != win->cursorShown) {
