@@ -221,7 +221,9 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
   }
   if (!applied.known || applied.visible != state.visible) {
     if (state.visible) {
-      SDL_ShowWindow(window);
+      // A menu or a tooltip never takes the keyboard (shown once: it goes when hidden).
+      if (!((state.popup || state.tooltip) && !applied.known && HostXShowWithoutKeyboard(window)))
+        SDL_ShowWindow(window);
     } else {
       SDL_HideWindow(window);
     }
@@ -825,8 +827,9 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
       return out.vk != 0;
     case SDL_TEXTINPUT:
       // SDL types Alt+N's "n" as well: it would be typed into the window below once the
-      // box that took N closes.
-      if (pressMods & (KMOD_ALT | KMOD_CTRL)) return false;
+      // box that took N closes. The right Alt alone is AltGr on the layouts that type
+      // with it.
+      if (pressMods & (KMOD_LALT | KMOD_CTRL)) return false;
       out.kind = HostEventKind::Text;
       out.textUtf8 = e.text.text;
       return true;
@@ -949,6 +952,8 @@ void DropHandoverKeys(std::vector<HostEvent>& events, bool keyboardOurs) {
         out.push_back(events[i + 1]);
       }
     }
+    // To the window that has the keyboard now: the one that had it may be gone.
+    for (HostEvent& up : g_withheldUps) up.window = ev.window;
     out.insert(out.end(), g_withheldUps.begin(), g_withheldUps.end());
     g_withheldUps.clear();
   }

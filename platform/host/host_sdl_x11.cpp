@@ -102,6 +102,26 @@ bool HostXHasKeyboard(SDL_Window* window) {
   return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+bool HostXShowWithoutKeyboard(SDL_Window* window) {
+#ifdef QM_WATCH_X11
+  ::Window xwindow = 0;
+  Display* display = DisplayOf(window, &xwindow);
+  if (!display || g_lost.load()) return false;
+  if (XWMHints* hints = XAllocWMHints()) {
+    hints->flags = InputHint;
+    hints->input = False;
+    XSetWMHints(display, xwindow, hints);
+    XFree(hints);
+  }
+  XMapRaised(display, xwindow);
+  XFlush(display);
+  return true;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
 void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pairs) {
 #ifdef QM_WATCH_X11
   if (pairs.empty() || g_lost.load()) return;

@@ -25,6 +25,11 @@ int HostDisplayErrors();
 // knows before SDL has read its news (SDL's own view on other video drivers).
 bool HostXHasKeyboard(SDL_Window* window);
 
+// Shows a menu or a tooltip without giving it the keyboard (SDL gives it to every window
+// it shows where no window manager follows the conventions, and a held key would be let
+// go at the handover); false on other video drivers, where SDL shows it.
+bool HostXShowWithoutKeyboard(SDL_Window* window);
+
 // Puts each window of the pairs (window, its owner; owners before the windows they own)
 // back above its owner in the stack where it lies below it, without asking for the keyboard:
 // on a display without a window manager SDL's calls raise a window (shown, raised, given

@@ -103,6 +103,15 @@ unsigned long XTopWindowAt(const std::string& display, int x, int y) {
   return found.window;
 }
 
+unsigned long XKeyboardFocus() {
+  Connection c;
+  if (!c.display) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c.display, &focus, &revert);
+  return focus;
+}
+
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out) {
   Connection c;
   if (!c.display || width <= 0 || height <= 0) return false;

@@ -23,5 +23,7 @@ std::vector<unsigned long> XShownTopWindows(const std::string& display);
 bool XTestClickHeld(const std::string& display, int x, int y, int holdMs);
 // The topmost shown top-level window at a screen point (0: none), as an id to compare.
 unsigned long XTopWindowAt(const std::string& display, int x, int y);
+// The window that has the keyboard focus, as an id to compare (0: none).
+unsigned long XKeyboardFocus();
 // The pixels (0x00RRGGBB, rows from the top) of a rectangle of the screen.
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out);
