@@ -221,7 +221,9 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
   }
   if (!applied.known || applied.visible != state.visible) {
     if (state.visible) {
-      SDL_ShowWindow(window);
+      // A menu or a tooltip never takes the keyboard (shown once: it goes when hidden).
+      if (!((state.popup || state.tooltip) && !applied.known && HostXShowWithoutKeyboard(window)))
+        SDL_ShowWindow(window);
     } else {
       SDL_HideWindow(window);
     }
@@ -543,6 +545,31 @@ void RaiseForeground(Window& win) {
   if (give && SDL_SetWindowInputFocus(window) == 0) g_keyboardOwed = false;
 }
 
+// Shown windows stay above the windows that own them (a box above the game it is about),
+// owners put right first.
+void KeepOwnedAbove() {
+  std::vector<HostWindowState> states = HostListWindows();
+  std::vector<std::pair<SDL_Window*, SDL_Window*>> pairs;
+  std::vector<HostWindowId> done;
+  for (bool more = true; more;) {
+    more = false;
+    for (const HostWindowState& st : states) {
+      if (!st.visible || !st.owner || std::find(done.begin(), done.end(), st.id) != done.end()) continue;
+      // Its owner first, where the owner is owned too.
+      HostWindowState owner;
+      if (HostFindWindow(st.owner, owner) && owner.visible && owner.owner &&
+          std::find(done.begin(), done.end(), owner.id) == done.end())
+        continue;
+      done.push_back(st.id);
+      more = true;
+      SDL_Window* window = SdlWindowOf(st.id);
+      SDL_Window* above = SdlWindowOf(st.owner);
+      if (window && above) pairs.emplace_back(window, above);
+    }
+  }
+  HostXKeepAbove(pairs);
+}
+
 // A click into one of our windows while the keyboard is in none of them (it went with
 // another program's window, or nowhere) gives it the keyboard, as a click activates a
 // window on the desktops the program was made for; a window manager that focuses on click
@@ -767,7 +794,13 @@ bool TranslateDrop(Window& win, const SDL_Event& e, HostWindowId id, HostEvent& 
 // The SDL window the mouse was last reported in.
 Uint32 g_mouseWindow = 0;
 
+// The modifiers held at the key press just read (0 after any other event): text that
+// comes with a press of Alt or Ctrl is a shortcut's letter, not typing.
+Uint16 g_pressMods = 0;
+
 bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
+  const Uint16 pressMods = g_pressMods;
+  g_pressMods = e.type == SDL_KEYDOWN ? e.key.keysym.mod : 0;
   Uint32 sdlId = EventWindowId(e);
   // A button let go (or a wheel turned) with the pointer outside every window comes
   // without a window, at the place last reported in the window the mouse was in: it is
@@ -793,6 +826,10 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
       out.down = e.type == SDL_KEYDOWN;
       return out.vk != 0;
     case SDL_TEXTINPUT:
+      // SDL types Alt+N's "n" as well: it would be typed into the window below once the
+      // box that took N closes. The right Alt alone is AltGr on the layouts that type
+      // with it.
+      if (pressMods & (KMOD_LALT | KMOD_CTRL)) return false;
       out.kind = HostEventKind::Text;
       out.textUtf8 = e.text.text;
       return true;
@@ -828,6 +865,9 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
           return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           out.kind = HostEventKind::FocusLost;
+          return true;
+        case SDL_WINDOWEVENT_LEAVE:
+          out.kind = HostEventKind::Leave;
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
           out.kind = HostEventKind::Expose;
@@ -872,6 +912,56 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
     default:
       return false;
   }
+}
+
+// Key releases SDL sent as one of our windows lost the keyboard, held back until the
+// keyboard lands (across pumps).
+std::vector<HostEvent> g_withheldUps;
+
+// When the keyboard moves from one of our windows to another (a display without a window
+// manager gives it to every window shown), SDL lets go of every key held and presses the
+// modifiers still held again in the window that takes it: a person holding Alt and
+// tapping F would have Alt let go and pressed again, which closes the menu F opened. The
+// releases SDL sends just before a window's focus loss are held back; a press of one of
+// them right after one of our windows gains the keyboard is dropped with it (the key never
+// went up); the other releases go on then, or once the keyboard is in none of our windows.
+void DropHandoverKeys(std::vector<HostEvent>& events, bool keyboardOurs) {
+  std::vector<HostEvent> out;
+  out.reserve(events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const HostEvent& ev = events[i];
+    if (ev.kind == HostEventKind::FocusLost) {
+      std::size_t first = out.size();
+      while (first > 0 && out[first - 1].kind == HostEventKind::Key && !out[first - 1].down &&
+             out[first - 1].window == ev.window)
+        --first;
+      g_withheldUps.insert(g_withheldUps.end(), out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+      out.resize(first);
+      out.push_back(ev);
+      continue;
+    }
+    out.push_back(ev);
+    if (ev.kind != HostEventKind::FocusGained) continue;
+    for (; i + 1 < events.size() && events[i + 1].kind == HostEventKind::Key && events[i + 1].down; ++i) {
+      const int vk = events[i + 1].vk;
+      auto held =
+          std::find_if(g_withheldUps.begin(), g_withheldUps.end(), [&](const HostEvent& up) { return up.vk == vk; });
+      if (held != g_withheldUps.end()) {
+        g_withheldUps.erase(held);
+      } else {
+        out.push_back(events[i + 1]);
+      }
+    }
+    // To the window that has the keyboard now: the one that had it may be gone.
+    for (HostEvent& up : g_withheldUps) up.window = ev.window;
+    out.insert(out.end(), g_withheldUps.begin(), g_withheldUps.end());
+    g_withheldUps.clear();
+  }
+  if (!keyboardOurs) {
+    out.insert(out.end(), g_withheldUps.begin(), g_withheldUps.end());
+    g_withheldUps.clear();
+  }
+  events = std::move(out);
 }
 
 bool IsOurs(SDL_Window* window) {
@@ -1372,6 +1462,7 @@ bool HostPumpEvents() {
     if (!RequestProgramEnd()) CloseBound();
     return false;
   }
+  DropHandoverKeys(events, IsOurs(SDL_GetKeyboardFocus()));
   // The keyboard moving from one of our windows to another is no loss of activation.
   bool stays = IsOurs(SDL_GetKeyboardFocus()) || std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
                  return ev.kind == HostEventKind::FocusGained;
@@ -1399,6 +1490,7 @@ bool HostPumpEvents() {
   // Frames a drawing layer presents come without a report.
   if (follow || win->presented) ShowBoundSurface(*win);
   if (follow) {
+    KeepOwnedAbove();
     PlaceCandidates(*win);
     int shown = HostCursorShown() ? 1 : 0;
     if (shown != win->cursorShown) {

@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -130,6 +131,53 @@ bool HostXHasKeyboard(SDL_Window* window) {
   }
 #endif
   return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool HostXShowWithoutKeyboard(SDL_Window* window) {
+#ifdef QM_WATCH_X11
+  ::Window xwindow = 0;
+  Display* display = DisplayOf(window, &xwindow);
+  if (!display || g_lost.load()) return false;
+  if (XWMHints* hints = XAllocWMHints()) {
+    hints->flags = InputHint;
+    hints->input = False;
+    XSetWMHints(display, xwindow, hints);
+    XFree(hints);
+  }
+  XMapRaised(display, xwindow);
+  XFlush(display);
+  return true;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
+void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pairs) {
+#ifdef QM_WATCH_X11
+  if (pairs.empty() || g_lost.load()) return;
+  Display* display = DisplayOf(pairs.front().first);
+  if (!display) return;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return;
+  std::vector<::Window> stack(children, children + count);  // bottom to top
+  if (children) XFree(children);
+  bool raised = false;
+  for (const auto& [window, owner] : pairs) {
+    ::Window xw = 0, xo = 0;
+    if (!DisplayOf(window, &xw) || !DisplayOf(owner, &xo)) continue;
+    auto at = std::find(stack.begin(), stack.end(), xw), ownerAt = std::find(stack.begin(), stack.end(), xo);
+    if (at == stack.end() || ownerAt == stack.end() || at > ownerAt) continue;
+    XRaiseWindow(display, xw);
+    stack.erase(at);
+    stack.push_back(xw);
+    raised = true;
+  }
+  if (raised) XFlush(display);
+#else
+  (void)pairs;
+#endif
 }
 
 int HostXConnection() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct SDL_Window;
 
@@ -30,6 +32,18 @@ int HostDisplayErrors();
 // Whether the display's keyboard focus is on the window: a question to the X server, which
 // knows before SDL has read its news (SDL's own view on other video drivers).
 bool HostXHasKeyboard(SDL_Window* window);
+
+// Shows a menu or a tooltip without giving it the keyboard (SDL gives it to every window
+// it shows where no window manager follows the conventions, and a held key would be let
+// go at the handover); false on other video drivers, where SDL shows it.
+bool HostXShowWithoutKeyboard(SDL_Window* window);
+
+// Puts each window of the pairs (window, its owner; owners before the windows they own)
+// back above its owner in the stack where it lies below it, without asking for the keyboard:
+// on a display without a window manager SDL's calls raise a window (shown, raised, given
+// the keyboard, or sized while the user may not size it) over the boxes it owns. Windows a
+// window manager framed are its to order. Nothing on other video drivers.
+void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pairs);
 
 // The descriptor of the X connection that SDL reads its events from (-1 on other video
 // drivers or before a window).

@@ -47,6 +47,7 @@ enum class HostEventKind {
   Move,      // x, y: where the user moved the client area's top-left corner, on the layer's screen
   Minimize,  // down: the user minimised the window (false: restored it)
   Drop,      // x, y: where in the window files were dropped; paths: the files (UTF-8)
+  Leave,     // the pointer left the window (for another window, ours or not)
 };
 
 struct HostEvent {

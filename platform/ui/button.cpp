@@ -219,9 +219,9 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
   if (type == BS_GROUPBOX) {
     int h = ThemeLineHeight();
     ThemeFrame(dc, RECT{c.left, c.top + h / 2, c.right, c.bottom}, kBorder, s);
-    int tw = ThemeTextWidth(w.text);
+    int tw = ThemeTextWidth(LabelOf(w.text).shown);
     if (tw > 0) ThemeFill(dc, RECT{c.left + 6 * s, c.top, c.left + 10 * s + tw, c.top + h}, kFace);
-    ThemeText(dc, RECT{c.left + 8 * s, c.top, c.right, c.top + h}, w.text, text, 0);
+    ThemeLabel(dc, RECT{c.left + 8 * s, c.top, c.right, c.top + h}, w.text, text, 0);
     return;
   }
   bool check = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
@@ -249,7 +249,7 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
       }
     }
     RECT t{b.right + 5 * s, c.top, c.right, c.bottom};
-    int tw = ThemeTextLines(dc, t, w.text, text, 0, multi);
+    int tw = ThemeTextLines(dc, t, w.text, text, 0, multi, true);
     if (focused) ThemeFocus(dc, RECT{t.left - 2, c.top + 1, std::min<int>(t.left + tw + 2, c.right), c.bottom - 1});
     return;
   }
@@ -258,7 +258,7 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
   ThemeFill(dc, c, pushed ? kPressed : (enabled && HotWindow() == hwnd ? kHover : 0xF8F8F8));
   bool isDefault = type == BS_DEFPUSHBUTTON;
   ThemeFrame(dc, c, isDefault || focused ? kAccent : kBorder, isDefault ? 2 * s : s);
-  ThemeTextLines(dc, c, w.text, text, 1, multi);
+  ThemeTextLines(dc, c, w.text, text, 1, multi, true);
   if (focused) ThemeFocus(dc, Inset(c, 3 * s));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,48 @@ void ClickDefault(HWND dialog, WORD id) {
   HWND item = GetDlgItem(dialog, id);
   if (item && !IsWindowEnabled(item)) return;
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(item));
+}
+
+// A letter or digit typed in a dialog (with Alt, or where the focus takes no text) goes
+// to the control whose text marks it with "&", searched from the one after the focus
+// around the dialog: a push button is pressed; a check box or radio button takes the
+// focus and is clicked; a label or group box gives the focus to the next tab stop after
+// it, the control it names. False when no usable control has the mnemonic.
+bool PressMnemonic(HWND dialog, HWND focus, int ch) {
+  if (ch < 0 || ch > 0x7F || !std::isalnum(ch)) return false;
+  const auto key = static_cast<char>(std::toupper(ch));
+  std::vector<HWND> all;
+  CollectControls(dialog, all);
+  const auto n = static_cast<int>(all.size());
+  const auto from = static_cast<int>(std::find(all.begin(), all.end(), focus) - all.begin());
+  for (int step = 1; step <= n; ++step) {
+    HWND c = all[static_cast<size_t>((from + step) % n)];
+    if (!Usable(c) || !IsWindowVisible(c)) continue;  // not on a page that is hidden
+    std::string text;
+    DWORD style = 0;
+    bool button = false, label = false;
+    {
+      Guard g(Lock());
+      Window* w = Find(c);
+      if (!w) continue;
+      text = w->text;
+      style = w->style;
+      button = SameName(w->className, WC_BUTTON);
+      label = SameName(w->className, WC_STATIC) && (style & SS_TYPEMASK) < SS_ICON && !(style & SS_NOPREFIX);
+    }
+    if ((!button && !label) || MnemonicOf(text) != key) continue;
+    const DWORD kind = style & BS_TYPEMASK;
+    if (label || kind == BS_GROUPBOX) {
+      if (HWND next = GetNextDlgTabItem(dialog, c, FALSE)) FocusControl(dialog, next);
+    } else if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
+      SendMessageA(c, BM_CLICK, 0, 0);
+    } else {
+      SetFocus(c);
+      SendMessageA(c, BM_CLICK, 0, 0);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -595,7 +638,7 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
       default:
         break;
     }
-  } else if (msg->message == WM_CHAR) {
+  } else if (msg->message == WM_CHAR || msg->message == WM_SYSCHAR) {
     auto ch = static_cast<int>(msg->wParam);
     HWND focus = GetFocus();
     LRESULT code = focus ? DlgCode(focus, msg) : 0;
@@ -604,6 +647,9 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
         ((ch == '\r' || ch == 27) && !(code & DLGC_WANTALLKEYS))) {
       return TRUE;
     }
+    // A mnemonic: with Alt always, without it where the focus does not take the text.
+    const bool typed = msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS));
+    if (!typed && PressMnemonic(dialog, focus, ch)) return TRUE;
   }
   TranslateMessage(msg);
   DispatchMessageA(msg);

@@ -237,7 +237,7 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
 const UiDialogItem kChooserItems[] = {
     {"Static", "場所:", 0xFFFF, kChild | SS_LEFT, 0, 7, 7, 30, 10},
-    {"Static", "", FILECHOOSER_PATH, kChild | SS_LEFT, 0, 40, 7, 253, 10},
+    {"Static", "", FILECHOOSER_PATH, kChild | SS_LEFT | SS_NOPREFIX, 0, 40, 7, 253, 10},
     {"ListBox", "", FILECHOOSER_FOLDERS, kTab | LBS_NOTIFY, 0, 7, 20, 100, 130},
     {"ListBox", "", FILECHOOSER_FILES, kTab | LBS_NOTIFY, 0, 112, 20, 181, 130},
     {"Static", "ファイル名:", 0xFFFF, kChild | SS_LEFT, 0, 7, 158, 45, 10},

@@ -32,10 +32,10 @@ const char* PathOf(PCIDLIST_ABSOLUTE pidl) {
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kTab = kChild | WS_TABSTOP;
 const UiDialogItem kBrowserItems[] = {
-    {"Static", "", FOLDERCHOOSER_TITLE, kChild | SS_LEFT, 0, 7, 7, 226, 16},
-    {"Static", "", FOLDERCHOOSER_PATH, kChild | SS_LEFT, 0, 7, 25, 226, 10},
+    {"Static", "", FOLDERCHOOSER_TITLE, kChild | SS_LEFT | SS_NOPREFIX, 0, 7, 7, 226, 16},
+    {"Static", "", FOLDERCHOOSER_PATH, kChild | SS_LEFT | SS_NOPREFIX, 0, 7, 25, 226, 10},
     {"ListBox", "", FOLDERCHOOSER_FOLDERS, kTab | LBS_NOTIFY | WS_VSCROLL, 0, 7, 38, 226, 110},
-    {"Static", "", FOLDERCHOOSER_STATUS, kChild | SS_LEFT, 0, 7, 152, 226, 10},
+    {"Static", "", FOLDERCHOOSER_STATUS, kChild | SS_LEFT | SS_NOPREFIX, 0, 7, 152, 226, 10},
     {"Button", "OK", IDOK, kTab | BS_DEFPUSHBUTTON, 0, 126, 166, 50, 14},
     {"Button", "キャンセル", IDCANCEL, kTab, 0, 183, 166, 50, 14},
 };

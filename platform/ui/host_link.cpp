@@ -128,6 +128,10 @@ void HandleHostEvent(const HostEvent& e) {
     case HostEventKind::Expose:
       InvalidateRect(hwnd, nullptr, FALSE);
       break;
+    case HostEventKind::Leave:
+      // Until it moves in one of our windows again: a tooltip then goes.
+      PointerLeft();
+      break;
     case HostEventKind::Resize: {
       // A size the user chose for what the host shows: the menu bar's rows and the
       // client area below them, inside the window's frame.

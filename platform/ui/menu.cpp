@@ -72,39 +72,6 @@ MenuItem* FindItem(HMENU menu, UINT item, UINT flags, int depth = 0) {
 
 // ---- texts ----
 
-struct Label {
-  std::string shown;    // without the "&" marks
-  std::string accel;    // after the tab
-  int mnemonicAt = -1;  // byte offset of the underlined character in `shown`
-  char mnemonic = 0;    // upper case
-};
-
-Label LabelOf(const std::string& text) {
-  Label l;
-  std::string label = text;
-  if (size_t tab = text.find('\t'); tab != std::string::npos) {
-    label = text.substr(0, tab);
-    l.accel = text.substr(tab + 1);
-  }
-  for (size_t i = 0; i < label.size(); ++i) {
-    auto c = static_cast<BYTE>(label[i]);
-    if (IsDBCSLeadByte(c) && i + 1 < label.size()) {
-      l.shown += label.substr(i, 2);
-      ++i;
-      continue;
-    }
-    if (c == '&' && i + 1 < label.size()) {
-      ++i;
-      if (label[i] != '&' && l.mnemonicAt < 0 && static_cast<BYTE>(label[i]) < 0x80) {
-        l.mnemonicAt = static_cast<int>(l.shown.size());
-        l.mnemonic = static_cast<char>(std::toupper(static_cast<BYTE>(label[i])));
-      }
-    }
-    l.shown += label[i];
-  }
-  return l;
-}
-
 bool Selectable(const MenuItem& it) { return !(it.flags & MF_SEPARATOR); }
 bool Enabled(const MenuItem& it) { return !(it.flags & (MF_GRAYED | MF_DISABLED)); }
 
@@ -198,19 +165,6 @@ PopupLayout LayoutPopup(HMENU menu) {
 
 // ---- drawing ----
 
-void DrawLabel(HDC dc, RECT r, const std::string& text, std::uint32_t color, int align) {
-  Label lab = LabelOf(text);
-  int w = ThemeTextWidth(lab.shown);
-  int x = align == 1 ? (r.left + r.right - w) / 2 : r.left;
-  ThemeText(dc, RECT{x, r.top, x + w, r.bottom}, lab.shown, color, 0);
-  if (lab.mnemonicAt >= 0) {
-    int before = ThemeTextWidth(lab.shown.substr(0, static_cast<size_t>(lab.mnemonicAt)));
-    int cw = ThemeTextWidth(lab.shown.substr(static_cast<size_t>(lab.mnemonicAt), 1));
-    int base = (r.top + r.bottom + ThemeLineHeight()) / 2;
-    ThemeFill(dc, RECT{x + before, base - Px(1), x + before + cw, base}, color);
-  }
-}
-
 // A check mark in the box r: a short stroke down and a long one up.
 void DrawCheck(HDC dc, RECT r, std::uint32_t color) {
   int s = Px(1);
@@ -287,7 +241,7 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (hot) ThemeFill(dc, r, Enabled(it) ? kAccent : kHover);
       std::uint32_t color = !Enabled(it) ? kGrayText : (hot ? kHighlightText : kText);
       if (it.flags & MF_CHECKED) DrawCheck(dc, RECT{r.left, r.top, l.labelX, r.bottom}, color);
-      DrawLabel(dc, RECT{l.labelX, r.top, r.right, r.bottom}, it.text, color, 0);
+      ThemeLabel(dc, RECT{l.labelX, r.top, r.right, r.bottom}, it.text, color, 0);
       Label lab = LabelOf(it.text);
       if (!lab.accel.empty()) ThemeText(dc, RECT{l.accelX, r.top, r.right, r.bottom}, lab.accel, color, 0);
       if (it.flags & MF_POPUP) DrawArrow(dc, r, color);
@@ -723,6 +677,8 @@ int BarItemWithMnemonic(HMENU bar, char key) {
 
 namespace ui {
 
+char MnemonicOf(const std::string& label) { return LabelOf(label).mnemonic; }
+
 int BarHeight(HMENU bar, int width) { return LayoutBar(bar, width).rows * GetSystemMetrics(SM_CYMENU); }
 
 int MenuBarHeight(HWND hwnd) {
@@ -748,7 +704,7 @@ void PaintMenuBar(HWND top, HDC dc, int width) {
     bool isHot = static_cast<int>(i) == hot;
     if (isHot) ThemeFill(dc, rects[i], kAccent);
     std::uint32_t color = !Enabled(items[i]) ? kGrayText : (isHot ? kHighlightText : kText);
-    DrawLabel(dc, rects[i], items[i].text, color, 1);
+    ThemeLabel(dc, rects[i], items[i].text, color, 1);
   }
 }
 

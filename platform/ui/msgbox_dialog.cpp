@@ -47,9 +47,14 @@ INT_PTR BoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         EndDialog(hwnd, id);
         return TRUE;
       }
-      // Esc and the close box: Cancel when there is one, OK in a box of OK alone.
+      // Esc and the close box: Cancel when there is one, else No (the answer that changes
+      // nothing in every question of the programs), else OK in a box of OK alone.
       if (id == IDCANCEL && !HasButton(*box, IDCANCEL)) {
-        if ((box->type & MB_TYPEMASK) == MB_OK) EndDialog(hwnd, IDOK);
+        if (HasButton(*box, IDNO)) {
+          EndDialog(hwnd, IDNO);
+        } else if ((box->type & MB_TYPEMASK) == MB_OK) {
+          EndDialog(hwnd, IDOK);
+        }
         return TRUE;
       }
       if (HasButton(*box, id)) EndDialog(hwnd, id);
@@ -101,8 +106,8 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type) {
   auto cy = static_cast<short>(textCy + 45);
   std::vector<UiDialogItem> items;
   if (icon) items.push_back(UiDialogItem{WC_STATIC, "", kIconId, WS_CHILD | WS_VISIBLE | SS_ICON, 0, 10, 10, 20, 20});
-  items.push_back(UiDialogItem{WC_STATIC, body.c_str(), kTextId, WS_CHILD | WS_VISIBLE | SS_LEFT, 0, textX, 10,
-                               static_cast<short>(cx - textX - 10), textCy});
+  items.push_back(UiDialogItem{WC_STATIC, body.c_str(), kTextId, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
+                               textX, 10, static_cast<short>(cx - textX - 10), textCy});
   const int defIndex = static_cast<int>(DefaultMessageBoxButton(type));
   auto x = static_cast<short>(cx - buttonCount * 56);
   for (short i = 0; i < buttonCount; ++i) {

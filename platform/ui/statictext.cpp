@@ -62,12 +62,16 @@ void PaintStatic(HWND /*hwnd*/, HDC dc, const Window& w, RECT c, bool /*focused*
   DWORD type = w.style & SS_TYPEMASK;
   int align = type == SS_CENTER ? 1 : (type == SS_RIGHT ? 2 : 0);
   int lh = ThemeLineHeight();
+  // "&X" shows X underlined, unless the text is to show as it stands.
+  const bool label = !(w.style & SS_NOPREFIX);
+  auto draw = label ? &ThemeLabel : &ThemeText;
+  auto measure = [label](const std::string& text) { return ThemeTextWidth(label ? LabelOf(text).shown : text); };
   // A text wider than the control wraps onto the lines below, as "\n" starts one.
-  std::vector<std::string> lines = UiWrapText(w.text, c.right, &ThemeTextWidth);
+  std::vector<std::string> lines = UiWrapText(w.text, c.right, measure);
   for (size_t i = 0; i < lines.size() && static_cast<int>(i) * lh < c.bottom; ++i) {
     int top = static_cast<int>(i) * lh;
-    ThemeText(dc, RECT{0, top, c.right, std::min<int>(top + lh + 2, c.bottom)}, lines[i], enabled ? kText : kGrayText,
-              align);
+    draw(dc, RECT{0, top, c.right, std::min<int>(top + lh + 2, c.bottom)}, lines[i], enabled ? kText : kGrayText,
+         align);
   }
 }
 

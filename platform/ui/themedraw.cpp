@@ -1,6 +1,7 @@
 // Drawing of the theme shared by the common controls: blocks of text lines, small
 // images, and the scale of the theme's lengths.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -46,14 +47,54 @@ std::vector<std::string> Lines(const std::string& text, int width, bool wrap) {
 
 int ThemePx(int length) { return length * UiGetScale() / 100; }
 
-int ThemeTextLines(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align, bool wrap) {
+Label LabelOf(const std::string& text) {
+  Label l;
+  std::string label = text;
+  if (size_t tab = text.find('\t'); tab != std::string::npos) {
+    label = text.substr(0, tab);
+    l.accel = text.substr(tab + 1);
+  }
+  for (size_t i = 0; i < label.size(); ++i) {
+    auto c = static_cast<BYTE>(label[i]);
+    if (IsDBCSLeadByte(c) && i + 1 < label.size()) {
+      l.shown += label.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (c == '&' && i + 1 < label.size()) {
+      ++i;
+      if (label[i] != '&' && l.mnemonicAt < 0 && static_cast<BYTE>(label[i]) < 0x80) {
+        l.mnemonicAt = static_cast<int>(l.shown.size());
+        l.mnemonic = static_cast<char>(std::toupper(static_cast<BYTE>(label[i])));
+      }
+    }
+    l.shown += label[i];
+  }
+  return l;
+}
+
+int ThemeLabel(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align) {
+  const Label lab = LabelOf(cp932);
+  const int w = ThemeText(dc, r, lab.shown, rgb, align);
+  if (lab.mnemonicAt >= 0 && w > 0) {
+    const int x = align == 1 ? (r.left + r.right - w) / 2 : (align == 2 ? r.right - w : r.left);
+    const int before = ThemeTextWidth(lab.shown.substr(0, static_cast<size_t>(lab.mnemonicAt)));
+    const int cw = ThemeTextWidth(lab.shown.substr(static_cast<size_t>(lab.mnemonicAt), 1));
+    const int base = (r.top + r.bottom + ThemeLineHeight()) / 2;
+    ThemeFill(dc, RECT{x + before, base - std::max(1, ThemePx(1)), x + before + cw, base}, rgb);
+  }
+  return w;
+}
+
+int ThemeTextLines(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align, bool wrap, bool label) {
+  auto draw = label ? &ThemeLabel : &ThemeText;
   std::vector<std::string> lines = Lines(cp932, r.right - r.left, wrap);
-  if (lines.size() == 1) return ThemeText(dc, r, cp932, rgb, align);
+  if (lines.size() == 1) return draw(dc, r, cp932, rgb, align);
   int lh = ThemeLineHeight();
   int top = (r.top + r.bottom - lh * static_cast<int>(lines.size())) / 2;
   int widest = 0;
   for (const std::string& line : lines) {
-    widest = std::max(widest, ThemeText(dc, RECT{r.left, top, r.right, top + lh}, line, rgb, align));
+    widest = std::max(widest, draw(dc, RECT{r.left, top, r.right, top + lh}, line, rgb, align));
     top += lh;
   }
   return widest;

@@ -1,8 +1,8 @@
 // Tooltips (tooltips_class32): a small pop-up with a tool's text, shown once the mouse
 // has rested on the tool for the hover delay of the program clock and hidden when it
-// leaves the tool or a button is pressed. With TTF_SUBCLASS the tooltip watches the
-// tool window's mouse messages itself; TTS_ALWAYSTIP shows it also while the tool's
-// window is not the active one.
+// leaves the tool (also for a window not ours), a button is pressed or its showing time
+// ran out (then it shows again only once the mouse left the tool and came back). With TTF_SUBCLASS the tooltip watches
+// the tool window's mouse messages itself; TTS_ALWAYSTIP shows it also while the tool's window is not the active one.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint32_t kTipBack = 0xFFFFE8;
 constexpr UINT_PTR kShowTimer = 1;   // the hover delay ran out
 constexpr UINT_PTR kLeaveTimer = 2;  // looks whether the mouse left the tool
+constexpr UINT_PTR kPopTimer = 3;    // the tip showed for its time
 constexpr UINT kLeavePoll = 100;
 
 struct Tool {
@@ -30,10 +31,12 @@ struct Tool {
 
 struct TipData : ControlData {
   std::vector<Tool> tools;
-  int armed = -1;  // the tool the mouse rests on, waiting for the delay
-  int shown = -1;  // the tool whose text shows
+  int armed = -1;   // the tool the mouse rests on, waiting for the delay
+  int shown = -1;   // the tool whose text shows
+  int popped = -1;  // the tool whose tip showed its time, until the mouse leaves it
   bool active = true;
   UINT delay = UI_TOOLTIP_DELAY;
+  UINT autopop = 0;  // how long it shows at most (0: ten times the double-click time)
 };
 
 TipData* DataOf(HWND hwnd) {
@@ -66,6 +69,7 @@ RECT ToolOnScreen(const Tool& t) {
 
 // The tool under a screen point, -1 for none.
 int ToolAt(HWND tip, POINT screen) {
+  if (PointerAway()) return -1;
   std::vector<Tool> tools;
   {
     Guard g(Lock());
@@ -83,6 +87,7 @@ int ToolAt(HWND tip, POINT screen) {
 void Hide(HWND tip) {
   KillTimer(tip, kShowTimer);
   KillTimer(tip, kLeaveTimer);
+  KillTimer(tip, kPopTimer);
   {
     Guard g(Lock());
     if (TipData* d = DataOf(tip)) d->armed = d->shown = -1;
@@ -93,6 +98,7 @@ void Hide(HWND tip) {
 void Show(HWND tip, int index) {
   std::string text;
   HWND toolWindow = nullptr;
+  UINT autopop = 0;
   {
     Guard g(Lock());
     TipData* d = DataOf(tip);
@@ -100,6 +106,7 @@ void Show(HWND tip, int index) {
     d->armed = -1;  // the wait is over, whether the tip shows or not
     if (index < 0 || index >= static_cast<int>(d->tools.size()) || !d->active) return;
     text = d->tools[static_cast<size_t>(index)].text;
+    autopop = d->autopop;
     toolWindow = ToolWindow(d->tools[static_cast<size_t>(index)]);
   }
   // Without TTS_ALWAYSTIP only the active window's tools show their tips.
@@ -123,6 +130,7 @@ void Show(HWND tip, int index) {
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   InvalidateRect(tip, nullptr, FALSE);
   SetTimer(tip, kLeaveTimer, kLeavePoll, nullptr);
+  SetTimer(tip, kPopTimer, autopop ? autopop : 10 * GetDoubleClickTime(), nullptr);
 }
 
 // A mouse message of a tool window.
@@ -137,6 +145,8 @@ void Relay(HWND tip, const MSG& m) {
       Guard g(Lock());
       TipData* d = DataOf(tip);
       if (!d) return;
+      if (i >= 0 && i == d->popped) return;
+      d->popped = -1;
       armed = d->armed;
       shown = d->shown;
       delay = d->delay;
@@ -289,10 +299,15 @@ LRESULT TipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case TTM_SETDELAYTIME: {
-      if (wParam != TTDT_INITIAL && wParam != TTDT_AUTOMATIC) return 0;
-      int ms = static_cast<SHORT>(LOWORD(lParam));
+      // A negative time sets the default; the automatic one sets the others from it.
+      const int ms = static_cast<SHORT>(LOWORD(lParam));
       Guard g(Lock());
-      if (TipData* d = DataOf(hwnd)) d->delay = ms < 0 ? UI_TOOLTIP_DELAY : static_cast<UINT>(ms);
+      TipData* d = DataOf(hwnd);
+      if (!d) return 0;
+      if (wParam == TTDT_INITIAL || wParam == TTDT_AUTOMATIC)
+        d->delay = ms < 0 ? UI_TOOLTIP_DELAY : static_cast<UINT>(ms);
+      if (wParam == TTDT_AUTOPOP || wParam == TTDT_AUTOMATIC)
+        d->autopop = ms < 0 ? 0 : static_cast<UINT>(ms) * (wParam == TTDT_AUTOMATIC ? 10 : 1);
       return 0;
     }
     case TTM_POP:
@@ -326,6 +341,16 @@ LRESULT TipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           shown = d ? d->shown : -1;
         }
         if (shown < 0 || at != shown) Hide(hwnd);
+      } else if (wParam == kPopTimer) {
+        int shown;
+        {
+          Guard g(Lock());
+          TipData* d = DataOf(hwnd);
+          shown = d ? d->shown : -1;
+        }
+        Hide(hwnd);
+        Guard g(Lock());
+        if (TipData* d = DataOf(hwnd)) d->popped = shown;
       }
       return 0;
     }

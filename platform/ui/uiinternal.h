@@ -146,6 +146,10 @@ bool ShowsOwned(HWND owner, const std::function<bool(const Window&)>& which);
 // Mouse input as UiInjectMouseMove/UiInjectMouseButton give it, found within `top`
 // (null: among all top-level windows).
 void InjectMouseMove(HWND top, int screenX, int screenY);
+// The host saw the pointer leave our windows: it is over none of them until it moves in one
+// again (GetCursorPos keeps the last place seen).
+void PointerLeft();
+bool PointerAway();
 void InjectMouseButton(HWND top, int vk, bool down);
 void InjectMouseWheel(HWND top, int delta);
 
@@ -206,9 +210,23 @@ void ThemeFocus(HDC dc, RECT r);
 int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align);
 int ThemeTextWidth(const std::string& cp932);
 int ThemeLineHeight();
+// A label's text: "&X" marks X as the key that chooses it ("&&" is a plain "&"), and the
+// part after a tab is a menu item's shortcut.
+struct Label {
+  std::string shown;    // without the "&" marks
+  std::string accel;    // after the tab
+  int mnemonicAt = -1;  // byte offset of the underlined character in `shown`
+  char mnemonic = 0;    // upper case
+};
+Label LabelOf(const std::string& text);
+// A label drawn as ThemeText draws a text, its marked character underlined (the shortcut
+// after a tab is not drawn); returns its width.
+int ThemeLabel(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align);
 // Text of several lines ("\n" or "\r\n" between them; with wrap, a line too wide for r is
 // broken between characters) as one block centred vertically in r; returns its width.
-int ThemeTextLines(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align, bool wrap);
+// With `label`, each line is drawn as ThemeLabel draws it.
+int ThemeTextLines(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align, bool wrap,
+                   bool label = false);
 // An image of w x h pixels (0xAARRGGBB, alpha 0: transparent) at (x, y), each pixel
 // drawn as a square of `zoom` pixels; gray: drawn in the light grey of disabled things.
 void ThemeImage(HDC dc, int x, int y, const std::uint32_t* argb, int w, int h, int zoom, bool gray);
@@ -246,6 +264,8 @@ bool RunModalMenuScript(HMENU menu, HWND owner, UINT& pick);
 // ---- menus ----
 // The height of the bar a top-level window shows above its client area (0: none).
 int MenuBarHeight(HWND hwnd);
+// The character a label marks with "&" (upper case; "&&" is a plain "&"), 0 for none.
+char MnemonicOf(const std::string& label);
 // The height of a bar laid out for a width: its rows of SM_CYMENU.
 int BarHeight(HMENU bar, int width);
 // Draws the window's bar into the top rows of its surface.

@@ -18,7 +18,18 @@ BOOL GetCursorPos(POINT* point) {
 BOOL SetCursorPos(int x, int y) {
   Guard g(Lock());
   S().cursor = POINT{x, y};
+  S().cursorAway = false;
   return TRUE;
+}
+
+void ui::PointerLeft() {
+  Guard g(Lock());
+  S().cursorAway = true;
+}
+
+bool ui::PointerAway() {
+  Guard g(Lock());
+  return S().cursorAway;
 }
 
 namespace {

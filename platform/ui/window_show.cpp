@@ -19,6 +19,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     }
     HWND focus = InputOf(w->thread).focus;
     focusInside = !enable && focus && IsInside(focus, hwnd) && w->thread == GetCurrentThreadId();
+    // A dialog disabled under a modal one loses the keyboard before it is deactivated: it
+    // remembers its control now, to give it back when it is active again.
+    if (focusInside && focus != hwnd && w->dialog) w->dialog->savedFocus = focus;
   }
   if (focusInside) SetFocus(nullptr);
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);

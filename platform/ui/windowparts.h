@@ -56,6 +56,7 @@ struct State {
   HWND foreground = nullptr;
   int cursorCount = 0;
   POINT cursor{0, 0};
+  bool cursorAway = false;  // the pointer left for a window not ours (the host saw it leave)
 };
 
 // The layer's state: read and changed under Lock(), never freed (windows may outlive

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/dib.h"
+#include "platform/host/host_windows.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/toolbar_images.h"
 #include "ui_fixture.h"
@@ -370,6 +371,19 @@ HWND AddTip(HWND owner, HWND tool, RECT r, LPCSTR text, DWORD style) {
   return tip;
 }
 
+// The mouse moved to a point of a window; the program clock moved on.
+void MoveOver(HWND hwnd, int x, int y) {
+  POINT p{x, y};
+  ClientToScreen(hwnd, &p);
+  UiInjectMouseMove(p.x, p.y);
+  Pump();
+}
+
+void Wait(DWORD ms) {
+  AdvanceManualClock(ms);
+  Pump();
+}
+
 TEST_F(CommCtrlTest, TooltipShowsAfterTheHoverDelayAndHidesOnLeave) {
   SetManualClock(true, 1000);
   HWND tb = MakeToolbar(top_, nullptr);
@@ -380,21 +394,12 @@ TEST_F(CommCtrlTest, TooltipShowsAfterTheHoverDelayAndHidesOnLeave) {
     tips.push_back(Keep(AddTip(top_, tb, r, i == 0 ? "新規作成" : "開く", TTS_ALWAYSTIP)));
   }
   EXPECT_FALSE(GetWindowLongA(tips[0], GWL_STYLE) & WS_CHILD);
-  auto moveTo = [&](int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(tb, &p);
-    UiInjectMouseMove(p.x, p.y);
-    Pump();
-  };
-  auto wait = [](DWORD ms) {
-    AdvanceManualClock(ms);
-    Pump();
-  };
+  auto moveTo = [&](int x, int y) { MoveOver(tb, x, y); };
   moveTo(10, 10);
-  wait(UI_TOOLTIP_DELAY - 1);
+  Wait(UI_TOOLTIP_DELAY - 1);
   EXPECT_FALSE(IsWindowVisible(tips[0]));
   moveTo(12, 11);  // resting within the same tool keeps the wait going
-  wait(1);
+  Wait(1);
   ASSERT_TRUE(IsWindowVisible(tips[0]));
   EXPECT_FALSE(IsWindowVisible(tips[1]));
   char text[64] = {};
@@ -409,25 +414,76 @@ TEST_F(CommCtrlTest, TooltipShowsAfterTheHoverDelayAndHidesOnLeave) {
   // Over the next button: the first hides at once, the second after its own delay.
   moveTo(30, 10);
   EXPECT_FALSE(IsWindowVisible(tips[0]));
-  wait(UI_TOOLTIP_DELAY);
+  Wait(UI_TOOLTIP_DELAY);
   EXPECT_TRUE(IsWindowVisible(tips[1]));
   // Leaving the bar for the parent hides it, though the bar sees no further mouse message.
   POINT away{200, 200};
   ClientToScreen(top_, &away);
   UiInjectMouseMove(away.x, away.y);
   Pump();
-  wait(200);
+  Wait(200);
   EXPECT_FALSE(IsWindowVisible(tips[1]));
-  wait(UI_TOOLTIP_DELAY);
+  Wait(UI_TOOLTIP_DELAY);
   EXPECT_FALSE(IsWindowVisible(tips[0]));
   EXPECT_FALSE(IsWindowVisible(tips[1]));
   // A press hides a tip that shows.
   moveTo(10, 10);
-  wait(UI_TOOLTIP_DELAY);
+  Wait(UI_TOOLTIP_DELAY);
   ASSERT_TRUE(IsWindowVisible(tips[0]));
   SendMessageA(tb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
   EXPECT_FALSE(IsWindowVisible(tips[0]));
   SendMessageA(tb, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+}
+
+// A tip goes after its showing time (ten times the double-click time, or as set) and
+// shows again only once the mouse left its tool; and goes when the host sees the pointer
+// leave for a window not ours, though the tool's window sees no mouse message.
+TEST_F(CommCtrlTest, TooltipGoesAfterItsTimeAndWhenThePointerLeavesOurWindows) {
+  SetManualClock(true, 1000);
+  HWND tb = MakeToolbar(top_, nullptr);
+  RECT first{}, second{};
+  SendMessageA(tb, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessageA(tb, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  HWND tip = Keep(AddTip(top_, tb, first, "上書き保存", TTS_ALWAYSTIP));
+  auto moveTo = [&](int x, int y) { MoveOver(tb, x, y); };
+  const DWORD autopop = 10 * GetDoubleClickTime();
+  EXPECT_EQ(autopop, 5000u);
+  moveTo(10, 10);
+  Wait(UI_TOOLTIP_DELAY);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  Wait(autopop - 1);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  Wait(1);
+  EXPECT_FALSE(IsWindowVisible(tip)) << "the tip outstayed its time";
+  moveTo(12, 11);
+  Wait(UI_TOOLTIP_DELAY);
+  EXPECT_FALSE(IsWindowVisible(tip)) << "the tip came back while the mouse stayed on its tool";
+  moveTo(second.left + 5, 10);
+  moveTo(10, 10);
+  Wait(UI_TOOLTIP_DELAY);
+  EXPECT_TRUE(IsWindowVisible(tip)) << "the tip did not show again after the mouse left its tool";
+
+  // A showing time of its own.
+  SendMessageA(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(1000, 0));
+  moveTo(second.left + 5, 10);
+  moveTo(10, 10);
+  Wait(UI_TOOLTIP_DELAY);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  Wait(1000);
+  EXPECT_FALSE(IsWindowVisible(tip));
+
+  // The pointer leaves the window for another program's.
+  moveTo(second.left + 5, 10);
+  moveTo(10, 10);
+  Wait(UI_TOOLTIP_DELAY);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  HostEvent left;
+  left.kind = HostEventKind::Leave;
+  left.window = static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(top_));
+  ASSERT_TRUE(HostPostEvent(left));
+  Pump();
+  Wait(200);
+  EXPECT_FALSE(IsWindowVisible(tip)) << "the tip stayed when the pointer left";
 }
 
 TEST_F(CommCtrlTest, TooltipWithoutAlwaysTipWaitsForTheActiveWindow) {

@@ -156,6 +156,109 @@ TEST_F(DialogTest, TabOrderEnterAndEscape) {
   EXPECT_STREQ(text, "");  // the keys' characters did not reach the edit
 }
 
+// A modal dialog opened from a control of a modeless one (a button that opens a dialog
+// over its sheet): once it closes, the keyboard is back on that control, so that Enter
+// presses what the person pressed before rather than the dialog's first button.
+TEST_F(DialogTest, TheFocusComesBackToTheControlThatOpenedAModalDialog) {
+  HWND dlg = Modeless();
+  Pump(dlg);
+  for (int opener : {400, IDCANCEL}) {
+    SCOPED_TRACE(opener);
+    SetFocus(GetDlgItem(dlg, opener));
+    UiSetModalScript([](UiModalLoop& loop) {
+      UiModalPress(loop.window, IDOK);
+      return true;
+    });
+    EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kDialog, GetDlgItem(dlg, opener), &TestProc, 0), IDOK);
+    UiSetModalScript(nullptr);
+    Pump(dlg);
+    EXPECT_EQ(GetActiveWindow(), dlg);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, opener));
+  }
+}
+
+// The letters a dialog's texts mark with "&": typed where the focus takes no text, or with
+// Alt anywhere, they press a button, click a check box, or give the focus to the control a
+// label names; typed into an edit, they are the edit's text.
+TEST_F(DialogTest, MnemonicsPressButtonsAndFocusTheControlALabelNames) {
+  const UiDialogItem items[] = {
+      {WC_STATIC, "&Name:", 300, kChild, 0, 10, 10, 30, 8},
+      {WC_EDIT, "", 100, kChild | WS_TABSTOP, WS_EX_CLIENTEDGE, 40, 10, 60, 12},
+      {WC_BUTTON, "&Check", 400, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 30, 40, 10},
+      {WC_BUTTON, "&Apply", 500, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 60, 30, 40, 14},
+      {WC_BUTTON, "OK", IDOK, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 70, 40, 14},
+  };
+  UiDialogTemplate tmpl = kDialog;
+  tmpl.items = items;
+  tmpl.itemCount = 5;
+  HWND dlg = Keep(CreateDialogIndirectParamA(nullptr, &tmpl, nullptr, &TestProc, 0));
+  Pump(dlg);
+  auto alt = [](int vk) {
+    UiInjectKey(nullptr, VK_MENU, true);
+    UiInjectKeyPress(nullptr, vk);
+    UiInjectKey(nullptr, VK_MENU, false);
+  };
+  SetFocus(GetDlgItem(dlg, IDOK));
+  UiInjectKeyPress(nullptr, 'C');
+  Pump(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 400));
+  EXPECT_EQ(IsDlgButtonChecked(dlg, 400), BST_CHECKED);
+  UiInjectKeyPress(nullptr, 'N');
+  Pump(dlg);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));
+  UiInjectKeyPress(nullptr, 'A');  // typed into the edit
+  alt('A');                        // pressed
+  Pump(dlg);
+  char text[8] = {};
+  GetDlgItemTextA(dlg, 100, text, sizeof text);
+  EXPECT_STREQ(text, "a");
+  EXPECT_EQ(g_commands, (std::vector<WORD>{400, 500}));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));  // a push button pressed keeps the focus where it was
+}
+
+// A message box as a person answers it with keys: a button's marked letter, with Alt or
+// without; Esc is Cancel where the box has one, else No, else OK in a box of OK alone.
+TEST_F(DialogTest, AMessageBoxTakesItsMnemonicsAndEsc) {
+  struct Case {
+    UINT type;
+    int vk;
+    bool alt;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_YESNO | MB_ICONWARNING, 'N', false, IDNO},
+      {MB_YESNO | MB_ICONWARNING, 'N', true, IDNO},
+      {MB_YESNO | MB_ICONWARNING, VK_ESCAPE, false, IDNO},
+      {MB_YESNO | MB_DEFBUTTON2, 'Y', false, IDYES},
+      {MB_YESNOCANCEL, VK_ESCAPE, false, IDCANCEL},
+      {MB_YESNOCANCEL, 'N', true, IDNO},
+      {MB_OK, VK_ESCAPE, false, IDOK},
+      {MB_RETRYCANCEL, 'R', false, IDRETRY},
+  };
+  Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  SetMessageBoxesOnScreen(true);  // a person answers
+  ScopedMessageBoxEcho quietBoxes(false);
+  static HWND s_box = nullptr;
+  UINT_PTR fallback = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", key " << c.vk << (c.alt ? " with Alt" : ""));
+    UiSetModalScript([&](UiModalLoop& loop) {
+      s_box = loop.window;
+      if (c.alt) UiInjectKey(nullptr, VK_MENU, true);
+      UiInjectKeyPress(nullptr, c.vk);
+      if (c.alt) UiInjectKey(nullptr, VK_MENU, false);
+      // A key the box does not take leaves it open: it ends once the keys are handled.
+      fallback = SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR, DWORD) { EndDialog(s_box, 0); });
+      return loop.kind == UiModalKind::MessageBox;
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "Meadow.stg4_691 は既にあります。\n上書きしますか？", "確認", c.type), c.answer);
+    KillTimer(nullptr, fallback);
+  }
+  UiSetModalScript(nullptr);
+  SetMessageBoxesOnScreen(false);
+  ClearRecordedMessageBoxes();
+}
+
 TEST_F(DialogTest, CloseBoxBecomesCancel) {
   HWND dlg = Modeless();
   SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -230,6 +230,63 @@ TEST_F(PaintTest, ATextShowsWholeInTheWidthMeasuredForIt) {
   }
 }
 
+// A control's "&X" shows X underlined and "&&" a plain "&", unless a static control shows
+// its text as it stands (SS_NOPREFIX): each control is drawn beside one with the text a
+// person should see, at both scales.
+TEST_F(PaintTest, MarkedLettersAreUnderlinedAndTheMarksNotShown) {
+  struct Case {
+    LPCSTR cls;
+    DWORD style;
+    LPCSTR text, seen;
+    bool underlined;
+    DWORD seenStyle;  // the control that shows what a person should see
+  };
+  const Case cases[] = {
+      {WC_BUTTON, BS_PUSHBUTTON, "はい(&Y)", "はい(Y)", true, BS_PUSHBUTTON},
+      {WC_BUTTON, BS_AUTOCHECKBOX, "&Check", "Check", true, BS_AUTOCHECKBOX},
+      {WC_BUTTON, BS_GROUPBOX, "&Group", "Group", true, BS_GROUPBOX},
+      {WC_STATIC, SS_LEFT, "名前(&N):", "名前(N):", true, SS_LEFT},
+      {WC_STATIC, SS_LEFT, "A&&B", "A&B", false, SS_LEFT | SS_NOPREFIX},
+      {WC_STATIC, SS_LEFT | SS_NOPREFIX, "A&B", "A&&B", false, SS_LEFT},
+  };
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    for (const Case& c : cases) {
+      const int w = 120 * scale / 100, h = 26 * scale / 100;
+      HWND marked = Make(c.cls, c.text, c.style, 0, 0, w, h, 1);
+      HWND plain = Make(c.cls, c.seen, c.seenStyle, 0, h + 10, w, h, 2);
+      InvalidateRect(top_, nullptr, TRUE);  // a group box leaves the controls before showing
+      UiRedrawNow(top_);
+      // The rows where the two differ, and whether every difference is the text's colour
+      // in the marked one.
+      std::vector<int> rows;
+      bool ink = true;
+      int sw = 0, sh = 0;
+      ASSERT_TRUE(UiGetWindowSurface(top_, shot_, sw, sh));
+      auto at = [&](int x, int y) { return shot_[static_cast<size_t>(y) * sw + x] & 0xFFFFFF; };
+      for (int y = 0; y < h; ++y) {
+        bool differs = false;
+        for (int x = 0; x < w; ++x) {
+          if (at(x, y) == at(x, y + h + 10)) continue;
+          differs = true;
+          ink = ink && at(x, y) == ui::kText;
+        }
+        if (differs) rows.push_back(y);
+      }
+      const std::string what = std::string(c.text) + " at " + std::to_string(scale);
+      if (c.underlined) {
+        EXPECT_TRUE(ink) << what << ": more than an underline differs";
+        EXPECT_TRUE(!rows.empty() && rows.back() - rows.front() < scale / 100)
+            << what << ": no underline (" << rows.size() << " rows differ)";
+      } else {
+        EXPECT_TRUE(rows.empty()) << what << " is not shown as " << c.seen;
+      }
+      DestroyWindow(marked);
+      DestroyWindow(plain);
+    }
+  }
+}
+
 // The user's scale setting (QM_UI_SCALE): a percentage, clamped; anything else is 100 %.
 TEST(UiScaleSetting, PercentagesAreTakenAndAnythingElseIs100) {
   const std::pair<const char*, int> cases[] = {

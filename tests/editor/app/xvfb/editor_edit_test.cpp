@@ -781,16 +781,25 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   // it shows.
   std::vector<Window> before;
   for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) before.push_back(w.window);
-  key({XK_Alt_L, XK_f});
-  ASSERT_TRUE(WaitUntil(10000, [&] {
+  // Alt held while F is tapped, as a person does: the menu drops and stays once both are
+  // let go.
+  XTestFakeMotionEvent(d, -1, stage.x + 300, stage.y + 200, CurrentTime);
+  xtest::Focus(d, stage.window);
+  xtest::Key(d, XK_Alt_L, true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  xtest::Tap(d, XK_f);
+  auto menuShown = [&] {
     for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
       if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
     }
     return false;
-  })) << "Alt+F dropped no menu";
+  };
+  EXPECT_TRUE(WaitUntil(10000, menuShown)) << "Alt+F dropped no menu";
+  xtest::Key(d, XK_Alt_L, false);
   xtest::Tap(d, XK_a);
   const std::string chooser = U8(u8"保存先のファイルの選択"), question = U8(u8"名前を付けて保存");
-  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) != 0; }));
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) != 0; }))
+      << "A chose nothing: the menu Alt+F dropped closed when Alt was let go";
   TypeInto(chooser, "Meadow");
   Window box = 0;
   EXPECT_TRUE(WaitUntil(10000, [&] { return (box = FindShown(d, DefaultRootWindow(d), question)) != 0; }))
@@ -804,6 +813,36 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
     EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), question) == 0; }));
   }
   EXPECT_NE(FindShown(d, DefaultRootWindow(d), chooser), 0u) << "the chooser closed at いいえ";
+  // Asked again, answered with "いいえ"'s letter N, as a person answers from the keyboard.
+  TypeInto(chooser, "");
+  EXPECT_TRUE(WaitUntil(10000, [&] { return (box = FindShown(d, DefaultRootWindow(d), question)) != 0; }))
+      << "the chooser did not ask again";
+  if (box) {
+    xtest::Focus(d, box);
+    xtest::Tap(d, XK_n);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), question) == 0; }))
+        << "N did not answer the question";
+  }
+  EXPECT_NE(FindShown(d, DefaultRootWindow(d), chooser), 0u) << "the chooser closed at N";
+  // Alt+N answers it as well, and types no "n" into the file name below: Return there
+  // asks about the same file again, and Esc answers "いいえ".
+  for (int ask = 0; ask < 2; ++ask) {
+    TypeInto(chooser, "");
+    EXPECT_TRUE(WaitUntil(10000, [&] { return (box = FindShown(d, DefaultRootWindow(d), question)) != 0; }))
+        << (ask ? "the name changed at Alt+N" : "the chooser did not ask again");
+    if (!box) break;
+    xtest::Focus(d, box);
+    if (ask == 0) {
+      xtest::Key(d, XK_Alt_L, true);
+      xtest::Tap(d, XK_n);
+      xtest::Key(d, XK_Alt_L, false);
+    } else {
+      xtest::Tap(d, XK_Escape);
+    }
+    EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), question) == 0; }))
+        << (ask ? "Esc" : "Alt+N") << " did not answer the question";
+  }
+  EXPECT_NE(FindShown(d, DefaultRootWindow(d), chooser), 0u) << "the chooser closed at Alt+N or Esc";
   xtest::Tap(d, XK_Escape);
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) == 0; }));
   EXPECT_EQ(ReadFile(project / "data/stg4/Meadow.stg4_691"), stageFile);

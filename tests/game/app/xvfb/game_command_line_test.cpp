@@ -159,6 +159,16 @@ class GameCommandLineOnScreen : public GameCommandLine {
       // is pressed again while the box stays).
       xwin::TopWindow box;
       if (!FindBox(box)) return answered;
+      // A person sees the box: no shown window that covers a part of it lies above it.
+      bool above = false;
+      for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
+        if (w.window == box.window) {
+          above = true;
+        } else if (above && w.x < box.x + box.width && box.x < w.x + w.width && w.y < box.y + box.height &&
+                   box.y < w.y + w.height) {
+          boxCovered_ = true;
+        }
+      }
       xtest::Focus(display_, box.window);
       xtest::Tap(display_, XK_Return);
       answered = true;
@@ -169,6 +179,7 @@ class GameCommandLineOnScreen : public GameCommandLine {
 
   xvfb::Server server_;
   Display* display_ = nullptr;
+  bool boxCovered_ = false;  // a box was seen under another window
 };
 
 // Stage files that are not there or not stages: their message shows, the start fails.
@@ -191,7 +202,9 @@ TEST_F(GameCommandLineOnScreen, ABadStageShowsItsMessageAndTheStartFails) {
            sCase{"bad/cut.stg4_691", "cut.stg4_691"},
        }) {
     Spawn({"--project", project_.string(), c.stage}, OnScreen());
+    boxCovered_ = false;
     EXPECT_TRUE(AnswerBox()) << c.stage << ": no box showed\n" << Output();
+    EXPECT_FALSE(boxCovered_) << c.stage << ": the box lay under the game's window";
     EXPECT_EQ(Wait(30000), 1) << c.stage << "\n" << Output();
     EXPECT_NE(Output().find(c.says), std::string::npos) << c.stage << "\n" << Output();
   }

@@ -14,9 +14,12 @@
 namespace {
 
 std::vector<std::pair<UINT, WPARAM>> g_seen;
+bool g_keysToo = false;  // releases and Alt's keys recorded as well
 
 LRESULT Record(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_CLOSE || message == WM_MOUSEWHEEL)
+  if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_CLOSE || message == WM_MOUSEWHEEL ||
+      (g_keysToo &&
+       (message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP || message == WM_SYSCHAR)))
     g_seen.emplace_back(message, wParam);
   if (message == WM_CLOSE) return 0;  // kept open
   return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -124,6 +127,58 @@ TEST(SdlHost, KeysBecomeVirtualKeyCodesAndTheWheelTurnsBySteps) {
     EXPECT_EQ(g_seen[0].first, static_cast<UINT>(WM_MOUSEWHEEL));
     EXPECT_EQ(static_cast<SHORT>(HIWORD(g_seen[0].second)), delta) << y << (flipped ? " flipped" : "");
   }
+  HostSdlBindWindow(0);
+  DestroyWindow(hwnd);
+  HostDestroyWindow();
+  UiResetInput();
+}
+
+void PushKey(Uint32 type, SDL_Keycode sym, Uint16 mod = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint8 event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = event;
+  SDL_PushEvent(&e);
+}
+
+// A person holds Alt and taps F; the menu F opens takes the keyboard, for which SDL lets
+// go of Alt and F in the window that had it and presses Alt again in the one that takes it.
+// The window layer sees Alt held throughout (one press, one release) and no "f" typed.
+TEST(SdlHost, KeysHeldWhileTheKeyboardMovesBetweenOurWindowsStayHeld) {
+  HWND hwnd = BoundWindow("menu");
+  if (!hwnd) GTEST_SKIP() << "no SDL video driver";
+  SetFocus(hwnd);
+  PumpEvents();
+  g_keysToo = true;
+  g_seen.clear();
+  PushKey(SDL_KEYDOWN, SDLK_LALT);
+  PushKey(SDL_KEYDOWN, SDLK_f, KMOD_LALT);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "f", sizeof(text.text.text));
+  SDL_PushEvent(&text);
+  PumpEvents();
+  // The handover, as SDL reports it.
+  PushKey(SDL_KEYUP, SDLK_LALT);
+  PushKey(SDL_KEYUP, SDLK_f);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushKey(SDL_KEYDOWN, SDLK_LALT);
+  PumpEvents();
+  // The person lets go of Alt.
+  PushKey(SDL_KEYUP, SDLK_LALT);
+  PumpEvents();
+  const std::vector<std::pair<UINT, WPARAM>> expected{
+      {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'F'}, {WM_SYSCHAR, 'f'}, {WM_SYSKEYUP, 'F'}, {WM_KEYUP, VK_MENU}};
+  EXPECT_EQ(g_seen, expected);
+  g_keysToo = false;
   HostSdlBindWindow(0);
   DestroyWindow(hwnd);
   HostDestroyWindow();

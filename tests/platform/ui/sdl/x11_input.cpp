@@ -35,6 +35,30 @@ bool XTestMovePointer(int x, int y) {
   return true;
 }
 
+namespace {
+Display* g_other = nullptr;  // the other client's connection, while its window shows
+}  // namespace
+
+bool XCoverWithOtherClient(int x, int y, int width, int height) {
+  XUncover();
+  g_other = XOpenDisplay(nullptr);
+  if (!g_other) return false;
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = BlackPixel(g_other, DefaultScreen(g_other));
+  Window w = XCreateWindow(g_other, DefaultRootWindow(g_other), x, y, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                           CWOverrideRedirect | CWBackPixel, &a);
+  XMapRaised(g_other, w);
+  XSync(g_other, False);
+  return true;
+}
+
+void XUncover() {
+  if (g_other) XCloseDisplay(g_other);
+  g_other = nullptr;
+}
+
 bool XTestClick(int x, int y) { return XTestClick(std::string(), x, y); }
 
 bool XTestClick(const std::string& display, int x, int y) {
@@ -77,6 +101,15 @@ unsigned long XTopWindowAt(const std::string& display, int x, int y) {
           found))
     return 0;
   return found.window;
+}
+
+unsigned long XKeyboardFocus() {
+  Connection c;
+  if (!c.display) return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(c.display, &focus, &revert);
+  return focus;
 }
 
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out) {

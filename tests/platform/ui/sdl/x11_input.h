@@ -10,6 +10,10 @@
 
 // Moves the pointer to a screen point; false without the display or the extension.
 bool XTestMovePointer(int x, int y);
+// Shows a window of another client over a rectangle of the screen, as another program's
+// window opens under the pointer; XUncover closes it. False without the display.
+bool XCoverWithOtherClient(int x, int y, int width, int height);
+void XUncover();
 // Moves the pointer there and presses and releases the left button.
 bool XTestClick(int x, int y);
 bool XTestClick(const std::string& display, int x, int y);
@@ -19,5 +23,7 @@ std::vector<unsigned long> XShownTopWindows(const std::string& display);
 bool XTestClickHeld(const std::string& display, int x, int y, int holdMs);
 // The topmost shown top-level window at a screen point (0: none), as an id to compare.
 unsigned long XTopWindowAt(const std::string& display, int x, int y);
+// The window that has the keyboard focus, as an id to compare (0: none).
+unsigned long XKeyboardFocus();
 // The pixels (0x00RRGGBB, rows from the top) of a rectangle of the screen.
 bool XScreenPixels(int x, int y, int width, int height, std::vector<std::uint32_t>& out);

@@ -253,7 +253,8 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
   SendMessageA(status_, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(status));
   EXPECT_STREQ(status, "コマンド 40045 直線");
   // Resting on the button shows its tooltip after the delay, a frameless window below
-  // the pointer on the screen.
+  // the pointer on the screen, which leaves the keyboard where it was.
+  const unsigned long keyboardBefore = XKeyboardFocus();
   HWND shown = nullptr;
   EXPECT_TRUE(PumpUntil([&] {
     for (const HostWindowState& st : HostListWindows()) {
@@ -272,8 +273,8 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
     return Grab(RECT{tipRect.left + 2, tipRect.top + 2, tipRect.left + 3, tipRect.top + 3}, inside) &&
            inside.px[0] == 0xFFFFE8;
   }));
-  // Without a window manager the tip took the keyboard when it showed; once it is gone
-  // the keyboard is the program's window's again, not nobody's.
+  EXPECT_EQ(XKeyboardFocus(), keyboardBefore) << "the tip took the keyboard";
+  // Once it is gone the keyboard is still the program's window's, not nobody's.
   RECT frameClient{};
   GetClientRect(frame_, &frameClient);
   RECT away = OnScreen(frame_, RECT{frameClient.right / 2, frameClient.bottom - 30, 0, 0});
@@ -283,6 +284,14 @@ TEST_P(XvfbCommCtrl, ClicksReachTheFrameAndTheScreenShowsTheBars) {
     SDL_Window* keyboard = SDL_GetKeyboardFocus();
     return keyboard && std::string(SDL_GetWindowTitle(keyboard)).rfind("Quillmoor", 0) == 0;
   })) << "the keyboard is nobody's after the tip went";
+  // Shown again, the tip goes when another program's window opens under the pointer
+  // (the pointer leaves the tool without moving), long before its showing time is over.
+  SendMessageA(shown, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(30000, 0));
+  ASSERT_TRUE(XTestMovePointer(at.x, at.y));
+  EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(shown) != FALSE; })) << "the tip did not show again";
+  ASSERT_TRUE(XCoverWithOtherClient(at.x - 20, at.y - 20, 40, 40));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(shown); })) << "the tip stayed over another program's window";
+  XUncover();
 
   // A click on the second tab shows the second page.
   HWND tab = reinterpret_cast<HWND>(SendMessageA(sheet_, PSM_GETTABCONTROL, 0, 0));
