@@ -39,6 +39,18 @@ struct sStarted {
 };
 sStarted g_Started;
 
+// The keyboard back to the front editor's window once the editor is active again, unless
+// the window cannot take it (hidden, or disabled while a data window or sheet stands) or
+// another of the editor's windows took the activation meanwhile: a sheet or dialog the
+// person clicked into keeps it, and with it the click (a press whose window loses the
+// focus before the release clicks nothing).
+void RestoreFocusTo(HWND window) {
+  if (!window || !IsWindowVisible(window) || !IsWindowEnabled(window)) return;
+  const HWND active = GetActiveWindow();
+  if (active && active != FrameWnd.m_hWnd && active != window) return;
+  SetFocus(window);
+}
+
 }  // namespace
 
 ATOM RegisterEditorClass() {
@@ -154,9 +166,9 @@ bool IdleStep() {
   if (!stage) return true;
   if (bRestoreFocus) {
     bRestoreFocus = 0;
-    if (FrameWnd.m_nFrontEditor == 0 && stage->m_hWnd) SetFocus(stage->m_hWnd);
-    if (FrameWnd.m_nFrontEditor == 1 && FrameWnd.m_lpWorldMapEditor && FrameWnd.m_lpWorldMapEditor->FrontWindow()) {
-      SetFocus(FrameWnd.m_lpWorldMapEditor->FrontWindow());
+    if (FrameWnd.m_nFrontEditor == 0) RestoreFocusTo(stage->m_hWnd);
+    if (FrameWnd.m_nFrontEditor == 1 && FrameWnd.m_lpWorldMapEditor) {
+      RestoreFocusTo(FrameWnd.m_lpWorldMapEditor->FrontWindow());
     }
   }
   // A tick may open or close windows: the list as it stood.

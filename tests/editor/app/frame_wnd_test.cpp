@@ -299,6 +299,38 @@ TEST_F(EditorFrame, TheIdleStepRestsOnA640x480Desktop) {
   EXPECT_EQ(GetFocus(), Stage()->m_hWnd);
 }
 
+// The focus asked back for the stage window (the editor activated again, as the focus
+// passes through no window of ours while a dialog closes) leaves it where the person put
+// it since: in a data window while the stage window stands disabled for it, or in any
+// other window of the editor that took the activation (taking it away between the press
+// and the release of a click on the window's OK would lose the click); and a disabled
+// stage window never takes it, also when the frame holds the activation.
+TEST_F(EditorFrame, TheFocusAskedBackLeavesAWindowThePersonActivated) {
+  OpenAStage();
+  const HWND stage = Stage()->m_hWnd;
+  struct sCase {
+    bool stageDisabled, sheetActive;
+  };
+  for (const sCase& c : {sCase{true, true}, sCase{false, true}, sCase{true, false}}) {
+    const HWND sheet =
+        CreateWindowExA(0, "BUTTON", "OK", WS_POPUP | WS_VISIBLE, 0, 0, 80, 24, stage, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(sheet);
+    if (c.stageDisabled) EnableWindow(stage, FALSE);
+    SetFocus(sheet);
+    if (!c.sheetActive) SetActiveWindow(frame_);
+    const HWND active = GetActiveWindow(), focus = GetFocus();
+    bRestoreFocus = 1;
+    PostMessageA(frame_, WM_NULL, 0, 0);
+    IdleStep();
+    EXPECT_EQ(bRestoreFocus, 0);
+    EXPECT_EQ(GetActiveWindow(), active) << c.stageDisabled << c.sheetActive;
+    EXPECT_EQ(GetFocus(), focus) << c.stageDisabled << c.sheetActive;
+    EnableWindow(stage, TRUE);
+    DestroyWindow(sheet);
+    Pump();
+  }
+}
+
 // The whole program entry, headless: a run closed with Yes ends with 0 and writes the
 // configuration and the common variables' names; a start that fails ends non-zero and
 // writes nothing.

@@ -81,7 +81,11 @@ class EditorRoad : public editor_display::EditorOnDisplay {
     xtest::Tap(display_, XK_F5);
     const bool shown = xtest::WaitForShot(display_, shot, 90000, [&](const xtest::Shot& s) {
       if (!xtest::FindWindowOfSize(display_, kFrameW, kFrameH, game_, gx_, gy_)) return false;
-      xtest::Focus(display_, game_);
+      // The keyboard to the game's own window, as a window manager gives it: given to the
+      // frame around it, it leaves the game's window, which then pauses the game.
+      const Window client = ClientOf(game_);
+      if (!client) return false;
+      xtest::Focus(display_, client);
       return ShowsStatusBar(s, gx_, gy_) && Hero(s, gx_, gy_).count > 0;
     });
     if (!shown) game_ = 0;

@@ -93,7 +93,9 @@ bool Publish(UiModalLoop& loop) {
 }
 
 // The person: waits for the dialog, until its window is the one on top at the target, and
-// clicks there.
+// clicks there. The window of a dialog that closed can still stand there for a moment
+// after the next one opened (the display has not taken it down yet): the person waits
+// for a window that showed no other dialog.
 class Person {
  public:
   explicit Person(std::string display) : display_(std::move(display)) {}
@@ -101,18 +103,21 @@ class Person {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
       RECT r{};
-      bool ready = false;
+      HWND window = nullptr;
       {
         std::lock_guard<std::mutex> lock(g_mutex);
         auto shown = g_shown.find(dialog);
         if (shown != g_shown.end()) {
           r = shown->second.targets[control];
-          ready = true;
+          window = shown->second.window;
         }
       }
       const int x = (r.left + r.right) / 2;
       const int y = upperHalf ? r.top + (r.bottom - r.top) / 4 : (r.top + r.bottom) / 2;
-      if (ready && XTopWindowAt(display_, x, y) != 0 && XTopWindowAt(display_, x, y) != host_) {
+      const unsigned long top = window ? XTopWindowAt(display_, x, y) : 0;
+      const auto seen = showed_.find(top);
+      if (top != 0 && top != host_ && (seen == showed_.end() || seen->second == window)) {
+        showed_[top] = window;
         XTestClickHeld(display_, x, y, 80);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         return true;
@@ -147,6 +152,8 @@ class Person {
 
  private:
   std::string display_;
+  // The display's windows the person clicked in, and the dialog each showed.
+  std::map<unsigned long, HWND> showed_;
 };
 
 class CondPageOnXvfb : public ::testing::TestWithParam<int> {
