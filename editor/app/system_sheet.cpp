@@ -8,13 +8,13 @@
 #include "data/system/systemtables.h"
 #include "editor/app/startup.h"
 #include "editor/controls/fillers.h"
+#include "editor/services/browse_row.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/mciplayer.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
 #include "runtime/base/helpers.h"
 #include "runtime/sound/bgm.h"
-#include "runtime/wnd/filedialog.h"
 
 namespace {
 
@@ -235,7 +235,9 @@ cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
   }
   for (int i = 0; i < SYS_SE_COUNT; ++i) {
     m_Rows.Text(kSoundRows[i].edit, &Element(s.m_vSystemSe, i), MAX_PATH, 0);
-    m_Rows.OnButton(kSoundRows[i].browse, [this, i] { BrowseSound(i); });
+    BindBrowseRow(
+        m_Rows, *this,
+        {kSoundRows[i].edit, kSoundRows[i].browse, "wave\\", "効果音の選択", "WaveFile ( *.wav )\0*.wav\0\0", "wav"});
     m_Rows.OnButton(kSoundRows[i].test, [this, i] { PlaySound(i); });
   }
   for (int i = 0; i < SYS_BGM_COUNT; ++i) {
@@ -261,16 +263,6 @@ void cSysStockPage::PlayBgm(int row) {
   cBgmManager& bgm = EditorBgm();
   const char* file = g_Database.m_vBgm[static_cast<size_t>(music)].m_strFile.c_str();
   if (!bgm.SetFile(0, file) || !bgm.Play(0, 0, 1)) ErrorBoxf("読み込み失敗！");
-}
-
-void cSysStockPage::BrowseSound(int row) {
-  char path[MAX_PATH] = {};
-  if (!SelectFileDialog(m_hWnd, path, MAX_PATH, "wave\\", "効果音の選択", "WaveFile ( *.wav )\0*.wav\0\0", "wav", 0,
-                        nullptr)) {
-    return;
-  }
-  if (!PathToRelative(path)) return;  // another drive
-  if (cCtrl* edit = m_Rows.Find(kSoundRows[row].edit)) SetWindowTextA(edit->m_hWnd, path);
 }
 
 void cSysStockPage::PlaySound(int row) {

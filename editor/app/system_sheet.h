@@ -88,9 +88,9 @@ class cSysStockPage final : public cSysPageOf<cSysStockPage> {
   cSysStockPage(cDlg* parent, cWndList* list);
   // The music items of the four combo boxes: the database's music, item 0 "なし".
   void FillBgmList();
-  // The three buttons of a row: the music test, the sound file chooser, the sound test.
+  // The test buttons of a row: the music test, the sound test (a sound row's "参照" is a
+  // browse row).
   void PlayBgm(int row);
-  void BrowseSound(int row);
   void PlaySound(int row);
 
   V<cStr> m_vBgmNames;

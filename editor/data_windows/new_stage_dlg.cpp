@@ -6,13 +6,13 @@
 #include "data/global/globals.h"
 #include "data/stage/stage.h"
 #include "data/stage/stage_context.h"
+#include "editor/services/browse_row.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/message_wnd.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/files.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
-#include "runtime/wnd/filedialog.h"
 
 namespace {
 
@@ -22,6 +22,10 @@ constexpr WORD kSourceCombo = 1310;
 constexpr WORD kPaletteEdit = 1311;
 constexpr WORD kPaletteBrowse = 1312;
 constexpr int kPathLimit = 260;
+constexpr sBrowseRow kTemplateRow = {
+    kTemplateEdit, kTemplateBrowse, "data\\stg4\\", "ステージの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*"};
+constexpr sBrowseRow kPaletteRow = {
+    kPaletteEdit, kPaletteBrowse, "data\\plt4\\", "ステージパレットの選択", "PaletteFile ( *.plt4 )\0*.plt4\0", "plt4"};
 
 // A copy of the common palette's list: entry 0 back to its defaults, every other entry
 // set to inherit from its own number in the source the project names for new stage
@@ -72,20 +76,14 @@ void cNewStageDlg::UpdateStates() {
   EnableWindow(GetDlgItem(m_hWnd, kPaletteBrowse), file);
 }
 
-void cNewStageDlg::Browse(WORD editId, const char* folder, const char* title, const char* filter, const char* ext) {
-  char path[MAX_PATH] = {};
-  if (!SelectFileDialog(m_hWnd, path, MAX_PATH, folder, title, filter, ext, 0, nullptr)) return;
-  if (PathToRelative(path)) SetDlgItemTextA(m_hWnd, editId, path);
-}
-
 void cNewStageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
     case kTemplateBrowse:
-      Browse(kTemplateEdit, "data\\stg4\\", "ステージの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*");
+      BrowseRow(m_hWnd, kTemplateRow);
       break;
     case kPaletteBrowse:
-      Browse(kPaletteEdit, "data\\plt4\\", "ステージパレットの選択", "PaletteFile ( *.plt4 )\0*.plt4\0", "plt4");
+      BrowseRow(m_hWnd, kPaletteRow);
       break;
     default:
       if (EndOnButton(LOWORD(wParam), [this] { return MakeStage() ? IDOK : 0; })) return;

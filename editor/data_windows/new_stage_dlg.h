@@ -37,7 +37,6 @@ class cNewStageDlg : public cGenericDlg<cNewStageDlg> {
  private:
   // The palette file's edit and button, for the file source only.
   void UpdateStates();
-  void Browse(WORD editId, const char* folder, const char* title, const char* filter, const char* ext);
   // OK: the new stage made; false when it was given up (the dialog then ends with 0).
   bool MakeStage();
 

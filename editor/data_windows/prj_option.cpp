@@ -3,16 +3,19 @@
 #include <new>
 
 #include "data/palette/palette_texts.h"
+#include "editor/services/browse_row.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
-#include "runtime/wnd/filedialog.h"
 
 namespace {
 
 // The sources that the "ステージ→配置" combos' items stand for.
 constexpr int32_t kInheritSourceMap[2] = {0, 2};
+
+constexpr sBrowseRow kProgramRow = {IDC_PRJ_EXE_PATH,         IDC_PRJ_EXE_BROWSE,           ".\\",
+                                    "ゲームプログラムの選択", "ExeFile ( *.exe )\0*.exe\0", "exe"};
 
 }  // namespace
 
@@ -30,7 +33,7 @@ cPrjGeneralPage::cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& optio
     m_Rows.OnButton(buttons[kind], [this, kind] { OpenDefaultEntry(kind); });
   }
   m_Rows.Button(IDC_PRJ_EXE_BROWSE);
-  m_Rows.OnButton(IDC_PRJ_EXE_BROWSE, [this] { ChooseProgram(); });
+  BindBrowseRow(m_Rows, *this, kProgramRow);
   m_Rows.EnableWhenChecked(IDC_PRJ_AUTO_EXE, {IDC_PRJ_EXE_PATH}, true);
   // A kind whose data window the program does not have opens nothing.
   m_Rows.Step([this, buttons] {
@@ -64,15 +67,6 @@ void cPrjGeneralPage::OpenDefaultEntry(int kind) {
   held = maker(kind, this, m_lpWndList);
   // Without a data window nobody would enable the windows again.
   if (!held && m_lpWndList) m_lpWndList->EnableAll(1);
-}
-
-void cPrjGeneralPage::ChooseProgram() {
-  char path[MAX_PATH] = {};
-  if (!SelectFileDialog(m_hWnd, path, MAX_PATH, ".\\", "ゲームプログラムの選択", "ExeFile ( *.exe )\0*.exe\0", "exe", 0,
-                        nullptr)) {
-    return;
-  }
-  if (PathToRelative(path)) m_Rows.SetText(IDC_PRJ_EXE_PATH, path);
 }
 
 // ---- the inheritance defaults page ----

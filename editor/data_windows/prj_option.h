@@ -30,8 +30,6 @@ class cPrjGeneralPage final : public cSettingsPage {
   void OnDestroyed() override;
   // The data window of the kind on the project's default entry of that kind.
   void OpenDefaultEntry(int kind);
-  // "参照": the game program chosen, as a path relative to the current folder.
-  void ChooseProgram();
 
   cPrjOption& m_Options;
   cPrjOptionSheet& m_Sheet;

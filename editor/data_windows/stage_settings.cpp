@@ -9,6 +9,7 @@
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/controls/fillers.h"
+#include "editor/services/browse_row.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
@@ -21,7 +22,6 @@
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/wnd/bitmapdc.h"
-#include "runtime/wnd/filedialog.h"
 
 namespace {
 
@@ -394,6 +394,9 @@ void cStageAdvanced2Page::OnShown() {
 
 // ---- the background layer dialog ----
 
+constexpr sBrowseRow kBackBitmapRow = {
+    IDC_BACK_BITMAP, IDC_BACK_BROWSE, "bmp\\back\\", "ビットマップの選択", "BitmapFile ( *.bmp )\0*.bmp\0", "bmp"};
+
 cStageBackDlg::cStageBackDlg(cDlg* parent, cWndList* list, cEdBack& layer) {
   Bind(IDD_STAGE_BACK, parent, list, nullptr, 0);
   m_Swatch.bind.Set(IDC_BACK_SWATCH, kSwatchSize, kSwatchSize);
@@ -409,19 +412,10 @@ cStageBackDlg::cStageBackDlg(cDlg* parent, cWndList* list, cEdBack& layer) {
   r.Check(1258, &layer.m_bAutoScrollX);
   r.Edit(IDC_BACK_SCROLL_Y, &layer.m_dScrollY, -480.0, 480.0, 1260, 0.01);
   r.Check(1261, &layer.m_bAutoScrollY);
-  r.OnButton(IDC_BACK_BROWSE, [this] { ChooseBitmap(); });
+  BindBrowseRow(r, *this, kBackBitmapRow);
   r.EnableWhenChecked(IDC_BACK_USE_COLOR, {IDC_BACK_COLOR});
   r.EnableWhenChecked(IDC_BACK_USE_COLOR,
                       {IDC_BACK_BITMAP, IDC_BACK_BROWSE, IDC_BACK_SCROLL_X, 1258, IDC_BACK_SCROLL_Y, 1261}, true);
-}
-
-void cStageBackDlg::ChooseBitmap() {
-  char path[MAX_PATH] = {};
-  if (!SelectFileDialog(m_hWnd, path, MAX_PATH, "bmp\\back\\", "ビットマップの選択", "BitmapFile ( *.bmp )\0*.bmp\0",
-                        "bmp", 0, nullptr)) {
-    return;
-  }
-  if (PathToRelative(path)) m_Rows.SetText(IDC_BACK_BITMAP, path);
 }
 
 void cStageBackDlg::Redraw() {

@@ -104,9 +104,6 @@ class cStageBackDlg final : public cRecordPage {
   void Redraw() override;
 
   cCtrlCanvasItem m_Swatch;  // the colour swatch, 32 x 32 dots
-
- private:
-  void ChooseBitmap();
 };
 
 // Registers the background dialog with the dialog registry (the basic page's list opens

@@ -7,12 +7,12 @@
 #include "editor/data_windows/world_map_editor.h"
 #include "editor/data_windows/world_map_wnd.h"
 #include "editor/flows/var_rename.h"
+#include "editor/services/browse_row.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/list_configs.h"
 #include "resources/editor_controls_ids.h"
 #include "runtime/base/helpers.h"
-#include "runtime/wnd/filedialog.h"
 
 namespace {
 
@@ -22,6 +22,8 @@ constexpr WORD kPassable = 1036, kReplayable = 1037, kGameClear = 1244;
 constexpr WORD kAfterWorld = 1242, kAfterWorldSpin = 1243, kVariable = 1249, kRename = 1250;
 constexpr WORD kCompared = 1251, kComparedSpin = 1252, kCompare = 1253, kScore = 1256, kScoreSpin = 1257;
 constexpr WORD kInsert = 1066, kDelete = 1067;
+constexpr sBrowseRow kStageRow = {
+    kStage, kBrowse, "data\\stg4", "ステージファイルの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*"};
 constexpr int kEventBitmap = 25;  // the editor's bitmap of the event icons
 
 const cStr kCompareItems[] = {"である", "でない", "以上", "以下", "より上", "より下", ""};
@@ -132,14 +134,6 @@ void cWorldEventDlg::ApplyEnabling() {
     enable(id, world);
 }
 
-void cWorldEventDlg::BrowseStage() {
-  char path[MAX_PATH] = {};
-  if (!SelectFileDialog(m_hWnd, path, MAX_PATH, "data\\stg4", "ステージファイルの選択",
-                        "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*", 0, nullptr))
-    return;
-  if (PathToRelative(path)) SetDlgItemTextA(m_hWnd, kStage, path);
-}
-
 void cWorldEventDlg::RenameVariable() {
   const int number = m_Page.m_nCondVal;
   if (!::RenameVariable(0, number, this, m_lpWndList, &m_vButton[3], true)) return;
@@ -169,7 +163,7 @@ void cWorldEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else if (id == kDelete && code == BN_CLICKED) {
     m_List.Delete(-1, 0);
   } else if (id == kBrowse && code == BN_CLICKED) {
-    BrowseStage();
+    BrowseRow(m_hWnd, kStageRow);
     refill = false;
   } else if (id == kRename && code == BN_CLICKED) {
     RenameVariable();

@@ -36,7 +36,6 @@ class cWorldEventDlg : public cGenericDlg<cWorldEventDlg> {
  private:
   void Store();
   void Load();
-  void BrowseStage();
   void RenameVariable();
   V<cStr> m_vGraphicItems;
   V<cStr> m_vVariableItems;

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "data/global/globals.h"
+#include "editor/services/browse_row.h"
 #include "editor/services/editor_bitmaps.h"
 #include "runtime/base/helpers.h"
-#include "runtime/wnd/filedialog.h"
 
 namespace {
 
@@ -21,6 +21,8 @@ constexpr WORD kColourEdit = 1257, kColourSpin = 1258;
 constexpr WORD kPreview = 1259;
 constexpr WORD kUsePicture = 1035;
 constexpr WORD kPictureEdit = 1255, kPictureBrowse = 1256;
+constexpr sBrowseRow kPictureRow = {
+    kPictureEdit, kPictureBrowse, "bmp\\", "背景画像の選択", "BitmapFile ( *.bmp )\0*.bmp\0", "bmp"};
 constexpr int kPathLimit = 260;
 
 }  // namespace
@@ -95,11 +97,7 @@ void cWorldMapSettingsDlg::Redraw() {
 void cWorldMapSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   if (LOWORD(wParam) == kPictureBrowse) {
-    char path[MAX_PATH] = {};
-    if (!SelectFileDialog(m_hWnd, path, MAX_PATH, "bmp\\", "背景画像の選択", "BitmapFile ( *.bmp )\0*.bmp\0", "bmp", 0,
-                          nullptr))
-      return;
-    if (PathToRelative(path)) SetDlgItemTextA(m_hWnd, kPictureEdit, path);
+    BrowseRow(m_hWnd, kPictureRow);
     return;
   }
   if (LOWORD(wParam) == 1000) {

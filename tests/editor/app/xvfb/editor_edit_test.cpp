@@ -1060,6 +1060,34 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     EXPECT_NE(shot.At(left + 4 * inherit.bx() / 4, centreY), face) << "no button at " << x << ", " << y;
     EXPECT_EQ(shot.At(left - 4 * inherit.bx() / 4, centreY), face) << "the page's face left of " << x << ", " << y;
   }
+  // "参照": a program beside the project folder, typed into the chooser's name field, is
+  // refused with a box that says why, and the path edit keeps its text.
+  if (scale == 100) {
+    std::ofstream(folder_.Path() / "elsewhere.exe") << "x";
+    const auto [pathX, pathY] = inherit.Control(sheet, 21, 147, 120, 12);
+    const std::vector<std::uint32_t> path = Spot(shot, pathX, pathY);
+    const auto [browseX, browseY] = inherit.Control(sheet, 521, 146, 50, 14);
+    const std::string chooser = U8(u8"ゲームプログラムの選択");
+    xtest::Click(d, browseX, browseY);
+    Window shown = 0;
+    ASSERT_TRUE(WaitUntil(20000, [&] { return (shown = FindShown(d, DefaultRootWindow(d), chooser)) != 0; }))
+        << "\"参照\" did not open the chooser";
+    xtest::Focus(d, shown);
+    for (KeySym k : {XK_period, XK_period, XK_backslash, XK_e, XK_l, XK_s, XK_e, XK_w, XK_h, XK_e, XK_r, XK_e,
+                     XK_period, XK_e, XK_x, XK_e})
+      xtest::Tap(d, k, 30);
+    xtest::Tap(d, XK_Return);
+    const std::string error = U8(u8"エラー");
+    ASSERT_TRUE(WaitUntil(20000, [&] { return (shown = FindShown(d, DefaultRootWindow(d), error)) != 0; }))
+        << "no box says why the program outside the project was refused";
+    EXPECT_FALSE(Shown(chooser));
+    xtest::Focus(d, shown);
+    xtest::Tap(d, XK_Return);
+    ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(error); })) << "Return did not close the box";
+    EXPECT_TRUE(Shown(options));
+    EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return Spot(s, pathX, pathY) == path; }))
+        << "the path edit changed";
+  }
   const int margin = inherit.margin();
   const int tabX = sheet.x + margin + 57 * scale / 100, tabY = sheet.y + margin + 8 * scale / 100;
   // A box of the inheritance page where the general page has none: blank before.
