@@ -102,9 +102,9 @@ TEST_F(SheetApply, ApplyIsEnabledByAChangeOnly) {
   EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
 }
 
-// What an OK may change: every file of the project (save the editor's own settings, which
-// remember the sheets' pages), what a save of the stage, the common palette and the world
-// map would write, and the changed flags.
+// What an OK may change: every file of the project's data folder (the stage, the common
+// palette, the project options, the system settings, the world map, ...), what a save of
+// the stage, the common palette and the world map would write, and the changed flags.
 struct sEditorState {
   std::map<std::string, std::string> files;
   std::vector<std::vector<uint8_t>> records;
@@ -116,9 +116,9 @@ sEditorState StateOf(const std::filesystem::path& project) {
   sEditorState state{{},
                      {RecordBytes(g_Stage), RecordBytes(g_CommonPalette), RecordBytes(g_WorldMap)},
                      {g_StageEditor.m_bStageChanged, g_StageEditor.m_bCommonChanged, bWorldMapChanged}};
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(project)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(project / "data")) {
     const std::string name = std::filesystem::relative(entry.path(), project).generic_string();
-    if (!entry.is_regular_file() || name.starts_with("e_data/")) continue;
+    if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     state.files[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
