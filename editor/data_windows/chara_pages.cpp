@@ -214,39 +214,21 @@ void cCharaPage::Apply() {
   RememberSheetPage();
   StoreControls();
   switch (nEditTarget) {
-    case EDIT_CELL: {
-      cCellLayer<cEdChara>& cells = g_Stage.m_vChara;
-      const int cell = CellIndexOf(cells, static_cast<const cEdChara*>(lpEditChara));
-      if (cell < 0) {
-        WriteReportEC("編集中のセルが見つかりません");
-        return;
-      }
-      // An Apply that changes nothing (OK after Apply, say) is no step to undo.
-      if (std::as_const(cells)[static_cast<size_t>(cell)] == m_Work) break;
-      g_StageEditor.PushUndoForLayer(g_Stage, LAYER_CHARA);
-      cells[static_cast<size_t>(cell)] = m_Work;
+    case EDIT_CELL:
+      StoreInCell(g_Stage.m_vChara, static_cast<const cEdChara*>(lpEditChara), LAYER_CHARA, m_Work);
+      break;
+    case EDIT_STAGE_PALETTE:
+      if (!m_lpCharaSheet || !StoreInPalette(g_Stage.m_vCharaPalette, m_lpCharaSheet->m_vPalette, nEditIndex, m_Work))
+        break;
+      g_Stage.UpdateCharaInheritStage();
       bStageChanged = 1;
       break;
-    }
-    case EDIT_STAGE_PALETTE:
-    case EDIT_COMMON_PALETTE: {
-      if (!m_lpCharaSheet) break;
-      V<cEdChara>& copy = m_lpCharaSheet->m_vPalette;
-      StoreInPaletteCopy(copy, nEditIndex, m_Work);
-      const bool stage = nEditTarget == EDIT_STAGE_PALETTE;
-      V<cEdChara>& palette = stage ? g_Stage.m_vCharaPalette : g_CommonPalette.m_vChara;
-      // Nothing written, nothing marked: an unchanged Apply leaves the files as they are.
-      if (palette == copy) break;
-      palette = copy;
-      if (stage) {
-        g_Stage.UpdateCharaInheritStage();
-        bStageChanged = 1;
-      } else {
-        g_Stage.UpdateCharaInheritCommon();
-        bCommonChanged = 1;
-      }
+    case EDIT_COMMON_PALETTE:
+      if (!m_lpCharaSheet || !StoreInPalette(g_CommonPalette.m_vChara, m_lpCharaSheet->m_vPalette, nEditIndex, m_Work))
+        break;
+      g_Stage.UpdateCharaInheritCommon();
+      bCommonChanged = 1;
       break;
-    }
     case EDIT_PRJ_OPTION:
       if (lpEditChara) *lpEditChara = m_Work;
       break;

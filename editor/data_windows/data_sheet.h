@@ -4,16 +4,21 @@
 // under edit by the edit context.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
 
 #include "data/flow/condition.h"
+#include "data/global/globals.h"
 #include "data/stage/cell_layer.h"
+#include "data/stage/cell_values.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/propsheet_wnd.h"
+#include "editor/services/stage_editor.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/helpers.h"
+#include "runtime/base/log.h"
 
 // The clipboard of the appearance-condition lists of the block, character and item pages:
 // a page takes a copy when its window is made and gives its own back when it goes, so a
@@ -69,4 +74,46 @@ int CellIndexOf(const cCellLayer<T>& layer, const T* cell) {
 template <class T>
 void StoreInPaletteCopy(V<T>& copy, int index, const T& work) {
   if (index >= 1 && index < copy.Size()) copy[static_cast<size_t>(index)] = work;
+}
+
+// Whether two entries are stored alike: every stored field and the cell position. An
+// entry's operator== takes two empty entries as equal whatever else they hold, which
+// would lose an edit of an empty entry's other fields.
+template <class T>
+bool SameStoredEntry(const T& a, const T& b) {
+  return SameCellValue(a, b) && a.m_sCellX == b.m_sCellX && a.m_sCellY == b.m_sCellY;
+}
+
+// The store of a data sheet's Apply, by the edit context: each marks the stage or the
+// common palette changed only when what it stores differs from what was there, so that
+// an unchanged OK leaves the editor with nothing to save.
+//
+// The working copy into the placed cell under edit, with an undo step of the cell's layer
+// first, and the stage marked changed; a cell that holds its value already stays as it is
+// (no step to undo; the position is the layer's, not the value's). False when nothing
+// changed or the cell is not one of the layer's.
+template <class T>
+bool StoreInCell(cCellLayer<T>& cells, const T* edited, int layer, const T& work) {
+  const int cell = CellIndexOf(cells, edited);
+  if (cell < 0) {
+    WriteReportEC("編集中のセルが見つかりません");
+    return false;
+  }
+  if (SameCellValue(std::as_const(cells)[static_cast<size_t>(cell)], work)) return false;
+  g_StageEditor.PushUndoForLayer(g_Stage, layer);
+  cells[static_cast<size_t>(cell)] = work;
+  bStageChanged = 1;
+  return true;
+}
+
+// The working copy into the palette copy at the index, then the whole copy (every entry
+// visited with "←"/"→") into the palette when it differs from it in anything stored: true
+// when the palette changed (the caller brings its inheriting entries up to date and marks
+// it).
+template <class T>
+bool StoreInPalette(V<T>& palette, V<T>& copy, int index, const T& work) {
+  StoreInPaletteCopy(copy, index, work);
+  if (std::equal(palette.begin(), palette.end(), copy.begin(), copy.end(), SameStoredEntry<T>)) return false;
+  palette = copy;
+  return true;
 }

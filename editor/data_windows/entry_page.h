@@ -285,35 +285,23 @@ class cEntryPage : public cDlg {
 
   // Apply (the sheet's OK or Apply): the sheet's page remembered, the controls to the
   // working copy, the working copy stored by the edit context. A placed cell that changes
-  // gets an undo step of its layer first; the palettes take the whole copy (every entry visited with
-  // "←"/"→") and the entries and cells that inherit from them are brought up to date.
+  // gets an undo step of its layer first; a palette that changes takes the whole copy and
+  // the entries and cells that inherit from it are brought up to date. Only a change marks
+  // the stage or the common palette changed.
   void Apply() {
     RememberSheetPage();
     CtrlToData();
     switch (nEditTarget) {
-      case EDIT_CELL: {
-        cCellLayer<T>& cells = Kind::Cells();
-        const int cell = CellIndexOf(cells, static_cast<const T*>(Kind::Edited()));
-        if (cell < 0) {
-          WriteReportEC("編集中のセルが見つかりません");
-          return;
-        }
-        // An Apply that changes nothing (OK after Apply, say) is no step to undo.
-        if (std::as_const(cells)[static_cast<size_t>(cell)] == m_Work) break;
-        g_StageEditor.PushUndoForLayer(g_Stage, Kind::kLayer);
-        cells[static_cast<size_t>(cell)] = m_Work;
-        bStageChanged = 1;
+      case EDIT_CELL:
+        StoreInCell(Kind::Cells(), static_cast<const T*>(Kind::Edited()), Kind::kLayer, m_Work);
         break;
-      }
       case EDIT_STAGE_PALETTE:
-        StoreInPaletteCopy(m_vPalette, nEditIndex, m_Work);
-        Kind::Stage() = m_vPalette;
+        if (!StoreInPalette(Kind::Stage(), m_vPalette, nEditIndex, m_Work)) break;
         Kind::RefreshStage();
         bStageChanged = 1;
         break;
       case EDIT_COMMON_PALETTE:
-        StoreInPaletteCopy(m_vPalette, nEditIndex, m_Work);
-        Kind::Common() = m_vPalette;
+        if (!StoreInPalette(Kind::Common(), m_vPalette, nEditIndex, m_Work)) break;
         Kind::RefreshCommon();
         bCommonChanged = 1;
         break;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
@@ -46,6 +47,17 @@ constexpr WORD kRankBoxes[5] = {1316, 1317, 1318, 1319, 1320};
 
 constexpr int kNameLength = 30;
 constexpr int kSwatchSize = 32;
+
+// What the sheet may change of the stage, as the stage file stores it: the settings of the
+// record itself (size, name, scrolling, hit boxes, ...), the ranking switches, the removal
+// of objects beyond the screen and the background layers. Empty when it cannot be written.
+std::vector<uint8_t> SettingsBytes(cStage& stage) {
+  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
+  bool written = stage.cDataRecord::Write(fp.get()) && WriteValueVector(stage.m_vRankItem, fp.get());
+  for (cStageParam& vanish : stage.m_Vanish) written = written && vanish.Write(fp.get());
+  written = written && cDataRecord::WriteList(stage.m_vBack, fp.get());
+  return written ? fp->Bytes() : std::vector<uint8_t>();
+}
 
 }  // namespace
 
@@ -474,9 +486,11 @@ bool cStageSettingsSheet::Create() {
 }
 
 bool cStageSettingsSheet::Apply() {
+  const std::vector<uint8_t> before = SettingsBytes(m_Stage);
   const bool applied = m_lpBasicPage ? m_lpBasicPage->Apply() : true;
   if (m_lpAdvancedPage) m_lpAdvancedPage->Store();
   if (m_lpAdvanced2Page) m_lpAdvanced2Page->Store();
-  g_StageEditor.m_bStageChanged = 1;
+  // An Apply that stores what the stage held leaves nothing to save.
+  if (before.empty() || SettingsBytes(m_Stage) != before) g_StageEditor.m_bStageChanged = 1;
   return applied;
 }

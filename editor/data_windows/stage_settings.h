@@ -5,7 +5,8 @@
 // off-screen damage and the removal of objects beyond the screen) and the hit box page.
 // The controls are bound to the stage itself, save the new size and the background list;
 // Apply stores every page that was shown, resizes the stage when its size was changed and
-// marks the stage as changed. The stage file is written by the stage window's saves.
+// marks the stage as changed when that changed it. The stage file is written by the stage
+// window's saves.
 #pragma once
 
 #include <cstdint>
@@ -117,7 +118,8 @@ class cStageSettingsSheet final : public cPropSheet {
   ~cStageSettingsSheet() override;
   bool Create();
   // Every page that was shown into the stage, the basic page first (it may resize the
-  // stage); the stage then counts as changed. False when the basic page's resize failed.
+  // stage); the stage then counts as changed when it differs from what it held. False when
+  // the basic page's resize failed.
   bool Apply();
 
   cStageBasicPage* m_lpBasicPage = nullptr;

@@ -115,12 +115,14 @@ bool cWorldMapSettingsDlg::Apply() {
     ErrorBoxf("背景画像のパスが長すぎます！");
     return false;
   }
+  const cWorldMap before = m_Map;
   m_Map.SetSize(m_nWidth, m_nHeight);
   m_Map.m_nStartX = m_nStartX;
   m_Map.m_nStartY = m_nStartY;
   m_Map.m_nBackColor = m_nBackColor;
   m_Map.m_bUseBackImage = m_bUseBackImage;
   m_Map.m_strBackImage = m_strBackImage;
+  m_bChanged = m_Map != before;
   if (!m_strBackImage.IsEmpty()) {
     std::snprintf(data.szFile, sizeof(data.szFile), "%s", m_strBackImage.c_str());
     cBitmapDC& picture = EditorBmp()[EDBMP_WORLD_BACK];
@@ -139,5 +141,5 @@ bool RunWorldMapSettingsDialog(cDlg* parent, cWndList* list) {
     OutOfMemory();
     return false;
   }
-  return dialog->DoModal(0) == IDOK;
+  return dialog->DoModal(0) == IDOK && dialog->m_bChanged;
 }

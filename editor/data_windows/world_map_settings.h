@@ -25,6 +25,9 @@ class cWorldMapSettingsDlg : public cGenericDlg<cWorldMapSettingsDlg> {
 
   // What the preview shows: the colour, or -1 for none.
   long m_nPreviewColour = -1;
+  // Whether OK changed the map (an unchanged OK leaves it, its history and its changed
+  // flag as they were).
+  bool m_bChanged = false;
 
  private:
   // OK: the fields written into the map; false (the dialog stays) for a picture path
@@ -40,5 +43,5 @@ class cWorldMapSettingsDlg : public cGenericDlg<cWorldMapSettingsDlg> {
   V<cCtrlCanvasItem> m_vCanvas;
 };
 
-// Runs the dialog on the world map modally; true after OK.
+// Runs the dialog on the world map modally; true after an OK that changed the map.
 bool RunWorldMapSettingsDialog(cDlg* parent, cWndList* list);

@@ -1,9 +1,15 @@
 // The Apply button ("適用") of every sheet of the editor: disabled while nothing was
 // changed (on opening, after "←"/"→" and after the focus moved), enabled by the first
-// change, and disabled again once the change was applied.
+// change, and disabled again once the change was applied. An OK without a change changes
+// no file and leaves nothing to save.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,8 +17,13 @@
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/world_map_editor.h"
+#include "editor/data_windows/world_map_wnd.h"
+#include "editor/services/edmisc.h"
+#include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_data_windows_ids.h"
+#include "runtime/base/record_bytes.h"
 #include "stage_wnd_fixture.h"
 
 // Named: the test files of the folder are built as one unit.
@@ -25,8 +36,8 @@ class SheetApply : public stage_wnd_fixture::cStageWndFixture {
  protected:
   HWND Sheet(cPropSheet* sheet) const { return sheet ? sheet->m_hSheet : nullptr; }
   // The sheet of a palette entry's data window, as a right click on the entry opens it.
-  HWND EntrySheet(int kind) {
-    cPaletteWnd* palette = Stage()->m_lpPalette[PLTSCOPE_COMMON][kind];
+  HWND EntrySheet(int kind, int scope = PLTSCOPE_COMMON) {
+    cPaletteWnd* palette = Stage()->m_lpPalette[scope][kind];
     if (!palette || !palette->OpenDataWindow(1) || !palette->DataWindow(kind)) return nullptr;
     return Sheet(palette->DataWindow(kind)->OpenSheet());
   }
@@ -89,6 +100,110 @@ TEST_F(SheetApply, ApplyIsEnabledByAChangeOnly) {
     Pump();
   }
   EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
+}
+
+// What an OK may change: every file of the project's data folder (the stage, the common
+// palette, the project options, the system settings, the world map, ...), what a save of
+// the stage, the common palette and the world map would write, and the changed flags.
+struct sEditorState {
+  std::map<std::string, std::string> files;
+  std::vector<std::vector<uint8_t>> records;
+  int flags[3];
+  bool operator==(const sEditorState&) const = default;
+};
+
+sEditorState StateOf(const std::filesystem::path& project) {
+  sEditorState state{{},
+                     {RecordBytes(g_Stage), RecordBytes(g_CommonPalette), RecordBytes(g_WorldMap)},
+                     {g_StageEditor.m_bStageChanged, g_StageEditor.m_bCommonChanged, bWorldMapChanged}};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(project / "data")) {
+    const std::string name = std::filesystem::relative(entry.path(), project).generic_string();
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    state.files[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  return state;
+}
+
+// Lists what differs, for the failure's message.
+std::string Differences(const sEditorState& a, const sEditorState& b) {
+  std::string out;
+  for (const auto& [name, bytes] : a.files) {
+    if (!b.files.contains(name) || b.files.at(name) != bytes) out += " file " + name;
+  }
+  for (const auto& [name, bytes] : b.files) {
+    if (!a.files.contains(name)) out += " new file " + name;
+  }
+  const char* records[] = {"stage", "common palette", "world map"};
+  for (size_t i = 0; i < a.records.size(); ++i) {
+    if (a.records[i] != b.records[i]) out += std::string(" ") + records[i];
+  }
+  const char* flags[] = {"stage changed", "common palette changed", "world map changed"};
+  for (size_t i = 0; i < 3; ++i) {
+    if (a.flags[i] != b.flags[i]) out += std::string(" ") + flags[i];
+  }
+  return out;
+}
+
+TEST_F(SheetApply, AnUnchangedOkChangesNoFileAndMarksNothing) {
+  Rebuild(true);
+  // An unused right or bottom scroll limit below its edit's range (a new stage's 0) is
+  // stored at the range's least value by the first OK, which changes the stage: this one
+  // holds them in range.
+  g_Stage.m_nScrollMaxX = g_Stage.m_nWidth - 1;
+  g_Stage.m_nScrollMaxY = g_Stage.m_nHeight - 1;
+  g_WorldMapEditor.m_FreeMemory = [] { return uint64_t{1} << 40; };
+  const auto ok = [](HWND sheet) {
+    ASSERT_NE(sheet, nullptr);
+    Pump();
+    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    Pump();
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> okUnchanged;
+  };
+  const Row rows[] = {
+      {"common block", [&] { ok(EntrySheet(LAYER_BLOCK)); }},
+      {"stage block", [&] { ok(EntrySheet(LAYER_BLOCK, PLTSCOPE_STAGE)); }},
+      {"common item", [&] { ok(EntrySheet(LAYER_ITEM)); }},
+      {"stage item", [&] { ok(EntrySheet(LAYER_ITEM, PLTSCOPE_STAGE)); }},
+      {"common character", [&] { ok(EntrySheet(LAYER_CHARA)); }},
+      {"stage character", [&] { ok(EntrySheet(LAYER_CHARA, PLTSCOPE_STAGE)); }},
+      {"project options", [&] { ok(Command(IDM_PROJECT_OPTIONS, &cStageEditWnd::m_lpPrjOptionSheet)); }},
+      {"stage settings", [&] { ok(Command(IDM_STAGE_SETTINGS, &cStageEditWnd::m_lpStageSettingsSheet)); }},
+      {"system settings", [&] { ok(Command(IDM_SYSTEM, &cStageEditWnd::m_lpSystemSheet)); }},
+      {"world map settings",
+       [&] {
+         SendMessageA(Stage()->m_hWnd, WM_COMMAND, IDM_WORLD_MAP, 0);
+         Pump();
+         cWorldMapWnd* map = Stage()->m_lpWorldMap.get();
+         ASSERT_TRUE(map && map->m_hWnd);
+         int shown = 0;
+         UiSetModalScript([&shown](UiModalLoop& loop) {
+           if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_MAP_SETTINGS) return false;
+           ++shown;
+           UiModalPress(loop.window, 1000);
+           return true;
+         });
+         SendMessageA(map->m_hWnd, WM_COMMAND, IDM_WMAP_SETTINGS, 0);
+         Pump();
+         UiSetModalScript(nullptr);
+         EXPECT_EQ(shown, 1);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_StageEditor.m_bStageChanged = 0;
+    g_StageEditor.m_bCommonChanged = 0;
+    bWorldMapChanged = 0;
+    const sEditorState before = StateOf(folder_.Path());
+    row.okUnchanged();
+    const sEditorState after = StateOf(folder_.Path());
+    EXPECT_TRUE(before == after) << "changed:" << Differences(before, after);
+  }
+  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+  g_WorldMapEditor.m_FreeMemory = &GetFreePhysMemory;
 }
 
 }  // namespace

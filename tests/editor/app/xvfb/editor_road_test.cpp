@@ -3,7 +3,8 @@
 // events: a test play of the meadow as it stands, then a block picked in the common
 // palette and placed with the mouse, its data window opened with a right double click on
 // it, Ctrl+S, F5: the game shows the block beside the hero, the hero walks with a held
-// key, and the pause menu's quit returns to the editor with the stage file as saved.
+// key, and the pause menu's quit returns to the editor with the stage file as saved; the
+// block's data window opened again and closed with OK unchanged leaves nothing to save.
 // Every wait is for what the display shows or the programs do, with a deadline; every
 // process started is ended. Skipped when Xvfb, XTest or twm is not there.
 #include <gtest/gtest.h>
@@ -277,6 +278,26 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   game_ = 0;
   EXPECT_EQ(ReadFile(project_ / "data/stg4/Meadow.stg4_691"), saved);
   EXPECT_TRUE(FindShown(display_, DefaultRootWindow(display_), title));
+
+  // The placed block's data window again, closed with OK (Return) without a change: the
+  // stage is as saved, so the close box below ends the editor without a save question.
+  ASSERT_TRUE(WaitUntil(30000,
+                        [&] {
+                          xtest::Click(display_, tx, ty, 3, 30);
+                          xtest::Click(display_, tx, ty, 3, 30);
+                          return WaitUntil(3000, [&] {
+                            return (data = FindShown(display_, DefaultRootWindow(display_), blockData)) != 0;
+                          });
+                        }))
+      << "a right double click on the placed block opened no data window\n"
+      << Errors();
+  // Return once the window has the keyboard (again after a while, as a person presses a
+  // key the program did not answer).
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    xtest::Focus(display_, data);
+    xtest::Tap(display_, XK_Return);
+    return WaitUntil(3000, [&] { return FindShown(display_, DefaultRootWindow(display_), blockData) == 0; });
+  })) << "Return did not close the data window with OK";
   xwin::CloseBox(display_, stage_);
   const int status = xvfb::WaitEnd(editor_, 30000);
   ASSERT_NE(status, -1) << "the editor did not end";
