@@ -147,6 +147,7 @@ bool NextEvent(SDL_Event& e) {
     e = g_held;
     return true;
   }
+  HostXLossNoted noted;
   return SDL_PollEvent(&e) != 0;
 }
 
@@ -1489,6 +1490,7 @@ bool HostSdlWaitEvents(DWORD ms) {
   }
   if (g_hasHeld) return true;
   if (!own) {
+    HostXLossNoted noted;
     g_hasHeld = SDL_WaitEventTimeout(&g_held, static_cast<int>(limit)) == 1;
     return g_hasHeld;
   }

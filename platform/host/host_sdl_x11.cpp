@@ -33,17 +33,21 @@ std::atomic<Display*> g_display{nullptr};
 // SDL is taking the windows down at the program's end (HostClosingDisplay).
 std::atomic<bool> g_closing{false};
 
+// Calls on this thread whose loss of the display is only noted (HostXLossNoted).
+thread_local int t_lossNoted = 0;
+
 // Xlib calls the error handler first, then the exit handler; neither ends the process
-// while the program runs: the pump turns the loss into the program's end. Afterwards Xlib
-// answers most calls on the broken connection without waiting, but not all: a wait for an
-// event of the server's (XIfEvent, as SDL waits for a window's unmapping when it takes a
-// window down) spins on it for good, a reply cut short aborts the process, and SDL's
-// other connections end it with a failure. So a loss once the program ends (its windows
-// closing, SDL taking them down) ends the process at once: what it still had to do was
-// for the windows, which went with the display.
-int OnIoError(Display*) {
+// while the pump reads the display: the pump turns the loss into the program's end.
+// Afterwards Xlib answers most calls on the broken connection without waiting, but not
+// all: a wait for an event of the server's (XIfEvent, as SDL waits for a window's mapping
+// or unmapping) spins on it for good, a reply cut short leaves SDL reading what never
+// came, and SDL's other connections end the process with a failure from whichever thread
+// found the loss. So a loss found anywhere but the reads that tolerate it, or once the
+// program ends (its windows closing, SDL taking them down), ends the process at once:
+// what it still had to do was for the windows, which went with the display.
+int OnIoError(Display* display) {
   if (!g_lost.exchange(true)) std::fputs("quillmoor: the connection to the display was lost\n", stderr);
-  if (g_closing.load() || ProgramEndRequested()) {
+  if (t_lossNoted == 0 || display != g_display.load() || g_closing.load() || ProgramEndRequested()) {
     std::fflush(nullptr);
     _exit(0);
   }
@@ -92,6 +96,18 @@ void HostWatchDisplay(SDL_Window* window) {
 #endif
 }
 
+HostXLossNoted::HostXLossNoted() {
+#ifdef QM_WATCH_X11
+  ++t_lossNoted;
+#endif
+}
+
+HostXLossNoted::~HostXLossNoted() {
+#ifdef QM_WATCH_X11
+  --t_lossNoted;
+#endif
+}
+
 void HostForgetDisplay() {
 #ifdef QM_WATCH_X11
   g_display = nullptr;
@@ -103,7 +119,10 @@ bool HostDisplayLost() { return g_lost.load(); }
 bool HostDisplayAnswers() {
 #ifdef QM_WATCH_X11
   // A round trip: on a broken connection the error handler notes the loss before it returns.
-  if (Display* display = g_display.load(); display && !g_lost.load()) XSync(display, False);
+  if (Display* display = g_display.load(); display && !g_lost.load()) {
+    HostXLossNoted noted;
+    XSync(display, False);
+  }
 #endif
   return !g_lost.load();
 }
@@ -125,6 +144,7 @@ bool HostXHasKeyboard(SDL_Window* window) {
   if (display && !g_lost.load()) {
     ::Window focus = 0;
     int revert = 0;
+    HostXLossNoted noted;
     XGetInputFocus(display, &focus, &revert);
     return focus == xwindow;
   }
@@ -145,6 +165,7 @@ bool HostXNewsWaiting(bool read) {
 #ifdef QM_WATCH_X11
   Display* display = g_display.load();
   if (!display) return true;
+  HostXLossNoted noted;
   return g_lost.load() || XEventsQueued(display, read ? QueuedAfterFlush : QueuedAlready) > 0;
 #else
   (void)read;
