@@ -147,7 +147,6 @@ bool NextEvent(SDL_Event& e) {
     e = g_held;
     return true;
   }
-  HostXLossNoted noted;
   return SDL_PollEvent(&e) != 0;
 }
 
@@ -1348,6 +1347,10 @@ bool HostPumpEvents() {
   if (look) {
     win->looked = now;
     g_news = false;
+    // The host reads the display's news before SDL does: a connection that broke is
+    // found there, where the loss is only noted, rather than inside SDL, where it ends
+    // the process.
+    HostXNewsWaiting(true);
   }
   while (look && !HostDisplayLost() && NextEvent(e)) {
     if (e.type == g_wakeEvent) {
@@ -1490,7 +1493,6 @@ bool HostSdlWaitEvents(DWORD ms) {
   }
   if (g_hasHeld) return true;
   if (!own) {
-    HostXLossNoted noted;
     g_hasHeld = SDL_WaitEventTimeout(&g_held, static_cast<int>(limit)) == 1;
     return g_hasHeld;
   }

@@ -7,24 +7,13 @@
 struct SDL_Window;
 
 // Keeps a broken connection to the window's X display from ending the process while the
-// program runs and the connection is only read (HostXLossNoted): the loss is noted instead;
-// anywhere else, or once the program's end was asked for, a loss ends the process at once
-// with 0. And keeps a protocol error (a request about a window that is already gone) from
-// ending it: the first one goes into the program's report. Nothing on other video drivers.
+// program runs and the host itself found it (its own questions to the display, which the
+// pump asks before SDL reads): the loss is noted instead, and the pump turns it into the
+// program's own end. Found anywhere else, or once the program's end was asked for, a loss
+// ends the process at once with 0. And keeps a protocol error (a request about a window
+// that is already gone) from ending it: the first one goes into the program's report.
+// Nothing on other video drivers.
 void HostWatchDisplay(SDL_Window* window);
-// While one lives, a loss of the display found on this thread is only noted: the calls it
-// covers (SDL's event pump, the host's own questions to the display) go on safely on a
-// dead connection, and the pump turns the loss into the program's own end. Anywhere else
-// Xlib would return into a wait for an event that never comes (SDL showing or taking down
-// a window) or a reply it never got (SDL reading a window's attributes), so a loss there
-// ends the process at once with 0: its windows went with the display.
-class HostXLossNoted {
- public:
-  HostXLossNoted();
-  ~HostXLossNoted();
-  HostXLossNoted(const HostXLossNoted&) = delete;
-  HostXLossNoted& operator=(const HostXLossNoted&) = delete;
-};
 // SDL is about to close the display: nothing here uses it any more.
 void HostForgetDisplay();
 // True once the display's connection broke: SDL must not be asked to draw or destroy
@@ -49,7 +38,7 @@ bool HostXHasKeyboard(SDL_Window* window);
 int HostXConnection();
 // Whether anything came from the X display that SDL has not taken: events Xlib holds, or
 // with `read` also news on the connection (read without waiting, after the requests made
-// so far are sent). True on other video drivers, where it cannot tell. The pumping thread
+// so far are sent: a connection that broke is found here). True on other video drivers, where it cannot tell. The pumping thread
 // only.
 bool HostXNewsWaiting(bool read);
 
