@@ -39,10 +39,11 @@ std::atomic<bool> g_closing{false};
 thread_local int t_lossNoted = 0;
 
 // While one lives, a loss of the display found on this thread is only noted: it covers
-// the host's own questions to the display, which Xlib answers at once on a dead
-// connection. Inside SDL, Xlib would return from the loss into a wait for an event that
-// never comes (SDL showing or taking down a window) or into reading a reply that never
-// came (a crash, or Xlib's own abort).
+// the host's own questions to the display that Xlib answers at once on a dead connection
+// and whose callers look for the loss before SDL is asked anything again (Xlib tells of a
+// loss once; a wait of SDL's afterwards would never end). Inside SDL, Xlib would return
+// from the loss into a wait for an event that never comes (SDL showing or taking down a
+// window) or into reading a reply that never came (a crash, or Xlib's own abort).
 struct LossNoted {
   LossNoted() { ++t_lossNoted; }
   ~LossNoted() { --t_lossNoted; }
@@ -146,7 +147,6 @@ bool HostXHasKeyboard(SDL_Window* window) {
   if (display && !g_lost.load()) {
     ::Window focus = 0;
     int revert = 0;
-    LossNoted noted;
     XGetInputFocus(display, &focus, &revert);
     return focus == xwindow;
   }

@@ -38,8 +38,8 @@ bool HostXHasKeyboard(SDL_Window* window);
 int HostXConnection();
 // Whether anything came from the X display that SDL has not taken: events Xlib holds, or
 // with `read` also news on the connection (read without waiting, after the requests made
-// so far are sent: a connection that broke is found here). True on other video drivers, where it cannot tell. The pumping thread
-// only.
+// so far are sent; a connection that broke is found here, and true). True on other video
+// drivers, where it cannot tell. The pumping thread only.
 bool HostXNewsWaiting(bool read);
 
 // The window's WM_NAME in compound text, as the conventions of X want a title that is not
