@@ -1437,6 +1437,10 @@ bool HostPumpEvents() {
   if (look) {
     win->looked = now;
     g_news = false;
+    // The host reads the display's news before SDL does: a connection that broke is
+    // found there, where the loss is only noted, rather than inside SDL, where it ends
+    // the process.
+    HostXNewsWaiting(true);
   }
   while (look && !HostDisplayLost() && NextEvent(e)) {
     if (e.type == g_wakeEvent) {

@@ -1,12 +1,14 @@
 // The X display under the SDL windows. When its connection breaks (the X server ended),
 // Xlib would end the whole process from inside the event pump while other threads still
 // draw; and a protocol error (SDL asking about a window that was destroyed a moment
-// before) would end it as well, losing the person's work. Here both are only noted: the
-// window's pump turns a lost connection into the program's own end.
+// before) would end it as well, losing the person's work. Here a protocol error is only
+// noted, and so is a lost connection that the event pump finds: the pump turns it into
+// the program's own end. A loss found while SDL works on a window ends the process at once.
 #include "platform/host/host_sdl_x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,17 +36,34 @@ std::atomic<Display*> g_display{nullptr};
 // SDL is taking the windows down at the program's end (HostClosingDisplay).
 std::atomic<bool> g_closing{false};
 
+// Calls on this thread whose loss of the display is only noted (LossNoted).
+thread_local int t_lossNoted = 0;
+
+// While one lives, a loss of the display found on this thread is only noted: it covers
+// the host's own questions to the display that Xlib answers at once on a dead connection
+// and whose callers look for the loss before SDL is asked anything again (Xlib tells of a
+// loss once; a wait of SDL's afterwards would never end). Inside SDL, Xlib would return
+// from the loss into a wait for an event that never comes (SDL showing or taking down a
+// window) or into reading a reply that never came (a crash, or Xlib's own abort).
+struct LossNoted {
+  LossNoted() { ++t_lossNoted; }
+  ~LossNoted() { --t_lossNoted; }
+  LossNoted(const LossNoted&) = delete;
+  LossNoted& operator=(const LossNoted&) = delete;
+};
+
 // Xlib calls the error handler first, then the exit handler; neither ends the process
-// while the program runs: the pump turns the loss into the program's end. Afterwards Xlib
-// answers most calls on the broken connection without waiting, but not all: a wait for an
-// event of the server's (XIfEvent, as SDL waits for a window's unmapping when it takes a
-// window down) spins on it for good, a reply cut short aborts the process, and SDL's
-// other connections end it with a failure. So a loss once the program ends (its windows
-// closing, SDL taking them down) ends the process at once: what it still had to do was
+// when the host's own question found the loss: the pump turns it into the program's end.
+// Afterwards Xlib answers most calls on the broken connection without waiting, but not
+// all: a wait for an event of the server's (XIfEvent, as SDL waits for a window's mapping
+// or unmapping) spins on it for good, a reply cut short leaves SDL reading what never
+// came, and SDL's other connections end the process with a failure from whichever thread
+// found the loss. So a loss found anywhere else, or once the program ends (its windows
+// closing, SDL taking them down), ends the process at once: what it still had to do was
 // for the windows, which went with the display.
-int OnIoError(Display*) {
+int OnIoError(Display* display) {
   if (!g_lost.exchange(true)) std::fputs("quillmoor: the connection to the display was lost\n", stderr);
-  if (g_closing.load() || ProgramEndRequested()) {
+  if (t_lossNoted == 0 || display != g_display.load() || g_closing.load() || ProgramEndRequested()) {
     std::fflush(nullptr);
     _exit(0);
   }
@@ -104,7 +123,10 @@ bool HostDisplayLost() { return g_lost.load(); }
 bool HostDisplayAnswers() {
 #ifdef QM_WATCH_X11
   // A round trip: on a broken connection the error handler notes the loss before it returns.
-  if (Display* display = g_display.load(); display && !g_lost.load()) XSync(display, False);
+  if (Display* display = g_display.load(); display && !g_lost.load()) {
+    LossNoted noted;
+    XSync(display, False);
+  }
 #endif
   return !g_lost.load();
 }
@@ -193,6 +215,14 @@ bool HostXNewsWaiting(bool read) {
 #ifdef QM_WATCH_X11
   Display* display = g_display.load();
   if (!display) return true;
+  LossNoted noted;
+  if (read) {
+    // A connection whose far end closed is found here by a round trip, while events sent
+    // before its end may still wait to be read: a read alone would take those and leave
+    // the end for SDL's next read.
+    pollfd end{ConnectionNumber(display), POLLRDHUP, 0};
+    if (poll(&end, 1, 0) == 1 && (end.revents & (POLLRDHUP | POLLHUP | POLLERR))) XSync(display, False);
+  }
   return g_lost.load() || XEventsQueued(display, read ? QueuedAfterFlush : QueuedAlready) > 0;
 #else
   (void)read;

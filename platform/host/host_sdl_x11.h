@@ -9,10 +9,12 @@
 struct SDL_Window;
 
 // Keeps a broken connection to the window's X display from ending the process while the
-// program runs: the loss is noted instead (once the program's end was asked for, a loss
-// ends the process at once with 0); and keeps a protocol error (a request about a window that is already
-// gone) from ending it: the first one goes into the program's report. Nothing on other
-// video drivers.
+// program runs and the host itself found it (its own questions to the display, which the
+// pump asks before SDL reads): the loss is noted instead, and the pump turns it into the
+// program's own end. Found anywhere else, or once the program's end was asked for, a loss
+// ends the process at once with 0. And keeps a protocol error (a request about a window
+// that is already gone) from ending it: the first one goes into the program's report.
+// Nothing on other video drivers.
 void HostWatchDisplay(SDL_Window* window);
 // SDL is about to close the display: nothing here uses it any more.
 void HostForgetDisplay();
@@ -50,8 +52,8 @@ void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pair
 int HostXConnection();
 // Whether anything came from the X display that SDL has not taken: events Xlib holds, or
 // with `read` also news on the connection (read without waiting, after the requests made
-// so far are sent). True on other video drivers, where it cannot tell. The pumping thread
-// only.
+// so far are sent; a connection that broke is found here, and true). True on other video
+// drivers, where it cannot tell. The pumping thread only.
 bool HostXNewsWaiting(bool read);
 
 // The window's WM_NAME in compound text, as the conventions of X want a title that is not
