@@ -1,8 +1,7 @@
 #include "editor/services/page_engine.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -39,7 +38,14 @@ void ReportBindingFault(const char* format, ...) {
 bool IsClass(HWND window, const char* name) {
   char found[32] = {};
   GetClassNameA(window, found, sizeof found);
-  return strcasecmp(found, name) == 0;
+  // Window class names are compared without regard to case.
+  size_t i = 0;
+  for (; found[i] && name[i]; ++i) {
+    if (std::tolower(static_cast<unsigned char>(found[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
+      return false;
+    }
+  }
+  return found[i] == name[i];
 }
 
 // Whether a button's style makes it a check box, or a push button.
