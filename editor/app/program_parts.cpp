@@ -71,4 +71,5 @@ void cEditorProgramParts::Uninstall() {
   SetStageMusicPlayer({});
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, nullptr);
   SetListDialogRunner(nullptr);
+  SetPageBindingFaultHandler(nullptr);
 }
