@@ -15,6 +15,7 @@
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
+#include "editor/services/page_engine.h"
 #include "platform/ui/dialog.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/wnd/dlg.h"
@@ -38,6 +39,8 @@ void cEditorProgramParts::Install() {
   SetDlgScrollBarIds(kHScrollId, kVScrollId);
   SetFaultCloseReaction(eFaultClose::Keep);
   SetCloseOnMissingCtrlId(0);
+  // A page's binding fault is in the report; the page goes on without that binding.
+  SetPageBindingFaultHandler([](const char*) {});
   // The dialogs that the record lists and the palette windows open through the registry,
   // and the data windows that the palette windows make, one maker for each kind whose
   // window is written (SetDataWindowMaker); a kind without one opens nothing.
@@ -68,4 +71,5 @@ void cEditorProgramParts::Uninstall() {
   SetStageMusicPlayer({});
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, nullptr);
   SetListDialogRunner(nullptr);
+  SetPageBindingFaultHandler(nullptr);
 }

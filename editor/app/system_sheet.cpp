@@ -109,32 +109,32 @@ LRESULT cSysPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_PLAY, parent, list, true) {
   cSystemData& s = g_SystemData;
-  m_Rows.Text(1317, &s.m_strTitle, 30, kTextInChars);
-  for (auto [id, field] : std::vector<std::pair<WORD, BOOL*>>{{1318, &s.m_bHideObjOnPause},
-                                                              {1319, &s.m_bSymbol},
-                                                              {1349, &s.m_bEvenSpacing},
-                                                              {1360, &s.m_bDeathEffect},
-                                                              {1357, &s.m_bClear1Up},
-                                                              {1344, &s.m_bTestFlowAlways},
-                                                              {1356, &s.m_bReplayKeys},
-                                                              {1361, &s.m_bInvincibleEffect},
-                                                              {1362, &s.m_bColorAnime},
-                                                              {1358, &s.m_bCompatScroll},
-                                                              {1359, &s.m_bCompatGiant},
-                                                              {1364, &s.m_bCompatFlow},
-                                                              {1365, &s.m_bCompatThunder},
-                                                              {1366, &s.m_bCompatSummon},
-                                                              {1367, &s.m_bCompatKeyCond},
-                                                              {1368, &s.m_bCompatRide}}) {
+  m_Rows.Text(IDC_SYS_TITLE, &s.m_strTitle, 30, kTextInChars);
+  for (auto [id, field] : std::vector<std::pair<WORD, BOOL*>>{{IDC_SYS_HIDE_OBJ_ON_PAUSE, &s.m_bHideObjOnPause},
+                                                              {IDC_SYS_SYMBOL, &s.m_bSymbol},
+                                                              {IDC_SYS_EVEN_SPACING, &s.m_bEvenSpacing},
+                                                              {IDC_SYS_DEATH_EFFECT, &s.m_bDeathEffect},
+                                                              {IDC_SYS_CLEAR_1UP, &s.m_bClear1Up},
+                                                              {IDC_SYS_TEST_FLOW_ALWAYS, &s.m_bTestFlowAlways},
+                                                              {IDC_SYS_REPLAY_KEYS, &s.m_bReplayKeys},
+                                                              {IDC_SYS_INVINCIBLE_EFFECT, &s.m_bInvincibleEffect},
+                                                              {IDC_SYS_COLOR_ANIME, &s.m_bColorAnime},
+                                                              {IDC_SYS_COMPAT_SCROLL, &s.m_bCompatScroll},
+                                                              {IDC_SYS_COMPAT_GIANT, &s.m_bCompatGiant},
+                                                              {IDC_SYS_COMPAT_FLOW, &s.m_bCompatFlow},
+                                                              {IDC_SYS_COMPAT_THUNDER, &s.m_bCompatThunder},
+                                                              {IDC_SYS_COMPAT_SUMMON, &s.m_bCompatSummon},
+                                                              {IDC_SYS_COMPAT_KEY_COND, &s.m_bCompatKeyCond},
+                                                              {IDC_SYS_COMPAT_RIDE, &s.m_bCompatRide}}) {
     m_Rows.Check(id, field);
   }
-  m_Rows.Combo(1454, &s.m_nFont, g_strFontName, 0);
-  m_Rows.Edit<int32_t>(1327, &s.m_nScorePer1Up, 1, 999999, 1328, 1);
-  m_Rows.Edit<int32_t>(1329, &s.m_nEffectSpeed, 1, 32, 1330, 1);
-  m_Preview.bind.Set(1076, kPreviewWidth, kPreviewHeight);
-  m_Rows.Custom(1076, m_Preview, [this](cDlg* page) { m_Preview.Attach(page, &m_Preview.bind); });
-  m_Rows.EnableWhenChecked(1357, {1327});
-  m_Rows.EnableWhenChecked(1361, {1329});
+  m_Rows.Combo(IDC_SYS_FONT, &s.m_nFont, g_strFontName, 0);
+  m_Rows.Edit<int32_t>(IDC_SYS_SCORE_PER_1UP, &s.m_nScorePer1Up, 1, 999999, IDC_SYS_SCORE_PER_1UP_SPIN, 1);
+  m_Rows.Edit<int32_t>(IDC_SYS_EFFECT_SPEED, &s.m_nEffectSpeed, 1, 32, IDC_SYS_EFFECT_SPEED_SPIN, 1);
+  m_Preview.bind.Set(IDC_SYS_FONT_PREVIEW, kPreviewWidth, kPreviewHeight);
+  m_Rows.Custom(IDC_SYS_FONT_PREVIEW, m_Preview, [this](cDlg* page) { m_Preview.Attach(page, &m_Preview.bind); });
+  m_Rows.EnableWhenChecked(IDC_SYS_CLEAR_1UP, {IDC_SYS_SCORE_PER_1UP});
+  m_Rows.EnableWhenChecked(IDC_SYS_INVINCIBLE_EFFECT, {IDC_SYS_EFFECT_SPEED});
 }
 
 void cSysPlayPage::Redraw() {
@@ -142,7 +142,7 @@ void cSysPlayPage::Redraw() {
   cBitmapDC& back = m_Preview.m_Back;
   back.Clear(RGB(0, 0, 0));
   // The face the combo box shows, before it is stored.
-  const long long index = static_cast<long long>(m_Rows.ValueOf(1454));
+  const long long index = static_cast<long long>(m_Rows.ValueOf(IDC_SYS_FONT));
   const char* face = index >= 0 && index < FONTNAME_COUNT ? g_strFontName[index].c_str() : "";
   back.CreateFont(face, 16, 0);
   back.DrawTextF(0, 1, "%s", kPreviewText);
@@ -158,9 +158,27 @@ cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
     WORD lives, spin, infinite, rankOn;
     WORD items[RANKITEM_COUNT];
   };
-  const sMode modes[] = {{SYSMODE_STORY, 1321, 1322, 1327, 1325, {1326, 1323, 1324, 1350, 1351}},
-                         {SYSMODE_CHALLENGE, 1330, 1331, 1328, 1335, {1332, 1333, 1334, 1352, 1353}},
-                         {SYSMODE_FREE, 1337, 1338, 1344, 1342, {1339, 1340, 1341, 1354, 1355}}};
+  const sMode modes[] = {{SYSMODE_STORY,
+                          IDC_SYS_STORY_LIVES,
+                          IDC_SYS_STORY_LIVES_SPIN,
+                          IDC_SYS_STORY_INFINITE,
+                          IDC_SYS_STORY_RANK_ON,
+                          {IDC_SYS_STORY_RANK_ITEM1, IDC_SYS_STORY_RANK_ITEM2, IDC_SYS_STORY_RANK_ITEM3,
+                           IDC_SYS_STORY_RANK_ITEM4, IDC_SYS_STORY_RANK_ITEM5}},
+                         {SYSMODE_CHALLENGE,
+                          IDC_SYS_CHALLENGE_LIVES,
+                          IDC_SYS_CHALLENGE_LIVES_SPIN,
+                          IDC_SYS_CHALLENGE_INFINITE,
+                          IDC_SYS_CHALLENGE_RANK_ON,
+                          {IDC_SYS_CHALLENGE_RANK_ITEM1, IDC_SYS_CHALLENGE_RANK_ITEM2, IDC_SYS_CHALLENGE_RANK_ITEM3,
+                           IDC_SYS_CHALLENGE_RANK_ITEM4, IDC_SYS_CHALLENGE_RANK_ITEM5}},
+                         {SYSMODE_FREE,
+                          IDC_SYS_FREE_LIVES,
+                          IDC_SYS_FREE_LIVES_SPIN,
+                          IDC_SYS_FREE_INFINITE,
+                          IDC_SYS_FREE_RANK_ON,
+                          {IDC_SYS_FREE_RANK_ITEM1, IDC_SYS_FREE_RANK_ITEM2, IDC_SYS_FREE_RANK_ITEM3,
+                           IDC_SYS_FREE_RANK_ITEM4, IDC_SYS_FREE_RANK_ITEM5}}};
   for (const sMode& m : modes) {
     m_Rows.Edit<int32_t>(m.lives, &Element(s.m_vLives, m.mode), 1, 99, m.spin, 1);
     m_Rows.Check(m.infinite, &Element(s.m_vInfiniteLives, m.mode));
@@ -168,23 +186,24 @@ cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
     m_Rows.Check(m.rankOn, &ranking.m_bOn);
     for (int k = 0; k < RANKITEM_COUNT; ++k) m_Rows.Check(m.items[k], &Element(ranking.m_vItem, k));
   }
-  for (auto [id, field] : std::vector<std::pair<WORD, BOOL*>>{{1320, &s.m_bShareLives},
-                                                              {1356, &s.m_bDeathToMap},
-                                                              {1358, &s.m_bMapLives},
-                                                              {1345, &s.m_bStoryHiScore},
-                                                              {1346, &s.m_bStoryTotalScore},
-                                                              {1349, &s.m_bStoryResetVars},
-                                                              {1361, &s.m_bStoryRetry},
-                                                              {1329, &s.m_bAllWorlds},
-                                                              {1347, &s.m_bChallengeHiScore},
-                                                              {1348, &s.m_bChallengeTotalScore},
-                                                              {1357, &s.m_bChallengeResetVars},
-                                                              {1362, &s.m_bChallengeRetry},
-                                                              {1359, &s.m_bFreeResetVars},
-                                                              {1360, &s.m_bTestResetVars}}) {
+  for (auto [id, field] :
+       std::vector<std::pair<WORD, BOOL*>>{{IDC_SYS_SHARE_LIVES, &s.m_bShareLives},
+                                           {IDC_SYS_DEATH_TO_MAP, &s.m_bDeathToMap},
+                                           {IDC_SYS_MAP_LIVES, &s.m_bMapLives},
+                                           {IDC_SYS_STORY_HI_SCORE, &s.m_bStoryHiScore},
+                                           {IDC_SYS_STORY_TOTAL_SCORE, &s.m_bStoryTotalScore},
+                                           {IDC_SYS_STORY_RESET_VARS, &s.m_bStoryResetVars},
+                                           {IDC_SYS_STORY_RETRY, &s.m_bStoryRetry},
+                                           {IDC_SYS_ALL_WORLDS, &s.m_bAllWorlds},
+                                           {IDC_SYS_CHALLENGE_HI_SCORE, &s.m_bChallengeHiScore},
+                                           {IDC_SYS_CHALLENGE_TOTAL_SCORE, &s.m_bChallengeTotalScore},
+                                           {IDC_SYS_CHALLENGE_RESET_VARS, &s.m_bChallengeResetVars},
+                                           {IDC_SYS_CHALLENGE_RETRY, &s.m_bChallengeRetry},
+                                           {IDC_SYS_FREE_RESET_VARS, &s.m_bFreeResetVars},
+                                           {IDC_SYS_TEST_RESET_VARS, &s.m_bTestResetVars}}) {
     m_Rows.Check(id, field);
   }
-  m_Rows.Edit<int32_t>(1336, &s.m_nChallengeWorlds, 1, 99, 1343, 1);
+  m_Rows.Edit<int32_t>(IDC_SYS_CHALLENGE_WORLDS, &s.m_nChallengeWorlds, 1, 99, IDC_SYS_CHALLENGE_WORLDS_SPIN, 1);
 
   for (const sMode& m : modes) {
     m_Rows.EnableWhenChecked(m.infinite, {m.lives}, true);
@@ -192,11 +211,11 @@ cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
   }
   // Lives shared across the story mode: only then may a death return to the world map and
   // the map show the lives; without it both are cleared.
-  m_Rows.EnableWhenChecked(1320, {1356, 1358});
+  m_Rows.EnableWhenChecked(IDC_SYS_SHARE_LIVES, {IDC_SYS_DEATH_TO_MAP, IDC_SYS_MAP_LIVES});
   m_Rows.Step([this] {
-    if (m_Rows.Checked(1320)) return;
-    m_Rows.SetChecked(1356, BST_UNCHECKED);
-    m_Rows.SetChecked(1358, BST_UNCHECKED);
+    if (m_Rows.Checked(IDC_SYS_SHARE_LIVES)) return;
+    m_Rows.SetChecked(IDC_SYS_DEATH_TO_MAP, BST_UNCHECKED);
+    m_Rows.SetChecked(IDC_SYS_MAP_LIVES, BST_UNCHECKED);
   });
 }
 
@@ -204,25 +223,38 @@ cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
 
 namespace {
 
-constexpr WORD kStockIds[SYS_STOCK_COUNT] = {1327, 1328, 1329, 1330, 1331, 1332, 1333, 1334, 1335,
-                                             1336, 1337, 1338, 1339, 1340, 1341, 1342, 1343, 1344,
-                                             1345, 1346, 1347, 1348, 1408, 1416, 1417};
-constexpr WORD kResetIds[SYS_STOCK_COUNT] = {1457, 1458, 1459, 1460, 1461, 1462, 1463, 1464, 1465,
-                                             1466, 1467, 1468, 1469, 1470, 1471, 1472, 1473, 1474,
-                                             1475, 1476, 1477, 1478, 1479, 1480, 1481};
+constexpr WORD kStockIds[SYS_STOCK_COUNT] = {
+    IDC_SYS_STOCK1,  IDC_SYS_STOCK2,  IDC_SYS_STOCK3,  IDC_SYS_STOCK4,  IDC_SYS_STOCK5,
+    IDC_SYS_STOCK6,  IDC_SYS_STOCK7,  IDC_SYS_STOCK8,  IDC_SYS_STOCK9,  IDC_SYS_STOCK10,
+    IDC_SYS_STOCK11, IDC_SYS_STOCK12, IDC_SYS_STOCK13, IDC_SYS_STOCK14, IDC_SYS_STOCK15,
+    IDC_SYS_STOCK16, IDC_SYS_STOCK17, IDC_SYS_STOCK18, IDC_SYS_STOCK19, IDC_SYS_STOCK20,
+    IDC_SYS_STOCK21, IDC_SYS_STOCK22, IDC_SYS_STOCK23, IDC_SYS_STOCK24, IDC_SYS_STOCK25};
+constexpr WORD kResetIds[SYS_STOCK_COUNT] = {
+    IDC_SYS_STOCK1_RESET,  IDC_SYS_STOCK2_RESET,  IDC_SYS_STOCK3_RESET,  IDC_SYS_STOCK4_RESET,  IDC_SYS_STOCK5_RESET,
+    IDC_SYS_STOCK6_RESET,  IDC_SYS_STOCK7_RESET,  IDC_SYS_STOCK8_RESET,  IDC_SYS_STOCK9_RESET,  IDC_SYS_STOCK10_RESET,
+    IDC_SYS_STOCK11_RESET, IDC_SYS_STOCK12_RESET, IDC_SYS_STOCK13_RESET, IDC_SYS_STOCK14_RESET, IDC_SYS_STOCK15_RESET,
+    IDC_SYS_STOCK16_RESET, IDC_SYS_STOCK17_RESET, IDC_SYS_STOCK18_RESET, IDC_SYS_STOCK19_RESET, IDC_SYS_STOCK20_RESET,
+    IDC_SYS_STOCK21_RESET, IDC_SYS_STOCK22_RESET, IDC_SYS_STOCK23_RESET, IDC_SYS_STOCK24_RESET, IDC_SYS_STOCK25_RESET};
 struct sSoundRow {
   WORD edit, browse, test;
 };
 constexpr sSoundRow kSoundRows[SYS_SE_COUNT] = {
-    {1355, 1356, 1357}, {1358, 1359, 1360}, {1361, 1362, 1363}, {1364, 1365, 1366}, {1367, 1368, 1369},
-    {1370, 1371, 1372}, {1373, 1374, 1375}, {1376, 1377, 1378}, {1379, 1380, 1381}, {1382, 1383, 1384},
-    {1385, 1386, 1387}, {1388, 1389, 1390}, {1391, 1392, 1393}, {1394, 1395, 1396}, {1397, 1398, 1399},
-    {1400, 1401, 1402}, {1405, 1406, 1407}};
+    {IDC_SYS_SE1, IDC_SYS_SE1_BROWSE, IDC_SYS_SE1_TEST},    {IDC_SYS_SE2, IDC_SYS_SE2_BROWSE, IDC_SYS_SE2_TEST},
+    {IDC_SYS_SE3, IDC_SYS_SE3_BROWSE, IDC_SYS_SE3_TEST},    {IDC_SYS_SE4, IDC_SYS_SE4_BROWSE, IDC_SYS_SE4_TEST},
+    {IDC_SYS_SE5, IDC_SYS_SE5_BROWSE, IDC_SYS_SE5_TEST},    {IDC_SYS_SE6, IDC_SYS_SE6_BROWSE, IDC_SYS_SE6_TEST},
+    {IDC_SYS_SE7, IDC_SYS_SE7_BROWSE, IDC_SYS_SE7_TEST},    {IDC_SYS_SE8, IDC_SYS_SE8_BROWSE, IDC_SYS_SE8_TEST},
+    {IDC_SYS_SE9, IDC_SYS_SE9_BROWSE, IDC_SYS_SE9_TEST},    {IDC_SYS_SE10, IDC_SYS_SE10_BROWSE, IDC_SYS_SE10_TEST},
+    {IDC_SYS_SE11, IDC_SYS_SE11_BROWSE, IDC_SYS_SE11_TEST}, {IDC_SYS_SE12, IDC_SYS_SE12_BROWSE, IDC_SYS_SE12_TEST},
+    {IDC_SYS_SE13, IDC_SYS_SE13_BROWSE, IDC_SYS_SE13_TEST}, {IDC_SYS_SE14, IDC_SYS_SE14_BROWSE, IDC_SYS_SE14_TEST},
+    {IDC_SYS_SE15, IDC_SYS_SE15_BROWSE, IDC_SYS_SE15_TEST}, {IDC_SYS_SE16, IDC_SYS_SE16_BROWSE, IDC_SYS_SE16_TEST},
+    {IDC_SYS_SE17, IDC_SYS_SE17_BROWSE, IDC_SYS_SE17_TEST}};
 struct sMusicRow {
   WORD combo, test, loop;
 };
-constexpr sMusicRow kMusicRows[SYS_BGM_COUNT] = {
-    {1349, 1350, 1453}, {1352, 1351, 1454}, {1354, 1353, 1455}, {1404, 1403, 1456}};
+constexpr sMusicRow kMusicRows[SYS_BGM_COUNT] = {{IDC_SYS_BGM1, IDC_SYS_BGM1_TEST, IDC_SYS_BGM1_LOOP},
+                                                 {IDC_SYS_BGM2, IDC_SYS_BGM2_TEST, IDC_SYS_BGM2_LOOP},
+                                                 {IDC_SYS_BGM3, IDC_SYS_BGM3_TEST, IDC_SYS_BGM3_LOOP},
+                                                 {IDC_SYS_BGM4, IDC_SYS_BGM4_TEST, IDC_SYS_BGM4_LOOP}};
 
 }  // namespace
 
@@ -245,11 +277,11 @@ cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
     m_Rows.Check(kMusicRows[i].loop, &Element(s.m_vBgmLoop, i));
     m_Rows.OnButton(kMusicRows[i].test, [this, i] { PlayBgm(i); });
   }
-  m_Rows.Combo(1409, &s.m_nBmpMode, g_strBmpMode, 0);
-  m_Rows.Edit<BYTE>(1410, &s.m_byTransR, 0, 255, 1411, 1);
-  m_Rows.Edit<BYTE>(1412, &s.m_byTransG, 0, 255, 1413, 1);
-  m_Rows.Edit<BYTE>(1414, &s.m_byTransB, 0, 255, 1415, 1);
-  m_Rows.EnableByItem(1409, {{1, {1410, 1412, 1414}}});
+  m_Rows.Combo(IDC_SYS_BMP_MODE, &s.m_nBmpMode, g_strBmpMode, 0);
+  m_Rows.Edit<BYTE>(IDC_SYS_TRANS_R, &s.m_byTransR, 0, 255, IDC_SYS_TRANS_R_SPIN, 1);
+  m_Rows.Edit<BYTE>(IDC_SYS_TRANS_G, &s.m_byTransG, 0, 255, IDC_SYS_TRANS_G_SPIN, 1);
+  m_Rows.Edit<BYTE>(IDC_SYS_TRANS_B, &s.m_byTransB, 0, 255, IDC_SYS_TRANS_B_SPIN, 1);
+  m_Rows.EnableByItem(IDC_SYS_BMP_MODE, {{1, {IDC_SYS_TRANS_R, IDC_SYS_TRANS_G, IDC_SYS_TRANS_B}}});
   for (int i = 0; i < SYS_STOCK_COUNT; ++i) m_Rows.EnableWhenChecked(kStockIds[i], {kResetIds[i]});
 }
 
@@ -283,11 +315,17 @@ cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPageOf(
     int item;
     WORD show, symbol, label, digits, digitsSpin, digitsMax, number;
   };
-  const sItem items[] = {{STATUS_WORLDSCORE, 1358, 1359, 1002, 1360, 1373, 9, 0},
-                         {STATUS_SCORE, 1361, 1362, 1003, 1363, 1323, 9, 0},
-                         {STATUS_HP, 1364, 1365, 1004, 0, 0, 0, 1369},
-                         {STATUS_SP, 1367, 1368, 1005, 0, 0, 0, 1391},
-                         {STATUS_LIVES, 1370, 1371, 1006, 1372, 1326, 2, 0}};
+  const sItem items[] = {
+      {STATUS_WORLDSCORE, IDC_SYS_STATUS_WORLDSCORE_SHOW, IDC_SYS_STATUS_WORLDSCORE_SYMBOL,
+       IDC_SYS_STATUS_WORLDSCORE_LABEL, IDC_SYS_STATUS_WORLDSCORE_DIGITS, IDC_SYS_STATUS_WORLDSCORE_DIGITS_SPIN, 9, 0},
+      {STATUS_SCORE, IDC_SYS_STATUS_SCORE_SHOW, IDC_SYS_STATUS_SCORE_SYMBOL, IDC_SYS_STATUS_SCORE_LABEL,
+       IDC_SYS_STATUS_SCORE_DIGITS, IDC_SYS_STATUS_SCORE_DIGITS_SPIN, 9, 0},
+      {STATUS_HP, IDC_SYS_STATUS_HP_SHOW, IDC_SYS_STATUS_HP_SYMBOL, IDC_SYS_STATUS_HP_LABEL, 0, 0, 0,
+       IDC_SYS_STATUS_HP_NUMBER},
+      {STATUS_SP, IDC_SYS_STATUS_SP_SHOW, IDC_SYS_STATUS_SP_SYMBOL, IDC_SYS_STATUS_SP_LABEL, 0, 0, 0,
+       IDC_SYS_STATUS_SP_NUMBER},
+      {STATUS_LIVES, IDC_SYS_STATUS_LIVES_SHOW, IDC_SYS_STATUS_LIVES_SYMBOL, IDC_SYS_STATUS_LIVES_LABEL,
+       IDC_SYS_STATUS_LIVES_DIGITS, IDC_SYS_STATUS_LIVES_DIGITS_SPIN, 2, 0}};
   for (const sItem& it : items) {
     cSysStatusItem& status = Element(s.m_vStatusItem, it.item);
     m_Rows.Check(it.show, &status.m_bShow);
@@ -296,30 +334,43 @@ cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPageOf(
     if (it.digits) m_Rows.Edit<int32_t>(it.digits, &status.m_nDigits, 1, it.digitsMax, it.digitsSpin, 1);
     if (it.number) m_Rows.Check(it.number, &status.m_bNumber);
   }
-  m_Rows.Edit<int32_t>(1392, &Element(s.m_vStatusItem, STATUS_HP).m_nBarLimit, 0, 999999, 1327, 1);
-  m_Rows.Combo(1463, &Element(s.m_vStatusItem, STATUS_HP).m_bPercent, &m_vUnits, 0);
-  m_Rows.Edit<int32_t>(1393, &Element(s.m_vStatusItem, STATUS_SP).m_nBarLimit, 0, 999999, 1328, 1);
-  m_Rows.Combo(1464, &Element(s.m_vStatusItem, STATUS_SP).m_bPercent, &m_vUnits, 0);
+  m_Rows.Edit<int32_t>(IDC_SYS_STATUS_HP_BAR_LIMIT, &Element(s.m_vStatusItem, STATUS_HP).m_nBarLimit, 0, 999999,
+                       IDC_SYS_STATUS_HP_BAR_LIMIT_SPIN, 1);
+  m_Rows.Combo(IDC_SYS_STATUS_HP_PERCENT, &Element(s.m_vStatusItem, STATUS_HP).m_bPercent, &m_vUnits, 0);
+  m_Rows.Edit<int32_t>(IDC_SYS_STATUS_SP_BAR_LIMIT, &Element(s.m_vStatusItem, STATUS_SP).m_nBarLimit, 0, 999999,
+                       IDC_SYS_STATUS_SP_BAR_LIMIT_SPIN, 1);
+  m_Rows.Combo(IDC_SYS_STATUS_SP_PERCENT, &Element(s.m_vStatusItem, STATUS_SP).m_bPercent, &m_vUnits, 0);
 
   struct sMenuRow {
     V<cSysMenuItem>* menu;
     int entry;
     WORD check, edit;
   };
-  const sMenuRow menus[] = {
-      {&s.m_vTitleMenu, 0, 1374, 1007},  {&s.m_vTitleMenu, 1, 1375, 1008},  {&s.m_vTitleMenu, 2, 1376, 1009},
-      {&s.m_vTitleMenu, 3, 1377, 1010},  {&s.m_vTitleMenu, 4, 1378, 1011},  {&s.m_vTitleMenu, 5, 1379, 1012},
-      {&s.m_vTitleMenu, 6, 1383, 1016},  {&s.m_vMapMenu, 0, 1380, 1013},    {&s.m_vMapMenu, 1, 1381, 1014},
-      {&s.m_vMapMenu, 2, 1382, 1015},    {&s.m_vMapMenu, 3, 1390, 1023},    {&s.m_vOptionMenu, 0, 1384, 1017},
-      {&s.m_vOptionMenu, 1, 1385, 1018}, {&s.m_vOptionMenu, 2, 1386, 1019}, {&s.m_vOptionMenu, 3, 1387, 1020},
-      {&s.m_vOptionMenu, 4, 1388, 1021}, {&s.m_vOptionMenu, 5, 1389, 1022}};
+  const sMenuRow menus[] = {{&s.m_vTitleMenu, 0, IDC_SYS_TITLE_MENU1_ON, IDC_SYS_TITLE_MENU1},
+                            {&s.m_vTitleMenu, 1, IDC_SYS_TITLE_MENU2_ON, IDC_SYS_TITLE_MENU2},
+                            {&s.m_vTitleMenu, 2, IDC_SYS_TITLE_MENU3_ON, IDC_SYS_TITLE_MENU3},
+                            {&s.m_vTitleMenu, 3, IDC_SYS_TITLE_MENU4_ON, IDC_SYS_TITLE_MENU4},
+                            {&s.m_vTitleMenu, 4, IDC_SYS_TITLE_MENU5_ON, IDC_SYS_TITLE_MENU5},
+                            {&s.m_vTitleMenu, 5, IDC_SYS_TITLE_MENU6_ON, IDC_SYS_TITLE_MENU6},
+                            {&s.m_vTitleMenu, 6, IDC_SYS_TITLE_MENU7_ON, IDC_SYS_TITLE_MENU7},
+                            {&s.m_vMapMenu, 0, IDC_SYS_MAP_MENU1_ON, IDC_SYS_MAP_MENU1},
+                            {&s.m_vMapMenu, 1, IDC_SYS_MAP_MENU2_ON, IDC_SYS_MAP_MENU2},
+                            {&s.m_vMapMenu, 2, IDC_SYS_MAP_MENU3_ON, IDC_SYS_MAP_MENU3},
+                            {&s.m_vMapMenu, 3, IDC_SYS_MAP_MENU4_ON, IDC_SYS_MAP_MENU4},
+                            {&s.m_vOptionMenu, 0, IDC_SYS_OPTION_MENU1_ON, IDC_SYS_OPTION_MENU1},
+                            {&s.m_vOptionMenu, 1, IDC_SYS_OPTION_MENU2_ON, IDC_SYS_OPTION_MENU2},
+                            {&s.m_vOptionMenu, 2, IDC_SYS_OPTION_MENU3_ON, IDC_SYS_OPTION_MENU3},
+                            {&s.m_vOptionMenu, 3, IDC_SYS_OPTION_MENU4_ON, IDC_SYS_OPTION_MENU4},
+                            {&s.m_vOptionMenu, 4, IDC_SYS_OPTION_MENU5_ON, IDC_SYS_OPTION_MENU5},
+                            {&s.m_vOptionMenu, 5, IDC_SYS_OPTION_MENU6_ON, IDC_SYS_OPTION_MENU6}};
   for (const sMenuRow& row : menus) {
     cSysMenuItem& entry = Element(*row.menu, row.entry);
     m_Rows.Check(row.check, &entry.m_bEnable);
     m_Rows.Text(row.edit, &entry.m_strText, 8, kTextInChars);
   }
-  m_Rows.Check(1366, &s.m_bTitlePicture);
-  const WORD kinds[SYS_RANKKIND_COUNT] = {1024, 1025, 1026, 1027};
+  m_Rows.Check(IDC_SYS_TITLE_PICTURE, &s.m_bTitlePicture);
+  const WORD kinds[SYS_RANKKIND_COUNT] = {IDC_SYS_RANK_KIND1, IDC_SYS_RANK_KIND2, IDC_SYS_RANK_KIND3,
+                                          IDC_SYS_RANK_KIND4};
   for (int i = 0; i < SYS_RANKKIND_COUNT; ++i) m_Rows.Text(kinds[i], &Element(s.m_vRankKind, i), 16, kTextInChars);
 
   // A shown item offers its symbol and digits; its label only while no symbol stands for it.
@@ -332,7 +383,8 @@ cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPageOf(
     });
   }
   for (const sMenuRow& row : menus) m_Rows.EnableWhenChecked(row.check, {row.edit});
-  m_Rows.EnableWhenChecked(1387, {1024, 1025, 1026, 1027});
+  m_Rows.EnableWhenChecked(IDC_SYS_OPTION_MENU4_ON,
+                           {IDC_SYS_RANK_KIND1, IDC_SYS_RANK_KIND2, IDC_SYS_RANK_KIND3, IDC_SYS_RANK_KIND4});
 }
 
 void cSysStatusWndPage::FillUnitList() {
@@ -349,10 +401,12 @@ cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
     int limit;
   };
   static constexpr sTerm kTerms[SYS_TERM_COUNT] = {
-      {1375, 8},  {1376, 8},  {1377, 8},  {1378, 8},  {1379, 8},  {1380, 8},  {1381, 8},
-      {1382, 8},  {1383, 8},  {1384, 8},  {1385, 12}, {1386, 12}, {1387, 12}, {1388, 12},
-      {1389, 12}, {1390, 12}, {1391, 24}, {1392, 12}, {1393, 12}, {1394, 12}, {1395, 12},
-      {1396, 12}, {1397, 12}, {1398, 12}, {1399, 16}, {1400, 16}, {1401, 16}, {1402, 16}};
+      {IDC_SYS_TERM1, 8},   {IDC_SYS_TERM2, 8},   {IDC_SYS_TERM3, 8},   {IDC_SYS_TERM4, 8},   {IDC_SYS_TERM5, 8},
+      {IDC_SYS_TERM6, 8},   {IDC_SYS_TERM7, 8},   {IDC_SYS_TERM8, 8},   {IDC_SYS_TERM9, 8},   {IDC_SYS_TERM10, 8},
+      {IDC_SYS_TERM11, 12}, {IDC_SYS_TERM12, 12}, {IDC_SYS_TERM13, 12}, {IDC_SYS_TERM14, 12}, {IDC_SYS_TERM15, 12},
+      {IDC_SYS_TERM16, 12}, {IDC_SYS_TERM17, 24}, {IDC_SYS_TERM18, 12}, {IDC_SYS_TERM19, 12}, {IDC_SYS_TERM20, 12},
+      {IDC_SYS_TERM21, 12}, {IDC_SYS_TERM22, 12}, {IDC_SYS_TERM23, 12}, {IDC_SYS_TERM24, 12}, {IDC_SYS_TERM25, 16},
+      {IDC_SYS_TERM26, 16}, {IDC_SYS_TERM27, 16}, {IDC_SYS_TERM28, 16}};
   for (int i = 0; i < SYS_TERM_COUNT; ++i) {
     m_Rows.Text(kTerms[i].id, &Element(g_SystemData.m_vTerms, i), kTerms[i].limit, kTextInChars);
   }
@@ -365,8 +419,16 @@ cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SY
     WORD name, value, spin;
   };
   static constexpr sKeyRow kKeys[SYS_INIKEY_COUNT] = {
-      {1418, 1423, 1424}, {1419, 1426, 1427}, {1420, 1428, 1429}, {1421, 1430, 1431}, {1422, 1425, 1434},
-      {1432, 1433, 1437}, {1435, 1436, 1440}, {1438, 1439, 1443}, {1441, 1442, 0},    {1444, 1445, 1446}};
+      {IDC_SYS_INI_KEY1, IDC_SYS_INI_VALUE1, IDC_SYS_INI_VALUE1_SPIN},
+      {IDC_SYS_INI_KEY2, IDC_SYS_INI_VALUE2, IDC_SYS_INI_VALUE2_SPIN},
+      {IDC_SYS_INI_KEY3, IDC_SYS_INI_VALUE3, IDC_SYS_INI_VALUE3_SPIN},
+      {IDC_SYS_INI_KEY4, IDC_SYS_INI_VALUE4, IDC_SYS_INI_VALUE4_SPIN},
+      {IDC_SYS_INI_KEY5, IDC_SYS_INI_VALUE5, IDC_SYS_INI_VALUE5_SPIN},
+      {IDC_SYS_INI_KEY6, IDC_SYS_INI_VALUE6, IDC_SYS_INI_VALUE6_SPIN},
+      {IDC_SYS_INI_KEY7, IDC_SYS_INI_VALUE7, IDC_SYS_INI_VALUE7_SPIN},
+      {IDC_SYS_INI_KEY8, IDC_SYS_INI_VALUE8, IDC_SYS_INI_VALUE8_SPIN},
+      {IDC_SYS_INI_KEY9, IDC_SYS_INI_VALUE9, 0},
+      {IDC_SYS_INI_KEY10, IDC_SYS_INI_VALUE10, IDC_SYS_INI_VALUE10_SPIN}};
   cSystemData& s = g_SystemData;
   // A row's default is bound by the key's kind as it stands: a number or a text.
   for (int i = 0; i < SYS_INIKEY_COUNT; ++i) {
@@ -380,8 +442,8 @@ cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SY
     cSysIniKey& key = Element(s.m_vIniKey, i);
     if (key.m_bText) m_Rows.Text(kKeys[i].value, &key.m_strValue, MAX_PATH, 0);
   }
-  m_Rows.Combo(1466, &s.m_nD3DBpp, g_strD3DBpp, 0);
-  m_Rows.Combo(1467, &s.m_nDDBpp, g_strDDBpp, 0);
+  m_Rows.Combo(IDC_SYS_D3D_BPP, &s.m_nD3DBpp, g_strD3DBpp, 0);
+  m_Rows.Combo(IDC_SYS_DD_BPP, &s.m_nDDBpp, g_strDDBpp, 0);
 }
 
 // ---- the sheet ----

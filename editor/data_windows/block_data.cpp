@@ -5,12 +5,32 @@
 namespace {
 
 const sEntryPageIds kBlockIds = {
-    IDD_BLOCK_PAGE,         IDC_BLOCK_SOURCE, IDC_BLOCK_SOURCE_ENTRY, IDC_BLOCK_PREV,         IDC_BLOCK_NEXT,
-    IDC_BLOCK_NUMBER,       IDC_BLOCK_NAME,   IDC_BLOCK_CONDS,        IDC_BLOCK_COND_INSERT,  IDC_BLOCK_COND_EDIT,
-    IDC_BLOCK_COND_DELETE,  IDC_BLOCK_JUDGE,  IDC_BLOCK_ONCE,         IDC_BLOCK_GRAPHIC_KIND, IDC_BLOCK_GRAPHIC,
-    IDC_BLOCK_GRAPHIC_SPIN, IDC_BLOCK_FRAME,  IDC_BLOCK_FRAME_SPIN,   IDC_BLOCK_GRAPHIC_LIST, IDC_BLOCK_TRANSPARENT,
-    IDC_BLOCK_MARK_KIND,    IDC_BLOCK_MARK,   IDC_BLOCK_MARK_SPIN,    IDC_BLOCK_MARK_LIST,    IDC_BLOCK_PREVIEW_GRAPHIC,
-    IDC_BLOCK_PREVIEW,
+    .nDialog = IDD_BLOCK_PAGE,
+    .nSource = IDC_BLOCK_SOURCE,
+    .nSourceEntry = IDC_BLOCK_SOURCE_ENTRY,
+    .nPrev = IDC_BLOCK_PREV,
+    .nNext = IDC_BLOCK_NEXT,
+    .nNumber = IDC_BLOCK_NUMBER,
+    .nName = IDC_BLOCK_NAME,
+    .nConds = IDC_BLOCK_CONDS,
+    .nCondInsert = IDC_BLOCK_COND_INSERT,
+    .nCondEdit = IDC_BLOCK_COND_EDIT,
+    .nCondDelete = IDC_BLOCK_COND_DELETE,
+    .nJudge = IDC_BLOCK_JUDGE,
+    .nOnce = IDC_BLOCK_ONCE,
+    .nGraphicKind = IDC_BLOCK_GRAPHIC_KIND,
+    .nGraphic = IDC_BLOCK_GRAPHIC,
+    .nGraphicSpin = IDC_BLOCK_GRAPHIC_SPIN,
+    .nFrame = IDC_BLOCK_FRAME,
+    .nFrameSpin = IDC_BLOCK_FRAME_SPIN,
+    .nGraphicList = IDC_BLOCK_GRAPHIC_LIST,
+    .nTransparent = IDC_BLOCK_TRANSPARENT,
+    .nMarkKind = IDC_BLOCK_MARK_KIND,
+    .nMark = IDC_BLOCK_MARK,
+    .nMarkSpin = IDC_BLOCK_MARK_SPIN,
+    .nMarkList = IDC_BLOCK_MARK_LIST,
+    .nPreviewGraphic = IDC_BLOCK_PREVIEW_GRAPHIC,
+    .nPreview = IDC_BLOCK_PREVIEW,
 };
 
 // The eleven field groups of a block, in the order of its inheritance flags.

@@ -5,12 +5,32 @@
 namespace {
 
 const sEntryPageIds kItemIds = {
-    IDD_ITEM_PAGE,         IDC_ITEM_SOURCE, IDC_ITEM_SOURCE_ENTRY, IDC_ITEM_PREV,         IDC_ITEM_NEXT,
-    IDC_ITEM_NUMBER,       IDC_ITEM_NAME,   IDC_ITEM_CONDS,        IDC_ITEM_COND_INSERT,  IDC_ITEM_COND_EDIT,
-    IDC_ITEM_COND_DELETE,  IDC_ITEM_JUDGE,  IDC_ITEM_ONCE,         IDC_ITEM_GRAPHIC_KIND, IDC_ITEM_GRAPHIC,
-    IDC_ITEM_GRAPHIC_SPIN, IDC_ITEM_FRAME,  IDC_ITEM_FRAME_SPIN,   IDC_ITEM_GRAPHIC_LIST, IDC_ITEM_TRANSPARENT,
-    IDC_ITEM_MARK_KIND,    IDC_ITEM_MARK,   IDC_ITEM_MARK_SPIN,    IDC_ITEM_MARK_LIST,    IDC_ITEM_PREVIEW_GRAPHIC,
-    IDC_ITEM_PREVIEW,
+    .nDialog = IDD_ITEM_PAGE,
+    .nSource = IDC_ITEM_SOURCE,
+    .nSourceEntry = IDC_ITEM_SOURCE_ENTRY,
+    .nPrev = IDC_ITEM_PREV,
+    .nNext = IDC_ITEM_NEXT,
+    .nNumber = IDC_ITEM_NUMBER,
+    .nName = IDC_ITEM_NAME,
+    .nConds = IDC_ITEM_CONDS,
+    .nCondInsert = IDC_ITEM_COND_INSERT,
+    .nCondEdit = IDC_ITEM_COND_EDIT,
+    .nCondDelete = IDC_ITEM_COND_DELETE,
+    .nJudge = IDC_ITEM_JUDGE,
+    .nOnce = IDC_ITEM_ONCE,
+    .nGraphicKind = IDC_ITEM_GRAPHIC_KIND,
+    .nGraphic = IDC_ITEM_GRAPHIC,
+    .nGraphicSpin = IDC_ITEM_GRAPHIC_SPIN,
+    .nFrame = IDC_ITEM_FRAME,
+    .nFrameSpin = IDC_ITEM_FRAME_SPIN,
+    .nGraphicList = IDC_ITEM_GRAPHIC_LIST,
+    .nTransparent = IDC_ITEM_TRANSPARENT,
+    .nMarkKind = IDC_ITEM_MARK_KIND,
+    .nMark = IDC_ITEM_MARK,
+    .nMarkSpin = IDC_ITEM_MARK_SPIN,
+    .nMarkList = IDC_ITEM_MARK_LIST,
+    .nPreviewGraphic = IDC_ITEM_PREVIEW_GRAPHIC,
+    .nPreview = IDC_ITEM_PREVIEW,
 };
 
 // The field groups of flags 0-7, which this page shows.

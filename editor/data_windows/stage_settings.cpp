@@ -38,12 +38,13 @@ struct sLimitRow {
   WORD nCheck, nEdit, nSpin, nNote;
 };
 constexpr sLimitRow kLimits[4] = {
-    {1265, 11214, 11215, 1429},
-    {1266, 11216, 11217, 1430},
-    {1267, 11218, 11219, 1431},
-    {1268, 11220, 11221, 1432},
+    {IDC_STAGE_SCROLL_MIN_X_ON, IDC_STAGE_SCROLL_MIN_X, IDC_STAGE_SCROLL_MIN_X_SPIN, IDC_STAGE_SCROLL_MIN_X_NOTE},
+    {IDC_STAGE_SCROLL_MAX_X_ON, IDC_STAGE_SCROLL_MAX_X, IDC_STAGE_SCROLL_MAX_X_SPIN, IDC_STAGE_SCROLL_MAX_X_NOTE},
+    {IDC_STAGE_SCROLL_MIN_Y_ON, IDC_STAGE_SCROLL_MIN_Y, IDC_STAGE_SCROLL_MIN_Y_SPIN, IDC_STAGE_SCROLL_MIN_Y_NOTE},
+    {IDC_STAGE_SCROLL_MAX_Y_ON, IDC_STAGE_SCROLL_MAX_Y, IDC_STAGE_SCROLL_MAX_Y_SPIN, IDC_STAGE_SCROLL_MAX_Y_NOTE},
 };
-constexpr WORD kRankBoxes[5] = {1316, 1317, 1318, 1319, 1320};
+constexpr WORD kRankBoxes[5] = {IDC_STAGE_RANK_ITEM1, IDC_STAGE_RANK_ITEM2, IDC_STAGE_RANK_ITEM3, IDC_STAGE_RANK_ITEM4,
+                                IDC_STAGE_RANK_ITEM5};
 
 constexpr int kNameLength = 30;
 constexpr int kSwatchSize = 32;
@@ -109,29 +110,31 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
     r.Check(kLimits[i].nCheck, used[i]);
     r.Edit(kLimits[i].nEdit, limit[i], ranges[i][0], ranges[i][1], kLimits[i].nSpin);
   }
-  r.Combo(1263, &m_Stage.m_nScrollKindX, g_strScrollKind);
-  r.Edit(1256, &m_Stage.m_nAutoScrollX, -480, 480, 1257);
-  r.Combo(1264, &m_Stage.m_nScrollKindY, g_strScrollKind);
-  r.Edit(1259, &m_Stage.m_nAutoScrollY, -480, 480, 1260);
+  r.Combo(IDC_STAGE_SCROLL_KIND_X, &m_Stage.m_nScrollKindX, g_strScrollKind);
+  r.Edit(IDC_STAGE_AUTO_SCROLL_X, &m_Stage.m_nAutoScrollX, -480, 480, IDC_STAGE_AUTO_SCROLL_X_SPIN);
+  r.Combo(IDC_STAGE_SCROLL_KIND_Y, &m_Stage.m_nScrollKindY, g_strScrollKind);
+  r.Edit(IDC_STAGE_AUTO_SCROLL_Y, &m_Stage.m_nAutoScrollY, -480, 480, IDC_STAGE_AUTO_SCROLL_Y_SPIN);
   r.Check(IDC_STAGE_TIME_LIMIT_ON, &m_Stage.m_bTimeLimit);
-  r.Edit(IDC_STAGE_TIME_LIMIT, &m_Stage.m_nTimeLimit, 1, 999, 1261);
-  r.Edit(IDC_STAGE_WARNING_TIME, &m_Stage.m_nWarningTime, 0, 999, 1270);
-  r.Edit(11223, &m_Stage.m_dGravity, 0.1, 1.0, 11168, 0.1);
-  r.Edit(1273, &m_Stage.m_nHeroInvincible, 0, 9999, 1274);
-  r.Edit(1275, &m_Stage.m_nHeroSameCharaInvincible, 1, 9999, 1276);
-  r.Edit(1277, &m_Stage.m_nEnemyInvincible, 0, 9999, 1278);
-  r.Edit(1279, &m_Stage.m_nEnemySameCharaInvincible, 1, 9999, 1280);
-  r.Check(1284, &m_Stage.m_bStatusWindow);
+  r.Edit(IDC_STAGE_TIME_LIMIT, &m_Stage.m_nTimeLimit, 1, 999, IDC_STAGE_TIME_LIMIT_SPIN);
+  r.Edit(IDC_STAGE_WARNING_TIME, &m_Stage.m_nWarningTime, 0, 999, IDC_STAGE_WARNING_TIME_SPIN);
+  r.Edit(IDC_STAGE_GRAVITY, &m_Stage.m_dGravity, 0.1, 1.0, IDC_STAGE_GRAVITY_SPIN, 0.1);
+  r.Edit(IDC_STAGE_HERO_INVINCIBLE, &m_Stage.m_nHeroInvincible, 0, 9999, IDC_STAGE_HERO_INVINCIBLE_SPIN);
+  r.Edit(IDC_STAGE_HERO_SAME_CHARA_INVINCIBLE, &m_Stage.m_nHeroSameCharaInvincible, 1, 9999,
+         IDC_STAGE_HERO_SAME_CHARA_INVINCIBLE_SPIN);
+  r.Edit(IDC_STAGE_ENEMY_INVINCIBLE, &m_Stage.m_nEnemyInvincible, 0, 9999, IDC_STAGE_ENEMY_INVINCIBLE_SPIN);
+  r.Edit(IDC_STAGE_ENEMY_SAME_CHARA_INVINCIBLE, &m_Stage.m_nEnemySameCharaInvincible, 1, 9999,
+         IDC_STAGE_ENEMY_SAME_CHARA_INVINCIBLE_SPIN);
+  r.Check(IDC_STAGE_STATUS_WINDOW, &m_Stage.m_bStatusWindow);
   r.Combo(IDC_STAGE_BGM, &m_Stage.m_nBgm, &m_vBgmNames);
-  r.Check(1448, &m_Stage.m_bBgmLoop);
-  r.Check(1449, &m_Stage.m_bBgmKeep);
+  r.Check(IDC_STAGE_BGM_LOOP, &m_Stage.m_bBgmLoop);
+  r.Check(IDC_STAGE_BGM_KEEP, &m_Stage.m_bBgmKeep);
   r.Check(IDC_STAGE_NO_WAIT, &m_Stage.m_bNoWaitAfterClear);
-  r.Check(1271, &m_Stage.m_bStockIn);
-  r.Check(1272, &m_Stage.m_bStockOut);
-  r.Check(1281, &m_Stage.m_bShowStageX);
-  r.Check(1288, &m_Stage.m_bShowReady);
-  r.Check(1282, &m_Stage.m_bShowClear);
-  r.Check(1283, &m_Stage.m_bShowGameOver);
+  r.Check(IDC_STAGE_STOCK_IN, &m_Stage.m_bStockIn);
+  r.Check(IDC_STAGE_STOCK_OUT, &m_Stage.m_bStockOut);
+  r.Check(IDC_STAGE_SHOW_STAGE_X, &m_Stage.m_bShowStageX);
+  r.Check(IDC_STAGE_SHOW_READY, &m_Stage.m_bShowReady);
+  r.Check(IDC_STAGE_SHOW_CLEAR, &m_Stage.m_bShowClear);
+  r.Check(IDC_STAGE_SHOW_GAME_OVER, &m_Stage.m_bShowGameOver);
   for (size_t i = 0; i < std::size(kRankBoxes) && i < m_Stage.m_vRankItem.size(); ++i) {
     r.Check(kRankBoxes[i], &m_Stage.m_vRankItem[i]);
   }
@@ -293,19 +296,19 @@ cStageAdvancedPage::cStageAdvancedPage(cDlg* parent, cWndList* list, cStage& sta
     : cSettingsPage(IDD_STAGE_ADVANCED, parent, list) {
   Adopt<cStageAdvancedPage>();
   cPageEngine& r = m_Rows;
-  r.Edit(11222, &stage.m_nFrameRate, 30, 120, 11167);
+  r.Edit(IDC_STAGE_FRAME_RATE, &stage.m_nFrameRate, 30, 120, IDC_STAGE_FRAME_RATE_SPIN);
   r.Combo(IDC_STAGE_COLLISION_LEVEL, &stage.m_nCollisionLevel, g_strCollisionLevel, 1);
-  r.Combo(1279, &stage.m_nShotPrecision, g_strShotPrecision);
-  r.Check(1272, &stage.m_bUseZ);
-  r.Check(1273, &stage.m_bNoDamageOffscreen);
-  // Switch 1434 + i goes with margin 11223 + i and its up-down 11168 + i: four sides of
-  // each of the five object kinds.
+  r.Combo(IDC_STAGE_SHOT_PRECISION, &stage.m_nShotPrecision, g_strShotPrecision);
+  r.Check(IDC_STAGE_USE_Z, &stage.m_bUseZ);
+  r.Check(IDC_STAGE_NO_DAMAGE_OFFSCREEN, &stage.m_bNoDamageOffscreen);
+  // Switch IDC_STAGE_VANISH_FIRST + i goes with margin IDC_STAGE_VANISH_DIST_FIRST + i and
+  // its up-down IDC_STAGE_VANISH_SPIN_FIRST + i: four sides of each of the five object kinds.
   for (int i = 0; i < 20; ++i) {
     cStageParam& kind = stage.m_Vanish[i / 4];
     const auto offset = static_cast<WORD>(i);
     r.Check(static_cast<WORD>(IDC_STAGE_VANISH_FIRST + offset), &kind.m_bVanish[i % 4]);
     r.Edit(static_cast<WORD>(IDC_STAGE_VANISH_DIST_FIRST + offset), &kind.m_nVanishDist[i % 4], 0, 99,
-           static_cast<WORD>(11168 + offset));
+           static_cast<WORD>(IDC_STAGE_VANISH_SPIN_FIRST + offset));
     r.EnableWhenChecked(static_cast<WORD>(IDC_STAGE_VANISH_FIRST + offset),
                         {static_cast<WORD>(IDC_STAGE_VANISH_DIST_FIRST + offset)});
   }
@@ -329,30 +332,55 @@ struct sHitRow {
 constexpr int32_t kCharaMax = 32, kShotMax = 16;
 
 const sHitRow kHitRows[16] = {
-    {12862, 1312, 1313, 11232, 11177, 1314, [](cStage& s) { return s.m_nHeroWalkBlock; },
-     [](cStage& s) { return &s.m_nHeroWalkBlockPos; }, 16, 24, 1, kCharaMax},
-    {12863, 1315, 1316, 11237, 11182, 1317, [](cStage& s) { return s.m_nHeroFlyBlock; },
+    {IDC_HIT_HERO_WALK_BLOCK_LABEL, IDC_HIT_HERO_WALK_BLOCK_W, IDC_HIT_HERO_WALK_BLOCK_W_SPIN,
+     IDC_HIT_HERO_WALK_BLOCK_H, IDC_HIT_HERO_WALK_BLOCK_H_SPIN, IDC_HIT_HERO_WALK_BLOCK_POS,
+     [](cStage& s) { return s.m_nHeroWalkBlock; }, [](cStage& s) { return &s.m_nHeroWalkBlockPos; }, 16, 24, 1,
+     kCharaMax},
+    {IDC_HIT_HERO_FLY_BLOCK_LABEL, IDC_HIT_HERO_FLY_BLOCK_W, IDC_HIT_HERO_FLY_BLOCK_W_SPIN, IDC_HIT_HERO_FLY_BLOCK_H,
+     IDC_HIT_HERO_FLY_BLOCK_H_SPIN, IDC_HIT_HERO_FLY_BLOCK_POS, [](cStage& s) { return s.m_nHeroFlyBlock; },
      [](cStage& s) { return &s.m_nHeroFlyBlockPos; }, 16, 16, 0, kCharaMax},
-    {12860, 1270, 1271, 11224, 11169, 1286, [](cStage& s) { return s.m_nHeroWalkChara; },
-     [](cStage& s) { return &s.m_nHeroWalkCharaPos; }, 16, 24, 1, kCharaMax},
-    {12861, 1304, 1305, 11230, 11175, 1306, [](cStage& s) { return s.m_nHeroFlyChara; },
+    {IDC_HIT_HERO_WALK_CHARA_LABEL, IDC_HIT_HERO_WALK_CHARA_W, IDC_HIT_HERO_WALK_CHARA_W_SPIN,
+     IDC_HIT_HERO_WALK_CHARA_H, IDC_HIT_HERO_WALK_CHARA_H_SPIN, IDC_HIT_HERO_WALK_CHARA_POS,
+     [](cStage& s) { return s.m_nHeroWalkChara; }, [](cStage& s) { return &s.m_nHeroWalkCharaPos; }, 16, 24, 1,
+     kCharaMax},
+    {IDC_HIT_HERO_FLY_CHARA_LABEL, IDC_HIT_HERO_FLY_CHARA_W, IDC_HIT_HERO_FLY_CHARA_W_SPIN, IDC_HIT_HERO_FLY_CHARA_H,
+     IDC_HIT_HERO_FLY_CHARA_H_SPIN, IDC_HIT_HERO_FLY_CHARA_POS, [](cStage& s) { return s.m_nHeroFlyChara; },
      [](cStage& s) { return &s.m_nHeroFlyCharaPos; }, 16, 16, 0, kCharaMax},
-    {1287, 1272, 1273, 11225, 11170, 0, [](cStage& s) { return s.m_nHeroItem; }, nullptr, 16, 16, -1, kCharaMax},
-    {1290, 1276, 1277, 11226, 11171, 0, [](cStage& s) { return s.m_nHeroShot; }, nullptr, 12, 8, -1, kCharaMax},
-    {1326, 1320, 1321, 11238, 11183, 1322, [](cStage& s) { return s.m_nEnemyWalkBlock; },
-     [](cStage& s) { return &s.m_nEnemyWalkBlockPos; }, 16, 24, 1, kCharaMax},
-    {1327, 1323, 1324, 11239, 11184, 1325, [](cStage& s) { return s.m_nEnemyFlyBlock; },
-     [](cStage& s) { return &s.m_nEnemyFlyBlockPos; }, 16, 16, 0, kCharaMax},
-    {1291, 1280, 1281, 11227, 11172, 1310, [](cStage& s) { return s.m_nEnemyWalkChara; },
-     [](cStage& s) { return &s.m_nEnemyWalkCharaPos; }, 12, 24, 1, kCharaMax},
-    {1308, 1307, 1309, 11231, 11176, 1311, [](cStage& s) { return s.m_nEnemyFlyChara; },
-     [](cStage& s) { return &s.m_nEnemyFlyCharaPos; }, 12, 16, 0, kCharaMax},
-    {1292, 1288, 1289, 11229, 11174, 0, [](cStage& s) { return s.m_nEnemyShot; }, nullptr, 30, 30, -1, kCharaMax},
-    {1293, 1282, 1283, 11228, 11173, 0, [](cStage& s) { return s.m_nItemChara; }, nullptr, 28, 28, -1, kCharaMax},
-    {1300, 1284, 1285, 11233, 11178, 0, [](cStage& s) { return s.m_nHeroShotChara; }, nullptr, 16, 16, -1, kShotMax},
-    {1301, 1294, 1295, 11234, 11179, 0, [](cStage& s) { return s.m_nHeroShotShot; }, nullptr, 16, 16, -1, kShotMax},
-    {1302, 1296, 1297, 11235, 11180, 0, [](cStage& s) { return s.m_nEnemyShotChara; }, nullptr, 16, 16, -1, kShotMax},
-    {1303, 1298, 1299, 11236, 11181, 0, [](cStage& s) { return s.m_nEnemyShotShot; }, nullptr, 16, 16, -1, kShotMax},
+    {IDC_HIT_HERO_ITEM_LABEL, IDC_HIT_HERO_ITEM_W, IDC_HIT_HERO_ITEM_W_SPIN, IDC_HIT_HERO_ITEM_H,
+     IDC_HIT_HERO_ITEM_H_SPIN, 0, [](cStage& s) { return s.m_nHeroItem; }, nullptr, 16, 16, -1, kCharaMax},
+    {IDC_HIT_HERO_SHOT_LABEL, IDC_HIT_HERO_SHOT_W, IDC_HIT_HERO_SHOT_W_SPIN, IDC_HIT_HERO_SHOT_H,
+     IDC_HIT_HERO_SHOT_H_SPIN, 0, [](cStage& s) { return s.m_nHeroShot; }, nullptr, 12, 8, -1, kCharaMax},
+    {IDC_HIT_ENEMY_WALK_BLOCK_LABEL, IDC_HIT_ENEMY_WALK_BLOCK_W, IDC_HIT_ENEMY_WALK_BLOCK_W_SPIN,
+     IDC_HIT_ENEMY_WALK_BLOCK_H, IDC_HIT_ENEMY_WALK_BLOCK_H_SPIN, IDC_HIT_ENEMY_WALK_BLOCK_POS,
+     [](cStage& s) { return s.m_nEnemyWalkBlock; }, [](cStage& s) { return &s.m_nEnemyWalkBlockPos; }, 16, 24, 1,
+     kCharaMax},
+    {IDC_HIT_ENEMY_FLY_BLOCK_LABEL, IDC_HIT_ENEMY_FLY_BLOCK_W, IDC_HIT_ENEMY_FLY_BLOCK_W_SPIN,
+     IDC_HIT_ENEMY_FLY_BLOCK_H, IDC_HIT_ENEMY_FLY_BLOCK_H_SPIN, IDC_HIT_ENEMY_FLY_BLOCK_POS,
+     [](cStage& s) { return s.m_nEnemyFlyBlock; }, [](cStage& s) { return &s.m_nEnemyFlyBlockPos; }, 16, 16, 0,
+     kCharaMax},
+    {IDC_HIT_ENEMY_WALK_CHARA_LABEL, IDC_HIT_ENEMY_WALK_CHARA_W, IDC_HIT_ENEMY_WALK_CHARA_W_SPIN,
+     IDC_HIT_ENEMY_WALK_CHARA_H, IDC_HIT_ENEMY_WALK_CHARA_H_SPIN, IDC_HIT_ENEMY_WALK_CHARA_POS,
+     [](cStage& s) { return s.m_nEnemyWalkChara; }, [](cStage& s) { return &s.m_nEnemyWalkCharaPos; }, 12, 24, 1,
+     kCharaMax},
+    {IDC_HIT_ENEMY_FLY_CHARA_LABEL, IDC_HIT_ENEMY_FLY_CHARA_W, IDC_HIT_ENEMY_FLY_CHARA_W_SPIN,
+     IDC_HIT_ENEMY_FLY_CHARA_H, IDC_HIT_ENEMY_FLY_CHARA_H_SPIN, IDC_HIT_ENEMY_FLY_CHARA_POS,
+     [](cStage& s) { return s.m_nEnemyFlyChara; }, [](cStage& s) { return &s.m_nEnemyFlyCharaPos; }, 12, 16, 0,
+     kCharaMax},
+    {IDC_HIT_ENEMY_SHOT_LABEL, IDC_HIT_ENEMY_SHOT_W, IDC_HIT_ENEMY_SHOT_W_SPIN, IDC_HIT_ENEMY_SHOT_H,
+     IDC_HIT_ENEMY_SHOT_H_SPIN, 0, [](cStage& s) { return s.m_nEnemyShot; }, nullptr, 30, 30, -1, kCharaMax},
+    {IDC_HIT_ITEM_CHARA_LABEL, IDC_HIT_ITEM_CHARA_W, IDC_HIT_ITEM_CHARA_W_SPIN, IDC_HIT_ITEM_CHARA_H,
+     IDC_HIT_ITEM_CHARA_H_SPIN, 0, [](cStage& s) { return s.m_nItemChara; }, nullptr, 28, 28, -1, kCharaMax},
+    {IDC_HIT_HERO_SHOT_CHARA_LABEL, IDC_HIT_HERO_SHOT_CHARA_W, IDC_HIT_HERO_SHOT_CHARA_W_SPIN,
+     IDC_HIT_HERO_SHOT_CHARA_H, IDC_HIT_HERO_SHOT_CHARA_H_SPIN, 0, [](cStage& s) { return s.m_nHeroShotChara; },
+     nullptr, 16, 16, -1, kShotMax},
+    {IDC_HIT_HERO_SHOT_SHOT_LABEL, IDC_HIT_HERO_SHOT_SHOT_W, IDC_HIT_HERO_SHOT_SHOT_W_SPIN, IDC_HIT_HERO_SHOT_SHOT_H,
+     IDC_HIT_HERO_SHOT_SHOT_H_SPIN, 0, [](cStage& s) { return s.m_nHeroShotShot; }, nullptr, 16, 16, -1, kShotMax},
+    {IDC_HIT_ENEMY_SHOT_CHARA_LABEL, IDC_HIT_ENEMY_SHOT_CHARA_W, IDC_HIT_ENEMY_SHOT_CHARA_W_SPIN,
+     IDC_HIT_ENEMY_SHOT_CHARA_H, IDC_HIT_ENEMY_SHOT_CHARA_H_SPIN, 0, [](cStage& s) { return s.m_nEnemyShotChara; },
+     nullptr, 16, 16, -1, kShotMax},
+    {IDC_HIT_ENEMY_SHOT_SHOT_LABEL, IDC_HIT_ENEMY_SHOT_SHOT_W, IDC_HIT_ENEMY_SHOT_SHOT_W_SPIN,
+     IDC_HIT_ENEMY_SHOT_SHOT_H, IDC_HIT_ENEMY_SHOT_SHOT_H_SPIN, 0, [](cStage& s) { return s.m_nEnemyShotShot; },
+     nullptr, 16, 16, -1, kShotMax},
 };
 
 // The display and colour combos of the player's rectangles: against blocks, characters,
@@ -363,10 +391,10 @@ struct sHitShow {
   int32_t cStage::*lpColor;
 };
 constexpr sHitShow kHitShows[4] = {
-    {1318, 1319, &cStage::m_nHitShowBlock, &cStage::m_nHitColorBlock},
-    {1268, 1269, &cStage::m_nHitShowChara, &cStage::m_nHitColorChara},
-    {1274, 1275, &cStage::m_nHitShowItem, &cStage::m_nHitColorItem},
-    {1278, 1279, &cStage::m_nHitShowShot, &cStage::m_nHitColorShot},
+    {IDC_HIT_SHOW_BLOCK, IDC_HIT_COLOR_BLOCK, &cStage::m_nHitShowBlock, &cStage::m_nHitColorBlock},
+    {IDC_HIT_SHOW_CHARA, IDC_HIT_COLOR_CHARA, &cStage::m_nHitShowChara, &cStage::m_nHitColorChara},
+    {IDC_HIT_SHOW_ITEM, IDC_HIT_COLOR_ITEM, &cStage::m_nHitShowItem, &cStage::m_nHitColorItem},
+    {IDC_HIT_SHOW_SHOT, IDC_HIT_COLOR_SHOT, &cStage::m_nHitShowShot, &cStage::m_nHitColorShot},
 };
 
 }  // namespace
@@ -413,21 +441,23 @@ cStageBackDlg::cStageBackDlg(cDlg* parent, cWndList* list, cEdBack& layer) {
   Bind(IDD_STAGE_BACK, parent, list, nullptr, 0);
   m_Swatch.bind.Set(IDC_BACK_SWATCH, kSwatchSize, kSwatchSize);
   cPageEngine& r = m_Rows;
-  r.Check(1182, &layer.m_bShowAtStart);
+  r.Check(IDC_BACK_SHOW_AT_START, &layer.m_bShowAtStart);
   r.Text(IDC_BACK_BITMAP, &layer.m_strBmpFile, static_cast<int>(MAX_PATH), 0);
   r.Button(IDC_BACK_BROWSE);
   r.Check(IDC_BACK_USE_COLOR, &layer.m_bUseColor);
-  r.Edit(IDC_BACK_COLOR, &layer.m_nColor, 16, 207, 1252);
+  r.Edit(IDC_BACK_COLOR, &layer.m_nColor, 16, 207, IDC_BACK_COLOR_SPIN);
   r.Custom(IDC_BACK_SWATCH, m_Swatch, [this](cDlg* page) { m_Swatch.Attach(page, &m_Swatch.bind); });
-  r.Check(1181, &layer.m_bFront);
-  r.Edit(IDC_BACK_SCROLL_X, &layer.m_dScrollX, -640.0, 640.0, 1257, 0.01);
-  r.Check(1258, &layer.m_bAutoScrollX);
-  r.Edit(IDC_BACK_SCROLL_Y, &layer.m_dScrollY, -480.0, 480.0, 1260, 0.01);
-  r.Check(1261, &layer.m_bAutoScrollY);
+  r.Check(IDC_BACK_FRONT, &layer.m_bFront);
+  r.Edit(IDC_BACK_SCROLL_X, &layer.m_dScrollX, -640.0, 640.0, IDC_BACK_SCROLL_X_SPIN, 0.01);
+  r.Check(IDC_BACK_AUTO_SCROLL_X, &layer.m_bAutoScrollX);
+  r.Edit(IDC_BACK_SCROLL_Y, &layer.m_dScrollY, -480.0, 480.0, IDC_BACK_SCROLL_Y_SPIN, 0.01);
+  r.Check(IDC_BACK_AUTO_SCROLL_Y, &layer.m_bAutoScrollY);
   BindBrowseRow(r, *this, kBackBitmapRow);
   r.EnableWhenChecked(IDC_BACK_USE_COLOR, {IDC_BACK_COLOR});
   r.EnableWhenChecked(IDC_BACK_USE_COLOR,
-                      {IDC_BACK_BITMAP, IDC_BACK_BROWSE, IDC_BACK_SCROLL_X, 1258, IDC_BACK_SCROLL_Y, 1261}, true);
+                      {IDC_BACK_BITMAP, IDC_BACK_BROWSE, IDC_BACK_SCROLL_X, IDC_BACK_AUTO_SCROLL_X, IDC_BACK_SCROLL_Y,
+                       IDC_BACK_AUTO_SCROLL_Y},
+                      true);
 }
 
 void cStageBackDlg::Redraw() {

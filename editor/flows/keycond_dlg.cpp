@@ -56,6 +56,7 @@ cKeyCondDlg::cKeyCondDlg(WORD dialogId, cDlg* parent, int /*modal*/, cEdKeyCond*
   m_Rows.Step([this] {
     iPageEdit* min = m_Rows.EditOf(IDC_KEY_PRESS_MIN);
     iPageEdit* max = m_Rows.EditOf(IDC_KEY_PRESS_MAX);
+    if (!min || !max) return;
     max->SetRange(min->Value(), kPressMax);
     max->Reapply();
   });

@@ -8,6 +8,12 @@ void cDialogRegistry::Unregister(WORD dialogId) { m_Runners.erase(dialogId); }
 
 bool cDialogRegistry::IsRegistered(WORD dialogId) const { return m_Runners.count(dialogId) != 0; }
 
+std::vector<WORD> cDialogRegistry::Ids() const {
+  std::vector<WORD> ids;
+  for (const auto& entry : m_Runners) ids.push_back(entry.first);
+  return ids;
+}
+
 int cDialogRegistry::RunListDialog(const sListDialogRequest& request) {
   auto it = m_Runners.find(request.nDialogId);
   if (it == m_Runners.end() || !it->second) {

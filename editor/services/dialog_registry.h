@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "editor/controls/list_dialogs.h"
 
@@ -19,6 +20,8 @@ class cDialogRegistry : public iListDialogRunner {
   void Register(WORD dialogId, Runner runner);
   void Unregister(WORD dialogId);
   bool IsRegistered(WORD dialogId) const;
+  // The registered dialog ids, in ascending order.
+  std::vector<WORD> Ids() const;
   // The registered runner's result; an id nobody registered is logged and gives -1.
   int RunListDialog(const sListDialogRequest& request) override;
 

@@ -1,22 +1,78 @@
 #include "editor/services/page_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/base/log.h"
 
 namespace {
 
 constexpr WORD kOkButton = 1000;
 constexpr WORD kCancelButton = 1001;
 
+PageBindingFaultHandler& BindingFaultHandler() {
+  static PageBindingFaultHandler handler;
+  return handler;
+}
+
+void ReportBindingFault(const char* format, ...) QM_PRINTF(1, 2);
+void ReportBindingFault(const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  WriteReportEC("%s", text);
+  if (const PageBindingFaultHandler& handler = BindingFaultHandler()) {
+    handler(text);
+    return;
+  }
+  std::fprintf(stderr, "page binding fault (CP932): %s\n", text);
+  std::abort();
+}
+
+bool IsClass(HWND window, const char* name) {
+  char found[32] = {};
+  GetClassNameA(window, found, sizeof found);
+  // Window class names are compared without regard to case.
+  size_t i = 0;
+  for (; found[i] && name[i]; ++i) {
+    if (std::tolower(static_cast<unsigned char>(found[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
+      return false;
+    }
+  }
+  return found[i] == name[i];
+}
+
+// Whether a button's style makes it a check box, or a push button.
+bool IsButtonOfType(HWND window, bool check) {
+  if (!IsClass(window, WC_BUTTON)) return false;
+  const DWORD type = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & BS_TYPEMASK;
+  if (check) return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
 }  // namespace
+
+PageBindingFaultHandler SetPageBindingFaultHandler(PageBindingFaultHandler handler) {
+  PageBindingFaultHandler previous = std::move(BindingFaultHandler());
+  BindingFaultHandler() = std::move(handler);
+  return previous;
+}
 
 cPageEngine::cPageEngine() = default;
 cPageEngine::~cPageEngine() = default;
 
 void cPageEngine::Add(WORD id, std::unique_ptr<cCtrl> owned, cCtrl* ctrl, std::function<void(cDlg*)> attach,
-                      iPageCombo* combo, iPageEdit* edit) {
+                      iPageCombo* combo, iPageEdit* edit, eRowKind kind, WORD spin) {
   sRow row;
   row.id = id;
+  row.kind = kind;
+  row.spin = spin;
   row.owned = std::move(owned);
   row.ctrl = ctrl;
   row.attach = std::move(attach);
@@ -30,7 +86,8 @@ cCtrlEdit& cPageEngine::Text(WORD id, cStr* text, int length, int doubleByte) {
   row->bind.Set(id, text, length, doubleByte);
   cCtrlEditItem* edit = row.get();
   Add(
-      id, std::move(row), edit, [edit](cDlg* page) { edit->Attach(page, &edit->bind); }, nullptr, nullptr);
+      id, std::move(row), edit, [edit](cDlg* page) { edit->Attach(page, &edit->bind); }, nullptr, nullptr,
+      eRowKind::Edit);
   return *edit;
 }
 
@@ -39,7 +96,8 @@ cCtrlButton& cPageEngine::Button(WORD id) {
   row->bind.Set(id);
   cCtrlButtonItem* button = row.get();
   Add(
-      id, std::move(row), button, [button](cDlg* page) { button->Attach(page, &button->bind); }, nullptr, nullptr);
+      id, std::move(row), button, [button](cDlg* page) { button->Attach(page, &button->bind); }, nullptr, nullptr,
+      eRowKind::Button);
   return *button;
 }
 
@@ -48,21 +106,97 @@ cCtrl& cPageEngine::Label(WORD id) {
   row->bind.Set(id);
   cCtrlStaticItem* label = row.get();
   Add(
-      id, std::move(row), label, [label](cDlg* page) { label->Attach(page, &label->bind); }, nullptr, nullptr);
+      id, std::move(row), label, [label](cDlg* page) { label->Attach(page, &label->bind); }, nullptr, nullptr,
+      eRowKind::Static);
   return *label;
 }
 
 void cPageEngine::Custom(WORD id, cCtrl& ctrl, std::function<void(cDlg* page)> attach) {
-  Add(id, nullptr, &ctrl, std::move(attach), nullptr, nullptr);
+  Add(id, nullptr, &ctrl, std::move(attach), nullptr, nullptr, eRowKind::Any);
+}
+
+bool cPageEngine::CheckRow(const sRow& row, std::vector<WORD>& bound) const {
+  static constexpr const char* kKindNames[] = {"コントロール",   "エディット", "チェックボックス",
+                                               "コンボボックス", "ボタン",     "スタティック"};
+  const unsigned page = m_lpPage->m_nResId;
+  bool ok = true;
+  for (WORD id : {row.id, row.spin}) {
+    if (!id) continue;
+    if (std::find(bound.begin(), bound.end(), id) != bound.end()) {
+      ReportBindingFault("ダイアログ %u のID 【%u】 が二度バインドされています！", page, id);
+      ok = false;
+    }
+    bound.push_back(id);
+  }
+  if (!ok) return false;
+  const HWND window = ItemWindow(row.id);
+  if (!window) {
+    ReportBindingFault("ダイアログ %u に行のID 【%u】 のコントロールがありません！", page, row.id);
+    return false;
+  }
+  bool fits = true;
+  switch (row.kind) {
+    case eRowKind::Any:
+      break;
+    case eRowKind::Edit:
+      fits = IsClass(window, WC_EDIT);
+      break;
+    case eRowKind::Check:
+      fits = IsButtonOfType(window, true);
+      break;
+    case eRowKind::Combo:
+      fits = IsClass(window, WC_COMBOBOX);
+      break;
+    case eRowKind::Button:
+      fits = IsButtonOfType(window, false);
+      break;
+    case eRowKind::Static:
+      fits = IsClass(window, WC_STATIC);
+      break;
+  }
+  if (!fits) {
+    ReportBindingFault("ダイアログ %u のID 【%u】 は%sではありません！", page, row.id,
+                       kKindNames[static_cast<int>(row.kind)]);
+    return false;
+  }
+  if (row.spin && !IsClass(ItemWindow(row.spin), UPDOWN_CLASS)) {
+    ReportBindingFault("ダイアログ %u のID 【%u】 はアップダウンコントロールではありません！", page, row.spin);
+    return false;
+  }
+  return true;
+}
+
+void cPageEngine::CheckRuleId(WORD id, bool needRow) const {
+  for (const sRow& row : m_Rows) {
+    if (row.id == id) return;
+  }
+  if (needRow) {
+    ReportBindingFault("ダイアログ %u の規則が指すID 【%u】 に行がありません！", m_lpPage->m_nResId, id);
+  } else if (!ItemWindow(id)) {
+    ReportBindingFault("ダイアログ %u の規則が指すID 【%u】 に行もコントロールもありません！", m_lpPage->m_nResId, id);
+  }
+}
+
+void cPageEngine::NoteRuleId(WORD id, bool needRow) {
+  m_RuleIds.push_back(sRuleId{id, needRow});
+  if (m_lpPage && m_lpPage->m_hWnd) CheckRuleId(id, needRow);
 }
 
 void cPageEngine::Attach(cDlg* page) {
   m_lpPage = page;
   if (!page) return;
+  const bool checked = page->m_hWnd != nullptr;
+  std::vector<WORD> bound;
   for (sRow& row : m_Rows) {
+    // A refused row stays unattached and out of the dialog's controls: it shows and
+    // stores nothing (a row without a control would store an empty value), and no
+    // control is subclassed twice.
+    if (checked && !CheckRow(row, bound)) continue;
     if (row.attach) row.attach(page);
     page->m_Ctrls.push_back(row.ctrl);
   }
+  if (!checked) return;
+  for (const sRuleId& rule : m_RuleIds) CheckRuleId(rule.id, rule.needRow);
 }
 
 cPageEngine::sRow* cPageEngine::RowOf(WORD id) {
@@ -143,6 +277,8 @@ void cPageEngine::Show(WORD id, bool show) {
 }
 
 void cPageEngine::EnableWhenChecked(WORD check, std::vector<WORD> ids, bool whenUnchecked) {
+  NoteRuleId(check, true);
+  for (WORD id : ids) NoteRuleId(id, false);
   m_Rules.push_back([this, check, ids = std::move(ids), whenUnchecked] {
     const bool on = Checked(check) != whenUnchecked;
     for (WORD id : ids) Enable(id, on);
@@ -150,6 +286,10 @@ void cPageEngine::EnableWhenChecked(WORD check, std::vector<WORD> ids, bool when
 }
 
 void cPageEngine::EnableByItem(WORD combo, std::vector<sEnableCase> cases) {
+  NoteRuleId(combo, true);
+  for (const sEnableCase& c : cases) {
+    for (WORD id : c.ids) NoteRuleId(id, false);
+  }
   m_Rules.push_back([this, combo, cases = std::move(cases)] {
     iPageCombo* source = ComboOf(combo);
     if (!source) return;
@@ -164,6 +304,7 @@ void cPageEngine::EnableByItem(WORD combo, std::vector<sEnableCase> cases) {
 }
 
 void cPageEngine::DisableAndForce(WORD id, std::function<bool()> when, double value) {
+  NoteRuleId(id, true);
   m_Rules.push_back([this, id, when = std::move(when), value] {
     sRow* row = RowOf(id);
     if (!row || !row->ctrl) return;
@@ -184,6 +325,11 @@ void cPageEngine::DisableAndForce(WORD id, std::function<bool()> when, double va
 
 void cPageEngine::RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WORD> labels, Descriptor describe,
                             bool reapply) {
+  NoteRuleId(source, true);
+  for (WORD id : edits) NoteRuleId(id, true);
+  for (WORD id : labels) {
+    if (id) NoteRuleId(id, false);
+  }
   // The choice seen last, so that a value is given only when the choice really changes.
   auto previous = std::make_shared<long long>(LLONG_MIN);
   m_Rules.push_back([this, source, edits = std::move(edits), labels = std::move(labels), describe = std::move(describe),
@@ -214,6 +360,8 @@ void cPageEngine::RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WO
 }
 
 void cPageEngine::RefillFrom(WORD source, WORD target, std::function<sRowItems(long long value)> items) {
+  NoteRuleId(source, true);
+  NoteRuleId(target, true);
   m_Rules.push_back([this, source, target, items = std::move(items)] {
     iPageCombo* combo = ComboOf(target);
     if (!combo) return;
@@ -231,10 +379,12 @@ void cPageEngine::RefillFrom(WORD source, WORD target, std::function<sRowItems(l
 void cPageEngine::Step(std::function<void()> step) { m_Rules.push_back(std::move(step)); }
 
 void cPageEngine::OnChange(WORD id, std::function<void()> fn, bool alone) {
+  NoteRuleId(id, false);
   m_Hooks.push_back(sHook{id, false, alone, std::move(fn)});
 }
 
 void cPageEngine::OnButton(WORD id, std::function<void()> fn) {
+  NoteRuleId(id, false);
   m_Hooks.push_back(sHook{id, true, true, std::move(fn)});
 }
 

@@ -116,7 +116,10 @@ class cPageEngine {
   // binds it to the dialog, in its turn.
   void Custom(WORD id, cCtrl& ctrl, std::function<void(cDlg* page)> attach);
 
-  // Attaches every row to the dialog in order and adds it to the dialog's controls.
+  // Attaches every row to the dialog in order and adds it to the dialog's controls,
+  // checking the bindings first (a binding fault, below): a row whose id the dialog lacks,
+  // a row on a control of another kind, or on an id that an earlier row (or its up-down
+  // control) binds already, is refused and stays unattached.
   void Attach(cDlg* page);
 
   // --- Looking rows up (null for an id without a row of that kind)
@@ -181,6 +184,8 @@ class cPageEngine {
   bool RunHooks(cDlg* page, WPARAM wParam);
 
  private:
+  // The kind of control a row binds; a control of the page's own may be any.
+  enum class eRowKind { Any, Edit, Check, Combo, Button, Static };
   struct sRow;
   struct sHook;
   template <class T>
@@ -191,17 +196,37 @@ class cPageEngine {
   class cCheckRow;
 
   void Add(WORD id, std::unique_ptr<cCtrl> owned, cCtrl* ctrl, std::function<void(cDlg*)> attach, iPageCombo* combo,
-           iPageEdit* edit);
+           iPageEdit* edit, eRowKind kind, WORD spin = 0);
   sRow* RowOf(WORD id);
 
   // The dialog's own control of an id (no row), once attached.
   HWND ItemWindow(WORD id) const;
+  // An id a rule or hook names: a row (needRow, for what the rule reads or sets through
+  // its row) or a control. Checked at once when the page is attached, else at Attach.
+  void NoteRuleId(WORD id, bool needRow);
+  void CheckRuleId(WORD id, bool needRow) const;
+  // Whether the row may attach: its control exists, is of the row's kind and is not bound
+  // yet; every fault is reported.
+  bool CheckRow(const sRow& row, std::vector<WORD>& bound) const;
 
   cDlg* m_lpPage = nullptr;
   std::vector<sRow> m_Rows;
   std::vector<std::function<void()>> m_Rules;
   std::vector<sHook> m_Hooks;
+  struct sRuleId {
+    WORD id;
+    bool needRow;
+  };
+  std::vector<sRuleId> m_RuleIds;
 };
+
+// A fault of a page's bindings (a wrong id copied from a table): every one is written to
+// the report log, then handed to the handler. Without a handler of the program's own it
+// is fatal (printed and aborted), so that a test that opens a faulty page fails; the
+// editor installs one that goes on, the page working without the faulty binding.
+using PageBindingFaultHandler = std::function<void(const char* text)>;
+// Installs the handler; returns the one it replaces.
+PageBindingFaultHandler SetPageBindingFaultHandler(PageBindingFaultHandler handler);
 
 // Whether a command of a page's window changes a value the page edits: a bound edit's
 // text, a combo box's choice, a box or a radio button clicked. A button's press is none by

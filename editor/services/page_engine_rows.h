@@ -6,6 +6,8 @@
 
 struct cPageEngine::sRow {
   WORD id = 0;
+  eRowKind kind = eRowKind::Any;
+  WORD spin = 0;                 // a value edit's up-down control, bound with it
   std::unique_ptr<cCtrl> owned;  // null for a control of the page's own
   cCtrl* ctrl = nullptr;
   std::function<void(cDlg*)> attach;
@@ -72,7 +74,8 @@ cCtrlEditVal<T>& cPageEngine::Edit(WORD id, T* value, T min, T max, WORD spinId,
   row->bind.Set(id, value, min, max, spinId, step);
   cEditRow<T>* edit = row.get();
   Add(
-      id, std::move(row), edit, [edit](cDlg* page) { edit->Attach(page, &edit->bind); }, nullptr, edit);
+      id, std::move(row), edit, [edit](cDlg* page) { edit->Attach(page, &edit->bind); }, nullptr, edit, eRowKind::Edit,
+      spinId);
   return *edit;
 }
 
@@ -82,7 +85,8 @@ cCtrlCheck<T>& cPageEngine::Check(WORD id, T* value) {
   row->bind.Set(id, value);
   cCtrlCheckItem<T>* check = row.get();
   Add(
-      id, std::move(row), check, [check](cDlg* page) { check->Attach(page, &check->bind); }, nullptr, nullptr);
+      id, std::move(row), check, [check](cDlg* page) { check->Attach(page, &check->bind); }, nullptr, nullptr,
+      eRowKind::Check);
   return *check;
 }
 
@@ -92,7 +96,8 @@ cCtrlCombo<T>& cPageEngine::Combo(WORD id, T* value, const cStr* table, int offs
   row->bind.Set(id, value, table, offset);
   cComboRow<T>* combo = row.get();
   Add(
-      id, std::move(row), combo, [combo](cDlg* page) { combo->Attach(page, &combo->bind); }, combo, nullptr);
+      id, std::move(row), combo, [combo](cDlg* page) { combo->Attach(page, &combo->bind); }, combo, nullptr,
+      eRowKind::Combo);
   return *combo;
 }
 
@@ -102,6 +107,7 @@ cCtrlCombo<T>& cPageEngine::Combo(WORD id, T* value, V<cStr>* items, int offset)
   row->bind.SetVec(id, value, items, offset);
   cComboRow<T>* combo = row.get();
   Add(
-      id, std::move(row), combo, [combo](cDlg* page) { combo->Attach(page, &combo->bind); }, combo, nullptr);
+      id, std::move(row), combo, [combo](cDlg* page) { combo->Attach(page, &combo->bind); }, combo, nullptr,
+      eRowKind::Combo);
   return *combo;
 }

@@ -6,15 +6,26 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/flow/command.h"
+#include "data/flow/condition.h"
+#include "data/flow/keycond.h"
+#include "data/stage/worldmap.h"
 #include "editor/app/system_sheet.h"
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/world_map_editor.h"
+#include "editor/data_windows/world_map_wnd.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/edmisc.h"
+#include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_data_windows_ids.h"
+#include "resources/editor_flows_ids.h"
 #include "stage_wnd_fixture.h"
 #include "support/combo_widths.h"
 
@@ -127,6 +138,127 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
   }
   SendMessageA(options.m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   Pump();
+}
+
+// Every dialog registered for the record lists and palette windows opens on a default
+// record (the condition dialog on a condition of every kind, each with its own page)
+// without a binding fault: the fixture makes a fault a failure of the test. The sheets'
+// pages are opened by the test above.
+TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFault) {
+  Rebuild(true);
+  if (HasFatalFailure()) return;
+  cStageEditWnd& stage = *Stage();
+  std::vector<WORD> shown;
+  UiSetModalScript([&shown](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::MessageBox) return true;
+    if (loop.kind != UiModalKind::Dialog) return false;
+    shown.push_back(loop.templateId);
+    SendMessageA(loop.window, WM_CLOSE, 0, 0);
+    return true;
+  });
+  auto fromList = [&stage](WORD id, void* record, bool inserted, void* handedOn) {
+    sEditContext context;
+    context.lpRecord = record;
+    context.bInserted = inserted ? 1 : 0;
+    sListDialogRequest request;
+    request.nDialogId = id;
+    request.lpParent = &stage;
+    request.lpContext = &context;
+    request.lpWndList = &WndList;
+    request.lpHandedOn = handedOn;
+    DialogRegistry().RunListDialog(request);
+  };
+  // How each registered dialog is opened, and the templates that then show.
+  struct sOpen {
+    std::function<void()> open;
+    std::vector<WORD> templates;
+  };
+  const std::map<WORD, sOpen> opens = {
+      // A condition's page runs while a data window is open: the default block's, which
+      // the project options open.
+      {IDD_COND_EDIT,
+       {[&] {
+          SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_PROJECT_OPTIONS, 0);
+          Pump();
+          ASSERT_NE(stage.m_lpPrjOptionSheet, nullptr);
+          cPrjOptionSheet& options = *stage.m_lpPrjOptionSheet;
+          HWND general = options.m_lpGeneralPage->m_hWnd;
+          SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_PRJ_DEF_BLOCK, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(GetDlgItem(general, IDC_PRJ_DEF_BLOCK)));
+          Pump();
+          iDataWindow* data = options.m_lpGeneralPage->DataWindow(0);
+          ASSERT_TRUE(data && data->OpenSheet());
+          for (int kind = 0; kind <= 7; ++kind) {
+            cEdCondition condition;
+            condition.SetDefault();
+            condition.m_cKind = static_cast<int8_t>(kind);
+            fromList(IDD_COND_EDIT, &condition, kind == 0, nullptr);
+          }
+          SendMessageA(data->OpenSheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+          Pump();
+          SendMessageA(options.m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+          Pump();
+        },
+        // An existing condition goes to its kind's page at once.
+        {IDD_COND_EDIT, IDD_COND_COMMON_VAR, IDD_COND_STAGE_VAR, IDD_COND_CHARA_VAR, IDD_COND_STATUS, IDD_COND_STATUS2,
+         IDD_COND_STATUS3, IDD_COND_DISTANCE}}},
+      {IDD_KEY_COND,
+       {[&] {
+          cEdKeyCond key;
+          key.SetDefault();
+          fromList(IDD_KEY_COND, &key, false, nullptr);
+        },
+        {IDD_KEY_COND}}},
+      {IDD_CMD_EDIT,
+       {[&] {
+          cEdCommand command;
+          command.SetDefault();
+          fromList(IDD_CMD_EDIT, &command, true, nullptr);
+        },
+        {IDD_CMD_EDIT}}},
+      {IDD_PALETTE_MOVE,
+       {[&] { fromList(IDD_PALETTE_MOVE, nullptr, false, stage.m_lpPalette[0][0]); }, {IDD_PALETTE_MOVE}}},
+      // The background layer dialog of a layer the stage settings' list inserts.
+      {IDD_STAGE_BACK,
+       {[&] {
+          SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_STAGE_SETTINGS, 0);
+          Pump();
+          ASSERT_NE(stage.m_lpStageSettingsSheet, nullptr);
+          HWND sheet = stage.m_lpStageSettingsSheet->m_hSheet;
+          HWND basic = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          SendMessageA(basic, WM_COMMAND, MAKEWPARAM(IDC_STAGE_BACK_INSERT, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(GetDlgItem(basic, IDC_STAGE_BACK_INSERT)));
+          Pump();
+          SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+          Pump();
+        },
+        {IDD_STAGE_BACK}}},
+      // The event dialog on an event of the world map (the list the registry is handed
+      // opens it on its selected row).
+      {IDD_WORLD_EVENT,
+       {[&] {
+          g_WorldMapEditor.m_FreeMemory = [] { return 1ull << 40; };
+          SendMessageA(stage.m_hWnd, WM_COMMAND, IDM_WORLD_MAP, 0);
+          Pump();
+          cWorldEvent event;
+          event.SetDefault();
+          ASSERT_NE(stage.m_lpWorldMap, nullptr);
+          RunWorldEventDialog(stage.m_lpWorldMap.get(), &WndList, &event);
+          bWorldMapChanged = 0;
+          g_WorldMapEditor.m_FreeMemory = &GetFreePhysMemory;
+        },
+        {IDD_WORLD_EVENT}}},
+  };
+  std::vector<WORD> covered;
+  for (const auto& entry : opens) covered.push_back(entry.first);
+  EXPECT_EQ(DialogRegistry().Ids(), covered) << "every registered dialog has its way of opening here";
+  for (const auto& [id, open] : opens) {
+    shown.clear();
+    open.open();
+    EXPECT_EQ(shown, open.templates) << "dialog " << id;
+  }
+  UiSetModalScript(nullptr);
+  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
 }
 
 }  // namespace

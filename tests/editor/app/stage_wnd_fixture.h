@@ -21,6 +21,7 @@
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
+#include "support/binding_faults.h"
 #include "support/made_project.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
@@ -56,6 +57,7 @@ class cStageWndFixture : public ::testing::Test {
     // The project maker writes the tool bar images too (three layers, two test plays).
     ASSERT_EQ(1, MakeTestProject(&error)) << error;
     program_.Install();
+    FailOnPageBindingFaults();
     ASSERT_NE(RegisterEditorClass(), 0);
     EditConfig.SetDefault();
     ASSERT_TRUE(StartUp(parts_)) << ::testing::PrintToString(Boxes());

@@ -366,4 +366,80 @@ TEST(PageEngine, StepButtonsMoveThroughThePaletteKeepingEachEdit) {
   EXPECT_EQ(page.palette[1].a, 11);
 }
 
+// A wrong id in a page's table is reported when the page is attached, and the faulty
+// binding is refused: the page opens, its other rows work, and nothing is bound twice.
+TEST(PageEngine, WrongIdsAreReportedAtAttachAndTheirBindingsRefused) {
+  constexpr WORD kNowhere = 99;
+  const std::string page = "ダイアログ 950 ";
+  struct Case {
+    const char* name;
+    std::function<void(TestPage&)> bind;  // after the usual rows
+    std::vector<std::string> faults;
+  };
+  const Case cases[] = {
+      {"a correct page",
+       [](TestPage& p) {
+         p.m_Rows.Label(kLabel);
+         p.m_Rows.Button(kOther);
+         p.m_Rows.EnableWhenChecked(kCheckA, {kEditB, kOther});
+         p.m_Rows.OnButton(kPrev, [] {});
+       },
+       {}},
+      {"a row whose id the template lacks",
+       [](TestPage& p) { p.m_Rows.Check(kNowhere, &p.rec->checkB); },
+       {page + "に行のID 【99】 のコントロールがありません！"}},
+      {"rows on controls of other kinds",
+       [](TestPage& p) {
+         p.m_Rows.Check(kOther, &p.rec->checkB);
+         p.m_Rows.Edit(kLabel, &p.rec->b, int16_t{0}, int16_t{9});
+         p.m_Rows.Combo(kNumber, &p.rec->kindB, kThree, 0);
+         p.m_Rows.Label(kPrev);
+         p.m_Rows.Button(kNext);
+       },
+       {page + "のID 【52】 はチェックボックスではありません！", page + "のID 【40】 はエディットではありません！",
+        page + "のID 【41】 はコンボボックスではありません！", page + "のID 【50】 はスタティックではありません！"}},
+      {"a check box on a value edit's id",
+       [](TestPage& p) { p.m_Rows.Check(kEditA, &p.rec->checkB); },
+       {page + "のID 【10】 が二度バインドされています！"}},
+      {"a value edit bound twice",
+       [](TestPage& p) { p.m_Rows.Edit(kEditA, &p.rec->a, -100, 100); },
+       {page + "のID 【10】 が二度バインドされています！"}},
+      {"an up-down control bound twice",
+       [](TestPage& p) { p.m_Rows.Edit(kLabel, &p.rec->a, -100, 100, kSpinA, 1); },
+       {page + "のID 【11】 が二度バインドされています！"}},
+      {"rules naming ids of nothing, a rule's source without a row, a rule given after the attach",
+       [](TestPage& p) {
+         p.m_Rows.EnableWhenChecked(kCheckA, {kEditB, kNowhere});
+         p.m_Rows.OnButton(98, [] {});
+         p.m_Rows.DisableAndForce(
+             kOther, [] { return true; }, 1);
+         p.shown = [](TestPage& q) { q.m_Rows.EnableByItem(kComboA, {{0, {97}}}); };
+       },
+       {page + "の規則が指すID 【99】 に行もコントロールもありません！",
+        page + "の規則が指すID 【98】 に行もコントロールもありません！",
+        page + "の規則が指すID 【52】 に行がありません！",
+        page + "の規則が指すID 【97】 に行もコントロールもありません！"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> faults;
+    PageBindingFaultHandler before =
+        SetPageBindingFaultHandler([&faults](const char* text) { faults.emplace_back(text); });
+    Rec rec{12, -7, 2, 3, 1, 1, 0};
+    TestPage testPage(&rec);
+    testPage.StandardRows();
+    c.bind(testPage);
+    const int result = RunPage(testPage, [&](HWND d) {
+      EXPECT_EQ(Text(d, kEditA), "12") << c.name;
+      SetEditText(d, kEditA, "40");
+      Click(d, kCheckB);
+      Click(d, 1000);
+    });
+    SetPageBindingFaultHandler(std::move(before));
+    EXPECT_EQ(faults, c.faults) << c.name;
+    EXPECT_EQ(result, IDOK) << c.name;
+    EXPECT_EQ(rec.a, 40) << c.name;
+    EXPECT_EQ(rec.checkB, 1) << c.name;
+  }
+}
+
 }  // namespace
