@@ -25,6 +25,7 @@
 #include "editor/services/editor_shell.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
+#include "editor/services/page_engine.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"
@@ -117,8 +118,15 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   EXPECT_EQ(GetEditorShell(), shell);
   // A test play reaches the loop's active flag.
   EXPECT_EQ(EditorTestPlay().m_lpAppActive, &bAppActive);
+  // A page's binding fault is logged and the page goes on without the binding: the
+  // program's handler stands in for the fatal default.
+  PageBindingFaultHandler faults = SetPageBindingFaultHandler(nullptr);
+  EXPECT_TRUE(static_cast<bool>(faults));
+  SetPageBindingFaultHandler(faults);
 
   program.Unwire();
+  faults = SetPageBindingFaultHandler(nullptr);
+  EXPECT_FALSE(static_cast<bool>(faults));
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
   for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(GetDataWindowMaker(kind), nullptr) << "data window " << kind;
   for (const void* seam :
