@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "platform/ui/controlparts.h"
 #include "platform/ui/controls.h"
 
