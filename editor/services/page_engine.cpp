@@ -411,48 +411,51 @@ bool cPageEngine::RunHooks(cDlg* page, WPARAM wParam) {
   return alone;
 }
 
-bool IsValueCommand(const cDlg& page, WPARAM wParam) {
+namespace {
+
+// Whether the command comes from a control of the page whose kind takes its code:
+// takes(kind, code) answers for one control.
+template <class Takes>
+bool IsCommandOfPage(const cDlg& page, WPARAM wParam, Takes takes) {
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   for (const cCtrl* c : page.m_Ctrls) {
-    if (c->m_nId != id) continue;
-    switch (c->m_nKind) {
-      case CTRL_EDITVAL:
-      case CTRL_EDIT:
-        if (code == EN_UPDATE) return true;
-        break;
-      case CTRL_CHECK:
-        if (code == BN_CLICKED) return true;
-        break;
-      case CTRL_COMBO:
-        if (code == CBN_SELCHANGE) return true;
-        break;
-      default:
-        break;
-    }
+    if (c->m_nId == id && takes(c->m_nKind, code)) return true;
   }
   return false;
 }
 
-bool IsFocusCommand(const cDlg& page, WPARAM wParam) {
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  for (const cCtrl* c : page.m_Ctrls) {
-    if (c->m_nId != id) continue;
-    switch (c->m_nKind) {
+}  // namespace
+
+bool IsValueCommand(const cDlg& page, WPARAM wParam) {
+  return IsCommandOfPage(page, wParam, [](int kind, WORD code) {
+    switch (kind) {
       case CTRL_EDITVAL:
       case CTRL_EDIT:
-        if (code == EN_SETFOCUS || code == EN_KILLFOCUS) return true;
-        break;
+        return code == EN_UPDATE;
+      case CTRL_CHECK:
+        return code == BN_CLICKED;
       case CTRL_COMBO:
-        if (code == CBN_SETFOCUS || code == CBN_KILLFOCUS) return true;
-        break;
-      case CTRL_LIST:
-        if (code == LBN_SETFOCUS || code == LBN_KILLFOCUS) return true;
-        break;
+        return code == CBN_SELCHANGE;
       default:
-        break;
+        return false;
     }
-  }
-  return false;
+  });
+}
+
+bool IsFocusCommand(const cDlg& page, WPARAM wParam) {
+  return IsCommandOfPage(page, wParam, [](int kind, WORD code) {
+    switch (kind) {
+      case CTRL_EDITVAL:
+      case CTRL_EDIT:
+        return code == EN_SETFOCUS || code == EN_KILLFOCUS;
+      case CTRL_COMBO:
+        return code == CBN_SETFOCUS || code == CBN_KILLFOCUS;
+      case CTRL_LIST:
+        return code == LBN_SETFOCUS || code == LBN_KILLFOCUS;
+      default:
+        return false;
+    }
+  });
 }
 
 // ---- cRecordPage
