@@ -210,16 +210,15 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   const std::string blockData =  // ブロックデータ
       "\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF";
   Window data = 0;
-  ASSERT_TRUE(WaitUntil(30000,
-                        [&] {
-                          xtest::Click(display_, tx, ty, 3, 30);
-                          xtest::Click(display_, tx, ty, 3, 30);
-                          return WaitUntil(3000, [&] {
-                            return (data = FindShown(display_, DefaultRootWindow(display_), blockData)) != 0;
-                          });
-                        }))
-      << "a right double click on the placed block opened no data window\n"
-      << Errors();
+  // Right double clicks on the placed block until its data window shows.
+  const auto openData = [&] {
+    return WaitUntil(30000, [&] {
+      xtest::Click(display_, tx, ty, 3, 30);
+      xtest::Click(display_, tx, ty, 3, 30);
+      return WaitUntil(3000, [&] { return (data = FindShown(display_, DefaultRootWindow(display_), blockData)) != 0; });
+    });
+  };
+  ASSERT_TRUE(openData()) << "a right double click on the placed block opened no data window\n" << Errors();
   xwin::CloseBox(display_, data);
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), blockData) == 0; }));
   xtest::Click(display_, tx, ty);
@@ -281,16 +280,7 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
 
   // The placed block's data window again, closed with OK (Return) without a change: the
   // stage is as saved, so the close box below ends the editor without a save question.
-  ASSERT_TRUE(WaitUntil(30000,
-                        [&] {
-                          xtest::Click(display_, tx, ty, 3, 30);
-                          xtest::Click(display_, tx, ty, 3, 30);
-                          return WaitUntil(3000, [&] {
-                            return (data = FindShown(display_, DefaultRootWindow(display_), blockData)) != 0;
-                          });
-                        }))
-      << "a right double click on the placed block opened no data window\n"
-      << Errors();
+  ASSERT_TRUE(openData()) << "a right double click on the placed block opened no data window\n" << Errors();
   // Return once the window has the keyboard (again after a while, as a person presses a
   // key the program did not answer).
   ASSERT_TRUE(WaitUntil(20000, [&] {
