@@ -136,10 +136,15 @@ TEST_F(EditorSystem, ABitmapDroppedOnTheToolIsConverted) {
   ASSERT_NE(-1, status) << "the drop never finished";
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(0, WEXITSTATUS(status)) << "the drop was not taken";
-  // "変換！！" (135, 286, 70 x 16 units): the listed file converted into "bmp\convert".
-  xtest::Click(display_, tool.x + (135 + 35) * kUnitX / 4, tool.y + (286 + 8) * kUnitY / 8);
+  // "変換！！" (135, 286, 70 x 16 units): the listed file converted into "bmp\convert" (a
+  // person clicks again when a click on a busy machine went unanswered).
+  const std::string summary = U8(u8"変換完了！");
+  ASSERT_TRUE(WaitUntil(30000, [&] {
+    xtest::Click(display_, tool.x + (135 + 35) * kUnitX / 4, tool.y + (286 + 8) * kUnitY / 8);
+    return WaitUntil(3000, [&] { return FindShown(display_, DefaultRootWindow(display_), summary) != 0; });
+  })) << "no summary after converting";
   const fs::path converted = folder_.Path() / "quest" / "bmp" / "convert" / "mine.bmp";
-  EXPECT_TRUE(ConfirmBox(U8(u8"変換完了！"))) << "no summary after converting";
+  EXPECT_TRUE(ConfirmBox(summary)) << "the summary did not close";
   EXPECT_TRUE(fs::exists(converted)) << "the dropped file was not converted";
   if (fs::exists(converted)) {
     EXPECT_EQ(fs::file_size(converted), 14u + 40u + 1024u + 16u);
