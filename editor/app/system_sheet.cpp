@@ -8,7 +8,7 @@
 #include "data/system/systemtables.h"
 #include "editor/app/startup.h"
 #include "editor/controls/fillers.h"
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/mciplayer.h"
 #include "platform/ui/commctrl.h"

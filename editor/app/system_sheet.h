@@ -7,7 +7,7 @@
 #pragma once
 
 #include "editor/controls/canvas.h"
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 #include "editor/services/propsheet_wnd.h"
 
 class cSystemSheet;

@@ -10,7 +10,7 @@
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/controls/fillers.h"
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"

@@ -7,7 +7,7 @@
 #include "editor/data_windows/world_map_editor.h"
 #include "editor/data_windows/world_map_wnd.h"
 #include "editor/flows/var_rename.h"
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/list_configs.h"

@@ -7,7 +7,7 @@
 #include <new>
 
 #include "data/global/globals.h"
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/editor_bitmaps.h"
 #include "runtime/base/helpers.h"
 

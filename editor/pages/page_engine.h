@@ -271,4 +271,4 @@ class cRecordPage : public cDlg {
   static inline cRecordPage* s_lpMaking = nullptr;
 };
 
-#include "editor/services/page_engine_rows.h"
+#include "editor/pages/page_engine_rows.h"

@@ -1,4 +1,4 @@
-#include "editor/data_windows/graphic_dlg.h"
+#include "editor/pages/graphic_dlg.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,10 +1,10 @@
 // The browse row: the chooser, the path made relative to the project folder, and the
 // person told when it cannot be.
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 
 #include <cstring>
 
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 #include "runtime/base/helpers.h"
 #include "runtime/wnd/filedialog.h"
 

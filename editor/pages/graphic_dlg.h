@@ -11,7 +11,7 @@
 
 #include "editor/controls/canvas.h"
 #include "editor/services/generic_dlg.h"
-#include "resources/editor_data_windows_ids.h"
+#include "resources/editor_pages_ids.h"
 
 // The chip sets the chooser shows (its modes).
 enum eGraphicMode : int {

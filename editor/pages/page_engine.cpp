@@ -1,4 +1,4 @@
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 
 #include <algorithm>
 #include <cctype>

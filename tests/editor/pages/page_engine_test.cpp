@@ -2,7 +2,7 @@
 // show it after a person's change, the hooks, the stepping buttons over a palette, and
 // the modal page's OK, Cancel, Esc and close box. Pages run modally; the modal script acts
 // as the person inside the page's loop.
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 
-extern const UiResourceModule g_resServicesTest;
+extern const UiResourceModule g_resPagesTest;
 extern const UiResourceModule g_resEditor;
 
 namespace {
@@ -72,7 +72,7 @@ class TestPage : public cRecordPage {
 
 // Runs the page with the script acting inside its loop: the page's result.
 int RunPage(TestPage& page, const std::function<void(HWND)>& act) {
-  UiRegisterResources(nullptr, &g_resServicesTest);
+  UiRegisterResources(nullptr, &g_resPagesTest);
   UiSetModalScript([&](UiModalLoop& loop) {
     if (loop.kind != UiModalKind::Dialog || loop.templateId != kPage) return false;
     act(loop.window);
