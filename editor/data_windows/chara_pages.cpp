@@ -11,20 +11,6 @@ constexpr int16_t kLookBound = 999;  // the graphic number's and offset's widest
 
 }  // namespace
 
-sRowRange CharaShiftRange(long long kind) {
-  sRowRange range;
-  if (kind == CHIP_GRAPHIC_CHARA) {
-    range.nMin = -19;
-    range.nMax = 19;
-  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
-    range.nMin = -239;
-    range.nMax = 239;
-  } else {
-    range.bExists = false;
-  }
-  return range;
-}
-
 // ---- the shared page ----
 
 cCharaPage::cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
@@ -460,6 +446,7 @@ void cCharaLookPage::AddRows() {
   m_Rows.Combo(IDC_LOOK_INVINCIBLE, &m_Work.m_cInvincible, g_strInvincible, 0);
   m_Rows.Combo(IDC_LOOK_INVINCIBLE_EFFECT, &m_Work.m_cInvincibleEffect, g_strColorName, 0);
   m_Rows.Combo(IDC_LOOK_BLOCK, &m_Work.m_cBlock, g_strOnOff, 0);
+  // The giant size's stored value is its item's position + 1 ("しない" 1 .. "×100" 10).
   m_Rows.Combo(IDC_LOOK_GIANT, &m_Work.m_cGiant, g_strGiant, 1);
   m_Rows.Check(IDC_LOOK_SCROLL, &m_Work.m_bScrollSync);
   m_Rows.Combo(IDC_LOOK_VIEW, &m_Work.m_cView, g_strView, 0);

@@ -206,7 +206,3 @@ class cCharaStatusPage final : public cCharaPage {
   void AddRows() override;
   void OwnRules() override;
 };
-
-// The giant size's stored value is its item's position + 1 ("しない" 1 .. "×100" 10); the
-// graphic's offset range by the graphic kind.
-sRowRange CharaShiftRange(long long kind);

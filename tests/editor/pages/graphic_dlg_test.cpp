@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/data_windows/entry_page.h"
+#include "editor/pages/page_helpers.h"
 #include "editor/services/chips.h"
 #include "editor/services/editor_bitmaps.h"
 #include "platform/gfx/dib.h"
