@@ -3,7 +3,7 @@
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/controls/fillers.h"
-#include "editor/flows/var_rename.h"
+#include "editor/pages/var_rename.h"
 #include "editor/services/list_text.h"
 #include "resources/editor_flows_ids.h"
 

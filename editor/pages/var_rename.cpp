@@ -1,4 +1,4 @@
-#include "editor/flows/var_rename.h"
+#include "editor/pages/var_rename.h"
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
