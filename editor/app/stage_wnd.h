@@ -18,8 +18,8 @@
 #include "editor/controls/canvas.h"
 #include "editor/data_windows/group_wnd.h"
 #include "editor/data_windows/palette_wnd.h"
-#include "editor/data_windows/world_map_wnd.h"
 #include "editor/services/stage_editor.h"
+#include "editor/world_map/world_map_wnd.h"
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet;

@@ -1,11 +1,11 @@
-#include "editor/data_windows/map_chip_palette.h"
+#include "editor/world_map/map_chip_palette.h"
 
 #include <algorithm>
 
 #include "data/global/globals.h"
-#include "editor/data_windows/world_map_editor.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_bitmaps.h"
+#include "editor/world_map/world_map_editor.h"
 #include "platform/ui/commctrl.h"
 #include "runtime/base/log.h"
 

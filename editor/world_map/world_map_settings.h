@@ -8,7 +8,7 @@
 #include "editor/controls/edit.h"
 #include "editor/controls/editval.h"
 #include "editor/services/generic_dlg.h"
-#include "resources/editor_data_windows_ids.h"
+#include "resources/editor_world_map_ids.h"
 
 class cWorldMap;
 

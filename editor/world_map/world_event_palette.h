@@ -7,7 +7,7 @@
 #include "editor/controls/check.h"
 #include "editor/controls/ctrl.h"
 #include "editor/controls/list.h"
-#include "resources/editor_data_windows_ids.h"
+#include "resources/editor_world_map_ids.h"
 #include "runtime/wnd/dlg.h"
 
 class cWorldEventPaletteWnd : public cDlg {

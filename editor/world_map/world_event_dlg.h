@@ -11,7 +11,7 @@
 #include "editor/controls/editval.h"
 #include "editor/controls/list.h"
 #include "editor/services/generic_dlg.h"
-#include "resources/editor_data_windows_ids.h"
+#include "resources/editor_world_map_ids.h"
 
 class cWorldEventDlg : public cGenericDlg<cWorldEventDlg> {
  public:

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "editor/controls/canvas.h"
-#include "editor/data_windows/world_map_editor.h"
 #include "editor/services/editor_shell.h"
-#include "resources/editor_data_windows_ids.h"
+#include "editor/world_map/world_map_editor.h"
+#include "resources/editor_world_map_ids.h"
 #include "runtime/wnd/dlg.h"
 
 class cMapChipPaletteWnd;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/controls/canvas.h"
-#include "resources/editor_data_windows_ids.h"
+#include "resources/editor_world_map_ids.h"
 #include "runtime/wnd/dlg.h"
 
 class cMapChipPaletteWnd : public cDlg {

@@ -1,12 +1,12 @@
-#include "editor/data_windows/world_event_palette.h"
+#include "editor/world_map/world_event_palette.h"
 
 #include <algorithm>
 
 #include "data/global/globals.h"
-#include "editor/data_windows/world_map_editor.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/input_dlgs.h"
 #include "editor/services/list_configs.h"
+#include "editor/world_map/world_map_editor.h"
 #include "resources/editor_controls_ids.h"
 #include "runtime/base/log.h"
 

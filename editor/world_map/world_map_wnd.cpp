@@ -1,15 +1,15 @@
-#include "editor/data_windows/world_map_wnd.h"
+#include "editor/world_map/world_map_wnd.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
 #include "data/global/globals.h"
-#include "editor/data_windows/map_chip_palette.h"
-#include "editor/data_windows/world_event_palette.h"
-#include "editor/data_windows/world_map_settings.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_bitmaps.h"
+#include "editor/world_map/map_chip_palette.h"
+#include "editor/world_map/world_event_palette.h"
+#include "editor/world_map/world_map_settings.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"

@@ -1,16 +1,16 @@
-#include "editor/data_windows/world_event_dlg.h"
+#include "editor/world_map/world_event_dlg.h"
 
 #include <memory>
 #include <new>
 
 #include "data/global/globals.h"
-#include "editor/data_windows/world_map_editor.h"
-#include "editor/data_windows/world_map_wnd.h"
 #include "editor/pages/browse_row.h"
 #include "editor/pages/var_rename.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/list_configs.h"
+#include "editor/world_map/world_map_editor.h"
+#include "editor/world_map/world_map_wnd.h"
 #include "resources/editor_controls_ids.h"
 #include "runtime/base/helpers.h"
 

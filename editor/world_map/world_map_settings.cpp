@@ -1,4 +1,4 @@
-#include "editor/data_windows/world_map_settings.h"
+#include "editor/world_map/world_map_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
