@@ -9,7 +9,7 @@
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_move_dlg.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/pages/page_engine.h"
 #include "editor/services/dialog_registry.h"

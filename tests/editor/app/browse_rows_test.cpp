@@ -12,7 +12,7 @@
 #include "editor/app/system_sheet.h"
 #include "editor/data_windows/new_stage_dlg.h"
 #include "editor/data_windows/prj_option.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/world_map/world_map_settings.h"
 #include "editor/world_map/world_map_wnd.h"
 #include "platform/ui/filedlg.h"

@@ -16,7 +16,7 @@
 #include "editor/app/system_sheet.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/data_windows/prj_option.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/edmisc.h"
 #include "editor/world_map/world_map_editor.h"
 #include "editor/world_map/world_map_wnd.h"

@@ -17,7 +17,7 @@
 #include "data/stage/worldmap.h"
 #include "editor/app/system_sheet.h"
 #include "editor/data_windows/prj_option.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/edmisc.h"
 #include "editor/world_map/world_map_editor.h"

@@ -14,7 +14,7 @@
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/prj_option.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"

@@ -1,7 +1,7 @@
 // The stage settings sheet, driven headless: the size change in its four directions with
 // the player kept, the memory refusal and the two live notes, the background list and its
 // layer dialog, the advanced pages' mappings, and what Cancel and an unchanged Apply leave.
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "editor/data_windows/stage_option_dlg.h"
+#include "editor/data_windows/stage_options_dlg.h"
 
 #include <limits>
 #include <memory>
