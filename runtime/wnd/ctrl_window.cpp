@@ -1,5 +1,5 @@
-// The control base's window operations that the editor's pages use: hit test, showing,
-// styles and texts of a control's window.
+// The control base's window operations: hit test, showing, styles and texts of a
+// control's window.
 #include <cstdarg>
 #include <cstdio>
 #include <string>
