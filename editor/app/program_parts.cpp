@@ -1,10 +1,10 @@
 #include "editor/app/program_parts.h"
 
+#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/startup.h"
 #include "editor/app/testplay.h"
-#include "editor/controls/fillers.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "controls/canvas.h"
 #include "data/global/globals.h"
 #include "editor/app/frame_wnd.h"
 #include "editor/app/stage_canvas.h"
 #include "editor/app/stage_commands.h"
-#include "editor/controls/canvas.h"
 #include "editor/data_windows/group_wnd.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/stage_editor.h"

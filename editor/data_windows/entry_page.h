@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "controls/canvas.h"
+#include "controls/fillers.h"
+#include "controls/list.h"
+#include "controls/page_step.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
-#include "editor/controls/canvas.h"
-#include "editor/controls/fillers.h"
-#include "editor/controls/list.h"
-#include "editor/controls/page_step.h"
 #include "editor/data_windows/data_sheet.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/pages/page_engine.h"
@@ -30,7 +30,7 @@
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "runtime/base/log.h"
 
 // What the shared page needs of an entry kind: its palettes, its cells, its default entry,

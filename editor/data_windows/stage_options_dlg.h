@@ -3,8 +3,8 @@
 // count is granted only when the free memory can hold the additional history.
 #pragma once
 
-#include "editor/controls/combo.h"
-#include "editor/controls/editval.h"
+#include "controls/combo.h"
+#include "controls/editval.h"
 #include "editor/services/generic_dlg.h"
 #include "resources/editor_data_windows_ids.h"
 

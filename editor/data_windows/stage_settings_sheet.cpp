@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
-#include "editor/controls/fillers.h"
 #include "editor/pages/browse_row.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
@@ -19,7 +19,7 @@
 #include "editor/services/list_text.h"
 #include "editor/services/message_wnd.h"
 #include "editor/services/stage_editor.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 #include "runtime/wnd/bitmapdc.h"

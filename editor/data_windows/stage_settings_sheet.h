@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/canvas.h"
+#include "controls/list.h"
 #include "data/stage/stage.h"
-#include "editor/controls/canvas.h"
-#include "editor/controls/list.h"
 #include "editor/data_windows/settings_page.h"
 #include "resources/editor_data_windows_ids.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "editor/controls/canvas.h"
+#include "controls/canvas.h"
 #include "editor/services/generic_dlg.h"
 #include "resources/editor_pages_ids.h"
 

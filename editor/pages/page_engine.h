@@ -22,10 +22,10 @@
 #include <memory>
 #include <vector>
 
-#include "editor/controls/check.h"
-#include "editor/controls/combo.h"
-#include "editor/controls/edit.h"
-#include "editor/controls/editval.h"
+#include "controls/check.h"
+#include "controls/combo.h"
+#include "controls/edit.h"
+#include "controls/editval.h"
 #include "runtime/wnd/dlg.h"
 
 // A combo box row seen without the type of its field.

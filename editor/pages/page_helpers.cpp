@@ -5,7 +5,7 @@
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
 #include "editor/services/cond_list.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 
 sRowRange GraphicNumberRange(long long kind, int specialBitmaps) {
   sRowRange range;

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
+#include "controls/canvas.h"
+#include "controls/list.h"
 #include "data/flow/condition.h"
-#include "editor/controls/canvas.h"
-#include "editor/controls/list.h"
 #include "editor/pages/page_engine.h"
 #include "runtime/wnd/dlg.h"
 

@@ -3,7 +3,7 @@
 // chip type under the pointer as a 1 x 1 brush; the status bar names the current one.
 #pragma once
 
-#include "editor/controls/canvas.h"
+#include "controls/canvas.h"
 #include "resources/editor_world_map_ids.h"
 #include "runtime/wnd/dlg.h"
 

@@ -11,7 +11,7 @@
 #include "editor/services/list_configs.h"
 #include "editor/world_map/world_map_editor.h"
 #include "editor/world_map/world_map_wnd.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "runtime/base/helpers.h"
 
 namespace {

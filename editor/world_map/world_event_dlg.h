@@ -3,13 +3,13 @@
 // edits a copy; OK records a step of the map and writes the copy back.
 #pragma once
 
+#include "controls/canvas.h"
+#include "controls/check.h"
+#include "controls/combo.h"
+#include "controls/edit.h"
+#include "controls/editval.h"
+#include "controls/list.h"
 #include "data/stage/worldmap.h"
-#include "editor/controls/canvas.h"
-#include "editor/controls/check.h"
-#include "editor/controls/combo.h"
-#include "editor/controls/edit.h"
-#include "editor/controls/editval.h"
-#include "editor/controls/list.h"
 #include "editor/services/generic_dlg.h"
 #include "resources/editor_world_map_ids.h"
 

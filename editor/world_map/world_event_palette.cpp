@@ -7,7 +7,7 @@
 #include "editor/services/input_dlgs.h"
 #include "editor/services/list_configs.h"
 #include "editor/world_map/world_map_editor.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "runtime/base/log.h"
 
 cWorldEventPaletteWnd* cWorldEventPaletteWnd::s_lpThis = nullptr;

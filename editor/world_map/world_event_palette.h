@@ -3,10 +3,10 @@
 // left button places, and the three placing options of the editor configuration.
 #pragma once
 
+#include "controls/check.h"
+#include "controls/ctrl.h"
+#include "controls/list.h"
 #include "data/stage/worldmap.h"
-#include "editor/controls/check.h"
-#include "editor/controls/ctrl.h"
-#include "editor/controls/list.h"
 #include "resources/editor_world_map_ids.h"
 #include "runtime/wnd/dlg.h"
 

@@ -3,10 +3,10 @@
 // copies; OK writes them into the map (resized keeping its chips) and loads the picture.
 #pragma once
 
-#include "editor/controls/canvas.h"
-#include "editor/controls/check.h"
-#include "editor/controls/edit.h"
-#include "editor/controls/editval.h"
+#include "controls/canvas.h"
+#include "controls/check.h"
+#include "controls/edit.h"
+#include "controls/editval.h"
 #include "editor/services/generic_dlg.h"
 #include "resources/editor_world_map_ids.h"
 

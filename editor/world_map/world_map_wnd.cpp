@@ -16,7 +16,7 @@
 // Table 105's keys, which this window attaches too.
 #include "resources/editor_app_ids.h"
 // The record lists' popup commands, which menu 163 shares.
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "editor/controls/canvas.h"
+#include "controls/canvas.h"
 #include "editor/services/editor_shell.h"
 #include "editor/world_map/world_map_editor.h"
 #include "resources/editor_world_map_ids.h"

@@ -17,8 +17,8 @@
 #include "editor/world_map/world_map_wnd.h"
 #include "platform/ui/filedlg.h"
 #include "platform/ui/modal_script.h"
+#include "resources/controls_ids.h"
 #include "resources/editor_app_ids.h"
-#include "resources/editor_controls_ids.h"
 #include "resources/editor_data_windows_ids.h"
 #include "stage_wnd_fixture.h"
 

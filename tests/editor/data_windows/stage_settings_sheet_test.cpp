@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "controls/list_dialogs.h"
 #include "data/global/globals.h"
-#include "editor/controls/list_dialogs.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/controls/page_step.h"
+#include "controls/page_step.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 
