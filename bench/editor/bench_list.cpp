@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "controls/list.h"
 #include "data/flow/flow_texts.h"
-#include "editor/controls/list.h"
 #include "editor/services/list_text.h"
 #include "platform/ui/controls.h"
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "editor/controls/check.h"
-#include "editor/controls/edit.h"
-#include "editor/controls/editval.h"
-#include "editor/controls/string_list.h"
+#include "controls/check.h"
+#include "controls/edit.h"
+#include "controls/editval.h"
+#include "controls/string_list.h"
 #include "editor/services/generic_dlg.h"
 #include "platform/gfx/dib.h"
 

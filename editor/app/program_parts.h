@@ -1,6 +1,6 @@
 // The editor program's parts in one place: every seam of the libraries below the program
 // (the window layer and the window base, the record lists and combo boxes of
-// editor/controls, the services, the data windows) holds the program's own part once
+// the control framework, the services, the data windows) holds the program's own part once
 // Install ran. The program's wiring (cEditorProgram::Wire) installs them before the
 // program entry; tests that start the editor's windows headless install them too.
 #pragma once

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "controls/canvas.h"
 #include "data/stage/cell_values.h"
 #include "data/stage/stage.h"
-#include "editor/controls/canvas.h"
 #include "editor/services/chips.h"
 #include "platform/core/time.h"
 #include "platform/ui/winuser.h"

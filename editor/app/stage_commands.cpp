@@ -212,7 +212,10 @@ void cStageCommands::LoadStagePalette() {
   if (OpenStagePalette()) Rebuild(1);
 }
 
-void cStageCommands::TestPlay(bool wholeGame) { EditorTestPlay().Start(*this, wholeGame); }
+void cStageCommands::TestPlay(bool wholeGame) {
+  EditorTestPlay().Start(
+      Owner(), Frame(), [this] { return SaveStageResult(true); }, wholeGame);
+}
 
 bool cStageCommands::OpenStage() {
   char path[MAX_PATH] = {};

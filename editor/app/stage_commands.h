@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "editor/app/stage_files.h"
 #include "platform/core/wintypes.h"
 // The commands of menu 128, the tool bar and accelerator table 105.
 #include "resources/editor_app_ids.h"
@@ -49,9 +50,6 @@ class iStageCommands {
  protected:
   ~iStageCommands() = default;
 };
-
-// How a save ended.
-enum class eSaveResult { Saved, Cancelled, Failed };
 
 class cStageCommands final : public iStageCommands {
  public:

@@ -32,6 +32,9 @@ bool WriteStageFile(cStage& stage, const char* path);
 // After a save under the current extension: the file of the older version is moved to
 // "data\stg4\old_ver\" (mode 0), left (1) or deleted (2). A failure goes to the report.
 void DisposeOldStageFile(const char* oldPath, int mode);
+// How a save of the open stage ended.
+enum class eSaveResult { Saved, Cancelled, Failed };
+
 // Writes the common palette to "data\CommonPalette.cplt4"; false after the error box.
 bool WriteCommonPalette();
 // Writes the stage's three palette lists to a stage palette file; false after the error box.

@@ -11,15 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "controls/canvas.h"
 #include "data/global/globals.h"
 #include "editor/app/frame_wnd.h"
 #include "editor/app/stage_canvas.h"
 #include "editor/app/stage_commands.h"
-#include "editor/controls/canvas.h"
 #include "editor/data_windows/group_wnd.h"
 #include "editor/data_windows/palette_wnd.h"
-#include "editor/data_windows/world_map_wnd.h"
 #include "editor/services/stage_editor.h"
+#include "editor/world_map/world_map_wnd.h"
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet;

@@ -3,12 +3,12 @@
 #include <new>
 #include <vector>
 
+#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/system/systemtables.h"
 #include "editor/app/startup.h"
-#include "editor/controls/fillers.h"
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/mciplayer.h"
 #include "platform/ui/commctrl.h"

@@ -6,8 +6,8 @@
 // system data; only Apply and OK store them, and write "data\System.dat" once.
 #pragma once
 
-#include "editor/controls/canvas.h"
-#include "editor/services/page_engine.h"
+#include "controls/canvas.h"
+#include "editor/pages/page_engine.h"
 #include "editor/services/propsheet_wnd.h"
 
 class cSystemSheet;

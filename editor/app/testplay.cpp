@@ -2,7 +2,6 @@
 
 #include "data/global/globals.h"
 #include "editor/app/game_program.h"
-#include "editor/app/stage_commands.h"
 #include "editor/app/stage_files.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/files.h"
@@ -24,7 +23,7 @@ cTestPlay& EditorTestPlay() {
 
 bool cTestPlay::Running() const { return g_StageEditor.m_bTestPlay != 0; }
 
-void cTestPlay::Start(cStageCommands& commands, bool wholeGame) {
+void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>& saveStage, bool wholeGame) {
   sGameSearch search;
   search.automatic = g_PrjOption.m_bAutoExe;
   search.storedPath = g_PrjOption.m_strExePath.c_str();
@@ -42,7 +41,7 @@ void cTestPlay::Start(cStageCommands& commands, bool wholeGame) {
     return;
   }
   cGameTrust trust(m_strTrustFile);
-  if (!ConfirmGameProgram(commands.Owner(), program, m_strEditorFolder, trust)) return;
+  if (!ConfirmGameProgram(owner, program, m_strEditorFolder, trust)) return;
 
   m_dwLastStart = timeGetTime();
   g_StageEditor.m_bTestPlay = 1;
@@ -53,11 +52,11 @@ void cTestPlay::Start(cStageCommands& commands, bool wholeGame) {
       return release();
     }
     if (!g_Stage.HasPlayer()) {
-      MesBoxOwner(commands.Owner(), "プレイヤーが配置されていません！", "エラー", MB_OK);
+      MesBoxOwner(owner, "プレイヤーが配置されていません！", "エラー", MB_OK);
       return release();
     }
     // A save that failed has shown why; a cancelled one says that the stage needs a file.
-    const eSaveResult saved = commands.SaveStageResult(true);
+    const eSaveResult saved = saveStage();
     if (saved == eSaveResult::Cancelled) {
       ErrorBoxf("ステージファイルのパスが無効です！\n1度ステージを保存する必要があります！");
     }
@@ -70,10 +69,10 @@ void cTestPlay::Start(cStageCommands& commands, bool wholeGame) {
   start.program = WindowsPathFromHost(program);
   if (!wholeGame) start.stage = g_StageEditor.m_strStagePath.c_str();
   std::string error;
-  if (!m_Link.Start(commands.Frame(), start, error)) {
+  if (!m_Link.Start(frame, start, error)) {
     release();
     WriteReport("ゲームプログラムが呼び出せません！ %s", error.c_str());
-    ErrorBoxOwnerf(commands.Frame(), "ゲームプログラムが呼び出せません！");
+    ErrorBoxOwnerf(frame, "ゲームプログラムが呼び出せません！");
   }
   if (m_lpAppActive) *m_lpAppActive = 0;
 }

@@ -6,18 +6,19 @@
 // notice ends the test play all the same, so the guard is always released.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "editor/app/stage_files.h"
 #include "editor/services/playlink.h"
 #include "platform/core/wintypes.h"
-
-class cStageCommands;
 
 class cTestPlay {
  public:
   // Runs a test play of the open stage, or of the whole game (the open stage is saved
-  // first in both cases). Failures are shown in boxes and release the guard.
-  void Start(cStageCommands& commands, bool wholeGame);
+  // first in both cases, by saveStage). Failures are shown in boxes over owner and release
+  // the guard; the game's notices go to frame.
+  void Start(HWND owner, HWND frame, const std::function<eSaveResult()>& saveStage, bool wholeGame);
   // The frame's WM_COPYDATA: dwData 0 (with its 4 bytes) ends the running test play: the
   // undo history is sized again for the stage, which empties it (the stage is not
   // reloaded: it was saved just before the game started), the stage window is activated

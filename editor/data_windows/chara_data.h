@@ -8,7 +8,7 @@
 #include "editor/data_windows/chara_flow_page.h"
 #include "editor/data_windows/chara_pages.h"
 
-class cCharaDataSheet final : public cPropSheet {
+class cCharaDataSheet final : public cPropSheet, public iCharaSheet {
  public:
   // Modeless over the parent (the window that opened it), registered in the window list
   // with its holder's slot; the open character data window of the editing state. A
@@ -22,7 +22,8 @@ class cCharaDataSheet final : public cPropSheet {
   bool Create();
 
   // The working copy of the page left goes to the other pages.
-  void SyncPages(const cEdChara& work, int page);
+  void SyncPages(const cEdChara& work, int page) override;
+  V<cEdChara>& PaletteCopy() override { return m_vPalette; }
   cCharaPage* Page(int index) const;
 
   // The copy of the palette of the entry under edit that "←"/"→" step through and Apply

@@ -1,7 +1,5 @@
 #include "editor/data_windows/chara_flow_page.h"
 
-#include "editor/data_windows/chara_data.h"
-
 namespace {
 
 constexpr int kMemoLength = 200;
@@ -88,7 +86,7 @@ const char* FlowTimingNote(long long timing) {
   }
 }
 
-cCharaFlowPage::cCharaFlowPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+cCharaFlowPage::cCharaFlowPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_FLOW, CHARA_PAGE_FLOW, parent, list, sheet) {
   UseProcOf<cCharaFlowPage>();
   if (FlowDataMode()) ItemFlowEdit.lpPage = this;

@@ -23,7 +23,7 @@ class cCharaFlowPage final : public cCharaPage {
  public:
   // With the sheet: the page of the character data window; without: the dialog
   // "フローデータ" over the flows of ItemFlowEdit, which DoModal runs.
-  cCharaFlowPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+  cCharaFlowPage(cDlg* parent, cWndList* list, iCharaSheet* sheet);
   ~cCharaFlowPage() override;
 
   void OnCommand(WPARAM wParam, LPARAM lParam) override;

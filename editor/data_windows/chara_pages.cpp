@@ -1,7 +1,5 @@
 #include "editor/data_windows/chara_pages.h"
 
-#include "editor/data_windows/chara_data.h"
-
 namespace {
 
 constexpr int kNameLength = 20;
@@ -11,23 +9,9 @@ constexpr int16_t kLookBound = 999;  // the graphic number's and offset's widest
 
 }  // namespace
 
-sRowRange CharaShiftRange(long long kind) {
-  sRowRange range;
-  if (kind == CHIP_GRAPHIC_CHARA) {
-    range.nMin = -19;
-    range.nMax = 19;
-  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
-    range.nMin = -239;
-    range.nMax = 239;
-  } else {
-    range.bExists = false;
-  }
-  return range;
-}
-
 // ---- the shared page ----
 
-cCharaPage::cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+cCharaPage::cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : m_nPage(page), m_lpCharaSheet(sheet) {
   Init(dialog, parent, list);
   // The flags are bound where they lie: the working copy keeps their storage for good.
@@ -65,7 +49,7 @@ void cCharaPage::Build(std::vector<sInheritGroup> groups, std::vector<sControlKi
   LoadFirst();
 }
 
-V<cEdChara>* cCharaPage::Palette() { return HasPalette() && m_lpCharaSheet ? &m_lpCharaSheet->m_vPalette : nullptr; }
+V<cEdChara>* cCharaPage::Palette() { return HasPalette() && m_lpCharaSheet ? &m_lpCharaSheet->PaletteCopy() : nullptr; }
 
 bool cCharaPage::HasPalette() const {
   return m_lpCharaSheet && (nEditTarget == EDIT_STAGE_PALETTE || nEditTarget == EDIT_COMMON_PALETTE);
@@ -218,13 +202,15 @@ void cCharaPage::Apply() {
       StoreInCell(g_Stage.m_vChara, static_cast<const cEdChara*>(lpEditChara), LAYER_CHARA, m_Work);
       break;
     case EDIT_STAGE_PALETTE:
-      if (!m_lpCharaSheet || !StoreInPalette(g_Stage.m_vCharaPalette, m_lpCharaSheet->m_vPalette, nEditIndex, m_Work))
+      if (!m_lpCharaSheet ||
+          !StoreInPalette(g_Stage.m_vCharaPalette, m_lpCharaSheet->PaletteCopy(), nEditIndex, m_Work))
         break;
       g_Stage.UpdateCharaInheritStage();
       bStageChanged = 1;
       break;
     case EDIT_COMMON_PALETTE:
-      if (!m_lpCharaSheet || !StoreInPalette(g_CommonPalette.m_vChara, m_lpCharaSheet->m_vPalette, nEditIndex, m_Work))
+      if (!m_lpCharaSheet ||
+          !StoreInPalette(g_CommonPalette.m_vChara, m_lpCharaSheet->PaletteCopy(), nEditIndex, m_Work))
         break;
       g_Stage.UpdateCharaInheritCommon();
       bCommonChanged = 1;
@@ -288,7 +274,7 @@ bool ControlKindFixed() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT
 
 }  // namespace
 
-cCharaBasicPage::cCharaBasicPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+cCharaBasicPage::cCharaBasicPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_BASIC, CHARA_PAGE_BASIC, parent, list, sheet) {
   UseProcOf<cCharaBasicPage>();
   Build(BasicGroups(), BasicKindRows());
@@ -429,7 +415,7 @@ std::vector<sInheritGroup> LookGroups() {
 
 }  // namespace
 
-cCharaLookPage::cCharaLookPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+cCharaLookPage::cCharaLookPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_LOOK, CHARA_PAGE_LOOK, parent, list, sheet) {
   UseProcOf<cCharaLookPage>();
   m_vPreview.resize(2);
@@ -460,6 +446,7 @@ void cCharaLookPage::AddRows() {
   m_Rows.Combo(IDC_LOOK_INVINCIBLE, &m_Work.m_cInvincible, g_strInvincible, 0);
   m_Rows.Combo(IDC_LOOK_INVINCIBLE_EFFECT, &m_Work.m_cInvincibleEffect, g_strColorName, 0);
   m_Rows.Combo(IDC_LOOK_BLOCK, &m_Work.m_cBlock, g_strOnOff, 0);
+  // The giant size's stored value is its item's position + 1 ("しない" 1 .. "×100" 10).
   m_Rows.Combo(IDC_LOOK_GIANT, &m_Work.m_cGiant, g_strGiant, 1);
   m_Rows.Check(IDC_LOOK_SCROLL, &m_Work.m_bScrollSync);
   m_Rows.Combo(IDC_LOOK_VIEW, &m_Work.m_cView, g_strView, 0);
@@ -546,7 +533,7 @@ constexpr int32_t kStatusBound = 999999;
 
 }  // namespace
 
-cCharaStatusPage::cCharaStatusPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
+cCharaStatusPage::cCharaStatusPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_STATUS, CHARA_PAGE_STATUS, parent, list, sheet) {
   UseProcOf<cCharaStatusPage>();
   Build(StatusGroups(), {{IDC_STATUS_INHERIT_ACT, {IDC_STATUS_ACT_AREA, IDC_STATUS_ACT_JUDGE}, true},

@@ -14,7 +14,17 @@
 #include "editor/data_windows/entry_page.h"
 #include "resources/editor_data_windows_ids.h"
 
-class cCharaDataSheet;
+// What the pages use of their sheet, the character data window (chara_data.h): the copy
+// of the palette that "←"/"→" step through and Apply stores, and the working copy of the
+// page left handed to the other pages.
+class iCharaSheet {
+ public:
+  virtual V<cEdChara>& PaletteCopy() = 0;
+  virtual void SyncPages(const cEdChara& work, int page) = 0;
+
+ protected:
+  ~iCharaSheet() = default;
+};
 
 // The page indexes in the sheet.
 enum eCharaPage : int { CHARA_PAGE_BASIC = 0, CHARA_PAGE_LOOK = 1, CHARA_PAGE_STATUS = 2, CHARA_PAGE_FLOW = 3 };
@@ -70,7 +80,7 @@ class cCharaPage : public cDlg {
   const int m_nPage;
 
  protected:
-  cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+  cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, iCharaSheet* sheet);
 
   // Every message goes to the page object of its window; before its initialisation, to
   // the page of that class being made (each page class has its own procedure, as the
@@ -125,7 +135,7 @@ class cCharaPage : public cDlg {
   bool HasPalette() const;
   HWND Label() { return GetDlgItem(m_hWnd, IDC_CHARA_NUMBER); }
 
-  cCharaDataSheet* m_lpCharaSheet;
+  iCharaSheet* m_lpCharaSheet;
   std::vector<sInheritGroup> m_vGroups;
   std::vector<sControlKindRow> m_vKindRows;
   V<cCtrlCanvasItem> m_vPreview;  // the top right preview (the look page: and the graphic's)
@@ -154,7 +164,7 @@ class cCharaPage : public cDlg {
 // conditions, facing and clones.
 class cCharaBasicPage final : public cCharaPage {
  public:
-  cCharaBasicPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+  cCharaBasicPage(cDlg* parent, cWndList* list, iCharaSheet* sheet);
 
   cCtrlListItem<cEdCondition> m_Conds;
   V<cEdCondition> m_vCondWork;
@@ -183,7 +193,7 @@ class cCharaBasicPage final : public cCharaPage {
 // states and sight.
 class cCharaLookPage final : public cCharaPage {
  public:
-  cCharaLookPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+  cCharaLookPage(cDlg* parent, cWndList* list, iCharaSheet* sheet);
 
   V<cStr> m_vAnimeSets;  // the animation set combo box's items
   V<cStr> m_vEffects;    // the character effect combo boxes' items ("なし" first)
@@ -198,7 +208,7 @@ class cCharaLookPage final : public cCharaPage {
 // The status page: abilities, the action condition, score and held item.
 class cCharaStatusPage final : public cCharaPage {
  public:
-  cCharaStatusPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
+  cCharaStatusPage(cDlg* parent, cWndList* list, iCharaSheet* sheet);
 
   V<cStr> m_vEffects;  // the body attack effect combo box's items ("なし" first)
 
@@ -206,7 +216,3 @@ class cCharaStatusPage final : public cCharaPage {
   void AddRows() override;
   void OwnRules() override;
 };
-
-// The giant size's stored value is its item's position + 1 ("しない" 1 .. "×100" 10); the
-// graphic's offset range by the graphic kind.
-sRowRange CharaShiftRange(long long kind);

@@ -12,24 +12,25 @@
 #include <utility>
 #include <vector>
 
+#include "controls/canvas.h"
+#include "controls/fillers.h"
+#include "controls/list.h"
+#include "controls/page_step.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
-#include "editor/controls/canvas.h"
-#include "editor/controls/fillers.h"
-#include "editor/controls/list.h"
-#include "editor/controls/page_step.h"
 #include "editor/data_windows/data_sheet.h"
-#include "editor/data_windows/graphic_dlg.h"
+#include "editor/pages/graphic_dlg.h"
+#include "editor/pages/page_engine.h"
+#include "editor/pages/page_helpers.h"
 #include "editor/services/chips.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
-#include "editor/services/page_engine.h"
 #include "editor/services/stage_editor.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "runtime/base/log.h"
 
 // What the shared page needs of an entry kind: its palettes, its cells, its default entry,
@@ -79,24 +80,6 @@ struct sEntryPageIds {
   WORD nPreviewGraphic, nPreview;
 };
 
-// A field group that one "継承→" box locks to the inheritance source: the box, its flag in
-// m_bbInherit, the controls enabled exactly while the box is unchecked, and those that a
-// rule of the page enables (the box only disables them while it is checked).
-struct sInheritGroup {
-  WORD nCheck;
-  int nFlag;
-  std::vector<WORD> vFree;
-  std::vector<WORD> vGoverned;
-};
-
-// The graphic number's and the frame's ranges for a graphic kind: a character's 40 frames,
-// a special bitmap's 240 frames among the database's special bitmaps (entry 0 is none), the
-// chips 1 .. 119 of the other sheets, which have no frames; a block bitmap of more than 8
-// columns gives its every chip (at most 999), as the chooser shows them and the game draws
-// them.
-sRowRange GraphicNumberRange(long long kind, int specialBitmaps);
-sRowRange GraphicFrameRange(long long kind);
-
 // The working copy takes the entry; its inheritance flags keep the storage the boxes are
 // bound to, one for each of the kind's field groups.
 template <class T>
@@ -110,20 +93,6 @@ void LoadKeepingFlags(T& work, const T& entry) {
   work.m_bbInherit.swap(flags);
 }
 
-// Each group's free controls enabled exactly while its box is unchecked; the controls a
-// rule governs disabled while it is checked.
-void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& groups);
-
-// The condition list of a data page (its list, insert, edit and delete buttons): runs its
-// buttons, keys and menu items, true when the command was the list's, and then tells in
-// changed whether the conditions changed. The keys and the menu act while the list has
-// the focus, as the list's own do.
-struct sCondListIds {
-  WORD nList, nInsert, nEdit, nDelete;
-};
-bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
-                        bool* changed);
-
 // A command of a data page that is none of its lists': a "継承→" box clicked (checked, its
 // fields take the source's values at once; unchecked, they keep theirs and can be edited),
 // else the change hooks, else the rules after a change of a bound control.
@@ -132,24 +101,6 @@ void RunFieldCommand(cDlg& page, cPageEngine& rows, const std::vector<sInheritGr
 // The end of a data page's command: the lists' selections shown again, and after a change
 // the sheet's Apply button enabled.
 void EndPageCommand(cDlg& page, bool changed);
-// The side of a preview canvas in dots: a chip's 32 dots at the display's scale, as the
-// page's template is drawn.
-int PreviewSide();
-// Each preview canvas cleared to black, drawn (the chip at its 32 dots, enlarged to the
-// canvas) and shown: only inside its own control, and only while the control is shown.
-void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw);
-
-// The graphic chooser on the sheet of the graphic kind the combo box shows, and the mark
-// chooser, opened from their buttons: a chip picked goes into the number edit, which
-// checks it and tells the page.
-void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button);
-void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
-
-// The popup menu of a record list of a sheet's page, on the release of a right click over
-// the list while the page is the sheet's current page and the sheet is active: the row
-// under the pointer is selected first (a page run as a dialog: while it is active).
-void ShowPageListPopup(cDlg& page, cCtrlListBase& list);
-
 template <class T>
 class cEntryPage : public cDlg {
  public:

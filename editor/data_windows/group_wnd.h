@@ -8,7 +8,7 @@
 
 #include "data/palette/edchara.h"
 #include "data/stage/cell_layer.h"
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 #include "runtime/wnd/dlg.h"
 
 constexpr int kCharaGroups = 60;

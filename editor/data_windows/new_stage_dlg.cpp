@@ -6,7 +6,7 @@
 #include "data/global/globals.h"
 #include "data/stage/stage.h"
 #include "data/stage/stage_context.h"
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/message_wnd.h"
 #include "editor/services/stage_editor.h"

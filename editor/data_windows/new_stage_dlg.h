@@ -4,8 +4,8 @@
 // it opens with the values used last.
 #pragma once
 
-#include "editor/controls/combo.h"
-#include "editor/controls/edit.h"
+#include "controls/combo.h"
+#include "controls/edit.h"
 #include "editor/services/generic_dlg.h"
 #include "resources/editor_data_windows_ids.h"
 

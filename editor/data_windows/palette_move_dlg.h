@@ -7,11 +7,11 @@
 // number afterwards.
 #pragma once
 
+#include "controls/combo.h"
+#include "controls/editval.h"
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
-#include "editor/controls/combo.h"
-#include "editor/controls/editval.h"
 #include "editor/services/generic_dlg.h"
 #include "resources/editor_data_windows_ids.h"
 

@@ -11,10 +11,10 @@
 
 #include <memory>
 
+#include "controls/canvas.h"
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
-#include "editor/controls/canvas.h"
 #include "resources/editor_data_windows_ids.h"
 #include "runtime/base/containers.h"
 #include "runtime/wnd/dlg.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "data/palette/palette_texts.h"
-#include "editor/services/browse_row.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
 #include "runtime/base/helpers.h"

@@ -4,7 +4,7 @@
 // its constructor and says what its sheet does on Apply and when it goes.
 #pragma once
 
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 #include "editor/services/propsheet_wnd.h"
 #include "platform/ui/commctrl.h"
 #include "runtime/wnd/dlg.h"

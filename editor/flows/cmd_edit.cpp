@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "editor/controls/list.h"
+#include "controls/list.h"
 #include "editor/flows/owner_lists.h"
 #include "editor/services/dialog_registry.h"
 #include "resources/editor_flows_ids.h"

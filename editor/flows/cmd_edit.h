@@ -12,7 +12,7 @@
 #include <new>
 
 #include "data/flow/command.h"
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 #include "runtime/base/helpers.h"
 
 // What the command dialog and each of its pages get from the command list.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "editor/controls/list.h"
+#include "controls/list.h"
 #include "editor/flows/owner_lists.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"

@@ -6,7 +6,7 @@
 
 #include "data/flow/condition.h"
 #include "editor/flows/status_sentence.h"
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 
 // What the condition dialog and each of its pages get from the condition list.
 struct CONDEDITCTX {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "editor/controls/list.h"
+#include "controls/list.h"
 #include "editor/services/dialog_registry.h"
 #include "resources/editor_flows_ids.h"
 #include "runtime/base/helpers.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/flow/keycond.h"
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 
 class cKeyCondDlg : public cRecordPage {
  public:

@@ -9,7 +9,7 @@
 // what they show into the new status's range at once.
 #pragma once
 
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 

@@ -4,8 +4,8 @@
 // condition.
 #pragma once
 
+#include "controls/list.h"
 #include "data/flow/condition.h"
-#include "editor/controls/list.h"
 
 // Word 0 of the edit context that a condition list hands the condition dialog: whether
 // the list allows the distance condition (the flow page's does, the appearance lists do

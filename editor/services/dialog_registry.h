@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "editor/controls/list_dialogs.h"
+#include "controls/list_dialogs.h"
 
 class cDialogRegistry : public iListDialogRunner {
  public:

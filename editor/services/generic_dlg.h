@@ -4,7 +4,7 @@
 // instance through which the static dialog procedure reaches it.
 #pragma once
 
-#include "editor/controls/ctrl.h"
+#include "controls/ctrl.h"
 #include "runtime/base/cstr.h"
 #include "runtime/wnd/dlg.h"
 

@@ -5,8 +5,8 @@
 // without hiding or disabling the other registered windows.
 #pragma once
 
-#include "editor/controls/edit.h"
-#include "editor/controls/editval.h"
+#include "controls/edit.h"
+#include "controls/editval.h"
 #include "editor/services/generic_dlg.h"
 
 class cValueInputDlg : public cGenericDlg<cValueInputDlg> {

@@ -1,6 +1,6 @@
 #include "editor/services/list_configs.h"
 
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 
 namespace {
 constexpr WORD kNone = 0;

@@ -5,7 +5,7 @@
 // always keeps a selection unless its minimum is 0.
 #pragma once
 
-#include "editor/controls/list.h"
+#include "controls/list.h"
 
 struct sListConfig {
   WORD nId;

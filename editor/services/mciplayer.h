@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "editor/controls/fillers.h"
+#include "controls/fillers.h"
 #include "platform/audio/mci.h"
 
 class cMciPlayer : public iSoundPreview {

@@ -2,7 +2,7 @@
 // is kept in "user_data\Boot.dat".
 #pragma once
 
-#include "editor/controls/check.h"
+#include "controls/check.h"
 #include "game/state/playerfiles.h"
 #include "runtime/wnd/dlg.h"
 

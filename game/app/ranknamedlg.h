@@ -2,7 +2,7 @@
 // twice), opened by the main window while the game thread waits for the name.
 #pragma once
 
-#include "editor/controls/edit.h"
+#include "controls/edit.h"
 #include "runtime/wnd/dlg.h"
 
 class cRankNameDlg : public cDlg {

@@ -67,7 +67,6 @@ class cCtrl {
   void SetText(const char* text);
   WORD GetId() const { return m_nId; }
 
-  // Defined by the control framework (editor/controls), which the editor links.
   // Whether a screen point lies in the control's window rectangle, edges included.
   bool HitTest(POINT point) const;
   void Show(bool show);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/services/page_engine.h"
+#include "editor/pages/page_engine.h"
 
 inline void FailOnPageBindingFaults() {
   SetPageBindingFaultHandler([](const char* text) { ADD_FAILURE() << "page binding fault (CP932): " << text; });

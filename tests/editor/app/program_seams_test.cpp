@@ -11,21 +11,21 @@
 #include <iterator>
 #include <string>
 
+#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/program/editorprogram.h"
 #include "editor/app/startup.h"
 #include "editor/app/testplay.h"
-#include "editor/controls/fillers.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_wnd.h"
+#include "editor/pages/page_engine.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
-#include "editor/services/page_engine.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"

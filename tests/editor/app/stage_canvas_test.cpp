@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "controls/canvas.h"
 #include "data/global/globals.h"
 #include "data/stage/stage.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/frame_wnd.h"
 #include "editor/app/stage_wnd.h"
-#include "editor/controls/canvas.h"
 #include "editor/services/chips.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_bitmaps.h"

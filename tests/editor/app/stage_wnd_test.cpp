@@ -17,7 +17,7 @@
 #include "editor/app/editorapp.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/prj_option.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"

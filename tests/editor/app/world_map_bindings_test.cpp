@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "editor/data_windows/world_map_editor.h"
-#include "editor/data_windows/world_map_wnd.h"
 #include "editor/services/edmisc.h"
+#include "editor/world_map/world_map_editor.h"
+#include "editor/world_map/world_map_wnd.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
-#include "resources/editor_data_windows_ids.h"
+#include "resources/editor_world_map_ids.h"
 #include "stage_wnd_fixture.h"
 #include "support/page_bindings.h"
 

@@ -1,6 +1,6 @@
 // The world map window opened from the stage editing window of a fixture project, driven
 // headless with messages and the modal script as the editor's loop runs it.
-#include "editor/data_windows/world_map_wnd.h"
+#include "editor/world_map/world_map_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "editor/data_windows/map_chip_palette.h"
-#include "editor/data_windows/world_event_palette.h"
-#include "editor/data_windows/world_map_editor.h"
-#include "editor/data_windows/world_map_settings.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/edmisc.h"
+#include "editor/world_map/map_chip_palette.h"
+#include "editor/world_map/world_event_palette.h"
+#include "editor/world_map/world_map_editor.h"
+#include "editor/world_map/world_map_settings.h"
 #include "platform/gfx/dib.h"
 #include "platform/ui/modal_script.h"
+#include "resources/controls_ids.h"
 #include "resources/editor_app_ids.h"
-#include "resources/editor_controls_ids.h"
 #include "resources/editor_services_ids.h"
 #include "stage_wnd_fixture.h"
 #include "support/combo_widths.h"

@@ -8,13 +8,13 @@
 #include <tuple>
 #include <vector>
 
+#include "controls/list_dialogs.h"
 #include "data/global/globals.h"
-#include "editor/controls/list_dialogs.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/prj_option.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "resources/editor_data_windows_ids.h"
 #include "support/page_bindings.h"
 #include "support/temp_folder.h"

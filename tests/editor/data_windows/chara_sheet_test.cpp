@@ -30,8 +30,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "resources/controls_ids.h"
 #include "resources/editor_app_ids.h"
-#include "resources/editor_controls_ids.h"
 #include "resources/editor_flows_ids.h"
 #include "support/temp_folder.h"
 

@@ -23,7 +23,7 @@
 #include "platform/ui/filedlg.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
-#include "resources/editor_controls_ids.h"
+#include "resources/controls_ids.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;

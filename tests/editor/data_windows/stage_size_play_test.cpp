@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/global/globals.h"
-#include "editor/data_windows/stage_settings.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/controls/list_dialogs.h"
+#include "controls/list_dialogs.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
 #include "platform/core/msgbox.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/list.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
-#include "editor/controls/list.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"

@@ -3,8 +3,8 @@
 // block data window (the pages only ask whether one is open).
 #pragma once
 
+#include "controls/list.h"
 #include "data/flow/condition.h"
-#include "editor/controls/list.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "runtime/wnd/dlg.h"

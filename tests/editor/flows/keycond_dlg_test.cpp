@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "editor/controls/list_dialogs.h"
+#include "controls/list_dialogs.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
 #include "platform/ui/dialog.h"

@@ -3,7 +3,7 @@
 // none).
 #pragma once
 
-#include "editor/controls/list_dialogs.h"
+#include "controls/list_dialogs.h"
 #include "editor/services/dialog_registry.h"
 
 inline int OpenFromList(WORD dialogId, cDlg* parent, cWndList* windows, void* record, bool isNew, void* list = nullptr,

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "controls/list.h"
 #include "data/global/globals.h"
-#include "editor/controls/list.h"
 #include "editor/flows/cmd_edit.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/flows/keycond_dlg.h"

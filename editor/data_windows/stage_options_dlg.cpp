@@ -1,0 +1,77 @@
+#include "editor/data_windows/stage_options_dlg.h"
+
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "data/global/globals.h"
+#include "data/stage/stage.h"
+#include "editor/services/edmisc.h"
+#include "editor/services/stage_editor.h"
+#include "runtime/base/helpers.h"
+
+namespace {
+
+constexpr WORD kUndoEdit = 1036;
+constexpr WORD kUndoSpin = 1037;
+constexpr WORD kWheelCombo = 1288;
+constexpr int32_t kMaxUndo = 9;
+
+}  // namespace
+
+cStageOptionDlg::cStageOptionDlg(cDlg* parent, cWndList* list, cStage& stage) : m_Stage(stage) {
+  Bind(IDD_STAGE_OPTIONS, parent, list, nullptr, {});
+  m_vEditVal.resize(1);
+  m_vEditVal[0].bind.Set(kUndoEdit, &stage.m_nUndoDepth, 0, kMaxUndo, kUndoSpin, 1);
+  m_vCombo.resize(1);
+  m_vCombo[0].bind.Set(kWheelCombo, &stage.m_nWheelDir, g_strWheelDir, 0);
+}
+
+void cStageOptionDlg::OnInit(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnInit(wParam, lParam);
+  AttachEditVals(this, m_vEditVal);
+  AttachCombos(this, m_vCombo);
+  DataToCtrl();
+  m_bInitialised = 1;
+}
+
+void cStageOptionDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  EndOnButton(LOWORD(wParam), [this] {
+    Apply();
+    return IDOK;
+  });
+}
+
+uint64_t cStageOptionDlg::RaiseCost(const cStage& stage, int old, int raised) {
+  if (raised <= old) return 0;
+  const uint64_t snapshot = cStageEditor::SnapshotSize(stage.m_nPitch, stage.m_nHeight);
+  const uint64_t steps = 2 * static_cast<uint64_t>(raised - old);
+  if (snapshot > std::numeric_limits<uint64_t>::max() / steps) return std::numeric_limits<uint64_t>::max();
+  return snapshot * steps;
+}
+
+void cStageOptionDlg::Apply() {
+  cStageEditor& editor = g_StageEditor;
+  const int32_t old = m_Stage.m_nUndoDepth;
+  CtrlToData();
+  editor.m_bStageChanged = 1;
+  const int32_t depth = m_Stage.m_nUndoDepth;
+  if (depth == old) return;
+  if (depth > old && GetFreePhysMemory() < RaiseCost(m_Stage, old, depth)) {
+    m_Stage.m_nUndoDepth = old;
+    ErrorBoxf("メモリ不足により、「元に戻せる回数」が変更できませんでした！");
+    return;
+  }
+  editor.ClearUndo();
+  editor.SetHistoryDepth(m_Stage);
+}
+
+bool RunStageOptionDialog(cDlg* parent, cWndList* list) {
+  auto dialog = std::unique_ptr<cStageOptionDlg>(new (std::nothrow) cStageOptionDlg(parent, list, g_Stage));
+  if (!dialog) {
+    OutOfMemory();
+    return false;
+  }
+  return dialog->DoModal(4) == IDOK;
+}

@@ -1,0 +1,274 @@
+// The page engine: binds one record to a dialog through a table of rows and rules.
+//
+// A page of the editor (a condition or command page, a data window's page, a database
+// page) shows the fields of one record in its controls. Each row binds one control to one
+// field, with its range or its items; the rows are attached in the order they were given,
+// which is also the order in which the dialog offers each control's notifications. What
+// the controls show is stored into the record only when the page stores them (OK, Apply).
+//
+// The rules keep the controls consistent with each other after every change of a bound
+// control: which controls are enabled, what a combo box lists, what range and label an
+// edit has. They run in the order they were given; a page adds steps of its own where no
+// rule kind fits. Change hooks run for one control's change (in place of the rules, or
+// before them), button hooks for a press of a button.
+//
+// cPageEngine serves any dialog; cRecordPage is the modal page base of the condition and
+// command pages: OK (1000) stores every row and ends the page with IDOK, Cancel (1001),
+// Esc and the close box end it with 0 and store nothing.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "controls/check.h"
+#include "controls/combo.h"
+#include "controls/edit.h"
+#include "controls/editval.h"
+#include "runtime/wnd/dlg.h"
+
+// A combo box row seen without the type of its field.
+class iPageCombo {
+ public:
+  virtual cCtrl& Ctrl() = 0;
+  // The value it holds: the selected item's, with nothing selected the field's.
+  virtual long long Value() const = 0;
+  virtual bool HasSelection() const = 0;
+  // New items (a table ended by an empty string, or a vector); the held value stays
+  // chosen (cCtrlCombo<T>::SetItems).
+  virtual void SetItems(const cStr* table) = 0;
+  virtual void SetItems(V<cStr>* items) = 0;
+  // The value of the first item (cCtrlCombo<T>::SetMin: shown at once, stored on OK).
+  virtual void SetFirstValue(long long value) = 0;
+  virtual long long FirstValue() const = 0;
+  // Selects the item of the value (none when it has no item).
+  virtual void Choose(long long value) = 0;
+
+ protected:
+  ~iPageCombo() = default;
+};
+
+// A value edit row seen without the type of its field.
+class iPageEdit {
+ public:
+  virtual cCtrl& Ctrl() = 0;
+  // The value its text gives, within the type of its field.
+  virtual double Value() = 0;
+  virtual double Min() const = 0;
+  virtual double Max() const = 0;
+  virtual void SetRange(double min, double max) = 0;
+  // Shows the value, brought into the range.
+  virtual void SetShown(double value) = 0;
+  // Brings the value it shows into its present range (its change handling).
+  virtual void Reapply() = 0;
+
+ protected:
+  ~iPageEdit() = default;
+};
+
+// What a descriptor gives one edit for a choice (RangeFrom): the range, the label's text
+// (null: kept), and a value given when the choice changes. An edit whose parameter does
+// not exist, or whose range is empty (min above max), is disabled and keeps its value.
+struct sRowRange {
+  bool bExists = true;
+  double nMin = 0;
+  double nMax = 0;
+  const char* lpLabel = nullptr;
+  bool bHasDefault = false;
+  double nDefault = 0;
+};
+
+// What a combo box lists for a choice of another (RefillFrom): a table or a vector, and
+// the value of its first item; with bKeep, the combo box stays as it is.
+struct sRowItems {
+  const cStr* lpTable = nullptr;
+  V<cStr>* lpItems = nullptr;
+  long long nFirst = 0;
+  bool bKeep = false;
+};
+
+class cPageEngine {
+ public:
+  cPageEngine();
+  ~cPageEngine();
+  cPageEngine(const cPageEngine&) = delete;
+  cPageEngine& operator=(const cPageEngine&) = delete;
+
+  // --- Rows, in attach order
+
+  template <class T>
+  cCtrlEditVal<T>& Edit(WORD id, T* value, T min, T max, WORD spinId = 0, T step = 1);
+  template <class T>
+  cCtrlCheck<T>& Check(WORD id, T* value);
+  template <class T>
+  cCtrlCombo<T>& Combo(WORD id, T* value, const cStr* table, int offset = 0);
+  template <class T>
+  cCtrlCombo<T>& Combo(WORD id, T* value, V<cStr>* items, int offset = 0);
+  // A one-line text of at most length characters (a double-byte character counting as
+  // one with doubleByte), never split inside a double-byte character.
+  cCtrlEdit& Text(WORD id, cStr* text, int length, int doubleByte);
+  // A button: its press counts as a change of the page.
+  cCtrlButton& Button(WORD id);
+  // A static text the page shows, hides or rewrites.
+  cCtrl& Label(WORD id);
+  // A control of the page's own (a list, a canvas) with the id it attaches to: attach
+  // binds it to the dialog, in its turn.
+  void Custom(WORD id, cCtrl& ctrl, std::function<void(cDlg* page)> attach);
+
+  // Attaches every row to the dialog in order and adds it to the dialog's controls,
+  // checking the bindings first (a binding fault, below): a row whose id the dialog lacks,
+  // a row on a control of another kind, or on an id that an earlier row (or its up-down
+  // control) binds already, is refused and stays unattached.
+  void Attach(cDlg* page);
+
+  // --- Looking rows up (null for an id without a row of that kind)
+
+  cCtrl* Find(WORD id);
+  iPageCombo* ComboOf(WORD id);
+  iPageEdit* EditOf(WORD id);
+  // The value a row holds: a combo's (iPageCombo::Value), an edit's, a check box's state.
+  double ValueOf(WORD id);
+  bool Checked(WORD id);
+  void SetChecked(WORD id, int state);
+  // Enables or disables a row (a value edit with its up-down control). These and the
+  // text and show calls also reach a control of the attached dialog that has no row.
+  void Enable(WORD id, bool enable);
+  void Enable(std::initializer_list<WORD> ids, bool enable);
+  bool IsEnabled(WORD id);
+  // Sets a label's (or a button's) text; shows or hides a row.
+  void SetText(WORD id, const char* text);
+  void Show(WORD id, bool show);
+
+  // --- Rules, run by Update in the order they were given
+
+  // The controls are enabled exactly while the check box is checked (unchecked with
+  // whenUnchecked).
+  void EnableWhenChecked(WORD check, std::vector<WORD> ids, bool whenUnchecked = false);
+  // By the combo box's value: the controls listed for that value are enabled, the other
+  // controls named anywhere in the table disabled.
+  struct sEnableCase {
+    long long nValue;
+    std::vector<WORD> ids;
+  };
+  void EnableByItem(WORD combo, std::vector<sEnableCase> cases);
+  // While the condition holds, the control is disabled and shows the forced value (a
+  // check box's state, a combo's value, an edit's number); otherwise it is enabled.
+  void DisableAndForce(WORD id, std::function<bool()> when, double value);
+  // The edits take their range, label and, when the choice changes, their value from the
+  // descriptor of the source combo box's value (edit k of the list asks for its k).
+  // reapply: the values they show are brought into the new ranges at once.
+  using Descriptor = std::function<sRowRange(long long value, int k)>;
+  void RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WORD> labels, Descriptor describe,
+                 bool reapply = true);
+  // The target combo box lists what the source combo box's value asks for, keeping its
+  // own value.
+  void RefillFrom(WORD source, WORD target, std::function<sRowItems(long long value)> items);
+  // A step of the page's own among the rules.
+  void Step(std::function<void()> step);
+
+  // --- Hooks
+
+  // A change of the control runs fn; with alone, the rules do not run after it.
+  void OnChange(WORD id, std::function<void()> fn, bool alone = true);
+  // A press of the button runs fn (the rules do not run after it).
+  void OnButton(WORD id, std::function<void()> fn);
+  // The previous and next buttons of a data page: step(-1) and step(+1), which the page
+  // runs through MovePageRecord over its palette.
+  void StepButtons(WORD previous, WORD next, std::function<void(int step)> step);
+
+  // Runs the rules and steps.
+  void Update();
+  // The hooks of a WM_COMMAND's control: true when one ran that stands alone (the rules
+  // then do not run for this command).
+  bool RunHooks(cDlg* page, WPARAM wParam);
+
+ private:
+  // The kind of control a row binds; a control of the page's own may be any.
+  enum class eRowKind { Any, Edit, Check, Combo, Button, Static };
+  struct sRow;
+  struct sHook;
+  template <class T>
+  class cEditRow;
+  template <class T>
+  class cComboRow;
+  template <class T>
+  class cCheckRow;
+
+  void Add(WORD id, std::unique_ptr<cCtrl> owned, cCtrl* ctrl, std::function<void(cDlg*)> attach, iPageCombo* combo,
+           iPageEdit* edit, eRowKind kind, WORD spin = 0);
+  sRow* RowOf(WORD id);
+
+  // The dialog's own control of an id (no row), once attached.
+  HWND ItemWindow(WORD id) const;
+  // An id a rule or hook names: a row (needRow, for what the rule reads or sets through
+  // its row) or a control. Checked at once when the page is attached, else at Attach.
+  void NoteRuleId(WORD id, bool needRow);
+  void CheckRuleId(WORD id, bool needRow) const;
+  // Whether the row may attach: its control exists, is of the row's kind and is not bound
+  // yet; every fault is reported.
+  bool CheckRow(const sRow& row, std::vector<WORD>& bound) const;
+
+  cDlg* m_lpPage = nullptr;
+  std::vector<sRow> m_Rows;
+  std::vector<std::function<void()>> m_Rules;
+  std::vector<sHook> m_Hooks;
+  struct sRuleId {
+    WORD id;
+    bool needRow;
+  };
+  std::vector<sRuleId> m_RuleIds;
+};
+
+// A fault of a page's bindings (a wrong id copied from a table): every one is written to
+// the report log, then handed to the handler. Without a handler of the program's own it
+// is fatal (printed and aborted), so that a test that opens a faulty page fails; the
+// editor installs one that goes on, the page working without the faulty binding.
+using PageBindingFaultHandler = std::function<void(const char* text)>;
+// Installs the handler; returns the one it replaces.
+PageBindingFaultHandler SetPageBindingFaultHandler(PageBindingFaultHandler handler);
+
+// Whether a command of a page's window changes a value the page edits: a bound edit's
+// text, a combo box's choice, a box or a radio button clicked. A button's press is none by
+// itself: what it leads to is (the number a chooser writes into an edit, the records a
+// list's button changes), and so are the focus coming or going and a list's selection.
+bool IsValueCommand(const cDlg& page, WPARAM wParam);
+// Whether it is a bound control's notice that the focus came or went.
+bool IsFocusCommand(const cDlg& page, WPARAM wParam);
+
+// The modal page base of the condition and command pages. A concrete page binds its rows
+// in its constructor (m_Rows), adds its rules, and may override the hooks below.
+class cRecordPage : public cDlg {
+ public:
+  cPageEngine m_Rows;
+
+  ~cRecordPage() override;
+
+  // The page's template, parent and window list; it opens centred on the anchor control
+  // (when given and center is set) or beside it.
+  void Bind(WORD resId, cDlg* parent, cWndList* list, cCtrl* anchor, int center);
+
+  void OnInit(WPARAM wParam, LPARAM lParam) override;
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+  void Redraw() override {}
+
+  // After the rows show the record and before the first UpdateCtrlState: the page's own
+  // first steps.
+  virtual void OnShown() {}
+  // Before OK stores the rows: false keeps the page open.
+  virtual bool OnOk() { return true; }
+  // A command the page handles itself: true when it did (the rules then do not run).
+  virtual bool OnPageCommand(WORD /*id*/, WORD /*code*/) { return false; }
+  // The rules; a page that overrides it calls it.
+  virtual void UpdateCtrlState() { m_Rows.Update(); }
+
+  // Every message goes to the page object of its window (before its initialisation, the
+  // page being made).
+  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static inline cRecordPage* s_lpMaking = nullptr;
+};
+
+#include "editor/pages/page_engine_rows.h"

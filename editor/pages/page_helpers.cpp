@@ -1,0 +1,145 @@
+#include "editor/pages/page_helpers.h"
+
+#include <algorithm>
+
+#include "editor/pages/graphic_dlg.h"
+#include "editor/services/chips.h"
+#include "editor/services/cond_list.h"
+#include "resources/controls_ids.h"
+
+sRowRange GraphicNumberRange(long long kind, int specialBitmaps) {
+  sRowRange range;
+  range.nMin = 1;
+  // Special bitmaps are the database's entries 1 .. count - 1; with none the range is
+  // empty, and the number cannot be entered.
+  range.nMax = kind == CHIP_GRAPHIC_SPECIAL ? specialBitmaps - 1 : 119;
+  if (kind == CHIP_GRAPHIC_BLOCK) {
+    range.nMax = std::clamp(GraphicColumns(GRAPHIC_MODE_BLOCK) * GRAPHIC_ROWS - 1, 119, 999);
+  }
+  return range;
+}
+
+sRowRange GraphicFrameRange(long long kind) {
+  sRowRange range;
+  if (kind == CHIP_GRAPHIC_CHARA) {
+    range.nMax = 39;
+  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
+    range.nMax = 239;
+  } else {
+    range.bExists = false;
+  }
+  return range;
+}
+
+void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& groups) {
+  for (const sInheritGroup& group : groups) {
+    const bool locked = rows.Checked(group.nCheck);
+    for (WORD id : group.vFree) rows.Enable(id, !locked);
+    if (locked) {
+      for (WORD id : group.vGoverned) rows.Enable(id, false);
+    }
+  }
+}
+
+bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
+                        bool* changed) {
+  const V<cEdCondition> before = list.m_lpWork ? *list.m_lpWork : V<cEdCondition>();
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  const bool button = code == BN_CLICKED;
+  if (id == ids.nList) {
+    if (code == LBN_SELCHANGE) list.OnSelChange();
+    if (code == LBN_DBLCLK) EditCondition(list, 0, windows);
+  } else if ((button && id == ids.nInsert) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
+    InsertCondition(list, 0, windows);
+  } else if (button && id == ids.nEdit) {
+    EditCondition(list, 0, windows);
+  } else if (button && id == ids.nDelete) {
+    list.Delete(-1, 0);
+  } else if (id == IDM_LIST1_PASTE_KEY || id == IDM_LIST1_PASTE) {
+    if (GetFocus() == list.m_hWnd) PasteConditions(list, true);
+  } else if (!list.OnAccelCommand(wParam) && !list.OnMenuCommand(wParam)) {
+    return false;
+  }
+  // A dialog cancelled, a refused paste or a selection moved leaves the conditions as
+  // they were: no change.
+  *changed = list.m_lpWork && !(*list.m_lpWork == before);
+  return true;
+}
+
+void ShowPageListPopup(cDlg& page, cCtrlListBase& list) {
+  if (!list.m_hPopup) return;
+  if (!page.m_hSheet) {
+    // A page run as a dialog of its own.
+    if (GetActiveWindow() != page.m_hWnd) return;
+  } else if (GetActiveWindow() != page.m_hSheet ||
+             reinterpret_cast<HWND>(SendMessageA(page.m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)) != page.m_hWnd) {
+    return;
+  }
+  POINT at{};
+  GetCursorPos(&at);
+  list.SelectAtPoint(&at);
+  SetFocus(list.m_hWnd);
+  TrackPopupMenu(list.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, page.m_hWnd, nullptr);
+}
+
+void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button) {
+  iPageEdit* edit = rows.EditOf(number);
+  if (!edit) return;
+  auto chosen = static_cast<int16_t>(edit->Value());
+  const int kind = static_cast<int>(rows.ValueOf(kindCombo));
+  if (OpenGraphicDlgByType(&chosen, kind, page, rows.Find(button))) edit->SetShown(chosen);
+}
+
+void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button) {
+  iPageEdit* edit = rows.EditOf(number);
+  if (!edit) return;
+  auto chosen = static_cast<int16_t>(edit->Value());
+  if (OpenGraphicDlg(&chosen, GRAPHIC_MODE_MARK, page, rows.Find(button))) edit->SetShown(chosen);
+}
+
+namespace {
+
+constexpr int kChipSide = 32;
+
+}  // namespace
+
+int PreviewSide() { return kChipSide * std::max(1, UiGetScale() / 100); }
+
+void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw) {
+  cBitmapDC chip;
+  for (cCtrlCanvasItem& preview : previews) {
+    cBitmapDC& back = preview.m_Back;
+    if (!back.hDC) continue;
+    back.Clear(RGB(0, 0, 0));
+    if (back.nWidth == kChipSide && back.nHeight == kChipSide) {
+      draw(back);
+    } else if (chip.hDC || chip.Create(kChipSide, kChipSide, 32, 0)) {
+      // Whole dots enlarged, as the game's pictures are at a larger scale.
+      chip.Clear(RGB(0, 0, 0));
+      draw(chip);
+      back.StretchBltTo(0, 0, back.nWidth, back.nHeight, chip, 0, 0, kChipSide, kChipSide, 1);
+    }
+    // Deliberately: a device context asked for now, not the one the canvas took when it
+    // was attached. That one keeps the place the control had then (a page is made before
+    // its sheet puts it below the tabs) and draws while the page is hidden; a new one
+    // draws where the control is now, clipped to it and its parents.
+    if (!preview.m_hWnd || !IsWindowVisible(preview.m_hWnd)) continue;
+    if (HDC dc = GetDC(preview.m_hWnd)) {
+      BitBlt(dc, 0, 0, preview.m_nWidth, preview.m_nHeight, back.hDC, 0, 0, SRCCOPY);
+      ReleaseDC(preview.m_hWnd, dc);
+    }
+  }
+}
+sRowRange CharaShiftRange(long long kind) {
+  sRowRange range;
+  if (kind == CHIP_GRAPHIC_CHARA) {
+    range.nMin = -19;
+    range.nMax = 19;
+  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
+    range.nMin = -239;
+    range.nMax = 239;
+  } else {
+    range.bExists = false;
+  }
+  return range;
+}

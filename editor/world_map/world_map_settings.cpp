@@ -1,0 +1,145 @@
+#include "editor/world_map/world_map_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "data/global/globals.h"
+#include "editor/pages/browse_row.h"
+#include "editor/services/editor_bitmaps.h"
+#include "runtime/base/helpers.h"
+
+namespace {
+
+constexpr WORD kWidthEdit = 11210, kWidthSpin = 11212;
+constexpr WORD kHeightEdit = 11211, kHeightSpin = 11166;
+constexpr WORD kStartXEdit = 1213, kStartXSpin = 1214;
+constexpr WORD kStartYEdit = 1215, kStartYSpin = 1216;
+constexpr WORD kColourEdit = 1257, kColourSpin = 1258;
+constexpr WORD kPreview = 1259;
+constexpr WORD kUsePicture = 1035;
+constexpr WORD kPictureEdit = 1255, kPictureBrowse = 1256;
+constexpr sBrowseRow kPictureRow = {
+    kPictureEdit, kPictureBrowse, "bmp\\", "背景画像の選択", "BitmapFile ( *.bmp )\0*.bmp\0", "bmp"};
+constexpr int kPathLimit = 260;
+
+}  // namespace
+
+cWorldMapSettingsDlg::cWorldMapSettingsDlg(cDlg* parent, cWndList* list, cWorldMap& map)
+    : m_Map(map),
+      m_nWidth(map.m_nWidth),
+      m_nHeight(map.m_nHeight),
+      m_nStartX(map.m_nStartX),
+      m_nStartY(map.m_nStartY),
+      m_nBackColor(map.m_nBackColor),
+      m_bUseBackImage(map.m_bUseBackImage),
+      m_strBackImage(map.m_strBackImage) {
+  Bind(IDD_WORLD_MAP_SETTINGS, parent, list, nullptr, {});
+  m_vEditVal.resize(5);
+  m_vEditVal[0].bind.Set(kWidthEdit, &m_nWidth, cWorldMap::MIN_WIDTH, cWorldMap::MAX_WIDTH, kWidthSpin, 1);
+  m_vEditVal[1].bind.Set(kHeightEdit, &m_nHeight, cWorldMap::MIN_HEIGHT, cWorldMap::MAX_HEIGHT, kHeightSpin, 1);
+  m_vEditVal[2].bind.Set(kStartXEdit, &m_nStartX, 0, cWorldMap::MAX_WIDTH - 1, kStartXSpin, 1);
+  m_vEditVal[3].bind.Set(kStartYEdit, &m_nStartY, 0, cWorldMap::MAX_HEIGHT - 1, kStartYSpin, 1);
+  m_vEditVal[4].bind.Set(kColourEdit, &m_nBackColor, 16, 207, kColourSpin, 1);
+  m_vCheck.resize(1);
+  m_vCheck[0].bind.Set(kUsePicture, &m_bUseBackImage);
+  m_vEdit.resize(1);
+  m_vEdit[0].bind.Set(kPictureEdit, &m_strBackImage, kPathLimit - 1, 0);
+  m_vCanvas.resize(1);
+  m_vCanvas[0].bind.Set(kPreview, 32, 32);
+}
+
+void cWorldMapSettingsDlg::OnInit(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnInit(wParam, lParam);
+  AttachEditVals(this, m_vEditVal);
+  AttachChecks(this, m_vCheck);
+  AttachEditStrs(this, m_vEdit);
+  AttachCanvases(this, m_vCanvas);
+  DataToCtrl();
+  m_bInitialised = 1;
+  Redraw();
+}
+
+LRESULT cWorldMapSettingsDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT handled = cGenericDlg::MsgHook(hwnd, message, wParam, lParam);
+  if (hwnd == m_hWnd && m_hWnd && message != WM_DESTROY) Redraw();
+  return handled;
+}
+
+void cWorldMapSettingsDlg::Redraw() {
+  if (!m_bInitialised || m_vCanvas.empty() || !m_hWnd) return;
+  cCtrlCanvas& canvas = m_vCanvas[0];
+  if (!canvas.m_Back.hDC) return;
+  char text[32] = {};
+  GetDlgItemTextA(m_hWnd, kColourEdit, text, sizeof(text));
+  char* end = nullptr;
+  const long number = std::strtol(text, &end, 10);
+  const bool inPalette = end != text && number >= 0 && number <= 255;
+  cBitmapDC& back = canvas.m_Back;
+  if (inPalette) {
+    const RGBQUAD& q = g_EditorPalette.entries[number];
+    m_nPreviewColour = static_cast<long>(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    back.Clear(static_cast<COLORREF>(m_nPreviewColour));
+  } else {
+    // A number outside the palette has no colour: the dialog's face with a grey frame.
+    m_nPreviewColour = -1;
+    back.Clear(RGB(255, 255, 255));
+    if (back.SetPen(PS_SOLID, 1, RGB(128, 128, 128))) {
+      back.DrawFrame(0, 0, 31, 31);
+      back.DeletePen();
+    }
+  }
+  if (canvas.m_Window.hDC) BitBlt(canvas.m_Window.hDC, 0, 0, 32, 32, back.hDC, 0, 0, SRCCOPY);
+}
+
+void cWorldMapSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  if (LOWORD(wParam) == kPictureBrowse) {
+    BrowseRow(m_hWnd, kPictureRow);
+    return;
+  }
+  if (LOWORD(wParam) == 1000) {
+    if (Apply() && m_hWnd) Close(IDOK);
+    return;
+  }
+  EndOnButton(LOWORD(wParam), [] { return IDOK; });
+}
+
+bool cWorldMapSettingsDlg::Apply() {
+  CtrlToData();
+  BMPLOADDATA data{};  // the background picture: no mask, its own depth
+  if (!m_strBackImage.IsEmpty() && std::strlen(m_strBackImage.c_str()) >= sizeof(data.szFile)) {
+    // Deliberately: a path longer than the bitmap's file name can hold is refused, not cut.
+    ErrorBoxf("背景画像のパスが長すぎます！");
+    return false;
+  }
+  const cWorldMap before = m_Map;
+  m_Map.SetSize(m_nWidth, m_nHeight);
+  m_Map.m_nStartX = m_nStartX;
+  m_Map.m_nStartY = m_nStartY;
+  m_Map.m_nBackColor = m_nBackColor;
+  m_Map.m_bUseBackImage = m_bUseBackImage;
+  m_Map.m_strBackImage = m_strBackImage;
+  m_bChanged = m_Map != before;
+  if (!m_strBackImage.IsEmpty()) {
+    std::snprintf(data.szFile, sizeof(data.szFile), "%s", m_strBackImage.c_str());
+    cBitmapDC& picture = EditorBmp()[EDBMP_WORLD_BACK];
+    // The old picture goes before the new one is loaded (a failed load leaves none).
+    picture.Release();
+    picture.LoadBmp(data);
+  }
+  if (m_hParent) SendMessageA(m_hParent, WM_SIZE, 0, 0);
+  return true;
+}
+
+bool RunWorldMapSettingsDialog(cDlg* parent, cWndList* list) {
+  auto dialog =
+      std::unique_ptr<cWorldMapSettingsDlg>(new (std::nothrow) cWorldMapSettingsDlg(parent, list, g_WorldMap));
+  if (!dialog) {
+    OutOfMemory();
+    return false;
+  }
+  return dialog->DoModal(0) == IDOK && dialog->m_bChanged;
+}

@@ -1,0 +1,342 @@
+// The stage settings sheet, driven headless: the size change in its four directions with
+// the player kept, the memory refusal and the two live notes, the background list and its
+// layer dialog, the advanced pages' mappings, and what Cancel and an unchanged Apply leave.
+#include "editor/data_windows/stage_settings_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "controls/list_dialogs.h"
+#include "data/global/globals.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/editconfig.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/core/sysinfo.h"
+#include "platform/gfx/dib.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
+#include "runtime/wnd/bitmapdc.h"
+#include "support/temp_folder.h"
+
+extern const UiResourceModule g_resEditor;
+
+namespace stage_settings_test {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
+
+class StageSettingsTest : public ::testing::Test {
+ public:
+  TempFolder folder;
+  cWndList list;
+  cDlg parent;
+  cStageSettingsSheet* sheet = nullptr;
+  // What the background dialog does when it opens (null: not expected).
+  std::function<void(HWND)> onBackDialog;
+
+  void SetUp() override {
+    UiResetInput();
+    UiRegisterResources(nullptr, &g_resEditor);
+    GlobalData();
+    g_Stage.SetDefault();
+    g_Stage.SetSize(30, 20, 0, 0);
+    g_Stage.Validate();
+    g_StageEditor.Reset();
+    g_StageEditor.ClearHistory();
+    g_Stage.m_nUndoDepth = 3;
+    g_StageEditor.SetHistoryDepth(g_Stage);
+    EditConfig.SetDefault();
+    fs::create_directories("e_data");
+    ClearRecordedMessageBoxes();
+    SetListDialogRunner(&DialogRegistry());
+    RegisterStageSettingsDialogs();
+    parent.m_hWnd =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    list.m_Dialogs.push_back(&parent);
+    UiSetModalScript([this](UiModalLoop& loop) {
+      if (loop.kind == UiModalKind::MessageBox) {
+        UiModalPress(loop.window, IDOK);
+        return true;
+      }
+      if (loop.templateId == IDD_STAGE_BACK && onBackDialog) {
+        onBackDialog(loop.window);
+        return true;
+      }
+      return false;
+    });
+  }
+  void TearDown() override {
+    delete sheet;
+    sheet = nullptr;
+    SetAvailablePhysicalMemoryForTest(nullptr);
+    DialogRegistry().Unregister(IDD_STAGE_BACK);
+    SetListDialogRunner(nullptr);
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    list.m_Dialogs.remove(&parent);
+    DestroyWindow(parent.m_hWnd);
+    UiResetInput();
+  }
+
+  void Open() {
+    sheet = new cStageSettingsSheet(&parent, &list, &sheet, g_Stage);
+    ASSERT_TRUE(sheet->Create());
+  }
+  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
+  void Tab(int index) const { SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0); }
+  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
+  // Typed as a person types: the edit's text, then its change notice.
+  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
+  void Choose(WORD id, int row) const {
+    SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  std::string Text(WORD id) const {
+    char text[300] = {};
+    GetWindowTextA(Item(id), text, sizeof text);
+    return text;
+  }
+  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
+  void Press(WPARAM button) {
+    SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, button, 0);
+    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
+    list.PreTranslate(&idle);
+  }
+  static cEdChara Player() {
+    cEdChara c;
+    c.m_sGraphic = 1;
+    c.m_cControl = 0;
+    return c;
+  }
+  static cEdBlock Marker() {
+    cEdBlock b;
+    b.m_sGraphic = 7;
+    return b;
+  }
+};
+
+// The size as typed, raised to the screen's and changed on the side chosen; the player
+// stays on the stage.
+TEST_F(StageSettingsTest, TheSizeChangesOnTheChosenSideAndThePlayerStays) {
+  struct Case {
+    const char* name;
+    const char *width, *height;
+    int sideX, sideY;
+    int playerX, playerY;      // where the player stood
+    int32_t w, h;              // the size after Apply
+    int markerX, markerY;      // where the block of cell (5, 5) went
+    int playerAtX, playerAtY;  // where the player is
+  };
+  const Case cases[] = {
+      {"width 10 is raised to 20", "10", "20", 0, 0, 3, 3, 20, 20, 5, 5, 3, 3},
+      {"grows to the right", "40", "20", 0, 0, 3, 3, 40, 20, 5, 5, 3, 3},
+      {"grows to the left", "40", "20", 1, 0, 3, 3, 40, 20, 15, 5, 13, 3},
+      {"grows upward", "30", "25", 0, 1, 3, 3, 30, 25, 5, 10, 3, 8},
+      {"grows downward", "30", "25", 0, 0, 3, 3, 30, 25, 5, 5, 3, 3},
+      {"right columns removed with the player", "25", "20", 0, 0, 28, 4, 25, 20, 5, 5, 0, 0},
+      {"left columns removed with the player", "25", "20", 1, 0, 2, 4, 25, 20, 0, 5, 0, 0},
+      {"bottom rows removed with the player", "30", "15", 0, 0, 3, 18, 30, 15, 5, 5, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_Stage.SetSize(30, 20, 0, 0);
+    for (int i = 0; i < g_Stage.m_vChara.Size(); ++i) g_Stage.m_vChara.Set(static_cast<size_t>(i), cEdChara());
+    g_Stage.m_vBlock.Set(static_cast<size_t>(g_Stage.CellIndex(5, 5)), Marker());
+    g_Stage.SetCharaCellXY(c.playerX, c.playerY, Player());
+    Open();
+    Type(IDC_STAGE_WIDTH, c.width);
+    Type(IDC_STAGE_HEIGHT, c.height);
+    Choose(IDC_STAGE_SIDE_X, c.sideX);
+    Choose(IDC_STAGE_SIDE_Y, c.sideY);
+    Press(PSBTN_OK);
+    ASSERT_EQ(sheet, nullptr);
+    EXPECT_EQ(g_Stage.m_nWidth, c.w);
+    EXPECT_EQ(g_Stage.m_nHeight, c.h);
+    EXPECT_EQ(g_Stage.m_nWidthDot, 32 * c.w);
+    int32_t px = -1, py = -1;
+    g_Stage.FindPlayer(&px, &py);
+    EXPECT_EQ(px, c.playerAtX);
+    EXPECT_EQ(py, c.playerAtY);
+    if (c.markerX >= 0) {
+      EXPECT_EQ(g_Stage.m_vBlock[static_cast<size_t>(g_Stage.CellIndex(c.markerX, c.markerY))].m_sGraphic, 7);
+    }
+    EXPECT_EQ(g_StageEditor.m_bStageChanged, 1);
+    g_StageEditor.m_bStageChanged = 0;
+    // The directions are kept for the next time.
+    EditConfig.m_nSizeSideX = EditConfig.m_nSizeSideY = -1;
+    ASSERT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
+    EXPECT_EQ(EditConfig.m_nSizeSideX, c.sideX);
+    EXPECT_EQ(EditConfig.m_nSizeSideY, c.sideY);
+  }
+}
+
+TEST_F(StageSettingsTest, GrowingWithoutMemoryIsRefusedAndTheNotesFollowTheTyping) {
+  // A step at 40 x 20 needs more than this; shrinking never asks.
+  const ULONGLONG little = 1024;
+  SetAvailablePhysicalMemoryForTest(&little);
+  Open();
+  Type(IDC_STAGE_WIDTH, "40");
+  // Width 40 and a left minimum of 25: 25 is lowered to 40 - 20.
+  Type(11214, "25");
+  EXPECT_EQ(Text(1429), "隠れる幅 20(bl)");
+  EXPECT_EQ(Text(1430), "隠れる幅 20(bl)");  // the right maximum 19 hides 40 - 19 - 1
+  EXPECT_EQ(Text(IDC_STAGE_UNDO_NOTE), "※元に戻せる回数 3 → 0");
+  Type(IDC_STAGE_NAME, "広い");
+  Press(PSBTN_APPLYNOW);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(g_Stage.m_nWidth, 30);
+  EXPECT_EQ(std::string(g_Stage.m_strName.c_str()), "広い");  // the other settings are stored
+  auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "メモリ不足により、サイズの変更に失敗しました！");
+  // Shrinking goes through.
+  Type(IDC_STAGE_WIDTH, "25");
+  Press(PSBTN_APPLYNOW);
+  EXPECT_EQ(g_Stage.m_nWidth, 25);
+  EXPECT_EQ(sheet->m_bResized, 1);
+
+  // The estimate in 64 bits: more free memory than 32 bits hold, and a 512 x 512 grid.
+  const uint64_t free = uint64_t{12} << 30;
+  const sUndoEstimate big = EstimateUndo(512, 512, g_Stage, free);
+  EXPECT_EQ(big.nConsumption, 2 * cStageEditor::SnapshotSize(512, 512));
+  EXPECT_EQ(big.nLimit, cStageEditor::SnapshotSize(25, 20) + free);
+  EXPECT_EQ(big.nPossible, (big.nLimit - big.nConsumption) / big.nStep);
+  EXPECT_EQ(EstimateUndo(512, 512, g_Stage, 0).nPossible, 0u);
+}
+
+TEST_F(StageSettingsTest, CancelAndAnUnchangedApplyLeaveTheStageAsItWas) {
+  // A stage as the editor saves it: the unused scroll maxima within their ranges (a new
+  // stage's 0 is shown, and stored at Apply, as the smallest maximum).
+  g_Stage.m_nScrollMaxX = 19;
+  g_Stage.m_nScrollMaxY = 14;
+  g_Stage.m_strName.Set("草原");
+  g_Stage.m_vBlock.Set(static_cast<size_t>(g_Stage.CellIndex(5, 5)), Marker());
+  g_StageEditor.PushUndo(g_Stage, 1);
+  const int undo = g_StageEditor.m_Undo.nCount;
+  ASSERT_GT(undo, 0);
+  ASSERT_EQ(g_Stage.Save("before.stg"), 1);
+  Open();
+  Type(IDC_STAGE_NAME, "変えた");
+  Click(IDC_STAGE_TIME_LIMIT_ON);
+  Tab(1);
+  Tab(2);
+  Press(PSBTN_CANCEL);
+  EXPECT_EQ(sheet, nullptr);
+  EXPECT_EQ(std::string(g_Stage.m_strName.c_str()), "草原");
+  EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, undo);  // opening the page keeps the history
+
+  Open();
+  Tab(1);
+  Tab(2);
+  Press(PSBTN_APPLYNOW);
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, undo);
+  EXPECT_EQ(sheet->m_bResized, 0);
+  Press(PSBTN_OK);
+  ASSERT_EQ(g_Stage.Save("after.stg"), 1);
+  EXPECT_TRUE(Bytes("after.stg") == Bytes("before.stg"));
+}
+
+TEST_F(StageSettingsTest, TheBasicPageGreysWhatItsBoxesSwitchOff) {
+  g_Stage.m_bTimeLimit = 1;
+  g_Stage.m_nTimeLimit = 300;
+  Open();
+  EXPECT_TRUE(Enabled(IDC_STAGE_TIME_LIMIT));
+  Click(IDC_STAGE_TIME_LIMIT_ON);
+  EXPECT_FALSE(Enabled(IDC_STAGE_TIME_LIMIT));
+  EXPECT_FALSE(Enabled(IDC_STAGE_WARNING_TIME));
+  EXPECT_FALSE(Enabled(11214));
+  EXPECT_FALSE(Enabled(1429));
+  Click(1265);
+  EXPECT_TRUE(Enabled(11214));
+  EXPECT_TRUE(Enabled(1316));
+  Click(IDC_STAGE_NO_WAIT);
+  EXPECT_FALSE(Enabled(1316));
+  Press(PSBTN_OK);
+  EXPECT_EQ(g_Stage.m_bTimeLimit, 0);
+  EXPECT_EQ(g_Stage.m_nTimeLimit, 300);  // greyed, still stored
+  EXPECT_EQ(g_Stage.m_bScrollMinX, 1);
+}
+
+TEST_F(StageSettingsTest, TheBackgroundListEditsItsLayersInTheDialog) {
+  g_EditorPalette.entries[20] = RGBQUAD{30, 60, 90, 0};
+  ASSERT_EQ(g_Stage.m_vBack.Size(), 1);
+  Open();
+  ASSERT_EQ(SendMessageA(Item(IDC_STAGE_BACKS), LB_GETCOUNT, 0, 0), 2);  // the layer and the end line
+  // Inserted, given by colour 20 and confirmed; the swatch shows the colour as typed.
+  DWORD swatch = 0;
+  bool colourGreyed = false;
+  onBackDialog = [&](HWND dialog) {
+    SendMessageA(GetDlgItem(dialog, IDC_BACK_USE_COLOR), BM_CLICK, 0, 0);
+    colourGreyed = !IsWindowEnabled(GetDlgItem(dialog, IDC_BACK_BITMAP));
+    UiModalSetText(dialog, IDC_BACK_COLOR, "20");
+    auto* back = static_cast<cStageBackDlg*>(DlgOfWindow(dialog));
+    back->Redraw();
+    swatch = DibGetPixelRGB(back->m_Swatch.m_Back.hBitmap, 4, 4);
+    UiModalPress(dialog, 1000);
+  };
+  SendMessageA(Item(IDC_STAGE_BACKS), LB_SETCURSEL, 0, 0);
+  Click(IDC_STAGE_BACK_INSERT);
+  EXPECT_TRUE(colourGreyed);
+  EXPECT_EQ(swatch, 0x5A3C1Eu);  // red 90, green 60, blue 30
+  // Cancelled, an insertion is taken out again.
+  onBackDialog = [](HWND dialog) { UiModalPress(dialog, 1001); };
+  Click(IDC_STAGE_BACK_INSERT);
+  onBackDialog = nullptr;
+  Press(PSBTN_APPLYNOW);
+  ASSERT_EQ(g_Stage.m_vBack.Size(), 2);
+  EXPECT_EQ(g_Stage.m_vBack[0].m_bUseColor, 1);
+  EXPECT_EQ(g_Stage.m_vBack[0].m_nColor, 20);
+
+  // Eight layers are the most: a ninth is refused without a dialog.
+  while (g_Stage.m_vBack.Size() < 8) g_Stage.m_vBack.push_back(cEdBack());
+  delete sheet;
+  sheet = nullptr;
+  Open();
+  Click(IDC_STAGE_BACK_INSERT);
+  Press(PSBTN_OK);
+  EXPECT_EQ(g_Stage.m_vBack.Size(), 8);
+}
+
+TEST_F(StageSettingsTest, TheAdvancedPagesMapTheirChoicesAndGreyWhatIsSwitchedOff) {
+  g_Stage.m_Vanish[3].m_nVanishDist[0] = 7;
+  Open();
+  Tab(1);
+  EXPECT_EQ(Text(IDC_STAGE_COLLISION_LEVEL), "レベル10 (速度制限=600)");
+  Choose(IDC_STAGE_COLLISION_LEVEL, 11);
+  ASSERT_TRUE(Enabled(11235));  // the player's shots' left margin
+  Click(1446);
+  EXPECT_FALSE(Enabled(11235));
+  Type(11223, "150");
+  Tab(2);
+  EXPECT_EQ(Text(12862), "歩行時：対ブロック (16,24,下)");
+  EXPECT_EQ(Text(12863), "飛行時：対ブロック (16,16,中)");
+  EXPECT_EQ(Text(1292), "対ショット (30,30)");
+  Choose(1318, 1);
+  EXPECT_TRUE(Enabled(1319));
+  Choose(1319, 3);
+  Choose(1318, 0);
+  EXPECT_FALSE(Enabled(1319));
+  Type(1284, "20");  // a shot row: at most 16
+  Type(1312, "40");  // a character row: at most 32
+  Press(PSBTN_OK);
+  EXPECT_EQ(g_Stage.m_nCollisionLevel, 12);
+  EXPECT_EQ(g_Stage.m_Vanish[3].m_bVanish[0], 0);
+  EXPECT_EQ(g_Stage.m_Vanish[3].m_nVanishDist[0], 7);
+  EXPECT_EQ(g_Stage.m_Vanish[0].m_nVanishDist[0], 99);
+  EXPECT_EQ(g_Stage.m_nHitShowBlock, 0);
+  EXPECT_EQ(g_Stage.m_nHitColorBlock, 3);  // greyed, kept
+  EXPECT_EQ(g_Stage.m_nHeroShotChara[0], 16);
+  EXPECT_EQ(g_Stage.m_nHeroWalkBlock[0], 32);
+}
+
+}  // namespace stage_settings_test
