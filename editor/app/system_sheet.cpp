@@ -36,10 +36,11 @@ T& Element(V<T>& vector, int index) {
 
 cSysPage::cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet) : m_bHandlesSheet(handlesSheet) {
   Init(resId, parent, list);
+  m_lpDlgProc = &cDlg::ObjectProc;
   m_nKind = 2;
 }
 
-cSysPage::~cSysPage() = default;
+cSysPage::~cSysPage() { Destroy(); }
 
 void cSysPage::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
@@ -107,7 +108,7 @@ LRESULT cSysPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 // ---- page 1 ----
 
-cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_PLAY, parent, list, true) {
+cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_PLAY, parent, list, true) {
   cSystemData& s = g_SystemData;
   m_Rows.Text(IDC_SYS_TITLE, &s.m_strTitle, 30, kTextInChars);
   for (auto [id, field] : std::vector<std::pair<WORD, BOOL*>>{{IDC_SYS_HIDE_OBJ_ON_PAUSE, &s.m_bHideObjOnPause},
@@ -151,7 +152,7 @@ void cSysPlayPage::Redraw() {
 
 // ---- page 2 ----
 
-cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_STORY, parent, list, false) {
+cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STORY, parent, list, false) {
   cSystemData& s = g_SystemData;
   struct sMode {
     int mode;
@@ -258,7 +259,7 @@ constexpr sMusicRow kMusicRows[SYS_BGM_COUNT] = {{IDC_SYS_BGM1, IDC_SYS_BGM1_TES
 
 }  // namespace
 
-cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_STOCK, parent, list, false) {
+cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STOCK, parent, list, false) {
   cSystemData& s = g_SystemData;
   FillBgmList();
   for (int i = 0; i < SYS_STOCK_COUNT; ++i) {
@@ -308,7 +309,7 @@ void cSysStockPage::PlaySound(int row) {
 
 // ---- page 4 ----
 
-cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_STATUS, parent, list, false) {
+cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STATUS, parent, list, false) {
   cSystemData& s = g_SystemData;
   FillUnitList();
   struct sItem {
@@ -395,7 +396,7 @@ void cSysStatusWndPage::FillUnitList() {
 
 // ---- page 5 ----
 
-cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_TERMS, parent, list, false) {
+cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_TERMS, parent, list, false) {
   struct sTerm {
     WORD id;
     int limit;
@@ -414,7 +415,7 @@ cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
 
 // ---- page 6 ----
 
-cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_NUMBER, parent, list, false) {
+cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_NUMBER, parent, list, false) {
   struct sKeyRow {
     WORD name, value, spin;
   };

@@ -90,7 +90,6 @@ const char* FlowTimingNote(long long timing) {
 
 cCharaFlowPage::cCharaFlowPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
     : cCharaPage(IDD_CHARA_FLOW, CHARA_PAGE_FLOW, parent, list, sheet) {
-  UseProcOf<cCharaFlowPage>();
   if (FlowDataMode()) ItemFlowEdit.lpPage = this;
   Build(FlowDataMode() ? std::vector<sInheritGroup>{} : FlowGroups(), {});
 }

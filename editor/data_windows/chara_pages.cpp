@@ -30,15 +30,13 @@ sRowRange CharaShiftRange(long long kind) {
 cCharaPage::cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
     : m_nPage(page), m_lpCharaSheet(sheet) {
   Init(dialog, parent, list);
+  m_lpDlgProc = &cDlg::ObjectProc;
   // The flags are bound where they lie: the working copy keeps their storage for good.
   m_Work.m_bbInherit.reserve(kFlagCapacity);
   m_Work.m_bbInherit.assign(cEdChara::kGroups, 0);
 }
 
-cCharaPage::~cCharaPage() {
-  Destroy();
-  if (m_lpMakingSlot && *m_lpMakingSlot == this) *m_lpMakingSlot = nullptr;
-}
+cCharaPage::~cCharaPage() { Destroy(); }
 
 void cCharaPage::Build(std::vector<sInheritGroup> groups, std::vector<sControlKindRow> kindRows) {
   m_vGroups = std::move(groups);
@@ -290,7 +288,6 @@ bool ControlKindFixed() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT
 
 cCharaBasicPage::cCharaBasicPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
     : cCharaPage(IDD_CHARA_BASIC, CHARA_PAGE_BASIC, parent, list, sheet) {
-  UseProcOf<cCharaBasicPage>();
   Build(BasicGroups(), BasicKindRows());
 }
 
@@ -431,7 +428,6 @@ std::vector<sInheritGroup> LookGroups() {
 
 cCharaLookPage::cCharaLookPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
     : cCharaPage(IDD_CHARA_LOOK, CHARA_PAGE_LOOK, parent, list, sheet) {
-  UseProcOf<cCharaLookPage>();
   m_vPreview.resize(2);
   m_vPreview[1].bind.Set(IDC_LOOK_PREVIEW_GRAPHIC, PreviewSide(), PreviewSide());
   Build(LookGroups(), {{IDC_LOOK_INHERIT_BLOCK, {IDC_LOOK_BLOCK}, true},
@@ -548,7 +544,6 @@ constexpr int32_t kStatusBound = 999999;
 
 cCharaStatusPage::cCharaStatusPage(cDlg* parent, cWndList* list, cCharaDataSheet* sheet)
     : cCharaPage(IDD_CHARA_STATUS, CHARA_PAGE_STATUS, parent, list, sheet) {
-  UseProcOf<cCharaStatusPage>();
   Build(StatusGroups(), {{IDC_STATUS_INHERIT_ACT, {IDC_STATUS_ACT_AREA, IDC_STATUS_ACT_JUDGE}, true},
                          {IDC_STATUS_INHERIT_GROUP, {IDC_STATUS_GROUP, IDC_STATUS_GROUP_NUM}, true},
                          {IDC_STATUS_INHERIT_SCORE, {IDC_STATUS_SCORE}, true},

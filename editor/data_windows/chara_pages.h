@@ -72,17 +72,6 @@ class cCharaPage : public cDlg {
  protected:
   cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, cCharaDataSheet* sheet);
 
-  // Every message goes to the page object of its window; before its initialisation, to
-  // the page of that class being made (each page class has its own procedure, as the
-  // sheet makes the windows of its pages after all of them were made). The concrete
-  // page's constructor calls it.
-  template <class Page>
-  void UseProcOf() {
-    sMaking<Page>::s_lpPage = this;
-    m_lpMakingSlot = &sMaking<Page>::s_lpPage;
-    m_lpDlgProc = &sMaking<Page>::Proc;
-  }
-
   // Binds the page's rows (AddRows), the preview, the steps and its rules, then loads the
   // entry under edit; the concrete page's constructor calls it.
   void Build(std::vector<sInheritGroup> groups, std::vector<sControlKindRow> kindRows);
@@ -132,22 +121,11 @@ class cCharaPage : public cDlg {
   int m_bShowing = 0;
 
  private:
-  template <class Page>
-  struct sMaking {
-    static inline cCharaPage* s_lpPage = nullptr;
-    static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-      auto* self = static_cast<cCharaPage*>(DlgOfWindow(hwnd));
-      if (!self) self = s_lpPage;
-      return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-    }
-  };
-
   void OnNotice(const NMHDR* header);
   void KindRule();
   void RememberSheetPage();
 
   int m_bUpdating = 0;
-  cCharaPage** m_lpMakingSlot = nullptr;
 };
 
 // The basic page: name, inheritance source, control kind, faction, ID, appearance

@@ -155,18 +155,7 @@ class cEntryPage : public cDlg {
  public:
   using Kind = sEntryKind<T>;
 
-  ~cEntryPage() override {
-    Destroy();
-    if (s_lpMaking == this) s_lpMaking = nullptr;
-  }
-
-  // Every message goes to the page object of its window (before its initialisation, the
-  // page being made).
-  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<cEntryPage*>(DlgOfWindow(hwnd));
-    if (!self) self = s_lpMaking;
-    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-  }
+  ~cEntryPage() override { Destroy(); }
 
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
     const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
@@ -325,8 +314,7 @@ class cEntryPage : public cDlg {
  protected:
   cEntryPage(const sEntryPageIds& ids, cDlg* parent, cWndList* list) : m_Ids(ids) {
     Init(ids.nDialog, parent, list);
-    s_lpMaking = this;
-    m_lpDlgProc = &cEntryPage::DlgProc;
+    m_lpDlgProc = &cDlg::ObjectProc;
     // The flags are bound where they lie: the working copy keeps their storage for good.
     m_Work.m_bbInherit.reserve(kFlagCapacity);
     m_Work.m_bbInherit.assign(T::kGroups, 0);
@@ -454,7 +442,6 @@ class cEntryPage : public cDlg {
   static constexpr sRowRange kNumberBound{true, 1, 999};
   static constexpr sRowRange kFrameBound{true, 0, 999};
   static constexpr int kNameLength = 20;
-  static inline cEntryPage* s_lpMaking = nullptr;
 
   // The sources an entry of the edit context may take: a placed cell either palette, a
   // stage palette entry the common palette, the others none.

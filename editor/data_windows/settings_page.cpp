@@ -1,11 +1,11 @@
 #include "editor/data_windows/settings_page.h"
 
-cSettingsPage::cSettingsPage(WORD resId, cDlg* parent, cWndList* list) { Init(resId, parent, list); }
-
-cSettingsPage::~cSettingsPage() {
-  Destroy();
-  if (m_lpMaking && *m_lpMaking == this) *m_lpMaking = nullptr;
+cSettingsPage::cSettingsPage(WORD resId, cDlg* parent, cWndList* list) {
+  Init(resId, parent, list);
+  m_lpDlgProc = &cDlg::ObjectProc;
 }
+
+cSettingsPage::~cSettingsPage() { Destroy(); }
 
 LRESULT cSettingsPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT handled = WndProc(hwnd, message, wParam, lParam);

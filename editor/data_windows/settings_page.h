@@ -27,19 +27,8 @@ class cSettingsPage : public cDlg {
   void UpdateCtrlState() { m_Rows.Update(); }
 
  protected:
-  // The page's template, its parent and window list; the concrete page's constructor then
-  // calls Adopt with its own class.
+  // The page's template, its parent and window list.
   cSettingsPage(WORD resId, cDlg* parent, cWndList* list);
-
-  // Every message goes to the page object of its window; before its initialisation, to
-  // the page of this class being made (a sheet has several pages, made before any of
-  // their windows, so each class keeps its own).
-  template <class Page>
-  void Adopt() {
-    m_lpMaking = &Making<Page>();
-    *m_lpMaking = this;
-    m_lpDlgProc = &DlgProc<Page>;
-  }
 
   // After the controls show the fields and before the first rules run.
   virtual void OnShown() {}
@@ -54,19 +43,4 @@ class cSettingsPage : public cDlg {
   virtual void OnDestroyed() {}
   // Messages after the page's own handling (a popup menu, say).
   virtual void OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
-
- private:
-  template <class Page>
-  static cSettingsPage*& Making() {
-    static cSettingsPage* making = nullptr;
-    return making;
-  }
-  template <class Page>
-  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<cSettingsPage*>(DlgOfWindow(hwnd));
-    if (!self) self = Making<Page>();
-    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-  }
-
-  cSettingsPage** m_lpMaking = nullptr;
 };

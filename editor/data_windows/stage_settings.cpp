@@ -89,7 +89,6 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
       m_nNewHeight(stage.m_nHeight),
       m_Stage(stage),
       m_Sheet(sheet) {
-  Adopt<cStageBasicPage>();
   FillBgmList();
   BindList<cEdBack>(m_Backs.bind, g_ListBackgrounds, &m_Stage.m_vBack, &m_vBackWork, nullptr, &BackRowText);
   cPageEngine& r = m_Rows;
@@ -294,7 +293,6 @@ bool cStageBasicPage::Apply() {
 
 cStageAdvancedPage::cStageAdvancedPage(cDlg* parent, cWndList* list, cStage& stage)
     : cSettingsPage(IDD_STAGE_ADVANCED, parent, list) {
-  Adopt<cStageAdvancedPage>();
   cPageEngine& r = m_Rows;
   r.Edit(IDC_STAGE_FRAME_RATE, &stage.m_nFrameRate, 30, 120, IDC_STAGE_FRAME_RATE_SPIN);
   r.Combo(IDC_STAGE_COLLISION_LEVEL, &stage.m_nCollisionLevel, g_strCollisionLevel, 1);
@@ -401,7 +399,6 @@ constexpr sHitShow kHitShows[4] = {
 
 cStageAdvanced2Page::cStageAdvanced2Page(cDlg* parent, cWndList* list, cStage& stage)
     : cSettingsPage(IDD_STAGE_HITBOX, parent, list) {
-  Adopt<cStageAdvanced2Page>();
   cPageEngine& r = m_Rows;
   for (const sHitRow& row : kHitRows) {
     int32_t* size = row.lpSize(stage);
