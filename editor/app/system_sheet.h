@@ -7,36 +7,25 @@
 #pragma once
 
 #include "editor/controls/canvas.h"
-#include "editor/services/page_engine.h"
+#include "editor/services/page_base.h"
 #include "editor/services/propsheet_wnd.h"
 
 class cSystemSheet;
 
-// What the six pages share: their rows, their enabling rules, the notice of every command
-// to the sheet, and (page 1 alone, which the sheet always makes) the Apply and the close
-// of the whole sheet.
-class cSysPage : public cDlg {
- public:
-  cPageEngine m_Rows;
-
-  ~cSysPage() override;
-
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Redraw() override {}
-
-  // On every activation: the controls refreshed when asked for, then the rules.
-  void OnSetActive();
-  // The enabling rules, read from the controls.
-  virtual void UpdateCtrlState() { m_Rows.Update(); }
-  // The controls into the system data (nothing for a page never shown).
-  void Store();
-
+// What the six pages share besides the sheet page base: page 1 alone (which the sheet
+// always makes) runs the Apply and the close of the whole sheet.
+class cSysPage : public cSheetPage {
  protected:
   cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet);
 
  private:
+  bool OnApply() override;
+  void OnReset() override;
+  void OnDestroyed() override;
+  // OK, Cancel or the close box may close the sheet while every other window is hidden:
+  // a message wakes the loop, which then deletes the closed sheet.
+  void WakeOwner();
+
   bool m_bHandlesSheet;
 };
 

@@ -201,28 +201,32 @@ void cStageBasicPage::PlayMusic() {
 
 void cStageBasicPage::InsertBack() { m_Backs.InsertAndEditItem(IDD_STAGE_BACK, m_lpWndList, 0, 1); }
 
-bool cStageBasicPage::OnPageCommand(WORD id, WORD code) {
+bool cStageBasicPage::OnPageCommand(WPARAM wParam, bool* changed) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   const bool click = code == BN_CLICKED;
+  if (click && id == IDC_STAGE_PLAY) {
+    PlayMusic();
+    return true;
+  }
+  const V<cEdBack> before = m_vBackWork;
   if (id == IDC_STAGE_BACKS) {
     if (code == LBN_SELCHANGE) m_Backs.OnSelChange();
     if (code == LBN_DBLCLK) m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
-    return true;
-  }
-  if (click && id == IDC_STAGE_PLAY) {
-    PlayMusic();
   } else if ((click && id == IDC_STAGE_BACK_INSERT) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
     InsertBack();
   } else if (click && id == IDC_STAGE_BACK_EDIT) {
     m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
   } else if (click && id == IDC_STAGE_BACK_DELETE) {
     m_Backs.Delete(-1, 0);
-  } else {
+  } else if (!m_Backs.OnAccelCommand(wParam) && !m_Backs.OnMenuCommand(wParam)) {
     return false;
   }
+  // A dialog cancelled or a selection moved leaves the layers as they were: no change.
+  *changed = !(m_vBackWork == before);
   return true;
 }
 
-void cStageBasicPage::AfterCommand(WPARAM wParam) {
+void cStageBasicPage::AfterCommand(WPARAM wParam, bool changed) {
   const WORD id = LOWORD(wParam);
   if (id == IDC_STAGE_WIDTH || id == IDC_STAGE_HEIGHT) UpdateUndoEstimate();
   if (id == IDC_STAGE_WIDTH || id == IDC_STAGE_HEIGHT ||
@@ -230,8 +234,8 @@ void cStageBasicPage::AfterCommand(WPARAM wParam) {
                   [id](const sLimitRow& row) { return id == row.nCheck || id == row.nEdit; })) {
     UpdateHiddenWidths();
   }
-  if (!m_Backs.OnAccelCommand(wParam)) m_Backs.OnMenuCommand(wParam);
   m_Backs.RestoreSel();
+  cSheetPage::AfterCommand(wParam, changed);
 }
 
 bool cStageBasicPage::OnApply() { return m_Sheet.Apply(); }
