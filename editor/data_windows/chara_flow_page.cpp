@@ -240,7 +240,7 @@ void cCharaFlowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!list && IsCtrlCommand(wParam)) StoreFlow();
 }
 
-bool cCharaFlowPage::PageCommand(WPARAM wParam, bool* changed) {
+bool cCharaFlowPage::ListCommand(WPARAM wParam, bool* changed) {
   // Every list's command ends with the current flow stored in the flow list's copy.
   const V<cEdFlow> before = m_vFlowWork;
   if (!FlowListCommand(wParam) && !CondListCommand(wParam) && !KeyListCommand(wParam) && !CommandListCommand(wParam)) {
@@ -339,7 +339,7 @@ void cCharaFlowPage::ShowPopupAt(HWND window) {
   }
 }
 
-void cCharaFlowPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+void cCharaFlowPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       // The program-wide clipboards of the four lists, while the page lives.

@@ -27,7 +27,7 @@
 #include "editor/services/editor_shell.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
-#include "editor/services/page_engine.h"
+#include "editor/services/page_base.h"
 #include "editor/services/stage_editor.h"
 #include "resources/editor_controls_ids.h"
 #include "runtime/base/log.h"
@@ -124,14 +124,11 @@ struct sCondListIds {
 bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
                         bool* changed);
 
-// A command of a data page that is none of its lists': a "継承→" box clicked (checked, its
-// fields take the source's values at once; unchecked, they keep theirs and can be edited),
-// else the change hooks, else the rules after a change of a bound control.
-void RunFieldCommand(cDlg& page, cPageEngine& rows, const std::vector<sInheritGroup>& groups, WPARAM wParam,
-                     const std::function<void()>& applyInheritance, const std::function<void()>& update);
-// The end of a data page's command: the lists' selections shown again, and after a change
-// the sheet's Apply button enabled.
-void EndPageCommand(cDlg& page, bool changed);
+// A "継承→" box of a data page clicked: checked, its fields take the source's values at
+// once; unchecked, they keep theirs and can be edited; the rules run after either. False
+// for any other command.
+bool InheritBoxCommand(cPageBase& page, const std::vector<sInheritGroup>& groups, WPARAM wParam,
+                       const std::function<void()>& applyInheritance);
 // The side of a preview canvas in dots: a chip's 32 dots at the display's scale, as the
 // page's template is drawn.
 int PreviewSide();
@@ -151,72 +148,9 @@ void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
 void ShowPageListPopup(cDlg& page, cCtrlListBase& list);
 
 template <class T>
-class cEntryPage : public cDlg {
+class cEntryPage : public cSheetPage {
  public:
   using Kind = sEntryKind<T>;
-
-  ~cEntryPage() override { Destroy(); }
-
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
-    const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
-    switch (message) {
-      case WM_INITDIALOG:
-        // The editor-wide clipboard of appearance conditions, while the page lives.
-        m_Conds.m_vClipboard = CondClipboard();
-        Redraw();
-        return TRUE;
-      case WM_NOTIFY:
-        OnNotice(reinterpret_cast<const NMHDR*>(lParam));
-        Redraw();
-        return FALSE;
-      case WM_SETCURSOR:
-        // The window under the pointer asks its parents first, also for the release of a
-        // right click on the condition list: the list's popup menu.
-        if (HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Conds.m_hWnd) ShowCondPopup();
-        return FALSE;
-      case WM_DESTROY:
-        CondClipboard() = m_Conds.m_vClipboard;
-        if (iEditorShell* shell = GetEditorShell()) Kind::NoticeClosed(*shell);
-        return TRUE;
-      case WM_CLOSE:
-        Close(0);
-        return TRUE;
-      default:
-        break;
-    }
-    if (handled && m_bInitialised) Redraw();
-    return handled ? TRUE : FALSE;
-  }
-
-  void OnInit(WPARAM wParam, LPARAM lParam) override {
-    cDlg::OnInit(wParam, lParam);
-    m_Rows.Attach(this);
-    ApplyListConfig(m_Conds, g_ListAppearConds);
-    if (HasPalette()) {
-      SetNoText(Label(), nEditIndex);
-    } else {
-      for (WORD id : {m_Ids.nNumber, m_Ids.nPrev, m_Ids.nNext}) m_Rows.Show(id, false);
-    }
-    Show();
-    m_Conds.SelectOnly(0, 1);
-    UpdateCtrlState();
-    m_bInitialised = 1;
-  }
-
-  void OnCommand(WPARAM wParam, LPARAM lParam) override {
-    cDlg::OnCommand(wParam, lParam);
-    // What the page shows by itself (a refresh) is no change of the person's.
-    if (!m_bInitialised || m_bShowing) {
-      RedrawList();
-      return;
-    }
-    bool changed = IsValueCommand(*this, wParam);
-    if (!CondCommand(wParam, &changed)) {
-      RunFieldCommand(
-          *this, m_Rows, m_vGroups, wParam, [this] { ApplyInheritance(); }, [this] { UpdateCtrlState(); });
-    }
-    EndPageCommand(*this, changed);
-  }
 
   // The previews show the entry's chip as the controls have it.
   void Redraw() override {
@@ -264,14 +198,6 @@ class cEntryPage : public cDlg {
     Show();
   }
 
-  // The enabling rules, ranges and item lists after a change.
-  void UpdateCtrlState() {
-    if (m_bUpdating) return;
-    m_bUpdating = 1;
-    m_Rows.Update();
-    m_bUpdating = 0;
-  }
-
   // Apply (the sheet's OK or Apply): the sheet's page remembered, the controls to the
   // working copy, the working copy stored by the edit context. A placed cell that changes
   // gets an undo step of its layer first; a palette that changes takes the whole copy and
@@ -305,16 +231,14 @@ class cEntryPage : public cDlg {
   T m_Work;                // the working copy every control is bound to
   V<T> m_vPalette;         // the palette copy (stage or common palette entries)
   V<cStr> m_vSourceNames;  // the items of the inheritance source entry combo box
-  cPageEngine m_Rows;
   cCtrlListItem<cEdCondition> m_Conds;
   V<cEdCondition> m_vCondWork;
   cEdCondition m_CondCurrent;
   V<cCtrlCanvasItem> m_vPreview;  // the graphic's and the top right preview, 32 x 32
 
  protected:
-  cEntryPage(const sEntryPageIds& ids, cDlg* parent, cWndList* list) : m_Ids(ids) {
-    Init(ids.nDialog, parent, list);
-    m_lpDlgProc = &cDlg::ObjectProc;
+  cEntryPage(const sEntryPageIds& ids, cDlg* parent, cWndList* list)
+      : cSheetPage(ids.nDialog, parent, list), m_Ids(ids) {
     // The flags are bound where they lie: the working copy keeps their storage for good.
     m_Work.m_bbInherit.reserve(kFlagCapacity);
     m_Work.m_bbInherit.assign(T::kGroups, 0);
@@ -402,13 +326,10 @@ class cEntryPage : public cDlg {
   virtual void OnRecord() {}
   virtual void OnStepped() {}
 
-  // Every control shows the working copy, within the ranges of its values; what that sends
-  // back is no change of the person's.
-  void Show() {
-    m_bShowing = 1;
+  // Every control shows the working copy, within the ranges of its values.
+  void ShowRecord() override {
     PrepareRanges();
     DataToCtrl();
-    m_bShowing = 0;
   }
 
   // The value edits' ranges for the working copy about to be shown (the rules then keep
@@ -482,41 +403,59 @@ class cEntryPage : public cDlg {
     if (m_lpSheet) Kind::SheetPage() = m_lpSheet->GetCurSel();
   }
 
-  void OnNotice(const NMHDR* header) {
-    if (!header) return;
-    switch (header->code) {
-      case PSN_SETACTIVE:
-        Show();
-        UpdateCtrlState();
-        if (HasPalette()) SetNoText(Label(), nEditIndex);
+  void OnAttached() override {
+    ApplyListConfig(m_Conds, g_ListAppearConds);
+    if (HasPalette()) {
+      SetNoText(Label(), nEditIndex);
+    } else {
+      for (WORD id : {m_Ids.nNumber, m_Ids.nPrev, m_Ids.nNext}) m_Rows.Show(id, false);
+    }
+  }
+  void OnShown() override { m_Conds.SelectOnly(0, 1); }
+
+  void OnSetActive() override {
+    Show();
+    UpdateCtrlState();
+    if (HasPalette()) SetNoText(Label(), nEditIndex);
+  }
+  void OnKillActive() override { CtrlToData(); }
+  bool OnApply() override {
+    Apply();
+    return true;
+  }
+  void OnReset() override { RememberSheetPage(); }
+
+  void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_INITDIALOG:
+        // The editor-wide clipboard of appearance conditions, while the page lives.
+        m_Conds.m_vClipboard = CondClipboard();
         break;
-      case PSN_KILLACTIVE:
-        CtrlToData();
-        break;
-      case PSN_APPLY:
-        Apply();
-        break;
-      case PSN_RESET:
-        RememberSheetPage();
+      case WM_SETCURSOR:
+        // The window under the pointer asks its parents first, also for the release of a
+        // right click on the condition list: the list's popup menu.
+        if (HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Conds.m_hWnd && m_bInitialised) {
+          ShowPageListPopup(*this, m_Conds);
+        }
         break;
       default:
         break;
     }
   }
-
-  bool CondCommand(WPARAM wParam, bool* changed) {
-    const sCondListIds ids{m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete};
-    return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed);
+  void OnDestroyed() override {
+    CondClipboard() = m_Conds.m_vClipboard;
+    if (iEditorShell* shell = GetEditorShell()) Kind::NoticeClosed(*shell);
   }
 
-  void ShowCondPopup() {
-    if (m_bInitialised) ShowPageListPopup(*this, m_Conds);
+  // The condition list's commands, then the "継承→" boxes.
+  bool OnPageCommand(WPARAM wParam, bool* changed) override {
+    const sCondListIds ids{m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete};
+    return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed) ||
+           InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
   }
 
   void ChooseGraphic() { ChooseGraphicInto(m_Rows, this, m_Ids.nGraphic, m_Ids.nGraphicKind, m_Ids.nGraphicList); }
   void ChooseMark() { ChooseMarkInto(m_Rows, this, m_Ids.nMark, m_Ids.nMarkList); }
 
   long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
-  int m_bShowing = 0;
-  int m_bUpdating = 0;
 };
