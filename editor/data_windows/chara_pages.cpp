@@ -147,28 +147,7 @@ bool cCharaPage::OnApply() {
 void cCharaPage::Apply() {
   RememberSheetPage();
   StoreControls();
-  switch (nEditTarget) {
-    case EDIT_CELL:
-      StoreInCell(g_Stage.m_vChara, static_cast<const cEdChara*>(lpEditChara), LAYER_CHARA, m_Work);
-      break;
-    case EDIT_STAGE_PALETTE:
-      if (!m_lpCharaSheet || !StoreInPalette(g_Stage.m_vCharaPalette, m_lpCharaSheet->m_vPalette, nEditIndex, m_Work))
-        break;
-      g_Stage.UpdateCharaInheritStage();
-      bStageChanged = 1;
-      break;
-    case EDIT_COMMON_PALETTE:
-      if (!m_lpCharaSheet || !StoreInPalette(g_CommonPalette.m_vChara, m_lpCharaSheet->m_vPalette, nEditIndex, m_Work))
-        break;
-      g_Stage.UpdateCharaInheritCommon();
-      bCommonChanged = 1;
-      break;
-    case EDIT_PRJ_OPTION:
-      if (lpEditChara) *lpEditChara = m_Work;
-      break;
-    default:
-      break;
-  }
+  StoreByEditContext(m_lpCharaSheet ? &m_lpCharaSheet->m_vPalette : nullptr, m_Work);
 }
 
 // ---- the basic page ----

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/global/globals.h"
+#include "data/palette/edchara.h"
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
 #include "editor/controls/canvas.h"
@@ -65,6 +66,47 @@ struct sEntryKind<cEdItem> {
   static int32_t& SheetPage() { return EditConfig.m_nItemSheetPage; }
   static void NoticeClosed(iEditorShell& shell) { shell.OnItemDataClose(); }
 };
+
+template <>
+struct sEntryKind<cEdChara> {
+  static constexpr int kLayer = LAYER_CHARA;
+  static V<cEdChara>& Common() { return g_CommonPalette.m_vChara; }
+  static V<cEdChara>& Stage() { return g_Stage.m_vCharaPalette; }
+  static cCellLayer<cEdChara>& Cells() { return g_Stage.m_vChara; }
+  static cEdChara*& Edited() { return lpEditChara; }
+  static void RefreshStage() { g_Stage.UpdateCharaInheritStage(); }
+  static void RefreshCommon() { g_Stage.UpdateCharaInheritCommon(); }
+};
+
+// The store of a data sheet's Apply by the edit context: the working copy into the placed
+// cell (with an undo step of its layer), into the stage or common palette through the
+// palette copy that "←"/"→" stepped through (null: none), or into the project's default
+// entry. Only a change marks the stage or the common palette changed, and brings the
+// entries and cells that inherit from a changed palette up to date.
+template <class T>
+void StoreByEditContext(V<T>* paletteCopy, const T& work) {
+  using Kind = sEntryKind<T>;
+  switch (nEditTarget) {
+    case EDIT_CELL:
+      StoreInCell(Kind::Cells(), static_cast<const T*>(Kind::Edited()), Kind::kLayer, work);
+      break;
+    case EDIT_STAGE_PALETTE:
+      if (!paletteCopy || !StoreInPalette(Kind::Stage(), *paletteCopy, nEditIndex, work)) break;
+      Kind::RefreshStage();
+      bStageChanged = 1;
+      break;
+    case EDIT_COMMON_PALETTE:
+      if (!paletteCopy || !StoreInPalette(Kind::Common(), *paletteCopy, nEditIndex, work)) break;
+      Kind::RefreshCommon();
+      bCommonChanged = 1;
+      break;
+    case EDIT_PRJ_OPTION:
+      if (Kind::Edited()) *Kind::Edited() = work;
+      break;
+    default:
+      break;
+  }
+}
 
 // The controls every entry page has, by their ids in its dialog.
 struct sEntryPageIds {
@@ -206,26 +248,7 @@ class cEntryPage : public cSheetPage {
   void Apply() {
     RememberSheetPage();
     CtrlToData();
-    switch (nEditTarget) {
-      case EDIT_CELL:
-        StoreInCell(Kind::Cells(), static_cast<const T*>(Kind::Edited()), Kind::kLayer, m_Work);
-        break;
-      case EDIT_STAGE_PALETTE:
-        if (!StoreInPalette(Kind::Stage(), m_vPalette, nEditIndex, m_Work)) break;
-        Kind::RefreshStage();
-        bStageChanged = 1;
-        break;
-      case EDIT_COMMON_PALETTE:
-        if (!StoreInPalette(Kind::Common(), m_vPalette, nEditIndex, m_Work)) break;
-        Kind::RefreshCommon();
-        bCommonChanged = 1;
-        break;
-      case EDIT_PRJ_OPTION:
-        if (Kind::Edited()) *Kind::Edited() = m_Work;
-        break;
-      default:
-        break;
-    }
+    StoreByEditContext(&m_vPalette, m_Work);
   }
 
   T m_Work;                // the working copy every control is bound to
