@@ -1,6 +1,7 @@
 // The bases of the editor's pages: cPageBase, what every page does with its rows;
-// cRecordPage, a modal page; cSheetPage, a page of a property sheet. A concrete page binds its rows and rules (in
-// m_Rows) and keeps only what is its own: its own commands, what its sheet's Apply stores.
+// cRecordPage, a modal page; cSheetPage, a page of a property sheet. A concrete page binds
+// its rows and rules (in m_Rows) and keeps only what is its own: its own commands, what
+// its sheet's Apply stores.
 //
 // Every page is made the same way: the rows attach, the page shows its record, then the
 // rules run once. Every command of the person goes the same way: the page's own commands
