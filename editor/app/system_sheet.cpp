@@ -34,80 +34,32 @@ T& Element(V<T>& vector, int index) {
 
 // ---- the shared page ----
 
-cSysPage::cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet) : m_bHandlesSheet(handlesSheet) {
-  Init(resId, parent, list);
-  m_nKind = 2;
+cSysPage::cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet)
+    : cSheetPage(resId, parent, list), m_bHandlesSheet(handlesSheet) {}
+
+bool cSysPage::OnApply() {
+  if (m_bHandlesSheet && m_lpSheet) static_cast<cSystemSheet*>(m_lpSheet)->Save();
+  WakeOwner();
+  return true;
 }
 
-cSysPage::~cSysPage() = default;
+void cSysPage::OnReset() { WakeOwner(); }
 
-void cSysPage::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  m_Rows.Attach(this);
-  OnSetActive();
-  DataToCtrl();
-  UpdateCtrlState();
-  m_bInitialised = 1;
+void cSysPage::WakeOwner() {
+  if (m_bHandlesSheet && m_hParent) PostMessageA(m_hParent, WM_NULL, 0, 0);
 }
 
-void cSysPage::OnSetActive() { UpdateCtrlState(); }
-
-void cSysPage::Store() {
-  if (m_hWnd) CtrlToData();
-}
-
-void cSysPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  const bool alone = m_Rows.RunHooks(this, wParam);
-  if (m_bInitialised && !alone && IsCtrlCommand(wParam)) UpdateCtrlState();
-  // A change of a value enables the sheet's Apply button.
-  if (m_bInitialised && m_hWnd && IsValueCommand(*this, wParam)) {
-    if (HWND sheet = GetParent(m_hWnd)) SendMessageA(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+void cSysPage::OnDestroyed() {
+  // The first page lives as long as the sheet: its end is the sheet's, told once.
+  if (m_bHandlesSheet && !(m_lpSheet && static_cast<cSystemSheet*>(m_lpSheet)->m_bSilentClose)) {
+    EditorBgm().Stop();
+    if (iEditorShell* shell = GetEditorShell()) shell->OnSystemClose();
   }
-}
-
-LRESULT cSysPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
-  switch (message) {
-    case WM_INITDIALOG:
-      Redraw();
-      return TRUE;
-    case WM_DESTROY:
-      // The first page lives as long as the sheet: its end is the sheet's, told once.
-      if (m_bHandlesSheet && !(m_lpSheet && static_cast<cSystemSheet*>(m_lpSheet)->m_bSilentClose)) {
-        EditorBgm().Stop();
-        if (iEditorShell* shell = GetEditorShell()) shell->OnSystemClose();
-      }
-      return TRUE;
-    case WM_CLOSE:
-      Close(0);
-      return TRUE;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header && header->code == PSN_APPLY && m_bHandlesSheet && m_lpSheet) {
-        static_cast<cSystemSheet*>(m_lpSheet)->Save();
-      } else if (header && header->code == PSN_SETACTIVE) {
-        OnSetActive();
-      }
-      // OK, Cancel or the close box may close the sheet while every other window is
-      // hidden: a message wakes the loop, which then deletes the closed sheet.
-      if (header && (header->code == PSN_APPLY || header->code == PSN_RESET) && m_bHandlesSheet && m_hParent) {
-        PostMessageA(m_hParent, WM_NULL, 0, 0);
-      }
-      Redraw();
-      return FALSE;
-    }
-    default:
-      break;
-  }
-  if (!handled) return 0;
-  if (m_bInitialised) Redraw();
-  return 1;
 }
 
 // ---- page 1 ----
 
-cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_PLAY, parent, list, true) {
+cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_PLAY, parent, list, true) {
   cSystemData& s = g_SystemData;
   m_Rows.Text(IDC_SYS_TITLE, &s.m_strTitle, 30, kTextInChars);
   for (auto [id, field] : std::vector<std::pair<WORD, BOOL*>>{{IDC_SYS_HIDE_OBJ_ON_PAUSE, &s.m_bHideObjOnPause},
@@ -151,7 +103,7 @@ void cSysPlayPage::Redraw() {
 
 // ---- page 2 ----
 
-cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_STORY, parent, list, false) {
+cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STORY, parent, list, false) {
   cSystemData& s = g_SystemData;
   struct sMode {
     int mode;
@@ -258,7 +210,7 @@ constexpr sMusicRow kMusicRows[SYS_BGM_COUNT] = {{IDC_SYS_BGM1, IDC_SYS_BGM1_TES
 
 }  // namespace
 
-cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_STOCK, parent, list, false) {
+cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STOCK, parent, list, false) {
   cSystemData& s = g_SystemData;
   FillBgmList();
   for (int i = 0; i < SYS_STOCK_COUNT; ++i) {
@@ -308,7 +260,7 @@ void cSysStockPage::PlaySound(int row) {
 
 // ---- page 4 ----
 
-cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_STATUS, parent, list, false) {
+cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STATUS, parent, list, false) {
   cSystemData& s = g_SystemData;
   FillUnitList();
   struct sItem {
@@ -395,7 +347,7 @@ void cSysStatusWndPage::FillUnitList() {
 
 // ---- page 5 ----
 
-cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_TERMS, parent, list, false) {
+cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_TERMS, parent, list, false) {
   struct sTerm {
     WORD id;
     int limit;
@@ -414,7 +366,7 @@ cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_
 
 // ---- page 6 ----
 
-cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSysPageOf(IDD_SYS_NUMBER, parent, list, false) {
+cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_NUMBER, parent, list, false) {
   struct sKeyRow {
     WORD name, value, spin;
   };

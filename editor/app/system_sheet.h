@@ -7,67 +7,30 @@
 #pragma once
 
 #include "controls/canvas.h"
-#include "editor/pages/page_engine.h"
+#include "editor/pages/page_base.h"
 #include "editor/services/propsheet_wnd.h"
 
 class cSystemSheet;
 
-// What the six pages share: their rows, their enabling rules, the notice of every command
-// to the sheet, and (page 1 alone, which the sheet always makes) the Apply and the close
-// of the whole sheet.
-class cSysPage : public cDlg {
- public:
-  cPageEngine m_Rows;
-
-  ~cSysPage() override;
-
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Redraw() override {}
-
-  // On every activation: the controls refreshed when asked for, then the rules.
-  void OnSetActive();
-  // The enabling rules, read from the controls.
-  virtual void UpdateCtrlState() { m_Rows.Update(); }
-  // The controls into the system data (nothing for a page never shown).
-  void Store();
-
+// What the six pages share besides the sheet page base: page 1 alone (which the sheet
+// always makes) runs the Apply and the close of the whole sheet.
+class cSysPage : public cSheetPage {
  protected:
   cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet);
 
  private:
+  bool OnApply() override;
+  void OnReset() override;
+  void OnDestroyed() override;
+  // OK, Cancel or the close box may close the sheet while every other window is hidden:
+  // a message wakes the loop, which then deletes the closed sheet.
+  void WakeOwner();
+
   bool m_bHandlesSheet;
 };
 
-// One page class with its own instance pointer, through which its dialog procedure finds
-// the object before the window is bound to it.
-template <class Self>
-class cSysPageOf : public cSysPage {
- public:
-  ~cSysPageOf() override {
-    Destroy();
-    if (s_lpInstance == this) s_lpInstance = nullptr;
-  }
-  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<cSysPage*>(DlgOfWindow(hwnd));
-    if (!self) self = s_lpInstance;
-    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-  }
-
- protected:
-  cSysPageOf(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet = false)
-      : cSysPage(resId, parent, list, handlesSheet) {
-    s_lpInstance = this;
-    m_lpDlgProc = &cSysPageOf::DlgProc;
-  }
-
- private:
-  static inline cSysPage* s_lpInstance = nullptr;  // the page of the class being made or alive
-};
-
 // Page "1": title, font with its preview, play options, compatibility switches.
-class cSysPlayPage final : public cSysPageOf<cSysPlayPage> {
+class cSysPlayPage final : public cSysPage {
  public:
   cSysPlayPage(cDlg* parent, cWndList* list);
   // The font preview: the sample text in the face the combo box shows.
@@ -77,13 +40,13 @@ class cSysPlayPage final : public cSysPageOf<cSysPlayPage> {
 };
 
 // Page "2": the game modes.
-class cSysStoryPage final : public cSysPageOf<cSysStoryPage> {
+class cSysStoryPage final : public cSysPage {
  public:
   cSysStoryPage(cDlg* parent, cWndList* list);
 };
 
 // Page "3": stock, system sounds, scene music, bitmap format.
-class cSysStockPage final : public cSysPageOf<cSysStockPage> {
+class cSysStockPage final : public cSysPage {
  public:
   cSysStockPage(cDlg* parent, cWndList* list);
   // The music items of the four combo boxes: the database's music, item 0 "なし".
@@ -97,7 +60,7 @@ class cSysStockPage final : public cSysPageOf<cSysStockPage> {
 };
 
 // Page "4": status window, bar colours, menus, title image, ranking registration kinds.
-class cSysStatusWndPage final : public cSysPageOf<cSysStatusWndPage> {
+class cSysStatusWndPage final : public cSysPage {
  public:
   cSysStatusWndPage(cDlg* parent, cWndList* list);
   // The two units of the bar thresholds.
@@ -107,13 +70,13 @@ class cSysStatusWndPage final : public cSysPageOf<cSysStatusWndPage> {
 };
 
 // Page "5": the game's words.
-class cSysTermsPage final : public cSysPageOf<cSysTermsPage> {
+class cSysTermsPage final : public cSysPage {
  public:
   cSysTermsPage(cDlg* parent, cWndList* list);
 };
 
 // Page "6": the keys of "System.ini" and the full-screen depth of depth 0.
-class cSysNumberPage final : public cSysPageOf<cSysNumberPage> {
+class cSysNumberPage final : public cSysPage {
  public:
   cSysNumberPage(cDlg* parent, cWndList* list);
 };

@@ -88,7 +88,6 @@ const char* FlowTimingNote(long long timing) {
 
 cCharaFlowPage::cCharaFlowPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_FLOW, CHARA_PAGE_FLOW, parent, list, sheet) {
-  UseProcOf<cCharaFlowPage>();
   if (FlowDataMode()) ItemFlowEdit.lpPage = this;
   Build(FlowDataMode() ? std::vector<sInheritGroup>{} : FlowGroups(), {});
 }
@@ -239,7 +238,7 @@ void cCharaFlowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (!list && IsCtrlCommand(wParam)) StoreFlow();
 }
 
-bool cCharaFlowPage::PageCommand(WPARAM wParam, bool* changed) {
+bool cCharaFlowPage::ListCommand(WPARAM wParam, bool* changed) {
   // Every list's command ends with the current flow stored in the flow list's copy.
   const V<cEdFlow> before = m_vFlowWork;
   if (!FlowListCommand(wParam) && !CondListCommand(wParam) && !KeyListCommand(wParam) && !CommandListCommand(wParam)) {
@@ -338,7 +337,7 @@ void cCharaFlowPage::ShowPopupAt(HWND window) {
   }
 }
 
-void cCharaFlowPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+void cCharaFlowPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       // The program-wide clipboards of the four lists, while the page lives.

@@ -53,8 +53,8 @@ class cCharaFlowPage final : public cCharaPage {
   void OnStepped() override { SelectFirstRows(); }
   void OnEntered() override;
   void StoreControls() override;
-  bool PageCommand(WPARAM wParam, bool* changed) override;
-  void OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool ListCommand(WPARAM wParam, bool* changed) override;
+  void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The controls of the current flow (all but the flow list) into it, and it into the
   // flow list at its row; the flow list shows it.

@@ -12,16 +12,10 @@ constexpr int16_t kLookBound = 999;  // the graphic number's and offset's widest
 // ---- the shared page ----
 
 cCharaPage::cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, iCharaSheet* sheet)
-    : m_nPage(page), m_lpCharaSheet(sheet) {
-  Init(dialog, parent, list);
+    : cSheetPage(dialog, parent, list), m_nPage(page), m_lpCharaSheet(sheet) {
   // The flags are bound where they lie: the working copy keeps their storage for good.
   m_Work.m_bbInherit.reserve(kFlagCapacity);
   m_Work.m_bbInherit.assign(cEdChara::kGroups, 0);
-}
-
-cCharaPage::~cCharaPage() {
-  Destroy();
-  if (m_lpMakingSlot && *m_lpMakingSlot == this) *m_lpMakingSlot = nullptr;
 }
 
 void cCharaPage::Build(std::vector<sInheritGroup> groups, std::vector<sControlKindRow> kindRows) {
@@ -68,25 +62,12 @@ void cCharaPage::TakeWork(const cEdChara& work) {
 
 long long cCharaPage::ControlKind() { return m_Work.m_cControl; }
 
-void cCharaPage::Show() {
-  m_bShowing = 1;
-  DataToCtrl();
-  m_bShowing = 0;
-}
-
 void cCharaPage::KindRule() {
   const bool computer = ControlKind() != 0;
   for (const sControlKindRow& row : m_vKindRows) {
     if (m_Rows.Checked(row.nCheck)) continue;
     for (WORD id : row.ids) m_Rows.Enable(id, computer == row.bComputer);
   }
-}
-
-void cCharaPage::UpdateCtrlState() {
-  if (m_bUpdating) return;
-  m_bUpdating = 1;
-  m_Rows.Update();
-  m_bUpdating = 0;
 }
 
 void cCharaPage::ApplyInheritance() {
@@ -105,57 +86,17 @@ void cCharaPage::StepEntry(int step) {
   Redraw();
 }
 
-void cCharaPage::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  m_Rows.Attach(this);
-  OnAttached();
+void cCharaPage::OnShown() {
   if (HasPalette()) {
     SetNoText(Label(), nEditIndex);
   } else {
     m_Rows.Show(IDC_CHARA_NUMBER, false);
     m_Rows.Enable({IDC_CHARA_PREV, IDC_CHARA_NEXT}, false);
   }
-  Show();
-  UpdateCtrlState();
-  m_bInitialised = 1;
 }
 
-LRESULT cCharaPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
-  OnPageMessage(message, wParam, lParam);
-  switch (message) {
-    case WM_INITDIALOG:
-      Redraw();
-      return TRUE;
-    case WM_NOTIFY:
-      OnNotice(reinterpret_cast<const NMHDR*>(lParam));
-      Redraw();
-      return FALSE;
-    case WM_DESTROY:
-      return TRUE;
-    case WM_CLOSE:
-      Close(0);
-      return TRUE;
-    default:
-      break;
-  }
-  if (handled && m_bInitialised) Redraw();
-  return handled ? TRUE : FALSE;
-}
-
-void cCharaPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  // What the page shows by itself (a refresh) is no change of the person's.
-  if (!m_bInitialised || m_bShowing) {
-    RedrawList();
-    return;
-  }
-  bool changed = IsValueCommand(*this, wParam);
-  if (!PageCommand(wParam, &changed)) {
-    RunFieldCommand(
-        *this, m_Rows, m_vGroups, wParam, [this] { ApplyInheritance(); }, [this] { UpdateCtrlState(); });
-  }
-  EndPageCommand(*this, changed);
+bool cCharaPage::OnPageCommand(WPARAM wParam, bool* changed) {
+  return ListCommand(wParam, changed) || InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
 }
 
 void cCharaPage::Redraw() {
@@ -168,59 +109,29 @@ void cCharaPage::RememberSheetPage() {
   if (m_lpSheet) EditConfig.m_nCharaSheetPage = m_lpSheet->GetCurSel();
 }
 
-void cCharaPage::OnNotice(const NMHDR* header) {
-  if (!header) return;
-  switch (header->code) {
-    case PSN_SETACTIVE:
-      Show();
-      OnEntered();
-      UpdateCtrlState();
-      if (HasPalette()) SetNoText(Label(), nEditIndex);
-      break;
-    case PSN_KILLACTIVE:
-      StoreControls();
-      if (m_lpCharaSheet) m_lpCharaSheet->SyncPages(m_Work, m_nPage);
-      break;
-    case PSN_APPLY:
-      // Every made page hears it; the current page, whose working copy is the whole entry
-      // (the pages were brought level when it was left), stores it once.
-      if (m_lpSheet && m_lpSheet->GetCurSel() == m_nPage) Apply();
-      break;
-    case PSN_RESET:
-      RememberSheetPage();
-      break;
-    default:
-      break;
-  }
+void cCharaPage::OnSetActive() {
+  Show();
+  OnEntered();
+  UpdateCtrlState();
+  if (HasPalette()) SetNoText(Label(), nEditIndex);
+}
+
+void cCharaPage::OnKillActive() {
+  StoreControls();
+  if (m_lpCharaSheet) m_lpCharaSheet->SyncPages(m_Work, m_nPage);
+}
+
+bool cCharaPage::OnApply() {
+  // Every made page hears it; the current page, whose working copy is the whole entry
+  // (the pages were brought level when it was left), stores it once.
+  if (m_lpSheet && m_lpSheet->GetCurSel() == m_nPage) Apply();
+  return true;
 }
 
 void cCharaPage::Apply() {
   RememberSheetPage();
   StoreControls();
-  switch (nEditTarget) {
-    case EDIT_CELL:
-      StoreInCell(g_Stage.m_vChara, static_cast<const cEdChara*>(lpEditChara), LAYER_CHARA, m_Work);
-      break;
-    case EDIT_STAGE_PALETTE:
-      if (!m_lpCharaSheet ||
-          !StoreInPalette(g_Stage.m_vCharaPalette, m_lpCharaSheet->PaletteCopy(), nEditIndex, m_Work))
-        break;
-      g_Stage.UpdateCharaInheritStage();
-      bStageChanged = 1;
-      break;
-    case EDIT_COMMON_PALETTE:
-      if (!m_lpCharaSheet ||
-          !StoreInPalette(g_CommonPalette.m_vChara, m_lpCharaSheet->PaletteCopy(), nEditIndex, m_Work))
-        break;
-      g_Stage.UpdateCharaInheritCommon();
-      bCommonChanged = 1;
-      break;
-    case EDIT_PRJ_OPTION:
-      if (lpEditChara) *lpEditChara = m_Work;
-      break;
-    default:
-      break;
-  }
+  StoreByEditContext(m_lpCharaSheet ? &m_lpCharaSheet->PaletteCopy() : nullptr, m_Work);
 }
 
 // ---- the basic page ----
@@ -276,7 +187,6 @@ bool ControlKindFixed() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT
 
 cCharaBasicPage::cCharaBasicPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_BASIC, CHARA_PAGE_BASIC, parent, list, sheet) {
-  UseProcOf<cCharaBasicPage>();
   Build(BasicGroups(), BasicKindRows());
 }
 
@@ -357,7 +267,7 @@ void cCharaBasicPage::ListSourceEntries(long long source) {
   if (iPageCombo* combo = m_Rows.ComboOf(IDC_CHARA_SOURCE_ENTRY)) combo->SetItems(&m_vSourceNames);
 }
 
-bool cCharaBasicPage::PageCommand(WPARAM wParam, bool* changed) {
+bool cCharaBasicPage::ListCommand(WPARAM wParam, bool* changed) {
   const sCondListIds ids{IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE};
   return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed);
 }
@@ -368,7 +278,7 @@ cEdChara cCharaBasicPage::PreviewChara() {
   return chara;
 }
 
-void cCharaBasicPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+void cCharaBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       // The editor-wide clipboard of appearance conditions, while the page lives.
@@ -417,7 +327,6 @@ std::vector<sInheritGroup> LookGroups() {
 
 cCharaLookPage::cCharaLookPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_LOOK, CHARA_PAGE_LOOK, parent, list, sheet) {
-  UseProcOf<cCharaLookPage>();
   m_vPreview.resize(2);
   m_vPreview[1].bind.Set(IDC_LOOK_PREVIEW_GRAPHIC, PreviewSide(), PreviewSide());
   Build(LookGroups(), {{IDC_LOOK_INHERIT_BLOCK, {IDC_LOOK_BLOCK}, true},
@@ -535,7 +444,6 @@ constexpr int32_t kStatusBound = 999999;
 
 cCharaStatusPage::cCharaStatusPage(cDlg* parent, cWndList* list, iCharaSheet* sheet)
     : cCharaPage(IDD_CHARA_STATUS, CHARA_PAGE_STATUS, parent, list, sheet) {
-  UseProcOf<cCharaStatusPage>();
   Build(StatusGroups(), {{IDC_STATUS_INHERIT_ACT, {IDC_STATUS_ACT_AREA, IDC_STATUS_ACT_JUDGE}, true},
                          {IDC_STATUS_INHERIT_GROUP, {IDC_STATUS_GROUP, IDC_STATUS_GROUP_NUM}, true},
                          {IDC_STATUS_INHERIT_SCORE, {IDC_STATUS_SCORE}, true},

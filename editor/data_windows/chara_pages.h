@@ -37,13 +37,8 @@ struct sControlKindRow {
   bool bComputer;
 };
 
-class cCharaPage : public cDlg {
+class cCharaPage : public cSheetPage {
  public:
-  ~cCharaPage() override;
-
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
   void Redraw() override;
 
   // --- The entry, for MovePageRecord and the sheet
@@ -69,29 +64,15 @@ class cCharaPage : public cDlg {
   void StepEntry(int step);
   // The fields of every checked group taken from the source entry, shown at once.
   void ApplyInheritance();
-  // The enabling rules, ranges and locks after a change.
-  void UpdateCtrlState();
   // Apply (the sheet's OK or Apply): the controls to the working copy, which is stored by
   // the edit context.
   void Apply();
 
   cEdChara m_Work;  // the working copy every control is bound to
-  cPageEngine m_Rows;
   const int m_nPage;
 
  protected:
   cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, iCharaSheet* sheet);
-
-  // Every message goes to the page object of its window; before its initialisation, to
-  // the page of that class being made (each page class has its own procedure, as the
-  // sheet makes the windows of its pages after all of them were made). The concrete
-  // page's constructor calls it.
-  template <class Page>
-  void UseProcOf() {
-    sMaking<Page>::s_lpPage = this;
-    m_lpMakingSlot = &sMaking<Page>::s_lpPage;
-    m_lpDlgProc = &sMaking<Page>::Proc;
-  }
 
   // Binds the page's rows (AddRows), the preview, the steps and its rules, then loads the
   // entry under edit; the concrete page's constructor calls it.
@@ -109,27 +90,29 @@ class cCharaPage : public cDlg {
   virtual void LoadFirst() { SetRecord(lpEditChara); }
   // After the entry was loaded into the working copy, before it is shown.
   virtual void OnLoaded() {}
-  // After the rows were attached to the page's window (its lists' keys and menus).
-  virtual void OnAttached() {}
   // After a step to another entry, before the rules run.
   virtual void OnStepped() {}
   // A command of the page's own (its lists): true when it was one, and then changed tells
-  // whether it changed the entry.
-  virtual bool PageCommand(WPARAM /*wParam*/, bool* /*changed*/) { return false; }
+  // whether it changed the entry; else the "継承→" boxes.
+  bool OnPageCommand(WPARAM wParam, bool* changed) override;
+  virtual bool ListCommand(WPARAM /*wParam*/, bool* /*changed*/) { return false; }
   // The character the preview shows (the working copy; the look and basic pages take
   // some fields from the controls).
   virtual cEdChara PreviewChara() { return m_Work; }
-  // A message the page handles besides the shared ones (before them).
-  virtual void OnPageMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
   // The sheet's page entered again (after the controls show the working copy).
   virtual void OnEntered() {}
   // Before the controls show the working copy: the ranges its values need, so that
   // showing an entry never cuts a value to the range of the one shown before.
   virtual void PrepareRanges() {}
 
-  // Every control shows the working copy; what that sends back is no change of the
-  // person's.
-  void Show();
+  // Every control shows the working copy, within the ranges its values need.
+  void ShowRecord() override { DataToCtrl(); }
+  // The number of the entry shown, or no number and no steps where there is no palette.
+  void OnShown() override;
+  void OnSetActive() override;
+  void OnKillActive() override;
+  bool OnApply() override;
+  void OnReset() override { RememberSheetPage(); }
   // The whole value a row holds (a combo's item value, an edit's number).
   long long Value(WORD id) { return static_cast<long long>(m_Rows.ValueOf(id)); }
   bool HasPalette() const;
@@ -139,25 +122,10 @@ class cCharaPage : public cDlg {
   std::vector<sInheritGroup> m_vGroups;
   std::vector<sControlKindRow> m_vKindRows;
   V<cCtrlCanvasItem> m_vPreview;  // the top right preview (the look page: and the graphic's)
-  int m_bShowing = 0;
 
  private:
-  template <class Page>
-  struct sMaking {
-    static inline cCharaPage* s_lpPage = nullptr;
-    static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-      auto* self = static_cast<cCharaPage*>(DlgOfWindow(hwnd));
-      if (!self) self = s_lpPage;
-      return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-    }
-  };
-
-  void OnNotice(const NMHDR* header);
   void KindRule();
   void RememberSheetPage();
-
-  int m_bUpdating = 0;
-  cCharaPage** m_lpMakingSlot = nullptr;
 };
 
 // The basic page: name, inheritance source, control kind, faction, ID, appearance
@@ -179,9 +147,9 @@ class cCharaBasicPage final : public cCharaPage {
   void OnLoaded() override;
   void OnAttached() override;
   void OnStepped() override { m_Conds.SelectOnly(0, 1); }
-  bool PageCommand(WPARAM wParam, bool* changed) override;
+  bool ListCommand(WPARAM wParam, bool* changed) override;
   cEdChara PreviewChara() override;
-  void OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnEntered() override { m_Conds.Fill(); }
   void ListSourceEntries(long long source);
   bool MayInherit() const;

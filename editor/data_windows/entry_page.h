@@ -17,6 +17,7 @@
 #include "controls/list.h"
 #include "controls/page_step.h"
 #include "data/global/globals.h"
+#include "data/palette/edchara.h"
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/data_sheet.h"
@@ -29,6 +30,7 @@
 #include "editor/services/editor_shell.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
+#include "editor/pages/page_base.h"
 #include "editor/services/stage_editor.h"
 #include "resources/controls_ids.h"
 #include "runtime/base/log.h"
@@ -67,6 +69,47 @@ struct sEntryKind<cEdItem> {
   static void NoticeClosed(iEditorShell& shell) { shell.OnItemDataClose(); }
 };
 
+template <>
+struct sEntryKind<cEdChara> {
+  static constexpr int kLayer = LAYER_CHARA;
+  static V<cEdChara>& Common() { return g_CommonPalette.m_vChara; }
+  static V<cEdChara>& Stage() { return g_Stage.m_vCharaPalette; }
+  static cCellLayer<cEdChara>& Cells() { return g_Stage.m_vChara; }
+  static cEdChara*& Edited() { return lpEditChara; }
+  static void RefreshStage() { g_Stage.UpdateCharaInheritStage(); }
+  static void RefreshCommon() { g_Stage.UpdateCharaInheritCommon(); }
+};
+
+// The store of a data sheet's Apply by the edit context: the working copy into the placed
+// cell (with an undo step of its layer), into the stage or common palette through the
+// palette copy that "←"/"→" stepped through (null: none), or into the project's default
+// entry. Only a change marks the stage or the common palette changed, and brings the
+// entries and cells that inherit from a changed palette up to date.
+template <class T>
+void StoreByEditContext(V<T>* paletteCopy, const T& work) {
+  using Kind = sEntryKind<T>;
+  switch (nEditTarget) {
+    case EDIT_CELL:
+      StoreInCell(Kind::Cells(), static_cast<const T*>(Kind::Edited()), Kind::kLayer, work);
+      break;
+    case EDIT_STAGE_PALETTE:
+      if (!paletteCopy || !StoreInPalette(Kind::Stage(), *paletteCopy, nEditIndex, work)) break;
+      Kind::RefreshStage();
+      bStageChanged = 1;
+      break;
+    case EDIT_COMMON_PALETTE:
+      if (!paletteCopy || !StoreInPalette(Kind::Common(), *paletteCopy, nEditIndex, work)) break;
+      Kind::RefreshCommon();
+      bCommonChanged = 1;
+      break;
+    case EDIT_PRJ_OPTION:
+      if (Kind::Edited()) *Kind::Edited() = work;
+      break;
+    default:
+      break;
+  }
+}
+
 // The controls every entry page has, by their ids in its dialog.
 struct sEntryPageIds {
   WORD nDialog;
@@ -93,92 +136,16 @@ void LoadKeepingFlags(T& work, const T& entry) {
   work.m_bbInherit.swap(flags);
 }
 
-// A command of a data page that is none of its lists': a "継承→" box clicked (checked, its
-// fields take the source's values at once; unchecked, they keep theirs and can be edited),
-// else the change hooks, else the rules after a change of a bound control.
-void RunFieldCommand(cDlg& page, cPageEngine& rows, const std::vector<sInheritGroup>& groups, WPARAM wParam,
-                     const std::function<void()>& applyInheritance, const std::function<void()>& update);
-// The end of a data page's command: the lists' selections shown again, and after a change
-// the sheet's Apply button enabled.
-void EndPageCommand(cDlg& page, bool changed);
+// A "継承→" box of a data page clicked: checked, its fields take the source's values at
+// once; unchecked, they keep theirs and can be edited; the rules run after either. False
+// for any other command.
+bool InheritBoxCommand(cPageBase& page, const std::vector<sInheritGroup>& groups, WPARAM wParam,
+                       const std::function<void()>& applyInheritance);
+
 template <class T>
-class cEntryPage : public cDlg {
+class cEntryPage : public cSheetPage {
  public:
   using Kind = sEntryKind<T>;
-
-  ~cEntryPage() override {
-    Destroy();
-    if (s_lpMaking == this) s_lpMaking = nullptr;
-  }
-
-  // Every message goes to the page object of its window (before its initialisation, the
-  // page being made).
-  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<cEntryPage*>(DlgOfWindow(hwnd));
-    if (!self) self = s_lpMaking;
-    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-  }
-
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
-    const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
-    switch (message) {
-      case WM_INITDIALOG:
-        // The editor-wide clipboard of appearance conditions, while the page lives.
-        m_Conds.m_vClipboard = CondClipboard();
-        Redraw();
-        return TRUE;
-      case WM_NOTIFY:
-        OnNotice(reinterpret_cast<const NMHDR*>(lParam));
-        Redraw();
-        return FALSE;
-      case WM_SETCURSOR:
-        // The window under the pointer asks its parents first, also for the release of a
-        // right click on the condition list: the list's popup menu.
-        if (HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Conds.m_hWnd) ShowCondPopup();
-        return FALSE;
-      case WM_DESTROY:
-        CondClipboard() = m_Conds.m_vClipboard;
-        if (iEditorShell* shell = GetEditorShell()) Kind::NoticeClosed(*shell);
-        return TRUE;
-      case WM_CLOSE:
-        Close(0);
-        return TRUE;
-      default:
-        break;
-    }
-    if (handled && m_bInitialised) Redraw();
-    return handled ? TRUE : FALSE;
-  }
-
-  void OnInit(WPARAM wParam, LPARAM lParam) override {
-    cDlg::OnInit(wParam, lParam);
-    m_Rows.Attach(this);
-    ApplyListConfig(m_Conds, g_ListAppearConds);
-    if (HasPalette()) {
-      SetNoText(Label(), nEditIndex);
-    } else {
-      for (WORD id : {m_Ids.nNumber, m_Ids.nPrev, m_Ids.nNext}) m_Rows.Show(id, false);
-    }
-    Show();
-    m_Conds.SelectOnly(0, 1);
-    UpdateCtrlState();
-    m_bInitialised = 1;
-  }
-
-  void OnCommand(WPARAM wParam, LPARAM lParam) override {
-    cDlg::OnCommand(wParam, lParam);
-    // What the page shows by itself (a refresh) is no change of the person's.
-    if (!m_bInitialised || m_bShowing) {
-      RedrawList();
-      return;
-    }
-    bool changed = IsValueCommand(*this, wParam);
-    if (!CondCommand(wParam, &changed)) {
-      RunFieldCommand(
-          *this, m_Rows, m_vGroups, wParam, [this] { ApplyInheritance(); }, [this] { UpdateCtrlState(); });
-    }
-    EndPageCommand(*this, changed);
-  }
 
   // The previews show the entry's chip as the controls have it.
   void Redraw() override {
@@ -226,14 +193,6 @@ class cEntryPage : public cDlg {
     Show();
   }
 
-  // The enabling rules, ranges and item lists after a change.
-  void UpdateCtrlState() {
-    if (m_bUpdating) return;
-    m_bUpdating = 1;
-    m_Rows.Update();
-    m_bUpdating = 0;
-  }
-
   // Apply (the sheet's OK or Apply): the sheet's page remembered, the controls to the
   // working copy, the working copy stored by the edit context. A placed cell that changes
   // gets an undo step of its layer first; a palette that changes takes the whole copy and
@@ -242,42 +201,20 @@ class cEntryPage : public cDlg {
   void Apply() {
     RememberSheetPage();
     CtrlToData();
-    switch (nEditTarget) {
-      case EDIT_CELL:
-        StoreInCell(Kind::Cells(), static_cast<const T*>(Kind::Edited()), Kind::kLayer, m_Work);
-        break;
-      case EDIT_STAGE_PALETTE:
-        if (!StoreInPalette(Kind::Stage(), m_vPalette, nEditIndex, m_Work)) break;
-        Kind::RefreshStage();
-        bStageChanged = 1;
-        break;
-      case EDIT_COMMON_PALETTE:
-        if (!StoreInPalette(Kind::Common(), m_vPalette, nEditIndex, m_Work)) break;
-        Kind::RefreshCommon();
-        bCommonChanged = 1;
-        break;
-      case EDIT_PRJ_OPTION:
-        if (Kind::Edited()) *Kind::Edited() = m_Work;
-        break;
-      default:
-        break;
-    }
+    StoreByEditContext(&m_vPalette, m_Work);
   }
 
   T m_Work;                // the working copy every control is bound to
   V<T> m_vPalette;         // the palette copy (stage or common palette entries)
   V<cStr> m_vSourceNames;  // the items of the inheritance source entry combo box
-  cPageEngine m_Rows;
   cCtrlListItem<cEdCondition> m_Conds;
   V<cEdCondition> m_vCondWork;
   cEdCondition m_CondCurrent;
   V<cCtrlCanvasItem> m_vPreview;  // the graphic's and the top right preview, 32 x 32
 
  protected:
-  cEntryPage(const sEntryPageIds& ids, cDlg* parent, cWndList* list) : m_Ids(ids) {
-    Init(ids.nDialog, parent, list);
-    s_lpMaking = this;
-    m_lpDlgProc = &cEntryPage::DlgProc;
+  cEntryPage(const sEntryPageIds& ids, cDlg* parent, cWndList* list)
+      : cSheetPage(ids.nDialog, parent, list), m_Ids(ids) {
     // The flags are bound where they lie: the working copy keeps their storage for good.
     m_Work.m_bbInherit.reserve(kFlagCapacity);
     m_Work.m_bbInherit.assign(T::kGroups, 0);
@@ -365,13 +302,10 @@ class cEntryPage : public cDlg {
   virtual void OnRecord() {}
   virtual void OnStepped() {}
 
-  // Every control shows the working copy, within the ranges of its values; what that sends
-  // back is no change of the person's.
-  void Show() {
-    m_bShowing = 1;
+  // Every control shows the working copy, within the ranges of its values.
+  void ShowRecord() override {
     PrepareRanges();
     DataToCtrl();
-    m_bShowing = 0;
   }
 
   // The value edits' ranges for the working copy about to be shown (the rules then keep
@@ -405,7 +339,6 @@ class cEntryPage : public cDlg {
   static constexpr sRowRange kNumberBound{true, 1, 999};
   static constexpr sRowRange kFrameBound{true, 0, 999};
   static constexpr int kNameLength = 20;
-  static inline cEntryPage* s_lpMaking = nullptr;
 
   // The sources an entry of the edit context may take: a placed cell either palette, a
   // stage palette entry the common palette, the others none.
@@ -446,41 +379,59 @@ class cEntryPage : public cDlg {
     if (m_lpSheet) Kind::SheetPage() = m_lpSheet->GetCurSel();
   }
 
-  void OnNotice(const NMHDR* header) {
-    if (!header) return;
-    switch (header->code) {
-      case PSN_SETACTIVE:
-        Show();
-        UpdateCtrlState();
-        if (HasPalette()) SetNoText(Label(), nEditIndex);
+  void OnAttached() override {
+    ApplyListConfig(m_Conds, g_ListAppearConds);
+    if (HasPalette()) {
+      SetNoText(Label(), nEditIndex);
+    } else {
+      for (WORD id : {m_Ids.nNumber, m_Ids.nPrev, m_Ids.nNext}) m_Rows.Show(id, false);
+    }
+  }
+  void OnShown() override { m_Conds.SelectOnly(0, 1); }
+
+  void OnSetActive() override {
+    Show();
+    UpdateCtrlState();
+    if (HasPalette()) SetNoText(Label(), nEditIndex);
+  }
+  void OnKillActive() override { CtrlToData(); }
+  bool OnApply() override {
+    Apply();
+    return true;
+  }
+  void OnReset() override { RememberSheetPage(); }
+
+  void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_INITDIALOG:
+        // The editor-wide clipboard of appearance conditions, while the page lives.
+        m_Conds.m_vClipboard = CondClipboard();
         break;
-      case PSN_KILLACTIVE:
-        CtrlToData();
-        break;
-      case PSN_APPLY:
-        Apply();
-        break;
-      case PSN_RESET:
-        RememberSheetPage();
+      case WM_SETCURSOR:
+        // The window under the pointer asks its parents first, also for the release of a
+        // right click on the condition list: the list's popup menu.
+        if (HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Conds.m_hWnd && m_bInitialised) {
+          ShowPageListPopup(*this, m_Conds);
+        }
         break;
       default:
         break;
     }
   }
-
-  bool CondCommand(WPARAM wParam, bool* changed) {
-    const sCondListIds ids{m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete};
-    return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed);
+  void OnDestroyed() override {
+    CondClipboard() = m_Conds.m_vClipboard;
+    if (iEditorShell* shell = GetEditorShell()) Kind::NoticeClosed(*shell);
   }
 
-  void ShowCondPopup() {
-    if (m_bInitialised) ShowPageListPopup(*this, m_Conds);
+  // The condition list's commands, then the "継承→" boxes.
+  bool OnPageCommand(WPARAM wParam, bool* changed) override {
+    const sCondListIds ids{m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete};
+    return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed) ||
+           InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
   }
 
   void ChooseGraphic() { ChooseGraphicInto(m_Rows, this, m_Ids.nGraphic, m_Ids.nGraphicKind, m_Ids.nGraphicList); }
   void ChooseMark() { ChooseMarkInto(m_Rows, this, m_Ids.nMark, m_Ids.nMarkList); }
 
   long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
-  int m_bShowing = 0;
-  int m_bUpdating = 0;
 };

@@ -23,7 +23,6 @@ constexpr sBrowseRow kProgramRow = {IDC_PRJ_EXE_PATH,         IDC_PRJ_EXE_BROWSE
 
 cPrjGeneralPage::cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& options, cPrjOptionSheet& sheet)
     : cSettingsPage(IDD_PRJ_GENERAL, parent, list), m_Options(options), m_Sheet(sheet) {
-  Adopt<cPrjGeneralPage>();
   m_Rows.Check(IDC_PRJ_AUTO_EXE, &m_Options.m_bAutoExe);
   m_Rows.Text(IDC_PRJ_EXE_PATH, &m_Options.m_strExePath, static_cast<int>(MAX_PATH), 0);
   m_Rows.Combo(IDC_PRJ_OLD_STAGE, &m_Options.m_nOldStage, g_strOldStageMode, 0);
@@ -95,7 +94,6 @@ const std::array<WORD, 9> cPrjInheritPage::kComboIds = {1255, 1266, 1230, 1304, 
 
 cPrjInheritPage::cPrjInheritPage(cDlg* parent, cWndList* list, cPrjOption& options)
     : cSettingsPage(IDD_PRJ_INHERIT, parent, list), m_Options(options) {
-  Adopt<cPrjInheritPage>();
   FlagsFit(m_Options);
   size_t box = 0;
   for (int type = 0; type < 3; ++type) {

@@ -1,72 +1,13 @@
 // The page of a settings sheet (the project options, the stage settings): a modeless
 // property page whose controls are bound through the page engine straight to the fields
 // they edit, which the sheet's Apply stores. The concrete page binds its rows and rules in
-// its constructor and says what its sheet does on Apply and when it goes.
+// its constructor and says what its sheet does on Apply and when it goes; all else is the
+// sheet page base's.
 #pragma once
 
-#include "editor/pages/page_engine.h"
+#include "editor/pages/page_base.h"
 #include "editor/services/propsheet_wnd.h"
 #include "platform/ui/commctrl.h"
 #include "runtime/wnd/dlg.h"
 
-class cSettingsPage : public cDlg {
- public:
-  cPageEngine m_Rows;
-
-  ~cSettingsPage() override;
-
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void Redraw() override {}
-
-  // The controls into the fields; a page that was never shown has no controls and
-  // stores nothing.
-  void Store();
-  // The rules after a change.
-  void UpdateCtrlState() { m_Rows.Update(); }
-
- protected:
-  // The page's template, its parent and window list; the concrete page's constructor then
-  // calls Adopt with its own class.
-  cSettingsPage(WORD resId, cDlg* parent, cWndList* list);
-
-  // Every message goes to the page object of its window; before its initialisation, to
-  // the page of this class being made (a sheet has several pages, made before any of
-  // their windows, so each class keeps its own).
-  template <class Page>
-  void Adopt() {
-    m_lpMaking = &Making<Page>();
-    *m_lpMaking = this;
-    m_lpDlgProc = &DlgProc<Page>;
-  }
-
-  // After the controls show the fields and before the first rules run.
-  virtual void OnShown() {}
-  // A command of the page's own: true when it handled it (the rules then do not run).
-  virtual bool OnPageCommand(WORD /*id*/, WORD /*code*/) { return false; }
-  // After every command once initialised, before the sheet hears of the change.
-  virtual void AfterCommand(WPARAM /*wParam*/) {}
-  // PSN_APPLY: false keeps the sheet open (a failure the person was told about). A page
-  // that leaves the sheet's Apply to another page answers true.
-  virtual bool OnApply() { return true; }
-  // The page's window is going.
-  virtual void OnDestroyed() {}
-  // Messages after the page's own handling (a popup menu, say).
-  virtual void OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
-
- private:
-  template <class Page>
-  static cSettingsPage*& Making() {
-    static cSettingsPage* making = nullptr;
-    return making;
-  }
-  template <class Page>
-  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<cSettingsPage*>(DlgOfWindow(hwnd));
-    if (!self) self = Making<Page>();
-    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-  }
-
-  cSettingsPage** m_lpMaking = nullptr;
-};
+using cSettingsPage = cSheetPage;

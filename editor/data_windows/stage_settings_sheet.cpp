@@ -89,7 +89,6 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
       m_nNewHeight(stage.m_nHeight),
       m_Stage(stage),
       m_Sheet(sheet) {
-  Adopt<cStageBasicPage>();
   FillBgmList();
   BindList<cEdBack>(m_Backs.bind, g_ListBackgrounds, &m_Stage.m_vBack, &m_vBackWork, nullptr, &BackRowText);
   cPageEngine& r = m_Rows;
@@ -202,28 +201,32 @@ void cStageBasicPage::PlayMusic() {
 
 void cStageBasicPage::InsertBack() { m_Backs.InsertAndEditItem(IDD_STAGE_BACK, m_lpWndList, 0, 1); }
 
-bool cStageBasicPage::OnPageCommand(WORD id, WORD code) {
+bool cStageBasicPage::OnPageCommand(WPARAM wParam, bool* changed) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   const bool click = code == BN_CLICKED;
+  if (click && id == IDC_STAGE_PLAY) {
+    PlayMusic();
+    return true;
+  }
+  const V<cEdBack> before = m_vBackWork;
   if (id == IDC_STAGE_BACKS) {
     if (code == LBN_SELCHANGE) m_Backs.OnSelChange();
     if (code == LBN_DBLCLK) m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
-    return true;
-  }
-  if (click && id == IDC_STAGE_PLAY) {
-    PlayMusic();
   } else if ((click && id == IDC_STAGE_BACK_INSERT) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
     InsertBack();
   } else if (click && id == IDC_STAGE_BACK_EDIT) {
     m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
   } else if (click && id == IDC_STAGE_BACK_DELETE) {
     m_Backs.Delete(-1, 0);
-  } else {
+  } else if (!m_Backs.OnAccelCommand(wParam) && !m_Backs.OnMenuCommand(wParam)) {
     return false;
   }
+  // A dialog cancelled or a selection moved leaves the layers as they were: no change.
+  *changed = !(m_vBackWork == before);
   return true;
 }
 
-void cStageBasicPage::AfterCommand(WPARAM wParam) {
+void cStageBasicPage::AfterCommand(WPARAM wParam, bool changed) {
   const WORD id = LOWORD(wParam);
   if (id == IDC_STAGE_WIDTH || id == IDC_STAGE_HEIGHT) UpdateUndoEstimate();
   if (id == IDC_STAGE_WIDTH || id == IDC_STAGE_HEIGHT ||
@@ -231,8 +234,8 @@ void cStageBasicPage::AfterCommand(WPARAM wParam) {
                   [id](const sLimitRow& row) { return id == row.nCheck || id == row.nEdit; })) {
     UpdateHiddenWidths();
   }
-  if (!m_Backs.OnAccelCommand(wParam)) m_Backs.OnMenuCommand(wParam);
   m_Backs.RestoreSel();
+  cSheetPage::AfterCommand(wParam, changed);
 }
 
 bool cStageBasicPage::OnApply() { return m_Sheet.Apply(); }
@@ -294,7 +297,6 @@ bool cStageBasicPage::Apply() {
 
 cStageAdvancedPage::cStageAdvancedPage(cDlg* parent, cWndList* list, cStage& stage)
     : cSettingsPage(IDD_STAGE_ADVANCED, parent, list) {
-  Adopt<cStageAdvancedPage>();
   cPageEngine& r = m_Rows;
   r.Edit(IDC_STAGE_FRAME_RATE, &stage.m_nFrameRate, 30, 120, IDC_STAGE_FRAME_RATE_SPIN);
   r.Combo(IDC_STAGE_COLLISION_LEVEL, &stage.m_nCollisionLevel, g_strCollisionLevel, 1);
@@ -401,7 +403,6 @@ constexpr sHitShow kHitShows[4] = {
 
 cStageAdvanced2Page::cStageAdvanced2Page(cDlg* parent, cWndList* list, cStage& stage)
     : cSettingsPage(IDD_STAGE_HITBOX, parent, list) {
-  Adopt<cStageAdvanced2Page>();
   cPageEngine& r = m_Rows;
   for (const sHitRow& row : kHitRows) {
     int32_t* size = row.lpSize(stage);

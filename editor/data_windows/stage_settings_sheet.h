@@ -63,8 +63,8 @@ class cStageBasicPage final : public cSettingsPage {
 
  private:
   void OnShown() override;
-  bool OnPageCommand(WORD id, WORD code) override;
-  void AfterCommand(WPARAM wParam) override;
+  bool OnPageCommand(WPARAM wParam, bool* changed) override;
+  void AfterCommand(WPARAM wParam, bool changed) override;
   bool OnApply() override;
   void OnDestroyed() override;
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -106,7 +106,8 @@ void cCmdEditPage::OnShown() {
   }
 }
 
-bool cCmdEditPage::OnPageCommand(WORD id, WORD code) {
+bool cCmdEditPage::OnPageCommand(WPARAM wParam, bool* /*changed*/) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   if (code != BN_CLICKED) return false;
   for (int kind = 1; kind <= kCmdKinds; ++kind) {
     if (kButtons[kind] != id) continue;

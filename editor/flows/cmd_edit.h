@@ -54,7 +54,7 @@ class cCmdEditPage : public cRecordPage {
   void OnShown() override;
   // A kind button with a page: the kind goes into the command, its page runs, and the
   // dialog ends with the page's result.
-  bool OnPageCommand(WORD id, WORD code) override;
+  bool OnPageCommand(WPARAM wParam, bool* changed) override;
   // Every handled message repaints the lists of the page that owns the command list.
   void Redraw() override;
 

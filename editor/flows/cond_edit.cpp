@@ -53,7 +53,8 @@ void cCondEditPage::OnShown() {
   }
 }
 
-bool cCondEditPage::OnPageCommand(WORD id, WORD code) {
+bool cCondEditPage::OnPageCommand(WPARAM wParam, bool* /*changed*/) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   if (code != BN_CLICKED) return false;
   for (int kind = 1; kind <= kKinds; ++kind) {
     if (kSlots[kind].nButton != id) continue;

@@ -21,7 +21,7 @@ class cCondEditPage : public cRecordPage {
   void OnShown() override;
   // A kind button: the kind goes into the condition, its page runs, and the dialog ends
   // with the page's result.
-  bool OnPageCommand(WORD id, WORD code) override;
+  bool OnPageCommand(WPARAM wParam, bool* changed) override;
   // Every handled message repaints the lists of the page that owns the condition list,
   // so that the condition's row follows the record.
   void Redraw() override;

@@ -24,9 +24,8 @@ cCondPage::cCondPage(WORD dialogId, cDlg* parent, int /*modal*/, const CONDEDITC
 
 // ---- Kinds 1-3
 
-cCondVarPage::cCondVarPage(int kind, WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
-                           cCtrl* anchor, int flag)
-    : cCondPage(dialogId, parent, modal, context, list, anchor, flag), m_nKind(kind) {
+void cCondVarPage::BindRows() {
+  const int kind = VarKind();
   cEdCondition& c = Cond();
   if (IsNew()) c.m_nVarIndex = 1;
   m_Rows.Edit(IDC_COND_VALUE, &c.m_nValue, kValueMin, kValueMax, IDC_COND_VALUE_SPIN, 1);
@@ -51,13 +50,13 @@ cCondVarPage::cCondVarPage(int kind, WORD dialogId, cDlg* parent, int modal, con
 }
 
 void cCondVarPage::Rename() {
-  const WORD comboId = m_nKind == condCommonVar ? IDC_COND_COMMON_VAR : IDC_COND_STAGE_VAR;
+  const WORD comboId = VarKind() == condCommonVar ? IDC_COND_COMMON_VAR : IDC_COND_STAGE_VAR;
   iPageCombo* combo = m_Rows.ComboOf(comboId);
   const long long number = combo && combo->HasSelection() ? combo->Value() : 0;
-  const int scope = m_nKind == condCommonVar ? 0 : 1;
+  const int scope = VarKind() == condCommonVar ? 0 : 1;
   // The common names are written at once; the stage's go with the stage.
   if (!RenameVariable(scope, static_cast<int>(number), this, m_lpWndList, m_Rows.Find(IDC_COND_RENAME),
-                      m_nKind == condCommonVar)) {
+                      VarKind() == condCommonVar)) {
     return;
   }
   MakePaletteNameList(m_vNames, scope == 0 ? g_GValInfo : g_Stage.m_vStageVal);
@@ -66,9 +65,7 @@ void cCondVarPage::Rename() {
 
 // ---- Kind 4
 
-cCondStatusPage::cCondStatusPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
-                                 cCtrl* anchor, int flag)
-    : cCondPage(dialogId, parent, modal, context, list, anchor, flag), m_Sentence(m_Rows, m_Names) {
+void cCondStatusPage::BindRows() {
   cEdCondition& c = Cond();
   if (IsNew()) {
     c.m_nVarIndex = 1;
@@ -111,7 +108,7 @@ cCondStatusPage::cCondStatusPage(WORD dialogId, cDlg* parent, int modal, const C
   m_Rows.Combo(IDC_COND_STATUS_COMPARE, &c.m_cCompare, g_strCompare, 0);
   m_Rows.Button(IDC_SENT_LEFT_RENAME);
   m_Rows.Button(IDC_SENT_RIGHT_RENAME);
-  m_Sentence.InstallHooks(this, list, &m_bInitialised);
+  m_Sentence.InstallHooks(this, m_lpWndList, &m_bInitialised);
 }
 
 void cCondStatusPage::OnShown() {
@@ -123,9 +120,7 @@ void cCondStatusPage::UpdateCtrlState() { m_Sentence.UpdateCtrlState(); }
 
 // ---- Kind 5
 
-cCondStatus2Page::cCondStatus2Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
-                                   cCtrl* anchor, int flag)
-    : cCondPage(dialogId, parent, modal, context, list, anchor, flag) {
+void cCondStatus2Page::BindRows() {
   cEdCondition& c = Cond();
   if (IsNew()) c.m_cStatus = 1;
   FillStatusCombo(m_vSubjects, true);
@@ -173,9 +168,7 @@ sRowItems cCondStatus2Page::ValueItems(long long state) {
 
 // ---- Kind 6
 
-cCondStatus3Page::cCondStatus3Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
-                                   cCtrl* anchor, int flag)
-    : cCondPage(dialogId, parent, modal, context, list, anchor, flag) {
+void cCondStatus3Page::BindRows() {
   cEdCondition& c = Cond();
   FillStatusCombo(m_vSubjects, false);
   m_Rows.Combo(IDC_COND_SUBJECT, &c.m_cObject, &m_vSubjects, 0);
@@ -185,9 +178,7 @@ cCondStatus3Page::cCondStatus3Page(WORD dialogId, cDlg* parent, int modal, const
 
 // ---- Kind 7
 
-cCondDistancePage::cCondDistancePage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
-                                     cCtrl* anchor, int flag)
-    : cCondPage(dialogId, parent, modal, context, list, anchor, flag) {
+void cCondDistancePage::BindRows() {
   cEdCondition& c = Cond();
   if (IsNew()) c.m_nValue = kDistanceDefault;
   m_Rows.Edit(IDC_COND_DIST_VALUE, &c.m_nValue, 0, kDistanceMax, IDC_COND_DIST_SPIN, 1);

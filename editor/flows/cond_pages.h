@@ -1,7 +1,8 @@
 // The seven condition pages, one per kind of condition, each a modal page on one
 // condition record: OK stores the controls into the record, Cancel, Esc and the close box
-// store nothing. A page of a new condition writes the kind's defaults into the record when
-// it is made (they stay after Cancel; the list then drops the new condition).
+// store nothing. A page binds its rows when its window is made; a page of a new condition
+// then writes the kind's defaults into the record (they stay after Cancel; the list then
+// drops the new condition).
 #pragma once
 
 #include "data/flow/condition.h"
@@ -33,56 +34,53 @@ class cCondPage : public cRecordPage {
 // the chosen variable with "_", and kind 1 writes the common names at once.
 class cCondVarPage : public cCondPage {
  public:
-  cCondVarPage(int kind, WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list,
-               cCtrl* anchor, int flag);
+  using cCondPage::cCondPage;
+
+ protected:
+  // The kind of condition, 1 .. 3.
+  virtual int VarKind() const = 0;
 
  private:
+  void BindRows() override;
   void Rename();
 
-  int m_nKind;
   V<cStr> m_vNames;
 };
 
-class cCondCommonVarPage : public cCondVarPage {
+template <int Kind>
+class cCondVarPageOf : public cCondVarPage {
  public:
-  cCondCommonVarPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                     int flag)
-      : cCondVarPage(condCommonVar, dialogId, parent, modal, context, list, anchor, flag) {}
+  using cCondVarPage::cCondVarPage;
+
+ protected:
+  int VarKind() const override { return Kind; }
 };
-class cCondStageVarPage : public cCondVarPage {
- public:
-  cCondStageVarPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                    int flag)
-      : cCondVarPage(condStageVar, dialogId, parent, modal, context, list, anchor, flag) {}
-};
-class cCondCharaVarPage : public cCondVarPage {
- public:
-  cCondCharaVarPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                    int flag)
-      : cCondVarPage(condCharaVar, dialogId, parent, modal, context, list, anchor, flag) {}
-};
+using cCondCommonVarPage = cCondVarPageOf<condCommonVar>;
+using cCondStageVarPage = cCondVarPageOf<condStageVar>;
+using cCondCharaVarPage = cCondVarPageOf<condCharaVar>;
 
 // Kind 4: the status sentence compared.
 class cCondStatusPage : public cCondPage {
  public:
-  cCondStatusPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                  int flag);
+  using cCondPage::cCondPage;
   void OnShown() override;
   void UpdateCtrlState() override;
 
  private:
+  void BindRows() override;
+
   cStatusNames m_Names;
-  cStatusSentence m_Sentence;
+  cStatusSentence m_Sentence{m_Rows, m_Names};
 };
 
 // Kind 5: a state of a subject (a character's, or the scrolling of the system) compared
 // with one of the state's values.
 class cCondStatus2Page : public cCondPage {
  public:
-  cCondStatus2Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                   int flag);
+  using cCondPage::cCondPage;
 
  private:
+  void BindRows() override;
   // The state's value names (from the state's first value on) for the chosen state.
   sRowItems ValueItems(long long state);
 
@@ -95,16 +93,19 @@ class cCondStatus2Page : public cCondPage {
 // Kind 6: the subject faces a side, stands on a block or is on the screen, or not.
 class cCondStatus3Page : public cCondPage {
  public:
-  cCondStatus3Page(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                   int flag);
+  using cCondPage::cCondPage;
 
  private:
+  void BindRows() override;
+
   V<cStr> m_vSubjects;
 };
 
 // Kind 7: the distance to the hero or the target along an axis, in half blocks.
 class cCondDistancePage : public cCondPage {
  public:
-  cCondDistancePage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                    int flag);
+  using cCondPage::cCondPage;
+
+ private:
+  void BindRows() override;
 };

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr WORD kOkButton = 1000;
-constexpr WORD kCancelButton = 1001;
-
 PageBindingFaultHandler& BindingFaultHandler() {
   static PageBindingFaultHandler handler;
   return handler;
@@ -456,70 +453,4 @@ bool IsFocusCommand(const cDlg& page, WPARAM wParam) {
         return false;
     }
   });
-}
-
-// ---- cRecordPage
-
-cRecordPage::~cRecordPage() {
-  if (s_lpMaking == this) s_lpMaking = nullptr;
-}
-
-void cRecordPage::Bind(WORD resId, cDlg* parent, cWndList* list, cCtrl* anchor, int center) {
-  Init(resId, parent, list);
-  s_lpMaking = this;
-  m_lpDlgProc = &cRecordPage::DlgProc;
-  m_lpOwnerHandle = anchor ? &anchor->m_hWnd : nullptr;
-  m_bCenter = center;
-}
-
-INT_PTR cRecordPage::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<cRecordPage*>(DlgOfWindow(hwnd));
-  if (!self) self = s_lpMaking;
-  return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-}
-
-void cRecordPage::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  m_Rows.Attach(this);
-  DataToCtrl();
-  OnShown();
-  UpdateCtrlState();
-  m_bInitialised = 1;
-}
-
-void cRecordPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  if (id == kOkButton) {
-    if (m_hWnd && OnOk()) {
-      CtrlToData();
-      Close(IDOK);
-    }
-    return;
-  }
-  // Esc gives IDCANCEL: it cancels as the button does.
-  if (id == kCancelButton || id == IDCANCEL) {
-    Close(0);
-    return;
-  }
-  if (OnPageCommand(id, code)) return;
-  if (m_Rows.RunHooks(this, wParam)) return;
-  if (m_bInitialised && m_hWnd && IsCtrlCommand(wParam)) UpdateCtrlState();
-}
-
-LRESULT cRecordPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
-  if (message == WM_CLOSE) {
-    Close(0);
-    Redraw();
-    return 1;
-  }
-  // The focus goes to the first control that takes it.
-  if (message == WM_INITDIALOG) {
-    Redraw();
-    return TRUE;
-  }
-  if (!handled) return 0;
-  Redraw();
-  return 1;
 }

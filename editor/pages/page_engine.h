@@ -12,9 +12,7 @@
 // rule kind fits. Change hooks run for one control's change (in place of the rules, or
 // before them), button hooks for a press of a button.
 //
-// cPageEngine serves any dialog; cRecordPage is the modal page base of the condition and
-// command pages: OK (1000) stores every row and ends the page with IDOK, Cancel (1001),
-// Esc and the close box end it with 0 and store nothing.
+// cPageEngine serves any dialog; the page bases over it are in page_base.h.
 #pragma once
 
 #include <functional>
@@ -236,39 +234,6 @@ bool IsValueCommand(const cDlg& page, WPARAM wParam);
 // Whether it is a bound control's notice that the focus came or went.
 bool IsFocusCommand(const cDlg& page, WPARAM wParam);
 
-// The modal page base of the condition and command pages. A concrete page binds its rows
-// in its constructor (m_Rows), adds its rules, and may override the hooks below.
-class cRecordPage : public cDlg {
- public:
-  cPageEngine m_Rows;
-
-  ~cRecordPage() override;
-
-  // The page's template, parent and window list; it opens centred on the anchor control
-  // (when given and center is set) or beside it.
-  void Bind(WORD resId, cDlg* parent, cWndList* list, cCtrl* anchor, int center);
-
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Redraw() override {}
-
-  // After the rows show the record and before the first UpdateCtrlState: the page's own
-  // first steps.
-  virtual void OnShown() {}
-  // Before OK stores the rows: false keeps the page open.
-  virtual bool OnOk() { return true; }
-  // A command the page handles itself: true when it did (the rules then do not run).
-  virtual bool OnPageCommand(WORD /*id*/, WORD /*code*/) { return false; }
-  // The rules; a page that overrides it calls it.
-  virtual void UpdateCtrlState() { m_Rows.Update(); }
-
-  // Every message goes to the page object of its window (before its initialisation, the
-  // page being made).
-  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
- private:
-  static inline cRecordPage* s_lpMaking = nullptr;
-};
-
 #include "editor/pages/page_engine_rows.h"
+// The page bases over the engine.
+#include "editor/pages/page_base.h"

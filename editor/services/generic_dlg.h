@@ -1,7 +1,6 @@
-// The frame shared by the editor's three small generic dialogs (the value and string
-// questions and the wait message): the caller's caption, the placement the caller chose,
-// and the two globals of each class, the object its functions made and the current
-// instance through which the static dialog procedure reaches it.
+// The frame shared by the editor's small generic dialogs (the value and string questions,
+// the wait message and the other small modal dialogs): the caller's caption, the
+// placement the caller chose, and the object the class's functions made.
 #pragma once
 
 #include "controls/ctrl.h"
@@ -28,23 +27,8 @@ class cGenericDlg : public cDlg {
  public:
   cStr m_strCaption;
 
-  // The object the class's functions made (at most one shown at a time) and the current
-  // instance.
+  // The object the class's functions made (at most one shown at a time).
   static inline Self* s_lpAlive = nullptr;
-  static inline Self* s_lpInstance = nullptr;
-
-  ~cGenericDlg() override {
-    if (s_lpInstance == this) s_lpInstance = nullptr;
-  }
-
-  // Every message goes to the object of its window; a second dialog of the class opened
-  // while the first runs has its own. Before its initialisation a window belongs to the
-  // current instance, the object being made.
-  static INT_PTR DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Self* self = static_cast<Self*>(DlgOfWindow(hwnd));
-    if (!self) self = s_lpInstance;
-    return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
-  }
 
   // The base's processing first; the close box ends the dialog with 0.
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -75,11 +59,11 @@ class cGenericDlg : public cDlg {
   }
 
  protected:
-  // Makes the object the class's current instance, with its template, caption and place.
+  // Its template, caption and place; every message goes to the object of its window (a
+  // second dialog of the class opened while the first runs has its own).
   void Bind(WORD resId, cDlg* parent, cWndList* list, const char* caption, const sDlgPlacement& place) {
     Init(resId, parent, list);
-    s_lpInstance = static_cast<Self*>(this);
-    m_lpDlgProc = &cGenericDlg::DlgProc;
+    m_lpDlgProc = &cDlg::ObjectProc;
     m_strCaption = caption ? caption : "";
     m_nReqX = place.x;
     m_nReqY = place.y;

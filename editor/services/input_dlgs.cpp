@@ -54,7 +54,6 @@ int RunQuestion(Dlg* made) {
   const int result = made->DoModal(0);
   delete made;
   Dlg::s_lpAlive = below;
-  Dlg::s_lpInstance = below;
   // A dialog that could not be made (-1) changed nothing.
   return result == IDOK ? IDOK : 0;
 }

@@ -38,7 +38,11 @@ bool cPropSheet::Create() {
     psp.dwSize = sizeof(psp);
     psp.hInstance = instance;
     psp.pszTemplate = MAKEINTRESOURCEA(m_Pages[i]->m_nResId);
-    psp.pfnDlgProc = m_Pages[i]->m_lpDlgProc;
+    // A page object's procedure takes it from the PROPSHEETPAGE that WM_INITDIALOG brings
+    // (the same page run as a dialog of its own gets the object itself).
+    const DLGPROC proc = m_Pages[i]->m_lpDlgProc;
+    psp.pfnDlgProc = proc == &cDlg::ObjectProc ? &cDlg::PageProc : proc;
+    psp.lParam = reinterpret_cast<LPARAM>(m_Pages[i]);
     m_lpPageHandles[i] = CreatePropertySheetPageA(&psp);
   }
   PROPSHEETHEADERA header{};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/commctrl.h"
+
 namespace {
 constexpr char kDlgProp[] = "DLG_CLASS";
 constexpr char kScrollProp[] = "CTRL_SCROLL_CLASS";
@@ -142,7 +144,8 @@ int cDlg::DoModal(int flags) {
   m_nModalFlags = flags;
   if (m_lpWndList && (flags & 2)) m_lpWndList->ShowAll(0);
   if (m_lpWndList && (flags & 4)) m_lpWndList->EnableAll(0);
-  auto result = static_cast<int>(DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(m_nResId), m_hParent, m_lpDlgProc, 0));
+  auto result = static_cast<int>(
+      DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(m_nResId), m_hParent, m_lpDlgProc, reinterpret_cast<LPARAM>(this)));
   m_hWnd = nullptr;
   if (m_lpWndList && (flags & 2)) m_lpWndList->ShowAll(1);
   if (m_lpWndList && (flags & 4)) m_lpWndList->EnableAll(1);
@@ -194,6 +197,33 @@ void cDlg::CtrlToData() {
 }
 
 cDlg* DlgOfWindow(HWND hwnd) { return static_cast<cDlg*>(GetPropA(hwnd, kDlgProp)); }
+
+namespace {
+
+// The object of a dialog's message: the one kept with its window, else on WM_INITDIALOG
+// the one the creation parameter gives, which is kept from then on.
+template <class Given>
+cDlg* ObjectOf(HWND hwnd, UINT message, LPARAM lParam, Given given) {
+  if (cDlg* kept = DlgOfWindow(hwnd)) return kept;
+  if (message != WM_INITDIALOG || !lParam) return nullptr;
+  cDlg* made = given(lParam);
+  if (made) SetPropA(hwnd, kDlgProp, made);
+  return made;
+}
+
+}  // namespace
+
+INT_PTR cDlg::ObjectProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  cDlg* self = ObjectOf(hwnd, message, lParam, [](LPARAM param) { return reinterpret_cast<cDlg*>(param); });
+  return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
+}
+
+INT_PTR cDlg::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  cDlg* self = ObjectOf(hwnd, message, lParam, [](LPARAM param) {
+    return reinterpret_cast<cDlg*>(reinterpret_cast<const PROPSHEETPAGEA*>(param)->lParam);
+  });
+  return self ? self->MsgHook(hwnd, message, wParam, lParam) : FALSE;
+}
 
 LRESULT cDlg::SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = static_cast<cDlg*>(GetPropA(hwnd, kDlgProp));

@@ -164,13 +164,22 @@ class cDlg : public cWnd {
   static LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static int ReturnTrue() { return 1; }
 
+  // The dialog procedure of a dialog object: every message goes to the object's MsgHook.
+  // The object comes with WM_INITDIALOG as the creation parameter (DoModal and
+  // CreateModeless pass it) and is kept with the window from then on; what comes before
+  // it reaches none. Two dialogs of one class made before either window so never mistake
+  // one another. PageProc is the same for a property page, whose WM_INITDIALOG brings its
+  // PROPSHEETPAGE, with the object as its lParam: the sheet gives it to an object's page.
+  static INT_PTR ObjectProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
  private:
   void PlaceOwnBars();
   HWND MakeOwnBar(DWORD style);
 };
 
-// The dialog object of a window, once the object's initialisation has subclassed it;
-// null for any other window.
+// The dialog object of a window, once its procedure took it from the creation parameter
+// or the object's initialisation subclassed it; null for any other window.
 cDlg* DlgOfWindow(HWND hwnd);
 
 // The control of an item vector with the given id. An unknown id is a fault of the

@@ -36,7 +36,8 @@ bool cDlg::CreateModeless(int flags, bool show) {
   m_lpPrevProc = nullptr;  // a new window is subclassed anew
   if (m_lpWndList && (flags & 2)) m_lpWndList->ShowAll(0);
   if (m_lpWndList && (flags & 4)) m_lpWndList->EnableAll(0);
-  HWND made = CreateDialogParamA(m_hInstance, MAKEINTRESOURCEA(m_nResId), m_hParent, m_lpDlgProc, 0);
+  HWND made = CreateDialogParamA(m_hInstance, MAKEINTRESOURCEA(m_nResId), m_hParent, m_lpDlgProc,
+                                 reinterpret_cast<LPARAM>(this));
   if (!made) {
     if (m_lpWndList) m_lpWndList->EnableAll(1);
     SystemResourceError();

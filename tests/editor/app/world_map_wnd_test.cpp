@@ -421,9 +421,9 @@ TEST_F(WorldMapWnd, TheSettingsResizeKeepingChipsAndClampTheStartCell) {
       UiModalSetText(loop.window, 11211, height);
       UiModalSetText(loop.window, 1213, startX);
       UiModalSetText(loop.window, 1257, "200");
-      previews[0] = cWorldMapSettingsDlg::s_lpInstance->m_nPreviewColour;
+      previews[0] = static_cast<cWorldMapSettingsDlg*>(DlgOfWindow(loop.window))->m_nPreviewColour;
       UiModalSetText(loop.window, 1257, "");
-      previews[1] = cWorldMapSettingsDlg::s_lpInstance->m_nPreviewColour;
+      previews[1] = static_cast<cWorldMapSettingsDlg*>(DlgOfWindow(loop.window))->m_nPreviewColour;
       UiModalSetText(loop.window, 1257, "30");
       UiModalPress(loop.window, 1000);
       return true;

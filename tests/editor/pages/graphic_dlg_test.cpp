@@ -68,7 +68,7 @@ class GraphicDlgTest : public ::testing::Test {
   void Hands(const std::function<void(HWND, cGraphicDlg&)>& hands) {
     UiSetModalScript([hands](UiModalLoop& loop) {
       if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_GRAPHIC) return false;
-      hands(loop.window, *cGraphicDlg::s_lpInstance);
+      hands(loop.window, *static_cast<cGraphicDlg*>(DlgOfWindow(loop.window)));
       return true;
     });
   }

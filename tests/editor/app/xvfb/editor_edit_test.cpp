@@ -1118,6 +1118,20 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
   const sSheetLayout basic{scale, 317};
   // The tab "高度な設定" clicked: its two combo boxes show whole, each with its arrow clear
   // of its text (the text stops short of the arrow's square, which reads alike in both).
+  // Before it, "挿入" under the background list opens the background dialog, and Esc there
+  // takes the new layer out again: nothing changed, so Apply (the third of the buttons)
+  // stays grey, as the sheet shows once it has drawn the next page.
+  const auto [okX, okY] = basic.Ok(sheet);
+  const int step = basic.buttonW() + 4 * basic.bx() / 4;
+  const std::vector<std::uint32_t> applyGrey = Spot(shot, okX + 2 * step, okY);
+  {
+    const std::string back = U8(u8"背景");
+    const auto [insertX, insertY] = basic.Control(sheet, 479, 214, 48, 14);
+    xtest::Click(d, insertX, insertY);
+    ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(back); })) << "no background dialog";
+    xtest::Tap(d, XK_Escape);
+    ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(back); })) << "Esc did not close the background dialog";
+  }
   {
     const int tabsY = sheet.y + basic.margin() + 8 * scale / 100;
     const auto [levelX, levelY] = basic.Control(sheet, 140, 28, 122, 12);
@@ -1126,6 +1140,7 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
       return Spot(s, levelX, levelY) != before;
     })) << "the click did not show the advanced page";
+    EXPECT_EQ(Spot(shot, okX + 2 * step, okY), applyGrey) << "a layer inserted and cancelled enabled Apply";
     const std::vector<unsigned char> bmp = ShotBmp(shot);
     fs::create_directories(QM_SCREENSHOT_DIR);
     WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-stagesettings-advanced" + suffix, bmp);
@@ -1162,9 +1177,7 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
   xtest::Tap(d, XK_End);
   for (int i = 0; i < 4; ++i) xtest::Tap(d, XK_BackSpace, 30);
   for (char c : std::to_string(wider)) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
-  // Apply, the third of the buttons; then OK.
-  const auto [okX, okY] = basic.Ok(sheet);
-  const int step = basic.buttonW() + 4 * basic.bx() / 4;
+  // Apply; then OK.
   xtest::TakeShot(d, shot);
   const std::vector<std::uint32_t> apply = Spot(shot, okX + 2 * step, okY);
   xtest::Click(d, okX + 2 * step, okY);

@@ -1,0 +1,165 @@
+#include "editor/pages/page_base.h"
+
+#include "platform/ui/commctrl.h"
+
+namespace {
+
+constexpr WORD kOkButton = 1000;
+constexpr WORD kCancelButton = 1001;
+
+}  // namespace
+
+// ---- cPageBase
+
+void cPageBase::OnInit(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnInit(wParam, lParam);
+  if (!m_bRowsBound) {
+    m_bRowsBound = 1;
+    BindRows();
+  }
+  m_Rows.Attach(this);
+  OnAttached();
+  Show();
+  OnShown();
+  UpdateCtrlState();
+  m_bInitialised = 1;
+}
+
+void cPageBase::Show() {
+  m_bShowing = 1;
+  ShowRecord();
+  m_bShowing = 0;
+}
+
+void cPageBase::UpdateCtrlState() {
+  if (m_bUpdating) return;
+  m_bUpdating = 1;
+  m_Rows.Update();
+  m_bUpdating = 0;
+}
+
+void cPageBase::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  // What the controls send back while the page shows its record is no change of the
+  // person's; until the page is made its own steps may press its buttons, but the rules
+  // have not run and nothing has changed yet.
+  if (m_bShowing || !m_hWnd) {
+    RedrawList();
+    return;
+  }
+  bool changed = m_bInitialised && IsValueCommand(*this, wParam);
+  if (!OnPageCommand(wParam, &changed) && !m_Rows.RunHooks(this, wParam) && m_bInitialised && IsCtrlCommand(wParam)) {
+    UpdateCtrlState();
+  }
+  if (m_bInitialised) {
+    AfterCommand(wParam, changed);
+  } else {
+    RedrawList();
+  }
+}
+
+// ---- cRecordPage
+
+cRecordPage::~cRecordPage() = default;
+
+void cRecordPage::Bind(WORD resId, cDlg* parent, cWndList* list, cCtrl* anchor, int center) {
+  Init(resId, parent, list);
+  m_lpDlgProc = &cDlg::ObjectProc;
+  m_lpOwnerHandle = anchor ? &anchor->m_hWnd : nullptr;
+  m_bCenter = center;
+}
+
+void cRecordPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const WORD id = LOWORD(wParam);
+  // Esc gives IDCANCEL: it cancels as the button does.
+  if (id != kOkButton && id != kCancelButton && id != IDCANCEL) {
+    cPageBase::OnCommand(wParam, lParam);
+    return;
+  }
+  cDlg::OnCommand(wParam, lParam);
+  if (id != kOkButton) {
+    Close(0);
+  } else if (m_hWnd && OnOk()) {
+    CtrlToData();
+    Close(IDOK);
+  }
+}
+
+LRESULT cRecordPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
+  if (message == WM_CLOSE) {
+    Close(0);
+    Redraw();
+    return 1;
+  }
+  // The focus goes to the first control that takes it.
+  if (message == WM_INITDIALOG) {
+    Redraw();
+    return TRUE;
+  }
+  if (!handled) return 0;
+  Redraw();
+  return 1;
+}
+
+// ---- cSheetPage
+
+cSheetPage::cSheetPage(WORD resId, cDlg* parent, cWndList* list) {
+  Init(resId, parent, list);
+  m_lpDlgProc = &cDlg::ObjectProc;
+  m_nKind = 2;
+}
+
+cSheetPage::~cSheetPage() { Destroy(); }
+
+void cSheetPage::OnSetActive() {
+  if (m_bInitialised) UpdateCtrlState();
+}
+
+void cSheetPage::AfterCommand(WPARAM, bool changed) {
+  RedrawList();
+  if (changed && m_hSheet && m_hWnd) SendMessageA(m_hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
+
+LRESULT cSheetPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT handled = WndProc(hwnd, message, wParam, lParam);
+  OnMessage(message, wParam, lParam);
+  switch (message) {
+    case WM_INITDIALOG:
+      Redraw();
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      bool answered = false;
+      switch (header ? header->code : 0) {
+        case PSN_SETACTIVE:
+          OnSetActive();
+          break;
+        case PSN_KILLACTIVE:
+          OnKillActive();
+          break;
+        case PSN_APPLY:
+          SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+          answered = true;
+          break;
+        case PSN_RESET:
+          OnReset();
+          break;
+        default:
+          break;
+      }
+      Redraw();
+      return answered ? TRUE : FALSE;
+    }
+    case WM_DESTROY:
+      OnDestroyed();
+      return TRUE;
+    case WM_CLOSE:
+      Close(0);
+      return TRUE;
+    default:
+      break;
+  }
+  if (handled && m_bInitialised) Redraw();
+  return handled ? TRUE : FALSE;
+}
