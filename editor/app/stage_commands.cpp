@@ -6,6 +6,7 @@
 #include "data/stage/stage_load.h"
 #include "editor/app/stage_files.h"
 #include "editor/app/testplay.h"
+#include "editor/services/browse_row.h"
 #include "editor/services/message_wnd.h"
 #include "editor/services/shellfiles.h"
 #include "editor/services/stage_editor.h"
@@ -38,6 +39,19 @@ bool Chose(int answer) {
   if (answer) return true;
   if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ErrorBoxf("パスが長すぎます！");
   return false;
+}
+
+// The chosen stage path made relative to the current folder, in place (a relative path
+// stays as it is, as the stage path always was). A stage outside the project folder,
+// whose path the project could not keep, is refused with the drive error box.
+bool InsideProject(char* path) {
+  char probe[MAX_PATH] = {};
+  std::strncpy(probe, path, MAX_PATH - 1);
+  if (MakeProjectRelative(probe) != eProjectPath::Made || !PathToRelative(path)) {
+    ErrorBoxf("%s", kDriveError);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -222,9 +236,9 @@ bool cStageCommands::OpenStage() {
     CheckStageFileName();
     return false;
   }
+  if (!InsideProject(path)) return false;
   cDlg& wnd = m_Window.CommandWindow();
   ShowMessageWndOwned(&wnd, wnd.m_lpWndList, "ステージを読み込んでいます...", "ステージの読み込み", &wnd, 1, 1);
-  if (!PathToRelative(path)) ErrorBoxf("%s", kDriveError);
   // The stage is read into a stage of its own and replaces the open one only when the
   // whole file was read: a failed load leaves the editor with the stage it had.
   if (!LoadStageThreaded(g_Stage, path, FALSE, nullptr)) {
@@ -263,13 +277,14 @@ eSaveResult cStageCommands::SaveStageResult(bool overwrite) {
     CheckStageFileName();
     return eSaveResult::Cancelled;
   }
+  // Checked before the write: a stage outside the project folder is not written at all.
+  if (!InsideProject(path)) return eSaveResult::Failed;
   ShowMessageWndOwned(&wnd, wnd.m_lpWndList, "ステージを保存しています...", "ステージの保存", &wnd, 1, 1);
   if (!WriteStageFile(g_Stage, path)) {
     CloseMessageWnd();
     return eSaveResult::Failed;
   }
-  cStr newPath(path);
-  if (!PathToRelativeStr(newPath)) ErrorBoxf("%s", kDriveError);
+  const cStr newPath(path);
   g_StageEditor.m_strStagePath = newPath;
   if (overwrite && !oldPath.IsEmpty()) {
     cStr oldBase = oldPath;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/shellapi.h"
+#include "platform/ui/shlobj.h"
 #include "resources/editor_app_ids.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "support/full_disk.h"
@@ -453,6 +456,70 @@ TEST_F(BmpConvertDialog, EachFailureSaysWhatIsWrong) {
   boxes.pop_back();  // the summary
   EXPECT_EQ(expected, boxes);
   EXPECT_FALSE(fs::exists(HostPath("bmp\\convert\\a.bmp")));
+}
+
+// Bitmaps and an output folder outside the project folder are refused with a box that
+// names them and says why: nothing of them is listed or converted, and the output folder
+// stays as it was. A drop's files inside the project are taken all the same.
+TEST_F(BmpConvertDialog, PathsOutsideTheProjectAreRefusedWithAMessage) {
+  TempFolder outside(TempFolder::Stay);
+  fs::create_directories(outside.Path() / "set");
+  const std::vector<BYTE> bmp = MakeBmp({}, Grey(), AllValues());
+  const std::string file = (outside.Path() / "x.bmp").string();
+  const std::string set = (outside.Path() / "set").string();
+  TempFolder::WriteBytes(file, bmp);
+  TempFolder::WriteBytes(set + "/y.bmp", bmp);
+  const std::string outsideDir = WindowsPathFromHost(outside.Path().string());
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::MessageBox) {
+      UiModalPress(loop.window, IDOK);
+      return true;
+    }
+    if (loop.kind != UiModalKind::FolderChooser) return false;
+    SendMessageA(loop.window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(outsideDir.c_str()));
+    UiModalPress(loop.window, IDOK);
+    return true;
+  });
+  const std::string outDir = EditConfig.m_strCvOutDir.Std();
+  const std::string why = "はプロジェクトのフォルダの外にあるため、相対パスで指定出来ません！\n";
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string box;  // the start of the one box shown
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"a dropped file among the project's",
+       [&] {
+         Drop({file, "bmp\\a.bmp"});
+       },
+       "選択したファイル" + why + WindowsPathFromHost(file) + "\n",
+       {".\\bmp\\a.bmp"}},
+      {"a dropped folder", [&] { Drop({set}); }, "選択したファイル" + why + WindowsPathFromHost(set) + "\n", {}},
+      {"the output folder", [&] { Click(IDC_CV_BROWSE); }, "選択したフォルダ" + why + outsideDir + "\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Click(IDC_CV_CLEAR);
+    ClearRecordedMessageBoxes();
+    c.act();
+    const std::vector<std::string> boxes = Boxes();
+    const std::string first = boxes.empty() ? std::string() : boxes[0];
+    EXPECT_EQ(1u, boxes.size());
+    EXPECT_EQ(c.box, first.substr(0, c.box.size()));
+    EXPECT_EQ(c.rows, Rows());
+    EXPECT_EQ(outDir, EditConfig.m_strCvOutDir.Std());
+  }
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(UiTakeModalScriptFailures(), std::vector<std::string>{});
+  // Nothing converted outside: the project's bitmap went to the output folder as before.
+  Drop({"bmp\\a.bmp"});
+  Click(IDC_CV_CONVERT);
+  EXPECT_EQ(1, dlg_->m_nConverted);
+  EXPECT_TRUE(fs::exists(HostPath("bmp\\convert\\a.bmp")));
+  EXPECT_EQ(TempFolder::ReadBytes(file), bmp);
+  EXPECT_EQ(TempFolder::ReadBytes(set + "/y.bmp"), bmp);
+  EXPECT_FALSE(fs::exists(outside.Path() / "a.bmp"));
 }
 
 TEST_F(BmpConvertDialog, EnablingFollowsTheCheckBoxes) {

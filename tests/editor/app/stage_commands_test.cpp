@@ -212,6 +212,38 @@ TEST_F(StageCommandsTest, TooLongPathsAreRefusedWithAMessage) {
   EXPECT_TRUE(AnyBoxHas("パスが長すぎます"));
 }
 
+// A stage outside the project folder is neither opened nor saved there: the drive error
+// box, and the stage, its path and its flags as they were.
+TEST_F(StageCommandsTest, AStageOutsideTheProjectIsRefused) {
+  TempFolder outside(TempFolder::Stay);
+  TempFolder::WriteBytes((outside.Path() / "o.stg4_691").string(), oldBytes);
+  const std::string outsideDir = WindowsPathFromHost(outside.Path().string());
+  struct Case {
+    const char* what;
+    const char* name;  // what the chooser answers in the outside folder
+    std::function<bool()> act;
+  };
+  const std::vector<Case> cases = {
+      {"open", "o.stg4_691", [this] { return commands.OpenStage(); }},
+      {"save as", "n.stg4_691", [this] { return commands.SaveStage(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiSetFileDialogScript([&](const OPENFILENAMEA&, bool) { return FileDialogAnswer{true, outsideDir, {c.name}}; });
+    ClearRecordedMessageBoxes();
+    const cStage before = g_Stage;
+    EXPECT_FALSE(c.act());
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                              "Quillmoor本体が存在するドライブとステージファイルが存在するドライブとが異なります！\n"
+                              "Quillmoorにおける全てのデータファイルは同一ドライブに保存することを推奨します。"});
+    EXPECT_TRUE(g_Stage == before);
+    EXPECT_STREQ(g_StageEditor.m_strStagePath.c_str(), kStagePath);
+    EXPECT_EQ(g_StageEditor.m_bOpen, 1);
+    EXPECT_EQ(g_StageEditor.m_bStageChanged, 1);
+    EXPECT_FALSE(fs::exists(outside.Path() / "n.stg4_691"));
+  }
+}
+
 // The filters of the three file dialogs, and the unchanged stage that is not written.
 TEST_F(StageCommandsTest, DialogsFiltersAndAnUnchangedStage) {
   std::vector<std::string> filters;
