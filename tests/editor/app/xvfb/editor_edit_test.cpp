@@ -299,10 +299,11 @@ class EditorEdits : public EditorOnDisplay {
         << title << " did not take the keyboard";
     for (char c : text) {
       const bool shift = (c >= 'A' && c <= 'Z') || c == '_';
-      const KeySym k =
-          c == '_' ? XK_minus
-                   : (c == '.' ? XK_period
-                               : XStringToKeysym(std::string(1, static_cast<char>(shift ? c - 'A' + 'a' : c)).c_str()));
+      const KeySym k = c == '_'   ? XK_minus
+                       : c == '.' ? XK_period
+                       : c == '\\'
+                           ? XK_backslash
+                           : XStringToKeysym(std::string(1, static_cast<char>(shift ? c - 'A' + 'a' : c)).c_str());
       if (shift) xtest::Key(display_, XK_Shift_L, true);
       xtest::Tap(display_, k, 30);
       if (shift) xtest::Key(display_, XK_Shift_L, false);
@@ -729,8 +730,8 @@ TEST_F(EditorEdits, AFastDragTheWheelAndTheScrollBarAsAPersonUsesThem) {
 
 // The dialogs at this scale as a person uses them: the new-stage dialog's combo box drops
 // its list at a click and a click picks a row; "save as" with a stage's name typed without
-// its extension asks before it replaces that stage; the box about a damaged stage shows
-// whole, centred on the stage window.
+// its extension asks before it replaces that stage; a stage outside the project folder is
+// refused with a box; the box about a damaged stage shows whole, centred on the stage window.
 void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   Display* const d = display_;
   const fs::path project = project_;
@@ -847,10 +848,28 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) == 0; }));
   EXPECT_EQ(ReadFile(project / "data/stg4/Meadow.stg4_691"), stageFile);
 
+  // Ctrl+O, a stage outside the project folder (beside it): refused with the error box, the
+  // open stage kept.
+  std::ofstream(project.parent_path() / "Outside.stg4_691", std::ios::binary) << stageFile;
+  const std::string opener = U8(u8"読み込むファイルの選択"), refused = U8(u8"エラー");
+  key({XK_Control_L, XK_o});
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), opener) != 0; }));
+  TypeInto(opener, "..\\..\\..\\Outside.stg4_691");
+  Window outside = 0;
+  EXPECT_TRUE(WaitUntil(20000, [&] { return (outside = FindShown(d, DefaultRootWindow(d), refused)) != 0; }))
+      << "a stage outside the project was opened without a word";
+  if (outside) {
+    xtest::Focus(d, outside);
+    xtest::Tap(d, XK_Return);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), refused) == 0; }));
+  }
+  // No stage window names the refused stage (the refusal comes before any load).
+  EXPECT_EQ(FindShown(d, DefaultRootWindow(d), "Quillmoor  ..\\Outside.stg4_691"), 0u)
+      << "the stage outside the project was opened";
+
   // Ctrl+O, a damaged stage: its box (no copy to recover it from) shows whole, centred on
   // the stage window.
   key({XK_Control_L, XK_o});
-  const std::string opener = U8(u8"読み込むファイルの選択");
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), opener) != 0; }));
   TypeInto(opener, "Broken.stg4_691");
   const std::string error = U8(u8"ファイルの復旧");
