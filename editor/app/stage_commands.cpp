@@ -41,17 +41,16 @@ bool Chose(int answer) {
   return false;
 }
 
-// The chosen stage path made relative to the current folder, in place (a relative path
-// stays as it is, as the stage path always was). A stage outside the project folder,
-// whose path the project could not keep, is refused with the drive error box.
-bool InsideProject(char* path) {
+// The chosen stage path as the editor keeps it, in place: relative to the project folder
+// (a relative path stays as it is, as the stage path always was). A stage outside the
+// project folder, whose path the project cannot keep relative, is told by the drive error
+// box and kept by its full path: the work goes on with it.
+void KeepStagePath(char* path) {
   char probe[MAX_PATH] = {};
   std::strncpy(probe, path, MAX_PATH - 1);
-  if (MakeProjectRelative(probe) != eProjectPath::Made || !PathToRelative(path)) {
-    ErrorBoxf("%s", kDriveError);
-    return false;
-  }
-  return true;
+  if (MakeProjectRelative(probe) == eProjectPath::Made && PathToRelative(path)) return;
+  PathToAbsolute(path);
+  ErrorBoxf("%s", kDriveError);
 }
 
 }  // namespace
@@ -236,9 +235,9 @@ bool cStageCommands::OpenStage() {
     CheckStageFileName();
     return false;
   }
-  if (!InsideProject(path)) return false;
   cDlg& wnd = m_Window.CommandWindow();
   ShowMessageWndOwned(&wnd, wnd.m_lpWndList, "ステージを読み込んでいます...", "ステージの読み込み", &wnd, 1, 1);
+  KeepStagePath(path);
   // The stage is read into a stage of its own and replaces the open one only when the
   // whole file was read: a failed load leaves the editor with the stage it had.
   if (!LoadStageThreaded(g_Stage, path, FALSE, nullptr)) {
@@ -277,13 +276,12 @@ eSaveResult cStageCommands::SaveStageResult(bool overwrite) {
     CheckStageFileName();
     return eSaveResult::Cancelled;
   }
-  // Checked before the write: a stage outside the project folder is not written at all.
-  if (!InsideProject(path)) return eSaveResult::Failed;
   ShowMessageWndOwned(&wnd, wnd.m_lpWndList, "ステージを保存しています...", "ステージの保存", &wnd, 1, 1);
   if (!WriteStageFile(g_Stage, path)) {
     CloseMessageWnd();
     return eSaveResult::Failed;
   }
+  KeepStagePath(path);
   const cStr newPath(path);
   g_StageEditor.m_strStagePath = newPath;
   if (overwrite && !oldPath.IsEmpty()) {

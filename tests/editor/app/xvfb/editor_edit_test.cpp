@@ -730,14 +730,14 @@ TEST_F(EditorEdits, AFastDragTheWheelAndTheScrollBarAsAPersonUsesThem) {
 
 // The dialogs at this scale as a person uses them: the new-stage dialog's combo box drops
 // its list at a click and a click picks a row; "save as" with a stage's name typed without
-// its extension asks before it replaces that stage; a stage outside the project folder is
-// refused with a box; the box about a damaged stage shows whole, centred on the stage window.
+// its extension asks before it replaces that stage; a stage outside the project folder opens
+// after a box; the box about a damaged stage shows whole, centred on the stage window.
 void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   Display* const d = display_;
   const fs::path project = project_;
   std::ofstream(project / "data/stg4/Broken.stg4_691", std::ios::binary) << "not a stage at all";
   const std::string stageFile = ReadFile(project / "data/stg4/Meadow.stg4_691");
-  const sPlace stage = PlaceOf(d, StageTitle());
+  sPlace stage = PlaceOf(d, StageTitle());
   const int bx = 6 * scale / 100, by = 12 * scale / 100;  // the dialogs' units at the scale
   auto key = [&](std::initializer_list<KeySym> keys) {
     XTestFakeMotionEvent(d, -1, stage.x + 300, stage.y + 200, CurrentTime);
@@ -848,10 +848,13 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) == 0; }));
   EXPECT_EQ(ReadFile(project / "data/stg4/Meadow.stg4_691"), stageFile);
 
-  // Ctrl+O, a stage outside the project folder (beside it): refused with the error box, the
-  // open stage kept.
-  std::ofstream(project.parent_path() / "Outside.stg4_691", std::ios::binary) << stageFile;
-  const std::string opener = U8(u8"読み込むファイルの選択"), refused = U8(u8"エラー");
+  // Ctrl+O, a stage outside the project folder (beside it): the error box says why, and
+  // the stage opens, its window (made anew) titled with the stage's full path; the file stays
+  // as it was.
+  const std::string opener = U8(u8"読み込むファイルの選択");
+  const fs::path outsideFile = project.parent_path() / "Outside.stg4_691";
+  std::ofstream(outsideFile, std::ios::binary) << stageFile;
+  const std::string refused = U8(u8"エラー");
   key({XK_Control_L, XK_o});
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), opener) != 0; }));
   TypeInto(opener, "..\\..\\..\\Outside.stg4_691");
@@ -863,9 +866,13 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
     xtest::Tap(d, XK_Return);
     EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), refused) == 0; }));
   }
-  // No stage window names the refused stage (the refusal comes before any load).
-  EXPECT_EQ(FindShown(d, DefaultRootWindow(d), "Quillmoor  ..\\Outside.stg4_691"), 0u)
-      << "the stage outside the project was opened";
+  std::string fullPath = outsideFile.string();
+  std::replace(fullPath.begin(), fullPath.end(), '/', '\\');
+  const std::string outsideTitle = "Quillmoor  " + fullPath;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), outsideTitle) != 0; }))
+      << "the stage outside the project was not opened by its full path";
+  ASSERT_TRUE(SettledPlaceOf(d, outsideTitle, stage)) << "the stage window did not settle";
+  EXPECT_EQ(ReadFile(outsideFile), stageFile);
 
   // Ctrl+O, a damaged stage: its box (no copy to recover it from) shows whole, centred on
   // the stage window.
