@@ -1,8 +1,9 @@
 // The system settings and the bitmap tool as a person uses them, on the real programs on a
 // private X display with X events: a bitmap dropped from another X client onto the tool's
-// list is converted (one from outside the project is refused with a box), and a title typed in the settings is the
-// title of the game started afterwards. Every wait is for what the display shows or the programs do, with a deadline;
-// every process started is ended. Skipped without Xvfb, XTest or twm.
+// list is converted (one from outside the project is refused with a box), and a title
+// typed in the settings is the title of the game started afterwards. Every wait is for
+// what the display shows or the programs do, with a deadline; every process started is
+// ended. Skipped without Xvfb, XTest or twm.
 #include <sys/wait.h>
 
 #include <cstring>
