@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/app/project_load.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/shellfiles.h"
 #include "platform/core/files.h"
@@ -29,6 +30,8 @@ constexpr size_t kMaxFileBytes = size_t{64} << 20;
 void SayTooLarge(HWND owner, const cStr& input) {
   ErrorBoxOwnerf(owner, "%s は大きすぎます！\n変換できるのは 4096×4096 ピクセル分までです。", input.c_str());
 }
+// The most refused paths of a drop one box names; the rest are counted.
+constexpr int kRefusedLines = 10;
 // The name buffer of the file chooser with multiple selection.
 constexpr int kChooserBuffer = 260000;
 
@@ -219,9 +222,24 @@ LRESULT cBmpConvertDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 void cBmpConvertDlg::AddDropped(const std::vector<cStr>& paths) {
+  // The paths refused, by why: told in one box each, not one box per path.
+  struct sRefused {
+    eProjectPath why;
+    std::string lines;
+    int count = 0;
+  };
+  sRefused refused[] = {{eProjectPath::Outside, {}, 0}, {eProjectPath::Failed, {}, 0}};
   for (const cStr& dropped : paths) {
     cStr path(dropped);
-    if (!PathToRelativeStr(path)) continue;  // another drive
+    const eProjectPath made = MakeProjectRelative(path);
+    if (made != eProjectPath::Made) {
+      for (sRefused& r : refused) {
+        if (r.why != made) continue;
+        if (r.count < kRefusedLines) r.lines.append(r.lines.empty() ? "" : "\n").append(dropped.c_str());
+        ++r.count;
+      }
+      continue;
+    }
     if (PathIsDirectoryA(path.c_str())) {
       std::vector<std::string> files;
       ListFiles(files, path.c_str(), "bmp");
@@ -233,6 +251,11 @@ void cBmpConvertDlg::AddDropped(const std::vector<cStr>& paths) {
     } else if (HasExtension(path.c_str(), "bmp")) {
       m_List.AddItem(path, 1);
     }
+  }
+  for (sRefused& r : refused) {
+    if (r.count == 0) continue;
+    if (r.count > kRefusedLines) r.lines += "\n…他 " + std::to_string(r.count - kRefusedLines) + " 件";
+    SayPathRefused(m_hWnd, r.why, r.lines.c_str(), "ファイル");
   }
 }
 
@@ -249,7 +272,7 @@ void cBmpConvertDlg::AddFromChooser() {
   }
   V<cStr> relative;
   for (cStr path : chosen) {
-    PathToRelativeStr(path);  // kept as chosen when it cannot be made relative
+    MakeProjectRelative(path);  // kept as chosen when it cannot be made relative
     relative.push_back(path);
   }
   m_List.AddItem(relative, 1);
@@ -258,7 +281,11 @@ void cBmpConvertDlg::AddFromChooser() {
 void cBmpConvertDlg::Browse() {
   char path[MAX_PATH] = {};
   if (!BrowseFolder(m_hWnd, path, "bmp\\convert\\", "出力先のパス指定")) return;
-  if (!PathToRelative(path)) return;
+  const eProjectPath made = MakeProjectRelative(path);
+  if (made != eProjectPath::Made) {
+    SayPathRefused(m_hWnd, made, path, "フォルダ");
+    return;
+  }
   EditConfig.m_strCvOutDir = path;
   if (!m_vEdit.empty()) m_vEdit[0].DataToCtrl();
 }

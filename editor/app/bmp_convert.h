@@ -64,9 +64,9 @@ class cBmpConvertDlg : public cGenericDlg<cBmpConvertDlg> {
   // The transparent number with its check box, the line numbers with theirs, the output
   // folder unless the inputs are overwritten.
   void EnableCtrls();
-  // Adds paths as a drop or the file chooser gives them: each made relative to the
-  // current folder (a path that cannot be is skipped), a folder with its own "bmp" files
-  // (not its subfolders'), a file ending in ".bmp" (lower case); nothing else.
+  // Adds dropped paths: each made relative to the project folder (paths outside it, or
+  // that cannot be made relative, are skipped and named in a box), a folder with its own
+  // "bmp" files (not its subfolders'), a file ending in ".bmp" (lower case); nothing else.
   void AddDropped(const std::vector<cStr>& paths);
   // Converts the listed files and shows how many were converted and how many failed.
   void ConvertAll();

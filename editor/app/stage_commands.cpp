@@ -6,6 +6,7 @@
 #include "data/stage/stage_load.h"
 #include "editor/app/stage_files.h"
 #include "editor/app/testplay.h"
+#include "editor/pages/browse_row.h"
 #include "editor/services/message_wnd.h"
 #include "editor/services/shellfiles.h"
 #include "editor/services/stage_editor.h"
@@ -38,6 +39,18 @@ bool Chose(int answer) {
   if (answer) return true;
   if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ErrorBoxf("パスが長すぎます！");
   return false;
+}
+
+// The chosen stage path as the editor keeps it, in place: relative to the project folder
+// (a relative path stays as it is, as the stage path always was). A stage outside the
+// project folder, whose path the project cannot keep relative, is told by the drive error
+// box and kept by its full path: the work goes on with it.
+void KeepStagePath(char* path) {
+  char probe[MAX_PATH] = {};
+  std::strncpy(probe, path, MAX_PATH - 1);
+  if (MakeProjectRelative(probe) == eProjectPath::Made && PathToRelative(path)) return;
+  PathToAbsolute(path);
+  ErrorBoxf("%s", kDriveError);
 }
 
 }  // namespace
@@ -227,7 +240,7 @@ bool cStageCommands::OpenStage() {
   }
   cDlg& wnd = m_Window.CommandWindow();
   ShowMessageWndOwned(&wnd, wnd.m_lpWndList, "ステージを読み込んでいます...", "ステージの読み込み", &wnd, 1, 1);
-  if (!PathToRelative(path)) ErrorBoxf("%s", kDriveError);
+  KeepStagePath(path);
   // The stage is read into a stage of its own and replaces the open one only when the
   // whole file was read: a failed load leaves the editor with the stage it had.
   if (!LoadStageThreaded(g_Stage, path, FALSE, nullptr)) {
@@ -271,8 +284,8 @@ eSaveResult cStageCommands::SaveStageResult(bool overwrite) {
     CloseMessageWnd();
     return eSaveResult::Failed;
   }
-  cStr newPath(path);
-  if (!PathToRelativeStr(newPath)) ErrorBoxf("%s", kDriveError);
+  KeepStagePath(path);
+  const cStr newPath(path);
   g_StageEditor.m_strStagePath = newPath;
   if (overwrite && !oldPath.IsEmpty()) {
     cStr oldBase = oldPath;

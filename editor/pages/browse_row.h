@@ -10,6 +10,25 @@
 
 class cDlg;
 class cPageEngine;
+class cStr;
+
+// How a path went when made relative to the project folder.
+enum class eProjectPath {
+  Made,     // the path is now relative to the project folder
+  Outside,  // the path lies outside the project folder
+  Failed,   // no relative path could be made (too long, or no current folder)
+};
+
+// The path made relative to the project folder (the current folder), in place. Any path
+// has a relative form that climbs out with "..", but a project keeps only the files
+// inside its own folder: such a path counts as one that cannot be made relative. The
+// path is changed only when the answer is Made.
+eProjectPath MakeProjectRelative(char* path);
+eProjectPath MakeProjectRelative(cStr& path);
+
+// The error box that tells the person why a chosen path (or several, one a line) was not
+// taken; what names the kind chosen ("ファイル" or "フォルダ"). Nothing for Made.
+void SayPathRefused(HWND owner, eProjectPath why, const char* path, const char* what);
 
 struct sBrowseRow {
   WORD nEdit;            // the path edit

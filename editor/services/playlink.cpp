@@ -20,7 +20,11 @@ bool cPlayLink::Start(HWND window, const sPlayStart& start, std::string& error) 
     }
   }
   sChildStart child;
-  child.argv = TestPlayArguments(HostPath(start.program.c_str()), start.stage);
+  // The game takes the stage as a path of the host, relative to the folder it starts in or
+  // absolute: a stage outside the project folder, which the editor keeps by its full path,
+  // plays as well as one inside it.
+  const std::string stage = start.stage.empty() ? std::string() : HostPath(start.stage.c_str());
+  child.argv = TestPlayArguments(HostPath(start.program.c_str()), stage);
   if (!start.folder.empty()) child.folder = HostPath(start.folder.c_str());
   sChildProcess game;
   sChannelEnd own;

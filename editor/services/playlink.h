@@ -21,14 +21,14 @@ struct sPlayStart {
   std::string program;
   // The game's current folder (the project folder); empty: the editor's current folder.
   std::string folder;
-  // The stage file as the editor keeps it (relative to the project folder); empty: the
-  // whole game.
+  // The stage file as the editor keeps it (relative to the project folder, or by its full
+  // path outside it); empty: the whole game.
   std::string stage;
 };
 
 // The game's command line: [program, "--show", "5", stage], or [program, "--show", "5"]
-// for the whole game. A stage path that begins with '-' follows a "--", so that the game
-// does not take it for an option.
+// for the whole game (program and stage as paths of the host). A stage path that begins
+// with '-' follows a "--", so that the game does not take it for an option.
 std::vector<std::string> TestPlayArguments(const std::string& program, const std::string& stage);
 
 class cPlayLink {

@@ -107,7 +107,9 @@ class cStageEditor {
   iStageEditorView* View() const { return m_lpView; }
 
   // --- Fields ---
-  cStr m_strStagePath;        // the open stage file, relative; empty when none
+  // The open stage file, relative to the project folder (one outside it by its full
+  // path); empty when none.
+  cStr m_strStagePath;
   int32_t m_bOpen;            // a stage is open
   int32_t m_bStageChanged;    // the stage (and its palette) differs from its file
   int32_t m_bCommonChanged;   // the common palette differs from its file

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +21,10 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/filedlg.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/shellapi.h"
+#include "platform/ui/shlobj.h"
 #include "resources/editor_app_ids.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "support/full_disk.h"
@@ -453,6 +458,77 @@ TEST_F(BmpConvertDialog, EachFailureSaysWhatIsWrong) {
   boxes.pop_back();  // the summary
   EXPECT_EQ(expected, boxes);
   EXPECT_FALSE(fs::exists(HostPath("bmp\\convert\\a.bmp")));
+}
+
+// A drop of bitmaps outside the project folder and an output folder there are refused
+// with a box that names them and says why: nothing of them is listed, and the output
+// folder stays as it was; a drop's files inside the project are taken all the same.
+// Bitmaps chosen in the file dialog are listed as chosen, by their full paths, and
+// converted into the output folder.
+TEST_F(BmpConvertDialog, PathsOutsideTheProjectAreRefusedWithAMessageUnlessChosen) {
+  TempFolder outside(TempFolder::Stay);
+  fs::create_directories(outside.Path() / "set");
+  const std::vector<BYTE> bmp = MakeBmp({}, Grey(), AllValues());
+  const std::string file = outside.File("x.bmp");
+  const std::string set = outside.File("set");
+  TempFolder::WriteBytes(file, bmp);
+  TempFolder::WriteBytes(set + "/y.bmp", bmp);
+  const std::string outsideDir = WindowsPathFromHost(outside.Path().string());
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::MessageBox) {
+      UiModalPress(loop.window, IDOK);
+      return true;
+    }
+    if (loop.kind != UiModalKind::FolderChooser) return false;
+    SendMessageA(loop.window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(outsideDir.c_str()));
+    UiModalPress(loop.window, IDOK);
+    return true;
+  });
+  UiSetFileDialogScript([&](const OPENFILENAMEA&, bool) { return FileDialogAnswer{true, outsideDir, {"x.bmp"}}; });
+  const std::string outDir = EditConfig.m_strCvOutDir.Std();
+  const std::string why = "はプロジェクトのフォルダの外にあるため、相対パスで指定出来ません！\n";
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string box;  // the start of the one box shown; empty: none
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"a dropped file among the project's",
+       [&] {
+         Drop({file, "bmp\\a.bmp"});
+       },
+       "選択したファイル" + why + WindowsPathFromHost(file) + "\n",
+       {".\\bmp\\a.bmp"}},
+      {"a dropped folder", [&] { Drop({set}); }, "選択したファイル" + why + WindowsPathFromHost(set) + "\n", {}},
+      {"the output folder", [&] { Click(IDC_CV_BROWSE); }, "選択したフォルダ" + why + outsideDir + "\n", {}},
+      {"a file chosen in the file dialog", [&] { Click(IDC_CV_ADD); }, "", {WindowsPathFromHost(file)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Click(IDC_CV_CLEAR);
+    ClearRecordedMessageBoxes();
+    c.act();
+    const std::vector<std::string> boxes = Boxes();
+    const std::string first = boxes.empty() ? std::string() : boxes[0];
+    EXPECT_EQ(c.box.empty() ? 0u : 1u, boxes.size());
+    EXPECT_EQ(c.box, first.substr(0, c.box.size()));
+    EXPECT_EQ(c.rows, Rows());
+    EXPECT_EQ(outDir, EditConfig.m_strCvOutDir.Std());
+  }
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(UiTakeModalScriptFailures(), std::vector<std::string>{});
+  // The chosen bitmap, still listed, and the project's go to the output folder; nothing
+  // outside is written.
+  Drop({"bmp\\a.bmp"});
+  Click(IDC_CV_CONVERT);
+  UiSetFileDialogScript(nullptr);
+  EXPECT_EQ(2, dlg_->m_nConverted);
+  EXPECT_TRUE(fs::exists(HostPath("bmp\\convert\\a.bmp")));
+  EXPECT_TRUE(fs::exists(HostPath("bmp\\convert\\x.bmp")));
+  EXPECT_EQ(TempFolder::ReadBytes(file), bmp);
+  EXPECT_EQ(TempFolder::ReadBytes(set + "/y.bmp"), bmp);
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside.Path()), fs::directory_iterator()), 2);
 }
 
 TEST_F(BmpConvertDialog, EnablingFollowsTheCheckBoxes) {

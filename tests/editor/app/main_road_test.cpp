@@ -21,6 +21,7 @@
 #include "editor/app/testplay.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/stage_editor.h"
+#include "platform/core/files.h"
 #include "stage_wnd_fixture.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -152,7 +153,7 @@ TEST_F(MainRoad, PaintSaveTestPlayAndGoOnEditing) {
   EXPECT_EQ(fs::path(args[0]).filename(), "qm_fake_game");
   EXPECT_EQ(args[1], "--show");
   EXPECT_EQ(args[2], "5");
-  EXPECT_EQ(args[3], kStagePath);
+  EXPECT_EQ(args[3], HostPath(kStagePath));
   EXPECT_EQ(Values(record, "cwd"), std::vector<std::string>{fs::current_path().string()});
   const std::vector<std::string> channel = Values(record, "env");
   ASSERT_EQ(channel.size(), 1u);

@@ -14,6 +14,7 @@
 
 #include "data/global/globals.h"
 #include "data/stage/stage_load.h"
+#include "editor/app/project_load.h"
 #include "editor/app/stage_files.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/files.h"
@@ -210,6 +211,59 @@ TEST_F(StageCommandsTest, TooLongPathsAreRefusedWithAMessage) {
   });
   EXPECT_FALSE(commands.OpenStage());
   EXPECT_TRUE(AnyBoxHas("パスが長すぎます"));
+}
+
+// A stage outside the project folder is opened and saved where it is, after the drive
+// error box, and kept by its full path: a later save writes over it there, and the next
+// start of the project opens it again.
+TEST_F(StageCommandsTest, AStageOutsideTheProjectIsKeptByItsFullPath) {
+  TempFolder outside(TempFolder::Stay);
+  TempFolder::WriteBytes(outside.File("o.stg4_691"), oldBytes);
+  const std::string outsideDir = WindowsPathFromHost(outside.Path().string());
+  const std::vector<std::string> driveBox = {
+      "Quillmoor本体が存在するドライブとステージファイルが存在するドライブとが異なります！\n"
+      "Quillmoorにおける全てのデータファイルは同一ドライブに保存することを推奨します。"};
+  // What the stage holds, as a save writes it.
+  auto stageBytes = [] {
+    EXPECT_EQ(g_Stage.Save("check.stg4_691"), 1);
+    return TempFolder::ReadBytes("check.stg4_691");
+  };
+  struct Case {
+    const char* what;
+    const char* name;  // what the chooser answers in the outside folder
+    std::function<bool()> act;
+    const Bytes& bytes;  // the file and the stage afterwards
+  };
+  const std::vector<Case> cases = {
+      {"save as", "n.stg4_691", [this] { return commands.SaveStage(false); }, newBytes},
+      {"open", "o.stg4_691", [this] { return commands.OpenStage(); }, oldBytes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UiSetFileDialogScript([&](const OPENFILENAMEA&, bool) { return FileDialogAnswer{true, outsideDir, {c.name}}; });
+    ClearRecordedMessageBoxes();
+    EXPECT_TRUE(c.act());
+    EXPECT_EQ(BoxTexts(), driveBox);
+    EXPECT_EQ(g_StageEditor.m_strStagePath.Std(), outsideDir + "\\" + c.name);
+    EXPECT_EQ(g_StageEditor.m_bOpen, 1);
+    EXPECT_EQ(TempFolder::ReadBytes(outside.File(c.name)), c.bytes);
+    EXPECT_EQ(stageBytes(), c.bytes);
+  }
+  // Ctrl+S after an edit writes over the outside file, through its backup in the work folder.
+  const cStr path = g_StageEditor.m_strStagePath;
+  g_Stage.SetCharaCellXY(3, 2, Chara(1));
+  g_StageEditor.m_bStageChanged = 1;
+  ClearRecordedMessageBoxes();
+  EXPECT_TRUE(commands.SaveStage(true));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{});
+  EXPECT_EQ(TempFolder::ReadBytes(outside.File("o.stg4_691")), newBytes);
+  EXPECT_FALSE(fs::exists("data/work/o.stg4_691"));
+  EXPECT_EQ(g_StageEditor.m_strStagePath.Std(), path.Std());
+  // The path the editor keeps at its end opens the stage at the next start.
+  g_Stage.SetDefault();
+  EXPECT_TRUE(OpenLastStage(path));
+  EXPECT_EQ(g_StageEditor.m_strStagePath.Std(), path.Std());
+  EXPECT_EQ(stageBytes(), newBytes);
 }
 
 // The filters of the three file dialogs, and the unchanged stage that is not written.

@@ -26,27 +26,17 @@
 #include "resources/editor_data_windows_ids.h"
 #include "support/page_bindings.h"
 #include "support/temp_folder.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/entry_sheet_fixture.h"
+#include "tests/editor/data_windows/prj_option_fixture.h"
+#include "tests/editor/data_windows/stage_settings_fixture.h"
 
 namespace data_window_bindings_test {
 
 using namespace page_bindings;
 
-template <class T>
-void FillPalette(V<T>& palette, const char* prefix) {
-  palette.clear();
-  for (int i = 0; i < 4; ++i) {
-    T e;
-    e.m_strName.Format("%s%d", prefix, i);
-    e.m_sGraphic = static_cast<int16_t>(i + 1);
-    palette.push_back(e);
-  }
-}
-
 // The entry under edit: stage palette entry 2 of its kind.
 cEdBlock& Block() { return g_Stage.m_vBlockPalette[2]; }
-cEdItem& Item() { return g_Stage.m_vItemPalette[2]; }
+cEdItem& ItemEntry() { return g_Stage.m_vItemPalette[2]; }
 cEdChara& Chara() { return g_Stage.m_vCharaPalette[2]; }
 
 // The field of the entry under edit, as the table's rows take it.
@@ -62,53 +52,21 @@ auto FlagOf(R& (*entry)(), size_t flag) {
 // Special bitmaps in the database: a special graphic takes the numbers 1 .. 199.
 constexpr int kSpecialBitmaps = 200;
 
-class DataWindowBindings : public ::testing::Test {
+// The block and item sheets' host, with the characters' palettes filled as well.
+class DataWindowBindings : public entry_sheet_fixture::EntrySheetTest {
  public:
-  cWndList list;
-  cDlg parent;
-  std::unique_ptr<iDataWindow> window;
-
   void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    GlobalData();
-    g_PrjOption.SetDefault();
-    g_Stage.SetDefault();
-    g_Stage.Validate();
-    g_CommonPalette.SetDefault();
-    g_StageEditor.Reset();
-    EditConfig.SetDefault();
-    CondClipboard().clear();
+    EntrySheetTest::SetUp();
     g_Database.m_vBmpCharaExc.resize(kSpecialBitmaps);
-    FillPalette(g_CommonPalette.m_vBlock, "c");
-    FillPalette(g_Stage.m_vBlockPalette, "s");
-    FillPalette(g_CommonPalette.m_vItem, "ci");
-    FillPalette(g_Stage.m_vItemPalette, "si");
-    FillPalette(g_CommonPalette.m_vChara, "cc");
-    FillPalette(g_Stage.m_vCharaPalette, "sc");
+    entry_sheet_fixture::Fill(g_CommonPalette.m_vChara, 4, "cc");
+    entry_sheet_fixture::Fill(g_Stage.m_vCharaPalette, 4, "sc");
     // Five animation sets, character effects and effects for the look and status pages' lists.
     g_Database.m_vAnimeSet.resize(5);
     g_Database.m_vCharaEffect.resize(5);
     g_Database.m_vEffect.resize(5);
     Chara().m_bbInherit.assign(cEdChara::kGroups, 0);
     Block().m_bbInherit.assign(cEdBlock::kGroups, 0);
-    Item().m_bbInherit.assign(cEdItem::kGroups, 0);
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    UiSetModalScript([](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::MessageBox) return false;
-      UiModalPress(loop.window, IDOK);
-      return true;
-    });
-  }
-  void TearDown() override {
-    window.reset();
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
+    ItemEntry().m_bbInherit.assign(cEdItem::kGroups, 0);
   }
 
   // Stage palette entry 2 of a block (kind 0), a character (1) or an item (2) in its data
@@ -124,17 +82,14 @@ class DataWindowBindings : public ::testing::Test {
         g_StageEditor.m_lpEditChara = &Chara();
         window = MakeCharaDataWindow(1, &parent, &list);
       } else {
-        g_StageEditor.m_lpEditItem = &Item();
+        g_StageEditor.m_lpEditItem = &ItemEntry();
         window = MakeItemDataWindow(2, &parent, &list);
       }
       ASSERT_NE(window, nullptr);
       ASSERT_NE(window->OpenSheet(), nullptr);
-      const HWND sheet = window->OpenSheet()->m_hSheet;
-      SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-      work(reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
-      SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-      MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-      list.PreTranslate(&idle);
+      Tab(tab);
+      work(Page());
+      Press(PSBTN_OK);
       EXPECT_EQ(window->OpenSheet(), nullptr) << "OK closes the sheet";
       window.reset();
     };
@@ -187,17 +142,17 @@ TEST_F(DataWindowBindings, TheBlockPage) {
 }
 
 TEST_F(DataWindowBindings, TheItemBasicPage) {
-  std::vector<Row> rows = EntryRows(&Item, IDC_ITEM_SOURCE, IDC_ITEM_SOURCE_ENTRY, IDC_ITEM_NAME, IDC_ITEM_JUDGE,
+  std::vector<Row> rows = EntryRows(&ItemEntry, IDC_ITEM_SOURCE, IDC_ITEM_SOURCE_ENTRY, IDC_ITEM_NAME, IDC_ITEM_JUDGE,
                                     IDC_ITEM_ONCE, IDC_ITEM_GRAPHIC_KIND, IDC_ITEM_GRAPHIC, IDC_ITEM_FRAME,
                                     IDC_ITEM_TRANSPARENT, IDC_ITEM_MARK_KIND, IDC_ITEM_MARK);
   // The eight "継承→" boxes of the page, 1024 .. 1031, flags 0 .. 7.
   for (size_t flag = 0; flag < 8; ++flag) {
-    rows.push_back(Check(static_cast<WORD>(1024 + flag), "flag " + std::to_string(flag), FlagOf(&Item, flag)));
+    rows.push_back(Check(static_cast<WORD>(1024 + flag), "flag " + std::to_string(flag), FlagOf(&ItemEntry, flag)));
   }
   const std::vector<Row> own = {
-      Number(IDC_ITEM_OFFSET_X, "m_sOffsetX", Of(&Item, &cEdItem::m_sOffsetX), -640, 640).Spin(1045),
-      Number(IDC_ITEM_OFFSET_Y, "m_sOffsetY", Of(&Item, &cEdItem::m_sOffsetY), -640, 640).Spin(1049),
-      Number(IDC_ITEM_Z, "m_cZ", Of(&Item, &cEdItem::m_cZ), 0, 7).Spin(1257),
+      Number(IDC_ITEM_OFFSET_X, "m_sOffsetX", Of(&ItemEntry, &cEdItem::m_sOffsetX), -640, 640).Spin(1045),
+      Number(IDC_ITEM_OFFSET_Y, "m_sOffsetY", Of(&ItemEntry, &cEdItem::m_sOffsetY), -640, 640).Spin(1049),
+      Number(IDC_ITEM_Z, "m_cZ", Of(&ItemEntry, &cEdItem::m_cZ), 0, 7).Spin(1257),
   };
   rows.insert(rows.end(), own.begin(), own.end());
   CheckBindings(EntrySession(2), rows);
@@ -226,7 +181,7 @@ TEST_F(DataWindowBindings, TheCharacterBasicPage) {
   const std::vector<Row> rows = {
       Combo(IDC_CHARA_SOURCE, "m_cInheritKind", f(&cEdChara::m_cInheritKind), 0, 1).Values(1, 0),
       Combo(IDC_CHARA_SOURCE_ENTRY, "m_sInheritNum", f(&cEdChara::m_sInheritNum), 1, 3),
-      Text(IDC_CHARA_NAME, "m_strName", f(&cEdChara::m_strName), 20, true),
+      page_bindings::Text(IDC_CHARA_NAME, "m_strName", f(&cEdChara::m_strName), 20, true),
       Combo(IDC_CHARA_CONTROL, "m_cControl", f(&cEdChara::m_cControl), 0, 1),
       Number(IDC_CHARA_SIDE, "m_cSide", f(&cEdChara::m_cSide), 0, 7).Spin(1262),
       Number(IDC_CHARA_ID, "m_cCharaId", f(&cEdChara::m_cCharaId), 0, 99).Spin(1264),
@@ -308,7 +263,7 @@ TEST_F(DataWindowBindings, TheCharacterFlowPage) {
   const std::vector<Row> rows = {
       Check(1024, "flag 36", FlagOf(&Chara, 36)),
       Combo(1096, "m_cId", flow(&cEdFlow::m_cId), 0, 26),
-      Text(1468, "m_strMemo", flow(&cEdFlow::m_strMemo), 200, true),
+      page_bindings::Text(1468, "m_strMemo", flow(&cEdFlow::m_strMemo), 200, true),
       Check(1416, "m_bTestOnly", flow(&cEdFlow::m_bTestOnly)),
       Combo(1097, "m_cGroup", flow(&cEdFlow::m_cGroup), 0, 26).Values(3, 0),
       Combo(1089, "m_cTrigger", flow(&cEdFlow::m_cTrigger), 0, 19).Values(0, 5),
@@ -322,43 +277,15 @@ TEST_F(DataWindowBindings, TheCharacterFlowPage) {
 
 // The project options sheet over the project options, in a folder of its own (OK writes
 // "data\PrjOption.dat").
-class PrjOptionBindings : public ::testing::Test {
+class PrjOptionBindings : public prj_option_fixture::PrjOptionTest {
  public:
-  TempFolder folder;
-  cWndList list;
-  cDlg parent;
-  cPrjOptionSheet* sheet = nullptr;
-
-  void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    GlobalData();
-    g_PrjOption.SetDefault();
-    g_Stage.SetDefault();
-    g_Stage.Validate();
-    g_StageEditor.Reset();
-    std::filesystem::create_directories("data");
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-  }
-  void TearDown() override {
-    delete sheet;
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
-  }
-
   // The sheet on the page of the tab, closed with OK.
   Session PageSession(int tab) {
     return [this, tab](const std::function<void(HWND)>& work) {
-      sheet = new cPrjOptionSheet(&parent, &list, &sheet, g_PrjOption, "data\\PrjOption.dat");
-      ASSERT_TRUE(sheet->Create());
-      SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-      work(reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
-      SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-      MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-      list.PreTranslate(&idle);
+      Open();
+      Tab(tab);
+      work(Page());
+      Press(PSBTN_OK);
       EXPECT_EQ(sheet, nullptr) << "OK closes the sheet";
     };
   }
@@ -367,7 +294,7 @@ class PrjOptionBindings : public ::testing::Test {
 TEST_F(PrjOptionBindings, TheGeneralPage) {
   const std::vector<Row> rows = {
       Check(1373, "m_bAutoExe", []() -> int32_t& { return g_PrjOption.m_bAutoExe; }),
-      Text(
+      page_bindings::Text(
           1372, "m_strExePath", []() -> cStr& { return g_PrjOption.m_strExePath; }, 260),
       Combo(
           1436, "m_nOldStage", []() -> int32_t& { return g_PrjOption.m_nOldStage; }, 0, 2),
@@ -418,73 +345,37 @@ TEST_F(PrjOptionBindings, TheInheritanceDefaultsPage) {
 
 // The stage settings sheet over a stage of the greatest size, so that no scroll limit is
 // lowered to the stage's; the background layer dialog opens on the stage's first layer.
-class StageSettingsBindings : public ::testing::Test {
+class StageSettingsBindings : public stage_settings_fixture::StageSettingsTest {
  public:
-  TempFolder folder;
-  cWndList list;
-  cDlg parent;
-  cStageSettingsSheet* sheet = nullptr;
-  std::function<void(HWND)> onBackDialog;
-
   void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    GlobalData();
-    g_Stage.SetDefault();
+    StageSettingsTest::SetUp();
     g_Stage.SetSize(512, 512, 0, 0);
     g_Stage.Validate();
-    g_StageEditor.Reset();
-    g_StageEditor.ClearHistory();
-    EditConfig.SetDefault();
+    g_StageEditor.SetHistoryDepth(g_Stage);
     g_Database.m_vBgm.resize(4);
-    std::filesystem::create_directories("e_data");
-    SetListDialogRunner(&DialogRegistry());
-    RegisterStageSettingsDialogs();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    UiSetModalScript([this](UiModalLoop& loop) {
-      if (loop.templateId != IDD_STAGE_BACK || !onBackDialog) return false;
-      onBackDialog(loop.window);
-      UiModalPress(loop.window, 1000);
-      return true;
-    });
-  }
-  void TearDown() override {
-    delete sheet;
-    DialogRegistry().Unregister(IDD_STAGE_BACK);
-    SetListDialogRunner(nullptr);
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
   }
 
   // The sheet on the page of the tab, closed with OK; with back, the work is done in the
   // background layer dialog of the first layer, closed with its OK.
   Session PageSession(int tab, bool back = false) {
     return [this, tab, back](const std::function<void(HWND)>& work) {
-      sheet = new cStageSettingsSheet(&parent, &list, &sheet, g_Stage);
-      ASSERT_TRUE(sheet->Create());
-      SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(tab), 0);
-      const HWND page = reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+      Open();
+      Tab(tab);
       if (back) {
         bool shown = false;
         onBackDialog = [&](HWND dialog) {
           shown = true;
           work(dialog);
+          UiModalPress(dialog, 1000);
         };
-        SendMessageA(GetDlgItem(page, 1222), LB_SETCURSEL, 0, 0);
-        SendMessageA(GetDlgItem(page, 1220), BM_CLICK, 0, 0);
+        SendMessageA(Item(1222), LB_SETCURSEL, 0, 0);
+        SendMessageA(Item(1220), BM_CLICK, 0, 0);
         onBackDialog = nullptr;
         EXPECT_TRUE(shown) << "the layer's dialog opens";
       } else {
-        work(page);
+        work(Page());
       }
-      SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-      MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-      list.PreTranslate(&idle);
+      Press(PSBTN_OK);
       EXPECT_EQ(sheet, nullptr) << "OK closes the sheet";
     };
   }
@@ -510,7 +401,7 @@ TEST_F(StageSettingsBindings, TheBasicPage) {
     return std::move(row).Values(width ? 500 : 505, 512);
   };
   std::vector<Row> rows = {
-      Text(1002, "m_strName", StageOf(&cStage::m_strName), 30),
+      page_bindings::Text(1002, "m_strName", StageOf(&cStage::m_strName), 30),
       size(true).Spin(11212),
       Combo(
           1286, "m_nSizeSideX", []() -> int32_t& { return EditConfig.m_nSizeSideX; }, 0, 1),
@@ -563,7 +454,7 @@ TEST_F(StageSettingsBindings, TheBackgroundLayerDialog) {
   };
   const std::vector<Row> rows = {
       Check(1182, "m_bShowAtStart", layer(&cEdBack::m_bShowAtStart)),
-      Text(1253, "m_strBmpFile", layer(&cEdBack::m_strBmpFile), 260),
+      page_bindings::Text(1253, "m_strBmpFile", layer(&cEdBack::m_strBmpFile), 260),
       Check(1250, "m_bUseColor", layer(&cEdBack::m_bUseColor)),
       Number(1251, "m_nColor", layer(&cEdBack::m_nColor), 16, 207).Spin(1252),
       Check(1181, "m_bFront", layer(&cEdBack::m_bFront)),

@@ -34,121 +34,13 @@
 #include "resources/editor_app_ids.h"
 #include "resources/editor_flows_ids.h"
 #include "support/temp_folder.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/chara_sheet_fixture.h"
 
 namespace chara_sheet_test {
 
 std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
-// Palette entries with names prefix0.., graphics 1.., one flow each (entry 3 none).
-void Fill(V<cEdChara>& palette, int n, const char* prefix) {
-  palette.clear();
-  for (int i = 0; i < n; ++i) {
-    cEdChara e;
-    e.m_strName.Format("%s%d", prefix, i);
-    e.m_sGraphic = static_cast<int16_t>(i + 1);
-    e.m_cControl = 1;
-    if (i != 3) e.m_vFlow.push_back(cEdFlow());
-    palette.push_back(e);
-  }
-}
-
-class CharaSheetTest : public ::testing::Test {
- public:
-  TempFolder folder;
-  cWndList list;
-  cDlg parent;
-  std::unique_ptr<iDataWindow> window;
-
-  void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    GlobalData();
-    g_PrjOption.SetDefault();
-    g_Stage.SetDefault();
-    g_Stage.Validate();
-    g_CommonPalette.SetDefault();
-    g_StageEditor.Reset();
-    g_StageEditor.ClearHistory();
-    g_Stage.m_nUndoDepth = 4;
-    g_StageEditor.SetHistoryDepth(g_Stage);
-    EditConfig.SetDefault();
-    CondClipboard().clear();
-    StoredListClipboard<cEdCommand>().clear();
-    ClearRecordedMessageBoxes();
-    Fill(g_CommonPalette.m_vChara, 5, "c");
-    Fill(g_Stage.m_vCharaPalette, 5, "s");
-    SetProgramPaletteContext(StageContext(g_Stage));
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    SetListDialogRunner(&DialogRegistry());
-    UiSetModalScript([](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::MessageBox) return false;
-      UiModalPress(loop.window, IDOK);
-      return true;
-    });
-  }
-  void TearDown() override {
-    window.reset();
-    DialogRegistry().Unregister(kKeyCondDialogId);
-    DialogRegistry().Unregister(kCommandDialogId);
-    SetListDialogRunner(nullptr);
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    ItemFlowEdit = sItemFlowEdit{};
-    UiResetInput();
-  }
-
-  void Open(int target, int index, cEdChara* entry = nullptr) {
-    g_StageEditor.m_nEditTarget = target;
-    g_StageEditor.m_nEditIndex = index;
-    if (!entry)
-      entry = &(target == EDIT_COMMON_PALETTE ? g_CommonPalette.m_vChara
-                                              : g_Stage.m_vCharaPalette)[static_cast<size_t>(index)];
-    g_StageEditor.m_lpEditChara = entry;
-    window = MakeCharaDataWindow(1, &parent, &list);
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->OpenSheet(), nullptr);
-  }
-  cCharaDataSheet* Sheet() const { return static_cast<cCharaDataSheet*>(window->OpenSheet()); }
-  HWND SheetWnd() const { return Sheet()->m_hSheet; }
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(SheetWnd(), PSM_GETCURRENTPAGEHWND, 0, 0)); }
-  void Tab(int page) const { SendMessageA(SheetWnd(), PSM_SETCURSEL, static_cast<WPARAM>(page), 0); }
-  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
-  std::string Text(WORD id) const {
-    char text[256] = {};
-    GetWindowTextA(Item(id), text, sizeof text);
-    return text;
-  }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
-  bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
-  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
-  void Choose(WORD id, int row) const {
-    SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
-  }
-  void Press(int button) {
-    SendMessageA(SheetWnd(), PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
-    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-    list.PreTranslate(&idle);
-  }
-  bool Closed() const { return window->OpenSheet() == nullptr; }
-  std::vector<std::string> Rows(WORD id) const {
-    std::vector<std::string> rows;
-    const int n = static_cast<int>(SendMessageA(Item(id), LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(Item(id), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      rows.emplace_back(text);
-    }
-    return rows;
-  }
-};
+using chara_sheet_fixture::CharaSheetTest;
 
 TEST_F(CharaSheetTest, PagesAreMadeWhenFirstShownAndShareTheEntryThroughApply) {
   EditConfig.m_nCharaSheetPage = CHARA_PAGE_STATUS;

@@ -23,114 +23,13 @@
 #include "resources/controls_ids.h"
 #include "resources/editor_flows_ids.h"
 #include "support/temp_folder.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/entry_sheet_fixture.h"
 
 namespace entry_sheets_test {
 
 std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
-template <class T>
-void Fill(V<T>& palette, int n, const char* prefix) {
-  palette.clear();
-  for (int i = 0; i < n; ++i) {
-    T e;
-    e.m_strName.Format("%s%d", prefix, i);
-    e.m_sGraphic = static_cast<int16_t>(i + 1);
-    palette.push_back(e);
-  }
-}
-
-class EntrySheetTest : public ::testing::Test {
- public:
-  TempFolder folder;
-  cWndList list;
-  cDlg parent;
-  std::unique_ptr<iDataWindow> window;
-  std::vector<std::string> boxes;
-
-  void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    GlobalData();
-    g_PrjOption.SetDefault();
-    g_Stage.SetDefault();
-    g_Stage.Validate();
-    g_CommonPalette.SetDefault();
-    g_StageEditor.Reset();
-    g_StageEditor.ClearHistory();
-    g_Stage.m_nUndoDepth = 4;
-    g_StageEditor.SetHistoryDepth(g_Stage);
-    EditConfig.SetDefault();
-    CondClipboard().clear();
-    ClearRecordedMessageBoxes();
-    Fill(g_CommonPalette.m_vBlock, 4, "c");
-    Fill(g_Stage.m_vBlockPalette, 4, "s");
-    Fill(g_CommonPalette.m_vItem, 4, "ci");
-    Fill(g_Stage.m_vItemPalette, 4, "si");
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    // Message boxes are answered by their default button and recorded.
-    UiSetModalScript([](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::MessageBox) return false;
-      UiModalPress(loop.window, IDOK);
-      return true;
-    });
-  }
-  void TearDown() override {
-    window.reset();
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
-  }
-
-  // The data window of a palette entry (target 1 or 2), as a palette window opens it.
-  void OpenEntry(int kind, int target, int index) {
-    g_StageEditor.m_nEditTarget = target;
-    g_StageEditor.m_nEditIndex = index;
-    const bool common = target == EDIT_COMMON_PALETTE;
-    if (kind == 0) {
-      g_StageEditor.m_lpEditBlock =
-          &(common ? g_CommonPalette.m_vBlock : g_Stage.m_vBlockPalette)[static_cast<size_t>(index)];
-    } else {
-      g_StageEditor.m_lpEditItem =
-          &(common ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette)[static_cast<size_t>(index)];
-    }
-    Make(kind);
-  }
-  void Make(int kind) {
-    window = kind == 0 ? MakeBlockDataWindow(0, &parent, &list) : MakeItemDataWindow(2, &parent, &list);
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->OpenSheet(), nullptr);
-  }
-  HWND Sheet() const { return window->OpenSheet()->m_hSheet; }
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(Sheet(), PSM_GETCURRENTPAGEHWND, 0, 0)); }
-  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
-  std::string Text(WORD id) const {
-    char text[256] = {};
-    GetWindowTextA(Item(id), text, sizeof text);
-    return text;
-  }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
-  bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
-  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
-  // Chooses the combo box's row as a person does.
-  void Choose(WORD id, int row) const {
-    SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
-  }
-  // OK, Apply or Cancel; the window list then deletes a sheet that closed.
-  void Press(int button) {
-    SendMessageA(Sheet(), PSM_PRESSBUTTON, static_cast<WPARAM>(button), 0);
-    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-    list.PreTranslate(&idle);
-  }
-  bool Closed() const { return window->OpenSheet() == nullptr; }
-};
+using entry_sheet_fixture::EntrySheetTest;
 
 TEST_F(EntrySheetTest, ApplyStoresTheEntryOfEachEditContext) {
   cEdBlock option;  // the project's default block

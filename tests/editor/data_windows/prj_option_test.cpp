@@ -25,8 +25,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/controls_ids.h"
 #include "support/temp_folder.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/prj_option_fixture.h"
 
 namespace prj_option_test {
 
@@ -34,73 +33,8 @@ namespace fs = std::filesystem;
 
 std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
-constexpr char kFile[] = "data\\PrjOption.dat";
-
-class PrjOptionTest : public ::testing::Test {
- public:
-  TempFolder folder;
-  cWndList list;
-  cDlg parent;
-  cPrjOptionSheet* sheet = nullptr;
-
-  void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    GlobalData();
-    g_PrjOption.SetDefault();
-    g_Stage.SetDefault();
-    g_Stage.Validate();
-    g_StageEditor.Reset();
-    ClearRecordedMessageBoxes();
-    fs::create_directories("data");
-    ASSERT_EQ(g_PrjOption.Save(kFile), 1);
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    SetDataWindowMaker(0, &MakeBlockDataWindow);
-    SetDataWindowMaker(2, &MakeItemDataWindow);
-    UiSetModalScript([](UiModalLoop& loop) {
-      if (loop.kind != UiModalKind::MessageBox) return false;
-      UiModalPress(loop.window, IDOK);
-      return true;
-    });
-  }
-  void TearDown() override {
-    delete sheet;
-    sheet = nullptr;
-    for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, nullptr);
-    UiSetModalScript(nullptr);
-    UiSetFileDialogScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
-  }
-
-  void Open(const char* file = kFile) {
-    sheet = new cPrjOptionSheet(&parent, &list, &sheet, g_PrjOption, file);
-    ASSERT_TRUE(sheet->Create());
-  }
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
-  void Tab(int index) const { SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0); }
-  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
-  bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-  void Choose(WORD id, int row) const {
-    SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
-  }
-  std::string Text(WORD id) const {
-    char text[300] = {};
-    GetWindowTextA(Item(id), text, sizeof text);
-    return text;
-  }
-  void Press(WPARAM button) {
-    SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, button, 0);
-    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-    list.PreTranslate(&idle);
-  }
-};
+using prj_option_fixture::kFile;
+using prj_option_fixture::PrjOptionTest;
 
 // Every box is bound to its own flag: checking box n and applying sets exactly the n-th
 // flag in the order block, chara, item, each "ステージ", "コモン→配置", "ステージ→配置".

@@ -24,8 +24,7 @@
 #include "platform/ui/winuser.h"
 #include "runtime/wnd/bitmapdc.h"
 #include "support/temp_folder.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/stage_settings_fixture.h"
 
 namespace stage_settings_test {
 
@@ -33,96 +32,7 @@ namespace fs = std::filesystem;
 
 std::string Bytes(const std::string& path) { return TempFolder::ReadText(path); }
 
-class StageSettingsTest : public ::testing::Test {
- public:
-  TempFolder folder;
-  cWndList list;
-  cDlg parent;
-  cStageSettingsSheet* sheet = nullptr;
-  // What the background dialog does when it opens (null: not expected).
-  std::function<void(HWND)> onBackDialog;
-
-  void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    GlobalData();
-    g_Stage.SetDefault();
-    g_Stage.SetSize(30, 20, 0, 0);
-    g_Stage.Validate();
-    g_StageEditor.Reset();
-    g_StageEditor.ClearHistory();
-    g_Stage.m_nUndoDepth = 3;
-    g_StageEditor.SetHistoryDepth(g_Stage);
-    EditConfig.SetDefault();
-    fs::create_directories("e_data");
-    ClearRecordedMessageBoxes();
-    SetListDialogRunner(&DialogRegistry());
-    RegisterStageSettingsDialogs();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    UiSetModalScript([this](UiModalLoop& loop) {
-      if (loop.kind == UiModalKind::MessageBox) {
-        UiModalPress(loop.window, IDOK);
-        return true;
-      }
-      if (loop.templateId == IDD_STAGE_BACK && onBackDialog) {
-        onBackDialog(loop.window);
-        return true;
-      }
-      return false;
-    });
-  }
-  void TearDown() override {
-    delete sheet;
-    sheet = nullptr;
-    SetAvailablePhysicalMemoryForTest(nullptr);
-    DialogRegistry().Unregister(IDD_STAGE_BACK);
-    SetListDialogRunner(nullptr);
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
-  }
-
-  void Open() {
-    sheet = new cStageSettingsSheet(&parent, &list, &sheet, g_Stage);
-    ASSERT_TRUE(sheet->Create());
-  }
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
-  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
-  void Tab(int index) const { SendMessageA(sheet->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0); }
-  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
-  // Typed as a person types: the edit's text, then its change notice.
-  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
-  void Choose(WORD id, int row) const {
-    SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);
-    SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
-  }
-  std::string Text(WORD id) const {
-    char text[300] = {};
-    GetWindowTextA(Item(id), text, sizeof text);
-    return text;
-  }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
-  void Press(WPARAM button) {
-    SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, button, 0);
-    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-    list.PreTranslate(&idle);
-  }
-  static cEdChara Player() {
-    cEdChara c;
-    c.m_sGraphic = 1;
-    c.m_cControl = 0;
-    return c;
-  }
-  static cEdBlock Marker() {
-    cEdBlock b;
-    b.m_sGraphic = 7;
-    return b;
-  }
-};
+using stage_settings_fixture::StageSettingsTest;
 
 // The size as typed, raised to the screen's and changed on the side chosen; the player
 // stays on the stage.

@@ -17,11 +17,9 @@
 #include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
 #include "support/page_bindings.h"
+#include "tests/editor/flows/cond_edit_fixture.h"
 #include "tests/editor/flows/cond_host.h"
 #include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
 
 namespace flows_bindings_test {
 namespace {
@@ -41,36 +39,10 @@ void ScriptDialog(WORD templateId, const std::function<void(HWND)>& work, bool& 
 
 // A condition of a block's appearance list (the subjects "主人公", "ターゲット", "システム")
 // on the host page's list, edited on its kind's page.
-class CondPageBindings : public ::testing::Test {
+class CondPageBindings : public cond_edit_fixture::CondHostTest {
  public:
-  cCondHostPage host;
+  CondPageBindings() { m_nLayer = LAYER_CHARA; }
 
-  void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    g_PrjOption.SetDefault();
-    g_Stage.SetDefault();
-    g_Stage.Validate();
-    g_GValInfo.clear();
-    for (const char* name : {"", "hp", "gold", "keys"}) {
-      cValInfo v;
-      v.m_strName = name;
-      g_GValInfo.push_back(v);
-    }
-    g_StageEditor.Reset();
-    g_StageEditor.m_nEditLayer = LAYER_CHARA;
-    cCondHostPage::OpenDataWindow(true);
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    CurrentListTextSource() = GlobalListTextSource();
-    ASSERT_TRUE(host.Open());
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetListDialogRunner(nullptr);
-    cCondHostPage::OpenDataWindow(false);
-    UiRegisterResources(nullptr, &g_resEditor);
-  }
   // The host's one condition, of the kind, edited on the page of the template.
   Session Of(int kind, WORD page) {
     host.work.clear();

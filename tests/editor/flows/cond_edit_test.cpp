@@ -30,16 +30,13 @@
 #include "resources/editor_services_ids.h"
 #include "support/combo_widths.h"
 #include "support/dialog_hands.h"
+#include "tests/editor/flows/cond_edit_fixture.h"
 #include "tests/editor/flows/cond_host.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
 
 namespace {
 
-class CondEditTest : public ::testing::Test {
+class CondEditTest : public cond_edit_fixture::CondHostTest {
  public:
-  cCondHostPage host;
   // What the script saw, in order ("170" and each page's template id), and the person's
   // hands in each dialog.
   ScriptedPerson person;
@@ -47,33 +44,9 @@ class CondEditTest : public ::testing::Test {
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
 
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    g_PrjOption.SetDefault();
-    g_Stage.SetDefault();
-    g_Stage.Validate();
-    g_GValInfo.clear();
-    for (const char* name : {"", "hp", "gold", "keys"}) {
-      cValInfo v;
-      v.m_strName = name;
-      g_GValInfo.push_back(v);
-    }
-    g_StageEditor.Reset();
-    g_StageEditor.m_nEditLayer = LAYER_BLOCK;
-    cCondHostPage::OpenDataWindow(true);
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    CurrentListTextSource() = GlobalListTextSource();
-    ClearRecordedMessageBoxes();
-    ASSERT_TRUE(host.Open());
+    CondHostTest::SetUp();
+    if (HasFatalFailure()) return;
     person.Install();
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetListDialogRunner(nullptr);
-    cCondHostPage::OpenDataWindow(false);
-    ClearRecordedMessageBoxes();
-    UiRegisterResources(nullptr, &g_resEditor);
   }
   void Fill(std::initializer_list<cEdCondition> conds) {
     host.work.clear();

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/text.h"
 #include "platform/core/threads.h"
 #include "support/quit_deadline.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -66,6 +70,38 @@ TEST(PlayLink, TheGamesCommandLine) {
             (Args{"game", "--show", "5", "data\\stg4\\a b.stg4_691"}));
   EXPECT_EQ(TestPlayArguments("game", ""), (Args{"game", "--show", "5"}));
   EXPECT_EQ(TestPlayArguments("game", "-x.stg4_691"), (Args{"game", "--show", "5", "--", "-x.stg4_691"}));
+}
+
+// The stage reaches the game as a path of the host, which the game takes relative to the
+// folder it starts in: one inside the project as a relative path (its CP932 name in
+// UTF-8), one outside the project, which the editor keeps by its full path, as that path.
+TEST_F(PlayLinkTest, TheStageReachesTheGameAsAPathOfTheHost) {
+  TempFolder outside(TempFolder::Stay);
+  const std::string record = outside.File("started.txt");
+  const ScopedEnv mode("QM_FAKE_GAME_MODE", "notices");
+  const ScopedEnv recorded("QM_FAKE_GAME_RECORD", record.c_str());
+  const struct {
+    std::string stage;  // as the editor keeps it
+    std::string arg;    // as the game gets it
+  } cases[] = {
+      {".\\data\\stg4\\ソード.stg4_691", "data/stg4/" + Cp932ToUtf8("ソード") + ".stg4_691"},
+      {WindowsPathFromHost(outside.File("o.stg4_691")), outside.File("o.stg4_691")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    std::filesystem::remove(record);
+    sPlayStart start;
+    start.program = WindowsPathFromHost(QM_FAKE_GAME);
+    start.stage = c.stage;
+    std::string error;
+    ASSERT_TRUE(m_Link.Start(m_hWnd, start, error)) << error;
+    MSG msg;
+    const QuitDeadline deadline(kWaitDeadlineMs);
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    ASSERT_FALSE(deadline.Passed()) << "the game's end never reached the window";
+    EXPECT_NE(TempFolder::ReadText(record).find("\narg=" + c.arg + "\n"), std::string::npos)
+        << TempFolder::ReadText(record);
+  }
 }
 
 // The notices reach the window on its own thread while that thread waits for messages,

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +56,43 @@ constexpr const char* kCommonBlocks =
 constexpr const char* kStageBlocks =
     "\x5B\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8\x5D\xE3\x83\x96\xE3\x83\xAD\xE3\x83\x83\xE3\x82\xAF\xE3\x83"
     "\x91\xE3\x83\xAC\xE3\x83\x83\xE3\x83\x88";  // [ステージ]ブロックパレット
+
+// Where a shown window's client area stands on the screen.
+struct sPlace {
+  Window window = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+inline sPlace PlaceOf(Display* d, const std::string& title) {
+  sPlace p;
+  p.window = FindShown(d, DefaultRootWindow(d), title);
+  if (!p.window) return p;
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, p.window, &a);
+  Window child = 0;
+  XTranslateCoordinates(d, p.window, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
+  p.width = a.width;
+  p.height = a.height;
+  return p;
+}
+
+// Waits until the shown window of a title has its place and its face drawn: it stands
+// where it stood, showing what it showed, in two shots in a row. False at the deadline;
+// the place last seen stays in place.
+inline bool SettledPlaceOf(Display* d, const std::string& title, sPlace& place) {
+  xtest::Shot shot;
+  std::vector<std::uint32_t> face;
+  return xtest::WaitForShot(d, shot, 30000, [&](const xtest::Shot& s) {
+    const sPlace now = PlaceOf(d, title);
+    std::vector<std::uint32_t> nowFace;
+    for (int y = now.y; y < now.y + now.height; ++y)
+      for (int x = now.x; x < now.x + now.width; ++x) nowFace.push_back(s.At(x, y));
+    const bool still = now.window != 0 && now.window == place.window && now.x == place.x && now.y == place.y &&
+                       now.width == place.width && now.height == place.height && nowFace == face;
+    place = now;
+    face = std::move(nowFace);
+    return still;
+  });
+}
 
 class EditorOnDisplay : public ::testing::Test {
  protected:
@@ -113,6 +151,28 @@ class EditorOnDisplay : public ::testing::Test {
     return xvfb::Spawn({QM_EDITOR_PROGRAM, "--project", project_.string()}, vars, errors.string());
   }
   bool Shown(const std::string& title) { return FindShown(display_, DefaultRootWindow(display_), title) != 0; }
+  // Types a text (letters, digits, '.', '_', '\\') into the shown window of a title, then
+  // Return: the pointer over the window, the keyboard given to it.
+  void TypeInto(const std::string& title, const std::string& text) {
+    const Window w = FindShown(display_, DefaultRootWindow(display_), title);
+    const sPlace at = PlaceOf(display_, title);
+    XTestFakeMotionEvent(display_, -1, at.x + at.width / 2, at.y + 8, CurrentTime);
+    xtest::Focus(display_, w);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == w; }))
+        << title << " did not take the keyboard";
+    for (char c : text) {
+      const bool shift = (c >= 'A' && c <= 'Z') || c == '_';
+      const KeySym k = c == '_'   ? XK_minus
+                       : c == '.' ? XK_period
+                       : c == '\\'
+                           ? XK_backslash
+                           : XStringToKeysym(std::string(1, static_cast<char>(shift ? c - 'A' + 'a' : c)).c_str());
+      if (shift) xtest::Key(display_, XK_Shift_L, true);
+      xtest::Tap(display_, k, 30);
+      if (shift) xtest::Key(display_, XK_Shift_L, false);
+    }
+    xtest::Tap(display_, XK_Return);
+  }
   // The exit code once the program ended within ms; -1 when it still runs.
   static int ExitCode(pid_t& pid, int ms) {
     const int status = xvfb::WaitEnd(pid, ms);

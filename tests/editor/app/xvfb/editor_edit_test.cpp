@@ -135,43 +135,6 @@ double Difference(const xtest::Shot& a, const xtest::Shot& b) {
   return static_cast<double>(differ) / static_cast<double>(a.pixels.size());
 }
 
-// Where a shown window's client area stands on the screen.
-struct sPlace {
-  Window window = 0;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-sPlace PlaceOf(Display* d, const std::string& title) {
-  sPlace p;
-  p.window = FindShown(d, DefaultRootWindow(d), title);
-  if (!p.window) return p;
-  XWindowAttributes a{};
-  XGetWindowAttributes(d, p.window, &a);
-  Window child = 0;
-  XTranslateCoordinates(d, p.window, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
-  p.width = a.width;
-  p.height = a.height;
-  return p;
-}
-
-// Waits until the shown window of a title has its place and its face drawn: it stands
-// where it stood, showing what it showed, in two shots in a row. False at the deadline;
-// the place last seen stays in place.
-bool SettledPlaceOf(Display* d, const std::string& title, sPlace& place) {
-  xtest::Shot shot;
-  std::vector<std::uint32_t> face;
-  return xtest::WaitForShot(d, shot, 30000, [&](const xtest::Shot& s) {
-    const sPlace now = PlaceOf(d, title);
-    std::vector<std::uint32_t> nowFace;
-    for (int y = now.y; y < now.y + now.height; ++y)
-      for (int x = now.x; x < now.x + now.width; ++x) nowFace.push_back(s.At(x, y));
-    const bool still = now.window != 0 && now.window == place.window && now.x == place.x && now.y == place.y &&
-                       now.width == place.width && now.height == place.height && nowFace == face;
-    place = now;
-    face = std::move(nowFace);
-    return still;
-  });
-}
-
 // The 5 x 5 dots around a point, to tell a cell's picture by.
 std::vector<std::uint32_t> Spot(const xtest::Shot& shot, int x, int y) {
   std::vector<std::uint32_t> dots;
@@ -289,26 +252,6 @@ class EditorEdits : public EditorOnDisplay {
     });
   }
   void SettingsSheetsAsAPersonUsesThem(int scale);
-  // Types a text (letters, digits, '.', '_') into the shown window of a title.
-  void TypeInto(const std::string& title, const std::string& text) {
-    const Window w = FindShown(display_, DefaultRootWindow(display_), title);
-    const sPlace at = PlaceOf(display_, title);
-    XTestFakeMotionEvent(display_, -1, at.x + at.width / 2, at.y + 8, CurrentTime);
-    xtest::Focus(display_, w);
-    ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == w; }))
-        << title << " did not take the keyboard";
-    for (char c : text) {
-      const bool shift = (c >= 'A' && c <= 'Z') || c == '_';
-      const KeySym k =
-          c == '_' ? XK_minus
-                   : (c == '.' ? XK_period
-                               : XStringToKeysym(std::string(1, static_cast<char>(shift ? c - 'A' + 'a' : c)).c_str()));
-      if (shift) xtest::Key(display_, XK_Shift_L, true);
-      xtest::Tap(display_, k, 30);
-      if (shift) xtest::Key(display_, XK_Shift_L, false);
-    }
-    xtest::Tap(display_, XK_Return);
-  }
 
   fs::path errors_ = folder_.Path() / "editor.txt";
 };
@@ -729,14 +672,14 @@ TEST_F(EditorEdits, AFastDragTheWheelAndTheScrollBarAsAPersonUsesThem) {
 
 // The dialogs at this scale as a person uses them: the new-stage dialog's combo box drops
 // its list at a click and a click picks a row; "save as" with a stage's name typed without
-// its extension asks before it replaces that stage; the box about a damaged stage shows
-// whole, centred on the stage window.
+// its extension asks before it replaces that stage; a stage outside the project folder opens
+// after a box; the box about a damaged stage shows whole, centred on the stage window.
 void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   Display* const d = display_;
   const fs::path project = project_;
   std::ofstream(project / "data/stg4/Broken.stg4_691", std::ios::binary) << "not a stage at all";
   const std::string stageFile = ReadFile(project / "data/stg4/Meadow.stg4_691");
-  const sPlace stage = PlaceOf(d, StageTitle());
+  sPlace stage = PlaceOf(d, StageTitle());
   const int bx = 6 * scale / 100, by = 12 * scale / 100;  // the dialogs' units at the scale
   auto key = [&](std::initializer_list<KeySym> keys) {
     XTestFakeMotionEvent(d, -1, stage.x + 300, stage.y + 200, CurrentTime);
@@ -847,10 +790,35 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   ASSERT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), chooser) == 0; }));
   EXPECT_EQ(ReadFile(project / "data/stg4/Meadow.stg4_691"), stageFile);
 
+  // Ctrl+O, a stage outside the project folder (beside it): the error box says why, and
+  // the stage opens, its window (made anew) titled with the stage's full path; the file stays
+  // as it was.
+  const std::string opener = U8(u8"読み込むファイルの選択");
+  const fs::path outsideFile = project.parent_path() / "Outside.stg4_691";
+  std::ofstream(outsideFile, std::ios::binary) << stageFile;
+  const std::string refused = U8(u8"エラー");
+  key({XK_Control_L, XK_o});
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), opener) != 0; }));
+  TypeInto(opener, "..\\..\\..\\Outside.stg4_691");
+  Window outside = 0;
+  EXPECT_TRUE(WaitUntil(20000, [&] { return (outside = FindShown(d, DefaultRootWindow(d), refused)) != 0; }))
+      << "a stage outside the project was opened without a word";
+  if (outside) {
+    xtest::Focus(d, outside);
+    xtest::Tap(d, XK_Return);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return FindShown(d, DefaultRootWindow(d), refused) == 0; }));
+  }
+  std::string fullPath = outsideFile.string();
+  std::replace(fullPath.begin(), fullPath.end(), '/', '\\');
+  const std::string outsideTitle = "Quillmoor  " + fullPath;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), outsideTitle) != 0; }))
+      << "the stage outside the project was not opened by its full path";
+  ASSERT_TRUE(SettledPlaceOf(d, outsideTitle, stage)) << "the stage window did not settle";
+  EXPECT_EQ(ReadFile(outsideFile), stageFile);
+
   // Ctrl+O, a damaged stage: its box (no copy to recover it from) shows whole, centred on
   // the stage window.
   key({XK_Control_L, XK_o});
-  const std::string opener = U8(u8"読み込むファイルの選択");
   ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(d, DefaultRootWindow(d), opener) != 0; }));
   TypeInto(opener, "Broken.stg4_691");
   const std::string error = U8(u8"ファイルの復旧");

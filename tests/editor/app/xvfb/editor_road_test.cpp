@@ -4,7 +4,8 @@
 // palette and placed with the mouse, its data window opened with a right double click on
 // it, Ctrl+S, F5: the game shows the block beside the hero, the hero walks with a held
 // key, and the pause menu's quit returns to the editor with the stage file as saved; the
-// block's data window opened again and closed with OK unchanged leaves nothing to save.
+// block's data window opened again and closed with OK unchanged leaves nothing to save;
+// a stage beside the project, opened after the box that says it lies outside, plays too.
 // Every wait is for what the display shows or the programs do, with a deadline; every
 // process started is ended. Skipped when Xvfb, XTest or twm is not there.
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ constexpr int kBars = 48;
 
 using editor_display::kStagePath;
 using editor_display::ReadFile;
+using editor_display::SettledPlaceOf;
+using editor_display::sPlace;
 
 struct sCell {
   int x = -1, y = -1;
@@ -288,12 +291,56 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
     xtest::Tap(display_, XK_Return);
     return WaitUntil(3000, [&] { return FindShown(display_, DefaultRootWindow(display_), blockData) == 0; });
   })) << "Return did not close the data window with OK";
+
+  // Ctrl+O, a stage outside the project folder (the meadow as saved, beside the project):
+  // the error box says why, and once Return closed it the stage opens in a stage window
+  // titled with its full path; F5 plays it in the game.
+  const fs::path outside = project_.parent_path() / "Outside.stg4_691";
+  fs::copy_file(project_ / "data/stg4/Meadow.stg4_691", outside);
+  const std::string opener =  // 読み込むファイルの選択
+      "\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x82\x80\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3\x81\xAE\xE9"
+      "\x81\xB8\xE6\x8A\x9E";
+  xtest::Focus(display_, stage_);
+  xtest::Key(display_, XK_Control_L, true);
+  xtest::Tap(display_, XK_o);
+  xtest::Key(display_, XK_Control_L, false);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), opener) != 0; }))
+      << "Ctrl+O opened no file chooser\n"
+      << Errors();
+  // The name is typed into the chooser's name field (55, 156, 150 x 12 units), clicked
+  // first as a person clicks where the name goes.
+  sPlace chooser;
+  ASSERT_TRUE(SettledPlaceOf(display_, opener, chooser)) << "the file chooser did not settle";
+  xtest::Click(display_, chooser.x + (55 + 75) * 6 / 4, chooser.y + (156 + 6) * 12 / 8);
+  TypeInto(opener, "..\\..\\..\\Outside.stg4_691");
+  Window box = 0;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), error)) != 0; }))
+      << "a stage outside the project was opened without a word\n"
+      << Errors();
+  xtest::Focus(display_, box);
+  xtest::Tap(display_, XK_Return);
+  std::string outsidePath = outside.string();  // the editor's form of it
+  std::replace(outsidePath.begin(), outsidePath.end(), '/', '\\');
+  const std::string outsideTitle = "Quillmoor  " + outsidePath;
+  ASSERT_TRUE(
+      WaitUntil(30000, [&] { return (stage_ = FindShown(display_, DefaultRootWindow(display_), outsideTitle)) != 0; }))
+      << "the stage outside the project did not open by its full path\n"
+      << Errors();
+  xtest::Focus(display_, stage_);
+  xtest::Shot outsidePlay;
+  ASSERT_TRUE(TestPlay(outsidePlay)) << "the stage outside the project did not play\n" << Errors();
+  ASSERT_TRUE(EndTestPlay());
   xwin::CloseBox(display_, stage_);
   const int status = xvfb::WaitEnd(editor_, 30000);
   ASSERT_NE(status, -1) << "the editor did not end";
   editor_ = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Errors();
   EXPECT_EQ(ReadFile(project_ / "data/stg4/Meadow.stg4_691"), saved);
+  // The editor kept the stage's full path for its next start.
+  InProject([&] {
+    ASSERT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
+    EXPECT_EQ(EditConfig.m_strStagePath.Std(), outsidePath);
+  });
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The system settings and the bitmap tool as a person uses them, on the real programs on a
 // private X display with X events: a bitmap dropped from another X client onto the tool's
-// list is converted, and a title typed in the settings is the title of the game started
-// afterwards. Every wait is for what the display shows or the programs do, with a
-// deadline; every process started is ended. Skipped without Xvfb, XTest or twm.
+// list is converted (one from outside the project is refused with a box), and a title
+// typed in the settings is the title of the game started afterwards. Every wait is for
+// what the display shows or the programs do, with a deadline; every process started is
+// ended. Skipped without Xvfb, XTest or twm.
 #include <sys/wait.h>
 
 #include <cstring>
@@ -129,8 +130,18 @@ TEST_F(EditorSystem, ABitmapDroppedOnTheToolIsConverted) {
   const sPlace tool = PlaceOf(title);
   // The list (7, 44, 326 x 92 units): the file dropped on its middle by another X client.
   const int listX = tool.x + (7 + 163) * kUnitX / 4, listY = tool.y + (44 + 46) * kUnitY / 8;
-  pid_t client = xvfb::Spawn({QM_XDND_CLIENT, std::to_string(listX), std::to_string(listY), dropped.string()},
-                             {"DISPLAY=" + server_.display()});
+  auto drop = [&](const fs::path& file) {
+    return xvfb::Spawn({QM_XDND_CLIENT, std::to_string(listX), std::to_string(listY), file.string()},
+                       {"DISPLAY=" + server_.display()});
+  };
+  // A bitmap outside the project folder first: refused with a box that says why.
+  const fs::path outside = folder_.Path() / "outside.bmp";
+  std::ofstream(outside, std::ios::binary).write(bitmap.data(), static_cast<std::streamsize>(bitmap.size()));
+  pid_t client = drop(outside);
+  ASSERT_GT(client, 0);
+  EXPECT_TRUE(ConfirmBox(U8(u8"エラー"))) << "no box for a bitmap outside the project";
+  ASSERT_NE(-1, xvfb::WaitEnd(client, 30000)) << "the drop never finished";
+  client = drop(dropped);
   ASSERT_GT(client, 0);
   const int status = xvfb::WaitEnd(client, 30000);
   ASSERT_NE(-1, status) << "the drop never finished";
@@ -146,6 +157,7 @@ TEST_F(EditorSystem, ABitmapDroppedOnTheToolIsConverted) {
   const fs::path converted = folder_.Path() / "quest" / "bmp" / "convert" / "mine.bmp";
   EXPECT_TRUE(ConfirmBox(summary)) << "the summary did not close";
   EXPECT_TRUE(fs::exists(converted)) << "the dropped file was not converted";
+  EXPECT_FALSE(fs::exists(converted.parent_path() / "outside.bmp")) << "a bitmap outside the project was converted";
   if (fs::exists(converted)) {
     EXPECT_EQ(fs::file_size(converted), 14u + 40u + 1024u + 16u);
   }
