@@ -16,12 +16,6 @@ constexpr int kDistanceDefault = 10, kDistanceMax = 40;
 
 }  // namespace
 
-cCondPage::cCondPage(WORD dialogId, cDlg* parent, int /*modal*/, const CONDEDITCTX& context, cWndList* list,
-                     cCtrl* anchor, int flag)
-    : m_Ctx(context) {
-  Bind(dialogId, parent, list, anchor, flag);
-}
-
 // ---- Kinds 1-3
 
 void cCondVarPage::BindRows() {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "data/flow/condition.h"
+#include "editor/flows/kind_chooser.h"
 #include "editor/flows/status_sentence.h"
-#include "editor/pages/page_engine.h"
 
 // What the condition dialog and each of its pages get from the condition list.
 struct CONDEDITCTX {
@@ -16,17 +16,10 @@ struct CONDEDITCTX {
   int bDistanceOk = 0;  // the list allows the distance condition
 };
 
-class cCondPage : public cRecordPage {
+class cCondPage : public cKindPage<CONDEDITCTX> {
  public:
-  // The page's template, this dialog as parent, the context, the window list and the
-  // control it opens centred on (the condition list) when flag is set.
-  cCondPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-            int flag);
+  using cKindPage::cKindPage;
   cEdCondition& Cond() { return *m_Ctx.lpCond; }
-  bool IsNew() const { return m_Ctx.bNew != 0; }
-
- protected:
-  CONDEDITCTX m_Ctx;
 };
 
 // Kinds 1-3: a variable, "が", a value and the comparison. Kind 1 names the common

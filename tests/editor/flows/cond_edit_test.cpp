@@ -385,14 +385,33 @@ class cNoMemoryCondPage : public cCondCommonVarPage {
   static void operator delete(void* p) { ::operator delete(p); }
 };
 
+// A page that tells whether its dialog held it as the running page when it showed.
+class cWatchedCondPage : public cCondDistancePage {
+ public:
+  using cCondDistancePage::cCondDistancePage;
+  static inline bool s_bWasRunning = false;
+  void OnShown() override { s_bWasRunning = static_cast<cCondEditPage*>(m_lpParentClass)->RunningPage() == this; }
+};
+
+TEST_F(CondEditTest, TheDialogHoldsThePageOnlyWhileItRuns) {
+  cEdCondition cond = Of(condDistance);
+  CONDEDITCTX context;
+  context.lpCond = &cond;
+  cCondEditPage dialog(IDD_COND_EDIT, &host, 1, context, &host.windows, nullptr, 0);
+  cWatchedCondPage::s_bWasRunning = false;
+  hands[IDD_COND_DISTANCE] = [](HWND d) { UiModalPress(d, 1000); };
+  EXPECT_EQ(dialog.RunPage<cWatchedCondPage>(IDD_COND_DISTANCE), IDOK);
+  EXPECT_TRUE(cWatchedCondPage::s_bWasRunning);
+  EXPECT_EQ(dialog.RunningPage(), nullptr);
+}
+
 TEST_F(CondEditTest, APageThatCannotBeMadeAcceptsNothing) {
   cEdCondition cond = Of(condCommonVar);
   CONDEDITCTX context;
   context.lpCond = &cond;
   cCondEditPage dialog(IDD_COND_EDIT, &host, 1, context, &host.windows, nullptr, 0);
-  cNoMemoryCondPage* page = nullptr;
-  EXPECT_EQ(dialog.RunCondPage(page, IDD_COND_COMMON_VAR, &host.windows), 0);
-  EXPECT_EQ(page, nullptr);
+  EXPECT_EQ(dialog.RunPage<cNoMemoryCondPage>(IDD_COND_COMMON_VAR), 0);
+  EXPECT_EQ(dialog.RunningPage(), nullptr);
   const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "メモリが不足しています！");
