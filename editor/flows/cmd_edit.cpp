@@ -1,6 +1,7 @@
 #include "editor/flows/cmd_edit.h"
 
 #include "controls/list.h"
+#include "editor/pages/run_dialog.h"
 #include "editor/services/dialog_registry.h"
 #include "resources/editor_flows_ids.h"
 
@@ -107,6 +108,7 @@ void RegisterCommandDialog() {
     // The pages open centred over the command list that opened the dialog.
     cCtrl* anchor = nullptr;
     if (request.lpHandedOn) anchor = static_cast<cCtrlList<cEdCommand>*>(request.lpHandedOn);
-    return RunChooser<cCmdEditPage>(IDD_CMD_EDIT, request, cmd, anchor, request.bHandedOn);
+    return RunNewDialog<cCmdEditPage>(IDD_CMD_EDIT, request.lpParent, 1, cmd, request.lpWndList, anchor,
+                                      request.bHandedOn);
   });
 }

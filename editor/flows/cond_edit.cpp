@@ -1,6 +1,7 @@
 #include "editor/flows/cond_edit.h"
 
 #include "controls/list.h"
+#include "editor/pages/run_dialog.h"
 #include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/stage_editor.h"
@@ -65,6 +66,6 @@ void RegisterCondDialog() {
     if (request.bHandedOn && request.lpHandedOn) {
       anchor = static_cast<cCtrlList<cEdCondition>*>(request.lpHandedOn);
     }
-    return RunChooser<cCondEditPage>(IDD_COND_EDIT, request, cond, anchor, 1);
+    return RunNewDialog<cCondEditPage>(IDD_COND_EDIT, request.lpParent, 1, cond, request.lpWndList, anchor, 1);
   });
 }

@@ -9,10 +9,8 @@
 // kind binds its rows in BindRows() and inherits its base's constructor.
 #pragma once
 
-#include <memory>
 #include <new>
 
-#include "controls/list_dialogs.h"
 #include "editor/pages/page_base.h"
 #include "runtime/base/helpers.h"
 
@@ -112,17 +110,4 @@ int cKindChooser<Context, Page>::RunPage(WORD pageDialogId) {
   delete page;
   m_lpPage = nullptr;
   return result > 0 ? result : 0;
-}
-
-// Makes a chooser dialog for a request of the dialog registry and runs it: its result; -1
-// when it could not be made.
-template <class Chooser, class Context>
-int RunChooser(WORD dialogId, const sListDialogRequest& request, const Context& context, cCtrl* anchor, int center) {
-  auto dialog = std::unique_ptr<Chooser>(
-      new (std::nothrow) Chooser(dialogId, request.lpParent, 1, context, request.lpWndList, anchor, center));
-  if (!dialog) {
-    OutOfMemory();
-    return -1;
-  }
-  return dialog->DoModal(0);
 }
