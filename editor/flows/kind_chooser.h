@@ -4,9 +4,9 @@
 // the dialog ends with the page's result without ever showing. The page of the chosen
 // kind runs modally on the record, centred over the list that opened the dialog.
 //
-// cKindPage is the base of the pages of the kinds, cKindChooser the dialog; both take the
-// context the list hands over (the record, whether it was just inserted...). A page of a
-// kind binds its rows in BindRows() and inherits its base's constructor.
+// cKindPage is a modal page on the context the list hands over (the record, whether it was
+// just inserted...): the base of the dialog, cKindChooser, and of the pages of the kinds.
+// A page of a kind binds its rows in BindRows() and inherits its base's constructor.
 #pragma once
 
 #include <new>
@@ -21,24 +21,22 @@ class cKindPage : public cRecordPage {
   // control it opens centred on (the list) when center is set.
   cKindPage(WORD dialogId, cDlg* parent, int /*modal*/, const Context& context, cWndList* list, cCtrl* anchor,
             int center)
-      : m_Ctx(context) {
+      : m_Ctx(context), m_lpAnchor(anchor) {
     Bind(dialogId, parent, list, anchor, center);
   }
   bool IsNew() const { return m_Ctx.bNew != 0; }
 
  protected:
   Context m_Ctx;
+  cCtrl* m_lpAnchor;
 };
 
 // Page is the base of the chooser's pages (a cKindPage<Context>).
 template <class Context, class Page>
 class cKindChooser : public cKindPage<Context> {
  public:
-  // The dialog's template, parent, context and window list; its pages open centred over
-  // the anchor (the list).
-  cKindChooser(WORD dialogId, cDlg* parent, int modal, const Context& context, cWndList* list, cCtrl* anchor,
-               int center)
-      : cKindPage<Context>(dialogId, parent, modal, context, list, anchor, center), m_lpAnchor(anchor) {}
+  // Its pages open centred over the anchor (the list).
+  using cKindPage<Context>::cKindPage;
 
   // Runs one page of a kind on the record, centred over the list: IDOK after its OK, 0
   // after its Cancel; 0 when no page may run or it could not be made.
@@ -90,7 +88,6 @@ class cKindChooser : public cKindPage<Context> {
   }
 
  private:
-  cCtrl* m_lpAnchor;
   Page* m_lpPage = nullptr;
 };
 
@@ -98,7 +95,7 @@ template <class Context, class Page>
 template <class KindPage>
 int cKindChooser<Context, Page>::RunPage(WORD pageDialogId) {
   if (!MayRunPage()) return 0;
-  auto* page = new (std::nothrow) KindPage(pageDialogId, this, 1, this->m_Ctx, this->m_lpWndList, m_lpAnchor, 1);
+  auto* page = new (std::nothrow) KindPage(pageDialogId, this, 1, this->m_Ctx, this->m_lpWndList, this->m_lpAnchor, 1);
   // Deliberately: a page that cannot be made accepts nothing (0), so the list drops a new
   // record and leaves an existing one alone; the editor is closing.
   if (!page) {
