@@ -59,8 +59,8 @@ constexpr WORD kButtons[kCmdKindSlots + 1] = {
 
 }  // namespace
 
-std::array<sCmdPageEntry, kFlowCommandKinds>& CommandPages() {
-  static std::array<sCmdPageEntry, kFlowCommandKinds> pages{};
+std::array<cCmdEditPage::sKindPage, kFlowCommandKinds>& CommandPages() {
+  static std::array<cCmdEditPage::sKindPage, kFlowCommandKinds> pages{};
   return pages;
 }
 
@@ -91,11 +91,11 @@ void cCmdEditPage::OnShown() {
 
 void cCmdEditPage::ChooseKind(int kind) {
   // A kind whose page is not there yet: its button does nothing.
-  const sCmdPageEntry& page = CommandPages()[static_cast<size_t>(kind)];
+  const sKindPage& page = CommandPages()[static_cast<size_t>(kind)];
   if (!page.lpRun || !m_Ctx.lpCmd) return;
   m_Ctx.lpCmd->m_cCategory = 0;
   m_Ctx.lpCmd->m_cKind = static_cast<int8_t>(kind);
-  Close(page.lpRun(*this, page.nDialog));
+  Close(RunKindPage(page));
 }
 
 void RegisterCommandDialog() {

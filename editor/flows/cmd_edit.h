@@ -31,10 +31,6 @@ class cCmdPage : public cKindPage<CMDEDITCTX> {
   bool m_bValuesSized = SizeValues();
 };
 
-class cCmdEditPage;
-// Runs the page of one kind on the dialog's command: the page's result.
-using CmdPageRunner = int (*)(cCmdEditPage& dialog, WORD pageDialogId);
-
 // The grid's slots: slot k (1-36) is flow command kind k; slots 37-45 have a button that
 // no kind uses.
 constexpr int kCmdKindSlots = 45;
@@ -67,17 +63,12 @@ void RegisterCommandDialog();
 
 // The page runner and template of each flow command kind (index 1-36): empty where no
 // page is registered.
-struct sCmdPageEntry {
-  CmdPageRunner lpRun = nullptr;
-  WORD nDialog = 0;
-};
-std::array<sCmdPageEntry, kFlowCommandKinds>& CommandPages();
+std::array<cCmdEditPage::sKindPage, kFlowCommandKinds>& CommandPages();
 
 // Registers the page class and template of a flow command kind (1-36); a kind outside
 // that range is ignored.
 template <class Page>
 void RegisterCommandPage(int kind, WORD pageDialogId) {
   if (kind < 1 || kind > kCmdKinds) return;
-  CommandPages()[static_cast<size_t>(kind)] = {
-      [](cCmdEditPage& dialog, WORD dialogId) { return dialog.template RunPage<Page>(dialogId); }, pageDialogId};
+  CommandPages()[static_cast<size_t>(kind)] = {&cCmdEditPage::RunPage<Page>, pageDialogId};
 }

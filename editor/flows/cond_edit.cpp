@@ -12,18 +12,17 @@ namespace {
 // Slot k: the button and the page of kind k (slot 0 is no kind).
 struct CONDPAGESLOT {
   WORD nButton;
-  WORD nDialog;
-  int (cCondEditPage::*lpRun)(WORD pageDialogId);
+  cCondEditPage::sKindPage page;
 };
 constexpr CONDPAGESLOT kSlots[] = {
-    {0, 0, nullptr},
-    {IDC_COND_KIND_COMMON_VAR, IDD_COND_COMMON_VAR, &cCondEditPage::RunPage<cCondCommonVarPage>},
-    {IDC_COND_KIND_STAGE_VAR, IDD_COND_STAGE_VAR, &cCondEditPage::RunPage<cCondStageVarPage>},
-    {IDC_COND_KIND_CHARA_VAR, IDD_COND_CHARA_VAR, &cCondEditPage::RunPage<cCondCharaVarPage>},
-    {IDC_COND_KIND_STATUS, IDD_COND_STATUS, &cCondEditPage::RunPage<cCondStatusPage>},
-    {IDC_COND_KIND_STATUS2, IDD_COND_STATUS2, &cCondEditPage::RunPage<cCondStatus2Page>},
-    {IDC_COND_KIND_STATUS3, IDD_COND_STATUS3, &cCondEditPage::RunPage<cCondStatus3Page>},
-    {IDC_COND_KIND_DISTANCE, IDD_COND_DISTANCE, &cCondEditPage::RunPage<cCondDistancePage>},
+    {0, {}},
+    {IDC_COND_KIND_COMMON_VAR, {&cCondEditPage::RunPage<cCondCommonVarPage>, IDD_COND_COMMON_VAR}},
+    {IDC_COND_KIND_STAGE_VAR, {&cCondEditPage::RunPage<cCondStageVarPage>, IDD_COND_STAGE_VAR}},
+    {IDC_COND_KIND_CHARA_VAR, {&cCondEditPage::RunPage<cCondCharaVarPage>, IDD_COND_CHARA_VAR}},
+    {IDC_COND_KIND_STATUS, {&cCondEditPage::RunPage<cCondStatusPage>, IDD_COND_STATUS}},
+    {IDC_COND_KIND_STATUS2, {&cCondEditPage::RunPage<cCondStatus2Page>, IDD_COND_STATUS2}},
+    {IDC_COND_KIND_STATUS3, {&cCondEditPage::RunPage<cCondStatus3Page>, IDD_COND_STATUS3}},
+    {IDC_COND_KIND_DISTANCE, {&cCondEditPage::RunPage<cCondDistancePage>, IDD_COND_DISTANCE}},
 };
 constexpr int kKinds = static_cast<int>(sizeof kSlots / sizeof kSlots[0]) - 1;
 
@@ -44,8 +43,7 @@ void cCondEditPage::OnShown() {
 
 void cCondEditPage::ChooseKind(int kind) {
   if (m_Ctx.lpCond) m_Ctx.lpCond->m_cKind = static_cast<int8_t>(kind);
-  const CONDPAGESLOT& slot = kSlots[kind];
-  Close((this->*slot.lpRun)(slot.nDialog));
+  Close(RunKindPage(kSlots[kind].page));
 }
 
 bool cCondEditPage::MayRunPage() const {

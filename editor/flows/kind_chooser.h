@@ -45,6 +45,14 @@ class cKindChooser : public cKindPage<Context> {
   // The page while it runs, else null.
   Page* RunningPage() const { return m_lpPage; }
 
+  // The page of one kind: its template and RunPage of its class.
+  struct sKindPage {
+    int (cKindChooser::*lpRun)(WORD pageDialogId) = nullptr;
+    WORD nDialog = 0;
+  };
+  // Runs the page of a kind: its result.
+  int RunKindPage(const sKindPage& page) { return (this->*page.lpRun)(page.nDialog); }
+
   // Every handled message repaints the lists of the page that owns the list, so that the
   // record's row follows the record.
   void Redraw() override {
