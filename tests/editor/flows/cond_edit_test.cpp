@@ -1,8 +1,9 @@
 // The condition dialog as a condition list opens it: every kind created, edited and
 // cancelled; an existing condition going straight to its page; a kind without a page
-// showing the kind buttons; no page without a data window; the distance button; and the
-// pages' own rules (a variable renamed through "_", a system status's range). The modal
-// script acts as the person inside each dialog's loop.
+// showing the kind buttons; no page without a data window; the running page held only
+// while it runs; the distance button; and the pages' own rules (a variable renamed
+// through "_", a system status's range). The modal script acts as the person inside each
+// dialog's loop.
 #include "editor/flows/cond_edit.h"
 
 #include <gtest/gtest.h>
