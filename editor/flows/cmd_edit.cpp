@@ -1,9 +1,7 @@
 #include "editor/flows/cmd_edit.h"
 
-#include <memory>
-
 #include "controls/list.h"
-#include "editor/flows/owner_lists.h"
+#include "editor/pages/run_dialog.h"
 #include "editor/services/dialog_registry.h"
 #include "resources/editor_flows_ids.h"
 
@@ -61,31 +59,22 @@ constexpr WORD kButtons[kCmdKindSlots + 1] = {
 
 }  // namespace
 
-std::array<sCmdPageEntry, kFlowCommandKinds>& CommandPages() {
-  static std::array<sCmdPageEntry, kFlowCommandKinds> pages{};
+std::array<cCmdEditPage::sKindPage, kFlowCommandKinds>& CommandPages() {
+  static std::array<cCmdEditPage::sKindPage, kFlowCommandKinds> pages{};
   return pages;
 }
 
 // ---- The page base
 
-cCmdPage::cCmdPage(WORD dialogId, cDlg* parent, int /*modal*/, const CMDEDITCTX& context, cWndList* list, cCtrl* anchor,
-                   int flag)
-    : m_Ctx(context) {
-  Bind(dialogId, parent, list, anchor, flag);
+bool cCmdPage::SizeValues() {
   // The value list takes its kind's length, from the flow or the item table by the
   // command's category.
   cEdCommand& cmd = Cmd();
   cmd.m_vValue.resize(static_cast<size_t>(cmd.GetValueCount()), 0);
+  return true;
 }
 
 // ---- The command dialog
-
-cCmdEditPage::cCmdEditPage(WORD dialogId, cDlg* parent, int /*modal*/, const CMDEDITCTX& context, cWndList* list,
-                           cCtrl* anchor, int flag)
-    : m_Ctx(context), m_lpAnchor(anchor) {
-  Bind(dialogId, parent, list, anchor, flag);
-  for (int slot = 1; slot <= kCmdKindSlots; ++slot) m_Rows.Button(kButtons[slot]);
-}
 
 WORD cCmdEditPage::ButtonOf(int slot) { return slot >= 1 && slot <= kCmdKindSlots ? kButtons[slot] : 0; }
 
@@ -97,32 +86,17 @@ void cCmdEditPage::OnShown() {
       m_Rows.Show(kButtons[slot], false);
     }
   }
-  // An existing command goes to its kind's page at once. Deliberately: a kind outside
-  // 1-36 (0, a spare slot's, or one a damaged file gave, negative included) shows the kind
-  // grid as a new command does.
-  const int kind = m_Ctx.lpCmd ? m_Ctx.lpCmd->m_cKind : 0;
-  if (!m_Ctx.bNew && kind >= 1 && kind <= kCmdKinds) {
-    SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(kButtons[kind], BN_CLICKED), 0);
-  }
+  OpenExisting(m_Ctx.lpCmd ? m_Ctx.lpCmd->m_cKind : 0);
 }
 
-bool cCmdEditPage::OnPageCommand(WPARAM wParam, bool* /*changed*/) {
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  if (code != BN_CLICKED) return false;
-  for (int kind = 1; kind <= kCmdKinds; ++kind) {
-    if (kButtons[kind] != id) continue;
-    // A kind whose page is not there yet: its button does nothing.
-    const sCmdPageEntry& page = CommandPages()[static_cast<size_t>(kind)];
-    if (!page.lpRun || !m_Ctx.lpCmd) return true;
-    m_Ctx.lpCmd->m_cCategory = 0;
-    m_Ctx.lpCmd->m_cKind = static_cast<int8_t>(kind);
-    Close(page.lpRun(*this, page.nDialog));
-    return true;
-  }
-  return false;
+void cCmdEditPage::ChooseKind(int kind) {
+  // A kind whose page is not there yet: its button does nothing.
+  const sKindPage& page = CommandPages()[static_cast<size_t>(kind)];
+  if (!page.lpRun || !m_Ctx.lpCmd) return;
+  m_Ctx.lpCmd->m_cCategory = 0;
+  m_Ctx.lpCmd->m_cKind = static_cast<int8_t>(kind);
+  Close(RunKindPage(page));
 }
-
-void cCmdEditPage::Redraw() { RedrawOwnerLists(m_lpParentClass); }
 
 void RegisterCommandDialog() {
   DialogRegistry().Register(IDD_CMD_EDIT, [](const sListDialogRequest& request) {
@@ -134,12 +108,7 @@ void RegisterCommandDialog() {
     // The pages open centred over the command list that opened the dialog.
     cCtrl* anchor = nullptr;
     if (request.lpHandedOn) anchor = static_cast<cCtrlList<cEdCommand>*>(request.lpHandedOn);
-    auto dialog = std::unique_ptr<cCmdEditPage>(new (std::nothrow) cCmdEditPage(
-        IDD_CMD_EDIT, request.lpParent, 1, cmd, request.lpWndList, anchor, request.bHandedOn));
-    if (!dialog) {
-      OutOfMemory();
-      return -1;
-    }
-    return dialog->DoModal(0);
+    return RunNewDialog<cCmdEditPage>(IDD_CMD_EDIT, request.lpParent, 1, cmd, request.lpWndList, anchor,
+                                      request.bHandedOn);
   });
 }

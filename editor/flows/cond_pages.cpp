@@ -16,12 +16,6 @@ constexpr int kDistanceDefault = 10, kDistanceMax = 40;
 
 }  // namespace
 
-cCondPage::cCondPage(WORD dialogId, cDlg* parent, int /*modal*/, const CONDEDITCTX& context, cWndList* list,
-                     cCtrl* anchor, int flag)
-    : m_Ctx(context) {
-  Bind(dialogId, parent, list, anchor, flag);
-}
-
 // ---- Kinds 1-3
 
 void cCondVarPage::BindRows() {
@@ -72,43 +66,42 @@ void cCondStatusPage::BindRows() {
     c.m_nRightVarIndex = 1;
   }
   m_Names.Fill();
-  // Each combo box starts with the items its stored values ask for, so that what it holds
-  // is shown as it is.
-  auto statuses = [this](int subject) {
-    V<cStr>* names = m_Names.StatusesOf(subject);
-    return names ? names : &m_Names.m_vCharaStatus;
-  };
-  auto vars = [this](int kind, int statusKind, int subject, int status, int scope) -> V<cStr>* {
-    if (kind == statusKind && subject != 2 && status == 0) return nullptr;  // the character's own
-    V<cStr>* names = m_Names.VarsOf(scope);
-    return names ? names : &m_Names.m_vCommonVar;
-  };
   m_Rows.Edit(IDC_SENT_CONST, &c.m_nValue, kValueMin, kValueMax, IDC_SENT_CONST_SPIN, 1);
   m_Rows.Edit(IDC_SENT_RAND_MIN, &c.m_nRandMin, kValueMin, kValueMax, IDC_SENT_RAND_MIN_SPIN, 1);
   m_Rows.Edit(IDC_SENT_RAND_MAX, &c.m_nRandMax, kValueMin, kValueMax, IDC_SENT_RAND_MAX_SPIN, 1);
   m_Rows.Check(IDC_SENT_PERCENT, &c.m_bPercent);
-  m_Rows.Combo(IDC_SENT_LEFT_KIND, &c.m_cLeftKind, g_strLeftKind, 0);
-  m_Rows.Combo(IDC_SENT_LEFT_SUBJECT, &c.m_cObject, &m_Names.m_vSubject, 0);
-  m_Rows.Combo(IDC_SENT_LEFT_STATUS, &c.m_cStatus, statuses(c.m_cObject), 0);
-  m_Rows.Combo(IDC_SENT_LEFT_SCOPE, &c.m_cVarScope, g_strVarKind, 0);
-  if (V<cStr>* names = vars(c.m_cLeftKind, 0, c.m_cObject, c.m_cStatus, c.m_cVarScope)) {
-    m_Rows.Combo(IDC_SENT_LEFT_VAR, &c.m_nVarIndex, names, 1);
-  } else {
-    m_Rows.Combo(IDC_SENT_LEFT_VAR, &c.m_nVarIndex, g_strCharaVal, 1);
-  }
-  m_Rows.Combo(IDC_SENT_RIGHT_KIND, &c.m_cRightKind, g_strRightKind, 0);
-  m_Rows.Combo(IDC_SENT_RIGHT_SUBJECT, &c.m_cRightObject, &m_Names.m_vSubject, 0);
-  m_Rows.Combo(IDC_SENT_RIGHT_STATUS, &c.m_cRightStatus, statuses(c.m_cRightObject), 0);
-  m_Rows.Combo(IDC_SENT_RIGHT_SCOPE, &c.m_cRightVarScope, g_strVarKind, 0);
-  if (V<cStr>* names = vars(c.m_cRightKind, 2, c.m_cRightObject, c.m_cRightStatus, c.m_cRightVarScope)) {
-    m_Rows.Combo(IDC_SENT_RIGHT_VAR, &c.m_nRightVarIndex, names, 1);
-  } else {
-    m_Rows.Combo(IDC_SENT_RIGHT_VAR, &c.m_nRightVarIndex, g_strCharaVal, 1);
-  }
+  BindSide({IDC_SENT_LEFT_KIND, IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_SCOPE, IDC_SENT_LEFT_VAR,
+            g_strLeftKind, 0, &cEdCondition::m_cLeftKind, &cEdCondition::m_cObject, &cEdCondition::m_cStatus,
+            &cEdCondition::m_cVarScope, &cEdCondition::m_nVarIndex});
+  BindSide({IDC_SENT_RIGHT_KIND, IDC_SENT_RIGHT_SUBJECT, IDC_SENT_RIGHT_STATUS, IDC_SENT_RIGHT_SCOPE,
+            IDC_SENT_RIGHT_VAR, g_strRightKind, 2, &cEdCondition::m_cRightKind, &cEdCondition::m_cRightObject,
+            &cEdCondition::m_cRightStatus, &cEdCondition::m_cRightVarScope, &cEdCondition::m_nRightVarIndex});
   m_Rows.Combo(IDC_COND_STATUS_COMPARE, &c.m_cCompare, g_strCompare, 0);
   m_Rows.Button(IDC_SENT_LEFT_RENAME);
   m_Rows.Button(IDC_SENT_RIGHT_RENAME);
   m_Sentence.InstallHooks(this, m_lpWndList, &m_bInitialised);
+}
+
+void cCondStatusPage::BindSide(const sSentenceSide& side) {
+  cEdCondition& c = Cond();
+  int8_t& kind = c.*side.lpKind;
+  int8_t& subject = c.*side.lpSubject;
+  int8_t& status = c.*side.lpStatus;
+  int8_t& scope = c.*side.lpScope;
+  // Each combo box starts with the items its stored values ask for, so that what it holds
+  // is shown as it is.
+  V<cStr>* statuses = m_Names.StatusesOf(subject);
+  m_Rows.Combo(side.nKind, &kind, side.lpKinds, 0);
+  m_Rows.Combo(side.nSubject, &subject, &m_Names.m_vSubject, 0);
+  m_Rows.Combo(side.nStatus, &status, statuses ? statuses : &m_Names.m_vCharaStatus, 0);
+  m_Rows.Combo(side.nScope, &scope, g_strVarKind, 0);
+  // A status side naming a character's status shows the character's own variables.
+  if (kind == side.nStatusKind && subject != 2 && status == 0) {
+    m_Rows.Combo(side.nVar, &(c.*side.lpVar), g_strCharaVal, 1);
+  } else {
+    V<cStr>* names = m_Names.VarsOf(scope);
+    m_Rows.Combo(side.nVar, &(c.*side.lpVar), names ? names : &m_Names.m_vCommonVar, 1);
+  }
 }
 
 void cCondStatusPage::OnShown() {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "data/flow/condition.h"
+#include "editor/flows/kind_chooser.h"
 #include "editor/flows/status_sentence.h"
-#include "editor/pages/page_engine.h"
 
 // What the condition dialog and each of its pages get from the condition list.
 struct CONDEDITCTX {
@@ -16,17 +16,10 @@ struct CONDEDITCTX {
   int bDistanceOk = 0;  // the list allows the distance condition
 };
 
-class cCondPage : public cRecordPage {
+class cCondPage : public cKindPage<CONDEDITCTX> {
  public:
-  // The page's template, this dialog as parent, the context, the window list and the
-  // control it opens centred on (the condition list) when flag is set.
-  cCondPage(WORD dialogId, cDlg* parent, int modal, const CONDEDITCTX& context, cWndList* list, cCtrl* anchor,
-            int flag);
+  using cKindPage::cKindPage;
   cEdCondition& Cond() { return *m_Ctx.lpCond; }
-  bool IsNew() const { return m_Ctx.bNew != 0; }
-
- protected:
-  CONDEDITCTX m_Ctx;
 };
 
 // Kinds 1-3: a variable, "が", a value and the comparison. Kind 1 names the common
@@ -67,7 +60,21 @@ class cCondStatusPage : public cCondPage {
   void UpdateCtrlState() override;
 
  private:
+  // One side of the sentence: its combo boxes, the kinds it offers, the kind that compares
+  // a status, and the condition's fields.
+  struct sSentenceSide {
+    WORD nKind, nSubject, nStatus, nScope, nVar;
+    const cStr* lpKinds;
+    int nStatusKind;
+    int8_t cEdCondition::*lpKind;
+    int8_t cEdCondition::*lpSubject;
+    int8_t cEdCondition::*lpStatus;
+    int8_t cEdCondition::*lpScope;
+    int16_t cEdCondition::*lpVar;
+  };
+
   void BindRows() override;
+  void BindSide(const sSentenceSide& side);
 
   cStatusNames m_Names;
   cStatusSentence m_Sentence{m_Rows, m_Names};

@@ -1,12 +1,9 @@
 #include "editor/flows/keycond_dlg.h"
 
-#include <memory>
-#include <new>
-
 #include "controls/list.h"
+#include "editor/pages/run_dialog.h"
 #include "editor/services/dialog_registry.h"
 #include "resources/editor_flows_ids.h"
-#include "runtime/base/helpers.h"
 
 namespace {
 
@@ -79,13 +76,7 @@ void RegisterKeyCondDialog() {
     // Over the key condition list after an insert; at the dialog base's place otherwise.
     cCtrl* anchor = nullptr;
     if (request.bHandedOn && request.lpHandedOn) anchor = static_cast<cCtrlList<cEdKeyCond>*>(request.lpHandedOn);
-    auto dialog = std::unique_ptr<cKeyCondDlg>(
-        new (std::nothrow) cKeyCondDlg(IDD_KEY_COND, request.lpParent, 1, static_cast<cEdKeyCond*>(context->lpRecord),
-                                       request.lpWndList, anchor, anchor ? 1 : 0));
-    if (!dialog) {
-      OutOfMemory();
-      return -1;
-    }
-    return dialog->DoModal(0);
+    return RunNewDialog<cKeyCondDlg>(IDD_KEY_COND, request.lpParent, 1, static_cast<cEdKeyCond*>(context->lpRecord),
+                                     request.lpWndList, anchor, anchor ? 1 : 0);
   });
 }

@@ -1,8 +1,9 @@
 // The condition dialog as a condition list opens it: every kind created, edited and
 // cancelled; an existing condition going straight to its page; a kind without a page
-// showing the kind buttons; no page without a data window; the distance button; and the
-// pages' own rules (a variable renamed through "_", a system status's range). The modal
-// script acts as the person inside each dialog's loop.
+// showing the kind buttons; no page without a data window; the running page held only
+// while it runs; the distance button; and the pages' own rules (a variable renamed
+// through "_", a system status's range). The modal script acts as the person inside each
+// dialog's loop.
 #include "editor/flows/cond_edit.h"
 
 #include <gtest/gtest.h>
@@ -358,14 +359,33 @@ class cNoMemoryCondPage : public cCondCommonVarPage {
   static void operator delete(void* p) { ::operator delete(p); }
 };
 
+// A page that tells whether its dialog held it as the running page when it showed.
+class cWatchedCondPage : public cCondDistancePage {
+ public:
+  using cCondDistancePage::cCondDistancePage;
+  static inline bool s_bWasRunning = false;
+  void OnShown() override { s_bWasRunning = static_cast<cCondEditPage*>(m_lpParentClass)->RunningPage() == this; }
+};
+
+TEST_F(CondEditTest, TheDialogHoldsThePageOnlyWhileItRuns) {
+  cEdCondition cond = Of(condDistance);
+  CONDEDITCTX context;
+  context.lpCond = &cond;
+  cCondEditPage dialog(IDD_COND_EDIT, &host, 1, context, &host.windows, nullptr, 0);
+  cWatchedCondPage::s_bWasRunning = false;
+  hands[IDD_COND_DISTANCE] = [](HWND d) { UiModalPress(d, 1000); };
+  EXPECT_EQ(dialog.RunPage<cWatchedCondPage>(IDD_COND_DISTANCE), IDOK);
+  EXPECT_TRUE(cWatchedCondPage::s_bWasRunning);
+  EXPECT_EQ(dialog.RunningPage(), nullptr);
+}
+
 TEST_F(CondEditTest, APageThatCannotBeMadeAcceptsNothing) {
   cEdCondition cond = Of(condCommonVar);
   CONDEDITCTX context;
   context.lpCond = &cond;
   cCondEditPage dialog(IDD_COND_EDIT, &host, 1, context, &host.windows, nullptr, 0);
-  cNoMemoryCondPage* page = nullptr;
-  EXPECT_EQ(dialog.RunCondPage(page, IDD_COND_COMMON_VAR, &host.windows), 0);
-  EXPECT_EQ(page, nullptr);
+  EXPECT_EQ(dialog.RunPage<cNoMemoryCondPage>(IDD_COND_COMMON_VAR), 0);
+  EXPECT_EQ(dialog.RunningPage(), nullptr);
   const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "メモリが不足しています！");
