@@ -18,6 +18,7 @@
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/message_wnd.h"
+#include "editor/services/music_test.h"
 #include "editor/services/stage_editor.h"
 #include "resources/editor_controls_ids.h"
 #include "runtime/base/helpers.h"
@@ -25,8 +26,6 @@
 #include "runtime/wnd/bitmapdc.h"
 
 namespace {
-
-sStageMusic g_StageMusic;
 
 // The size of the game screen in cells: the smallest stage.
 constexpr int32_t kScreenW = 20, kScreenH = 15;
@@ -61,8 +60,6 @@ std::vector<uint8_t> SettingsBytes(cStage& stage) {
 }
 
 }  // namespace
-
-void SetStageMusicPlayer(sStageMusic player) { g_StageMusic = std::move(player); }
 
 sUndoEstimate EstimateUndo(int32_t width, int32_t height, const cStage& stage, uint64_t freeMemory) {
   sUndoEstimate e;
@@ -195,9 +192,7 @@ void cStageBasicPage::FillBgmList() {
 
 void cStageBasicPage::PlayMusic() {
   iPageCombo* combo = m_Rows.ComboOf(IDC_STAGE_BGM);
-  const long long music = combo ? combo->Value() : 0;
-  if (music <= 0 || music >= g_Database.m_vBgm.Size() || !g_StageMusic.play) return;
-  if (!g_StageMusic.play(g_Database.m_vBgm[static_cast<size_t>(music)].m_strFile.c_str())) ErrorBoxf("読み込み失敗！");
+  if (combo) TestMusic(combo->Value());
 }
 
 void cStageBasicPage::InsertBack() { m_Backs.InsertAndEditItem(IDD_STAGE_BACK, m_lpWndList, 0, 1); }
@@ -238,7 +233,7 @@ void cStageBasicPage::AfterCommand(WPARAM wParam) {
 bool cStageBasicPage::OnApply() { return m_Sheet.Apply(); }
 
 void cStageBasicPage::OnDestroyed() {
-  if (g_StageMusic.stop) g_StageMusic.stop();
+  StopMusicTest();
   if (iEditorShell* shell = GetEditorShell()) shell->OnStageSettingsChanged();
 }
 

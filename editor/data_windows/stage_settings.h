@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "data/stage/stage.h"
 #include "editor/controls/canvas.h"
@@ -19,15 +18,6 @@
 #include "resources/editor_data_windows_ids.h"
 
 class cStageSettingsSheet;
-
-// How the basic page's "再生" plays a music file (looping, from the start; false when it
-// could not be loaded) and how the music stops when the sheet closes. The program installs
-// the editor's music player; without one the button plays nothing.
-struct sStageMusic {
-  std::function<bool(const char* file)> play;
-  std::function<void()> stop;
-};
-void SetStageMusicPlayer(sStageMusic player);
 
 // What the undo history needs at a new stage size, against what the machine offers: one
 // step's bytes, the consumption (two steps), the limit (a step at the present size and the
