@@ -28,6 +28,7 @@
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/page_engine.h"
+#include "editor/services/record_list_row.h"
 #include "editor/services/stage_editor.h"
 #include "resources/editor_controls_ids.h"
 #include "runtime/base/log.h"
@@ -114,16 +115,6 @@ void LoadKeepingFlags(T& work, const T& entry) {
 // rule governs disabled while it is checked.
 void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& groups);
 
-// The condition list of a data page (its list, insert, edit and delete buttons): runs its
-// buttons, keys and menu items, true when the command was the list's, and then tells in
-// changed whether the conditions changed. The keys and the menu act while the list has
-// the focus, as the list's own do.
-struct sCondListIds {
-  WORD nList, nInsert, nEdit, nDelete;
-};
-bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
-                        bool* changed);
-
 // A command of a data page that is none of its lists': a "継承→" box clicked (checked, its
 // fields take the source's values at once; unchecked, they keep theirs and can be edited),
 // else the change hooks, else the rules after a change of a bound control.
@@ -144,11 +135,6 @@ void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmap
 // checks it and tells the page.
 void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button);
 void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
-
-// The popup menu of a record list of a sheet's page, on the release of a right click over
-// the list while the page is the sheet's current page and the sheet is active: the row
-// under the pointer is selected first (a page run as a dialog: while it is active).
-void ShowPageListPopup(cDlg& page, cCtrlListBase& list);
 
 template <class T>
 class cEntryPage : public cDlg {
@@ -343,9 +329,12 @@ class cEntryPage : public cDlg {
     m_vPreview[1].bind.Set(m_Ids.nPreview, PreviewSide(), PreviewSide());
     BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
 
-    // Rows, in the order they attach: the list, the boxes, the value edits, the name, the
-    // combo boxes, the previews and the buttons.
-    m_Rows.Custom(m_Ids.nConds, m_Conds, [this](cDlg* page) { m_Conds.Attach(page, &m_Conds.bind); });
+    // Rows, in the order they attach: the list with its buttons, the boxes, the value
+    // edits, the name, the combo boxes, the previews and the other buttons.
+    m_CondRow.Bind(m_Rows, *this, m_Conds,
+                   CondListRow({m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete,
+                                IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
+                               false));
     for (const sInheritGroup& group : m_vGroups) {
       m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
     }
@@ -369,7 +358,6 @@ class cEntryPage : public cDlg {
     }
     m_Rows.StepButtons(m_Ids.nPrev, m_Ids.nNext, [this](int step) { StepEntry(step); });
     m_Rows.Label(m_Ids.nNumber);
-    for (WORD id : {m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete}) m_Rows.Button(id);
     m_Rows.Button(m_Ids.nGraphicList);
     m_Rows.Button(m_Ids.nMarkList);
 
@@ -517,10 +505,7 @@ class cEntryPage : public cDlg {
     }
   }
 
-  bool CondCommand(WPARAM wParam, bool* changed) {
-    const sCondListIds ids{m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete};
-    return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed);
-  }
+  bool CondCommand(WPARAM wParam, bool* changed) { return m_CondRow.Command(wParam, changed); }
 
   void ShowCondPopup() {
     if (m_bInitialised) ShowPageListPopup(*this, m_Conds);
@@ -529,6 +514,7 @@ class cEntryPage : public cDlg {
   void ChooseGraphic() { ChooseGraphicInto(m_Rows, this, m_Ids.nGraphic, m_Ids.nGraphicKind, m_Ids.nGraphicList); }
   void ChooseMark() { ChooseMarkInto(m_Rows, this, m_Ids.nMark, m_Ids.nMarkList); }
 
+  cRecordListRow<cEdCondition> m_CondRow;
   long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
   int m_bShowing = 0;
   int m_bUpdating = 0;

@@ -90,7 +90,12 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
   FillBgmList();
   BindList<cEdBack>(m_Backs.bind, g_ListBackgrounds, &m_Stage.m_vBack, &m_vBackWork, nullptr, &BackRowText);
   cPageEngine& r = m_Rows;
-  r.Custom(IDC_STAGE_BACKS, m_Backs, [this](cDlg* page) { m_Backs.Attach(page, &m_Backs.bind); });
+  // The layers are inserted and edited in the background layer dialog.
+  sRecordListRow<cEdBack> backs;
+  backs.ids = {IDC_STAGE_BACKS,       IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT,
+               IDC_STAGE_BACK_DELETE, IDM_LIST1_INSERT_KEY,  IDM_LIST1_INSERT};
+  backs.nDialog = IDD_STAGE_BACK;
+  m_BackRow.Bind(r, *this, m_Backs, std::move(backs));
   r.Text(IDC_STAGE_NAME, &m_Stage.m_strName, kNameLength, 0);
   // The size edits take 1 .. 512 and Apply raises them to the screen's size.
   r.Edit(IDC_STAGE_WIDTH, &m_nNewWidth, 1, kMaxCells, IDC_STAGE_WIDTH_SPIN);
@@ -135,7 +140,7 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
   for (size_t i = 0; i < std::size(kRankBoxes) && i < m_Stage.m_vRankItem.size(); ++i) {
     r.Check(kRankBoxes[i], &m_Stage.m_vRankItem[i]);
   }
-  for (WORD id : {IDC_STAGE_PLAY, IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT, IDC_STAGE_BACK_DELETE}) r.Button(id);
+  r.Button(IDC_STAGE_PLAY);
   r.Label(IDC_STAGE_MEMORY);
   r.Label(IDC_STAGE_UNDO_NOTE);
   for (const sLimitRow& row : kLimits) r.Label(row.nNote);
@@ -195,27 +200,12 @@ void cStageBasicPage::PlayMusic() {
   if (combo) TestMusic(combo->Value());
 }
 
-void cStageBasicPage::InsertBack() { m_Backs.InsertAndEditItem(IDD_STAGE_BACK, m_lpWndList, 0, 1); }
-
 bool cStageBasicPage::OnPageCommand(WORD id, WORD code) {
-  const bool click = code == BN_CLICKED;
-  if (id == IDC_STAGE_BACKS) {
-    if (code == LBN_SELCHANGE) m_Backs.OnSelChange();
-    if (code == LBN_DBLCLK) m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
+  if (code == BN_CLICKED && id == IDC_STAGE_PLAY) {
+    PlayMusic();
     return true;
   }
-  if (click && id == IDC_STAGE_PLAY) {
-    PlayMusic();
-  } else if ((click && id == IDC_STAGE_BACK_INSERT) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
-    InsertBack();
-  } else if (click && id == IDC_STAGE_BACK_EDIT) {
-    m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
-  } else if (click && id == IDC_STAGE_BACK_DELETE) {
-    m_Backs.Delete(-1, 0);
-  } else {
-    return false;
-  }
-  return true;
+  return m_BackRow.Command(MAKEWPARAM(id, code));
 }
 
 void cStageBasicPage::AfterCommand(WPARAM wParam) {
@@ -226,7 +216,6 @@ void cStageBasicPage::AfterCommand(WPARAM wParam) {
                   [id](const sLimitRow& row) { return id == row.nCheck || id == row.nEdit; })) {
     UpdateHiddenWidths();
   }
-  if (!m_Backs.OnAccelCommand(wParam)) m_Backs.OnMenuCommand(wParam);
   m_Backs.RestoreSel();
 }
 
@@ -238,20 +227,7 @@ void cStageBasicPage::OnDestroyed() {
 }
 
 void cStageBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // The window under the pointer asks its parents first, also for the release of a right
-  // click on the list: the list's popup menu.
-  if (message == WM_SETCURSOR && HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Backs.m_hWnd) {
-    ShowBackPopup();
-  }
-}
-
-void cStageBasicPage::ShowBackPopup() {
-  if (!m_bInitialised || !m_Backs.m_hPopup || !m_hSheet || GetActiveWindow() != m_hSheet) return;
-  POINT at{};
-  GetCursorPos(&at);
-  m_Backs.SelectAtPoint(&at);
-  SetFocus(m_Backs.m_hWnd);
-  TrackPopupMenu(m_Backs.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  PopupOverList(*this, {&m_Backs}, message, wParam, lParam);
 }
 
 bool cStageBasicPage::Apply() {

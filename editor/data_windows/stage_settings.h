@@ -15,6 +15,7 @@
 #include "editor/controls/canvas.h"
 #include "editor/controls/list.h"
 #include "editor/data_windows/settings_page.h"
+#include "editor/services/record_list_row.h"
 #include "resources/editor_data_windows_ids.h"
 
 class cStageSettingsSheet;
@@ -63,10 +64,9 @@ class cStageBasicPage final : public cSettingsPage {
   void UpdateHiddenWidths();
   void FillBgmList();
   void PlayMusic();
-  void InsertBack();
-  void ShowBackPopup();
   int32_t Typed(WORD id);
 
+  cRecordListRow<cEdBack> m_BackRow;
   cStage& m_Stage;
   cStageSettingsSheet& m_Sheet;
   V<cStr> m_vBgmNames;
