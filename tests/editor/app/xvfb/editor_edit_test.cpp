@@ -1154,6 +1154,33 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
       return Spot(s, levelX, levelY) == before;
     })) << "the click did not bring the basic page back";
   }
+  // The music "001 タイトル" picked from the music combo box (the list dropped by a click,
+  // Down and Return) and "再生": it is heard, through the audio output (SDL's file-writing
+  // driver), after what the output held before.
+  if (scale == 100) {
+    const fs::path audio = folder_.Path() / "audio.raw";
+    const auto [musicX, musicY] = basic.Control(sheet, 314, 21, 176, 12);
+    std::vector<Window> shownBefore;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) shownBefore.push_back(w.window);
+    const auto dropped = [&] {
+      for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
+        if (std::find(shownBefore.begin(), shownBefore.end(), w.window) == shownBefore.end()) return true;
+      }
+      return false;
+    };
+    xtest::Click(d, musicX, musicY);
+    ASSERT_TRUE(WaitUntil(10000, dropped)) << "the music list did not drop";
+    xtest::Tap(d, XK_Down, 30);
+    xtest::Tap(d, XK_Return, 30);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return !dropped(); })) << "Return did not pick the music";
+    const size_t heardBefore = ReadFile(audio).size();
+    const auto [playX, playY] = basic.Control(sheet, 494, 20, 40, 14);
+    xtest::Click(d, playX, playY);
+    EXPECT_TRUE(WaitUntil(20000, [&] {
+      const std::string bytes = ReadFile(audio);
+      return bytes.size() > heardBefore && bytes.find_first_not_of('\0', heardBefore) != std::string::npos;
+    })) << "\"再生\" was not heard";
+  }
   const auto [widthX, widthY] = basic.Control(sheet, 64, 23, 34, 12);
   for (int i = 0; i < 2; ++i) {
     xtest::Click(d, widthX, widthY);
