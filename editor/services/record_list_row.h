@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "editor/controls/list.h"
 #include "editor/services/page_engine.h"
@@ -171,8 +173,7 @@ void ShowPageListPopup(cDlg& page, cCtrlListBase& list);
 // The window under the pointer asks its parents first (WM_SETCURSOR), also for the release
 // of a right click: over one of the page's lists (tried in the order given), that list's
 // popup menu. Nothing before the page is initialised.
-void PopupOverList(cDlg& page, std::initializer_list<cCtrlListBase*> lists, UINT message, WPARAM wParam,
-                   LPARAM lParam);
+void PopupOverList(cDlg& page, std::initializer_list<cCtrlListBase*> lists, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A list whose current record the page's other controls edit: they show it (what that
 // sends back is no change of the person's: showing is set meanwhile), and they store
