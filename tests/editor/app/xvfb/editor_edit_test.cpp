@@ -1478,6 +1478,20 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
     WriteBytesToFile(name + "-after.bmp", ShotBmp(shot));
   }
   EXPECT_TRUE(unchanged) << "the command list changed after Esc; see " << QM_SCREENSHOT_DIR;
+
+  // Ctrl+I on the command list, which has the focus, inserts as its button does: the
+  // command dialog opens, and Esc closes it.
+  if (scale == 100) {
+    xtest::Focus(d, sheet.window);
+    xtest::Key(d, XK_Control_L, true);
+    xtest::Tap(d, XK_i, 30);
+    xtest::Key(d, XK_Control_L, false);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(commands); })) << "Ctrl+I did not open the command dialog";
+    ASSERT_TRUE(SettledPlaceOf(d, commands, dialog)) << "the command dialog did not settle";
+    xtest::Focus(d, dialog.window);
+    xtest::Tap(d, XK_Escape);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return !Shown(commands); })) << "Esc did not close the command dialog";
+  }
 }
 
 TEST_F(EditorEdits, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {
