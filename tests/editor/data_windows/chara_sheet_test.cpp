@@ -717,8 +717,9 @@ TEST_F(FlowPageTest, TheFlowDataDialogEditsTheItemCommandsFlows) {
 
 // The data pages' and the stage settings' record lists walked as one table: on each row's
 // page "挿入" (OK and Cancel in the record's dialog), the insert key and the popup's
-// "新規挿入", "編集" and a double click, "削除", and the current row after each. The
-// dialogs are stand-ins registered in the dialog registry.
+// "新規挿入", "編集" and a double click, "削除", the copy, paste and delete keys, and the
+// current row after each; and the list's popup menu on a right click. The dialogs are
+// stand-ins registered in the dialog registry.
 class RecordListRows : public CharaSheetTest {
  public:
   static constexpr WORD kDialogs[] = {IDD_COND_EDIT, kKeyCondDialogId, kCommandDialogId, IDD_STAGE_BACK};
@@ -816,6 +817,13 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
        IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT, IDC_STAGE_BACK_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
        IDD_STAGE_BACK},
   };
+  // The popup menus shown; message boxes answered.
+  HMENU popup = nullptr;
+  UiSetModalScript([&popup](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::PopupMenu) popup = loop.menu;
+    if (loop.kind == UiModalKind::MessageBox) UiModalPress(loop.window, IDOK);
+    return loop.kind == UiModalKind::PopupMenu || loop.kind == UiModalKind::MessageBox;
+  });
   for (const sRow& row : rows) {
     SCOPED_TRACE(row.name);
     g_StageEditor.m_nEditTarget = EDIT_STAGE_PALETTE;
@@ -826,6 +834,11 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
     cCtrlListBase& records = *row.list();
     ASSERT_EQ(records.RecordCount(), 2);
     SetActiveWindow(sheet->m_hSheet);
+    // A right click released over the list shows the list's own popup menu.
+    popup = nullptr;
+    SendMessageA(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(records.m_hWnd), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+    EXPECT_NE(popup, nullptr);
+    EXPECT_EQ(popup, records.m_hPopup);
     const auto command = [&](WORD id, WORD code) {
       if (code == 0) SetFocus(records.m_hWnd);  // a key or a menu item of the list
       SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
@@ -835,21 +848,24 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
     // the current row after it.
     struct sStep {
       const char* name;
+      WORD first;  // a key sent before (0: none)
       WORD id, code;
       int answer;
       int records;
       int openedAs;  // -2: no dialog
-      int current;
+      int current;   // -2: not looked at (a paste leaves it to the list editor)
     };
     const int kept = dialog ? 2 : 1;  // an insert through the dialog moves past the record
     const sStep steps[] = {
-        {"insert, OK", row.nInsert, BN_CLICKED, IDOK, 3, dialog ? 1 : -2, kept},
-        {"insert, Cancel", row.nInsert, BN_CLICKED, 0, dialog ? 2 : 3, dialog ? 1 : -2, 1},
-        {"insert key", row.nInsertKey, 0, IDOK, 3, dialog ? 1 : -2, kept},
-        {"popup insert", row.nInsertItem, 0, IDOK, 3, dialog ? 1 : -2, kept},
-        {"edit", row.nEdit, BN_CLICKED, IDOK, 2, dialog ? 0 : -2, 1},
-        {"double click", row.nList, LBN_DBLCLK, IDOK, 2, dialog ? 0 : -2, 1},
-        {"delete", row.nDelete, BN_CLICKED, IDOK, 1, -2, 1},
+        {"insert, OK", 0, row.nInsert, BN_CLICKED, IDOK, 3, dialog ? 1 : -2, kept},
+        {"insert, Cancel", 0, row.nInsert, BN_CLICKED, 0, dialog ? 2 : 3, dialog ? 1 : -2, 1},
+        {"insert key", 0, row.nInsertKey, 0, IDOK, 3, dialog ? 1 : -2, kept},
+        {"popup insert", 0, row.nInsertItem, 0, IDOK, 3, dialog ? 1 : -2, kept},
+        {"edit", 0, row.nEdit, BN_CLICKED, IDOK, 2, dialog ? 0 : -2, 1},
+        {"double click", 0, row.nList, LBN_DBLCLK, IDOK, 2, dialog ? 0 : -2, 1},
+        {"delete", 0, row.nDelete, BN_CLICKED, IDOK, 1, -2, 1},
+        {"copy and paste keys", records.m_nAccelId[LIST_COPY], records.m_nAccelId[LIST_PASTE], 0, IDOK, 3, -2, -2},
+        {"delete key", 0, records.m_nAccelId[LIST_DELETE], 0, IDOK, 1, -2, 1},
     };
     for (const sStep& step : steps) {
       if (!step.id) continue;  // the row has no such control
@@ -859,12 +875,14 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
         records.SelectOnly(records.RecordCount() - 1, 1);
         records.Delete(-1, 0);
       }
+      while (records.RecordCount() < 2) records.Insert();
       records.SelectOnly(1, 1);
       SendMessageA(records.m_hWnd, LB_SETCURSEL, 1, 0);  // a list box of single selection
       command(row.nList, LBN_SELCHANGE);
       ASSERT_EQ(records.GetCurSel(), 1);
       opened.clear();
       answer = step.answer;
+      if (step.first) command(step.first, 0);
       command(step.id, step.code);
       EXPECT_EQ(records.RecordCount(), step.records);
       if (step.openedAs == -2) {
@@ -872,7 +890,9 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
       } else {
         EXPECT_EQ(opened, (std::vector<std::pair<WORD, int>>{{row.nDialog, step.openedAs}}));
       }
-      EXPECT_EQ(records.GetCurSel(), step.current);
+      if (step.current != -2) {
+        EXPECT_EQ(records.GetCurSel(), step.current);
+      }
     }
     SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
