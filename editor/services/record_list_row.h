@@ -92,8 +92,10 @@ class cRecordListRow {
     cCtrlList<T>& list = *m_lpList;
     const sRecordListIds& ids = m_Row.ids;
     const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+    // A control the row has (an id of 0 is none).
+    const auto is = [id](WORD want) { return want != 0 && id == want; };
     const bool click = code == BN_CLICKED;
-    if (id == ids.nList) {
+    if (is(ids.nList)) {
       if (code == LBN_SELCHANGE) {
         list.OnSelChange();
         if (m_Row.selected) m_Row.selected();
@@ -101,11 +103,11 @@ class cRecordListRow {
       }
       if (code != LBN_DBLCLK || !m_Row.nDialog) return true;
       Edit(0);
-    } else if ((click && id == ids.nInsert) || (id && (id == ids.nInsertKey || id == ids.nInsertItem))) {
+    } else if ((click && is(ids.nInsert)) || is(ids.nInsertKey) || is(ids.nInsertItem)) {
       Insert();
-    } else if (click && id == ids.nEdit) {
+    } else if (click && is(ids.nEdit)) {
       Edit(0);
-    } else if (click && id == ids.nDelete) {
+    } else if (click && is(ids.nDelete)) {
       list.Delete(-1, 0);
     } else if (!ListCommand(wParam)) {
       return false;
