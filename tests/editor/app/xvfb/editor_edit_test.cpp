@@ -1180,6 +1180,34 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
       const std::string bytes = ReadFile(audio);
       return bytes.size() > heardBefore && bytes.find_first_not_of('\0', heardBefore) != std::string::npos;
     })) << "\"再生\" was not heard";
+
+    // The background list's first row clicked and Ctrl+I: the layer dialog "背景" opens on a
+    // new layer; Esc takes the layer out again, and the list shows what it showed before.
+    const auto [backsX, backsY] = basic.Control(sheet, 299, 214, 174, 76);
+    const int backsW = 174 * basic.bx() / 4, backsH = 76 * basic.by() / 8;
+    const auto backsFace = [&](const xtest::Shot& s) {
+      std::vector<std::uint32_t> dots;
+      for (int y = backsY - backsH / 2 + 2; y < backsY + backsH / 2 - 2; y += 2)
+        for (int x = backsX - backsW / 2 + 2; x < backsX + backsW / 2 - 2; x += 2) dots.push_back(s.At(x, y));
+      return dots;
+    };
+    xtest::Click(d, backsX, backsY - backsH / 2 + 8 * scale / 100);
+    ASSERT_TRUE(SettledPlaceOf(d, settings, sheet)) << "the stage settings did not settle";
+    xtest::TakeShot(d, shot);
+    const std::vector<std::uint32_t> backsBefore = backsFace(shot);
+    xtest::Focus(d, sheet.window);
+    xtest::Key(d, XK_Control_L, true);
+    xtest::Tap(d, XK_i, 30);
+    xtest::Key(d, XK_Control_L, false);
+    const std::string layer = U8(u8"背景");
+    ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(layer); })) << "Ctrl+I did not open the layer dialog";
+    sPlace layerDialog;
+    ASSERT_TRUE(SettledPlaceOf(d, layer, layerDialog)) << "the layer dialog did not settle";
+    xtest::Focus(d, layerDialog.window);
+    xtest::Tap(d, XK_Escape);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(layer); })) << "Esc did not close the layer dialog";
+    EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return backsFace(s) == backsBefore; }))
+        << "the background list changed after a cancelled insert";
   }
   const auto [widthX, widthY] = basic.Control(sheet, 64, 23, 34, 12);
   for (int i = 0; i < 2; ++i) {
