@@ -53,8 +53,7 @@ void cEditorProgramParts::Install() {
   // The rows' object names are those of the data window open.
   CurrentListTextSource() = GlobalListTextSource();
   SetComboSoundSource(&g_Database.m_vSound, &g_MciPlayer);
-  SetStageMusicPlayer({[](const char* file) { return EditorBgm().SetFile(0, file) && EditorBgm().Play(0, 0, 1); },
-                       [] { EditorBgm().Stop(); }});
+  SetMusicPlayer(&EditorMusicPlayer());
   SetPaletteHost(&m_Shell);
   g_StageEditor.SetView(&m_Shell);
   SetEditorShell(&m_Shell);
@@ -68,7 +67,7 @@ void cEditorProgramParts::Uninstall() {
   g_StageEditor.SetView(nullptr);
   SetPaletteHost(nullptr);
   SetComboSoundSource(nullptr, nullptr);
-  SetStageMusicPlayer({});
+  SetMusicPlayer(nullptr);
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, nullptr);
   SetListDialogRunner(nullptr);
   SetPageBindingFaultHandler(nullptr);

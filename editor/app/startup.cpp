@@ -65,6 +65,16 @@ cBgmManager& EditorBgm() {
   return bgm;
 }
 
+iMusicPlayer& EditorMusicPlayer() {
+  class cPlayer final : public iMusicPlayer {
+   public:
+    bool Play(const char* file) override { return EditorBgm().SetFile(0, file) && EditorBgm().Play(0, 0, 1); }
+    void Stop() override { EditorBgm().Stop(); }
+  };
+  static cPlayer player;
+  return player;
+}
+
 bool StartEditorSound() {
   static char ogg[1][MAX_PATH] = {"bgm\\Free.ogg"};
   static char midi[1][cBgmManager::kMidiPathSize] = {"bgm\\Free.mid"};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/services/editconfig.h"
+#include "editor/services/music_test.h"
 #include "platform/core/wintypes.h"
 #include "runtime/sound/bgm.h"
 
@@ -21,6 +22,9 @@ HANDLE AcquireEditorInstance();
 bool PrepareProjectFolders();
 // The editor's music manager.
 cBgmManager& EditorBgm();
+// The music player of the pages' music tests: slot 0 of the music manager set to the file
+// and played on channel 0, looping and forced; stopped, the manager stops.
+iMusicPlayer& EditorMusicPlayer();
 // The music manager with one channel and one slot ("bgm\Free.ogg", else "bgm\Free.mid"),
 // and the sound preview with its device on "wave\free.wav" (left empty when the file
 // cannot be opened); false only when the device table cannot be made.

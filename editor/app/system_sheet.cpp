@@ -7,14 +7,13 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/system/systemtables.h"
-#include "editor/app/startup.h"
 #include "editor/pages/browse_row.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/mciplayer.h"
+#include "editor/services/music_test.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
 #include "runtime/base/helpers.h"
-#include "runtime/sound/bgm.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ void cSysPage::WakeOwner() {
 void cSysPage::OnDestroyed() {
   // The first page lives as long as the sheet: its end is the sheet's, told once.
   if (m_bHandlesSheet && !(m_lpSheet && static_cast<cSystemSheet*>(m_lpSheet)->m_bSilentClose)) {
-    EditorBgm().Stop();
+    StopMusicTest();
     if (iEditorShell* shell = GetEditorShell()) shell->OnSystemClose();
   }
 }
@@ -241,12 +240,7 @@ void cSysStockPage::FillBgmList() { MakeNameList(m_vBgmNames, g_Database.m_vBgm,
 
 void cSysStockPage::PlayBgm(int row) {
   iPageCombo* combo = m_Rows.ComboOf(kMusicRows[row].combo);
-  if (!combo) return;
-  const long long music = combo->Value();
-  if (music <= 0 || music >= g_Database.m_vBgm.Size()) return;
-  cBgmManager& bgm = EditorBgm();
-  const char* file = g_Database.m_vBgm[static_cast<size_t>(music)].m_strFile.c_str();
-  if (!bgm.SetFile(0, file) || !bgm.Play(0, 0, 1)) ErrorBoxf("読み込み失敗！");
+  if (combo) TestMusic(combo->Value());
 }
 
 void cSysStockPage::PlaySound(int row) {

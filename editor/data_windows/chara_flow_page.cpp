@@ -18,61 +18,6 @@ std::vector<sInheritGroup> FlowGroups() {
            {IDC_FLOW_GROUP}}};
 }
 
-// The record under a list's current row.
-template <class T>
-T* CurrentRecord(cCtrlList<T>& list) {
-  const int index = list.GetCurIndex();
-  if (!list.m_lpWork || index < 0 || index >= list.m_lpWork->Size()) return nullptr;
-  return &(*list.m_lpWork)[static_cast<size_t>(index)];
-}
-
-// Opens the list's element dialog on its current record, over the list and centred on it.
-template <class T>
-int OpenElement(cCtrlList<T>& list, WORD dialog, int isNew, cWndList* windows) {
-  T* record = CurrentRecord(list);
-  if (!record) return 0;
-  sEditContext context;
-  context.lpRecord = record;
-  context.bInserted = isNew;
-  return list.EditCurrent(dialog, &context, windows, 0, 1, nullptr);
-}
-
-// Inserts a record before the current row and opens the dialog on it: Cancel takes the
-// record out again; after OK the selection moves past it. At the list's maximum the list
-// refuses with a beep and nothing opens.
-template <class T>
-void InsertElement(cCtrlList<T>& list, WORD dialog, cWndList* windows) {
-  if (!list.Insert()) return;
-  if (OpenElement(list, dialog, 1, windows) <= 0) {
-    list.Delete(list.m_nCurSel, 1);
-  } else {
-    list.SelectNext(1);
-  }
-  list.m_nLastOp = LIST_OP_INSERT;
-}
-
-// Runs a list's key or menu command; the records a paste put into the list (the rows from
-// the one pasted at) are handed to f: flows and commands pasted from another stage's
-// character may refer to entries this one lacks, and every one of them is checked. False
-// when the command was not the list's.
-template <class T, class F>
-bool RunListCommand(cCtrlList<T>& list, WPARAM wParam, F&& f) {
-  const int row = list.GetCurSel();
-  const int before = list.RecordCount();
-  if (!list.OnAccelCommand(wParam) && !list.OnMenuCommand(wParam)) return false;
-  const int pasted = list.m_nLastOp == LIST_OP_PASTE ? list.RecordCount() - before : 0;
-  for (int i = 0; i < pasted && row >= 0; ++i) {
-    const int at = list.m_nFirst + row + i;
-    if (at >= list.RecordCount()) break;
-    f((*list.m_lpWork)[static_cast<size_t>(at)]);
-  }
-  if (pasted > 0) {
-    list.LoadCurrent();
-    list.Fill();
-  }
-  return true;
-}
-
 }  // namespace
 
 const char* FlowTimingNote(long long timing) {
@@ -101,25 +46,47 @@ void cCharaFlowPage::AddRows() {
   BindList(m_Conds.bind, g_ListBasicConds, &m_Flow.m_vCond, &m_vCondWork, &m_CondCurrent, &CondText);
   BindList(m_Keys.bind, g_ListKeyConds, &m_Flow.m_vKeyCond, &m_vKeyWork, &m_KeyCurrent, &KeyCondRowText);
   BindList(m_Commands.bind, g_ListCommands, &m_Flow.m_vCommand, &m_vCommandWork, &m_CommandCurrent, &CmdRowText);
-  // The flow list first: showing it loads the current flow the other rows show.
-  m_Rows.Custom(IDC_FLOW_LIST, m_Flows, [this](cDlg* page) { m_Flows.Attach(page, &m_Flows.bind); });
+  // The flow list first: showing it loads the current flow the other rows show. The flows
+  // are edited on the page; the conditions, key conditions and commands in their dialogs.
+  // After a change of a flow the other controls show the current flow again; after a
+  // change of one of the other lists the current flow goes back into the flow list.
+  sRecordListRow<cEdFlow> flows;
+  flows.ids = {IDC_FLOW_LIST, IDC_FLOW_INSERT, 0, IDC_FLOW_DELETE, 0, 0};
+  flows.pasted = [](cEdFlow& flow) { flow.ValidateCommands(); };
+  flows.selected = flows.edited = [this] {
+    ShowFlow();
+    UpdateCtrlState();
+  };
+  m_FlowRow.Bind(m_Rows, *this, m_Flows, std::move(flows));
   m_Rows.Combo(IDC_FLOW_ID, &m_Flow.m_cId, g_strFlowId, 0);
   m_Rows.Text(IDC_FLOW_MEMO, &m_Flow.m_strMemo, kMemoLength, 1);
   m_Rows.Check(IDC_FLOW_TEST_ONLY, &m_Flow.m_bTestOnly);
   m_Rows.Combo(IDC_FLOW_TIMING, &m_Flow.m_cTrigger, g_strTrigger, 0);
   m_Rows.Combo(IDC_FLOW_GROUP, &m_Flow.m_cGroup, g_strFlowGroup, 0);
-  m_Rows.Custom(IDC_FLOW_CONDS, m_Conds, [this](cDlg* page) { m_Conds.Attach(page, &m_Conds.bind); });
+  sRecordListRow<cEdCondition> conds = CondListRow({IDC_FLOW_CONDS, IDC_FLOW_COND_INSERT, IDC_FLOW_COND_EDIT,
+                                                    IDC_FLOW_COND_DELETE, IDM_LIST2_INSERT_KEY, IDM_LIST2_INSERT},
+                                                   true);
+  conds.edited = [this] { StoreFlow(); };
+  m_CondRow.Bind(m_Rows, *this, m_Conds, std::move(conds));
   m_Rows.Combo(IDC_FLOW_COND_JUDGE, &m_Flow.m_cCondJudge, g_strCondJudge, 0);
   m_Rows.Check(IDC_FLOW_COND_LATCH, &m_Flow.m_bCondLatch);
-  m_Rows.Custom(IDC_FLOW_KEYS, m_Keys, [this](cDlg* page) { m_Keys.Attach(page, &m_Keys.bind); });
+  sRecordListRow<cEdKeyCond> keys;
+  keys.ids = {IDC_FLOW_KEYS,       IDC_FLOW_KEY_INSERT,  IDC_FLOW_KEY_EDIT,
+              IDC_FLOW_KEY_DELETE, IDM_LIST3_INSERT_KEY, IDM_LIST3_INSERT};
+  keys.nDialog = kKeyCondDialogId;
+  keys.edited = [this] { StoreFlow(); };
+  m_KeyRow.Bind(m_Rows, *this, m_Keys, std::move(keys));
   m_Rows.Edit(IDC_FLOW_KEY_EASE, &m_Flow.m_cKeyEase, int8_t{0}, int8_t{15}, IDC_FLOW_KEY_EASE_SPIN, int8_t{1});
   m_Rows.Check(IDC_FLOW_KEY_REPEAT, &m_Flow.m_bKeyRepeat);
-  m_Rows.Custom(IDC_FLOW_COMMANDS, m_Commands, [this](cDlg* page) { m_Commands.Attach(page, &m_Commands.bind); });
-  for (WORD id : {IDC_FLOW_INSERT, IDC_FLOW_DELETE, IDC_FLOW_COND_INSERT, IDC_FLOW_COND_EDIT, IDC_FLOW_COND_DELETE,
-                  IDC_FLOW_KEY_INSERT, IDC_FLOW_KEY_EDIT, IDC_FLOW_KEY_DELETE, IDC_FLOW_CMD_INSERT, IDC_FLOW_CMD_EDIT,
-                  IDC_FLOW_CMD_DELETE}) {
-    m_Rows.Button(id);
-  }
+  // A command is inserted only where a row (the end line too) is chosen: before it.
+  sRecordListRow<cEdCommand> commands;
+  commands.ids = {IDC_FLOW_COMMANDS,   IDC_FLOW_CMD_INSERT,  IDC_FLOW_CMD_EDIT,
+                  IDC_FLOW_CMD_DELETE, IDM_LIST4_INSERT_KEY, IDM_LIST4_INSERT};
+  commands.nDialog = kCommandDialogId;
+  commands.bInsertOnRow = true;
+  commands.pasted = [](cEdCommand& command) { command.Validate(); };
+  commands.edited = [this] { StoreFlow(); };
+  m_CommandRow.Bind(m_Rows, *this, m_Commands, std::move(commands));
   m_Rows.Label(IDC_FLOW_NOTE);
 }
 
@@ -195,20 +162,9 @@ void cCharaFlowPage::SelectFirstRows() {
   }
 }
 
-void cCharaFlowPage::ShowFlow() {
-  m_bShowing = 1;
-  RefreshOthers(&m_Flows);
-  m_bShowing = 0;
-}
+void cCharaFlowPage::ShowFlow() { ShowListCurrent(*this, m_Flows, m_bShowing); }
 
-void cCharaFlowPage::StoreFlow() {
-  for (cCtrl* ctrl : m_Ctrls) {
-    if (ctrl != &m_Flows) ctrl->CtrlToData();
-  }
-  m_bShowing = 1;
-  m_Flows.StoreCurrent();
-  m_bShowing = 0;
-}
+void cCharaFlowPage::StoreFlow() { StoreListCurrent(*this, m_Flows, m_bShowing); }
 
 void cCharaFlowPage::StoreControls() {
   if (!m_hWnd) return;
@@ -241,100 +197,12 @@ void cCharaFlowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 bool cCharaFlowPage::ListCommand(WPARAM wParam, bool* changed) {
   // Every list's command ends with the current flow stored in the flow list's copy.
   const V<cEdFlow> before = m_vFlowWork;
-  if (!FlowListCommand(wParam) && !CondListCommand(wParam) && !KeyListCommand(wParam) && !CommandListCommand(wParam)) {
+  if (!m_FlowRow.Command(wParam) && !m_CondRow.Command(wParam) && !m_KeyRow.Command(wParam) &&
+      !m_CommandRow.Command(wParam)) {
     return false;
   }
   *changed = !(m_vFlowWork == before);
   return true;
-}
-
-bool cCharaFlowPage::FlowListCommand(WPARAM wParam) {
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  const bool button = code == BN_CLICKED;
-  if (id == IDC_FLOW_LIST) {
-    if (code != LBN_SELCHANGE) return true;
-    m_Flows.OnSelChange();
-  } else if (button && id == IDC_FLOW_INSERT) {
-    m_Flows.Insert();
-  } else if (button && id == IDC_FLOW_DELETE) {
-    m_Flows.Delete(-1, 0);
-  } else if (!RunListCommand(m_Flows, wParam, [](cEdFlow& flow) { flow.ValidateCommands(); })) {
-    return false;
-  }
-  ShowFlow();
-  UpdateCtrlState();
-  return true;
-}
-
-bool cCharaFlowPage::CondListCommand(WPARAM wParam) {
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  const bool button = code == BN_CLICKED;
-  if (id == IDC_FLOW_CONDS) {
-    if (code == LBN_SELCHANGE) m_Conds.OnSelChange();
-    if (code != LBN_DBLCLK) return true;
-    EditCondition(m_Conds, 1, m_lpWndList);
-  } else if ((button && id == IDC_FLOW_COND_INSERT) || id == IDM_LIST2_INSERT) {
-    InsertCondition(m_Conds, 1, m_lpWndList);
-  } else if (button && id == IDC_FLOW_COND_EDIT) {
-    EditCondition(m_Conds, 1, m_lpWndList);
-  } else if (button && id == IDC_FLOW_COND_DELETE) {
-    m_Conds.Delete(-1, 0);
-  } else if (!m_Conds.OnAccelCommand(wParam) && !m_Conds.OnMenuCommand(wParam)) {
-    return false;
-  }
-  StoreFlow();
-  return true;
-}
-
-bool cCharaFlowPage::KeyListCommand(WPARAM wParam) {
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  const bool button = code == BN_CLICKED;
-  if (id == IDC_FLOW_KEYS) {
-    if (code == LBN_SELCHANGE) m_Keys.OnSelChange();
-    if (code != LBN_DBLCLK) return true;
-    OpenElement(m_Keys, kKeyCondDialogId, 0, m_lpWndList);
-  } else if ((button && id == IDC_FLOW_KEY_INSERT) || id == IDM_LIST3_INSERT) {
-    InsertElement(m_Keys, kKeyCondDialogId, m_lpWndList);
-  } else if (button && id == IDC_FLOW_KEY_EDIT) {
-    OpenElement(m_Keys, kKeyCondDialogId, 0, m_lpWndList);
-  } else if (button && id == IDC_FLOW_KEY_DELETE) {
-    m_Keys.Delete(-1, 0);
-  } else if (!m_Keys.OnAccelCommand(wParam) && !m_Keys.OnMenuCommand(wParam)) {
-    return false;
-  }
-  StoreFlow();
-  return true;
-}
-
-bool cCharaFlowPage::CommandListCommand(WPARAM wParam) {
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  const bool button = code == BN_CLICKED;
-  if (id == IDC_FLOW_COMMANDS) {
-    if (code == LBN_SELCHANGE) m_Commands.OnSelChange();
-    if (code != LBN_DBLCLK) return true;
-    OpenElement(m_Commands, kCommandDialogId, 0, m_lpWndList);
-  } else if ((button && id == IDC_FLOW_CMD_INSERT) || id == IDM_LIST4_INSERT) {
-    // Only where a row (the end line too) is chosen: the command goes before it.
-    if (m_Commands.GetCurSel() >= 0) InsertElement(m_Commands, kCommandDialogId, m_lpWndList);
-  } else if (button && id == IDC_FLOW_CMD_EDIT) {
-    OpenElement(m_Commands, kCommandDialogId, 0, m_lpWndList);
-  } else if (button && id == IDC_FLOW_CMD_DELETE) {
-    m_Commands.Delete(-1, 0);
-  } else if (!RunListCommand(m_Commands, wParam, [](cEdCommand& command) { command.Validate(); })) {
-    return false;
-  }
-  StoreFlow();
-  return true;
-}
-
-void cCharaFlowPage::ShowPopupAt(HWND window) {
-  if (!m_bInitialised || !window) return;
-  // Tried in the order flows, conditions, key conditions, commands.
-  for (cCtrlListBase* list : std::initializer_list<cCtrlListBase*>{&m_Flows, &m_Conds, &m_Keys, &m_Commands}) {
-    if (list->m_hWnd != window) continue;
-    ShowPageListPopup(*this, *list);
-    return;
-  }
 }
 
 void cCharaFlowPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -349,7 +217,8 @@ void cCharaFlowPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateCtrlState();
       break;
     case WM_SETCURSOR:
-      if (HIWORD(lParam) == WM_RBUTTONUP) ShowPopupAt(reinterpret_cast<HWND>(wParam));
+      // Tried in the order flows, conditions, key conditions, commands.
+      PopupOverList(*this, {&m_Flows, &m_Conds, &m_Keys, &m_Commands}, message, wParam, lParam);
       break;
     case WM_DESTROY:
       SaveListClipboard(m_Flows);

@@ -62,9 +62,9 @@ class cCharaFlowPage final : public cCharaPage {
   // The controls show the current flow again (after the flow list changed).
   void ShowFlow();
   void SelectFirstRows();
-  bool FlowListCommand(WPARAM wParam);
-  bool CondListCommand(WPARAM wParam);
-  bool KeyListCommand(WPARAM wParam);
-  bool CommandListCommand(WPARAM wParam);
-  void ShowPopupAt(HWND list);
+
+  cRecordListRow<cEdFlow> m_FlowRow;
+  cRecordListRow<cEdCondition> m_CondRow;
+  cRecordListRow<cEdKeyCond> m_KeyRow;
+  cRecordListRow<cEdCommand> m_CommandRow;
 };

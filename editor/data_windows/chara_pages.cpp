@@ -194,7 +194,10 @@ bool cCharaBasicPage::MayInherit() const { return nEditTarget == EDIT_CELL || nE
 
 void cCharaBasicPage::AddRows() {
   BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
-  m_Rows.Custom(IDC_CHARA_CONDS, m_Conds, [this](cDlg* page) { m_Conds.Attach(page, &m_Conds.bind); });
+  m_CondRow.Bind(m_Rows, *this, m_Conds,
+                 CondListRow({IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE,
+                              IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
+                             false));
   m_Rows.Text(IDC_CHARA_NAME, &m_Work.m_strName, kNameLength, 1);
   m_Rows.Combo(IDC_CHARA_SOURCE, &m_Work.m_cInheritKind, SourceTable(), 0);
   m_Rows.Combo(IDC_CHARA_SOURCE_ENTRY, &m_Work.m_sInheritNum, &m_vSourceNames, 1);
@@ -213,7 +216,6 @@ void cCharaBasicPage::AddRows() {
   m_Rows.Edit(IDC_CHARA_OFFSET_Y, &m_Work.m_sOffsetY, bound, kCloneBound, IDC_CHARA_OFFSET_Y_SPIN, int16_t{1});
   m_Rows.Edit(IDC_CHARA_CLONE_Y, &m_Work.m_sCloneY, bound, kCloneBound, IDC_CHARA_CLONE_Y_SPIN, int16_t{1});
   m_Rows.Check(IDC_CHARA_MIRROR_Y, &m_Work.m_bMirrorY);
-  for (WORD id : {IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE}) m_Rows.Button(id);
 
   // The inheritance source: "継承しない" frees every group and clears every flag of the
   // character (the other pages' too); a source or an entry chosen applies the
@@ -267,10 +269,7 @@ void cCharaBasicPage::ListSourceEntries(long long source) {
   if (iPageCombo* combo = m_Rows.ComboOf(IDC_CHARA_SOURCE_ENTRY)) combo->SetItems(&m_vSourceNames);
 }
 
-bool cCharaBasicPage::ListCommand(WPARAM wParam, bool* changed) {
-  const sCondListIds ids{IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE};
-  return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed);
-}
+bool cCharaBasicPage::ListCommand(WPARAM wParam, bool* changed) { return m_CondRow.Command(wParam, changed); }
 
 cEdChara cCharaBasicPage::PreviewChara() {
   cEdChara chara = m_Work;
@@ -279,25 +278,9 @@ cEdChara cCharaBasicPage::PreviewChara() {
 }
 
 void cCharaBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG:
-      // The editor-wide clipboard of appearance conditions, while the page lives.
-      m_Conds.m_vClipboard = CondClipboard();
-      break;
-    case WM_SETCURSOR:
-      // The window under the pointer asks its parents first, also for the release of a
-      // right click on the condition list: the list's popup menu.
-      if (HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Conds.m_hWnd && m_bInitialised) {
-        ShowPageListPopup(*this, m_Conds);
-      }
-      break;
-    case WM_DESTROY:
-      CondClipboard() = m_Conds.m_vClipboard;
-      if (iEditorShell* shell = GetEditorShell()) shell->OnCharaDataClose();
-      break;
-    default:
-      break;
-  }
+  AppearCondsMessage(*this, m_Conds, message, wParam, lParam);
+  if (message != WM_DESTROY) return;
+  if (iEditorShell* shell = GetEditorShell()) shell->OnCharaDataClose();
 }
 
 // ---- the look page ----

@@ -154,6 +154,7 @@ class cCharaBasicPage final : public cCharaPage {
   void ListSourceEntries(long long source);
   bool MayInherit() const;
 
+  cRecordListRow<cEdCondition> m_CondRow;
   long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
 };
 

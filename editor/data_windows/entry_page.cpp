@@ -9,3 +9,19 @@ bool InheritBoxCommand(cPageBase& page, const std::vector<sInheritGroup>& groups
   page.UpdateCtrlState();
   return true;
 }
+
+void AppearCondsMessage(cDlg& page, cCtrlList<cEdCondition>& conds, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      conds.m_vClipboard = CondClipboard();
+      break;
+    case WM_SETCURSOR:
+      PopupOverList(page, {&conds}, message, wParam, lParam);
+      break;
+    case WM_DESTROY:
+      CondClipboard() = conds.m_vClipboard;
+      break;
+    default:
+      break;
+  }
+}

@@ -21,12 +21,13 @@
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/data_sheet.h"
+#include "editor/pages/cond_list.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/pages/page_base.h"
 #include "editor/pages/page_engine.h"
 #include "editor/pages/page_helpers.h"
+#include "editor/pages/record_list_row.h"
 #include "editor/services/chips.h"
-#include "editor/services/cond_list.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/list_configs.h"
@@ -141,6 +142,10 @@ void LoadKeepingFlags(T& work, const T& entry) {
 // for any other command.
 bool InheritBoxCommand(cPageBase& page, const std::vector<sInheritGroup>& groups, WPARAM wParam,
                        const std::function<void()>& applyInheritance);
+// A data page's message for its list of appearance conditions: the editor-wide clipboard
+// taken when the page's window is made and given back when it goes, and the list's popup
+// menu on the release of a right click over it.
+void AppearCondsMessage(cDlg& page, cCtrlList<cEdCondition>& conds, UINT message, WPARAM wParam, LPARAM lParam);
 
 template <class T>
 class cEntryPage : public cSheetPage {
@@ -231,9 +236,12 @@ class cEntryPage : public cSheetPage {
     m_vPreview[1].bind.Set(m_Ids.nPreview, PreviewSide(), PreviewSide());
     BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
 
-    // Rows, in the order they attach: the list, the boxes, the value edits, the name, the
-    // combo boxes, the previews and the buttons.
-    m_Rows.Custom(m_Ids.nConds, m_Conds, [this](cDlg* page) { m_Conds.Attach(page, &m_Conds.bind); });
+    // Rows, in the order they attach: the list with its buttons, the boxes, the value
+    // edits, the name, the combo boxes, the previews and the other buttons.
+    m_CondRow.Bind(m_Rows, *this, m_Conds,
+                   CondListRow({m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete,
+                                IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
+                               false));
     for (const sInheritGroup& group : m_vGroups) {
       m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
     }
@@ -257,7 +265,6 @@ class cEntryPage : public cSheetPage {
     }
     m_Rows.StepButtons(m_Ids.nPrev, m_Ids.nNext, [this](int step) { StepEntry(step); });
     m_Rows.Label(m_Ids.nNumber);
-    for (WORD id : {m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete}) m_Rows.Button(id);
     m_Rows.Button(m_Ids.nGraphicList);
     m_Rows.Button(m_Ids.nMarkList);
 
@@ -402,36 +409,21 @@ class cEntryPage : public cSheetPage {
   void OnReset() override { RememberSheetPage(); }
 
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    switch (message) {
-      case WM_INITDIALOG:
-        // The editor-wide clipboard of appearance conditions, while the page lives.
-        m_Conds.m_vClipboard = CondClipboard();
-        break;
-      case WM_SETCURSOR:
-        // The window under the pointer asks its parents first, also for the release of a
-        // right click on the condition list: the list's popup menu.
-        if (HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Conds.m_hWnd && m_bInitialised) {
-          ShowPageListPopup(*this, m_Conds);
-        }
-        break;
-      default:
-        break;
-    }
+    AppearCondsMessage(*this, m_Conds, message, wParam, lParam);
   }
   void OnDestroyed() override {
-    CondClipboard() = m_Conds.m_vClipboard;
     if (iEditorShell* shell = GetEditorShell()) Kind::NoticeClosed(*shell);
   }
 
   // The condition list's commands, then the "継承→" boxes.
   bool OnPageCommand(WPARAM wParam, bool* changed) override {
-    const sCondListIds ids{m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete};
-    return RunCondListCommand(m_Conds, ids, wParam, m_lpWndList, changed) ||
+    return m_CondRow.Command(wParam, changed) ||
            InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
   }
 
   void ChooseGraphic() { ChooseGraphicInto(m_Rows, this, m_Ids.nGraphic, m_Ids.nGraphicKind, m_Ids.nGraphicList); }
   void ChooseMark() { ChooseMarkInto(m_Rows, this, m_Ids.nMark, m_Ids.nMarkList); }
 
+  cRecordListRow<cEdCondition> m_CondRow;
   long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
 };

@@ -18,6 +18,7 @@
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/message_wnd.h"
+#include "editor/services/music_test.h"
 #include "editor/services/stage_editor.h"
 #include "resources/controls_ids.h"
 #include "runtime/base/helpers.h"
@@ -25,8 +26,6 @@
 #include "runtime/wnd/bitmapdc.h"
 
 namespace {
-
-sStageMusic g_StageMusic;
 
 // The size of the game screen in cells: the smallest stage.
 constexpr int32_t kScreenW = 20, kScreenH = 15;
@@ -62,8 +61,6 @@ std::vector<uint8_t> SettingsBytes(cStage& stage) {
 
 }  // namespace
 
-void SetStageMusicPlayer(sStageMusic player) { g_StageMusic = std::move(player); }
-
 sUndoEstimate EstimateUndo(int32_t width, int32_t height, const cStage& stage, uint64_t freeMemory) {
   sUndoEstimate e;
   e.nStep = cStageEditor::SnapshotSize(std::max(width, 1), std::max(height, 1));
@@ -92,7 +89,12 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
   FillBgmList();
   BindList<cEdBack>(m_Backs.bind, g_ListBackgrounds, &m_Stage.m_vBack, &m_vBackWork, nullptr, &BackRowText);
   cPageEngine& r = m_Rows;
-  r.Custom(IDC_STAGE_BACKS, m_Backs, [this](cDlg* page) { m_Backs.Attach(page, &m_Backs.bind); });
+  // The layers are inserted and edited in the background layer dialog.
+  sRecordListRow<cEdBack> backs;
+  backs.ids = {IDC_STAGE_BACKS,       IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT,
+               IDC_STAGE_BACK_DELETE, IDM_LIST1_INSERT_KEY,  IDM_LIST1_INSERT};
+  backs.nDialog = IDD_STAGE_BACK;
+  m_BackRow.Bind(r, *this, m_Backs, std::move(backs));
   r.Text(IDC_STAGE_NAME, &m_Stage.m_strName, kNameLength, 0);
   // The size edits take 1 .. 512 and Apply raises them to the screen's size.
   r.Edit(IDC_STAGE_WIDTH, &m_nNewWidth, 1, kMaxCells, IDC_STAGE_WIDTH_SPIN);
@@ -137,7 +139,7 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
   for (size_t i = 0; i < std::size(kRankBoxes) && i < m_Stage.m_vRankItem.size(); ++i) {
     r.Check(kRankBoxes[i], &m_Stage.m_vRankItem[i]);
   }
-  for (WORD id : {IDC_STAGE_PLAY, IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT, IDC_STAGE_BACK_DELETE}) r.Button(id);
+  r.Button(IDC_STAGE_PLAY);
   r.Label(IDC_STAGE_MEMORY);
   r.Label(IDC_STAGE_UNDO_NOTE);
   for (const sLimitRow& row : kLimits) r.Label(row.nNote);
@@ -194,36 +196,15 @@ void cStageBasicPage::FillBgmList() {
 
 void cStageBasicPage::PlayMusic() {
   iPageCombo* combo = m_Rows.ComboOf(IDC_STAGE_BGM);
-  const long long music = combo ? combo->Value() : 0;
-  if (music <= 0 || music >= g_Database.m_vBgm.Size() || !g_StageMusic.play) return;
-  if (!g_StageMusic.play(g_Database.m_vBgm[static_cast<size_t>(music)].m_strFile.c_str())) ErrorBoxf("読み込み失敗！");
+  if (combo) TestMusic(combo->Value());
 }
 
-void cStageBasicPage::InsertBack() { m_Backs.InsertAndEditItem(IDD_STAGE_BACK, m_lpWndList, 0, 1); }
-
 bool cStageBasicPage::OnPageCommand(WPARAM wParam, bool* changed) {
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  const bool click = code == BN_CLICKED;
-  if (click && id == IDC_STAGE_PLAY) {
+  if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_STAGE_PLAY) {
     PlayMusic();
     return true;
   }
-  const V<cEdBack> before = m_vBackWork;
-  if (id == IDC_STAGE_BACKS) {
-    if (code == LBN_SELCHANGE) m_Backs.OnSelChange();
-    if (code == LBN_DBLCLK) m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
-  } else if ((click && id == IDC_STAGE_BACK_INSERT) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
-    InsertBack();
-  } else if (click && id == IDC_STAGE_BACK_EDIT) {
-    m_Backs.EditCurrentItem(IDD_STAGE_BACK, m_lpWndList, 0, 1);
-  } else if (click && id == IDC_STAGE_BACK_DELETE) {
-    m_Backs.Delete(-1, 0);
-  } else if (!m_Backs.OnAccelCommand(wParam) && !m_Backs.OnMenuCommand(wParam)) {
-    return false;
-  }
-  // A dialog cancelled or a selection moved leaves the layers as they were: no change.
-  *changed = !(m_vBackWork == before);
-  return true;
+  return m_BackRow.Command(wParam, changed);
 }
 
 void cStageBasicPage::AfterCommand(WPARAM wParam, bool changed) {
@@ -241,25 +222,12 @@ void cStageBasicPage::AfterCommand(WPARAM wParam, bool changed) {
 bool cStageBasicPage::OnApply() { return m_Sheet.Apply(); }
 
 void cStageBasicPage::OnDestroyed() {
-  if (g_StageMusic.stop) g_StageMusic.stop();
+  StopMusicTest();
   if (iEditorShell* shell = GetEditorShell()) shell->OnStageSettingsChanged();
 }
 
 void cStageBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // The window under the pointer asks its parents first, also for the release of a right
-  // click on the list: the list's popup menu.
-  if (message == WM_SETCURSOR && HIWORD(lParam) == WM_RBUTTONUP && reinterpret_cast<HWND>(wParam) == m_Backs.m_hWnd) {
-    ShowBackPopup();
-  }
-}
-
-void cStageBasicPage::ShowBackPopup() {
-  if (!m_bInitialised || !m_Backs.m_hPopup || !m_hSheet || GetActiveWindow() != m_hSheet) return;
-  POINT at{};
-  GetCursorPos(&at);
-  m_Backs.SelectAtPoint(&at);
-  SetFocus(m_Backs.m_hWnd);
-  TrackPopupMenu(m_Backs.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  PopupOverList(*this, {&m_Backs}, message, wParam, lParam);
 }
 
 bool cStageBasicPage::Apply() {

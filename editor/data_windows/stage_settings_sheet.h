@@ -10,24 +10,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "controls/canvas.h"
 #include "controls/list.h"
 #include "data/stage/stage.h"
 #include "editor/data_windows/settings_page.h"
+#include "editor/pages/record_list_row.h"
 #include "resources/editor_data_windows_ids.h"
 
 class cStageSettingsSheet;
-
-// How the basic page's "再生" plays a music file (looping, from the start; false when it
-// could not be loaded) and how the music stops when the sheet closes. The program installs
-// the editor's music player; without one the button plays nothing.
-struct sStageMusic {
-  std::function<bool(const char* file)> play;
-  std::function<void()> stop;
-};
-void SetStageMusicPlayer(sStageMusic player);
 
 // What the undo history needs at a new stage size, against what the machine offers: one
 // step's bytes, the consumption (two steps), the limit (a step at the present size and the
@@ -73,10 +64,9 @@ class cStageBasicPage final : public cSettingsPage {
   void UpdateHiddenWidths();
   void FillBgmList();
   void PlayMusic();
-  void InsertBack();
-  void ShowBackPopup();
   int32_t Typed(WORD id);
 
+  cRecordListRow<cEdBack> m_BackRow;
   cStage& m_Stage;
   cStageSettingsSheet& m_Sheet;
   V<cStr> m_vBgmNames;

@@ -1,8 +1,8 @@
 #include "editor/flows/cond_edit.h"
 
 #include "controls/list.h"
+#include "editor/pages/cond_list.h"
 #include "editor/pages/run_dialog.h"
-#include "editor/services/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/stage_editor.h"
 #include "resources/editor_flows_ids.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "editor/pages/cond_list.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
-#include "editor/services/cond_list.h"
 #include "resources/controls_ids.h"
 
 sRowRange GraphicNumberRange(long long kind, int specialBitmaps) {
@@ -39,47 +39,6 @@ void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& grou
       for (WORD id : group.vGoverned) rows.Enable(id, false);
     }
   }
-}
-
-bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
-                        bool* changed) {
-  const V<cEdCondition> before = list.m_lpWork ? *list.m_lpWork : V<cEdCondition>();
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  const bool button = code == BN_CLICKED;
-  if (id == ids.nList) {
-    if (code == LBN_SELCHANGE) list.OnSelChange();
-    if (code == LBN_DBLCLK) EditCondition(list, 0, windows);
-  } else if ((button && id == ids.nInsert) || id == IDM_LIST1_INSERT_KEY || id == IDM_LIST1_INSERT) {
-    InsertCondition(list, 0, windows);
-  } else if (button && id == ids.nEdit) {
-    EditCondition(list, 0, windows);
-  } else if (button && id == ids.nDelete) {
-    list.Delete(-1, 0);
-  } else if (id == IDM_LIST1_PASTE_KEY || id == IDM_LIST1_PASTE) {
-    if (GetFocus() == list.m_hWnd) PasteConditions(list, true);
-  } else if (!list.OnAccelCommand(wParam) && !list.OnMenuCommand(wParam)) {
-    return false;
-  }
-  // A dialog cancelled, a refused paste or a selection moved leaves the conditions as
-  // they were: no change.
-  *changed = list.m_lpWork && !(*list.m_lpWork == before);
-  return true;
-}
-
-void ShowPageListPopup(cDlg& page, cCtrlListBase& list) {
-  if (!list.m_hPopup) return;
-  if (!page.m_hSheet) {
-    // A page run as a dialog of its own.
-    if (GetActiveWindow() != page.m_hWnd) return;
-  } else if (GetActiveWindow() != page.m_hSheet ||
-             reinterpret_cast<HWND>(SendMessageA(page.m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)) != page.m_hWnd) {
-    return;
-  }
-  POINT at{};
-  GetCursorPos(&at);
-  list.SelectAtPoint(&at);
-  SetFocus(list.m_hWnd);
-  TrackPopupMenu(list.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, page.m_hWnd, nullptr);
 }
 
 void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button) {

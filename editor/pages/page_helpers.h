@@ -35,16 +35,6 @@ sRowRange GraphicFrameRange(long long kind);
 // rule governs disabled while it is checked.
 void LockInheritGroups(cPageEngine& rows, const std::vector<sInheritGroup>& groups);
 
-// The condition list of a data page (its list, insert, edit and delete buttons): runs its
-// buttons, keys and menu items, true when the command was the list's, and then tells in
-// changed whether the conditions changed. The keys and the menu act while the list has
-// the focus, as the list's own do.
-struct sCondListIds {
-  WORD nList, nInsert, nEdit, nDelete;
-};
-bool RunCondListCommand(cCtrlList<cEdCondition>& list, const sCondListIds& ids, WPARAM wParam, cWndList* windows,
-                        bool* changed);
-
 // The side of a preview canvas in dots: a chip's 32 dots at the display's scale, as the
 // page's template is drawn.
 int PreviewSide();
@@ -57,11 +47,6 @@ void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmap
 // checks it and tells the page.
 void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindCombo, WORD button);
 void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
-
-// The popup menu of a record list of a sheet's page, on the release of a right click over
-// the list while the page is the sheet's current page and the sheet is active: the row
-// under the pointer is selected first (a page run as a dialog: while it is active).
-void ShowPageListPopup(cDlg& page, cCtrlListBase& list);
 
 // A character graphic's offset range by the graphic kind.
 sRowRange CharaShiftRange(long long kind);

@@ -26,6 +26,7 @@
 #include "editor/services/editor_shell.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
+#include "editor/services/music_test.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"
@@ -111,6 +112,8 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   // The sound combo boxes preview the database's sounds through the editor's MCI player.
   EXPECT_EQ(GetComboSounds(), &g_Database.m_vSound);
   EXPECT_EQ(GetComboSoundPlayer(), &g_MciPlayer);
+  // The pages' music tests play through the editor's music manager.
+  EXPECT_EQ(GetMusicPlayer(), &EditorMusicPlayer());
   // The program's shell between the windows below it and the stage editing window.
   cProgramShell* shell = &program.Program().Shell();
   EXPECT_EQ(GetPaletteHost(), shell);
@@ -129,10 +132,10 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   EXPECT_FALSE(static_cast<bool>(faults));
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
   for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(GetDataWindowMaker(kind), nullptr) << "data window " << kind;
-  for (const void* seam :
-       {static_cast<const void*>(GetPaletteHost()), static_cast<const void*>(g_StageEditor.View()),
-        static_cast<const void*>(GetEditorShell()), static_cast<const void*>(GetComboSoundPlayer()),
-        static_cast<const void*>(GetListDialogRunner()), static_cast<const void*>(EditorTestPlay().m_lpAppActive)}) {
+  for (const void* seam : {static_cast<const void*>(GetPaletteHost()), static_cast<const void*>(g_StageEditor.View()),
+                           static_cast<const void*>(GetEditorShell()), static_cast<const void*>(GetComboSoundPlayer()),
+                           static_cast<const void*>(GetMusicPlayer()), static_cast<const void*>(GetListDialogRunner()),
+                           static_cast<const void*>(EditorTestPlay().m_lpAppActive)}) {
     EXPECT_EQ(seam, nullptr);
   }
 }

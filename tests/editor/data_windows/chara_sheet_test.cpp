@@ -2,7 +2,8 @@
 // one entry, the inheritance boxes, the rows of one control kind, "←"/"→" over the
 // palette copy, Apply by edit context, the remembered page, the flow page's lists with
 // their dialogs (stand-ins registered in the dialog registry) and its dialog form over an
-// item command's flows, and the group boxes of the placed characters.
+// item command's flows, the group boxes of the placed characters, and the record lists of
+// every data page and of the stage settings, walked as one table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,16 +11,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
 #include "data/palette/palette_context.h"
 #include "data/stage/stage_context.h"
+#include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/group_wnd.h"
+#include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
@@ -598,6 +603,196 @@ TEST_F(FlowPageTest, TheFlowDataDialogEditsTheItemCommandsFlows) {
       EXPECT_EQ(flows[0].m_cId, 3);
     }
   }
+}
+
+// ---- the record list rows of every page ----
+
+// The data pages' and the stage settings' record lists walked as one table: on each row's
+// page "挿入" (OK and Cancel in the record's dialog), the insert key and the popup's
+// "新規挿入", "編集" and a double click, "削除", the copy, paste and delete keys, and the
+// current row after each; and the list's popup menu on a right click. The dialogs are
+// stand-ins registered in the dialog registry.
+class RecordListRows : public CharaSheetTest {
+ public:
+  static constexpr WORD kDialogs[] = {IDD_COND_EDIT, kKeyCondDialogId, kCommandDialogId, IDD_STAGE_BACK};
+  // What the record dialogs were opened with: the dialog and whether the record was new
+  // (-1: no edit context); and what they answer.
+  std::vector<std::pair<WORD, int>> opened;
+  int answer = IDOK;
+
+  void SetUp() override {
+    CharaSheetTest::SetUp();
+    for (WORD dialog : kDialogs) {
+      DialogRegistry().Register(dialog, [this, dialog](const sListDialogRequest& request) {
+        opened.emplace_back(dialog, request.lpContext ? request.lpContext->bInserted : -1);
+        return answer;
+      });
+    }
+  }
+  void TearDown() override {
+    for (WORD dialog : kDialogs) DialogRegistry().Unregister(dialog);
+    CharaSheetTest::TearDown();
+  }
+};
+
+// A character of the stage palette with two conditions and two flows, the first with two
+// conditions, key conditions and commands.
+cEdChara TwoOfEach() {
+  cEdChara chara;
+  chara.m_vCondition.resize(2);
+  cEdFlow flow;
+  cEdCommand command;
+  command.m_cKind = cmdGetItem;
+  command.Normalize();
+  flow.m_vCond.resize(2);
+  flow.m_vKeyCond.resize(2);
+  flow.m_vCommand.assign(2, command);
+  chara.m_vFlow.assign(2, flow);
+  return chara;
+}
+
+TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMenu) {
+  g_Stage.m_vBlockPalette.resize(2);
+  g_Stage.m_vBlockPalette[1].m_vCondition.resize(2);
+  g_Stage.m_vCharaPalette.assign(2, TwoOfEach());
+  g_Stage.m_vBack.resize(2);
+
+  // The stage settings sheet, which the window list deletes once it is closed.
+  cStageSettingsSheet* stageSheet = nullptr;
+  // The page's sheet, opened on the stage palette's entry 1 (the stage settings: on the
+  // stage).
+  const auto block = [&]() -> cPropSheet* {
+    g_StageEditor.m_lpEditBlock = &g_Stage.m_vBlockPalette[1];
+    window = MakeBlockDataWindow(0, &parent, &list);
+    return window ? window->OpenSheet() : nullptr;
+  };
+  const auto chara = [&](int page) {
+    return [&, page]() -> cPropSheet* {
+      EditConfig.m_nCharaSheetPage = page;
+      Open(EDIT_STAGE_PALETTE, 1);
+      return window ? window->OpenSheet() : nullptr;
+    };
+  };
+  const auto stage = [&]() -> cPropSheet* {
+    stageSheet = new cStageSettingsSheet(&parent, &list, &stageSheet, g_Stage);
+    return stageSheet->Create() ? stageSheet : nullptr;
+  };
+  const auto charaSheet = [&] { return static_cast<cCharaDataSheet*>(window->OpenSheet()); };
+
+  struct sRow {
+    const char* name;
+    std::function<cPropSheet*()> open;
+    std::function<cCtrlListBase*()> list;
+    WORD nList, nInsert, nEdit, nDelete, nInsertKey, nInsertItem;
+    WORD nDialog;  // 0: the records are edited on the page
+  };
+  const sRow rows[] = {
+      {"block conditions", block,
+       [&] { return &static_cast<cBlockDataSheet*>(window->OpenSheet())->m_lpPage->m_Conds; }, IDC_BLOCK_CONDS,
+       IDC_BLOCK_COND_INSERT, IDC_BLOCK_COND_EDIT, IDC_BLOCK_COND_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
+       IDD_COND_EDIT},
+      {"character conditions", chara(CHARA_PAGE_BASIC), [&] { return &charaSheet()->m_lpBasicPage->m_Conds; },
+       IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDM_LIST1_INSERT_KEY,
+       IDM_LIST1_INSERT, IDD_COND_EDIT},
+      {"flows", chara(CHARA_PAGE_FLOW), [&] { return &charaSheet()->m_lpFlowPage->m_Flows; }, IDC_FLOW_LIST,
+       IDC_FLOW_INSERT, 0, IDC_FLOW_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT, 0},
+      {"flow conditions", chara(CHARA_PAGE_FLOW), [&] { return &charaSheet()->m_lpFlowPage->m_Conds; }, IDC_FLOW_CONDS,
+       IDC_FLOW_COND_INSERT, IDC_FLOW_COND_EDIT, IDC_FLOW_COND_DELETE, IDM_LIST2_INSERT_KEY, IDM_LIST2_INSERT,
+       IDD_COND_EDIT},
+      {"key conditions", chara(CHARA_PAGE_FLOW), [&] { return &charaSheet()->m_lpFlowPage->m_Keys; }, IDC_FLOW_KEYS,
+       IDC_FLOW_KEY_INSERT, IDC_FLOW_KEY_EDIT, IDC_FLOW_KEY_DELETE, IDM_LIST3_INSERT_KEY, IDM_LIST3_INSERT,
+       kKeyCondDialogId},
+      {"commands", chara(CHARA_PAGE_FLOW), [&] { return &charaSheet()->m_lpFlowPage->m_Commands; }, IDC_FLOW_COMMANDS,
+       IDC_FLOW_CMD_INSERT, IDC_FLOW_CMD_EDIT, IDC_FLOW_CMD_DELETE, IDM_LIST4_INSERT_KEY, IDM_LIST4_INSERT,
+       kCommandDialogId},
+      {"background layers", stage, [&] { return &stageSheet->m_lpBasicPage->m_Backs; }, IDC_STAGE_BACKS,
+       IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT, IDC_STAGE_BACK_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
+       IDD_STAGE_BACK},
+  };
+  // The popup menus shown; message boxes answered.
+  HMENU popup = nullptr;
+  UiSetModalScript([&popup](UiModalLoop& loop) {
+    if (loop.kind == UiModalKind::PopupMenu) popup = loop.menu;
+    if (loop.kind == UiModalKind::MessageBox) UiModalPress(loop.window, IDOK);
+    return loop.kind == UiModalKind::PopupMenu || loop.kind == UiModalKind::MessageBox;
+  });
+  for (const sRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    g_StageEditor.m_nEditTarget = EDIT_STAGE_PALETTE;
+    g_StageEditor.m_nEditIndex = 1;
+    cPropSheet* sheet = row.open();
+    ASSERT_NE(sheet, nullptr);
+    const HWND page = reinterpret_cast<HWND>(SendMessageA(sheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    cCtrlListBase& records = *row.list();
+    ASSERT_EQ(records.RecordCount(), 2);
+    SetActiveWindow(sheet->m_hSheet);
+    // A right click released over the list shows the list's own popup menu.
+    popup = nullptr;
+    SendMessageA(page, WM_SETCURSOR, reinterpret_cast<WPARAM>(records.m_hWnd), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+    EXPECT_NE(popup, nullptr);
+    EXPECT_EQ(popup, records.m_hPopup);
+    const auto command = [&](WORD id, WORD code) {
+      if (code == 0) SetFocus(records.m_hWnd);  // a key or a menu item of the list
+      SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+    };
+    const bool dialog = row.nDialog != 0;
+    // Each step from the second row: the records, the dialogs opened (as new or not) and
+    // the current row after it.
+    struct sStep {
+      const char* name;
+      WORD first;  // a key sent before (0: none)
+      WORD id, code;
+      int answer;
+      int records;
+      int openedAs;  // -2: no dialog
+      int current;   // -2: not looked at (a paste leaves it to the list editor)
+    };
+    const int kept = dialog ? 2 : 1;  // an insert through the dialog moves past the record
+    const sStep steps[] = {
+        {"insert, OK", 0, row.nInsert, BN_CLICKED, IDOK, 3, dialog ? 1 : -2, kept},
+        {"insert, Cancel", 0, row.nInsert, BN_CLICKED, 0, dialog ? 2 : 3, dialog ? 1 : -2, 1},
+        {"insert key", 0, row.nInsertKey, 0, IDOK, 3, dialog ? 1 : -2, kept},
+        {"popup insert", 0, row.nInsertItem, 0, IDOK, 3, dialog ? 1 : -2, kept},
+        {"edit", 0, row.nEdit, BN_CLICKED, IDOK, 2, dialog ? 0 : -2, 1},
+        {"double click", 0, row.nList, LBN_DBLCLK, IDOK, 2, dialog ? 0 : -2, 1},
+        {"delete", 0, row.nDelete, BN_CLICKED, IDOK, 1, -2, 1},
+        {"copy and paste keys", records.m_nAccelId[LIST_COPY], records.m_nAccelId[LIST_PASTE], 0, IDOK, 3, -2, -2},
+        {"delete key", 0, records.m_nAccelId[LIST_DELETE], 0, IDOK, 1, -2, 1},
+    };
+    for (const sStep& step : steps) {
+      if (!step.id) continue;  // the row has no such control
+      SCOPED_TRACE(step.name);
+      // Back to two records, the second one current.
+      while (records.RecordCount() > 2) {
+        records.SelectOnly(records.RecordCount() - 1, 1);
+        records.Delete(-1, 0);
+      }
+      while (records.RecordCount() < 2) records.Insert();
+      records.SelectOnly(1, 1);
+      SendMessageA(records.m_hWnd, LB_SETCURSEL, 1, 0);  // a list box of single selection
+      command(row.nList, LBN_SELCHANGE);
+      ASSERT_EQ(records.GetCurSel(), 1);
+      opened.clear();
+      answer = step.answer;
+      if (step.first) command(step.first, 0);
+      command(step.id, step.code);
+      EXPECT_EQ(records.RecordCount(), step.records);
+      if (step.openedAs == -2) {
+        EXPECT_TRUE(opened.empty());
+      } else {
+        EXPECT_EQ(opened, (std::vector<std::pair<WORD, int>>{{row.nDialog, step.openedAs}}));
+      }
+      if (step.current != -2) {
+        EXPECT_EQ(records.GetCurSel(), step.current);
+      }
+    }
+    SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
+    list.PreTranslate(&idle);
+    window.reset();
+    EXPECT_EQ(stageSheet, nullptr);
+  }
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
 }
 
 // ---- the group window ----

@@ -1137,6 +1137,61 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
       return Spot(s, levelX, levelY) == before;
     })) << "the click did not bring the basic page back";
   }
+  // The music "001 タイトル" picked from the music combo box (the list dropped by a click,
+  // Down and Return) and "再生": it is heard, through the audio output (SDL's file-writing
+  // driver), after what the output held before.
+  if (scale == 100) {
+    const fs::path audio = folder_.Path() / "audio.raw";
+    const auto [musicX, musicY] = basic.Control(sheet, 314, 21, 176, 12);
+    std::vector<Window> shownBefore;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) shownBefore.push_back(w.window);
+    const auto dropped = [&] {
+      for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
+        if (std::find(shownBefore.begin(), shownBefore.end(), w.window) == shownBefore.end()) return true;
+      }
+      return false;
+    };
+    xtest::Click(d, musicX, musicY);
+    ASSERT_TRUE(WaitUntil(10000, dropped)) << "the music list did not drop";
+    xtest::Tap(d, XK_Down, 30);
+    xtest::Tap(d, XK_Return, 30);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return !dropped(); })) << "Return did not pick the music";
+    const size_t heardBefore = ReadFile(audio).size();
+    const auto [playX, playY] = basic.Control(sheet, 494, 20, 40, 14);
+    xtest::Click(d, playX, playY);
+    EXPECT_TRUE(WaitUntil(20000, [&] {
+      const std::string bytes = ReadFile(audio);
+      return bytes.size() > heardBefore && bytes.find_first_not_of('\0', heardBefore) != std::string::npos;
+    })) << "\"再生\" was not heard";
+
+    // The background list's first row clicked and Ctrl+I: the layer dialog "背景" opens on a
+    // new layer; Esc takes the layer out again, and the list shows what it showed before.
+    const auto [backsX, backsY] = basic.Control(sheet, 299, 214, 174, 76);
+    const int backsW = 174 * basic.bx() / 4, backsH = 76 * basic.by() / 8;
+    const auto backsFace = [&](const xtest::Shot& s) {
+      std::vector<std::uint32_t> dots;
+      for (int y = backsY - backsH / 2 + 2; y < backsY + backsH / 2 - 2; y += 2)
+        for (int x = backsX - backsW / 2 + 2; x < backsX + backsW / 2 - 2; x += 2) dots.push_back(s.At(x, y));
+      return dots;
+    };
+    xtest::Click(d, backsX, backsY - backsH / 2 + 8 * scale / 100);
+    ASSERT_TRUE(SettledPlaceOf(d, settings, sheet)) << "the stage settings did not settle";
+    xtest::TakeShot(d, shot);
+    const std::vector<std::uint32_t> backsBefore = backsFace(shot);
+    xtest::Focus(d, sheet.window);
+    xtest::Key(d, XK_Control_L, true);
+    xtest::Tap(d, XK_i, 30);
+    xtest::Key(d, XK_Control_L, false);
+    const std::string layer = U8(u8"背景");
+    ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(layer); })) << "Ctrl+I did not open the layer dialog";
+    sPlace layerDialog;
+    ASSERT_TRUE(SettledPlaceOf(d, layer, layerDialog)) << "the layer dialog did not settle";
+    xtest::Focus(d, layerDialog.window);
+    xtest::Tap(d, XK_Escape);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(layer); })) << "Esc did not close the layer dialog";
+    EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return backsFace(s) == backsBefore; }))
+        << "the background list changed after a cancelled insert";
+  }
   const auto [widthX, widthY] = basic.Control(sheet, 64, 23, 34, 12);
   for (int i = 0; i < 2; ++i) {
     xtest::Click(d, widthX, widthY);
@@ -1432,6 +1487,20 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
     WriteBytesToFile(name + "-after.bmp", ShotBmp(shot));
   }
   EXPECT_TRUE(unchanged) << "the command list changed after Esc; see " << QM_SCREENSHOT_DIR;
+
+  // Ctrl+I on the command list, which has the focus, inserts as its button does: the
+  // command dialog opens, and Esc closes it.
+  if (scale == 100) {
+    xtest::Focus(d, sheet.window);
+    xtest::Key(d, XK_Control_L, true);
+    xtest::Tap(d, XK_i, 30);
+    xtest::Key(d, XK_Control_L, false);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(commands); })) << "Ctrl+I did not open the command dialog";
+    ASSERT_TRUE(SettledPlaceOf(d, commands, dialog)) << "the command dialog did not settle";
+    xtest::Focus(d, dialog.window);
+    xtest::Tap(d, XK_Escape);
+    EXPECT_TRUE(WaitUntil(10000, [&] { return !Shown(commands); })) << "Esc did not close the command dialog";
+  }
 }
 
 TEST_F(EditorEdits, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {

@@ -22,7 +22,7 @@
 #include "editor/flows/cmd_edit.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/flows/keycond_dlg.h"
-#include "editor/services/cond_list.h"
+#include "editor/pages/cond_list.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
