@@ -166,19 +166,6 @@ std::vector<sControlKindRow> BasicKindRows() {
   };
 }
 
-// The sources a character of the edit context may take: a placed one either palette, a
-// stage palette entry the common palette, the others none.
-const cStr* SourceTable() {
-  switch (nEditTarget) {
-    case EDIT_CELL:
-      return g_strInheritCell;
-    case EDIT_STAGE_PALETTE:
-      return g_strInheritStage;
-    default:
-      return g_strInheritCommon;
-  }
-}
-
 // A placed character and the default entry keep the control kind they have: the stage
 // needs its one player, and the default entry's kind is the palette's to choose.
 bool ControlKindFixed() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_PRJ_OPTION; }
@@ -199,7 +186,7 @@ void cCharaBasicPage::AddRows() {
                               IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
                              false));
   m_Rows.Text(IDC_CHARA_NAME, &m_Work.m_strName, kNameLength, 1);
-  m_Rows.Combo(IDC_CHARA_SOURCE, &m_Work.m_cInheritKind, SourceTable(), 0);
+  m_Rows.Combo(IDC_CHARA_SOURCE, &m_Work.m_cInheritKind, InheritSourceTable(), 0);
   m_Rows.Combo(IDC_CHARA_SOURCE_ENTRY, &m_Work.m_sInheritNum, &m_vSourceNames, 1);
   m_Rows.Combo(IDC_CHARA_CONTROL, &m_Work.m_cControl, g_strCharaControl, 0);
   m_Rows.Combo(IDC_CHARA_PLAYER, &m_Work.m_cPlayerNum, g_strPlayerNum, 0);

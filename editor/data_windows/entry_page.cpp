@@ -25,3 +25,14 @@ void AppearCondsMessage(cDlg& page, cCtrlList<cEdCondition>& conds, UINT message
       break;
   }
 }
+
+const cStr* InheritSourceTable() {
+  switch (nEditTarget) {
+    case EDIT_CELL:
+      return g_strInheritCell;
+    case EDIT_STAGE_PALETTE:
+      return g_strInheritStage;
+    default:
+      return g_strInheritCommon;
+  }
+}

@@ -142,6 +142,9 @@ void LoadKeepingFlags(T& work, const T& entry) {
 // for any other command.
 bool InheritBoxCommand(cPageBase& page, const std::vector<sInheritGroup>& groups, WPARAM wParam,
                        const std::function<void()>& applyInheritance);
+// The sources an entry of the edit context may take: a placed cell either palette, a
+// stage palette entry the common palette, the others none.
+const cStr* InheritSourceTable();
 // A data page's message for its list of appearance conditions: the editor-wide clipboard
 // taken when the page's window is made and given back when it goes, and the list's popup
 // menu on the release of a right click over it.
@@ -252,7 +255,7 @@ class cEntryPage : public cSheetPage {
                 static_cast<int16_t>(kFrameBound.nMax), m_Ids.nFrameSpin, int16_t{1});
     m_Rows.Edit(m_Ids.nMark, &m_Work.m_sMarkNum, int16_t{0}, int16_t{119}, m_Ids.nMarkSpin, int16_t{1});
     m_Rows.Text(m_Ids.nName, &m_Work.m_strName, kNameLength, 1);
-    m_Rows.Combo(m_Ids.nSource, &m_Work.m_cInheritKind, SourceTable(), 0);
+    m_Rows.Combo(m_Ids.nSource, &m_Work.m_cInheritKind, InheritSourceTable(), 0);
     m_Rows.Combo(m_Ids.nSourceEntry, &m_Work.m_sInheritNum, &m_vSourceNames, 1);
     m_Rows.Combo(m_Ids.nJudge, &m_Work.m_cJudgeType, g_strJudgeType, 0);
     m_Rows.Combo(m_Ids.nGraphicKind, &m_Work.m_cGraphicSrc, g_strGraphicSrc, 0);
@@ -347,18 +350,6 @@ class cEntryPage : public cSheetPage {
   static constexpr sRowRange kFrameBound{true, 0, 999};
   static constexpr int kNameLength = 20;
 
-  // The sources an entry of the edit context may take: a placed cell either palette, a
-  // stage palette entry the common palette, the others none.
-  static const cStr* SourceTable() {
-    switch (nEditTarget) {
-      case EDIT_CELL:
-        return g_strInheritCell;
-      case EDIT_STAGE_PALETTE:
-        return g_strInheritStage;
-      default:
-        return g_strInheritCommon;
-    }
-  }
   static bool MayInherit() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_STAGE_PALETTE; }
 
   void LoadWork(const T& entry) { LoadKeepingFlags(m_Work, entry); }
