@@ -255,8 +255,7 @@ void cStageCanvas::Redraw() {
     HDC window = m_lpHost->BeginDrawOnWindow(view.nWidth, view.nHeight);
     RECT shown{view.nWidth, view.nHeight, 0, 0};
     for (const RECT& r : changed) {
-      Compose(*back, window ? &window->target : nullptr, view, r);
-      if (!window) {
+      if (!Compose(*back, window ? &window->target : nullptr, view, r)) {
         shown = RECT{std::min(shown.left, r.left), std::min(shown.top, r.top), std::max(shown.right, r.right),
                      std::max(shown.bottom, r.bottom)};
       }
@@ -366,10 +365,10 @@ void cStageCanvas::DrawCell(const sCanvasView& view, int column, int row) {
   VerticalLine(t, px, py, cell.bottom, kGridRgb, cell);
 }
 
-void cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& area) {
+bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& area) {
   const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, view.nWidth),
                std::min<LONG>(area.bottom, view.nHeight)};
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (r.right <= r.left || r.bottom <= r.top) return window != nullptr;
   GdiPixelTarget& t = back.hDC->target;
   const GdiPixelTarget& cells = m_Cells.hDC->target;
   // The window takes the same pixels only where the back buffer holds the view whole.
@@ -423,6 +422,7 @@ void cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const 
   };
   lines(t);
   if (window) lines(*window);
+  return window != nullptr;
 }
 
 void cStageCanvas::Limits(int32_t* limits) const {

@@ -187,8 +187,9 @@ class cStageCanvas {
   bool UpdateCells(const sCanvasView& view, std::vector<RECT>& changed);
   void DrawCell(const sCanvasView& view, int column, int row);
   // Draws the cells' picture and the lines over it into the back buffer inside r, and into
-  // the window's pixels too where they are given.
-  void Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& r);
+  // the window's pixels too where they are given: false when the window did not get them
+  // (none given, or the back buffer cannot be written so), which then needs the copy.
+  bool Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& r);
   sOverlay PenOverlay(const sCanvasView& view) const;
   void DrawOverlay(cBitmapDC& back, const sCanvasView& view, const sOverlay& overlay);
   RECT OverlayBox(const sCanvasView& view, const sOverlay& overlay) const;
