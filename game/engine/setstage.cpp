@@ -148,7 +148,9 @@ void cScenePlay::SeedStageRandom() {
 }
 
 // Every placed cell carries its own position. The cell tests read through the const
-// stage, which gives the empty cells no objects of their own.
+// stage, which gives the empty cells no objects of their own. A layer that knows its grid
+// shows each cell read at its own place already: such a cell keeps its shared value (an
+// object of its own per cell of a 512 x 512 stage was most of a stage's set-up).
 void cScenePlay::PlaceCellPositions() {
   cStage& st = Stage();
   for (int y = 0; y < st.m_nHeight; ++y) {
@@ -156,7 +158,8 @@ void cScenePlay::PlaceCellPositions() {
       const int i = st.CellIndex(x, y);
       auto place = [x, y](auto& layer, int k) {
         if (k < 0 || k >= layer.Size()) return;
-        if (std::as_const(layer)[static_cast<size_t>(k)].IsEmpty()) return;
+        const auto& cell = std::as_const(layer)[static_cast<size_t>(k)];
+        if (cell.IsEmpty() || (cell.m_sCellX == x && cell.m_sCellY == y)) return;
         layer[static_cast<size_t>(k)].m_sCellX = static_cast<int16_t>(x);
         layer[static_cast<size_t>(k)].m_sCellY = static_cast<int16_t>(y);
       };
