@@ -290,9 +290,10 @@ void cScenePlay::PlaceCharasAndItems() {
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
-      if (i < 0 || i >= st.m_vChara.Size() || cst.m_vChara[static_cast<size_t>(i)].IsEmpty()) continue;
-      cEdChara& e = st.m_vChara[static_cast<size_t>(i)];
-      if (e.m_cControl != 1) continue;
+      if (i < 0 || i >= st.m_vChara.Size()) continue;
+      // Read through the const stage: the characters are made of copies of the cell.
+      const cEdChara& e = cst.m_vChara[static_cast<size_t>(i)];
+      if (e.IsEmpty() || e.m_cControl != 1) continue;
       const int held = e.m_nHeldItem;
       if (held < 0 || held >= placedItems.Size()) {
         if (held >= 0) WriteReport("SetStage: held item %d of a chara is not placed", held);
@@ -403,7 +404,7 @@ void cScenePlay::RunStageStartFlows() {
   ActivateObjects();
 }
 
-void cScenePlay::CreateStageCharas(int cx, int cy, cEdChara& entry, const cItem* item) {
+void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item) {
   cEdChara copy = entry;
   for (int i = 0; i <= copy.m_cCloneNum; ++i) {
     g_lPlayChara.emplace_back();
