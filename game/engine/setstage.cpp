@@ -205,20 +205,20 @@ void cScenePlay::SetupStagePhysics() {
 bool cScenePlay::BuildBlockGrid() {
   cStage& st = Stage();
   const cStage& cst = st;
+  // Every cell starts empty: no picture, no collision, summons allowed.
+  cBlockType none;
+  none.m_Block.m_sGraphic = 0;
+  none.m_Block.m_cBlockType = 0;
+  none.m_Block.m_bNoSummon = 0;
   try {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
-    g_vBlockGrid.resize(static_cast<size_t>(st.m_nHeight + 20) * static_cast<size_t>(m_ScrollX.m_nPitch));
+    g_vBlockGrid.resize(static_cast<size_t>(st.m_nHeight + 20) * static_cast<size_t>(m_ScrollX.m_nPitch), none);
     g_vBlockAttr.resize(g_vBlockGrid.size());
   } catch (const std::bad_alloc&) {
     ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
     GameServices().RequestClose();
     return false;
-  }
-  for (cBlockType& c : g_vBlockGrid) {
-    c.m_Block.m_sGraphic = 0;
-    c.m_Block.m_cBlockType = 0;
-    c.m_Block.m_bNoSummon = 0;
   }
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
