@@ -2,23 +2,29 @@
 // with real X input events, on a copy of the sample whose last run left a 512 x 512 stage
 // open (the meadow's own records, bench::MakeMeadowLargeStage). Per round:
 //   - from the start of the program to the stage drawn on its canvas (aim <= 1 s);
-//   - from F5 to the game's first frame of that stage drawn in its window (aim <= 1 s).
-// In the last round, beside them:
-//   - the editor's resident memory and threads with the stage open (aim <= 120 MB), and
-//     the growth over 100 one-cell edits by clicks on the canvas, after ten (aim: + <= 1 MB);
+//   - from F5 to the game's first frame of that stage drawn in its window (aim <= 1 s), with
+//     the processor time of the whole game process up to then (every thread it ran, those
+//     that ended too, from the kernel's count of the process) and, beside it, of the game's
+//     threads still alive at that frame alone;
 //   - the processor time of the editor's main thread per wheel step over the canvas (the
-//     view moves one cell; aim <= 1 ms), and per pointer move that stays inside one cell
+//     view moves one cell; aim <= 0.5 ms), and per pointer move that stays inside one cell
 //     (a message that changes nothing; aim about 0).
-// Times are medians over the rounds (the first round is a warm-up that also learns how
-// the drawn canvas looks); processor times come from the kernel's per-thread counters.
-// Beside the wheel step, its floor from the same run: one plain copy of a 640 x 480 view's
-// pixels, the least a scroll of the whole view can cost; beside the pointer move, a bare X
-// client's own processor time for the same moves (it asks for the stage window's pointer
-// motion too, and only reads it).
+// In the last round, beside them: the editor's resident memory and threads with the stage
+// open (aim <= 120 MB), and the growth over 100 one-cell edits by clicks on the canvas,
+// after ten (aim: + <= 1 MB).
+// Figures are medians over the rounds (the first round is a warm-up that also learns how
+// the drawn canvas looks), each with the median of the machine's load average (one minute)
+// taken beside it; processor times come from the kernel's counters. Beside the wheel step,
+// its floor from the same run: one plain copy of a 640 x 480 view's pixels, the least a
+// scroll of the whole view can cost; beside the pointer move, a bare X client's own
+// processor time for the same moves (it asks for the stage window's pointer motion too,
+// and only reads it).
 //
-// Needs Xvfb on PATH. The game's and the editor's sound go to SDL's disk driver.
-// QM_BENCH_EDITOR=PROGRAM runs another build of the editor (an older one, for a figure
-// before and after in the same conditions).
+// Needs Xvfb on PATH. The programs run as a person's start runs them: SDL's own choice of
+// sound output (none where the machine has no sound device) and the game's own settings.
+// QM_BENCH_EDITOR=PROGRAM runs another build of the editor (an older one, with the game
+// beside it) in turns with this one, round by round, for a figure before and after in the
+// same conditions; both columns are printed.
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -245,18 +251,63 @@ class cMotionFloor {
   double m_CpuMs = 0;
 };
 
+// The processor time of a whole process in milliseconds, every thread it ran (those
+// that ended too): the kernel's count of the process (/proc/PID/stat, in clock ticks).
+double WholeProcessCpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  // pid (comm) state ...: the comm may hold spaces, so count the fields after its ')'.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 1));
+  std::string field;
+  double utime = -1, stime = -1;
+  // state is field 3 of the line; utime and stime are fields 14 and 15.
+  for (int k = 3; k <= 15 && fields >> field; ++k) {
+    if (k == 14) utime = std::atof(field.c_str());
+    if (k == 15) stime = std::atof(field.c_str());
+  }
+  if (utime < 0 || stime < 0) return -1;
+  return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The machine's load average over the last minute.
+double LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = -1;
+  in >> load;
+  return load;
+}
+
 struct sRound {
-  double startToShown = -1;
-  double f5ToFrame = -1;
-  // The processor time behind them (all threads), which a busy machine does not stretch:
-  // the editor's up to the stage shown; the editor's and the game's from F5 to the frame.
-  double startCpu = -1, f5EditorCpu = -1, f5GameCpu = -1;
+  double startToShown = -1, startLoad = -1;
+  double f5ToFrame = -1, f5Load = -1;
+  // The processor time behind them, which a busy machine does not stretch: the editor's up
+  // to the stage shown (all threads); the editor's and the game's from F5 to the frame
+  // (the whole game process, and its living threads alone).
+  double startCpu = -1, f5EditorCpu = -1, f5GameCpu = -1, f5GameLivingCpu = -1;
+  // The editor's main thread per wheel step and per pointer move inside a cell.
+  double wheelMs = -1, wheelLoad = -1, stillMs = -1, moveFloorMs = -1;
+};
+
+// What the last round measures once.
+struct sMemory {
+  long rssOpen = -1, rss = -1, threads = -1, rssEdited = -1, rssSettled = -1;
+};
+
+// One editor build's rounds.
+struct sEditor {
+  std::string program;
+  std::vector<std::uint32_t> drawnSpot;  // the canvas spot as the drawn stage shows it
+  std::vector<sRound> rounds;
+  sMemory memory;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 4;
+  const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
   const fs::path dir = bench::MakeTempFolder();
   if (dir.empty()) return 1;
   const fs::path project = dir / "quest", runtime = dir / "run";
@@ -286,13 +337,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write the editor's configuration\n");
     return 1;
   }
-  const fs::path config = project / "e_data" / "EditConfig.dat";
-  const std::string configBytes = [&] {
-    std::ifstream in(config, std::ios::binary);
+  const auto bytesOf = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-  }();
+  };
+  const fs::path config = project / "e_data" / "EditConfig.dat",
+                 stageFile = project / "data" / "stg4" / "Large.stg4_691";
+  const std::string configBytes = bytesOf(config), stageBytes = bytesOf(stageFile);
   fs::current_path(dir);
 
   xvfb::Server server("1280x1024x24");
@@ -305,30 +358,35 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X display with XTest\n");
     return 1;
   }
-  const std::vector<std::string> vars{"DISPLAY=" + server.display(),
-                                      "SDL_VIDEODRIVER=x11",
-                                      "SDL_AUDIODRIVER=disk",
-                                      "SDL_DISKAUDIOFILE=/dev/null",
+  const std::vector<std::string> vars{"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11",
                                       "XDG_RUNTIME_DIR=" + runtime.string(),
                                       "XDG_CONFIG_HOME=" + (dir / "config").string()};
 
-  std::vector<sRound> results;
-  std::vector<std::uint32_t> drawnSpot;  // the canvas spot as the drawn stage shows it
-  long rssOpen = -1, rss = -1, threads = -1, rssEdited = -1, rssSettled = -1;
-  double wheelMs = -1, stillMs = -1, moveFloorMs = -1;
-  const int edits = 100, steps = 200, moves = 200;
-  for (int r = 0; r < rounds; ++r) {
-    // Every round starts from the same configuration (the editor writes its own at exit).
+  std::vector<sEditor> editors;
+  if (const char* other = std::getenv("QM_BENCH_EDITOR"); other && *other)
+    editors.push_back(sEditor{other, {}, {}, {}});
+  editors.push_back(sEditor{QM_BENCH_EDITOR_PROGRAM, {}, {}, {}});
+  const int edits = 100, batches = 5, steps = 40, moves = 200;
+
+  // One round of an editor build; false when it could not be run at all.
+  auto runRound = [&](sEditor& ed, int r) {
+    const bool last = r == rounds - 1;
+    // Every round starts from the same configuration and stage (the editor writes its own
+    // configuration at exit, and F5 saves the stage the last round edited).
     std::ofstream(config, std::ios::binary) << configBytes;
+    std::ofstream(stageFile, std::ios::binary) << stageBytes;
     sRound round;
+    // The pointer away from where the editor's windows show, as every round starts.
+    XTestFakeMotionEvent(d, -1, 1270, 1010, CurrentTime);
+    XFlush(d);
     const double t0 = NowMs();
-    // QM_BENCH_PERF=FILE records the editor with perf in the last round: over the wheel
-    // steps, or with QM_BENCH_PERF_PART=moves over the pointer moves alone, =f5 from F5 to
-    // the game's first frame, =start from just after the start to the stage shown.
+    // QM_BENCH_PERF=FILE records this build of the editor with perf in the last round: over
+    // the wheel steps, or with QM_BENCH_PERF_PART=moves over the pointer moves alone, =f5
+    // from F5 to the game's first frame, =start from just after the start to the stage shown.
     pid_t perf = -1;
-    const char* perfOut = std::getenv("QM_BENCH_PERF");
+    const char* perfOut = &ed == &editors.back() ? std::getenv("QM_BENCH_PERF") : nullptr;
     const char* perfPartVar = std::getenv("QM_BENCH_PERF_PART");
-    const std::string perfPart = r < rounds - 1 ? "" : perfPartVar ? perfPartVar : "wheel";
+    const std::string perfPart = !last ? "" : perfPartVar ? perfPartVar : "wheel";
     auto startPerf = [&](pid_t editor, bool settle) {
       perf = xvfb::Spawn(
           {"perf", "record", "--call-graph", "dwarf", "-F", "4000", "-p", std::to_string(editor), "-o", perfOut});
@@ -340,12 +398,10 @@ int main(int argc, char** argv) {
       xvfb::WaitEnd(perf, 10000);
       perf = -1;
     };
-    const char* other = std::getenv("QM_BENCH_EDITOR");
-    const pid_t editor = xvfb::Spawn({other && *other ? other : QM_BENCH_EDITOR_PROGRAM, "--project", project.string()},
-                                     vars, (dir / "editor.txt").string());
+    const pid_t editor = xvfb::Spawn({ed.program, "--project", project.string()}, vars, (dir / "editor.txt").string());
     if (editor <= 0) {
       std::fprintf(stderr, "the editor did not start\n");
-      return 1;
+      return false;
     }
     if (perfOut && perfPart == "start") startPerf(editor, false);
     sPlace stage;
@@ -353,36 +409,39 @@ int main(int argc, char** argv) {
     const bool shown = Poll(60000, [&] {
       if (!stage.window) stage.window = xwin::FindShown(d, DefaultRootWindow(d), kStageTitle);
       if (!stage.window) return false;
-      if (drawnSpot.empty()) return true;
-      return spot() == drawnSpot;
+      if (ed.drawnSpot.empty()) return true;
+      return spot() == ed.drawnSpot;
     });
     if (!shown) {
-      std::fprintf(stderr, "the stage window did not show the stage\n");
+      std::fprintf(stderr, "round %d of %s: the stage window did not show the stage%s\n", r, ed.program.c_str(),
+                   stage.window ? " as before" : "");
       xvfb::Stop(editor);
-      return 1;
+      return false;
     }
-    if (drawnSpot.empty()) {
+    if (ed.drawnSpot.empty()) {
       // The warm-up round learns the drawn canvas: the spot once the screen holds still.
-      std::vector<std::uint32_t> last;
+      std::vector<std::uint32_t> seen;
       Poll(30000, [&] {
         std::vector<std::uint32_t> now = spot();
-        const bool still = !now.empty() && now == last && Colours(now) > 1;
-        last = now;
+        const bool still = !now.empty() && now == seen && Colours(now) > 1;
+        seen = now;
         if (!still) std::this_thread::sleep_for(std::chrono::milliseconds(200));
         return still;
       });
-      drawnSpot = last;
+      ed.drawnSpot = seen;
     } else {
       round.startToShown = NowMs() - t0;
+      round.startLoad = LoadAverage();
       round.startCpu = ProcessCpuMs(editor);
     }
     if (perfPart == "start") stopPerf();
     stage = PlaceOf(d, stage.window);
     WaitQuiet(editor, 500, 20000);
 
-    if (r == rounds - 1) {
-      rssOpen = StatusField(editor, "VmRSS");
-      threads = StatusField(editor, "Threads");
+    sMemory& memory = ed.memory;
+    if (last) {
+      memory.rssOpen = StatusField(editor, "VmRSS");
+      memory.threads = StatusField(editor, "Threads");
       // One-cell edits: clicks on cells of the canvas with the pen the editor starts with
       // (the first ten make the editor's first uses of what an edit needs), then 100 more;
       // the memory each time the editor is at rest.
@@ -393,17 +452,21 @@ int main(int argc, char** argv) {
       };
       for (int k = 0; k < 10; ++k) click(k);
       WaitQuiet(editor, 1000, 60000);
-      rss = StatusField(editor, "VmRSS");
+      memory.rss = StatusField(editor, "VmRSS");
       for (int k = 10; k < 10 + edits; ++k) click(k);
       WaitQuiet(editor, 1000, 60000);
-      rssEdited = StatusField(editor, "VmRSS");
+      memory.rssEdited = StatusField(editor, "VmRSS");
+    }
 
-      if (perfOut && perfPart == "wheel") startPerf(editor, true);
-      // Wheel steps over the canvas, down and back up, the pointer held still on it.
-      XTestFakeMotionEvent(d, -1, stage.x + kSpotX, stage.y + kSpotY, CurrentTime);
-      XFlush(d);
-      WaitQuiet(editor, 300, 10000);
-      double c0 = MainThreadCpuMs(editor);
+    if (perfOut && perfPart == "wheel") startPerf(editor, true);
+    // Wheel steps over the canvas, down and back up, the pointer held still on it: batches
+    // of steps, the median batch's processor time per step.
+    XTestFakeMotionEvent(d, -1, stage.x + kSpotX, stage.y + kSpotY, CurrentTime);
+    XFlush(d);
+    WaitQuiet(editor, 300, 10000);
+    std::vector<double> perStep;
+    for (int b = 0; b < batches; ++b) {
+      const double c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < steps; ++k) {
         const unsigned button = k < steps / 2 ? 5 : 4;
         XTestFakeButtonEvent(d, button, True, CurrentTime);
@@ -412,26 +475,37 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       WaitQuiet(editor, 300, 30000);
-      wheelMs = (MainThreadCpuMs(editor) - c0) / steps;
+      perStep.push_back((MainThreadCpuMs(editor) - c0) / steps);
+    }
+    round.wheelMs = bench::Median(perStep);
+    round.wheelLoad = LoadAverage();
 
-      // Pointer moves of one dot inside one cell.
-      if (perfOut && perfPart == "moves") startPerf(editor, true);
+    // Pointer moves of one dot inside one cell.
+    if (perfOut && perfPart == "moves") startPerf(editor, true);
+    {
       cMotionFloor floor(server.display(), stage.window);
-      c0 = MainThreadCpuMs(editor);
+      const double c0 = MainThreadCpuMs(editor);
       for (int k = 0; k < moves; ++k) {
         XTestFakeMotionEvent(d, -1, stage.x + kSpotX + (k & 1), stage.y + kSpotY, CurrentTime);
         XFlush(d);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       WaitQuiet(editor, 300, 30000);
-      stillMs = (MainThreadCpuMs(editor) - c0) / moves;
-      moveFloorMs = floor.Stop();
-      stopPerf();
-      rssSettled = StatusField(editor, "VmRSS");
+      round.stillMs = (MainThreadCpuMs(editor) - c0) / moves;
+      round.moveFloorMs = floor.Stop();
     }
+    if (perfPart == "wheel" || perfPart == "moves") stopPerf();
+    if (last) memory.rssSettled = StatusField(editor, "VmRSS");
 
-    // F5 in the stage window: the stage is saved and the game started on it.
+    // F5 in the stage window: the stage is saved and the game started on it. Its window
+    // shows what was on the screen below it until the game draws into it (the display
+    // keeps no picture of a window of its own), so its first frame is the first look at it
+    // in which most of its dots differ from the screen as it was before F5, in more than
+    // 16 colours (not a cleared window).
     xtest::Focus(d, stage.window);
+    XWindowAttributes screen{};
+    XGetWindowAttributes(d, DefaultRootWindow(d), &screen);
+    const std::vector<std::uint32_t> below = Dots(d, DefaultRootWindow(d), 0, 0, screen.width, screen.height);
     if (perfOut && perfPart == "f5") startPerf(editor, true);
     const double f0 = NowMs(), editorCpu0 = ProcessCpuMs(editor);
     xtest::Key(d, XK_F5, true);
@@ -440,18 +514,34 @@ int main(int argc, char** argv) {
     const bool played = Poll(60000, [&] {
       if (!game) game = FindGameWindow(d);
       if (!game) return false;
+      const sPlace at = PlaceOf(d, game);
       const std::vector<std::uint32_t> dots = Dots(d, game, 0, 0, 640, 480);
-      return Colours(dots) > 16;
+      if (dots.empty() || Colours(dots) <= 16) return false;
+      size_t differ = 0;
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          const int sx = at.x + x, sy = at.y + y;
+          const bool on = sx >= 0 && sy >= 0 && sx < screen.width && sy < screen.height;
+          differ +=
+              !on || dots[static_cast<size_t>(y * 640 + x)] !=
+                         below[static_cast<size_t>(sy) * static_cast<size_t>(screen.width) + static_cast<size_t>(sx)];
+        }
+      }
+      return differ * 2 > dots.size();
     });
+    const double f1 = NowMs();
     stopPerf();
     if (played) {
-      if (r > 0) {
-        round.f5ToFrame = NowMs() - f0;
-        round.f5EditorCpu = ProcessCpuMs(editor) - editorCpu0;
-        double gameCpu = 0;
-        for (pid_t child : bench::ChildrenOf(editor)) gameCpu += ProcessCpuMs(child);
-        round.f5GameCpu = gameCpu;
+      round.f5ToFrame = f1 - f0;
+      round.f5Load = LoadAverage();
+      round.f5EditorCpu = ProcessCpuMs(editor) - editorCpu0;
+      double whole = 0, living = 0;
+      for (pid_t child : bench::ChildrenOf(editor)) {
+        whole += WholeProcessCpuMs(child);
+        living += ProcessCpuMs(child);
       }
+      round.f5GameCpu = whole;
+      round.f5GameLivingCpu = living;
     } else {
       std::fprintf(stderr, "round %d: F5 showed no frame of the stage\n", r);
     }
@@ -459,39 +549,50 @@ int main(int argc, char** argv) {
     xvfb::Stop(editor);
     // The editor's windows gone before the next round looks for them.
     Poll(10000, [&] { return xwin::FindShown(d, DefaultRootWindow(d), kStageTitle) == 0; });
-    if (r > 0) results.push_back(round);
-  }
+    if (r > 0) ed.rounds.push_back(round);
+    return true;
+  };
+  // The builds take turns round by round, so that both meet the same load.
+  for (int r = 0; r < rounds; ++r)
+    for (sEditor& ed : editors)
+      if (!runRound(ed, r)) return 1;
   XCloseDisplay(d);
 
-  std::vector<double> shownMs, frameMs, shownCpu, f5EditorCpu, f5GameCpu;
-  for (const sRound& round : results) {
-    if (round.startToShown >= 0) {
-      shownMs.push_back(round.startToShown);
-      shownCpu.push_back(round.startCpu);
-    }
-    if (round.f5ToFrame >= 0) {
-      frameMs.push_back(round.f5ToFrame);
-      f5EditorCpu.push_back(round.f5EditorCpu);
-      f5GameCpu.push_back(round.f5GameCpu);
-    }
+  // A figure of every build's rounds: the median of the measured ones (those at 0 or above).
+  auto median = [](const sEditor& ed, double sRound::*field) {
+    std::vector<double> v;
+    for (const sRound& round : ed.rounds)
+      if (round.*field >= 0) v.push_back(round.*field);
+    return bench::Median(v);
+  };
+  auto row = [&](const char* what, double sRound::*field, double sRound::*load, const char* aim, int digits) {
+    std::printf("%-58s", what);
+    for (const sEditor& ed : editors) std::printf(" %9.*f", digits, median(ed, field));
+    std::printf(" ms  load");
+    for (const sEditor& ed : editors) std::printf(" %5.1f", median(ed, load));
+    std::printf("%s\n", aim);
+  };
+  std::printf("the editor on a 512x512 stage under Xvfb, %d rounds after a warm-up, medians\n", rounds - 1);
+  if (editors.size() > 1) std::printf("%-58s %9s %9s\n", "", "before", "after");
+  row("start to the stage drawn on the canvas", &sRound::startToShown, &sRound::startLoad, "  (aim <= 1000 ms)", 1);
+  row("  the editor's processor time up to then", &sRound::startCpu, &sRound::startLoad, "", 1);
+  row("F5 to the game's first frame of the stage", &sRound::f5ToFrame, &sRound::f5Load, "  (aim <= 1000 ms)", 1);
+  row("  the editor's processor time in it", &sRound::f5EditorCpu, &sRound::f5Load, "", 1);
+  row("  the whole game process's processor time up to its frame", &sRound::f5GameCpu, &sRound::f5Load, "", 1);
+  row("    of it, the game's threads still alive at that frame", &sRound::f5GameLivingCpu, &sRound::f5Load, "", 1);
+  row("processor time per wheel step (one cell)", &sRound::wheelMs, &sRound::wheelLoad, "  (aim <= 0.5 ms)", 3);
+  std::printf("%-58s %9.3f ms\n", "  floor: one plain copy of a 640x480 view", ViewCopyFloorMs());
+  row("processor time per pointer move inside a cell", &sRound::stillMs, &sRound::wheelLoad, "  (aim about 0)", 3);
+  row("  floor: a bare X client reading the same moves", &sRound::moveFloorMs, &sRound::wheelLoad, "", 3);
+  for (const sEditor& ed : editors) {
+    const sMemory& m = ed.memory;
+    if (editors.size() > 1) std::printf("%s:\n", &ed == &editors.front() ? "before" : "after");
+    std::printf("%-58s %8.1f MB, %ld threads  (aim <= 120 MB)\n", "resident memory with the stage open",
+                m.rssOpen / 1024.0, m.threads);
+    std::printf("%-58s %8.1f MB\n", "after 10 one-cell edits", m.rss / 1024.0);
+    std::printf("%-58s %+8.2f MB  (aim <= +1 MB)\n", "after 100 one-cell edits more", (m.rssEdited - m.rss) / 1024.0);
+    std::printf("%-58s %8.1f MB\n", "after the wheel steps and pointer moves", m.rssSettled / 1024.0);
   }
-  std::printf("the editor on a 512x512 stage under Xvfb, %zu rounds after a warm-up\n", results.size());
-  std::printf("%-58s median %8.1f ms  (aim <= 1000 ms)\n", "start to the stage drawn on the canvas",
-              bench::Median(shownMs));
-  std::printf("%-58s median %8.1f ms\n", "  the editor's processor time up to then", bench::Median(shownCpu));
-  std::printf("%-58s median %8.1f ms  (aim <= 1000 ms)\n", "F5 to the game's first frame of the stage",
-              bench::Median(frameMs));
-  std::printf("%-58s median %8.1f ms\n", "  the editor's processor time in it", bench::Median(f5EditorCpu));
-  std::printf("%-58s median %8.1f ms\n", "  the game's processor time up to its first frame", bench::Median(f5GameCpu));
-  std::printf("%-58s %8.1f MB, %ld threads  (aim <= 120 MB)\n", "resident memory with the stage open", rssOpen / 1024.0,
-              threads);
-  std::printf("%-58s %8.1f MB\n", "after 10 one-cell edits", rss / 1024.0);
-  std::printf("%-58s %+8.2f MB  (aim <= +1 MB)\n", "after 100 one-cell edits more", (rssEdited - rss) / 1024.0);
-  std::printf("%-58s %8.1f MB\n", "after the wheel steps and pointer moves", rssSettled / 1024.0);
-  std::printf("%-58s %8.3f ms  (aim <= 1 ms)\n", "processor time per wheel step (one cell)", wheelMs);
-  std::printf("%-58s %8.3f ms\n", "  floor: one plain copy of a 640x480 view", ViewCopyFloorMs());
-  std::printf("%-58s %8.3f ms  (aim about 0)\n", "processor time per pointer move inside a cell", stillMs);
-  std::printf("%-58s %8.3f ms\n", "  floor: a bare X client reading the same moves", moveFloorMs);
   fs::remove_all(dir, error);
   return 0;
 }

@@ -85,11 +85,13 @@ void FillPixels(const GdiPixelTarget& t, RECT r, std::uint32_t rgb) {
   }
 }
 
-// The pixels of a rectangle of `from` whose top left is (fromX, fromY) into r of `to`,
-// opaque: the canvas's pictures and the window layer's surfaces hold opaque pixels (a top
-// byte of 0xFF), so the pixels need not be read before they are written. Both must be
-// 32-bit targets holding the whole rectangle (the caller has checked and clipped it).
-void CopyPixelsFrom(const GdiPixelTarget& to, RECT r, const GdiPixelTarget& from, int fromX, int fromY) {
+// The pixels of a rectangle of `from` whose top left is (fromX, fromY) into r of `to`, and
+// of `also` where given (read once, written to both), opaque: the canvas's pictures and the
+// window layer's surfaces hold opaque pixels (a top byte of 0xFF), so the pixels need not
+// be read before they are written. All must be 32-bit targets holding the whole rectangle
+// (the caller has checked and clipped it).
+void CopyPixelsFrom(const GdiPixelTarget& to, RECT r, const GdiPixelTarget& from, int fromX, int fromY,
+                    const GdiPixelTarget* also = nullptr) {
   const auto n = static_cast<size_t>(std::max<LONG>(r.right - r.left, 0));
   // Rows of two targets never overlap (the canvas copies between its own buffers).
   // Four pixels a step in one vector register (the optimiser's own vector loops are not
@@ -98,6 +100,7 @@ void CopyPixelsFrom(const GdiPixelTarget& to, RECT r, const GdiPixelTarget& from
   const Quad opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
   for (LONG y = r.top; y < r.bottom; ++y) {
     BYTE* d = PixelAt(to, r.left, y);
+    BYTE* d2 = also ? PixelAt(*also, r.left, y) : nullptr;
     const BYTE* s = PixelAt(from, fromX, fromY + (y - r.top));
     size_t i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -105,12 +108,14 @@ void CopyPixelsFrom(const GdiPixelTarget& to, RECT r, const GdiPixelTarget& from
       std::memcpy(&v, s + i * 4, sizeof v);
       v |= opaque;
       std::memcpy(d + i * 4, &v, sizeof v);
+      if (d2) std::memcpy(d2 + i * 4, &v, sizeof v);
     }
     for (; i < n; ++i) {
       std::uint32_t v = 0;
       std::memcpy(&v, s + i * 4, 4);
       v |= 0xFF000000u;
       std::memcpy(d + i * 4, &v, 4);
+      if (d2) std::memcpy(d2 + i * 4, &v, 4);
     }
   }
 }
@@ -166,6 +171,24 @@ void cDlgCanvasHost::PresentRect(int x, int y, int w, int h, int, int) {
   if (!dc) return;
   CopyCanvasPixels(dc, m_Canvas.m_Back.hDC, x, y, w, h, m_Canvas.m_nZoom);
   ReleaseDC(m_Canvas.m_hWnd, dc);
+}
+
+HDC cDlgCanvasHost::BeginDrawOnWindow(int width, int height) {
+  if (!m_Canvas.m_hWnd || !m_Canvas.m_Back.hDC || m_Canvas.m_nZoom != 1) return nullptr;
+  HDC dc = GetDC(m_Canvas.m_hWnd);
+  if (!dc) return nullptr;
+  // Only a window that holds the whole view in 32-bit pixels: else the view is copied.
+  const GdiPixelTarget& t = dc->target;
+  if (t.nBitCount != 32 || !t.pBits || t.nOriginX < 0 || t.nOriginY < 0 || t.nOriginX + width > t.nWidth ||
+      t.nOriginY + height > t.nHeight) {
+    ReleaseDC(m_Canvas.m_hWnd, dc);
+    return nullptr;
+  }
+  return dc;
+}
+
+void cDlgCanvasHost::EndDrawOnWindow(HDC window) {
+  if (window) ReleaseDC(m_Canvas.m_hWnd, window);
 }
 
 void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h, int zoom) {
@@ -226,12 +249,18 @@ void cStageCanvas::Redraw() {
     changed.push_back(OverlayBox(view, overlay));
   }
   if (moved) {
+    // The changed rectangles go to the window's pixels in the same pass where the host
+    // lets them, and then only the pen frame's box is copied from the back buffer after
+    // it; else everything changed is copied.
+    HDC window = m_lpHost->BeginDrawOnWindow(view.nWidth, view.nHeight);
     RECT shown{view.nWidth, view.nHeight, 0, 0};
     for (const RECT& r : changed) {
-      Compose(*back, view, r);
-      shown = RECT{std::min(shown.left, r.left), std::min(shown.top, r.top), std::max(shown.right, r.right),
-                   std::max(shown.bottom, r.bottom)};
+      if (!Compose(*back, window ? &window->target : nullptr, view, r)) {
+        shown = RECT{std::min(shown.left, r.left), std::min(shown.top, r.top), std::max(shown.right, r.right),
+                     std::max(shown.bottom, r.bottom)};
+      }
     }
+    m_lpHost->EndDrawOnWindow(window);
     DrawOverlay(*back, view, overlay);
     back->DeletePen();
     const RECT box = OverlayBox(view, overlay);
@@ -336,12 +365,18 @@ void cStageCanvas::DrawCell(const sCanvasView& view, int column, int row) {
   VerticalLine(t, px, py, cell.bottom, kGridRgb, cell);
 }
 
-void cStageCanvas::Compose(cBitmapDC& back, const sCanvasView& view, const RECT& area) {
+bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& area) {
   const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, view.nWidth),
                std::min<LONG>(area.bottom, view.nHeight)};
-  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (r.right <= r.left || r.bottom <= r.top) return window != nullptr;
   GdiPixelTarget& t = back.hDC->target;
   const GdiPixelTarget& cells = m_Cells.hDC->target;
+  // The window takes the same pixels only where the back buffer holds the view whole.
+  if (window) {
+    const RECT in = Clipped(t, r);
+    const bool whole = in.left == r.left && in.top == r.top && in.right == r.right && in.bottom == r.bottom;
+    if (!Is32(t) || !Is32(cells) || !whole) window = nullptr;
+  }
   if (Is32(t) && Is32(cells)) {
     // The view's dot (vx, vy) is the ring's dot at the view's first cell's place plus
     // (vx, vy), wrapped: up to two pieces across and two down.
@@ -355,34 +390,39 @@ void cStageCanvas::Compose(cBitmapDC& back, const sCanvasView& view, const RECT&
       for (LONG x = in.left; x < in.right;) {
         const int fromX = (originX + x) % ringW;
         const LONG x1 = std::min<LONG>(in.right, x + (ringW - fromX));
-        CopyPixelsFrom(t, RECT{x, y, x1, y1}, cells, fromX, fromY);
+        CopyPixelsFrom(t, RECT{x, y, x1, y1}, cells, fromX, fromY, window);
         x = x1;
       }
       y = y1;
     }
   }
-  // The grid's last column and row, fixed at the canvas's edges.
-  VerticalLine(t, view.nWidth - 1, 0, view.nHeight, kGridRgb, r);
-  HorizontalLine(t, 0, view.nWidth, view.nHeight - 1, kGridRgb, r);
-  // The centre cell of a game screen, fixed in the canvas.
-  const int cx = kScreenW / 2, cy = kScreenH / 2;
-  VerticalLine(t, cx - CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
-  VerticalLine(t, cx + CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
-  HorizontalLine(t, 0, kScreenW - 1, cy - CELL_DOTS / 2, kCentreRgb, r);
-  HorizontalLine(t, 0, kScreenW - 1, cy + CELL_DOTS / 2, kCentreRgb, r);
-  // The scroll limits.
-  const cStage& s = m_Stage;
-  if (s.m_bScrollMinX)
-    VerticalLine(t, (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1, 0, kScreenH - 1, kLimitRgb, r);
-  if (s.m_bScrollMaxX) {
-    VerticalLine(t, (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1, 0, kScreenH - 1, kLimitRgb, r);
-  }
-  if (s.m_bScrollMinY) {
-    HorizontalLine(t, 0, kScreenW - 1, (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1, kLimitRgb, r);
-  }
-  if (s.m_bScrollMaxY) {
-    HorizontalLine(t, 0, kScreenW - 1, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, r);
-  }
+  const auto lines = [&](const GdiPixelTarget& to) {
+    // The grid's last column and row, fixed at the canvas's edges.
+    VerticalLine(to, view.nWidth - 1, 0, view.nHeight, kGridRgb, r);
+    HorizontalLine(to, 0, view.nWidth, view.nHeight - 1, kGridRgb, r);
+    // The centre cell of a game screen, fixed in the canvas.
+    const int cx = kScreenW / 2, cy = kScreenH / 2;
+    VerticalLine(to, cx - CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
+    VerticalLine(to, cx + CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
+    HorizontalLine(to, 0, kScreenW - 1, cy - CELL_DOTS / 2, kCentreRgb, r);
+    HorizontalLine(to, 0, kScreenW - 1, cy + CELL_DOTS / 2, kCentreRgb, r);
+    // The scroll limits.
+    const cStage& s = m_Stage;
+    if (s.m_bScrollMinX)
+      VerticalLine(to, (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1, 0, kScreenH - 1, kLimitRgb, r);
+    if (s.m_bScrollMaxX) {
+      VerticalLine(to, (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1, 0, kScreenH - 1, kLimitRgb, r);
+    }
+    if (s.m_bScrollMinY) {
+      HorizontalLine(to, 0, kScreenW - 1, (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1, kLimitRgb, r);
+    }
+    if (s.m_bScrollMaxY) {
+      HorizontalLine(to, 0, kScreenW - 1, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, r);
+    }
+  };
+  lines(t);
+  if (window) lines(*window);
+  return window != nullptr;
 }
 
 void cStageCanvas::Limits(int32_t* limits) const {

@@ -44,6 +44,17 @@ class iCanvasHost {
     (void)h;
     Present(width, height);
   }
+  // The window's own pixels, shown dot for dot and covering the whole view, which a redraw
+  // then writes in the same pass as the back buffer (the view read once, not composed and
+  // then copied); null where the canvas is shown otherwise (magnified, or no window yet).
+  // What it returned is given back with EndDrawOnWindow, which tells the window layer that
+  // the window has new pixels.
+  virtual HDC BeginDrawOnWindow(int width, int height) {
+    (void)width;
+    (void)height;
+    return nullptr;
+  }
+  virtual void EndDrawOnWindow(HDC window) { (void)window; }
   // The scroll bars moved by dx columns and dy rows; they keep their positions in range
   // and the first visible column and row are read back from them.
   virtual void ScrollBy(int dx, int dy) = 0;
@@ -85,6 +96,8 @@ class cDlgCanvasHost : public iCanvasHost {
   cBitmapDC* BackBuffer() override;
   void Present(int width, int height) override;
   void PresentRect(int x, int y, int w, int h, int width, int height) override;
+  HDC BeginDrawOnWindow(int width, int height) override;
+  void EndDrawOnWindow(HDC window) override;
   void ScrollBy(int dx, int dy) override;
   void AutoScroll() override;
   void SetStatusText(const char* text) override;
@@ -173,8 +186,10 @@ class cStageCanvas {
   // changed are added to `changed` (true: all of it).
   bool UpdateCells(const sCanvasView& view, std::vector<RECT>& changed);
   void DrawCell(const sCanvasView& view, int column, int row);
-  // Draws the cells' picture and the lines over it into the back buffer inside r.
-  void Compose(cBitmapDC& back, const sCanvasView& view, const RECT& r);
+  // Draws the cells' picture and the lines over it into the back buffer inside r, and into
+  // the window's pixels too where they are given: false when the window did not get them
+  // (none given, or the back buffer cannot be written so), which then needs the copy.
+  bool Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& r);
   sOverlay PenOverlay(const sCanvasView& view) const;
   void DrawOverlay(cBitmapDC& back, const sCanvasView& view, const sOverlay& overlay);
   RECT OverlayBox(const sCanvasView& view, const sOverlay& overlay) const;

@@ -148,7 +148,9 @@ void cScenePlay::SeedStageRandom() {
 }
 
 // Every placed cell carries its own position. The cell tests read through the const
-// stage, which gives the empty cells no objects of their own.
+// stage, which gives the empty cells no objects of their own. A layer that knows its grid
+// shows each cell read at its own place already: such a cell keeps its shared value (an
+// object of its own per cell of a 512 x 512 stage was most of a stage's set-up).
 void cScenePlay::PlaceCellPositions() {
   cStage& st = Stage();
   for (int y = 0; y < st.m_nHeight; ++y) {
@@ -156,7 +158,8 @@ void cScenePlay::PlaceCellPositions() {
       const int i = st.CellIndex(x, y);
       auto place = [x, y](auto& layer, int k) {
         if (k < 0 || k >= layer.Size()) return;
-        if (std::as_const(layer)[static_cast<size_t>(k)].IsEmpty()) return;
+        const auto& cell = std::as_const(layer)[static_cast<size_t>(k)];
+        if (cell.IsEmpty() || (cell.m_sCellX == x && cell.m_sCellY == y)) return;
         layer[static_cast<size_t>(k)].m_sCellX = static_cast<int16_t>(x);
         layer[static_cast<size_t>(k)].m_sCellY = static_cast<int16_t>(y);
       };
@@ -202,20 +205,20 @@ void cScenePlay::SetupStagePhysics() {
 bool cScenePlay::BuildBlockGrid() {
   cStage& st = Stage();
   const cStage& cst = st;
+  // Every cell starts empty: no picture, no collision, summons allowed.
+  cBlockType none;
+  none.m_Block.m_sGraphic = 0;
+  none.m_Block.m_cBlockType = 0;
+  none.m_Block.m_bNoSummon = 0;
   try {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
-    g_vBlockGrid.resize(static_cast<size_t>(st.m_nHeight + 20) * static_cast<size_t>(m_ScrollX.m_nPitch));
+    g_vBlockGrid.resize(static_cast<size_t>(st.m_nHeight + 20) * static_cast<size_t>(m_ScrollX.m_nPitch), none);
     g_vBlockAttr.resize(g_vBlockGrid.size());
   } catch (const std::bad_alloc&) {
     ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
     GameServices().RequestClose();
     return false;
-  }
-  for (cBlockType& c : g_vBlockGrid) {
-    c.m_Block.m_sGraphic = 0;
-    c.m_Block.m_cBlockType = 0;
-    c.m_Block.m_bNoSummon = 0;
   }
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
@@ -287,9 +290,10 @@ void cScenePlay::PlaceCharasAndItems() {
   for (int y = 0; y < st.m_nHeight; ++y) {
     for (int x = 0; x < st.m_nWidth; ++x) {
       const int i = st.CellIndex(x, y);
-      if (i < 0 || i >= st.m_vChara.Size() || cst.m_vChara[static_cast<size_t>(i)].IsEmpty()) continue;
-      cEdChara& e = st.m_vChara[static_cast<size_t>(i)];
-      if (e.m_cControl != 1) continue;
+      if (i < 0 || i >= st.m_vChara.Size()) continue;
+      // Read through the const stage: the characters are made of copies of the cell.
+      const cEdChara& e = cst.m_vChara[static_cast<size_t>(i)];
+      if (e.IsEmpty() || e.m_cControl != 1) continue;
       const int held = e.m_nHeldItem;
       if (held < 0 || held >= placedItems.Size()) {
         if (held >= 0) WriteReport("SetStage: held item %d of a chara is not placed", held);
@@ -400,7 +404,7 @@ void cScenePlay::RunStageStartFlows() {
   ActivateObjects();
 }
 
-void cScenePlay::CreateStageCharas(int cx, int cy, cEdChara& entry, const cItem* item) {
+void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item) {
   cEdChara copy = entry;
   for (int i = 0; i <= copy.m_cCloneNum; ++i) {
     g_lPlayChara.emplace_back();

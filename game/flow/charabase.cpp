@@ -99,10 +99,11 @@ void cCharaBase::SetTarget(cCharaBase* target) {
   if (m_lpTarget == target) return;
   if (m_lpTarget != nullptr) EraseLink(m_lpTarget->m_vTargetedBy, this);
   m_lpTarget = target;
-  if (target != nullptr && target != this &&
-      std::find(target->m_vTargetedBy.begin(), target->m_vTargetedBy.end(), this) == target->m_vTargetedBy.end()) {
-    target->m_vTargetedBy.push_back(this);
-  }
+  // A character is on a list only while it targets that list's owner (it leaves the list
+  // whenever it turns away, and lists are only ever cleared besides), so it is not on the
+  // new target's list yet: no search, which made placing many characters that all target
+  // the player quadratic.
+  if (target != nullptr && target != this) target->m_vTargetedBy.push_back(this);
 }
 
 void cCharaBase::Unlink() {

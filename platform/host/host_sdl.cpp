@@ -90,6 +90,7 @@ struct Window {
   // The pump's last look at the display, and the host's reports and binding it last showed.
   std::chrono::steady_clock::time_point looked{};
   std::uint64_t shownReports = 0;
+  std::uint64_t arrangedReports = 0;  // of them, those that were not new pixels of a surface
   HostWindowId shownBound = 0;
   bool shownBoxesOnly = false;
   bool shownAny = false;
@@ -412,7 +413,9 @@ SDL_Window* SdlWindowOf(HostWindowId id) {
 
 // Makes, updates and removes the host windows of the layer's other top-level windows.
 // Over a full-screen window they are drawn into its frame instead (ComposeOverlays).
-void SyncSecondaries(const Window& win) {
+// True when it made or removed one.
+bool SyncSecondaries(const Window& win) {
+  bool madeOrGone = false;
   HostWindowId bound = g_bound.load();
   std::vector<HostWindowState> states;
   if ((bound || g_boxesOnly) && !win.fullscreen) states = HostListWindows();
@@ -429,6 +432,7 @@ void SyncSecondaries(const Window& win) {
       keyboardGone = keyboardGone || (gone && (HasFocus(gone) || HostXHasKeyboard(gone)));
       DestroySecondary(it->second);
       it = g_others.erase(it);
+      madeOrGone = true;
     }
   }
   // A desktop without a window manager that follows the conventions gives the keyboard to
@@ -479,6 +483,7 @@ void SyncSecondaries(const Window& win) {
       SDL_Window* owner = SdlWindowOf(st.owner);
       if (owner && !st.popup) SDL_SetWindowModalFor(made.window, owner);
       found = g_others.emplace(st.id, std::move(made)).first;
+      madeOrGone = true;
     }
     Secondary& s = found->second;
     HostWindowState shown = st;
@@ -493,6 +498,7 @@ void SyncSecondaries(const Window& win) {
       if (ww != s.texW || wh != s.texH) SDL_SetWindowSize(s.window, s.texW, s.texH);
     }
   }
+  return madeOrGone;
 }
 
 // The shown surface again (the window was uncovered).
@@ -1477,24 +1483,45 @@ bool HostPumpEvents() {
   }
   // The windows follow the layer when it reported anything since they last did, or the
   // display sent events (focus, places, sizes): else nothing about them changed.
+  const std::uint64_t surfaceReports = HostSurfaceShowCount();
   const std::uint64_t reports = HostShowCount();
   const HostWindowId bound = g_bound.load();
-  const bool follow = !win->shownAny || !events.empty() || again || reports != win->shownReports ||
-                      bound != win->shownBound || g_boxesOnly != win->shownBoxesOnly;
+  const bool same =
+      win->shownAny && events.empty() && !again && bound == win->shownBound && g_boxesOnly == win->shownBoxesOnly;
+  const bool follow = !same || reports != win->shownReports;
+  // New pixels (a canvas scrolled) and input that raises no window (keys, text, pointer
+  // moves, the wheel) leave the windows' order as it was: it is put right again only when
+  // anything else came, which asks the display for its order.
+  const bool restacks = std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
+    switch (ev.kind) {
+      case HostEventKind::Key:
+      case HostEventKind::Text:
+      case HostEventKind::Composition:
+      case HostEventKind::MouseMove:
+      case HostEventKind::Wheel:
+      case HostEventKind::Leave:
+        return false;
+      default:
+        return true;
+    }
+  });
+  bool arrange = !win->shownAny || restacks || again || bound != win->shownBound ||
+                 g_boxesOnly != win->shownBoxesOnly || reports - surfaceReports != win->arrangedReports;
   if (follow) {
     win->shownAny = true;
     win->shownReports = reports;
+    win->arrangedReports = reports - surfaceReports;
     win->shownBound = bound;
     win->shownBoxesOnly = g_boxesOnly;
     ApplyState(*win);
     ApplyIcon(*win);
-    SyncSecondaries(*win);
+    if (SyncSecondaries(*win)) arrange = true;
     RaiseForeground(*win);
   }
   // Frames a drawing layer presents come without a report.
   if (follow || win->presented) ShowBoundSurface(*win);
   if (follow) {
-    KeepOwnedAbove();
+    if (arrange) KeepOwnedAbove();
     PlaceCandidates(*win);
     int shown = HostCursorShown() ? 1 : 0;
     if (shown != win->cursorShown) {

@@ -40,7 +40,8 @@ struct Registry {
   int displayW = 0, displayH = 0;
   std::vector<HostWindowId> deviceFullscreen;  // windows a drawing device shows full screen
   std::atomic<void (*)()> wake{nullptr};
-  std::atomic<std::uint64_t> shows{0};  // reports that change what a back end shows
+  std::atomic<std::uint64_t> shows{0};         // reports that change what a back end shows
+  std::atomic<std::uint64_t> surfaceShows{0};  // of them, the new pixels of a surface
 };
 
 Registry& R() {
@@ -86,7 +87,9 @@ void HostWindowChanged(const HostWindowState& state) {
     std::lock_guard<std::mutex> guard(R().lock);
     auto& ws = R().windows;
     auto it = std::find_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; });
-    if (it == ws.end()) return;
+    // A report of the state the window had already (the focus moved inside it) changes
+    // nothing a back end shows.
+    if (it == ws.end() || it->state == state) return;
     it->state = state;
     reported = Reported(*it);
     backend = R().backend;
@@ -180,6 +183,7 @@ void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int 
       ++e.serial;
     }
   }
+  R().surfaceShows.fetch_add(1);
   HostWakeShow();
 }
 
@@ -259,6 +263,8 @@ void HostWakeShow() {
 }
 
 std::uint64_t HostShowCount() { return R().shows.load(); }
+
+std::uint64_t HostSurfaceShowCount() { return R().surfaceShows.load(); }
 
 void HostSetEventSink(HostEventSink sink) { R().sink.store(sink); }
 

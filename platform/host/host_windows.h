@@ -30,6 +30,7 @@ struct HostWindowState {
   bool toolWindow = false;  // a tool window: a small caption and no task-bar entry
   bool borderless = false;  // a pop-up without caption or frame (a tooltip)
   bool tooltip = false;     // a tooltip: above everything, never takes the keyboard or the mouse
+  bool operator==(const HostWindowState&) const = default;
 };
 
 enum class HostEventKind {
@@ -128,6 +129,10 @@ void HostWakeShow();
 // How many such reports came so far: a back end that saw the same count before has
 // nothing new to show.
 std::uint64_t HostShowCount();
+// Of those, the reports of new pixels in a window's surface: read before HostShowCount,
+// the difference counts the reports that changed anything else (windows made, moved,
+// shown, stacked...), which a back end's arrangement of its windows follows alone.
+std::uint64_t HostSurfaceShowCount();
 
 // Events: the window layer installs the sink; back ends and tests post.
 using HostEventSink = void (*)(const HostEvent& event);

@@ -69,6 +69,14 @@ class FakeHost : public iCanvasHost {
   cMouseState& Mouse() override { return mouse; }
   cBitmapDC* BackBuffer() override { return &back; }
   void Present(int, int) override { ++presents; }
+  // The window's pixels, where a test gives the host a window: what is presented is
+  // copied there, and a redraw may write them straight.
+  cBitmapDC window;
+  void PresentRect(int x, int y, int w, int h, int width, int height) override {
+    if (window.hDC) CopyCanvasPixels(window.hDC, back.hDC, x, y, w, h);
+    Present(width, height);
+  }
+  HDC BeginDrawOnWindow(int, int) override { return window.hDC; }
   void ScrollBy(int dx, int dy) override {
     view.nScrollX = std::clamp(view.nScrollX + dx, 0, stage->m_nWidth - 1);
     view.nScrollY = std::clamp(view.nScrollY + dy, 0, stage->m_nHeight - 1);
@@ -226,9 +234,10 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
   EXPECT_EQ("", host.status);
 }
 
-// A view that scrolls (by a cell, by several, both ways at once) or has a cell painted
-// between its redraws shows what a canvas drawing that view for the first time shows, on
-// a view whose size is no whole number of cells.
+// A view that scrolls (by a cell, by several, both ways at once), has a cell painted or
+// the pointer moved to another cell between its redraws shows what a canvas drawing that
+// view for the first time shows, on a view whose size is no whole number of cells: in its
+// back buffer, and in the window it draws straight into.
 TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
   stage.SetSize(40, 30, 0, 0);
   for (int y = 0; y < 30; ++y) {
@@ -245,13 +254,16 @@ TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
     ASSERT_TRUE(h.back.Create(401, 290, 32, 0));
   };
   sized(host, &stage);
+  ASSERT_TRUE(host.window.Create(401, 290, 32, 0));
   canvas.Redraw();
   struct Step {
     int dx, dy;
-    bool paint;  // a cell in view painted before the redraw
+    bool paint;   // a cell in view painted before the redraw
+    int pointer;  // the pointer moved to this cell of the view's diagonal (-1: not moved)
   };
-  const Step steps[] = {{1, 0, false},   {0, 1, false}, {-1, 0, false}, {0, -1, false}, {3, 2, false},
-                        {-2, -1, false}, {0, 0, true},  {1, 1, true},   {5, 0, false},  {-7, -2, false}};
+  const Step steps[] = {{1, 0, false, -1}, {0, 1, false, 2},   {-1, 0, false, -1}, {0, -1, false, 3},
+                        {3, 2, false, -1}, {-2, -1, false, 1}, {0, 0, true, -1},   {0, 0, false, 4},
+                        {1, 1, true, -1},  {5, 0, false, -1},  {-7, -2, false, 0}};
   int step = 0;
   for (const Step& s : steps) {
     host.view.nScrollX += s.dx;
@@ -260,18 +272,29 @@ TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
       const auto i = static_cast<size_t>(stage.CellIndex(host.view.nScrollX + 2, host.view.nScrollY + 3));
       stage.m_vBlock[i].m_sGraphic = static_cast<int16_t>(17 + step);
     }
+    // The cursor cell follows the pointer over the moved view, as the window's next
+    // pointer message makes it.
+    if (s.pointer >= 0) host.mouse.x = host.mouse.y = At(s.pointer);
+    canvas.OnMouseEdit(WM_MOUSEMOVE, 0, 0);
     canvas.Redraw();
     FakeHost fresh;
     sized(fresh, &stage);
     fresh.view.nScrollX = host.view.nScrollX;
     fresh.view.nScrollY = host.view.nScrollY;
+    fresh.mouse = host.mouse;
     cStageCanvas first{stage, editor};
     first.Attach(fresh);
+    first.OnMouseEdit(WM_MOUSEMOVE, 0, 0);
     first.Redraw();
-    int differ = 0;
-    for (int y = 0; y < 290; ++y)
-      for (int x = 0; x < 401; ++x) differ += Pixel(host.back, x, y) != Pixel(fresh.back, x, y);
+    int differ = 0, differShown = 0;
+    for (int y = 0; y < 290; ++y) {
+      for (int x = 0; x < 401; ++x) {
+        differ += Pixel(host.back, x, y) != Pixel(fresh.back, x, y);
+        differShown += Pixel(host.window, x, y) != Pixel(fresh.back, x, y);
+      }
+    }
     EXPECT_EQ(0, differ) << "step " << step << " to (" << host.view.nScrollX << ", " << host.view.nScrollY << ")";
+    EXPECT_EQ(0, differShown) << "the window at step " << step;
     ++step;
   }
 }

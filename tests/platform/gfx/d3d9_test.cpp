@@ -2,8 +2,10 @@
 // formats, render targets, locks, device loss and recovery.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/gfxcontrol.h"
@@ -748,6 +750,51 @@ TEST_F(D3DTest, TexturesFromFilesConvertEveryBitmapDepthIntoEveryFormat) {
         t->Release();
       }
     }
+}
+
+// Every surface a program makes empty starts with every byte 0, in every format, pool and
+// use, as the pixels were before anything draws them; only a load that writes them all
+// leaves them uncleared (above). The memory each is made in held other bytes just before.
+TEST_F(D3DTest, EveryEmptySurfaceStartsCleared) {
+  Create(D3DFMT_X8R8G8B8);
+  const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5};
+  struct Kind {
+    const char* what;
+    DWORD usage;
+    D3DPOOL pool;
+  };
+  const Kind kinds[] = {{"managed texture", 0, D3DPOOL_MANAGED},
+                        {"default texture", 0, D3DPOOL_DEFAULT},
+                        {"system texture", D3DUSAGE_DYNAMIC, D3DPOOL_SYSTEMMEM},
+                        {"render target", D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT}};
+  // Memory of the size about to be asked for, written and given back.
+  auto soil = [](size_t bytes) {
+    std::vector<BYTE> junk(bytes, 0xA5);
+    volatile BYTE sink = junk[bytes / 2];
+    (void)sink;
+  };
+  auto allZero = [](const gfxsw::Buffer* b) {
+    return b && std::all_of(b->mem.begin(), b->mem.end(), [](BYTE v) { return v == 0; });
+  };
+  for (D3DFORMAT f : formats) {
+    const size_t bytes = f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8 ? 64 * 64 * 4 : 64 * 64 * 2;
+    for (const Kind& k : kinds) {
+      IDirect3DTexture9* t = nullptr;
+      soil(bytes);
+      ASSERT_EQ(m_dev->CreateTexture(64, 64, 1, k.usage, f, k.pool, &t, nullptr), D3D_OK) << k.what;
+      EXPECT_TRUE(allZero(gfxsw::TextureBuffer(t))) << k.what << ", format " << f;
+      t->Release();
+      soil(bytes);
+      ASSERT_EQ(D3DXCreateTexture(m_dev, 64, 64, 1, k.usage, f, k.pool, &t), D3D_OK) << k.what;
+      EXPECT_TRUE(allZero(gfxsw::TextureBuffer(t))) << "D3DX " << k.what << ", format " << f;
+      t->Release();
+    }
+    IDirect3DSurface9* s = nullptr;
+    soil(bytes);
+    ASSERT_EQ(m_dev->CreateOffscreenPlainSurface(64, 64, f, D3DPOOL_SYSTEMMEM, &s, nullptr), D3D_OK);
+    EXPECT_TRUE(allZero(gfxsw::SurfaceBuffer(s))) << "plain surface, format " << f;
+    s->Release();
+  }
 }
 
 TEST_F(D3DTest, IndexedStripsDrawLikeSingleQuads) {

@@ -202,3 +202,30 @@ TEST(HostWindowSurfaces, OnlyTheChangedRectangleIsCopiedAndReported) {
   w.Paint(0x0000FF, HostRect{3, 3, 1, 1});
   EXPECT_EQ(w.Read(serial), (HostRect{3, 3, 1, 1}));
 }
+
+// A back end tells new pixels from other reports: only a change of a window's state counts
+// as one of those, and a report of the state a window already has is none.
+TEST(HostWindowReports, NewPixelsAndRepeatedStatesAreToldApart) {
+  sShownWindow w(0x4700, 4, 4);
+  const auto others = [] {
+    const std::uint64_t surfaces = HostSurfaceShowCount();
+    return HostShowCount() - surfaces;
+  };
+  std::uint64_t before = others();
+  const std::uint64_t surfaces = HostSurfaceShowCount();
+  w.Paint(0x00FF00, HostRect{0, 0, 2, 2});
+  EXPECT_EQ(HostSurfaceShowCount(), surfaces + 1);
+  EXPECT_EQ(others(), before) << "new pixels alone";
+
+  HostWindowState state;
+  ASSERT_TRUE(HostFindWindow(w.id, state));
+  HostWindowChanged(state);
+  EXPECT_EQ(others(), before) << "the state it had";
+  state.x = 30;
+  HostWindowChanged(state);
+  EXPECT_EQ(others(), before + 1) << "moved";
+  before = others();
+  state.active = true;
+  HostWindowChanged(state);
+  EXPECT_EQ(others(), before + 1) << "activated";
+}
