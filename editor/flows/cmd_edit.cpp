@@ -66,12 +66,10 @@ std::array<cCmdEditPage::sKindPage, kFlowCommandKinds>& CommandPages() {
 
 // ---- The page base
 
-bool cCmdPage::SizeValues() {
+cCmdPage::sValueSizer::sValueSizer(cEdCommand& cmd) {
   // The value list takes its kind's length, from the flow or the item table by the
   // command's category.
-  cEdCommand& cmd = Cmd();
   cmd.m_vValue.resize(static_cast<size_t>(cmd.GetValueCount()), 0);
-  return true;
 }
 
 // ---- The command dialog

@@ -26,9 +26,11 @@ class cCmdPage : public cKindPage<CMDEDITCTX> {
   cEdCommand& Cmd() { return *m_Ctx.lpCmd; }
 
  private:
-  // True once the value list is sized: done as the page is made, after its base.
-  bool SizeValues();
-  bool m_bValuesSized = SizeValues();
+  // Sizes the command's value list as the page is made, after its base.
+  struct sValueSizer {
+    explicit sValueSizer(cEdCommand& cmd);
+  };
+  sValueSizer m_ValueSizer{Cmd()};
 };
 
 // The grid's slots: slot k (1-36) is flow command kind k; slots 37-45 have a button that
