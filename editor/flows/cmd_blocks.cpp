@@ -66,9 +66,8 @@ void BindSpeedDistanceRows(cPageEngine& rows, cEdMove& move, const sSpeedDistanc
                               static_cast<int>(rows.ValueOf(ids.nUnit)));
   };
   rows.TextFrom(ids.nRatio, [ratio] { return DistanceSpeedRatioText(ratio()); });
-  rows.RefuseOk(
-      [&rows, ids, ratio] { return rows.ValueOf(ids.nType) == kSpeedAndDistance && IsRatioRefused(ratio()); },
-      kRatioRefusedText);
+  rows.RefuseOk([&rows, ids, ratio] { return rows.ValueOf(ids.nType) == kSpeedAndDistance && IsRatioRefused(ratio()); },
+                kRatioRefusedText);
 }
 
 void BindInertiaRows(cPageEngine& rows, cEdMove& move, const sInertiaAnimeIds& ids) {
@@ -78,8 +77,7 @@ void BindInertiaRows(cPageEngine& rows, cEdMove& move, const sInertiaAnimeIds& i
   rows.EnableWhenChecked(ids.nInertia, {ids.nMaxSpeed, ids.nTurnRate});
 }
 
-void BindMoveAnimeRows(cPageEngine& rows, cEdMove& move, cEdCommand& cmd, V<cStr>* anime,
-                       const sInertiaAnimeIds& ids) {
+void BindMoveAnimeRows(cPageEngine& rows, cEdMove& move, cEdCommand& cmd, V<cStr>* anime, const sInertiaAnimeIds& ids) {
   rows.Check(ids.nNoMoveAnime, &move.m_bNoMoveAnime);
   rows.Combo(ids.nAnime, &cmd.m_nAnime, anime, 0);
   rows.EnableWhenChecked(ids.nNoMoveAnime, {ids.nAnime});
@@ -142,8 +140,9 @@ void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& id
   rows.Check(ids.nShiftByAngle, &shot.m_bShiftByAngle);
   rows.RangeFrom(ids.nFormation, {ids.nParam[0], ids.nParam[1], ids.nParam[2]},
                  {ids.nLabel[0], ids.nLabel[1], ids.nLabel[2]}, ParamTable(g_FormParam, kFormationCount));
-  rows.EnableByItem(ids.nFormation,
-                    {{0, {ids.nShiftByAngle}}, {2, {ids.nShiftByAngle}}, {kThunder, {ids.nTarget}}, {kSurround, {ids.nTarget}}});
+  rows.EnableByItem(
+      ids.nFormation,
+      {{0, {ids.nShiftByAngle}}, {2, {ids.nShiftByAngle}}, {kThunder, {ids.nTarget}}, {kSurround, {ids.nTarget}}});
   // Thunder and surround always aim at the target, an explosion never does.
   rows.Step([&rows, ids] {
     const long long formation = static_cast<long long>(rows.ValueOf(ids.nFormation));

@@ -186,8 +186,8 @@ class cPageEngine {
   // rules first run and after every change of the value of one of the source rows,
   // never for a change of another row.
   void Preview(WORD canvas, std::vector<WORD> sources, std::function<void(cBitmapDC& back)> draw);
-  // OK is refused while the condition holds: the page shows the message in an error box
-  // and stays open, its record unchanged. The first refusal given wins.
+  // A record page's OK is refused while the condition holds: the page shows the message
+  // in an error box and stays open, its record unchanged. The first refusal given wins.
   void RefuseOk(std::function<bool()> refuse, std::string message);
   // Whether OK may store the rows: false after the box of a refusal.
   bool OkAllowed();

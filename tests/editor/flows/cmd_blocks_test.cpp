@@ -115,9 +115,9 @@ TEST(CmdBlocks, OkRefusedWhileTheRatioIsTooSmall) {
     bool accepted;
   };
   const sCase cases[] = {
-      {2, 0, "1", "160", true},  {2, 0, "1", "-160", true}, {2, 0, "1", "161", false}, {2, 0, "1", "-161", false},
-      {2, 1, "1", "10", true},   {2, 1, "1", "11", false},  {2, 0, "1", "0", false},   {2, 1, "64", "0", false},
-      {0, 0, "1", "0", true},    {1, 1, "1", "200", true},
+      {2, 0, "1", "160", true}, {2, 0, "1", "-160", true}, {2, 0, "1", "161", false}, {2, 0, "1", "-161", false},
+      {2, 1, "1", "10", true},  {2, 1, "1", "11", false},  {2, 0, "1", "0", false},   {2, 1, "64", "0", false},
+      {0, 0, "1", "0", true},   {1, 1, "1", "200", true},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(std::string(c.distance) + " / " + c.speed + " unit " + std::to_string(c.unit));
@@ -175,10 +175,8 @@ TEST(CmdBlocks, DirectionOrTargetEnablesItsRows) {
       {"the input direction", 0, 12, 0, true, true, {1128, 1398}},
       {"a relative target, X only", 1, 0, 1, true, false, {1129, 1397, 1135, 1137, 1144, 1149, 1146, 1147, 1150}},
       {"a relative target, Y only", 1, 0, 0, false, true, {1129, 1397, 1149, 1388, 1390, 1145, 1146, 1147, 1150}},
-      {"a screen target", 1, 0, 3, true, true,
-       {1129, 1397, 1135, 1137, 1149, 1388, 1390, 1146, 1147, 1150}},
-      {"an absolute target", 1, 0, 2, true, true,
-       {1129, 1397, 1135, 1137, 1149, 1388, 1390, 1146, 1147, 1150}},
+      {"a screen target", 1, 0, 3, true, true, {1129, 1397, 1135, 1137, 1149, 1388, 1390, 1146, 1147, 1150}},
+      {"an absolute target", 1, 0, 2, true, true, {1129, 1397, 1135, 1137, 1149, 1388, 1390, 1146, 1147, 1150}},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,12 +213,9 @@ TEST(CmdBlocks, FormationSetsItsParametersAimAndTarget) {
     bool shiftByAngle, target;
   };
   const sCase cases[] = {
-      {0, "間隔(hbl)", {"0", "", ""}, -1, true, false},
-      {1, "間隔(hbl)", {"0", "", ""}, -1, false, false},
-      {3, "間隔(hbl)", {"0", "1", "0"}, 1, false, true},
-      {4, "", {"", "", ""}, 0, false, false},
-      {5, "距離(hbl)", {"6", "", ""}, 1, false, true},
-      {2, "角度", {"30", "", ""}, -1, true, false},
+      {0, "間隔(hbl)", {"0", "", ""}, -1, true, false},  {1, "間隔(hbl)", {"0", "", ""}, -1, false, false},
+      {3, "間隔(hbl)", {"0", "1", "0"}, 1, false, true}, {4, "", {"", "", ""}, 0, false, false},
+      {5, "距離(hbl)", {"6", "", ""}, 1, false, true},   {2, "角度", {"30", "", ""}, -1, true, false},
   };
   RunBlockPage(page, kFormationPage, [&](HWND d) {
     EXPECT_EQ(ItemText(d, 1151), "角度");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/page_step.h"
+#include "data/database/database.h"
 #include "data/flow/edshot.h"
 #include "platform/core/msgbox.h"
 #include "platform/gfx/dib.h"
@@ -290,11 +291,23 @@ TEST(PageEngine, EachRuleKindKeepsTheControlsConsistent) {
       {"a value computed from another row in a disabled edit",
        [](TestPage& p) {
          p.m_Rows.Edit(kComputed, &p.rec->computed, int16_t{1}, int16_t{9999}, kComputedSpin, int16_t{1});
-         // Per choice of B: 45, 0 (below the range) and 20000 (above it).
-         p.m_Rows.ShowComputed(kComputed, [&p] {
-           const double times[] = {45, 0, 20000, 7};
-           return times[static_cast<int>(p.m_Rows.ValueOf(kComboB))];
-         });
+         // The sword types of B's choices: 45 in two frames, none, 20000 in two (summed
+         // at most 9999), 7.
+         static cDatabase db;
+         db.m_vSwordType.clear();
+         for (const std::vector<int32_t>& times :
+              std::vector<std::vector<int32_t>>{{20, 25}, {}, {10000, 10000}, {7}}) {
+           cDbSwordType type;
+           type.m_vFrame.clear();
+           for (int32_t t : times) {
+             cDbSwordFrame frame;
+             frame.m_nTime = t;
+             type.m_vFrame.push_back(frame);
+           }
+           db.m_vSwordType.push_back(type);
+         }
+         p.m_Rows.ShowComputed(kComputed,
+                               [&p] { return db.GetSwordTime(static_cast<int>(p.m_Rows.ValueOf(kComboB))); });
        },
        [](HWND d, Rec& rec) {
          EXPECT_FALSE(Enabled(d, kComputed));
@@ -302,11 +315,11 @@ TEST(PageEngine, EachRuleKindKeepsTheControlsConsistent) {
          Choose(d, kComboB, 0);
          EXPECT_EQ(Text(d, kComputed), "45");
          Choose(d, kComboB, 1);
-         EXPECT_EQ(Text(d, kComputed), "1");
+         EXPECT_EQ(Text(d, kComputed), "1") << "a time of 0 shows the least time";
          Choose(d, kComboB, 2);
          EXPECT_EQ(Text(d, kComputed), "9999");
          EXPECT_FALSE(Enabled(d, kComputedSpin));
-         EXPECT_EQ(rec.computed, 0) << "stored on OK";
+         EXPECT_EQ(rec.computed, 0) << "shown, stored only on OK";
        }},
       {"refill a combo from another",
        [](TestPage& p) {
