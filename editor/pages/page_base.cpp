@@ -79,7 +79,7 @@ void cRecordPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   if (id != kOkButton) {
     Close(0);
-  } else if (m_hWnd && OnOk()) {
+  } else if (m_hWnd && m_Rows.OkAllowed() && OnOk()) {
     CtrlToData();
     Close(IDOK);
   }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "editor/pages/page_helpers.h"
+#include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 
 namespace {
@@ -61,6 +63,17 @@ PageBindingFaultHandler SetPageBindingFaultHandler(PageBindingFaultHandler handl
   return previous;
 }
 
+sRowRange RowRangeOf(const cParamInfo& info) {
+  sRowRange range;
+  range.bExists = !info.m_strLabel.IsEmpty();
+  range.nMin = info.m_sMin;
+  range.nMax = info.m_sMax;
+  range.lpLabel = range.bExists ? info.m_strLabel.c_str() : nullptr;
+  range.bHasDefault = range.bExists;
+  range.nDefault = info.m_sDefault;
+  return range;
+}
+
 cPageEngine::cPageEngine() = default;
 cPageEngine::~cPageEngine() = default;
 
@@ -110,6 +123,16 @@ cCtrl& cPageEngine::Label(WORD id) {
 
 void cPageEngine::Custom(WORD id, cCtrl& ctrl, std::function<void(cDlg* page)> attach) {
   Add(id, nullptr, &ctrl, std::move(attach), nullptr, nullptr, eRowKind::Any);
+}
+
+cCtrlCanvas& cPageEngine::Canvas(WORD id, int width, int height) {
+  auto row = std::make_unique<cCtrlCanvasItem>();
+  row->bind.Set(id, width, height);
+  cCtrlCanvasItem* canvas = row.get();
+  Add(
+      id, std::move(row), canvas, [canvas](cDlg* page) { canvas->Attach(page, &canvas->bind); }, nullptr, nullptr,
+      eRowKind::Static);
+  return *canvas;
 }
 
 bool cPageEngine::CheckRow(const sRow& row, std::vector<WORD>& bound) const {
@@ -282,22 +305,30 @@ void cPageEngine::EnableWhenChecked(WORD check, std::vector<WORD> ids, bool when
   });
 }
 
-void cPageEngine::EnableByItem(WORD combo, std::vector<sEnableCase> cases) {
+void cPageEngine::ByItem(WORD combo, std::vector<sEnableCase> cases, void (cPageEngine::*apply)(WORD id, bool on)) {
   NoteRuleId(combo, true);
   for (const sEnableCase& c : cases) {
     for (WORD id : c.ids) NoteRuleId(id, false);
   }
-  m_Rules.push_back([this, combo, cases = std::move(cases)] {
+  m_Rules.push_back([this, combo, cases = std::move(cases), apply] {
     iPageCombo* source = ComboOf(combo);
     if (!source) return;
     const long long value = source->Value();
-    std::vector<WORD> governed, enabled;
+    std::vector<WORD> governed, on;
     for (const sEnableCase& c : cases) {
       governed.insert(governed.end(), c.ids.begin(), c.ids.end());
-      if (c.nValue == value) enabled.insert(enabled.end(), c.ids.begin(), c.ids.end());
+      if (c.nValue == value) on.insert(on.end(), c.ids.begin(), c.ids.end());
     }
-    for (WORD id : governed) Enable(id, std::find(enabled.begin(), enabled.end(), id) != enabled.end());
+    for (WORD id : governed) (this->*apply)(id, std::find(on.begin(), on.end(), id) != on.end());
   });
+}
+
+void cPageEngine::EnableByItem(WORD combo, std::vector<sEnableCase> cases) {
+  ByItem(combo, std::move(cases), static_cast<void (cPageEngine::*)(WORD, bool)>(&cPageEngine::Enable));
+}
+
+void cPageEngine::ShowByItem(WORD combo, std::vector<sEnableCase> cases) {
+  ByItem(combo, std::move(cases), &cPageEngine::Show);
 }
 
 void cPageEngine::DisableAndForce(WORD id, std::function<bool()> when, double value) {
@@ -318,6 +349,50 @@ void cPageEngine::DisableAndForce(WORD id, std::function<bool()> when, double va
       SetChecked(id, static_cast<int>(value));
     }
   });
+}
+
+void cPageEngine::ShowComputed(WORD id, std::function<double()> value) {
+  NoteRuleId(id, true);
+  m_Rules.push_back([this, id, value = std::move(value)] {
+    iPageEdit* edit = EditOf(id);
+    if (!edit) return;
+    Enable(id, false);
+    edit->SetShown(value());
+  });
+}
+
+void cPageEngine::TextFrom(WORD id, std::function<std::string()> text) {
+  NoteRuleId(id, false);
+  m_Rules.push_back([this, id, text = std::move(text)] { SetText(id, text().c_str()); });
+}
+
+void cPageEngine::Preview(WORD canvas, std::vector<WORD> sources, std::function<void(cBitmapDC& back)> draw) {
+  NoteRuleId(canvas, true);
+  for (WORD id : sources) NoteRuleId(id, true);
+  // The values drawn last: empty until the first drawing.
+  auto drawn = std::make_shared<std::vector<double>>();
+  m_Rules.push_back([this, canvas, sources = std::move(sources), draw = std::move(draw), drawn] {
+    sRow* row = RowOf(canvas);
+    if (!row || !row->ctrl || row->ctrl->m_nKind != CTRL_CANVAS || !row->ctrl->m_hWnd) return;
+    std::vector<double> now;
+    for (WORD id : sources) now.push_back(ValueOf(id));
+    if (!drawn->empty() && now == *drawn) return;
+    *drawn = std::move(now);
+    DrawPreview(static_cast<cCtrlCanvas&>(*row->ctrl), draw);
+  });
+}
+
+void cPageEngine::RefuseOk(std::function<bool()> refuse, std::string message) {
+  m_Refusals.push_back(sRefusal{std::move(refuse), std::move(message)});
+}
+
+bool cPageEngine::OkAllowed() {
+  for (const sRefusal& r : m_Refusals) {
+    if (!r.refuse()) continue;
+    ErrorBoxOwnerf(m_lpPage ? m_lpPage->m_hWnd : nullptr, "%s", r.message.c_str());
+    return false;
+  }
+  return true;
 }
 
 void cPageEngine::RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WORD> labels, Descriptor describe,

@@ -18,12 +18,15 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "controls/canvas.h"
 #include "controls/check.h"
 #include "controls/combo.h"
 #include "controls/edit.h"
 #include "controls/editval.h"
+#include "data/database/effect_records.h"
 #include "runtime/wnd/dlg.h"
 
 // A combo box row seen without the type of its field.
@@ -77,6 +80,10 @@ struct sRowRange {
   double nDefault = 0;
 };
 
+// The range of a parameter descriptor: its label, minimum, maximum and default; an empty
+// label is a parameter that does not exist.
+sRowRange RowRangeOf(const cParamInfo& info);
+
 // What a combo box lists for a choice of another (RefillFrom): a table or a vector, and
 // the value of its first item; with bKeep, the combo box stays as it is.
 struct sRowItems {
@@ -113,6 +120,9 @@ class cPageEngine {
   // A control of the page's own (a list, a canvas) with the id it attaches to: attach
   // binds it to the dialog, in its turn.
   void Custom(WORD id, cCtrl& ctrl, std::function<void(cDlg* page)> attach);
+  // A drawing surface of width by height dots (0 and 0: the control's size) on a static
+  // control, painting itself from its back buffer (see Preview).
+  cCtrlCanvas& Canvas(WORD id, int width = 0, int height = 0);
 
   // Attaches every row to the dialog in order and adds it to the dialog's controls,
   // checking the bindings first (a binding fault, below): a row whose id the dialog lacks,
@@ -150,9 +160,17 @@ class cPageEngine {
     std::vector<WORD> ids;
   };
   void EnableByItem(WORD combo, std::vector<sEnableCase> cases);
+  // The same for showing: the controls listed for the value are shown, the others named
+  // in the table hidden.
+  void ShowByItem(WORD combo, std::vector<sEnableCase> cases);
   // While the condition holds, the control is disabled and shows the forced value (a
   // check box's state, a combo's value, an edit's number); otherwise it is enabled.
   void DisableAndForce(WORD id, std::function<bool()> when, double value);
+  // The row is disabled and shows the value computed from other rows (brought into its
+  // range); OK stores what it shows.
+  void ShowComputed(WORD id, std::function<double()> value);
+  // The label's (or a button's) text, computed from the rows.
+  void TextFrom(WORD id, std::function<std::string()> text);
   // The edits take their range, label and, when the choice changes, their value from the
   // descriptor of the source combo box's value (edit k of the list asks for its k).
   // reapply: the values they show are brought into the new ranges at once.
@@ -164,6 +182,15 @@ class cPageEngine {
   void RefillFrom(WORD source, WORD target, std::function<sRowItems(long long value)> items);
   // A step of the page's own among the rules.
   void Step(std::function<void()> step);
+  // The canvas row's picture: drawn (cleared to black first, see DrawPreview) when the
+  // rules first run and after every change of the value of one of the source rows,
+  // never for a change of another row.
+  void Preview(WORD canvas, std::vector<WORD> sources, std::function<void(cBitmapDC& back)> draw);
+  // A record page's OK is refused while the condition holds: the page shows the message
+  // in an error box and stays open, its record unchanged. The first refusal given wins.
+  void RefuseOk(std::function<bool()> refuse, std::string message);
+  // Whether OK may store the rows: false after the box of a refusal.
+  bool OkAllowed();
 
   // --- Hooks
 
@@ -196,6 +223,8 @@ class cPageEngine {
   void Add(WORD id, std::unique_ptr<cCtrl> owned, cCtrl* ctrl, std::function<void(cDlg*)> attach, iPageCombo* combo,
            iPageEdit* edit, eRowKind kind, WORD spin = 0);
   sRow* RowOf(WORD id);
+  // EnableByItem and ShowByItem: apply(id, on) for every control the table names.
+  void ByItem(WORD combo, std::vector<sEnableCase> cases, void (cPageEngine::*apply)(WORD id, bool on));
 
   // The dialog's own control of an id (no row), once attached.
   HWND ItemWindow(WORD id) const;
@@ -210,6 +239,11 @@ class cPageEngine {
   cDlg* m_lpPage = nullptr;
   std::vector<sRow> m_Rows;
   std::vector<std::function<void()>> m_Rules;
+  struct sRefusal {
+    std::function<bool()> refuse;
+    std::string message;
+  };
+  std::vector<sRefusal> m_Refusals;
   std::vector<sHook> m_Hooks;
   struct sRuleId {
     WORD id;
@@ -217,6 +251,16 @@ class cPageEngine {
   };
   std::vector<sRuleId> m_RuleIds;
 };
+
+// A descriptor for RangeFrom over a table of parameter descriptors, a row of n per choice:
+// edit k takes descriptor k of the choice's row; a choice outside the table has none.
+template <size_t N>
+cPageEngine::Descriptor ParamTable(const cParamInfo (*table)[N], long long count) {
+  return [table, count](long long value, int k) {
+    if (value < 0 || value >= count || k < 0 || static_cast<size_t>(k) >= N) return sRowRange{false};
+    return RowRangeOf(table[value][k]);
+  };
+}
 
 // A fault of a page's bindings (a wrong id copied from a table): every one is written to
 // the report log, then handed to the handler. Without a handler of the program's own it

@@ -64,31 +64,35 @@ constexpr int kChipSide = 32;
 
 int PreviewSide() { return kChipSide * std::max(1, UiGetScale() / 100); }
 
-void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw) {
-  cBitmapDC chip;
-  for (cCtrlCanvasItem& preview : previews) {
-    cBitmapDC& back = preview.m_Back;
-    if (!back.hDC) continue;
-    back.Clear(RGB(0, 0, 0));
-    if (back.nWidth == kChipSide && back.nHeight == kChipSide) {
-      draw(back);
-    } else if (chip.hDC || chip.Create(kChipSide, kChipSide, 32, 0)) {
-      // Whole dots enlarged, as the game's pictures are at a larger scale.
-      chip.Clear(RGB(0, 0, 0));
-      draw(chip);
-      back.StretchBltTo(0, 0, back.nWidth, back.nHeight, chip, 0, 0, kChipSide, kChipSide, 1);
-    }
-    // Deliberately: a device context asked for now, not the one the canvas took when it
-    // was attached. That one keeps the place the control had then (a page is made before
-    // its sheet puts it below the tabs) and draws while the page is hidden; a new one
-    // draws where the control is now, clipped to it and its parents.
-    if (!preview.m_hWnd || !IsWindowVisible(preview.m_hWnd)) continue;
-    if (HDC dc = GetDC(preview.m_hWnd)) {
-      BitBlt(dc, 0, 0, preview.m_nWidth, preview.m_nHeight, back.hDC, 0, 0, SRCCOPY);
-      ReleaseDC(preview.m_hWnd, dc);
-    }
+void DrawPreview(cCtrlCanvas& preview, const std::function<void(cBitmapDC& back)>& draw) {
+  cBitmapDC& back = preview.m_Back;
+  if (!back.hDC) return;
+  back.Clear(RGB(0, 0, 0));
+  if (back.nWidth == kChipSide && back.nHeight == kChipSide) {
+    draw(back);
+  } else {
+    // Whole dots enlarged, as the game's pictures are at a larger scale.
+    cBitmapDC chip;
+    if (!chip.Create(kChipSide, kChipSide, 32, 0)) return;
+    chip.Clear(RGB(0, 0, 0));
+    draw(chip);
+    back.StretchBltTo(0, 0, back.nWidth, back.nHeight, chip, 0, 0, kChipSide, kChipSide, 1);
+  }
+  // Deliberately: a device context asked for now, not the one the canvas took when it
+  // was attached. That one keeps the place the control had then (a page is made before
+  // its sheet puts it below the tabs) and draws while the page is hidden; a new one
+  // draws where the control is now, clipped to it and its parents.
+  if (!preview.m_hWnd || !IsWindowVisible(preview.m_hWnd)) return;
+  if (HDC dc = GetDC(preview.m_hWnd)) {
+    BitBlt(dc, 0, 0, preview.m_nWidth, preview.m_nHeight, back.hDC, 0, 0, SRCCOPY);
+    ReleaseDC(preview.m_hWnd, dc);
   }
 }
+
+void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw) {
+  for (cCtrlCanvasItem& preview : previews) DrawPreview(preview, draw);
+}
+
 sRowRange CharaShiftRange(long long kind) {
   sRowRange range;
   if (kind == CHIP_GRAPHIC_CHARA) {

@@ -41,6 +41,7 @@ int PreviewSide();
 // Each preview canvas cleared to black, drawn (the chip at its 32 dots, enlarged to the
 // canvas) and shown: only inside its own control, and only while the control is shown.
 void DrawPreviews(V<cCtrlCanvasItem>& previews, const std::function<void(cBitmapDC& back)>& draw);
+void DrawPreview(cCtrlCanvas& preview, const std::function<void(cBitmapDC& back)>& draw);
 
 // The graphic chooser on the sheet of the graphic kind the combo box shows, and the mark
 // chooser, opened from their buttons: a chip picked goes into the number edit, which

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "controls/page_step.h"
+#include "data/database/database.h"
+#include "data/flow/edshot.h"
+#include "platform/core/msgbox.h"
+#include "platform/gfx/dib.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 
@@ -23,7 +27,7 @@ constexpr WORD kPage = 950;
 constexpr WORD kEditA = 10, kSpinA = 11, kEditB = 12, kSpinB = 13;
 constexpr WORD kComboA = 20, kComboB = 21, kComboC = 22;
 constexpr WORD kCheckA = 30, kCheckB = 31;
-constexpr WORD kLabel = 40, kNumber = 41;
+constexpr WORD kLabel = 40, kNumber = 41, kText = 42, kComputed = 14, kComputedSpin = 15, kCanvas = 60;
 constexpr WORD kPrev = 50, kNext = 51, kOther = 52;
 
 const cStr kThree[] = {"zero", "one", "two", ""};
@@ -39,6 +43,7 @@ struct Rec {
   int16_t listed = 0;
   BYTE checkA = 0;
   BYTE checkB = 0;
+  int16_t computed = 0;
   bool operator==(const Rec&) const = default;
 };
 
@@ -70,10 +75,12 @@ class TestPage : public cRecordPage {
   }
 };
 
-// Runs the page with the script acting inside its loop: the page's result.
-int RunPage(TestPage& page, const std::function<void(HWND)>& act) {
+// Runs the page with the script acting inside its loop: the page's result. With boxes,
+// message boxes are expected (answered by default and recorded).
+int RunPage(TestPage& page, const std::function<void(HWND)>& act, bool boxes = false) {
   UiRegisterResources(nullptr, &g_resPagesTest);
   UiSetModalScript([&](UiModalLoop& loop) {
+    if (boxes && loop.kind == UiModalKind::MessageBox) return true;
     if (loop.kind != UiModalKind::Dialog || loop.templateId != kPage) return false;
     act(loop.window);
     return true;
@@ -101,6 +108,7 @@ std::string Text(HWND dlg, WORD id) {
   GetDlgItemTextA(dlg, id, buffer, sizeof buffer);
   return buffer;
 }
+bool Visible(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 void SetEditText(HWND dlg, WORD id, const char* text) {
   SetDlgItemTextA(dlg, id, text);
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
@@ -253,6 +261,66 @@ TEST(PageEngine, EachRuleKindKeepsTheControlsConsistent) {
          EXPECT_LE(lo, hi);
          EXPECT_EQ(rec.a, 50);
        }},
+      {"show by combo item",
+       [](TestPage& p) {
+         p.m_Rows.Label(kLabel);
+         p.m_Rows.ShowByItem(kComboB, {{1, {kLabel, kText}}, {2, {kText}}, {3, {}}});
+       },
+       [](HWND d, Rec&) {
+         EXPECT_FALSE(Visible(d, kLabel));
+         EXPECT_FALSE(Visible(d, kText));
+         Choose(d, kComboB, 1);
+         EXPECT_TRUE(Visible(d, kLabel));
+         EXPECT_TRUE(Visible(d, kText)) << "a control without a row is shown as well";
+         Choose(d, kComboB, 2);
+         EXPECT_FALSE(Visible(d, kLabel));
+         EXPECT_TRUE(Visible(d, kText));
+         EXPECT_TRUE(Visible(d, kNumber)) << "a control no case names is left alone";
+       }},
+      {"a label computed from rows",
+       [](TestPage& p) {
+         p.m_Rows.TextFrom(kText, [&p] {
+           return "A+B=" + std::to_string(static_cast<int>(p.m_Rows.ValueOf(kEditA) + p.m_Rows.ValueOf(kEditB)));
+         });
+       },
+       [](HWND d, Rec&) {
+         EXPECT_EQ(Text(d, kText), "A+B=50");
+         SetEditText(d, kEditB, "-8");
+         EXPECT_EQ(Text(d, kText), "A+B=42") << "from what the edits show, before OK";
+       }},
+      {"a value computed from another row in a disabled edit",
+       [](TestPage& p) {
+         p.m_Rows.Edit(kComputed, &p.rec->computed, int16_t{1}, int16_t{9999}, kComputedSpin, int16_t{1});
+         // The sword types of B's choices: 45 in two frames, none, 20000 in two (summed
+         // at most 9999), 7.
+         static cDatabase db;
+         db.m_vSwordType.clear();
+         for (const std::vector<int32_t>& times :
+              std::vector<std::vector<int32_t>>{{20, 25}, {}, {10000, 10000}, {7}}) {
+           cDbSwordType type;
+           type.m_vFrame.clear();
+           for (int32_t t : times) {
+             cDbSwordFrame frame;
+             frame.m_nTime = t;
+             type.m_vFrame.push_back(frame);
+           }
+           db.m_vSwordType.push_back(type);
+         }
+         p.m_Rows.ShowComputed(kComputed,
+                               [&p] { return db.GetSwordTime(static_cast<int>(p.m_Rows.ValueOf(kComboB))); });
+       },
+       [](HWND d, Rec& rec) {
+         EXPECT_FALSE(Enabled(d, kComputed));
+         EXPECT_EQ(Text(d, kComputed), "7");
+         Choose(d, kComboB, 0);
+         EXPECT_EQ(Text(d, kComputed), "45");
+         Choose(d, kComboB, 1);
+         EXPECT_EQ(Text(d, kComputed), "1") << "a time of 0 shows the least time";
+         Choose(d, kComboB, 2);
+         EXPECT_EQ(Text(d, kComputed), "9999");
+         EXPECT_FALSE(Enabled(d, kComputedSpin));
+         EXPECT_EQ(rec.computed, 0) << "shown, stored only on OK";
+       }},
       {"refill a combo from another",
        [](TestPage& p) {
          p.m_Rows.RefillFrom(kComboA, kComboC, [](long long v) {
@@ -291,6 +359,96 @@ TEST(PageEngine, EachRuleKindKeepsTheControlsConsistent) {
       Click(d, 1001);
     });
   }
+}
+
+// A preview canvas is drawn when the page opens and again only after a change of a row it
+// names; what it draws stays in its back buffer, which paints the control.
+TEST(PageEngine, PreviewRedrawsAfterChangesOfItsRowsOnly) {
+  Rec rec{50, 0, 0, 3, 1, 0, 0};
+  TestPage page(&rec);
+  page.StandardRows();
+  cCtrlCanvas& canvas = page.m_Rows.Canvas(kCanvas, 32, 32);
+  int draws = 0;
+  page.m_Rows.Preview(kCanvas, {kEditA, kComboA}, [&](cBitmapDC& back) {
+    ++draws;
+    back.Clear(RGB(static_cast<int>(page.m_Rows.ValueOf(kEditA)), 0, 0));
+  });
+  // The red of the back buffer's first dot.
+  auto red = [&] { return static_cast<int>(DibGetPixelRGB(canvas.m_Back.hBitmap, 0, 0) >> 16); };
+  RunPage(page, [&](HWND d) {
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(red(), 50);
+    SetEditText(d, kEditA, "60");
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(red(), 60);
+    SetEditText(d, kEditB, "9");
+    Choose(d, kComboB, 1);
+    Click(d, kCheckA);
+    EXPECT_EQ(draws, 2) << "rows it does not name";
+    Choose(d, kComboA, 2);
+    EXPECT_EQ(draws, 3);
+    SetEditText(d, kEditA, "60");
+    EXPECT_EQ(draws, 3) << "the same value again";
+    Click(d, 1001);
+  });
+}
+
+// A refusal keeps the page open with a box, its record unchanged, until the rows pass.
+TEST(PageEngine, OkRefusedWithAMessageKeepsThePageOpen) {
+  Rec rec{0, 0, 0, 3, 1, 0, 0};
+  TestPage page(&rec);
+  page.StandardRows();
+  page.m_Rows.RefuseOk([&] { return page.m_Rows.ValueOf(kEditA) == 0; }, "A！");
+  page.m_Rows.RefuseOk([&] { return page.m_Rows.ValueOf(kEditB) < 0; }, "B！");
+  ClearRecordedMessageBoxes();
+  const int result = RunPage(
+      page,
+      [&](HWND d) {
+        SetEditText(d, kEditB, "-1");
+        Click(d, 1000);
+        SetEditText(d, kEditA, "5");
+        Click(d, 1000);
+        EXPECT_EQ(rec.a, 0) << "still open, nothing stored";
+        SetEditText(d, kEditB, "3");
+        Click(d, 1000);
+      },
+      true);
+  const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+  ClearRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "A！") << "the first refusal wins";
+  EXPECT_EQ(boxes[1].text, "B！");
+  EXPECT_EQ(boxes[0].caption, "エラー");
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(rec.a, 5);
+  EXPECT_EQ(rec.b, 3);
+}
+
+// Ranges from a table of parameter descriptors: opening keeps the stored values (shown
+// clamped), a changed choice gives the defaults, a parameter without a label is disabled.
+TEST(PageEngine, RangesFromParameterDescriptors) {
+  Rec rec{50, 0, 0, 3, 1, 0, 0};  // formation 3: interval 0..40, rows 1..50, row interval
+  TestPage page(&rec);
+  page.StandardRows();
+  page.m_Rows.RangeFrom(kComboB, {kEditA, kEditB}, {kLabel, kText}, ParamTable(g_FormParam, kFormationCount));
+  RunPage(page, [&](HWND d) {
+    EXPECT_EQ(Text(d, kLabel), g_FormParam[3][0].m_strLabel.c_str());
+    EXPECT_EQ(Text(d, kEditA), "40") << "kept, clamped: no default on opening";
+    EXPECT_EQ(Text(d, kEditB), "1");
+    Choose(d, kComboB, 2);  // spread: an angle 0..180, default 30; no second parameter
+    EXPECT_EQ(Text(d, kLabel), g_FormParam[2][0].m_strLabel.c_str());
+    EXPECT_EQ(Text(d, kEditA), "30");
+    EXPECT_FALSE(Enabled(d, kEditB));
+    SetEditText(d, kEditA, "500");
+    EXPECT_EQ(Text(d, kEditA), "180");
+    Choose(d, kComboB, 3);
+    EXPECT_EQ(Text(d, kEditA), "0");
+    EXPECT_EQ(Text(d, kEditB), "1");
+    EXPECT_TRUE(Enabled(d, kEditB));
+    Click(d, 1000);
+  });
+  EXPECT_EQ(rec.a, 0);
+  EXPECT_EQ(rec.b, 1);
 }
 
 TEST(PageEngine, HooksRunForTheirControlAndStepsRunInOrder) {

@@ -1,0 +1,86 @@
+// The groups of rows that several command pages share: each adds its rows and rules to a
+// page's engine, over the controls whose ids it is given, so that a page binds a group in
+// one call and only its own rows beside it.
+#pragma once
+
+#include "data/flow/command.h"
+#include "editor/pages/page_engine.h"
+
+// The time group: the parallel flag, the time (1..9999) and its clone factor.
+struct sTimeIds {
+  WORD nParallel = 1117;
+  WORD nTime = 1113, nTimeSpin = 1114;
+  WORD nClone = 1115, nCloneSpin = 1116;
+};
+void BindTimeRows(cPageEngine& rows, cEdCommand& cmd, const sTimeIds& ids = {});
+
+// The time-speed-distance group of a movement: the setting type chooses which of the time,
+// the speed and the distance are given (the other follows); with speed and distance the
+// ratio label and its note are shown, and OK is refused while the ratio is too small.
+struct sSpeedDistanceIds {
+  WORD nType = 1126;
+  WORD nSpeed = 1118, nSpeedSpin = 1119;
+  WORD nSpeedClone = 1120, nSpeedCloneSpin = 1121;
+  WORD nDistance = 1122, nDistanceSpin = 1123;
+  WORD nDistanceClone = 11240, nDistanceCloneSpin = 11270;
+  WORD nUnit = 1131;
+  WORD nRatio = 1440, nNote = 1441;
+};
+void BindSpeedDistanceRows(cPageEngine& rows, cEdMove& move, const sSpeedDistanceIds& ids = {},
+                           const sTimeIds& time = {});
+
+// The distance in dots over the speed, of a distance given in hbl (16 dots) or, with
+// unit 1, in dots; 0 for a speed of 0. The clone factors do not enter.
+double DistanceSpeedRatio(int distance, int speed, int unit);
+// What the ratio label shows.
+std::string DistanceSpeedRatioText(double ratio);
+// Whether a movement of that ratio is refused: nearer to 0 than 0.10.
+bool IsRatioRefused(double ratio);
+extern const char* const kRatioRefusedText;
+
+// The inertia and animation group: the inertia flag enables the maximum speed (0..200)
+// and the turn speed factor (0.0..9.9); the no-move-animation flag enables the command's
+// animation, chosen from anime (item 0 "なし", then the database's animations).
+struct sInertiaAnimeIds {
+  WORD nInertia = 1143;
+  WORD nMaxSpeed = 1139, nMaxSpeedSpin = 1140;
+  WORD nTurnRate = 1141, nTurnRateSpin = 1142;
+  WORD nNoMoveAnime = 1400;
+  WORD nAnime = 1263;
+};
+void BindInertiaRows(cPageEngine& rows, cEdMove& move, const sInertiaAnimeIds& ids = {});
+void BindMoveAnimeRows(cPageEngine& rows, cEdMove& move, cEdCommand& cmd, V<cStr>* anime,
+                       const sInertiaAnimeIds& ids = {});
+
+// The direction and target group of a straight movement: moving in a direction, or to a
+// target point whose X and Y are each given or not; a target in absolute or screen
+// coordinates is never mirrored for a character placed facing right.
+struct sDirectionTargetIds {
+  WORD nSetType = 1127;
+  WORD nDirection = 1128;
+  WORD nReverseOnTurn = 1398;
+  WORD nTargetType = 1129;
+  WORD nTargetX = 1397, nX = 1135, nXSpin = 1136, nXDot = 1137, nXDotSpin = 1138, nMirrorX = 1144;
+  WORD nTargetY = 1149, nY = 1388, nYSpin = 1389, nYDot = 1390, nYDotSpin = 1391, nMirrorY = 1145;
+  WORD nUntilTarget = 1146;
+  WORD nNoJitter = 1147;
+  WORD nAngle = 1130, nAngleSpin = 1132, nAngleClone = 1133, nAngleCloneSpin = 1134;
+  WORD nMirrorTurn = 1150;
+  WORD nNoMoveX = 1396, nNoMoveY = 1148;
+  WORD nKeepDirection = 1399;
+};
+void BindDirectionTargetRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids = {});
+
+// The formation group of a shot: the formation sets the ranges, labels and (when changed)
+// the values of its three parameters, whether the shots aim at the target, whether the
+// firing position follows the angle, and whether a formation target is chosen.
+struct sFormationIds {
+  WORD nFormation = 12641;
+  WORD nParam[3] = {1041, 1042, 1043};
+  WORD nParamSpin[3] = {1051, 1052, 1056};
+  WORD nLabel[3] = {1151, 1152, 1153};
+  WORD nTarget = 1136;
+  WORD nAim = 1063;
+  WORD nShiftByAngle = 1062;
+};
+void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids = {});
