@@ -80,22 +80,13 @@ void Buffer::Touch() {
   version = next++;
 }
 
-bool Buffer::Allocate(int w, int h, Fmt f, bool cleared) {
+bool Buffer::Allocate(int w, int h, Fmt f) {
   if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
   width = w;
   height = h;
   fmt = f;
   pitch = (w * BytesPerPixel(f) + 3) & ~3;
-  const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
-  // Rows with padding bytes at their ends are cleared all the same: no writer fills those.
-  if (cleared || pitch != w * BytesPerPixel(f)) {
-    mem.assign(bytes, 0);
-  } else {
-    // A fresh block: nothing of the old pixels is copied into it only to be written over.
-    mem.clear();
-    mem.shrink_to_fit();
-    mem.resize(bytes);
-  }
+  mem.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
   Touch();
   return true;
 }

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "platform/core/wintypes.h"
@@ -88,44 +87,20 @@ constexpr std::uint32_t FromARGB(Fmt f, std::uint32_t c) {
 // Every 16-bit pixel of a 16-bit format as 0xAARRGGBB (a table built once per format).
 const std::uint32_t* Argb16(Fmt f);
 
-// Bytes that a resize leaves as they come instead of setting them to 0: a buffer about to
-// be written whole is not cleared first (a picture's load). Everything else is as in the
-// standard allocator.
-template <class T>
-struct UnclearedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UnclearedAllocator<U>;
-  };
-  UnclearedAllocator() = default;
-  template <class U>
-  UnclearedAllocator(const UnclearedAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
-};
-
 // A pixel buffer, rows top to bottom, each row `pitch` bytes (a multiple of 4).
 struct Buffer {
   int width = 0;
   int height = 0;
   int pitch = 0;
   Fmt fmt = Fmt::X8R8G8B8;
-  std::vector<std::uint8_t, UnclearedAllocator<std::uint8_t>> mem;
+  std::vector<std::uint8_t> mem;
   // Changes with every write through the core (and every lock); a copy keeps it, so
   // equal versions mean equal pixels. What is derived from the pixels checks it.
   std::uint64_t version = 0;
   void Touch();
 
-  // False when the size is not usable (0, negative, or above 16384). Every byte is 0,
-  // except with `cleared` false, for a buffer that its maker writes whole before anything
-  // reads it: its bytes are then left as the memory held them.
-  bool Allocate(int w, int h, Fmt f, bool cleared = true);
+  // False when the size is not usable (0, negative, or above 16384).
+  bool Allocate(int w, int h, Fmt f);
   std::uint8_t* Row(int y) { return mem.data() + static_cast<size_t>(y) * pitch; }
   const std::uint8_t* Row(int y) const { return mem.data() + static_cast<size_t>(y) * pitch; }
   std::uint32_t Get(int x, int y) const;
