@@ -13,6 +13,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "support/dialog_hands.h"
+#include "support/modal_run.h"
 
 extern const UiResourceModule g_resFlowsTest;
 extern const UiResourceModule g_resEditor;
@@ -32,18 +33,7 @@ class cBlockPage : public cRecordPage {
 // Runs the page with the person's hands inside its loop (message boxes answered by
 // default and recorded): the page's result.
 int RunBlockPage(cBlockPage& page, WORD id, const std::function<void(HWND)>& act) {
-  UiRegisterResources(nullptr, &g_resFlowsTest);
-  UiSetModalScript([&](UiModalLoop& loop) {
-    if (loop.kind == UiModalKind::MessageBox) return true;
-    if (loop.kind != UiModalKind::Dialog || loop.templateId != id) return false;
-    act(loop.window);
-    return true;
-  });
-  const int result = page.DoModal(0);
-  UiSetModalScript(nullptr);
-  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-  UiRegisterResources(nullptr, &g_resEditor);
-  return result;
+  return RunWithHands(page, &g_resFlowsTest, &g_resEditor, id, act, true);
 }
 
 bool IsShown(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }

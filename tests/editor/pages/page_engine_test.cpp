@@ -17,6 +17,7 @@
 #include "platform/gfx/dib.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
+#include "support/modal_run.h"
 
 extern const UiResourceModule g_resPagesTest;
 extern const UiResourceModule g_resEditor;
@@ -78,18 +79,7 @@ class TestPage : public cRecordPage {
 // Runs the page with the script acting inside its loop: the page's result. With boxes,
 // message boxes are expected (answered by default and recorded).
 int RunPage(TestPage& page, const std::function<void(HWND)>& act, bool boxes = false) {
-  UiRegisterResources(nullptr, &g_resPagesTest);
-  UiSetModalScript([&](UiModalLoop& loop) {
-    if (boxes && loop.kind == UiModalKind::MessageBox) return true;
-    if (loop.kind != UiModalKind::Dialog || loop.templateId != kPage) return false;
-    act(loop.window);
-    return true;
-  });
-  const int result = page.DoModal(0);
-  UiSetModalScript(nullptr);
-  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-  UiRegisterResources(nullptr, &g_resEditor);
-  return result;
+  return RunWithHands(page, &g_resPagesTest, &g_resEditor, kPage, act, boxes);
 }
 
 // A person's choice of a combo box item: selected, then the notification.
