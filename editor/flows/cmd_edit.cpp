@@ -1,6 +1,7 @@
 #include "editor/flows/cmd_edit.h"
 
 #include "controls/list.h"
+#include "editor/flows/cmd_pages.h"
 #include "editor/pages/run_dialog.h"
 #include "editor/services/dialog_registry.h"
 #include "resources/editor_flows_ids.h"
@@ -97,6 +98,7 @@ void cCmdEditPage::ChooseKind(int kind) {
 }
 
 void RegisterCommandDialog() {
+  RegisterCommandPages();
   DialogRegistry().Register(IDD_CMD_EDIT, [](const sListDialogRequest& request) {
     const sEditContext* context = request.lpContext;
     if (!context || !context->lpRecord) return 0;

@@ -62,8 +62,9 @@ class CmdEditTest : public ::testing::Test {
 
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resFlowsTest);
-    CommandPages().fill({});
+    // The editor's own pages make way for the test page, registered by each test.
     RegisterFlowDialogs();
+    CommandPages().fill({});
     ClearRecordedMessageBoxes();
     parent.m_hWnd =
         CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);

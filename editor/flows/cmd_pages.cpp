@@ -1,0 +1,9 @@
+#include "editor/flows/cmd_pages.h"
+
+void RegisterCommandPages() {
+  RegisterMovePages();
+  RegisterActionPages();
+  RegisterShotPage();
+  RegisterSummonPages();
+  RegisterEffectPages();
+}
