@@ -89,21 +89,11 @@ void BindDirectionTargetRows(cPageEngine& rows, cEdMove& move, const sDirectionT
   rows.Check(ids.nReverseOnTurn, &move.m_bReverseOnTurn);
   rows.Combo(ids.nTargetType, &move.m_cTargetType, g_strTargetType, 0);
   rows.Check(ids.nTargetX, &move.m_bTargetX);
-  rows.Edit(ids.nX, &move.m_nTargetX, int16_t{-640}, int16_t{640}, ids.nXSpin, int16_t{1});
-  rows.Edit(ids.nXDot, &move.m_nTargetXDot, int16_t{-640}, int16_t{640}, ids.nXDotSpin, int16_t{1});
-  rows.Check(ids.nMirrorX, &move.m_bMirrorX);
   rows.Check(ids.nTargetY, &move.m_bTargetY);
-  rows.Edit(ids.nY, &move.m_nTargetY, int16_t{-640}, int16_t{640}, ids.nYSpin, int16_t{1});
-  rows.Edit(ids.nYDot, &move.m_nTargetYDot, int16_t{-640}, int16_t{640}, ids.nYDotSpin, int16_t{1});
-  rows.Check(ids.nMirrorY, &move.m_bMirrorY);
+  BindTargetShiftRows(rows, move, ids);
   rows.Check(ids.nUntilTarget, &move.m_bUntilTarget);
   rows.Check(ids.nNoJitter, &move.m_bNoJitter);
-  rows.Edit(ids.nAngle, &move.m_nAngle, int16_t{-7200}, int16_t{7200}, ids.nAngleSpin, int16_t{1});
-  rows.Edit(ids.nAngleClone, &move.m_nAnglePerClone, int16_t{-7200}, int16_t{7200}, ids.nAngleCloneSpin, int16_t{1});
-  rows.Check(ids.nMirrorTurn, &move.m_bMirrorTurn);
-  rows.Check(ids.nNoMoveX, &move.m_bNoMoveX);
-  rows.Check(ids.nNoMoveY, &move.m_bNoMoveY);
-  rows.Check(ids.nKeepDirection, &move.m_bKeepDirection);
+  BindAngleRows(rows, move, ids);
   // The angle, its clone factor and the last three flags are never disabled.
   rows.Step([&rows, ids] {
     const bool byDirection = rows.ValueOf(ids.nSetType) == kByDirection;
@@ -150,4 +140,22 @@ void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& id
     rows.Enable(ids.nAim, !forced);
     if (forced) rows.SetChecked(ids.nAim, formation == kExplosion ? BST_UNCHECKED : BST_CHECKED);
   });
+}
+
+void BindTargetShiftRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids) {
+  rows.Edit(ids.nX, &move.m_nTargetX, int16_t{-640}, int16_t{640}, ids.nXSpin, int16_t{1});
+  rows.Edit(ids.nXDot, &move.m_nTargetXDot, int16_t{-640}, int16_t{640}, ids.nXDotSpin, int16_t{1});
+  rows.Check(ids.nMirrorX, &move.m_bMirrorX);
+  rows.Edit(ids.nY, &move.m_nTargetY, int16_t{-640}, int16_t{640}, ids.nYSpin, int16_t{1});
+  rows.Edit(ids.nYDot, &move.m_nTargetYDot, int16_t{-640}, int16_t{640}, ids.nYDotSpin, int16_t{1});
+  rows.Check(ids.nMirrorY, &move.m_bMirrorY);
+}
+
+void BindAngleRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids) {
+  rows.Edit(ids.nAngle, &move.m_nAngle, int16_t{-7200}, int16_t{7200}, ids.nAngleSpin, int16_t{1});
+  rows.Edit(ids.nAngleClone, &move.m_nAnglePerClone, int16_t{-7200}, int16_t{7200}, ids.nAngleCloneSpin, int16_t{1});
+  rows.Check(ids.nMirrorTurn, &move.m_bMirrorTurn);
+  rows.Check(ids.nNoMoveX, &move.m_bNoMoveX);
+  rows.Check(ids.nNoMoveY, &move.m_bNoMoveY);
+  rows.Check(ids.nKeepDirection, &move.m_bKeepDirection);
 }

@@ -84,3 +84,10 @@ struct sFormationIds {
   WORD nShiftByAngle = 1062;
 };
 void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids = {});
+
+// Parts of the direction and target group that other movements share: the target's X
+// and Y in blocks with the dots added to each and whether each is mirrored for a
+// character placed facing right; the angle with its clone factor, the mirrored rotation
+// and the flags that keep the movement off an axis or the character's facing.
+void BindTargetShiftRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids = {});
+void BindAngleRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids = {});

@@ -405,6 +405,11 @@ TEST(LayoutCheck, RejectsEachKindOfFault) {
       check({{"Button", "ループ再生", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 50, 10}}),
       std::vector<std::string>{"dialog 7: control 3 has a text wider than its control (117 > 116 pixels) at 200 %"});
   EXPECT_EQ(check({{"Button", "ループ再生", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 51, 10}}), std::vector<std::string>{});
+  // A check box's text breaks where it says so: each line is measured, in room for both.
+  EXPECT_EQ(check({{"Button", "a check box\nof two lines", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 60, 20}}),
+            std::vector<std::string>{});
+  EXPECT_EQ(check({{"Button", "a check box\nof two lines", 3, child | BS_AUTOCHECKBOX, 0, 2, 2, 60, 10}}),
+            std::vector<std::string>{"dialog 7: control 3 has a text of 2 lines in room for 1"});
   EXPECT_EQ(check({{"Button", "OK", 4, child, 0, 60, 40, 50, 14}}),
             std::vector<std::string>{"dialog 7: control 4 lies outside the dialog"});
   EXPECT_EQ(check({{"Button", "A", 5, child, 0, 2, 2, 20, 14}, {"Button", "B", 5, child, 0, 30, 2, 20, 14}}),

@@ -97,6 +97,20 @@ bool Inside(const UiDialogItem& inner, const UiDialogItem& outer) {
          inner.y + inner.cy <= outer.y + outer.cy;
 }
 
+// A text cut at its line breaks ("\n" or "\r\n").
+std::vector<std::string> BrokenLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
 // The fault of a control's text at a scale (the theme's scale set to it), empty when it
 // fits: in the control's width less what the control draws beside it, a static text
 // wrapped onto as many lines as its height holds.
@@ -111,17 +125,16 @@ std::string TextFault(const UiDialogTemplate& d, const UiDialogItem& item, int s
   UiDialogBaseUnits(d.fontFace, d.pointSize, &baseX, &baseY);
   const int s = std::max(1, scale / 100);  // the painters' own lengths grow by whole steps
   int room = item.cx * baseX / 4;
-  int lines = 1;
+  const int lines = std::max(1, item.cy * baseY / 8 / LineHeight(d, scale));
   if (!isStatic) {
     const DWORD kind = ButtonKind(item);
     const bool box = kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX || kind == BS_RADIOBUTTON ||
                      kind == BS_AUTORADIOBUTTON || kind == BS_3STATE || kind == BS_AUTO3STATE;
     room -= (box ? 17 : (kind == BS_GROUPBOX ? 16 : 6)) * s;  // a box and its gap, a frame
-  } else {
-    lines = std::max(1, item.cy * baseY / 8 / LineHeight(d, scale));
   }
   auto measure = [&](const std::string& t) { return TextWidth(d, scale, t); };
-  const std::vector<std::string> wrapped = isStatic ? UiWrapText(text, room, measure) : std::vector<std::string>{text};
+  // A button's text breaks only where it says so, as a button draws it.
+  const std::vector<std::string> wrapped = isStatic ? UiWrapText(text, room, measure) : BrokenLines(text);
   int widest = 0;
   for (const std::string& line : wrapped) widest = std::max(widest, measure(line));
   if (widest > room) {
