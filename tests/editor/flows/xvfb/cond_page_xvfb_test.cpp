@@ -2,8 +2,8 @@
 // with real X input events (XTest) as a person's mouse sends them, at 100 % and 200 %: a
 // click on a kind button opens its page, clicks on the value's up-down control and on OK
 // store the value into the new condition; an existing condition's page opens at once. The
-// key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind button, the
-// same way. Skipped when Xvfb cannot start.
+// key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind button with
+// the page it opens, the same way. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -49,13 +49,6 @@ extern const UiResourceModule g_resEditor;
 
 namespace {
 
-// The command page of the tests' resources (OK and Cancel), standing in for a kind's page.
-constexpr WORD kTestCmdPage = 991;
-class cTestCmdPage : public cCmdPage {
- public:
-  using cCmdPage::cCmdPage;
-};
-
 // What the modal loops show the person: each dialog's window and the screen rectangles of
 // the controls the person aims at, by template id.
 struct Shown {
@@ -71,7 +64,7 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
     {IDD_CMD_EDIT, {IDC_CMD_KIND_5}},
-    {kTestCmdPage, {1000}},
+    {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -302,15 +295,22 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(key.m_nPressMax, 2);  // raised to the minimum
   EXPECT_EQ(key.m_bPressOpen, 1);
 
-  // A new command: a click on a kind's button opens its page, whose OK accepts it.
-  RegisterCommandPage<cTestCmdPage>(cmdChargeMove, kTestCmdPage);
+  // A new command: a click on a kind's button opens its page with the kind's defaults; the
+  // speed's up-down control and OK store the speed.
   cEdCommand cmd;
   const int cmdResult = WithPerson(
-      [](Person& p) { return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_5) && p.ClickWhenShown(kTestCmdPage, 1000); },
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_5) &&
+               p.ClickUntilShown(IDD_CMD_CHARGE_MOVE, 1119, true, 1118, "11") &&
+               p.ClickWhenShown(IDD_CMD_CHARGE_MOVE, 1000);
+      },
       [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &cmd, true); });
-  CommandPages().fill({});
   EXPECT_EQ(cmdResult, IDOK);
   EXPECT_EQ(cmd.m_cKind, cmdChargeMove);
+  ASSERT_TRUE(cmd.m_spMove);
+  EXPECT_EQ(cmd.m_spMove->m_nSpeed, 11);
+  EXPECT_EQ(cmd.m_spMove->m_nMaxSpeed, 200);
+  EXPECT_EQ(cmd.m_nTime, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
