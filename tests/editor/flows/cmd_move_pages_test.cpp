@@ -528,6 +528,25 @@ TEST_F(CmdMovePages, TheSummaryAfterOkShowsWhatThePageStored) {
   }
 }
 
+// A command made on its page, opened again and OK'd untouched, stays as it was.
+TEST_F(CmdMovePages, ACommandOkdUntouchedStaysAsItWas) {
+  for (const sPage& page : kPages) {
+    SCOPED_TRACE(page.kind);
+    cEdCommand cmd;
+    cmd.SetDefault();
+    EXPECT_EQ(Open(cmd, true, page.kind,
+                   [](HWND d) {
+                     SetEditText(d, 1113, "23");
+                     SetEditText(d, 1115, "-4");
+                     UiModalPress(d, 1000);
+                   }),
+              IDOK);
+    const cEdCommand made = cmd;
+    EXPECT_EQ(Open(cmd, false, page.kind, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
+    EXPECT_TRUE(cmd == made);
+  }
+}
+
 // A combo box whose list has no item for the stored value shows none and keeps the value
 // on OK: the animation of a list shortened since, a direction or rotation a damaged
 // record holds.
