@@ -126,9 +126,19 @@ class CmdMovePages : public ::testing::Test {
   V<cDbAnime> m_SavedAnime;
 };
 
-// A new command opens on its kind's page with the kind's defaults, written before its
-// rows bind: they stay after Cancel, fresh movement parameters replacing any the command
-// held (the list then drops the new command).
+// The first group box's title in the template ("" without one).
+std::string FirstGroupTitle(WORD dialog) {
+  const UiDialogTemplate* t = UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(dialog));
+  for (WORD i = 0; t && i < t->itemCount; ++i) {
+    const UiDialogItem& item = t->items[i];
+    if (std::string(item.className) == "Button" && (item.style & BS_TYPEMASK) == BS_GROUPBOX) return item.text;
+  }
+  return "";
+}
+
+// A new command opens on its kind's page, captioned with the kind's name, with the kind's
+// defaults, written before its rows bind: they stay after Cancel, fresh movement
+// parameters replacing any the command held (the list then drops the new command).
 TEST_F(CmdMovePages, ANewCommandOpensWithItsKindsDefaults) {
   struct sCase {
     int kind;
@@ -168,6 +178,9 @@ TEST_F(CmdMovePages, ANewCommandOpensWithItsKindsDefaults) {
     const WORD dialog = DialogOf(c.kind);
     EXPECT_EQ(Open(cmd, true, c.kind,
                    [&](HWND d) {
+                     char caption[64] = {};
+                     GetWindowTextA(d, caption, sizeof caption);
+                     EXPECT_STREQ(caption, g_FlowCommandKind[c.kind].m_strName.c_str());
                      for (const auto& [id, text] : c.shown) EXPECT_EQ(ItemText(d, id), text) << id;
                      for (WORD id : c.disabled) EXPECT_FALSE(Enabled(d, id)) << id;
                      EXPECT_EQ(ComboWidthFaults(d, dialog), std::vector<std::string>{});
@@ -189,6 +202,12 @@ TEST_F(CmdMovePages, ANewCommandOpensWithItsKindsDefaults) {
     }
     ASSERT_TRUE(cmd.m_spMove);
     EXPECT_TRUE(*cmd.m_spMove == want);
+  }
+  // The time, speed and distance group says "速さ" on the ground movement's page alone.
+  for (const sPage& page : kPages) {
+    const bool group = page.kind != cmdWait && page.kind != cmdDisableMove;
+    const char* title = page.kind == cmdGroundTurnMove ? "時間・速さ・距離" : "時間・速度・距離";
+    EXPECT_EQ(FirstGroupTitle(page.dialog), group ? title : "") << page.kind;
   }
 }
 
@@ -230,6 +249,11 @@ TEST_F(CmdMovePages, TheSettingTypeEnablesWhatItGives) {
         EXPECT_EQ(IsShown(d, 1441), t.ratio) << t.item;
         EXPECT_EQ(EnabledOf(d, page.ids), page.ids) << t.item;
       }
+      // 1 hbl (the fresh record's 0 shown within the range) over the speed 10.
+      EXPECT_EQ(ItemText(d, 1440), "距離(dot)÷速度　＝　1.60 (※分身は無視)");
+      char anime[64] = {};
+      SendDlgItemMessageA(d, 1263, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(anime));
+      EXPECT_STREQ(anime, "02 ジャンプ");
       Click(d, 1143);
       Click(d, 1400);
       EXPECT_EQ(EnabledOf(d, {1139, 1141, 1263}), (std::vector<WORD>{1139, 1141, 1263}));
