@@ -10,14 +10,14 @@
 namespace {
 
 // The maximum speed of a new movement with inertia.
-constexpr int16_t kNewMaxSpeed = 200;
+constexpr int16_t kMoveNewMaxSpeed = 200;
 // A new circle movement: by the angle step, 20 degrees a step from 0 to 360 at a radius
 // of 6 hbl.
-constexpr int8_t kCircleBySpeed = 1;
-constexpr int16_t kCircleSpeed = 20, kCircleEndAngle = 360, kCircleRadius = 6;
+constexpr int8_t kMoveCircleBySpeed = 1;
+constexpr int16_t kMoveCircleSpeed = 20, kMoveCircleEndAngle = 360, kMoveCircleRadius = 6;
 
 // The animation combo's items: "なし", then the animations numbered from 1 in two digits.
-void FillAnimeNames(V<cStr>& items) { MakeNameList(items, g_Database.m_vAnime, "なし", 0, 2, 0); }
+void FillMoveAnimeNames(V<cStr>& items) { MakeNameList(items, g_Database.m_vAnime, "なし", 0, 2, 0); }
 
 }  // namespace
 
@@ -69,8 +69,8 @@ bool cCmdMovePage::OnOk() {
 
 void cCmdSpeedMovePage::BindRows() {
   cEdMove& move = NewOrOwnMove();
-  if (IsNew()) move.m_nMaxSpeed = kNewMaxSpeed;
-  FillAnimeNames(m_vAnime);
+  if (IsNew()) move.m_nMaxSpeed = kMoveNewMaxSpeed;
+  FillMoveAnimeNames(m_vAnime);
   BindTimeRows(m_Rows, Cmd());
   BindSpeedDistanceRows(m_Rows, move);
   BindInertiaRows(m_Rows, move);
@@ -109,13 +109,13 @@ void cCmdOffScreenAvoidMovePage::BindDirectionRows(cEdMove& move) {
 void cCmdCircleMovePage::BindRows() {
   cEdMove& move = NewOrOwnMove();
   if (IsNew()) {
-    move.m_cSpecType = kCircleBySpeed;
-    move.m_nSpeed = kCircleSpeed;
+    move.m_cSpecType = kMoveCircleBySpeed;
+    move.m_nSpeed = kMoveCircleSpeed;
     move.m_nAngle = 0;
-    move.m_nDistance = kCircleEndAngle;
-    move.m_nRadius = kCircleRadius;
+    move.m_nDistance = kMoveCircleEndAngle;
+    move.m_nRadius = kMoveCircleRadius;
   }
-  FillAnimeNames(m_vAnime);
+  FillMoveAnimeNames(m_vAnime);
   BindTimeRows(m_Rows, Cmd());
   m_Rows.Combo(IDC_MOVE_ROTATION, &move.m_cDirection, g_strRotation, 0);
   m_Rows.Check(IDC_MOVE_CIRCLE_MIRROR_START, &move.m_bMirrorX);
@@ -142,6 +142,7 @@ void cCmdCircleMovePage::BindRows() {
   BindMoveAnimeRows(m_Rows, move, Cmd(), &m_vAnime);
   // By the time, or by the angle step.
   const sTimeIds time;
-  m_Rows.EnableByItem(IDC_MOVE_CIRCLE_TYPE, {{0, {time.nTime, time.nClone}},
-                                             {kCircleBySpeed, {IDC_MOVE_CIRCLE_SPEED, IDC_MOVE_CIRCLE_SPEED_CLONE}}});
+  m_Rows.EnableByItem(
+      IDC_MOVE_CIRCLE_TYPE,
+      {{0, {time.nTime, time.nClone}}, {kMoveCircleBySpeed, {IDC_MOVE_CIRCLE_SPEED, IDC_MOVE_CIRCLE_SPEED_CLONE}}});
 }
