@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "data/global/globals.h"
-#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/list_text.h"
 #include "platform/core/msgbox.h"
