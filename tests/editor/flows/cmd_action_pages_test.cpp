@@ -65,7 +65,6 @@ class ActionPagesTest : public ::testing::Test {
   cWndList windows;
   ScriptedPerson person;
   cHeardSounds heard;
-  PageBindingFaultHandler before;
 
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resFlowsTest);
