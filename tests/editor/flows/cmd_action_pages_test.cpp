@@ -213,13 +213,14 @@ TEST_F(ActionPagesTest, ANewCommandOpensWithItsKindsDefaults) {
     cmd.m_vValue.assign(cmd.m_vValue.size(), 9);
     NewEdShot(cmd.m_spShot);
     cmd.m_spShot->m_nSpeed = 55;
-    EXPECT_EQ(Open(cmd, true, p.page,
-                   [&](HWND d) {
-                     for (const auto& [id, text] : p.texts) EXPECT_EQ(ItemText(d, id), text) << id;
-                     for (const auto& [id, on] : p.enabled) EXPECT_EQ(Enabled(d, id), on) << id;
-                     EXPECT_EQ(ComboWidthFaults(d, p.page), std::vector<std::string>{});
-                   },
-                   false),
+    EXPECT_EQ(Open(
+                  cmd, true, p.page,
+                  [&](HWND d) {
+                    for (const auto& [id, text] : p.texts) EXPECT_EQ(ItemText(d, id), text) << id;
+                    for (const auto& [id, on] : p.enabled) EXPECT_EQ(Enabled(d, id), on) << id;
+                    EXPECT_EQ(ComboWidthFaults(d, p.page), std::vector<std::string>{});
+                  },
+                  false),
               0);
     EXPECT_EQ(person.seen, (std::vector<int>{IDD_CMD_EDIT, p.page}));
     EXPECT_EQ(cmd.m_cKind, p.kind);
@@ -422,9 +423,7 @@ class ActionPageBindings : public ActionPagesTest {
 
   Session Of(int kind, WORD page) {
     cmd = Existing(kind);
-    return [this, page](const std::function<void(HWND)>& work) {
-      EXPECT_EQ(Open(cmd, false, page, work), IDOK);
-    };
+    return [this, page](const std::function<void(HWND)>& work) { EXPECT_EQ(Open(cmd, false, page, work), IDOK); };
   }
   template <class M>
   auto Field(M cEdCommand::*member) {
