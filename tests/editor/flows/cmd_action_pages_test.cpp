@@ -349,6 +349,43 @@ TEST_F(ActionPagesTest, OkStoresWhatThePersonChangedCancelNothing) {
   }
 }
 
+// A command as the pages store it, opened and confirmed without a change, stays as it was
+// (its stage file then does not change).
+TEST_F(ActionPagesTest, AnUnchangedOkLeavesTheCommandAsItWas) {
+  cEdCommand turn = Existing(cmdChangeDirection);
+  turn.m_nTime = 30;
+  turn.m_nTimePerClone = -4;
+  turn.m_cParallel = 1;
+  turn.m_vValue[0] = 3;
+  turn.m_nAnime = 2;
+  turn.m_nSound = 1;
+  cEdCommand jump = Existing(cmdJump);
+  jump.m_vValue = {2, 150, 12, 20, 2};
+  jump.m_bSoundOnScreenOnly = 1;
+  jump.m_nSound = 2;
+  cEdCommand sword = Existing(cmdSword);
+  sword.m_nTime = 45;
+  cEdShot& s = *sword.m_spShot;
+  s.m_cMoveType = kSword45;
+  s.m_bUserFaction = 0;
+  s.m_cFaction = 6;
+  s.m_cGiant = 4;
+  s.m_nPower = -999999;
+  s.m_cImpact = -20;
+  s.m_nHitEffect = 2;
+  s.m_cItemKind = 2;
+  s.m_nItemIndex = 5;
+  s.m_bTransparent = 1;
+  s.m_cZ = 7;
+  for (auto [cmd, page] : std::vector<std::pair<cEdCommand*, WORD>>{
+           {&turn, IDD_CMD_CHANGE_DIRECTION}, {&jump, IDD_CMD_JUMP}, {&sword, IDD_CMD_SWORD}}) {
+    SCOPED_TRACE(page);
+    const cEdCommand before = *cmd;
+    EXPECT_EQ(Open(*cmd, false, page, [](HWND) {}), IDOK);
+    EXPECT_TRUE(*cmd == before);
+  }
+}
+
 // A value that its combo box has no item for (a list shortened since, a stage palette of
 // a command now edited from a common palette entry) is kept on OK, not overwritten.
 TEST_F(ActionPagesTest, AValueWithoutAnItemIsKeptOnOk) {
