@@ -9,50 +9,48 @@
 #include "editor/services/stage_editor.h"
 #include "resources/editor_flows_ids.h"
 
-// The file's names stand in a namespace of their own: the library is compiled several files
-// to a unit.
-namespace cmd_action {
+// The library is compiled several files to a unit: the names of this file are its own.
+namespace {
 
 // Controls of the groups several command pages share, plain numbers in the templates.
-constexpr WORD kParallel = 1117, kTime = 1113, kTimeSpin = 1114;
-constexpr WORD kAnime = 1263, kSound = 1131;
-constexpr WORD kFacing = 1127;
-constexpr WORD kTransparent = 1147, kUserFaction = 1148;
+constexpr WORD kActionParallel = 1117, kActionTime = 1113, kActionTimeSpin = 1114;
+constexpr WORD kActionAnime = 1263, kActionSound = 1131;
+constexpr WORD kTurnFacing = 1127;
+constexpr WORD kSwordTransparent = 1147, kSwordUserFaction = 1148;
 
 // A new turn looks away from the block it last ran into.
-constexpr int kFacingDefault = 5;
+constexpr int kTurnDefault = 5;
 // The jump type whose heights follow the inertia speed, and a new jump's values: the
 // speeds at or above and at or below which the greatest and the least jump are made, and
 // their heights (hbl).
 constexpr long long kJumpBySpeed = 2;
 constexpr int kJumpMaxSpeed = 100, kJumpMaxHeight = 7, kJumpMinSpeed = 0, kJumpMinHeight = 4;
 constexpr int kJumpSpeedMax = 200, kJumpHeightMax = 20;
-// A new sword's power.
+// A new sword's power and Z order; the ranges of the Z order, the faction, the power and
+// the impact (hbl).
 constexpr int kSwordPower = 10;
-// Shared with the shot: the Z order, the faction, the power and the impact (hbl).
-constexpr int8_t kZMax = 7, kFactionMax = 7, kImpactMax = 20;
-constexpr int32_t kPowerMax = 999999;
-constexpr int8_t kZDefault = 3;
+constexpr int8_t kSwordZ = 3;
+constexpr int8_t kSwordZMax = 7, kSwordFactionMax = 7, kSwordImpactMax = 20;
+constexpr int32_t kSwordPowerMax = 999999;
 // The item palettes an item is taken from.
-constexpr long long kItemsCommon = 1, kItemsStage = 2;
+constexpr long long kSwordItemsCommon = 1, kSwordItemsStage = 2;
 
 // Database entries as combo items: entry 0 "なし" (or its number, without a first text),
 // the others "NN name".
 template <class T>
-void Names(V<cStr>& items, const V<T>& records, const char* first) {
+void ActionNames(V<cStr>& items, const V<T>& records, const char* first) {
   MakeNameList(items, records, first, 0, 2, 0);
 }
 
-}  // namespace cmd_action
+}  // namespace
 
 void cCmdAnimeSoundRows::Bind(cPageEngine& rows, cEdCommand& cmd, cDlg* page) {
-  using namespace cmd_action;
-  Names(m_vAnime, g_Database.m_vAnime, "なし");
-  Names(m_vSound, g_Database.m_vSound, "なし");
-  rows.Combo(kAnime, &cmd.m_nAnime, &m_vAnime, 0);
-  rows.Combo(kSound, &cmd.m_nSound, &m_vSound, 0);
-  rows.OnChange(kSound, [&rows, page] {
-    iPageCombo* sound = rows.ComboOf(kSound);
+  ActionNames(m_vAnime, g_Database.m_vAnime, "なし");
+  ActionNames(m_vSound, g_Database.m_vSound, "なし");
+  rows.Combo(kActionAnime, &cmd.m_nAnime, &m_vAnime, 0);
+  rows.Combo(kActionSound, &cmd.m_nSound, &m_vSound, 0);
+  rows.OnChange(kActionSound, [&rows, page] {
+    iPageCombo* sound = rows.ComboOf(kActionSound);
     if (sound && sound->HasSelection()) PlayComboSoundValue(page->m_hWnd, static_cast<int>(sound->Value()));
   });
 }
@@ -60,21 +58,19 @@ void cCmdAnimeSoundRows::Bind(cPageEngine& rows, cEdCommand& cmd, cDlg* page) {
 // ---- Kind 9
 
 void cCmdChangeDirectionPage::BindRows() {
-  using namespace cmd_action;
   cEdCommand& c = Cmd();
   if (IsNew()) {
     c.m_nTime = 1;
-    c.m_vValue[0] = kFacingDefault;
+    c.m_vValue[0] = kTurnDefault;
   }
   BindTimeRows(m_Rows, c);
-  m_Rows.Combo(kFacing, &c.m_vValue[0], g_strFacing, 0);
+  m_Rows.Combo(kTurnFacing, &c.m_vValue[0], g_strFacing, 0);
   m_AnimeSound.Bind(m_Rows, c, this);
 }
 
 // ---- Kind 10
 
 void cCmdJumpPage::BindRows() {
-  using namespace cmd_action;
   cEdCommand& c = Cmd();
   V<int32_t>& v = c.m_vValue;
   if (IsNew()) {
@@ -102,7 +98,6 @@ void cCmdJumpPage::BindRows() {
 // ---- Kind 12
 
 void cCmdSwordPage::BindRows() {
-  using namespace cmd_action;
   cEdCommand& c = Cmd();
   if (IsNew()) {
     NewEdShot(c.m_spShot);
@@ -111,7 +106,7 @@ void cCmdSwordPage::BindRows() {
     s.m_cPassChara = 1;
     s.m_cVanishByShot = 0;
     s.m_nPower = kSwordPower;
-    s.m_cZ = kZDefault;
+    s.m_cZ = kSwordZ;
     s.m_nHitEffect = 1;
     c.m_nAnime = 1;
     c.m_nSound = 1;
@@ -121,17 +116,17 @@ void cCmdSwordPage::BindRows() {
   if (!m_spShot) NewEdShot(m_spShot);
   cEdShot& s = *m_spShot;
 
-  m_Rows.Check(kParallel, &c.m_cParallel);
-  m_Rows.Edit(kTime, &c.m_nTime, int16_t{1}, int16_t{kMaxSwordTime}, kTimeSpin, int16_t{1});
-  Names(m_vSwordTypes, g_Database.m_vSwordType, nullptr);
+  m_Rows.Check(kActionParallel, &c.m_cParallel);
+  m_Rows.Edit(kActionTime, &c.m_nTime, int16_t{1}, int16_t{kMaxSwordTime}, kActionTimeSpin, int16_t{1});
+  ActionNames(m_vSwordTypes, g_Database.m_vSwordType, nullptr);
   m_Rows.Combo(IDC_ACT_SWORD_TYPE, &s.m_cMoveType, &m_vSwordTypes, 0);
-  m_Rows.Edit(IDC_ACT_FACTION, &s.m_cFaction, int8_t{0}, kFactionMax, IDC_ACT_FACTION_SPIN, int8_t{1});
-  m_Rows.Check(kUserFaction, &s.m_bUserFaction);
+  m_Rows.Edit(IDC_ACT_FACTION, &s.m_cFaction, int8_t{0}, kSwordFactionMax, IDC_ACT_FACTION_SPIN, int8_t{1});
+  m_Rows.Check(kSwordUserFaction, &s.m_bUserFaction);
   m_Rows.Combo(IDC_ACT_GIANT, &s.m_cGiant, g_strGiant, 1);
-  m_Rows.Edit(IDC_ACT_POWER, &s.m_nPower, -kPowerMax, kPowerMax, IDC_ACT_POWER_SPIN, 1);
-  m_Rows.Edit(IDC_ACT_IMPACT, &s.m_cImpact, static_cast<int8_t>(-kImpactMax), kImpactMax, IDC_ACT_IMPACT_SPIN,
+  m_Rows.Edit(IDC_ACT_POWER, &s.m_nPower, -kSwordPowerMax, kSwordPowerMax, IDC_ACT_POWER_SPIN, 1);
+  m_Rows.Edit(IDC_ACT_IMPACT, &s.m_cImpact, static_cast<int8_t>(-kSwordImpactMax), kSwordImpactMax, IDC_ACT_IMPACT_SPIN,
               int8_t{1});
-  Names(m_vEffects, g_Database.m_vEffect, "なし");
+  ActionNames(m_vEffects, g_Database.m_vEffect, "なし");
   m_Rows.Combo(IDC_ACT_EFFECT, &s.m_nHitEffect, &m_vEffects, 0);
   // A palette entry of the common palette takes no item of a stage's palette: each stage
   // has its own.
@@ -139,27 +134,26 @@ void cCmdSwordPage::BindRows() {
   m_Rows.Combo(IDC_ACT_ITEM_PALETTE, &s.m_cItemKind, stageItems ? g_strItemSrcStage : g_strItemSrcCommon, 0);
   ItemNames(s.m_cItemKind);
   m_Rows.Combo(IDC_ACT_ITEM, &s.m_nItemIndex, &m_vItems, 1);
-  m_Rows.Check(kTransparent, &s.m_bTransparent);
-  m_Rows.Edit(IDC_ACT_Z, &s.m_cZ, int8_t{0}, kZMax, IDC_ACT_Z_SPIN, int8_t{1});
+  m_Rows.Check(kSwordTransparent, &s.m_bTransparent);
+  m_Rows.Edit(IDC_ACT_Z, &s.m_cZ, int8_t{0}, kSwordZMax, IDC_ACT_Z_SPIN, int8_t{1});
   m_AnimeSound.Bind(m_Rows, c, this);
   m_Rows.Check(IDC_ACT_MUTE, &c.m_bSoundOnScreenOnly);
 
-  m_Rows.EnableWhenChecked(kUserFaction, {IDC_ACT_FACTION}, true);
+  m_Rows.EnableWhenChecked(kSwordUserFaction, {IDC_ACT_FACTION}, true);
   m_Rows.RefillFrom(IDC_ACT_ITEM_PALETTE, IDC_ACT_ITEM, [this](long long palette) { return ItemNames(palette); });
-  m_Rows.EnableByItem(IDC_ACT_ITEM_PALETTE, {{kItemsCommon, {IDC_ACT_ITEM}}, {kItemsStage, {IDC_ACT_ITEM}}});
+  m_Rows.EnableByItem(IDC_ACT_ITEM_PALETTE, {{kSwordItemsCommon, {IDC_ACT_ITEM}}, {kSwordItemsStage, {IDC_ACT_ITEM}}});
   // The time is the sword type's, at least 1.
-  m_Rows.ShowComputed(kTime,
+  m_Rows.ShowComputed(kActionTime,
                       [this] { return g_Database.GetSwordTime(static_cast<int>(m_Rows.ValueOf(IDC_ACT_SWORD_TYPE))); });
 }
 
 sRowItems cCmdSwordPage::ItemNames(long long palette) {
-  using namespace cmd_action;
   sRowItems items;
-  if (palette != kItemsCommon && palette != kItemsStage) {
+  if (palette != kSwordItemsCommon && palette != kSwordItemsStage) {
     items.bKeep = true;
     return items;
   }
-  MakePaletteNameList(m_vItems, palette == kItemsCommon ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
+  MakePaletteNameList(m_vItems, palette == kSwordItemsCommon ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
   items.lpItems = &m_vItems;
   items.nFirst = 1;
   return items;
