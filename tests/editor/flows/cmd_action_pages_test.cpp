@@ -1,15 +1,17 @@
 // The direction, jump and sword pages as the command list opens them (through the command
 // dialog, the attach check failing the test on any binding fault): a new command's
 // defaults, the enabling rules, every binding's round trip, Cancel, the summary after OK,
-// the sword's time from its sword type, values without an item kept, the sound played
-// when chosen, and a sword command without its shot record.
+// an unchanged OK, the sword's time from its sword type, values without an item kept, the
+// sound played when chosen, and a sword command without its shot record.
 #include "editor/flows/cmd_action_pages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/fillers.h"
