@@ -151,9 +151,9 @@ class Person {
     }
     return false;
   }
-  // Picks the last row of the combo box as a person does: a click drops its list, a click on
-  // the list's last row picks it; until the edit shows the text. A click that dropped
-  // nothing is made again.
+  // Picks the last row of a combo box whose list shows all its rows, as a person does: a
+  // click drops the list, a click on its last row picks it; until the edit shows the text.
+  // A click that dropped nothing is made again.
   bool PickLastRowUntilShown(WORD dialog, WORD combo, WORD edit, const char* text) {
     Display* d = XOpenDisplay(display_.c_str());
     if (!d) return false;
