@@ -3,7 +3,8 @@
 // click on a kind button opens its page, clicks on the value's up-down control and on OK
 // store the value into the new condition; an existing condition's page opens at once. The
 // key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind button with
-// the page it opens, the same way. Skipped when Xvfb cannot start.
+// the page it opens, the same way; a sword's type picked from its combo box with the mouse
+// shows the type's time. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
+#include "support/wait_until.h"
 #include "support/xvfb_server.h"
 #include "tests/editor/flows/cond_host.h"
 #include "tests/editor/flows/open_from_list.h"
@@ -63,8 +65,9 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
-    {IDD_CMD_EDIT, {IDC_CMD_KIND_5}},
+    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
+    {IDD_CMD_SWORD, {IDC_ACT_SWORD_TYPE, 1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -140,6 +143,48 @@ class Person {
       }
     }
     return false;
+  }
+  // Picks the last row of a combo box whose list shows all its rows, as a person does: a
+  // click drops the list, a click on its last row picks it; until the edit shows the text.
+  // A click that dropped nothing is made again.
+  bool PickLastRowUntilShown(WORD dialog, WORD combo, WORD edit, const char* text) {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    bool picked = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!picked && std::chrono::steady_clock::now() < until) {
+      HWND window = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        window = g_shown[dialog].window;
+      }
+      const std::vector<xwin::TopWindow> before = xwin::ShownTopWindows(d);
+      if (!ClickWhenShown(dialog, combo)) break;
+      // The list: the window that was not shown before the click.
+      xwin::TopWindow list;
+      const bool dropped = WaitUntil(2000, [&] {
+        for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
+          bool seen = false;
+          for (const xwin::TopWindow& b : before) seen = seen || b.window == w.window;
+          if (!seen) list = w;
+          if (!seen) return true;
+        }
+        return false;
+      });
+      if (!dropped) continue;
+      // Its rows fill it inside a border of one dot.
+      const int rows = static_cast<int>(SendDlgItemMessageA(window, combo, CB_GETCOUNT, 0, 0));
+      if (rows <= 0) break;
+      const int row = (list.height - 2) / rows;
+      XTestClickHeld(display_, list.x + list.width / 2, list.y + 1 + (rows - 1) * row + row / 2, 80);
+      picked = WaitUntil(2000, [&] {
+        char now[32] = {};
+        GetDlgItemTextA(window, edit, now, sizeof now);
+        return std::string(now) == text;
+      });
+    }
+    XCloseDisplay(d);
+    return picked;
   }
   unsigned long host_ = 0;
 
@@ -311,6 +356,28 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(cmd.m_spMove->m_nSpeed, 11);
   EXPECT_EQ(cmd.m_spMove->m_nMaxSpeed, 200);
   EXPECT_EQ(cmd.m_nTime, 1);
+
+  // A new sword: its kind's button, then its second sword type (frames of 20 and 25) picked
+  // from the combo box; the disabled time edit shows 45 at once, and OK stores both.
+  const V<cDbSwordType> swords = g_Database.m_vSwordType;
+  g_Database.m_vSwordType.Reset(2);
+  g_Database.m_vSwordType[1].m_vFrame.Reset(2);
+  g_Database.m_vSwordType[1].m_vFrame[0].m_nTime = 20;
+  g_Database.m_vSwordType[1].m_vFrame[1].m_nTime = 25;
+  cEdCommand sword;
+  const int swordResult = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_12) &&
+               p.PickLastRowUntilShown(IDD_CMD_SWORD, IDC_ACT_SWORD_TYPE, 1113, "45") &&
+               p.ClickWhenShown(IDD_CMD_SWORD, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &sword, true); });
+  g_Database.m_vSwordType = swords;
+  EXPECT_EQ(swordResult, IDOK);
+  EXPECT_EQ(sword.m_cKind, cmdSword);
+  ASSERT_TRUE(sword.m_spShot);
+  EXPECT_EQ(sword.m_spShot->m_cMoveType, 1);
+  EXPECT_EQ(sword.m_nTime, 45);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
