@@ -84,3 +84,8 @@ struct sFormationIds {
   WORD nShiftByAngle = 1062;
 };
 void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids = {});
+
+// The formation rows without the shot's own: the formation, its three parameters with
+// their labels, and the formation target, chosen for thunder and surround only (the
+// summon pages' formation; the shot's adds the aim and the angle shift to them).
+void BindFormationParamRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids = {});
