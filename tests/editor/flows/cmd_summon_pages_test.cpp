@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
@@ -133,7 +135,10 @@ TEST_F(CmdSummonPages, ANewCommandGetsFreshParametersAndItsKindsPresets) {
   };
   const sCase cases[] = {
       {kPages[0],
-       {{IDC_SUMMON_FAIL_ON_HERO, 0}, {IDC_SUMMON_FAIL_ON_ENEMY, 1}, {IDC_SUMMON_MIRROR_X, 1}, {IDC_SUMMON_MIRROR_Y, 0}},
+       {{IDC_SUMMON_FAIL_ON_HERO, 0},
+        {IDC_SUMMON_FAIL_ON_ENEMY, 1},
+        {IDC_SUMMON_MIRROR_X, 1},
+        {IDC_SUMMON_MIRROR_Y, 0}},
        {{kOwnCombo, "ブロックを召喚"}},
        [](const cEdShot& s) {
          EXPECT_EQ(s.m_bFailOnHero, 0);
@@ -285,19 +290,28 @@ TEST_F(CmdSummonPages, TheEntryListFollowsThePaletteAndKeepsWhatItCannotShow) {
     g_StageEditor.m_nEditTarget = EDIT_STAGE_PALETTE;
     cEdCommand cmd = Summon(l.page.kind);
     cmd.m_spShot->m_nPaletteIndex = 2;
+    std::string chosen;
     EXPECT_EQ(Open(cmd, false, l.page.dialog,
-                   [&l](HWND d) {
+                   [&l, &chosen](HWND d) {
                      EXPECT_EQ(ItemsOf(d, IDC_SUMMON_PALETTE),
                                (std::vector<std::string>{"コモンパレット", "ステージパレット"}));
                      EXPECT_EQ(ItemsOf(d, IDC_SUMMON_ENTRY), l.common);
                      Choose(d, IDC_SUMMON_PALETTE, 1);
                      EXPECT_EQ(ItemsOf(d, IDC_SUMMON_ENTRY), l.stage);
                      EXPECT_EQ(ItemText(d, IDC_SUMMON_ENTRY), l.stage[1]);
+                     chosen = ItemText(d, IDC_SUMMON_ENTRY);
                      UiModalPress(d, 1000);
                    }),
               IDOK);
     EXPECT_EQ(cmd.m_spShot->m_cPaletteKind, 1);
     EXPECT_EQ(cmd.m_spShot->m_nPaletteIndex, 2);
+    // The command list's row names the entry the page showed.
+    cStr row;
+    CmdTextOf(&row, cmd, GlobalListTextSource());
+    const std::string named = "「" + chosen + "」";
+    const std::string text = row.c_str();
+    EXPECT_TRUE(text.size() > named.size() && text.compare(text.size() - named.size(), named.size(), named) == 0)
+        << text;
 
     // An entry beyond the shortened stage palette.
     cmd.m_spShot->m_nPaletteIndex = 9;
@@ -330,6 +344,31 @@ TEST_F(CmdSummonPages, TheEntryListFollowsThePaletteAndKeepsWhatItCannotShow) {
   }
 }
 
+// The sound chosen is heard at once; "なし" and opening the page play nothing.
+TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
+  struct cPlayer : iSoundPreview {
+    std::vector<std::string> played;
+    int PlayFile(HWND, int, const char* path) override {
+      played.push_back(path);
+      return 1;
+    }
+  } player;
+  g_Database.m_vSound[1].m_strFile = "jump.wav";
+  g_Database.m_vSound[2].m_strFile = "hit.wav";
+  SetComboSoundSource(&g_Database.m_vSound, &player);
+  for (const sPage& p : kPages) {
+    cEdCommand cmd = Summon(p.kind);
+    cmd.m_nSound = 1;
+    Open(cmd, false, p.dialog, [](HWND d) {
+      Choose(d, 1131, 2);
+      Choose(d, 1131, 0);
+      UiModalPress(d, 1001);
+    });
+  }
+  SetComboSoundSource(nullptr, nullptr);
+  EXPECT_EQ(player.played, std::vector<std::string>(3, "wave\\hit.wav"));
+}
+
 // Every control shows and stores its own field, on each page.
 TEST_F(CmdSummonPages, EveryBindingRoundTrips) {
   using namespace page_bindings;
@@ -344,8 +383,12 @@ TEST_F(CmdSummonPages, EveryBindingRoundTrips) {
                      }),
                 IDOK);
     };
-    auto c = [&cmd](auto cEdCommand::*m) { return [&cmd, m]() -> auto& { return cmd.*m; }; };
-    auto s = [&cmd](auto cEdShot::*m) { return [&cmd, m]() -> auto& { return (*cmd.m_spShot).*m; }; };
+    auto c = [&cmd](auto cEdCommand::*m) {
+      return [&cmd, m ]() -> auto& { return cmd.*m; };
+    };
+    auto s = [&cmd](auto cEdShot::*m) {
+      return [&cmd, m ]() -> auto& { return (*cmd.m_spShot).*m; };
+    };
     auto param = [&cmd](int k) { return [&cmd, k]() -> int16_t& { return cmd.m_spShot->m_nFormParam[k]; }; };
     std::vector<Row> rows{
         Check(1117, "parallel", c(&cEdCommand::m_cParallel)),
@@ -379,7 +422,8 @@ TEST_F(CmdSummonPages, EveryBindingRoundTrips) {
     }
     if (p.kind == cmdSummonChara) {
       rows.push_back(Combo(kOwnCombo, "faction mode", s(&cEdShot::m_cFactionMode), 0, 2).Values(2, 1));
-      rows.push_back(Number(IDC_SUMMON_FACTION, "faction", s(&cEdShot::m_cFaction), 0, 8).Spin(IDC_SUMMON_FACTION_SPIN));
+      rows.push_back(
+          Number(IDC_SUMMON_FACTION, "faction", s(&cEdShot::m_cFaction), 0, 8).Spin(IDC_SUMMON_FACTION_SPIN));
       rows.push_back(Check(IDC_SUMMON_REVERSE, "reverse facing", s(&cEdShot::m_bReverseDir)));
       rows.push_back(Check(IDC_SUMMON_NO_SCORE, "no score", s(&cEdShot::m_bNoScore)));
     }
