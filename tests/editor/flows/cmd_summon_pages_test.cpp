@@ -344,6 +344,66 @@ TEST_F(CmdSummonPages, TheEntryListFollowsThePaletteAndKeepsWhatItCannotShow) {
   }
 }
 
+// OK on a page the person did not change stores the command as it was, also what disabled
+// controls hold and what a list cannot show.
+TEST_F(CmdSummonPages, AnUnchangedOkKeepsTheCommand) {
+  struct sCase {
+    const char* what;
+    int scope;
+    std::function<void(cEdShot&)> set;
+  };
+  const sCase cases[] = {
+      {"a block taken away, its entry and fail flags kept", EDIT_STAGE_PALETTE,
+       [](cEdShot& s) {
+         s.m_cSummonMode = 1;
+         s.m_nPaletteIndex = 3;
+         s.m_bFailOnHero = 1;
+       }},
+      {"the faction, lifetime and hidden parameters kept while disabled", EDIT_STAGE_PALETTE,
+       [](cEdShot& s) {
+         s.m_cFactionMode = 0;
+         s.m_cFaction = 5;
+         s.m_bRange = 0;
+         s.m_nRange = 555;
+         s.m_cFormation = 4;
+         s.m_nFormParam[0] = 7;
+         s.m_nFormParam[1] = 8;
+         s.m_nFormParam[2] = 9;
+       }},
+      {"an entry beyond the list", EDIT_STAGE_PALETTE,
+       [](cEdShot& s) {
+         s.m_cPaletteKind = 1;
+         s.m_nPaletteIndex = 60;
+       }},
+      {"the stage's palette edited from a common entry's flow", EDIT_COMMON_PALETTE,
+       [](cEdShot& s) {
+         s.m_cPaletteKind = 1;
+         s.m_nPaletteIndex = 2;
+         s.m_cFormation = 5;
+         s.m_nFormParam[0] = 11;
+         s.m_cBase = 2;
+       }},
+  };
+  for (const sCase& c : cases) {
+    for (const sPage& p : kPages) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(p.kind));
+      g_StageEditor.m_nEditTarget = c.scope;
+      cEdCommand cmd = Summon(p.kind);
+      cmd.m_nTime = 30;
+      cmd.m_nAnime = 2;
+      cmd.m_nSound = 9;  // beyond the Sound list
+      // Numbers as a page stores them (a count or a lifetime of 0 shows as 1).
+      cmd.m_spShot->m_cCount = 2;
+      cmd.m_spShot->m_nRange = 100;
+      cmd.m_spShot->m_nPaletteIndex = 1;
+      c.set(*cmd.m_spShot);
+      const cEdCommand before = cmd;
+      EXPECT_EQ(Open(cmd, false, p.dialog, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
+      EXPECT_TRUE(cmd == before);
+    }
+  }
+}
+
 // The sound chosen is heard at once; "なし" and opening the page play nothing.
 TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
   struct cPlayer : iSoundPreview {
