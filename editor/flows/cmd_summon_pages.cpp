@@ -53,8 +53,8 @@ void cCmdSummonPage::BindRows() {
   }
   BindTimeRows(m_Rows, cmd);
   BindOwnRows(shot);
-  // A common palette's entry may be placed on any stage: it names entries of the common
-  // palette only.
+  // The flows of a common palette entry run on every stage, whose palettes differ: they
+  // name entries of the common palette only.
   const bool commonOnly = nEditTarget == EDIT_COMMON_PALETTE;
   m_Rows.Combo(IDC_SUMMON_PALETTE, &shot.m_cPaletteKind, commonOnly ? g_strSummonPaletteCommon : g_strSummonPalette, 0);
   MakeEntries(shot.m_cPaletteKind);

@@ -404,6 +404,25 @@ TEST_F(CmdSummonPages, AnUnchangedOkKeepsTheCommand) {
   }
 }
 
+// A stored summon that lost its parameters opens on the defaults, which OK stores.
+TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaults) {
+  for (const sPage& p : kPages) {
+    SCOPED_TRACE(p.kind);
+    cEdCommand cmd;
+    cmd.m_cKind = static_cast<int8_t>(p.kind);
+    EXPECT_EQ(Open(cmd, false, p.dialog,
+                   [](HWND d) {
+                     EXPECT_EQ(ItemText(d, kFormation), "直進A");
+                     SetEditText(d, IDC_SUMMON_COUNT, "3");
+                     UiModalPress(d, 1000);
+                   }),
+              IDOK);
+    ASSERT_TRUE(cmd.m_spShot);
+    EXPECT_EQ(cmd.m_spShot->m_cCount, 3);
+    EXPECT_EQ(cmd.m_spShot->m_bMirrorX, 1);
+  }
+}
+
 // The sound chosen is heard at once; "なし" and opening the page play nothing.
 TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
   struct cPlayer : iSoundPreview {
