@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 #include "controls/ctrl.h"
 #include "controls/numfmt.h"
@@ -306,7 +308,17 @@ class cCtrlEditVal : public cCtrlBound {
         m_strKeep.Format("-%lld", n);
       }
       long long lo = 0, hi = 0;
-      if (GetTypeLimits(m_nType, &lo, &hi)) {
+      bool limited = GetTypeLimits(m_nType, &lo, &hi);
+      // A type without a code of its own (a signed byte) saturates at its own limits too,
+      // so that a number past them never wraps round.
+      if constexpr (std::is_integral_v<T> && sizeof(T) < sizeof(long long)) {
+        if (!limited) {
+          lo = std::numeric_limits<T>::min();
+          hi = std::numeric_limits<T>::max();
+          limited = true;
+        }
+      }
+      if (limited) {
         if (n > hi) {
           n = hi;
           m_strKeep = "";

@@ -120,19 +120,10 @@ void BindDirectionTargetRows(cPageEngine& rows, cEdMove& move, const sDirectionT
 }
 
 void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids) {
-  rows.Combo(ids.nFormation, &shot.m_cFormation, g_strFormation, 0);
-  for (int k = 0; k < kShotParams; ++k) {
-    rows.Edit(ids.nParam[k], &shot.m_nFormParam[k], int16_t{0}, int16_t{999}, ids.nParamSpin[k], int16_t{1});
-    rows.Label(ids.nLabel[k]);
-  }
-  rows.Combo(ids.nTarget, &shot.m_cBase, g_strShotBase, 0);
+  BindFormationParamRows(rows, shot, ids);
   rows.Check(ids.nAim, &shot.m_bAimTarget);
   rows.Check(ids.nShiftByAngle, &shot.m_bShiftByAngle);
-  rows.RangeFrom(ids.nFormation, {ids.nParam[0], ids.nParam[1], ids.nParam[2]},
-                 {ids.nLabel[0], ids.nLabel[1], ids.nLabel[2]}, ParamTable(g_FormParam, kFormationCount));
-  rows.EnableByItem(
-      ids.nFormation,
-      {{0, {ids.nShiftByAngle}}, {2, {ids.nShiftByAngle}}, {kThunder, {ids.nTarget}}, {kSurround, {ids.nTarget}}});
+  rows.EnableByItem(ids.nFormation, {{0, {ids.nShiftByAngle}}, {2, {ids.nShiftByAngle}}});
   // Thunder and surround always aim at the target, an explosion never does.
   rows.Step([&rows, ids] {
     const long long formation = static_cast<long long>(rows.ValueOf(ids.nFormation));
@@ -158,4 +149,16 @@ void BindAngleRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& 
   rows.Check(ids.nNoMoveX, &move.m_bNoMoveX);
   rows.Check(ids.nNoMoveY, &move.m_bNoMoveY);
   rows.Check(ids.nKeepDirection, &move.m_bKeepDirection);
+}
+
+void BindFormationParamRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids) {
+  rows.Combo(ids.nFormation, &shot.m_cFormation, g_strFormation, 0);
+  for (int k = 0; k < kShotParams; ++k) {
+    rows.Edit(ids.nParam[k], &shot.m_nFormParam[k], int16_t{0}, int16_t{999}, ids.nParamSpin[k], int16_t{1});
+    rows.Label(ids.nLabel[k]);
+  }
+  rows.Combo(ids.nTarget, &shot.m_cBase, g_strShotBase, 0);
+  rows.RangeFrom(ids.nFormation, {ids.nParam[0], ids.nParam[1], ids.nParam[2]},
+                 {ids.nLabel[0], ids.nLabel[1], ids.nLabel[2]}, ParamTable(g_FormParam, kFormationCount));
+  rows.EnableByItem(ids.nFormation, {{kThunder, {ids.nTarget}}, {kSurround, {ids.nTarget}}});
 }

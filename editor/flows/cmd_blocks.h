@@ -91,3 +91,8 @@ void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& id
 // and the flags that keep the movement off an axis or the character's facing.
 void BindTargetShiftRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids = {});
 void BindAngleRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids = {});
+
+// The formation rows without the shot's own: the formation, its three parameters with
+// their labels, and the formation target, chosen for thunder and surround only (the
+// summon pages' formation; the shot's adds the aim and the angle shift to them).
+void BindFormationParamRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids = {});

@@ -69,6 +69,27 @@ TEST_F(ValueEdits, TypingIsFilteredCleanedAndClamped) {
   }
 }
 
+// A signed byte (int8_t) has no type code of its own: a number past its limits still
+// saturates there, and is then brought into the edit's range, never wrapped round.
+TEST(SignedByteEdit, TypingPastTheTypeSaturates) {
+  int8_t value = 5;
+  V<cCtrlEditValItem<int8_t>> edits{1};
+  edits[0].bind.Set(12, &value, int8_t{1}, int8_t{127}, 0, int8_t{1});
+  cTestPage page;
+  page.attach = [&edits](cTestPage& p) { AttachEditVals(&p, edits); };
+  ASSERT_TRUE(page.Open());
+  const struct {
+    const char* typed;
+    int stored;
+  } cases[] = {{"127", 127}, {"128", 127}, {"300", 127}, {"0", 1}};
+  for (const auto& c : cases) {
+    SetDlgItemTextA(page.m_hWnd, 12, "");
+    page.Type(12, c.typed);
+    page.CtrlToData();
+    EXPECT_EQ(value, c.stored) << c.typed;
+  }
+}
+
 TEST_F(ValueEdits, DecimalsFollowTheStep) {
   SetDlgItemTextA(page.m_hWnd, 13, "1.234");
   EXPECT_DOUBLE_EQ(doubles[0].ReadText(), 1.23);

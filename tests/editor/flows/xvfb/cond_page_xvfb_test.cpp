@@ -2,9 +2,10 @@
 // with real X input events (XTest) as a person's mouse sends them, at 100 % and 200 %: a
 // click on a kind button opens its page, clicks on the value's up-down control and on OK
 // store the value into the new condition; an existing condition's page opens at once. The
-// key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind button with
-// the page it opens, the same way; a sword's type picked from its combo box with the mouse
-// shows the type's time. Skipped when Xvfb cannot start.
+// key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind buttons with
+// the pages they open, the same way: a charge movement's speed, a sword's type picked from
+// its combo box with the mouse (the time edit shows the type's time), a block summon's
+// check box and count. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -65,9 +66,10 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
-    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12}},
+    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
     {IDD_CMD_SWORD, {IDC_ACT_SWORD_TYPE, 1000}},
+    {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SUMMON_COUNT_SPIN, 1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -339,6 +341,24 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(key.m_nPressMin, 2);
   EXPECT_EQ(key.m_nPressMax, 2);  // raised to the minimum
   EXPECT_EQ(key.m_bPressOpen, 1);
+
+  // A new block summon: its page opens with the kind's presets, and a person's clicks on a
+  // check box and an up-down control are stored by OK.
+  cEdCommand summon;
+  const int summonResult = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_13) &&
+               p.ClickWhenShown(IDD_CMD_SUMMON_BLOCK, IDC_SUMMON_FAIL_ON_HERO) &&
+               p.ClickUntilShown(IDD_CMD_SUMMON_BLOCK, IDC_SUMMON_COUNT_SPIN, true, IDC_SUMMON_COUNT, "2") &&
+               p.ClickWhenShown(IDD_CMD_SUMMON_BLOCK, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &summon, true); });
+  EXPECT_EQ(summonResult, IDOK);
+  EXPECT_EQ(summon.m_cKind, cmdSummonBlock);
+  ASSERT_TRUE(summon.m_spShot);
+  EXPECT_EQ(summon.m_spShot->m_bFailOnHero, 1);
+  EXPECT_EQ(summon.m_spShot->m_bFailOnEnemy, 1);
+  EXPECT_EQ(summon.m_spShot->m_cCount, 2);
 
   // A new command: a click on a kind's button opens its page with the kind's defaults; the
   // speed's up-down control and OK store the speed.
