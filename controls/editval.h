@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "controls/ctrl.h"
@@ -306,7 +307,17 @@ class cCtrlEditVal : public cCtrlBound {
         m_strKeep.Format("-%lld", n);
       }
       long long lo = 0, hi = 0;
-      if (GetTypeLimits(m_nType, &lo, &hi)) {
+      bool limited = GetTypeLimits(m_nType, &lo, &hi) != 0;
+      if constexpr (std::is_integral_v<T> && sizeof(T) < sizeof(long long)) {
+        // A type without a code (the signed 8-bit fields) saturates at its own limits, so
+        // that a number past them is not wrapped round to the other end of the range.
+        if (!limited) {
+          lo = static_cast<long long>(std::numeric_limits<T>::min());
+          hi = static_cast<long long>(std::numeric_limits<T>::max());
+          limited = true;
+        }
+      }
+      if (limited) {
         if (n > hi) {
           n = hi;
           m_strKeep = "";
