@@ -83,7 +83,13 @@ class ShotPageTest : public ::testing::Test {
   // Opens the command as the command list does: a new one chooses its kind on the command
   // dialog's button first. The page's hands end it.
   int Open(cEdCommand& cmd, bool isNew, const std::function<void(HWND)>& work) {
-    if (isNew) hands[IDD_CMD_EDIT] = [](HWND d) { Click(d, IDC_CMD_KIND_11); };
+    // Without a page for the kind the button does nothing: the dialog is closed.
+    if (isNew) {
+      hands[IDD_CMD_EDIT] = [this](HWND d) {
+        Click(d, IDC_CMD_KIND_11);
+        if (std::count(person.seen.begin(), person.seen.end(), IDD_CMD_SHOT) == 0) SendMessageA(d, WM_CLOSE, 0, 0);
+      };
+    }
     hands[IDD_CMD_SHOT] = work;
     const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
     hands.clear();
@@ -124,17 +130,28 @@ TEST_F(ShotPageTest, ANewCommandOpensWithItsDefaults) {
       WORD id;
       const char* text;
     } shown[] = {
-        {1113, "1"},           {IDC_SHOT_GRAPHIC, "1"}, {IDC_SHOT_Z, "3"},  {1118, "20"},
-        {IDC_SHOT_POWER, "1"}, {IDC_SHOT_EFFECT, "01 spark"},               {IDC_SHOT_GIANT, "しない"},
-        {12641, "直進A"},      {1151, "間隔(hbl)"},     {1041, "0"},        {IDC_SHOT_MOVE_TYPE, "直進"},
-        {1263, "01 walk"},     {1131, "01 bang"},       {IDC_SHOT_COUNT, "1"},
+        {1113, "1"},
+        {IDC_SHOT_GRAPHIC, "1"},
+        {IDC_SHOT_Z, "3"},
+        {1118, "20"},
+        {IDC_SHOT_POWER, "1"},
+        {IDC_SHOT_EFFECT, "01 spark"},
+        {IDC_SHOT_GIANT, "しない"},
+        {12641, "直進A"},
+        {1151, "間隔(hbl)"},
+        {1041, "0"},
+        {IDC_SHOT_MOVE_TYPE, "直進"},
+        {1263, "01 walk"},
+        {1131, "01 bang"},
+        {IDC_SHOT_COUNT, "1"},
     };
     for (const auto& s : shown) EXPECT_EQ(ItemText(d, s.id), s.text) << s.id;
-    const std::map<WORD, int> checks{{1149, 1}, {1148, 1}, {IDC_SHOT_MIRROR_TURN, 1}, {IDC_SHOT_MIRROR_X, 1},
-                                     {IDC_SHOT_MIRROR_Y, 0}};
+    const std::map<WORD, int> checks{
+        {1149, 1}, {1148, 1}, {IDC_SHOT_MIRROR_TURN, 1}, {IDC_SHOT_MIRROR_X, 1}, {IDC_SHOT_MIRROR_Y, 0}};
     for (const auto& [id, state] : checks) EXPECT_EQ(CheckOf(d, id), state) << id;
-    const std::vector<WORD> governed{IDC_SHOT_FACTION, 1041, 1042, 1043, IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2,
-                                     IDC_SHOT_MOVE_PARAM3, IDC_SHOT_ITEM};
+    const std::vector<WORD> governed{
+        IDC_SHOT_FACTION,     1041,         1042, 1043, IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2,
+        IDC_SHOT_MOVE_PARAM3, IDC_SHOT_ITEM};
     EXPECT_EQ(EnabledOf(d, governed), std::vector<WORD>{1041});
     comboFaults = ComboWidthFaults(d, IDD_CMD_SHOT);
     Click(d, 1000);
@@ -259,10 +276,10 @@ TEST_F(ShotPageTest, EveryBindingRoundTrips) {
   cEdShot shot;
   cEdCommand cmd = Existing(shot);
   auto sh = [&cmd](auto member) {
-    return [&cmd, member]() -> auto& { return (*cmd.m_spShot).*member; };
+    return [&cmd, member ]() -> auto& { return (*cmd.m_spShot).*member; };
   };
   auto co = [&cmd](auto member) {
-    return [&cmd, member]() -> auto& { return cmd.*member; };
+    return [&cmd, member ]() -> auto& { return cmd.*member; };
   };
   const Session session = [&](const std::function<void(HWND)>& work) {
     EXPECT_EQ(Open(cmd, false,
@@ -375,7 +392,8 @@ TEST_F(ShotPageTest, ThePreviewShowsTheShotChosenOrTyped) {
     const POINT cell = cCmdShotPage::ShotCell(n);
     int wrong = 0;
     for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 16; ++x) wrong += DibGetPixelRGB(canvas->m_Back.hBitmap, x, y) != ShotDot(cell.x + x, cell.y + y);
+      for (int x = 0; x < 16; ++x)
+        wrong += DibGetPixelRGB(canvas->m_Back.hBitmap, x, y) != ShotDot(cell.x + x, cell.y + y);
     }
     return wrong;
   };
