@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/pages/graphic_dlg.h"
@@ -346,7 +347,7 @@ TEST_F(ShotPageTest, EveryBindingRoundTrips) {
       });
 }
 
-// What a person sets is what the command list then summarises.
+// What a person sets is what the command list then summarises; an unchanged OK keeps it.
 TEST_F(ShotPageTest, TheSummaryShowsWhatWasSet) {
   cEdCommand cmd;
   cmd.SetDefault();
@@ -365,6 +366,12 @@ TEST_F(ShotPageTest, TheSummaryShowsWhatWasSet) {
   cStr text;
   CmdRowText(&text, 0, &cmd);
   EXPECT_STREQ(text.c_str(), "10 ◆ ショット ◆ 拡散 数3(1) 右15 速40 威5 主人公を狙う");
+  // Opened again and OK'd unchanged, the command stays as it is.
+  const cEdCommand made = cmd;
+  const cEdShot madeShot = *cmd.m_spShot;
+  Open(cmd, false, [](HWND d) { Click(d, 1000); });
+  EXPECT_TRUE(cmd == made);
+  EXPECT_TRUE(*cmd.m_spShot == madeShot);
 }
 
 // The graphic chooser's pick goes into the number edit, and the preview shows that shot
@@ -411,6 +418,47 @@ TEST_F(ShotPageTest, ThePreviewShowsTheShotChosenOrTyped) {
     Click(d, 1001);
   });
   EXPECT_EQ(cmd.m_spShot->m_nGraphic, 1) << "Cancel stores nothing";
+}
+
+// A shot command that came without a shot record (a damaged file) gets a default one to
+// edit, without a new command's defaults.
+TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOne) {
+  cEdShot shot;
+  cEdCommand cmd = Existing(shot);
+  cmd.m_spShot.reset();
+  EXPECT_EQ(Open(cmd, false,
+                 [](HWND d) {
+                   SetEditText(d, IDC_SHOT_COUNT, "4");
+                   Click(d, 1000);
+                 }),
+            IDOK);
+  ASSERT_NE(cmd.m_spShot.get(), nullptr);
+  EXPECT_EQ(cmd.m_spShot->m_cCount, 4);
+  EXPECT_EQ(cmd.m_spShot->m_nSpeed, 0);
+  EXPECT_EQ(cmd.m_nTime, 5);
+}
+
+// The sound chosen in the sound combo box is played at once; "なし" plays nothing.
+TEST_F(ShotPageTest, ChoosingASoundPlaysIt) {
+  struct cPlayed : iSoundPreview {
+    std::vector<std::string> paths;
+    int PlayFile(HWND, int, const char* path) override {
+      paths.push_back(path);
+      return 1;
+    }
+  } player;
+  g_Database.m_vSound[1].m_strFile = "bang.wav";
+  g_Database.m_vSound[2].m_strFile = "pop.wav";
+  SetComboSoundSource(&g_Database.m_vSound, &player);
+  cEdShot shot;
+  cEdCommand cmd = Existing(shot);
+  Open(cmd, false, [](HWND d) {
+    Choose(d, 1131, 2);
+    Choose(d, 1131, 0);
+    Click(d, 1001);
+  });
+  SetComboSoundSource(nullptr, nullptr);
+  EXPECT_EQ(player.paths, std::vector<std::string>{"wave\\pop.wav"});
 }
 
 // A command edited from a common palette entry's flow offers no stage palette; a stored
