@@ -72,6 +72,7 @@ class ShotPageTest : public ::testing::Test {
     UiSetModalScript(nullptr);
     EXPECT_TRUE(UiTakeModalScriptFailures().empty());
     DestroyWindow(parent.m_hWnd);
+    UiSetScale(100);
     EditorBmp()[EDBMP_SHOT].Release();
     g_Database.m_vAnime.clear();
     g_Database.m_vSound.clear();
@@ -391,33 +392,42 @@ TEST_F(ShotPageTest, ThePreviewShowsTheShotChosenOrTyped) {
   }
   EXPECT_EQ(cCmdShotPage::ShotCell(31).x, 32);
   EXPECT_EQ(cCmdShotPage::ShotCell(31).y, 16);
-  // The preview's dots against the shot's: the number of those that differ.
+  // The preview's dots against the shot's, each dot a square of the display's scale: the
+  // number of those that differ.
   auto mismatches = [](HWND d, int n) {
     auto* page = dynamic_cast<cPageBase*>(DlgOfWindow(d));
     auto* canvas = page ? dynamic_cast<cCtrlCanvas*>(page->m_Rows.Find(IDC_SHOT_PREVIEW)) : nullptr;
     if (!canvas || !canvas->m_Back.hBitmap) return -1;
+    const int zoom = UiGetScale() / 100;
+    if (canvas->m_Back.nWidth != 16 * zoom || canvas->m_Back.nHeight != 16 * zoom) return -2;
     const POINT cell = cCmdShotPage::ShotCell(n);
     int wrong = 0;
-    for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 16; ++x)
-        wrong += DibGetPixelRGB(canvas->m_Back.hBitmap, x, y) != ShotDot(cell.x + x, cell.y + y);
+    for (int y = 0; y < 16 * zoom; ++y) {
+      for (int x = 0; x < 16 * zoom; ++x) {
+        wrong += DibGetPixelRGB(canvas->m_Back.hBitmap, x, y) != ShotDot(cell.x + x / zoom, cell.y + y / zoom);
+      }
     }
     return wrong;
   };
-  // The chooser's cell of shot 31: the third column, the second row.
-  hands[IDD_GRAPHIC] = [](HWND g) { SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2 * 32 + 5, 32 + 5)); };
-  cEdCommand cmd;
-  cmd.SetDefault();
-  Open(cmd, true, [&](HWND d) {
-    EXPECT_EQ(mismatches(d, 1), 0) << "the new command's shot 1";
-    Click(d, IDC_SHOT_GRAPHIC_LIST);
-    EXPECT_EQ(ItemText(d, IDC_SHOT_GRAPHIC), "31");
-    EXPECT_EQ(mismatches(d, 31), 0);
-    SetEditText(d, IDC_SHOT_GRAPHIC, "119");
-    EXPECT_EQ(mismatches(d, 119), 0);
-    Click(d, 1001);
-  });
-  EXPECT_EQ(cmd.m_spShot->m_nGraphic, 1) << "Cancel stores nothing";
+  for (int scale : {100, 200}) {
+    SCOPED_TRACE(scale);
+    UiSetScale(scale);
+    // The chooser's cell of shot 31: the third column, the second row.
+    hands[IDD_GRAPHIC] = [](HWND g) { SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2 * 32 + 5, 32 + 5)); };
+    cEdCommand cmd;
+    cmd.SetDefault();
+    Open(cmd, true, [&](HWND d) {
+      EXPECT_EQ(mismatches(d, 1), 0) << "the new command's shot 1";
+      Click(d, IDC_SHOT_GRAPHIC_LIST);
+      EXPECT_EQ(ItemText(d, IDC_SHOT_GRAPHIC), "31");
+      EXPECT_EQ(mismatches(d, 31), 0);
+      SetEditText(d, IDC_SHOT_GRAPHIC, "119");
+      EXPECT_EQ(mismatches(d, 119), 0);
+      Click(d, 1001);
+    });
+    EXPECT_EQ(cmd.m_spShot->m_nGraphic, 1) << "Cancel stores nothing";
+  }
+  UiSetScale(100);
 }
 
 // A shot command that came without a shot record (a damaged file) gets a default one to
