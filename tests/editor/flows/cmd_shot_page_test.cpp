@@ -52,10 +52,20 @@ class ShotPageTest : public ::testing::Test {
   cWndList windows;
   ScriptedPerson person;
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
+  // The project's lists as the test found them.
+  V<cDbAnime> anime;
+  V<cDbSound> sounds;
+  V<cDbEffect> effects;
+  V<cEdItem> commonItems, stageItems;
 
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resFlowsTest);
     FailOnPageBindingFaults();
+    anime = g_Database.m_vAnime;
+    sounds = g_Database.m_vSound;
+    effects = g_Database.m_vEffect;
+    commonItems = g_CommonPalette.m_vItem;
+    stageItems = g_Stage.m_vItemPalette;
     g_Database.m_vAnime = Named<cDbAnime>({"", "walk", "fire"});
     g_Database.m_vSound = Named<cDbSound>({"", "bang", "pop"});
     g_Database.m_vEffect = Named<cDbEffect>({"", "spark", "smoke"});
@@ -74,11 +84,11 @@ class ShotPageTest : public ::testing::Test {
     DestroyWindow(parent.m_hWnd);
     UiSetScale(100);
     EditorBmp()[EDBMP_SHOT].Release();
-    g_Database.m_vAnime.clear();
-    g_Database.m_vSound.clear();
-    g_Database.m_vEffect.clear();
-    g_CommonPalette.m_vItem.clear();
-    g_Stage.m_vItemPalette.clear();
+    g_Database.m_vAnime = anime;
+    g_Database.m_vSound = sounds;
+    g_Database.m_vEffect = effects;
+    g_CommonPalette.m_vItem = commonItems;
+    g_Stage.m_vItemPalette = stageItems;
     g_StageEditor.Reset();
     UiRegisterResources(nullptr, &g_resEditor);
   }
