@@ -26,8 +26,8 @@ constexpr WORD kShotLifeFlag = 1393, kShotLife = 1394, kShotLifeSpin = 1395;
 constexpr WORD kShotVanishFlag = 1146, kShotVanish = 1124, kShotVanishSpin = 1125;
 constexpr WORD kShotPassBlock = 1149, kShotPassChara = 1150;
 
-// The item palettes a shot's item comes from.
-constexpr long long kShotNoItem = 0, kShotCommonItems = 1, kShotStageItems = 2;
+// The item palettes a shot's item comes from (0: no item).
+constexpr long long kShotCommonItems = 1, kShotStageItems = 2;
 
 // The side of the shot pictures and the column of the sheet that holds 30 of them.
 constexpr int kShotSide = 16;
@@ -140,7 +140,7 @@ void cCmdShotPage::BindRows() {
   m_Rows.EnableByItem(IDC_SHOT_ITEM_KIND, {{kShotCommonItems, {IDC_SHOT_ITEM}}, {kShotStageItems, {IDC_SHOT_ITEM}}});
   m_Rows.RefillFrom(IDC_SHOT_ITEM_KIND, IDC_SHOT_ITEM, [this](long long kind) {
     sRowItems items;
-    if (kind == kShotNoItem || (kind != kShotCommonItems && kind != kShotStageItems)) {
+    if (kind != kShotCommonItems && kind != kShotStageItems) {
       items.bKeep = true;
       return items;
     }
