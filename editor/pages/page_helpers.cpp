@@ -50,10 +50,7 @@ void ChooseGraphicInto(cPageEngine& rows, cDlg* page, WORD number, WORD kindComb
 }
 
 void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button) {
-  iPageEdit* edit = rows.EditOf(number);
-  if (!edit) return;
-  auto chosen = static_cast<int16_t>(edit->Value());
-  if (OpenGraphicDlg(&chosen, GRAPHIC_MODE_MARK, page, rows.Find(button))) edit->SetShown(chosen);
+  ChooseChipInto(rows, page, number, GRAPHIC_MODE_MARK, button);
 }
 
 namespace {
@@ -105,4 +102,11 @@ sRowRange CharaShiftRange(long long kind) {
     range.bExists = false;
   }
   return range;
+}
+
+void ChooseChipInto(cPageEngine& rows, cDlg* page, WORD number, int mode, WORD button) {
+  iPageEdit* edit = rows.EditOf(number);
+  if (!edit) return;
+  auto chosen = static_cast<int16_t>(edit->Value());
+  if (OpenGraphicDlg(&chosen, mode, page, rows.Find(button))) edit->SetShown(chosen);
 }

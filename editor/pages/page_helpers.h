@@ -51,3 +51,7 @@ void ChooseMarkInto(cPageEngine& rows, cDlg* page, WORD number, WORD button);
 
 // A character graphic's offset range by the graphic kind.
 sRowRange CharaShiftRange(long long kind);
+
+// The chooser of the chip set of a mode (eGraphicMode), opened from its button: a chip
+// picked goes into the number edit, which checks it and tells the page.
+void ChooseChipInto(cPageEngine& rows, cDlg* page, WORD number, int mode, WORD button);

@@ -7,18 +7,20 @@
 
 namespace {
 
-// Value edits of four types: int with an up-down (10, 11), unsigned char (12), double
-// with step 0.05 (13), char with minimum 1 (15).
+// Value edits of five types: int with an up-down (10, 11), unsigned char (12), double
+// with step 0.05 (13), char with minimum 1 (15), a signed 8-bit count of 1..127 (16).
 class ValueEdits : public ::testing::Test {
  protected:
   int nInt = 0;
   unsigned char nByte = 0;
   double dValue = 0;
   char nChar = 1;
+  int8_t nCount = 1;
   V<cCtrlEditValItem<int>> ints{1};
   V<cCtrlEditValItem<unsigned char>> bytes{1};
   V<cCtrlEditValItem<double>> doubles{1};
   V<cCtrlEditValItem<char>> chars{1};
+  V<cCtrlEditValItem<int8_t>> counts{1};
   cTestPage page;
 
   void SetUp() override {
@@ -26,11 +28,13 @@ class ValueEdits : public ::testing::Test {
     bytes[0].bind.Set(12, &nByte, 0, 255, 0, 1);
     doubles[0].bind.Set(13, &dValue, -10.0, 10.0, 0, 0.05);
     chars[0].bind.Set(15, &nChar, 1, 50, 0, 1);
+    counts[0].bind.Set(16, &nCount, 1, 127, 0, 1);
     page.attach = [this](cTestPage& p) {
       AttachEditVals(&p, ints);
       AttachEditVals(&p, bytes);
       AttachEditVals(&p, doubles);
       AttachEditVals(&p, chars);
+      AttachEditVals(&p, counts);
     };
     ASSERT_TRUE(page.Open());
   }
@@ -58,37 +62,19 @@ TEST_F(ValueEdits, TypingIsFilteredCleanedAndClamped) {
       {13, "12", "10.00", 10},                                           // past the maximum: the maximum, formatted
       {13, "-.5x", "-.5", -0.5},                                         // cleaned, and kept as typed
       {15, "0", "1", 1},                                                 // below the minimum
+      {16, "128", "127", 127},                                           // past the type: its largest, not wrapped
+      {16, "300", "127", 127},                                           //
   };
   for (const Case& c : cases) {
     Clear(c.id);
     page.Type(c.id, c.typed);
     EXPECT_EQ(page.Text(c.id), c.shown) << c.typed;
     page.CtrlToData();
-    double read = c.id == 10 ? nInt : c.id == 12 ? nByte : c.id == 13 ? dValue : nChar;
+    double read = c.id == 10 ? nInt : c.id == 12 ? nByte : c.id == 13 ? dValue : c.id == 15 ? nChar : nCount;
     EXPECT_DOUBLE_EQ(read, c.read) << c.typed;
   }
 }
 
-// A signed byte (int8_t) has no type code of its own: a number past its limits still
-// saturates there, and is then brought into the edit's range, never wrapped round.
-TEST(SignedByteEdit, TypingPastTheTypeSaturates) {
-  int8_t value = 5;
-  V<cCtrlEditValItem<int8_t>> edits{1};
-  edits[0].bind.Set(12, &value, int8_t{1}, int8_t{127}, 0, int8_t{1});
-  cTestPage page;
-  page.attach = [&edits](cTestPage& p) { AttachEditVals(&p, edits); };
-  ASSERT_TRUE(page.Open());
-  const struct {
-    const char* typed;
-    int stored;
-  } cases[] = {{"127", 127}, {"128", 127}, {"300", 127}, {"0", 1}};
-  for (const auto& c : cases) {
-    SetDlgItemTextA(page.m_hWnd, 12, "");
-    page.Type(12, c.typed);
-    page.CtrlToData();
-    EXPECT_EQ(value, c.stored) << c.typed;
-  }
-}
 
 TEST_F(ValueEdits, DecimalsFollowTheStep) {
   SetDlgItemTextA(page.m_hWnd, 13, "1.234");
