@@ -75,7 +75,6 @@ TEST_F(ValueEdits, TypingIsFilteredCleanedAndClamped) {
   }
 }
 
-
 TEST_F(ValueEdits, DecimalsFollowTheStep) {
   SetDlgItemTextA(page.m_hWnd, 13, "1.234");
   EXPECT_DOUBLE_EQ(doubles[0].ReadText(), 1.23);
