@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/global/globals.h"
 #include "editor/flows/flow_dialogs.h"
+#include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/list_text.h"
@@ -301,10 +302,8 @@ TEST_F(CmdEffectPagesTest, TheGraphicsSourceSetsItsRangesAndTheChooser) {
     bool chooser;
   };
   const sCase cases[] = {
-      {CHIP_GRAPHIC_SPECIAL, {1, 2}, true, {-239, 239}, false},
-      {CHIP_GRAPHIC_CHARA, {1, 119}, true, {-19, 19}, true},
-      {CHIP_GRAPHIC_BLOCK, {1, 119}, false, {}, true},
-      {CHIP_GRAPHIC_ITEM, {1, 119}, false, {}, true},
+      {CHIP_GRAPHIC_SPECIAL, {1, 2}, true, {-239, 239}, false}, {CHIP_GRAPHIC_CHARA, {1, 119}, true, {-19, 19}, true},
+      {CHIP_GRAPHIC_BLOCK, {1, 119}, false, {}, true},          {CHIP_GRAPHIC_ITEM, {1, 119}, false, {}, true},
       {CHIP_GRAPHIC_SHOT, {1, 119}, false, {}, true},
   };
   const int result = OpenNew(PageOf(cmdChangeGraphic), [&](HWND d) {
@@ -331,6 +330,33 @@ TEST_F(CmdEffectPagesTest, TheGraphicsSourceSetsItsRangesAndTheChooser) {
   });
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(ValuesOf(cmd), (std::vector<int32_t>{CHIP_GRAPHIC_SHOT, 118, 19}));
+}
+
+// "一覧" opens the chooser on the sheet of the source shown, framing the number shown; the
+// chip picked goes into the number, which OK stores.
+TEST_F(CmdEffectPagesTest, TheChooserPicksIntoTheNumber) {
+  for (int source : {CHIP_GRAPHIC_ITEM, CHIP_GRAPHIC_SHOT}) {
+    SCOPED_TRACE(source);
+    Stored(cmdChangeGraphic, {CHIP_GRAPHIC_BLOCK, 9, 0});
+    int mode = -1, framed = -1;
+    hands[IDD_GRAPHIC] = [&](HWND d) {
+      const cGraphicDlg& chooser = *static_cast<cGraphicDlg*>(DlgOfWindow(d));
+      mode = chooser.m_nMode;
+      framed = chooser.m_nChip;
+      SendMessageA(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 140));  // column 2, row 4
+    };
+    const int result = OpenStored(IDD_CMD_CHANGE_GRAPHIC, [source](HWND d) {
+      Choose(d, 1254, source);
+      SetEditText(d, 1036, "5");
+      Click(d, 1446);
+      EXPECT_EQ(ItemText(d, 1036), "34");
+      UiModalPress(d, 1000);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(mode, source);
+    EXPECT_EQ(framed, 5);
+    EXPECT_EQ(ValuesOf(cmd), (std::vector<int32_t>{source, 34, 0}));
+  }
 }
 
 // Without a special bitmap to choose (the list holds entry 0 alone, or nothing) the number
@@ -467,7 +493,7 @@ TEST_F(CmdEffectPagesTest, APausingEffectRunsInSequence) {
     int storedPause, storedParallel;
   };
   const sCase cases[] = {
-      {0, 1, true, true, 1, 0},  {1, 0, true, true, 0, 1},   {0, 0, false, true, 0, 1},
+      {0, 1, true, true, 1, 0},  {1, 0, true, true, 0, 1},  {0, 0, false, true, 0, 1},
       {1, 1, false, true, 1, 0}, {0, 1, true, false, 0, 1},
   };
   for (const sCase& c : cases) {
