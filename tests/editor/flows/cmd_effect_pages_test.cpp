@@ -384,25 +384,22 @@ TEST_F(CmdEffectPagesTest, WithoutASpecialBitmapTheNumberKeepsOneValueAndIsDisab
   }
 }
 
-// Where a window shows the control: its place in the client area.
-RECT PlaceIn(HWND window, HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-  ScreenToClient(window, &corners[0]);
-  ScreenToClient(window, &corners[1]);
-  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 // The dots the page shows in its preview control.
 std::vector<std::uint32_t> PreviewShown(HWND page) {
   std::vector<std::uint32_t> pixels, shown;
   int width = 0, height = 0;
   UiRedrawNow(page);
   if (!UiGetWindowSurface(page, pixels, width, height)) return shown;
-  const RECT r = PlaceIn(page, GetDlgItem(page, IDC_FX_PREVIEW));
-  for (LONG y = r.top; y < r.bottom; ++y) {
-    for (LONG x = r.left; x < r.right; ++x) shown.push_back(pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF);
+  // The control's corners in the page's client area.
+  const HWND preview = GetDlgItem(page, IDC_FX_PREVIEW);
+  RECT r{};
+  GetClientRect(preview, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(preview, page, corners, 2);
+  for (LONG y = corners[0].y; y < corners[1].y; ++y) {
+    for (LONG x = corners[0].x; x < corners[1].x; ++x) {
+      shown.push_back(pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFF);
+    }
   }
   return shown;
 }
