@@ -290,6 +290,40 @@ TEST_F(CmdEffectPagesTest, EveryBindingRoundTrips) {
   }
 }
 
+// A stored command opened and OK'd unchanged stays as it was, to the last field: its
+// values at their bounds, its time, parallel flag, sound and animation.
+TEST_F(CmdEffectPagesTest, AnUnchangedOkLeavesTheCommandAsItWas) {
+  struct sCase {
+    int kind;
+    std::vector<int32_t> values;
+    int parallel;
+  };
+  const sCase cases[] = {
+      {cmdChangeGraphic, {CHIP_GRAPHIC_SPECIAL, 3, -239}, 0},
+      {cmdChangeGraphic, {CHIP_GRAPHIC_CHARA, 119, 19}, 1},
+      {cmdChangeGraphic, {CHIP_GRAPHIC_BLOCK, 119, -999}, 1},
+      {cmdChangeAnimeSet, {2}, 0},
+      {cmdPlayAnime, {2}, 1},
+      {cmdPlayEffect, {2, 4, 511, 0, -999, 999, 1000, 1}, 0},
+      {cmdPlayEffect, {0, 2, 0, 511, 999, -999, 1, 0}, 1},
+      {cmdPlayCharaEffect, {2, 2, 1}, 0},
+      {cmdPlayScrEffect, {1, 1, 0}, 1},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " / " << c.values[0]);
+    Stored(c.kind, c.values);
+    cmd.m_nTime = 30;
+    cmd.m_nTimePerClone = -4;
+    cmd.m_cParallel = static_cast<BYTE>(c.parallel);
+    cmd.m_nSound = 3;
+    cmd.m_nAnime = 2;
+    const cEdCommand before = cmd;
+    EXPECT_EQ(OpenStored(PageOf(c.kind).dialog, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
+    EXPECT_TRUE(cmd == before);
+    EXPECT_EQ(ValuesOf(cmd), c.values);
+  }
+}
+
 // The graphic's source sets the number's and the offset's ranges and whether the chooser
 // opens; an offset entered for a special bitmap is brought into a character's range.
 TEST_F(CmdEffectPagesTest, TheGraphicsSourceSetsItsRangesAndTheChooser) {
@@ -307,6 +341,7 @@ TEST_F(CmdEffectPagesTest, TheGraphicsSourceSetsItsRangesAndTheChooser) {
       {CHIP_GRAPHIC_SHOT, {1, 119}, false, {}, true},
   };
   const int result = OpenNew(PageOf(cmdChangeGraphic), [&](HWND d) {
+    EXPECT_EQ(ComboWidthFaults(d, IDD_CMD_CHANGE_GRAPHIC), std::vector<std::string>{});
     EXPECT_EQ(SendDlgItemMessageA(d, 1254, CB_GETCURSEL, 0, 0), CHIP_GRAPHIC_CHARA);
     EXPECT_EQ(ItemText(d, 1036), "1");
     EXPECT_EQ(ItemText(d, 1038), "0");
