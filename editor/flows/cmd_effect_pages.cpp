@@ -16,7 +16,7 @@ namespace {
 
 // A new command of these kinds runs at once and beside the flow; its values are the kind's
 // defaults, in order (the rest 0).
-void SetNewEffectCommand(cEdCommand& cmd, std::initializer_list<int32_t> values) {
+void SetNewFxCommand(cEdCommand& cmd, std::initializer_list<int32_t> values) {
   cmd.m_nTime = 0;
   cmd.m_cParallel = 1;
   cmd.m_vValue.SetAll(0);
@@ -28,7 +28,7 @@ void SetNewEffectCommand(cEdCommand& cmd, std::initializer_list<int32_t> values)
 }
 
 // The display positions given in blocks: screen and stage coordinates.
-constexpr long long kScreenPosition = 3, kStagePosition = 4;
+constexpr long long kFxScreenPosition = 3, kFxStagePosition = 4;
 
 }  // namespace
 
@@ -36,7 +36,7 @@ constexpr long long kScreenPosition = 3, kStagePosition = 4;
 
 void cCmdChangeGraphicPage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewEffectCommand(c, {CHIP_GRAPHIC_CHARA, 1, 0});
+  if (IsNew()) SetNewFxCommand(c, {CHIP_GRAPHIC_CHARA, 1, 0});
   m_Rows.Combo(IDC_FX_GRAPHIC_SRC, &c.m_vValue[0], g_strGraphicSrc, 0);
   m_Rows.Edit(IDC_FX_GRAPHIC, &c.m_vValue[1], 1, 119, IDC_FX_GRAPHIC_SPIN, 1);
   m_Rows.Button(IDC_FX_GRAPHIC_LIST);
@@ -78,7 +78,7 @@ void cCmdChangeGraphicPage::BindRows() {
 
 void cCmdChangeAnimeSetPage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewEffectCommand(c, {0});
+  if (IsNew()) SetNewFxCommand(c, {0});
   // Every set from entry 0, numbered from 1.
   MakeNameList(m_vAnimeSets, g_Database.m_vAnimeSet, nullptr, 0, 3, 1);
   m_Rows.Combo(IDC_FX_ANIME_SET, &c.m_vValue[0], &m_vAnimeSets, 0);
@@ -86,7 +86,7 @@ void cCmdChangeAnimeSetPage::BindRows() {
 
 void cCmdPlayAnimePage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewEffectCommand(c, {1});
+  if (IsNew()) SetNewFxCommand(c, {1});
   // Entry 0 is no animation and is not offered.
   MakeNameList(m_vAnimes, g_Database.m_vAnime, nullptr, 1, 3, 0);
   m_Rows.Combo(IDC_FX_ANIME, &c.m_vValue[0], &m_vAnimes, 1);
@@ -96,7 +96,7 @@ void cCmdPlayAnimePage::BindRows() {
 
 void cCmdPlayEffectPage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewEffectCommand(c, {1, 0, 0, 0, 0, 0, 100, 0});
+  if (IsNew()) SetNewFxCommand(c, {1, 0, 0, 0, 0, 0, 100, 0});
   MakeNameList(m_vEffects, g_Database.m_vEffect, "エフェクトの消去", 0, 3, 0);
   m_Rows.Combo(IDC_FX_EFFECT, &c.m_vValue[0], &m_vEffects, 0);
   m_Rows.Combo(IDC_FX_POSITION, &c.m_vValue[1], g_strShowPos, 0);
@@ -112,7 +112,7 @@ void cCmdPlayEffectPage::BindRows() {
     const bool effect = m_Rows.ValueOf(IDC_FX_EFFECT) != 0;
     const auto position = static_cast<long long>(m_Rows.ValueOf(IDC_FX_POSITION));
     m_Rows.Enable({IDC_FX_POSITION, IDC_FX_SHIFT_X, IDC_FX_SHIFT_Y, IDC_FX_SCALE, IDC_FX_PAUSE}, effect);
-    m_Rows.Enable({IDC_FX_X, IDC_FX_Y}, effect && (position == kScreenPosition || position == kStagePosition));
+    m_Rows.Enable({IDC_FX_X, IDC_FX_Y}, effect && (position == kFxScreenPosition || position == kFxStagePosition));
   });
 }
 
@@ -127,7 +127,7 @@ bool cCmdPlayEffectPage::OnOk() {
 template <class T>
 void cCmdPlayEffectRunPage::BindEffectRun(WORD effect, const V<T>& effects) {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewEffectCommand(c, {1});
+  if (IsNew()) SetNewFxCommand(c, {1});
   MakeNameList(m_vEffects, effects, "なし", 0, 3, 0);
   m_Rows.Combo(effect, &c.m_vValue[0], &m_vEffects, 0);
   m_Rows.Combo(IDC_FX_RUN, &c.m_vValue[1], g_strPlayback, 0);
