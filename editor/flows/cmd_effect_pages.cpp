@@ -45,8 +45,8 @@ void cCmdChangeGraphicPage::BindRows() {
   m_Rows.OnButton(IDC_FX_GRAPHIC_LIST,
                   [this] { ChooseGraphicInto(m_Rows, this, IDC_FX_GRAPHIC, IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC_LIST); });
 
-  // Without a special bitmap to choose (the database's entry 0 is none) the number keeps
-  // the one value a range can have, and cannot be entered.
+  // Without a special bitmap to choose (the database's entry 0 stands for none) the
+  // number's range is 1..1, never an empty one, and the number cannot be entered.
   auto noSpecialBitmap = [this] {
     return static_cast<long long>(m_Rows.ValueOf(IDC_FX_GRAPHIC_SRC)) == CHIP_GRAPHIC_SPECIAL &&
            g_Database.m_vBmpCharaExc.Size() <= 1;
