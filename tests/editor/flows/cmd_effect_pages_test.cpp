@@ -33,6 +33,7 @@
 #include "tests/editor/flows/open_from_list.h"
 
 extern const UiResourceModule g_resFlowsTest;
+extern const UiResourceModule g_resEditor;
 
 namespace cmd_effect_pages_test {
 namespace {
@@ -133,6 +134,7 @@ class CmdEffectPagesTest : public ::testing::Test {
     DestroyWindow(parent.m_hWnd);
     g_Database = m_Saved;
     SetPageBindingFaultHandler(nullptr);
+    UiRegisterResources(nullptr, &g_resEditor);
   }
 
   // A stored command of the kind with the values.
