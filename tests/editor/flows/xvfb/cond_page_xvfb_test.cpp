@@ -450,8 +450,9 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(sword.m_nTime, 45);
 
   // The graphic page: "ショット" chosen on the source's combo box (the list dropped by a
-  // click, Down, Down, and F4 to close it), the number typed over, the preview showing a
-  // shot of the shot sheet (all of one colour here) before OK stores them.
+  // click, Down, Down, and Enter to take the item: the page stays open), the number typed
+  // over, the preview showing a shot of the shot sheet (all of one colour here) before OK
+  // stores them.
   constexpr std::uint32_t kShot = 0x30C050;
   for (int sheet : {int{EDBMP_SHOT}, EDBMP_SHOT + 1}) {
     ASSERT_TRUE(EditorBmp()[sheet].Create(256, 480, 32, 0));
@@ -467,7 +468,7 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
         };
         return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_25) &&
                p.ClickUntil(page, IDC_FX_GRAPHIC_SRC, false, [&](HWND d) { return dropped(d) != 0; }) &&
-               p.Keys({XK_Down, XK_Down, XK_F4}) &&
+               p.Keys({XK_Down, XK_Down, XK_Return}) &&
                p.WaitFor(page, [&](HWND d) { return source(d) == CHIP_GRAPHIC_SHOT && !dropped(d); }) &&
                p.ClickUntil(
                    page, IDC_FX_GRAPHIC, false, [](HWND d) { return ItemText(d, IDC_FX_GRAPHIC) == "42"; },
