@@ -5,5 +5,8 @@ void RegisterCommandPages() {
   RegisterActionPages();
   RegisterShotPage();
   RegisterSummonPages();
+  RegisterFlowControlPages();
+  RegisterStatusPages();
   RegisterEffectPages();
+  RegisterMediaPages();
 }
