@@ -12,9 +12,7 @@ namespace {
 
 // Controls whose numbers the shared groups of other pages use as well.
 constexpr WORD kSummonKindCombo = 1129;  // the summon type (blocks), the faction mode (characters)
-constexpr WORD kSummonDirection = 1128;
 constexpr WORD kSummonLifeTimeFlag = 1393, kSummonLifeTime = 1394, kSummonLifeTimeSpin = 1395;
-constexpr WORD kSummonAnime = 1263, kSummonSound = 1131;
 
 // Summon types that put a block where none is.
 constexpr long long kPlaceBlock = 0, kPlaceOrRemoveBlock = 2;
@@ -41,9 +39,7 @@ void PresetSummonLifeTime(cEdShot& shot) {
 
 void cCmdSummonPage::BindRows() {
   cEdCommand& cmd = Cmd();
-  // A command that lost its parameters gets the defaults, as a new one does.
-  if (IsNew() || !cmd.m_spShot) NewEdShot(cmd.m_spShot);
-  cEdShot& shot = *cmd.m_spShot;
+  cEdShot& shot = ShotRecord();
   if (IsNew()) {
     cmd.m_nTime = 1;
     cmd.m_nAnime = 1;
@@ -67,25 +63,8 @@ void cCmdSummonPage::BindRows() {
     return items;
   });
   BindFormationParamRows(m_Rows, shot);
-  m_Rows.Edit(IDC_SUMMON_COUNT, &shot.m_cCount, int8_t{1}, int8_t{127}, IDC_SUMMON_COUNT_SPIN, int8_t{1});
-  m_Rows.Combo(kSummonDirection, &shot.m_cDirection, g_strDirection, 0);
-  m_Rows.Edit(IDC_SUMMON_OFFSET_X, &shot.m_nOffsetX, int16_t{-640}, int16_t{640}, IDC_SUMMON_OFFSET_X_SPIN, int16_t{1});
-  m_Rows.Check(IDC_SUMMON_MIRROR_X, &shot.m_bMirrorX);
-  m_Rows.Edit(IDC_SUMMON_OFFSET_Y, &shot.m_nOffsetY, int16_t{-640}, int16_t{640}, IDC_SUMMON_OFFSET_Y_SPIN, int16_t{1});
-  m_Rows.Check(IDC_SUMMON_MIRROR_Y, &shot.m_bMirrorY);
-  MakeNameList(m_vAnime, g_Database.m_vAnime, "なし", 0, 2, 0);
-  MakeNameList(m_vSound, g_Database.m_vSound, "なし", 0, 2, 0);
-  m_Rows.Combo(kSummonAnime, &cmd.m_nAnime, &m_vAnime, 0);
-  m_Rows.Combo(kSummonSound, &cmd.m_nSound, &m_vSound, 0);
-  m_Rows.Check(IDC_SUMMON_MUTE, &cmd.m_bSoundOnScreenOnly);
-  // The sound chosen is heard at once.
-  m_Rows.OnChange(
-      kSummonSound,
-      [this] {
-        iPageCombo* sound = m_Rows.ComboOf(kSummonSound);
-        if (sound && sound->HasSelection()) PlayComboSoundValue(m_hWnd, static_cast<int>(sound->Value()));
-      },
-      false);
+  BindCountOffsetRows(m_Rows, shot);
+  m_AnimeSound.Bind(m_Rows, cmd, this);
 }
 
 // ---- Kind 13

@@ -3,6 +3,7 @@
 // keep their settings in the command's shot parameters, which a new command gets fresh.
 #pragma once
 
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_edit.h"
 
 // What the three pages share: the time, the palette and its entry, the formation with
@@ -24,8 +25,7 @@ class cCmdSummonPage : public cCmdPage {
  private:
   void BindRows() override;
 
-  V<cStr> m_vAnime;
-  V<cStr> m_vSound;
+  cAnimeSoundRows m_AnimeSound;
 };
 
 // Kind 13: a block placed or taken away, failing where a hero or an enemy stands.

@@ -440,22 +440,26 @@ TEST_F(ShotPageTest, ThePreviewShowsTheShotChosenOrTyped) {
   UiSetScale(100);
 }
 
-// A shot command that came without a shot record (a damaged file) gets a default one to
-// edit, without a new command's defaults.
-TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOne) {
-  cEdShot shot;
-  cEdCommand cmd = Existing(shot);
-  cmd.m_spShot.reset();
-  EXPECT_EQ(Open(cmd, false,
-                 [](HWND d) {
-                   SetEditText(d, IDC_SHOT_COUNT, "4");
-                   Click(d, 1000);
-                 }),
-            IDOK);
-  ASSERT_NE(cmd.m_spShot.get(), nullptr);
-  EXPECT_EQ(cmd.m_spShot->m_cCount, 4);
-  EXPECT_EQ(cmd.m_spShot->m_nSpeed, 0);
-  EXPECT_EQ(cmd.m_nTime, 5);
+// A shot command that came without a shot record (a damaged file) edits a default one,
+// without a new command's defaults, which the command gets on OK only.
+TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOneOnOkOnly) {
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    cEdShot shot;
+    cEdCommand cmd = Existing(shot);
+    cmd.m_spShot.reset();
+    EXPECT_EQ(Open(cmd, false,
+                   [ok](HWND d) {
+                     SetEditText(d, IDC_SHOT_COUNT, "4");
+                     Click(d, ok ? 1000 : 1001);
+                   }),
+              ok ? IDOK : 0);
+    ASSERT_EQ(cmd.m_spShot.get() != nullptr, ok);
+    if (!ok) continue;
+    EXPECT_EQ(cmd.m_spShot->m_cCount, 4);
+    EXPECT_EQ(cmd.m_spShot->m_nSpeed, 0);
+    EXPECT_EQ(cmd.m_nTime, 5);
+  }
 }
 
 // The sound chosen in the sound combo box is played at once; "なし" plays nothing.

@@ -404,22 +404,25 @@ TEST_F(CmdSummonPages, AnUnchangedOkKeepsTheCommand) {
   }
 }
 
-// A stored summon that lost its parameters opens on the defaults, which OK stores.
-TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaults) {
+// A stored summon that lost its parameters opens on the defaults, which OK only stores.
+TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaultsKeptOnOkOnly) {
   for (const sPage& p : kPages) {
-    SCOPED_TRACE(p.kind);
-    cEdCommand cmd;
-    cmd.m_cKind = static_cast<int8_t>(p.kind);
-    EXPECT_EQ(Open(cmd, false, p.dialog,
-                   [](HWND d) {
-                     EXPECT_EQ(ItemText(d, kFormation), "直進A");
-                     SetEditText(d, IDC_SUMMON_COUNT, "3");
-                     UiModalPress(d, 1000);
-                   }),
-              IDOK);
-    ASSERT_TRUE(cmd.m_spShot);
-    EXPECT_EQ(cmd.m_spShot->m_cCount, 3);
-    EXPECT_EQ(cmd.m_spShot->m_bMirrorX, 1);
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(testing::Message() << p.kind << (ok ? " OK" : " Cancel"));
+      cEdCommand cmd;
+      cmd.m_cKind = static_cast<int8_t>(p.kind);
+      EXPECT_EQ(Open(cmd, false, p.dialog,
+                     [ok](HWND d) {
+                       EXPECT_EQ(ItemText(d, kFormation), "直進A");
+                       SetEditText(d, IDC_SUMMON_COUNT, "3");
+                       UiModalPress(d, ok ? 1000 : 1001);
+                     }),
+                ok ? IDOK : 0);
+      ASSERT_EQ(static_cast<bool>(cmd.m_spShot), ok);
+      if (!ok) continue;
+      EXPECT_EQ(cmd.m_spShot->m_cCount, 3);
+      EXPECT_EQ(cmd.m_spShot->m_bMirrorX, 1);
+    }
   }
 }
 
