@@ -14,27 +14,16 @@
 #include <vector>
 
 #include "controls/fillers.h"
-#include "data/global/globals.h"
-#include "editor/flows/flow_dialogs.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/editor_bitmaps.h"
-#include "editor/services/list_text.h"
-#include "editor/services/stage_editor.h"
 #include "platform/gfx/dib.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_pages_ids.h"
 #include "runtime/wnd/dlg.h"
-#include "support/binding_faults.h"
 #include "support/combo_widths.h"
-#include "support/dialog_hands.h"
 #include "support/named_records.h"
 #include "support/page_bindings.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_shot_page_test {
 namespace {
@@ -46,66 +35,27 @@ const std::vector<WORD> kMoveParams{IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2, 
 // Every dot of the shot bitmap a colour of its own place.
 DWORD ShotDot(int x, int y) { return static_cast<DWORD>(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | 0x40); }
 
-class ShotPageTest : public ::testing::Test {
+class ShotPageTest : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
-  // The project's lists as the test found them.
-  V<cDbAnime> anime;
-  V<cDbSound> sounds;
-  V<cDbEffect> effects;
-  V<cEdItem> commonItems, stageItems;
 
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    FailOnPageBindingFaults();
-    anime = g_Database.m_vAnime;
-    sounds = g_Database.m_vSound;
-    effects = g_Database.m_vEffect;
-    commonItems = g_CommonPalette.m_vItem;
-    stageItems = g_Stage.m_vItemPalette;
+    CmdPageTest::SetUp();
     g_Database.m_vAnime = Named<cDbAnime>({"", "walk", "fire"});
     g_Database.m_vSound = Named<cDbSound>({"", "bang", "pop"});
     g_Database.m_vEffect = Named<cDbEffect>({"", "spark", "smoke"});
     g_CommonPalette.m_vItem = Named<cEdItem>({"", "coin", "gem", "heart"});
     g_Stage.m_vItemPalette = Named<cEdItem>({"", "key", "map", "star"});
-    g_StageEditor.Reset();
-    CurrentListTextSource() = GlobalListTextSource();
-    RegisterFlowDialogs();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
   }
   void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DestroyWindow(parent.m_hWnd);
+    CmdPageTest::TearDown();
     UiSetScale(100);
     EditorBmp()[EDBMP_SHOT].Release();
-    g_Database.m_vAnime = anime;
-    g_Database.m_vSound = sounds;
-    g_Database.m_vEffect = effects;
-    g_CommonPalette.m_vItem = commonItems;
-    g_Stage.m_vItemPalette = stageItems;
-    g_StageEditor.Reset();
-    UiRegisterResources(nullptr, &g_resEditor);
   }
   // Opens the command as the command list does: a new one chooses its kind on the command
   // dialog's button first. The page's hands end it.
   int Open(cEdCommand& cmd, bool isNew, const std::function<void(HWND)>& work) {
-    // Without a page for the kind the button does nothing: the dialog is closed.
-    if (isNew) {
-      hands[IDD_CMD_EDIT] = [this](HWND d) {
-        Click(d, IDC_CMD_KIND_11);
-        if (std::count(person.seen.begin(), person.seen.end(), IDD_CMD_SHOT) == 0) SendMessageA(d, WM_CLOSE, 0, 0);
-      };
-    }
-    hands[IDD_CMD_SHOT] = work;
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
-    hands.clear();
-    return result;
+    return OpenCommand(cmd, isNew, cmdShot, IDD_CMD_SHOT, work);
   }
   // An existing shot command holding the record.
   static cEdCommand Existing(const cEdShot& shot) {

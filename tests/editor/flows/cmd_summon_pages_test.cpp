@@ -10,24 +10,11 @@
 #include <vector>
 
 #include "controls/fillers.h"
-#include "data/global/globals.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/dialog_registry.h"
-#include "editor/services/list_text.h"
-#include "editor/services/stage_editor.h"
-#include "platform/core/msgbox.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
-#include "support/binding_faults.h"
 #include "support/combo_widths.h"
-#include "support/dialog_hands.h"
 #include "support/named_records.h"
 #include "support/page_bindings.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_summon_pages_test {
 namespace {
@@ -65,15 +52,10 @@ std::vector<WORD> EnabledOf(HWND d, const std::vector<WORD>& ids) {
 
 // A project of four common entries and two of the stage's in each palette, and a small
 // database, with the command dialog and its pages registered.
-class CmdSummonPages : public ::testing::Test {
+class CmdSummonPages : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
-
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    FailOnPageBindingFaults();
+    CmdPageTest::SetUp();
     g_Stage.SetDefault();
     g_CommonPalette.m_vBlock = Named<cEdBlock>({"", "rock", "ice", "lava", "gold"});
     g_CommonPalette.m_vChara = Named<cEdChara>({"", "bat", "frog", "crab", "owl"});
@@ -83,36 +65,13 @@ class CmdSummonPages : public ::testing::Test {
     g_Stage.m_vItemPalette = Named<cEdItem>({"", "pearl", "ring"});
     g_Database.m_vAnime = Named<cDbAnime>({"なし", "walk", "run"});
     g_Database.m_vSound = Named<cDbSound>({"なし", "jump", "hit"});
-    g_StageEditor.Reset();
     g_StageEditor.m_nEditTarget = EDIT_STAGE_PALETTE;
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    ClearRecordedMessageBoxes();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetListDialogRunner(nullptr);
-    SetPageBindingFaultHandler(nullptr);
-    ClearRecordedMessageBoxes();
-    DestroyWindow(parent.m_hWnd);
-    UiRegisterResources(nullptr, &g_resEditor);
   }
 
   // Opens the command on its kind's page as the command list does, the hands working
   // inside it: the dialog's result.
   int Open(cEdCommand& cmd, bool isNew, WORD page, const std::function<void(HWND)>& hands) {
-    person.seen.clear();
-    person.hands.clear();
-    // A new command chooses its kind on the command dialog first.
-    if (isNew) {
-      person.hands[IDD_CMD_EDIT] = [kind = cmd.m_cKind](HWND d) { UiModalPress(d, cCmdEditPage::ButtonOf(kind)); };
-    }
-    person.hands[page] = hands;
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
+    const int result = OpenCommand(cmd, isNew, cmd.m_cKind, page, hands);
     EXPECT_EQ(person.seen.back(), page) << "the page opened";
     return result;
   }
