@@ -69,6 +69,7 @@ void cCmdSummonPage::BindRows() {
 
 // ---- Kind 13
 
+template <>
 void cCmdSummonBlockPage::BindOwnRows(cEdShot& shot) {
   m_Rows.Combo(kSummonKindCombo, &shot.m_cSummonMode, g_strBlockSummon, 0);
   m_Rows.Check(IDC_SUMMON_FAIL_ON_HERO, &shot.m_bFailOnHero);
@@ -79,18 +80,21 @@ void cCmdSummonBlockPage::BindOwnRows(cEdShot& shot) {
   m_Rows.EnableByItem(kSummonKindCombo, {{kPlaceBlock, placing}, {kPlaceOrRemoveBlock, placing}});
 }
 
+template <>
 void cCmdSummonBlockPage::Preset(cEdShot& shot) {
   shot.m_bFailOnHero = 0;
   shot.m_bFailOnEnemy = 1;
   shot.m_bMirrorX = 1;
 }
 
+template <>
 void cCmdSummonBlockPage::MakeEntries(long long palette) {
   MakePaletteNameList(m_vEntries, palette == kSummonStagePalette ? g_Stage.m_vBlockPalette : g_CommonPalette.m_vBlock);
 }
 
 // ---- Kind 14
 
+template <>
 void cCmdSummonCharaPage::BindOwnRows(cEdShot& shot) {
   BindSummonLifeTimeRows(m_Rows, shot);
   m_Rows.Combo(kSummonKindCombo, &shot.m_cFactionMode, g_strFactionMode, 0);
@@ -100,22 +104,31 @@ void cCmdSummonCharaPage::BindOwnRows(cEdShot& shot) {
   m_Rows.EnableByItem(kSummonKindCombo, {{kSummonFactionByNumber, {IDC_SUMMON_FACTION}}});
 }
 
-void cCmdSummonCharaPage::Preset(cEdShot& shot) { PresetSummonLifeTime(shot); }
+template <>
+void cCmdSummonCharaPage::Preset(cEdShot& shot) {
+  PresetSummonLifeTime(shot);
+}
 
+template <>
 void cCmdSummonCharaPage::MakeEntries(long long palette) {
   MakePaletteNameList(m_vEntries, palette == kSummonStagePalette ? g_Stage.m_vCharaPalette : g_CommonPalette.m_vChara);
 }
 
 // ---- Kind 15
 
-void cCmdSummonItemPage::BindOwnRows(cEdShot& shot) { BindSummonLifeTimeRows(m_Rows, shot); }
+template <>
+void cCmdSummonItemPage::BindOwnRows(cEdShot& shot) {
+  BindSummonLifeTimeRows(m_Rows, shot);
+}
 
 // The score flag is set as on the character page, though no control here shows it.
+template <>
 void cCmdSummonItemPage::Preset(cEdShot& shot) {
   PresetSummonLifeTime(shot);
   shot.m_bMirrorX = 1;
 }
 
+template <>
 void cCmdSummonItemPage::MakeEntries(long long palette) {
   MakePaletteNameList(m_vEntries, palette == kSummonStagePalette ? g_Stage.m_vItemPalette : g_CommonPalette.m_vItem);
 }

@@ -19,6 +19,7 @@
 namespace cmd_move_pages_test {
 namespace {
 
+using cmd_page_fixture::EnabledOf;
 using namespace page_bindings;
 
 struct sPage {
@@ -43,14 +44,6 @@ WORD DialogOf(int kind) {
 }
 
 bool IsShown(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
-// The ids enabled among the given ones.
-std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(dlg, id)) on.push_back(id);
-  }
-  return on;
-}
 
 class CmdMovePages : public cmd_page_fixture::CmdPageTest {
  public:

@@ -2,7 +2,7 @@
 // pages), the flow dialogs registered, every page binding fault failing the test, a parent
 // window and the person's modal script; the database and the palettes' lists as the test
 // found them are given back after it. OpenCommand opens a command as the command list
-// does, through the command dialog.
+// does, through the command dialog. Beside it, what the page tests ask of a page's controls.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,6 +28,17 @@ extern const UiResourceModule g_resFlowsTest;
 extern const UiResourceModule g_resEditor;
 
 namespace cmd_page_fixture {
+
+// The ids enabled among the given ones, in their order.
+inline std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
+  std::vector<WORD> on;
+  for (WORD id : ids) {
+    if (Enabled(dlg, id)) on.push_back(id);
+  }
+  return on;
+}
+// A check box's state.
+inline int CheckOf(HWND dlg, WORD id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0)); }
 
 class CmdPageTest : public ::testing::Test {
  public:

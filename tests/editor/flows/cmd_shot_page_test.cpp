@@ -28,6 +28,9 @@
 namespace cmd_shot_page_test {
 namespace {
 
+using cmd_page_fixture::CheckOf;
+using cmd_page_fixture::EnabledOf;
+
 // The labels of the three movement parameters and their edits.
 const std::vector<WORD> kMoveLabels{IDC_SHOT_MOVE_LABEL1, IDC_SHOT_MOVE_LABEL2, IDC_SHOT_MOVE_LABEL3};
 const std::vector<WORD> kMoveParams{IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2, IDC_SHOT_MOVE_PARAM3};
@@ -67,15 +70,6 @@ class ShotPageTest : public cmd_page_fixture::CmdPageTest {
     return cmd;
   }
 };
-
-std::vector<WORD> EnabledOf(HWND d, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(d, id)) on.push_back(id);
-  }
-  return on;
-}
-int CheckOf(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, BM_GETCHECK, 0, 0)); }
 
 // A new command gets a fresh record with the page's defaults; the page shows them, with
 // the rows they govern enabled or not, and OK stores them as shown.

@@ -19,6 +19,9 @@
 namespace cmd_summon_pages_test {
 namespace {
 
+using cmd_page_fixture::CheckOf;
+using cmd_page_fixture::EnabledOf;
+
 constexpr WORD kOwnCombo = 1129, kLifeTimeFlag = 1393, kLifeTime = 1394;
 constexpr WORD kFormation = 12641, kTarget = 1136, kParam1 = 1041, kParamLabel1 = 1151;
 
@@ -30,7 +33,6 @@ const sPage kPages[] = {{cmdSummonBlock, IDD_CMD_SUMMON_BLOCK},
                         {cmdSummonChara, IDD_CMD_SUMMON_CHARA},
                         {cmdSummonItem, IDD_CMD_SUMMON_ITEM}};
 
-int CheckOf(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, BM_GETCHECK, 0, 0)); }
 int SelOf(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0)); }
 std::vector<std::string> ItemsOf(HWND d, WORD id) {
   std::vector<std::string> items;
@@ -41,13 +43,6 @@ std::vector<std::string> ItemsOf(HWND d, WORD id) {
     items.push_back(text);
   }
   return items;
-}
-std::vector<WORD> EnabledOf(HWND d, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(d, id)) on.push_back(id);
-  }
-  return on;
 }
 
 // A project of four common entries and two of the stage's in each palette, and a small
