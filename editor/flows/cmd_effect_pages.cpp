@@ -1,4 +1,148 @@
 // The graphic, animation and effect pages (kinds 25-30).
-#include "editor/flows/cmd_pages.h"
+#include "editor/flows/cmd_effect_pages.h"
 
-void RegisterEffectPages() {}
+#include <initializer_list>
+
+#include "controls/fillers.h"
+#include "data/flow/flow_texts.h"
+#include "data/global/globals.h"
+#include "data/palette/palette_texts.h"
+#include "editor/flows/cmd_pages.h"
+#include "editor/pages/page_helpers.h"
+#include "editor/services/chips.h"
+#include "resources/editor_flows_ids.h"
+
+namespace {
+
+// A new command of these kinds runs at once and beside the flow; its values are the kind's
+// defaults, in order (the rest 0).
+void SetNewFxCommand(cEdCommand& cmd, std::initializer_list<int32_t> values) {
+  cmd.m_nTime = 0;
+  cmd.m_cParallel = 1;
+  cmd.m_vValue.SetAll(0);
+  size_t i = 0;
+  for (int32_t value : values) {
+    if (i < cmd.m_vValue.size()) cmd.m_vValue[i] = value;
+    ++i;
+  }
+}
+
+// The display positions given in blocks: screen and stage coordinates.
+constexpr long long kFxScreenPosition = 3, kFxStagePosition = 4;
+
+}  // namespace
+
+// ---- Kind 25
+
+void cCmdChangeGraphicPage::BindRows() {
+  cEdCommand& c = Cmd();
+  if (IsNew()) SetNewFxCommand(c, {CHIP_GRAPHIC_CHARA, 1, 0});
+  m_Rows.Combo(IDC_FX_GRAPHIC_SRC, &c.m_vValue[0], g_strGraphicSrc, 0);
+  m_Rows.Edit(IDC_FX_GRAPHIC, &c.m_vValue[1], 1, 119, IDC_FX_GRAPHIC_SPIN, 1);
+  m_Rows.Button(IDC_FX_GRAPHIC_LIST);
+  m_Rows.Edit(IDC_FX_SHIFT, &c.m_vValue[2], -999, 999, IDC_FX_SHIFT_SPIN, 1);
+  m_Rows.Canvas(IDC_FX_PREVIEW, PreviewSide(), PreviewSide());
+  m_Rows.OnButton(IDC_FX_GRAPHIC_LIST,
+                  [this] { ChooseGraphicInto(m_Rows, this, IDC_FX_GRAPHIC, IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC_LIST); });
+
+  // Without a special bitmap to choose (the database's entry 0 stands for none) the
+  // number's range is 1..1, never an empty one, and the number cannot be entered.
+  auto noSpecialBitmap = [this] {
+    return static_cast<long long>(m_Rows.ValueOf(IDC_FX_GRAPHIC_SRC)) == CHIP_GRAPHIC_SPECIAL &&
+           g_Database.m_vBmpCharaExc.Size() <= 1;
+  };
+  m_Rows.RangeFrom(IDC_FX_GRAPHIC_SRC, {IDC_FX_GRAPHIC, IDC_FX_SHIFT}, {}, [](long long source, int k) {
+    if (k == 1) return CharaShiftRange(source);
+    sRowRange range = GraphicNumberRange(source, g_Database.m_vBmpCharaExc.Size());
+    if (range.nMin > range.nMax) range.nMax = range.nMin;
+    return range;
+  });
+  m_Rows.DisableAndForce(IDC_FX_GRAPHIC, noSpecialBitmap, 1);
+  // The chooser has no sheet of the special bitmaps.
+  m_Rows.EnableByItem(IDC_FX_GRAPHIC_SRC, {{CHIP_GRAPHIC_BLOCK, {IDC_FX_GRAPHIC_LIST}},
+                                           {CHIP_GRAPHIC_CHARA, {IDC_FX_GRAPHIC_LIST}},
+                                           {CHIP_GRAPHIC_ITEM, {IDC_FX_GRAPHIC_LIST}},
+                                           {CHIP_GRAPHIC_SHOT, {IDC_FX_GRAPHIC_LIST}}});
+  // The graphic shown, not yet stored, on a character as the stage draws it.
+  m_Rows.Preview(IDC_FX_PREVIEW, {IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC, IDC_FX_SHIFT}, [this](cBitmapDC& back) {
+    cEdChara chara;
+    chara.m_cGraphicSrc = static_cast<int8_t>(m_Rows.ValueOf(IDC_FX_GRAPHIC_SRC));
+    chara.m_sGraphic = static_cast<int16_t>(m_Rows.ValueOf(IDC_FX_GRAPHIC));
+    chara.m_sGraphicShift = static_cast<int16_t>(m_Rows.ValueOf(IDC_FX_SHIFT));
+    chara.m_cMarkDisp = 0;
+    DrawCharaChip(back, 0, 0, chara, 0);
+  });
+}
+
+// ---- Kinds 26 and 27
+
+void cCmdChangeAnimeSetPage::BindRows() {
+  cEdCommand& c = Cmd();
+  if (IsNew()) SetNewFxCommand(c, {0});
+  // Every set from entry 0, numbered from 1.
+  MakeNameList(m_vAnimeSets, g_Database.m_vAnimeSet, nullptr, 0, 3, 1);
+  m_Rows.Combo(IDC_FX_ANIME_SET, &c.m_vValue[0], &m_vAnimeSets, 0);
+}
+
+void cCmdPlayAnimePage::BindRows() {
+  cEdCommand& c = Cmd();
+  if (IsNew()) SetNewFxCommand(c, {1});
+  // Entry 0 is no animation and is not offered.
+  MakeNameList(m_vAnimes, g_Database.m_vAnime, nullptr, 1, 3, 0);
+  m_Rows.Combo(IDC_FX_ANIME, &c.m_vValue[0], &m_vAnimes, 1);
+}
+
+// ---- Kind 28
+
+void cCmdPlayEffectPage::BindRows() {
+  cEdCommand& c = Cmd();
+  if (IsNew()) SetNewFxCommand(c, {1, 0, 0, 0, 0, 0, 100, 0});
+  MakeNameList(m_vEffects, g_Database.m_vEffect, "エフェクトの消去", 0, 3, 0);
+  m_Rows.Combo(IDC_FX_EFFECT, &c.m_vValue[0], &m_vEffects, 0);
+  m_Rows.Combo(IDC_FX_POSITION, &c.m_vValue[1], g_strShowPos, 0);
+  m_Rows.Edit(IDC_FX_X, &c.m_vValue[2], 0, 511, IDC_FX_X_SPIN, 1);
+  m_Rows.Edit(IDC_FX_Y, &c.m_vValue[3], 0, 511, IDC_FX_Y_SPIN, 1);
+  m_Rows.Edit(IDC_FX_SHIFT_X, &c.m_vValue[4], -999, 999, IDC_FX_SHIFT_X_SPIN, 1);
+  m_Rows.Edit(IDC_FX_SHIFT_Y, &c.m_vValue[5], -999, 999, IDC_FX_SHIFT_Y_SPIN, 1);
+  m_Rows.Edit(IDC_FX_SCALE, &c.m_vValue[6], 1, 1000, IDC_FX_SCALE_SPIN, 1);
+  m_Rows.Check(IDC_FX_PAUSE, &c.m_vValue[7]);
+  // Clearing the effects takes nothing else; the block coordinates are those of a place
+  // given on the screen or the stage.
+  m_Rows.Step([this] {
+    const bool effect = m_Rows.ValueOf(IDC_FX_EFFECT) != 0;
+    const auto position = static_cast<long long>(m_Rows.ValueOf(IDC_FX_POSITION));
+    m_Rows.Enable({IDC_FX_POSITION, IDC_FX_SHIFT_X, IDC_FX_SHIFT_Y, IDC_FX_SCALE, IDC_FX_PAUSE}, effect);
+    m_Rows.Enable({IDC_FX_X, IDC_FX_Y}, effect && (position == kFxScreenPosition || position == kFxStagePosition));
+  });
+}
+
+bool cCmdPlayEffectPage::OnOk() {
+  // A pausing effect holds the flow until it ends; any other plays beside it.
+  Cmd().m_cParallel = m_Rows.Checked(IDC_FX_PAUSE) ? 0 : 1;
+  return true;
+}
+
+// ---- Kinds 29 and 30
+
+template <class T>
+void cCmdPlayEffectRunPage::BindEffectRun(WORD effect, const V<T>& effects) {
+  cEdCommand& c = Cmd();
+  if (IsNew()) SetNewFxCommand(c, {1});
+  MakeNameList(m_vEffects, effects, "なし", 0, 3, 0);
+  m_Rows.Combo(effect, &c.m_vValue[0], &m_vEffects, 0);
+  m_Rows.Combo(IDC_FX_RUN, &c.m_vValue[1], g_strPlayback, 0);
+  m_Rows.Check(IDC_FX_LOOP, &c.m_vValue[2]);
+}
+
+void cCmdPlayCharaEffectPage::BindRows() { BindEffectRun(IDC_FX_CHARA_EFFECT, g_Database.m_vCharaEffect); }
+
+void cCmdPlayScrEffectPage::BindRows() { BindEffectRun(IDC_FX_SCR_EFFECT, g_Database.m_vScrEffect); }
+
+void RegisterEffectPages() {
+  RegisterCommandPage<cCmdChangeGraphicPage>(cmdChangeGraphic, IDD_CMD_CHANGE_GRAPHIC);
+  RegisterCommandPage<cCmdChangeAnimeSetPage>(cmdChangeAnimeSet, IDD_CMD_CHANGE_ANIME_SET);
+  RegisterCommandPage<cCmdPlayAnimePage>(cmdPlayAnime, IDD_CMD_PLAY_ANIME);
+  RegisterCommandPage<cCmdPlayEffectPage>(cmdPlayEffect, IDD_CMD_PLAY_EFFECT);
+  RegisterCommandPage<cCmdPlayCharaEffectPage>(cmdPlayCharaEffect, IDD_CMD_PLAY_CHARA_EFFECT);
+  RegisterCommandPage<cCmdPlayScrEffectPage>(cmdPlayScrEffect, IDD_CMD_PLAY_SCR_EFFECT);
+}

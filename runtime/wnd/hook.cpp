@@ -1,5 +1,8 @@
 #include "runtime/wnd/hook.h"
 
+#include <cstring>
+
+#include "platform/ui/controls.h"
 #include "runtime/base/helpers.h"
 
 HHOOK cHook::s_hHook = nullptr;
@@ -47,6 +50,19 @@ bool Composing(HWND hwnd) {
   return composing;
 }
 
+// Whether the focused control is a combo box (or its edit) with its list dropped: Enter and
+// Esc then only close the list, and a copy of them must not also press the dialog's OK or
+// Cancel.
+bool ComboListDropped() {
+  HWND focus = GetFocus();
+  for (HWND w : {focus, focus ? GetParent(focus) : nullptr}) {
+    char name[16] = {};
+    if (!w || !GetClassNameA(w, name, sizeof name) || std::strcmp(name, WC_COMBOBOX) != 0) continue;
+    return SendMessageA(w, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  }
+  return false;
+}
+
 }  // namespace
 
 LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -59,8 +75,9 @@ LRESULT cHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (!(hook->m_bCtrlFilter && s_bCtrl)) PostMessageA(active, WM_KEYUP, wParam, lParam);
     return CallNextHookEx(s_hHook, code, wParam, lParam);
   }
-  if (wParam == static_cast<WPARAM>(VK_RETURN)) {
-    if (Composing(active)) return CallNextHookEx(s_hHook, code, 13, lParam);
+  if (wParam == static_cast<WPARAM>(VK_RETURN) || wParam == static_cast<WPARAM>(VK_ESCAPE)) {
+    if (ComboListDropped()) return CallNextHookEx(s_hHook, code, wParam, lParam);
+    if (wParam == static_cast<WPARAM>(VK_RETURN) && Composing(active)) return CallNextHookEx(s_hHook, code, 13, lParam);
   } else if (wParam == static_cast<WPARAM>(VK_TAB)) {
     return CallNextHookEx(s_hHook, code, wParam, lParam);
   } else {

@@ -18,6 +18,7 @@
 #include "editor/app/system_sheet.h"
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_settings_sheet.h"
+#include "editor/flows/cmd_edit.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/edmisc.h"
 #include "editor/world_map/world_map_editor.h"
@@ -168,6 +169,10 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
     request.lpHandedOn = handedOn;
     DialogRegistry().RunListDialog(request);
   };
+  std::vector<WORD> commandTemplates{IDD_CMD_EDIT};
+  for (const cCmdEditPage::sKindPage& page : CommandPages()) {
+    if (page.lpRun) commandTemplates.push_back(page.nDialog);
+  }
   // How each registered dialog is opened, and the templates that then show.
   struct sOpen {
     std::function<void()> open;
@@ -209,13 +214,21 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
           fromList(IDD_KEY_COND, &key, false, nullptr);
         },
         {IDD_KEY_COND}}},
+      // A new command shows the kind buttons; an existing command of every kind that has a
+      // page goes to its page at once.
       {IDD_CMD_EDIT,
        {[&] {
           cEdCommand command;
           command.SetDefault();
           fromList(IDD_CMD_EDIT, &command, true, nullptr);
+          for (int kind = 1; kind < kFlowCommandKinds; ++kind) {
+            if (!CommandPages()[static_cast<size_t>(kind)].lpRun) continue;
+            command.SetDefault();
+            command.m_cKind = static_cast<int8_t>(kind);
+            fromList(IDD_CMD_EDIT, &command, false, nullptr);
+          }
         },
-        {IDD_CMD_EDIT}}},
+        commandTemplates}},
       {IDD_PALETTE_MOVE,
        {[&] { fromList(IDD_PALETTE_MOVE, nullptr, false, stage.m_lpPalette[0][0]); }, {IDD_PALETTE_MOVE}}},
       // The background layer dialog of a layer the stage settings' list inserts.

@@ -103,6 +103,30 @@ TEST_F(HookTest, KeysOfTheActiveDialogAreRepostedByTheRules) {
   EXPECT_EQ(SendMessageA(edit_, EM_GETSEL, 0, 0), MAKELONG(1, 1));
 }
 
+TEST_F(HookTest, EnterAndEscOnADroppedComboListOnlyCloseTheList) {
+  ASSERT_TRUE(hook_.Set(dialog_, 0));
+  HWND combo = CreateWindowExA(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 20, 60, 80, dialog_,
+                               nullptr, nullptr, nullptr);
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("a"));
+  SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("b"));
+  SetFocus(combo);
+  Pump();
+  for (int vk : {VK_RETURN, VK_ESCAPE}) {
+    SCOPED_TRACE(vk);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_NE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    // The key closes the list; no copy reaches the dialog, whose OK or Cancel it would press.
+    EXPECT_TRUE(Press(vk).empty());
+    EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    UiInjectKey(nullptr, vk, false);
+    Pump();
+    // With the list closed the dialog sees the key again.
+    EXPECT_TRUE(Same(Press(vk), {{WM_KEYDOWN, static_cast<WPARAM>(vk)}}));
+    UiInjectKey(nullptr, vk, false);
+    Pump();
+  }
+}
+
 TEST_F(HookTest, ModelessDialogsDropKeysWhileCtrlIsHeld) {
   ASSERT_TRUE(hook_.Set(dialog_, 1));
   EXPECT_TRUE(Press(VK_CONTROL).empty());

@@ -5,13 +5,17 @@
 // key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind buttons with
 // the pages they open, the same way: a charge movement's speed, a sword's type picked from
 // its combo box with the mouse (the time edit shows the type's time), a block summon's
-// check box and count. Skipped when Xvfb cannot start.
+// check box and count, and on the graphic page a combo box's item chosen with the
+// keyboard, a number typed and the preview showing the chosen picture. Skipped when Xvfb
+// cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -25,7 +29,9 @@
 #include "editor/flows/flow_dialogs.h"
 #include "editor/flows/keycond_dlg.h"
 #include "editor/pages/cond_list.h"
+#include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/editor_bitmaps.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "platform/host/host_sdl.h"
@@ -34,6 +40,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
+#include "support/dialog_hands.h"
 #include "support/wait_until.h"
 #include "support/xvfb_server.h"
 #include "tests/editor/flows/cond_host.h"
@@ -66,10 +73,11 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
-    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13}},
+    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_25}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
     {IDD_CMD_SWORD, {IDC_ACT_SWORD_TYPE, 1000}},
     {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SUMMON_COUNT_SPIN, 1000}},
+    {IDD_CMD_CHANGE_GRAPHIC, {IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC, IDC_FX_PREVIEW, 1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -124,25 +132,35 @@ class Person {
     }
     return false;
   }
-  // Clicks until the edit of the dialog shows the text, as a person clicks again on an
-  // arrow that did not answer (a click on a window just mapped can be lost, and two quick
-  // clicks are a double click): a pause longer than a double click between clicks.
-  bool ClickUntilShown(WORD dialog, WORD control, bool upperHalf, WORD edit, const char* text) {
+  // Clicks until the dialog's state holds, as a person clicks again on what did not answer
+  // (a click on a window just mapped can be lost, and two quick clicks are a double click):
+  // a pause longer than a double click between clicks. After each click the person does
+  // what then follows (types, say).
+  bool ClickUntil(WORD dialog, WORD control, bool upperHalf, const std::function<bool(HWND)>& state,
+                  const std::function<void()>& then = {}) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until) {
       if (!ClickWhenShown(dialog, control, upperHalf)) return false;
+      if (then) then();
+      if (WaitFor(dialog, state, 1000)) return true;
+    }
+    return false;
+  }
+  // Clicks until the edit of the dialog shows the text.
+  bool ClickUntilShown(WORD dialog, WORD control, bool upperHalf, WORD edit, const char* text) {
+    return ClickUntil(dialog, control, upperHalf, [edit, text](HWND window) { return ItemText(window, edit) == text; });
+  }
+  // Waits until the dialog's state holds.
+  bool WaitFor(WORD dialog, const std::function<bool(HWND)>& state, int ms = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
       HWND window = nullptr;
       {
         std::lock_guard<std::mutex> lock(g_mutex);
         window = g_shown[dialog].window;
       }
-      const auto wait = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-      while (std::chrono::steady_clock::now() < wait) {
-        char shown[32] = {};
-        GetDlgItemTextA(window, edit, shown, sizeof shown);
-        if (std::string(shown) == text) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
+      if (window && state(window)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
@@ -187,6 +205,38 @@ class Person {
     }
     XCloseDisplay(d);
     return picked;
+  }
+  // Keys pressed and let go one after another, as a person types them.
+  bool Keys(std::initializer_list<KeySym> keys) {
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    for (KeySym key : keys) xtest::Tap(d, key, 30);
+    XCloseDisplay(d);
+    return true;
+  }
+  // Waits until the screen shows the colour inside the control of the dialog and nowhere
+  // else.
+  bool ShowsOnlyIn(WORD dialog, WORD control, std::uint32_t colour) {
+    RECT r{};
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      r = g_shown[dialog].targets[control];
+    }
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    xtest::Shot shot;
+    const bool shown = xtest::WaitForShot(d, shot, 10000, [&r, colour](const xtest::Shot& s) {
+      int inside = 0, outside = 0;
+      for (int y = 0; y < s.height; ++y) {
+        for (int x = 0; x < s.width; ++x) {
+          if (s.At(x, y) != colour) continue;
+          ++(x >= r.left && x < r.right && y >= r.top && y < r.bottom ? inside : outside);
+        }
+      }
+      return inside > 0 && outside == 0;
+    });
+    XCloseDisplay(d);
+    return shown;
   }
   unsigned long host_ = 0;
 
@@ -398,6 +448,41 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   ASSERT_TRUE(sword.m_spShot);
   EXPECT_EQ(sword.m_spShot->m_cMoveType, 1);
   EXPECT_EQ(sword.m_nTime, 45);
+
+  // The graphic page: "ショット" chosen on the source's combo box (the list dropped by a
+  // click, Down, Down, and Enter to take the item: the page stays open), the number typed
+  // over, the preview showing a shot of the shot sheet (all of one colour here) before OK
+  // stores them.
+  constexpr std::uint32_t kShot = 0x30C050;
+  for (int sheet : {int{EDBMP_SHOT}, EDBMP_SHOT + 1}) {
+    ASSERT_TRUE(EditorBmp()[sheet].Create(256, 480, 32, 0));
+    EditorBmp()[sheet].Clear(RGB(0x30, 0xC0, 0x50));
+  }
+  cEdCommand graphic;
+  const int graphicResult = WithPerson(
+      [](Person& p) {
+        const WORD page = IDD_CMD_CHANGE_GRAPHIC;
+        const auto source = [](HWND d) { return SendDlgItemMessageA(d, IDC_FX_GRAPHIC_SRC, CB_GETCURSEL, 0, 0); };
+        const auto dropped = [](HWND d) {
+          return SendDlgItemMessageA(d, IDC_FX_GRAPHIC_SRC, CB_GETDROPPEDSTATE, 0, 0);
+        };
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_25) &&
+               p.ClickUntil(page, IDC_FX_GRAPHIC_SRC, false, [&](HWND d) { return dropped(d) != 0; }) &&
+               p.Keys({XK_Down, XK_Down, XK_Return}) &&
+               p.WaitFor(page, [&](HWND d) { return source(d) == CHIP_GRAPHIC_SHOT && !dropped(d); }) &&
+               p.ClickUntil(
+                   page, IDC_FX_GRAPHIC, false, [](HWND d) { return ItemText(d, IDC_FX_GRAPHIC) == "42"; },
+                   [&p] {
+                     p.Keys({XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_4, XK_2});
+                   }) &&
+               p.ShowsOnlyIn(page, IDC_FX_PREVIEW, kShot) && p.ClickWhenShown(page, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &graphic, true); });
+  for (int sheet : {int{EDBMP_SHOT}, EDBMP_SHOT + 1}) EditorBmp()[sheet].Release();
+  EXPECT_EQ(graphicResult, IDOK);
+  EXPECT_EQ(graphic.m_cKind, cmdChangeGraphic);
+  EXPECT_EQ(std::vector<int32_t>(graphic.m_vValue.begin(), graphic.m_vValue.end()),
+            (std::vector<int32_t>{CHIP_GRAPHIC_SHOT, 42, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
