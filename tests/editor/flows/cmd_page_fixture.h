@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -39,6 +40,17 @@ inline std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
 }
 // A check box's state.
 inline int CheckOf(HWND dlg, WORD id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0)); }
+// A combo box's items, in order.
+inline std::vector<std::string> ItemsOf(HWND dlg, WORD combo) {
+  std::vector<std::string> items;
+  const auto n = static_cast<int>(SendDlgItemMessageA(dlg, combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[256] = {};
+    SendDlgItemMessageA(dlg, combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.emplace_back(text);
+  }
+  return items;
+}
 
 class CmdPageTest : public ::testing::Test {
  public:

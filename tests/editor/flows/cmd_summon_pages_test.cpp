@@ -21,6 +21,7 @@ namespace {
 
 using cmd_page_fixture::CheckOf;
 using cmd_page_fixture::EnabledOf;
+using cmd_page_fixture::ItemsOf;
 
 constexpr WORD kOwnCombo = 1129, kLifeTimeFlag = 1393, kLifeTime = 1394;
 constexpr WORD kFormation = 12641, kTarget = 1136, kParam1 = 1041, kParamLabel1 = 1151;
@@ -34,16 +35,6 @@ const sPage kPages[] = {{cmdSummonBlock, IDD_CMD_SUMMON_BLOCK},
                         {cmdSummonItem, IDD_CMD_SUMMON_ITEM}};
 
 int SelOf(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0)); }
-std::vector<std::string> ItemsOf(HWND d, WORD id) {
-  std::vector<std::string> items;
-  const int n = static_cast<int>(SendDlgItemMessageA(d, id, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char text[256] = {};
-    SendDlgItemMessageA(d, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back(text);
-  }
-  return items;
-}
 
 // A project of four common entries and two of the stage's in each palette, and a small
 // database, with the command dialog and its pages registered.
