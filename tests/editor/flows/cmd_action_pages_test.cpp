@@ -28,16 +28,6 @@ namespace {
 // The sword types: no frames, frames of 45 in all, frames beyond the longest time.
 enum { kSwordNoFrames, kSword45, kSwordLong, kSwordTypes };
 
-// Records the sounds played.
-class cHeardSounds : public iSoundPreview {
- public:
-  std::vector<std::string> played;
-  int PlayFile(HWND, int, const char* path) override {
-    played.emplace_back(path);
-    return 1;
-  }
-};
-
 cDbSwordType SwordOf(const char* name, std::initializer_list<int> times) {
   cDbSwordType sword;
   sword.m_strName = name;
@@ -52,8 +42,6 @@ cDbSwordType SwordOf(const char* name, std::initializer_list<int> times) {
 
 class ActionPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  cHeardSounds heard;
-
   void SetUp() override {
     CmdPageTest::SetUp();
     g_Stage.SetDefault();
@@ -70,11 +58,6 @@ class ActionPagesTest : public cmd_page_fixture::CmdPageTest {
     g_CommonPalette.m_vItem = Named<cEdItem>({"", "coin", "key", "gem"});
     g_Stage.m_vItemPalette = Named<cEdItem>({"", "herb", "bomb", "map", "bell", "ring"});
     g_StageEditor.m_nEditTarget = EDIT_CELL;
-    SetComboSoundSource(&g_Database.m_vSound, &heard);
-  }
-  void TearDown() override {
-    SetComboSoundSource(nullptr, nullptr);
-    CmdPageTest::TearDown();
   }
 
   // Opens the command as its list does, a new one through its kind's button: the person

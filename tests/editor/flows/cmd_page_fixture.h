@@ -1,7 +1,7 @@
 // The command pages' host: the flows' test resources (the editor's scripts with the host
 // pages), the flow dialogs registered, every page binding fault failing the test, a parent
-// window and the person's modal script; the database and the palettes' lists as the test
-// found them are given back after it. OpenCommand opens a command as the command list
+// window, the person's modal script and a recorder of the sounds played; the database and
+// the palettes' lists as the test found them are given back after it. OpenCommand opens a command as the command list
 // does, through the command dialog. Beside it, what the page tests ask of a page's controls.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_edit.h"
 #include "editor/flows/flow_dialogs.h"
@@ -40,6 +41,16 @@ inline std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
 }
 // A check box's state.
 inline int CheckOf(HWND dlg, WORD id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0)); }
+// Records the sounds a page plays.
+class cHeardSounds : public iSoundPreview {
+ public:
+  std::vector<std::string> played;
+  int PlayFile(HWND, int, const char* path) override {
+    played.emplace_back(path);
+    return 1;
+  }
+};
+
 // A combo box's items, in order.
 inline std::vector<std::string> ItemsOf(HWND dlg, WORD combo) {
   std::vector<std::string> items;
@@ -57,6 +68,8 @@ class CmdPageTest : public ::testing::Test {
   cDlg parent;
   cWndList windows;
   ScriptedPerson person;
+  // The sounds of the database's list that the pages played.
+  cHeardSounds heard;
 
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resFlowsTest);
@@ -71,6 +84,7 @@ class CmdPageTest : public ::testing::Test {
     SetListDialogRunner(&DialogRegistry());
     RegisterFlowDialogs();
     CurrentListTextSource() = GlobalListTextSource();
+    SetComboSoundSource(&g_Database.m_vSound, &heard);
     ClearRecordedMessageBoxes();
     parent.m_hWnd =
         CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
@@ -80,6 +94,7 @@ class CmdPageTest : public ::testing::Test {
     UiSetModalScript(nullptr);
     EXPECT_TRUE(UiTakeModalScriptFailures().empty());
     SetListDialogRunner(nullptr);
+    SetComboSoundSource(nullptr, nullptr);
     ClearRecordedMessageBoxes();
     DestroyWindow(parent.m_hWnd);
     g_StageEditor.Reset();

@@ -408,16 +408,8 @@ TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOneOnOkOnly) {
 
 // The sound chosen in the sound combo box is played at once; "なし" plays nothing.
 TEST_F(ShotPageTest, ChoosingASoundPlaysIt) {
-  struct cPlayed : iSoundPreview {
-    std::vector<std::string> paths;
-    int PlayFile(HWND, int, const char* path) override {
-      paths.push_back(path);
-      return 1;
-    }
-  } player;
   g_Database.m_vSound[1].m_strFile = "bang.wav";
   g_Database.m_vSound[2].m_strFile = "pop.wav";
-  SetComboSoundSource(&g_Database.m_vSound, &player);
   cEdShot shot;
   cEdCommand cmd = Existing(shot);
   Open(cmd, false, [](HWND d) {
@@ -425,8 +417,7 @@ TEST_F(ShotPageTest, ChoosingASoundPlaysIt) {
     Choose(d, 1131, 0);
     Click(d, 1001);
   });
-  SetComboSoundSource(nullptr, nullptr);
-  EXPECT_EQ(player.paths, std::vector<std::string>{"wave\\pop.wav"});
+  EXPECT_EQ(heard.played, std::vector<std::string>{"wave\\pop.wav"});
 }
 
 // A command edited from a common palette entry's flow offers no stage palette; a stored

@@ -373,16 +373,8 @@ TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaultsKeptOnOkOnly) 
 
 // The sound chosen is heard at once; "なし" and opening the page play nothing.
 TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
-  struct cPlayer : iSoundPreview {
-    std::vector<std::string> played;
-    int PlayFile(HWND, int, const char* path) override {
-      played.push_back(path);
-      return 1;
-    }
-  } player;
   g_Database.m_vSound[1].m_strFile = "jump.wav";
   g_Database.m_vSound[2].m_strFile = "hit.wav";
-  SetComboSoundSource(&g_Database.m_vSound, &player);
   for (const sPage& p : kPages) {
     cEdCommand cmd = Summon(p.kind);
     cmd.m_nSound = 1;
@@ -392,8 +384,7 @@ TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
       UiModalPress(d, 1001);
     });
   }
-  SetComboSoundSource(nullptr, nullptr);
-  EXPECT_EQ(player.played, std::vector<std::string>(3, "wave\\hit.wav"));
+  EXPECT_EQ(heard.played, std::vector<std::string>(3, "wave\\hit.wav"));
 }
 
 // Every control shows and stores its own field, on each page.
