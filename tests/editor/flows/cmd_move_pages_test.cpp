@@ -20,6 +20,7 @@ namespace cmd_move_pages_test {
 namespace {
 
 using cmd_page_fixture::EnabledOf;
+using cmd_page_fixture::IsShown;
 using namespace page_bindings;
 
 struct sPage {
@@ -42,8 +43,6 @@ WORD DialogOf(int kind) {
   }
   return 0;
 }
-
-bool IsShown(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 
 class CmdMovePages : public cmd_page_fixture::CmdPageTest {
  public:

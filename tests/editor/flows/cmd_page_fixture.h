@@ -39,6 +39,8 @@ inline std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
   }
   return on;
 }
+// Whether the control is visible.
+inline bool IsShown(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
 // A check box's state.
 inline int CheckOf(HWND dlg, WORD id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0)); }
 // Records the sounds a page plays.
