@@ -22,6 +22,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
+#include "resources/editor_flows_ids.h"
 #include "support/binding_faults.h"
 #include "support/dialog_hands.h"
 #include "tests/editor/flows/open_from_list.h"
