@@ -4,18 +4,8 @@
 // sword command gets fresh, and takes its time from its sword type.
 #pragma once
 
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_edit.h"
-
-// The animation and the sound of a command, chosen from the database: the sound plays when
-// the person chooses it.
-class cCmdAnimeSoundRows {
- public:
-  void Bind(cPageEngine& rows, cEdCommand& cmd, cDlg* page);
-
- private:
-  V<cStr> m_vAnime;
-  V<cStr> m_vSound;
-};
 
 // Kind 9: which way the character turns.
 class cCmdChangeDirectionPage : public cCmdPage {
@@ -25,7 +15,7 @@ class cCmdChangeDirectionPage : public cCmdPage {
  private:
   void BindRows() override;
 
-  cCmdAnimeSoundRows m_AnimeSound;
+  cAnimeSoundRows m_AnimeSound;
 };
 
 // Kind 10: the jump's type and its heights, the heights by the inertia speed with the
@@ -37,7 +27,7 @@ class cCmdJumpPage : public cCmdPage {
  private:
   void BindRows() override;
 
-  cCmdAnimeSoundRows m_AnimeSound;
+  cAnimeSoundRows m_AnimeSound;
 };
 
 // Kind 12: the sword type, what its hits do and how it looks. The time is the sword type's
@@ -48,15 +38,9 @@ class cCmdSwordPage : public cCmdPage {
 
  private:
   void BindRows() override;
-  // An existing command without a shot record gets it on OK only, so that Cancel leaves
-  // the command as it was.
-  bool OnOk() override;
-  // The items of the entry combo box for an item palette (1 common, 2 the stage's).
-  sRowItems ItemNames(long long palette);
 
-  boost::shared_ptr<cEdShot> m_spShot;
-  cCmdAnimeSoundRows m_AnimeSound;
+  cAnimeSoundRows m_AnimeSound;
+  cHitRows m_Hit;
+  cHitItemRows m_HitItem;
   V<cStr> m_vSwordTypes;
-  V<cStr> m_vEffects;
-  V<cStr> m_vItems;
 };

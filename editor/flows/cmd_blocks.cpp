@@ -3,6 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "controls/fillers.h"
+#include "data/global/globals.h"
+#include "data/palette/palette_texts.h"
+#include "editor/services/stage_editor.h"
+
 namespace {
 
 // The setting types of the time-speed-distance group.
@@ -161,4 +166,66 @@ void BindFormationParamRows(cPageEngine& rows, cEdShot& shot, const sFormationId
   rows.RangeFrom(ids.nFormation, {ids.nParam[0], ids.nParam[1], ids.nParam[2]},
                  {ids.nLabel[0], ids.nLabel[1], ids.nLabel[2]}, ParamTable(g_FormParam, kFormationCount));
   rows.EnableByItem(ids.nFormation, {{kThunder, {ids.nTarget}}, {kSurround, {ids.nTarget}}});
+}
+
+void cAnimeSoundRows::Bind(cPageEngine& rows, cEdCommand& cmd, cDlg* page, const sAnimeSoundIds& ids) {
+  MakeNameList(m_vAnime, g_Database.m_vAnime, "なし", 0, 2, 0);
+  MakeNameList(m_vSound, g_Database.m_vSound, "なし", 0, 2, 0);
+  rows.Combo(ids.nAnime, &cmd.m_nAnime, &m_vAnime);
+  rows.Combo(ids.nSound, &cmd.m_nSound, &m_vSound);
+  if (ids.nMute) rows.Check(ids.nMute, &cmd.m_bSoundOnScreenOnly);
+  rows.OnChange(ids.nSound, [&rows, page, sound = ids.nSound] {
+    iPageCombo* combo = rows.ComboOf(sound);
+    if (combo && combo->HasSelection()) PlayComboSoundValue(page->m_hWnd, static_cast<int>(combo->Value()));
+  });
+}
+
+void cHitRows::Bind(cPageEngine& rows, cEdShot& shot, const sHitIds& ids) {
+  rows.Edit(ids.nFaction, &shot.m_cFaction, int8_t{0}, int8_t{7}, ids.nFactionSpin, int8_t{1});
+  rows.Check(ids.nUserFaction, &shot.m_bUserFaction);
+  rows.Combo(ids.nGiant, &shot.m_cGiant, g_strGiant, 1);
+  rows.Edit(ids.nPower, &shot.m_nPower, -999999, 999999, ids.nPowerSpin, 1);
+  rows.Edit(ids.nImpact, &shot.m_cImpact, int8_t{-20}, int8_t{20}, ids.nImpactSpin, int8_t{1});
+  MakeNameList(m_vEffects, g_Database.m_vEffect, "なし", 0, 2, 0);
+  rows.Combo(ids.nEffect, &shot.m_nHitEffect, &m_vEffects);
+  rows.Check(ids.nTransparent, &shot.m_bTransparent);
+  rows.Edit(ids.nZ, &shot.m_cZ, int8_t{0}, int8_t{7}, ids.nZSpin, int8_t{1});
+  rows.EnableWhenChecked(ids.nUserFaction, {ids.nFaction}, true);
+}
+
+namespace {
+
+// The item palettes a hit's item comes from (0: no item).
+constexpr long long kHitItemsCommon = 1, kHitItemsStage = 2;
+
+}  // namespace
+
+void cHitItemRows::Bind(cPageEngine& rows, cEdShot& shot, const sHitItemIds& ids) {
+  const bool commonOnly = nEditTarget == EDIT_COMMON_PALETTE;
+  rows.Combo(ids.nPalette, &shot.m_cItemKind, commonOnly ? g_strItemSrcCommon : g_strItemSrcStage);
+  ItemsOf(shot.m_cItemKind);
+  rows.Combo(ids.nItem, &shot.m_nItemIndex, &m_vItems, 1);
+  rows.EnableByItem(ids.nPalette, {{kHitItemsCommon, {ids.nItem}}, {kHitItemsStage, {ids.nItem}}});
+  rows.RefillFrom(ids.nPalette, ids.nItem, [this](long long palette) { return ItemsOf(palette); });
+}
+
+sRowItems cHitItemRows::ItemsOf(long long palette) {
+  sRowItems items;
+  if (palette != kHitItemsCommon && palette != kHitItemsStage) {
+    items.bKeep = true;
+    return items;
+  }
+  MakePaletteNameList(m_vItems, palette == kHitItemsCommon ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
+  items.lpItems = &m_vItems;
+  items.nFirst = 1;
+  return items;
+}
+
+void BindCountOffsetRows(cPageEngine& rows, cEdShot& shot, const sCountOffsetIds& ids) {
+  rows.Edit(ids.nCount, &shot.m_cCount, int8_t{1}, int8_t{127}, ids.nCountSpin, int8_t{1});
+  rows.Combo(ids.nDirection, &shot.m_cDirection, g_strDirection);
+  rows.Edit(ids.nOffsetX, &shot.m_nOffsetX, int16_t{-640}, int16_t{640}, ids.nOffsetXSpin, int16_t{1});
+  rows.Check(ids.nMirrorX, &shot.m_bMirrorX);
+  rows.Edit(ids.nOffsetY, &shot.m_nOffsetY, int16_t{-640}, int16_t{640}, ids.nOffsetYSpin, int16_t{1});
+  rows.Check(ids.nMirrorY, &shot.m_bMirrorY);
 }

@@ -96,3 +96,71 @@ void BindAngleRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& 
 // their labels, and the formation target, chosen for thunder and surround only (the
 // summon pages' formation; the shot's adds the aim and the angle shift to them).
 void BindFormationParamRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids = {});
+
+// The animation and the sound of a command, each chosen from the database (item 0 "なし",
+// then its entries), and whether the sound stays silent while the user is off the screen;
+// the sound plays when the person chooses it. The group holds its combo boxes' items.
+struct sAnimeSoundIds {
+  WORD nAnime = 1263;
+  WORD nSound = 1131;
+  WORD nMute = 1435;  // 0 on a page without that check box
+};
+class cAnimeSoundRows {
+ public:
+  void Bind(cPageEngine& rows, cEdCommand& cmd, cDlg* page, const sAnimeSoundIds& ids = {});
+
+ private:
+  V<cStr> m_vAnime;
+  V<cStr> m_vSound;
+};
+
+// What the hits of a shot or a sword do and how they look: the faction (0..7), given
+// unless the user's own is taken; the enlargement; the power (-999999..999999); the impact
+// (-20..20 hbl); the hit effect (item 0 "なし", then the database's effects); the
+// transparency and the Z order (0..7).
+struct sHitIds {
+  WORD nFaction = 1261, nFactionSpin = 1262, nUserFaction = 1148;
+  WORD nGiant = 1266;
+  WORD nPower = 1065, nPowerSpin = 1066;
+  WORD nImpact = 1067, nImpactSpin = 1068;
+  WORD nEffect = 1230;
+  WORD nTransparent = 1147;
+  WORD nZ = 1256, nZSpin = 1257;
+};
+class cHitRows {
+ public:
+  void Bind(cPageEngine& rows, cEdShot& shot, const sHitIds& ids = {});
+
+ private:
+  V<cStr> m_vEffects;
+};
+
+// The item a hit of a shot or a sword gives: its palette (none, the common palette or the
+// open stage's) and its entry there, listed from the palette chosen and kept as it was for
+// none. A common palette entry's flows run on every stage, whose palettes differ: its
+// palette combo box offers none and the common palette only.
+struct sHitItemIds {
+  WORD nPalette = 1270;
+  WORD nItem = 12640;
+};
+class cHitItemRows {
+ public:
+  void Bind(cPageEngine& rows, cEdShot& shot, const sHitItemIds& ids = {});
+
+ private:
+  // The entry combo box's items for a palette.
+  sRowItems ItemsOf(long long palette);
+
+  V<cStr> m_vItems;
+};
+
+// Where shots or summoned entries start: their count (1..127), their direction, and the
+// offset from the user in X and in Y (-640..640 dots), each mirrored or not for a user
+// facing right.
+struct sCountOffsetIds {
+  WORD nCount = 1069, nCountSpin = 1071;
+  WORD nDirection = 1128;
+  WORD nOffsetX = 1040, nOffsetXSpin = 1045, nMirrorX = 1053;
+  WORD nOffsetY = 1048, nOffsetYSpin = 1049, nMirrorY = 1055;
+};
+void BindCountOffsetRows(cPageEngine& rows, cEdShot& shot, const sCountOffsetIds& ids = {});

@@ -58,6 +58,17 @@ constexpr WORD kButtons[kCmdKindSlots + 1] = {
     IDC_CMD_KIND_45,
 };
 
+// The record of a command page (see cCmdPage::MoveRecord): own holds the fresh one the
+// page made, once.
+template <class T>
+T& PageRecord(bool isNew, boost::shared_ptr<T>& held, boost::shared_ptr<T>& own, int (*make)(boost::shared_ptr<T>&)) {
+  if (!own && (isNew || !held)) {
+    make(own);
+    if (isNew) held = own;
+  }
+  return held ? *held : *own;
+}
+
 }  // namespace
 
 std::array<cCmdEditPage::sKindPage, kFlowCommandKinds>& CommandPages() {
@@ -71,6 +82,16 @@ cCmdPage::sValueSizer::sValueSizer(cEdCommand& cmd) {
   // The value list takes its kind's length, from the flow or the item table by the
   // command's category.
   cmd.m_vValue.resize(static_cast<size_t>(cmd.GetValueCount()), 0);
+}
+
+cEdMove& cCmdPage::MoveRecord() { return PageRecord(IsNew(), Cmd().m_spMove, m_spOwnMove, &NewEdMove); }
+
+cEdShot& cCmdPage::ShotRecord() { return PageRecord(IsNew(), Cmd().m_spShot, m_spOwnShot, &NewEdShot); }
+
+bool cCmdPage::OnOk() {
+  if (m_spOwnMove && !Cmd().m_spMove) Cmd().m_spMove = m_spOwnMove;
+  if (m_spOwnShot && !Cmd().m_spShot) Cmd().m_spShot = m_spOwnShot;
+  return true;
 }
 
 // ---- The command dialog

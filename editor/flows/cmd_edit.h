@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <boost/shared_ptr.hpp>
 
 #include "data/flow/command.h"
 #include "editor/flows/kind_chooser.h"
@@ -25,7 +26,19 @@ class cCmdPage : public cKindPage<CMDEDITCTX> {
   using cKindPage::cKindPage;
   cEdCommand& Cmd() { return *m_Ctx.lpCmd; }
 
+ protected:
+  // The movement or shot record the page's rows bind, asked for before they bind: a new
+  // command's fresh one, given to it at once (a cancelled new command leaves the list
+  // anyway); an existing command's own; or, for a command read without one, a fresh one
+  // that becomes the command's on OK only, so that Cancel leaves the command as it was.
+  cEdMove& MoveRecord();
+  cEdShot& ShotRecord();
+  // Gives the command the record made for it; a page overriding OnOk calls it.
+  bool OnOk() override;
+
  private:
+  boost::shared_ptr<cEdMove> m_spOwnMove;
+  boost::shared_ptr<cEdShot> m_spOwnShot;
   // Sizes the command's value list as the page is made, after its base.
   struct sValueSizer {
     explicit sValueSizer(cEdCommand& cmd);

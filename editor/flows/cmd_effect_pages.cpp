@@ -119,7 +119,7 @@ void cCmdPlayEffectPage::BindRows() {
 bool cCmdPlayEffectPage::OnOk() {
   // A pausing effect holds the flow until it ends; any other plays beside it.
   Cmd().m_cParallel = m_Rows.Checked(IDC_FX_PAUSE) ? 0 : 1;
-  return true;
+  return cCmdPage::OnOk();
 }
 
 // ---- Kinds 29 and 30

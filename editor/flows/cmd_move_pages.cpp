@@ -40,8 +40,9 @@ void cCmdWaitPage::BindRows() {
 }
 
 void cCmdDisableMovePage::BindRows() {
+  // Its rows bind no movement parameters: an existing command keeps what it has.
   if (IsNew()) {
-    NewEdMove(Cmd().m_spMove);
+    MoveRecord();
     Cmd().m_nTime = 1;
   }
   BindTimeRows(m_Rows, Cmd());
@@ -50,21 +51,9 @@ void cCmdDisableMovePage::BindRows() {
 // ---- The movement pages
 
 cEdMove& cCmdMovePage::NewOrOwnMove() {
-  cEdCommand& cmd = Cmd();
-  if (IsNew()) {
-    NewEdMove(cmd.m_spMove);
-    cmd.m_nTime = 1;
-  }
-  if (cmd.m_spMove) return *cmd.m_spMove;
-  // Deliberately: a movement command read without its parameters is edited on fresh ones,
-  // which become the command's only on OK (Cancel leaves the command as it was).
-  if (!m_spOwnMove) NewEdMove(m_spOwnMove);
-  return *m_spOwnMove;
-}
-
-bool cCmdMovePage::OnOk() {
-  if (m_spOwnMove && !Cmd().m_spMove) Cmd().m_spMove = m_spOwnMove;
-  return true;
+  cEdMove& move = MoveRecord();
+  if (IsNew()) Cmd().m_nTime = 1;
+  return move;
 }
 
 void cCmdSpeedMovePage::BindRows() {

@@ -4,8 +4,6 @@
 // of its kind, before its rows bind.
 #pragma once
 
-#include <boost/shared_ptr.hpp>
-
 #include "editor/flows/cmd_edit.h"
 
 // Kind 1: the time alone.
@@ -23,17 +21,11 @@ class cCmdMovePage : public cCmdPage {
   using cCmdPage::cCmdPage;
 
  protected:
-  // A new command's fresh parameters and time 1; the parameters the rows bind: the
-  // command's, or, for a damaged command that has none, the page's own, which OK gives
-  // the command.
+  // The parameters the rows bind (MoveRecord), with a new command's time 1.
   cEdMove& NewOrOwnMove();
-  bool OnOk() override;
 
   // The animation combo box's items: "なし", then the database's animations.
   V<cStr> m_vAnime;
-
- private:
-  boost::shared_ptr<cEdMove> m_spOwnMove;
 };
 
 // Kinds 2, 3, 5, 6 and 7: the time, speed and distance (OK refused while the distance

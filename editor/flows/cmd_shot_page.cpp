@@ -1,33 +1,24 @@
 // The shot page (kind 11).
 #include "editor/flows/cmd_shot_page.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
-#include "data/palette/palette_texts.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/services/editor_bitmaps.h"
-#include "editor/services/stage_editor.h"
 #include "resources/editor_flows_ids.h"
 
 namespace {
 
 // Controls of the rows the page shares with the movement pages, by their ids there.
-constexpr WORD kShotAnime = 1263, kShotSound = 1131, kShotTransparent = 1147;
-constexpr WORD kShotDirection = 1128, kShotAngle = 1130, kShotAngleSpin = 1132, kShotAngleClone = 1133,
-               kShotAngleCloneSpin = 1134;
-constexpr WORD kShotUserFaction = 1148;
+constexpr WORD kShotAngle = 1130, kShotAngleSpin = 1132, kShotAngleClone = 1133, kShotAngleCloneSpin = 1134;
 constexpr WORD kShotSpeed = 1118, kShotSpeedSpin = 1119, kShotSpeedClone = 1120, kShotSpeedCloneSpin = 1121;
 constexpr WORD kShotAccel = 1126, kShotAccelSpin = 1127, kShotAccelClone = 1129, kShotAccelCloneSpin = 1135;
 constexpr WORD kShotRange = 1122, kShotRangeSpin = 1123, kShotRangeClone = 11240, kShotRangeCloneSpin = 11270;
 constexpr WORD kShotLifeFlag = 1393, kShotLife = 1394, kShotLifeSpin = 1395;
 constexpr WORD kShotVanishFlag = 1146, kShotVanish = 1124, kShotVanishSpin = 1125;
 constexpr WORD kShotPassBlock = 1149, kShotPassChara = 1150;
-
-// The item palettes a shot's item comes from (0: no item).
-constexpr long long kShotCommonItems = 1, kShotStageItems = 2;
 
 // The side of the shot pictures and the column of the sheet that holds 30 of them.
 constexpr int kShotSide = 16;
@@ -42,10 +33,7 @@ POINT cCmdShotPage::ShotCell(int n) {
 
 void cCmdShotPage::BindRows() {
   cEdCommand& cmd = Cmd();
-  // A new command gets a record of its own before any row binds to it; so does an
-  // existing one that came without.
-  if (IsNew() || !cmd.m_spShot) NewEdShot(cmd.m_spShot);
-  cEdShot& shot = *cmd.m_spShot;
+  cEdShot& shot = ShotRecord();
   if (IsNew()) {
     cmd.m_nTime = 1;
     cmd.m_nAnime = 1;
@@ -57,10 +45,6 @@ void cCmdShotPage::BindRows() {
     shot.m_cPassBlock = 1;
     shot.m_nHitEffect = 1;
   }
-  MakeNameList(m_vAnime, g_Database.m_vAnime, "なし", 0, 2, 0);
-  MakeNameList(m_vSound, g_Database.m_vSound, "なし", 0, 2, 0);
-  MakeNameList(m_vEffect, g_Database.m_vEffect, "なし", 0, 2, 0);
-
   BindTimeRows(m_Rows, cmd);
 
   // What is shown.
@@ -69,34 +53,24 @@ void cCmdShotPage::BindRows() {
   // The preview is twice the picture's 16 dots at 200 %, as the template is drawn.
   const int side = PreviewSide() / 2;
   m_Rows.Canvas(IDC_SHOT_PREVIEW, side, side);
-  m_Rows.Check(kShotTransparent, &shot.m_bTransparent);
-  m_Rows.Edit(IDC_SHOT_Z, &shot.m_cZ, int8_t{0}, int8_t{7}, IDC_SHOT_Z_SPIN, int8_t{1});
-  m_Rows.Combo(kShotAnime, &cmd.m_nAnime, &m_vAnime);
-  m_Rows.Combo(kShotSound, &cmd.m_nSound, &m_vSound);
-  m_Rows.Check(IDC_SHOT_MUTE, &cmd.m_bSoundOnScreenOnly);
+  m_AnimeSound.Bind(m_Rows, cmd, this);
 
   // How the shots are fired.
   BindFormationRows(m_Rows, shot);
-  m_Rows.Edit(IDC_SHOT_COUNT, &shot.m_cCount, int8_t{1}, int8_t{127}, IDC_SHOT_COUNT_SPIN, int8_t{1});
+  BindCountOffsetRows(m_Rows, shot);
   m_Rows.Edit(IDC_SHOT_CLONES, &shot.m_cCloneCount, int8_t{0}, int8_t{20}, IDC_SHOT_CLONES_SPIN, int8_t{1});
-  m_Rows.Combo(kShotDirection, &shot.m_cDirection, g_strDirection);
   m_Rows.Edit(kShotAngle, &shot.m_nAngle, int16_t{-7200}, int16_t{7200}, kShotAngleSpin, int16_t{1});
   m_Rows.Edit(kShotAngleClone, &shot.m_nAnglePerClone, int16_t{-7200}, int16_t{7200}, kShotAngleCloneSpin, int16_t{1});
   m_Rows.Check(IDC_SHOT_MIRROR_TURN, &shot.m_bMirrorTurn);
   m_Rows.Edit(IDC_SHOT_SPREAD, &shot.m_nSpreadAngle, int16_t{0}, int16_t{180}, IDC_SHOT_SPREAD_SPIN, int16_t{1});
-  m_Rows.Edit(IDC_SHOT_OFFSET_X, &shot.m_nOffsetX, int16_t{-640}, int16_t{640}, IDC_SHOT_OFFSET_X_SPIN, int16_t{1});
   m_Rows.Edit(IDC_SHOT_OFFSET_X_CLONE, &shot.m_nOffsetXPerClone, int16_t{-640}, int16_t{640},
               IDC_SHOT_OFFSET_X_CLONE_SPIN, int16_t{1});
-  m_Rows.Check(IDC_SHOT_MIRROR_X, &shot.m_bMirrorX);
-  m_Rows.Edit(IDC_SHOT_OFFSET_Y, &shot.m_nOffsetY, int16_t{-640}, int16_t{640}, IDC_SHOT_OFFSET_Y_SPIN, int16_t{1});
   m_Rows.Edit(IDC_SHOT_OFFSET_Y_CLONE, &shot.m_nOffsetYPerClone, int16_t{-640}, int16_t{640},
               IDC_SHOT_OFFSET_Y_CLONE_SPIN, int16_t{1});
-  m_Rows.Check(IDC_SHOT_MIRROR_Y, &shot.m_bMirrorY);
 
   // How they fly and hit.
-  m_Rows.Edit(IDC_SHOT_FACTION, &shot.m_cFaction, int8_t{0}, int8_t{7}, IDC_SHOT_FACTION_SPIN, int8_t{1});
-  m_Rows.Check(kShotUserFaction, &shot.m_bUserFaction);
-  m_Rows.Combo(IDC_SHOT_GIANT, &shot.m_cGiant, g_strGiant, 1);
+  m_Hit.Bind(m_Rows, shot);
+  m_HitItem.Bind(m_Rows, shot);
   m_Rows.Combo(IDC_SHOT_MOVE_TYPE, &shot.m_cMoveType, g_strTrajectory);
   const WORD moveParams[kShotParams] = {IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2, IDC_SHOT_MOVE_PARAM3};
   const WORD moveSpins[kShotParams] = {IDC_SHOT_MOVE_PARAM1_SPIN, IDC_SHOT_MOVE_PARAM2_SPIN, IDC_SHOT_MOVE_PARAM3_SPIN};
@@ -124,31 +98,11 @@ void cCmdShotPage::BindRows() {
   m_Rows.Check(kShotPassBlock, &shot.m_cPassBlock);
   m_Rows.Check(kShotPassChara, &shot.m_cPassChara);
   m_Rows.Check(IDC_SHOT_PASS_BLOCK_CHARA, &shot.m_cPassBlockChara);
-  m_Rows.Edit(IDC_SHOT_POWER, &shot.m_nPower, -999999, 999999, IDC_SHOT_POWER_SPIN, 1);
-  m_Rows.Edit(IDC_SHOT_IMPACT, &shot.m_cImpact, int8_t{-20}, int8_t{20}, IDC_SHOT_IMPACT_SPIN, int8_t{1});
-  m_Rows.Combo(IDC_SHOT_EFFECT, &shot.m_nHitEffect, &m_vEffect);
-  // An entry of the common palette names items of the common palette only.
-  const bool commonOnly = nEditTarget == EDIT_COMMON_PALETTE;
-  m_Rows.Combo(IDC_SHOT_ITEM_KIND, &shot.m_cItemKind, commonOnly ? g_strItemSrcCommon : g_strItemSrcStage);
-  m_Rows.Combo(IDC_SHOT_ITEM, &shot.m_nItemIndex, &m_vItems, 1);
 
-  m_Rows.EnableWhenChecked(kShotUserFaction, {IDC_SHOT_FACTION}, true);
   m_Rows.EnableWhenChecked(IDC_SHOT_ACCEL, {kShotAccel, kShotAccelClone});
   m_Rows.EnableWhenChecked(IDC_SHOT_RANGE, {kShotRange, kShotRangeClone, IDC_SHOT_STAY});
   m_Rows.EnableWhenChecked(kShotLifeFlag, {kShotLife, IDC_SHOT_LIFE_CLONE});
   m_Rows.EnableWhenChecked(kShotVanishFlag, {kShotVanish});
-  m_Rows.EnableByItem(IDC_SHOT_ITEM_KIND, {{kShotCommonItems, {IDC_SHOT_ITEM}}, {kShotStageItems, {IDC_SHOT_ITEM}}});
-  m_Rows.RefillFrom(IDC_SHOT_ITEM_KIND, IDC_SHOT_ITEM, [this](long long kind) {
-    sRowItems items;
-    if (kind != kShotCommonItems && kind != kShotStageItems) {
-      items.bKeep = true;
-      return items;
-    }
-    MakePaletteNameList(m_vItems, kind == kShotCommonItems ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
-    items.lpItems = &m_vItems;
-    items.nFirst = 1;
-    return items;
-  });
   m_Rows.RangeFrom(IDC_SHOT_MOVE_TYPE, {moveParams[0], moveParams[1], moveParams[2]},
                    {moveLabels[0], moveLabels[1], moveLabels[2]}, ParamTable(g_MoveParam, kTrajectoryCount));
   // The number as typed, drawn at once: the shot's 16 dots fill the 32-dot chip, which
@@ -165,8 +119,6 @@ void cCmdShotPage::BindRows() {
     ChooseChipInto(m_Rows, this, IDC_SHOT_GRAPHIC, GRAPHIC_MODE_SHOT, IDC_SHOT_GRAPHIC_LIST);
     UpdateCtrlState();
   });
-  m_Rows.OnChange(
-      kShotSound, [this] { PlayComboSoundValue(m_hWnd, static_cast<int>(m_Rows.ValueOf(kShotSound))); }, false);
 }
 
 void RegisterShotPage() { RegisterCommandPage<cCmdShotPage>(cmdShot, IDD_CMD_SHOT); }

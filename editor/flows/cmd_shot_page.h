@@ -4,6 +4,7 @@
 // power, impact, effect and an item to obtain), kept in the command's shot record.
 #pragma once
 
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_edit.h"
 
 class cCmdShotPage : public cCmdPage {
@@ -17,5 +18,7 @@ class cCmdShotPage : public cCmdPage {
  private:
   void BindRows() override;
 
-  V<cStr> m_vAnime, m_vSound, m_vEffect, m_vItems;
+  cAnimeSoundRows m_AnimeSound;
+  cHitRows m_Hit;
+  cHitItemRows m_HitItem;
 };

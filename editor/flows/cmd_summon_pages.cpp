@@ -12,9 +12,7 @@ namespace {
 
 // Controls whose numbers the shared groups of other pages use as well.
 constexpr WORD kSummonKindCombo = 1129;  // the summon type (blocks), the faction mode (characters)
-constexpr WORD kSummonDirection = 1128;
 constexpr WORD kSummonLifeTimeFlag = 1393, kSummonLifeTime = 1394, kSummonLifeTimeSpin = 1395;
-constexpr WORD kSummonAnime = 1263, kSummonSound = 1131;
 
 // Summon types that put a block where none is.
 constexpr long long kPlaceBlock = 0, kPlaceOrRemoveBlock = 2;
@@ -41,9 +39,7 @@ void PresetSummonLifeTime(cEdShot& shot) {
 
 void cCmdSummonPage::BindRows() {
   cEdCommand& cmd = Cmd();
-  // A command that lost its parameters gets the defaults, as a new one does.
-  if (IsNew() || !cmd.m_spShot) NewEdShot(cmd.m_spShot);
-  cEdShot& shot = *cmd.m_spShot;
+  cEdShot& shot = ShotRecord();
   if (IsNew()) {
     cmd.m_nTime = 1;
     cmd.m_nAnime = 1;
@@ -67,29 +63,13 @@ void cCmdSummonPage::BindRows() {
     return items;
   });
   BindFormationParamRows(m_Rows, shot);
-  m_Rows.Edit(IDC_SUMMON_COUNT, &shot.m_cCount, int8_t{1}, int8_t{127}, IDC_SUMMON_COUNT_SPIN, int8_t{1});
-  m_Rows.Combo(kSummonDirection, &shot.m_cDirection, g_strDirection, 0);
-  m_Rows.Edit(IDC_SUMMON_OFFSET_X, &shot.m_nOffsetX, int16_t{-640}, int16_t{640}, IDC_SUMMON_OFFSET_X_SPIN, int16_t{1});
-  m_Rows.Check(IDC_SUMMON_MIRROR_X, &shot.m_bMirrorX);
-  m_Rows.Edit(IDC_SUMMON_OFFSET_Y, &shot.m_nOffsetY, int16_t{-640}, int16_t{640}, IDC_SUMMON_OFFSET_Y_SPIN, int16_t{1});
-  m_Rows.Check(IDC_SUMMON_MIRROR_Y, &shot.m_bMirrorY);
-  MakeNameList(m_vAnime, g_Database.m_vAnime, "なし", 0, 2, 0);
-  MakeNameList(m_vSound, g_Database.m_vSound, "なし", 0, 2, 0);
-  m_Rows.Combo(kSummonAnime, &cmd.m_nAnime, &m_vAnime, 0);
-  m_Rows.Combo(kSummonSound, &cmd.m_nSound, &m_vSound, 0);
-  m_Rows.Check(IDC_SUMMON_MUTE, &cmd.m_bSoundOnScreenOnly);
-  // The sound chosen is heard at once.
-  m_Rows.OnChange(
-      kSummonSound,
-      [this] {
-        iPageCombo* sound = m_Rows.ComboOf(kSummonSound);
-        if (sound && sound->HasSelection()) PlayComboSoundValue(m_hWnd, static_cast<int>(sound->Value()));
-      },
-      false);
+  BindCountOffsetRows(m_Rows, shot);
+  m_AnimeSound.Bind(m_Rows, cmd, this);
 }
 
 // ---- Kind 13
 
+template <>
 void cCmdSummonBlockPage::BindOwnRows(cEdShot& shot) {
   m_Rows.Combo(kSummonKindCombo, &shot.m_cSummonMode, g_strBlockSummon, 0);
   m_Rows.Check(IDC_SUMMON_FAIL_ON_HERO, &shot.m_bFailOnHero);
@@ -100,18 +80,21 @@ void cCmdSummonBlockPage::BindOwnRows(cEdShot& shot) {
   m_Rows.EnableByItem(kSummonKindCombo, {{kPlaceBlock, placing}, {kPlaceOrRemoveBlock, placing}});
 }
 
+template <>
 void cCmdSummonBlockPage::Preset(cEdShot& shot) {
   shot.m_bFailOnHero = 0;
   shot.m_bFailOnEnemy = 1;
   shot.m_bMirrorX = 1;
 }
 
+template <>
 void cCmdSummonBlockPage::MakeEntries(long long palette) {
   MakePaletteNameList(m_vEntries, palette == kSummonStagePalette ? g_Stage.m_vBlockPalette : g_CommonPalette.m_vBlock);
 }
 
 // ---- Kind 14
 
+template <>
 void cCmdSummonCharaPage::BindOwnRows(cEdShot& shot) {
   BindSummonLifeTimeRows(m_Rows, shot);
   m_Rows.Combo(kSummonKindCombo, &shot.m_cFactionMode, g_strFactionMode, 0);
@@ -121,22 +104,31 @@ void cCmdSummonCharaPage::BindOwnRows(cEdShot& shot) {
   m_Rows.EnableByItem(kSummonKindCombo, {{kSummonFactionByNumber, {IDC_SUMMON_FACTION}}});
 }
 
-void cCmdSummonCharaPage::Preset(cEdShot& shot) { PresetSummonLifeTime(shot); }
+template <>
+void cCmdSummonCharaPage::Preset(cEdShot& shot) {
+  PresetSummonLifeTime(shot);
+}
 
+template <>
 void cCmdSummonCharaPage::MakeEntries(long long palette) {
   MakePaletteNameList(m_vEntries, palette == kSummonStagePalette ? g_Stage.m_vCharaPalette : g_CommonPalette.m_vChara);
 }
 
 // ---- Kind 15
 
-void cCmdSummonItemPage::BindOwnRows(cEdShot& shot) { BindSummonLifeTimeRows(m_Rows, shot); }
+template <>
+void cCmdSummonItemPage::BindOwnRows(cEdShot& shot) {
+  BindSummonLifeTimeRows(m_Rows, shot);
+}
 
 // The score flag is set as on the character page, though no control here shows it.
+template <>
 void cCmdSummonItemPage::Preset(cEdShot& shot) {
   PresetSummonLifeTime(shot);
   shot.m_bMirrorX = 1;
 }
 
+template <>
 void cCmdSummonItemPage::MakeEntries(long long palette) {
   MakePaletteNameList(m_vEntries, palette == kSummonStagePalette ? g_Stage.m_vItemPalette : g_CommonPalette.m_vItem);
 }

@@ -3,6 +3,7 @@
 // keep their settings in the command's shot parameters, which a new command gets fresh.
 #pragma once
 
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_edit.h"
 
 // What the three pages share: the time, the palette and its entry, the formation with
@@ -24,12 +25,14 @@ class cCmdSummonPage : public cCmdPage {
  private:
   void BindRows() override;
 
-  V<cStr> m_vAnime;
-  V<cStr> m_vSound;
+  cAnimeSoundRows m_AnimeSound;
 };
 
-// Kind 13: a block placed or taken away, failing where a hero or an enemy stands.
-class cCmdSummonBlockPage : public cCmdSummonPage {
+// Kinds 13 (a block placed or taken away, failing where a hero or an enemy stands), 14 (a
+// character, living for a time, of a faction, facing against its user) and 15 (an item,
+// living for a time): each kind's own rows, presets and palette entries.
+template <int Kind>
+class cCmdSummonKindPage : public cCmdSummonPage {
  public:
   using cCmdSummonPage::cCmdSummonPage;
 
@@ -38,25 +41,6 @@ class cCmdSummonBlockPage : public cCmdSummonPage {
   void Preset(cEdShot& shot) override;
   void MakeEntries(long long palette) override;
 };
-
-// Kind 14: a character, living for a time, of a faction, facing against its user.
-class cCmdSummonCharaPage : public cCmdSummonPage {
- public:
-  using cCmdSummonPage::cCmdSummonPage;
-
- private:
-  void BindOwnRows(cEdShot& shot) override;
-  void Preset(cEdShot& shot) override;
-  void MakeEntries(long long palette) override;
-};
-
-// Kind 15: an item, living for a time.
-class cCmdSummonItemPage : public cCmdSummonPage {
- public:
-  using cCmdSummonPage::cCmdSummonPage;
-
- private:
-  void BindOwnRows(cEdShot& shot) override;
-  void Preset(cEdShot& shot) override;
-  void MakeEntries(long long palette) override;
-};
+using cCmdSummonBlockPage = cCmdSummonKindPage<cmdSummonBlock>;
+using cCmdSummonCharaPage = cCmdSummonKindPage<cmdSummonChara>;
+using cCmdSummonItemPage = cCmdSummonKindPage<cmdSummonItem>;

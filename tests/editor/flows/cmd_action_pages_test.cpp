@@ -15,39 +15,18 @@
 #include <vector>
 
 #include "controls/fillers.h"
-#include "data/global/globals.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/list_text.h"
-#include "editor/services/stage_editor.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
-#include "support/binding_faults.h"
 #include "support/combo_widths.h"
-#include "support/dialog_hands.h"
 #include "support/named_records.h"
 #include "support/page_bindings.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_action_pages_test {
 namespace {
 
 // The sword types: no frames, frames of 45 in all, frames beyond the longest time.
 enum { kSwordNoFrames, kSword45, kSwordLong, kSwordTypes };
-
-// Records the sounds played.
-class cHeardSounds : public iSoundPreview {
- public:
-  std::vector<std::string> played;
-  int PlayFile(HWND, int, const char* path) override {
-    played.emplace_back(path);
-    return 1;
-  }
-};
 
 cDbSwordType SwordOf(const char* name, std::initializer_list<int> times) {
   cDbSwordType sword;
@@ -61,16 +40,10 @@ cDbSwordType SwordOf(const char* name, std::initializer_list<int> times) {
   return sword;
 }
 
-class ActionPagesTest : public ::testing::Test {
+class ActionPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
-  cHeardSounds heard;
-
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    FailOnPageBindingFaults();
+    CmdPageTest::SetUp();
     g_Stage.SetDefault();
     g_CommonPalette.SetDefault();
     g_Database.m_vAnime = Named<cDbAnime>({"", "walk", "swing"});
@@ -85,42 +58,15 @@ class ActionPagesTest : public ::testing::Test {
     g_CommonPalette.m_vItem = Named<cEdItem>({"", "coin", "key", "gem"});
     g_Stage.m_vItemPalette = Named<cEdItem>({"", "herb", "bomb", "map", "bell", "ring"});
     g_StageEditor.m_nEditTarget = EDIT_CELL;
-    RegisterFlowDialogs();
-    CurrentListTextSource() = GlobalListTextSource();
-    SetComboSoundSource(&g_Database.m_vSound, &heard);
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetComboSoundSource(nullptr, nullptr);
-    SetPageBindingFaultHandler(nullptr);
-    g_StageEditor.m_nEditTarget = EDIT_CELL;
-    DestroyWindow(parent.m_hWnd);
-    UiRegisterResources(nullptr, &g_resEditor);
   }
 
   // Opens the command as its list does, a new one through its kind's button: the person
   // works on the page of the template and presses OK or Cancel. The result.
   int Open(cEdCommand& cmd, bool isNew, WORD page, const std::function<void(HWND)>& work, bool ok = true) {
-    person.seen.clear();
-    person.hands.clear();
-    const int kind = cmd.m_cKind;
-    if (isNew) {
-      cmd.m_cKind = 0;
-      person.hands[IDD_CMD_EDIT] = [kind](HWND d) { UiModalPress(d, cCmdEditPage::ButtonOf(kind)); };
-    }
-    bool shown = false;
-    person.hands[page] = [&](HWND d) {
-      shown = true;
+    return OpenCommand(cmd, isNew, cmd.m_cKind, page, [&work, ok](HWND d) {
       work(d);
       UiModalPress(d, ok ? 1000 : 1001);
-    };
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
-    EXPECT_TRUE(shown) << "page " << page;
-    return result;
+    });
   }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/modal_script.h"
 #include "support/dialog_hands.h"
 #include "support/modal_run.h"
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 extern const UiResourceModule g_resFlowsTest;
 extern const UiResourceModule g_resEditor;
@@ -36,16 +37,9 @@ int RunBlockPage(cBlockPage& page, WORD id, const std::function<void(HWND)>& act
   return RunWithHands(page, &g_resFlowsTest, &g_resEditor, id, act, true);
 }
 
-bool IsShown(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
-int CheckOf(HWND dlg, WORD id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0)); }
-// The ids enabled among the given ones.
-std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(dlg, id)) on.push_back(id);
-  }
-  return on;
-}
+using cmd_page_fixture::CheckOf;
+using cmd_page_fixture::EnabledOf;
+using cmd_page_fixture::IsShown;
 
 // A movement command with the movement groups bound.
 struct sMoveCommand {

@@ -14,18 +14,9 @@
 #include <vector>
 
 #include "controls/list_dialogs.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/dialog_registry.h"
-#include "platform/core/msgbox.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
-#include "support/dialog_hands.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_edit_test {
 
@@ -50,41 +41,24 @@ class cNoMemoryPage : public cTestCmdPage {
   static void operator delete(void* p) { ::operator delete(p); }
 };
 
-class CmdEditTest : public ::testing::Test {
+class CmdEditTest : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
   // What the script saw, in order ("205" and each page's template id), and the person's
   // hands in each dialog.
-  ScriptedPerson person;
   std::vector<int>& seen = person.seen;
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
 
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
+    CmdPageTest::SetUp();
     // The editor's own pages make way for the test page, registered by each test.
-    RegisterFlowDialogs();
     CommandPages().fill({});
-    ClearRecordedMessageBoxes();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
   }
   void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
     CommandPages().fill({});
-    ClearRecordedMessageBoxes();
-    DestroyWindow(parent.m_hWnd);
-    UiRegisterResources(nullptr, &g_resEditor);
+    CmdPageTest::TearDown();
   }
   // Opens the command dialog on the command as the command list does.
-  int Open(cEdCommand& cmd, bool isNew) {
-    seen.clear();
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
-    hands.clear();
-    return result;
-  }
+  int Open(cEdCommand& cmd, bool isNew) { return OpenDialog(cmd, isNew); }
 };
 
 cEdCommand Of(int kind, int values = 0, int category = 0) {

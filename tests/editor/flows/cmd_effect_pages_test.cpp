@@ -14,29 +14,22 @@
 #include <utility>
 #include <vector>
 
-#include "data/global/globals.h"
-#include "editor/flows/flow_dialogs.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
 #include "editor/services/editor_bitmaps.h"
-#include "editor/services/list_text.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
-#include "support/binding_faults.h"
 #include "support/combo_widths.h"
-#include "support/dialog_hands.h"
 #include "support/modal_run.h"
 #include "support/named_records.h"
 #include "support/page_bindings.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_effect_pages_test {
 namespace {
+
+using cmd_page_fixture::EnabledOf;
+using cmd_page_fixture::ItemsOf;
 
 // The kinds' pages: the combo box of value 0, what a new command holds, and the page made
 // directly, as an item's effect list makes it.
@@ -70,25 +63,6 @@ std::pair<int, int> SpinRange(HWND dlg, WORD spin) {
   return {min, max};
 }
 
-std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(dlg, id)) on.push_back(id);
-  }
-  return on;
-}
-
-std::vector<std::string> ItemsOf(HWND dlg, WORD combo) {
-  std::vector<std::string> items;
-  const auto n = static_cast<int>(SendDlgItemMessageA(dlg, combo, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char text[256] = {};
-    SendDlgItemMessageA(dlg, combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.emplace_back(text);
-  }
-  return items;
-}
-
 // A small database: three entries in each list the pages name (entry 0 first), animation 2
 // and effect 1 with times, and three special bitmaps (entries 1-3).
 void MakeDatabase() {
@@ -108,33 +82,15 @@ void MakeDatabase() {
   g_Database.m_vBmpCharaExc.Reset(4);
 }
 
-class CmdEffectPagesTest : public ::testing::Test {
+class CmdEffectPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
   std::vector<int>& seen = person.seen;
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
   cEdCommand cmd;
 
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    FailOnPageBindingFaults();
-    RegisterFlowDialogs();
-    m_Saved = g_Database;
+    CmdPageTest::SetUp();
     MakeDatabase();
-    CurrentListTextSource() = GlobalListTextSource();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DestroyWindow(parent.m_hWnd);
-    g_Database = m_Saved;
-    SetPageBindingFaultHandler(nullptr);
-    UiRegisterResources(nullptr, &g_resEditor);
   }
 
   // A stored command of the kind with the values.
@@ -144,29 +100,17 @@ class CmdEffectPagesTest : public ::testing::Test {
     cmd.m_cKind = static_cast<int8_t>(kind);
     cmd.m_vValue.assign(values.begin(), values.end());
   }
-  // Opens the command dialog on the command as the command list does; hands act in the
-  // pages.
-  int Open(bool isNew) {
-    seen.clear();
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
-    hands.clear();
-    return result;
-  }
   // A new command of the kind, chosen on the command dialog; act works in its page.
   int OpenNew(const sKindPage& page, const std::function<void(HWND)>& act) {
     cmd = cEdCommand();
-    hands[IDD_CMD_EDIT] = [&page](HWND d) { UiModalPress(d, cCmdEditPage::ButtonOf(page.kind)); };
-    hands[page.dialog] = act;
-    return Open(true);
+    return OpenCommand(cmd, true, page.kind, page.dialog, act);
   }
-  // The stored command's page; act works in it.
+  // The stored command's page (that of its kind, or of an item's effect command); act
+  // works in it.
   int OpenStored(WORD dialog, const std::function<void(HWND)>& act) {
     hands[dialog] = act;
-    return Open(false);
+    return OpenDialog(cmd, false);
   }
-
- private:
-  cDatabase m_Saved;
 };
 
 const sKindPage& PageOf(int kind) {

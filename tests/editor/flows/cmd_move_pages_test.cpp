@@ -11,24 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "data/global/globals.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/list_text.h"
-#include "platform/core/msgbox.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
-#include "support/binding_faults.h"
 #include "support/combo_widths.h"
-#include "support/dialog_hands.h"
 #include "support/page_bindings.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_move_pages_test {
 namespace {
 
+using cmd_page_fixture::EnabledOf;
+using cmd_page_fixture::IsShown;
 using namespace page_bindings;
 
 struct sPage {
@@ -52,59 +44,20 @@ WORD DialogOf(int kind) {
   return 0;
 }
 
-bool IsShown(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
-// The ids enabled among the given ones.
-std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(dlg, id)) on.push_back(id);
-  }
-  return on;
-}
-
-class CmdMovePages : public ::testing::Test {
+class CmdMovePages : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
-
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resEditor);
-    RegisterFlowDialogs();
-    m_PreviousHandler = SetPageBindingFaultHandler(nullptr);
-    FailOnPageBindingFaults();
-    m_SavedAnime = g_Database.m_vAnime;
+    CmdPageTest::SetUp();
     // The animations: entry 0 is none, the others are offered by number and name.
     g_Database.m_vAnime.Reset(3);
     g_Database.m_vAnime[1].m_strName = "歩行アニメーション";
     g_Database.m_vAnime[2].m_strName = "ジャンプ";
-    ClearRecordedMessageBoxes();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    ClearRecordedMessageBoxes();
-    DestroyWindow(parent.m_hWnd);
-    g_Database.m_vAnime = m_SavedAnime;
-    SetPageBindingFaultHandler(m_PreviousHandler);
   }
 
-  // Opens the command dialog on the command as the command list does: a new command
-  // chooses the kind on its button, an existing one goes to its page at once. The hands
-  // work on the kind's page and end it. The dialog's result.
+  // Opens the command as the command list does; the hands work on the kind's page and
+  // end it. No other dialog opens. The dialog's result.
   int Open(cEdCommand& cmd, bool isNew, int kind, const std::function<void(HWND)>& hands) {
-    person.seen.clear();
-    person.hands.clear();
-    if (isNew) {
-      person.hands[IDD_CMD_EDIT] = [kind](HWND d) { UiModalPress(d, cCmdEditPage::ButtonOf(kind)); };
-    } else {
-      cmd.m_cKind = static_cast<int8_t>(kind);
-    }
-    person.hands[DialogOf(kind)] = hands;
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
+    const int result = OpenCommand(cmd, isNew, kind, DialogOf(kind), hands);
     const std::vector<int> seen =
         isNew ? std::vector<int>{IDD_CMD_EDIT, DialogOf(kind)} : std::vector<int>{DialogOf(kind)};
     EXPECT_EQ(person.seen, seen) << "kind " << kind;
@@ -119,10 +72,6 @@ class CmdMovePages : public ::testing::Test {
     NewEdMove(cmd.m_spMove);
     return cmd;
   }
-
- private:
-  PageBindingFaultHandler m_PreviousHandler;
-  V<cDbAnime> m_SavedAnime;
 };
 
 // The first group box's title in the template ("" without one).

@@ -14,30 +14,22 @@
 #include <vector>
 
 #include "controls/fillers.h"
-#include "data/global/globals.h"
-#include "editor/flows/flow_dialogs.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/editor_bitmaps.h"
-#include "editor/services/list_text.h"
-#include "editor/services/stage_editor.h"
 #include "platform/gfx/dib.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_pages_ids.h"
 #include "runtime/wnd/dlg.h"
-#include "support/binding_faults.h"
 #include "support/combo_widths.h"
-#include "support/dialog_hands.h"
 #include "support/named_records.h"
 #include "support/page_bindings.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_shot_page_test {
 namespace {
+
+using cmd_page_fixture::CheckOf;
+using cmd_page_fixture::EnabledOf;
 
 // The labels of the three movement parameters and their edits.
 const std::vector<WORD> kMoveLabels{IDC_SHOT_MOVE_LABEL1, IDC_SHOT_MOVE_LABEL2, IDC_SHOT_MOVE_LABEL3};
@@ -46,66 +38,27 @@ const std::vector<WORD> kMoveParams{IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2, 
 // Every dot of the shot bitmap a colour of its own place.
 DWORD ShotDot(int x, int y) { return static_cast<DWORD>(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | 0x40); }
 
-class ShotPageTest : public ::testing::Test {
+class ShotPageTest : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
-  // The project's lists as the test found them.
-  V<cDbAnime> anime;
-  V<cDbSound> sounds;
-  V<cDbEffect> effects;
-  V<cEdItem> commonItems, stageItems;
 
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    FailOnPageBindingFaults();
-    anime = g_Database.m_vAnime;
-    sounds = g_Database.m_vSound;
-    effects = g_Database.m_vEffect;
-    commonItems = g_CommonPalette.m_vItem;
-    stageItems = g_Stage.m_vItemPalette;
+    CmdPageTest::SetUp();
     g_Database.m_vAnime = Named<cDbAnime>({"", "walk", "fire"});
     g_Database.m_vSound = Named<cDbSound>({"", "bang", "pop"});
     g_Database.m_vEffect = Named<cDbEffect>({"", "spark", "smoke"});
     g_CommonPalette.m_vItem = Named<cEdItem>({"", "coin", "gem", "heart"});
     g_Stage.m_vItemPalette = Named<cEdItem>({"", "key", "map", "star"});
-    g_StageEditor.Reset();
-    CurrentListTextSource() = GlobalListTextSource();
-    RegisterFlowDialogs();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
   }
   void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DestroyWindow(parent.m_hWnd);
+    CmdPageTest::TearDown();
     UiSetScale(100);
     EditorBmp()[EDBMP_SHOT].Release();
-    g_Database.m_vAnime = anime;
-    g_Database.m_vSound = sounds;
-    g_Database.m_vEffect = effects;
-    g_CommonPalette.m_vItem = commonItems;
-    g_Stage.m_vItemPalette = stageItems;
-    g_StageEditor.Reset();
-    UiRegisterResources(nullptr, &g_resEditor);
   }
   // Opens the command as the command list does: a new one chooses its kind on the command
   // dialog's button first. The page's hands end it.
   int Open(cEdCommand& cmd, bool isNew, const std::function<void(HWND)>& work) {
-    // Without a page for the kind the button does nothing: the dialog is closed.
-    if (isNew) {
-      hands[IDD_CMD_EDIT] = [this](HWND d) {
-        Click(d, IDC_CMD_KIND_11);
-        if (std::count(person.seen.begin(), person.seen.end(), IDD_CMD_SHOT) == 0) SendMessageA(d, WM_CLOSE, 0, 0);
-      };
-    }
-    hands[IDD_CMD_SHOT] = work;
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
-    hands.clear();
-    return result;
+    return OpenCommand(cmd, isNew, cmdShot, IDD_CMD_SHOT, work);
   }
   // An existing shot command holding the record.
   static cEdCommand Existing(const cEdShot& shot) {
@@ -117,15 +70,6 @@ class ShotPageTest : public ::testing::Test {
     return cmd;
   }
 };
-
-std::vector<WORD> EnabledOf(HWND d, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(d, id)) on.push_back(id);
-  }
-  return on;
-}
-int CheckOf(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, BM_GETCHECK, 0, 0)); }
 
 // A new command gets a fresh record with the page's defaults; the page shows them, with
 // the rows they govern enabled or not, and OK stores them as shown.
@@ -440,36 +384,32 @@ TEST_F(ShotPageTest, ThePreviewShowsTheShotChosenOrTyped) {
   UiSetScale(100);
 }
 
-// A shot command that came without a shot record (a damaged file) gets a default one to
-// edit, without a new command's defaults.
-TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOne) {
-  cEdShot shot;
-  cEdCommand cmd = Existing(shot);
-  cmd.m_spShot.reset();
-  EXPECT_EQ(Open(cmd, false,
-                 [](HWND d) {
-                   SetEditText(d, IDC_SHOT_COUNT, "4");
-                   Click(d, 1000);
-                 }),
-            IDOK);
-  ASSERT_NE(cmd.m_spShot.get(), nullptr);
-  EXPECT_EQ(cmd.m_spShot->m_cCount, 4);
-  EXPECT_EQ(cmd.m_spShot->m_nSpeed, 0);
-  EXPECT_EQ(cmd.m_nTime, 5);
+// A shot command that came without a shot record (a damaged file) edits a default one,
+// without a new command's defaults, which the command gets on OK only.
+TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOneOnOkOnly) {
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    cEdShot shot;
+    cEdCommand cmd = Existing(shot);
+    cmd.m_spShot.reset();
+    EXPECT_EQ(Open(cmd, false,
+                   [ok](HWND d) {
+                     SetEditText(d, IDC_SHOT_COUNT, "4");
+                     Click(d, ok ? 1000 : 1001);
+                   }),
+              ok ? IDOK : 0);
+    ASSERT_EQ(cmd.m_spShot.get() != nullptr, ok);
+    if (!ok) continue;
+    EXPECT_EQ(cmd.m_spShot->m_cCount, 4);
+    EXPECT_EQ(cmd.m_spShot->m_nSpeed, 0);
+    EXPECT_EQ(cmd.m_nTime, 5);
+  }
 }
 
 // The sound chosen in the sound combo box is played at once; "なし" plays nothing.
 TEST_F(ShotPageTest, ChoosingASoundPlaysIt) {
-  struct cPlayed : iSoundPreview {
-    std::vector<std::string> paths;
-    int PlayFile(HWND, int, const char* path) override {
-      paths.push_back(path);
-      return 1;
-    }
-  } player;
   g_Database.m_vSound[1].m_strFile = "bang.wav";
   g_Database.m_vSound[2].m_strFile = "pop.wav";
-  SetComboSoundSource(&g_Database.m_vSound, &player);
   cEdShot shot;
   cEdCommand cmd = Existing(shot);
   Open(cmd, false, [](HWND d) {
@@ -477,8 +417,7 @@ TEST_F(ShotPageTest, ChoosingASoundPlaysIt) {
     Choose(d, 1131, 0);
     Click(d, 1001);
   });
-  SetComboSoundSource(nullptr, nullptr);
-  EXPECT_EQ(player.paths, std::vector<std::string>{"wave\\pop.wav"});
+  EXPECT_EQ(heard.played, std::vector<std::string>{"wave\\pop.wav"});
 }
 
 // A command edited from a common palette entry's flow offers no stage palette; a stored

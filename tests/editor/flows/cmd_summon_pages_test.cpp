@@ -10,27 +10,18 @@
 #include <vector>
 
 #include "controls/fillers.h"
-#include "data/global/globals.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/dialog_registry.h"
-#include "editor/services/list_text.h"
-#include "editor/services/stage_editor.h"
-#include "platform/core/msgbox.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
 #include "resources/editor_flows_ids.h"
-#include "support/binding_faults.h"
 #include "support/combo_widths.h"
-#include "support/dialog_hands.h"
 #include "support/named_records.h"
 #include "support/page_bindings.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resFlowsTest;
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/cmd_page_fixture.h"
 
 namespace cmd_summon_pages_test {
 namespace {
+
+using cmd_page_fixture::CheckOf;
+using cmd_page_fixture::EnabledOf;
+using cmd_page_fixture::ItemsOf;
 
 constexpr WORD kOwnCombo = 1129, kLifeTimeFlag = 1393, kLifeTime = 1394;
 constexpr WORD kFormation = 12641, kTarget = 1136, kParam1 = 1041, kParamLabel1 = 1151;
@@ -43,37 +34,14 @@ const sPage kPages[] = {{cmdSummonBlock, IDD_CMD_SUMMON_BLOCK},
                         {cmdSummonChara, IDD_CMD_SUMMON_CHARA},
                         {cmdSummonItem, IDD_CMD_SUMMON_ITEM}};
 
-int CheckOf(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, BM_GETCHECK, 0, 0)); }
 int SelOf(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0)); }
-std::vector<std::string> ItemsOf(HWND d, WORD id) {
-  std::vector<std::string> items;
-  const int n = static_cast<int>(SendDlgItemMessageA(d, id, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char text[256] = {};
-    SendDlgItemMessageA(d, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    items.push_back(text);
-  }
-  return items;
-}
-std::vector<WORD> EnabledOf(HWND d, const std::vector<WORD>& ids) {
-  std::vector<WORD> on;
-  for (WORD id : ids) {
-    if (Enabled(d, id)) on.push_back(id);
-  }
-  return on;
-}
 
 // A project of four common entries and two of the stage's in each palette, and a small
 // database, with the command dialog and its pages registered.
-class CmdSummonPages : public ::testing::Test {
+class CmdSummonPages : public cmd_page_fixture::CmdPageTest {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
-
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resFlowsTest);
-    FailOnPageBindingFaults();
+    CmdPageTest::SetUp();
     g_Stage.SetDefault();
     g_CommonPalette.m_vBlock = Named<cEdBlock>({"", "rock", "ice", "lava", "gold"});
     g_CommonPalette.m_vChara = Named<cEdChara>({"", "bat", "frog", "crab", "owl"});
@@ -83,36 +51,13 @@ class CmdSummonPages : public ::testing::Test {
     g_Stage.m_vItemPalette = Named<cEdItem>({"", "pearl", "ring"});
     g_Database.m_vAnime = Named<cDbAnime>({"なし", "walk", "run"});
     g_Database.m_vSound = Named<cDbSound>({"なし", "jump", "hit"});
-    g_StageEditor.Reset();
     g_StageEditor.m_nEditTarget = EDIT_STAGE_PALETTE;
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    ClearRecordedMessageBoxes();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    person.Install();
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetListDialogRunner(nullptr);
-    SetPageBindingFaultHandler(nullptr);
-    ClearRecordedMessageBoxes();
-    DestroyWindow(parent.m_hWnd);
-    UiRegisterResources(nullptr, &g_resEditor);
   }
 
   // Opens the command on its kind's page as the command list does, the hands working
   // inside it: the dialog's result.
   int Open(cEdCommand& cmd, bool isNew, WORD page, const std::function<void(HWND)>& hands) {
-    person.seen.clear();
-    person.hands.clear();
-    // A new command chooses its kind on the command dialog first.
-    if (isNew) {
-      person.hands[IDD_CMD_EDIT] = [kind = cmd.m_cKind](HWND d) { UiModalPress(d, cCmdEditPage::ButtonOf(kind)); };
-    }
-    person.hands[page] = hands;
-    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
+    const int result = OpenCommand(cmd, isNew, cmd.m_cKind, page, hands);
     EXPECT_EQ(person.seen.back(), page) << "the page opened";
     return result;
   }
@@ -404,37 +349,32 @@ TEST_F(CmdSummonPages, AnUnchangedOkKeepsTheCommand) {
   }
 }
 
-// A stored summon that lost its parameters opens on the defaults, which OK stores.
-TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaults) {
+// A stored summon that lost its parameters opens on the defaults, which OK only stores.
+TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaultsKeptOnOkOnly) {
   for (const sPage& p : kPages) {
-    SCOPED_TRACE(p.kind);
-    cEdCommand cmd;
-    cmd.m_cKind = static_cast<int8_t>(p.kind);
-    EXPECT_EQ(Open(cmd, false, p.dialog,
-                   [](HWND d) {
-                     EXPECT_EQ(ItemText(d, kFormation), "直進A");
-                     SetEditText(d, IDC_SUMMON_COUNT, "3");
-                     UiModalPress(d, 1000);
-                   }),
-              IDOK);
-    ASSERT_TRUE(cmd.m_spShot);
-    EXPECT_EQ(cmd.m_spShot->m_cCount, 3);
-    EXPECT_EQ(cmd.m_spShot->m_bMirrorX, 1);
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(testing::Message() << p.kind << (ok ? " OK" : " Cancel"));
+      cEdCommand cmd;
+      cmd.m_cKind = static_cast<int8_t>(p.kind);
+      EXPECT_EQ(Open(cmd, false, p.dialog,
+                     [ok](HWND d) {
+                       EXPECT_EQ(ItemText(d, kFormation), "直進A");
+                       SetEditText(d, IDC_SUMMON_COUNT, "3");
+                       UiModalPress(d, ok ? 1000 : 1001);
+                     }),
+                ok ? IDOK : 0);
+      ASSERT_EQ(static_cast<bool>(cmd.m_spShot), ok);
+      if (!ok) continue;
+      EXPECT_EQ(cmd.m_spShot->m_cCount, 3);
+      EXPECT_EQ(cmd.m_spShot->m_bMirrorX, 1);
+    }
   }
 }
 
 // The sound chosen is heard at once; "なし" and opening the page play nothing.
 TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
-  struct cPlayer : iSoundPreview {
-    std::vector<std::string> played;
-    int PlayFile(HWND, int, const char* path) override {
-      played.push_back(path);
-      return 1;
-    }
-  } player;
   g_Database.m_vSound[1].m_strFile = "jump.wav";
   g_Database.m_vSound[2].m_strFile = "hit.wav";
-  SetComboSoundSource(&g_Database.m_vSound, &player);
   for (const sPage& p : kPages) {
     cEdCommand cmd = Summon(p.kind);
     cmd.m_nSound = 1;
@@ -444,8 +384,7 @@ TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
       UiModalPress(d, 1001);
     });
   }
-  SetComboSoundSource(nullptr, nullptr);
-  EXPECT_EQ(player.played, std::vector<std::string>(3, "wave\\hit.wav"));
+  EXPECT_EQ(heard.played, std::vector<std::string>(3, "wave\\hit.wav"));
 }
 
 // Every control shows and stores its own field, on each page.

@@ -1,0 +1,152 @@
+// The command pages' host: the flows' test resources (the editor's scripts with the host
+// pages), the flow dialogs registered, every page binding fault failing the test, a parent
+// window, the person's modal script and a recorder of the sounds played; the database and
+// the palettes' lists as the test found them are given back after it. OpenCommand opens a command as the command list
+// does, through the command dialog. Beside it, what the page tests ask of a page's controls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/fillers.h"
+#include "data/global/globals.h"
+#include "editor/flows/cmd_edit.h"
+#include "editor/flows/flow_dialogs.h"
+#include "editor/services/dialog_registry.h"
+#include "editor/services/list_text.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
+#include "resources/editor_flows_ids.h"
+#include "support/binding_faults.h"
+#include "support/dialog_hands.h"
+#include "tests/editor/flows/open_from_list.h"
+
+extern const UiResourceModule g_resFlowsTest;
+extern const UiResourceModule g_resEditor;
+
+namespace cmd_page_fixture {
+
+// The ids enabled among the given ones, in their order.
+inline std::vector<WORD> EnabledOf(HWND dlg, const std::vector<WORD>& ids) {
+  std::vector<WORD> on;
+  for (WORD id : ids) {
+    if (Enabled(dlg, id)) on.push_back(id);
+  }
+  return on;
+}
+// Whether the control is visible.
+inline bool IsShown(HWND dlg, WORD id) { return (GetWindowLongA(GetDlgItem(dlg, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+// A check box's state.
+inline int CheckOf(HWND dlg, WORD id) { return static_cast<int>(SendDlgItemMessageA(dlg, id, BM_GETCHECK, 0, 0)); }
+// Records the sounds a page plays.
+class cHeardSounds : public iSoundPreview {
+ public:
+  std::vector<std::string> played;
+  int PlayFile(HWND, int, const char* path) override {
+    played.emplace_back(path);
+    return 1;
+  }
+};
+
+// A combo box's items, in order.
+inline std::vector<std::string> ItemsOf(HWND dlg, WORD combo) {
+  std::vector<std::string> items;
+  const auto n = static_cast<int>(SendDlgItemMessageA(dlg, combo, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[256] = {};
+    SendDlgItemMessageA(dlg, combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.emplace_back(text);
+  }
+  return items;
+}
+
+class CmdPageTest : public ::testing::Test {
+ public:
+  cDlg parent;
+  cWndList windows;
+  ScriptedPerson person;
+  // The sounds of the database's list that the pages played.
+  cHeardSounds heard;
+
+  void SetUp() override {
+    UiRegisterResources(nullptr, &g_resFlowsTest);
+    m_PreviousFaultHandler = SetPageBindingFaultHandler(nullptr);
+    FailOnPageBindingFaults();
+    m_SavedDatabase = g_Database;
+    m_SavedCommon = g_CommonPalette;
+    m_SavedStageBlocks = g_Stage.m_vBlockPalette;
+    m_SavedStageCharas = g_Stage.m_vCharaPalette;
+    m_SavedStageItems = g_Stage.m_vItemPalette;
+    g_StageEditor.Reset();
+    SetListDialogRunner(&DialogRegistry());
+    RegisterFlowDialogs();
+    CurrentListTextSource() = GlobalListTextSource();
+    SetComboSoundSource(&g_Database.m_vSound, &heard);
+    ClearRecordedMessageBoxes();
+    parent.m_hWnd =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    person.Install();
+  }
+  void TearDown() override {
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    SetListDialogRunner(nullptr);
+    SetComboSoundSource(nullptr, nullptr);
+    ClearRecordedMessageBoxes();
+    DestroyWindow(parent.m_hWnd);
+    g_StageEditor.Reset();
+    g_Database = m_SavedDatabase;
+    g_CommonPalette = m_SavedCommon;
+    g_Stage.m_vBlockPalette = m_SavedStageBlocks;
+    g_Stage.m_vCharaPalette = m_SavedStageCharas;
+    g_Stage.m_vItemPalette = m_SavedStageItems;
+    SetPageBindingFaultHandler(m_PreviousFaultHandler);
+    UiRegisterResources(nullptr, &g_resEditor);
+  }
+
+  // Opens the command dialog on the command as the command list does, the person's hands
+  // ready in the dialogs they name (taken away after). The dialog's result.
+  int OpenDialog(cEdCommand& cmd, bool isNew) {
+    person.seen.clear();
+    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
+    person.hands.clear();
+    return result;
+  }
+  // Opens the command on the page of its kind: a new command, of no kind yet as the list
+  // inserts it, chooses the kind on its button first (the dialog is closed when no page
+  // opens), an existing one of the kind goes to its page at once. The hands work on the
+  // page and end it; the page has shown.
+  int OpenCommand(cEdCommand& cmd, bool isNew, int kind, WORD page, const std::function<void(HWND)>& hands) {
+    if (isNew) {
+      cmd.m_cKind = 0;
+      person.hands[IDD_CMD_EDIT] = [this, kind, page](HWND d) {
+        UiModalPress(d, cCmdEditPage::ButtonOf(kind));
+        if (std::count(person.seen.begin(), person.seen.end(), page) == 0) SendMessageA(d, WM_CLOSE, 0, 0);
+      };
+    } else {
+      cmd.m_cKind = static_cast<int8_t>(kind);
+    }
+    person.hands[page] = hands;
+    const int result = OpenDialog(cmd, isNew);
+    const std::vector<int> opened = isNew ? std::vector<int>{IDD_CMD_EDIT, page} : std::vector<int>{page};
+    EXPECT_TRUE(person.seen.size() >= opened.size() && std::equal(opened.begin(), opened.end(), person.seen.begin()))
+        << "kind " << kind << " opens on its page";
+    return result;
+  }
+
+ private:
+  PageBindingFaultHandler m_PreviousFaultHandler;
+  cDatabase m_SavedDatabase;
+  cCommonPalette m_SavedCommon;
+  V<cEdBlock> m_SavedStageBlocks;
+  V<cEdChara> m_SavedStageCharas;
+  V<cEdItem> m_SavedStageItems;
+};
+
+}  // namespace cmd_page_fixture
