@@ -69,6 +69,12 @@ const sKindPage& PageOf(int kind) {
 
 std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
 
+// A member of the command's movement record, for the binding table.
+template <class M>
+auto MoveField(cEdCommand& cmd, M cEdMove::*member) {
+  return [&cmd, member]() -> M& { return (*cmd.m_spMove).*member; };
+}
+
 class CmdFlowControlPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
   std::vector<int>& seen = person.seen;
@@ -203,7 +209,7 @@ using namespace page_bindings;
 // Every control of each page shows and stores its own value, clamped to its range.
 TEST_F(CmdFlowControlPagesTest, EveryBindingRoundTrips) {
   auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
-  auto move = [this](auto member) { return [this, member]() -> auto& { return (*cmd.m_spMove).*member; }; };
+  auto move = [this](auto member) { return MoveField(cmd, member); };
   auto session = [this](WORD dialog) -> Session {
     return [this, dialog](const std::function<void(HWND)>& work) {
       EXPECT_EQ(OpenStored(dialog,
@@ -357,8 +363,8 @@ TEST_F(CmdFlowControlPagesTest, EachPageEnablesWhatItsChoicesTake) {
          {1002, 1235, 1236, 1115, 1238, 1232, 1206, 1210, 1040, 1048, 1234, 1456, 1233, 1113, 1231, 1458},
          {{1231, 0}}},
         {[](HWND d) { Click(d, 1231); }, message, {{1231, 1}}},
-        {[](HWND d) { Choose(d, 1232, 6); }, {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233, 1113,
-                                               1231, 1458},
+        {[](HWND d) { Choose(d, 1232, 6); },
+         {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233, 1113, 1231, 1458},
          {}},
         {[](HWND d) { Click(d, 1237); }, {1458}, {{1231, 1}}},
         {[](HWND d) {
@@ -367,7 +373,9 @@ TEST_F(CmdFlowControlPagesTest, EachPageEnablesWhatItsChoicesTake) {
          },
          {},
          {{1231, 1}}},
-        {[](HWND d) { Click(d, 1237); }, {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233}, {{1231, 0}}},
+        {[](HWND d) { Click(d, 1237); },
+         {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233},
+         {{1231, 0}}},
         {[](HWND d) { Click(d, 1235); }, {1002, 1235, 1238, 1232, 1040, 1048, 1234, 1456, 1233}, {}}}},
       // The mirror flags take a point relative to the character only; a point on the stage
       // or the screen unchecks them.
