@@ -5,9 +5,9 @@
 // key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind buttons with
 // the pages they open, the same way: a charge movement's speed, a sword's type picked from
 // its combo box with the mouse (the time edit shows the type's time), a block summon's
-// check box and count, and on the graphic page a combo box's item chosen with the
-// keyboard, a number typed and the preview showing the chosen picture. Skipped when Xvfb
-// cannot start.
+// check box and count, on the graphic page a combo box's item chosen with the keyboard, a
+// number typed and the preview showing the chosen picture, and a message's two lines typed
+// with Enter between them. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -73,11 +73,12 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
-    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_25}},
+    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_19, IDC_CMD_KIND_25}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
     {IDD_CMD_SWORD, {IDC_ACT_SWORD_TYPE, 1000}},
     {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SUMMON_COUNT_SPIN, 1000}},
     {IDD_CMD_CHANGE_GRAPHIC, {IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC, IDC_FX_PREVIEW, 1000}},
+    {IDD_CMD_MESSAGE, {IDC_FLOW_MSG_TEXT, 1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -483,6 +484,26 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(graphic.m_cKind, cmdChangeGraphic);
   EXPECT_EQ(std::vector<int32_t>(graphic.m_vValue.begin(), graphic.m_vValue.end()),
             (std::vector<int32_t>{CHIP_GRAPHIC_SHOT, 42, 0}));
+
+  // A new message: Enter in its text breaks the line there (OK is no default button on
+  // this page) and OK stores both lines. A person whose typing did not arrive rubs out
+  // what did and types again.
+  cEdCommand message;
+  const int messageResult = WithPerson(
+      [](Person& p) {
+        const WORD page = IDD_CMD_MESSAGE;
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_19) &&
+               p.ClickUntil(
+                   page, IDC_FLOW_MSG_TEXT, false, [](HWND d) { return ItemText(d, IDC_FLOW_MSG_TEXT) == "a\r\nb"; },
+                   [&p] {
+                     p.Keys({XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_a, XK_Return, XK_b});
+                   }) &&
+               p.ClickWhenShown(page, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &message, true); });
+  EXPECT_EQ(messageResult, IDOK);
+  EXPECT_EQ(message.m_cKind, cmdMessage);
+  EXPECT_STREQ(message.m_strText.c_str(), "a\r\nb");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
