@@ -18,7 +18,7 @@ namespace {
 
 // A new command of these kinds runs at once (time 0), beside the flow or not; the values
 // named are given, the others stay 0.
-void SetNewCommand(cEdCommand& cmd, int parallel, std::initializer_list<std::pair<size_t, int32_t>> values = {}) {
+void SetNewFcCommand(cEdCommand& cmd, int parallel, std::initializer_list<std::pair<size_t, int32_t>> values = {}) {
   cmd.m_nTime = 0;
   cmd.m_cParallel = static_cast<BYTE>(parallel);
   for (const auto& [index, value] : values) {
@@ -27,20 +27,20 @@ void SetNewCommand(cEdCommand& cmd, int parallel, std::initializer_list<std::pai
 }
 
 // The flows operated on: those of the ID given.
-constexpr long long kFlowsOfId = 2;
+constexpr long long kFcFlowsOfId = 2;
 // Where play goes on: the stage of the number given.
-constexpr long long kStageOfNumber = 1;
+constexpr long long kFcStageOfNumber = 1;
 // The message's positions given in block coordinates (on the screen, on the stage).
-constexpr long long kMsgScreenPosition = 7, kMsgStagePosition = 8;
+constexpr long long kFcMsgScreenPosition = 7, kFcMsgStagePosition = 8;
 // How long a message shows: until the advance key, until the stage ends, for its time.
-constexpr long long kMsgUntilKey = 0, kMsgUntilStageEnd = 1, kMsgForTime = 2;
+constexpr long long kFcMsgUntilKey = 0, kFcMsgUntilStageEnd = 1, kFcMsgForTime = 2;
 // The longest line of a message and its number of lines.
-constexpr int kMsgLineChars = 39, kMsgLines = 29;
+constexpr int kFcMsgLineChars = 39, kFcMsgLines = 29;
 // The warp's setting types and its point relative to the character.
-constexpr long long kWarpFromSelf = 0, kWarpFromTarget = 1, kWarpToPoint = 2;
-constexpr long long kWarpRelative = 0;
+constexpr long long kFcWarpFromSelf = 0, kFcWarpFromTarget = 1, kFcWarpToPoint = 2;
+constexpr long long kFcWarpRelative = 0;
 // The target chosen by a search: the nearest character, or a character of a chara ID.
-constexpr long long kTargetNearest = 2, kTargetById = 3;
+constexpr long long kFcTargetNearest = 2, kFcTargetById = 3;
 
 }  // namespace
 
@@ -57,17 +57,17 @@ void RegisterFlowControlPages() {
 
 void cCmdFlowControlPage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewCommand(c, 1);
+  if (IsNew()) SetNewFcCommand(c, 1);
   m_Rows.Combo(IDC_FLOW_OP, &c.m_vValue[0], g_strFlowOperation);
   m_Rows.Combo(IDC_FLOW_OP_TARGET, &c.m_vValue[1], g_strFlowSelect);
   m_Rows.Combo(IDC_FLOW_OP_ID, &c.m_vValue[2], g_strFlowId);
-  m_Rows.EnableByItem(IDC_FLOW_OP_TARGET, {{kFlowsOfId, {IDC_FLOW_OP_ID}}});
+  m_Rows.EnableByItem(IDC_FLOW_OP_TARGET, {{kFcFlowsOfId, {IDC_FLOW_OP_ID}}});
 }
 
 void cCmdStageClearPage::BindRows() {
   cEdCommand& c = Cmd();
   // Stage 1 when a number is chosen; the hero faces right.
-  if (IsNew()) SetNewCommand(c, 0, {{1, 1}, {8, 1}});
+  if (IsNew()) SetNewFcCommand(c, 0, {{1, 1}, {8, 1}});
   m_Rows.Combo(IDC_FLOW_CLEAR_DEST, &c.m_vValue[0], g_strClearDest);
   m_Rows.Edit(IDC_FLOW_CLEAR_STAGE, &c.m_vValue[1], 1, 99, IDC_FLOW_CLEAR_STAGE_SPIN);
   m_Rows.Check(IDC_FLOW_CLEAR_FORCE, &c.m_vValue[5]);
@@ -77,7 +77,7 @@ void cCmdStageClearPage::BindRows() {
   m_Rows.Check(IDC_FLOW_CLEAR_MAP, &c.m_vValue[2]);
   m_Rows.Edit(IDC_FLOW_CLEAR_MAP_X, &c.m_vValue[3], 0, 999, IDC_FLOW_CLEAR_MAP_X_SPIN);
   m_Rows.Edit(IDC_FLOW_CLEAR_MAP_Y, &c.m_vValue[4], 0, 999, IDC_FLOW_CLEAR_MAP_Y_SPIN);
-  m_Rows.EnableByItem(IDC_FLOW_CLEAR_DEST, {{kStageOfNumber, {IDC_FLOW_CLEAR_STAGE}}});
+  m_Rows.EnableByItem(IDC_FLOW_CLEAR_DEST, {{kFcStageOfNumber, {IDC_FLOW_CLEAR_STAGE}}});
   m_Rows.EnableWhenChecked(IDC_FLOW_CLEAR_FORCE, {IDC_FLOW_CLEAR_X, IDC_FLOW_CLEAR_Y, IDC_FLOW_CLEAR_FACING});
   m_Rows.EnableWhenChecked(IDC_FLOW_CLEAR_MAP, {IDC_FLOW_CLEAR_MAP_X, IDC_FLOW_CLEAR_MAP_Y});
 }
@@ -85,7 +85,7 @@ void cCmdStageClearPage::BindRows() {
 void cCmdGameWaitPage::BindRows() {
   cEdCommand& c = Cmd();
   // Two seconds.
-  if (IsNew()) SetNewCommand(c, 0, {{0, 20}});
+  if (IsNew()) SetNewFcCommand(c, 0, {{0, 20}});
   m_Rows.Edit(IDC_FLOW_WAIT, &c.m_vValue[0], 0, 999, IDC_FLOW_WAIT_SPIN);
 }
 
@@ -97,12 +97,12 @@ void cCmdMessagePage::BindRows() {
     c.m_strText = "";
     // Shown in the screen's middle until the advance key, the game paused meanwhile, in
     // a window kept inside the screen; the variables updated every frame when asked.
-    SetNewCommand(c, 0, {{5, 1}, {7, 30}, {8, 1}, {14, 1}, {16, 1}});
+    SetNewFcCommand(c, 0, {{5, 1}, {7, 30}, {8, 1}, {14, 1}, {16, 1}});
   }
   m_Text.bind.nId = IDC_FLOW_MSG_TEXT;
   m_Text.bind.lpStr = &c.m_strText;
-  m_Text.bind.nLineWidth = kMsgLineChars;
-  m_Text.bind.nMaxLines = kMsgLines;
+  m_Text.bind.nLineWidth = kFcMsgLineChars;
+  m_Text.bind.nMaxLines = kFcMsgLines;
   m_Text.bind.bDoubleWidth = 1;
   m_Rows.Custom(IDC_FLOW_MSG_TEXT, m_Text, [this](cDlg* page) { m_Text.Attach(page, &m_Text.bind); });
   m_Rows.Check(IDC_FLOW_MSG_VARS, &c.m_vValue[9]);
@@ -148,19 +148,20 @@ void cCmdMessagePage::BindRows() {
     m_Rows.Enable(IDC_FLOW_MSG_AUTO, variables);
     m_Rows.Enable(IDC_FLOW_MSG_INTERVAL, variables && m_Rows.Checked(IDC_FLOW_MSG_AUTO));
     const auto position = static_cast<long long>(m_Rows.ValueOf(IDC_FLOW_MSG_POS));
-    m_Rows.Enable({IDC_FLOW_MSG_X, IDC_FLOW_MSG_Y}, position == kMsgScreenPosition || position == kMsgStagePosition);
+    m_Rows.Enable({IDC_FLOW_MSG_X, IDC_FLOW_MSG_Y},
+                  position == kFcMsgScreenPosition || position == kFcMsgStagePosition);
     // Until the advance key the game is always paused; until the stage ends, never.
     switch (static_cast<long long>(m_Rows.ValueOf(IDC_FLOW_MSG_TIME_MODE))) {
-      case kMsgUntilKey:
+      case kFcMsgUntilKey:
         m_Rows.Enable({IDC_FLOW_MSG_FOLLOW, IDC_FLOW_MSG_TIME, IDC_FLOW_MSG_PAUSE}, false);
         m_Rows.SetChecked(IDC_FLOW_MSG_PAUSE, BST_CHECKED);
         break;
-      case kMsgUntilStageEnd:
+      case kFcMsgUntilStageEnd:
         m_Rows.Enable(IDC_FLOW_MSG_FOLLOW, true);
         m_Rows.Enable({IDC_FLOW_MSG_TIME, IDC_FLOW_MSG_PAUSE}, false);
         m_Rows.SetChecked(IDC_FLOW_MSG_PAUSE, BST_UNCHECKED);
         break;
-      case kMsgForTime:
+      case kFcMsgForTime:
         m_Rows.Enable({IDC_FLOW_MSG_FOLLOW, IDC_FLOW_MSG_TIME, IDC_FLOW_MSG_PAUSE}, true);
         break;
       default:
@@ -194,7 +195,7 @@ void cCmdWarpPage::BindRows() {
   cEdCommand& c = Cmd();
   cEdMove& move = MoveRecord();
   if (IsNew()) {
-    SetNewCommand(c, 1);
+    SetNewFcCommand(c, 1);
     move.m_nDistance = 2;
     move.m_bMirrorX = 0;
   }
@@ -210,12 +211,12 @@ void cCmdWarpPage::BindRows() {
   const std::vector<WORD> byDirection{ids.nDirection, distance.nDistance, distance.nDistanceClone};
   m_Rows.EnableByItem(
       ids.nSetType,
-      {{kWarpFromSelf, byDirection},
-       {kWarpFromTarget, byDirection},
-       {kWarpToPoint, {ids.nTargetType, ids.nX, ids.nXDot, ids.nMirrorX, ids.nY, ids.nYDot, ids.nMirrorY}}});
+      {{kFcWarpFromSelf, byDirection},
+       {kFcWarpFromTarget, byDirection},
+       {kFcWarpToPoint, {ids.nTargetType, ids.nX, ids.nXDot, ids.nMirrorX, ids.nY, ids.nYDot, ids.nMirrorY}}});
   // A point on the stage or on the screen is never mirrored for a character facing right.
   m_Rows.Step([this, ids] {
-    if (m_Rows.ValueOf(ids.nSetType) != kWarpToPoint || m_Rows.ValueOf(ids.nTargetType) == kWarpRelative) return;
+    if (m_Rows.ValueOf(ids.nSetType) != kFcWarpToPoint || m_Rows.ValueOf(ids.nTargetType) == kFcWarpRelative) return;
     m_Rows.SetChecked(ids.nMirrorX, BST_UNCHECKED);
     m_Rows.SetChecked(ids.nMirrorY, BST_UNCHECKED);
     m_Rows.Enable({ids.nMirrorX, ids.nMirrorY}, false);
@@ -227,7 +228,7 @@ void cCmdWarpPage::BindRows() {
 void cCmdSetTargetPage::BindRows() {
   cEdCommand& c = Cmd();
   // A search leaves out the character itself and the characters shots pass through.
-  if (IsNew()) SetNewCommand(c, 1, {{4, 1}, {6, 1}});
+  if (IsNew()) SetNewFcCommand(c, 1, {{4, 1}, {6, 1}});
   m_Rows.Combo(IDC_FLOW_TARGET_WHO, &c.m_vValue[0], g_strTargetWho);
   m_Rows.Combo(IDC_FLOW_TARGET_RANGE, &c.m_vValue[3], g_strTargetRange);
   m_Rows.Edit(IDC_FLOW_TARGET_FACTION, &c.m_vValue[1], 0, 7, IDC_FLOW_TARGET_FACTION_SPIN);
@@ -242,11 +243,11 @@ void cCmdSetTargetPage::BindRows() {
                                  IDC_FLOW_TARGET_NOT_HIT, IDC_FLOW_TARGET_NOT_PASS, IDC_FLOW_TARGET_NOT_BLOCK};
   std::vector<WORD> nearest = search;
   nearest.push_back(IDC_FLOW_TARGET_RANGE);
-  m_Rows.EnableByItem(IDC_FLOW_TARGET_WHO, {{kTargetNearest, nearest}, {kTargetById, search}});
+  m_Rows.EnableByItem(IDC_FLOW_TARGET_WHO, {{kFcTargetNearest, nearest}, {kFcTargetById, search}});
   // A search is of a faction unless of every one, and of a chara ID when asked.
   m_Rows.Step([this] {
     const long long who = static_cast<long long>(m_Rows.ValueOf(IDC_FLOW_TARGET_WHO));
-    const bool searching = who == kTargetNearest || who == kTargetById;
+    const bool searching = who == kFcTargetNearest || who == kFcTargetById;
     m_Rows.Enable(IDC_FLOW_TARGET_FACTION, searching && !m_Rows.Checked(IDC_FLOW_TARGET_ALL));
     m_Rows.Enable(IDC_FLOW_TARGET_ID, searching && m_Rows.Checked(IDC_FLOW_TARGET_BY_ID));
   });
