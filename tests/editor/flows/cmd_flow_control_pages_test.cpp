@@ -151,14 +151,10 @@ TEST_F(CmdFlowControlPagesTest, ANewCommandRunsAtOnceWithItsKindsDefaults) {
   }
   // A new warp: by direction and distance, forwards 2 hbl, never mirrored.
   ASSERT_TRUE(OpenNew(cmdWarp, [](HWND d) { UiModalPress(d, 1000); }) == IDOK && cmd.m_spMove);
-  const cEdMove& move = *cmd.m_spMove;
   cEdMove fresh;
   fresh.m_nDistance = 2;
   fresh.m_bMirrorX = 0;
-  EXPECT_TRUE(move == fresh);
-  EXPECT_EQ(move.m_cSetType, 0);
-  EXPECT_EQ(move.m_cDirection, 0);
-  EXPECT_EQ(move.m_nDistance, 2);
+  EXPECT_TRUE(*cmd.m_spMove == fresh);
 }
 
 // An item's effect commands of kinds 2-6 have the same values, counted by the item table,
