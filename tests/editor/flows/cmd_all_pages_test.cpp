@@ -222,6 +222,8 @@ class CmdAllPages : public ::testing::Test {
   }
   // A new command of the kind made on its page with values other than the defaults.
   cEdCommand Made(int kind) {
+    cEdCommand defaults;
+    OpenOnPage(defaults, true, kind, 1000);
     cEdCommand cmd;
     cmd.m_cCategory = 1;  // the dialog writes the flow category with the kind
     OpenOnPage(cmd, true, kind, 1000, [kind](HWND page) {
@@ -229,6 +231,7 @@ class CmdAllPages : public ::testing::Test {
     });
     EXPECT_EQ(cmd.m_cCategory, 0);
     EXPECT_EQ(cmd.m_cKind, kind);
+    EXPECT_TRUE(cmd != defaults) << "the values set on the page of kind " << kind << " were not stored";
     return cmd;
   }
   // The kinds of this round whose page is not registered, for the reason of a skip.

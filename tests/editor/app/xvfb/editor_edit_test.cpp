@@ -928,8 +928,10 @@ std::vector<xtest::Shot> RowPictures(const std::string& cp932, int scale, int vi
         }
       if (ink.right <= ink.left) break;
       // A dot of the row on either side, not above or below (where a chosen row's focus
-      // frame runs).
-      ink = RECT{ink.left - 1, ink.top, std::min<LONG>(ink.right + 1, visible), ink.bottom};
+      // frame runs), and nothing below the row (a tail the next row, chosen, paints over).
+      RECT row{};
+      SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+      ink = RECT{ink.left - 1, ink.top, std::min<LONG>(ink.right + 1, visible), std::min(ink.bottom, row.bottom)};
     }
     xtest::Shot picture;
     picture.width = ink.right - ink.left;
@@ -1722,8 +1724,13 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     CmdTextOf(&text, *made(flow, kind), cListTextSource{});
     const std::vector<xtest::Shot> pictures = RowPictures(text.c_str(), scale, list.width - 2 - 20 * scale / 100);
     ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
-    EXPECT_TRUE(ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within))
-        << "the command list shows no row of kind " << kind << " with its text (CP932) " << text.c_str();
+    if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-command-rows-" + std::to_string(scale);
+    WriteBytesToFile(name + ".bmp", ShotBmp(rows));
+    WriteBytesToFile(name + "-wanted-" + std::to_string(kind) + ".bmp", ShotBmp(pictures[0]));
+    ADD_FAILURE() << "the command list shows no row of kind " << kind << " with its text (CP932) " << text.c_str()
+                  << "; see " << QM_SCREENSHOT_DIR;
   }
 }
 
