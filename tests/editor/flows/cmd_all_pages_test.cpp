@@ -126,6 +126,13 @@ class CmdAllPages : public ::testing::Test {
   ScriptedPerson person;
   TempFolder folder;
 
+  // The project data the pages look at, given back after each test.
+  const cDatabase database = g_Database;
+  const cStage stage = g_Stage;
+  const V<cEdBlock> blocks = g_CommonPalette.m_vBlock;
+  const V<cEdChara> charas = g_CommonPalette.m_vChara;
+  const V<cEdItem> items = g_CommonPalette.m_vItem;
+
   void SetUp() override {
     UiRegisterResources(nullptr, &g_resFlowsTest);
     FailOnPageBindingFaults();
@@ -153,6 +160,12 @@ class CmdAllPages : public ::testing::Test {
     ClearRecordedMessageBoxes();
     DestroyWindow(parent.m_hWnd);
     UiRegisterResources(nullptr, &g_resEditor);
+    g_Database = database;
+    g_Stage = stage;
+    g_CommonPalette.m_vBlock = blocks;
+    g_CommonPalette.m_vChara = charas;
+    g_CommonPalette.m_vItem = items;
+    g_StageEditor.Reset();
   }
 
   // Four named entries in every database list the pages choose from; sword type 1 lasts
