@@ -67,19 +67,25 @@ const std::map<int, std::vector<sTouch>>& Touches() {
        {Pick(1127, 1), Pick(1129, 1), Tick(1397, 1), Tick(1149, 0), Pick(1126, 0), Tick(1143, 1), Tick(1400, 1),
         Pick(1263, 2), Type(1113, "25"), Type(1118, "30"), Type(1135, "3"), Type(1137, "-4"), Type(1139, "120"),
         Type(1141, "0.5"), Type(1130, "45")}},
-      {3, {Pick(1126, 1), Pick(1131, 1), Type(1113, "30"), Type(1122, "24"), Tick(1117, 1)}},
+      {3,
+       {Pick(1126, 1), Pick(1131, 1), Tick(1400, 1), Pick(1263, 3), Type(1113, "30"), Type(1122, "24"), Tick(1117, 1)}},
       {4,
-       {Pick(1264, 2), Pick(1126, 1), Type(1118, "15"), Type(1382, "90"), Type(1124, "450"), Type(1183, "4"),
-        Tick(1399, 1)}},
-      {5, {Pick(1126, 2), Type(1118, "40"), Type(1122, "8"), Type(1130, "45"), Tick(1146, 1)}},
-      {6, {Type(1113, "40"), Type(1118, "12"), Type(1169, "3"), Type(1388, "-2"), Tick(1147, 1)}},
-      {7, {Pick(1128, 6), Tick(1399, 1), Type(1113, "15")}},
+       {Tick(1400, 1), Pick(1263, 3), Pick(1264, 2), Pick(1126, 1), Type(1118, "15"), Type(1382, "90"),
+        Type(1124, "450"), Type(1183, "4"), Tick(1399, 1)}},
+      {5,
+       {Tick(1400, 1), Pick(1263, 3), Pick(1126, 2), Type(1118, "40"), Type(1122, "8"), Type(1130, "45"),
+        Tick(1146, 1)}},
+      {6,
+       {Tick(1400, 1), Pick(1263, 3), Type(1113, "40"), Type(1118, "12"), Type(1169, "3"), Type(1388, "-2"),
+        Tick(1147, 1)}},
+      {7, {Tick(1400, 1), Pick(1263, 3), Pick(1128, 6), Tick(1399, 1), Type(1113, "15")}},
       {8, {Type(1113, "15"), Tick(1117, 1)}},
-      {9, {Pick(1127, 2), Pick(1263, 1), Type(1113, "5")}},
-      {10, {Pick(1178, 2), Pick(1263, 1), Type(1309, "80"), Type(1305, "9"), Type(1311, "10"), Type(1307, "3")}},
+      {9, {Pick(1127, 2), Pick(1263, 3), Type(1113, "5")}},
+      {10, {Pick(1178, 2), Pick(1263, 3), Type(1309, "80"), Type(1305, "9"), Type(1311, "10"), Type(1307, "3")}},
       {11,
-       {Pick(12641, 2), Pick(1265, 8), Pick(1266, 1), Tick(1176, 1), Tick(1148, 0), Type(1036, "31"), Type(1069, "3"),
-        Type(1259, "2"), Type(1118, "45"), Type(1065, "5"), Type(1122, "20"), Type(1261, "2"), Type(1113, "8")}},
+       {Pick(12641, 2), Pick(1265, 8), Pick(1266, 1), Pick(1263, 3), Pick(1270, 1), Pick(12640, 2), Tick(1176, 1),
+        Tick(1148, 0), Type(1036, "31"), Type(1069, "3"), Type(1259, "2"), Type(1118, "45"), Type(1065, "5"),
+        Type(1122, "20"), Type(1261, "2"), Type(1113, "8")}},
       {12,
        {Pick(1221, 1), Pick(1266, 1), Pick(1270, 2), Pick(12640, 1), Tick(1148, 0), Type(1261, "4"), Type(1065, "25"),
         Type(1067, "2")}},
@@ -325,6 +331,34 @@ TEST_F(CmdAllPages, AFlowOfEveryKindOkdUnchangedLeavesTheStageFileByteIdentical)
   ASSERT_EQ(g_Stage.Save(folder.File("after.stg4").c_str()), 1);
   EXPECT_TRUE(TempFolder::ReadText(folder.File("before.stg4")) == TempFolder::ReadText(folder.File("after.stg4")))
       << "the stage file changed";
+  const std::string missing = Missing();
+  if (!missing.empty()) GTEST_SKIP() << "the pages of kinds " << missing << " are not registered";
+}
+
+// Entries a command names that its lists no longer have (the database's animations,
+// sounds, effects and the like, the palettes' entries, deleted after the command was made)
+// leave their combo boxes without a selection: an unchanged OK keeps every one of them.
+TEST_F(CmdAllPages, AnUnchangedOkKeepsEntriesPastShortenedLists) {
+  std::vector<cEdCommand> made;
+  for (const sKindTemplate& k : kRoundKinds) {
+    if (!Registered(k.kind)) continue;
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind);
+    made.push_back(Made(k.kind));
+  }
+  if (made.empty()) GTEST_SKIP() << "the pages of kinds " << Missing() << " are not registered";
+  // Every list of names the pages fill keeps entries 0 and 1 (the sword types stay: the
+  // sword's time follows its type).
+  auto keepTwo = [](auto&... lists) { (lists.Reset(2), ...); };
+  keepTwo(g_Database.m_vAnimeSet, g_Database.m_vAnime, g_Database.m_vEffect, g_Database.m_vSound);
+  keepTwo(g_Database.m_vCharaEffect, g_Database.m_vScrEffect);
+  keepTwo(g_CommonPalette.m_vBlock, g_CommonPalette.m_vChara, g_CommonPalette.m_vItem);
+  keepTwo(g_Stage.m_vBlockPalette, g_Stage.m_vCharaPalette, g_Stage.m_vItemPalette);
+  for (cEdCommand& cmd : made) {
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(cmd.m_cKind));
+    const cEdCommand stored = cmd;
+    EXPECT_EQ(OpenOnPage(cmd, false, cmd.m_cKind, 1000), IDOK);
+    EXPECT_TRUE(cmd == stored) << "an unchanged OK changed the command";
+  }
   const std::string missing = Missing();
   if (!missing.empty()) GTEST_SKIP() << "the pages of kinds " << missing << " are not registered";
 }
