@@ -122,6 +122,8 @@ void Apply(HWND page, int kind, const sTouch& t) {
   }
 }
 
+constexpr WORD kCloseBox = 0;
+
 bool Registered(int kind) { return CommandPages()[static_cast<size_t>(kind)].lpRun != nullptr; }
 WORD PageOf(int kind) { return CommandPages()[static_cast<size_t>(kind)].nDialog; }
 
@@ -229,9 +231,14 @@ class CmdAllPages : public ::testing::Test {
     person.hands.clear();
     return result;
   }
-  // Presses the button; a page that stays open is a failure, and is cancelled.
+  // Presses the button (kCloseBox: the window's close box); a page that stays open is a
+  // failure, and is cancelled.
   static void Press(HWND page, WORD button, int kind) {
-    UiModalPress(page, button);
+    if (button == kCloseBox) {
+      SendMessageA(page, WM_CLOSE, 0, 0);
+    } else {
+      UiModalPress(page, button);
+    }
     if (!IsWindowVisible(page)) return;
     const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
     ADD_FAILURE() << "the page of kind " << kind << " stayed open after " << button
@@ -281,20 +288,30 @@ TEST_F(CmdAllPages, EveryRegisteredPageOpensOnANewAndAnExistingCommand) {
     EXPECT_EQ(OpenOnPage(cmd, true, kind, 1000), IDOK);
     EXPECT_EQ(cmd.m_cKind, kind);
     EXPECT_EQ(cmd.m_vValue.Size(), g_FlowCommandKind[kind].m_nValues);
-    // The existing command: Cancel leaves it as it is, an unchanged OK too; the page's
-    // caption is the kind's name.
+    // The existing command: Cancel, Esc and the close box leave it as it is, an unchanged
+    // OK too; the page's caption is the kind's name, its buttons "OK" (the default) and
+    // "ｷｬﾝｾﾙ".
     const cEdCommand made = cmd;
-    EXPECT_EQ(OpenOnPage(cmd, false, kind, 1001), 0);
-    EXPECT_TRUE(cmd == made) << "Cancel changed the command";
-    std::string shownCaption;
+    for (WORD cancel : {WORD{1001}, WORD{IDCANCEL}, kCloseBox}) {
+      EXPECT_EQ(OpenOnPage(cmd, false, kind, cancel), 0) << cancel;
+      EXPECT_TRUE(cmd == made) << cancel << " changed the command";
+    }
+    std::string caption, ok, cancel;
+    LONG okStyle = 0;
     EXPECT_EQ(OpenOnPage(cmd, false, kind, 1000,
                          [&](HWND page) {
                            char title[128] = {};
                            GetWindowTextA(page, title, sizeof title);
-                           shownCaption = title;
+                           caption = title;
+                           ok = ItemText(page, 1000);
+                           cancel = ItemText(page, 1001);
+                           okStyle = GetWindowLongA(GetDlgItem(page, 1000), GWL_STYLE);
                          }),
               IDOK);
-    EXPECT_EQ(shownCaption, g_FlowCommandKind[kind].m_strName.c_str());
+    EXPECT_EQ(caption, g_FlowCommandKind[kind].m_strName.c_str());
+    EXPECT_EQ(ok, "OK");
+    EXPECT_EQ(cancel, "ｷｬﾝｾﾙ");
+    EXPECT_EQ(okStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     EXPECT_TRUE(cmd == made) << "an unchanged OK changed the command";
   }
   if (pages == 0) GTEST_SKIP() << "no command page is registered";
