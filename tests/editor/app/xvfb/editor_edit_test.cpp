@@ -873,27 +873,26 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   xtest::Tap(d, XK_Return);
 }
 
+// A dialog template of the editor's resources; null when it is not there.
+const UiDialogTemplate* EditorTemplate(WORD dialog) {
+  for (size_t i = 0; i < g_resEditor.dialogCount; ++i) {
+    if (g_resEditor.dialogs[i].id == dialog) return &g_resEditor.dialogs[i];
+  }
+  return nullptr;
+}
+
 // A control of a dialog template of the editor's resources, on the screen where the
 // dialog's client area stands at place (zero width when the template or control is not
 // there).
 sPlace ControlOf(const sSheetLayout& layout, const sPlace& place, WORD dialog, WORD id) {
-  for (size_t i = 0; i < g_resEditor.dialogCount; ++i) {
-    const UiDialogTemplate& t = g_resEditor.dialogs[i];
-    if (t.id != dialog) continue;
-    for (WORD k = 0; k < t.itemCount; ++k) {
-      const UiDialogItem& item = t.items[k];
-      if (item.id != id) continue;
-      return sPlace{place.window, place.x + item.x * layout.bx() / 4, place.y + item.y * layout.by() / 8,
-                    item.cx * layout.bx() / 4, item.cy * layout.by() / 8};
-    }
+  const UiDialogTemplate* t = EditorTemplate(dialog);
+  for (WORD k = 0; t && k < t->itemCount; ++k) {
+    const UiDialogItem& item = t->items[k];
+    if (item.id != id) continue;
+    return sPlace{place.window, place.x + item.x * layout.bx() / 4, place.y + item.y * layout.by() / 8,
+                  item.cx * layout.bx() / 4, item.cy * layout.by() / 8};
   }
   return sPlace{};
-}
-bool HasTemplate(WORD dialog) {
-  for (size_t i = 0; i < g_resEditor.dialogCount; ++i) {
-    if (g_resEditor.dialogs[i].id == dialog) return true;
-  }
-  return false;
 }
 
 // A command list's row showing the text as the window layer paints it at the scale,
@@ -1605,7 +1604,8 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
 void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                                     const std::function<bool()>& insert) {
   constexpr WORD kMovePage = 208, kShotPage = 209;
-  if (!HasTemplate(kMovePage) || !HasTemplate(kShotPage)) GTEST_SKIP() << "the pages of kinds 2 and 11 are not there";
+  if (!EditorTemplate(kMovePage) || !EditorTemplate(kShotPage))
+    GTEST_SKIP() << "the pages of kinds 2 and 11 are not there";
   Display* const d = display_;
   const std::string title = U8(u8"キャラデータ"), commands = U8(u8"コマンド");
   // Opens the command dialog and presses the kind's button (column and row of the grid of
