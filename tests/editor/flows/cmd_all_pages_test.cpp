@@ -1,13 +1,13 @@
 // Every command page registered for its kind, opened as the command list opens it through
 // the command dialog, with every binding fault a failure: on a new and on an existing
-// command, Cancel and OK. Then a flow of one command of each kind of the movement,
-// action, summon and effect pages, each made on its page as a person makes it (values
-// other than the defaults), saved in the stage file, opened again and OK'd unchanged:
-// the stage file saved again is the same to the byte. The same for the item effect
-// commands that the graphic, animation and effect pages serve.
+// command, Cancel, Esc, the close box and OK. Then a flow of one command of each kind of
+// the movement, action, summon and effect pages, each made on its page as a person makes
+// it (values other than the defaults), saved in the stage file, opened again and OK'd
+// unchanged: the stage file saved again is the same to the byte. The same for the item
+// effect commands that the graphic, animation and effect pages serve; and the entries the
+// commands name past lists shortened since are kept by an unchanged OK.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
