@@ -1696,32 +1696,35 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   const auto [okX, okY] = layout.Ok(sheet);
   xtest::Click(d, okX, okY);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the character sheet";
-  V<cEdCommand> flow;
-  auto made = [](const V<cEdCommand>& cmds, int kind) {
-    return std::find_if(cmds.begin(), cmds.end(), [kind](const cEdCommand& c) { return c.m_cKind == kind; });
+  // The two commands as they were set, wherever the list put them.
+  auto isMove = [](const cEdCommand& c) {
+    return c.m_cKind == cmdStraightMove && c.m_spMove && c.m_nTime == 25 && c.m_spMove->m_cSpecType == 1;
   };
+  auto isShot = [](const cEdCommand& c) {
+    return c.m_cKind == cmdShot && c.m_spShot && c.m_spShot->m_nGraphic == 4 && c.m_spShot->m_nPower == 7 &&
+           c.m_spShot->m_cFormation == 1;
+  };
+  std::vector<cEdCommand> made;
   EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
     for (const cEdChara& chara : written.m_vChara) {
       for (const cEdFlow& f : chara.m_vFlow) {
-        const auto m = made(f.m_vCommand, cmdStraightMove);
-        const auto s = made(f.m_vCommand, cmdShot);
-        if (m == f.m_vCommand.end() || s == f.m_vCommand.end() || !m->m_spMove || !s->m_spShot) continue;
-        if (m->m_nTime != 25 || m->m_spMove->m_cSpecType != 1) continue;
-        if (s->m_spShot->m_nGraphic != 4 || s->m_spShot->m_nPower != 7 || s->m_spShot->m_cFormation != 1) continue;
-        flow = f.m_vCommand;
+        const auto m = std::find_if(f.m_vCommand.begin(), f.m_vCommand.end(), isMove);
+        const auto s = std::find_if(f.m_vCommand.begin(), f.m_vCommand.end(), isShot);
+        if (m == f.m_vCommand.end() || s == f.m_vCommand.end()) continue;
+        made = {*m, *s};
         return true;
       }
     }
     return false;
   })) << "the saved common palette lacks the two commands as they were set";
-  if (flow.empty()) return;
 
   // Their rows show the texts the command lists' builder makes, dot for dot as the window
   // layer paints them (the text of a row too long for the list as far as it shows).
   const sPlace within{0, list.x - 4, list.y - 4, list.width + 8, list.height + 8};
-  for (int kind : {cmdStraightMove, cmdShot}) {
+  for (const cEdCommand& cmd : made) {
+    const int kind = cmd.m_cKind;
     cStr text;
-    CmdTextOf(&text, *made(flow, kind), cListTextSource{});
+    CmdTextOf(&text, cmd, cListTextSource{});
     const std::vector<xtest::Shot> pictures = RowPictures(text.c_str(), scale, list.width - 2 - 20 * scale / 100);
     ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
     if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
