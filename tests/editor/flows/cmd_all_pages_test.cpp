@@ -352,6 +352,49 @@ TEST_F(CmdAllPages, AFlowOfEveryKindOkdUnchangedLeavesTheStageFileByteIdentical)
   if (!missing.empty()) GTEST_SKIP() << "the pages of kinds " << missing << " are not registered";
 }
 
+// The combo boxes of the database's and the palettes' entries number them as their pages
+// do: two digits on the movement, direction, jump, shot, sword and summon pages (the
+// palettes' entries three), three on the graphic, animation and effect pages; entry 0
+// shown with its fixed text where there is one.
+TEST_F(CmdAllPages, ListCombosNumberTheirEntriesAsTheirPagesDo) {
+  struct sItem {
+    int kind;
+    WORD combo;
+    int item;
+    const char* text;
+  };
+  std::vector<sItem> items;
+  for (int kind : {2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
+    items.push_back({kind, 1263, 0, "なし"});
+    items.push_back({kind, 1263, 1, "01 entry1"});
+  }
+  for (int kind : {9, 10, 11, 12, 13, 14, 15}) items.push_back({kind, 1131, 1, "01 entry1"});
+  const sItem more[] = {
+      {11, 1230, 0, "なし"},       {11, 1230, 1, "01 entry1"},  {12, 1230, 1, "01 entry1"},
+      {12, 1221, 0, "00 "},        {12, 1221, 1, "01 entry1"},  {13, 1385, 0, "001 cb1"},
+      {14, 1385, 0, "001 cc1"},    {15, 1385, 3, "004 ci4"},    {26, 1223, 0, "001 "},
+      {26, 1223, 1, "002 entry1"}, {27, 1263, 0, "001 entry1"}, {28, 1230, 0, "エフェクトの消去"},
+      {28, 1230, 1, "001 entry1"}, {29, 1264, 0, "なし"},       {29, 1264, 3, "003 entry3"},
+      {30, 1235, 0, "なし"},       {30, 1235, 1, "001 entry1"},
+  };
+  items.insert(items.end(), std::begin(more), std::end(more));
+  int pages = 0;
+  for (const sKindTemplate& k : kRoundKinds) {
+    if (!Registered(k.kind)) continue;
+    ++pages;
+    cEdCommand cmd;
+    OpenOnPage(cmd, true, k.kind, 1001, [&](HWND page) {
+      for (const sItem& i : items) {
+        if (i.kind != k.kind) continue;
+        char text[128] = {};
+        SendDlgItemMessageA(page, i.combo, CB_GETLBTEXT, static_cast<WPARAM>(i.item), reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::string(text), i.text) << "kind " << i.kind << ", combo " << i.combo << ", item " << i.item;
+      }
+    });
+  }
+  if (pages == 0) GTEST_SKIP() << "the pages of kinds " << Missing() << " are not registered";
+}
+
 // Entries a command names that its lists no longer have (the database's animations,
 // sounds, effects and the like, the palettes' entries, deleted after the command was made)
 // leave their combo boxes without a selection: an unchanged OK keeps every one of them.
