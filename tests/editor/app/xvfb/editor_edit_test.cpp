@@ -29,7 +29,13 @@
 #include "data/stage/stage.h"
 #include "data/stage/worldmap.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/list_text.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/winuser.h"
 #include "testbed/bmp_file.h"
+
+extern const UiResourceModule g_resEditor;
 
 // Xlib's macros last.
 #include "editor/app/xvfb/editor_display.h"
@@ -165,6 +171,33 @@ constexpr int kCanvasX = 100, kCanvasY = 200;
 // The canvas's top in the stage window at 100 %: below the menu bar and the tool bar.
 constexpr int kCanvasTop = 48;
 
+// Where a control of a property sheet's page stands on the screen, from its place in
+// dialog units: the page sits in the sheet's tab control, above the buttons' row, whose
+// layout follows the template's units at the scale.
+struct sSheetLayout {
+  int scale;
+  int pageHeight;  // in dialog units
+  int bx() const { return 6 * scale / 100; }
+  int by() const { return 12 * scale / 100; }
+  int margin() const { return 7 * bx() / 4; }
+  int buttonH() const { return 14 * by() / 8; }
+  int buttonW() const { return 50 * bx() / 4; }
+  int inset() const { return 4 * scale / 100; }
+  // The centre of a control at x, y (w x h units) of the page; the sheet's client area at
+  // (left, top), width x height.
+  std::pair<int, int> Control(const sPlace& sheet, int x, int y, int w, int h) const {
+    const int pageLeft = sheet.x + margin() + inset();
+    const int pageTop = sheet.y + sheet.height - 2 * margin() - buttonH() - inset() - pageHeight * by() / 8;
+    return {pageLeft + (x + w / 2) * bx() / 4, pageTop + (y + h / 2) * by() / 8};
+  }
+  // The centre of OK, the first of the three buttons right-aligned at the bottom.
+  std::pair<int, int> Ok(const sPlace& sheet) const {
+    const int gap = 4 * bx() / 4;
+    return {sheet.x + sheet.width - margin() - 3 * buttonW() - 2 * gap + buttonW() / 2,
+            sheet.y + sheet.height - margin() - buttonH() / 2};
+  }
+};
+
 class EditorEdits : public EditorOnDisplay {
  protected:
   explicit EditorEdits(const char* screen = "1024x768x24", bool titleBars = false)
@@ -223,6 +256,8 @@ class EditorEdits : public EditorOnDisplay {
   void EditsABlockThroughItsSheet(int scale, int entryY);
   void EditsACharacterAndShowsItsGroup(int scale, int entryY);
   void OpensTheCommandDialogFromTheFlowPage(int scale, int entryY);
+  void AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
+                         const std::function<bool()>& insert);
   void DialogsAsAPersonUsesThem(int scale);
   // Clicks at a point until the screen shows what is waited for (at most three clicks, a
   // few seconds after each): a click on a window that is not active may only activate it.
@@ -838,32 +873,88 @@ void EditorEdits::DialogsAsAPersonUsesThem(int scale) {
   xtest::Tap(d, XK_Return);
 }
 
-// Where a control of a property sheet's page stands on the screen, from its place in
-// dialog units: the page sits in the sheet's tab control, above the buttons' row, whose
-// layout follows the template's units at the scale.
-struct sSheetLayout {
-  int scale;
-  int pageHeight;  // in dialog units
-  int bx() const { return 6 * scale / 100; }
-  int by() const { return 12 * scale / 100; }
-  int margin() const { return 7 * bx() / 4; }
-  int buttonH() const { return 14 * by() / 8; }
-  int buttonW() const { return 50 * bx() / 4; }
-  int inset() const { return 4 * scale / 100; }
-  // The centre of a control at x, y (w x h units) of the page; the sheet's client area at
-  // (left, top), width x height.
-  std::pair<int, int> Control(const sPlace& sheet, int x, int y, int w, int h) const {
-    const int pageLeft = sheet.x + margin() + inset();
-    const int pageTop = sheet.y + sheet.height - 2 * margin() - buttonH() - inset() - pageHeight * by() / 8;
-    return {pageLeft + (x + w / 2) * bx() / 4, pageTop + (y + h / 2) * by() / 8};
+// A dialog template of the editor's resources; null when it is not there.
+const UiDialogTemplate* EditorTemplate(WORD dialog) {
+  for (size_t i = 0; i < g_resEditor.dialogCount; ++i) {
+    if (g_resEditor.dialogs[i].id == dialog) return &g_resEditor.dialogs[i];
   }
-  // The centre of OK, the first of the three buttons right-aligned at the bottom.
-  std::pair<int, int> Ok(const sPlace& sheet) const {
-    const int gap = 4 * bx() / 4;
-    return {sheet.x + sheet.width - margin() - 3 * buttonW() - 2 * gap + buttonW() / 2,
-            sheet.y + sheet.height - margin() - buttonH() / 2};
+  return nullptr;
+}
+
+// A control of a dialog template of the editor's resources, on the screen where the
+// dialog's client area stands at place (zero width when the template or control is not
+// there).
+sPlace ControlOf(const sSheetLayout& layout, const sPlace& place, WORD dialog, WORD id) {
+  const UiDialogTemplate* t = EditorTemplate(dialog);
+  for (WORD k = 0; t && k < t->itemCount; ++k) {
+    const UiDialogItem& item = t->items[k];
+    if (item.id != id) continue;
+    return sPlace{place.window, place.x + item.x * layout.bx() / 4, place.y + item.y * layout.by() / 8,
+                  item.cx * layout.bx() / 4, item.cy * layout.by() / 8};
   }
-};
+  return sPlace{};
+}
+
+// A command list's row showing the text as the window layer paints it at the scale,
+// plain and chosen: the text's dots with a dot of the row on either side, as far as a
+// list visible columns wide shows them from its left edge.
+std::vector<xtest::Shot> RowPictures(const std::string& cp932, int scale, int visible) {
+  UiSetScale(scale);
+  const int width = 2000, height = 40 * scale / 100;
+  const HWND top =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+  const HWND list = CreateWindowExA(0, WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL, 0, 0, width, height,
+                                    top, nullptr, nullptr, nullptr);
+  SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(cp932.c_str()));
+  std::vector<xtest::Shot> pictures;
+  RECT ink{width, height, 0, 0};
+  for (bool chosen : {false, true}) {
+    SendMessageA(list, LB_SETSEL, chosen ? TRUE : FALSE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    UiRedrawNow(top);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    if (!UiGetWindowSurface(top, px, w, h)) break;
+    auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * static_cast<size_t>(w) + x] & 0xFFFFFF; };
+    if (!chosen) {
+      // The text's dots: those of another colour than the row's left margin, inside the
+      // list's frame.
+      for (int y = 1; y < h - 1; ++y)
+        for (int x = 1; x < w - 1; ++x) {
+          if (at(x, y) == at(2, 3)) continue;
+          ink = RECT{std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+                     std::max<LONG>(ink.bottom, y + 1)};
+        }
+      if (ink.right <= ink.left) break;
+      // A dot of the row on either side, not above or below (where a chosen row's focus
+      // frame runs), and nothing below the row (a tail the next row, chosen, paints over).
+      RECT row{};
+      SendMessageA(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+      ink = RECT{ink.left - 1, ink.top, std::min<LONG>(ink.right + 1, visible), std::min(ink.bottom, row.bottom)};
+    }
+    xtest::Shot picture;
+    picture.width = ink.right - ink.left;
+    picture.height = ink.bottom - ink.top;
+    for (int y = ink.top; y < ink.bottom; ++y)
+      for (int x = ink.left; x < ink.right; ++x) picture.pixels.push_back(at(x, y));
+    pictures.push_back(picture);
+  }
+  DestroyWindow(top);
+  return pictures;
+}
+
+// Whether the picture shows dot for dot somewhere within the rectangle of the shot.
+bool ShowsPicture(const xtest::Shot& shot, const xtest::Shot& picture, const sPlace& within) {
+  for (int top = within.y; top + picture.height <= within.y + within.height; ++top) {
+    for (int left = within.x; left + picture.width <= within.x + within.width; ++left) {
+      bool same = true;
+      for (int y = 0; y < picture.height && same; ++y)
+        for (int x = 0; x < picture.width && same; ++x) same = shot.At(left + x, top + y) == picture.At(x, y);
+      if (same) return true;
+    }
+  }
+  return false;
+}
 
 // A right click on a block of the common palette (its data-window mode is the default)
 // opens the block's sheet, as a person opens it (the palette's double click is the base
@@ -1403,7 +1494,8 @@ TEST_F(EditorAtTwice, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) { Edit
 
 // The character sheet opened on its flow page (the page remembered from the last run):
 // a click on the command list and on its insert button opens the command dialog with
-// its kind buttons; Esc closes it and the list shows what it showed before.
+// its kind buttons; Esc closes it and the list shows what it showed before. Then a move
+// and a shot command are added through their pages (AddsAMoveAndAShot).
 void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
   Display* const d = display_;
   InProject([] {
@@ -1500,6 +1592,148 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
     xtest::Focus(d, dialog.window);
     xtest::Tap(d, XK_Escape);
     EXPECT_TRUE(WaitUntil(10000, [&] { return !Shown(commands); })) << "Esc did not close the command dialog";
+  }
+  AddsAMoveAndAShot(scale, sheet, layout, sPlace{0, listX - listW / 2, listY - listH / 2, listW, listH},
+                    [&] { return ClickUntil(insertX, insertY, [&](const xtest::Shot&) { return Shown(commands); }); });
+}
+
+// From the command list: "直線移動" chosen in the command dialog, its time typed and its
+// setting type chosen with the keys; then "ショット", its picture chosen in the graphic
+// chooser (the preview shows it), its power typed and its formation chosen. The list's rows
+// then show the two commands' texts, and the saved common palette holds them.
+void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
+                                    const std::function<bool()>& insert) {
+  constexpr WORD kMovePage = 208, kShotPage = 209;
+  if (!EditorTemplate(kMovePage) || !EditorTemplate(kShotPage))
+    GTEST_SKIP() << "the pages of kinds 2 and 11 are not there";
+  Display* const d = display_;
+  const std::string title = U8(u8"キャラデータ"), commands = U8(u8"コマンド");
+  // Opens the command dialog and presses the kind's button (column and row of the grid of
+  // three columns of twelve); waits for its page.
+  auto open = [&](int kind, const std::string& pageTitle, sPlace& page) {
+    ASSERT_TRUE(insert()) << "the insert button of the command list did not open the command dialog";
+    sPlace dialog;
+    ASSERT_TRUE(SettledPlaceOf(d, commands, dialog)) << "the command dialog did not settle";
+    const int column = (kind - 1) / 12, row = (kind - 1) % 12;
+    const int x = dialog.x + (7 + column * 116 + 56) * layout.bx() / 4,
+              y = dialog.y + (7 + row * 18 + 7) * layout.by() / 8;
+    ASSERT_TRUE(ClickUntil(x, y, [&](const xtest::Shot&) { return Shown(pageTitle); })) << pageTitle << " did not open";
+    ASSERT_TRUE(SettledPlaceOf(d, pageTitle, page)) << pageTitle << " did not settle";
+  };
+  auto centre = [&](const sPlace& page, WORD dialog, WORD id) {
+    const sPlace c = ControlOf(layout, page, dialog, id);
+    EXPECT_GT(c.width, 0) << "dialog " << dialog << " has no control " << id;
+    return std::make_pair(c.x + c.width / 2, c.y + c.height / 2);
+  };
+  // A number typed over the edit's own, as a person does.
+  auto type = [&](const sPlace& page, WORD dialog, WORD id, const std::string& digits) {
+    const auto [x, y] = centre(page, dialog, id);
+    xtest::Click(d, x, y);
+    xtest::Tap(d, XK_End, 30);
+    for (int i = 0; i < 6; ++i) xtest::Tap(d, XK_BackSpace, 30);
+    for (char c : digits) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
+  };
+  // The next item of a combo box: a click drops its list, Down chooses, Enter closes it.
+  auto next = [&](const sPlace& page, WORD dialog, WORD id) {
+    const auto [x, y] = centre(page, dialog, id);
+    xtest::Click(d, x, y);
+    xtest::Tap(d, XK_Down, 30);
+    xtest::Tap(d, XK_Return, 30);
+  };
+  auto ok = [&](const sPlace& page, WORD dialog, const std::string& pageTitle) {
+    const auto [x, y] = centre(page, dialog, 1000);
+    xtest::Click(d, x, y);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(pageTitle) && !Shown(commands); })) << pageTitle << ": OK";
+  };
+
+  const std::string move = U8(u8"直線移動"), shot = U8(u8"ショット");
+  sPlace page;
+  open(2, move, page);
+  if (HasFatalFailure()) return;
+  xtest::Focus(d, page.window);
+  type(page, kMovePage, 1113, "25");
+  next(page, kMovePage, 1126);  // "時間と距離を指定"
+  ok(page, kMovePage, move);
+  if (HasFatalFailure()) return;
+
+  open(11, shot, page);
+  if (HasFatalFailure()) return;
+  xtest::Focus(d, page.window);
+  // The preview of the new command's picture 1, then of the fifth cell of the chooser's first
+  // column (picture 4, a cell of 32 dots at every scale).
+  const sPlace preview = ControlOf(layout, page, kShotPage, 1070);
+  ASSERT_GT(preview.width, 0) << "the shot page has no preview";
+  auto face = [&preview](const xtest::Shot& s) {
+    std::vector<std::uint32_t> dots;
+    for (int y = preview.y + 1; y < preview.y + preview.height - 1; ++y)
+      for (int x = preview.x + 1; x < preview.x + preview.width - 1; ++x) dots.push_back(s.At(x, y));
+    return dots;
+  };
+  xtest::Shot before;
+  xtest::TakeShot(d, before);
+  const std::string chooserTitle = U8(u8"グラフィック");
+  const auto [listX, listY] = centre(page, kShotPage, 1446);
+  ASSERT_TRUE(ClickUntil(listX, listY, [&](const xtest::Shot&) { return Shown(chooserTitle); }))
+      << "一覧 opened no chooser";
+  sPlace chooser;
+  ASSERT_TRUE(SettledPlaceOf(d, chooserTitle, chooser)) << "the chooser did not settle";
+  xtest::Click(d, chooser.x + 16, chooser.y + 4 * 32 + 16);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(chooserTitle); })) << "the click on the chooser picked nothing";
+  xtest::Shot after;
+  EXPECT_TRUE(xtest::WaitForShot(d, after, 10000, [&](const xtest::Shot& s) {
+    const std::vector<std::uint32_t> dots = face(s);
+    return dots != face(before) && std::set<std::uint32_t>(dots.begin(), dots.end()).size() > 2;
+  })) << "the preview does not show the chosen picture";
+  type(page, kShotPage, 1065, "7");
+  next(page, kShotPage, 12641);  // "直進B"
+  ok(page, kShotPage, shot);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+  xtest::Shot rows;
+  xtest::TakeShot(d, rows);
+
+  // OK on the sheet, and Ctrl+S writes the two commands into the common palette.
+  const auto [okX, okY] = layout.Ok(sheet);
+  xtest::Click(d, okX, okY);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the character sheet";
+  // The two commands as they were set, wherever the list put them.
+  auto isMove = [](const cEdCommand& c) {
+    return c.m_cKind == cmdStraightMove && c.m_spMove && c.m_nTime == 25 && c.m_spMove->m_cSpecType == 1;
+  };
+  auto isShot = [](const cEdCommand& c) {
+    return c.m_cKind == cmdShot && c.m_spShot && c.m_spShot->m_nGraphic == 4 && c.m_spShot->m_nPower == 7 &&
+           c.m_spShot->m_cFormation == 1;
+  };
+  std::vector<cEdCommand> made;
+  EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
+    for (const cEdChara& chara : written.m_vChara) {
+      for (const cEdFlow& f : chara.m_vFlow) {
+        const auto m = std::find_if(f.m_vCommand.begin(), f.m_vCommand.end(), isMove);
+        const auto s = std::find_if(f.m_vCommand.begin(), f.m_vCommand.end(), isShot);
+        if (m == f.m_vCommand.end() || s == f.m_vCommand.end()) continue;
+        made = {*m, *s};
+        return true;
+      }
+    }
+    return false;
+  })) << "the saved common palette lacks the two commands as they were set";
+
+  // Their rows show the texts the command lists' builder makes, dot for dot as the window
+  // layer paints them (the text of a row too long for the list as far as it shows).
+  const sPlace within{0, list.x - 4, list.y - 4, list.width + 8, list.height + 8};
+  for (const cEdCommand& cmd : made) {
+    const int kind = cmd.m_cKind;
+    cStr text;
+    CmdTextOf(&text, cmd, cListTextSource{});
+    const std::vector<xtest::Shot> pictures = RowPictures(text.c_str(), scale, list.width - 2 - 20 * scale / 100);
+    ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
+    if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-command-rows-" + std::to_string(scale);
+    WriteBytesToFile(name + ".bmp", ShotBmp(rows));
+    WriteBytesToFile(name + "-wanted-" + std::to_string(kind) + ".bmp", ShotBmp(pictures[0]));
+    ADD_FAILURE() << "the command list shows no row of kind " << kind << " with its text (CP932) " << text.c_str()
+                  << "; see " << QM_SCREENSHOT_DIR;
   }
 }
 

@@ -1,0 +1,476 @@
+// Every command page registered for its kind, opened as the command list opens it through
+// the command dialog, with every binding fault a failure: on a new and on an existing
+// command, Cancel, Esc, the close box and OK. Then a flow of one command of each kind of
+// the movement, action, summon and effect pages, each made on its page as a person makes
+// it (values other than the defaults), saved in the stage file, opened again and OK'd
+// unchanged: the stage file saved again is the same to the byte. The same for the item
+// effect commands that the graphic, animation and effect pages serve; and the entries the
+// commands name past lists shortened since are kept by an unchanged OK.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/flows/cmd_edit.h"
+#include "editor/flows/flow_dialogs.h"
+#include "editor/services/list_text.h"
+#include "editor/services/stage_editor.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
+#include "resources/editor_flows_ids.h"
+#include "support/binding_faults.h"
+#include "support/dialog_hands.h"
+#include "support/temp_folder.h"
+#include "tests/editor/flows/open_from_list.h"
+
+extern const UiResourceModule g_resFlowsTest;
+extern const UiResourceModule g_resEditor;
+
+namespace cmd_all_pages_test {
+
+// The kinds of the movement, action, summon and effect pages and their templates.
+struct sKindTemplate {
+  int kind;
+  WORD dialog;
+};
+constexpr sKindTemplate kRoundKinds[] = {
+    {1, 207},  {2, 208},  {3, 259},  {4, 260},  {5, 261},  {6, 214},  {7, 262},
+    {8, 273},  {9, 263},  {10, 243}, {11, 209}, {12, 224}, {13, 258}, {14, 256},
+    {15, 257}, {25, 232}, {26, 230}, {27, 227}, {28, 234}, {29, 213}, {30, 231},
+};
+
+// What a person does to one control of a page: types a text, chooses a row, sets a check.
+enum class How { Type, Pick, Tick };
+struct sTouch {
+  How how;
+  WORD id;
+  std::string text;  // typed
+  int n = 0;         // the row chosen, the check wanted
+};
+sTouch Type(WORD id, const char* text) { return {How::Type, id, text}; }
+sTouch Pick(WORD id, int row) { return {How::Pick, id, "", row}; }
+sTouch Tick(WORD id, int on) { return {How::Tick, id, "", on}; }
+
+// Per kind, values other than a new command's, as a person sets them: choices first (a
+// changed formation or movement type loads its parameters' defaults), then the numbers.
+// The sound combos are left alone: a choice there plays the sound.
+const std::map<int, std::vector<sTouch>>& Touches() {
+  static const std::map<int, std::vector<sTouch>> touches = {
+      {1, {Type(1113, "25"), Type(1115, "2"), Tick(1117, 1)}},
+      {2,
+       {Pick(1127, 1), Pick(1129, 1), Tick(1397, 1), Tick(1149, 0), Pick(1126, 0), Tick(1143, 1), Tick(1400, 1),
+        Pick(1263, 2), Type(1113, "25"), Type(1118, "30"), Type(1135, "3"), Type(1137, "-4"), Type(1139, "120"),
+        Type(1141, "0.5"), Type(1130, "45")}},
+      {3,
+       {Pick(1126, 1), Pick(1131, 1), Tick(1400, 1), Pick(1263, 3), Type(1113, "30"), Type(1122, "24"), Tick(1117, 1)}},
+      {4,
+       {Tick(1400, 1), Pick(1263, 3), Pick(1264, 2), Pick(1126, 1), Type(1118, "15"), Type(1382, "90"),
+        Type(1124, "450"), Type(1183, "4"), Tick(1399, 1)}},
+      {5,
+       {Tick(1400, 1), Pick(1263, 3), Pick(1126, 2), Type(1118, "40"), Type(1122, "8"), Type(1130, "45"),
+        Tick(1146, 1)}},
+      {6,
+       {Tick(1400, 1), Pick(1263, 3), Type(1113, "40"), Type(1118, "12"), Type(1169, "3"), Type(1388, "-2"),
+        Tick(1147, 1)}},
+      {7, {Tick(1400, 1), Pick(1263, 3), Pick(1128, 6), Tick(1399, 1), Type(1113, "15")}},
+      {8, {Type(1113, "15"), Tick(1117, 1)}},
+      {9, {Pick(1127, 2), Pick(1263, 3), Type(1113, "5")}},
+      {10, {Pick(1178, 2), Pick(1263, 3), Type(1309, "80"), Type(1305, "9"), Type(1311, "10"), Type(1307, "3")}},
+      {11,
+       {Pick(12641, 2), Pick(1265, 8), Pick(1266, 1), Pick(1263, 3), Pick(1270, 1), Pick(12640, 2), Tick(1176, 1),
+        Tick(1148, 0), Type(1036, "31"), Type(1069, "3"), Type(1259, "2"), Type(1118, "45"), Type(1065, "5"),
+        Type(1122, "20"), Type(1261, "2"), Type(1113, "8")}},
+      {12,
+       {Pick(1221, 1), Pick(1266, 1), Pick(1270, 2), Pick(12640, 1), Tick(1148, 0), Type(1261, "4"), Type(1065, "25"),
+        Type(1067, "2")}},
+      {13,
+       {Pick(1129, 2), Pick(1379, 1), Pick(1385, 2), Pick(12641, 3), Type(1069, "2"), Type(1040, "16"), Tick(1057, 0)}},
+      {14, {Pick(1129, 2), Pick(1385, 1), Type(1261, "5"), Type(1394, "300"), Tick(1382, 1), Type(1113, "20")}},
+      {15, {Pick(1379, 1), Pick(1385, 2), Pick(1128, 2), Type(1394, "250"), Type(1048, "-16")}},
+      {25, {Pick(1254, 4), Type(1036, "2"), Type(1038, "-100")}},
+      {26, {Pick(1223, 2)}},
+      {27, {Pick(1263, 2)}},
+      {28,
+       {Pick(1230, 2), Pick(1232, 4), Type(1206, "12"), Type(1210, "5"), Type(1040, "-8"), Type(1208, "150"),
+        Tick(1231, 1)}},
+      {29, {Pick(1264, 2), Pick(1178, 2), Tick(1168, 1)}},
+      {30, {Pick(1235, 3), Pick(1178, 1), Tick(1168, 1)}},
+  };
+  return touches;
+}
+
+void Apply(HWND page, int kind, const sTouch& t) {
+  const HWND control = GetDlgItem(page, t.id);
+  ASSERT_NE(control, nullptr) << "the page of kind " << kind << " has no control " << t.id;
+  switch (t.how) {
+    case How::Type:
+      SetEditText(page, t.id, t.text.c_str());
+      break;
+    case How::Pick:
+      ASSERT_GT(SendMessageA(control, CB_GETCOUNT, 0, 0), t.n) << "kind " << kind << ", combo " << t.id;
+      Choose(page, t.id, t.n);
+      break;
+    case How::Tick:
+      if ((SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED) != (t.n != 0)) Click(page, t.id);
+      break;
+  }
+}
+
+constexpr WORD kCloseBox = 0;
+
+bool Registered(int kind) { return CommandPages()[static_cast<size_t>(kind)].lpRun != nullptr; }
+WORD PageOf(int kind) { return CommandPages()[static_cast<size_t>(kind)].nDialog; }
+
+class CmdAllPages : public ::testing::Test {
+ public:
+  cDlg parent;
+  cWndList windows;
+  ScriptedPerson person;
+  TempFolder folder;
+
+  // The project data the pages look at, given back after each test.
+  const cDatabase database = g_Database;
+  const cStage stage = g_Stage;
+  const V<cEdBlock> blocks = g_CommonPalette.m_vBlock;
+  const V<cEdChara> charas = g_CommonPalette.m_vChara;
+  const V<cEdItem> items = g_CommonPalette.m_vItem;
+
+  void SetUp() override {
+    UiRegisterResources(nullptr, &g_resFlowsTest);
+    FailOnPageBindingFaults();
+    g_PrjOption.SetDefault();
+    g_GValInfo.clear();
+    FillDatabase();
+    g_Stage.SetDefault();
+    FillPalettes();
+    g_StageEditor.Reset();
+    g_StageEditor.m_nEditLayer = LAYER_CHARA;
+    g_StageEditor.m_nEditTarget = EDIT_STAGE_PALETTE;
+    // The editor's pages, as its start-up registers them (another test may have cleared
+    // them).
+    RegisterFlowDialogs();
+    CurrentListTextSource() = GlobalListTextSource();
+    ClearRecordedMessageBoxes();
+    parent.m_hWnd =
+        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    person.Install();
+  }
+  void TearDown() override {
+    UiSetModalScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+    EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << GetRecordedMessageBoxes().front().text;
+    ClearRecordedMessageBoxes();
+    DestroyWindow(parent.m_hWnd);
+    UiRegisterResources(nullptr, &g_resEditor);
+    g_Database = database;
+    g_Stage = stage;
+    g_CommonPalette.m_vBlock = blocks;
+    g_CommonPalette.m_vChara = charas;
+    g_CommonPalette.m_vItem = items;
+    g_StageEditor.Reset();
+  }
+
+  // Four named entries in every database list the pages choose from; sword type 1 lasts
+  // 4.5 s.
+  static void FillDatabase() {
+    g_Database.SetDefault();
+    auto name = [](auto& list, int n) {
+      list.Reset(n);
+      for (int i = 1; i < n; ++i) list.At(i).m_strName.Format("entry%d", i);
+    };
+    name(g_Database.m_vAnimeSet, 4);
+    name(g_Database.m_vAnime, 4);
+    name(g_Database.m_vBmpCharaExc, 3);
+    name(g_Database.m_vSwordType, 3);
+    name(g_Database.m_vEffect, 4);
+    name(g_Database.m_vCharaEffect, 4);
+    name(g_Database.m_vScrEffect, 4);
+    name(g_Database.m_vSound, 4);
+    for (int time : {20, 25}) {
+      cDbSwordFrame frame;
+      frame.m_nTime = time;
+      g_Database.m_vSwordType.At(1).m_vFrame.push_back(frame);
+    }
+    g_Database.Normalize();
+  }
+  // Four named entries after entry 0 in each palette of blocks, characters and items.
+  static void FillPalettes() {
+    auto name = [](auto& list, const char* prefix) {
+      list.Reset(5);
+      for (int i = 1; i < 5; ++i) list.At(i).m_strName.Format("%s%d", prefix, i);
+    };
+    name(g_CommonPalette.m_vBlock, "cb");
+    name(g_CommonPalette.m_vChara, "cc");
+    name(g_CommonPalette.m_vItem, "ci");
+    name(g_Stage.m_vBlockPalette, "sb");
+    name(g_Stage.m_vCharaPalette, "sc");
+    name(g_Stage.m_vItemPalette, "si");
+  }
+
+  // Opens the command dialog on the command as the command list does; the page's hands
+  // act, then press the button: the dialog's result. For a new command the kind's button
+  // is pressed first.
+  int OpenOnPage(cEdCommand& cmd, bool isNew, int kind, WORD button, const std::function<void(HWND)>& act = {}) {
+    person.seen.clear();
+    person.hands.clear();
+    if (isNew) person.hands[IDD_CMD_EDIT] = [kind](HWND d) { UiModalPress(d, cCmdEditPage::ButtonOf(kind)); };
+    person.hands[PageOf(kind)] = [&](HWND page) {
+      if (act) act(page);
+      Press(page, button, kind);
+    };
+    const int result = OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, isNew);
+    const std::vector<int> shown =
+        isNew ? std::vector<int>{IDD_CMD_EDIT, PageOf(kind)} : std::vector<int>{PageOf(kind)};
+    EXPECT_EQ(person.seen, shown) << "kind " << kind;
+    person.hands.clear();
+    return result;
+  }
+  // Presses the button (kCloseBox: the window's close box); a page that stays open is a
+  // failure, and is cancelled.
+  static void Press(HWND page, WORD button, int kind) {
+    if (button == kCloseBox) {
+      SendMessageA(page, WM_CLOSE, 0, 0);
+    } else {
+      UiModalPress(page, button);
+    }
+    if (!IsWindowVisible(page)) return;
+    const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+    ADD_FAILURE() << "the page of kind " << kind << " stayed open after " << button
+                  << (boxes.empty() ? std::string() : ", saying (CP932) " + boxes.back().text);
+    ClearRecordedMessageBoxes();
+    UiModalPress(page, 1001);
+  }
+  // A new command of the kind made on its page with values other than the defaults.
+  cEdCommand Made(int kind) {
+    cEdCommand defaults;
+    OpenOnPage(defaults, true, kind, 1000);
+    cEdCommand cmd;
+    cmd.m_cCategory = 1;  // the dialog writes the flow category with the kind
+    OpenOnPage(cmd, true, kind, 1000, [kind](HWND page) {
+      for (const sTouch& t : Touches().at(kind)) Apply(page, kind, t);
+    });
+    EXPECT_EQ(cmd.m_cCategory, 0);
+    EXPECT_EQ(cmd.m_cKind, kind);
+    EXPECT_TRUE(cmd != defaults) << "the values set on the page of kind " << kind << " were not stored";
+    return cmd;
+  }
+  // The kinds of this round whose page is not registered, for the reason of a skip.
+  static std::string Missing() {
+    std::string missing;
+    for (const sKindTemplate& k : kRoundKinds) {
+      if (!Registered(k.kind)) missing += (missing.empty() ? "" : ", ") + std::to_string(k.kind);
+    }
+    return missing;
+  }
+};
+
+TEST_F(CmdAllPages, EveryRegisteredPageOpensOnANewAndAnExistingCommand) {
+  std::map<int, WORD> templates;
+  for (const sKindTemplate& k : kRoundKinds) templates[k.kind] = k.dialog;
+  int pages = 0;
+  for (int kind = 1; kind <= kCmdKinds; ++kind) {
+    if (!Registered(kind)) continue;
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    ++pages;
+    if (templates.count(kind)) {
+      EXPECT_EQ(PageOf(kind), templates[kind]);
+    }
+    // A new command: Cancel accepts nothing, OK the page's defaults.
+    cEdCommand cancelled;
+    EXPECT_EQ(OpenOnPage(cancelled, true, kind, 1001), 0);
+    cEdCommand cmd;
+    EXPECT_EQ(OpenOnPage(cmd, true, kind, 1000), IDOK);
+    EXPECT_EQ(cmd.m_cKind, kind);
+    EXPECT_EQ(cmd.m_vValue.Size(), g_FlowCommandKind[kind].m_nValues);
+    // The existing command: Cancel, Esc and the close box leave it as it is, an unchanged
+    // OK too; the page's caption is the kind's name, its buttons "OK" (the default) and
+    // "ｷｬﾝｾﾙ".
+    const cEdCommand made = cmd;
+    for (WORD cancel : {WORD{1001}, WORD{IDCANCEL}, kCloseBox}) {
+      EXPECT_EQ(OpenOnPage(cmd, false, kind, cancel), 0) << cancel;
+      EXPECT_TRUE(cmd == made) << cancel << " changed the command";
+    }
+    std::string caption, ok, cancel;
+    LONG okStyle = 0;
+    EXPECT_EQ(OpenOnPage(cmd, false, kind, 1000,
+                         [&](HWND page) {
+                           char title[128] = {};
+                           GetWindowTextA(page, title, sizeof title);
+                           caption = title;
+                           ok = ItemText(page, 1000);
+                           cancel = ItemText(page, 1001);
+                           okStyle = GetWindowLongA(GetDlgItem(page, 1000), GWL_STYLE);
+                         }),
+              IDOK);
+    EXPECT_EQ(caption, g_FlowCommandKind[kind].m_strName.c_str());
+    EXPECT_EQ(ok, "OK");
+    EXPECT_EQ(cancel, "ｷｬﾝｾﾙ");
+    EXPECT_EQ(okStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_TRUE(cmd == made) << "an unchanged OK changed the command";
+  }
+  if (pages == 0) GTEST_SKIP() << "no command page is registered";
+}
+
+// The set of kinds whose pages this round writes (enabled once every group is merged).
+TEST_F(CmdAllPages, DISABLED_TheTwentyOneKindsOfThisRoundAreRegistered) {
+  std::set<int> registered, wanted;
+  for (int kind = 1; kind <= kCmdKinds; ++kind) {
+    if (Registered(kind)) registered.insert(kind);
+  }
+  for (const sKindTemplate& k : kRoundKinds) wanted.insert(k.kind);
+  EXPECT_EQ(registered, wanted);
+}
+
+TEST_F(CmdAllPages, AFlowOfEveryKindOkdUnchangedLeavesTheStageFileByteIdentical) {
+  cEdFlow flow;
+  for (const sKindTemplate& k : kRoundKinds) {
+    if (!Registered(k.kind)) continue;
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind);
+    flow.m_vCommand.push_back(Made(k.kind));
+  }
+  if (flow.m_vCommand.empty()) GTEST_SKIP() << "the pages of kinds " << Missing() << " are not registered";
+  g_Stage.m_vCharaPalette.At(1).m_vFlow.clear();
+  g_Stage.m_vCharaPalette.At(1).m_vFlow.push_back(flow);
+  ASSERT_EQ(g_Stage.Save(folder.File("before.stg4").c_str()), 1);
+  ASSERT_EQ(g_Stage.Load(folder.File("before.stg4").c_str()), 1);
+  for (cEdCommand& cmd : g_Stage.m_vCharaPalette.At(1).m_vFlow.At(0).m_vCommand) {
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(cmd.m_cKind));
+    const cEdCommand stored = cmd;
+    EXPECT_EQ(OpenOnPage(cmd, false, cmd.m_cKind, 1000), IDOK);
+    EXPECT_TRUE(cmd == stored) << "an unchanged OK changed the command";
+  }
+  ASSERT_EQ(g_Stage.Save(folder.File("after.stg4").c_str()), 1);
+  EXPECT_TRUE(TempFolder::ReadText(folder.File("before.stg4")) == TempFolder::ReadText(folder.File("after.stg4")))
+      << "the stage file changed";
+  const std::string missing = Missing();
+  if (!missing.empty()) GTEST_SKIP() << "the pages of kinds " << missing << " are not registered";
+}
+
+// The combo boxes of the database's and the palettes' entries number them as their pages
+// do: two digits on the movement, direction, jump, shot, sword and summon pages (the
+// palettes' entries three), three on the graphic, animation and effect pages; entry 0
+// shown with its fixed text where there is one.
+TEST_F(CmdAllPages, ListCombosNumberTheirEntriesAsTheirPagesDo) {
+  struct sItem {
+    int kind;
+    WORD combo;
+    int item;
+    const char* text;
+  };
+  std::vector<sItem> items;
+  for (int kind : {2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
+    items.push_back({kind, 1263, 0, "なし"});
+    items.push_back({kind, 1263, 1, "01 entry1"});
+  }
+  for (int kind : {9, 10, 11, 12, 13, 14, 15}) items.push_back({kind, 1131, 1, "01 entry1"});
+  const sItem more[] = {
+      {11, 1230, 0, "なし"},       {11, 1230, 1, "01 entry1"},  {12, 1230, 1, "01 entry1"},
+      {12, 1221, 0, "00 "},        {12, 1221, 1, "01 entry1"},  {13, 1385, 0, "001 cb1"},
+      {14, 1385, 0, "001 cc1"},    {15, 1385, 3, "004 ci4"},    {26, 1223, 0, "001 "},
+      {26, 1223, 1, "002 entry1"}, {27, 1263, 0, "001 entry1"}, {28, 1230, 0, "エフェクトの消去"},
+      {28, 1230, 1, "001 entry1"}, {29, 1264, 0, "なし"},       {29, 1264, 3, "003 entry3"},
+      {30, 1235, 0, "なし"},       {30, 1235, 1, "001 entry1"},
+  };
+  items.insert(items.end(), std::begin(more), std::end(more));
+  int pages = 0;
+  for (const sKindTemplate& k : kRoundKinds) {
+    if (!Registered(k.kind)) continue;
+    ++pages;
+    cEdCommand cmd;
+    OpenOnPage(cmd, true, k.kind, 1001, [&](HWND page) {
+      for (const sItem& i : items) {
+        if (i.kind != k.kind) continue;
+        char text[128] = {};
+        SendDlgItemMessageA(page, i.combo, CB_GETLBTEXT, static_cast<WPARAM>(i.item), reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::string(text), i.text) << "kind " << i.kind << ", combo " << i.combo << ", item " << i.item;
+      }
+    });
+  }
+  if (pages == 0) GTEST_SKIP() << "the pages of kinds " << Missing() << " are not registered";
+}
+
+// Entries a command names that its lists no longer have (the database's animations,
+// sounds, effects and the like, the palettes' entries, deleted after the command was made)
+// leave their combo boxes without a selection: an unchanged OK keeps every one of them.
+TEST_F(CmdAllPages, AnUnchangedOkKeepsEntriesPastShortenedLists) {
+  std::vector<cEdCommand> made;
+  for (const sKindTemplate& k : kRoundKinds) {
+    if (!Registered(k.kind)) continue;
+    SCOPED_TRACE(testing::Message() << "kind " << k.kind);
+    made.push_back(Made(k.kind));
+  }
+  if (made.empty()) GTEST_SKIP() << "the pages of kinds " << Missing() << " are not registered";
+  // Every list of names the pages fill keeps entries 0 and 1 (the sword types stay: the
+  // sword's time follows its type).
+  auto keepTwo = [](auto&... lists) { (lists.Reset(2), ...); };
+  keepTwo(g_Database.m_vAnimeSet, g_Database.m_vAnime, g_Database.m_vEffect, g_Database.m_vSound);
+  keepTwo(g_Database.m_vCharaEffect, g_Database.m_vScrEffect);
+  keepTwo(g_CommonPalette.m_vBlock, g_CommonPalette.m_vChara, g_CommonPalette.m_vItem);
+  keepTwo(g_Stage.m_vBlockPalette, g_Stage.m_vCharaPalette, g_Stage.m_vItemPalette);
+  for (cEdCommand& cmd : made) {
+    SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(cmd.m_cKind));
+    const cEdCommand stored = cmd;
+    EXPECT_EQ(OpenOnPage(cmd, false, cmd.m_cKind, 1000), IDOK);
+    EXPECT_TRUE(cmd == stored) << "an unchanged OK changed the command";
+  }
+  const std::string missing = Missing();
+  if (!missing.empty()) GTEST_SKIP() << "the pages of kinds " << missing << " are not registered";
+}
+
+// The item data window runs the pages of flow kinds 25-30 directly on its item effect
+// commands (item kinds 10-15), as a chooser of its own would.
+TEST_F(CmdAllPages, ItemEffectsOfTheEffectPagesOkdUnchangedLeaveTheStageFileByteIdentical) {
+  auto run = [this](cEdCommand& cmd, bool isNew, int flowKind, const std::function<void(HWND)>& act) {
+    CMDEDITCTX context;
+    context.lpCmd = &cmd;
+    context.bNew = isNew ? 1 : 0;
+    cCmdEditPage chooser(IDD_CMD_EDIT, &parent, 1, context, &windows, nullptr, 0);
+    person.seen.clear();
+    person.hands[PageOf(flowKind)] = [&](HWND page) {
+      act(page);
+      Press(page, 1000, flowKind);
+    };
+    const int result = chooser.RunKindPage(CommandPages()[static_cast<size_t>(flowKind)]);
+    EXPECT_EQ(person.seen, std::vector<int>{PageOf(flowKind)});
+    person.hands.clear();
+    return result;
+  };
+  V<cEdCommand> effects;
+  for (int flowKind = 25; flowKind <= 30; ++flowKind) {
+    if (!Registered(flowKind)) continue;
+    SCOPED_TRACE(testing::Message() << "kind " << flowKind);
+    cEdCommand cmd;
+    cmd.m_cCategory = 1;
+    cmd.m_cKind = static_cast<int8_t>(flowKind - kItemKindOffset);
+    EXPECT_EQ(run(cmd, true, flowKind,
+                  [flowKind](HWND page) {
+                    for (const sTouch& t : Touches().at(flowKind)) Apply(page, flowKind, t);
+                  }),
+              IDOK);
+    EXPECT_EQ(cmd.m_cCategory, 1);
+    EXPECT_EQ(cmd.m_vValue.Size(), g_FlowCommandKind[flowKind].m_nValues);
+    effects.push_back(cmd);
+  }
+  if (effects.empty()) GTEST_SKIP() << "the pages of kinds 25-30 are not registered";
+  g_Stage.m_vItemPalette.At(1).m_vEffect = effects;
+  ASSERT_EQ(g_Stage.Save(folder.File("before.stg4").c_str()), 1);
+  ASSERT_EQ(g_Stage.Load(folder.File("before.stg4").c_str()), 1);
+  for (cEdCommand& cmd : g_Stage.m_vItemPalette.At(1).m_vEffect) {
+    const int flowKind = cmd.m_cKind + kItemKindOffset;
+    SCOPED_TRACE(testing::Message() << "kind " << flowKind);
+    const cEdCommand stored = cmd;
+    EXPECT_EQ(run(cmd, false, flowKind, [](HWND) {}), IDOK);
+    EXPECT_TRUE(cmd == stored) << "an unchanged OK changed the item effect";
+  }
+  ASSERT_EQ(g_Stage.Save(folder.File("after.stg4").c_str()), 1);
+  EXPECT_TRUE(TempFolder::ReadText(folder.File("before.stg4")) == TempFolder::ReadText(folder.File("after.stg4")))
+      << "the stage file changed";
+}
+
+}  // namespace cmd_all_pages_test
