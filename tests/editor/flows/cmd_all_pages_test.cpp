@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -289,8 +288,8 @@ TEST_F(CmdAllPages, EveryRegisteredPageOpensOnANewAndAnExistingCommand) {
     EXPECT_EQ(cmd.m_cKind, kind);
     EXPECT_EQ(cmd.m_vValue.Size(), g_FlowCommandKind[kind].m_nValues);
     // The existing command: Cancel, Esc and the close box leave it as it is, an unchanged
-    // OK too; the page's caption is the kind's name, its buttons "OK" (the default) and
-    // "ｷｬﾝｾﾙ".
+    // OK too; the page's caption is the kind's name, its buttons "OK" (the default, except
+    // on the message page, whose text takes Enter as a line break) and "ｷｬﾝｾﾙ".
     const cEdCommand made = cmd;
     for (WORD cancel : {WORD{1001}, WORD{IDCANCEL}, kCloseBox}) {
       EXPECT_EQ(OpenOnPage(cmd, false, kind, cancel), 0) << cancel;
@@ -311,20 +310,18 @@ TEST_F(CmdAllPages, EveryRegisteredPageOpensOnANewAndAnExistingCommand) {
     EXPECT_EQ(caption, g_FlowCommandKind[kind].m_strName.c_str());
     EXPECT_EQ(ok, "OK");
     EXPECT_EQ(cancel, "ｷｬﾝｾﾙ");
-    EXPECT_EQ(okStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_EQ(okStyle & BS_TYPEMASK, kind == cmdMessage ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
     EXPECT_TRUE(cmd == made) << "an unchanged OK changed the command";
   }
   if (pages == 0) GTEST_SKIP() << "no command page is registered";
 }
 
-// The set of kinds whose pages this round writes (enabled once every group is merged).
-TEST_F(CmdAllPages, DISABLED_TheTwentyOneKindsOfThisRoundAreRegistered) {
-  std::set<int> registered, wanted;
-  for (int kind = 1; kind <= kCmdKinds; ++kind) {
-    if (Registered(kind)) registered.insert(kind);
+// Every kind of the table has its page registered, on the template the table names.
+TEST_F(CmdAllPages, TheKindsOfTheTableAreRegistered) {
+  for (const sKindTemplate& k : kRoundKinds) {
+    EXPECT_TRUE(Registered(k.kind)) << "kind " << k.kind;
+    EXPECT_EQ(PageOf(k.kind), k.dialog) << "kind " << k.kind;
   }
-  for (const sKindTemplate& k : kRoundKinds) wanted.insert(k.kind);
-  EXPECT_EQ(registered, wanted);
 }
 
 TEST_F(CmdAllPages, AFlowOfEveryKindOkdUnchangedLeavesTheStageFileByteIdentical) {
