@@ -134,12 +134,11 @@ class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
 };
 
 // The controls of the status operation that its rules enable or disable.
-const std::vector<WORD> kGoverned{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS,  IDC_SENT_LEFT_SCOPE,
-                                  IDC_SENT_LEFT_VAR,     IDC_SENT_LEFT_RENAME,  IDC_SENT_CONST,
-                                  IDC_SENT_RAND_MIN,     IDC_SENT_RAND_MAX,     IDC_SENT_RIGHT_SUBJECT,
-                                  IDC_SENT_RIGHT_STATUS, IDC_SENT_RIGHT_SCOPE,  IDC_SENT_RIGHT_VAR,
-                                  IDC_SENT_RIGHT_RENAME, IDC_SENT_PERCENT,      IDC_STAT_CALC,
-                                  IDC_STAT_BAR,          IDC_STAT_INVINCIBLE};
+const std::vector<WORD> kGoverned{
+    IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_SCOPE,   IDC_SENT_LEFT_VAR,      IDC_SENT_LEFT_RENAME,
+    IDC_SENT_CONST,        IDC_SENT_RAND_MIN,    IDC_SENT_RAND_MAX,     IDC_SENT_RIGHT_SUBJECT, IDC_SENT_RIGHT_STATUS,
+    IDC_SENT_RIGHT_SCOPE,  IDC_SENT_RIGHT_VAR,   IDC_SENT_RIGHT_RENAME, IDC_SENT_PERCENT,       IDC_STAT_CALC,
+    IDC_STAT_BAR,          IDC_STAT_INVINCIBLE};
 
 TEST_F(CmdStatusPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefaults) {
   for (const sKindPage& page : kPages) {
@@ -170,9 +169,9 @@ TEST_F(CmdStatusPagesTest, ANewStatusOperationReadsAsASentence) {
     EXPECT_EQ(ItemText(d, IDC_STAT_OPERATOR), "＝");
     EXPECT_EQ(ItemText(d, IDC_SENT_RIGHT_KIND), "定数");
     EXPECT_EQ(ItemText(d, IDC_SENT_CONST), "0");
-    EXPECT_EQ(EnabledOf(d, kGoverned), (std::vector<WORD>{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS,
-                                                          IDC_SENT_LEFT_VAR, IDC_SENT_CONST, IDC_SENT_PERCENT,
-                                                          IDC_STAT_INVINCIBLE}));
+    EXPECT_EQ(EnabledOf(d, kGoverned),
+              (std::vector<WORD>{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_VAR, IDC_SENT_CONST,
+                                 IDC_SENT_PERCENT, IDC_STAT_INVINCIBLE}));
     EXPECT_EQ(CheckOf(d, IDC_STAT_BAR), BST_CHECKED);
     EXPECT_EQ(ItemsOf(d, IDC_STAT_OPERATOR),
               (std::vector<std::string>{"＝", "＋", "－", "×", "÷", "÷ X の余り", "X ％"}));
@@ -308,7 +307,8 @@ TEST_F(CmdStatusPagesTest, TheStateOperationListsTheStatesAndTheirValues) {
     int item;
     int32_t stored;
   };
-  const std::vector<std::string> chara{"消滅", "透明", "向き固定", "飛行", "無敵", "巨大化", "オートスクロールとシンクロ"};
+  const std::vector<std::string> chara{
+      "消滅", "透明", "向き固定", "飛行", "無敵", "巨大化", "オートスクロールとシンクロ"};
   const std::vector<std::string> system{"横スクロール", "縦スクロール"};
   const sCase cases[] = {
       {0, 5, chara, {"しない", "×4", "×9", "×16", "×25", "×36", "×49", "×64", "×81", "×100"}, 0, 1},
@@ -370,7 +370,14 @@ TEST_F(CmdStatusPagesTest, TheItemPalettesListTheirEntriesAndKeepWhatHasNoItem) 
       {"the stage's, chosen", EDIT_STAGE_PALETTE, {0, 3}, 1, both, stage, true, {1, 3}},
       {"an entry past the palette's end", EDIT_STAGE_PALETTE, {1, 9}, -1, both, stage, false, {1, 9}},
       {"a common entry's flow", EDIT_COMMON_PALETTE, {0, 1}, -1, {"コモンパレット"}, common, true, {0, 1}},
-      {"the stage's in a common entry's flow", EDIT_COMMON_PALETTE, {1, 2}, -1, {"コモンパレット"}, stage, true, {1, 2}},
+      {"the stage's in a common entry's flow",
+       EDIT_COMMON_PALETTE,
+       {1, 2},
+       -1,
+       {"コモンパレット"},
+       stage,
+       true,
+       {1, 2}},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -481,12 +488,11 @@ TEST_F(CmdStatusPagesTest, EveryBindingRoundTrips) {
   {
     SCOPED_TRACE("state operation");
     Stored(cmdChangeStatus2, {0, 0, 0});
-    CheckBindings(session(IDD_CMD_CHANGE_STATUS2),
-                  {
-                      Combo(11174, "subject", value(0), 0, 2).Values(0, 1),
-                      Combo(1173, "state", value(1), 0, 6).Values(3, 4),
-                      Combo(1397, "value", value(2), 0, 3).Values(2, 1),
-                  });
+    CheckBindings(session(IDD_CMD_CHANGE_STATUS2), {
+                                                       Combo(11174, "subject", value(0), 0, 2).Values(0, 1),
+                                                       Combo(1173, "state", value(1), 0, 6).Values(3, 4),
+                                                       Combo(1397, "value", value(2), 0, 3).Values(2, 1),
+                                                   });
   }
   {
     SCOPED_TRACE("get item");
