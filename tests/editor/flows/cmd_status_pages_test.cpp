@@ -504,7 +504,8 @@ TEST_F(CmdStatusPagesTest, EveryBindingRoundTrips) {
   }
 }
 
-// A stored command opened and OK'd unchanged stays as it was, to the last field.
+// A stored command opened and OK'd unchanged stays as it was, to the last field, also where
+// a stored value has no item to show.
 TEST_F(CmdStatusPagesTest, AnUnchangedOkLeavesTheCommandAsItWas) {
   const std::pair<int, std::vector<int32_t>> cases[] = {
       {cmdChangeStatus, {0, 0, 8, 1, 1, 6, 1, 0, -999999, 999999, 0, 1, 0, 0, 0, 2, 0, 1}},
@@ -513,6 +514,11 @@ TEST_F(CmdStatusPagesTest, AnUnchangedOkLeavesTheCommandAsItWas) {
       {cmdChangeStatus2, {2, 1, 1}},
       {cmdChangeStatus2, {1, 5, 10}},
       {cmdGetItem, {1, 3}},
+      // Damaged records: a status, a state, a subject and a palette that have no item.
+      {cmdChangeStatus, {0, 0, 1, 0, 20, 0, 2, 0, 0, 0, 0, 1, 1, 17, 0, 0, 1, 0}},
+      {cmdChangeStatus2, {0, 9, 4}},
+      {cmdChangeStatus2, {7, 1, 1}},
+      {cmdGetItem, {5, 2}},
   };
   for (const auto& [kind, values] : cases) {
     SCOPED_TRACE(testing::Message() << kind << " / " << values[0]);
