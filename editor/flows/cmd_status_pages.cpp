@@ -14,7 +14,7 @@
 namespace {
 
 // The range of a constant and of a random range before a left status gives its own.
-constexpr int32_t kOperandMin = -999999, kOperandMax = 999999;
+constexpr int32_t kStatOperandMin = -999999, kStatOperandMax = 999999;
 
 // A new command of these kinds runs at once and beside the flow.
 void SetNewStatusCommand(cEdCommand& cmd) {
@@ -26,29 +26,29 @@ void SetNewStatusCommand(cEdCommand& cmd) {
 // subject and status; the operator; the right side's kind, constant, random range,
 // variable scope, variable, subject and status; then the percentage, the calculation, the
 // bar and the invincible's exemption.
-enum eStatusValue {
-  kLeftKind,
-  kLeftScope,
-  kLeftVar,
-  kLeftSubject,
-  kLeftStatus,
-  kOperator,
-  kRightKind,
-  kConstant,
-  kRandMin,
-  kRandMax,
-  kRightScope,
-  kRightVar,
-  kRightSubject,
-  kRightStatus,
-  kPercent,
-  kCalc,
-  kBar,
-  kInvincible,
+enum eStatValue {
+  kStatLeftKind,
+  kStatLeftScope,
+  kStatLeftVar,
+  kStatLeftSubject,
+  kStatLeftStatus,
+  kStatOperator,
+  kStatRightKind,
+  kStatConstant,
+  kStatRandMin,
+  kStatRandMax,
+  kStatRightScope,
+  kStatRightVar,
+  kStatRightSubject,
+  kStatRightStatus,
+  kStatPercent,
+  kStatCalc,
+  kStatBar,
+  kStatInvincible,
 };
 
 // The item palettes of a get-item command.
-constexpr long long kCommonItems = 0, kStageItems = 1;
+constexpr long long kStatCommonItems = 0, kStatStageItems = 1;
 
 }  // namespace
 
@@ -61,24 +61,25 @@ void cCmdChangeStatusPage::BindRows() {
   V<int32_t>& v = c.m_vValue;
   if (IsNew()) {
     SetNewStatusCommand(c);
-    v[kLeftVar] = 1;
-    v[kRightVar] = 1;
-    v[kBar] = 1;
+    v[kStatLeftVar] = 1;
+    v[kStatRightVar] = 1;
+    v[kStatBar] = 1;
   }
   m_Names.Fill();
-  BindSentenceSide(m_Rows, m_Names, true, v[kLeftKind], v[kLeftSubject], v[kLeftStatus], v[kLeftScope], v[kLeftVar]);
+  BindSentenceSide(m_Rows, m_Names, true, v[kStatLeftKind], v[kStatLeftSubject], v[kStatLeftStatus], v[kStatLeftScope],
+                   v[kStatLeftVar]);
   m_Rows.Button(IDC_SENT_LEFT_RENAME);
-  m_Rows.Combo(IDC_STAT_OPERATOR, &v[kOperator], g_strOperator, 0);
-  BindSentenceSide(m_Rows, m_Names, false, v[kRightKind], v[kRightSubject], v[kRightStatus], v[kRightScope],
-                   v[kRightVar]);
-  m_Rows.Edit(IDC_SENT_CONST, &v[kConstant], kOperandMin, kOperandMax, IDC_SENT_CONST_SPIN, 1);
-  m_Rows.Edit(IDC_SENT_RAND_MIN, &v[kRandMin], kOperandMin, kOperandMax, IDC_SENT_RAND_MIN_SPIN, 1);
-  m_Rows.Edit(IDC_SENT_RAND_MAX, &v[kRandMax], kOperandMin, kOperandMax, IDC_SENT_RAND_MAX_SPIN, 1);
+  m_Rows.Combo(IDC_STAT_OPERATOR, &v[kStatOperator], g_strOperator, 0);
+  BindSentenceSide(m_Rows, m_Names, false, v[kStatRightKind], v[kStatRightSubject], v[kStatRightStatus],
+                   v[kStatRightScope], v[kStatRightVar]);
+  m_Rows.Edit(IDC_SENT_CONST, &v[kStatConstant], kStatOperandMin, kStatOperandMax, IDC_SENT_CONST_SPIN, 1);
+  m_Rows.Edit(IDC_SENT_RAND_MIN, &v[kStatRandMin], kStatOperandMin, kStatOperandMax, IDC_SENT_RAND_MIN_SPIN, 1);
+  m_Rows.Edit(IDC_SENT_RAND_MAX, &v[kStatRandMax], kStatOperandMin, kStatOperandMax, IDC_SENT_RAND_MAX_SPIN, 1);
   m_Rows.Button(IDC_SENT_RIGHT_RENAME);
-  m_Rows.Check(IDC_SENT_PERCENT, &v[kPercent]);
-  m_Rows.Combo(IDC_STAT_CALC, &v[kCalc], g_strCalcMode, 0);
-  m_Rows.Check(IDC_STAT_BAR, &v[kBar]);
-  m_Rows.Check(IDC_STAT_INVINCIBLE, &v[kInvincible]);
+  m_Rows.Check(IDC_SENT_PERCENT, &v[kStatPercent]);
+  m_Rows.Combo(IDC_STAT_CALC, &v[kStatCalc], g_strCalcMode, 0);
+  m_Rows.Check(IDC_STAT_BAR, &v[kStatBar]);
+  m_Rows.Check(IDC_STAT_INVINCIBLE, &v[kStatInvincible]);
   m_Sentence.InstallHooks(this, m_lpWndList, &m_bInitialised);
 }
 
@@ -149,11 +150,11 @@ void cCmdGetItemPage::BindRows() {
 
 sRowItems cCmdGetItemPage::ItemsOf(long long palette) {
   sRowItems items;
-  if (palette != kCommonItems && palette != kStageItems) {
+  if (palette != kStatCommonItems && palette != kStatStageItems) {
     items.bKeep = true;
     return items;
   }
-  MakePaletteNameList(m_vItems, palette == kCommonItems ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
+  MakePaletteNameList(m_vItems, palette == kStatCommonItems ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
   items.lpItems = &m_vItems;
   items.nFirst = 1;
   return items;
