@@ -334,19 +334,27 @@ TEST_F(CmdStatusPagesTest, TheStateOperationListsTheStatesAndTheirValues) {
 }
 
 // A stored value below its state's first value ("巨大化" 0) shows as the first; opening and
-// cancelling leaves it stored as it was, OK stores what was shown.
+// cancelling leaves it stored as it was, OK stores what was shown. The state's other values
+// show as they are stored, the last one too.
 TEST_F(CmdStatusPagesTest, AValueBelowTheStatesFirstIsRaisedOnlyByOk) {
-  for (bool ok : {false, true}) {
-    SCOPED_TRACE(ok);
-    Stored(cmdChangeStatus2, {0, 5, 0});
-    std::string shown;
-    EXPECT_EQ(OpenStored([&](HWND d) {
-                shown = ItemText(d, IDC_STAT_STATE_VALUE);
-                UiModalPress(d, ok ? 1000 : 1001);
-              }),
-              ok ? IDOK : 0);
-    EXPECT_EQ(shown, "しない");
-    EXPECT_EQ(ValuesOf(cmd), (std::vector<int32_t>{0, 5, ok ? 1 : 0}));
+  struct sCase {
+    int32_t value;
+    const char* shown;
+    int32_t byOk;
+  };
+  for (const sCase& c : {sCase{0, "しない", 1}, sCase{1, "しない", 1}, sCase{3, "×9", 3}, sCase{10, "×100", 10}}) {
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.value << " " << ok);
+      Stored(cmdChangeStatus2, {0, 5, c.value});
+      std::string shown;
+      EXPECT_EQ(OpenStored([&](HWND d) {
+                  shown = ItemText(d, IDC_STAT_STATE_VALUE);
+                  UiModalPress(d, ok ? 1000 : 1001);
+                }),
+                ok ? IDOK : 0);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(ValuesOf(cmd), (std::vector<int32_t>{0, 5, ok ? c.byOk : c.value}));
+    }
   }
 }
 
