@@ -432,7 +432,7 @@ TEST_F(CmdStatusPagesTest, TheNoteShowsForACommandOfAFlow) {
 
 // An item's effect commands of kinds 7-9 have the same values, counted by the item table,
 // and the same pages: a new one takes the same defaults, a stored one shows and stores its
-// values.
+// values; the subjects are the player's, the target and the system.
 TEST_F(CmdStatusPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
   OpenSheet(false, true);
   for (const sKindPage& page : kPages) {
@@ -443,9 +443,18 @@ TEST_F(CmdStatusPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
       values[1] = 2;
       Stored(itemKind, isNew ? std::vector<int32_t>{} : values, 1);
       seen.clear();
-      hands[page.dialog] = [](HWND d) { UiModalPress(d, 1000); };
+      // The item's effect names the player, not the item, as its subject.
+      const WORD subject = page.kind == cmdChangeStatus ? IDC_SENT_LEFT_SUBJECT : IDC_STAT_SUBJECT;
+      std::vector<std::string> subjects;
+      hands[page.dialog] = [&](HWND d) {
+        subjects = ItemsOf(d, subject);
+        UiModalPress(d, 1000);
+      };
       EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
       EXPECT_EQ(seen, std::vector<int>{page.dialog});
+      if (page.kind != cmdGetItem) {
+        EXPECT_EQ(subjects, (std::vector<std::string>{"主人公", "ターゲット", "システム"}));
+      }
       EXPECT_EQ(cmd.m_cCategory, 1);
       EXPECT_EQ(cmd.m_cKind, itemKind);
       ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
