@@ -70,38 +70,13 @@ void cCondStatusPage::BindRows() {
   m_Rows.Edit(IDC_SENT_RAND_MIN, &c.m_nRandMin, kValueMin, kValueMax, IDC_SENT_RAND_MIN_SPIN, 1);
   m_Rows.Edit(IDC_SENT_RAND_MAX, &c.m_nRandMax, kValueMin, kValueMax, IDC_SENT_RAND_MAX_SPIN, 1);
   m_Rows.Check(IDC_SENT_PERCENT, &c.m_bPercent);
-  BindSide({IDC_SENT_LEFT_KIND, IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_SCOPE, IDC_SENT_LEFT_VAR,
-            g_strLeftKind, 0, &cEdCondition::m_cLeftKind, &cEdCondition::m_cObject, &cEdCondition::m_cStatus,
-            &cEdCondition::m_cVarScope, &cEdCondition::m_nVarIndex});
-  BindSide({IDC_SENT_RIGHT_KIND, IDC_SENT_RIGHT_SUBJECT, IDC_SENT_RIGHT_STATUS, IDC_SENT_RIGHT_SCOPE,
-            IDC_SENT_RIGHT_VAR, g_strRightKind, 2, &cEdCondition::m_cRightKind, &cEdCondition::m_cRightObject,
-            &cEdCondition::m_cRightStatus, &cEdCondition::m_cRightVarScope, &cEdCondition::m_nRightVarIndex});
+  BindSentenceSide(m_Rows, m_Names, true, c.m_cLeftKind, c.m_cObject, c.m_cStatus, c.m_cVarScope, c.m_nVarIndex);
+  BindSentenceSide(m_Rows, m_Names, false, c.m_cRightKind, c.m_cRightObject, c.m_cRightStatus, c.m_cRightVarScope,
+                   c.m_nRightVarIndex);
   m_Rows.Combo(IDC_COND_STATUS_COMPARE, &c.m_cCompare, g_strCompare, 0);
   m_Rows.Button(IDC_SENT_LEFT_RENAME);
   m_Rows.Button(IDC_SENT_RIGHT_RENAME);
   m_Sentence.InstallHooks(this, m_lpWndList, &m_bInitialised);
-}
-
-void cCondStatusPage::BindSide(const sSentenceSide& side) {
-  cEdCondition& c = Cond();
-  int8_t& kind = c.*side.lpKind;
-  int8_t& subject = c.*side.lpSubject;
-  int8_t& status = c.*side.lpStatus;
-  int8_t& scope = c.*side.lpScope;
-  // Each combo box starts with the items its stored values ask for, so that what it holds
-  // is shown as it is.
-  V<cStr>* statuses = m_Names.StatusesOf(subject);
-  m_Rows.Combo(side.nKind, &kind, side.lpKinds, 0);
-  m_Rows.Combo(side.nSubject, &subject, &m_Names.m_vSubject, 0);
-  m_Rows.Combo(side.nStatus, &status, statuses ? statuses : &m_Names.m_vCharaStatus, 0);
-  m_Rows.Combo(side.nScope, &scope, g_strVarKind, 0);
-  // A status side naming a character's status shows the character's own variables.
-  if (kind == side.nStatusKind && subject != 2 && status == 0) {
-    m_Rows.Combo(side.nVar, &(c.*side.lpVar), g_strCharaVal, 1);
-  } else {
-    V<cStr>* names = m_Names.VarsOf(scope);
-    m_Rows.Combo(side.nVar, &(c.*side.lpVar), names ? names : &m_Names.m_vCommonVar, 1);
-  }
 }
 
 void cCondStatusPage::OnShown() {
@@ -144,19 +119,8 @@ void cCondStatus2Page::BindRows() {
 }
 
 sRowItems cCondStatus2Page::ValueItems(long long state) {
-  sRowItems items;
   const long long subject = m_hWnd ? static_cast<long long>(m_Rows.ValueOf(IDC_COND_SUBJECT)) : Cond().m_cObject;
-  const cFlagInfo* info = nullptr;
-  if ((subject == 0 || subject == 1) && state >= 0 && state < kCharaFlagCount) info = &g_CharaFlag[state];
-  if (subject == 2 && state >= 0 && state < kScrollParamCount) info = &g_ScrollParam[state];
-  if (!info) {
-    items.bKeep = true;
-    return items;
-  }
-  m_vValues = info->m_vChoice;
-  items.lpItems = &m_vValues;
-  items.nFirst = info->m_nMin;
-  return items;
+  return StateValueItems(subject, state, m_vValues);
 }
 
 // ---- Kind 6

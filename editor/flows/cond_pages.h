@@ -60,21 +60,7 @@ class cCondStatusPage : public cCondPage {
   void UpdateCtrlState() override;
 
  private:
-  // One side of the sentence: its combo boxes, the kinds it offers, the kind that compares
-  // a status, and the condition's fields.
-  struct sSentenceSide {
-    WORD nKind, nSubject, nStatus, nScope, nVar;
-    const cStr* lpKinds;
-    int nStatusKind;
-    int8_t cEdCondition::*lpKind;
-    int8_t cEdCondition::*lpSubject;
-    int8_t cEdCondition::*lpStatus;
-    int8_t cEdCondition::*lpScope;
-    int16_t cEdCondition::*lpVar;
-  };
-
   void BindRows() override;
-  void BindSide(const sSentenceSide& side);
 
   cStatusNames m_Names;
   cStatusSentence m_Sentence{m_Rows, m_Names};

@@ -197,3 +197,37 @@ int cStatusSentence::RenameVariable(WORD button, cDlg* page, cWndList* windows) 
   UpdateVarCombo(false);
   return 1;
 }
+
+sSentenceSide SentenceSide(bool left) {
+  if (left) {
+    return {IDC_SENT_LEFT_KIND,
+            IDC_SENT_LEFT_SUBJECT,
+            IDC_SENT_LEFT_STATUS,
+            IDC_SENT_LEFT_SCOPE,
+            IDC_SENT_LEFT_VAR,
+            g_strLeftKind,
+            0};
+  }
+  return {IDC_SENT_RIGHT_KIND,
+          IDC_SENT_RIGHT_SUBJECT,
+          IDC_SENT_RIGHT_STATUS,
+          IDC_SENT_RIGHT_SCOPE,
+          IDC_SENT_RIGHT_VAR,
+          g_strRightKind,
+          2};
+}
+
+sRowItems StateValueItems(long long subject, long long state, V<cStr>& values) {
+  sRowItems items;
+  const cFlagInfo* info = nullptr;
+  if ((subject == 0 || subject == 1) && state >= 0 && state < kCharaFlagCount) info = &g_CharaFlag[state];
+  if (subject == 2 && state >= 0 && state < kScrollParamCount) info = &g_ScrollParam[state];
+  if (!info) {
+    items.bKeep = true;
+    return items;
+  }
+  values = info->m_vChoice;
+  items.lpItems = &values;
+  items.nFirst = info->m_nMin;
+  return items;
+}

@@ -9,6 +9,7 @@
 // what they show into the new status's range at once.
 #pragma once
 
+#include "data/flow/flow_texts.h"
 #include "editor/pages/page_engine.h"
 #include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
@@ -75,3 +76,38 @@ class cStatusSentence {
   cStatusNames& m_Names;
   sStatusOperationIds m_Operation;
 };
+
+// The controls of one side of the sentence (left or right): its kind, subject, status,
+// scope and variable combo boxes, the kinds its kind combo box offers, and the kind that
+// names a status.
+struct sSentenceSide {
+  WORD nKind, nSubject, nStatus, nScope, nVar;
+  const cStr* lpKinds;
+  long long nStatusKind;
+};
+sSentenceSide SentenceSide(bool left);
+
+// Binds one side's combo boxes over a record's fields, each starting with the items its
+// stored values ask for, so that what the record holds is shown as it is.
+template <class T, class U>
+void BindSentenceSide(cPageEngine& rows, cStatusNames& names, bool left, T& kind, T& subject, T& status, T& scope,
+                      U& var) {
+  const sSentenceSide side = SentenceSide(left);
+  V<cStr>* statuses = names.StatusesOf(subject);
+  rows.Combo(side.nKind, &kind, side.lpKinds, 0);
+  rows.Combo(side.nSubject, &subject, &names.m_vSubject, 0);
+  rows.Combo(side.nStatus, &status, statuses ? statuses : &names.m_vCharaStatus, 0);
+  rows.Combo(side.nScope, &scope, g_strVarKind, 0);
+  // A status side naming a character's status shows the character's own variables.
+  if (kind == side.nStatusKind && subject != 2 && status == 0) {
+    rows.Combo(side.nVar, &var, g_strCharaVal, 1);
+  } else {
+    V<cStr>* vars = names.VarsOf(scope);
+    rows.Combo(side.nVar, &var, vars ? vars : &names.m_vCommonVar, 1);
+  }
+}
+
+// What the value combo box of a state lists: the names of the values of a character's
+// state (subjects 0 and 1) or of the system's (subject 2), into values, the first being
+// the state's first value; kept as it is for a state the subject does not have.
+sRowItems StateValueItems(long long subject, long long state, V<cStr>& values);

@@ -5,9 +5,10 @@
 // key condition dialog's up-down, "1～∞" and OK, and the command dialog's kind buttons with
 // the pages they open, the same way: a charge movement's speed, a sword's type picked from
 // its combo box with the mouse (the time edit shows the type's time), a block summon's
-// check box and count, on the graphic page a combo box's item chosen with the keyboard, a
-// number typed and the preview showing the chosen picture, and a message's two lines typed
-// with Enter between them. Skipped when Xvfb cannot start.
+// check box and count, a status operation's constant and check box, an item picked from
+// the palette's entries, on the graphic page a combo box's item chosen with the keyboard,
+// a number typed and the preview showing the chosen picture, and a message's two lines
+// typed with Enter between them. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -73,7 +74,11 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
-    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_19, IDC_CMD_KIND_25}},
+    {IDD_CMD_EDIT,
+     {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_19, IDC_CMD_KIND_22, IDC_CMD_KIND_24,
+      IDC_CMD_KIND_25}},
+    {IDD_CMD_CHANGE_STATUS, {IDC_SENT_CONST_SPIN, IDC_STAT_INVINCIBLE, 1000}},
+    {IDD_CMD_GET_ITEM, {IDC_STAT_ITEM, 1000}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
     {IDD_CMD_SWORD, {IDC_ACT_SWORD_TYPE, 1000}},
     {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SUMMON_COUNT_SPIN, 1000}},
@@ -410,6 +415,42 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(summon.m_spShot->m_bFailOnHero, 1);
   EXPECT_EQ(summon.m_spShot->m_bFailOnEnemy, 1);
   EXPECT_EQ(summon.m_spShot->m_cCount, 2);
+
+  // A new status operation: the constant's up-down control and the invincible's exemption
+  // clicked on the sentence, stored by OK beside the kind's defaults.
+  cEdCommand status;
+  const int statusResult = WithPerson(
+      [](Person& p) {
+        const WORD page = IDD_CMD_CHANGE_STATUS;
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_22) &&
+               p.ClickUntilShown(page, IDC_SENT_CONST_SPIN, true, IDC_SENT_CONST, "1") &&
+               p.ClickUntil(
+                   page, IDC_STAT_INVINCIBLE, false,
+                   [](HWND d) { return SendDlgItemMessageA(d, IDC_STAT_INVINCIBLE, BM_GETCHECK, 0, 0) != 0; }) &&
+               p.ClickWhenShown(page, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &status, true); });
+  EXPECT_EQ(statusResult, IDOK);
+  EXPECT_EQ(status.m_cKind, cmdChangeStatus);
+  EXPECT_EQ(std::vector<int32_t>(status.m_vValue.begin(), status.m_vValue.end()),
+            (std::vector<int32_t>{0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1}));
+
+  // A new get-item command: the last entry of the common palette picked from its combo box.
+  const V<cEdItem> items = g_CommonPalette.m_vItem;
+  g_CommonPalette.m_vItem.Reset(4);
+  g_CommonPalette.m_vItem[3].m_strName = "key";
+  cEdCommand item;
+  const int itemResult = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_24) &&
+               p.PickLastRowUntilShown(IDD_CMD_GET_ITEM, IDC_STAT_ITEM, IDC_STAT_ITEM, "003 key") &&
+               p.ClickWhenShown(IDD_CMD_GET_ITEM, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &item, true); });
+  g_CommonPalette.m_vItem = items;
+  EXPECT_EQ(itemResult, IDOK);
+  EXPECT_EQ(item.m_cKind, cmdGetItem);
+  EXPECT_EQ(std::vector<int32_t>(item.m_vValue.begin(), item.m_vValue.end()), (std::vector<int32_t>{0, 3}));
 
   // A new command: a click on a kind's button opens its page with the kind's defaults; the
   // speed's up-down control and OK store the speed.

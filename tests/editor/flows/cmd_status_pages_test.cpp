@@ -1,0 +1,602 @@
+// The status and item pages (kinds 22-24) opened as the command list opens them: a new
+// command's defaults, every binding's round trip, the status sentence in its operation
+// form, the states and their values, the item palettes and entries (a value without an item
+// kept), the note on flow operations, the renaming of a variable, and the summary text of
+// what OK stored. An item's effect command (kinds 7-9) runs on the same pages.
+#include "editor/flows/cmd_status_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/flow/flow_texts.h"
+#include "editor/services/item_flow_edit.h"
+#include "platform/ui/winuser.h"
+#include "resources/editor_flows_ids.h"
+#include "resources/editor_services_ids.h"
+#include "support/combo_widths.h"
+#include "support/named_records.h"
+#include "support/page_bindings.h"
+#include "tests/editor/flows/cmd_page_fixture.h"
+
+namespace cmd_status_pages_test {
+namespace {
+
+using cmd_page_fixture::CheckOf;
+using cmd_page_fixture::EnabledOf;
+using cmd_page_fixture::IsShown;
+using cmd_page_fixture::ItemsOf;
+
+// The kinds' pages: what a new command holds, and the page made directly, as an item's
+// effect list makes it.
+struct sKindPage {
+  int kind;
+  WORD dialog;
+  std::vector<int32_t> defaults;
+  int (*run)(WORD dialog, const CMDEDITCTX& context, cWndList* windows);
+};
+template <class Page>
+int RunDirectly(WORD dialog, const CMDEDITCTX& context, cWndList* windows) {
+  Page page(dialog, nullptr, 1, context, windows, nullptr, 0);
+  return page.DoModal(0);
+}
+const sKindPage kPages[] = {
+    {cmdChangeStatus,
+     IDD_CMD_CHANGE_STATUS,
+     {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0},
+     &RunDirectly<cCmdChangeStatusPage>},
+    {cmdChangeStatus2, IDD_CMD_CHANGE_STATUS2, {0, 0, 0}, &RunDirectly<cCmdChangeStatus2Page>},
+    {cmdGetItem, IDD_CMD_GET_ITEM, {0, 1}, &RunDirectly<cCmdGetItemPage>},
+};
+
+const sKindPage& PageOf(int kind) {
+  for (const sKindPage& page : kPages) {
+    if (page.kind == kind) return page;
+  }
+  return kPages[0];
+}
+
+std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
+
+// The range of a value edit's up-down control.
+std::pair<int, int> SpinRange(HWND dlg, WORD spin) {
+  int min = 0, max = 0;
+  SendDlgItemMessageA(dlg, spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&min), reinterpret_cast<LPARAM>(&max));
+  return {min, max};
+}
+
+// The status operation's values with the given ones set (index, value).
+std::vector<int32_t> StatusValues(std::initializer_list<std::pair<int, int32_t>> set) {
+  std::vector<int32_t> values = PageOf(cmdChangeStatus).defaults;
+  for (const auto& [index, value] : set) values[static_cast<size_t>(index)] = value;
+  return values;
+}
+
+class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
+ public:
+  std::vector<int>& seen = person.seen;
+  std::map<int, std::function<void(HWND)>>& hands = person.hands;
+  cEdCommand cmd;
+
+  void SetUp() override {
+    CmdPageTest::SetUp();
+    m_SavedCommonVars = g_GValInfo;
+    m_SavedStageVars = g_Stage.m_vStageVal;
+    g_GValInfo = Named<cValInfo>({"", "hp", "gold", "keys"});
+    g_Stage.m_vStageVal = Named<cValInfo>({"", "door", "lever"});
+    g_CommonPalette.m_vItem = Named<cEdItem>({"", "coin", "gem", "key"});
+    g_Stage.m_vItemPalette = Named<cEdItem>({"", "pearl", "ring", "crown"});
+    InitScrollParamDescs(g_ScrollParam);
+    LastLeftStatus() = -1;
+    // A character's flows are edited: the subjects are "自分", "ターゲット", "システム".
+    OpenSheet(true, false);
+  }
+  void TearDown() override {
+    LastLeftStatus() = -1;
+    ItemFlowEdit.lpFlows = nullptr;
+    g_GValInfo = m_SavedCommonVars;
+    g_Stage.m_vStageVal = m_SavedStageVars;
+    CmdPageTest::TearDown();
+  }
+
+  // The character data window (chara) or the item data window open.
+  void OpenSheet(bool chara, bool item) {
+    g_StageEditor.m_lpCharaDataSheet = chara ? reinterpret_cast<cCharaDataSheet*>(&m_Sheet) : nullptr;
+    g_StageEditor.m_lpItemDataSheet = item ? reinterpret_cast<cItemDataSheet*>(&m_Sheet) : nullptr;
+  }
+  // A stored command of the kind with the values.
+  void Stored(int kind, std::vector<int32_t> values, int category = 0) {
+    cmd = cEdCommand();
+    cmd.m_cCategory = static_cast<BYTE>(category);
+    cmd.m_cKind = static_cast<int8_t>(kind);
+    cmd.m_vValue.assign(values.begin(), values.end());
+  }
+  // A new command of the kind, chosen on the command dialog; act works in its page.
+  int OpenNew(int kind, const std::function<void(HWND)>& act) {
+    cmd = cEdCommand();
+    return OpenCommand(cmd, true, kind, PageOf(kind).dialog, act);
+  }
+  // The stored command's page; act works in it.
+  int OpenStored(const std::function<void(HWND)>& act) {
+    hands[PageOf(cmd.m_cKind).dialog] = act;
+    return OpenDialog(cmd, false);
+  }
+
+ private:
+  int m_Sheet = 0;
+  V<cValInfo> m_SavedCommonVars;
+  V<cValInfo> m_SavedStageVars;
+};
+
+// The controls of the status operation that its rules enable or disable.
+const std::vector<WORD> kGoverned{
+    IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_SCOPE,   IDC_SENT_LEFT_VAR,      IDC_SENT_LEFT_RENAME,
+    IDC_SENT_CONST,        IDC_SENT_RAND_MIN,    IDC_SENT_RAND_MAX,     IDC_SENT_RIGHT_SUBJECT, IDC_SENT_RIGHT_STATUS,
+    IDC_SENT_RIGHT_SCOPE,  IDC_SENT_RIGHT_VAR,   IDC_SENT_RIGHT_RENAME, IDC_SENT_PERCENT,       IDC_STAT_CALC,
+    IDC_STAT_BAR,          IDC_STAT_INVINCIBLE};
+
+TEST_F(CmdStatusPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefaults) {
+  for (const sKindPage& page : kPages) {
+    SCOPED_TRACE(page.kind);
+    EXPECT_EQ(OpenNew(page.kind, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
+    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
+    EXPECT_EQ(ValuesOf(cmd), page.defaults);
+    EXPECT_EQ(cmd.m_nTime, 0);
+    EXPECT_EQ(cmd.m_cParallel, 1);
+    // Cancel on the command as it is stored now changes nothing.
+    cmd.m_nTime = 7;
+    cmd.m_cParallel = 0;
+    const cEdCommand before = cmd;
+    EXPECT_EQ(OpenStored([](HWND d) { UiModalPress(d, 1001); }), 0);
+    EXPECT_TRUE(cmd == before);
+  }
+}
+
+// A new status operation reads "ステータス", "自分" の "キャラ変数" を "1 キャラ変数-1" "＝"
+// "定数" 0: the character's variable chosen without "_", the constant alone on the right,
+// "％で指定" offered, the bar stored but not offered.
+TEST_F(CmdStatusPagesTest, ANewStatusOperationReadsAsASentence) {
+  const int result = OpenNew(cmdChangeStatus, [](HWND d) {
+    EXPECT_EQ(ItemText(d, IDC_SENT_LEFT_KIND), "ステータス");
+    EXPECT_EQ(ItemText(d, IDC_SENT_LEFT_SUBJECT), "自分");
+    EXPECT_EQ(ItemText(d, IDC_SENT_LEFT_STATUS), "キャラ変数");
+    EXPECT_EQ(ItemText(d, IDC_SENT_LEFT_VAR), "1 キャラ変数-1");
+    EXPECT_EQ(ItemText(d, IDC_STAT_OPERATOR), "＝");
+    EXPECT_EQ(ItemText(d, IDC_SENT_RIGHT_KIND), "定数");
+    EXPECT_EQ(ItemText(d, IDC_SENT_CONST), "0");
+    EXPECT_EQ(EnabledOf(d, kGoverned),
+              (std::vector<WORD>{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_VAR, IDC_SENT_CONST,
+                                 IDC_SENT_PERCENT, IDC_STAT_INVINCIBLE}));
+    EXPECT_EQ(CheckOf(d, IDC_STAT_BAR), BST_CHECKED);
+    EXPECT_EQ(ItemsOf(d, IDC_STAT_OPERATOR),
+              (std::vector<std::string>{"＝", "＋", "－", "×", "÷", "÷ X の余り", "X ％"}));
+    EXPECT_EQ(ItemsOf(d, IDC_STAT_CALC),
+              (std::vector<std::string>{"通常の計算", "最大値に対する％で指定", "現在値に対する％で指定"}));
+    EXPECT_EQ(ComboWidthFaults(d, IDD_CMD_CHANGE_STATUS), std::vector<std::string>{});
+    UiModalPress(d, 1001);
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// What the person chooses on the status operation decides what else is offered, and the
+// operand's range follows the left status: the system's own ranges for the system's.
+TEST_F(CmdStatusPagesTest, TheStatusOperationOffersWhatTheSentenceAllows) {
+  using Ids = std::vector<WORD>;
+  struct sCase {
+    const char* name;
+    std::function<void(HWND)> choose;
+    Ids enabled;
+    std::pair<int, int> constant;
+  };
+  const sCase cases[] = {
+      {"HP of oneself: a calculation and a bar, no percentage",
+       [](HWND d) { Choose(d, IDC_SENT_LEFT_STATUS, 1); },
+       Ids{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_CONST, IDC_STAT_CALC, IDC_STAT_BAR,
+           IDC_STAT_INVINCIBLE},
+       {-999999, 999999}},
+      {"maximum HP: a percentage",
+       [](HWND d) { Choose(d, IDC_SENT_LEFT_STATUS, 3); },
+       Ids{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_CONST, IDC_SENT_PERCENT, IDC_STAT_INVINCIBLE},
+       {-999999, 999999}},
+      {"the mark number",
+       [](HWND d) { Choose(d, IDC_SENT_LEFT_STATUS, 7); },
+       Ids{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_CONST, IDC_STAT_INVINCIBLE},
+       {-121, 119}},
+      {"the system's lives: its own range, no invincible's exemption",
+       [](HWND d) {
+         Choose(d, IDC_SENT_LEFT_SUBJECT, 2);
+         Choose(d, IDC_SENT_LEFT_STATUS, 4);
+       },
+       Ids{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_CONST, IDC_SENT_PERCENT},
+       {-99, 99}},
+      {"a random range of the target's HP",
+       [](HWND d) {
+         Choose(d, IDC_SENT_LEFT_SUBJECT, 1);
+         Choose(d, IDC_SENT_RIGHT_KIND, 1);
+         Choose(d, IDC_SENT_LEFT_STATUS, 1);
+       },
+       Ids{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_RAND_MIN, IDC_SENT_RAND_MAX, IDC_STAT_CALC,
+           IDC_STAT_BAR, IDC_STAT_INVINCIBLE},
+       {-999999, 999999}},
+      {"a common variable on the left",
+       [](HWND d) { Choose(d, IDC_SENT_LEFT_KIND, 1); },
+       Ids{IDC_SENT_LEFT_SCOPE, IDC_SENT_LEFT_VAR, IDC_SENT_LEFT_RENAME, IDC_SENT_CONST, IDC_SENT_PERCENT},
+       {-999999, 999999}},
+      {"a status of the system on the right",
+       [](HWND d) {
+         Choose(d, IDC_SENT_RIGHT_KIND, 2);
+         Choose(d, IDC_SENT_RIGHT_SUBJECT, 2);
+       },
+       Ids{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_VAR, IDC_SENT_RIGHT_SUBJECT,
+           IDC_SENT_RIGHT_STATUS, IDC_SENT_PERCENT, IDC_STAT_INVINCIBLE},
+       {-999999, 999999}},
+      {"a stage variable on the right",
+       [](HWND d) {
+         Choose(d, IDC_SENT_RIGHT_KIND, 3);
+         Choose(d, IDC_SENT_RIGHT_SCOPE, 1);
+       },
+       Ids{IDC_SENT_LEFT_SUBJECT, IDC_SENT_LEFT_STATUS, IDC_SENT_LEFT_VAR, IDC_SENT_RIGHT_SCOPE, IDC_SENT_RIGHT_VAR,
+           IDC_SENT_RIGHT_RENAME, IDC_SENT_PERCENT, IDC_STAT_INVINCIBLE},
+       {-999999, 999999}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stored(cmdChangeStatus, PageOf(cmdChangeStatus).defaults);
+    OpenStored([&c](HWND d) {
+      c.choose(d);
+      EXPECT_EQ(EnabledOf(d, kGoverned), c.enabled);
+      EXPECT_EQ(SpinRange(d, IDC_SENT_CONST_SPIN), c.constant);
+      UiModalPress(d, 1001);
+    });
+  }
+  // The lists the sides show for those choices.
+  Stored(cmdChangeStatus, StatusValues({{0, 1}, {6, 2}, {12, 2}, {10, 1}}));
+  OpenStored([](HWND d) {
+    EXPECT_EQ(ItemsOf(d, IDC_SENT_LEFT_VAR), (std::vector<std::string>{"001 hp", "002 gold", "003 keys"}));
+    EXPECT_EQ(ItemsOf(d, IDC_SENT_RIGHT_STATUS),
+              (std::vector<std::string>{"時間", "横スクロール速度", "縦スクロール速度", "スコア", "残り人数"}));
+    Choose(d, IDC_SENT_RIGHT_KIND, 3);
+    EXPECT_EQ(ItemsOf(d, IDC_SENT_RIGHT_VAR), (std::vector<std::string>{"001 door", "002 lever"}));
+    UiModalPress(d, 1001);
+  });
+}
+
+// "_" renames the chosen variable of its side's scope in the names at once (the names reach
+// their files when the editor ends or with the stage), and the side lists the new name.
+TEST_F(CmdStatusPagesTest, RenamingTheVariableOfEitherSide) {
+  struct sCase {
+    WORD button, combo;
+    std::vector<int32_t> values;
+    std::vector<std::string> listed;
+  };
+  const sCase cases[] = {
+      {IDC_SENT_LEFT_RENAME, IDC_SENT_LEFT_VAR, StatusValues({{0, 1}, {2, 2}}), {"001 hp", "002 coins", "003 keys"}},
+      {IDC_SENT_RIGHT_RENAME, IDC_SENT_RIGHT_VAR, StatusValues({{6, 3}, {10, 1}, {11, 2}}), {"001 door", "002 coins"}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.button);
+    g_GValInfo = Named<cValInfo>({"", "hp", "gold", "keys"});
+    g_Stage.m_vStageVal = Named<cValInfo>({"", "door", "lever"});
+    Stored(cmdChangeStatus, c.values);
+    std::vector<std::string> listed;
+    hands[IDD_INPUT_STRING] = [](HWND d) {
+      UiModalSetText(d, 1003, "coins");
+      UiModalPress(d, 1000);
+    };
+    EXPECT_EQ(OpenStored([&](HWND d) {
+                UiModalPress(d, c.button);
+                listed = ItemsOf(d, c.combo);
+                UiModalPress(d, 1001);
+              }),
+              0);
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  }
+}
+
+// The states of the subject, and the values of the state from its first value on.
+TEST_F(CmdStatusPagesTest, TheStateOperationListsTheStatesAndTheirValues) {
+  struct sCase {
+    int subject, state;
+    std::vector<std::string> states, values;
+    int item;
+    int32_t stored;
+  };
+  const std::vector<std::string> chara{
+      "消滅", "透明", "向き固定", "飛行", "無敵", "巨大化", "オートスクロールとシンクロ"};
+  const std::vector<std::string> system{"横スクロール", "縦スクロール"};
+  const sCase cases[] = {
+      {0, 5, chara, {"しない", "×4", "×9", "×16", "×25", "×36", "×49", "×64", "×81", "×100"}, 0, 1},
+      {1, 0, chara, {"ON"}, 0, 0},
+      {0, 4, chara, {"OFF", "ON (ショットが当たる)", "ON (ショットがすり抜ける)"}, 2, 2},
+      {2, 1, system, {"主人公の位置に合わせてスクロール", "オートスクロール"}, 1, 1},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.subject << " " << c.state);
+    Stored(cmdChangeStatus2, {0, 0, 0});
+    EXPECT_EQ(OpenStored([&c](HWND d) {
+                Choose(d, IDC_STAT_SUBJECT, c.subject);
+                EXPECT_EQ(ItemsOf(d, IDC_STAT_STATE), c.states);
+                Choose(d, IDC_STAT_STATE, c.state);
+                EXPECT_EQ(ItemsOf(d, IDC_STAT_STATE_VALUE), c.values);
+                Choose(d, IDC_STAT_STATE_VALUE, c.item);
+                EXPECT_EQ(ComboWidthFaults(d, IDD_CMD_CHANGE_STATUS2), std::vector<std::string>{});
+                UiModalPress(d, 1000);
+              }),
+              IDOK);
+    EXPECT_EQ(ValuesOf(cmd), (std::vector<int32_t>{c.subject, c.state, c.stored}));
+  }
+}
+
+// A stored value below its state's first value ("巨大化" 0) shows as the first; opening and
+// cancelling leaves it stored as it was, OK stores what was shown. The state's other values
+// show as they are stored, the last one too.
+TEST_F(CmdStatusPagesTest, AValueBelowTheStatesFirstIsRaisedOnlyByOk) {
+  struct sCase {
+    int32_t value;
+    const char* shown;
+    int32_t byOk;
+  };
+  for (const sCase& c : {sCase{0, "しない", 1}, sCase{1, "しない", 1}, sCase{3, "×9", 3}, sCase{10, "×100", 10}}) {
+    for (bool ok : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.value << " " << ok);
+      Stored(cmdChangeStatus2, {0, 5, c.value});
+      std::string shown;
+      EXPECT_EQ(OpenStored([&](HWND d) {
+                  shown = ItemText(d, IDC_STAT_STATE_VALUE);
+                  UiModalPress(d, ok ? 1000 : 1001);
+                }),
+                ok ? IDOK : 0);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(ValuesOf(cmd), (std::vector<int32_t>{0, 5, ok ? c.byOk : c.value}));
+    }
+  }
+}
+
+// The entries of the palette chosen; a common palette entry's flows name the common
+// palette only; a stored palette or entry that has no item shows none and stays stored.
+TEST_F(CmdStatusPagesTest, TheItemPalettesListTheirEntriesAndKeepWhatHasNoItem) {
+  struct sCase {
+    const char* name;
+    int scope;
+    std::vector<int32_t> values;
+    int choose;  // the palette chosen, or -1
+    std::vector<std::string> palettes, entries;
+    bool entryShown;
+    std::vector<int32_t> stored;
+  };
+  const std::vector<std::string> both{"コモンパレット", "ステージパレット"};
+  const std::vector<std::string> common{"001 coin", "002 gem", "003 key"};
+  const std::vector<std::string> stage{"001 pearl", "002 ring", "003 crown"};
+  const sCase cases[] = {
+      {"the common palette", EDIT_STAGE_PALETTE, {0, 2}, -1, both, common, true, {0, 2}},
+      {"the stage's, chosen", EDIT_STAGE_PALETTE, {0, 3}, 1, both, stage, true, {1, 3}},
+      {"an entry past the palette's end", EDIT_STAGE_PALETTE, {1, 9}, -1, both, stage, false, {1, 9}},
+      {"a common entry's flow", EDIT_COMMON_PALETTE, {0, 1}, -1, {"コモンパレット"}, common, true, {0, 1}},
+      {"the stage's in a common entry's flow",
+       EDIT_COMMON_PALETTE,
+       {1, 2},
+       -1,
+       {"コモンパレット"},
+       stage,
+       true,
+       {1, 2}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_StageEditor.m_nEditTarget = c.scope;
+    Stored(cmdGetItem, c.values);
+    EXPECT_EQ(OpenStored([&c](HWND d) {
+                if (c.choose >= 0) Choose(d, IDC_STAT_PALETTE, c.choose);
+                EXPECT_EQ(ItemsOf(d, IDC_STAT_PALETTE), c.palettes);
+                EXPECT_EQ(ItemsOf(d, IDC_STAT_ITEM), c.entries);
+                EXPECT_EQ(SendDlgItemMessageA(d, IDC_STAT_ITEM, CB_GETCURSEL, 0, 0) != CB_ERR, c.entryShown);
+                EXPECT_EQ(ComboWidthFaults(d, IDD_CMD_GET_ITEM), std::vector<std::string>{});
+                UiModalPress(d, 1000);
+              }),
+              IDOK);
+    EXPECT_EQ(ValuesOf(cmd), c.stored);
+  }
+}
+
+// The note on flow operations shows where the command belongs to a flow: a character's,
+// or one that an item's "フローの変更" adds; not for an item's own effect command.
+TEST_F(CmdStatusPagesTest, TheNoteShowsForACommandOfAFlow) {
+  V<cEdFlow> flows;
+  struct sCase {
+    bool chara, item, itemFlows, shown;
+  };
+  const sCase cases[] = {
+      {true, false, false, true},
+      {false, true, false, false},
+      {false, true, true, true},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chara << c.item << c.itemFlows);
+    OpenSheet(c.chara, c.item);
+    ItemFlowEdit.lpFlows = c.itemFlows ? &flows : nullptr;
+    Stored(cmdGetItem, {0, 1});
+    bool shown = !c.shown;
+    OpenStored([&shown](HWND d) {
+      shown = IsShown(d, IDC_STAT_NOTE);
+      UiModalPress(d, 1001);
+    });
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
+// An item's effect commands of kinds 7-9 have the same values, counted by the item table,
+// and the same pages: a new one takes the same defaults, a stored one shows and stores its
+// values; the subjects are the player's, the target and the system.
+TEST_F(CmdStatusPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
+  OpenSheet(false, true);
+  for (const sKindPage& page : kPages) {
+    SCOPED_TRACE(page.kind);
+    const int itemKind = page.kind - kItemKindOffset;
+    for (bool isNew : {true, false}) {
+      std::vector<int32_t> values = page.defaults;
+      values[1] = 2;
+      Stored(itemKind, isNew ? std::vector<int32_t>{} : values, 1);
+      seen.clear();
+      // The item's effect names the player, not the item, as its subject.
+      const WORD subject = page.kind == cmdChangeStatus ? IDC_SENT_LEFT_SUBJECT : IDC_STAT_SUBJECT;
+      std::vector<std::string> subjects;
+      hands[page.dialog] = [&](HWND d) {
+        subjects = ItemsOf(d, subject);
+        UiModalPress(d, 1000);
+      };
+      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
+      EXPECT_EQ(seen, std::vector<int>{page.dialog});
+      if (page.kind != cmdGetItem) {
+        EXPECT_EQ(subjects, (std::vector<std::string>{"主人公", "ターゲット", "システム"}));
+      }
+      EXPECT_EQ(cmd.m_cCategory, 1);
+      EXPECT_EQ(cmd.m_cKind, itemKind);
+      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      EXPECT_EQ(ValuesOf(cmd), isNew ? page.defaults : values);
+    }
+  }
+}
+
+using namespace page_bindings;
+
+// Every control of each page shows and stores its own value, clamped to its range.
+TEST_F(CmdStatusPagesTest, EveryBindingRoundTrips) {
+  auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
+  auto session = [this](WORD dialog) -> Session {
+    return [this, dialog](const std::function<void(HWND)>& work) {
+      hands[dialog] = [&work](HWND d) {
+        work(d);
+        UiModalPress(d, 1000);
+      };
+      EXPECT_EQ(OpenDialog(cmd, false), IDOK);
+    };
+  };
+  {
+    SCOPED_TRACE("status operation");
+    Stored(cmdChangeStatus, PageOf(cmdChangeStatus).defaults);
+    CheckBindings(session(IDD_CMD_CHANGE_STATUS),
+                  {
+                      Combo(11175, "left kind", value(0), 0, 1),
+                      Combo(11176, "left scope", value(1), 0, 1),
+                      Combo(1402, "left variable", value(2), 1, 3),
+                      Combo(1400, "left subject", value(3), 0, 2).Values(0, 1),
+                      Combo(1401, "left status", value(4), 0, 14).Values(3, 4),
+                      Combo(1174, "operator", value(5), 0, 6),
+                      Combo(11177, "right kind", value(6), 0, 3),
+                      Number(1403, "constant", value(7), -999999, 999999).Spin(1404),
+                      Number(1048, "random minimum", value(8), -999999, 999999).Spin(1053),
+                      Number(1054, "random maximum", value(9), -999999, 999999).Spin(1055),
+                      Combo(11179, "right scope", value(10), 0, 1),
+                      Combo(1051, "right variable", value(11), 1, 3),
+                      Combo(11178, "right subject", value(12), 0, 2).Values(1, 0),
+                      Combo(1176, "right status", value(13), 0, 14),
+                      Check(1175, "percent", value(14)),
+                      Combo(11180, "calculation", value(15), 0, 2),
+                      Check(1398, "bar", value(16)),
+                      Check(1399, "invincible", value(17)),
+                  });
+  }
+  {
+    SCOPED_TRACE("state operation");
+    Stored(cmdChangeStatus2, {0, 0, 0});
+    CheckBindings(session(IDD_CMD_CHANGE_STATUS2), {
+                                                       Combo(11174, "subject", value(0), 0, 2).Values(0, 1),
+                                                       Combo(1173, "state", value(1), 0, 6).Values(3, 4),
+                                                       Combo(1397, "value", value(2), 0, 3).Values(2, 1),
+                                                   });
+  }
+  {
+    SCOPED_TRACE("get item");
+    Stored(cmdGetItem, {0, 1});
+    CheckBindings(session(IDD_CMD_GET_ITEM), {
+                                                 Combo(1408, "palette", value(0), 0, 1),
+                                                 Combo(1409, "entry", value(1), 1, 3),
+                                             });
+  }
+}
+
+// A stored command opened and OK'd unchanged stays as it was, to the last field, also where
+// a stored value has no item to show.
+TEST_F(CmdStatusPagesTest, AnUnchangedOkLeavesTheCommandAsItWas) {
+  const std::pair<int, std::vector<int32_t>> cases[] = {
+      {cmdChangeStatus, {0, 0, 8, 1, 1, 6, 1, 0, -999999, 999999, 0, 1, 0, 0, 0, 2, 0, 1}},
+      {cmdChangeStatus, {1, 1, 2, 2, 4, 3, 3, 119, 0, 0, 1, 2, 2, 4, 1, 0, 1, 0}},
+      {cmdChangeStatus, {0, 0, 1, 2, 4, 0, 0, -99, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0}},
+      {cmdChangeStatus2, {2, 1, 1}},
+      {cmdChangeStatus2, {1, 5, 10}},
+      {cmdGetItem, {1, 3}},
+      // Damaged records: a status, a state, a subject and a palette that have no item.
+      {cmdChangeStatus, {0, 0, 1, 0, 20, 0, 2, 0, 0, 0, 0, 1, 1, 17, 0, 0, 1, 0}},
+      {cmdChangeStatus2, {0, 9, 4}},
+      {cmdChangeStatus2, {7, 1, 1}},
+      {cmdGetItem, {5, 2}},
+  };
+  for (const auto& [kind, values] : cases) {
+    SCOPED_TRACE(testing::Message() << kind << " / " << values[0]);
+    Stored(kind, values);
+    cmd.m_nTime = 30;
+    cmd.m_cParallel = 0;
+    cmd.m_nSound = 3;
+    cmd.m_nAnime = 2;
+    const cEdCommand before = cmd;
+    EXPECT_EQ(OpenStored([](HWND d) { UiModalPress(d, 1000); }), IDOK);
+    EXPECT_TRUE(cmd == before);
+    EXPECT_EQ(ValuesOf(cmd), values);
+  }
+}
+
+// What a person sets on each page is what the command list's row then says.
+TEST_F(CmdStatusPagesTest, TheSummaryOfWhatOkStored) {
+  struct sCase {
+    int kind;
+    std::function<void(HWND)> act;
+    const char* text;
+  };
+  const sCase cases[] = {
+      {cmdChangeStatus,
+       [](HWND d) {
+         Choose(d, IDC_SENT_LEFT_STATUS, 1);
+         Choose(d, IDC_STAT_OPERATOR, 1);
+         SetEditText(d, IDC_SENT_CONST, "25");
+       },
+       "P-0 ◆ ステータスの操作 ◆ 自分 の HP を ＋ 25"},
+      {cmdChangeStatus,
+       [](HWND d) {
+         Choose(d, IDC_SENT_LEFT_KIND, 1);
+         Choose(d, IDC_SENT_LEFT_VAR, 1);
+         Choose(d, IDC_SENT_RIGHT_KIND, 1);
+         SetEditText(d, IDC_SENT_RAND_MIN, "-3");
+         SetEditText(d, IDC_SENT_RAND_MAX, "4");
+         Click(d, IDC_SENT_PERCENT);
+       },
+       "P-0 ◆ ステータスの操作 ◆ 「002 gold」を ＝ -3～4%"},
+      {cmdChangeStatus2,
+       [](HWND d) {
+         Choose(d, IDC_STAT_STATE, 3);
+         Choose(d, IDC_STAT_STATE_VALUE, 2);
+       },
+       "P-0 ◆ ステータスの操作2 ◆ 自分 の 飛行 を ON (ブロックに当たる) にする"},
+      {cmdGetItem, [](HWND d) { Choose(d, IDC_STAT_ITEM, 2); }, "P-0 ◆ アイテムの取得 ◆ 「003 key」"},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(OpenNew(c.kind,
+                      [&c](HWND d) {
+                        c.act(d);
+                        UiModalPress(d, 1000);
+                      }),
+              IDOK);
+    cStr text;
+    CmdTextOf(&text, cmd, CurrentListTextSource());
+    EXPECT_EQ(std::string(text.c_str()), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace cmd_status_pages_test
