@@ -24,6 +24,7 @@
 #include "support/binding_faults.h"
 #include "support/dialog_hands.h"
 #include "tests/editor/data_windows/entry_sheet_fixture.h"
+#include "tests/editor/flows/open_from_list.h"
 
 namespace item_effect_test {
 
@@ -78,16 +79,8 @@ class ItemEffectTest : public entry_sheet_fixture::EntrySheetTest {
 
   // The chooser on a command as the effect list opens it: its result.
   int RunChooser(cEdCommand& effect, bool isNew) {
-    sEditContext context;
-    context.lpRecord = &effect;
-    context.bInserted = isNew ? 1 : 0;
-    sListDialogRequest request;
-    request.nDialogId = IDD_ITEM_EFFECT_CHOOSER;
-    request.lpParent = &parent;
-    request.lpContext = &context;
-    request.lpWndList = &list;
     person.seen.clear();
-    return DialogRegistry().RunListDialog(request);
+    return OpenFromList(IDD_ITEM_EFFECT_CHOOSER, &parent, &list, &effect, isNew);
   }
   // The stand-in page of each item kind from 2 on that the flow editors' pages do not
   // give here: it answers with its result.
@@ -115,16 +108,7 @@ class ItemEffectTest : public entry_sheet_fixture::EntrySheetTest {
     EditConfig.m_nItemSheetPage = 1;
     OpenEntry(2, EDIT_STAGE_PALETTE, index);
   }
-  std::vector<std::string> Rows() const {
-    std::vector<std::string> rows;
-    const int n = static_cast<int>(SendMessageA(Item(IDC_ITEM_EFFECT_LIST), LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(Item(IDC_ITEM_EFFECT_LIST), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      rows.emplace_back(text);
-    }
-    return rows;
-  }
+  std::vector<std::string> Rows() const { return ListRows(IDC_ITEM_EFFECT_LIST); }
   // The row alone selected, as a click selects it.
   void Select(int row) const {
     HWND effects = Item(IDC_ITEM_EFFECT_LIST);
@@ -185,7 +169,7 @@ TEST_F(ItemEffectTest, TheChooserShowsTheKindsAndAnEffectOfNoKindChoosesAgain) {
   struct Case {
     int category, kind;
   };
-  for (const Case& c : {Case{1, -1}, Case{1, 0}, Case{1, 22}, Case{1, 60}, Case{0, 5}}) {
+  for (const Case& c : {Case{1, -1}, Case{1, 0}, Case{1, 22}, Case{1, 60}, Case{0, 12}}) {
     SCOPED_TRACE(testing::Message() << "category " << c.category << ", kind " << c.kind);
     cEdCommand damaged = Effect(2);
     damaged.m_cCategory = static_cast<BYTE>(c.category);
@@ -404,6 +388,7 @@ TEST_F(ItemEffectTest, TheFieldsTheBoxesAndTheStepsReachTheStoredEntries) {
   EXPECT_STREQ(entry.m_strName.c_str(), "edited");
   EXPECT_EQ(entry.m_vEffect.Size(), 2) << "taken from the source while the box was checked";
   EXPECT_EQ(g_Stage.m_vItemPalette[2].m_cTakeKind, 2);
+  EXPECT_STREQ(g_Stage.m_vItemPalette[2].m_strName.c_str(), "si2") << "the basic page shows the entry stepped to";
 
   // Without a source the five boxes are disabled, whatever they hold.
   g_CommonPalette.m_vItem[1].m_bbInherit.assign(cEdItem::kGroups, 1);
