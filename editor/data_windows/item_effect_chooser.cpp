@@ -65,26 +65,26 @@ constexpr WORD kButtons[kItemEffectSlots + 1] = {
 constexpr WORD kPages[kItemEffectKinds + 1] = {
     0,
     IDD_ITEM_FLOW_CHANGE,  // フローの変更
-    245,  // ステージクリア
-    244,  // ゲームウエイト
-    239,  // メッセージ
-    264,  // ワープ
-    265,  // ターゲットの設定
-    215,  // ステータスの操作
-    266,  // ステータスの操作2
-    268,  // アイテムの取得
-    232,  // グラフィックの変更
-    230,  // 基本アニメセットの変更
-    227,  // アニメの実行
-    234,  // エフェクトの実行
-    213,  // キャラエフェクトの実行
-    231,  // 画面エフェクトの実行
-    233,  // ピクチャーの表示
-    238,  // 画面の色を変更
-    240,  // 背景の変更
-    228,  // 効果音の再生
-    229,  // BGMの再生
-    252,  // コードの実行
+    245,                   // ステージクリア
+    244,                   // ゲームウエイト
+    239,                   // メッセージ
+    264,                   // ワープ
+    265,                   // ターゲットの設定
+    215,                   // ステータスの操作
+    266,                   // ステータスの操作2
+    268,                   // アイテムの取得
+    232,                   // グラフィックの変更
+    230,                   // 基本アニメセットの変更
+    227,                   // アニメの実行
+    234,                   // エフェクトの実行
+    213,                   // キャラエフェクトの実行
+    231,                   // 画面エフェクトの実行
+    233,                   // ピクチャーの表示
+    238,                   // 画面の色を変更
+    240,                   // 背景の変更
+    228,                   // 効果音の再生
+    229,                   // BGMの再生
+    252,                   // コードの実行
 };
 
 // The operations of "フローの変更" and the IDs its deletion takes.
@@ -97,8 +97,7 @@ enum : long long { kFlowAdd = 0, kFlowChange = 1, kFlowDelete = 2 };
 
 // ---- The chooser
 
-cItemCmdEditPage::cItemCmdEditPage(cDlg* parent, cWndList* list, cEdCommand* cmd, int isNew, cCtrl* anchor,
-                                   int center)
+cItemCmdEditPage::cItemCmdEditPage(cDlg* parent, cWndList* list, cEdCommand* cmd, int isNew, cCtrl* anchor, int center)
     : m_lpCmd(cmd), m_bNew(isNew), m_lpAnchor(anchor) {
   Bind(IDD_ITEM_EFFECT_CHOOSER, parent, list, anchor, center);
 }
@@ -214,9 +213,9 @@ void RegisterItemEffectChooser() {
     cCtrl* anchor = static_cast<cCtrlList<cEdCommand>*>(request.lpHandedOn);
     // While it is open the status pages name the taker "自分".
     SetItemEffectFlowsOpen(true);
-    const int result = RunNewDialog<cItemCmdEditPage>(request.lpParent, request.lpWndList,
-                                                      static_cast<cEdCommand*>(context->lpRecord),
-                                                      context->bInserted, anchor, request.bHandedOn);
+    const int result =
+        RunNewDialog<cItemCmdEditPage>(request.lpParent, request.lpWndList, static_cast<cEdCommand*>(context->lpRecord),
+                                       context->bInserted, anchor, request.bHandedOn);
     SetItemEffectFlowsOpen(false);
     return result;
   });

@@ -288,9 +288,9 @@ TEST_F(ItemEffectTest, TheFlowChangeEditsItsFlowsOnTheFlowPageAndKeepsThemOnOkOn
   ASSERT_EQ(ids.size(), 27u);
   EXPECT_EQ(ids[0], "全て削除");
   EXPECT_EQ(ids[26], "Z");
-  EXPECT_EQ(enabled, (std::vector<std::vector<WORD>>{{IDC_ITEM_EFFECT_FLOWS},
-                                                     {IDC_ITEM_EFFECT_FLOW_ID, IDC_ITEM_EFFECT_FLOWS},
-                                                     {IDC_ITEM_EFFECT_FLOW_ID}}));
+  EXPECT_EQ(enabled,
+            (std::vector<std::vector<WORD>>{
+                {IDC_ITEM_EFFECT_FLOWS}, {IDC_ITEM_EFFECT_FLOW_ID, IDC_ITEM_EFFECT_FLOWS}, {IDC_ITEM_EFFECT_FLOW_ID}}));
 }
 
 // The effect list as a person works it: an insert through the chooser (closed: the line
