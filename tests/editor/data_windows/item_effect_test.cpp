@@ -399,12 +399,14 @@ TEST_F(ItemEffectTest, TheFieldsTheBoxesAndTheStepsReachTheStoredEntries) {
   }
 }
 
-// An item with an effect of every kind, each opened on its page and OK'd unchanged, and
-// the sheet OK'd: the palette files stay byte for byte.
+// An item with an effect of every kind and a sound the database no longer has, each effect
+// opened on its page and OK'd unchanged, and the sheet OK'd: the palette files stay byte
+// for byte.
 TEST_F(ItemEffectTest, AnUnchangedOkOverEffectsOfEveryKindLeavesThePaletteFilesByteIdentical) {
   StandInPages(IDOK);
   cEdItem& entry = g_CommonPalette.m_vItem[2];
   for (int kind = 1; kind <= kItemEffectKinds; ++kind) entry.m_vEffect.push_back(Made(kind));
+  entry.m_sSound = 40;  // past the database's sounds: the combo box shows none and keeps it
   for (int kind = 1; kind <= kItemEffectKinds; ++kind) {
     person.hands[cItemCmdEditPage::PageOf(kind)] = [](HWND d) { ::Click(d, 1000); };
   }
