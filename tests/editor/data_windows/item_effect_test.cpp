@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/fillers.h"
+#include "controls/list.h"
 #include "data/palette/palette_context.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/item_effect_chooser.h"
@@ -78,9 +79,9 @@ class ItemEffectTest : public entry_sheet_fixture::EntrySheetTest {
   }
 
   // The chooser on a command as the effect list opens it: its result.
-  int RunChooser(cEdCommand& effect, bool isNew) {
+  int RunChooser(cEdCommand& effect, bool isNew, cCtrlList<cEdCommand>* effects = nullptr) {
     person.seen.clear();
-    return OpenFromList(IDD_ITEM_EFFECT_CHOOSER, &parent, &list, &effect, isNew);
+    return OpenFromList(IDD_ITEM_EFFECT_CHOOSER, &parent, &list, &effect, isNew, effects, effects ? 1 : 0);
   }
   // The stand-in page of each item kind from 2 on that the flow editors' pages do not
   // give here: it answers with its result.
@@ -181,19 +182,23 @@ TEST_F(ItemEffectTest, TheChooserShowsTheKindsAndAnEffectOfNoKindChoosesAgain) {
   }
 }
 
-// An existing effect goes to its kind's page at once, over the chooser, on the command; a
-// new one takes the kind of its button. A cancelled page leaves the command as it was.
+// An existing effect goes to its kind's page at once, over the chooser and centred over the
+// effect list, on the command; a new one takes the kind of its button. A cancelled page
+// leaves the command as it was.
 TEST_F(ItemEffectTest, EachKindRunsItsPageOnTheEffectAndACancelLeavesItAsItWas) {
+  cCtrlList<cEdCommand> effects;
   std::vector<std::pair<int, int>> standIn;  // the kind and newness the stand-in saw
   DialogRegistry().Register(cItemCmdEditPage::PageOf(5), [&](const sListDialogRequest& request) {
     const auto* effect = static_cast<cEdCommand*>(request.lpContext->lpRecord);
     EXPECT_NE(request.lpParent, &parent) << "over the chooser";
+    EXPECT_EQ(request.lpHandedOn, &effects);
+    EXPECT_EQ(request.bHandedOn, 1);
     standIn.emplace_back(effect->IsItemCommand() ? effect->m_cKind : -1, request.lpContext->bInserted);
     return 0;
   });
   cEdCommand warp = Effect(5);
   const cEdCommand warpBefore = warp;
-  EXPECT_EQ(RunChooser(warp, false), 0);
+  EXPECT_EQ(RunChooser(warp, false, &effects), 0);
   EXPECT_TRUE(person.seen.empty()) << "the chooser never shows";
   EXPECT_TRUE(warp == warpBefore);
   EXPECT_EQ(standIn, (std::vector<std::pair<int, int>>{{5, 0}}));
