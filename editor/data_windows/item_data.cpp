@@ -66,6 +66,11 @@ void cItemBasicPage::AddOwnRows() {
   m_Rows.Edit(IDC_ITEM_Z, &m_Work.m_cZ, int8_t{0}, int8_t{7}, IDC_ITEM_Z_SPIN, int8_t{1});
 }
 
+void cItemBasicPage::TakeWork(const cEdItem& work) {
+  SetRecord(&work);
+  if (m_hWnd) Show();
+}
+
 void cItemBasicPage::OnSourceNone() {
   for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
 }
@@ -81,22 +86,31 @@ cItemDataSheet::cItemDataSheet(cDlg* parent, cWndList* list, cItemDataSheet** ho
 
 cItemDataSheet::~cItemDataSheet() {
   // The pages first: their windows go, and they leave the window list.
+  delete m_lpEffectPage;
   delete m_lpBasicPage;
+  m_lpEffectPage = nullptr;
   m_lpBasicPage = nullptr;
   if (lpItemDataSheet == this) lpItemDataSheet = nullptr;
 }
 
 bool cItemDataSheet::Create() {
   m_lpBasicPage = new (std::nothrow) cItemBasicPage(m_lpParentClass, m_lpWndList);
-  if (!m_lpBasicPage) {
+  m_lpEffectPage = new (std::nothrow) cItemEffectPage(m_lpParentClass, m_lpWndList, this);
+  if (!m_lpBasicPage || !m_lpEffectPage) {
     OutOfMemory();
     return false;
   }
   m_Pages.push_back(m_lpBasicPage);
+  m_Pages.push_back(m_lpEffectPage);
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "アイテムデータ");
   SetCurSel(EditConfig.m_nItemSheetPage);
   return true;
+}
+
+void cItemDataSheet::CopyToPage(const cEdItem& item, int which) {
+  if (which == ITEM_COPY_TO_EFFECT && m_lpEffectPage) m_lpEffectPage->SetRecord(&item);
+  if (which == ITEM_COPY_TO_BASIC && m_lpBasicPage) m_lpBasicPage->TakeWork(item);
 }
 
 std::unique_ptr<iDataWindow> MakeItemDataWindow(int, cDlg* parent, cWndList* list) {

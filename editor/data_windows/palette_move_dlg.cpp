@@ -4,6 +4,7 @@
 #include <new>
 
 #include "data/global/globals.h"
+#include "editor/data_windows/item_effect_chooser.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/stage_editor.h"
@@ -162,4 +163,5 @@ void RegisterDataWindowDialogs() {
     if (!dialog) return -1;
     return dialog->DoModal(0);
   });
+  RegisterItemEffectChooser();
 }

@@ -62,5 +62,6 @@ class cPltMoveDlg : public cGenericDlg<cPltMoveDlg> {
 };
 
 // Registers the runner of the move dialog for the palette windows' command (the palette
-// window hands itself on); called once at start-up.
+// window hands itself on) and the item effect chooser for the item effect list; called once
+// at start-up.
 void RegisterDataWindowDialogs();

@@ -6,6 +6,7 @@
 #include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
+#include "editor/pages/page_helpers.h"
 #include "editor/services/stage_editor.h"
 
 namespace {
@@ -174,10 +175,7 @@ void cAnimeSoundRows::Bind(cPageEngine& rows, cEdCommand& cmd, cDlg* page, const
   rows.Combo(ids.nAnime, &cmd.m_nAnime, &m_vAnime);
   rows.Combo(ids.nSound, &cmd.m_nSound, &m_vSound);
   if (ids.nMute) rows.Check(ids.nMute, &cmd.m_bSoundOnScreenOnly);
-  rows.OnChange(ids.nSound, [&rows, page, sound = ids.nSound] {
-    iPageCombo* combo = rows.ComboOf(sound);
-    if (combo && combo->HasSelection()) PlayComboSoundValue(page->m_hWnd, static_cast<int>(combo->Value()));
-  });
+  PlaySoundOnChoice(rows, page, ids.nSound);
 }
 
 void cHitRows::Bind(cPageEngine& rows, cEdShot& shot, const sHitIds& ids) {

@@ -133,3 +133,10 @@ void RegisterCommandDialog() {
                                       request.bHandedOn);
   });
 }
+
+void RegisterItemEffectPage(int kind, WORD pageDialogId, int (*run)(WORD, const sListDialogRequest&)) {
+  // The kinds that are an item kind's as well.
+  if (CommandFlowKind(1, kind - kItemKindOffset) != kind) return;
+  DialogRegistry().Register(
+      pageDialogId, [run, pageDialogId](const sListDialogRequest& request) { return run(pageDialogId, request); });
+}

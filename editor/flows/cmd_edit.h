@@ -9,8 +9,10 @@
 #include <array>
 #include <boost/shared_ptr.hpp>
 
+#include "controls/list.h"
 #include "data/flow/command.h"
 #include "editor/flows/kind_chooser.h"
+#include "editor/pages/run_dialog.h"
 
 // What the command dialog and each of its pages get from the command list.
 struct CMDEDITCTX {
@@ -80,10 +82,31 @@ void RegisterCommandDialog();
 // page is registered.
 std::array<cCmdEditPage::sKindPage, kFlowCommandKinds>& CommandPages();
 
+// Runs a page class alone, as the dialog registry runs it for the item effect chooser
+// (a dialog of another library): on the command of the request's edit context, over the
+// dialog that asks, centred over the list it hands on (the effect list,
+// cCtrlList<cEdCommand>) when bHandedOn is set. The page's result; 0 without a command.
+template <class Page>
+int RunCommandPageAlone(WORD pageDialogId, const sListDialogRequest& request) {
+  const sEditContext* context = request.lpContext;
+  if (!context || !context->lpRecord) return 0;
+  CMDEDITCTX cmd;
+  cmd.lpCmd = static_cast<cEdCommand*>(context->lpRecord);
+  cmd.bNew = context->bInserted;
+  cCtrl* anchor = static_cast<cCtrlList<cEdCommand>*>(request.lpHandedOn);
+  return RunNewDialog<Page>(pageDialogId, request.lpParent, 1, cmd, request.lpWndList, anchor, request.bHandedOn);
+}
+
+// The pages of the flow kinds an item's effects share (17-36: item kinds 2-21) also run
+// alone through the dialog registry, each under its template's id; other kinds register
+// nothing there.
+void RegisterItemEffectPage(int kind, WORD pageDialogId, int (*run)(WORD, const sListDialogRequest&));
+
 // Registers the page class and template of a flow command kind (1-36); a kind outside
 // that range is ignored.
 template <class Page>
 void RegisterCommandPage(int kind, WORD pageDialogId) {
   if (kind < 1 || kind > kCmdKinds) return;
   CommandPages()[static_cast<size_t>(kind)] = {&cCmdEditPage::RunPage<Page>, pageDialogId};
+  RegisterItemEffectPage(kind, pageDialogId, &RunCommandPageAlone<Page>);
 }

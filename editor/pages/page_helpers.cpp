@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/fillers.h"
 #include "editor/pages/cond_list.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
@@ -109,4 +110,11 @@ void ChooseChipInto(cPageEngine& rows, cDlg* page, WORD number, int mode, WORD b
   if (!edit) return;
   auto chosen = static_cast<int16_t>(edit->Value());
   if (OpenGraphicDlg(&chosen, mode, page, rows.Find(button))) edit->SetShown(chosen);
+}
+
+void PlaySoundOnChoice(cPageEngine& rows, cDlg* page, WORD combo) {
+  rows.OnChange(combo, [&rows, page, combo] {
+    iPageCombo* choice = rows.ComboOf(combo);
+    if (choice && choice->HasSelection()) PlayComboSoundValue(page->m_hWnd, static_cast<int>(choice->Value()));
+  });
 }

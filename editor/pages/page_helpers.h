@@ -55,3 +55,7 @@ sRowRange CharaShiftRange(long long kind);
 // The chooser of the chip set of a mode (eGraphicMode), opened from its button: a chip
 // picked goes into the number edit, which checks it and tells the page.
 void ChooseChipInto(cPageEngine& rows, cDlg* page, WORD number, int mode, WORD button);
+
+// A sound combo box's choice played when it changes (its "なし" and no choice are silent),
+// over the page.
+void PlaySoundOnChoice(cPageEngine& rows, cDlg* page, WORD combo);

@@ -83,10 +83,11 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   EXPECT_EQ(GetCloseOnMissingCtrlId(), 0);
 
   // The record lists open their dialogs through the registry, where the move dialog that
-  // the palette windows open and the condition dialog of the condition lists are
-  // registered.
+  // the palette windows open, the item effect chooser of the effect list and the condition
+  // dialog of the condition lists are registered.
   EXPECT_EQ(GetListDialogRunner(), &DialogRegistry());
   EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_PALETTE_MOVE));
+  EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_ITEM_EFFECT_CHOOSER));
   for (WORD flowDialog : {IDD_COND_EDIT, IDD_KEY_COND, IDD_CMD_EDIT}) {
     EXPECT_TRUE(DialogRegistry().IsRegistered(flowDialog)) << flowDialog;
   }

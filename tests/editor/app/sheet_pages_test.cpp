@@ -16,6 +16,7 @@
 #include "data/flow/keycond.h"
 #include "data/stage/worldmap.h"
 #include "editor/app/system_sheet.h"
+#include "editor/data_windows/item_effect_chooser.h"
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/flows/cmd_edit.h"
@@ -119,7 +120,7 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
         {"外見", IDD_CHARA_LOOK},
         {"ステータス", IDD_CHARA_STATUS},
         {"フロー", IDD_CHARA_FLOW}}},
-      {IDC_PRJ_DEF_ITEM, {{"1", IDD_ITEM_PAGE}}},
+      {IDC_PRJ_DEF_ITEM, {{"1", IDD_ITEM_PAGE}, {"2", IDD_ITEM_EFFECT_PAGE}}},
   };
   for (int kind = 0; kind < 3; ++kind) {
     SendMessageA(options.m_hSheet, PSM_SETCURSEL, 0, 0);
@@ -178,7 +179,7 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
     std::function<void()> open;
     std::vector<WORD> templates;
   };
-  const std::map<WORD, sOpen> opens = {
+  std::map<WORD, sOpen> opens = {
       // A condition's page runs while a data window is open: the default block's, which
       // the project options open.
       {IDD_COND_EDIT,
@@ -262,6 +263,39 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
         },
         {IDD_WORLD_EVENT}}},
   };
+  // The item effect chooser: a new effect shows the kind buttons; an existing effect of
+  // each kind goes to its kind's page (the flow editors' pages run through the registry
+  // under their templates, each opened there as well), or shows the buttons while its
+  // kind has no page.
+  const auto effect = [](int kind) {
+    cEdCommand command;
+    command.SetDefault();
+    command.m_cCategory = 1;
+    command.m_cKind = static_cast<int8_t>(kind);
+    return command;
+  };
+  std::vector<WORD> effectTemplates{IDD_ITEM_EFFECT_CHOOSER};
+  for (int kind = 1; kind <= kItemEffectKinds; ++kind) {
+    const WORD page = cItemCmdEditPage::PageOf(kind);
+    const bool registered = kind == 1 || DialogRegistry().IsRegistered(page);
+    effectTemplates.push_back(registered ? page : IDD_ITEM_EFFECT_CHOOSER);
+    if (kind == 1 || !registered) continue;
+    opens[page] = {[&fromList, &effect, kind, page] {
+                     cEdCommand command = effect(kind);
+                     fromList(page, &command, false, nullptr);
+                   },
+                   {page}};
+  }
+  opens[IDD_ITEM_EFFECT_CHOOSER] = {[&fromList, &effect] {
+                                      cEdCommand command;
+                                      command.SetDefault();
+                                      fromList(IDD_ITEM_EFFECT_CHOOSER, &command, true, nullptr);
+                                      for (int kind = 1; kind <= kItemEffectKinds; ++kind) {
+                                        command = effect(kind);
+                                        fromList(IDD_ITEM_EFFECT_CHOOSER, &command, false, nullptr);
+                                      }
+                                    },
+                                    effectTemplates};
   std::vector<WORD> covered;
   for (const auto& entry : opens) covered.push_back(entry.first);
   EXPECT_EQ(DialogRegistry().Ids(), covered) << "every registered dialog has its way of opening here";

@@ -158,6 +158,21 @@ TEST_F(DataWindowBindings, TheItemBasicPage) {
   CheckBindings(EntrySession(2), rows);
 }
 
+// The effect page "2": its four fields and its five boxes 1024 .. 1028, flags 8 .. 12.
+TEST_F(DataWindowBindings, TheItemEffectPage) {
+  g_Database.m_vSound.resize(5);
+  std::vector<Row> rows = {
+      Combo(IDC_ITEM_EFFECT_GIANT, "m_cGiant", Of(&ItemEntry, &cEdItem::m_cGiant), 1, 10),
+      Combo(IDC_ITEM_EFFECT_TAKE, "m_cTakeKind", Of(&ItemEntry, &cEdItem::m_cTakeKind), 0, 2),
+      Check(IDC_ITEM_EFFECT_SHOW, "m_bShowOnHead", Of(&ItemEntry, &cEdItem::m_bShowOnHead)),
+      Combo(IDC_ITEM_EFFECT_SOUND, "m_sSound", Of(&ItemEntry, &cEdItem::m_sSound), 0, 4),
+  };
+  for (size_t flag = 8; flag < 13; ++flag) {
+    rows.push_back(Check(static_cast<WORD>(1016 + flag), "flag " + std::to_string(flag), FlagOf(&ItemEntry, flag)));
+  }
+  CheckBindings(EntrySession(2, 1), rows);
+}
+
 // The "継承→" boxes of a page: ids first .. first + n - 1 from flag, then the extra ones.
 std::vector<Row> Boxes(cEdChara& (*entry)(), size_t flag, size_t n, std::vector<WORD> extra = {}) {
   std::vector<Row> rows;

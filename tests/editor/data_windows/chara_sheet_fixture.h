@@ -65,16 +65,7 @@ class CharaSheetTest : public sheet_fixture::SheetTest {
   cCharaDataSheet* Sheet() const { return static_cast<cCharaDataSheet*>(window->OpenSheet()); }
   HWND SheetWnd() const override { return Sheet()->m_hSheet; }
   bool Closed() const { return window->OpenSheet() == nullptr; }
-  std::vector<std::string> Rows(WORD id) const {
-    std::vector<std::string> rows;
-    const int n = static_cast<int>(SendMessageA(Item(id), LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(Item(id), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      rows.emplace_back(text);
-    }
-    return rows;
-  }
+  std::vector<std::string> Rows(WORD id) const { return ListRows(id); }
 };
 
 }  // namespace chara_sheet_fixture

@@ -24,6 +24,7 @@
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/group_wnd.h"
+#include "editor/data_windows/item_data.h"
 #include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
@@ -607,14 +608,15 @@ TEST_F(FlowPageTest, TheFlowDataDialogEditsTheItemCommandsFlows) {
 
 // ---- the record list rows of every page ----
 
-// The data pages' and the stage settings' record lists walked as one table: on each row's
-// page "挿入" (OK and Cancel in the record's dialog), the insert key and the popup's
-// "新規挿入", "編集" and a double click, "削除", the copy, paste and delete keys, and the
-// current row after each; and the list's popup menu on a right click. The dialogs are
-// stand-ins registered in the dialog registry.
+// The data pages' record lists (the item's effects too) and the stage settings' walked as
+// one table: on each row's page "挿入" (OK and Cancel in the record's dialog), the insert
+// key and the popup's "新規挿入", "編集" and a double click, "削除", the copy, paste and
+// delete keys, and the current row after each; and the list's popup menu on a right
+// click. The dialogs are stand-ins registered in the dialog registry.
 class RecordListRows : public CharaSheetTest {
  public:
-  static constexpr WORD kDialogs[] = {IDD_COND_EDIT, kKeyCondDialogId, kCommandDialogId, IDD_STAGE_BACK};
+  static constexpr WORD kDialogs[] = {IDD_COND_EDIT, kKeyCondDialogId, kCommandDialogId, IDD_STAGE_BACK,
+                                      IDD_ITEM_EFFECT_CHOOSER};
   // What the record dialogs were opened with: the dialog and whether the record was new
   // (-1: no edit context); and what they answer.
   std::vector<std::pair<WORD, int>> opened;
@@ -656,6 +658,8 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
   g_Stage.m_vBlockPalette[1].m_vCondition.resize(2);
   g_Stage.m_vCharaPalette.assign(2, TwoOfEach());
   g_Stage.m_vBack.resize(2);
+  g_Stage.m_vItemPalette.resize(2);
+  g_Stage.m_vItemPalette[1].m_vEffect.resize(2);
 
   // The stage settings sheet, which the window list deletes once it is closed.
   cStageSettingsSheet* stageSheet = nullptr;
@@ -678,6 +682,12 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
     return stageSheet->Create() ? stageSheet : nullptr;
   };
   const auto charaSheet = [&] { return static_cast<cCharaDataSheet*>(window->OpenSheet()); };
+  const auto item = [&]() -> cPropSheet* {
+    EditConfig.m_nItemSheetPage = 1;
+    g_StageEditor.m_lpEditItem = &g_Stage.m_vItemPalette[1];
+    window = MakeItemDataWindow(2, &parent, &list);
+    return window ? window->OpenSheet() : nullptr;
+  };
 
   struct sRow {
     const char* name;
@@ -708,6 +718,10 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
       {"background layers", stage, [&] { return &stageSheet->m_lpBasicPage->m_Backs; }, IDC_STAGE_BACKS,
        IDC_STAGE_BACK_INSERT, IDC_STAGE_BACK_EDIT, IDC_STAGE_BACK_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
        IDD_STAGE_BACK},
+      {"item effects", item,
+       [&] { return &static_cast<cItemDataSheet*>(window->OpenSheet())->m_lpEffectPage->m_Effects; },
+       IDC_ITEM_EFFECT_LIST, IDC_ITEM_EFFECT_INSERT, IDC_ITEM_EFFECT_EDIT, IDC_ITEM_EFFECT_DELETE, IDM_LIST1_INSERT_KEY,
+       IDM_LIST1_INSERT, IDD_ITEM_EFFECT_CHOOSER},
   };
   // The popup menus shown; message boxes answered.
   HMENU popup = nullptr;

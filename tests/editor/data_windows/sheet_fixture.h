@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "editor/data_windows/data_sheet.h"
@@ -39,6 +40,17 @@ class SheetTest : public ::testing::Test {
     char text[300] = {};
     GetWindowTextA(Item(id), text, sizeof text);
     return text;
+  }
+  // The rows of the list box, in order.
+  std::vector<std::string> ListRows(WORD id) const {
+    std::vector<std::string> rows;
+    const int n = static_cast<int>(SendMessageA(Item(id), LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendMessageA(Item(id), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      rows.emplace_back(text);
+    }
+    return rows;
   }
   bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
   bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }

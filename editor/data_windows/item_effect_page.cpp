@@ -1,0 +1,164 @@
+#include "editor/data_windows/item_effect_page.h"
+
+#include <utility>
+
+#include "controls/fillers.h"
+#include "controls/page_step.h"
+#include "data/flow/flow_texts.h"
+#include "data/global/globals.h"
+#include "data/palette/palette_texts.h"
+#include "data/stage/stage_context.h"
+#include "editor/data_windows/item_data.h"
+#include "editor/services/list_configs.h"
+#include "editor/services/list_text.h"
+#include "resources/controls_ids.h"
+#include "resources/editor_data_windows_ids.h"
+
+namespace {
+
+// The field groups of flags 8-12, which this page shows: the giant size, the take kind,
+// the display over the taker, the sound and the effects.
+std::vector<sInheritGroup> EffectGroups() {
+  return {
+      {IDC_ITEM_EFFECT_INHERIT_GIANT, 8, {IDC_ITEM_EFFECT_GIANT}, {}},
+      {IDC_ITEM_EFFECT_INHERIT_TAKE, 9, {IDC_ITEM_EFFECT_TAKE}, {}},
+      {IDC_ITEM_EFFECT_INHERIT_SHOW, 10, {IDC_ITEM_EFFECT_SHOW}, {}},
+      {IDC_ITEM_EFFECT_INHERIT_SOUND, 11, {IDC_ITEM_EFFECT_SOUND}, {}},
+      {IDC_ITEM_EFFECT_INHERIT_LIST,
+       12,
+       {IDC_ITEM_EFFECT_LIST, IDC_ITEM_EFFECT_INSERT, IDC_ITEM_EFFECT_EDIT, IDC_ITEM_EFFECT_DELETE},
+       {}},
+  };
+}
+
+}  // namespace
+
+V<cEdCommand>& ItemCmdClipboard() {
+  static V<cEdCommand> clipboard;
+  return clipboard;
+}
+
+cItemEffectPage::cItemEffectPage(cDlg* parent, cWndList* list, cItemDataSheet* sheet)
+    : cSheetPage(IDD_ITEM_EFFECT_PAGE, parent, list), m_lpItemSheet(sheet), m_vGroups(EffectGroups()) {
+  // The flags are bound where they lie: the working copy keeps their storage for good.
+  m_Work.m_bbInherit.assign(cEdItem::kGroups, 0);
+  m_vPreview.resize(1);
+  m_vPreview[0].bind.Set(IDC_ITEM_EFFECT_PREVIEW, PreviewSide(), PreviewSide());
+  MakeNameList(m_vSounds, g_Database.m_vSound, "なし", 0, 2, 0);
+  BindList(m_Effects.bind, g_ListItemEffects, &m_Work.m_vEffect, &m_vEffectWork, &m_EffectCurrent, &CmdRowText);
+
+  // The effects are edited in the effect command chooser; one is inserted only where a
+  // row (the end line too) is chosen, before it. Every effect pasted is checked against
+  // the palettes and the database it now lives with.
+  sRecordListRow<cEdCommand> effects;
+  effects.ids = {IDC_ITEM_EFFECT_LIST,   IDC_ITEM_EFFECT_INSERT, IDC_ITEM_EFFECT_EDIT,
+                 IDC_ITEM_EFFECT_DELETE, IDM_LIST1_INSERT_KEY,   IDM_LIST1_INSERT};
+  effects.nDialog = IDD_ITEM_EFFECT_CHOOSER;
+  effects.bInsertOnRow = true;
+  effects.pasted = [](cEdCommand& command) { command.Validate(); };
+  m_EffectRow.Bind(m_Rows, *this, m_Effects, std::move(effects));
+  for (const sInheritGroup& group : m_vGroups) {
+    m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
+  }
+  m_Rows.Check(IDC_ITEM_EFFECT_SHOW, &m_Work.m_bShowOnHead);
+  m_Rows.Combo(IDC_ITEM_EFFECT_GIANT, &m_Work.m_cGiant, g_strGiant, 1);
+  m_Rows.Combo(IDC_ITEM_EFFECT_TAKE, &m_Work.m_cTakeKind, g_strTakeKind, 0);
+  m_Rows.Combo(IDC_ITEM_EFFECT_SOUND, &m_Work.m_sSound, &m_vSounds);
+  m_Rows.Custom(IDC_ITEM_EFFECT_PREVIEW, m_vPreview[0],
+                [this](cDlg* page) { m_vPreview[0].Attach(page, &m_vPreview[0].bind); });
+  m_Rows.StepButtons(IDC_ITEM_EFFECT_PREV, IDC_ITEM_EFFECT_NEXT, [this](int step) { StepEntry(step); });
+  m_Rows.Label(IDC_ITEM_EFFECT_NUMBER);
+  PlaySoundOnChoice(m_Rows, this, IDC_ITEM_EFFECT_SOUND);
+
+  // Rules: the boxes' locks, then the boxes themselves, which only an entry with an
+  // inheritance source may use.
+  m_Rows.Step([this] { LockInheritGroups(m_Rows, m_vGroups); });
+  m_Rows.Step([this] {
+    for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, m_Work.m_cInheritKind != 0);
+  });
+
+  SetRecord(lpEditItem);
+}
+
+void cItemEffectPage::Redraw() {
+  if (!m_bInitialised) return;
+  DrawPreviews(m_vPreview, [this](cBitmapDC& back) { sEntryKind<cEdItem>::Draw(back, m_Work); });
+}
+
+V<cEdItem>* cItemEffectPage::Palette() {
+  if (!HasPalette() || !m_lpItemSheet || !m_lpItemSheet->m_lpBasicPage) return nullptr;
+  return m_lpItemSheet->m_lpBasicPage->Palette();
+}
+
+void cItemEffectPage::SetRecord(const cEdItem* entry) {
+  if (entry) LoadKeepingFlags(m_Work, *entry);
+}
+
+void cItemEffectPage::StepEntry(int step) {
+  m_bShowing = 1;
+  const int moved = MovePageRecord(&lpEditItem, &nEditIndex, step, this, Label());
+  m_bShowing = 0;
+  if (!moved) return;
+  m_Effects.SelectOnly(0, 1);
+  UpdateCtrlState();
+}
+
+void cItemEffectPage::ApplyInheritance() {
+  CtrlToData();
+  m_Work.ApplyInherit(StageContext(g_Stage));
+  Show();
+}
+
+bool cItemEffectPage::HasPalette() const {
+  return nEditTarget == EDIT_STAGE_PALETTE || nEditTarget == EDIT_COMMON_PALETTE;
+}
+
+HWND cItemEffectPage::Label() { return GetDlgItem(m_hWnd, IDC_ITEM_EFFECT_NUMBER); }
+
+void cItemEffectPage::OnAttached() {
+  ApplyListConfig(m_Effects, g_ListItemEffects);
+  if (HasPalette()) {
+    SetNoText(Label(), nEditIndex);
+  } else {
+    for (WORD id : {IDC_ITEM_EFFECT_NUMBER, IDC_ITEM_EFFECT_PREV, IDC_ITEM_EFFECT_NEXT}) m_Rows.Show(id, false);
+  }
+}
+
+void cItemEffectPage::OnShown() { m_Effects.SelectOnly(0, 1); }
+
+void cItemEffectPage::OnSetActive() {
+  // The entry as the basic page left it (its edits, a step to another entry).
+  if (m_lpItemSheet && m_lpItemSheet->m_lpBasicPage) SetRecord(&m_lpItemSheet->m_lpBasicPage->Copy());
+  Show();
+  UpdateCtrlState();
+  if (HasPalette()) SetNoText(Label(), nEditIndex);
+  Redraw();
+}
+
+void cItemEffectPage::OnKillActive() {
+  // The effect list's records with the other controls into the working copy, which the
+  // basic page (whose Apply stores the entry) takes.
+  CtrlToData();
+  if (m_lpItemSheet) m_lpItemSheet->CopyToPage(m_Work, ITEM_COPY_TO_BASIC);
+}
+
+void cItemEffectPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      m_Effects.m_vClipboard = ItemCmdClipboard();
+      break;
+    case WM_SETCURSOR:
+      PopupOverList(*this, {&m_Effects}, message, wParam, lParam);
+      break;
+    case WM_DESTROY:
+      ItemCmdClipboard() = m_Effects.m_vClipboard;
+      break;
+    default:
+      break;
+  }
+}
+
+bool cItemEffectPage::OnPageCommand(WPARAM wParam, bool* changed) {
+  return m_EffectRow.Command(wParam, changed) ||
+         InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
+}
