@@ -28,6 +28,7 @@
 #include "support/combo_widths.h"
 #include "support/named_records.h"
 #include "support/page_bindings.h"
+#include "support/recorded_music.h"
 #include "support/temp_folder.h"
 #include "tests/editor/flows/cmd_page_fixture.h"
 
@@ -37,6 +38,8 @@ namespace {
 using cmd_page_fixture::CheckOf;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::RunDirectly;
+using cmd_page_fixture::ValuesOf;
 
 // The kinds' pages: what a new command holds after OK (its values and parallel flag), a
 // stored command of the kind, and the page made directly, as an item's effect list makes it.
@@ -48,11 +51,6 @@ struct sKindPage {
   std::vector<int32_t> stored;
   int (*run)(WORD dialog, const CMDEDITCTX& context, cWndList* windows);
 };
-template <class Page>
-int RunDirectly(WORD dialog, const CMDEDITCTX& context, cWndList* windows) {
-  Page page(dialog, nullptr, 1, context, windows, nullptr, 0);
-  return page.DoModal(0);
-}
 // A new picture shows until the advance key, which holds the flow; a new colour's flash
 // count shows its least, 1.
 const sKindPage kPages[] = {
@@ -81,8 +79,6 @@ const sKindPage& PageOf(int kind) {
   return kPages[0];
 }
 
-std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
-
 template <class T>
 V<T> NamedFiles(std::initializer_list<std::pair<const char*, const char*>> entries) {
   V<T> records;
@@ -108,30 +104,22 @@ class CmdMediaPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
   std::vector<int>& seen = person.seen;
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
-  cEdCommand cmd;
 
   void SetUp() override {
     CmdPageTest::SetUp();
     MakeDatabase();
   }
 
-  // A stored command of the kind with the values (and the code, for kind 36).
+  // A stored command of the kind with the values, running beside the flow; a code holds
+  // a code the checker takes.
   void Stored(int kind, std::vector<int32_t> values, int category = 0) {
-    cmd = cEdCommand();
-    cmd.m_cCategory = static_cast<BYTE>(category);
-    cmd.m_cKind = static_cast<int8_t>(kind);
-    cmd.m_vValue.assign(values.begin(), values.end());
+    CmdPageTest::Stored(kind, std::move(values), category);
     cmd.m_cParallel = 1;
     if (kind + (category ? kItemKindOffset : 0) == cmdRunCode) cmd.m_strText = kStoredCode;
   }
   void Stored(const sKindPage& page) { Stored(page.kind, page.stored); }
   int OpenNew(const sKindPage& page, const std::function<void(HWND)>& act) {
-    cmd = cEdCommand();
-    return OpenCommand(cmd, true, page.kind, page.dialog, act);
-  }
-  int OpenStored(WORD dialog, const std::function<void(HWND)>& act) {
-    hands[dialog] = act;
-    return OpenDialog(cmd, false);
+    return CmdPageTest::OpenNew(page.kind, page.dialog, act);
   }
 };
 
@@ -187,16 +175,6 @@ using namespace page_bindings;
 // trackbars and the code have tests of their own).
 TEST_F(CmdMediaPagesTest, EveryBindingRoundTrips) {
   auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
-  auto session = [this](WORD dialog) -> Session {
-    return [this, dialog](const std::function<void(HWND)>& work) {
-      EXPECT_EQ(OpenStored(dialog,
-                           [&work](HWND d) {
-                             work(d);
-                             Ok(d);
-                           }),
-                IDOK);
-    };
-  };
   struct sCase {
     int kind;
     std::vector<Row> rows;
@@ -249,7 +227,7 @@ TEST_F(CmdMediaPagesTest, EveryBindingRoundTrips) {
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.kind);
     Stored(c.kind, std::vector<int32_t>(PageOf(c.kind).stored.size(), 0));
-    CheckBindings(session(PageOf(c.kind).dialog), c.rows);
+    CheckBindings(StoredSession(PageOf(c.kind).dialog), c.rows);
   }
 }
 
@@ -493,20 +471,6 @@ TEST_F(CmdMediaPagesTest, ChoosingASoundPlaysItThroughTheSoundPlayer) {
   EXPECT_EQ(shown[0].text, "読み込み失敗！");
   EXPECT_EQ(ValuesOf(cmd), std::vector<int32_t>{2});
 }
-
-// The music player of the tests: the files it was asked to play, and how often it stopped.
-class cRecordedMusic final : public iMusicPlayer {
- public:
-  bool Play(const char* file) override {
-    played.emplace_back(file);
-    return loads;
-  }
-  void Stop() override { ++stops; }
-
-  std::vector<std::string> played;
-  int stops = 0;
-  bool loads = true;
-};
 
 // "再生" plays the chosen music (not yet stored) through the one music test, "BGMの停止"
 // plays nothing, a file that cannot be loaded is said so; the music stops when the page
@@ -755,9 +719,7 @@ TEST_F(CmdMediaPagesTest, TheSummaryOfWhatOkStored) {
                         Ok(d);
                       }),
               IDOK);
-    cStr text;
-    CmdTextOf(&text, cmd, CurrentListTextSource());
-    EXPECT_EQ(std::string(text.c_str()), c.text);
+    EXPECT_EQ(RowText(), c.text);
   }
 }
 
