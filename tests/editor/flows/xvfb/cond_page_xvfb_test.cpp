@@ -6,8 +6,9 @@
 // the pages they open, the same way: a charge movement's speed, a sword's type picked from
 // its combo box with the mouse (the time edit shows the type's time), a block summon's
 // check box and count, and on the graphic page a combo box's item chosen with the
-// keyboard, a number typed and the preview showing the chosen picture. Skipped when Xvfb
-// cannot start.
+// keyboard, a number typed and the preview showing the chosen picture; a music picked and
+// tried with "再生", the page closed by its window's close box, which stops the music; a
+// code typed and stored. Skipped when Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,7 @@
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/list_text.h"
+#include "editor/services/music_test.h"
 #include "editor/services/stage_editor.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_windows.h"
@@ -41,6 +43,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
 #include "support/dialog_hands.h"
+#include "support/recorded_music.h"
 #include "support/wait_until.h"
 #include "support/xvfb_server.h"
 #include "tests/editor/flows/cond_host.h"
@@ -73,11 +76,14 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_COND_EDIT, {IDC_COND_KIND_CHARA_VAR}},
     {IDD_COND_CHARA_VAR, {IDC_COND_VALUE_SPIN, 1000}},
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
-    {IDD_CMD_EDIT, {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_25}},
+    {IDD_CMD_EDIT,
+     {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_25, IDC_CMD_KIND_35, IDC_CMD_KIND_36}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
     {IDD_CMD_SWORD, {IDC_ACT_SWORD_TYPE, 1000}},
     {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SUMMON_COUNT_SPIN, 1000}},
     {IDD_CMD_CHANGE_GRAPHIC, {IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC, IDC_FX_PREVIEW, 1000}},
+    {IDD_CMD_PLAY_BGM, {IDC_MEDIA_BGM, IDC_MEDIA_BGM_PLAY}},
+    {IDD_CMD_RUN_CODE, {IDC_MEDIA_CODE, 1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -237,6 +243,24 @@ class Person {
     });
     XCloseDisplay(d);
     return shown;
+  }
+  // Closes the dialog shown at its control with its window's close box, as a window
+  // manager asks.
+  bool CloseBoxOf(WORD dialog, WORD control) {
+    RECT r{};
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      r = g_shown[dialog].targets[control];
+    }
+    const unsigned long top = XTopWindowAt(display_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d || top == 0 || top == host_) {
+      if (d) XCloseDisplay(d);
+      return false;
+    }
+    xwin::CloseBox(d, top);
+    XCloseDisplay(d);
+    return true;
   }
   unsigned long host_ = 0;
 
@@ -483,6 +507,52 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(graphic.m_cKind, cmdChangeGraphic);
   EXPECT_EQ(std::vector<int32_t>(graphic.m_vValue.begin(), graphic.m_vValue.end()),
             (std::vector<int32_t>{CHIP_GRAPHIC_SHOT, 42, 0}));
+
+  // A new music command: the last music picked from the combo box with the mouse and tried
+  // with "再生"; the page's close box ends the page, so the list drops the command, and the
+  // music with it.
+  const V<cDbBgm> bgms = g_Database.m_vBgm;
+  g_Database.m_vBgm.Reset(3);
+  g_Database.m_vBgm[1].m_strName = "field";
+  g_Database.m_vBgm[1].m_strFile = "field.mid";
+  g_Database.m_vBgm[2].m_strName = "cave";
+  g_Database.m_vBgm[2].m_strFile = "cave.ogg";
+  cRecordedMusic music;
+  SetMusicPlayer(&music);
+  cEdCommand bgm;
+  const int bgmResult = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_35) &&
+               p.PickLastRowUntilShown(IDD_CMD_PLAY_BGM, IDC_MEDIA_BGM, IDC_MEDIA_BGM, "002 cave") &&
+               p.ClickWhenShown(IDD_CMD_PLAY_BGM, IDC_MEDIA_BGM_PLAY) && p.CloseBoxOf(IDD_CMD_PLAY_BGM, IDC_MEDIA_BGM);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &bgm, true); });
+  SetMusicPlayer(nullptr);
+  g_Database.m_vBgm = bgms;
+  EXPECT_EQ(bgmResult, 0);
+  EXPECT_EQ(music.played, std::vector<std::string>{"cave.ogg"});
+  EXPECT_EQ(music.stops, 1);
+
+  // A new code command: the code typed into its edit, which the checker takes, and OK.
+  cEdCommand code;
+  const int codeResult = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_36) &&
+               p.ClickUntil(
+                   IDD_CMD_RUN_CODE, IDC_MEDIA_CODE, false,
+                   [](HWND d) { return ItemText(d, IDC_MEDIA_CODE) == "hp = hp - 1"; },
+                   [&p] {
+                     p.Keys({XK_End,       XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace,
+                             XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace,
+                             XK_h,         XK_p,         XK_space,     XK_equal,     XK_space,     XK_h,
+                             XK_p,         XK_space,     XK_minus,     XK_space,     XK_1});
+                   }) &&
+               p.ClickWhenShown(IDD_CMD_RUN_CODE, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &code, true); });
+  EXPECT_EQ(codeResult, IDOK);
+  EXPECT_EQ(code.m_cKind, cmdRunCode);
+  EXPECT_STREQ(code.m_strText.c_str(), "hp = hp - 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
