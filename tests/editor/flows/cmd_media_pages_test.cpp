@@ -629,6 +629,13 @@ TEST_F(CmdMediaPagesTest, TheCodePageRenamesTheChosenVariable) {
   EXPECT_STREQ(g_Stage.m_vStageVal[2].m_strName.c_str(), "moon");
   EXPECT_FALSE(std::filesystem::exists("data/GValInfo.dat")) << "a stage variable's name goes with the stage";
   EXPECT_TRUE(cmd == before);
+  // The longest names (12 double-byte characters) fit their combo boxes.
+  g_GValInfo = Named<cValInfo>({"", "あいうえおかきくけこさし"});
+  g_Stage.m_vStageVal = Named<cValInfo>({"", "ＡＢＣＤＥＦＧＨＩＪＫＬ"});
+  OpenStored(IDD_CMD_RUN_CODE, [](HWND d) {
+    EXPECT_EQ(ComboWidthFaults(d, IDD_CMD_RUN_CODE), std::vector<std::string>{});
+    CancelPage(d);
+  });
   // Without a variable to choose, "_" asks for no name.
   g_GValInfo = Named<cValInfo>({""});
   seen.clear();
