@@ -244,23 +244,31 @@ class Person {
     XCloseDisplay(d);
     return shown;
   }
-  // Closes the dialog shown at its control with its window's close box, as a window
-  // manager asks.
+  // Closes the dialog with its window's close box, as a window manager asks: the window
+  // the person clicked in that shows the dialog at its control, asked again until the dialog
+  // is gone (a list dropped a moment ago may still stand there).
   bool CloseBoxOf(WORD dialog, WORD control) {
-    RECT r{};
-    {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      r = g_shown[dialog].targets[control];
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      RECT r{};
+      HWND window = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        r = g_shown[dialog].targets[control];
+        window = g_shown[dialog].window;
+      }
+      if (window && !IsWindow(window)) return true;
+      const unsigned long top = XTopWindowAt(display_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      const auto seen = showed_.find(top);
+      if (window && seen != showed_.end() && seen->second == window) {
+        if (Display* d = XOpenDisplay(display_.c_str())) {
+          xwin::CloseBox(d, top);
+          XCloseDisplay(d);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    const unsigned long top = XTopWindowAt(display_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    Display* d = XOpenDisplay(display_.c_str());
-    if (!d || top == 0 || top == host_) {
-      if (d) XCloseDisplay(d);
-      return false;
-    }
-    xwin::CloseBox(d, top);
-    XCloseDisplay(d);
-    return true;
+    return false;
   }
   unsigned long host_ = 0;
 
