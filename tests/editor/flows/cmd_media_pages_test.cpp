@@ -127,7 +127,9 @@ void Ok(HWND d) { UiModalPress(d, 1000); }
 void CancelPage(HWND d) { UiModalPress(d, 1001); }
 int Thumb(HWND d, WORD id) { return static_cast<int>(SendDlgItemMessageA(d, id, TBM_GETPOS, 0, 0)); }
 
-TEST_F(CmdMediaPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefaults) {
+// A new command runs at once (time 0) with its kind's defaults, beside the flow unless it
+// holds it; Cancel on a stored command changes nothing.
+TEST_F(CmdMediaPagesTest, ANewCommandTakesItsKindsDefaults) {
   for (const sKindPage& page : kPages) {
     SCOPED_TRACE(page.kind);
     EXPECT_EQ(OpenNew(page, Ok), IDOK);
@@ -135,7 +137,6 @@ TEST_F(CmdMediaPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefaults
     EXPECT_EQ(ValuesOf(cmd), page.defaults);
     EXPECT_EQ(cmd.m_nTime, 0);
     EXPECT_EQ(cmd.m_cParallel, page.parallel);
-    // Cancel on a stored command changes nothing.
     Stored(page);
     cmd.m_nTime = 7;
     const cEdCommand before = cmd;
