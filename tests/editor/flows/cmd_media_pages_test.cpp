@@ -591,31 +591,46 @@ TEST_F(CmdMediaPagesTest, TheCodeKeepsTo100BytesWithoutSplittingACharacter) {
 
 // The variables are listed for reference from variable 1; "_" renames the one chosen (the
 // list shows the new name at once): a common variable's name is written to the names file
-// at once, and stays after Cancel; a stage variable's stays in the stage. Nothing is
-// stored in the command.
+// at once, and stays after Cancel (a write that fails is said, the name kept); a stage
+// variable's stays in the stage. Nothing is stored in the command.
 TEST_F(CmdMediaPagesTest, TheCodePageRenamesTheChosenVariable) {
   TempFolder folder;
-  std::filesystem::create_directories("data");
   const V<cValInfo> savedCommon = g_GValInfo;
   const V<cValInfo> savedStage = g_Stage.m_vStageVal;
   g_GValInfo = Named<cValInfo>({"", "gold", "keys", "door"});
   g_Stage.m_vStageVal = Named<cValInfo>({"", "tide", "wind"});
   Stored(cmdRunCode, {});
   const cEdCommand before = cmd;
-  std::vector<std::string> names = {"bell", "moon"};
-  hands[IDD_INPUT_STRING] = [&names](HWND d) {
-    UiModalSetText(d, 1003, names.front().c_str());
-    names.erase(names.begin());
-    UiModalPress(d, 1000);
+  std::vector<std::string> names = {"coin", "bell", "moon"};
+  // The names typed, in turn, in the name question of each session.
+  auto typeNames = [&] {
+    hands[IDD_INPUT_STRING] = [&names](HWND d) {
+      UiModalSetText(d, 1003, names.front().c_str());
+      names.erase(names.begin());
+      UiModalPress(d, 1000);
+    };
   };
+  typeNames();
+  // Without the project's data folder the names file cannot be written.
+  OpenStored(IDD_CMD_RUN_CODE, [](HWND d) {
+    Click(d, 1378);
+    CancelPage(d);
+  });
+  EXPECT_STREQ(g_GValInfo[1].m_strName.c_str(), "coin");
+  const std::vector<RecordedMessageBox> failed = GetRecordedMessageBoxes();
+  ClearRecordedMessageBoxes();
+  ASSERT_EQ(failed.size(), 1u);
+  EXPECT_NE(failed[0].text.find("GValInfo.dat"), std::string::npos);
+  std::filesystem::create_directories("data");
+  typeNames();
   const int result = OpenStored(IDD_CMD_RUN_CODE, [](HWND d) {
-    EXPECT_EQ(ItemsOf(d, 1045), (std::vector<std::string>{"001 gold", "002 keys", "003 door"}));
+    EXPECT_EQ(ItemsOf(d, 1045), (std::vector<std::string>{"001 coin", "002 keys", "003 door"}));
     EXPECT_EQ(ItemsOf(d, 1049), (std::vector<std::string>{"001 tide", "002 wind"}));
     EXPECT_EQ(SendDlgItemMessageA(d, 1045, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(SendDlgItemMessageA(d, 1049, CB_GETCURSEL, 0, 0), 0);
     Choose(d, 1045, 2);
     Click(d, 1378);
-    EXPECT_EQ(ItemsOf(d, 1045), (std::vector<std::string>{"001 gold", "002 keys", "003 bell"}));
+    EXPECT_EQ(ItemsOf(d, 1045), (std::vector<std::string>{"001 coin", "002 keys", "003 bell"}));
     EXPECT_EQ(SendDlgItemMessageA(d, 1045, CB_GETCURSEL, 0, 0), 2);
     EXPECT_TRUE(std::filesystem::exists("data/GValInfo.dat"));
     std::filesystem::remove("data/GValInfo.dat");
