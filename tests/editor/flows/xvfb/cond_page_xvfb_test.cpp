@@ -548,19 +548,17 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
         return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_36) &&
                p.ClickUntil(
                    IDD_CMD_RUN_CODE, IDC_MEDIA_CODE, false,
-                   [](HWND d) { return ItemText(d, IDC_MEDIA_CODE) == "hp = hp - 1"; },
+                   [](HWND d) { return ItemText(d, IDC_MEDIA_CODE) == "hp = 1"; },
                    [&p] {
-                     p.Keys({XK_End,       XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace,
-                             XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace,
-                             XK_h,         XK_p,         XK_space,     XK_equal,     XK_space,     XK_h,
-                             XK_p,         XK_space,     XK_minus,     XK_space,     XK_1});
+                     p.Keys({XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace,
+                             XK_h, XK_p, XK_space, XK_equal, XK_space, XK_1});
                    }) &&
                p.ClickWhenShown(IDD_CMD_RUN_CODE, 1000);
       },
       [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &code, true); });
   EXPECT_EQ(codeResult, IDOK);
   EXPECT_EQ(code.m_cKind, cmdRunCode);
-  EXPECT_STREQ(code.m_strText.c_str(), "hp = hp - 1");
+  EXPECT_STREQ(code.m_strText.c_str(), "hp = 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
