@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "controls/fillers.h"
+#include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
 #include "editor/pages/page_helpers.h"
+#include "editor/pages/var_rename.h"
 #include "editor/services/stage_editor.h"
 
 namespace {
@@ -226,4 +228,61 @@ void BindCountOffsetRows(cPageEngine& rows, cEdShot& shot, const sCountOffsetIds
   rows.Check(ids.nMirrorX, &shot.m_bMirrorX);
   rows.Edit(ids.nOffsetY, &shot.m_nOffsetY, int16_t{-640}, int16_t{640}, ids.nOffsetYSpin, int16_t{1});
   rows.Check(ids.nMirrorY, &shot.m_bMirrorY);
+}
+
+void SetNewParallelCommand(cEdCommand& cmd, std::initializer_list<int32_t> values) {
+  cmd.m_nTime = 0;
+  cmd.m_cParallel = 1;
+  cmd.m_vValue.SetAll(0);
+  size_t i = 0;
+  for (int32_t value : values) {
+    if (i < cmd.m_vValue.size()) cmd.m_vValue[i] = value;
+    ++i;
+  }
+}
+
+namespace {
+
+// The display positions given in blocks: screen and stage coordinates.
+constexpr long long kScreenPosition = 3, kStagePosition = 4;
+
+}  // namespace
+
+void BindPlacementRows(cPageEngine& rows, cEdCommand& cmd, size_t scaleValue, std::function<bool()> shown,
+                       const sPlacementIds& ids) {
+  V<int32_t>& v = cmd.m_vValue;
+  rows.Combo(ids.nPosition, &v[1], g_strShowPos, 0);
+  rows.Edit(ids.nX, &v[2], 0, 511, ids.nXSpin, 1);
+  rows.Edit(ids.nY, &v[3], 0, 511, ids.nYSpin, 1);
+  rows.Edit(ids.nShiftX, &v[4], -999, 999, ids.nShiftXSpin, 1);
+  rows.Edit(ids.nShiftY, &v[5], -999, 999, ids.nShiftYSpin, 1);
+  rows.Edit(ids.nScale, &v[scaleValue], 1, 1000, ids.nScaleSpin, 1);
+  rows.Step([&rows, ids, shown = std::move(shown)] {
+    const bool on = shown();
+    const auto position = static_cast<long long>(rows.ValueOf(ids.nPosition));
+    rows.Enable({ids.nPosition, ids.nShiftX, ids.nShiftY, ids.nScale}, on);
+    rows.Enable({ids.nX, ids.nY}, on && (position == kScreenPosition || position == kStagePosition));
+  });
+}
+
+void cVarNameRows::Bind(cPageEngine& rows, cDlg* page, const sVarNameIds& ids) {
+  MakePaletteNameList(m_vCommon, g_GValInfo);
+  MakePaletteNameList(m_vStage, g_Stage.m_vStageVal);
+  rows.Combo(ids.nCommon, &m_nCommon, &m_vCommon, 1);
+  rows.Button(ids.nCommonRename);
+  rows.Combo(ids.nStage, &m_nStage, &m_vStage, 1);
+  rows.Button(ids.nStageRename);
+  rows.OnButton(ids.nCommonRename, [this, &rows, page, ids] { Rename(rows, page, 0, ids.nCommon, ids.nCommonRename); });
+  rows.OnButton(ids.nStageRename, [this, &rows, page, ids] { Rename(rows, page, 1, ids.nStage, ids.nStageRename); });
+}
+
+void cVarNameRows::Rename(cPageEngine& rows, cDlg* page, int scope, WORD combo, WORD button) {
+  iPageCombo* names = rows.ComboOf(combo);
+  const long long number = names && names->HasSelection() ? names->Value() : 0;
+  if (!RenameVariable(scope, static_cast<int>(number), page, page->m_lpWndList, rows.Find(button), scope == 0)) {
+    return;
+  }
+  V<cStr>& items = scope == 0 ? m_vCommon : m_vStage;
+  MakePaletteNameList(items, scope == 0 ? g_GValInfo : g_Stage.m_vStageVal);
+  if (names) names->SetItems(&items);
 }

@@ -164,3 +164,44 @@ struct sCountOffsetIds {
   WORD nOffsetY = 1048, nOffsetYSpin = 1049, nMirrorY = 1055;
 };
 void BindCountOffsetRows(cPageEngine& rows, cEdShot& shot, const sCountOffsetIds& ids = {});
+
+// A new command of the kinds that run at once beside the flow: time 0, parallel, its
+// values the kind's defaults in order and the rest 0.
+void SetNewParallelCommand(cEdCommand& cmd, std::initializer_list<int32_t> values);
+
+// Where a picture or an effect shows: the display position (values 1-5 of the command:
+// the position, the block coordinates X and Y, 0..511, and the offsets in dots X and Y,
+// -999..999) and its scale (1..1000 %, the value at scaleValue). While shown() says
+// nothing is shown (the pictures or effects are cleared) none of them applies; the block
+// coordinates are those of a place given on the screen or the stage.
+struct sPlacementIds {
+  WORD nPosition = 1232;
+  WORD nX = 1206, nXSpin = 1207;
+  WORD nY = 1210, nYSpin = 1211;
+  WORD nShiftX = 1040, nShiftXSpin = 1045;
+  WORD nShiftY = 1048, nShiftYSpin = 1049;
+  WORD nScale = 1208, nScaleSpin = 1209;
+};
+void BindPlacementRows(cPageEngine& rows, cEdCommand& cmd, size_t scaleValue, std::function<bool()> shown,
+                       const sPlacementIds& ids = {});
+
+// The common and the stage variables listed for reference ("001 name" from variable 1,
+// each choosing variable 1 as the page opens; the choice is the page's own, no field of
+// the command), each renamed with its "_" button: a common variable's new name is written
+// to the names file at once, a stage variable's goes with the stage.
+struct sVarNameIds {
+  WORD nCommon = 1045, nCommonRename = 1378;
+  WORD nStage = 1049, nStageRename = 1051;
+};
+class cVarNameRows {
+ public:
+  void Bind(cPageEngine& rows, cDlg* page, const sVarNameIds& ids = {});
+
+ private:
+  void Rename(cPageEngine& rows, cDlg* page, int scope, WORD combo, WORD button);
+
+  int32_t m_nCommon = 1;
+  int32_t m_nStage = 1;
+  V<cStr> m_vCommon;
+  V<cStr> m_vStage;
+};

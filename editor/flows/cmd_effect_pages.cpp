@@ -1,42 +1,21 @@
 // The graphic, animation and effect pages (kinds 25-30).
 #include "editor/flows/cmd_effect_pages.h"
 
-#include <initializer_list>
-
 #include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/services/chips.h"
 #include "resources/editor_flows_ids.h"
 
-namespace {
-
-// A new command of these kinds runs at once and beside the flow; its values are the kind's
-// defaults, in order (the rest 0).
-void SetNewFxCommand(cEdCommand& cmd, std::initializer_list<int32_t> values) {
-  cmd.m_nTime = 0;
-  cmd.m_cParallel = 1;
-  cmd.m_vValue.SetAll(0);
-  size_t i = 0;
-  for (int32_t value : values) {
-    if (i < cmd.m_vValue.size()) cmd.m_vValue[i] = value;
-    ++i;
-  }
-}
-
-// The display positions given in blocks: screen and stage coordinates.
-constexpr long long kFxScreenPosition = 3, kFxStagePosition = 4;
-
-}  // namespace
-
 // ---- Kind 25
 
 void cCmdChangeGraphicPage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewFxCommand(c, {CHIP_GRAPHIC_CHARA, 1, 0});
+  if (IsNew()) SetNewParallelCommand(c, {CHIP_GRAPHIC_CHARA, 1, 0});
   m_Rows.Combo(IDC_FX_GRAPHIC_SRC, &c.m_vValue[0], g_strGraphicSrc, 0);
   m_Rows.Edit(IDC_FX_GRAPHIC, &c.m_vValue[1], 1, 119, IDC_FX_GRAPHIC_SPIN, 1);
   m_Rows.Button(IDC_FX_GRAPHIC_LIST);
@@ -78,7 +57,7 @@ void cCmdChangeGraphicPage::BindRows() {
 
 void cCmdChangeAnimeSetPage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewFxCommand(c, {0});
+  if (IsNew()) SetNewParallelCommand(c, {0});
   // Every set from entry 0, numbered from 1.
   MakeNameList(m_vAnimeSets, g_Database.m_vAnimeSet, nullptr, 0, 3, 1);
   m_Rows.Combo(IDC_FX_ANIME_SET, &c.m_vValue[0], &m_vAnimeSets, 0);
@@ -86,7 +65,7 @@ void cCmdChangeAnimeSetPage::BindRows() {
 
 void cCmdPlayAnimePage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewFxCommand(c, {1});
+  if (IsNew()) SetNewParallelCommand(c, {1});
   // Entry 0 is no animation and is not offered.
   MakeNameList(m_vAnimes, g_Database.m_vAnime, nullptr, 1, 3, 0);
   m_Rows.Combo(IDC_FX_ANIME, &c.m_vValue[0], &m_vAnimes, 1);
@@ -96,24 +75,16 @@ void cCmdPlayAnimePage::BindRows() {
 
 void cCmdPlayEffectPage::BindRows() {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewFxCommand(c, {1, 0, 0, 0, 0, 0, 100, 0});
+  if (IsNew()) SetNewParallelCommand(c, {1, 0, 0, 0, 0, 0, 100, 0});
   MakeNameList(m_vEffects, g_Database.m_vEffect, "エフェクトの消去", 0, 3, 0);
   m_Rows.Combo(IDC_FX_EFFECT, &c.m_vValue[0], &m_vEffects, 0);
-  m_Rows.Combo(IDC_FX_POSITION, &c.m_vValue[1], g_strShowPos, 0);
-  m_Rows.Edit(IDC_FX_X, &c.m_vValue[2], 0, 511, IDC_FX_X_SPIN, 1);
-  m_Rows.Edit(IDC_FX_Y, &c.m_vValue[3], 0, 511, IDC_FX_Y_SPIN, 1);
-  m_Rows.Edit(IDC_FX_SHIFT_X, &c.m_vValue[4], -999, 999, IDC_FX_SHIFT_X_SPIN, 1);
-  m_Rows.Edit(IDC_FX_SHIFT_Y, &c.m_vValue[5], -999, 999, IDC_FX_SHIFT_Y_SPIN, 1);
-  m_Rows.Edit(IDC_FX_SCALE, &c.m_vValue[6], 1, 1000, IDC_FX_SCALE_SPIN, 1);
+  // Clearing the effects takes nothing else.
+  auto effect = [this] { return m_Rows.ValueOf(IDC_FX_EFFECT) != 0; };
+  BindPlacementRows(m_Rows, c, 6, effect,
+                    {IDC_FX_POSITION, IDC_FX_X, IDC_FX_X_SPIN, IDC_FX_Y, IDC_FX_Y_SPIN, IDC_FX_SHIFT_X,
+                     IDC_FX_SHIFT_X_SPIN, IDC_FX_SHIFT_Y, IDC_FX_SHIFT_Y_SPIN, IDC_FX_SCALE, IDC_FX_SCALE_SPIN});
   m_Rows.Check(IDC_FX_PAUSE, &c.m_vValue[7]);
-  // Clearing the effects takes nothing else; the block coordinates are those of a place
-  // given on the screen or the stage.
-  m_Rows.Step([this] {
-    const bool effect = m_Rows.ValueOf(IDC_FX_EFFECT) != 0;
-    const auto position = static_cast<long long>(m_Rows.ValueOf(IDC_FX_POSITION));
-    m_Rows.Enable({IDC_FX_POSITION, IDC_FX_SHIFT_X, IDC_FX_SHIFT_Y, IDC_FX_SCALE, IDC_FX_PAUSE}, effect);
-    m_Rows.Enable({IDC_FX_X, IDC_FX_Y}, effect && (position == kFxScreenPosition || position == kFxStagePosition));
-  });
+  m_Rows.Step([this, effect] { m_Rows.Enable(IDC_FX_PAUSE, effect()); });
 }
 
 bool cCmdPlayEffectPage::OnOk() {
@@ -127,7 +98,7 @@ bool cCmdPlayEffectPage::OnOk() {
 template <class T>
 void cCmdPlayEffectRunPage::BindEffectRun(WORD effect, const V<T>& effects) {
   cEdCommand& c = Cmd();
-  if (IsNew()) SetNewFxCommand(c, {1});
+  if (IsNew()) SetNewParallelCommand(c, {1});
   MakeNameList(m_vEffects, effects, "なし", 0, 3, 0);
   m_Rows.Combo(effect, &c.m_vValue[0], &m_vEffects, 0);
   m_Rows.Combo(IDC_FX_RUN, &c.m_vValue[1], g_strPlayback, 0);

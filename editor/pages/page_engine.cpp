@@ -136,8 +136,8 @@ cCtrlCanvas& cPageEngine::Canvas(WORD id, int width, int height) {
 }
 
 bool cPageEngine::CheckRow(const sRow& row, std::vector<WORD>& bound) const {
-  static constexpr const char* kKindNames[] = {"コントロール",   "エディット", "チェックボックス",
-                                               "コンボボックス", "ボタン",     "スタティック"};
+  static constexpr const char* kKindNames[] = {"コントロール", "エディット",   "チェックボックス", "コンボボックス",
+                                               "ボタン",       "スタティック", "トラックバー"};
   const unsigned page = m_lpPage->m_nResId;
   bool ok = true;
   for (WORD id : {row.id, row.spin}) {
@@ -172,6 +172,9 @@ bool cPageEngine::CheckRow(const sRow& row, std::vector<WORD>& bound) const {
       break;
     case eRowKind::Static:
       fits = IsClass(window, WC_STATIC);
+      break;
+    case eRowKind::Trackbar:
+      fits = IsClass(window, TRACKBAR_CLASS);
       break;
   }
   if (!fits) {
@@ -248,6 +251,9 @@ double cPageEngine::ValueOf(WORD id) {
   if (row->edit) return row->edit->Value();
   if (row->ctrl && row->ctrl->m_nKind == CTRL_CHECK && row->ctrl->m_hWnd) {
     return static_cast<double>(SendMessageA(row->ctrl->m_hWnd, BM_GETCHECK, 0, 0));
+  }
+  if (row->ctrl && row->ctrl->m_nKind == CTRL_SLIDER && row->ctrl->m_hWnd) {
+    return static_cast<double>(SendMessageA(row->ctrl->m_hWnd, TBM_GETPOS, 0, 0));
   }
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "controls/combo.h"
 #include "controls/edit.h"
 #include "controls/editval.h"
+#include "controls/slider.h"
 #include "data/database/effect_records.h"
 #include "runtime/wnd/dlg.h"
 
@@ -208,9 +209,19 @@ class cPageEngine {
   // then do not run for this command).
   bool RunHooks(cDlg* page, WPARAM wParam);
 
+  // --- A trackbar row
+
+  // A trackbar bound to the field over min .. max, with its page and line sizes, and the
+  // value edit beside it (no up-down control) bound to the same field: every move of the
+  // thumb writes the edit at once, which counts as a change of the page (the rules run),
+  // and a number typed into the edit moves the thumb. Enabling either row enables both;
+  // OK stores the thumb's position, which ValueOf gives.
+  template <class T>
+  cCtrlSlider<T>& Slider(WORD id, T* value, int min, int max, int page, int line, WORD editId);
+
  private:
   // The kind of control a row binds; a control of the page's own may be any.
-  enum class eRowKind { Any, Edit, Check, Combo, Button, Static };
+  enum class eRowKind { Any, Edit, Check, Combo, Button, Static, Trackbar };
   struct sRow;
   struct sHook;
   template <class T>
@@ -219,6 +230,8 @@ class cPageEngine {
   class cComboRow;
   template <class T>
   class cCheckRow;
+  template <class T>
+  class cSliderRow;
 
   void Add(WORD id, std::unique_ptr<cCtrl> owned, cCtrl* ctrl, std::function<void(cDlg*)> attach, iPageCombo* combo,
            iPageEdit* edit, eRowKind kind, WORD spin = 0);

@@ -111,3 +111,42 @@ cCtrlCombo<T>& cPageEngine::Combo(WORD id, T* value, V<cStr>* items, int offset)
       eRowKind::Combo);
   return *combo;
 }
+
+// A trackbar whose moves write its read-out edit (a row of its own) at once.
+template <class T>
+class cPageEngine::cSliderRow : public cCtrlSliderItem<T> {
+ public:
+  iPageEdit* m_lpReadOut = nullptr;
+
+  int OnScroll(WPARAM, LPARAM lParam) override {
+    if (this->m_hWnd && reinterpret_cast<HWND>(lParam) == this->m_hWnd && m_lpReadOut) {
+      m_lpReadOut->SetShown(static_cast<double>(SendMessageA(this->m_hWnd, TBM_GETPOS, 0, 0)));
+    }
+    return 0;
+  }
+  void Enable(int enable) override {
+    EnableWindow(this->m_hWnd, enable ? TRUE : FALSE);
+    if (m_lpReadOut) m_lpReadOut->Ctrl().Enable(enable);
+  }
+};
+
+template <class T>
+cCtrlSlider<T>& cPageEngine::Slider(WORD id, T* value, int min, int max, int page, int line, WORD editId) {
+  // The read-out first: OK stores the thumb's position last.
+  Edit(editId, value, static_cast<T>(min), static_cast<T>(max));
+  auto row = std::make_unique<cSliderRow<T>>();
+  row->bind.Set(id, value, min, max, page, line, 0);
+  row->m_lpReadOut = EditOf(editId);
+  cSliderRow<T>* slider = row.get();
+  Add(
+      id, std::move(row), slider, [slider](cDlg* p) { slider->Attach(p, &slider->bind); }, nullptr, nullptr,
+      eRowKind::Trackbar);
+  // A number typed into the edit moves the thumb (the rules run after it as after any edit).
+  OnChange(
+      editId,
+      [slider, readOut = slider->m_lpReadOut] {
+        if (slider->m_hWnd && readOut) slider->SetPos(static_cast<T>(readOut->Value()));
+      },
+      false);
+  return *slider;
+}

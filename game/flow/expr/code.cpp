@@ -348,8 +348,13 @@ class cCodeRun {
   }
 };
 
-// The editor's check: placeholder values, messages in error boxes.
-class cCodeCheckHost : public cCodeHost {};
+// The editor's check: placeholder values, messages in error boxes. Deliberately: an
+// internal error, silent in the game, is shown too: the check refuses the code, and the
+// person must know why.
+class cCodeCheckHost : public cCodeHost {
+ public:
+  void Message(const char* text, bool /*silent*/) override { ErrorBoxf("%s", text); }
+};
 
 }  // namespace
 

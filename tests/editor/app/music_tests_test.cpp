@@ -13,25 +13,13 @@
 #include "resources/editor_app_ids.h"
 #include "resources/editor_data_windows_ids.h"
 #include "stage_wnd_fixture.h"
+#include "support/recorded_music.h"
 
 // Named: the test files of the folder are built as one unit.
 namespace music_tests_test {
 namespace {
 
 using stage_wnd_fixture::Pump;
-
-class cRecordedMusic final : public iMusicPlayer {
- public:
-  bool Play(const char* file) override {
-    played.emplace_back(file);
-    return loads;
-  }
-  void Stop() override { ++stops; }
-
-  std::vector<std::string> played;
-  int stops = 0;
-  bool loads = true;
-};
 
 class MusicTests : public stage_wnd_fixture::cStageWndFixture {
  protected:

@@ -30,6 +30,8 @@ namespace {
 
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::RunDirectly;
+using cmd_page_fixture::ValuesOf;
 
 // The kinds' pages: the combo box of value 0, what a new command holds, and the page made
 // directly, as an item's effect list makes it.
@@ -40,11 +42,6 @@ struct sKindPage {
   std::vector<int32_t> defaults;
   int (*run)(WORD dialog, const CMDEDITCTX& context, cWndList* windows);
 };
-template <class Page>
-int RunDirectly(WORD dialog, const CMDEDITCTX& context, cWndList* windows) {
-  Page page(dialog, nullptr, 1, context, windows, nullptr, 0);
-  return page.DoModal(0);
-}
 const sKindPage kPages[] = {
     {cmdChangeGraphic, IDD_CMD_CHANGE_GRAPHIC, 1254, {1, 1, 0}, &RunDirectly<cCmdChangeGraphicPage>},
     {cmdChangeAnimeSet, IDD_CMD_CHANGE_ANIME_SET, 1223, {0}, &RunDirectly<cCmdChangeAnimeSetPage>},
@@ -53,8 +50,6 @@ const sKindPage kPages[] = {
     {cmdPlayCharaEffect, IDD_CMD_PLAY_CHARA_EFFECT, 1264, {1, 0, 0}, &RunDirectly<cCmdPlayCharaEffectPage>},
     {cmdPlayScrEffect, IDD_CMD_PLAY_SCR_EFFECT, 1235, {1, 0, 0}, &RunDirectly<cCmdPlayScrEffectPage>},
 };
-
-std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
 
 // The range of a value edit's up-down control.
 std::pair<int, int> SpinRange(HWND dlg, WORD spin) {
@@ -86,30 +81,13 @@ class CmdEffectPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
   std::vector<int>& seen = person.seen;
   std::map<int, std::function<void(HWND)>>& hands = person.hands;
-  cEdCommand cmd;
 
   void SetUp() override {
     CmdPageTest::SetUp();
     MakeDatabase();
   }
-
-  // A stored command of the kind with the values.
-  void Stored(int kind, std::vector<int32_t> values, int category = 0) {
-    cmd = cEdCommand();
-    cmd.m_cCategory = static_cast<BYTE>(category);
-    cmd.m_cKind = static_cast<int8_t>(kind);
-    cmd.m_vValue.assign(values.begin(), values.end());
-  }
-  // A new command of the kind, chosen on the command dialog; act works in its page.
   int OpenNew(const sKindPage& page, const std::function<void(HWND)>& act) {
-    cmd = cEdCommand();
-    return OpenCommand(cmd, true, page.kind, page.dialog, act);
-  }
-  // The stored command's page (that of its kind, or of an item's effect command); act
-  // works in it.
-  int OpenStored(WORD dialog, const std::function<void(HWND)>& act) {
-    hands[dialog] = act;
-    return OpenDialog(cmd, false);
+    return CmdPageTest::OpenNew(page.kind, page.dialog, act);
   }
 };
 
@@ -174,16 +152,6 @@ using namespace page_bindings;
 // Every control of each page shows and stores its own value, clamped to its range.
 TEST_F(CmdEffectPagesTest, EveryBindingRoundTrips) {
   auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
-  auto session = [this](WORD dialog) -> Session {
-    return [this, dialog](const std::function<void(HWND)>& work) {
-      EXPECT_EQ(OpenStored(dialog,
-                           [&work](HWND d) {
-                             work(d);
-                             UiModalPress(d, 1000);
-                           }),
-                IDOK);
-    };
-  };
   struct sCase {
     int kind;
     WORD dialog;
@@ -232,7 +200,7 @@ TEST_F(CmdEffectPagesTest, EveryBindingRoundTrips) {
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.kind);
     Stored(c.kind, std::vector<int32_t>(PageOf(c.kind).defaults.size(), 0));
-    CheckBindings(session(c.dialog), c.rows);
+    CheckBindings(StoredSession(c.dialog), c.rows);
   }
 }
 
@@ -550,9 +518,7 @@ TEST_F(CmdEffectPagesTest, TheSummaryOfWhatOkStored) {
                         UiModalPress(d, 1000);
                       }),
               IDOK);
-    cStr text;
-    CmdTextOf(&text, cmd, CurrentListTextSource());
-    EXPECT_EQ(std::string(text.c_str()), c.text);
+    EXPECT_EQ(RowText(), c.text);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,6 +65,17 @@ inline std::vector<std::string> ItemsOf(HWND dlg, WORD combo) {
     items.emplace_back(text);
   }
   return items;
+}
+
+// A command's values, in order.
+inline std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
+
+// Runs a page of the class directly on the command, as an item's effect list makes it: its
+// result.
+template <class Page>
+int RunDirectly(WORD dialog, const CMDEDITCTX& context, cWndList* windows) {
+  Page page(dialog, nullptr, 1, context, windows, nullptr, 0);
+  return page.DoModal(0);
 }
 
 class CmdPageTest : public ::testing::Test {
@@ -138,6 +150,44 @@ class CmdPageTest : public ::testing::Test {
     EXPECT_TRUE(person.seen.size() >= opened.size() && std::equal(opened.begin(), opened.end(), person.seen.begin()))
         << "kind " << kind << " opens on its page";
     return result;
+  }
+
+  // The command the page tests work on: a stored one of the kind (a flow's, or an item's
+  // effect with category 1) with the values; a new one chosen on the command dialog, whose
+  // page the hands work in; a stored one opened on its page (that of its kind, or of an
+  // item's effect command).
+  cEdCommand cmd;
+  void Stored(int kind, std::vector<int32_t> values, int category = 0) {
+    cmd = cEdCommand();
+    cmd.m_cCategory = static_cast<BYTE>(category);
+    cmd.m_cKind = static_cast<int8_t>(kind);
+    cmd.m_vValue.assign(values.begin(), values.end());
+  }
+  int OpenNew(int kind, WORD page, const std::function<void(HWND)>& hands) {
+    cmd = cEdCommand();
+    return OpenCommand(cmd, true, kind, page, hands);
+  }
+  int OpenStored(WORD page, const std::function<void(HWND)>& hands) {
+    person.hands[page] = hands;
+    return OpenDialog(cmd, false);
+  }
+  // The stored command's page opened by the hands of a binding round trip, which then
+  // press OK.
+  std::function<void(const std::function<void(HWND)>&)> StoredSession(WORD page) {
+    return [this, page](const std::function<void(HWND)>& work) {
+      EXPECT_EQ(OpenStored(page,
+                           [&work](HWND d) {
+                             work(d);
+                             UiModalPress(d, 1000);
+                           }),
+                IDOK);
+    };
+  }
+  // The command list's row of the command.
+  std::string RowText() {
+    cStr text;
+    CmdTextOf(&text, cmd, CurrentListTextSource());
+    return text.c_str();
   }
 
  private:

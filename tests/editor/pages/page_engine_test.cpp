@@ -30,6 +30,7 @@ constexpr WORD kComboA = 20, kComboB = 21, kComboC = 22;
 constexpr WORD kCheckA = 30, kCheckB = 31;
 constexpr WORD kLabel = 40, kNumber = 41, kText = 42, kComputed = 14, kComputedSpin = 15, kCanvas = 60;
 constexpr WORD kPrev = 50, kNext = 51, kOther = 52;
+constexpr WORD kTrack = 70, kTrackEdit = 71;
 
 const cStr kThree[] = {"zero", "one", "two", ""};
 const cStr kFour[] = {"zero", "one", "two", "three", ""};
@@ -587,6 +588,54 @@ TEST(PageEngine, WrongIdsAreReportedAtAttachAndTheirBindingsRefused) {
     EXPECT_EQ(result, IDOK) << c.name;
     EXPECT_EQ(rec.a, 40) << c.name;
     EXPECT_EQ(rec.checkB, 1) << c.name;
+  }
+}
+
+// Every move of a trackbar's thumb writes its edit at once and the rules run after it; a
+// number typed into the edit moves the thumb (brought into its range); the check box that
+// disables the trackbar disables its edit too. OK stores the thumb's position.
+TEST(PageEngine, ATrackbarWritesItsEditAtOnce) {
+  for (bool ok : {true, false}) {
+    SCOPED_TRACE(ok);
+    Rec rec{};
+    int32_t level = 120;
+    TestPage page(&rec);
+    page.StandardRows();
+    page.m_Rows.Slider(kTrack, &level, 0, 255, 30, 1, kTrackEdit);
+    page.m_Rows.EnableWhenChecked(kCheckA, {kTrack}, true);
+    double ruled = -1;  // the position the rules saw last
+    page.m_Rows.Step([&] { ruled = page.m_Rows.ValueOf(kTrack); });
+    const int result = RunPage(page, [&](HWND d) {
+      const HWND bar = GetDlgItem(d, kTrack);
+      auto thumb = [bar] { return static_cast<int>(SendMessageA(bar, TBM_GETPOS, 0, 0)); };
+      EXPECT_EQ(thumb(), 120);
+      EXPECT_EQ(Text(d, kTrackEdit), "120");
+      EXPECT_EQ(ruled, 120);
+      SendMessageA(bar, WM_KEYDOWN, VK_NEXT, 0);  // a page further
+      EXPECT_EQ(Text(d, kTrackEdit), "150");
+      EXPECT_EQ(ruled, 150);
+      SendMessageA(bar, WM_KEYDOWN, VK_LEFT, 0);  // a line back
+      EXPECT_EQ(Text(d, kTrackEdit), "149");
+      EXPECT_EQ(level, 120) << "nothing is stored before OK";
+      SetEditText(d, kTrackEdit, "200");
+      EXPECT_EQ(thumb(), 200);
+      EXPECT_EQ(ruled, 200);
+      SetEditText(d, kTrackEdit, "300");
+      EXPECT_EQ(thumb(), 255);
+      EXPECT_EQ(Text(d, kTrackEdit), "255");
+      Click(d, kCheckA);
+      EXPECT_FALSE(Enabled(d, kTrack));
+      EXPECT_FALSE(Enabled(d, kTrackEdit));
+      Click(d, kCheckA);
+      EXPECT_TRUE(Enabled(d, kTrack));
+      EXPECT_TRUE(Enabled(d, kTrackEdit));
+      SendMessageA(bar, WM_KEYDOWN, VK_HOME, 0);
+      EXPECT_EQ(Text(d, kTrackEdit), "0");
+      SendMessageA(bar, WM_KEYDOWN, VK_RIGHT, 0);
+      Click(d, ok ? 1000 : 1001);
+    });
+    EXPECT_EQ(result, ok ? IDOK : 0);
+    EXPECT_EQ(level, ok ? 1 : 120);
   }
 }
 

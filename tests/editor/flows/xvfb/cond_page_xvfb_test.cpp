@@ -7,8 +7,10 @@
 // its combo box with the mouse (the time edit shows the type's time), a block summon's
 // check box and count, a status operation's constant and check box, an item picked from
 // the palette's entries, on the graphic page a combo box's item chosen with the keyboard,
-// a number typed and the preview showing the chosen picture, and a message's two lines
-// typed with Enter between them. Skipped when Xvfb cannot start.
+// a number typed and the preview showing the chosen picture, a message's two lines typed
+// with Enter between them, a music picked and tried with "再生", the page closed by its
+// window's close box, which stops the music, and a code typed and stored. Skipped when
+// Xvfb cannot start.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/services/list_text.h"
+#include "editor/services/music_test.h"
 #include "editor/services/stage_editor.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_windows.h"
@@ -42,6 +45,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
 #include "support/dialog_hands.h"
+#include "support/recorded_music.h"
 #include "support/wait_until.h"
 #include "support/xvfb_server.h"
 #include "tests/editor/flows/cond_host.h"
@@ -76,7 +80,7 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_KEY_COND, {IDC_KEY_PRESS_MIN_SPIN, IDC_KEY_PRESS_OPEN, 1000}},
     {IDD_CMD_EDIT,
      {IDC_CMD_KIND_5, IDC_CMD_KIND_12, IDC_CMD_KIND_13, IDC_CMD_KIND_19, IDC_CMD_KIND_22, IDC_CMD_KIND_24,
-      IDC_CMD_KIND_25}},
+      IDC_CMD_KIND_25, IDC_CMD_KIND_35, IDC_CMD_KIND_36}},
     {IDD_CMD_CHANGE_STATUS, {IDC_SENT_CONST_SPIN, IDC_STAT_INVINCIBLE, 1000}},
     {IDD_CMD_GET_ITEM, {IDC_STAT_ITEM, 1000}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
@@ -84,6 +88,8 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SUMMON_COUNT_SPIN, 1000}},
     {IDD_CMD_CHANGE_GRAPHIC, {IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC, IDC_FX_PREVIEW, 1000}},
     {IDD_CMD_MESSAGE, {IDC_FLOW_MSG_TEXT, 1000}},
+    {IDD_CMD_PLAY_BGM, {IDC_MEDIA_BGM, IDC_MEDIA_BGM_PLAY}},
+    {IDD_CMD_RUN_CODE, {IDC_MEDIA_CODE, 1000}},
 };
 
 bool Publish(UiModalLoop& loop) {
@@ -243,6 +249,32 @@ class Person {
     });
     XCloseDisplay(d);
     return shown;
+  }
+  // Closes the dialog with its window's close box, as a window manager asks: the window
+  // the person clicked in that shows the dialog at its control, asked again until the dialog
+  // is gone (a list dropped a moment ago may still stand there).
+  bool CloseBoxOf(WORD dialog, WORD control) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+      RECT r{};
+      HWND window = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        r = g_shown[dialog].targets[control];
+        window = g_shown[dialog].window;
+      }
+      if (window && !IsWindow(window)) return true;
+      const unsigned long top = XTopWindowAt(display_, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      const auto seen = showed_.find(top);
+      if (window && seen != showed_.end() && seen->second == window) {
+        if (Display* d = XOpenDisplay(display_.c_str())) {
+          xwin::CloseBox(d, top);
+          XCloseDisplay(d);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
   }
   unsigned long host_ = 0;
 
@@ -545,6 +577,50 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
   EXPECT_EQ(messageResult, IDOK);
   EXPECT_EQ(message.m_cKind, cmdMessage);
   EXPECT_STREQ(message.m_strText.c_str(), "a\r\nb");
+
+  // A new music command: the last music picked from the combo box with the mouse and tried
+  // with "再生"; the page's close box ends the page, so the list drops the command, and the
+  // music with it.
+  const V<cDbBgm> bgms = g_Database.m_vBgm;
+  g_Database.m_vBgm.Reset(3);
+  g_Database.m_vBgm[1].m_strName = "field";
+  g_Database.m_vBgm[1].m_strFile = "field.mid";
+  g_Database.m_vBgm[2].m_strName = "cave";
+  g_Database.m_vBgm[2].m_strFile = "cave.ogg";
+  cRecordedMusic music;
+  SetMusicPlayer(&music);
+  cEdCommand bgm;
+  const int bgmResult = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_35) &&
+               p.PickLastRowUntilShown(IDD_CMD_PLAY_BGM, IDC_MEDIA_BGM, IDC_MEDIA_BGM, "002 cave") &&
+               p.ClickWhenShown(IDD_CMD_PLAY_BGM, IDC_MEDIA_BGM_PLAY) && p.CloseBoxOf(IDD_CMD_PLAY_BGM, IDC_MEDIA_BGM);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &bgm, true); });
+  SetMusicPlayer(nullptr);
+  g_Database.m_vBgm = bgms;
+  EXPECT_EQ(bgmResult, 0);
+  EXPECT_EQ(music.played, std::vector<std::string>{"cave.ogg"});
+  EXPECT_EQ(music.stops, 1);
+
+  // A new code command: the code typed into its edit, which the checker takes, and OK.
+  cEdCommand code;
+  const int codeResult = WithPerson(
+      [](Person& p) {
+        return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_36) &&
+               p.ClickUntil(
+                   IDD_CMD_RUN_CODE, IDC_MEDIA_CODE, false,
+                   [](HWND d) { return ItemText(d, IDC_MEDIA_CODE) == "hp = 1"; },
+                   [&p] {
+                     p.Keys({XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_BackSpace,
+                             XK_h, XK_p, XK_space, XK_equal, XK_space, XK_1});
+                   }) &&
+               p.ClickWhenShown(IDD_CMD_RUN_CODE, 1000);
+      },
+      [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &code, true); });
+  EXPECT_EQ(codeResult, IDOK);
+  EXPECT_EQ(code.m_cKind, cmdRunCode);
+  EXPECT_STREQ(code.m_strText.c_str(), "hp = 1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CondPageOnXvfb, ::testing::Values(100, 200));
