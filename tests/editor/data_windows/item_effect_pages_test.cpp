@@ -31,10 +31,9 @@
 
 namespace item_effect_pages_test {
 
+using cmd_touches::kCloseBox;
 using cmd_touches::Pick;
 using cmd_touches::sTouch;
-
-constexpr WORD kCloseBox = 0;
 
 // What a person sets on the page of item kind k: the flow change deletes the flows of ID
 // "C"; the other kinds as on the flow command pages.
@@ -84,18 +83,6 @@ class ItemEffectPagesTest : public entry_sheet_fixture::EntrySheetTest {
     }
     return missing;
   }
-  // Presses the button (kCloseBox: the window's close box); a page that stays open is a
-  // failure, and is cancelled.
-  static void PressOn(HWND page, WORD button, int kind) {
-    if (button == kCloseBox) {
-      SendMessageA(page, WM_CLOSE, 0, 0);
-    } else {
-      UiModalPress(page, button);
-    }
-    if (!IsWindowVisible(page)) return;
-    ADD_FAILURE() << "the page of item kind " << kind << " stayed open after " << button;
-    UiModalPress(page, 1001);
-  }
   // The chooser on the effect as the effect list opens it: a new effect chooses the kind's
   // button first; the page's hands act, then press the button. The chooser's result.
   int OpenOnPage(cEdCommand& effect, bool isNew, int kind, WORD button, const std::function<void(HWND)>& act = {}) {
@@ -107,7 +94,7 @@ class ItemEffectPagesTest : public entry_sheet_fixture::EntrySheetTest {
     }
     person.hands[page] = [&](HWND d) {
       if (act) act(d);
-      PressOn(d, button, kind);
+      cmd_touches::Press(d, button, kind);
     };
     const int result = OpenFromList(IDD_ITEM_EFFECT_CHOOSER, &parent, &list, &effect, isNew);
     const std::vector<int> shown = isNew ? std::vector<int>{IDD_ITEM_EFFECT_CHOOSER, page} : std::vector<int>{page};
@@ -198,7 +185,7 @@ TEST_F(ItemEffectPagesTest, AnItemOfEveryKindOkdUnchangedLeavesThePaletteFileByt
   for (int row = 0; row < kItemEffectKinds; ++row) {
     const int kind = g_CommonPalette.m_vItem[2].m_vEffect[static_cast<size_t>(row)].m_cKind;
     person.seen.clear();
-    person.hands[cItemCmdEditPage::PageOf(kind)] = [kind](HWND d) { PressOn(d, 1000, kind); };
+    person.hands[cItemCmdEditPage::PageOf(kind)] = [kind](HWND d) { cmd_touches::Press(d, 1000, kind); };
     Select(row);
     Click(IDC_ITEM_EFFECT_EDIT);
     EXPECT_EQ(person.seen, std::vector<int>{cItemCmdEditPage::PageOf(kind)}) << "row " << row;

@@ -48,10 +48,10 @@ constexpr sKindTemplate kRoundKinds[] = {
 static_assert(std::size(kRoundKinds) == kCmdKinds, "a row for every kind");
 
 using cmd_touches::Apply;
+using cmd_touches::kCloseBox;
+using cmd_touches::Press;
 using cmd_touches::sTouch;
 using cmd_touches::Touches;
-
-constexpr WORD kCloseBox = 0;
 
 bool Registered(int kind) { return CommandPages()[static_cast<size_t>(kind)].lpRun != nullptr; }
 WORD PageOf(int kind) { return CommandPages()[static_cast<size_t>(kind)].nDialog; }
@@ -136,21 +136,6 @@ class CmdAllPages : public ::testing::Test {
     EXPECT_EQ(person.seen, shown) << "kind " << kind;
     person.hands.clear();
     return result;
-  }
-  // Presses the button (kCloseBox: the window's close box); a page that stays open is a
-  // failure, and is cancelled.
-  static void Press(HWND page, WORD button, int kind) {
-    if (button == kCloseBox) {
-      SendMessageA(page, WM_CLOSE, 0, 0);
-    } else {
-      UiModalPress(page, button);
-    }
-    if (!IsWindowVisible(page)) return;
-    const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
-    ADD_FAILURE() << "the page of kind " << kind << " stayed open after " << button
-                  << (boxes.empty() ? std::string() : ", saying (CP932) " + boxes.back().text);
-    ClearRecordedMessageBoxes();
-    UiModalPress(page, 1001);
   }
   // A new command of the kind made on its page with values other than the defaults.
   cEdCommand Made(int kind) {

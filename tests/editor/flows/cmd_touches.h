@@ -1,6 +1,7 @@
 // What a person sets on each command page, by the command's kind (an item's effect of
 // kind k runs on the page of kind k + 15): values other than a new command's, typed,
-// chosen and checked; and the database lists the pages choose from, with named entries.
+// chosen and checked; a button pressed that must close the page; and the database lists
+// the pages choose from, with named entries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "data/global/globals.h"
+#include "platform/core/msgbox.h"
+#include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "support/dialog_hands.h"
 
@@ -105,6 +108,25 @@ inline void Apply(HWND page, int kind, const sTouch& t) {
       if ((SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED) != (t.n != 0)) Click(page, t.id);
       break;
   }
+}
+
+// The button of a page that is the window's close box.
+constexpr WORD kCloseBox = 0;
+
+// Presses the button (kCloseBox: the window's close box); a page that stays open is a
+// failure, and is cancelled.
+inline void Press(HWND page, WORD button, int kind) {
+  if (button == kCloseBox) {
+    SendMessageA(page, WM_CLOSE, 0, 0);
+  } else {
+    UiModalPress(page, button);
+  }
+  if (!IsWindowVisible(page)) return;
+  const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+  ADD_FAILURE() << "the page of kind " << kind << " stayed open after " << button
+                << (boxes.empty() ? std::string() : ", saying (CP932) " + boxes.back().text);
+  ClearRecordedMessageBoxes();
+  UiModalPress(page, 1001);
 }
 
 // Four named entries in every database list the pages choose from; sword type 1 lasts

@@ -261,6 +261,28 @@ class EditorEdits : public EditorOnDisplay {
   void AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                          const std::function<bool()>& insert);
   void AddsAnItemEffect(int scale, int entryY);
+  // A click on a list's row, then on its insert button, until the window of the title
+  // shows (a click on a window that is not active may only activate it); the sheet's
+  // place and the screen taken before each press of the button.
+  bool InsertUntilShown(std::pair<int, int> row, std::pair<int, int> button, const std::string& sheetTitle,
+                        sPlace& sheet, const std::string& shown, xtest::Shot& before) {
+    for (int tries = 0; tries < 3; ++tries) {
+      xtest::Click(display_, row.first, row.second);
+      if (!SettledPlaceOf(display_, sheetTitle, sheet)) return false;
+      xtest::TakeShot(display_, before);
+      xtest::Click(display_, button.first, button.second);
+      if (WaitUntil(4000, [&] { return Shown(shown); })) return true;
+    }
+    return false;
+  }
+  // Space in the stage window until the palette window shows, then a right click on its
+  // entry at entryY: the entry's sheet, settled.
+  void OpenSheetFromPalette(const std::string& paletteTitle, int entryY, const std::string& title, sPlace& sheet);
+  // The rows of the list within the shot show the commands' texts as the command lists'
+  // builder makes them, dot for dot as the window layer paints them (a row too long for
+  // the list as far as it shows); a failure keeps the shot under the name.
+  void ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, const std::vector<cEdCommand>& cmds, int scale,
+                       const std::string& name);
   void DialogsAsAPersonUsesThem(int scale);
   // Clicks at a point until the screen shows what is waited for (at most three clicks, a
   // few seconds after each): a click on a window that is not active may only activate it.
@@ -1561,18 +1583,10 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
   xtest::Shot shot;
   StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
   if (HasFatalFailure()) return;
-  const std::string charas = U8(u8"[コモン]キャラパレット");
-  const sPlace stage = PlaceOf(d, StageTitle());
-  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
-  xtest::Focus(d, stage.window);
-  xtest::Tap(d, XK_space);
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas); })) << "Space did not bring the chara palettes";
-  const sPlace palette = PlaceOf(d, charas);
   const std::string title = U8(u8"キャラデータ"), commands = U8(u8"コマンド");
-  xtest::Click(d, palette.x + kPaletteEntryX, palette.y + entryY, 3);
-  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no character sheet after a right click";
   sPlace sheet;
-  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+  OpenSheetFromPalette(U8(u8"[コモン]キャラパレット"), entryY, title, sheet);
+  if (HasFatalFailure()) return;
 
   // The command list (135, 241; 286 x 60 units) and its insert button (135, 304; 36 x 14).
   const sSheetLayout layout{scale, 324};
@@ -1589,15 +1603,8 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
   // Esc, leaving it chosen). A click on a window that is not active may only activate it:
   // clicked again until the dialog shows.
   const int firstRowY = listY - listH / 2 + 8 * scale / 100;
-  bool opened = false;
-  for (int tries = 0; tries < 3 && !opened; ++tries) {
-    xtest::Click(d, listX, firstRowY);
-    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
-    xtest::TakeShot(d, shot);
-    xtest::Click(d, insertX, insertY);
-    opened = WaitUntil(4000, [&] { return Shown(commands); });
-  }
-  ASSERT_TRUE(opened) << "the insert button of the command list did not open the command dialog";
+  ASSERT_TRUE(InsertUntilShown({listX, firstRowY}, {insertX, insertY}, title, sheet, commands, shot))
+      << "the insert button of the command list did not open the command dialog";
   const std::vector<std::uint32_t> listBefore = listFace(shot);
   const xtest::Shot before = shot;
   sPlace dialog;
@@ -1662,33 +1669,20 @@ void EditorEdits::AddsAnItemEffect(int scale, int entryY) {
   if (!EditorTemplate(kEffectPage) || !EditorTemplate(kChooser) || !EditorTemplate(kWaitPage))
     GTEST_SKIP() << "the item's effect page, its chooser or the game wait page is not there";
   Display* const d = display_;
-  const std::string items = U8(u8"[コモン]アイテムパレット"), title = U8(u8"アイテムデータ"),
-                    chooserTitle = U8(u8"コマンド"), wait = U8(u8"ゲームウエイト");
-  const sPlace stage = PlaceOf(d, StageTitle());
-  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
-  xtest::Focus(d, stage.window);
-  xtest::Tap(d, XK_space);
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(items); })) << "Space did not bring the item palettes";
-  const sPlace palette = PlaceOf(d, items);
-  xtest::Click(d, palette.x + kPaletteEntryX, palette.y + entryY, 3);
-  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no item sheet after a right click";
+  const std::string title = U8(u8"アイテムデータ"), chooserTitle = U8(u8"コマンド"), wait = U8(u8"ゲームウエイト");
   sPlace sheet;
-  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the item sheet did not settle";
+  OpenSheetFromPalette(U8(u8"[コモン]アイテムパレット"), entryY, title, sheet);
+  if (HasFatalFailure()) return;
 
   // The effect list (215, 58; 206 x 140 units), its first row the end line, and "挿入".
   const sSheetLayout layout{scale, 230};
   const auto [listX, listY] = layout.Control(sheet, 215, 58, 206, 140);
   const auto [insertX, insertY] = layout.Control(sheet, 215, 202, 36, 14);
   const int listW = 206 * layout.bx() / 4, listH = 140 * layout.by() / 8;
-  const int firstRowY = listY - listH / 2 + 8 * scale / 100;
-  bool opened = false;
-  for (int tries = 0; tries < 3 && !opened; ++tries) {
-    xtest::Click(d, listX, firstRowY);
-    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the item sheet did not settle";
-    xtest::Click(d, insertX, insertY);
-    opened = WaitUntil(4000, [&] { return Shown(chooserTitle); });
-  }
-  ASSERT_TRUE(opened) << "挿入 did not open the effect chooser";
+  xtest::Shot shot;
+  ASSERT_TRUE(InsertUntilShown({listX, listY - listH / 2 + 8 * scale / 100}, {insertX, insertY}, title, sheet,
+                               chooserTitle, shot))
+      << "挿入 did not open the effect chooser";
   sPlace chooser;
   ASSERT_TRUE(SettledPlaceOf(d, chooserTitle, chooser)) << "the effect chooser did not settle";
   const sPlace button = ControlOf(layout, chooser, kChooser, 1269);
@@ -1726,18 +1720,41 @@ void EditorEdits::AddsAnItemEffect(int scale, int entryY) {
     return false;
   })) << "the saved common palette lacks the item's effect as it was set";
 
-  cStr row;
-  CmdTextOf(&row, made, cListTextSource{});
-  const std::vector<xtest::Shot> pictures = RowPictures(row.c_str(), scale, listW - 2 - 20 * scale / 100);
-  ASSERT_EQ(pictures.size(), 2u) << "the effect's row could not be painted here";
-  const sPlace within{0, listX - listW / 2 - 4, listY - listH / 2 - 4, listW + 8, listH + 8};
-  if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) return;
-  fs::create_directories(QM_SCREENSHOT_DIR);
-  const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-effect-rows-" + std::to_string(scale);
-  WriteBytesToFile(name + ".bmp", ShotBmp(rows));
-  WriteBytesToFile(name + "-wanted.bmp", ShotBmp(pictures[0]));
-  ADD_FAILURE() << "the effect list shows no row with the text (CP932) " << row.c_str() << "; see "
-                << QM_SCREENSHOT_DIR;
+  ExpectRowsShown(rows, sPlace{0, listX - listW / 2, listY - listH / 2, listW, listH}, {made}, scale,
+                  "editor-effect-rows-" + std::to_string(scale));
+}
+
+void EditorEdits::OpenSheetFromPalette(const std::string& paletteTitle, int entryY, const std::string& title,
+                                       sPlace& sheet) {
+  Display* const d = display_;
+  const sPlace stage = PlaceOf(d, StageTitle());
+  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
+  xtest::Focus(d, stage.window);
+  xtest::Tap(d, XK_space);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(paletteTitle); })) << "Space did not bring " << paletteTitle;
+  const sPlace palette = PlaceOf(d, paletteTitle);
+  xtest::Click(d, palette.x + kPaletteEntryX, palette.y + entryY, 3);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no " << title << " after a right click";
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << title << " did not settle";
+}
+
+void EditorEdits::ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, const std::vector<cEdCommand>& cmds,
+                                  int scale, const std::string& name) {
+  const sPlace within{0, list.x - 4, list.y - 4, list.width + 8, list.height + 8};
+  for (const cEdCommand& cmd : cmds) {
+    const int kind = cmd.m_cKind;
+    cStr row;
+    CmdTextOf(&row, cmd, cListTextSource{});
+    const std::vector<xtest::Shot> pictures = RowPictures(row.c_str(), scale, list.width - 2 - 20 * scale / 100);
+    ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
+    if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    const std::string file = std::string(QM_SCREENSHOT_DIR) + "/" + name;
+    WriteBytesToFile(file + ".bmp", ShotBmp(rows));
+    WriteBytesToFile(file + "-wanted-" + std::to_string(kind) + ".bmp", ShotBmp(pictures[0]));
+    ADD_FAILURE() << "the list shows no row of kind " << kind << " with its text (CP932) " << row.c_str() << "; see "
+                  << QM_SCREENSHOT_DIR;
+  }
 }
 
 // From the command list: "直線移動" chosen in the command dialog, its time typed and its
@@ -1839,8 +1856,9 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   if (HasFatalFailure()) return;
 
   const std::string message = U8(u8"メッセージ"), colour = U8(u8"画面の色を変更");
-  const bool laterPages = EditorTemplate(kMessagePage) && EditorTemplate(kColourPage);
-  if (laterPages) {
+  const bool messagePage = EditorTemplate(kMessagePage) != nullptr;
+  const bool colourPage = EditorTemplate(kColourPage) != nullptr;
+  if (messagePage) {
     open(19, message, page);
     if (HasFatalFailure()) return;
     xtest::Focus(d, page.window);
@@ -1849,7 +1867,8 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     committed.Type();
     ok(page, kMessagePage, message);
     if (HasFatalFailure()) return;
-
+  }
+  if (colourPage) {
     open(32, colour, page);
     if (HasFatalFailure()) return;
     xtest::Focus(d, page.window);
@@ -1905,7 +1924,8 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
            c.m_vValue[2] == 0;
   };
   std::vector<std::function<bool(const cEdCommand&)>> wanted = {isMove, isShot};
-  if (laterPages) wanted.insert(wanted.end(), {isMessage, isColour});
+  if (messagePage) wanted.push_back(isMessage);
+  if (colourPage) wanted.push_back(isColour);
   std::vector<cEdCommand> made;
   EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
     for (const cEdChara& chara : written.m_vChara) {
@@ -1921,24 +1941,10 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     return false;
   })) << "the saved common palette lacks the commands as they were set";
 
-  // Their rows show the texts the command lists' builder makes, dot for dot as the window
-  // layer paints them (the text of a row too long for the list as far as it shows).
-  const sPlace within{0, list.x - 4, list.y - 4, list.width + 8, list.height + 8};
-  for (const cEdCommand& cmd : made) {
-    const int kind = cmd.m_cKind;
-    cStr row;
-    CmdTextOf(&row, cmd, cListTextSource{});
-    const std::vector<xtest::Shot> pictures = RowPictures(row.c_str(), scale, list.width - 2 - 20 * scale / 100);
-    ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
-    if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-command-rows-" + std::to_string(scale);
-    WriteBytesToFile(name + ".bmp", ShotBmp(rows));
-    WriteBytesToFile(name + "-wanted-" + std::to_string(kind) + ".bmp", ShotBmp(pictures[0]));
-    ADD_FAILURE() << "the command list shows no row of kind " << kind << " with its text (CP932) " << row.c_str()
-                  << "; see " << QM_SCREENSHOT_DIR;
-  }
-  if (!laterPages) GTEST_SKIP() << "the message and screen colour pages are not there";
+  // Their rows show the texts the command lists' builder makes.
+  ExpectRowsShown(rows, list, made, scale, "editor-command-rows-" + std::to_string(scale));
+  if (HasFatalFailure()) return;
+  if (!messagePage || !colourPage) GTEST_SKIP() << "the message or the screen colour page is not there";
 }
 
 TEST_F(EditorEdits, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {
