@@ -12,6 +12,7 @@
 // the environment the test writes them again from what the screen shows.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -258,6 +260,29 @@ class EditorEdits : public EditorOnDisplay {
   void OpensTheCommandDialogFromTheFlowPage(int scale, int entryY);
   void AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                          const std::function<bool()>& insert);
+  void AddsAnItemEffect(int scale, int entryY);
+  // A click on a list's row, then on its insert button, until the window of the title
+  // shows (a click on a window that is not active may only activate it); the sheet's
+  // place and the screen taken before each press of the button.
+  bool InsertUntilShown(std::pair<int, int> row, std::pair<int, int> button, const std::string& sheetTitle,
+                        sPlace& sheet, const std::string& shown, xtest::Shot& before) {
+    for (int tries = 0; tries < 3; ++tries) {
+      xtest::Click(display_, row.first, row.second);
+      if (!SettledPlaceOf(display_, sheetTitle, sheet)) return false;
+      xtest::TakeShot(display_, before);
+      xtest::Click(display_, button.first, button.second);
+      if (WaitUntil(4000, [&] { return Shown(shown); })) return true;
+    }
+    return false;
+  }
+  // Space in the stage window until the palette window shows, then a right click on its
+  // entry at entryY: the entry's sheet, settled.
+  void OpenSheetFromPalette(const std::string& paletteTitle, int entryY, const std::string& title, sPlace& sheet);
+  // The rows of the list within the shot show the commands' texts as the command lists'
+  // builder makes them, dot for dot as the window layer paints them (a row too long for
+  // the list as far as it shows); a failure keeps the shot under the name.
+  void ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, const std::vector<cEdCommand>& cmds, int scale,
+                       const std::string& name);
   void DialogsAsAPersonUsesThem(int scale);
   // Clicks at a point until the screen shows what is waited for (at most three clicks, a
   // few seconds after each): a click on a window that is not active may only activate it.
@@ -303,6 +328,56 @@ class EditorWithTitleBars : public EditorEdits {
 };
 
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// Keys that give characters no keyboard has: each character's keysym is given a key code
+// the keyboard leaves free, and a press of that key arrives as the character, committed
+// text as an input method hands it on. Given well before the keys are pressed, so that the
+// program has taken the new keyboard map by then.
+class CommittedTextKeys {
+ public:
+  CommittedTextKeys(Display* d, const std::u32string& characters) : m_Display(d) {
+    int first = 0, last = 0, perCode = 0;
+    XDisplayKeycodes(d, &first, &last);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(first), last - first + 1, &perCode);
+    auto next = characters.begin();
+    for (int code = last; code >= first && next != characters.end(); --code) {
+      bool free = true;
+      for (int k = 0; k < perCode; ++k) free = free && map[(code - first) * perCode + k] == NoSymbol;
+      if (!free) continue;
+      KeySym sym = 0x1000000 | *next++;
+      XChangeKeyboardMapping(d, code, 1, &sym, 1);
+      m_Codes.push_back(static_cast<KeyCode>(code));
+    }
+    XFree(map);
+    XSync(d, False);
+  }
+  ~CommittedTextKeys() {
+    for (KeyCode code : m_Codes) {
+      KeySym none = NoSymbol;
+      XChangeKeyboardMapping(m_Display, code, 1, &none, 1);
+    }
+    XSync(m_Display, False);
+  }
+  CommittedTextKeys(const CommittedTextKeys&) = delete;
+  CommittedTextKeys& operator=(const CommittedTextKeys&) = delete;
+  // Whether every character has its key.
+  size_t Count() const { return m_Codes.size(); }
+  // The characters, typed one after another.
+  void Type() const {
+    for (KeyCode code : m_Codes) {
+      XTestFakeKeyEvent(m_Display, code, True, CurrentTime);
+      XFlush(m_Display);
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      XTestFakeKeyEvent(m_Display, code, False, CurrentTime);
+      XFlush(m_Display);
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+  }
+
+ private:
+  Display* m_Display;
+  std::vector<KeyCode> m_Codes;
+};
 
 TEST_F(EditorEdits, PicksABlockPaintsThreeCellsUndoesThemAndRedoesTheLast) {
   xtest::Shot shot;
@@ -1502,23 +1577,16 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
     EditConfig.SetDefault();
     EditConfig.m_strStagePath.Set(kStagePath);
     EditConfig.m_nCharaSheetPage = 3;  // the flow page
+    EditConfig.m_nItemSheetPage = 1;   // the effect page
     ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
   });
   xtest::Shot shot;
   StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
   if (HasFatalFailure()) return;
-  const std::string charas = U8(u8"[コモン]キャラパレット");
-  const sPlace stage = PlaceOf(d, StageTitle());
-  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
-  xtest::Focus(d, stage.window);
-  xtest::Tap(d, XK_space);
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas); })) << "Space did not bring the chara palettes";
-  const sPlace palette = PlaceOf(d, charas);
   const std::string title = U8(u8"キャラデータ"), commands = U8(u8"コマンド");
-  xtest::Click(d, palette.x + kPaletteEntryX, palette.y + entryY, 3);
-  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no character sheet after a right click";
   sPlace sheet;
-  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+  OpenSheetFromPalette(U8(u8"[コモン]キャラパレット"), entryY, title, sheet);
+  if (HasFatalFailure()) return;
 
   // The command list (135, 241; 286 x 60 units) and its insert button (135, 304; 36 x 14).
   const sSheetLayout layout{scale, 324};
@@ -1535,15 +1603,8 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
   // Esc, leaving it chosen). A click on a window that is not active may only activate it:
   // clicked again until the dialog shows.
   const int firstRowY = listY - listH / 2 + 8 * scale / 100;
-  bool opened = false;
-  for (int tries = 0; tries < 3 && !opened; ++tries) {
-    xtest::Click(d, listX, firstRowY);
-    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
-    xtest::TakeShot(d, shot);
-    xtest::Click(d, insertX, insertY);
-    opened = WaitUntil(4000, [&] { return Shown(commands); });
-  }
-  ASSERT_TRUE(opened) << "the insert button of the command list did not open the command dialog";
+  ASSERT_TRUE(InsertUntilShown({listX, firstRowY}, {insertX, insertY}, title, sheet, commands, shot))
+      << "the insert button of the command list did not open the command dialog";
   const std::vector<std::uint32_t> listBefore = listFace(shot);
   const xtest::Shot before = shot;
   sPlace dialog;
@@ -1595,18 +1656,123 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
   }
   AddsAMoveAndAShot(scale, sheet, layout, sPlace{0, listX - listW / 2, listY - listH / 2, listW, listH},
                     [&] { return ClickUntil(insertX, insertY, [&](const xtest::Shot&) { return Shown(commands); }); });
+  if (HasFatalFailure() || IsSkipped()) return;
+  AddsAnItemEffect(scale, entryY);
+}
+
+// Space moves on to the items; a right click on the common palette's entry opens the item
+// sheet on its effect page. The effect list's end line chosen, "挿入" opens the effect
+// chooser "コマンド", whose "ゲームウエイト" opens that page; its time typed and OK: the
+// list's row shows the effect's text, and the saved common palette holds it.
+void EditorEdits::AddsAnItemEffect(int scale, int entryY) {
+  constexpr WORD kEffectPage = 203, kChooser = 216, kWaitPage = 244;
+  if (!EditorTemplate(kEffectPage) || !EditorTemplate(kChooser) || !EditorTemplate(kWaitPage))
+    GTEST_SKIP() << "the item's effect page, its chooser or the game wait page is not there";
+  Display* const d = display_;
+  const std::string title = U8(u8"アイテムデータ"), chooserTitle = U8(u8"コマンド"), wait = U8(u8"ゲームウエイト");
+  sPlace sheet;
+  OpenSheetFromPalette(U8(u8"[コモン]アイテムパレット"), entryY, title, sheet);
+  if (HasFatalFailure()) return;
+
+  // The effect list (215, 58; 206 x 140 units), its first row the end line, and "挿入".
+  const sSheetLayout layout{scale, 230};
+  const auto [listX, listY] = layout.Control(sheet, 215, 58, 206, 140);
+  const auto [insertX, insertY] = layout.Control(sheet, 215, 202, 36, 14);
+  const int listW = 206 * layout.bx() / 4, listH = 140 * layout.by() / 8;
+  xtest::Shot shot;
+  ASSERT_TRUE(InsertUntilShown({listX, listY - listH / 2 + 8 * scale / 100}, {insertX, insertY}, title, sheet,
+                               chooserTitle, shot))
+      << "挿入 did not open the effect chooser";
+  sPlace chooser;
+  ASSERT_TRUE(SettledPlaceOf(d, chooserTitle, chooser)) << "the effect chooser did not settle";
+  const sPlace button = ControlOf(layout, chooser, kChooser, 1269);
+  ASSERT_TRUE(ClickUntil(button.x + button.width / 2, button.y + button.height / 2,
+                         [&](const xtest::Shot&) { return Shown(wait); }))
+      << wait << " did not open";
+  sPlace page;
+  ASSERT_TRUE(SettledPlaceOf(d, wait, page)) << wait << " did not settle";
+  xtest::Focus(d, page.window);
+  const sPlace time = ControlOf(layout, page, kWaitPage, 1113);
+  xtest::Click(d, time.x + time.width / 2, time.y + time.height / 2);
+  xtest::Tap(d, XK_End, 30);
+  for (int i = 0; i < 6; ++i) xtest::Tap(d, XK_BackSpace, 30);
+  for (KeySym key : {XK_3, XK_5}) xtest::Tap(d, key, 30);
+  const sPlace ok = ControlOf(layout, page, kWaitPage, 1000);
+  xtest::Click(d, ok.x + ok.width / 2, ok.y + ok.height / 2);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(wait) && !Shown(chooserTitle); })) << wait << ": OK";
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the item sheet did not settle";
+  xtest::Shot rows;
+  xtest::TakeShot(d, rows);
+
+  const auto [okX, okY] = layout.Ok(sheet);
+  xtest::Click(d, okX, okY);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the item sheet";
+  cEdCommand made;
+  EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
+    for (const cEdItem& item : written.m_vItem) {
+      for (const cEdCommand& effect : item.m_vEffect) {
+        if (effect.m_cCategory != 1 || effect.m_cKind != cmdGameWait - kItemKindOffset) continue;
+        if (effect.m_vValue.Size() < 1 || effect.m_vValue[0] != 35) continue;
+        made = effect;
+        return true;
+      }
+    }
+    return false;
+  })) << "the saved common palette lacks the item's effect as it was set";
+
+  ExpectRowsShown(rows, sPlace{0, listX - listW / 2, listY - listH / 2, listW, listH}, {made}, scale,
+                  "editor-effect-rows-" + std::to_string(scale));
+}
+
+void EditorEdits::OpenSheetFromPalette(const std::string& paletteTitle, int entryY, const std::string& title,
+                                       sPlace& sheet) {
+  Display* const d = display_;
+  const sPlace stage = PlaceOf(d, StageTitle());
+  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
+  xtest::Focus(d, stage.window);
+  xtest::Tap(d, XK_space);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(paletteTitle); })) << "Space did not bring " << paletteTitle;
+  const sPlace palette = PlaceOf(d, paletteTitle);
+  xtest::Click(d, palette.x + kPaletteEntryX, palette.y + entryY, 3);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no " << title << " after a right click";
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << title << " did not settle";
+}
+
+void EditorEdits::ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, const std::vector<cEdCommand>& cmds,
+                                  int scale, const std::string& name) {
+  const sPlace within{0, list.x - 4, list.y - 4, list.width + 8, list.height + 8};
+  for (const cEdCommand& cmd : cmds) {
+    const int kind = cmd.m_cKind;
+    cStr row;
+    CmdTextOf(&row, cmd, cListTextSource{});
+    const std::vector<xtest::Shot> pictures = RowPictures(row.c_str(), scale, list.width - 2 - 20 * scale / 100);
+    ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
+    if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    const std::string file = std::string(QM_SCREENSHOT_DIR) + "/" + name;
+    WriteBytesToFile(file + ".bmp", ShotBmp(rows));
+    WriteBytesToFile(file + "-wanted-" + std::to_string(kind) + ".bmp", ShotBmp(pictures[0]));
+    ADD_FAILURE() << "the list shows no row of kind " << kind << " with its text (CP932) " << row.c_str() << "; see "
+                  << QM_SCREENSHOT_DIR;
+  }
 }
 
 // From the command list: "直線移動" chosen in the command dialog, its time typed and its
 // setting type chosen with the keys; then "ショット", its picture chosen in the graphic
-// chooser (the preview shows it), its power typed and its formation chosen. The list's rows
-// then show the two commands' texts, and the saved common palette holds them.
+// chooser (the preview shows it), its power typed and its formation chosen; then
+// "メッセージ", its Japanese text typed as the input method commits it; then "画面の色を
+// 変更", its red and green set on their trackbars with a click and the keys (the swatch
+// shows the colour). The list's rows then show the commands' texts, and the saved common
+// palette holds them.
 void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                                     const std::function<bool()>& insert) {
-  constexpr WORD kMovePage = 208, kShotPage = 209;
+  constexpr WORD kMovePage = 208, kShotPage = 209, kMessagePage = 239, kColourPage = 238;
   if (!EditorTemplate(kMovePage) || !EditorTemplate(kShotPage))
     GTEST_SKIP() << "the pages of kinds 2 and 11 are not there";
   Display* const d = display_;
+  const std::u32string japanese = U"日本語";
+  const CommittedTextKeys committed(d, japanese);
+  ASSERT_EQ(committed.Count(), japanese.size()) << "the keyboard has no free key codes";
   const std::string title = U8(u8"キャラデータ"), commands = U8(u8"コマンド");
   // Opens the command dialog and presses the kind's button (column and row of the grid of
   // three columns of twelve); waits for its page.
@@ -1688,6 +1854,50 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   next(page, kShotPage, 12641);  // "直進B"
   ok(page, kShotPage, shot);
   if (HasFatalFailure()) return;
+
+  const std::string message = U8(u8"メッセージ"), colour = U8(u8"画面の色を変更");
+  const bool messagePage = EditorTemplate(kMessagePage) != nullptr;
+  const bool colourPage = EditorTemplate(kColourPage) != nullptr;
+  if (messagePage) {
+    open(19, message, page);
+    if (HasFatalFailure()) return;
+    xtest::Focus(d, page.window);
+    const auto [textX, textY] = centre(page, kMessagePage, 1002);
+    xtest::Click(d, textX, textY);
+    committed.Type();
+    ok(page, kMessagePage, message);
+    if (HasFatalFailure()) return;
+  }
+  if (colourPage) {
+    open(32, colour, page);
+    if (HasFatalFailure()) return;
+    xtest::Focus(d, page.window);
+    // A click at a trackbar's right end pages its thumb there and gives it the keys: End
+    // takes red to 255, two presses of Right green to 32 (a page and two steps).
+    auto track = [&](WORD id, std::initializer_list<KeySym> keys) {
+      const sPlace bar = ControlOf(layout, page, kColourPage, id);
+      ASSERT_GT(bar.width, 0) << "the colour page has no trackbar " << id;
+      xtest::Click(d, bar.x + bar.width - 4 * scale / 100, bar.y + bar.height / 2);
+      for (KeySym key : keys) xtest::Tap(d, key, 30);
+    };
+    track(1245, {XK_End});
+    track(1246, {XK_Right, XK_Right});
+    if (HasFatalFailure()) return;
+    // The swatch's colour from its top left corner on (it paints 32 dots square at every
+    // scale).
+    const sPlace swatch = ControlOf(layout, page, kColourPage, 1249);
+    xtest::Shot swatched;
+    EXPECT_TRUE(xtest::WaitForShot(d, swatched, 10000, [&](const xtest::Shot& s) {
+      return s.At(swatch.x + swatch.width / 4, swatch.y + swatch.height / 4) == 0xFF2000u;
+    })) << "the swatch does not show the colour set";
+    if (HasFailure()) {
+      fs::create_directories(QM_SCREENSHOT_DIR);
+      WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-colour-" + std::to_string(scale) + ".bmp",
+                       ShotBmp(swatched));
+    }
+    ok(page, kColourPage, colour);
+    if (HasFatalFailure()) return;
+  }
   ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
   xtest::Shot rows;
   xtest::TakeShot(d, rows);
@@ -1704,37 +1914,37 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     return c.m_cKind == cmdShot && c.m_spShot && c.m_spShot->m_nGraphic == 4 && c.m_spShot->m_nPower == 7 &&
            c.m_spShot->m_cFormation == 1;
   };
+  // The message's text as the input method committed it, in the program's code page.
+  const std::string text = "日本語";
+  auto isMessage = [&text](const cEdCommand& c) {
+    return c.m_cKind == cmdMessage && std::string(c.m_strText.c_str()) == text;
+  };
+  auto isColour = [](const cEdCommand& c) {
+    return c.m_cKind == cmdChangeScreenColor && c.m_vValue.Size() > 3 && c.m_vValue[0] == 255 && c.m_vValue[1] == 32 &&
+           c.m_vValue[2] == 0;
+  };
+  std::vector<std::function<bool(const cEdCommand&)>> wanted = {isMove, isShot};
+  if (messagePage) wanted.push_back(isMessage);
+  if (colourPage) wanted.push_back(isColour);
   std::vector<cEdCommand> made;
   EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
     for (const cEdChara& chara : written.m_vChara) {
       for (const cEdFlow& f : chara.m_vFlow) {
-        const auto m = std::find_if(f.m_vCommand.begin(), f.m_vCommand.end(), isMove);
-        const auto s = std::find_if(f.m_vCommand.begin(), f.m_vCommand.end(), isShot);
-        if (m == f.m_vCommand.end() || s == f.m_vCommand.end()) continue;
-        made = {*m, *s};
-        return true;
+        made.clear();
+        for (const auto& is : wanted) {
+          const auto found = std::find_if(f.m_vCommand.begin(), f.m_vCommand.end(), is);
+          if (found != f.m_vCommand.end()) made.push_back(*found);
+        }
+        if (made.size() == wanted.size()) return true;
       }
     }
     return false;
-  })) << "the saved common palette lacks the two commands as they were set";
+  })) << "the saved common palette lacks the commands as they were set";
 
-  // Their rows show the texts the command lists' builder makes, dot for dot as the window
-  // layer paints them (the text of a row too long for the list as far as it shows).
-  const sPlace within{0, list.x - 4, list.y - 4, list.width + 8, list.height + 8};
-  for (const cEdCommand& cmd : made) {
-    const int kind = cmd.m_cKind;
-    cStr text;
-    CmdTextOf(&text, cmd, cListTextSource{});
-    const std::vector<xtest::Shot> pictures = RowPictures(text.c_str(), scale, list.width - 2 - 20 * scale / 100);
-    ASSERT_EQ(pictures.size(), 2u) << "the row of kind " << kind << " could not be painted here";
-    if (ShowsPicture(rows, pictures[0], within) || ShowsPicture(rows, pictures[1], within)) continue;
-    fs::create_directories(QM_SCREENSHOT_DIR);
-    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-command-rows-" + std::to_string(scale);
-    WriteBytesToFile(name + ".bmp", ShotBmp(rows));
-    WriteBytesToFile(name + "-wanted-" + std::to_string(kind) + ".bmp", ShotBmp(pictures[0]));
-    ADD_FAILURE() << "the command list shows no row of kind " << kind << " with its text (CP932) " << text.c_str()
-                  << "; see " << QM_SCREENSHOT_DIR;
-  }
+  // Their rows show the texts the command lists' builder makes.
+  ExpectRowsShown(rows, list, made, scale, "editor-command-rows-" + std::to_string(scale));
+  if (HasFatalFailure()) return;
+  if (!messagePage || !colourPage) GTEST_SKIP() << "the message or the screen colour page is not there";
 }
 
 TEST_F(EditorEdits, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {
