@@ -7,8 +7,6 @@
 // byte.
 #include <gtest/gtest.h>
 
-#if __has_include("editor/data_windows/item_effect_chooser.h")
-
 #include <functional>
 #include <set>
 #include <string>
@@ -204,9 +202,3 @@ TEST_F(ItemEffectPagesTest, AnItemOfEveryKindOkdUnchangedLeavesThePaletteFileByt
 }
 
 }  // namespace item_effect_pages_test
-
-#else
-
-TEST(ItemEffectPagesTest, EveryKindOpensThroughTheChooser) { GTEST_SKIP() << "the item's effect chooser is not there"; }
-
-#endif

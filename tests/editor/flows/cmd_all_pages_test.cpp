@@ -209,7 +209,7 @@ TEST_F(CmdAllPages, EveryRegisteredPageOpensOnANewAndAnExistingCommand) {
 }
 
 // Every kind of the table has its page registered, on the template the table names.
-TEST_F(CmdAllPages, DISABLED_TheKindsOfTheTableAreRegistered) {
+TEST_F(CmdAllPages, TheKindsOfTheTableAreRegistered) {
   for (const sKindTemplate& k : kRoundKinds) {
     EXPECT_TRUE(Registered(k.kind)) << "kind " << k.kind;
     EXPECT_EQ(PageOf(k.kind), k.dialog) << "kind " << k.kind;

@@ -1666,8 +1666,8 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
 // list's row shows the effect's text, and the saved common palette holds it.
 void EditorEdits::AddsAnItemEffect(int scale, int entryY) {
   constexpr WORD kEffectPage = 203, kChooser = 216, kWaitPage = 244;
-  if (!EditorTemplate(kEffectPage) || !EditorTemplate(kChooser) || !EditorTemplate(kWaitPage))
-    GTEST_SKIP() << "the item's effect page, its chooser or the game wait page is not there";
+  ASSERT_TRUE(EditorTemplate(kEffectPage) && EditorTemplate(kChooser) && EditorTemplate(kWaitPage))
+      << "the item's effect page, its chooser or the game wait page is not there";
   Display* const d = display_;
   const std::string title = U8(u8"アイテムデータ"), chooserTitle = U8(u8"コマンド"), wait = U8(u8"ゲームウエイト");
   sPlace sheet;
@@ -1767,8 +1767,7 @@ void EditorEdits::ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, c
 void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                                     const std::function<bool()>& insert) {
   constexpr WORD kMovePage = 208, kShotPage = 209, kMessagePage = 239, kColourPage = 238;
-  if (!EditorTemplate(kMovePage) || !EditorTemplate(kShotPage))
-    GTEST_SKIP() << "the pages of kinds 2 and 11 are not there";
+  ASSERT_TRUE(EditorTemplate(kMovePage) && EditorTemplate(kShotPage)) << "the pages of kinds 2 and 11 are not there";
   Display* const d = display_;
   const std::u32string japanese = U"日本語";
   const CommittedTextKeys committed(d, japanese);
