@@ -295,21 +295,28 @@ class EditorEdits : public EditorOnDisplay {
     return false;
   }
   // Ctrl+S in the stage window, until the common palette it writes is as wanted.
+  // Ctrl+S on the stage window until the common palette's file holds what is wanted: a
+  // busy machine may hand the keys to the window before it has taken the focus, and a
+  // person then presses them again (saving twice writes the same file).
   bool SavedWithCtrlS(const std::function<bool(const cCommonPalette&)>& wanted) {
     const sPlace stage = PlaceOf(display_, StageTitle());
-    XTestFakeMotionEvent(display_, -1, stage.x + 300, stage.y + 200, CurrentTime);
-    xtest::Focus(display_, stage.window);
-    xtest::Key(display_, XK_Control_L, true);
-    xtest::Tap(display_, XK_s);
-    xtest::Key(display_, XK_Control_L, false);
-    return WaitUntil(20000, [&] {
-      bool saved = false;
-      InProject([&] {
-        cCommonPalette written;
-        saved = written.Load(g_strCommonPaletteFile.c_str()) == 1 && wanted(written);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      XTestFakeMotionEvent(display_, -1, stage.x + 300, stage.y + 200, CurrentTime);
+      xtest::Focus(display_, stage.window);
+      xtest::Key(display_, XK_Control_L, true);
+      xtest::Tap(display_, XK_s);
+      xtest::Key(display_, XK_Control_L, false);
+      const bool saved = WaitUntil(10000, [&] {
+        bool held = false;
+        InProject([&] {
+          cCommonPalette written;
+          held = written.Load(g_strCommonPaletteFile.c_str()) == 1 && wanted(written);
+        });
+        return held;
       });
-      return saved;
-    });
+      if (saved) return true;
+    }
+    return false;
   }
   void SettingsSheetsAsAPersonUsesThem(int scale);
 
@@ -1798,12 +1805,23 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     for (int i = 0; i < 6; ++i) xtest::Tap(d, XK_BackSpace, 30);
     for (char c : digits) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
   };
-  // The next item of a combo box: a click drops its list, Down chooses, Enter closes it.
+  // The next item of a combo box: a click drops its list (a top-level window of its own),
+  // Down chooses once it shows, Enter closes it.
   auto next = [&](const sPlace& page, WORD dialog, WORD id) {
     const auto [x, y] = centre(page, dialog, id);
+    std::vector<Window> before;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) before.push_back(w.window);
+    auto dropped = [&] {
+      for (const xwin::TopWindow& w : xwin::ShownTopWindows(d)) {
+        if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
+      }
+      return false;
+    };
     xtest::Click(d, x, y);
+    ASSERT_TRUE(WaitUntil(10000, dropped)) << "combo " << id << " of dialog " << dialog << " dropped no list";
     xtest::Tap(d, XK_Down, 30);
     xtest::Tap(d, XK_Return, 30);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return !dropped(); })) << "Enter left the list of combo " << id << " open";
   };
   auto ok = [&](const sPlace& page, WORD dialog, const std::string& pageTitle) {
     const auto [x, y] = centre(page, dialog, 1000);
@@ -1818,6 +1836,7 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   xtest::Focus(d, page.window);
   type(page, kMovePage, 1113, "25");
   next(page, kMovePage, 1126);  // "時間と距離を指定"
+  if (HasFatalFailure()) return;
   ok(page, kMovePage, move);
   if (HasFatalFailure()) return;
 
@@ -1851,6 +1870,7 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   })) << "the preview does not show the chosen picture";
   type(page, kShotPage, 1065, "7");
   next(page, kShotPage, 12641);  // "直進B"
+  if (HasFatalFailure()) return;
   ok(page, kShotPage, shot);
   if (HasFatalFailure()) return;
 
@@ -1926,7 +1946,10 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   if (messagePage) wanted.push_back(isMessage);
   if (colourPage) wanted.push_back(isColour);
   std::vector<cEdCommand> made;
+  // The commands of the flow that came nearest, each told by kind, for a failure's message.
+  std::string nearest;
   EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
+    size_t most = 0;
     for (const cEdChara& chara : written.m_vChara) {
       for (const cEdFlow& f : chara.m_vFlow) {
         made.clear();
@@ -1935,10 +1958,27 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
           if (found != f.m_vCommand.end()) made.push_back(*found);
         }
         if (made.size() == wanted.size()) return true;
+        if (made.size() < most || f.m_vCommand.empty()) continue;
+        most = made.size();
+        nearest.clear();
+        for (const cEdCommand& c : f.m_vCommand) {
+          nearest += " kind " + std::to_string(c.m_cKind) + " time " + std::to_string(c.m_nTime);
+          if (c.m_spMove) nearest += " spec " + std::to_string(c.m_spMove->m_cSpecType);
+          if (c.m_spShot) {
+            nearest += " graphic " + std::to_string(c.m_spShot->m_nGraphic) + " power " +
+                       std::to_string(c.m_spShot->m_nPower) + " formation " + std::to_string(c.m_spShot->m_cFormation);
+          }
+          if (c.m_vValue.Size() > 2) {
+            nearest += " values " + std::to_string(c.m_vValue[0]) + "," + std::to_string(c.m_vValue[1]) + "," +
+                       std::to_string(c.m_vValue[2]);
+          }
+          nearest += ";";
+        }
       }
     }
     return false;
-  })) << "the saved common palette lacks the commands as they were set";
+  })) << "the saved common palette lacks the commands as they were set; the nearest flow:"
+      << nearest;
 
   // Their rows show the texts the command lists' builder makes.
   ExpectRowsShown(rows, list, made, scale, "editor-command-rows-" + std::to_string(scale));
