@@ -5,6 +5,7 @@
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
 #include "editor/services/item_flow_edit.h"
 #include "editor/services/list_text.h"
@@ -149,15 +150,7 @@ void cCmdGetItemPage::BindRows() {
 }
 
 sRowItems cCmdGetItemPage::ItemsOf(long long palette) {
-  sRowItems items;
-  if (palette != kStatCommonItems && palette != kStatStageItems) {
-    items.bKeep = true;
-    return items;
-  }
-  MakePaletteNameList(m_vItems, palette == kStatCommonItems ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
-  items.lpItems = &m_vItems;
-  items.nFirst = 1;
-  return items;
+  return PaletteItemsOf(m_vItems, palette, kStatCommonItems, kStatStageItems);
 }
 
 void cCmdGetItemPage::OnShown() {
