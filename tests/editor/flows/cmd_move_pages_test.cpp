@@ -19,8 +19,10 @@
 namespace cmd_move_pages_test {
 namespace {
 
+using cmd_page_fixture::CmdField;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::IsShown;
+using cmd_page_fixture::MoveField;
 using namespace page_bindings;
 
 struct sPage {
@@ -233,15 +235,6 @@ Session SessionOf(CmdMovePages& test, cEdCommand& cmd, int kind) {
                         }),
               IDOK);
   };
-}
-
-template <class M>
-auto CmdField(cEdCommand& cmd, M cEdCommand::*member) {
-  return [&cmd, member]() -> M& { return cmd.*member; };
-}
-template <class M>
-auto MoveField(cEdCommand& cmd, M cEdMove::*member) {
-  return [&cmd, member]() -> M& { return (*cmd.m_spMove).*member; };
 }
 
 std::vector<Row> TimeRows(cEdCommand& cmd) {

@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/fillers.h"
+#include "data/flow/edmove.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_edit.h"
 #include "editor/flows/flow_dialogs.h"
@@ -23,6 +25,7 @@
 #include "platform/core/msgbox.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
 #include "support/binding_faults.h"
 #include "support/dialog_hands.h"
@@ -69,6 +72,32 @@ inline std::vector<std::string> ItemsOf(HWND dlg, WORD combo) {
 
 // A command's values, in order.
 inline std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
+
+// The range of a value edit's up-down control.
+inline std::pair<int, int> SpinRange(HWND dlg, WORD spin) {
+  int min = 0, max = 0;
+  SendDlgItemMessageA(dlg, spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&min), reinterpret_cast<LPARAM>(&max));
+  return {min, max};
+}
+
+// A member of the command, and of its movement record, for the binding tables.
+template <class M>
+auto CmdField(cEdCommand& cmd, M cEdCommand::*member) {
+  return [&cmd, member]() -> M& { return cmd.*member; };
+}
+template <class M>
+auto MoveField(cEdCommand& cmd, M cEdMove::*member) {
+  return [&cmd, member]() -> M& { return (*cmd.m_spMove).*member; };
+}
+
+// The entry of a test's table of pages that has the kind; the first when none has it.
+template <class Page, size_t N>
+const Page& PageOfKind(const Page (&pages)[N], int kind) {
+  for (const Page& page : pages) {
+    if (page.kind == kind) return page;
+  }
+  return pages[0];
+}
 
 // Runs a page of the class directly on the command, as an item's effect list makes it: its
 // result.
@@ -188,6 +217,32 @@ class CmdPageTest : public ::testing::Test {
     cStr text;
     CmdTextOf(&text, cmd, CurrentListTextSource());
     return text.c_str();
+  }
+  // The stored command's value at the index, for the binding tables.
+  auto Value(size_t index) {
+    return [this, index]() -> int32_t& { return cmd.m_vValue[index]; };
+  }
+  // A new command of the kind whose page the hands work in, then OK, and the command
+  // list's row of it.
+  struct sRowCase {
+    int kind;
+    std::function<void(HWND)> act;
+    const char* text;
+  };
+  // Each case's command, made new on the page of the table's entry of its kind, reads in
+  // the command list as the case says.
+  template <class Page, size_t N>
+  void ExpectRowsAfterOk(const Page (&pages)[N], const std::vector<sRowCase>& cases) {
+    for (const sRowCase& c : cases) {
+      SCOPED_TRACE(c.text);
+      EXPECT_EQ(OpenNew(c.kind, PageOfKind(pages, c.kind).dialog,
+                        [&c](HWND d) {
+                          c.act(d);
+                          UiModalPress(d, 1000);
+                        }),
+                IDOK);
+      EXPECT_EQ(RowText(), c.text);
+    }
   }
 
  private:
