@@ -73,9 +73,6 @@ void MakeDatabase() {
 
 class CmdEffectPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-
   void SetUp() override {
     CmdPageTest::SetUp();
     MakeDatabase();

@@ -21,6 +21,7 @@
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_services_ids.h"
 #include "support/combo_widths.h"
+#include "support/named_records.h"
 #include "support/page_bindings.h"
 #include "tests/editor/flows/cmd_page_fixture.h"
 
@@ -62,40 +63,16 @@ const sKindPage& PageOf(int kind) { return cmd_page_fixture::PageOfKind(kPages, 
 
 class CmdFlowControlPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-
   void SetUp() override {
     CmdPageTest::SetUp();
-    m_SavedCommonVars = g_GValInfo;
-    m_SavedStageVars = g_Stage.m_vStageVal;
-    g_GValInfo.clear();
-    for (const char* name : {"", "hp", "gold", "keys"}) {
-      cValInfo v;
-      v.m_strName = name;
-      g_GValInfo.push_back(v);
-    }
-    g_Stage.m_vStageVal.clear();
-    for (const char* name : {"", "door", "boss"}) {
-      cValInfo v;
-      v.m_strName = name;
-      g_Stage.m_vStageVal.push_back(v);
-    }
-  }
-  void TearDown() override {
-    g_GValInfo = m_SavedCommonVars;
-    g_Stage.m_vStageVal = m_SavedStageVars;
-    CmdPageTest::TearDown();
+    g_GValInfo = Named<cValInfo>({"", "hp", "gold", "keys"});
+    g_Stage.m_vStageVal = Named<cValInfo>({"", "door", "boss"});
   }
 
   // A new command of the kind, chosen on the command dialog; act works in its page.
   int OpenNew(int kind, const std::function<void(HWND)>& act) {
     return CmdPageTest::OpenNew(kind, PageOf(kind).dialog, act);
   }
-
- private:
-  V<cValInfo> m_SavedCommonVars;
-  V<cValInfo> m_SavedStageVars;
 };
 
 TEST_F(CmdFlowControlPagesTest, ANewCommandRunsAtOnceWithItsKindsDefaults) {

@@ -97,9 +97,6 @@ const char* const kStoredCode = "C5 = rand(0,5)";
 
 class CmdMediaPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-
   void SetUp() override {
     CmdPageTest::SetUp();
     MakeDatabase();
@@ -589,8 +586,6 @@ TEST_F(CmdMediaPagesTest, TheCodeKeepsTo100BytesWithoutSplittingACharacter) {
 // variable's stays in the stage. Nothing is stored in the command.
 TEST_F(CmdMediaPagesTest, TheCodePageRenamesTheChosenVariable) {
   TempFolder folder;
-  const V<cValInfo> savedCommon = g_GValInfo;
-  const V<cValInfo> savedStage = g_Stage.m_vStageVal;
   g_GValInfo = Named<cValInfo>({"", "gold", "keys", "door"});
   g_Stage.m_vStageVal = Named<cValInfo>({"", "tide", "wind"});
   Stored(cmdRunCode, {});
@@ -655,8 +650,6 @@ TEST_F(CmdMediaPagesTest, TheCodePageRenamesTheChosenVariable) {
     CancelPage(d);
   });
   EXPECT_EQ(seen, std::vector<int>{IDD_CMD_RUN_CODE});
-  g_GValInfo = savedCommon;
-  g_Stage.m_vStageVal = savedStage;
 }
 
 // Each database combo box lists its entries (the sounds from entry 1, the pictures and the

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "controls/fillers.h"
 #include "data/flow/edmove.h"
 #include "data/global/globals.h"
+#include "data/system/gvalinfo.h"
 #include "editor/flows/cmd_edit.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
@@ -112,6 +114,9 @@ class CmdPageTest : public ::testing::Test {
   cDlg parent;
   cWndList windows;
   ScriptedPerson person;
+  // What the person saw opened, and the hands ready in the dialogs they name.
+  std::vector<int>& seen = person.seen;
+  std::map<int, std::function<void(HWND)>>& hands = person.hands;
   // The sounds of the database's list that the pages played.
   cHeardSounds heard;
 
@@ -124,6 +129,8 @@ class CmdPageTest : public ::testing::Test {
     m_SavedStageBlocks = g_Stage.m_vBlockPalette;
     m_SavedStageCharas = g_Stage.m_vCharaPalette;
     m_SavedStageItems = g_Stage.m_vItemPalette;
+    m_SavedCommonVars = g_GValInfo;
+    m_SavedStageVars = g_Stage.m_vStageVal;
     g_StageEditor.Reset();
     SetListDialogRunner(&DialogRegistry());
     RegisterFlowDialogs();
@@ -147,6 +154,8 @@ class CmdPageTest : public ::testing::Test {
     g_Stage.m_vBlockPalette = m_SavedStageBlocks;
     g_Stage.m_vCharaPalette = m_SavedStageCharas;
     g_Stage.m_vItemPalette = m_SavedStageItems;
+    g_GValInfo = m_SavedCommonVars;
+    g_Stage.m_vStageVal = m_SavedStageVars;
     SetPageBindingFaultHandler(m_PreviousFaultHandler);
     UiRegisterResources(nullptr, &g_resEditor);
   }
@@ -252,6 +261,8 @@ class CmdPageTest : public ::testing::Test {
   V<cEdBlock> m_SavedStageBlocks;
   V<cEdChara> m_SavedStageCharas;
   V<cEdItem> m_SavedStageItems;
+  V<cValInfo> m_SavedCommonVars;
+  V<cValInfo> m_SavedStageVars;
 };
 
 }  // namespace cmd_page_fixture

@@ -63,13 +63,8 @@ std::vector<int32_t> StatusValues(std::initializer_list<std::pair<int, int32_t>>
 
 class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-
   void SetUp() override {
     CmdPageTest::SetUp();
-    m_SavedCommonVars = g_GValInfo;
-    m_SavedStageVars = g_Stage.m_vStageVal;
     g_GValInfo = Named<cValInfo>({"", "hp", "gold", "keys"});
     g_Stage.m_vStageVal = Named<cValInfo>({"", "door", "lever"});
     g_CommonPalette.m_vItem = Named<cEdItem>({"", "coin", "gem", "key"});
@@ -82,8 +77,6 @@ class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
   void TearDown() override {
     LastLeftStatus() = -1;
     ItemFlowEdit.lpFlows = nullptr;
-    g_GValInfo = m_SavedCommonVars;
-    g_Stage.m_vStageVal = m_SavedStageVars;
     CmdPageTest::TearDown();
   }
 
@@ -103,8 +96,6 @@ class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
 
  private:
   int m_Sheet = 0;
-  V<cValInfo> m_SavedCommonVars;
-  V<cValInfo> m_SavedStageVars;
 };
 
 // The controls of the status operation that its rules enable or disable.
