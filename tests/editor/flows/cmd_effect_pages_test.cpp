@@ -88,17 +88,11 @@ TEST_F(CmdEffectPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefault
   for (const sKindPage& page : kPages) {
     SCOPED_TRACE(page.kind);
     EXPECT_EQ(OpenNew(page, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, 1);
+    ExpectNewCommand(page.dialog, page.defaults, 1);
     // Cancel on the command as it is stored now changes nothing.
     cmd.m_nTime = 7;
     cmd.m_cParallel = 0;
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored(page.dialog, [](HWND d) { UiModalPress(d, 1001); }), 0);
-    EXPECT_EQ(seen, std::vector<int>{page.dialog});
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
 }
 
@@ -112,16 +106,10 @@ TEST_F(CmdEffectPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
     for (bool isNew : {true, false}) {
       Stored(itemKind, isNew ? std::vector<int32_t>{} : std::vector<int32_t>{2, 1, 1}, 1);
       LRESULT shown = -2;
-      hands[page.dialog] = [&](HWND d) {
+      ASSERT_TRUE(RanAsItemEffect(page, isNew, [&](HWND d) {
         shown = SendDlgItemMessageA(d, page.first, CB_GETCURSEL, 0, 0);
         UiModalPress(d, 1000);
-      };
-      seen.clear();
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      }));
       if (isNew) {
         EXPECT_EQ(ValuesOf(cmd), page.defaults);
       } else {

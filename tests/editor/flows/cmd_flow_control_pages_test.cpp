@@ -84,18 +84,12 @@ TEST_F(CmdFlowControlPagesTest, ANewCommandRunsAtOnceWithItsKindsDefaults) {
                         UiModalPress(d, 1000);
                       }),
               IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, page.parallel);
+    ExpectNewCommand(page.dialog, page.defaults, page.parallel);
     EXPECT_EQ(cmd.m_spMove != nullptr, page.kind == cmdWarp);
     // Cancel on the command as it is stored now changes nothing.
     cmd.m_nTime = 7;
     cmd.m_cParallel = static_cast<BYTE>(1 - page.parallel);
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored(page.dialog, [](HWND d) { UiModalPress(d, 1001); }), 0);
-    EXPECT_EQ(seen, std::vector<int>{page.dialog});
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
   // A new warp: by direction and distance, forwards 2 hbl, never mirrored.
   ASSERT_TRUE(OpenNew(cmdWarp, [](HWND d) { UiModalPress(d, 1000); }) == IDOK && cmd.m_spMove);
@@ -120,17 +114,11 @@ TEST_F(CmdFlowControlPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
         cmd.m_spMove->m_cSetType = 2;
       }
       std::string shown;
-      hands[page.dialog] = [&](HWND d) {
+      ASSERT_TRUE(RanAsItemEffect(page, isNew, [&](HWND d) {
         shown = page.kind == cmdGameWait ? ItemText(d, page.first)
                                          : std::to_string(SendDlgItemMessageA(d, page.first, CB_GETCURSEL, 0, 0));
         UiModalPress(d, 1000);
-      };
-      seen.clear();
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      }));
       if (isNew) {
         EXPECT_EQ(ValuesOf(cmd), page.defaults);
         EXPECT_EQ(cmd.m_cParallel, page.parallel);

@@ -125,16 +125,10 @@ TEST_F(CmdMediaPagesTest, ANewCommandTakesItsKindsDefaults) {
   for (const sKindPage& page : kPages) {
     SCOPED_TRACE(page.kind);
     EXPECT_EQ(OpenNew(page, Ok), IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, page.parallel);
+    ExpectNewCommand(page.dialog, page.defaults, page.parallel);
     Stored(page);
     cmd.m_nTime = 7;
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored(page.dialog, CancelPage), 0);
-    EXPECT_EQ(seen, std::vector<int>{page.dialog});
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
 }
 
@@ -147,13 +141,7 @@ TEST_F(CmdMediaPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
     const int itemKind = page.kind - kItemKindOffset;
     for (bool isNew : {true, false}) {
       Stored(itemKind, isNew ? std::vector<int32_t>{} : page.stored, 1);
-      hands[page.dialog] = Ok;
-      seen.clear();
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      ASSERT_TRUE(RanAsItemEffect(page, isNew, Ok));
       EXPECT_EQ(ValuesOf(cmd), isNew ? page.defaults : page.stored);
       if (page.kind == cmdRunCode) {
         EXPECT_STREQ(cmd.m_strText.c_str(), kStoredCode);

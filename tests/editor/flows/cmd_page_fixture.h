@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/fillers.h"
+#include "data/flow/command.h"
 #include "data/flow/edmove.h"
 #include "data/global/globals.h"
 #include "data/system/gvalinfo.h"
@@ -220,6 +221,40 @@ class CmdPageTest : public ::testing::Test {
                            }),
                 IDOK);
     };
+  }
+  // The new command of the page's kind as OK left it: the command dialog then its page
+  // shown, the kind's values, at once (time 0), in sequence or beside the flow.
+  void ExpectNewCommand(WORD page, const std::vector<int32_t>& defaults, int parallel) {
+    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page}));
+    EXPECT_EQ(ValuesOf(cmd), defaults);
+    EXPECT_EQ(cmd.m_nTime, 0);
+    EXPECT_EQ(cmd.m_cParallel, parallel);
+  }
+  // Cancel on the stored command's page changes nothing.
+  void ExpectCancelKeepsCommand(WORD page) {
+    const cEdCommand before = cmd;
+    EXPECT_EQ(OpenStored(page, [](HWND d) { UiModalPress(d, 1001); }), 0);
+    EXPECT_EQ(seen, std::vector<int>{page});
+    EXPECT_TRUE(cmd == before);
+  }
+  // Runs the table entry's page directly on the stored item's effect command, new or not,
+  // as an item's effect list does, the hands working in it and ending it with OK: the page
+  // alone showed, and the command stays the item's of the same kind with the item table's
+  // count of values.
+  template <class Page>
+  ::testing::AssertionResult RanAsItemEffect(const Page& page, bool isNew, std::function<void(HWND)> act) {
+    const int itemKind = page.kind - kItemKindOffset;
+    hands[page.dialog] = std::move(act);
+    seen.clear();
+    EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
+    EXPECT_EQ(seen, std::vector<int>{page.dialog});
+    EXPECT_EQ(cmd.m_cCategory, 1);
+    EXPECT_EQ(cmd.m_cKind, itemKind);
+    if (cmd.m_vValue.Size() != g_ItemCommandKind[itemKind].m_nValues) {
+      return ::testing::AssertionFailure()
+             << cmd.m_vValue.Size() << " values, the item table counts " << g_ItemCommandKind[itemKind].m_nValues;
+    }
+    return ::testing::AssertionSuccess();
   }
   // The command list's row of the command.
   std::string RowText() {

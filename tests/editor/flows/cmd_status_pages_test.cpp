@@ -109,16 +109,11 @@ TEST_F(CmdStatusPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefault
   for (const sKindPage& page : kPages) {
     SCOPED_TRACE(page.kind);
     EXPECT_EQ(OpenNew(page.kind, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, 1);
+    ExpectNewCommand(page.dialog, page.defaults, 1);
     // Cancel on the command as it is stored now changes nothing.
     cmd.m_nTime = 7;
     cmd.m_cParallel = 0;
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored([](HWND d) { UiModalPress(d, 1001); }), 0);
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
 }
 
@@ -407,22 +402,17 @@ TEST_F(CmdStatusPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
       std::vector<int32_t> values = page.defaults;
       values[1] = 2;
       Stored(itemKind, isNew ? std::vector<int32_t>{} : values, 1);
-      seen.clear();
       // The item's effect names the player, not the item, as its subject.
       const WORD subject = page.kind == cmdChangeStatus ? IDC_SENT_LEFT_SUBJECT : IDC_STAT_SUBJECT;
       std::vector<std::string> subjects;
-      hands[page.dialog] = [&](HWND d) {
+      const ::testing::AssertionResult ran = RanAsItemEffect(page, isNew, [&](HWND d) {
         subjects = ItemsOf(d, subject);
         UiModalPress(d, 1000);
-      };
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
+      });
       if (page.kind != cmdGetItem) {
         EXPECT_EQ(subjects, (std::vector<std::string>{"主人公", "ターゲット", "システム"}));
       }
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      ASSERT_TRUE(ran);
       EXPECT_EQ(ValuesOf(cmd), isNew ? page.defaults : values);
     }
   }
