@@ -273,18 +273,20 @@ class CmdPageTest : public ::testing::Test {
     std::function<void(HWND)> act;
     const char* text;
   };
-  // Each case's command, made new on the page of the table's entry of its kind, reads in
-  // the command list as the case says.
+  // Each case's command, made new on the page of the table's entry of its kind (the
+  // command dialog and that page alone shown), reads in the command list as the case says.
   template <class Page, size_t N>
   void ExpectRowsAfterOk(const Page (&pages)[N], const std::vector<sRowCase>& cases) {
     for (const sRowCase& c : cases) {
       SCOPED_TRACE(c.text);
-      EXPECT_EQ(OpenNew(c.kind, PageOfKind(pages, c.kind).dialog,
+      const WORD dialog = PageOfKind(pages, c.kind).dialog;
+      EXPECT_EQ(OpenNew(c.kind, dialog,
                         [&c](HWND d) {
                           c.act(d);
                           UiModalPress(d, 1000);
                         }),
                 IDOK);
+      EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, dialog}));
       EXPECT_EQ(RowText(), c.text);
     }
   }
