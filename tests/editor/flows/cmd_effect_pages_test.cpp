@@ -30,6 +30,7 @@ namespace {
 
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::Join;
 using cmd_page_fixture::RunDirectly;
 using cmd_page_fixture::SpinRange;
 using cmd_page_fixture::ValuesOf;
@@ -143,18 +144,9 @@ TEST_F(CmdEffectPagesTest, EveryBindingRoundTrips) {
       {cmdChangeAnimeSet, IDD_CMD_CHANGE_ANIME_SET, {Combo(1223, "animation set", Value(0), 0, 2)}},
       {cmdPlayAnime, IDD_CMD_PLAY_ANIME, {Combo(1263, "animation", Value(0), 1, 2)}},
       // An effect placed in coordinates, where every control takes a value.
-      {cmdPlayEffect,
-       IDD_CMD_PLAY_EFFECT,
-       {
-           Combo(1230, "effect", Value(0), 0, 2).Values(1, 2),
-           Combo(1232, "position", Value(1), 0, 4).Values(3, 4),
-           Number(1206, "x", Value(2), 0, 511).Spin(1207),
-           Number(1210, "y", Value(3), 0, 511).Spin(1211),
-           Number(1040, "x offset", Value(4), -999, 999).Spin(1045),
-           Number(1048, "y offset", Value(5), -999, 999).Spin(1049),
-           Number(1208, "scale", Value(6), 1, 1000).Spin(1209),
-           Check(1231, "pause", Value(7)),
-       }},
+      {cmdPlayEffect, IDD_CMD_PLAY_EFFECT,
+       Join(
+           {{Combo(1230, "effect", Value(0), 0, 2).Values(1, 2)}, PlacementRows(6), {Check(1231, "pause", Value(7))}})},
       {cmdPlayCharaEffect,
        IDD_CMD_PLAY_CHARA_EFFECT,
        {

@@ -38,6 +38,7 @@ namespace {
 using cmd_page_fixture::CheckOf;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::Join;
 using cmd_page_fixture::RunDirectly;
 using cmd_page_fixture::ValuesOf;
 
@@ -162,23 +163,19 @@ TEST_F(CmdMediaPagesTest, EveryBindingRoundTrips) {
   const sCase cases[] = {
       // A picture placed in coordinates, shown for a time, then until the advance key,
       // which checks "一時停止".
-      {cmdShowPicture,
-       {
-           Combo(1234, "picture", Value(0), 0, 2).Values(1, 2),
-           Check(1460, "ID used", Value(12)).Values(1, 0),
-           Number(1461, "ID", Value(13), 0, 999).Spin(1462),
-           Combo(1232, "position", Value(1), 0, 4).Values(3, 4),
-           Number(1206, "x", Value(2), 0, 511).Spin(1207),
-           Number(1210, "y", Value(3), 0, 511).Spin(1211),
-           Number(1040, "x offset", Value(4), -999, 999).Spin(1045),
-           Number(1048, "y offset", Value(5), -999, 999).Spin(1049),
-           Number(1208, "scale", Value(7), 1, 1000).Spin(1209),
-           Check(1456, "follows the screen", Value(11)),
-           Check(1181, "in front", Value(6)),
-           Combo(1233, "shows", Value(8), 0, 2).Values(2, 0),
-           Number(1113, "time", Value(9), 1, 9999).Spin(1114),
-           Check(1231, "pause", Value(10)).Values(0, 1),
-       }},
+      {cmdShowPicture, Join({{
+                                 Combo(1234, "picture", Value(0), 0, 2).Values(1, 2),
+                                 Check(1460, "ID used", Value(12)).Values(1, 0),
+                                 Number(1461, "ID", Value(13), 0, 999).Spin(1462),
+                             },
+                             PlacementRows(7),
+                             {
+                                 Check(1456, "follows the screen", Value(11)),
+                                 Check(1181, "in front", Value(6)),
+                                 Combo(1233, "shows", Value(8), 0, 2).Values(2, 0),
+                                 Number(1113, "time", Value(9), 1, 9999).Spin(1114),
+                                 Check(1231, "pause", Value(10)).Values(0, 1),
+                             }})},
       // The colour taken, flashing; then the screen's own colour back, which takes no
       // flash.
       {cmdChangeScreenColor,

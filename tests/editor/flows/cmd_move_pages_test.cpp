@@ -22,6 +22,7 @@ namespace {
 using cmd_page_fixture::CmdField;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::IsShown;
+using cmd_page_fixture::Join;
 using cmd_page_fixture::MoveField;
 using namespace page_bindings;
 
@@ -293,12 +294,6 @@ std::vector<Row> AxisRows(cEdCommand& cmd, WORD noMoveX = 1146) {
       Check(1148, "m_bNoMoveY", MoveField(cmd, &cEdMove::m_bNoMoveY)),
       Check(1399, "m_bKeepDirection", MoveField(cmd, &cEdMove::m_bKeepDirection)),
   };
-}
-
-std::vector<Row> Join(std::initializer_list<std::vector<Row>> parts) {
-  std::vector<Row> rows;
-  for (const std::vector<Row>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
-  return rows;
 }
 
 TEST_F(CmdMovePages, EveryBindingOfTheWaitAndDisablePagesRoundTrips) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,6 +33,7 @@
 #include "resources/editor_flows_ids.h"
 #include "support/binding_faults.h"
 #include "support/dialog_hands.h"
+#include "support/page_bindings.h"
 #include "tests/editor/flows/open_from_list.h"
 
 extern const UiResourceModule g_resFlowsTest;
@@ -91,6 +93,13 @@ auto CmdField(cEdCommand& cmd, M cEdCommand::*member) {
 template <class M>
 auto MoveField(cEdCommand& cmd, M cEdMove::*member) {
   return [&cmd, member]() -> M& { return (*cmd.m_spMove).*member; };
+}
+
+// The binding rows of the parts, one after another.
+inline std::vector<page_bindings::Row> Join(std::initializer_list<std::vector<page_bindings::Row>> parts) {
+  std::vector<page_bindings::Row> rows;
+  for (const std::vector<page_bindings::Row>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
 }
 
 // The entry of a test's table of pages that has the kind; the first when none has it.
@@ -265,6 +274,20 @@ class CmdPageTest : public ::testing::Test {
   // The stored command's value at the index, for the binding tables.
   auto Value(size_t index) {
     return [this, index]() -> int32_t& { return cmd.m_vValue[index]; };
+  }
+  // The binding rows of where a picture or an effect shows: the position (given on the
+  // screen, then on the stage, where the block coordinates apply), the block coordinates,
+  // the offsets (values 1-5) and the scale (the value at scaleValue).
+  std::vector<page_bindings::Row> PlacementRows(size_t scaleValue) {
+    using namespace page_bindings;
+    return {
+        Combo(1232, "position", Value(1), 0, 4).Values(3, 4),
+        Number(1206, "x", Value(2), 0, 511).Spin(1207),
+        Number(1210, "y", Value(3), 0, 511).Spin(1211),
+        Number(1040, "x offset", Value(4), -999, 999).Spin(1045),
+        Number(1048, "y offset", Value(5), -999, 999).Spin(1049),
+        Number(1208, "scale", Value(scaleValue), 1, 1000).Spin(1209),
+    };
   }
   // A new command of the kind whose page the hands work in, then OK, and the command
   // list's row of it.
