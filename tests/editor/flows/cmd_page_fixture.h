@@ -1,8 +1,11 @@
 // The command pages' host: the flows' test resources (the editor's scripts with the host
 // pages), the flow dialogs registered, every page binding fault failing the test, a parent
-// window, the person's modal script and a recorder of the sounds played; the database and
-// the palettes' lists as the test found them are given back after it. OpenCommand opens a command as the command list
-// does, through the command dialog. Beside it, what the page tests ask of a page's controls.
+// window, the person's modal script and a recorder of the sounds played; the database, the
+// palettes' lists and the variables' names as the test found them are given back after it.
+// OpenCommand opens a command as the command list does, through the command dialog; the
+// checks every page test makes (a new command, Cancel, an item's effect command, the
+// command list's row after OK) are here too. Beside it, what the page tests ask of a
+// page's controls and the parts of their binding tables.
 #pragma once
 
 #include <gtest/gtest.h>
