@@ -210,15 +210,7 @@ void cHitItemRows::Bind(cPageEngine& rows, cEdShot& shot, const sHitItemIds& ids
 }
 
 sRowItems cHitItemRows::ItemsOf(long long palette) {
-  sRowItems items;
-  if (palette != kHitItemsCommon && palette != kHitItemsStage) {
-    items.bKeep = true;
-    return items;
-  }
-  MakePaletteNameList(m_vItems, palette == kHitItemsCommon ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
-  items.lpItems = &m_vItems;
-  items.nFirst = 1;
-  return items;
+  return PaletteItemsOf(m_vItems, palette, kHitItemsCommon, kHitItemsStage);
 }
 
 void BindCountOffsetRows(cPageEngine& rows, cEdShot& shot, const sCountOffsetIds& ids) {
@@ -285,4 +277,16 @@ void cVarNameRows::Rename(cPageEngine& rows, cDlg* page, int scope, WORD combo, 
   V<cStr>& items = scope == 0 ? m_vCommon : m_vStage;
   MakePaletteNameList(items, scope == 0 ? g_GValInfo : g_Stage.m_vStageVal);
   if (names) names->SetItems(&items);
+}
+
+sRowItems PaletteItemsOf(V<cStr>& items, long long palette, long long common, long long stage) {
+  sRowItems shown;
+  if (palette != common && palette != stage) {
+    shown.bKeep = true;
+    return shown;
+  }
+  MakePaletteNameList(items, palette == common ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
+  shown.lpItems = &items;
+  shown.nFirst = 1;
+  return shown;
 }

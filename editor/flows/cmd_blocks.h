@@ -205,3 +205,8 @@ class cVarNameRows {
   V<cStr> m_vCommon;
   V<cStr> m_vStage;
 };
+
+// The entry combo box's items for the palette chosen: the common palette's items when it
+// is common, the stage's when it is stage ("001 name" from item 1, into items); any other
+// choice lists nothing and keeps the stored entry.
+sRowItems PaletteItemsOf(V<cStr>& items, long long palette, long long common, long long stage);

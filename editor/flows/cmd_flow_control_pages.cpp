@@ -4,14 +4,11 @@
 #include <initializer_list>
 #include <utility>
 
-#include "controls/fillers.h"
 #include "data/flow/edmove.h"
 #include "data/flow/flow.h"
 #include "data/flow/flow_texts.h"
-#include "data/global/globals.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
-#include "editor/pages/var_rename.h"
 #include "resources/editor_flows_ids.h"
 
 namespace {
@@ -108,12 +105,8 @@ void cCmdMessagePage::BindRows() {
   m_Rows.Check(IDC_FLOW_MSG_VARS, &c.m_vValue[9]);
   m_Rows.Check(IDC_FLOW_MSG_AUTO, &c.m_vValue[11]);
   m_Rows.Edit(IDC_FLOW_MSG_INTERVAL, &c.m_vValue[16], 1, 9999, IDC_FLOW_MSG_INTERVAL_SPIN);
-  MakePaletteNameList(m_vCommonNames, g_GValInfo);
-  MakePaletteNameList(m_vStageNames, g_Stage.m_vStageVal);
-  m_Rows.Combo(IDC_FLOW_MSG_COMMON, &m_nCommonVar, &m_vCommonNames, 1);
-  m_Rows.Button(IDC_FLOW_MSG_COMMON_RENAME);
-  m_Rows.Combo(IDC_FLOW_MSG_STAGE, &m_nStageVar, &m_vStageNames, 1);
-  m_Rows.Button(IDC_FLOW_MSG_STAGE_RENAME);
+  m_Vars.Bind(m_Rows, this,
+              {IDC_FLOW_MSG_COMMON, IDC_FLOW_MSG_COMMON_RENAME, IDC_FLOW_MSG_STAGE, IDC_FLOW_MSG_STAGE_RENAME});
   m_Rows.Check(IDC_FLOW_MSG_WINDOW, &c.m_vValue[14]);
   m_Rows.Check(IDC_FLOW_MSG_ERASE, &c.m_vValue[15]);
   m_Rows.Check(IDC_FLOW_MSG_HAS_ID, &c.m_vValue[12]);
@@ -128,8 +121,6 @@ void cCmdMessagePage::BindRows() {
   m_Rows.Combo(IDC_FLOW_MSG_TIME_MODE, &c.m_vValue[6], g_strMessageTime);
   m_Rows.Edit(IDC_FLOW_MSG_TIME, &c.m_vValue[7], 1, 9999, IDC_FLOW_MSG_TIME_SPIN);
   m_Rows.Check(IDC_FLOW_MSG_PAUSE, &c.m_vValue[8]);
-  m_Rows.OnButton(IDC_FLOW_MSG_COMMON_RENAME, [this] { Rename(0); });
-  m_Rows.OnButton(IDC_FLOW_MSG_STAGE_RENAME, [this] { Rename(1); });
 
   // Erasing a message takes its ID alone: what the disabled controls show stays stored.
   m_Rows.Step([this] {
@@ -169,18 +160,6 @@ void cCmdMessagePage::BindRows() {
     }
   });
   m_Rows.EnableWhenChecked(IDC_FLOW_MSG_HAS_ID, {IDC_FLOW_MSG_ID});
-}
-
-void cCmdMessagePage::Rename(int scope) {
-  const WORD comboId = scope == 0 ? IDC_FLOW_MSG_COMMON : IDC_FLOW_MSG_STAGE;
-  const WORD button = scope == 0 ? IDC_FLOW_MSG_COMMON_RENAME : IDC_FLOW_MSG_STAGE_RENAME;
-  iPageCombo* combo = m_Rows.ComboOf(comboId);
-  const long long number = combo && combo->HasSelection() ? combo->Value() : 0;
-  // The common names are written at once; the stage's go with the stage.
-  if (!RenameVariable(scope, static_cast<int>(number), this, m_lpWndList, m_Rows.Find(button), scope == 0)) return;
-  V<cStr>& names = scope == 0 ? m_vCommonNames : m_vStageNames;
-  MakePaletteNameList(names, scope == 0 ? g_GValInfo : g_Stage.m_vStageVal);
-  if (combo) combo->SetItems(&names);
 }
 
 bool cCmdMessagePage::OnOk() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/edit.h"
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_edit.h"
 
 // Kind 16: flows started, ended, paused, resumed or deleted: this one, every other one, or
@@ -47,17 +48,12 @@ class cCmdMessagePage : public cCmdPage {
 
  private:
   void BindRows() override;
-  // Renames the variable chosen in the scope's combo box (0 common, 1 the stage's).
-  void Rename(int scope);
 
   // The text: lines of 39 characters at most, 29 lines, a double-byte character counting
   // as one.
   cCtrlEditItem m_Text;
-  // The variables chosen in the lists; never stored in the command.
-  int16_t m_nCommonVar = 1;
-  int16_t m_nStageVar = 1;
-  V<cStr> m_vCommonNames;
-  V<cStr> m_vStageNames;
+  // The variables' names, listed for reference and renamed; never stored in the command.
+  cVarNameRows m_Vars;
 };
 
 // Kind 20: the character moved at once, in a direction from itself or from its target, or

@@ -5,6 +5,7 @@
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
+#include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
 #include "editor/services/item_flow_edit.h"
 #include "editor/services/list_text.h"
@@ -15,12 +16,6 @@ namespace {
 
 // The range of a constant and of a random range before a left status gives its own.
 constexpr int32_t kStatOperandMin = -999999, kStatOperandMax = 999999;
-
-// A new command of these kinds runs at once and beside the flow.
-void SetNewStatusCommand(cEdCommand& cmd) {
-  cmd.m_nTime = 0;
-  cmd.m_cParallel = 1;
-}
 
 // The values of the status operation: the left side's kind, variable scope, variable,
 // subject and status; the operator; the right side's kind, constant, random range,
@@ -60,7 +55,7 @@ void cCmdChangeStatusPage::BindRows() {
   cEdCommand& c = Cmd();
   V<int32_t>& v = c.m_vValue;
   if (IsNew()) {
-    SetNewStatusCommand(c);
+    SetNewParallelCommand(c, {});
     v[kStatLeftVar] = 1;
     v[kStatRightVar] = 1;
     v[kStatBar] = 1;
@@ -95,7 +90,7 @@ void cCmdChangeStatusPage::UpdateCtrlState() { m_Sentence.UpdateCtrlState(); }
 void cCmdChangeStatus2Page::BindRows() {
   cEdCommand& c = Cmd();
   V<int32_t>& v = c.m_vValue;
-  if (IsNew()) SetNewStatusCommand(c);
+  if (IsNew()) SetNewParallelCommand(c, {});
   FillStatusCombo(m_vSubjects, true);
   for (const cFlagInfo& state : g_CharaFlag) m_vCharaStates.push_back(state.m_strLabel);
   for (const cFlagInfo& state : g_ScrollParam) m_vSystemStates.push_back(state.m_strLabel);
@@ -134,10 +129,7 @@ void cCmdChangeStatus2Page::BindRows() {
 void cCmdGetItemPage::BindRows() {
   cEdCommand& c = Cmd();
   V<int32_t>& v = c.m_vValue;
-  if (IsNew()) {
-    SetNewStatusCommand(c);
-    v[1] = 1;
-  }
+  if (IsNew()) SetNewParallelCommand(c, {0, 1});
   // The flows of a common palette entry run on every stage, whose palettes differ: they
   // give items of the common palette only.
   const bool commonOnly = nEditTarget == EDIT_COMMON_PALETTE;
@@ -149,15 +141,7 @@ void cCmdGetItemPage::BindRows() {
 }
 
 sRowItems cCmdGetItemPage::ItemsOf(long long palette) {
-  sRowItems items;
-  if (palette != kStatCommonItems && palette != kStatStageItems) {
-    items.bKeep = true;
-    return items;
-  }
-  MakePaletteNameList(m_vItems, palette == kStatCommonItems ? g_CommonPalette.m_vItem : g_Stage.m_vItemPalette);
-  items.lpItems = &m_vItems;
-  items.nFirst = 1;
-  return items;
+  return PaletteItemsOf(m_vItems, palette, kStatCommonItems, kStatStageItems);
 }
 
 void cCmdGetItemPage::OnShown() {

@@ -45,8 +45,6 @@ class CmdEditTest : public cmd_page_fixture::CmdPageTest {
  public:
   // What the script saw, in order ("205" and each page's template id), and the person's
   // hands in each dialog.
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
 
   void SetUp() override {
     CmdPageTest::SetUp();

@@ -30,7 +30,9 @@ namespace {
 
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::Join;
 using cmd_page_fixture::RunDirectly;
+using cmd_page_fixture::SpinRange;
 using cmd_page_fixture::ValuesOf;
 
 // The kinds' pages: the combo box of value 0, what a new command holds, and the page made
@@ -50,13 +52,6 @@ const sKindPage kPages[] = {
     {cmdPlayCharaEffect, IDD_CMD_PLAY_CHARA_EFFECT, 1264, {1, 0, 0}, &RunDirectly<cCmdPlayCharaEffectPage>},
     {cmdPlayScrEffect, IDD_CMD_PLAY_SCR_EFFECT, 1235, {1, 0, 0}, &RunDirectly<cCmdPlayScrEffectPage>},
 };
-
-// The range of a value edit's up-down control.
-std::pair<int, int> SpinRange(HWND dlg, WORD spin) {
-  int min = 0, max = 0;
-  SendDlgItemMessageA(dlg, spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&min), reinterpret_cast<LPARAM>(&max));
-  return {min, max};
-}
 
 // A small database: three entries in each list the pages name (entry 0 first), animation 2
 // and effect 1 with times, and three special bitmaps (entries 1-3).
@@ -79,9 +74,6 @@ void MakeDatabase() {
 
 class CmdEffectPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-
   void SetUp() override {
     CmdPageTest::SetUp();
     MakeDatabase();
@@ -91,28 +83,17 @@ class CmdEffectPagesTest : public cmd_page_fixture::CmdPageTest {
   }
 };
 
-const sKindPage& PageOf(int kind) {
-  for (const sKindPage& page : kPages) {
-    if (page.kind == kind) return page;
-  }
-  return kPages[0];
-}
+const sKindPage& PageOf(int kind) { return cmd_page_fixture::PageOfKind(kPages, kind); }
 
 TEST_F(CmdEffectPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefaults) {
   for (const sKindPage& page : kPages) {
     SCOPED_TRACE(page.kind);
     EXPECT_EQ(OpenNew(page, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, 1);
+    ExpectNewCommand(page.dialog, page.defaults, 1);
     // Cancel on the command as it is stored now changes nothing.
     cmd.m_nTime = 7;
     cmd.m_cParallel = 0;
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored(page.dialog, [](HWND d) { UiModalPress(d, 1001); }), 0);
-    EXPECT_EQ(seen, std::vector<int>{page.dialog});
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
 }
 
@@ -126,16 +107,10 @@ TEST_F(CmdEffectPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
     for (bool isNew : {true, false}) {
       Stored(itemKind, isNew ? std::vector<int32_t>{} : std::vector<int32_t>{2, 1, 1}, 1);
       LRESULT shown = -2;
-      hands[page.dialog] = [&](HWND d) {
+      ASSERT_TRUE(RanAsItemEffect(page, isNew, [&](HWND d) {
         shown = SendDlgItemMessageA(d, page.first, CB_GETCURSEL, 0, 0);
         UiModalPress(d, 1000);
-      };
-      seen.clear();
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      }));
       if (isNew) {
         EXPECT_EQ(ValuesOf(cmd), page.defaults);
       } else {
@@ -151,7 +126,6 @@ using namespace page_bindings;
 
 // Every control of each page shows and stores its own value, clamped to its range.
 TEST_F(CmdEffectPagesTest, EveryBindingRoundTrips) {
-  auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
   struct sCase {
     int kind;
     WORD dialog;
@@ -163,38 +137,29 @@ TEST_F(CmdEffectPagesTest, EveryBindingRoundTrips) {
       {cmdChangeGraphic,
        IDD_CMD_CHANGE_GRAPHIC,
        {
-           Combo(1254, "source", value(0), 0, 4).Values(4, 1),
-           Number(1036, "number", value(1), 1, 119).Spin(1037).Values(2, 50),
-           Number(1038, "offset", value(2), -19, 19).Spin(1039).Values(-7, 12),
+           Combo(1254, "source", Value(0), 0, 4).Values(4, 1),
+           Number(1036, "number", Value(1), 1, 119).Spin(1037).Values(2, 50),
+           Number(1038, "offset", Value(2), -19, 19).Spin(1039).Values(-7, 12),
        }},
-      {cmdChangeAnimeSet, IDD_CMD_CHANGE_ANIME_SET, {Combo(1223, "animation set", value(0), 0, 2)}},
-      {cmdPlayAnime, IDD_CMD_PLAY_ANIME, {Combo(1263, "animation", value(0), 1, 2)}},
+      {cmdChangeAnimeSet, IDD_CMD_CHANGE_ANIME_SET, {Combo(1223, "animation set", Value(0), 0, 2)}},
+      {cmdPlayAnime, IDD_CMD_PLAY_ANIME, {Combo(1263, "animation", Value(0), 1, 2)}},
       // An effect placed in coordinates, where every control takes a value.
-      {cmdPlayEffect,
-       IDD_CMD_PLAY_EFFECT,
-       {
-           Combo(1230, "effect", value(0), 0, 2).Values(1, 2),
-           Combo(1232, "position", value(1), 0, 4).Values(3, 4),
-           Number(1206, "x", value(2), 0, 511).Spin(1207),
-           Number(1210, "y", value(3), 0, 511).Spin(1211),
-           Number(1040, "x offset", value(4), -999, 999).Spin(1045),
-           Number(1048, "y offset", value(5), -999, 999).Spin(1049),
-           Number(1208, "scale", value(6), 1, 1000).Spin(1209),
-           Check(1231, "pause", value(7)),
-       }},
+      {cmdPlayEffect, IDD_CMD_PLAY_EFFECT,
+       Join(
+           {{Combo(1230, "effect", Value(0), 0, 2).Values(1, 2)}, PlacementRows(6), {Check(1231, "pause", Value(7))}})},
       {cmdPlayCharaEffect,
        IDD_CMD_PLAY_CHARA_EFFECT,
        {
-           Combo(1264, "effect", value(0), 0, 2),
-           Combo(1178, "run type", value(1), 0, 2),
-           Check(1168, "loop", value(2)),
+           Combo(1264, "effect", Value(0), 0, 2),
+           Combo(1178, "run type", Value(1), 0, 2),
+           Check(1168, "loop", Value(2)),
        }},
       {cmdPlayScrEffect,
        IDD_CMD_PLAY_SCR_EFFECT,
        {
-           Combo(1235, "effect", value(0), 0, 2),
-           Combo(1178, "run type", value(1), 0, 2),
-           Check(1168, "loop", value(2)),
+           Combo(1235, "effect", Value(0), 0, 2),
+           Combo(1178, "run type", Value(1), 0, 2),
+           Check(1168, "loop", Value(2)),
        }},
   };
   for (const sCase& c : cases) {
@@ -490,36 +455,22 @@ TEST_F(CmdEffectPagesTest, TheDatabaseCombosListTheirEntriesAndKeepAnEntryPastTh
 
 // What a person sets on each page is what the command list's row then says.
 TEST_F(CmdEffectPagesTest, TheSummaryOfWhatOkStored) {
-  struct sCase {
-    int kind;
-    std::function<void(HWND)> act;
-    const char* text;
-  };
-  const sCase cases[] = {
-      {cmdChangeGraphic, [](HWND d) { Choose(d, 1254, CHIP_GRAPHIC_ITEM); }, "P-0 ◆ グラフィックの変更 ◆"},
-      {cmdChangeAnimeSet, [](HWND d) { Choose(d, 1223, 1); }, "P-0 ◆ 基本アニメセットの変更 ◆ walker"},
-      {cmdPlayAnime, [](HWND d) { Choose(d, 1263, 1); }, "P-45 ◆ アニメの実行 ◆ spin"},
-      {cmdPlayEffect, [](HWND d) { Click(d, 1231); }, "20 ◆ エフェクトの実行 ◆ spark"},
-      {cmdPlayEffect, [](HWND d) { Choose(d, 1230, 0); }, "P-0 ◆ エフェクトの実行 ◆ エフェクトの消去"},
-      {cmdPlayCharaEffect,
-       [](HWND d) {
-         Choose(d, 1264, 2);
-         Choose(d, 1178, 2);
-         Click(d, 1168);
-       },
-       "P-18 ◆ キャラエフェクトの実行 ◆ fade 往復実行 ループ実行"},
-      {cmdPlayScrEffect, [](HWND) {}, "P-16 ◆ 画面エフェクトの実行 ◆ quake"},
-  };
-  for (const sCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(OpenNew(PageOf(c.kind),
-                      [&c](HWND d) {
-                        c.act(d);
-                        UiModalPress(d, 1000);
-                      }),
-              IDOK);
-    EXPECT_EQ(RowText(), c.text);
-  }
+  ExpectRowsAfterOk(
+      kPages, {
+                  {cmdChangeGraphic, [](HWND d) { Choose(d, 1254, CHIP_GRAPHIC_ITEM); }, "P-0 ◆ グラフィックの変更 ◆"},
+                  {cmdChangeAnimeSet, [](HWND d) { Choose(d, 1223, 1); }, "P-0 ◆ 基本アニメセットの変更 ◆ walker"},
+                  {cmdPlayAnime, [](HWND d) { Choose(d, 1263, 1); }, "P-45 ◆ アニメの実行 ◆ spin"},
+                  {cmdPlayEffect, [](HWND d) { Click(d, 1231); }, "20 ◆ エフェクトの実行 ◆ spark"},
+                  {cmdPlayEffect, [](HWND d) { Choose(d, 1230, 0); }, "P-0 ◆ エフェクトの実行 ◆ エフェクトの消去"},
+                  {cmdPlayCharaEffect,
+                   [](HWND d) {
+                     Choose(d, 1264, 2);
+                     Choose(d, 1178, 2);
+                     Click(d, 1168);
+                   },
+                   "P-18 ◆ キャラエフェクトの実行 ◆ fade 往復実行 ループ実行"},
+                  {cmdPlayScrEffect, [](HWND) {}, "P-16 ◆ 画面エフェクトの実行 ◆ quake"},
+              });
 }
 
 }  // namespace

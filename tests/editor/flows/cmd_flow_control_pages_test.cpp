@@ -21,6 +21,7 @@
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_services_ids.h"
 #include "support/combo_widths.h"
+#include "support/named_records.h"
 #include "support/page_bindings.h"
 #include "tests/editor/flows/cmd_page_fixture.h"
 
@@ -30,6 +31,9 @@ namespace {
 using cmd_page_fixture::CheckOf;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::MoveField;
+using cmd_page_fixture::RunDirectly;
+using cmd_page_fixture::ValuesOf;
 
 // The kinds' pages: the control of value 0, what a new command holds, and the page made
 // directly, as an item's effect list makes it.
@@ -41,11 +45,6 @@ struct sKindPage {
   int parallel;
   int (*run)(WORD dialog, const CMDEDITCTX& context, cWndList* windows);
 };
-template <class Page>
-int RunDirectly(WORD dialog, const CMDEDITCTX& context, cWndList* windows) {
-  Page page(dialog, nullptr, 1, context, windows, nullptr, 0);
-  return page.DoModal(0);
-}
 const sKindPage kPages[] = {
     {cmdFlowControl, IDD_CMD_FLOW_CONTROL, 1178, {0, 0, 0}, 1, &RunDirectly<cCmdFlowControlPage>},
     {cmdStageClear, IDD_CMD_STAGE_CLEAR, 1313, {0, 1, 0, 0, 0, 0, 0, 0, 1}, 0, &RunDirectly<cCmdStageClearPage>},
@@ -60,71 +59,20 @@ const sKindPage kPages[] = {
     {cmdSetTarget, IDD_CMD_SET_TARGET, 1390, {0, 0, 0, 0, 1, 0, 1, 0, 0, 0}, 1, &RunDirectly<cCmdSetTargetPage>},
 };
 
-const sKindPage& PageOf(int kind) {
-  for (const sKindPage& page : kPages) {
-    if (page.kind == kind) return page;
-  }
-  return kPages[0];
-}
-
-std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
-
-// A member of the command's movement record, for the binding table.
-template <class M>
-auto MoveField(cEdCommand& cmd, M cEdMove::*member) {
-  return [&cmd, member]() -> M& { return (*cmd.m_spMove).*member; };
-}
+const sKindPage& PageOf(int kind) { return cmd_page_fixture::PageOfKind(kPages, kind); }
 
 class CmdFlowControlPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-  cEdCommand cmd;
-
   void SetUp() override {
     CmdPageTest::SetUp();
-    m_SavedCommonVars = g_GValInfo;
-    m_SavedStageVars = g_Stage.m_vStageVal;
-    g_GValInfo.clear();
-    for (const char* name : {"", "hp", "gold", "keys"}) {
-      cValInfo v;
-      v.m_strName = name;
-      g_GValInfo.push_back(v);
-    }
-    g_Stage.m_vStageVal.clear();
-    for (const char* name : {"", "door", "boss"}) {
-      cValInfo v;
-      v.m_strName = name;
-      g_Stage.m_vStageVal.push_back(v);
-    }
-  }
-  void TearDown() override {
-    g_GValInfo = m_SavedCommonVars;
-    g_Stage.m_vStageVal = m_SavedStageVars;
-    CmdPageTest::TearDown();
+    g_GValInfo = Named<cValInfo>({"", "hp", "gold", "keys"});
+    g_Stage.m_vStageVal = Named<cValInfo>({"", "door", "boss"});
   }
 
-  // A stored command of the kind with the values.
-  void Stored(int kind, std::vector<int32_t> values, int category = 0) {
-    cmd = cEdCommand();
-    cmd.m_cCategory = static_cast<BYTE>(category);
-    cmd.m_cKind = static_cast<int8_t>(kind);
-    cmd.m_vValue.assign(values.begin(), values.end());
-  }
   // A new command of the kind, chosen on the command dialog; act works in its page.
   int OpenNew(int kind, const std::function<void(HWND)>& act) {
-    cmd = cEdCommand();
-    return OpenCommand(cmd, true, kind, PageOf(kind).dialog, act);
+    return CmdPageTest::OpenNew(kind, PageOf(kind).dialog, act);
   }
-  // The stored command's page; act works in it.
-  int OpenStored(WORD dialog, const std::function<void(HWND)>& act) {
-    hands[dialog] = act;
-    return OpenDialog(cmd, false);
-  }
-
- private:
-  V<cValInfo> m_SavedCommonVars;
-  V<cValInfo> m_SavedStageVars;
 };
 
 TEST_F(CmdFlowControlPagesTest, ANewCommandRunsAtOnceWithItsKindsDefaults) {
@@ -136,18 +84,12 @@ TEST_F(CmdFlowControlPagesTest, ANewCommandRunsAtOnceWithItsKindsDefaults) {
                         UiModalPress(d, 1000);
                       }),
               IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, page.parallel);
+    ExpectNewCommand(page.dialog, page.defaults, page.parallel);
     EXPECT_EQ(cmd.m_spMove != nullptr, page.kind == cmdWarp);
     // Cancel on the command as it is stored now changes nothing.
     cmd.m_nTime = 7;
     cmd.m_cParallel = static_cast<BYTE>(1 - page.parallel);
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored(page.dialog, [](HWND d) { UiModalPress(d, 1001); }), 0);
-    EXPECT_EQ(seen, std::vector<int>{page.dialog});
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
   // A new warp: by direction and distance, forwards 2 hbl, never mirrored.
   ASSERT_TRUE(OpenNew(cmdWarp, [](HWND d) { UiModalPress(d, 1000); }) == IDOK && cmd.m_spMove);
@@ -172,17 +114,11 @@ TEST_F(CmdFlowControlPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
         cmd.m_spMove->m_cSetType = 2;
       }
       std::string shown;
-      hands[page.dialog] = [&](HWND d) {
+      ASSERT_TRUE(RanAsItemEffect(page, isNew, [&](HWND d) {
         shown = page.kind == cmdGameWait ? ItemText(d, page.first)
                                          : std::to_string(SendDlgItemMessageA(d, page.first, CB_GETCURSEL, 0, 0));
         UiModalPress(d, 1000);
-      };
-      seen.clear();
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      }));
       if (isNew) {
         EXPECT_EQ(ValuesOf(cmd), page.defaults);
         EXPECT_EQ(cmd.m_cParallel, page.parallel);
@@ -204,18 +140,7 @@ using namespace page_bindings;
 
 // Every control of each page shows and stores its own value, clamped to its range.
 TEST_F(CmdFlowControlPagesTest, EveryBindingRoundTrips) {
-  auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
   auto move = [this](auto member) { return MoveField(cmd, member); };
-  auto session = [this](WORD dialog) -> Session {
-    return [this, dialog](const std::function<void(HWND)>& work) {
-      EXPECT_EQ(OpenStored(dialog,
-                           [&work](HWND d) {
-                             work(d);
-                             UiModalPress(d, 1000);
-                           }),
-                IDOK);
-    };
-  };
   struct sCase {
     int kind;
     std::vector<Row> rows;
@@ -223,44 +148,44 @@ TEST_F(CmdFlowControlPagesTest, EveryBindingRoundTrips) {
   const sCase cases[] = {
       {cmdFlowControl,
        {
-           Combo(1178, "operation", value(0), 0, 5),
-           Combo(11175, "flows", value(1), 0, 2),
-           Combo(1096, "flow ID", value(2), 0, 26),
+           Combo(1178, "operation", Value(0), 0, 5),
+           Combo(11175, "flows", Value(1), 0, 2),
+           Combo(1096, "flow ID", Value(2), 0, 26),
        }},
       {cmdStageClear,
        {
-           Combo(1313, "where play goes on", value(0), 0, 2),
-           Number(1314, "stage", value(1), 1, 99).Spin(1315),
-           Check(1438, "force the start", value(5)),
-           Number(1320, "start x", value(6), 0, 999).Spin(1321),
-           Number(1322, "start y", value(7), 0, 999).Spin(1323),
-           Combo(1324, "facing", value(8), 0, 2),
-           Check(1437, "move on the map", value(2)),
-           Number(1316, "map x", value(3), 0, 999).Spin(1317),
-           Number(1318, "map y", value(4), 0, 999).Spin(1319),
+           Combo(1313, "where play goes on", Value(0), 0, 2),
+           Number(1314, "stage", Value(1), 1, 99).Spin(1315),
+           Check(1438, "force the start", Value(5)),
+           Number(1320, "start x", Value(6), 0, 999).Spin(1321),
+           Number(1322, "start y", Value(7), 0, 999).Spin(1323),
+           Combo(1324, "facing", Value(8), 0, 2),
+           Check(1437, "move on the map", Value(2)),
+           Number(1316, "map x", Value(3), 0, 999).Spin(1317),
+           Number(1318, "map y", Value(4), 0, 999).Spin(1319),
        }},
-      {cmdGameWait, {Number(1113, "wait", value(0), 0, 999).Spin(1114)}},
+      {cmdGameWait, {Number(1113, "wait", Value(0), 0, 999).Spin(1114)}},
       // Shown for a time in the first round, so that the pause is free; until the advance
       // key in the second, which pauses.
       {cmdMessage,
        {
-           Check(1235, "variables", value(9)),
-           Check(1236, "auto update", value(11)),
-           Number(1115, "interval", value(16), 1, 9999).Spin(1116),
-           Check(1238, "window", value(14)),
-           Check(1237, "erase", value(15)),
-           Check(1457, "has an ID", value(12)),
-           Number(1458, "ID", value(13), 0, 999).Spin(1459),
-           Combo(1232, "position", value(0), 0, 8),
-           Number(1206, "x", value(1), 0, 20).Spin(1207),
-           Number(1210, "y", value(2), 0, 15).Spin(1211),
-           Number(1040, "x offset", value(3), -999, 999).Spin(1045),
-           Number(1048, "y offset", value(4), -999, 999).Spin(1049),
-           Check(1234, "inside the screen", value(5)),
-           Check(1456, "follows the screen", value(10)),
-           Combo(1233, "display time", value(6), 0, 2).Values(2, 0),
-           Number(1113, "time", value(7), 1, 9999).Spin(1114),
-           Check(1231, "pause", value(8)).Values(0, 1),
+           Check(1235, "variables", Value(9)),
+           Check(1236, "auto update", Value(11)),
+           Number(1115, "interval", Value(16), 1, 9999).Spin(1116),
+           Check(1238, "window", Value(14)),
+           Check(1237, "erase", Value(15)),
+           Check(1457, "has an ID", Value(12)),
+           Number(1458, "ID", Value(13), 0, 999).Spin(1459),
+           Combo(1232, "position", Value(0), 0, 8),
+           Number(1206, "x", Value(1), 0, 20).Spin(1207),
+           Number(1210, "y", Value(2), 0, 15).Spin(1211),
+           Number(1040, "x offset", Value(3), -999, 999).Spin(1045),
+           Number(1048, "y offset", Value(4), -999, 999).Spin(1049),
+           Check(1234, "inside the screen", Value(5)),
+           Check(1456, "follows the screen", Value(10)),
+           Combo(1233, "display time", Value(6), 0, 2).Values(2, 0),
+           Number(1113, "time", Value(7), 1, 9999).Spin(1114),
+           Check(1231, "pause", Value(8)).Values(0, 1),
        }},
       // To a point relative to the character in the first round, so that the mirror flags
       // are free; by direction in the second.
@@ -280,23 +205,23 @@ TEST_F(CmdFlowControlPagesTest, EveryBindingRoundTrips) {
        }},
       {cmdSetTarget,
        {
-           Combo(1390, "who", value(0), 0, 3),
-           Combo(1391, "range", value(3), 0, 2),
-           Number(1261, "faction", value(1), 0, 7).Spin(1262),
-           Check(1397, "every faction", value(2)),
-           Check(1395, "by chara ID", value(8)),
-           Number(1263, "chara ID", value(9), 0, 99).Spin(1264),
-           Check(1392, "not itself", value(4)),
-           Check(1393, "not the hit invincible", value(5)),
-           Check(1396, "not the passed invincible", value(6)),
-           Check(1394, "not the block charas", value(7)),
+           Combo(1390, "who", Value(0), 0, 3),
+           Combo(1391, "range", Value(3), 0, 2),
+           Number(1261, "faction", Value(1), 0, 7).Spin(1262),
+           Check(1397, "every faction", Value(2)),
+           Check(1395, "by chara ID", Value(8)),
+           Number(1263, "chara ID", Value(9), 0, 99).Spin(1264),
+           Check(1392, "not itself", Value(4)),
+           Check(1393, "not the hit invincible", Value(5)),
+           Check(1396, "not the passed invincible", Value(6)),
+           Check(1394, "not the block charas", Value(7)),
        }},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.kind);
     Stored(c.kind, std::vector<int32_t>(static_cast<size_t>(g_FlowCommandKind[c.kind].m_nValues), 0));
     if (c.kind == cmdWarp) NewEdMove(cmd.m_spMove);
-    CheckBindings(session(PageOf(c.kind).dialog), c.rows);
+    CheckBindings(StoredSession(PageOf(c.kind).dialog), c.rows);
   }
 }
 
@@ -624,59 +549,43 @@ TEST_F(CmdFlowControlPagesTest, AnUnchangedOkLeavesTheCommandAsItWas) {
 
 // What a person sets on each page is what the command list's row then says.
 TEST_F(CmdFlowControlPagesTest, TheSummaryOfWhatOkStored) {
-  struct sCase {
-    int kind;
-    std::function<void(HWND)> act;
-    const char* text;
-  };
-  const sCase cases[] = {
-      {cmdFlowControl,
-       [](HWND d) {
-         Choose(d, 1178, 2);
-         Choose(d, 11175, 2);
-         Choose(d, 1096, 3);
-       },
-       "P-0 ◆ フローの操作 ◆ 一時停止 IDで指定(C)"},
-      {cmdStageClear, [](HWND d) { Choose(d, 1313, 2); }, "0 ◆ ステージクリア ◆"},
-      {cmdGameWait, [](HWND d) { SetEditText(d, 1113, "35"); }, "35 ◆ ゲームウエイト ◆"},
-      {cmdMessage, [](HWND d) { SetEditText(d, 1002, "Hello\r\nworld"); }, "? ◆ メッセージ ◆ Hello world"},
-      {cmdMessage,
-       [](HWND d) {
-         SetEditText(d, 1002, "Hi");
-         Choose(d, 1233, 2);
-         SetEditText(d, 1113, "45");
-         Click(d, 1231);
-       },
-       "P-45 ◆ メッセージ ◆ Hi"},
-      {cmdMessage, [](HWND d) { Click(d, 1237); }, "P-0 ◆ メッセージ ◆ メッセージの消去"},
-      {cmdWarp,
-       [](HWND d) {
-         Choose(d, 1128, 3);
-         SetEditText(d, 1122, "5");
-       },
-       "P-0 ◆ ワープ ◆ 方向と距離で指定 右 距5"},
-      {cmdWarp,
-       [](HWND d) {
-         Choose(d, 1127, 2);
-         Choose(d, 1129, 1);
-         SetEditText(d, 1135, "4");
-         SetEditText(d, 1388, "-3");
-       },
-       "P-0 ◆ ワープ ◆ 目標座標で指定 絶対座標 (4,-3)"},
-      {cmdSetTarget, [](HWND d) { Choose(d, 1390, 2); }, "P-0 ◆ ターゲットの設定 ◆ 最も近いキャラ"},
-  };
-  for (const sCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(OpenNew(c.kind,
-                      [&c](HWND d) {
-                        c.act(d);
-                        UiModalPress(d, 1000);
-                      }),
-              IDOK);
-    cStr text;
-    CmdTextOf(&text, cmd, CurrentListTextSource());
-    EXPECT_EQ(std::string(text.c_str()), c.text);
-  }
+  ExpectRowsAfterOk(
+      kPages, {
+                  {cmdFlowControl,
+                   [](HWND d) {
+                     Choose(d, 1178, 2);
+                     Choose(d, 11175, 2);
+                     Choose(d, 1096, 3);
+                   },
+                   "P-0 ◆ フローの操作 ◆ 一時停止 IDで指定(C)"},
+                  {cmdStageClear, [](HWND d) { Choose(d, 1313, 2); }, "0 ◆ ステージクリア ◆"},
+                  {cmdGameWait, [](HWND d) { SetEditText(d, 1113, "35"); }, "35 ◆ ゲームウエイト ◆"},
+                  {cmdMessage, [](HWND d) { SetEditText(d, 1002, "Hello\r\nworld"); }, "? ◆ メッセージ ◆ Hello world"},
+                  {cmdMessage,
+                   [](HWND d) {
+                     SetEditText(d, 1002, "Hi");
+                     Choose(d, 1233, 2);
+                     SetEditText(d, 1113, "45");
+                     Click(d, 1231);
+                   },
+                   "P-45 ◆ メッセージ ◆ Hi"},
+                  {cmdMessage, [](HWND d) { Click(d, 1237); }, "P-0 ◆ メッセージ ◆ メッセージの消去"},
+                  {cmdWarp,
+                   [](HWND d) {
+                     Choose(d, 1128, 3);
+                     SetEditText(d, 1122, "5");
+                   },
+                   "P-0 ◆ ワープ ◆ 方向と距離で指定 右 距5"},
+                  {cmdWarp,
+                   [](HWND d) {
+                     Choose(d, 1127, 2);
+                     Choose(d, 1129, 1);
+                     SetEditText(d, 1135, "4");
+                     SetEditText(d, 1388, "-3");
+                   },
+                   "P-0 ◆ ワープ ◆ 目標座標で指定 絶対座標 (4,-3)"},
+                  {cmdSetTarget, [](HWND d) { Choose(d, 1390, 2); }, "P-0 ◆ ターゲットの設定 ◆ 最も近いキャラ"},
+              });
 }
 
 }  // namespace

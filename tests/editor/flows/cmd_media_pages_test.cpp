@@ -38,6 +38,7 @@ namespace {
 using cmd_page_fixture::CheckOf;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::Join;
 using cmd_page_fixture::RunDirectly;
 using cmd_page_fixture::ValuesOf;
 
@@ -72,12 +73,7 @@ const sKindPage kPages[] = {
     {cmdRunCode, IDD_CMD_RUN_CODE, {}, 1, {}, &RunDirectly<cCmdRunCodePage>},
 };
 
-const sKindPage& PageOf(int kind) {
-  for (const sKindPage& page : kPages) {
-    if (page.kind == kind) return page;
-  }
-  return kPages[0];
-}
+const sKindPage& PageOf(int kind) { return cmd_page_fixture::PageOfKind(kPages, kind); }
 
 template <class T>
 V<T> NamedFiles(std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -102,9 +98,6 @@ const char* const kStoredCode = "C5 = rand(0,5)";
 
 class CmdMediaPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-
   void SetUp() override {
     CmdPageTest::SetUp();
     MakeDatabase();
@@ -133,16 +126,10 @@ TEST_F(CmdMediaPagesTest, ANewCommandTakesItsKindsDefaults) {
   for (const sKindPage& page : kPages) {
     SCOPED_TRACE(page.kind);
     EXPECT_EQ(OpenNew(page, Ok), IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, page.parallel);
+    ExpectNewCommand(page.dialog, page.defaults, page.parallel);
     Stored(page);
     cmd.m_nTime = 7;
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored(page.dialog, CancelPage), 0);
-    EXPECT_EQ(seen, std::vector<int>{page.dialog});
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
 }
 
@@ -155,13 +142,7 @@ TEST_F(CmdMediaPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
     const int itemKind = page.kind - kItemKindOffset;
     for (bool isNew : {true, false}) {
       Stored(itemKind, isNew ? std::vector<int32_t>{} : page.stored, 1);
-      hands[page.dialog] = Ok;
-      seen.clear();
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      ASSERT_TRUE(RanAsItemEffect(page, isNew, Ok));
       EXPECT_EQ(ValuesOf(cmd), isNew ? page.defaults : page.stored);
       if (page.kind == cmdRunCode) {
         EXPECT_STREQ(cmd.m_strText.c_str(), kStoredCode);
@@ -175,7 +156,6 @@ using namespace page_bindings;
 // Every control of each page shows and stores its own value, clamped to its range (the
 // trackbars and the code have tests of their own).
 TEST_F(CmdMediaPagesTest, EveryBindingRoundTrips) {
-  auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
   struct sCase {
     int kind;
     std::vector<Row> rows;
@@ -183,46 +163,42 @@ TEST_F(CmdMediaPagesTest, EveryBindingRoundTrips) {
   const sCase cases[] = {
       // A picture placed in coordinates, shown for a time, then until the advance key,
       // which checks "一時停止".
-      {cmdShowPicture,
-       {
-           Combo(1234, "picture", value(0), 0, 2).Values(1, 2),
-           Check(1460, "ID used", value(12)).Values(1, 0),
-           Number(1461, "ID", value(13), 0, 999).Spin(1462),
-           Combo(1232, "position", value(1), 0, 4).Values(3, 4),
-           Number(1206, "x", value(2), 0, 511).Spin(1207),
-           Number(1210, "y", value(3), 0, 511).Spin(1211),
-           Number(1040, "x offset", value(4), -999, 999).Spin(1045),
-           Number(1048, "y offset", value(5), -999, 999).Spin(1049),
-           Number(1208, "scale", value(7), 1, 1000).Spin(1209),
-           Check(1456, "follows the screen", value(11)),
-           Check(1181, "in front", value(6)),
-           Combo(1233, "shows", value(8), 0, 2).Values(2, 0),
-           Number(1113, "time", value(9), 1, 9999).Spin(1114),
-           Check(1231, "pause", value(10)).Values(0, 1),
-       }},
+      {cmdShowPicture, Join({{
+                                 Combo(1234, "picture", Value(0), 0, 2).Values(1, 2),
+                                 Check(1460, "ID used", Value(12)).Values(1, 0),
+                                 Number(1461, "ID", Value(13), 0, 999).Spin(1462),
+                             },
+                             PlacementRows(7),
+                             {
+                                 Check(1456, "follows the screen", Value(11)),
+                                 Check(1181, "in front", Value(6)),
+                                 Combo(1233, "shows", Value(8), 0, 2).Values(2, 0),
+                                 Number(1113, "time", Value(9), 1, 9999).Spin(1114),
+                                 Check(1231, "pause", Value(10)).Values(0, 1),
+                             }})},
       // The colour taken, flashing; then the screen's own colour back, which takes no
       // flash.
       {cmdChangeScreenColor,
        {
-           Check(1241, "restore", value(4)).Values(0, 1),
-           Number(1113, "time", value(5), 0, 999).Spin(1114),
-           Check(1248, "flash", value(6)).Values(1, 0),
-           Number(1208, "flashes", value(7), 1, 99).Spin(1209),
+           Check(1241, "restore", Value(4)).Values(0, 1),
+           Number(1113, "time", Value(5), 0, 999).Spin(1114),
+           Check(1248, "flash", Value(6)).Values(1, 0),
+           Number(1208, "flashes", Value(7), 1, 99).Spin(1209),
        }},
       {cmdChangeBackground,
        {
-           Number(1259, "layer", value(0), 1, 8).Spin(1260),
-           Combo(1261, "action", value(1), 0, 2),
+           Number(1259, "layer", Value(0), 1, 8).Spin(1260),
+           Combo(1261, "action", Value(1), 0, 2),
        }},
       {cmdPlaySound,
        {
-           Combo(1131, "sound", value(0), 1, 3),
+           Combo(1131, "sound", Value(0), 1, 3),
            Check(1435, "silent off the screen", [this]() -> BYTE& { return cmd.m_bSoundOnScreenOnly; }),
        }},
       {cmdPlayBgm,
        {
-           Combo(11222, "music", value(0), 0, 2),
-           Check(1168, "loop", value(1)),
+           Combo(11222, "music", Value(0), 0, 2),
+           Check(1168, "loop", Value(1)),
        }},
   };
   for (const sCase& c : cases) {
@@ -595,8 +571,6 @@ TEST_F(CmdMediaPagesTest, TheCodeKeepsTo100BytesWithoutSplittingACharacter) {
 // variable's stays in the stage. Nothing is stored in the command.
 TEST_F(CmdMediaPagesTest, TheCodePageRenamesTheChosenVariable) {
   TempFolder folder;
-  const V<cValInfo> savedCommon = g_GValInfo;
-  const V<cValInfo> savedStage = g_Stage.m_vStageVal;
   g_GValInfo = Named<cValInfo>({"", "gold", "keys", "door"});
   g_Stage.m_vStageVal = Named<cValInfo>({"", "tide", "wind"});
   Stored(cmdRunCode, {});
@@ -661,8 +635,6 @@ TEST_F(CmdMediaPagesTest, TheCodePageRenamesTheChosenVariable) {
     CancelPage(d);
   });
   EXPECT_EQ(seen, std::vector<int>{IDD_CMD_RUN_CODE});
-  g_GValInfo = savedCommon;
-  g_Stage.m_vStageVal = savedStage;
 }
 
 // Each database combo box lists its entries (the sounds from entry 1, the pictures and the
@@ -704,46 +676,34 @@ TEST_F(CmdMediaPagesTest, TheDatabaseCombosListTheirEntriesAndKeepAnEntryPastThe
 
 // What a person sets on each page is what the command list's row then says.
 TEST_F(CmdMediaPagesTest, TheSummaryOfWhatOkStored) {
-  struct sCase {
-    int kind;
-    std::function<void(HWND)> act;
-    const char* text;
-  };
-  const sCase cases[] = {
-      {cmdShowPicture, [](HWND) {}, "? ◆ ピクチャーの表示 ◆ sky"},
-      {cmdShowPicture,
-       [](HWND d) {
-         Choose(d, 1233, 2);
-         Click(d, 1231);
-       },
-       "P-10 ◆ ピクチャーの表示 ◆ sky"},
-      {cmdShowPicture, [](HWND d) { Choose(d, 1233, 1); }, "P-∞ ◆ ピクチャーの表示 ◆ sky"},
-      {cmdShowPicture, [](HWND d) { Choose(d, 1234, 0); }, "P-0 ◆ ピクチャーの表示 ◆ ピクチャーの消去"},
-      {cmdChangeScreenColor, [](HWND d) { SendDlgItemMessageA(d, 1245, WM_KEYDOWN, VK_END, 0); },
-       "P-0 ◆ 画面の色を変更 ◆ R255 G0 B0 0%"},
-      {cmdChangeScreenColor,
-       [](HWND d) {
-         SetEditText(d, 1113, "12");
-         Click(d, 1248);
-         SetEditText(d, 1208, "3");
-       },
-       "P-36 ◆ 画面の色を変更 ◆ R0 G0 B0 0% 瞬間表示 × 3"},
-      {cmdChangeScreenColor, [](HWND d) { Click(d, 1241); }, "P-0 ◆ 画面の色を変更 ◆ 元に戻す"},
-      {cmdChangeBackground, [](HWND d) { Choose(d, 1261, 2); }, "P-0 ◆ 背景の変更 ◆ 1番 を 反転(表示⇔非表示)"},
-      {cmdPlaySound, [](HWND d) { Choose(d, 1131, 1); }, "P-0 ◆ 効果音の再生 ◆ jump"},
-      {cmdPlayBgm, [](HWND) {}, "P-0 ◆ BGMの再生 ◆ field"},
-      {cmdRunCode, [](HWND d) { SetEditText(d, IDC_MEDIA_CODE, kStoredCode); }, "P-0 ◆ コードの実行 ◆ C5 = rand(0,5)"},
-  };
-  for (const sCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(OpenNew(PageOf(c.kind),
-                      [&c](HWND d) {
-                        c.act(d);
-                        Ok(d);
-                      }),
-              IDOK);
-    EXPECT_EQ(RowText(), c.text);
-  }
+  ExpectRowsAfterOk(
+      kPages,
+      {
+          {cmdShowPicture, [](HWND) {}, "? ◆ ピクチャーの表示 ◆ sky"},
+          {cmdShowPicture,
+           [](HWND d) {
+             Choose(d, 1233, 2);
+             Click(d, 1231);
+           },
+           "P-10 ◆ ピクチャーの表示 ◆ sky"},
+          {cmdShowPicture, [](HWND d) { Choose(d, 1233, 1); }, "P-∞ ◆ ピクチャーの表示 ◆ sky"},
+          {cmdShowPicture, [](HWND d) { Choose(d, 1234, 0); }, "P-0 ◆ ピクチャーの表示 ◆ ピクチャーの消去"},
+          {cmdChangeScreenColor, [](HWND d) { SendDlgItemMessageA(d, 1245, WM_KEYDOWN, VK_END, 0); },
+           "P-0 ◆ 画面の色を変更 ◆ R255 G0 B0 0%"},
+          {cmdChangeScreenColor,
+           [](HWND d) {
+             SetEditText(d, 1113, "12");
+             Click(d, 1248);
+             SetEditText(d, 1208, "3");
+           },
+           "P-36 ◆ 画面の色を変更 ◆ R0 G0 B0 0% 瞬間表示 × 3"},
+          {cmdChangeScreenColor, [](HWND d) { Click(d, 1241); }, "P-0 ◆ 画面の色を変更 ◆ 元に戻す"},
+          {cmdChangeBackground, [](HWND d) { Choose(d, 1261, 2); }, "P-0 ◆ 背景の変更 ◆ 1番 を 反転(表示⇔非表示)"},
+          {cmdPlaySound, [](HWND d) { Choose(d, 1131, 1); }, "P-0 ◆ 効果音の再生 ◆ jump"},
+          {cmdPlayBgm, [](HWND) {}, "P-0 ◆ BGMの再生 ◆ field"},
+          {cmdRunCode, [](HWND d) { SetEditText(d, IDC_MEDIA_CODE, kStoredCode); },
+           "P-0 ◆ コードの実行 ◆ C5 = rand(0,5)"},
+      });
 }
 
 }  // namespace

@@ -19,8 +19,11 @@
 namespace cmd_move_pages_test {
 namespace {
 
+using cmd_page_fixture::CmdField;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::IsShown;
+using cmd_page_fixture::Join;
+using cmd_page_fixture::MoveField;
 using namespace page_bindings;
 
 struct sPage {
@@ -235,15 +238,6 @@ Session SessionOf(CmdMovePages& test, cEdCommand& cmd, int kind) {
   };
 }
 
-template <class M>
-auto CmdField(cEdCommand& cmd, M cEdCommand::*member) {
-  return [&cmd, member]() -> M& { return cmd.*member; };
-}
-template <class M>
-auto MoveField(cEdCommand& cmd, M cEdMove::*member) {
-  return [&cmd, member]() -> M& { return (*cmd.m_spMove).*member; };
-}
-
 std::vector<Row> TimeRows(cEdCommand& cmd) {
   return {Check(1117, "m_cParallel", CmdField(cmd, &cEdCommand::m_cParallel)),
           Number(1113, "m_nTime", CmdField(cmd, &cEdCommand::m_nTime), 1, 9999).Spin(1114),
@@ -300,12 +294,6 @@ std::vector<Row> AxisRows(cEdCommand& cmd, WORD noMoveX = 1146) {
       Check(1148, "m_bNoMoveY", MoveField(cmd, &cEdMove::m_bNoMoveY)),
       Check(1399, "m_bKeepDirection", MoveField(cmd, &cEdMove::m_bKeepDirection)),
   };
-}
-
-std::vector<Row> Join(std::initializer_list<std::vector<Row>> parts) {
-  std::vector<Row> rows;
-  for (const std::vector<Row>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
-  return rows;
 }
 
 TEST_F(CmdMovePages, EveryBindingOfTheWaitAndDisablePagesRoundTrips) {
@@ -446,58 +434,40 @@ TEST_F(CmdMovePages, OkIsRefusedWhileTheDistanceOverTheSpeedIsTooSmall) {
 
 // After OK the command list's summary of the command shows what the page stored.
 TEST_F(CmdMovePages, TheSummaryAfterOkShowsWhatThePageStored) {
-  struct sCase {
-    int kind;
-    std::function<void(HWND)> hands;
-    const char* summary;
-  };
-  const sCase cases[] = {
-      {cmdWait,
-       [](HWND d) {
-         Click(d, 1117);
-         SetEditText(d, 1113, "30");
-       },
-       "P-30 ◆ ウエイト ◆"},
-      {cmdStraightMove,
-       [](HWND d) {
-         Choose(d, 1126, 2);
-         SetEditText(d, 1122, "4");
-       },
-       "10.7? ◆ 直線移動 ◆ 前 速10 距4"},
-      {cmdGroundTurnMove,
-       [](HWND d) {
-         Choose(d, 1126, 1);
-         SetEditText(d, 1113, "30");
-         Choose(d, 1131, 1);
-         SetEditText(d, 1122, "64");
-       },
-       "30 ◆ 地上折り返し移動 ◆ 時30 距64dot"},
-      {cmdCircleMove,
-       [](HWND d) {
-         Choose(d, 1126, 0);
-         SetEditText(d, 1113, "25");
-         SetEditText(d, 1382, "-90");
-       },
-       "25 ◆ 円移動 ◆ 時25 角-90～360"},
-      {cmdChargeMove, [](HWND d) { SetEditText(d, 1118, "-30"); }, "1 ◆ 突撃移動 ◆ 時1 速-30"},
-      {cmdHomingMove, [](HWND d) { SetEditText(d, 1113, "12"); }, "12 ◆ 誘導移動 ◆ 時12 速10"},
-      {cmdOffScreenAvoidMove, [](HWND d) { Choose(d, 1128, 3); }, "1 ◆ 画面外回避移動 ◆ 右 時1 速10"},
-      {cmdDisableMove, [](HWND d) { SetEditText(d, 1113, "40"); }, "40 ◆ 移動の無効化 ◆"},
-  };
-  for (const sCase& c : cases) {
-    SCOPED_TRACE(c.kind);
-    cEdCommand cmd;
-    cmd.SetDefault();
-    EXPECT_EQ(Open(cmd, true, c.kind,
-                   [&c](HWND d) {
-                     c.hands(d);
-                     UiModalPress(d, 1000);
-                   }),
-              IDOK);
-    cStr text;
-    CmdTextOf(&text, cmd, GlobalListTextSource());
-    EXPECT_STREQ(text.c_str(), c.summary);
-  }
+  ExpectRowsAfterOk(kPages,
+                    {
+                        {cmdWait,
+                         [](HWND d) {
+                           Click(d, 1117);
+                           SetEditText(d, 1113, "30");
+                         },
+                         "P-30 ◆ ウエイト ◆"},
+                        {cmdStraightMove,
+                         [](HWND d) {
+                           Choose(d, 1126, 2);
+                           SetEditText(d, 1122, "4");
+                         },
+                         "10.7? ◆ 直線移動 ◆ 前 速10 距4"},
+                        {cmdGroundTurnMove,
+                         [](HWND d) {
+                           Choose(d, 1126, 1);
+                           SetEditText(d, 1113, "30");
+                           Choose(d, 1131, 1);
+                           SetEditText(d, 1122, "64");
+                         },
+                         "30 ◆ 地上折り返し移動 ◆ 時30 距64dot"},
+                        {cmdCircleMove,
+                         [](HWND d) {
+                           Choose(d, 1126, 0);
+                           SetEditText(d, 1113, "25");
+                           SetEditText(d, 1382, "-90");
+                         },
+                         "25 ◆ 円移動 ◆ 時25 角-90～360"},
+                        {cmdChargeMove, [](HWND d) { SetEditText(d, 1118, "-30"); }, "1 ◆ 突撃移動 ◆ 時1 速-30"},
+                        {cmdHomingMove, [](HWND d) { SetEditText(d, 1113, "12"); }, "12 ◆ 誘導移動 ◆ 時12 速10"},
+                        {cmdOffScreenAvoidMove, [](HWND d) { Choose(d, 1128, 3); }, "1 ◆ 画面外回避移動 ◆ 右 時1 速10"},
+                        {cmdDisableMove, [](HWND d) { SetEditText(d, 1113, "40"); }, "40 ◆ 移動の無効化 ◆"},
+                    });
 }
 
 // A command made on its page, opened again and OK'd untouched, stays as it was.

@@ -40,8 +40,6 @@ DWORD ShotDot(int x, int y) { return static_cast<DWORD>(((x * 7) & 0xFF) << 16 |
 
 class ShotPageTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-
   void SetUp() override {
     CmdPageTest::SetUp();
     g_Database.m_vAnime = Named<cDbAnime>({"", "walk", "fire"});

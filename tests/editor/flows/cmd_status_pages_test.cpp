@@ -31,6 +31,9 @@ using cmd_page_fixture::CheckOf;
 using cmd_page_fixture::EnabledOf;
 using cmd_page_fixture::IsShown;
 using cmd_page_fixture::ItemsOf;
+using cmd_page_fixture::RunDirectly;
+using cmd_page_fixture::SpinRange;
+using cmd_page_fixture::ValuesOf;
 
 // The kinds' pages: what a new command holds, and the page made directly, as an item's
 // effect list makes it.
@@ -40,11 +43,6 @@ struct sKindPage {
   std::vector<int32_t> defaults;
   int (*run)(WORD dialog, const CMDEDITCTX& context, cWndList* windows);
 };
-template <class Page>
-int RunDirectly(WORD dialog, const CMDEDITCTX& context, cWndList* windows) {
-  Page page(dialog, nullptr, 1, context, windows, nullptr, 0);
-  return page.DoModal(0);
-}
 const sKindPage kPages[] = {
     {cmdChangeStatus,
      IDD_CMD_CHANGE_STATUS,
@@ -54,21 +52,7 @@ const sKindPage kPages[] = {
     {cmdGetItem, IDD_CMD_GET_ITEM, {0, 1}, &RunDirectly<cCmdGetItemPage>},
 };
 
-const sKindPage& PageOf(int kind) {
-  for (const sKindPage& page : kPages) {
-    if (page.kind == kind) return page;
-  }
-  return kPages[0];
-}
-
-std::vector<int32_t> ValuesOf(const cEdCommand& cmd) { return {cmd.m_vValue.begin(), cmd.m_vValue.end()}; }
-
-// The range of a value edit's up-down control.
-std::pair<int, int> SpinRange(HWND dlg, WORD spin) {
-  int min = 0, max = 0;
-  SendDlgItemMessageA(dlg, spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&min), reinterpret_cast<LPARAM>(&max));
-  return {min, max};
-}
+const sKindPage& PageOf(int kind) { return cmd_page_fixture::PageOfKind(kPages, kind); }
 
 // The status operation's values with the given ones set (index, value).
 std::vector<int32_t> StatusValues(std::initializer_list<std::pair<int, int32_t>> set) {
@@ -79,14 +63,8 @@ std::vector<int32_t> StatusValues(std::initializer_list<std::pair<int, int32_t>>
 
 class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
  public:
-  std::vector<int>& seen = person.seen;
-  std::map<int, std::function<void(HWND)>>& hands = person.hands;
-  cEdCommand cmd;
-
   void SetUp() override {
     CmdPageTest::SetUp();
-    m_SavedCommonVars = g_GValInfo;
-    m_SavedStageVars = g_Stage.m_vStageVal;
     g_GValInfo = Named<cValInfo>({"", "hp", "gold", "keys"});
     g_Stage.m_vStageVal = Named<cValInfo>({"", "door", "lever"});
     g_CommonPalette.m_vItem = Named<cEdItem>({"", "coin", "gem", "key"});
@@ -99,8 +77,6 @@ class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
   void TearDown() override {
     LastLeftStatus() = -1;
     ItemFlowEdit.lpFlows = nullptr;
-    g_GValInfo = m_SavedCommonVars;
-    g_Stage.m_vStageVal = m_SavedStageVars;
     CmdPageTest::TearDown();
   }
 
@@ -109,28 +85,17 @@ class CmdStatusPagesTest : public cmd_page_fixture::CmdPageTest {
     g_StageEditor.m_lpCharaDataSheet = chara ? reinterpret_cast<cCharaDataSheet*>(&m_Sheet) : nullptr;
     g_StageEditor.m_lpItemDataSheet = item ? reinterpret_cast<cItemDataSheet*>(&m_Sheet) : nullptr;
   }
-  // A stored command of the kind with the values.
-  void Stored(int kind, std::vector<int32_t> values, int category = 0) {
-    cmd = cEdCommand();
-    cmd.m_cCategory = static_cast<BYTE>(category);
-    cmd.m_cKind = static_cast<int8_t>(kind);
-    cmd.m_vValue.assign(values.begin(), values.end());
-  }
   // A new command of the kind, chosen on the command dialog; act works in its page.
   int OpenNew(int kind, const std::function<void(HWND)>& act) {
-    cmd = cEdCommand();
-    return OpenCommand(cmd, true, kind, PageOf(kind).dialog, act);
+    return CmdPageTest::OpenNew(kind, PageOf(kind).dialog, act);
   }
   // The stored command's page; act works in it.
   int OpenStored(const std::function<void(HWND)>& act) {
-    hands[PageOf(cmd.m_cKind).dialog] = act;
-    return OpenDialog(cmd, false);
+    return CmdPageTest::OpenStored(PageOf(cmd.m_cKind).dialog, act);
   }
 
  private:
   int m_Sheet = 0;
-  V<cValInfo> m_SavedCommonVars;
-  V<cValInfo> m_SavedStageVars;
 };
 
 // The controls of the status operation that its rules enable or disable.
@@ -144,16 +109,11 @@ TEST_F(CmdStatusPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefault
   for (const sKindPage& page : kPages) {
     SCOPED_TRACE(page.kind);
     EXPECT_EQ(OpenNew(page.kind, [](HWND d) { UiModalPress(d, 1000); }), IDOK);
-    EXPECT_EQ(seen, (std::vector<int>{IDD_CMD_EDIT, page.dialog}));
-    EXPECT_EQ(ValuesOf(cmd), page.defaults);
-    EXPECT_EQ(cmd.m_nTime, 0);
-    EXPECT_EQ(cmd.m_cParallel, 1);
+    ExpectNewCommand(page.dialog, page.defaults, 1);
     // Cancel on the command as it is stored now changes nothing.
     cmd.m_nTime = 7;
     cmd.m_cParallel = 0;
-    const cEdCommand before = cmd;
-    EXPECT_EQ(OpenStored([](HWND d) { UiModalPress(d, 1001); }), 0);
-    EXPECT_TRUE(cmd == before);
+    ExpectCancelKeepsCommand(page.dialog);
   }
 }
 
@@ -442,22 +402,17 @@ TEST_F(CmdStatusPagesTest, AnItemsEffectCommandRunsOnTheSamePage) {
       std::vector<int32_t> values = page.defaults;
       values[1] = 2;
       Stored(itemKind, isNew ? std::vector<int32_t>{} : values, 1);
-      seen.clear();
       // The item's effect names the player, not the item, as its subject.
       const WORD subject = page.kind == cmdChangeStatus ? IDC_SENT_LEFT_SUBJECT : IDC_STAT_SUBJECT;
       std::vector<std::string> subjects;
-      hands[page.dialog] = [&](HWND d) {
+      const ::testing::AssertionResult ran = RanAsItemEffect(page, isNew, [&](HWND d) {
         subjects = ItemsOf(d, subject);
         UiModalPress(d, 1000);
-      };
-      EXPECT_EQ(page.run(page.dialog, CMDEDITCTX{&cmd, isNew ? 1 : 0}, &windows), IDOK);
-      EXPECT_EQ(seen, std::vector<int>{page.dialog});
+      });
       if (page.kind != cmdGetItem) {
         EXPECT_EQ(subjects, (std::vector<std::string>{"主人公", "ターゲット", "システム"}));
       }
-      EXPECT_EQ(cmd.m_cCategory, 1);
-      EXPECT_EQ(cmd.m_cKind, itemKind);
-      ASSERT_EQ(cmd.m_vValue.Size(), g_ItemCommandKind[itemKind].m_nValues);
+      ASSERT_TRUE(ran);
       EXPECT_EQ(ValuesOf(cmd), isNew ? page.defaults : values);
     }
   }
@@ -467,57 +422,47 @@ using namespace page_bindings;
 
 // Every control of each page shows and stores its own value, clamped to its range.
 TEST_F(CmdStatusPagesTest, EveryBindingRoundTrips) {
-  auto value = [this](size_t i) { return [this, i]() -> int32_t& { return cmd.m_vValue[i]; }; };
-  auto session = [this](WORD dialog) -> Session {
-    return [this, dialog](const std::function<void(HWND)>& work) {
-      hands[dialog] = [&work](HWND d) {
-        work(d);
-        UiModalPress(d, 1000);
-      };
-      EXPECT_EQ(OpenDialog(cmd, false), IDOK);
-    };
-  };
   {
     SCOPED_TRACE("status operation");
     Stored(cmdChangeStatus, PageOf(cmdChangeStatus).defaults);
-    CheckBindings(session(IDD_CMD_CHANGE_STATUS),
+    CheckBindings(StoredSession(IDD_CMD_CHANGE_STATUS),
                   {
-                      Combo(11175, "left kind", value(0), 0, 1),
-                      Combo(11176, "left scope", value(1), 0, 1),
-                      Combo(1402, "left variable", value(2), 1, 3),
-                      Combo(1400, "left subject", value(3), 0, 2).Values(0, 1),
-                      Combo(1401, "left status", value(4), 0, 14).Values(3, 4),
-                      Combo(1174, "operator", value(5), 0, 6),
-                      Combo(11177, "right kind", value(6), 0, 3),
-                      Number(1403, "constant", value(7), -999999, 999999).Spin(1404),
-                      Number(1048, "random minimum", value(8), -999999, 999999).Spin(1053),
-                      Number(1054, "random maximum", value(9), -999999, 999999).Spin(1055),
-                      Combo(11179, "right scope", value(10), 0, 1),
-                      Combo(1051, "right variable", value(11), 1, 3),
-                      Combo(11178, "right subject", value(12), 0, 2).Values(1, 0),
-                      Combo(1176, "right status", value(13), 0, 14),
-                      Check(1175, "percent", value(14)),
-                      Combo(11180, "calculation", value(15), 0, 2),
-                      Check(1398, "bar", value(16)),
-                      Check(1399, "invincible", value(17)),
+                      Combo(11175, "left kind", Value(0), 0, 1),
+                      Combo(11176, "left scope", Value(1), 0, 1),
+                      Combo(1402, "left variable", Value(2), 1, 3),
+                      Combo(1400, "left subject", Value(3), 0, 2).Values(0, 1),
+                      Combo(1401, "left status", Value(4), 0, 14).Values(3, 4),
+                      Combo(1174, "operator", Value(5), 0, 6),
+                      Combo(11177, "right kind", Value(6), 0, 3),
+                      Number(1403, "constant", Value(7), -999999, 999999).Spin(1404),
+                      Number(1048, "random minimum", Value(8), -999999, 999999).Spin(1053),
+                      Number(1054, "random maximum", Value(9), -999999, 999999).Spin(1055),
+                      Combo(11179, "right scope", Value(10), 0, 1),
+                      Combo(1051, "right variable", Value(11), 1, 3),
+                      Combo(11178, "right subject", Value(12), 0, 2).Values(1, 0),
+                      Combo(1176, "right status", Value(13), 0, 14),
+                      Check(1175, "percent", Value(14)),
+                      Combo(11180, "calculation", Value(15), 0, 2),
+                      Check(1398, "bar", Value(16)),
+                      Check(1399, "invincible", Value(17)),
                   });
   }
   {
     SCOPED_TRACE("state operation");
     Stored(cmdChangeStatus2, {0, 0, 0});
-    CheckBindings(session(IDD_CMD_CHANGE_STATUS2), {
-                                                       Combo(11174, "subject", value(0), 0, 2).Values(0, 1),
-                                                       Combo(1173, "state", value(1), 0, 6).Values(3, 4),
-                                                       Combo(1397, "value", value(2), 0, 3).Values(2, 1),
-                                                   });
+    CheckBindings(StoredSession(IDD_CMD_CHANGE_STATUS2), {
+                                                             Combo(11174, "subject", Value(0), 0, 2).Values(0, 1),
+                                                             Combo(1173, "state", Value(1), 0, 6).Values(3, 4),
+                                                             Combo(1397, "value", Value(2), 0, 3).Values(2, 1),
+                                                         });
   }
   {
     SCOPED_TRACE("get item");
     Stored(cmdGetItem, {0, 1});
-    CheckBindings(session(IDD_CMD_GET_ITEM), {
-                                                 Combo(1408, "palette", value(0), 0, 1),
-                                                 Combo(1409, "entry", value(1), 1, 3),
-                                             });
+    CheckBindings(StoredSession(IDD_CMD_GET_ITEM), {
+                                                       Combo(1408, "palette", Value(0), 0, 1),
+                                                       Combo(1409, "entry", Value(1), 1, 3),
+                                                   });
   }
 }
 
@@ -553,49 +498,33 @@ TEST_F(CmdStatusPagesTest, AnUnchangedOkLeavesTheCommandAsItWas) {
 
 // What a person sets on each page is what the command list's row then says.
 TEST_F(CmdStatusPagesTest, TheSummaryOfWhatOkStored) {
-  struct sCase {
-    int kind;
-    std::function<void(HWND)> act;
-    const char* text;
-  };
-  const sCase cases[] = {
-      {cmdChangeStatus,
-       [](HWND d) {
-         Choose(d, IDC_SENT_LEFT_STATUS, 1);
-         Choose(d, IDC_STAT_OPERATOR, 1);
-         SetEditText(d, IDC_SENT_CONST, "25");
-       },
-       "P-0 ◆ ステータスの操作 ◆ 自分 の HP を ＋ 25"},
-      {cmdChangeStatus,
-       [](HWND d) {
-         Choose(d, IDC_SENT_LEFT_KIND, 1);
-         Choose(d, IDC_SENT_LEFT_VAR, 1);
-         Choose(d, IDC_SENT_RIGHT_KIND, 1);
-         SetEditText(d, IDC_SENT_RAND_MIN, "-3");
-         SetEditText(d, IDC_SENT_RAND_MAX, "4");
-         Click(d, IDC_SENT_PERCENT);
-       },
-       "P-0 ◆ ステータスの操作 ◆ 「002 gold」を ＝ -3～4%"},
-      {cmdChangeStatus2,
-       [](HWND d) {
-         Choose(d, IDC_STAT_STATE, 3);
-         Choose(d, IDC_STAT_STATE_VALUE, 2);
-       },
-       "P-0 ◆ ステータスの操作2 ◆ 自分 の 飛行 を ON (ブロックに当たる) にする"},
-      {cmdGetItem, [](HWND d) { Choose(d, IDC_STAT_ITEM, 2); }, "P-0 ◆ アイテムの取得 ◆ 「003 key」"},
-  };
-  for (const sCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(OpenNew(c.kind,
-                      [&c](HWND d) {
-                        c.act(d);
-                        UiModalPress(d, 1000);
-                      }),
-              IDOK);
-    cStr text;
-    CmdTextOf(&text, cmd, CurrentListTextSource());
-    EXPECT_EQ(std::string(text.c_str()), c.text);
-  }
+  ExpectRowsAfterOk(kPages,
+                    {
+                        {cmdChangeStatus,
+                         [](HWND d) {
+                           Choose(d, IDC_SENT_LEFT_STATUS, 1);
+                           Choose(d, IDC_STAT_OPERATOR, 1);
+                           SetEditText(d, IDC_SENT_CONST, "25");
+                         },
+                         "P-0 ◆ ステータスの操作 ◆ 自分 の HP を ＋ 25"},
+                        {cmdChangeStatus,
+                         [](HWND d) {
+                           Choose(d, IDC_SENT_LEFT_KIND, 1);
+                           Choose(d, IDC_SENT_LEFT_VAR, 1);
+                           Choose(d, IDC_SENT_RIGHT_KIND, 1);
+                           SetEditText(d, IDC_SENT_RAND_MIN, "-3");
+                           SetEditText(d, IDC_SENT_RAND_MAX, "4");
+                           Click(d, IDC_SENT_PERCENT);
+                         },
+                         "P-0 ◆ ステータスの操作 ◆ 「002 gold」を ＝ -3～4%"},
+                        {cmdChangeStatus2,
+                         [](HWND d) {
+                           Choose(d, IDC_STAT_STATE, 3);
+                           Choose(d, IDC_STAT_STATE_VALUE, 2);
+                         },
+                         "P-0 ◆ ステータスの操作2 ◆ 自分 の 飛行 を ON (ブロックに当たる) にする"},
+                        {cmdGetItem, [](HWND d) { Choose(d, IDC_STAT_ITEM, 2); }, "P-0 ◆ アイテムの取得 ◆ 「003 key」"},
+                    });
 }
 
 }  // namespace
