@@ -71,7 +71,8 @@ void cCmdChangeScreenColorPage::BindRows() {
   m_Rows.Edit(IDC_MEDIA_COLOR_TIME, &v[5], 0, 999, IDC_MEDIA_COLOR_TIME_SPIN, 1);
   m_Rows.Check(IDC_MEDIA_FLASH, &v[6]);
   m_Rows.Edit(IDC_MEDIA_FLASH_COUNT, &v[7], 1, 99, IDC_MEDIA_FLASH_COUNT_SPIN, 1);
-  m_Rows.Canvas(IDC_MEDIA_SWATCH, 32, 32);
+  // The swatch is as large as the other previews at every scale, so it fills its frame.
+  m_Rows.Canvas(IDC_MEDIA_SWATCH, PreviewSide(), PreviewSide());
   // The screen's own colour back takes no colour and no flash.
   m_Rows.EnableWhenChecked(IDC_MEDIA_RESTORE, {IDC_MEDIA_RED, IDC_MEDIA_GREEN, IDC_MEDIA_BLUE, IDC_MEDIA_STRENGTH},
                            true);

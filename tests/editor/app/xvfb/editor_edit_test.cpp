@@ -1902,12 +1902,12 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     track(1245, {XK_End});
     track(1246, {XK_Right, XK_Right});
     if (HasFatalFailure()) return;
-    // The swatch's colour from its top left corner on (it paints 32 dots square at every
-    // scale).
+    // The swatch shows the colour over its frame, at its middle too, at every scale.
     const sPlace swatch = ControlOf(layout, page, kColourPage, 1249);
     xtest::Shot swatched;
     EXPECT_TRUE(xtest::WaitForShot(d, swatched, 10000, [&](const xtest::Shot& s) {
-      return s.At(swatch.x + swatch.width / 4, swatch.y + swatch.height / 4) == 0xFF2000u;
+      return s.At(swatch.x + swatch.width / 4, swatch.y + swatch.height / 4) == 0xFF2000u &&
+             s.At(swatch.x + swatch.width / 2, swatch.y + swatch.height / 2) == 0xFF2000u;
     })) << "the swatch does not show the colour set";
     if (HasFailure()) {
       fs::create_directories(QM_SCREENSHOT_DIR);
