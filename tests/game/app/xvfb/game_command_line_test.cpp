@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +154,7 @@ class GameCommandLineOnScreen : public GameCommandLine {
   bool AnswerBox() {
     xtest::Shot shot;
     bool answered = false;
+    std::optional<std::chrono::steady_clock::time_point> coveredSince;
     xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) {
       ended_ = xvfb::WaitEnd(game_, 0);
       if (ended_ != -1) return true;
@@ -159,16 +162,26 @@ class GameCommandLineOnScreen : public GameCommandLine {
       // is pressed again while the box stays).
       xwin::TopWindow box;
       if (!FindBox(box)) return answered;
-      // A person sees the box: no shown window that covers a part of it lies above it.
-      bool above = false;
+      // A person sees the box: no shown window that covers a part of it lies above it. The
+      // windows may be restacked a moment after the box is mapped: a box still covered after
+      // a few seconds is one a person cannot see.
+      bool covered = false, above = false;
       for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
         if (w.window == box.window) {
           above = true;
         } else if (above && w.x < box.x + box.width && box.x < w.x + w.width && w.y < box.y + box.height &&
                    box.y < w.y + w.height) {
-          boxCovered_ = true;
+          covered = true;
         }
       }
+      const auto now = std::chrono::steady_clock::now();
+      if (!covered) {
+        coveredSince.reset();
+      } else if (!coveredSince) {
+        coveredSince = now;
+      }
+      if (coveredSince && now - *coveredSince < std::chrono::seconds(3)) return false;
+      if (coveredSince) boxCovered_ = true;
       xtest::Focus(display_, box.window);
       xtest::Tap(display_, XK_Return);
       answered = true;
