@@ -3,57 +3,35 @@
 // play: its lines, the variable it shows, its place, and that the game goes on meanwhile.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
-#include "editor/flows/flow_dialogs.h"
 #include "game/state/globals.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
-#include "resources/editor_flows_ids.h"
-#include "support/dialog_hands.h"
-#include "testbed/play/play_fixture.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/page_play.h"
 
 namespace message_play_test {
 
 TEST(MessagePlay, AMessageMadeOnThePageShowsInPlay) {
   ProjectGuard guard;
-  UiRegisterResources(nullptr, &g_resEditor);
-  RegisterFlowDialogs();
-  cDlg parent;
-  parent.m_hWnd =
-      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-  cWndList windows;
-  ScriptedPerson person;
-  person.Install();
   // Two lines, the second showing common variable 1 in three digits, at block (3, 2) of
   // the screen, 4 dots further right, until the stage ends; of ID 5, so that the flow,
   // run again every frame, replaces it.
-  person.hands[IDD_CMD_EDIT] = [&person](HWND d) {
-    Click(d, IDC_CMD_KIND_19);
-    if (std::count(person.seen.begin(), person.seen.end(), IDD_CMD_MESSAGE) == 0) SendMessageA(d, WM_CLOSE, 0, 0);
-  };
-  person.hands[IDD_CMD_MESSAGE] = [](HWND d) {
-    SetEditText(d, IDC_FLOW_MSG_TEXT, "扉が開いた\r\nHP #C1_3z.");
-    Click(d, IDC_FLOW_MSG_VARS);
-    Choose(d, IDC_FLOW_MSG_POS, 7);
-    SetEditText(d, IDC_FLOW_MSG_X, "3");
-    SetEditText(d, IDC_FLOW_MSG_Y, "2");
-    SetEditText(d, IDC_FLOW_MSG_SHIFT_X, "4");
-    Choose(d, IDC_FLOW_MSG_TIME_MODE, 1);
-    Click(d, IDC_FLOW_MSG_HAS_ID);
-    SetEditText(d, IDC_FLOW_MSG_ID, "5");
-    Click(d, 1000);
-  };
   cEdCommand cmd;
-  cmd.SetDefault();
-  ASSERT_EQ(OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, true), IDOK);
-  UiSetModalScript(nullptr);
-  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-  DestroyWindow(parent.m_hWnd);
+  ASSERT_EQ(page_play::MakeOnPage(
+                IDC_CMD_KIND_19, IDD_CMD_MESSAGE,
+                [](HWND d) {
+                  SetEditText(d, IDC_FLOW_MSG_TEXT, "扉が開いた\r\nHP #C1_3z.");
+                  Click(d, IDC_FLOW_MSG_VARS);
+                  Choose(d, IDC_FLOW_MSG_POS, 7);
+                  SetEditText(d, IDC_FLOW_MSG_X, "3");
+                  SetEditText(d, IDC_FLOW_MSG_Y, "2");
+                  SetEditText(d, IDC_FLOW_MSG_SHIFT_X, "4");
+                  Choose(d, IDC_FLOW_MSG_TIME_MODE, 1);
+                  Click(d, IDC_FLOW_MSG_HAS_ID);
+                  SetEditText(d, IDC_FLOW_MSG_ID, "5");
+                  Click(d, 1000);
+                },
+                cmd),
+            IDOK);
   EXPECT_EQ(cmd.m_cParallel, 1) << "a message until the stage ends does not pause";
 
   // A character on the floor shows it.
@@ -61,11 +39,7 @@ TEST(MessagePlay, AMessageMadeOnThePageShowsInPlay) {
   sb.Player(1, 12);
   sb.Floor(13, 0, 19);
   cEdChara& speaker = sb.Chara(10, 12);
-  cEdFlow flow;
-  flow.SetDefault();
-  flow.m_cTrigger = 0;
-  flow.m_vCommand = {cmd};
-  speaker.m_vFlow = {flow};
+  page_play::RunsByItsFlow(speaker, cmd);
   sb.Install();
   PlayDriver driver;
   driver.Start();

@@ -7,16 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "editor/flows/flow_dialogs.h"
 #include "game/state/globals.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
-#include "resources/editor_flows_ids.h"
-#include "support/dialog_hands.h"
-#include "testbed/play/play_fixture.h"
-#include "tests/editor/flows/open_from_list.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/flows/page_play.h"
 
 namespace shot_play_test {
 
@@ -32,38 +24,24 @@ double AngleOf(double vx, double vy) {
 
 TEST(ShotPlay, AShotMadeOnThePageFiresAsSet) {
   ProjectGuard guard;
-  UiRegisterResources(nullptr, &g_resEditor);
-  RegisterFlowDialogs();
-  cDlg parent;
-  parent.m_hWnd =
-      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-  cWndList windows;
-  ScriptedPerson person;
-  person.Install();
   // A spread of three shots 20 degrees apart to the right, at speed 45, of power 7, each
   // living 2 s.
-  // Without a page for the kind the button does nothing: the dialog is closed.
-  person.hands[IDD_CMD_EDIT] = [&person](HWND d) {
-    Click(d, IDC_CMD_KIND_11);
-    if (std::count(person.seen.begin(), person.seen.end(), IDD_CMD_SHOT) == 0) SendMessageA(d, WM_CLOSE, 0, 0);
-  };
-  person.hands[IDD_CMD_SHOT] = [](HWND d) {
-    Choose(d, 12641, 2);
-    SetEditText(d, 1041, "20");
-    SetEditText(d, IDC_SHOT_COUNT, "3");
-    Choose(d, 1128, 3);
-    SetEditText(d, 1118, "45");
-    SetEditText(d, IDC_SHOT_POWER, "7");
-    Click(d, 1393);
-    SetEditText(d, 1394, "20");
-    Click(d, 1000);
-  };
   cEdCommand cmd;
-  cmd.SetDefault();
-  ASSERT_EQ(OpenFromList(IDD_CMD_EDIT, &parent, &windows, &cmd, true), IDOK);
-  UiSetModalScript(nullptr);
-  EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-  DestroyWindow(parent.m_hWnd);
+  ASSERT_EQ(page_play::MakeOnPage(
+                IDC_CMD_KIND_11, IDD_CMD_SHOT,
+                [](HWND d) {
+                  Choose(d, 12641, 2);
+                  SetEditText(d, 1041, "20");
+                  SetEditText(d, IDC_SHOT_COUNT, "3");
+                  Choose(d, 1128, 3);
+                  SetEditText(d, 1118, "45");
+                  SetEditText(d, IDC_SHOT_POWER, "7");
+                  Click(d, 1393);
+                  SetEditText(d, 1394, "20");
+                  Click(d, 1000);
+                },
+                cmd),
+            IDOK);
   ASSERT_NE(cmd.m_spShot.get(), nullptr);
 
   // A character far right on the floor runs the command over and over.
@@ -72,11 +50,7 @@ TEST(ShotPlay, AShotMadeOnThePageFiresAsSet) {
   sb.Floor(13, 0, 19);
   cEdChara& shooter = sb.Chara(15, 12);
   shooter.m_cSide = 1;
-  cEdFlow flow;
-  flow.SetDefault();
-  flow.m_cTrigger = 0;
-  flow.m_vCommand = {cmd};
-  shooter.m_vFlow = {flow};
+  page_play::RunsByItsFlow(shooter, cmd);
   sb.Install();
   PlayDriver driver;
   driver.Start();
