@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@
 #include "resources/editor_data_windows_ids.h"
 #include "support/binding_faults.h"
 #include "support/dialog_hands.h"
-#include "tests/editor/data_windows/entry_sheet_fixture.h"
+#include "tests/editor/data_windows/item_effect_fixture.h"
 #include "tests/editor/flows/cmd_touches.h"
 #include "tests/editor/flows/open_from_list.h"
 
@@ -40,33 +39,15 @@ std::vector<sTouch> TouchesOf(int kind) {
   return cmd_touches::Touches().at(kind + kItemKindOffset);
 }
 
-class ItemEffectPagesTest : public entry_sheet_fixture::EntrySheetTest {
+class ItemEffectPagesTest : public item_effect_fixture::ItemEffectFixture {
  public:
-  ScriptedPerson person;
-
   void SetUp() override {
-    EntrySheetTest::SetUp();
-    m_PreviousFaultHandler = SetPageBindingFaultHandler(nullptr);
-    FailOnPageBindingFaults();
-    const std::vector<WORD> ids = DialogRegistry().Ids();
-    m_Registered.insert(ids.begin(), ids.end());
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    RegisterDataWindowDialogs();
-    SetProgramPaletteContext(StageContext(g_Stage));
-    CurrentListTextSource() = GlobalListTextSource();
+    ItemEffectFixture::SetUp();
     cmd_touches::FillDatabase();
-    person.Install();
   }
   void TearDown() override {
-    window.reset();
-    for (WORD id : DialogRegistry().Ids()) {
-      if (m_Registered.count(id) == 0) DialogRegistry().Unregister(id);
-    }
-    SetListDialogRunner(nullptr);
     g_Database.SetDefault();
-    SetPageBindingFaultHandler(m_PreviousFaultHandler);
-    EntrySheetTest::TearDown();
+    ItemEffectFixture::TearDown();
   }
 
   // Whether the page of the item kind is there (the flow change page always is).
@@ -127,8 +108,6 @@ class ItemEffectPagesTest : public entry_sheet_fixture::EntrySheetTest {
   }
 
  private:
-  PageBindingFaultHandler m_PreviousFaultHandler;
-  std::set<WORD> m_Registered;
 };
 
 TEST_F(ItemEffectPagesTest, EveryKindOpensThroughTheChooserOnANewAndAnExistingEffect) {

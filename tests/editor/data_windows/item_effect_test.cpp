@@ -5,7 +5,6 @@
 // run as they are; the other kinds' pages are stand-ins in the dialog registry.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@
 #include "resources/editor_flows_ids.h"
 #include "support/binding_faults.h"
 #include "support/dialog_hands.h"
-#include "tests/editor/data_windows/entry_sheet_fixture.h"
+#include "tests/editor/data_windows/item_effect_fixture.h"
 #include "tests/editor/flows/open_from_list.h"
 
 namespace item_effect_test {
@@ -42,40 +41,23 @@ cEdCommand Effect(int kind) {
 // The pages of item kinds 10-15, which the flow editors have.
 constexpr int kRealPages[] = {10, 11, 12, 13, 14, 15};
 
-class ItemEffectTest : public entry_sheet_fixture::EntrySheetTest {
+class ItemEffectTest : public item_effect_fixture::ItemEffectFixture {
  public:
-  ScriptedPerson person;
   std::vector<std::string> heard;  // the sounds played
 
   void SetUp() override {
-    EntrySheetTest::SetUp();
-    m_PreviousFaultHandler = SetPageBindingFaultHandler(nullptr);
-    FailOnPageBindingFaults();
-    const std::vector<WORD> ids = DialogRegistry().Ids();
-    m_Registered.insert(ids.begin(), ids.end());
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    RegisterDataWindowDialogs();
-    SetProgramPaletteContext(StageContext(g_Stage));
-    CurrentListTextSource() = GlobalListTextSource();
+    ItemEffectFixture::SetUp();
     ItemCmdClipboard().clear();
     g_Database.m_vSound.resize(3);
     g_Database.m_vSound[1].m_strFile = "a.wav";
     SetComboSoundSource(&g_Database.m_vSound, &m_Player);
     m_Player.heard = &heard;
-    person.Install();
   }
   void TearDown() override {
-    window.reset();
-    for (WORD id : DialogRegistry().Ids()) {
-      if (m_Registered.count(id) == 0) DialogRegistry().Unregister(id);
-    }
-    SetListDialogRunner(nullptr);
     SetComboSoundSource(nullptr, nullptr);
     ItemFlowEdit = sItemFlowEdit{};
     g_Database.m_vSound.clear();
-    SetPageBindingFaultHandler(m_PreviousFaultHandler);
-    EntrySheetTest::TearDown();
+    ItemEffectFixture::TearDown();
   }
 
   // The chooser on a command as the effect list opens it: its result.
@@ -137,8 +119,6 @@ class ItemEffectTest : public entry_sheet_fixture::EntrySheetTest {
       return 1;
     }
   } m_Player;
-  PageBindingFaultHandler m_PreviousFaultHandler;
-  std::set<WORD> m_Registered;
 };
 
 // A new effect shows the 21 kinds' buttons and no other; an existing effect of no item
