@@ -136,13 +136,16 @@ class cDbPage : public cDbPageBase {
     NameFromFile(m_Rows, *this, check, IDC_DB_NAME, path);
   }
 
+  // The commands of the record list and its buttons; a page with lists of its own tries
+  // them too.
+  bool OnPageCommand(WPARAM wParam, bool* changed) override { return m_Row.Command(wParam, changed); }
+
+  cRecordListRow<T> m_Row;
+
  private:
   void ShowRecord() override {
     Reload();
     m_Rows.AnotherRecord();
     DataToCtrl();
   }
-  bool OnPageCommand(WPARAM wParam, bool* changed) override { return m_Row.Command(wParam, changed); }
-
-  cRecordListRow<T> m_Row;
 };
