@@ -310,18 +310,20 @@ void EditorSystem::APictureIsAddedInTheDatabase(int scale) {
     return Spot(s, pathX, pathY) != noPath;
   })) << "the click did not show the pictures";
   // "新規" adds a row to the list, then "ファイル名と同じ".
-  // The list's first rows: a column of dots down their left part.
-  const auto [listX, listY] = page.Control(sheet, 7, 7, 20, 60);
+  // The list's first rows: their left part (numbers and the start of the names).
+  const auto [listX, listY] = page.Control(sheet, 7, 7, 60, 60);
   const auto rows = [&, x = listX, y = listY](const xtest::Shot& s) {
-    std::vector<std::uint32_t> column;
-    for (int dy = -30 * page.by() / 8; dy < 30 * page.by() / 8; ++dy) column.push_back(s.At(x, y + dy));
-    return column;
+    std::vector<std::uint32_t> dots;
+    for (int dy = -30 * page.by() / 8; dy < 30 * page.by() / 8; ++dy)
+      for (int dx = -28 * page.bx() / 4; dx < 28 * page.bx() / 4; ++dx) dots.push_back(s.At(x + dx, y + dy));
+    return dots;
   };
   const std::vector<std::uint32_t> before = rows(shot);
   const auto [newX, newY] = page.Control(sheet, 7, 228, 38, 14);
   xtest::Click(display_, newX, newY);
   ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return rows(s) != before; }))
       << "\"新規\" added no row";
+  const std::vector<std::uint32_t> newRow = rows(shot);
   const auto [checkX, checkY] = page.Control(sheet, 177, 43, 10, 10);
   xtest::Click(display_, checkX, checkY);
   // "参照": the chooser, where the bitmap's name is typed and taken.
@@ -339,6 +341,9 @@ void EditorSystem::APictureIsAddedInTheDatabase(int scale) {
   for (char c : std::string("sunset.bmp")) xtest::Tap(display_, c == '.' ? XK_period : XK_a + (c - 'a'), 30);
   xtest::Tap(display_, XK_Return);
   ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(chooser); })) << "the chooser did not take the file";
+  // The new row's line shows the name taken from the file at once.
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return rows(s) != newRow; }))
+      << "the list's line did not show the name";
   // "適用", the third of the sheet's buttons: the file holds the picture.
   const auto [okX, okY] = page.Ok(sheet);
   const int step = page.buttonW() + 4 * page.bx() / 4;
