@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,7 +98,7 @@ TEST_F(DbSwordPage, FrameLinesNameTheirDirectionOnlyWhenItExists) {
   g_Database.m_vSwordType[0].m_vFrame.push_back(Frame(-1, 1, 2, 3, 4, 5));
   OpenSwordPage();
   EXPECT_EQ(FrameLines(), (std::vector<std::string>{"前(4,-2) 横16 縦8 時間2", "上(-8,4) 横32 縦16 時間5",
-                                                   "(0,0) 横0 縦0 時間3", "(1,2) 横3 縦4 時間5"}));
+                                                    "(0,0) 横0 縦0 時間3", "(1,2) 横3 縦4 時間5"}));
   // Another sword type shows its own frames, from the first.
   Select(IDC_DB_SWORD_TYPE_LIST, 1);
   EXPECT_EQ(FrameLines(), std::vector<std::string>{"前(0,0) 横0 縦0 時間1"});
@@ -271,7 +273,8 @@ TEST_F(DbSwordPage, TheNameFollowsOnlyTheLeftFacingBitmap) {
 TEST_F(DbSwordPage, EachBrowseButtonChoosesItsOwnBitmap) {
   OpenSwordPage();
   std::filesystem::create_directories("bmp/sword");
-  for (const char* name : {"left.bmp", "right.bmp"}) TempFolder::WriteBytes(std::string("bmp/sword/") + name, {'B', 'M'});
+  for (const char* name : {"left.bmp", "right.bmp"})
+    TempFolder::WriteBytes(std::string("bmp/sword/") + name, {'B', 'M'});
   char here[MAX_PATH] = {};
   ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, here), 0u);
   const std::string folder = std::string(here) + "\\bmp\\sword";
