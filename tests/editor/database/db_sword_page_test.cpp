@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -202,6 +203,53 @@ TEST_F(DbSwordPage, FramesCopiedInOneSwordTypePasteIntoAnother) {
   EXPECT_EQ(frameDialogs, 0);
   EXPECT_EQ(FrameLines().size(), 3u);
   EXPECT_TRUE(ApplyEnabled());
+}
+
+// A right click on the frame list chooses the line under the pointer and opens the frame
+// list's own menu, whose "新規挿入" inserts a frame there without the dialog and whose "削除"
+// deletes; over the sword type list its menu opens as on every page.
+TEST_F(DbSwordPage, TheFrameListsMenuWorksOnTheLineUnderThePointer) {
+  OpenSwordPage();
+  auto rightClick = [&](WORD id, int row, UINT pick) {
+    const HWND list = Item(id);
+    RECT box{};
+    GetWindowRect(list, &box);
+    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SetCursorPos(box.left + 10, box.top + row * height + height / 2 + 1);
+    SetActiveWindow(SheetWnd());
+    std::vector<UINT> items;
+    int chosen = -1;
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::PopupMenu) return false;
+      chosen = static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0));
+      for (int i = 0; i < GetMenuItemCount(loop.menu); ++i) items.push_back(GetMenuItemID(loop.menu, i));
+      loop.pick = pick;
+      return true;
+    });
+    SendMessageA(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(list), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+    UiSetModalScript(nullptr);
+    // The item chosen comes as a posted command.
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    EXPECT_EQ(chosen, row);
+    return items;
+  };
+  const auto has = [](const std::vector<UINT>& items, UINT id) {
+    return std::find(items.begin(), items.end(), id) != items.end();
+  };
+  const cDbSwordFrame third = WorkFrames(0)[2];
+  std::vector<UINT> items = rightClick(IDC_DB_SWORD_FRAMES, 2, IDM_LIST1_INSERT);
+  EXPECT_TRUE(has(items, IDM_LIST1_INSERT) && has(items, IDM_LIST1_DELETE) && !has(items, IDM_LIST1_CLEAR));
+  ASSERT_EQ(WorkFrames(0).Size(), 4);
+  EXPECT_TRUE(WorkFrames(0)[2] == cDbSwordFrame());
+  EXPECT_TRUE(WorkFrames(0)[3] == third);
+  EXPECT_EQ(frameDialogs, 0);
+  rightClick(IDC_DB_SWORD_FRAMES, 0, IDM_LIST1_DELETE);
+  ASSERT_EQ(WorkFrames(0).Size(), 3);
+  EXPECT_EQ(WorkFrames(0)[0].m_nOffsetX, -8);
+  items = rightClick(IDC_DB_SWORD_TYPE_LIST, 1, 0);
+  EXPECT_TRUE(has(items, IDM_LIST1_CLEAR) && !has(items, IDM_LIST1_INSERT));
+  Press(PSBTN_CANCEL);
 }
 
 TEST_F(DbSwordPage, FramesOpenedAndLeftAsTheyWereKeepTheFileByteForByte) {
