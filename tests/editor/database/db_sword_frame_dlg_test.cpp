@@ -11,51 +11,23 @@
 #include <utility>
 #include <vector>
 
-#include "controls/list_dialogs.h"
-#include "editor/services/dialog_registry.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_database_ids.h"
 #include "support/combo_widths.h"
 #include "support/dialog_hands.h"
+#include "support/list_dialog_test.h"
 
 extern const UiResourceModule g_resEditor;
 
-namespace sword_frame_dlg_test {
+namespace db_sword_frame_dlg_test {
 
-class SwordFrameDlgTest : public ::testing::Test {
+class SwordFrameDlgTest : public ListDialogTest<IDD_DB_SWORD_FRAME> {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
-
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resEditor);
+    SetUpWith(&g_resEditor);
     RegisterSwordFrameDialog();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DestroyWindow(parent.m_hWnd);
-  }
-  // Opens the dialog on the frame as its list does; hand acts in it.
-  int Open(cDbSwordFrame& frame, std::function<void(HWND)> hand) {
-    person.Install();
-    person.seen.clear();
-    person.hands[IDD_DB_SWORD_FRAME] = std::move(hand);
-    sEditContext context;
-    context.lpRecord = &frame;
-    sListDialogRequest request;
-    request.nDialogId = IDD_DB_SWORD_FRAME;
-    request.lpParent = &parent;
-    request.lpContext = &context;
-    request.lpWndList = &windows;
-    const int result = DialogRegistry().RunListDialog(request);
-    EXPECT_EQ(person.seen, std::vector<int>{IDD_DB_SWORD_FRAME});
-    return result;
   }
 };
 
@@ -167,4 +139,4 @@ TEST(SwordDirName, NamesTheFourDirectionsAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(std::string(SwordDirName(c.dir)), c.name) << c.dir;
 }
 
-}  // namespace sword_frame_dlg_test
+}  // namespace db_sword_frame_dlg_test

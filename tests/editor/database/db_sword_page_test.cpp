@@ -104,6 +104,11 @@ TEST_F(DbSwordPage, FrameLinesNameTheirDirectionOnlyWhenItExists) {
   Select(IDC_DB_SWORD_TYPE_LIST, 1);
   EXPECT_EQ(FrameLines(), std::vector<std::string>{"前(0,0) 横0 縦0 時間1"});
   EXPECT_EQ(Sword().m_Frames.GetCurSel(), 0);
+  // A new sword type: one frame of time 1.
+  Click(IDC_DB_NEW);
+  ASSERT_EQ(Sword().m_vWork.Size(), 3);
+  EXPECT_EQ(FrameLines(), std::vector<std::string>{"前(0,0) 横0 縦0 時間1"});
+  EXPECT_TRUE(Sword().m_vWork[2] == cDbSwordType());
 }
 
 TEST_F(DbSwordPage, InsertOpensTheDialogOnANewFrameBeforeTheChosenLine) {
