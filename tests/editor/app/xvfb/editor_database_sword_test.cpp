@@ -81,17 +81,12 @@ class EditorDatabaseSword : public EditorOnDisplay {
     ASSERT_TRUE(SettledPlaceOf(display_, sheetTitle, sheet));
     const sSheetPage page = PageOf(sheet, scale);
     // The tabs take the keyboard with Shift+Tab from the page; three tabs to the right is
-    // the sword type page, whose frame list is the white of a list box in its group.
+    // the sword type page.
     Point(sheet.window);
     xtest::Key(display_, XK_Shift_L, true);
     xtest::Tap(display_, XK_Tab);
     xtest::Key(display_, XK_Shift_L, false);
     for (int i = 0; i < 3; ++i) xtest::Tap(display_, XK_Right);
-    const int listX = page.X(142 + 80), listY = page.Y(110 + 55);
-    xtest::Shot shot;
-    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) {
-      return s.At(listX, listY) == 0xFFFFFF && s.At(page.X(142 + 19), page.Y(225 + 2)) != 0xFFFFFF;
-    })) << "the sword type page did not show";
     // The frame list (142, 110, 165 x 110 units, its right side kept for a scroll bar): down
     // its lines' right end, where no text reaches, the chosen line is the first that is not
     // white, as high as a line.
@@ -109,9 +104,14 @@ class EditorDatabaseSword : public EditorOnDisplay {
         return;
       }
     };
+    // The page shown: the frame list's white, a line of it chosen.
+    const int listX = page.X(142 + 80), listY = page.Y(110 + 55);
+    xtest::Shot shot;
     int chosenTop = 0, lineHeight = 0;
-    chosen(shot, chosenTop, lineHeight);
-    ASSERT_GT(lineHeight, 8 * scale / 100) << "no line of the frame list is chosen";
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) {
+      chosen(s, chosenTop, lineHeight);
+      return s.At(listX, listY) == 0xFFFFFF && lineHeight > 8 * scale / 100;
+    })) << "the sword type page did not show its frame list with a line chosen";
     const cDatabase old = ReadSwordTypes(project_);
     ASSERT_EQ(old.m_vSwordType.Size(), 1);
     const int oldFrames = old.m_vSwordType[0].m_vFrame.Size();
