@@ -35,6 +35,7 @@
 #include "platform/ui/dialog.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_data_windows_ids.h"
+#include "resources/editor_database_ids.h"
 #include "resources/editor_flows_ids.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddwin.h"
@@ -84,11 +85,13 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   EXPECT_EQ(GetCloseOnMissingCtrlId(), 0);
 
   // The record lists open their dialogs through the registry, where the move dialog that
-  // the palette windows open, the item effect chooser of the effect list and the condition
-  // dialog of the condition lists are registered.
+  // the palette windows open, the item effect chooser of the effect list, the condition
+  // dialog of the condition lists and the sword frame dialog of the database window's frame
+  // list are registered.
   EXPECT_EQ(GetListDialogRunner(), &DialogRegistry());
   EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_PALETTE_MOVE));
   EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_ITEM_EFFECT_CHOOSER));
+  EXPECT_TRUE(DialogRegistry().IsRegistered(IDD_DB_SWORD_FRAME));
   for (WORD flowDialog : {IDD_COND_EDIT, IDD_KEY_COND, IDD_CMD_EDIT}) {
     EXPECT_TRUE(DialogRegistry().IsRegistered(flowDialog)) << flowDialog;
   }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/database/media_records.h"
 #include "data/flow/command.h"
 #include "data/flow/condition.h"
 #include "data/flow/keycond.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/modal_script.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_data_windows_ids.h"
+#include "resources/editor_database_ids.h"
 #include "resources/editor_flows_ids.h"
 #include "stage_wnd_fixture.h"
 #include "support/combo_widths.h"
@@ -232,6 +234,13 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
         commandTemplates}},
       {IDD_PALETTE_MOVE,
        {[&] { fromList(IDD_PALETTE_MOVE, nullptr, false, stage.m_lpPalette[0][0]); }, {IDD_PALETTE_MOVE}}},
+      // The sword frame dialog on a new frame of a sword type's frame list.
+      {IDD_DB_SWORD_FRAME,
+       {[&] {
+          cDbSwordFrame frame;
+          fromList(IDD_DB_SWORD_FRAME, &frame, true, nullptr);
+        },
+        {IDD_DB_SWORD_FRAME}}},
       // The background layer dialog of a layer the stage settings' list inserts.
       {IDD_STAGE_BACK,
        {[&] {

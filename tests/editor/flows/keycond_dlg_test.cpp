@@ -20,37 +20,17 @@
 #include "resources/editor_flows_ids.h"
 #include "support/combo_widths.h"
 #include "support/dialog_hands.h"
-#include "tests/editor/flows/open_from_list.h"
+#include "support/list_dialog_test.h"
 
 extern const UiResourceModule g_resEditor;
 
 namespace keycond_dlg_test {
 
-class KeyCondDlgTest : public ::testing::Test {
+class KeyCondDlgTest : public ListDialogTest<IDD_KEY_COND> {
  public:
-  cDlg parent;
-  cWndList windows;
-  ScriptedPerson person;
-
   void SetUp() override {
-    UiRegisterResources(nullptr, &g_resEditor);
+    SetUpWith(&g_resEditor);
     RegisterFlowDialogs();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DestroyWindow(parent.m_hWnd);
-  }
-  // Opens the dialog on the key condition; hand acts in it.
-  int Open(cEdKeyCond& key, std::function<void(HWND)> hand) {
-    person.Install();
-    person.seen.clear();
-    person.hands[IDD_KEY_COND] = std::move(hand);
-    const int result = OpenFromList(IDD_KEY_COND, &parent, &windows, &key, false);
-    EXPECT_EQ(person.seen, std::vector<int>{IDD_KEY_COND});
-    return result;
   }
 };
 
