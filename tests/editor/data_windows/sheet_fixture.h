@@ -19,44 +19,20 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "runtime/wnd/dlg.h"
+#include "support/sheet_hands.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
 
 namespace sheet_fixture {
 
-class SheetTest : public ::testing::Test {
+class SheetTest : public ::testing::Test, public SheetHands {
  public:
   TempFolder folder;
   cWndList list;
   cDlg parent;
 
-  // The open sheet's window.
-  virtual HWND SheetWnd() const = 0;
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(SheetWnd(), PSM_GETCURRENTPAGEHWND, 0, 0)); }
   void Tab(int index) const { SendMessageA(SheetWnd(), PSM_SETCURSEL, static_cast<WPARAM>(index), 0); }
-  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
-  std::string Text(WORD id) const {
-    char text[300] = {};
-    GetWindowTextA(Item(id), text, sizeof text);
-    return text;
-  }
-  // The rows of the list box, in order.
-  std::vector<std::string> ListRows(WORD id) const {
-    std::vector<std::string> rows;
-    const int n = static_cast<int>(SendMessageA(Item(id), LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(Item(id), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      rows.emplace_back(text);
-    }
-    return rows;
-  }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
-  bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-  // Typed as a person types: the edit's text, then its change notice.
-  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
-  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
   // Chooses the combo box's row as a person does.
   void Choose(WORD id, int row) const {
     SendMessageA(Item(id), CB_SETCURSEL, static_cast<WPARAM>(row), 0);

@@ -20,6 +20,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "support/scoped_echo.h"
+#include "support/sheet_hands.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -51,7 +52,7 @@ class cRecordingShell final : public iEditorShell {
 // The ten files, by their paths in the project.
 using Files = std::map<std::string, std::string>;
 
-class DbSheetTest : public ::testing::Test {
+class DbSheetTest : public ::testing::Test, public SheetHands {
  public:
   ScopedMessageBoxEcho quietBoxes{false};
   TempFolder folder;
@@ -105,34 +106,12 @@ class DbSheetTest : public ::testing::Test {
     sheet = new cDbSheet(&parent, &list, &sheet);
     ASSERT_TRUE(sheet->Create());
   }
-  HWND SheetWnd() const { return sheet ? sheet->m_hSheet : nullptr; }
-  HWND Page() const { return reinterpret_cast<HWND>(SendMessageA(SheetWnd(), PSM_GETCURRENTPAGEHWND, 0, 0)); }
+  HWND SheetWnd() const override { return sheet ? sheet->m_hSheet : nullptr; }
   // The page of a tab, shown (and made the first time).
   HWND Tab(int index) const {
     SendMessageA(SheetWnd(), PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
     return Page();
   }
-  HWND Item(WORD id) const { return GetDlgItem(Page(), id); }
-  std::string Text(WORD id) const {
-    char text[300] = {};
-    GetWindowTextA(Item(id), text, sizeof text);
-    return text;
-  }
-  std::vector<std::string> ListRows(WORD id) const {
-    std::vector<std::string> rows;
-    const int n = static_cast<int>(SendMessageA(Item(id), LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(Item(id), LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      rows.emplace_back(text);
-    }
-    return rows;
-  }
-  bool Enabled(WORD id) const { return IsWindowEnabled(Item(id)) != 0; }
-  bool Checked(WORD id) const { return SendMessageA(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-  // Typed as a person types: the edit's text, then its change notice.
-  void Type(WORD id, const char* text) const { SetWindowTextA(Item(id), text); }
-  void Click(WORD id) const { SendMessageA(Item(id), BM_CLICK, 0, 0); }
   // A row of the record list chosen alone, as a click on it chooses it.
   void Select(WORD list, int row) const {
     SendMessageA(Item(list), LB_SETSEL, FALSE, -1);
