@@ -3,6 +3,7 @@
 #include "editor/pages/browse_row.h"
 
 #include <cstring>
+#include <utility>
 
 #include "editor/pages/page_engine.h"
 #include "runtime/base/cstr.h"
@@ -58,6 +59,8 @@ bool BrowseRow(HWND dialog, const sBrowseRow& row) {
   return true;
 }
 
-void BindBrowseRow(cPageEngine& rows, cDlg& page, const sBrowseRow& row) {
-  rows.OnButton(row.nButton, [&page, row] { BrowseRow(page.m_hWnd, row); });
+void BindBrowseRow(cPageEngine& rows, cDlg& page, const sBrowseRow& row, std::function<void()> taken) {
+  rows.OnButton(row.nButton, [&page, row, taken = std::move(taken)] {
+    if (BrowseRow(page.m_hWnd, row) && taken) taken();
+  });
 }

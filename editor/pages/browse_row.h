@@ -6,6 +6,8 @@
 // has no such path: the person is told so and the edit keeps what it had.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/wintypes.h"
 
 class cDlg;
@@ -43,5 +45,6 @@ struct sBrowseRow {
 // cancel or a file outside the project folder leaves it unchanged).
 bool BrowseRow(HWND dialog, const sBrowseRow& row);
 
-// A press of the row's button runs BrowseRow over the page.
-void BindBrowseRow(cPageEngine& rows, cDlg& page, const sBrowseRow& row);
+// A press of the row's button runs BrowseRow over the page; taken (when given) runs after
+// the edit got the chosen path.
+void BindBrowseRow(cPageEngine& rows, cDlg& page, const sBrowseRow& row, std::function<void()> taken = nullptr);

@@ -48,9 +48,9 @@ void cPageBase::OnCommand(WPARAM wParam, LPARAM lParam) {
     return;
   }
   bool changed = m_bInitialised && IsValueCommand(*this, wParam);
-  if (!OnPageCommand(wParam, &changed) && !m_Rows.RunHooks(this, wParam) && m_bInitialised && IsCtrlCommand(wParam)) {
-    UpdateCtrlState();
-  }
+  const bool own = OnPageCommand(wParam, &changed);
+  if (!own && !m_Rows.RunHooks(this, wParam) && m_bInitialised && IsCtrlCommand(wParam)) UpdateCtrlState();
+  if (!own && m_StoreEdits && m_bInitialised && IsCtrlCommand(wParam) && m_StoreEdits()) changed = true;
   if (m_bInitialised) {
     AfterCommand(wParam, changed);
   } else {

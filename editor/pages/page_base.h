@@ -10,6 +10,8 @@
 // notice back, and that notice does not run them again.
 #pragma once
 
+#include <functional>
+
 #include "editor/pages/page_engine.h"
 #include "runtime/wnd/dlg.h"
 
@@ -53,8 +55,17 @@ class cPageBase : public cDlg {
   int m_bShowing = 0;
 
  private:
+  // A record list whose current record the controls edit shows it and stores into it.
+  template <class T>
+  friend class cRecordListRow;
+
   int m_bUpdating = 0;
   int m_bRowsBound = 0;
+  // After an edit of a bound control that is not a record list's (the press of a bound
+  // button too: a chooser may have written an edit): the controls into the current record
+  // of such a list, which takes it back at its row; true when that changed its records
+  // (none: null).
+  std::function<bool()> m_StoreEdits;
 };
 
 // The modal page base of the condition and command pages: OK (1000) stores every row and

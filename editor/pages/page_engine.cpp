@@ -258,6 +258,13 @@ double cPageEngine::ValueOf(WORD id) {
   return 0;
 }
 
+double cPageEngine::StoredOf(WORD id) {
+  sRow* row = RowOf(id);
+  if (row && row->combo) return static_cast<double>(row->combo->Stored());
+  if (row && row->edit) return row->edit->Stored();
+  return ValueOf(id);
+}
+
 bool cPageEngine::Checked(WORD id) {
   cCtrl* ctrl = Find(id);
   return ctrl && ctrl->m_hWnd && SendMessageA(ctrl->m_hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -410,6 +417,18 @@ void cPageEngine::RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WO
   }
   // The choice seen last, so that a value is given only when the choice really changes.
   auto previous = std::make_shared<long long>(LLONG_MIN);
+  // The ranges of a choice (an edit without one is left to the rule).
+  auto range = [this, edits, describe](long long value) {
+    for (size_t k = 0; k < edits.size(); ++k) {
+      iPageEdit* edit = EditOf(edits[k]);
+      const sRowRange r = describe(value, static_cast<int>(k));
+      if (edit && r.bExists && r.nMin <= r.nMax) edit->SetRange(r.nMin, r.nMax);
+    }
+  };
+  m_Forgets.push_back([this, source, previous, range] {
+    *previous = LLONG_MIN;
+    range(static_cast<long long>(StoredOf(source)));
+  });
   m_Rules.push_back([this, source, edits = std::move(edits), labels = std::move(labels), describe = std::move(describe),
                      reapply, previous] {
     const long long value = static_cast<long long>(ValueOf(source));
@@ -475,6 +494,10 @@ void cPageEngine::StepButtons(WORD previous, WORD next, std::function<void(int s
 
 void cPageEngine::Update() {
   for (const auto& rule : m_Rules) rule();
+}
+
+void cPageEngine::AnotherRecord() {
+  for (const auto& forget : m_Forgets) forget();
 }
 
 bool cPageEngine::RunHooks(cDlg* page, WPARAM wParam) {

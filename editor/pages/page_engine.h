@@ -46,6 +46,8 @@ class iPageCombo {
   virtual long long FirstValue() const = 0;
   // Selects the item of the value (none when it has no item).
   virtual void Choose(long long value) = 0;
+  // The value of the field it is bound to (what the record holds, whatever it shows).
+  virtual long long Stored() const = 0;
 
  protected:
   ~iPageCombo() = default;
@@ -64,6 +66,8 @@ class iPageEdit {
   virtual void SetShown(double value) = 0;
   // Brings the value it shows into its present range (its change handling).
   virtual void Reapply() = 0;
+  // The value of the field it is bound to.
+  virtual double Stored() const = 0;
 
  protected:
   ~iPageEdit() = default;
@@ -138,6 +142,8 @@ class cPageEngine {
   iPageEdit* EditOf(WORD id);
   // The value a row holds: a combo's (iPageCombo::Value), an edit's, a check box's state.
   double ValueOf(WORD id);
+  // The value of the field a combo or value edit row is bound to (ValueOf for others).
+  double StoredOf(WORD id);
   bool Checked(WORD id);
   void SetChecked(WORD id, int state);
   // Enables or disables a row (a value edit with its up-down control). These and the
@@ -205,6 +211,12 @@ class cPageEngine {
 
   // Runs the rules and steps.
   void Update();
+  // The rows are about to show another record (a record list's current record changed):
+  // the rules forget the choices they saw last, so that the record keeps the values it
+  // holds and gets no default of the previous record's choice, and every RangeFrom gives
+  // its edits the ranges of the choice the record holds, so that no value it shows is cut
+  // to the previous record's range. The rules run after the record was shown.
+  void AnotherRecord();
   // The hooks of a WM_COMMAND's control: true when one ran that stands alone (the rules
   // then do not run for this command).
   bool RunHooks(cDlg* page, WPARAM wParam);
@@ -263,6 +275,8 @@ class cPageEngine {
     bool needRow;
   };
   std::vector<sRuleId> m_RuleIds;
+  // What each rule that remembers a choice does for AnotherRecord.
+  std::vector<std::function<void()>> m_Forgets;
 };
 
 // A descriptor for RangeFrom over a table of parameter descriptors, a row of n per choice:

@@ -37,6 +37,7 @@ class cPageEngine::cEditRow : public cCtrlEditValItem<T>, public iPageEdit {
   void Reapply() override {
     if (this->m_hWnd) this->OnChange();
   }
+  double Stored() const override { return this->m_lpValue ? static_cast<double>(*this->m_lpValue) : 0.0; }
 
  private:
   // A double brought into the field's type (integers saturate).
@@ -66,6 +67,7 @@ class cPageEngine::cComboRow : public cCtrlComboItem<T>, public iPageCombo {
   void SetFirstValue(long long value) override { this->SetMin(static_cast<T>(value)); }
   long long FirstValue() const override { return this->m_nOffset; }
   void Choose(long long value) override { this->SelectData(value); }
+  long long Stored() const override { return this->m_lpValue ? static_cast<long long>(*this->m_lpValue) : 0; }
 };
 
 template <class T>

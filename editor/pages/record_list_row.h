@@ -12,6 +12,7 @@
 
 #include "controls/list.h"
 #include "editor/pages/page_engine.h"
+#include "editor/services/input_dlgs.h"
 
 // The row's controls: the list and its buttons (0 where the row has none), and the insert
 // key and popup item that the row runs itself (through the record's dialog) where the
@@ -38,6 +39,16 @@ struct sRecordListRow {
   // may have changed the records): what the page shows of them. Null: nothing.
   std::function<void()> selected;
   std::function<void()> edited;
+  // The page's other controls edit the list's current record (a row bound with its page
+  // base): after every command of the row they show the record then current as another
+  // record (cPageEngine::AnotherRecord, then the rules), and after a change of one of them
+  // their values go into the record, which goes back into the list at its row, so that
+  // its line shows the change at once.
+  bool bEditsCurrent = false;
+  // The row's buttons that append a default record, reset the chosen records to their
+  // defaults, and set the number of records shown (asked for beside the button, from 1
+  // to the list's maximum); 0 where the row has none.
+  WORD nAppend = 0, nClear = 0, nCount = 0;
 };
 
 // Opens the dialog on the list's current record, over the list and centred on it, with
@@ -79,9 +90,35 @@ class cRecordListRow {
     m_lpList = &list;
     m_Row = std::move(row);
     rows.Custom(m_Row.ids.nList, list, [&list](cDlg* owner) { list.Attach(owner, &list.bind); });
-    for (WORD id : {m_Row.ids.nInsert, m_Row.ids.nEdit, m_Row.ids.nDelete}) {
+    for (WORD id : {m_Row.ids.nInsert, m_Row.ids.nEdit, m_Row.ids.nDelete, m_Row.nAppend, m_Row.nClear}) {
       if (id) rows.Button(id);
     }
+    if (m_Row.nCount) m_lpCountButton = &rows.Button(m_Row.nCount);
+  }
+  // The same on the page base's rows: a row whose page's controls edit its current record.
+  void Bind(cPageBase& page, cCtrlListItem<T>& list, sRecordListRow<T> row) {
+    Bind(page.m_Rows, page, list, std::move(row));
+    m_lpBase = &page;
+    if (m_Row.bEditsCurrent) page.m_StoreEdits = [this] { return StoreCurrent(); };
+  }
+
+  // The page's controls show the list's current record as another record: its own
+  // ranges first, then its values, then the rules, none of it a change of the person's.
+  void ShowCurrent() {
+    if (!m_lpBase || !m_lpBase->m_hWnd || !m_lpList) return;
+    m_lpBase->m_Rows.AnotherRecord();
+    ShowListCurrent(*m_lpBase, *m_lpList, m_lpBase->m_bShowing);
+    m_lpBase->m_bShowing = 1;
+    m_lpBase->UpdateCtrlState();
+    m_lpBase->m_bShowing = 0;
+  }
+  // The page's controls into the current record, and it into the list at its row: true
+  // when that changed the list's records.
+  bool StoreCurrent() {
+    if (!m_lpBase || !m_lpBase->m_hWnd || !m_lpList || !m_lpList->m_lpWork) return false;
+    const V<T> before = *m_lpList->m_lpWork;
+    StoreListCurrent(*m_lpBase, *m_lpList, m_lpBase->m_bShowing);
+    return !(*m_lpList->m_lpWork == before);
   }
 
   // A command of the page: the list's notices, the buttons, the insert key and item, and
@@ -98,6 +135,7 @@ class cRecordListRow {
     if (is(ids.nList)) {
       if (code == LBN_SELCHANGE) {
         list.OnSelChange();
+        if (m_Row.bEditsCurrent) ShowCurrent();
         if (m_Row.selected) m_Row.selected();
         return true;
       }
@@ -109,9 +147,16 @@ class cRecordListRow {
       Edit(0);
     } else if (click && is(ids.nDelete)) {
       list.Delete(-1, 0);
+    } else if (click && is(m_Row.nAppend)) {
+      list.Append();
+    } else if (click && is(m_Row.nClear)) {
+      list.Clear();
+    } else if (click && is(m_Row.nCount)) {
+      SetCount();
     } else if (!ListCommand(wParam)) {
       return false;
     }
+    if (m_Row.bEditsCurrent) ShowCurrent();
     if (m_Row.edited) m_Row.edited();
     return true;
   }
@@ -126,6 +171,14 @@ class cRecordListRow {
 
  private:
   cWndList* Windows() const { return m_lpPage ? m_lpPage->m_lpWndList : nullptr; }
+
+  void SetCount() {
+    cCtrlList<T>& list = *m_lpList;
+    int count = list.RecordCount() - list.m_nFirst;
+    if (InputValueCtl(m_lpPage, Windows(), &count, 1, list.m_nMax, "データ数", m_lpCountButton, 0) == IDOK) {
+      list.SetCount(count);
+    }
+  }
 
   void Edit(int isNew) { OpenListRecord(*m_lpList, m_Row.nDialog, isNew, m_Row.nContextWord, Windows()); }
 
@@ -164,7 +217,9 @@ class cRecordListRow {
   }
 
   cDlg* m_lpPage = nullptr;
+  cPageBase* m_lpBase = nullptr;
   cCtrlList<T>* m_lpList = nullptr;
+  cCtrl* m_lpCountButton = nullptr;
   sRecordListRow<T> m_Row;
 };
 

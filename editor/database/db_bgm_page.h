@@ -1,0 +1,9 @@
+// Page 9 "BGM" of the database window.
+#pragma once
+
+#include "editor/database/db_page.h"
+
+class cDbBgmPage final : public cDbPage<cDbBgm> {
+ public:
+  cDbBgmPage(cDlg* parent, cWndList* list);
+};
