@@ -16,6 +16,7 @@
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_options_dlg.h"
 #include "editor/data_windows/stage_settings_sheet.h"
+#include "editor/database/db_sheet.h"
 #include "editor/services/canvas_ops.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/propsheet_wnd.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr char kProductName[] = "Quillmoor";
 // The stand-ins' text for the windows that are not built yet.
-constexpr char kNotYet[] = "このウィンドウはまだありません。";
 constexpr int kCell = 32;
 
 // The menu items that are always enabled, and those enabled only with an open stage.
@@ -111,6 +111,8 @@ cStageEditWnd::~cStageEditWnd() {
   delete std::exchange(m_lpStageSettingsSheet, nullptr);
   if (m_lpSystemSheet) m_lpSystemSheet->m_bSilentClose = true;
   delete std::exchange(m_lpSystemSheet, nullptr);
+  if (m_lpDbSheet) m_lpDbSheet->m_bSilentClose = true;
+  delete std::exchange(m_lpDbSheet, nullptr);
   m_lpWorldMap.reset();
   DestroyToolWindows();
   Destroy();
@@ -382,8 +384,7 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       OpenStageSettings();
       return true;
     case IDM_DATABASE:
-      // A stand-in until its window is built: the person learns why nothing opens.
-      MessageBoxA(m_hWnd, kNotYet, kProductName, MB_OK | MB_ICONINFORMATION);
+      OpenDatabase();
       return true;
     default:
       return false;
@@ -404,6 +405,32 @@ void cStageEditWnd::OpenSystemSheet() {
     return;
   }
   m_lpSystemSheet->Create();
+}
+
+void cStageEditWnd::OpenDatabase() {
+  // A window still open comes to the front; one the person closed goes before the new one.
+  if (m_lpDbSheet && m_lpDbSheet->m_hSheet && SendMessageA(m_lpDbSheet->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0)) {
+    ShowWindow(m_lpDbSheet->m_hSheet, SW_SHOW);
+    SetForegroundWindow(m_lpDbSheet->m_hSheet);
+    return;
+  }
+  delete std::exchange(m_lpDbSheet, nullptr);
+  // The object is made before the windows are hidden: without it they stay as they are.
+  m_lpDbSheet = GetDbSheetMaker()(this, m_lpWndList, &m_lpDbSheet);
+  if (!m_lpDbSheet) {
+    ErrorBoxf("メモリが不足しています！\nデータベースのウィンドウを開けません。");
+    return;
+  }
+  if (m_lpWndList) {
+    m_lpWndList->ShowAll(0);
+    m_lpWndList->EnableAll(0);
+  }
+  if (m_lpDbSheet->Create()) return;
+  // What failed was told: the windows come back without the database window.
+  m_lpDbSheet->m_bSilentClose = true;
+  delete std::exchange(m_lpDbSheet, nullptr);
+  ShowAll();
+  if (m_lpWndList) m_lpWndList->EnableAll(1);
 }
 
 bool cStageEditWnd::ConfirmSaveChanges() { return m_lpCommands->ConfirmSaveChanges(); }

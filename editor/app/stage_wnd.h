@@ -26,6 +26,7 @@ class cPropSheet;
 class cPrjOptionSheet;
 class cStageSettingsSheet;
 class cSystemSheet;
+class cDbSheet;
 
 // The canvas's size in dots when no placement is stored, its smallest and its largest.
 constexpr int STAGE_CANVAS_W = 640;
@@ -76,6 +77,9 @@ class cStageEditWnd : public cDlg,
   // The open system settings window (one at a time), cleared by the window list once the
   // user closed it.
   cSystemSheet* m_lpSystemSheet = nullptr;
+  // The open database window (one at a time), cleared by the window list once the user
+  // closed it.
+  cDbSheet* m_lpDbSheet = nullptr;
   // The world map window of the last 40064 (its window may have closed since).
   std::unique_ptr<cWorldMapWnd> m_lpWorldMap;
 
@@ -121,6 +125,9 @@ class cStageEditWnd : public cDlg,
 
   // The system settings window, made anew with the other windows hidden and disabled.
   void OpenSystemSheet();
+  // 40063: the database window with the other windows hidden and disabled; one that is
+  // open already comes to the front.
+  void OpenDatabase();
 
   // The save question before the window closes: false keeps it open.
   bool ConfirmSaveChanges();

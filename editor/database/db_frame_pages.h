@@ -8,9 +8,11 @@
 class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
  public:
   cDbAnimeSetPage(cDlg* parent, cWndList* list);
-  // The preview's step (advanced by step frames), run by the editor's idle step while the
-  // page is shown.
+  // The preview's step, run by the editor's idle step while the page is shown: the
+  // preview's time advances by step frames.
   void DrawPreview(int step);
+
+  int m_nPreviewTime = 0;
 };
 
 // Page 1 "アニメ".
@@ -18,6 +20,8 @@ class cDbAnimePage final : public cDbPage<cDbAnime> {
  public:
   cDbAnimePage(cDlg* parent, cWndList* list);
   void DrawPreview(int step);
+
+  int m_nPreviewTime = 0;
 };
 
 // Page 4 "エフェクト".

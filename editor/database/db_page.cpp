@@ -46,7 +46,8 @@ void cDbPageBase::OnSetActive() {
 }
 
 void cDbPageBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  PopupOverList(*this, {&RecordList()}, message, wParam, lParam);
+  // The row under the pointer is chosen, and shown, before its popup menu opens.
+  PopupOverList(*this, {&RecordList()}, message, wParam, lParam, [this] { ShowCurrent(); });
 }
 
 bool cDbPageBase::OnApply() {

@@ -64,6 +64,8 @@ class cDbPageBase : public cSheetPage {
   // record when none or the end line is chosen).
   virtual void Reload() = 0;
   virtual cCtrlListBase& RecordList() = 0;
+  // The controls show the list's current record (another one chosen).
+  virtual void ShowCurrent() = 0;
 
   const int m_nIndex;
 
@@ -102,6 +104,7 @@ class cDbPage : public cDbPageBase {
     if (index >= 0 && index < m_vWork.Size()) m_Current = m_vWork[static_cast<size_t>(index)];
   }
   cCtrlListBase& RecordList() override { return m_List; }
+  void ShowCurrent() override { m_Row.ShowCurrent(); }
 
   // The list's line of a record: its name.
   static void ItemText(cStr* text, int, T* record) { text->Format("%s", record->m_strName.c_str()); }

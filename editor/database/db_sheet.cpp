@@ -15,6 +15,8 @@
 
 namespace {
 
+DbSheetMaker s_lpMakeSheet = &NewDbSheet;
+
 template <class Page>
 cDbPageBase* MakePage(cDlg* parent, cWndList* list) {
   return new (std::nothrow) Page(parent, list);
@@ -99,3 +101,11 @@ void cDbSheet::Unregister() {
   m_bRegistered = false;
   if (iEditorShell* shell = GetEditorShell()) shell->SetIdleDatabaseWnd(nullptr);
 }
+
+cDbSheet* NewDbSheet(cDlg* parent, cWndList* list, cDbSheet** holder) {
+  return new (std::nothrow) cDbSheet(parent, list, holder);
+}
+
+DbSheetMaker SetDbSheetMaker(DbSheetMaker maker) { return std::exchange(s_lpMakeSheet, maker ? maker : &NewDbSheet); }
+
+DbSheetMaker GetDbSheetMaker() { return s_lpMakeSheet; }

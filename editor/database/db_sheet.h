@@ -48,3 +48,11 @@ class cDbSheet final : public cPropSheet, public iIdleDatabaseWnd {
 
   bool m_bRegistered = false;
 };
+
+// How the database window's object is made: the program's own allocation (NewDbSheet),
+// which a test replaces by one that fails to see what a failure leaves. Null gives the
+// program's own back; returns the maker it replaces.
+using DbSheetMaker = cDbSheet* (*)(cDlg* parent, cWndList* list, cDbSheet** holder);
+cDbSheet* NewDbSheet(cDlg* parent, cWndList* list, cDbSheet** holder);
+DbSheetMaker SetDbSheetMaker(DbSheetMaker maker);
+DbSheetMaker GetDbSheetMaker();

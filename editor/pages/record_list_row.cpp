@@ -2,7 +2,7 @@
 
 #include "platform/ui/commctrl.h"
 
-void ShowPageListPopup(cDlg& page, cCtrlListBase& list) {
+void ShowPageListPopup(cDlg& page, cCtrlListBase& list, const std::function<void()>& selected) {
   if (!list.m_hPopup) return;
   if (!page.m_hSheet) {
     // A page run as a dialog of its own.
@@ -15,17 +15,18 @@ void ShowPageListPopup(cDlg& page, cCtrlListBase& list) {
   GetCursorPos(&at);
   list.SelectAtPoint(&at);
   SetFocus(list.m_hWnd);
+  if (selected) selected();
   TrackPopupMenu(list.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, page.m_hWnd, nullptr);
 }
 
-void PopupOverList(cDlg& page, std::initializer_list<cCtrlListBase*> lists, UINT message, WPARAM wParam,
-                   LPARAM lParam) {
+void PopupOverList(cDlg& page, std::initializer_list<cCtrlListBase*> lists, UINT message, WPARAM wParam, LPARAM lParam,
+                   const std::function<void()>& selected) {
   if (message != WM_SETCURSOR || HIWORD(lParam) != WM_RBUTTONUP || !page.m_bInitialised) return;
   const auto window = reinterpret_cast<HWND>(wParam);
   if (!window) return;
   for (cCtrlListBase* list : lists) {
     if (list->m_hWnd != window) continue;
-    ShowPageListPopup(page, *list);
+    ShowPageListPopup(page, *list, selected);
     return;
   }
 }

@@ -225,12 +225,14 @@ class cRecordListRow {
 
 // The popup menu of a record list of a page, on the release of a right click over the
 // list while the page is the sheet's current page and the sheet is active: the row under
-// the pointer is selected first (a page run as a dialog: while it is active).
-void ShowPageListPopup(cDlg& page, cCtrlListBase& list);
+// the pointer is selected first (a page run as a dialog: while it is active), and selected
+// (when given) runs before the menu opens.
+void ShowPageListPopup(cDlg& page, cCtrlListBase& list, const std::function<void()>& selected = nullptr);
 // The window under the pointer asks its parents first (WM_SETCURSOR), also for the release
 // of a right click: over one of the page's lists (tried in the order given), that list's
 // popup menu. Nothing before the page is initialised.
-void PopupOverList(cDlg& page, std::initializer_list<cCtrlListBase*> lists, UINT message, WPARAM wParam, LPARAM lParam);
+void PopupOverList(cDlg& page, std::initializer_list<cCtrlListBase*> lists, UINT message, WPARAM wParam, LPARAM lParam,
+                   const std::function<void()>& selected = nullptr);
 
 // A list whose current record the page's other controls edit: they show it (what that
 // sends back is no change of the person's: showing is set meanwhile), and they store

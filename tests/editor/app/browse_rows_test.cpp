@@ -13,6 +13,7 @@
 #include "editor/data_windows/new_stage_dlg.h"
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_settings_sheet.h"
+#include "editor/database/db_sheet.h"
 #include "editor/world_map/world_map_settings.h"
 #include "editor/world_map/world_map_wnd.h"
 #include "platform/ui/filedlg.h"
@@ -113,6 +114,15 @@ TEST_F(BrowseRows, AFileOutsideTheProjectIsRefusedWithAMessageAndTheEditKeepsIts
          ASSERT_NE(Stage()->m_lpSystemSheet, nullptr);
          const HWND sheet = Stage()->m_lpSystemSheet->m_hSheet;
          act(SheetPage(sheet, 2));
+         CancelSheet(sheet);
+       }},
+      {"database pictures", IDC_DB_PATH, IDC_DB_BROWSE, "ビットマップの選択",
+       [this](const RowAction& act) {
+         SendMessageA(Stage()->m_hWnd, WM_COMMAND, IDM_DATABASE, 0);
+         Pump();
+         ASSERT_NE(Stage()->m_lpDbSheet, nullptr);
+         const HWND sheet = Stage()->m_lpDbSheet->m_hSheet;
+         act(SheetPage(sheet, DBPAGE_PICTURE));
          CancelSheet(sheet);
        }},
       {"background layer", IDC_BACK_BITMAP, IDC_BACK_BROWSE, "ビットマップの選択",

@@ -21,6 +21,7 @@
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/item_data.h"
 #include "editor/data_windows/palette_wnd.h"
+#include "editor/database/db_sheet.h"
 #include "editor/pages/page_engine.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_shell.h"
@@ -115,6 +116,9 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   EXPECT_EQ(GetComboSoundPlayer(), &g_MciPlayer);
   // The pages' music tests play through the editor's music manager.
   EXPECT_EQ(GetMusicPlayer(), &EditorMusicPlayer());
+  // The database window's object is the program's own allocation (the stage window's
+  // tests replace it by one that fails).
+  EXPECT_EQ(GetDbSheetMaker(), &NewDbSheet);
   // The program's shell between the windows below it and the stage editing window.
   cProgramShell* shell = &program.Program().Shell();
   EXPECT_EQ(GetPaletteHost(), shell);

@@ -433,13 +433,6 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   SendMessageA(stage, WM_COMMAND, IDM_TESTPLAY_F5, 0);
   SendMessageA(stage, WM_KEYDOWN, VK_F5, 0);
   EXPECT_EQ(commands.ran, (std::vector<int>{IDM_STAGE_SAVE_KEY, IDM_TESTPLAY_F5, IDM_TESTPLAY_KEY}));
-  // A window not there yet: a stand-in box says so, once per command.
-  ClearRecordedMessageBoxes();
-  for (WORD id : {IDM_DATABASE}) SendMessageA(stage, WM_COMMAND, id, 0);
-  const auto boxes = GetRecordedMessageBoxes();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].owner, stage);
-  EXPECT_EQ(boxes[0].text, "このウィンドウはまだありません。");
   // Ctrl+S through the accelerators, as a person presses it.
   SetActiveWindow(stage);
   SetFocus(stage);

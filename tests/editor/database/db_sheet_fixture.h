@@ -19,6 +19,7 @@
 #include "platform/ui/filedlg.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -52,6 +53,7 @@ using Files = std::map<std::string, std::string>;
 
 class DbSheetTest : public ::testing::Test {
  public:
+  ScopedMessageBoxEcho quietBoxes{false};
   TempFolder folder;
   cWndList list;
   cDlg parent;

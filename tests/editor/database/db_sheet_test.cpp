@@ -7,6 +7,7 @@
 
 #include "db_sheet_fixture.h"
 #include "editor/database/db_picture_page.h"
+#include "resources/editor_services_ids.h"
 
 namespace db_sheet_test {
 namespace {
@@ -81,6 +82,90 @@ TEST_F(DbSheetTest, ANameEditShowsInTheListAtOnce) {
   EXPECT_EQ("1 夕焼けの空", ListRows(IDC_DB_PICTURE_LIST).at(0).substr(0, std::string("1 夕焼けの空").size()));
   EXPECT_TRUE(ApplyEnabled());
   Press(PSBTN_CANCEL);
+}
+
+// "データ数" sets the number of records shown, within the page's maximum: on a page whose
+// first record stands for "none", 5 records shown are 6 in the list.
+TEST_F(DbSheetTest, TheDataCountStaysWithinThePagesMaximum) {
+  struct sCase {
+    int page;
+    const char* typed;
+    int records;
+  };
+  const sCase cases[] = {{DBPAGE_PICTURE, "5", 6},
+                         {DBPAGE_PICTURE, "1000", 1000},
+                         {DBPAGE_SWORD_TYPE, "100", 99},
+                         {DBPAGE_ANIME_SET, "3", 3}};
+  Open();
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Tab(c.page);
+    std::string caption;
+    onDialog = [&](UiModalLoop& loop) {
+      if (loop.templateId != IDD_INPUT_VALUE) return false;
+      char text[64] = {};
+      GetWindowTextA(loop.window, text, sizeof text);
+      caption = text;
+      UiModalSetText(loop.window, 1003, c.typed);
+      UiModalPress(loop.window, 1000);
+      return true;
+    };
+    Click(IDC_DB_COUNT);
+    EXPECT_EQ("データ数", caption);
+    EXPECT_EQ(c.records, sheet->m_lpPages[c.page]->RecordList().RecordCount());
+  }
+  Press(PSBTN_CANCEL);
+}
+
+TEST_F(DbSheetTest, ARightClickChoosesAndShowsTheRowBeforeItsPopupOpens) {
+  Open();
+  Tab(DBPAGE_PICTURE);
+  Click(IDC_DB_NEW);
+  Type(IDC_DB_NAME, "second");
+  Select(IDC_DB_PICTURE_LIST, 0);
+  const std::string first = Text(IDC_DB_NAME);
+  ASSERT_NE("second", first);
+  // The pointer over the second row, the right button released there.
+  const HWND list = Item(IDC_DB_PICTURE_LIST);
+  RECT box{};
+  GetWindowRect(list, &box);
+  const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  SetCursorPos(box.left + 10, box.top + height + height / 2 + 1);
+  SetActiveWindow(SheetWnd());
+  int chosen = -1;
+  std::string shown;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::PopupMenu) return false;
+    chosen = static_cast<int>(SendMessageA(list, LB_GETCARETINDEX, 0, 0));
+    shown = Text(IDC_DB_NAME);
+    return true;
+  });
+  SendMessageA(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(list), MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
+  EXPECT_EQ(1, chosen);
+  EXPECT_EQ("second", shown);
+  UiSetModalScript(nullptr);
+  Press(PSBTN_CANCEL);
+}
+
+// A write that fails is told, and the sheet stays open with the person's edits.
+TEST_F(DbSheetTest, AFailedWriteIsToldAndKeepsTheSheetOpen) {
+  Open();
+  Tab(DBPAGE_PICTURE);
+  Type(IDC_DB_NAME, "kept");
+  // A folder where a file should be: that file cannot be written.
+  std::filesystem::remove("data/database/Picture.dat");
+  std::filesystem::create_directory("data/database/Picture.dat");
+  Press(PSBTN_OK);
+  ASSERT_NE(nullptr, sheet);
+  EXPECT_NE(nullptr, Page());
+  EXPECT_EQ("kept", Text(IDC_DB_NAME));
+  EXPECT_EQ(0, shell.closes);
+  const auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::string::npos, boxes[0].text.find("書き込みに失敗しました")) << boxes[0].text;
+  EXPECT_NE(std::string::npos, boxes[0].text.find("data\\database\\")) << boxes[0].text;
+  Press(PSBTN_CANCEL);
+  EXPECT_EQ(nullptr, sheet);
 }
 
 }  // namespace

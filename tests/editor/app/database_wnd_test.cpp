@@ -1,0 +1,111 @@
+// The database window as the stage window opens it from its menu over a fixture project:
+// one window at a time over the hidden and disabled editor windows, given back when it
+// closes; a window that cannot be made leaves them usable; and the idle step's pacing and
+// preview step while an animated page is shown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/app/editorapp.h"
+#include "editor/database/db_frame_pages.h"
+#include "editor/database/db_sheet.h"
+#include "platform/ui/commctrl.h"
+#include "resources/editor_app_ids.h"
+#include "stage_wnd_fixture.h"
+
+// Named: the test files of the folder are built as one unit.
+namespace database_wnd_test {
+namespace {
+
+using stage_wnd_fixture::Pump;
+
+class DatabaseWnd : public stage_wnd_fixture::cStageWndFixture {
+ protected:
+  cDbSheet* Sheet() { return Stage()->m_lpDbSheet; }
+  void Open() {
+    SendMessageA(Stage()->m_hWnd, WM_COMMAND, IDM_DATABASE, 0);
+    Pump();
+  }
+  void Tab(int index) {
+    SendMessageA(Sheet()->m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Pump();
+  }
+  bool StageUsable() { return IsWindowVisible(Stage()->m_hWnd) && IsWindowEnabled(Stage()->m_hWnd); }
+};
+
+TEST_F(DatabaseWnd, OneWindowOverTheHiddenWindowsGivenBackWhenItCloses) {
+  Open();
+  cDbSheet* sheet = Sheet();
+  ASSERT_NE(sheet, nullptr);
+  char caption[64] = {};
+  GetWindowTextA(sheet->m_hSheet, caption, sizeof caption);
+  EXPECT_STREQ("データベース", caption);
+  EXPECT_FALSE(IsWindowVisible(Stage()->m_hWnd));
+  EXPECT_FALSE(IsWindowEnabled(Stage()->m_hWnd));
+  EXPECT_EQ(lpIdleDatabaseWnd, sheet);
+  // Opened again while another window stands in front: the same window comes to the front.
+  const HWND other =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  ASSERT_NE(GetForegroundWindow(), sheet->m_hSheet);
+  Open();
+  EXPECT_EQ(Sheet(), sheet);
+  EXPECT_EQ(GetForegroundWindow(), sheet->m_hSheet);
+  DestroyWindow(other);
+  // Closed: the windows come back, the idle step forgets it.
+  SendMessageA(sheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+  EXPECT_EQ(Sheet(), nullptr);
+  EXPECT_TRUE(StageUsable());
+  EXPECT_EQ(lpIdleDatabaseWnd, nullptr);
+  EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+}
+
+TEST_F(DatabaseWnd, AWindowThatCannotBeMadeLeavesTheWindowsUsable) {
+  const DbSheetMaker own = SetDbSheetMaker([](cDlg*, cWndList*, cDbSheet**) -> cDbSheet* { return nullptr; });
+  Open();
+  SetDbSheetMaker(own);
+  EXPECT_EQ(Sheet(), nullptr);
+  EXPECT_TRUE(StageUsable());
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_NE(std::string::npos, boxes[0].find("メモリが不足しています")) << boxes[0];
+  // The real window opens afterwards.
+  Open();
+  ASSERT_NE(Sheet(), nullptr);
+  SendMessageA(Sheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+}
+
+// While the animation sets or the animations are shown, the idle step runs without waiting
+// for a message and steps the shown page's preview; on the other pages it waits.
+TEST_F(DatabaseWnd, TheIdleStepStepsTheAnimatedPagesPreview) {
+  Open();
+  ASSERT_NE(Sheet(), nullptr);
+  auto* animeSet = Sheet()->m_lpAnimeSet;
+  auto* anime = Sheet()->m_lpAnime;
+  bAppActive = 1;
+  struct sCase {
+    int page;
+    int animeSetSteps, animeSteps;
+  };
+  for (const sCase& c : {sCase{DBPAGE_ANIME_SET, 1, 0}, sCase{DBPAGE_ANIME, 0, 1}, sCase{DBPAGE_PICTURE, 0, 0},
+                         sCase{DBPAGE_BGM, 0, 0}}) {
+    Tab(c.page);
+    const bool animated = c.animeSetSteps + c.animeSteps > 0;
+    EXPECT_EQ(Sheet()->ShowsAnimation(), animated) << c.page;
+    const int setBefore = animeSet->m_nPreviewTime, animeBefore = anime->m_nPreviewTime;
+    // A page without animation waits for a message.
+    if (!animated) PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
+    EXPECT_TRUE(IdleStep());
+    EXPECT_EQ(animeSet->m_nPreviewTime - setBefore, c.animeSetSteps) << c.page;
+    EXPECT_EQ(anime->m_nPreviewTime - animeBefore, c.animeSteps) << c.page;
+    Pump();
+  }
+  bAppActive = 0;
+  SendMessageA(Sheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+}
+
+}  // namespace
+}  // namespace database_wnd_test
