@@ -389,6 +389,14 @@ HWND MakeSheet(const PROPSHEETHEADERA& header, std::vector<std::unique_ptr<PropS
   sheetData->tab =
       CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 0, 0, sheet,
                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_PS_TABCONTROL)), nullptr, nullptr);
+  // The tabs show the pages' captions (or the titles the pages were given); the rows they
+  // take set the room above the pages.
+  for (size_t i = 0; i < pages.size(); ++i) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = pages[i]->title.data();
+    SendMessageA(sheetData->tab, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+  }
   RECT tabRect = page;
   SendMessageA(sheetData->tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabRect));
   OffsetRect(&tabRect, margin - tabRect.left, margin - tabRect.top);
@@ -419,13 +427,6 @@ HWND MakeSheet(const PROPSHEETHEADERA& header, std::vector<std::unique_ptr<PropS
   GetWindowRect(sheet, &was);
   SetWindowPos(sheet, nullptr, was.left, was.top, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  // The tabs show the pages' captions (or the titles the pages were given).
-  for (size_t i = 0; i < pages.size(); ++i) {
-    TCITEMA item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = pages[i]->title.data();
-    SendMessageA(sheetData->tab, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
-  }
   sheetData->pages = std::move(pages);
   {
     Guard g(Lock());

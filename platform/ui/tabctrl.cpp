@@ -1,7 +1,8 @@
-// The tab control (SysTabControl32): a row of tabs over a framed display area. A click
-// on another tab asks the parent first (TCN_SELCHANGING; a non-zero answer keeps the
-// current tab), then selects it and tells the parent (TCN_SELCHANGE). TCM_SETCURSEL
-// selects without notices.
+// The tab control (SysTabControl32): rows of tabs over a framed display area; tabs that do
+// not fit beside the others within the control's width start another row below, so every
+// tab stays in reach. A click on another tab asks the parent first (TCN_SELCHANGING; a
+// non-zero answer keeps the current tab), then selects it and tells the parent
+// (TCN_SELCHANGE). TCM_SETCURSEL selects without notices.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -31,17 +32,30 @@ TabData* DataOf(HWND hwnd) {
 
 int RowHeight() { return ThemeLineHeight() + ThemePx(8); }
 
-// The tabs' rectangles, left to right.
-std::vector<RECT> Layout(const TabData& d) {
+// The tabs' rectangles in a control of the width, left to right and row by row.
+std::vector<RECT> Layout(const TabData& d, int width) {
   std::vector<RECT> out;
-  int x = ThemePx(2), h = RowHeight();
+  const int left = ThemePx(2), h = RowHeight();
+  int x = left, top = 0;
   for (const TabItem& item : d.items) {
-    int cx = ThemeTextWidth(item.text) + ThemePx(12);
-    out.push_back(RECT{x, 0, x + cx, h});
+    const int cx = ThemeTextWidth(item.text) + ThemePx(12);
+    if (x > left && x + cx > width - left) {
+      x = left;
+      top += h;
+    }
+    out.push_back(RECT{x, top, x + cx, top + h});
     x += cx;
   }
   return out;
 }
+
+// The height of the tabs' rows in a control of the width.
+int RowsHeight(const TabData& d, int width) {
+  const std::vector<RECT> rects = Layout(d, width);
+  return rects.empty() ? RowHeight() : static_cast<int>(rects.back().bottom);
+}
+
+int ClientWidth(const Window& w) { return static_cast<int>(ClientSize(w).cx); }
 
 LRESULT Notify(HWND hwnd, UINT code) {
   HWND parent = GetParent(hwnd);
@@ -75,20 +89,21 @@ void Paint(HWND hwnd, HDC dc) {
   TabData* d = DataOf(hwnd);
   if (!w || !d) return;
   SIZE size = ClientSize(*w);
-  int s = std::max(1, UiGetScale() / 100), h = RowHeight();
+  int s = std::max(1, UiGetScale() / 100), h = RowsHeight(*d, size.cx);
   ThemeFill(dc, RECT{0, 0, size.cx, h}, kFace);
   ThemeFrame(dc, RECT{0, h - s, size.cx, size.cy}, kBorder, s);
-  std::vector<RECT> rects = Layout(*d);
+  std::vector<RECT> rects = Layout(*d, size.cx);
   for (size_t i = 0; i < rects.size(); ++i) {
     RECT r = rects[i];
+    const int bottom = r.bottom;
     bool cur = static_cast<int>(i) == d->cur;
     if (!cur) r.top += 2 * s;
-    ThemeFill(dc, RECT{r.left, r.top, r.right, h}, cur ? kFace : 0xE2E2E2);
+    ThemeFill(dc, RECT{r.left, r.top, r.right, bottom}, cur ? kFace : 0xE2E2E2);
     ThemeFill(dc, RECT{r.left, r.top, r.right, r.top + s}, cur ? kAccent : kBorder);
-    ThemeFill(dc, RECT{r.left, r.top, r.left + s, h}, kBorder);
-    ThemeFill(dc, RECT{r.right - s, r.top, r.right, h}, kBorder);
-    // The current tab opens into the display area.
-    if (cur) ThemeFill(dc, RECT{r.left + s, h - s, r.right - s, h}, kFace);
+    ThemeFill(dc, RECT{r.left, r.top, r.left + s, bottom}, kBorder);
+    ThemeFill(dc, RECT{r.right - s, r.top, r.right, bottom}, kBorder);
+    // The current tab opens into the display area (from the last row).
+    if (cur && bottom == h) ThemeFill(dc, RECT{r.left + s, h - s, r.right - s, h}, kFace);
     ThemeText(dc, r, d->items[i].text, kText, 1);
     if (cur && focused) ThemeFocus(dc, RECT{r.left + 3 * s, r.top + 3 * s, r.right - 3 * s, h - 3 * s});
   }
@@ -177,16 +192,23 @@ LRESULT TabPlaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case TCM_GETITEMRECT: {
       auto* out = reinterpret_cast<RECT*>(lParam);
       Guard g(Lock());
+      Window* w = Find(hwnd);
       TabData* d = DataOf(hwnd);
-      if (!out || !d || wParam >= d->items.size()) return FALSE;
-      *out = Layout(*d)[wParam];
+      if (!out || !w || !d || wParam >= d->items.size()) return FALSE;
+      *out = Layout(*d, ClientWidth(*w))[wParam];
       return TRUE;
     }
     default: {  // TCM_ADJUSTRECT
-      // wParam FALSE: the display area within a window rectangle; TRUE: the reverse.
+      // wParam FALSE: the display area within a window rectangle; TRUE: the reverse. The
+      // tabs' rows are those of a window of that width.
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r) return 0;
-      int h = RowHeight(), m = ThemePx(4);
+      const int m = ThemePx(4);
+      int h = RowHeight();
+      {
+        Guard g(Lock());
+        if (TabData* d = DataOf(hwnd)) h = RowsHeight(*d, r->right - r->left + (wParam ? 2 * m : 0));
+      }
       if (wParam) {
         *r = RECT{r->left - m, r->top - h - m, r->right + m, r->bottom + m};
       } else {
@@ -235,9 +257,10 @@ LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       int hit = -1;
       {
         Guard g(Lock());
+        Window* w = Find(hwnd);
         TabData* d = DataOf(hwnd);
-        if (!d) return 0;
-        std::vector<RECT> rects = Layout(*d);
+        if (!w || !d) return 0;
+        std::vector<RECT> rects = Layout(*d, ClientWidth(*w));
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         for (size_t i = 0; i < rects.size(); ++i) {
           if (PtInRect(&rects[i], p)) hit = static_cast<int>(i);

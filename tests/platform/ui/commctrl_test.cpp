@@ -726,6 +726,42 @@ TEST_F(SheetTest, OpensLazilyWithTabsFromThePageCaptions) {
   EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
 }
 
+// Tabs that do not fit beside the others start another row: every tab lies within the
+// control and takes a click, and the display area starts below the last row.
+TEST_F(CommCtrlTest, TabsThatDoNotFitGoOnInAnotherRow) {
+  HWND tab = Child(WC_TABCONTROLA, 0, 1);
+  SetWindowPos(tab, nullptr, 0, 0, 150, 120, SWP_NOZORDER);
+  RECT one{0, 0, 150, 120};
+  SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&one));
+  for (const char* text : {"基本アニメセット", "アニメ", "キャラエフェクト", "ピクチャー", "BGM"}) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(text);
+    SendMessageA(tab, TCM_INSERTITEMA, SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), reinterpret_cast<LPARAM>(&item));
+  }
+  RECT first{}, last{};
+  SendMessageA(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  for (WPARAM i = 0; i < 5; ++i) {
+    RECT r{};
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r)));
+    EXPECT_LE(r.right, 150) << i;
+    last = r;
+  }
+  EXPECT_GT(last.top, first.top);
+  // The display area below the rows, for the window's width and back.
+  RECT display{0, 0, 150, 120};
+  SendMessageA(tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+  EXPECT_GE(display.top, last.bottom);
+  EXPECT_EQ(display.top - one.top, last.bottom - first.bottom);
+  SendMessageA(tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&display));
+  EXPECT_EQ(display.top, 0);
+  EXPECT_EQ(display.right, 150);
+  SendMessageA(
+      tab, WM_LBUTTONDOWN, MK_LBUTTON,
+      MAKELPARAM(static_cast<WORD>((last.left + last.right) / 2), static_cast<WORD>((last.top + last.bottom) / 2)));
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 4);
+}
+
 // The pages lie over the tab control's display area: a click on a page's control is that
 // control's, on the first page and on one made later.
 TEST_F(SheetTest, APagesControlsTakeTheClicksOverTheTabControl) {
