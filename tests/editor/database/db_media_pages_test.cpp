@@ -168,7 +168,7 @@ TEST_F(DbMediaPages, SoundPlayIsHeardThroughThePreview) {
 
 // "再生" plays the record's music through the one music test, again from the start at each
 // press; an empty path plays nothing; music the player cannot load is said so and nothing
-// else happens. Playing changes nothing of the record.
+// else happens. Playing changes nothing of the record; the music stops with the window.
 TEST_F(DbMediaPages, MusicPlayGoesThroughTheMusicTest) {
   Open();
   Tab(DBPAGE_BGM);
@@ -189,6 +189,9 @@ TEST_F(DbMediaPages, MusicPlayGoesThroughTheMusicTest) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"読み込み失敗！"});
   EXPECT_EQ(0, music.stops);
   EXPECT_EQ("bgm\\gone.ogg", PageAt<cDbBgmPage>(DBPAGE_BGM).m_vWork[1].m_strFile.Std());
+  // The music plays on until the window closes.
+  Press(PSBTN_CANCEL);
+  EXPECT_EQ(1, music.stops);
 }
 
 // "巨大キャラ" enables the enlargement, stored as its item + 2; unchecked, the enlargement
