@@ -192,8 +192,14 @@ class cCtrlList : public cCtrlListBase {
     m_nLastOp = LIST_OP_APPEND;
     if (!m_lpWork || RecordCount() >= m_nFirst + m_nMax) return Beep();
     m_lpWork->push_back(T());
-    if (m_bMulti) SizeFlags(RowCount());
     m_nCurSel = RowCount() - 1 - m_bEndLine;
+    // The new record is the one row chosen, so the next command acts on what the list shows.
+    if (m_bMulti) {
+      SizeFlags(RowCount());
+      for (int& flag : m_vSel) flag = 0;
+      m_vSel[static_cast<size_t>(m_nCurSel)] = 1;
+      m_nAnchor = m_nCurSel;
+    }
     if (m_lpCurrent) *m_lpCurrent = m_lpWork->back();
     return Done();
   }

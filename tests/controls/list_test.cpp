@@ -192,6 +192,16 @@ TEST(ListEditor, MultipleSelectionCopyDeleteAndClear) {
   lp.Pick({1, 2});
   ASSERT_EQ(lp.multi.Delete(1, 1), 1);
   EXPECT_EQ(Ns(lp.work), (std::vector<int>{0, 3, 0}));
+  // An appended record is the one row chosen, as the list shows it: Clear then resets it
+  // alone.
+  lp.Pick({1});
+  ASSERT_EQ(lp.multi.Append(), 1);
+  EXPECT_EQ(lp.multi.CountSelected(), 1);
+  EXPECT_EQ(lp.multi.GetCurIndex(), 3);
+  EXPECT_GT(SendMessageA(lp.page.Item(40), LB_GETSEL, 3, 0), 0);
+  EXPECT_EQ(SendMessageA(lp.page.Item(40), LB_GETSEL, 1, 0), 0);
+  ASSERT_EQ(lp.multi.Clear(), 1);
+  EXPECT_EQ(Ns(lp.work), (std::vector<int>{0, 3, 0, 0}));
 }
 
 TEST(ListEditor, HiddenEntryIsNeverCopiedOrDeletedAndSetCountKeepsIt) {

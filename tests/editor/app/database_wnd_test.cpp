@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/app/editorapp.h"
 #include "editor/database/db_frame_pages.h"
+#include "editor/database/db_picture_page.h"
 #include "editor/database/db_sheet.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
@@ -103,6 +105,49 @@ TEST_F(DatabaseWnd, TheIdleStepStepsTheAnimatedPagesPreview) {
     Pump();
   }
   bAppActive = 0;
+  SendMessageA(Sheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  Pump();
+}
+
+// The record lists' keys (table 105) while a list has the focus, as a person presses them:
+// Ctrl+I appends, Ctrl+C and Ctrl+V copy and paste before the chosen row, Ctrl+X cuts,
+// Delete clears.
+TEST_F(DatabaseWnd, TheListsKeysEditTheRecords) {
+  Open();
+  ASSERT_NE(Sheet(), nullptr);
+  Tab(DBPAGE_PICTURE);
+  auto* page = static_cast<cDbPage<cDbPicture>*>(Sheet()->m_lpPages[DBPAGE_PICTURE]);
+  const HWND list = page->m_List.m_hWnd;
+  const auto names = [page] {
+    std::vector<std::string> out;
+    for (const cDbPicture& picture : page->m_vWork) out.push_back(picture.m_strName.Std());
+    return out;
+  };
+  std::vector<std::string> expected = names();
+  ASSERT_GE(expected.size(), 2u);
+  page->m_List.SelectOnly(0, 1);
+  SetActiveWindow(Sheet()->m_hSheet);
+  SetFocus(list);
+  const auto press = [&](int key, bool ctrl) {
+    if (ctrl) UiInjectKey(list, VK_CONTROL, true);
+    UiInjectKeyPress(list, key);
+    if (ctrl) UiInjectKey(list, VK_CONTROL, false);
+    Pump();
+  };
+  const std::string first = expected[1];
+  press('C', true);
+  press('V', true);
+  expected.insert(expected.begin() + 1, first);
+  EXPECT_EQ(names(), expected) << "Ctrl+C, Ctrl+V";
+  press('X', true);
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(names(), expected) << "Ctrl+X";
+  press(VK_DELETE, false);
+  expected[1] = "";
+  EXPECT_EQ(names(), expected) << "Delete";
+  press('I', true);
+  expected.push_back("");
+  EXPECT_EQ(names(), expected) << "Ctrl+I";
   SendMessageA(Sheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   Pump();
 }

@@ -143,14 +143,6 @@ double Difference(const xtest::Shot& a, const xtest::Shot& b) {
   return static_cast<double>(differ) / static_cast<double>(a.pixels.size());
 }
 
-// The 5 x 5 dots around a point, to tell a cell's picture by.
-std::vector<std::uint32_t> Spot(const xtest::Shot& shot, int x, int y) {
-  std::vector<std::uint32_t> dots;
-  for (int j = -2; j <= 2; ++j)
-    for (int i = -2; i <= 2; ++i) dots.push_back(shot.At(x + i, y + j));
-  return dots;
-}
-
 // How often the square of side dots at (x, y) of the shot shows within the rectangle
 // (left, top, width, height) of it, its own place counted.
 int TimesShown(const xtest::Shot& shot, int x, int y, int side, const sPlace& within) {
@@ -172,33 +164,6 @@ constexpr int kPaletteEntryX = 48, kPaletteEntryY = 70;
 constexpr int kCanvasX = 100, kCanvasY = 200;
 // The canvas's top in the stage window at 100 %: below the menu bar and the tool bar.
 constexpr int kCanvasTop = 48;
-
-// Where a control of a property sheet's page stands on the screen, from its place in
-// dialog units: the page sits in the sheet's tab control, above the buttons' row, whose
-// layout follows the template's units at the scale.
-struct sSheetLayout {
-  int scale;
-  int pageHeight;  // in dialog units
-  int bx() const { return 6 * scale / 100; }
-  int by() const { return 12 * scale / 100; }
-  int margin() const { return 7 * bx() / 4; }
-  int buttonH() const { return 14 * by() / 8; }
-  int buttonW() const { return 50 * bx() / 4; }
-  int inset() const { return 4 * scale / 100; }
-  // The centre of a control at x, y (w x h units) of the page; the sheet's client area at
-  // (left, top), width x height.
-  std::pair<int, int> Control(const sPlace& sheet, int x, int y, int w, int h) const {
-    const int pageLeft = sheet.x + margin() + inset();
-    const int pageTop = sheet.y + sheet.height - 2 * margin() - buttonH() - inset() - pageHeight * by() / 8;
-    return {pageLeft + (x + w / 2) * bx() / 4, pageTop + (y + h / 2) * by() / 8};
-  }
-  // The centre of OK, the first of the three buttons right-aligned at the bottom.
-  std::pair<int, int> Ok(const sPlace& sheet) const {
-    const int gap = 4 * bx() / 4;
-    return {sheet.x + sheet.width - margin() - 3 * buttonW() - 2 * gap + buttonW() / 2,
-            sheet.y + sheet.height - margin() - buttonH() / 2};
-  }
-};
 
 class EditorEdits : public EditorOnDisplay {
  protected:

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
 #include "data/paths/paths.h"
 #include "data/system/systemdata.h"
 #include "platform/gfx/dib.h"
@@ -31,6 +32,7 @@ constexpr int kUnitX = 6, kUnitY = 12;
 
 class EditorSystem : public EditorOnDisplay {
  protected:
+  explicit EditorSystem(const char* screen = "1024x768x24") : EditorOnDisplay(screen) {}
   // The window of a title and where its client area stands on the screen.
   struct sPlace {
     Window window = 0;
@@ -73,8 +75,8 @@ class EditorSystem : public EditorOnDisplay {
     })) << "no menu dropped";
     xtest::Tap(display_, item);
   }
-  Window StartEditor() {
-    editor_ = Start(errors_);
+  Window StartEditor(const std::vector<std::string>& vars = {}) {
+    editor_ = Start(errors_, vars);
     Window stage = 0;
     EXPECT_TRUE(WaitUntil(60000, [&] {
       return (stage = FindShown(display_, DefaultRootWindow(display_), StageTitle()));
@@ -95,6 +97,14 @@ class EditorSystem : public EditorOnDisplay {
   }
 
   fs::path errors_ = folder_.Path() / "editor.txt";
+
+  void APictureIsAddedInTheDatabase(int scale);
+};
+
+// A screen with room for the database window at 200 %.
+class EditorDatabaseAtTwice : public EditorSystem {
+ protected:
+  EditorDatabaseAtTwice() : EditorSystem("2048x1536x24") {}
 };
 
 // A 4 x 4 bitmap of 256 colours, a grey ramp.
@@ -218,5 +228,140 @@ TEST_F(EditorSystem, ATitleSetInTheSettingsIsTheGamesTitle) {
   if (game) xwin::CloseBox(display_, game);
   EXPECT_TRUE(WaitUntil(30000, [&] { return FindShown(display_, DefaultRootWindow(display_), title) == 0; }));
 }
+
+// The tabs of a sheet as the screen shows them, row by row and left to right: the middle
+// of each. A tab's sides are upright lines of the border's grey through its whole row;
+// the rows lie in the tab control's strip between the sheet's top and the page.
+std::vector<std::pair<int, int>> TabCentres(const xtest::Shot& shot, const editor_display::sPlace& sheet, int top,
+                                            int bottom, int scale) {
+  constexpr std::uint32_t kBorder = 0x8C8C8C;
+  const int s = std::max(1, scale / 100);
+  std::vector<std::pair<int, int>> centres;
+  // A tab's row: from a top line of border (or the current tab's accent) to the next.
+  std::vector<int> rowTops;
+  for (int y = top; y < bottom; ++y) {
+    int run = 0;
+    for (int x = sheet.x; x < sheet.x + sheet.width && run < 8 * s; ++x) {
+      run = shot.At(x, y) == kBorder ? run + 1 : 0;
+    }
+    if (run >= 8 * s && (rowTops.empty() || y > rowTops.back() + 6 * s)) rowTops.push_back(y);
+  }
+  // The last line found is the frame under the rows.
+  for (size_t r = 0; r + 1 < rowTops.size(); ++r) {
+    const int y0 = rowTops[r] + 2 * s, y1 = rowTops[r + 1] - 2 * s;
+    if (y1 <= y0) continue;
+    std::vector<int> sides;
+    for (int x = sheet.x; x < sheet.x + sheet.width; ++x) {
+      bool upright = true;
+      for (int y = y0; y < y1 && upright; ++y) upright = shot.At(x, y) == kBorder;
+      if (upright) sides.push_back(x);
+    }
+    // Sides in pairs of columns side by side: the right side of a tab and the left of
+    // the next; a tab lies between one group and the next.
+    std::vector<std::pair<int, int>> groups;
+    for (int x : sides) {
+      if (!groups.empty() && x <= groups.back().second + 1) {
+        groups.back().second = x;
+      } else {
+        groups.emplace_back(x, x);
+      }
+    }
+    for (size_t g = 0; g + 1 < groups.size(); ++g) {
+      centres.emplace_back((groups[g].second + groups[g + 1].first) / 2, (y0 + y1) / 2);
+    }
+  }
+  return centres;
+}
+
+// "プロジェクト" > "データベース" opens the database window over the hidden stage window;
+// the tab "ピクチャー" clicked, "新規" adds a picture, "ファイル名と同じ" is checked, and
+// "参照" opens the chooser in the pictures' folder, where the bitmap's name is typed; Apply
+// writes the picture's path relative to the project, with its name taken from the file,
+// and OK gives the stage window back.
+void EditorSystem::APictureIsAddedInTheDatabase(int scale) {
+  const fs::path picture = project_ / "bmp" / "picture" / "sunset.bmp";
+  fs::create_directories(picture.parent_path());
+  const std::vector<char> bitmap = GreyBitmap();
+  std::ofstream(picture, std::ios::binary).write(bitmap.data(), static_cast<std::streamsize>(bitmap.size()));
+  cDatabase stored;
+  InProject([&] { ASSERT_EQ(1, stored.Load()); });
+  const int pictures = stored.m_vPicture.Size();
+  const Window stage = StartEditor({"QM_UI_SCALE=" + std::to_string(scale)});
+  ASSERT_NE(0u, stage);
+  // "プロジェクト(&P)", "データベース(&D)".
+  MenuCommand(stage, XK_p, XK_d);
+  if (HasFatalFailure()) return;
+  const std::string caption = U8(u8"データベース");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the database window did not open";
+  EXPECT_FALSE(Shown(StageTitle())) << "the stage window stays while the database window is open";
+  editor_display::sPlace sheet;
+  ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
+  const sSheetLayout page{scale, 251};
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  const int pageTop = page.Control(sheet, 0, 0, 0, 0).second;
+  std::vector<std::pair<int, int>> tabs = TabCentres(shot, sheet, sheet.y, pageTop, scale);
+  ASSERT_EQ(10u, tabs.size()) << "the ten tabs are not all in reach";
+  // The tab "ピクチャー", the eighth: the page's path edit shows.
+  const auto [pathX, pathY] = page.Control(sheet, 177, 25, 100, 12);
+  const std::vector<std::uint32_t> noPath = Spot(shot, pathX, pathY);
+  xtest::Click(display_, tabs[7].first, tabs[7].second);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, pathX, pathY) != noPath;
+  })) << "the click did not show the pictures";
+  // "新規" adds a row to the list, then "ファイル名と同じ".
+  // The list's first rows: a column of dots down their left part.
+  const auto [listX, listY] = page.Control(sheet, 7, 7, 20, 60);
+  const auto rows = [&, x = listX, y = listY](const xtest::Shot& s) {
+    std::vector<std::uint32_t> column;
+    for (int dy = -30 * page.by() / 8; dy < 30 * page.by() / 8; ++dy) column.push_back(s.At(x, y + dy));
+    return column;
+  };
+  const std::vector<std::uint32_t> before = rows(shot);
+  const auto [newX, newY] = page.Control(sheet, 7, 228, 38, 14);
+  xtest::Click(display_, newX, newY);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return rows(s) != before; }))
+      << "\"新規\" added no row";
+  const auto [checkX, checkY] = page.Control(sheet, 177, 43, 10, 10);
+  xtest::Click(display_, checkX, checkY);
+  // "参照": the chooser, where the bitmap's name is typed and taken.
+  const std::string chooser = U8(u8"ビットマップの選択");
+  const auto [browseX, browseY] = page.Control(sheet, 281, 24, 33, 14);
+  Window shown = 0;
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    xtest::Click(display_, browseX, browseY);
+    return WaitUntil(3000, [&] { return (shown = FindShown(display_, DefaultRootWindow(display_), chooser)) != 0; });
+  })) << "\"参照\" did not open the chooser";
+  // The name box clicked (155 units from the chooser's top, 55 from its left) and the
+  // name typed, then Return.
+  const editor_display::sPlace box = editor_display::PlaceOf(display_, chooser);
+  xtest::Click(display_, box.x + (55 + 75) * page.bx() / 4, box.y + (156 + 6) * page.by() / 8);
+  for (char c : std::string("sunset.bmp")) xtest::Tap(display_, c == '.' ? XK_period : XK_a + (c - 'a'), 30);
+  xtest::Tap(display_, XK_Return);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(chooser); })) << "the chooser did not take the file";
+  // "適用", the third of the sheet's buttons: the file holds the picture.
+  const auto [okX, okY] = page.Ok(sheet);
+  const int step = page.buttonW() + 4 * page.bx() / 4;
+  const fs::path file = project_ / "data" / "database" / "Picture.dat";
+  const auto written = fs::last_write_time(file);
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    xtest::Click(display_, okX + 2 * step, okY);
+    return WaitUntil(3000, [&] { return fs::last_write_time(file) != written; });
+  })) << "\"適用\" wrote nothing";
+  InProject([&] { ASSERT_EQ(1, stored.Load()); });
+  ASSERT_EQ(pictures + 1, stored.m_vPicture.Size());
+  const cDbPicture& added = stored.m_vPicture.back();
+  EXPECT_EQ(".\\bmp\\picture\\sunset.bmp", added.m_strFile.Std());
+  EXPECT_EQ("sunset", added.m_strName.Std());
+  EXPECT_EQ(1, added.m_bNameIsFile);
+  // OK: the stage window comes back.
+  xtest::Click(display_, okX, okY);
+  EXPECT_TRUE(WaitUntil(20000, [&] { return !Shown(caption) && Shown(StageTitle()); }))
+      << "OK did not give the stage window back\n"
+      << Errors(errors_);
+}
+
+TEST_F(EditorSystem, APictureIsAddedInTheDatabase) { APictureIsAddedInTheDatabase(100); }
+TEST_F(EditorDatabaseAtTwice, APictureIsAddedInTheDatabase) { APictureIsAddedInTheDatabase(200); }
 
 }  // namespace
