@@ -65,7 +65,7 @@ TEST_F(DbMediaPages, EachChooserStartsInItsFolderAndTheNameFollowsTheFile) {
     int tab;
     const char* folder;  // where the file is, below the project
     const char* file;
-    const char* initialDir, *title, *filter, *patterns, *defExt;
+    const char *initialDir, *title, *filter, *patterns, *defExt;
     const char* stored;
   };
   const sRow rows[] = {
@@ -150,8 +150,12 @@ TEST_F(DbMediaPages, SoundPlayIsHeardThroughThePreview) {
     const char* path;
     bool heard;
   };
-  const sRow rows[] = {{"", false},         {"wave\\jump.wav", true}, {"wave\\JUMP.WAV", true},
-                       {"wave\\jump", false}, {"wave\\jump.mp3", false}, {"wave\\jump.Wav", false},
+  const sRow rows[] = {{"", false},
+                       {"wave\\jump.wav", true},
+                       {"wave\\JUMP.WAV", true},
+                       {"wave\\jump", false},
+                       {"wave\\jump.mp3", false},
+                       {"wave\\jump.Wav", false},
                        {"wave\\missing.wav", false}};
   for (const sRow& row : rows) {
     SCOPED_TRACE(row.path);
