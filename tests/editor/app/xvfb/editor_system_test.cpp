@@ -111,8 +111,11 @@ class EditorSystem : public EditorOnDisplay {
   // clicked until the page shows: the spot of a control of that page (x, y; its units)
   // changes from what the first page shows there.
   sDatabase OpenDatabasePage(Window stage, int scale, int tab, int x, int y);
-  // "新規": the list's first rows show another row.
-  void AddRecord(const sDatabase& db);
+  // The record list's first rows as the shot shows them: their left part (numbers and the
+  // start of the names).
+  std::vector<std::uint32_t> ListTop(const sDatabase& db, const xtest::Shot& shot);
+  // "新規": the list's first rows show another row; what they show then.
+  std::vector<std::uint32_t> AddRecord(const sDatabase& db);
   // "参照" (281, 24 units) opens the chooser of the title, whose name box gets the file's
   // name typed, then Return; the chooser closes.
   void ChooseFile(const sDatabase& db, const std::string& chooser, const std::string& name);
@@ -318,21 +321,23 @@ EditorSystem::sDatabase EditorSystem::OpenDatabasePage(Window stage, int scale, 
   return db;
 }
 
-void EditorSystem::AddRecord(const sDatabase& db) {
-  // The list's first rows: a column of dots down their left part.
-  const auto [listX, listY] = db.page.Control(db.sheet, 7, 7, 20, 60);
-  const auto rows = [&, x = listX, y = listY](const xtest::Shot& s) {
-    std::vector<std::uint32_t> column;
-    for (int dy = -30 * db.page.by() / 8; dy < 30 * db.page.by() / 8; ++dy) column.push_back(s.At(x, y + dy));
-    return column;
-  };
+std::vector<std::uint32_t> EditorSystem::ListTop(const sDatabase& db, const xtest::Shot& shot) {
+  const auto [x, y] = db.page.Control(db.sheet, 7, 7, 60, 60);
+  std::vector<std::uint32_t> dots;
+  for (int dy = -30 * db.page.by() / 8; dy < 30 * db.page.by() / 8; ++dy)
+    for (int dx = -28 * db.page.bx() / 4; dx < 28 * db.page.bx() / 4; ++dx) dots.push_back(shot.At(x + dx, y + dy));
+  return dots;
+}
+
+std::vector<std::uint32_t> EditorSystem::AddRecord(const sDatabase& db) {
   xtest::Shot shot;
   xtest::TakeShot(display_, shot);
-  const std::vector<std::uint32_t> before = rows(shot);
+  const std::vector<std::uint32_t> before = ListTop(db, shot);
   const auto [newX, newY] = db.page.Control(db.sheet, 7, 228, 38, 14);
   xtest::Click(display_, newX, newY);
-  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return rows(s) != before; }))
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return ListTop(db, s) != before; }))
       << "\"新規\" added no row";
+  return ListTop(db, shot);
 }
 
 void EditorSystem::ChooseFile(const sDatabase& db, const std::string& chooser, const std::string& name) {
@@ -379,13 +384,17 @@ void EditorSystem::APictureIsAddedInTheDatabase(int scale) {
   const sDatabase db = OpenDatabasePage(stage, scale, 7, 177 + 50, 25 + 6);
   if (HasFailure()) return;
   // "新規" adds a row to the list, then "ファイル名と同じ".
-  AddRecord(db);
+  const std::vector<std::uint32_t> newRow = AddRecord(db);
   if (HasFailure()) return;
   const auto [checkX, checkY] = db.page.Control(db.sheet, 177, 43, 10, 10);
   xtest::Click(display_, checkX, checkY);
   // "参照": the chooser, where the bitmap's name is typed and taken.
   ChooseFile(db, U8(u8"ビットマップの選択"), "sunset.bmp");
   if (HasFatalFailure()) return;
+  // The new row's line shows the name taken from the file at once.
+  xtest::Shot shot;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return ListTop(db, s) != newRow; }))
+      << "the list's line did not show the name";
   // "適用": the file holds the picture.
   Apply(db, project_ / "data" / "database" / "Picture.dat");
   if (HasFatalFailure()) return;
