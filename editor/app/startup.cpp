@@ -69,7 +69,7 @@ iMusicPlayer& EditorMusicPlayer() {
   class cPlayer final : public iMusicPlayer {
    public:
     // The slot is played whatever SetFile says of the extension: an extension it does not
-    // know (".Ogg", ".Mid") is tried as Ogg Vorbis, then as MIDI, as the game plays it;
+    // know (".Ogg", ".wav") is tried as Ogg Vorbis, then as MIDI, as the game plays it;
     // a path without one leaves the slot empty, which does not play.
     bool Play(const char* file) override {
       EditorBgm().SetFile(0, file);
