@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -209,6 +210,47 @@ class EditorOnDisplay : public ::testing::Test {
     }
     xtest::Tap(display_, XK_Return);
   }
+  // Puts the pointer over a window (the window manager activates the window under it) and
+  // gives it the keyboard.
+  void Point(Window window) {
+    Window child = 0;
+    int x = 0, y = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x + 60, y + 60, CurrentTime);
+    xtest::Focus(display_, window);
+  }
+  // A menu command by its keys: Alt and the menu's letter, then the item's letter once the
+  // dropdown (a top-level window of its own) shows.
+  void MenuCommand(Window owner, KeySym menu, KeySym item) {
+    std::vector<Window> before;
+    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) before.push_back(w.window);
+    ASSERT_TRUE(WaitUntil(20000, [&] {
+      Point(owner);
+      xtest::Key(display_, XK_Alt_L, true);
+      xtest::Key(display_, menu, true);
+      xtest::Key(display_, menu, false);
+      xtest::Key(display_, XK_Alt_L, false);
+      return WaitUntil(2000, [&] {
+        for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
+          if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
+        }
+        return false;
+      });
+    })) << "no menu dropped";
+    xtest::Tap(display_, item);
+  }
+  // Starts the editor (with more environment variables) and waits until it takes input: its
+  // stage window with the open stage.
+  Window StartEditor(const std::vector<std::string>& more = {}) {
+    editor_ = Start(errors_, more);
+    Window stage = 0;
+    EXPECT_TRUE(WaitUntil(60000, [&] {
+      return (stage = FindShown(display_, DefaultRootWindow(display_), StageTitle()));
+    })) << Errors(errors_);
+    // The palette windows come last: the editor then takes input.
+    EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
+    return stage;
+  }
   // The exit code once the program ended within ms; -1 when it still runs.
   static int ExitCode(pid_t& pid, int ms) {
     const int status = xvfb::WaitEnd(pid, ms);
@@ -224,6 +266,7 @@ class EditorOnDisplay : public ::testing::Test {
   TempFolder folder_{TempFolder::Stay};
   fs::path project_ = folder_.Path() / "quest";
   fs::path runtime_ = folder_.Path() / "runtime";
+  fs::path errors_ = folder_.Path() / "editor.txt";
   pid_t wm_ = -1, editor_ = -1, second_ = -1;
 };
 

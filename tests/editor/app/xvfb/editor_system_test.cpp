@@ -49,45 +49,6 @@ class EditorSystem : public EditorOnDisplay {
     XTranslateCoordinates(display_, p.window, DefaultRootWindow(display_), 0, 0, &p.x, &p.y, &child);
     return p;
   }
-  // Puts the pointer over a window (the window manager activates the window under it) and
-  // gives it the keyboard.
-  void Point(Window window) {
-    Window child = 0;
-    int x = 0, y = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-    XTestFakeMotionEvent(display_, -1, x + 60, y + 60, CurrentTime);
-    xtest::Focus(display_, window);
-  }
-  // A menu command by its keys: Alt and the menu's letter, then the item's letter once the
-  // dropdown (a top-level window of its own) shows.
-  void MenuCommand(Window owner, KeySym menu, KeySym item) {
-    std::vector<Window> before;
-    for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) before.push_back(w.window);
-    ASSERT_TRUE(WaitUntil(20000, [&] {
-      Point(owner);
-      xtest::Key(display_, XK_Alt_L, true);
-      xtest::Key(display_, menu, true);
-      xtest::Key(display_, menu, false);
-      xtest::Key(display_, XK_Alt_L, false);
-      return WaitUntil(2000, [&] {
-        for (const xwin::TopWindow& w : xwin::ShownTopWindows(display_)) {
-          if (std::find(before.begin(), before.end(), w.window) == before.end()) return true;
-        }
-        return false;
-      });
-    })) << "no menu dropped";
-    xtest::Tap(display_, item);
-  }
-  Window StartEditor(const std::vector<std::string>& vars = {}) {
-    editor_ = Start(errors_, vars);
-    Window stage = 0;
-    EXPECT_TRUE(WaitUntil(60000, [&] {
-      return (stage = FindShown(display_, DefaultRootWindow(display_), StageTitle()));
-    })) << Errors(errors_);
-    // The palette windows come last: the editor then takes input.
-    EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
-    return stage;
-  }
   // Presses Return on the box of a caption once it shows.
   bool ConfirmBox(const std::string& caption) {
     return WaitUntil(30000, [&] {
@@ -99,7 +60,7 @@ class EditorSystem : public EditorOnDisplay {
     });
   }
 
-  fs::path errors_ = folder_.Path() / "editor.txt";
+  void APictureIsAddedInTheDatabase(int scale);
 
   // The database window as a person works it, at a scale: where it stands and its page's
   // layout.
@@ -121,8 +82,6 @@ class EditorSystem : public EditorOnDisplay {
   void ChooseFile(const sDatabase& db, const std::string& chooser, const std::string& name);
   // "適用", the third of the sheet's buttons, until the file is written.
   void Apply(const sDatabase& db, const fs::path& file);
-
-  void APictureIsAddedInTheDatabase(int scale);
 };
 
 // A screen with room for the database window at 200 %.
