@@ -188,22 +188,6 @@ bool LoadProject() {
   return true;
 }
 
-bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaExc>& list) {
-  // Building a new vector releases the old bitmaps with it.
-  bitmaps = std::vector<cBitmapDC>(2 * list.size());
-  for (size_t i = 1; i < list.size(); ++i) {
-    const cDbBmpCharaExc& entry = list[i];
-    if (entry.m_strFile.IsEmpty()) continue;
-    const char* file = entry.m_strFile.GetStr();
-    // A damaged size is kept to the scales the game draws (1..16), as the game keeps it.
-    const int cell = entry.m_bGiant ? 32 * std::clamp(static_cast<int>(entry.m_nGiantSize), 1, 16) : 32;
-    // Deliberately: the bitmap module has shown its message naming the file; a second box
-    // would only repeat it.
-    if (!bitmaps[2 * i].Load(file, 0, 1, 0, 0) || !bitmaps[2 * i + 1].Load(file, 0, 1, cell, 0)) return false;
-  }
-  return true;
-}
-
 bool OpenLastStage(const cStr& path) {
   cStageEditor& editor = g_StageEditor;
   editor.m_bOpen = 0;

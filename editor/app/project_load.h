@@ -5,11 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "data/database/media_records.h"
 #include "editor/services/editor_bitmaps.h"
-#include "runtime/base/containers.h"
 #include "runtime/base/cstr.h"
 #include "runtime/wnd/bitmapdc.h"
 
@@ -29,9 +26,6 @@ sOpenStage OpenStage();
 // Loads the whole project of the current folder into the global data objects; false
 // after the first file that cannot be read, with its message shown.
 bool LoadProject();
-// Loads the special character bitmaps of the list in pairs (plain and mirrored); false
-// with "%s の読み込みに失敗！" at the first file that cannot be loaded.
-bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaExc>& list);
 // Opens the stage at path (an empty path opens none); when it cannot be loaded the
 // global stage becomes an empty 32 x 32 stage, and a file that is there is named with
 // "ステージファイル %s の読み込みに失敗しました！" (unless its repair already spoke). Either way the undo history is

@@ -68,7 +68,13 @@ cBgmManager& EditorBgm() {
 iMusicPlayer& EditorMusicPlayer() {
   class cPlayer final : public iMusicPlayer {
    public:
-    bool Play(const char* file) override { return EditorBgm().SetFile(0, file) && EditorBgm().Play(0, 0, 1); }
+    // The slot is played whatever SetFile says of the extension: an extension it does not
+    // know (".Ogg", ".wav") is tried as Ogg Vorbis, then as MIDI, as the game plays it;
+    // a path without one leaves the slot empty, which does not play.
+    bool Play(const char* file) override {
+      EditorBgm().SetFile(0, file);
+      return EditorBgm().Play(0, 0, 1);
+    }
     void Stop() override { EditorBgm().Stop(); }
   };
   static cPlayer player;

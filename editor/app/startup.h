@@ -23,7 +23,8 @@ bool PrepareProjectFolders();
 // The editor's music manager.
 cBgmManager& EditorBgm();
 // The music player of the pages' music tests: slot 0 of the music manager set to the file
-// and played on channel 0, looping and forced; stopped, the manager stops.
+// and played on channel 0, looping and forced (an extension other than mid or ogg tried
+// as Ogg Vorbis, then MIDI); stopped, the manager stops.
 iMusicPlayer& EditorMusicPlayer();
 // The music manager with one channel and one slot ("bgm\Free.ogg", else "bgm\Free.mid"),
 // and the sound preview with its device on "wave\free.wav" (left empty when the file

@@ -248,8 +248,7 @@ void cSysStockPage::PlaySound(int row) {
   if (!edit || !edit->m_hWnd) return;
   char path[MAX_PATH] = {};
   GetWindowTextA(edit->m_hWnd, path, MAX_PATH);
-  if (!path[0]) return;
-  if (!cMciPlayer::PlayFile(m_hWnd, &g_MciPlayer, 0, path, 0)) ErrorBoxf("読み込み失敗！");
+  PreviewSoundFile(m_hWnd, path);
 }
 
 // ---- page 4 ----

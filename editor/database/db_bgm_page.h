@@ -1,4 +1,6 @@
-// Page 9 "BGM" of the database window.
+// Page 9 "BGM" of the database window: the music that the stages, the system and the
+// commands play by its number, each a name and a MIDI or Ogg Vorbis file under "bgm\".
+// "再生" plays the file of the record shown through the pages' one music test.
 #pragma once
 
 #include "editor/database/db_page.h"

@@ -1,11 +1,13 @@
 // The editor's bitmaps as project loading leaves them: the table of 33 sheets (chip sets,
 // world map parts and the composed palette sheets) and the special character bitmaps.
-// Project loading fills them; the chip drawers and every window that shows a chip read
-// them.
+// Project loading fills them, the database window loads the special ones again when it is
+// applied; the chip drawers and every window that shows a chip read them.
 #pragma once
 
 #include <vector>
 
+#include "data/database/media_records.h"
+#include "runtime/base/containers.h"
 #include "runtime/wnd/bitmapdc.h"
 
 constexpr int EDITOR_BMP_COUNT = 33;
@@ -33,3 +35,9 @@ cBitmapDC* EditorBmp();
 // The special character bitmaps: at 2i the bitmap of database entry i, at 2i + 1 the same
 // mirrored cell by cell; entry 0 has none.
 std::vector<cBitmapDC>& DatabasePictureBmp();
+// Loads the special character bitmaps of the list in pairs (plain, and mirrored in the
+// entry's cells), every bitmap held before released first; entry 0 and an entry without a
+// file get none. At the first file that cannot be loaded it says "%s の読み込みに失敗！" with
+// the file's name and answers false: the bitmaps loaded before it stay, the others are
+// empty.
+bool LoadDatabasePictures(std::vector<cBitmapDC>& bitmaps, const V<cDbBmpCharaExc>& list);

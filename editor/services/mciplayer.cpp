@@ -134,3 +134,10 @@ int cMciPlayer::PlayFile(HWND owner, int device, const char* path) {
   std::strcpy(buffer, path);
   return PlayFile(owner, this, device, buffer, 0);
 }
+
+bool PreviewSoundFile(HWND owner, const char* path) {
+  if (!path || !path[0]) return false;
+  if (g_MciPlayer.PlayFile(owner, 0, path)) return true;
+  ErrorBoxf("読み込み失敗！");
+  return false;
+}

@@ -50,3 +50,9 @@ class cMciPlayer : public iSoundPreview {
 
 // The editor's one player.
 extern cMciPlayer g_MciPlayer;
+
+// A page's "再生" of the sound file in its path edit, through the editor's player (entry 0,
+// from the start): an empty path plays nothing and says nothing; a path the player cannot
+// play (no extension, another one than wav or mid, a file that does not open) is said so
+// with "読み込み失敗！". True when it plays.
+bool PreviewSoundFile(HWND owner, const char* path);

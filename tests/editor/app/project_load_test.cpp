@@ -1,6 +1,6 @@
 // Loading a project into the editor: a whole project, each missing file with its message,
-// the default stage taken from "default\", the composed preview sheets, the special
-// character bitmaps and the re-opened stage.
+// the default stage taken from "default\", the composed preview sheets and the re-opened
+// stage.
 #include "editor/app/project_load.h"
 
 #include <gtest/gtest.h>
@@ -317,45 +317,6 @@ TEST_F(ProjectLoadTest, AnUnreadableLastStageIsNamed) {
   const std::vector<std::string> texts = Texts();
   ASSERT_EQ(1u, texts.size());
   EXPECT_NE(std::string::npos, texts[0].find("は破損しています")) << texts[0];
-}
-
-// A giant special character is mirrored in cells of 32 x its size; a missing file stops
-// the load with its name.
-TEST_F(ProjectLoadTest, SpecialCharacterBitmapsAreMirroredPerCell) {
-  BmpSpec spec;
-  spec.width = 192;
-  spec.height = 4;
-  spec.bitCount = 8;
-  spec.palette.assign(256, 0);
-  spec.pixel = [](int x, int) { return static_cast<std::uint32_t>(x + 1); };
-  ASSERT_TRUE(WriteBmpFile("giant.bmp", spec));
-  V<cDbBmpCharaExc> list(3);
-  list[1].m_strFile.Set("giant.bmp");
-  list[1].m_bGiant = 1;
-  list[1].m_nGiantSize = 3;
-  list[2].m_strFile.Set("giant.bmp");
-  std::vector<cBitmapDC> bitmaps;
-  ASSERT_TRUE(LoadDatabasePictures(bitmaps, list));
-  ASSERT_EQ(6u, bitmaps.size());
-  EXPECT_EQ(nullptr, bitmaps[0].lpBits);
-  EXPECT_EQ(1, bitmaps[2].lpBits[0]);
-  EXPECT_EQ(96, bitmaps[3].lpBits[0]);  // cells of 96 dots
-  EXPECT_EQ(192, bitmaps[3].lpBits[96]);
-  EXPECT_EQ(32, bitmaps[5].lpBits[0]);  // cells of 32 dots
-
-  // A damaged size is drawn at the largest scale, as the game draws it: cells of 512 dots.
-  list[1].m_nGiantSize = 0x7FFFFFFF;
-  ASSERT_TRUE(LoadDatabasePictures(bitmaps, list));
-  EXPECT_EQ(1, bitmaps[3].lpBits[0]);  // the whole 192 dots are one cell: not mirrored
-  list[1].m_nGiantSize = -3;
-  ASSERT_TRUE(LoadDatabasePictures(bitmaps, list));
-  EXPECT_EQ(32, bitmaps[3].lpBits[0]);  // at least one chip: cells of 32 dots
-
-  // A missing file is told once, by the bitmap's own message naming it.
-  ClearRecordedMessageBoxes();
-  list[2].m_strFile.Set("gone.bmp");
-  EXPECT_FALSE(LoadDatabasePictures(bitmaps, list));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"gone.bmp が読み込めません！"});
 }
 
 }  // namespace

@@ -18,13 +18,18 @@
 #include "editor/app/project_load.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/mciplayer.h"
+#include "editor/services/music_test.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/mmsystem.h"
 #include "platform/core/handles.h"
 #include "platform/core/msgbox.h"
+#include "runtime/sound/sound_fixtures.h"
 #include "runtime/wnd/wnd.h"
 #include "support/made_project.h"
 #include "support/runtime_folder.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
+#include "testbed/sound/ogg_sine.h"
 
 namespace fs = std::filesystem;
 
@@ -271,6 +276,36 @@ TEST(EditorStart, SoundPreviewHoldsTheFreeWaveUntilTheEnd) {
   }
   EXPECT_TRUE(GetRecordedMessageBoxes().empty());
   MciRegisterDriver("waveaudio", nullptr);
+}
+
+// The pages' music test plays slot 0 of the editor's music manager: an extension other than
+// mid or ogg is tried as Ogg Vorbis (then as MIDI), as the game plays it; a path without an
+// extension or a missing file plays nothing and is said so.
+TEST(EditorStart, MusicTestPlaysWhatTheGamePlays) {
+  TempFolder folder;
+  Boxes boxes;
+  qm_audio::AudioSetFormat(44100, 2);
+  MidiStreamSetTestSink([](void*, unsigned long long, DWORD) {}, nullptr);
+  fs::create_directories("bgm");
+  TempFolder::WriteBytes("bgm/tune.mid", MakeSmf(0, 96, {{0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}}));
+  TempFolder::WriteBytes("bgm/tune.Ogg", EncodeOggSine(44100, 1, 4410, 441, 0.5f));
+  ASSERT_TRUE(StartEditorSound());
+  iMusicPlayer* const before = GetMusicPlayer();
+  SetMusicPlayer(&EditorMusicPlayer());
+  const struct {
+    const char* file;
+    int channel;  // what plays: 1 Ogg Vorbis, 2 MIDI, 0 nothing
+  } rows[] = {{"bgm\\tune.mid", 2}, {"bgm\\tune.Ogg", 1}, {"bgm\\tune", 0}, {"bgm\\gone.mid", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(row.channel != 0, TestMusicFile(row.file));
+    EXPECT_EQ(row.channel, EditorBgm().ChannelState(0));
+    EXPECT_EQ(row.channel ? std::vector<std::string>{} : std::vector<std::string>{"読み込み失敗！"}, Boxes::Texts());
+  }
+  SetMusicPlayer(before);
+  ReleaseEditorSound();
+  MidiStreamSetTestSink(nullptr, nullptr);
 }
 
 #ifdef QM_SAMPLE_DIR

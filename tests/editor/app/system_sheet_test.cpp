@@ -12,12 +12,12 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "editor/services/editor_shell.h"
-#include "platform/audio/mci.h"
 #include "platform/core/files.h"
 #include "platform/gfx/dib.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
 #include "stage_wnd_fixture.h"
+#include "support/recorded_sounds.h"
 #include "support/temp_folder.h"
 
 // Named: the test files of the folder are built as one unit.
@@ -25,25 +25,6 @@ namespace system_sheet_test {
 namespace {
 
 using stage_wnd_fixture::Pump;
-
-// A sound device that records what is played; a file named "missing" does not open.
-std::vector<std::string> g_played;
-class cRecordedSound : public cMciDevice {
- public:
-  explicit cRecordedSound(std::string name) : m_name(std::move(name)) {}
-  bool Play() override { return g_played.push_back(m_name), true; }
-  void Stop() override {}
-  void Pause() override {}
-  void Rewind() override {}
-
- private:
-  std::string m_name;
-};
-std::unique_ptr<cMciDevice> OpenRecordedSound(const char* element, MciEnded, void*) {
-  const std::string name = element;
-  if (name.find("missing") != std::string::npos) return nullptr;
-  return std::make_unique<cRecordedSound>(name);
-}
 
 class SystemSheet : public stage_wnd_fixture::cStageWndFixture {
  protected:
@@ -235,17 +216,17 @@ TEST_F(SystemSheet, TheFontPreviewFollowsTheChosenFace) {
 // The sound rows play the path in their edit, applied or not; an empty row and music
 // "なし" do nothing; a file that cannot be played is said so.
 TEST_F(SystemSheet, SoundAndMusicTests) {
-  MciRegisterDriver("waveaudio", &OpenRecordedSound);
-  g_played.clear();
+  cRecordedSounds sounds;
+  const std::vector<std::string>& played = cRecordedSounds::played;
   ASSERT_NE(nullptr, Open());
   HWND stock = Page(2);
   auto click = [&](int id) { SendMessageA(stock, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
   SetDlgItemTextA(stock, 1355, "");
   click(1357);
-  EXPECT_TRUE(g_played.empty());
+  EXPECT_TRUE(played.empty());
   SetDlgItemTextA(stock, 1355, "wave\\cursor.wav");
   click(1357);
-  EXPECT_EQ(g_played, (std::vector<std::string>{"wave\\cursor.wav"}));
+  EXPECT_EQ(played, (std::vector<std::string>{"wave\\cursor.wav"}));
   SetDlgItemTextA(stock, 1358, "wave\\missing.wav");
   click(1360);
   ASSERT_EQ(1u, GetRecordedMessageBoxes().size());
@@ -269,7 +250,6 @@ TEST_F(SystemSheet, SoundAndMusicTests) {
     EXPECT_STREQ(row, expected);
   }
   Press(PSBTN_CANCEL);
-  MciRegisterDriver("waveaudio", nullptr);
 }
 
 // Forwards every notice to the program's shell and counts the system settings' closes.

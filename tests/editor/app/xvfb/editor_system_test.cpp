@@ -1,9 +1,10 @@
-// The system settings and the bitmap tool as a person uses them, on the real programs on a
-// private X display with X events: a bitmap dropped from another X client onto the tool's
-// list is converted (one from outside the project is refused with a box), and a title
-// typed in the settings is the title of the game started afterwards. Every wait is for
-// what the display shows or the programs do, with a deadline; every process started is
-// ended. Skipped without Xvfb, XTest or twm.
+// The system settings, the bitmap tool and the database window as a person uses them, on
+// the real programs on a private X display with X events: a bitmap dropped from another X
+// client onto the tool's list is converted (one from outside the project is refused with a
+// box), a title typed in the settings is the title of the game started afterwards, a
+// picture is added in the database, and a sound added there is heard in the editor and in
+// the game. Every wait is for what the display shows or the programs do, with a deadline;
+// every process started is ended. Skipped without Xvfb, XTest or twm.
 #include <sys/wait.h>
 
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "data/paths/paths.h"
 #include "data/system/systemdata.h"
 #include "platform/gfx/dib.h"
+#include "runtime/sound/sound_fixtures.h"
+#include "testbed/play/play_fixture.h"
 
 // Xlib's macros last.
 #include "editor/app/xvfb/editor_display.h"
@@ -58,6 +61,27 @@ class EditorSystem : public EditorOnDisplay {
   }
 
   void APictureIsAddedInTheDatabase(int scale);
+
+  // The database window as a person works it, at a scale: where it stands and its page's
+  // layout.
+  struct sDatabase {
+    editor_display::sPlace sheet;
+    sSheetLayout page;
+  };
+  // "プロジェクト(&P)", "データベース(&D)" from the stage window, then the tab of a page
+  // clicked until the page shows: the spot of a control of that page (x, y; its units)
+  // changes from what the first page shows there.
+  sDatabase OpenDatabasePage(Window stage, int scale, int tab, int x, int y);
+  // The record list's first rows as the shot shows them: their left part (numbers and the
+  // start of the names).
+  std::vector<std::uint32_t> ListTop(const sDatabase& db, const xtest::Shot& shot);
+  // "新規": the list's first rows show another row; what they show then.
+  std::vector<std::uint32_t> AddRecord(const sDatabase& db);
+  // "参照" (281, 24 units) opens the chooser of the title, whose name box gets the file's
+  // name typed, then Return; the chooser closes.
+  void ChooseFile(const sDatabase& db, const std::string& chooser, const std::string& name);
+  // "適用", the third of the sheet's buttons, until the file is written.
+  void Apply(const sDatabase& db, const fs::path& file);
 };
 
 // A screen with room for the database window at 200 %.
@@ -232,6 +256,74 @@ std::vector<std::pair<int, int>> TabCentres(const xtest::Shot& shot, const edito
   return centres;
 }
 
+EditorSystem::sDatabase EditorSystem::OpenDatabasePage(Window stage, int scale, int tab, int x, int y) {
+  sDatabase db{{}, sSheetLayout{scale, 251}};
+  MenuCommand(stage, XK_p, XK_d);
+  if (HasFatalFailure()) return db;
+  const std::string caption = U8(u8"データベース");
+  EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the database window did not open";
+  EXPECT_FALSE(Shown(StageTitle())) << "the stage window stays while the database window is open";
+  EXPECT_TRUE(SettledPlaceOf(display_, caption, db.sheet));
+  if (HasFailure()) return db;
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  const int pageTop = db.page.Control(db.sheet, 0, 0, 0, 0).second;
+  std::vector<std::pair<int, int>> tabs = TabCentres(shot, db.sheet, db.sheet.y, pageTop, scale);
+  EXPECT_EQ(10u, tabs.size()) << "the ten tabs are not all in reach";
+  if (tabs.size() != 10u) return db;
+  const auto [spotX, spotY] = db.page.Control(db.sheet, x, y, 0, 0);
+  const std::vector<std::uint32_t> first = Spot(shot, spotX, spotY);
+  xtest::Click(display_, tabs[static_cast<size_t>(tab)].first, tabs[static_cast<size_t>(tab)].second);
+  EXPECT_TRUE(
+      xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return Spot(s, spotX, spotY) != first; }))
+      << "the click did not show the page of tab " << tab;
+  return db;
+}
+
+std::vector<std::uint32_t> EditorSystem::ListTop(const sDatabase& db, const xtest::Shot& shot) {
+  const auto [x, y] = db.page.Control(db.sheet, 7, 7, 60, 60);
+  std::vector<std::uint32_t> dots;
+  for (int dy = -30 * db.page.by() / 8; dy < 30 * db.page.by() / 8; ++dy)
+    for (int dx = -28 * db.page.bx() / 4; dx < 28 * db.page.bx() / 4; ++dx) dots.push_back(shot.At(x + dx, y + dy));
+  return dots;
+}
+
+std::vector<std::uint32_t> EditorSystem::AddRecord(const sDatabase& db) {
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  const std::vector<std::uint32_t> before = ListTop(db, shot);
+  const auto [newX, newY] = db.page.Control(db.sheet, 7, 228, 38, 14);
+  xtest::Click(display_, newX, newY);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return ListTop(db, s) != before; }))
+      << "\"新規\" added no row";
+  return ListTop(db, shot);
+}
+
+void EditorSystem::ChooseFile(const sDatabase& db, const std::string& chooser, const std::string& name) {
+  const auto [browseX, browseY] = db.page.Control(db.sheet, 281, 24, 33, 14);
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    xtest::Click(display_, browseX, browseY);
+    return WaitUntil(3000, [&] { return Shown(chooser); });
+  })) << "\"参照\" did not open the chooser";
+  // The name box clicked (155 units from the chooser's top, 55 from its left) and the
+  // name typed, then Return.
+  const editor_display::sPlace box = editor_display::PlaceOf(display_, chooser);
+  xtest::Click(display_, box.x + (55 + 75) * db.page.bx() / 4, box.y + (156 + 6) * db.page.by() / 8);
+  for (char c : name) xtest::Tap(display_, c == '.' ? XK_period : XK_a + (c - 'a'), 30);
+  xtest::Tap(display_, XK_Return);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(chooser); })) << "the chooser did not take the file";
+}
+
+void EditorSystem::Apply(const sDatabase& db, const fs::path& file) {
+  const auto [okX, okY] = db.page.Ok(db.sheet);
+  const int step = db.page.buttonW() + 4 * db.page.bx() / 4;
+  const auto written = fs::last_write_time(file);
+  ASSERT_TRUE(WaitUntil(20000, [&] {
+    xtest::Click(display_, okX + 2 * step, okY);
+    return WaitUntil(3000, [&] { return fs::last_write_time(file) != written; });
+  })) << "\"適用\" wrote nothing";
+}
+
 // "プロジェクト" > "データベース" opens the database window over the hidden stage window;
 // the tab "ピクチャー" clicked, "新規" adds a picture, "ファイル名と同じ" is checked, and
 // "参照" opens the chooser in the pictures' folder, where the bitmap's name is typed; Apply
@@ -247,71 +339,24 @@ void EditorSystem::APictureIsAddedInTheDatabase(int scale) {
   const int pictures = stored.m_vPicture.Size();
   const Window stage = StartEditor({"QM_UI_SCALE=" + std::to_string(scale)});
   ASSERT_NE(0u, stage);
-  // "プロジェクト(&P)", "データベース(&D)".
-  MenuCommand(stage, XK_p, XK_d);
-  if (HasFatalFailure()) return;
-  const std::string caption = U8(u8"データベース");
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the database window did not open";
-  EXPECT_FALSE(Shown(StageTitle())) << "the stage window stays while the database window is open";
-  editor_display::sPlace sheet;
-  ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
-  const sSheetLayout page{scale, 251};
-  xtest::Shot shot;
-  xtest::TakeShot(display_, shot);
-  const int pageTop = page.Control(sheet, 0, 0, 0, 0).second;
-  std::vector<std::pair<int, int>> tabs = TabCentres(shot, sheet, sheet.y, pageTop, scale);
-  ASSERT_EQ(10u, tabs.size()) << "the ten tabs are not all in reach";
   // The tab "ピクチャー", the eighth: the page's path edit shows.
-  const auto [pathX, pathY] = page.Control(sheet, 177, 25, 100, 12);
-  const std::vector<std::uint32_t> noPath = Spot(shot, pathX, pathY);
-  xtest::Click(display_, tabs[7].first, tabs[7].second);
-  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
-    return Spot(s, pathX, pathY) != noPath;
-  })) << "the click did not show the pictures";
+  const sDatabase db = OpenDatabasePage(stage, scale, 7, 177 + 50, 25 + 6);
+  if (HasFailure()) return;
   // "新規" adds a row to the list, then "ファイル名と同じ".
-  // The list's first rows: their left part (numbers and the start of the names).
-  const auto [listX, listY] = page.Control(sheet, 7, 7, 60, 60);
-  const auto rows = [&, x = listX, y = listY](const xtest::Shot& s) {
-    std::vector<std::uint32_t> dots;
-    for (int dy = -30 * page.by() / 8; dy < 30 * page.by() / 8; ++dy)
-      for (int dx = -28 * page.bx() / 4; dx < 28 * page.bx() / 4; ++dx) dots.push_back(s.At(x + dx, y + dy));
-    return dots;
-  };
-  const std::vector<std::uint32_t> before = rows(shot);
-  const auto [newX, newY] = page.Control(sheet, 7, 228, 38, 14);
-  xtest::Click(display_, newX, newY);
-  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return rows(s) != before; }))
-      << "\"新規\" added no row";
-  const std::vector<std::uint32_t> newRow = rows(shot);
-  const auto [checkX, checkY] = page.Control(sheet, 177, 43, 10, 10);
+  const std::vector<std::uint32_t> newRow = AddRecord(db);
+  if (HasFailure()) return;
+  const auto [checkX, checkY] = db.page.Control(db.sheet, 177, 43, 10, 10);
   xtest::Click(display_, checkX, checkY);
   // "参照": the chooser, where the bitmap's name is typed and taken.
-  const std::string chooser = U8(u8"ビットマップの選択");
-  const auto [browseX, browseY] = page.Control(sheet, 281, 24, 33, 14);
-  Window shown = 0;
-  ASSERT_TRUE(WaitUntil(20000, [&] {
-    xtest::Click(display_, browseX, browseY);
-    return WaitUntil(3000, [&] { return (shown = FindShown(display_, DefaultRootWindow(display_), chooser)) != 0; });
-  })) << "\"参照\" did not open the chooser";
-  // The name box clicked (155 units from the chooser's top, 55 from its left) and the
-  // name typed, then Return.
-  const editor_display::sPlace box = editor_display::PlaceOf(display_, chooser);
-  xtest::Click(display_, box.x + (55 + 75) * page.bx() / 4, box.y + (156 + 6) * page.by() / 8);
-  for (char c : std::string("sunset.bmp")) xtest::Tap(display_, c == '.' ? XK_period : XK_a + (c - 'a'), 30);
-  xtest::Tap(display_, XK_Return);
-  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(chooser); })) << "the chooser did not take the file";
+  ChooseFile(db, U8(u8"ビットマップの選択"), "sunset.bmp");
+  if (HasFatalFailure()) return;
   // The new row's line shows the name taken from the file at once.
-  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return rows(s) != newRow; }))
+  xtest::Shot shot;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) { return ListTop(db, s) != newRow; }))
       << "the list's line did not show the name";
-  // "適用", the third of the sheet's buttons: the file holds the picture.
-  const auto [okX, okY] = page.Ok(sheet);
-  const int step = page.buttonW() + 4 * page.bx() / 4;
-  const fs::path file = project_ / "data" / "database" / "Picture.dat";
-  const auto written = fs::last_write_time(file);
-  ASSERT_TRUE(WaitUntil(20000, [&] {
-    xtest::Click(display_, okX + 2 * step, okY);
-    return WaitUntil(3000, [&] { return fs::last_write_time(file) != written; });
-  })) << "\"適用\" wrote nothing";
+  // "適用": the file holds the picture.
+  Apply(db, project_ / "data" / "database" / "Picture.dat");
+  if (HasFatalFailure()) return;
   InProject([&] { ASSERT_EQ(1, stored.Load()); });
   ASSERT_EQ(pictures + 1, stored.m_vPicture.Size());
   const cDbPicture& added = stored.m_vPicture.back();
@@ -319,13 +364,113 @@ void EditorSystem::APictureIsAddedInTheDatabase(int scale) {
   EXPECT_EQ("sunset", added.m_strName.Std());
   EXPECT_EQ(1, added.m_bNameIsFile);
   // OK: the stage window comes back.
+  const auto [okX, okY] = db.page.Ok(db.sheet);
   xtest::Click(display_, okX, okY);
-  EXPECT_TRUE(WaitUntil(20000, [&] { return !Shown(caption) && Shown(StageTitle()); }))
+  EXPECT_TRUE(WaitUntil(20000, [&] { return !Shown(U8(u8"データベース")) && Shown(StageTitle()); }))
       << "OK did not give the stage window back\n"
       << Errors(errors_);
 }
 
 TEST_F(EditorSystem, APictureIsAddedInTheDatabase) { APictureIsAddedInTheDatabase(100); }
 TEST_F(EditorDatabaseAtTwice, APictureIsAddedInTheDatabase) { APictureIsAddedInTheDatabase(200); }
+
+// Whether the sound written from byte from on holds anything but silence (all zero bytes).
+bool SoundAfter(const fs::path& file, size_t from) {
+  const std::string bytes = ReadFile(file);
+  return bytes.size() > from && bytes.find_first_not_of('\0', from) != std::string::npos;
+}
+
+// Half a second of a loud square wave, 8 bits at 22050 Hz.
+Bytes Beep() {
+  Bytes samples;
+  for (int i = 0; i < 11025; ++i) samples.push_back((i / 25) % 2 ? 0xE0 : 0x20);
+  return MakeWav(samples);
+}
+
+// A stage without music whose player plays the sound once a second from the stage's start
+// (its one flow, started at once: the sound, then a wait of a second).
+bool WriteSoundStage(const fs::path& file, int sound) {
+  StageBuilder sb(20, 15);
+  sb.Floor(14, 0, 19);
+  cEdChara& hero = sb.Player(3, 13);
+  cEdCommand play;
+  play.SetDefault();
+  play.m_cKind = cmdPlaySound;
+  play.m_vValue.assign(static_cast<size_t>(play.GetValueCount()), 0);
+  play.m_vValue[0] = sound;
+  cEdCommand wait;
+  wait.SetDefault();
+  wait.m_cKind = cmdWait;
+  wait.m_nTime = 10;
+  wait.m_vValue.assign(static_cast<size_t>(wait.GetValueCount()), 0);
+  cEdFlow flow;
+  flow.SetDefault();
+  flow.m_cTrigger = 0;
+  flow.m_vCommand = {play, wait};
+  hero.m_vFlow = {flow};
+  // Nothing of the placed player comes from the palette: it is the player, with its flow.
+  for (auto& inherit : hero.m_bbInherit) inherit = 0;
+  sb.Stage().m_nBgm = 0;
+  return sb.Stage().Save(file.c_str()) == 1;
+}
+
+// On "効果音" a person adds a sound: "新規", then "参照" opens the chooser in the sounds'
+// folder, where the file's name is typed; "再生" plays it, heard in the editor's sound
+// output; Apply writes it. A stage whose flow plays the new sound (silent without it),
+// started in the game, is heard there.
+TEST_F(EditorSystem, ASoundAddedInTheDatabaseIsHeardThereAndInTheGame) {
+  TempFolder::WriteBytes((project_ / "wave" / "beep.wav").string(), Beep());
+  cDatabase stored;
+  InProject([&] { ASSERT_EQ(1, stored.Load()); });
+  const int sounds = stored.m_vSound.Size();
+  const Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  // The tab "効果音", the ninth: the page's "再生" shows.
+  const sDatabase db = OpenDatabasePage(stage, 100, 8, 177 + 20, 59 + 7);
+  if (HasFailure()) return;
+  AddRecord(db);
+  if (HasFailure()) return;
+  ChooseFile(db, U8(u8"効果音の選択"), "beep.wav");
+  if (HasFatalFailure()) return;
+  // "再生": the sound is heard after the silence written so far.
+  const fs::path heard = folder_.Path() / "audio.raw";
+  const size_t silent = ReadFile(heard).size();
+  ASSERT_FALSE(SoundAfter(heard, 0)) << "the editor made a sound before \"再生\"";
+  const auto [playX, playY] = db.page.Control(db.sheet, 177, 59, 40, 14);
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    xtest::Click(display_, playX, playY);
+    return WaitUntil(3000, [&] { return SoundAfter(heard, silent); });
+  })) << "\"再生\" was not heard";
+  Apply(db, project_ / "data" / "database" / "Sound.dat");
+  if (HasFatalFailure()) return;
+  InProject([&] { ASSERT_EQ(1, stored.Load()); });
+  ASSERT_EQ(sounds + 1, stored.m_vSound.Size());
+  EXPECT_EQ(".\\wave\\beep.wav", stored.m_vSound.back().m_strFile.Std());
+
+  // The game on a stage that plays the new sound, its sound written to a file of its own.
+  const fs::path stageFile = project_ / "data" / "stg4" / "Beep.stg4_691";
+  ASSERT_TRUE(WriteSoundStage(stageFile, sounds));
+  const fs::path gameHeard = folder_.Path() / "game.raw", gameErrors = folder_.Path() / "game.txt";
+  const fs::path game = fs::path(QM_EDITOR_PROGRAM).parent_path() / "quillmoor-game";
+  second_ = xvfb::Spawn({game.string(), "--project", project_.string(), stageFile.string()},
+                        {"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                         "SDL_DISKAUDIOFILE=" + gameHeard.string(), "XDG_RUNTIME_DIR=" + runtime_.string(),
+                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
+                        gameErrors.string());
+  ASSERT_GT(second_, 0);
+  // A program's sounds are heard while its window has the focus: the game's window (of the
+  // project's title) is given it, as a person's click does.
+  cSystemData system;
+  InProject([&] { ASSERT_EQ(1, system.Load(g_strSystemFile.c_str())); });
+  const std::string title = Cp932ToUtf8(system.m_strTitle.Std());
+  Window window = 0;
+  ASSERT_TRUE(WaitUntil(30000, [&] { return (window = FindShown(display_, DefaultRootWindow(display_), title)); }))
+      << "the game showed no window\n"
+      << ReadFile(gameErrors);
+  Point(window);
+  EXPECT_TRUE(WaitUntil(30000, [&] { return SoundAfter(gameHeard, 0); }))
+      << "the game played no sound\n"
+      << ReadFile(gameErrors) << Cp932ToUtf8(ReadFile(project_ / "Report_Game.txt"));
+}
 
 }  // namespace
