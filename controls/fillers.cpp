@@ -30,8 +30,8 @@ iSoundPreview* GetComboSoundPlayer() { return s_lpPlayer; }
 
 int PlayComboSoundValue(HWND owner, int value) {
   if (!s_lpSounds || value <= 0 || value >= s_lpSounds->Size()) return 0;
-  cStr path;
-  path.Format("wave\\%s", (*s_lpSounds)[static_cast<size_t>(value)].m_strFile.c_str());
+  // The file as the record stores it, relative to the project folder, as the game plays it.
+  const cStr& path = (*s_lpSounds)[static_cast<size_t>(value)].m_strFile;
   if (SoundDeviceType(path.c_str()) && s_lpPlayer && s_lpPlayer->PlayFile(owner, 0, path.c_str())) return 1;
   ErrorBoxf("読み込み失敗！");
   return 0;

@@ -101,8 +101,9 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
   }
 
   V<cDbSound> sounds = Named<cDbSound>({"none", "hit", "tune", "bad"});
-  sounds[1].m_strFile = "hit.wav";
-  sounds[2].m_strFile = "tune.MID";
+  // As the database page stores a browsed file and the game plays it: from the project folder.
+  sounds[1].m_strFile = ".\\wave\\hit.wav";
+  sounds[2].m_strFile = "wave\\tune.MID";
   sounds[3].m_strFile = "bad.ogg";
   cFakePreview player;
   SetComboSoundSource(&sounds, &player);
@@ -143,7 +144,7 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
       EXPECT_EQ(shown[0].text, "読み込み失敗！");
     }
   }
-  EXPECT_EQ(player.played, (std::vector<std::string>{"wave\\hit.wav", "wave\\tune.MID", "wave\\hit.wav"}));
+  EXPECT_EQ(player.played, (std::vector<std::string>{".\\wave\\hit.wav", "wave\\tune.MID", ".\\wave\\hit.wav"}));
   SetComboSoundSource(nullptr, nullptr);
   ClearRecordedMessageBoxes();
 }

@@ -49,7 +49,7 @@ class ItemEffectTest : public item_effect_fixture::ItemEffectFixture {
     ItemEffectFixture::SetUp();
     ItemCmdClipboard().clear();
     g_Database.m_vSound.resize(3);
-    g_Database.m_vSound[1].m_strFile = "a.wav";
+    g_Database.m_vSound[1].m_strFile = "wave\\a.wav";
     SetComboSoundSource(&g_Database.m_vSound, &m_Player);
     m_Player.heard = &heard;
   }

@@ -48,8 +48,8 @@ class ActionPagesTest : public cmd_page_fixture::CmdPageTest {
     g_CommonPalette.SetDefault();
     g_Database.m_vAnime = Named<cDbAnime>({"", "walk", "swing"});
     g_Database.m_vSound = Named<cDbSound>({"", "hop", "slash"});
-    g_Database.m_vSound[1].m_strFile = "hop.wav";
-    g_Database.m_vSound[2].m_strFile = "slash.wav";
+    g_Database.m_vSound[1].m_strFile = "wave\\hop.wav";
+    g_Database.m_vSound[2].m_strFile = "wave\\slash.wav";
     g_Database.m_vEffect = Named<cDbEffect>({"", "spark", "smoke"});
     g_Database.m_vSwordType.clear();
     g_Database.m_vSwordType.push_back(SwordOf("bare", {}));

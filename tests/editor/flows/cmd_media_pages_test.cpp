@@ -90,7 +90,8 @@ V<T> NamedFiles(std::initializer_list<std::pair<const char*, const char*>> entri
 // spelled "Wav", which no sound device takes.
 void MakeDatabase() {
   g_Database.m_vPicture = Named<cDbPicture>({"", "sky", "moon"});
-  g_Database.m_vSound = NamedFiles<cDbSound>({{"", ""}, {"hit", "hit.wav"}, {"jump", "jump.WAV"}, {"odd", "odd.Wav"}});
+  g_Database.m_vSound =
+      NamedFiles<cDbSound>({{"", ""}, {"hit", "wave\\hit.wav"}, {"jump", "wave\\jump.WAV"}, {"odd", "wave\\odd.Wav"}});
   g_Database.m_vBgm = NamedFiles<cDbBgm>({{"", ""}, {"field", "field.mid"}, {"cave", "cave.ogg"}});
 }
 

@@ -406,8 +406,8 @@ TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOneOnOkOnly) {
 
 // The sound chosen in the sound combo box is played at once; "なし" plays nothing.
 TEST_F(ShotPageTest, ChoosingASoundPlaysIt) {
-  g_Database.m_vSound[1].m_strFile = "bang.wav";
-  g_Database.m_vSound[2].m_strFile = "pop.wav";
+  g_Database.m_vSound[1].m_strFile = "wave\\bang.wav";
+  g_Database.m_vSound[2].m_strFile = "wave\\pop.wav";
   cEdShot shot;
   cEdCommand cmd = Existing(shot);
   Open(cmd, false, [](HWND d) {

@@ -373,8 +373,8 @@ TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaultsKeptOnOkOnly) 
 
 // The sound chosen is heard at once; "なし" and opening the page play nothing.
 TEST_F(CmdSummonPages, TheChosenSoundIsHeard) {
-  g_Database.m_vSound[1].m_strFile = "jump.wav";
-  g_Database.m_vSound[2].m_strFile = "hit.wav";
+  g_Database.m_vSound[1].m_strFile = "wave\\jump.wav";
+  g_Database.m_vSound[2].m_strFile = "wave\\hit.wav";
   for (const sPage& p : kPages) {
     cEdCommand cmd = Summon(p.kind);
     cmd.m_nSound = 1;
