@@ -4,9 +4,12 @@
 #include <new>
 #include <utility>
 
+#include "editor/database/db_anime_page.h"
+#include "editor/database/db_anime_set_page.h"
 #include "editor/database/db_bgm_page.h"
 #include "editor/database/db_chara_bmp_page.h"
-#include "editor/database/db_frame_pages.h"
+#include "editor/database/db_chara_effect_pages.h"
+#include "editor/database/db_effect_page.h"
 #include "editor/database/db_picture_page.h"
 #include "editor/database/db_sound_page.h"
 #include "editor/database/db_sword_page.h"

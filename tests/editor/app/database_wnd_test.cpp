@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "editor/app/editorapp.h"
-#include "editor/database/db_frame_pages.h"
+#include "editor/database/db_anime_page.h"
+#include "editor/database/db_anime_set_page.h"
+#include "editor/database/db_chara_effect_pages.h"
+#include "editor/database/db_effect_page.h"
 #include "editor/database/db_picture_page.h"
 #include "editor/database/db_sheet.h"
 #include "platform/ui/commctrl.h"

@@ -1,0 +1,4 @@
+#include "editor/database/db_effect_page.h"
+
+cDbEffectPage::cDbEffectPage(cDlg* parent, cWndList* list)
+    : cDbPage(DBPAGE_EFFECT, g_Database.m_vEffect, parent, list) {}
