@@ -102,9 +102,11 @@ void CentredBox(HITRECT2& box, const OBJSTATE& s, int w, int h) {
 }
 }  // namespace
 
-void cChara::Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo) {
-  if (entry.m_cGiant == 0) entry.m_cGiant = 1;
+void cChara::Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo) {
   Setup(&entry, x, y, cloneNo);
+  // A size of 0 is the normal size; the character's own copy says so (the entry, which
+  // every clone of a stage cell shares, is not copied to change it).
+  if (m_Entry.m_cGiant == 0) m_Entry.m_cGiant = 1;
   m_nScale = ClampScale(m_Entry.m_cGiant);
   const cStage& st = cScenePlay::Stage();
   int w = 32, h = 32, bottom = 0, ox = 0, oy = 0;

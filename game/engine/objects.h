@@ -32,7 +32,7 @@ class cChara final : public cCharaBase {
   int m_bWasActive = 0;
   int m_bRemoved = 0;  // out of the play; its node waits for the end of the walks
 
-  void Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
+  void Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
   void SetCellPos(int cx, int cy);
   bool IsBlockChara() const override { return m_Entry.m_cBlock != 0; }
   void ScaleHitBoxes(int s) override;
