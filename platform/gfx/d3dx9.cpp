@@ -63,20 +63,20 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UI
   return pDevice->CreateTexture(Width, Height, 1, Usage, Format, Pool, ppTexture, nullptr);
 }
 
+// Read from the file's head: its pixels are not decoded.
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
   if (!pSrcFile || !pSrcInfo) return D3DERR_INVALIDCALL;
-  HBITMAP bm = DibLoadBmpFile(pSrcFile);
-  if (!bm) return D3DXERR_INVALIDDATA;
-  *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(bm->nWidth),
-                             static_cast<UINT>(bm->nHeight),
+  int width = 0, height = 0, bitCount = 0;
+  if (!DibReadBmpSize(pSrcFile, width, height, bitCount)) return D3DXERR_INVALIDDATA;
+  *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(width),
+                             static_cast<UINT>(height),
                              1,
                              1,
-                             bm->nBitCount == 32   ? D3DFMT_X8R8G8B8
-                             : bm->nBitCount == 24 ? D3DFMT_R8G8B8
-                                                   : D3DFMT_P8,
+                             bitCount == 32   ? D3DFMT_X8R8G8B8
+                             : bitCount == 24 ? D3DFMT_R8G8B8
+                                              : D3DFMT_P8,
                              D3DRTYPE_TEXTURE,
                              D3DXIFF_BMP};
-  DeleteObject(bm);
   return D3D_OK;
 }
 
