@@ -23,9 +23,10 @@ const ANIMEFRAME kItemAnime[] = {{0, 15, 1}, {1, 15, 1}, {ANIME_LOOP, 0, 1}};
 const ANIMEFRAME* const kItemTable[] = {kItemAnime, nullptr};
 }  // namespace
 
-void cItem::Init(int id, cEdItem& entry, int held) {
-  if (entry.m_cGiant == 0) entry.m_cGiant = 1;
+void cItem::Init(int id, const cEdItem& entry, int held) {
   m_Entry = entry;
+  // A size of 0 is the normal size; the item's own copy says so.
+  if (m_Entry.m_cGiant == 0) m_Entry.m_cGiant = 1;
   const cStage& st = cScenePlay::Stage();
   const int w = st.m_nItemChara[0], h = st.m_nItemChara[1];
   Setup(id, 0, 0, 0, entry.m_sGraphic, kItemTable, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0, 1, 0);

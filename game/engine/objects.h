@@ -15,7 +15,7 @@ class cItem : public cObj {
   cEdItem m_Entry;
   int m_bHeld = 0;
 
-  void Init(int id, cEdItem& entry, int held);
+  void Init(int id, const cEdItem& entry, int held);
   void SetCellPos(int cx, int cy);
   void KeepFooting(int n, int o) override;
   // Its picture and mark at its screen rectangle; hold 1 keeps the animation still.

@@ -289,25 +289,27 @@ void cScenePlay::PlacePlayer(cEdChara* heroEntry) {
   }
 }
 
-// Placed charas (with the items they carry) and free items.
+// Placed charas (with the items they carry) and free items. The cells are read through the
+// const stage, each as it is used (a read gives the cell's own place): the objects are
+// made of copies of the cells, which are not changed.
 void cScenePlay::PlaceCharasAndItems() {
-  cStage& st = Stage();
-  const cStage& cst = st;
-  V<cEdItem*> placedItems;
-  for (int y = 0; y < st.m_nHeight; ++y) {
-    for (int x = 0; x < st.m_nWidth; ++x) {
-      const int i = st.CellIndex(x, y);
-      if (i >= 0 && i < st.m_vItem.Size() && !cst.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
-        placedItems.push_back(&st.m_vItem[static_cast<size_t>(i)]);
+  const cStage& cst = Stage();
+  // The placed items' cells, in the order their numbers count them.
+  V<size_t> placedItems;
+  for (int y = 0; y < cst.m_nHeight; ++y) {
+    for (int x = 0; x < cst.m_nWidth; ++x) {
+      const int i = cst.CellIndex(x, y);
+      if (i >= 0 && i < cst.m_vItem.Size() && !cst.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
+        placedItems.push_back(static_cast<size_t>(i));
       }
     }
   }
+  auto placedItem = [&](size_t k) -> const cEdItem& { return cst.m_vItem[placedItems[k]]; };
   V<uint8_t> itemUsed(placedItems.size(), 0);
-  for (int y = 0; y < st.m_nHeight; ++y) {
-    for (int x = 0; x < st.m_nWidth; ++x) {
-      const int i = st.CellIndex(x, y);
-      if (i < 0 || i >= st.m_vChara.Size()) continue;
-      // Read through the const stage: the characters are made of copies of the cell.
+  for (int y = 0; y < cst.m_nHeight; ++y) {
+    for (int x = 0; x < cst.m_nWidth; ++x) {
+      const int i = cst.CellIndex(x, y);
+      if (i < 0 || i >= cst.m_vChara.Size()) continue;
       const cEdChara& e = cst.m_vChara[static_cast<size_t>(i)];
       if (e.IsEmpty() || e.m_cControl != 1) continue;
       const int held = e.m_nHeldItem;
@@ -316,14 +318,16 @@ void cScenePlay::PlaceCharasAndItems() {
         CreateStageCharas(e.m_sCellX, e.m_sCellY, e, nullptr);
       } else {
         cItem item;
-        item.Init(m_nItemSerial++, *placedItems[static_cast<size_t>(held)], 1);
+        item.Init(m_nItemSerial++, placedItem(static_cast<size_t>(held)), 1);
         CreateStageCharas(e.m_sCellX, e.m_sCellY, e, &item);
         itemUsed[static_cast<size_t>(held)] = 1;
       }
     }
   }
   for (size_t k = 0; k < placedItems.size(); ++k) {
-    if (!itemUsed[k]) CreateStageItems(placedItems[k]->m_sCellX, placedItems[k]->m_sCellY, *placedItems[k]);
+    if (itemUsed[k]) continue;
+    const cEdItem& entry = placedItem(k);
+    CreateStageItems(entry.m_sCellX, entry.m_sCellY, entry);
   }
 }
 
@@ -442,7 +446,7 @@ void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const 
   }
 }
 
-void cScenePlay::CreateStageItems(int cx, int cy, cEdItem& entry) {
+void cScenePlay::CreateStageItems(int cx, int cy, const cEdItem& entry) {
   g_lPlayItem.emplace_back();
   cItem& item = g_lPlayItem.back();
   item.Init(m_nItemSerial, entry, 0);
