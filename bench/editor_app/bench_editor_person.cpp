@@ -7,7 +7,8 @@
 //     that ended too, from the kernel's count of the process) and, beside it, of the game's
 //     threads still alive at that frame alone;
 //   - the processor time of the editor's main thread per wheel step over the canvas (the
-//     view moves one cell; aim <= 0.5 ms), and per pointer move that stays inside one cell
+//     view moves one cell; aim <= 0.5 ms), with that of the whole editor process beside it
+//     (its other threads, at rest, too), and per pointer move that stays inside one cell
 //     (a message that changes nothing; aim about 0).
 // In the last round, beside them: the editor's resident memory and threads with the stage
 // open (aim <= 120 MB), and the growth over 100 one-cell edits by clicks on the canvas,
@@ -287,8 +288,9 @@ struct sRound {
   // to the stage shown (all threads); the editor's and the game's from F5 to the frame
   // (the whole game process, and its living threads alone).
   double startCpu = -1, f5EditorCpu = -1, f5GameCpu = -1, f5GameLivingCpu = -1;
-  // The editor's main thread per wheel step and per pointer move inside a cell.
-  double wheelMs = -1, wheelLoad = -1, stillMs = -1, moveFloorMs = -1;
+  // The editor's main thread per wheel step and per pointer move inside a cell; the whole
+  // editor process per wheel step (every thread, those at rest too).
+  double wheelMs = -1, wheelProcessMs = -1, wheelLoad = -1, stillMs = -1, moveFloorMs = -1;
 };
 
 // What the last round measures once.
@@ -464,9 +466,9 @@ int main(int argc, char** argv) {
     XTestFakeMotionEvent(d, -1, stage.x + kSpotX, stage.y + kSpotY, CurrentTime);
     XFlush(d);
     WaitQuiet(editor, 300, 10000);
-    std::vector<double> perStep;
+    std::vector<double> perStep, perStepProcess;
     for (int b = 0; b < batches; ++b) {
-      const double c0 = MainThreadCpuMs(editor);
+      const double c0 = MainThreadCpuMs(editor), p0 = ProcessCpuMs(editor);
       for (int k = 0; k < steps; ++k) {
         const unsigned button = k < steps / 2 ? 5 : 4;
         XTestFakeButtonEvent(d, button, True, CurrentTime);
@@ -476,8 +478,10 @@ int main(int argc, char** argv) {
       }
       WaitQuiet(editor, 300, 30000);
       perStep.push_back((MainThreadCpuMs(editor) - c0) / steps);
+      perStepProcess.push_back((ProcessCpuMs(editor) - p0) / steps);
     }
     round.wheelMs = bench::Median(perStep);
+    round.wheelProcessMs = bench::Median(perStepProcess);
     round.wheelLoad = LoadAverage();
 
     // Pointer moves of one dot inside one cell.
@@ -580,7 +584,9 @@ int main(int argc, char** argv) {
   row("  the editor's processor time in it", &sRound::f5EditorCpu, &sRound::f5Load, "", 1);
   row("  the whole game process's processor time up to its frame", &sRound::f5GameCpu, &sRound::f5Load, "", 1);
   row("    of it, the game's threads still alive at that frame", &sRound::f5GameLivingCpu, &sRound::f5Load, "", 1);
-  row("processor time per wheel step (one cell)", &sRound::wheelMs, &sRound::wheelLoad, "  (aim <= 0.5 ms)", 3);
+  row("processor time per wheel step (one cell), main thread", &sRound::wheelMs, &sRound::wheelLoad,
+      "  (aim <= 0.5 ms)", 3);
+  row("  the whole editor process per wheel step", &sRound::wheelProcessMs, &sRound::wheelLoad, "", 3);
   std::printf("%-58s %9.3f ms\n", "  floor: one plain copy of a 640x480 view", ViewCopyFloorMs());
   row("processor time per pointer move inside a cell", &sRound::stillMs, &sRound::wheelLoad, "  (aim about 0)", 3);
   row("  floor: a bare X client reading the same moves", &sRound::moveFloorMs, &sRound::wheelLoad, "", 3);

@@ -38,11 +38,6 @@ void cPlayGrid::SyncBlockAttr(int index) {
   g_vBlockAttr[static_cast<size_t>(index)] = g_vBlockGrid[static_cast<size_t>(index)].Packed();
 }
 
-void cPlayGrid::SyncBlockAttrs() {
-  g_vBlockAttr.resize(g_vBlockGrid.size());
-  for (size_t i = 0; i < g_vBlockGrid.size(); ++i) g_vBlockAttr[i] = g_vBlockGrid[i].Packed();
-}
-
 #ifndef NDEBUG
 void cPlayGrid::CheckPackedAttr(int index, sCellAttr a) {
   const sCellAttr c = g_vBlockGrid.size() == g_vBlockAttr.size() ? g_vBlockGrid[static_cast<size_t>(index)].Packed()

@@ -23,9 +23,10 @@ const ANIMEFRAME kItemAnime[] = {{0, 15, 1}, {1, 15, 1}, {ANIME_LOOP, 0, 1}};
 const ANIMEFRAME* const kItemTable[] = {kItemAnime, nullptr};
 }  // namespace
 
-void cItem::Init(int id, cEdItem& entry, int held) {
-  if (entry.m_cGiant == 0) entry.m_cGiant = 1;
+void cItem::Init(int id, const cEdItem& entry, int held) {
   m_Entry = entry;
+  // A size of 0 is the normal size; the item's own copy says so.
+  if (m_Entry.m_cGiant == 0) m_Entry.m_cGiant = 1;
   const cStage& st = cScenePlay::Stage();
   const int w = st.m_nItemChara[0], h = st.m_nItemChara[1];
   Setup(id, 0, 0, 0, entry.m_sGraphic, kItemTable, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0, 1, 0);
@@ -102,9 +103,11 @@ void CentredBox(HITRECT2& box, const OBJSTATE& s, int w, int h) {
 }
 }  // namespace
 
-void cChara::Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo) {
-  if (entry.m_cGiant == 0) entry.m_cGiant = 1;
+void cChara::Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo) {
   Setup(&entry, x, y, cloneNo);
+  // A size of 0 is the normal size; the character's own copy says so (the entry, which
+  // every clone of a stage cell shares, is not copied to change it).
+  if (m_Entry.m_cGiant == 0) m_Entry.m_cGiant = 1;
   m_nScale = ClampScale(m_Entry.m_cGiant);
   const cStage& st = cScenePlay::Stage();
   int w = 32, h = 32, bottom = 0, ox = 0, oy = 0;

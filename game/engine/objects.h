@@ -15,7 +15,7 @@ class cItem : public cObj {
   cEdItem m_Entry;
   int m_bHeld = 0;
 
-  void Init(int id, cEdItem& entry, int held);
+  void Init(int id, const cEdItem& entry, int held);
   void SetCellPos(int cx, int cy);
   void KeepFooting(int n, int o) override;
   // Its picture and mark at its screen rectangle; hold 1 keeps the animation still.
@@ -32,7 +32,7 @@ class cChara final : public cCharaBase {
   int m_bWasActive = 0;
   int m_bRemoved = 0;  // out of the play; its node waits for the end of the walks
 
-  void Init(int id, cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
+  void Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
   void SetCellPos(int cx, int cy);
   bool IsBlockChara() const override { return m_Entry.m_cBlock != 0; }
   void ScaleHitBoxes(int s) override;

@@ -30,9 +30,8 @@ int GiveItemEntryToHero(int kind, int number, cHero& hero) {
                               : kind == 2 ? &cScenePlay::Stage().m_vItemPalette
                                           : nullptr;
   if (palette == nullptr || number < 0 || number >= palette->Size()) return -1;
-  cEdItem entry = (*palette)[static_cast<size_t>(number)];
   cItem item;
-  item.Init(0, entry, 0);
+  item.Init(0, (*palette)[static_cast<size_t>(number)], 0);
   item.m_bPresent = 1;
   return GiveItemToHero(&item, hero);
 }

@@ -38,9 +38,8 @@ class cPlayGrid {
   // Debug builds stop on a packed copy that no longer matches its cell (a missed sync).
   static void CheckPackedAttr(int index, sCellAttr a);
 #endif
-  // Refreshes the packed copy of one cell, or of the whole grid, after a write.
+  // Refreshes the packed copy of one cell after a write.
   void SyncBlockAttr(int index);
-  void SyncBlockAttrs();
   int GetBlockInRect(cCharaBase& f, int x1, int y1, int x2, int y2);
   // The cell GetBlockInRect chooses and its attribute for the figure (as GridAttr gives it).
   struct sBlockPick {

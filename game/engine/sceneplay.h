@@ -88,7 +88,7 @@ class cScenePlay : public cPlayGrid, public cPlayShots, public cPlayMessages, pu
   // Stage set-up and spawning.
   void SetStage(int restart, int music);
   void CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item);
-  void CreateStageItems(int cx, int cy, cEdItem& entry);
+  void CreateStageItems(int cx, int cy, const cEdItem& entry);
   // Summons: x and y in grid dots; mode 0 place, 1 erase, 2 toggle.
   struct SUMMON {
     int bRange = 0;

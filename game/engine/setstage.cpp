@@ -201,37 +201,53 @@ void cScenePlay::SetupStagePhysics() {
   m_ScrollY.SetLimits(st.m_nScrollMinY, st.m_nScrollMaxY, st.m_bScrollMinY, st.m_bScrollMaxY);
 }
 
-// The block grid with its margin; false when there is no memory for it (the program closes).
+// The block grid with its margin and the packed copy of its attributes, made in one pass:
+// each cell is made once, as the stage's block or as the empty cell. False when there is
+// no memory for it (the program closes).
 bool cScenePlay::BuildBlockGrid() {
-  cStage& st = Stage();
-  const cStage& cst = st;
-  // Every cell starts empty: no picture, no collision, summons allowed.
+  const cStage& st = Stage();
+  // Every cell starts empty: no picture, no collision, summons allowed. Play never reads a
+  // cell's inheritance flags, so the empty cell holds none: the grid of a large stage has
+  // hundreds of thousands of empty cells, each copy of a flag list a block of its own.
   cBlockType none;
   none.m_Block.m_sGraphic = 0;
   none.m_Block.m_cBlockType = 0;
   none.m_Block.m_bNoSummon = 0;
+  none.m_Block.m_bbInherit = V<int8_t>();
+  const sCellAttr noneAttr = none.Packed();
+  const int pitch = m_ScrollX.m_nPitch, rows = st.m_nHeight + 2 * GRID_MARGIN_CELLS;
   try {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
-    g_vBlockGrid.resize(static_cast<size_t>(st.m_nHeight + 20) * static_cast<size_t>(m_ScrollX.m_nPitch), none);
-    g_vBlockAttr.resize(g_vBlockGrid.size());
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(pitch);
+    g_vBlockGrid.reserve(cells);
+    g_vBlockAttr.reserve(cells);
+    for (int row = 0; row < rows; ++row) {
+      const int y = row - GRID_MARGIN_CELLS;
+      for (int col = 0; col < pitch; ++col) {
+        const int x = col - GRID_MARGIN_CELLS;
+        const cEdBlock* blk = nullptr;
+        if (y >= 0 && y < st.m_nHeight && x >= 0 && x < st.m_nWidth) {
+          const int src = st.CellIndex(x, y);
+          if (src >= 0 && src < st.m_vBlock.Size() && !st.m_vBlock[static_cast<size_t>(src)].IsEmpty())
+            blk = &st.m_vBlock[static_cast<size_t>(src)];
+        }
+        if (blk != nullptr) {
+          g_vBlockGrid.emplace_back(*blk);
+          g_vBlockAttr.push_back(g_vBlockGrid.back().Packed());
+        } else {
+          g_vBlockGrid.push_back(none);
+          g_vBlockAttr.push_back(noneAttr);
+        }
+      }
+    }
   } catch (const std::bad_alloc&) {
+    g_vBlockGrid.clear();
+    g_vBlockAttr.clear();
     ErrorBoxf("メモリ不足により、ステージの初期設定に失敗しました！");
     GameServices().RequestClose();
     return false;
   }
-  for (int y = 0; y < st.m_nHeight; ++y) {
-    for (int x = 0; x < st.m_nWidth; ++x) {
-      const int src = st.CellIndex(x, y);
-      if (src < 0 || src >= st.m_vBlock.Size()) continue;
-      const cEdBlock& blk = cst.m_vBlock[static_cast<size_t>(src)];
-      if (blk.IsEmpty()) continue;
-      cBlockType& cell = Cell(CellIndex(x + GRID_MARGIN_CELLS, y + GRID_MARGIN_CELLS));
-      cell.m_Block = blk;
-      cell.m_cCondLatched = 0;
-    }
-  }
-  SyncBlockAttrs();
   return true;
 }
 
@@ -273,25 +289,27 @@ void cScenePlay::PlacePlayer(cEdChara* heroEntry) {
   }
 }
 
-// Placed charas (with the items they carry) and free items.
+// Placed charas (with the items they carry) and free items. The cells are read through the
+// const stage, each as it is used (a read gives the cell's own place): the objects are
+// made of copies of the cells, which are not changed.
 void cScenePlay::PlaceCharasAndItems() {
-  cStage& st = Stage();
-  const cStage& cst = st;
-  V<cEdItem*> placedItems;
-  for (int y = 0; y < st.m_nHeight; ++y) {
-    for (int x = 0; x < st.m_nWidth; ++x) {
-      const int i = st.CellIndex(x, y);
-      if (i >= 0 && i < st.m_vItem.Size() && !cst.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
-        placedItems.push_back(&st.m_vItem[static_cast<size_t>(i)]);
+  const cStage& cst = Stage();
+  // The placed items' cells, in the order their numbers count them.
+  V<size_t> placedItems;
+  for (int y = 0; y < cst.m_nHeight; ++y) {
+    for (int x = 0; x < cst.m_nWidth; ++x) {
+      const int i = cst.CellIndex(x, y);
+      if (i >= 0 && i < cst.m_vItem.Size() && !cst.m_vItem[static_cast<size_t>(i)].IsEmpty()) {
+        placedItems.push_back(static_cast<size_t>(i));
       }
     }
   }
+  auto placedItem = [&](size_t k) -> const cEdItem& { return cst.m_vItem[placedItems[k]]; };
   V<uint8_t> itemUsed(placedItems.size(), 0);
-  for (int y = 0; y < st.m_nHeight; ++y) {
-    for (int x = 0; x < st.m_nWidth; ++x) {
-      const int i = st.CellIndex(x, y);
-      if (i < 0 || i >= st.m_vChara.Size()) continue;
-      // Read through the const stage: the characters are made of copies of the cell.
+  for (int y = 0; y < cst.m_nHeight; ++y) {
+    for (int x = 0; x < cst.m_nWidth; ++x) {
+      const int i = cst.CellIndex(x, y);
+      if (i < 0 || i >= cst.m_vChara.Size()) continue;
       const cEdChara& e = cst.m_vChara[static_cast<size_t>(i)];
       if (e.IsEmpty() || e.m_cControl != 1) continue;
       const int held = e.m_nHeldItem;
@@ -300,14 +318,16 @@ void cScenePlay::PlaceCharasAndItems() {
         CreateStageCharas(e.m_sCellX, e.m_sCellY, e, nullptr);
       } else {
         cItem item;
-        item.Init(m_nItemSerial++, *placedItems[static_cast<size_t>(held)], 1);
+        item.Init(m_nItemSerial++, placedItem(static_cast<size_t>(held)), 1);
         CreateStageCharas(e.m_sCellX, e.m_sCellY, e, &item);
         itemUsed[static_cast<size_t>(held)] = 1;
       }
     }
   }
   for (size_t k = 0; k < placedItems.size(); ++k) {
-    if (!itemUsed[k]) CreateStageItems(placedItems[k]->m_sCellX, placedItems[k]->m_sCellY, *placedItems[k]);
+    if (itemUsed[k]) continue;
+    const cEdItem& entry = placedItem(k);
+    CreateStageItems(entry.m_sCellX, entry.m_sCellY, entry);
   }
 }
 
@@ -405,13 +425,12 @@ void cScenePlay::RunStageStartFlows() {
 }
 
 void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item) {
-  cEdChara copy = entry;
-  for (int i = 0; i <= copy.m_cCloneNum; ++i) {
+  for (int i = 0; i <= entry.m_cCloneNum; ++i) {
     g_lPlayChara.emplace_back();
     cChara& c = g_lPlayChara.back();
-    c.Init(m_nObjSerial, copy, item, (cx + 10) * 32 + 16, (cy + 10) * 32 + 16, i);
+    c.Init(m_nObjSerial, entry, item, (cx + 10) * 32 + 16, (cy + 10) * 32 + 16, i);
     c.SetCellPos(cx, cy);
-    const int ox = CloneOffsetX(copy, i, copy.m_cRight), oy = CloneOffsetY(copy, i, copy.m_cRight);
+    const int ox = CloneOffsetX(entry, i, entry.m_cRight), oy = CloneOffsetY(entry, i, entry.m_cRight);
     c.m_dX += ox;
     c.m_dRight += ox;
     c.m_dY += oy;
@@ -427,7 +446,7 @@ void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const 
   }
 }
 
-void cScenePlay::CreateStageItems(int cx, int cy, cEdItem& entry) {
+void cScenePlay::CreateStageItems(int cx, int cy, const cEdItem& entry) {
   g_lPlayItem.emplace_back();
   cItem& item = g_lPlayItem.back();
   item.Init(m_nItemSerial, entry, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/global/globals.h"
 #include "game/engine/objects.h"
@@ -204,12 +205,15 @@ void cCharaBase::SetAnimeSet(int n, int force) {
   V<cDbAnimeSet>& sets = g_Database.m_vAnimeSet;
   if (sets.empty()) return;  // no database: no motions
   const cDbAnimeSet& set = sets.At(n);
+  // Each table is made at its size and moved in: a stage's start makes one per character.
   m_Anime.m_vTable.clear();
+  m_Anime.m_vTable.reserve(set.m_vMotion.size());
   for (const cDbAnime& motion : set.m_vMotion) {
     V<ANIMEFRAME> frames;
+    frames.reserve(motion.m_vPattern.size() + 1);
     for (const cDbAnimePattern& p : motion.m_vPattern) frames.push_back({p.m_nFrame, p.m_nTime * 6, 1});
     frames.push_back({ANIME_LOOP, 0, 1});
-    m_Anime.m_vTable.push_back(frames);
+    m_Anime.m_vTable.push_back(std::move(frames));
   }
   m_Anime.m_nAnime = 0;
   m_Anime.m_nFrame = 0;

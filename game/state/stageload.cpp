@@ -79,21 +79,20 @@ bool LoadStageWith(cStage& loaded, cThread& thread, const char* path, int latest
     return false;
   }
   // The queue is looked at before the worker's state, so a quit that is already
-  // waiting cancels even a load that would end at once.
+  // waiting cancels even a load that would end at once. Between looks the caller sleeps
+  // on the worker's end (woken as it ends), not spinning on a core the load could use.
+  constexpr DWORD kQuitLookMs = 10;
   do {
     MSG msg;
     // Only a quit is taken: the other messages stay for the caller's loop.
-    if (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-      Sleep(0);
-      continue;
-    }
+    if (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) continue;
     WriteEC("msg.message == WM_QUIT");
     job->bCancel.store(true);
     thread.Exit();
     // The quit belongs to the caller's loop: it is posted again so that loop ends.
     PostQuitMessage(static_cast<int>(msg.wParam));
     return false;
-  } while (WaitForSingleObject(thread.m_hThread, 0) == WAIT_TIMEOUT);
+  } while (WaitForSingleObject(thread.m_hThread, kQuitLookMs) == WAIT_TIMEOUT);
   thread.Exit();
 
   if (!g_StageLoad.m_bLoaded.load(std::memory_order_acquire)) {

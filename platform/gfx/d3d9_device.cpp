@@ -66,7 +66,7 @@ class SurfaceImpl final : public IDirect3DSurface9 {
 
 class TextureImpl final : public IDirect3DTexture9 {
  public:
-  TextureImpl(Link l, D3DSURFACE_DESC desc, Fmt fmt);
+  TextureImpl(Link l, D3DSURFACE_DESC desc, Fmt fmt, bool cleared);
   ~TextureImpl() override;
   HRESULT GetDevice(IDirect3DDevice9** ppDevice) override;
   D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
@@ -308,7 +308,13 @@ class Device final : public IDirect3DDevice9, public LossListener {
     return D3D_OK;
   }
   HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                        IDirect3DTexture9** pp, HANDLE*) override;
+                        IDirect3DTexture9** pp, HANDLE*) override {
+    return MakeTexture(Width, Height, Levels, Usage, Format, Pool, pp, true);
+  }
+  // CreateTexture; with `cleared` false, the texels are left uncleared for a caller that
+  // writes them all before the texture is used.
+  HRESULT MakeTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                      IDirect3DTexture9** pp, bool cleared);
   HRESULT CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool, IDirect3DVertexBuffer9** pp,
                              HANDLE*) override {
     if (!pp) return D3DERR_INVALIDCALL;
@@ -629,8 +635,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp) {
   return D3D_OK;
 }
 
-HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
-                              IDirect3DTexture9** pp, HANDLE*) {
+HRESULT Device::MakeTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                            IDirect3DTexture9** pp, bool cleared) {
   if (!pp) return D3DERR_INVALIDCALL;
   *pp = nullptr;
   Fmt f;
@@ -645,7 +651,7 @@ HRESULT Device::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage,
   D3DSURFACE_DESC d{Format, D3DRTYPE_TEXTURE, Usage, Pool, D3DMULTISAMPLE_NONE, 0, Width, Height};
   const std::uint64_t bytes = std::uint64_t{Width} * Height * static_cast<std::uint64_t>(BytesPerPixel(f));
   if (Pool == D3DPOOL_DEFAULT && !ReserveVideoMemory(bytes)) return D3DERR_OUTOFVIDEOMEMORY;
-  auto* t = new TextureImpl(m_link, d, f);
+  auto* t = new TextureImpl(m_link, d, f, cleared);
   if (Pool == D3DPOOL_DEFAULT) t->videoBytes = bytes;
   *pp = t;
   return D3D_OK;
@@ -937,8 +943,8 @@ HRESULT SurfaceImpl::UnlockRect() {
   return D3D_OK;
 }
 
-TextureImpl::TextureImpl(Link l, D3DSURFACE_DESC d, Fmt fmt) : link(std::move(l)), desc(d) {
-  buffer.Allocate(static_cast<int>(d.Width), static_cast<int>(d.Height), fmt);
+TextureImpl::TextureImpl(Link l, D3DSURFACE_DESC d, Fmt fmt, bool cleared) : link(std::move(l)), desc(d) {
+  buffer.Allocate(static_cast<int>(d.Width), static_cast<int>(d.Height), fmt, cleared);
   D3DSURFACE_DESC sd = d;
   sd.Type = D3DRTYPE_SURFACE;
   level0 = new SurfaceImpl(link, &buffer, sd, this, (d.Usage & D3DUSAGE_RENDERTARGET) != 0);
@@ -970,6 +976,13 @@ HRESULT BufferImpl<Interface, Desc, kType>::GetDevice(IDirect3DDevice9** pp) {
 }
 
 }  // namespace
+
+HRESULT CreateUnclearedTexture(IDirect3DDevice9* device, UINT width, UINT height, DWORD usage, D3DFORMAT format,
+                               D3DPOOL pool, IDirect3DTexture9** pp) {
+  if (auto* ours = dynamic_cast<Device*>(device))
+    return ours->MakeTexture(width, height, 1, usage, format, pool, pp, false);
+  return device ? device->CreateTexture(width, height, 1, usage, format, pool, pp, nullptr) : D3DERR_INVALIDCALL;
+}
 
 Buffer* TextureBuffer(IDirect3DTexture9* tex) {
   auto* t = dynamic_cast<TextureImpl*>(tex);

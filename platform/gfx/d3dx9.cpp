@@ -40,10 +40,12 @@ void CopyRows(gfxsw::Buffer& buf, HBITMAP bm, D3DCOLOR key, int w, int h) {
 }
 
 // The bitmap into the top-left of a texture's buffer as DibGetPixelRGB reads it, pixels
-// of the colour key (when not 0) transparent black, the rest of the buffer cleared.
+// of the colour key (when not 0) transparent black, the rest of the buffer cleared: every
+// texel is written once (the texture was made uncleared).
 void CopyBitmapTexels(gfxsw::Buffer& buf, HBITMAP bm, D3DCOLOR key) {
   const int w = std::min(buf.width, bm->nWidth), h = std::min(buf.height, bm->nHeight);
-  if (w < buf.width || h < buf.height) buf.Clear();
+  if (w < buf.width) gfxsw::FillRaw(buf, w, 0, buf.width, h, 0);
+  if (h < buf.height) gfxsw::FillRaw(buf, 0, h, buf.width, buf.height, 0);
   buf.Touch();
   gfxsw::ForFormat(buf.fmt, [&](auto f) { CopyRows<f>(buf, bm, key, w, h); });
 }
@@ -61,20 +63,20 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UI
   return pDevice->CreateTexture(Width, Height, 1, Usage, Format, Pool, ppTexture, nullptr);
 }
 
+// Read from the file's head: its pixels are not decoded.
 HRESULT D3DXGetImageInfoFromFileA(LPCSTR pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
   if (!pSrcFile || !pSrcInfo) return D3DERR_INVALIDCALL;
-  HBITMAP bm = DibLoadBmpFile(pSrcFile);
-  if (!bm) return D3DXERR_INVALIDDATA;
-  *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(bm->nWidth),
-                             static_cast<UINT>(bm->nHeight),
+  int width = 0, height = 0, bitCount = 0;
+  if (!DibReadBmpSize(pSrcFile, width, height, bitCount)) return D3DXERR_INVALIDDATA;
+  *pSrcInfo = D3DXIMAGE_INFO{static_cast<UINT>(width),
+                             static_cast<UINT>(height),
                              1,
                              1,
-                             bm->nBitCount == 32   ? D3DFMT_X8R8G8B8
-                             : bm->nBitCount == 24 ? D3DFMT_R8G8B8
-                                                   : D3DFMT_P8,
+                             bitCount == 32   ? D3DFMT_X8R8G8B8
+                             : bitCount == 24 ? D3DFMT_R8G8B8
+                                              : D3DFMT_P8,
                              D3DRTYPE_TEXTURE,
                              D3DXIFF_BMP};
-  DeleteObject(bm);
   return D3D_OK;
 }
 
@@ -103,7 +105,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcFile,
   if (Format == D3DFMT_UNKNOWN) Format = D3DFMT_A8R8G8B8;
   if (MipLevels == D3DX_DEFAULT || MipLevels == 0) MipLevels = 1;
   IDirect3DTexture9* tex = nullptr;
-  HRESULT hr = pDevice->CreateTexture(Width, Height, 1, Usage, Format, Pool, &tex, nullptr);
+  HRESULT hr = gfxsw::CreateUnclearedTexture(pDevice, Width, Height, Usage, Format, Pool, &tex);
   if (FAILED(hr)) {
     DeleteObject(bm);
     return hr;

@@ -486,7 +486,7 @@ HRESULT DDSurfaceImpl::Flip(IDirectDrawSurface7*, DWORD flags) {
     if (b->lost.load()) return DDERR_SURFACELOST;
   if (locked || dc) return DDERR_SURFACEBUSY;
   // front <- back 1 <- back 2 <- ... <- old front
-  std::vector<std::uint8_t> front = std::move(buf.mem);
+  PixelBytes front = std::move(buf.mem);
   buf.mem = std::move(chain[0]->buf.mem);
   for (size_t i = 0; i + 1 < chain.size(); ++i) chain[i]->buf.mem = std::move(chain[i + 1]->buf.mem);
   chain.back()->buf.mem = std::move(front);

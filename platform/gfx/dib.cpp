@@ -39,13 +39,30 @@ HBITMAP DibCreate(int width, int height, int bitCount) {
   return bm;
 }
 
-HBITMAP DibParseBmp(const BYTE* data, size_t size) {
-  if (!data || size < 14 + 12) return nullptr;
-  if (data[0] != 'B' || data[1] != 'M') return nullptr;
+namespace {
+
+// What the head of a BMP file says, checked as a load checks it.
+struct sBmpHead {
+  int width = 0, height = 0;
+  std::uint32_t bitCount = 0;
+  bool topDown = false;
+  size_t tableAt = 0, tableEntries = 0, offBits = 0, srcStride = 0;
+};
+
+// The most of a file's first bytes the checks read: the file header, the largest info
+// header and the three colour masks after the smallest one.
+constexpr size_t kBmpHeadBytes = 14 + 124 + 12;
+
+// Checks the head of a BMP file of size bytes, of which data holds the first have (every
+// byte, or at least kBmpHeadBytes): every check of DibParseBmp, each against the whole
+// file's size. False when one fails.
+bool ParseBmpHead(const BYTE* data, size_t have, size_t size, sBmpHead& head) {
+  if (!data || size < 14 + 12 || have < std::min(size, kBmpHeadBytes)) return false;
+  if (data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t offBits = Le32(data + 10);
   const std::uint32_t infoSize = Le32(data + 14);
-  if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) return nullptr;
-  if (size < 14 + static_cast<size_t>(infoSize)) return nullptr;
+  if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124) return false;
+  if (size < 14 + static_cast<size_t>(infoSize)) return false;
   const BYTE* ih = data + 14;
   const std::int32_t width = static_cast<std::int32_t>(Le32(ih + 4));
   const std::int32_t rawHeight = static_cast<std::int32_t>(Le32(ih + 8));
@@ -53,48 +70,72 @@ HBITMAP DibParseBmp(const BYTE* data, size_t size) {
   const std::uint32_t bitCount = Le16(ih + 14);
   const std::uint32_t compression = Le32(ih + 16);
   const std::uint32_t clrUsed = Le32(ih + 32);
-  if (planes != 1) return nullptr;
-  if (width <= 0 || width > kMaxDim || rawHeight == 0 || rawHeight < -kMaxDim || rawHeight > kMaxDim) return nullptr;
+  if (planes != 1) return false;
+  if (width <= 0 || width > kMaxDim || rawHeight == 0 || rawHeight < -kMaxDim || rawHeight > kMaxDim) return false;
   const bool topDown = rawHeight < 0;
   const int height = topDown ? -rawHeight : rawHeight;
-  if (bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return nullptr;
-  std::uint32_t masks[3] = {0, 0, 0};
+  if (bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return false;
   if (compression == BI_BITFIELDS) {
     // Only the plain 8-8-8 layout of 32-bit files is taken.
-    if (bitCount != 32) return nullptr;
+    if (bitCount != 32) return false;
     const size_t maskAt = 14 + 40;
     if (infoSize == 40) {
-      if (size < maskAt + 12) return nullptr;
+      if (size < maskAt + 12) return false;
     }
-    masks[0] = Le32(data + maskAt);
-    masks[1] = Le32(data + maskAt + 4);
-    masks[2] = Le32(data + maskAt + 8);
-    if (masks[0] != 0x00FF0000u || masks[1] != 0x0000FF00u || masks[2] != 0x000000FFu) return nullptr;
+    if (Le32(data + maskAt) != 0x00FF0000u || Le32(data + maskAt + 4) != 0x0000FF00u ||
+        Le32(data + maskAt + 8) != 0x000000FFu)
+      return false;
   } else if (compression != BI_RGB) {
-    return nullptr;
+    return false;
   }
   // Colour table.
-  size_t tableAt = 14 + static_cast<size_t>(infoSize) + ((compression == BI_BITFIELDS && infoSize == 40) ? 12 : 0);
+  const size_t tableAt =
+      14 + static_cast<size_t>(infoSize) + ((compression == BI_BITFIELDS && infoSize == 40) ? 12 : 0);
   size_t tableEntries = 0;
   if (bitCount <= 8) {
     const std::uint32_t maxEntries = 1u << bitCount;
-    if (clrUsed > maxEntries) return nullptr;
+    if (clrUsed > maxEntries) return false;
     tableEntries = clrUsed ? clrUsed : maxEntries;
-    if (tableAt + tableEntries * 4 > size) return nullptr;
+    if (tableAt + tableEntries * 4 > size) return false;
   }
   const size_t srcStride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
   const size_t imageBytes = srcStride * static_cast<size_t>(height);
-  if (offBits < tableAt + tableEntries * 4 || offBits > size || imageBytes > size - offBits) return nullptr;
+  if (offBits < tableAt + tableEntries * 4 || offBits > size || imageBytes > size - offBits) return false;
+  head = sBmpHead{width, height, bitCount, topDown, tableAt, tableEntries, offBits, srcStride};
+  return true;
+}
 
+// Opens a file given by a CP932 Windows path and gives its size, or null.
+std::FILE* OpenBmpFile(const char* windowsPath, size_t& size) {
+  if (!windowsPath || !*windowsPath) return nullptr;
+  std::FILE* f = OpenHostFile(windowsPath, "rb");
+  if (!f) return nullptr;
+  const long len = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  if (len < 0 || len > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    return nullptr;
+  }
+  size = static_cast<size_t>(len);
+  return f;
+}
+
+}  // namespace
+
+HBITMAP DibParseBmp(const BYTE* data, size_t size) {
+  sBmpHead head;
+  if (!ParseBmpHead(data, size, size, head)) return nullptr;
+  const int width = head.width, height = head.height;
+  const std::uint32_t bitCount = head.bitCount;
   HBITMAP bm = DibCreate(width, height, bitCount == 4 ? 8 : static_cast<int>(bitCount));
   if (!bm) return nullptr;
-  bm->bTopDown = topDown;
-  bm->nColorsUsed = static_cast<int>(tableEntries);
-  for (size_t i = 0; i < tableEntries; ++i) {
-    const BYTE* q = data + tableAt + i * 4;
+  bm->bTopDown = head.topDown;
+  bm->nColorsUsed = static_cast<int>(head.tableEntries);
+  for (size_t i = 0; i < head.tableEntries; ++i) {
+    const BYTE* q = data + head.tableAt + i * 4;
     bm->colors[i] = RGBQUAD{q[0], q[1], q[2], 0};
   }
-  const BYTE* src = data + offBits;
+  const BYTE* src = data + head.offBits;
+  const size_t srcStride = head.srcStride;
   for (int row = 0; row < height; ++row) {
     const BYTE* s = src + srcStride * static_cast<size_t>(row);
     BYTE* d = bm->bits.data() + static_cast<size_t>(bm->nStride) * static_cast<size_t>(row);
@@ -108,18 +149,28 @@ HBITMAP DibParseBmp(const BYTE* data, size_t size) {
   return bm;
 }
 
+bool DibReadBmpSize(const char* windowsPath, int& width, int& height, int& bitCount) {
+  size_t size = 0;
+  std::FILE* f = OpenBmpFile(windowsPath, size);
+  if (!f) return false;
+  BYTE data[kBmpHeadBytes];
+  const size_t have = std::min(size, sizeof data);
+  const bool read = have == 0 || std::fread(data, 1, have, f) == have;
+  std::fclose(f);
+  sBmpHead head;
+  if (!read || !ParseBmpHead(data, have, size, head)) return false;
+  width = head.width;
+  height = head.height;
+  bitCount = head.bitCount == 4 ? 8 : static_cast<int>(head.bitCount);
+  return true;
+}
+
 HBITMAP DibLoadBmpFile(const char* windowsPath) {
-  if (!windowsPath || !*windowsPath) return nullptr;
-  std::FILE* f = OpenHostFile(windowsPath, "rb");
+  size_t size = 0;
+  std::FILE* f = OpenBmpFile(windowsPath, size);
   if (!f) return nullptr;
-  std::vector<BYTE> data;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long len = ok ? std::ftell(f) : -1;
-  if (len < 0 || len > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) ok = false;
-  if (ok) {
-    data.resize(static_cast<size_t>(len));
-    ok = data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size();
-  }
+  std::vector<BYTE> data(size);
+  const bool ok = data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size();
   std::fclose(f);
   if (!ok) return nullptr;
   return DibParseBmp(data.data(), data.size());

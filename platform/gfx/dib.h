@@ -179,6 +179,10 @@ struct HDC__ {
 HBITMAP DibParseBmp(const BYTE* data, size_t size);
 // Reads and parses a file given by a CP932 Windows path.
 HBITMAP DibLoadBmpFile(const char* windowsPath);
+// The size and bit count (4 reads as 8) of the bitmap DibLoadBmpFile would make of a
+// file, from the file's head alone: false for every file whose head or size the load
+// refuses.
+bool DibReadBmpSize(const char* windowsPath, int& width, int& height, int& bitCount);
 // A new DIB section of the given size (8, 24 or 32 bits), zeroed; null for a bad size.
 HBITMAP DibCreate(int width, int height, int bitCount);
 // The pixel of a bitmap as 0x00RRGGBB, (x, y) counted from the top; 0 outside.

@@ -43,6 +43,10 @@ void UnregisterLossListener(LossListener* l);
 // Format mapping; false for formats the software device does not offer.
 bool FmtFromD3D(D3DFORMAT f, Fmt& out);
 
+// A one-level texture as IDirect3DDevice9::CreateTexture makes it, whose texels our device
+// leaves uncleared: for a caller that writes every texel before the texture is used.
+HRESULT CreateUnclearedTexture(IDirect3DDevice9* device, UINT width, UINT height, DWORD usage, D3DFORMAT format,
+                               D3DPOOL pool, IDirect3DTexture9** pp);
 // The pixel buffer of a texture made by our device (null for anything else).
 Buffer* TextureBuffer(IDirect3DTexture9* tex);
 // The pixel buffer of a surface made by our device (null for anything else).

@@ -80,13 +80,21 @@ void Buffer::Touch() {
   version = next++;
 }
 
-bool Buffer::Allocate(int w, int h, Fmt f) {
+bool Buffer::Allocate(int w, int h, Fmt f, bool cleared) {
   if (w <= 0 || h <= 0 || w > kMaxSize || h > kMaxSize) return false;
   width = w;
   height = h;
   fmt = f;
   pitch = (w * BytesPerPixel(f) + 3) & ~3;
-  mem.assign(static_cast<size_t>(pitch) * static_cast<size_t>(h), 0);
+  const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
+  if (cleared) {
+    mem.assign(bytes, 0);
+  } else {
+    mem.MakeUncleared(bytes);
+    if (const int used = w * BytesPerPixel(f); used < pitch) {
+      for (int y = 0; y < h; ++y) std::memset(Row(y) + used, 0, static_cast<size_t>(pitch - used));
+    }
+  }
   Touch();
   return true;
 }

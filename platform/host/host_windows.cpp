@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -10,12 +11,23 @@ namespace {
 struct Entry {
   HostWindowState state;
   std::vector<std::uint32_t> pixels;
+  // A surface handed over without a copy (HostShareWindowSurfaceRect), in place of pixels.
+  std::shared_ptr<const std::vector<std::uint32_t>> shared;
   int width = 0, height = 0;
   std::uint64_t serial = 0;  // counts the surfaces handed over
   // What changed since the surface of serial `changedFrom` (a changed-area reader's last).
   std::uint64_t changedFrom = 0;
   HostRect changed;
 };
+
+// The surface's pixels, width x height of them; null while there are none (a shared
+// surface that its owner has made anew at another size and not handed over again).
+const std::uint32_t* PixelsOf(const Entry& e) {
+  const size_t n = static_cast<size_t>(e.width) * static_cast<size_t>(e.height);
+  if (n == 0) return nullptr;
+  if (e.shared) return e.shared->size() == n ? e.shared->data() : nullptr;
+  return e.pixels.size() == n ? e.pixels.data() : nullptr;
+}
 
 HostRect Union(const HostRect& a, const HostRect& b) {
   if (a.Empty()) return b;
@@ -72,7 +84,7 @@ void HostWindowCreated(const HostWindowState& state) {
     std::lock_guard<std::mutex> guard(R().lock);
     auto& ws = R().windows;
     ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const Entry& e) { return e.state.id == state.id; }), ws.end());
-    ws.push_back(Entry{state, {}, 0, 0, 0, 0, {}});
+    ws.push_back(Entry{state, {}, {}, 0, 0, 0, 0, {}});
     reported = Reported(ws.back());
     backend = R().backend;
   }
@@ -168,7 +180,8 @@ void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int 
     for (Entry& e : R().windows) {
       if (e.state.id != id) continue;
       const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-      if (e.width != width || e.height != height || e.pixels.size() != n) {
+      if (e.shared || e.width != width || e.height != height || e.pixels.size() != n) {
+        e.shared.reset();
         e.pixels.assign(pixels, pixels + n);
         e.width = width;
         e.height = height;
@@ -187,11 +200,36 @@ void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int 
   HostWakeShow();
 }
 
+void HostShareWindowSurfaceRect(HostWindowId id, std::shared_ptr<const std::vector<std::uint32_t>> pixels, int width,
+                                int height, HostRect changed) {
+  if (!pixels || width <= 0 || height <= 0 ||
+      pixels->size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+    return;
+  changed = Clip(changed, width, height);
+  {
+    std::lock_guard<std::mutex> guard(R().lock);
+    for (Entry& e : R().windows) {
+      if (e.state.id != id) continue;
+      if (e.shared != pixels || e.width != width || e.height != height) changed = HostRect{0, 0, width, height};
+      e.shared = pixels;
+      e.width = width;
+      e.height = height;
+      // The store's own copy is not needed while the surface is shared.
+      std::vector<std::uint32_t>().swap(e.pixels);
+      e.changed = Union(e.changed, changed);
+      ++e.serial;
+    }
+  }
+  R().surfaceShows.fetch_add(1);
+  HostWakeShow();
+}
+
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height) {
   std::lock_guard<std::mutex> guard(R().lock);
   for (const Entry& e : R().windows) {
-    if (e.state.id != id || e.pixels.empty()) continue;
-    pixels = e.pixels;
+    const std::uint32_t* px = e.state.id == id ? PixelsOf(e) : nullptr;
+    if (!px) continue;
+    pixels.assign(px, px + static_cast<size_t>(e.width) * static_cast<size_t>(e.height));
     width = e.width;
     height = e.height;
     return true;
@@ -203,8 +241,9 @@ bool HostGetWindowSurfaceSince(HostWindowId id, std::uint64_t& serial, std::vect
                                int& height) {
   std::lock_guard<std::mutex> guard(R().lock);
   for (const Entry& e : R().windows) {
-    if (e.state.id != id || e.pixels.empty() || e.serial == serial) continue;
-    pixels = e.pixels;
+    const std::uint32_t* px = e.state.id == id && e.serial != serial ? PixelsOf(e) : nullptr;
+    if (!px) continue;
+    pixels.assign(px, px + static_cast<size_t>(e.width) * static_cast<size_t>(e.height));
     width = e.width;
     height = e.height;
     serial = e.serial;
@@ -217,9 +256,10 @@ bool HostReadWindowSurfaceSince(HostWindowId id, std::uint64_t& serial,
                                 const std::function<void(const std::uint32_t*, int, int)>& read) {
   std::lock_guard<std::mutex> guard(R().lock);
   for (const Entry& e : R().windows) {
-    if (e.state.id != id || e.pixels.empty() || e.serial == serial) continue;
+    const std::uint32_t* px = e.state.id == id && e.serial != serial ? PixelsOf(e) : nullptr;
+    if (!px) continue;
     serial = e.serial;
-    read(e.pixels.data(), e.width, e.height);
+    read(px, e.width, e.height);
     return true;
   }
   return false;
@@ -229,13 +269,14 @@ bool HostReadWindowSurfaceChanged(HostWindowId id, std::uint64_t& serial,
                                   const std::function<void(const std::uint32_t*, int, int, HostRect)>& read) {
   std::lock_guard<std::mutex> guard(R().lock);
   for (Entry& e : R().windows) {
-    if (e.state.id != id || e.pixels.empty() || e.serial == serial) continue;
+    const std::uint32_t* px = e.state.id == id && e.serial != serial ? PixelsOf(e) : nullptr;
+    if (!px) continue;
     const HostRect all{0, 0, e.width, e.height};
     const HostRect changed = serial != 0 && serial == e.changedFrom ? Clip(e.changed, e.width, e.height) : all;
     serial = e.serial;
     e.changedFrom = e.serial;
     e.changed = HostRect{};
-    read(e.pixels.data(), e.width, e.height, changed);
+    read(px, e.width, e.height, changed);
     return true;
   }
   return false;

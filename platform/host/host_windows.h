@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ void HostSetWindowSurface(HostWindowId id, const std::uint32_t* pixels, int widt
 // before: only that rectangle is copied (all of them when the size differs or nothing was
 // handed over yet), and readers learn that only it changed.
 void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int width, int height, HostRect changed);
+// The same without a copy, from the thread that shows the windows where that thread alone
+// draws into the surface: the store keeps the surface itself (its owner goes on drawing
+// into it) and readers see it as it is then, for as long as it holds width x height pixels
+// (a surface made anew is handed over again).
+void HostShareWindowSurfaceRect(HostWindowId id, std::shared_ptr<const std::vector<std::uint32_t>> pixels, int width,
+                                int height, HostRect changed);
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height);
 // The surface only when it changed since `serial` (which it then advances): a back end
 // that shows many windows copies none that stayed the same.

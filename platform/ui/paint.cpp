@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/gfx/gditext.h"
 #include "platform/host/host_ime.h"
@@ -12,7 +13,9 @@
 namespace {
 
 struct Surface {
-  std::vector<std::uint32_t> pixels;
+  // Made anew at each new size; the host may hold the last one it was handed (a surface
+  // shared with it) until it is handed the next.
+  std::shared_ptr<std::vector<std::uint32_t>> pixels = std::make_shared<std::vector<std::uint32_t>>();
   int width = 0;
   int height = 0;
   bool dirty = false;       // painted since the host last had it
@@ -65,9 +68,9 @@ RECT Union(const RECT& a, const RECT& b) {
 
 // The place in the surface a DC's target draws into; empty when it draws nowhere there.
 RECT PlaceOf(const Surface& s, const GdiPixelTarget& t) {
-  if (!t.pBits || t.nWidth <= 0 || t.nHeight <= 0 || s.width <= 0 || s.pixels.empty()) return RECT{};
-  const auto* first = reinterpret_cast<const BYTE*>(s.pixels.data());
-  if (t.pBits < first || t.pBits >= first + s.pixels.size() * 4) return RECT{};
+  if (!t.pBits || t.nWidth <= 0 || t.nHeight <= 0 || s.width <= 0 || s.pixels->empty()) return RECT{};
+  const auto* first = reinterpret_cast<const BYTE*>(s.pixels->data());
+  if (t.pBits < first || t.pBits >= first + s.pixels->size() * 4) return RECT{};
   const auto at = static_cast<size_t>(t.pBits - first) / 4;
   const auto top = static_cast<LONG>(at / static_cast<size_t>(s.width));
   const auto left = static_cast<LONG>(at % static_cast<size_t>(s.width));
@@ -85,7 +88,7 @@ GdiPixelTarget TargetOf(Surface& s, RECT clip, POINT origin) {
   t.nWidth = clip.right - clip.left;
   t.nHeight = clip.bottom - clip.top;
   t.pBits = t.nWidth > 0 && t.nHeight > 0
-                ? reinterpret_cast<BYTE*>(s.pixels.data() + static_cast<size_t>(clip.top) * s.width + clip.left)
+                ? reinterpret_cast<BYTE*>(s.pixels->data() + static_cast<size_t>(clip.top) * s.width + clip.left)
                 : nullptr;
   if (!t.pBits) t.nWidth = t.nHeight = 0;
   t.nOriginX = origin.x - clip.left;
@@ -142,7 +145,7 @@ bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& widt
   ui::Guard g(ui::Lock());
   auto it = Surfaces().find(hwnd);
   if (it == Surfaces().end()) return false;
-  pixels = it->second.pixels;
+  pixels = *it->second.pixels;
   width = it->second.width;
   height = it->second.height;
   return true;
@@ -197,7 +200,8 @@ HDC WindowDC(HWND hwnd) {
     s.width = std::max<int>(rootClient.right, 0);
     s.height = std::max<int>(rootClient.bottom, 0) + band;
     s.band = band;
-    s.pixels.assign(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
+    s.pixels =
+        std::make_shared<std::vector<std::uint32_t>>(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
     s.touched = RECT{0, 0, s.width, s.height};
     // DCs aimed at the old pixels draw nowhere until they are asked for again.
     for (HWND u : s.users) {
@@ -281,10 +285,19 @@ void FlushSurfaces() {
     }
     surface.touched = RECT{};
     changed = Intersect(changed, RECT{0, 0, surface.width, surface.height});
-    HostSetWindowSurfaceRect(
-        static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)), surface.pixels.data(), surface.width,
-        surface.height,
-        HostRect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top});
+    const auto id = static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd));
+    const HostRect rect{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+    // Where only the thread that shows the windows draws into the surface and reads it,
+    // the host takes the surface itself rather than a copy of what changed.
+    const bool oneThread = OnHostPumpThread() && std::all_of(surface.users.begin(), surface.users.end(), [](HWND u) {
+                             const Window* uw = Find(u);
+                             return !uw || uw->thread == GetCurrentThreadId();
+                           });
+    if (oneThread) {
+      HostShareWindowSurfaceRect(id, surface.pixels, surface.width, surface.height, rect);
+    } else {
+      HostSetWindowSurfaceRect(id, surface.pixels->data(), surface.width, surface.height, rect);
+    }
   }
 }
 

@@ -163,6 +163,8 @@ namespace ui {
 FileDialogAnswer RunFileChooser(const OPENFILENAMEA& ofn, bool save);
 // Whether a host pump is installed (a host shows the windows and a user can answer).
 bool HostPumpInstalled();
+// Whether this thread is the one that pumps the host (and so shows the windows).
+bool OnHostPumpThread();
 // The choosers' paths: where the last separator of a CP932 path is (npos: none; a
 // backslash that is the second byte of a character does not count), a folder's parent (a root stays itself), and a name
 // in a folder.

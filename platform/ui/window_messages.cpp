@@ -317,4 +317,5 @@ void UiSetHostWait(bool (*wait)(DWORD ms), void (*wake)()) {
 
 namespace ui {
 bool HostPumpInstalled() { return g_hostPump.load() != nullptr; }
+bool OnHostPumpThread() { return g_hostPump.load() && g_hostPumpThread.load() == GetCurrentThreadId(); }
 }  // namespace ui

@@ -27,6 +27,11 @@ struct cDibHolder {
   HBITMAP h;
 };
 
+// Copies a decoded bitmap into a DirectDraw surface as CopyBitmap does (the surface has
+// its drawing surface).
+bool CopyBitmapFrom(DDSURFACEDATA* lpSD, HBITMAP bm, const char* szFileName, int nBpp, int bPalIndex, int nMirrorW,
+                    int nMirrorH);
+
 // The 8-bit copy of a palette-number bitmap, each pixel placed at its mirrored index.
 void CopyIndexed(const cSurfaceLock& lock, HBITMAP bm, int nMirrorW, int nMirrorH) {
   const DDSURFACEDATA* sd = lock.Surface();
@@ -111,16 +116,13 @@ int CreateFromFileD3D(DDSURFACEDATA* lpSD, const char* szFileName, int bColorKey
       return 4;
     }
   }
-  int bw = 0, bh = 0;
-  {
-    cDibHolder dib(LoadDib(szFileName));
-    if (!dib.h) {
-      if (szFileName && *szFileName) WriteReportEC("LoadImage Err %s", szFileName);
-      return 8;
-    }
-    bw = dib.h->nWidth;
-    bh = dib.h->nHeight;
+  // The picture's size from its file's head: the texture's load below decodes it.
+  D3DXIMAGE_INFO info{};
+  if (!szFileName || FAILED(D3DXGetImageInfoFromFileA(szFileName, &info))) {
+    if (szFileName && *szFileName) WriteReportEC("LoadImage Err %s", szFileName);
+    return 8;
   }
+  const int bw = static_cast<int>(info.Width), bh = static_cast<int>(info.Height);
   if (!lpMirrorSD) {
     int w = bw, h = bh;
     D3DAdjustTextureSize(w, h);
@@ -207,18 +209,17 @@ int DDCreateSurfaceFromFile(DDSURFACEDATA* lpSD, const char* szFileName, int bCo
                              nMirrorH, bRestore);
   }
   if (!lpDDraw) return 4;
-  int bw = 0, bh = 0;
-  {
-    cDibHolder dib(LoadDib(szFileName));
-    if (!dib.h) {
-      WriteECf("%s", szFileName);
-      return 8;
-    }
-    bw = dib.h->nWidth;
-    bh = dib.h->nHeight;
+  // Decoded once: the surface is made at the bitmap's size and filled from it.
+  cDibHolder dib(LoadDib(szFileName));
+  if (!dib.h) {
+    WriteECf("%s", szFileName);
+    return 8;
   }
+  const int bw = dib.h->nWidth, bh = dib.h->nHeight;
   if (!DDCreateSurface(lpSD, bw, bh, bColorKey, nMemory, 0, nullptr, 0)) return 4;
-  if (!CopyBitmap(lpSD, szFileName, nBpp, bPalIndex, nMirrorW, nMirrorH)) return 8;
+  if (!lpSD->lpDD || !lpSD->lpDD->lpDDS ||
+      !CopyBitmapFrom(lpSD, dib.h, szFileName, nBpp, bPalIndex, nMirrorW, nMirrorH))
+    return 8;
   lpSD->nMirrorW = nMirrorW;
   lpSD->nMirrorH = nMirrorH;
   lpSD->nWidth = lpSD->nAllocWidth = bw;
@@ -233,7 +234,13 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFileName, int nBpp, int bPalI
   if (!lpSD || !lpSD->lpDD || !lpSD->lpDD->lpDDS) return false;
   cDibHolder dib(LoadDib(szFileName));
   if (!dib.h) return false;
-  HBITMAP bm = dib.h;
+  return CopyBitmapFrom(lpSD, dib.h, szFileName, nBpp, bPalIndex, nMirrorW, nMirrorH);
+}
+
+namespace {
+
+bool CopyBitmapFrom(DDSURFACEDATA* lpSD, HBITMAP bm, const char* szFileName, int nBpp, int bPalIndex, int nMirrorW,
+                    int nMirrorH) {
   if (nBpp == 8) {
     cSurfaceLock lock(lpSD);
     if (lock.IsLocked()) {
@@ -259,6 +266,8 @@ bool CopyBitmap(DDSURFACEDATA* lpSD, const char* szFileName, int nBpp, int bPalI
   lpSD->lpDD->lpPalIndex = nullptr;
   return true;
 }
+
+}  // namespace
 
 bool CreateMirror(DDSURFACEDATA* lpSD, DDSURFACEDATA* lpSrcSD, int nMirrorW, int nMirrorH) {
   if (!lpDTCon || nMirrorW == 0 || nMirrorH != 0) return true;

@@ -797,6 +797,57 @@ TEST_F(D3DTest, EveryEmptySurfaceStartsCleared) {
   }
 }
 
+// A loaded texture larger than its bitmap keeps 0 in every byte the bitmap does not
+// reach, the padding at the rows' ends too; a back buffer made anew by a reset to another
+// size starts cleared. The memory each is made in held other bytes just before.
+TEST_F(D3DTest, LoadedAndResizedSurfacesStartClearedWhereNothingWroteThem) {
+  TempFolder tmp;
+  std::filesystem::create_directory("bmp");
+  Create(D3DFMT_X8R8G8B8);
+  BmpSpec spec;
+  spec.width = 21;  // a 16-bit row of 21 texels has two bytes of padding
+  spec.height = 5;
+  spec.bitCount = 24;
+  spec.pixel = [](int x, int y) -> std::uint32_t { return 0x00808080u | static_cast<std::uint32_t>(x * 8 + y); };
+  TempFolder::WriteBytes("bmp/pic.bmp", BuildBmp(spec));
+  auto soil = [](size_t bytes) {
+    std::vector<BYTE> junk(bytes, 0xA5);
+    volatile BYTE sink = junk[bytes / 2];
+    (void)sink;
+  };
+  for (D3DFORMAT f : {D3DFMT_R5G6B5, D3DFMT_A8R8G8B8}) {
+    for (D3DPOOL pool : {D3DPOOL_MANAGED, D3DPOOL_SYSTEMMEM}) {
+      IDirect3DTexture9* t = nullptr;
+      soil(f == D3DFMT_R5G6B5 ? 44 * 8 : 84 * 8);
+      ASSERT_EQ(D3DXCreateTextureFromFileEx(m_dev, "bmp\\pic.bmp", 21, 8, 1, 0, f, pool, D3DX_FILTER_NONE, D3DX_DEFAULT,
+                                            0, nullptr, nullptr, &t),
+                D3D_OK);
+      const gfxsw::Buffer* buf = gfxsw::TextureBuffer(t);
+      ASSERT_NE(buf, nullptr);
+      const size_t used = static_cast<size_t>(buf->width) * (f == D3DFMT_R5G6B5 ? 2 : 4);
+      for (int y = 0; y < buf->height; ++y) {
+        const BYTE* row = buf->Row(y);
+        for (size_t i = y < 5 ? used : 0; i < static_cast<size_t>(buf->pitch); ++i)
+          ASSERT_EQ(row[i], 0) << "format " << f << ", pool " << pool << ", row " << y << ", byte " << i;
+      }
+      t->Release();
+    }
+  }
+  // The back buffer of another size and depth after a reset.
+  soil(48 * 40 * 2);
+  m_pp.BackBufferWidth = 48;
+  m_pp.BackBufferHeight = 40;
+  m_pp.BackBufferFormat = D3DFMT_R5G6B5;
+  ASSERT_EQ(m_dev->Reset(&m_pp), D3D_OK);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(m_dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  const gfxsw::Buffer* buf = gfxsw::SurfaceBuffer(back);
+  ASSERT_NE(buf, nullptr);
+  EXPECT_EQ(buf->width, 48);
+  EXPECT_TRUE(std::all_of(buf->mem.begin(), buf->mem.end(), [](BYTE v) { return v == 0; }));
+  back->Release();
+}
+
 TEST_F(D3DTest, IndexedStripsDrawLikeSingleQuads) {
   Create(D3DFMT_X8R8G8B8);
   IDirect3DTexture9* tex = Texture(D3DFMT_A8R8G8B8, 8, 8, Pattern);

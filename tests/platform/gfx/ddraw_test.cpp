@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/gfxcontrol.h"
 #include "platform/host/host.h"
@@ -224,6 +226,42 @@ TEST_F(DDrawTest, WindowModeBlitsTheBackBufferIntoTheWindowRectangle) {
   EXPECT_EQ(px[47 * 64 + 63], 0xFF336699u);
   EXPECT_EQ(m_primary->Flip(nullptr, 0), DDERR_NOTFLIPPABLE);
   clip->Release();
+}
+
+// Every surface starts with every byte 0, row padding included, in every depth: the
+// primary surface and its back buffers, and off-screen surfaces in video and system
+// memory (their contents show before anything draws them).
+TEST_F(DDrawTest, EverySurfaceStartsCleared) {
+  auto allZero = [](IDirectDrawSurface7* s) {
+    DDSURFACEDESC2 d{};
+    d.dwSize = sizeof(d);
+    if (s->Lock(nullptr, &d, DDLOCK_WAIT, nullptr) != DD_OK) return false;
+    const auto* p = static_cast<const BYTE*>(d.lpSurface);
+    const bool zero = std::all_of(p, p + d.lPitch * static_cast<LONG>(d.dwHeight), [](BYTE v) { return v == 0; });
+    s->Unlock(nullptr);
+    return zero;
+  };
+  for (DWORD bpp : {8u, 16u, 32u}) {
+    if (m_primary) {
+      m_back->Release();
+      m_primary->Release();
+      m_back = m_primary = nullptr;
+    }
+    // Memory of the sizes about to be asked for, written and given back.
+    for (size_t bytes : {size_t{640 * 480 * 4}, size_t{640 * 480 * 2}, size_t{24 * 7 * 4}}) {
+      std::vector<BYTE> junk(bytes, 0xA5);
+      volatile BYTE sink = junk[bytes / 2];
+      (void)sink;
+    }
+    FullScreen(bpp, 2);
+    EXPECT_TRUE(allZero(m_primary)) << bpp << " bits, primary";
+    EXPECT_TRUE(allZero(m_back)) << bpp << " bits, back buffer";
+    for (bool system : {false, true}) {
+      IDirectDrawSurface7* s = Offscreen(21, 7, system);  // odd rows: padding at their ends
+      ASSERT_NE(s, nullptr);
+      EXPECT_TRUE(allZero(s)) << bpp << " bits, off-screen, system memory " << system;
+    }
+  }
 }
 
 TEST_F(DDrawTest, VideoMemoryFallsShortAndLostSurfacesComeBackCleared) {

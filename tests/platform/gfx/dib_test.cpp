@@ -21,7 +21,20 @@ std::vector<std::uint32_t> FourColours() { return {0x000000, 0xFF0000, 0x00FF00,
 
 HBITMAP Parse(const std::vector<unsigned char>& v) { return DibParseBmp(v.data(), v.size()); }
 
+// What the read of a file's head gives for a file of these bytes (in the current folder).
+struct sHead {
+  bool ok = false;
+  int width = 0, height = 0, bits = 0;
+};
+sHead ReadHead(const std::vector<unsigned char>& v) {
+  TempFolder::WriteBytes("head.bmp", v);
+  sHead h;
+  h.ok = DibReadBmpSize("head.bmp", h.width, h.height, h.bits);
+  return h;
+}
+
 TEST(DibRead, GoodFilesOfEveryDepthReadTopRowFirst) {
+  TempFolder tmp;
   struct Case {
     int bits;
     bool topDown;
@@ -47,6 +60,12 @@ TEST(DibRead, GoodFilesOfEveryDepthReadTopRowFirst) {
     EXPECT_EQ(bm->nWidth, c.width);
     EXPECT_EQ(bm->nHeight, 3);
     EXPECT_EQ(bm->nBitCount, c.bits == 4 ? 8 : c.bits);
+    // The file's head alone tells the same size and depth.
+    const sHead head = ReadHead(BuildBmp(s));
+    EXPECT_TRUE(head.ok);
+    EXPECT_EQ(head.width, bm->nWidth);
+    EXPECT_EQ(head.height, bm->nHeight);
+    EXPECT_EQ(head.bits, bm->nBitCount);
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < c.width; ++x) {
         std::uint32_t want = c.bits <= 8 ? FourColours()[Index(x, y)] : (Gradient(x, y) & 0xFFFFFF);
@@ -99,7 +118,9 @@ TEST(DibRead, LoadImageGivesADibSectionWithItsColourTable) {
   EXPECT_EQ(LoadImageA(nullptr, "missing.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_SHARED), nullptr);
 }
 
+// Refused by the load, and by the read of the file's head alike.
 TEST(DibRead, DamagedFilesAreRefused) {
+  TempFolder tmp;
   BmpSpec s;
   s.width = 4;
   s.height = 4;
@@ -141,10 +162,12 @@ TEST(DibRead, DamagedFilesAreRefused) {
     std::vector<unsigned char> v = good;
     PutLE(v, d.at, d.value, d.bytes);
     EXPECT_EQ(Parse(v), nullptr) << d.what;
+    EXPECT_FALSE(ReadHead(v).ok) << d.what;
   }
 }
 
 TEST(DibRead, EveryTruncationIsRefused) {
+  TempFolder tmp;
   for (int bits : {4, 8, 24, 32}) {
     BmpSpec s;
     s.width = 5;
@@ -161,6 +184,7 @@ TEST(DibRead, EveryTruncationIsRefused) {
       // A copy of exactly len bytes, so the sanitizer sees any read past it.
       std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
       ASSERT_EQ(DibParseBmp(cut.data(), cut.size()), nullptr) << bits << " bits, " << len << " bytes";
+      ASSERT_FALSE(ReadHead(cut).ok) << bits << " bits, " << len << " bytes";
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -201,6 +202,43 @@ TEST(HostWindowSurfaces, OnlyTheChangedRectangleIsCopiedAndReported) {
   EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 10, 4}));
   w.Paint(0x0000FF, HostRect{3, 3, 1, 1});
   EXPECT_EQ(w.Read(serial), (HostRect{3, 3, 1, 1}));
+}
+
+// A surface handed over without a copy is read as its owner has drawn it since, only while
+// it has the size it was handed over at, with what changed reported as for a copy; a copy
+// handed over after it takes its place whole.
+TEST(HostWindowSurfaces, ASharedSurfaceIsReadAsItIsWhileItKeepsItsSize) {
+  sShownWindow w(0x4680, 4, 3);
+  std::uint64_t serial = 0;
+  w.Read(serial);
+  auto shared = std::make_shared<std::vector<std::uint32_t>>(12, 0xFF000000u);
+  HostShareWindowSurfaceRect(w.id, shared, 4, 3, HostRect{0, 0, 4, 3});
+  EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 4, 3})) << "another buffer: all of it";
+  (*shared)[5] = 0xFF00FF00u;
+  HostShareWindowSurfaceRect(w.id, shared, 4, 3, HostRect{1, 1, 1, 1});
+  EXPECT_EQ(w.Read(serial), (HostRect{1, 1, 1, 1}));
+  std::vector<std::uint32_t> px;
+  int width = 0, height = 0;
+  ASSERT_TRUE(HostGetWindowSurface(w.id, px, width, height));
+  EXPECT_EQ(px, *shared);
+  (*shared)[6] = 0xFF0000FFu;  // drawn and not yet handed over: seen all the same
+  ASSERT_TRUE(HostGetWindowSurface(w.id, px, width, height));
+  EXPECT_EQ(px[6], 0xFF0000FFu);
+
+  // Its owner makes it larger: nothing is read until it is handed over at its new size.
+  shared->assign(20, 0xFF111111u);
+  HostShareWindowSurfaceRect(w.id, shared, 5, 3, HostRect{0, 0, 1, 1});  // a size that does not match: refused
+  EXPECT_EQ(w.Read(serial).width, -1);
+  EXPECT_FALSE(HostGetWindowSurface(w.id, px, width, height));
+  HostShareWindowSurfaceRect(w.id, shared, 5, 4, HostRect{0, 0, 1, 1});
+  EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 5, 4})) << "another size: all of it";
+
+  // A copy in its place: the store holds its own pixels again.
+  w.Paint(0x222222, HostRect{0, 0, 1, 1}, 5, 4);
+  EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 5, 4}));
+  shared->assign(20, 0xFF333333u);
+  ASSERT_TRUE(HostGetWindowSurface(w.id, px, width, height));
+  EXPECT_EQ(px, std::vector<std::uint32_t>(20, 0xFF222222u));
 }
 
 // A back end tells new pixels from other reports: only a change of a window's state counts
