@@ -263,7 +263,10 @@ TEST_F(DbEffectPage, CellSizeStaysInItsRangeAndClearKeepsTheFrames) {
 }
 
 TEST_F(DbEffectPage, TheBitmapIsChosenFromTheEffectFolderAndNamesTheEffect) {
+  // Stored with the name following the file: the name edit is disabled from the first.
+  g_Database.m_vEffect[1].m_bNameIsFile = 1;
   OpenEffectPage();
+  EXPECT_FALSE(Enabled(IDC_DB_NAME));
   std::filesystem::create_directories("bmp/effect");
   TempFolder::WriteBytes("bmp/effect/burst.bmp", {'B', 'M'});
   char here[MAX_PATH] = {};
@@ -278,8 +281,6 @@ TEST_F(DbEffectPage, TheBitmapIsChosenFromTheEffectFolderAndNamesTheEffect) {
     answer.names = {"burst.bmp"};
     return answer;
   });
-  Click(IDC_DB_SAME_AS_FILE);
-  EXPECT_FALSE(Enabled(IDC_DB_NAME));
   Click(IDC_DB_BROWSE);
   EXPECT_EQ(asked, "bmp\\effect\\|ビットマップの選択|BitmapFile ( *.bmp )|*.bmp|bmp");
   EXPECT_EQ(Work(0).m_strFile.Std(), ".\\bmp\\effect\\burst.bmp");

@@ -2,8 +2,9 @@
 // private X display with X events: the window opened from the stage window's menu, the
 // effect page reached with the keys of the tabs, a frame inserted with "挿入", its cell
 // typed in the effect frame dialog and confirmed, the frame list showing the new line, and
-// "適用" writing it into the project's effects. Every wait is for what the display shows or
-// the program writes, with a deadline. Skipped without Xvfb, XTest or twm.
+// "適用" writing it into the project's effects. At 100 % and at 200 %. Every wait is for
+// what the display shows or the program writes, with a deadline. Skipped without Xvfb,
+// XTest or twm.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -22,7 +23,7 @@ std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text)
 
 class EditorDatabaseEffect : public EditorOnDisplay {
  protected:
-  EditorDatabaseEffect() : EditorOnDisplay("1024x768x24") {}
+  explicit EditorDatabaseEffect(const char* screen = "1024x768x24") : EditorOnDisplay(screen) {}
 
   // The project's database as its files stand.
   cDatabase Stored() {
@@ -30,11 +31,13 @@ class EditorDatabaseEffect : public EditorOnDisplay {
     InProject([&db] { db.Load(); });
     return db;
   }
+
+  // The whole walk at the scale.
+  void InsertAFrameAndApply(int scale);
 };
 
-TEST_F(EditorDatabaseEffect, AFrameInsertedWithItsCellTypedIsListedAndApplied) {
-  constexpr int scale = 100;
-  const Window stage = StartEditor({"QM_UI_SCALE=100"});
+void EditorDatabaseEffect::InsertAFrameAndApply(int scale) {
+  const Window stage = StartEditor({"QM_UI_SCALE=" + std::to_string(scale)});
   ASSERT_NE(0u, stage);
   // "プロジェクト(&P)", "データベース(&D)".
   MenuCommand(stage, XK_p, XK_d);
@@ -58,7 +61,7 @@ TEST_F(EditorDatabaseEffect, AFrameInsertedWithItsCellTypedIsListedAndApplied) {
   // its lines' right end, where no text reaches, the chosen line is the rows of the
   // selection's blue. The end line's dashes cross it, so three pixels side by side are
   // looked at.
-  const int edgeX = X(307) - 30, listTop = Y(105), listBottom = Y(220);
+  const int edgeX = X(307) - 30 * scale / 100, listTop = Y(105), listBottom = Y(220);
   const auto blue = [](std::uint32_t p) { return (p & 0xFF) > 0x80 && (p >> 16) < 0x80; };
   auto chosen = [&](const xtest::Shot& s, int& top, int& height) {
     top = height = 0;
@@ -79,7 +82,7 @@ TEST_F(EditorDatabaseEffect, AFrameInsertedWithItsCellTypedIsListedAndApplied) {
   int chosenTop = 0, lineHeight = 0;
   ASSERT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) {
     chosen(s, chosenTop, lineHeight);
-    return s.At(listX, listY) == 0xFFFFFF && lineHeight > 8;
+    return s.At(listX, listY) == 0xFFFFFF && lineHeight > 8 * scale / 100;
   })) << "the effect page did not show its frame list with a line chosen";
   const cDatabase old = Stored();
   ASSERT_GE(old.m_vEffect.Size(), 2);
@@ -125,5 +128,14 @@ TEST_F(EditorDatabaseEffect, AFrameInsertedWithItsCellTypedIsListedAndApplied) {
     EXPECT_EQ(written.m_vEffect[1].m_vFrame[0].m_nTime, 1);
   }
 }
+
+TEST_F(EditorDatabaseEffect, AFrameInsertedWithItsCellTypedIsListedAndAppliedAt100) { InsertAFrameAndApply(100); }
+
+class EditorDatabaseEffectLarge : public EditorDatabaseEffect {
+ protected:
+  EditorDatabaseEffectLarge() : EditorDatabaseEffect("2048x1536x24") {}
+};
+
+TEST_F(EditorDatabaseEffectLarge, AFrameInsertedWithItsCellTypedIsListedAndAppliedAt200) { InsertAFrameAndApply(200); }
 
 }  // namespace
