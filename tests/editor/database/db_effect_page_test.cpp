@@ -230,6 +230,27 @@ TEST_F(DbEffectPage, TheFrameCountStaysBetweenOneAndNinetyNine) {
   EXPECT_EQ(WorkFrames(1).Size(), 99);
 }
 
+// The list's keys: frames copied in one effect paste into another before its chosen line,
+// a cut takes them out, and the list's insert adds a frame without the dialog.
+TEST_F(DbEffectPage, FramesCopiedInOneEffectPasteIntoAnother) {
+  OpenEffectPage();
+  Select(IDC_DB_EFFECT_FRAMES, 1);
+  FrameKey(IDM_LIST1_COPY_KEY);
+  Select(IDC_DB_EFFECT_LIST, 1);
+  FrameKey(IDM_LIST1_PASTE_KEY);
+  EXPECT_EQ(FrameLines(), (std::vector<std::string>{"3-5", "2-4"}));
+  Select(IDC_DB_EFFECT_FRAMES, 0);
+  FrameKey(IDM_LIST1_INSERT_KEY);
+  EXPECT_EQ(FrameLines(), (std::vector<std::string>{"0-1", "3-5", "2-4"}));
+  Select(IDC_DB_EFFECT_FRAMES, 2);
+  FrameKey(IDM_LIST1_CUT_KEY);
+  EXPECT_EQ(FrameLines(), (std::vector<std::string>{"0-1", "3-5"}));
+  ASSERT_EQ(WorkFrames(1).Size(), 2);
+  EXPECT_TRUE(WorkFrames(1)[0] == cDbEffectFrame());
+  EXPECT_EQ(frameDialogs, 0);
+  EXPECT_TRUE(ApplyEnabled());
+}
+
 TEST_F(DbEffectPage, CellSizeStaysInItsRangeAndClearKeepsTheFrames) {
   OpenEffectPage();
   const struct {
