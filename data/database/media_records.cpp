@@ -223,11 +223,11 @@ void cDbEffect::SetMember(int version) {
   AddMember32(&m_bAllowGiant, 1);
 }
 
+// The frames stay: an effect cleared in the editor keeps its animation.
 void cDbEffect::SetDefault() {
   Clear();
   m_nWidth = 32;
   m_nHeight = 32;
-  m_vFrame.clear();
 }
 
 int cDbEffect::Read(cDataFile* fp) { return ReadWithFrames(*this, fp); }

@@ -241,6 +241,13 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
           fromList(IDD_DB_SWORD_FRAME, &frame, true, nullptr);
         },
         {IDD_DB_SWORD_FRAME}}},
+      // The effect frame dialog on a new frame of an effect's frame list.
+      {IDD_DB_EFFECT_FRAME,
+       {[&] {
+          cDbEffectFrame frame;
+          fromList(IDD_DB_EFFECT_FRAME, &frame, true, nullptr);
+        },
+        {IDD_DB_EFFECT_FRAME}}},
       // The background layer dialog of a layer the stage settings' list inserts.
       {IDD_STAGE_BACK,
        {[&] {
