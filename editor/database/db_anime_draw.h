@@ -1,0 +1,20 @@
+// An animation of the database played in a preview: its steps as the animation player's
+// frames, and the character graphic drawn at the frame the player has reached.
+#pragma once
+
+#include "data/database/anime_records.h"
+#include "runtime/anime/animeplayer.h"
+#include "runtime/wnd/bitmapdc.h"
+
+// The preview ticks this many times a second; a step's display time is in 1/10 s.
+inline constexpr int kAnimePreviewTicksPerTenth = 6;
+
+// Loads the player with the animation and starts it at its first step: one frame per step
+// (the step's frame for its display time), then back to the first. An animation without
+// steps leaves the player empty, which adds nothing to the frame.
+void SetPreviewAnime(cAnimePlayer& player, const cDbAnime& anime);
+
+// The character graphic of the kind and number at the start frame plus the player's
+// pattern, facing left and in no state, drawn at the top left of the back buffer. With
+// step the player first counts one tick; without it the picture shows the pattern it holds.
+void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame, cAnimePlayer& player, int step);
