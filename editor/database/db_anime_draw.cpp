@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "data/palette/edchara.h"
 #include "editor/services/chips.h"
@@ -20,8 +19,11 @@ void SetPreviewAnime(cAnimePlayer& player, const cDbAnime& anime) {
   player.SetAnimes(table);
 }
 
-void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame, cAnimePlayer& player, int step) {
-  const int32_t pattern = step ? player.Step() : player.GetPattern();
+int PreviewPattern(cAnimePlayer& player, int step) {
+  return std::max<int32_t>(step ? player.Step() : player.GetPattern(), 0);
+}
+
+void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame) {
   cEdChara chara;
   chara.m_cRight = 0;
   chara.m_cInvincible = 0;
@@ -30,8 +32,7 @@ void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame, cAnimePlay
   chara.m_cMarkDisp = 0;
   chara.m_cGraphicSrc = static_cast<int8_t>(kind);
   chara.m_sGraphic = static_cast<int16_t>(number);
-  // A frame a damaged step would carry beyond the field's range stays within it.
-  const long long shown = static_cast<long long>(frame) + std::max<int32_t>(pattern, 0);
-  chara.m_sGraphicShift = static_cast<int16_t>(std::clamp<long long>(shown, 0, std::numeric_limits<int16_t>::max()));
+  // A frame a damaged step carries beyond the field's range stays within it.
+  chara.m_sGraphicShift = static_cast<int16_t>(std::clamp(frame, 0, static_cast<int>(INT16_MAX)));
   DrawCharaChip(back, 0, 0, chara, 0);
 }

@@ -14,7 +14,10 @@ inline constexpr int kAnimePreviewTicksPerTenth = 6;
 // steps leaves the player empty, which adds nothing to the frame.
 void SetPreviewAnime(cAnimePlayer& player, const cDbAnime& anime);
 
-// The character graphic of the kind and number at the start frame plus the player's
-// pattern, facing left and in no state, drawn at the top left of the back buffer. With
-// step the player first counts one tick; without it the picture shows the pattern it holds.
-void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame, cAnimePlayer& player, int step);
+// The pattern the player adds to the start frame: with step it first counts one tick;
+// without it the pattern it holds. Never below 0 (an empty player adds nothing).
+int PreviewPattern(cAnimePlayer& player, int step);
+
+// The character graphic of the kind and number at the frame, facing left and in no state,
+// drawn at the top left of the back buffer.
+void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame);

@@ -1,6 +1,7 @@
 #include "editor/database/db_anime_set_page.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "editor/database/db_anime_draw.h"
 #include "editor/pages/page_helpers.h"
@@ -17,9 +18,9 @@ constexpr int kFirstFlyingMotion = 2;
 constexpr int kCharaFrames = 20;
 constexpr int kSpecialFrames = 240;
 
-// Every set of the working copy holds exactly the four motions: the motion list's bounds,
-// and the sample controls' bindings into the current set's first motion, rely on it. Only
-// a damaged file has another number.
+// Every set holds exactly the four motions: the motion list's bounds, and the sample
+// controls' bindings into the current set's first motion, rely on it. Only a damaged file
+// has another number.
 void KeepFourMotions(V<cDbAnimeSet>& sets) {
   const cDbAnimeSet defaults;
   for (cDbAnimeSet& set : sets) {
@@ -36,7 +37,8 @@ bool NoSpecialBitmap() { return g_Database.m_vBmpCharaExc.Size() <= 1; }
 
 cDbAnimeSetPage::cDbAnimeSetPage(cDlg* parent, cWndList* list)
     : cDbPage(DBPAGE_ANIME_SET, g_Database.m_vAnimeSet, parent, list) {
-  KeepFourMotions(m_vWork);
+  KeepFourMotions(g_Database.m_vAnimeSet);
+  m_vWork.Assign(g_Database.m_vAnimeSet);
   m_Motions.bind.Set(IDC_DB_SET_MOTIONS, nullptr, &m_Current.m_vMotion, nullptr, 0, &MotionItemText, 0,
                      kAnimeSetMotions, kAnimeSetMotions, 0, 0, 0);
   m_Rows.Custom(IDC_DB_SET_MOTIONS, m_Motions, [this](cDlg* owner) { m_Motions.Attach(owner, &m_Motions.bind); });
@@ -154,7 +156,9 @@ void cDbAnimeSetPage::DrawPreview(int step) {
   if (!m_hWnd || !canvas) return;
   const int kind = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_KIND));
   const int number = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE));
-  int frame = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_FRAME));
-  if (m_Motions.GetCurSel() >= kFirstFlyingMotion) frame += static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SHIFT_FLIGHT));
-  ::DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, frame, m_Player, step); });
+  long long frame = static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_FRAME)) + PreviewPattern(m_Player, step);
+  if (m_Motions.GetCurSel() >= kFirstFlyingMotion)
+    frame += static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SHIFT_FLIGHT));
+  m_nPreviewFrame = static_cast<int>(std::min<long long>(frame, INT16_MAX));
+  ::DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, m_nPreviewFrame); });
 }

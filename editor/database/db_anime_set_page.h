@@ -22,8 +22,10 @@ class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
 
   // Over the current set's own four motions, with no working copy of its own.
   cCtrlListItem<cDbAnime> m_Motions;
-  // The chosen motion played by the preview.
+  // The chosen motion played by the preview, and the frame it drew last: the start
+  // frame, the flight offset for a flying motion, and the step the motion has reached.
   cAnimePlayer m_Player;
+  int m_nPreviewFrame = 0;
 
  private:
   void OnShown() override;
