@@ -107,11 +107,13 @@ TEST_F(DbAnimeSetPage, TheFourMotionsShowTheirStepCountsAndStayFour) {
   // The same motion stays chosen in another set.
   SelectMotion(2);
   Select(IDC_DB_ANIME_SET_LIST, 1);
-  EXPECT_EQ(ListRows(IDC_DB_SET_MOTIONS), (std::vector<std::string>{"立ち ×1", "立ち移動 ×1", "飛行 ×1", "飛行移動 ×1"}));
+  EXPECT_EQ(ListRows(IDC_DB_SET_MOTIONS),
+            (std::vector<std::string>{"立ち ×1", "立ち移動 ×1", "飛行 ×1", "飛行移動 ×1"}));
   EXPECT_EQ(Set().m_Motions.GetCurSel(), 2);
   // A set a damaged file left with two motions gets the missing two.
   Select(IDC_DB_ANIME_SET_LIST, 2);
-  EXPECT_EQ(ListRows(IDC_DB_SET_MOTIONS), (std::vector<std::string>{"立ち ×1", "立ち移動 ×0", "飛行 ×1", "飛行移動 ×1"}));
+  EXPECT_EQ(ListRows(IDC_DB_SET_MOTIONS),
+            (std::vector<std::string>{"立ち ×1", "立ち移動 ×0", "飛行 ×1", "飛行移動 ×1"}));
   // A new set: the four default motions.
   Click(IDC_DB_NEW);
   ASSERT_EQ(Set().m_vWork.Size(), 4);
