@@ -18,9 +18,10 @@ constexpr int kFirstFlyingMotion = 2;
 constexpr int kCharaFrames = 20;
 constexpr int kSpecialFrames = 240;
 
-// Every set holds exactly the four motions: the motion list's bounds, and the sample
-// controls' bindings into the current set's first motion, rely on it. Only a damaged file
-// has another number.
+// Every set holds exactly the four motions: the motion list's bounds rely on it, and so do
+// the sample controls' bindings into the current set's first motion (a set of four motions
+// copied onto one of four keeps the motions where they are). Only a damaged file has
+// another number.
 void KeepFourMotions(V<cDbAnimeSet>& sets) {
   const cDbAnimeSet defaults;
   for (cDbAnimeSet& set : sets) {
