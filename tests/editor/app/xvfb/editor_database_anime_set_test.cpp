@@ -95,7 +95,8 @@ class EditorDatabaseAnimeSet : public EditorOnDisplay {
     // keeps the preview as it is.
     typeInto(237 + 18, 25 + 6, {XK_4});
     xtest::Shot standing;
-    ASSERT_TRUE(xtest::WaitForShot(display_, standing, 20000, [&](const xtest::Shot& s) { return !black(preview(s)); }));
+    ASSERT_TRUE(
+        xtest::WaitForShot(display_, standing, 20000, [&](const xtest::Shot& s) { return !black(preview(s)); }));
     // "飛行", the third line, clicked: the preview shows it 4 frames on.
     xtest::Click(display_, X(142 + 60), firstTop + 2 * lineHeight + lineHeight / 2);
     EXPECT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) {
