@@ -18,8 +18,6 @@ using namespace editor_display;
 
 namespace {
 
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
 class EditorDatabaseAnimeSet : public EditorOnDisplay {
  protected:
   explicit EditorDatabaseAnimeSet(const char* screen = "1024x768x24") : EditorOnDisplay(screen) {}
@@ -34,31 +32,13 @@ class EditorDatabaseAnimeSet : public EditorOnDisplay {
     const std::vector<std::string> env = {"QM_UI_SCALE=" + std::to_string(scale)};
     const Window stage = StartEditor(env);
     ASSERT_NE(0u, stage);
-    // "プロジェクト(&P)", "データベース(&D)": the window opens on the animation sets.
-    MenuCommand(stage, XK_p, XK_d);
-    if (HasFatalFailure()) return;
-    const std::string sheetTitle = U8(u8"データベース");
+    // The database window opens on the animation sets.
     sPlace sheet;
-    ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(sheetTitle); })) << "the database window did not open";
-    ASSERT_TRUE(SettledPlaceOf(display_, sheetTitle, sheet));
+    OpenDatabaseWindow(stage, sheet);
+    if (HasFatalFailure()) return;
     const sSheetLayout layout{scale, 251};
     const auto X = [&](int units) { return layout.Control(sheet, units, 0, 0, 0).first; };
     const auto Y = [&](int units) { return layout.Control(sheet, 0, units, 0, 0).second; };
-    // The motion list (142, 88, 165 x 60 units): down its lines' right end, where no text
-    // reaches, the chosen line is the first that is not white, as high as a line.
-    const int edgeX = X(307) - 30 * scale / 100, listTop = Y(88), listBottom = Y(148);
-    auto chosen = [&](const xtest::Shot& s, int& top, int& height) {
-      top = height = 0;
-      for (int y = listTop; y < listBottom; ++y) {
-        if (s.At(edgeX, y) == 0xFFFFFF) continue;
-        const int from = y;
-        while (y < listBottom && s.At(edgeX, y) == s.At(edgeX, from)) ++y;
-        if (y - from <= 2 * scale / 100) continue;
-        top = from;
-        height = y - from;
-        return;
-      }
-    };
     // The preview (142, 212, 22 x 22 units), inside its edge.
     const int inset = 2 * scale / 100;
     auto preview = [&](const xtest::Shot& s) {
@@ -74,10 +54,11 @@ class EditorDatabaseAnimeSet : public EditorOnDisplay {
       }
       return true;
     };
+    // The motion list (142, 88, 165 x 60 units) shown with its first line chosen.
     xtest::Shot shot;
     int firstTop = 0, lineHeight = 0;
     ASSERT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) {
-      chosen(s, firstTop, lineHeight);
+      ChosenLine(s, X(307) - 30 * scale / 100, Y(88), Y(148), scale, firstTop, lineHeight);
       return lineHeight > 8 * scale / 100;
     })) << "the page did not show its motion list with a motion chosen";
     // A number in an edit: its text taken away, the number typed.
