@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "db_sheet_fixture.h"
+#include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
+#include "resources/editor_pages_ids.h"
 
 namespace db_anime_set_page_test {
 namespace {
@@ -173,6 +175,21 @@ TEST_F(DbAnimeSetPage, TheSampleIsTheFirstMotionsOfItsOwnSet) {
   OpenSetPage();
   EXPECT_EQ(Text(IDC_DB_SET_SAMPLE), "3");
   EXPECT_EQ(Text(IDC_DB_SET_SAMPLE_FRAME), "2");
+  // "一覧": the chip clicked on the sheet of the sample's kind is the number.
+  int mode = -1, clicked = -1;
+  onDialog = [&](UiModalLoop& loop) {
+    if (loop.templateId != IDD_GRAPHIC) return false;
+    const cGraphicDlg& chooser = *static_cast<cGraphicDlg*>(DlgOfWindow(loop.window));
+    mode = chooser.m_nMode;
+    clicked = chooser.ChipAt(37, 5);
+    SendMessageA(loop.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(37, 5));
+    return true;
+  };
+  Click(IDC_DB_SET_SAMPLE_LIST);
+  EXPECT_EQ(mode, GRAPHIC_MODE_CHARA);
+  ASSERT_GT(clicked, 0);
+  EXPECT_EQ(Text(IDC_DB_SET_SAMPLE), std::to_string(clicked));
+  EXPECT_EQ(Work(0).m_vMotion[0].m_sSampleNo, clicked);
   Type(IDC_DB_SET_SAMPLE, "7");
   Choose(IDC_DB_SET_SAMPLE_KIND, CHIP_GRAPHIC_ITEM);
   EXPECT_EQ(Work(0).m_vMotion[0].m_sSampleNo, 7);
