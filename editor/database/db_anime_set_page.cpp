@@ -1,6 +1,165 @@
 #include "editor/database/db_anime_set_page.h"
 
-cDbAnimeSetPage::cDbAnimeSetPage(cDlg* parent, cWndList* list)
-    : cDbPage(DBPAGE_ANIME_SET, g_Database.m_vAnimeSet, parent, list) {}
+#include <algorithm>
+#include <cstdint>
 
-void cDbAnimeSetPage::DrawPreview(int step) { m_nPreviewTime += step; }
+#include "editor/database/db_anime_draw.h"
+#include "editor/pages/page_helpers.h"
+#include "editor/services/chips.h"
+
+namespace {
+
+// The pattern dialog, whose template is the animation page's: it edits one animation's
+// steps, here a motion's.
+constexpr WORD kPatternDialog = 221;
+// The motions that fly: the preview shifts their frames by the flight offset.
+constexpr int kFirstFlyingMotion = 2;
+// The frames of a character sheet and of a special bitmap.
+constexpr int kCharaFrames = 20;
+constexpr int kSpecialFrames = 240;
+
+// Every set holds exactly the four motions: the motion list's bounds rely on it, and so do
+// the sample controls' bindings into the current set's first motion (a set of four motions
+// copied onto one of four keeps the motions where they are). Only a damaged file has
+// another number.
+void KeepFourMotions(V<cDbAnimeSet>& sets) {
+  const cDbAnimeSet defaults;
+  for (cDbAnimeSet& set : sets) {
+    if (set.m_vMotion.Size() > kAnimeSetMotions) set.m_vMotion.resize(kAnimeSetMotions);
+    while (set.m_vMotion.Size() < kAnimeSetMotions)
+      set.m_vMotion.push_back(defaults.m_vMotion.At(set.m_vMotion.Size()));
+  }
+}
+
+// No special bitmap to choose (the database's entry 0 stands for none).
+bool NoSpecialBitmap() { return g_Database.m_vBmpCharaExc.Size() <= 1; }
+
+}  // namespace
+
+cDbAnimeSetPage::cDbAnimeSetPage(cDlg* parent, cWndList* list)
+    : cDbPage(DBPAGE_ANIME_SET, g_Database.m_vAnimeSet, parent, list) {
+  KeepFourMotions(g_Database.m_vAnimeSet);
+  m_vWork.Assign(g_Database.m_vAnimeSet);
+  m_Motions.bind.Set(IDC_DB_SET_MOTIONS, nullptr, &m_Current.m_vMotion, nullptr, 0, &MotionItemText, 0,
+                     kAnimeSetMotions, kAnimeSetMotions, 0, 0, 0);
+  m_Rows.Custom(IDC_DB_SET_MOTIONS, m_Motions, [this](cDlg* owner) { m_Motions.Attach(owner, &m_Motions.bind); });
+  m_Rows.Edit(IDC_DB_SET_SHIFT_FLIGHT, &m_Current.m_nShiftFlight, 0, 999, IDC_DB_SET_SHIFT_FLIGHT_SPIN);
+  m_Rows.Edit(IDC_DB_SET_SHIFT_INVINCIBLE, &m_Current.m_nShiftInvincible, 0, 999, IDC_DB_SET_SHIFT_INVINCIBLE_SPIN);
+  m_Rows.Edit(IDC_DB_SET_SHIFT_BLOCK, &m_Current.m_nShiftBlock, 0, 999, IDC_DB_SET_SHIFT_BLOCK_SPIN);
+  // The sample is the first motion's (the current set always has four, see above).
+  cDbAnime& sample = m_Current.m_vMotion[0];
+  m_Rows.Edit<int16_t>(IDC_DB_SET_SAMPLE, &sample.m_sSampleNo, 0, 119, IDC_DB_SET_SAMPLE_SPIN);
+  m_Rows.Edit<int16_t>(IDC_DB_SET_SAMPLE_FRAME, &sample.m_sSampleFrame, 0, kCharaFrames - 1,
+                       IDC_DB_SET_SAMPLE_FRAME_SPIN);
+  m_Rows.Combo(IDC_DB_SET_SAMPLE_KIND, &sample.m_cSampleKind, g_strAnimeSampleKind, 0);
+  m_Rows.Canvas(IDC_DB_SET_PREVIEW, PreviewSide(), PreviewSide());
+  m_Rows.Button(IDC_DB_SET_EDIT);
+  m_Rows.Button(IDC_DB_SET_SAMPLE_LIST);
+  m_Rows.OnButton(IDC_DB_SET_SAMPLE_LIST, [this] {
+    ChooseGraphicInto(m_Rows, this, IDC_DB_SET_SAMPLE, IDC_DB_SET_SAMPLE_KIND, IDC_DB_SET_SAMPLE_LIST);
+  });
+
+  // The number and the start frame by the sample's kind: a special bitmap's number is one
+  // of the database's special bitmaps, and only a character sheet or a special bitmap has
+  // frames to start from. A number of 0, which a new set holds, is no sample: the preview
+  // draws nothing, and the set keeps it until a number is chosen. Without a special bitmap
+  // the number's range is 1..1, never an empty one, and the number cannot be entered.
+  m_Rows.RangeFrom(IDC_DB_SET_SAMPLE_KIND, {IDC_DB_SET_SAMPLE, IDC_DB_SET_SAMPLE_FRAME}, {}, [](long long kind, int k) {
+    sRowRange range;
+    if (k == 0) {
+      range.nMax = kind == CHIP_GRAPHIC_SPECIAL ? g_Database.m_vBmpCharaExc.Size() - 1 : 119;
+      if (kind == CHIP_GRAPHIC_SPECIAL && NoSpecialBitmap()) range.nMin = range.nMax = 1;
+    } else if (kind == CHIP_GRAPHIC_CHARA || kind == CHIP_GRAPHIC_SPECIAL) {
+      range.nMax = (kind == CHIP_GRAPHIC_CHARA ? kCharaFrames : kSpecialFrames) - 1;
+    } else {
+      range.bExists = false;
+    }
+    return range;
+  });
+  m_Rows.DisableAndForce(
+      IDC_DB_SET_SAMPLE,
+      [this] {
+        return static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_KIND)) == CHIP_GRAPHIC_SPECIAL &&
+               NoSpecialBitmap();
+      },
+      1);
+  // The chooser has no sheet of the special bitmaps.
+  m_Rows.EnableByItem(IDC_DB_SET_SAMPLE_KIND, {{CHIP_GRAPHIC_BLOCK, {IDC_DB_SET_SAMPLE_LIST}},
+                                               {CHIP_GRAPHIC_CHARA, {IDC_DB_SET_SAMPLE_LIST}},
+                                               {CHIP_GRAPHIC_ITEM, {IDC_DB_SET_SAMPLE_LIST}},
+                                               {CHIP_GRAPHIC_SHOT, {IDC_DB_SET_SAMPLE_LIST}}});
+}
+
+void cDbAnimeSetPage::MotionItemText(cStr* text, int, cDbAnime* motion) {
+  text->Format("%s ×%d", motion->m_strName.c_str(), motion->m_vPattern.Size());
+}
+
+void cDbAnimeSetPage::OnShown() {
+  m_Motions.SelectOnly(0, 0);
+  RestartPreview();
+}
+
+bool cDbAnimeSetPage::OnPageCommand(WPARAM wParam, bool* changed) {
+  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  if (id == IDC_DB_SET_MOTIONS) {
+    if (code == LBN_SELCHANGE) m_Motions.OnSelChange();
+    if (code == LBN_DBLCLK) EditMotion(changed);
+    return true;
+  }
+  if (id == IDC_DB_SET_EDIT && code == BN_CLICKED) {
+    EditMotion(changed);
+    return true;
+  }
+  const int motion = m_Motions.GetCurSel();
+  if (!cDbPage::OnPageCommand(wParam, changed)) return false;
+  // Another set may have become current: the same motion of it is chosen.
+  m_Motions.SelectOnly(std::clamp(motion, 0, kAnimeSetMotions - 1), 0);
+  return true;
+}
+
+void cDbAnimeSetPage::EditMotion(bool* changed) {
+  const int index = m_Motions.GetCurIndex();
+  if (index < 0 || index >= m_Current.m_vMotion.Size()) return;
+  const cDbAnime& first = m_Current.m_vMotion[0];
+  cDbAnime& motion = m_Current.m_vMotion[static_cast<size_t>(index)];
+  motion.m_sSampleNo = first.m_sSampleNo;
+  motion.m_cSampleKind = first.m_cSampleKind;
+  motion.m_sSampleFrame = first.m_sSampleFrame;
+  sEditContext context;
+  context.lpRecord = &motion;
+  if (m_Motions.EditCurrent(kPatternDialog, &context, nullptr, 0, 1, nullptr) <= 0) return;
+  // The motion's line shows its new count; the set goes back into the working copy.
+  if (m_Row.StoreCurrent()) *changed = true;
+}
+
+void cDbAnimeSetPage::AfterCommand(WPARAM wParam, bool changed) {
+  cDbPage::AfterCommand(wParam, changed);
+  RestartPreview();
+}
+
+void cDbAnimeSetPage::UpdateCtrlState() {
+  cDbPage::UpdateCtrlState();
+  DrawPreview(0);
+}
+
+void cDbAnimeSetPage::RestartPreview() {
+  const int index = m_Motions.GetCurIndex();
+  if (index < 0 || index >= m_Current.m_vMotion.Size()) {
+    m_Player.SetAnimes({});
+  } else {
+    SetPreviewAnime(m_Player, m_Current.m_vMotion[static_cast<size_t>(index)]);
+  }
+  DrawPreview(0);
+}
+
+void cDbAnimeSetPage::DrawPreview(int step) {
+  auto* canvas = static_cast<cCtrlCanvas*>(m_Rows.Find(IDC_DB_SET_PREVIEW));
+  if (!m_hWnd || !canvas) return;
+  const int kind = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_KIND));
+  const int number = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE));
+  long long frame = static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_FRAME)) + PreviewPattern(m_Player, step);
+  if (m_Motions.GetCurSel() >= kFirstFlyingMotion)
+    frame += static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SHIFT_FLIGHT));
+  m_nPreviewFrame = static_cast<int>(std::min<long long>(frame, INT16_MAX));
+  ::DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, m_nPreviewFrame); });
+}

@@ -1,16 +1,41 @@
-// The page "基本アニメセット": for now the frame alone (the record list, "新規", "クリア",
-// "データ数" and "名称").
+// Page 0 "基本アニメセット" of the database window: the animation sets a character takes its
+// basic motions from. Besides the frame, a set has the frame offsets a character's picture
+// moves by while it flies, is invincible or blocks, and four motions ("立ち", "立ち移動",
+// "飛行", "飛行移動"), whose steps the pattern dialog edits; the motion list neither grows
+// nor shrinks. The set keeps the sample graphic its preview is drawn with in its first
+// motion. The preview plays the chosen motion, looping, on the idle step's clock.
 #pragma once
 
 #include "editor/database/db_page.h"
+#include "runtime/anime/animeplayer.h"
 
-// Page 0 "基本アニメセット".
 class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
  public:
   cDbAnimeSetPage(cDlg* parent, cWndList* list);
-  // The preview's step, run by the editor's idle step while the page is shown: the
-  // preview's time advances by step frames.
+
+  // The motion list's line of a motion: its name and its number of steps.
+  static void MotionItemText(cStr* text, int index, cDbAnime* motion);
+
+  // The preview's step, run by the idle step while the page is shown: with step the
+  // preview first advances one tick (1/60 s), then it is drawn.
   void DrawPreview(int step);
 
-  int m_nPreviewTime = 0;
+  // Over the current set's own four motions, with no working copy of its own.
+  cCtrlListItem<cDbAnime> m_Motions;
+  // The chosen motion played by the preview, and the frame it drew last: the start
+  // frame, the flight offset for a flying motion, and the step the motion has reached.
+  cAnimePlayer m_Player;
+  int m_nPreviewFrame = 0;
+
+ private:
+  void OnShown() override;
+  bool OnPageCommand(WPARAM wParam, bool* changed) override;
+  void AfterCommand(WPARAM wParam, bool changed) override;
+  void UpdateCtrlState() override;
+
+  // "編集" on the chosen motion: the pattern dialog, handed the motion with the set's
+  // sample so that it previews the same picture.
+  void EditMotion(bool* changed);
+  // The preview starts the chosen motion again from its first step.
+  void RestartPreview();
 };

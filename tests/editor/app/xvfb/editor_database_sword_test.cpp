@@ -36,13 +36,9 @@ class EditorDatabaseSword : public EditorOnDisplay {
     const std::vector<std::string> env = {"QM_UI_SCALE=" + std::to_string(scale)};
     const Window stage = StartEditor(env);
     ASSERT_NE(0u, stage);
-    // "プロジェクト(&P)", "データベース(&D)".
-    MenuCommand(stage, XK_p, XK_d);
-    if (HasFatalFailure()) return;
-    const std::string sheetTitle = U8(u8"データベース");
     sPlace sheet;
-    ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(sheetTitle); })) << "the database window did not open";
-    ASSERT_TRUE(SettledPlaceOf(display_, sheetTitle, sheet));
+    OpenDatabaseWindow(stage, sheet);
+    if (HasFatalFailure()) return;
     // A point of the page (321 x 251 units) given in dialog units, on the screen.
     const sSheetLayout layout{scale, 251};
     const auto X = [&](int units) { return layout.Control(sheet, units, 0, 0, 0).first; };
@@ -59,17 +55,7 @@ class EditorDatabaseSword : public EditorOnDisplay {
     // white, as high as a line.
     const int edgeX = X(307) - 30 * scale / 100, listTop = Y(110), listBottom = Y(220);
     auto chosen = [&](const xtest::Shot& s, int& top, int& height) {
-      top = height = 0;
-      for (int y = listTop; y < listBottom; ++y) {
-        if (s.At(edgeX, y) == 0xFFFFFF) continue;
-        const int from = y;
-        while (y < listBottom && s.At(edgeX, y) == s.At(edgeX, from)) ++y;
-        // The list's frame is a line or two of pixels.
-        if (y - from <= 2 * scale / 100) continue;
-        top = from;
-        height = y - from;
-        return;
-      }
+      ChosenLine(s, edgeX, listTop, listBottom, scale, top, height);
     };
     // The page shown: the frame list's white, a line of it chosen.
     const int listX = X(142 + 80), listY = Y(110 + 55);

@@ -104,6 +104,22 @@ inline std::vector<std::uint32_t> Spot(const xtest::Shot& shot, int x, int y) {
   return dots;
 }
 
+// The chosen line of a list box on the screen: down the column x between top and bottom
+// (the lines' right end, where no text reaches), the first run of one colour that is not
+// white and is higher than the list's frame (a line or two of pixels); 0 and 0 for none.
+inline void ChosenLine(const xtest::Shot& s, int x, int top, int bottom, int scale, int& lineTop, int& height) {
+  lineTop = height = 0;
+  for (int y = top; y < bottom; ++y) {
+    if (s.At(x, y) == 0xFFFFFF) continue;
+    const int from = y;
+    while (y < bottom && s.At(x, y) == s.At(x, from)) ++y;
+    if (y - from <= 2 * scale / 100) continue;
+    lineTop = from;
+    height = y - from;
+    return;
+  }
+}
+
 // Where a control of a property sheet's page stands on the screen, from its place in
 // dialog units: the page sits in the sheet's tab control, above the buttons' row, whose
 // layout follows the template's units at the scale.
@@ -238,6 +254,15 @@ class EditorOnDisplay : public ::testing::Test {
       });
     })) << "no menu dropped";
     xtest::Tap(display_, item);
+  }
+  // "プロジェクト(&P)", "データベース(&D)" from the stage window: the database window, and
+  // where it settled.
+  void OpenDatabaseWindow(Window stage, sPlace& sheet) {
+    MenuCommand(stage, XK_p, XK_d);
+    if (HasFatalFailure()) return;
+    const std::string title = reinterpret_cast<const char*>(u8"データベース");
+    ASSERT_TRUE(WaitUntil(30000, [&] { return Shown(title); })) << "the database window did not open";
+    ASSERT_TRUE(SettledPlaceOf(display_, title, sheet));
   }
   // Starts the editor (with more environment variables) and waits until it takes input: its
   // stage window with the open stage.
