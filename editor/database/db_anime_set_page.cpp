@@ -155,6 +155,7 @@ void cDbAnimeSetPage::RestartPreview() {
 void cDbAnimeSetPage::DrawPreview(int step) {
   auto* canvas = static_cast<cCtrlCanvas*>(m_Rows.Find(IDC_DB_SET_PREVIEW));
   if (!m_hWnd || !canvas) return;
+  if (step) ++m_nPreviewTicks;
   const int kind = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_KIND));
   const int number = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE));
   long long frame = static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_FRAME)) + PreviewPattern(m_Player, step);

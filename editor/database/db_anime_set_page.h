@@ -26,6 +26,8 @@ class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
   // frame, the flight offset for a flying motion, and the step the motion has reached.
   cAnimePlayer m_Player;
   int m_nPreviewFrame = 0;
+  // The ticks the preview has been stepped since the page was made.
+  int m_nPreviewTicks = 0;
 
  private:
   void OnShown() override;

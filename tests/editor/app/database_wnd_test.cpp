@@ -99,11 +99,11 @@ TEST_F(DatabaseWnd, TheIdleStepStepsTheAnimatedPagesPreview) {
     Tab(c.page);
     const bool animated = c.animeSetSteps + c.animeSteps > 0;
     EXPECT_EQ(Sheet()->ShowsAnimation(), animated) << c.page;
-    const int setBefore = animeSet->m_nPreviewTime, animeBefore = anime->m_nPreviewTime;
+    const int setBefore = animeSet->m_nPreviewTicks, animeBefore = anime->m_nPreviewTime;
     // A page without animation waits for a message.
     if (!animated) PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
     EXPECT_TRUE(IdleStep());
-    EXPECT_EQ(animeSet->m_nPreviewTime - setBefore, c.animeSetSteps) << c.page;
+    EXPECT_EQ(animeSet->m_nPreviewTicks - setBefore, c.animeSetSteps) << c.page;
     EXPECT_EQ(anime->m_nPreviewTime - animeBefore, c.animeSteps) << c.page;
     Pump();
   }
