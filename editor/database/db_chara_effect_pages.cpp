@@ -25,12 +25,18 @@ constexpr int32_t kParamLimit = 9999;
 // parameter and no note, and the record keeps the values it holds.
 int KnownKind(long long kind, int kinds) { return kind >= 1 && kind <= kinds ? static_cast<int>(kind) : 0; }
 
-// The kind's descriptor of edit k: a parameter the kind does not use clears its label.
+// The kind's descriptor of edit k: a parameter the kind does not use clears its label and
+// is 0 once the person chose the kind.
 cPageEngine::Descriptor EffectParams(const cParamInfo (*table)[kEffectParams], int kinds) {
   return [table, kinds](long long kind, int k) {
     if (k < 0 || k >= kEffectParams) return sRowRange{false};
-    sRowRange range = RowRangeOf(table[KnownKind(kind, kinds)][k]);
-    if (!range.bExists) range.lpLabel = "";
+    const int known = KnownKind(kind, kinds);
+    sRowRange range = RowRangeOf(table[known][k]);
+    if (!range.bExists) {
+      range.lpLabel = "";
+      range.bHasDefault = known != 0;
+      range.nDefault = 0;
+    }
     return range;
   };
 }

@@ -446,9 +446,14 @@ void cPageEngine::RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WO
       const sRowRange r = describe(value, static_cast<int>(k));
       if (k < labels.size() && labels[k] && r.lpLabel) SetText(labels[k], r.lpLabel);
       // A parameter that does not exist, or an empty range: nothing can be entered, and
-      // the stored value stays (never a minimum above the maximum).
+      // the stored value stays (never a minimum above the maximum), unless the descriptor
+      // gives it a value for a changed choice.
       if (!r.bExists || r.nMin > r.nMax) {
         Enable(edits[k], false);
+        if (changed && r.bHasDefault) {
+          edit->SetRange(std::min(edit->Min(), r.nDefault), std::max(edit->Max(), r.nDefault));
+          edit->SetShown(r.nDefault);
+        }
         continue;
       }
       edit->SetRange(r.nMin, r.nMax);

@@ -31,7 +31,7 @@ constexpr WORD kLabels[5] = {IDC_DB_EFX_LABEL1, IDC_DB_EFX_LABEL2, IDC_DB_EFX_LA
                              IDC_DB_EFX_LABEL5};
 
 // A kind as the page shows it once chosen: its note, and each parameter as "label min..max
-// =default" ("" for a parameter the kind does not use: no label, the edit disabled).
+// =default" ("" for a parameter the kind does not use: no label, the edit disabled, 0).
 struct sKindCase {
   int kind;
   const char* note;
@@ -196,9 +196,8 @@ class DbEffectPages : public DbSheetTest {
       for (int k = 0; k < 5; ++k) {
         const std::string expected = c.params[static_cast<size_t>(k)];
         EXPECT_EQ(Shown(page, k), expected) << "parameter " << k + 1;
-        if (!expected.empty()) {
-          EXPECT_EQ(stored.m_nParam[k], std::atoi(expected.c_str() + expected.rfind('=') + 1));
-        }
+        // A parameter the kind does not use is 0.
+        EXPECT_EQ(stored.m_nParam[k], expected.empty() ? 0 : std::atoi(expected.c_str() + expected.rfind('=') + 1));
       }
     }
   }
