@@ -15,6 +15,7 @@
 #include "db_sheet_fixture.h"
 #include "platform/gfx/dib.h"
 #include "runtime/wnd/bitmapdc.h"
+#include "support/combo_widths.h"
 #include "support/dialog_hands.h"
 
 namespace db_chara_effect_pages_test {
@@ -182,10 +183,12 @@ class DbEffectPages : public DbSheetTest {
 
   // Every kind chosen in turn (the last kind first, so that each choice changes the kind):
   // the page shows the case, and the working copy's effect holds the kind's defaults.
-  template <class Page>
-  void CheckKinds(int page, Page& (DbEffectPages::*of)(), const std::vector<sKindCase>& cases) {
+  template <class T>
+  void CheckKinds(int page, T& (DbEffectPages::*of)(), const std::vector<sKindCase>& cases) {
     Open();
     ASSERT_NE(nullptr, Tab(page));
+    // The kind combo box is wide enough for every kind's name.
+    EXPECT_EQ(ComboWidthFaults(Page(), g_DbPages[page].nDialog), std::vector<std::string>{});
     ChooseKind(cases.back().kind);
     for (const sKindCase& c : cases) {
       SCOPED_TRACE(c.kind);
