@@ -290,6 +290,13 @@ TEST_F(DbEffectPages, OnlyAKindChangedByThePersonLoadsItsDefaults) {
   ChooseKind(8);
   EXPECT_EQ(Scr().m_vWork[3].m_nKind, 8);
   EXPECT_EQ(Scr().m_vWork[3].m_nParam[1], 10);
+  // "クリア" on "レンズ": the default effect, shown with kind 1's labels.
+  Select(IDC_DB_SCR_EFFECT_LIST, 1);
+  Click(IDC_DB_CLEAR);
+  EXPECT_TRUE(Scr().m_vWork[2] == cDbScrEffect());
+  EXPECT_EQ(SendMessageA(Item(IDC_DB_EFX_KIND), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(Text(IDC_DB_EFX_LABEL2), "開始座標X(dot)");
+  EXPECT_TRUE(Enabled(IDC_DB_EFX_PARAM5));
   // A new effect: kind 1 with its ranges, its parameters 0 shown within them.
   Click(IDC_DB_NEW);
   EXPECT_EQ(SendMessageA(Item(IDC_DB_EFX_KIND), CB_GETCURSEL, 0, 0), 0);
