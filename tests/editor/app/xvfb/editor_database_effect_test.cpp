@@ -1,8 +1,8 @@
-// The character effect page of the database window as a person uses it, on the real editor
-// on a private X display with X events: the page reached with the keys of the tabs, the
-// kind combo box dropped with a click and a kind clicked in its list, twice; the page
-// labels, enables and fills the parameters for each kind, and "適用" writes the effect with
-// the last kind's defaults. At 100 % and at 200 %. Every wait is for what the display
+// The character effect and screen effect pages of the database window as a person uses
+// them, on the real editor on a private X display with X events: each page reached with
+// the keys of the tabs, its kind combo box dropped with a click and a kind clicked in its
+// list, twice; the page labels, enables and fills the parameters for each kind, and "適用"
+// writes each effect with its last kind's defaults. At 100 % and at 200 %. Every wait is for what the display
 // shows or the program writes, with a deadline. Skipped without Xvfb, XTest or twm.
 #include <string>
 #include <utility>
@@ -61,7 +61,8 @@ class EditorDatabaseEffect : public EditorOnDisplay {
         << "the character effect page did not show the parameters of its first effect (" << rows(shot) << ")";
 
     // The kind combo box (177, 25, 100 x 12 units) dropped by a click on its arrow, and row r
-    // of its list (13 dots a row at 100 %) clicked.
+    // of its list clicked: rows are 13 to 14 dots high at 100 % (a little under twice that at
+    // 200 %), so only the first six rows are clicked, where that is near enough.
     const int comboTop = Y(25), comboH = 12 * layout.by() / 8, row = 13 * scale / 100;
     const int arrowX = X(177 + 100) - comboH / 2, listX = X(177 + 20);
     const auto choose = [&](int r, const char* rowsAfter) {
@@ -82,28 +83,48 @@ class EditorDatabaseEffect : public EditorOnDisplay {
     choose(3, "11111");
     if (HasFatalFailure()) return;
 
-    // "適用", the third of the sheet's buttons: the effect holds "波（横）" with its defaults.
+    // The screen effect page, the next tab: its first effect chosen in its list (7, 7, 120 x
+    // 214 units) takes the keyboard, from which Shift+Tab reaches the tabs.
+    xtest::Click(display_, X(7 + 30), Y(7) + row / 2);
+    xtest::Key(display_, XK_Shift_L, true);
+    xtest::Tap(display_, XK_Tab);
+    xtest::Key(display_, XK_Shift_L, false);
+    xtest::Tap(display_, XK_Right);
+    // The sample's screen effect 1 is "移動": five parameters; "分割（横）": four; "振動（横）":
+    // three.
+    ASSERT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) { return rows(s) == "11111"; }))
+        << "the screen effect page did not show the parameters of its first effect (" << rows(shot) << ")";
+    choose(3, "11110");
+    if (HasFatalFailure()) return;
+    choose(1, "11100");
+    if (HasFatalFailure()) return;
+
+    // "適用", the third of the sheet's buttons: each effect holds the last kind chosen with
+    // its defaults (a parameter the kind does not use 0).
     const auto [okX, okY] = layout.Ok(sheet);
     xtest::Click(display_, okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4), okY);
     cDatabase written;
     EXPECT_TRUE(WaitUntil(20000, [&] {
       written = Stored();
-      return written.m_vCharaEffect.Size() >= 2 && written.m_vCharaEffect[1].m_nKind == 4;
-    })) << "Apply wrote no new kind";
-    if (written.m_vCharaEffect.Size() >= 2) {
-      const cDbCharaEffect& e = written.m_vCharaEffect[1];
-      EXPECT_EQ((std::vector<int>(e.m_nParam, e.m_nParam + 5)), (std::vector<int>{5, 0, 32, 2, 2}));
+      return written.m_vCharaEffect.Size() >= 2 && written.m_vCharaEffect[1].m_nKind == 4 &&
+             written.m_vScrEffect.Size() >= 2 && written.m_vScrEffect[1].m_nKind == 2;
+    })) << "Apply wrote no new kinds";
+    if (written.m_vCharaEffect.Size() >= 2 && written.m_vScrEffect.Size() >= 2) {
+      const cDbCharaEffect& chara = written.m_vCharaEffect[1];
+      EXPECT_EQ((std::vector<int>(chara.m_nParam, chara.m_nParam + 5)), (std::vector<int>{5, 0, 32, 2, 2}));
+      const cDbScrEffect& screen = written.m_vScrEffect[1];
+      EXPECT_EQ((std::vector<int>(screen.m_nParam, screen.m_nParam + 5)), (std::vector<int>{10, 4, 4, 0, 0}));
     }
   }
 };
 
-TEST_F(EditorDatabaseEffect, KindsChosenWithTheMouseTurnThePageAt100) { ChooseKindsAndApply(100); }
+TEST_F(EditorDatabaseEffect, KindsChosenWithTheMouseTurnThePagesAt100) { ChooseKindsAndApply(100); }
 
 class EditorDatabaseEffectLarge : public EditorDatabaseEffect {
  protected:
   EditorDatabaseEffectLarge() : EditorDatabaseEffect("2048x1536x24") {}
 };
 
-TEST_F(EditorDatabaseEffectLarge, KindsChosenWithTheMouseTurnThePageAt200) { ChooseKindsAndApply(200); }
+TEST_F(EditorDatabaseEffectLarge, KindsChosenWithTheMouseTurnThePagesAt200) { ChooseKindsAndApply(200); }
 
 }  // namespace
