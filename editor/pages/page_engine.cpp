@@ -417,12 +417,18 @@ void cPageEngine::RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WO
   }
   // The choice seen last, so that a value is given only when the choice really changes.
   auto previous = std::make_shared<long long>(LLONG_MIN);
-  // The ranges of a choice (an edit without one is left to the rule).
+  // The ranges of a choice. An edit without one keeps its range, widened to the value its
+  // field holds, so that the disabled edit shows that value as it is.
   auto range = [this, edits, describe](long long value) {
     for (size_t k = 0; k < edits.size(); ++k) {
       iPageEdit* edit = EditOf(edits[k]);
+      if (!edit) continue;
       const sRowRange r = describe(value, static_cast<int>(k));
-      if (edit && r.bExists && r.nMin <= r.nMax) edit->SetRange(r.nMin, r.nMax);
+      if (r.bExists && r.nMin <= r.nMax) {
+        edit->SetRange(r.nMin, r.nMax);
+      } else {
+        edit->SetRange(std::min(edit->Min(), edit->Stored()), std::max(edit->Max(), edit->Stored()));
+      }
     }
   };
   m_Forgets.push_back([this, source, previous, range] {
@@ -440,9 +446,14 @@ void cPageEngine::RangeFrom(WORD source, std::vector<WORD> edits, std::vector<WO
       const sRowRange r = describe(value, static_cast<int>(k));
       if (k < labels.size() && labels[k] && r.lpLabel) SetText(labels[k], r.lpLabel);
       // A parameter that does not exist, or an empty range: nothing can be entered, and
-      // the stored value stays (never a minimum above the maximum).
+      // the stored value stays (never a minimum above the maximum), unless the descriptor
+      // gives it a value for a changed choice.
       if (!r.bExists || r.nMin > r.nMax) {
         Enable(edits[k], false);
+        if (changed && r.bHasDefault) {
+          edit->SetRange(std::min(edit->Min(), r.nDefault), std::max(edit->Max(), r.nDefault));
+          edit->SetShown(r.nDefault);
+        }
         continue;
       }
       edit->SetRange(r.nMin, r.nMax);

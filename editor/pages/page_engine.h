@@ -75,7 +75,8 @@ class iPageEdit {
 
 // What a descriptor gives one edit for a choice (RangeFrom): the range, the label's text
 // (null: kept), and a value given when the choice changes. An edit whose parameter does
-// not exist, or whose range is empty (min above max), is disabled and keeps its value.
+// not exist, or whose range is empty (min above max), is disabled and keeps its value, or
+// takes the value given, when there is one, as the choice changes.
 struct sRowRange {
   bool bExists = true;
   double nMin = 0;

@@ -19,7 +19,7 @@ namespace {
 constexpr WORD kTemplate = 951;
 constexpr WORD kList = 80, kKind = 81, kParam = 82, kParamSpin = 83, kAppend = 84;
 
-const cStr kKinds[] = {"small", "large", ""};
+const cStr kKinds[] = {"small", "large", "none", ""};
 
 struct Shot {
   int8_t kind = 0;
@@ -28,8 +28,10 @@ struct Shot {
   bool operator==(const Shot&) const = default;
 };
 
-// Kind 0: a parameter of 0..10, given 5; kind 1: 100..500, given 200.
+// Kind 0: a parameter of 0..10, given 5; kind 1: 100..500, given 200; kind 2: no
+// parameter, given 0.
 sRowRange ShotRange(long long kind, int) {
+  if (kind == 2) return sRowRange{false, 0, 0, nullptr, true, 0};
   return kind == 0 ? sRowRange{true, 0, 10, nullptr, true, 5} : sRowRange{true, 100, 500, nullptr, true, 200};
 }
 
@@ -119,6 +121,25 @@ TEST(RecordListRow, AnotherRecordShowsItsOwnValuesAndOnlyAChangedKindGivesDefaul
   EXPECT_EQ(IDOK, RunWithHands(page, &g_resPagesTest, &g_resEditor, kTemplate, act, false));
   EXPECT_EQ((std::vector<Shot>{{1, 300}, {0, 7}, {0, 5}, {0, 0}}),
             std::vector<Shot>(page.source.begin(), page.source.end()));
+}
+
+// A kind without the parameter: its record shows the value it holds, whatever the range of
+// the record shown before; chosen by hand, the kind gives the parameter its value.
+TEST(RecordListRow, AKindWithoutTheParameterShowsItsValueAndChosenGivesItsOwn) {
+  cShotPage page({{0, 7}, {2, 800}, {1, 300}});
+  const auto act = [](HWND d) {
+    Select(d, 0);
+    Select(d, 1);
+    EXPECT_EQ("800", Text(d, kParam));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, kParam)));
+    Select(d, 2);
+    Choose(d, kKind, 2);
+    EXPECT_EQ("0", Text(d, kParam));
+    EXPECT_EQ("2:0", Row(d, 2));
+    UiModalPress(d, 1000);
+  };
+  EXPECT_EQ(IDOK, RunWithHands(page, &g_resPagesTest, &g_resEditor, kTemplate, act, false));
+  EXPECT_EQ((std::vector<Shot>{{0, 7}, {2, 800}, {2, 0}}), std::vector<Shot>(page.source.begin(), page.source.end()));
 }
 
 }  // namespace

@@ -33,23 +33,13 @@ class EditorDatabaseSword : public EditorOnDisplay {
 
   // The whole walk at the scale.
   void InsertAFrameAndApply(int scale) {
-    const std::vector<std::string> env = {"QM_UI_SCALE=" + std::to_string(scale)};
-    const Window stage = StartEditor(env);
-    ASSERT_NE(0u, stage);
     sPlace sheet;
-    OpenDatabaseWindow(stage, sheet);
-    if (HasFatalFailure()) return;
+    // The sword type page is the fourth tab.
+    ASSERT_TRUE(OpenDatabasePage(scale, 3, sheet));
     // A point of the page (321 x 251 units) given in dialog units, on the screen.
     const sSheetLayout layout{scale, 251};
     const auto X = [&](int units) { return layout.Control(sheet, units, 0, 0, 0).first; };
     const auto Y = [&](int units) { return layout.Control(sheet, 0, units, 0, 0).second; };
-    // The tabs take the keyboard with Shift+Tab from the page; three tabs to the right is
-    // the sword type page.
-    Point(sheet.window);
-    xtest::Key(display_, XK_Shift_L, true);
-    xtest::Tap(display_, XK_Tab);
-    xtest::Key(display_, XK_Shift_L, false);
-    for (int i = 0; i < 3; ++i) xtest::Tap(display_, XK_Right);
     // The frame list (142, 110, 165 x 110 units, its right side kept for a scroll bar): down
     // its lines' right end, where no text reaches, the chosen line is the first that is not
     // white, as high as a line.

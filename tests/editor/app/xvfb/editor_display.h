@@ -276,6 +276,22 @@ class EditorOnDisplay : public ::testing::Test {
     EXPECT_TRUE(WaitUntil(20000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); }));
     return stage;
   }
+  // An editor started at the scale, its database window opened from the stage window's
+  // menu, and the page of the tab reached with the keys of the tabs (Shift+Tab from the
+  // page, then Right): the window's place in sheet; false (the failure told) when the
+  // window did not open.
+  bool OpenDatabasePage(int scale, int tab, sPlace& sheet) {
+    const Window stage = StartEditor({"QM_UI_SCALE=" + std::to_string(scale)});
+    if (!stage) return false;
+    OpenDatabaseWindow(stage, sheet);
+    if (::testing::Test::HasFatalFailure()) return false;
+    Point(sheet.window);
+    xtest::Key(display_, XK_Shift_L, true);
+    xtest::Tap(display_, XK_Tab);
+    xtest::Key(display_, XK_Shift_L, false);
+    for (int i = 0; i < tab; ++i) xtest::Tap(display_, XK_Right);
+    return true;
+  }
   // The exit code once the program ended within ms; -1 when it still runs.
   static int ExitCode(pid_t& pid, int ms) {
     const int status = xvfb::WaitEnd(pid, ms);
