@@ -68,10 +68,9 @@ void RegisterAnimePatternDialog() {
     cCtrl* anchor = nullptr;
     if (request.lpHandedOn) anchor = static_cast<cCtrlList<cDbAnime>*>(request.lpHandedOn);
     const cDisabledWindows disabled(request.lpWndList);
-    return RunNewDialog<cDbAnimePatternDlg>(request.lpParent, request.lpWndList,
-                                            static_cast<cDbAnime*>(context->lpRecord),
-                                            context->nWord[ANIME_PATTERN_ADD_FRAME],
-                                            context->nWord[ANIME_PATTERN_LOCK_COMMAND], anchor, request.bHandedOn);
+    return RunNewDialog<cDbAnimePatternDlg>(
+        request.lpParent, request.lpWndList, static_cast<cDbAnime*>(context->lpRecord),
+        context->nWord[ANIME_PATTERN_ADD_FRAME], context->nWord[ANIME_PATTERN_LOCK_COMMAND], anchor, request.bHandedOn);
   });
 }
 

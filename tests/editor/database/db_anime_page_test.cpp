@@ -240,8 +240,8 @@ TEST_F(DbAnimePage, ASpecialBitmapNumberIsChosenAmongTheSpecialBitmaps) {
 TEST_F(DbAnimePage, ThePatternDialogRestoresEachWindowsEnabledState) {
   OpenAnimePage();
   cDlg locked;
-  locked.m_hWnd = CreateWindowExA(0, "Static", "", WS_POPUP | WS_DISABLED, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                  nullptr);
+  locked.m_hWnd =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_DISABLED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   list.m_Dialogs.push_back(&locked);
   ASSERT_TRUE(IsWindowEnabled(parent.m_hWnd));
   ASSERT_TRUE(IsWindowEnabled(SheetWnd()));
