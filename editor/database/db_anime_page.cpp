@@ -1,69 +1,24 @@
 #include "editor/database/db_anime_page.h"
 
 #include "editor/database/db_anime_pattern_dlg.h"
-#include "editor/pages/page_helpers.h"
-#include "editor/services/chips.h"
 
 namespace {
 
-// The sample's start frame by its kind: a character's first 20 frames, a special bitmap's
-// 240; the other sheets have no frames.
-sRowRange SampleFrameRange(long long kind) {
-  sRowRange range;
-  if (kind == CHIP_GRAPHIC_CHARA) {
-    range.nMax = 19;
-  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
-    range.nMax = 239;
-  } else {
-    range.bExists = false;
-  }
-  return range;
-}
+const sAnimeSampleIds kAnimeSample = {IDC_DB_ANIME_KIND,   IDC_DB_ANIME_NUMBER,     IDC_DB_ANIME_NUMBER_SPIN,
+                                      IDC_DB_ANIME_START,  IDC_DB_ANIME_START_SPIN, IDC_DB_ANIME_CHOOSE,
+                                      IDC_DB_ANIME_PREVIEW};
 
 }  // namespace
 
 cDbAnimePage::cDbAnimePage(cDlg* parent, cWndList* list) : cDbPage(DBPAGE_ANIME, g_Database.m_vAnime, parent, list) {
   m_Rows.Button(IDC_DB_ANIME_PATTERNS);
-  m_Rows.Edit(IDC_DB_ANIME_NUMBER, &m_Current.m_sSampleNo, int16_t{1}, int16_t{119}, IDC_DB_ANIME_NUMBER_SPIN);
-  m_Rows.Edit(IDC_DB_ANIME_START, &m_Current.m_sSampleFrame, int16_t{0}, int16_t{19}, IDC_DB_ANIME_START_SPIN);
-  m_Rows.Combo(IDC_DB_ANIME_KIND, &m_Current.m_cSampleKind, g_strAnimeSampleKind, 0);
-  m_Rows.Button(IDC_DB_ANIME_CHOOSE);
-  m_Rows.Canvas(IDC_DB_ANIME_PREVIEW, PreviewSide(), PreviewSide());
-  // The number among the kind's graphics (a special bitmap's among the database's: with
-  // none but the entry that stands for none, nothing can be entered), the start frame
-  // where the kind has frames.
-  m_Rows.RangeFrom(
-      IDC_DB_ANIME_KIND, {IDC_DB_ANIME_NUMBER, IDC_DB_ANIME_START}, {},
-      [](long long kind, int k) {
-        return k == 0 ? GraphicNumberRange(kind, g_Database.m_vBmpCharaExc.Size()) : SampleFrameRange(kind);
-      },
-      false);
-  m_Rows.Step([this] {
-    m_Rows.Enable(IDC_DB_ANIME_CHOOSE, static_cast<int>(m_Rows.ValueOf(IDC_DB_ANIME_KIND)) != CHIP_GRAPHIC_SPECIAL);
-  });
-  m_Rows.OnButton(IDC_DB_ANIME_CHOOSE, [this] {
-    ChooseGraphicInto(m_Rows, this, IDC_DB_ANIME_NUMBER, IDC_DB_ANIME_KIND, IDC_DB_ANIME_CHOOSE);
-    UpdateCtrlState();
-  });
+  AnimeSampleRows(*this, m_Current, kAnimeSample);
 }
 
 void cDbAnimePage::DrawPreview(int step) {
   m_nPreviewTime += step;
   if (!m_bInitialised) return;
-  auto* canvas = static_cast<cCtrlCanvas*>(m_Rows.Find(IDC_DB_ANIME_PREVIEW));
-  if (!canvas) return;
-  cAnimePlayer& player = PreviewAnimePlayer();
-  int pattern = 0;
-  if (!player.m_vTable.empty()) {
-    pattern = player.GetPattern();
-    for (int i = 0; i < step; ++i) pattern = player.Step();
-  }
-  cEdChara chara;
-  chara.m_cGraphicSrc = static_cast<int8_t>(m_Rows.ValueOf(IDC_DB_ANIME_KIND));
-  chara.m_sGraphic = static_cast<int16_t>(m_Rows.ValueOf(IDC_DB_ANIME_NUMBER));
-  m_nPreviewFrame = static_cast<int>(m_Rows.ValueOf(IDC_DB_ANIME_START)) + pattern;
-  chara.m_sGraphicShift = static_cast<int16_t>(m_nPreviewFrame);
-  ::DrawPreview(*canvas, [&chara](cBitmapDC& back) { DrawCharaChip(back, 0, 0, chara, 0); });
+  m_nPreviewFrame = DrawAnimeSample(*this, kAnimeSample, step, 0);
 }
 
 void cDbAnimePage::OnSetActive() {

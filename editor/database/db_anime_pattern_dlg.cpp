@@ -12,6 +12,20 @@ namespace {
 // The preview ticks 60 times a second; a display time counts tenths of a second.
 constexpr int kTicksPerTenth = 6;
 
+// The sample's start frame by its kind: a character's first 20 frames, a special bitmap's
+// 240; the other sheets have no frames.
+sRowRange SampleFrameRange(long long kind) {
+  sRowRange range;
+  if (kind == CHIP_GRAPHIC_CHARA) {
+    range.nMax = 19;
+  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
+    range.nMax = 239;
+  } else {
+    range.bExists = false;
+  }
+  return range;
+}
+
 }  // namespace
 
 cDbAnimePatternDlg::cDbAnimePatternDlg(cDlg* parent, cWndList* list, cDbAnime* anime, int addFrame, int lockCommand,
@@ -72,6 +86,47 @@ void RegisterAnimePatternDialog() {
         request.lpParent, request.lpWndList, static_cast<cDbAnime*>(context->lpRecord),
         context->nWord[ANIME_PATTERN_ADD_FRAME], context->nWord[ANIME_PATTERN_LOCK_COMMAND], anchor, request.bHandedOn);
   });
+}
+
+void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids) {
+  cPageEngine& rows = page.m_Rows;
+  rows.Edit(ids.nNumber, &sample.m_sSampleNo, int16_t{1}, int16_t{119}, ids.nNumberSpin);
+  rows.Edit(ids.nStart, &sample.m_sSampleFrame, int16_t{0}, int16_t{19}, ids.nStartSpin);
+  rows.Combo(ids.nKind, &sample.m_cSampleKind, g_strAnimeSampleKind, 0);
+  rows.Button(ids.nChoose);
+  rows.Canvas(ids.nPreview, PreviewSide(), PreviewSide());
+  // A stored value outside the kind's range stays until the person edits it.
+  rows.RangeFrom(
+      ids.nKind, {ids.nNumber, ids.nStart}, {},
+      [](long long kind, int k) {
+        return k == 0 ? GraphicNumberRange(kind, g_Database.m_vBmpCharaExc.Size()) : SampleFrameRange(kind);
+      },
+      false);
+  rows.Step(
+      [&rows, ids] { rows.Enable(ids.nChoose, static_cast<int>(rows.ValueOf(ids.nKind)) != CHIP_GRAPHIC_SPECIAL); });
+  rows.OnButton(ids.nChoose, [&page, ids] {
+    ChooseGraphicInto(page.m_Rows, &page, ids.nNumber, ids.nKind, ids.nChoose);
+    page.UpdateCtrlState();
+  });
+}
+
+int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset) {
+  cPageEngine& rows = page.m_Rows;
+  cAnimePlayer& player = PreviewAnimePlayer();
+  int pattern = 0;
+  if (!player.m_vTable.empty()) {
+    pattern = player.GetPattern();
+    for (int i = 0; i < step; ++i) pattern = player.Step();
+  }
+  const int frame = static_cast<int>(rows.ValueOf(ids.nStart)) + pattern + offset;
+  auto* canvas = static_cast<cCtrlCanvas*>(rows.Find(ids.nPreview));
+  if (!canvas) return frame;
+  cEdChara chara;
+  chara.m_cGraphicSrc = static_cast<int8_t>(rows.ValueOf(ids.nKind));
+  chara.m_sGraphic = static_cast<int16_t>(rows.ValueOf(ids.nNumber));
+  chara.m_sGraphicShift = static_cast<int16_t>(frame);
+  DrawPreview(*canvas, [&chara](cBitmapDC& back) { DrawCharaChip(back, 0, 0, chara, 0); });
+  return frame;
 }
 
 cAnimePlayer& PreviewAnimePlayer() {

@@ -52,6 +52,21 @@ class cDbAnimePatternDlg : public cRecordPage {
 // with every window of the window list that was enabled disabled meanwhile.
 void RegisterAnimePatternDialog();
 
+// The controls of an animation's sample graphic on a page that previews it: the kind, the
+// number with its spin and its chooser "一覧", the start frame with its spin, the preview.
+struct sAnimeSampleIds {
+  WORD nKind, nNumber, nNumberSpin, nStart, nStartSpin, nChoose, nPreview;
+};
+// Binds them to the sample's fields, with their rules: the number among the kind's
+// graphics (a special bitmap's among the database's; with none but the entry that stands
+// for none, nothing can be entered), the start frame where the kind has frames, the
+// chooser for every kind but a special bitmap.
+void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids);
+// The preview's step: the shared player advanced by step ticks, and the sample as the
+// controls show it drawn at its start frame plus the player's frame and the offset. The
+// frame drawn.
+int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset);
+
 // The animation player of the previews of the animation set and animation pages.
 cAnimePlayer& PreviewAnimePlayer();
 // The player starts again on the animation's steps: each step's frame for its display
