@@ -12,6 +12,8 @@
 #include "db_sheet_fixture.h"
 #include "editor/database/db_anime_pattern_dlg.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/editor_bitmaps.h"
+#include "platform/gfx/dib.h"
 #include "support/dialog_hands.h"
 
 namespace db_anime_page_test {
@@ -202,6 +204,40 @@ TEST_F(DbAnimePage, TheCommandFlagIsLockedOnlyWhenAsked) {
     EXPECT_EQ(enabled, lock == 0) << lock;
     EXPECT_EQ(anime.m_vPattern[0].m_bCommand, enabled ? 1 : 0) << lock;
   }
+}
+
+// The still preview draws the chosen step's frame on the animation's stored sample, with
+// the offset the opener asks for (a flying motion's): on a character sheet whose every dot
+// tells its column, the preview's first dot tells the frame drawn.
+TEST_F(DbAnimePage, TheStillPreviewShowsTheChosenStepsFrame) {
+  cBitmapDC& sheet = EditorBmp()[EDBMP_CHARA];
+  ASSERT_TRUE(sheet.Create(1280, 480, 32, 0));
+  for (int y = 0; y < sheet.nHeight; ++y) {
+    for (int x = 0; x < sheet.nWidth; ++x) {
+      BYTE* dot = sheet.lpBits + static_cast<size_t>(sheet.bm.bmWidthBytes) * static_cast<size_t>(y) + x * 4;
+      dot[0] = static_cast<BYTE>(x / 32);
+      dot[1] = dot[2] = 0;
+    }
+  }
+  struct sCase {
+    int offset, row, frame;
+  };
+  for (const sCase& c : {sCase{0, 0, 5}, sCase{0, 1, 7}, sCase{3, 1, 10}}) {
+    cDbAnime anime = g_Database.m_vAnime[1];
+    int drawn = -1;
+    cDbAnimePatternDlg dialog(&parent, &list, &anime, c.offset, 0, nullptr, 0);
+    UiSetModalScript([&](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::Dialog) return false;
+      SelectRow(loop.window, IDC_DB_PATTERN_LIST, c.row);
+      const cBitmapDC& back = static_cast<cCtrlCanvas*>(dialog.m_Rows.Find(IDC_DB_PATTERN_PREVIEW))->m_Back;
+      if (back.hBitmap) drawn = static_cast<int>(DibGetPixelRGB(back.hBitmap, 0, 0));
+      UiModalPress(loop.window, 1001);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(0), 0);
+    EXPECT_EQ(drawn, c.frame) << c.offset << " " << c.row;
+  }
+  sheet.Release();
 }
 
 TEST_F(DbAnimePage, ASpecialBitmapNumberIsChosenAmongTheSpecialBitmaps) {
