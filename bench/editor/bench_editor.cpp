@@ -22,10 +22,15 @@
 #include "editor/app/editorapp.h"
 #include "editor/app/program/editorprogram.h"
 #include "editor/app/project_load.h"
+#include "editor/app/stage_wnd.h"
 #include "editor/app/startup.h"
+#include "editor/database/db_page.h"
+#include "editor/database/db_sheet.h"
 #include "game/state/stageload.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/threads.h"
+#include "platform/ui/commctrl.h"
+#include "resources/editor_app_ids.h"
 #include "runtime/base/datarecord.h"
 #include "runtime/system/thread.h"
 
@@ -147,6 +152,28 @@ int main(int argc, char** argv) {
     stop.join();
     std::printf("message loop, %s (%s): %.1f ms of the main thread's processor time over %.0f ms\n", phase,
                 onScreen ? "SDL windows" : "headless", cpu, wall);
+  }
+  // The database window on the animations: the idle step paces their preview at 60 steps a
+  // second, and the processor rests between the steps.
+  if (cStageEditWnd* stage = lpCurStageEditWnd) {
+    SendMessageA(stage->m_hWnd, WM_COMMAND, IDM_DATABASE, 0);
+    if (stage->m_lpDbSheet && stage->m_lpDbSheet->m_hSheet) {
+      SendMessageA(stage->m_lpDbSheet->m_hSheet, PSM_SETCURSEL, DBPAGE_ANIME, 0);
+      std::thread stop([main] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        PostThreadMessageA(main, WM_QUIT, 0, 0);
+      });
+      const double c0 = bench::ThreadCpuMs();
+      const auto t0 = std::chrono::steady_clock::now();
+      RunEditorLoop();
+      const double cpu = bench::ThreadCpuMs() - c0;
+      const double wall = Ms(std::chrono::steady_clock::now() - t0);
+      stop.join();
+      std::printf(
+          "message loop, the animations' preview playing (%s): %.1f ms of the main thread's processor time "
+          "over %.0f ms (aim <= 5 %%)\n",
+          onScreen ? "SDL windows" : "headless", cpu, wall);
+    }
   }
   AbandonStartUp(parts);
   if (onScreen) program.Unwire();

@@ -1,5 +1,6 @@
 #include "editor/app/editorapp.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "editor/app/frame_wnd.h"
@@ -151,9 +152,10 @@ int RunEditorLoop() {
 
 bool IdleStep() {
   if (!lpCurStageEditWnd) return true;
-  // Animated previews run at 60 frames a second; otherwise nothing happens until a message.
+  // Animated previews run at 60 frames a second, the rest of each frame slept at once;
+  // otherwise nothing happens until a message.
   if (lpIdleDatabaseWnd && lpIdleDatabaseWnd->ShowsAnimation()) {
-    while (!DDFrameWait(60)) Sleep(1);
+    while (!DDFrameWait(60)) Sleep(std::max<DWORD>(DDFrameRest(), 1));
   } else {
     WaitMessage();
   }

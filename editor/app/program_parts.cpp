@@ -11,6 +11,7 @@
 #include "editor/data_windows/palette_move_dlg.h"
 #include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/database/db_effect_frame_dlg.h"
+#include "editor/database/db_anime_pattern_dlg.h"
 #include "editor/database/db_sword_frame_dlg.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/pages/page_engine.h"
@@ -53,6 +54,7 @@ void cEditorProgramParts::Install() {
   RegisterFlowDialogs();
   RegisterSwordFrameDialog();
   RegisterEffectFrameDialog();
+  RegisterAnimePatternDialog();
   for (int kind = 0; kind < 3; ++kind) SetDataWindowMaker(kind, kDataWindowMakers[kind]);
   // The rows' object names are those of the data window open.
   CurrentListTextSource() = GlobalListTextSource();

@@ -19,6 +19,9 @@ bool FrameDivide(int nMode, int n);
 DWORD CountFps(BOOL bCount);
 // True when the next frame is due: frames at least 1000 / nFps ms apart (integer ms).
 bool DDFrameWait(int nFps);
+// The ms until DDFrameWait grants its next frame: 0 when it is due (or none was granted
+// yet), so a caller may sleep the rest of the frame at once.
+DWORD DDFrameRest();
 // True when frame n of the current second is due (start + n * 1000 / nFps ms); with
 // bShow and a glyph surface, each due frame draws the frame-rate overlay.
 bool D3DFrameWait(int nFps, int bShow, DDSURFACEDATA* lpGlyphSD);

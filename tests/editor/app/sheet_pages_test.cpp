@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/database/anime_records.h"
 #include "data/database/media_records.h"
 #include "data/flow/command.h"
 #include "data/flow/condition.h"
@@ -248,6 +249,13 @@ TEST_F(SheetPages, EveryRegisteredDialogOpensOnADefaultRecordWithoutABindingFaul
           fromList(IDD_DB_EFFECT_FRAME, &frame, true, nullptr);
         },
         {IDD_DB_EFFECT_FRAME}}},
+      // The pattern dialog on a new animation of the animation list.
+      {IDD_DB_ANIME_PATTERN,
+       {[&] {
+          cDbAnime anime;
+          fromList(IDD_DB_ANIME_PATTERN, &anime, true, nullptr);
+        },
+        {IDD_DB_ANIME_PATTERN}}},
       // The background layer dialog of a layer the stage settings' list inserts.
       {IDD_STAGE_BACK,
        {[&] {

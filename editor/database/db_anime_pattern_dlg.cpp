@@ -1,0 +1,174 @@
+#include "editor/database/db_anime_pattern_dlg.h"
+
+#include "editor/pages/page_helpers.h"
+#include "editor/pages/run_dialog.h"
+#include "editor/services/chips.h"
+#include "editor/services/dialog_registry.h"
+#include "resources/controls_ids.h"
+#include "resources/editor_database_ids.h"
+
+namespace {
+
+// The preview ticks 60 times a second; a display time counts tenths of a second.
+constexpr int kTicksPerTenth = 6;
+
+// The sample's start frame by its kind: a character's first 20 frames, a special bitmap's
+// 240; the other sheets have no frames.
+sRowRange SampleFrameRange(long long kind) {
+  sRowRange range;
+  if (kind == CHIP_GRAPHIC_CHARA) {
+    range.nMax = 19;
+  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
+    range.nMax = 239;
+  } else {
+    range.bExists = false;
+  }
+  return range;
+}
+
+}  // namespace
+
+cDbAnimePatternDlg::cDbAnimePatternDlg(cDlg* parent, cWndList* list, cDbAnime* anime, int addFrame, int lockCommand,
+                                       cCtrl* anchor, int center)
+    : m_lpAnime(anime), m_nAddFrame(addFrame), m_bLockCommand(lockCommand) {
+  Bind(IDD_DB_ANIME_PATTERN, parent, list, anchor, center);
+  // An animation always has a step to show and to edit.
+  if (m_lpAnime->m_vPattern.empty()) m_lpAnime->m_vPattern.push_back(cDbAnimePattern());
+  m_vWork.Assign(m_lpAnime->m_vPattern);
+  m_Steps.bind.Set(IDC_DB_PATTERN_LIST, &m_lpAnime->m_vPattern, &m_vWork, &m_Current, 1, &ItemText, 0, 1,
+                   kMaxAnimePatterns, 0, 1, 0);
+  sRecordListRow<cDbAnimePattern> steps;
+  steps.ids = {IDC_DB_PATTERN_LIST, IDC_DB_PATTERN_INSERT, 0, IDC_DB_PATTERN_DELETE, 0, 0};
+  steps.bEditsCurrent = true;
+  m_Row.Bind(*this, m_Steps, std::move(steps));
+  m_Rows.Check(IDC_DB_PATTERN_COMMAND, &m_Current.m_bCommand);
+  m_Rows.Edit(IDC_DB_PATTERN_FRAME, &m_Current.m_nFrame, 0, 299, IDC_DB_PATTERN_FRAME_SPIN);
+  m_Rows.Edit(IDC_DB_PATTERN_TIME, &m_Current.m_nTime, 1, 9999, IDC_DB_PATTERN_TIME_SPIN);
+  m_Rows.Canvas(IDC_DB_PATTERN_PREVIEW, PreviewSide(), PreviewSide());
+  if (m_bLockCommand) m_Rows.Step([this] { m_Rows.Enable(IDC_DB_PATTERN_COMMAND, false); });
+  // The chosen step's frame as typed, on the animation's stored sample.
+  m_Rows.Preview(IDC_DB_PATTERN_PREVIEW, {IDC_DB_PATTERN_FRAME}, [this](cBitmapDC& back) {
+    cEdChara chara;
+    chara.m_cGraphicSrc = m_lpAnime->m_cSampleKind;
+    chara.m_sGraphic = m_lpAnime->m_sSampleNo;
+    chara.m_sGraphicShift = static_cast<int16_t>(m_lpAnime->m_sSampleFrame +
+                                                 static_cast<int>(m_Rows.ValueOf(IDC_DB_PATTERN_FRAME)) + m_nAddFrame);
+    DrawCharaChip(back, 0, 0, chara, 0);
+  });
+}
+
+void cDbAnimePatternDlg::ItemText(cStr* text, int, cDbAnimePattern* step) {
+  text->Format(step->m_bCommand ? "実行 %d-%d" : "%d-%d", step->m_nFrame, step->m_nTime);
+}
+
+void cDbAnimePatternDlg::OnAttached() { m_Steps.SetAccelMenu(IDA_LIST1_EDITABLE, IDM_LIST1_EDITABLE_MENU, 1, 1); }
+
+void cDbAnimePatternDlg::OnShown() { m_Steps.SelectOnly(0, 1); }
+
+bool cDbAnimePatternDlg::OnPageCommand(WPARAM wParam, bool* changed) { return m_Row.Command(wParam, changed); }
+
+LRESULT cDbAnimePatternDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = cRecordPage::MsgHook(hwnd, message, wParam, lParam);
+  if (m_hWnd) PopupOverList(*this, {&m_Steps}, message, wParam, lParam);
+  return result;
+}
+
+void RegisterAnimePatternDialog() {
+  DialogRegistry().Register(IDD_DB_ANIME_PATTERN, [](const sListDialogRequest& request) {
+    const sEditContext* context = request.lpContext;
+    if (!context || !context->lpRecord) return 0;
+    // Both openers hand on their list of animations (the animations, an animation set's
+    // motions).
+    cCtrl* anchor = nullptr;
+    if (request.lpHandedOn) anchor = static_cast<cCtrlList<cDbAnime>*>(request.lpHandedOn);
+    const cDisabledWindows disabled(request.lpWndList);
+    return RunNewDialog<cDbAnimePatternDlg>(
+        request.lpParent, request.lpWndList, static_cast<cDbAnime*>(context->lpRecord),
+        context->nWord[ANIME_PATTERN_ADD_FRAME], context->nWord[ANIME_PATTERN_LOCK_COMMAND], anchor, request.bHandedOn);
+  });
+}
+
+void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids) {
+  cPageEngine& rows = page.m_Rows;
+  rows.Edit(ids.nNumber, &sample.m_sSampleNo, int16_t{1}, int16_t{119}, ids.nNumberSpin);
+  rows.Edit(ids.nStart, &sample.m_sSampleFrame, int16_t{0}, int16_t{19}, ids.nStartSpin);
+  rows.Combo(ids.nKind, &sample.m_cSampleKind, g_strAnimeSampleKind, 0);
+  rows.Button(ids.nChoose);
+  rows.Canvas(ids.nPreview, PreviewSide(), PreviewSide());
+  // A stored value outside the kind's range stays until the person edits it.
+  rows.RangeFrom(
+      ids.nKind, {ids.nNumber, ids.nStart}, {},
+      [](long long kind, int k) {
+        return k == 0 ? GraphicNumberRange(kind, g_Database.m_vBmpCharaExc.Size()) : SampleFrameRange(kind);
+      },
+      false);
+  rows.Step(
+      [&rows, ids] { rows.Enable(ids.nChoose, static_cast<int>(rows.ValueOf(ids.nKind)) != CHIP_GRAPHIC_SPECIAL); });
+  rows.OnButton(ids.nChoose, [&page, ids] {
+    ChooseGraphicInto(page.m_Rows, &page, ids.nNumber, ids.nKind, ids.nChoose);
+    page.UpdateCtrlState();
+  });
+}
+
+int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset) {
+  cPageEngine& rows = page.m_Rows;
+  cAnimePlayer& player = PreviewAnimePlayer();
+  int pattern = 0;
+  if (!player.m_vTable.empty()) {
+    pattern = player.GetPattern();
+    for (int i = 0; i < step; ++i) pattern = player.Step();
+  }
+  const int frame = static_cast<int>(rows.ValueOf(ids.nStart)) + pattern + offset;
+  auto* canvas = static_cast<cCtrlCanvas*>(rows.Find(ids.nPreview));
+  if (!canvas) return frame;
+  cEdChara chara;
+  chara.m_cGraphicSrc = static_cast<int8_t>(rows.ValueOf(ids.nKind));
+  chara.m_sGraphic = static_cast<int16_t>(rows.ValueOf(ids.nNumber));
+  chara.m_sGraphicShift = static_cast<int16_t>(frame);
+  DrawPreview(*canvas, [&chara](cBitmapDC& back) { DrawCharaChip(back, 0, 0, chara, 0); });
+  return frame;
+}
+
+cAnimePlayer& PreviewAnimePlayer() {
+  static cAnimePlayer player;
+  return player;
+}
+
+void SetPreviewAnime(const cDbAnime& anime) {
+  V<ANIMEFRAME> frames;
+  for (const cDbAnimePattern& step : anime.m_vPattern) {
+    frames.push_back(ANIMEFRAME{step.m_nFrame, step.m_nTime * kTicksPerTenth, 0});
+  }
+  frames.push_back(ANIMEFRAME{ANIME_LOOP, 0, 0});
+  V<V<ANIMEFRAME>> table;
+  table.push_back(frames);
+  PreviewAnimePlayer().SetAnimes(table);
+}
+
+cDisabledWindows::cDisabledWindows(cWndList* list) {
+  if (!list) return;
+  std::vector<HWND> windows;
+  for (cWnd* dialog : list->m_Dialogs) {
+    if (dialog && dialog->m_hWnd) windows.push_back(dialog->m_hWnd);
+  }
+  for (HWND* window : list->m_Windows) {
+    if (window && *window) windows.push_back(*window);
+  }
+  for (const cWndList::SHEETENTRY& sheet : list->m_Sheets) {
+    if (sheet.lpWindow && *sheet.lpWindow) windows.push_back(*sheet.lpWindow);
+  }
+  for (HWND window : windows) {
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    if (style & WS_DISABLED) continue;
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style | WS_DISABLED));
+    m_vDisabled.push_back(window);
+  }
+}
+
+cDisabledWindows::~cDisabledWindows() {
+  for (HWND window : m_vDisabled) {
+    if (!IsWindow(window)) continue;
+    const auto style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(style & ~WS_DISABLED));
+  }
+}
