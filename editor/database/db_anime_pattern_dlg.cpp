@@ -1,5 +1,6 @@
 #include "editor/database/db_anime_pattern_dlg.h"
 
+#include "editor/database/db_anime_draw.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/pages/run_dialog.h"
 #include "editor/services/chips.h"
@@ -8,9 +9,6 @@
 #include "resources/editor_database_ids.h"
 
 namespace {
-
-// The preview ticks 60 times a second; a display time counts tenths of a second.
-constexpr int kTicksPerTenth = 6;
 
 // The sample's start frame by its kind: a character's first 20 frames, a special bitmap's
 // 240; the other sheets have no frames.
@@ -121,11 +119,8 @@ int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int o
   const int frame = static_cast<int>(rows.ValueOf(ids.nStart)) + pattern + offset;
   auto* canvas = static_cast<cCtrlCanvas*>(rows.Find(ids.nPreview));
   if (!canvas) return frame;
-  cEdChara chara;
-  chara.m_cGraphicSrc = static_cast<int8_t>(rows.ValueOf(ids.nKind));
-  chara.m_sGraphic = static_cast<int16_t>(rows.ValueOf(ids.nNumber));
-  chara.m_sGraphicShift = static_cast<int16_t>(frame);
-  DrawPreview(*canvas, [&chara](cBitmapDC& back) { DrawCharaChip(back, 0, 0, chara, 0); });
+  const int kind = static_cast<int>(rows.ValueOf(ids.nKind)), number = static_cast<int>(rows.ValueOf(ids.nNumber));
+  DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, frame); });
   return frame;
 }
 
@@ -134,16 +129,7 @@ cAnimePlayer& PreviewAnimePlayer() {
   return player;
 }
 
-void SetPreviewAnime(const cDbAnime& anime) {
-  V<ANIMEFRAME> frames;
-  for (const cDbAnimePattern& step : anime.m_vPattern) {
-    frames.push_back(ANIMEFRAME{step.m_nFrame, step.m_nTime * kTicksPerTenth, 0});
-  }
-  frames.push_back(ANIMEFRAME{ANIME_LOOP, 0, 0});
-  V<V<ANIMEFRAME>> table;
-  table.push_back(frames);
-  PreviewAnimePlayer().SetAnimes(table);
-}
+void SetPreviewAnime(const cDbAnime& anime) { SetPreviewAnime(PreviewAnimePlayer(), anime); }
 
 cDisabledWindows::cDisabledWindows(cWndList* list) {
   if (!list) return;
