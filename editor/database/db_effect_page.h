@@ -9,22 +9,10 @@
 
 #include "editor/database/db_page.h"
 
-class cDbEffectPage final : public cDbPage<cDbEffect> {
+class cDbEffectPage final : public cDbFramesPage<cDbEffect, cDbEffectFrame> {
  public:
   cDbEffectPage(cDlg* parent, cWndList* list);
 
   // The frame list's line of a frame: "cell-time".
   static void FrameItemText(cStr* text, int index, cDbEffectFrame* frame);
-
-  // Over the current effect's frames, with no working copy of its own. Its clipboard stays
-  // while another effect becomes current, so frames copy from one into another.
-  cCtrlListItem<cDbEffectFrame> m_Frames;
-
- private:
-  void OnAttached() override;
-  void OnShown() override;
-  void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool OnPageCommand(WPARAM wParam, bool* changed) override;
-
-  cRecordListRow<cDbEffectFrame> m_FrameRow;
 };

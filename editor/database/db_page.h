@@ -152,3 +152,58 @@ class cDbPage : public cDbPageBase {
     DataToCtrl();
   }
 };
+
+// A page's frame list: its list box and buttons, and the dialog that edits one frame.
+struct sDbFrameIds {
+  WORD nList, nInsert, nEdit, nDelete, nDialog;
+};
+// The most frames a record holds.
+inline constexpr int kDbMaxFrames = 99;
+
+// A page whose records hold frames of their own (a sword type's swing, an effect's
+// animation): besides the frame, the frame list over the current record's frames, with no
+// working copy of its own, inserting before the chosen line (the end line too) and editing
+// in the frame's dialog, its keys and popup menu inserting and deleting. Every change of
+// the frames goes back into the working copy at once; another record shows its frames from
+// the first. The list's clipboard stays while another record becomes current, so frames
+// copy from one into another.
+template <class T, class F>
+class cDbFramesPage : public cDbPage<T> {
+ public:
+  cCtrlListItem<F> m_Frames;
+
+ protected:
+  cDbFramesPage(int index, V<T>& source, cDlg* parent, cWndList* list, const sDbFrameIds& ids,
+                typename LISTBIND<F>::TextProc text)
+      : cDbPage<T>(index, source, parent, list) {
+    m_Frames.bind.Set(ids.nList, nullptr, &this->m_Current.m_vFrame, nullptr, 1, text, 0, 1, kDbMaxFrames, 0, 1, 0);
+    sRecordListRow<F> frames;
+    frames.ids = {ids.nList, ids.nInsert, ids.nEdit, ids.nDelete, 0, 0};
+    frames.nDialog = ids.nDialog;
+    m_FrameRow.Bind(this->m_Rows, *this, m_Frames, std::move(frames));
+  }
+
+  void OnAttached() override {
+    cDbPage<T>::OnAttached();
+    m_Frames.SetAccelMenu(IDA_LIST1_EDITABLE, IDM_LIST1_EDITABLE_MENU, 1, 1);
+  }
+  void OnShown() override { m_Frames.SelectOnly(0, 0); }
+  void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    cDbPage<T>::OnMessage(message, wParam, lParam);
+    PopupOverList(*this, {&m_Frames}, message, wParam, lParam);
+  }
+  bool OnPageCommand(WPARAM wParam, bool* changed) override {
+    if (m_FrameRow.Command(wParam, changed)) {
+      // The frames are the current record's: it goes back into the working copy.
+      if (*changed) this->m_Row.StoreCurrent();
+      return true;
+    }
+    if (!cDbPage<T>::OnPageCommand(wParam, changed)) return false;
+    // Another record may have become current: its frames show from the first.
+    m_Frames.SelectOnly(0, 0);
+    return true;
+  }
+
+ private:
+  cRecordListRow<F> m_FrameRow;
+};

@@ -9,22 +9,10 @@
 
 #include "editor/database/db_page.h"
 
-class cDbSwordTypePage final : public cDbPage<cDbSwordType> {
+class cDbSwordTypePage final : public cDbFramesPage<cDbSwordType, cDbSwordFrame> {
  public:
   cDbSwordTypePage(cDlg* parent, cWndList* list);
 
   // The frame list's line of a frame: its direction, offset, size and time.
   static void FrameItemText(cStr* text, int index, cDbSwordFrame* frame);
-
-  // Over the current sword type's frames, with no working copy of its own. Its clipboard
-  // stays while another sword type becomes current, so frames copy from one into another.
-  cCtrlListItem<cDbSwordFrame> m_Frames;
-
- private:
-  void OnAttached() override;
-  void OnShown() override;
-  void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool OnPageCommand(WPARAM wParam, bool* changed) override;
-
-  cRecordListRow<cDbSwordFrame> m_FrameRow;
 };
