@@ -1,5 +1,6 @@
 #include "editor/database/db_anime_pattern_dlg.h"
 
+#include "data/global/globals.h"
 #include "editor/database/db_anime_draw.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/pages/run_dialog.h"
