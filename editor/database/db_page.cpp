@@ -42,7 +42,11 @@ void cDbPageBase::OnAttached() {
 
 void cDbPageBase::OnSetActive() {
   Reload();
+  // The controls show the record as they did when the page was left: what the rules put
+  // into them again on the way in is no edit of the person's.
+  m_bShowing = 1;
   cSheetPage::OnSetActive();
+  m_bShowing = 0;
 }
 
 void cDbPageBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -19,8 +19,12 @@ TEST_F(DbSheetTest, ApplyWithoutAnEditKeepsTheFilesAndCancelStoresNothing) {
   const Files before = ReadFiles();
   const cDatabase database = g_Database;
   Open();
-  // Every page shown once, nothing edited: the same bytes after Apply.
-  for (int tab = DBPAGE_COUNT - 1; tab >= 0; --tab) ASSERT_NE(nullptr, Tab(tab));
+  // Every page shown once, and again, nothing edited: "適用" stays off, and the same bytes
+  // after Apply.
+  for (int round = 0; round < 2; ++round) {
+    for (int tab = DBPAGE_COUNT - 1; tab >= 0; --tab) ASSERT_NE(nullptr, Tab(tab));
+  }
+  EXPECT_FALSE(ApplyEnabled()) << "a page shown again counted as an edit";
   Press(PSBTN_APPLYNOW);
   EXPECT_EQ(before, ReadFiles());
   EXPECT_TRUE(g_Database == database);
