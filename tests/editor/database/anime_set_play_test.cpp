@@ -14,6 +14,8 @@
 #include "editor/services/dialog_registry.h"
 #include "game/state/globals.h"
 #include "support/dialog_hands.h"
+#include "testbed/draw/draw_scenes.h"
+#include "testbed/play/draw_stage.h"
 #include "testbed/play/play_fixture.h"
 
 namespace anime_set_play_test {
@@ -21,7 +23,7 @@ namespace {
 
 using db_sheet_fixture::DbSheetTest;
 
-constexpr int kFrames = 72;
+constexpr int kFrames = 48;
 // The standing motion before the edit: three tenths on frame +0, one tenth on frame +2.
 const std::vector<std::pair<int, int>> kOld = {{0, 3}, {2, 1}};
 
@@ -42,9 +44,11 @@ std::vector<int> Loop(const std::vector<std::pair<int, int>>& steps, int from, i
   return pictures;
 }
 
-// One played frame: the character's picture and the state digest.
+// A play: per frame the character's picture, the checksum of the frame drawn and the
+// state digest.
 struct Played {
   std::vector<int> pictures;
+  std::vector<std::string> frames;
   std::vector<uint64_t> digests;
 };
 
@@ -66,25 +70,29 @@ class AnimeSetPlay : public DbSheetTest {
     DbSheetTest::TearDown();
   }
 
-  // A character of the set stands on a floor; the frames it shows, one a game frame.
+  // The drawn fixture stage, its character given the set, played headless.
   static Played Play(int set) {
-    ProjectGuard guard;
-    StageBuilder sb(20, 15, 2);
-    sb.Player(1, 12);
-    sb.Floor(13, 0, 19);
-    sb.Chara(10, 12).m_sAnimeSet = static_cast<int16_t>(set);
-    sb.Install();
-    PlayDriver driver;
-    driver.Start();
+    static const drawscene::Mode mode{false, 32, "DD32"};
+    DrawStage stage(mode);
     Played played;
+    if (!stage.Ok()) {
+      ADD_FAILURE() << "the drawing layer did not start";
+      return played;
+    }
+    stage.Start([set](StageBuilder& sb) {
+      // The fixture's one character, at (8, 12).
+      sb.Stage().m_vChara.At(sb.Stage().CellIndex(8, 12)).m_sAnimeSet = static_cast<int16_t>(set);
+    });
     if (g_lPlayChara.size() != 1u) {
       ADD_FAILURE() << "the character is not in play";
       return played;
     }
     cChara& chara = g_lPlayChara.front();
     for (int frame = 0; frame < kFrames; ++frame) {
-      driver.Run(1, nullptr, &played.digests);
+      stage.Driver().Run(1, nullptr, &played.digests);
       played.pictures.push_back(chara.GetCurrentPattern(1));
+      const std::vector<std::uint8_t> raw = drawscene::BackBufferBytes();
+      played.frames.push_back(drawscene::Checksum(raw.data(), raw.size()));
     }
     return played;
   }
@@ -112,11 +120,13 @@ TEST_F(AnimeSetPlay, TheStandingMotionPlaysWithTheTimesGivenOnThePage) {
     standing.push_back(Step(2, 1));
     const Played before = Play(set);
     // The ticks the character was drawn before the first played frame (the stage's start).
+    const int oldTicks = 24;
     int start = 0;
-    while (start < 24 && before.pictures != Loop(kOld, start)) ++start;
-    ASSERT_LT(start, 24) << "the play before the edit shows the steps as stored";
+    while (start < oldTicks && before.pictures != Loop(kOld, start)) ++start;
+    ASSERT_LT(start, oldTicks) << "the play before the edit shows the steps as stored";
 
-    // The set chosen, its standing motion edited: the first step's time typed, OK; Apply.
+    // The set chosen, its standing motion edited: the first step's time typed, OK; Apply,
+    // then the window closed by Cancel.
     Open();
     ASSERT_NE(nullptr, Tab(DBPAGE_ANIME_SET));
     Select(IDC_DB_ANIME_SET_LIST, set);
@@ -128,16 +138,26 @@ TEST_F(AnimeSetPlay, TheStandingMotionPlaysWithTheTimesGivenOnThePage) {
       UiModalPress(d, 1000);
     };
     Click(IDC_DB_SET_EDIT);
-    Press(PSBTN_OK);
+    Press(PSBTN_APPLYNOW);
+    Press(PSBTN_CANCEL);
     ASSERT_EQ(sheet, nullptr);
 
     // The files written are what the game reads.
     g_Database = cDatabase();
     ASSERT_EQ(1, g_Database.Load());
     const Played after = Play(set);
-    EXPECT_EQ(after.pictures, Loop(c.after, start));
-    // The plays differ only in the picture.
+    const std::vector<int> expected = Loop(c.after, start);
+    EXPECT_EQ(after.pictures, expected);
+    // The plays differ only in the picture: the frames drawn differ exactly where it does.
     EXPECT_EQ(after.digests, before.digests);
+    ASSERT_EQ(after.frames.size(), before.frames.size());
+    std::vector<int> differ, moved;
+    for (size_t frame = 0; frame < before.frames.size(); ++frame) {
+      if (after.frames[frame] != before.frames[frame]) differ.push_back(static_cast<int>(frame));
+      if (expected[frame] != before.pictures[frame]) moved.push_back(static_cast<int>(frame));
+    }
+    EXPECT_EQ(differ, moved);
+    EXPECT_FALSE(moved.empty());
   }
 }
 
