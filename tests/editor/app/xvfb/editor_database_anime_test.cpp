@@ -104,6 +104,10 @@ class EditorDatabaseAnime : public EditorOnDisplay {
     const auto [okX, okY] = in(126 + 25, 144 + 7);
     xtest::Click(display_, okX, okY);
     ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(patternTitle); })) << "OK did not close the pattern dialog";
+    // A click on an empty spot of the page (below its rows, right of its buttons) makes sure
+    // the window is the active one again: the preview plays only while the editor is active,
+    // and on a busy machine the activation can pass elsewhere while the dialog goes.
+    xtest::Click(display_, X(300), Y(243));
 
     // The preview takes turns between the two frames: a picture, another, and the first again.
     ASSERT_TRUE(xtest::WaitForShot(display_, shot, 20000, drawn)) << "the preview drew no sample";
