@@ -9,9 +9,6 @@
 
 namespace {
 
-// The pattern dialog, whose template is the animation page's: it edits one animation's
-// steps, here a motion's.
-constexpr WORD kPatternDialog = 221;
 // The motions that fly: the preview shifts their frames by the flight offset.
 constexpr int kFirstFlyingMotion = 2;
 // The frames of a character sheet and of a special bitmap.
@@ -127,7 +124,7 @@ void cDbAnimeSetPage::EditMotion(bool* changed) {
   motion.m_sSampleFrame = first.m_sSampleFrame;
   sEditContext context;
   context.lpRecord = &motion;
-  if (m_Motions.EditCurrent(kPatternDialog, &context, nullptr, 0, 1, nullptr) <= 0) return;
+  if (m_Motions.EditCurrent(IDD_DB_ANIME_PATTERN, &context, nullptr, 0, 1, nullptr) <= 0) return;
   // The motion's line shows its new count; the set goes back into the working copy.
   if (m_Row.StoreCurrent()) *changed = true;
 }
