@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
   bAppActive = 1;
   // The first second takes the windows' first maps and paints; the second is the rest.
   const DWORD main = GetCurrentThreadId();
-  for (const char* phase : {"the first second after the start", "at rest"}) {
+  // The main thread's processor time and the wall time of one second of the editor's loop.
+  const auto runOneSecond = [main](double& cpu, double& wall) {
     std::thread stop([main] {
       std::this_thread::sleep_for(std::chrono::seconds(1));
       PostThreadMessageA(main, WM_QUIT, 0, 0);
@@ -147,9 +148,13 @@ int main(int argc, char** argv) {
     const double c0 = bench::ThreadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     RunEditorLoop();
-    const double cpu = bench::ThreadCpuMs() - c0;
-    const double wall = Ms(std::chrono::steady_clock::now() - t0);
+    cpu = bench::ThreadCpuMs() - c0;
+    wall = Ms(std::chrono::steady_clock::now() - t0);
     stop.join();
+  };
+  for (const char* phase : {"the first second after the start", "at rest"}) {
+    double cpu = 0, wall = 0;
+    runOneSecond(cpu, wall);
     std::printf("message loop, %s (%s): %.1f ms of the main thread's processor time over %.0f ms\n", phase,
                 onScreen ? "SDL windows" : "headless", cpu, wall);
   }
@@ -159,16 +164,8 @@ int main(int argc, char** argv) {
     SendMessageA(stage->m_hWnd, WM_COMMAND, IDM_DATABASE, 0);
     if (stage->m_lpDbSheet && stage->m_lpDbSheet->m_hSheet) {
       SendMessageA(stage->m_lpDbSheet->m_hSheet, PSM_SETCURSEL, DBPAGE_ANIME, 0);
-      std::thread stop([main] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        PostThreadMessageA(main, WM_QUIT, 0, 0);
-      });
-      const double c0 = bench::ThreadCpuMs();
-      const auto t0 = std::chrono::steady_clock::now();
-      RunEditorLoop();
-      const double cpu = bench::ThreadCpuMs() - c0;
-      const double wall = Ms(std::chrono::steady_clock::now() - t0);
-      stop.join();
+      double cpu = 0, wall = 0;
+      runOneSecond(cpu, wall);
       std::printf(
           "message loop, the animations' preview playing (%s): %.1f ms of the main thread's processor time "
           "over %.0f ms (aim <= 5 %%)\n",
