@@ -10,6 +10,8 @@
 #include "editor/pages/browse_row.h"
 #include "editor/pages/page_base.h"
 #include "editor/pages/record_list_row.h"
+#include "editor/pages/run_dialog.h"
+#include "editor/services/dialog_registry.h"
 #include "resources/controls_ids.h"
 #include "resources/editor_database_ids.h"
 
@@ -207,3 +209,18 @@ class cDbFramesPage : public cDbPage<T> {
  private:
   cRecordListRow<F> m_FrameRow;
 };
+
+// Registers a frame's dialog Dlg in the dialog registry, through which a frames page's list
+// opens it on its current frame of kind F (the handed-on object is that list, which the
+// dialog opens centred on when it is handed on).
+template <class Dlg, class F>
+void RegisterFrameDialog(WORD dialogId) {
+  DialogRegistry().Register(dialogId, [dialogId](const sListDialogRequest& request) {
+    const sEditContext* context = request.lpContext;
+    if (!context || !context->lpRecord) return 0;
+    cCtrl* anchor = nullptr;
+    if (request.lpHandedOn) anchor = static_cast<cCtrlList<F>*>(request.lpHandedOn);
+    return RunNewDialog<Dlg>(dialogId, request.lpParent, request.lpWndList, static_cast<F*>(context->lpRecord), anchor,
+                             request.bHandedOn);
+  });
+}

@@ -1,8 +1,6 @@
 #include "editor/database/db_sword_frame_dlg.h"
 
-#include "controls/list.h"
-#include "editor/pages/run_dialog.h"
-#include "editor/services/dialog_registry.h"
+#include "editor/database/db_page.h"
 #include "resources/editor_database_ids.h"
 
 namespace {
@@ -31,13 +29,4 @@ cDbSwordFrameDlg::cDbSwordFrameDlg(WORD dialogId, cDlg* parent, cWndList* list, 
 
 const char* SwordDirName(int dir) { return dir >= 0 && dir < kSwordDirs ? g_strAttackDir[dir].c_str() : ""; }
 
-void RegisterSwordFrameDialog() {
-  DialogRegistry().Register(IDD_DB_SWORD_FRAME, [](const sListDialogRequest& request) {
-    const sEditContext* context = request.lpContext;
-    if (!context || !context->lpRecord) return 0;
-    cCtrl* anchor = nullptr;
-    if (request.lpHandedOn) anchor = static_cast<cCtrlList<cDbSwordFrame>*>(request.lpHandedOn);
-    return RunNewDialog<cDbSwordFrameDlg>(IDD_DB_SWORD_FRAME, request.lpParent, request.lpWndList,
-                                          static_cast<cDbSwordFrame*>(context->lpRecord), anchor, request.bHandedOn);
-  });
-}
+void RegisterSwordFrameDialog() { RegisterFrameDialog<cDbSwordFrameDlg, cDbSwordFrame>(IDD_DB_SWORD_FRAME); }
