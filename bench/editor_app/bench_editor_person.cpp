@@ -273,14 +273,6 @@ double WholeProcessCpuMs(pid_t pid) {
   return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The machine's load average over the last minute.
-double LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  double load = -1;
-  in >> load;
-  return load;
-}
-
 struct sRound {
   double startToShown = -1, startLoad = -1;
   double f5ToFrame = -1, f5Load = -1;
@@ -433,7 +425,7 @@ int main(int argc, char** argv) {
       ed.drawnSpot = seen;
     } else {
       round.startToShown = NowMs() - t0;
-      round.startLoad = LoadAverage();
+      round.startLoad = bench::LoadAverage();
       round.startCpu = ProcessCpuMs(editor);
     }
     if (perfPart == "start") stopPerf();
@@ -482,7 +474,7 @@ int main(int argc, char** argv) {
     }
     round.wheelMs = bench::Median(perStep);
     round.wheelProcessMs = bench::Median(perStepProcess);
-    round.wheelLoad = LoadAverage();
+    round.wheelLoad = bench::LoadAverage();
 
     // Pointer moves of one dot inside one cell.
     if (perfOut && perfPart == "moves") startPerf(editor, true);
@@ -537,7 +529,7 @@ int main(int argc, char** argv) {
     stopPerf();
     if (played) {
       round.f5ToFrame = f1 - f0;
-      round.f5Load = LoadAverage();
+      round.f5Load = bench::LoadAverage();
       round.f5EditorCpu = ProcessCpuMs(editor) - editorCpu0;
       double whole = 0, living = 0;
       for (pid_t child : bench::ChildrenOf(editor)) {

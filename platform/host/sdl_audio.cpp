@@ -61,8 +61,11 @@ bool SdlAudioOpen() {
   if (!g_Device || (g_Spec.channels != 1 && g_Spec.channels != 2)) {
     if (g_Device) SDL_CloseAudioDevice(g_Device);
     g_Device = 0;
-    if (g_bInitedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_bInitedSubsystem = false;
+    g_Spec = SDL_AudioSpec{};
+    // The subsystem stays up until SdlAudioClose (or the program's end): quitting it
+    // waits for the driver's device watch, which ALSA runs in steps of a tenth of a
+    // second, so that on a machine without a device the start would stand still that
+    // long only to go on silent. A later SdlAudioOpen tries the device again.
     return false;
   }
   qm_audio::AudioSetFormat(g_Spec.freq, g_Spec.channels);
@@ -72,12 +75,13 @@ bool SdlAudioOpen() {
 }
 
 void SdlAudioClose() {
-  if (!g_Device) return;
-  SDL_DelEventWatch(WatchFocus, nullptr);
-  SDL_CloseAudioDevice(g_Device);  // waits for the callback to return
-  g_Device = 0;
-  g_Spec = SDL_AudioSpec{};
-  qm_audio::AudioSetAppActive(true);
+  if (g_Device) {
+    SDL_DelEventWatch(WatchFocus, nullptr);
+    SDL_CloseAudioDevice(g_Device);  // waits for the callback to return
+    g_Device = 0;
+    g_Spec = SDL_AudioSpec{};
+    qm_audio::AudioSetAppActive(true);
+  }
   if (g_bInitedSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_bInitedSubsystem = false;
 }

@@ -5,8 +5,11 @@
 #pragma once
 
 // Opens the default device and starts it; false (the null output stays) when no device
-// opens. SDL's audio subsystem is initialised here when the program has not done it.
+// opens. SDL's audio subsystem is initialised here when the program has not done it, and
+// stays up after a device that did not open, so that another call tries again.
 bool SdlAudioOpen();
+// Closes the device, and quits the audio subsystem when SdlAudioOpen started it (also
+// after a device that did not open).
 void SdlAudioClose();
 // The device's rate and sample format as opened (for the report); 0 / "" when closed.
 int SdlAudioRate();
