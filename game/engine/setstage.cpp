@@ -70,6 +70,8 @@ cEdChara* HeroEntry(cStage& st) {
 
 void cScenePlay::SetStage(int restart, int music) {
   WriteECf("In SetStage");
+  // The figures placed here share the motion tables of their animation sets.
+  const cCharaBase::cMotionShare motions;
   ClearPlayObjects();
   TakeStageCells(restart);
   SeedStageRandom();

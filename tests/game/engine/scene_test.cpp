@@ -162,6 +162,61 @@ TEST_F(EngineTest, ABadForceJoinsGroupZero) {
   EXPECT_EQ(Scene().m_CharaGroups[0].size(), 2u);  // the player and the chara
 }
 
+// The placed figures of one animation set share its motion table, made as the set gives
+// it; a figure whose table or set changes in play changes no other figure.
+TEST_F(EngineTest, FiguresOfAnAnimationSetShareItsMotionTable) {
+  V<cDbAnimeSet> saved = g_Database.m_vAnimeSet;
+  g_Database.m_vAnimeSet.resize(3);
+  for (int n = 1; n <= 2; ++n) {
+    cDbAnimeSet& set = g_Database.m_vAnimeSet[static_cast<size_t>(n)];
+    set.m_vMotion.resize(2);
+    for (int m = 0; m < 2; ++m) {
+      set.m_vMotion[static_cast<size_t>(m)].m_vPattern.resize(2);
+      for (int k = 0; k < 2; ++k) {
+        cDbAnimePattern& p = set.m_vMotion[static_cast<size_t>(m)].m_vPattern[static_cast<size_t>(k)];
+        p.m_nFrame = n * 100 + m * 10 + k;
+        p.m_nTime = k + 1;
+      }
+    }
+  }
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1).m_sAnimeSet = 1;
+  for (int x = 4; x <= 6; ++x) sb.Chara(x, 5).m_sAnimeSet = 1;
+  sb.Chara(8, 5).m_sAnimeSet = 2;
+  Start(sb);
+  ASSERT_EQ(g_lPlayChara.size(), 4u);
+  std::vector<cChara*> charas;
+  for (cChara& c : g_lPlayChara) charas.push_back(&c);
+  const cAnimeTable& first = charas[0]->m_Anime.m_vTable;
+  EXPECT_TRUE(first.SharesWith(Hero().m_Anime.m_vTable));
+  EXPECT_TRUE(first.SharesWith(charas[1]->m_Anime.m_vTable));
+  EXPECT_TRUE(first.SharesWith(charas[2]->m_Anime.m_vTable));
+  EXPECT_FALSE(first.SharesWith(charas[3]->m_Anime.m_vTable));
+  // As the set gives it: each motion's patterns with their times in ticks, then a loop.
+  auto frames = [](const cAnimeTable& t) {
+    std::vector<int> out;
+    for (const V<ANIMEFRAME>& anime : t) {
+      for (const ANIMEFRAME& f : anime) {
+        out.push_back(f.nPattern);
+        out.push_back(f.nTime);
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(frames(first), (std::vector<int>{100, 6, 101, 12, ANIME_LOOP, 0, 110, 6, 111, 12, ANIME_LOOP, 0}));
+  EXPECT_EQ(frames(charas[3]->m_Anime.m_vTable),
+            (std::vector<int>{200, 6, 201, 12, ANIME_LOOP, 0, 210, 6, 211, 12, ANIME_LOOP, 0}));
+  // One figure's frame changed, another's set changed: the rest play on as before.
+  charas[0]->m_Anime.m_vTable[0][0].nPattern = 999;
+  charas[1]->SetAnimeSet(2, 1);
+  EXPECT_EQ(frames(charas[1]->m_Anime.m_vTable), frames(charas[3]->m_Anime.m_vTable));
+  EXPECT_TRUE(charas[2]->m_Anime.m_vTable.SharesWith(Hero().m_Anime.m_vTable));
+  EXPECT_EQ(frames(charas[2]->m_Anime.m_vTable),
+            (std::vector<int>{100, 6, 101, 12, ANIME_LOOP, 0, 110, 6, 111, 12, ANIME_LOOP, 0}));
+  EXPECT_EQ(charas[0]->m_Anime.m_vTable[0][0].nPattern, 999);
+  g_Database.m_vAnimeSet = saved;
+}
+
 TEST_F(EngineTest, SummonedBlocks) {
   StageBuilder sb(20, 15, 1);
   sb.Player(1, 1);
