@@ -162,6 +162,45 @@ TEST_F(EngineTest, ABadForceJoinsGroupZero) {
   EXPECT_EQ(Scene().m_CharaGroups[0].size(), 2u);  // the player and the chara
 }
 
+// The grid's cells are the stage's blocks, each at its own place: cells that share a
+// value are made from one play cell (without the inheritance flags, which play never
+// reads), and none takes another's position or attributes.
+TEST_F(EngineTest, TheBlockGridHoldsEachStageBlockAtItsPlace) {
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1);
+  cEdBlock floor;
+  floor.m_sGraphic = 1;
+  floor.m_cBlockType = 1;
+  floor.m_cIneffSide = -1;
+  floor.m_bbInherit = V<int8_t>(cEdBlock::kGroups, 1);
+  cEdBlock spikes = floor;
+  spikes.m_sGraphic = 7;
+  spikes.m_cBlockType = 2;
+  spikes.m_cIneffSide = 1;
+  cStage& st = sb.Stage();
+  // Runs of shared values, and a cell written through a reference (a value of its own).
+  for (int x = 0; x < 20; ++x) st.m_vBlock.Set(static_cast<size_t>(st.CellIndex(x, 14)), x % 3 == 2 ? spikes : floor);
+  sb.Block(4, 10).m_sGraphic = 5;
+  Start(sb);
+  auto expectCell = [&](int x, int y, const cEdBlock& want) {
+    const int index = Scene().CellIndex(x + GRID_MARGIN_CELLS, y + GRID_MARGIN_CELLS);
+    const cBlockType& cell = Scene().Cell(index);
+    EXPECT_EQ(cell.m_Block.m_sGraphic, want.m_sGraphic) << x << "," << y;
+    EXPECT_EQ(cell.m_Block.m_cBlockType, want.m_cBlockType) << x << "," << y;
+    EXPECT_EQ(cell.m_Block.m_sCellX, x);
+    EXPECT_EQ(cell.m_Block.m_sCellY, y);
+    EXPECT_TRUE(cell.m_Block.m_bbInherit.empty()) << x << "," << y;
+    for (int force = 0; force < 3; ++force)
+      EXPECT_EQ(Scene().GridAttr(index, force), Scene().Cell(index).GetAttr(force)) << x << "," << y << " " << force;
+  };
+  for (int x = 0; x < 20; ++x) expectCell(x, 14, x % 3 == 2 ? spikes : floor);
+  cEdBlock own;
+  own.m_sGraphic = 5;
+  own.m_cBlockType = 1;
+  expectCell(4, 10, own);
+  EXPECT_EQ(Scene().Cell(Scene().CellIndex(5 + GRID_MARGIN_CELLS, 10 + GRID_MARGIN_CELLS)).m_Block.m_sGraphic, 0);
+}
+
 // The placed figures of one animation set share its motion table, made as the set gives
 // it; a figure whose table or set changes in play changes no other figure.
 TEST_F(EngineTest, FiguresOfAnAnimationSetShareItsMotionTable) {
