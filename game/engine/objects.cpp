@@ -140,7 +140,7 @@ void cChara::Init(int id, const cEdChara& entry, const cItem* item, double x, do
   SetScale(m_nScale, 1);
   m_bActive = 0;
   m_nIconCount = 0;
-  m_Item = item != nullptr ? *item : cItem();
+  m_Item.Take(item);
   m_bRangeSkipX = m_Entry.m_cActArea == 2 || m_Entry.m_cActArea == 3;
   m_bRangeSkipY = m_Entry.m_cActArea == 1 || m_Entry.m_cActArea == 3;
   m_bWasActive = 0;

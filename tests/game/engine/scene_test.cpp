@@ -37,7 +37,8 @@ TEST_F(EngineTest, HeldItemsTravelWithTheirChara) {
     e.m_nHeldItem = held ? 1 : -1;
     Start(sb);
     ASSERT_EQ(g_lPlayChara.size(), 1u);
-    EXPECT_EQ(g_lPlayChara.front().m_Item.m_bHeld, held) << held;
+    const cItem* carried = g_lPlayChara.front().m_Item.Get();
+    EXPECT_EQ(carried != nullptr && carried->m_bHeld == 1, held == 1) << held;
     EXPECT_EQ(g_lPlayItem.size(), held ? 1u : 2u) << held;
   }
 }
@@ -48,7 +49,7 @@ TEST_F(EngineTest, AHeldItemIndexBeyondThePlacedItemsIsIgnored) {
   sb.Chara(5, 5).m_nHeldItem = 7;
   Start(sb);
   ASSERT_EQ(g_lPlayChara.size(), 1u);
-  EXPECT_EQ(g_lPlayChara.front().m_Item.m_bHeld, 0);
+  EXPECT_EQ(g_lPlayChara.front().m_Item.Get(), nullptr);
 }
 
 TEST_F(EngineTest, ShotCheckSchedule) {
