@@ -213,7 +213,18 @@ class cCellLayer {
       scratch = m_vEntry[k].node->value;
     }
     if (!scratch.Read(fp)) return 0;
+    // A file lists a layer's cells in order, and runs of them mostly hold one value: a
+    // new cell whose value is that of the cell read before goes to its entry without a
+    // look-up.
+    const uint32_t last = m_nLastRead;
+    if (k == 0 && last != 0 && last < m_vEntry.size() && m_vEntry[last].bIndexed &&
+        SameCellValue(m_vEntry[last].node->value, scratch)) {
+      Note(i);
+      MoveCell(i, last);
+      return 1;
+    }
     Set(i, scratch);
+    m_nLastRead = m_vSlot[i];
     return 1;
   }
 
@@ -292,6 +303,7 @@ class cCellLayer {
     m_NodeEntry.swap(other.m_NodeEntry);
     std::swap(m_bBlankChanged, other.m_bBlankChanged);
     std::swap(m_nGridShift, other.m_nGridShift);
+    std::swap(m_nLastRead, other.m_nLastRead);
     m_vRunGen.swap(other.m_vRunGen);
     std::swap(m_nNoteToken, other.m_nNoteToken);
     std::swap(m_nClearGen, other.m_nClearGen);
@@ -584,6 +596,7 @@ class cCellLayer {
   std::unordered_map<const sNode*, uint32_t> m_NodeEntry;  // value object -> its entry here
   bool m_bBlankChanged = false;                            // the blank no longer equals a new cell
   int m_nGridShift = -1;                                   // the grid's pitch shift; negative: not known
+  uint32_t m_nLastRead = 0;                                // the entry of the last cell ReadCell stored; 0: none
 
   std::vector<uint64_t> m_vRunGen;  // per run: the stamp of its last write
   uint64_t m_nWriteGen = 0;         // the stamp of writes from now on

@@ -86,13 +86,14 @@ void cHero::DrawSight(DDSURFACEDATA* dst) {
 }
 
 void cChara::DrawCarriedItem(DDSURFACEDATA* dst) {
-  if (m_Item.m_Entry.m_sGraphic == 0 || !IsOnScreen()) return;
-  if (m_Entry.m_bTransparent || m_Item.m_Entry.m_bTransparent) return;
+  const cItem* item = m_Item.Get();
+  if (item == nullptr || item->m_Entry.m_sGraphic == 0 || !IsOnScreen()) return;
+  if (m_Entry.m_bTransparent || item->m_Entry.m_bTransparent) return;
   ++m_nIconCount;
   if (m_nIconCount >= 64 && dst != nullptr) {
-    const cEdItem& e = m_Item.m_Entry;
-    DrawCharaPicture(dst, m_State.nScrL + m_State.nPicW / 2 - m_Item.m_State.nPicW / 4,
-                     m_State.nScrT - m_Item.m_State.nPicH / 2, e.m_cGraphicSrc, e.m_sGraphic, e.m_sFrame);
+    const cEdItem& e = item->m_Entry;
+    DrawCharaPicture(dst, m_State.nScrL + m_State.nPicW / 2 - item->m_State.nPicW / 4,
+                     m_State.nScrT - item->m_State.nPicH / 2, e.m_cGraphicSrc, e.m_sGraphic, e.m_sFrame);
   }
   if (m_nIconCount >= 96) m_nIconCount = 0;
 }

@@ -21,6 +21,16 @@ bool cBlockType::AppearsNow() { return Scene().CheckObjConditions(*this); }
 namespace {
 const ANIMEFRAME kItemAnime[] = {{0, 15, 1}, {1, 15, 1}, {ANIME_LOOP, 0, 1}};
 const ANIMEFRAME* const kItemTable[] = {kItemAnime, nullptr};
+
+// Every item plays the same table: one list, made once, that they share.
+const cAnimeTable& ItemAnimes() {
+  static const cAnimeTable s_Table = [] {
+    cAnimePlayer made;
+    made.SetTable(kItemTable);
+    return made.m_vTable;
+  }();
+  return s_Table;
+}
 }  // namespace
 
 void cItem::Init(int id, const cEdItem& entry, int held) {
@@ -29,7 +39,9 @@ void cItem::Init(int id, const cEdItem& entry, int held) {
   if (m_Entry.m_cGiant == 0) m_Entry.m_cGiant = 1;
   const cStage& st = cScenePlay::Stage();
   const int w = st.m_nItemChara[0], h = st.m_nItemChara[1];
-  Setup(id, 0, 0, 0, entry.m_sGraphic, kItemTable, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0, 1, 0);
+  Setup(id, 0, 0, 0, entry.m_sGraphic, nullptr, 0, 16 - (w >> 1), 16 - (h >> 1), w, h, 32, 32, 0, 1, 0);
+  m_Anime.SetAnimes(ItemAnimes());
+  m_Anime.Set(0, TRUE);
   m_bScrollSync = 0;
   m_bHeld = held;
   if (held) {
@@ -128,7 +140,7 @@ void cChara::Init(int id, const cEdChara& entry, const cItem* item, double x, do
   SetScale(m_nScale, 1);
   m_bActive = 0;
   m_nIconCount = 0;
-  m_Item = item != nullptr ? *item : cItem();
+  m_Item.Take(item);
   m_bRangeSkipX = m_Entry.m_cActArea == 2 || m_Entry.m_cActArea == 3;
   m_bRangeSkipY = m_Entry.m_cActArea == 1 || m_Entry.m_cActArea == 3;
   m_bWasActive = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "data/palette/edblock.h"
@@ -22,11 +23,30 @@ class cItem : public cObj {
   void Draw(DDSURFACEDATA* dst, int hold);
 };
 
+// The item a stage chara carries. Most charas carry none, so the item is kept apart and
+// made only for a chara given one; copies of the chara carry copies of it.
+class cHeldItem {
+ public:
+  cHeldItem() = default;
+  cHeldItem(const cHeldItem& src) : m_lpItem(src.m_lpItem ? std::make_unique<cItem>(*src.m_lpItem) : nullptr) {}
+  cHeldItem& operator=(const cHeldItem& src) {
+    if (this != &src) m_lpItem = src.m_lpItem ? std::make_unique<cItem>(*src.m_lpItem) : nullptr;
+    return *this;
+  }
+  // The item carried; null: none.
+  cItem* Get() const { return m_lpItem.get(); }
+  // Carries a copy of item (null: none any more).
+  void Take(const cItem* item) { m_lpItem = item != nullptr ? std::make_unique<cItem>(*item) : nullptr; }
+
+ private:
+  std::unique_ptr<cItem> m_lpItem;
+};
+
 class cChara final : public cCharaBase {
  public:
   int m_bInRange = 0;
   int m_bActive = 0;
-  cItem m_Item;
+  cHeldItem m_Item;
   int m_nIconCount = 0;
   int m_bRangeSkipX = 0, m_bRangeSkipY = 0;
   int m_bWasActive = 0;
@@ -38,7 +58,7 @@ class cChara final : public cCharaBase {
   void ScaleHitBoxes(int s) override;
   void UpdateHitRectX() override;
   void UpdateHitRectY() override;
-  cItem* GetItem() override { return &m_Item; }
+  cItem* GetItem() override { return m_Item.Get(); }
   int LimitX() override { return ClampX(2); }
   int LimitY() override { return ClampY(2); }
   int MoveX() override;

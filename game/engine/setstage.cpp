@@ -70,6 +70,8 @@ cEdChara* HeroEntry(cStage& st) {
 
 void cScenePlay::SetStage(int restart, int music) {
   WriteECf("In SetStage");
+  // The figures placed here share the motion tables of their animation sets.
+  const cCharaBase::cMotionShare motions;
   ClearPlayObjects();
   TakeStageCells(restart);
   SeedStageRandom();
@@ -215,6 +217,12 @@ bool cScenePlay::BuildBlockGrid() {
   none.m_Block.m_bNoSummon = 0;
   none.m_Block.m_bbInherit = V<int8_t>();
   const sCellAttr noneAttr = none.Packed();
+  // The stage's cells share their values (data/stage/cell_layer.h): each value read is
+  // made into a play cell once, without its inheritance flags either, and the cells that
+  // share it are copies of that one with their own position.
+  const cEdBlock* madeFrom = nullptr;
+  cBlockType made;
+  sCellAttr madeAttr = noneAttr;
   const int pitch = m_ScrollX.m_nPitch, rows = st.m_nHeight + 2 * GRID_MARGIN_CELLS;
   try {
     g_vBlockGrid.clear();
@@ -233,8 +241,16 @@ bool cScenePlay::BuildBlockGrid() {
             blk = &st.m_vBlock[static_cast<size_t>(src)];
         }
         if (blk != nullptr) {
-          g_vBlockGrid.emplace_back(*blk);
-          g_vBlockAttr.push_back(g_vBlockGrid.back().Packed());
+          if (blk != madeFrom) {
+            made.m_Block = *blk;
+            made.m_Block.m_bbInherit = V<int8_t>();
+            madeAttr = made.Packed();
+            madeFrom = blk;
+          }
+          cBlockType& cell = g_vBlockGrid.emplace_back(made);
+          cell.m_Block.m_sCellX = blk->m_sCellX;
+          cell.m_Block.m_sCellY = blk->m_sCellY;
+          g_vBlockAttr.push_back(madeAttr);
         } else {
           g_vBlockGrid.push_back(none);
           g_vBlockAttr.push_back(noneAttr);

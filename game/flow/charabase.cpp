@@ -199,13 +199,31 @@ void cCharaBase::PlaceAtCell(int cx, int cy) {
   PlaceAtCellY(cy);
 }
 
+namespace {
+thread_local cCharaBase::cMotionShare* t_lpMotionShare = nullptr;
+}  // namespace
+
+cCharaBase::cMotionShare::cMotionShare() : m_lpPrev(t_lpMotionShare) { t_lpMotionShare = this; }
+
+cCharaBase::cMotionShare::~cMotionShare() { t_lpMotionShare = m_lpPrev; }
+
 void cCharaBase::SetAnimeSet(int n, int force) {
   if (!force && n == m_Entry.m_sAnimeSet) return;
   m_Entry.m_sAnimeSet = static_cast<int16_t>(n);
   V<cDbAnimeSet>& sets = g_Database.m_vAnimeSet;
   if (sets.empty()) return;  // no database: no motions
   const cDbAnimeSet& set = sets.At(n);
-  // Each table is made at its size and moved in: a stage's start makes one per character.
+  m_Anime.m_nAnime = 0;
+  m_Anime.m_nFrame = 0;
+  // A set's table made before in this set-up is shared (a bad number, whose set is a
+  // scratch one, is not).
+  cMotionShare* share = n >= 0 && n < sets.Size() ? t_lpMotionShare : nullptr;
+  if (share != nullptr) {
+    if (auto made = share->m_Tables.find(n); made != share->m_Tables.end()) {
+      m_Anime.m_vTable = made->second;
+      return;
+    }
+  }
   m_Anime.m_vTable.clear();
   m_Anime.m_vTable.reserve(set.m_vMotion.size());
   for (const cDbAnime& motion : set.m_vMotion) {
@@ -215,8 +233,7 @@ void cCharaBase::SetAnimeSet(int n, int force) {
     frames.push_back({ANIME_LOOP, 0, 1});
     m_Anime.m_vTable.push_back(std::move(frames));
   }
-  m_Anime.m_nAnime = 0;
-  m_Anime.m_nFrame = 0;
+  if (share != nullptr) share->m_Tables.emplace(n, m_Anime.m_vTable);
 }
 
 void cCharaBase::SetCentreX(int x) {

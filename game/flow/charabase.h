@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 
 #include "data/palette/edchara.h"
 #include "game/engine/hitrect.h"
@@ -89,6 +90,22 @@ class cCharaBase : public cObj {
   // figures chosen by their entries (the block charas of the solid contacts) is current
   // while this stays the same.
   static uint32_t Revision() { return s_nRevision; }
+
+  // While one lives on a thread (a stage's set-up), the figures given an animation set
+  // there share one motion table per set, made once (the database does not change
+  // meanwhile); a figure whose table changes later gets its own copy then.
+  class cMotionShare {
+   public:
+    cMotionShare();
+    ~cMotionShare();
+    cMotionShare(const cMotionShare&) = delete;
+    cMotionShare& operator=(const cMotionShare&) = delete;
+
+   private:
+    friend class cCharaBase;
+    cMotionShare* m_lpPrev;
+    std::map<int, cAnimeTable> m_Tables;  // animation set -> its table
+  };
 
   void Setup(const cEdChara* entry, double x, double y, int cloneNo);
   void SetTarget(cCharaBase* target);

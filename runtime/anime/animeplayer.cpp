@@ -1,5 +1,19 @@
 #include "runtime/anime/animeplayer.h"
 
+const cAnimeTable::List& cAnimeTable::Read() const {
+  static const List kNone;
+  return m_lpList ? *m_lpList : kNone;
+}
+
+cAnimeTable::List& cAnimeTable::Own() {
+  if (!m_lpList) {
+    m_lpList = std::make_shared<List>();
+  } else if (m_lpList.use_count() > 1) {
+    m_lpList = std::make_shared<List>(*m_lpList);
+  }
+  return *m_lpList;
+}
+
 void cAnimePlayer::SetTable(const ANIMEFRAME* const* lpList) {
   if (lpList == nullptr) return;
   m_vTable.clear();
@@ -17,16 +31,15 @@ void cAnimePlayer::SetTable(const ANIMEFRAME* const* lpList) {
   m_nTick = 0;
 }
 
-void cAnimePlayer::SetAnimes(const V<V<ANIMEFRAME>>& table) {
-  m_vTable.clear();
+void cAnimePlayer::SetAnimes(cAnimeTable table) {
   m_nAnime = 0;
   m_nFrame = 0;
   m_nTick = 0;
-  m_vTable = table;
+  m_vTable = std::move(table);
 }
 
 // A number outside the table is an index error of the checked vector.
-ANIMEFRAME& cAnimePlayer::Current() { return m_vTable.At(m_nAnime).At(m_nFrame); }
+const ANIMEFRAME& cAnimePlayer::Current() const { return m_vTable.At(m_nAnime).At(m_nFrame); }
 
 bool cAnimePlayer::Set(int nAnime, BOOL bForce) {
   // With an empty table there is no current frame, hence nothing locked.

@@ -4,7 +4,10 @@
 // the pattern to draw.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "platform/core/wintypes.h"
 #include "runtime/base/containers.h"
@@ -20,9 +23,45 @@ struct ANIMEFRAME {
   BYTE bLock;        // while this frame plays, a change without force is refused
 };
 
+// The animations of a player, each a list of frames. Copies share one list until one of
+// them is changed (every character of an animation set plays the same table): a change
+// through a copy that shares the list, or a reference taken for writing, copies it first.
+class cAnimeTable {
+ public:
+  using Anime = V<ANIMEFRAME>;
+  using List = V<Anime>;
+
+  cAnimeTable() = default;
+  cAnimeTable(const List& list) : m_lpList(std::make_shared<List>(list)) {}
+  cAnimeTable(List&& list) : m_lpList(std::make_shared<List>(std::move(list))) {}
+
+  bool empty() const { return !m_lpList || m_lpList->empty(); }
+  size_t size() const { return m_lpList ? m_lpList->size() : 0; }
+  int Size() const { return static_cast<int>(size()); }
+  // As V<T>::At: a bad index is reported and gets a scratch animation.
+  const Anime& At(int i) const { return Read().At(i); }
+  Anime& At(int i) { return Own().At(i); }
+  const Anime& operator[](size_t i) const { return (*m_lpList)[i]; }
+  Anime& operator[](size_t i) { return Own()[i]; }
+  List::const_iterator begin() const { return Read().begin(); }
+  List::const_iterator end() const { return Read().end(); }
+
+  void clear() { m_lpList.reset(); }
+  void reserve(size_t n) { Own().reserve(n); }
+  void push_back(const Anime& anime) { Own().push_back(anime); }
+  void push_back(Anime&& anime) { Own().push_back(std::move(anime)); }
+  // Whether two tables are one list (not merely equal ones).
+  bool SharesWith(const cAnimeTable& other) const { return m_lpList && m_lpList == other.m_lpList; }
+
+ private:
+  const List& Read() const;
+  List& Own();
+  std::shared_ptr<List> m_lpList;  // null: no animations
+};
+
 class cAnimePlayer {
  public:
-  V<V<ANIMEFRAME>> m_vTable;
+  cAnimeTable m_vTable;
   int32_t m_nAnime = 0;
   int32_t m_nFrame = 0;
   int32_t m_nTick = 0;
@@ -30,8 +69,9 @@ class cAnimePlayer {
   // Builds the table from a null-terminated list of frame arrays, each running to
   // its first control code (kept as its last entry). A null list changes nothing.
   void SetTable(const ANIMEFRAME* const* lpList);
-  // Replaces the table by a copy of the given one and starts it again at animation 0.
-  void SetAnimes(const V<V<ANIMEFRAME>>& table);
+  // Replaces the table by the given one (a copy of a list, or a table shared with its
+  // other holders) and starts it again at animation 0.
+  void SetAnimes(cAnimeTable table);
   // Starts the animation at frame 0, unless the current frame is locked and
   // bForce is not given (then false).
   bool Set(int nAnime, BOOL bForce);
@@ -43,5 +83,5 @@ class cAnimePlayer {
   int32_t GetPattern();
 
  private:
-  ANIMEFRAME& Current();
+  const ANIMEFRAME& Current() const;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -503,11 +505,42 @@ int cDataRecord::IsEqual(const cDataRecord& a, const cDataRecord& b) {
   return EqualRegistered(const_cast<cDataRecord&>(a), const_cast<cDataRecord&>(b));
 }
 
+namespace {
+int SameStrings(cDataRecord& x, cDataRecord& y, const sRecordLayout& lx, const sRecordLayout& ly) {
+  for (size_t i = 0; i < lx.strings.size(); ++i) {
+    const cStr* s = sRecordLayout::At(&x, lx.strings[i]);
+    const cStr* t = sRecordLayout::At(&y, ly.strings[i]);
+    if (s && t && std::strcmp(s->c_str(), t->c_str()) != 0) return 0;
+  }
+  return 1;
+}
+}  // namespace
+
 int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
   std::unique_ptr<sRecordLayout> scratchX, scratchY;
   const sRecordLayout& lx = x.Register(g_nDataVersion, scratchX);
   const sRecordLayout& ly = y.Register(g_nDataVersion, scratchY);
   if (lx.entries.size() != ly.entries.size() || lx.strings.size() != ly.strings.size()) return 0;
+  if (&lx == &ly) {
+    // One layout: its runs of bytes and its doubles, as the entries one by one would be.
+    auto at = [](cDataRecord& r, std::ptrdiff_t offset) {
+      return reinterpret_cast<const uint8_t*>(reinterpret_cast<std::uintptr_t>(&r) + offset);
+    };
+    for (const auto& run : lx.plan.sameBytes) {
+      if (std::memcmp(at(x, run.field), at(y, run.field), run.bytes) != 0) return 0;
+    }
+    for (const auto& d : lx.plan.sameDoubles) {
+      const uint8_t* u = at(x, d.field);
+      const uint8_t* v = at(y, d.field);
+      for (size_t k = 0; k < d.bytes; ++k) {
+        double du, dv;
+        std::memcpy(&du, u + k * 8, 8);
+        std::memcpy(&dv, v + k * 8, 8);
+        if (!(du == dv)) return 0;
+      }
+    }
+    return SameStrings(x, y, lx, ly);
+  }
   for (size_t i = 0; i < lx.entries.size(); ++i) {
     const sEntry& p = lx.entries[i];
     const sEntry& q = ly.entries[i];
@@ -527,12 +560,7 @@ int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
       if (!(du == dv)) return 0;
     }
   }
-  for (size_t i = 0; i < lx.strings.size(); ++i) {
-    const cStr* s = sRecordLayout::At(&x, lx.strings[i]);
-    const cStr* t = sRecordLayout::At(&y, ly.strings[i]);
-    if (s && t && std::strcmp(s->c_str(), t->c_str()) != 0) return 0;
-  }
-  return 1;
+  return SameStrings(x, y, lx, ly);
 }
 
 int ReadStrVector(V<cStr>& list, cDataFile* fp) {

@@ -1,5 +1,6 @@
 #include "runtime/base/record_layout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -184,6 +185,26 @@ void sRecordLayout::Prepare() {
       plan.other.push_back({e.offset, bytes, e.bytes});
     }
     bytes += e.bytes;
+  }
+  std::vector<sMoveN> runs;
+  for (const sEntry& e : entries) {
+    if (e.skipped || e.bytes == 0) continue;
+    if (e.size == 8) {
+      plan.sameDoubles.push_back({e.offset, 0, static_cast<size_t>(e.count)});
+    } else {
+      runs.push_back({e.offset, 0, e.bytes});
+    }
+  }
+  std::sort(runs.begin(), runs.end(), [](const sMoveN& a, const sMoveN& b) { return a.field < b.field; });
+  for (const sMoveN& r : runs) {
+    sMoveN* last = plan.sameBytes.empty() ? nullptr : &plan.sameBytes.back();
+    const std::ptrdiff_t end = r.field + static_cast<std::ptrdiff_t>(r.bytes);
+    if (last != nullptr && r.field <= last->field + static_cast<std::ptrdiff_t>(last->bytes)) {
+      last->bytes =
+          static_cast<size_t>(std::max(end, last->field + static_cast<std::ptrdiff_t>(last->bytes)) - last->field);
+    } else {
+      plan.sameBytes.push_back(r);
+    }
   }
 }
 

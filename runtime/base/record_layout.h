@@ -51,6 +51,11 @@ struct sRecordLayout {
     std::vector<sMove> by1, by2, by4, by8;
     std::vector<sMoveN> other;    // arrays and other sizes
     std::vector<sMoveN> skipped;  // stream places only
+    // What a comparison of two records of the layout looks at: the fields of 1-, 2- and
+    // 4-byte elements as runs of bytes (fields that touch make one run), and the fields
+    // of doubles, compared as numbers (bytes: their count).
+    std::vector<sMoveN> sameBytes;
+    std::vector<sMoveN> sameDoubles;
   };
 
   eState state = eState::Candidate;

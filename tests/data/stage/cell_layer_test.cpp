@@ -140,12 +140,15 @@ TEST_F(StageCellsTest, ALargeStageHoldsObjectsOnlyForItsPlacedCells) {
 }
 
 // A save of many cells that share a few values makes no object per cell: the layers hold
-// as many values after it as before.
+// as many values after it as before, and so does the stage read back (values that take
+// turns, and long runs of one value).
 TEST_F(StageCellsTest, ASaveMakesNoObjectsForCellsThatShareAValue) {
   cStage s;
   ASSERT_EQ(s.SetSize(512, 512, 0, 0), 1);
   for (int y = 0; y < 512; y += 2)
     for (int x = 0; x < 512; ++x) s.m_vBlock.Set(static_cast<size_t>(s.CellIndex(x, y)), GraphicBlock(1 + x % 3));
+  for (int y = 1; y < 512; y += 4)
+    for (int x = 0; x < 512; ++x) s.m_vBlock.Set(static_cast<size_t>(s.CellIndex(x, y)), GraphicBlock(x < 300 ? 4 : 5));
   cEdChara hero;
   hero.m_sGraphic = 1;
   hero.m_cControl = 0;
@@ -160,6 +163,8 @@ TEST_F(StageCellsTest, ASaveMakesNoObjectsForCellsThatShareAValue) {
   cStage r;
   ASSERT_EQ(r.Load("data\\stg4\\shared.stg4_691"), 1);
   EXPECT_EQ(r, s);
+  EXPECT_EQ(r.m_vBlock.ValueCount(), blocks);
+  EXPECT_EQ(r.m_vChara.ValueCount(), charas);
 }
 
 // A resize keeps the checked empty cells as they were and adds new ones as new cells, as

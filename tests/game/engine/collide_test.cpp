@@ -550,7 +550,9 @@ TEST_F(CollideTest, ShotsAgainstShots) {
 TEST_F(CollideTest, ADeathWhoseItemEndsTheStageStopsThere) {
   StartPair(nullptr);
   cEdItem entry = ItemEntry({ItemEffect(kItemStageClear)});
-  Enemy().m_Item.Init(0, entry, 1);
+  cItem carried;
+  carried.Init(0, entry, 1);
+  Enemy().m_Item.Take(&carried);
   EXPECT_EQ(Scene().CheckCharaDeath(Enemy()), 1);
   EXPECT_FALSE(Enemy().m_bDead);
   EXPECT_EQ(Enemy().m_lpTarget, &Hero()) << "links stay";

@@ -37,7 +37,8 @@ TEST_F(EngineTest, HeldItemsTravelWithTheirChara) {
     e.m_nHeldItem = held ? 1 : -1;
     Start(sb);
     ASSERT_EQ(g_lPlayChara.size(), 1u);
-    EXPECT_EQ(g_lPlayChara.front().m_Item.m_bHeld, held) << held;
+    const cItem* carried = g_lPlayChara.front().m_Item.Get();
+    EXPECT_EQ(carried != nullptr && carried->m_bHeld == 1, held == 1) << held;
     EXPECT_EQ(g_lPlayItem.size(), held ? 1u : 2u) << held;
   }
 }
@@ -48,7 +49,7 @@ TEST_F(EngineTest, AHeldItemIndexBeyondThePlacedItemsIsIgnored) {
   sb.Chara(5, 5).m_nHeldItem = 7;
   Start(sb);
   ASSERT_EQ(g_lPlayChara.size(), 1u);
-  EXPECT_EQ(g_lPlayChara.front().m_Item.m_bHeld, 0);
+  EXPECT_EQ(g_lPlayChara.front().m_Item.Get(), nullptr);
 }
 
 TEST_F(EngineTest, ShotCheckSchedule) {
@@ -160,6 +161,100 @@ TEST_F(EngineTest, ABadForceJoinsGroupZero) {
   Start(sb);
   EXPECT_EQ(g_lPlayChara.front().m_nForce, 0);
   EXPECT_EQ(Scene().m_CharaGroups[0].size(), 2u);  // the player and the chara
+}
+
+// The grid's cells are the stage's blocks, each at its own place: cells that share a
+// value are made from one play cell (without the inheritance flags, which play never
+// reads), and none takes another's position or attributes.
+TEST_F(EngineTest, TheBlockGridHoldsEachStageBlockAtItsPlace) {
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1);
+  cEdBlock floor;
+  floor.m_sGraphic = 1;
+  floor.m_cBlockType = 1;
+  floor.m_cIneffSide = -1;
+  floor.m_bbInherit = V<int8_t>(cEdBlock::kGroups, 1);
+  cEdBlock spikes = floor;
+  spikes.m_sGraphic = 7;
+  spikes.m_cBlockType = 2;
+  spikes.m_cIneffSide = 1;
+  cStage& st = sb.Stage();
+  // Runs of shared values, and a cell written through a reference (a value of its own).
+  for (int x = 0; x < 20; ++x) st.m_vBlock.Set(static_cast<size_t>(st.CellIndex(x, 14)), x % 3 == 2 ? spikes : floor);
+  sb.Block(4, 10).m_sGraphic = 5;
+  Start(sb);
+  auto expectCell = [&](int x, int y, const cEdBlock& want) {
+    const int index = Scene().CellIndex(x + GRID_MARGIN_CELLS, y + GRID_MARGIN_CELLS);
+    const cBlockType& cell = Scene().Cell(index);
+    EXPECT_EQ(cell.m_Block.m_sGraphic, want.m_sGraphic) << x << "," << y;
+    EXPECT_EQ(cell.m_Block.m_cBlockType, want.m_cBlockType) << x << "," << y;
+    EXPECT_EQ(cell.m_Block.m_sCellX, x);
+    EXPECT_EQ(cell.m_Block.m_sCellY, y);
+    EXPECT_TRUE(cell.m_Block.m_bbInherit.empty()) << x << "," << y;
+    for (int force = 0; force < 3; ++force)
+      EXPECT_EQ(Scene().GridAttr(index, force), Scene().Cell(index).GetAttr(force)) << x << "," << y << " " << force;
+  };
+  for (int x = 0; x < 20; ++x) expectCell(x, 14, x % 3 == 2 ? spikes : floor);
+  cEdBlock own;
+  own.m_sGraphic = 5;
+  own.m_cBlockType = 1;
+  expectCell(4, 10, own);
+  EXPECT_EQ(Scene().Cell(Scene().CellIndex(5 + GRID_MARGIN_CELLS, 10 + GRID_MARGIN_CELLS)).m_Block.m_sGraphic, 0);
+}
+
+// The placed figures of one animation set share its motion table, made as the set gives
+// it; a figure whose table or set changes in play changes no other figure.
+TEST_F(EngineTest, FiguresOfAnAnimationSetShareItsMotionTable) {
+  V<cDbAnimeSet> saved = g_Database.m_vAnimeSet;
+  g_Database.m_vAnimeSet.resize(3);
+  for (int n = 1; n <= 2; ++n) {
+    cDbAnimeSet& set = g_Database.m_vAnimeSet[static_cast<size_t>(n)];
+    set.m_vMotion.resize(2);
+    for (int m = 0; m < 2; ++m) {
+      set.m_vMotion[static_cast<size_t>(m)].m_vPattern.resize(2);
+      for (int k = 0; k < 2; ++k) {
+        cDbAnimePattern& p = set.m_vMotion[static_cast<size_t>(m)].m_vPattern[static_cast<size_t>(k)];
+        p.m_nFrame = n * 100 + m * 10 + k;
+        p.m_nTime = k + 1;
+      }
+    }
+  }
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1).m_sAnimeSet = 1;
+  for (int x = 4; x <= 6; ++x) sb.Chara(x, 5).m_sAnimeSet = 1;
+  sb.Chara(8, 5).m_sAnimeSet = 2;
+  Start(sb);
+  ASSERT_EQ(g_lPlayChara.size(), 4u);
+  std::vector<cChara*> charas;
+  for (cChara& c : g_lPlayChara) charas.push_back(&c);
+  const cAnimeTable& first = charas[0]->m_Anime.m_vTable;
+  EXPECT_TRUE(first.SharesWith(Hero().m_Anime.m_vTable));
+  EXPECT_TRUE(first.SharesWith(charas[1]->m_Anime.m_vTable));
+  EXPECT_TRUE(first.SharesWith(charas[2]->m_Anime.m_vTable));
+  EXPECT_FALSE(first.SharesWith(charas[3]->m_Anime.m_vTable));
+  // As the set gives it: each motion's patterns with their times in ticks, then a loop.
+  auto frames = [](const cAnimeTable& t) {
+    std::vector<int> out;
+    for (const V<ANIMEFRAME>& anime : t) {
+      for (const ANIMEFRAME& f : anime) {
+        out.push_back(f.nPattern);
+        out.push_back(f.nTime);
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(frames(first), (std::vector<int>{100, 6, 101, 12, ANIME_LOOP, 0, 110, 6, 111, 12, ANIME_LOOP, 0}));
+  EXPECT_EQ(frames(charas[3]->m_Anime.m_vTable),
+            (std::vector<int>{200, 6, 201, 12, ANIME_LOOP, 0, 210, 6, 211, 12, ANIME_LOOP, 0}));
+  // One figure's frame changed, another's set changed: the rest play on as before.
+  charas[0]->m_Anime.m_vTable[0][0].nPattern = 999;
+  charas[1]->SetAnimeSet(2, 1);
+  EXPECT_EQ(frames(charas[1]->m_Anime.m_vTable), frames(charas[3]->m_Anime.m_vTable));
+  EXPECT_TRUE(charas[2]->m_Anime.m_vTable.SharesWith(Hero().m_Anime.m_vTable));
+  EXPECT_EQ(frames(charas[2]->m_Anime.m_vTable),
+            (std::vector<int>{100, 6, 101, 12, ANIME_LOOP, 0, 110, 6, 111, 12, ANIME_LOOP, 0}));
+  EXPECT_EQ(charas[0]->m_Anime.m_vTable[0][0].nPattern, 999);
+  g_Database.m_vAnimeSet = saved;
 }
 
 TEST_F(EngineTest, SummonedBlocks) {

@@ -156,4 +156,44 @@ TEST(AnimePlayer, SetAnimesCopiesTheTableAndRestarts) {
   EXPECT_EQ(StepTimes(ap, 4), (std::vector<int32_t>{4, 5, 4, 4}));  // as the same table given by SetTable
 }
 
+// Copies of a table share one list; whichever is changed (by a call or through a reference
+// taken for writing) gets its own first, and the others play on as they were.
+TEST(AnimePlayer, CopiesShareTheTableUntilOneChangesIt) {
+  V<V<ANIMEFRAME>> motions(2);
+  motions[0] = {{1, 1, 0}, {2, 1, 0}, {ANIME_LOOP, 0, 0}};
+  motions[1] = {{3, 1, 0}, {ANIME_HOLD, 0, 0}};
+  const cAnimeTable made(motions);
+  struct Case {
+    const char* what;
+    void (*change)(cAnimeTable&);
+  };
+  const Case cases[] = {
+      {"a frame written through a reference", [](cAnimeTable& t) { t[0][1].nPattern = 9; }},
+      {"a frame written through At", [](cAnimeTable& t) { t.At(0).At(0).nPattern = 9; }},
+      {"an animation added",
+       [](cAnimeTable& t) {
+         t.push_back({{9, 1, 0}, {ANIME_LOOP, 0, 0}});
+       }},
+      {"the table cleared", [](cAnimeTable& t) { t.clear(); }},
+  };
+  for (const Case& c : cases) {
+    cAnimePlayer a, b;
+    a.m_vTable = made;
+    b.m_vTable = made;
+    ASSERT_TRUE(a.m_vTable.SharesWith(b.m_vTable)) << c.what;
+    c.change(a.m_vTable);
+    EXPECT_FALSE(a.m_vTable.SharesWith(b.m_vTable)) << c.what;
+    EXPECT_TRUE(b.m_vTable.SharesWith(made)) << c.what;
+    EXPECT_EQ(StepTimes(b, 4), (std::vector<int32_t>{2, 1, 2, 1})) << c.what;
+    ASSERT_EQ(made.size(), 2u) << c.what;
+    EXPECT_EQ(made[0][1].nPattern, 2) << c.what;
+  }
+  // Playing reads the table: a player that steps keeps sharing it.
+  cAnimePlayer a;
+  a.m_vTable = made;
+  ASSERT_TRUE(a.Set(1, FALSE));
+  EXPECT_EQ(StepTimes(a, 3), (std::vector<int32_t>{3, 3, 3}));
+  EXPECT_TRUE(a.m_vTable.SharesWith(made));
+}
+
 }  // namespace

@@ -108,6 +108,13 @@ TEST(DataRecordFields, EqualityLooksAtEveryFieldAndEveryText) {
       {"texts compare with case", [](cMixed& m) { m.m_second.Set("Abc"); }, 0},
       {"text after its first NUL does not count", [](cMixed& m) { m.m_second = cStr(std::string_view("abc\0z", 5)); },
        1},
+      // The bytes between two fields are no field's: what they hold does not count.
+      {"padding between fields",
+       [](cMixed& m) {
+         uint8_t* gap = reinterpret_cast<uint8_t*>(&m.m_a) + 1;
+         if (gap != reinterpret_cast<uint8_t*>(&m.m_b)) *gap = 0x5A;
+       },
+       1},
   };
   for (const Case& c : cases) {
     cMixed base;
