@@ -33,6 +33,7 @@ LRESULT cCtrlCanvas::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     RemovePropA(hwnd, kCanvasProp);
     self->m_lpPrevProc = nullptr;
   } else if (message == WM_PAINT && self->m_Back.hDC) {
+    if (self->m_fnBeforePaint) self->m_fnBeforePaint();
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(hwnd, &ps);
     if (dc && self->m_nZoom > 1) {

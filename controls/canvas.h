@@ -4,6 +4,8 @@
 // is painted again (shown, uncovered, restored) without waiting for the next redraw.
 #pragma once
 
+#include <functional>
+
 #include "controls/ctrl.h"
 
 struct CANVASBIND {
@@ -28,6 +30,9 @@ class cCtrlCanvas : public cCtrl {
   // The control shows the back buffer magnified this many times (a map view at a larger
   // display scale); the buffer keeps the picture's own dots.
   int m_nZoom = 1;
+  // Called before the control paints itself from the whole back buffer: a drawer that
+  // draws parts of its picture on the window alone brings the buffer up to them there.
+  std::function<void()> m_fnBeforePaint;
 
   cCtrlCanvas() { m_nKind = CTRL_CANVAS; }
   ~cCtrlCanvas() override;

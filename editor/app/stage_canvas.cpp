@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "controls/canvas.h"
 #include "data/stage/cell_values.h"
@@ -131,6 +132,12 @@ bool CopyPixels(const GdiPixelTarget& to, const GdiPixelTarget& from, RECT r) {
 // n modulo m, never negative.
 int Wrap(int n, int m) { return ((n % m) + m) % m; }
 
+// The smallest rectangle holding a and b.
+RECT Bounds(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
 // A one-dot line from (x0, y) up to x1 (not included), inside clip only.
 void HorizontalLine(const GdiPixelTarget& t, int x0, int x1, int y, std::uint32_t rgb, const RECT& clip) {
   if (y < clip.top || y >= clip.bottom) return;
@@ -189,6 +196,10 @@ HDC cDlgCanvasHost::BeginDrawOnWindow(int width, int height) {
 
 void cDlgCanvasHost::EndDrawOnWindow(HDC window) {
   if (window) ReleaseDC(m_Canvas.m_hWnd, window);
+}
+
+void cDlgCanvasHost::SetBackBufferReader(std::function<void()> complete) {
+  m_Canvas.m_fnBeforePaint = std::move(complete);
 }
 
 void CopyCanvasPixels(HDC to, HDC from, int x, int y, int w, int h, int zoom) {
@@ -251,19 +262,28 @@ void cStageCanvas::Redraw() {
   if (moved) {
     // The changed rectangles go to the window's pixels in the same pass where the host
     // lets them, and then only the pen frame's box is copied from the back buffer after
-    // it; else everything changed is copied.
+    // it; else everything changed is copied. A new view on the same buffer (a scroll)
+    // goes to the window alone, and the back buffer takes only the pen frame's box of it.
     HDC window = m_lpHost->BeginDrawOnWindow(view.nWidth, view.nHeight);
+    // What is copied from the back buffer must be in it: without the window, what lags
+    // is drawn into it first.
+    if (!window && !all) CompleteBackBuffer();
+    const bool windowOnly = window && all && sameBack && m_Drawn.bOpen;
+    RECT lag = all ? RECT{0, 0, 0, 0} : m_Drawn.rcLag;
     RECT shown{view.nWidth, view.nHeight, 0, 0};
     for (const RECT& r : changed) {
-      if (!Compose(*back, window ? &window->target : nullptr, view, r)) {
-        shown = RECT{std::min(shown.left, r.left), std::min(shown.top, r.top), std::max(shown.right, r.right),
-                     std::max(shown.bottom, r.bottom)};
+      if (!Compose(*back, window ? &window->target : nullptr, view, r, windowOnly)) {
+        shown = Bounds(shown, r);
+      } else if (windowOnly) {
+        lag = lag.right > lag.left ? Bounds(lag, r) : r;
       }
     }
     m_lpHost->EndDrawOnWindow(window);
+    const RECT box = OverlayBox(view, overlay);
+    if (windowOnly) Compose(*back, nullptr, view, box);
+    m_Drawn.rcLag = lag;
     DrawOverlay(*back, view, overlay);
     back->DeletePen();
-    const RECT box = OverlayBox(view, overlay);
     shown = RECT{std::max<LONG>(std::min(shown.left, box.left), 0), std::max<LONG>(std::min(shown.top, box.top), 0),
                  std::min<LONG>(std::max(shown.right, box.right), view.nWidth),
                  std::min<LONG>(std::max(shown.bottom, box.bottom), view.nHeight)};
@@ -286,6 +306,19 @@ void cStageCanvas::Redraw() {
     std::snprintf(text, sizeof(text), "座標 (%d,%d)", m_Cursor.x, m_Cursor.y);
     m_lpHost->SetStatusText(text);
   }
+}
+
+void cStageCanvas::CompleteBackBuffer() {
+  const RECT lag = m_Drawn.rcLag;
+  if (!m_lpHost || lag.right <= lag.left || lag.bottom <= lag.top) return;
+  m_Drawn.rcLag = RECT{0, 0, 0, 0};
+  cBitmapDC* back = m_lpHost->BackBuffer();
+  // A buffer other than the one drawn (made anew) is drawn whole by the next redraw.
+  if (!back || !back->hDC || !m_Drawn.bValid || !m_Drawn.bOpen || m_Drawn.hBack != back->hDC) return;
+  const cChipBatch batch;
+  Compose(*back, nullptr, m_Drawn.view, lag);
+  DrawOverlay(*back, m_Drawn.view, m_Drawn.overlay);
+  back->DeletePen();
 }
 
 bool cStageCanvas::UpdateCells(const sCanvasView& view, std::vector<RECT>& changed) {
@@ -365,7 +398,8 @@ void cStageCanvas::DrawCell(const sCanvasView& view, int column, int row) {
   VerticalLine(t, px, py, cell.bottom, kGridRgb, cell);
 }
 
-bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& area) {
+bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& area,
+                           bool windowOnly) {
   const RECT r{std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, view.nWidth),
                std::min<LONG>(area.bottom, view.nHeight)};
   if (r.right <= r.left || r.bottom <= r.top) return window != nullptr;
@@ -377,6 +411,7 @@ bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const 
     const bool whole = in.left == r.left && in.top == r.top && in.right == r.right && in.bottom == r.bottom;
     if (!Is32(t) || !Is32(cells) || !whole) window = nullptr;
   }
+  windowOnly = windowOnly && window;
   if (Is32(t) && Is32(cells)) {
     // The view's dot (vx, vy) is the ring's dot at the view's first cell's place plus
     // (vx, vy), wrapped: up to two pieces across and two down.
@@ -390,7 +425,11 @@ bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const 
       for (LONG x = in.left; x < in.right;) {
         const int fromX = (originX + x) % ringW;
         const LONG x1 = std::min<LONG>(in.right, x + (ringW - fromX));
-        CopyPixelsFrom(t, RECT{x, y, x1, y1}, cells, fromX, fromY, window);
+        if (windowOnly) {
+          CopyPixelsFrom(*window, RECT{x, y, x1, y1}, cells, fromX, fromY);
+        } else {
+          CopyPixelsFrom(t, RECT{x, y, x1, y1}, cells, fromX, fromY, window);
+        }
         x = x1;
       }
       y = y1;
@@ -420,7 +459,7 @@ bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const 
       HorizontalLine(to, 0, kScreenW - 1, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, r);
     }
   };
-  lines(t);
+  if (!windowOnly) lines(t);
   if (window) lines(*window);
   return window != nullptr;
 }

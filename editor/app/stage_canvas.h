@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "editor/services/canvas_ops.h"
@@ -55,6 +56,9 @@ class iCanvasHost {
     return nullptr;
   }
   virtual void EndDrawOnWindow(HDC window) { (void)window; }
+  // What the window calls before it shows the whole back buffer again (its own paint):
+  // a redraw that wrote the window's pixels alone brings the back buffer up to them then.
+  virtual void SetBackBufferReader(std::function<void()> complete) { (void)complete; }
   // The scroll bars moved by dx columns and dy rows; they keep their positions in range
   // and the first visible column and row are read back from them.
   virtual void ScrollBy(int dx, int dy) = 0;
@@ -98,6 +102,7 @@ class cDlgCanvasHost : public iCanvasHost {
   void PresentRect(int x, int y, int w, int h, int width, int height) override;
   HDC BeginDrawOnWindow(int width, int height) override;
   void EndDrawOnWindow(HDC window) override;
+  void SetBackBufferReader(std::function<void()> complete) override;
   void ScrollBy(int dx, int dy) override;
   void AutoScroll() override;
   void SetStatusText(const char* text) override;
@@ -117,13 +122,16 @@ class cDlgCanvasHost : public iCanvasHost {
 // write-note runs were written are drawn again; the lines fixed in the canvas (its edges,
 // the centre lines), the scroll limits and the pen frame are drawn over it into the back
 // buffer where anything under them changed. A redraw after which nothing differs draws
-// nothing and shows nothing.
+// nothing and shows nothing. A scroll, which changes the whole view, writes it on the
+// window alone where the host lets it: the back buffer follows only where it is read (the
+// pen frame's box at once, the rest when the window shows the whole buffer again).
 class cStageCanvas {
  public:
   cStageCanvas(cStage& stage, cStageEditor& editor) : m_Stage(stage), m_Editor(editor) {}
 
   void Attach(iCanvasHost& host) {
     m_lpHost = &host;
+    host.SetBackBufferReader([this] { CompleteBackBuffer(); });
     Invalidate();
   }
   // The canvas drawn and shown where it changed, then the status text where it changed;
@@ -132,6 +140,9 @@ class cStageCanvas {
   // The next redraw draws everything: for changes the canvas cannot see (the chip sets, the
   // database, a cell written through a reference held from before).
   void Invalidate() { m_Drawn.bValid = false; }
+  // The back buffer brought up to what the window shows: the parts of the view the last
+  // redraws wrote on the window alone are drawn into it, with the pen frame over them.
+  void CompleteBackBuffer();
   // The seven mouse messages of the canvas. False while no stage is open.
   bool OnMouseEdit(UINT message, WPARAM wParam, LPARAM lParam);
   // WM_MOUSEWHEEL: the view scrolls by the stage's wheel direction.
@@ -180,6 +191,7 @@ class cStageCanvas {
     uint64_t nLook[3] = {};  // the layers' write notes when the cells were drawn
     sOverlay overlay;
     sCursorCell cursor;
+    RECT rcLag{0, 0, 0, 0};  // drawn on the window, not yet in the back buffer
   };
 
   // Brings the cells' picture up to the stage; the rectangles of the canvas where it
@@ -188,8 +200,10 @@ class cStageCanvas {
   void DrawCell(const sCanvasView& view, int column, int row);
   // Draws the cells' picture and the lines over it into the back buffer inside r, and into
   // the window's pixels too where they are given: false when the window did not get them
-  // (none given, or the back buffer cannot be written so), which then needs the copy.
-  bool Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& r);
+  // (none given, or the back buffer cannot be written so), which then needs the copy. With
+  // `windowOnly` the window alone takes them where it can.
+  bool Compose(cBitmapDC& back, const GdiPixelTarget* window, const sCanvasView& view, const RECT& r,
+               bool windowOnly = false);
   sOverlay PenOverlay(const sCanvasView& view) const;
   void DrawOverlay(cBitmapDC& back, const sCanvasView& view, const sOverlay& overlay);
   RECT OverlayBox(const sCanvasView& view, const sOverlay& overlay) const;

@@ -142,13 +142,15 @@ bool g_hasHeld = false;
 // The wait ended on news from the display: the next pump looks at it.
 bool g_news = false;
 
+// The events SDL holds, after one read of the display per pump (SDL_PollEvent would read
+// it again for every event taken).
 bool NextEvent(SDL_Event& e) {
   if (g_hasHeld) {
     g_hasHeld = false;
     e = g_held;
     return true;
   }
-  return SDL_PollEvent(&e) != 0;
+  return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
 }
 
 // Whether an accelerated renderer draws through OpenGL on a software rasteriser (a
@@ -411,11 +413,28 @@ SDL_Window* SdlWindowOf(HostWindowId id) {
   return it == g_others.end() ? nullptr : it->second.window;
 }
 
+// Shows what changed of a window's surface; where the layer's surface took another size,
+// the window follows (its SDL surface, made anew at the new size, then takes all of it).
+void ShowSecondarySurface(Secondary& s, HostWindowId id) {
+  const int texW = s.texW, texH = s.texH;
+  ShowLayerSurface(s, id, false);
+  if (s.texW != texW || s.texH != texH) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(s.window, &ww, &wh);
+    if (ww != s.texW || wh != s.texH) SDL_SetWindowSize(s.window, s.texW, s.texH);
+  }
+}
+
+// A visible window of the layer waits for its first painted surface to get a host window
+// (SyncSecondaries makes it then): its first pixels are more than new pixels.
+bool g_awaitingSurface = false;
+
 // Makes, updates and removes the host windows of the layer's other top-level windows.
 // Over a full-screen window they are drawn into its frame instead (ComposeOverlays).
 // True when it made or removed one.
 bool SyncSecondaries(const Window& win) {
   bool madeOrGone = false;
+  g_awaitingSurface = false;
   HostWindowId bound = g_bound.load();
   std::vector<HostWindowState> states;
   if ((bound || g_boxesOnly) && !win.fullscreen) states = HostListWindows();
@@ -457,8 +476,10 @@ bool SyncSecondaries(const Window& win) {
       if (!HostReadWindowSurfaceSince(st.id, peek, [&](const std::uint32_t*, int w, int h) {
             made.texW = w;
             made.texH = h;
-          }))
+          })) {
+        g_awaitingSurface = true;
         continue;
+      }
       Uint32 flags = SDL_WINDOW_HIDDEN | (st.resizable ? SDL_WINDOW_RESIZABLE : 0);
       if (st.tooltip) {
         // A tooltip shows over the pointer's surroundings and lets clicks and the
@@ -477,7 +498,10 @@ bool SyncSecondaries(const Window& win) {
         flags |= SDL_WINDOW_UTILITY;
       }
       made.window = SDL_CreateWindow(st.titleUtf8.c_str(), st.clientX, st.clientY, made.texW, made.texH, flags);
-      if (!made.window) continue;
+      if (!made.window) {
+        g_awaitingSurface = true;  // tried again at its next pixels
+        continue;
+      }
       HostKeepClientPlace(made.window);
       // The desktop keeps it above its owner (a dialog above the game).
       SDL_Window* owner = SdlWindowOf(st.owner);
@@ -488,17 +512,15 @@ bool SyncSecondaries(const Window& win) {
     Secondary& s = found->second;
     HostWindowState shown = st;
     ApplyCommon(s.window, s.applied, shown, true);
-    const int texW = s.texW, texH = s.texH;
-    ShowLayerSurface(s, st.id, false);
-    if (s.texW != texW || s.texH != texH) {
-      // The layer's surface took another size: the window follows (its SDL surface, made
-      // anew at the new size, then takes all of it).
-      int ww = 0, wh = 0;
-      SDL_GetWindowSize(s.window, &ww, &wh);
-      if (ww != s.texW || wh != s.texH) SDL_SetWindowSize(s.window, s.texW, s.texH);
-    }
+    ShowSecondarySurface(s, st.id);
   }
   return madeOrGone;
+}
+
+// New pixels alone since the windows last followed the layer: the windows are as they
+// were, and each shows what changed of its surface.
+void ShowSecondarySurfaces() {
+  for (auto& [id, s] : g_others) ShowSecondarySurface(s, id);
 }
 
 // The shown surface again (the window was uncovered).
@@ -1447,6 +1469,7 @@ bool HostPumpEvents() {
     // found there, where the loss is only noted, rather than inside SDL, where it ends
     // the process.
     HostXNewsWaiting(true);
+    if (!HostDisplayLost()) SDL_PumpEvents();
   }
   while (look && !HostDisplayLost() && NextEvent(e)) {
     if (e.type == g_wakeEvent) {
@@ -1482,16 +1505,15 @@ bool HostPumpEvents() {
     HostPostEvent(ev);
   }
   // The windows follow the layer when it reported anything since they last did, or the
-  // display sent events (focus, places, sizes): else nothing about them changed.
+  // display sent events (focus, places, sizes): else nothing about them changed. Input that
+  // raises no window (keys, text, pointer moves, the wheel) changes nothing about them
+  // either: what the layer makes of it, it reports.
   const std::uint64_t surfaceReports = HostSurfaceShowCount();
   const std::uint64_t reports = HostShowCount();
   const HostWindowId bound = g_bound.load();
-  const bool same =
-      win->shownAny && events.empty() && !again && bound == win->shownBound && g_boxesOnly == win->shownBoxesOnly;
-  const bool follow = !same || reports != win->shownReports;
-  // New pixels (a canvas scrolled) and input that raises no window (keys, text, pointer
-  // moves, the wheel) leave the windows' order as it was: it is put right again only when
-  // anything else came, which asks the display for its order.
+  // New pixels (a canvas scrolled) and that input leave the windows' order as it was too:
+  // it is put right again only when anything else came, which asks the display for its
+  // order.
   const bool restacks = std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
     switch (ev.kind) {
       case HostEventKind::Key:
@@ -1505,14 +1527,23 @@ bool HostPumpEvents() {
         return true;
     }
   });
-  bool arrange = !win->shownAny || restacks || again || bound != win->shownBound ||
-                 g_boxesOnly != win->shownBoxesOnly || reports - surfaceReports != win->arrangedReports;
+  const bool same =
+      win->shownAny && !restacks && !again && bound == win->shownBound && g_boxesOnly == win->shownBoxesOnly;
+  const bool follow = !same || reports != win->shownReports;
+  // Reports of new pixels alone: the windows' states, icons, cursor and caret are as they
+  // were shown, and only the surfaces that changed are shown (a scroll of a canvas).
+  const bool pixelsOnly = same && !g_awaitingSurface && reports - surfaceReports == win->arrangedReports;
+  bool arrange = !same || reports - surfaceReports != win->arrangedReports;
   if (follow) {
     win->shownAny = true;
     win->shownReports = reports;
     win->arrangedReports = reports - surfaceReports;
     win->shownBound = bound;
     win->shownBoxesOnly = g_boxesOnly;
+  }
+  if (follow && pixelsOnly) {
+    ShowSecondarySurfaces();
+  } else if (follow) {
     ApplyState(*win);
     ApplyIcon(*win);
     if (SyncSecondaries(*win)) arrange = true;
@@ -1520,7 +1551,7 @@ bool HostPumpEvents() {
   }
   // Frames a drawing layer presents come without a report.
   if (follow || win->presented) ShowBoundSurface(*win);
-  if (follow) {
+  if (follow && !pixelsOnly) {
     if (arrange) KeepOwnedAbove();
     PlaceCandidates(*win);
     int shown = HostCursorShown() ? 1 : 0;

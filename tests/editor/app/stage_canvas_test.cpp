@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,7 +79,12 @@ class FakeHost : public iCanvasHost {
     if (window.hDC) CopyCanvasPixels(window.hDC, back.hDC, x, y, w, h);
     Present(width, height);
   }
-  HDC BeginDrawOnWindow(int, int) override { return window.hDC; }
+  // Whether a redraw may write the window's pixels itself (else it has them copied).
+  bool drawOnWindow = true;
+  HDC BeginDrawOnWindow(int, int) override { return drawOnWindow ? window.hDC : nullptr; }
+  // What the window calls before it shows the whole back buffer again.
+  std::function<void()> reader;
+  void SetBackBufferReader(std::function<void()> complete) override { reader = std::move(complete); }
   void ScrollBy(int dx, int dy) override {
     view.nScrollX = std::clamp(view.nScrollX + dx, 0, stage->m_nWidth - 1);
     view.nScrollY = std::clamp(view.nScrollY + dy, 0, stage->m_nHeight - 1);
@@ -236,8 +244,9 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
 
 // A view that scrolls (by a cell, by several, both ways at once), has a cell painted or
 // the pointer moved to another cell between its redraws shows what a canvas drawing that
-// view for the first time shows, on a view whose size is no whole number of cells: in its
-// back buffer, and in the window it draws straight into.
+// view for the first time shows, on a view whose size is no whole number of cells: in the
+// window it draws straight into (or has its changes copied to, where the window cannot be
+// drawn into), and in its back buffer once the window asks for the whole of it.
 TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
   stage.SetSize(40, 30, 0, 0);
   for (int y = 0; y < 30; ++y) {
@@ -258,14 +267,18 @@ TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
   canvas.Redraw();
   struct Step {
     int dx, dy;
-    bool paint;   // a cell in view painted before the redraw
-    int pointer;  // the pointer moved to this cell of the view's diagonal (-1: not moved)
+    bool paint;            // a cell in view painted before the redraw
+    int pointer;           // the pointer moved to this cell of the view's diagonal (-1: not moved)
+    bool onWindow = true;  // the redraw may write the window's pixels
+    bool readBack = true;  // the window asks for the whole back buffer after the redraw
   };
-  const Step steps[] = {{1, 0, false, -1}, {0, 1, false, 2},   {-1, 0, false, -1}, {0, -1, false, 3},
-                        {3, 2, false, -1}, {-2, -1, false, 1}, {0, 0, true, -1},   {0, 0, false, 4},
-                        {1, 1, true, -1},  {5, 0, false, -1},  {-7, -2, false, 0}};
+  const Step steps[] = {{1, 0, false, -1},     {0, 1, false, 2},   {-1, 0, false, -1}, {0, -1, false, 3},
+                        {3, 2, false, -1},     {-2, -1, false, 1}, {0, 0, true, -1},   {0, 0, false, 4},
+                        {1, 1, true, -1},      {5, 0, false, -1},  {-7, -2, false, 0}, {1, 0, false, -1, true, false},
+                        {0, 0, true, 4, false}};
   int step = 0;
   for (const Step& s : steps) {
+    host.drawOnWindow = s.onWindow;
     host.view.nScrollX += s.dx;
     host.view.nScrollY += s.dy;
     if (s.paint) {
@@ -288,10 +301,12 @@ TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
     first.Redraw();
     int differ = 0, differShown = 0;
     for (int y = 0; y < 290; ++y) {
-      for (int x = 0; x < 401; ++x) {
-        differ += Pixel(host.back, x, y) != Pixel(fresh.back, x, y);
-        differShown += Pixel(host.window, x, y) != Pixel(fresh.back, x, y);
-      }
+      for (int x = 0; x < 401; ++x) differShown += Pixel(host.window, x, y) != Pixel(fresh.back, x, y);
+    }
+    ASSERT_TRUE(host.reader);
+    if (s.readBack) host.reader();
+    for (int y = 0; y < 290 && s.readBack; ++y) {
+      for (int x = 0; x < 401; ++x) differ += Pixel(host.back, x, y) != Pixel(fresh.back, x, y);
     }
     EXPECT_EQ(0, differ) << "step " << step << " to (" << host.view.nScrollX << ", " << host.view.nScrollY << ")";
     EXPECT_EQ(0, differShown) << "the window at step " << step;
@@ -617,4 +632,26 @@ TEST_F(DlgCanvasHostTest, TheStageWindowsBarsStatusBarAndCanvas) {
   ASSERT_TRUE(control.m_Back.hBitmap);
   EXPECT_EQ(0xFFFFFFu, DibGetPixelRGB(control.m_Back.hBitmap, 32, 5)) << "the grid in the back buffer";
   EXPECT_EQ(0u, DibGetPixelRGB(control.m_Back.hBitmap, 40, 5));
+
+  // A scroll draws the new view on the window; the control's own paint, which shows the
+  // whole back buffer again, shows the same view (the pen frame where it moved to, once).
+  auto window = [&control] {
+    const GdiPixelTarget& t = control.m_Window.hDC->target;
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < std::min(480, t.nHeight - t.nOriginY); ++y) {
+      for (int x = 0; x < std::min(640, t.nWidth - t.nOriginX); ++x) {
+        std::uint32_t p = 0;
+        std::memcpy(&p, t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * (y + t.nOriginY) + (x + t.nOriginX) * 4, 4);
+        pixels.push_back(p & 0xFFFFFFu);
+      }
+    }
+    return pixels;
+  };
+  host.ScrollBy(-2, 1);
+  canvas.Redraw();
+  const std::vector<std::uint32_t> scrolled = window();
+  ASSERT_FALSE(scrolled.empty());
+  InvalidateRect(control.m_hWnd, nullptr, FALSE);
+  UpdateWindow(control.m_hWnd);
+  EXPECT_TRUE(window() == scrolled) << "the paint showed another picture than the scroll";
 }

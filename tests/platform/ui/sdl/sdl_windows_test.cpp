@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/gfx/d3d9.h"
+#include "platform/gfx/dib.h"
 #include "platform/host/host.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/host_windows.h"
@@ -219,6 +222,50 @@ TEST_F(SdlWindows, ASecondTopLevelWindowIsItsOwnHostWindow) {
   EXPECT_FALSE(IsWindow(tool));
   EXPECT_FALSE(SdlWindowTitled(reinterpret_cast<const char*>(u8"道具箱")));
   EXPECT_TRUE(HostWindowOpen());
+}
+
+// A window shown before it first paints gets its host window with its first pixels; from
+// then on new pixels alone (a canvas that scrolled, nothing else about the window changed)
+// reach its SDL surface, where the layer drew them.
+TEST_F(SdlWindows, AWindowsFirstPixelsMakeItsHostWindowAndItsNewPixelsReachIt) {
+  if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
+  const char* title = reinterpret_cast<const char*>(u8"画布");
+  HWND tool = CreateWindowExA(0, "SdlWindowsTop", "画布", WS_POPUP | WS_VISIBLE, 40, 30, 64, 48, main_, nullptr,
+                              nullptr, nullptr);
+  ASSERT_TRUE(tool);
+  HostPumpEvents();
+  EXPECT_FALSE(SdlWindowTitled(title)) << "made before it had pixels";
+  Pump();
+  SDL_Window* host = SdlWindowTitled(title);
+  ASSERT_TRUE(host) << "its first pixels made no host window";
+
+  constexpr std::uint32_t kDrawn = 0x12AB34;
+  HDC dc = GetDC(tool);
+  ASSERT_TRUE(dc);
+  const GdiPixelTarget& t = dc->target;
+  ASSERT_EQ(t.nBitCount, 32);
+  for (int y = 10; y < 20; ++y) {
+    for (int x = 5; x < 25; ++x) {
+      const std::uint32_t pixel = 0xFF000000u | kDrawn;
+      std::memcpy(t.pBits + static_cast<std::ptrdiff_t>(t.nPitch) * (y + t.nOriginY) + (x + t.nOriginX) * 4, &pixel, 4);
+    }
+  }
+  ReleaseDC(tool, dc);
+  Pump();
+  SDL_Surface* shown = SDL_GetWindowSurface(host);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+  auto at = [shown](int x, int y) {
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<const std::uint8_t*>(shown->pixels) + y * shown->pitch + x * 4, 4);
+    return pixel & 0xFFFFFFu;
+  };
+  EXPECT_EQ(at(5, 10), kDrawn);
+  EXPECT_EQ(at(24, 19), kDrawn);
+  EXPECT_NE(at(25, 19), kDrawn);
+  EXPECT_NE(at(5, 20), kDrawn);
+  DestroyWindow(tool);
+  Pump();
 }
 
 // While its modal dialog is up, the owner's host window takes no clicks and hands the
