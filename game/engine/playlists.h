@@ -4,6 +4,7 @@
 #include <list>
 #include <vector>
 
+#include "game/engine/blockgrid.h"
 #include "game/engine/objects.h"
 #include "runtime/base/containers.h"
 
@@ -11,7 +12,7 @@
 // for the player vector, the block grid and the chara and item lists until the game's
 // globals carry these types; std::list keeps every element at one address for life.
 extern V<cHero> g_vPlayHero;
-extern V<cBlockType> g_vBlockGrid;
+extern cBlockGrid g_vBlockGrid;
 // The packed attributes of g_vBlockGrid, cell for cell; whoever writes a cell's block or
 // its conditions calls cScenePlay::SyncBlockAttr for it.
 extern std::vector<sCellAttr> g_vBlockAttr;

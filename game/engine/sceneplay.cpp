@@ -20,7 +20,7 @@
 #include "runtime/draw/ddsurface.h"
 
 V<cHero> g_vPlayHero;
-V<cBlockType> g_vBlockGrid;
+cBlockGrid g_vBlockGrid;
 std::vector<sCellAttr> g_vBlockAttr;
 std::list<cChara> g_lPlayChara;
 std::list<cItem> g_lPlayItem;

@@ -224,15 +224,17 @@ bool cScenePlay::BuildBlockGrid() {
   cBlockType made;
   sCellAttr madeAttr = noneAttr;
   const int pitch = m_ScrollX.m_nPitch, rows = st.m_nHeight + 2 * GRID_MARGIN_CELLS;
+  // The columns past the stage's margin are never made here: the grid makes them empty
+  // when first read (game/engine/blockgrid.h).
+  const int usedCols = std::min(pitch, m_ScrollX.m_nGridSize);
   try {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
-    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(pitch);
-    g_vBlockGrid.reserve(cells);
-    g_vBlockAttr.reserve(cells);
+    g_vBlockGrid.Start(rows, m_ScrollX.m_nPitchShift, usedCols, none);
+    g_vBlockAttr.assign(static_cast<size_t>(rows) * static_cast<size_t>(pitch), noneAttr);
     for (int row = 0; row < rows; ++row) {
       const int y = row - GRID_MARGIN_CELLS;
-      for (int col = 0; col < pitch; ++col) {
+      for (int col = 0; col < usedCols; ++col) {
         const int x = col - GRID_MARGIN_CELLS;
         const cEdBlock* blk = nullptr;
         if (y >= 0 && y < st.m_nHeight && x >= 0 && x < st.m_nWidth) {
@@ -247,13 +249,12 @@ bool cScenePlay::BuildBlockGrid() {
             madeAttr = made.Packed();
             madeFrom = blk;
           }
-          cBlockType& cell = g_vBlockGrid.emplace_back(made);
+          cBlockType& cell = g_vBlockGrid.Append(made);
           cell.m_Block.m_sCellX = blk->m_sCellX;
           cell.m_Block.m_sCellY = blk->m_sCellY;
-          g_vBlockAttr.push_back(madeAttr);
+          g_vBlockAttr[static_cast<size_t>(CellIndex(col, row))] = madeAttr;
         } else {
-          g_vBlockGrid.push_back(none);
-          g_vBlockAttr.push_back(noneAttr);
+          g_vBlockGrid.Append(none);
         }
       }
     }

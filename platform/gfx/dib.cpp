@@ -26,7 +26,11 @@ std::uint32_t Le32(const BYTE* p) {
 
 }  // namespace
 
-HBITMAP DibCreate(int width, int height, int bitCount) {
+namespace {
+
+// A new DIB section, its pixels zeroed or, for a maker that writes every byte of every
+// row before anything reads them, as the memory held them.
+HBITMAP MakeDib(int width, int height, int bitCount, bool cleared) {
   if (width <= 0 || height <= 0 || width > kMaxDim || height > kMaxDim) return nullptr;
   if (bitCount != 8 && bitCount != 24 && bitCount != 32) return nullptr;
   auto* bm = new HBITMAP__();
@@ -34,10 +38,19 @@ HBITMAP DibCreate(int width, int height, int bitCount) {
   bm->nHeight = height;
   bm->nBitCount = bitCount;
   bm->nStride = static_cast<int>(((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4);
-  bm->bits.assign(static_cast<size_t>(bm->nStride) * static_cast<size_t>(height), 0);
+  const size_t bytes = static_cast<size_t>(bm->nStride) * static_cast<size_t>(height);
+  if (cleared) {
+    bm->bits.assign(bytes, 0);
+  } else {
+    bm->bits.MakeUncleared(bytes);
+  }
   if (bitCount == 8) bm->colors.assign(256, RGBQUAD{0, 0, 0, 0});
   return bm;
 }
+
+}  // namespace
+
+HBITMAP DibCreate(int width, int height, int bitCount) { return MakeDib(width, height, bitCount, true); }
 
 namespace {
 
@@ -126,7 +139,9 @@ HBITMAP DibParseBmp(const BYTE* data, size_t size) {
   if (!ParseBmpHead(data, size, size, head)) return nullptr;
   const int width = head.width, height = head.height;
   const std::uint32_t bitCount = head.bitCount;
-  HBITMAP bm = DibCreate(width, height, bitCount == 4 ? 8 : static_cast<int>(bitCount));
+  // Rows of 8, 24 or 32 bits are copied whole, padding too; the 4-bit ones widened to 8
+  // leave their padding, which starts at 0.
+  HBITMAP bm = MakeDib(width, height, bitCount == 4 ? 8 : static_cast<int>(bitCount), bitCount == 4);
   if (!bm) return nullptr;
   bm->bTopDown = head.topDown;
   bm->nColorsUsed = static_cast<int>(head.tableEntries);
@@ -169,7 +184,9 @@ HBITMAP DibLoadBmpFile(const char* windowsPath) {
   size_t size = 0;
   std::FILE* f = OpenBmpFile(windowsPath, size);
   if (!f) return nullptr;
-  std::vector<BYTE> data(size);
+  // The read fills the whole block: it is not cleared first.
+  gfxsw::PixelBytes data;
+  data.MakeUncleared(size);
   const bool ok = data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size();
   std::fclose(f);
   if (!ok) return nullptr;

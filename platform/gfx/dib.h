@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/wintypes.h"
+#include "platform/gfx/pixelbytes.h"
 
 struct RGBQUAD {
   BYTE rgbBlue;
@@ -128,7 +129,7 @@ struct HBITMAP__ : HGDIOBJ__ {
   int nBitCount = 0;      // 8, 24 or 32
   int nStride = 0;        // bytes per row
   bool bTopDown = false;  // rows stored top row first (the file said so)
-  std::vector<BYTE> bits;
+  gfxsw::PixelBytes bits;
   std::vector<RGBQUAD> colors;  // 256 entries for 8-bit bitmaps, empty otherwise
   int nColorsUsed = 0;          // entries given by the file
 

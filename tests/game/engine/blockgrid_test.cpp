@@ -132,4 +132,40 @@ TEST_F(BlockGridTest, SummonedAndErasedBlocksReachThePackedCopy) {
   EXPECT_EQ(Scene().GridAttr(heroCell, 0), 1);
 }
 
+// The grid's rows are wider than the stage with its margins; the cells past those are made
+// only when first reached, and must then be the empty cell of the margin: read through the
+// packed copy and the cell itself, written by a summon, and reached from a column before
+// the first (which falls at the end of the row above).
+TEST_F(BlockGridTest, CellsPastTheStagesColumnsAreEmptyAndTakeSummonedBlocks) {
+  StartPlain();
+  const int gridW = Scene().m_ScrollX.m_nGridSize, pitch = Scene().m_ScrollX.m_nPitch, row = 18;
+  ASSERT_LT(gridW + 2, pitch);
+  const cBlockType& margin = Scene().Cell(Scene().CellIndex(gridW - 1, row));
+  const auto expectEmpty = [&](int index, const std::string& what) {
+    const cBlockType& cell = Scene().Cell(index);
+    EXPECT_TRUE(cell.m_Block == margin.m_Block) << what;
+    EXPECT_EQ(cell.m_cCondLatched, margin.m_cCondLatched) << what;
+    for (int force : {0, 1}) {
+      EXPECT_EQ(Scene().GridAttr(index, force), 0) << what << force;
+      EXPECT_EQ(Scene().Cell(index).GetAttr(force), 0) << what << force;
+    }
+  };
+  expectEmpty(Scene().CellIndex(gridW, row), "the first cell past the margin");
+  expectEmpty(Scene().CellIndex(pitch - 1, row + 1), "the last cell of a row");
+  expectEmpty(Scene().CellIndex(-1, row + 2), "a column before the first");
+
+  cEdBlock deadly;
+  deadly.m_sGraphic = 3;
+  deadly.m_cBlockType = 2;
+  deadly.m_cIneffSide = 1;
+  cScenePlay::SUMMON place;
+  const int col = gridW + 1;
+  Scene().SetBlockAt(col * 32, row * 32, place, deadly);
+  EXPECT_EQ(Scene().Cell(Scene().CellIndex(col, row)).m_Block.m_sGraphic, 3);
+  EXPECT_EQ(Scene().GridAttr(Scene().CellIndex(col, row), 0), 2);
+  EXPECT_EQ(Scene().GridAttr(Scene().CellIndex(col, row), 1), 0);
+  expectEmpty(Scene().CellIndex(col + 1, row), "the summoned block's neighbour");
+  expectEmpty(Scene().CellIndex(col, row - 1), "the cell above the summoned block");
+}
+
 }  // namespace

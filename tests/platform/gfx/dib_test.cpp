@@ -71,6 +71,11 @@ TEST(DibRead, GoodFilesOfEveryDepthReadTopRowFirst) {
         std::uint32_t want = c.bits <= 8 ? FourColours()[Index(x, y)] : (Gradient(x, y) & 0xFFFFFF);
         ASSERT_EQ(DibGetPixelRGB(bm, x, y), want) << x << "," << y;
       }
+    // The bytes past each row's pixels are 0: the file's padding copied with its row, or
+    // the padding of a 4-bit row widened to 8, which nothing copies.
+    const int used = c.width * (bm->nBitCount / 8);
+    for (int y = 0; y < 3; ++y)
+      for (int i = used; i < bm->nStride; ++i) EXPECT_EQ(bm->TopRow(y)[i], 0) << "row " << y << ", byte " << i;
     DeleteObject(bm);
   }
 }

@@ -32,6 +32,26 @@ Buffer Noise(Fmt fmt, int w, int h, std::uint32_t key, unsigned seed) {
   return b;
 }
 
+// A block made cleared is 0 in every byte, whether it is new, of a size the system gives
+// in fresh pages, or the block held before at that size, written in between.
+TEST(SwCore, PixelBytesMadeClearedAreZeroWhateverTheBlockHeldBefore) {
+  PixelBytes b;
+  const size_t large = size_t{8} << 20;
+  for (size_t n : {size_t{64}, size_t{64}, large, large, size_t{100}}) {
+    b.assign(n, 0);
+    ASSERT_EQ(b.size(), n);
+    EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 0; })) << n << " bytes";
+    std::fill(b.begin(), b.end(), std::uint8_t{0xA5});
+  }
+  b.assign(16, 7);
+  EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 7; }));
+  const PixelBytes copy = b;
+  EXPECT_TRUE(copy == b);
+  b.assign(0, 0);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(b.data(), nullptr);
+}
+
 TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
   struct Case {
     Fmt fmt;
