@@ -71,6 +71,7 @@ void FreeWindow(HWND hwnd) {
   } else if (w->dc) {
     DeleteDC(w->dc);
   }
+  s.invalid.erase(hwnd);
   s.windows.erase(it);
   UnregisterWindow(hwnd);
 }

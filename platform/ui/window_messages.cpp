@@ -165,8 +165,9 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
   }
   Guard g(Lock());
   State& s = S();
-  for (auto& [hwnd, w] : s.windows) {
-    if (w->thread != tid || !w->invalid || w->destroying) continue;
+  for (const auto& [hwnd, w] : s.invalid) {
+    // A hidden window is passed over before its ancestors are looked up.
+    if (w->thread != tid || w->destroying || !(w->style & WS_VISIBLE)) continue;
     if (!IsWindowVisible(hwnd)) continue;
     if (!MatchesFilter(hwnd, WM_PAINT, filter, filterMin, filterMax)) continue;
     *msg = MSG{hwnd, WM_PAINT, 0, 0, timeGetTime(), s.cursor};

@@ -8,11 +8,20 @@
 
 namespace ui {
 
+void SetInvalid(Window& w, bool invalid) {
+  w.invalid = invalid;
+  if (invalid) {
+    S().invalid.emplace(w.hwnd, &w);
+  } else {
+    S().invalid.erase(w.hwnd);
+  }
+}
+
 void InvalidateTree(HWND hwnd) {
   Window* w = Find(hwnd);
   if (!w) return;
   SIZE c = ClientSize(*w);
-  w->invalid = true;
+  SetInvalid(*w, true);
   w->invalidRect = RECT{0, 0, c.cx, c.cy};
   for (HWND child : w->children) InvalidateTree(child);
   WakeThread(w->thread);
@@ -36,7 +45,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL) {
   } else {
     w->invalidRect = r;
   }
-  w->invalid = true;
+  SetInvalid(*w, true);
   WakeThread(w->thread);
   return TRUE;
 }
@@ -45,7 +54,7 @@ BOOL ValidateRect(HWND hwnd, const RECT*) {
   Guard g(Lock());
   Window* w = Find(hwnd);
   if (!w) return FALSE;
-  w->invalid = false;
+  SetInvalid(*w, false);
   return TRUE;
 }
 
@@ -76,7 +85,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
   *paint = PAINTSTRUCT{};
   paint->rcPaint = w->invalid ? w->invalidRect : RECT{0, 0, 0, 0};
   paint->fErase = TRUE;
-  w->invalid = false;
+  SetInvalid(*w, false);
   paint->hdc = BeginWindowPaint(hwnd);
   if (paint->hdc) {
     paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;

@@ -45,6 +45,9 @@ struct Timer {
 struct State {
   std::recursive_mutex lock;
   std::map<HWND, std::unique_ptr<Window>> windows;  // ordered by creation
+  // The windows waiting for a paint (Window::invalid, set by SetInvalid), in the same order:
+  // the look for the next WM_PAINT passes over these alone, not over every window.
+  std::map<HWND, Window*> invalid;
   std::vector<WindowClass> classes;
   std::unordered_map<DWORD, ThreadInput> input;
   std::vector<Timer> timers;
@@ -84,6 +87,9 @@ HWND RootOf(HWND hwnd);
 // Whether hwnd is `ancestor` or a child within it (at any depth; owners do not count).
 // Call under Lock().
 bool IsInside(HWND hwnd, HWND ancestor);
+// The window waits for a paint, or no longer does (Window::invalid, kept with the
+// state's list of such windows). Call under Lock().
+void SetInvalid(Window& w, bool invalid);
 // The window and all its descendants wait for a paint of their whole client areas. Call
 // under Lock().
 void InvalidateTree(HWND hwnd);

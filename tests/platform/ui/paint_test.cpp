@@ -337,8 +337,9 @@ TEST_F(PaintTest, OwnPaintingComposesWithControlsAndIsClipped) {
 
 // Looking for messages walks the windows for paints only while one may wait: a window
 // invalidated while it cannot show still paints once it shows, however it comes to show
-// (shown itself, its style set to visible, its hidden parent shown), and one invalidated
-// after a look that found nothing to paint paints.
+// (shown itself, its style set to visible, its hidden parent shown), one invalidated
+// after a look that found nothing to paint paints, and one destroyed while it waits for a
+// paint is forgotten with it.
 int g_nPaints = 0;
 LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -387,6 +388,13 @@ TEST_F(PaintTest, AWindowInvalidatedWhileItCannotShowPaintsWhenItShows) {
     EXPECT_GE(g_nPaints, 1) << static_cast<int>(how);
     DestroyWindow(w);
   }
+  HWND gone =
+      CreateWindowExA(0, "PaintCounter", "", WS_CHILD | WS_VISIBLE, 5, 5, 40, 30, top_, nullptr, nullptr, nullptr);
+  InvalidateRect(gone, nullptr, TRUE);
+  DestroyWindow(gone);
+  g_nPaints = 0;
+  Pump();
+  EXPECT_EQ(0, g_nPaints);
 }
 
 // The host learns which part of a surface changed: the places painted since the last
