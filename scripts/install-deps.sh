@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config lld
   libgtest-dev libgmock-dev libboost-dev
-  libsdl2-dev libx11-dev libxtst-dev libfreetype-dev libfontconfig-dev
+  libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
   xvfb xauth twm

@@ -304,6 +304,7 @@ void ApplyState(Window& win) {
 }
 
 void DestroySecondary(Secondary& s) {
+  if (s.window) HostXForgetWindow(s.window);
   if (s.window) SDL_DestroyWindow(s.window);
   s = Secondary{};
 }
@@ -378,25 +379,37 @@ void ShowPixels(Secondary& s, SDL_Rect r) {
   }
 }
 
-// Brings the SDL surface of another window of the layer up to the layer's surface of it:
-// the rectangle that changed since it was last shown, or all of it with `all` or where the
-// SDL surface is new or of another size. The pixels are copied from the store into the SDL
-// surface under the store's lock; the display is told after.
+// Brings another window of the layer up to the layer's surface of it: the rectangle that
+// changed since it was last shown, or all of it with `all`. Where the display reads the
+// surface's own memory, the rectangle goes to it from there; else it is copied into the
+// window's SDL surface under the store's lock (all of it where that surface is new, of
+// another size or was not used for the last pixels) and the display is told after.
 void ShowLayerSurface(Secondary& s, HostWindowId id, bool all) {
-  SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-  if (!surface) return;
-  if (all || surface->w != s.surfaceW || surface->h != s.surfaceH) s.serial = 0;
+  if (all) s.serial = 0;
+  if (s.surfaceW > 0) {
+    // The last pixels went through the SDL surface: one made anew (another size) takes all.
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (surface && (surface->w != s.surfaceW || surface->h != s.surfaceH)) s.serial = 0;
+  }
   SDL_Rect shown{0, 0, 0, 0};
-  const bool read = HostReadWindowSurfaceChanged(id, s.serial, [&](const std::uint32_t* px, int w, int h, HostRect r) {
+  bool copied = false;
+  HostReadWindowSurfaceChanged(id, s.serial, [&](const std::uint32_t* px, int w, int h, HostRect r) {
     s.texW = w;
     s.texH = h;
+    if (HostXPutPixels(s.window, px, w, h, SDL_Rect{r.x, r.y, r.width, r.height})) {
+      s.surfaceW = s.surfaceH = 0;  // the SDL surface, if any, no longer holds what shows
+      return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (!surface) return;
+    if (surface->w != s.surfaceW || surface->h != s.surfaceH) r = HostRect{0, 0, w, h};
     shown = SDL_Rect{r.x, r.y, std::min(r.x + r.width, surface->w) - r.x, std::min(r.y + r.height, surface->h) - r.y};
     if (shown.w > 0 && shown.h > 0) CopyToSurface(surface, px, w, shown);
+    s.surfaceW = surface->w;
+    s.surfaceH = surface->h;
+    copied = true;
   });
-  if (!read) return;
-  s.surfaceW = surface->w;
-  s.surfaceH = surface->h;
-  if (shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(s.window, &shown, 1);
+  if (copied && shown.w > 0 && shown.h > 0) SDL_UpdateWindowSurfaceRects(s.window, &shown, 1);
 }
 
 // The layer's pixels of a window in full (the bound window's painted surface).
@@ -1416,6 +1429,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win->window), &display) == 0)
     HostSetDisplaySize(display.w, display.h);
   HostWatchDisplay(win->window);
+  HostXShareSurfaces(win->window);
   HostKeepClientPlace(win->window);
   if (g_wakeEvent == 0) {
     Uint32 first = SDL_RegisterEvents(1);

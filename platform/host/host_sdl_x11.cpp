@@ -113,6 +113,7 @@ void HostWatchDisplay(SDL_Window* window) {
 }
 
 void HostForgetDisplay() {
+  HostXForgetSharedSurfaces();
 #ifdef QM_WATCH_X11
   g_display = nullptr;
 #endif

@@ -2,6 +2,7 @@
 // and where the window manager puts a window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +56,22 @@ int HostXConnection();
 // so far are sent; a connection that broke is found here, and true). True on other video
 // drivers, where it cannot tell. The pumping thread only.
 bool HostXNewsWaiting(bool read);
+
+// Window surfaces in memory the X server reads itself (its shared memory extension):
+// where the window's display has it, the window layer's surfaces are made of such memory
+// from now on (large ones: see host_pixels.h). Nothing on other video drivers.
+void HostXShareSurfaces(SDL_Window* window);
+// Shows the rectangle r of a surface of width x height pixels on the window, the display
+// reading it from the surface's own memory; false where it cannot (memory not from
+// HostXShareSurfaces, a display that refuses it, a window whose pixels are laid out
+// otherwise): the caller shows it another way. Waits until the display has read it. The
+// pumping thread only.
+struct SDL_Rect;
+bool HostXPutPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, const SDL_Rect& r);
+// The window is going: what was kept to draw on it goes.
+void HostXForgetWindow(SDL_Window* window);
+// The display is closing: it lets go of every block then.
+void HostXForgetSharedSurfaces();
 
 // The window's WM_NAME in compound text, as the conventions of X want a title that is not
 // Latin-1 (SDL leaves UTF-8 bytes in a Latin-1 string there, which window managers that

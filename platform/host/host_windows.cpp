@@ -10,9 +10,10 @@ namespace {
 
 struct Entry {
   HostWindowState state;
-  std::vector<std::uint32_t> pixels;
+  // A copy of the surface, in memory a back end can show as it is.
+  HostPixels pixels;
   // A surface handed over without a copy (HostShareWindowSurfaceRect), in place of pixels.
-  std::shared_ptr<const std::vector<std::uint32_t>> shared;
+  std::shared_ptr<const HostPixels> shared;
   int width = 0, height = 0;
   std::uint64_t serial = 0;  // counts the surfaces handed over
   // What changed since the surface of serial `changedFrom` (a changed-area reader's last).
@@ -200,8 +201,8 @@ void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int 
   HostWakeShow();
 }
 
-void HostShareWindowSurfaceRect(HostWindowId id, std::shared_ptr<const std::vector<std::uint32_t>> pixels, int width,
-                                int height, HostRect changed) {
+void HostShareWindowSurfaceRect(HostWindowId id, std::shared_ptr<const HostPixels> pixels, int width, int height,
+                                HostRect changed) {
   if (!pixels || width <= 0 || height <= 0 ||
       pixels->size() != static_cast<size_t>(width) * static_cast<size_t>(height))
     return;
@@ -215,7 +216,7 @@ void HostShareWindowSurfaceRect(HostWindowId id, std::shared_ptr<const std::vect
       e.width = width;
       e.height = height;
       // The store's own copy is not needed while the surface is shared.
-      std::vector<std::uint32_t>().swap(e.pixels);
+      HostPixels().swap(e.pixels);
       e.changed = Union(e.changed, changed);
       ++e.serial;
     }

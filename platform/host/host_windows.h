@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/host_pixels.h"
+
 using HostWindowId = std::uint64_t;  // the window layer's handle of a top-level window
 
 struct HostWindowState {
@@ -104,8 +106,8 @@ void HostSetWindowSurfaceRect(HostWindowId id, const std::uint32_t* pixels, int 
 // draws into the surface: the store keeps the surface itself (its owner goes on drawing
 // into it) and readers see it as it is then, for as long as it holds width x height pixels
 // (a surface made anew is handed over again).
-void HostShareWindowSurfaceRect(HostWindowId id, std::shared_ptr<const std::vector<std::uint32_t>> pixels, int width,
-                                int height, HostRect changed);
+void HostShareWindowSurfaceRect(HostWindowId id, std::shared_ptr<const HostPixels> pixels, int width, int height,
+                                HostRect changed);
 bool HostGetWindowSurface(HostWindowId id, std::vector<std::uint32_t>& pixels, int& width, int& height);
 // The surface only when it changed since `serial` (which it then advances): a back end
 // that shows many windows copies none that stayed the same.

@@ -15,7 +15,7 @@ namespace {
 struct Surface {
   // Made anew at each new size; the host may hold the last one it was handed (a surface
   // shared with it) until it is handed the next.
-  std::shared_ptr<std::vector<std::uint32_t>> pixels = std::make_shared<std::vector<std::uint32_t>>();
+  std::shared_ptr<HostPixels> pixels = std::make_shared<HostPixels>();
   int width = 0;
   int height = 0;
   bool dirty = false;       // painted since the host last had it
@@ -145,7 +145,7 @@ bool UiGetWindowSurface(HWND hwnd, std::vector<std::uint32_t>& pixels, int& widt
   ui::Guard g(ui::Lock());
   auto it = Surfaces().find(hwnd);
   if (it == Surfaces().end()) return false;
-  pixels = *it->second.pixels;
+  pixels.assign(it->second.pixels->begin(), it->second.pixels->end());
   width = it->second.width;
   height = it->second.height;
   return true;
@@ -200,8 +200,7 @@ HDC WindowDC(HWND hwnd) {
     s.width = std::max<int>(rootClient.right, 0);
     s.height = std::max<int>(rootClient.bottom, 0) + band;
     s.band = band;
-    s.pixels =
-        std::make_shared<std::vector<std::uint32_t>>(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
+    s.pixels = std::make_shared<HostPixels>(static_cast<size_t>(s.width) * s.height, 0xFF000000u | kFace);
     s.touched = RECT{0, 0, s.width, s.height};
     // DCs aimed at the old pixels draw nowhere until they are asked for again.
     for (HWND u : s.users) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -204,6 +205,49 @@ TEST(HostWindowSurfaces, OnlyTheChangedRectangleIsCopiedAndReported) {
   EXPECT_EQ(w.Read(serial), (HostRect{3, 3, 1, 1}));
 }
 
+// A source of pixel memory: it gives large surfaces blocks until it has none, every block
+// goes back to the source it came from (also after another took its place), and memory
+// that is not a source's is ordinary.
+struct sCountingSource {
+  static inline int taken = 0, given = 0;
+  static inline bool empty = false;
+  static void* Take(std::size_t bytes) {
+    if (empty) return nullptr;
+    ++taken;
+    return std::malloc(bytes);
+  }
+  static void Give(void* block, std::size_t) {
+    ++given;
+    std::free(block);
+  }
+};
+
+TEST(HostPixelMemory, LargeSurfacesComeFromTheSourceAndGoBackToIt) {
+  static const HostPixelMemory source{&sCountingSource::Take, &sCountingSource::Give};
+  static const HostPixelMemory other{[](std::size_t) -> void* { return nullptr; }, [](void*, std::size_t) {}};
+  const std::size_t large = 640 * 480, small = 16 * 16;
+  {
+    HostPixels plain(large, 1u);
+    EXPECT_FALSE(HostPixelMemoryIsShared(plain.data())) << "no source";
+  }
+  HostSetPixelMemory(&source);
+  {
+    HostPixels a(large, 2u), b(small, 3u);
+    EXPECT_TRUE(HostPixelMemoryIsShared(a.data()));
+    EXPECT_FALSE(HostPixelMemoryIsShared(b.data())) << "a small surface";
+    EXPECT_EQ(a.back(), 2u);
+    HostSetPixelMemory(&other);
+    a.assign(large / 2, 4u);  // the same block, smaller
+    HostPixels c(large, 5u);  // the other source has none: ordinary memory
+    EXPECT_FALSE(HostPixelMemoryIsShared(c.data()));
+    sCountingSource::empty = true;
+  }
+  EXPECT_EQ(sCountingSource::taken, 1);
+  EXPECT_EQ(sCountingSource::given, 1) << "the block went back to the source it came from";
+  HostSetPixelMemory(nullptr);
+  sCountingSource::empty = false;
+}
+
 // A surface handed over without a copy is read as its owner has drawn it since, only while
 // it has the size it was handed over at, with what changed reported as for a copy; a copy
 // handed over after it takes its place whole.
@@ -211,7 +255,7 @@ TEST(HostWindowSurfaces, ASharedSurfaceIsReadAsItIsWhileItKeepsItsSize) {
   sShownWindow w(0x4680, 4, 3);
   std::uint64_t serial = 0;
   w.Read(serial);
-  auto shared = std::make_shared<std::vector<std::uint32_t>>(12, 0xFF000000u);
+  auto shared = std::make_shared<HostPixels>(12, 0xFF000000u);
   HostShareWindowSurfaceRect(w.id, shared, 4, 3, HostRect{0, 0, 4, 3});
   EXPECT_EQ(w.Read(serial), (HostRect{0, 0, 4, 3})) << "another buffer: all of it";
   (*shared)[5] = 0xFF00FF00u;
@@ -220,7 +264,7 @@ TEST(HostWindowSurfaces, ASharedSurfaceIsReadAsItIsWhileItKeepsItsSize) {
   std::vector<std::uint32_t> px;
   int width = 0, height = 0;
   ASSERT_TRUE(HostGetWindowSurface(w.id, px, width, height));
-  EXPECT_EQ(px, *shared);
+  EXPECT_EQ(px, std::vector<std::uint32_t>(shared->begin(), shared->end()));
   (*shared)[6] = 0xFF0000FFu;  // drawn and not yet handed over: seen all the same
   ASSERT_TRUE(HostGetWindowSurface(w.id, px, width, height));
   EXPECT_EQ(px[6], 0xFF0000FFu);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 
@@ -96,4 +97,19 @@ void XKeyboardToNowhere(SDL_Window* window) {
   if (!X11Of(window, info)) return;
   XSetInputFocus(info.info.x11.display, None, RevertToNone, CurrentTime);
   XSync(info.info.x11.display, False);
+}
+
+bool XWindowPixels(SDL_Window* window, int x, int y, int width, int height, std::vector<std::uint32_t>& out) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info) || width <= 0 || height <= 0) return false;
+  XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col)
+      out[static_cast<size_t>(row) * width + col] = static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFF;
+  }
+  XDestroyImage(image);
+  return true;
 }

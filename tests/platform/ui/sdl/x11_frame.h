@@ -2,6 +2,9 @@
 // sources: its macros collide with GoogleTest's names).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 struct SDL_Window;
 
 // True once the X window sits in a frame of the window manager's (its parent is no
@@ -25,3 +28,6 @@ bool XHasKeyboard(SDL_Window* window);
 // Leaves the display's keyboard on no window, as when another program's window that had
 // it went away.
 void XKeyboardToNowhere(SDL_Window* window);
+// The pixels (0x00RRGGBB) of a width x height rectangle of the X window at (x, y), as the
+// display shows them; false on another video driver or where the display has none to give.
+bool XWindowPixels(SDL_Window* window, int x, int y, int width, int height, std::vector<std::uint32_t>& out);
