@@ -49,9 +49,10 @@ std::map<const void*, Block>& Blocks() {
   static auto* blocks = new std::map<const void*, Block>;  // blocks may be given back late in shut-down
   return *blocks;
 }
-std::map<SDL_Window*, Look> g_looks;
+// Never destroyed, as the blocks: windows and blocks may go late in shut-down.
+std::map<SDL_Window*, Look>& g_looks = *new std::map<SDL_Window*, Look>;
 // Blocks given back while the display had them attached: it lets them go at the next put.
-std::vector<std::pair<Display*, ShmSeg>> g_released;
+std::vector<std::pair<Display*, ShmSeg>>& g_released = *new std::vector<std::pair<Display*, ShmSeg>>;
 // The display that refused to attach a block: no more are made while it is open, and
 // surfaces are copied.
 std::atomic<Display*> g_refusedBy{nullptr};
