@@ -98,6 +98,7 @@ void cScenePlay::SetStage(int restart, int music) {
 // The objects of the last attempt go.
 void cScenePlay::ClearPlayObjects() {
   m_nFrame = 0;
+  ++m_nObjectsMade;
   ClearShots();
   for (auto& g : m_CharaGroups) g.clear();
   m_CharaGroups.resize(8);
