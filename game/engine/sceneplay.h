@@ -90,7 +90,9 @@ class cScenePlay : public cPlayGrid, public cPlayShots, public cPlayMessages, pu
 
   // Stage set-up and spawning.
   void SetStage(int restart, int music);
-  void CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item);
+  // The charas of a placed cell (its clones too); sharedFlows: as cCharaBase::Setup.
+  void CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item,
+                         const std::shared_ptr<const V<cEdFlow>>& sharedFlows = nullptr);
   void CreateStageItems(int cx, int cy, const cEdItem& entry);
   // Summons: x and y in grid dots; mode 0 place, 1 erase, 2 toggle.
   struct SUMMON {

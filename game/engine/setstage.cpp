@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "data/global/globals.h"
@@ -324,20 +325,40 @@ void cScenePlay::PlaceCharasAndItems() {
   }
   auto placedItem = [&](size_t k) -> const cEdItem& { return cst.m_vItem[placedItems[k]]; };
   V<uint8_t> itemUsed(placedItems.size(), 0);
+  // The cells of one value are one object of the layer (data/stage/cell_layer.h): for each
+  // such object, a copy without its flows and the flows in one list that the charas placed
+  // from it share, instead of a copy of every flow in every chara.
+  struct sPlacedValue {
+    cEdChara entry;
+    std::shared_ptr<const V<cEdFlow>> flows;
+  };
+  std::unordered_map<const cEdChara*, sPlacedValue> placedValues;
   for (int y = 0; y < cst.m_nHeight; ++y) {
     for (int x = 0; x < cst.m_nWidth; ++x) {
       const int i = cst.CellIndex(x, y);
       if (i < 0 || i >= cst.m_vChara.Size()) continue;
       const cEdChara& e = cst.m_vChara[static_cast<size_t>(i)];
       if (e.IsEmpty() || e.m_cControl != 1) continue;
+      auto [at, added] = placedValues.try_emplace(&e);
+      sPlacedValue& value = at->second;
+      if (added) {
+        V<cEdFlow> flows;
+        // The object is the stage's, read only: the copy gives its flows up, not the object.
+        value.entry = e;
+        flows.swap(value.entry.m_vFlow);
+        value.flows = std::make_shared<const V<cEdFlow>>(std::move(flows));
+      }
+      // The position is the cell's own (a shared object holds that of the cell read last).
+      value.entry.m_sCellX = e.m_sCellX;
+      value.entry.m_sCellY = e.m_sCellY;
       const int held = e.m_nHeldItem;
       if (held < 0 || held >= placedItems.Size()) {
         if (held >= 0) WriteReport("SetStage: held item %d of a chara is not placed", held);
-        CreateStageCharas(e.m_sCellX, e.m_sCellY, e, nullptr);
+        CreateStageCharas(e.m_sCellX, e.m_sCellY, value.entry, nullptr, value.flows);
       } else {
         cItem item;
         item.Init(m_nItemSerial++, placedItem(static_cast<size_t>(held)), 1);
-        CreateStageCharas(e.m_sCellX, e.m_sCellY, e, &item);
+        CreateStageCharas(e.m_sCellX, e.m_sCellY, value.entry, &item, value.flows);
         itemUsed[static_cast<size_t>(held)] = 1;
       }
     }
@@ -442,11 +463,12 @@ void cScenePlay::RunStageStartFlows() {
   ActivateObjects();
 }
 
-void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item) {
+void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item,
+                                   const std::shared_ptr<const V<cEdFlow>>& sharedFlows) {
   for (int i = 0; i <= entry.m_cCloneNum; ++i) {
     g_lPlayChara.emplace_back();
     cChara& c = g_lPlayChara.back();
-    c.Init(m_nObjSerial, entry, item, (cx + 10) * 32 + 16, (cy + 10) * 32 + 16, i);
+    c.Init(m_nObjSerial, entry, item, (cx + 10) * 32 + 16, (cy + 10) * 32 + 16, i, sharedFlows);
     c.SetCellPos(cx, cy);
     const int ox = CloneOffsetX(entry, i, entry.m_cRight), oy = CloneOffsetY(entry, i, entry.m_cRight);
     c.m_dX += ox;
