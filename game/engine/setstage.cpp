@@ -205,9 +205,61 @@ void cScenePlay::SetupStagePhysics() {
   m_ScrollY.SetLimits(st.m_nScrollMinY, st.m_nScrollMaxY, st.m_bScrollMinY, st.m_bScrollMaxY);
 }
 
-// The block grid with its margin and the packed copy of its attributes, made in one pass:
-// each cell is made once, as the stage's block or as the empty cell. False when there is
-// no memory for it (the program closes).
+namespace {
+// The play cells of a stage's blocks, from a copy of its block layer as the set-up found
+// it: the grid makes its cells when play first reaches them. The stage's cells share their
+// values (data/stage/cell_layer.h): each value is made into a play cell once, without its
+// inheritance flags (play never reads them), and the cells that share it are copies of
+// that one with their own position.
+class cBlockCellSource {
+ public:
+  cBlockCellSource(const cStage& st, const cBlockType& none)
+      : m_Blocks(st.m_vBlock),
+        m_nWidth(st.m_nWidth),
+        m_nHeight(st.m_nHeight),
+        m_nPitchShift(st.m_nPitchShift),
+        m_None(none) {}
+
+  // The stage's block of grid cell (col, row); null for an empty cell or one of the margin.
+  const cEdBlock* Block(int col, int row) const {
+    const int x = col - GRID_MARGIN_CELLS, y = row - GRID_MARGIN_CELLS;
+    if (y < 0 || y >= m_nHeight || x < 0 || x >= m_nWidth) return nullptr;
+    const int src = (y << m_nPitchShift) + x;
+    if (src < 0 || src >= m_Blocks.Size()) return nullptr;
+    const cEdBlock& b = m_Blocks[static_cast<size_t>(src)];
+    return b.IsEmpty() ? nullptr : &b;
+  }
+  // The play cell made of a block, without its position.
+  cBlockType& Made(const cEdBlock& b) {
+    if (&b != m_lpMadeFrom) {
+      m_Made.m_Block = b;
+      m_Made.m_Block.m_bbInherit = V<int8_t>();
+      m_lpMadeFrom = &b;
+    }
+    return m_Made;
+  }
+  // Grid cell (col, row) as the set-up found it.
+  const cBlockType& Cell(int col, int row) {
+    const cEdBlock* b = Block(col, row);
+    if (b == nullptr) return m_None;
+    cBlockType& made = Made(*b);
+    made.m_Block.m_sCellX = b->m_sCellX;
+    made.m_Block.m_sCellY = b->m_sCellY;
+    return made;
+  }
+
+ private:
+  const cCellLayer<cEdBlock> m_Blocks;
+  const int m_nWidth, m_nHeight, m_nPitchShift;
+  const cBlockType m_None;
+  const cEdBlock* m_lpMadeFrom = nullptr;
+  cBlockType m_Made;
+};
+}  // namespace
+
+// The block grid with its margin, whose cells are made as play first reaches them, and the
+// packed copy of its attributes, made whole. False when there is no memory for them (the
+// program closes).
 bool cScenePlay::BuildBlockGrid() {
   const cStage& st = Stage();
   // Every cell starts empty: no picture, no collision, summons allowed. Play never reads a
@@ -219,47 +271,31 @@ bool cScenePlay::BuildBlockGrid() {
   none.m_Block.m_bNoSummon = 0;
   none.m_Block.m_bbInherit = V<int8_t>();
   const sCellAttr noneAttr = none.Packed();
-  // The stage's cells share their values (data/stage/cell_layer.h): each value read is
-  // made into a play cell once, without its inheritance flags either, and the cells that
-  // share it are copies of that one with their own position.
-  const cEdBlock* madeFrom = nullptr;
-  cBlockType made;
-  sCellAttr madeAttr = noneAttr;
   const int pitch = m_ScrollX.m_nPitch, rows = st.m_nHeight + 2 * GRID_MARGIN_CELLS;
-  // The columns past the stage's margin are never made here: the grid makes them empty
-  // when first read (game/engine/blockgrid.h).
+  // The columns past the stage's margin are made empty (game/engine/blockgrid.h).
   const int usedCols = std::min(pitch, m_ScrollX.m_nGridSize);
   try {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
-    g_vBlockGrid.Start(rows, m_ScrollX.m_nPitchShift, usedCols, none);
+    auto source = std::make_shared<cBlockCellSource>(st, none);
     g_vBlockAttr.assign(static_cast<size_t>(rows) * static_cast<size_t>(pitch), noneAttr);
-    for (int row = 0; row < rows; ++row) {
-      const int y = row - GRID_MARGIN_CELLS;
-      for (int col = 0; col < usedCols; ++col) {
-        const int x = col - GRID_MARGIN_CELLS;
-        const cEdBlock* blk = nullptr;
-        if (y >= 0 && y < st.m_nHeight && x >= 0 && x < st.m_nWidth) {
-          const int src = st.CellIndex(x, y);
-          if (src >= 0 && src < st.m_vBlock.Size() && !st.m_vBlock[static_cast<size_t>(src)].IsEmpty())
-            blk = &st.m_vBlock[static_cast<size_t>(src)];
+    const cEdBlock* attrFrom = nullptr;
+    sCellAttr attr = noneAttr;
+    for (int row = GRID_MARGIN_CELLS; row < rows - GRID_MARGIN_CELLS; ++row) {
+      for (int col = GRID_MARGIN_CELLS; col < usedCols; ++col) {
+        const cEdBlock* b = source->Block(col, row);
+        if (b == nullptr) continue;
+        if (b != attrFrom) {
+          attr = source->Made(*b).Packed();
+          attrFrom = b;
         }
-        if (blk != nullptr) {
-          if (blk != madeFrom) {
-            made.m_Block = *blk;
-            made.m_Block.m_bbInherit = V<int8_t>();
-            madeAttr = made.Packed();
-            madeFrom = blk;
-          }
-          cBlockType& cell = g_vBlockGrid.Append(made);
-          cell.m_Block.m_sCellX = blk->m_sCellX;
-          cell.m_Block.m_sCellY = blk->m_sCellY;
-          g_vBlockAttr[static_cast<size_t>(CellIndex(col, row))] = madeAttr;
-        } else {
-          g_vBlockGrid.Append(none);
-        }
+        g_vBlockAttr[static_cast<size_t>(CellIndex(col, row))] = attr;
       }
     }
+    g_vBlockGrid.Start(rows, m_ScrollX.m_nPitchShift, usedCols, none,
+                       [source](size_t col, size_t row) -> const cBlockType& {
+                         return source->Cell(static_cast<int>(col), static_cast<int>(row));
+                       });
   } catch (const std::bad_alloc&) {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
