@@ -51,6 +51,7 @@ void cEdItem::SetMember(int /*version*/) {
 
 int cEdItem::Read(cDataFile* fp) {
   if (!cDataRecord::Read(fp)) return 0;
+  fp->NotePlace();  // the cell position, which a stage's layer reads apart from the value
   if (!fp->ReadValue(m_sCellX) || !fp->ReadValue(m_sCellY)) return 0;
   if (!ReadValueVector(m_bbInherit, fp)) return 0;
   if (!ReadList(m_vCondition, fp)) return 0;

@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <unordered_map>
 #include <utility>
@@ -201,30 +202,72 @@ class cCellLayer {
     }
     MoveCell(i, to);
   }
-  // Reads cell i's record from a file (as T::Read) and stores it. scratch is a work record
-  // the caller keeps over a run of reads, so reading makes no object for a value the
-  // layer already holds. Fields a file does not store are as a new cell has them (or as
-  // the cell had them, for a cell read twice).
-  int ReadCell(size_t i, cDataFile* fp, T& scratch) {
+  // What ReadCell keeps over one run of reads from a file, in which nothing else changes
+  // the layer: the work record, so that reading makes no object for a value the layer
+  // already holds, and the bytes of the last record read into a new cell, with the entry
+  // it went to and where in them its reader noted the cell position (cDataFile::NotePlace).
+  struct sReadRun {
+    T scratch;
+    std::vector<uint8_t> bytes;  // empty: none to match
+    size_t positionAt = 0;
+    uint32_t entry = 0;
+  };
+  // Reads cell i's record from a file (as T::Read) and stores it. Fields a file does not
+  // store are as a new cell has them (or as the cell had them, for a cell read twice).
+  int ReadCell(size_t i, cDataFile* fp, sReadRun& run) {
     const uint32_t k = m_vSlot[i];
-    if (k == 0 && !m_bBlankChanged) {
+    const bool fresh = k == 0 && !m_bBlankChanged;
+    constexpr size_t kPositionBytes = sizeof(T::m_sCellX) + sizeof(T::m_sCellY);
+    // A file lists a layer's cells in order, and runs of them mostly hold one value: a new
+    // cell whose record has the bytes of the record read before but for the cell position
+    // reads as the same value (the reader starts from a new cell both times), and goes to
+    // that record's entry without being read.
+    if (fresh && !run.bytes.empty() && m_vEntry[run.entry].bIndexed) {
+      const size_t n = run.bytes.size(), at = run.positionAt;
+      if (const uint8_t* next = fp->Peek(n)) {
+        if (std::memcmp(next, run.bytes.data(), at) == 0 &&
+            std::memcmp(next + at + kPositionBytes, run.bytes.data() + at + kPositionBytes, n - at - kPositionBytes) ==
+                0) {
+          fp->Skip(n);
+          Note(i);
+          MoveCell(i, run.entry);
+          return 1;
+        }
+      }
+    }
+    T& scratch = run.scratch;
+    if (fresh) {
       ResetScratch(scratch);
     } else {
       scratch = m_vEntry[k].node->value;
     }
+    const size_t start = fp->Position();
+    fp->ClearNotedPlace();
     if (!scratch.Read(fp)) return 0;
-    // A file lists a layer's cells in order, and runs of them mostly hold one value: a
-    // new cell whose value is that of the cell read before goes to its entry without a
-    // look-up.
+    // The value of the cell read before goes to its entry without a look-up.
     const uint32_t last = m_nLastRead;
     if (k == 0 && last != 0 && last < m_vEntry.size() && m_vEntry[last].bIndexed &&
         SameCellValue(m_vEntry[last].node->value, scratch)) {
       Note(i);
       MoveCell(i, last);
-      return 1;
+    } else {
+      Set(i, scratch);
+      m_nLastRead = m_vSlot[i];
     }
-    Set(i, scratch);
-    m_nLastRead = m_vSlot[i];
+    // The record to match the next ones against: only one read into a new cell. A cell
+    // read twice may leave an entry without cells, whose number a later value may take.
+    run.bytes.clear();
+    const size_t end = fp->Position(), noted = fp->NotedPlace();
+    if (fresh && noted != cDataFile::kNoPlace && noted >= start && end >= kPositionBytes &&
+        noted <= end - kPositionBytes) {
+      run.bytes.resize(end - start);
+      if (fp->PeekAt(start, run.bytes.data(), run.bytes.size())) {
+        run.positionAt = noted - start;
+        run.entry = m_vSlot[i];
+      } else {
+        run.bytes.clear();
+      }
+    }
     return 1;
   }
 

@@ -364,7 +364,7 @@ int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFil
     return 0;
   }
   read.reserve(static_cast<size_t>(count));
-  T scratch;  // each record is read here first: cells of equal values share one object
+  typename cCellLayer<T>::sReadRun run;
   for (int32_t k = 0; k < count; ++k) {
     if (Cancelled()) {
       fp->Fail();
@@ -377,7 +377,7 @@ int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFil
       fp->Fail();
       return 0;
     }
-    if (!layer.ReadCell(static_cast<size_t>(index), fp, scratch)) return 0;
+    if (!layer.ReadCell(static_cast<size_t>(index), fp, run)) return 0;
     read.push_back(index);
   }
   // Files list each cell once, in order; any other list is put in order for the check.

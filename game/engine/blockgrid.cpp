@@ -1,8 +1,9 @@
-// The play's block grid: its cells made as a stage starts, the columns past the stage's when first read.
+// The play's block grid: its cells made where first read, a row's used part or its rest at once.
 #include "game/engine/blockgrid.h"
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "runtime/base/containers.h"
 
@@ -16,27 +17,25 @@ cBlockType& cBlockGrid::At(int i) {
 
 void cBlockGrid::clear() {
   if (m_pCells != nullptr) {
-    for (std::size_t k = 0; k < m_nAppended; ++k) {
-      std::destroy_at(m_pCells + ((k / m_nUsedCols) << m_nShift) + k % m_nUsedCols);
-    }
     for (std::size_t row = 0; row < m_nRows; ++row) {
-      if (m_vTailMade[row]) {
-        std::destroy(m_pCells + (row << m_nShift) + m_nUsedCols, m_pCells + ((row + 1) << m_nShift));
-      }
+      cBlockType* first = m_pCells + (row << m_nShift);
+      if (m_vMade[row] & kUsedPart) std::destroy(first, first + m_nUsedCols);
+      if (m_vMade[row] & kTailPart) std::destroy(first + m_nUsedCols, m_pCells + ((row + 1) << m_nShift));
     }
     std::allocator<cBlockType>().deallocate(m_pCells, m_nSize);
   }
   m_pCells = nullptr;
-  m_nSize = m_nRows = m_nShift = m_nColMask = m_nAppended = 0;
+  m_nSize = m_nRows = m_nShift = m_nColMask = 0;
   m_nUsedCols = 1;
-  m_vTailMade.clear();
+  m_vMade.clear();
+  m_Source = nullptr;
 }
 
-void cBlockGrid::Start(int rows, int shift, int usedCols, const cBlockType& empty) {
+void cBlockGrid::Start(int rows, int shift, int usedCols, const cBlockType& empty, CellSource source) {
   clear();
   const std::size_t pitch = std::size_t{1} << shift;
   const std::size_t n = static_cast<std::size_t>(rows) * pitch;
-  m_vTailMade.assign(static_cast<std::size_t>(rows), 0);
+  m_vMade.assign(static_cast<std::size_t>(rows), 0);
   m_Empty = empty;
   // Fresh pages of a large allocation are not touched until a cell is made in them.
   m_pCells = std::allocator<cBlockType>().allocate(n);
@@ -45,18 +44,21 @@ void cBlockGrid::Start(int rows, int shift, int usedCols, const cBlockType& empt
   m_nShift = static_cast<std::size_t>(shift);
   m_nColMask = pitch - 1;
   m_nUsedCols = static_cast<std::size_t>(usedCols);
+  m_Source = std::move(source);
 }
 
-cBlockType& cBlockGrid::Append(const cBlockType& cell) {
-  const std::size_t k = m_nAppended;
-  cBlockType* at = m_pCells + ((k / m_nUsedCols) << m_nShift) + k % m_nUsedCols;
-  std::construct_at(at, cell);
-  ++m_nAppended;
-  return *at;
-}
-
-void cBlockGrid::MakeRowTail(std::size_t row) {
-  if (m_vTailMade[row]) return;
-  std::uninitialized_fill(m_pCells + (row << m_nShift) + m_nUsedCols, m_pCells + ((row + 1) << m_nShift), m_Empty);
-  m_vTailMade[row] = 1;
+void cBlockGrid::MakeRowPart(std::size_t row, unsigned char part) {
+  cBlockType* first = m_pCells + (row << m_nShift);
+  if (part == kTailPart) {
+    std::uninitialized_fill(first + m_nUsedCols, m_pCells + ((row + 1) << m_nShift), m_Empty);
+  } else {
+    std::size_t col = 0;
+    try {
+      for (; col < m_nUsedCols; ++col) std::construct_at(first + col, m_Source(col, row));
+    } catch (...) {
+      std::destroy(first, first + col);
+      throw;
+    }
+  }
+  m_vMade[row] |= part;
 }

@@ -132,27 +132,41 @@ void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
   DrawBlockLayer(dst, 0);
 
   const bool depth = Stage().m_bUseZ != 0;
-  const int passes = depth ? 8 : 1;
+  const int passes = depth ? kDepths : 1;
+  auto drawItem = [&](cItem& item) {
+    if (!item.m_bPresent) return;
+    item.UpdateScreenRect();
+    item.Draw(dst, frozen);
+  };
+  // The only change a chara's draw makes to the list is its own removal.
+  auto drawChara = [&](std::list<cChara>::iterator it) {
+    if (!it->m_bRemoved && DrawChara(*it, frozen) == 1) {
+      // While a modal wait holds the game thread, the chara goes only where the walk
+      // in progress leaves a tombstone; otherwise the next full frame removes it.
+      if (!m_bInModalWait || m_nWalkDepth > 0) RemoveChara(it);
+    }
+  };
+  uint32_t sortedFor = m_nObjectsMade - 1;  // the set-up whose objects the depth lists hold
   for (int p = 0; p < passes; ++p) {
     if (!g_vPlayHero.empty() && (!depth || p == g_vPlayHero[0].m_Entry.m_cZ)) DrawPlayer(frozen);
+    if (depth && sortedFor != m_nObjectsMade) {
+      SortByDepth();
+      sortedFor = m_nObjectsMade;
+    }
     if (dst != nullptr) {
       DDBatchBegin(1);
       DDBatchRegisterSurface(&g_DefaultSD[SHEET_MARK]);
     }
-    for (cItem& item : g_lPlayItem) {
-      if (!item.m_bPresent || (depth && item.m_Entry.m_cZ != p)) continue;
-      item.UpdateScreenRect();
-      item.Draw(dst, frozen);
+    if (depth) {
+      for (cItem* item : m_DepthItems[static_cast<size_t>(p)]) drawItem(*item);
+    } else {
+      for (cItem& item : g_lPlayItem) drawItem(item);
     }
     if (dst != nullptr) DDBatchFlush();
-    for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) {
-      auto next = std::next(it);
-      if (!it->m_bRemoved && (!depth || it->m_Entry.m_cZ == p) && DrawChara(*it, frozen) == 1) {
-        // While a modal wait holds the game thread, the chara goes only where the walk
-        // in progress leaves a tombstone; otherwise the next full frame removes it.
-        if (!m_bInModalWait || m_nWalkDepth > 0) RemoveChara(it);
-      }
-      it = next;
+    if (depth) {
+      for (const auto it : m_DepthCharas[static_cast<size_t>(p)]) drawChara(it);
+    } else {
+      for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end();) drawChara(it++);
     }
     DrawShots(dst, depth ? p : -1, frozen);
   }
@@ -168,6 +182,19 @@ void cScenePlay::Draw(int full, int frozen, int warn, int hint) {
   if (hint) DrawHint(dst);
   GameServices().CyclePalette();
   DrawScreenColor(frozen);
+}
+
+void cScenePlay::SortByDepth() {
+  for (auto& items : m_DepthItems) items.clear();
+  for (auto& charas : m_DepthCharas) charas.clear();
+  for (cItem& item : g_lPlayItem) {
+    const int z = item.m_Entry.m_cZ;
+    if (z >= 0 && z < kDepths) m_DepthItems[static_cast<size_t>(z)].push_back(&item);
+  }
+  for (auto it = g_lPlayChara.begin(); it != g_lPlayChara.end(); ++it) {
+    const int z = it->m_Entry.m_cZ;
+    if (z >= 0 && z < kDepths) m_DepthCharas[static_cast<size_t>(z)].push_back(it);
+  }
 }
 
 void cScenePlay::DrawShots(DDSURFACEDATA* dst, int p, int frozen) {

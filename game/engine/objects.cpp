@@ -115,8 +115,9 @@ void CentredBox(HITRECT2& box, const OBJSTATE& s, int w, int h) {
 }
 }  // namespace
 
-void cChara::Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo) {
-  Setup(&entry, x, y, cloneNo);
+void cChara::Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo,
+                  std::shared_ptr<const V<cEdFlow>> sharedFlows) {
+  Setup(&entry, x, y, cloneNo, std::move(sharedFlows));
   // A size of 0 is the normal size; the character's own copy says so (the entry, which
   // every clone of a stage cell shares, is not copied to change it).
   if (m_Entry.m_cGiant == 0) m_Entry.m_cGiant = 1;

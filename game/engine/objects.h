@@ -52,7 +52,9 @@ class cChara final : public cCharaBase {
   int m_bWasActive = 0;
   int m_bRemoved = 0;  // out of the play; its node waits for the end of the walks
 
-  void Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo);
+  // sharedFlows: as cCharaBase::Setup.
+  void Init(int id, const cEdChara& entry, const cItem* item, double x, double y, int cloneNo,
+            std::shared_ptr<const V<cEdFlow>> sharedFlows = nullptr);
   void SetCellPos(int cx, int cy);
   bool IsBlockChara() const override { return m_Entry.m_cBlock != 0; }
   void ScaleHitBoxes(int s) override;

@@ -5,9 +5,12 @@
 // (playpresent.h).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <vector>
 
 #include "data/flow/condition.h"
 #include "data/flow/flow.h"
@@ -87,7 +90,9 @@ class cScenePlay : public cPlayGrid, public cPlayShots, public cPlayMessages, pu
 
   // Stage set-up and spawning.
   void SetStage(int restart, int music);
-  void CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item);
+  // The charas of a placed cell (its clones too); sharedFlows: as cCharaBase::Setup.
+  void CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item,
+                         const std::shared_ptr<const V<cEdFlow>>& sharedFlows = nullptr);
   void CreateStageItems(int cx, int cy, const cEdItem& entry);
   // Summons: x and y in grid dots; mode 0 place, 1 erase, 2 toggle.
   struct SUMMON {
@@ -176,6 +181,17 @@ class cScenePlay : public cPlayGrid, public cPlayShots, public cPlayMessages, pu
   void DrawHint(DDSURFACEDATA* dst);
   // The shots of depth p (every shot with p below 0) inside the screen window.
   void DrawShots(DDSURFACEDATA* dst, int p, int frozen);
+  // The items and charas of each depth 0..7, in their lists' order, for the depth passes
+  // of a frame: one walk of each list instead of one per pass (a large stage has tens of
+  // thousands of each). Objects of another depth are drawn by no pass. Made again for a
+  // frame whenever a set-up made the objects anew (m_nObjectsMade) since they were made:
+  // a death in the player's draw may start the stage again.
+  void SortByDepth();
+  static constexpr int kDepths = 8;
+  std::array<std::vector<cItem*>, kDepths> m_DepthItems;
+  std::array<std::vector<std::list<cChara>::iterator>, kDepths> m_DepthCharas;
+  // Counts the set-ups of the objects (ClearPlayObjects).
+  uint32_t m_nObjectsMade = 0;
   // Where the frame is composed; none while the drawing layer is not started.
   DDSURFACEDATA* FrameSurface() const;
   void BuildShotSheets();

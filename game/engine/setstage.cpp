@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "data/global/globals.h"
@@ -98,6 +99,7 @@ void cScenePlay::SetStage(int restart, int music) {
 // The objects of the last attempt go.
 void cScenePlay::ClearPlayObjects() {
   m_nFrame = 0;
+  ++m_nObjectsMade;
   ClearShots();
   for (auto& g : m_CharaGroups) g.clear();
   m_CharaGroups.resize(8);
@@ -203,9 +205,61 @@ void cScenePlay::SetupStagePhysics() {
   m_ScrollY.SetLimits(st.m_nScrollMinY, st.m_nScrollMaxY, st.m_bScrollMinY, st.m_bScrollMaxY);
 }
 
-// The block grid with its margin and the packed copy of its attributes, made in one pass:
-// each cell is made once, as the stage's block or as the empty cell. False when there is
-// no memory for it (the program closes).
+namespace {
+// The play cells of a stage's blocks, from a copy of its block layer as the set-up found
+// it: the grid makes its cells when play first reaches them. The stage's cells share their
+// values (data/stage/cell_layer.h): each value is made into a play cell once, without its
+// inheritance flags (play never reads them), and the cells that share it are copies of
+// that one with their own position.
+class cBlockCellSource {
+ public:
+  cBlockCellSource(const cStage& st, const cBlockType& none)
+      : m_Blocks(st.m_vBlock),
+        m_nWidth(st.m_nWidth),
+        m_nHeight(st.m_nHeight),
+        m_nPitchShift(st.m_nPitchShift),
+        m_None(none) {}
+
+  // The stage's block of grid cell (col, row); null for an empty cell or one of the margin.
+  const cEdBlock* Block(int col, int row) const {
+    const int x = col - GRID_MARGIN_CELLS, y = row - GRID_MARGIN_CELLS;
+    if (y < 0 || y >= m_nHeight || x < 0 || x >= m_nWidth) return nullptr;
+    const int src = (y << m_nPitchShift) + x;
+    if (src < 0 || src >= m_Blocks.Size()) return nullptr;
+    const cEdBlock& b = m_Blocks[static_cast<size_t>(src)];
+    return b.IsEmpty() ? nullptr : &b;
+  }
+  // The play cell made of a block, without its position.
+  cBlockType& Made(const cEdBlock& b) {
+    if (&b != m_lpMadeFrom) {
+      m_Made.m_Block = b;
+      m_Made.m_Block.m_bbInherit = V<int8_t>();
+      m_lpMadeFrom = &b;
+    }
+    return m_Made;
+  }
+  // Grid cell (col, row) as the set-up found it.
+  const cBlockType& Cell(int col, int row) {
+    const cEdBlock* b = Block(col, row);
+    if (b == nullptr) return m_None;
+    cBlockType& made = Made(*b);
+    made.m_Block.m_sCellX = b->m_sCellX;
+    made.m_Block.m_sCellY = b->m_sCellY;
+    return made;
+  }
+
+ private:
+  const cCellLayer<cEdBlock> m_Blocks;
+  const int m_nWidth, m_nHeight, m_nPitchShift;
+  const cBlockType m_None;
+  const cEdBlock* m_lpMadeFrom = nullptr;
+  cBlockType m_Made;
+};
+}  // namespace
+
+// The block grid with its margin, whose cells are made as play first reaches them, and the
+// packed copy of its attributes, made whole. False when there is no memory for them (the
+// program closes).
 bool cScenePlay::BuildBlockGrid() {
   const cStage& st = Stage();
   // Every cell starts empty: no picture, no collision, summons allowed. Play never reads a
@@ -217,47 +271,31 @@ bool cScenePlay::BuildBlockGrid() {
   none.m_Block.m_bNoSummon = 0;
   none.m_Block.m_bbInherit = V<int8_t>();
   const sCellAttr noneAttr = none.Packed();
-  // The stage's cells share their values (data/stage/cell_layer.h): each value read is
-  // made into a play cell once, without its inheritance flags either, and the cells that
-  // share it are copies of that one with their own position.
-  const cEdBlock* madeFrom = nullptr;
-  cBlockType made;
-  sCellAttr madeAttr = noneAttr;
   const int pitch = m_ScrollX.m_nPitch, rows = st.m_nHeight + 2 * GRID_MARGIN_CELLS;
-  // The columns past the stage's margin are never made here: the grid makes them empty
-  // when first read (game/engine/blockgrid.h).
+  // The columns past the stage's margin are made empty (game/engine/blockgrid.h).
   const int usedCols = std::min(pitch, m_ScrollX.m_nGridSize);
   try {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
-    g_vBlockGrid.Start(rows, m_ScrollX.m_nPitchShift, usedCols, none);
+    auto source = std::make_shared<cBlockCellSource>(st, none);
     g_vBlockAttr.assign(static_cast<size_t>(rows) * static_cast<size_t>(pitch), noneAttr);
-    for (int row = 0; row < rows; ++row) {
-      const int y = row - GRID_MARGIN_CELLS;
-      for (int col = 0; col < usedCols; ++col) {
-        const int x = col - GRID_MARGIN_CELLS;
-        const cEdBlock* blk = nullptr;
-        if (y >= 0 && y < st.m_nHeight && x >= 0 && x < st.m_nWidth) {
-          const int src = st.CellIndex(x, y);
-          if (src >= 0 && src < st.m_vBlock.Size() && !st.m_vBlock[static_cast<size_t>(src)].IsEmpty())
-            blk = &st.m_vBlock[static_cast<size_t>(src)];
+    const cEdBlock* attrFrom = nullptr;
+    sCellAttr attr = noneAttr;
+    for (int row = GRID_MARGIN_CELLS; row < rows - GRID_MARGIN_CELLS; ++row) {
+      for (int col = GRID_MARGIN_CELLS; col < usedCols; ++col) {
+        const cEdBlock* b = source->Block(col, row);
+        if (b == nullptr) continue;
+        if (b != attrFrom) {
+          attr = source->Made(*b).Packed();
+          attrFrom = b;
         }
-        if (blk != nullptr) {
-          if (blk != madeFrom) {
-            made.m_Block = *blk;
-            made.m_Block.m_bbInherit = V<int8_t>();
-            madeAttr = made.Packed();
-            madeFrom = blk;
-          }
-          cBlockType& cell = g_vBlockGrid.Append(made);
-          cell.m_Block.m_sCellX = blk->m_sCellX;
-          cell.m_Block.m_sCellY = blk->m_sCellY;
-          g_vBlockAttr[static_cast<size_t>(CellIndex(col, row))] = madeAttr;
-        } else {
-          g_vBlockGrid.Append(none);
-        }
+        g_vBlockAttr[static_cast<size_t>(CellIndex(col, row))] = attr;
       }
     }
+    g_vBlockGrid.Start(rows, m_ScrollX.m_nPitchShift, usedCols, none,
+                       [source](size_t col, size_t row) -> const cBlockType& {
+                         return source->Cell(static_cast<int>(col), static_cast<int>(row));
+                       });
   } catch (const std::bad_alloc&) {
     g_vBlockGrid.clear();
     g_vBlockAttr.clear();
@@ -323,20 +361,40 @@ void cScenePlay::PlaceCharasAndItems() {
   }
   auto placedItem = [&](size_t k) -> const cEdItem& { return cst.m_vItem[placedItems[k]]; };
   V<uint8_t> itemUsed(placedItems.size(), 0);
+  // The cells of one value are one object of the layer (data/stage/cell_layer.h): for each
+  // such object, a copy without its flows and the flows in one list that the charas placed
+  // from it share, instead of a copy of every flow in every chara.
+  struct sPlacedValue {
+    cEdChara entry;
+    std::shared_ptr<const V<cEdFlow>> flows;
+  };
+  std::unordered_map<const cEdChara*, sPlacedValue> placedValues;
   for (int y = 0; y < cst.m_nHeight; ++y) {
     for (int x = 0; x < cst.m_nWidth; ++x) {
       const int i = cst.CellIndex(x, y);
       if (i < 0 || i >= cst.m_vChara.Size()) continue;
       const cEdChara& e = cst.m_vChara[static_cast<size_t>(i)];
       if (e.IsEmpty() || e.m_cControl != 1) continue;
+      auto [at, added] = placedValues.try_emplace(&e);
+      sPlacedValue& value = at->second;
+      if (added) {
+        V<cEdFlow> flows;
+        // The object is the stage's, read only: the copy gives its flows up, not the object.
+        value.entry = e;
+        flows.swap(value.entry.m_vFlow);
+        value.flows = std::make_shared<const V<cEdFlow>>(std::move(flows));
+      }
+      // The position is the cell's own (a shared object holds that of the cell read last).
+      value.entry.m_sCellX = e.m_sCellX;
+      value.entry.m_sCellY = e.m_sCellY;
       const int held = e.m_nHeldItem;
       if (held < 0 || held >= placedItems.Size()) {
         if (held >= 0) WriteReport("SetStage: held item %d of a chara is not placed", held);
-        CreateStageCharas(e.m_sCellX, e.m_sCellY, e, nullptr);
+        CreateStageCharas(e.m_sCellX, e.m_sCellY, value.entry, nullptr, value.flows);
       } else {
         cItem item;
         item.Init(m_nItemSerial++, placedItem(static_cast<size_t>(held)), 1);
-        CreateStageCharas(e.m_sCellX, e.m_sCellY, e, &item);
+        CreateStageCharas(e.m_sCellX, e.m_sCellY, value.entry, &item, value.flows);
         itemUsed[static_cast<size_t>(held)] = 1;
       }
     }
@@ -441,11 +499,12 @@ void cScenePlay::RunStageStartFlows() {
   ActivateObjects();
 }
 
-void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item) {
+void cScenePlay::CreateStageCharas(int cx, int cy, const cEdChara& entry, const cItem* item,
+                                   const std::shared_ptr<const V<cEdFlow>>& sharedFlows) {
   for (int i = 0; i <= entry.m_cCloneNum; ++i) {
     g_lPlayChara.emplace_back();
     cChara& c = g_lPlayChara.back();
-    c.Init(m_nObjSerial, entry, item, (cx + 10) * 32 + 16, (cy + 10) * 32 + 16, i);
+    c.Init(m_nObjSerial, entry, item, (cx + 10) * 32 + 16, (cy + 10) * 32 + 16, i, sharedFlows);
     c.SetCellPos(cx, cy);
     const int ox = CloneOffsetX(entry, i, entry.m_cRight), oy = CloneOffsetY(entry, i, entry.m_cRight);
     c.m_dX += ox;

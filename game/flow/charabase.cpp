@@ -38,6 +38,7 @@ void cCharaBase::CopyFrom(const cCharaBase& src) {
   m_vTargetedBy.clear();  // nobody targets a new copy
   ++s_nRevision;
   m_Entry = src.m_Entry;
+  m_lpSharedFlows = src.m_lpSharedFlows;
   m_dStartX = src.m_dStartX;
   m_dStartY = src.m_dStartY;
   m_bCommandMoved = src.m_bCommandMoved;
@@ -119,7 +120,8 @@ void cCharaBase::Unlink() {
   SetTarget(nullptr);
 }
 
-void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo) {
+void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo,
+                       std::shared_ptr<const V<cEdFlow>> sharedFlows) {
   m_wCloneNo = static_cast<int16_t>(cloneNo);
   m_vTargetedBy.clear();
   cCharaBase* p1 = Player1();
@@ -149,6 +151,7 @@ void cCharaBase::Setup(const cEdChara* entry, double x, double y, int cloneNo) {
   if (entry != nullptr) {
     ++s_nRevision;
     m_Entry = *entry;
+    m_lpSharedFlows = std::move(sharedFlows);
     m_nHP = m_Entry.m_nHP;
     m_nSP = m_Entry.m_nSP;
   }

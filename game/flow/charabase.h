@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 
 #include "data/palette/edchara.h"
 #include "game/engine/hitrect.h"
@@ -107,7 +108,11 @@ class cCharaBase : public cObj {
     std::map<int, cAnimeTable> m_Tables;  // animation set -> its table
   };
 
-  void Setup(const cEdChara* entry, double x, double y, int cloneNo);
+  // Takes the entry (null: keeps the one it has). sharedFlows, when given, are the entry's
+  // flows, held apart from it and shared with the other figures placed from the same value
+  // (the caller gives an entry whose own list is empty).
+  void Setup(const cEdChara* entry, double x, double y, int cloneNo,
+             std::shared_ptr<const V<cEdFlow>> sharedFlows = nullptr);
   void SetTarget(cCharaBase* target);
   // Cuts every link to and from this figure (it is about to be destroyed).
   void Unlink();
@@ -142,6 +147,14 @@ class cCharaBase : public cObj {
   virtual int MoveY() { return 0; }
   virtual int Update(int /*deathOnly*/) { return 0; }
 
+  // The entry's flows: its own list (m_Entry.m_vFlow), or, for a figure placed by a
+  // stage's set-up, a list shared by every figure placed from the same value of the stage's
+  // cells, whose m_Entry then holds none, until one of them changes its flows: a large
+  // stage places tens of thousands of figures from a few values.
+  const V<cEdFlow>& Flows() const { return m_lpSharedFlows ? *m_lpSharedFlows : m_Entry.m_vFlow; }
+  // The figure's own list, to change: a shared one is copied into m_Entry first. The
+  // running flows are bound again after a change (RebindRunningFlows).
+  V<cEdFlow>& OwnFlows();
   // Flows: one running state per flow of the entry, the flow serial counter and the
   // group marks (index = group 1..26).
   V<cRunningFlow> m_vFlows;
@@ -262,5 +275,6 @@ class cCharaBase : public cObj {
 
  private:
   static inline uint32_t s_nRevision = 0;
+  std::shared_ptr<const V<cEdFlow>> m_lpSharedFlows;
   void CopyFrom(const cCharaBase& src);
 };

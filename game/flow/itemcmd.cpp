@@ -204,6 +204,7 @@ int cCharaBase::DeleteFlowsById(int id) {
   if (id == 0) {
     for (cRunningFlow& rf : m_vFlows) rf.Stop(*this);
     m_vFlows.clear();
+    m_lpSharedFlows.reset();
     m_Entry.m_vFlow.clear();
     m_lAnimeRuns.clear();
     RebindRunningFlows();

@@ -82,7 +82,7 @@ void cRunningCommand::CalcSpeedOrTime(int cloneNo) {
 // ---- cRunningFlow ----
 
 void cRunningFlow::Bind(cCharaBase& f) {
-  m_lpFlow = &f.m_Entry.m_vFlow.At(m_nIndex);
+  m_lpFlow = &f.Flows().At(m_nIndex);
   const V<cEdCommand>& cmds = m_lpFlow->m_vCommand;
   for (int i = 0; i < m_vCommands.Size() && i < cmds.Size(); ++i) m_vCommands[i].m_lpCommand = &cmds[i];
 }
@@ -174,12 +174,19 @@ void cRunningFlow::Disable(cCharaBase& f) {
 
 // ---- the figure's flows ----
 
+V<cEdFlow>& cCharaBase::OwnFlows() {
+  if (m_lpSharedFlows) {
+    m_Entry.m_vFlow = *m_lpSharedFlows;
+    m_lpSharedFlows.reset();
+  }
+  return m_Entry.m_vFlow;
+}
+
 void cCharaBase::SetFlows(const V<cEdFlow>* flows, int facing, int mode, int index) {
-  V<cEdFlow>& list = m_Entry.m_vFlow;
   int base = 0;
   int count = 0;
   if (mode == 0) {
-    count = list.Size();
+    count = Flows().Size();
     m_vFlows.clear();
     m_vFlows.resize(static_cast<size_t>(count));
   } else {
@@ -188,9 +195,11 @@ void cCharaBase::SetFlows(const V<cEdFlow>* flows, int facing, int mode, int ind
     count = given.Size();
     const bool insert = index >= 0 && index < m_vFlows.Size();
     base = insert ? index : m_vFlows.Size();
+    V<cEdFlow>& list = OwnFlows();
     list.insert(list.begin() + base, given.begin(), given.end());
     m_vFlows.insert(m_vFlows.begin() + base, static_cast<size_t>(count), cRunningFlow());
   }
+  const V<cEdFlow>& list = Flows();
   const int b = cScenePlay::SubSteps();
   for (int g = 0; g < count; ++g) {
     cRunningFlow& rf = m_vFlows[base + g];
@@ -260,7 +269,7 @@ void cCharaBase::DeleteFlow(int i) {
   if (i < 0 || i >= m_vFlows.Size()) return;
   RemoveFlowAnimes(m_vFlows[i].m_nSerial);
   m_vFlows.EraseAt(i);
-  m_Entry.m_vFlow.EraseAt(i);
+  OwnFlows().EraseAt(i);
   RebindRunningFlows();
 }
 

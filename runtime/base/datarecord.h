@@ -125,6 +125,23 @@ class cDataFile {
   // Copies n bytes of a file being read from the given place in it, without moving the
   // read position; false (and nothing copied) when the file does not hold them all.
   bool PeekAt(size_t offset, void* dst, size_t n) const;
+  // The next n bytes of a file being read, without moving the read position; valid until
+  // the next read. Null when the file holds fewer (the file is not failed for it) or failed.
+  const uint8_t* Peek(size_t n) {
+    if (m_failed || m_writing || n > Remaining()) return nullptr;
+    if (n > m_end - m_pos && !Refill(n)) {
+      m_failed = true;
+      return nullptr;
+    }
+    return m_data.data() + m_pos;
+  }
+  // A place a record's reader notes for its caller while it reads (where a palette entry
+  // keeps its cell position, data/stage/cell_layer.h); kNoPlace when none was noted since
+  // the caller cleared it.
+  static constexpr size_t kNoPlace = ~size_t{0};
+  void NotePlace() { m_nNoted = Position(); }
+  void ClearNotedPlace() { m_nNoted = kNoPlace; }
+  size_t NotedPlace() const { return m_nNoted; }
   bool IsWriting() const { return m_writing; }
   const std::string& Path() const { return m_path; }
   // The bytes of a file read from bytes, or collected in memory (of a file written to a
@@ -159,6 +176,7 @@ class cDataFile {
   std::FILE* m_lpIn = nullptr;  // the file read from a path
   bool m_writing = false;
   bool m_failed = false;
+  size_t m_nNoted = kNoPlace;
   std::string m_path;                    // the target of a written file; empty for memory files
   std::unique_ptr<cAtomicFile> m_lpOut;  // where the bytes of a written file go
 };

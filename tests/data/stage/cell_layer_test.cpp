@@ -8,6 +8,7 @@
 #include "data/flow/flow_refs.h"
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
+#include "data/record_io.h"
 #include "data/stage/stage.h"
 #include "data/stub_database.h"
 #include "stage_test_util.h"
@@ -210,6 +211,89 @@ TEST_F(StageCellsTest, ASaveStoresTheCellsAsTheirInheritanceLeavesThem) {
   EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(1, 1))].m_sGraphic, 5);
   EXPECT_TRUE(cr.m_vBlock[static_cast<size_t>(r.CellIndex(2, 1))].IsEmpty());
   EXPECT_EQ(cr.m_vBlock[static_cast<size_t>(r.CellIndex(3, 1))].m_sGraphic, 7);
+}
+
+// A run of reads from a file: a new cell whose record has the bytes of the record read
+// before it but for the cell position takes that record's value without being read. Each
+// byte of a character's record (its flows too) is changed in turn in the third of a run of
+// four: every cell must read as the record read alone reads, the held item link just after
+// the position too, while a position that is not the cell's own changes nothing.
+class CellLayerReadTest : public cStageDbTest {
+ protected:
+  static cEdChara Placed() {
+    cEdChara c;
+    c.m_sGraphic = 2;
+    c.m_cControl = 1;
+    c.m_nHeldItem = -1;
+    c.m_strName = "walker";
+    cEdFlow f;
+    f.SetDefault();
+    cEdCommand cmd;
+    cmd.SetDefault();
+    cmd.m_nTime = 3;
+    f.m_vCommand.push_back(cmd);
+    c.m_vFlow.push_back(f);
+    return c;
+  }
+  // The record as a file stores it for a cell at (x, 0).
+  static std::vector<uint8_t> Bytes(cEdChara c, int16_t x) {
+    c.m_sCellX = x;
+    return WriteRecordBytes(c);
+  }
+  // Reads the records in turn into the cells given, in one run; false when a read failed.
+  static bool ReadRun(cCellLayer<cEdChara>& layer, const std::vector<std::pair<size_t, std::vector<uint8_t>>>& cells) {
+    std::vector<uint8_t> file;
+    for (const auto& [i, bytes] : cells) file.insert(file.end(), bytes.begin(), bytes.end());
+    g_nFileVersion = DATA_VERSION;
+    cDataFile* fp = cDataFile::FromBytes(file);
+    cCellLayer<cEdChara>::sReadRun run;
+    bool ok = true;
+    for (const auto& [i, bytes] : cells) ok = ok && layer.ReadCell(i, fp, run) == 1;
+    ok = ok && fp->Remaining() == 0;
+    CloseDataFile(fp);
+    return ok;
+  }
+};
+
+TEST_F(CellLayerReadTest, EveryByteButTheCellPositionTellsTheRecordsOfARunApart) {
+  const std::vector<uint8_t> a = Bytes(Placed(), 0);
+  size_t checked = 0;
+  for (size_t j = 0; j < a.size(); ++j) {
+    std::vector<uint8_t> changed = a;
+    changed[j] ^= 0x21;
+    cEdChara alone;
+    if (!ReadRecordBytes(alone, changed, DATA_VERSION)) continue;  // a count or a length no longer fits
+    cEdChara first;
+    ASSERT_TRUE(ReadRecordBytes(first, a, DATA_VERSION));
+    cCellLayer<cEdChara> layer(8);
+    ASSERT_TRUE(ReadRun(layer, {{0, a}, {1, a}, {2, changed}, {3, a}}));
+    const cCellLayer<cEdChara>& read = layer;
+    const bool position = SameCellValue(alone, first) && alone.m_nHeldItem == first.m_nHeldItem;
+    SCOPED_TRACE(testing::Message() << "byte " << j << (position ? " (the position)" : ""));
+    EXPECT_TRUE(SameCellValue(read[2], alone));
+    EXPECT_EQ(read[2].m_nHeldItem, alone.m_nHeldItem);
+    for (size_t i : {0u, 1u, 3u}) {
+      EXPECT_TRUE(SameCellValue(read[i], first)) << i;
+      EXPECT_EQ(read[i].m_nHeldItem, first.m_nHeldItem) << i;
+    }
+    EXPECT_EQ(layer.ValueCount(), position ? 2u : 3u);
+    ++checked;
+  }
+  EXPECT_GT(checked, a.size() / 2);
+}
+
+// A cell read twice in a run takes the second record, and the run goes on correctly after it.
+TEST_F(CellLayerReadTest, ACellReadTwiceTakesItsSecondRecord) {
+  cEdChara other = Placed();
+  other.m_strName = "runner";
+  const std::vector<uint8_t> a = Bytes(Placed(), 0), b = Bytes(other, 1);
+  cCellLayer<cEdChara> layer(8);
+  ASSERT_TRUE(ReadRun(layer, {{0, a}, {1, a}, {1, b}, {2, a}, {3, b}, {4, b}}));
+  const cCellLayer<cEdChara>& read = layer;
+  for (size_t i : {0u, 2u}) EXPECT_EQ(read[i].m_strName, cStr("walker")) << i;
+  for (size_t i : {1u, 3u, 4u}) EXPECT_EQ(read[i].m_strName, cStr("runner")) << i;
+  EXPECT_TRUE(read[5].IsEmpty());
+  EXPECT_EQ(layer.ValueCount(), 3u);
 }
 
 // The write notes of the undo snapshots: runs of 64 cells reached for writing since the

@@ -1,8 +1,13 @@
 // The packed attributes of the block grid: the quick choice between two points agrees with
 // the general walk for every pair of cells, and every write of the grid reaches the copy.
+#include "game/engine/blockgrid.h"
+
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine_test.h"
 
@@ -166,6 +171,68 @@ TEST_F(BlockGridTest, CellsPastTheStagesColumnsAreEmptyAndTakeSummonedBlocks) {
   EXPECT_EQ(Scene().GridAttr(Scene().CellIndex(col, row), 1), 0);
   expectEmpty(Scene().CellIndex(col + 1, row), "the summoned block's neighbour");
   expectEmpty(Scene().CellIndex(col, row - 1), "the cell above the summoned block");
+}
+
+// A grid makes a row's used cells when one of them is first read, each from the source
+// once, and its other cells when one of those is; a source that fails leaves the row part
+// unmade, to be made at the next read.
+TEST(BlockGridCells, ARowIsMadeWhereItIsFirstReadAndOnlyOnce) {
+  cBlockType empty;
+  empty.m_Block.m_sGraphic = 0;
+  std::vector<std::pair<size_t, size_t>> asked;
+  bool fail = false;
+  cBlockType made;
+  cBlockGrid grid;
+  grid.Start(4, 3, 5, empty, [&](size_t col, size_t row) -> const cBlockType& {
+    if (fail && col == 2) throw std::bad_alloc();
+    asked.emplace_back(col, row);
+    made.m_Block.m_sGraphic = static_cast<int16_t>(10 * row + col + 1);
+    return made;
+  });
+  ASSERT_EQ(grid.size(), 32u);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(grid[2 * 8 + 3].m_Block.m_sGraphic, 24);
+  ASSERT_EQ(asked.size(), 5u);
+  for (size_t col = 0; col < 5; ++col) EXPECT_EQ(asked[col], std::make_pair(col, size_t{2}));
+  EXPECT_EQ(grid[2 * 8 + 0].m_Block.m_sGraphic, 21);
+  grid[2 * 8 + 4].m_Block.m_sGraphic = 99;  // written cells stay as written
+  EXPECT_EQ(grid[2 * 8 + 4].m_Block.m_sGraphic, 99);
+  EXPECT_EQ(asked.size(), 5u);
+  // The cells past the used columns are the empty cell, and make no used cell.
+  EXPECT_EQ(grid[1 * 8 + 6].m_Block.m_sGraphic, 0);
+  EXPECT_EQ(asked.size(), 5u);
+  fail = true;
+  EXPECT_THROW(grid[1 * 8 + 0], std::bad_alloc);
+  fail = false;
+  EXPECT_EQ(grid[1 * 8 + 2].m_Block.m_sGraphic, 13);
+  EXPECT_EQ(grid.At(3 * 8 + 1).m_Block.m_sGraphic, 32);
+  grid.clear();
+  EXPECT_EQ(grid.size(), 0u);
+}
+
+// The grid's cells are the stage's blocks as the set-up found them, however late play
+// first reaches them and whatever happened to the stage's cells since.
+TEST_F(BlockGridTest, CellsReachedLateAreTheBlocksTheSetUpFound) {
+  StageBuilder sb(40, 30, 1);
+  sb.Player(1, 1);
+  sb.Floor(29, 0, 39);
+  cEdBlock& b = sb.Block(30, 20);
+  b.m_sGraphic = 3;
+  b.m_cBlockType = 2;
+  Start(sb);
+  cStage& st = Scene().Stage();
+  st.m_vBlock.At(st.CellIndex(30, 20)).m_sGraphic = 4;
+  st.m_vBlock.At(st.CellIndex(31, 20)).m_sGraphic = 4;
+  const cBlockType& cell = Scene().Cell(Scene().CellIndex(30 + GRID_MARGIN_CELLS, 20 + GRID_MARGIN_CELLS));
+  EXPECT_EQ(cell.m_Block.m_sGraphic, 3);
+  EXPECT_EQ(cell.m_Block.m_cBlockType, 2);
+  EXPECT_EQ(cell.m_Block.m_sCellX, 30);
+  EXPECT_EQ(cell.m_Block.m_sCellY, 20);
+  EXPECT_TRUE(cell.m_Block.m_bbInherit.empty());
+  EXPECT_EQ(Scene().GridAttr(Scene().CellIndex(30 + GRID_MARGIN_CELLS, 20 + GRID_MARGIN_CELLS), 0), 2);
+  EXPECT_TRUE(Scene().Cell(Scene().CellIndex(31 + GRID_MARGIN_CELLS, 20 + GRID_MARGIN_CELLS)).m_Block.IsEmpty());
+  // The floor on the last row, in a row no one read before.
+  EXPECT_EQ(Scene().Cell(Scene().CellIndex(35 + GRID_MARGIN_CELLS, 29 + GRID_MARGIN_CELLS)).m_Block.m_cBlockType, 1);
 }
 
 }  // namespace

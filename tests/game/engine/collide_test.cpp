@@ -52,8 +52,9 @@ class CollideTest : public FlowTest {
   }
   // Flows that start on the given triggers; each runs a long wait so that it stays running.
   static void GiveTriggerFlows(cCharaBase& f, std::initializer_list<int> kinds) {
-    f.m_Entry.m_vFlow.clear();
-    for (int k : kinds) f.m_Entry.m_vFlow.push_back(MakeFlow(k, {MakeCommand(cmdWait, 100)}));
+    V<cEdFlow>& flows = f.OwnFlows();
+    flows.clear();
+    for (int k : kinds) flows.push_back(MakeFlow(k, {MakeCommand(cmdWait, 100)}));
     f.SetFlows(nullptr, 0, 0, 0);
   }
   static bool Started(const cCharaBase& f, int i) { return f.m_vFlows[i].m_bRunning != 0; }

@@ -194,6 +194,40 @@ TEST_F(PlayDrawTest, AFinishedCharaGoesInAFrozenFrameButWaitsOutAModalWait) {
 
 // ---- frames of small stages ----
 
+// The depth passes draw a deeper chara over a shallower one whatever their order in the
+// list, and a chara of a depth outside 0..7 in none of them. Two charas of different
+// pictures stand in one place: a, first in the list, and b, placed from the next cell and
+// moved back over a. A depth below 0 here makes the chara transparent (drawn by no pass
+// either, at the depth the others have by default).
+TEST(PlayFrames, DeeperCharasCoverShallowerOnesWhateverTheirListOrder) {
+  const drawscene::Mode& m = drawscene::Modes().front();
+  auto frame = [&m](int za, int zb) {
+    DrawStage stage(m);
+    EXPECT_TRUE(stage.Ok());
+    if (!stage.Ok()) return std::string();
+    stage.Start([za, zb](StageBuilder& sb) {
+      auto place = [](cEdChara& c, int graphic, int z) {
+        c.m_sGraphic = static_cast<int16_t>(graphic);
+        c.m_cZ = static_cast<int8_t>(z < 0 ? 3 : z);
+        c.m_bTransparent = z < 0 ? 1 : 0;
+      };
+      place(sb.Chara(10, 12), 3, za);
+      cEdChara& b = sb.Chara(11, 12);
+      place(b, 4, zb);
+      b.m_sOffsetX = -32;
+    });
+    stage.Driver().Step();
+    const std::vector<std::uint8_t> raw = drawscene::BackBufferBytes();
+    return drawscene::Checksum(raw.data(), raw.size());
+  };
+  const std::string aOverB = frame(5, 2), bOverA = frame(2, 5);
+  EXPECT_NE(aOverB, bOverA);
+  EXPECT_EQ(aOverB, frame(5, -1));
+  EXPECT_EQ(bOverA, frame(-1, 5));
+  EXPECT_EQ(aOverB, frame(5, 8));
+  EXPECT_EQ(frame(-1, -1), frame(8, -1));
+}
+
 TEST(PlayFrames, MatchTheKeptChecksumsInEveryBackEndAndDepth) {
   const fs::path file = FramesDir() / "play.txt";
   const std::map<std::string, std::string> kept = ReadKeptChecksums(file);

@@ -52,7 +52,7 @@ class FlowTest : public EngineTest {
  protected:
   // Gives a figure these flows (its running states rebuilt).
   static void GiveFlows(cCharaBase& f, std::initializer_list<cEdFlow> flows) {
-    f.m_Entry.m_vFlow.assign(flows.begin(), flows.end());
+    f.OwnFlows().assign(flows.begin(), flows.end());
     f.SetFlows(nullptr, 0, 0, 0);
   }
 };

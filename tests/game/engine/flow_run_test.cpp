@@ -53,7 +53,7 @@ TEST_F(FlowRunTest, BlockingCommandsRunTheirTimeOneAfterAnother) {
   GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 1), MakeCommand(cmdWait, 0), MakeCommand(cmdWait, 2)})});
   EXPECT_EQ(RunToEnd(c), 19);
   ASSERT_EQ(DispatchLog::calls.size(), 19u);
-  const cEdFlow& flow = c.m_Entry.m_vFlow[0];
+  const cEdFlow& flow = c.Flows()[0];
   int per[3] = {0, 0, 0};
   for (auto& [step, cmd] : DispatchLog::calls) per[cmd - flow.m_vCommand.data()]++;
   EXPECT_EQ(per[0], 6);
@@ -78,7 +78,7 @@ TEST_F(FlowRunTest, ParallelCommandsStartWithTheNextAndTheLastOneEndsTheFlow) {
   // ends with the blocking one.
   GiveFlows(c, {MakeFlow(19, {MakeCommand(cmdWait, 5, true), MakeCommand(cmdWait, 1)})});
   EXPECT_EQ(RunToEnd(c), 6);
-  const cEdFlow& flow = c.m_Entry.m_vFlow[0];
+  const cEdFlow& flow = c.Flows()[0];
   ASSERT_GE(DispatchLog::calls.size(), 2u);
   EXPECT_EQ(DispatchLog::calls[0], std::make_pair(1, &flow.m_vCommand[0]));
   EXPECT_EQ(DispatchLog::calls[1], std::make_pair(1, &flow.m_vCommand[1]));
@@ -115,7 +115,7 @@ TEST_F(FlowRunTest, StageStartFlowRunsOnlyItsParallelNonMovementCommandsAtOnce) 
   GiveFlows(c, {MakeFlow(18, {MakeCommand(cmdPlaySound, 0, true), MakeCommand(cmdPlaySound, 0, false),
                               MakeCommand(cmdWait, 3, true), MakeCommand(cmdPlaySound, 0, true)})});
   c.TriggerFlows(18);
-  const cEdFlow& flow = c.m_Entry.m_vFlow[0];
+  const cEdFlow& flow = c.Flows()[0];
   ASSERT_EQ(DispatchLog::calls.size(), 2u);
   EXPECT_EQ(DispatchLog::calls[0].second, &flow.m_vCommand[0]);
   EXPECT_EQ(DispatchLog::calls[1].second, &flow.m_vCommand[3]);
@@ -136,11 +136,11 @@ TEST_F(FlowRunTest, InsertAppendAndDeleteKeepEveryFlowBoundToItsRecord) {
   c.SetFlows(&extra, 0, 1, 0);   // insert at the front
   c.SetFlows(&extra, 0, 1, -1);  // and append
   ASSERT_EQ(c.m_vFlows.Size(), 4);
-  ASSERT_EQ(c.m_Entry.m_vFlow.Size(), 4);
+  ASSERT_EQ(c.Flows().Size(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(c.m_vFlows[i].m_nIndex, i);
-    EXPECT_EQ(c.m_vFlows[i].m_lpFlow, &c.m_Entry.m_vFlow[i]) << i;
-    EXPECT_EQ(c.m_vFlows[i].m_vCommands[0].m_lpCommand, &c.m_Entry.m_vFlow[i].m_vCommand[0]) << i;
+    EXPECT_EQ(c.m_vFlows[i].m_lpFlow, &c.Flows()[i]) << i;
+    EXPECT_EQ(c.m_vFlows[i].m_vCommands[0].m_lpCommand, &c.Flows()[i].m_vCommand[0]) << i;
   }
   // The running flow moved to index 2 with its state; the new ones wait for a fresh press.
   EXPECT_EQ(c.m_vFlows[2].m_nSerial, serial1);
@@ -153,12 +153,92 @@ TEST_F(FlowRunTest, InsertAppendAndDeleteKeepEveryFlowBoundToItsRecord) {
   ASSERT_EQ(c.m_vFlows.Size(), 3);
   EXPECT_EQ(c.m_vFlows[1].m_nSerial, serial1);
   EXPECT_EQ(c.m_vFlows[1].m_bRunning, 1);
-  EXPECT_EQ(c.m_vFlows[1].m_lpFlow, &c.m_Entry.m_vFlow[1]);
+  EXPECT_EQ(c.m_vFlows[1].m_lpFlow, &c.Flows()[1]);
   EXPECT_EQ(c.m_vFlows[1].Flow().m_vCommand[0].m_nTime, 7);
 
   // A copy of the figure is bound to its own entry.
   cChara copy(c);
-  EXPECT_EQ(copy.m_vFlows[1].m_lpFlow, &copy.m_Entry.m_vFlow[1]);
+  EXPECT_EQ(copy.m_vFlows[1].m_lpFlow, &copy.Flows()[1]);
+}
+
+TEST_F(FlowRunTest, CharasPlacedFromOneValueShareItsFlowsUntilOneChangesThem) {
+  StageBuilder sb(20, 15, 1);
+  sb.Player(1, 1);
+  sb.Floor(14, 0, 19);
+  // One value in two cells, two charas each (a clone).
+  cEdChara e;
+  e.m_sGraphic = 2;
+  e.m_cControl = 1;
+  e.m_cSide = 1;
+  e.m_cGiant = 1;
+  e.m_nHeldItem = -1;
+  e.m_cCloneNum = 1;
+  e.m_vFlow.push_back(MakeFlow(19, {MakeCommand(cmdWait, 5)}));
+  e.m_vFlow.push_back(MakeFlow(19, {MakeCommand(cmdWait, 7)}));
+  sb.Stage().m_vChara.Set(static_cast<size_t>(sb.Stage().CellIndex(5, 5)), e);
+  sb.Stage().m_vChara.Set(static_cast<size_t>(sb.Stage().CellIndex(8, 5)), e);
+  Start(sb);
+  ASSERT_EQ(g_lPlayChara.size(), 4u);
+  std::vector<cChara*> c;
+  for (cChara& placed : g_lPlayChara) c.push_back(&placed);
+  auto boundTo = [](const cChara& f, const V<cEdFlow>& list) {
+    if (f.m_vFlows.Size() != list.Size()) return false;
+    for (int i = 0; i < list.Size(); ++i) {
+      const cRunningFlow& rf = f.m_vFlows[i];
+      if (rf.m_lpFlow != &list[i] || rf.m_vCommands[0].m_lpCommand != &list[i].m_vCommand[0]) return false;
+    }
+    return true;
+  };
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(&c[k]->Flows(), &c[0]->Flows());
+    EXPECT_TRUE(c[k]->Flows() == e.m_vFlow);
+    EXPECT_TRUE(c[k]->m_Entry.m_vFlow.empty());
+    EXPECT_TRUE(boundTo(*c[k], c[k]->Flows()));
+    // Each keeps its own cell's position.
+    EXPECT_EQ(c[k]->m_Entry.m_sCellX, k < 2 ? 5 : 8);
+    EXPECT_EQ(c[k]->m_Entry.m_sCellY, 5);
+  }
+  const V<cEdFlow>* shared = &c[0]->Flows();
+
+  // Appending to one gives it its own list; the others keep the shared one.
+  V<cEdFlow> extra;
+  extra.push_back(MakeFlow(19, {MakeCommand(cmdWait, 9)}));
+  Scene().m_FlowContext.lpChara = c[0];
+  c[0]->m_vFlows[1].Start();
+  c[0]->SetFlows(&extra, 0, 1, -1);
+  EXPECT_EQ(&c[0]->Flows(), &c[0]->m_Entry.m_vFlow);
+  ASSERT_EQ(c[0]->Flows().Size(), 3);
+  EXPECT_EQ(c[0]->Flows()[2].m_vCommand[0].m_nTime, 9);
+  EXPECT_TRUE(boundTo(*c[0], c[0]->Flows()));
+  EXPECT_EQ(c[0]->m_vFlows[1].m_bRunning, 1);
+  for (int k = 1; k < 4; ++k) {
+    EXPECT_EQ(&c[k]->Flows(), shared);
+    EXPECT_TRUE(boundTo(*c[k], *shared));
+  }
+  EXPECT_TRUE(*shared == e.m_vFlow);
+
+  // Deleting one, or all, of another's flows leaves the shared list whole.
+  c[1]->DeleteFlow(0);
+  ASSERT_EQ(c[1]->Flows().Size(), 1);
+  EXPECT_EQ(c[1]->Flows()[0].m_vCommand[0].m_nTime, 7);
+  EXPECT_TRUE(boundTo(*c[1], c[1]->Flows()));
+  c[2]->DeleteFlowsById(0);
+  EXPECT_TRUE(c[2]->Flows().empty());
+  EXPECT_TRUE(c[2]->m_vFlows.empty());
+  EXPECT_EQ(&c[3]->Flows(), shared);
+  EXPECT_TRUE(*shared == e.m_vFlow);
+
+  // A copy shares what its source shares; a new entry ends the sharing.
+  cChara copy(*c[3]);
+  EXPECT_EQ(&copy.Flows(), shared);
+  EXPECT_TRUE(boundTo(copy, *shared));
+  cEdChara other = e;
+  other.m_vFlow.resize(1);
+  copy.Setup(&other, 0, 0, 0);
+  EXPECT_EQ(&copy.Flows(), &copy.m_Entry.m_vFlow);
+  EXPECT_TRUE(copy.Flows() == other.m_vFlow);
+  EXPECT_TRUE(boundTo(copy, copy.Flows()));
 }
 
 TEST_F(FlowRunTest, UnknownKindsDoNothingAndZeroDivisorsLeaveOneStep) {
@@ -296,7 +376,7 @@ TEST_F(FlowRunTest, DeathEndsTheFlowStepAndDyingRunsOnlyDeathFlows) {
   DispatchLog::calls.clear();
   EXPECT_EQ(c.StepFlows(1, true), 0);
   ASSERT_EQ(DispatchLog::calls.size(), 1u);
-  EXPECT_EQ(DispatchLog::calls[0].second, &c.m_Entry.m_vFlow[2].m_vCommand[0]);
+  EXPECT_EQ(DispatchLog::calls[0].second, &c.Flows()[2].m_vCommand[0]);
   EXPECT_EQ(Scene().m_FlowContext.lpChara, nullptr);
 }
 
