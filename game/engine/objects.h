@@ -28,9 +28,9 @@ class cItem : public cObj {
 class cHeldItem {
  public:
   cHeldItem() = default;
-  cHeldItem(const cHeldItem& src) : m_lpItem(src.m_lpItem ? std::make_unique<cItem>(*src.m_lpItem) : nullptr) {}
+  cHeldItem(const cHeldItem& src) { Take(src.Get()); }
   cHeldItem& operator=(const cHeldItem& src) {
-    if (this != &src) m_lpItem = src.m_lpItem ? std::make_unique<cItem>(*src.m_lpItem) : nullptr;
+    if (this != &src) Take(src.Get());
     return *this;
   }
   // The item carried; null: none.

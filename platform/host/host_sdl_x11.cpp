@@ -22,6 +22,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "platform/host/host_sdl_x11_display.h"
 #define QM_WATCH_X11 1
 #endif
 
@@ -87,7 +89,12 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-Display* DisplayOf(SDL_Window* window, Window* xwindow = nullptr) {
+#endif
+
+}  // namespace
+
+#ifdef QM_WATCH_X11
+Display* HostXDisplayOf(SDL_Window* window, ::Window* xwindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -96,11 +103,9 @@ Display* DisplayOf(SDL_Window* window, Window* xwindow = nullptr) {
 }
 #endif
 
-}  // namespace
-
 void HostWatchDisplay(SDL_Window* window) {
 #ifdef QM_WATCH_X11
-  Display* display = DisplayOf(window);
+  Display* display = HostXDisplayOf(window);
   if (!display) return;
   g_display = display;
   XSetIOErrorHandler(&OnIoError);
@@ -145,7 +150,7 @@ int HostDisplayErrors() { return g_errors.load(); }
 bool HostXHasKeyboard(SDL_Window* window) {
 #ifdef QM_WATCH_X11
   ::Window xwindow = 0;
-  Display* display = DisplayOf(window, &xwindow);
+  Display* display = HostXDisplayOf(window, &xwindow);
   if (display && !g_lost.load()) {
     ::Window focus = 0;
     int revert = 0;
@@ -159,7 +164,7 @@ bool HostXHasKeyboard(SDL_Window* window) {
 bool HostXShowWithoutKeyboard(SDL_Window* window) {
 #ifdef QM_WATCH_X11
   ::Window xwindow = 0;
-  Display* display = DisplayOf(window, &xwindow);
+  Display* display = HostXDisplayOf(window, &xwindow);
   if (!display || g_lost.load()) return false;
   if (XWMHints* hints = XAllocWMHints()) {
     hints->flags = InputHint;
@@ -179,7 +184,7 @@ bool HostXShowWithoutKeyboard(SDL_Window* window) {
 void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pairs) {
 #ifdef QM_WATCH_X11
   if (pairs.empty() || g_lost.load()) return;
-  Display* display = DisplayOf(pairs.front().first);
+  Display* display = HostXDisplayOf(pairs.front().first);
   if (!display) return;
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
@@ -189,7 +194,7 @@ void HostXKeepAbove(const std::vector<std::pair<SDL_Window*, SDL_Window*>>& pair
   bool raised = false;
   for (const auto& [window, owner] : pairs) {
     ::Window xw = 0, xo = 0;
-    if (!DisplayOf(window, &xw) || !DisplayOf(owner, &xo)) continue;
+    if (!HostXDisplayOf(window, &xw) || !HostXDisplayOf(owner, &xo)) continue;
     auto at = std::find(stack.begin(), stack.end(), xw), ownerAt = std::find(stack.begin(), stack.end(), xo);
     if (at == stack.end() || ownerAt == stack.end() || at > ownerAt) continue;
     XRaiseWindow(display, xw);
@@ -234,7 +239,7 @@ bool HostXNewsWaiting(bool read) {
 void HostSetLegacyTitle(SDL_Window* window, const std::string& utf8) {
 #ifdef QM_WATCH_X11
   Window xwindow = 0;
-  Display* display = DisplayOf(window, &xwindow);
+  Display* display = HostXDisplayOf(window, &xwindow);
   if (!display || g_lost.load()) return;
   char* list[1] = {const_cast<char*>(utf8.c_str())};
   XTextProperty property{};
@@ -277,18 +282,16 @@ bool ReportsFrameExtents(Display* d) {
 
 void HostKeepClientPlace(SDL_Window* window) {
 #ifdef QM_WATCH_X11
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* d = info.info.x11.display;
-  if (ReportsFrameExtents(d)) return;
+  ::Window xwindow = 0;
+  Display* d = HostXDisplayOf(window, &xwindow);
+  if (!d || ReportsFrameExtents(d)) return;
   XSizeHints* hints = XAllocSizeHints();
   if (!hints) return;
   long supplied = 0;
-  XGetWMNormalHints(d, info.info.x11.window, hints, &supplied);
+  XGetWMNormalHints(d, xwindow, hints, &supplied);
   hints->flags |= PWinGravity;
   hints->win_gravity = StaticGravity;
-  XSetWMNormalHints(d, info.info.x11.window, hints);
+  XSetWMNormalHints(d, xwindow, hints);
   XFree(hints);
   XFlush(d);
 #else

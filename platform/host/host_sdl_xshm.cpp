@@ -2,7 +2,6 @@
 // extension): a change of a window's surface reaches the display without first being
 // copied into an SDL surface of the window's own.
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +19,8 @@
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+
+#include "platform/host/host_sdl_x11_display.h"
 #define QM_SHARE_X11 1
 #endif
 
@@ -140,21 +141,13 @@ Look& LookOf(SDL_Window* window, Display* display, ::Window xwindow) {
   return look;
 }
 
-Display* DisplayOf(SDL_Window* window, ::Window& xwindow) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  xwindow = info.info.x11.window;
-  return info.info.x11.display;
-}
-
 }  // namespace
 #endif
 
 void HostXShareSurfaces(SDL_Window* window) {
 #ifdef QM_SHARE_X11
   ::Window xwindow = 0;
-  Display* display = DisplayOf(window, xwindow);
+  Display* display = HostXDisplayOf(window, &xwindow);
   if (!display || HostDisplayLost()) return;
   if (XShmQueryExtension(display)) {
     g_sharedOn = display;
@@ -174,7 +167,7 @@ bool HostXPutPixels(SDL_Window* window, const std::uint32_t* pixels, int width, 
 #ifdef QM_SHARE_X11
   if (!pixels || width <= 0 || height <= 0 || HostDisplayLost()) return false;
   ::Window xwindow = 0;
-  Display* display = DisplayOf(window, xwindow);
+  Display* display = HostXDisplayOf(window, &xwindow);
   if (!display || display != g_sharedOn.load() || g_refusedBy.load() == display) return false;
   std::lock_guard<std::mutex> guard(g_lock);
   auto it = Blocks().find(pixels);

@@ -506,6 +506,17 @@ int cDataRecord::IsEqual(const cDataRecord& a, const cDataRecord& b) {
 }
 
 namespace {
+// Whether count doubles at u and v are equal as numbers (0 and -0 are, NaN never is).
+bool SameDoubles(const uint8_t* u, const uint8_t* v, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    double du, dv;
+    std::memcpy(&du, u + k * 8, 8);
+    std::memcpy(&dv, v + k * 8, 8);
+    if (!(du == dv)) return false;
+  }
+  return true;
+}
+
 int SameStrings(cDataRecord& x, cDataRecord& y, const sRecordLayout& lx, const sRecordLayout& ly) {
   for (size_t i = 0; i < lx.strings.size(); ++i) {
     const cStr* s = sRecordLayout::At(&x, lx.strings[i]);
@@ -530,14 +541,7 @@ int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
       if (std::memcmp(at(x, run.field), at(y, run.field), run.bytes) != 0) return 0;
     }
     for (const auto& d : lx.plan.sameDoubles) {
-      const uint8_t* u = at(x, d.field);
-      const uint8_t* v = at(y, d.field);
-      for (size_t k = 0; k < d.bytes; ++k) {
-        double du, dv;
-        std::memcpy(&du, u + k * 8, 8);
-        std::memcpy(&dv, v + k * 8, 8);
-        if (!(du == dv)) return 0;
-      }
+      if (!SameDoubles(at(x, d.field), at(y, d.field), d.bytes)) return 0;
     }
     return SameStrings(x, y, lx, ly);
   }
@@ -553,12 +557,7 @@ int cDataRecord::EqualRegistered(cDataRecord& x, cDataRecord& y) {
       if (std::memcmp(u, v, p.bytes) != 0) return 0;
       continue;
     }
-    for (int k = 0; k < p.count; ++k) {
-      double du, dv;
-      std::memcpy(&du, u + static_cast<size_t>(k) * 8, 8);
-      std::memcpy(&dv, v + static_cast<size_t>(k) * 8, 8);
-      if (!(du == dv)) return 0;
-    }
+    if (!SameDoubles(u, v, static_cast<size_t>(std::max(p.count, 0)))) return 0;
   }
   return SameStrings(x, y, lx, ly);
 }
