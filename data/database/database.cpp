@@ -148,11 +148,15 @@ int cDatabase::Load() {
   return 1;
 }
 
-int cDatabase::Save() {
+int cDatabase::Save(std::vector<int>* failed) {
   Normalize();
+  if (failed) failed->clear();
   int result = 1;
   ForEachList([&](auto& list, int file) {
-    if (!SaveRecordFile(list, kDatabaseFiles[file].path->c_str())) result = 0;
+    if (!SaveRecordFile(list, kDatabaseFiles[file].path->c_str())) {
+      result = 0;
+      if (failed) failed->push_back(file);
+    }
     return true;  // the later files are still written
   });
   return result;

@@ -3,6 +3,8 @@
 // that the game fills after loading.
 #pragma once
 
+#include <vector>
+
 #include "data/database/anime_records.h"
 #include "data/database/effect_records.h"
 #include "data/database/media_records.h"
@@ -63,8 +65,9 @@ class cDatabase : public cDataRecord {
   // that file and the later lists keep what they held.
   int Load();
   // Writes the ten files; 1 only when every one of them was written. A file that
-  // cannot be written keeps its old contents, and the later files are still written.
-  int Save();
+  // cannot be written keeps its old contents, and the later files are still written;
+  // failed, when given, gets the numbers (DBFILE_*) of those that were not.
+  int Save(std::vector<int>* failed = nullptr);
   // Entry 0 of the character-effect and screen-effect lists is the "none"
   // entry: kind 0. An empty list first gets that entry.
   void Normalize();

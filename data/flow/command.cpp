@@ -64,6 +64,9 @@ const cCommandKind& cItemCommandKinds::operator[](int kind) const {
 
 namespace {
 
+// The change of graphic's sources: block, character, item, shot, then the special bitmaps.
+constexpr int32_t kSpecialBitmapSource = 4;
+
 // The optional move and shot records: int32 presence, then the record.
 template <class T>
 int ReadOptional(boost::shared_ptr<T>& sp, int (*create)(boost::shared_ptr<T>&), cDataFile* fp) {
@@ -272,6 +275,11 @@ void cEdCommand::Normalize() {
   }
   // A kind outside its table has no values.
   m_vValue.resize(static_cast<size_t>(GetValueCount()), 0);
+  // Where a change of graphic takes its graphic from: one of the five sources (a character's
+  // graphic, as a new command's, for any other number).
+  if (CommandFlowKind(m_cCategory, m_cKind) == cmdChangeGraphic &&
+      (m_vValue[0] < 0 || m_vValue[0] > kSpecialBitmapSource))
+    m_vValue[0] = 1;
   if (db) {
     // Item kinds share the flow kind's check (the sword only exists as a
     // flow command).
@@ -285,6 +293,11 @@ void cEdCommand::Normalize() {
           if (IsRefOutOfRange(m_spShot->m_cMoveType, db->GetListSize(eDbList::SwordType))) m_spShot->m_cMoveType = 0;
           m_nTime = static_cast<int16_t>(db->GetSwordTime(m_spShot->m_cMoveType));
         }
+        break;
+      case cmdChangeGraphic:
+        // A special bitmap is the database's, as a character's own graphic is.
+        if (m_vValue[0] == kSpecialBitmapSource && IsRefOutOfRange(m_vValue[1], db->GetListSize(eDbList::BmpCharaExc)))
+          m_vValue[1] = 1;
         break;
       case cmdChangeAnimeSet:
         checkFirst(eDbList::AnimeSet, 0);

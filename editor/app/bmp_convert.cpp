@@ -28,7 +28,8 @@ constexpr size_t kTable = 256 * sizeof(RGBQUAD);
 constexpr size_t kMaxFileBytes = size_t{64} << 20;
 // A file the tool does not convert for its size, from its byte count or its pixels.
 void SayTooLarge(HWND owner, const cStr& input) {
-  ErrorBoxOwnerf(owner, "%s は大きすぎます！\n変換できるのは 4096×4096 ピクセル分までです。", input.c_str());
+  ErrorBoxOwnerf(owner, "%s は大きすぎます！\n変換できるのは 4096×4096 ピクセル分まで（一辺 32768 ピクセルまで）です。",
+                 input.c_str());
 }
 // The most refused paths of a drop one box names; the rest are counted.
 constexpr int kRefusedLines = 10;
@@ -75,10 +76,12 @@ eBmpConvert ConvertBmpBytes(const std::vector<BYTE>& file, const sBmpConvertOpti
   // The depth the file's own header gives (the reader widens 4-bit files to 8).
   if (FileField<WORD>(file, kFileHeader + offsetof(BITMAPINFOHEADER, biBitCount)) != 8)
     return eBmpConvert::Not256Colour;
-  // Measured before anything is made of it: a height of either sign counts.
+  // Measured before anything is made of it: a height of either sign counts, and a side
+  // longer than the reader takes is too large even when the pixels would be few.
   const long long claimedWidth = FileField<LONG>(file, kFileHeader + offsetof(BITMAPINFOHEADER, biWidth));
   const long long claimedHeight = FileField<LONG>(file, kFileHeader + offsetof(BITMAPINFOHEADER, biHeight));
-  if (claimedWidth * (claimedHeight < 0 ? -claimedHeight : claimedHeight) > kBmpConvertMaxPixels) {
+  const long long rows = claimedHeight < 0 ? -claimedHeight : claimedHeight;
+  if (claimedWidth * rows > kBmpConvertMaxPixels || claimedWidth > kDibMaxSide || rows > kDibMaxSide) {
     return eBmpConvert::TooLarge;
   }
   std::unique_ptr<HBITMAP__> bitmap(DibParseBmp(file.data(), file.size()));

@@ -189,7 +189,7 @@ void ShutDown(const sEditorParts& parts) {
   timeEndPeriod(1);
   // A quit from outside (a signal, the display gone) finds the windows open: they close as
   // the stage window's close closes them, keeping their places, without its question.
-  if (lpCurStageEditWnd && lpCurStageEditWnd->m_hWnd) lpCurStageEditWnd->Close(0);
+  if (lpCurStageEditWnd && lpCurStageEditWnd->m_hWnd) lpCurStageEditWnd->End();
   if (FrameWnd.m_hWnd && IsWindow(FrameWnd.m_hWnd)) DestroyWindow(FrameWnd.m_hWnd);
   if (!SaveEditorState()) WriteReportErr("終了時の保存に失敗しました！");
   EndStartedParts(parts);

@@ -6,8 +6,12 @@
 
 namespace {
 
-// The stage editing window from its making to its end, when there is one.
-cStageEditWnd* Stage() { return cStageEditWnd::s_lpThis; }
+// The stage editing window from its making until it starts to end, when there is one:
+// the notices of the windows that go with it then reach nothing.
+cStageEditWnd* Stage() {
+  cStageEditWnd* stage = cStageEditWnd::s_lpThis;
+  return stage && !stage->IsEnding() ? stage : nullptr;
+}
 
 }  // namespace
 

@@ -106,6 +106,7 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
 }
 
 cStageEditWnd::~cStageEditWnd() {
+  m_bEnding = true;
   // The sheets still open go before the windows whose return they would ask for.
   delete std::exchange(m_lpPrjOptionSheet, nullptr);
   delete std::exchange(m_lpStageSettingsSheet, nullptr);
@@ -261,7 +262,7 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE:
       // Closing the stage window ends the editor, after the save question.
       if (ConfirmSaveChanges()) {
-        Close(0);
+        End();
         DestroyWindow(FrameWnd.m_hWnd);
         return 1;
       }
@@ -434,6 +435,11 @@ void cStageEditWnd::OpenDatabase() {
 }
 
 bool cStageEditWnd::ConfirmSaveChanges() { return m_lpCommands->ConfirmSaveChanges(); }
+
+void cStageEditWnd::End() {
+  m_bEnding = true;
+  Close(0);
+}
 
 bool cStageEditWnd::RunNewStageDialog() { return ::RunNewStageDialog(this, m_lpWndList); }
 

@@ -131,6 +131,11 @@ class cStageEditWnd : public cDlg,
 
   // The save question before the window closes: false keeps it open.
   bool ConfirmSaveChanges();
+  // Closes the window, and with it the windows it owns, as the editor ends. From here on
+  // the notices of the windows going with it are not taken: what they would redraw or
+  // show on their close may be gone already.
+  void End();
+  bool IsEnding() const { return m_bEnding; }
 
   // What the other windows call when they close (through the editor's shell).
   void OnBlockDataClose() { OnDataClose(LAYER_BLOCK); }
@@ -201,6 +206,7 @@ class cStageEditWnd : public cDlg,
   bool RunOwnCommand(WORD id);
   void SetButtonState(WORD id, BYTE state);
   int m_bShowingAll = 0;
+  bool m_bEnding = false;
   std::unique_ptr<iCanvasHost> m_pCanvasHost;
   iStageCommands* m_lpCommands = &m_Commands;
 };

@@ -296,7 +296,7 @@ void cPaletteWnd::UpdateScrollRange() {
 // ---- drawing ----
 
 void cPaletteWnd::Redraw() {
-  if (!m_bInitialised || m_vCanvas.empty()) return;
+  if (!m_hWnd || !m_bInitialised || m_vCanvas.empty()) return;
   cCtrlCanvas& canvas = m_vCanvas[0];
   if (!canvas.m_Back.hDC) return;
   cBitmapDC& back = canvas.m_Back;

@@ -1,8 +1,9 @@
 #include "editor/database/db_sheet.h"
 
-#include <cstdio>
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/database/db_anime_page.h"
 #include "editor/database/db_anime_set_page.h"
@@ -66,11 +67,15 @@ bool cDbSheet::Save() {
   for (cDbPageBase* page : m_lpPages) {
     if (page) page->Apply();
   }
-  if (g_Database.Save()) return true;
-  char path[MAX_PATH] = {};
-  std::snprintf(path, sizeof path, "%s", GetDatabaseFilePath(0));
-  PathStripFileName(path);
-  ErrorBoxf("データベース（%s）の書き込みに失敗しました！%s", path, DiskFullNote());
+  // Each file is written whole or not at all; the box names those that were not, and says
+  // whether the rest were, so that a person knows what stands on disk.
+  std::vector<int> failed;
+  if (g_Database.Save(&failed)) return true;
+  std::string names;
+  for (int file : failed) names.append("\n").append(GetDatabaseFilePath(file));
+  const char* rest = failed.size() < DBFILE_COUNT ? "\nほかのファイルは書き込みました。" : "";
+  ErrorBoxf("データベースの書き込みに失敗しました！\n書き込めなかったファイル：%s%s%s", names.c_str(), rest,
+            DiskFullNote());
   return false;
 }
 

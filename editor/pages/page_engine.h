@@ -34,7 +34,8 @@
 class iPageCombo {
  public:
   virtual cCtrl& Ctrl() = 0;
-  // The value it holds: the selected item's, with nothing selected the field's.
+  // The value it holds: the selected item's, with nothing selected the field's brought
+  // into the items' range.
   virtual long long Value() const = 0;
   virtual bool HasSelection() const = 0;
   // New items (a table ended by an empty string, or a vector); the held value stays

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kMaxDim = 32768;
 constexpr long kMaxFileBytes = 512L << 20;
 
 std::uint32_t Le16(const BYTE* p) { return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8); }
@@ -31,7 +30,7 @@ namespace {
 // A new DIB section, its pixels zeroed or, for a maker that writes every byte of every
 // row before anything reads them, as the memory held them.
 HBITMAP MakeDib(int width, int height, int bitCount, bool cleared) {
-  if (width <= 0 || height <= 0 || width > kMaxDim || height > kMaxDim) return nullptr;
+  if (width <= 0 || height <= 0 || width > kDibMaxSide || height > kDibMaxSide) return nullptr;
   if (bitCount != 8 && bitCount != 24 && bitCount != 32) return nullptr;
   auto* bm = new HBITMAP__();
   bm->nWidth = width;
@@ -84,7 +83,8 @@ bool ParseBmpHead(const BYTE* data, size_t have, size_t size, sBmpHead& head) {
   const std::uint32_t compression = Le32(ih + 16);
   const std::uint32_t clrUsed = Le32(ih + 32);
   if (planes != 1) return false;
-  if (width <= 0 || width > kMaxDim || rawHeight == 0 || rawHeight < -kMaxDim || rawHeight > kMaxDim) return false;
+  if (width <= 0 || width > kDibMaxSide || rawHeight == 0 || rawHeight < -kDibMaxSide || rawHeight > kDibMaxSide)
+    return false;
   const bool topDown = rawHeight < 0;
   const int height = topDown ? -rawHeight : rawHeight;
   if (bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return false;

@@ -172,6 +172,8 @@ struct HDC__ {
 };
 
 // --- BMP reading ---------------------------------------------------------------
+// The longest side of a bitmap the reader makes, in pixels.
+constexpr int kDibMaxSide = 32768;
 // Parses a whole BMP file held in memory. Every header field is checked against the
 // buffer: file header magic, info header size (40, 52, 56, 108 or 124), width 1..32768,
 // height 1..32768 (negative = top-down), planes 1, 4, 8, 24 or 32 bits, BI_RGB (or

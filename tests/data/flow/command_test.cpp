@@ -271,6 +271,14 @@ TEST(Command, NormaliseResetsDatabaseReferences) {
       {0, cmdPlayBgm, 9, 1},
       {1, 20, 8, 8},
       {0, cmdJump, 99, 99},  // not a reference
+      // Where a change of graphic takes its graphic from: one of five sources, a
+      // character's for any other number.
+      {0, cmdChangeGraphic, 5, 1},
+      {0, cmdChangeGraphic, -1, 1},
+      {1, 10, INT32_MAX, 1},
+      {1, 10, INT32_MIN, 1},
+      {0, cmdChangeGraphic, 4, 4},
+      {1, 10, 0, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.category << "/" << k.kind << " v0=" << k.v0);
@@ -281,6 +289,16 @@ TEST(Command, NormaliseResetsDatabaseReferences) {
     c.m_vValue[0] = k.v0;
     c.Normalize();
     EXPECT_EQ(c.m_vValue[0], k.expect);
+  }
+
+  // A special bitmap past the database's list is its first one.
+  db.SetSize(eDbList::BmpCharaExc, 3);
+  for (const auto& [number, expect] : {std::pair{3, 1}, std::pair{2, 2}, std::pair{-5, 1}}) {
+    cEdCommand graphic;
+    graphic.m_cKind = cmdChangeGraphic;
+    graphic.m_vValue = {4, number, 0};
+    graphic.Normalize();
+    EXPECT_EQ(graphic.m_vValue[1], expect) << number;
   }
 
   cEdCommand c;

@@ -245,6 +245,10 @@ TEST(BmpConvert, RefusedFilesAreToldApartByWhatIsWrong) {
       {"4096 x 4097", ClaimedSize(4096, 4097), eBmpConvert::TooLarge},
       {"16385 x 1024", ClaimedSize(16385, 1024), eBmpConvert::TooLarge},
       {"4097 x 4096 top-down", ClaimedSize(4097, -4096), eBmpConvert::TooLarge},
+      // Few pixels, but a side longer than bitmaps are read: too large, not damaged.
+      {"32768 x 2, no pixels", ClaimedSize(32768, 2), eBmpConvert::Unreadable},
+      {"32769 x 2", ClaimedSize(32769, 2), eBmpConvert::TooLarge},
+      {"2 x 32769 top-down", ClaimedSize(2, -32769), eBmpConvert::TooLarge},
   };
   for (const auto& c : cases) {
     std::vector<BYTE> out{1};
@@ -436,20 +440,27 @@ TEST_F(BmpConvertDialog, EachFailureSaysWhatIsWrong) {
   Write("bmp\\note.bmp", std::vector<BYTE>(text.begin(), text.end()));
   Write("bmp\\core.bmp", CoreHeaderBmp());
   Write("bmp\\wide.bmp", ClaimedSize(8192, 4096));
+  // A whole, valid 8-bit bitmap of 40000 x 2: few pixels, one side too long.
+  BmpSpec narrow;
+  narrow.width = 40000;
+  narrow.height = 2;
+  Write("bmp\\narrow.bmp", MakeBmp(narrow, Grey(), std::vector<BYTE>(80000, 7)));
   // A file of 3 GiB, not read at all (sparse: it takes no room).
   Write("bmp\\huge.bmp", MakeBmp({}, Grey(), AllValues()));
   fs::resize_file(HostPath("bmp\\huge.bmp"), std::uintmax_t{3} << 30);
-  Drop({"bmp\\note.bmp", "bmp\\core.bmp", "bmp\\wide.bmp", "bmp\\huge.bmp", "bmp\\a.bmp"});
+  Drop({"bmp\\note.bmp", "bmp\\core.bmp", "bmp\\wide.bmp", "bmp\\narrow.bmp", "bmp\\huge.bmp", "bmp\\a.bmp"});
   {
     FullDisk full;
     Click(IDC_CV_CONVERT);
   }
-  EXPECT_EQ(5, dlg_->m_nFailed);
-  const std::string tooLarge = " は大きすぎます！\n変換できるのは 4096×4096 ピクセル分までです。|エラー";
+  EXPECT_EQ(6, dlg_->m_nFailed);
+  const std::string tooLarge =
+      " は大きすぎます！\n変換できるのは 4096×4096 ピクセル分まで（一辺 32768 ピクセルまで）です。|エラー";
   const std::vector<std::string> expected = {
       ".\\bmp\\note.bmp はビットマップファイルではありません！|エラー",
       ".\\bmp\\core.bmp は対応していない形式のビットマップです！（ヘッダーのサイズ：12 バイト）|エラー",
       ".\\bmp\\wide.bmp" + tooLarge,
+      ".\\bmp\\narrow.bmp" + tooLarge,
       ".\\bmp\\huge.bmp" + tooLarge,
       "bmp\\convert\\a.bmp のオープンに失敗！\nディスクの空き容量が足りません。|エラー",
   };

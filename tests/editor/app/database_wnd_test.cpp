@@ -4,6 +4,7 @@
 // preview step while an animated page is shown.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "editor/database/db_sheet.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
+#include "resources/editor_database_ids.h"
 #include "stage_wnd_fixture.h"
 
 // Named: the test files of the folder are built as one unit.
@@ -64,6 +66,44 @@ TEST_F(DatabaseWnd, OneWindowOverTheHiddenWindowsGivenBackWhenItCloses) {
   EXPECT_TRUE(StageUsable());
   EXPECT_EQ(lpIdleDatabaseWnd, nullptr);
   EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+}
+
+// The editor's end from outside (a signal, a lost display: ShutDown) with the window open
+// after an Apply that wrote the files and after one that failed to: the window's close at
+// the end takes nothing from the windows that went before it (the palettes are not redrawn
+// into surfaces already gone, though what they show changed), and the editor's state is
+// written as at any end.
+TEST_F(DatabaseWnd, TheEndWithTheWindowOpenAfterAnApplyTouchesNothingGone) {
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the Apply failed" : "the Apply wrote the files");
+    if (failing) {
+      ASSERT_TRUE(StartUp(parts_)) << ::testing::PrintToString(Boxes());
+    }
+    Pump();
+    Open();
+    ASSERT_NE(Sheet(), nullptr);
+    Tab(DBPAGE_PICTURE);
+    const HWND page = reinterpret_cast<HWND>(SendMessageA(Sheet()->m_hSheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    SetWindowTextA(GetDlgItem(page, IDC_DB_NAME), failing ? "failed" : "applied");
+    if (failing) {
+      std::filesystem::remove("data/database/Picture.dat");
+      std::filesystem::create_directory("data/database/Picture.dat");
+    }
+    SendMessageA(Sheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+    Pump();
+    EXPECT_EQ(Boxes().size(), failing ? 1u : 0u) << ::testing::PrintToString(Boxes());
+    ClearRecordedMessageBoxes();
+    // What the block palettes show changes: the database window's close would draw it.
+    g_CommonPalette.m_vBlock.At(1).m_sGraphic = static_cast<int16_t>(g_CommonPalette.m_vBlock.At(1).m_sGraphic + 1);
+    g_Stage.m_vBlockPalette.At(1).m_sGraphic = static_cast<int16_t>(g_Stage.m_vBlockPalette.At(1).m_sGraphic + 1);
+    std::filesystem::remove(EDIT_CONFIG_PATH);
+    ShutDown(parts_);
+    EXPECT_EQ(Stage(), nullptr);
+    EditConfig.SetDefault();
+    EXPECT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1) << "the editor's state was not written";
+    EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+    if (failing) std::filesystem::remove("data/database/Picture.dat");
+  }
 }
 
 TEST_F(DatabaseWnd, AWindowThatCannotBeMadeLeavesTheWindowsUsable) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "db_sheet_fixture.h"
 #include "editor/database/db_picture_page.h"
 #include "resources/editor_services_ids.h"
@@ -151,14 +154,20 @@ TEST_F(DbSheetTest, ARightClickChoosesAndShowsTheRowBeforeItsPopupOpens) {
   Press(PSBTN_CANCEL);
 }
 
-// A write that fails is told, and the sheet stays open with the person's edits.
-TEST_F(DbSheetTest, AFailedWriteIsToldAndKeepsTheSheetOpen) {
+// A write that fails is told, and the sheet stays open with the person's edits. The box
+// names every file that was not written and says the others were: a file that could be
+// written holds what was applied.
+TEST_F(DbSheetTest, AFailedWriteNamesTheFilesNotWrittenAndKeepsTheSheetOpen) {
   Open();
+  Tab(DBPAGE_SOUND);
+  Type(IDC_DB_NAME, "written");
   Tab(DBPAGE_PICTURE);
   Type(IDC_DB_NAME, "kept");
-  // A folder where a file should be: that file cannot be written.
-  std::filesystem::remove("data/database/Picture.dat");
-  std::filesystem::create_directory("data/database/Picture.dat");
+  // Folders where files should be: those files cannot be written.
+  for (const char* name : {"data/database/Picture.dat", "data/database/AnimeSet.dat"}) {
+    std::filesystem::remove(name);
+    std::filesystem::create_directory(name);
+  }
   Press(PSBTN_OK);
   ASSERT_NE(nullptr, sheet);
   EXPECT_NE(nullptr, Page());
@@ -166,10 +175,33 @@ TEST_F(DbSheetTest, AFailedWriteIsToldAndKeepsTheSheetOpen) {
   EXPECT_EQ(0, shell.closes);
   const auto boxes = GetRecordedMessageBoxes();
   ASSERT_EQ(1u, boxes.size());
-  EXPECT_NE(std::string::npos, boxes[0].text.find("書き込みに失敗しました")) << boxes[0].text;
-  EXPECT_NE(std::string::npos, boxes[0].text.find("data\\database\\")) << boxes[0].text;
+  EXPECT_EQ(
+      "データベースの書き込みに失敗しました！\n書き込めなかったファイル：\ndata\\database\\AnimeSet.dat\n"
+      "data\\database\\Picture.dat\nほかのファイルは書き込みました。",
+      boxes[0].text);
+  cDatabase reread;
+  ASSERT_TRUE(LoadRecordFile(reread.m_vSound, "data\\database\\Sound.dat"));
+  bool found = false;
+  for (const cDbSound& sound : reread.m_vSound) found = found || sound.m_strName.Std() == "written";
+  EXPECT_TRUE(found) << "the sound page's edit was not written";
   Press(PSBTN_CANCEL);
   EXPECT_EQ(nullptr, sheet);
+}
+
+// When no file could be written, the box says nothing of others.
+TEST_F(DbSheetTest, AWriteWhereNoFileCanBeWrittenNamesThemAll) {
+  Open();
+  Tab(DBPAGE_PICTURE);
+  Type(IDC_DB_NAME, "kept");
+  std::filesystem::remove_all("data/database");
+  std::ofstream("data/database") << "not a folder";
+  Press(PSBTN_APPLYNOW);
+  const auto boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(std::string::npos, boxes[0].text.find("ほかのファイル")) << boxes[0].text;
+  for (int file = 0; file < DBFILE_COUNT; ++file)
+    EXPECT_NE(std::string::npos, boxes[0].text.find(GetDatabaseFilePath(file))) << file;
+  Press(PSBTN_CANCEL);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "support/dialog_hands.h"
 #include "support/temp_folder.h"
 #include "tests/editor/flows/cmd_touches.h"
+#include "tests/editor/flows/extreme_records.h"
 #include "tests/editor/flows/open_from_list.h"
 
 extern const UiResourceModule g_resFlowsTest;
@@ -365,6 +366,54 @@ TEST_F(CmdAllPages, ItemEffectsOfEveryCommandPageOkdUnchangedLeaveTheStageFileBy
   EXPECT_TRUE(TempFolder::ReadText(folder.File("before.stg4")) == TempFolder::ReadText(folder.File("after.stg4")))
       << "the stage file changed";
   if (!missing.empty()) GTEST_SKIP() << "the pages of kinds " << missing << " are not registered";
+}
+
+// A damaged or crafted stage: a command of every kind, and an item effect of every kind the
+// command pages serve, with every field at the largest or the smallest value of its type.
+// Each page opens on it and draws (under the sanitizers, without undefined behaviour) and
+// is cancelled; then the same after the stage file's round trip (whose reading checks the
+// commands' references).
+TEST_F(CmdAllPages, EveryPageOpensOnACommandOfExtremeValues) {
+  auto runItem = [this](cEdCommand& cmd, WORD button) {
+    const int flowKind = cmd.m_cKind + kItemKindOffset;
+    CMDEDITCTX context;
+    context.lpCmd = &cmd;
+    context.bNew = 0;
+    cCmdEditPage chooser(IDD_CMD_EDIT, &parent, 1, context, &windows, nullptr, 0);
+    person.seen.clear();
+    person.hands[PageOf(flowKind)] = [&](HWND page) { Press(page, button, flowKind); };
+    chooser.RunKindPage(CommandPages()[static_cast<size_t>(flowKind)]);
+    EXPECT_EQ(person.seen, std::vector<int>{PageOf(flowKind)});
+    person.hands.clear();
+  };
+  for (const bool high : {true, false}) {
+    SCOPED_TRACE(high ? "largest" : "smallest");
+    cEdFlow flow;
+    V<cEdCommand> effects;
+    for (const sKindTemplate& k : kRoundKinds) {
+      SCOPED_TRACE(testing::Message() << "kind " << k.kind);
+      cEdCommand cmd = extreme_records::Command(0, k.kind, high);
+      OpenOnPage(cmd, false, k.kind, 1001);
+      flow.m_vCommand.push_back(extreme_records::Command(0, k.kind, high));
+      if (k.kind < kItemKindOffset + 2) continue;
+      cEdCommand effect = extreme_records::Command(1, k.kind - kItemKindOffset, high);
+      runItem(effect, 1001);
+      effects.push_back(extreme_records::Command(1, k.kind - kItemKindOffset, high));
+    }
+    g_Stage.m_vCharaPalette.At(1).m_vFlow.clear();
+    g_Stage.m_vCharaPalette.At(1).m_vFlow.push_back(flow);
+    g_Stage.m_vItemPalette.At(1).m_vEffect = effects;
+    ASSERT_EQ(g_Stage.Save(folder.File("extreme.stg4").c_str()), 1);
+    ASSERT_EQ(g_Stage.Load(folder.File("extreme.stg4").c_str()), 1);
+    for (cEdCommand& cmd : g_Stage.m_vCharaPalette.At(1).m_vFlow.At(0).m_vCommand) {
+      SCOPED_TRACE(testing::Message() << "read back, kind " << static_cast<int>(cmd.m_cKind));
+      OpenOnPage(cmd, false, cmd.m_cKind, 1001);
+    }
+    for (cEdCommand& cmd : g_Stage.m_vItemPalette.At(1).m_vEffect) {
+      SCOPED_TRACE(testing::Message() << "read back, item kind " << static_cast<int>(cmd.m_cKind));
+      runItem(cmd, 1001);
+    }
+  }
 }
 
 }  // namespace cmd_all_pages_test

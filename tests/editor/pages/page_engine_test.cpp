@@ -442,6 +442,46 @@ TEST(PageEngine, RangesFromParameterDescriptors) {
   EXPECT_EQ(rec.b, 1);
 }
 
+// A choice whose range is a single value holds the edit to it: the edit is enabled, shows
+// that value, takes no other, and OK stores it (never the old, wider range's number).
+TEST(PageEngine, ASingleValueRangeHoldsTheEditToIt) {
+  Rec rec{15, 0, 0, 0, 1, 0, 0};
+  TestPage page(&rec);
+  page.StandardRows();
+  page.m_Rows.RangeFrom(kComboB, {kEditA}, {}, [](long long v, int) {
+    return v == 1 ? sRowRange{true, 5, 5, nullptr, false, 0} : sRowRange{true, 1, 20, nullptr, false, 0};
+  });
+  RunPage(page, [&](HWND d) {
+    EXPECT_EQ(Text(d, kEditA), "15");
+    Choose(d, kComboB, 1);
+    EXPECT_TRUE(Enabled(d, kEditA));
+    EXPECT_EQ(Text(d, kEditA), "5");
+    SetEditText(d, kEditA, "15");
+    EXPECT_EQ(Text(d, kEditA), "5");
+    Click(d, 1000);
+  });
+  EXPECT_EQ(rec.a, 5);
+}
+
+// A combo's field without an item (a damaged record's number, far outside the list) shows
+// no choice; the rules see the nearest item's value, and an unchanged OK keeps the field.
+TEST(PageEngine, AComboFieldOutsideItsItemsIsSeenAsTheNearestItem) {
+  for (const int8_t stored : {int8_t{-128}, int8_t{127}}) {
+    Rec rec{0, 0, stored, 0, 0, 0, 0};
+    TestPage page(&rec);
+    page.StandardRows();
+    long long seen = -1000;
+    page.m_Rows.Step([&] { seen = static_cast<long long>(page.m_Rows.ValueOf(kComboA)); });
+    RunPage(page, [&](HWND d) {
+      EXPECT_EQ(Sel(d, kComboA), -1);
+      EXPECT_EQ(seen, stored < 0 ? 0 : 2) << static_cast<int>(stored);
+      EXPECT_EQ(page.m_Rows.StoredOf(kComboA), stored);
+      Click(d, 1000);
+    });
+    EXPECT_EQ(rec.kindA, stored);
+  }
+}
+
 TEST(PageEngine, HooksRunForTheirControlAndStepsRunInOrder) {
   Rec rec;
   TestPage page(&rec);

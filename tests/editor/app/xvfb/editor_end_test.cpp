@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "data/database/database.h"
 #include "editor/services/editconfig.h"
 #include "platform/core/text.h"
 #include "support/temp_folder.h"
@@ -124,6 +126,72 @@ TEST_F(EditorEnds, SignalsEndItInOrderWithoutAQuestionOrASavedStage) {
   kill(editor_, SIGTERM);
   server_.Kill();
   EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+}
+
+// The end from outside with the database window open after an Apply, one that wrote the
+// files and one that failed to: the window's close at the end touches nothing already gone
+// (the sanitizers would end the program otherwise), and the editor ends with 0 with its
+// configuration written. Then a SIGTERM with the display gone a moment later.
+TEST_F(EditorEnds, TheEndWithTheDatabaseWindowOpenAfterAnApplyIsClean) {
+  const fs::path bgm = project_ / "data/database/Bgm.dat";
+  const std::string bgmBytes = ReadFile(bgm);
+  struct sRound {
+    const char* name;
+    bool failing;
+    bool displayGoes;
+  };
+  for (const sRound& round : {sRound{"applied", false, false}, sRound{"apply failed", true, false},
+                              sRound{"applied, display gone", false, true}}) {
+    SCOPED_TRACE(round.name);
+    const Window stage = StartOnTheMeadow();
+    ASSERT_NE(stage, 0u);
+    sPlace sheet;
+    OpenDatabaseWindow(stage, sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    // The animation set page: the flight offset (237, 25, 36 x 12 units) typed, "適用".
+    const sSheetLayout layout{100, 251};
+    const auto [fx, fy] = layout.Control(sheet, 237, 25, 36, 12);
+    xtest::Click(display_, fx, fy);
+    xtest::Tap(display_, XK_End, 30);
+    for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
+    xtest::Tap(display_, XK_3, 30);
+    if (round.failing) {
+      // A folder where the music list's file stands: that file cannot be written.
+      fs::remove(bgm);
+      fs::create_directory(bgm);
+    }
+    const auto [okX, okY] = layout.Ok(sheet);
+    xtest::Click(display_, okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4), okY);
+    if (round.failing) {
+      EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
+    }
+    EXPECT_TRUE(WaitUntil(20000, [&] {
+      cDatabase written;
+      InProject([&written] { LoadRecordFile(written.m_vAnimeSet, GetDatabaseFilePath(DBFILE_ANIMESET)); });
+      return written.m_vAnimeSet.Size() >= 1 && written.m_vAnimeSet[0].m_nShiftFlight == 3;
+    })) << "Apply wrote no flight offset";
+    ASSERT_TRUE(Shown(reinterpret_cast<const char*>(u8"データベース")));
+    if (round.displayGoes) {
+      XCloseDisplay(display_);
+      display_ = nullptr;
+      kill(editor_, SIGTERM);
+      server_.Kill();
+      EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+      break;
+    }
+    kill(editor_, SIGTERM);
+    EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+    EXPECT_TRUE(ConfigWritten());
+    if (round.failing) {
+      fs::remove_all(bgm);
+      std::ofstream(bgm, std::ios::binary) << bgmBytes;
+    }
+    InProject([] {
+      EditConfig.SetDefault();
+      EditConfig.m_strStagePath.Set(kStagePath);
+      ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+    });
+  }
 }
 
 // The report after a run that met a damaged stage and a save that failed lists both.
