@@ -4,15 +4,18 @@
 #   scripts/fuzz.sh NAME SECONDS   builds tests/fuzz/NAME_fuzz.cpp with clang, libFuzzer,
 #                                  AddressSanitizer and UndefinedBehaviorSanitizer (in
 #                                  build/fuzz) and fuzzes it for SECONDS, starting from
-#                                  tests/fuzz/corpus/NAME. New inputs go to build/fuzz/
+#                                  tests/fuzz/corpus/NAME, with tests/fuzz/NAME.dict as
+#                                  its dictionary when there is one. New inputs go to build/fuzz/
 #                                  corpus-NAME; a failing input is written to build/fuzz/
 #                                  and belongs in tests/fuzz/corpus/NAME once it is fixed.
 #   scripts/fuzz.sh --list         names the harnesses.
 #   scripts/fuzz.sh --seeds        writes the seed files of the data-file corpora again,
 #                                  from a new project (tests/fuzz/make_seeds.cpp), with
-#                                  the generated seeds it adds (chained Ogg files, a
-#                                  512x512 stage, a save file with long lists), and a few
-#                                  small BMP files of every stored depth.
+#                                  the generated seeds it adds (chained Ogg files, the
+#                                  smallest stages holding every kind of record, a save
+#                                  file with long lists) and the stage reader's dictionary
+#                                  (tests/fuzz/stage.dict), and a few small BMP files of
+#                                  every stored depth.
 #
 # The normal test command replays every corpus through the sanitizer build (ctest -R fuzz).
 # Clang has no CP932 execution charset, so in this build message texts stay UTF-8.
@@ -42,8 +45,13 @@ if [[ ${1:-} == --seeds ]]; then
   seed world_map "$project/data/WorldMap.dat" seed-new-project.dat
   seed gvalinfo "$project/data/GValInfo.dat" seed-new-project.dat
   seed stage_palette "$project/data/plt4/Default.plt4" seed-new-project.plt4
-  # Seeds that mutation does not grow into: chained Ogg files, the largest stage, long lists.
+  # Seeds that mutation does not grow into: chained Ogg files, stages of every record, long lists.
+  # A dictionary among them (NAME.dict) goes beside the harness, not into its corpus.
   for file in "$project"/seeds/*/*; do
+    if [[ $file == *.dict ]]; then
+      cp "$file" "tests/fuzz/$(basename "$file")"
+      continue
+    fi
     seed "$(basename "$(dirname "$file")")" "$file" "$(basename "$file")"
   done
   # Database inputs: one byte naming the file kind (its place in loading order), then the file.
@@ -100,5 +108,8 @@ work="$PWD/$build/corpus-$name"
 mkdir -p "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -artifact_prefix="$PWD/$build/" \
+# A harness's dictionary (tests/fuzz/NAME.dict: the tokens of its format) when it has one.
+dict=()
+if [[ -f tests/fuzz/$name.dict ]]; then dict=(-dict="$PWD/tests/fuzz/$name.dict"); fi
+"$build/tests/fuzz/fuzz_$name" -max_total_time="$seconds" -artifact_prefix="$PWD/$build/" "${dict[@]}" \
   -rss_limit_mb=2048 -max_len="${QM_FUZZ_MAX_LEN:-1048576}" "$work" "$PWD/tests/fuzz/corpus/$name"

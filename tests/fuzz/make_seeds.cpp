@@ -2,7 +2,8 @@
 // and adds what a new project does not write but a reader reads: the new stage's palettes
 // as a stage palette file, FOLDER/data/plt4/Default.plt4. It also writes seeds that
 // mutation does not reach on its own, one folder per corpus under FOLDER/seeds: chained
-// Ogg files, a stage at the largest size and a save file with long lists.
+// Ogg files, the smallest stages holding every kind of record (with the stage reader's
+// dictionary) and a save file with long lists.
 // scripts/fuzz.sh --seeds takes the seed files of the corpora from there.
 #include <cstdint>
 #include <cstdio>
@@ -45,20 +46,121 @@ bool WriteOggSeeds() {
          WriteSeed("ogg", "seed-chained-two-rates.ogg", ChainedOgg({{8000, 1}, {11025, 1}}));
 }
 
-// The new stage at 512 x 512 cells, with a floor along the bottom row and a wall down
-// the last column, so that the cell layers are read at the far end of their index range.
-bool WriteLargeStageSeed() {
-  cStage stage(g_Stage);
-  if (!stage.SetSize(cStage::MAX_WIDTH, cStage::MAX_HEIGHT, 0, 0) || stage.m_vBlockPalette.size() < 2) return false;
-  for (int32_t x = 0; x < stage.m_nWidth; ++x)
-    stage.m_vBlock[static_cast<size_t>(stage.CellIndex(x, stage.m_nHeight - 1))] = stage.m_vBlockPalette[1];
-  for (int32_t y = 0; y < stage.m_nHeight; ++y)
-    stage.m_vBlock[static_cast<size_t>(stage.CellIndex(stage.m_nWidth - 1, y))] = stage.m_vBlockPalette[1];
+// A stage file's bytes: the stage saved and read back whole.
+bool StageBytes(cStage& stage, std::vector<unsigned char>& bytes) {
   if (!stage.Save("seeds.stg4_691")) return false;
-  std::vector<unsigned char> bytes;
-  if (!ReadWholeFile("seeds.stg4_691", bytes, size_t{1} << 30)) return false;
+  const bool read = ReadWholeFile("seeds.stg4_691", bytes, size_t{1} << 30);
   DeleteFileA("seeds.stg4_691");
-  return WriteSeed("stage", "seed-512x512.stg4", bytes);
+  return read;
+}
+
+// A flow with a condition, a key condition and a command of every kind, each with a
+// movement and shot parameters; the flow control command carries a flow of its own.
+cEdFlow EveryCommandFlow() {
+  cEdFlow flow;
+  flow.m_vCond.resize(1);
+  flow.m_vKeyCond.resize(1);
+  flow.m_vKeyCond[0].m_vKey.assign(2, 1);
+  for (int kind = 1; kind < kFlowCommandKinds; ++kind) {
+    cEdCommand cmd;
+    cmd.m_cKind = static_cast<int8_t>(kind);
+    cmd.m_vValue.assign(static_cast<size_t>(cmd.GetValueCount()), 1);
+    NewEdMove(cmd.m_spMove);
+    NewEdShot(cmd.m_spShot);
+    if (kind == cmdFlowControl) cmd.m_vFlow.resize(1);
+    flow.m_vCommand.push_back(cmd);
+  }
+  return flow;
+}
+
+// The smallest stages that hold every kind of record a stage file has, so that mutation
+// reaches each at once (a large stage only makes every input slow): the palettes with
+// conditions, flows of every command kind and item effects of every kind; and the cell
+// layers, with runs of equal cells and a cell that differs, and a second background.
+bool WriteStageSeeds() {
+  cStage flows(g_Stage);
+  if (!flows.SetSize(cStage::MIN_WIDTH, cStage::MIN_HEIGHT, 0, 0)) return false;
+  flows.m_vBlockPalette.Reset(2);
+  flows.m_vCharaPalette.Reset(2);
+  flows.m_vItemPalette.Reset(2);
+  flows.m_vBlockPalette.At(1).m_vCondition.resize(1);
+  flows.m_vCharaPalette.At(1).m_vCondition.resize(1);
+  flows.m_vCharaPalette.At(1).m_vFlow.push_back(EveryCommandFlow());
+  cEdItem& item = flows.m_vItemPalette.At(1);
+  item.m_vCondition.resize(1);
+  for (int kind = 1; kind < kItemCommandKinds; ++kind) {
+    cEdCommand effect;
+    effect.m_cCategory = 1;
+    effect.m_cKind = static_cast<int8_t>(kind);
+    effect.m_vValue.assign(static_cast<size_t>(effect.GetValueCount()), 1);
+    item.m_vEffect.push_back(effect);
+  }
+  cStage cells(g_Stage);
+  if (!cells.SetSize(cStage::MIN_WIDTH, cStage::MIN_HEIGHT, 0, 0)) return false;
+  cells.m_vBlockPalette.Reset(3);
+  cells.m_vCharaPalette.Reset(2);
+  cells.m_vItemPalette.Reset(2);
+  cells.m_vBlockPalette.At(2).m_sGraphic = 7;
+  const int32_t bottom = cells.m_nHeight - 1;
+  for (int32_t x = 0; x < 4; ++x)
+    cells.m_vBlock[static_cast<size_t>(cells.CellIndex(x, bottom))] = cells.m_vBlockPalette[x < 3 ? 1 : 2];
+  cells.m_vChara[static_cast<size_t>(cells.CellIndex(2, bottom - 1))] = cells.m_vCharaPalette[1];
+  cells.m_vItem[static_cast<size_t>(cells.CellIndex(3, bottom - 1))] = cells.m_vItemPalette[1];
+  cells.m_vBack.Reset(2);
+  std::vector<unsigned char> flowBytes, cellBytes;
+  return StageBytes(flows, flowBytes) && StageBytes(cells, cellBytes) &&
+         WriteSeed("stage", "seed-every-command.stg4", flowBytes) && WriteSeed("stage", "seed-cells.stg4", cellBytes);
+}
+
+// The stage reader's dictionary for libFuzzer: the heads of every kind of record a stage
+// file holds (its counts of fields and of texts, as this version writes them), the end
+// mark and the data version.
+template <class T>
+std::string RecordHead() {
+  T record;
+  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
+  record.Write(fp.get());
+  std::string escaped;
+  for (size_t i = 0; i < 8 && i < fp->Bytes().size(); ++i) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "\\x%02X", fp->Bytes()[i]);
+    escaped += byte;
+  }
+  return escaped;
+}
+
+std::string Int32Token(int32_t value) {
+  std::string escaped;
+  for (int i = 0; i < 4; ++i) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "\\x%02X", static_cast<unsigned>(value >> (8 * i)) & 0xFFu);
+    escaped += byte;
+  }
+  return escaped;
+}
+
+bool WriteStageDictionary() {
+  const std::pair<const char*, std::string> heads[] = {
+      {"stage_param", RecordHead<cStageParam>()},
+      {"block", RecordHead<cEdBlock>()},
+      {"chara", RecordHead<cEdChara>()},
+      {"item", RecordHead<cEdItem>()},
+      {"condition", RecordHead<cEdCondition>()},
+      {"flow", RecordHead<cEdFlow>()},
+      {"key_condition", RecordHead<cEdKeyCond>()},
+      {"command", RecordHead<cEdCommand>()},
+      {"move", RecordHead<cEdMove>()},
+      {"shot", RecordHead<cEdShot>()},
+      {"background", RecordHead<cEdBack>()},
+      {"variable_name", RecordHead<cValInfo>()},
+  };
+  std::string text = "# The stage reader's record heads, end mark and data version (fuzz_make_seeds).\n";
+  text += "stage_head=\"" + RecordHead<cStage>() + "\"\n";
+  for (const auto& [name, head] : heads) text += std::string(name) + "_head=\"" + head + "\"\n";
+  text += "end_mark=\"" + Int32Token(STAGE_END_MARK) + "\"\n";
+  text += "data_version=\"" + Int32Token(DATA_VERSION) + "\"\n";
+  text += "present=\"" + Int32Token(1) + "\"\n";
+  return WriteSeed("stage", "stage.dict", std::vector<unsigned char>(text.begin(), text.end()));
 }
 
 // A save file (as the save-data corpus holds it: version, then the file) whose lists are
@@ -99,7 +201,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write the stage palette file\n", argv[1]);
     return 1;
   }
-  if (!WriteOggSeeds() || !WriteLargeStageSeed() || !WriteLongSaveSeed()) {
+  if (!WriteOggSeeds() || !WriteStageSeeds() || !WriteStageDictionary() || !WriteLongSaveSeed()) {
     std::fprintf(stderr, "%s: cannot write the seeds\n", argv[1]);
     return 1;
   }
