@@ -261,6 +261,39 @@ TEST_F(DbAnimeSetPage, ThePreviewPlaysTheChosenMotionOnTheIdleClock) {
   EXPECT_EQ(Set().m_Player.m_nTick, before);
 }
 
+// The page opens with the first motion chosen and playing; the motion chosen stays chosen
+// when another set becomes current, and the preview of a flying motion is shifted by the
+// current set's own flight offset; the offset goes up to 999 and no further.
+TEST_F(DbAnimeSetPage, TheChosenMotionAndTheFlightOffsetAreTheCurrentSets) {
+  g_Database.m_vAnimeSet[0].m_vMotion[0].m_vPattern.clear();
+  g_Database.m_vAnimeSet[0].m_vMotion[0].m_vPattern.push_back(Step(3, 1));
+  cDbAnimeSet& other = g_Database.m_vAnimeSet[1];
+  other.m_nShiftFlight = 9;
+  other.m_vMotion[0].m_cSampleKind = CHIP_GRAPHIC_CHARA;
+  other.m_vMotion[0].m_sSampleNo = 1;
+  other.m_vMotion[0].m_sSampleFrame = 5;
+  other.m_vMotion[2].m_vPattern.clear();
+  other.m_vMotion[2].m_vPattern.push_back(Step(1, 2));
+  OpenSetPage();
+  EXPECT_EQ(0, SendMessageA(Item(IDC_DB_SET_MOTIONS), LB_GETCURSEL, 0, 0));
+  // Standing plays its one step: frame 3 beside the start frame 2.
+  EXPECT_EQ(Ticks(2), (std::vector<int>{5, 5}));
+  SelectMotion(2);
+  EXPECT_EQ(Ticks(1), std::vector<int>{7});
+  Select(IDC_DB_ANIME_SET_LIST, 1);
+  EXPECT_EQ(2, SendMessageA(Item(IDC_DB_SET_MOTIONS), LB_GETCURSEL, 0, 0)) << "the motion chosen did not stay";
+  // The other set's start frame 5, its step's frame 1 and its own offset 9.
+  EXPECT_EQ(Ticks(1), std::vector<int>{15});
+  for (const auto& [typed, shown] : {std::pair{"999", "999"}, std::pair{"1000", "999"}, std::pair{"-1", "0"}}) {
+    Type(IDC_DB_SET_SHIFT_FLIGHT, typed);
+    SendMessageA(Item(IDC_DB_SET_SHIFT_FLIGHT), WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(shown, Text(IDC_DB_SET_SHIFT_FLIGHT)) << typed;
+  }
+  Type(IDC_DB_SET_SHIFT_FLIGHT, "1000");
+  Press(PSBTN_APPLYNOW);
+  EXPECT_EQ(999, g_Database.m_vAnimeSet[1].m_nShiftFlight);
+}
+
 TEST_F(DbAnimeSetPage, BrowsingWithoutAnEditKeepsTheFileByteForByte) {
   // The sets as stored (a sample number of 0, the stored default, among them).
   ASSERT_EQ(1, g_Database.Save());

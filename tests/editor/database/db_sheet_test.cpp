@@ -81,6 +81,36 @@ TEST_F(DbSheetTest, MakingThePagesEnsuresTheirCounts) {
   EXPECT_EQ(2, g_Database.m_vAnime.Size());
 }
 
+// Every list emptied and saved: the window opened on the files again shows a record on
+// every page (each page grows its list to the records it needs), and an Apply writes them.
+TEST_F(DbSheetTest, EveryPageOfAnEmptiedAndSavedListReopensWithARecord) {
+  auto empty = [](auto&... lists) { (lists.clear(), ...); };
+  empty(g_Database.m_vAnimeSet, g_Database.m_vAnime, g_Database.m_vBmpCharaExc, g_Database.m_vSwordType,
+        g_Database.m_vEffect, g_Database.m_vCharaEffect, g_Database.m_vScrEffect, g_Database.m_vPicture,
+        g_Database.m_vSound, g_Database.m_vBgm);
+  ASSERT_EQ(1, g_Database.Save());
+  ASSERT_EQ(1, g_Database.Load());
+  Open();
+  for (int index = 0; index < DBPAGE_COUNT; ++index) {
+    SCOPED_TRACE(testing::Message() << "page " << index);
+    ASSERT_NE(nullptr, Tab(index));
+    const std::vector<std::string> rows = ListRows(g_DbPages[index].nList);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(0u, rows[0].rfind("1 ", 0)) << rows[0];
+    EXPECT_TRUE(Enabled(IDC_DB_NAME)) << "no record is shown";
+  }
+  Type(IDC_DB_NAME, "music");
+  Press(PSBTN_OK);
+  cDatabase reread;
+  ASSERT_EQ(1, reread.Load());
+  const int sizes[] = {reread.m_vAnimeSet.Size(),    reread.m_vAnime.Size(),    reread.m_vBmpCharaExc.Size(),
+                       reread.m_vSwordType.Size(),   reread.m_vEffect.Size(),   reread.m_vCharaEffect.Size(),
+                       reread.m_vScrEffect.Size(),   reread.m_vPicture.Size(),  reread.m_vSound.Size(),
+                       reread.m_vBgm.Size()};
+  for (int index = 0; index < DBPAGE_COUNT; ++index) EXPECT_EQ(g_DbPages[index].nEnsured, sizes[index]) << index;
+  EXPECT_EQ("music", reread.m_vBgm[1].m_strName.Std());
+}
+
 TEST_F(DbSheetTest, ANameEditShowsInTheListAtOnce) {
   Open();
   Tab(DBPAGE_PICTURE);
