@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/core/files.h"
 #include "platform/gfx/dib.h"
 #include "platform/ui/commctrl.h"
+#include "platform/ui/filedlg.h"
 #include "resources/editor_app_ids.h"
 #include "stage_wnd_fixture.h"
 #include "support/recorded_sounds.h"
@@ -249,6 +251,52 @@ TEST_F(SystemSheet, SoundAndMusicTests) {
       snprintf(expected, sizeof expected, "%03d %s", i, g_Database.m_vBgm[static_cast<size_t>(i)].m_strName.c_str());
     EXPECT_STREQ(row, expected);
   }
+  Press(PSBTN_CANCEL);
+}
+
+// Every sound row's buttons do their one thing on their own row: the test plays the path
+// its edit shows, the browse button puts the chosen file (relative to the project) into its
+// edit and into no other.
+TEST_F(SystemSheet, EachSoundRowsTestAndBrowseButtonsServeTheirOwnRow) {
+  struct sRow {
+    int edit, browse, test;
+  };
+  const sRow rows[] = {{IDC_SYS_SE1, IDC_SYS_SE1_BROWSE, IDC_SYS_SE1_TEST}, {IDC_SYS_SE2, IDC_SYS_SE2_BROWSE, IDC_SYS_SE2_TEST}, {IDC_SYS_SE3, IDC_SYS_SE3_BROWSE, IDC_SYS_SE3_TEST}, {IDC_SYS_SE4, IDC_SYS_SE4_BROWSE, IDC_SYS_SE4_TEST}, {IDC_SYS_SE5, IDC_SYS_SE5_BROWSE, IDC_SYS_SE5_TEST}, {IDC_SYS_SE6, IDC_SYS_SE6_BROWSE, IDC_SYS_SE6_TEST}, {IDC_SYS_SE7, IDC_SYS_SE7_BROWSE, IDC_SYS_SE7_TEST}, {IDC_SYS_SE8, IDC_SYS_SE8_BROWSE, IDC_SYS_SE8_TEST}, {IDC_SYS_SE9, IDC_SYS_SE9_BROWSE, IDC_SYS_SE9_TEST}, {IDC_SYS_SE10, IDC_SYS_SE10_BROWSE, IDC_SYS_SE10_TEST}, {IDC_SYS_SE11, IDC_SYS_SE11_BROWSE, IDC_SYS_SE11_TEST}, {IDC_SYS_SE12, IDC_SYS_SE12_BROWSE, IDC_SYS_SE12_TEST}, {IDC_SYS_SE13, IDC_SYS_SE13_BROWSE, IDC_SYS_SE13_TEST}, {IDC_SYS_SE14, IDC_SYS_SE14_BROWSE, IDC_SYS_SE14_TEST}, {IDC_SYS_SE15, IDC_SYS_SE15_BROWSE, IDC_SYS_SE15_TEST}, {IDC_SYS_SE16, IDC_SYS_SE16_BROWSE, IDC_SYS_SE16_TEST}, {IDC_SYS_SE17, IDC_SYS_SE17_BROWSE, IDC_SYS_SE17_TEST}};
+  cRecordedSounds sounds;
+  ASSERT_NE(nullptr, Open());
+  HWND stock = Page(2);
+  char here[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, here), 0u);
+  std::string chosen;
+  UiSetFileDialogScript([&](const OPENFILENAMEA&, bool) {
+    return FileDialogAnswer{true, std::string(here) + "\\wave", {chosen}};
+  });
+  auto text = [&](int id) {
+    char value[MAX_PATH] = {};
+    GetDlgItemTextA(stock, id, value, sizeof value);
+    return std::string(value);
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SetDlgItemTextA(stock, rows[i].edit, ("wave\\row" + std::to_string(i + 1) + ".wav").c_str());
+  }
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(testing::Message() << "row " << i + 1);
+    const std::string own = "wave\\row" + std::to_string(i + 1) + ".wav";
+    cRecordedSounds::played.clear();
+    SendMessageA(stock, WM_COMMAND, MAKEWPARAM(rows[i].test, BN_CLICKED), 0);
+    EXPECT_EQ(cRecordedSounds::played, std::vector<std::string>{own});
+    chosen = "chosen" + std::to_string(i + 1) + ".wav";
+    SendMessageA(stock, WM_COMMAND, MAKEWPARAM(rows[i].browse, BN_CLICKED), 0);
+    Pump();
+    EXPECT_EQ(text(rows[i].edit), ".\\wave\\" + chosen);
+    for (size_t j = 0; j < std::size(rows); ++j) {
+      if (j == i) continue;
+      const std::string expected = (j < i ? ".\\wave\\chosen" : "wave\\row") + std::to_string(j + 1) + ".wav";
+      EXPECT_EQ(text(rows[j].edit), expected) << "row " << j + 1;
+    }
+  }
+  UiSetFileDialogScript(nullptr);
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
   Press(PSBTN_CANCEL);
 }
 
