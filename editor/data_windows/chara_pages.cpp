@@ -442,15 +442,17 @@ void cCharaStatusPage::AddRows() {
 }
 
 void cCharaStatusPage::OwnRules() {
-  // The action condition's group: none over the whole range; its number only with it.
+  // The action condition's group: none over the whole range (while the range is the
+  // character's own); its number only with it, the range inherited or not.
   m_Rows.Step([this] {
-    if (ControlKind() == 0 || m_Rows.Checked(IDC_STATUS_INHERIT_ACT)) return;
-    if (Value(IDC_STATUS_ACT_AREA) == 3) {
+    if (ControlKind() == 0) return;
+    const bool ownRange = !m_Rows.Checked(IDC_STATUS_INHERIT_ACT);
+    if (ownRange && Value(IDC_STATUS_ACT_AREA) == 3) {
       m_Rows.SetChecked(IDC_STATUS_GROUP, 0);
       m_Rows.Enable({IDC_STATUS_GROUP, IDC_STATUS_GROUP_NUM}, false);
     } else if (!m_Rows.Checked(IDC_STATUS_INHERIT_GROUP)) {
-      m_Rows.Enable(IDC_STATUS_GROUP, true);
-      m_Rows.Enable(IDC_STATUS_GROUP_NUM, m_Rows.Checked(IDC_STATUS_GROUP));
+      if (ownRange) m_Rows.Enable(IDC_STATUS_GROUP, true);
+      if (m_Rows.IsEnabled(IDC_STATUS_GROUP)) m_Rows.Enable(IDC_STATUS_GROUP_NUM, m_Rows.Checked(IDC_STATUS_GROUP));
     }
   });
   m_Rows.Step([this] {

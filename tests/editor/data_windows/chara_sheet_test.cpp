@@ -207,6 +207,110 @@ TEST_F(CharaSheetTest, TheBoxesLockToTheSourceAndNoSourceClearsEveryFlag) {
   for (int8_t flag : entry.m_bbInherit) EXPECT_EQ(flag, 0);
 }
 
+// Every inheritance box of the basic, look and status pages against every field of its
+// page: checked, exactly the fields it locks are disabled (those it frees and those another
+// rule governs); unchecked again, the fields it frees are enabled and the others as they
+// were (the group's number stays with the group box when the range is inherited). The
+// mark's number and chooser then follow the mark kind.
+TEST_F(CharaSheetTest, EveryInheritanceBoxLocksExactlyItsFields) {
+  struct sGroup {
+    WORD box;
+    std::vector<WORD> freed, governed;
+  };
+  struct sPage {
+    int tab;
+    std::vector<sGroup> groups;
+  };
+  const sPage pages[] = {
+      {CHARA_PAGE_BASIC,
+       {{IDC_CHARA_INHERIT_1, {IDC_CHARA_NAME}, {}},
+        {IDC_CHARA_INHERIT_2, {IDC_CHARA_CONTROL}, {IDC_CHARA_PLAYER}},
+        {IDC_CHARA_INHERIT_3, {IDC_CHARA_SIDE}, {}},
+        {IDC_CHARA_INHERIT_4, {IDC_CHARA_ID}, {}},
+        {IDC_CHARA_INHERIT_5,
+         {},
+         {IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
+          IDC_CHARA_ONCE}},
+        {IDC_CHARA_INHERIT_6, {IDC_CHARA_RIGHT}, {}},
+        {IDC_CHARA_INHERIT_7, {}, {IDC_CHARA_CLONES}},
+        {IDC_CHARA_INHERIT_8, {IDC_CHARA_OFFSET_X, IDC_CHARA_CLONE_X, IDC_CHARA_MIRROR_X}, {}},
+        {IDC_CHARA_INHERIT_9, {IDC_CHARA_OFFSET_Y, IDC_CHARA_CLONE_Y, IDC_CHARA_MIRROR_Y}, {}}}},
+      {CHARA_PAGE_LOOK,
+       {{IDC_LOOK_INHERIT_GRAPHIC, {IDC_LOOK_GRAPHIC_KIND}, {IDC_LOOK_GRAPHIC, IDC_LOOK_GRAPHIC_LIST, IDC_LOOK_SHIFT}},
+        {IDC_LOOK_INHERIT_ANIME, {IDC_LOOK_ANIME}, {}},
+        {IDC_LOOK_INHERIT_Z, {IDC_LOOK_Z}, {}},
+        {IDC_LOOK_INHERIT_TRANSPARENT, {IDC_LOOK_TRANSPARENT}, {}},
+        {IDC_LOOK_INHERIT_INIT_EFFECT, {IDC_LOOK_INIT_EFFECT, IDC_LOOK_INIT_RUN, IDC_LOOK_INIT_LOOP}, {}},
+        {IDC_LOOK_INHERIT_DEATH_EFFECT, {IDC_LOOK_DEATH_EFFECT, IDC_LOOK_DEATH_RUN}, {}},
+        {IDC_LOOK_INHERIT_MARK, {IDC_LOOK_MARK_KIND}, {IDC_LOOK_MARK, IDC_LOOK_MARK_LIST}},
+        {IDC_LOOK_INHERIT_FIXED, {IDC_LOOK_FIXED}, {}},
+        {IDC_LOOK_INHERIT_FLIGHT, {IDC_LOOK_FLIGHT}, {}},
+        {IDC_LOOK_INHERIT_INVINCIBLE, {IDC_LOOK_INVINCIBLE, IDC_LOOK_INVINCIBLE_EFFECT}, {}},
+        {IDC_LOOK_INHERIT_BLOCK, {}, {IDC_LOOK_BLOCK}},
+        {IDC_LOOK_INHERIT_GIANT, {IDC_LOOK_GIANT}, {}},
+        {IDC_LOOK_INHERIT_SCROLL, {IDC_LOOK_SCROLL}, {}}}},
+      {CHARA_PAGE_STATUS,
+       {{IDC_STATUS_INHERIT_HP, {IDC_STATUS_HP}, {}},
+        {IDC_STATUS_INHERIT_SP, {IDC_STATUS_SP}, {}},
+        {IDC_STATUS_INHERIT_BODY_AREA, {IDC_STATUS_BODY_AREA}, {}},
+        {IDC_STATUS_INHERIT_BODY_POWER, {IDC_STATUS_BODY_POWER}, {}},
+        {IDC_STATUS_INHERIT_BODY_IMPACT, {IDC_STATUS_BODY_IMPACT}, {}},
+        {IDC_STATUS_INHERIT_BODY_EFFECT, {IDC_STATUS_BODY_EFFECT}, {}},
+        {IDC_STATUS_INHERIT_DEFENCE, {IDC_STATUS_DEFENCE}, {}},
+        {IDC_STATUS_INHERIT_RESIST, {IDC_STATUS_RESIST}, {}},
+        {IDC_STATUS_INHERIT_STOP, {IDC_STATUS_STOP}, {}},
+        {IDC_STATUS_INHERIT_ACT, {}, {IDC_STATUS_ACT_AREA, IDC_STATUS_ACT_JUDGE}},
+        {IDC_STATUS_INHERIT_GROUP, {}, {IDC_STATUS_GROUP, IDC_STATUS_GROUP_NUM}},
+        {IDC_STATUS_INHERIT_SCORE, {}, {IDC_STATUS_SCORE}},
+        {IDC_STATUS_INHERIT_HOLD, {}, {IDC_STATUS_HOLD}}}},
+  };
+  for (const int markKind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "mark kind " << markKind);
+    cEdChara& entry = g_Stage.m_vCharaPalette[2];
+    entry.m_cInheritKind = INHERIT_COMMON;
+    entry.m_sInheritNum = 1;
+    entry.m_bbInherit.assign(cEdChara::kGroups, 0);
+    // A computer character acting in its own range, without a group: the group box is
+    // enabled and its number is not, whichever range is inherited.
+    for (cEdChara* e : {&entry, &g_CommonPalette.m_vChara[1]}) {
+      e->m_cMarkDisp = static_cast<int8_t>(markKind);
+      e->m_cActArea = 0;
+      e->m_bGroup = 0;
+    }
+    Open(EDIT_STAGE_PALETTE, 2);
+    for (const sPage& page : pages) {
+      SCOPED_TRACE(testing::Message() << "page " << page.tab);
+      Tab(page.tab);
+      // Every field of the page and whether it is enabled with no box checked.
+      std::map<WORD, bool> before;
+      for (const sGroup& group : page.groups) {
+        for (WORD id : group.freed) before[id] = Enabled(id);
+        for (WORD id : group.governed) before[id] = Enabled(id);
+      }
+      for (const sGroup& group : page.groups) {
+        SCOPED_TRACE(testing::Message() << "box " << group.box);
+        ASSERT_FALSE(Checked(group.box));
+        Click(group.box);
+        ASSERT_TRUE(Checked(group.box));
+        for (const auto& [id, enabled] : before) {
+          const bool locked = std::count(group.freed.begin(), group.freed.end(), id) != 0 ||
+                              std::count(group.governed.begin(), group.governed.end(), id) != 0;
+          EXPECT_EQ(Enabled(id), locked ? false : enabled) << "field " << id << " with the box checked";
+        }
+        Click(group.box);
+        for (WORD id : group.freed) EXPECT_TRUE(Enabled(id)) << "field " << id << " freed";
+        for (const auto& [id, enabled] : before) EXPECT_EQ(Enabled(id), enabled) << "field " << id << " unchecked";
+      }
+      if (page.tab == CHARA_PAGE_LOOK) {
+        EXPECT_EQ(Enabled(IDC_LOOK_MARK), markKind != 0);
+        EXPECT_EQ(Enabled(IDC_LOOK_MARK_LIST), markKind != 0);
+      }
+    }
+    Press(PSBTN_CANCEL);
+    window.reset();
+  }
+}
+
 // The rows of one control kind on the three pages, each row's box overriding.
 TEST_F(CharaSheetTest, PlayerAndComputerRowsFollowTheControlKind) {
   g_Stage.m_vCharaPalette[1].m_cControl = 0;
