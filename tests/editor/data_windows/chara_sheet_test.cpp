@@ -580,6 +580,36 @@ TEST_F(FlowPageTest, AKeyConditionInsertedThroughItsDialogShowsItsRowAndACancelT
   EXPECT_EQ(flow.m_vKeyCond[0].m_nPressMax, 10);
 }
 
+// With the flows inherited every control of the flows is disabled, the key condition's
+// insert among them; once the box is unchecked they are enabled again and the insert opens
+// its dialog and adds the row.
+TEST_F(FlowPageTest, InheritedFlowsTakeNoKeyConditionUntilTheirBoxIsUnchecked) {
+  cEdChara& entry = g_Stage.m_vCharaPalette[2];
+  entry.m_cInheritKind = INHERIT_COMMON;
+  entry.m_sInheritNum = 1;
+  entry.m_bbInherit.assign(cEdChara::kGroups, 0);
+  OpenFlows(2);
+  const WORD controls[] = {IDC_FLOW_INSERT,      IDC_FLOW_DELETE,     IDC_FLOW_LIST,        IDC_FLOW_MEMO,
+                           IDC_FLOW_TIMING,      IDC_FLOW_TEST_ONLY,  IDC_FLOW_COND_INSERT, IDC_FLOW_COND_EDIT,
+                           IDC_FLOW_COND_DELETE, IDC_FLOW_CONDS,      IDC_FLOW_COND_JUDGE,  IDC_FLOW_COND_LATCH,
+                           IDC_FLOW_KEY_INSERT,  IDC_FLOW_KEY_EDIT,   IDC_FLOW_KEY_DELETE,  IDC_FLOW_KEYS,
+                           IDC_FLOW_KEY_EASE,    IDC_FLOW_KEY_REPEAT, IDC_FLOW_CMD_INSERT,  IDC_FLOW_CMD_EDIT,
+                           IDC_FLOW_CMD_DELETE,  IDC_FLOW_COMMANDS,   IDC_FLOW_ID,          IDC_FLOW_GROUP};
+  const size_t keys = Rows(IDC_FLOW_KEYS).size();
+  Click(IDC_FLOW_INHERIT);
+  ASSERT_TRUE(Checked(IDC_FLOW_INHERIT));
+  for (WORD id : controls) EXPECT_FALSE(Enabled(id)) << id;
+  Click(IDC_FLOW_INHERIT);
+  for (WORD id : controls) {
+    if (id == IDC_FLOW_KEY_EDIT || id == IDC_FLOW_KEY_DELETE || id == IDC_FLOW_GROUP) continue;
+    EXPECT_TRUE(Enabled(id)) << id;
+  }
+  Click(IDC_FLOW_KEY_INSERT);
+  EXPECT_EQ(keyRuns, std::vector<int>{1});
+  EXPECT_EQ(Rows(IDC_FLOW_KEYS).size(), keys + 1);
+  Press(PSBTN_CANCEL);
+}
+
 TEST_F(FlowPageTest, EveryPastedCommandIsValidatedAndTheCommandDialogOpensOnEdit) {
   // Two commands taking items past the stage's item palette (copied from elsewhere).
   cEdCommand take;

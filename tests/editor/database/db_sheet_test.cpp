@@ -103,9 +103,9 @@ TEST_F(DbSheetTest, EveryPageOfAnEmptiedAndSavedListReopensWithARecord) {
   Press(PSBTN_OK);
   cDatabase reread;
   ASSERT_EQ(1, reread.Load());
-  const int sizes[] = {reread.m_vAnimeSet.Size(),    reread.m_vAnime.Size(),    reread.m_vBmpCharaExc.Size(),
-                       reread.m_vSwordType.Size(),   reread.m_vEffect.Size(),   reread.m_vCharaEffect.Size(),
-                       reread.m_vScrEffect.Size(),   reread.m_vPicture.Size(),  reread.m_vSound.Size(),
+  const int sizes[] = {reread.m_vAnimeSet.Size(),  reread.m_vAnime.Size(),   reread.m_vBmpCharaExc.Size(),
+                       reread.m_vSwordType.Size(), reread.m_vEffect.Size(),  reread.m_vCharaEffect.Size(),
+                       reread.m_vScrEffect.Size(), reread.m_vPicture.Size(), reread.m_vSound.Size(),
                        reread.m_vBgm.Size()};
   for (int index = 0; index < DBPAGE_COUNT; ++index) EXPECT_EQ(g_DbPages[index].nEnsured, sizes[index]) << index;
   EXPECT_EQ("music", reread.m_vBgm[1].m_strName.Std());
