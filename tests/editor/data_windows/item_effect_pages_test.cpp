@@ -24,6 +24,7 @@
 #include "support/dialog_hands.h"
 #include "tests/editor/data_windows/item_effect_fixture.h"
 #include "tests/editor/flows/cmd_touches.h"
+#include "tests/editor/flows/extreme_records.h"
 #include "tests/editor/flows/open_from_list.h"
 
 namespace item_effect_pages_test {
@@ -140,6 +141,22 @@ TEST_F(ItemEffectPagesTest, EveryKindOpensThroughTheChooserOnANewAndAnExistingEf
   const std::string missing = Missing();
   if (!missing.empty()) GTEST_SKIP() << "the pages of item kinds " << missing << " are not registered";
   EXPECT_EQ(pages, kItemEffectKinds);
+}
+
+// An effect of every kind with every field at the largest or the smallest value of its
+// type (a damaged or crafted file's) opens on its page through the chooser and draws under
+// the sanitizers; Cancel leaves it as it was.
+TEST_F(ItemEffectPagesTest, EveryKindOpensOnAnEffectOfExtremeValues) {
+  for (const bool high : {true, false}) {
+    for (int kind = 1; kind <= kItemEffectKinds; ++kind) {
+      if (!Registered(kind)) continue;
+      SCOPED_TRACE(testing::Message() << "item kind " << kind << (high ? ", largest" : ", smallest"));
+      cEdCommand effect = extreme_records::Command(1, kind, high);
+      const cEdCommand before = effect;
+      EXPECT_EQ(OpenOnPage(effect, false, kind, 1001), 0);
+      EXPECT_TRUE(effect == before);
+    }
+  }
 }
 
 TEST_F(ItemEffectPagesTest, AnItemOfEveryKindOkdUnchangedLeavesThePaletteFileByteIdentical) {
