@@ -39,6 +39,7 @@
 #include "resources/controls_ids.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_flows_ids.h"
+#include "support/inherit_table.h"
 #include "support/temp_folder.h"
 #include "tests/editor/data_windows/chara_sheet_fixture.h"
 
@@ -213,13 +214,9 @@ TEST_F(CharaSheetTest, TheBoxesLockToTheSourceAndNoSourceClearsEveryFlag) {
 // were (the group's number stays with the group box when the range is inherited). The
 // mark's number and chooser then follow the mark kind.
 TEST_F(CharaSheetTest, EveryInheritanceBoxLocksExactlyItsFields) {
-  struct sGroup {
-    WORD box;
-    std::vector<WORD> freed, governed;
-  };
   struct sPage {
     int tab;
-    std::vector<sGroup> groups;
+    std::vector<inherit_table::sGroup> groups;
   };
   const sPage pages[] = {
       {CHARA_PAGE_BASIC,
@@ -281,26 +278,7 @@ TEST_F(CharaSheetTest, EveryInheritanceBoxLocksExactlyItsFields) {
     for (const sPage& page : pages) {
       SCOPED_TRACE(testing::Message() << "page " << page.tab);
       Tab(page.tab);
-      // Every field of the page and whether it is enabled with no box checked.
-      std::map<WORD, bool> before;
-      for (const sGroup& group : page.groups) {
-        for (WORD id : group.freed) before[id] = Enabled(id);
-        for (WORD id : group.governed) before[id] = Enabled(id);
-      }
-      for (const sGroup& group : page.groups) {
-        SCOPED_TRACE(testing::Message() << "box " << group.box);
-        ASSERT_FALSE(Checked(group.box));
-        Click(group.box);
-        ASSERT_TRUE(Checked(group.box));
-        for (const auto& [id, enabled] : before) {
-          const bool locked = std::count(group.freed.begin(), group.freed.end(), id) != 0 ||
-                              std::count(group.governed.begin(), group.governed.end(), id) != 0;
-          EXPECT_EQ(Enabled(id), locked ? false : enabled) << "field " << id << " with the box checked";
-        }
-        Click(group.box);
-        for (WORD id : group.freed) EXPECT_TRUE(Enabled(id)) << "field " << id << " freed";
-        for (const auto& [id, enabled] : before) EXPECT_EQ(Enabled(id), enabled) << "field " << id << " unchecked";
-      }
+      inherit_table::ExpectEachBoxLocksExactlyItsFields(*this, page.groups);
       if (page.tab == CHARA_PAGE_LOOK) {
         EXPECT_EQ(Enabled(IDC_LOOK_MARK), markKind != 0);
         EXPECT_EQ(Enabled(IDC_LOOK_MARK_LIST), markKind != 0);

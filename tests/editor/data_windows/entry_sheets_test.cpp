@@ -22,6 +22,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/controls_ids.h"
 #include "resources/editor_flows_ids.h"
+#include "support/inherit_table.h"
 #include "support/temp_folder.h"
 #include "tests/editor/data_windows/entry_sheet_fixture.h"
 
@@ -176,6 +177,65 @@ TEST_F(EntrySheetTest, TheBoxesLockTheirFieldsToTheSourceAndNoSourceFreesThemAll
   EXPECT_EQ(entry.m_cInheritKind, 0);
   for (int8_t flag : entry.m_bbInherit) EXPECT_EQ(flag, 0);
   EXPECT_EQ(std::string(entry.m_strName.c_str()), "c1");  // the values stay
+}
+
+// Every inheritance box of the block's page and of the item's basic page against every
+// field of its page (see inherit_table); the mark's number and chooser then follow the
+// mark kind.
+TEST_F(EntrySheetTest, EveryInheritanceBoxLocksExactlyItsFields) {
+  using inherit_table::sGroup;
+  const std::vector<sGroup> block = {
+      {IDC_BLOCK_INHERIT_NAME, {IDC_BLOCK_NAME}, {}},
+      {IDC_BLOCK_INHERIT_CONDS,
+       {IDC_BLOCK_CONDS, IDC_BLOCK_COND_INSERT, IDC_BLOCK_COND_EDIT, IDC_BLOCK_COND_DELETE, IDC_BLOCK_JUDGE,
+        IDC_BLOCK_ONCE},
+       {}},
+      {IDC_BLOCK_INHERIT_GRAPHIC,
+       {IDC_BLOCK_GRAPHIC_KIND},
+       {IDC_BLOCK_GRAPHIC, IDC_BLOCK_GRAPHIC_LIST, IDC_BLOCK_FRAME}},
+      {IDC_BLOCK_INHERIT_FRONT, {IDC_BLOCK_FRONT}, {}},
+      {IDC_BLOCK_INHERIT_TRANSPARENT, {IDC_BLOCK_TRANSPARENT}, {}},
+      {IDC_BLOCK_INHERIT_MARK, {IDC_BLOCK_MARK_KIND}, {IDC_BLOCK_MARK, IDC_BLOCK_MARK_LIST}},
+      {IDC_BLOCK_INHERIT_TYPE, {IDC_BLOCK_TYPE}, {}},
+      {IDC_BLOCK_INHERIT_SIDE, {IDC_BLOCK_SIDE}, {}},
+      {IDC_BLOCK_INHERIT_ACTION, {IDC_BLOCK_ACTION}, {IDC_BLOCK_ACTION_X}},
+      {IDC_BLOCK_INHERIT_ITEM, {IDC_BLOCK_ITEM_SOURCE}, {IDC_BLOCK_ITEM}},
+      {IDC_BLOCK_INHERIT_SUMMON, {IDC_BLOCK_NO_SUMMON}, {}},
+  };
+  const std::vector<sGroup> item = {
+      {IDC_ITEM_INHERIT_NAME, {IDC_ITEM_NAME}, {}},
+      {IDC_ITEM_INHERIT_CONDS,
+       {IDC_ITEM_CONDS, IDC_ITEM_COND_INSERT, IDC_ITEM_COND_EDIT, IDC_ITEM_COND_DELETE, IDC_ITEM_JUDGE, IDC_ITEM_ONCE},
+       {}},
+      {IDC_ITEM_INHERIT_OFFSET_X, {IDC_ITEM_OFFSET_X}, {}},
+      {IDC_ITEM_INHERIT_OFFSET_Y, {IDC_ITEM_OFFSET_Y}, {}},
+      {IDC_ITEM_INHERIT_GRAPHIC, {IDC_ITEM_GRAPHIC_KIND}, {IDC_ITEM_GRAPHIC, IDC_ITEM_GRAPHIC_LIST, IDC_ITEM_FRAME}},
+      {IDC_ITEM_INHERIT_Z, {IDC_ITEM_Z}, {}},
+      {IDC_ITEM_INHERIT_TRANSPARENT, {IDC_ITEM_TRANSPARENT}, {}},
+      {IDC_ITEM_INHERIT_MARK, {IDC_ITEM_MARK_KIND}, {IDC_ITEM_MARK, IDC_ITEM_MARK_LIST}},
+  };
+  for (const int markKind : {0, 1}) {
+    SCOPED_TRACE(testing::Message() << "mark kind " << markKind);
+    auto inheriting = [markKind](auto& entry, auto& source, size_t groups) {
+      entry.m_cInheritKind = INHERIT_COMMON;
+      entry.m_sInheritNum = 1;
+      entry.m_bbInherit.assign(groups, 0);
+      entry.m_cMarkDisp = source.m_cMarkDisp = static_cast<int8_t>(markKind);
+    };
+    inheriting(g_Stage.m_vBlockPalette[2], g_CommonPalette.m_vBlock[1], cEdBlock::kGroups);
+    OpenEntry(0, EDIT_STAGE_PALETTE, 2);
+    inherit_table::ExpectEachBoxLocksExactlyItsFields(*this, block);
+    EXPECT_EQ(Enabled(IDC_BLOCK_MARK), markKind != 0);
+    EXPECT_EQ(Enabled(IDC_BLOCK_MARK_LIST), markKind != 0);
+    Press(PSBTN_CANCEL);
+    inheriting(g_Stage.m_vItemPalette[2], g_CommonPalette.m_vItem[1], cEdItem::kGroups);
+    OpenEntry(1, EDIT_STAGE_PALETTE, 2);
+    Tab(0);
+    inherit_table::ExpectEachBoxLocksExactlyItsFields(*this, item);
+    EXPECT_EQ(Enabled(IDC_ITEM_MARK), markKind != 0);
+    EXPECT_EQ(Enabled(IDC_ITEM_MARK_LIST), markKind != 0);
+    Press(PSBTN_CANCEL);
+  }
 }
 
 TEST_F(EntrySheetTest, TheItemPageShowsFlagsZeroToSevenAndNoSourceClearsAllThirteen) {
