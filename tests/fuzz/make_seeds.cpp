@@ -5,6 +5,7 @@
 // Ogg files, the smallest stages holding every kind of record (with the stage reader's
 // dictionary) and a save file with long lists.
 // scripts/fuzz.sh --seeds takes the seed files of the corpora from there.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -115,28 +116,30 @@ bool WriteStageSeeds() {
 // The stage reader's dictionary for libFuzzer: the heads of every kind of record a stage
 // file holds (its counts of fields and of texts, as this version writes them), the end
 // mark and the data version.
-template <class T>
-std::string RecordHead() {
-  T record;
-  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
-  record.Write(fp.get());
+// Bytes as a dictionary token's text: every byte escaped.
+std::string Escaped(const std::vector<unsigned char>& bytes) {
   std::string escaped;
-  for (size_t i = 0; i < 8 && i < fp->Bytes().size(); ++i) {
+  for (unsigned char b : bytes) {
     char byte[8];
-    std::snprintf(byte, sizeof byte, "\\x%02X", fp->Bytes()[i]);
+    std::snprintf(byte, sizeof byte, "\\x%02X", b);
     escaped += byte;
   }
   return escaped;
 }
 
+template <class T>
+std::string RecordHead() {
+  T record;
+  std::unique_ptr<cDataFile> fp(cDataFile::InMemory());
+  record.Write(fp.get());
+  const std::vector<unsigned char>& bytes = fp->Bytes();
+  return Escaped(std::vector<unsigned char>(bytes.begin(), bytes.begin() + std::min<size_t>(8, bytes.size())));
+}
+
 std::string Int32Token(int32_t value) {
-  std::string escaped;
-  for (int i = 0; i < 4; ++i) {
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "\\x%02X", static_cast<unsigned>(value >> (8 * i)) & 0xFFu);
-    escaped += byte;
-  }
-  return escaped;
+  std::vector<unsigned char> bytes(4);
+  std::memcpy(bytes.data(), &value, 4);
+  return Escaped(bytes);
 }
 
 bool WriteStageDictionary() {
