@@ -44,8 +44,11 @@ void cCmdChangeGraphicPage::BindRows() {
                                            {CHIP_GRAPHIC_SHOT, {IDC_FX_GRAPHIC_LIST}}});
   // The graphic shown, not yet stored, on a character as the stage draws it.
   m_Rows.Preview(IDC_FX_PREVIEW, {IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC, IDC_FX_SHIFT}, [this](cBitmapDC& back) {
+    // A damaged record's source, none of the five, shows nothing (and is kept on OK).
+    const auto source = static_cast<long long>(m_Rows.ValueOf(IDC_FX_GRAPHIC_SRC));
+    if (source < CHIP_GRAPHIC_BLOCK || source > CHIP_GRAPHIC_SPECIAL) return;
     cEdChara chara;
-    chara.m_cGraphicSrc = static_cast<int8_t>(m_Rows.ValueOf(IDC_FX_GRAPHIC_SRC));
+    chara.m_cGraphicSrc = static_cast<int8_t>(source);
     chara.m_sGraphic = static_cast<int16_t>(m_Rows.ValueOf(IDC_FX_GRAPHIC));
     chara.m_sGraphicShift = static_cast<int16_t>(m_Rows.ValueOf(IDC_FX_SHIFT));
     chara.m_cMarkDisp = 0;

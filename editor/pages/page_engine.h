@@ -34,8 +34,7 @@
 class iPageCombo {
  public:
   virtual cCtrl& Ctrl() = 0;
-  // The value it holds: the selected item's, with nothing selected the field's brought
-  // into the items' range.
+  // The value it holds: the selected item's, with nothing selected the field's.
   virtual long long Value() const = 0;
   virtual bool HasSelection() const = 0;
   // New items (a table ended by an empty string, or a vector); the held value stays
@@ -304,8 +303,6 @@ PageBindingFaultHandler SetPageBindingFaultHandler(PageBindingFaultHandler handl
 // itself: what it leads to is (the number a chooser writes into an edit, the records a
 // list's button changes), and so are the focus coming or going and a list's selection.
 bool IsValueCommand(const cDlg& page, WPARAM wParam);
-// Whether it is a bound control's notice that the focus came or went.
-bool IsFocusCommand(const cDlg& page, WPARAM wParam);
 
 #include "editor/pages/page_engine_rows.h"
 // The page bases over the engine.

@@ -56,15 +56,10 @@ template <class T>
 class cPageEngine::cComboRow : public cCtrlComboItem<T>, public iPageCombo {
  public:
   cCtrl& Ctrl() override { return *this; }
-  // A field's value that has no item (a damaged or crafted record's, or an entry past a
-  // shortened list) is used as the nearest item's: the rules and previews never meet a
-  // number outside the row's range. The field itself stays as it is.
   long long Value() const override {
     long long v = static_cast<long long>(this->m_nOffset) - 1;
-    const int count = this->ItemCount();
-    if (!this->HeldValue(&v) || count <= 0) return v;
-    const long long lowest = this->m_nOffset, highest = lowest + count - 1;
-    return v < lowest ? lowest : (v > highest ? highest : v);
+    this->HeldValue(&v);
+    return v;
   }
   bool HasSelection() const override { return this->m_hWnd && this->GetCurSel() >= 0; }
   void SetItems(const cStr* table) override { cCtrlCombo<T>::SetItems(table); }

@@ -368,6 +368,25 @@ TEST_F(CmdEffectPagesTest, ThePreviewShowsTheGraphicTheControlsShow) {
   for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) EditorBmp()[sheet].Release();
 }
 
+// A stored source that is none of the five (a damaged or crafted stage's, here numbers
+// that an 8-bit source would read as a character's) shows no graphic, and an unchanged OK
+// keeps it.
+TEST_F(CmdEffectPagesTest, ASourceOutsideTheFiveShowsNothing) {
+  MakeCodedSheets();
+  const std::vector<std::uint32_t> black(32 * 32, 0);
+  ASSERT_NE(CharaPicture(CHIP_GRAPHIC_CHARA, 3, 0), black);
+  for (const int32_t source : {257, -255, INT32_MAX}) {
+    SCOPED_TRACE(source);
+    Stored(cmdChangeGraphic, {source, 3, 0});
+    OpenStored(IDD_CMD_CHANGE_GRAPHIC, [&black](HWND d) {
+      EXPECT_EQ(PreviewShown(d), black);
+      UiModalPress(d, 1000);
+    });
+    EXPECT_EQ(ValuesOf(cmd)[0], source);
+  }
+  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) EditorBmp()[sheet].Release();
+}
+
 // Clearing the effects takes nothing else; the block coordinates take a place given on
 // the screen or the stage. What the disabled controls show stays stored.
 TEST_F(CmdEffectPagesTest, ThePlayEffectPageEnablesByEffectAndPosition) {

@@ -463,25 +463,6 @@ TEST(PageEngine, ASingleValueRangeHoldsTheEditToIt) {
   EXPECT_EQ(rec.a, 5);
 }
 
-// A combo's field without an item (a damaged record's number, far outside the list) shows
-// no choice; the rules see the nearest item's value, and an unchanged OK keeps the field.
-TEST(PageEngine, AComboFieldOutsideItsItemsIsSeenAsTheNearestItem) {
-  for (const int8_t stored : {int8_t{-128}, int8_t{127}}) {
-    Rec rec{0, 0, stored, 0, 0, 0, 0};
-    TestPage page(&rec);
-    page.StandardRows();
-    long long seen = -1000;
-    page.m_Rows.Step([&] { seen = static_cast<long long>(page.m_Rows.ValueOf(kComboA)); });
-    RunPage(page, [&](HWND d) {
-      EXPECT_EQ(Sel(d, kComboA), -1);
-      EXPECT_EQ(seen, stored < 0 ? 0 : 2) << static_cast<int>(stored);
-      EXPECT_EQ(page.m_Rows.StoredOf(kComboA), stored);
-      Click(d, 1000);
-    });
-    EXPECT_EQ(rec.kindA, stored);
-  }
-}
-
 TEST(PageEngine, HooksRunForTheirControlAndStepsRunInOrder) {
   Rec rec;
   TestPage page(&rec);
