@@ -98,20 +98,6 @@ class DbAnimeSetPage : public DbSheetTest {
   int patternDialogs = 0;
 };
 
-// The lines of the pattern dialog's step list, without the end line.
-std::vector<std::string> StepLines(HWND dlg) {
-  std::vector<std::string> lines;
-  HWND list = GetDlgItem(dlg, IDC_DB_PATTERN_LIST);
-  const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    char text[256] = {};
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    lines.emplace_back(text);
-  }
-  if (!lines.empty() && lines.back() == std::string(64, '-')) lines.pop_back();
-  return lines;
-}
-
 TEST_F(DbAnimeSetPage, TheFourMotionsShowTheirStepCountsAndStayFour) {
   cDbAnimeSet damaged;
   damaged.m_strName = "damaged";
@@ -223,7 +209,7 @@ TEST_F(DbAnimeSetPage, EditHandsTheChosenMotionWithTheSetsSample) {
   SelectMotion(2);
   // Cancelled: the steps stay as they were, and nothing changed for the sheet.
   patternHand = [](HWND d, cDbAnimePatternDlg&) {
-    EXPECT_EQ(StepLines(d), std::vector<std::string>{"1-2"});
+    EXPECT_EQ(RecordLines(d, IDC_DB_PATTERN_LIST), std::vector<std::string>{"1-2"});
     ::Click(d, IDC_DB_PATTERN_INSERT);
     UiModalPress(d, 1001);
   };
@@ -257,15 +243,7 @@ TEST_F(DbAnimeSetPage, EditHandsTheChosenMotionWithTheSetsSample) {
 // the flight offset that the page's edit holds: on a character sheet whose every dot tells
 // its column, the preview's first dot tells the frame drawn.
 TEST_F(DbAnimeSetPage, ThePatternDialogLocksTheCommandAndShiftsTheFlyingMotions) {
-  cBitmapDC& chara = EditorBmp()[EDBMP_CHARA];
-  ASSERT_TRUE(chara.Create(1280, 480, 32, 0));
-  for (int y = 0; y < chara.nHeight; ++y) {
-    for (int x = 0; x < chara.nWidth; ++x) {
-      BYTE* dot = chara.lpBits + static_cast<size_t>(chara.bm.bmWidthBytes) * static_cast<size_t>(y) + x * 4;
-      dot[0] = static_cast<BYTE>(x / 32);
-      dot[1] = dot[2] = 0;
-    }
-  }
+  ASSERT_TRUE(db_sheet_fixture::MakeColumnCharaSheet());
   OpenSetPage();
   Type(IDC_DB_SET_SAMPLE, "1");
   struct sCase {
@@ -292,7 +270,7 @@ TEST_F(DbAnimeSetPage, ThePatternDialogLocksTheCommandAndShiftsTheFlyingMotions)
     EXPECT_FALSE(commandEnabled);
     EXPECT_EQ(drawn, c.frame);
   }
-  chara.Release();
+  EditorBmp()[EDBMP_CHARA].Release();
 }
 
 TEST_F(DbAnimeSetPage, ThePreviewPlaysTheChosenMotionOnTheIdleClock) {

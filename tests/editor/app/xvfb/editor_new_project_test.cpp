@@ -88,14 +88,16 @@ TEST_F(EditorNewProject, ANewProjectPlaysWithF5WithoutASystemIniBox) {
   // key the program did not answer).
   Window game = 0, box = 0;
   int gx = 0, gy = 0;
-  ASSERT_TRUE(WaitUntil(90000, [&] {
-    xtest::Tap(display_, XK_F5);
-    return WaitUntil(5000, [&] {
-      box = FindShown(display_, DefaultRootWindow(display_), kError);
-      return box != 0 ||
-             xtest::FindWindowOfSize(display_, game_frame::kFrameW, game_frame::kFrameH, game, gx, gy);
-    });
-  })) << "F5 started no game\n"
+  ASSERT_TRUE(WaitUntil(90000,
+                        [&] {
+                          xtest::Tap(display_, XK_F5);
+                          return WaitUntil(5000, [&] {
+                            box = FindShown(display_, DefaultRootWindow(display_), kError);
+                            return box != 0 || xtest::FindWindowOfSize(display_, game_frame::kFrameW,
+                                                                       game_frame::kFrameH, game, gx, gy);
+                          });
+                        }))
+      << "F5 started no game\n"
       << Errors(errors_);
   // The game reads System.ini before its window shows: a box would come first, and stay.
   EXPECT_EQ(box, 0u) << "a box showed at F5\n" << Cp932ToUtf8(ReadFile(project_ / "Report_Game.txt"));
