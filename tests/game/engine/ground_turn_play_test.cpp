@@ -32,15 +32,18 @@ cEdCommand WalkCommand(const sWalk& w) {
   return walk;
 }
 
-// A floor on row 14 from column 5 to column 14; the walker at column 9 facing left, the
-// player far off on a floor of their own. With a wall, a block stands on the floor at
-// column 12, and the floor goes on beyond it.
+// A floor on row 14 from column 5 to column 14; the walker, a new palette entry's
+// character (its facing fixed unless said), at column 9 facing right, in view of the
+// player, who stands on a ledge of their own above. With a wall, a block stands on the
+// floor at column 12, and the floor goes on beyond it.
 cEdChara& BuildStage(StageBuilder& sb, int fixedFacing, bool wall) {
-  sb.Player(25, 12);
-  sb.Floor(14, 22, 29);
+  sb.Player(10, 5);
+  sb.Floor(6, 9, 11);
   sb.Floor(14, 5, wall ? 20 : 14);
   if (wall) sb.Block(12, 13);
   cEdChara& e = sb.Chara(9, 13);
+  e.SetDefault();
+  e.m_sGraphic = 2;
   e.m_cFixedDir = static_cast<int8_t>(fixedFacing);
   e.m_cRight = 1;
   return e;
