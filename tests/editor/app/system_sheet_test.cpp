@@ -254,6 +254,45 @@ TEST_F(SystemSheet, SoundAndMusicTests) {
   Press(PSBTN_CANCEL);
 }
 
+// Each of the stock's 25 boxes against every reset box: its own reset box is enabled
+// exactly while it is checked, keeping its mark; no other reset box follows it.
+TEST_F(SystemSheet, EachStockBoxGovernsItsOwnResetBoxAlone) {
+  struct sRow {
+    int stock, reset;
+  };
+  const sRow rows[] = {{IDC_SYS_STOCK1, IDC_SYS_STOCK1_RESET},   {IDC_SYS_STOCK2, IDC_SYS_STOCK2_RESET},
+                       {IDC_SYS_STOCK3, IDC_SYS_STOCK3_RESET},   {IDC_SYS_STOCK4, IDC_SYS_STOCK4_RESET},
+                       {IDC_SYS_STOCK5, IDC_SYS_STOCK5_RESET},   {IDC_SYS_STOCK6, IDC_SYS_STOCK6_RESET},
+                       {IDC_SYS_STOCK7, IDC_SYS_STOCK7_RESET},   {IDC_SYS_STOCK8, IDC_SYS_STOCK8_RESET},
+                       {IDC_SYS_STOCK9, IDC_SYS_STOCK9_RESET},   {IDC_SYS_STOCK10, IDC_SYS_STOCK10_RESET},
+                       {IDC_SYS_STOCK11, IDC_SYS_STOCK11_RESET}, {IDC_SYS_STOCK12, IDC_SYS_STOCK12_RESET},
+                       {IDC_SYS_STOCK13, IDC_SYS_STOCK13_RESET}, {IDC_SYS_STOCK14, IDC_SYS_STOCK14_RESET},
+                       {IDC_SYS_STOCK15, IDC_SYS_STOCK15_RESET}, {IDC_SYS_STOCK16, IDC_SYS_STOCK16_RESET},
+                       {IDC_SYS_STOCK17, IDC_SYS_STOCK17_RESET}, {IDC_SYS_STOCK18, IDC_SYS_STOCK18_RESET},
+                       {IDC_SYS_STOCK19, IDC_SYS_STOCK19_RESET}, {IDC_SYS_STOCK20, IDC_SYS_STOCK20_RESET},
+                       {IDC_SYS_STOCK21, IDC_SYS_STOCK21_RESET}, {IDC_SYS_STOCK22, IDC_SYS_STOCK22_RESET},
+                       {IDC_SYS_STOCK23, IDC_SYS_STOCK23_RESET}, {IDC_SYS_STOCK24, IDC_SYS_STOCK24_RESET},
+                       {IDC_SYS_STOCK25, IDC_SYS_STOCK25_RESET}};
+  ASSERT_NE(nullptr, Open());
+  HWND stock = Page(2);
+  for (const sRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << "stock box " << row.stock);
+    std::vector<bool> before;
+    for (const sRow& other : rows) before.push_back(Enabled(stock, other.reset));
+    const bool resetMark = Checked(stock, row.reset);
+    for (int click = 0; click < 2; ++click) {
+      Click(stock, row.stock);
+      EXPECT_EQ(Enabled(stock, row.reset), Checked(stock, row.stock));
+      EXPECT_EQ(Checked(stock, row.reset), resetMark);
+      for (size_t i = 0; i < std::size(rows); ++i) {
+        if (rows[i].stock == row.stock) continue;
+        EXPECT_EQ(Enabled(stock, rows[i].reset), before[i]) << rows[i].reset;
+      }
+    }
+  }
+  Press(PSBTN_CANCEL);
+}
+
 // Every sound row's buttons do their one thing on their own row: the test plays the path
 // its edit shows, the browse button puts the chosen file (relative to the project) into its
 // edit and into no other.
