@@ -19,7 +19,13 @@ struct ListData : ControlData {
   int caret = -1;
   int anchor = -1;
   int top = 0;
+  // The list's own scroll bar (a child scroll bar control inside its frame), shown while
+  // the list holds more rows than it shows.
+  HWND bar = nullptr;
+  bool barShown = false;
 };
+
+constexpr int kWheelRows = 3;  // the rows one notch of the wheel scrolls
 
 bool MultiSel(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
@@ -37,6 +43,41 @@ void SyncListBar(HWND hwnd, ListData& d, int rows) {
     w->vbar.page = rows;
     w->vbar.pos = d.top;
     w->vbar.Clamp();
+  }
+}
+
+// The width of the list's scroll bar at the theme's scale.
+int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL) * std::max(100, UiGetScale()) / 100; }
+
+// Shows the list's scroll bar while it has rows out of sight, at the right inside the
+// frame, in step with the top row (outside the lock: it moves and shows a window).
+void UpdateListBar(HWND hwnd) {
+  HWND bar;
+  int count, rows, top;
+  bool wasShown;
+  {
+    rows = ListRows(hwnd);
+    Guard g(Lock());
+    auto* d = DataOf<ListData>(hwnd);
+    if (!d || !d->bar) return;
+    bar = d->bar;
+    count = static_cast<int>(d->items.size());
+    top = d->top;
+    wasShown = d->barShown;
+    d->barShown = count > rows;
+  }
+  const bool show = count > rows;
+  if (show) {
+    const SIZE c = ClientOf(hwnd);
+    const int width = std::min(BarWidth(), static_cast<int>(c.cx) - 2);
+    SetWindowPos(bar, nullptr, static_cast<int>(c.cx) - 1 - width, 1, width, std::max(0, static_cast<int>(c.cy) - 2),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, static_cast<UINT>(rows), top, 0};
+    SetScrollInfo(bar, SB_CTL, &info, TRUE);
+  }
+  if (show != wasShown) {
+    ShowWindow(bar, show ? SW_SHOWNA : SW_HIDE);
+    InvalidateRect(hwnd, nullptr, FALSE);
   }
 }
 
@@ -105,6 +146,7 @@ void ListClick(HWND hwnd, int index, bool shift, bool ctrl) {
     ShowItem(*d, index, rows);
     SyncListBar(hwnd, *d, rows);
   }
+  UpdateListBar(hwnd);
   if (changed) UserSelChange(hwnd);
 }
 
@@ -285,7 +327,7 @@ LRESULT ListPlaceMessage(ListCall& call, UINT message, WPARAM, LPARAM lParam) {
   }
 }
 
-LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+LRESULT ListMessageLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled, bool* changed) {
   *handled = true;
   DWORD style = StyleOf(hwnd);
   int rows = ListRows(hwnd);
@@ -336,6 +378,14 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
     SyncListBar(hwnd, *d, rows);
     InvalidateRect(hwnd, nullptr, FALSE);
   }
+  *changed = call.changed;
+  return result;
+}
+
+LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  bool changed = false;
+  LRESULT result = ListMessageLocked(hwnd, message, wParam, lParam, handled, &changed);
+  if (changed) UpdateListBar(hwnd);
   return result;
 }
 
@@ -387,6 +437,7 @@ LRESULT ListKey(HWND hwnd, WPARAM wParam) {
       ShowItem(*d, to, rows);
       SyncListBar(hwnd, *d, rows);
     }
+    UpdateListBar(hwnd);
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
   }
@@ -396,6 +447,7 @@ LRESULT ListKey(HWND hwnd, WPARAM wParam) {
 
 // WM_VSCROLL: the list's bar moves its top row.
 LRESULT ListScroll(HWND hwnd, WPARAM wParam) {
+  if (LOWORD(wParam) == SB_ENDSCROLL) return 0;
   int rows = ListRows(hwnd);
   {
     Guard g(Lock());
@@ -429,6 +481,24 @@ LRESULT ListScroll(HWND hwnd, WPARAM wParam) {
     }
     SyncListBar(hwnd, *d, rows);
   }
+  UpdateListBar(hwnd);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// WM_MOUSEWHEEL: each notch moves the top row by three rows, as the bar would.
+LRESULT ListWheel(HWND hwnd, WPARAM wParam) {
+  const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+  if (notches == 0) return 0;
+  int rows = ListRows(hwnd);
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ListData>(hwnd);
+    if (!d) return 0;
+    d->top -= notches * kWheelRows;
+    SyncListBar(hwnd, *d, rows);
+  }
+  UpdateListBar(hwnd);
   InvalidateRect(hwnd, nullptr, FALSE);
   return 0;
 }
@@ -439,9 +509,22 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   bool handled;
   LRESULT r;
   switch (message) {
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
       Attach<ListData>(hwnd);
+      Guard g(Lock());
+      // The list draws its scroll bar itself, inside its frame (below): the scroll bar
+      // style a template gives it leaves no empty band beside it.
+      if (Window* w = Find(hwnd)) w->style &= ~WS_VSCROLL;
       return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    case WM_CREATE: {
+      HWND bar = CreateWindowExA(0, WC_SCROLLBAR, "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
+      Guard g(Lock());
+      if (auto* d = DataOf<ListData>(hwnd)) d->bar = bar;
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      return ListWheel(hwnd, wParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
@@ -468,8 +551,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE: {
       int rows = ListRows(hwnd);
-      Guard g(Lock());
-      if (auto* d = DataOf<ListData>(hwnd)) SyncListBar(hwnd, *d, rows);
+      {
+        Guard g(Lock());
+        if (auto* d = DataOf<ListData>(hwnd)) SyncListBar(hwnd, *d, rows);
+      }
+      UpdateListBar(hwnd);
       return 0;
     }
     default:
@@ -483,6 +569,8 @@ void PaintListBox(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool
   ThemeFill(dc, c, kWindowBg);
   ThemeFrame(dc, c, focused ? kAccent : kBorder, 1);
   if (d) {
+    // Rows stop short of the scroll bar while it shows.
+    if (d->barShown) c.right = std::max(c.left, c.right - BarWidth() - 1);
     PaintRows(dc, c, d->items, d->top, d->cur, (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0, enabled, focused,
               d->caret);
   }

@@ -116,6 +116,78 @@ TEST_F(ControlsTest, ListBoxMultipleSelectionCaretAndRows) {
   EXPECT_EQ(si.nPage, 4u);
 }
 
+// A list that holds more rows than it shows has its scroll bar, inside its frame at its
+// right, and takes the wheel; one that shows all its rows has none. The bar's arrow, its
+// track and its thumb dragged to the end move the rows, with the mouse.
+TEST_F(ControlsTest, AnOverFullListShowsItsBarAndScrollsWithTheWheelAndTheBar) {
+  for (DWORD style : {DWORD{LBS_NOTIFY}, DWORD{LBS_EXTENDEDSEL | WS_VSCROLL}}) {
+    HWND list = Make(WC_LISTBOX, style, 23, 100, 10);
+    const int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(list, nullptr, 10, 10, 100, 4 * row + 2, SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 100) << "no empty band is left for a bar";
+    HWND bar = GetWindow(list, GW_CHILD);
+    ASSERT_NE(bar, nullptr);
+    for (const char* s : {"a", "b", "c", "d"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_FALSE(IsWindowVisible(bar)) << "all four rows show";
+    for (const char* s : {"e", "f", "g", "h", "i", "j"})
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    ASSERT_TRUE(IsWindowVisible(bar));
+    RECT b{}, l{};
+    GetWindowRect(bar, &b);
+    GetWindowRect(list, &l);
+    EXPECT_EQ(b.right, l.right - 1);
+    EXPECT_EQ(b.right - b.left, GetSystemMetrics(SM_CXVSCROLL));
+
+    auto top = [&] { return SendMessageA(list, LB_GETTOPINDEX, 0, 0); };
+    auto wheel = [&](int delta) {
+      UiInjectMouseMove(l.left + 20, l.top + row);
+      UiInjectMouseWheel(delta);
+      Pump();
+    };
+    wheel(-WHEEL_DELTA);
+    EXPECT_EQ(top(), 3);
+    wheel(-2 * WHEEL_DELTA);
+    EXPECT_EQ(top(), 6) << "no further than the last row at the bottom";
+    wheel(WHEEL_DELTA);
+    EXPECT_EQ(top(), 3);
+    // Over the bar too (it passes the wheel on to its list).
+    UiInjectMouseMove(b.left + 3, (b.top + b.bottom) / 2);
+    UiInjectMouseWheel(WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(top(), 0);
+
+    auto click = [&](int x, int y) {
+      UiInjectMouseMove(x, y);
+      UiInjectMouseButton(VK_LBUTTON, true);
+      UiInjectMouseButton(VK_LBUTTON, false);
+      Pump();
+    };
+    const int width = b.right - b.left;
+    click(b.left + width / 2, b.bottom - 2);  // the down arrow
+    EXPECT_EQ(top(), 1);
+    click(b.left + width / 2, b.top + 2);  // the up arrow
+    EXPECT_EQ(top(), 0);
+    click(b.left + width / 2, b.bottom - width - 2);  // the track below the thumb
+    EXPECT_EQ(top(), 4);
+    // The thumb taken near the top of the track and dragged to the bottom.
+    SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+    UiInjectMouseMove(b.left + width / 2, b.top + width + 2);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    Pump();
+    UiInjectMouseMove(b.left + width / 2, b.bottom + 40);
+    Pump();
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(top(), 6);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 6) << "the bar follows its list";
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(bar));
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ControlsTest, ADoubleClickOnAListRow) {
   SetManualClock(true, 5000);
   HWND list = Make(WC_LISTBOX, LBS_NOTIFY, 22, 100, 60);

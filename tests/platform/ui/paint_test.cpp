@@ -230,6 +230,45 @@ TEST_F(PaintTest, ATextShowsWholeInTheWidthMeasuredForIt) {
   }
 }
 
+// A space takes its width in an edit at either scale: "Gap Jumper" reaches further right
+// than "GapJumper" by the width of a space, focused (where the caret splits the line) or
+// not, and so does a space typed at the end (the caret stands a space's width further).
+TEST_F(PaintTest, AnEditShowsASpaceAsWideAsItIs) {
+  HWND wide = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 600, 200));
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int line = ui::ThemeLineHeight() + 8 * scale / 100;
+    const int space = ui::ThemeTextWidth("a b") - ui::ThemeTextWidth("ab");
+    ASSERT_GT(space, 1) << scale;
+    for (bool focused : {false, true}) {
+      HWND spaced = CreateWindowExA(0, WC_EDIT, "Gap Jumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 400, line,
+                                    wide, nullptr, nullptr, nullptr);
+      HWND joined = CreateWindowExA(0, WC_EDIT, "GapJumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 20 + line, 400,
+                                    line, wide, nullptr, nullptr, nullptr);
+      if (focused) SendMessageA(spaced, EM_SETSEL, 3, 3);  // the caret between "Gap" and " Jumper"
+      if (focused) SetFocus(spaced);
+      InvalidateRect(wide, nullptr, TRUE);
+      UiRedrawNow(wide);
+      std::vector<std::uint32_t> px;
+      int w = 0, h = 0;
+      ASSERT_TRUE(UiGetWindowSurface(wide, px, w, h));
+      auto rightmostText = [&](int top) {
+        int right = -1;
+        for (int y = top + 2; y < top + line - 2; ++y) {
+          for (int x = 10; x < 400; ++x) {
+            if ((px[static_cast<size_t>(y) * w + x] & 0xFFFFFF) == ui::kText) right = std::max(right, x);
+          }
+        }
+        return right;
+      };
+      EXPECT_EQ(rightmostText(10) - rightmostText(20 + line), space) << scale << " %, focused " << focused;
+      SetFocus(nullptr);
+      DestroyWindow(spaced);
+      DestroyWindow(joined);
+    }
+  }
+}
+
 // A control's "&X" shows X underlined and "&&" a plain "&", unless a static control shows
 // its text as it stands (SS_NOPREFIX): each control is drawn beside one with the text a
 // person should see, at both scales.
