@@ -85,8 +85,8 @@ TEST(RecordLists, EachShowsItsBarWhenOverFullAndScrollsWithTheWheel) {
     UiSetScale(scale);
     for (const RecordList& r : kRecordLists) {
       SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(scale) + " %");
-      HWND top = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 1200, nullptr, nullptr, nullptr,
-                                 nullptr);
+      HWND top =
+          CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 1600, 1200, nullptr, nullptr, nullptr, nullptr);
       HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(r.dialog), top, &PlainDialog, 0);
       ASSERT_NE(dialog, nullptr);
       ShowWindow(dialog, SW_SHOW);

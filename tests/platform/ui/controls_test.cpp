@@ -462,4 +462,49 @@ TEST_F(ControlsTest, TrackbarMovesByLineAndPageAndTellsItsParent) {
   EXPECT_EQ(codes, (std::vector<WORD>{TB_PAGEDOWN, TB_ENDTRACK, TB_LINEUP}));
 }
 
+// The thumb taken with the mouse follows it: each move tells the parent TB_THUMBTRACK with
+// the position, the release TB_THUMBPOSITION and TB_ENDTRACK; a press beside the thumb
+// still moves it by a page. At both scales.
+TEST_F(ControlsTest, TrackbarThumbDragsWithTheMouse) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    HWND track = Make(TRACKBAR_CLASS, TBS_HORZ, 61, 200 * scale / 100 + 10 * scale / 100, 30);
+    SendMessageA(track, TBM_SETRANGE, TRUE, MAKELONG(0, 200));
+    SendMessageA(track, TBM_SETPOS, TRUE, 50);
+    Log().clear();
+    RECT r;
+    GetWindowRect(track, &r);
+    const int unit = scale / 100, y = r.top + 15;
+    const int thumbMiddle = r.left + 50 * unit + 5 * unit;  // one pixel per position
+    UiInjectMouseMove(thumbMiddle, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    Pump();
+    UiInjectMouseMove(thumbMiddle + 30 * unit, y);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 80) << scale;
+    UiInjectMouseMove(thumbMiddle + 400 * unit, y);  // past the end: the end
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 200) << scale;
+    std::vector<std::pair<WORD, WORD>> codes;
+    for (const Seen& s : Log()) {
+      if (s.message == WM_HSCROLL && s.lParam == reinterpret_cast<LPARAM>(track))
+        codes.emplace_back(LOWORD(s.wParam), HIWORD(s.wParam));
+    }
+    EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{
+                         {TB_THUMBTRACK, 80}, {TB_THUMBTRACK, 200}, {TB_THUMBPOSITION, 200}, {TB_ENDTRACK, 0}}))
+        << scale;
+    // The mouse let go: moves no longer take the thumb; a press left of it pages.
+    UiInjectMouseMove(r.left + 3, y);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 200);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 180);
+    DestroyWindow(track);
+  }
+  UiSetScale(100);
+}
+
 }  // namespace
