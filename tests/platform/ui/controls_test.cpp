@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/ui/theme.h"
 #include "platform/ui/uiinternal.h"
 #include "ui_fixture.h"
 
@@ -47,6 +48,80 @@ TEST_F(ControlsTest, EditNotifiesUpdateThenChangeOnTypedAndProgrammaticChanges) 
   EXPECT_EQ(end, 2u);
   SendMessageA(edit, EM_SETSEL, 1, -1);  // -1: to the end
   EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(1, 3));
+}
+
+// A double click on a number selects it as a word, so the digits typed next replace it
+// ("50" typed over "30" gives 50); in a text, the word under the mouse. A press places the
+// caret where it is. At both scales.
+TEST_F(ControlsTest, ADoubleClickSelectsTheWordAndTypingReplacesIt) {
+  SetManualClock(true, 5000);
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int s = scale / 100;
+    HWND number = Make(WC_EDIT, ES_NUMBER | ES_AUTOHSCROLL, 13, 60 * s, 20 * s);
+    HWND text = CreateWindowExA(0, WC_EDIT, "Gap Jumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 40 * s, 200 * s,
+                                20 * s, parent_, nullptr, nullptr, nullptr);
+    SetWindowTextA(number, "30");
+    RECT n, t;
+    GetWindowRect(number, &n);
+    GetWindowRect(text, &t);
+    auto doubleClick = [](int x, int y) {
+      UiInjectMouseMove(x, y);
+      for (int i = 0; i < 2; ++i) {
+        UiInjectMouseButton(VK_LBUTTON, true);
+        UiInjectMouseButton(VK_LBUTTON, false);
+        AdvanceManualClock(50);
+      }
+      Pump();
+    };
+    doubleClick(n.left + 3 * s + ui::ThemeTypedTextWidth("3") / 2, n.top + 10 * s);
+    EXPECT_EQ(GetFocus(), number);
+    EXPECT_EQ(SendMessageA(number, EM_GETSEL, 0, 0), MAKELONG(0, 2)) << scale;
+    for (char c : std::string("50")) SendMessageA(number, WM_CHAR, static_cast<BYTE>(c), 0);
+    EXPECT_EQ(TextOf(number), "50") << scale;
+
+    AdvanceManualClock(GetDoubleClickTime() + 1);
+    doubleClick(t.left + 3 * s + ui::ThemeTypedTextWidth("Gap Ju"), t.top + 10 * s);
+    EXPECT_EQ(SendMessageA(text, EM_GETSEL, 0, 0), MAKELONG(4, 10)) << scale;
+    // A single press between "Gap" and the space puts the caret there.
+    AdvanceManualClock(GetDoubleClickTime() + 1);
+    UiInjectMouseMove(t.left + 3 * s + ui::ThemeTypedTextWidth("Gap"), t.top + 10 * s);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessageA(text, EM_GETSEL, 0, 0), MAKELONG(3, 3)) << scale;
+    AdvanceManualClock(GetDoubleClickTime() + 1);
+    DestroyWindow(number);
+    DestroyWindow(text);
+  }
+  UiSetScale(100);
+  SetManualClock(false);
+}
+
+// Up and Down in an edit step the spin that has it for its buddy and takes the arrow keys,
+// as the spin's arrows do; without such a spin they leave the number alone.
+TEST_F(ControlsTest, UpAndDownStepAnEditThroughItsSpin) {
+  HWND edit = Make(WC_EDIT, ES_NUMBER, 14, 60, 20);
+  HWND spin = Make(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 15, 12, 20);
+  ASSERT_EQ(reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)), edit);
+  SendMessageA(spin, UDM_SETRANGE32, 0, 100);
+  SetWindowTextA(edit, "30");
+  SetFocus(edit);
+  UiInjectKeyPress(nullptr, VK_UP);
+  Pump();
+  EXPECT_EQ(TextOf(edit), "31");
+  UiInjectKeyPress(nullptr, VK_DOWN);
+  UiInjectKeyPress(nullptr, VK_DOWN);
+  Pump();
+  EXPECT_EQ(TextOf(edit), "29");
+
+  HWND plain = Make(WC_EDIT, ES_NUMBER, 16, 60, 20);
+  Make(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT, 17, 12, 20);
+  SetWindowTextA(plain, "7");
+  SetFocus(plain);
+  UiInjectKeyPress(nullptr, VK_UP);
+  Pump();
+  EXPECT_EQ(TextOf(plain), "7");
 }
 
 TEST_F(ControlsTest, EditTakesDoubleByteCharactersWholeAndKeepsItsLimit) {

@@ -247,38 +247,59 @@ TEST_F(PaintTest, ATextShowsWholeInTheWidthMeasuredForIt) {
   }
 }
 
-// A space takes its width in an edit at either scale: "Gap Jumper" reaches further right
-// than "GapJumper" by the width of a space, focused (where the caret splits the line) or
-// not, and so does a space typed at the end (the caret stands a space's width further).
-TEST_F(PaintTest, AnEditShowsASpaceAsWideAsItIs) {
+// A space shows in an edit at either scale: in "Gap Jumper" the blank between "p" and the
+// "J" (whose hook reaches back over the space) is at least a third of the font's em, well
+// above the gaps between letters, focused (the caret splitting the line at the space) or
+// not; and the text measures as it is drawn.
+TEST_F(PaintTest, AnEditShowsASpaceBetweenWords) {
   HWND wide = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 600, 200));
   for (int scale : {100, 200}) {
     UiSetScale(scale);
-    const int line = ui::ThemeLineHeight() + 8 * scale / 100;
-    const int space = ui::ThemeTextWidth("a b") - ui::ThemeTextWidth("ab");
-    ASSERT_GT(space, 1) << scale;
+    const int em = 12 * scale / 100, line = ui::ThemeLineHeight() + 8 * scale / 100;
     for (bool focused : {false, true}) {
       HWND spaced = CreateWindowExA(0, WC_EDIT, "Gap Jumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 400, line,
                                     wide, nullptr, nullptr, nullptr);
       HWND joined = CreateWindowExA(0, WC_EDIT, "GapJumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 20 + line, 400,
                                     line, wide, nullptr, nullptr, nullptr);
-      if (focused) SendMessageA(spaced, EM_SETSEL, 3, 3);  // the caret between "Gap" and " Jumper"
-      if (focused) SetFocus(spaced);
+      if (focused) {
+        SetFocus(spaced);
+        SendMessageA(spaced, EM_SETSEL, 4, 4);  // the caret after the space
+      }
       InvalidateRect(wide, nullptr, TRUE);
       UiRedrawNow(wide);
       std::vector<std::uint32_t> px;
       int w = 0, h = 0;
       ASSERT_TRUE(UiGetWindowSurface(wide, px, w, h));
-      auto rightmostText = [&](int top) {
-        int right = -1;
+      // The columns of the edit's inside that show text.
+      auto inked = [&](int top) {
+        std::vector<bool> columns(400, false);
         for (int y = top + 2; y < top + line - 2; ++y) {
-          for (int x = 10; x < 400; ++x) {
-            if ((px[static_cast<size_t>(y) * w + x] & 0xFFFFFF) == ui::kText) right = std::max(right, x);
-          }
+          for (int x = 12; x < 400; ++x)
+            columns[static_cast<size_t>(x)] =
+                columns[static_cast<size_t>(x)] || (px[static_cast<size_t>(y) * w + x] & 0xFFFFFF) == ui::kText;
         }
-        return right;
+        return columns;
       };
-      EXPECT_EQ(rightmostText(10) - rightmostText(20 + line), space) << scale << " %, focused " << focused;
+      const std::vector<bool> a = inked(10), b = inked(20 + line);
+      auto lastInk = [](const std::vector<bool>& c) {
+        int last = -1;
+        for (int x = 0; x < static_cast<int>(c.size()); ++x) last = c[static_cast<size_t>(x)] ? x : last;
+        return last;
+      };
+      EXPECT_EQ(lastInk(a) - lastInk(b), ui::ThemeTypedTextWidth("a b") - ui::ThemeTypedTextWidth("ab"))
+          << scale << " %: the line as wide as measured";
+      // The widest blank inside the words' ink, in each line.
+      auto widestBlank = [](const std::vector<bool>& c, int from, int to) {
+        int best = 0, run = 0;
+        for (int x = from; x <= to; ++x) {
+          run = c[static_cast<size_t>(x)] ? 0 : run + 1;
+          best = std::max(best, run);
+        }
+        return best;
+      };
+      int first = 0;
+      while (first < 400 && !a[static_cast<size_t>(first)]) ++first;
+      EXPECT_GE(widestBlank(a, first, lastInk(a)), (em + 2) / 3) << scale << " %, focused " << focused;
       SetFocus(nullptr);
       DestroyWindow(spaced);
       DestroyWindow(joined);
