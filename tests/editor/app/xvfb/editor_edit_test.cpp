@@ -1407,7 +1407,8 @@ namespace {
 // click on "右向き" and OK change the entry (Ctrl+S writes it), the look page between them
 // showing its previews in their places only; the character picked and placed on the stage
 // presses its group's box; the wheel scrolls the palette. The character is made a computer
-// of group 5 before the editor starts; the group window opens below the stage window.
+// of group 5 before the editor starts; the group window, stored over the stage window,
+// opens below it.
 void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   Display* const d = display_;
   int8_t facing = 0;
@@ -1425,6 +1426,9 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
     ASSERT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
     cWndPos& common = EditConfig.m_WndPos[EDITWND_COMMON_CHARA];
     common.Set(scale == 200 ? 1400 : 720, 30, 256, 32);
+    // The group window's place as a run at another scale may leave it: over the stage
+    // window's bottom rows.
+    EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(40, 300, 0, 0);
     ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
   });
   xtest::Shot shot;
@@ -1439,8 +1443,8 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas) && Shown(groups); }))
       << "Space did not bring the chara palettes and the group window";
   EXPECT_FALSE(Shown(kCommonBlocks));
-  // The group window stands below the stage window, clear of its title and menu, whole on
-  // the screen.
+  // The group window stands below the stage window (its stored place over it corrected),
+  // clear of its title and menu, whole on the screen.
   {
     sPlace group;
     ASSERT_TRUE(SettledPlaceOf(d, groups, group)) << "the group window did not settle";
