@@ -947,6 +947,32 @@ sPlace ControlOf(const sSheetLayout& layout, const sPlace& place, WORD dialog, W
   return sPlace{};
 }
 
+// The pointer pressed at (x0, y0), moved there in steps of 10 dots to (x1, y1) and let go,
+// as a person drags.
+void Drag(Display* d, int x0, int y0, int x1, int y1) {
+  XTestFakeMotionEvent(d, -1, x0, y0, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XFlush(d);
+  const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 10;
+  for (int i = 1; i <= steps; ++i) {
+    XTestFakeMotionEvent(d, -1, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, CurrentTime);
+    XFlush(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XFlush(d);
+}
+
+// A double click at (x, y), then the digits typed.
+void DoubleClickAndType(Display* d, int x, int y, const std::string& digits) {
+  xtest::Click(d, x, y, 1, 20);
+  xtest::Click(d, x, y, 1, 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (char c : digits) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
+}
+
 // A command list's row showing the text as the window layer paints it at the scale,
 // plain and chosen: the text's dots with a dot of the row on either side, as far as a
 // list visible columns wide shows them from its left edge.
@@ -1813,14 +1839,8 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   xtest::Focus(d, page.window);
   type(page, kMovePage, 1113, "30");
   // A double click on the number selects it, so "50" typed replaces it (not "3050").
-  {
-    const sPlace time = ControlOf(layout, page, kMovePage, 1113);
-    const int x = time.x + 3 * scale / 100 + 4 * scale / 100, y = time.y + time.height / 2;
-    xtest::Click(d, x, y, 1, 20);
-    xtest::Click(d, x, y, 1, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (char c : std::string("50")) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
-  }
+  const sPlace time = ControlOf(layout, page, kMovePage, 1113);
+  DoubleClickAndType(d, time.x + 7 * scale / 100, time.y + time.height / 2, "50");
   next(page, kMovePage, 1126);  // "時間と距離を指定"
   if (HasFatalFailure()) return;
   ok(page, kMovePage, move);
@@ -1890,22 +1910,8 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     if (HasFatalFailure()) return;
     // Blue's thumb, at the track's left end, taken with the mouse and dragged past the
     // right end: blue 255.
-    {
-      const sPlace bar = ControlOf(layout, page, kColourPage, 1247);
-      const int thumbX = bar.x + 5 * scale / 100, y = bar.y + bar.height / 2;
-      XTestFakeMotionEvent(d, -1, thumbX, y, CurrentTime);
-      XFlush(d);
-      std::this_thread::sleep_for(std::chrono::milliseconds(80));
-      XTestFakeButtonEvent(d, 1, True, CurrentTime);
-      XFlush(d);
-      for (int x = thumbX + 10; x <= bar.x + bar.width + 40; x += 10) {
-        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XFlush(d);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      XTestFakeButtonEvent(d, 1, False, CurrentTime);
-      XFlush(d);
-    }
+    const sPlace blue = ControlOf(layout, page, kColourPage, 1247);
+    Drag(d, blue.x + 5 * scale / 100, blue.y + blue.height / 2, blue.x + blue.width + 40, blue.y + blue.height / 2);
     // The swatch shows the colour over its frame, at its middle too, at every scale.
     const sPlace swatch = ControlOf(layout, page, kColourPage, 1249);
     xtest::Shot swatched;
@@ -2069,18 +2075,7 @@ void EditorEdits::ScrollsAFlowsCommandsToItsLast(int scale, int entryY) {
   // The scroll bar at the list's right, inside its frame and edge: its thumb, just below
   // the up arrow, dragged past the list's bottom.
   const int barX = list.x + list.width - 3 - barW / 2, thumbY = list.y + 3 + barW + 4 * scale / 100;
-  XTestFakeMotionEvent(d, -1, barX, thumbY, CurrentTime);
-  XFlush(d);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
-  XTestFakeButtonEvent(d, 1, True, CurrentTime);
-  XFlush(d);
-  for (int y = thumbY + 10; y <= list.y + list.height + 60; y += 10) {
-    XTestFakeMotionEvent(d, -1, barX, y, CurrentTime);
-    XFlush(d);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  XTestFakeButtonEvent(d, 1, False, CurrentTime);
-  XFlush(d);
+  Drag(d, barX, thumbY, barX, list.y + list.height + 60);
   EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return shows(s, last); }))
       << failed("the thumb dragged down did not bring the last command");
   // The up arrow clicked, a row a click, until the first command shows again (six rows up;
