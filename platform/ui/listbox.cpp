@@ -23,6 +23,7 @@ struct ListData : ControlData {
   // the list holds more rows than it shows.
   HWND bar = nullptr;
   bool barShown = false;
+  RECT barPlace{};  // where the bar was put last, in the list's client area
 };
 
 constexpr int kWheelRows = 3;  // the rows one notch of the wheel scrolls
@@ -49,14 +50,18 @@ void SyncListBar(HWND hwnd, ListData& d, int rows) {
 // The width of the list's scroll bar at the theme's scale.
 int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL) * std::max(100, UiGetScale()) / 100; }
 
-// Shows the list's scroll bar while it has rows out of sight, at the right inside the
-// frame, in step with the top row (outside the lock: it moves and shows a window).
-void UpdateListBar(HWND hwnd) {
+// Shows the list's scroll bar while it has rows out of sight (of the rows it shows), at the
+// right inside the frame, in step with the top row (outside the lock: it moves and shows
+// a window).
+void UpdateListBar(HWND hwnd, int rows) {
   HWND bar;
-  int count, rows, top;
-  bool wasShown;
+  int count, top;
+  bool wasShown, moved = false;
+  const SIZE c = ClientOf(hwnd);
+  const int width = std::min(BarWidth(), static_cast<int>(c.cx) - 2);
+  const RECT place{static_cast<int>(c.cx) - 1 - width, 1, static_cast<int>(c.cx) - 1,
+                   std::max(1, static_cast<int>(c.cy) - 1)};
   {
-    rows = ListRows(hwnd);
     Guard g(Lock());
     auto* d = DataOf<ListData>(hwnd);
     if (!d || !d->bar) return;
@@ -65,13 +70,19 @@ void UpdateListBar(HWND hwnd) {
     top = d->top;
     wasShown = d->barShown;
     d->barShown = count > rows;
+    const RECT was = d->barPlace;
+    if (d->barShown &&
+        (was.left != place.left || was.top != place.top || was.right != place.right || was.bottom != place.bottom)) {
+      d->barPlace = place;
+      moved = true;
+    }
   }
   const bool show = count > rows;
-  if (show) {
-    const SIZE c = ClientOf(hwnd);
-    const int width = std::min(BarWidth(), static_cast<int>(c.cx) - 2);
-    SetWindowPos(bar, nullptr, static_cast<int>(c.cx) - 1 - width, 1, width, std::max(0, static_cast<int>(c.cy) - 2),
+  if (moved) {
+    SetWindowPos(bar, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (show) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, static_cast<UINT>(rows), top, 0};
     SetScrollInfo(bar, SB_CTL, &info, TRUE);
   }
@@ -146,7 +157,7 @@ void ListClick(HWND hwnd, int index, bool shift, bool ctrl) {
     ShowItem(*d, index, rows);
     SyncListBar(hwnd, *d, rows);
   }
-  UpdateListBar(hwnd);
+  UpdateListBar(hwnd, rows);
   if (changed) UserSelChange(hwnd);
 }
 
@@ -327,10 +338,10 @@ LRESULT ListPlaceMessage(ListCall& call, UINT message, WPARAM, LPARAM lParam) {
   }
 }
 
-LRESULT ListMessageLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled, bool* changed) {
+LRESULT ListMessageLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int rows, bool* handled,
+                          bool* changed) {
   *handled = true;
   DWORD style = StyleOf(hwnd);
-  int rows = ListRows(hwnd);
   Guard g(Lock());
   auto* d = DataOf<ListData>(hwnd);
   if (!d) return LB_ERR;
@@ -384,8 +395,9 @@ LRESULT ListMessageLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
 
 LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
   bool changed = false;
-  LRESULT result = ListMessageLocked(hwnd, message, wParam, lParam, handled, &changed);
-  if (changed) UpdateListBar(hwnd);
+  const int rows = ListRows(hwnd);
+  LRESULT result = ListMessageLocked(hwnd, message, wParam, lParam, rows, handled, &changed);
+  if (changed) UpdateListBar(hwnd, rows);
   return result;
 }
 
@@ -437,7 +449,7 @@ LRESULT ListKey(HWND hwnd, WPARAM wParam) {
       ShowItem(*d, to, rows);
       SyncListBar(hwnd, *d, rows);
     }
-    UpdateListBar(hwnd);
+    UpdateListBar(hwnd, rows);
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
   }
@@ -481,7 +493,7 @@ LRESULT ListScroll(HWND hwnd, WPARAM wParam) {
     }
     SyncListBar(hwnd, *d, rows);
   }
-  UpdateListBar(hwnd);
+  UpdateListBar(hwnd, rows);
   InvalidateRect(hwnd, nullptr, FALSE);
   return 0;
 }
@@ -498,7 +510,7 @@ LRESULT ListWheel(HWND hwnd, WPARAM wParam) {
     d->top -= notches * kWheelRows;
     SyncListBar(hwnd, *d, rows);
   }
-  UpdateListBar(hwnd);
+  UpdateListBar(hwnd, rows);
   InvalidateRect(hwnd, nullptr, FALSE);
   return 0;
 }
@@ -555,7 +567,7 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         Guard g(Lock());
         if (auto* d = DataOf<ListData>(hwnd)) SyncListBar(hwnd, *d, rows);
       }
-      UpdateListBar(hwnd);
+      UpdateListBar(hwnd, rows);
       return 0;
     }
     default:
