@@ -47,6 +47,8 @@ LRESULT CopyText(const std::string& text, LPARAM buffer) {
 
 RECT Inset(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
+int ListBarWidth() { return GetSystemMetrics(SM_CXVSCROLL) * std::max(100, UiGetScale()) / 100; }
+
 int ListRowHeight() { return std::max(ThemeLineHeight() + 2, UI_LIST_ROW_HEIGHT * UiGetScale() / 100); }
 
 void PaintRows(HDC dc, RECT c, const std::vector<ListItem>& items, int top, int cur, bool multi, bool enabled,

@@ -47,9 +47,6 @@ void SyncListBar(HWND hwnd, ListData& d, int rows) {
   }
 }
 
-// The width of the list's scroll bar at the theme's scale.
-int BarWidth() { return GetSystemMetrics(SM_CXVSCROLL) * std::max(100, UiGetScale()) / 100; }
-
 // Shows the list's scroll bar while it has rows out of sight (of the rows it shows), at the
 // right inside the frame, in step with the top row (outside the lock: it moves and shows
 // a window).
@@ -58,7 +55,7 @@ void UpdateListBar(HWND hwnd, int rows) {
   int count, top;
   bool wasShown, moved = false;
   const SIZE c = ClientOf(hwnd);
-  const int width = std::min(BarWidth(), static_cast<int>(c.cx) - 2);
+  const int width = std::min(ListBarWidth(), static_cast<int>(c.cx) - 2);
   const RECT place{static_cast<int>(c.cx) - 1 - width, 1, static_cast<int>(c.cx) - 1,
                    std::max(1, static_cast<int>(c.cy) - 1)};
   {
@@ -582,7 +579,7 @@ void PaintListBox(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool
   ThemeFrame(dc, c, focused ? kAccent : kBorder, 1);
   if (d) {
     // Rows stop short of the scroll bar while it shows.
-    if (d->barShown) c.right = std::max(c.left, c.right - BarWidth() - 1);
+    if (d->barShown) c.right = std::max(c.left, c.right - ListBarWidth() - 1);
     PaintRows(dc, c, d->items, d->top, d->cur, (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0, enabled, focused,
               d->caret);
   }

@@ -312,6 +312,56 @@ TEST_F(ControlsTest, SingleSelectionListAndComboBox) {
 // list in a window of its own below the field, a click on a row of the list picks it, and
 // a click elsewhere closes the list and picks nothing. The keys move the choice and close
 // the list.
+// A dropped list of more rows than it shows has its scroll bar: its down arrow scrolls a
+// row and its thumb dragged to the bottom shows the last rows, the list staying down; a
+// click on the first row shown then picks that row.
+TEST_F(ControlsTest, AComboBoxsOverFullListScrollsWithItsBar) {
+  const int field = ui::ThemeLineHeight() + 6;
+  HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 32, 140, field);
+  for (int i = 0; i < 50; ++i)
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(100 + i)).c_str()));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  RECT box{};
+  GetWindowRect(combo, &box);
+  auto click = [](int x, int y) {
+    UiInjectMouseMove(x, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+  };
+  auto drop = [&] {
+    click(box.left + 5, box.top + 3);
+    HWND list = GetCapture();
+    RECT r{};
+    GetWindowRect(list, &r);
+    return r;
+  };
+  const int bar = GetSystemMetrics(SM_CXVSCROLL), barX = box.right - 2 - bar / 2;
+  RECT list = drop();
+  HWND probe = Make(WC_LISTBOX, 0, 33);
+  const int shown = (list.bottom - list.top - 2) / static_cast<int>(SendMessageA(probe, LB_GETITEMHEIGHT, 0, 0));
+  DestroyWindow(probe);
+  ASSERT_LT(shown, 50);
+  click(barX, list.bottom - 3);  // the down arrow
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  click(box.left + 10, list.top + 4);  // the first row shown
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+
+  list = drop();
+  UiInjectMouseMove(barX, list.top + 1 + bar + 40);  // the thumb, near the track's top
+  UiInjectMouseButton(VK_LBUTTON, true);
+  Pump();
+  UiInjectMouseMove(barX, list.bottom + 50);
+  Pump();
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  click(box.left + 10, list.top + 4);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 50 - shown);
+}
+
 TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
   const int field = ui::ThemeLineHeight() + 6;
   HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 30, 100, field);
