@@ -194,25 +194,9 @@ bool ComboBarMouse(HWND list, UINT message, POINT at) {
       l->dragging = message == WM_MOUSEMOVE;
     } else {
       if (!bar.shown || at.x < bar.place.left || at.x >= bar.place.right || along < 0 || along >= length) return false;
-      switch (BarPress(length, thick, bar.state, along, &l->grab)) {
-        case SB_LINEUP:
-          --l->top;
-          break;
-        case SB_LINEDOWN:
-          ++l->top;
-          break;
-        case SB_PAGEUP:
-          l->top -= l->rows;
-          break;
-        case SB_PAGEDOWN:
-          l->top += l->rows;
-          break;
-        case SB_THUMBTRACK:
-          l->dragging = true;
-          break;
-        default:
-          break;
-      }
+      const int code = BarPress(length, thick, bar.state, along, &l->grab);
+      l->dragging = code == SB_THUMBTRACK;
+      if (!l->dragging) l->top = ScrolledTop(l->top, code, l->rows, count, l->top);
       l->top = std::clamp(l->top, 0, last);
     }
   }

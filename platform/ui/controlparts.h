@@ -49,6 +49,9 @@ RECT Inset(RECT r, int d);
 // least the usual row grown with the scale). Rows are painted from one pixel below the
 // top of their rectangle, inside its frame.
 int ListRowHeight();
+// A list's top row after a scroll bar's code (SB_LINEUP .. SB_BOTTOM; the thumb's codes
+// go to pos), before the list keeps it within its rows.
+int ScrolledTop(int top, int code, int rows, int count, int pos);
 // The width of the scroll bar a list shows inside its frame, at the theme's scale.
 int ListBarWidth();
 void PaintRows(HDC dc, RECT c, const std::vector<ListItem>& items, int top, int cur, bool multi, bool enabled,

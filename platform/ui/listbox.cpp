@@ -462,32 +462,7 @@ LRESULT ListScroll(HWND hwnd, WPARAM wParam) {
     Guard g(Lock());
     auto* d = DataOf<ListData>(hwnd);
     if (!d) return 0;
-    switch (LOWORD(wParam)) {
-      case SB_LINEUP:
-        --d->top;
-        break;
-      case SB_LINEDOWN:
-        ++d->top;
-        break;
-      case SB_PAGEUP:
-        d->top -= rows;
-        break;
-      case SB_PAGEDOWN:
-        d->top += rows;
-        break;
-      case SB_THUMBPOSITION:
-      case SB_THUMBTRACK:
-        d->top = HIWORD(wParam);
-        break;
-      case SB_TOP:
-        d->top = 0;
-        break;
-      case SB_BOTTOM:
-        d->top = static_cast<int>(d->items.size());
-        break;
-      default:
-        break;
-    }
+    d->top = ScrolledTop(d->top, LOWORD(wParam), rows, static_cast<int>(d->items.size()), HIWORD(wParam));
     SyncListBar(hwnd, *d, rows);
   }
   UpdateListBar(hwnd, rows);

@@ -21,6 +21,13 @@ class ControlsTest : public UiTest {
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
   }
   std::vector<WORD> Notes(WORD id) { return uitest::Notes(parent_, id); }
+  // A click of the left button at a place of the screen.
+  static void Click(int x, int y) {
+    UiInjectMouseMove(x, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+  }
   HWND parent_ = nullptr;
 };
 
@@ -323,14 +330,8 @@ TEST_F(ControlsTest, AComboBoxsOverFullListScrollsWithItsBar) {
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
   RECT box{};
   GetWindowRect(combo, &box);
-  auto click = [](int x, int y) {
-    UiInjectMouseMove(x, y);
-    UiInjectMouseButton(VK_LBUTTON, true);
-    UiInjectMouseButton(VK_LBUTTON, false);
-    Pump();
-  };
   auto drop = [&] {
-    click(box.left + 5, box.top + 3);
+    Click(box.left + 5, box.top + 3);
     HWND list = GetCapture();
     RECT r{};
     GetWindowRect(list, &r);
@@ -342,10 +343,10 @@ TEST_F(ControlsTest, AComboBoxsOverFullListScrollsWithItsBar) {
   const int shown = (list.bottom - list.top - 2) / static_cast<int>(SendMessageA(probe, LB_GETITEMHEIGHT, 0, 0));
   DestroyWindow(probe);
   ASSERT_LT(shown, 50);
-  click(barX, list.bottom - 3);  // the down arrow
+  Click(barX, list.bottom - 3);  // the down arrow
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
-  click(box.left + 10, list.top + 4);  // the first row shown
+  Click(box.left + 10, list.top + 4);  // the first row shown
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
 
@@ -358,7 +359,7 @@ TEST_F(ControlsTest, AComboBoxsOverFullListScrollsWithItsBar) {
   UiInjectMouseButton(VK_LBUTTON, false);
   Pump();
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
-  click(box.left + 10, list.top + 4);
+  Click(box.left + 10, list.top + 4);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 50 - shown);
 }
 
@@ -369,19 +370,13 @@ TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
   RECT box{};
   GetWindowRect(combo, &box);
-  auto click = [](int x, int y) {
-    UiInjectMouseMove(x, y);
-    UiInjectMouseButton(VK_LBUTTON, true);
-    UiInjectMouseButton(VK_LBUTTON, false);
-    Pump();
-  };
   HWND probe = Make(WC_LISTBOX, 0, 31);
   const int row = static_cast<int>(SendMessageA(probe, LB_GETITEMHEIGHT, 0, 0));
   DestroyWindow(probe);
   // The list of the rows lies right below the box, in a window of its own that holds the
   // mouse while it is down.
   const POINT third{box.left + 10, box.bottom + 1 + 2 * row + row / 2};
-  click(box.left + 5, box.top + 3);
+  Click(box.left + 5, box.top + 3);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   HWND dropped = GetCapture();
   ASSERT_NE(dropped, nullptr);
@@ -392,7 +387,7 @@ TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
   EXPECT_EQ(list.top, box.bottom);
   EXPECT_EQ(list.bottom - list.top, 3 * row + 2);
   Log().clear();
-  click(third.x, third.y);
+  Click(third.x, third.y);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
   EXPECT_FALSE(IsWindow(dropped));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
@@ -402,10 +397,10 @@ TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
 
   // Dropped again, a click beside the list closes it and changes nothing; the press goes
   // no further.
-  click(box.left + 5, box.top + 3);
+  Click(box.left + 5, box.top + 3);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   Log().clear();
-  click(box.right + 50, box.top + 3);
+  Click(box.right + 50, box.top + 3);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
   const std::vector<UINT> seen = Messages(parent_);
