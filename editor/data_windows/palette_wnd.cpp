@@ -234,8 +234,8 @@ void cPaletteWnd::MakeBars() {
                                  m_hWnd, nullptr, m_hInstance, nullptr);
   if (HMENU bar = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(IDM_PALETTE_BAR))) SetMenu(m_hWnd, bar);
   // Deliberately: the tool bar wraps. The window keeps the width of its eight columns of
-  // entries; at a larger scale its buttons no longer fit in one row, and a second row
-  // shows them all where one row would cut the last ones off.
+  // entries; where its buttons do not fit in one row (a window narrower than they are), a
+  // second row shows them all where one row would cut the last ones off.
   m_hToolBar = CreateWindowExA(
       0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT | TBSTYLE_WRAPABLE, 0, 0,
       0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_PALETTE_TOOLBAR)), m_hInstance, nullptr);
