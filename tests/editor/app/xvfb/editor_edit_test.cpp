@@ -1772,8 +1772,8 @@ void EditorEdits::ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, c
 // "メッセージ", its Japanese text typed as the input method commits it; then "画面の色を
 // 変更", its red and green set on their trackbars with a click and the keys, its blue by
 // dragging the thumb (the swatch shows the colour). The move's time is typed as "30",
-// then double-clicked and "50" typed over it. The list's rows then show the commands'
-// texts, and the saved common palette holds them.
+// then double-clicked and "50" typed over it, then stepped with Up and Down to 51. The
+// list's rows then show the commands' texts, and the saved common palette holds them.
 void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                                     const std::function<bool()>& insert) {
   constexpr WORD kMovePage = 208, kShotPage = 209, kMessagePage = 239, kColourPage = 238;
@@ -1841,6 +1841,8 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   // A double click on the number selects it, so "50" typed replaces it (not "3050").
   const sPlace time = ControlOf(layout, page, kMovePage, 1113);
   DoubleClickAndType(d, time.x + 7 * scale / 100, time.y + time.height / 2, "50");
+  // Up and Down step it as the spin beside it does: 51.
+  for (KeySym key : {XK_Up, XK_Up, XK_Down}) xtest::Tap(d, key, 30);
   next(page, kMovePage, 1126);  // "時間と距離を指定"
   if (HasFatalFailure()) return;
   ok(page, kMovePage, move);
@@ -1937,7 +1939,7 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the character sheet";
   // The two commands as they were set, wherever the list put them.
   auto isMove = [](const cEdCommand& c) {
-    return c.m_cKind == cmdStraightMove && c.m_spMove && c.m_nTime == 50 && c.m_spMove->m_cSpecType == 1;
+    return c.m_cKind == cmdStraightMove && c.m_spMove && c.m_nTime == 51 && c.m_spMove->m_cSpecType == 1;
   };
   auto isShot = [](const cEdCommand& c) {
     return c.m_cKind == cmdShot && c.m_spShot && c.m_spShot->m_nGraphic == 4 && c.m_spShot->m_nPower == 7 &&
