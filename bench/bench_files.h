@@ -39,15 +39,16 @@ inline std::filesystem::path EnterSampleCopy(const std::filesystem::path& sample
 }
 
 // The stage sized 512 x 512 with the block in every cell, the character on every eighth
-// diagonal and the item on the diagonals four after them. False when it cannot be sized.
+// diagonal and the item on the diagonals four after them, stored as the editor's pens and
+// a load store them (the cells of one value share it). False when it cannot be sized.
 inline bool FillLargePattern(cStage& stage, const cEdBlock& block, const cEdChara& chara, const cEdItem& item) {
   if (!stage.SetSize(512, 512, 0, 0)) return false;
   for (int y = 0; y < 512; ++y) {
     for (int x = 0; x < 512; ++x) {
-      const int i = stage.CellIndex(x, y);
-      stage.m_vBlock.At(i) = block;
-      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = chara;
-      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
+      const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+      stage.m_vBlock.Set(i, block);
+      if ((x + y) % 8 == 0) stage.m_vChara.Set(i, chara);
+      if ((x + y) % 8 == 4) stage.m_vItem.Set(i, item);
     }
   }
   return true;

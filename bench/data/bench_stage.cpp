@@ -83,7 +83,8 @@ void* operator new(size_t n) {
 namespace {
 
 // The stage of the benchmark whose neighbouring cells all differ: sixteen blocks, four
-// characters and four items, each layer's values taking turns along its rows and columns.
+// characters and four items, each layer's values taking turns along its rows and columns
+// (stored as FillLargePattern stores them).
 bool FillDifferingStage(cStage& stage) {
   if (!stage.SetSize(512, 512, 0, 0)) return false;
   cEdBlock blocks[16];
@@ -96,10 +97,10 @@ bool FillDifferingStage(cStage& stage) {
   }
   for (int y = 0; y < 512; ++y) {
     for (int x = 0; x < 512; ++x) {
-      const int i = stage.CellIndex(x, y);
-      stage.m_vBlock.At(i) = blocks[(x + 3 * y) % 16];
-      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = charas[(x / 8 + y) % 4];
-      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = items[(x / 8 + y) % 4];
+      const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+      stage.m_vBlock.Set(i, blocks[(x + 3 * y) % 16]);
+      if ((x + y) % 8 == 0) stage.m_vChara.Set(i, charas[(x / 8 + y) % 4]);
+      if ((x + y) % 8 == 4) stage.m_vItem.Set(i, items[(x / 8 + y) % 4]);
     }
   }
   return true;
