@@ -83,27 +83,17 @@ void* operator new(size_t n) {
 namespace {
 
 // The stage of the benchmark whose neighbouring cells all differ: sixteen blocks, four
-// characters and four items, each layer's values taking turns along its rows and columns
-// (stored as FillLargePattern stores them).
+// characters and four items, each layer's values taking turns along its rows and columns.
 bool FillDifferingStage(cStage& stage) {
-  if (!stage.SetSize(512, 512, 0, 0)) return false;
-  cEdBlock blocks[16];
-  for (int k = 0; k < 16; ++k) blocks[k].m_sGraphic = static_cast<int16_t>(1 + k);
-  cEdChara charas[4];
-  cEdItem items[4];
-  for (int k = 0; k < 4; ++k) {
+  std::vector<cEdBlock> blocks(16);
+  std::vector<cEdChara> charas(4);
+  std::vector<cEdItem> items(4);
+  for (size_t k = 0; k < blocks.size(); ++k) blocks[k].m_sGraphic = static_cast<int16_t>(1 + k);
+  for (size_t k = 0; k < charas.size(); ++k) {
     charas[k].m_sGraphic = static_cast<int16_t>(1 + k);
     items[k].m_sGraphic = static_cast<int16_t>(1 + k);
   }
-  for (int y = 0; y < 512; ++y) {
-    for (int x = 0; x < 512; ++x) {
-      const auto i = static_cast<size_t>(stage.CellIndex(x, y));
-      stage.m_vBlock.Set(i, blocks[(x + 3 * y) % 16]);
-      if ((x + y) % 8 == 0) stage.m_vChara.Set(i, charas[(x / 8 + y) % 4]);
-      if ((x + y) % 8 == 4) stage.m_vItem.Set(i, items[(x / 8 + y) % 4]);
-    }
-  }
-  return true;
+  return bench::FillLargeTurns(stage, blocks, charas, items);
 }
 
 // The floor: the file's bytes read whole, and written again as a save writes them.
