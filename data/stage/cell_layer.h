@@ -207,32 +207,28 @@ class cCellLayer {
     }
     MoveCell(i, to);
   }
-  // How many places of a cell position in a record a run of reads tries (records with
-  // names of other lengths note other places).
-  static constexpr int kReadPlaces = 4;
   // What ReadCell keeps over one run of reads from a file, in which nothing else changes
   // the layer: the work record, so that reading makes no object for a value the layer
   // already holds, and the records read into new cells, each distinct one's bytes once,
   // with the entry it went to and where in them its reader noted the cell position
-  // (cDataFile::NotePlace). A record is found again by the bytes before its position: a
-  // hash of them, tried for each of the few places the run's records noted.
+  // (cDataFile::NotePlace). A record is found again by a hash of its first bytes, as many
+  // as every kept record has before its position (its fixed fields and more).
   struct sReadRun {
     struct sRecord {
       size_t from = 0;  // its bytes in `bytes`
       size_t size = 0;
       size_t positionAt = 0;  // where its position lies in them
-      uint64_t hash = 0;      // of the bytes before the position
+      uint64_t hash = 0;      // of its first `prefix` bytes
       uint32_t entry = 0;
     };
     T scratch;
     std::vector<uint8_t> bytes;
     std::vector<sRecord> records;
     std::vector<uint32_t> table;  // open addressing over records: record number + 1; 0: free
-    size_t places[kReadPlaces] = {};
-    int placeCount = 0;
-    uint32_t last = 0;    // the record matched or added last, + 1; 0: none
-    size_t expected = 0;  // the cells the run will read (ReserveRead)
-    size_t parsed = 0;    // the records read field by field
+    size_t prefix = 0;            // the bytes hashed: the least position of the records kept
+    uint32_t last = 0;            // the record matched or added last, + 1; 0: none
+    size_t expected = 0;          // the cells the run will read (ReserveRead)
+    size_t parsed = 0;            // the records read field by field
   };
   // The run will read about n cells: its tables are sized once for them.
   static void ReserveRead(sReadRun& run, size_t n) { run.expected = n; }
@@ -660,20 +656,18 @@ class cCellLayer {
     if (run.last != 0) {
       if (const uint32_t entry = MatchRecord(fp, run, run.records[run.last - 1])) return entry;
     }
+    const uint8_t* head = fp->Peek(run.prefix);
+    if (!head) return 0;
+    const uint64_t hash = HashBytes(head, run.prefix);
     const size_t mask = run.table.size() - 1;
-    for (int p = 0; p < run.placeCount; ++p) {
-      const size_t at = run.places[p];
-      const uint8_t* head = fp->Peek(at);
-      if (!head) continue;
-      const uint64_t hash = HashBytes(head, at);
-      for (size_t s = hash & mask; run.table[s] != 0; s = (s + 1) & mask) {
-        const uint32_t r = run.table[s] - 1;
-        const typename sReadRun::sRecord& rec = run.records[r];
-        if (rec.hash != hash || rec.positionAt != at || r + 1 == run.last) continue;
-        if (const uint32_t entry = MatchRecord(fp, run, rec)) {
-          run.last = r + 1;
-          return entry;
-        }
+    int compares = 0;
+    for (size_t s = hash & mask; run.table[s] != 0 && compares < kMaxCompares; s = (s + 1) & mask) {
+      const uint32_t r = run.table[s] - 1;
+      if (run.records[r].hash != hash || r + 1 == run.last) continue;
+      ++compares;
+      if (const uint32_t entry = MatchRecord(fp, run, run.records[r])) {
+        run.last = r + 1;
+        return entry;
       }
     }
     return 0;
@@ -701,31 +695,36 @@ class cCellLayer {
       run.records.reserve(std::min(run.expected, size_t{4096}));
     }
     if (run.records.size() >= run.table.size() / 2 || run.bytes.size() + size > kMaxReadBytes) return;
-    int place = 0;
-    while (place < run.placeCount && run.places[place] != at) ++place;
-    if (place == run.placeCount) {
-      if (run.placeCount == kReadPlaces) return;  // never tried: not worth keeping
-      run.places[run.placeCount++] = at;
-    }
     const size_t from = run.bytes.size();
     run.bytes.resize(from + size);
     if (!fp->PeekAt(start, run.bytes.data() + from, size)) {
       run.bytes.resize(from);
       return;
     }
-    const uint64_t hash = HashBytes(run.bytes.data() + from, at);
-    run.records.push_back({from, size, at, hash, entry});
-    const size_t mask = run.table.size() - 1;
-    size_t s = hash & mask;
-    while (run.table[s] != 0) s = (s + 1) & mask;
-    run.table[s] = static_cast<uint32_t>(run.records.size());
+    run.records.push_back({from, size, at, 0, entry});
+    if (run.records.size() == 1 || at < run.prefix) {
+      // Fewer bytes for every record: all hashed again.
+      run.prefix = at;
+      std::fill(run.table.begin(), run.table.end(), 0);
+      for (uint32_t r = 0; r < run.records.size(); ++r) AddToTable(run, r);
+    } else {
+      AddToTable(run, static_cast<uint32_t>(run.records.size() - 1));
+    }
     run.last = static_cast<uint32_t>(run.records.size());
+  }
+  static void AddToTable(sReadRun& run, uint32_t r) {
+    typename sReadRun::sRecord& rec = run.records[r];
+    rec.hash = HashBytes(run.bytes.data() + rec.from, run.prefix);
+    const size_t mask = run.table.size() - 1;
+    size_t s = rec.hash & mask;
+    while (run.table[s] != 0) s = (s + 1) & mask;
+    run.table[s] = r + 1;
   }
   static void ForgetRead(sReadRun& run) {
     run.bytes.clear();
     run.records.clear();
     std::fill(run.table.begin(), run.table.end(), 0);
-    run.placeCount = 0;
+    run.prefix = 0;
     run.last = 0;
   }
   T& IndexError(int i) {
