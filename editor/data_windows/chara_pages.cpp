@@ -147,7 +147,7 @@ std::vector<sInheritGroup> BasicGroups() {
       {IDC_CHARA_INHERIT_5,
        4,
        {},
-       {IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
+       {IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
         IDC_CHARA_ONCE}},
       {IDC_CHARA_INHERIT_6, 5, {IDC_CHARA_RIGHT}, {}},
       {IDC_CHARA_INHERIT_7, 6, {}, {IDC_CHARA_CLONES}},
@@ -159,7 +159,7 @@ std::vector<sInheritGroup> BasicGroups() {
 std::vector<sControlKindRow> BasicKindRows() {
   return {
       {IDC_CHARA_INHERIT_5,
-       {IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
+       {IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
         IDC_CHARA_ONCE},
        true},
       {IDC_CHARA_INHERIT_7, {IDC_CHARA_CLONES}, true},
@@ -182,7 +182,7 @@ bool cCharaBasicPage::MayInherit() const { return nEditTarget == EDIT_CELL || nE
 void cCharaBasicPage::AddRows() {
   BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
   m_CondRow.Bind(m_Rows, *this, m_Conds,
-                 CondListRow({IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE,
+                 CondListRow({IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE,
                               IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
                              false));
   m_Rows.Text(IDC_CHARA_NAME, &m_Work.m_strName, kNameLength, 1);

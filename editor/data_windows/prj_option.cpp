@@ -260,7 +260,11 @@ const std::array<WORD, cPrjInheritPage::kBoxCount> cPrjInheritPage::kBoxIds = {
     IDC_DEF_ITEM_EFFECT_PLACE,
 };
 
-const std::array<WORD, 9> cPrjInheritPage::kComboIds = {1255, 1266, 1230, 1304, 1305, 1306, 1256, 1267, 1254};
+// The palette source of each kind, by cPrjOption::DefIndex.
+const std::array<WORD, 9> cPrjInheritPage::kComboIds = {
+    IDC_DEF_BLOCK_FROM_STAGE,  IDC_DEF_CHARA_FROM_STAGE,  IDC_DEF_ITEM_FROM_STAGE,
+    IDC_DEF_BLOCK_FROM_COMMON, IDC_DEF_CHARA_FROM_COMMON, IDC_DEF_ITEM_FROM_COMMON,
+    IDC_DEF_BLOCK_FROM_PLACE,  IDC_DEF_CHARA_FROM_PLACE,  IDC_DEF_ITEM_FROM_PLACE};
 
 cPrjInheritPage::cPrjInheritPage(cDlg* parent, cWndList* list, cPrjOption& options)
     : cSettingsPage(IDD_PRJ_INHERIT, parent, list), m_Options(options) {

@@ -61,7 +61,8 @@ class cStatusSentence {
   // The variable combo box of a side: the character's own variables, a scope's names,
   // or disabled, by the side's kind and status.
   void UpdateVarCombo(bool left);
-  // After a choice in the left (1401) or the right status (1176).
+  // After a choice in the left (IDC_SENT_LEFT_STATUS) or the right status
+  // (IDC_SENT_RIGHT_STATUS).
   void OnStatusChange(WORD id, bool initialised);
   // The "_" button of a side: renames the chosen variable of that side's scope in the
   // variable names (the names file is written when the editor ends).
