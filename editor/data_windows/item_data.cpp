@@ -72,10 +72,6 @@ void cItemBasicPage::TakeWork(const cEdItem& work) {
   if (m_hWnd) Show();
 }
 
-void cItemBasicPage::OnSourceNone() {
-  for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
-}
-
 // ---- the sheet ----
 
 cItemDataSheet::cItemDataSheet(cDlg* parent, cWndList* list, cItemDataSheet** holder) : cPropSheet(1, parent, list) {

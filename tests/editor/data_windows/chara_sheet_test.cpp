@@ -109,6 +109,7 @@ TEST_F(CharaSheetTest, ApplyStoresTheCharacterOfEachEditContext) {
                                                     : nullptr;
     Open(c.target, c.index, entry);
     EXPECT_EQ(IsWindowVisible(Item(IDC_CHARA_NUMBER)) != 0, c.steps);
+    EXPECT_EQ(IsWindowVisible(Item(IDC_CHARA_NEXT)) != 0, c.steps);
     EXPECT_EQ(Enabled(IDC_CHARA_NEXT), c.steps);
     EXPECT_EQ(Enabled(IDC_CHARA_CONTROL), !c.kindFixed);
     EXPECT_FALSE(Enabled(IDC_CHARA_INHERIT_2));

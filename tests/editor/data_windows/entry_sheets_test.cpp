@@ -64,9 +64,11 @@ TEST_F(EntrySheetTest, ApplyStoresTheEntryOfEachEditContext) {
     } else {
       OpenEntry(0, c.target, c.index);
     }
-    // Only a palette entry has a number and steps.
+    // Only a palette entry has a number and steps: elsewhere they are hidden, and the
+    // steps disabled as well, as on every page of a palette entry.
     const bool palette = c.target == EDIT_STAGE_PALETTE || c.target == EDIT_COMMON_PALETTE;
     EXPECT_EQ(IsWindowVisible(Item(IDC_BLOCK_NEXT)) != 0, palette);
+    EXPECT_EQ(Enabled(IDC_BLOCK_NEXT), palette);
     // A placed cell may take either palette as its source, a stage entry the common
     // palette, the others none.
     EXPECT_EQ(SendMessageA(Item(IDC_BLOCK_SOURCE), CB_GETCOUNT, 0, 0), c.target == EDIT_CELL            ? 3
