@@ -83,8 +83,6 @@ void cCmdChangeStatusPage::OnShown() {
   m_Sentence.OnStatusChange(IDC_SENT_RIGHT_STATUS, false);
 }
 
-void cCmdChangeStatusPage::UpdateCtrlState() { m_Sentence.UpdateCtrlState(); }
-
 // ---- Kind 23
 
 void cCmdChangeStatus2Page::BindRows() {

@@ -84,8 +84,6 @@ void cCondStatusPage::OnShown() {
   m_Sentence.OnStatusChange(IDC_SENT_RIGHT_STATUS, false);
 }
 
-void cCondStatusPage::UpdateCtrlState() { m_Sentence.UpdateCtrlState(); }
-
 // ---- Kind 5
 
 void cCondStatus2Page::BindRows() {

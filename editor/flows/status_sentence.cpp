@@ -62,6 +62,7 @@ cStatusSentence::cStatusSentence(cPageEngine& rows, cStatusNames& names, const s
     : m_Rows(rows), m_Names(names), m_Operation(operation) {}
 
 void cStatusSentence::InstallHooks(cDlg* page, cWndList* windows, const int* initialised) {
+  m_Rows.Step([this] { UpdateCtrlState(); });
   m_Rows.OnChange(IDC_SENT_LEFT_STATUS,
                   [this, initialised] { OnStatusChange(IDC_SENT_LEFT_STATUS, *initialised != 0); });
   m_Rows.OnChange(IDC_SENT_RIGHT_STATUS,

@@ -53,10 +53,12 @@ class cStatusSentence {
   cStatusSentence(cPageEngine& rows, cStatusNames& names);
   cStatusSentence(cPageEngine& rows, cStatusNames& names, const sStatusOperationIds& operation);
 
-  // The hooks the page installs on its rows: a choice of either status runs
-  // OnStatusChange (in place of UpdateCtrlState), the rename buttons rename.
+  // The rule and the hooks the page installs on its rows: UpdateCtrlState runs with the
+  // page's rules, a choice of either status runs OnStatusChange (in place of the rules),
+  // the rename buttons rename.
   void InstallHooks(cDlg* page, cWndList* windows, const int* initialised);
 
+  // The sentence's rule: which of its controls apply, by the kinds and statuses chosen.
   void UpdateCtrlState();
   // The variable combo box of a side: the character's own variables, a scope's names,
   // or disabled, by the side's kind and status.

@@ -307,5 +307,3 @@ bool IsValueCommand(const cDlg& page, WPARAM wParam);
 bool IsFocusCommand(const cDlg& page, WPARAM wParam);
 
 #include "editor/pages/page_engine_rows.h"
-// The page bases over the engine.
-#include "editor/pages/page_base.h"
