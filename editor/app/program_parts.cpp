@@ -1,6 +1,5 @@
 #include "editor/app/program_parts.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/startup.h"
@@ -16,6 +15,7 @@
 #include "editor/flows/flow_dialogs.h"
 #include "editor/pages/page_engine.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
 #include "editor/world_map/world_event_dlg.h"

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "controls/canvas.h"
-#include "controls/fillers.h"
 #include "controls/list.h"
 #include "controls/page_step.h"
 #include "data/global/globals.h"
@@ -33,6 +32,7 @@
 #include "editor/services/chips.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "controls/fillers.h"
 #include "controls/page_step.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/item_data.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "resources/controls_ids.h"

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/pages/browse_row.h"
@@ -15,6 +14,7 @@
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/edmisc.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/message_wnd.h"

@@ -1,10 +1,10 @@
 // The direction, jump and sword pages (kinds 9, 10, 12).
 #include "editor/flows/cmd_action_pages.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
+#include "editor/services/fillers.h"
 #include "resources/editor_flows_ids.h"
 
 // The library is compiled several files to a unit: the names of this file are its own.

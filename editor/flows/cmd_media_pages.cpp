@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_pages.h"
 #include "editor/pages/page_helpers.h"
+#include "editor/services/fillers.h"
 #include "editor/services/music_test.h"
 #include "game/flow/expr/code.h"
 #include "resources/editor_flows_ids.h"

@@ -1,10 +1,10 @@
 // The summon pages (kinds 13-15).
 #include "editor/flows/cmd_summon_pages.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
+#include "editor/services/fillers.h"
 #include "editor/services/stage_editor.h"
 #include "resources/editor_flows_ids.h"
 

@@ -1,9 +1,9 @@
 #include "editor/flows/cond_pages.h"
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/pages/var_rename.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_text.h"
 #include "resources/editor_flows_ids.h"
 

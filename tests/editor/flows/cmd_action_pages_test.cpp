@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/fillers.h"
+#include "editor/services/fillers.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
 #include "support/combo_widths.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/fillers.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/editor_bitmaps.h"
+#include "editor/services/fillers.h"
 #include "platform/gfx/dib.h"
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_pages_ids.h"

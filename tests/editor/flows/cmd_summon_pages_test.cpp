@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/fillers.h"
+#include "editor/services/fillers.h"
 #include "resources/editor_flows_ids.h"
 #include "support/combo_widths.h"
 #include "support/named_records.h"
