@@ -10,7 +10,8 @@ the like): a path inside the repository (`scripts/test.sh`) must be there; a pro
 build folder (`build/release/bin/quillmoor-editor`), or one named bare that looks like one
 of ours (`quillmoor-*`, `bench_*`, `test_*`), must be a program the build makes (FILE lists
 the build's executable targets, one a line). Inline code in the text that starts with a
-script path or one of our programs is checked the same way. Commands of the system
+script path or one of our programs is checked the same way, and a link to a file of the
+repository must lead to one. Commands of the system
 (cmake, ninja, awk) are left alone. Prints each fault with its file and line, then one
 summary line, and exits 1 when there are faults.
 """
@@ -113,6 +114,9 @@ class Checker:
                     self.check_word(word, f"{shown}:{start or number}", inline=False)
                 pending, start = "", 0
             elif tag is None:
+                for target in re.findall(r"\]\(([^)#]+)(?:#[^)]*)?\)", line):
+                    if "://" not in target and not os.path.exists(os.path.join(os.path.dirname(path), target)):
+                        self.fault(where, f"{target}: the link leads nowhere")
                 for span in re.findall(r"`([^`]+)`", line):
                     first = commands_of(span)[:1]
                     if first and (first[0].startswith("scripts/") or OURS.match(os.path.basename(first[0]))):
