@@ -232,9 +232,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "the X display does not count the pictures put (no RECORD extension)\n");
       return 1;
     }
-    // Sound is mixed and goes nowhere (SDL's dummy output): a machine without a sound device
-    // would stop the game at a box saying so.
-    const std::vector<std::string> vars{"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+    // The game's sound as a person's start has it: SDL's own choice of output (none where
+    // the machine has no sound device, and then no mixing either).
+    const std::vector<std::string> vars{"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11",
                                         "XDG_RUNTIME_DIR=" + runtime.string(),
                                         "XDG_CONFIG_HOME=" + (dir / "config").string()};
     std::vector<sGame> games;
