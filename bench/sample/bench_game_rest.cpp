@@ -44,7 +44,7 @@ namespace {
 
 constexpr char kMeadow[] = "data\\stg4\\Meadow.stg4_691";
 constexpr int kBusy = 4;
-constexpr unsigned char kPutImage = 72;     // the core protocol's PutImage
+constexpr unsigned char kPutImage = 72;    // the core protocol's PutImage
 constexpr unsigned char kShmPutImage = 3;  // the shared-memory extension's own number for its put
 
 // Counts the pictures X clients put on windows (a core PutImage or the shared-memory

@@ -147,11 +147,13 @@ TEST(XvfbFrames, ThePresentedFrameIsWhatTheDisplayShows) {
   wc.lpfnWndProc = &DefWindowProcA;
   wc.lpszClassName = "XvfbFramesTop";
   RegisterClassA(&wc);
-  const sServer servers[] = {
-      {"shared memory", {}, {}, true, true},
-      {"no shared memory", {"-extension", "MIT-SHM"}, {}, false, false},
-      {"a server that cannot reach the program's memory", {}, {"unshare", "--user", "--map-root-user", "--ipc"}, true,
-       false}};
+  const sServer servers[] = {{"shared memory", {}, {}, true, true},
+                             {"no shared memory", {"-extension", "MIT-SHM"}, {}, false, false},
+                             {"a server that cannot reach the program's memory",
+                              {},
+                              {"unshare", "--user", "--map-root-user", "--ipc"},
+                              true,
+                              false}};
   const std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
   for (const sServer& c : servers) {
     SCOPED_TRACE(c.name);
