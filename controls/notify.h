@@ -23,8 +23,3 @@ struct cCtrlNotify {
   // Whether a WM_COMMAND wParam is the change notification of the filter's control.
   bool IsChangeNotify(WPARAM wParam) const { return IsCtrlChangeNotify(nKind, nId, wParam); }
 };
-
-template <class T>
-void ShowCtrlById(V<T>& items, UINT id, int show) {
-  if (T* item = GetCtrlById(items, id)) ShowWindow(item->m_hWnd, show);
-}

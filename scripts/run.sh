@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The first command: installs what is missing, builds the programs (optimised: the game
-# and the editor) and makes the sample project. With a display (DISPLAY or WAYLAND_DISPLAY) it plays the sample in
+# The first command: installs what is missing, builds the programs a person runs
+# (optimised: the game, the editor, the maker of a new project and the demo player) and
+# makes the sample project. With a display (DISPLAY or WAYLAND_DISPLAY) it plays the sample in
 # the game's window; without one it plays the sample's demo replays headless, in the order
 # the README lists them, prints a line per replay and saves a few screenshots in
 # <build>/demo-shots. QM_JOBS sets the number of build jobs (all cores by default),
@@ -16,9 +17,9 @@ bash scripts/install-deps.sh
 
 echo "run: configuring an optimised build in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-echo "run: building the game, the editor and the sample project with $jobs jobs" \
+echo "run: building the game, the editor, the project maker and the sample project with $jobs jobs" \
   "(a first build takes several minutes: see the README)"
-ninja -C "$build" -j "$jobs" quillmoor-game quillmoor-editor quillmoor-demo qm_samples
+ninja -C "$build" -j "$jobs" quillmoor-game quillmoor-editor quillmoor-make-project quillmoor-demo qm_samples
 
 sample="$build/sample/quest"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

@@ -138,8 +138,6 @@ class cCellLayer {
     return (*this)[static_cast<size_t>(i)];
   }
 
-  // The value every cell nobody wrote to has.
-  const T& Blank() const { return m_vEntry[0].node->value; }
   // How many cells hold a value of their own (not the blank's).
   size_t OwnCount() const { return size() - m_vEntry[0].nCells; }
   bool HasOwn(size_t i) const { return m_vSlot[i] != 0; }

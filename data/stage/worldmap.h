@@ -123,7 +123,6 @@ class cWorldMap : public cDataRecord {
 
   int SetSize(int32_t w, int32_t h);
   void Validate();
-  int32_t* GetCells() { return m_vCell.empty() ? nullptr : m_vCell.data(); }
   int32_t GetCell(int32_t x, int32_t y) const;
 
   bool HasEventAt(int32_t x, int32_t y) const { return FindEvent(x, y) != nullptr; }

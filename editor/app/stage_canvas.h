@@ -151,8 +151,6 @@ class cStageCanvas {
   bool OnKeyDown(int key);
   // The idle step: a drag with the pointer beyond the canvas goes on, and the view scrolls.
   void OnTick();
-  // The cursor record back to cell (0, 0) (the stage editing window was rebuilt).
-  void ResetCursor() { m_Cursor = {}; }
   // A placed cell's data window for the cursor cell (the right double click, the
   // parameter editing tool).
   void EditCellData();

@@ -29,7 +29,7 @@
 namespace {
 
 constexpr char kProductName[] = "Quillmoor";
-// The stand-ins' text for the windows that are not built yet.
+// A stage cell's side in dots on the canvas.
 constexpr int kCell = 32;
 
 // The menu items that are always enabled, and those enabled only with an open stage.
@@ -376,7 +376,6 @@ bool cStageEditWnd::RunOwnCommand(WORD id) {
       OpenSystemSheet();
       return true;
     case IDM_PROJECT_OPTIONS:
-      if (!StageOpen()) return true;
       OpenPrjOptions();
       return true;
     case IDM_STAGE_SETTINGS:

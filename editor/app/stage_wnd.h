@@ -196,8 +196,9 @@ class cStageEditWnd : public cDlg,
   // notice gives them back).
   void HideForSheet();
   // The commands the window runs itself (Space's layer switch, the stage options, the tool
-  // windows shown or hidden, the stand-ins of the windows not built yet) when the stage
-  // commands do not serve them; false for others.
+  // windows shown or hidden, and the windows it opens: the world map, the bitmap tool, the
+  // system settings, the project options, the stage settings and the database) when the
+  // stage commands do not serve them; false for others.
   bool RunOwnCommand(WORD id);
   void SetButtonState(WORD id, BYTE state);
   int m_bShowingAll = 0;

@@ -51,9 +51,23 @@ HANDLE AcquireEditorInstance() {
   return nullptr;
 }
 
+void SayNotAProject() {
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(folder), folder);
+  std::fprintf(stderr,
+               "quillmoor-editor: %s is not a project folder: it has neither a data nor a default folder "
+               "(quillmoor-make-project FOLDER makes a new project)\n",
+               HostPath(folder).c_str());
+  WriteReportErr("プロジェクトのフォルダではありません！\n%s\nフォルダ「data」も「default」もありません。", folder);
+}
+
 bool PrepareProjectFolders() {
   SetDataVersion(EDITOR_DATA_VERSION, FALSE);
   InitScrollParamDescs(g_ScrollParam);
+  if (!PathIsDirectoryA(g_strDataDir.c_str()) && !PathIsDirectoryA(g_strDefaultDir.c_str())) {
+    SayNotAProject();
+    return false;
+  }
   if (!CreateDefaultData(nullptr)) return false;
   for (const char* folder : kEditorFolders) CreateDirectoryA(folder, nullptr);
   for (const char* folder : g_szProjectFolders) CreateDirectoryA(folder, nullptr);

@@ -17,8 +17,12 @@ bool OpenEditorReport();
 // The guard that marks the running editor; null after "既に起動しています" when another
 // editor holds it. The caller closes the handle at the end of the run.
 HANDLE AcquireEditorInstance();
+// A folder with neither "data\" nor "default\" is no project: said on standard error, in
+// the report and in an error box, with the folder's name.
+void SayNotAProject();
 // The data version, the scroll descriptors, "data\" made from "default\" when the person
-// agrees, and the editor's and the project's folders; false when there are no data.
+// agrees, and the editor's and the project's folders; false when there are no data (a
+// folder that is no project said so).
 bool PrepareProjectFolders();
 // The editor's music manager.
 cBgmManager& EditorBgm();

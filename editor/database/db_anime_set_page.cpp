@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "editor/database/db_anime_draw.h"
+#include "editor/database/db_anime_pattern_dlg.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/services/chips.h"
 
@@ -122,8 +123,13 @@ void cDbAnimeSetPage::EditMotion(bool* changed) {
   motion.m_sSampleNo = first.m_sSampleNo;
   motion.m_cSampleKind = first.m_cSampleKind;
   motion.m_sSampleFrame = first.m_sSampleFrame;
+  // The motions of a set run no command of their own, and the still preview of a flying
+  // motion adds the flight offset as the page's edit holds it.
   sEditContext context;
   context.lpRecord = &motion;
+  context.nWord[ANIME_PATTERN_LOCK_COMMAND] = 1;
+  context.nWord[ANIME_PATTERN_ADD_FRAME] =
+      index >= kFirstFlyingMotion ? static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SHIFT_FLIGHT)) : 0;
   if (m_Motions.EditCurrent(IDD_DB_ANIME_PATTERN, &context, nullptr, 0, 1, nullptr) <= 0) return;
   // The motion's line shows its new count; the set goes back into the working copy.
   if (m_Row.StoreCurrent()) *changed = true;

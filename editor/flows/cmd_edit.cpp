@@ -110,7 +110,8 @@ void cCmdEditPage::OnShown() {
 }
 
 void cCmdEditPage::ChooseKind(int kind) {
-  // A kind whose page is not there yet: its button does nothing.
+  // Every kind a button shows has its page (registered with the dialog); a kind without
+  // one, or a page opened without a command, does nothing.
   const sKindPage& page = CommandPages()[static_cast<size_t>(kind)];
   if (!page.lpRun || !m_Ctx.lpCmd) return;
   m_Ctx.lpCmd->m_cCategory = 0;

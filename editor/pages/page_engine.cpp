@@ -553,19 +553,3 @@ bool IsValueCommand(const cDlg& page, WPARAM wParam) {
     }
   });
 }
-
-bool IsFocusCommand(const cDlg& page, WPARAM wParam) {
-  return IsCommandOfPage(page, wParam, [](int kind, WORD code) {
-    switch (kind) {
-      case CTRL_EDITVAL:
-      case CTRL_EDIT:
-        return code == EN_SETFOCUS || code == EN_KILLFOCUS;
-      case CTRL_COMBO:
-        return code == CBN_SETFOCUS || code == CBN_KILLFOCUS;
-      case CTRL_LIST:
-        return code == LBN_SETFOCUS || code == LBN_KILLFOCUS;
-      default:
-        return false;
-    }
-  });
-}

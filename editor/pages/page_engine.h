@@ -303,8 +303,6 @@ PageBindingFaultHandler SetPageBindingFaultHandler(PageBindingFaultHandler handl
 // itself: what it leads to is (the number a chooser writes into an edit, the records a
 // list's button changes), and so are the focus coming or going and a list's selection.
 bool IsValueCommand(const cDlg& page, WPARAM wParam);
-// Whether it is a bound control's notice that the focus came or went.
-bool IsFocusCommand(const cDlg& page, WPARAM wParam);
 
 #include "editor/pages/page_engine_rows.h"
 // The page bases over the engine.

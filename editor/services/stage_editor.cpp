@@ -105,16 +105,3 @@ void cStageEditor::LoadLayerPen(int layer) {
   m_nPenWidth = m_LayerRange[layer].nWidth;
   m_nPenHeight = m_LayerRange[layer].nHeight;
 }
-
-int cStageEditor::PenSize(int layer) const {
-  switch (layer) {
-    case LAYER_BLOCK:
-      return static_cast<int>(m_vPenBlock.size());
-    case LAYER_CHARA:
-      return static_cast<int>(m_vPenChara.size());
-    case LAYER_ITEM:
-      return static_cast<int>(m_vPenItem.size());
-    default:
-      return 0;
-  }
-}

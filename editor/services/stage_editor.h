@@ -78,8 +78,6 @@ class cStageEditor {
   void ClearPaletteClip();
   void SaveLayerPen(int layer);
   void LoadLayerPen(int layer);
-  // The pen list of the current edit layer's kind, as entries of its size.
-  int PenSize(int layer) const;
 
   // --- Undo history ---
   // Bytes one step is reckoned at: 459 + 1381 + 453 per cell of the pitch x height grid,

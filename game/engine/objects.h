@@ -68,7 +68,6 @@ class cChara final : public cCharaBase {
   int Update(int deathOnly) override;
   int CheckActionRange(V<uint8_t>& groupFlags);
   int IsActive(const V<uint8_t>& groupFlags);
-  int BodyOverlaps(double l, double t, double r, double b) const;
   // The blinking half-size icon of the item it carries, above its picture.
   void DrawCarriedItem(DDSURFACEDATA* dst);
 };

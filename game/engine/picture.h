@@ -54,8 +54,6 @@ class cPictureSource {
   // cls: ePictureClass; kind: ePictureKind; n graphic number; f frame (a figure's
   // picture base); obj gives the facing of a figure; p the animation pattern.
   void Set(int cls, int kind, int n, int f, const cObj* obj, int p);
-  // Side of the tile the picture is cut from, in dots (32, or 32k for a giant bitmap).
-  int TileSize() const { return 32 * m_cTileScale; }
   // The blend arguments of the blits (vertex colour, colour operation), or null when
   // the picture is drawn plainly; args holds two ints.
   const int* BlendArgs(int* args) const {
@@ -71,9 +69,7 @@ void DrawCharaPicture(DDSURFACEDATA* lpDstSD, int x, int y, int kind, int n, int
 
 // The shared surfaces of the effects, chosen once by the play scene's set-up.
 void SelectEffectSurfaces();
-DDSURFACEDATA* EffectMarkSheet();   // marks over an enlarged figure
-DDSURFACEDATA* EffectScreenWork();  // 640 x 480
-DDSURFACEDATA* EffectLargeWork();   // 1024 x 1024
+DDSURFACEDATA* EffectMarkSheet();  // marks over an enlarged figure
 
 // True for a surface that holds an image of either back end.
 bool HasImage(const DDSURFACEDATA* lpSD);

@@ -28,8 +28,6 @@ class V : public std::vector<T> {
     return (*this)[static_cast<std::size_t>(i)];
   }
   int Size() const { return static_cast<int>(this->size()); }
-  // Address of element i without any test.
-  T* PtrAt(int i) { return this->data() + i; }
   // Makes the length equal to the source's, then assigns element by element.
   V& Assign(const V& src) {
     if (this == &src) return *this;

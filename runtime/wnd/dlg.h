@@ -54,7 +54,6 @@ class cCtrl {
   virtual void OnChange() {}
   virtual int OnNotify(WPARAM, LPARAM) { return 0; }
   virtual int OnScroll(WPARAM, LPARAM) { return 0; }
-  virtual void Reserved() {}
   virtual void RestoreSel() {}
   virtual void OnEndEdit() {}
   virtual void AfterCommand() {}
@@ -162,7 +161,6 @@ class cDlg : public cWnd {
   // and writes their new positions to x and y when they moved.
   void AutoScroll(int* x, int* y);
   static LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static int ReturnTrue() { return 1; }
 
   // The dialog procedure of a dialog object: every message goes to the object's MsgHook.
   // The object comes with WM_INITDIALOG as the creation parameter (DoModal and

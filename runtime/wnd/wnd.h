@@ -147,7 +147,6 @@ class cWnd {
   // The mouse state from the pointer where it is now, or from at (client coordinates: a
   // mouse message's own place); outside the drawing area it is kept unless force is set.
   int UpdateMouse(int force, int flags, int held = -1, const POINT* at = nullptr);
-  void ClearCommandGuard() { m_bCommandGuard = 0; }
 
   void Show(bool show);
   // Enabling removes WS_DISABLED, disabling adds it (the frame sizes are computed again).

@@ -30,6 +30,19 @@ inline std::string ItemText(HWND dlg, WORD id) {
   GetDlgItemTextA(dlg, id, text, sizeof text);
   return text;
 }
+// The lines of a dialog's record list, without the end line that follows its records.
+inline std::vector<std::string> RecordLines(HWND dlg, WORD id) {
+  std::vector<std::string> lines;
+  HWND list = GetDlgItem(dlg, id);
+  const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[256] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    lines.emplace_back(text);
+  }
+  if (!lines.empty() && lines.back() == std::string(64, '-')) lines.pop_back();
+  return lines;
+}
 
 // The modal script as a person: message boxes answered by OK; each dialog recorded by its
 // template id and handed to the hands given for that id (a dialog without hands is

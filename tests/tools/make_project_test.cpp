@@ -1,11 +1,17 @@
 // A project made from the records' defaults loads completely and saves the same bytes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/system/gvalinfo.h"
+#include "game/state/systemini.h"
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "support/scoped_echo.h"
@@ -126,3 +132,67 @@ TEST(ProjectMaker, StartsFromTheDefaultsEveryTime) {
   ASSERT_EQ(1, MakeProject(&error, false)) << error;
   EXPECT_EQ(first, TempFolder::ReadTree("data"));
 }
+
+// The game reads "System.ini" at every start and shows an error box when it is missing:
+// a new project has one, read to its end, that plays in a window and keeps the other
+// keys' defaults.
+TEST(ProjectMaker, WritesTheSystemIniTheGameReads) {
+  TempFolder dir;
+  std::string error;
+  ASSERT_EQ(1, MakeProject(&error, false)) << error;
+  const auto& keys = GlobalData().m_SystemData.m_vIniKey;
+  SYSTEMINI defaults{}, ini{};
+  SetSystemIniDefaults(&defaults, keys);
+  SetSystemIniDefaults(&ini, keys);
+  ASSERT_EQ(1, LoadSystemIni("System.ini", &ini, keys));
+  EXPECT_EQ(1, ini.nWindowMode);
+  ini.nWindowMode = defaults.nWindowMode;
+  EXPECT_EQ(0, std::memcmp(&ini, &defaults, sizeof ini));
+}
+
+#ifdef QM_MAKE_PROJECT_PROGRAM
+namespace {
+
+// Runs the project maker with the arguments in the current folder; its exit code, and
+// what it wrote to its standard output and error in *out (kept beside the folder).
+int RunMaker(const std::string& args, std::string* out) {
+  const std::filesystem::path log = std::filesystem::current_path().parent_path() / "maker_out.txt";
+  const std::string command =
+      std::string("'") + QM_MAKE_PROJECT_PROGRAM + "' " + args + " > '" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  *out = text.str();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// The program stands beside the game and the editor; --help says how to use it, a wrong
+// command line is refused with a message and exit code 2 and makes nothing, a folder is
+// made into a project the editor opens.
+TEST(ProjectMakerProgram, HelpWrongCommandLinesAndAProject) {
+  EXPECT_TRUE(
+      std::filesystem::equivalent(std::filesystem::path(QM_MAKE_PROJECT_PROGRAM).parent_path(), QM_PROGRAM_DIR));
+  std::string out;
+  EXPECT_EQ(0, RunMaker("--help", &out));
+  EXPECT_NE(out.find("usage:"), std::string::npos) << out;
+  EXPECT_NE(out.find("quillmoor-editor --project FOLDER"), std::string::npos) << out;
+  TempFolder dir;
+  std::filesystem::create_directory("work");
+  std::filesystem::current_path("work");
+  for (const char* wrong : {"", "one two", "--frobnicate", "''"}) {
+    EXPECT_EQ(2, RunMaker(wrong, &out)) << wrong;
+    EXPECT_NE(out.find("usage:"), std::string::npos) << wrong << ": " << out;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(".")) << "a wrong command line made something";
+  EXPECT_EQ(0, RunMaker("game", &out)) << out;
+  for (const char* made : {"game/data/System.dat", "game/default/System.dat", "game/System.ini", "game/bmp"}) {
+    EXPECT_TRUE(std::filesystem::exists(made)) << made;
+  }
+  // A second run leaves the project as it is.
+  EXPECT_EQ(1, RunMaker("game", &out));
+  EXPECT_NE(out.find("already holds a project"), std::string::npos) << out;
+}
+#endif

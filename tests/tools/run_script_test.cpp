@@ -1,7 +1,8 @@
 // The README's first command (scripts/run.sh) as it steers the build and the demos, with
 // the tools it calls replaced by stand-ins that write down how they were called: it says
 // what it does before it does anything, takes the number of build jobs from QM_JOBS, and
-// without a display plays the sample's replays in the order the README lists them.
+// without a display plays the sample's replays in the order the README lists them; it
+// builds every program a person runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +61,10 @@ TEST(RunScript, SaysWhatItDoesTakesTheJobsAndPlaysTheDemosInTheReadmesOrder) {
   for (std::string line; std::getline(lines, line);) calls.push_back(line);
   ASSERT_EQ(calls.size(), 3u) << Read(log);
   EXPECT_NE(calls[1].find("-j 3"), std::string::npos) << calls[1];
+  // Every program a person runs: the maker of a new project too.
+  for (const char* program : {"quillmoor-game", "quillmoor-editor", "quillmoor-make-project", "quillmoor-demo"}) {
+    EXPECT_NE((" " + calls[1] + " ").find(std::string(" ") + program + " "), std::string::npos) << calls[1];
+  }
   std::string order;
   std::istringstream args(calls[2]);
   for (std::string arg; args >> arg;) {

@@ -154,7 +154,8 @@ TEST(SampleProject, TheWorldMapFillsTheScreenWhereverTheHeroWalks) {
   }
 }
 
-// A faulty description is refused with the line at fault.
+// A faulty description is refused with the line at fault, and leaves nothing behind: no
+// half-made project that a second run would refuse as a project already there.
 TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
   struct sCase {
     const char* text;
@@ -193,6 +194,7 @@ TEST(SampleProject, FaultyDescriptionsAreRefusedWithTheirLine) {
     std::string error;
     EXPECT_EQ(0, MakeSample(c.text, &error)) << c.text;
     EXPECT_EQ(c.error, error) << c.text;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << c.text << ": a half-made project is left";
   }
   TempFolder dir;
   std::string error;

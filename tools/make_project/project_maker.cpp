@@ -63,6 +63,17 @@ void NameTheMedia(cGlobalData& g) {
   for (size_t i = 0; i < SYS_BGM_COUNT; ++i) g.m_SystemData.m_vBgm[i] = kSystemMusic[i];
 }
 
+// The player's settings file the game reads at every start: a project without one meets
+// an error box at each start. The new game plays in a window; every other key keeps the
+// default of the system data's key table.
+bool WriteSystemIni(const cSystemData& system) {
+  const std::string key = system.m_vIniKey.Size() > INIKEY_WINDOWMODE
+                              ? system.m_vIniKey[INIKEY_WINDOWMODE].m_strKey.Std()
+                              : std::string("WindowMode");
+  const std::string text = key + "=1\r\nExit\r\n";
+  return WriteFileAtomic("System.ini", text.data(), text.size());
+}
+
 }  // namespace
 
 void SetNewProjectData() {
@@ -92,6 +103,7 @@ int MakeProject(std::string* error, bool withMedia) {
   RemoveExtensionStr(stage);
   stage.Format("%s.%s", cStr(stage).c_str(), GetStageFileExt().c_str());
   if (!g.m_Stage.Save(stage.c_str())) return fail("cannot write the default stage");
+  if (!WriteSystemIni(g.m_SystemData)) return fail("cannot write System.ini");
   // The pristine copy: the same files without the working folders.
   if (!CopyFolderTree("data", "default")) return fail("cannot create the default folder");
   DeleteFolderTree("default\\work");

@@ -646,7 +646,11 @@ class cBuilder {
 int MakeSample(const std::string& description, std::string* error) {
   std::vector<sSection> sections;
   if (!ParseDescription(description, &sections, error)) return 0;
-  // The media last: a faulty description stops before the slow part.
+  // The whole description is applied once with nothing written, so that a fault in it
+  // leaves no half-made project behind; the media last: the slow part.
+  SetNewProjectData();
+  const SampleStageSink discard = [](const std::string&, cStage&) { return true; };
+  if (!cBuilder(discard, error).Build(sections)) return 0;
   if (!MakeProject(error, false)) return 0;
   const SampleStageSink save = [](const std::string& path, cStage& stage) { return stage.Save(path.c_str()) != 0; };
   cBuilder builder(save, error);

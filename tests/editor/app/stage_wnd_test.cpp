@@ -454,22 +454,35 @@ TEST_F(StageWnd, CommandsReachTheStageCommandsAndTheSaveQuestionGuardsTheClose) 
   Stage()->UseCommandsForTest(nullptr);
 }
 
-// The project options and the stage settings open from the menu over the hidden and
-// disabled windows, and give them back when they close; the stage settings keep the undo
-// history unless an Apply resized the stage, which sizes it again.
-TEST_F(StageWnd, TheProjectOptionsAndStageSettingsOpenFromTheMenuAndHandTheWindowsBack) {
+// The project options open from the menu, with a stage open or none (the menu item is
+// enabled either way), over the hidden and disabled windows, and give them back when they
+// close.
+TEST_F(StageWnd, TheProjectOptionsOpenWithAStageAndWithoutAndHandTheWindowsBack) {
+  for (bool open : {true, false}) {
+    SCOPED_TRACE(open ? "a stage open" : "no stage open");
+    Rebuild(open);
+    cStageEditWnd* stage = Stage();
+    const HWND window = stage->m_hWnd;
+    SendMessageA(window, WM_COMMAND, IDM_PROJECT_OPTIONS, 0);
+    ASSERT_NE(stage->m_lpPrjOptionSheet, nullptr);
+    EXPECT_TRUE(IsWindowVisible(stage->m_lpPrjOptionSheet->m_hSheet));
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(IsWindowEnabled(window));
+    SendMessageA(stage->m_lpPrjOptionSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    Pump();
+    EXPECT_EQ(stage->m_lpPrjOptionSheet, nullptr);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(IsWindowEnabled(window));
+  }
+}
+
+// The stage settings open from the menu over the hidden and disabled windows, and give
+// them back when they close; they keep the undo history unless an Apply resized the
+// stage, which sizes it again.
+TEST_F(StageWnd, TheStageSettingsOpenFromTheMenuAndHandTheWindowsBack) {
   Rebuild(true);
   cStageEditWnd* stage = Stage();
   const HWND window = stage->m_hWnd;
-  SendMessageA(window, WM_COMMAND, IDM_PROJECT_OPTIONS, 0);
-  ASSERT_NE(stage->m_lpPrjOptionSheet, nullptr);
-  EXPECT_FALSE(IsWindowVisible(window));
-  EXPECT_FALSE(IsWindowEnabled(window));
-  SendMessageA(stage->m_lpPrjOptionSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
-  Pump();
-  EXPECT_EQ(stage->m_lpPrjOptionSheet, nullptr);
-  EXPECT_TRUE(IsWindowVisible(window));
-  EXPECT_TRUE(IsWindowEnabled(window));
 
   g_StageEditor.PushUndo(g_Stage, 1);
   const int steps = g_StageEditor.m_Undo.nCount;

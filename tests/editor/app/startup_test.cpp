@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,12 +130,31 @@ TEST(EditorStart, SecondInstanceIsRefused) {
 }
 
 // Without "data\" the default data are offered: Yes copies them and makes every folder, No
-// stops; without "default\" either the start stops without a question.
+// stops; without "default\" either the folder is no project: the start stops and says so,
+// naming the folder and what it lacks, in a box, in the report and on standard error.
 TEST(EditorStart, DefaultDataAreOfferedWhenThereAreNoData) {
   TempFolder folder;
+  ScopedRuntimeFolder runtime(folder.Path().string());
+  ASSERT_TRUE(OpenEditorReport());
   Boxes boxes;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(PrepareProjectFolders());
-  EXPECT_TRUE(GetRecordedMessageBoxes().empty());
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string name = fs::current_path().string();
+  EXPECT_NE(said.find(name + " is not a project folder"), std::string::npos) << said;
+  EXPECT_NE(said.find("neither a data nor a default folder"), std::string::npos) << said;
+  const std::vector<RecordedMessageBox> told = GetRecordedMessageBoxes();
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ("エラー", told[0].caption);
+  std::string windowsName = name;
+  std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
+  const std::string text =
+      "プロジェクトのフォルダではありません！\n" + windowsName + "\nフォルダ「data」も「default」もありません。";
+  EXPECT_EQ(text, told[0].text);
+  const std::string report = TempFolder::ReadText("Report_Editor.txt");
+  EXPECT_NE(report.find(windowsName), std::string::npos) << report;
+  EXPECT_NE(report.find("フォルダ「data」も「default」もありません。"), std::string::npos) << report;
+  ClearRecordedMessageBoxes();
 
   std::string error;
   ASSERT_EQ(1, MakeTestProject(&error)) << error;

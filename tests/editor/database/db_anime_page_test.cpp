@@ -30,20 +30,6 @@ cDbAnimePattern Step(int frame, int time, int command) {
   return step;
 }
 
-// The lines of a list box of a dialog, without the end line.
-std::vector<std::string> Lines(HWND dlg, WORD id) {
-  std::vector<std::string> lines;
-  HWND list = GetDlgItem(dlg, id);
-  const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    char text[256] = {};
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    lines.emplace_back(text);
-  }
-  if (!lines.empty() && lines.back() == std::string(64, '-')) lines.pop_back();
-  return lines;
-}
-
 // A row of a dialog's list chosen alone, as a click chooses it.
 void SelectRow(HWND dlg, WORD id, int row) {
   HWND list = GetDlgItem(dlg, id);
@@ -128,11 +114,11 @@ TEST_F(DbAnimePage, ThePatternDialogEditsACopyThatOnlyOkStores) {
   const Files before = ReadFiles();
   // Lines, then a step inserted before the first and one deleted: Cancel leaves the steps.
   patternHand = [](HWND d) {
-    EXPECT_EQ(Lines(d, IDC_DB_PATTERN_LIST), (std::vector<std::string>{"0-3", "実行 2-1"}));
+    EXPECT_EQ(RecordLines(d, IDC_DB_PATTERN_LIST), (std::vector<std::string>{"0-3", "実行 2-1"}));
     EXPECT_EQ(ItemText(d, IDC_DB_PATTERN_TIME), "3");
     EXPECT_TRUE(::Enabled(d, IDC_DB_PATTERN_COMMAND));
     ::Click(d, IDC_DB_PATTERN_INSERT);
-    EXPECT_EQ(Lines(d, IDC_DB_PATTERN_LIST), (std::vector<std::string>{"0-1", "0-3", "実行 2-1"}));
+    EXPECT_EQ(RecordLines(d, IDC_DB_PATTERN_LIST), (std::vector<std::string>{"0-1", "0-3", "実行 2-1"}));
     SelectRow(d, IDC_DB_PATTERN_LIST, 2);
     ::Click(d, IDC_DB_PATTERN_DELETE);
     UiModalPress(d, 1001);
@@ -150,7 +136,7 @@ TEST_F(DbAnimePage, ThePatternDialogEditsACopyThatOnlyOkStores) {
     SetEditText(d, IDC_DB_PATTERN_FRAME, "7");
     SetEditText(d, IDC_DB_PATTERN_TIME, "2");
     ::Click(d, IDC_DB_PATTERN_COMMAND);
-    EXPECT_EQ(Lines(d, IDC_DB_PATTERN_LIST), (std::vector<std::string>{"0-3", "7-2"}));
+    EXPECT_EQ(RecordLines(d, IDC_DB_PATTERN_LIST), (std::vector<std::string>{"0-3", "7-2"}));
     ::Click(d, IDC_DB_PATTERN_INSERT);
     UiModalPress(d, 1000);
   };
@@ -174,11 +160,11 @@ TEST_F(DbAnimePage, TheLastStepCannotBeDeleted) {
   OpenAnimePage();
   // An animation without steps gets one to edit.
   patternHand = [](HWND d) {
-    EXPECT_EQ(Lines(d, IDC_DB_PATTERN_LIST), std::vector<std::string>{"0-1"});
+    EXPECT_EQ(RecordLines(d, IDC_DB_PATTERN_LIST), std::vector<std::string>{"0-1"});
     const int beeps = cCtrlListBase::s_nBeeps;
     ::Click(d, IDC_DB_PATTERN_DELETE);
     EXPECT_EQ(cCtrlListBase::s_nBeeps, beeps + 1);
-    EXPECT_EQ(Lines(d, IDC_DB_PATTERN_LIST), std::vector<std::string>{"0-1"});
+    EXPECT_EQ(RecordLines(d, IDC_DB_PATTERN_LIST), std::vector<std::string>{"0-1"});
     UiModalPress(d, 1000);
   };
   Click(IDC_DB_ANIME_PATTERNS);
@@ -210,15 +196,7 @@ TEST_F(DbAnimePage, TheCommandFlagIsLockedOnlyWhenAsked) {
 // the offset the opener asks for (a flying motion's): on a character sheet whose every dot
 // tells its column, the preview's first dot tells the frame drawn.
 TEST_F(DbAnimePage, TheStillPreviewShowsTheChosenStepsFrame) {
-  cBitmapDC& sheet = EditorBmp()[EDBMP_CHARA];
-  ASSERT_TRUE(sheet.Create(1280, 480, 32, 0));
-  for (int y = 0; y < sheet.nHeight; ++y) {
-    for (int x = 0; x < sheet.nWidth; ++x) {
-      BYTE* dot = sheet.lpBits + static_cast<size_t>(sheet.bm.bmWidthBytes) * static_cast<size_t>(y) + x * 4;
-      dot[0] = static_cast<BYTE>(x / 32);
-      dot[1] = dot[2] = 0;
-    }
-  }
+  ASSERT_TRUE(db_sheet_fixture::MakeColumnCharaSheet());
   struct sCase {
     int offset, row, frame;
   };
@@ -237,7 +215,7 @@ TEST_F(DbAnimePage, TheStillPreviewShowsTheChosenStepsFrame) {
     EXPECT_EQ(dialog.DoModal(0), 0);
     EXPECT_EQ(drawn, c.frame) << c.offset << " " << c.row;
   }
-  sheet.Release();
+  EditorBmp()[EDBMP_CHARA].Release();
 }
 
 TEST_F(DbAnimePage, ASpecialBitmapNumberIsChosenAmongTheSpecialBitmaps) {

@@ -1,28 +1,30 @@
 // The animation set page: the motion list's lines, the sample's kind ruling its number and
-// start frame (with no special bitmap to choose too), "編集" handing the chosen motion to
-// the pattern dialog with the set's sample, the preview's frames on the idle step's clock,
-// and what Apply writes.
+// start frame (with no special bitmap to choose too), "編集" opening the pattern dialog on
+// the chosen motion with the set's sample, its command flag locked and the flight offset,
+// the preview's frames on the idle step's clock, and what Apply writes.
 #include "editor/database/db_anime_set_page.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "db_sheet_fixture.h"
+#include "editor/database/db_anime_pattern_dlg.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/editor_bitmaps.h"
+#include "platform/gfx/dib.h"
 #include "resources/editor_pages_ids.h"
+#include "support/dialog_hands.h"
 
 namespace db_anime_set_page_test {
 namespace {
 
 using db_sheet_fixture::DbSheetTest;
 using db_sheet_fixture::Files;
-
-// The pattern dialog's template id.
-constexpr WORD kPatternDialog = 221;
 
 cDbAnimePattern Step(int frame, int time) {
   cDbAnimePattern step;
@@ -36,14 +38,15 @@ class DbAnimeSetPage : public DbSheetTest {
   void SetUp() override {
     DbSheetTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // The pattern dialog stands in here: it records the motion it was handed and answers
-    // as the test says.
-    DialogRegistry().Register(kPatternDialog, [this](const sListDialogRequest& request) {
-      ++patternDialogs;
-      handed = request.lpContext ? static_cast<cDbAnime*>(request.lpContext->lpRecord) : nullptr;
-      return patternHand && handed ? patternHand(*handed) : 0;
-    });
+    // The real pattern dialog, held by the test's hands while it runs.
+    RegisterAnimePatternDialog();
     SetListDialogRunner(&DialogRegistry());
+    onDialog = [this](UiModalLoop& loop) {
+      if (loop.templateId != IDD_DB_ANIME_PATTERN || !patternHand) return false;
+      ++patternDialogs;
+      patternHand(loop.window, *static_cast<cDbAnimePatternDlg*>(DlgOfWindow(loop.window)));
+      return true;
+    };
     // Two sets: the first walks in two steps and flies in one.
     cDbAnimeSet walker;
     walker.m_strName = "walker";
@@ -64,7 +67,6 @@ class DbAnimeSetPage : public DbSheetTest {
   }
   void TearDown() override {
     SetListDialogRunner(nullptr);
-    DialogRegistry().Unregister(kPatternDialog);
     DbSheetTest::TearDown();
   }
   cDbAnimeSetPage& Set() { return *static_cast<cDbAnimeSetPage*>(sheet->m_lpPages[DBPAGE_ANIME_SET]); }
@@ -92,8 +94,7 @@ class DbAnimeSetPage : public DbSheetTest {
   }
   const cDbAnimeSet& Work(int set) { return Set().m_vWork[static_cast<size_t>(set)]; }
 
-  std::function<int(cDbAnime&)> patternHand;
-  cDbAnime* handed = nullptr;
+  std::function<void(HWND, cDbAnimePatternDlg&)> patternHand;
   int patternDialogs = 0;
 };
 
@@ -207,20 +208,25 @@ TEST_F(DbAnimeSetPage, EditHandsTheChosenMotionWithTheSetsSample) {
   OpenSetPage();
   SelectMotion(2);
   // Cancelled: the steps stay as they were, and nothing changed for the sheet.
-  patternHand = [](cDbAnime&) { return 0; };
+  patternHand = [](HWND d, cDbAnimePatternDlg&) {
+    EXPECT_EQ(RecordLines(d, IDC_DB_PATTERN_LIST), std::vector<std::string>{"1-2"});
+    ::Click(d, IDC_DB_PATTERN_INSERT);
+    UiModalPress(d, 1001);
+  };
   Click(IDC_DB_SET_EDIT);
   ASSERT_EQ(patternDialogs, 1);
-  ASSERT_EQ(handed, &Set().m_Current.m_vMotion[2]);
-  EXPECT_EQ(handed->m_sSampleNo, 3);
-  EXPECT_EQ(handed->m_cSampleKind, CHIP_GRAPHIC_CHARA);
-  EXPECT_EQ(handed->m_sSampleFrame, 2);
+  // The motion took the set's sample.
+  const cDbAnime& motion = Set().m_Current.m_vMotion[2];
+  EXPECT_EQ(motion.m_sSampleNo, 3);
+  EXPECT_EQ(motion.m_cSampleKind, CHIP_GRAPHIC_CHARA);
+  EXPECT_EQ(motion.m_sSampleFrame, 2);
   EXPECT_EQ(ListRows(IDC_DB_SET_MOTIONS)[2], "飛行 ×1");
   EXPECT_EQ(Work(0).m_vMotion[2].m_vPattern.Size(), 1);
   EXPECT_FALSE(ApplyEnabled());
   // OK, from a double click: the line counts the new step, the set holds it at once.
-  patternHand = [](cDbAnime& motion) {
-    motion.m_vPattern.push_back(Step(5, 5));
-    return IDOK;
+  patternHand = [](HWND d, cDbAnimePatternDlg&) {
+    ::Click(d, IDC_DB_PATTERN_INSERT);
+    UiModalPress(d, 1000);
   };
   SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(IDC_DB_SET_MOTIONS, LBN_DBLCLK),
                reinterpret_cast<LPARAM>(Item(IDC_DB_SET_MOTIONS)));
@@ -230,6 +236,41 @@ TEST_F(DbAnimeSetPage, EditHandsTheChosenMotionWithTheSetsSample) {
   EXPECT_EQ(Work(0).m_vMotion[2].m_sSampleNo, 3);
   EXPECT_EQ(Set().m_Motions.GetCurSel(), 2);
   EXPECT_TRUE(ApplyEnabled());
+}
+
+// Opened from the set page, the pattern dialog leaves the steps' command flags as they are
+// (its check box disabled) for every motion, and its still preview of a flying motion adds
+// the flight offset that the page's edit holds: on a character sheet whose every dot tells
+// its column, the preview's first dot tells the frame drawn.
+TEST_F(DbAnimeSetPage, ThePatternDialogLocksTheCommandAndShiftsTheFlyingMotions) {
+  ASSERT_TRUE(db_sheet_fixture::MakeColumnCharaSheet());
+  OpenSetPage();
+  Type(IDC_DB_SET_SAMPLE, "1");
+  struct sCase {
+    int motion;
+    const char* flightOffset;
+    int frame;  // the start frame 2, the first step's frame, the offset of a flying motion
+  };
+  for (const sCase& c :
+       {sCase{0, "4", 2}, sCase{1, "4", 2}, sCase{2, "4", 7}, sCase{3, "4", 6}, sCase{3, "9", 11}, sCase{0, "9", 2}}) {
+    SCOPED_TRACE(testing::Message() << "motion " << c.motion << ", flight offset " << c.flightOffset);
+    Type(IDC_DB_SET_SHIFT_FLIGHT, c.flightOffset);
+    SelectMotion(c.motion);
+    bool commandEnabled = true;
+    int drawn = -1;
+    patternHand = [&](HWND d, cDbAnimePatternDlg& dialog) {
+      commandEnabled = ::Enabled(d, IDC_DB_PATTERN_COMMAND);
+      const cBitmapDC& back = static_cast<cCtrlCanvas*>(dialog.m_Rows.Find(IDC_DB_PATTERN_PREVIEW))->m_Back;
+      if (back.hBitmap) drawn = static_cast<int>(DibGetPixelRGB(back.hBitmap, 0, 0));
+      UiModalPress(d, 1001);
+    };
+    const int before = patternDialogs;
+    Click(IDC_DB_SET_EDIT);
+    ASSERT_EQ(patternDialogs, before + 1);
+    EXPECT_FALSE(commandEnabled);
+    EXPECT_EQ(drawn, c.frame);
+  }
+  EditorBmp()[EDBMP_CHARA].Release();
 }
 
 TEST_F(DbAnimeSetPage, ThePreviewPlaysTheChosenMotionOnTheIdleClock) {

@@ -12,6 +12,7 @@
 
 #include "data/global/globals.h"
 #include "editor/database/db_sheet.h"
+#include "editor/services/editor_bitmaps.h"
 #include "editor/services/editor_shell.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
@@ -48,6 +49,22 @@ class cRecordingShell final : public iEditorShell {
     if (window) ++registrations;
   }
 };
+
+// The editor's first character sheet made anew, every dot telling its column of 32 dots
+// (its blue): a preview's dot tells the frame drawn. False when it cannot be made; the
+// caller releases it.
+inline bool MakeColumnCharaSheet() {
+  cBitmapDC& sheet = EditorBmp()[EDBMP_CHARA];
+  if (!sheet.Create(1280, 480, 32, 0)) return false;
+  for (int y = 0; y < sheet.nHeight; ++y) {
+    for (int x = 0; x < sheet.nWidth; ++x) {
+      BYTE* dot = sheet.lpBits + static_cast<size_t>(sheet.bm.bmWidthBytes) * static_cast<size_t>(y) + x * 4;
+      dot[0] = static_cast<BYTE>(x / 32);
+      dot[1] = dot[2] = 0;
+    }
+  }
+  return true;
+}
 
 // The ten files, by their paths in the project.
 using Files = std::map<std::string, std::string>;
