@@ -281,17 +281,10 @@ struct sEditor {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
-  const fs::path dir = bench::MakeTempFolder();
-  if (dir.empty()) return 1;
-  const fs::path project = dir / "quest", runtime = dir / "run";
+  bench::sSampleRun run;
+  if (!bench::MakeSampleRun(QM_BENCH_SAMPLE_DIR, run)) return 1;
+  const fs::path &dir = run.dir, &project = run.project, &runtime = run.runtime;
   std::error_code error;
-  fs::copy(QM_BENCH_SAMPLE_DIR, project, fs::copy_options::recursive, error);
-  fs::create_directory(runtime, error);
-  chmod(runtime.c_str(), 0700);
-  if (error) {
-    std::fprintf(stderr, "cannot copy the sample project\n");
-    return 1;
-  }
 
   // The 512 x 512 stage, and the editor's configuration naming it as the last stage.
   fs::current_path(project);

@@ -206,17 +206,10 @@ void Print(const char* what, const std::vector<sGame>& games, std::vector<double
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-  const fs::path dir = bench::MakeTempFolder();
-  if (dir.empty()) return 1;
-  const fs::path project = dir / "quest", runtime = dir / "run";
+  bench::sSampleRun run;
+  if (!bench::MakeSampleRun(QM_BENCH_SAMPLE_DIR, run)) return 1;
+  const fs::path &dir = run.dir, &project = run.project, &runtime = run.runtime;
   std::error_code error;
-  fs::copy(QM_BENCH_SAMPLE_DIR, project, fs::copy_options::recursive, error);
-  fs::create_directory(runtime, error);
-  chmod(runtime.c_str(), 0700);
-  if (error) {
-    std::fprintf(stderr, "cannot copy the sample project\n");
-    return 1;
-  }
   // The stage named on the command line is found from the current folder, as the editor's
   // test play starts the game in the project's.
   fs::current_path(project);
