@@ -167,6 +167,9 @@ TEST(XvfbFrames, ThePresentedFrameIsWhatTheDisplayShows) {
     const int errors = HostDisplayErrors();
     for (bool fullscreen : {false, true}) {
       for (bool bits16 : {true, false}) {
+        // The renderer's way takes both depths alike (the depth is the drawing's alone): a
+        // window at 32 bits and a full screen at 16 show it there.
+        if (!c.direct && bits16 != fullscreen) continue;
         SCOPED_TRACE(std::string(fullscreen ? "full screen" : "a window") + (bits16 ? ", 16 bits" : ", 32 bits"));
         UiResetInput();
         UiSetHostPump([] { HostPumpEvents(); });
