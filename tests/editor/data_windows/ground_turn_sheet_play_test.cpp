@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,7 @@ class GroundTurnSheetPlayTest : public ::testing::Test {
     g_PrjOption.SetDefault();
     g_CommonPalette.SetDefault();
     EditConfig.SetDefault();
-    EditConfig.m_nCharaSheetPage = CHARA_PAGE_FLOW;
+    EditConfig.m_nCharaSheetPage = CHARA_PAGE_BASIC;
     SetListDialogRunner(&DialogRegistry());
     RegisterFlowDialogs();
     CurrentListTextSource() = GlobalListTextSource();
@@ -106,9 +107,9 @@ class GroundTurnSheetPlayTest : public ::testing::Test {
   cEdChara& Entry() { return common ? g_CommonPalette.m_vChara.back() : g_Stage.m_vCharaPalette[1]; }
   int EntryIndex() { return common ? static_cast<int>(g_CommonPalette.m_vChara.size()) - 1 : 1; }
 
-  // Opens the palette entry's sheet on its flow page, inserts a command on the command
-  // list's end line, chooses the ground turn-back walk and works its page with `fill`;
-  // OK on the sheet.
+  // Opens the palette entry's sheet on its first page and goes through its pages to the
+  // flow page, inserts a command on the command list's end line, chooses the ground turn-back walk and works its page
+  // with `fill`; OK on the sheet.
   void GiveTheEntryTheWalk(const std::function<void(HWND)>& fill) {
     g_StageEditor.m_nCurScope = common ? PLTSCOPE_COMMON : PLTSCOPE_STAGE;
     g_StageEditor.m_nCurIndex = EntryIndex();
@@ -119,6 +120,7 @@ class GroundTurnSheetPlayTest : public ::testing::Test {
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->OpenSheet(), nullptr);
     HWND sheet = window->OpenSheet()->m_hSheet;
+    for (int i = 0; i <= CHARA_PAGE_FLOW; ++i) SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
     HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     ASSERT_NE(GetDlgItem(page, IDC_FLOW_COMMANDS), nullptr) << "the sheet did not open on the flow page";
     person.hands[IDD_CMD_EDIT] = [](HWND d) { Click(d, IDC_CMD_KIND_3); };
@@ -186,13 +188,33 @@ TEST_F(GroundTurnSheetPlayTest, TheWalkerMadeInTheEditorTurnsAtBothLedges) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(person.seen, (std::vector<int>{IDD_CMD_EDIT, IDD_CMD_GROUND_TURN_MOVE}));
     const cEdChara& entry = Entry();
+    // The sheet's pages, each shown once, wrote nothing but the flow into the new entry
+    // (and the number of an inheritance of kind "none", which names nothing).
+    EXPECT_EQ(entry.m_cInheritKind, INHERIT_NONE);
+    cEdChara unchanged = g_PrjOption.m_DefChara;
+    unchanged.m_sInheritNum = entry.m_sInheritNum;
+    unchanged.m_cFixedDir = static_cast<int8_t>(k.fixed);
+    unchanged.m_cRight = static_cast<int8_t>(k.right);
+    unchanged.m_vFlow = entry.m_vFlow;
+    EXPECT_TRUE(entry == unchanged) << "the sheet changed the new entry's other fields";
+
     ASSERT_EQ(entry.m_vFlow.size(), 1u);
     EXPECT_EQ(entry.m_vFlow[0].m_cTrigger, 0) << "a new flow runs always";
     ASSERT_EQ(entry.m_vFlow[0].m_vCommand.Size(), 1);
     const cEdCommand& cmd = entry.m_vFlow[0].m_vCommand[0];
     EXPECT_EQ(cmd.m_cKind, cmdGroundTurnMove);
     ASSERT_NE(cmd.m_spMove.get(), nullptr);
-    EXPECT_EQ(cmd.m_spMove->m_cSpecType, k.specType);
+    // The page's stored fields: a fresh movement record with the new command's maximum
+    // speed and its distance in the edit's range (1..64), and what the person typed.
+    EXPECT_EQ(cmd.m_nTime, k.time ? std::atoi(k.time) : 1);
+    EXPECT_EQ(cmd.m_cParallel, 0);
+    cEdMove move;
+    move.SetDefault();
+    move.m_nMaxSpeed = 200;
+    move.m_cSpecType = static_cast<int8_t>(k.specType);
+    if (k.speed) move.m_nSpeed = static_cast<int16_t>(std::atoi(k.speed));
+    move.m_nDistance = static_cast<int16_t>(k.distance ? std::atoi(k.distance) : 1);
+    EXPECT_TRUE(*cmd.m_spMove == move) << "the page stored other movement fields";
 
     Paint();
     const std::string path = folder.File("walk.stg4_691");
