@@ -18,23 +18,12 @@
 #include "data/palette/palette_context.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/chara_data.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/dialog_registry.h"
-#include "editor/services/editconfig.h"
-#include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
-#include "platform/ui/winuser.h"
 #include "resources/editor_data_windows_ids.h"
 #include "resources/editor_flows_ids.h"
-#include "support/dialog_hands.h"
-#include "support/temp_folder.h"
-#include "testbed/play/play_fixture.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/sheet_play_fixture.h"
 
 namespace ground_turn_sheet_play_test {
 
@@ -44,37 +33,11 @@ namespace ground_turn_sheet_play_test {
 constexpr int kWalkerX = 9, kWalkerY = 13;
 constexpr double kLeftLedge = (5 + 10) * 32.0, kRightLedge = (14 + 11) * 32.0;
 
-class GroundTurnSheetPlayTest : public ::testing::Test {
+class GroundTurnSheetPlayTest : public SheetPlayHost {
  public:
-  TempFolder folder;
-  ProjectGuard project;
-  cWndList list;
-  cDlg parent;
-  ScriptedPerson person;
-
   void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
+    SheetPlayHost::SetUp();
     GlobalData();
-    g_PrjOption.SetDefault();
-    g_CommonPalette.SetDefault();
-    EditConfig.SetDefault();
-    EditConfig.m_nCharaSheetPage = CHARA_PAGE_BASIC;
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    CurrentListTextSource() = GlobalListTextSource();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetListDialogRunner(nullptr);
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    EditConfig.SetDefault();
-    UiResetInput();
   }
 
   // A new stage with its defaults, its blocks painted, and a new character entry in its
@@ -108,8 +71,8 @@ class GroundTurnSheetPlayTest : public ::testing::Test {
   int EntryIndex() { return common ? static_cast<int>(g_CommonPalette.m_vChara.size()) - 1 : 1; }
 
   // Opens the palette entry's sheet on its first page and goes through its pages to the
-  // flow page, inserts a command on the command list's end line, chooses the ground turn-back walk and works its page
-  // with `fill`; OK on the sheet.
+  // flow page, inserts a command on the command list's end line, chooses the ground
+  // turn-back walk and works its page with `fill`; OK on the sheet.
   void GiveTheEntryTheWalk(const std::function<void(HWND)>& fill) {
     g_StageEditor.m_nCurScope = common ? PLTSCOPE_COMMON : PLTSCOPE_STAGE;
     g_StageEditor.m_nCurIndex = EntryIndex();
@@ -121,20 +84,13 @@ class GroundTurnSheetPlayTest : public ::testing::Test {
     ASSERT_NE(window->OpenSheet(), nullptr);
     HWND sheet = window->OpenSheet()->m_hSheet;
     for (int i = 0; i <= CHARA_PAGE_FLOW; ++i) SendMessageA(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0);
-    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND page = CurrentPage(sheet);
     ASSERT_NE(GetDlgItem(page, IDC_FLOW_COMMANDS), nullptr) << "the sheet did not open on the flow page";
     person.hands[IDD_CMD_EDIT] = [](HWND d) { Click(d, IDC_CMD_KIND_3); };
     person.hands[IDD_CMD_GROUND_TURN_MOVE] = fill;
     person.Install();
-    HWND commands = GetDlgItem(page, IDC_FLOW_COMMANDS);
-    SendMessageA(commands, LB_SETSEL, TRUE, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FLOW_COMMANDS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(commands));
-    SendMessageA(GetDlgItem(page, IDC_FLOW_CMD_INSERT), BM_CLICK, 0, 0);
-    UiSetModalScript(nullptr);
-    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-    list.PreTranslate(&idle);
-    EXPECT_EQ(window->OpenSheet(), nullptr);
+    PressOnFirstRow(page, IDC_FLOW_COMMANDS, IDC_FLOW_CMD_INSERT);
+    CloseWithOk(*window);
   }
 
   // Paints the palette entry at the walker's cell with the pen the palette window makes of
