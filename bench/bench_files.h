@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "data/stage/stage.h"
 
@@ -38,23 +39,28 @@ inline std::filesystem::path EnterSampleCopy(const std::filesystem::path& sample
   return dir;
 }
 
-// The stage sized 512 x 512 with the block in every cell, the character on every eighth
-// diagonal and the item on the diagonals four after them. False when it cannot be sized.
-inline bool FillLargePattern(cStage& stage, const cEdBlock& block, const cEdChara& chara, const cEdItem& item) {
-  if (!stage.SetSize(512, 512, 0, 0)) return false;
+// The stage sized 512 x 512 with a block in every cell, a character on every eighth
+// diagonal and an item on the diagonals four after them, each layer's values taking turns
+// along its rows and columns (with one value each, runs of one value), stored as the
+// editor's pens and a load store them (the cells of one value share it). False when it
+// cannot be sized or a list is empty.
+inline bool FillLargeTurns(cStage& stage, const std::vector<cEdBlock>& blocks, const std::vector<cEdChara>& charas,
+                           const std::vector<cEdItem>& items) {
+  if (blocks.empty() || charas.empty() || items.empty() || !stage.SetSize(512, 512, 0, 0)) return false;
   for (int y = 0; y < 512; ++y) {
     for (int x = 0; x < 512; ++x) {
-      const int i = stage.CellIndex(x, y);
-      stage.m_vBlock.At(i) = block;
-      if ((x + y) % 8 == 0) stage.m_vChara.At(i) = chara;
-      if ((x + y) % 8 == 4) stage.m_vItem.At(i) = item;
+      const auto i = static_cast<size_t>(stage.CellIndex(x, y));
+      stage.m_vBlock.Set(i, blocks[static_cast<size_t>(x + 3 * y) % blocks.size()]);
+      if ((x + y) % 8 == 0) stage.m_vChara.Set(i, charas[static_cast<size_t>(x / 8 + y) % charas.size()]);
+      if ((x + y) % 8 == 4) stage.m_vItem.Set(i, items[static_cast<size_t>(x / 8 + y) % items.size()]);
     }
   }
   return true;
 }
 
 // A 512 x 512 stage that is full: a block in every cell, and a character or an item on
-// every fourth diagonal in turn. False when the stage cannot be sized.
+// every fourth diagonal in turn, each layer of one value. False when the stage cannot be
+// sized.
 inline bool FillLargeStage(cStage& stage) {
   cEdBlock block;
   block.m_sGraphic = 1;
@@ -62,14 +68,30 @@ inline bool FillLargeStage(cStage& stage) {
   chara.m_sGraphic = 1;
   cEdItem item;
   item.m_sGraphic = 1;
-  return FillLargePattern(stage, block, chara, item);
+  return FillLargeTurns(stage, {block}, {chara}, {item});
 }
 
-// The sample meadow's stage at 512 x 512, made of its own records: every block cell holds
-// the meadow's last placed block, one cell in eight a computer character of the meadow
-// (the meadow's player at (1, 1)), one in eight an item of the meadow; saved at path. The
-// project must be loaded (its palettes check the records). False when it cannot be made.
-inline bool MakeMeadowLargeStage(const char* meadowPath, const char* path) {
+// The distinct values of a layer's placed cells (at most `most`), in the order first met.
+template <class T, class Layer>
+std::vector<T> DistinctPlaced(const Layer& layer, size_t most, size_t skip = ~size_t{0}) {
+  std::vector<T> values;
+  for (size_t i = 0; i < layer.size() && values.size() < most; ++i) {
+    const T& v = layer[i];
+    if (i == skip || v.IsEmpty()) continue;
+    bool known = false;
+    for (const T& seen : values) known = known || SameCellValue(seen, v);
+    if (!known) values.push_back(v);
+  }
+  return values;
+}
+
+// The sample meadow's stage at 512 x 512, made of its own records (the meadow's player at
+// (1, 1)), saved at path: of runs, every block cell holds the meadow's last placed block,
+// one cell in eight a computer character of the meadow, one in eight an item of the
+// meadow; with `differing`, the meadow's distinct blocks, characters and items (up to
+// sixteen of each) take turns, so that neighbouring cells differ. The project must be
+// loaded (its palettes check the records). False when it cannot be made.
+inline bool MakeMeadowLargeStage(const char* meadowPath, const char* path, bool differing = false) {
   cStage meadow;
   if (!meadow.Load(meadowPath)) return false;
   int32_t heroX = -1, heroY = -1;
@@ -77,21 +99,24 @@ inline bool MakeMeadowLargeStage(const char* meadowPath, const char* path) {
   if (heroX < 0) return false;
   const auto hero = static_cast<size_t>(meadow.CellIndex(heroX, heroY));
   const cStage& cells = meadow;
-  cEdBlock block;
-  cEdChara other;
-  cEdItem item;
-  for (size_t i = 0; i < cells.m_vBlock.size(); ++i) {
-    if (cells.m_vBlock[i].m_sGraphic) block = cells.m_vBlock[i];
-  }
-  for (size_t i = 0; i < cells.m_vChara.size(); ++i) {
-    if (!cells.m_vChara[i].IsEmpty() && i != hero) other = cells.m_vChara[i];
-  }
-  for (size_t i = 0; i < cells.m_vItem.size(); ++i) {
-    if (cells.m_vItem[i].m_sGraphic) item = cells.m_vItem[i];
+  std::vector<cEdBlock> blocks = DistinctPlaced<cEdBlock>(cells.m_vBlock, 16);
+  std::vector<cEdChara> charas = DistinctPlaced<cEdChara>(cells.m_vChara, 16, hero);
+  std::vector<cEdItem> items = DistinctPlaced<cEdItem>(cells.m_vItem, 16);
+  if (!differing) {
+    // The last placed one of each.
+    for (size_t i = 0; i < cells.m_vBlock.size(); ++i) {
+      if (cells.m_vBlock[i].m_sGraphic) blocks.assign(1, cells.m_vBlock[i]);
+    }
+    for (size_t i = 0; i < cells.m_vChara.size(); ++i) {
+      if (!cells.m_vChara[i].IsEmpty() && i != hero) charas.assign(1, cells.m_vChara[i]);
+    }
+    for (size_t i = 0; i < cells.m_vItem.size(); ++i) {
+      if (cells.m_vItem[i].m_sGraphic) items.assign(1, cells.m_vItem[i]);
+    }
   }
   cStage stage;
   stage.CopySettings(meadow, 1);
-  if (!FillLargePattern(stage, block, other, item)) return false;
+  if (!FillLargeTurns(stage, blocks, charas, items)) return false;
   stage.m_vChara.At(stage.CellIndex(1, 1)) = cells.m_vChara[hero];
   return stage.Save(path) != 0;
 }

@@ -1,9 +1,13 @@
-// bench_stage [ROUNDS [COPY]]: milliseconds to save and to load a large stage (512 x 512 cells,
-// every block cell filled, one cell in eight with a character and one in eight with an
-// item), in a temporary project folder; minimum and median over the rounds. Memory: the
-// working memory of each save and load, the most they held at once beyond the stage
-// itself (before a save, after a load), and the peak with the stage, beside the size of
-// the file.
+// bench_stage [ROUNDS [COPY]]: milliseconds to save and to load two large stages (512 x 512
+// cells, every block cell filled, one cell in eight with a character and one in eight with
+// an item) in a temporary project folder, beside a floor measured in the same rounds: the
+// file's bytes read whole and written again (as a save writes, to a temporary file renamed
+// over the target). One stage is of runs (one value per layer); in the other neighbouring
+// cells all differ (each layer's values take turns). Minimum and median over the rounds,
+// and the medians' ratios to the floor's. Memory: the working memory of each save and
+// load, the most they held at once beyond the stage itself (before a save, after a load),
+// and the peak with the stage, beside the size of the file. COPY: where the first stage's
+// saved file is copied, to compare the bytes that two builds write.
 #include <malloc.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include "bench/bench_clock.h"
 #include "bench/bench_files.h"
 #include "data/global/globals.h"
+#include "platform/core/files.h"
 
 namespace {
 
@@ -75,6 +80,112 @@ void* operator new(size_t n) {
 }
 [[gnu::noinline]] void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
+namespace {
+
+// The stage of the benchmark whose neighbouring cells all differ: sixteen blocks, four
+// characters and four items, each layer's values taking turns along its rows and columns.
+bool FillDifferingStage(cStage& stage) {
+  std::vector<cEdBlock> blocks(16);
+  std::vector<cEdChara> charas(4);
+  std::vector<cEdItem> items(4);
+  for (size_t k = 0; k < blocks.size(); ++k) blocks[k].m_sGraphic = static_cast<int16_t>(1 + k);
+  for (size_t k = 0; k < charas.size(); ++k) {
+    charas[k].m_sGraphic = static_cast<int16_t>(1 + k);
+    items[k].m_sGraphic = static_cast<int16_t>(1 + k);
+  }
+  return bench::FillLargeTurns(stage, blocks, charas, items);
+}
+
+// The floor: the file's bytes read whole, and written again as a save writes them.
+bool ReadAndWriteBytes(const char* from, const char* to) {
+  std::FILE* in = std::fopen(from, "rb");
+  if (!in) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::filesystem::file_size(from)));
+  const bool read = std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+  std::fclose(in);
+  cAtomicFile out;
+  return read && out.Open(to) && out.Write(bytes.data(), bytes.size()) && out.Commit();
+}
+
+struct sStageRun {
+  const char* name;
+  const char* path;
+  cStage stage;
+  sPhase save, load, floor;
+  int64_t stageBytes = 0;
+  double fileMb = 0;
+};
+
+// One round on a stage: the floor, the save and the load (counting memory instead of
+// timing when counting).
+bool Round(sStageRun& run, bool counting) {
+  const char* path = run.path;
+  g_bCounting = counting;
+  if (!counting) {
+    const double c0 = bench::ThreadCpuMs();
+    const auto t0 = std::chrono::steady_clock::now();
+    // The first round finds no file yet: a warm-up round, left out.
+    if (std::filesystem::exists(path) && !ReadAndWriteBytes(path, "copy.stg4_691")) return false;
+    run.floor.ms.push_back(Ms(std::chrono::steady_clock::now() - t0));
+    run.floor.cpuMs.push_back(bench::ThreadCpuMs() - c0);
+  }
+  int64_t before = g_nLive.load();
+  ResetPeak();
+  double c0 = bench::ThreadCpuMs();
+  auto t0 = std::chrono::steady_clock::now();
+  if (!run.stage.Save(path)) return false;
+  auto t1 = std::chrono::steady_clock::now();
+  if (counting) {
+    run.save.End(before, g_nLive.load());
+  } else {
+    run.save.ms.push_back(Ms(t1 - t0));
+    run.save.cpuMs.push_back(bench::ThreadCpuMs() - c0);
+  }
+  cStage loaded;
+  before = g_nLive.load();
+  ResetPeak();
+  c0 = bench::ThreadCpuMs();
+  t0 = std::chrono::steady_clock::now();
+  if (!loaded.Load(path)) return false;
+  t1 = std::chrono::steady_clock::now();
+  if (counting) {
+    run.stageBytes = g_nLive.load() - before;
+    run.load.End(before, g_nLive.load());
+    run.fileMb = Mb(static_cast<double>(std::filesystem::file_size(path)));
+  } else {
+    run.load.ms.push_back(Ms(t1 - t0));
+    run.load.cpuMs.push_back(bench::ThreadCpuMs() - c0);
+  }
+  g_bCounting = false;
+  return true;
+}
+
+void Print(const sStageRun& run, int rounds) {
+  std::printf("large stage 512x512 (%s), %.1f MB on disk, %.1f MB in memory, %d rounds\n", run.name, run.fileMb,
+              Mb(static_cast<double>(run.stageBytes)), rounds);
+  const double floorMs = Median(run.floor.ms), floorCpu = Median(run.floor.cpuMs);
+  std::printf(
+      "floor min %7.1f ms  median %7.1f ms  (processor time min %7.1f ms  median %7.1f ms): the file read "
+      "and written again\n",
+      *std::min_element(run.floor.ms.begin(), run.floor.ms.end()), floorMs,
+      *std::min_element(run.floor.cpuMs.begin(), run.floor.cpuMs.end()), floorCpu);
+  for (const auto& [name, p] : {std::pair<const char*, const sPhase&>{"save", run.save}, {"load", run.load}}) {
+    std::printf(
+        "%s  min %7.1f ms  median %7.1f ms  (processor time min %7.1f ms  median %7.1f ms)  %.2fx the floor "
+        "(processor %.2fx; aim <= 4x)\n",
+        name, *std::min_element(p.ms.begin(), p.ms.end()), Median(p.ms),
+        *std::min_element(p.cpuMs.begin(), p.cpuMs.end()), Median(p.cpuMs), Median(p.ms) / floorMs,
+        Median(p.cpuMs) / std::max(floorCpu, 1e-3));
+    std::printf("%s  working memory %6.1f MB (%.2f x the file)\n", name, Mb(static_cast<double>(p.extra)),
+                Mb(static_cast<double>(p.extra)) / run.fileMb);
+    // The stage and the working memory together: what the program holds at the worst moment.
+    const double peakMb = Mb(static_cast<double>(run.stageBytes + p.extra));
+    std::printf("%s  peak %6.1f MB with the stage (%.2f x the file, aim <= 3 x)\n", name, peakMb, peakMb / run.fileMb);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const std::filesystem::path dir = bench::MakeTempFolder();
@@ -84,70 +195,32 @@ int main(int argc, char** argv) {
   }
   std::filesystem::current_path(dir);
 
-  cStage& stage = g_Stage;
-  if (!bench::FillLargeStage(stage)) {
+  sStageRun runs[2];
+  runs[0].name = "runs: one value per layer";
+  runs[0].path = "runs.stg4_691";
+  runs[1].name = "neighbouring cells all differ";
+  runs[1].path = "differ.stg4_691";
+  if (!bench::FillLargeStage(runs[0].stage) || !FillDifferingStage(runs[1].stage)) {
     std::fprintf(stderr, "cannot size the stage\n");
     return 1;
   }
-
-  sPhase save, load;
-  int64_t stageBytes = 0;
-  const char* path = "large.stg4_691";
-  // The timed rounds, then one more that counts the memory.
+  const double load0 = bench::LoadAverage();
+  // The timed rounds, the stages in turns, then one more each that counts the memory.
   for (int r = 0; r <= rounds; ++r) {
-    const bool counting = r == rounds;
-    g_bCounting = counting;
-    int64_t before = g_nLive.load();
-    ResetPeak();
-    double c0 = bench::ThreadCpuMs();
-    auto t0 = std::chrono::steady_clock::now();
-    if (!stage.Save(path)) {
-      std::fprintf(stderr, "save failed\n");
-      return 1;
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    if (counting) {
-      save.End(before, g_nLive.load());
-    } else {
-      save.ms.push_back(Ms(t1 - t0));
-      save.cpuMs.push_back(bench::ThreadCpuMs() - c0);
-    }
-    {
-      cStage loaded;
-      before = g_nLive.load();
-      ResetPeak();
-      c0 = bench::ThreadCpuMs();
-      t0 = std::chrono::steady_clock::now();
-      if (!loaded.Load(path)) {
-        std::fprintf(stderr, "load failed\n");
+    for (sStageRun& run : runs) {
+      if (!Round(run, false) || (r == rounds && !Round(run, true))) {
+        std::fprintf(stderr, "the save or the load of the stage (%s) failed\n", run.name);
         return 1;
       }
-      t1 = std::chrono::steady_clock::now();
-      if (counting) {
-        stageBytes = g_nLive.load() - before;
-        load.End(before, g_nLive.load());
-      } else {
-        load.ms.push_back(Ms(t1 - t0));
-        load.cpuMs.push_back(bench::ThreadCpuMs() - c0);
+      if (r == 0) {
+        for (sPhase* p : {&run.save, &run.load, &run.floor}) p->ms.clear(), p->cpuMs.clear();
       }
+      if (r == 0 && argc > 2 && &run == &runs[0])
+        std::filesystem::copy_file(dir / run.path, argv[2], std::filesystem::copy_options::overwrite_existing);
     }
   }
-  g_bCounting = false;
-  // A copy of the saved file, to compare the bytes that two builds write.
-  if (argc > 2) std::filesystem::copy_file(dir / path, argv[2], std::filesystem::copy_options::overwrite_existing);
-  const double fileMb = Mb(static_cast<double>(std::filesystem::file_size(dir / path)));
-  std::printf("large stage 512x512, %.1f MB on disk, %.1f MB in memory, %d rounds\n", fileMb,
-              Mb(static_cast<double>(stageBytes)), rounds);
-  for (const auto& [name, p] : {std::pair<const char*, const sPhase&>{"save", save}, {"load", load}}) {
-    std::printf("%s  min %7.1f ms  median %7.1f ms  (processor time min %7.1f ms  median %7.1f ms)\n", name,
-                *std::min_element(p.ms.begin(), p.ms.end()), Median(p.ms),
-                *std::min_element(p.cpuMs.begin(), p.cpuMs.end()), Median(p.cpuMs));
-    std::printf("%s  working memory %6.1f MB (%.2f x the file)\n", name, Mb(static_cast<double>(p.extra)),
-                Mb(static_cast<double>(p.extra)) / fileMb);
-    // The stage and the working memory together: what the program holds at the worst moment.
-    const double peakMb = Mb(static_cast<double>(stageBytes + p.extra));
-    std::printf("%s  peak %6.1f MB with the stage (%.2f x the file, aim <= 3 x)\n", name, peakMb, peakMb / fileMb);
-  }
+  for (const sStageRun& run : runs) Print(run, rounds);
+  std::printf("load average %.2f at the start, %.2f at the end\n", load0, bench::LoadAverage());
   std::filesystem::current_path(dir.parent_path());
   std::filesystem::remove_all(dir);
   return 0;

@@ -155,11 +155,11 @@ int main(int argc, char** argv) {
   for (const char* phase : {"the first second after the start", "at rest"}) {
     double cpu = 0, wall = 0;
     runOneSecond(cpu, wall);
-    std::printf("message loop, %s (%s): %.1f ms of the main thread's processor time over %.0f ms\n", phase,
-                onScreen ? "SDL windows" : "headless", cpu, wall);
+    std::printf("message loop, %s (%s): %.1f ms of the main thread's processor time over %.0f ms (%.2f %% of a core)\n",
+                phase, onScreen ? "SDL windows" : "headless", cpu, wall, 100 * cpu / std::max(wall, 1.0));
   }
-  // The database window on the animations: the idle step paces their preview at 60 steps a
-  // second, and the processor rests between the steps.
+  // The database window on the animations: the idle step wakes when the preview's picture
+  // changes, and the processor rests between.
   if (cStageEditWnd* stage = lpCurStageEditWnd) {
     SendMessageA(stage->m_hWnd, WM_COMMAND, IDM_DATABASE, 0);
     if (stage->m_lpDbSheet && stage->m_lpDbSheet->m_hSheet) {
@@ -168,10 +168,11 @@ int main(int argc, char** argv) {
       runOneSecond(cpu, wall);
       std::printf(
           "message loop, the animations' preview playing (%s): %.1f ms of the main thread's processor time "
-          "over %.0f ms (aim <= 5 %%)\n",
-          onScreen ? "SDL windows" : "headless", cpu, wall);
+          "over %.0f ms (%.2f %% of a core, aim <= 0.5 %%)\n",
+          onScreen ? "SDL windows" : "headless", cpu, wall, 100 * cpu / std::max(wall, 1.0));
     }
   }
+  std::printf("load average %.2f\n", bench::LoadAverage());
   AbandonStartUp(parts);
   if (onScreen) program.Unwire();
   fs::current_path(dir.parent_path());

@@ -1,6 +1,8 @@
-// bench_editor_person [ROUNDS]: the real editor on a private X display (Xvfb), driven
-// with real X input events, on a copy of the sample whose last run left a 512 x 512 stage
-// open (the meadow's own records, bench::MakeMeadowLargeStage). Per round:
+// bench_editor_person [ROUNDS [differ]]: the real editor on a private X display (Xvfb),
+// driven with real X input events, on a copy of the sample whose last run left a 512 x 512
+// stage open (the meadow's own records, bench::MakeMeadowLargeStage: runs of one value, or
+// with "differ" the meadow's values taking turns, neighbouring cells all differing). Per
+// round:
 //   - from the start of the program to the stage drawn on its canvas (aim <= 1 s);
 //   - from F5 to the game's first frame of that stage drawn in its window (aim <= 1 s), with
 //     the processor time of the whole game process up to then (every thread it ran, those
@@ -302,6 +304,7 @@ struct sEditor {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
+  const bool differing = argc > 2 && std::string(argv[2]) == "differ";
   const fs::path dir = bench::MakeTempFolder();
   if (dir.empty()) return 1;
   const fs::path project = dir / "quest", runtime = dir / "run";
@@ -320,7 +323,7 @@ int main(int argc, char** argv) {
   cEditorProgramParts program;
   program.Install();
   if (!PrepareProjectFolders() || !LoadProject() ||
-      !bench::MakeMeadowLargeStage("data\\stg4\\Meadow.stg4_691", kLargeStage)) {
+      !bench::MakeMeadowLargeStage("data\\stg4\\Meadow.stg4_691", kLargeStage, differing)) {
     std::fprintf(stderr, "cannot make the 512 x 512 stage\n");
     return 1;
   }
@@ -568,7 +571,8 @@ int main(int argc, char** argv) {
     for (const sEditor& ed : editors) std::printf(" %5.1f", median(ed, load));
     std::printf("%s\n", aim);
   };
-  std::printf("the editor on a 512x512 stage under Xvfb, %d rounds after a warm-up, medians\n", rounds - 1);
+  std::printf("the editor on a 512x512 stage (%s) under Xvfb, %d rounds after a warm-up, medians\n",
+              differing ? "neighbouring cells differ" : "runs of one value", rounds - 1);
   if (editors.size() > 1) std::printf("%-58s %9s %9s\n", "", "before", "after");
   row("start to the stage drawn on the canvas", &sRound::startToShown, &sRound::startLoad, "  (aim <= 1000 ms)", 1);
   row("  the editor's processor time up to then", &sRound::startCpu, &sRound::startLoad, "", 1);

@@ -60,6 +60,7 @@ int cEdBlock::Read(cDataFile* fp) {
 
 int cEdBlock::Write(cDataFile* fp) {
   if (!WriteEntryRecord(*this, fp)) return 0;
+  fp->NotePlace();  // the cell position, which a stage's writer puts in for each cell
   if (!fp->WriteValue(m_sCellX) || !fp->WriteValue(m_sCellY)) return 0;
   if (!WriteValueVector(m_bbInherit, fp)) return 0;
   return WriteList(m_vCondition, fp);

@@ -150,6 +150,7 @@ int cEdChara::Read(cDataFile* fp) {
 
 int cEdChara::Write(cDataFile* fp) {
   if (!WriteEntryRecord(*this, fp)) return 0;
+  fp->NotePlace();  // the cell position, which a stage's writer puts in for each cell
   if (!fp->WriteValue(m_sCellX) || !fp->WriteValue(m_sCellY) || !fp->WriteValue(m_nHeldItem)) return 0;
   if (!WriteValueVector(m_bbInherit, fp)) return 0;
   if (!WriteList(m_vCondition, fp)) return 0;

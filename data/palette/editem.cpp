@@ -62,6 +62,7 @@ int cEdItem::Read(cDataFile* fp) {
 
 int cEdItem::Write(cDataFile* fp) {
   if (!WriteEntryRecord(*this, fp)) return 0;
+  fp->NotePlace();  // the cell position, which a stage's writer puts in for each cell
   if (!fp->WriteValue(m_sCellX) || !fp->WriteValue(m_sCellY)) return 0;
   if (!WriteValueVector(m_bbInherit, fp)) return 0;
   if (!WriteList(m_vCondition, fp)) return 0;

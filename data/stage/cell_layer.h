@@ -29,6 +29,7 @@
 // value's holders may change from several threads (copies of a layer on other threads).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -141,6 +142,10 @@ class cCellLayer {
   // How many cells hold a value of their own (not the blank's).
   size_t OwnCount() const { return size() - m_vEntry[0].nCells; }
   bool HasOwn(size_t i) const { return m_vSlot[i] != 0; }
+  // The number of the entry that holds cell i's value, below EntryLimit(): cells with one
+  // number share one value object (for work done once for each value, as a save's).
+  uint32_t EntryOf(size_t i) const { return m_vSlot[i]; }
+  size_t EntryLimit() const { return m_vEntry.size(); }
   // How many values the layer holds (the blank's included).
   size_t ValueCount() const { return m_vEntry.size() - m_vFree.size(); }
 
@@ -202,37 +207,45 @@ class cCellLayer {
   }
   // What ReadCell keeps over one run of reads from a file, in which nothing else changes
   // the layer: the work record, so that reading makes no object for a value the layer
-  // already holds, and the bytes of the last record read into a new cell, with the entry
-  // it went to and where in them its reader noted the cell position (cDataFile::NotePlace).
+  // already holds, and the records read into new cells, each distinct one's bytes once,
+  // with the entry it went to and where in them its reader noted the cell position
+  // (cDataFile::NotePlace). A record is found again by a hash of its first bytes, as many
+  // as every kept record has before its position (its fixed fields and more).
   struct sReadRun {
+    struct sRecord {
+      size_t from = 0;  // its bytes in `bytes`
+      size_t size = 0;
+      size_t positionAt = 0;  // where its position lies in them
+      uint64_t hash = 0;      // of its first `prefix` bytes
+      uint32_t entry = 0;
+    };
     T scratch;
-    std::vector<uint8_t> bytes;  // empty: none to match
-    size_t positionAt = 0;
-    uint32_t entry = 0;
+    std::vector<uint8_t> bytes;
+    std::vector<sRecord> records;
+    std::vector<uint32_t> table;  // open addressing over records: record number + 1; 0: free
+    size_t prefix = 0;            // the bytes hashed: the least position of the records kept
+    uint32_t last = 0;            // the record matched or added last, + 1; 0: none
+    size_t expected = 0;          // the cells the run will read (ReserveRead)
+    size_t parsed = 0;            // the records read field by field
   };
+  // The run will read about n cells: its tables are sized once for them.
+  static void ReserveRead(sReadRun& run, size_t n) { run.expected = n; }
   // Reads cell i's record from a file (as T::Read) and stores it. Fields a file does not
   // store are as a new cell has them (or as the cell had them, for a cell read twice).
   int ReadCell(size_t i, cDataFile* fp, sReadRun& run) {
     const uint32_t k = m_vSlot[i];
     const bool fresh = k == 0 && !m_bBlankChanged;
-    constexpr size_t kPositionBytes = sizeof(T::m_sCellX) + sizeof(T::m_sCellY);
-    // A file lists a layer's cells in order, and runs of them mostly hold one value: a new
-    // cell whose record has the bytes of the record read before but for the cell position
-    // reads as the same value (the reader starts from a new cell both times), and goes to
-    // that record's entry without being read.
-    if (fresh && !run.bytes.empty() && m_vEntry[run.entry].bIndexed) {
-      const size_t n = run.bytes.size(), at = run.positionAt;
-      if (const uint8_t* next = fp->Peek(n)) {
-        if (std::memcmp(next, run.bytes.data(), at) == 0 &&
-            std::memcmp(next + at + kPositionBytes, run.bytes.data() + at + kPositionBytes, n - at - kPositionBytes) ==
-                0) {
-          fp->Skip(n);
-          Note(i);
-          MoveCell(i, run.entry);
-          return 1;
-        }
+    // A new cell whose record has the bytes of a record read before but for the cell
+    // position reads as the same value (the reader starts from a new cell both times, and
+    // the bytes decide where it stops): it goes to that record's entry without being read.
+    if (fresh && !run.records.empty()) {
+      if (const uint32_t entry = MatchRead(fp, run)) {
+        Note(i);
+        MoveCell(i, entry);
+        return 1;
       }
     }
+    if (!fresh) ForgetRead(run);  // a cell read twice may leave an entry to another value
     T& scratch = run.scratch;
     if (fresh) {
       ResetScratch(scratch);
@@ -241,6 +254,7 @@ class cCellLayer {
     }
     const size_t start = fp->Position();
     fp->ClearNotedPlace();
+    ++run.parsed;
     if (!scratch.Read(fp)) return 0;
     // The value of the cell read before goes to its entry without a look-up.
     const uint32_t last = m_nLastRead;
@@ -252,20 +266,7 @@ class cCellLayer {
       Set(i, scratch);
       m_nLastRead = m_vSlot[i];
     }
-    // The record to match the next ones against: only one read into a new cell. A cell
-    // read twice may leave an entry without cells, whose number a later value may take.
-    run.bytes.clear();
-    const size_t end = fp->Position(), noted = fp->NotedPlace();
-    if (fresh && noted != cDataFile::kNoPlace && noted >= start && end >= kPositionBytes &&
-        noted <= end - kPositionBytes) {
-      run.bytes.resize(end - start);
-      if (fp->PeekAt(start, run.bytes.data(), run.bytes.size())) {
-        run.positionAt = noted - start;
-        run.entry = m_vSlot[i];
-      } else {
-        run.bytes.clear();
-      }
-    }
+    if (fresh) KeepRead(fp, start, run, m_vSlot[i]);
     return 1;
   }
 
@@ -622,6 +623,107 @@ class cCellLayer {
   static void ResetScratch(T& scratch) {
     static const T kFresh;
     scratch = kFresh;
+  }
+
+  // ReadCell's records: the cell position's bytes (m_sCellX, m_sCellY), and how many
+  // distinct records (and bytes of them) a run keeps at most.
+  static constexpr size_t kPositionBytes = sizeof(T::m_sCellX) + sizeof(T::m_sCellY);
+  static constexpr size_t kMaxReadRecords = size_t{1} << 16;
+  static constexpr size_t kMaxReadBytes = size_t{8} << 20;
+  static uint64_t HashBytes(const uint8_t* p, size_t n) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + j, 8);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    if (j < n) {
+      uint64_t w = 0;
+      std::memcpy(&w, p + j, n - j);
+      h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    }
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 33);
+  }
+  // The entry of the record the file's next bytes repeat, read past; 0 when none does.
+  uint32_t MatchRead(cDataFile* fp, sReadRun& run) const {
+    // The record matched last first: runs of cells store one value.
+    if (run.last != 0) {
+      if (const uint32_t entry = MatchRecord(fp, run, run.records[run.last - 1])) return entry;
+    }
+    const uint8_t* head = fp->Peek(run.prefix);
+    if (!head) return 0;
+    const uint64_t hash = HashBytes(head, run.prefix);
+    const size_t mask = run.table.size() - 1;
+    int compares = 0;
+    for (size_t s = hash & mask; run.table[s] != 0 && compares < kMaxCompares; s = (s + 1) & mask) {
+      const uint32_t r = run.table[s] - 1;
+      if (run.records[r].hash != hash || r + 1 == run.last) continue;
+      ++compares;
+      if (const uint32_t entry = MatchRecord(fp, run, run.records[r])) {
+        run.last = r + 1;
+        return entry;
+      }
+    }
+    return 0;
+  }
+  uint32_t MatchRecord(cDataFile* fp, const sReadRun& run, const typename sReadRun::sRecord& rec) const {
+    if (rec.entry >= m_vEntry.size() || !m_vEntry[rec.entry].bIndexed) return 0;
+    const uint8_t* next = fp->Peek(rec.size);
+    if (!next) return 0;
+    const uint8_t* kept = run.bytes.data() + rec.from;
+    const size_t at = rec.positionAt, after = at + kPositionBytes;
+    if (std::memcmp(next, kept, at) != 0 || std::memcmp(next + after, kept + after, rec.size - after) != 0) return 0;
+    fp->Skip(rec.size);
+    return rec.entry;
+  }
+  // Keeps the record just read from start on into a new cell, which went to entry.
+  static void KeepRead(cDataFile* fp, size_t start, sReadRun& run, uint32_t entry) {
+    const size_t end = fp->Position(), noted = fp->NotedPlace();
+    if (noted == cDataFile::kNoPlace || noted < start || end < kPositionBytes || noted > end - kPositionBytes) return;
+    const size_t size = end - start, at = noted - start;
+    if (run.table.empty()) {
+      // Sized once: twice the records the run may keep, at most.
+      size_t slots = 64;
+      while (slots < 2 * std::min(run.expected, kMaxReadRecords)) slots *= 2;
+      run.table.assign(slots, 0);
+      run.records.reserve(std::min(run.expected, size_t{4096}));
+    }
+    if (run.records.size() >= run.table.size() / 2 || run.bytes.size() + size > kMaxReadBytes) return;
+    const size_t from = run.bytes.size();
+    run.bytes.resize(from + size);
+    if (!fp->PeekAt(start, run.bytes.data() + from, size)) {
+      run.bytes.resize(from);
+      return;
+    }
+    run.records.push_back({from, size, at, 0, entry});
+    if (run.records.size() == 1 || at < run.prefix) {
+      // Fewer bytes for every record: all hashed again.
+      run.prefix = at;
+      std::fill(run.table.begin(), run.table.end(), 0);
+      for (uint32_t r = 0; r < run.records.size(); ++r) AddToTable(run, r);
+    } else {
+      AddToTable(run, static_cast<uint32_t>(run.records.size() - 1));
+    }
+    run.last = static_cast<uint32_t>(run.records.size());
+  }
+  static void AddToTable(sReadRun& run, uint32_t r) {
+    typename sReadRun::sRecord& rec = run.records[r];
+    rec.hash = HashBytes(run.bytes.data() + rec.from, run.prefix);
+    const size_t mask = run.table.size() - 1;
+    size_t s = rec.hash & mask;
+    while (run.table[s] != 0) s = (s + 1) & mask;
+    run.table[s] = r + 1;
+  }
+  static void ForgetRead(sReadRun& run) {
+    run.bytes.clear();
+    run.records.clear();
+    std::fill(run.table.begin(), run.table.end(), 0);
+    run.prefix = 0;
+    run.last = 0;
   }
   T& IndexError(int i) {
     ReportIndexError("V", i, Size(), static_cast<int>(sizeof(T)));

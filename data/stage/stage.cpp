@@ -1,6 +1,8 @@
 #include "data/stage/stage.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -365,6 +367,7 @@ int cStage::ReadLayer(cCellLayer<T>& layer, std::vector<int32_t>& read, cDataFil
   }
   read.reserve(static_cast<size_t>(count));
   typename cCellLayer<T>::sReadRun run;
+  cCellLayer<T>::ReserveRead(run, static_cast<size_t>(count));
   for (int32_t k = 0; k < count; ++k) {
     if (Cancelled()) {
       fp->Fail();
@@ -462,10 +465,59 @@ int cStage::Read(cDataFile* fp) {
 
 // ------------------------------------------------------------------ writing
 
+namespace {
+// The records of one layer's values, each written once into memory, for the cells that
+// hold them: a cell's record is its value's bytes with the cell's position put in where
+// the value's writer noted it (cDataFile::NotePlace).
+class cRecordBytes {
+ public:
+  explicit cRecordBytes(size_t entries) : m_vRecord(entries) {}
+  // Writes cell index with the value of the given entry at position (x, y) to fp.
+  template <class T>
+  bool Write(uint32_t entry, T& value, int32_t index, int16_t x, int16_t y, cDataFile* fp) {
+    sRecord& r = m_vRecord[entry];
+    if (r.size == 0 && !Add(r, value)) return false;
+    if (r.positionAt == cDataFile::kNoPlace) return fp->WriteInt32(index) && value.Write(fp);
+    uint8_t* dst = fp->Extend(sizeof index + r.size);
+    if (!dst) return false;
+    std::memcpy(dst, &index, sizeof index);
+    dst += sizeof index;
+    std::memcpy(dst, m_lpValues->WrittenData() + r.from, r.size);
+    std::memcpy(dst + r.positionAt, &x, sizeof x);
+    std::memcpy(dst + r.positionAt + sizeof x, &y, sizeof y);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kPositionBytes = 2 * sizeof(int16_t);
+  struct sRecord {
+    size_t from = 0, size = 0;  // size 0: not written yet
+    size_t positionAt = 0;      // kNoPlace: the writer noted none, the value is written for each cell
+  };
+  template <class T>
+  bool Add(sRecord& r, T& value) {
+    cDataFile* values = m_lpValues.get();
+    r.from = values->WrittenSize();
+    values->ClearNotedPlace();
+    if (!value.Write(values)) return false;
+    r.size = values->WrittenSize() - r.from;
+    const size_t noted = values->NotedPlace();
+    r.positionAt = noted != cDataFile::kNoPlace && noted >= r.from && noted - r.from + kPositionBytes <= r.size
+                       ? noted - r.from
+                       : cDataFile::kNoPlace;
+    return r.size != 0;
+  }
+  std::vector<sRecord> m_vRecord;  // per entry of the layer
+  std::unique_ptr<cDataFile> m_lpValues{cDataFile::InMemory()};
+};
+}  // namespace
+
 // One sparse layer: the occupied cells in row order, each with its index; the
 // cell's column and row go into the entry first. Only cells inside the grid are
 // written, so the count always matches the cells that follow it. occupied holds the
 // cells that were occupied before inheritance; items the occupied item cells.
+// Each value's record is written once, into memory, and its bytes are copied for every
+// cell that holds it, with the cell's position put in where its writer noted it.
 template <class T>
 int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
                        cDataFile* fp) {
@@ -479,7 +531,9 @@ int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupie
         !stored[static_cast<size_t>(i)].IsEmpty())
       cells.push_back(i);
   }
+  if constexpr (std::is_same_v<T, cEdChara>) LinkHeldItems(layer, cells, items);
   if (!fp->WriteInt32(static_cast<int32_t>(cells.size()))) return 0;
+  cRecordBytes records(layer.EntryLimit());
   for (const int32_t i : cells) {
     const auto at = static_cast<size_t>(i);
     // The cell's value may be shared with other cells: its position goes into the object
@@ -487,25 +541,29 @@ int cStage::WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupie
     T& e = const_cast<T&>(std::as_const(layer)[at]);
     e.m_sCellX = static_cast<int16_t>(i & (m_nPitch - 1));
     e.m_sCellY = static_cast<int16_t>(i >> m_nPitchShift);
-    if constexpr (std::is_same_v<T, cEdChara>) {
-      // The held item link: the position of the item under a computer
-      // character that holds it, among the stored item cells; else -1.
-      int32_t held = -1;
-      if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() &&
-          !std::as_const(m_vItem)[static_cast<size_t>(i)].IsEmpty())
-        held = static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), i) - items.begin());
-      if (e.m_nHeldItem != held) {
-        // The link is part of the cell's value: the cell takes it, as stored.
-        cEdChara linked(e);
-        linked.m_nHeldItem = held;
-        layer.Set(at, linked);
-        if (!fp->WriteInt32(i) || !linked.Write(fp)) return 0;
-        continue;
-      }
-    }
-    if (!fp->WriteInt32(i) || !e.Write(fp)) return 0;
+    if (!records.Write(layer.EntryOf(at), e, i, e.m_sCellX, e.m_sCellY, fp)) return 0;
   }
   return 1;
+}
+
+// The held item link of each computer character that holds one: the position of the item
+// under it among the stored item cells; else -1. The link is part of the cell's value: a
+// cell whose link differs takes it, as stored.
+void cStage::LinkHeldItems(cCellLayer<cEdChara>& layer, const std::vector<int32_t>& cells,
+                           const std::vector<int32_t>& items) {
+  for (const int32_t i : cells) {
+    const auto at = static_cast<size_t>(i);
+    const cEdChara& e = std::as_const(layer)[at];
+    int32_t held = -1;
+    if (e.m_cControl == 1 && e.m_bHoldItem && i < m_vItem.Size() &&
+        !std::as_const(m_vItem)[static_cast<size_t>(i)].IsEmpty())
+      held = static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), i) - items.begin());
+    if (e.m_nHeldItem != held) {
+      cEdChara linked(e);
+      linked.m_nHeldItem = held;
+      layer.Set(at, linked);
+    }
+  }
 }
 
 int cStage::Write(cDataFile* fp) {

@@ -215,4 +215,5 @@ class cStage : public cDataRecord {
   template <class T>
   int WriteLayer(cCellLayer<T>& layer, const std::vector<int32_t>& occupied, const std::vector<int32_t>& items,
                  cDataFile* fp);
+  void LinkHeldItems(cCellLayer<cEdChara>& layer, const std::vector<int32_t>& cells, const std::vector<int32_t>& items);
 };

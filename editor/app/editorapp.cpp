@@ -1,6 +1,7 @@
 #include "editor/app/editorapp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "editor/app/frame_wnd.h"
@@ -28,6 +29,45 @@ int bRestoreFocus = 0;
 iIdleDatabaseWnd* lpIdleDatabaseWnd = nullptr;
 
 namespace {
+
+// The clock of the database window's animated preview: the ticks (60 a second) from the
+// time the preview began to play, and how many of them it has been given.
+struct sPreviewClock {
+  bool bRunning = false;
+  DWORD nOrigin = 0;
+  int64_t nGiven = 0;
+};
+sPreviewClock s_PreviewClock;
+constexpr int64_t kPreviewTicksPerSecond = 60;
+// A longer pause (the editor inactive, a modal dialog) is not played back tick by tick.
+constexpr int64_t kMostPreviewTicksAtOnce = 60 * kPreviewTicksPerSecond;
+
+int64_t PreviewClockMs() { return static_cast<DWORD>(timeGetTime() - s_PreviewClock.nOrigin); }
+
+// Sleeps until a message arrives or the animated preview's picture changes.
+void WaitForPreview(iIdleDatabaseWnd& database) {
+  sPreviewClock& clock = s_PreviewClock;
+  if (!clock.bRunning) {
+    clock = sPreviewClock{true, timeGetTime(), 0};
+  }
+  const int ticks = database.PreviewTicksToChange();
+  if (ticks < 0) {
+    WaitMessage();
+    return;
+  }
+  const int64_t dueMs = ((clock.nGiven + ticks) * 1000 + kPreviewTicksPerSecond - 1) / kPreviewTicksPerSecond;
+  const int64_t restMs = dueMs - PreviewClockMs();
+  if (restMs > 0) MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(restMs), QS_ALLINPUT);
+}
+
+// The preview's ticks that passed since it was last given its ticks.
+int PreviewTicksPassed() {
+  sPreviewClock& clock = s_PreviewClock;
+  const int64_t now = PreviewClockMs() * kPreviewTicksPerSecond / 1000;
+  const int64_t step = std::clamp<int64_t>(now - clock.nGiven, 0, kMostPreviewTicksAtOnce);
+  clock.nGiven = now;
+  return static_cast<int>(step);
+}
 
 constexpr char kClassName[] = "Quillmoor_Editor";
 constexpr char kTitle[] = "Quillmoor";
@@ -152,11 +192,13 @@ int RunEditorLoop() {
 
 bool IdleStep() {
   if (!lpCurStageEditWnd) return true;
-  // Animated previews run at 60 frames a second, the rest of each frame slept at once;
-  // otherwise nothing happens until a message.
-  if (lpIdleDatabaseWnd && lpIdleDatabaseWnd->ShowsAnimation()) {
-    while (!DDFrameWait(60)) Sleep(std::max<DWORD>(DDFrameRest(), 1));
+  // An animated preview also wakes the step when its picture changes (its frames' times
+  // counted in ticks, 60 a second); otherwise nothing happens until a message.
+  const bool animated = lpIdleDatabaseWnd && lpIdleDatabaseWnd->ShowsAnimation();
+  if (animated) {
+    WaitForPreview(*lpIdleDatabaseWnd);
   } else {
+    s_PreviewClock.bRunning = false;
     WaitMessage();
   }
   // On a 640 x 480 desktop (a game's screen mode) the editor rests until activated again.
@@ -180,7 +222,8 @@ bool IdleStep() {
   }
   if (lpCurStageEditWnd != stage) return true;
   for (cPropSheet* sheet : stage->OpenDataSheets()) sheet->RedrawCurPage();
-  if (lpIdleDatabaseWnd) lpIdleDatabaseWnd->UpdatePreview(1);
+  if (lpIdleDatabaseWnd)
+    lpIdleDatabaseWnd->UpdatePreview(animated && s_PreviewClock.bRunning ? PreviewTicksPassed() : 0);
   for (cWnd* tool : stage->ToolWindows()) tool->Redraw();
   return true;
 }

@@ -518,6 +518,8 @@ void cStageEditWnd::ShowLayerPalettes(int layer) {
     }
   }
   if (m_lpGroupWnd && m_lpGroupWnd->m_hWnd) {
+    // The stage window may have grown over it since it was placed.
+    if (GroupWindowShown(layer)) m_lpGroupWnd->KeepBesideStage();
     const int show = IsIconic(m_lpGroupWnd->m_hWnd) ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
     ShowWindow(m_lpGroupWnd->m_hWnd, GroupWindowShown(layer) ? show : SW_HIDE);
     m_lpGroupWnd->Redraw();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "editor/data_windows/palette_wnd.h"
@@ -52,19 +53,49 @@ cCharaGroupWnd::cCharaGroupWnd(cDlg* parent, cWndList* list) {
   }
 }
 
+namespace {
+
+// The stage window with the title bar a window manager puts over it.
+RECT StageWithTitle(const RECT& stage, int titleBar) {
+  return RECT{stage.left, stage.top - titleBar, stage.right, stage.bottom};
+}
+
+long long OverlapArea(const RECT& a, const RECT& b) {
+  const long long w = std::max<long long>(0, std::min(a.right, b.right) - std::max(a.left, b.left));
+  const long long h = std::max<long long>(0, std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
+  return w * h;
+}
+
+}  // namespace
+
+bool GroupWindowOverStage(const RECT& place, const RECT& stage, int titleBar) {
+  return OverlapArea(place, StageWithTitle(stage, titleBar)) > 0;
+}
+
 RECT GroupWindowPlace(const RECT& stage, int width, int height, const RECT& work, int titleBar) {
   constexpr int kGap = 8;
-  // Below the stage window, its left edges in line; where the screen has no room below,
-  // above it, clear of the title bar a window manager puts over the stage window; else at
-  // the screen's bottom. Always whole on the screen where it fits on it.
-  int y = stage.bottom + kGap;
-  if (y + height > work.bottom) {
-    const int above = stage.top - titleBar - kGap - height;
-    y = above >= work.top ? above : work.bottom - height;
+  // Below the stage window, its left edges in line; else above it, clear of its title
+  // bar; else right of it, else left of it, their tops in line: the first of these that
+  // is whole on the screen, else the first that is pulled onto it clear of the stage
+  // window, else the one pulled onto it that covers least of the stage window.
+  const int left = static_cast<int>(stage.left), top = static_cast<int>(stage.top);
+  const POINT tries[] = {{left, static_cast<int>(stage.bottom) + kGap},
+                         {left, top - titleBar - kGap - height},
+                         {static_cast<int>(stage.right) + kGap, top},
+                         {left - kGap - width, top}};
+  const RECT covered = StageWithTitle(stage, titleBar);
+  std::vector<std::pair<RECT, long long>> pulled;
+  for (const POINT& p : tries) {
+    const int x = std::clamp<int>(p.x, work.left, std::max<int>(work.left, work.right - width));
+    const int y = std::clamp<int>(p.y, work.top, std::max<int>(work.top, work.bottom - height));
+    const RECT at{x, y, x + width, y + height};
+    const long long cover = OverlapArea(at, covered);
+    if (x == p.x && y == p.y && cover == 0) return at;
+    pulled.emplace_back(at, cover);
   }
-  const int x = std::clamp<int>(stage.left, work.left, std::max<int>(work.left, work.right - width));
-  y = std::clamp<int>(y, work.top, std::max<int>(work.top, work.bottom - height));
-  return RECT{x, y, x + width, y + height};
+  const auto least =
+      std::min_element(pulled.begin(), pulled.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  return least->first;
 }
 
 cCharaGroupWnd::~cCharaGroupWnd() {
@@ -80,17 +111,7 @@ INT_PTR cCharaGroupWnd::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 void cCharaGroupWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
-  RECT stage{};
-  if (!EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid && m_hParent && GetWindowRect(m_hParent, &stage)) {
-    RECT own{}, work{};
-    GetWindowRect(m_hWnd, &own);
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const RECT at =
-        GroupWindowPlace(stage, own.right - own.left, own.bottom - own.top, work, GetSystemMetrics(SM_CYCAPTION));
-    m_nReqX = at.left;
-    m_nReqY = at.top;
-    SetPos(at.left, at.top);
-  }
+  KeepBesideStage(!EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid);
   m_Rows.Attach(this);
   AddAccelerator(m_hWnd, IDA_STAGE);
   for (int group = 0; group < kCharaGroups; ++group) {
@@ -106,6 +127,19 @@ void cCharaGroupWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_nMarks = UsedCharaGroups(g_Stage.m_vChara);
   DataToCtrl();
   m_bInitialised = 1;
+}
+
+void cCharaGroupWnd::KeepBesideStage(bool place) {
+  RECT stage{}, own{};
+  if (!m_hWnd || !m_hParent || !GetWindowRect(m_hParent, &stage) || !GetWindowRect(m_hWnd, &own)) return;
+  const int titleBar = GetSystemMetrics(SM_CYCAPTION);
+  if (!place && !GroupWindowOverStage(own, stage, titleBar)) return;
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT at = GroupWindowPlace(stage, own.right - own.left, own.bottom - own.top, work, titleBar);
+  m_nReqX = at.left;
+  m_nReqY = at.top;
+  SetPos(at.left, at.top);
 }
 
 void cCharaGroupWnd::Redraw() {

@@ -21,20 +21,26 @@ WORD GroupBoxId(int group);
 // outside 0 .. 59 has no box and is left out.
 std::array<int32_t, kCharaGroups> UsedCharaGroups(const cCellLayer<cEdChara>& cells);
 
-// The group window's first place (screen coordinates), for a window of that size beside
-// the stage window's outer rectangle on the work area: below the stage window, else above
-// it clear of a title bar of that height, else at the bottom; kept on the work area.
+// The group window's place (screen coordinates), for a window of that size beside the
+// stage window's outer rectangle on the work area: below the stage window, else above it
+// clear of a title bar of that height, else right of it, else left of it; where none has
+// room, the one that covers least of the stage window; kept on the work area.
 RECT GroupWindowPlace(const RECT& stage, int width, int height, const RECT& work, int titleBar);
+// Whether a place lies over the stage window or the title bar of that height above it.
+bool GroupWindowOverStage(const RECT& place, const RECT& stage, int titleBar);
 
 class cCharaGroupWnd final : public cDlg {
  public:
   // Over the stage window (the parent), in the window list; made hidden or shown by the
-  // stage window with CreateModeless. It opens where it was last (on the screen), else
-  // below the stage window (GroupWindowPlace).
+  // stage window with CreateModeless. It opens where it was last (on the screen, never
+  // over the stage window), else below the stage window (GroupWindowPlace).
   cCharaGroupWnd(cDlg* parent, cWndList* list);
   ~cCharaGroupWnd() override;
 
   void OnInit(WPARAM wParam, LPARAM lParam) override;
+  // Moves the window beside the stage window (GroupWindowPlace) when it lies over it (a
+  // place stored at another scale, a stage window grown since), or always with `place`.
+  void KeepBesideStage(bool place = false);
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   // The boxes show the groups of the open stage's characters.

@@ -131,6 +131,9 @@ void cPaletteWnd::Construct(cDlg* parent, cWndList* list, int scope, int kind) {
   Init(IDD_PALETTE, parent, list);
   s_lpInstance[m_nScope][m_nKind] = this;
   m_lpDlgProc = kProcs[m_nScope][m_nKind];
+  // Drawn at the display's scale, as the stage beside it: the window shows as many entries
+  // at every scale, its sizes counting the entries' own dots.
+  m_nDrawZoom = MapViewZoom();
 
   int height = kMaxHeight;
   const cWndPos& place = EditConfig.m_WndPos[ConfigSlot()];
@@ -167,8 +170,9 @@ cPaletteWnd* cPaletteWnd::Instance(int scope, int kind) {
 }
 
 void cPaletteWnd::SizeWindow(int height, int toolBarRows) {
-  SetWindowInfo(kWidth, height, kWidth, kMinHeight, kWidth, kMaxHeight, WS_POPUP | WS_CAPTION | WS_THICKFRAME, 1,
-                toolBarRows, 1, 0, 2);
+  const int z = m_nDrawZoom;
+  SetWindowInfo(kWidth * z, height * z, kWidth * z, kMinHeight * z, kWidth * z, kMaxHeight * z,
+                WS_POPUP | WS_CAPTION | WS_THICKFRAME, 1, toolBarRows, 1, 0, 2);
 }
 
 int cPaletteWnd::ConfigSlot() const { return EDITWND_COMMON_BLOCK + m_nKind * 2 + m_nScope; }
@@ -208,13 +212,21 @@ void cPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   UpdateScrollRange();
   m_vCanvas.clear();
   m_vCanvas.emplace_back();
-  m_vCanvas[0].bind.Set(IDC_PALETTE_PICTURE, m_nDrawW, m_nDrawH);
-  AttachCanvases(this, m_vCanvas);
-  m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
+  AttachPicture();
   AddAccelerator(m_hWnd, IDA_STAGE);
   if (!m_hPopupBar) m_hPopupBar = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(IDM_PALETTE_POPUP));
   m_hPopup = m_hPopupBar ? GetSubMenu(m_hPopupBar, 0) : nullptr;
   m_bInitialised = 1;
+}
+
+void cPaletteWnd::AttachPicture() {
+  // The picture is drawn in the entries' own dots and shown magnified to the display's scale.
+  const int z = m_nDrawZoom;
+  m_vCanvas[0].bind.Set(IDC_PALETTE_PICTURE, std::max(1, m_nDrawW / z), std::max(1, m_nDrawH / z));
+  AttachCanvases(this, m_vCanvas);
+  m_vCanvas[0].m_nZoom = z;
+  m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
+  m_vCanvas[0].Resize(m_nDrawW, m_nDrawH);
 }
 
 void cPaletteWnd::MakeBars() {
@@ -222,8 +234,8 @@ void cPaletteWnd::MakeBars() {
                                  m_hWnd, nullptr, m_hInstance, nullptr);
   if (HMENU bar = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(IDM_PALETTE_BAR))) SetMenu(m_hWnd, bar);
   // Deliberately: the tool bar wraps. The window keeps the width of its eight columns of
-  // entries; at a larger scale its buttons no longer fit in one row, and a second row
-  // shows them all where one row would cut the last ones off.
+  // entries; where its buttons do not fit in one row (a window narrower than they are), a
+  // second row shows them all where one row would cut the last ones off.
   m_hToolBar = CreateWindowExA(
       0, TOOLBARCLASSNAMEA, nullptr, WS_CHILD | WS_VISIBLE | TBSTYLE_TOOLTIPS | TBSTYLE_FLAT | TBSTYLE_WRAPABLE, 0, 0,
       0, 0, m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(IDC_PALETTE_TOOLBAR)), m_hInstance, nullptr);
@@ -247,7 +259,7 @@ void cPaletteWnd::MakeBars() {
     AddToolbarButtons(clicks, 2, "e_bmp\\ToolBar_PltEdit.bmp");
     SendMessageA(m_hToolBar, TB_AUTOSIZE, 0, 0);
     const int rows = std::max(1, static_cast<int>(SendMessageA(m_hToolBar, TB_GETROWS, 0, 0)));
-    if (rows != m_nToolBarRows) SizeWindow(m_nInfo[1], rows);
+    if (rows != m_nToolBarRows) SizeWindow(m_nInfo[1] / m_nDrawZoom, rows);
   }
   // The bars and the menu take their room from the client area set so far.
   SetClientSize(m_rcRequest.right - m_rcRequest.left, m_rcRequest.bottom - m_rcRequest.top);
@@ -276,8 +288,9 @@ void cPaletteWnd::UpdateScrollRange() {
   const int bars = m_nToolBarRows * g_nToolBarHeight + g_nStatusBarHeight;
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  m_nMaxHeight = std::min(rows * kCell + bars, static_cast<int>(work.bottom - work.top) - m_nFrameT - m_nFrameB);
-  m_nMaxHeight = std::max(m_nMaxHeight, kMinHeight + bars);
+  const int z = m_nDrawZoom;
+  m_nMaxHeight = std::min(rows * kCell * z + bars, static_cast<int>(work.bottom - work.top) - m_nFrameT - m_nFrameB);
+  m_nMaxHeight = std::max(m_nMaxHeight, kMinHeight * z + bars);
   m_nMaxTrackH = m_nMaxHeight;
   if (!m_hWnd) return;
   if (m_rcClient.bottom - m_rcClient.top > m_nMaxHeight)
@@ -287,7 +300,7 @@ void cPaletteWnd::UpdateScrollRange() {
   if (m_VScroll.m_hWnd) {
     SetScrollRange(m_VScroll.m_hWnd, SB_CTL, 0, rows - 1, TRUE);
     // The page is the rows the picture shows, so that the last row can be scrolled to.
-    SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(1, m_nDrawH / kCell)), 0, 0};
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(std::max(1, m_nDrawH / z / kCell)), 0, 0};
     SetScrollInfo(m_VScroll.m_hWnd, SB_CTL, &info, TRUE);
     m_nTopRow = GetScrollPos(m_VScroll.m_hWnd, SB_CTL);
   }
@@ -330,7 +343,7 @@ void cPaletteWnd::Redraw() {
   if (editor.m_nCurScope == m_nScope && editor.m_nCurIndex != -1) frame(editor.m_nCurIndex, PS_SOLID, 2);
   if (editor.m_Clip.bValid && editor.m_Clip.nScope == m_nScope) frame(editor.m_Clip.nIndex, PS_DOT, 1);
   if (canvas.m_Window.hDC)
-    BitBlt(canvas.m_Window.hDC, 0, 0, canvas.m_nWidth, canvas.m_nHeight, back.hDC, 0, 0, SRCCOPY);
+    CopyZoomedPixels(canvas.m_Window.hDC, back.hDC, RECT{0, 0, canvas.m_nWidth, canvas.m_nHeight}, m_nDrawZoom);
   if (!m_hStatusBar) return;
   cStr status;
   const int index = editor.m_nCurIndex;
@@ -645,15 +658,12 @@ LRESULT cPaletteWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     m_nTopRow = GetScrollPos(m_VScroll.m_hWnd, SB_CTL);
     Redraw();
   } else if (message == WM_SIZE && m_bInitialised) {
-    const int clientH = m_rcClient.bottom - m_rcClient.top;
-    if (m_nTopRow * kCell + clientH >= m_nMaxHeight) m_nTopRow = std::max(0, (m_nMaxHeight - clientH) / kCell);
-    if (!m_vCanvas.empty()) {
-      m_vCanvas[0].bind.Set(IDC_PALETTE_PICTURE, m_nDrawW, m_nDrawH);
-      AttachCanvases(this, m_vCanvas);
-    }
+    const int clientH = m_rcClient.bottom - m_rcClient.top, row = kCell * m_nDrawZoom;
+    if (m_nTopRow * row + clientH >= m_nMaxHeight) m_nTopRow = std::max(0, (m_nMaxHeight - clientH) / row);
+    if (!m_vCanvas.empty()) AttachPicture();
     if (m_VScroll.m_hWnd) {
       SCROLLINFO info{
-          sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, static_cast<UINT>(std::max(1, m_nDrawH / kCell)), m_nTopRow, 0};
+          sizeof(SCROLLINFO), SIF_PAGE | SIF_POS, 0, 0, static_cast<UINT>(std::max(1, m_nDrawH / row)), m_nTopRow, 0};
       SetScrollInfo(m_VScroll.m_hWnd, SB_CTL, &info, TRUE);
       m_nTopRow = GetScrollPos(m_VScroll.m_hWnd, SB_CTL);
     }
@@ -668,8 +678,8 @@ void cPaletteWnd::StorePlacement() {
   if (!m_hWnd) return;
   RECT r{};
   GetWindowRect(m_hWnd, &r);
-  // The size is the picture's, as the window is made from it.
-  EditConfig.m_WndPos[ConfigSlot()].Set(r.left, r.top, m_nDrawW, m_nDrawH);
+  // The size is the picture's in the entries' own dots, as the window is made from it.
+  EditConfig.m_WndPos[ConfigSlot()].Set(r.left, r.top, m_nDrawW / m_nDrawZoom, m_nDrawH / m_nDrawZoom);
   if (!EditConfig.Save(EDIT_CONFIG_PATH)) WriteReportEC("%s の書き込みに失敗しました", EDIT_CONFIG_PATH);
 }
 

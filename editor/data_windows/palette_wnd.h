@@ -154,7 +154,10 @@ class cPaletteWnd : public cDlg {
   // The placement record of the window's slot in EditConfig.
   int ConfigSlot() const;
   // The window set up for a picture of that height under that many tool-bar rows.
+  // The window's size for a picture `height` of the entries' own dots high.
   void SizeWindow(int height, int toolBarRows);
+  // Binds the picture control to the drawing area, magnified to the display's scale.
+  void AttachPicture();
   void StorePlacement();
   void MakeBars();
   void ShowPopup();

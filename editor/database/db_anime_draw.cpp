@@ -23,6 +23,28 @@ int PreviewPattern(cAnimePlayer& player, int step) {
   return std::max<int32_t>(step ? player.Step() : player.GetPattern(), 0);
 }
 
+int PreviewTicksToChange(const cAnimePlayer& player) {
+  if (player.m_vTable.empty()) return -1;
+  constexpr int kLookAhead = 60 * 10 * kAnimePreviewTicksPerTenth;
+  cAnimePlayer ahead = player;  // the table is shared, not copied
+  const int now = PreviewPattern(ahead, 0);
+  for (int ticks = 1; ticks < kLookAhead; ++ticks) {
+    if (PreviewPattern(ahead, 1) != now) return ticks;
+  }
+  return kLookAhead;
+}
+
+bool cPreviewShown::Changes(const void* buffer, int kind, int number, int frame) {
+  if (m_bValid && buffer == m_lpBuffer && kind == m_nKind && number == m_nNumber && frame == m_nFrame) return false;
+  m_lpBuffer = buffer;
+  m_nKind = kind;
+  m_nNumber = number;
+  m_nFrame = frame;
+  m_bValid = true;
+  ++m_nDraws;
+  return true;
+}
+
 void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame) {
   cEdChara chara;
   chara.m_cRight = 0;

@@ -18,13 +18,19 @@ cDbAnimePage::cDbAnimePage(cDlg* parent, cWndList* list) : cDbPage(DBPAGE_ANIME,
 void cDbAnimePage::DrawPreview(int step) {
   m_nPreviewTime += step;
   if (!m_bInitialised) return;
-  m_nPreviewFrame = DrawAnimeSample(*this, kAnimeSample, step, 0);
+  m_nPreviewFrame = DrawAnimeSample(*this, kAnimeSample, step, 0, m_Shown);
+}
+
+int cDbAnimePage::PreviewTicksToChange() const {
+  return m_bInitialised ? ::PreviewTicksToChange(PreviewAnimePlayer()) : -1;
 }
 
 void cDbAnimePage::OnSetActive() {
   cDbPage::OnSetActive();
   // The animation set page may have put its own animation into the shared player.
   SetPreviewAnime(m_Current);
+  m_Shown.Forget();
+  DrawPreview(0);
 }
 
 bool cDbAnimePage::OnPageCommand(WPARAM wParam, bool* changed) {
@@ -36,6 +42,8 @@ bool cDbAnimePage::OnPageCommand(WPARAM wParam, bool* changed) {
 void cDbAnimePage::AfterCommand(WPARAM wParam, bool changed) {
   cDbPage::AfterCommand(wParam, changed);
   SetPreviewAnime(m_Current);
+  m_Shown.Forget();
+  DrawPreview(0);
 }
 
 void cDbAnimePage::EditPatterns(bool* changed) {

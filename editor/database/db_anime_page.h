@@ -4,17 +4,24 @@
 // which the page previews it, looping, while the page is shown.
 #pragma once
 
+#include "editor/database/db_anime_draw.h"
 #include "editor/database/db_page.h"
 
 class cDbAnimePage final : public cDbPage<cDbAnime> {
  public:
   cDbAnimePage(cDlg* parent, cWndList* list);
   // The preview's step, run by the editor's idle step while the page is shown: the
-  // animation advances by step ticks, and the sample is drawn at its frame.
+  // animation advances by step ticks, and the sample is drawn at its frame when that
+  // picture is not the one shown already.
   void DrawPreview(int step);
+  // The ticks until the preview's picture changes as it plays; -1: it does not play.
+  int PreviewTicksToChange() const;
 
-  // The ticks the preview advanced, and the frame it last drew (the start frame and the
-  // step's frame).
+  // How many pictures the preview drew.
+  int PreviewDraws() const { return m_Shown.Draws(); }
+
+  // The ticks the preview advanced, and the frame it shows (the start frame and the step's
+  // frame).
   int m_nPreviewTime = 0;
   int m_nPreviewFrame = 0;
 
@@ -23,4 +30,6 @@ class cDbAnimePage final : public cDbPage<cDbAnime> {
   bool OnPageCommand(WPARAM wParam, bool* changed) override;
   void AfterCommand(WPARAM wParam, bool changed) override;
   void EditPatterns(bool* changed);
+
+  cPreviewShown m_Shown;
 };

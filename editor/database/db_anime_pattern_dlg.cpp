@@ -109,7 +109,7 @@ void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& i
   });
 }
 
-int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset) {
+int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset, cPreviewShown& shown) {
   cPageEngine& rows = page.m_Rows;
   cAnimePlayer& player = PreviewAnimePlayer();
   int pattern = 0;
@@ -121,7 +121,8 @@ int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int o
   auto* canvas = static_cast<cCtrlCanvas*>(rows.Find(ids.nPreview));
   if (!canvas) return frame;
   const int kind = static_cast<int>(rows.ValueOf(ids.nKind)), number = static_cast<int>(rows.ValueOf(ids.nNumber));
-  DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, frame); });
+  if (shown.Changes(canvas->m_Back.hDC, kind, number, frame))
+    DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, frame); });
   return frame;
 }
 

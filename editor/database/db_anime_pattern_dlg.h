@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/database/anime_records.h"
+#include "editor/database/db_anime_draw.h"
 #include "editor/pages/page_base.h"
 #include "editor/pages/record_list_row.h"
 #include "runtime/anime/animeplayer.h"
@@ -63,9 +64,9 @@ struct sAnimeSampleIds {
 // chooser for every kind but a special bitmap.
 void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids);
 // The preview's step: the shared player advanced by step ticks, and the sample as the
-// controls show it drawn at its start frame plus the player's frame and the offset. The
-// frame drawn.
-int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset);
+// controls show it at its start frame plus the player's frame and the offset, drawn when
+// that picture is not the one shown already. The frame shown.
+int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset, cPreviewShown& shown);
 
 // The animation player of the previews of the animation set and animation pages.
 cAnimePlayer& PreviewAnimePlayer();

@@ -97,6 +97,12 @@ void cDbAnimeSetPage::OnShown() {
   RestartPreview();
 }
 
+void cDbAnimeSetPage::OnSetActive() {
+  cDbPage::OnSetActive();
+  m_Shown.Forget();
+  DrawPreview(0);
+}
+
 bool cDbAnimeSetPage::OnPageCommand(WPARAM wParam, bool* changed) {
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   if (id == IDC_DB_SET_MOTIONS) {
@@ -152,18 +158,22 @@ void cDbAnimeSetPage::RestartPreview() {
   } else {
     SetPreviewAnime(m_Player, m_Current.m_vMotion[static_cast<size_t>(index)]);
   }
+  m_Shown.Forget();
   DrawPreview(0);
 }
 
 void cDbAnimeSetPage::DrawPreview(int step) {
   auto* canvas = static_cast<cCtrlCanvas*>(m_Rows.Find(IDC_DB_SET_PREVIEW));
   if (!m_hWnd || !canvas) return;
-  if (step) ++m_nPreviewTicks;
+  m_nPreviewTicks += std::max(step, 0);
   const int kind = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_KIND));
   const int number = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE));
-  long long frame = static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_FRAME)) + PreviewPattern(m_Player, step);
+  int pattern = PreviewPattern(m_Player, 0);
+  for (int i = 0; i < step; ++i) pattern = PreviewPattern(m_Player, 1);
+  long long frame = static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_FRAME)) + pattern;
   if (m_Motions.GetCurSel() >= kFirstFlyingMotion)
     frame += static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SHIFT_FLIGHT));
   m_nPreviewFrame = static_cast<int>(std::min<long long>(frame, INT16_MAX));
-  ::DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, m_nPreviewFrame); });
+  if (m_Shown.Changes(canvas->m_Back.hDC, kind, number, m_nPreviewFrame))
+    ::DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, m_nPreviewFrame); });
 }

@@ -6,6 +6,7 @@
 // motion. The preview plays the chosen motion, looping, on the idle step's clock.
 #pragma once
 
+#include "editor/database/db_anime_draw.h"
 #include "editor/database/db_page.h"
 #include "runtime/anime/animeplayer.h"
 
@@ -16,9 +17,14 @@ class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
   // The motion list's line of a motion: its name and its number of steps.
   static void MotionItemText(cStr* text, int index, cDbAnime* motion);
 
-  // The preview's step, run by the idle step while the page is shown: with step the
-  // preview first advances one tick (1/60 s), then it is drawn.
+  // The preview's step, run by the idle step while the page is shown: the preview first
+  // advances by step ticks (1/60 s each), then it is drawn when that picture is not the
+  // one shown already.
   void DrawPreview(int step);
+  // The ticks until the preview's picture changes as it plays; -1: it does not play.
+  int PreviewTicksToChange() const { return ::PreviewTicksToChange(m_Player); }
+  // How many pictures the preview drew.
+  int PreviewDraws() const { return m_Shown.Draws(); }
 
   // Over the current set's own four motions, with no working copy of its own.
   cCtrlListItem<cDbAnime> m_Motions;
@@ -31,6 +37,7 @@ class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
 
  private:
   void OnShown() override;
+  void OnSetActive() override;
   bool OnPageCommand(WPARAM wParam, bool* changed) override;
   void AfterCommand(WPARAM wParam, bool changed) override;
   void UpdateCtrlState() override;
@@ -40,4 +47,6 @@ class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
   void EditMotion(bool* changed);
   // The preview starts the chosen motion again from its first step.
   void RestartPreview();
+
+  cPreviewShown m_Shown;
 };

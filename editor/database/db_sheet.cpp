@@ -80,6 +80,14 @@ bool cDbSheet::ShowsAnimation() {
   return index == DBPAGE_ANIME_SET || index == DBPAGE_ANIME;
 }
 
+int cDbSheet::PreviewTicksToChange() {
+  if (!m_hSheet) return -1;
+  const int index = GetCurSel();
+  if (index == DBPAGE_ANIME_SET && m_lpAnimeSet) return m_lpAnimeSet->PreviewTicksToChange();
+  if (index == DBPAGE_ANIME && m_lpAnime) return m_lpAnime->PreviewTicksToChange();
+  return -1;
+}
+
 void cDbSheet::UpdatePreview(int step) {
   if (!m_hSheet) return;
   const int index = GetCurSel();

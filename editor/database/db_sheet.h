@@ -30,6 +30,7 @@ class cDbSheet final : public cPropSheet, public iIdleDatabaseWnd {
   // The animation sets or the animations are shown.
   bool ShowsAnimation() override;
   // The shown page's preview step (an animated page's), else its redraw.
+  int PreviewTicksToChange() override;
   void UpdatePreview(int step) override;
 
   // The first page's window went: the music test stops, the shell is told (unless the

@@ -22,8 +22,7 @@ namespace {
 // scale), and a run at another display scale converts them as it reads and writes: the
 // places always; a size only where it counts the screen's dots (the group window's frame,
 // the event palette's list), not where it counts a picture's own dots (the canvas, the
-// map's view and the chips, drawn magnified at the scale; the palettes' entries, drawn at
-// their game size at every scale).
+// map's view, the chips and the palettes' entries, drawn magnified at the scale).
 struct sSizeLimits {
   int minW, minH, maxW, maxH;
   bool bScreenDots;  // the size counts the screen's dots

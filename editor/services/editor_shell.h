@@ -27,9 +27,12 @@ class iFrontEditor {
 class iIdleDatabaseWnd {
  public:
   // Its current page animates (the animation sets or the animations): the idle step then
-  // runs at 60 frames a second instead of waiting for messages.
+  // also wakes when the preview's picture changes, besides waiting for messages.
   virtual bool ShowsAnimation() = 0;
-  // Its preview advances by the given number of frames.
+  // The ticks (1/60 s) until the preview's picture changes as it plays; -1 when it does not.
+  virtual int PreviewTicksToChange() = 0;
+  // Its preview advances by the given number of ticks (0: none passed), and draws what
+  // changed.
   virtual void UpdatePreview(int step) = 0;
 
  protected:

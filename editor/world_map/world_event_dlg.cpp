@@ -91,6 +91,9 @@ void cWorldEventDlg::OnInit(WPARAM wParam, LPARAM lParam) {
   AttachCombos(this, m_vCombo);
   AttachChecks(this, m_vCheck);
   AttachCanvases(this, m_vCanvas);
+  // The 32-dot picture shown magnified to the display's scale, as the dialog is.
+  m_vCanvas[0].m_nZoom = MapViewZoom();
+  m_vCanvas[0].Resize(32 * m_vCanvas[0].m_nZoom, 32 * m_vCanvas[0].m_nZoom);
   AttachButtons(this, m_vButton);
   m_List.SelectOnly(0, 1);
   Load();
@@ -206,7 +209,7 @@ void cWorldEventDlg::Redraw() {
   back.Clear(RGB(0, 0, 0));
   const cBitmapDC& icons = EditorBmp()[kEventBitmap];
   if (icons.hDC) back.BltTo(0, 0, 32, 32, icons, m_Page.m_nWorldNumber != 0 ? 0 : 32, m_Page.m_nGraphic * 32, 0);
-  if (canvas.m_Window.hDC) BitBlt(canvas.m_Window.hDC, 0, 0, 32, 32, back.hDC, 0, 0, SRCCOPY);
+  if (canvas.m_Window.hDC) CopyZoomedPixels(canvas.m_Window.hDC, back.hDC, RECT{0, 0, 32, 32}, canvas.m_nZoom);
 }
 
 int RunWorldEventDialog(cDlg* parent, cWndList* windows, cWorldEvent* event) {

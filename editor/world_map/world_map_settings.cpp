@@ -57,6 +57,9 @@ void cWorldMapSettingsDlg::OnInit(WPARAM wParam, LPARAM lParam) {
   AttachChecks(this, m_vCheck);
   AttachEditStrs(this, m_vEdit);
   AttachCanvases(this, m_vCanvas);
+  // The 32-dot picture shown magnified to the display's scale, as the dialog is.
+  m_vCanvas[0].m_nZoom = MapViewZoom();
+  m_vCanvas[0].Resize(32 * m_vCanvas[0].m_nZoom, 32 * m_vCanvas[0].m_nZoom);
   DataToCtrl();
   m_bInitialised = 1;
   Redraw();
@@ -91,7 +94,7 @@ void cWorldMapSettingsDlg::Redraw() {
       back.DeletePen();
     }
   }
-  if (canvas.m_Window.hDC) BitBlt(canvas.m_Window.hDC, 0, 0, 32, 32, back.hDC, 0, 0, SRCCOPY);
+  if (canvas.m_Window.hDC) CopyZoomedPixels(canvas.m_Window.hDC, back.hDC, RECT{0, 0, 32, 32}, canvas.m_nZoom);
 }
 
 void cWorldMapSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

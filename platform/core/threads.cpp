@@ -1,6 +1,8 @@
 #include "platform/core/threads.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -433,9 +435,11 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT re
 
 namespace {
 
-// Waits until a message matches and gives it (taken off the queue with remove).
-void WaitForMatch(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+// Waits until a message matches and gives it (taken off the queue with remove); with a
+// timeout, false when none matched within it.
+bool WaitForMatch(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, DWORD timeoutMs = INFINITE) {
   ThreadQueue& queue = OwnQueue();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     PauseWhileSuspended();
     {
@@ -446,14 +450,19 @@ void WaitForMatch(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool re
     size_t postedBefore;  // what was there when nothing matched: a post after it counts
     {
       std::lock_guard<std::mutex> guard(queue.lock);
-      if (TakeMessage(queue, msg, window, filterMin, filterMax, remove)) return;
+      if (TakeMessage(queue, msg, window, filterMin, filterMax, remove)) return true;
       postedBefore = queue.posted.size();
     }
     DWORD waitMs = INFINITE;
     GeneratedMessageSource source = Reg().generated.load();
-    if (source && source(msg, window, filterMin, filterMax, remove, &waitMs)) return;
+    if (source && source(msg, window, filterMin, filterMax, remove, &waitMs)) return true;
+    if (timeoutMs != INFINITE) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      waitMs = std::min(waitMs, static_cast<DWORD>(left.count()));
+    }
     // Sleep until something new arrives: a posted message, a sent one, a quit, a wake-up
-    // or the time the source asked for.
+    // or the time the source (or the timeout) asked for.
     std::unique_lock<std::mutex> guard(queue.lock);
     auto arrived = [&] {
       return queue.posted.size() != postedBefore || !queue.sent.empty() || queue.quitPending || queue.woken;
@@ -488,6 +497,11 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
 void WaitForMessage() {
   MSG msg;
   WaitForMatch(&msg, nullptr, 0, 0, false);
+}
+
+bool WaitForMessageFor(DWORD timeoutMs) {
+  MSG msg;
+  return WaitForMatch(&msg, nullptr, 0, 0, false, timeoutMs);
 }
 
 bool HasMessageQueue(DWORD threadId) { return FindQueue(threadId) != nullptr; }

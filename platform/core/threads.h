@@ -81,6 +81,8 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax);
 // Sleeps until the calling thread has a message (posted, a quit, or generated), leaving it
 // where it is; sent messages are served meanwhile.
 void WaitForMessage();
+// The same for at most timeoutMs: true when a message is there, false when the time ran out.
+bool WaitForMessageFor(DWORD timeoutMs);
 // TRUE and the message when one matches; PM_REMOVE takes it off the queue.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // True when the thread currently has a message queue.

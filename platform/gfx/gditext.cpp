@@ -137,9 +137,12 @@ BOOL TextExtent(HDC hdc, LPCSTR text, int nCount, bool drawn, SIZE* lpSize) {
   if (!hdc || !lpSize || nCount < 0 || (nCount > 0 && !text)) return FALSE;
   HFONT f = CurrentFont(hdc);
   int inked = 0;
-  const int w = gfxtext::WalkText(f->face, text, nCount, true, [&](const gfxtext::Glyph& g, int pen) {
-    if (drawn && g.nWidth > 0) inked = std::max(inked, pen + g.nLeft + g.nWidth);
-  });
+  const int w = gfxtext::WalkText(
+      f->face, text, nCount, true,
+      [&](const gfxtext::Glyph& g, int pen) {
+        if (drawn && g.nWidth > 0) inked = std::max(inked, pen + g.nLeft + g.nWidth);
+      },
+      f->nMinSpace);
   lpSize->cx = std::max(w, inked);
   lpSize->cy = f->face.nHeight;
   return TRUE;
@@ -173,19 +176,26 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int nCount) {
   }
   const DWORD raw = GdiRawColour(t, s.crText);
   const int baseline = y + f->face.nAscent;
-  gfxtext::WalkText(f->face, text, nCount, true, [&](const gfxtext::Glyph& g, int pen) {
-    const int gx = x + pen + g.nLeft, gy = baseline - g.nTop;
-    for (int j = 0; j < g.nRows; ++j) {
-      const int py = gy + j;
-      if (py < 0 || py >= t.nHeight) continue;
-      const BYTE* cov = g.coverage.data() + static_cast<size_t>(j) * static_cast<size_t>(g.nWidth);
-      for (int i = 0; i < g.nWidth; ++i) {
-        const int px = gx + i;
-        if (cov[i] && px >= 0 && px < t.nWidth) GdiPutRaw(t, px, py, raw);
-      }
-    }
-  });
+  gfxtext::WalkText(
+      f->face, text, nCount, true,
+      [&](const gfxtext::Glyph& g, int pen) {
+        const int gx = x + pen + g.nLeft, gy = baseline - g.nTop;
+        for (int j = 0; j < g.nRows; ++j) {
+          const int py = gy + j;
+          if (py < 0 || py >= t.nHeight) continue;
+          const BYTE* cov = g.coverage.data() + static_cast<size_t>(j) * static_cast<size_t>(g.nWidth);
+          for (int i = 0; i < g.nWidth; ++i) {
+            const int px = gx + i;
+            if (cov[i] && px >= 0 && px < t.nWidth) GdiPutRaw(t, px, py, raw);
+          }
+        }
+      },
+      f->nMinSpace);
   return TRUE;
+}
+
+void GdiSetFontMinSpace(HFONT font, int pixels) {
+  if (font) font->nMinSpace = std::max(0, pixels);
 }
 
 HGDIOBJ GdiSelectFont(HDC hdc, HGDIOBJ font) {

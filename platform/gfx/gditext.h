@@ -25,6 +25,7 @@ struct HFONT__ : HGDIOBJ__ {
   int nHeight = 0;
   int nWidth = 0;
   gfxtext::FaceSize face;
+  int nMinSpace = 0;  // the least advance of a space (GdiSetFontMinSpace)
 };
 
 HFONT CreateFontA(int nHeight, int nWidth, int nEscapement, int nOrientation, int fnWeight, DWORD fdwItalic,
@@ -41,6 +42,12 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize);
 // reaches past its advance (the hook of an "f"), which GetTextExtentPoint32A, like GDI's,
 // leaves out. Layouts that must show a text whole (a control's text) measure with it.
 BOOL GdiGetTextDrawnExtent(HDC hdc, LPCSTR text, int nCount, SIZE* lpSize);
+
+// Makes a space of the font advance at least `pixels`, in its measures and its drawing
+// alike: a face whose space is narrow beside the overhang of the glyph after it (IPA's
+// proportional Gothic at 12 pixels: 3 pixels, and the "J" after it reaching one back)
+// shows two words as one.
+void GdiSetFontMinSpace(HFONT font, int pixels);
 
 // Used by SelectObject for fonts: selects the font into the device context and returns
 // the previous one (the stock font at first).

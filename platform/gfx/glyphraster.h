@@ -4,6 +4,7 @@
 // their glyph. Rendered glyphs are kept, so a glyph is rasterised once per face and size.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,9 +55,9 @@ char32_t Cp932CodePoint(const BYTE* bytes, int nBytes);
 
 // Calls draw(glyph, penX) for each character of a CP932 text from pen position 0, and
 // returns the width of the text (the sum of the advances). A lead byte whose trail byte
-// is missing or invalid is drawn as a single byte.
+// is missing or invalid is drawn as a single byte. A space advances at least minSpace.
 template <class F>
-int WalkText(const FaceSize& face, const char* text, int nBytes, bool bMono, F&& draw) {
+int WalkText(const FaceSize& face, const char* text, int nBytes, bool bMono, F&& draw, int minSpace = 0) {
   const auto* p = reinterpret_cast<const BYTE*>(text);
   int pen = 0;
   for (int i = 0; i < nBytes;) {
@@ -64,7 +65,7 @@ int WalkText(const FaceSize& face, const char* text, int nBytes, bool bMono, F&&
     if (i + 1 < nBytes && IsDBCSLeadByte(p[i]) && IsDBCSTrailByte(p[i + 1])) n = 2;
     const Glyph& g = GetGlyph(face, p + i, n, bMono);
     draw(g, pen);
-    pen += g.nAdvance;
+    pen += n == 1 && p[i] == ' ' ? std::max(g.nAdvance, minSpace) : g.nAdvance;
     i += n;
   }
   return pen;

@@ -211,6 +211,21 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+namespace {
+
+// A check box's tick in its 13-dot box: a short stroke down to the right, then a long one
+// up to the right, two dots thick (a disabled box shows it grey, never as a filled box,
+// which would read as the third state).
+void PaintTick(HDC dc, RECT box, int s, std::uint32_t rgb) {
+  static constexpr POINT kDots[] = {{3, 6}, {4, 7}, {5, 8}, {6, 7}, {7, 6}, {8, 5}, {9, 4}, {10, 3}};
+  for (const POINT& p : kDots) {
+    const int x = box.left + static_cast<int>(p.x) * s, y = box.top + static_cast<int>(p.y) * s;
+    ThemeFill(dc, RECT{x, y, x + 2 * s, y + 2 * s}, rgb);
+  }
+}
+
+}  // namespace
+
 void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool enabled) {
   auto* d = DataOf<ButtonData>(hwnd);
   DWORD type = w.style & BS_TYPEMASK;
@@ -242,7 +257,7 @@ void PaintButton(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool 
       ThemeFill(dc, b, enabled ? kWindowBg : kFace);
       ThemeFrame(dc, b, ring, s);
       if (state == BST_CHECKED) {
-        ThemeFill(dc, Inset(b, 3 * s), mark);
+        PaintTick(dc, b, s, mark);
       } else if (state == BST_INDETERMINATE) {
         ThemeFill(dc, RECT{b.left + 3 * s, (b.top + b.bottom) / 2 - s, b.right - 3 * s, (b.top + b.bottom) / 2 + s},
                   kGrayText);

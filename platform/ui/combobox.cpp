@@ -29,10 +29,33 @@ struct ComboData : ControlData {
 
 struct ComboListData : ControlData {
   HWND combo = nullptr;
-  int top = 0;   // the first row shown
-  int rows = 0;  // how many rows show
-  int hot = -1;  // the row under the mouse
+  int top = 0;            // the first row shown
+  int rows = 0;           // how many rows show
+  int hot = -1;           // the row under the mouse
+  bool dragging = false;  // the scroll bar's thumb follows the mouse
+  int grab = 0;           // where along the thumb it was taken
 };
+
+// The dropped list's scroll bar, inside its frame at its right, while it holds more rows
+// than it shows (under Lock()): its place in the list's client area and its state.
+struct ComboBar {
+  bool shown = false;
+  RECT place{};
+  ScrollState state;
+};
+
+ComboBar ComboBarOf(HWND list, const ComboListData& l, int count) {
+  ComboBar b;
+  b.shown = count > l.rows;
+  if (!b.shown) return b;
+  const SIZE c = ClientOf(list);
+  const int width = std::min(ListBarWidth(), static_cast<int>(c.cx) - 2);
+  b.place = RECT{static_cast<int>(c.cx) - 1 - width, 1, static_cast<int>(c.cx) - 1, static_cast<int>(c.cy) - 1};
+  b.state.max = count - 1;
+  b.state.page = l.rows;
+  b.state.pos = l.top;
+  return b;
+}
 
 void ComboSyncText(HWND hwnd, ComboData& d) {
   if (Window* w = Find(hwnd)) w->text = d.cur >= 0 ? d.items[static_cast<size_t>(d.cur)].text : std::string();
@@ -147,8 +170,38 @@ int ListRowAt(HWND list, POINT p, HWND* combo) {
   *combo = l->combo;
   auto* d = DataOf<ComboData>(l->combo);
   if (!d || p.x < 0 || p.x >= size.cx || p.y < 1 || p.y >= size.cy - 1) return -1;
+  const ComboBar bar = ComboBarOf(list, *l, static_cast<int>(d->items.size()));
+  if (bar.shown && p.x >= bar.place.left) return -1;
   const int index = l->top + (p.y - 1) / ListRowHeight();
   return index < static_cast<int>(d->items.size()) ? index : -1;
+}
+
+// A press on the dropped list's scroll bar, and the mouse moved or let go while its thumb
+// is taken: the rows scroll as the bar says. False where the bar has no part in it.
+bool ComboBarMouse(HWND list, UINT message, POINT at) {
+  {
+    Guard g(Lock());
+    auto* l = DataOf<ComboListData>(list);
+    auto* d = l ? DataOf<ComboData>(l->combo) : nullptr;
+    if (!d) return false;
+    const int count = static_cast<int>(d->items.size());
+    const ComboBar bar = ComboBarOf(list, *l, count);
+    const int length = bar.place.bottom - bar.place.top, thick = bar.place.right - bar.place.left;
+    const int along = at.y - bar.place.top, last = std::max(0, count - l->rows);
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+      if (!l->dragging) return false;
+      l->top = std::clamp(BarDraggedPos(length, thick, bar.state, along, l->grab), 0, last);
+      l->dragging = message == WM_MOUSEMOVE;
+    } else {
+      if (!bar.shown || at.x < bar.place.left || at.x >= bar.place.right || along < 0 || along >= length) return false;
+      const int code = BarPress(length, thick, bar.state, along, &l->grab);
+      l->dragging = code == SB_THUMBTRACK;
+      if (!l->dragging) l->top = ScrolledTop(l->top, code, l->rows, count, l->top);
+      l->top = std::clamp(l->top, 0, last);
+    }
+  }
+  InvalidateRect(list, nullptr, FALSE);
+  return true;
 }
 
 }  // namespace
@@ -160,6 +213,7 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Attach<ComboListData>(hwnd);
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_MOUSEMOVE: {
+      if (ComboBarMouse(hwnd, message, at)) return 0;
       HWND combo = nullptr;
       const int index = ListRowAt(hwnd, at, &combo);
       {
@@ -174,6 +228,7 @@ LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP: {
+      if (ComboBarMouse(hwnd, message, at)) return 0;
       HWND combo = nullptr;
       const int index = ListRowAt(hwnd, at, &combo);
       if (!combo) return 0;
@@ -225,7 +280,11 @@ void PaintComboList(HWND hwnd, HDC dc, const Window&, RECT c, bool, bool) {
   auto* l = DataOf<ComboListData>(hwnd);
   auto* d = l ? DataOf<ComboData>(l->combo) : nullptr;
   if (!d) return;
+  const ComboBar bar = ComboBarOf(hwnd, *l, static_cast<int>(d->items.size()));
+  // Rows stop short of the scroll bar while it shows.
+  if (bar.shown) c.right = bar.place.left - 1;
   PaintRows(dc, c, d->items, l->top, l->hot >= 0 ? l->hot : d->cur, false, true, false, -1);
+  if (bar.shown) PaintBarIn(dc, bar.place, bar.state);
 }
 
 namespace {

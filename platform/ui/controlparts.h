@@ -49,10 +49,24 @@ RECT Inset(RECT r, int d);
 // least the usual row grown with the scale). Rows are painted from one pixel below the
 // top of their rectangle, inside its frame.
 int ListRowHeight();
+// A list's top row after a scroll bar's code (SB_LINEUP .. SB_BOTTOM; the thumb's codes
+// go to pos), before the list keeps it within its rows.
+int ScrolledTop(int top, int code, int rows, int count, int pos);
+// The width of the scroll bar a list shows inside its frame, at the theme's scale.
+int ListBarWidth();
 void PaintRows(HDC dc, RECT c, const std::vector<ListItem>& items, int top, int cur, bool multi, bool enabled,
                bool focused, int caret);
 // dir: 0 up, 1 down, 2 left, 3 right.
 void PaintArrow(HDC dc, RECT r, int dir, std::uint32_t rgb);
+
+// A vertical scroll bar drawn by a control inside itself (a dropped list's), as the scroll
+// bar control draws and measures one: painted in r; what a press `at` dots along a bar of
+// that length and thickness does (SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN,
+// SB_THUMBTRACK where it takes the thumb, `grab` dots along it; SB_ENDSCROLL for nothing);
+// and the position of the thumb so taken and dragged to `at`.
+void PaintBarIn(HDC dc, RECT r, const ui::ScrollState& s);
+int BarPress(int length, int thick, const ui::ScrollState& s, int at, int* grab);
+int BarDraggedPos(int length, int thick, const ui::ScrollState& s, int at, int grab);
 
 // A control's painter: its client rectangle c, under Lock().
 using ControlPainter = void (*)(HWND hwnd, HDC dc, const ui::Window& w, RECT c, bool focused, bool enabled);

@@ -47,6 +47,30 @@ LRESULT CopyText(const std::string& text, LPARAM buffer) {
 
 RECT Inset(RECT r, int d) { return RECT{r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
+int ScrolledTop(int top, int code, int rows, int count, int pos) {
+  switch (code) {
+    case SB_LINEUP:
+      return top - 1;
+    case SB_LINEDOWN:
+      return top + 1;
+    case SB_PAGEUP:
+      return top - rows;
+    case SB_PAGEDOWN:
+      return top + rows;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      return pos;
+    case SB_TOP:
+      return 0;
+    case SB_BOTTOM:
+      return count;
+    default:
+      return top;
+  }
+}
+
+int ListBarWidth() { return GetSystemMetrics(SM_CXVSCROLL) * std::max(100, UiGetScale()) / 100; }
+
 int ListRowHeight() { return std::max(ThemeLineHeight() + 2, UI_LIST_ROW_HEIGHT * UiGetScale() / 100); }
 
 void PaintRows(HDC dc, RECT c, const std::vector<ListItem>& items, int top, int cur, bool multi, bool enabled,

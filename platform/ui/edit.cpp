@@ -1,5 +1,6 @@
 // The edit control (class "Edit"): one or more lines of text the person types.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -201,6 +202,19 @@ void MoveCaret(HWND hwnd, int to, bool extend) {
   InvalidateRect(hwnd, nullptr, FALSE);
 }
 
+// The up-down control that has the edit for its buddy and takes the arrow keys
+// (UDS_ARROWKEYS), among the edit's siblings; null for none.
+HWND ArrowKeysSpin(HWND hwnd) {
+  HWND parent = GetParent(hwnd);
+  for (HWND c = parent ? GetWindow(parent, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(c, cls, sizeof(cls));
+    if (!SameName(cls, UPDOWN_CLASS) || !(StyleOf(c) & UDS_ARROWKEYS)) continue;
+    if (reinterpret_cast<HWND>(SendMessageA(c, UDM_GETBUDDY, 0, 0)) == hwnd) return c;
+  }
+  return nullptr;
+}
+
 LRESULT EditKey(HWND hwnd, int vk) {
   std::string s = TextOf(hwnd);
   int caret, anchor;
@@ -236,7 +250,11 @@ LRESULT EditKey(HWND hwnd, int vk) {
       break;
     case VK_UP:
     case VK_DOWN: {
-      if (!(StyleOf(hwnd) & ES_MULTILINE)) break;
+      if (!(StyleOf(hwnd) & ES_MULTILINE)) {
+        // A spin beside the edit that takes the arrow keys steps the number, as its arrows do.
+        if (HWND spin = ArrowKeysSpin(hwnd)) SendMessageA(spin, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+        break;
+      }
       int start = lineStart(caret), column = caret - start;
       int target;
       if (vk == VK_UP) {
@@ -462,6 +480,77 @@ LRESULT EditClipboardMessage(HWND hwnd, UINT message, WPARAM, LPARAM) {
   }
 }
 
+// The character boundary nearest a point of the client area, as PaintEdit lays the lines
+// out: the line under the point, and in it the boundary nearest the point's x.
+int EditIndexAt(HWND hwnd, POINT at) {
+  const std::string s = TextOf(hwnd);
+  const bool multi = (StyleOf(hwnd) & ES_MULTILINE) != 0;
+  const int scale = std::max(1, UiGetScale() / 100), lh = std::max(1, ThemeLineHeight());
+  size_t start = 0;
+  if (multi) {
+    for (int line = (at.y - 2 * scale) / lh; line > 0; --line) {
+      const size_t br = s.find("\r\n", start);
+      if (br == std::string::npos) break;
+      start = br + 2;
+    }
+  }
+  size_t end = multi ? s.find("\r\n", start) : std::string::npos;
+  if (end == std::string::npos) end = s.size();
+  const std::string line = s.substr(start, end - start);
+  const int x = at.x - 3 * scale;
+  int best = 0, bestGap = std::abs(x);
+  for (int i = 0; i < static_cast<int>(line.size());) {
+    i = NextChar(line, i);
+    const int gap = std::abs(x - ThemeTypedTextWidth(line.substr(0, static_cast<size_t>(i))));
+    if (gap < bestGap) {
+      best = i;
+      bestGap = gap;
+    }
+  }
+  return static_cast<int>(start) + best;
+}
+
+// A press places the caret where it is (Shift: extends the selection to there), and the
+// mouse held down drags the selection's end.
+LRESULT EditPress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) SetFocus(hwnd);
+  if (message == WM_MOUSEMOVE && (!(wParam & MK_LBUTTON) || GetCapture() != hwnd)) return 0;
+  const int at = EditIndexAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  MoveCaret(hwnd, at, message == WM_MOUSEMOVE || (wParam & MK_SHIFT) != 0);
+  if (message == WM_LBUTTONDOWN) SetCapture(hwnd);
+  return 0;
+}
+
+// A double click selects the word under the mouse (a number, a name): the characters
+// around it up to a space or a line's end, so that what is typed next replaces it.
+LRESULT EditSelectWord(HWND hwnd, LPARAM lParam) {
+  SetFocus(hwnd);
+  const std::string s = TextOf(hwnd);
+  const int at = EditIndexAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  auto blank = [&](int i) { return s[static_cast<size_t>(i)] == ' ' || s[static_cast<size_t>(i)] == '\t'; };
+  auto breaks = [&](int i) { return s[static_cast<size_t>(i)] == '\r' || s[static_cast<size_t>(i)] == '\n'; };
+  // The word the mouse is on: the one its boundary starts, else the one it ends.
+  int probe = at < static_cast<int>(s.size()) && !breaks(at) ? at : (at > 0 ? PrevChar(s, at) : at);
+  if (probe >= static_cast<int>(s.size()) || breaks(probe)) return 0;
+  const bool space = blank(probe);
+  int from = probe, to = NextChar(s, probe);
+  while (from > 0) {
+    const int prev = PrevChar(s, from);
+    if (breaks(prev) || blank(prev) != space) break;
+    from = prev;
+  }
+  while (to < static_cast<int>(s.size()) && !breaks(to) && blank(to) == space) to = NextChar(s, to);
+  {
+    Guard g(Lock());
+    auto* d = DataOf<EditData>(hwnd);
+    if (!d) return 0;
+    d->anchor = from;
+    d->caret = to;
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
 }  // namespace
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -511,8 +600,13 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return code;
     }
     case WM_LBUTTONDOWN:
-      SetFocus(hwnd);
+    case WM_MOUSEMOVE:
+      return EditPress(hwnd, message, wParam, lParam);
+    case WM_LBUTTONUP:
+      if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
+    case WM_LBUTTONDBLCLK:
+      return EditSelectWord(hwnd, lParam);
     case WM_SETFOCUS:
       InvalidateRect(hwnd, nullptr, FALSE);
       Notify(hwnd, EN_SETFOCUS);
@@ -560,29 +654,29 @@ void PaintEdit(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool en
     int a = std::clamp(selA - static_cast<int>(start), 0, static_cast<int>(line.size()));
     int b = std::clamp(selB - static_cast<int>(start), 0, static_cast<int>(line.size()));
     if (focused && b > a) {
-      int x0 = x + ThemeTextWidth(line.substr(0, static_cast<size_t>(a)));
-      int x1 = x + ThemeTextWidth(line.substr(0, static_cast<size_t>(b)));
+      int x0 = x + ThemeTypedTextWidth(line.substr(0, static_cast<size_t>(a)));
+      int x1 = x + ThemeTypedTextWidth(line.substr(0, static_cast<size_t>(b)));
       ThemeFill(dc, RECT{x0, y, x1, y + lh}, kAccent);
     }
     if (caret >= static_cast<int>(start) && caret <= static_cast<int>(end)) {
       std::string head = line.substr(0, static_cast<size_t>(caret) - start);
       std::string shown = head + comp + line.substr(head.size());
-      ThemeText(dc, lr, shown, enabled ? kText : kGrayText, 0);
-      caretX = x + ThemeTextWidth(head);
+      ThemeTypedText(dc, lr, shown, enabled ? kText : kGrayText);
+      caretX = x + ThemeTypedTextWidth(head);
       caretY = y;
       if (!comp.empty()) {
-        int cw = ThemeTextWidth(comp);
+        int cw = ThemeTypedTextWidth(comp);
         ThemeFill(dc, RECT{caretX, y + lh - s, caretX + cw, y + lh}, kText);
         caretX += cw;
       }
     } else {
-      ThemeText(dc, lr, line, enabled ? kText : kGrayText, 0);
+      ThemeTypedText(dc, lr, line, enabled ? kText : kGrayText);
     }
     if (focused && b > a) {
       // Selected text again, light on the highlight.
-      int x0 = x + ThemeTextWidth(line.substr(0, static_cast<size_t>(a)));
-      ThemeText(dc, RECT{x0, y, c.right, y + lh}, line.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)),
-                kHighlightText, 0);
+      int x0 = x + ThemeTypedTextWidth(line.substr(0, static_cast<size_t>(a)));
+      ThemeTypedText(dc, RECT{x0, y, c.right, y + lh}, line.substr(static_cast<size_t>(a), static_cast<size_t>(b - a)),
+                     kHighlightText);
     }
     if (end >= text.size()) break;
     start = end + 2;

@@ -19,7 +19,14 @@ struct ListData : ControlData {
   int caret = -1;
   int anchor = -1;
   int top = 0;
+  // The list's own scroll bar (a child scroll bar control inside its frame), shown while
+  // the list holds more rows than it shows.
+  HWND bar = nullptr;
+  bool barShown = false;
+  RECT barPlace{};  // where the bar was put last, in the list's client area
 };
+
+constexpr int kWheelRows = 3;  // the rows one notch of the wheel scrolls
 
 bool MultiSel(DWORD style) { return (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
 
@@ -37,6 +44,48 @@ void SyncListBar(HWND hwnd, ListData& d, int rows) {
     w->vbar.page = rows;
     w->vbar.pos = d.top;
     w->vbar.Clamp();
+  }
+}
+
+// Shows the list's scroll bar while it has rows out of sight (of the rows it shows), at the
+// right inside the frame, in step with the top row (outside the lock: it moves and shows
+// a window).
+void UpdateListBar(HWND hwnd, int rows) {
+  HWND bar;
+  int count, top;
+  bool wasShown, moved = false;
+  const SIZE c = ClientOf(hwnd);
+  const int width = std::min(ListBarWidth(), static_cast<int>(c.cx) - 2);
+  const RECT place{static_cast<int>(c.cx) - 1 - width, 1, static_cast<int>(c.cx) - 1,
+                   std::max(1, static_cast<int>(c.cy) - 1)};
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ListData>(hwnd);
+    if (!d || !d->bar) return;
+    bar = d->bar;
+    count = static_cast<int>(d->items.size());
+    top = d->top;
+    wasShown = d->barShown;
+    d->barShown = count > rows;
+    const RECT was = d->barPlace;
+    if (d->barShown &&
+        (was.left != place.left || was.top != place.top || was.right != place.right || was.bottom != place.bottom)) {
+      d->barPlace = place;
+      moved = true;
+    }
+  }
+  const bool show = count > rows;
+  if (moved) {
+    SetWindowPos(bar, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (show) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, static_cast<UINT>(rows), top, 0};
+    SetScrollInfo(bar, SB_CTL, &info, TRUE);
+  }
+  if (show != wasShown) {
+    ShowWindow(bar, show ? SW_SHOWNA : SW_HIDE);
+    InvalidateRect(hwnd, nullptr, FALSE);
   }
 }
 
@@ -105,6 +154,7 @@ void ListClick(HWND hwnd, int index, bool shift, bool ctrl) {
     ShowItem(*d, index, rows);
     SyncListBar(hwnd, *d, rows);
   }
+  UpdateListBar(hwnd, rows);
   if (changed) UserSelChange(hwnd);
 }
 
@@ -285,10 +335,10 @@ LRESULT ListPlaceMessage(ListCall& call, UINT message, WPARAM, LPARAM lParam) {
   }
 }
 
-LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+LRESULT ListMessageLocked(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, int rows, bool* handled,
+                          bool* changed) {
   *handled = true;
   DWORD style = StyleOf(hwnd);
-  int rows = ListRows(hwnd);
   Guard g(Lock());
   auto* d = DataOf<ListData>(hwnd);
   if (!d) return LB_ERR;
@@ -336,6 +386,15 @@ LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool*
     SyncListBar(hwnd, *d, rows);
     InvalidateRect(hwnd, nullptr, FALSE);
   }
+  *changed = call.changed;
+  return result;
+}
+
+LRESULT ListMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  bool changed = false;
+  const int rows = ListRows(hwnd);
+  LRESULT result = ListMessageLocked(hwnd, message, wParam, lParam, rows, handled, &changed);
+  if (changed) UpdateListBar(hwnd, rows);
   return result;
 }
 
@@ -387,6 +446,7 @@ LRESULT ListKey(HWND hwnd, WPARAM wParam) {
       ShowItem(*d, to, rows);
       SyncListBar(hwnd, *d, rows);
     }
+    UpdateListBar(hwnd, rows);
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
   }
@@ -396,39 +456,33 @@ LRESULT ListKey(HWND hwnd, WPARAM wParam) {
 
 // WM_VSCROLL: the list's bar moves its top row.
 LRESULT ListScroll(HWND hwnd, WPARAM wParam) {
+  if (LOWORD(wParam) == SB_ENDSCROLL) return 0;
   int rows = ListRows(hwnd);
   {
     Guard g(Lock());
     auto* d = DataOf<ListData>(hwnd);
     if (!d) return 0;
-    switch (LOWORD(wParam)) {
-      case SB_LINEUP:
-        --d->top;
-        break;
-      case SB_LINEDOWN:
-        ++d->top;
-        break;
-      case SB_PAGEUP:
-        d->top -= rows;
-        break;
-      case SB_PAGEDOWN:
-        d->top += rows;
-        break;
-      case SB_THUMBPOSITION:
-      case SB_THUMBTRACK:
-        d->top = HIWORD(wParam);
-        break;
-      case SB_TOP:
-        d->top = 0;
-        break;
-      case SB_BOTTOM:
-        d->top = static_cast<int>(d->items.size());
-        break;
-      default:
-        break;
-    }
+    d->top = ScrolledTop(d->top, LOWORD(wParam), rows, static_cast<int>(d->items.size()), HIWORD(wParam));
     SyncListBar(hwnd, *d, rows);
   }
+  UpdateListBar(hwnd, rows);
+  InvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// WM_MOUSEWHEEL: each notch moves the top row by three rows, as the bar would.
+LRESULT ListWheel(HWND hwnd, WPARAM wParam) {
+  const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+  if (notches == 0) return 0;
+  int rows = ListRows(hwnd);
+  {
+    Guard g(Lock());
+    auto* d = DataOf<ListData>(hwnd);
+    if (!d) return 0;
+    d->top -= notches * kWheelRows;
+    SyncListBar(hwnd, *d, rows);
+  }
+  UpdateListBar(hwnd, rows);
   InvalidateRect(hwnd, nullptr, FALSE);
   return 0;
 }
@@ -439,9 +493,22 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   bool handled;
   LRESULT r;
   switch (message) {
-    case WM_NCCREATE:
+    case WM_NCCREATE: {
       Attach<ListData>(hwnd);
+      Guard g(Lock());
+      // The list draws its scroll bar itself, inside its frame (below): the scroll bar
+      // style a template gives it leaves no empty band beside it.
+      if (Window* w = Find(hwnd)) w->style &= ~WS_VSCROLL;
       return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    case WM_CREATE: {
+      HWND bar = CreateWindowExA(0, WC_SCROLLBAR, "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
+      Guard g(Lock());
+      if (auto* d = DataOf<ListData>(hwnd)) d->bar = bar;
+      return 0;
+    }
+    case WM_MOUSEWHEEL:
+      return ListWheel(hwnd, wParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(hwnd);
@@ -468,8 +535,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SIZE: {
       int rows = ListRows(hwnd);
-      Guard g(Lock());
-      if (auto* d = DataOf<ListData>(hwnd)) SyncListBar(hwnd, *d, rows);
+      {
+        Guard g(Lock());
+        if (auto* d = DataOf<ListData>(hwnd)) SyncListBar(hwnd, *d, rows);
+      }
+      UpdateListBar(hwnd, rows);
       return 0;
     }
     default:
@@ -483,6 +553,8 @@ void PaintListBox(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, bool
   ThemeFill(dc, c, kWindowBg);
   ThemeFrame(dc, c, focused ? kAccent : kBorder, 1);
   if (d) {
+    // Rows stop short of the scroll bar while it shows.
+    if (d->barShown) c.right = std::max(c.left, c.right - ListBarWidth() - 1);
     PaintRows(dc, c, d->items, d->top, d->cur, (w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0, enabled, focused,
               d->caret);
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/gfx/gditext.h"
 #include "platform/host/host_ime.h"
@@ -96,18 +97,23 @@ GdiPixelTarget TargetOf(Surface& s, RECT clip, POINT origin) {
   return t;
 }
 
-// One font per scale, kept for the program's life: device contexts keep it selected.
-HFONT ThemeFont() {
-  static auto* fonts = new std::map<int, HFONT>;  // never destroyed: DCs may outlive statics
-  HFONT& font = (*fonts)[g_scale];
+// One font per scale and kind (0: the dialog font, 1: typed text's, with wider spaces),
+// kept for the program's life: device contexts keep it selected.
+HFONT ThemeFontOf(bool typed) {
+  static auto* fonts = new std::map<std::pair<int, bool>, HFONT>;  // never destroyed: DCs may outlive statics
+  HFONT& font = (*fonts)[{g_scale, typed}];
   if (!font) {
-    font = CreateFontA(-12 * g_scale / 100, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "ＭＳ Ｐゴシック");
+    const int em = 12 * g_scale / 100;
+    font = CreateFontA(-em, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH, "ＭＳ Ｐゴシック");
+    if (typed) GdiSetFontMinSpace(font, (2 * em + 4) / 5);
   }
   return font;
 }
 
-HDC MeasureDC() {
+HFONT ThemeFont() { return ThemeFontOf(false); }
+
+HDC MeasureDC(bool typed = false) {
   static std::uint32_t pixel = 0;
   static HDC dc = nullptr;
   if (!dc) {
@@ -121,7 +127,7 @@ HDC MeasureDC() {
     t.dwMaskB = 0xFF;
     dc = GdiCreateTargetDC(t);
   }
-  SelectObject(dc, ThemeFont());
+  SelectObject(dc, ThemeFontOf(typed));
   return dc;
 }
 
@@ -351,11 +357,15 @@ void ThemeFocus(HDC dc, RECT r) {
 }
 
 // What the text's pixels take, so that a control as wide as its text shows it whole.
-int ThemeTextWidth(const std::string& cp932) {
+static int TextWidthIn(const std::string& cp932, bool typed) {
   SIZE size{};
-  GdiGetTextDrawnExtent(MeasureDC(), cp932.c_str(), static_cast<int>(cp932.size()), &size);
+  GdiGetTextDrawnExtent(MeasureDC(typed), cp932.c_str(), static_cast<int>(cp932.size()), &size);
   return size.cx;
 }
+
+int ThemeTextWidth(const std::string& cp932) { return TextWidthIn(cp932, false); }
+
+int ThemeTypedTextWidth(const std::string& cp932) { return TextWidthIn(cp932, true); }
 
 int ThemeLineHeight() {
   SIZE size{};
@@ -363,17 +373,25 @@ int ThemeLineHeight() {
   return size.cy > 0 ? size.cy : 12 * g_scale / 100;
 }
 
-int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align) {
+static int TextIn(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align, bool typed) {
   if (!dc || cp932.empty()) return 0;
-  int w = ThemeTextWidth(cp932);
+  int w = TextWidthIn(cp932, typed);
   int h = ThemeLineHeight();
   int x = align == 1 ? (r.left + r.right - w) / 2 : (align == 2 ? r.right - w : r.left);
   int y = (r.top + r.bottom - h) / 2;
-  SelectObject(dc, ThemeFont());
+  SelectObject(dc, ThemeFontOf(typed));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(static_cast<BYTE>(rgb >> 16), static_cast<BYTE>(rgb >> 8), static_cast<BYTE>(rgb)));
   TextOutA(dc, x, y, cp932.c_str(), static_cast<int>(cp932.size()));
   return w;
+}
+
+int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align) {
+  return TextIn(dc, r, cp932, rgb, align, false);
+}
+
+int ThemeTypedText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb) {
+  return TextIn(dc, r, cp932, rgb, 0, true);
 }
 
 }  // namespace ui

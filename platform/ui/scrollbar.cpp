@@ -109,6 +109,27 @@ int DraggedPos(const BarAt& m, int start) {
 
 }  // namespace
 
+void PaintBarIn(HDC dc, RECT r, const ScrollState& s) { PaintBar(dc, r, true, s); }
+
+int BarPress(int length, int thick, const ScrollState& s, int at, int* grab) {
+  const BarParts p = PartsOf(length, thick, s);
+  const int thumbFrom = p.arrow + p.thumbStart;
+  if (at < p.arrow) return SB_LINEUP;
+  if (at >= 2 * p.arrow + std::max(p.track, 0) - p.arrow) return SB_LINEDOWN;
+  if (p.track <= 0) return SB_ENDSCROLL;
+  if (at < thumbFrom) return SB_PAGEUP;
+  if (at >= thumbFrom + p.thumb) return SB_PAGEDOWN;
+  if (grab) *grab = at - thumbFrom;
+  return SB_THUMBTRACK;
+}
+
+int BarDraggedPos(int length, int thick, const ScrollState& s, int at, int grab) {
+  BarAt m;
+  m.parts = PartsOf(length, thick, s);
+  m.state = s;
+  return DraggedPos(m, at - m.parts.arrow - grab);
+}
+
 LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   bool vertical = (StyleOf(hwnd) & SBS_VERT) != 0;
   switch (message) {
@@ -160,22 +181,13 @@ LRESULT ScrollProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK: {
       // A second click soon after the first is one more click on the bar.
       const BarAt m = Measure(hwnd, vertical, lParam);
-      const int length = 2 * m.parts.arrow + std::max(m.parts.track, 0);
-      const int thumbFrom = m.parts.arrow + m.parts.thumbStart, thumbTo = thumbFrom + m.parts.thumb;
-      WORD code;
-      if (m.at < m.parts.arrow) {
-        code = SB_LINEUP;
-      } else if (m.at >= length - m.parts.arrow) {
-        code = SB_LINEDOWN;
-      } else if (m.parts.track <= 0) {
-        return 0;
-      } else if (m.at < thumbFrom) {
-        code = SB_PAGEUP;
-      } else if (m.at >= thumbTo) {
-        code = SB_PAGEDOWN;
-      } else {
+      int grab = 0;
+      const auto code = static_cast<WORD>(
+          BarPress(2 * m.parts.arrow + std::max(m.parts.track, 0), m.parts.arrow, m.state, m.at, &grab));
+      if (code == SB_ENDSCROLL) return 0;
+      if (code == SB_THUMBTRACK) {
         // The thumb is taken: it follows the mouse until the button is let go.
-        SetDragging(hwnd, true, m.at - thumbFrom);
+        SetDragging(hwnd, true, grab);
         SetCapture(hwnd);
         return 0;
       }

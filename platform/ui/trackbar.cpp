@@ -1,5 +1,6 @@
 // The trackbar (msctls_trackbar32): a thumb that slides over a range.
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/controlparts.h"
 #include "platform/ui/controls.h"
@@ -16,7 +17,39 @@ struct TrackData : ControlData {
   int pos = 0;
   int line = 1;
   int page = 20;
+  bool dragging = false;  // the thumb follows the mouse
+  int grab = 0;           // where along the thumb it was taken
 };
+
+// The thumb's length and its travel along the control, as it is painted and as the mouse
+// finds it.
+struct ThumbPlace {
+  int start = 0;   // from the control's start along its length
+  int length = 0;  // along the control
+  int travel = 0;  // the positions' span in pixels
+};
+
+ThumbPlace ThumbOf(const TrackData& d, int controlLength) {
+  ThumbPlace t;
+  t.length = 10 * std::max(1, UiGetScale() / 100);
+  t.travel = std::max(0, controlLength - t.length);
+  if (d.max > d.min) t.start = static_cast<int>(static_cast<long long>(t.travel) * (d.pos - d.min) / (d.max - d.min));
+  return t;
+}
+
+// The position whose thumb starts at `start` pixels along the control.
+int PosAt(const TrackData& d, const ThumbPlace& t, int start) {
+  if (t.travel <= 0 || d.max <= d.min) return d.min;
+  start = std::clamp(start, 0, t.travel);
+  return d.min + static_cast<int>((static_cast<long long>(start) * (d.max - d.min) + t.travel / 2) / t.travel);
+}
+
+// The control's length and the mouse's place along it.
+std::pair<int, int> AlongOf(HWND hwnd, LPARAM lParam) {
+  SIZE c = ClientOf(hwnd);
+  bool vertical = (StyleOf(hwnd) & TBS_VERT) != 0;
+  return {static_cast<int>(vertical ? c.cy : c.cx), vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam)};
+}
 
 void TrackNotify(HWND hwnd, WORD code, int pos) {
   HWND parent = GetParent(hwnd);
@@ -117,26 +150,58 @@ LRESULT TrackKey(HWND hwnd, WPARAM wParam) {
   return 0;
 }
 
-// WM_LBUTTONDOWN: a press beside the thumb moves it by a page towards the press.
+// WM_LBUTTONDOWN: a press on the thumb takes it (it follows the mouse until the button
+// is let go); a press beside it moves it by a page towards the press.
 LRESULT TrackPress(HWND hwnd, LPARAM lParam) {
   SetFocus(hwnd);
+  const auto [length, at] = AlongOf(hwnd, lParam);
   TrackData d;
   {
     Guard g(Lock());
     auto* data = DataOf<TrackData>(hwnd);
     if (!data) return 0;
+    const ThumbPlace t = ThumbOf(*data, length);
+    if (at >= t.start && at < t.start + t.length) {
+      data->dragging = true;
+      data->grab = at - t.start;
+    }
     d = *data;
   }
-  SIZE c = ClientOf(hwnd);
-  bool vertical = (StyleOf(hwnd) & TBS_VERT) != 0;
-  int length = static_cast<int>(vertical ? c.cy : c.cx), at = vertical ? GET_Y_LPARAM(lParam) : GET_X_LPARAM(lParam);
-  int span = std::max(1, d.max - d.min);
-  int thumb = 8 + static_cast<int>(static_cast<long long>(d.pos - d.min) * std::max(1, length - 16) / span);
-  if (at < thumb) {
+  if (d.dragging) {
+    SetCapture(hwnd);
+    return 0;
+  }
+  if (at < ThumbOf(d, length).start) {
     TrackMove(hwnd, TB_PAGEUP, d.pos - d.page);
-  } else if (at > thumb) {
+  } else {
     TrackMove(hwnd, TB_PAGEDOWN, d.pos + d.page);
   }
+  TrackNotify(hwnd, TB_ENDTRACK, 0);
+  return 0;
+}
+
+// WM_MOUSEMOVE and WM_LBUTTONUP while the thumb is taken: it follows the mouse
+// (TB_THUMBTRACK), and where it is let go ends the drag (TB_THUMBPOSITION, TB_ENDTRACK).
+LRESULT TrackDrag(HWND hwnd, UINT message, LPARAM lParam) {
+  const auto [length, at] = AlongOf(hwnd, lParam);
+  int pos;
+  bool changed;
+  {
+    Guard g(Lock());
+    auto* d = DataOf<TrackData>(hwnd);
+    if (!d || !d->dragging) return 0;
+    pos = PosAt(*d, ThumbOf(*d, length), at - d->grab);
+    changed = pos != d->pos;
+    d->pos = pos;
+    if (message == WM_LBUTTONUP) d->dragging = false;
+  }
+  if (changed) InvalidateRect(hwnd, nullptr, FALSE);
+  if (message == WM_MOUSEMOVE) {
+    if (changed) TrackNotify(hwnd, TB_THUMBTRACK, pos);
+    return 0;
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  TrackNotify(hwnd, TB_THUMBPOSITION, pos);
   TrackNotify(hwnd, TB_ENDTRACK, 0);
   return 0;
 }
@@ -188,6 +253,14 @@ LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
       return TrackPress(hwnd, lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      return TrackDrag(hwnd, message, lParam);
+    case WM_CAPTURECHANGED: {
+      Guard g(Lock());
+      if (auto* d = DataOf<TrackData>(hwnd)) d->dragging = false;
+      return 0;
+    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     default:
@@ -200,7 +273,7 @@ void PaintTrackbar(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, boo
   bool vert = (w.style & TBS_VERT) != 0;
   ThemeFill(dc, c, kFace);
   int s = std::max(1, UiGetScale() / 100);
-  int thumb = 10 * s;
+  int thumb = 10 * s;  // as ThumbOf measures it
   if (vert) {
     int x = c.right / 2;
     ThemeFill(dc, RECT{x - 2 * s, thumb / 2, x + 2 * s, c.bottom - thumb / 2}, kBorder);
@@ -209,8 +282,7 @@ void PaintTrackbar(HWND hwnd, HDC dc, const Window& w, RECT c, bool focused, boo
     ThemeFill(dc, RECT{thumb / 2, y - 2 * s, c.right - thumb / 2, y + 2 * s}, kBorder);
   }
   if (d && d->max > d->min) {
-    int len = (vert ? c.bottom : c.right) - thumb;
-    int p = len * (d->pos - d->min) / (d->max - d->min);
+    int p = ThumbOf(*d, vert ? c.bottom : c.right).start;
     RECT t = vert ? RECT{2, p, c.right - 2, p + thumb} : RECT{p, 2, p + thumb, c.bottom - 2};
     ThemeFill(dc, t, enabled ? kAccent : kGrayText);
   }

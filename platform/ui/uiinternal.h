@@ -211,6 +211,11 @@ void ThemeFocus(HDC dc, RECT r);
 // within r (vertically centred).
 int ThemeText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb, int align);
 int ThemeTextWidth(const std::string& cp932);
+// Typed text (an edit's), drawn left-aligned and measured with spaces at least two fifths
+// of the em wide: the face's own space (a quarter) all but vanishes before a glyph that
+// reaches back over it ("Gap Jumper" read as "GapJumper").
+int ThemeTypedText(HDC dc, RECT r, const std::string& cp932, std::uint32_t rgb);
+int ThemeTypedTextWidth(const std::string& cp932);
 int ThemeLineHeight();
 // A label's text: "&X" marks X as the key that chooses it ("&&" is a plain "&"), and the
 // part after a tab is a menu item's shortcut.

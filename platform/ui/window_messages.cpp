@@ -301,6 +301,15 @@ BOOL WaitMessage() {
   return TRUE;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* /*handles*/, BOOL /*waitAll*/, DWORD ms,
+                                DWORD /*wakeMask*/) {
+  if (count != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return WAIT_FAILED;
+  }
+  return WaitForMessageFor(ms) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
 BOOL InSendMessage() { return t_inSend > 0 ? TRUE : FALSE; }
 
 void UiSetHostPump(void (*pump)()) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/handles.h"
 #include "platform/core/threads.h"
 #include "platform/core/wintypes.h"
 
@@ -409,6 +410,11 @@ LRESULT DispatchMessageA(const MSG* msg);
 // Key presses become WM_CHAR messages (posted after the key).
 BOOL TranslateMessage(const MSG* msg);
 BOOL WaitMessage();
+// Waits for input of the calling thread (a message, as WaitMessage) for at most ms:
+// WAIT_OBJECT_0 when a message is there, WAIT_TIMEOUT when the time ran out. Only the
+// form without handles is served (WAIT_FAILED otherwise); every kind of input wakes it.
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD ms, DWORD wakeMask);
 // Whether the calling thread is inside a SendMessageA from another thread.
 BOOL InSendMessage();
 

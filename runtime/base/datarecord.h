@@ -135,14 +135,19 @@ class cDataFile {
     }
     return m_data.data() + m_pos;
   }
-  // A place a record's reader notes for its caller while it reads (where a palette entry
-  // keeps its cell position, data/stage/cell_layer.h); kNoPlace when none was noted since
-  // the caller cleared it.
+  // A place a record's reader or writer notes for its caller (where a palette entry keeps
+  // its cell position, data/stage/cell_layer.h and the stage's writer): the read position,
+  // or of a file collected in memory the bytes written before; kNoPlace when none was
+  // noted since the caller cleared it.
   static constexpr size_t kNoPlace = ~size_t{0};
-  void NotePlace() { m_nNoted = Position(); }
+  void NotePlace() { m_nNoted = m_writing ? m_pos : Position(); }
   void ClearNotedPlace() { m_nNoted = kNoPlace; }
   size_t NotedPlace() const { return m_nNoted; }
   bool IsWriting() const { return m_writing; }
+  // Of a file collected in memory (InMemory): the bytes written so far, valid until the
+  // next write, and how many.
+  const uint8_t* WrittenData() const { return m_data.data(); }
+  size_t WrittenSize() const { return m_writing ? m_pos : 0; }
   const std::string& Path() const { return m_path; }
   // The bytes of a file read from bytes, or collected in memory (of a file written to a
   // path, only those not yet passed on). Not for a file read from a path.

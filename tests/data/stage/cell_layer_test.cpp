@@ -241,7 +241,9 @@ class CellLayerReadTest : public cStageDbTest {
     return WriteRecordBytes(c);
   }
   // Reads the records in turn into the cells given, in one run; false when a read failed.
-  static bool ReadRun(cCellLayer<cEdChara>& layer, const std::vector<std::pair<size_t, std::vector<uint8_t>>>& cells) {
+  // parsed, when given, receives how many records were read field by field.
+  static bool ReadRun(cCellLayer<cEdChara>& layer, const std::vector<std::pair<size_t, std::vector<uint8_t>>>& cells,
+                      size_t* parsed = nullptr) {
     std::vector<uint8_t> file;
     for (const auto& [i, bytes] : cells) file.insert(file.end(), bytes.begin(), bytes.end());
     g_nFileVersion = DATA_VERSION;
@@ -251,6 +253,7 @@ class CellLayerReadTest : public cStageDbTest {
     for (const auto& [i, bytes] : cells) ok = ok && layer.ReadCell(i, fp, run) == 1;
     ok = ok && fp->Remaining() == 0;
     CloseDataFile(fp);
+    if (parsed) *parsed = run.parsed;
     return ok;
   }
 };
@@ -280,6 +283,31 @@ TEST_F(CellLayerReadTest, EveryByteButTheCellPositionTellsTheRecordsOfARunApart)
     ++checked;
   }
   EXPECT_GT(checked, a.size() / 2);
+}
+
+// Values that take turns, none beside an equal one: each distinct record is read field by
+// field once, and every later cell with its bytes (but for the position) takes its value,
+// records with names of other lengths (their positions lie elsewhere) too.
+TEST_F(CellLayerReadTest, EachDistinctRecordIsReadOnceWhereNeighboursDiffer) {
+  cEdChara second = Placed(), third = Placed();
+  second.m_strName = "runner-up";
+  third.m_sGraphic = 5;
+  const cEdChara values[] = {Placed(), second, third};
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> cells;
+  for (size_t i = 0; i < 60; ++i) cells.push_back({i, Bytes(values[i % 3], static_cast<int16_t>(i))});
+  cCellLayer<cEdChara> layer(64);
+  size_t parsed = 0;
+  ASSERT_TRUE(ReadRun(layer, cells, &parsed));
+  EXPECT_EQ(parsed, 3u);
+  EXPECT_EQ(layer.ValueCount(), 4u);
+  cEdChara alone[3];
+  for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(ReadRecordBytes(alone[k], Bytes(values[k], 0), DATA_VERSION));
+  const cCellLayer<cEdChara>& read = layer;
+  for (size_t i = 0; i < 60; ++i) {
+    EXPECT_TRUE(SameCellValue(read[i], alone[i % 3])) << i;
+    EXPECT_EQ(read[i].m_strName, values[i % 3].m_strName) << i;
+  }
+  EXPECT_TRUE(read[60].IsEmpty());
 }
 
 // A cell read twice in a run takes the second record, and the run goes on correctly after it.

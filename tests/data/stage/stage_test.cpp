@@ -121,6 +121,67 @@ TEST_F(StageTest, SavedStageMatchesTheHandBuiltFileAndReadsBack) {
   }
 }
 
+// Two stages of 40 x 20 cells, each saved, compared with the hand-built file, read back
+// (through read windows that cut records too), saved again and compared: one whose
+// neighbouring cells all differ (values taking turns, names moving the position inside a
+// record, computer characters holding the items under them), and one of runs. Every
+// prefix of the first fails to read.
+TEST_F(StageTest, StagesOfDifferentNeighboursAndOfRunsSaveAsTheHandBuiltFile) {
+  cTempProject dir;
+  const auto differing = [](cStage& s) {
+    cEdBlock named = Block(4);
+    named.m_strName = "ledge";
+    const cEdBlock blocks[] = {Block(1), Block(2), Block(3), named, Block(5)};
+    cEdChara holder = Chara(3, 1);
+    holder.m_bHoldItem = 1;
+    holder.m_vFlow.resize(1);
+    cEdChara walker = Chara(4, 1);
+    walker.m_strName = "walker";
+    const cEdChara charas[] = {Chara(2, 0), holder, walker};
+    for (int y = 0; y < s.m_nHeight; ++y) {
+      for (int x = 0; x < s.m_nWidth; ++x) {
+        const int i = s.CellIndex(x, y);
+        s.m_vBlock.At(i) = blocks[(x + 2 * y) % 5];
+        if ((x + y) % 2 == 0) s.m_vChara.At(i) = charas[(x + y) / 2 % 3];
+        if ((x + y) % 4 == 0 || x % 5 == 1) s.m_vItem.At(i) = Item(static_cast<int16_t>(1 + x % 2));
+      }
+    }
+  };
+  const auto runs = [](cStage& s) {
+    for (int y = 0; y < s.m_nHeight; ++y) {
+      for (int x = 0; x < s.m_nWidth; ++x) {
+        const int i = s.CellIndex(x, y);
+        s.m_vBlock.At(i) = Block(static_cast<int16_t>(1 + y % 3));
+        if (y % 4 == 0) s.m_vChara.At(i) = Chara(2, 0);
+        if (x >= 30) s.m_vItem.At(i) = Item(1);
+      }
+    }
+  };
+  for (const auto& [what, fill] :
+       {std::pair<const char*, void (*)(cStage&)>{"different neighbours", differing}, {"runs", runs}}) {
+    SCOPED_TRACE(what);
+    cStage s;
+    ASSERT_TRUE(s.SetSize(40, 20, 0, 0));
+    GivePalettes(s);
+    fill(s);
+    ASSERT_EQ(s.Save("data\\stg4\\t.stg4_691"), 1);
+    const std::vector<uint8_t> saved = cFixtureBytes::ReadFile(dir.Host("data/stg4/t.stg4_691"));
+    EXPECT_EQ(saved, StageFile(s, 691).Data());
+    for (const size_t window : {size_t{0}, size_t{1}, size_t{13}, size_t{100}}) {
+      const cReadWindowScope scope(window);
+      cStage back;
+      ASSERT_EQ(back.Load("data\\stg4\\t.stg4_691"), 1) << window;
+      EXPECT_EQ(back, s) << window;
+      ASSERT_EQ(back.Save("data\\stg4\\u.stg4_691"), 1);
+      EXPECT_EQ(cFixtureBytes::ReadFile(dir.Host("data/stg4/u.stg4_691")), saved) << window;
+    }
+    if (fill == differing) {
+      const std::vector<uint8_t> body(saved.begin() + 4, saved.end());
+      ExpectPrefixesFail<cStage>(body, 691, [](size_t n) { return n + 1 + n / 64; });
+    }
+  }
+}
+
 // Only cells inside the grid are stored: a padding cell that was filled by
 // mistake, or a stage whose layers were released, still writes a readable file.
 TEST_F(StageTest, WritingStoresOnlyCellsInsideTheGrid) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/app/editorapp.h"
 #include "editor/database/db_anime_page.h"
+#include "editor/database/db_anime_pattern_dlg.h"
 #include "editor/database/db_anime_set_page.h"
 #include "editor/database/db_chara_effect_pages.h"
 #include "editor/database/db_effect_page.h"
@@ -82,29 +84,62 @@ TEST_F(DatabaseWnd, AWindowThatCannotBeMadeLeavesTheWindowsUsable) {
   Pump();
 }
 
-// While the animation sets or the animations are shown, the idle step runs without waiting
-// for a message and steps the shown page's preview; on the other pages it waits.
-TEST_F(DatabaseWnd, TheIdleStepStepsTheAnimatedPagesPreview) {
+// While the animation sets or the animations are shown, the idle step sleeps until the
+// shown page's preview changes its picture (or a message comes), gives the preview the
+// ticks that passed, and the preview draws only a picture it does not show already; on
+// the other pages the step waits for a message and steps no preview.
+TEST_F(DatabaseWnd, TheIdleStepWakesWhenTheAnimatedPagesPictureChanges) {
   Open();
   ASSERT_NE(Sheet(), nullptr);
   auto* animeSet = Sheet()->m_lpAnimeSet;
   auto* anime = Sheet()->m_lpAnime;
   bAppActive = 1;
-  struct sCase {
-    int page;
-    int animeSetSteps, animeSteps;
-  };
-  for (const sCase& c : {sCase{DBPAGE_ANIME_SET, 1, 0}, sCase{DBPAGE_ANIME, 0, 1}, sCase{DBPAGE_PICTURE, 0, 0},
-                         sCase{DBPAGE_BGM, 0, 0}}) {
-    Tab(c.page);
-    const bool animated = c.animeSetSteps + c.animeSteps > 0;
-    EXPECT_EQ(Sheet()->ShowsAnimation(), animated) << c.page;
-    const int setBefore = animeSet->m_nPreviewTicks, animeBefore = anime->m_nPreviewTime;
-    // A page without animation waits for a message.
-    if (!animated) PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
+  // Two steps of the same frame, then another frame for half a second: the picture
+  // changes after 12 ticks (0.2 s), then not for 30.
+  cDbAnime steps;
+  steps.m_vPattern.clear();
+  for (const auto& [frame, tenths] : {std::pair{0, 1}, {0, 1}, {2, 5}}) {
+    cDbAnimePattern p;
+    p.m_nFrame = frame;
+    p.m_nTime = tenths;
+    steps.m_vPattern.push_back(p);
+  }
+  for (const int page : {DBPAGE_ANIME_SET, DBPAGE_ANIME}) {
+    SCOPED_TRACE(page);
+    Tab(page);
+    ASSERT_TRUE(Sheet()->ShowsAnimation());
+    SetPreviewAnime(page == DBPAGE_ANIME ? PreviewAnimePlayer() : animeSet->m_Player, steps);
+    Sheet()->UpdatePreview(0);  // the first step's picture
+    ASSERT_EQ(Sheet()->PreviewTicksToChange(), 12);
+    const auto ticks = [&] { return page == DBPAGE_ANIME ? anime->m_nPreviewTime : animeSet->m_nPreviewTicks; };
+    const auto draws = [&] { return page == DBPAGE_ANIME ? anime->PreviewDraws() : animeSet->PreviewDraws(); };
+    const auto frame = [&] { return page == DBPAGE_ANIME ? anime->m_nPreviewFrame : animeSet->m_nPreviewFrame; };
+    const int frame0 = frame();
+    int before = ticks(), drawn = draws();
     EXPECT_TRUE(IdleStep());
-    EXPECT_EQ(animeSet->m_nPreviewTicks - setBefore, c.animeSetSteps) << c.page;
-    EXPECT_EQ(anime->m_nPreviewTime - animeBefore, c.animeSteps) << c.page;
+    EXPECT_GE(ticks() - before, 12);
+    EXPECT_LT(ticks() - before, 12 + 30);
+    EXPECT_EQ(frame(), frame0 + 2);
+    EXPECT_EQ(draws(), drawn + 1);
+    EXPECT_EQ(Sheet()->PreviewTicksToChange(), 30 - (ticks() - before - 12));
+    // A message wakes it before the picture changes: nothing is drawn.
+    before = ticks();
+    drawn = draws();
+    PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
+    EXPECT_TRUE(IdleStep());
+    EXPECT_LT(ticks() - before, 30);
+    EXPECT_EQ(draws(), drawn);
+    Pump();
+  }
+  for (const int page : {DBPAGE_PICTURE, DBPAGE_BGM}) {
+    Tab(page);
+    EXPECT_FALSE(Sheet()->ShowsAnimation()) << page;
+    EXPECT_EQ(Sheet()->PreviewTicksToChange(), -1) << page;
+    const int setBefore = animeSet->m_nPreviewTicks, animeBefore = anime->m_nPreviewTime;
+    PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
+    EXPECT_TRUE(IdleStep());
+    EXPECT_EQ(animeSet->m_nPreviewTicks, setBefore) << page;
+    EXPECT_EQ(anime->m_nPreviewTime, animeBefore) << page;
     Pump();
   }
   bAppActive = 0;

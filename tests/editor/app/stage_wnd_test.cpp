@@ -330,6 +330,7 @@ TEST_F(StageWnd, TheShellHandsTheCloseNoticesToTheStageWindow) {
   } worldMap;
   struct cDatabase final : iIdleDatabaseWnd {
     bool ShowsAnimation() override { return false; }
+    int PreviewTicksToChange() override { return -1; }
     void UpdatePreview(int) override {}
   } database;
   shell->SetWorldMapEditor(&worldMap);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -481,6 +482,35 @@ std::string ItemText(HWND dialog, int id, int item) {
   char text[128] = {};
   SendMessageA(GetDlgItem(dialog, id), LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
   return text;
+}
+
+// At 200 % the event dialog's picture and the settings' colour, 32 dots each, show
+// magnified to 64 dots, as their dialogs are.
+TEST_F(WorldMapWnd, ThePreviewsOfItsDialogsAreMagnifiedAtTwiceTheScale) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  cWorldEvent event;
+  event.SetDefault();
+  std::map<WORD, std::pair<LONG, LONG>> sizes;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog) return false;
+    const WORD preview =
+        loop.templateId == IDD_WORLD_EVENT ? 1070 : (loop.templateId == IDD_WORLD_MAP_SETTINGS ? 1259 : 0);
+    if (!preview) return false;
+    RECT r{};
+    GetClientRect(GetDlgItem(loop.window, preview), &r);
+    sizes[loop.templateId] = {r.right, r.bottom};
+    UiModalPress(loop.window, 1001);
+    return true;
+  });
+  UiSetScale(200);
+  RunWorldEventDialog(map, &WndList, &event);
+  Command(*map, IDM_WMAP_SETTINGS);
+  UiSetScale(100);
+  UiSetModalScript(nullptr);
+  using Size = std::pair<LONG, LONG>;
+  EXPECT_EQ(sizes[IDD_WORLD_EVENT], Size(64, 64));
+  EXPECT_EQ(sizes[IDD_WORLD_MAP_SETTINGS], Size(64, 64));
 }
 
 // The event dialog: "道" zeroes and disables the world number and "ワールド" gives it back;

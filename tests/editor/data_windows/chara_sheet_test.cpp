@@ -877,10 +877,10 @@ TEST_F(CharaSheetTest, TheGroupWindowShowsThePlacedGroupsPassesShortcutsOnAndSta
   EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid, 1);
 }
 
-// The group window opens beside the stage window: below it, never over its title bar or
-// its menu, whole on the screen; where the person put it once it has been moved, also
-// kept on the screen.
-TEST(GroupWindowPlace, BelowTheStageWindowElseAboveItClearOfItsTitleElseAtTheBottom) {
+// The group window opens beside the stage window: below it, else above it, else right
+// of it, else left of it, never over the stage window, its title bar or its menu, whole on
+// the screen; where no side has room, where it covers least of the stage window.
+TEST(GroupWindowPlace, BesideTheStageWindowNeverOverIt) {
   struct Case {
     RECT stage;
     int width, height;
@@ -891,11 +891,16 @@ TEST(GroupWindowPlace, BelowTheStageWindowElseAboveItClearOfItsTitleElseAtTheBot
       {{50, 50, 720, 640}, 1000, 60, {24, 648, 1024, 708}},  // below, pulled left onto the screen
       {{50, 50, 720, 640}, 500, 60, {50, 648, 550, 708}},    // below, in line with the stage window
       {{50, 200, 720, 700}, 500, 60, {50, 112, 550, 172}},   // no room below: above, clear of a 20-dot title
-      {{50, 60, 720, 700}, 500, 60, {50, 668, 550, 728}},    // no room either side: the screen's bottom
+      {{50, 60, 720, 700}, 250, 60, {728, 60, 978, 120}},    // no room below or above: right of it
+      {{300, 60, 1000, 700}, 250, 60, {42, 60, 292, 120}},   // nor right: left of it
+      {{50, 60, 720, 700}, 500, 60, {50, 0, 550, 60}},       // no room beside it: over its title bar only
       {{-300, -40, 300, 500}, 500, 60, {0, 508, 500, 568}},  // a stage window partly off the screen
+      // At 200 %: a stage window as tall as the screen, the group window right of it.
+      {{0, 23, 1200, 1040}, 600, 160, {1208, 23, 1808, 183}},
   };
+  const RECT large{0, 0, 1920, 1040};
   for (const Case& c : cases) {
-    const RECT at = GroupWindowPlace(c.stage, c.width, c.height, work, 20);
+    const RECT at = GroupWindowPlace(c.stage, c.width, c.height, c.stage.bottom > 1000 ? large : work, 20);
     EXPECT_EQ(std::vector<LONG>({at.left, at.top, at.right, at.bottom}),
               std::vector<LONG>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
         << c.stage.top << " " << c.width;
@@ -915,6 +920,27 @@ TEST_F(CharaSheetTest, TheGroupWindowOpensBelowTheStageWindowElseWhereItWasPut) 
     EXPECT_EQ(at.top, stage.bottom + 8);
     // Moved by the person, it comes back there; a place off the screen is brought back.
     SetWindowPos(groups.m_hWnd, nullptr, 120, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  // A place stored over the stage window (at another scale, where the stage window was
+  // smaller) is corrected: below the stage window again, and stored so when it goes.
+  {
+    EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(stage.left + 20, stage.bottom - 40, 0, 0);
+    cCharaGroupWnd groups(&parent, &list);
+    ASSERT_TRUE(groups.CreateModeless(0, true));
+    GetWindowRect(groups.m_hWnd, &at);
+    EXPECT_EQ(at.left, stage.left);
+    EXPECT_EQ(at.top, stage.bottom + 8);
+    // The stage window grown over it since: moved beside it again as it shows.
+    SetWindowPos(parent.m_hWnd, nullptr, 50, 50, 400, at.bottom, SWP_NOZORDER);
+    RECT grown{};
+    GetWindowRect(parent.m_hWnd, &grown);
+    groups.KeepBesideStage();
+    GetWindowRect(groups.m_hWnd, &at);
+    EXPECT_FALSE(GroupWindowOverStage(at, grown, GetSystemMetrics(SM_CYCAPTION)));
+    groups.Destroy();
+    EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_nX, at.left);
+    EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_nY, at.top);
+    SetWindowPos(parent.m_hWnd, nullptr, 50, 50, 400, 300, SWP_NOZORDER);
   }
   for (const POINT& put : {POINT{120, 500}, POINT{5000, 5000}}) {
     EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(put.x, put.y, 0, 0);

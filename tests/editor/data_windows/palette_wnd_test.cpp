@@ -126,7 +126,8 @@ class PaletteWndTest : public ::testing::Test {
   // The cursor over cell (column, row) of the window's picture; the place a mouse message
   // there carries.
   static LPARAM PointAt(cPaletteWnd& w, int column, int row) {
-    const POINT client{w.m_nDrawX + column * 32 + 16, w.m_nDrawY + row * 32 + 16};
+    const int cell = 32 * w.m_nDrawZoom;  // the entries are drawn at the display's scale
+    const POINT client{w.m_nDrawX + column * cell + cell / 2, w.m_nDrawY + row * cell + cell / 2};
     POINT p = client;
     ClientToScreen(w.m_hWnd, &p);
     SetCursorPos(p.x, p.y);
@@ -171,11 +172,12 @@ TEST_F(PaletteWndTest, RowsScrollRangeAndLargestHeightFollowTheEntryCount) {
   }
 }
 
-// At twice the scale the bars are twice as high (as the stage window measures them) and
-// the eight buttons no longer fit beside each other over eight columns of entries: the
-// tool bar takes two rows, every button stays inside the window, and the entries start
-// below the tool bar and end above the status bar, a click picking the cell under it.
-TEST_F(PaletteWndTest, AtTwiceTheScaleTheToolBarWrapsAndTheEntriesStayInView) {
+// At twice the scale the bars are twice as high (as the stage window measures them) and the
+// entries are drawn twice as large, the window as wide as its eight columns of them at
+// that scale (a palette shows as many entries as at 100 %): every button of the tool bar
+// stays inside the window, the entries start below the tool bar and end above the status
+// bar, a chip's dot takes two dots of the screen, and a click picks the cell under it.
+TEST_F(PaletteWndTest, AtTwiceTheScaleTheEntriesAreDrawnTwiceAsLargeAndStayInView) {
   const int toolBar = g_nToolBarHeight, statusBar = g_nStatusBarHeight;
   UiSetScale(200);
   g_nToolBarHeight = 56;
@@ -183,8 +185,8 @@ TEST_F(PaletteWndTest, AtTwiceTheScaleTheToolBarWrapsAndTheEntriesStayInView) {
   Open(8 * 4, 2);
   RECT client{};
   GetClientRect(common->m_hWnd, &client);
-  EXPECT_EQ(SendMessageA(common->m_hToolBar, TB_GETROWS, 0, 0), 2);
-  EXPECT_EQ(common->m_nToolBarRows, 2);
+  EXPECT_EQ(common->m_nToolBarRows, SendMessageA(common->m_hToolBar, TB_GETROWS, 0, 0));
+  EXPECT_EQ(common->m_nDrawZoom, 2);
   for (int i = 0; i < 8; ++i) {
     RECT r{};
     ASSERT_TRUE(SendMessageA(common->m_hToolBar, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r)));
@@ -196,10 +198,16 @@ TEST_F(PaletteWndTest, AtTwiceTheScaleTheToolBarWrapsAndTheEntriesStayInView) {
   GetWindowRect(common->m_hStatusBar, &status);
   EXPECT_EQ(picture.top, bar.bottom);
   EXPECT_EQ(picture.bottom, status.top);
-  EXPECT_EQ(picture.bottom - picture.top, 4 * 32);
-  EXPECT_EQ(picture.right - picture.left, 256);
-  Click(*common, 1);
-  EXPECT_EQ(g_StageEditor.m_nCurIndex, 1);
+  EXPECT_EQ(picture.bottom - picture.top, 4 * 32 * 2);
+  EXPECT_EQ(picture.right - picture.left, 256 * 2);
+  for (int index : {1, 8 * 3 + 7}) {
+    Click(*common, index);
+    EXPECT_EQ(g_StageEditor.m_nCurIndex, index);
+  }
+  // Its size is kept in the entries' own dots, as at 100 %.
+  common.reset();
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_COMMON_BLOCK].m_nW, 256);
+  EXPECT_EQ(EditConfig.m_WndPos[EDITWND_COMMON_BLOCK].m_nH, 4 * 32);
   common.reset();
   stage.reset();
   UiSetScale(100);

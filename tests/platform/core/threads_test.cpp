@@ -409,6 +409,35 @@ TEST(Messages, WaitForMessageServesSendsAndReturnsOnAPostLeavingItQueued) {
   CloseHandle(h);
 }
 
+// WaitForMessageFor returns false when its time runs out without a message, at once with
+// one already queued, and as soon as one is posted from another thread, leaving it queued.
+TEST(Messages, WaitForMessageForEndsAtItsTimeOrAtAMessage) {
+  EnsureMessageQueue();
+  MSG drained;
+  while (PeekMessageA(&drained, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(WaitForMessageFor(30));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
+
+  const DWORD self = GetCurrentThreadId();
+  ASSERT_TRUE(PostThreadMessageA(self, WM_APP + 5, 0, 0));
+  EXPECT_TRUE(WaitForMessageFor(0));
+  std::thread poster([self] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    PostThreadMessageA(self, WM_APP + 6, 0, 0);
+  });
+  t0 = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitForMessageFor(kWaitDeadlineMs));
+  poster.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(kWaitDeadlineMs));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_APP + 5u);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_APP + 6u);
+}
+
 // A thread's own way of sleeping, as a host's event wait is: it sleeps until woken (a wake
 // before the sleep counts, as a host's queued event does), and notes when a wake-up it
 // waited for never came.

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/ui/theme.h"
 #include "platform/ui/uiinternal.h"
 #include "ui_fixture.h"
 
@@ -20,6 +21,13 @@ class ControlsTest : public UiTest {
                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
   }
   std::vector<WORD> Notes(WORD id) { return uitest::Notes(parent_, id); }
+  // A click of the left button at a place of the screen.
+  static void Click(int x, int y) {
+    UiInjectMouseMove(x, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+  }
   HWND parent_ = nullptr;
 };
 
@@ -47,6 +55,80 @@ TEST_F(ControlsTest, EditNotifiesUpdateThenChangeOnTypedAndProgrammaticChanges) 
   EXPECT_EQ(end, 2u);
   SendMessageA(edit, EM_SETSEL, 1, -1);  // -1: to the end
   EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), MAKELONG(1, 3));
+}
+
+// A double click on a number selects it as a word, so the digits typed next replace it
+// ("50" typed over "30" gives 50); in a text, the word under the mouse. A press places the
+// caret where it is. At both scales.
+TEST_F(ControlsTest, ADoubleClickSelectsTheWordAndTypingReplacesIt) {
+  SetManualClock(true, 5000);
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int s = scale / 100;
+    HWND number = Make(WC_EDIT, ES_NUMBER | ES_AUTOHSCROLL, 13, 60 * s, 20 * s);
+    HWND text = CreateWindowExA(0, WC_EDIT, "Gap Jumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 40 * s, 200 * s,
+                                20 * s, parent_, nullptr, nullptr, nullptr);
+    SetWindowTextA(number, "30");
+    RECT n, t;
+    GetWindowRect(number, &n);
+    GetWindowRect(text, &t);
+    auto doubleClick = [](int x, int y) {
+      UiInjectMouseMove(x, y);
+      for (int i = 0; i < 2; ++i) {
+        UiInjectMouseButton(VK_LBUTTON, true);
+        UiInjectMouseButton(VK_LBUTTON, false);
+        AdvanceManualClock(50);
+      }
+      Pump();
+    };
+    doubleClick(n.left + 3 * s + ui::ThemeTypedTextWidth("3") / 2, n.top + 10 * s);
+    EXPECT_EQ(GetFocus(), number);
+    EXPECT_EQ(SendMessageA(number, EM_GETSEL, 0, 0), MAKELONG(0, 2)) << scale;
+    for (char c : std::string("50")) SendMessageA(number, WM_CHAR, static_cast<BYTE>(c), 0);
+    EXPECT_EQ(TextOf(number), "50") << scale;
+
+    AdvanceManualClock(GetDoubleClickTime() + 1);
+    doubleClick(t.left + 3 * s + ui::ThemeTypedTextWidth("Gap Ju"), t.top + 10 * s);
+    EXPECT_EQ(SendMessageA(text, EM_GETSEL, 0, 0), MAKELONG(4, 10)) << scale;
+    // A single press between "Gap" and the space puts the caret there.
+    AdvanceManualClock(GetDoubleClickTime() + 1);
+    UiInjectMouseMove(t.left + 3 * s + ui::ThemeTypedTextWidth("Gap"), t.top + 10 * s);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessageA(text, EM_GETSEL, 0, 0), MAKELONG(3, 3)) << scale;
+    AdvanceManualClock(GetDoubleClickTime() + 1);
+    DestroyWindow(number);
+    DestroyWindow(text);
+  }
+  UiSetScale(100);
+  SetManualClock(false);
+}
+
+// Up and Down in an edit step the spin that has it for its buddy and takes the arrow keys,
+// as the spin's arrows do; without such a spin they leave the number alone.
+TEST_F(ControlsTest, UpAndDownStepAnEditThroughItsSpin) {
+  HWND edit = Make(WC_EDIT, ES_NUMBER, 14, 60, 20);
+  HWND spin = Make(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT, 15, 12, 20);
+  ASSERT_EQ(reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)), edit);
+  SendMessageA(spin, UDM_SETRANGE32, 0, 100);
+  SetWindowTextA(edit, "30");
+  SetFocus(edit);
+  UiInjectKeyPress(nullptr, VK_UP);
+  Pump();
+  EXPECT_EQ(TextOf(edit), "31");
+  UiInjectKeyPress(nullptr, VK_DOWN);
+  UiInjectKeyPress(nullptr, VK_DOWN);
+  Pump();
+  EXPECT_EQ(TextOf(edit), "29");
+
+  HWND plain = Make(WC_EDIT, ES_NUMBER, 16, 60, 20);
+  Make(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT, 17, 12, 20);
+  SetWindowTextA(plain, "7");
+  SetFocus(plain);
+  UiInjectKeyPress(nullptr, VK_UP);
+  Pump();
+  EXPECT_EQ(TextOf(plain), "7");
 }
 
 TEST_F(ControlsTest, EditTakesDoubleByteCharactersWholeAndKeepsItsLimit) {
@@ -116,6 +198,78 @@ TEST_F(ControlsTest, ListBoxMultipleSelectionCaretAndRows) {
   EXPECT_EQ(si.nPage, 4u);
 }
 
+// A list that holds more rows than it shows has its scroll bar, inside its frame at its
+// right, and takes the wheel; one that shows all its rows has none. The bar's arrow, its
+// track and its thumb dragged to the end move the rows, with the mouse.
+TEST_F(ControlsTest, AnOverFullListShowsItsBarAndScrollsWithTheWheelAndTheBar) {
+  for (DWORD style : {DWORD{LBS_NOTIFY}, DWORD{LBS_EXTENDEDSEL | WS_VSCROLL}}) {
+    HWND list = Make(WC_LISTBOX, style, 23, 100, 10);
+    const int row = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(list, nullptr, 10, 10, 100, 4 * row + 2, SWP_NOZORDER);
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, 100) << "no empty band is left for a bar";
+    HWND bar = GetWindow(list, GW_CHILD);
+    ASSERT_NE(bar, nullptr);
+    for (const char* s : {"a", "b", "c", "d"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_FALSE(IsWindowVisible(bar)) << "all four rows show";
+    for (const char* s : {"e", "f", "g", "h", "i", "j"})
+      SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    ASSERT_TRUE(IsWindowVisible(bar));
+    RECT b{}, l{};
+    GetWindowRect(bar, &b);
+    GetWindowRect(list, &l);
+    EXPECT_EQ(b.right, l.right - 1);
+    EXPECT_EQ(b.right - b.left, GetSystemMetrics(SM_CXVSCROLL));
+
+    auto top = [&] { return SendMessageA(list, LB_GETTOPINDEX, 0, 0); };
+    auto wheel = [&](int delta) {
+      UiInjectMouseMove(l.left + 20, l.top + row);
+      UiInjectMouseWheel(delta);
+      Pump();
+    };
+    wheel(-WHEEL_DELTA);
+    EXPECT_EQ(top(), 3);
+    wheel(-2 * WHEEL_DELTA);
+    EXPECT_EQ(top(), 6) << "no further than the last row at the bottom";
+    wheel(WHEEL_DELTA);
+    EXPECT_EQ(top(), 3);
+    // Over the bar too (it passes the wheel on to its list).
+    UiInjectMouseMove(b.left + 3, (b.top + b.bottom) / 2);
+    UiInjectMouseWheel(WHEEL_DELTA);
+    Pump();
+    EXPECT_EQ(top(), 0);
+
+    auto click = [&](int x, int y) {
+      UiInjectMouseMove(x, y);
+      UiInjectMouseButton(VK_LBUTTON, true);
+      UiInjectMouseButton(VK_LBUTTON, false);
+      Pump();
+    };
+    const int width = b.right - b.left;
+    click(b.left + width / 2, b.bottom - 2);  // the down arrow
+    EXPECT_EQ(top(), 1);
+    click(b.left + width / 2, b.top + 2);  // the up arrow
+    EXPECT_EQ(top(), 0);
+    click(b.left + width / 2, b.bottom - width - 2);  // the track below the thumb
+    EXPECT_EQ(top(), 4);
+    // The thumb taken near the top of the track and dragged to the bottom.
+    SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+    UiInjectMouseMove(b.left + width / 2, b.top + width + 2);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    Pump();
+    UiInjectMouseMove(b.left + width / 2, b.bottom + 40);
+    Pump();
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(top(), 6);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 6) << "the bar follows its list";
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(bar));
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ControlsTest, ADoubleClickOnAListRow) {
   SetManualClock(true, 5000);
   HWND list = Make(WC_LISTBOX, LBS_NOTIFY, 22, 100, 60);
@@ -165,6 +319,50 @@ TEST_F(ControlsTest, SingleSelectionListAndComboBox) {
 // list in a window of its own below the field, a click on a row of the list picks it, and
 // a click elsewhere closes the list and picks nothing. The keys move the choice and close
 // the list.
+// A dropped list of more rows than it shows has its scroll bar: its down arrow scrolls a
+// row and its thumb dragged to the bottom shows the last rows, the list staying down; a
+// click on the first row shown then picks that row.
+TEST_F(ControlsTest, AComboBoxsOverFullListScrollsWithItsBar) {
+  const int field = ui::ThemeLineHeight() + 6;
+  HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 32, 140, field);
+  for (int i = 0; i < 50; ++i)
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("item " + std::to_string(100 + i)).c_str()));
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  RECT box{};
+  GetWindowRect(combo, &box);
+  auto drop = [&] {
+    Click(box.left + 5, box.top + 3);
+    HWND list = GetCapture();
+    RECT r{};
+    GetWindowRect(list, &r);
+    return r;
+  };
+  const int bar = GetSystemMetrics(SM_CXVSCROLL), barX = box.right - 2 - bar / 2;
+  RECT list = drop();
+  HWND probe = Make(WC_LISTBOX, 0, 33);
+  const int shown = (list.bottom - list.top - 2) / static_cast<int>(SendMessageA(probe, LB_GETITEMHEIGHT, 0, 0));
+  DestroyWindow(probe);
+  ASSERT_LT(shown, 50);
+  Click(barX, list.bottom - 3);  // the down arrow
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+  Click(box.left + 10, list.top + 4);  // the first row shown
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+
+  list = drop();
+  UiInjectMouseMove(barX, list.top + 1 + bar + 40);  // the thumb, near the track's top
+  UiInjectMouseButton(VK_LBUTTON, true);
+  Pump();
+  UiInjectMouseMove(barX, list.bottom + 50);
+  Pump();
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
+  Click(box.left + 10, list.top + 4);
+  EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 50 - shown);
+}
+
 TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
   const int field = ui::ThemeLineHeight() + 6;
   HWND combo = Make(WC_COMBOBOX, CBS_DROPDOWNLIST, 30, 100, field);
@@ -172,19 +370,13 @@ TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
   SendMessageA(combo, CB_SETCURSEL, 0, 0);
   RECT box{};
   GetWindowRect(combo, &box);
-  auto click = [](int x, int y) {
-    UiInjectMouseMove(x, y);
-    UiInjectMouseButton(VK_LBUTTON, true);
-    UiInjectMouseButton(VK_LBUTTON, false);
-    Pump();
-  };
   HWND probe = Make(WC_LISTBOX, 0, 31);
   const int row = static_cast<int>(SendMessageA(probe, LB_GETITEMHEIGHT, 0, 0));
   DestroyWindow(probe);
   // The list of the rows lies right below the box, in a window of its own that holds the
   // mouse while it is down.
   const POINT third{box.left + 10, box.bottom + 1 + 2 * row + row / 2};
-  click(box.left + 5, box.top + 3);
+  Click(box.left + 5, box.top + 3);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   HWND dropped = GetCapture();
   ASSERT_NE(dropped, nullptr);
@@ -195,7 +387,7 @@ TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
   EXPECT_EQ(list.top, box.bottom);
   EXPECT_EQ(list.bottom - list.top, 3 * row + 2);
   Log().clear();
-  click(third.x, third.y);
+  Click(third.x, third.y);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
   EXPECT_FALSE(IsWindow(dropped));
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
@@ -205,10 +397,10 @@ TEST_F(ControlsTest, AComboBoxDropsItsListBelowItselfAndAClickPicksARow) {
 
   // Dropped again, a click beside the list closes it and changes nothing; the press goes
   // no further.
-  click(box.left + 5, box.top + 3);
+  Click(box.left + 5, box.top + 3);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   Log().clear();
-  click(box.right + 50, box.top + 3);
+  Click(box.right + 50, box.top + 3);
   EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE);
   EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
   const std::vector<UINT> seen = Messages(parent_);
@@ -388,6 +580,51 @@ TEST_F(ControlsTest, TrackbarMovesByLineAndPageAndTellsItsParent) {
     if (s.message == WM_HSCROLL && s.lParam == reinterpret_cast<LPARAM>(track)) codes.push_back(LOWORD(s.wParam));
   }
   EXPECT_EQ(codes, (std::vector<WORD>{TB_PAGEDOWN, TB_ENDTRACK, TB_LINEUP}));
+}
+
+// The thumb taken with the mouse follows it: each move tells the parent TB_THUMBTRACK with
+// the position, the release TB_THUMBPOSITION and TB_ENDTRACK; a press beside the thumb
+// still moves it by a page. At both scales.
+TEST_F(ControlsTest, TrackbarThumbDragsWithTheMouse) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    HWND track = Make(TRACKBAR_CLASS, TBS_HORZ, 61, 200 * scale / 100 + 10 * scale / 100, 30);
+    SendMessageA(track, TBM_SETRANGE, TRUE, MAKELONG(0, 200));
+    SendMessageA(track, TBM_SETPOS, TRUE, 50);
+    Log().clear();
+    RECT r;
+    GetWindowRect(track, &r);
+    const int unit = scale / 100, y = r.top + 15;
+    const int thumbMiddle = r.left + 50 * unit + 5 * unit;  // one pixel per position
+    UiInjectMouseMove(thumbMiddle, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    Pump();
+    UiInjectMouseMove(thumbMiddle + 30 * unit, y);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 80) << scale;
+    UiInjectMouseMove(thumbMiddle + 400 * unit, y);  // past the end: the end
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 200) << scale;
+    std::vector<std::pair<WORD, WORD>> codes;
+    for (const Seen& s : Log()) {
+      if (s.message == WM_HSCROLL && s.lParam == reinterpret_cast<LPARAM>(track))
+        codes.emplace_back(LOWORD(s.wParam), HIWORD(s.wParam));
+    }
+    EXPECT_EQ(codes, (std::vector<std::pair<WORD, WORD>>{
+                         {TB_THUMBTRACK, 80}, {TB_THUMBTRACK, 200}, {TB_THUMBPOSITION, 200}, {TB_ENDTRACK, 0}}))
+        << scale;
+    // The mouse let go: moves no longer take the thumb; a press left of it pages.
+    UiInjectMouseMove(r.left + 3, y);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 200);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 180);
+    DestroyWindow(track);
+  }
+  UiSetScale(100);
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   UiRedrawNow(top_);
 
   EXPECT_EQ(At(5, 5), ui::kFace);                       // the window's own face
-  EXPECT_EQ(At(10 + 6, 10 + 9), ui::kAccent);           // the check mark inside the box
+  EXPECT_EQ(At(10 + 6, 10 + 3 + 7), ui::kAccent);       // the tick inside the box
   EXPECT_EQ(At(10 + 60, 40), ui::kAccent);              // the focused edit's frame
   EXPECT_TRUE(Shows(RECT{12, 42, 60, 62}, ui::kText));  // its text
   EXPECT_EQ(At(10 + 40, 81), ui::kAccent);              // the default button's double frame
@@ -84,7 +84,7 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   // Unchecking repaints only what changed, on the next paint.
   SendMessageA(check, BM_SETCHECK, BST_UNCHECKED, 0);
   UiRedrawNow(top_);
-  EXPECT_EQ(At(10 + 6, 10 + 9), ui::kWindowBg);
+  EXPECT_EQ(At(10 + 6, 10 + 3 + 7), ui::kWindowBg);
 
   // The mouse over a push button lights it; leaving it takes the light away.
   UiInjectMouseMove(15, 85);
@@ -95,6 +95,23 @@ TEST_F(PaintTest, ControlsShowCheckFocusDefaultAndDisabledStates) {
   Pump();
   UiRedrawNow(top_);
   EXPECT_NE(At(15, 85), ui::kHover);
+}
+
+// A disabled check box that is checked shows a grey tick, at both scales: its box keeps
+// the disabled face where the tick is not (a filled grey box would read as the third state).
+TEST_F(PaintTest, ADisabledCheckedBoxShowsAGreyTick) {
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int s = scale / 100, h = 20 * s, top = 10 + (h - 13 * s) / 2;
+    HWND check = Make(WC_BUTTON, "Off", BS_AUTOCHECKBOX | WS_DISABLED, 10, 10, 120 * s, h, 1);
+    SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
+    UiRedrawNow(top_);
+    EXPECT_EQ(At(10 + 6 * s, top + 7 * s), ui::kGrayText) << scale << " %: the tick's short stroke";
+    EXPECT_EQ(At(10 + 10 * s, top + 3 * s), ui::kGrayText) << scale << " %: its long stroke's end";
+    EXPECT_EQ(At(10 + 3 * s, top + 3 * s), ui::kFace) << scale << " %: the box beside the tick";
+    EXPECT_EQ(At(10 + 8 * s, top + 9 * s), ui::kFace) << scale << " %: below the tick";
+    DestroyWindow(check);
+  }
 }
 
 // Radio buttons are round: a ring with the mark in its middle, the box's corners left
@@ -159,12 +176,12 @@ TEST_F(PaintTest, DoubleScaleDrawsLargerControls) {
   SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
   UiSetScale(200);
   UiRedrawNow(top_);
-  // The box is 26 pixels at 200 %: its mark reaches well past the 13-pixel box of 100 %.
-  EXPECT_EQ(At(10 + 18, 10 + 20), ui::kAccent);
+  // The box is 26 pixels at 200 %: its tick reaches well past the 13-pixel box of 100 %.
+  EXPECT_EQ(At(10 + 19, 10 + 7 + 9), ui::kAccent);
   UiSetScale(100);
   InvalidateRect(check, nullptr, TRUE);
   UiRedrawNow(top_);
-  EXPECT_NE(At(10 + 18, 10 + 20), ui::kAccent);
+  EXPECT_NE(At(10 + 19, 10 + 7 + 9), ui::kAccent);
 }
 
 // A combo box too narrow for its text keeps its arrow whole at either scale: the box takes
@@ -226,6 +243,66 @@ TEST_F(PaintTest, ATextShowsWholeInTheWidthMeasuredForIt) {
       EXPECT_EQ(differ, 0) << scale << " %: " << Cp932ToUtf8(text);
       DestroyWindow(exact);
       DestroyWindow(roomy);
+    }
+  }
+}
+
+// A space shows in an edit at either scale: in "Gap Jumper" the blank between "p" and the
+// "J" (whose hook reaches back over the space) is at least a third of the font's em, well
+// above the gaps between letters, focused (the caret splitting the line at the space) or
+// not; and the text measures as it is drawn.
+TEST_F(PaintTest, AnEditShowsASpaceBetweenWords) {
+  HWND wide = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 600, 200));
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    const int em = 12 * scale / 100, line = ui::ThemeLineHeight() + 8 * scale / 100;
+    for (bool focused : {false, true}) {
+      HWND spaced = CreateWindowExA(0, WC_EDIT, "Gap Jumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 400, line,
+                                    wide, nullptr, nullptr, nullptr);
+      HWND joined = CreateWindowExA(0, WC_EDIT, "GapJumper", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 20 + line, 400,
+                                    line, wide, nullptr, nullptr, nullptr);
+      if (focused) {
+        SetFocus(spaced);
+        SendMessageA(spaced, EM_SETSEL, 4, 4);  // the caret after the space
+      }
+      InvalidateRect(wide, nullptr, TRUE);
+      UiRedrawNow(wide);
+      std::vector<std::uint32_t> px;
+      int w = 0, h = 0;
+      ASSERT_TRUE(UiGetWindowSurface(wide, px, w, h));
+      // The columns of the edit's inside that show text.
+      auto inked = [&](int top) {
+        std::vector<bool> columns(400, false);
+        for (int y = top + 2; y < top + line - 2; ++y) {
+          for (int x = 12; x < 400; ++x)
+            columns[static_cast<size_t>(x)] =
+                columns[static_cast<size_t>(x)] || (px[static_cast<size_t>(y) * w + x] & 0xFFFFFF) == ui::kText;
+        }
+        return columns;
+      };
+      const std::vector<bool> a = inked(10), b = inked(20 + line);
+      auto lastInk = [](const std::vector<bool>& c) {
+        int last = -1;
+        for (int x = 0; x < static_cast<int>(c.size()); ++x) last = c[static_cast<size_t>(x)] ? x : last;
+        return last;
+      };
+      EXPECT_EQ(lastInk(a) - lastInk(b), ui::ThemeTypedTextWidth("a b") - ui::ThemeTypedTextWidth("ab"))
+          << scale << " %: the line as wide as measured";
+      // The widest blank inside the words' ink, in each line.
+      auto widestBlank = [](const std::vector<bool>& c, int from, int to) {
+        int best = 0, run = 0;
+        for (int x = from; x <= to; ++x) {
+          run = c[static_cast<size_t>(x)] ? 0 : run + 1;
+          best = std::max(best, run);
+        }
+        return best;
+      };
+      int first = 0;
+      while (first < 400 && !a[static_cast<size_t>(first)]) ++first;
+      EXPECT_GE(widestBlank(a, first, lastInk(a)), (em + 2) / 3) << scale << " %, focused " << focused;
+      SetFocus(nullptr);
+      DestroyWindow(spaced);
+      DestroyWindow(joined);
     }
   }
 }

@@ -161,6 +161,9 @@ int TimesShown(const xtest::Shot& shot, int x, int y, int side, const sPlace& wi
 // Points in the windows (from their top left, below the window manager's frame) at
 // 100 %: the second entry of a palette, and three cells of the stage canvas's sky.
 constexpr int kPaletteEntryX = 48, kPaletteEntryY = 70;
+// The palette's second entry at 200 %, its chips drawn twice as large below the bars.
+constexpr int kPaletteEntryX200 = 96, kPaletteEntryY200 = 129;
+constexpr int PaletteEntryX(int scale) { return scale == 200 ? kPaletteEntryX200 : kPaletteEntryX; }
 constexpr int kCanvasX = 100, kCanvasY = 200;
 // The canvas's top in the stage window at 100 %: below the menu bar and the tool bar.
 constexpr int kCanvasTop = 48;
@@ -223,6 +226,7 @@ class EditorEdits : public EditorOnDisplay {
   void EditsABlockThroughItsSheet(int scale, int entryY);
   void EditsACharacterAndShowsItsGroup(int scale, int entryY);
   void OpensTheCommandDialogFromTheFlowPage(int scale, int entryY);
+  void ScrollsAFlowsCommandsToItsLast(int scale, int entryY);
   void AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                          const std::function<bool()>& insert);
   void AddsAnItemEffect(int scale, int entryY);
@@ -242,7 +246,8 @@ class EditorEdits : public EditorOnDisplay {
   }
   // Space in the stage window until the palette window shows, then a right click on its
   // entry at entryY: the entry's sheet, settled.
-  void OpenSheetFromPalette(const std::string& paletteTitle, int entryY, const std::string& title, sPlace& sheet);
+  void OpenSheetFromPalette(const std::string& paletteTitle, int scale, int entryY, const std::string& title,
+                            sPlace& sheet);
   // The rows of the list within the shot show the commands' texts as the command lists'
   // builder makes them, dot for dot as the window layer paints them (a row too long for
   // the list as far as it shows); a failure keeps the shot under the name.
@@ -533,8 +538,8 @@ TEST_F(EditorOnLargeScreen, A200PercentStartAfterA100PercentSessionKeepsTheLayou
   // than a colour or two.
   const sPlace& palette = windows[1];
   std::set<std::uint32_t> colours;
-  for (int y = palette.y + 169 - 14; y < palette.y + 169 + 14; ++y)
-    for (int x = palette.x + kPaletteEntryX - 14; x < palette.x + kPaletteEntryX + 14; ++x)
+  for (int y = palette.y + kPaletteEntryY200 - 14; y < palette.y + kPaletteEntryY200 + 14; ++y)
+    for (int x = palette.x + kPaletteEntryX200 - 14; x < palette.x + kPaletteEntryX200 + 14; ++x)
       colours.insert(shot.At(x, y));
   EXPECT_GE(colours.size(), 3u) << "the common palette shows no chip";
   // The grid: two white rows, the next 64 dots below, none 32 dots below.
@@ -942,6 +947,32 @@ sPlace ControlOf(const sSheetLayout& layout, const sPlace& place, WORD dialog, W
   return sPlace{};
 }
 
+// The pointer pressed at (x0, y0), moved there in steps of 10 dots to (x1, y1) and let go,
+// as a person drags.
+void Drag(Display* d, int x0, int y0, int x1, int y1) {
+  XTestFakeMotionEvent(d, -1, x0, y0, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XFlush(d);
+  const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0)) / 10;
+  for (int i = 1; i <= steps; ++i) {
+    XTestFakeMotionEvent(d, -1, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, CurrentTime);
+    XFlush(d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XFlush(d);
+}
+
+// A double click at (x, y), then the digits typed.
+void DoubleClickAndType(Display* d, int x, int y, const std::string& digits) {
+  xtest::Click(d, x, y, 1, 20);
+  xtest::Click(d, x, y, 1, 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (char c : digits) xtest::Tap(d, XStringToKeysym(std::string(1, c).c_str()), 30);
+}
+
 // A command list's row showing the text as the window layer paints it at the scale,
 // plain and chosen: the text's dots with a dot of the row on either side, as far as a
 // list visible columns wide shows them from its left edge.
@@ -1018,7 +1049,7 @@ void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
   });
   const int16_t changed = static_cast<int16_t>(graphic == 3 ? 4 : 3);
   const sPlace palette = PlaceOf(d, kCommonBlocks);
-  const int entryX = palette.x + kPaletteEntryX;
+  const int entryX = palette.x + PaletteEntryX(scale);
   const int entryAt = palette.y + entryY;
   // The chip in the middle of the entry, before the sheet opens over the palette.
   xtest::Shot shot;
@@ -1076,13 +1107,13 @@ TEST_F(EditorEdits, ARightClickedBlocksSheetEditsTheBlock) {
   EditsABlockThroughItsSheet(100, kPaletteEntryY);
 }
 
-// At 200 % the sheet's template doubles while the palette's entries keep their game
-// pixels (the second entry's middle then lies 169 dots below the window's top).
+// At 200 % the sheet's template doubles, and so do the palette's entries (the second
+// entry's middle then lies 96 dots right of the window's left and 129 below its top).
 TEST_F(EditorAtTwice, ARightClickedBlocksSheetEditsTheBlock) {
   xtest::Shot shot;
   StartAndSettle({"QM_UI_SCALE=200"}, shot);
   if (HasFatalFailure()) return;
-  EditsABlockThroughItsSheet(200, 169);
+  EditsABlockThroughItsSheet(200, kPaletteEntryY200);
 }
 
 TEST_F(EditorEdits, DialogsAsAPersonUsesThem) {
@@ -1402,7 +1433,8 @@ namespace {
 // click on "右向き" and OK change the entry (Ctrl+S writes it), the look page between them
 // showing its previews in their places only; the character picked and placed on the stage
 // presses its group's box; the wheel scrolls the palette. The character is made a computer
-// of group 5 before the editor starts; the group window opens below the stage window.
+// of group 5 before the editor starts; the group window, stored over the stage window,
+// opens below it.
 void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   Display* const d = display_;
   int8_t facing = 0;
@@ -1420,6 +1452,9 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
     ASSERT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
     cWndPos& common = EditConfig.m_WndPos[EDITWND_COMMON_CHARA];
     common.Set(scale == 200 ? 1400 : 720, 30, 256, 32);
+    // The group window's place as a run at another scale may leave it: over the stage
+    // window's bottom rows.
+    EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(40, 300, 0, 0);
     ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
   });
   xtest::Shot shot;
@@ -1434,8 +1469,8 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas) && Shown(groups); }))
       << "Space did not bring the chara palettes and the group window";
   EXPECT_FALSE(Shown(kCommonBlocks));
-  // The group window stands below the stage window, clear of its title and menu, whole on
-  // the screen.
+  // The group window stands below the stage window (its stored place over it corrected),
+  // clear of its title and menu, whole on the screen.
   {
     sPlace group;
     ASSERT_TRUE(SettledPlaceOf(d, groups, group)) << "the group window did not settle";
@@ -1449,7 +1484,7 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
 
   // The sheet: "右向き" (251, 44; 60 x 10 units) clicked, then OK.
   const sPlace palette = PlaceOf(d, charas);
-  const int entryX = palette.x + kPaletteEntryX, entryAt = palette.y + entryY;
+  const int entryX = palette.x + PaletteEntryX(scale), entryAt = palette.y + entryY;
   const std::string title = U8(u8"キャラデータ");
   xtest::Click(d, entryX, entryAt, 3);
   ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no character sheet after a right click";
@@ -1537,7 +1572,9 @@ TEST_F(EditorEdits, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) {
   EditsACharacterAndShowsItsGroup(100, kPaletteEntryY);
 }
 
-TEST_F(EditorAtTwice, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) { EditsACharacterAndShowsItsGroup(200, 169); }
+TEST_F(EditorAtTwice, ACharactersSheetAndTheGroupWindowAsAPersonUsesThem) {
+  EditsACharacterAndShowsItsGroup(200, kPaletteEntryY200);
+}
 
 // The character sheet opened on its flow page (the page remembered from the last run):
 // a click on the command list and on its insert button opens the command dialog with
@@ -1557,7 +1594,7 @@ void EditorEdits::OpensTheCommandDialogFromTheFlowPage(int scale, int entryY) {
   if (HasFatalFailure()) return;
   const std::string title = U8(u8"キャラデータ"), commands = U8(u8"コマンド");
   sPlace sheet;
-  OpenSheetFromPalette(U8(u8"[コモン]キャラパレット"), entryY, title, sheet);
+  OpenSheetFromPalette(U8(u8"[コモン]キャラパレット"), scale, entryY, title, sheet);
   if (HasFatalFailure()) return;
 
   // The command list (135, 241; 286 x 60 units) and its insert button (135, 304; 36 x 14).
@@ -1643,7 +1680,7 @@ void EditorEdits::AddsAnItemEffect(int scale, int entryY) {
   Display* const d = display_;
   const std::string title = U8(u8"アイテムデータ"), chooserTitle = U8(u8"コマンド"), wait = U8(u8"ゲームウエイト");
   sPlace sheet;
-  OpenSheetFromPalette(U8(u8"[コモン]アイテムパレット"), entryY, title, sheet);
+  OpenSheetFromPalette(U8(u8"[コモン]アイテムパレット"), scale, entryY, title, sheet);
   if (HasFatalFailure()) return;
 
   // The effect list (215, 58; 206 x 140 units), its first row the end line, and "挿入".
@@ -1696,7 +1733,7 @@ void EditorEdits::AddsAnItemEffect(int scale, int entryY) {
                   "editor-effect-rows-" + std::to_string(scale));
 }
 
-void EditorEdits::OpenSheetFromPalette(const std::string& paletteTitle, int entryY, const std::string& title,
+void EditorEdits::OpenSheetFromPalette(const std::string& paletteTitle, int scale, int entryY, const std::string& title,
                                        sPlace& sheet) {
   Display* const d = display_;
   const sPlace stage = PlaceOf(d, StageTitle());
@@ -1705,7 +1742,7 @@ void EditorEdits::OpenSheetFromPalette(const std::string& paletteTitle, int entr
   xtest::Tap(d, XK_space);
   ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(paletteTitle); })) << "Space did not bring " << paletteTitle;
   const sPlace palette = PlaceOf(d, paletteTitle);
-  xtest::Click(d, palette.x + kPaletteEntryX, palette.y + entryY, 3);
+  xtest::Click(d, palette.x + PaletteEntryX(scale), palette.y + entryY, 3);
   ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no " << title << " after a right click";
   ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << title << " did not settle";
 }
@@ -1733,9 +1770,10 @@ void EditorEdits::ExpectRowsShown(const xtest::Shot& rows, const sPlace& list, c
 // setting type chosen with the keys; then "ショット", its picture chosen in the graphic
 // chooser (the preview shows it), its power typed and its formation chosen; then
 // "メッセージ", its Japanese text typed as the input method commits it; then "画面の色を
-// 変更", its red and green set on their trackbars with a click and the keys (the swatch
-// shows the colour). The list's rows then show the commands' texts, and the saved common
-// palette holds them.
+// 変更", its red and green set on their trackbars with a click and the keys, its blue by
+// dragging the thumb (the swatch shows the colour). The move's time is typed as "30",
+// then double-clicked and "50" typed over it, then stepped with Up and Down to 51. The
+// list's rows then show the commands' texts, and the saved common palette holds them.
 void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
                                     const std::function<bool()>& insert) {
   constexpr WORD kMovePage = 208, kShotPage = 209, kMessagePage = 239, kColourPage = 238;
@@ -1799,7 +1837,12 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   open(2, move, page);
   if (HasFatalFailure()) return;
   xtest::Focus(d, page.window);
-  type(page, kMovePage, 1113, "25");
+  type(page, kMovePage, 1113, "30");
+  // A double click on the number selects it, so "50" typed replaces it (not "3050").
+  const sPlace time = ControlOf(layout, page, kMovePage, 1113);
+  DoubleClickAndType(d, time.x + 7 * scale / 100, time.y + time.height / 2, "50");
+  // Up and Down step it as the spin beside it does: 51.
+  for (KeySym key : {XK_Up, XK_Up, XK_Down}) xtest::Tap(d, key, 30);
   next(page, kMovePage, 1126);  // "時間と距離を指定"
   if (HasFatalFailure()) return;
   ok(page, kMovePage, move);
@@ -1867,12 +1910,16 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
     track(1245, {XK_End});
     track(1246, {XK_Right, XK_Right});
     if (HasFatalFailure()) return;
+    // Blue's thumb, at the track's left end, taken with the mouse and dragged past the
+    // right end: blue 255.
+    const sPlace blue = ControlOf(layout, page, kColourPage, 1247);
+    Drag(d, blue.x + 5 * scale / 100, blue.y + blue.height / 2, blue.x + blue.width + 40, blue.y + blue.height / 2);
     // The swatch shows the colour over its frame, at its middle too, at every scale.
     const sPlace swatch = ControlOf(layout, page, kColourPage, 1249);
     xtest::Shot swatched;
     EXPECT_TRUE(xtest::WaitForShot(d, swatched, 10000, [&](const xtest::Shot& s) {
-      return s.At(swatch.x + swatch.width / 4, swatch.y + swatch.height / 4) == 0xFF2000u &&
-             s.At(swatch.x + swatch.width / 2, swatch.y + swatch.height / 2) == 0xFF2000u;
+      return s.At(swatch.x + swatch.width / 4, swatch.y + swatch.height / 4) == 0xFF20FFu &&
+             s.At(swatch.x + swatch.width / 2, swatch.y + swatch.height / 2) == 0xFF20FFu;
     })) << "the swatch does not show the colour set";
     if (HasFailure()) {
       fs::create_directories(QM_SCREENSHOT_DIR);
@@ -1892,7 +1939,7 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the character sheet";
   // The two commands as they were set, wherever the list put them.
   auto isMove = [](const cEdCommand& c) {
-    return c.m_cKind == cmdStraightMove && c.m_spMove && c.m_nTime == 25 && c.m_spMove->m_cSpecType == 1;
+    return c.m_cKind == cmdStraightMove && c.m_spMove && c.m_nTime == 51 && c.m_spMove->m_cSpecType == 1;
   };
   auto isShot = [](const cEdCommand& c) {
     return c.m_cKind == cmdShot && c.m_spShot && c.m_spShot->m_nGraphic == 4 && c.m_spShot->m_nPower == 7 &&
@@ -1905,7 +1952,7 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   };
   auto isColour = [](const cEdCommand& c) {
     return c.m_cKind == cmdChangeScreenColor && c.m_vValue.Size() > 3 && c.m_vValue[0] == 255 && c.m_vValue[1] == 32 &&
-           c.m_vValue[2] == 0;
+           c.m_vValue[2] == 255;
   };
   std::vector<std::function<bool(const cEdCommand&)>> wanted = {isMove, isShot};
   if (messagePage) wanted.push_back(isMessage);
@@ -1951,12 +1998,112 @@ void EditorEdits::AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout
   if (!messagePage || !colourPage) GTEST_SKIP() << "the message or the screen colour page is not there";
 }
 
+// A flow of twelve commands, of which the command list shows six: the wheel over the list
+// scrolls it to its last command and back, and so does its scroll bar (the thumb dragged
+// to the bottom, the up arrow clicked back to the top), with the pointer and buttons.
+void EditorEdits::ScrollsAFlowsCommandsToItsLast(int scale, int entryY) {
+  Display* const d = display_;
+  std::vector<cEdCommand> flow;
+  for (int i = 0; i < 12; ++i) {
+    cEdCommand command;
+    command.m_cKind = cmdWait;
+    command.Normalize();
+    command.m_nTime = static_cast<int16_t>(101 + i * 111);
+    flow.push_back(command);
+  }
+  InProject([&] {
+    EditConfig.SetDefault();
+    EditConfig.m_strStagePath.Set(kStagePath);
+    EditConfig.m_nCharaSheetPage = 3;  // the flow page
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+    cCommonPalette palette;
+    ASSERT_EQ(palette.Load(g_strCommonPaletteFile.c_str()), 1);
+    ASSERT_GT(palette.m_vChara.Size(), 1);
+    cEdChara& chara = palette.m_vChara[1];
+    if (chara.m_vFlow.empty()) chara.m_vFlow.push_back(cEdFlow());
+    chara.m_vFlow[0].m_vCommand.clear();
+    for (const cEdCommand& c : flow) chara.m_vFlow[0].m_vCommand.push_back(c);
+    ASSERT_EQ(palette.Save(g_strCommonPaletteFile.c_str()), 1);
+  });
+  xtest::Shot shot;
+  StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
+  if (HasFatalFailure()) return;
+  const std::string title = U8(u8"キャラデータ");
+  sPlace sheet;
+  OpenSheetFromPalette(U8(u8"[コモン]キャラパレット"), scale, entryY, title, sheet);
+  if (HasFatalFailure()) return;
+
+  // The command list (135, 241; 286 x 60 units).
+  const sSheetLayout layout{scale, 324};
+  const auto [listX, listY] = layout.Control(sheet, 135, 241, 286, 60);
+  const int listW = 286 * layout.bx() / 4, listH = 60 * layout.by() / 8;
+  const sPlace list{0, listX - listW / 2, listY - listH / 2, listW, listH};
+  const sPlace within{0, list.x - 4, list.y - 4, list.width + 8, list.height + 8};
+  const int barW = 17 * scale / 100;
+  auto pictureOf = [&](const cEdCommand& c) {
+    cStr row;
+    CmdTextOf(&row, c, cListTextSource{});
+    return RowPictures(row.c_str(), scale, list.width - 2 - barW - 4);
+  };
+  const std::vector<xtest::Shot> first = pictureOf(flow.front()), last = pictureOf(flow.back());
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(last.size(), 2u);
+  auto shows = [&](const xtest::Shot& s, const std::vector<xtest::Shot>& row) {
+    return ShowsPicture(s, row[0], within) || ShowsPicture(s, row[1], within);
+  };
+  auto failed = [&](const char* what) {
+    xtest::TakeShot(d, shot);
+    fs::create_directories(QM_SCREENSHOT_DIR);
+    const std::string name = std::string(QM_SCREENSHOT_DIR) + "/editor-flow-scroll-" + std::to_string(scale);
+    WriteBytesToFile(name + ".bmp", ShotBmp(shot));
+    return std::string(what) + "; see " + QM_SCREENSHOT_DIR;
+  };
+  ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return shows(s, first); }))
+      << failed("the list does not show its first command");
+  EXPECT_FALSE(shows(shot, last)) << "the list shows all twelve commands: nothing to scroll";
+
+  // The wheel over the list: notches toward the person (button 5) to its last command,
+  // then away (button 4) back to its first.
+  XTestFakeMotionEvent(d, -1, list.x + list.width / 3, list.y + list.height / 2, CurrentTime);
+  XFlush(d);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 4; ++i) xtest::Click(d, list.x + list.width / 3, list.y + list.height / 2, 5, 0);
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return shows(s, last); }))
+      << failed("the wheel did not scroll the list to its last command");
+  for (int i = 0; i < 4; ++i) xtest::Click(d, list.x + list.width / 3, list.y + list.height / 2, 4, 0);
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return shows(s, first); }))
+      << failed("the wheel did not scroll the list back to its first command");
+
+  // The scroll bar at the list's right, inside its frame and edge: its thumb, just below
+  // the up arrow, dragged past the list's bottom.
+  const int barX = list.x + list.width - 3 - barW / 2, thumbY = list.y + 3 + barW + 4 * scale / 100;
+  Drag(d, barX, thumbY, barX, list.y + list.height + 60);
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return shows(s, last); }))
+      << failed("the thumb dragged down did not bring the last command");
+  // The up arrow clicked, a row a click, until the first command shows again (six rows up;
+  // a person clicks again when a click went unseen).
+  bool back = false;
+  for (int i = 0; i < 12 && !back; ++i) {
+    xtest::Click(d, barX, list.y + 3 + barW / 2, 1, 60);
+    back = xtest::WaitForShot(d, shot, 600, [&](const xtest::Shot& s) { return shows(s, first); });
+  }
+  EXPECT_TRUE(back) << failed("the bar's up arrow did not bring the first command back");
+}
+
+TEST_F(EditorEdits, AFlowsCommandListScrollsToItsLastWithTheWheelAndItsBar) {
+  ScrollsAFlowsCommandsToItsLast(100, kPaletteEntryY);
+}
+
+TEST_F(EditorAtTwice, AFlowsCommandListScrollsToItsLastWithTheWheelAndItsBar) {
+  ScrollsAFlowsCommandsToItsLast(200, kPaletteEntryY200);
+}
+
 TEST_F(EditorEdits, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {
   OpensTheCommandDialogFromTheFlowPage(100, kPaletteEntryY);
 }
 
 TEST_F(EditorAtTwice, TheFlowPagesCommandButtonOpensTheCommandDialogAndEscClosesIt) {
-  OpensTheCommandDialogFromTheFlowPage(200, 169);
+  OpensTheCommandDialogFromTheFlowPage(200, kPaletteEntryY200);
 }
 
 }  // namespace
