@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,31 @@ inline std::filesystem::path EnterSampleCopy(const std::filesystem::path& sample
   }
   std::filesystem::current_path(dir / "quest");
   return dir;
+}
+
+// A copy of the sample project (dir/quest) and a folder the programs it runs keep their
+// runtime files in (dir/run, only this user's), in a new temporary folder dir; false,
+// after saying why, where they cannot be made.
+struct sSampleRun {
+  std::filesystem::path dir, project, runtime;
+};
+inline bool MakeSampleRun(const std::filesystem::path& sample, sSampleRun& run) {
+  run.dir = MakeTempFolder();
+  if (run.dir.empty()) {
+    std::fprintf(stderr, "cannot make a temporary folder\n");
+    return false;
+  }
+  run.project = run.dir / "quest";
+  run.runtime = run.dir / "run";
+  std::error_code error;
+  std::filesystem::copy(sample, run.project, std::filesystem::copy_options::recursive, error);
+  std::filesystem::create_directory(run.runtime, error);
+  chmod(run.runtime.c_str(), 0700);
+  if (error) {
+    std::fprintf(stderr, "cannot copy the sample project\n");
+    return false;
+  }
+  return true;
 }
 
 // The stage sized 512 x 512 with a block in every cell, a character on every eighth

@@ -131,6 +131,28 @@ option(QM_GROUP_SUITES "Run a few quick GoogleTest suites of a program in one CT
 # as each starts and ends a display server or a whole program. TIMEOUT bounds each test
 # (tests that run whole programs carry one of their own, below the runner's); an entry of
 # a suite gets the sum of its tests' bounds.
+# The programs (executable targets) that a folder of the build adds; with RECURSE, those of
+# the folders below it too.
+function(qm_programs_of dir out)
+  cmake_parse_arguments(ARG "RECURSE" "" "" ${ARGN})
+  get_directory_property(targets DIRECTORY ${dir} BUILDSYSTEM_TARGETS)
+  set(found "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  if(ARG_RECURSE)
+    get_directory_property(subdirs DIRECTORY ${dir} SUBDIRECTORIES)
+    foreach(subdir ${subdirs})
+      qm_programs_of(${subdir} more RECURSE)
+      list(APPEND found ${more})
+    endforeach()
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(qm_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)

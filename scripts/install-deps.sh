@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config lld
+  cmake ninja-build g++ pkg-config lld python3
   libgtest-dev libgmock-dev libboost-dev
   libsdl2-dev libx11-dev libxext-dev libxtst-dev libfreetype-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho

@@ -254,27 +254,6 @@ class cMotionFloor {
   double m_CpuMs = 0;
 };
 
-// The processor time of a whole process in milliseconds, every thread it ran (those
-// that ended too): the kernel's count of the process (/proc/PID/stat, in clock ticks).
-double WholeProcessCpuMs(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return -1;
-  // pid (comm) state ...: the comm may hold spaces, so count the fields after its ')'.
-  const size_t close = line.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(line.substr(close + 1));
-  std::string field;
-  double utime = -1, stime = -1;
-  // state is field 3 of the line; utime and stime are fields 14 and 15.
-  for (int k = 3; k <= 15 && fields >> field; ++k) {
-    if (k == 14) utime = std::atof(field.c_str());
-    if (k == 15) stime = std::atof(field.c_str());
-  }
-  if (utime < 0 || stime < 0) return -1;
-  return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 struct sRound {
   double startToShown = -1, startLoad = -1;
   double f5ToFrame = -1, f5Load = -1;
@@ -305,17 +284,10 @@ struct sEditor {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 6;
   const bool differing = argc > 2 && std::string(argv[2]) == "differ";
-  const fs::path dir = bench::MakeTempFolder();
-  if (dir.empty()) return 1;
-  const fs::path project = dir / "quest", runtime = dir / "run";
+  bench::sSampleRun run;
+  if (!bench::MakeSampleRun(QM_BENCH_SAMPLE_DIR, run)) return 1;
+  const fs::path &dir = run.dir, &project = run.project, &runtime = run.runtime;
   std::error_code error;
-  fs::copy(QM_BENCH_SAMPLE_DIR, project, fs::copy_options::recursive, error);
-  fs::create_directory(runtime, error);
-  chmod(runtime.c_str(), 0700);
-  if (error) {
-    std::fprintf(stderr, "cannot copy the sample project\n");
-    return 1;
-  }
 
   // The 512 x 512 stage, and the editor's configuration naming it as the last stage.
   fs::current_path(project);
@@ -536,7 +508,7 @@ int main(int argc, char** argv) {
       round.f5EditorCpu = ProcessCpuMs(editor) - editorCpu0;
       double whole = 0, living = 0;
       for (pid_t child : bench::ChildrenOf(editor)) {
-        whole += WholeProcessCpuMs(child);
+        whole += bench::WholeProcessCpuMs(child);
         living += ProcessCpuMs(child);
       }
       round.f5GameCpu = whole;

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     if (!back.Allocate(640, 480, d.fmt)) return 1;
     for (size_t i = 0; i < back.mem.size(); ++i) back.mem[i] = static_cast<std::uint8_t>(i * 31 + (i >> 9));
     const PALETTEENTRY* pal = d.fmt == gfxsw::Fmt::P8 ? palette : nullptr;
-    std::vector<std::uint32_t> frame;
+    HostPixels frame;
     std::vector<double> copy, swap;
     for (int r = 0; r < rounds; ++r) {
       copy.push_back(Ms(n, [&] {

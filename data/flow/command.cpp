@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/flow/flow.h"
 #include "data/flow/flow_nesting.h"
 #include "data/flow/flow_refs.h"
 #include "data/flow/reader_profile.h"

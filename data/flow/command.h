@@ -130,5 +130,3 @@ class cEdCommand : public cDataRecord {
   void Upgrade(int nFileVersion);
   int32_t& Value(int i);
 };
-
-#include "data/flow/flow.h"

@@ -1,6 +1,5 @@
 #include "editor/app/program_parts.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/startup.h"
@@ -16,19 +15,18 @@
 #include "editor/flows/flow_dialogs.h"
 #include "editor/pages/page_engine.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
 #include "editor/world_map/world_event_dlg.h"
 #include "platform/ui/dialog.h"
+#include "resources/editor_app_ids.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/wnd/dlg.h"
 
 extern const UiResourceModule g_resEditor;
 
 namespace {
-
-// The control ids of the own scroll bars of the editor's windows.
-constexpr WORD kHScrollId = 1008, kVScrollId = 1009;
 
 // The data window of each palette kind (0 blocks, 1 charas, 2 items).
 constexpr DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, &MakeCharaDataWindow, &MakeItemDataWindow};
@@ -38,8 +36,9 @@ constexpr DataWindowMaker kDataWindowMakers[3] = {&MakeBlockDataWindow, &MakeCha
 void cEditorProgramParts::Install() {
   UiRegisterResources(nullptr, &g_resEditor);
   InstallWindowLayerCalls();
-  // The dialogs' own scroll bars (the stage window's) carry these control ids.
-  SetDlgScrollBarIds(kHScrollId, kVScrollId);
+  // The dialogs' own scroll bars carry the ids of the stage window's (the world map
+  // window's have the same).
+  SetDlgScrollBarIds(IDC_STAGE_HSCROLL, IDC_STAGE_VSCROLL);
   SetFaultCloseReaction(eFaultClose::Keep);
   SetCloseOnMissingCtrlId(0);
   // A page's binding fault is in the report; the page goes on without that binding.

@@ -59,7 +59,7 @@ class cStageEditWnd : public cDlg,
   int m_nScrollY = 0;
   int m_nCanvasW = STAGE_CANVAS_W;
   int m_nCanvasH = STAGE_CANVAS_H;
-  // The canvas control 1006 with its back buffer, bound with the largest canvas so that
+  // The canvas control IDC_STAGE_CANVAS with its back buffer, bound with the largest canvas so that
   // the buffer never grows.
   V<cCtrlCanvasItem> m_vCanvas;
   // The canvas's drawing and mouse editing, attached to the window at its initialisation.

@@ -3,12 +3,12 @@
 #include <new>
 #include <vector>
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/system/systemtables.h"
 #include "editor/pages/browse_row.h"
 #include "editor/services/editor_shell.h"
+#include "editor/services/fillers.h"
 #include "editor/services/mciplayer.h"
 #include "editor/services/music_test.h"
 #include "platform/ui/commctrl.h"

@@ -23,7 +23,10 @@ class cBlockDataPage final : public cEntryPage<cEdBlock> {
   void OwnRules() override;
   void OwnRanges() override;
   void OnRecord() override;
-  void OnStepped() override { m_nPrevAction = -1; }
+  void OnStepped() override {
+    m_nPrevAction = -1;
+    cEntryPage::OnStepped();
+  }
   // The item entry combo box lists the entries of the item palette chosen.
   void ListItems(long long source);
 

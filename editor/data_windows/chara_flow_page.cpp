@@ -130,7 +130,7 @@ void cCharaFlowPage::OnLoaded() {
   if (m_Work.m_vFlow.empty()) m_Work.m_vFlow.push_back(cEdFlow());
 }
 
-void cCharaFlowPage::OnAttached() {
+void cCharaFlowPage::OnEntryAttached() {
   ApplyListConfig(m_Flows, g_ListFlows);
   ApplyListConfig(m_Conds, g_ListBasicConds);
   ApplyListConfig(m_Keys, g_ListKeyConds);

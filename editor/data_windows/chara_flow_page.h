@@ -49,7 +49,7 @@ class cCharaFlowPage final : public cCharaPage {
   void LateRules() override;
   void LoadFirst() override;
   void OnLoaded() override;
-  void OnAttached() override;
+  void OnEntryAttached() override;
   void OnStepped() override { SelectFirstRows(); }
   void OnEntered() override;
   void StoreControls() override;

@@ -4,7 +4,6 @@ namespace {
 
 constexpr int kNameLength = 20;
 constexpr int16_t kCloneBound = 640;
-constexpr size_t kFlagCapacity = 64;
 constexpr int16_t kLookBound = 999;  // the graphic number's and offset's widest values
 
 }  // namespace
@@ -12,42 +11,30 @@ constexpr int16_t kLookBound = 999;  // the graphic number's and offset's widest
 // ---- the shared page ----
 
 cCharaPage::cCharaPage(WORD dialog, int page, cDlg* parent, cWndList* list, iCharaSheet* sheet)
-    : cSheetPage(dialog, parent, list), m_nPage(page), m_lpCharaSheet(sheet) {
-  // The flags are bound where they lie: the working copy keeps their storage for good.
-  m_Work.m_bbInherit.reserve(kFlagCapacity);
-  m_Work.m_bbInherit.assign(cEdChara::kGroups, 0);
-}
+    : cPaletteEntryPage(dialog, {IDC_CHARA_PREV, IDC_CHARA_NEXT, IDC_CHARA_NUMBER}, parent, list),
+      m_nPage(page),
+      m_lpCharaSheet(sheet) {}
 
 void cCharaPage::Build(std::vector<sInheritGroup> groups, std::vector<sControlKindRow> kindRows) {
-  m_vGroups = std::move(groups);
   m_vKindRows = std::move(kindRows);
-  for (const sInheritGroup& group : m_vGroups) {
-    m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
-  }
+  BindInheritBoxes(std::move(groups));
   AddRows();
   m_vPreview.resize(m_vPreview.empty() ? 1 : m_vPreview.size());
   m_vPreview[0].bind.Set(IDC_CHARA_PREVIEW, PreviewSide(), PreviewSide());
-  for (cCtrlCanvasItem& preview : m_vPreview) {
-    m_Rows.Custom(static_cast<WORD>(preview.bind.nId), preview,
-                  [&preview](cDlg* page) { preview.Attach(page, &preview.bind); });
-  }
-  m_Rows.StepButtons(IDC_CHARA_PREV, IDC_CHARA_NEXT, [this](int step) { StepEntry(step); });
-  m_Rows.Label(IDC_CHARA_NUMBER);
+  BindPreviewsAndSteps();
 
   // Rules: the rows of one control kind, the page's own (which may narrow them), the
   // boxes' locks over both, the rest.
   m_Rows.Step([this] { KindRule(); });
   OwnRules();
-  m_Rows.Step([this] { LockInheritGroups(m_Rows, m_vGroups); });
+  LockRule();
   LateRules();
   LoadFirst();
 }
 
-V<cEdChara>* cCharaPage::Palette() { return HasPalette() && m_lpCharaSheet ? &m_lpCharaSheet->PaletteCopy() : nullptr; }
+V<cEdChara>* cCharaPage::PaletteCopy() { return m_lpCharaSheet ? &m_lpCharaSheet->PaletteCopy() : nullptr; }
 
-bool cCharaPage::HasPalette() const {
-  return m_lpCharaSheet && (nEditTarget == EDIT_STAGE_PALETTE || nEditTarget == EDIT_COMMON_PALETTE);
-}
+bool cCharaPage::HasPalette() const { return m_lpCharaSheet && cPaletteEntryPage::HasPalette(); }
 
 void cCharaPage::SetRecord(const cEdChara* entry) {
   if (!entry) return;
@@ -70,52 +57,6 @@ void cCharaPage::KindRule() {
   }
 }
 
-void cCharaPage::ApplyInheritance() {
-  StoreControls();
-  m_Work.ApplyInherit(StageContext(g_Stage));
-  Show();
-}
-
-void cCharaPage::StepEntry(int step) {
-  m_bShowing = 1;
-  const int moved = MovePageRecord(&lpEditChara, &nEditIndex, step, this, Label());
-  m_bShowing = 0;
-  if (!moved) return;
-  OnStepped();
-  UpdateCtrlState();
-  Redraw();
-}
-
-void cCharaPage::OnShown() {
-  if (HasPalette()) {
-    SetNoText(Label(), nEditIndex);
-  } else {
-    m_Rows.Show(IDC_CHARA_NUMBER, false);
-    m_Rows.Enable({IDC_CHARA_PREV, IDC_CHARA_NEXT}, false);
-  }
-}
-
-bool cCharaPage::OnPageCommand(WPARAM wParam, bool* changed) {
-  return ListCommand(wParam, changed) || InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
-}
-
-void cCharaPage::Redraw() {
-  if (!m_bInitialised) return;
-  const cEdChara chara = PreviewChara();
-  DrawPreviews(m_vPreview, [&chara](cBitmapDC& back) { DrawCharaChip(back, 0, 0, chara, 0); });
-}
-
-void cCharaPage::RememberSheetPage() {
-  if (m_lpSheet) EditConfig.m_nCharaSheetPage = m_lpSheet->GetCurSel();
-}
-
-void cCharaPage::OnSetActive() {
-  Show();
-  OnEntered();
-  UpdateCtrlState();
-  if (HasPalette()) SetNoText(Label(), nEditIndex);
-}
-
 void cCharaPage::OnKillActive() {
   StoreControls();
   if (m_lpCharaSheet) m_lpCharaSheet->SyncPages(m_Work, m_nPage);
@@ -126,12 +67,6 @@ bool cCharaPage::OnApply() {
   // (the pages were brought level when it was left), stores it once.
   if (m_lpSheet && m_lpSheet->GetCurSel() == m_nPage) Apply();
   return true;
-}
-
-void cCharaPage::Apply() {
-  RememberSheetPage();
-  StoreControls();
-  StoreByEditContext(m_lpCharaSheet ? &m_lpCharaSheet->PaletteCopy() : nullptr, m_Work);
 }
 
 // ---- the basic page ----
@@ -147,7 +82,7 @@ std::vector<sInheritGroup> BasicGroups() {
       {IDC_CHARA_INHERIT_5,
        4,
        {},
-       {IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
+       {IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
         IDC_CHARA_ONCE}},
       {IDC_CHARA_INHERIT_6, 5, {IDC_CHARA_RIGHT}, {}},
       {IDC_CHARA_INHERIT_7, 6, {}, {IDC_CHARA_CLONES}},
@@ -159,7 +94,7 @@ std::vector<sInheritGroup> BasicGroups() {
 std::vector<sControlKindRow> BasicKindRows() {
   return {
       {IDC_CHARA_INHERIT_5,
-       {IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
+       {IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDC_CHARA_JUDGE,
         IDC_CHARA_ONCE},
        true},
       {IDC_CHARA_INHERIT_7, {IDC_CHARA_CLONES}, true},
@@ -177,17 +112,14 @@ cCharaBasicPage::cCharaBasicPage(cDlg* parent, cWndList* list, iCharaSheet* shee
   Build(BasicGroups(), BasicKindRows());
 }
 
-bool cCharaBasicPage::MayInherit() const { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_STAGE_PALETTE; }
-
 void cCharaBasicPage::AddRows() {
   BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
   m_CondRow.Bind(m_Rows, *this, m_Conds,
-                 CondListRow({IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE,
+                 CondListRow({IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE,
                               IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
                              false));
   m_Rows.Text(IDC_CHARA_NAME, &m_Work.m_strName, kNameLength, 1);
-  m_Rows.Combo(IDC_CHARA_SOURCE, &m_Work.m_cInheritKind, InheritSourceTable(), 0);
-  m_Rows.Combo(IDC_CHARA_SOURCE_ENTRY, &m_Work.m_sInheritNum, &m_vSourceNames, 1);
+  BindSourceRows(IDC_CHARA_SOURCE, IDC_CHARA_SOURCE_ENTRY);
   m_Rows.Combo(IDC_CHARA_CONTROL, &m_Work.m_cControl, g_strCharaControl, 0);
   m_Rows.Combo(IDC_CHARA_PLAYER, &m_Work.m_cPlayerNum, g_strPlayerNum, 0);
   m_Rows.Edit(IDC_CHARA_SIDE, &m_Work.m_cSide, int8_t{0}, int8_t{7}, IDC_CHARA_SIDE_SPIN, int8_t{1});
@@ -204,36 +136,14 @@ void cCharaBasicPage::AddRows() {
   m_Rows.Edit(IDC_CHARA_CLONE_Y, &m_Work.m_sCloneY, bound, kCloneBound, IDC_CHARA_CLONE_Y_SPIN, int16_t{1});
   m_Rows.Check(IDC_CHARA_MIRROR_Y, &m_Work.m_bMirrorY);
 
-  // The inheritance source: "継承しない" frees every group and clears every flag of the
-  // character (the other pages' too); a source or an entry chosen applies the
-  // inheritance at once.
-  m_Rows.OnChange(
-      IDC_CHARA_SOURCE,
-      [this] {
-        if (Value(IDC_CHARA_SOURCE) == 0) {
-          for (const sInheritGroup& group : m_vGroups) m_Rows.SetChecked(group.nCheck, 0);
-          for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
-        }
-        ApplyInheritance();
-      },
-      false);
-  m_Rows.OnChange(
-      IDC_CHARA_SOURCE_ENTRY, [this] { ApplyInheritance(); }, false);
   // The facing shows in the preview.
   m_Rows.OnChange(
       IDC_CHARA_RIGHT, [this] { Redraw(); }, false);
 }
 
-void cCharaBasicPage::OwnRules() {
-  m_Rows.Step([this] { ListSourceEntries(MayInherit() ? Value(IDC_CHARA_SOURCE) : 0); });
-}
-
 void cCharaBasicPage::LateRules() {
+  SourceRule();
   m_Rows.Step([this] {
-    const long long source = MayInherit() ? Value(IDC_CHARA_SOURCE) : 0;
-    m_Rows.Enable(IDC_CHARA_SOURCE, MayInherit());
-    m_Rows.Enable(IDC_CHARA_SOURCE_ENTRY, source != 0);
-    for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, source != 0);
     // The one player number there is, never chosen.
     m_Rows.Enable(IDC_CHARA_PLAYER, false);
     if (ControlKindFixed()) {
@@ -244,21 +154,13 @@ void cCharaBasicPage::LateRules() {
 
 long long cCharaBasicPage::ControlKind() { return m_bInitialised ? Value(IDC_CHARA_CONTROL) : m_Work.m_cControl; }
 
-void cCharaBasicPage::OnAttached() { ApplyListConfig(m_Conds, g_ListAppearConds); }
+void cCharaBasicPage::OnEntryAttached() { ApplyListConfig(m_Conds, g_ListAppearConds); }
 
 void cCharaBasicPage::OnLoaded() { ListSourceEntries(m_Work.m_cInheritKind); }
 
-void cCharaBasicPage::ListSourceEntries(long long source) {
-  if (source != INHERIT_COMMON && source != INHERIT_STAGE) return;
-  if (source == m_nSourceListed) return;
-  m_nSourceListed = source;
-  MakePaletteNameList(m_vSourceNames, source == INHERIT_COMMON ? g_CommonPalette.m_vChara : g_Stage.m_vCharaPalette);
-  if (iPageCombo* combo = m_Rows.ComboOf(IDC_CHARA_SOURCE_ENTRY)) combo->SetItems(&m_vSourceNames);
-}
-
 bool cCharaBasicPage::ListCommand(WPARAM wParam, bool* changed) { return m_CondRow.Command(wParam, changed); }
 
-cEdChara cCharaBasicPage::PreviewChara() {
+cEdChara cCharaBasicPage::PreviewEntry() {
   cEdChara chara = m_Work;
   chara.m_cRight = static_cast<int8_t>(m_Rows.Checked(IDC_CHARA_RIGHT) ? 1 : 0);
   return chara;
@@ -371,7 +273,7 @@ void cCharaLookPage::PrepareRanges() {
   set(IDC_LOOK_SHIFT, CharaShiftRange(m_Work.m_cGraphicSrc), kLookBound);
 }
 
-cEdChara cCharaLookPage::PreviewChara() {
+cEdChara cCharaLookPage::PreviewEntry() {
   cEdChara chara = m_Work;
   if (!m_bInitialised) return chara;
   chara.m_cGraphicSrc = static_cast<int8_t>(Value(IDC_LOOK_GRAPHIC_KIND));

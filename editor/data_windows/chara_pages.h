@@ -37,19 +37,13 @@ struct sControlKindRow {
   bool bComputer;
 };
 
-class cCharaPage : public cSheetPage {
+class cCharaPage : public cPaletteEntryPage<cEdChara> {
  public:
-  void Redraw() override;
-
   // --- The entry, for MovePageRecord and the sheet
 
-  // The palette copy "←" and "→" step through (stage or common palette entries); null
-  // for a placed cell and the default entry.
-  V<cEdChara>* Palette();
-  const cEdChara& Copy() const { return m_Work; }
   // The entry copied into the working copy (nothing for null), shown once the page has
   // its window.
-  void SetRecord(const cEdChara* entry);
+  void SetRecord(const cEdChara* entry) override;
   // The working copy from another page (the sheet's SyncPages): shown when the page is
   // entered again.
   void TakeWork(const cEdChara& work);
@@ -60,15 +54,7 @@ class cCharaPage : public cSheetPage {
     PrepareRanges();
     cDlg::DataToCtrl();
   }
-  // "←" (-1) and "→" (+1).
-  void StepEntry(int step);
-  // The fields of every checked group taken from the source entry, shown at once.
-  void ApplyInheritance();
-  // Apply (the sheet's OK or Apply): the controls to the working copy, which is stored by
-  // the edit context.
-  void Apply();
 
-  cEdChara m_Work;  // the working copy every control is bound to
   const int m_nPage;
 
  protected:
@@ -84,48 +70,28 @@ class cCharaPage : public cSheetPage {
   virtual void LateRules() {}
   // The control kind the rows follow: the working copy's (the basic page: its combo box).
   virtual long long ControlKind();
-  // The controls' values into the working copy (the flow page stores its current flow).
-  virtual void StoreControls() { cDlg::CtrlToData(); }
   // Loads the entry under edit when the page is made.
   virtual void LoadFirst() { SetRecord(lpEditChara); }
   // After the entry was loaded into the working copy, before it is shown.
   virtual void OnLoaded() {}
-  // After a step to another entry, before the rules run.
-  virtual void OnStepped() {}
-  // A command of the page's own (its lists): true when it was one, and then changed tells
-  // whether it changed the entry; else the "継承→" boxes.
-  bool OnPageCommand(WPARAM wParam, bool* changed) override;
-  virtual bool ListCommand(WPARAM /*wParam*/, bool* /*changed*/) { return false; }
-  // The character the preview shows (the working copy; the look and basic pages take
-  // some fields from the controls).
-  virtual cEdChara PreviewChara() { return m_Work; }
-  // The sheet's page entered again (after the controls show the working copy).
-  virtual void OnEntered() {}
   // Before the controls show the working copy: the ranges its values need, so that
   // showing an entry never cuts a value to the range of the one shown before.
   virtual void PrepareRanges() {}
 
+  // The sheet's copy of the palette, and a palette only with a sheet.
+  V<cEdChara>* PaletteCopy() override;
+  bool HasPalette() const override;
   // Every control shows the working copy, within the ranges its values need.
   void ShowRecord() override { DataToCtrl(); }
-  // The number of the entry shown, or no number and no steps where there is no palette.
-  void OnShown() override;
-  void OnSetActive() override;
+  void ShowControls() override { DataToCtrl(); }
   void OnKillActive() override;
   bool OnApply() override;
-  void OnReset() override { RememberSheetPage(); }
-  // The whole value a row holds (a combo's item value, an edit's number).
-  long long Value(WORD id) { return static_cast<long long>(m_Rows.ValueOf(id)); }
-  bool HasPalette() const;
-  HWND Label() { return GetDlgItem(m_hWnd, IDC_CHARA_NUMBER); }
 
   iCharaSheet* m_lpCharaSheet;
-  std::vector<sInheritGroup> m_vGroups;
   std::vector<sControlKindRow> m_vKindRows;
-  V<cCtrlCanvasItem> m_vPreview;  // the top right preview (the look page: and the graphic's)
 
  private:
   void KindRule();
-  void RememberSheetPage();
 };
 
 // The basic page: name, inheritance source, control kind, faction, ID, appearance
@@ -137,25 +103,20 @@ class cCharaBasicPage final : public cCharaPage {
   cCtrlListItem<cEdCondition> m_Conds;
   V<cEdCondition> m_vCondWork;
   cEdCondition m_CondCurrent;
-  V<cStr> m_vSourceNames;  // the items of the inheritance source entry combo box
 
  private:
   void AddRows() override;
-  void OwnRules() override;
   void LateRules() override;
   long long ControlKind() override;
   void OnLoaded() override;
-  void OnAttached() override;
+  void OnEntryAttached() override;
   void OnStepped() override { m_Conds.SelectOnly(0, 1); }
   bool ListCommand(WPARAM wParam, bool* changed) override;
-  cEdChara PreviewChara() override;
+  cEdChara PreviewEntry() override;
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnEntered() override { m_Conds.Fill(); }
-  void ListSourceEntries(long long source);
-  bool MayInherit() const;
 
   cRecordListRow<cEdCondition> m_CondRow;
-  long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
 };
 
 // The look page: graphic, animation set, Z order, transparency, character effects, mark,
@@ -170,7 +131,7 @@ class cCharaLookPage final : public cCharaPage {
  private:
   void AddRows() override;
   void OwnRules() override;
-  cEdChara PreviewChara() override;
+  cEdChara PreviewEntry() override;
   void PrepareRanges() override;
 };
 

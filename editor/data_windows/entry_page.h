@@ -1,10 +1,12 @@
-// The page of a palette entry that the block data window and the item data window's basic
-// page are: one entry (a placed cell, a stage or common palette entry, or the project's
-// default entry, by the edit context of the stage editing state) edited on a working copy,
-// with its inheritance source and the "継承→" boxes that lock field groups to the source,
-// its name, its appearance conditions, its graphic and mark with their choosers and two
-// previews, "←"/"→" through a copy of its palette, and the store of the working copy on
-// Apply. The concrete page adds its own fields and rules.
+// The pages of a palette entry. cPaletteEntryPage<T> is the base of every page that
+// shows one entry of kind T (a placed cell, a stage or common palette entry, or the
+// project's default entry, by the edit context of the stage editing state) on a working
+// copy: the block and item data pages, the character pages and the item effect page.
+// cEntryPage<T> is the page that the block data window and the item data window's basic
+// page are: with its inheritance source and the "継承→" boxes that lock field groups to
+// the source, its name, its appearance conditions, its graphic and mark with their
+// choosers and two previews, "←"/"→" through a copy of its palette, and the store of the
+// working copy on Apply. The concrete page adds its own fields and rules.
 #pragma once
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "controls/canvas.h"
-#include "controls/fillers.h"
 #include "controls/list.h"
 #include "controls/page_step.h"
 #include "data/global/globals.h"
@@ -21,6 +22,7 @@
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/data_sheet.h"
+#include "editor/data_windows/entry_kind.h"
 #include "editor/pages/cond_list.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/pages/page_base.h"
@@ -30,56 +32,12 @@
 #include "editor/services/chips.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "resources/controls_ids.h"
 #include "runtime/base/log.h"
-
-// What the shared page needs of an entry kind: its palettes, its cells, its default entry,
-// the pointer of the editing state to the entry under edit, its chip drawer, its sheet's
-// remembered page and its close notice.
-template <class T>
-struct sEntryKind;
-
-template <>
-struct sEntryKind<cEdBlock> {
-  static constexpr int kLayer = LAYER_BLOCK;
-  static V<cEdBlock>& Common() { return g_CommonPalette.m_vBlock; }
-  static V<cEdBlock>& Stage() { return g_Stage.m_vBlockPalette; }
-  static cCellLayer<cEdBlock>& Cells() { return g_Stage.m_vBlock; }
-  static cEdBlock*& Edited() { return lpEditBlock; }
-  static void RefreshStage() { g_Stage.UpdateBlockInheritStage(); }
-  static void RefreshCommon() { g_Stage.UpdateBlockInheritCommon(); }
-  static void Draw(cBitmapDC& back, const cEdBlock& entry) { DrawBlockChip(back, 0, 0, entry, 0); }
-  static int32_t& SheetPage() { return EditConfig.m_nBlockSheetPage; }
-  static void NoticeClosed(iEditorShell& shell) { shell.OnBlockDataClose(); }
-};
-
-template <>
-struct sEntryKind<cEdItem> {
-  static constexpr int kLayer = LAYER_ITEM;
-  static V<cEdItem>& Common() { return g_CommonPalette.m_vItem; }
-  static V<cEdItem>& Stage() { return g_Stage.m_vItemPalette; }
-  static cCellLayer<cEdItem>& Cells() { return g_Stage.m_vItem; }
-  static cEdItem*& Edited() { return lpEditItem; }
-  static void RefreshStage() { g_Stage.UpdateItemInheritStage(); }
-  static void RefreshCommon() { g_Stage.UpdateItemInheritCommon(); }
-  static void Draw(cBitmapDC& back, const cEdItem& entry) { DrawItemChip(back, 0, 0, entry, 0); }
-  static int32_t& SheetPage() { return EditConfig.m_nItemSheetPage; }
-  static void NoticeClosed(iEditorShell& shell) { shell.OnItemDataClose(); }
-};
-
-template <>
-struct sEntryKind<cEdChara> {
-  static constexpr int kLayer = LAYER_CHARA;
-  static V<cEdChara>& Common() { return g_CommonPalette.m_vChara; }
-  static V<cEdChara>& Stage() { return g_Stage.m_vCharaPalette; }
-  static cCellLayer<cEdChara>& Cells() { return g_Stage.m_vChara; }
-  static cEdChara*& Edited() { return lpEditChara; }
-  static void RefreshStage() { g_Stage.UpdateCharaInheritStage(); }
-  static void RefreshCommon() { g_Stage.UpdateCharaInheritCommon(); }
-};
 
 // The store of a data sheet's Apply by the edit context: the working copy into the placed
 // cell (with an undo step of its layer), into the stage or common palette through the
@@ -150,57 +108,56 @@ const cStr* InheritSourceTable();
 // menu on the release of a right click over it.
 void AppearCondsMessage(cDlg& page, cCtrlList<cEdCondition>& conds, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The steps "←"/"→" through the palette and the label of the entry's number.
+struct sEntryStepIds {
+  WORD nPrev, nNext, nNumber;
+};
+
+// The base of every page of a palette entry (the block and item data pages, the
+// character pages, the item effect page), for the entry kind T: the working copy with the
+// storage of its inheritance flags, the "継承→" boxes, the inheritance source rows, "←"/"→"
+// through a copy of the palette with the entry's number, the previews, entering and
+// leaving the page, and the store of the working copy by the edit context. A concrete page
+// binds its rows with the helpers below in the order its controls attach.
 template <class T>
-class cEntryPage : public cSheetPage {
+class cPaletteEntryPage : public cSheetPage {
  public:
   using Kind = sEntryKind<T>;
 
-  // The previews show the entry's chip as the controls have it.
+  // The previews show the entry's chip (PreviewEntry).
   void Redraw() override {
     if (!m_bInitialised) return;
-    T chip;
-    chip.m_cGraphicSrc = static_cast<int8_t>(Value(m_Ids.nGraphicKind));
-    chip.m_sGraphic = static_cast<int16_t>(Value(m_Ids.nGraphic));
-    chip.m_sFrame = static_cast<int16_t>(Value(m_Ids.nFrame));
-    chip.m_cMarkDisp = static_cast<int8_t>(Value(m_Ids.nMarkKind));
-    chip.m_sMarkNum = static_cast<int16_t>(Value(m_Ids.nMark));
-    DrawPreviews(m_vPreview, [&chip](cBitmapDC& back) { Kind::Draw(back, chip); });
+    const T entry = PreviewEntry();
+    DrawPreviews(m_vPreview, [&entry](cBitmapDC& back) { Kind::Draw(back, 0, 0, entry); });
   }
 
-  // --- The entry, for MovePageRecord
+  // --- The entry, for MovePageRecord and the sheet
 
-  // The palette copy "←" and "→" step through (a stage or common palette entry); null for
-  // a placed cell and the default entry.
-  V<T>* Palette() { return HasPalette() ? &m_vPalette : nullptr; }
+  // The palette copy "←" and "→" step through (stage or common palette entries); null
+  // for a placed cell and the default entry.
+  V<T>* Palette() { return HasPalette() ? PaletteCopy() : nullptr; }
   const T& Copy() const { return m_Work; }
-  // The entry copied into the working copy and shown (once the page has its window).
-  void SetRecord(const T* entry) {
-    if (entry) LoadWork(*entry);
-    ListSourceEntries(m_Work.m_cInheritKind);
-    OnRecord();
-    PrepareRanges();
-  }
-
+  // The entry copied into the working copy (nothing for null).
+  virtual void SetRecord(const T* entry) = 0;
   // "←" (-1) and "→" (+1): the working copy goes into the palette copy and the neighbour
   // entry (1 .. last, wrapping) is shown; its own flags lock its groups.
   void StepEntry(int step) {
     m_bShowing = 1;
-    const int moved = MovePageRecord(&Kind::Edited(), &nEditIndex, step, this, Label());
+    sStepper stepper{*this};
+    const int moved = MovePageRecord(&Kind::Edited(), &nEditIndex, step, &stepper, Label());
     m_bShowing = 0;
     if (!moved) return;
     OnStepped();
-    m_Conds.SelectOnly(0, 1);
     UpdateCtrlState();
+    Redraw();
   }
-
   // The fields of every checked group taken from the source entry: the controls' values to
   // the working copy, the inheritance applied, the working copy shown again.
   void ApplyInheritance() {
-    CtrlToData();
+    StoreControls();
     m_Work.ApplyInherit(StageContext(g_Stage));
     Show();
   }
-
   // Apply (the sheet's OK or Apply): the sheet's page remembered, the controls to the
   // working copy, the working copy stored by the edit context. A placed cell that changes
   // gets an undo step of its layer first; a palette that changes takes the whole copy and
@@ -208,24 +165,193 @@ class cEntryPage : public cSheetPage {
   // the stage or the common palette changed.
   void Apply() {
     RememberSheetPage();
-    CtrlToData();
-    StoreByEditContext(&m_vPalette, m_Work);
+    StoreControls();
+    StoreByEditContext(PaletteCopy(), m_Work);
   }
 
-  T m_Work;                // the working copy every control is bound to
-  V<T> m_vPalette;         // the palette copy (stage or common palette entries)
-  V<cStr> m_vSourceNames;  // the items of the inheritance source entry combo box
-  cCtrlListItem<cEdCondition> m_Conds;
-  V<cEdCondition> m_vCondWork;
-  cEdCondition m_CondCurrent;
-  V<cCtrlCanvasItem> m_vPreview;  // the graphic's and the top right preview, 32 x 32
+  T m_Work;                       // the working copy every control is bound to
+  V<cCtrlCanvasItem> m_vPreview;  // the page's previews, each of PreviewSide()
+  V<cStr> m_vSourceNames;         // the items of the inheritance source entry combo box
 
  protected:
-  cEntryPage(const sEntryPageIds& ids, cDlg* parent, cWndList* list)
-      : cSheetPage(ids.nDialog, parent, list), m_Ids(ids) {
+  cPaletteEntryPage(WORD dialog, const sEntryStepIds& steps, cDlg* parent, cWndList* list)
+      : cSheetPage(dialog, parent, list), m_Steps(steps) {
     // The flags are bound where they lie: the working copy keeps their storage for good.
     m_Work.m_bbInherit.reserve(kFlagCapacity);
     m_Work.m_bbInherit.assign(T::kGroups, 0);
+  }
+
+  // --- Rows and rules, for the concrete page to bind in its order
+
+  // The "継承→" boxes of the page's groups, each bound to its flag.
+  void BindInheritBoxes(std::vector<sInheritGroup> groups) {
+    m_vGroups = std::move(groups);
+    for (const sInheritGroup& group : m_vGroups) {
+      m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
+    }
+  }
+  // The previews, the steps and the number.
+  void BindPreviewsAndSteps() {
+    for (cCtrlCanvasItem& preview : m_vPreview) {
+      m_Rows.Custom(static_cast<WORD>(preview.bind.nId), preview,
+                    [&preview](cDlg* page) { preview.Attach(page, &preview.bind); });
+    }
+    m_Rows.StepButtons(m_Steps.nPrev, m_Steps.nNext, [this](int step) { StepEntry(step); });
+    m_Rows.Label(m_Steps.nNumber);
+  }
+  // The inheritance source and its entry: "継承しない" frees every group, its boxes
+  // unchecked and every flag of the entry cleared (those of the groups other pages show
+  // too); a source or an entry chosen applies the inheritance at once.
+  void BindSourceRows(WORD source, WORD entry) {
+    m_nSource = source;
+    m_nSourceEntry = entry;
+    m_Rows.Combo(source, &m_Work.m_cInheritKind, InheritSourceTable(), 0);
+    m_Rows.Combo(entry, &m_Work.m_sInheritNum, &m_vSourceNames, 1);
+    m_Rows.OnChange(
+        source,
+        [this] {
+          if (Value(m_nSource) == 0) {
+            for (const sInheritGroup& group : m_vGroups) m_Rows.SetChecked(group.nCheck, 0);
+            for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
+          }
+          ApplyInheritance();
+        },
+        false);
+    m_Rows.OnChange(
+        entry, [this] { ApplyInheritance(); }, false);
+  }
+  // The rule of the boxes' locks.
+  void LockRule() {
+    m_Rows.Step([this] { LockInheritGroups(m_Rows, m_vGroups); });
+  }
+  // The rule of the source rows: a source only where the edit context may inherit, its
+  // entry and the boxes only with a source.
+  void SourceRule() {
+    m_Rows.Step([this] {
+      const long long source = MayInherit() ? Value(m_nSource) : 0;
+      ListSourceEntries(source);
+      m_Rows.Enable(m_nSource, MayInherit());
+      m_Rows.Enable(m_nSourceEntry, source != 0);
+      for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, source != 0);
+    });
+  }
+  // The source entry combo box lists the entries of the source palette.
+  void ListSourceEntries(long long source) {
+    if (source != INHERIT_COMMON && source != INHERIT_STAGE) return;
+    if (source == m_nSourceListed || !m_nSourceEntry) return;
+    m_nSourceListed = source;
+    MakePaletteNameList(m_vSourceNames, source == INHERIT_COMMON ? Kind::Common() : Kind::Stage());
+    if (iPageCombo* combo = m_Rows.ComboOf(m_nSourceEntry)) combo->SetItems(&m_vSourceNames);
+  }
+
+  // --- What the concrete page gives
+
+  // The copy of the palette the page steps through and stores into (null: none).
+  virtual V<T>* PaletteCopy() = 0;
+  // Whether the edit context has a palette to step through.
+  virtual bool HasPalette() const { return nEditTarget == EDIT_STAGE_PALETTE || nEditTarget == EDIT_COMMON_PALETTE; }
+  // The controls' values into the working copy, and the working copy into the controls.
+  virtual void StoreControls() { cDlg::CtrlToData(); }
+  virtual void ShowControls() { cDlg::DataToCtrl(); }
+  // The entry the previews show (the working copy; a page may take fields from its
+  // controls).
+  virtual T PreviewEntry() { return m_Work; }
+  // After a step to another entry, before the rules run.
+  virtual void OnStepped() {}
+  // The page entered again: before it shows the working copy, and after.
+  virtual void OnEntering() {}
+  virtual void OnEntered() {}
+  // After the rows were attached (the lists' keys and menus).
+  virtual void OnEntryAttached() {}
+  // A command of the page's lists: true when it was one, and then changed tells whether it
+  // changed the entry.
+  virtual bool ListCommand(WPARAM /*wParam*/, bool* /*changed*/) { return false; }
+
+  // The whole value a row holds (a combo's item value, an edit's number).
+  long long Value(WORD id) { return static_cast<long long>(m_Rows.ValueOf(id)); }
+  HWND Label() { return GetDlgItem(m_hWnd, m_Steps.nNumber); }
+  static bool MayInherit() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_STAGE_PALETTE; }
+  void RememberSheetPage() {
+    if (m_lpSheet) Kind::SheetPage() = m_lpSheet->GetCurSel();
+  }
+
+  std::vector<sInheritGroup> m_vGroups;
+
+ private:
+  static constexpr size_t kFlagCapacity = 64;
+
+  // The page as MovePageRecord steps it, through the page's own ways of storing and
+  // showing its controls.
+  struct sStepper {
+    cPaletteEntryPage& page;
+    V<T>* Palette() { return page.Palette(); }
+    const T& Copy() const { return page.Copy(); }
+    void CtrlToData() { page.StoreControls(); }
+    void SetRecord(const T* entry) { page.SetRecord(entry); }
+    void DataToCtrl() { page.ShowControls(); }
+    void Redraw() { page.Redraw(); }
+  };
+
+  // Without a palette there is no number to show and nothing to step through: the steps
+  // and the number are hidden, so that the page shows nothing it cannot do, and the steps
+  // disabled as well, so that no key of the dialog's (a mnemonic, Enter on a focused
+  // button) reaches a hidden button.
+  void OnAttached() override {
+    if (HasPalette()) {
+      SetNoText(Label(), nEditIndex);
+    } else {
+      for (WORD id : {m_Steps.nNumber, m_Steps.nPrev, m_Steps.nNext}) m_Rows.Show(id, false);
+      m_Rows.Enable({m_Steps.nPrev, m_Steps.nNext}, false);
+    }
+    OnEntryAttached();
+  }
+  void OnSetActive() override {
+    OnEntering();
+    Show();
+    OnEntered();
+    UpdateCtrlState();
+    if (HasPalette()) SetNoText(Label(), nEditIndex);
+    Redraw();
+  }
+  void OnReset() override { RememberSheetPage(); }
+  // The page's lists' commands, then the "継承→" boxes.
+  bool OnPageCommand(WPARAM wParam, bool* changed) override {
+    return ListCommand(wParam, changed) || InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
+  }
+
+  const sEntryStepIds m_Steps;
+  WORD m_nSource = 0, m_nSourceEntry = 0;  // the source rows (none: 0)
+  long long m_nSourceListed = -1;          // the source palette m_vSourceNames lists
+};
+
+template <class T>
+class cEntryPage : public cPaletteEntryPage<T> {
+  using Base = cPaletteEntryPage<T>;
+
+ public:
+  using Base::m_Rows;
+  using Base::m_vPreview;
+  using Base::m_Work;
+  using typename Base::Kind;
+
+  // The entry copied into the working copy and shown (once the page has its window).
+  void SetRecord(const T* entry) override {
+    if (entry) LoadKeepingFlags(m_Work, *entry);
+    Base::ListSourceEntries(m_Work.m_cInheritKind);
+    OnRecord();
+    PrepareRanges();
+  }
+
+  V<T> m_vPalette;  // the palette copy (stage or common palette entries)
+  cCtrlListItem<cEdCondition> m_Conds;
+  V<cEdCondition> m_vCondWork;
+  cEdCondition m_CondCurrent;
+
+ protected:
+  using Base::Value;
+
+  cEntryPage(const sEntryPageIds& ids, cDlg* parent, cWndList* list)
+      : Base(ids.nDialog, {ids.nPrev, ids.nNext, ids.nNumber}, parent, list), m_Ids(ids) {
     if (nEditTarget == EDIT_STAGE_PALETTE) m_vPalette = Kind::Stage();
     if (nEditTarget == EDIT_COMMON_PALETTE) m_vPalette = Kind::Common();
   }
@@ -233,7 +359,6 @@ class cEntryPage : public cSheetPage {
   // Binds the shared rows, the page's own (AddOwnRows) and the rules, then loads the entry
   // under edit: the concrete page's constructor calls it.
   void Build(std::vector<sInheritGroup> groups) {
-    m_vGroups = std::move(groups);
     m_vPreview.resize(2);
     m_vPreview[0].bind.Set(m_Ids.nPreviewGraphic, PreviewSide(), PreviewSide());
     m_vPreview[1].bind.Set(m_Ids.nPreview, PreviewSide(), PreviewSide());
@@ -245,9 +370,7 @@ class cEntryPage : public cSheetPage {
                    CondListRow({m_Ids.nConds, m_Ids.nCondInsert, m_Ids.nCondEdit, m_Ids.nCondDelete,
                                 IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
                                false));
-    for (const sInheritGroup& group : m_vGroups) {
-      m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
-    }
+    Base::BindInheritBoxes(std::move(groups));
     m_Rows.Check(m_Ids.nOnce, &m_Work.m_bOnceTrue);
     m_Rows.Edit(m_Ids.nGraphic, &m_Work.m_sGraphic, static_cast<int16_t>(kNumberBound.nMin),
                 static_cast<int16_t>(kNumberBound.nMax), m_Ids.nGraphicSpin, int16_t{1});
@@ -255,36 +378,15 @@ class cEntryPage : public cSheetPage {
                 static_cast<int16_t>(kFrameBound.nMax), m_Ids.nFrameSpin, int16_t{1});
     m_Rows.Edit(m_Ids.nMark, &m_Work.m_sMarkNum, int16_t{0}, int16_t{119}, m_Ids.nMarkSpin, int16_t{1});
     m_Rows.Text(m_Ids.nName, &m_Work.m_strName, kNameLength, 1);
-    m_Rows.Combo(m_Ids.nSource, &m_Work.m_cInheritKind, InheritSourceTable(), 0);
-    m_Rows.Combo(m_Ids.nSourceEntry, &m_Work.m_sInheritNum, &m_vSourceNames, 1);
+    Base::BindSourceRows(m_Ids.nSource, m_Ids.nSourceEntry);
     m_Rows.Combo(m_Ids.nJudge, &m_Work.m_cJudgeType, g_strJudgeType, 0);
     m_Rows.Combo(m_Ids.nGraphicKind, &m_Work.m_cGraphicSrc, g_strGraphicSrc, 0);
     m_Rows.Combo(m_Ids.nTransparent, &m_Work.m_bTransparent, g_strOnOff, 0);
     m_Rows.Combo(m_Ids.nMarkKind, &m_Work.m_cMarkDisp, g_strMarkDisp, 0);
     AddOwnRows();
-    for (cCtrlCanvasItem& preview : m_vPreview) {
-      m_Rows.Custom(static_cast<WORD>(preview.bind.nId), preview,
-                    [&preview](cDlg* page) { preview.Attach(page, &preview.bind); });
-    }
-    m_Rows.StepButtons(m_Ids.nPrev, m_Ids.nNext, [this](int step) { StepEntry(step); });
-    m_Rows.Label(m_Ids.nNumber);
+    Base::BindPreviewsAndSteps();
     m_Rows.Button(m_Ids.nGraphicList);
     m_Rows.Button(m_Ids.nMarkList);
-
-    // The inheritance source: "継承しない" frees every group; a source or an entry chosen
-    // applies the inheritance at once.
-    m_Rows.OnChange(
-        m_Ids.nSource,
-        [this] {
-          if (Value(m_Ids.nSource) == 0) {
-            for (const sInheritGroup& group : m_vGroups) m_Rows.SetChecked(group.nCheck, 0);
-            OnSourceNone();
-          }
-          ApplyInheritance();
-        },
-        false);
-    m_Rows.OnChange(
-        m_Ids.nSourceEntry, [this] { ApplyInheritance(); }, false);
     m_Rows.OnButton(m_Ids.nGraphicList, [this] { ChooseGraphic(); });
     m_Rows.OnButton(m_Ids.nMarkList, [this] { ChooseMark(); });
 
@@ -298,24 +400,34 @@ class cEntryPage : public cSheetPage {
       m_Rows.Enable({m_Ids.nMark, m_Ids.nMarkList}, Value(m_Ids.nMarkKind) != 0);
     });
     OwnRules();
-    m_Rows.Step([this] { LockGroups(); });
-    m_Rows.Step([this] { SourceRule(); });
+    Base::LockRule();
+    Base::SourceRule();
 
     SetRecord(Kind::Edited());
   }
 
-  // The page's own rows and rules, and what it does besides the shared work when the
-  // source becomes "継承しない", when it loads an entry and when it steps.
+  // The page's own rows and rules, and what it does besides the shared work when it loads
+  // an entry and when it steps (a page that steps calls this one).
   virtual void AddOwnRows() = 0;
   virtual void OwnRules() {}
-  virtual void OnSourceNone() {}
   virtual void OnRecord() {}
-  virtual void OnStepped() {}
+  void OnStepped() override { m_Conds.SelectOnly(0, 1); }
+
+  // The previews show the entry's chip as the controls have it.
+  T PreviewEntry() override {
+    T chip;
+    chip.m_cGraphicSrc = static_cast<int8_t>(Value(m_Ids.nGraphicKind));
+    chip.m_sGraphic = static_cast<int16_t>(Value(m_Ids.nGraphic));
+    chip.m_sFrame = static_cast<int16_t>(Value(m_Ids.nFrame));
+    chip.m_cMarkDisp = static_cast<int8_t>(Value(m_Ids.nMarkKind));
+    chip.m_sMarkNum = static_cast<int16_t>(Value(m_Ids.nMark));
+    return chip;
+  }
 
   // Every control shows the working copy, within the ranges of its values.
   void ShowRecord() override {
     PrepareRanges();
-    DataToCtrl();
+    this->DataToCtrl();
   }
 
   // The value edits' ranges for the working copy about to be shown (the rules then keep
@@ -335,69 +447,22 @@ class cEntryPage : public cSheetPage {
   }
   virtual void OwnRanges() {}
 
-  // The whole value a row holds (a combo's item value, an edit's number).
-  long long Value(WORD id) { return static_cast<long long>(m_Rows.ValueOf(id)); }
-
-  bool HasPalette() const { return nEditTarget == EDIT_STAGE_PALETTE || nEditTarget == EDIT_COMMON_PALETTE; }
-  HWND Label() { return GetDlgItem(m_hWnd, m_Ids.nNumber); }
-
   const sEntryPageIds m_Ids;
-  std::vector<sInheritGroup> m_vGroups;
 
  private:
-  static constexpr size_t kFlagCapacity = 64;
   static constexpr sRowRange kNumberBound{true, 1, 999};
   static constexpr sRowRange kFrameBound{true, 0, 999};
   static constexpr int kNameLength = 20;
 
-  static bool MayInherit() { return nEditTarget == EDIT_CELL || nEditTarget == EDIT_STAGE_PALETTE; }
+  V<T>* PaletteCopy() override { return &m_vPalette; }
 
-  void LoadWork(const T& entry) { LoadKeepingFlags(m_Work, entry); }
-
-  // The source entry combo box lists the entries of the source palette.
-  void ListSourceEntries(long long source) {
-    if (source != INHERIT_COMMON && source != INHERIT_STAGE) return;
-    if (source == m_nSourceListed) return;
-    m_nSourceListed = source;
-    MakePaletteNameList(m_vSourceNames, source == INHERIT_COMMON ? Kind::Common() : Kind::Stage());
-    if (iPageCombo* combo = m_Rows.ComboOf(m_Ids.nSourceEntry)) combo->SetItems(&m_vSourceNames);
-  }
-
-  void SourceRule() {
-    const long long source = MayInherit() ? Value(m_Ids.nSource) : 0;
-    ListSourceEntries(source);
-    m_Rows.Enable(m_Ids.nSource, MayInherit());
-    m_Rows.Enable(m_Ids.nSourceEntry, source != 0);
-    for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, source != 0);
-  }
-
-  void LockGroups() { LockInheritGroups(m_Rows, m_vGroups); }
-
-  void RememberSheetPage() {
-    if (m_lpSheet) Kind::SheetPage() = m_lpSheet->GetCurSel();
-  }
-
-  void OnAttached() override {
-    ApplyListConfig(m_Conds, g_ListAppearConds);
-    if (HasPalette()) {
-      SetNoText(Label(), nEditIndex);
-    } else {
-      for (WORD id : {m_Ids.nNumber, m_Ids.nPrev, m_Ids.nNext}) m_Rows.Show(id, false);
-    }
-  }
+  void OnEntryAttached() override { ApplyListConfig(m_Conds, g_ListAppearConds); }
   void OnShown() override { m_Conds.SelectOnly(0, 1); }
-
-  void OnSetActive() override {
-    Show();
-    UpdateCtrlState();
-    if (HasPalette()) SetNoText(Label(), nEditIndex);
-  }
-  void OnKillActive() override { CtrlToData(); }
+  void OnKillActive() override { this->CtrlToData(); }
   bool OnApply() override {
-    Apply();
+    Base::Apply();
     return true;
   }
-  void OnReset() override { RememberSheetPage(); }
 
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     AppearCondsMessage(*this, m_Conds, message, wParam, lParam);
@@ -405,16 +470,10 @@ class cEntryPage : public cSheetPage {
   void OnDestroyed() override {
     if (iEditorShell* shell = GetEditorShell()) Kind::NoticeClosed(*shell);
   }
-
-  // The condition list's commands, then the "継承→" boxes.
-  bool OnPageCommand(WPARAM wParam, bool* changed) override {
-    return m_CondRow.Command(wParam, changed) ||
-           InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
-  }
+  bool ListCommand(WPARAM wParam, bool* changed) override { return m_CondRow.Command(wParam, changed); }
 
   void ChooseGraphic() { ChooseGraphicInto(m_Rows, this, m_Ids.nGraphic, m_Ids.nGraphicKind, m_Ids.nGraphicList); }
   void ChooseMark() { ChooseMarkInto(m_Rows, this, m_Ids.nMark, m_Ids.nMarkList); }
 
   cRecordListRow<cEdCondition> m_CondRow;
-  long long m_nSourceListed = -1;  // the source palette m_vSourceNames lists
 };

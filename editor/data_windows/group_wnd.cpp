@@ -14,16 +14,22 @@
 
 namespace {
 
-constexpr WORD kFirstGroupBox = 1412;   // group g of 1 .. 40 is this + g
-constexpr WORD kSecondGroupBox = 1413;  // group g of 41 .. 59 is this + g
-constexpr WORD kGroupZeroBox = 1453;
+// The boxes of the groups, by group number.
+constexpr std::array<WORD, kCharaGroups> kGroupBoxes = {
+    IDC_GROUP_0,  IDC_GROUP_1,  IDC_GROUP_2,  IDC_GROUP_3,  IDC_GROUP_4,  IDC_GROUP_5,  IDC_GROUP_6,  IDC_GROUP_7,
+    IDC_GROUP_8,  IDC_GROUP_9,  IDC_GROUP_10, IDC_GROUP_11, IDC_GROUP_12, IDC_GROUP_13, IDC_GROUP_14, IDC_GROUP_15,
+    IDC_GROUP_16, IDC_GROUP_17, IDC_GROUP_18, IDC_GROUP_19, IDC_GROUP_20, IDC_GROUP_21, IDC_GROUP_22, IDC_GROUP_23,
+    IDC_GROUP_24, IDC_GROUP_25, IDC_GROUP_26, IDC_GROUP_27, IDC_GROUP_28, IDC_GROUP_29, IDC_GROUP_30, IDC_GROUP_31,
+    IDC_GROUP_32, IDC_GROUP_33, IDC_GROUP_34, IDC_GROUP_35, IDC_GROUP_36, IDC_GROUP_37, IDC_GROUP_38, IDC_GROUP_39,
+    IDC_GROUP_40, IDC_GROUP_41, IDC_GROUP_42, IDC_GROUP_43, IDC_GROUP_44, IDC_GROUP_45, IDC_GROUP_46, IDC_GROUP_47,
+    IDC_GROUP_48, IDC_GROUP_49, IDC_GROUP_50, IDC_GROUP_51, IDC_GROUP_52, IDC_GROUP_53, IDC_GROUP_54, IDC_GROUP_55,
+    IDC_GROUP_56, IDC_GROUP_57, IDC_GROUP_58, IDC_GROUP_59};
 
 }  // namespace
 
 WORD GroupBoxId(int group) {
   if (group < 0 || group >= kCharaGroups) return 0;
-  if (group == 0) return kGroupZeroBox;
-  return static_cast<WORD>(group <= 40 ? kFirstGroupBox + group : kSecondGroupBox + group);
+  return kGroupBoxes[static_cast<size_t>(group)];
 }
 
 std::array<int32_t, kCharaGroups> UsedCharaGroups(const cCellLayer<cEdChara>& cells) {

@@ -13,8 +13,7 @@
 
 constexpr int kCharaGroups = 60;
 
-// The box of a group: group 0 is 1453, 1 .. 40 are 1413 .. 1452, 41 .. 59 are 1454 ..
-// 1472; 0 for a number outside 0 .. 59.
+// The box of a group (IDC_GROUP_<n>); 0 for a number outside 0 .. 59.
 WORD GroupBoxId(int group);
 
 // The groups the placed characters of a layer use ("グループあり" set); a group number

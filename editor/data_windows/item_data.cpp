@@ -12,7 +12,7 @@ const sEntryPageIds kItemIds = {
     .nNext = IDC_ITEM_NEXT,
     .nNumber = IDC_ITEM_NUMBER,
     .nName = IDC_ITEM_NAME,
-    .nConds = IDC_ITEM_CONDS,
+    .nConds = IDC_APPEAR_CONDS,
     .nCondInsert = IDC_ITEM_COND_INSERT,
     .nCondEdit = IDC_ITEM_COND_EDIT,
     .nCondDelete = IDC_ITEM_COND_DELETE,
@@ -39,7 +39,8 @@ std::vector<sInheritGroup> ItemGroups() {
       {IDC_ITEM_INHERIT_NAME, 0, {IDC_ITEM_NAME}, {}},
       {IDC_ITEM_INHERIT_CONDS,
        1,
-       {IDC_ITEM_CONDS, IDC_ITEM_COND_INSERT, IDC_ITEM_COND_EDIT, IDC_ITEM_COND_DELETE, IDC_ITEM_JUDGE, IDC_ITEM_ONCE},
+       {IDC_APPEAR_CONDS, IDC_ITEM_COND_INSERT, IDC_ITEM_COND_EDIT, IDC_ITEM_COND_DELETE, IDC_ITEM_JUDGE,
+        IDC_ITEM_ONCE},
        {}},
       {IDC_ITEM_INHERIT_OFFSET_X, 2, {IDC_ITEM_OFFSET_X}, {}},
       {IDC_ITEM_INHERIT_OFFSET_Y, 3, {IDC_ITEM_OFFSET_Y}, {}},
@@ -69,10 +70,6 @@ void cItemBasicPage::AddOwnRows() {
 void cItemBasicPage::TakeWork(const cEdItem& work) {
   SetRecord(&work);
   if (m_hWnd) Show();
-}
-
-void cItemBasicPage::OnSourceNone() {
-  for (int8_t& flag : m_Work.m_bbInherit) flag = 0;
 }
 
 // ---- the sheet ----

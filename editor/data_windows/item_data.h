@@ -27,7 +27,6 @@ class cItemBasicPage final : public cEntryPage<cEdItem> {
  private:
   void AddOwnRows() override;
   // "継承しない" takes every one of the item's flags off, the effect page's too.
-  void OnSourceNone() override;
 };
 
 // The page CopyToPage copies into.

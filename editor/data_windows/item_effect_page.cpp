@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "controls/fillers.h"
 #include "controls/page_step.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/item_data.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "resources/controls_ids.h"
@@ -39,9 +39,9 @@ V<cEdCommand>& ItemCmdClipboard() {
 }
 
 cItemEffectPage::cItemEffectPage(cDlg* parent, cWndList* list, cItemDataSheet* sheet)
-    : cSheetPage(IDD_ITEM_EFFECT_PAGE, parent, list), m_lpItemSheet(sheet), m_vGroups(EffectGroups()) {
-  // The flags are bound where they lie: the working copy keeps their storage for good.
-  m_Work.m_bbInherit.assign(cEdItem::kGroups, 0);
+    : cPaletteEntryPage(IDD_ITEM_EFFECT_PAGE, {IDC_ITEM_EFFECT_PREV, IDC_ITEM_EFFECT_NEXT, IDC_ITEM_EFFECT_NUMBER},
+                        parent, list),
+      m_lpItemSheet(sheet) {
   m_vPreview.resize(1);
   m_vPreview[0].bind.Set(IDC_ITEM_EFFECT_PREVIEW, PreviewSide(), PreviewSide());
   MakeNameList(m_vSounds, g_Database.m_vSound, "なし", 0, 2, 0);
@@ -57,22 +57,17 @@ cItemEffectPage::cItemEffectPage(cDlg* parent, cWndList* list, cItemDataSheet* s
   effects.bInsertOnRow = true;
   effects.pasted = [](cEdCommand& command) { command.Validate(); };
   m_EffectRow.Bind(m_Rows, *this, m_Effects, std::move(effects));
-  for (const sInheritGroup& group : m_vGroups) {
-    m_Rows.Check(group.nCheck, &m_Work.m_bbInherit[static_cast<size_t>(group.nFlag)]);
-  }
+  BindInheritBoxes(EffectGroups());
   m_Rows.Check(IDC_ITEM_EFFECT_SHOW, &m_Work.m_bShowOnHead);
   m_Rows.Combo(IDC_ITEM_EFFECT_GIANT, &m_Work.m_cGiant, g_strGiant, 1);
   m_Rows.Combo(IDC_ITEM_EFFECT_TAKE, &m_Work.m_cTakeKind, g_strTakeKind, 0);
   m_Rows.Combo(IDC_ITEM_EFFECT_SOUND, &m_Work.m_sSound, &m_vSounds);
-  m_Rows.Custom(IDC_ITEM_EFFECT_PREVIEW, m_vPreview[0],
-                [this](cDlg* page) { m_vPreview[0].Attach(page, &m_vPreview[0].bind); });
-  m_Rows.StepButtons(IDC_ITEM_EFFECT_PREV, IDC_ITEM_EFFECT_NEXT, [this](int step) { StepEntry(step); });
-  m_Rows.Label(IDC_ITEM_EFFECT_NUMBER);
+  BindPreviewsAndSteps();
   PlaySoundOnChoice(m_Rows, this, IDC_ITEM_EFFECT_SOUND);
 
   // Rules: the boxes' locks, then the boxes themselves, which only an entry with an
   // inheritance source may use.
-  m_Rows.Step([this] { LockInheritGroups(m_Rows, m_vGroups); });
+  LockRule();
   m_Rows.Step([this] {
     for (const sInheritGroup& group : m_vGroups) m_Rows.Enable(group.nCheck, m_Work.m_cInheritKind != 0);
   });
@@ -80,13 +75,8 @@ cItemEffectPage::cItemEffectPage(cDlg* parent, cWndList* list, cItemDataSheet* s
   SetRecord(lpEditItem);
 }
 
-void cItemEffectPage::Redraw() {
-  if (!m_bInitialised) return;
-  DrawPreviews(m_vPreview, [this](cBitmapDC& back) { sEntryKind<cEdItem>::Draw(back, m_Work); });
-}
-
-V<cEdItem>* cItemEffectPage::Palette() {
-  if (!HasPalette() || !m_lpItemSheet || !m_lpItemSheet->m_lpBasicPage) return nullptr;
+V<cEdItem>* cItemEffectPage::PaletteCopy() {
+  if (!m_lpItemSheet || !m_lpItemSheet->m_lpBasicPage) return nullptr;
   return m_lpItemSheet->m_lpBasicPage->Palette();
 }
 
@@ -94,45 +84,12 @@ void cItemEffectPage::SetRecord(const cEdItem* entry) {
   if (entry) LoadKeepingFlags(m_Work, *entry);
 }
 
-void cItemEffectPage::StepEntry(int step) {
-  m_bShowing = 1;
-  const int moved = MovePageRecord(&lpEditItem, &nEditIndex, step, this, Label());
-  m_bShowing = 0;
-  if (!moved) return;
-  m_Effects.SelectOnly(0, 1);
-  UpdateCtrlState();
-}
-
-void cItemEffectPage::ApplyInheritance() {
-  CtrlToData();
-  m_Work.ApplyInherit(StageContext(g_Stage));
-  Show();
-}
-
-bool cItemEffectPage::HasPalette() const {
-  return nEditTarget == EDIT_STAGE_PALETTE || nEditTarget == EDIT_COMMON_PALETTE;
-}
-
-HWND cItemEffectPage::Label() { return GetDlgItem(m_hWnd, IDC_ITEM_EFFECT_NUMBER); }
-
-void cItemEffectPage::OnAttached() {
-  ApplyListConfig(m_Effects, g_ListItemEffects);
-  if (HasPalette()) {
-    SetNoText(Label(), nEditIndex);
-  } else {
-    for (WORD id : {IDC_ITEM_EFFECT_NUMBER, IDC_ITEM_EFFECT_PREV, IDC_ITEM_EFFECT_NEXT}) m_Rows.Show(id, false);
-  }
-}
+void cItemEffectPage::OnEntryAttached() { ApplyListConfig(m_Effects, g_ListItemEffects); }
 
 void cItemEffectPage::OnShown() { m_Effects.SelectOnly(0, 1); }
 
-void cItemEffectPage::OnSetActive() {
-  // The entry as the basic page left it (its edits, a step to another entry).
+void cItemEffectPage::OnEntering() {
   if (m_lpItemSheet && m_lpItemSheet->m_lpBasicPage) SetRecord(&m_lpItemSheet->m_lpBasicPage->Copy());
-  Show();
-  UpdateCtrlState();
-  if (HasPalette()) SetNoText(Label(), nEditIndex);
-  Redraw();
 }
 
 void cItemEffectPage::OnKillActive() {
@@ -158,7 +115,4 @@ void cItemEffectPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-bool cItemEffectPage::OnPageCommand(WPARAM wParam, bool* changed) {
-  return m_EffectRow.Command(wParam, changed) ||
-         InheritBoxCommand(*this, m_vGroups, wParam, [this] { ApplyInheritance(); });
-}
+bool cItemEffectPage::ListCommand(WPARAM wParam, bool* changed) { return m_EffectRow.Command(wParam, changed); }

@@ -13,6 +13,7 @@
 #include "controls/list.h"
 #include "data/flow/command.h"
 #include "data/palette/editem.h"
+#include "editor/data_windows/entry_page.h"
 #include "editor/pages/page_base.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/pages/record_list_row.h"
@@ -24,47 +25,34 @@ class cItemDataSheet;
 // It is not the flows' command clipboard: a flow's command is no item effect.
 V<cEdCommand>& ItemCmdClipboard();
 
-class cItemEffectPage final : public cSheetPage {
+class cItemEffectPage final : public cPaletteEntryPage<cEdItem> {
  public:
   // Over the parent, in the window list, as a page of the sheet (null: none), on the entry
   // under edit of the editing state.
   cItemEffectPage(cDlg* parent, cWndList* list, cItemDataSheet* sheet);
 
-  // The preview shows the working copy's chip.
-  void Redraw() override;
-
   // --- The entry, for MovePageRecord and the sheet
 
-  // The basic page's copy of the palette (stage or common palette entries); null for a
-  // placed cell and the default entry.
-  V<cEdItem>* Palette();
-  const cEdItem& Copy() const { return m_Work; }
   // The entry copied into the working copy (nothing for null).
-  void SetRecord(const cEdItem* entry);
-  // "←" (-1) and "→" (+1): the working copy goes into the palette copy and the neighbour
-  // entry is shown.
-  void StepEntry(int step);
+  void SetRecord(const cEdItem* entry) override;
 
-  cEdItem m_Work;  // the working copy every control is bound to
   cCtrlListItem<cEdCommand> m_Effects;
   V<cEdCommand> m_vEffectWork;
   cEdCommand m_EffectCurrent;
-  V<cStr> m_vSounds;              // the sound combo box's items ("なし" first)
-  V<cCtrlCanvasItem> m_vPreview;  // the top right preview, 32 x 32
+  V<cStr> m_vSounds;  // the sound combo box's items ("なし" first)
 
  private:
-  void OnAttached() override;
+  // The basic page's copy of the palette.
+  V<cEdItem>* PaletteCopy() override;
+  void OnEntryAttached() override;
   void OnShown() override;
-  void OnSetActive() override;
+  void OnStepped() override { m_Effects.SelectOnly(0, 1); }
+  // The entry as the basic page left it (its edits, a step to another entry).
+  void OnEntering() override;
   void OnKillActive() override;
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  bool OnPageCommand(WPARAM wParam, bool* changed) override;
-  // The fields of every checked group taken from the source entry, shown at once.
-  void ApplyInheritance();
-  bool HasPalette() const;
-  HWND Label();
+  bool ListCommand(WPARAM wParam, bool* changed) override;
 
   cItemDataSheet* m_lpItemSheet;
-  std::vector<sInheritGroup> m_vGroups;
   cRecordListRow<cEdCommand> m_EffectRow;
 };

@@ -11,21 +11,17 @@
 #include "editor/services/message_wnd.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/files.h"
+#include "resources/editor_data_windows_ids.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
 
 namespace {
 
-constexpr WORD kTemplateEdit = 1247;
-constexpr WORD kTemplateBrowse = 1248;
-constexpr WORD kSourceCombo = 1310;
-constexpr WORD kPaletteEdit = 1311;
-constexpr WORD kPaletteBrowse = 1312;
 constexpr int kPathLimit = 260;
-constexpr sBrowseRow kTemplateRow = {
-    kTemplateEdit, kTemplateBrowse, "data\\stg4\\", "ステージの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*"};
-constexpr sBrowseRow kPaletteRow = {
-    kPaletteEdit, kPaletteBrowse, "data\\plt4\\", "ステージパレットの選択", "PaletteFile ( *.plt4 )\0*.plt4\0", "plt4"};
+constexpr sBrowseRow kTemplateRow = {IDC_NEW_STAGE_TEMPLATE, IDC_NEW_STAGE_TEMPLATE_BROWSE,        "data\\stg4\\",
+                                     "ステージの選択",       "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*"};
+constexpr sBrowseRow kPaletteRow = {IDC_NEW_STAGE_PALETTE,    IDC_NEW_STAGE_PALETTE_BROWSE,       "data\\plt4\\",
+                                    "ステージパレットの選択", "PaletteFile ( *.plt4 )\0*.plt4\0", "plt4"};
 
 // A copy of the common palette's list: entry 0 back to its defaults, every other entry
 // set to inherit from its own number in the source the project names for new stage
@@ -55,10 +51,10 @@ cNewStageDlg::cNewStageDlg(cDlg* parent, cWndList* list)
   Bind(IDD_NEW_STAGE, parent, list, nullptr, {});
   for (int i = 0; StagePaletteSourceNames[i][0] != '\0'; ++i) m_vSourceNames.push_back(StagePaletteSourceNames[i]);
   m_vEdit.resize(2);
-  m_vEdit[0].bind.Set(kTemplateEdit, &m_strTemplate, kPathLimit, 0);
-  m_vEdit[1].bind.Set(kPaletteEdit, &m_strPaletteFile, kPathLimit, 0);
+  m_vEdit[0].bind.Set(IDC_NEW_STAGE_TEMPLATE, &m_strTemplate, kPathLimit, 0);
+  m_vEdit[1].bind.Set(IDC_NEW_STAGE_PALETTE, &m_strPaletteFile, kPathLimit, 0);
   m_vCombo.resize(1);
-  m_vCombo[0].bind.SetVec(kSourceCombo, &m_nSource, &m_vSourceNames, 0);
+  m_vCombo[0].bind.SetVec(IDC_NEW_STAGE_SOURCE, &m_nSource, &m_vSourceNames, 0);
 }
 
 void cNewStageDlg::OnInit(WPARAM wParam, LPARAM lParam) {
@@ -72,17 +68,17 @@ void cNewStageDlg::OnInit(WPARAM wParam, LPARAM lParam) {
 
 void cNewStageDlg::UpdateStates() {
   const bool file = m_vCombo[0].GetCurSel() == NEWPLT_FILE;
-  EnableWindow(GetDlgItem(m_hWnd, kPaletteEdit), file);
-  EnableWindow(GetDlgItem(m_hWnd, kPaletteBrowse), file);
+  EnableWindow(GetDlgItem(m_hWnd, IDC_NEW_STAGE_PALETTE), file);
+  EnableWindow(GetDlgItem(m_hWnd, IDC_NEW_STAGE_PALETTE_BROWSE), file);
 }
 
 void cNewStageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
-    case kTemplateBrowse:
+    case IDC_NEW_STAGE_TEMPLATE_BROWSE:
       BrowseRow(m_hWnd, kTemplateRow);
       break;
-    case kPaletteBrowse:
+    case IDC_NEW_STAGE_PALETTE_BROWSE:
       BrowseRow(m_hWnd, kPaletteRow);
       break;
     default:

@@ -44,8 +44,8 @@ class cNewStageDlg : public cGenericDlg<cNewStageDlg> {
   int32_t m_nSource = NEWPLT_EMPTY;
   cStr m_strPaletteFile;
   V<cStr> m_vSourceNames;
-  V<cCtrlEditItem> m_vEdit;             // 1247 the template, 1311 the palette file
-  V<cCtrlComboItem<int32_t>> m_vCombo;  // 1310 the palette source
+  V<cCtrlEditItem> m_vEdit;             // the template, the palette file
+  V<cCtrlComboItem<int32_t>> m_vCombo;  // the palette source
 };
 
 // Runs the new stage dialog modally with the other windows disabled; true after OK, when

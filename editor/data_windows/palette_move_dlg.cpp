@@ -8,14 +8,10 @@
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/stage_editor.h"
+#include "resources/editor_data_windows_ids.h"
 #include "runtime/base/helpers.h"
 
 namespace {
-
-constexpr WORD kFirstEdit = 1038;
-constexpr WORD kLastEdit = 1004;
-constexpr WORD kDestinationEdit = 1005;
-constexpr WORD kOperationCombo = 1040;
 
 const cStr kOperationNames[] = {"移動", "コピー＆挿入", "削除", ""};
 
@@ -83,11 +79,11 @@ cPltMoveDlg::cPltMoveDlg(cDlg* parent, cWndList* list, V<cEdBlock>* blocks, V<cE
       break;
   }
   m_vEditVal.resize(3);
-  m_vEditVal[0].bind.Set(kFirstEdit, &m_nFirst, 1, m_nCount - 1, 1039, 1);
-  m_vEditVal[1].bind.Set(kLastEdit, &m_nLast, 1, m_nCount - 1, 1012, 1);
-  m_vEditVal[2].bind.Set(kDestinationEdit, &m_nDestination, 1, m_nCount, 1013, 1);
+  m_vEditVal[0].bind.Set(IDC_MOVE_DATA_FIRST, &m_nFirst, 1, m_nCount - 1, IDC_MOVE_DATA_FIRST_SPIN, 1);
+  m_vEditVal[1].bind.Set(IDC_MOVE_DATA_LAST, &m_nLast, 1, m_nCount - 1, IDC_MOVE_DATA_LAST_SPIN, 1);
+  m_vEditVal[2].bind.Set(IDC_MOVE_DATA_DESTINATION, &m_nDestination, 1, m_nCount, IDC_MOVE_DATA_DESTINATION_SPIN, 1);
   m_vCombo.resize(1);
-  m_vCombo[0].bind.Set(kOperationCombo, &m_nOperation, kOperationNames, 0);
+  m_vCombo[0].bind.Set(IDC_MOVE_DATA_OPERATION, &m_nOperation, kOperationNames, 0);
 }
 
 void cPltMoveDlg::OnInit(WPARAM wParam, LPARAM lParam) {
@@ -101,7 +97,7 @@ void cPltMoveDlg::OnInit(WPARAM wParam, LPARAM lParam) {
 
 void cPltMoveDlg::UpdateStates() {
   const int operation = m_vCombo[0].GetCurSel();
-  EnableWindow(GetDlgItem(m_hWnd, kDestinationEdit), operation != PLTMOVE_DELETE);
+  EnableWindow(GetDlgItem(m_hWnd, IDC_MOVE_DATA_DESTINATION), operation != PLTMOVE_DELETE);
 }
 
 void cPltMoveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -57,8 +57,8 @@ class cPltMoveDlg : public cGenericDlg<cPltMoveDlg> {
   // clipboard emptied and the palette flagged as changed.
   void Apply();
 
-  V<cCtrlEditValItem<int>> m_vEditVal;  // 1038 first, 1004 last, 1005 destination
-  V<cCtrlComboItem<int>> m_vCombo;      // 1040 the operation
+  V<cCtrlEditValItem<int>> m_vEditVal;  // first, last, destination
+  V<cCtrlComboItem<int>> m_vCombo;      // the operation
 };
 
 // Registers the runner of the move dialog for the palette windows' command (the palette

@@ -9,6 +9,7 @@
 #include "data/global/globals.h"
 #include "data/palette/inherit.h"
 #include "data/stage/stage_context.h"
+#include "editor/data_windows/entry_kind.h"
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
@@ -34,49 +35,6 @@ const char* const kCaption[2][3] = {
 const WORD kPenCommands[5] = {IDM_PLT_PEN_NORMAL, IDM_PLT_PEN_LINE, IDM_PLT_PEN_RECT, IDM_PLT_PEN_FILL,
                               IDM_PLT_PEN_EDITDATA};
 const WORD kClickCommands[2] = {IDM_PLT_RCLICK_EDIT, IDM_PLT_RCLICK_MENU};
-
-// What differs between the three kinds of entries.
-template <class T>
-struct sKindOf;
-template <>
-struct sKindOf<cEdBlock> {
-  static V<cEdBlock>& Pen(cStageEditor& e) { return e.m_vPenBlock; }
-  static cEntryClip<cEdBlock>& Clip(cStageEditor& e) { return e.m_Clip.Block; }
-  static const cEdBlock& Default() { return g_PrjOption.m_DefBlock; }
-  static void Edit(cStageEditor& e, cEdBlock& entry) {
-    e.m_WorkBlock = entry;
-    e.m_lpEditBlock = &entry;
-  }
-  static void Draw(cBitmapDC& dc, int x, int y, const cEdBlock& entry) { DrawBlockChip(dc, x, y, entry, 0); }
-  static void InheritFromCommon() { g_Stage.UpdateBlockInheritCommon(); }
-  static void InheritFromStage() { g_Stage.UpdateBlockInheritStage(); }
-};
-template <>
-struct sKindOf<cEdChara> {
-  static V<cEdChara>& Pen(cStageEditor& e) { return e.m_vPenChara; }
-  static cEntryClip<cEdChara>& Clip(cStageEditor& e) { return e.m_Clip.Chara; }
-  static const cEdChara& Default() { return g_PrjOption.m_DefChara; }
-  static void Edit(cStageEditor& e, cEdChara& entry) {
-    e.m_WorkChara = entry;
-    e.m_lpEditChara = &entry;
-  }
-  static void Draw(cBitmapDC& dc, int x, int y, const cEdChara& entry) { DrawCharaChip(dc, x, y, entry, 0); }
-  static void InheritFromCommon() { g_Stage.UpdateCharaInheritCommon(); }
-  static void InheritFromStage() { g_Stage.UpdateCharaInheritStage(); }
-};
-template <>
-struct sKindOf<cEdItem> {
-  static V<cEdItem>& Pen(cStageEditor& e) { return e.m_vPenItem; }
-  static cEntryClip<cEdItem>& Clip(cStageEditor& e) { return e.m_Clip.Item; }
-  static const cEdItem& Default() { return g_PrjOption.m_DefItem; }
-  static void Edit(cStageEditor& e, cEdItem& entry) {
-    e.m_WorkItem = entry;
-    e.m_lpEditItem = &entry;
-  }
-  static void Draw(cBitmapDC& dc, int x, int y, const cEdItem& entry) { DrawItemChip(dc, x, y, entry, 0); }
-  static void InheritFromCommon() { g_Stage.UpdateItemInheritCommon(); }
-  static void InheritFromStage() { g_Stage.UpdateItemInheritStage(); }
-};
 
 template <class List>
 using EntryOf = typename std::decay_t<List>::value_type;
@@ -327,7 +285,7 @@ void cPaletteWnd::Redraw() {
       for (int c = 0; c < kColumns; ++c) {
         const int index = (m_nTopRow + r) * kColumns + c;
         if (index >= count) break;
-        sKindOf<T>::Draw(back, c * kCell, r * kCell, list[static_cast<size_t>(index)]);
+        sEntryKind<T>::Draw(back, c * kCell, r * kCell, list[static_cast<size_t>(index)]);
       }
     }
   });
@@ -404,7 +362,7 @@ void cPaletteWnd::LoadPenEntry() {
   if (editor.m_nCurIndex == -1) return;
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
-    V<T>& pen = sKindOf<T>::Pen(editor);
+    V<T>& pen = sEntryKind<T>::Pen(editor);
     pen.Reset(1);
     const int index = editor.m_nCurIndex;
     if (index < 0 || index >= static_cast<int>(list.size())) {
@@ -436,7 +394,7 @@ bool cPaletteWnd::OpenDataWindow(int index) {
   editor.m_nEditIndex = index;
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
-    sKindOf<T>::Edit(editor, list[static_cast<size_t>(index)]);
+    sEntryKind<T>::Edit(editor, list[static_cast<size_t>(index)]);
   });
   if (m_lpWndList) m_lpWndList->EnableAll(0);
   m_lpDataWindow[m_nKind].reset();
@@ -457,7 +415,7 @@ void cPaletteWnd::CopyToClip(int index) {
   if (index < 0 || index >= GetListSize()) return;
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
-    sKindOf<T>::Clip(g_StageEditor).Set(list[static_cast<size_t>(index)]);
+    sEntryKind<T>::Clip(g_StageEditor).Set(list[static_cast<size_t>(index)]);
   });
 }
 
@@ -465,7 +423,7 @@ void cPaletteWnd::PasteEntry(int index) {
   const ePaletteScope scope = m_nScope == PLTSCOPE_COMMON ? ePaletteScope::Common : ePaletteScope::Stage;
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
-    ::PasteEntry(list, index, sKindOf<T>::Clip(g_StageEditor), scope);
+    ::PasteEntry(list, index, sEntryKind<T>::Clip(g_StageEditor), scope);
   });
 }
 
@@ -474,7 +432,7 @@ void cPaletteWnd::InsertNew(int index) {
   if (index < 1) return;
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
-    const T& entry = sKindOf<T>::Default();
+    const T& entry = sEntryKind<T>::Default();
     if (index >= static_cast<int>(list.size())) {
       list.push_back(entry);
     } else {
@@ -541,13 +499,13 @@ void cPaletteWnd::ChangeEntryCount() {
     const int count = value + 1;
     if (count < static_cast<int>(list.size())) list.erase(list.begin() + count, list.end());
     if (m_nScope == PLTSCOPE_COMMON) {
-      while (static_cast<int>(list.size()) < count) list.push_back(sKindOf<T>::Default());
-      sKindOf<T>::InheritFromCommon();
+      while (static_cast<int>(list.size()) < count) list.push_back(sEntryKind<T>::Default());
+      sEntryKind<T>::RefreshCommon();
       editor.m_bCommonChanged = 1;
     } else {
       GrowStagePalette(list, count, g_PrjOption.GetDefKind(INHSIT_STAGE, m_nKind),
                        g_PrjOption.GetDefFlags(INHSIT_STAGE, m_nKind), StageContext(g_Stage));
-      sKindOf<T>::InheritFromStage();
+      sEntryKind<T>::RefreshStage();
       editor.m_bStageChanged = 1;
     }
   });
@@ -575,7 +533,7 @@ void cPaletteWnd::AfterEdit(bool reloadPen) {
   MarkChanged(m_nScope);
   WithList([&](auto& list) {
     using T = EntryOf<decltype(list)>;
-    sKindOf<T>::InheritFromCommon();
+    sEntryKind<T>::RefreshCommon();
   });
   ValidateRefs();
   UpdateScrollRange();

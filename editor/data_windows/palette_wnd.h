@@ -22,8 +22,8 @@
 // Palette scopes.
 enum ePaletteWndScope : int { PLTSCOPE_COMMON = 0, PLTSCOPE_STAGE = 1 };
 
-// The controls a palette window makes itself: the picture of the chips and the tool bar.
-constexpr WORD IDC_PALETTE_PICTURE = 1006;
+// The tool bar a palette window makes itself (the chips' picture is its template's
+// IDC_PALETTE_PICTURE).
 constexpr WORD IDC_PALETTE_TOOLBAR = 122;
 
 class cPropSheet;

@@ -8,13 +8,11 @@
 #include "data/stage/stage.h"
 #include "editor/services/edmisc.h"
 #include "editor/services/stage_editor.h"
+#include "resources/editor_data_windows_ids.h"
 #include "runtime/base/helpers.h"
 
 namespace {
 
-constexpr WORD kUndoEdit = 1036;
-constexpr WORD kUndoSpin = 1037;
-constexpr WORD kWheelCombo = 1288;
 constexpr int32_t kMaxUndo = 9;
 
 }  // namespace
@@ -22,9 +20,9 @@ constexpr int32_t kMaxUndo = 9;
 cStageOptionDlg::cStageOptionDlg(cDlg* parent, cWndList* list, cStage& stage) : m_Stage(stage) {
   Bind(IDD_STAGE_OPTIONS, parent, list, nullptr, {});
   m_vEditVal.resize(1);
-  m_vEditVal[0].bind.Set(kUndoEdit, &stage.m_nUndoDepth, 0, kMaxUndo, kUndoSpin, 1);
+  m_vEditVal[0].bind.Set(IDC_STAGE_OPT_UNDO, &stage.m_nUndoDepth, 0, kMaxUndo, IDC_STAGE_OPT_UNDO_SPIN, 1);
   m_vCombo.resize(1);
-  m_vCombo[0].bind.Set(kWheelCombo, &stage.m_nWheelDir, g_strWheelDir, 0);
+  m_vCombo[0].bind.Set(IDC_STAGE_OPT_WHEEL, &stage.m_nWheelDir, g_strWheelDir, 0);
 }
 
 void cStageOptionDlg::OnInit(WPARAM wParam, LPARAM lParam) {

@@ -29,8 +29,8 @@ class cStageOptionDlg : public cGenericDlg<cStageOptionDlg> {
   void Apply();
 
   cStage& m_Stage;
-  V<cCtrlEditValItem<int32_t>> m_vEditVal;  // 1036 the undo count, up-down 1037
-  V<cCtrlComboItem<int32_t>> m_vCombo;      // 1288 the wheel's direction
+  V<cCtrlEditValItem<int32_t>> m_vEditVal;  // the undo count
+  V<cCtrlComboItem<int32_t>> m_vCombo;      // the wheel's direction
 };
 
 // Runs the dialog on the open stage modally with the other windows disabled; true after

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/pages/browse_row.h"
@@ -15,6 +14,7 @@
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_shell.h"
 #include "editor/services/edmisc.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
 #include "editor/services/message_wnd.h"
@@ -271,16 +271,45 @@ cStageAdvancedPage::cStageAdvancedPage(cDlg* parent, cWndList* list, cStage& sta
   r.Combo(IDC_STAGE_SHOT_PRECISION, &stage.m_nShotPrecision, g_strShotPrecision);
   r.Check(IDC_STAGE_USE_Z, &stage.m_bUseZ);
   r.Check(IDC_STAGE_NO_DAMAGE_OFFSCREEN, &stage.m_bNoDamageOffscreen);
-  // Switch IDC_STAGE_VANISH_FIRST + i goes with margin IDC_STAGE_VANISH_DIST_FIRST + i and
-  // its up-down IDC_STAGE_VANISH_SPIN_FIRST + i: four sides of each of the five object kinds.
+  // The switch, margin and up-down of each side of the five object kinds, in the order of
+  // the stage's fields: enemies, block enemies, items, hero shots, enemy shots; left,
+  // right, top, bottom.
+  struct sVanishIds {
+    WORD nSwitch, nDist, nSpin;
+  };
+  static constexpr sVanishIds kVanish[20] = {
+      {IDC_STAGE_VANISH_ENEMY_LEFT, IDC_STAGE_VANISH_ENEMY_LEFT_DIST, IDC_STAGE_VANISH_ENEMY_LEFT_SPIN},
+      {IDC_STAGE_VANISH_ENEMY_RIGHT, IDC_STAGE_VANISH_ENEMY_RIGHT_DIST, IDC_STAGE_VANISH_ENEMY_RIGHT_SPIN},
+      {IDC_STAGE_VANISH_ENEMY_TOP, IDC_STAGE_VANISH_ENEMY_TOP_DIST, IDC_STAGE_VANISH_ENEMY_TOP_SPIN},
+      {IDC_STAGE_VANISH_ENEMY_BOTTOM, IDC_STAGE_VANISH_ENEMY_BOTTOM_DIST, IDC_STAGE_VANISH_ENEMY_BOTTOM_SPIN},
+      {IDC_STAGE_VANISH_BLOCK_ENEMY_LEFT, IDC_STAGE_VANISH_BLOCK_ENEMY_LEFT_DIST,
+       IDC_STAGE_VANISH_BLOCK_ENEMY_LEFT_SPIN},
+      {IDC_STAGE_VANISH_BLOCK_ENEMY_RIGHT, IDC_STAGE_VANISH_BLOCK_ENEMY_RIGHT_DIST,
+       IDC_STAGE_VANISH_BLOCK_ENEMY_RIGHT_SPIN},
+      {IDC_STAGE_VANISH_BLOCK_ENEMY_TOP, IDC_STAGE_VANISH_BLOCK_ENEMY_TOP_DIST, IDC_STAGE_VANISH_BLOCK_ENEMY_TOP_SPIN},
+      {IDC_STAGE_VANISH_BLOCK_ENEMY_BOTTOM, IDC_STAGE_VANISH_BLOCK_ENEMY_BOTTOM_DIST,
+       IDC_STAGE_VANISH_BLOCK_ENEMY_BOTTOM_SPIN},
+      {IDC_STAGE_VANISH_ITEM_LEFT, IDC_STAGE_VANISH_ITEM_LEFT_DIST, IDC_STAGE_VANISH_ITEM_LEFT_SPIN},
+      {IDC_STAGE_VANISH_ITEM_RIGHT, IDC_STAGE_VANISH_ITEM_RIGHT_DIST, IDC_STAGE_VANISH_ITEM_RIGHT_SPIN},
+      {IDC_STAGE_VANISH_ITEM_TOP, IDC_STAGE_VANISH_ITEM_TOP_DIST, IDC_STAGE_VANISH_ITEM_TOP_SPIN},
+      {IDC_STAGE_VANISH_ITEM_BOTTOM, IDC_STAGE_VANISH_ITEM_BOTTOM_DIST, IDC_STAGE_VANISH_ITEM_BOTTOM_SPIN},
+      {IDC_STAGE_VANISH_HERO_SHOT_LEFT, IDC_STAGE_VANISH_HERO_SHOT_LEFT_DIST, IDC_STAGE_VANISH_HERO_SHOT_LEFT_SPIN},
+      {IDC_STAGE_VANISH_HERO_SHOT_RIGHT, IDC_STAGE_VANISH_HERO_SHOT_RIGHT_DIST, IDC_STAGE_VANISH_HERO_SHOT_RIGHT_SPIN},
+      {IDC_STAGE_VANISH_HERO_SHOT_TOP, IDC_STAGE_VANISH_HERO_SHOT_TOP_DIST, IDC_STAGE_VANISH_HERO_SHOT_TOP_SPIN},
+      {IDC_STAGE_VANISH_HERO_SHOT_BOTTOM, IDC_STAGE_VANISH_HERO_SHOT_BOTTOM_DIST,
+       IDC_STAGE_VANISH_HERO_SHOT_BOTTOM_SPIN},
+      {IDC_STAGE_VANISH_ENEMY_SHOT_LEFT, IDC_STAGE_VANISH_ENEMY_SHOT_LEFT_DIST, IDC_STAGE_VANISH_ENEMY_SHOT_LEFT_SPIN},
+      {IDC_STAGE_VANISH_ENEMY_SHOT_RIGHT, IDC_STAGE_VANISH_ENEMY_SHOT_RIGHT_DIST,
+       IDC_STAGE_VANISH_ENEMY_SHOT_RIGHT_SPIN},
+      {IDC_STAGE_VANISH_ENEMY_SHOT_TOP, IDC_STAGE_VANISH_ENEMY_SHOT_TOP_DIST, IDC_STAGE_VANISH_ENEMY_SHOT_TOP_SPIN},
+      {IDC_STAGE_VANISH_ENEMY_SHOT_BOTTOM, IDC_STAGE_VANISH_ENEMY_SHOT_BOTTOM_DIST,
+       IDC_STAGE_VANISH_ENEMY_SHOT_BOTTOM_SPIN}};
   for (int i = 0; i < 20; ++i) {
     cStageParam& kind = stage.m_Vanish[i / 4];
-    const auto offset = static_cast<WORD>(i);
-    r.Check(static_cast<WORD>(IDC_STAGE_VANISH_FIRST + offset), &kind.m_bVanish[i % 4]);
-    r.Edit(static_cast<WORD>(IDC_STAGE_VANISH_DIST_FIRST + offset), &kind.m_nVanishDist[i % 4], 0, 99,
-           static_cast<WORD>(IDC_STAGE_VANISH_SPIN_FIRST + offset));
-    r.EnableWhenChecked(static_cast<WORD>(IDC_STAGE_VANISH_FIRST + offset),
-                        {static_cast<WORD>(IDC_STAGE_VANISH_DIST_FIRST + offset)});
+    const sVanishIds& ids = kVanish[i];
+    r.Check(ids.nSwitch, &kind.m_bVanish[i % 4]);
+    r.Edit(ids.nDist, &kind.m_nVanishDist[i % 4], 0, 99, ids.nSpin);
+    r.EnableWhenChecked(ids.nSwitch, {ids.nDist});
   }
 }
 

@@ -1,18 +1,14 @@
 // The direction, jump and sword pages (kinds 9, 10, 12).
 #include "editor/flows/cmd_action_pages.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
+#include "editor/services/fillers.h"
 #include "resources/editor_flows_ids.h"
 
 // The library is compiled several files to a unit: the names of this file are its own.
 namespace {
-
-// Controls of the groups several command pages share, plain numbers in the templates.
-constexpr WORD kActionParallel = 1117, kActionTime = 1113, kActionTimeSpin = 1114;
-constexpr WORD kTurnFacing = 1127;
 
 // A new turn looks away from the block it last ran into.
 constexpr int kTurnDefault = 5;
@@ -37,7 +33,7 @@ void cCmdChangeDirectionPage::BindRows() {
     c.m_vValue[0] = kTurnDefault;
   }
   BindTimeRows(m_Rows, c);
-  m_Rows.Combo(kTurnFacing, &c.m_vValue[0], g_strFacing, 0);
+  m_Rows.Combo(IDC_ACT_FACING, &c.m_vValue[0], g_strFacing, 0);
   sAnimeSoundIds animeSound;
   animeSound.nMute = 0;
   m_AnimeSound.Bind(m_Rows, c, this, animeSound);
@@ -85,15 +81,15 @@ void cCmdSwordPage::BindRows() {
     c.m_nSound = 1;
   }
 
-  m_Rows.Check(kActionParallel, &c.m_cParallel);
-  m_Rows.Edit(kActionTime, &c.m_nTime, int16_t{1}, int16_t{kMaxSwordTime}, kActionTimeSpin, int16_t{1});
+  m_Rows.Check(IDC_CMD_PARALLEL, &c.m_cParallel);
+  m_Rows.Edit(IDC_CMD_TIME, &c.m_nTime, int16_t{1}, int16_t{kMaxSwordTime}, IDC_CMD_TIME_SPIN, int16_t{1});
   MakeNameList(m_vSwordTypes, g_Database.m_vSwordType, nullptr, 0, 2, 0);
   m_Rows.Combo(IDC_ACT_SWORD_TYPE, &s.m_cMoveType, &m_vSwordTypes, 0);
   m_Hit.Bind(m_Rows, s);
   m_HitItem.Bind(m_Rows, s);
   m_AnimeSound.Bind(m_Rows, c, this);
   // The time is the sword type's, at least 1.
-  m_Rows.ShowComputed(kActionTime,
+  m_Rows.ShowComputed(IDC_CMD_TIME,
                       [this] { return g_Database.GetSwordTime(static_cast<int>(m_Rows.ValueOf(IDC_ACT_SWORD_TYPE))); });
 }
 

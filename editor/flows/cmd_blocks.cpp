@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/pages/var_rename.h"
+#include "editor/services/fillers.h"
 #include "editor/services/stage_editor.h"
 
 namespace {

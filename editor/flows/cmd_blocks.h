@@ -5,12 +5,13 @@
 
 #include "data/flow/command.h"
 #include "editor/pages/page_engine.h"
+#include "resources/editor_flows_ids.h"
 
 // The time group: the parallel flag, the time (1..9999) and its clone factor.
 struct sTimeIds {
-  WORD nParallel = 1117;
-  WORD nTime = 1113, nTimeSpin = 1114;
-  WORD nClone = 1115, nCloneSpin = 1116;
+  WORD nParallel = IDC_CMD_PARALLEL;
+  WORD nTime = IDC_CMD_TIME, nTimeSpin = IDC_CMD_TIME_SPIN;
+  WORD nClone = IDC_CMD_TIME_CLONE, nCloneSpin = IDC_CMD_TIME_CLONE_SPIN;
 };
 void BindTimeRows(cPageEngine& rows, cEdCommand& cmd, const sTimeIds& ids = {});
 
@@ -18,13 +19,13 @@ void BindTimeRows(cPageEngine& rows, cEdCommand& cmd, const sTimeIds& ids = {});
 // the speed and the distance are given (the other follows); with speed and distance the
 // ratio label and its note are shown, and OK is refused while the ratio is too small.
 struct sSpeedDistanceIds {
-  WORD nType = 1126;
-  WORD nSpeed = 1118, nSpeedSpin = 1119;
-  WORD nSpeedClone = 1120, nSpeedCloneSpin = 1121;
-  WORD nDistance = 1122, nDistanceSpin = 1123;
-  WORD nDistanceClone = 11240, nDistanceCloneSpin = 11270;
-  WORD nUnit = 1131;
-  WORD nRatio = 1440, nNote = 1441;
+  WORD nType = IDC_MOVE_SET_TYPE;
+  WORD nSpeed = IDC_MOVE_SPEED, nSpeedSpin = IDC_MOVE_SPEED_SPIN;
+  WORD nSpeedClone = IDC_MOVE_SPEED_CLONE, nSpeedCloneSpin = IDC_MOVE_SPEED_CLONE_SPIN;
+  WORD nDistance = IDC_MOVE_DISTANCE, nDistanceSpin = IDC_MOVE_DISTANCE_SPIN;
+  WORD nDistanceClone = IDC_MOVE_DISTANCE_CLONE, nDistanceCloneSpin = IDC_MOVE_DISTANCE_CLONE_SPIN;
+  WORD nUnit = IDC_MOVE_UNIT;
+  WORD nRatio = IDC_MOVE_RATIO, nNote = IDC_MOVE_RATIO_NOTE;
 };
 void BindSpeedDistanceRows(cPageEngine& rows, cEdMove& move, const sSpeedDistanceIds& ids = {},
                            const sTimeIds& time = {});
@@ -42,11 +43,11 @@ extern const char* const kRatioRefusedText;
 // and the turn speed factor (0.0..9.9); the no-move-animation flag enables the command's
 // animation, chosen from anime (item 0 "なし", then the database's animations).
 struct sInertiaAnimeIds {
-  WORD nInertia = 1143;
-  WORD nMaxSpeed = 1139, nMaxSpeedSpin = 1140;
-  WORD nTurnRate = 1141, nTurnRateSpin = 1142;
-  WORD nNoMoveAnime = 1400;
-  WORD nAnime = 1263;
+  WORD nInertia = IDC_MOVE_INERTIA;
+  WORD nMaxSpeed = IDC_MOVE_MAX_SPEED, nMaxSpeedSpin = IDC_MOVE_MAX_SPEED_SPIN;
+  WORD nTurnRate = IDC_MOVE_TURN_RATE, nTurnRateSpin = IDC_MOVE_TURN_RATE_SPIN;
+  WORD nNoMoveAnime = IDC_MOVE_NO_ANIME;
+  WORD nAnime = IDC_CMD_ANIME;
 };
 void BindInertiaRows(cPageEngine& rows, cEdMove& move, const sInertiaAnimeIds& ids = {});
 void BindMoveAnimeRows(cPageEngine& rows, cEdMove& move, cEdCommand& cmd, V<cStr>* anime,
@@ -56,18 +57,21 @@ void BindMoveAnimeRows(cPageEngine& rows, cEdMove& move, cEdCommand& cmd, V<cStr
 // target point whose X and Y are each given or not; a target in absolute or screen
 // coordinates is never mirrored for a character placed facing right.
 struct sDirectionTargetIds {
-  WORD nSetType = 1127;
-  WORD nDirection = 1128;
-  WORD nReverseOnTurn = 1398;
-  WORD nTargetType = 1129;
-  WORD nTargetX = 1397, nX = 1135, nXSpin = 1136, nXDot = 1137, nXDotSpin = 1138, nMirrorX = 1144;
-  WORD nTargetY = 1149, nY = 1388, nYSpin = 1389, nYDot = 1390, nYDotSpin = 1391, nMirrorY = 1145;
-  WORD nUntilTarget = 1146;
-  WORD nNoJitter = 1147;
-  WORD nAngle = 1130, nAngleSpin = 1132, nAngleClone = 1133, nAngleCloneSpin = 1134;
-  WORD nMirrorTurn = 1150;
-  WORD nNoMoveX = 1396, nNoMoveY = 1148;
-  WORD nKeepDirection = 1399;
+  WORD nSetType = IDC_MOVE_DIR_SET_TYPE;
+  WORD nDirection = IDC_MOVE_DIRECTION;
+  WORD nReverseOnTurn = IDC_MOVE_REVERSE_ON_TURN;
+  WORD nTargetType = IDC_MOVE_TARGET_TYPE;
+  WORD nTargetX = IDC_MOVE_TARGET_X, nX = IDC_MOVE_X, nXSpin = IDC_MOVE_X_SPIN, nXDot = IDC_MOVE_X_DOT,
+       nXDotSpin = IDC_MOVE_X_DOT_SPIN, nMirrorX = IDC_MOVE_MIRROR_X;
+  WORD nTargetY = IDC_MOVE_TARGET_Y, nY = IDC_MOVE_Y, nYSpin = IDC_MOVE_Y_SPIN, nYDot = IDC_MOVE_Y_DOT,
+       nYDotSpin = IDC_MOVE_Y_DOT_SPIN, nMirrorY = IDC_MOVE_MIRROR_Y;
+  WORD nUntilTarget = IDC_MOVE_UNTIL_TARGET;
+  WORD nNoJitter = IDC_MOVE_NO_JITTER;
+  WORD nAngle = IDC_MOVE_ANGLE, nAngleSpin = IDC_MOVE_ANGLE_SPIN, nAngleClone = IDC_MOVE_ANGLE_CLONE,
+       nAngleCloneSpin = IDC_MOVE_ANGLE_CLONE_SPIN;
+  WORD nMirrorTurn = IDC_MOVE_MIRROR_TURN;
+  WORD nNoMoveX = IDC_MOVE_NO_MOVE_X, nNoMoveY = IDC_MOVE_NO_MOVE_Y;
+  WORD nKeepDirection = IDC_MOVE_KEEP_DIRECTION;
 };
 void BindDirectionTargetRows(cPageEngine& rows, cEdMove& move, const sDirectionTargetIds& ids = {});
 
@@ -75,13 +79,13 @@ void BindDirectionTargetRows(cPageEngine& rows, cEdMove& move, const sDirectionT
 // the values of its three parameters, whether the shots aim at the target, whether the
 // firing position follows the angle, and whether a formation target is chosen.
 struct sFormationIds {
-  WORD nFormation = 12641;
-  WORD nParam[3] = {1041, 1042, 1043};
-  WORD nParamSpin[3] = {1051, 1052, 1056};
-  WORD nLabel[3] = {1151, 1152, 1153};
-  WORD nTarget = 1136;
-  WORD nAim = 1063;
-  WORD nShiftByAngle = 1062;
+  WORD nFormation = IDC_FORMATION;
+  WORD nParam[3] = {IDC_FORMATION_PARAM1, IDC_FORMATION_PARAM2, IDC_FORMATION_PARAM3};
+  WORD nParamSpin[3] = {IDC_FORMATION_PARAM1_SPIN, IDC_FORMATION_PARAM2_SPIN, IDC_FORMATION_PARAM3_SPIN};
+  WORD nLabel[3] = {IDC_FORMATION_LABEL1, IDC_FORMATION_LABEL2, IDC_FORMATION_LABEL3};
+  WORD nTarget = IDC_FORMATION_TARGET;
+  WORD nAim = IDC_FORMATION_AIM;
+  WORD nShiftByAngle = IDC_FORMATION_SHIFT_BY_ANGLE;
 };
 void BindFormationRows(cPageEngine& rows, cEdShot& shot, const sFormationIds& ids = {});
 
@@ -101,9 +105,9 @@ void BindFormationParamRows(cPageEngine& rows, cEdShot& shot, const sFormationId
 // then its entries), and whether the sound stays silent while the user is off the screen;
 // the sound plays when the person chooses it. The group holds its combo boxes' items.
 struct sAnimeSoundIds {
-  WORD nAnime = 1263;
-  WORD nSound = 1131;
-  WORD nMute = 1435;  // 0 on a page without that check box
+  WORD nAnime = IDC_CMD_ANIME;
+  WORD nSound = IDC_CMD_SOUND;
+  WORD nMute = IDC_CMD_MUTE;  // 0 on a page without that check box
 };
 class cAnimeSoundRows {
  public:
@@ -119,13 +123,13 @@ class cAnimeSoundRows {
 // (-20..20 hbl); the hit effect (item 0 "なし", then the database's effects); the
 // transparency and the Z order (0..7).
 struct sHitIds {
-  WORD nFaction = 1261, nFactionSpin = 1262, nUserFaction = 1148;
-  WORD nGiant = 1266;
-  WORD nPower = 1065, nPowerSpin = 1066;
-  WORD nImpact = 1067, nImpactSpin = 1068;
-  WORD nEffect = 1230;
-  WORD nTransparent = 1147;
-  WORD nZ = 1256, nZSpin = 1257;
+  WORD nFaction = IDC_HIT_FACTION, nFactionSpin = IDC_HIT_FACTION_SPIN, nUserFaction = IDC_HIT_USER_FACTION;
+  WORD nGiant = IDC_HIT_GIANT;
+  WORD nPower = IDC_HIT_POWER, nPowerSpin = IDC_HIT_POWER_SPIN;
+  WORD nImpact = IDC_HIT_IMPACT, nImpactSpin = IDC_HIT_IMPACT_SPIN;
+  WORD nEffect = IDC_HIT_EFFECT;
+  WORD nTransparent = IDC_HIT_TRANSPARENT;
+  WORD nZ = IDC_HIT_Z, nZSpin = IDC_HIT_Z_SPIN;
 };
 class cHitRows {
  public:
@@ -140,8 +144,8 @@ class cHitRows {
 // none. A common palette entry's flows run on every stage, whose palettes differ: its
 // palette combo box offers none and the common palette only.
 struct sHitItemIds {
-  WORD nPalette = 1270;
-  WORD nItem = 12640;
+  WORD nPalette = IDC_HIT_ITEM_PALETTE;
+  WORD nItem = IDC_HIT_ITEM;
 };
 class cHitItemRows {
  public:
@@ -158,10 +162,10 @@ class cHitItemRows {
 // offset from the user in X and in Y (-640..640 dots), each mirrored or not for a user
 // facing right.
 struct sCountOffsetIds {
-  WORD nCount = 1069, nCountSpin = 1071;
-  WORD nDirection = 1128;
-  WORD nOffsetX = 1040, nOffsetXSpin = 1045, nMirrorX = 1053;
-  WORD nOffsetY = 1048, nOffsetYSpin = 1049, nMirrorY = 1055;
+  WORD nCount = IDC_SPAWN_COUNT, nCountSpin = IDC_SPAWN_COUNT_SPIN;
+  WORD nDirection = IDC_SPAWN_DIRECTION;
+  WORD nOffsetX = IDC_SPAWN_OFFSET_X, nOffsetXSpin = IDC_SPAWN_OFFSET_X_SPIN, nMirrorX = IDC_SPAWN_MIRROR_X;
+  WORD nOffsetY = IDC_SPAWN_OFFSET_Y, nOffsetYSpin = IDC_SPAWN_OFFSET_Y_SPIN, nMirrorY = IDC_SPAWN_MIRROR_Y;
 };
 void BindCountOffsetRows(cPageEngine& rows, cEdShot& shot, const sCountOffsetIds& ids = {});
 
@@ -173,29 +177,30 @@ void SetNewParallelCommand(cEdCommand& cmd, std::initializer_list<int32_t> value
 // the position, the block coordinates X and Y, 0..511, and the offsets in dots X and Y,
 // -999..999) and its scale (1..1000 %, the value at scaleValue). While shown() says
 // nothing is shown (the pictures or effects are cleared) none of them applies; the block
-// coordinates are those of a place given on the screen or the stage.
+// coordinates are those of a place given on the screen or the stage. Each page gives the
+// names of its own controls.
 struct sPlacementIds {
-  WORD nPosition = 1232;
-  WORD nX = 1206, nXSpin = 1207;
-  WORD nY = 1210, nYSpin = 1211;
-  WORD nShiftX = 1040, nShiftXSpin = 1045;
-  WORD nShiftY = 1048, nShiftYSpin = 1049;
-  WORD nScale = 1208, nScaleSpin = 1209;
+  WORD nPosition;
+  WORD nX, nXSpin;
+  WORD nY, nYSpin;
+  WORD nShiftX, nShiftXSpin;
+  WORD nShiftY, nShiftYSpin;
+  WORD nScale, nScaleSpin;
 };
 void BindPlacementRows(cPageEngine& rows, cEdCommand& cmd, size_t scaleValue, std::function<bool()> shown,
-                       const sPlacementIds& ids = {});
+                       const sPlacementIds& ids);
 
 // The common and the stage variables listed for reference ("001 name" from variable 1,
 // each choosing variable 1 as the page opens; the choice is the page's own, no field of
 // the command), each renamed with its "_" button: a common variable's new name is written
 // to the names file at once, a stage variable's goes with the stage.
 struct sVarNameIds {
-  WORD nCommon = 1045, nCommonRename = 1378;
-  WORD nStage = 1049, nStageRename = 1051;
+  WORD nCommon, nCommonRename;
+  WORD nStage, nStageRename;
 };
 class cVarNameRows {
  public:
-  void Bind(cPageEngine& rows, cDlg* page, const sVarNameIds& ids = {});
+  void Bind(cPageEngine& rows, cDlg* page, const sVarNameIds& ids);
 
  private:
   void Rename(cPageEngine& rows, cDlg* page, int scope, WORD combo, WORD button);

@@ -1,7 +1,6 @@
 // The graphic, animation and effect pages (kinds 25-30).
 #include "editor/flows/cmd_effect_pages.h"
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
@@ -9,6 +8,7 @@
 #include "editor/flows/cmd_pages.h"
 #include "editor/pages/page_helpers.h"
 #include "editor/services/chips.h"
+#include "editor/services/fillers.h"
 #include "resources/editor_flows_ids.h"
 
 // ---- Kind 25

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_pages.h"
 #include "editor/pages/page_helpers.h"
+#include "editor/services/fillers.h"
 #include "editor/services/music_test.h"
 #include "game/flow/expr/code.h"
 #include "resources/editor_flows_ids.h"
@@ -31,7 +31,11 @@ void cCmdShowPicturePage::BindRows() {
   m_Rows.Edit(IDC_MEDIA_PICTURE_ID, &v[13], 0, 999, IDC_MEDIA_PICTURE_ID_SPIN, 1);
   // Clearing the pictures takes nothing but the ID of the one to clear.
   auto picture = [this] { return m_Rows.ValueOf(IDC_MEDIA_PICTURE) != 0; };
-  BindPlacementRows(m_Rows, c, 7, picture);
+  BindPlacementRows(
+      m_Rows, c, 7, picture,
+      {IDC_MEDIA_PICTURE_POS, IDC_MEDIA_PICTURE_X, IDC_MEDIA_PICTURE_X_SPIN, IDC_MEDIA_PICTURE_Y,
+       IDC_MEDIA_PICTURE_Y_SPIN, IDC_MEDIA_PICTURE_SHIFT_X, IDC_MEDIA_PICTURE_SHIFT_X_SPIN, IDC_MEDIA_PICTURE_SHIFT_Y,
+       IDC_MEDIA_PICTURE_SHIFT_Y_SPIN, IDC_MEDIA_PICTURE_SCALE, IDC_MEDIA_PICTURE_SCALE_SPIN});
   m_Rows.Check(IDC_MEDIA_PICTURE_FOLLOW, &v[11]);
   m_Rows.Check(IDC_MEDIA_PICTURE_FRONT, &v[6]);
   m_Rows.Combo(IDC_MEDIA_PICTURE_SHOW, &v[8], g_strPictureTime, 0);
@@ -127,7 +131,8 @@ void cCmdRunCodePage::BindRows() {
   cEdCommand& c = Cmd();
   if (IsNew()) SetNewParallelCommand(c, {});
   m_Rows.Text(IDC_MEDIA_CODE, &c.m_strText, 100, 0);
-  m_Vars.Bind(m_Rows, this);
+  m_Vars.Bind(m_Rows, this,
+              {IDC_MEDIA_CODE_COMMON, IDC_MEDIA_CODE_COMMON_RENAME, IDC_MEDIA_CODE_STAGE, IDC_MEDIA_CODE_STAGE_RENAME});
 }
 
 bool cCmdRunCodePage::OnOk() {

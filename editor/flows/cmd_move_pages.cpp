@@ -1,10 +1,10 @@
 // The wait and movement pages (kinds 1-8).
 #include "editor/flows/cmd_move_pages.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
+#include "editor/services/fillers.h"
 #include "resources/editor_flows_ids.h"
 
 namespace {

@@ -11,15 +11,6 @@
 
 namespace {
 
-// Controls of the rows the page shares with the movement pages, by their ids there.
-constexpr WORD kShotAngle = 1130, kShotAngleSpin = 1132, kShotAngleClone = 1133, kShotAngleCloneSpin = 1134;
-constexpr WORD kShotSpeed = 1118, kShotSpeedSpin = 1119, kShotSpeedClone = 1120, kShotSpeedCloneSpin = 1121;
-constexpr WORD kShotAccel = 1126, kShotAccelSpin = 1127, kShotAccelClone = 1129, kShotAccelCloneSpin = 1135;
-constexpr WORD kShotRange = 1122, kShotRangeSpin = 1123, kShotRangeClone = 11240, kShotRangeCloneSpin = 11270;
-constexpr WORD kShotLifeFlag = 1393, kShotLife = 1394, kShotLifeSpin = 1395;
-constexpr WORD kShotVanishFlag = 1146, kShotVanish = 1124, kShotVanishSpin = 1125;
-constexpr WORD kShotPassBlock = 1149, kShotPassChara = 1150;
-
 // The side of the shot pictures and the column of the sheet that holds 30 of them.
 constexpr int kShotSide = 16;
 constexpr int kShotsPerColumn = 30;
@@ -59,8 +50,9 @@ void cCmdShotPage::BindRows() {
   BindFormationRows(m_Rows, shot);
   BindCountOffsetRows(m_Rows, shot);
   m_Rows.Edit(IDC_SHOT_CLONES, &shot.m_cCloneCount, int8_t{0}, int8_t{20}, IDC_SHOT_CLONES_SPIN, int8_t{1});
-  m_Rows.Edit(kShotAngle, &shot.m_nAngle, int16_t{-7200}, int16_t{7200}, kShotAngleSpin, int16_t{1});
-  m_Rows.Edit(kShotAngleClone, &shot.m_nAnglePerClone, int16_t{-7200}, int16_t{7200}, kShotAngleCloneSpin, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_ANGLE, &shot.m_nAngle, int16_t{-7200}, int16_t{7200}, IDC_SHOT_ANGLE_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_ANGLE_CLONE, &shot.m_nAnglePerClone, int16_t{-7200}, int16_t{7200}, IDC_SHOT_ANGLE_CLONE_SPIN,
+              int16_t{1});
   m_Rows.Check(IDC_SHOT_MIRROR_TURN, &shot.m_bMirrorTurn);
   m_Rows.Edit(IDC_SHOT_SPREAD, &shot.m_nSpreadAngle, int16_t{0}, int16_t{180}, IDC_SHOT_SPREAD_SPIN, int16_t{1});
   m_Rows.Edit(IDC_SHOT_OFFSET_X_CLONE, &shot.m_nOffsetXPerClone, int16_t{-640}, int16_t{640},
@@ -80,29 +72,32 @@ void cCmdShotPage::BindRows() {
     m_Rows.Label(moveLabels[k]);
   }
   m_Rows.Check(IDC_SHOT_SCROLL_SYNC, &shot.m_bScrollSync);
-  m_Rows.Edit(kShotSpeed, &shot.m_nSpeed, int16_t{-200}, int16_t{200}, kShotSpeedSpin, int16_t{1});
-  m_Rows.Edit(kShotSpeedClone, &shot.m_nSpeedPerClone, int16_t{-200}, int16_t{200}, kShotSpeedCloneSpin, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_SPEED, &shot.m_nSpeed, int16_t{-200}, int16_t{200}, IDC_SHOT_SPEED_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_SPEED_CLONE, &shot.m_nSpeedPerClone, int16_t{-200}, int16_t{200}, IDC_SHOT_SPEED_CLONE_SPIN,
+              int16_t{1});
   m_Rows.Check(IDC_SHOT_ACCEL, &shot.m_bAccel);
-  m_Rows.Edit(kShotAccel, &shot.m_nAccel, int16_t{-200}, int16_t{200}, kShotAccelSpin, int16_t{1});
-  m_Rows.Edit(kShotAccelClone, &shot.m_nAccelPerClone, int16_t{-200}, int16_t{200}, kShotAccelCloneSpin, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_ACCEL_RATE, &shot.m_nAccel, int16_t{-200}, int16_t{200}, IDC_SHOT_ACCEL_RATE_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_ACCEL_RATE_CLONE, &shot.m_nAccelPerClone, int16_t{-200}, int16_t{200},
+              IDC_SHOT_ACCEL_RATE_CLONE_SPIN, int16_t{1});
   m_Rows.Check(IDC_SHOT_RANGE, &shot.m_bRange);
-  m_Rows.Edit(kShotRange, &shot.m_nRange, int16_t{0}, int16_t{64}, kShotRangeSpin, int16_t{1});
-  m_Rows.Edit(kShotRangeClone, &shot.m_nRangePerClone, int16_t{-40}, int16_t{40}, kShotRangeCloneSpin, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_RANGE_BLOCKS, &shot.m_nRange, int16_t{0}, int16_t{64}, IDC_SHOT_RANGE_BLOCKS_SPIN, int16_t{1});
+  m_Rows.Edit(IDC_SHOT_RANGE_BLOCKS_CLONE, &shot.m_nRangePerClone, int16_t{-40}, int16_t{40},
+              IDC_SHOT_RANGE_BLOCKS_CLONE_SPIN, int16_t{1});
   m_Rows.Check(IDC_SHOT_STAY, &shot.m_bStayAtEnd);
-  m_Rows.Check(kShotLifeFlag, &shot.m_bLifeTime);
-  m_Rows.Edit(kShotLife, &shot.m_nLifeTime, int16_t{1}, int16_t{999}, kShotLifeSpin, int16_t{1});
+  m_Rows.Check(IDC_SHOT_LIFE_FLAG, &shot.m_bLifeTime);
+  m_Rows.Edit(IDC_SHOT_LIFE, &shot.m_nLifeTime, int16_t{1}, int16_t{999}, IDC_SHOT_LIFE_SPIN, int16_t{1});
   m_Rows.Edit(IDC_SHOT_LIFE_CLONE, &shot.m_nLifeTimePerClone, int16_t{-99}, int16_t{99}, IDC_SHOT_LIFE_CLONE_SPIN,
               int16_t{1});
-  m_Rows.Check(kShotVanishFlag, &shot.m_cVanishByShot);
-  m_Rows.Edit(kShotVanish, &shot.m_cStrength, int8_t{1}, int8_t{9}, kShotVanishSpin, int8_t{1});
-  m_Rows.Check(kShotPassBlock, &shot.m_cPassBlock);
-  m_Rows.Check(kShotPassChara, &shot.m_cPassChara);
+  m_Rows.Check(IDC_SHOT_VANISH, &shot.m_cVanishByShot);
+  m_Rows.Edit(IDC_SHOT_STRENGTH, &shot.m_cStrength, int8_t{1}, int8_t{9}, IDC_SHOT_STRENGTH_SPIN, int8_t{1});
+  m_Rows.Check(IDC_SHOT_PASS_BLOCK, &shot.m_cPassBlock);
+  m_Rows.Check(IDC_SHOT_PASS_CHARA, &shot.m_cPassChara);
   m_Rows.Check(IDC_SHOT_PASS_BLOCK_CHARA, &shot.m_cPassBlockChara);
 
-  m_Rows.EnableWhenChecked(IDC_SHOT_ACCEL, {kShotAccel, kShotAccelClone});
-  m_Rows.EnableWhenChecked(IDC_SHOT_RANGE, {kShotRange, kShotRangeClone, IDC_SHOT_STAY});
-  m_Rows.EnableWhenChecked(kShotLifeFlag, {kShotLife, IDC_SHOT_LIFE_CLONE});
-  m_Rows.EnableWhenChecked(kShotVanishFlag, {kShotVanish});
+  m_Rows.EnableWhenChecked(IDC_SHOT_ACCEL, {IDC_SHOT_ACCEL_RATE, IDC_SHOT_ACCEL_RATE_CLONE});
+  m_Rows.EnableWhenChecked(IDC_SHOT_RANGE, {IDC_SHOT_RANGE_BLOCKS, IDC_SHOT_RANGE_BLOCKS_CLONE, IDC_SHOT_STAY});
+  m_Rows.EnableWhenChecked(IDC_SHOT_LIFE_FLAG, {IDC_SHOT_LIFE, IDC_SHOT_LIFE_CLONE});
+  m_Rows.EnableWhenChecked(IDC_SHOT_VANISH, {IDC_SHOT_STRENGTH});
   m_Rows.RangeFrom(IDC_SHOT_MOVE_TYPE, {moveParams[0], moveParams[1], moveParams[2]},
                    {moveLabels[0], moveLabels[1], moveLabels[2]}, ParamTable(g_MoveParam, kTrajectoryCount));
   // The number as typed, drawn at once: the shot's 16 dots fill the 32-dot chip, which

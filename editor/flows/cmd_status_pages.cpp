@@ -1,12 +1,12 @@
 // The status and item pages (kinds 22-24).
 #include "editor/flows/cmd_status_pages.h"
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "data/palette/palette_texts.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
+#include "editor/services/fillers.h"
 #include "editor/services/item_flow_edit.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
@@ -82,8 +82,6 @@ void cCmdChangeStatusPage::OnShown() {
   m_Sentence.OnStatusChange(IDC_SENT_LEFT_STATUS, false);
   m_Sentence.OnStatusChange(IDC_SENT_RIGHT_STATUS, false);
 }
-
-void cCmdChangeStatusPage::UpdateCtrlState() { m_Sentence.UpdateCtrlState(); }
 
 // ---- Kind 23
 

@@ -13,7 +13,6 @@ class cCmdChangeStatusPage : public cCmdPage {
  public:
   using cCmdPage::cCmdPage;
   void OnShown() override;
-  void UpdateCtrlState() override;
 
  private:
   void BindRows() override;

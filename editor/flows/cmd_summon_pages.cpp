@@ -1,18 +1,14 @@
 // The summon pages (kinds 13-15).
 #include "editor/flows/cmd_summon_pages.h"
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/flows/cmd_blocks.h"
 #include "editor/flows/cmd_pages.h"
+#include "editor/services/fillers.h"
 #include "editor/services/stage_editor.h"
 #include "resources/editor_flows_ids.h"
 
 namespace {
-
-// Controls whose numbers the shared groups of other pages use as well.
-constexpr WORD kSummonKindCombo = 1129;  // the summon type (blocks), the faction mode (characters)
-constexpr WORD kSummonLifeTimeFlag = 1393, kSummonLifeTime = 1394, kSummonLifeTimeSpin = 1395;
 
 // Summon types that put a block where none is.
 constexpr long long kPlaceBlock = 0, kPlaceOrRemoveBlock = 2;
@@ -24,9 +20,9 @@ constexpr long long kSummonStagePalette = 1;
 constexpr int16_t kSummonNewLifeTime = 100;
 
 void BindSummonLifeTimeRows(cPageEngine& rows, cEdShot& shot) {
-  rows.Check(kSummonLifeTimeFlag, &shot.m_bRange);
-  rows.Edit(kSummonLifeTime, &shot.m_nRange, int16_t{1}, int16_t{9999}, kSummonLifeTimeSpin, int16_t{1});
-  rows.EnableWhenChecked(kSummonLifeTimeFlag, {kSummonLifeTime});
+  rows.Check(IDC_SUMMON_LIFE_FLAG, &shot.m_bRange);
+  rows.Edit(IDC_SUMMON_LIFE, &shot.m_nRange, int16_t{1}, int16_t{9999}, IDC_SUMMON_LIFE_SPIN, int16_t{1});
+  rows.EnableWhenChecked(IDC_SUMMON_LIFE_FLAG, {IDC_SUMMON_LIFE});
 }
 
 void PresetSummonLifeTime(cEdShot& shot) {
@@ -71,13 +67,13 @@ void cCmdSummonPage::BindRows() {
 
 template <>
 void cCmdSummonBlockPage::BindOwnRows(cEdShot& shot) {
-  m_Rows.Combo(kSummonKindCombo, &shot.m_cSummonMode, g_strBlockSummon, 0);
+  m_Rows.Combo(IDC_SUMMON_BLOCK_MODE, &shot.m_cSummonMode, g_strBlockSummon, 0);
   m_Rows.Check(IDC_SUMMON_FAIL_ON_HERO, &shot.m_bFailOnHero);
   m_Rows.Check(IDC_SUMMON_FAIL_ON_ENEMY, &shot.m_bFailOnEnemy);
   // Taking a block away names no entry and fails for nobody.
   const std::vector<WORD> placing{IDC_SUMMON_PALETTE, IDC_SUMMON_ENTRY, IDC_SUMMON_FAIL_ON_HERO,
                                   IDC_SUMMON_FAIL_ON_ENEMY};
-  m_Rows.EnableByItem(kSummonKindCombo, {{kPlaceBlock, placing}, {kPlaceOrRemoveBlock, placing}});
+  m_Rows.EnableByItem(IDC_SUMMON_BLOCK_MODE, {{kPlaceBlock, placing}, {kPlaceOrRemoveBlock, placing}});
 }
 
 template <>
@@ -97,11 +93,11 @@ void cCmdSummonBlockPage::MakeEntries(long long palette) {
 template <>
 void cCmdSummonCharaPage::BindOwnRows(cEdShot& shot) {
   BindSummonLifeTimeRows(m_Rows, shot);
-  m_Rows.Combo(kSummonKindCombo, &shot.m_cFactionMode, g_strFactionMode, 0);
+  m_Rows.Combo(IDC_SUMMON_FACTION_MODE, &shot.m_cFactionMode, g_strFactionMode, 0);
   m_Rows.Edit(IDC_SUMMON_FACTION, &shot.m_cFaction, int8_t{0}, int8_t{8}, IDC_SUMMON_FACTION_SPIN, int8_t{1});
   m_Rows.Check(IDC_SUMMON_REVERSE, &shot.m_bReverseDir);
   m_Rows.Check(IDC_SUMMON_NO_SCORE, &shot.m_bNoScore);
-  m_Rows.EnableByItem(kSummonKindCombo, {{kSummonFactionByNumber, {IDC_SUMMON_FACTION}}});
+  m_Rows.EnableByItem(IDC_SUMMON_FACTION_MODE, {{kSummonFactionByNumber, {IDC_SUMMON_FACTION}}});
 }
 
 template <>

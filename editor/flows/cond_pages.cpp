@@ -1,9 +1,9 @@
 #include "editor/flows/cond_pages.h"
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/pages/var_rename.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_text.h"
 #include "resources/editor_flows_ids.h"
 
@@ -83,8 +83,6 @@ void cCondStatusPage::OnShown() {
   m_Sentence.OnStatusChange(IDC_SENT_LEFT_STATUS, false);
   m_Sentence.OnStatusChange(IDC_SENT_RIGHT_STATUS, false);
 }
-
-void cCondStatusPage::UpdateCtrlState() { m_Sentence.UpdateCtrlState(); }
 
 // ---- Kind 5
 

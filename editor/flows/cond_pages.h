@@ -57,7 +57,6 @@ class cCondStatusPage : public cCondPage {
  public:
   using cCondPage::cCondPage;
   void OnShown() override;
-  void UpdateCtrlState() override;
 
  private:
   void BindRows() override;

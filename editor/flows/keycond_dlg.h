@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/flow/keycond.h"
+#include "editor/pages/page_base.h"
 #include "editor/pages/page_engine.h"
 
 class cKeyCondDlg : public cRecordPage {

@@ -1,9 +1,9 @@
 #include "editor/flows/status_sentence.h"
 
-#include "controls/fillers.h"
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
 #include "editor/pages/var_rename.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_text.h"
 #include "resources/editor_flows_ids.h"
 
@@ -62,6 +62,7 @@ cStatusSentence::cStatusSentence(cPageEngine& rows, cStatusNames& names, const s
     : m_Rows(rows), m_Names(names), m_Operation(operation) {}
 
 void cStatusSentence::InstallHooks(cDlg* page, cWndList* windows, const int* initialised) {
+  m_Rows.Step([this] { UpdateCtrlState(); });
   m_Rows.OnChange(IDC_SENT_LEFT_STATUS,
                   [this, initialised] { OnStatusChange(IDC_SENT_LEFT_STATUS, *initialised != 0); });
   m_Rows.OnChange(IDC_SENT_RIGHT_STATUS,

@@ -53,15 +53,18 @@ class cStatusSentence {
   cStatusSentence(cPageEngine& rows, cStatusNames& names);
   cStatusSentence(cPageEngine& rows, cStatusNames& names, const sStatusOperationIds& operation);
 
-  // The hooks the page installs on its rows: a choice of either status runs
-  // OnStatusChange (in place of UpdateCtrlState), the rename buttons rename.
+  // The rule and the hooks the page installs on its rows: UpdateCtrlState runs with the
+  // page's rules, a choice of either status runs OnStatusChange (in place of the rules),
+  // the rename buttons rename.
   void InstallHooks(cDlg* page, cWndList* windows, const int* initialised);
 
+  // The sentence's rule: which of its controls apply, by the kinds and statuses chosen.
   void UpdateCtrlState();
   // The variable combo box of a side: the character's own variables, a scope's names,
   // or disabled, by the side's kind and status.
   void UpdateVarCombo(bool left);
-  // After a choice in the left (1401) or the right status (1176).
+  // After a choice in the left (IDC_SENT_LEFT_STATUS) or the right status
+  // (IDC_SENT_RIGHT_STATUS).
   void OnStatusChange(WORD id, bool initialised);
   // The "_" button of a side: renames the chosen variable of that side's scope in the
   // variable names (the names file is written when the editor ends).

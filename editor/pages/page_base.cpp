@@ -1,13 +1,7 @@
 #include "editor/pages/page_base.h"
 
+#include "editor/services/generic_dlg.h"
 #include "platform/ui/commctrl.h"
-
-namespace {
-
-constexpr WORD kOkButton = 1000;
-constexpr WORD kCancelButton = 1001;
-
-}  // namespace
 
 // ---- cPageBase
 
@@ -72,12 +66,12 @@ void cRecordPage::Bind(WORD resId, cDlg* parent, cWndList* list, cCtrl* anchor, 
 void cRecordPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   const WORD id = LOWORD(wParam);
   // Esc gives IDCANCEL: it cancels as the button does.
-  if (id != kOkButton && id != kCancelButton && id != IDCANCEL) {
+  if (id != IDC_DLG_OK && id != IDC_DLG_CANCEL && id != IDCANCEL) {
     cPageBase::OnCommand(wParam, lParam);
     return;
   }
   cDlg::OnCommand(wParam, lParam);
-  if (id != kOkButton) {
+  if (id != IDC_DLG_OK) {
     Close(0);
   } else if (m_hWnd && m_Rows.OkAllowed() && OnOk()) {
     CtrlToData();

@@ -68,9 +68,9 @@ class cPageBase : public cDlg {
   std::function<bool()> m_StoreEdits;
 };
 
-// The modal page base of the condition and command pages: OK (1000) stores every row and
-// ends the page with IDOK, Cancel (1001), Esc and the close box end it with 0 and store
-// nothing.
+// The modal page base of the condition and command pages: OK (IDC_DLG_OK) stores every
+// row and ends the page with IDOK, Cancel (IDC_DLG_CANCEL), Esc and the close box end it
+// with 0 and store nothing.
 class cRecordPage : public cPageBase {
  public:
   ~cRecordPage() override;

@@ -305,5 +305,3 @@ PageBindingFaultHandler SetPageBindingFaultHandler(PageBindingFaultHandler handl
 bool IsValueCommand(const cDlg& page, WPARAM wParam);
 
 #include "editor/pages/page_engine_rows.h"
-// The page bases over the engine.
-#include "editor/pages/page_base.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "controls/fillers.h"
 #include "editor/pages/cond_list.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/chips.h"
+#include "editor/services/fillers.h"
 #include "resources/controls_ids.h"
 
 sRowRange GraphicNumberRange(long long kind, int specialBitmaps) {

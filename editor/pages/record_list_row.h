@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "controls/list.h"
+#include "editor/pages/page_base.h"
 #include "editor/pages/page_engine.h"
 #include "editor/services/input_dlgs.h"
 

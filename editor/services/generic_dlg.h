@@ -7,6 +7,10 @@
 #include "runtime/base/cstr.h"
 #include "runtime/wnd/dlg.h"
 
+// The ids every editor dialog template gives its OK and Cancel buttons.
+constexpr WORD IDC_DLG_OK = 1000;
+constexpr WORD IDC_DLG_CANCEL = 1001;
+
 // Where a generic dialog opens: the window base's default, a screen point, the window of
 // a control (centred on it with the flag) or an owner window (centred on it with the flag).
 struct sDlgPlacement {
@@ -43,15 +47,15 @@ class cGenericDlg : public cDlg {
   }
   void Redraw() override {}
 
-  // The buttons that end a dialog: OK (1000) ends it with what onOk answers, Cancel
-  // (1001) and Esc with 0. False for every other command.
+  // The buttons that end a dialog: OK ends it with what onOk answers, Cancel and Esc with
+  // 0. False for every other command.
   template <class F>
   bool EndOnButton(WORD id, F&& onOk) {
-    if (id == 1000) {
+    if (id == IDC_DLG_OK) {
       if (m_hWnd) Close(onOk());
       return true;
     }
-    if (id == 1001 || id == IDCANCEL) {
+    if (id == IDC_DLG_CANCEL || id == IDCANCEL) {
       Close(0);
       return true;
     }

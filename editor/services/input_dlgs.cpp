@@ -7,17 +7,13 @@
 
 namespace {
 
-constexpr WORD kEditId = 1003;
-constexpr WORD kOkId = 1000;
-constexpr WORD kCancelId = 1001;
-
 // Caption, controls filled from the data, and the edit's text selected so that typing
 // replaces it.
 template <class Dlg>
 void InitQuestion(Dlg& dlg) {
   SetWindowTextA(dlg.m_hWnd, dlg.m_strCaption.c_str());
   dlg.DataToCtrl();
-  SendDlgItemMessageA(dlg.m_hWnd, kEditId, EM_SETSEL, 0, 99);
+  SendDlgItemMessageA(dlg.m_hWnd, IDC_INPUT_EDIT, EM_SETSEL, 0, 99);
   dlg.m_bInitialised = 1;
 }
 
@@ -26,11 +22,11 @@ template <class Dlg>
 void QuestionCommand(Dlg& dlg, WPARAM wParam, LPARAM lParam) {
   dlg.cDlg::OnCommand(wParam, lParam);
   switch (LOWORD(wParam)) {
-    case kOkId:
+    case IDC_DLG_OK:
       dlg.CtrlToData();
       dlg.Close(IDOK);
       break;
-    case kCancelId:
+    case IDC_DLG_CANCEL:
     case IDCANCEL:  // Esc cancels, as in the editor's pages
       dlg.Close(0);
       break;
@@ -65,7 +61,7 @@ cValueInputDlg::cValueInputDlg(cDlg* parent, cWndList* list, int* value, int min
     : m_lpValue(value) {
   Bind(IDD_INPUT_VALUE, parent, list, caption, place);
   m_vEditVal.resize(1);
-  m_vEditVal[0].bind.Set(kEditId, value, min, max, 1011, 1);
+  m_vEditVal[0].bind.Set(IDC_INPUT_EDIT, value, min, max, IDC_INPUT_SPIN, 1);
 }
 
 void cValueInputDlg::OnInit(WPARAM wParam, LPARAM lParam) {
@@ -81,7 +77,7 @@ cStringInputDlg::cStringInputDlg(cDlg* parent, cWndList* list, cStr* string, int
     : m_lpString(string) {
   Bind(IDD_INPUT_STRING, parent, list, caption, place);
   m_vEdit.resize(1);
-  m_vEdit[0].bind.Set(kEditId, string, length, doubleByte);
+  m_vEdit[0].bind.Set(IDC_INPUT_EDIT, string, length, doubleByte);
 }
 
 void cStringInputDlg::OnInit(WPARAM wParam, LPARAM lParam) {

@@ -12,7 +12,7 @@
 class cValueInputDlg : public cGenericDlg<cValueInputDlg> {
  public:
   int* m_lpValue = nullptr;
-  V<cCtrlEditValItem<int>> m_vEditVal;  // edit 1003 with its up-down control 1011
+  V<cCtrlEditValItem<int>> m_vEditVal;  // IDC_INPUT_EDIT with IDC_INPUT_SPIN
 
   cValueInputDlg(cDlg* parent, cWndList* list, int* value, int min, int max, const char* caption,
                  const sDlgPlacement& place = {});
@@ -28,7 +28,7 @@ class cValueInputDlg : public cGenericDlg<cValueInputDlg> {
 class cStringInputDlg : public cGenericDlg<cStringInputDlg> {
  public:
   cStr* m_lpString = nullptr;
-  V<cCtrlEditItem> m_vEdit;  // edit 1003
+  V<cCtrlEditItem> m_vEdit;  // IDC_INPUT_EDIT
 
   // length and doubleByte are the edit's limits: length characters on one line, a
   // double-byte character counting as one when doubleByte is set.

@@ -1,6 +1,8 @@
 #include "editor/services/list_configs.h"
 
 #include "resources/controls_ids.h"
+#include "resources/editor_data_windows_ids.h"
+#include "resources/editor_world_map_ids.h"
 
 namespace {
 constexpr WORD kNone = 0;
@@ -8,9 +10,10 @@ constexpr WORD kNone = 0;
 
 // The flows, stage entries and background layers use the editable form of list type 1
 // (tables 108 and 115); the others set the ids of their pages, with insert left to the
-// page, which inserts through the element's edit dialog.
+// page, which inserts through the element's edit dialog. Each names the list control of
+// its page's template.
 const sListConfig g_ListFlows = {
-    1082,
+    IDC_FLOW_LIST,
     1,
     1,
     1,
@@ -21,7 +24,7 @@ const sListConfig g_ListFlows = {
      IDM_LIST1_DELETE_KEY},
     {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, IDM_LIST1_INSERT, kNone, IDM_LIST1_DELETE}};
 const sListConfig g_ListBasicConds = {
-    1086,
+    IDC_FLOW_CONDS,
     1,
     0,
     0,
@@ -31,7 +34,7 @@ const sListConfig g_ListBasicConds = {
     {IDM_LIST2_CUT_KEY, IDM_LIST2_COPY_KEY, IDM_LIST2_PASTE_KEY, kNone, kNone, kNone, IDM_LIST2_DELETE_KEY},
     {IDM_LIST2_CUT, IDM_LIST2_COPY, IDM_LIST2_PASTE, kNone, kNone, kNone, IDM_LIST2_DELETE}};
 const sListConfig g_ListKeyConds = {
-    1094,
+    IDC_FLOW_KEYS,
     1,
     0,
     0,
@@ -41,7 +44,7 @@ const sListConfig g_ListKeyConds = {
     {IDM_LIST3_CUT_KEY, IDM_LIST3_COPY_KEY, IDM_LIST3_PASTE_KEY, kNone, kNone, kNone, IDM_LIST3_DELETE_KEY},
     {IDM_LIST3_CUT, IDM_LIST3_COPY, IDM_LIST3_PASTE, kNone, kNone, kNone, IDM_LIST3_DELETE}};
 const sListConfig g_ListCommands = {
-    1095,
+    IDC_FLOW_COMMANDS,
     1,
     0,
     0,
@@ -51,7 +54,7 @@ const sListConfig g_ListCommands = {
     {IDM_LIST4_CUT_KEY, IDM_LIST4_COPY_KEY, IDM_LIST4_PASTE_KEY, kNone, kNone, kNone, IDM_LIST4_DELETE_KEY},
     {IDM_LIST4_CUT, IDM_LIST4_COPY, IDM_LIST4_PASTE, kNone, kNone, kNone, IDM_LIST4_DELETE}};
 const sListConfig g_ListEventTemplates = {
-    1241,
+    IDC_WEVENT_TEMPLATES,
     1,
     1,
     1,
@@ -61,7 +64,7 @@ const sListConfig g_ListEventTemplates = {
     {IDM_LIST1_CUT_KEY, IDM_LIST1_COPY_KEY, IDM_LIST1_PASTE_KEY, kNone, kNone, kNone, IDM_LIST1_DELETE_KEY},
     {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, kNone, kNone, IDM_LIST1_DELETE}};
 const sListConfig g_ListEventStages = {
-    1254,
+    IDC_WEVENT_PAGES,
     1,
     1,
     1,
@@ -72,7 +75,7 @@ const sListConfig g_ListEventStages = {
      IDM_LIST1_DELETE_KEY},
     {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, IDM_LIST1_INSERT, kNone, IDM_LIST1_DELETE}};
 const sListConfig g_ListBackgrounds = {
-    1222,
+    IDC_STAGE_BACKS,
     1,
     1,
     0,
@@ -83,7 +86,7 @@ const sListConfig g_ListBackgrounds = {
      IDM_LIST1_DELETE_KEY},
     {IDM_LIST1_CUT, IDM_LIST1_COPY, IDM_LIST1_PASTE, kNone, IDM_LIST1_INSERT, kNone, IDM_LIST1_DELETE}};
 const sListConfig g_ListItemEffects = {
-    1095,
+    IDC_ITEM_EFFECT_LIST,
     1,
     0,
     0,
@@ -96,7 +99,7 @@ const sListConfig g_ListItemEffects = {
 // The appearance conditions: cut, copy, paste and delete by key and menu; the page inserts
 // through the condition dialog itself.
 const sListConfig g_ListAppearConds = {
-    1044,
+    IDC_APPEAR_CONDS,
     1,
     0,
     0,

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "controls/fillers.h"
+#include "editor/services/fillers.h"
 #include "platform/audio/mci.h"
 
 class cMciPlayer : public iSoundPreview {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr WORD kTextId = 1017;
-
 void DeleteMessageWnd() {
   delete cMessageDlg::s_lpAlive;
   cMessageDlg::s_lpAlive = nullptr;
@@ -37,7 +35,7 @@ cMessageDlg::cMessageDlg(cDlg* parent, cWndList* list, const char* text, const c
     : m_strMessage(text) {
   Bind(IDD_WAIT_MESSAGE, parent, list, caption, place);
   m_vButton.resize(1);
-  m_vButton[0].bind.Set(kTextId);
+  m_vButton[0].bind.Set(IDC_WAIT_TEXT);
   if (wait) SetWaitCursor();
 }
 

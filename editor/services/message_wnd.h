@@ -9,7 +9,7 @@
 class cMessageDlg : public cGenericDlg<cMessageDlg> {
  public:
   cStr m_strMessage;
-  V<cCtrlButtonItem> m_vButton;  // static text 1017, used only to set its text
+  V<cCtrlButtonItem> m_vButton;  // IDC_WAIT_TEXT, used only to set its text
 
   // With wait set the wait cursor shows from here on.
   cMessageDlg(cDlg* parent, cWndList* list, const char* text, const char* caption, int wait,

@@ -13,7 +13,6 @@ cMapChipPaletteWnd* cMapChipPaletteWnd::s_lpThis = nullptr;
 
 namespace {
 
-constexpr WORD kPicture = 1006;
 constexpr int kChipBitmap = 24;  // the editor's bitmap of the map chips
 constexpr int kBackColour = 53;  // the palette colour behind the chips
 
@@ -62,7 +61,7 @@ void cMapChipPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   SetClientSize(m_rcRequest.right - m_rcRequest.left, m_rcRequest.bottom - m_rcRequest.top);
   m_vCanvas.clear();
   m_vCanvas.emplace_back();
-  m_vCanvas[0].bind.Set(kPicture, kWidth, kMaxHeight);
+  m_vCanvas[0].bind.Set(IDC_MAP_CHIP_PICTURE, kWidth, kMaxHeight);
   AttachCanvases(this, m_vCanvas);
   m_vCanvas[0].m_nZoom = m_nDrawZoom;
   m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);

@@ -12,18 +12,14 @@
 #include "editor/world_map/world_map_editor.h"
 #include "editor/world_map/world_map_wnd.h"
 #include "resources/controls_ids.h"
+#include "resources/editor_world_map_ids.h"
 #include "runtime/base/helpers.h"
 
 namespace {
 
-constexpr WORD kName = 1002, kPages = 1254, kType = 1033, kGraphic = 1032, kPreview = 1070;
-constexpr WORD kWorldNo = 1245, kWorldNoSpin = 1246, kWorldName = 1255, kStage = 1247, kBrowse = 1248;
-constexpr WORD kPassable = 1036, kReplayable = 1037, kGameClear = 1244;
-constexpr WORD kAfterWorld = 1242, kAfterWorldSpin = 1243, kVariable = 1249, kRename = 1250;
-constexpr WORD kCompared = 1251, kComparedSpin = 1252, kCompare = 1253, kScore = 1256, kScoreSpin = 1257;
-constexpr WORD kInsert = 1066, kDelete = 1067;
 constexpr sBrowseRow kStageRow = {
-    kStage, kBrowse, "data\\stg4", "ステージファイルの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0", "stg4_*"};
+    IDC_WEVENT_STAGE, IDC_WEVENT_BROWSE, "data\\stg4", "ステージファイルの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0",
+    "stg4_*"};
 constexpr int kEventBitmap = 25;  // the editor's bitmap of the event icons
 
 const cStr kCompareItems[] = {"である", "でない", "以上", "以下", "より上", "より下", ""};
@@ -47,27 +43,27 @@ cWorldEventDlg::cWorldEventDlg(cDlg* parent, cWndList* list, cWorldEvent* event)
   BindList(m_List.bind, g_ListEventStages, static_cast<V<cWorldEventStage>*>(nullptr), &m_Copy.m_vPage, &m_Page,
            &PageText);
   m_vEdit.resize(3);
-  m_vEdit[0].bind.Set(kName, &m_Copy.m_strName, 20, 1);
-  m_vEdit[1].bind.Set(kWorldName, &m_Page.m_strWorldName, 20, 1);
-  m_vEdit[2].bind.Set(kStage, &m_Page.m_strStartStage, 259, 0);
+  m_vEdit[0].bind.Set(IDC_WEVENT_NAME, &m_Copy.m_strName, 20, 1);
+  m_vEdit[1].bind.Set(IDC_WEVENT_WORLD_NAME, &m_Page.m_strWorldName, 20, 1);
+  m_vEdit[2].bind.Set(IDC_WEVENT_STAGE, &m_Page.m_strStartStage, 259, 0);
   m_vEditVal.resize(4);
-  m_vEditVal[0].bind.Set(kWorldNo, &m_Page.m_nWorldNumber, 0, 999, kWorldNoSpin, 1);
-  m_vEditVal[1].bind.Set(kAfterWorld, &m_Page.m_nAfterWorld, 0, 999, kAfterWorldSpin, 1);
-  m_vEditVal[2].bind.Set(kCompared, &m_Page.m_nCondValue, -999999, 999999, kComparedSpin, 1);
-  m_vEditVal[3].bind.Set(kScore, &m_Page.m_nTotalScore, -999999, 999999, kScoreSpin, 1);
+  m_vEditVal[0].bind.Set(IDC_WEVENT_WORLD_NO, &m_Page.m_nWorldNumber, 0, 999, IDC_WEVENT_WORLD_NO_SPIN, 1);
+  m_vEditVal[1].bind.Set(IDC_WEVENT_AFTER_WORLD, &m_Page.m_nAfterWorld, 0, 999, IDC_WEVENT_AFTER_WORLD_SPIN, 1);
+  m_vEditVal[2].bind.Set(IDC_WEVENT_COMPARED, &m_Page.m_nCondValue, -999999, 999999, IDC_WEVENT_COMPARED_SPIN, 1);
+  m_vEditVal[3].bind.Set(IDC_WEVENT_SCORE, &m_Page.m_nTotalScore, -999999, 999999, IDC_WEVENT_SCORE_SPIN, 1);
   m_vCombo.resize(5);
-  m_vCombo[0].bind.Set(kType, &m_Page.m_nType, g_strWorldEventType, 0);
-  m_vCombo[1].bind.SetVec(kGraphic, &m_Page.m_nGraphic, &m_vGraphicItems, 0);
-  m_vCombo[2].bind.Set(kGameClear, &m_Page.m_nGameClear, g_strWorldGameClear, 0);
-  m_vCombo[3].bind.SetVec(kVariable, &m_Page.m_nCondVal, &m_vVariableItems, 0);
-  m_vCombo[4].bind.Set(kCompare, &m_Page.m_nCondCompare, kCompareItems, 0);
+  m_vCombo[0].bind.Set(IDC_WEVENT_TYPE, &m_Page.m_nType, g_strWorldEventType, 0);
+  m_vCombo[1].bind.SetVec(IDC_WEVENT_GRAPHIC, &m_Page.m_nGraphic, &m_vGraphicItems, 0);
+  m_vCombo[2].bind.Set(IDC_WEVENT_GAME_CLEAR, &m_Page.m_nGameClear, g_strWorldGameClear, 0);
+  m_vCombo[3].bind.SetVec(IDC_WEVENT_VARIABLE, &m_Page.m_nCondVal, &m_vVariableItems, 0);
+  m_vCombo[4].bind.Set(IDC_WEVENT_COMPARE, &m_Page.m_nCondCompare, kCompareItems, 0);
   m_vCheck.resize(2);
-  m_vCheck[0].bind.Set(kPassable, &m_Page.m_bPassable);
-  m_vCheck[1].bind.Set(kReplayable, &m_Page.m_bReplayable);
+  m_vCheck[0].bind.Set(IDC_WEVENT_PASSABLE, &m_Page.m_bPassable);
+  m_vCheck[1].bind.Set(IDC_WEVENT_REPLAYABLE, &m_Page.m_bReplayable);
   m_vCanvas.resize(1);
-  m_vCanvas[0].bind.Set(kPreview, 32, 32);
+  m_vCanvas[0].bind.Set(IDC_WEVENT_PREVIEW, 32, 32);
   m_vButton.resize(4);
-  const WORD buttons[4] = {kInsert, kDelete, kBrowse, kRename};
+  const WORD buttons[4] = {IDC_WEVENT_PAGE_INSERT, IDC_WEVENT_PAGE_DELETE, IDC_WEVENT_BROWSE, IDC_WEVENT_RENAME};
   for (int i = 0; i < 4; ++i) m_vButton[static_cast<size_t>(i)].bind.Set(buttons[i]);
 }
 
@@ -124,16 +120,17 @@ void cWorldEventDlg::ApplyEnabling() {
     if (HWND control = GetDlgItem(m_hWnd, id)) EnableWindow(control, on ? TRUE : FALSE);
   };
   const bool variable = m_Page.m_nCondVal != 0;
-  enable(kCompared, variable);
-  enable(kComparedSpin, variable);
-  enable(kCompare, variable);
+  enable(IDC_WEVENT_COMPARED, variable);
+  enable(IDC_WEVENT_COMPARED_SPIN, variable);
+  enable(IDC_WEVENT_COMPARE, variable);
   const bool world = m_Page.m_nType == 0;
   if (!world && m_Page.m_nWorldNumber != 0) {
     m_Page.m_nWorldNumber = 0;
     m_vEditVal[0].DataToCtrl();
     m_List.StoreCurrent();
   }
-  for (WORD id : {kWorldNo, kWorldNoSpin, kWorldName, kStage, kBrowse, kPassable, kReplayable, kGameClear})
+  for (WORD id : {IDC_WEVENT_WORLD_NO, IDC_WEVENT_WORLD_NO_SPIN, IDC_WEVENT_WORLD_NAME, IDC_WEVENT_STAGE,
+                  IDC_WEVENT_BROWSE, IDC_WEVENT_PASSABLE, IDC_WEVENT_REPLAYABLE, IDC_WEVENT_GAME_CLEAR})
     enable(id, world);
 }
 
@@ -147,7 +144,7 @@ void cWorldEventDlg::RenameVariable() {
 void cWorldEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  if (id == 1000) {
+  if (id == IDC_DLG_OK) {
     Store();
     // The map before the change is the step: OK records it also for a template.
     RecordWorldMapStep();
@@ -159,16 +156,16 @@ void cWorldEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (EndOnButton(id, [] { return IDOK; })) return;
   if (m_bLoading) return;
   bool refill = true;
-  if (id == kPages) {
+  if (id == IDC_WEVENT_PAGES) {
     if (code == LBN_SELCHANGE) m_List.OnSelChange();
-  } else if (id == kInsert && code == BN_CLICKED) {
+  } else if (id == IDC_WEVENT_PAGE_INSERT && code == BN_CLICKED) {
     m_List.Insert();
-  } else if (id == kDelete && code == BN_CLICKED) {
+  } else if (id == IDC_WEVENT_PAGE_DELETE && code == BN_CLICKED) {
     m_List.Delete(-1, 0);
-  } else if (id == kBrowse && code == BN_CLICKED) {
+  } else if (id == IDC_WEVENT_BROWSE && code == BN_CLICKED) {
     BrowseRow(m_hWnd, kStageRow);
     refill = false;
-  } else if (id == kRename && code == BN_CLICKED) {
+  } else if (id == IDC_WEVENT_RENAME && code == BN_CLICKED) {
     RenameVariable();
   } else if (m_List.OnAccelCommand(wParam) || m_List.OnMenuCommand(wParam)) {
     // the list's own command
@@ -177,7 +174,7 @@ void cWorldEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     const bool edit = code == EN_CHANGE || code == CBN_SELCHANGE || code == BN_CLICKED;
     if (!edit) return;
     Store();
-    if (id != kWorldNo) ApplyEnabling();
+    if (id != IDC_WEVENT_WORLD_NO) ApplyEnabling();
     Redraw();
     return;
   }

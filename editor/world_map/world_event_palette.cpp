@@ -8,15 +8,13 @@
 #include "editor/services/list_configs.h"
 #include "editor/world_map/world_map_editor.h"
 #include "resources/controls_ids.h"
+#include "resources/editor_world_map_ids.h"
 #include "runtime/base/log.h"
 
 cWorldEventPaletteWnd* cWorldEventPaletteWnd::s_lpThis = nullptr;
 
 namespace {
 
-constexpr WORD kPicture = 1006;
-constexpr WORD kEditPlaced = 1037, kEditBeforePlace = 1035, kAutoWorldNo = 1036;
-constexpr WORD kInsert = 1066, kEdit = 1226, kDelete = 1067, kCount = 11071;
 constexpr int kMinSize = 100, kMaxW = 640, kMaxH = 480;
 
 void TemplateText(cStr* text, int, cWorldEvent* event) { text->Format("%s", event->m_strName.c_str()); }
@@ -40,11 +38,12 @@ cWorldEventPaletteWnd::cWorldEventPaletteWnd(cDlg* owner, cWndList* list) {
   BindList(m_List.bind, g_ListEventTemplates, static_cast<V<cWorldEvent>*>(nullptr), &g_WorldMap.m_vTemplate,
            &m_Current, &TemplateText);
   m_vCheck.resize(3);
-  m_vCheck[0].bind.Set(kEditPlaced, &EditConfig.m_bEvEditPlaced);
-  m_vCheck[1].bind.Set(kEditBeforePlace, &EditConfig.m_bEvEditBeforePlace);
-  m_vCheck[2].bind.Set(kAutoWorldNo, &EditConfig.m_bEvAutoWorldNo);
+  m_vCheck[0].bind.Set(IDC_WEVENT_EDIT_PLACED, &EditConfig.m_bEvEditPlaced);
+  m_vCheck[1].bind.Set(IDC_WEVENT_EDIT_BEFORE_PLACE, &EditConfig.m_bEvEditBeforePlace);
+  m_vCheck[2].bind.Set(IDC_WEVENT_AUTO_WORLD_NO, &EditConfig.m_bEvAutoWorldNo);
   m_vButton.resize(4);
-  const WORD buttons[4] = {kInsert, kEdit, kDelete, kCount};
+  const WORD buttons[4] = {IDC_WEVENT_TEMPLATE_INSERT, IDC_WEVENT_TEMPLATE_EDIT, IDC_WEVENT_TEMPLATE_DELETE,
+                           IDC_WEVENT_TEMPLATE_COUNT};
   for (int i = 0; i < 4; ++i) m_vButton[static_cast<size_t>(i)].bind.Set(buttons[i]);
 }
 
@@ -67,7 +66,7 @@ void cWorldEventPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   SetWindowInfo(client.right, client.bottom, kMinSize, kMinSize, kMaxW, kMaxH, m_dwStyle, 0, 0, 0, 0, 0);
-  if (HWND picture = GetDlgItem(m_hWnd, kPicture)) ShowWindow(picture, SW_HIDE);
+  if (HWND picture = GetDlgItem(m_hWnd, IDC_WEVENT_PALETTE_PICTURE)) ShowWindow(picture, SW_HIDE);
   m_List.Attach(this, &m_List.bind);
   m_Ctrls.push_back(&m_List);
   ApplyListConfig(m_List, g_ListEventTemplates);
@@ -119,18 +118,18 @@ void cWorldEventPaletteWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
   bool list = true;
-  if (id == g_ListEventTemplates.nId) {
+  if (id == IDC_WEVENT_TEMPLATES) {
     if (code == LBN_SELCHANGE) m_List.OnSelChange();
     if (code == LBN_DBLCLK && m_List.GetCurIndex() >= 0) m_List.EditCurrentItem(IDD_WORLD_EVENT, m_lpWndList, 0, 1);
-  } else if (id == kEdit && code == BN_CLICKED) {
+  } else if (id == IDC_WEVENT_TEMPLATE_EDIT && code == BN_CLICKED) {
     if (m_List.GetCurIndex() >= 0) m_List.EditCurrentItem(IDD_WORLD_EVENT, m_lpWndList, 0, 1);
-  } else if ((id == kInsert && code == BN_CLICKED) || id == IDM_LIST1_INSERT) {
+  } else if ((id == IDC_WEVENT_TEMPLATE_INSERT && code == BN_CLICKED) || id == IDM_LIST1_INSERT) {
     m_List.InsertAndEditItem(IDD_WORLD_EVENT, m_lpWndList, 0, 1);
-  } else if (id == kDelete && code == BN_CLICKED) {
+  } else if (id == IDC_WEVENT_TEMPLATE_DELETE && code == BN_CLICKED) {
     m_List.Delete(-1, 0);
-  } else if (id == kCount && code == BN_CLICKED) {
+  } else if (id == IDC_WEVENT_TEMPLATE_COUNT && code == BN_CLICKED) {
     ChangeCount();
-  } else if (id == kEditPlaced || id == kEditBeforePlace || id == kAutoWorldNo) {
+  } else if (id == IDC_WEVENT_EDIT_PLACED || id == IDC_WEVENT_EDIT_BEFORE_PLACE || id == IDC_WEVENT_AUTO_WORLD_NO) {
     CtrlToData();
     list = false;
   } else if (!m_List.OnAccelCommand(wParam) && !m_List.OnMenuCommand(wParam)) {

@@ -13,16 +13,8 @@
 
 namespace {
 
-constexpr WORD kWidthEdit = 11210, kWidthSpin = 11212;
-constexpr WORD kHeightEdit = 11211, kHeightSpin = 11166;
-constexpr WORD kStartXEdit = 1213, kStartXSpin = 1214;
-constexpr WORD kStartYEdit = 1215, kStartYSpin = 1216;
-constexpr WORD kColourEdit = 1257, kColourSpin = 1258;
-constexpr WORD kPreview = 1259;
-constexpr WORD kUsePicture = 1035;
-constexpr WORD kPictureEdit = 1255, kPictureBrowse = 1256;
 constexpr sBrowseRow kPictureRow = {
-    kPictureEdit, kPictureBrowse, "bmp\\", "背景画像の選択", "BitmapFile ( *.bmp )\0*.bmp\0", "bmp"};
+    IDC_WMAP_PICTURE, IDC_WMAP_BROWSE, "bmp\\", "背景画像の選択", "BitmapFile ( *.bmp )\0*.bmp\0", "bmp"};
 constexpr int kPathLimit = 260;
 
 }  // namespace
@@ -38,17 +30,18 @@ cWorldMapSettingsDlg::cWorldMapSettingsDlg(cDlg* parent, cWndList* list, cWorldM
       m_strBackImage(map.m_strBackImage) {
   Bind(IDD_WORLD_MAP_SETTINGS, parent, list, nullptr, {});
   m_vEditVal.resize(5);
-  m_vEditVal[0].bind.Set(kWidthEdit, &m_nWidth, cWorldMap::MIN_WIDTH, cWorldMap::MAX_WIDTH, kWidthSpin, 1);
-  m_vEditVal[1].bind.Set(kHeightEdit, &m_nHeight, cWorldMap::MIN_HEIGHT, cWorldMap::MAX_HEIGHT, kHeightSpin, 1);
-  m_vEditVal[2].bind.Set(kStartXEdit, &m_nStartX, 0, cWorldMap::MAX_WIDTH - 1, kStartXSpin, 1);
-  m_vEditVal[3].bind.Set(kStartYEdit, &m_nStartY, 0, cWorldMap::MAX_HEIGHT - 1, kStartYSpin, 1);
-  m_vEditVal[4].bind.Set(kColourEdit, &m_nBackColor, 16, 207, kColourSpin, 1);
+  m_vEditVal[0].bind.Set(IDC_WMAP_WIDTH, &m_nWidth, cWorldMap::MIN_WIDTH, cWorldMap::MAX_WIDTH, IDC_WMAP_WIDTH_SPIN, 1);
+  m_vEditVal[1].bind.Set(IDC_WMAP_HEIGHT, &m_nHeight, cWorldMap::MIN_HEIGHT, cWorldMap::MAX_HEIGHT,
+                         IDC_WMAP_HEIGHT_SPIN, 1);
+  m_vEditVal[2].bind.Set(IDC_WMAP_START_X, &m_nStartX, 0, cWorldMap::MAX_WIDTH - 1, IDC_WMAP_START_X_SPIN, 1);
+  m_vEditVal[3].bind.Set(IDC_WMAP_START_Y, &m_nStartY, 0, cWorldMap::MAX_HEIGHT - 1, IDC_WMAP_START_Y_SPIN, 1);
+  m_vEditVal[4].bind.Set(IDC_WMAP_COLOUR, &m_nBackColor, 16, 207, IDC_WMAP_COLOUR_SPIN, 1);
   m_vCheck.resize(1);
-  m_vCheck[0].bind.Set(kUsePicture, &m_bUseBackImage);
+  m_vCheck[0].bind.Set(IDC_WMAP_USE_PICTURE, &m_bUseBackImage);
   m_vEdit.resize(1);
-  m_vEdit[0].bind.Set(kPictureEdit, &m_strBackImage, kPathLimit - 1, 0);
+  m_vEdit[0].bind.Set(IDC_WMAP_PICTURE, &m_strBackImage, kPathLimit - 1, 0);
   m_vCanvas.resize(1);
-  m_vCanvas[0].bind.Set(kPreview, 32, 32);
+  m_vCanvas[0].bind.Set(IDC_WMAP_PREVIEW, 32, 32);
 }
 
 void cWorldMapSettingsDlg::OnInit(WPARAM wParam, LPARAM lParam) {
@@ -76,7 +69,7 @@ void cWorldMapSettingsDlg::Redraw() {
   cCtrlCanvas& canvas = m_vCanvas[0];
   if (!canvas.m_Back.hDC) return;
   char text[32] = {};
-  GetDlgItemTextA(m_hWnd, kColourEdit, text, sizeof(text));
+  GetDlgItemTextA(m_hWnd, IDC_WMAP_COLOUR, text, sizeof(text));
   char* end = nullptr;
   const long number = std::strtol(text, &end, 10);
   const bool inPalette = end != text && number >= 0 && number <= 255;
@@ -99,11 +92,11 @@ void cWorldMapSettingsDlg::Redraw() {
 
 void cWorldMapSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
-  if (LOWORD(wParam) == kPictureBrowse) {
+  if (LOWORD(wParam) == IDC_WMAP_BROWSE) {
     BrowseRow(m_hWnd, kPictureRow);
     return;
   }
-  if (LOWORD(wParam) == 1000) {
+  if (LOWORD(wParam) == IDC_DLG_OK) {
     if (Apply() && m_hWnd) Close(IDOK);
     return;
   }

@@ -19,7 +19,6 @@
 class cMapChipPaletteWnd;
 class cWorldEventPaletteWnd;
 
-constexpr WORD IDC_WORLD_MAP_PICTURE = 1006;
 constexpr WORD IDC_WORLD_MAP_TOOLBAR = 132;
 // The map's file.
 constexpr char WORLD_MAP_FILE[] = "data\\WorldMap.dat";

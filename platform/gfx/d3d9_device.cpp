@@ -520,7 +520,7 @@ class Device final : public IDirect3DDevice9, public LossListener {
   std::atomic<bool> m_lost{false};
   std::atomic<int> m_lostPolls{0};
   int m_defaultResources = 0;
-  std::vector<std::uint32_t> m_frame;
+  HostPixels m_frame;
 };
 
 void Device::ResetStates() {
@@ -595,9 +595,12 @@ const TexInfo* Device::BoundTextureInfo(const Buffer* tex) {
 HRESULT Device::Present(const RECT*, const RECT*, HWND, const void*) {
   if (m_lost.load()) return D3DERR_DEVICELOST;
   if (!m_backBuffer) return D3DERR_INVALIDCALL;
-  // Converted straight into the buffer the host keeps: one pass over the pixels.
-  ToXRGB(m_backBuffer->owned, nullptr, m_frame);
-  HostPresentFrameSwap(m_frame, m_backBuffer->owned.width, m_backBuffer->owned.height);
+  // Converted straight into the buffer the host keeps, at the size the display shows it
+  // at: one pass over the pixels.
+  const Buffer& back = m_backBuffer->owned;
+  const HostPictureSize picture = HostFramePictureSize(back.width, back.height);
+  ToXRGBRect(back, nullptr, 0, 0, back.width, back.height, picture.width, picture.height, m_frame);
+  HostPresentFrameSwap(m_frame, back.width, back.height, picture);
   if (m_pp.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) HostWaitVBlank();
   return D3D_OK;
 }

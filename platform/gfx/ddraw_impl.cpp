@@ -299,15 +299,16 @@ class DDrawImpl final : public IDirectDraw7, public LossListener {
   void Present(DDSurfaceImpl* primary, const RECT* region) {
     if (primary->lost.load()) return;
     const PALETTEENTRY* pal = primary->palette ? primary->palette->entries : nullptr;
-    if (m_exclusive || !region) {
-      // Converted straight into the buffer the host keeps: one pass over the pixels.
-      ToXRGB(primary->buf, pal, m_frame);
-      HostPresentFrameSwap(m_frame, primary->buf.width, primary->buf.height);
-    } else {
-      const int w = region->right - region->left, h = region->bottom - region->top;
-      if (w <= 0 || h <= 0) return;
-      ToXRGBRect(primary->buf, pal, region->left, region->top, w, h, w, h, m_frame);
-      HostPresentFrameSwap(m_frame, w, h);
+    // Converted straight into the buffer the host keeps, at the size the display shows
+    // it at: one pass over the pixels.
+    const RECT whole{0, 0, primary->buf.width, primary->buf.height};
+    const RECT& r = m_exclusive || !region ? whole : *region;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return;
+    const HostPictureSize picture = HostFramePictureSize(w, h);
+    ToXRGBRect(primary->buf, pal, r.left, r.top, w, h, picture.width, picture.height, m_frame);
+    HostPresentFrameSwap(m_frame, w, h, picture);
+    if (&r == region) {
       m_region = *region;
       m_hasRegion = true;
     }
@@ -347,7 +348,7 @@ class DDrawImpl final : public IDirectDraw7, public LossListener {
   std::vector<DDSurfaceImpl*> m_surfaces;
   DDSurfaceImpl* m_primary = nullptr;
   std::atomic<int> m_lostPolls{0};
-  std::vector<std::uint32_t> m_frame;
+  HostPixels m_frame;
   RECT m_region{};
   bool m_hasRegion = false;
 

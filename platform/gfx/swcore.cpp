@@ -952,18 +952,67 @@ __attribute__((target("avx2"))) int PaletteToXrgbAvx2(std::uint32_t* o, const st
 }
 #endif
 
+// n pixels of a row of the buffer from x as 0xFFRRGGBB (8-bit through lut).
+void RowToXrgb(const Buffer& src, const std::uint32_t* lut, int y, int x, int n, std::uint32_t* o) {
+  const std::uint8_t* row = src.Row(y);
+  switch (src.fmt) {
+    case Fmt::P8: {
+      int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+      if (g_useAvx2) i = PaletteToXrgbAvx2(o, row + x, n, lut);
+#endif
+      for (; i < n; ++i) o[i] = lut[row[x + i]];
+      break;
+    }
+    case Fmt::X8R8G8B8:
+    case Fmt::A8R8G8B8: {
+      const auto* p = reinterpret_cast<const std::uint32_t*>(row) + x;
+      int i = 0;
+#if defined(__SSE2__)
+      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
+                         _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), opaque));
+#endif
+      for (; i < n; ++i) o[i] = p[i] | 0xFF000000u;
+      break;
+    }
+    default: {
+      const auto* p = reinterpret_cast<const std::uint16_t*>(row) + x;
+      int i = 0;
+#if defined(QM_HAVE_AVX2_PATH)
+      if (src.fmt == Fmt::R5G6B5 && g_useAvx2) i = Rgb565ToXrgbAvx2(o, p, n);
+#endif
+#if defined(__SSE2__)
+      if (src.fmt == Fmt::R5G6B5) {
+        // Eight pixels widened in registers, as the table below has them.
+        for (; i + 8 <= n; i += 8) {
+          __m128i r, g, b, a;
+          Unpack16<Fmt::R5G6B5>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), r, g, b, a);
+          const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);                        // G B
+          const __m128i ar = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xFF00)), r);  // A R
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi16(gb, ar));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 4), _mm_unpackhi_epi16(gb, ar));
+        }
+      }
+#endif
+      const std::uint32_t* wide = Wide16(src.fmt);
+      for (; i < n; ++i) o[i] = wide[p[i]];
+      break;
+    }
+  }
+}
+
 }  // namespace
 
-void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
-                std::vector<std::uint32_t>& out) {
-  const size_t count = static_cast<size_t>(std::max(dw, 0)) * static_cast<size_t>(std::max(dh, 0));
-  const bool whole = sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height;
-  // A same-size conversion writes every pixel: the frame is not filled first.
-  if (whole && dw > 0 && dh > 0)
-    out.resize(count);
-  else
-    out.assign(count, 0xFF000000u);
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+void ToXRGBInto(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
+                std::uint32_t* out) {
+  if (dw <= 0 || dh <= 0) return;
+  const size_t count = static_cast<size_t>(dw) * static_cast<size_t>(dh);
+  if (sw <= 0 || sh <= 0) {
+    std::fill(out, out + count, 0xFF000000u);
+    return;
+  }
   std::uint32_t lut[256];
   if (src.fmt == Fmt::P8) {
     for (int i = 0; i < 256; ++i)
@@ -971,92 +1020,37 @@ void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
                           (std::uint32_t{palette[i].peGreen} << 8) | palette[i].peBlue)
                        : 0xFF000000u | (static_cast<std::uint32_t>(i) * 0x010101u);
   }
-  if (whole) {
+  if (sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height) {
     // Same size, inside the buffer: whole rows at a time.
-    for (int j = 0; j < dh; ++j) {
-      const std::uint8_t* row = src.Row(sy + j);
-      std::uint32_t* o = out.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
-      switch (src.fmt) {
-        case Fmt::P8: {
-          int i = 0;
-#if defined(QM_HAVE_AVX2_PATH)
-          if (g_useAvx2) i = PaletteToXrgbAvx2(o, row + sx, dw, lut);
-#endif
-          for (; i < dw; ++i) o[i] = lut[row[sx + i]];
-          break;
-        }
-        case Fmt::X8R8G8B8:
-        case Fmt::A8R8G8B8: {
-          const auto* p = reinterpret_cast<const std::uint32_t*>(row) + sx;
-          int i = 0;
-#if defined(__SSE2__)
-          const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-          for (; i + 4 <= dw; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
-                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), opaque));
-#endif
-          for (; i < dw; ++i) o[i] = p[i] | 0xFF000000u;
-          break;
-        }
-        default: {
-          const auto* p = reinterpret_cast<const std::uint16_t*>(row) + sx;
-          int i = 0;
-#if defined(QM_HAVE_AVX2_PATH)
-          if (src.fmt == Fmt::R5G6B5 && g_useAvx2) i = Rgb565ToXrgbAvx2(o, p, dw);
-#endif
-#if defined(__SSE2__)
-          if (src.fmt == Fmt::R5G6B5) {
-            // Eight pixels widened in registers, as the table below has them.
-            for (; i + 8 <= dw; i += 8) {
-              __m128i r, g, b, a;
-              Unpack16<Fmt::R5G6B5>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), r, g, b, a);
-              const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);                        // G B
-              const __m128i ar = _mm_or_si128(_mm_set1_epi16(static_cast<short>(0xFF00)), r);  // A R
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_unpacklo_epi16(gb, ar));
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i + 4), _mm_unpackhi_epi16(gb, ar));
-            }
-          }
-#endif
-          const std::uint32_t* wide = Wide16(src.fmt);
-          for (; i < dw; ++i) o[i] = wide[p[i]];
-          break;
-        }
-      }
-    }
+    for (int j = 0; j < dh; ++j) RowToXrgb(src, lut, sy + j, sx, dw, out + static_cast<size_t>(j) * dw);
     return;
   }
+  // Stretched (nearest): each source row the picture takes is converted once, whole rows
+  // at a time, and spread over its columns; a picture row that takes the same source row
+  // as the one above is a copy of it. Pixels outside the buffer are black.
+  std::vector<int> column(static_cast<size_t>(dw));
+  for (int i = 0; i < dw; ++i) column[static_cast<size_t>(i)] = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
+  const int x0 = std::max(sx, 0), x1 = std::min(sx + sw, src.width);
+  std::vector<std::uint32_t> converted(static_cast<size_t>(std::max(x1 - x0, 0)));
+  int lastY = -1;
   for (int j = 0; j < dh; ++j) {
-    int y = sy + static_cast<int>((std::int64_t{j} * sh) / dh);
-    std::uint32_t* o = out.data() + static_cast<size_t>(j) * static_cast<size_t>(dw);
-    if (y < 0 || y >= src.height) continue;
-    const std::uint8_t* row = src.Row(y);
+    const int y = sy + static_cast<int>((std::int64_t{j} * sh) / dh);
+    std::uint32_t* o = out + static_cast<size_t>(j) * static_cast<size_t>(dw);
+    if (y < 0 || y >= src.height || x1 <= x0) {
+      std::fill(o, o + dw, 0xFF000000u);
+      continue;
+    }
+    if (j > 0 && y == lastY) {
+      std::memcpy(o, o - dw, static_cast<size_t>(dw) * 4);
+      continue;
+    }
+    lastY = y;
+    RowToXrgb(src, lut, y, x0, x1 - x0, converted.data());
     for (int i = 0; i < dw; ++i) {
-      int x = sx + static_cast<int>((std::int64_t{i} * sw) / dw);
-      if (x < 0 || x >= src.width) continue;
-      switch (src.fmt) {
-        case Fmt::P8:
-          o[i] = lut[row[x]];
-          break;
-        case Fmt::X8R8G8B8:
-        case Fmt::A8R8G8B8: {
-          std::uint32_t v;
-          std::memcpy(&v, row + x * 4, 4);
-          o[i] = v | 0xFF000000u;
-          break;
-        }
-        default: {
-          std::uint16_t v;
-          std::memcpy(&v, row + x * 2, 2);
-          o[i] = ToARGB(src.fmt, v) | 0xFF000000u;
-          break;
-        }
-      }
+      const int x = column[static_cast<size_t>(i)];
+      o[i] = x >= x0 && x < x1 ? converted[static_cast<size_t>(x - x0)] | 0xFF000000u : 0xFF000000u;
     }
   }
-}
-
-void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out) {
-  ToXRGBRect(src, palette, 0, 0, src.width, src.height, src.width, src.height, out);
 }
 
 // ---------------------------------------------------------------------------------------

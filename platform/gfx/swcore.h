@@ -156,11 +156,24 @@ enum class Simd { Sse2, Avx2, Avx512 };
 Simd BestSimd();
 bool UseSimd(Simd level);
 
-// Converts a whole buffer to 0xFFRRGGBB pixels (8-bit through `palette`).
-void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, std::vector<std::uint32_t>& out);
-// The same for the rectangle (sx, sy, sw, sh) stretched to dw x dh (nearest).
+// The rectangle (sx, sy, sw, sh) of a buffer as dw x dh 0xFFRRGGBB pixels (8-bit through
+// `palette`), stretched where the sizes differ (nearest; black outside the buffer), into
+// out (rows of dw pixels, dw x dh of them).
+void ToXRGBInto(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
+                std::uint32_t* out);
+// The same into a vector made dw x dh pixels large.
+template <class Pixels>
 void ToXRGBRect(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
-                std::vector<std::uint32_t>& out);
+                Pixels& out) {
+  // Every pixel is written: the vector is not filled first.
+  out.resize(static_cast<size_t>(dw > 0 ? dw : 0) * static_cast<size_t>(dh > 0 ? dh : 0));
+  ToXRGBInto(src, palette, sx, sy, sw, sh, dw, dh, out.data());
+}
+// Converts a whole buffer.
+template <class Pixels>
+void ToXRGB(const Buffer& src, const PALETTEENTRY* palette, Pixels& out) {
+  ToXRGBRect(src, palette, 0, 0, src.width, src.height, src.width, src.height, out);
+}
 
 // --- Textured triangles ---------------------------------------------------------------
 struct Vertex {

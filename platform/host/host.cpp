@@ -9,11 +9,12 @@ namespace {
 
 struct FrameStore {
   std::mutex mutex;
-  std::vector<std::uint32_t> pixels;
+  HostPixels pixels;  // the picture
   int width = 0;
   int height = 0;
+  int pictureW = 0, pictureH = 0;
   std::uint64_t count = 0;
-  HostPresenter presenter{nullptr, nullptr, nullptr};
+  HostPresenter presenter{nullptr, nullptr, nullptr, nullptr};
   bool hasPresenter = false;
 };
 
@@ -34,14 +35,16 @@ namespace {
 
 // Puts a frame into the store (`put` under its lock) and tells the presenter.
 template <class Put>
-void Present(int width, int height, Put put) {
+void Present(int width, int height, HostPictureSize picture, Put put) {
   FrameStore& s = Store();
-  HostPresenter p{nullptr, nullptr, nullptr};
+  HostPresenter p{nullptr, nullptr, nullptr, nullptr};
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     put(s.pixels);
     s.width = width;
     s.height = height;
+    s.pictureW = picture.width;
+    s.pictureH = picture.height;
     ++s.count;
     if (s.hasPresenter) p = s.presenter;
   }
@@ -50,24 +53,43 @@ void Present(int width, int height, Put put) {
 
 }  // namespace
 
+HostPictureSize HostFramePictureSize(int width, int height) {
+  HostPictureSize (*size)(int, int) = nullptr;
+  {
+    FrameStore& s = Store();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.hasPresenter) size = s.presenter.pictureSize;
+  }
+  const HostPictureSize own{width, height};
+  if (!size || width <= 0 || height <= 0) return own;
+  const HostPictureSize asked = size(width, height);
+  return asked.width > 0 && asked.height > 0 ? asked : own;
+}
+
 void HostPresentFrame(const std::uint32_t* pixels, int width, int height) {
   if (!pixels || width <= 0 || height <= 0) return;
-  Present(width, height, [&](std::vector<std::uint32_t>& kept) {
+  Present(width, height, HostPictureSize{width, height}, [&](HostPixels& kept) {
     kept.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
   });
 }
 
-void HostPresentFrameSwap(std::vector<std::uint32_t>& pixels, int width, int height) {
-  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return;
-  Present(width, height, [&](std::vector<std::uint32_t>& kept) { kept.swap(pixels); });
+void HostPresentFrameSwap(HostPixels& pixels, int width, int height) {
+  HostPresentFrameSwap(pixels, width, height, HostPictureSize{width, height});
 }
 
-bool HostReadLastFrame(std::uint64_t& seen, const std::function<void(const std::uint32_t*, int, int)>& read) {
+void HostPresentFrameSwap(HostPixels& pixels, int width, int height, HostPictureSize picture) {
+  if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0 ||
+      pixels.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
+    return;
+  Present(width, height, picture, [&](HostPixels& kept) { kept.swap(pixels); });
+}
+
+bool HostReadLastFrame(std::uint64_t& seen, const std::function<void(const HostShownFrame&)>& read) {
   FrameStore& s = Store();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.count == 0 || s.count == seen) return false;
   seen = s.count;
-  read(s.pixels.data(), s.width, s.height);
+  read(HostShownFrame{s.pixels.data(), s.pictureW, s.pictureH, s.width, s.height});
   return true;
 }
 
@@ -75,9 +97,10 @@ bool HostGetLastFrame(std::vector<std::uint32_t>& pixels, int& width, int& heigh
   FrameStore& s = Store();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.count == 0) return false;
-  pixels = s.pixels;
-  width = s.width;
-  height = s.height;
+  pixels.assign(s.pixels.begin(),
+                s.pixels.begin() + static_cast<std::ptrdiff_t>(s.pictureW) * static_cast<std::ptrdiff_t>(s.pictureH));
+  width = s.pictureW;
+  height = s.pictureH;
   return true;
 }
 
@@ -92,6 +115,7 @@ void HostResetFrames() {
   std::lock_guard<std::mutex> lock(s.mutex);
   s.pixels.clear();
   s.width = s.height = 0;
+  s.pictureW = s.pictureH = 0;
   s.count = 0;
 }
 
@@ -161,5 +185,5 @@ void HostSetPresenter(const HostPresenter* presenter) {
   FrameStore& s = Store();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.hasPresenter = presenter != nullptr;
-  s.presenter = presenter ? *presenter : HostPresenter{nullptr, nullptr, nullptr};
+  s.presenter = presenter ? *presenter : HostPresenter{nullptr, nullptr, nullptr, nullptr};
 }

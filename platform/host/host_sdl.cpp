@@ -74,9 +74,16 @@ struct Window {
   // Hand-over from the drawing thread to the main thread.
   std::mutex mutex;
   std::condition_variable shown;
-  std::vector<std::uint32_t> pending;
+  std::vector<std::uint32_t> pending;  // a picture
   int pendingW = 0, pendingH = 0;
+  int pendingFrameW = 0, pendingFrameH = 0;  // the size of the frame it shows
   bool hasPending = false;
+  // The window's size as last seen, and whether the display takes frames from the store's
+  // own memory: the drawing thread converts its next frame to the size it shows at then
+  // (PictureSizeHook). Under mutex.
+  int outW = 0, outH = 0;
+  bool outFullscreen = false;
+  bool direct = false;
   std::uint64_t vblankCount = 0;
   // The bound window's surface as last shown, and the input method's caret as last placed.
   std::uint64_t surfaceSerial = 0;
@@ -87,6 +94,8 @@ struct Window {
   std::uint64_t frameSeen = 0;         // the store's frame count as last shown
   int cursorShown = -1;                // as last applied (-1: not yet)
   SDL_Rect dst{0, 0, 0, 0};            // where the frame was last drawn in the window (mouse mapping)
+  int frameW = 0, frameH = 0;          // the size of the frame last drawn there
+  bool shownDirect = false;            // it went to the display from the store's own memory
   // The pump's last look at the display, and the host's reports and binding it last showed.
   std::chrono::steady_clock::time_point looked{};
   std::uint64_t shownReports = 0;
@@ -295,7 +304,7 @@ void ApplyState(Window& win) {
     SDL_SetWindowFullscreen(win.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     win.fullscreen = full;
     if (!full) SDL_SetWindowBordered(win.window, SDL_TRUE);
-    if (!full && win.texW > 0 && win.texH > 0) SDL_SetWindowSize(win.window, win.texW, win.texH);
+    if (!full && win.frameW > 0 && win.frameH > 0) SDL_SetWindowSize(win.window, win.frameW, win.frameH);
     win.applied = Applied{};
   }
   // A game's frames scale to the window and a full-screen window stays where it is.
@@ -765,9 +774,9 @@ Uint32 EventWindowId(const SDL_Event& e) {
 // The bound window's mouse position in its frame's pixels: the frame may be scaled and
 // centred in the window.
 void ToFrame(const Window& win, int& x, int& y) {
-  if (win.dst.w <= 0 || win.dst.h <= 0 || win.texW <= 0 || win.texH <= 0) return;
-  x = static_cast<int>((static_cast<std::int64_t>(x) - win.dst.x) * win.texW / win.dst.w);
-  y = static_cast<int>((static_cast<std::int64_t>(y) - win.dst.y) * win.texH / win.dst.h);
+  if (win.dst.w <= 0 || win.dst.h <= 0 || win.frameW <= 0 || win.frameH <= 0) return;
+  x = static_cast<int>((static_cast<std::int64_t>(x) - win.dst.x) * win.frameW / win.dst.w);
+  y = static_cast<int>((static_cast<std::int64_t>(y) - win.dst.y) * win.frameH / win.dst.h);
 }
 
 // Over a full-screen window the other windows are drawn into its frame: the mouse over
@@ -1035,25 +1044,28 @@ bool RefreshOverlays(HostWindowId bound, std::vector<Overlay>& overlays) {
   return changed;
 }
 
+// The picture (pw x ph) of a frame (fw x fh) of the window `base` gets the overlays drawn
+// in. A picture of another size than the frame's (scaled for the display) takes each of
+// its pixels from the place of the frame it shows, as the picture was made (nearest).
 void ComposeOverlays(const HostWindowState& base, const std::vector<Overlay>& overlays,
-                     std::vector<std::uint32_t>& pixels, int w, int h) {
-  auto fill = [&](int x0, int y0, int x1, int y1, std::uint32_t c) {
-    for (int y = std::max(y0, 0); y < std::min(y1, h); ++y) {
-      for (int x = std::max(x0, 0); x < std::min(x1, w); ++x) pixels[static_cast<size_t>(y) * w + x] = c;
-    }
-  };
+                     std::vector<std::uint32_t>& pixels, int pw, int ph, int fw, int fh) {
+  if (pw <= 0 || ph <= 0 || fw <= 0 || fh <= 0) return;
   for (const Overlay& o : overlays) {
     const HostWindowState& st = o.state;
-    int fx = st.x - base.clientX, fy = st.y - base.clientY;
-    fill(fx, fy, fx + st.width, fy + st.height, 0xFF3D7BD9u);
-    int cx = st.clientX - base.clientX, cy = st.clientY - base.clientY;
-    for (int y = 0; y < o.height; ++y) {
-      int ty = cy + y;
-      if (ty < 0 || ty >= h) continue;
-      for (int x = 0; x < o.width; ++x) {
-        int tx = cx + x;
-        if (tx >= 0 && tx < w)
-          pixels[static_cast<size_t>(ty) * w + tx] = o.pixels[static_cast<size_t>(y) * o.width + x];
+    const int fx = st.x - base.clientX, fy = st.y - base.clientY;
+    const int cx = st.clientX - base.clientX, cy = st.clientY - base.clientY;
+    for (int py = 0; py < ph; ++py) {
+      const int y = static_cast<int>(std::int64_t{py} * fh / ph);
+      const bool inFrame = y >= fy && y < fy + st.height, inClient = y >= cy && y < cy + o.height;
+      if (!inFrame && !inClient) continue;
+      std::uint32_t* row = pixels.data() + static_cast<size_t>(py) * static_cast<size_t>(pw);
+      for (int px = 0; px < pw; ++px) {
+        const int x = static_cast<int>(std::int64_t{px} * fw / pw);
+        if (inClient && x >= cx && x < cx + o.width) {
+          row[px] = o.pixels[static_cast<size_t>(y - cy) * static_cast<size_t>(o.width) + static_cast<size_t>(x - cx)];
+        } else if (inFrame && x >= fx && x < fx + st.width) {
+          row[px] = 0xFF3D7BD9u;
+        }
       }
     }
   }
@@ -1066,11 +1078,19 @@ void ComposeOverGame(Window& win, const HostWindowState& base) {
   if (win.overlays.empty() && !changed) return;  // the frames show straight from the store
   std::lock_guard<std::mutex> lock(win.mutex);
   if (!win.newFrame && !changed) return;
-  if (!HostGetLastFrame(win.pending, win.pendingW, win.pendingH)) return;
+  std::uint64_t seen = 0;
+  const bool read = HostReadLastFrame(seen, [&](const HostShownFrame& f) {
+    win.pending.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+    win.pendingW = f.width;
+    win.pendingH = f.height;
+    win.pendingFrameW = f.frameWidth;
+    win.pendingFrameH = f.frameHeight;
+  });
+  if (!read) return;
   win.newFrame = false;
-  win.frameSeen = HostFrameCount();
+  win.frameSeen = seen;
   win.hasPending = true;
-  ComposeOverlays(base, win.overlays, win.pending, win.pendingW, win.pendingH);
+  ComposeOverlays(base, win.overlays, win.pending, win.pendingW, win.pendingH, win.pendingFrameW, win.pendingFrameH);
 }
 
 // The bound window's painted surface becomes the shown frame when it changed; the
@@ -1093,14 +1113,14 @@ void ShowBoundSurface(Window& win) {
   }
   if (w <= 0 || h <= 0) return;
   win.surfaceSerial = serial;
-  if (win.fullscreen) ComposeOverlays(base, win.overlays, pixels, w, h);
+  if (win.fullscreen) ComposeOverlays(base, win.overlays, pixels, w, h, w, h);
   if (!win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
   win.shownW = w;
   win.shownH = h;
   std::lock_guard<std::mutex> lock(win.mutex);
   win.pending.swap(pixels);
-  win.pendingW = w;
-  win.pendingH = h;
+  win.pendingW = win.pendingFrameW = w;
+  win.pendingH = win.pendingFrameH = h;
   win.hasPending = true;
 }
 
@@ -1264,13 +1284,78 @@ int RefreshHook() {
   return g_win ? g_win->refresh : 60;
 }
 
-const HostPresenter kPresenter{PresentHook, WaitVBlankHook, RefreshHook};
+// Where a frame of w x h goes in a window of ow x oh pixels. A window: whole-number
+// scaling, centred, when the frame fits at least once. Full screen and a window smaller
+// than the frame: the whole frame as large as it fits, its aspect kept, with black bars
+// where the display's shape differs.
+SDL_Rect FrameDst(int w, int h, int ow, int oh, bool fullscreen) {
+  if (w <= 0 || h <= 0 || ow <= 0 || oh <= 0) return SDL_Rect{0, 0, ow, oh};
+  SDL_Rect dst{0, 0, ow, oh};
+  const int k = fullscreen ? 0 : std::min(ow / w, oh / h);
+  if (k >= 1) {
+    dst.w = w * k;
+    dst.h = h * k;
+  } else {
+    const double s = std::min(double(ow) / w, double(oh) / h);
+    dst.w = std::max(1, static_cast<int>(w * s));
+    dst.h = std::max(1, static_cast<int>(h * s));
+  }
+  dst.x = (ow - dst.w) / 2;
+  dst.y = (oh - dst.h) / 2;
+  return dst;
+}
+
+// The size the drawing thread converts a frame to: where the display reads the store's
+// memory itself, the size the window shows it at, so that the conversion is the scaling
+// and the store's picture goes to the display as it is.
+HostPictureSize PictureSizeHook(int w, int h) {
+  std::lock_guard<std::mutex> life(g_life);
+  Window* win = g_win;
+  if (!win) return HostPictureSize{w, h};
+  std::lock_guard<std::mutex> lock(win->mutex);
+  if (!win->direct) return HostPictureSize{w, h};
+  const SDL_Rect dst = FrameDst(w, h, win->outW, win->outH, win->outFullscreen);
+  return HostPictureSize{dst.w, dst.h};
+}
+
+const HostPresenter kPresenter{PresentHook, WaitVBlankHook, RefreshHook, PictureSizeHook};
+
+// Puts the store's picture on the display from the store's own memory, where it is the
+// frame's picture at the size the window of ow x oh shows it at; the bars around it are
+// painted where its place changed or the window was uncovered. False where the picture is
+// of another size or the display does not take it (the caller shows it the other way).
+bool PutFromStore(Window& win, const HostShownFrame& f, int ow, int oh, bool again) {
+  const SDL_Rect dst = FrameDst(f.frameWidth, f.frameHeight, ow, oh, win.fullscreen);
+  if (f.width != dst.w || f.height != dst.h) return false;
+  if (!HostXPutPixels(win.window, f.pixels, f.width, f.height, SDL_Rect{0, 0, f.width, f.height}, dst.x, dst.y))
+    return false;
+  const bool moved = dst.x != win.dst.x || dst.y != win.dst.y || dst.w != win.dst.w || dst.h != win.dst.h;
+  if (again || moved || !win.shownDirect) HostXBlackAround(win.window, dst, ow, oh);
+  win.dst = dst;
+  win.frameW = f.frameWidth;
+  win.frameH = f.frameHeight;
+  win.shownDirect = true;
+  return true;
+}
+
+// Shows the newest presented frame from the store's memory where the display reads it
+// there (`again`: the last one again, the window uncovered or resized); false where it
+// did not.
+bool ShowFrameDirect(Window& win, bool fromStore, bool again, int ow, int oh) {
+  std::uint64_t seen = fromStore ? win.frameSeen : 0;
+  bool put = false;
+  HostReadLastFrame(seen, [&](const HostShownFrame& f) { put = PutFromStore(win, f, ow, oh, again); });
+  if (put) win.frameSeen = seen;
+  return put;
+}
 
 // Shows the newest frame; with `again`, shows the last one again when no new one came
-// (the window was uncovered or resized).
+// (the window was uncovered or resized). A presented frame goes to the display from the
+// store's memory where the display reads it there; else (and for pictures made here) it
+// is uploaded into the renderer's texture and drawn scaled into the window.
 void ShowFrame(Window& win, bool again) {
   std::vector<std::uint32_t> frame;
-  int w = 0, h = 0;
+  int w = 0, h = 0, frameW = 0, frameH = 0;
   bool fresh = false, fromStore = false;
   {
     std::lock_guard<std::mutex> lock(win.mutex);
@@ -1278,6 +1363,8 @@ void ShowFrame(Window& win, bool again) {
       frame.swap(win.pending);
       w = win.pendingW;
       h = win.pendingH;
+      frameW = win.pendingFrameW;
+      frameH = win.pendingFrameH;
       win.hasPending = false;
       fresh = true;
     } else if (win.newFrame && win.overlays.empty()) {
@@ -1293,6 +1380,23 @@ void ShowFrame(Window& win, bool again) {
     }
     return;
   }
+  if (win.presented) {
+    // Dialogs drawn into a full-screen game's frame are composed into a copy of it.
+    int ow = 0, oh = 0;
+    SDL_GetWindowSize(win.window, &ow, &oh);
+    const bool direct = win.overlays.empty() && HostXCanPutPixels(win.window);
+    {
+      std::lock_guard<std::mutex> lock(win.mutex);
+      win.outW = ow;
+      win.outH = oh;
+      win.outFullscreen = win.fullscreen;
+      win.direct = direct;
+    }
+    if (direct && !fresh && (fromStore || (again && win.shownDirect)) && ShowFrameDirect(win, fromStore, again, ow, oh))
+      return;
+    // Not shown from the store's memory: the last frame goes through the renderer.
+    if (!fresh && again && win.shownDirect) fromStore = true;
+  }
   if ((fresh || fromStore) && !win.renderer) {
     // A window that showed its surface draws its frames with the renderer that draws into
     // that surface.
@@ -1306,38 +1410,29 @@ void ShowFrame(Window& win, bool again) {
   if (!win.renderer) return;
   if (fresh) {
     if (!Upload(win.renderer, win.texture, win.texW, win.texH, frame.data(), w, h)) return;
+    win.frameW = frameW;
+    win.frameH = frameH;
   } else if (fromStore) {
     // A presented frame goes from the store into the texture: no copy on the way.
     bool ok = true;
-    HostReadLastFrame(win.frameSeen, [&](const std::uint32_t* px, int fw, int fh) {
-      ok = Upload(win.renderer, win.texture, win.texW, win.texH, px, fw, fh);
+    std::uint64_t seen = win.shownDirect ? 0 : win.frameSeen;
+    HostReadLastFrame(seen, [&](const HostShownFrame& f) {
+      ok = Upload(win.renderer, win.texture, win.texW, win.texH, f.pixels, f.width, f.height);
+      win.frameW = f.frameWidth;
+      win.frameH = f.frameHeight;
     });
+    win.frameSeen = seen;
     if (!ok) return;
   } else if (!again) {
     return;
   }
-  if (!win.texture || win.texW <= 0 || win.texH <= 0) return;
-  w = win.texW;
-  h = win.texH;
+  if (!win.texture || win.texW <= 0 || win.texH <= 0 || win.frameW <= 0 || win.frameH <= 0) return;
+  win.shownDirect = false;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(win.renderer, &ow, &oh);
-  SDL_Rect dst{0, 0, ow, oh};
-  if (ow > 0 && oh > 0) {
-    // A window: whole-number scaling, centred, when the frame fits at least once. Full
-    // screen and a window smaller than the frame: the whole frame as large as it fits,
-    // its aspect kept, with black bars where the display's shape differs.
-    int k = win.fullscreen ? 0 : std::min(ow / w, oh / h);
-    if (k >= 1) {
-      dst.w = w * k;
-      dst.h = h * k;
-    } else {
-      double s = std::min(double(ow) / w, double(oh) / h);
-      dst.w = static_cast<int>(w * s);
-      dst.h = static_cast<int>(h * s);
-    }
-    dst.x = (ow - dst.w) / 2;
-    dst.y = (oh - dst.h) / 2;
-  }
+  // The picture may already be at the size it shows at (made for the display's memory
+  // when the window had that size): it is drawn one pixel for one then.
+  const SDL_Rect dst = FrameDst(win.frameW, win.frameH, ow, oh, win.fullscreen);
   win.dst = dst;
   SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
   SDL_RenderClear(win.renderer);

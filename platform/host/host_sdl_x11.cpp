@@ -77,6 +77,7 @@ void OnIoErrorExit(Display*, void*) { g_lost = true; }
 // A request the server refused: the program goes on (the window it was about is gone, or
 // the request meant nothing any more); the first one is reported. Makes no request itself.
 int OnProtocolError(Display* display, XErrorEvent* error) {
+  if (HostXTrap::Take(display, error->serial)) return 0;
   if (g_errors.fetch_add(1) != 0) return 0;
   char what[128] = {};
   XGetErrorText(display, error->error_code, what, sizeof what);
@@ -94,6 +95,23 @@ int OnProtocolError(Display* display, XErrorEvent* error) {
 }  // namespace
 
 #ifdef QM_WATCH_X11
+namespace {
+thread_local HostXTrap* t_trap = nullptr;
+}  // namespace
+
+HostXTrap::HostXTrap(Display* display) : display_(display), from_(NextRequest(display)), outer_(t_trap) {
+  t_trap = this;
+}
+
+HostXTrap::~HostXTrap() { t_trap = outer_; }
+
+bool HostXTrap::Take(Display* display, unsigned long serial) {
+  HostXTrap* trap = t_trap;
+  if (!trap || trap->display_ != display || serial < trap->from_) return false;
+  trap->refused_ = true;
+  return true;
+}
+
 Display* HostXDisplayOf(SDL_Window* window, ::Window* xwindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

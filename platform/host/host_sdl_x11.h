@@ -61,16 +61,25 @@ bool HostXNewsWaiting(bool read);
 // where the window's display has it, the window layer's surfaces are made of such memory
 // from now on (large ones: see host_pixels.h). Nothing on other video drivers.
 void HostXShareSurfaces(SDL_Window* window);
-// Shows the rectangle r of a surface of width x height pixels on the window, the display
-// reading it from the surface's own memory; false where it cannot (memory not from
-// HostXShareSurfaces, a display that refuses it, a window whose pixels are laid out
-// otherwise): the caller shows it another way. Waits until the display has read it. The
-// pumping thread only.
+// Shows the rectangle r of a surface of width x height pixels on the window, at r's place
+// moved by (dx, dy), the display reading it from the surface's own memory; false where it
+// cannot (memory not from HostXShareSurfaces, a display that refuses it or the put, a
+// window whose pixels are laid out otherwise): the caller shows it another way, and a
+// window whose put was refused is shown that way from then on. Waits until the display has
+// read it. The pumping thread only.
 struct SDL_Rect;
-bool HostXPutPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, const SDL_Rect& r);
+bool HostXPutPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, const SDL_Rect& r,
+                    int dx = 0, int dy = 0);
+// Whether HostXPutPixels can show memory from HostXShareSurfaces on the window (as far as
+// is known before a put). The pumping thread only.
+bool HostXCanPutPixels(SDL_Window* window);
+// Paints the window's width x height pixels outside the rectangle `inside` black (the bars
+// around a scaled frame). The pumping thread only.
+void HostXBlackAround(SDL_Window* window, const SDL_Rect& inside, int width, int height);
 // The window is going: what was kept to draw on it goes.
 void HostXForgetWindow(SDL_Window* window);
-// The display is closing: it lets go of every block then.
+// The display is closing: it lets go of every block then, and surfaces are made of
+// ordinary memory again until a display with the extension opens.
 void HostXForgetSharedSurfaces();
 
 // The window's WM_NAME in compound text, as the conventions of X want a title that is not

@@ -42,7 +42,8 @@ struct Look {
   Visual* visual = nullptr;
   int depth = 0;
   GC gc = nullptr;
-  bool fits = false;  // its pixels are the surfaces' 0x00RRGGBB in 32 bits, as they are
+  bool fits = false;     // its pixels are the surfaces' 0x00RRGGBB in 32 bits, as they are
+  bool refused = false;  // the display refused a put of shared memory on it
 };
 
 std::mutex g_lock;
@@ -93,12 +94,6 @@ void Give(void* block, std::size_t) {
 
 const HostPixelMemory kShared{&Take, &Give};
 
-std::atomic<bool> g_trapped{false};
-int Trap(Display*, XErrorEvent*) {
-  g_trapped = true;
-  return 0;
-}
-
 // Attaches the block to the display; false where the display refuses it (a server on
 // another machine, or one that may not read this user's memory).
 bool Attach(Display* display, const void* at, Block& b) {
@@ -107,12 +102,10 @@ bool Attach(Display* display, const void* at, Block& b) {
   // Where the pixels lie in this process: a put names its pixels by their place in it.
   b.info.shmaddr = static_cast<char*>(const_cast<void*>(at));
   b.info.readOnly = True;
-  g_trapped = false;
-  XErrorHandler previous = XSetErrorHandler(&Trap);
+  HostXTrap trap(display);
   const Status sent = XShmAttach(display, &b.info);
   XSync(display, False);
-  XSetErrorHandler(previous);
-  if (!sent || g_trapped.load()) {
+  if (!sent || trap.refused()) {
     b.info = XShmSegmentInfo{};
     return false;
   }
@@ -141,6 +134,15 @@ Look& LookOf(SDL_Window* window, Display* display, ::Window xwindow) {
   return look;
 }
 
+// The window's look where its display has the extension and may show shared memory on
+// it, else null. Under g_lock.
+Look* SharedLookOf(SDL_Window* window, Display*& display, ::Window& xwindow) {
+  display = HostXDisplayOf(window, &xwindow);
+  if (!display || HostDisplayLost() || display != g_sharedOn.load() || g_refusedBy.load() == display) return nullptr;
+  Look& look = LookOf(window, display, xwindow);
+  return look.fits && !look.refused ? &look : nullptr;
+}
+
 }  // namespace
 #endif
 
@@ -163,17 +165,19 @@ void HostXShareSurfaces(SDL_Window* window) {
 #endif
 }
 
-bool HostXPutPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, const SDL_Rect& r) {
+bool HostXPutPixels(SDL_Window* window, const std::uint32_t* pixels, int width, int height, const SDL_Rect& r, int dx,
+                    int dy) {
 #ifdef QM_SHARE_X11
-  if (!pixels || width <= 0 || height <= 0 || HostDisplayLost()) return false;
-  ::Window xwindow = 0;
-  Display* display = HostXDisplayOf(window, &xwindow);
-  if (!display || display != g_sharedOn.load() || g_refusedBy.load() == display) return false;
+  if (!pixels || width <= 0 || height <= 0) return false;
   std::lock_guard<std::mutex> guard(g_lock);
   auto it = Blocks().find(pixels);
   if (it == Blocks().end()) return false;
   Block& b = it->second;
   if (b.bytes < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
+  ::Window xwindow = 0;
+  Display* display = nullptr;
+  Look* look = SharedLookOf(window, display, xwindow);
+  if (!look) return false;
   for (auto at = g_released.begin(); at != g_released.end();) {
     if (at->first != display) {
       ++at;
@@ -184,40 +188,85 @@ bool HostXPutPixels(SDL_Window* window, const std::uint32_t* pixels, int width, 
     XShmDetach(display, &gone);
     at = g_released.erase(at);
   }
-  Look& look = LookOf(window, display, xwindow);
-  if (!look.fits) return false;
   if (b.on != display && !Attach(display, it->first, b)) {
     g_refusedBy = display;
     return false;
   }
   if (r.w <= 0 || r.h <= 0) return true;  // nothing changed: what shows is the block's
-  XImage* image = XShmCreateImage(display, look.visual, static_cast<unsigned>(look.depth), ZPixmap, nullptr, &b.info,
+  XImage* image = XShmCreateImage(display, look->visual, static_cast<unsigned>(look->depth), ZPixmap, nullptr, &b.info,
                                   static_cast<unsigned>(width), static_cast<unsigned>(height));
   if (!image) return false;
   const bool fits = image->bits_per_pixel == 32 && image->bytes_per_line == width * 4 && image->byte_order == LSBFirst;
+  bool refused = false;
   if (fits) {
     image->data = static_cast<char*>(const_cast<void*>(static_cast<const void*>(pixels)));
-    XShmPutImage(display, xwindow, look.gc, image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+    HostXTrap trap(display);
+    XShmPutImage(display, xwindow, look->gc, image, r.x, r.y, r.x + dx, r.y + dy, static_cast<unsigned>(r.w),
                  static_cast<unsigned>(r.h), False);
+    // Done before the program draws into the block again.
+    XSync(display, False);
+    refused = trap.refused();
   }
   // The image does not own the pixels or the block's description.
   image->data = nullptr;
   image->obdata = nullptr;
   XDestroyImage(image);
-  if (!fits) {
-    look.fits = false;
-    return false;
-  }
-  // Done before the program draws into the block again.
-  XSync(display, False);
-  return true;
+  if (!fits) look->fits = false;
+  // A put the display refused showed nothing: this window's pixels go the other way.
+  if (refused) look->refused = true;
+  return fits && !refused && !HostDisplayLost();
 #else
   (void)window;
   (void)pixels;
   (void)width;
   (void)height;
   (void)r;
+  (void)dx;
+  (void)dy;
   return false;
+#endif
+}
+
+bool HostXCanPutPixels(SDL_Window* window) {
+#ifdef QM_SHARE_X11
+  std::lock_guard<std::mutex> guard(g_lock);
+  ::Window xwindow = 0;
+  Display* display = nullptr;
+  return SharedLookOf(window, display, xwindow) != nullptr;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
+void HostXBlackAround(SDL_Window* window, const SDL_Rect& inside, int width, int height) {
+#ifdef QM_SHARE_X11
+  std::lock_guard<std::mutex> guard(g_lock);
+  ::Window xwindow = 0;
+  Display* display = nullptr;
+  Look* look = SharedLookOf(window, display, xwindow);
+  if (!look) return;
+  const int right = inside.x + inside.w, bottom = inside.y + inside.h;
+  XRectangle bars[4];
+  int n = 0;
+  auto bar = [&](int x0, int y0, int x1, int y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    bars[n++] = XRectangle{static_cast<short>(x0), static_cast<short>(y0), static_cast<unsigned short>(x1 - x0),
+                           static_cast<unsigned short>(y1 - y0)};
+  };
+  bar(0, 0, width, inside.y);
+  bar(0, bottom, width, height);
+  bar(0, inside.y, inside.x, bottom);
+  bar(right, inside.y, width, bottom);
+  if (n == 0) return;
+  XSetForeground(display, look->gc, 0);
+  XFillRectangles(display, xwindow, look->gc, bars, n);
+  XFlush(display);
+#else
+  (void)window;
+  (void)inside;
+  (void)width;
+  (void)height;
 #endif
 }
 
@@ -245,5 +294,7 @@ void HostXForgetSharedSurfaces() {
   g_looks.clear();
   g_refusedBy = nullptr;
   g_sharedOn = nullptr;
+  // Surfaces made from now on are ordinary memory: the blocks were for that display.
+  if (HostGetPixelMemory() == &kShared) HostSetPixelMemory(nullptr);
 #endif
 }

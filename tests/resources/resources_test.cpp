@@ -247,8 +247,9 @@ TEST(ResourceCompiler, MergesScriptsWithIdsPerKind) {
 
 // Names given beside the ids: each script's header holds the names it gives, by kind; a
 // command a table names before the script that gives it is read takes its id once all are
-// read; one name per id: a name is given once in the program, and within a script a number
-// of a kind has one name (two scripts may name one command number for two windows).
+// read; one name per id: a name is given once in the program (a control several dialogs of
+// a script share once per number), and within a script a number of a kind has one name (two
+// scripts may name one command number for two windows).
 TEST(ResourceCompiler, NamesAreGivenOnceBesideTheirIdsAndWrittenPerScript) {
   rc::Script script;
   std::string error;
@@ -266,6 +267,9 @@ TEST(ResourceCompiler, NamesAreGivenOnceBesideTheirIdsAndWrittenPerScript) {
                 "dialog IDD_MAIN 104 20 20\n"
                 " control push IDC_GO 1 \"g\" at 0 0 5 5\n"
                 " control text -1 \"label\" at 0 6 5 5\n"
+                "end\n"
+                "dialog IDD_SECOND 106 20 20\n"
+                " control push IDC_GO 1 \"g\" at 0 0 5 5\n"
                 "end\n"
                 "command IDM_LAYER_BUTTON 40050\n",
                 "folder/a.rc", script, error))
@@ -285,7 +289,7 @@ TEST(ResourceCompiler, NamesAreGivenOnceBesideTheirIdsAndWrittenPerScript) {
   EXPECT_EQ(rc::GenerateNames(script, "folder/a.rc"),
             "// Written by the resource compiler from a.rc, which gives these names; do not edit.\n"
             "#pragma once\n\n#include \"platform/core/wintypes.h\"\n\n"
-            "// Dialogs\ninline constexpr WORD IDD_MAIN = 104;\n\n"
+            "// Dialogs\ninline constexpr WORD IDD_MAIN = 104;\ninline constexpr WORD IDD_SECOND = 106;\n\n"
             "// Controls\ninline constexpr WORD IDC_GO = 1;\n\n"
             "// Menus\ninline constexpr WORD IDM_BAR = 128;\n\n"
             "// Accelerator tables\ninline constexpr WORD IDA_KEYS = 105;\n\n"
@@ -299,6 +303,9 @@ TEST(ResourceCompiler, NamesAreGivenOnceBesideTheirIdsAndWrittenPerScript) {
       {"command IDM_X 1\ncommand IDM_X 2\n", "t.rc:2: IDM_X given twice"},
       {"command IDM_X 1\nmenu IDM_X 5\nitem 1 \"a\"\nend\n", "t.rc:2: IDM_X given twice"},
       {"command IDM_X 1\ncommand IDM_Y 1\n", "t.rc:2: command 1 is named IDM_X already"},
+      {"dialog 1 10 10\ncontrol push IDC_A 5 \"a\" at 0 0 1 1\nend\ndialog 2 10 10\ncontrol push IDC_A 6 \"a\" at 0 0 "
+       "1 1\nend\n",
+       "t.rc:5: IDC_A is 5 already"},
       {"dialog IDD_A 5 10 10\nend\nmenu 6\nitem IDD_A \"a\"\nend\n", "t.rc:4: IDD_A names a dialog, not a command"},
       {"command IDM_X\n", "t.rc:1: IDM_X needs its number"},
       {"command 5\n", "t.rc:1: command <name> <id>"},

@@ -122,14 +122,19 @@ class Server {
   // The server picks a free display number itself and tells it through a pipe
   // (-displayfd), so test processes started at the same moment never share a server.
   // screen: WIDTHxHEIGHTxDEPTH of its one screen; options: more of the server's own
-  // (an extension left out).
-  explicit Server(const std::string& screen = "1024x768x24", const std::vector<std::string>& options = {}) {
+  // (an extension left out); launcher: a program and its arguments that start the server
+  // (unshare, for a server that lives apart from the test's shared memory).
+  explicit Server(const std::string& screen = "1024x768x24", const std::vector<std::string>& options = {},
+                  const std::vector<std::string>& launcher = {}) {
     int fds[2];
     if (pipe(fds) != 0) return;
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     // -noreset: the server keeps its state when its last client leaves.
-    std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = launcher;
+    const std::vector<std::string> own{"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                       screen, "-nolisten",  "tcp", "-noreset"};
+    args.insert(args.end(), own.begin(), own.end());
     args.insert(args.end(), options.begin(), options.end());
     const pid_t pid = Spawn(args, {}, {}, fds[1]);
     close(fds[1]);

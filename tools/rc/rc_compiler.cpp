@@ -261,7 +261,14 @@ bool cParser::Run(const std::string& text, std::string& error) {
 
 bool cParser::Define(const std::string& name, int id, const char* kind) {
   for (const Name& n : m_Script.names) {
-    if (n.name == name) return Fail(name + " given twice");
+    if (n.name == name) {
+      // A control several dialogs of a script share keeps one name: the same number is
+      // the same control, and its name is written once; another number is a fault.
+      const bool control = n.kind == "control" && std::string(kind) == "control";
+      if (control && n.script == m_Name && n.id == id) return true;
+      if (control && n.script == m_Name) return Fail(name + " is " + std::to_string(n.id) + " already");
+      return Fail(name + " given twice");
+    }
     // Controls are numbered per dialog: two dialogs may name one number differently.
     if (n.id == id && n.kind == kind && n.script == m_Name && n.kind != "control") {
       return Fail(std::string(kind) + " " + std::to_string(id) + " is named " + n.name + " already");

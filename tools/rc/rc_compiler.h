@@ -67,8 +67,9 @@ struct Icon {
 };
 
 // A name a script gives an id ("item IDM_OPEN 40074 ..."), which the program's code uses
-// in place of the number. Each name is given once in a program; within a script a number
-// of a kind has one name.
+// in place of the number. Each name is given once in a program, but for a control that
+// several dialogs of one script share: it may be given again with the same number (never
+// with another); within a script a number of a kind other than a control has one name.
 struct Name {
   std::string name;
   int id = 0;

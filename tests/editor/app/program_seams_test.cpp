@@ -11,7 +11,6 @@
 #include <iterator>
 #include <string>
 
-#include "controls/fillers.h"
 #include "data/global/globals.h"
 #include "editor/app/editorapp.h"
 #include "editor/app/program/editorprogram.h"
@@ -25,6 +24,7 @@
 #include "editor/pages/page_engine.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editor_shell.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_text.h"
 #include "editor/services/mciplayer.h"
 #include "editor/services/music_test.h"

@@ -109,6 +109,7 @@ TEST_F(CharaSheetTest, ApplyStoresTheCharacterOfEachEditContext) {
                                                     : nullptr;
     Open(c.target, c.index, entry);
     EXPECT_EQ(IsWindowVisible(Item(IDC_CHARA_NUMBER)) != 0, c.steps);
+    EXPECT_EQ(IsWindowVisible(Item(IDC_CHARA_NEXT)) != 0, c.steps);
     EXPECT_EQ(Enabled(IDC_CHARA_NEXT), c.steps);
     EXPECT_EQ(Enabled(IDC_CHARA_CONTROL), !c.kindFixed);
     EXPECT_FALSE(Enabled(IDC_CHARA_INHERIT_2));
@@ -217,7 +218,7 @@ TEST_F(CharaSheetTest, PlayerAndComputerRowsFollowTheControlKind) {
     WORD id;
     bool computer;  // enabled for a computer character (else for the player)
   };
-  const Row rows[] = {{CHARA_PAGE_BASIC, IDC_CHARA_CONDS, true},   {CHARA_PAGE_BASIC, IDC_CHARA_JUDGE, true},
+  const Row rows[] = {{CHARA_PAGE_BASIC, IDC_APPEAR_CONDS, true},  {CHARA_PAGE_BASIC, IDC_CHARA_JUDGE, true},
                       {CHARA_PAGE_BASIC, IDC_CHARA_CLONES, true},  {CHARA_PAGE_LOOK, IDC_LOOK_BLOCK, true},
                       {CHARA_PAGE_LOOK, IDC_LOOK_VIEW, false},     {CHARA_PAGE_STATUS, IDC_STATUS_ACT_AREA, true},
                       {CHARA_PAGE_STATUS, IDC_STATUS_GROUP, true}, {CHARA_PAGE_STATUS, IDC_STATUS_SCORE, true},
@@ -698,11 +699,11 @@ TEST_F(RecordListRows, EveryRowInsertsEditsAndDeletesItsRecordsByButtonKeyAndMen
   };
   const sRow rows[] = {
       {"block conditions", block,
-       [&] { return &static_cast<cBlockDataSheet*>(window->OpenSheet())->m_lpPage->m_Conds; }, IDC_BLOCK_CONDS,
+       [&] { return &static_cast<cBlockDataSheet*>(window->OpenSheet())->m_lpPage->m_Conds; }, IDC_APPEAR_CONDS,
        IDC_BLOCK_COND_INSERT, IDC_BLOCK_COND_EDIT, IDC_BLOCK_COND_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT,
        IDD_COND_EDIT},
       {"character conditions", chara(CHARA_PAGE_BASIC), [&] { return &charaSheet()->m_lpBasicPage->m_Conds; },
-       IDC_CHARA_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDM_LIST1_INSERT_KEY,
+       IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE, IDM_LIST1_INSERT_KEY,
        IDM_LIST1_INSERT, IDD_COND_EDIT},
       {"flows", chara(CHARA_PAGE_FLOW), [&] { return &charaSheet()->m_lpFlowPage->m_Flows; }, IDC_FLOW_LIST,
        IDC_FLOW_INSERT, 0, IDC_FLOW_DELETE, IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT, 0},

@@ -64,9 +64,11 @@ TEST_F(EntrySheetTest, ApplyStoresTheEntryOfEachEditContext) {
     } else {
       OpenEntry(0, c.target, c.index);
     }
-    // Only a palette entry has a number and steps.
+    // Only a palette entry has a number and steps: elsewhere they are hidden, and the
+    // steps disabled as well, as on every page of a palette entry.
     const bool palette = c.target == EDIT_STAGE_PALETTE || c.target == EDIT_COMMON_PALETTE;
     EXPECT_EQ(IsWindowVisible(Item(IDC_BLOCK_NEXT)) != 0, palette);
+    EXPECT_EQ(Enabled(IDC_BLOCK_NEXT), palette);
     // A placed cell may take either palette as its source, a stage entry the common
     // palette, the others none.
     EXPECT_EQ(SendMessageA(Item(IDC_BLOCK_SOURCE), CB_GETCOUNT, 0, 0), c.target == EDIT_CELL            ? 3
@@ -191,7 +193,7 @@ TEST_F(EntrySheetTest, TheItemPageShowsFlagsZeroToSevenAndNoSourceClearsAllThirt
                          IDC_ITEM_INHERIT_TRANSPARENT, IDC_ITEM_INHERIT_MARK};
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Checked(boxes[i]), shown[i] != 0) << "flag " << i;
   EXPECT_FALSE(Enabled(IDC_ITEM_NAME));
-  EXPECT_TRUE(Enabled(IDC_ITEM_CONDS));
+  EXPECT_TRUE(Enabled(IDC_APPEAR_CONDS));
   EXPECT_FALSE(Enabled(IDC_ITEM_OFFSET_X));
   EXPECT_TRUE(Enabled(IDC_ITEM_Z));
 
@@ -223,7 +225,7 @@ TEST_F(EntrySheetTest, TheAppearanceListRefusesToPasteADistanceCondition) {
     for (const cEdCondition& cond : c.clipboard) CondClipboard().push_back(cond);
     ClearRecordedMessageBoxes();
     OpenEntry(0, EDIT_COMMON_PALETTE, 1);
-    SetFocus(Item(IDC_BLOCK_CONDS));
+    SetFocus(Item(IDC_APPEAR_CONDS));
     SendMessageA(Page(), WM_COMMAND, MAKEWPARAM(IDM_LIST1_PASTE_KEY, 1), 0);
     Press(PSBTN_OK);
     EXPECT_EQ(g_CommonPalette.m_vBlock[1].m_vCondition.Size(), c.pasted);
@@ -271,7 +273,7 @@ TEST_F(EntrySheetTest, TheConditionListTheSourceEntriesAndThePreviewsFollowThePe
     return true;
   });
   SetActiveWindow(Sheet());
-  SendMessageA(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(IDC_BLOCK_CONDS)),
+  SendMessageA(Page(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(IDC_APPEAR_CONDS)),
                MAKELPARAM(HTCLIENT, WM_RBUTTONUP));
   UiSetModalScript(nullptr);
   EXPECT_EQ(menus, 1);

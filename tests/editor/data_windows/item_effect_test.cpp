@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "controls/fillers.h"
 #include "controls/list.h"
 #include "data/palette/palette_context.h"
 #include "data/stage/stage_context.h"
@@ -16,6 +15,7 @@
 #include "editor/data_windows/palette_move_dlg.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/fillers.h"
 #include "editor/services/item_flow_edit.h"
 #include "editor/services/list_text.h"
 #include "resources/controls_ids.h"

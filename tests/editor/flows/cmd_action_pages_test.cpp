@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/fillers.h"
+#include "editor/services/fillers.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
 #include "support/combo_widths.h"
@@ -127,14 +127,14 @@ std::vector<PageCase> NewCommands() {
        IDD_CMD_SWORD,
        {{1113, "1"},
         {IDC_ACT_SWORD_TYPE, "00 bare"},
-        {IDC_ACT_POWER, "10"},
-        {IDC_ACT_Z, "3"},
-        {IDC_ACT_GIANT, "しない"},
-        {IDC_ACT_EFFECT, "01 spark"},
-        {IDC_ACT_ITEM_PALETTE, "なし"},
+        {IDC_HIT_POWER, "10"},
+        {IDC_HIT_Z, "3"},
+        {IDC_HIT_GIANT, "しない"},
+        {IDC_HIT_EFFECT, "01 spark"},
+        {IDC_HIT_ITEM_PALETTE, "なし"},
         {1263, "01 walk"},
         {1131, "01 hop"}},
-       {{1113, false}, {IDC_ACT_FACTION, false}, {IDC_ACT_ITEM, false}},
+       {{1113, false}, {IDC_HIT_FACTION, false}, {IDC_HIT_ITEM, false}},
        [](const cEdCommand& c) {
          ASSERT_TRUE(c.m_spShot);
          const cEdShot& s = *c.m_spShot;
@@ -207,15 +207,15 @@ TEST_F(ActionPagesTest, TheSwordsFactionAndItemEntryFollowTheirChoices) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.userFaction << "/" << c.palette);
       if ((SendDlgItemMessageA(d, 1148, BM_GETCHECK, 0, 0) == BST_CHECKED) != (c.userFaction == 1)) Click(d, 1148);
-      Choose(d, IDC_ACT_ITEM_PALETTE, c.palette);
-      EXPECT_EQ(Enabled(d, IDC_ACT_FACTION), c.factionOn);
-      EXPECT_EQ(Enabled(d, IDC_ACT_ITEM), c.entryOn);
+      Choose(d, IDC_HIT_ITEM_PALETTE, c.palette);
+      EXPECT_EQ(Enabled(d, IDC_HIT_FACTION), c.factionOn);
+      EXPECT_EQ(Enabled(d, IDC_HIT_ITEM), c.entryOn);
       if (c.entryOn) {
-        EXPECT_EQ(SendDlgItemMessageA(d, IDC_ACT_ITEM, CB_GETCOUNT, 0, 0), c.entries);
+        EXPECT_EQ(SendDlgItemMessageA(d, IDC_HIT_ITEM, CB_GETCOUNT, 0, 0), c.entries);
       }
     }
-    Choose(d, IDC_ACT_ITEM, 2);
-    EXPECT_EQ(ItemText(d, IDC_ACT_ITEM), "003 gem");
+    Choose(d, IDC_HIT_ITEM, 2);
+    EXPECT_EQ(ItemText(d, IDC_HIT_ITEM), "003 gem");
   });
   EXPECT_EQ(cmd.m_spShot->m_cItemKind, 1);
   EXPECT_EQ(cmd.m_spShot->m_nItemIndex, 3);
@@ -278,7 +278,7 @@ TEST_F(ActionPagesTest, OkStoresWhatThePersonChangedCancelNothing) {
       {cmdSword, IDD_CMD_SWORD,
        [](HWND d) {
          Choose(d, IDC_ACT_SWORD_TYPE, kSword45);
-         SetEditText(d, IDC_ACT_POWER, "-250");
+         SetEditText(d, IDC_HIT_POWER, "-250");
        },
        "45 ◆ ソード ◆ blade 威-250"},
   };
@@ -347,8 +347,8 @@ TEST_F(ActionPagesTest, AValueWithoutAnItemIsKeptOnOk) {
   sword.m_spShot->m_nItemIndex = 5;
   Open(sword, false, IDD_CMD_SWORD, [](HWND d) {
     // A common palette entry is offered no stage palette.
-    EXPECT_EQ(SendDlgItemMessageA(d, IDC_ACT_ITEM_PALETTE, CB_GETCOUNT, 0, 0), 2);
-    for (WORD id : {WORD{1263}, WORD{1131}, IDC_ACT_SWORD_TYPE, IDC_ACT_EFFECT, IDC_ACT_ITEM_PALETTE}) {
+    EXPECT_EQ(SendDlgItemMessageA(d, IDC_HIT_ITEM_PALETTE, CB_GETCOUNT, 0, 0), 2);
+    for (WORD id : {WORD{1263}, WORD{1131}, IDC_ACT_SWORD_TYPE, IDC_HIT_EFFECT, IDC_HIT_ITEM_PALETTE}) {
       EXPECT_EQ(SendDlgItemMessageA(d, id, CB_GETCURSEL, 0, 0), CB_ERR) << id;
     }
   });
@@ -390,7 +390,7 @@ TEST_F(ActionPagesTest, ASwordWithoutItsShotRecordGetsOneOnOkOnly) {
     cEdCommand cmd = Existing(cmdSword);
     cmd.m_spShot.reset();
     Open(
-        cmd, false, IDD_CMD_SWORD, [](HWND d) { SetEditText(d, IDC_ACT_POWER, "77"); }, ok);
+        cmd, false, IDD_CMD_SWORD, [](HWND d) { SetEditText(d, IDC_HIT_POWER, "77"); }, ok);
     ASSERT_EQ(static_cast<bool>(cmd.m_spShot), ok);
     if (ok) {
       EXPECT_EQ(cmd.m_spShot->m_nPower, 77);
@@ -446,7 +446,7 @@ TEST_F(ActionPageBindings, TheJumpPage) {
                              Number(IDC_ACT_JUMP_MIN_HEIGHT, "value 4", Value(4), 1, 20).Spin(1308),
                              Combo(1263, "m_nAnime", Field(&cEdCommand::m_nAnime), 0, 2),
                              Combo(1131, "m_nSound", Field(&cEdCommand::m_nSound), 0, 2),
-                             Check(IDC_ACT_MUTE, "m_bSoundOnScreenOnly", Field(&cEdCommand::m_bSoundOnScreenOnly)),
+                             Check(IDC_CMD_MUTE, "m_bSoundOnScreenOnly", Field(&cEdCommand::m_bSoundOnScreenOnly)),
                          });
 }
 
@@ -456,19 +456,19 @@ TEST_F(ActionPageBindings, TheSwordPage) {
   CheckBindings(session, {
                              Check(1117, "m_cParallel", Field(&cEdCommand::m_cParallel)),
                              Combo(IDC_ACT_SWORD_TYPE, "m_cMoveType", Shot(&cEdShot::m_cMoveType), 0, 2),
-                             Number(IDC_ACT_FACTION, "m_cFaction", Shot(&cEdShot::m_cFaction), 0, 7).Spin(1262),
+                             Number(IDC_HIT_FACTION, "m_cFaction", Shot(&cEdShot::m_cFaction), 0, 7).Spin(1262),
                              Check(1148, "m_bUserFaction", Shot(&cEdShot::m_bUserFaction)).Values(0, 1),
-                             Combo(IDC_ACT_GIANT, "m_cGiant", Shot(&cEdShot::m_cGiant), 1, 10),
-                             Number(IDC_ACT_POWER, "m_nPower", Shot(&cEdShot::m_nPower), -999999, 999999).Spin(1066),
-                             Number(IDC_ACT_IMPACT, "m_cImpact", Shot(&cEdShot::m_cImpact), -20, 20).Spin(1068),
-                             Combo(IDC_ACT_EFFECT, "m_nHitEffect", Shot(&cEdShot::m_nHitEffect), 0, 2),
-                             Combo(IDC_ACT_ITEM_PALETTE, "m_cItemKind", Shot(&cEdShot::m_cItemKind), 0, 2).Values(1, 2),
-                             Combo(IDC_ACT_ITEM, "m_nItemIndex", Shot(&cEdShot::m_nItemIndex), 1, 3),
+                             Combo(IDC_HIT_GIANT, "m_cGiant", Shot(&cEdShot::m_cGiant), 1, 10),
+                             Number(IDC_HIT_POWER, "m_nPower", Shot(&cEdShot::m_nPower), -999999, 999999).Spin(1066),
+                             Number(IDC_HIT_IMPACT, "m_cImpact", Shot(&cEdShot::m_cImpact), -20, 20).Spin(1068),
+                             Combo(IDC_HIT_EFFECT, "m_nHitEffect", Shot(&cEdShot::m_nHitEffect), 0, 2),
+                             Combo(IDC_HIT_ITEM_PALETTE, "m_cItemKind", Shot(&cEdShot::m_cItemKind), 0, 2).Values(1, 2),
+                             Combo(IDC_HIT_ITEM, "m_nItemIndex", Shot(&cEdShot::m_nItemIndex), 1, 3),
                              Check(1147, "m_bTransparent", Shot(&cEdShot::m_bTransparent)),
-                             Number(IDC_ACT_Z, "m_cZ", Shot(&cEdShot::m_cZ), 0, 7).Spin(1257),
+                             Number(IDC_HIT_Z, "m_cZ", Shot(&cEdShot::m_cZ), 0, 7).Spin(1257),
                              Combo(1263, "m_nAnime", Field(&cEdCommand::m_nAnime), 0, 2),
                              Combo(1131, "m_nSound", Field(&cEdCommand::m_nSound), 0, 2),
-                             Check(IDC_ACT_MUTE, "m_bSoundOnScreenOnly", Field(&cEdCommand::m_bSoundOnScreenOnly)),
+                             Check(IDC_CMD_MUTE, "m_bSoundOnScreenOnly", Field(&cEdCommand::m_bSoundOnScreenOnly)),
                          });
 }
 

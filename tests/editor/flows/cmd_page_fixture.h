@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "controls/fillers.h"
 #include "data/flow/command.h"
 #include "data/flow/edmove.h"
 #include "data/global/globals.h"
@@ -27,6 +26,7 @@
 #include "editor/flows/cmd_edit.h"
 #include "editor/flows/flow_dialogs.h"
 #include "editor/services/dialog_registry.h"
+#include "editor/services/fillers.h"
 #include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"

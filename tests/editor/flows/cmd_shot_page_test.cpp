@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/fillers.h"
 #include "editor/pages/graphic_dlg.h"
 #include "editor/services/editor_bitmaps.h"
+#include "editor/services/fillers.h"
 #include "platform/gfx/dib.h"
 #include "resources/editor_flows_ids.h"
 #include "resources/editor_pages_ids.h"
@@ -86,26 +86,26 @@ TEST_F(ShotPageTest, ANewCommandOpensWithItsDefaults) {
     } shown[] = {
         {1113, "1"},
         {IDC_SHOT_GRAPHIC, "1"},
-        {IDC_SHOT_Z, "3"},
+        {IDC_HIT_Z, "3"},
         {1118, "20"},
-        {IDC_SHOT_POWER, "1"},
-        {IDC_SHOT_EFFECT, "01 spark"},
-        {IDC_SHOT_GIANT, "しない"},
+        {IDC_HIT_POWER, "1"},
+        {IDC_HIT_EFFECT, "01 spark"},
+        {IDC_HIT_GIANT, "しない"},
         {12641, "直進A"},
         {1151, "間隔(hbl)"},
         {1041, "0"},
         {IDC_SHOT_MOVE_TYPE, "直進"},
         {1263, "01 walk"},
         {1131, "01 bang"},
-        {IDC_SHOT_COUNT, "1"},
+        {IDC_SPAWN_COUNT, "1"},
     };
     for (const auto& s : shown) EXPECT_EQ(ItemText(d, s.id), s.text) << s.id;
     const std::map<WORD, int> checks{
-        {1149, 1}, {1148, 1}, {IDC_SHOT_MIRROR_TURN, 1}, {IDC_SHOT_MIRROR_X, 1}, {IDC_SHOT_MIRROR_Y, 0}};
+        {1149, 1}, {1148, 1}, {IDC_SHOT_MIRROR_TURN, 1}, {IDC_SPAWN_MIRROR_X, 1}, {IDC_SPAWN_MIRROR_Y, 0}};
     for (const auto& [id, state] : checks) EXPECT_EQ(CheckOf(d, id), state) << id;
     const std::vector<WORD> governed{
-        IDC_SHOT_FACTION,     1041,         1042, 1043, IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2,
-        IDC_SHOT_MOVE_PARAM3, IDC_SHOT_ITEM};
+        IDC_HIT_FACTION,      1041,        1042, 1043, IDC_SHOT_MOVE_PARAM1, IDC_SHOT_MOVE_PARAM2,
+        IDC_SHOT_MOVE_PARAM3, IDC_HIT_ITEM};
     EXPECT_EQ(EnabledOf(d, governed), std::vector<WORD>{1041});
     comboFaults = ComboWidthFaults(d, IDD_CMD_SHOT);
     Click(d, 1000);
@@ -138,7 +138,7 @@ TEST_F(ShotPageTest, ChecksAndTheItemPaletteEnableTheirRows) {
     std::vector<WORD> rows;
     bool whenChecked;
   } cases[] = {
-      {1148, {IDC_SHOT_FACTION}, false},
+      {1148, {IDC_HIT_FACTION}, false},
       {IDC_SHOT_ACCEL, {1126, 1129}, true},
       {IDC_SHOT_RANGE, {1122, 11240, IDC_SHOT_STAY}, true},
       {1393, {1394, IDC_SHOT_LIFE_CLONE}, true},
@@ -155,13 +155,13 @@ TEST_F(ShotPageTest, ChecksAndTheItemPaletteEnableTheirRows) {
       }
     }
     for (int kind : {1, 0, 2}) {
-      Choose(d, IDC_SHOT_ITEM_KIND, kind);
-      EXPECT_EQ(Enabled(d, IDC_SHOT_ITEM), kind != 0) << kind;
+      Choose(d, IDC_HIT_ITEM_PALETTE, kind);
+      EXPECT_EQ(Enabled(d, IDC_HIT_ITEM), kind != 0) << kind;
     }
-    Choose(d, IDC_SHOT_ITEM, 2);
-    EXPECT_EQ(ItemText(d, IDC_SHOT_ITEM), "003 star") << "the stage's items";
-    Choose(d, IDC_SHOT_ITEM_KIND, 1);
-    EXPECT_EQ(ItemText(d, IDC_SHOT_ITEM), "003 heart") << "the entry kept, from the common items";
+    Choose(d, IDC_HIT_ITEM, 2);
+    EXPECT_EQ(ItemText(d, IDC_HIT_ITEM), "003 star") << "the stage's items";
+    Choose(d, IDC_HIT_ITEM_PALETTE, 1);
+    EXPECT_EQ(ItemText(d, IDC_HIT_ITEM), "003 heart") << "the entry kept, from the common items";
     Click(d, 1000);
   });
   EXPECT_EQ(cmd.m_spShot->m_cItemKind, 1);
@@ -251,28 +251,28 @@ TEST_F(ShotPageTest, EveryBindingRoundTrips) {
           Number(1115, "m_nTimePerClone", co(&cEdCommand::m_nTimePerClone), -500, 500).Spin(1116),
           Number(IDC_SHOT_GRAPHIC, "m_nGraphic", sh(&cEdShot::m_nGraphic), 1, 120).Spin(IDC_SHOT_GRAPHIC_SPIN),
           Check(1147, "m_bTransparent", sh(&cEdShot::m_bTransparent)),
-          Number(IDC_SHOT_Z, "m_cZ", sh(&cEdShot::m_cZ), 0, 7).Spin(IDC_SHOT_Z_SPIN),
+          Number(IDC_HIT_Z, "m_cZ", sh(&cEdShot::m_cZ), 0, 7).Spin(IDC_HIT_Z_SPIN),
           Combo(1263, "m_nAnime", co(&cEdCommand::m_nAnime), 0, 2),
           Combo(1131, "m_nSound", co(&cEdCommand::m_nSound), 0, 2),
-          Check(IDC_SHOT_MUTE, "m_bSoundOnScreenOnly", co(&cEdCommand::m_bSoundOnScreenOnly)),
-          Number(IDC_SHOT_COUNT, "m_cCount", sh(&cEdShot::m_cCount), 1, 127).Spin(IDC_SHOT_COUNT_SPIN),
+          Check(IDC_CMD_MUTE, "m_bSoundOnScreenOnly", co(&cEdCommand::m_bSoundOnScreenOnly)),
+          Number(IDC_SPAWN_COUNT, "m_cCount", sh(&cEdShot::m_cCount), 1, 127).Spin(IDC_SPAWN_COUNT_SPIN),
           Number(IDC_SHOT_CLONES, "m_cCloneCount", sh(&cEdShot::m_cCloneCount), 0, 20).Spin(IDC_SHOT_CLONES_SPIN),
           Combo(1128, "m_cDirection", sh(&cEdShot::m_cDirection), 0, 12),
           Number(1130, "m_nAngle", sh(&cEdShot::m_nAngle), -7200, 7200).Spin(1132),
           Number(1133, "m_nAnglePerClone", sh(&cEdShot::m_nAnglePerClone), -7200, 7200).Spin(1134),
           Check(IDC_SHOT_MIRROR_TURN, "m_bMirrorTurn", sh(&cEdShot::m_bMirrorTurn)),
           Number(IDC_SHOT_SPREAD, "m_nSpreadAngle", sh(&cEdShot::m_nSpreadAngle), 0, 180).Spin(IDC_SHOT_SPREAD_SPIN),
-          Number(IDC_SHOT_OFFSET_X, "m_nOffsetX", sh(&cEdShot::m_nOffsetX), -640, 640).Spin(IDC_SHOT_OFFSET_X_SPIN),
+          Number(IDC_SPAWN_OFFSET_X, "m_nOffsetX", sh(&cEdShot::m_nOffsetX), -640, 640).Spin(IDC_SPAWN_OFFSET_X_SPIN),
           Number(IDC_SHOT_OFFSET_X_CLONE, "m_nOffsetXPerClone", sh(&cEdShot::m_nOffsetXPerClone), -640, 640)
               .Spin(IDC_SHOT_OFFSET_X_CLONE_SPIN),
-          Check(IDC_SHOT_MIRROR_X, "m_bMirrorX", sh(&cEdShot::m_bMirrorX)),
-          Number(IDC_SHOT_OFFSET_Y, "m_nOffsetY", sh(&cEdShot::m_nOffsetY), -640, 640).Spin(IDC_SHOT_OFFSET_Y_SPIN),
+          Check(IDC_SPAWN_MIRROR_X, "m_bMirrorX", sh(&cEdShot::m_bMirrorX)),
+          Number(IDC_SPAWN_OFFSET_Y, "m_nOffsetY", sh(&cEdShot::m_nOffsetY), -640, 640).Spin(IDC_SPAWN_OFFSET_Y_SPIN),
           Number(IDC_SHOT_OFFSET_Y_CLONE, "m_nOffsetYPerClone", sh(&cEdShot::m_nOffsetYPerClone), -640, 640)
               .Spin(IDC_SHOT_OFFSET_Y_CLONE_SPIN),
-          Check(IDC_SHOT_MIRROR_Y, "m_bMirrorY", sh(&cEdShot::m_bMirrorY)),
-          Number(IDC_SHOT_FACTION, "m_cFaction", sh(&cEdShot::m_cFaction), 0, 7).Spin(IDC_SHOT_FACTION_SPIN),
+          Check(IDC_SPAWN_MIRROR_Y, "m_bMirrorY", sh(&cEdShot::m_bMirrorY)),
+          Number(IDC_HIT_FACTION, "m_cFaction", sh(&cEdShot::m_cFaction), 0, 7).Spin(IDC_HIT_FACTION_SPIN),
           Check(1148, "m_bUserFaction", sh(&cEdShot::m_bUserFaction)).Values(0, 1),
-          Combo(IDC_SHOT_GIANT, "m_cGiant", sh(&cEdShot::m_cGiant), 1, 10),
+          Combo(IDC_HIT_GIANT, "m_cGiant", sh(&cEdShot::m_cGiant), 1, 10),
           Check(IDC_SHOT_SCROLL_SYNC, "m_bScrollSync", sh(&cEdShot::m_bScrollSync)),
           Number(1118, "m_nSpeed", sh(&cEdShot::m_nSpeed), -200, 200).Spin(1119),
           Number(1120, "m_nSpeedPerClone", sh(&cEdShot::m_nSpeedPerClone), -200, 200).Spin(1121),
@@ -292,11 +292,11 @@ TEST_F(ShotPageTest, EveryBindingRoundTrips) {
           Check(1149, "m_cPassBlock", sh(&cEdShot::m_cPassBlock)),
           Check(1150, "m_cPassChara", sh(&cEdShot::m_cPassChara)),
           Check(IDC_SHOT_PASS_BLOCK_CHARA, "m_cPassBlockChara", sh(&cEdShot::m_cPassBlockChara)),
-          Number(IDC_SHOT_POWER, "m_nPower", sh(&cEdShot::m_nPower), -999999, 999999).Spin(IDC_SHOT_POWER_SPIN),
-          Number(IDC_SHOT_IMPACT, "m_cImpact", sh(&cEdShot::m_cImpact), -20, 20).Spin(IDC_SHOT_IMPACT_SPIN),
-          Combo(IDC_SHOT_EFFECT, "m_nHitEffect", sh(&cEdShot::m_nHitEffect), 0, 2),
-          Combo(IDC_SHOT_ITEM_KIND, "m_cItemKind", sh(&cEdShot::m_cItemKind), 0, 2).Values(1, 2),
-          Combo(IDC_SHOT_ITEM, "m_nItemIndex", sh(&cEdShot::m_nItemIndex), 1, 3).Values(2, 3),
+          Number(IDC_HIT_POWER, "m_nPower", sh(&cEdShot::m_nPower), -999999, 999999).Spin(IDC_HIT_POWER_SPIN),
+          Number(IDC_HIT_IMPACT, "m_cImpact", sh(&cEdShot::m_cImpact), -20, 20).Spin(IDC_HIT_IMPACT_SPIN),
+          Combo(IDC_HIT_EFFECT, "m_nHitEffect", sh(&cEdShot::m_nHitEffect), 0, 2),
+          Combo(IDC_HIT_ITEM_PALETTE, "m_cItemKind", sh(&cEdShot::m_cItemKind), 0, 2).Values(1, 2),
+          Combo(IDC_HIT_ITEM, "m_nItemIndex", sh(&cEdShot::m_nItemIndex), 1, 3).Values(2, 3),
       });
 }
 
@@ -307,12 +307,12 @@ TEST_F(ShotPageTest, TheSummaryShowsWhatWasSet) {
   Open(cmd, true, [](HWND d) {
     SetEditText(d, 1113, "10");
     Choose(d, 12641, 2);
-    SetEditText(d, IDC_SHOT_COUNT, "3");
+    SetEditText(d, IDC_SPAWN_COUNT, "3");
     SetEditText(d, IDC_SHOT_CLONES, "1");
     Choose(d, 1128, 3);
     SetEditText(d, 1130, "15");
     SetEditText(d, 1118, "40");
-    SetEditText(d, IDC_SHOT_POWER, "5");
+    SetEditText(d, IDC_HIT_POWER, "5");
     Choose(d, IDC_SHOT_MOVE_TYPE, 1);
     Click(d, 1000);
   });
@@ -392,7 +392,7 @@ TEST_F(ShotPageTest, AnExistingCommandWithoutAShotRecordGetsOneOnOkOnly) {
     cmd.m_spShot.reset();
     EXPECT_EQ(Open(cmd, false,
                    [ok](HWND d) {
-                     SetEditText(d, IDC_SHOT_COUNT, "4");
+                     SetEditText(d, IDC_SPAWN_COUNT, "4");
                      Click(d, ok ? 1000 : 1001);
                    }),
               ok ? IDOK : 0);
@@ -434,7 +434,7 @@ TEST_F(ShotPageTest, ACommonPaletteEntryOffersTheCommonItemsOnly) {
     shot.m_nItemIndex = static_cast<int16_t>(c.entry);
     cEdCommand cmd = Existing(shot);
     Open(cmd, false, [&](HWND d) {
-      EXPECT_EQ(SendDlgItemMessageA(d, IDC_SHOT_ITEM_KIND, CB_GETCOUNT, 0, 0), c.items);
+      EXPECT_EQ(SendDlgItemMessageA(d, IDC_HIT_ITEM_PALETTE, CB_GETCOUNT, 0, 0), c.items);
       SetEditText(d, 1118, "33");
       Click(d, 1000);
     });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/flow/flow_texts.h"
+#include "editor/flows/cond_pages.h"
 #include "editor/services/item_flow_edit.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
@@ -104,6 +105,20 @@ const std::vector<WORD> kGoverned{
     IDC_SENT_CONST,        IDC_SENT_RAND_MIN,    IDC_SENT_RAND_MAX,     IDC_SENT_RIGHT_SUBJECT, IDC_SENT_RIGHT_STATUS,
     IDC_SENT_RIGHT_SCOPE,  IDC_SENT_RIGHT_VAR,   IDC_SENT_RIGHT_RENAME, IDC_SENT_PERCENT,       IDC_STAT_CALC,
     IDC_STAT_BAR,          IDC_STAT_INVINCIBLE};
+
+// The two pages of a status sentence run their rules on the pages' path: a rule given to
+// their rows runs with the sentence's.
+TEST_F(CmdStatusPagesTest, TheStatusPagesRunTheRulesOfTheirRows) {
+  cEdCondition condition;
+  cCmdChangeStatusPage operation(IDD_CMD_CHANGE_STATUS, nullptr, 1, CMDEDITCTX{&cmd, 1}, &windows, nullptr, 0);
+  cCondStatusPage compare(IDD_COND_STATUS, nullptr, 1, CONDEDITCTX{&condition, 1}, &windows, nullptr, 0);
+  for (cPageBase* page : std::initializer_list<cPageBase*>{&operation, &compare}) {
+    int runs = 0;
+    page->m_Rows.Step([&runs] { ++runs; });
+    page->UpdateCtrlState();
+    EXPECT_EQ(runs, 1);
+  }
+}
 
 TEST_F(CmdStatusPagesTest, ANewCommandRunsAtOnceBesideTheFlowWithItsKindsDefaults) {
   for (const sKindPage& page : kPages) {

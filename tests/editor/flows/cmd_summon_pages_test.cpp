@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/fillers.h"
+#include "editor/services/fillers.h"
 #include "resources/editor_flows_ids.h"
 #include "support/combo_widths.h"
 #include "support/named_records.h"
@@ -80,10 +80,7 @@ TEST_F(CmdSummonPages, ANewCommandGetsFreshParametersAndItsKindsPresets) {
   };
   const sCase cases[] = {
       {kPages[0],
-       {{IDC_SUMMON_FAIL_ON_HERO, 0},
-        {IDC_SUMMON_FAIL_ON_ENEMY, 1},
-        {IDC_SUMMON_MIRROR_X, 1},
-        {IDC_SUMMON_MIRROR_Y, 0}},
+       {{IDC_SUMMON_FAIL_ON_HERO, 0}, {IDC_SUMMON_FAIL_ON_ENEMY, 1}, {IDC_SPAWN_MIRROR_X, 1}, {IDC_SPAWN_MIRROR_Y, 0}},
        {{kOwnCombo, "ブロックを召喚"}},
        [](const cEdShot& s) {
          EXPECT_EQ(s.m_bFailOnHero, 0);
@@ -99,7 +96,7 @@ TEST_F(CmdSummonPages, ANewCommandGetsFreshParametersAndItsKindsPresets) {
          EXPECT_EQ(s.m_bNoScore, 1);
        }},
       {kPages[2],
-       {{kLifeTimeFlag, 1}, {IDC_SUMMON_MIRROR_X, 1}},
+       {{kLifeTimeFlag, 1}, {IDC_SPAWN_MIRROR_X, 1}},
        {{kLifeTime, "100"}},
        [](const cEdShot& s) {
          EXPECT_EQ(s.m_bRange, 1);
@@ -125,7 +122,7 @@ TEST_F(CmdSummonPages, ANewCommandGetsFreshParametersAndItsKindsPresets) {
       EXPECT_EQ(ItemText(d, kFormation), "直進A");
       EXPECT_EQ(ItemText(d, kParamLabel1), "間隔(hbl)");
       EXPECT_FALSE(Enabled(d, kTarget));
-      EXPECT_EQ(ItemText(d, IDC_SUMMON_COUNT), "1") << "count 0 shown as 1";
+      EXPECT_EQ(ItemText(d, IDC_SPAWN_COUNT), "1") << "count 0 shown as 1";
       EXPECT_EQ(ItemText(d, 1113), "1");
       EXPECT_EQ(SelOf(d, 1263), 1);
       EXPECT_EQ(SelOf(d, 1131), 1);
@@ -263,7 +260,7 @@ TEST_F(CmdSummonPages, TheEntryListFollowsThePaletteAndKeepsWhatItCannotShow) {
     EXPECT_EQ(Open(cmd, false, l.page.dialog,
                    [](HWND d) {
                      EXPECT_EQ(SelOf(d, IDC_SUMMON_ENTRY), -1);
-                     SetEditText(d, IDC_SUMMON_COUNT, "3");
+                     SetEditText(d, IDC_SPAWN_COUNT, "3");
                      UiModalPress(d, 1000);
                    }),
               IDOK);
@@ -279,7 +276,7 @@ TEST_F(CmdSummonPages, TheEntryListFollowsThePaletteAndKeepsWhatItCannotShow) {
                      EXPECT_EQ(ItemsOf(d, IDC_SUMMON_PALETTE), std::vector<std::string>{"コモンパレット"});
                      EXPECT_EQ(SelOf(d, IDC_SUMMON_PALETTE), -1);
                      EXPECT_EQ(ItemsOf(d, IDC_SUMMON_ENTRY), l.stage);
-                     SetEditText(d, IDC_SUMMON_COUNT, "4");
+                     SetEditText(d, IDC_SPAWN_COUNT, "4");
                      UiModalPress(d, 1000);
                    }),
               IDOK);
@@ -359,7 +356,7 @@ TEST_F(CmdSummonPages, ACommandWithoutParametersOpensOnTheDefaultsKeptOnOkOnly) 
       EXPECT_EQ(Open(cmd, false, p.dialog,
                      [ok](HWND d) {
                        EXPECT_EQ(ItemText(d, kFormation), "直進A");
-                       SetEditText(d, IDC_SUMMON_COUNT, "3");
+                       SetEditText(d, IDC_SPAWN_COUNT, "3");
                        UiModalPress(d, ok ? 1000 : 1001);
                      }),
                 ok ? IDOK : 0);
@@ -420,15 +417,15 @@ TEST_F(CmdSummonPages, EveryBindingRoundTrips) {
         Number(1042, "parameter 2", param(1), 1, 50).NoBounds().Values(21, 23),
         Number(1043, "parameter 3", param(2), 0, 40).NoBounds().Values(31, 33),
         Combo(kTarget, "formation target", s(&cEdShot::m_cBase), 0, 2),
-        Number(IDC_SUMMON_COUNT, "count", s(&cEdShot::m_cCount), 1, 127).Spin(IDC_SUMMON_COUNT_SPIN),
+        Number(IDC_SPAWN_COUNT, "count", s(&cEdShot::m_cCount), 1, 127).Spin(IDC_SPAWN_COUNT_SPIN),
         Combo(1128, "direction", s(&cEdShot::m_cDirection), 0, 12),
-        Number(IDC_SUMMON_OFFSET_X, "offset x", s(&cEdShot::m_nOffsetX), -640, 640).Spin(IDC_SUMMON_OFFSET_X_SPIN),
-        Check(IDC_SUMMON_MIRROR_X, "mirror x", s(&cEdShot::m_bMirrorX)),
-        Number(IDC_SUMMON_OFFSET_Y, "offset y", s(&cEdShot::m_nOffsetY), -640, 640).Spin(IDC_SUMMON_OFFSET_Y_SPIN),
-        Check(IDC_SUMMON_MIRROR_Y, "mirror y", s(&cEdShot::m_bMirrorY)),
+        Number(IDC_SPAWN_OFFSET_X, "offset x", s(&cEdShot::m_nOffsetX), -640, 640).Spin(IDC_SPAWN_OFFSET_X_SPIN),
+        Check(IDC_SPAWN_MIRROR_X, "mirror x", s(&cEdShot::m_bMirrorX)),
+        Number(IDC_SPAWN_OFFSET_Y, "offset y", s(&cEdShot::m_nOffsetY), -640, 640).Spin(IDC_SPAWN_OFFSET_Y_SPIN),
+        Check(IDC_SPAWN_MIRROR_Y, "mirror y", s(&cEdShot::m_bMirrorY)),
         Combo(1263, "animation", c(&cEdCommand::m_nAnime), 0, 2),
         Combo(1131, "sound", c(&cEdCommand::m_nSound), 0, 2),
-        Check(IDC_SUMMON_MUTE, "off-screen mute", c(&cEdCommand::m_bSoundOnScreenOnly)),
+        Check(IDC_CMD_MUTE, "off-screen mute", c(&cEdCommand::m_bSoundOnScreenOnly)),
     };
     if (p.kind == cmdSummonBlock) {
       rows.push_back(Combo(kOwnCombo, "summon type", s(&cEdShot::m_cSummonMode), 0, 2));

@@ -32,10 +32,10 @@ TEST(ShotPlay, AShotMadeOnThePageFiresAsSet) {
                 [](HWND d) {
                   Choose(d, 12641, 2);
                   SetEditText(d, 1041, "20");
-                  SetEditText(d, IDC_SHOT_COUNT, "3");
+                  SetEditText(d, IDC_SPAWN_COUNT, "3");
                   Choose(d, 1128, 3);
                   SetEditText(d, 1118, "45");
-                  SetEditText(d, IDC_SHOT_POWER, "7");
+                  SetEditText(d, IDC_HIT_POWER, "7");
                   Click(d, 1393);
                   SetEditText(d, 1394, "20");
                   Click(d, 1000);

@@ -13,6 +13,7 @@
 #include "controls/page_step.h"
 #include "data/database/database.h"
 #include "data/flow/edshot.h"
+#include "editor/pages/page_base.h"
 #include "platform/core/msgbox.h"
 #include "platform/gfx/dib.h"
 #include "platform/ui/dialog.h"

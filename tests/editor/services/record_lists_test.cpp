@@ -28,10 +28,10 @@ struct RecordList {
 
 constexpr RecordList kRecordLists[] = {
     {IDD_BMP_CONVERT, IDC_CV_LIST, "picture conversion: files"},
-    {IDD_BLOCK_PAGE, IDC_BLOCK_CONDS, "block: conditions"},
-    {IDD_ITEM_PAGE, IDC_ITEM_CONDS, "item: conditions"},
+    {IDD_BLOCK_PAGE, IDC_APPEAR_CONDS, "block: conditions"},
+    {IDD_ITEM_PAGE, IDC_APPEAR_CONDS, "item: conditions"},
     {IDD_ITEM_EFFECT_PAGE, IDC_ITEM_EFFECT_LIST, "item: effects"},
-    {IDD_CHARA_BASIC, IDC_CHARA_CONDS, "character: conditions"},
+    {IDD_CHARA_BASIC, IDC_APPEAR_CONDS, "character: conditions"},
     {IDD_CHARA_FLOW, IDC_FLOW_LIST, "flows"},
     {IDD_CHARA_FLOW, IDC_FLOW_CONDS, "flow: conditions"},
     {IDD_CHARA_FLOW, IDC_FLOW_KEYS, "flow: keys"},
@@ -51,8 +51,8 @@ constexpr RecordList kRecordLists[] = {
     {IDD_DB_PICTURE, IDC_DB_PICTURE_LIST, "pictures"},
     {IDD_DB_SOUND, IDC_DB_SOUND_LIST, "sounds"},
     {IDD_DB_BGM, IDC_DB_BGM_LIST, "music"},
-    {IDD_WORLD_EVENT_PALETTE, 1241, "world map: events"},
-    {IDD_WORLD_EVENT, 1254, "world map event: stages"},
+    {IDD_WORLD_EVENT_PALETTE, IDC_WEVENT_TEMPLATES, "world map: events"},
+    {IDD_WORLD_EVENT, IDC_WEVENT_PAGES, "world map event: stages"},
 };
 
 INT_PTR PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }

@@ -86,6 +86,47 @@ TEST(SwCore, KeyedCopiesMatchAPixelLoopInEveryWidthAndPath) {
   UseSimd(BestSimd());  // back to the start-up choice
 }
 
+// A rectangle stretched to another size (the frame scaled to the display as it is
+// converted) takes, for each pixel, the buffer's pixel the nearest rule names, black
+// outside the buffer; at every format and vector set.
+TEST(SwCore, AStretchedRectangleTakesTheNearestPixelOfTheBuffer) {
+  PALETTEENTRY palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = PALETTEENTRY{static_cast<BYTE>(i * 5), static_cast<BYTE>(i ^ 0x33), static_cast<BYTE>(255 - i), 0};
+  struct sRect {
+    int sx, sy, sw, sh, dw, dh;
+  };
+  // Up by a whole number, up by a fraction (a full screen's), down, and partly outside.
+  const sRect rects[] = {
+      {0, 0, 37, 23, 74, 46}, {0, 0, 37, 23, 61, 40}, {3, 2, 30, 20, 17, 9}, {-4, 18, 45, 10, 50, 13}};
+  for (Fmt fmt : {Fmt::P8, Fmt::R5G6B5, Fmt::A1R5G5B5, Fmt::X8R8G8B8}) {
+    Buffer b;
+    b.Allocate(37, 23, fmt);
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 37; ++x) b.Set(x, y, static_cast<std::uint32_t>(x * 2654435761u + y * 40503u) >> 7);
+    const PALETTEENTRY* pal = fmt == Fmt::P8 ? palette : nullptr;
+    auto expected = [&](int x, int y) -> std::uint32_t {
+      if (x < 0 || y < 0 || x >= 37 || y >= 23) return 0xFF000000u;
+      const std::uint32_t v = b.Get(x, y);
+      if (fmt != Fmt::P8) return ToARGB(fmt, v) | 0xFF000000u;
+      return 0xFF000000u | std::uint32_t{pal[v].peRed} << 16 | std::uint32_t{pal[v].peGreen} << 8 | pal[v].peBlue;
+    };
+    for (Simd level : kLevels) {
+      if (!UseSimd(level)) continue;
+      for (const sRect& r : rects) {
+        std::vector<std::uint32_t> out;
+        ToXRGBRect(b, pal, r.sx, r.sy, r.sw, r.sh, r.dw, r.dh, out);
+        ASSERT_EQ(out.size(), static_cast<size_t>(r.dw * r.dh));
+        for (int j = 0; j < r.dh; ++j)
+          for (int i = 0; i < r.dw; ++i)
+            ASSERT_EQ(out[static_cast<size_t>(j * r.dw + i)], expected(r.sx + i * r.sw / r.dw, r.sy + j * r.sh / r.dh))
+                << "format " << static_cast<int>(fmt) << " to " << r.dw << "x" << r.dh << " at " << i << "," << j;
+      }
+    }
+  }
+  UseSimd(BestSimd());
+}
+
 TEST(SwCore, ShowingABufferGivesEveryPixelTheColourItsFormatOrPaletteSays) {
   // Every R5G6B5 and X1R5G5B5 value, in rows of an odd width so that vectors end mid-row.
   for (Fmt fmt : {Fmt::R5G6B5, Fmt::X1R5G5B5}) {

@@ -55,7 +55,7 @@ TEST(HeadlessHost, KeepsTheLastFrameAndSavesItAsABmp) {
 // of the frame before back, and a reader sees each frame once.
 TEST(HeadlessHost, ASwappedFrameIsKeptAndTheOldBufferComesBack) {
   HostResetFrames();
-  std::vector<std::uint32_t> first(6, 0xFF111111u), second(6, 0xFF222222u);
+  HostPixels first(6, 0xFF111111u), second(6, 0xFF222222u);
   const std::uint32_t* firstData = first.data();
   HostPresentFrameSwap(first, 3, 2);
   EXPECT_TRUE(first.empty());  // the store had no buffer yet
@@ -68,21 +68,56 @@ TEST(HeadlessHost, ASwappedFrameIsKeptAndTheOldBufferComesBack) {
   EXPECT_EQ(h, 3);
   EXPECT_EQ(px[5], 0xFF222222u);
   EXPECT_EQ(HostFrameCount(), 2u);
-  std::vector<std::uint32_t> tooSmall(5);
+  HostPixels tooSmall(5);
   HostPresentFrameSwap(tooSmall, 3, 2);  // refused: fewer pixels than the size says
   EXPECT_EQ(tooSmall.size(), 5u);
   EXPECT_EQ(HostFrameCount(), 2u);
 
   std::uint64_t seen = 0;
   int reads = 0;
-  auto read = [&](const std::uint32_t* p, int fw, int fh) {
+  auto read = [&](const HostShownFrame& f) {
     ++reads;
-    EXPECT_EQ(p[0], 0xFF222222u);
-    EXPECT_EQ(fw * fh, 6);
+    EXPECT_EQ(f.pixels[0], 0xFF222222u);
+    EXPECT_EQ(f.width * f.height, 6);
+    EXPECT_EQ(f.frameWidth, f.width) << "headless, a frame's picture is the frame";
   };
   EXPECT_TRUE(HostReadLastFrame(seen, read));
   EXPECT_FALSE(HostReadLastFrame(seen, read)) << "nothing new";
   EXPECT_EQ(reads, 1);
+}
+
+// A back end that shows frames from the store's memory asks for them at the size it shows
+// them at; the store keeps that picture with the frame's own size beside it.
+HostPictureSize Doubled(int w, int h) { return w == 1 ? HostPictureSize{0, 0} : HostPictureSize{w * 2, h * 2}; }
+void NoPresent(int, int) {}
+
+TEST(HeadlessHost, AFrameIsKeptAsThePictureTheBackEndAskedFor) {
+  HostResetFrames();
+  EXPECT_EQ(HostFramePictureSize(3, 2).width, 3) << "headless, the frame's own size";
+  const HostPresenter presenter{&NoPresent, nullptr, nullptr, &Doubled};
+  HostSetPresenter(&presenter);
+  const HostPictureSize picture = HostFramePictureSize(3, 2);
+  EXPECT_EQ(picture.width, 6);
+  EXPECT_EQ(picture.height, 4);
+  EXPECT_EQ(HostFramePictureSize(1, 5).height, 5) << "no size asked: the frame's own";
+  HostPixels px(24, 0xFF010203u);
+  HostPresentFrameSwap(px, 3, 2, picture);
+  HostSetPresenter(nullptr);
+  std::uint64_t seen = 0;
+  HostShownFrame got;
+  ASSERT_TRUE(HostReadLastFrame(seen, [&](const HostShownFrame& f) { got = f; }));
+  EXPECT_EQ(got.width, 6);
+  EXPECT_EQ(got.height, 4);
+  EXPECT_EQ(got.frameWidth, 3);
+  EXPECT_EQ(got.frameHeight, 2);
+  HostPixels small(23);
+  HostPresentFrameSwap(small, 3, 2, picture);
+  EXPECT_EQ(small.size(), 23u) << "refused: fewer pixels than the picture's size";
+  std::vector<std::uint32_t> kept;
+  int w = 0, h = 0;
+  ASSERT_TRUE(HostGetLastFrame(kept, w, h));
+  EXPECT_EQ(kept.size(), 24u);
+  EXPECT_EQ(w, 6);
 }
 
 TEST(HeadlessHost, PresentsFromManyThreadsAndNeverWaits) {

@@ -85,7 +85,7 @@ const std::map<WORD, std::vector<WORD>> kTargets = {
     {IDD_CMD_GET_ITEM, {IDC_STAT_ITEM, 1000}},
     {IDD_CMD_CHARGE_MOVE, {1119, 1000}},
     {IDD_CMD_SWORD, {IDC_ACT_SWORD_TYPE, 1000}},
-    {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SUMMON_COUNT_SPIN, 1000}},
+    {IDD_CMD_SUMMON_BLOCK, {IDC_SUMMON_FAIL_ON_HERO, IDC_SPAWN_COUNT_SPIN, 1000}},
     {IDD_CMD_CHANGE_GRAPHIC, {IDC_FX_GRAPHIC_SRC, IDC_FX_GRAPHIC, IDC_FX_PREVIEW, 1000}},
     {IDD_CMD_MESSAGE, {IDC_FLOW_MSG_TEXT, 1000}},
     {IDD_CMD_PLAY_BGM, {IDC_MEDIA_BGM, IDC_MEDIA_BGM_PLAY}},
@@ -437,7 +437,7 @@ TEST_P(CondPageOnXvfb, TheKeyConditionAndCommandDialogsTakeAPersonsClicks) {
       [](Person& p) {
         return p.ClickWhenShown(IDD_CMD_EDIT, IDC_CMD_KIND_13) &&
                p.ClickWhenShown(IDD_CMD_SUMMON_BLOCK, IDC_SUMMON_FAIL_ON_HERO) &&
-               p.ClickUntilShown(IDD_CMD_SUMMON_BLOCK, IDC_SUMMON_COUNT_SPIN, true, IDC_SUMMON_COUNT, "2") &&
+               p.ClickUntilShown(IDD_CMD_SUMMON_BLOCK, IDC_SPAWN_COUNT_SPIN, true, IDC_SPAWN_COUNT, "2") &&
                p.ClickWhenShown(IDD_CMD_SUMMON_BLOCK, 1000);
       },
       [&] { return OpenFromList(IDD_CMD_EDIT, &host_, &host_.windows, &summon, true); });

@@ -1,4 +1,4 @@
-#include "controls/fillers.h"
+#include "editor/services/fillers.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "controls/fillers.h"
+#include "editor/services/fillers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include "data/database/anime_records.h"
 #include "data/palette/edblock.h"
 #include "data/variables/valinfo.h"
-#include "page_fixture.h"
 #include "support/named_records.h"
 #include "support/scoped_echo.h"
+#include "tests/controls/page_fixture.h"
 
 namespace {
 
