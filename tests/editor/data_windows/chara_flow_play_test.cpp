@@ -15,23 +15,12 @@
 #include "data/palette/palette_context.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/chara_data.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/dialog_registry.h"
-#include "editor/services/editconfig.h"
-#include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
-#include "platform/ui/winuser.h"
 #include "resources/editor_data_windows_ids.h"
 #include "resources/editor_flows_ids.h"
-#include "support/dialog_hands.h"
-#include "support/temp_folder.h"
-#include "testbed/play/play_fixture.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/sheet_play_fixture.h"
 
 namespace chara_flow_play_test {
 
@@ -59,37 +48,12 @@ cEdFlow JumpFlow() {
   return flow;
 }
 
-class CharaFlowPlayTest : public ::testing::Test {
+class CharaFlowPlayTest : public SheetPlayHost {
  public:
-  TempFolder folder;
-  ProjectGuard project;
-  cWndList list;
-  cDlg parent;
-  ScriptedPerson person;
-
   void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
+    SheetPlayHost::SetUp();
     GlobalData();
-    g_PrjOption.SetDefault();
-    g_CommonPalette.SetDefault();
-    EditConfig.SetDefault();
     EditConfig.m_nCharaSheetPage = CHARA_PAGE_FLOW;
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    CurrentListTextSource() = GlobalListTextSource();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetListDialogRunner(nullptr);
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    EditConfig.SetDefault();
-    UiResetInput();
   }
 
   // The stage open in the editor: the character with the jumping flow, keyed by X when
@@ -127,8 +91,7 @@ class CharaFlowPlayTest : public ::testing::Test {
     std::unique_ptr<iDataWindow> window = MakeCharaDataWindow(1, &parent, &list);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->OpenSheet(), nullptr);
-    HWND sheet = window->OpenSheet()->m_hSheet;
-    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND page = CurrentPage(window->OpenSheet()->m_hSheet);
     ASSERT_NE(GetDlgItem(page, IDC_FLOW_KEYS), nullptr) << "the sheet did not open on the flow page";
     person.hands[IDD_KEY_COND] = [keyCombo](HWND d) {
       Choose(d, IDC_KEY_X, keyAny);  // an edited condition loses its old key
@@ -137,15 +100,8 @@ class CharaFlowPlayTest : public ::testing::Test {
       UiModalPress(d, 1000);
     };
     person.Install();
-    HWND keys = GetDlgItem(page, IDC_FLOW_KEYS);
-    SendMessageA(keys, LB_SETSEL, TRUE, 0);
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FLOW_KEYS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(keys));
-    SendMessageA(GetDlgItem(page, button), BM_CLICK, 0, 0);
-    UiSetModalScript(nullptr);
-    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-    list.PreTranslate(&idle);
-    EXPECT_EQ(window->OpenSheet(), nullptr);
+    PressOnFirstRow(page, IDC_FLOW_KEYS, button);
+    CloseWithOk(*window);
   }
 
   // Saves the stage, loads it as the game does and plays it with the buttons held from

@@ -10,61 +10,28 @@
 
 #include "data/global/globals.h"
 #include "editor/data_windows/block_data.h"
-#include "editor/flows/flow_dialogs.h"
-#include "editor/services/dialog_registry.h"
-#include "editor/services/list_text.h"
 #include "editor/services/stage_editor.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
-#include "platform/ui/winuser.h"
 #include "resources/editor_data_windows_ids.h"
 #include "resources/editor_flows_ids.h"
-#include "support/dialog_hands.h"
-#include "support/temp_folder.h"
-#include "testbed/play/play_fixture.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/sheet_play_fixture.h"
 
 namespace {
 
 // A ledge of one block at (2, 8) under the player, a floor on row 14 below it.
 constexpr int kLedgeX = 2, kLedgeY = 8, kFloorY = 14;
 
-class SheetPlayTest : public ::testing::Test {
+class SheetPlayTest : public SheetPlayHost {
  public:
-  TempFolder folder;
-  ProjectGuard project;
-  cWndList list;
-  cDlg parent;
-  ScriptedPerson person;  // the templates the person met, in order, and the person's hands
-
   void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    g_PrjOption.SetDefault();
-    g_CommonPalette.SetDefault();
+    SheetPlayHost::SetUp();
     g_GValInfo.clear();
     for (const char* name : {"", "switch"}) {
       cValInfo v;
       v.m_strName = name;
       g_GValInfo.push_back(v);
     }
-    SetListDialogRunner(&DialogRegistry());
-    RegisterFlowDialogs();
-    CurrentListTextSource() = GlobalListTextSource();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    SetListDialogRunner(nullptr);
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
   }
 
   // The stage open in the editor.
@@ -87,8 +54,7 @@ class SheetPlayTest : public ::testing::Test {
     std::unique_ptr<iDataWindow> window = MakeBlockDataWindow(0, &parent, &list);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->OpenSheet(), nullptr);
-    HWND sheet = window->OpenSheet()->m_hSheet;
-    HWND page = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND page = CurrentPage(window->OpenSheet()->m_hSheet);
     person.hands[IDD_COND_EDIT] = [](HWND d) { UiModalPress(d, IDC_COND_KIND_COMMON_VAR); };
     person.hands[IDD_COND_COMMON_VAR] = [value](HWND d) {
       Choose(d, IDC_COND_COMMON_VAR, 0);  // variable 1, "switch"
@@ -97,11 +63,7 @@ class SheetPlayTest : public ::testing::Test {
     };
     person.Install();
     SendMessageA(GetDlgItem(page, IDC_BLOCK_COND_INSERT), BM_CLICK, 0, 0);
-    UiSetModalScript(nullptr);
-    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-    MSG idle{nullptr, WM_NULL, 0, 0, 0, {0, 0}};
-    list.PreTranslate(&idle);
-    EXPECT_EQ(window->OpenSheet(), nullptr);
+    CloseWithOk(*window);
   }
 };
 

@@ -10,18 +10,10 @@
 #include "data/global/globals.h"
 #include "editor/data_windows/stage_settings_sheet.h"
 #include "editor/services/dialog_registry.h"
-#include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
 #include "game/state/globals.h"
 #include "game/state/stageload.h"
-#include "platform/ui/dialog.h"
-#include "platform/ui/modal_script.h"
-#include "platform/ui/winuser.h"
-#include "support/dialog_hands.h"
-#include "support/temp_folder.h"
-#include "testbed/play/play_fixture.h"
-
-extern const UiResourceModule g_resEditor;
+#include "tests/editor/data_windows/sheet_play_fixture.h"
 
 namespace stage_size_play_test {
 
@@ -29,36 +21,17 @@ namespace stage_size_play_test {
 // columns, it gets the floor across the added columns and a wall at column 30.
 constexpr int kOldWidth = 20, kNewWidth = 40, kFloorY = 14, kWallX = 30;
 
-class StageSizePlayTest : public ::testing::Test {
+class StageSizePlayTest : public SheetPlayHost {
  public:
-  TempFolder folder;
-  ProjectGuard project;
-  cWndList list;
-  cDlg parent;
-  ScriptedPerson person;  // no dialog is expected
-
   void SetUp() override {
-    UiResetInput();
-    UiRegisterResources(nullptr, &g_resEditor);
-    g_PrjOption.SetDefault();
-    g_CommonPalette.SetDefault();
-    EditConfig.SetDefault();
+    SheetPlayHost::SetUp();
     std::filesystem::create_directories("e_data");
-    SetListDialogRunner(&DialogRegistry());
     RegisterStageSettingsDialogs();
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    person.Install();  // any message box the resize shows is answered with OK
+    person.Install();  // no dialog is expected; any message box the resize shows is answered with OK
   }
   void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
     DialogRegistry().Unregister(IDD_STAGE_BACK);
-    SetListDialogRunner(nullptr);
-    list.m_Dialogs.remove(&parent);
-    DestroyWindow(parent.m_hWnd);
-    UiResetInput();
+    SheetPlayHost::TearDown();
   }
 
   // The stage open in the editor.
