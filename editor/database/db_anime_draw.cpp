@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "data/global/globals.h"
 #include "data/palette/edchara.h"
+#include "editor/pages/page_helpers.h"
 #include "editor/services/chips.h"
+
+namespace {
+
+// The sample's start frame by its kind: a character's first 20 frames, a special bitmap's
+// 240; the other sheets have no frames.
+constexpr int kSampleCharaFrames = 20;
+
+}  // namespace
 
 void SetPreviewAnime(cAnimePlayer& player, const cDbAnime& anime) {
   V<V<ANIMEFRAME>> table;
@@ -57,4 +67,47 @@ void DrawAnimeFrame(cBitmapDC& back, int kind, int number, int frame) {
   // A frame a damaged step carries beyond the field's range stays within it.
   chara.m_sGraphicShift = static_cast<int16_t>(std::clamp(frame, 0, static_cast<int>(INT16_MAX)));
   DrawCharaChip(back, 0, 0, chara, 0);
+}
+
+void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids, const sAnimeSampleRange& range) {
+  cPageEngine& rows = page.m_Rows;
+  rows.Edit(ids.nNumber, &sample.m_sSampleNo, range.nLowestNumber, int16_t{119}, ids.nNumberSpin);
+  rows.Edit(ids.nStart, &sample.m_sSampleFrame, int16_t{0}, int16_t{19}, ids.nStartSpin);
+  rows.Combo(ids.nKind, &sample.m_cSampleKind, g_strAnimeSampleKind, 0);
+  rows.Button(ids.nChoose);
+  rows.Canvas(ids.nPreview, PreviewSide(), PreviewSide());
+  rows.RangeFrom(
+      ids.nKind, {ids.nNumber, ids.nStart}, {},
+      [number = range.number](long long kind, int k) {
+        return k == 0 ? number(kind) : GraphicFrameRange(kind, kSampleCharaFrames);
+      },
+      range.bReapply);
+  rows.Step(
+      [&rows, ids] { rows.Enable(ids.nChoose, static_cast<int>(rows.ValueOf(ids.nKind)) != CHIP_GRAPHIC_SPECIAL); });
+  rows.OnButton(ids.nChoose, [&page, ids] {
+    ChooseGraphicInto(page.m_Rows, &page, ids.nNumber, ids.nKind, ids.nChoose);
+    page.UpdateCtrlState();
+  });
+}
+
+void cAnimePreview::Play(const cDbAnime* anime) {
+  if (anime) {
+    SetPreviewAnime(m_Player, *anime);
+  } else {
+    m_Player.SetAnimes({});
+  }
+  m_Shown.Forget();
+}
+
+void cAnimePreview::Step(cPageEngine& rows, const sAnimeSampleIds& ids, int step, int offset) {
+  auto* canvas = static_cast<cCtrlCanvas*>(rows.Find(ids.nPreview));
+  if (!canvas) return;
+  m_nTicks += std::max(step, 0);
+  int pattern = PreviewPattern(m_Player, 0);
+  for (int i = 0; i < step; ++i) pattern = PreviewPattern(m_Player, 1);
+  const long long frame = static_cast<long long>(rows.ValueOf(ids.nStart)) + pattern + offset;
+  m_nFrame = static_cast<int>(std::min<long long>(frame, INT16_MAX));
+  const int kind = static_cast<int>(rows.ValueOf(ids.nKind)), number = static_cast<int>(rows.ValueOf(ids.nNumber));
+  if (m_Shown.Changes(canvas->m_Back.hDC, kind, number, m_nFrame))
+    DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, m_nFrame); });
 }

@@ -1,8 +1,13 @@
 // An animation of the database played in a preview: its steps as the animation player's
-// frames, and the character graphic drawn at the frame the player has reached.
+// frames, and the character graphic drawn at the frame the player has reached. Also here:
+// the sample graphic's controls and the looping preview both animation pages share.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "data/database/anime_records.h"
+#include "editor/pages/page_base.h"
 #include "runtime/anime/animeplayer.h"
 #include "runtime/wnd/bitmapdc.h"
 
@@ -41,4 +46,47 @@ class cPreviewShown {
   int m_nKind = 0, m_nNumber = 0, m_nFrame = 0;
   bool m_bValid = false;
   int m_nDraws = 0;
+};
+
+// The controls of an animation's sample graphic on a page that previews it: the kind, the
+// number with its spin and its chooser "一覧", the start frame with its spin, the preview.
+struct sAnimeSampleIds {
+  WORD nKind, nNumber, nNumberSpin, nStart, nStartSpin, nChoose, nPreview;
+};
+// What differs between the pages: the lowest number the edit takes, the number's range by
+// the sample's kind, and whether a stored value outside the kind's range is brought into
+// it when the record is shown (otherwise it stays until the person edits it).
+struct sAnimeSampleRange {
+  int16_t nLowestNumber = 1;
+  std::function<sRowRange(long long kind)> number;
+  bool bReapply = true;
+};
+// Binds the controls to the sample's fields, with their rules: the number in the page's
+// range, the start frame where the kind has frames (a character's first 20, a special
+// bitmap's 240), the chooser for every kind but a special bitmap (it has no sheet).
+void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids, const sAnimeSampleRange& range);
+
+// The looping preview of an animation page: its own player, the ticks it was stepped and
+// the frame it drew last (the start frame, the step's frame and the page's offset).
+class cAnimePreview {
+ public:
+  // Plays the animation from its first step (null: nothing plays); the next step draws.
+  void Play(const cDbAnime* anime);
+  // The player advanced by step ticks, and the sample as the controls show it at its start
+  // frame plus the player's frame and the offset, drawn when that picture is not the one
+  // shown already.
+  void Step(cPageEngine& rows, const sAnimeSampleIds& ids, int step, int offset);
+  // The next step draws even an unchanged picture.
+  void Forget() { m_Shown.Forget(); }
+  // The ticks until the picture changes as it plays; -1: it does not play.
+  int TicksToChange() const { return PreviewTicksToChange(m_Player); }
+  // How many pictures were drawn.
+  int Draws() const { return m_Shown.Draws(); }
+
+  cAnimePlayer m_Player;
+  int m_nTicks = 0;
+  int m_nFrame = 0;
+
+ private:
+  cPreviewShown m_Shown;
 };

@@ -1,6 +1,7 @@
 #include "editor/database/db_anime_page.h"
 
 #include "editor/database/db_anime_pattern_dlg.h"
+#include "editor/pages/page_helpers.h"
 
 namespace {
 
@@ -12,24 +13,26 @@ const sAnimeSampleIds kAnimeSample = {IDC_DB_ANIME_KIND,   IDC_DB_ANIME_NUMBER, 
 
 cDbAnimePage::cDbAnimePage(cDlg* parent, cWndList* list) : cDbPage(DBPAGE_ANIME, g_Database.m_vAnime, parent, list) {
   m_Rows.Button(IDC_DB_ANIME_PATTERNS);
-  AnimeSampleRows(*this, m_Current, kAnimeSample);
+  // The number is a picture's, 1 and up; a stored value outside the kind's range stays
+  // until the person edits it.
+  AnimeSampleRows(
+      *this, m_Current, kAnimeSample,
+      {int16_t{1}, [](long long kind) { return GraphicNumberRange(kind, g_Database.m_vBmpCharaExc.Size()); }, false});
 }
 
 void cDbAnimePage::DrawPreview(int step) {
-  m_nPreviewTime += step;
-  if (!m_bInitialised) return;
-  m_nPreviewFrame = DrawAnimeSample(*this, kAnimeSample, step, 0, m_Shown);
+  if (m_bInitialised) m_Preview.Step(m_Rows, kAnimeSample, step, 0);
 }
 
-int cDbAnimePage::PreviewTicksToChange() const {
-  return m_bInitialised ? ::PreviewTicksToChange(PreviewAnimePlayer()) : -1;
-}
+int cDbAnimePage::PreviewTicksToChange() const { return m_bInitialised ? m_Preview.TicksToChange() : -1; }
 
 void cDbAnimePage::OnSetActive() {
   cDbPage::OnSetActive();
-  // The animation set page may have put its own animation into the shared player.
-  SetPreviewAnime(m_Current);
-  m_Shown.Forget();
+  RestartPreview();
+}
+
+void cDbAnimePage::RestartPreview() {
+  m_Preview.Play(&m_Current);
   DrawPreview(0);
 }
 
@@ -41,9 +44,7 @@ bool cDbAnimePage::OnPageCommand(WPARAM wParam, bool* changed) {
 
 void cDbAnimePage::AfterCommand(WPARAM wParam, bool changed) {
   cDbPage::AfterCommand(wParam, changed);
-  SetPreviewAnime(m_Current);
-  m_Shown.Forget();
-  DrawPreview(0);
+  RestartPreview();
 }
 
 void cDbAnimePage::EditPatterns(bool* changed) {

@@ -18,18 +18,16 @@ class cDbAnimePage final : public cDbPage<cDbAnime> {
   int PreviewTicksToChange() const;
 
   // How many pictures the preview drew.
-  int PreviewDraws() const { return m_Shown.Draws(); }
+  int PreviewDraws() const { return m_Preview.Draws(); }
 
-  // The ticks the preview advanced, and the frame it shows (the start frame and the step's
-  // frame).
-  int m_nPreviewTime = 0;
-  int m_nPreviewFrame = 0;
+  // The current animation played on the sample at its start frame.
+  cAnimePreview m_Preview;
 
  private:
   void OnSetActive() override;
   bool OnPageCommand(WPARAM wParam, bool* changed) override;
   void AfterCommand(WPARAM wParam, bool changed) override;
   void EditPatterns(bool* changed);
-
-  cPreviewShown m_Shown;
+  // The preview starts the current animation again from its first step.
+  void RestartPreview();
 };

@@ -9,24 +9,6 @@
 #include "resources/controls_ids.h"
 #include "resources/editor_database_ids.h"
 
-namespace {
-
-// The sample's start frame by its kind: a character's first 20 frames, a special bitmap's
-// 240; the other sheets have no frames.
-sRowRange SampleFrameRange(long long kind) {
-  sRowRange range;
-  if (kind == CHIP_GRAPHIC_CHARA) {
-    range.nMax = 19;
-  } else if (kind == CHIP_GRAPHIC_SPECIAL) {
-    range.nMax = 239;
-  } else {
-    range.bExists = false;
-  }
-  return range;
-}
-
-}  // namespace
-
 cDbAnimePatternDlg::cDbAnimePatternDlg(cDlg* parent, cWndList* list, cDbAnime* anime, int addFrame, int lockCommand,
                                        cCtrl* anchor, int center)
     : m_lpAnime(anime), m_nAddFrame(addFrame), m_bLockCommand(lockCommand) {
@@ -86,52 +68,6 @@ void RegisterAnimePatternDialog() {
         context->nWord[ANIME_PATTERN_ADD_FRAME], context->nWord[ANIME_PATTERN_LOCK_COMMAND], anchor, request.bHandedOn);
   });
 }
-
-void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids) {
-  cPageEngine& rows = page.m_Rows;
-  rows.Edit(ids.nNumber, &sample.m_sSampleNo, int16_t{1}, int16_t{119}, ids.nNumberSpin);
-  rows.Edit(ids.nStart, &sample.m_sSampleFrame, int16_t{0}, int16_t{19}, ids.nStartSpin);
-  rows.Combo(ids.nKind, &sample.m_cSampleKind, g_strAnimeSampleKind, 0);
-  rows.Button(ids.nChoose);
-  rows.Canvas(ids.nPreview, PreviewSide(), PreviewSide());
-  // A stored value outside the kind's range stays until the person edits it.
-  rows.RangeFrom(
-      ids.nKind, {ids.nNumber, ids.nStart}, {},
-      [](long long kind, int k) {
-        return k == 0 ? GraphicNumberRange(kind, g_Database.m_vBmpCharaExc.Size()) : SampleFrameRange(kind);
-      },
-      false);
-  rows.Step(
-      [&rows, ids] { rows.Enable(ids.nChoose, static_cast<int>(rows.ValueOf(ids.nKind)) != CHIP_GRAPHIC_SPECIAL); });
-  rows.OnButton(ids.nChoose, [&page, ids] {
-    ChooseGraphicInto(page.m_Rows, &page, ids.nNumber, ids.nKind, ids.nChoose);
-    page.UpdateCtrlState();
-  });
-}
-
-int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset, cPreviewShown& shown) {
-  cPageEngine& rows = page.m_Rows;
-  cAnimePlayer& player = PreviewAnimePlayer();
-  int pattern = 0;
-  if (!player.m_vTable.empty()) {
-    pattern = player.GetPattern();
-    for (int i = 0; i < step; ++i) pattern = player.Step();
-  }
-  const int frame = static_cast<int>(rows.ValueOf(ids.nStart)) + pattern + offset;
-  auto* canvas = static_cast<cCtrlCanvas*>(rows.Find(ids.nPreview));
-  if (!canvas) return frame;
-  const int kind = static_cast<int>(rows.ValueOf(ids.nKind)), number = static_cast<int>(rows.ValueOf(ids.nNumber));
-  if (shown.Changes(canvas->m_Back.hDC, kind, number, frame))
-    DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, frame); });
-  return frame;
-}
-
-cAnimePlayer& PreviewAnimePlayer() {
-  static cAnimePlayer player;
-  return player;
-}
-
-void SetPreviewAnime(const cDbAnime& anime) { SetPreviewAnime(PreviewAnimePlayer(), anime); }
 
 cDisabledWindows::cDisabledWindows(cWndList* list) {
   if (!list) return;

@@ -4,8 +4,7 @@
 // animation, Cancel, Esc and the close box leave the animation as it was. The still
 // preview draws the chosen step with the animation's sample graphic.
 //
-// Also here: the one animation player the previews of the animation pages share, and the
-// window list's windows disabled while the dialog runs.
+// Also here: the window list's windows disabled while the dialog runs.
 #pragma once
 
 #include <vector>
@@ -14,7 +13,6 @@
 #include "editor/database/db_anime_draw.h"
 #include "editor/pages/page_base.h"
 #include "editor/pages/record_list_row.h"
-#include "runtime/anime/animeplayer.h"
 
 // The words of the dialog's edit context (its record is the cDbAnime): the frame the still
 // preview adds to every step (a flying motion's offset), and, when nonzero, the command
@@ -52,27 +50,6 @@ class cDbAnimePatternDlg : public cRecordPage {
 // Registers the dialog in the dialog registry: it opens on the edit context's animation,
 // with every window of the window list that was enabled disabled meanwhile.
 void RegisterAnimePatternDialog();
-
-// The controls of an animation's sample graphic on a page that previews it: the kind, the
-// number with its spin and its chooser "一覧", the start frame with its spin, the preview.
-struct sAnimeSampleIds {
-  WORD nKind, nNumber, nNumberSpin, nStart, nStartSpin, nChoose, nPreview;
-};
-// Binds them to the sample's fields, with their rules: the number among the kind's
-// graphics (a special bitmap's among the database's; with none but the entry that stands
-// for none, nothing can be entered), the start frame where the kind has frames, the
-// chooser for every kind but a special bitmap.
-void AnimeSampleRows(cPageBase& page, cDbAnime& sample, const sAnimeSampleIds& ids);
-// The preview's step: the shared player advanced by step ticks, and the sample as the
-// controls show it at its start frame plus the player's frame and the offset, drawn when
-// that picture is not the one shown already. The frame shown.
-int DrawAnimeSample(cPageBase& page, const sAnimeSampleIds& ids, int step, int offset, cPreviewShown& shown);
-
-// The animation player of the previews of the animation set and animation pages.
-cAnimePlayer& PreviewAnimePlayer();
-// The player starts again on the animation's steps: each step's frame for its display
-// time (six ticks of the 60-a-second preview per 1/10 s), then back to the first step.
-void SetPreviewAnime(const cDbAnime& anime);
 
 // Disables every window of the list that is enabled now, and on leaving enables again
 // exactly those: a window that was disabled before stays so.

@@ -12,9 +12,10 @@ namespace {
 
 // The motions that fly: the preview shifts their frames by the flight offset.
 constexpr int kFirstFlyingMotion = 2;
-// The frames of a character sheet and of a special bitmap.
-constexpr int kCharaFrames = 20;
-constexpr int kSpecialFrames = 240;
+// The sample's controls.
+const sAnimeSampleIds kSample = {
+    IDC_DB_SET_SAMPLE_KIND,       IDC_DB_SET_SAMPLE,      IDC_DB_SET_SAMPLE_SPIN, IDC_DB_SET_SAMPLE_FRAME,
+    IDC_DB_SET_SAMPLE_FRAME_SPIN, IDC_DB_SET_SAMPLE_LIST, IDC_DB_SET_PREVIEW};
 
 // Every set holds exactly the four motions: the motion list's bounds rely on it, and so do
 // the sample controls' bindings into the current set's first motion (a set of four motions
@@ -32,6 +33,17 @@ void KeepFourMotions(V<cDbAnimeSet>& sets) {
 // No special bitmap to choose (the database's entry 0 stands for none).
 bool NoSpecialBitmap() { return g_Database.m_vBmpCharaExc.Size() <= 1; }
 
+// The sample's number by its kind: a special bitmap's number is one of the database's
+// special bitmaps. A number of 0, which a new set holds, is no sample: the preview draws
+// nothing, and the set keeps it until a number is chosen. Without a special bitmap the
+// number's range is 1..1, never an empty one, and the number cannot be entered.
+sRowRange SampleNumberRange(long long kind) {
+  sRowRange range;
+  range.nMax = kind == CHIP_GRAPHIC_SPECIAL ? g_Database.m_vBmpCharaExc.Size() - 1 : 119;
+  if (kind == CHIP_GRAPHIC_SPECIAL && NoSpecialBitmap()) range.nMin = range.nMax = 1;
+  return range;
+}
+
 }  // namespace
 
 cDbAnimeSetPage::cDbAnimeSetPage(cDlg* parent, cWndList* list)
@@ -44,36 +56,9 @@ cDbAnimeSetPage::cDbAnimeSetPage(cDlg* parent, cWndList* list)
   m_Rows.Edit(IDC_DB_SET_SHIFT_FLIGHT, &m_Current.m_nShiftFlight, 0, 999, IDC_DB_SET_SHIFT_FLIGHT_SPIN);
   m_Rows.Edit(IDC_DB_SET_SHIFT_INVINCIBLE, &m_Current.m_nShiftInvincible, 0, 999, IDC_DB_SET_SHIFT_INVINCIBLE_SPIN);
   m_Rows.Edit(IDC_DB_SET_SHIFT_BLOCK, &m_Current.m_nShiftBlock, 0, 999, IDC_DB_SET_SHIFT_BLOCK_SPIN);
-  // The sample is the first motion's (the current set always has four, see above).
-  cDbAnime& sample = m_Current.m_vMotion[0];
-  m_Rows.Edit<int16_t>(IDC_DB_SET_SAMPLE, &sample.m_sSampleNo, 0, 119, IDC_DB_SET_SAMPLE_SPIN);
-  m_Rows.Edit<int16_t>(IDC_DB_SET_SAMPLE_FRAME, &sample.m_sSampleFrame, 0, kCharaFrames - 1,
-                       IDC_DB_SET_SAMPLE_FRAME_SPIN);
-  m_Rows.Combo(IDC_DB_SET_SAMPLE_KIND, &sample.m_cSampleKind, g_strAnimeSampleKind, 0);
-  m_Rows.Canvas(IDC_DB_SET_PREVIEW, PreviewSide(), PreviewSide());
   m_Rows.Button(IDC_DB_SET_EDIT);
-  m_Rows.Button(IDC_DB_SET_SAMPLE_LIST);
-  m_Rows.OnButton(IDC_DB_SET_SAMPLE_LIST, [this] {
-    ChooseGraphicInto(m_Rows, this, IDC_DB_SET_SAMPLE, IDC_DB_SET_SAMPLE_KIND, IDC_DB_SET_SAMPLE_LIST);
-  });
-
-  // The number and the start frame by the sample's kind: a special bitmap's number is one
-  // of the database's special bitmaps, and only a character sheet or a special bitmap has
-  // frames to start from. A number of 0, which a new set holds, is no sample: the preview
-  // draws nothing, and the set keeps it until a number is chosen. Without a special bitmap
-  // the number's range is 1..1, never an empty one, and the number cannot be entered.
-  m_Rows.RangeFrom(IDC_DB_SET_SAMPLE_KIND, {IDC_DB_SET_SAMPLE, IDC_DB_SET_SAMPLE_FRAME}, {}, [](long long kind, int k) {
-    sRowRange range;
-    if (k == 0) {
-      range.nMax = kind == CHIP_GRAPHIC_SPECIAL ? g_Database.m_vBmpCharaExc.Size() - 1 : 119;
-      if (kind == CHIP_GRAPHIC_SPECIAL && NoSpecialBitmap()) range.nMin = range.nMax = 1;
-    } else if (kind == CHIP_GRAPHIC_CHARA || kind == CHIP_GRAPHIC_SPECIAL) {
-      range.nMax = (kind == CHIP_GRAPHIC_CHARA ? kCharaFrames : kSpecialFrames) - 1;
-    } else {
-      range.bExists = false;
-    }
-    return range;
-  });
+  // The sample is the first motion's (the current set always has four, see above).
+  AnimeSampleRows(*this, m_Current.m_vMotion[0], kSample, {int16_t{0}, &SampleNumberRange});
   m_Rows.DisableAndForce(
       IDC_DB_SET_SAMPLE,
       [this] {
@@ -81,11 +66,6 @@ cDbAnimeSetPage::cDbAnimeSetPage(cDlg* parent, cWndList* list)
                NoSpecialBitmap();
       },
       1);
-  // The chooser has no sheet of the special bitmaps.
-  m_Rows.EnableByItem(IDC_DB_SET_SAMPLE_KIND, {{CHIP_GRAPHIC_BLOCK, {IDC_DB_SET_SAMPLE_LIST}},
-                                               {CHIP_GRAPHIC_CHARA, {IDC_DB_SET_SAMPLE_LIST}},
-                                               {CHIP_GRAPHIC_ITEM, {IDC_DB_SET_SAMPLE_LIST}},
-                                               {CHIP_GRAPHIC_SHOT, {IDC_DB_SET_SAMPLE_LIST}}});
 }
 
 void cDbAnimeSetPage::MotionItemText(cStr* text, int, cDbAnime* motion) {
@@ -99,7 +79,7 @@ void cDbAnimeSetPage::OnShown() {
 
 void cDbAnimeSetPage::OnSetActive() {
   cDbPage::OnSetActive();
-  m_Shown.Forget();
+  m_Preview.Forget();
   DrawPreview(0);
 }
 
@@ -153,27 +133,13 @@ void cDbAnimeSetPage::UpdateCtrlState() {
 
 void cDbAnimeSetPage::RestartPreview() {
   const int index = m_Motions.GetCurIndex();
-  if (index < 0 || index >= m_Current.m_vMotion.Size()) {
-    m_Player.SetAnimes({});
-  } else {
-    SetPreviewAnime(m_Player, m_Current.m_vMotion[static_cast<size_t>(index)]);
-  }
-  m_Shown.Forget();
+  const bool chosen = index >= 0 && index < m_Current.m_vMotion.Size();
+  m_Preview.Play(chosen ? &m_Current.m_vMotion[static_cast<size_t>(index)] : nullptr);
   DrawPreview(0);
 }
 
 void cDbAnimeSetPage::DrawPreview(int step) {
-  auto* canvas = static_cast<cCtrlCanvas*>(m_Rows.Find(IDC_DB_SET_PREVIEW));
-  if (!m_hWnd || !canvas) return;
-  m_nPreviewTicks += std::max(step, 0);
-  const int kind = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_KIND));
-  const int number = static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE));
-  int pattern = PreviewPattern(m_Player, 0);
-  for (int i = 0; i < step; ++i) pattern = PreviewPattern(m_Player, 1);
-  long long frame = static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SAMPLE_FRAME)) + pattern;
-  if (m_Motions.GetCurSel() >= kFirstFlyingMotion)
-    frame += static_cast<long long>(m_Rows.ValueOf(IDC_DB_SET_SHIFT_FLIGHT));
-  m_nPreviewFrame = static_cast<int>(std::min<long long>(frame, INT16_MAX));
-  if (m_Shown.Changes(canvas->m_Back.hDC, kind, number, m_nPreviewFrame))
-    ::DrawPreview(*canvas, [&](cBitmapDC& back) { DrawAnimeFrame(back, kind, number, m_nPreviewFrame); });
+  if (!m_hWnd) return;
+  const bool flying = m_Motions.GetCurSel() >= kFirstFlyingMotion;
+  m_Preview.Step(m_Rows, kSample, step, flying ? static_cast<int>(m_Rows.ValueOf(IDC_DB_SET_SHIFT_FLIGHT)) : 0);
 }

@@ -8,7 +8,6 @@
 
 #include "editor/database/db_anime_draw.h"
 #include "editor/database/db_page.h"
-#include "runtime/anime/animeplayer.h"
 
 class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
  public:
@@ -22,18 +21,15 @@ class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
   // one shown already.
   void DrawPreview(int step);
   // The ticks until the preview's picture changes as it plays; -1: it does not play.
-  int PreviewTicksToChange() const { return ::PreviewTicksToChange(m_Player); }
+  int PreviewTicksToChange() const { return m_Preview.TicksToChange(); }
   // How many pictures the preview drew.
-  int PreviewDraws() const { return m_Shown.Draws(); }
+  int PreviewDraws() const { return m_Preview.Draws(); }
 
   // Over the current set's own four motions, with no working copy of its own.
   cCtrlListItem<cDbAnime> m_Motions;
-  // The chosen motion played by the preview, and the frame it drew last: the start
-  // frame, the flight offset for a flying motion, and the step the motion has reached.
-  cAnimePlayer m_Player;
-  int m_nPreviewFrame = 0;
-  // The ticks the preview has been stepped since the page was made.
-  int m_nPreviewTicks = 0;
+  // The chosen motion played on the set's sample, a flying motion shifted by the flight
+  // offset.
+  cAnimePreview m_Preview;
 
  private:
   void OnShown() override;
@@ -47,6 +43,4 @@ class cDbAnimeSetPage final : public cDbPage<cDbAnimeSet> {
   void EditMotion(bool* changed);
   // The preview starts the chosen motion again from its first step.
   void RestartPreview();
-
-  cPreviewShown m_Shown;
 };

@@ -20,10 +20,10 @@ sRowRange GraphicNumberRange(long long kind, int specialBitmaps) {
   return range;
 }
 
-sRowRange GraphicFrameRange(long long kind) {
+sRowRange GraphicFrameRange(long long kind, int charaFrames) {
   sRowRange range;
   if (kind == CHIP_GRAPHIC_CHARA) {
-    range.nMax = 39;
+    range.nMax = charaFrames - 1;
   } else if (kind == CHIP_GRAPHIC_SPECIAL) {
     range.nMax = 239;
   } else {

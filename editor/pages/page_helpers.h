@@ -27,9 +27,9 @@ struct sInheritGroup {
 // a special bitmap's 240 frames among the database's special bitmaps (entry 0 is none), the
 // chips 1 .. 119 of the other sheets, which have no frames; a block bitmap of more than 8
 // columns gives its every chip (at most 999), as the chooser shows them and the game draws
-// them.
+// them. An animation's sample starts at one of a character's first charaFrames frames.
 sRowRange GraphicNumberRange(long long kind, int specialBitmaps);
-sRowRange GraphicFrameRange(long long kind);
+sRowRange GraphicFrameRange(long long kind, int charaFrames = 40);
 
 // Each group's free controls enabled exactly while its box is unchecked; the controls a
 // rule governs disabled while it is checked.

@@ -148,12 +148,12 @@ TEST_F(DatabaseWnd, TheIdleStepWakesWhenTheAnimatedPagesPictureChanges) {
     SCOPED_TRACE(page);
     Tab(page);
     ASSERT_TRUE(Sheet()->ShowsAnimation());
-    SetPreviewAnime(page == DBPAGE_ANIME ? PreviewAnimePlayer() : animeSet->m_Player, steps);
+    SetPreviewAnime(page == DBPAGE_ANIME ? anime->m_Preview.m_Player : animeSet->m_Preview.m_Player, steps);
     Sheet()->UpdatePreview(0);  // the first step's picture
     ASSERT_EQ(Sheet()->PreviewTicksToChange(), 12);
-    const auto ticks = [&] { return page == DBPAGE_ANIME ? anime->m_nPreviewTime : animeSet->m_nPreviewTicks; };
+    const auto ticks = [&] { return page == DBPAGE_ANIME ? anime->m_Preview.m_nTicks : animeSet->m_Preview.m_nTicks; };
     const auto draws = [&] { return page == DBPAGE_ANIME ? anime->PreviewDraws() : animeSet->PreviewDraws(); };
-    const auto frame = [&] { return page == DBPAGE_ANIME ? anime->m_nPreviewFrame : animeSet->m_nPreviewFrame; };
+    const auto frame = [&] { return page == DBPAGE_ANIME ? anime->m_Preview.m_nFrame : animeSet->m_Preview.m_nFrame; };
     const int frame0 = frame();
     int before = ticks(), drawn = draws();
     EXPECT_TRUE(IdleStep());
@@ -175,11 +175,11 @@ TEST_F(DatabaseWnd, TheIdleStepWakesWhenTheAnimatedPagesPictureChanges) {
     Tab(page);
     EXPECT_FALSE(Sheet()->ShowsAnimation()) << page;
     EXPECT_EQ(Sheet()->PreviewTicksToChange(), -1) << page;
-    const int setBefore = animeSet->m_nPreviewTicks, animeBefore = anime->m_nPreviewTime;
+    const int setBefore = animeSet->m_Preview.m_nTicks, animeBefore = anime->m_Preview.m_nTicks;
     PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
     EXPECT_TRUE(IdleStep());
-    EXPECT_EQ(animeSet->m_nPreviewTicks, setBefore) << page;
-    EXPECT_EQ(anime->m_nPreviewTime, animeBefore) << page;
+    EXPECT_EQ(animeSet->m_Preview.m_nTicks, setBefore) << page;
+    EXPECT_EQ(anime->m_Preview.m_nTicks, animeBefore) << page;
     Pump();
   }
   bAppActive = 0;

@@ -77,10 +77,10 @@ class DbAnimePage : public DbSheetTest {
   std::vector<int> PreviewFrames(int count) {
     std::vector<int> frames;
     Anime().DrawPreview(0);
-    frames.push_back(Anime().m_nPreviewFrame);
+    frames.push_back(Anime().m_Preview.m_nFrame);
     while (static_cast<int>(frames.size()) < count) {
       Anime().DrawPreview(1);
-      frames.push_back(Anime().m_nPreviewFrame);
+      frames.push_back(Anime().m_Preview.m_nFrame);
     }
     return frames;
   }
@@ -105,7 +105,7 @@ TEST_F(DbAnimePage, ThePreviewShowsEachStepForItsTimeAndLoops) {
   Type(IDC_DB_ANIME_START, "9");
   EXPECT_EQ(PreviewFrames(30), Loop(9, {{0, 3}, {2, 1}}, 30));
   // The idle step counts the ticks it gave.
-  EXPECT_EQ(Anime().m_nPreviewTime, 59 + 29);
+  EXPECT_EQ(Anime().m_Preview.m_nTicks, 59 + 29);
 }
 
 TEST_F(DbAnimePage, ThePatternDialogEditsACopyThatOnlyOkStores) {

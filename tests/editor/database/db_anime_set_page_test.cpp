@@ -88,7 +88,7 @@ class DbAnimeSetPage : public DbSheetTest {
     std::vector<int> frames;
     for (int i = 0; i < count; ++i) {
       sheet->UpdatePreview(1);
-      frames.push_back(Set().m_nPreviewFrame);
+      frames.push_back(Set().m_Preview.m_nFrame);
     }
     return frames;
   }
@@ -292,14 +292,14 @@ TEST_F(DbAnimeSetPage, ThePreviewPlaysTheChosenMotionOnTheIdleClock) {
   SelectMotion(1);
   Ticks(20);
   sheet->UpdatePreview(0);
-  EXPECT_EQ(Set().m_nPreviewFrame, 4);
+  EXPECT_EQ(Set().m_Preview.m_nFrame, 4);
   Type(IDC_DB_SET_SAMPLE_FRAME, "1");
   EXPECT_EQ(Ticks(1), std::vector<int>{1});
   // The preview only steps while its page is shown.
   Tab(DBPAGE_PICTURE);
-  const int before = Set().m_Player.m_nTick;
+  const int before = Set().m_Preview.m_Player.m_nTick;
   sheet->UpdatePreview(1);
-  EXPECT_EQ(Set().m_Player.m_nTick, before);
+  EXPECT_EQ(Set().m_Preview.m_Player.m_nTick, before);
 }
 
 // The page opens with the first motion chosen and playing; the motion chosen stays chosen
