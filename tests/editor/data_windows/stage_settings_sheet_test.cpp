@@ -321,4 +321,33 @@ TEST_F(StageSettingsTest, EveryBoxAndDisplayComboGovernsExactlyItsFields) {
   Press(PSBTN_CANCEL);
 }
 
+// The background layer dialog's box against every field of the dialog: "色で塗りつぶす"
+// frees the colour and locks the bitmap, its chooser and the scrolling; the layer's start
+// and front boxes stay free.
+TEST_F(StageSettingsTest, TheLayersColourBoxSwitchesExactlyTheColourAndTheBitmapSide) {
+  g_Stage.m_vBack[0].m_bUseColor = 0;
+  const std::vector<WORD> bitmapSide = {IDC_BACK_BITMAP,        IDC_BACK_BROWSE,   IDC_BACK_SCROLL_X,
+                                        IDC_BACK_AUTO_SCROLL_X, IDC_BACK_SCROLL_Y, IDC_BACK_AUTO_SCROLL_Y};
+  const std::vector<WORD> free = {IDC_BACK_SHOW_AT_START, IDC_BACK_FRONT};
+  bool opened = false;
+  onBackDialog = [&](HWND dialog) {
+    opened = true;
+    auto enabled = [dialog](WORD id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; };
+    for (const bool checked : {true, false}) {
+      SCOPED_TRACE(checked ? "checked" : "unchecked");
+      SendMessageA(GetDlgItem(dialog, IDC_BACK_USE_COLOR), BM_CLICK, 0, 0);
+      EXPECT_EQ(enabled(IDC_BACK_COLOR), checked);
+      for (WORD id : bitmapSide) EXPECT_EQ(enabled(id), !checked) << "field " << id;
+      for (WORD id : free) EXPECT_TRUE(enabled(id)) << "field " << id;
+    }
+    UiModalPress(dialog, 1001);
+  };
+  Open();
+  SendMessageA(Item(IDC_STAGE_BACKS), LB_SETCURSEL, 0, 0);
+  Click(IDC_STAGE_BACK_EDIT);
+  EXPECT_TRUE(opened);
+  onBackDialog = nullptr;
+  Press(PSBTN_CANCEL);
+}
+
 }  // namespace stage_settings_test
