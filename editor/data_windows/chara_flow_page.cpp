@@ -48,16 +48,14 @@ void cCharaFlowPage::AddRows() {
   BindList(m_Commands.bind, g_ListCommands, &m_Flow.m_vCommand, &m_vCommandWork, &m_CommandCurrent, &CmdRowText);
   // The flow list first: showing it loads the current flow the other rows show. The flows
   // are edited on the page; the conditions, key conditions and commands in their dialogs.
-  // After a change of a flow the other controls show the current flow again; after a
-  // change of one of the other lists the current flow goes back into the flow list.
+  // The other controls edit the current flow: after a change of the flow list they show
+  // it again, and every edit of theirs goes back into the flow list at once; after a
+  // change of one of the other lists the current flow goes back as well.
   sRecordListRow<cEdFlow> flows;
   flows.ids = {IDC_FLOW_LIST, IDC_FLOW_INSERT, 0, IDC_FLOW_DELETE, 0, 0};
   flows.pasted = [](cEdFlow& flow) { flow.ValidateCommands(); };
-  flows.selected = flows.edited = [this] {
-    ShowFlow();
-    UpdateCtrlState();
-  };
-  m_FlowRow.Bind(m_Rows, *this, m_Flows, std::move(flows));
+  flows.bEditsCurrent = true;
+  m_FlowRow.Bind(*this, m_Flows, std::move(flows));
   m_Rows.Combo(IDC_FLOW_ID, &m_Flow.m_cId, g_strFlowId, 0);
   m_Rows.Text(IDC_FLOW_MEMO, &m_Flow.m_strMemo, kMemoLength, 1);
   m_Rows.Check(IDC_FLOW_TEST_ONLY, &m_Flow.m_bTestOnly);
@@ -66,7 +64,7 @@ void cCharaFlowPage::AddRows() {
   sRecordListRow<cEdCondition> conds = CondListRow({IDC_FLOW_CONDS, IDC_FLOW_COND_INSERT, IDC_FLOW_COND_EDIT,
                                                     IDC_FLOW_COND_DELETE, IDM_LIST2_INSERT_KEY, IDM_LIST2_INSERT},
                                                    true);
-  conds.edited = [this] { StoreFlow(); };
+  conds.edited = [this] { m_FlowRow.StoreCurrent(); };
   m_CondRow.Bind(m_Rows, *this, m_Conds, std::move(conds));
   m_Rows.Combo(IDC_FLOW_COND_JUDGE, &m_Flow.m_cCondJudge, g_strCondJudge, 0);
   m_Rows.Check(IDC_FLOW_COND_LATCH, &m_Flow.m_bCondLatch);
@@ -74,7 +72,7 @@ void cCharaFlowPage::AddRows() {
   keys.ids = {IDC_FLOW_KEYS,       IDC_FLOW_KEY_INSERT,  IDC_FLOW_KEY_EDIT,
               IDC_FLOW_KEY_DELETE, IDM_LIST3_INSERT_KEY, IDM_LIST3_INSERT};
   keys.nDialog = kKeyCondDialogId;
-  keys.edited = [this] { StoreFlow(); };
+  keys.edited = [this] { m_FlowRow.StoreCurrent(); };
   m_KeyRow.Bind(m_Rows, *this, m_Keys, std::move(keys));
   m_Rows.Edit(IDC_FLOW_KEY_EASE, &m_Flow.m_cKeyEase, int8_t{0}, int8_t{15}, IDC_FLOW_KEY_EASE_SPIN, int8_t{1});
   m_Rows.Check(IDC_FLOW_KEY_REPEAT, &m_Flow.m_bKeyRepeat);
@@ -85,7 +83,7 @@ void cCharaFlowPage::AddRows() {
   commands.nDialog = kCommandDialogId;
   commands.bInsertOnRow = true;
   commands.pasted = [](cEdCommand& command) { command.Validate(); };
-  commands.edited = [this] { StoreFlow(); };
+  commands.edited = [this] { m_FlowRow.StoreCurrent(); };
   m_CommandRow.Bind(m_Rows, *this, m_Commands, std::move(commands));
   m_Rows.Label(IDC_FLOW_NOTE);
 }
@@ -164,11 +162,9 @@ void cCharaFlowPage::SelectFirstRows() {
 
 void cCharaFlowPage::ShowFlow() { ShowListCurrent(*this, m_Flows, m_bShowing); }
 
-void cCharaFlowPage::StoreFlow() { StoreListCurrent(*this, m_Flows, m_bShowing); }
-
 void cCharaFlowPage::StoreControls() {
   if (!m_hWnd) return;
-  StoreFlow();
+  m_FlowRow.StoreCurrent();
   m_Flows.CtrlToData();
 }
 
@@ -188,10 +184,6 @@ void cCharaFlowPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   cCharaPage::OnCommand(wParam, lParam);
-  // An edit of a control of the current flow goes back into the flow list at once.
-  if (!m_bInitialised || m_bShowing || !m_hWnd) return;
-  const bool list = id == IDC_FLOW_LIST || id == IDC_FLOW_CONDS || id == IDC_FLOW_KEYS || id == IDC_FLOW_COMMANDS;
-  if (!list && IsCtrlCommand(wParam)) StoreFlow();
 }
 
 bool cCharaFlowPage::ListCommand(WPARAM wParam, bool* changed) {

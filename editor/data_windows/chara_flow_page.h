@@ -56,10 +56,7 @@ class cCharaFlowPage final : public cCharaPage {
   bool ListCommand(WPARAM wParam, bool* changed) override;
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // The controls of the current flow (all but the flow list) into it, and it into the
-  // flow list at its row; the flow list shows it.
-  void StoreFlow();
-  // The controls show the current flow again (after the flow list changed).
+  // The controls show the current flow (as the page is entered or stepped).
   void ShowFlow();
   void SelectFirstRows();
 

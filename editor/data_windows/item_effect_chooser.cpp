@@ -97,66 +97,34 @@ enum : long long { kFlowAdd = 0, kFlowChange = 1, kFlowDelete = 2 };
 
 // ---- The chooser
 
-cItemCmdEditPage::cItemCmdEditPage(cDlg* parent, cWndList* list, cEdCommand* cmd, int isNew, cCtrl* anchor, int center)
-    : m_lpCmd(cmd), m_bNew(isNew), m_lpAnchor(anchor) {
-  Bind(IDD_ITEM_EFFECT_CHOOSER, parent, list, anchor, center);
-}
-
 WORD cItemCmdEditPage::ButtonOf(int slot) { return slot >= 1 && slot <= kItemEffectSlots ? kButtons[slot] : 0; }
 
 WORD cItemCmdEditPage::PageOf(int kind) { return kind >= 1 && kind <= kItemEffectKinds ? kPages[kind] : 0; }
 
-void cItemCmdEditPage::Redraw() {
-  if (m_lpParentClass) m_lpParentClass->RedrawList();
-}
-
-void cItemCmdEditPage::BindRows() {
-  for (int slot = 1; slot <= kItemEffectSlots; ++slot) m_Rows.Button(kButtons[slot]);
-}
+const char* cItemCmdEditPage::KindName(int kind) const { return g_ItemCommandKind[kind].m_strName.c_str(); }
 
 void cItemCmdEditPage::OnShown() {
-  for (int slot = 1; slot <= kItemEffectSlots; ++slot) {
-    if (slot <= kItemEffectKinds) {
-      m_Rows.SetText(kButtons[slot], g_ItemCommandKind[slot].m_strName.c_str());
-    } else {
-      m_Rows.Show(kButtons[slot], false);
-    }
-  }
+  LabelKinds();
   // Deliberately: an effect of no item effect kind (0, one past the kinds, or a flow
   // command a damaged file put here) shows the buttons as a new command does.
-  if (m_bNew || !m_lpCmd || !m_lpCmd->IsItemCommand()) return;
-  const int kind = m_lpCmd->m_cKind;
-  if (kind >= 1 && kind <= kItemEffectKinds) {
-    SendMessageA(m_hWnd, WM_COMMAND, MAKEWPARAM(kButtons[kind], BN_CLICKED), 0);
-  }
-}
-
-bool cItemCmdEditPage::OnPageCommand(WPARAM wParam, bool* /*changed*/) {
-  if (HIWORD(wParam) != BN_CLICKED) return false;
-  for (int kind = 1; kind <= kItemEffectKinds; ++kind) {
-    if (kButtons[kind] != LOWORD(wParam)) continue;
-    ChooseKind(kind);
-    return true;
-  }
-  return false;
+  if (m_Ctx.lpCmd && m_Ctx.lpCmd->IsItemCommand()) OpenExisting(m_Ctx.lpCmd->m_cKind);
 }
 
 void cItemCmdEditPage::ChooseKind(int kind) {
-  if (!m_lpCmd) return;
+  cEdCommand* cmd = m_Ctx.lpCmd;
+  if (!cmd) return;
   if (kind != 1 && !DialogRegistry().IsRegistered(kPages[kind])) return;
-  const cEdCommand before = *m_lpCmd;
-  m_lpCmd->m_cCategory = 1;
-  m_lpCmd->m_cKind = static_cast<int8_t>(kind);
-  const int result = RunKindPage(kind);
-  if (result <= 0) *m_lpCmd = before;
+  cmd->m_cCategory = 1;
+  cmd->m_cKind = static_cast<int8_t>(kind);
+  const int result = RunItemPage(kind);
   Close(result > 0 ? result : 0);
 }
 
-int cItemCmdEditPage::RunKindPage(int kind) {
-  if (kind == 1) return RunNewDialog<cItemChangeFlowPage>(this, m_lpWndList, m_lpCmd, m_lpAnchor, 1);
+int cItemCmdEditPage::RunItemPage(int kind) {
+  if (kind == 1) return RunNewDialog<cItemChangeFlowPage>(this, m_lpWndList, m_Ctx.lpCmd, m_lpAnchor, 1);
   sEditContext context;
-  context.lpRecord = m_lpCmd;
-  context.bInserted = m_bNew;
+  context.lpRecord = m_Ctx.lpCmd;
+  context.bInserted = m_Ctx.bNew;
   sListDialogRequest request;
   request.nDialogId = kPages[kind];
   request.lpParent = this;
@@ -211,11 +179,19 @@ void RegisterItemEffectChooser() {
     const sEditContext* context = request.lpContext;
     if (!context || !context->lpRecord) return 0;
     cCtrl* anchor = static_cast<cCtrlList<cEdCommand>*>(request.lpHandedOn);
+    sItemEffectCtx effect;
+    effect.lpCmd = static_cast<cEdCommand*>(context->lpRecord);
+    effect.bNew = context->bInserted;
+    // The chooser undoes nothing on Cancel (editor/pages/kind_chooser.h); the effect list
+    // gets the command back whole on 0 all the same, the kind a button wrote and the value
+    // list a page sized included, so that a cancelled effect never differs from the one
+    // the list had.
+    const cEdCommand before = *effect.lpCmd;
     // While it is open the status pages name the taker "自分".
     SetItemEffectFlowsOpen(true);
-    const int result =
-        RunNewDialog<cItemCmdEditPage>(request.lpParent, request.lpWndList, static_cast<cEdCommand*>(context->lpRecord),
-                                       context->bInserted, anchor, request.bHandedOn);
+    const int result = RunNewDialog<cItemCmdEditPage>(IDD_ITEM_EFFECT_CHOOSER, request.lpParent, 1, effect,
+                                                      request.lpWndList, anchor, request.bHandedOn);
+    if (result <= 0) *effect.lpCmd = before;
     SetItemEffectFlowsOpen(false);
     return result;
   });

@@ -9,22 +9,23 @@
 
 #include "data/flow/command.h"
 #include "data/flow/flow.h"
-#include "editor/pages/page_base.h"
+#include "editor/pages/kind_chooser.h"
 
 // The item effect kinds (1-21) and the slots of the chooser's grid (1-45, each with a
 // button; the slots after the kinds are not shown).
 constexpr int kItemEffectKinds = kItemCommandKinds - 1;
 constexpr int kItemEffectSlots = 45;
 
-class cItemCmdEditPage final : public cRecordPage {
- public:
-  // Over the parent (the effect page), in the window list, on the command (new: just
-  // inserted); its pages open centred over the anchor (the effect list) when center is
-  // set.
-  cItemCmdEditPage(cDlg* parent, cWndList* list, cEdCommand* cmd, int isNew, cCtrl* anchor, int center);
+// What the chooser gets from the effect list: the command and whether the list has just
+// inserted it.
+struct sItemEffectCtx {
+  cEdCommand* lpCmd = nullptr;
+  int bNew = 0;
+};
 
-  // The page's row follows the command: the parent's lists are repainted.
-  void Redraw() override;
+class cItemCmdEditPage final : public cKindChooser<sItemEffectCtx, cKindPage<sItemEffectCtx>> {
+ public:
+  using cKindChooser::cKindChooser;
 
   // The button of slot k (1-45), 0 for any other slot; the template of the page of item
   // effect kind k (1-21), 0 for any other kind.
@@ -32,22 +33,19 @@ class cItemCmdEditPage final : public cRecordPage {
   static WORD PageOf(int kind);
 
  protected:
-  void BindRows() override;
+  int SlotCount() const override { return kItemEffectSlots; }
+  int KindCount() const override { return kItemEffectKinds; }
+  WORD KindButton(int slot) const override { return ButtonOf(slot); }
+  const char* KindName(int kind) const override;
   // The kinds' names on their buttons, the spare buttons hidden; an existing command of
   // an item effect kind goes to its page.
   void OnShown() override;
-  bool OnPageCommand(WPARAM wParam, bool* changed) override;
+  // The kind goes into the command, its page runs, and the chooser ends with the page's
+  // result. A kind whose page is not there (not registered) does nothing.
+  void ChooseKind(int kind) override;
 
  private:
-  // The kind goes into the command, its page runs, and the chooser ends with the page's
-  // result; a cancelled page leaves the command as it was. A kind whose page is not there
-  // (not registered) does nothing.
-  void ChooseKind(int kind);
-  int RunKindPage(int kind);
-
-  cEdCommand* m_lpCmd;
-  int m_bNew;
-  cCtrl* m_lpAnchor;
+  int RunItemPage(int kind);
 };
 
 // The page of "フローの変更": the operation (add, change or delete flows), the flow ID it

@@ -98,14 +98,10 @@ bool cCmdPage::OnOk() {
 
 WORD cCmdEditPage::ButtonOf(int slot) { return slot >= 1 && slot <= kCmdKindSlots ? kButtons[slot] : 0; }
 
+const char* cCmdEditPage::KindName(int kind) const { return g_FlowCommandKind[kind].m_strName.c_str(); }
+
 void cCmdEditPage::OnShown() {
-  for (int slot = 1; slot <= kCmdKindSlots; ++slot) {
-    if (slot <= kCmdKinds) {
-      m_Rows.SetText(kButtons[slot], g_FlowCommandKind[slot].m_strName.c_str());
-    } else {
-      m_Rows.Show(kButtons[slot], false);
-    }
-  }
+  LabelKinds();
   OpenExisting(m_Ctx.lpCmd ? m_Ctx.lpCmd->m_cKind : 0);
 }
 

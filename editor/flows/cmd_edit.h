@@ -1,5 +1,5 @@
 // The command dialog (205, "コマンド") and the base of the command pages: a chooser of
-// kind buttons (editor/flows/kind_chooser.h) on one command, opened from the command list;
+// kind buttons (editor/pages/kind_chooser.h) on one command, opened from the command list;
 // the page of the chosen kind runs over that list.
 //
 // Each kind's page class registers itself for its kind (RegisterCommandPage); a kind
@@ -11,7 +11,7 @@
 
 #include "controls/list.h"
 #include "data/flow/command.h"
-#include "editor/flows/kind_chooser.h"
+#include "editor/pages/kind_chooser.h"
 #include "editor/pages/run_dialog.h"
 
 // What the command dialog and each of its pages get from the command list.
@@ -68,6 +68,7 @@ class cCmdEditPage : public cKindChooser<CMDEDITCTX, cCmdPage> {
   int SlotCount() const override { return kCmdKindSlots; }
   int KindCount() const override { return kCmdKinds; }
   WORD KindButton(int slot) const override { return ButtonOf(slot); }
+  const char* KindName(int kind) const override;
   // A kind with a page: the kind goes into the command, its page runs, and the dialog
   // ends with the page's result.
   void ChooseKind(int kind) override;

@@ -32,8 +32,10 @@ int cCondEditPage::KindCount() const { return kKinds; }
 
 WORD cCondEditPage::KindButton(int slot) const { return slot >= 1 && slot <= kKinds ? kSlots[slot].nButton : 0; }
 
+const char* cCondEditPage::KindName(int kind) const { return g_strConditionKind[kind].c_str(); }
+
 void cCondEditPage::OnShown() {
-  for (int kind = 1; kind <= kKinds; ++kind) m_Rows.SetText(kSlots[kind].nButton, g_strConditionKind[kind].c_str());
+  LabelKinds();
   // The distance button follows the list's permission, and the stage editor's layer: on
   // the character layer every list offers it.
   if (!m_Ctx.bDistanceOk && g_StageEditor.m_nEditLayer != LAYER_CHARA) m_Rows.Enable(IDC_COND_KIND_DISTANCE, false);

@@ -1,10 +1,10 @@
 // The condition dialog (170, "条件"): a chooser of seven kind buttons
-// (editor/flows/kind_chooser.h) on one condition, opened from a condition list; the page
+// (editor/pages/kind_chooser.h) on one condition, opened from a condition list; the page
 // of the chosen kind runs over that list.
 #pragma once
 
 #include "editor/flows/cond_pages.h"
-#include "editor/flows/kind_chooser.h"
+#include "editor/pages/kind_chooser.h"
 
 class cCondEditPage : public cKindChooser<CONDEDITCTX, cCondPage> {
  public:
@@ -18,6 +18,7 @@ class cCondEditPage : public cKindChooser<CONDEDITCTX, cCondPage> {
  protected:
   int KindCount() const override;
   WORD KindButton(int slot) const override;
+  const char* KindName(int kind) const override;
   // The kind goes into the condition, its page runs, and the dialog ends with the page's
   // result.
   void ChooseKind(int kind) override;

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "data/flow/condition.h"
-#include "editor/flows/kind_chooser.h"
 #include "editor/flows/status_sentence.h"
+#include "editor/pages/kind_chooser.h"
 
 // What the condition dialog and each of its pages get from the condition list.
 struct CONDEDITCTX {

@@ -139,6 +139,28 @@ TEST_F(CharaSheetTest, ACharacterWithoutFlowsKeepsTheDefaultFlowOnCancel) {
   EXPECT_EQ(g_Stage.m_vCharaPalette[3].m_vFlow.Size(), 1);
 }
 
+// On every page of the sheet the arrows step one entry their own way through the stage
+// palette (1 .. 4, wrapping); the pages with the entry's number show the step's.
+TEST_F(CharaSheetTest, EveryPagesArrowsStepOneEntryTheirWay) {
+  const struct {
+    bool next;
+    int entry;
+  } steps[] = {{true, 3}, {true, 4}, {true, 1}, {false, 4}, {false, 3}};
+  for (const int page : {CHARA_PAGE_BASIC, CHARA_PAGE_LOOK, CHARA_PAGE_STATUS, CHARA_PAGE_FLOW}) {
+    SCOPED_TRACE(testing::Message() << "page " << page);
+    EditConfig.m_nCharaSheetPage = page;
+    Open(EDIT_STAGE_PALETTE, 2);
+    for (const auto& step : steps) {
+      Click(step.next ? IDC_CHARA_NEXT : IDC_CHARA_PREV);
+      EXPECT_EQ(g_StageEditor.m_nEditIndex, step.entry);
+      if (page != CHARA_PAGE_FLOW) {
+        EXPECT_EQ(Text(IDC_CHARA_NUMBER), "No." + std::to_string(step.entry));
+      }
+    }
+    Press(PSBTN_CANCEL);
+  }
+}
+
 TEST_F(CharaSheetTest, TheArrowsWrapOverThePaletteCopyAndOkStoresBothEntries) {
   EditConfig.m_nCharaSheetPage = CHARA_PAGE_STATUS;
   Open(EDIT_COMMON_PALETTE, 4);

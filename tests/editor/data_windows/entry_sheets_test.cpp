@@ -241,6 +241,47 @@ TEST_F(EntrySheetTest, EveryInheritanceBoxLocksExactlyItsFields) {
   }
 }
 
+// Each pair of arrows of the block, item and item effect pages steps one entry its own way
+// through the stage palette (1 .. 3, wrapping; entry 0 is never edited), and the page shows
+// that entry's number and name.
+TEST_F(EntrySheetTest, EveryPagesArrowsStepOneEntryTheirWay) {
+  struct sPage {
+    int kind, tab;
+    WORD prev, next, number, name;
+    const char* prefix;
+  };
+  const sPage pages[] = {
+      {0, 0, IDC_BLOCK_PREV, IDC_BLOCK_NEXT, IDC_BLOCK_NUMBER, IDC_BLOCK_NAME, "s"},
+      {1, 0, IDC_ITEM_PREV, IDC_ITEM_NEXT, IDC_ITEM_NUMBER, IDC_ITEM_NAME, "si"},
+      {1, 1, IDC_ITEM_EFFECT_PREV, IDC_ITEM_EFFECT_NEXT, IDC_ITEM_EFFECT_NUMBER, 0, "si"},
+  };
+  const struct {
+    bool next;
+    int entry;
+  } steps[] = {{true, 3}, {true, 1}, {false, 3}, {false, 2}};
+  for (const sPage& page : pages) {
+    SCOPED_TRACE(testing::Message() << "page " << page.number);
+    OpenEntry(page.kind, EDIT_STAGE_PALETTE, 2);
+    Tab(page.tab);
+    for (const auto& step : steps) {
+      Click(step.next ? page.next : page.prev);
+      EXPECT_EQ(g_StageEditor.m_nEditIndex, step.entry);
+      EXPECT_EQ(Text(page.number), "No." + std::to_string(step.entry));
+      if (page.name != 0) {
+        EXPECT_EQ(Text(page.name), page.prefix + std::to_string(step.entry));
+      }
+    }
+    Press(PSBTN_CANCEL);
+  }
+  // The item's name shows on the effect page's steps too: the name page follows the step.
+  OpenEntry(1, EDIT_STAGE_PALETTE, 2);
+  Tab(1);
+  Click(IDC_ITEM_EFFECT_NEXT);
+  Tab(0);
+  EXPECT_EQ(Text(IDC_ITEM_NAME), "si3");
+  Press(PSBTN_CANCEL);
+}
+
 TEST_F(EntrySheetTest, TheItemPageShowsFlagsZeroToSevenAndNoSourceClearsAllThirteen) {
   cEdItem& entry = g_Stage.m_vItemPalette[1];
   entry.m_cInheritKind = INHERIT_COMMON;

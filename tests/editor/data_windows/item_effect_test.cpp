@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "controls/list.h"
@@ -27,6 +28,10 @@
 #include "tests/editor/flows/open_from_list.h"
 
 namespace item_effect_test {
+
+// The item effect chooser is the editor's one kind-button chooser, as the command and
+// condition dialogs are.
+static_assert(std::is_base_of_v<cKindChooser<sItemEffectCtx, cKindPage<sItemEffectCtx>>, cItemCmdEditPage>);
 
 // An item effect of the kind with its kind's values.
 cEdCommand Effect(int kind) {

@@ -24,6 +24,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/controls_ids.h"
+#include "support/inherit_table.h"
 #include "support/temp_folder.h"
 #include "tests/editor/data_windows/prj_option_fixture.h"
 
@@ -159,6 +160,18 @@ TEST_F(PrjOptionTest, TheAutomaticSearchGreysThePathAndTheBrowserGivesARelativeP
 // The buttons edit the project's default entries in the data windows: their OK changes the
 // default at once (nothing of the stage, no undo step), and the options file gets it with
 // the sheet's next Apply; cancelling the sheet keeps what the data window stored.
+// The general page's one box against every field of its page (see inherit_table): the
+// automatic search locks the program's path alone; the old stages' choice and the default
+// entries' buttons stay as they were.
+TEST_F(PrjOptionTest, TheAutomaticSearchLocksExactlyThePath) {
+  g_PrjOption.m_bAutoExe = 0;
+  Open();
+  inherit_table::ExpectEachBoxLocksExactlyItsFields(*this, {{IDC_PRJ_AUTO_EXE, {IDC_PRJ_EXE_PATH}, {}}},
+                                                    {IDC_PRJ_OLD_STAGE, IDC_PRJ_DEF_BLOCK, IDC_PRJ_DEF_ITEM});
+  EXPECT_TRUE(Enabled(IDC_PRJ_OLD_STAGE));
+  Press(PSBTN_CANCEL);
+}
+
 TEST_F(PrjOptionTest, TheDefaultEntriesAreEditedInTheirDataWindows) {
   const V<cEdBlock> stagePalette = g_Stage.m_vBlockPalette;
   const int undo = g_StageEditor.m_Undo.nCount;

@@ -23,6 +23,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "runtime/wnd/bitmapdc.h"
+#include "support/inherit_table.h"
 #include "support/temp_folder.h"
 #include "tests/editor/data_windows/stage_settings_fixture.h"
 
@@ -247,6 +248,106 @@ TEST_F(StageSettingsTest, TheAdvancedPagesMapTheirChoicesAndGreyWhatIsSwitchedOf
   EXPECT_EQ(g_Stage.m_nHitColorBlock, 3);  // greyed, kept
   EXPECT_EQ(g_Stage.m_nHeroShotChara[0], 16);
   EXPECT_EQ(g_Stage.m_nHeroWalkBlock[0], 32);
+}
+
+// Every box of the basic page and of the vanish page against every field of its page (see
+// inherit_table): a scroll limit frees its edit and note, the time limit its two edits, the
+// vanish margins each its distance; going on without the decision key locks the ranking
+// boxes. On the hit page each display combo frees its own colour alone.
+TEST_F(StageSettingsTest, EveryBoxAndDisplayComboGovernsExactlyItsFields) {
+  using inherit_table::sGroup;
+  g_Stage.m_bTimeLimit = 0;
+  g_Stage.m_bNoWaitAfterClear = 0;
+  g_Stage.m_bScrollMinX = g_Stage.m_bScrollMaxX = g_Stage.m_bScrollMinY = g_Stage.m_bScrollMaxY = 0;
+  for (cStageParam& kind : g_Stage.m_Vanish) std::fill(std::begin(kind.m_bVanish), std::end(kind.m_bVanish), 0);
+  g_Stage.m_nHitShowBlock = g_Stage.m_nHitShowChara = g_Stage.m_nHitShowItem = g_Stage.m_nHitShowShot = 0;
+  Open();
+  const std::vector<sGroup> basic = {
+      {IDC_STAGE_SCROLL_MIN_X_ON, {IDC_STAGE_SCROLL_MIN_X, IDC_STAGE_SCROLL_MIN_X_NOTE}, {}, true},
+      {IDC_STAGE_SCROLL_MAX_X_ON, {IDC_STAGE_SCROLL_MAX_X, IDC_STAGE_SCROLL_MAX_X_NOTE}, {}, true},
+      {IDC_STAGE_SCROLL_MIN_Y_ON, {IDC_STAGE_SCROLL_MIN_Y, IDC_STAGE_SCROLL_MIN_Y_NOTE}, {}, true},
+      {IDC_STAGE_SCROLL_MAX_Y_ON, {IDC_STAGE_SCROLL_MAX_Y, IDC_STAGE_SCROLL_MAX_Y_NOTE}, {}, true},
+      {IDC_STAGE_TIME_LIMIT_ON, {IDC_STAGE_TIME_LIMIT, IDC_STAGE_WARNING_TIME}, {}, true},
+      {IDC_STAGE_NO_WAIT,
+       {IDC_STAGE_RANK_ITEM1, IDC_STAGE_RANK_ITEM2, IDC_STAGE_RANK_ITEM3, IDC_STAGE_RANK_ITEM4, IDC_STAGE_RANK_ITEM5},
+       {}},
+  };
+  const std::vector<WORD> basicBystanders = {IDC_STAGE_WIDTH,         IDC_STAGE_HEIGHT,    IDC_STAGE_AUTO_SCROLL_X,
+                                             IDC_STAGE_AUTO_SCROLL_Y, IDC_STAGE_GRAVITY,   IDC_STAGE_STATUS_WINDOW,
+                                             IDC_STAGE_BGM,           IDC_STAGE_BGM_LOOP,  IDC_STAGE_STOCK_IN,
+                                             IDC_STAGE_STOCK_OUT,     IDC_STAGE_SHOW_CLEAR};
+  inherit_table::ExpectEachBoxLocksExactlyItsFields(*this, basic, basicBystanders);
+
+  Tab(1);
+  const WORD vanish[20][2] = {{IDC_STAGE_VANISH_ENEMY_LEFT, IDC_STAGE_VANISH_ENEMY_LEFT_DIST},
+                              {IDC_STAGE_VANISH_ENEMY_RIGHT, IDC_STAGE_VANISH_ENEMY_RIGHT_DIST},
+                              {IDC_STAGE_VANISH_ENEMY_TOP, IDC_STAGE_VANISH_ENEMY_TOP_DIST},
+                              {IDC_STAGE_VANISH_ENEMY_BOTTOM, IDC_STAGE_VANISH_ENEMY_BOTTOM_DIST},
+                              {IDC_STAGE_VANISH_BLOCK_ENEMY_LEFT, IDC_STAGE_VANISH_BLOCK_ENEMY_LEFT_DIST},
+                              {IDC_STAGE_VANISH_BLOCK_ENEMY_RIGHT, IDC_STAGE_VANISH_BLOCK_ENEMY_RIGHT_DIST},
+                              {IDC_STAGE_VANISH_BLOCK_ENEMY_TOP, IDC_STAGE_VANISH_BLOCK_ENEMY_TOP_DIST},
+                              {IDC_STAGE_VANISH_BLOCK_ENEMY_BOTTOM, IDC_STAGE_VANISH_BLOCK_ENEMY_BOTTOM_DIST},
+                              {IDC_STAGE_VANISH_ITEM_LEFT, IDC_STAGE_VANISH_ITEM_LEFT_DIST},
+                              {IDC_STAGE_VANISH_ITEM_RIGHT, IDC_STAGE_VANISH_ITEM_RIGHT_DIST},
+                              {IDC_STAGE_VANISH_ITEM_TOP, IDC_STAGE_VANISH_ITEM_TOP_DIST},
+                              {IDC_STAGE_VANISH_ITEM_BOTTOM, IDC_STAGE_VANISH_ITEM_BOTTOM_DIST},
+                              {IDC_STAGE_VANISH_HERO_SHOT_LEFT, IDC_STAGE_VANISH_HERO_SHOT_LEFT_DIST},
+                              {IDC_STAGE_VANISH_HERO_SHOT_RIGHT, IDC_STAGE_VANISH_HERO_SHOT_RIGHT_DIST},
+                              {IDC_STAGE_VANISH_HERO_SHOT_TOP, IDC_STAGE_VANISH_HERO_SHOT_TOP_DIST},
+                              {IDC_STAGE_VANISH_HERO_SHOT_BOTTOM, IDC_STAGE_VANISH_HERO_SHOT_BOTTOM_DIST},
+                              {IDC_STAGE_VANISH_ENEMY_SHOT_LEFT, IDC_STAGE_VANISH_ENEMY_SHOT_LEFT_DIST},
+                              {IDC_STAGE_VANISH_ENEMY_SHOT_RIGHT, IDC_STAGE_VANISH_ENEMY_SHOT_RIGHT_DIST},
+                              {IDC_STAGE_VANISH_ENEMY_SHOT_TOP, IDC_STAGE_VANISH_ENEMY_SHOT_TOP_DIST},
+                              {IDC_STAGE_VANISH_ENEMY_SHOT_BOTTOM, IDC_STAGE_VANISH_ENEMY_SHOT_BOTTOM_DIST}};
+  std::vector<sGroup> margins;
+  for (const auto& row : vanish) margins.push_back({row[0], {row[1]}, {}, true});
+  inherit_table::ExpectEachBoxLocksExactlyItsFields(*this, margins,
+                                                    {IDC_STAGE_FRAME_RATE, IDC_STAGE_COLLISION_LEVEL, IDC_STAGE_USE_Z});
+
+  Tab(2);
+  const WORD shows[4][2] = {{IDC_HIT_SHOW_BLOCK, IDC_HIT_COLOR_BLOCK},
+                            {IDC_HIT_SHOW_CHARA, IDC_HIT_COLOR_CHARA},
+                            {IDC_HIT_SHOW_ITEM, IDC_HIT_COLOR_ITEM},
+                            {IDC_HIT_SHOW_SHOT, IDC_HIT_COLOR_SHOT}};
+  for (const auto& show : shows) {
+    SCOPED_TRACE(testing::Message() << "display " << show[0]);
+    for (const int shown : {1, 2, 0}) {
+      Choose(show[0], shown);
+      for (const auto& other : shows) {
+        EXPECT_EQ(Enabled(other[1]), other[0] == show[0] && shown != 0) << "colour " << other[1] << " shown " << shown;
+      }
+    }
+  }
+  Press(PSBTN_CANCEL);
+}
+
+// The background layer dialog's box against every field of the dialog: "色で塗りつぶす"
+// frees the colour and locks the bitmap, its chooser and the scrolling; the layer's start
+// and front boxes stay free.
+TEST_F(StageSettingsTest, TheLayersColourBoxSwitchesExactlyTheColourAndTheBitmapSide) {
+  g_Stage.m_vBack[0].m_bUseColor = 0;
+  const std::vector<WORD> bitmapSide = {IDC_BACK_BITMAP,        IDC_BACK_BROWSE,   IDC_BACK_SCROLL_X,
+                                        IDC_BACK_AUTO_SCROLL_X, IDC_BACK_SCROLL_Y, IDC_BACK_AUTO_SCROLL_Y};
+  const std::vector<WORD> free = {IDC_BACK_SHOW_AT_START, IDC_BACK_FRONT};
+  bool opened = false;
+  onBackDialog = [&](HWND dialog) {
+    opened = true;
+    auto enabled = [dialog](WORD id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; };
+    for (const bool checked : {true, false}) {
+      SCOPED_TRACE(checked ? "checked" : "unchecked");
+      SendMessageA(GetDlgItem(dialog, IDC_BACK_USE_COLOR), BM_CLICK, 0, 0);
+      EXPECT_EQ(enabled(IDC_BACK_COLOR), checked);
+      for (WORD id : bitmapSide) EXPECT_EQ(enabled(id), !checked) << "field " << id;
+      for (WORD id : free) EXPECT_TRUE(enabled(id)) << "field " << id;
+    }
+    UiModalPress(dialog, 1001);
+  };
+  Open();
+  SendMessageA(Item(IDC_STAGE_BACKS), LB_SETCURSEL, 0, 0);
+  Click(IDC_STAGE_BACK_EDIT);
+  EXPECT_TRUE(opened);
+  onBackDialog = nullptr;
+  Press(PSBTN_CANCEL);
 }
 
 }  // namespace stage_settings_test

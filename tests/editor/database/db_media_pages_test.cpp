@@ -15,6 +15,7 @@
 #include "editor/services/mciplayer.h"
 #include "platform/core/files.h"
 #include "support/combo_widths.h"
+#include "support/inherit_table.h"
 #include "support/recorded_music.h"
 #include "support/recorded_sounds.h"
 #include "testbed/bmp_file.h"
@@ -279,6 +280,38 @@ TEST_F(DbMediaPages, SpecialBitmapsAreLoadedAgainOnApply) {
   ASSERT_EQ(4, reread.m_vBmpCharaExc.Size());
   EXPECT_EQ("gone", reread.m_vBmpCharaExc[2].m_strName.Std());
   EXPECT_EQ("bmp\\chara_sp\\boss.bmp", reread.m_vBmpCharaExc[3].m_strFile.Std());
+}
+
+// Every box of the pages with a file against every field of its page (see inherit_table),
+// on a new record: "ファイル名と同じ" locks the name alone (the path, its chooser and the
+// page's other fields stay free), "巨大キャラ" frees the enlargement alone.
+TEST_F(DbMediaPages, EveryBoxOfThePagesWithAFileGovernsExactlyItsFields) {
+  using inherit_table::sGroup;
+  struct sPage {
+    int tab;
+    std::vector<sGroup> groups;
+    std::vector<WORD> bystanders;
+  };
+  const sGroup nameIsFile = {IDC_DB_SAME_AS_FILE, {IDC_DB_NAME}, {}};
+  const std::vector<WORD> path = {IDC_DB_PATH, IDC_DB_BROWSE};
+  const sPage pages[] = {
+      {DBPAGE_CHARA_BMP, {nameIsFile, {IDC_DB_GIANT, {IDC_DB_GIANT_SIZE}, {}, true}}, path},
+      {DBPAGE_SWORD_TYPE,
+       {nameIsFile},
+       {IDC_DB_SWORD_BMP_LEFT, IDC_DB_SWORD_BROWSE_LEFT, IDC_DB_SWORD_BMP_RIGHT, IDC_DB_SWORD_BROWSE_RIGHT,
+        IDC_DB_SWORD_FRAMES}},
+      {DBPAGE_EFFECT, {nameIsFile}, {IDC_DB_PATH, IDC_DB_BROWSE, IDC_DB_EFFECT_GIANT}},
+      {DBPAGE_PICTURE, {nameIsFile}, path},
+      {DBPAGE_SOUND, {nameIsFile}, {IDC_DB_PATH, IDC_DB_BROWSE, IDC_DB_PLAY}},
+      {DBPAGE_BGM, {nameIsFile}, {IDC_DB_PATH, IDC_DB_BROWSE, IDC_DB_PLAY}},
+  };
+  Open();
+  for (const sPage& page : pages) {
+    SCOPED_TRACE(testing::Message() << "page " << page.tab);
+    Tab(page.tab);
+    Click(IDC_DB_NEW);
+    inherit_table::ExpectEachBoxLocksExactlyItsFields(*this, page.groups, page.bystanders);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The shared form of the command and condition dialogs: a dialog of kind buttons on one
-// record, opened from a list of such records. A new record chooses its kind on the
+// The one kind-button chooser of the editor: the command, condition and item effect
+// dialogs are each a dialog of kind buttons on one record, opened from a list of such
+// records. A new record chooses its kind on the
 // buttons; an existing one opens its kind's page at once, before the dialog shows, and
 // the dialog ends with the page's result without ever showing. The page of the chosen
 // kind runs modally on the record, centred over the list that opened the dialog.
@@ -7,6 +8,13 @@
 // cKindPage is a modal page on the context the list hands over (the record, whether it was
 // just inserted...): the base of the dialog, cKindChooser, and of the pages of the kinds.
 // A page of a kind binds its rows in BindRows() and inherits its base's constructor.
+//
+// Cancel: the chooser closes with the page's result (IDOK after OK, 0 after Cancel, Esc or
+// the close box) and undoes nothing itself. The kind a button writes stays on the record,
+// because what a cancelled chooser leaves on a new record is never kept (every list that
+// opens a chooser drops a new record on 0), and an existing record only ever opens its own
+// kind's page, which writes the record on OK alone. Undoing more is the opener's to decide
+// (the item effect opener hands the command back whole, RegisterItemEffectChooser).
 #pragma once
 
 #include <new>
@@ -73,9 +81,21 @@ class cKindChooser : public cKindPage<Context> {
   virtual void ChooseKind(int kind) = 0;
   // Whether a page may run at all.
   virtual bool MayRunPage() const { return true; }
+  // The name a kind's button shows (kind 1 .. KindCount()).
+  virtual const char* KindName(int kind) const = 0;
 
   void BindRows() override {
     for (int slot = 1; slot <= SlotCount(); ++slot) this->m_Rows.Button(KindButton(slot));
+  }
+  // The kinds' names on their buttons; the spare slots' buttons hidden.
+  void LabelKinds() {
+    for (int slot = 1; slot <= SlotCount(); ++slot) {
+      if (slot <= KindCount()) {
+        this->m_Rows.SetText(KindButton(slot), KindName(slot));
+      } else {
+        this->m_Rows.Show(KindButton(slot), false);
+      }
+    }
   }
   // An existing record goes to its kind's page at once. Deliberately: a kind without a
   // button (0, a spare slot's, or one a damaged file gave) shows the buttons as a new
