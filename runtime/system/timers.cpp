@@ -106,12 +106,6 @@ bool DDFrameWait(int nFps) {
   return true;
 }
 
-DWORD DDFrameRest() {
-  if (!s.bDDStarted) return 0;
-  const auto rest = static_cast<std::int32_t>(s.dwDDNextDue - timeGetTime());
-  return rest > 0 ? static_cast<DWORD>(rest) : 0;
-}
-
 bool D3DFrameWait(int nFps, int bShow, DDSURFACEDATA* lpGlyphSD) {
   if (!s.isD3D || !s.isD3D() || nFps <= 0) return true;
   DWORD now = timeGetTime();

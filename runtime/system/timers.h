@@ -1,5 +1,5 @@
 // Frame timing: the work-time measurement, the frame divider, the frame-rate counter
-// and the two pacers (DDFrameWait for DirectDraw and the editor, D3DFrameWait for
+// and the two pacers (DDFrameWait for DirectDraw, D3DFrameWait for
 // Direct3D with its optional frame-rate overlay). All times are timeGetTime
 // milliseconds; all state is global and used from the game thread only.
 #pragma once
@@ -19,9 +19,6 @@ bool FrameDivide(int nMode, int n);
 DWORD CountFps(BOOL bCount);
 // True when the next frame is due: frames at least 1000 / nFps ms apart (integer ms).
 bool DDFrameWait(int nFps);
-// The ms until DDFrameWait grants its next frame: 0 when it is due (or none was granted
-// yet), so a caller may sleep the rest of the frame at once.
-DWORD DDFrameRest();
 // True when frame n of the current second is due (start + n * 1000 / nFps ms); with
 // bShow and a glyph surface, each due frame draws the frame-rate overlay.
 bool D3DFrameWait(int nFps, int bShow, DDSURFACEDATA* lpGlyphSD);

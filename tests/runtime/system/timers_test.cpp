@@ -61,20 +61,6 @@ TEST_F(Pacing, DDFrameWaitGrantsAtMostEvery16ms) {
   EXPECT_TRUE(DDFrameWait(60));
 }
 
-// What is left of a frame, so that a caller sleeps it at once: nothing before the first
-// frame, nothing once the next one is due (late too).
-TEST_F(Pacing, DDFrameRestIsTheTimeToTheNextFrame) {
-  EXPECT_EQ(DDFrameRest(), 0u);
-  ASSERT_TRUE(DDFrameWait(60));
-  for (DWORD passed : {0u, 1u, 15u, 16u, 40u}) {
-    ResetFrameTimersForTest();
-    ASSERT_TRUE(DDFrameWait(60));
-    AdvanceManualClock(passed);
-    EXPECT_EQ(DDFrameRest(), passed < 16 ? 16 - passed : 0u) << passed;
-    EXPECT_EQ(DDFrameWait(60), DDFrameRest() == 0) << passed;
-  }
-}
-
 TEST_F(Pacing, ARateOfZeroGrantsEveryCall) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(DDFrameWait(0));
