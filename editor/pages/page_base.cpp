@@ -1,6 +1,5 @@
 #include "editor/pages/page_base.h"
 
-#include "editor/services/generic_dlg.h"
 #include "platform/ui/commctrl.h"
 
 // ---- cPageBase
@@ -61,6 +60,16 @@ void cRecordPage::Bind(WORD resId, cDlg* parent, cWndList* list, cCtrl* anchor, 
   m_lpDlgProc = &cDlg::ObjectProc;
   m_lpOwnerHandle = anchor ? &anchor->m_hWnd : nullptr;
   m_bCenter = center;
+}
+
+void cRecordPage::Bind(WORD resId, cDlg* parent, cWndList* list, const sDlgPlacement& place) {
+  Init(resId, parent, list);
+  m_lpDlgProc = &cDlg::ObjectProc;
+  m_nReqX = place.x;
+  m_nReqY = place.y;
+  m_lpOwnerHandle = place.lpHandle;
+  m_lpOwner = place.lpOwner;
+  m_bCenter = place.bCenter;
 }
 
 void cRecordPage::OnCommand(WPARAM wParam, LPARAM lParam) {

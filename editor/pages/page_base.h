@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "editor/pages/page_engine.h"
+#include "editor/services/generic_dlg.h"
 #include "runtime/wnd/dlg.h"
 
 class cPageBase : public cDlg {
@@ -78,6 +79,9 @@ class cRecordPage : public cPageBase {
   // The page's template, parent and window list; it opens centred on the anchor control
   // (when given and center is set) or beside it.
   void Bind(WORD resId, cDlg* parent, cWndList* list, cCtrl* anchor, int center);
+  // The same at any placement of the small dialogs: a screen point, beside a control or
+  // over an owner window.
+  void Bind(WORD resId, cDlg* parent, cWndList* list, const sDlgPlacement& place);
 
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
