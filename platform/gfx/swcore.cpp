@@ -1014,12 +1014,8 @@ __attribute__((target("avx2"))) int PaletteToXrgbAvx2(std::uint32_t* o, const st
 }
 #endif
 
-// n pixels of a row of the buffer from x as 0xFFRRGGBB (8-bit through lut). With stream,
-// the row goes to memory another process reads (the display's picture): where o is aligned,
-// 32-bit rows are written past the caches, which neither read the target's old contents
-// first nor push the drawing's own buffers out; the caller fences once it is done.
-void RowToXrgb(const Buffer& src, const std::uint32_t* lut, int y, int x, int n, std::uint32_t* o,
-               bool stream = false) {
+// n pixels of a row of the buffer from x as 0xFFRRGGBB (8-bit through lut).
+void RowToXrgb(const Buffer& src, const std::uint32_t* lut, int y, int x, int n, std::uint32_t* o) {
   const std::uint8_t* row = src.Row(y);
   switch (src.fmt) {
     case Fmt::P8: {
@@ -1036,11 +1032,6 @@ void RowToXrgb(const Buffer& src, const std::uint32_t* lut, int y, int x, int n,
       int i = 0;
 #if defined(__SSE2__)
       const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-      if (stream && (reinterpret_cast<std::uintptr_t>(o) & 15) == 0) {
-        for (; i + 4 <= n; i += 4)
-          _mm_stream_si128(reinterpret_cast<__m128i*>(o + i),
-                           _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), opaque));
-      }
       for (; i + 4 <= n; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i),
                          _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), opaque));
@@ -1094,10 +1085,7 @@ void ToXRGBInto(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, 
   }
   if (sw == dw && sh == dh && sx >= 0 && sy >= 0 && sx + sw <= src.width && sy + sh <= src.height) {
     // Same size, inside the buffer: whole rows at a time.
-    for (int j = 0; j < dh; ++j) RowToXrgb(src, lut, sy + j, sx, dw, out + static_cast<size_t>(j) * dw, true);
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
+    for (int j = 0; j < dh; ++j) RowToXrgb(src, lut, sy + j, sx, dw, out + static_cast<size_t>(j) * dw);
     return;
   }
   // Stretched (nearest): each source row the picture takes is converted once, whole rows
