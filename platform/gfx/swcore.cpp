@@ -2011,23 +2011,13 @@ inline bool CanCopyRuns(Fmt texFmt) {
     return texFmt == Fmt::A1R5G5B5;
 }
 
-// contiguous: the columns read texels side by side (same-size copies), so the column
-// table is not needed.
+// Plain sprites of textures whose texels are all opaque or transparent, copied side by
+// side: false where the rectangle is not one (the caller takes another path).
 template <Fmt D>
-void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
-              bool contiguous, const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
+bool CopySpriteRect(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
+                    bool contiguous, const std::vector<int>& rows, const TexInfo* info) {
   using T = typename Px<D>::T;
   const Buffer* tex = sh.tex;
-  if (target.pending.on) {
-    // A copy of a texture without a transparent texel writes every pixel of the
-    // rectangle without reading the target: the pending fill stays pending under it.
-    const bool opaqueCopy = tex && info && info->opaque && contiguous && CanCopyRuns<D>(tex->fmt) &&
-                            sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest;
-    if (opaqueCopy)
-      Cover(target, x0, y0, x1, y1);
-    else
-      Settle(target);
-  }
   // Plain sprites from a texture of opaque and transparent texels only: its opaque runs
   // are copied and the transparent ones never looked at.
   const bool runs = tex && info && info->binaryAlpha && contiguous && CanCopyRuns<D>(tex->fmt) &&
@@ -2052,7 +2042,7 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       SelectRect<std::uint16_t, Sel::To565>(r);
     else
       SelectRect<std::uint16_t, Sel::Alpha1555>(r);
-    return;
+    return true;
   }
   if (runs) {
     // Wide rows: opaque texels already are what the target stores (alpha 255, or the
@@ -2066,18 +2056,26 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     CopyRunsRect<T>(RunsRect{RectRows{target.Row(y0) + x0 * static_cast<int>(sizeof(T)), target.pitch, from, pitch,
                                       rows.data(), x1 - x0, y1 - y0, 0},
                              &info->spans, cols[0], 0});
-    return;
+    return true;
   }
+  return false;
+}
+
 #if defined(QM_HAVE_AVX2_PATH)
-  // Fades of textures without transparent texels (the colour factors 255), side by side:
-  // one alpha for every pixel.
+// Fades of textures without transparent texels, side by side: false where the rectangle is
+// not one.
+template <Fmt D>
+bool FadeOpaqueRect(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
+                    bool contiguous, const std::vector<int>& rows, const TexInfo* info) {
+  const Buffer* tex = sh.tex;
+  // The colour factors 255: one alpha for every pixel.
   const bool fade = g_useAvx2 && tex && contiguous && sh.combine == Combine::Linear && sh.m[0] == 255 &&
                     sh.m[1] == 255 && sh.m[2] == 255 && !sh.c[0] && !sh.c[1] && !sh.c[2] && !sh.c[3] &&
                     sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest;
   if constexpr (D == Fmt::X8R8G8B8 || D == Fmt::A8R8G8B8) {
     if (fade && tex->fmt == Fmt::A8R8G8B8 && info && info->opaque) {
       const std::uint32_t alpha = Div255(255 * sh.m[3]);
-      if (alpha == 0) return;  // nothing shows
+      if (alpha == 0) return true;  // nothing shows
       const RectRows r{target.Row(y0) + x0 * 4,
                        target.pitch,
                        tex->Row(0) + cols[0] * 4,
@@ -2092,13 +2090,13 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
       for (int j = 0; done < r.w && j < r.h; ++j)
         Row32Simd(reinterpret_cast<std::uint32_t*>(r.d + j * r.dPitch) + done, r.w - done,
                   reinterpret_cast<const std::uint32_t*>(SourceRow(r, j)) + done, nullptr, sh.m, D == Fmt::X8R8G8B8);
-      return;
+      return true;
     }
   } else {
     if (fade &&
         (tex->fmt == Fmt::R5G6B5 || tex->fmt == Fmt::X1R5G5B5 || (tex->fmt == Fmt::A1R5G5B5 && info && info->opaque))) {
       const std::uint32_t alpha = Div255(255 * sh.m[3]);
-      if (alpha == 0) return;  // nothing shows
+      if (alpha == 0) return true;  // nothing shows
       const RectRows r{target.Row(y0) + x0 * 2,
                        target.pitch,
                        tex->Row(0) + cols[0] * 2,
@@ -2113,30 +2111,19 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
         FadeRect16<D, Fmt::X1R5G5B5>(r, sh.m);
       else
         FadeRect16<D, Fmt::A1R5G5B5>(r, sh.m);
-      return;
+      return true;
     }
   }
+  return false;
+}
 #endif
-  if (!tex || (sh.combine == Combine::Linear && !sh.m[0] && !sh.m[1] && !sh.m[2] && !sh.m[3])) {
-    // Without a texture, or with a stage that does not read it (a fill with the texture
-    // factor), every pixel gets the same colour: a fill, or a blend of one colour over
-    // the target.
-    const std::uint32_t col = StageColour(sh, 0xFF000000u, diffuse), a = col >> 24;
-    if (sh.rs->alphaTest && !AlphaPasses(*sh.rs, a)) return;
-    if (sh.blend == Blend::SrcAlpha && a == 0) return;
-    const bool plain = sh.blend == Blend::Overwrite || (sh.blend == Blend::SrcAlpha && a == 255);
-    if (plain) {
-      FillRaw(target, x0, y0, x1, y1, Px<D>::Store(col));
-      return;
-    }
-    for (int y = y0; y < y1; ++y) {
-      T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
-      for (int i = 0; i < x1 - x0; ++i)
-        d[i] = Px<D>::Store(sh.blend == Blend::SrcAlpha ? MixSrcAlpha(col, Px<D>::Load(d[i]), a)
-                                                        : BlendGeneral(*sh.rs, col, Px<D>::Load(d[i])));
-    }
-    return;
-  }
+
+// Every other textured rectangle, row by row.
+template <Fmt D>
+void ShadeRows(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
+               bool contiguous, const std::vector<int>& rows, std::uint32_t diffuse) {
+  using T = typename Px<D>::T;
+  const Buffer* tex = sh.tex;
   for (int y = y0; y < y1; ++y) {
     T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
     const int n = x1 - x0;
@@ -2221,6 +2208,50 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
     }
     for (int i = 0; i < n; ++i) Shade<D>(sh, d + i, FetchTexel(*tex, c[i], ty), diffuse);
   }
+}
+
+// contiguous: the columns read texels side by side (same-size copies), so the column
+// table is not needed.
+template <Fmt D>
+void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, const std::vector<int>& cols,
+              bool contiguous, const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
+  using T = typename Px<D>::T;
+  const Buffer* tex = sh.tex;
+  if (target.pending.on) {
+    // A copy of a texture without a transparent texel writes every pixel of the
+    // rectangle without reading the target: the pending fill stays pending under it.
+    const bool opaqueCopy = tex && info && info->opaque && contiguous && CanCopyRuns<D>(tex->fmt) &&
+                            sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest;
+    if (opaqueCopy)
+      Cover(target, x0, y0, x1, y1);
+    else
+      Settle(target);
+  }
+  if (CopySpriteRect<D>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, info)) return;
+#if defined(QM_HAVE_AVX2_PATH)
+  if (FadeOpaqueRect<D>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, info)) return;
+#endif
+  if (!tex || (sh.combine == Combine::Linear && !sh.m[0] && !sh.m[1] && !sh.m[2] && !sh.m[3])) {
+    // Without a texture, or with a stage that does not read it (a fill with the texture
+    // factor), every pixel gets the same colour: a fill, or a blend of one colour over
+    // the target.
+    const std::uint32_t col = StageColour(sh, 0xFF000000u, diffuse), a = col >> 24;
+    if (sh.rs->alphaTest && !AlphaPasses(*sh.rs, a)) return;
+    if (sh.blend == Blend::SrcAlpha && a == 0) return;
+    const bool plain = sh.blend == Blend::Overwrite || (sh.blend == Blend::SrcAlpha && a == 255);
+    if (plain) {
+      FillRaw(target, x0, y0, x1, y1, Px<D>::Store(col));
+      return;
+    }
+    for (int y = y0; y < y1; ++y) {
+      T* d = reinterpret_cast<T*>(target.Row(y)) + x0;
+      for (int i = 0; i < x1 - x0; ++i)
+        d[i] = Px<D>::Store(sh.blend == Blend::SrcAlpha ? MixSrcAlpha(col, Px<D>::Load(d[i]), a)
+                                                        : BlendGeneral(*sh.rs, col, Px<D>::Load(d[i])));
+    }
+    return;
+  }
+  ShadeRows<D>(target, sh, x0, x1, y0, y1, cols, contiguous, rows, diffuse);
 }
 
 // The texel index of each pixel p0 .. p1 - 1 along one axis: t0 + (p - pa) * dt, snapped
