@@ -253,6 +253,8 @@ class Device final : public IDirect3DDevice9, public LossListener {
       return false;
     }
     s->buffer = &s->owned;
+    // Each frame is drawn into it whole, most often over a fill of all of it.
+    s->owned.deferFills = true;
     s->lockable = (m_pp.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
     m_backBuffer = s;
     SetTarget(s);
@@ -933,6 +935,7 @@ HRESULT SurfaceImpl::LockRect(D3DLOCKED_RECT* out, const RECT* r, DWORD) {
     x = r->left;
     y = r->top;
   }
+  Settle(*buffer);
   out->Pitch = buffer->pitch;
   out->pBits = buffer->Row(y) + x * BytesPerPixel(buffer->fmt);
   locked = true;
@@ -987,13 +990,16 @@ HRESULT CreateUnclearedTexture(IDirect3DDevice9* device, UINT width, UINT height
   return device ? device->CreateTexture(width, height, 1, usage, format, pool, pp, nullptr) : D3DERR_INVALIDCALL;
 }
 
+// The pixels are read or written directly from here on: a pending fill is written first.
 Buffer* TextureBuffer(IDirect3DTexture9* tex) {
   auto* t = dynamic_cast<TextureImpl*>(tex);
+  if (t) Settle(t->buffer);
   return t ? &t->buffer : nullptr;
 }
 
 Buffer* SurfaceBuffer(IDirect3DSurface9* surface) {
   auto* s = dynamic_cast<SurfaceImpl*>(surface);
+  if (s && s->buffer) Settle(*s->buffer);
   return s ? s->buffer : nullptr;
 }
 

@@ -86,6 +86,7 @@ bool Buffer::Allocate(int w, int h, Fmt f, bool cleared) {
   height = h;
   fmt = f;
   pitch = (w * BytesPerPixel(f) + 3) & ~3;
+  pending = PendingFill{};
   const size_t bytes = static_cast<size_t>(pitch) * static_cast<size_t>(h);
   if (cleared) {
     mem.assign(bytes, 0);
@@ -101,6 +102,7 @@ bool Buffer::Allocate(int w, int h, Fmt f, bool cleared) {
 
 std::uint32_t Buffer::Get(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  Settle(*this);
   const std::uint8_t* p = Row(y);
   switch (BytesPerPixel(fmt)) {
     case 1:
@@ -120,6 +122,7 @@ std::uint32_t Buffer::Get(int x, int y) const {
 
 void Buffer::Set(int x, int y, std::uint32_t raw) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
+  Settle(*this);
   Touch();
   std::uint8_t* p = Row(y);
   switch (BytesPerPixel(fmt)) {
@@ -137,13 +140,9 @@ void Buffer::Set(int x, int y, std::uint32_t raw) {
   }
 }
 
-void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, dst.width);
-  y1 = std::min(y1, dst.height);
-  if (x0 >= x1 || y0 >= y1) return;
-  dst.Touch();
+namespace {
+
+void FillNow(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
   const int bpp = BytesPerPixel(dst.fmt);
   const size_t bytes = static_cast<size_t>(x1 - x0) * static_cast<size_t>(bpp);
   if (bpp == 1) {
@@ -169,6 +168,64 @@ void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
     for (; i + 8 <= bytes; i += 8) std::memcpy(p + i, &pattern, 8);
     if (i < bytes) std::memcpy(p + bytes - 8, &pattern, 8);
   }
+}
+
+// Opaque copies a pending fill keeps track of before it settles by itself (each row of
+// the settling walks them).
+constexpr size_t kMaxCovered = 32;
+
+// Marks [x0, x1) x [y0, y1) as written whole since the pending fill.
+void Cover(Buffer& b, int x0, int y0, int x1, int y1) {
+  b.pending.covered.push_back({x0, y0, x1, y1});
+  if (b.pending.covered.size() >= kMaxCovered) Settle(b);
+}
+
+}  // namespace
+
+void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, dst.width);
+  y1 = std::min(y1, dst.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  dst.Touch();
+  if (dst.deferFills && x0 == 0 && y0 == 0 && x1 == dst.width && y1 == dst.height) {
+    // Whatever was pending or drawn before is under this fill.
+    dst.pending.on = true;
+    dst.pending.raw = raw;
+    dst.pending.covered.clear();
+    return;
+  }
+  Settle(dst);
+  FillNow(dst, x0, y0, x1, y1, raw);
+}
+
+void Settle(const Buffer& b) {
+  if (!b.pending.on) return;
+  // The pixels are the buffer's contents as every reader sees them; writing the pending
+  // fill into them changes nothing a reader can tell.
+  auto& w = const_cast<Buffer&>(b);
+  Buffer::PendingFill& p = w.pending;
+  p.on = false;
+  if (p.covered.empty()) {
+    FillNow(w, 0, 0, w.width, w.height, p.raw);
+    return;
+  }
+  std::vector<std::pair<int, int>> spans;
+  spans.reserve(p.covered.size());
+  for (int y = 0; y < w.height; ++y) {
+    spans.clear();
+    for (const auto& r : p.covered)
+      if (y >= r[1] && y < r[3]) spans.emplace_back(r[0], r[2]);
+    std::sort(spans.begin(), spans.end());
+    int x = 0;
+    for (const auto& [from, to] : spans) {
+      if (from > x) FillNow(w, x, y, from, y + 1, p.raw);
+      x = std::max(x, to);
+    }
+    if (x < w.width) FillNow(w, x, y, w.width, y + 1, p.raw);
+  }
+  p.covered.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -709,6 +766,7 @@ bool UseSimd(Simd level) {
 }
 
 void KeySpans::Build(const Buffer& b, std::uint32_t keyValue) {
+  Settle(b);
   key = keyValue;
   width = b.width;
   height = b.height;
@@ -732,6 +790,7 @@ void KeySpans::Build(const Buffer& b, std::uint32_t keyValue) {
 }
 
 void KeySpans::BuildAlpha(const Buffer& b) {
+  Settle(b);
   key = 0;
   width = b.width;
   height = b.height;
@@ -747,6 +806,7 @@ void KeySpans::BuildAlpha(const Buffer& b) {
 }
 
 const TexInfo* TexInfo::For(const Buffer& texture) {
+  Settle(texture);
   if (texture.fmt != Fmt::A8R8G8B8 && texture.fmt != Fmt::A1R5G5B5) return nullptr;
   if (version != texture.version) {
     version = texture.version;
@@ -817,6 +877,8 @@ void TexInfo::MakeRgb565(const Buffer& texture) const {
 void BlitRaw(Buffer& dst, int dx, int dy, int dw, int dh, const Buffer& src, int sx, int sy, int sw, int sh,
              KeyMode mode, std::uint32_t key, const KeySpans* srcSpans) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  Settle(dst);
+  Settle(src);
   if (&dst == &src) {
     // A rectangle onto itself changes nothing, with or without a colour key.
     if (sw == dw && sh == dh && sy == dy && sx == dx) return;
@@ -1008,6 +1070,7 @@ void RowToXrgb(const Buffer& src, const std::uint32_t* lut, int y, int x, int n,
 void ToXRGBInto(const Buffer& src, const PALETTEENTRY* palette, int sx, int sy, int sw, int sh, int dw, int dh,
                 std::uint32_t* out) {
   if (dw <= 0 || dh <= 0) return;
+  Settle(src);
   const size_t count = static_cast<size_t>(dw) * static_cast<size_t>(dh);
   if (sw <= 0 || sh <= 0) {
     std::fill(out, out + count, 0xFF000000u);
@@ -1955,6 +2018,16 @@ void RectSpan(Buffer& target, const Shader& sh, int x0, int x1, int y0, int y1, 
               bool contiguous, const std::vector<int>& rows, std::uint32_t diffuse, const TexInfo* info) {
   using T = typename Px<D>::T;
   const Buffer* tex = sh.tex;
+  if (target.pending.on) {
+    // A copy of a texture without a transparent texel writes every pixel of the
+    // rectangle without reading the target: the pending fill stays pending under it.
+    const bool opaqueCopy = tex && info && info->opaque && contiguous && CanCopyRuns<D>(tex->fmt) &&
+                            sh.combine == Combine::Identity && sh.blend == Blend::SrcAlpha && !sh.rs->alphaTest;
+    if (opaqueCopy)
+      Cover(target, x0, y0, x1, y1);
+    else
+      Settle(target);
+  }
   // Plain sprites from a texture of opaque and transparent texels only: its opaque runs
   // are copied and the transparent ones never looked at.
   const bool runs = tex && info && info->binaryAlpha && contiguous && CanCopyRuns<D>(tex->fmt) &&
@@ -2317,6 +2390,8 @@ void TriangleT(Buffer& target, const RECT& clip, const Buffer* texture, const Ra
 
 void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex& a,
                   const Vertex& b, const Vertex& c) {
+  Settle(target);
+  if (texture) Settle(*texture);
   target.Touch();
   ForFormat(target.fmt, [&](auto f) {
     if constexpr (f != Fmt::P8) TriangleT<f>(target, clip, texture, rs, &a, &b, &c);
@@ -2325,6 +2400,7 @@ void DrawTriangle(Buffer& target, const RECT& clip, const Buffer* texture, const
 
 void DrawQuad(Buffer& target, const RECT& clip, const Buffer* texture, const RasterState& rs, const Vertex* v,
               const TexInfo* info) {
+  if (texture) Settle(*texture);
   target.Touch();
   const bool oneColour = v[0].diffuse == v[1].diffuse && v[0].diffuse == v[2].diffuse && v[0].diffuse == v[3].diffuse;
   if (oneColour) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -102,6 +103,19 @@ struct Buffer {
   std::uint64_t version = 0;
   void Touch();
 
+  // A buffer that the next frame is drawn into whole (a device's back buffer) may keep a
+  // fill of all of it as pending (FillRaw): the pixels that opaque copies cover next are
+  // then written once, by the copy, and the fill writes only what they left when anything
+  // else reads or draws into the buffer (Settle). The pending fill is part of what the
+  // buffer holds: every reader and writer of the core settles it first.
+  struct PendingFill {
+    bool on = false;
+    std::uint32_t raw = 0;
+    std::vector<std::array<int, 4>> covered;  // x0, y0, x1, y1 written since the fill
+  };
+  bool deferFills = false;
+  PendingFill pending;
+
   // False when the size is not usable (0, negative, or above 16384). Every byte is 0,
   // except with `cleared` false, for a buffer that its maker writes whole before anything
   // reads it: its pixels are then left as the memory held them (the padding at the rows'
@@ -114,12 +128,18 @@ struct Buffer {
   size_t Bytes() const { return mem.size(); }
   void Clear() {
     if (!mem.empty()) std::memset(mem.data(), 0, mem.size());
+    pending = PendingFill{};
     Touch();
   }
 };
 
-// Fills the rectangle [x0, x1) x [y0, y1) (already inside the buffer) with a raw value.
+// Fills the rectangle [x0, x1) x [y0, y1) (already inside the buffer) with a raw value; a
+// fill of the whole of a buffer with deferFills is kept pending.
 void FillRaw(Buffer& dst, int x0, int y0, int x1, int y1, std::uint32_t raw);
+
+// Writes a buffer's pending fill where nothing covered it since (nothing when none is
+// pending). A const buffer is settled too: the fill is already part of its contents.
+void Settle(const Buffer& b);
 
 // The runs of pixels of a buffer that differ from a colour key, row by row: row y holds
 // the pairs [x0, x1) at spans[rowStart[y]] .. spans[rowStart[y + 1]]. A keyed copy

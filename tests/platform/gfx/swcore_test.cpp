@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -344,6 +345,99 @@ TEST(SwCore, FactorFillsMatchAQuadOfAOneColourTexture) {
         EXPECT_EQ(unread.mem, want.mem) << what;
         EXPECT_EQ(none.mem, want.mem) << what;
       }
+}
+
+// A fill of the whole of a buffer kept pending (a back buffer's) gives the same pixels as
+// the fill written at once, whatever is drawn or read after it: opaque copies over part
+// or all of it, sprites with transparent texels and blends that read what is under them,
+// fills of part of it, triangles, single pixels, copies out of it, a second whole fill,
+// and more opaque copies than it keeps track of.
+TEST(SwCore, APendingFillGivesThePixelsOfTheFillWrittenAtOnce) {
+  RasterState rs;
+  rs.colorOp = 4;  // modulate texture by the vertex colour, alpha too
+  rs.colorArg2 = 0;
+  rs.alphaOp = 4;
+  rs.alphaArg2 = 0;
+  rs.alphaBlend = true;
+  rs.srcBlend = 5;
+  rs.destBlend = 6;
+  for (Fmt fmt : {Fmt::X8R8G8B8, Fmt::R5G6B5}) {
+    const Fmt texFmt = fmt == Fmt::X8R8G8B8 ? Fmt::A8R8G8B8 : Fmt::A1R5G5B5;
+    std::mt19937 rng(11);
+    Buffer opaque, sprite;
+    opaque.Allocate(64, 48, texFmt);
+    sprite.Allocate(64, 48, texFmt);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        opaque.Set(x, y, FromARGB(texFmt, rng() | 0xFF000000u));
+        sprite.Set(x, y, FromARGB(texFmt, x % 5 == 0 ? 0u : rng() | 0xFF000000u));
+      }
+    TexInfo opaqueInfo, spriteInfo;
+    opaqueInfo.For(opaque);
+    spriteInfo.For(sprite);
+    ASSERT_TRUE(opaqueInfo.For(opaque) && opaqueInfo.For(opaque)->opaque);
+    using Op = std::function<void(Buffer&)>;
+    const Op fill = [](Buffer& b) { FillRaw(b, 0, 0, b.width, b.height, 0x1234567u); };
+    const Op refill = [](Buffer& b) { FillRaw(b, -5, -5, b.width + 5, b.height + 5, 0x7654321u); };
+    auto copy = [&](int x, int y, int w, int h) -> Op {
+      return [&, x, y, w, h](Buffer& b) { Quad(b, opaque, rs, x, y, w, h, w, h, 0xFFFFFFFFu, &opaqueInfo); };
+    };
+    const Op spriteOver = [&](Buffer& b) { Quad(b, sprite, rs, 10, 5, 40, 30, 40, 30, 0xFFFFFFFFu, &spriteInfo); };
+    const Op fade = [&](Buffer& b) { Quad(b, opaque, rs, 20, 10, 30, 20, 30, 20, 0x80FFFFFFu, &opaqueInfo); };
+    const Op part = [](Buffer& b) { FillRaw(b, 30, 20, 60, 50, 0x00FF00u); };
+    const Op triangle = [&](Buffer& b) {
+      const Vertex a{5, 5, 0, 1, 0xFFFF0000u, 0, 0}, c{70, 8, 0, 1, 0xFFFF0000u, 1, 0},
+          d{20, 55, 0, 1, 0xFFFF0000u, 0, 1};
+      DrawTriangle(b, RECT{0, 0, b.width, b.height}, &opaque, rs, a, c, d);
+    };
+    const Op pixel = [](Buffer& b) { b.Set(79, 59, b.Get(0, 0) ^ 1u); };
+    std::vector<Op> many{fill};
+    for (int i = 0; i < 40; ++i) many.push_back(copy(i * 2 % 70, i % 50, 8, 8));
+    many.push_back(spriteOver);
+    const std::vector<std::pair<const char*, std::vector<Op>>> cases = {
+        {"fill alone", {fill}},
+        {"a copy over part", {fill, copy(7, 3, 33, 21)}},
+        {"copies over all of it",
+         {fill, copy(0, 0, 64, 48), copy(64, 0, 16, 48), copy(0, 48, 64, 12), copy(64, 48, 16, 12)}},
+        {"overlapping copies then a sprite", {fill, copy(3, 3, 40, 40), copy(20, 10, 50, 45), spriteOver}},
+        {"a copy then a fade", {fill, copy(0, 0, 50, 30), fade}},
+        {"a copy then part filled", {fill, copy(10, 10, 50, 30), part}},
+        {"a copy then a triangle", {fill, copy(10, 10, 50, 30), triangle}},
+        {"a copy then a pixel", {fill, copy(40, 20, 40, 40), pixel}},
+        {"a second whole fill", {fill, copy(0, 0, 64, 48), refill, copy(16, 12, 64, 48), spriteOver}},
+        {"more copies than are kept", many},
+    };
+    for (const auto& [what, ops] : cases) {
+      Buffer now, later;
+      now.Allocate(80, 60, fmt);
+      later.Allocate(80, 60, fmt);
+      later.deferFills = true;
+      for (const Op& op : ops) {
+        op(now);
+        op(later);
+      }
+      Buffer outOfIt, outOfNow;
+      outOfIt.Allocate(80, 60, fmt);
+      outOfNow.Allocate(80, 60, fmt);
+      BlitRaw(outOfIt, 0, 0, 80, 60, later, 0, 0, 80, 60, KeyMode::None, 0);
+      BlitRaw(outOfNow, 0, 0, 80, 60, now, 0, 0, 80, 60, KeyMode::None, 0);
+      EXPECT_EQ(outOfIt.mem, outOfNow.mem) << what << ", format " << static_cast<int>(fmt) << ": copied out";
+      std::vector<std::uint32_t> shownNow, shownLater;
+      ToXRGB(now, nullptr, shownNow);
+      ToXRGB(later, nullptr, shownLater);
+      EXPECT_EQ(shownLater, shownNow) << what << ", format " << static_cast<int>(fmt) << ": shown";
+      EXPECT_EQ(later.mem, now.mem) << what << ", format " << static_cast<int>(fmt);
+    }
+    // The copies over the fill leave it pending: the pixels under them are written once.
+    Buffer back;
+    back.Allocate(80, 60, fmt);
+    back.deferFills = true;
+    fill(back);
+    copy(0, 0, 64, 48)(back);
+    EXPECT_TRUE(back.pending.on) << static_cast<int>(fmt);
+    Settle(back);
+    EXPECT_FALSE(back.pending.on);
+  }
 }
 
 }  // namespace
