@@ -162,47 +162,42 @@ cStr ConvertOutputPath(const cStr& input, const cStr& outDir, bool overwrite) {
 // ---- the dialog ----
 
 cBmpConvertDlg::cBmpConvertDlg(cDlg* parent, cWndList* list) {
-  Bind(IDD_BMP_CONVERT, parent, list, nullptr, {});
+  Bind(IDD_BMP_CONVERT, parent, list, sDlgPlacement{});
   m_List.bind.Set(
       IDC_CV_LIST, &m_vFiles, &m_vWork, nullptr, 0, [](cStr* text, int, cStr* path) { *text = *path; }, 0, 0, 1 << 30,
       0, 0, 1);
-  m_vEditVal.resize(3);
-  m_vEditVal[0].bind.Set(IDC_CV_TRANS, &EditConfig.m_nCvTransColor, 0, 255, IDC_CV_TRANS_SPIN, 1);
-  m_vEditVal[1].bind.Set(IDC_CV_LINE_FROM, &EditConfig.m_nCvLineFrom, 0, 255, IDC_CV_LINE_FROM_SPIN, 1);
-  m_vEditVal[2].bind.Set(IDC_CV_LINE_TO, &EditConfig.m_nCvLineTo, 0, 255, IDC_CV_LINE_TO_SPIN, 1);
-  m_vEdit.resize(1);
-  m_vEdit[0].bind.Set(IDC_CV_OUT_DIR, &EditConfig.m_strCvOutDir, MAX_PATH, 0);
-  m_vCheck.resize(3);
-  m_vCheck[0].bind.Set(IDC_CV_USE_TRANS, &EditConfig.m_bCvUseTrans);
-  m_vCheck[1].bind.Set(IDC_CV_REPLACE_LINE, &EditConfig.m_bCvReplaceLine);
-  m_vCheck[2].bind.Set(IDC_CV_OVERWRITE, &EditConfig.m_bCvOverwrite);
+  cEditConfig& c = EditConfig;
+  cPageEngine& r = m_Rows;
+  r.Custom(IDC_CV_LIST, m_List, [this](cDlg* page) { m_List.Attach(page, &m_List.bind); });
+  r.Button(IDC_CV_ADD);
+  r.Button(IDC_CV_CLEAR);
+  r.Check(IDC_CV_USE_TRANS, &c.m_bCvUseTrans);
+  r.Edit(IDC_CV_TRANS, &c.m_nCvTransColor, 0, 255, IDC_CV_TRANS_SPIN);
+  r.Check(IDC_CV_REPLACE_LINE, &c.m_bCvReplaceLine);
+  r.Edit(IDC_CV_LINE_FROM, &c.m_nCvLineFrom, 0, 255, IDC_CV_LINE_FROM_SPIN);
+  r.Edit(IDC_CV_LINE_TO, &c.m_nCvLineTo, 0, 255, IDC_CV_LINE_TO_SPIN);
+  r.Check(IDC_CV_OVERWRITE, &c.m_bCvOverwrite);
+  r.Text(IDC_CV_OUT_DIR, &c.m_strCvOutDir, MAX_PATH, 0);
+  r.Button(IDC_CV_BROWSE);
+  r.Button(IDC_CV_CONVERT);
+  r.OnButton(IDC_CV_ADD, [this] { AddFromChooser(); });
+  r.OnButton(IDC_CV_CLEAR, [this] { m_List.ClearAll(); });
+  r.OnButton(IDC_CV_BROWSE, [this] { Browse(); });
+  r.OnButton(IDC_CV_CONVERT, [this] { ConvertAll(); });
+  // The transparent number with its check box, the line numbers with theirs, the output
+  // folder unless the inputs are overwritten (its button stays: a folder chosen is kept).
+  r.EnableWhenChecked(IDC_CV_USE_TRANS, {IDC_CV_TRANS});
+  r.EnableWhenChecked(IDC_CV_REPLACE_LINE, {IDC_CV_LINE_FROM, IDC_CV_LINE_TO});
+  r.EnableWhenChecked(IDC_CV_OVERWRITE, {IDC_CV_OUT_DIR}, true);
 }
 
-void cBmpConvertDlg::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  m_List.Attach(this, &m_List.bind);
-  m_Ctrls.push_back(&m_List);
-  AttachEditVals(this, m_vEditVal);
-  AttachEditStrs(this, m_vEdit);
-  AttachChecks(this, m_vCheck);
+void cBmpConvertDlg::OnAttached() {
   // A drop on the list reaches the dialog (the list box's default procedure hands it up).
   DragAcceptFiles(m_List.m_hWnd, TRUE);
-  DataToCtrl();
-  EnableCtrls();
-  m_bInitialised = 1;
 }
 
-void cBmpConvertDlg::EnableCtrls() {
-  auto checked = [this](WORD id) { return IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; };
-  auto enable = [this](WORD id, bool on) {
-    if (HWND item = GetDlgItem(m_hWnd, id)) EnableWindow(item, on ? TRUE : FALSE);
-  };
-  enable(IDC_CV_TRANS, checked(IDC_CV_USE_TRANS));
-  enable(IDC_CV_TRANS_SPIN, checked(IDC_CV_USE_TRANS));
-  for (WORD id : {IDC_CV_LINE_FROM, IDC_CV_LINE_FROM_SPIN, IDC_CV_LINE_TO, IDC_CV_LINE_TO_SPIN}) {
-    enable(id, checked(IDC_CV_REPLACE_LINE));
-  }
-  enable(IDC_CV_OUT_DIR, !checked(IDC_CV_OVERWRITE));
+void cBmpConvertDlg::AfterCommand(WPARAM, bool changed) {
+  if (changed) Store();
 }
 
 LRESULT cBmpConvertDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -221,7 +216,7 @@ LRESULT cBmpConvertDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     AddDropped(paths);
     return 1;
   }
-  return cGenericDlg::MsgHook(hwnd, message, wParam, lParam);
+  return cRecordPage::MsgHook(hwnd, message, wParam, lParam);
 }
 
 void cBmpConvertDlg::AddDropped(const std::vector<cStr>& paths) {
@@ -289,43 +284,10 @@ void cBmpConvertDlg::Browse() {
     SayPathRefused(m_hWnd, made, path, "フォルダ");
     return;
   }
-  EditConfig.m_strCvOutDir = path;
-  if (!m_vEdit.empty()) m_vEdit[0].DataToCtrl();
-}
-
-void cBmpConvertDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  const WORD id = LOWORD(wParam);
-  const WORD code = HIWORD(wParam);
-  if (id == IDCANCEL) {
-    Close(0);
-    return;
-  }
-  if (code == BN_CLICKED) {
-    switch (id) {
-      case IDC_CV_ADD:
-        AddFromChooser();
-        break;
-      case IDC_CV_CLEAR:
-        m_List.ClearAll();
-        break;
-      case IDC_CV_BROWSE:
-        Browse();
-        break;
-      case IDC_CV_CONVERT:
-        ConvertAll();
-        break;
-      default:
-        break;
-    }
-  }
-  if (m_bInitialised && IsCtrlCommand(wParam)) {
-    // The settings are the configuration's fields: every change is kept at once.
-    for (auto& e : m_vEditVal) e.CtrlToData();
-    for (auto& e : m_vEdit) e.CtrlToData();
-    for (auto& c : m_vCheck) c.CtrlToData();
-    EnableCtrls();
-  }
+  // Shown and kept as if typed (the edit's notice does not reach the dialog while it
+  // handles the button's).
+  m_Rows.SetText(IDC_CV_OUT_DIR, path);
+  Store();
 }
 
 void cBmpConvertDlg::ConvertAll() {

@@ -10,11 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "controls/check.h"
-#include "controls/edit.h"
-#include "controls/editval.h"
 #include "controls/string_list.h"
-#include "editor/services/generic_dlg.h"
+#include "editor/pages/page_base.h"
 #include "platform/gfx/dib.h"
 
 struct sBmpConvertOptions {
@@ -50,20 +47,17 @@ eBmpConvert ConvertBmpBytes(const std::vector<BYTE>& file, const sBmpConvertOpti
 // that equals a backslash does not count). Empty when the result would not fit a path.
 cStr ConvertOutputPath(const cStr& input, const cStr& outDir, bool overwrite);
 
-class cBmpConvertDlg : public cGenericDlg<cBmpConvertDlg> {
+// The tool's options are the editor configuration's fields, each kept as it is changed;
+// the tool has no OK, and Esc or the close box end it.
+class cBmpConvertDlg final : public cRecordPage {
  public:
   cBmpConvertDlg(cDlg* parent, cWndList* list);
   ~cBmpConvertDlg() override { Destroy(); }
 
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Converts one file, showing what went wrong; true when the output was written.
   bool ConvertFile(const cStr& output, const cStr& input);
-  // The transparent number with its check box, the line numbers with theirs, the output
-  // folder unless the inputs are overwritten.
-  void EnableCtrls();
   // Adds dropped paths: each made relative to the project folder (paths outside it, or
   // that cannot be made relative, are skipped and named in a box), a folder with its own
   // "bmp" files (not its subfolders'), a file ending in ".bmp" (lower case); nothing else.
@@ -75,14 +69,17 @@ class cBmpConvertDlg : public cGenericDlg<cBmpConvertDlg> {
   int m_nConverted = 0;
   int m_nFailed = 0;
 
+ protected:
+  // The list takes drops.
+  void OnAttached() override;
+  // A change of an option goes into the configuration at once.
+  void AfterCommand(WPARAM wParam, bool changed) override;
+
  private:
   void Browse();
   void AddFromChooser();
 
   cCtrlStrListItem m_List;
-  V<cCtrlEditValItem<int32_t>> m_vEditVal;
-  V<cCtrlEditItem> m_vEdit;
-  V<cCtrlCheckItem<int32_t>> m_vCheck;
   V<cStr> m_vWork;
   bool m_bConverting = false;
 };

@@ -48,45 +48,19 @@ cNewStageDlg::cNewStageDlg(cDlg* parent, cWndList* list)
     : m_strTemplate(EditConfig.m_strNewStageTemplate),
       m_nSource(EditConfig.m_nNewStagePltSrc),
       m_strPaletteFile(EditConfig.m_strNewStagePltFile) {
-  Bind(IDD_NEW_STAGE, parent, list, nullptr, {});
+  Bind(IDD_NEW_STAGE, parent, list, sDlgPlacement{});
   for (int i = 0; StagePaletteSourceNames[i][0] != '\0'; ++i) m_vSourceNames.push_back(StagePaletteSourceNames[i]);
-  m_vEdit.resize(2);
-  m_vEdit[0].bind.Set(IDC_NEW_STAGE_TEMPLATE, &m_strTemplate, kPathLimit, 0);
-  m_vEdit[1].bind.Set(IDC_NEW_STAGE_PALETTE, &m_strPaletteFile, kPathLimit, 0);
-  m_vCombo.resize(1);
-  m_vCombo[0].bind.SetVec(IDC_NEW_STAGE_SOURCE, &m_nSource, &m_vSourceNames, 0);
+  cPageEngine& r = m_Rows;
+  r.Text(IDC_NEW_STAGE_TEMPLATE, &m_strTemplate, kPathLimit, 0);
+  r.Combo(IDC_NEW_STAGE_SOURCE, &m_nSource, &m_vSourceNames);
+  r.Text(IDC_NEW_STAGE_PALETTE, &m_strPaletteFile, kPathLimit, 0);
+  BindBrowseRow(r, *this, kTemplateRow);
+  BindBrowseRow(r, *this, kPaletteRow);
+  // The palette file is for the file source only.
+  r.EnableByItem(IDC_NEW_STAGE_SOURCE, {{NEWPLT_FILE, {IDC_NEW_STAGE_PALETTE, IDC_NEW_STAGE_PALETTE_BROWSE}}});
 }
 
-void cNewStageDlg::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  AttachEditStrs(this, m_vEdit);
-  AttachCombos(this, m_vCombo);
-  DataToCtrl();
-  UpdateStates();
-  m_bInitialised = 1;
-}
-
-void cNewStageDlg::UpdateStates() {
-  const bool file = m_vCombo[0].GetCurSel() == NEWPLT_FILE;
-  EnableWindow(GetDlgItem(m_hWnd, IDC_NEW_STAGE_PALETTE), file);
-  EnableWindow(GetDlgItem(m_hWnd, IDC_NEW_STAGE_PALETTE_BROWSE), file);
-}
-
-void cNewStageDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  switch (LOWORD(wParam)) {
-    case IDC_NEW_STAGE_TEMPLATE_BROWSE:
-      BrowseRow(m_hWnd, kTemplateRow);
-      break;
-    case IDC_NEW_STAGE_PALETTE_BROWSE:
-      BrowseRow(m_hWnd, kPaletteRow);
-      break;
-    default:
-      if (EndOnButton(LOWORD(wParam), [this] { return MakeStage() ? IDOK : 0; })) return;
-      break;
-  }
-  if (m_hWnd) UpdateStates();
-}
+int cNewStageDlg::OnStored() { return MakeStage() ? IDOK : 0; }
 
 bool cNewStageDlg::MakeStage() {
   cStageEditor& editor = g_StageEditor;
@@ -94,7 +68,6 @@ bool cNewStageDlg::MakeStage() {
                                     MB_YESNO) != IDYES) {
     return false;
   }
-  CtrlToData();
   EditConfig.m_strNewStageTemplate = m_strTemplate;
   EditConfig.m_nNewStagePltSrc = m_nSource;
   EditConfig.m_strNewStagePltFile = m_strPaletteFile;

@@ -4,9 +4,7 @@
 // it opens with the values used last.
 #pragma once
 
-#include "controls/combo.h"
-#include "controls/edit.h"
-#include "editor/services/generic_dlg.h"
+#include "editor/pages/page_base.h"
 #include "resources/editor_data_windows_ids.h"
 
 class cStage;
@@ -19,14 +17,14 @@ enum eNewStagePaletteSource : int {
   NEWPLT_FILE = 3,      // a stage palette file
 };
 
-class cNewStageDlg : public cGenericDlg<cNewStageDlg> {
+class cNewStageDlg final : public cRecordPage {
  public:
   // The dialog over the stage editing window (parent) and the window list; the controls
   // start from the editor configuration.
   cNewStageDlg(cDlg* parent, cWndList* list);
 
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // OK: the new stage made; 0 when it was given up.
+  int OnStored() override;
 
   // The new stage by the settings into stage: template (empty: the defaults of a new
   // stage), palette source and palette file. The stage is built apart and replaces the
@@ -35,17 +33,14 @@ class cNewStageDlg : public cGenericDlg<cNewStageDlg> {
   static bool BuildStage(cStage& stage, const cStr& templatePath, int source, const cStr& paletteFile);
 
  private:
-  // The palette file's edit and button, for the file source only.
-  void UpdateStates();
-  // OK: the new stage made; false when it was given up (the dialog then ends with 0).
+  // The new stage by the settings stored, after the question whether the open stage may
+  // go; false when it was given up.
   bool MakeStage();
 
   cStr m_strTemplate;
   int32_t m_nSource = NEWPLT_EMPTY;
   cStr m_strPaletteFile;
   V<cStr> m_vSourceNames;
-  V<cCtrlEditItem> m_vEdit;             // the template, the palette file
-  V<cCtrlComboItem<int32_t>> m_vCombo;  // the palette source
 };
 
 // Runs the new stage dialog modally with the other windows disabled; true after OK, when

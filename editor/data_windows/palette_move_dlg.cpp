@@ -62,7 +62,7 @@ template void MovePaletteRange(V<cEdItem>&, int, int, int, int);
 cPltMoveDlg::cPltMoveDlg(cDlg* parent, cWndList* list, V<cEdBlock>* blocks, V<cEdChara>* charas, V<cEdItem>* items,
                          int scope, int kind, int x, int y)
     : m_nScope(scope), m_nKind(kind), m_lpBlocks(blocks), m_lpCharas(charas), m_lpItems(items) {
-  Bind(IDD_PALETTE_MOVE, parent, list, nullptr, sDlgPlacement::At(x, y));
+  Bind(IDD_PALETTE_MOVE, parent, list, sDlgPlacement::At(x, y));
   m_nMinTrackW = kMinClient;
   m_nMinTrackH = kMinClient;
   m_nMaxTrackW = kMaxClientW;
@@ -78,36 +78,19 @@ cPltMoveDlg::cPltMoveDlg(cDlg* parent, cWndList* list, V<cEdBlock>* blocks, V<cE
       m_nCount = items ? static_cast<int>(items->size()) : 0;
       break;
   }
-  m_vEditVal.resize(3);
-  m_vEditVal[0].bind.Set(IDC_MOVE_DATA_FIRST, &m_nFirst, 1, m_nCount - 1, IDC_MOVE_DATA_FIRST_SPIN, 1);
-  m_vEditVal[1].bind.Set(IDC_MOVE_DATA_LAST, &m_nLast, 1, m_nCount - 1, IDC_MOVE_DATA_LAST_SPIN, 1);
-  m_vEditVal[2].bind.Set(IDC_MOVE_DATA_DESTINATION, &m_nDestination, 1, m_nCount, IDC_MOVE_DATA_DESTINATION_SPIN, 1);
-  m_vCombo.resize(1);
-  m_vCombo[0].bind.Set(IDC_MOVE_DATA_OPERATION, &m_nOperation, kOperationNames, 0);
+  cPageEngine& r = m_Rows;
+  r.Edit(IDC_MOVE_DATA_FIRST, &m_nFirst, 1, m_nCount - 1, IDC_MOVE_DATA_FIRST_SPIN);
+  r.Edit(IDC_MOVE_DATA_LAST, &m_nLast, 1, m_nCount - 1, IDC_MOVE_DATA_LAST_SPIN);
+  r.Edit(IDC_MOVE_DATA_DESTINATION, &m_nDestination, 1, m_nCount, IDC_MOVE_DATA_DESTINATION_SPIN);
+  r.Combo(IDC_MOVE_DATA_OPERATION, &m_nOperation, kOperationNames);
+  // The destination (its up-down control with it) is for moving and copying only.
+  r.EnableByItem(IDC_MOVE_DATA_OPERATION,
+                 {{PLTMOVE_MOVE, {IDC_MOVE_DATA_DESTINATION}}, {PLTMOVE_COPY, {IDC_MOVE_DATA_DESTINATION}}});
 }
 
-void cPltMoveDlg::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  AttachEditVals(this, m_vEditVal);
-  AttachCombos(this, m_vCombo);
-  DataToCtrl();
-  UpdateStates();
-  m_bInitialised = 1;
-}
-
-void cPltMoveDlg::UpdateStates() {
-  const int operation = m_vCombo[0].GetCurSel();
-  EnableWindow(GetDlgItem(m_hWnd, IDC_MOVE_DATA_DESTINATION), operation != PLTMOVE_DELETE);
-}
-
-void cPltMoveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  const bool ended = EndOnButton(LOWORD(wParam), [this] {
-    CtrlToData();
-    Apply();
-    return 1;
-  });
-  if (!ended && m_hWnd) UpdateStates();
+int cPltMoveDlg::OnStored() {
+  Apply();
+  return IDOK;
 }
 
 void cPltMoveDlg::Apply() {

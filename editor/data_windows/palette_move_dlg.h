@@ -7,12 +7,10 @@
 // number afterwards.
 #pragma once
 
-#include "controls/combo.h"
-#include "controls/editval.h"
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
-#include "editor/services/generic_dlg.h"
+#include "editor/pages/page_base.h"
 #include "resources/editor_data_windows_ids.h"
 
 class cPaletteWnd;
@@ -30,14 +28,14 @@ enum ePaletteMoveOp : int { PLTMOVE_MOVE = 0, PLTMOVE_COPY = 1, PLTMOVE_DELETE =
 template <class T>
 void MovePaletteRange(V<T>& list, int first, int last, int destination, int operation);
 
-class cPltMoveDlg : public cGenericDlg<cPltMoveDlg> {
+class cPltMoveDlg final : public cRecordPage {
  public:
   // For the palette list of the window's kind and scope, opening at (x, y).
   cPltMoveDlg(cDlg* parent, cWndList* list, V<cEdBlock>* blocks, V<cEdChara>* charas, V<cEdItem>* items, int scope,
               int kind, int x, int y);
 
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // OK: the operation on the range stored (Apply); the dialog ends with IDOK (1).
+  int OnStored() override;
 
   int m_nScope;
   int m_nKind;
@@ -51,14 +49,9 @@ class cPltMoveDlg : public cGenericDlg<cPltMoveDlg> {
   int m_nOperation = PLTMOVE_MOVE;
 
  private:
-  // The destination is for moving and copying only.
-  void UpdateStates();
-  // OK: the operation, the current entry kept in the list, inheritance again, the palette
+  // The operation, the current entry kept in the list, inheritance again, the palette
   // clipboard emptied and the palette flagged as changed.
   void Apply();
-
-  V<cCtrlEditValItem<int>> m_vEditVal;  // first, last, destination
-  V<cCtrlComboItem<int>> m_vCombo;      // the operation
 };
 
 // Registers the runner of the move dialog for the palette windows' command (the palette

@@ -17,28 +17,11 @@ constexpr int32_t kMaxUndo = 9;
 
 }  // namespace
 
-cStageOptionDlg::cStageOptionDlg(cDlg* parent, cWndList* list, cStage& stage) : m_Stage(stage) {
-  Bind(IDD_STAGE_OPTIONS, parent, list, nullptr, {});
-  m_vEditVal.resize(1);
-  m_vEditVal[0].bind.Set(IDC_STAGE_OPT_UNDO, &stage.m_nUndoDepth, 0, kMaxUndo, IDC_STAGE_OPT_UNDO_SPIN, 1);
-  m_vCombo.resize(1);
-  m_vCombo[0].bind.Set(IDC_STAGE_OPT_WHEEL, &stage.m_nWheelDir, g_strWheelDir, 0);
-}
-
-void cStageOptionDlg::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  AttachEditVals(this, m_vEditVal);
-  AttachCombos(this, m_vCombo);
-  DataToCtrl();
-  m_bInitialised = 1;
-}
-
-void cStageOptionDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  EndOnButton(LOWORD(wParam), [this] {
-    Apply();
-    return IDOK;
-  });
+cStageOptionDlg::cStageOptionDlg(cDlg* parent, cWndList* list, cStage& stage)
+    : m_Stage(stage), m_nOldDepth(stage.m_nUndoDepth) {
+  Bind(IDD_STAGE_OPTIONS, parent, list, sDlgPlacement{});
+  m_Rows.Edit(IDC_STAGE_OPT_UNDO, &stage.m_nUndoDepth, 0, kMaxUndo, IDC_STAGE_OPT_UNDO_SPIN);
+  m_Rows.Combo(IDC_STAGE_OPT_WHEEL, &stage.m_nWheelDir, g_strWheelDir);
 }
 
 uint64_t cStageOptionDlg::RaiseCost(const cStage& stage, int old, int raised) {
@@ -49,20 +32,20 @@ uint64_t cStageOptionDlg::RaiseCost(const cStage& stage, int old, int raised) {
   return snapshot * steps;
 }
 
-void cStageOptionDlg::Apply() {
+int cStageOptionDlg::OnStored() {
   cStageEditor& editor = g_StageEditor;
-  const int32_t old = m_Stage.m_nUndoDepth;
-  CtrlToData();
+  const int32_t old = m_nOldDepth;
   editor.m_bStageChanged = 1;
   const int32_t depth = m_Stage.m_nUndoDepth;
-  if (depth == old) return;
+  if (depth == old) return IDOK;
   if (depth > old && GetFreePhysMemory() < RaiseCost(m_Stage, old, depth)) {
     m_Stage.m_nUndoDepth = old;
     ErrorBoxf("メモリ不足により、「元に戻せる回数」が変更できませんでした！");
-    return;
+    return IDOK;
   }
   editor.ClearUndo();
   editor.SetHistoryDepth(m_Stage);
+  return IDOK;
 }
 
 bool RunStageOptionDialog(cDlg* parent, cWndList* list) {

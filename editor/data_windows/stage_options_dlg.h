@@ -3,20 +3,22 @@
 // count is granted only when the free memory can hold the additional history.
 #pragma once
 
-#include "controls/combo.h"
-#include "controls/editval.h"
-#include "editor/services/generic_dlg.h"
+#include <cstdint>
+
+#include "editor/pages/page_base.h"
 #include "resources/editor_data_windows_ids.h"
 
 class cStage;
 
-class cStageOptionDlg : public cGenericDlg<cStageOptionDlg> {
+class cStageOptionDlg final : public cRecordPage {
  public:
   // Over the stage editing window (parent) and the window list, bound to the stage.
   cStageOptionDlg(cDlg* parent, cWndList* list, cStage& stage);
 
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // OK, with the rows stored into the stage: the stage flagged as changed, the history
+  // sized for the new count, or the old count kept with the error box when memory is
+  // short; the dialog ends with IDOK.
+  int OnStored() override;
 
   // The bytes of history that raising the undo count from old to raised needs for the
   // stage's grid: a snapshot per added step on each side, in 64 bits (the largest
@@ -24,13 +26,8 @@ class cStageOptionDlg : public cGenericDlg<cStageOptionDlg> {
   static uint64_t RaiseCost(const cStage& stage, int old, int raised);
 
  private:
-  // OK: the controls to the stage, the stage flagged as changed, the history sized for
-  // the new count, or the old count kept with the error box when memory is short.
-  void Apply();
-
   cStage& m_Stage;
-  V<cCtrlEditValItem<int32_t>> m_vEditVal;  // the undo count
-  V<cCtrlComboItem<int32_t>> m_vCombo;      // the wheel's direction
+  int32_t m_nOldDepth;  // the undo count the stage had when the dialog opened
 };
 
 // Runs the dialog on the open stage modally with the other windows disabled; true after

@@ -84,7 +84,7 @@ void cRecordPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     Close(0);
   } else if (m_hWnd && m_Rows.OkAllowed() && OnOk()) {
     CtrlToData();
-    Close(IDOK);
+    Close(OnStored());
   }
 }
 

@@ -70,7 +70,7 @@ class cPageBase : public cDlg {
 };
 
 // The modal page base of the condition and command pages: OK (IDC_DLG_OK) stores every
-// row and ends the page with IDOK, Cancel (IDC_DLG_CANCEL), Esc and the close box end it
+// row and ends the page with IDOK (or what OnStored answers), Cancel (IDC_DLG_CANCEL), Esc and the close box end it
 // with 0 and store nothing.
 class cRecordPage : public cPageBase {
  public:
@@ -88,6 +88,9 @@ class cRecordPage : public cPageBase {
 
   // Before OK stores the rows: false keeps the page open.
   virtual bool OnOk() { return true; }
+  // After OK stored the rows: the work OK does with them, and what the page ends with
+  // (IDOK; 0 for an OK whose work was given up, of which the person was told).
+  virtual int OnStored() { return IDOK; }
 };
 
 // A page of a property sheet: its sheet's Apply button is enabled after a change of the

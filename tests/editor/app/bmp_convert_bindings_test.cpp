@@ -9,7 +9,9 @@
 #include "editor/app/bmp_convert.h"
 #include "editor/services/editconfig.h"
 #include "platform/ui/dialog.h"
+#include "resources/editor_app_ids.h"
 #include "support/page_bindings.h"
+#include "support/renamed_controls.h"
 
 extern const UiResourceModule g_resEditor;
 
@@ -44,6 +46,20 @@ TEST(BmpConvertBindings, TheOptions) {
       Text(1332, "m_strCvOutDir", ConfigOf(&cEditConfig::m_strCvOutDir), 260),
   };
   CheckBindings(session, rows);
+}
+
+// Every control the tool binds is checked as it opens: one its template lacks is a binding
+// fault that names it.
+TEST(BmpConvertBindings, EachControlItBindsIsCheckedAsItOpens) {
+  UiRegisterResources(nullptr, &g_resEditor);
+  EditConfig.SetDefault();
+  cWndList list;
+  const auto open = [&list] {
+    auto dialog = std::make_unique<cBmpConvertDlg>(nullptr, &list);
+    ASSERT_TRUE(dialog->CreateModeless(0, true));
+    SendMessageA(dialog->m_hWnd, WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(renamed_controls::UnnoticedRenamings(g_resEditor, IDD_BMP_CONVERT, open), std::vector<WORD>{});
 }
 
 }  // namespace

@@ -542,6 +542,26 @@ TEST_F(BmpConvertDialog, PathsOutsideTheProjectAreRefusedWithAMessageUnlessChose
   EXPECT_EQ(std::distance(fs::directory_iterator(outside.Path()), fs::directory_iterator()), 2);
 }
 
+// A folder of the project chosen with "参照" is shown, relative to the project folder, and
+// kept as the output folder.
+TEST_F(BmpConvertDialog, AFolderChosenInTheProjectIsTheOutputFolder) {
+  const std::string chosen = WindowsPathFromHost((folder_.Path() / "bmp" / "set").string());
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::FolderChooser) return false;
+    SendMessageA(loop.window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
+    UiModalPress(loop.window, IDOK);
+    return true;
+  });
+  Click(IDC_CV_BROWSE);
+  UiSetModalScript(nullptr);
+  EXPECT_EQ(UiTakeModalScriptFailures(), std::vector<std::string>{});
+  char shown[MAX_PATH] = "";
+  GetWindowTextA(GetDlgItem(dlg_->m_hWnd, IDC_CV_OUT_DIR), shown, MAX_PATH);
+  EXPECT_EQ(std::string(shown), ".\\bmp\\set");
+  EXPECT_EQ(EditConfig.m_strCvOutDir.Std(), ".\\bmp\\set");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(BmpConvertDialog, EnablingFollowsTheCheckBoxes) {
   HWND d = dlg_->m_hWnd;
   // The defaults: transparent colour on, line replacement off, no overwrite.

@@ -19,6 +19,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "support/combo_widths.h"
+#include "support/renamed_controls.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -292,6 +293,13 @@ TEST_F(NewStageDlgTest, ThePaletteFileIsForTheFileSourceOnly) {
                         {true, true}, {false, false}, {false, false}, {false, false}, {true, true}}));
   // Cancel stores nothing.
   EXPECT_EQ(EditConfig.m_nNewStagePltSrc, 3);
+}
+
+// Every control the dialog binds is checked as it opens: one its template lacks is a
+// binding fault that names it.
+TEST_F(NewStageDlgTest, EachControlItBindsIsCheckedAsItOpens) {
+  const auto open = [this] { EXPECT_FALSE(Run([](HWND dialog) { UiModalPress(dialog, 1001); })); };
+  EXPECT_EQ(renamed_controls::UnnoticedRenamings(g_resEditor, IDD_NEW_STAGE, open), std::vector<WORD>{});
 }
 
 TEST_F(NewStageDlgTest, AnUnchangedOkWritesTheSameConfigurationFile) {

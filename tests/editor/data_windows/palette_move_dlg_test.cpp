@@ -15,6 +15,7 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "support/combo_widths.h"
+#include "support/renamed_controls.h"
 
 extern const UiResourceModule g_resEditor;
 
@@ -140,7 +141,7 @@ TEST_F(PltMoveDlgTest, OkRearrangesTheStagePaletteAndThePlacedCellsFollowTheNumb
   g_StageEditor.m_Clip.bValid = 1;
   cPaletteWnd window(&parent, &list, &g_Stage.m_vBlockPalette, PLTSCOPE_STAGE);
   std::string shown[3];
-  bool destinationEnabled = true;
+  bool destinationEnabled = true, destinationSpinEnabled = true;
   EXPECT_EQ(Run(window,
                 [&](HWND dialog) {
                   const int ids[3] = {1038, 1004, 1005};
@@ -151,11 +152,13 @@ TEST_F(PltMoveDlgTest, OkRearrangesTheStagePaletteAndThePlacedCellsFollowTheNumb
                   }
                   Typed(4, 6, 1, PLTMOVE_DELETE, 0)(dialog);
                   destinationEnabled = IsWindowEnabled(GetDlgItem(dialog, 1005));
+                  destinationSpinEnabled = IsWindowEnabled(GetDlgItem(dialog, 1013));
                   UiModalPress(dialog, 1000);
                 }),
             1);
   EXPECT_EQ(shown[0] + shown[1] + shown[2], "111");
   EXPECT_FALSE(destinationEnabled);
+  EXPECT_FALSE(destinationSpinEnabled) << "the up-down control steps a destination that is not used";
   EXPECT_EQ(Order(g_Stage.m_vBlockPalette), "0,1,2,3,7,8,9");
   EXPECT_EQ(g_StageEditor.m_nCurIndex, 6);
   EXPECT_EQ(g_StageEditor.m_Clip.bValid, 0);
@@ -204,6 +207,15 @@ TEST_F(PltMoveDlgTest, CommonPaletteMovesCancelAndTheOwnPlace) {
   // The stage entry takes its fields from the entry now numbered 1.
   EXPECT_STREQ(g_Stage.m_vBlockPalette[2].m_strName.c_str(), "6");
   EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
+}
+
+// Every control the dialog binds is checked as it opens: one its template lacks is a
+// binding fault that names it.
+TEST_F(PltMoveDlgTest, EachControlItBindsIsCheckedAsItOpens) {
+  g_CommonPalette.m_vBlock = Numbered(4);
+  cPaletteWnd window(&parent, &list, &g_CommonPalette.m_vBlock, PLTSCOPE_COMMON);
+  const auto open = [&] { EXPECT_EQ(Run(window, [](HWND dialog) { UiModalPress(dialog, 1001); }), 0); };
+  EXPECT_EQ(renamed_controls::UnnoticedRenamings(g_resEditor, IDD_PALETTE_MOVE, open), std::vector<WORD>{});
 }
 
 TEST_F(PltMoveDlgTest, TheDialogsSize) {

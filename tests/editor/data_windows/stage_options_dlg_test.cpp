@@ -15,6 +15,7 @@
 #include "platform/ui/winuser.h"
 #include "runtime/base/log.h"
 #include "support/combo_widths.h"
+#include "support/renamed_controls.h"
 #include "support/temp_folder.h"
 
 extern const UiResourceModule g_resEditor;
@@ -161,6 +162,14 @@ TEST_F(StageOptionDlgTest, TheWheelDirectionAndCancel) {
   EXPECT_EQ(g_Stage.m_nUndoDepth, 1);
   EXPECT_EQ(g_Stage.m_nWheelDir, 1);
   EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// Every control the dialog binds is checked as it opens: one its template lacks is a
+// binding fault that names it.
+TEST_F(StageOptionDlgTest, EachControlItBindsIsCheckedAsItOpens) {
+  Stage(100, 30, 1);
+  const auto open = [this] { EXPECT_FALSE(Run(nullptr, -1, 1001)); };
+  EXPECT_EQ(renamed_controls::UnnoticedRenamings(g_resEditor, IDD_STAGE_OPTIONS, open), std::vector<WORD>{});
 }
 
 }  // namespace
