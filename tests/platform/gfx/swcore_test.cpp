@@ -229,16 +229,23 @@ void Quad(Buffer& target, const Buffer& tex, const RasterState& rs, int x, int y
   DrawQuad(target, RECT{0, 0, target.width, target.height}, &tex, rs, v, info);
 }
 
-TEST(SwCore, QuadsGiveTheSamePixelsWithEveryVectorSetAndWithTheDerivedRuns) {
-  if (!UseSimd(Simd::Avx2)) GTEST_SKIP() << "no AVX2 here";
+// The state sprites are drawn with: the texture modulated by the vertex colour, alpha too,
+// blended by the source alpha.
+RasterState SpriteState() {
   RasterState rs;
-  rs.colorOp = 4;  // modulate texture by the vertex colour, alpha too
+  rs.colorOp = 4;
   rs.colorArg2 = 0;
   rs.alphaOp = 4;
   rs.alphaArg2 = 0;
   rs.alphaBlend = true;
-  rs.srcBlend = 5;  // source alpha
+  rs.srcBlend = 5;
   rs.destBlend = 6;
+  return rs;
+}
+
+TEST(SwCore, QuadsGiveTheSamePixelsWithEveryVectorSetAndWithTheDerivedRuns) {
+  if (!UseSimd(Simd::Avx2)) GTEST_SKIP() << "no AVX2 here";
+  const RasterState rs = SpriteState();
   std::mt19937 rng(7);
   struct Pair {
     Fmt target, texture;
@@ -353,14 +360,7 @@ TEST(SwCore, FactorFillsMatchAQuadOfAOneColourTexture) {
 // fills of part of it, triangles, single pixels, copies out of it, a second whole fill,
 // and more opaque copies than it keeps track of.
 TEST(SwCore, APendingFillGivesThePixelsOfTheFillWrittenAtOnce) {
-  RasterState rs;
-  rs.colorOp = 4;  // modulate texture by the vertex colour, alpha too
-  rs.colorArg2 = 0;
-  rs.alphaOp = 4;
-  rs.alphaArg2 = 0;
-  rs.alphaBlend = true;
-  rs.srcBlend = 5;
-  rs.destBlend = 6;
+  const RasterState rs = SpriteState();
   for (Fmt fmt : {Fmt::X8R8G8B8, Fmt::R5G6B5}) {
     const Fmt texFmt = fmt == Fmt::X8R8G8B8 ? Fmt::A8R8G8B8 : Fmt::A1R5G5B5;
     std::mt19937 rng(11);
