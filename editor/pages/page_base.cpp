@@ -1,5 +1,6 @@
 #include "editor/pages/page_base.h"
 
+#include "editor/services/propsheet_wnd.h"
 #include "platform/ui/commctrl.h"
 
 // ---- cPageBase
@@ -141,12 +142,16 @@ LRESULT cSheetPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         case PSN_KILLACTIVE:
           OnKillActive();
           break;
-        case PSN_APPLY:
-          SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+        case PSN_APPLY: {
+          // The page's own store, then, on the first page, the sheet's.
+          const bool applied = OnApply() && (!m_lpSheet || m_lpSheet->PageApplies(this));
+          SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, applied ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
           answered = true;
           break;
+        }
         case PSN_RESET:
           OnReset();
+          if (m_lpSheet) m_lpSheet->PageResets(this);
           break;
         default:
           break;
@@ -156,6 +161,7 @@ LRESULT cSheetPage::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_DESTROY:
       OnDestroyed();
+      if (m_lpSheet) m_lpSheet->PageGoes(this);
       return TRUE;
     case WM_CLOSE:
       Close(0);

@@ -10,18 +10,24 @@ cPropSheet::cPropSheet(int modeless, cDlg* parent, cWndList* list)
     : m_bModeless(modeless), m_hParent(parent ? parent->m_hWnd : nullptr), m_lpParentClass(parent), m_lpWndList(list) {}
 
 cPropSheet::~cPropSheet() {
-  // A sheet deleted while it is open takes its window along instead of leaving it empty
-  // on the screen.
-  if (m_bModeless && m_hSheet) {
-    DestroyWindow(m_hSheet);
-    m_hSheet = nullptr;
-  }
+  // One order for every sheet: the sheet's window first, then the page objects, the last
+  // added first. The window takes every page's window along while all the page objects
+  // still exist, since a page's window may call into another page as it closes; then the
+  // objects go in the reverse of their making, as a class's members do, so no page
+  // outlives one made before it. A derived sheet's OnClosed needs the sheet whole: its
+  // destructor calls Destroy first, and the window is found gone here.
+  Destroy();
   m_lpPageHandles.reset();
   if (!m_lpWndList || !m_lpWndList->RemoveSheet(m_lpKey)) ErrorBoxf("ウインドウの破棄に失敗！");
+  while (!m_OwnedPages.empty()) m_OwnedPages.pop_back();
   m_Pages.clear();
 }
 
 bool cPropSheet::Create() {
+  if (m_bPageMissing) {
+    OutOfMemory();
+    return false;
+  }
   m_bModeless = 1;
   for (cDlg* page : m_Pages) {
     page->m_bModeless = m_bModeless;
@@ -82,6 +88,26 @@ void cPropSheet::Destroy() {
   if (m_lpWndList) {
     for (cDlg* page : m_Pages) m_lpWndList->m_Dialogs.remove(page);
   }
+}
+
+bool cPropSheet::PageApplies(const cDlg* page) {
+  if (!IsFirstPage(page)) return true;
+  if (!OnApply()) return false;
+  WakeOwner();
+  return true;
+}
+
+void cPropSheet::PageResets(const cDlg* page) {
+  if (IsFirstPage(page)) WakeOwner();
+}
+
+void cPropSheet::PageGoes(const cDlg* page) {
+  // A sheet that never had its window (its making failed) never opened: nothing closed.
+  if (IsFirstPage(page) && m_hSheet) OnClosed();
+}
+
+void cPropSheet::WakeOwner() const {
+  if (m_hParent) PostMessageA(m_hParent, WM_NULL, 0, 0);
 }
 
 void cPropSheet::SetCurSel(int index) { SendMessageA(m_hSheet, PSM_SETCURSEL, static_cast<WPARAM>(index), -1); }
