@@ -107,12 +107,11 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
 
 cStageEditWnd::~cStageEditWnd() {
   m_bEnding = true;
-  // The sheets still open go before the windows whose return they would ask for.
+  // The sheets still open go before the windows whose return they would ask for (their
+  // close notices reach nothing once this window ends).
   delete std::exchange(m_lpPrjOptionSheet, nullptr);
   delete std::exchange(m_lpStageSettingsSheet, nullptr);
-  if (m_lpSystemSheet) m_lpSystemSheet->m_bSilentClose = true;
   delete std::exchange(m_lpSystemSheet, nullptr);
-  if (m_lpDbSheet) m_lpDbSheet->m_bSilentClose = true;
   delete std::exchange(m_lpDbSheet, nullptr);
   m_lpWorldMap.reset();
   DestroyToolWindows();
@@ -426,8 +425,8 @@ void cStageEditWnd::OpenDatabase() {
     m_lpWndList->EnableAll(0);
   }
   if (m_lpDbSheet->Create()) return;
-  // What failed was told: the windows come back without the database window.
-  m_lpDbSheet->m_bSilentClose = true;
+  // What failed was told: the windows come back without the database window (which never
+  // opened, so it tells no close).
   delete std::exchange(m_lpDbSheet, nullptr);
   ShowAll();
   if (m_lpWndList) m_lpWndList->EnableAll(1);

@@ -1,8 +1,5 @@
 #include "editor/database/db_page.h"
 
-#include "editor/database/db_sheet.h"
-#include "editor/services/editor_shell.h"
-#include "editor/services/music_test.h"
 #include "runtime/base/helpers.h"
 
 const sDbPageInfo g_DbPages[DBPAGE_COUNT] = {
@@ -52,26 +49,4 @@ void cDbPageBase::OnSetActive() {
 void cDbPageBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   // The row under the pointer is chosen, and shown, before its popup menu opens.
   PopupOverList(*this, {&RecordList()}, message, wParam, lParam, [this] { ShowCurrent(); });
-}
-
-bool cDbPageBase::OnApply() {
-  if (m_nIndex != DBPAGE_ANIME_SET) return true;
-  auto* sheet = static_cast<cDbSheet*>(m_lpSheet);
-  if (sheet && !sheet->Save()) return false;
-  WakeOwner();
-  return true;
-}
-
-void cDbPageBase::OnReset() {
-  if (m_nIndex == DBPAGE_ANIME_SET) WakeOwner();
-}
-
-void cDbPageBase::WakeOwner() {
-  if (m_hParent) PostMessageA(m_hParent, WM_NULL, 0, 0);
-}
-
-void cDbPageBase::OnDestroyed() {
-  if (m_nIndex != DBPAGE_ANIME_SET) return;
-  auto* sheet = static_cast<cDbSheet*>(m_lpSheet);
-  if (sheet) sheet->OnClosed();
 }

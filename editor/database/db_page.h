@@ -77,16 +77,6 @@ class cDbPageBase : public cSheetPage {
   void OnAttached() override;
   void OnSetActive() override;
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // The first page lives as long as the sheet and speaks for it: OK and Apply save the
-  // database (a failed write keeps the sheet open), and its window's end is the sheet's.
-  bool OnApply() override;
-  void OnReset() override;
-  void OnDestroyed() override;
-
- private:
-  // OK, Cancel or the close box may close the sheet while every other window is hidden: a
-  // message wakes the loop, which then deletes the closed sheet.
-  void WakeOwner();
 };
 
 template <class T>

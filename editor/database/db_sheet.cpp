@@ -21,39 +21,28 @@ namespace {
 
 DbSheetMaker s_lpMakeSheet = &NewDbSheet;
 
-template <class Page>
-cDbPageBase* MakePage(cDlg* parent, cWndList* list) {
-  return new (std::nothrow) Page(parent, list);
-}
-
 }  // namespace
 
 cDbSheet::cDbSheet(cDlg* parent, cWndList* list, cDbSheet** holder) : cPropSheet(1, parent, list) { Register(holder); }
 
 cDbSheet::~cDbSheet() {
-  // The window first, so that the pages' windows go while their objects exist.
+  // The window first, so that its going tells a whole sheet.
   Destroy();
   Unregister();
-  for (cDbPageBase*& page : m_lpPages) delete std::exchange(page, nullptr);
 }
 
 bool cDbSheet::Create() {
-  using Maker = cDbPageBase* (*)(cDlg*, cWndList*);
-  static constexpr Maker kMakers[DBPAGE_COUNT] = {
-      MakePage<cDbAnimeSetPage>, MakePage<cDbAnimePage>,       MakePage<cDbBmpCharaExcPage>, MakePage<cDbSwordTypePage>,
-      MakePage<cDbEffectPage>,   MakePage<cDbCharaEffectPage>, MakePage<cDbScrEffectPage>,   MakePage<cDbPicturePage>,
-      MakePage<cDbSoundPage>,    MakePage<cDbBgmPage>};
-  // Each page is the sheet's as soon as it is made, so the sheet deletes it whatever follows.
-  for (int i = 0; i < DBPAGE_COUNT; ++i) {
-    m_lpPages[i] = kMakers[i](m_lpParentClass, m_lpWndList);
-    if (!m_lpPages[i]) {
-      OutOfMemory();
-      return false;
-    }
-    m_Pages.push_back(m_lpPages[i]);
-  }
-  m_lpAnimeSet = static_cast<cDbAnimeSetPage*>(m_lpPages[DBPAGE_ANIME_SET]);
-  m_lpAnime = static_cast<cDbAnimePage*>(m_lpPages[DBPAGE_ANIME]);
+  // In tab order, as eDbPage counts them.
+  m_lpPages[DBPAGE_ANIME_SET] = m_lpAnimeSet = NewPage<cDbAnimeSetPage>();
+  m_lpPages[DBPAGE_ANIME] = m_lpAnime = NewPage<cDbAnimePage>();
+  m_lpPages[DBPAGE_CHARA_BMP] = NewPage<cDbBmpCharaExcPage>();
+  m_lpPages[DBPAGE_SWORD_TYPE] = NewPage<cDbSwordTypePage>();
+  m_lpPages[DBPAGE_EFFECT] = NewPage<cDbEffectPage>();
+  m_lpPages[DBPAGE_CHARA_EFFECT] = NewPage<cDbCharaEffectPage>();
+  m_lpPages[DBPAGE_SCR_EFFECT] = NewPage<cDbScrEffectPage>();
+  m_lpPages[DBPAGE_PICTURE] = NewPage<cDbPicturePage>();
+  m_lpPages[DBPAGE_SOUND] = NewPage<cDbSoundPage>();
+  m_lpPages[DBPAGE_BGM] = NewPage<cDbBgmPage>();
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "データベース");
   if (iEditorShell* shell = GetEditorShell()) {
@@ -105,10 +94,11 @@ void cDbSheet::UpdatePreview(int step) {
   }
 }
 
+bool cDbSheet::OnApply() { return Save(); }
+
 void cDbSheet::OnClosed() {
   StopMusicTest();
   Unregister();
-  if (m_bSilentClose) return;
   if (iEditorShell* shell = GetEditorShell()) shell->OnDatabaseClose();
 }
 

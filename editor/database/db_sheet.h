@@ -33,18 +33,16 @@ class cDbSheet final : public cPropSheet, public iIdleDatabaseWnd {
   int PreviewTicksToChange() override;
   void UpdatePreview(int step) override;
 
-  // The first page's window went: the music test stops, the shell is told (unless the
-  // owner deletes the sheet as it goes itself) and the idle registration ends.
-  void OnClosed();
-
-  // Set by an owner that deletes the sheet as it goes itself: the close is not told.
-  bool m_bSilentClose = false;
-
+  // The pages, which the sheet owns.
   cDbPageBase* m_lpPages[DBPAGE_COUNT] = {};
   cDbAnimeSetPage* m_lpAnimeSet = nullptr;
   cDbAnimePage* m_lpAnime = nullptr;
 
  private:
+  // OK and Apply save the database; a failed write keeps the sheet open.
+  bool OnApply() override;
+  // The music test stops, the idle registration ends and the shell is told.
+  void OnClosed() override;
   void Unregister();
 
   bool m_bRegistered = false;
