@@ -1,7 +1,5 @@
 #include "editor/data_windows/prj_option.h"
 
-#include <new>
-
 #include "data/palette/palette_texts.h"
 #include "editor/pages/browse_row.h"
 #include "editor/services/editor_shell.h"
@@ -21,8 +19,8 @@ constexpr sBrowseRow kProgramRow = {IDC_PRJ_EXE_PATH,         IDC_PRJ_EXE_BROWSE
 
 // ---- the general page ----
 
-cPrjGeneralPage::cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& options, cPrjOptionSheet& sheet)
-    : cSettingsPage(IDD_PRJ_GENERAL, parent, list), m_Options(options), m_Sheet(sheet) {
+cPrjGeneralPage::cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& options)
+    : cSettingsPage(IDD_PRJ_GENERAL, parent, list), m_Options(options) {
   m_Rows.Check(IDC_PRJ_AUTO_EXE, &m_Options.m_bAutoExe);
   m_Rows.Text(IDC_PRJ_EXE_PATH, &m_Options.m_strExePath, static_cast<int>(MAX_PATH), 0);
   m_Rows.Combo(IDC_PRJ_OLD_STAGE, &m_Options.m_nOldStage, g_strOldStageMode, 0);
@@ -43,12 +41,6 @@ cPrjGeneralPage::cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& optio
 cPrjGeneralPage::~cPrjGeneralPage() {
   for (auto& window : m_lpData) window.reset();
   Destroy();
-}
-
-bool cPrjGeneralPage::OnApply() { return m_Sheet.Apply(); }
-
-void cPrjGeneralPage::OnDestroyed() {
-  if (iEditorShell* shell = GetEditorShell()) shell->OnPrjOptionClose();
 }
 
 void cPrjGeneralPage::OpenDefaultEntry(int kind) {
@@ -312,8 +304,6 @@ void cPrjInheritPage::StoreOptions() {
 }
 
 // The general page, which always exists, applies the whole sheet.
-bool cPrjInheritPage::OnApply() { return true; }
-
 // ---- the sheet ----
 
 cPrjOptionSheet::cPrjOptionSheet(cDlg* parent, cWndList* list, cPrjOptionSheet** holder, cPrjOption& options,
@@ -323,26 +313,14 @@ cPrjOptionSheet::cPrjOptionSheet(cDlg* parent, cWndList* list, cPrjOptionSheet**
 }
 
 cPrjOptionSheet::~cPrjOptionSheet() {
-  // The pages first: their windows go, and they leave the window list.
-  delete m_lpGeneralPage;
-  m_lpGeneralPage = nullptr;
-  delete m_lpInheritPage;
-  m_lpInheritPage = nullptr;
+  // The window first, so that its going tells a whole sheet.
+  Destroy();
 }
 
 bool cPrjOptionSheet::Create() {
-  m_lpGeneralPage = new (std::nothrow) cPrjGeneralPage(m_lpParentClass, m_lpWndList, m_Options, *this);
-  if (!m_lpGeneralPage) {
-    OutOfMemory();
-    return false;
-  }
-  m_lpInheritPage = new (std::nothrow) cPrjInheritPage(m_lpParentClass, m_lpWndList, m_Options);
-  if (!m_lpInheritPage) {
-    OutOfMemory();
-    return false;
-  }
-  m_Pages.push_back(m_lpGeneralPage);
-  m_Pages.push_back(m_lpInheritPage);
+  // In tab order.
+  m_lpGeneralPage = NewPage<cPrjGeneralPage>(m_Options);
+  m_lpInheritPage = NewPage<cPrjInheritPage>(m_Options);
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "プロジェクトオプション");
   return true;
@@ -358,4 +336,8 @@ bool cPrjOptionSheet::Apply() {
   WriteReportEC("%s の書き込みに失敗しました！", m_lpFile);
   ErrorBoxf("%s の書き込みに失敗しました！%s", m_lpFile, full);
   return false;
+}
+
+void cPrjOptionSheet::OnClosed() {
+  if (iEditorShell* shell = GetEditorShell()) shell->OnPrjOptionClose();
 }

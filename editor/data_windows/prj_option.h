@@ -14,11 +14,9 @@
 #include "editor/data_windows/settings_page.h"
 #include "resources/editor_data_windows_ids.h"
 
-class cPrjOptionSheet;
-
 class cPrjGeneralPage final : public cSettingsPage {
  public:
-  cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& options, cPrjOptionSheet& sheet);
+  cPrjGeneralPage(cDlg* parent, cWndList* list, cPrjOption& options);
   // The data windows it still holds go with it.
   ~cPrjGeneralPage() override;
 
@@ -26,13 +24,10 @@ class cPrjGeneralPage final : public cSettingsPage {
   iDataWindow* DataWindow(int kind) const { return m_lpData[static_cast<size_t>(kind)].get(); }
 
  private:
-  bool OnApply() override;
-  void OnDestroyed() override;
   // The data window of the kind on the project's default entry of that kind.
   void OpenDefaultEntry(int kind);
 
   cPrjOption& m_Options;
-  cPrjOptionSheet& m_Sheet;
   std::array<std::unique_ptr<iDataWindow>, 3> m_lpData;
 };
 
@@ -47,7 +42,7 @@ class cPrjInheritPage final : public cSettingsPage {
   // The combo box of each situation and entry kind, by cPrjOption::DefIndex.
   static const std::array<WORD, 9> kComboIds;
 
-  // Its Apply is the sheet's, which the general page runs.
+  // Its Apply is the sheet's.
   cPrjInheritPage(cDlg* parent, cWndList* list, cPrjOption& options);
 
   // The controls into the options: the "ステージ→配置" combos' items are the sources 0 and 2.
@@ -59,8 +54,6 @@ class cPrjInheritPage final : public cSettingsPage {
   static bool FlagsFit(const cPrjOption& options);
 
  private:
-  bool OnApply() override;
-
   cPrjOption& m_Options;
   int32_t m_nPlaceItem[3] = {};  // the "ステージ→配置" combos' positions (0 none, 1 stage palette)
 };
@@ -77,11 +70,16 @@ class cPrjOptionSheet final : public cPropSheet {
   // sheet stays open.
   bool Apply();
 
+  // The pages, which the sheet owns.
   cPrjGeneralPage* m_lpGeneralPage = nullptr;
   cPrjInheritPage* m_lpInheritPage = nullptr;
   int m_nWrites = 0;  // how often this sheet wrote (or tried to write) the options file
 
  private:
+  bool OnApply() override { return Apply(); }
+  // The shell is told.
+  void OnClosed() override;
+
   cPrjOption& m_Options;
   const char* m_lpFile;
 };
