@@ -219,13 +219,6 @@ void cStageBasicPage::AfterCommand(WPARAM wParam, bool changed) {
   cSheetPage::AfterCommand(wParam, changed);
 }
 
-bool cStageBasicPage::OnApply() { return m_Sheet.Apply(); }
-
-void cStageBasicPage::OnDestroyed() {
-  StopMusicTest();
-  if (iEditorShell* shell = GetEditorShell()) shell->OnStageSettingsChanged();
-}
-
 void cStageBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   PopupOverList(*this, {&m_Backs}, message, wParam, lParam);
 }
@@ -489,25 +482,16 @@ cStageSettingsSheet::cStageSettingsSheet(cDlg* parent, cWndList* list, cStageSet
 }
 
 cStageSettingsSheet::~cStageSettingsSheet() {
-  delete m_lpBasicPage;
-  m_lpBasicPage = nullptr;
-  delete m_lpAdvancedPage;
-  m_lpAdvancedPage = nullptr;
-  delete m_lpAdvanced2Page;
-  m_lpAdvanced2Page = nullptr;
+  // The window first, so that its going tells a whole sheet (the stage window asks it
+  // whether it resized the stage).
+  Destroy();
 }
 
 bool cStageSettingsSheet::Create() {
-  m_lpBasicPage = new (std::nothrow) cStageBasicPage(m_lpParentClass, m_lpWndList, m_Stage, *this);
-  m_lpAdvancedPage = new (std::nothrow) cStageAdvancedPage(m_lpParentClass, m_lpWndList, m_Stage);
-  m_lpAdvanced2Page = new (std::nothrow) cStageAdvanced2Page(m_lpParentClass, m_lpWndList, m_Stage);
-  if (!m_lpBasicPage || !m_lpAdvancedPage || !m_lpAdvanced2Page) {
-    OutOfMemory();
-    return false;
-  }
-  m_Pages.push_back(m_lpBasicPage);
-  m_Pages.push_back(m_lpAdvancedPage);
-  m_Pages.push_back(m_lpAdvanced2Page);
+  // In tab order.
+  m_lpBasicPage = NewPage<cStageBasicPage>(m_Stage, *this);
+  m_lpAdvancedPage = NewPage<cStageAdvancedPage>(m_Stage);
+  m_lpAdvanced2Page = NewPage<cStageAdvanced2Page>(m_Stage);
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "ステージの設定");
   return true;
@@ -521,4 +505,9 @@ bool cStageSettingsSheet::Apply() {
   // An Apply that stores what the stage held leaves nothing to save.
   if (before.empty() || SettingsBytes(m_Stage) != before) g_StageEditor.m_bStageChanged = 1;
   return applied;
+}
+
+void cStageSettingsSheet::OnClosed() {
+  StopMusicTest();
+  if (iEditorShell* shell = GetEditorShell()) shell->OnStageSettingsChanged();
 }

@@ -56,8 +56,6 @@ class cStageBasicPage final : public cSettingsPage {
   void OnShown() override;
   bool OnPageCommand(WPARAM wParam, bool* changed) override;
   void AfterCommand(WPARAM wParam, bool changed) override;
-  bool OnApply() override;
-  void OnDestroyed() override;
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   void UpdateUndoEstimate();
@@ -112,6 +110,7 @@ class cStageSettingsSheet final : public cPropSheet {
   // the basic page's resize failed.
   bool Apply();
 
+  // The pages, which the sheet owns.
   cStageBasicPage* m_lpBasicPage = nullptr;
   cStageAdvancedPage* m_lpAdvancedPage = nullptr;
   cStageAdvanced2Page* m_lpAdvanced2Page = nullptr;
@@ -120,5 +119,9 @@ class cStageSettingsSheet final : public cPropSheet {
   int m_bResized = 0;
 
  private:
+  bool OnApply() override { return Apply(); }
+  // The music test stops and the shell is told.
+  void OnClosed() override;
+
   cStage& m_Stage;
 };
