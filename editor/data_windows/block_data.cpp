@@ -1,6 +1,6 @@
 #include "editor/data_windows/block_data.h"
 
-#include <new>
+#include "editor/services/editor_shell.h"
 
 namespace {
 
@@ -146,23 +146,26 @@ cBlockDataSheet::cBlockDataSheet(cDlg* parent, cWndList* list, cBlockDataSheet**
 }
 
 cBlockDataSheet::~cBlockDataSheet() {
-  // The page first: its window goes, and it leaves the window list.
-  delete m_lpPage;
-  m_lpPage = nullptr;
+  // The window first, so that its going tells a whole sheet.
+  Destroy();
   if (lpBlockDataSheet == this) lpBlockDataSheet = nullptr;
 }
 
 bool cBlockDataSheet::Create() {
-  m_lpPage = new (std::nothrow) cBlockDataPage(m_lpParentClass, m_lpWndList);
-  if (!m_lpPage) {
-    OutOfMemory();
-    return false;
-  }
-  m_Pages.push_back(m_lpPage);
+  m_lpPage = NewPage<cBlockDataPage>();
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "ブロックデータ");
   SetCurSel(EditConfig.m_nBlockSheetPage);
   return true;
+}
+
+bool cBlockDataSheet::OnApply() {
+  m_lpPage->Apply();
+  return true;
+}
+
+void cBlockDataSheet::OnClosed() {
+  if (iEditorShell* shell = GetEditorShell()) shell->OnBlockDataClose();
 }
 
 std::unique_ptr<iDataWindow> MakeBlockDataWindow(int, cDlg* parent, cWndList* list) {

@@ -44,7 +44,13 @@ class cBlockDataSheet final : public cPropSheet {
   // sheet could not be made.
   bool Create();
 
-  cBlockDataPage* m_lpPage = nullptr;
+  cBlockDataPage* m_lpPage = nullptr;  // which the sheet owns
+
+ private:
+  // OK and Apply store the entry by the edit context.
+  bool OnApply() override;
+  // The shell is told.
+  void OnClosed() override;
 };
 
 // The action parameter X's range and the value an action gives it when it is chosen.

@@ -1,6 +1,6 @@
 #include "editor/data_windows/chara_data.h"
 
-#include <new>
+#include "editor/services/editor_shell.h"
 
 cCharaDataSheet::cCharaDataSheet(cDlg* parent, cWndList* list, cCharaDataSheet** holder) : cPropSheet(1, parent, list) {
   Register(holder);
@@ -15,34 +15,32 @@ cCharaDataSheet::cCharaDataSheet(cDlg* parent, cWndList* list, cCharaDataSheet**
 }
 
 cCharaDataSheet::~cCharaDataSheet() {
-  // The pages first: their windows go, and they leave the window list.
-  delete m_lpFlowPage;
-  delete m_lpStatusPage;
-  delete m_lpLookPage;
-  delete m_lpBasicPage;
-  m_lpBasicPage = nullptr;
-  m_lpLookPage = nullptr;
-  m_lpStatusPage = nullptr;
-  m_lpFlowPage = nullptr;
+  // The window first, so that its going tells a whole sheet.
+  Destroy();
   if (lpCharaDataSheet == this) lpCharaDataSheet = nullptr;
 }
 
 bool cCharaDataSheet::Create() {
-  m_lpBasicPage = new (std::nothrow) cCharaBasicPage(m_lpParentClass, m_lpWndList, this);
-  m_lpLookPage = new (std::nothrow) cCharaLookPage(m_lpParentClass, m_lpWndList, this);
-  m_lpStatusPage = new (std::nothrow) cCharaStatusPage(m_lpParentClass, m_lpWndList, this);
-  m_lpFlowPage = new (std::nothrow) cCharaFlowPage(m_lpParentClass, m_lpWndList, this);
-  if (!m_lpBasicPage || !m_lpLookPage || !m_lpStatusPage || !m_lpFlowPage) {
-    OutOfMemory();
-    return false;
-  }
-  for (cDlg* page : std::initializer_list<cDlg*>{m_lpBasicPage, m_lpLookPage, m_lpStatusPage, m_lpFlowPage}) {
-    m_Pages.push_back(page);
-  }
+  // In tab order, as eCharaPage counts them.
+  m_lpBasicPage = NewPage<cCharaBasicPage>(this);
+  m_lpLookPage = NewPage<cCharaLookPage>(this);
+  m_lpStatusPage = NewPage<cCharaStatusPage>(this);
+  m_lpFlowPage = NewPage<cCharaFlowPage>(this);
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "キャラデータ");
   SetCurSel(EditConfig.m_nCharaSheetPage);
   return true;
+}
+
+bool cCharaDataSheet::OnApply() {
+  // The current page's working copy is the whole entry (OK and Apply leave it first, which
+  // brings the other pages level), and it stores it once.
+  if (cCharaPage* page = Page(GetCurSel())) page->Apply();
+  return true;
+}
+
+void cCharaDataSheet::OnClosed() {
+  if (iEditorShell* shell = GetEditorShell()) shell->OnCharaDataClose();
 }
 
 cCharaPage* cCharaDataSheet::Page(int index) const {

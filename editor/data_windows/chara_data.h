@@ -29,10 +29,17 @@ class cCharaDataSheet final : public cPropSheet, public iCharaSheet {
   // The copy of the palette of the entry under edit that "←"/"→" step through and Apply
   // stores (empty for a placed character and the default entry).
   V<cEdChara> m_vPalette;
+  // The pages, which the sheet owns.
   cCharaBasicPage* m_lpBasicPage = nullptr;
   cCharaLookPage* m_lpLookPage = nullptr;
   cCharaStatusPage* m_lpStatusPage = nullptr;
   cCharaFlowPage* m_lpFlowPage = nullptr;
+
+ private:
+  // OK and Apply store the entry by the edit context, from the current page.
+  bool OnApply() override;
+  // The shell is told.
+  void OnClosed() override;
 };
 
 // The data window maker of characters (kind 1), which the program installs.

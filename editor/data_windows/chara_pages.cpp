@@ -62,13 +62,6 @@ void cCharaPage::OnKillActive() {
   if (m_lpCharaSheet) m_lpCharaSheet->SyncPages(m_Work, m_nPage);
 }
 
-bool cCharaPage::OnApply() {
-  // Every made page hears it; the current page, whose working copy is the whole entry
-  // (the pages were brought level when it was left), stores it once.
-  if (m_lpSheet && m_lpSheet->GetCurSel() == m_nPage) Apply();
-  return true;
-}
-
 // ---- the basic page ----
 
 namespace {
@@ -168,8 +161,6 @@ cEdChara cCharaBasicPage::PreviewEntry() {
 
 void cCharaBasicPage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   AppearCondsMessage(*this, m_Conds, message, wParam, lParam);
-  if (message != WM_DESTROY) return;
-  if (iEditorShell* shell = GetEditorShell()) shell->OnCharaDataClose();
 }
 
 // ---- the look page ----

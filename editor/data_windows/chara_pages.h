@@ -85,7 +85,6 @@ class cCharaPage : public cPaletteEntryPage<cEdChara> {
   void ShowRecord() override { DataToCtrl(); }
   void ShowControls() override { DataToCtrl(); }
   void OnKillActive() override;
-  bool OnApply() override;
 
   iCharaSheet* m_lpCharaSheet;
   std::vector<sControlKindRow> m_vKindRows;

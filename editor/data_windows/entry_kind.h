@@ -1,8 +1,8 @@
 // What differs between the three kinds of palette entries (blocks, characters, items), for
 // every window that handles entries of any kind (the palette windows and the data windows'
 // pages): the kind's palettes, its cells, its default entry, the editing state's pointer
-// to the entry under edit, its pen and clipboard, its chip drawer, its sheet's remembered
-// page and its data window's close notice.
+// to the entry under edit, its pen and clipboard, its chip drawer and its sheet's
+// remembered page.
 #pragma once
 
 #include "data/global/globals.h"
@@ -11,7 +11,6 @@
 #include "data/palette/editem.h"
 #include "editor/services/chips.h"
 #include "editor/services/editconfig.h"
-#include "editor/services/editor_shell.h"
 #include "editor/services/stage_editor.h"
 
 template <class T>
@@ -36,7 +35,6 @@ struct sEntryKind<cEdBlock> {
   static void RefreshCommon() { g_Stage.UpdateBlockInheritCommon(); }
   static void Draw(cBitmapDC& dc, int x, int y, const cEdBlock& entry) { DrawBlockChip(dc, x, y, entry, 0); }
   static int32_t& SheetPage() { return EditConfig.m_nBlockSheetPage; }
-  static void NoticeClosed(iEditorShell& shell) { shell.OnBlockDataClose(); }
 };
 
 template <>
@@ -57,7 +55,6 @@ struct sEntryKind<cEdChara> {
   static void RefreshCommon() { g_Stage.UpdateCharaInheritCommon(); }
   static void Draw(cBitmapDC& dc, int x, int y, const cEdChara& entry) { DrawCharaChip(dc, x, y, entry, 0); }
   static int32_t& SheetPage() { return EditConfig.m_nCharaSheetPage; }
-  static void NoticeClosed(iEditorShell& shell) { shell.OnCharaDataClose(); }
 };
 
 template <>
@@ -78,5 +75,4 @@ struct sEntryKind<cEdItem> {
   static void RefreshCommon() { g_Stage.UpdateItemInheritCommon(); }
   static void Draw(cBitmapDC& dc, int x, int y, const cEdItem& entry) { DrawItemChip(dc, x, y, entry, 0); }
   static int32_t& SheetPage() { return EditConfig.m_nItemSheetPage; }
-  static void NoticeClosed(iEditorShell& shell) { shell.OnItemDataClose(); }
 };

@@ -6,7 +6,8 @@
 // page are: with its inheritance source and the "継承→" boxes that lock field groups to
 // the source, its name, its appearance conditions, its graphic and mark with their
 // choosers and two previews, "←"/"→" through a copy of its palette, and the store of the
-// working copy on Apply. The concrete page adds its own fields and rules.
+// working copy, which its sheet's Apply runs. The concrete page adds its own fields and
+// rules.
 #pragma once
 
 #include <algorithm>
@@ -31,7 +32,6 @@
 #include "editor/pages/record_list_row.h"
 #include "editor/services/chips.h"
 #include "editor/services/editconfig.h"
-#include "editor/services/editor_shell.h"
 #include "editor/services/fillers.h"
 #include "editor/services/list_configs.h"
 #include "editor/services/list_text.h"
@@ -459,16 +459,9 @@ class cEntryPage : public cPaletteEntryPage<T> {
   void OnEntryAttached() override { ApplyListConfig(m_Conds, g_ListAppearConds); }
   void OnShown() override { m_Conds.SelectOnly(0, 1); }
   void OnKillActive() override { this->CtrlToData(); }
-  bool OnApply() override {
-    Base::Apply();
-    return true;
-  }
 
   void OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     AppearCondsMessage(*this, m_Conds, message, wParam, lParam);
-  }
-  void OnDestroyed() override {
-    if (iEditorShell* shell = GetEditorShell()) Kind::NoticeClosed(*shell);
   }
   bool ListCommand(WPARAM wParam, bool* changed) override { return m_CondRow.Command(wParam, changed); }
 

@@ -1,6 +1,6 @@
 #include "editor/data_windows/item_data.h"
 
-#include <new>
+#include "editor/services/editor_shell.h"
 
 namespace {
 
@@ -82,27 +82,28 @@ cItemDataSheet::cItemDataSheet(cDlg* parent, cWndList* list, cItemDataSheet** ho
 }
 
 cItemDataSheet::~cItemDataSheet() {
-  // The pages first: their windows go, and they leave the window list.
-  delete m_lpEffectPage;
-  delete m_lpBasicPage;
-  m_lpEffectPage = nullptr;
-  m_lpBasicPage = nullptr;
+  // The window first, so that its going tells a whole sheet.
+  Destroy();
   if (lpItemDataSheet == this) lpItemDataSheet = nullptr;
 }
 
 bool cItemDataSheet::Create() {
-  m_lpBasicPage = new (std::nothrow) cItemBasicPage(m_lpParentClass, m_lpWndList);
-  m_lpEffectPage = new (std::nothrow) cItemEffectPage(m_lpParentClass, m_lpWndList, this);
-  if (!m_lpBasicPage || !m_lpEffectPage) {
-    OutOfMemory();
-    return false;
-  }
-  m_Pages.push_back(m_lpBasicPage);
-  m_Pages.push_back(m_lpEffectPage);
+  // In tab order.
+  m_lpBasicPage = NewPage<cItemBasicPage>();
+  m_lpEffectPage = NewPage<cItemEffectPage>(this);
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "アイテムデータ");
   SetCurSel(EditConfig.m_nItemSheetPage);
   return true;
+}
+
+bool cItemDataSheet::OnApply() {
+  m_lpBasicPage->Apply();
+  return true;
+}
+
+void cItemDataSheet::OnClosed() {
+  if (iEditorShell* shell = GetEditorShell()) shell->OnItemDataClose();
 }
 
 void cItemDataSheet::CopyToPage(const cEdItem& item, int which) {

@@ -46,8 +46,16 @@ class cItemDataSheet final : public cPropSheet {
   // ITEM_COPY_TO_BASIC.
   void CopyToPage(const cEdItem& item, int which);
 
+  // The pages, which the sheet owns.
   cItemBasicPage* m_lpBasicPage = nullptr;
   cItemEffectPage* m_lpEffectPage = nullptr;
+
+ private:
+  // OK and Apply store the entry by the edit context from the basic page (the effect page
+  // hands its working copy to it when it is left).
+  bool OnApply() override;
+  // The shell is told.
+  void OnClosed() override;
 };
 
 // The data window maker of items (kind 2), which the program installs.
