@@ -1,6 +1,5 @@
 #include "editor/app/system_sheet.h"
 
-#include <new>
 #include <vector>
 
 #include "data/global/globals.h"
@@ -31,34 +30,9 @@ T& Element(V<T>& vector, int index) {
 
 }  // namespace
 
-// ---- the shared page ----
-
-cSysPage::cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet)
-    : cSheetPage(resId, parent, list), m_bHandlesSheet(handlesSheet) {}
-
-bool cSysPage::OnApply() {
-  if (m_bHandlesSheet && m_lpSheet) static_cast<cSystemSheet*>(m_lpSheet)->Save();
-  WakeOwner();
-  return true;
-}
-
-void cSysPage::OnReset() { WakeOwner(); }
-
-void cSysPage::WakeOwner() {
-  if (m_bHandlesSheet && m_hParent) PostMessageA(m_hParent, WM_NULL, 0, 0);
-}
-
-void cSysPage::OnDestroyed() {
-  // The first page lives as long as the sheet: its end is the sheet's, told once.
-  if (m_bHandlesSheet && !(m_lpSheet && static_cast<cSystemSheet*>(m_lpSheet)->m_bSilentClose)) {
-    StopMusicTest();
-    if (iEditorShell* shell = GetEditorShell()) shell->OnSystemClose();
-  }
-}
-
 // ---- page 1 ----
 
-cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_PLAY, parent, list, true) {
+cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSheetPage(IDD_SYS_PLAY, parent, list) {
   cSystemData& s = g_SystemData;
   m_Rows.Text(IDC_SYS_TITLE, &s.m_strTitle, 30, kTextInChars);
   for (auto [id, field] : std::vector<std::pair<WORD, BOOL*>>{{IDC_SYS_HIDE_OBJ_ON_PAUSE, &s.m_bHideObjOnPause},
@@ -102,7 +76,7 @@ void cSysPlayPage::Redraw() {
 
 // ---- page 2 ----
 
-cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STORY, parent, list, false) {
+cSysStoryPage::cSysStoryPage(cDlg* parent, cWndList* list) : cSheetPage(IDD_SYS_STORY, parent, list) {
   cSystemData& s = g_SystemData;
   struct sMode {
     int mode;
@@ -209,7 +183,7 @@ constexpr sMusicRow kMusicRows[SYS_BGM_COUNT] = {{IDC_SYS_BGM1, IDC_SYS_BGM1_TES
 
 }  // namespace
 
-cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STOCK, parent, list, false) {
+cSysStockPage::cSysStockPage(cDlg* parent, cWndList* list) : cSheetPage(IDD_SYS_STOCK, parent, list) {
   cSystemData& s = g_SystemData;
   FillBgmList();
   for (int i = 0; i < SYS_STOCK_COUNT; ++i) {
@@ -253,7 +227,7 @@ void cSysStockPage::PlaySound(int row) {
 
 // ---- page 4 ----
 
-cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_STATUS, parent, list, false) {
+cSysStatusWndPage::cSysStatusWndPage(cDlg* parent, cWndList* list) : cSheetPage(IDD_SYS_STATUS, parent, list) {
   cSystemData& s = g_SystemData;
   FillUnitList();
   struct sItem {
@@ -340,7 +314,7 @@ void cSysStatusWndPage::FillUnitList() {
 
 // ---- page 5 ----
 
-cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_TERMS, parent, list, false) {
+cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSheetPage(IDD_SYS_TERMS, parent, list) {
   struct sTerm {
     WORD id;
     int limit;
@@ -359,7 +333,7 @@ cSysTermsPage::cSysTermsPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_TE
 
 // ---- page 6 ----
 
-cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSysPage(IDD_SYS_NUMBER, parent, list, false) {
+cSysNumberPage::cSysNumberPage(cDlg* parent, cWndList* list) : cSheetPage(IDD_SYS_NUMBER, parent, list) {
   struct sKeyRow {
     WORD name, value, spin;
   };
@@ -398,41 +372,39 @@ cSystemSheet::cSystemSheet(cDlg* parent, cWndList* list, cSystemSheet** holder) 
 }
 
 cSystemSheet::~cSystemSheet() {
-  // The window first, so that the pages' windows go while their objects exist.
+  // The window first, so that its going tells a whole sheet.
   Destroy();
-  delete m_lpPlay;
-  delete m_lpStory;
-  delete m_lpStock;
-  delete m_lpStatusWnd;
-  delete m_lpTerms;
-  delete m_lpNumber;
 }
 
 bool cSystemSheet::Create() {
-  cDlg* parent = m_lpParentClass;
-  m_lpPlay = new (std::nothrow) cSysPlayPage(parent, m_lpWndList);
-  m_lpStory = new (std::nothrow) cSysStoryPage(parent, m_lpWndList);
-  m_lpStock = new (std::nothrow) cSysStockPage(parent, m_lpWndList);
-  m_lpStatusWnd = new (std::nothrow) cSysStatusWndPage(parent, m_lpWndList);
-  m_lpTerms = new (std::nothrow) cSysTermsPage(parent, m_lpWndList);
-  m_lpNumber = new (std::nothrow) cSysNumberPage(parent, m_lpWndList);
-  if (!m_lpPlay || !m_lpStory || !m_lpStock || !m_lpStatusWnd || !m_lpTerms || !m_lpNumber) {
-    OutOfMemory();
-    return false;
-  }
-  for (cDlg* page : std::vector<cDlg*>{m_lpPlay, m_lpStory, m_lpStock, m_lpStatusWnd, m_lpTerms, m_lpNumber}) {
-    m_Pages.push_back(page);
-  }
+  // In tab order.
+  m_lpPlay = NewPage<cSysPlayPage>();
+  m_lpStory = NewPage<cSysStoryPage>();
+  m_lpStock = NewPage<cSysStockPage>();
+  m_lpStatusWnd = NewPage<cSysStatusWndPage>();
+  m_lpTerms = NewPage<cSysTermsPage>();
+  m_lpNumber = NewPage<cSysNumberPage>();
   if (!cPropSheet::Create()) return false;
   SetWindowTextA(m_hSheet, "システムの設定");
   return true;
 }
 
 bool cSystemSheet::Save() {
-  for (cSysPage* page : std::vector<cSysPage*>{m_lpPlay, m_lpStory, m_lpStock, m_lpStatusWnd, m_lpTerms, m_lpNumber}) {
+  for (cPageBase* page :
+       std::vector<cPageBase*>{m_lpPlay, m_lpStory, m_lpStock, m_lpStatusWnd, m_lpTerms, m_lpNumber}) {
     if (page) page->Store();
   }
   if (g_SystemData.Save(g_strSystemFile.c_str())) return true;
   ErrorBoxf("%s の書き込みに失敗しました！%s", g_strSystemFile.c_str(), DiskFullNote());
   return false;
+}
+
+bool cSystemSheet::OnApply() {
+  Save();
+  return true;
+}
+
+void cSystemSheet::OnClosed() {
+  StopMusicTest();
+  if (iEditorShell* shell = GetEditorShell()) shell->OnSystemClose();
 }

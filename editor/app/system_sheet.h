@@ -10,27 +10,8 @@
 #include "editor/pages/page_base.h"
 #include "editor/services/propsheet_wnd.h"
 
-class cSystemSheet;
-
-// What the six pages share besides the sheet page base: page 1 alone (which the sheet
-// always makes) runs the Apply and the close of the whole sheet.
-class cSysPage : public cSheetPage {
- protected:
-  cSysPage(WORD resId, cDlg* parent, cWndList* list, bool handlesSheet);
-
- private:
-  bool OnApply() override;
-  void OnReset() override;
-  void OnDestroyed() override;
-  // OK, Cancel or the close box may close the sheet while every other window is hidden:
-  // a message wakes the loop, which then deletes the closed sheet.
-  void WakeOwner();
-
-  bool m_bHandlesSheet;
-};
-
 // Page "1": title, font with its preview, play options, compatibility switches.
-class cSysPlayPage final : public cSysPage {
+class cSysPlayPage final : public cSheetPage {
  public:
   cSysPlayPage(cDlg* parent, cWndList* list);
   // The font preview: the sample text in the face the combo box shows.
@@ -40,13 +21,13 @@ class cSysPlayPage final : public cSysPage {
 };
 
 // Page "2": the game modes.
-class cSysStoryPage final : public cSysPage {
+class cSysStoryPage final : public cSheetPage {
  public:
   cSysStoryPage(cDlg* parent, cWndList* list);
 };
 
 // Page "3": stock, system sounds, scene music, bitmap format.
-class cSysStockPage final : public cSysPage {
+class cSysStockPage final : public cSheetPage {
  public:
   cSysStockPage(cDlg* parent, cWndList* list);
   // The music items of the four combo boxes: the database's music, item 0 "なし".
@@ -60,7 +41,7 @@ class cSysStockPage final : public cSysPage {
 };
 
 // Page "4": status window, bar colours, menus, title image, ranking registration kinds.
-class cSysStatusWndPage final : public cSysPage {
+class cSysStatusWndPage final : public cSheetPage {
  public:
   cSysStatusWndPage(cDlg* parent, cWndList* list);
   // The two units of the bar thresholds.
@@ -70,13 +51,13 @@ class cSysStatusWndPage final : public cSysPage {
 };
 
 // Page "5": the game's words.
-class cSysTermsPage final : public cSysPage {
+class cSysTermsPage final : public cSheetPage {
  public:
   cSysTermsPage(cDlg* parent, cWndList* list);
 };
 
 // Page "6": the keys of "System.ini" and the full-screen depth of depth 0.
-class cSysNumberPage final : public cSysPage {
+class cSysNumberPage final : public cSheetPage {
  public:
   cSysNumberPage(cDlg* parent, cWndList* list);
 };
@@ -93,13 +74,17 @@ class cSystemSheet final : public cPropSheet {
   // that fails is reported. True when the file was written.
   bool Save();
 
-  // Set by an owner that deletes the sheet as it goes itself: the close is not told.
-  bool m_bSilentClose = false;
-
+  // The pages, which the sheet owns.
   cSysPlayPage* m_lpPlay = nullptr;
   cSysStoryPage* m_lpStory = nullptr;
   cSysStockPage* m_lpStock = nullptr;
   cSysStatusWndPage* m_lpStatusWnd = nullptr;
   cSysTermsPage* m_lpTerms = nullptr;
   cSysNumberPage* m_lpNumber = nullptr;
+
+ private:
+  // OK and Apply save (a failed write is told, and the sheet closes on OK all the same).
+  bool OnApply() override;
+  // The music test stops and the shell is told.
+  void OnClosed() override;
 };
