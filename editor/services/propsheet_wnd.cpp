@@ -19,8 +19,7 @@ cPropSheet::~cPropSheet() {
   Destroy();
   m_lpPageHandles.reset();
   if (!m_lpWndList || !m_lpWndList->RemoveSheet(m_lpKey)) ErrorBoxf("ウインドウの破棄に失敗！");
-  while (!m_OwnedPages.empty()) m_OwnedPages.pop_back();
-  m_Pages.clear();
+  while (!m_Pages.empty()) m_Pages.pop_back();
 }
 
 bool cPropSheet::Create() {
@@ -29,7 +28,7 @@ bool cPropSheet::Create() {
     return false;
   }
   m_bModeless = 1;
-  for (cDlg* page : m_Pages) {
+  for (const auto& page : m_Pages) {
     page->m_bModeless = m_bModeless;
     page->m_lpSheet = this;
     page->m_lpParentClass = m_lpParentClass;
@@ -48,7 +47,7 @@ bool cPropSheet::Create() {
     // (the same page run as a dialog of its own gets the object itself).
     const DLGPROC proc = m_Pages[i]->m_lpDlgProc;
     psp.pfnDlgProc = proc == &cDlg::ObjectProc ? &cDlg::PageProc : proc;
-    psp.lParam = reinterpret_cast<LPARAM>(m_Pages[i]);
+    psp.lParam = reinterpret_cast<LPARAM>(m_Pages[i].get());
     m_lpPageHandles[i] = CreatePropertySheetPageA(&psp);
   }
   PROPSHEETHEADERA header{};
@@ -63,7 +62,7 @@ bool cPropSheet::Create() {
   const INT_PTR made = PropertySheetA(&header);
   // The layer answers -1 for a sheet it could not make.
   m_hSheet = made == -1 ? nullptr : reinterpret_cast<HWND>(made);
-  for (cDlg* page : m_Pages) page->m_hSheet = m_hSheet;
+  for (const auto& page : m_Pages) page->m_hSheet = m_hSheet;
   if (!m_hSheet) {
     ErrorBoxf("ウインドウの生成に失敗！");
     PostCloseTo(m_hParent);
@@ -86,7 +85,7 @@ void cPropSheet::Destroy() {
   m_hSheet = nullptr;
   // The pages' windows went with the sheet's: they are no longer registered windows.
   if (m_lpWndList) {
-    for (cDlg* page : m_Pages) m_lpWndList->m_Dialogs.remove(page);
+    for (const auto& page : m_Pages) m_lpWndList->m_Dialogs.remove(page.get());
   }
 }
 
@@ -120,4 +119,10 @@ int cPropSheet::GetCurSel() {
 void cPropSheet::RedrawCurPage() {
   const int index = GetCurSel();
   if (index >= 0 && static_cast<size_t>(index) < m_Pages.size()) m_Pages[static_cast<size_t>(index)]->Redraw();
+}
+
+std::vector<cDlg*> cPropSheet::Pages() const {
+  std::vector<cDlg*> pages;
+  for (const auto& page : m_Pages) pages.push_back(page.get());
+  return pages;
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/ui/commctrl.h"
-#include "runtime/base/containers.h"
 #include "runtime/wnd/dlg.h"
 
 class cPropSheet {
@@ -26,7 +25,6 @@ class cPropSheet {
   cDlg* m_lpParentClass = nullptr;  // the window object that opened the sheet
   const void* m_lpKey = nullptr;    // the key of its entry in the window list
   cWndList* m_lpWndList = nullptr;
-  V<cDlg*> m_Pages;  // in tab order
   std::unique_ptr<HPROPSHEETPAGE[]> m_lpPageHandles;
   HWND m_hSheet = nullptr;  // null before Create and after Destroy
 
@@ -49,6 +47,8 @@ class cPropSheet {
   int GetCurSel();
   // The current page redraws itself.
   void RedrawCurPage();
+  // The pages in tab order.
+  std::vector<cDlg*> Pages() const;
 
   // What a page of the sheet hears that the first page answers for the whole sheet: OK
   // and Apply (false keeps the sheet open), Cancel and the close box, and the page's
@@ -78,8 +78,7 @@ class cPropSheet {
       m_bPageMissing = true;
       return nullptr;
     }
-    m_Pages.push_back(added);
-    m_OwnedPages.push_back(std::move(page));
+    m_Pages.push_back(std::move(page));
     return added;
   }
   // A page made over the sheet's parent, in its window list, with the page's own
@@ -98,10 +97,10 @@ class cPropSheet {
   virtual void OnClosed() {}
 
  private:
-  bool IsFirstPage(const cDlg* page) const { return !m_Pages.empty() && m_Pages.front() == page; }
+  bool IsFirstPage(const cDlg* page) const { return !m_Pages.empty() && m_Pages.front().get() == page; }
   void WakeOwner() const;
 
-  // The pages the sheet owns, in the order they were added.
-  std::vector<std::unique_ptr<cDlg>> m_OwnedPages;
+  // The pages the sheet owns, in tab order (the order they were added).
+  std::vector<std::unique_ptr<cDlg>> m_Pages;
   bool m_bPageMissing = false;
 };

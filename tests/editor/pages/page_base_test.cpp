@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "editor/services/propsheet_wnd.h"
@@ -62,13 +63,13 @@ class cProbePage : public cSheetPage {
 // Two pages of the same class, both made before either has a window.
 class cProbeSheet : public cPropSheet {
  public:
-  cProbePage m_First;
-  cProbePage m_Second;
+  cProbePage& m_First;
+  cProbePage& m_Second;
   cProbeSheet(cDlg* parent, cWndList* list, cProbeSheet** holder)
-      : cPropSheet(1, parent, list), m_First(7, list), m_Second(-9, list) {
+      : cPropSheet(1, parent, list),
+        m_First(*AddPage(std::make_unique<cProbePage>(7, list))),
+        m_Second(*AddPage(std::make_unique<cProbePage>(-9, list))) {
     Register(holder);
-    m_Pages.push_back(&m_First);
-    m_Pages.push_back(&m_Second);
   }
   bool ApplyEnabled() const { return IsWindowEnabled(GetDlgItem(m_hSheet, IDC_PS_APPLYNOW)) != FALSE; }
 };

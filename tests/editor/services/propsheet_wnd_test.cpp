@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,15 +79,9 @@ class cTwoPageSheet : public cPropSheet {
   cTwoPageSheet(cDlg* parent, cWndList* list, cTwoPageSheet** holder) : cPropSheet(1, parent, list) {
     if (holder) Register(holder);
   }
-  ~cTwoPageSheet() override {
-    delete m_lpFirst;
-    delete m_lpSecond;
-  }
   bool Create() {
-    m_lpFirst = new cTestPage<0>(m_lpWndList);
-    m_lpSecond = new cTestPage<1>(m_lpWndList);
-    m_Pages.push_back(m_lpFirst);
-    m_Pages.push_back(m_lpSecond);
+    m_lpFirst = AddPage(std::make_unique<cTestPage<0>>(m_lpWndList));
+    m_lpSecond = AddPage(std::make_unique<cTestPage<1>>(m_lpWndList));
     if (!cPropSheet::Create()) return false;
     SetWindowTextA(m_hSheet, "設定");
     return true;
@@ -122,7 +117,7 @@ TEST_F(PropSheetTest, ModelessSheetMakesPagesLazilyAndIsDeletedOnTheNextMessageA
   // The first page at once, the second only when its tab is chosen.
   EXPECT_EQ(Log(), (std::vector<std::string>{"init 0", "setactive 0"}));
   EXPECT_EQ(sheet->m_lpSecond->m_hWnd, nullptr);
-  for (cDlg* page : sheet->m_Pages) {
+  for (cDlg* page : sheet->Pages()) {
     EXPECT_EQ(page->m_nKind, 2);
     EXPECT_EQ(page->m_hSheet, window);
     EXPECT_EQ(page->m_lpSheet, sheet);
