@@ -1,11 +1,14 @@
 // The system settings, the bitmap tool and the database window as a person uses them, on
 // the real programs on a private X display with X events: a bitmap dropped from another X
 // client onto the tool's list is converted (one from outside the project is refused with a
-// box), a title typed in the settings is the title of the game started afterwards, a
-// picture is added in the database, and a sound added there is heard in the editor and in
-// the game. Every wait is for what the display shows or the programs do, with a deadline;
-// every process started is ended. Skipped without Xvfb, XTest or twm.
+// box), the settings' Apply and OK each write their file once, a title typed in the
+// settings is the title of the game started afterwards, a picture is added in the
+// database, and a sound added there is heard in the editor and in the game. Every wait is
+// for what the display shows or the programs do, with a deadline; every process started
+// is ended. Skipped without Xvfb, XTest or twm.
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -210,6 +213,79 @@ TEST_F(EditorSystem, ATitleSetInTheSettingsIsTheGamesTitle) {
       << Errors(errors_);
   if (game) xwin::CloseBox(display_, game);
   EXPECT_TRUE(WaitUntil(30000, [&] { return FindShown(display_, DefaultRootWindow(display_), title) == 0; }));
+}
+
+// The writes of one file that a folder's watch sees: each save ends with the file closed
+// after writing or moved into its place, counted once.
+class cWritesOf {
+ public:
+  explicit cWritesOf(const fs::path& file) : m_Name(file.filename().string()), m_Fd(inotify_init1(IN_NONBLOCK)) {
+    if (m_Fd >= 0) inotify_add_watch(m_Fd, file.parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
+  }
+  cWritesOf(const cWritesOf&) = delete;
+  cWritesOf& operator=(const cWritesOf&) = delete;
+  ~cWritesOf() {
+    if (m_Fd >= 0) close(m_Fd);
+  }
+  bool Watching() const { return m_Fd >= 0; }
+  // The writes seen so far.
+  int Count() {
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(m_Fd, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len && m_Name == event->name) ++m_nWrites;
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return m_nWrites;
+  }
+
+ private:
+  std::string m_Name;
+  int m_Fd;
+  int m_nWrites = 0;
+};
+
+// The settings edited, then "適用" and OK: the edit is stored by Apply while the sheet
+// stays open, and each press writes the file once (not once per page of the sheet).
+TEST_F(EditorSystem, ApplyThenOkWriteTheSettingsOnceEach) {
+  const Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  MenuCommand(stage, XK_p, XK_s);
+  if (HasFatalFailure()) return;
+  const std::string caption = U8(u8"システムの設定");
+  editor_display::sPlace sheet;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the settings did not open";
+  ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
+  cWritesOf writes(project_ / "data" / "System.dat");
+  ASSERT_TRUE(writes.Watching());
+  // The title's edit has the keyboard as the sheet opens: its text replaced.
+  Point(sheet.window);
+  xtest::Tap(display_, XK_End);
+  for (int i = 0; i < 64; ++i) xtest::Tap(display_, XK_BackSpace, 20);
+  for (KeySym key : {XK_o, XK_n, XK_c, XK_e}) xtest::Tap(display_, key, 20);
+  const editor_display::sSheetLayout layout{100, 0};
+  const auto [okX, okY] = layout.Ok(sheet);
+  const int step = layout.buttonW() + 4 * layout.bx() / 4;
+  // "適用" is pressed until it takes (a click before the edit arrived finds it disabled).
+  ASSERT_TRUE(WaitUntil(20000,
+                        [&] {
+                          xtest::Click(display_, okX + 2 * step, okY);
+                          return WaitUntil(3000, [&] { return writes.Count() > 0; });
+                        }))
+      << "\"適用\" wrote nothing\n"
+      << Errors(errors_);
+  EXPECT_TRUE(Shown(caption)) << "Apply closed the settings";
+  cSystemData stored;
+  InProject([&] { EXPECT_EQ(1, stored.Load(g_strSystemFile.c_str())); });
+  EXPECT_EQ("once", stored.m_strTitle.Std());
+  xtest::Click(display_, okX, okY);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(caption); })) << "OK did not close the settings";
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(StageTitle()); })) << "the stage window did not come back";
+  EXPECT_EQ(2, writes.Count()) << "Apply and OK each write the file once";
+  InProject([&] { EXPECT_EQ(1, stored.Load(g_strSystemFile.c_str())); });
+  EXPECT_EQ("once", stored.m_strTitle.Std());
 }
 
 // The tabs of a sheet as the screen shows them, row by row and left to right: the middle
