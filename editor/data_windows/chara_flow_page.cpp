@@ -2,6 +2,13 @@
 
 namespace {
 
+// The flows are numbered from 1, at least one, and inserted on the list itself; the
+// conditions, key conditions and commands are inserted through their dialogs.
+constexpr sListConfig kFlowsList = EditableList(IDC_FLOW_LIST, 1, 1, 1, 999, true);
+constexpr sListConfig kBasicCondsList = EditableList(IDC_FLOW_CONDS, 2, 0, 0, 99, false);
+constexpr sListConfig kKeyCondsList = EditableList(IDC_FLOW_KEYS, 3, 0, 0, 99, false);
+constexpr sListConfig kCommandsList = EditableList(IDC_FLOW_COMMANDS, 4, 0, 0, 999, false);
+
 constexpr int kMemoLength = 200;
 constexpr int kInheritFlows = 36;
 
@@ -42,10 +49,10 @@ cCharaFlowPage::~cCharaFlowPage() {
 }
 
 void cCharaFlowPage::AddRows() {
-  BindList(m_Flows.bind, g_ListFlows, &m_Work.m_vFlow, &m_vFlowWork, &m_Flow, &FlowRowText);
-  BindList(m_Conds.bind, g_ListBasicConds, &m_Flow.m_vCond, &m_vCondWork, &m_CondCurrent, &CondText);
-  BindList(m_Keys.bind, g_ListKeyConds, &m_Flow.m_vKeyCond, &m_vKeyWork, &m_KeyCurrent, &KeyCondRowText);
-  BindList(m_Commands.bind, g_ListCommands, &m_Flow.m_vCommand, &m_vCommandWork, &m_CommandCurrent, &CmdRowText);
+  BindList(m_Flows.bind, kFlowsList, &m_Work.m_vFlow, &m_vFlowWork, &m_Flow, &FlowRowText);
+  BindList(m_Conds.bind, kBasicCondsList, &m_Flow.m_vCond, &m_vCondWork, &m_CondCurrent, &CondText);
+  BindList(m_Keys.bind, kKeyCondsList, &m_Flow.m_vKeyCond, &m_vKeyWork, &m_KeyCurrent, &KeyCondRowText);
+  BindList(m_Commands.bind, kCommandsList, &m_Flow.m_vCommand, &m_vCommandWork, &m_CommandCurrent, &CmdRowText);
   // The flow list first: showing it loads the current flow the other rows show. The flows
   // are edited on the page; the conditions, key conditions and commands in their dialogs.
   // The other controls edit the current flow: after a change of the flow list they show
@@ -129,10 +136,10 @@ void cCharaFlowPage::OnLoaded() {
 }
 
 void cCharaFlowPage::OnEntryAttached() {
-  ApplyListConfig(m_Flows, g_ListFlows);
-  ApplyListConfig(m_Conds, g_ListBasicConds);
-  ApplyListConfig(m_Keys, g_ListKeyConds);
-  ApplyListConfig(m_Commands, g_ListCommands);
+  ApplyListConfig(m_Flows, kFlowsList);
+  ApplyListConfig(m_Conds, kBasicCondsList);
+  ApplyListConfig(m_Keys, kKeyCondsList);
+  ApplyListConfig(m_Commands, kCommandsList);
   if (FlowDataMode()) {
     SetWindowTextA(m_hWnd, "フローデータ");
     m_Rows.Show(IDC_CHARA_PREVIEW, false);

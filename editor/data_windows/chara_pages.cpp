@@ -106,7 +106,7 @@ cCharaBasicPage::cCharaBasicPage(cDlg* parent, cWndList* list, iCharaSheet* shee
 }
 
 void cCharaBasicPage::AddRows() {
-  BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
+  BindList(m_Conds.bind, kAppearCondsList, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
   m_CondRow.Bind(m_Rows, *this, m_Conds,
                  CondListRow({IDC_APPEAR_CONDS, IDC_CHARA_COND_INSERT, IDC_CHARA_COND_EDIT, IDC_CHARA_COND_DELETE,
                               IDM_LIST1_INSERT_KEY, IDM_LIST1_INSERT},
@@ -147,7 +147,7 @@ void cCharaBasicPage::LateRules() {
 
 long long cCharaBasicPage::ControlKind() { return m_bInitialised ? Value(IDC_CHARA_CONTROL) : m_Work.m_cControl; }
 
-void cCharaBasicPage::OnEntryAttached() { ApplyListConfig(m_Conds, g_ListAppearConds); }
+void cCharaBasicPage::OnEntryAttached() { ApplyListConfig(m_Conds, kAppearCondsList); }
 
 void cCharaBasicPage::OnLoaded() { ListSourceEntries(m_Work.m_cInheritKind); }
 

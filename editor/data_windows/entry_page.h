@@ -39,6 +39,10 @@
 #include "resources/controls_ids.h"
 #include "runtime/base/log.h"
 
+// The appearance conditions of the block, character and item pages: cut, copy, paste and
+// delete by key and menu; the page inserts through the condition dialog itself.
+inline constexpr sListConfig kAppearCondsList = EditableList(IDC_APPEAR_CONDS, 1, 0, 0, 99, false);
+
 // The store of a data sheet's Apply by the edit context: the working copy into the placed
 // cell (with an undo step of its layer), into the stage or common palette through the
 // palette copy that "←"/"→" stepped through (null: none), or into the project's default
@@ -362,7 +366,7 @@ class cEntryPage : public cPaletteEntryPage<T> {
     m_vPreview.resize(2);
     m_vPreview[0].bind.Set(m_Ids.nPreviewGraphic, PreviewSide(), PreviewSide());
     m_vPreview[1].bind.Set(m_Ids.nPreview, PreviewSide(), PreviewSide());
-    BindList(m_Conds.bind, g_ListAppearConds, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
+    BindList(m_Conds.bind, kAppearCondsList, &m_Work.m_vCondition, &m_vCondWork, &m_CondCurrent, &CondText);
 
     // Rows, in the order they attach: the list with its buttons, the boxes, the value
     // edits, the name, the combo boxes, the previews and the other buttons.
@@ -456,7 +460,7 @@ class cEntryPage : public cPaletteEntryPage<T> {
 
   V<T>* PaletteCopy() override { return &m_vPalette; }
 
-  void OnEntryAttached() override { ApplyListConfig(m_Conds, g_ListAppearConds); }
+  void OnEntryAttached() override { ApplyListConfig(m_Conds, kAppearCondsList); }
   void OnShown() override { m_Conds.SelectOnly(0, 1); }
   void OnKillActive() override { this->CtrlToData(); }
 

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The effect commands, inserted through the effect chooser.
+constexpr sListConfig kItemEffectsList = EditableList(IDC_ITEM_EFFECT_LIST, 1, 0, 0, 999, false);
+
 // The field groups of flags 8-12, which this page shows: the giant size, the take kind,
 // the display over the taker, the sound and the effects.
 std::vector<sInheritGroup> EffectGroups() {
@@ -45,7 +48,7 @@ cItemEffectPage::cItemEffectPage(cDlg* parent, cWndList* list, cItemDataSheet* s
   m_vPreview.resize(1);
   m_vPreview[0].bind.Set(IDC_ITEM_EFFECT_PREVIEW, PreviewSide(), PreviewSide());
   MakeNameList(m_vSounds, g_Database.m_vSound, "なし", 0, 2, 0);
-  BindList(m_Effects.bind, g_ListItemEffects, &m_Work.m_vEffect, &m_vEffectWork, &m_EffectCurrent, &CmdRowText);
+  BindList(m_Effects.bind, kItemEffectsList, &m_Work.m_vEffect, &m_vEffectWork, &m_EffectCurrent, &CmdRowText);
 
   // The effects are edited in the effect command chooser; one is inserted only where a
   // row (the end line too) is chosen, before it. Every effect pasted is checked against
@@ -84,7 +87,7 @@ void cItemEffectPage::SetRecord(const cEdItem* entry) {
   if (entry) LoadKeepingFlags(m_Work, *entry);
 }
 
-void cItemEffectPage::OnEntryAttached() { ApplyListConfig(m_Effects, g_ListItemEffects); }
+void cItemEffectPage::OnEntryAttached() { ApplyListConfig(m_Effects, kItemEffectsList); }
 
 void cItemEffectPage::OnShown() { m_Effects.SelectOnly(0, 1); }
 

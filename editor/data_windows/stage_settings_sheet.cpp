@@ -27,6 +27,9 @@
 
 namespace {
 
+// At most eight background layers, numbered, inserted on the list itself.
+constexpr sListConfig kBackgroundsList = EditableList(IDC_STAGE_BACKS, 1, 1, 0, 8, true);
+
 // The size of the game screen in cells: the smallest stage.
 constexpr int32_t kScreenW = 20, kScreenH = 15;
 constexpr int32_t kMaxCells = 512;
@@ -87,7 +90,7 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
       m_Stage(stage),
       m_Sheet(sheet) {
   FillBgmList();
-  BindList<cEdBack>(m_Backs.bind, g_ListBackgrounds, &m_Stage.m_vBack, &m_vBackWork, nullptr, &BackRowText);
+  BindList<cEdBack>(m_Backs.bind, kBackgroundsList, &m_Stage.m_vBack, &m_vBackWork, nullptr, &BackRowText);
   cPageEngine& r = m_Rows;
   // The layers are inserted and edited in the background layer dialog.
   sRecordListRow<cEdBack> backs;
@@ -153,7 +156,7 @@ cStageBasicPage::cStageBasicPage(cDlg* parent, cWndList* list, cStage& stage, cS
 cStageBasicPage::~cStageBasicPage() { Destroy(); }
 
 void cStageBasicPage::OnShown() {
-  ApplyListConfig(m_Backs, g_ListBackgrounds);
+  ApplyListConfig(m_Backs, kBackgroundsList);
   m_Backs.SelectOnly(0, 1);
   UpdateUndoEstimate();
   UpdateHiddenWidths();

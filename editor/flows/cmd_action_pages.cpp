@@ -77,8 +77,7 @@ void cCmdSwordPage::BindRows() {
     s.m_nPower = kSwordPower;
     s.m_cZ = kSwordZ;
     s.m_nHitEffect = 1;
-    c.m_nAnime = 1;
-    c.m_nSound = 1;
+    cAnimeSoundRows::PresetNew(c);
   }
 
   m_Rows.Check(IDC_CMD_PARALLEL, &c.m_cParallel);

@@ -112,6 +112,11 @@ struct sAnimeSoundIds {
 class cAnimeSoundRows {
  public:
   void Bind(cPageEngine& rows, cEdCommand& cmd, cDlg* page, const sAnimeSoundIds& ids = {});
+  // A new command of a page with this group plays the database's first animation and sound.
+  static void PresetNew(cEdCommand& cmd) {
+    cmd.m_nAnime = 1;
+    cmd.m_nSound = 1;
+  }
 
  private:
   V<cStr> m_vAnime;

@@ -27,8 +27,7 @@ void cCmdShotPage::BindRows() {
   cEdShot& shot = ShotRecord();
   if (IsNew()) {
     cmd.m_nTime = 1;
-    cmd.m_nAnime = 1;
-    cmd.m_nSound = 1;
+    cAnimeSoundRows::PresetNew(cmd);
     shot.m_nGraphic = 1;
     shot.m_cZ = 3;
     shot.m_nSpeed = 20;

@@ -38,8 +38,7 @@ void cCmdSummonPage::BindRows() {
   cEdShot& shot = ShotRecord();
   if (IsNew()) {
     cmd.m_nTime = 1;
-    cmd.m_nAnime = 1;
-    cmd.m_nSound = 1;
+    cAnimeSoundRows::PresetNew(cmd);
     shot.m_nPaletteIndex = 1;
     Preset(shot);
   }

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The event's stage entries: at least one, numbered, inserted on the list itself.
+constexpr sListConfig kEventStagesList = EditableList(IDC_WEVENT_PAGES, 1, 1, 1, 99, true);
+
 constexpr sBrowseRow kStageRow = {
     IDC_WEVENT_STAGE, IDC_WEVENT_BROWSE, "data\\stg4", "ステージファイルの選択", "StageFile ( *.stg4_* )\0*.stg4_*\0",
     "stg4_*"};
@@ -40,7 +43,7 @@ cWorldEventDlg::cWorldEventDlg(cDlg* parent, cWndList* list, cWorldEvent* event)
     m_vGraphicItems.push_back(item);
   }
   BuildVariableItems();
-  BindList(m_List.bind, g_ListEventStages, static_cast<V<cWorldEventStage>*>(nullptr), &m_Copy.m_vPage, &m_Page,
+  BindList(m_List.bind, kEventStagesList, static_cast<V<cWorldEventStage>*>(nullptr), &m_Copy.m_vPage, &m_Page,
            &PageText);
   m_vEdit.resize(3);
   m_vEdit[0].bind.Set(IDC_WEVENT_NAME, &m_Copy.m_strName, 20, 1);
@@ -81,7 +84,7 @@ void cWorldEventDlg::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
   m_List.Attach(this, &m_List.bind);
   m_Ctrls.push_back(&m_List);
-  ApplyListConfig(m_List, g_ListEventStages);
+  ApplyListConfig(m_List, kEventStagesList);
   AttachEditStrs(this, m_vEdit);
   AttachEditVals(this, m_vEditVal);
   AttachCombos(this, m_vCombo);

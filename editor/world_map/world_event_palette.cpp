@@ -15,6 +15,9 @@ cWorldEventPaletteWnd* cWorldEventPaletteWnd::s_lpThis = nullptr;
 
 namespace {
 
+// The event templates: at least one, numbered; a new one is made through the event dialog.
+constexpr sListConfig kEventTemplatesList = EditableList(IDC_WEVENT_TEMPLATES, 1, 1, 1, 99, false);
+
 constexpr int kMinSize = 100, kMaxW = 640, kMaxH = 480;
 
 void TemplateText(cStr* text, int, cWorldEvent* event) { text->Format("%s", event->m_strName.c_str()); }
@@ -35,8 +38,8 @@ cWorldEventPaletteWnd::cWorldEventPaletteWnd(cDlg* owner, cWndList* list) {
     m_nReqX = stage.right;
     m_nReqY = stage.top + 10;
   }
-  BindList(m_List.bind, g_ListEventTemplates, static_cast<V<cWorldEvent>*>(nullptr), &g_WorldMap.m_vTemplate,
-           &m_Current, &TemplateText);
+  BindList(m_List.bind, kEventTemplatesList, static_cast<V<cWorldEvent>*>(nullptr), &g_WorldMap.m_vTemplate, &m_Current,
+           &TemplateText);
   m_vCheck.resize(3);
   m_vCheck[0].bind.Set(IDC_WEVENT_EDIT_PLACED, &EditConfig.m_bEvEditPlaced);
   m_vCheck[1].bind.Set(IDC_WEVENT_EDIT_BEFORE_PLACE, &EditConfig.m_bEvEditBeforePlace);
@@ -69,7 +72,7 @@ void cWorldEventPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   if (HWND picture = GetDlgItem(m_hWnd, IDC_WEVENT_PALETTE_PICTURE)) ShowWindow(picture, SW_HIDE);
   m_List.Attach(this, &m_List.bind);
   m_Ctrls.push_back(&m_List);
-  ApplyListConfig(m_List, g_ListEventTemplates);
+  ApplyListConfig(m_List, kEventTemplatesList);
   AttachChecks(this, m_vCheck);
   AttachButtons(this, m_vButton);
   // The line the palette showed when it was last open.

@@ -48,7 +48,7 @@ WORD CommandOfKey(HWND window, HACCEL table, const std::vector<int>& held, int v
   return g_Commands.empty() ? WORD{0} : g_Commands.front();
 }
 
-// What a person meets in each of the nine lists: a key of the list's table and an item
+// What a person meets in each editable list: a key of the list's table and an item
 // of its popup menu run the operation they stand for, an operation the list leaves to its
 // page (insert where no insert is wired) is run by neither, and the popup offers every
 // operation the list runs from its menu.
@@ -75,20 +75,14 @@ TEST(ListConfigs, EachKeyAndPopupItemRunsTheOperationItStandsFor) {
   const std::pair<std::string, int> captions[] = {{"切り取り", LIST_CUT},         {"コピー", LIST_COPY},
                                                   {"貼り付け", LIST_PASTE},       {"新規挿入", LIST_INSERT},
                                                   {"データのクリア", LIST_CLEAR}, {"削除", LIST_DELETE}};
-  const std::pair<const char*, const sListConfig*> lists[] = {
-      {"flows", &g_ListFlows},
-      {"basic conditions", &g_ListBasicConds},
-      {"key conditions", &g_ListKeyConds},
-      {"commands", &g_ListCommands},
-      {"event templates", &g_ListEventTemplates},
-      {"event stages", &g_ListEventStages},
-      {"background layers", &g_ListBackgrounds},
-      {"item effects", &g_ListItemEffects},
-      {"appear conditions", &g_ListAppearConds},
-  };
-  for (const auto& [name, config] : lists) {
-    SCOPED_TRACE(name);
-    const sListConfig& cfg = *config;
+  // Each of the four tables, with and without insert wired to the list.
+  for (int n = 0; n < 8; ++n) {
+    const int number = n / 2 + 1;
+    const bool insert = n % 2 != 0;
+    SCOPED_TRACE("table " + std::to_string(number) + (insert ? " with insert" : " without insert"));
+    const sListConfig cfg = EditableList(1000, number, 0, 0, 99, insert);
+    EXPECT_EQ(cfg.accel[LIST_INSERT] != 0, insert);
+    EXPECT_EQ(cfg.menu[LIST_INSERT] != 0, insert);
     cCtrlList<cEdCommand> list;
     ApplyListConfig(list, cfg);
     for (int i = 0; i < LIST_COMMANDS; ++i) EXPECT_EQ(list.m_nAccelId[i], cfg.accel[i]);
@@ -126,12 +120,13 @@ TEST(ListConfigs, EachKeyAndPopupItemRunsTheOperationItStandsFor) {
 TEST(ListConfigs, BindingTakesTheListsIdAndLimitsWithTheEndLineAndRowZeroShown) {
   V<cEdBack> source(8), work;
   LISTBIND<cEdBack> bind;
-  BindList<cEdBack>(bind, g_ListBackgrounds, &source, &work, nullptr, BackRowText);
-  EXPECT_EQ(bind.nId, g_ListBackgrounds.nId);
-  EXPECT_EQ(bind.bMulti, g_ListBackgrounds.bMulti);
-  EXPECT_EQ(bind.bNumbering, g_ListBackgrounds.bNumbering);
-  EXPECT_EQ(bind.nMin, g_ListBackgrounds.nMin);
-  EXPECT_EQ(bind.nMax, g_ListBackgrounds.nMax);
+  const sListConfig backgrounds = EditableList(1000, 1, 1, 0, 8, true);
+  BindList<cEdBack>(bind, backgrounds, &source, &work, nullptr, BackRowText);
+  EXPECT_EQ(bind.nId, 1000);
+  EXPECT_EQ(bind.bMulti, 1);
+  EXPECT_EQ(bind.bNumbering, 1);
+  EXPECT_EQ(bind.nMin, 0);
+  EXPECT_EQ(bind.nMax, 8);
   EXPECT_EQ(bind.bEndLine, 1);
   EXPECT_EQ(bind.nFirst, 0);
   EXPECT_EQ(bind.bSelOptional, 0);
