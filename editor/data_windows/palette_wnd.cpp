@@ -10,10 +10,10 @@
 #include "data/palette/inherit.h"
 #include "data/stage/stage_context.h"
 #include "editor/data_windows/entry_kind.h"
+#include "editor/pages/input_dlgs.h"
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
-#include "editor/services/input_dlgs.h"
 #include "editor/services/stage_editor.h"
 #include "platform/gfx/gdipen.h"
 // The stage window's keys, which the palette windows attach too and pass on to it.

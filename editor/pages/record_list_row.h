@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "controls/list.h"
+#include "editor/pages/input_dlgs.h"
 #include "editor/pages/page_base.h"
 #include "editor/pages/page_engine.h"
-#include "editor/services/input_dlgs.h"
 
 // The row's controls: the list and its buttons (0 where the row has none), and the insert
 // key and popup item that the row runs itself (through the record's dialog) where the

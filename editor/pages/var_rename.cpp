@@ -3,7 +3,7 @@
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/system/gvalinfo.h"
-#include "editor/services/input_dlgs.h"
+#include "editor/pages/input_dlgs.h"
 #include "runtime/base/helpers.h"
 
 int RenameVariable(int scope, int number, cDlg* page, cWndList* windows, cCtrl* button, bool writeNames) {

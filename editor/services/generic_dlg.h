@@ -1,6 +1,6 @@
-// The frame shared by the editor's small generic dialogs (the value and string questions,
-// the wait message and the other small modal dialogs): the caller's caption, the
-// placement the caller chose, and the object the class's functions made.
+// The frame shared by the editor's small generic dialogs (the wait message and the other
+// small modal dialogs): the caller's caption, the placement the caller chose (which the
+// record pages take too), and the object the class's functions made.
 #pragma once
 
 #include "controls/ctrl.h"

@@ -1,7 +1,9 @@
 #include "editor/world_map/world_event_dlg.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "data/global/globals.h"
 #include "editor/pages/browse_row.h"
@@ -11,7 +13,6 @@
 #include "editor/services/list_configs.h"
 #include "editor/world_map/world_map_editor.h"
 #include "editor/world_map/world_map_wnd.h"
-#include "resources/controls_ids.h"
 #include "resources/editor_world_map_ids.h"
 #include "runtime/base/helpers.h"
 
@@ -32,7 +33,7 @@ void PageText(cStr* text, int, cWorldEventStage* page) { text->Format("ワール
 }  // namespace
 
 cWorldEventDlg::cWorldEventDlg(cDlg* parent, cWndList* list, cWorldEvent* event) : m_lpEvent(event) {
-  Bind(IDD_WORLD_EVENT, parent, list, nullptr, {});
+  Bind(IDD_WORLD_EVENT, parent, list, sDlgPlacement{});
   if (event) m_Copy = *event;
   if (m_Copy.m_vPage.empty()) m_Copy.m_vPage.emplace_back();
   m_Page = m_Copy.m_vPage[0];
@@ -45,29 +46,49 @@ cWorldEventDlg::cWorldEventDlg(cDlg* parent, cWndList* list, cWorldEvent* event)
   BuildVariableItems();
   BindList(m_List.bind, kEventStagesList, static_cast<V<cWorldEventStage>*>(nullptr), &m_Copy.m_vPage, &m_Page,
            &PageText);
-  m_vEdit.resize(3);
-  m_vEdit[0].bind.Set(IDC_WEVENT_NAME, &m_Copy.m_strName, 20, 1);
-  m_vEdit[1].bind.Set(IDC_WEVENT_WORLD_NAME, &m_Page.m_strWorldName, 20, 1);
-  m_vEdit[2].bind.Set(IDC_WEVENT_STAGE, &m_Page.m_strStartStage, 259, 0);
-  m_vEditVal.resize(4);
-  m_vEditVal[0].bind.Set(IDC_WEVENT_WORLD_NO, &m_Page.m_nWorldNumber, 0, 999, IDC_WEVENT_WORLD_NO_SPIN, 1);
-  m_vEditVal[1].bind.Set(IDC_WEVENT_AFTER_WORLD, &m_Page.m_nAfterWorld, 0, 999, IDC_WEVENT_AFTER_WORLD_SPIN, 1);
-  m_vEditVal[2].bind.Set(IDC_WEVENT_COMPARED, &m_Page.m_nCondValue, -999999, 999999, IDC_WEVENT_COMPARED_SPIN, 1);
-  m_vEditVal[3].bind.Set(IDC_WEVENT_SCORE, &m_Page.m_nTotalScore, -999999, 999999, IDC_WEVENT_SCORE_SPIN, 1);
-  m_vCombo.resize(5);
-  m_vCombo[0].bind.Set(IDC_WEVENT_TYPE, &m_Page.m_nType, g_strWorldEventType, 0);
-  m_vCombo[1].bind.SetVec(IDC_WEVENT_GRAPHIC, &m_Page.m_nGraphic, &m_vGraphicItems, 0);
-  m_vCombo[2].bind.Set(IDC_WEVENT_GAME_CLEAR, &m_Page.m_nGameClear, g_strWorldGameClear, 0);
-  m_vCombo[3].bind.SetVec(IDC_WEVENT_VARIABLE, &m_Page.m_nCondVal, &m_vVariableItems, 0);
-  m_vCombo[4].bind.Set(IDC_WEVENT_COMPARE, &m_Page.m_nCondCompare, kCompareItems, 0);
-  m_vCheck.resize(2);
-  m_vCheck[0].bind.Set(IDC_WEVENT_PASSABLE, &m_Page.m_bPassable);
-  m_vCheck[1].bind.Set(IDC_WEVENT_REPLAYABLE, &m_Page.m_bReplayable);
-  m_vCanvas.resize(1);
-  m_vCanvas[0].bind.Set(IDC_WEVENT_PREVIEW, 32, 32);
-  m_vButton.resize(4);
-  const WORD buttons[4] = {IDC_WEVENT_PAGE_INSERT, IDC_WEVENT_PAGE_DELETE, IDC_WEVENT_BROWSE, IDC_WEVENT_RENAME};
-  for (int i = 0; i < 4; ++i) m_vButton[static_cast<size_t>(i)].bind.Set(buttons[i]);
+  // The other controls edit the chosen page: a change goes into it and its line at once.
+  sRecordListRow<cWorldEventStage> pages;
+  pages.ids = {IDC_WEVENT_PAGES, IDC_WEVENT_PAGE_INSERT, 0, IDC_WEVENT_PAGE_DELETE, 0, 0};
+  pages.bEditsCurrent = true;
+  pages.selected = [this] { KeepAPageChosen(); };
+  pages.edited = [this] { KeepAPageChosen(); };
+  m_Row.Bind(*this, m_List, std::move(pages));
+  cPageEngine& r = m_Rows;
+  cWorldEventStage& p = m_Page;
+  r.Text(IDC_WEVENT_NAME, &m_Copy.m_strName, 20, 1);
+  r.Combo(IDC_WEVENT_TYPE, &p.m_nType, g_strWorldEventType);
+  r.Combo(IDC_WEVENT_GRAPHIC, &p.m_nGraphic, &m_vGraphicItems);
+  m_lpIcon = &r.Canvas(IDC_WEVENT_PREVIEW, 32, 32);
+  r.Edit(IDC_WEVENT_WORLD_NO, &p.m_nWorldNumber, 0, 999, IDC_WEVENT_WORLD_NO_SPIN);
+  r.Text(IDC_WEVENT_WORLD_NAME, &p.m_strWorldName, 20, 1);
+  r.Text(IDC_WEVENT_STAGE, &p.m_strStartStage, 259, 0);
+  // A row: after its press the page stores its controls, so that a stage chosen goes into
+  // the page at once, as a typed one does.
+  r.Button(IDC_WEVENT_BROWSE);
+  r.Check(IDC_WEVENT_PASSABLE, &p.m_bPassable);
+  r.Check(IDC_WEVENT_REPLAYABLE, &p.m_bReplayable);
+  r.Combo(IDC_WEVENT_GAME_CLEAR, &p.m_nGameClear, g_strWorldGameClear);
+  r.Edit(IDC_WEVENT_AFTER_WORLD, &p.m_nAfterWorld, 0, 999, IDC_WEVENT_AFTER_WORLD_SPIN);
+  r.Combo(IDC_WEVENT_VARIABLE, &p.m_nCondVal, &m_vVariableItems);
+  m_lpRename = &r.Button(IDC_WEVENT_RENAME);
+  r.Edit(IDC_WEVENT_COMPARED, &p.m_nCondValue, -999999, 999999, IDC_WEVENT_COMPARED_SPIN);
+  r.Combo(IDC_WEVENT_COMPARE, &p.m_nCondCompare, kCompareItems);
+  r.Edit(IDC_WEVENT_SCORE, &p.m_nTotalScore, -999999, 999999, IDC_WEVENT_SCORE_SPIN);
+  BindBrowseRow(r, *this, kStageRow);
+  r.OnButton(IDC_WEVENT_RENAME, [this] { RenameVariable(); });
+  // What a world has and a road has not.
+  r.EnableByItem(IDC_WEVENT_TYPE, {{0,
+                                    {IDC_WEVENT_WORLD_NO, IDC_WEVENT_WORLD_NAME, IDC_WEVENT_STAGE, IDC_WEVENT_BROWSE,
+                                     IDC_WEVENT_PASSABLE, IDC_WEVENT_REPLAYABLE, IDC_WEVENT_GAME_CLEAR}}});
+  r.Step([this] { ZeroARoadsNumber(); });
+  // The comparison is for a variable.
+  r.Step([this] {
+    m_Rows.Enable({IDC_WEVENT_COMPARED, IDC_WEVENT_COMPARE}, m_Rows.ValueOf(IDC_WEVENT_VARIABLE) != 0);
+  });
+  r.Step([this] { DrawIcon(); });
+  // A change of the world number itself runs no rule, only the icon follows it: a road's
+  // number goes to 0 as the page is shown or made a road, never under the person's hands.
+  r.OnChange(IDC_WEVENT_WORLD_NO, [this] { DrawIcon(); });
 }
 
 void cWorldEventDlg::BuildVariableItems() {
@@ -80,135 +101,70 @@ void cWorldEventDlg::BuildVariableItems() {
   }
 }
 
-void cWorldEventDlg::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  m_List.Attach(this, &m_List.bind);
-  m_Ctrls.push_back(&m_List);
+void cWorldEventDlg::OnAttached() {
   ApplyListConfig(m_List, kEventStagesList);
-  AttachEditStrs(this, m_vEdit);
-  AttachEditVals(this, m_vEditVal);
-  AttachCombos(this, m_vCombo);
-  AttachChecks(this, m_vCheck);
-  AttachCanvases(this, m_vCanvas);
-  // The 32-dot picture shown magnified to the display's scale, as the dialog is.
-  m_vCanvas[0].m_nZoom = MapViewZoom();
-  m_vCanvas[0].Resize(32 * m_vCanvas[0].m_nZoom, 32 * m_vCanvas[0].m_nZoom);
-  AttachButtons(this, m_vButton);
-  m_List.SelectOnly(0, 1);
-  Load();
-  m_bInitialised = 1;
-  Redraw();
+  cCtrlCanvas& icon = *m_lpIcon;
+  if (!icon.m_hWnd) return;
+  icon.m_nZoom = MapViewZoom();
+  icon.Resize(32 * icon.m_nZoom, 32 * icon.m_nZoom);
 }
 
-// The page and the name into the controls, with the enabling rules.
-void cWorldEventDlg::Load() {
-  m_bLoading = 1;
-  DataToCtrl();
-  m_bLoading = 0;
-  ApplyEnabling();
+void cWorldEventDlg::OnShown() { m_List.SelectOnly(0, 1); }
+
+bool cWorldEventDlg::OnPageCommand(WPARAM wParam, bool* changed) { return m_Row.Command(wParam, changed); }
+
+void cWorldEventDlg::KeepAPageChosen() {
+  if (static_cast<unsigned>(m_List.GetCurIndex()) < static_cast<unsigned>(m_List.RecordCount())) return;
+  // The list shows its last page chosen, and the controls show it.
+  m_List.DataToCtrl();
+  m_Row.ShowCurrent();
 }
 
-// The controls into the page being edited, and the page into its line.
-void cWorldEventDlg::Store() {
-  for (auto& e : m_vEdit) e.CtrlToData();
-  for (auto& e : m_vEditVal) e.CtrlToData();
-  for (auto& c : m_vCombo) c.CtrlToData();
-  for (auto& c : m_vCheck) c.CtrlToData();
+void cWorldEventDlg::ZeroARoadsNumber() {
+  if (m_Rows.ValueOf(IDC_WEVENT_TYPE) == 0 || m_Rows.ValueOf(IDC_WEVENT_WORLD_NO) == 0) return;
+  if (iPageEdit* number = m_Rows.EditOf(IDC_WEVENT_WORLD_NO)) number->SetShown(0);
+  m_Page.m_nWorldNumber = 0;
   m_List.StoreCurrent();
-}
-
-void cWorldEventDlg::ApplyEnabling() {
-  if (!m_hWnd) return;
-  auto enable = [this](WORD id, bool on) {
-    if (HWND control = GetDlgItem(m_hWnd, id)) EnableWindow(control, on ? TRUE : FALSE);
-  };
-  const bool variable = m_Page.m_nCondVal != 0;
-  enable(IDC_WEVENT_COMPARED, variable);
-  enable(IDC_WEVENT_COMPARED_SPIN, variable);
-  enable(IDC_WEVENT_COMPARE, variable);
-  const bool world = m_Page.m_nType == 0;
-  if (!world && m_Page.m_nWorldNumber != 0) {
-    m_Page.m_nWorldNumber = 0;
-    m_vEditVal[0].DataToCtrl();
-    m_List.StoreCurrent();
-  }
-  for (WORD id : {IDC_WEVENT_WORLD_NO, IDC_WEVENT_WORLD_NO_SPIN, IDC_WEVENT_WORLD_NAME, IDC_WEVENT_STAGE,
-                  IDC_WEVENT_BROWSE, IDC_WEVENT_PASSABLE, IDC_WEVENT_REPLAYABLE, IDC_WEVENT_GAME_CLEAR})
-    enable(id, world);
 }
 
 void cWorldEventDlg::RenameVariable() {
   const int number = m_Page.m_nCondVal;
-  if (!::RenameVariable(0, number, this, m_lpWndList, &m_vButton[3], true)) return;
+  if (!::RenameVariable(0, number, this, m_lpWndList, m_lpRename, true)) return;
   BuildVariableItems();
-  m_vCombo[3].DataToCtrl();
+  if (iPageCombo* variable = m_Rows.ComboOf(IDC_WEVENT_VARIABLE)) variable->SetItems(&m_vVariableItems);
 }
 
-void cWorldEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  const WORD id = LOWORD(wParam), code = HIWORD(wParam);
-  if (id == IDC_DLG_OK) {
-    Store();
-    // The map before the change is the step: OK records it also for a template.
-    RecordWorldMapStep();
-    if (m_lpEvent) *m_lpEvent = m_Copy;
-    bWorldMapChanged = 1;
-    if (m_hWnd) Close(IDOK);
-    return;
-  }
-  if (EndOnButton(id, [] { return IDOK; })) return;
-  if (m_bLoading) return;
-  bool refill = true;
-  if (id == IDC_WEVENT_PAGES) {
-    if (code == LBN_SELCHANGE) m_List.OnSelChange();
-  } else if (id == IDC_WEVENT_PAGE_INSERT && code == BN_CLICKED) {
-    m_List.Insert();
-  } else if (id == IDC_WEVENT_PAGE_DELETE && code == BN_CLICKED) {
-    m_List.Delete(-1, 0);
-  } else if (id == IDC_WEVENT_BROWSE && code == BN_CLICKED) {
-    BrowseRow(m_hWnd, kStageRow);
-    refill = false;
-  } else if (id == IDC_WEVENT_RENAME && code == BN_CLICKED) {
-    RenameVariable();
-  } else if (m_List.OnAccelCommand(wParam) || m_List.OnMenuCommand(wParam)) {
-    // the list's own command
-  } else {
-    // A change of a bound control goes into the page at once, and into its line.
-    const bool edit = code == EN_CHANGE || code == CBN_SELCHANGE || code == BN_CLICKED;
-    if (!edit) return;
-    Store();
-    if (id != IDC_WEVENT_WORLD_NO) ApplyEnabling();
-    Redraw();
-    return;
-  }
-  if (refill) Load();
-  Redraw();
+int cWorldEventDlg::OnStored() {
+  m_List.StoreCurrent();
+  // The map before the change is the step: OK records it also for a template.
+  RecordWorldMapStep();
+  if (m_lpEvent) *m_lpEvent = m_Copy;
+  bWorldMapChanged = 1;
+  return IDOK;
 }
 
 LRESULT cWorldEventDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT handled = cGenericDlg::MsgHook(hwnd, message, wParam, lParam);
-  // The window under the pointer asks its parents first, also for the release of a right
-  // click on the page list: the list's popup menu.
-  if (message == WM_SETCURSOR && HIWORD(lParam) == WM_RBUTTONUP && m_List.m_hWnd &&
-      reinterpret_cast<HWND>(wParam) == m_List.m_hWnd && m_List.m_hPopup) {
-    POINT at{};
-    GetCursorPos(&at);
-    m_List.SelectAtPoint(&at);
-    m_List.OnSelChange();
-    Load();
-    TrackPopupMenu(m_List.m_hPopup, TPM_RIGHTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
+  const LRESULT handled = cRecordPage::MsgHook(hwnd, message, wParam, lParam);
+  // The page under the pointer is chosen, and shown, before the list's popup menu opens.
+  if (m_hWnd) {
+    PopupOverList(*this, {&m_List}, message, wParam, lParam, [this] {
+      m_List.OnSelChange();
+      m_Row.ShowCurrent();
+      KeepAPageChosen();
+    });
   }
   return handled;
 }
 
-void cWorldEventDlg::Redraw() {
-  if (!m_bInitialised || m_vCanvas.empty() || !m_hWnd) return;
-  cCtrlCanvas& canvas = m_vCanvas[0];
-  if (!canvas.m_Back.hDC) return;
+void cWorldEventDlg::DrawIcon() {
+  cCtrlCanvas& canvas = *m_lpIcon;
+  if (!m_hWnd || !canvas.m_Back.hDC) return;
   cBitmapDC& back = canvas.m_Back;
   back.Clear(RGB(0, 0, 0));
   const cBitmapDC& icons = EditorBmp()[kEventBitmap];
-  if (icons.hDC) back.BltTo(0, 0, 32, 32, icons, m_Page.m_nWorldNumber != 0 ? 0 : 32, m_Page.m_nGraphic * 32, 0);
+  const bool numbered = m_Rows.ValueOf(IDC_WEVENT_WORLD_NO) != 0;
+  const auto graphic = static_cast<int>(m_Rows.ValueOf(IDC_WEVENT_GRAPHIC));
+  if (icons.hDC) back.BltTo(0, 0, 32, 32, icons, numbered ? 0 : 32, graphic * 32, 0);
   if (canvas.m_Window.hDC) CopyZoomedPixels(canvas.m_Window.hDC, back.hDC, RECT{0, 0, 32, 32}, canvas.m_nZoom);
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "data/global/globals.h"
+#include "editor/pages/input_dlgs.h"
 #include "editor/services/editconfig.h"
-#include "editor/services/input_dlgs.h"
 #include "editor/services/list_configs.h"
 #include "editor/world_map/world_map_editor.h"
 #include "resources/controls_ids.h"

@@ -28,46 +28,33 @@ cWorldMapSettingsDlg::cWorldMapSettingsDlg(cDlg* parent, cWndList* list, cWorldM
       m_nBackColor(map.m_nBackColor),
       m_bUseBackImage(map.m_bUseBackImage),
       m_strBackImage(map.m_strBackImage) {
-  Bind(IDD_WORLD_MAP_SETTINGS, parent, list, nullptr, {});
-  m_vEditVal.resize(5);
-  m_vEditVal[0].bind.Set(IDC_WMAP_WIDTH, &m_nWidth, cWorldMap::MIN_WIDTH, cWorldMap::MAX_WIDTH, IDC_WMAP_WIDTH_SPIN, 1);
-  m_vEditVal[1].bind.Set(IDC_WMAP_HEIGHT, &m_nHeight, cWorldMap::MIN_HEIGHT, cWorldMap::MAX_HEIGHT,
-                         IDC_WMAP_HEIGHT_SPIN, 1);
-  m_vEditVal[2].bind.Set(IDC_WMAP_START_X, &m_nStartX, 0, cWorldMap::MAX_WIDTH - 1, IDC_WMAP_START_X_SPIN, 1);
-  m_vEditVal[3].bind.Set(IDC_WMAP_START_Y, &m_nStartY, 0, cWorldMap::MAX_HEIGHT - 1, IDC_WMAP_START_Y_SPIN, 1);
-  m_vEditVal[4].bind.Set(IDC_WMAP_COLOUR, &m_nBackColor, 16, 207, IDC_WMAP_COLOUR_SPIN, 1);
-  m_vCheck.resize(1);
-  m_vCheck[0].bind.Set(IDC_WMAP_USE_PICTURE, &m_bUseBackImage);
-  m_vEdit.resize(1);
-  m_vEdit[0].bind.Set(IDC_WMAP_PICTURE, &m_strBackImage, kPathLimit - 1, 0);
-  m_vCanvas.resize(1);
-  m_vCanvas[0].bind.Set(IDC_WMAP_PREVIEW, 32, 32);
+  Bind(IDD_WORLD_MAP_SETTINGS, parent, list, sDlgPlacement{});
+  cPageEngine& r = m_Rows;
+  r.Edit(IDC_WMAP_WIDTH, &m_nWidth, cWorldMap::MIN_WIDTH, cWorldMap::MAX_WIDTH, IDC_WMAP_WIDTH_SPIN);
+  r.Edit(IDC_WMAP_HEIGHT, &m_nHeight, cWorldMap::MIN_HEIGHT, cWorldMap::MAX_HEIGHT, IDC_WMAP_HEIGHT_SPIN);
+  r.Edit(IDC_WMAP_START_X, &m_nStartX, 0, cWorldMap::MAX_WIDTH - 1, IDC_WMAP_START_X_SPIN);
+  r.Edit(IDC_WMAP_START_Y, &m_nStartY, 0, cWorldMap::MAX_HEIGHT - 1, IDC_WMAP_START_Y_SPIN);
+  r.Edit(IDC_WMAP_COLOUR, &m_nBackColor, 16, 207, IDC_WMAP_COLOUR_SPIN);
+  m_lpPreview = &r.Canvas(IDC_WMAP_PREVIEW, 32, 32);
+  r.Check(IDC_WMAP_USE_PICTURE, &m_bUseBackImage);
+  r.Text(IDC_WMAP_PICTURE, &m_strBackImage, kPathLimit - 1, 0);
+  BindBrowseRow(r, *this, kPictureRow);
+  // The preview follows the colour number as it is typed.
+  r.Step([this] { DrawPreview(); });
 }
 
-void cWorldMapSettingsDlg::OnInit(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnInit(wParam, lParam);
-  AttachEditVals(this, m_vEditVal);
-  AttachChecks(this, m_vCheck);
-  AttachEditStrs(this, m_vEdit);
-  AttachCanvases(this, m_vCanvas);
-  // The 32-dot picture shown magnified to the display's scale, as the dialog is.
-  m_vCanvas[0].m_nZoom = MapViewZoom();
-  m_vCanvas[0].Resize(32 * m_vCanvas[0].m_nZoom, 32 * m_vCanvas[0].m_nZoom);
-  DataToCtrl();
-  m_bInitialised = 1;
-  Redraw();
+void cWorldMapSettingsDlg::OnAttached() {
+  cCtrlCanvas& canvas = *m_lpPreview;
+  if (!canvas.m_hWnd) return;
+  canvas.m_nZoom = MapViewZoom();
+  canvas.Resize(32 * canvas.m_nZoom, 32 * canvas.m_nZoom);
 }
 
-LRESULT cWorldMapSettingsDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT handled = cGenericDlg::MsgHook(hwnd, message, wParam, lParam);
-  if (hwnd == m_hWnd && m_hWnd && message != WM_DESTROY) Redraw();
-  return handled;
-}
-
-void cWorldMapSettingsDlg::Redraw() {
-  if (!m_bInitialised || m_vCanvas.empty() || !m_hWnd) return;
-  cCtrlCanvas& canvas = m_vCanvas[0];
-  if (!canvas.m_Back.hDC) return;
+void cWorldMapSettingsDlg::DrawPreview() {
+  cCtrlCanvas& canvas = *m_lpPreview;
+  if (!m_hWnd || !canvas.m_Back.hDC) return;
+  // The text as typed: a number the edit would bring into its range still shows its own
+  // colour, and no number none.
   char text[32] = {};
   GetDlgItemTextA(m_hWnd, IDC_WMAP_COLOUR, text, sizeof(text));
   char* end = nullptr;
@@ -90,27 +77,18 @@ void cWorldMapSettingsDlg::Redraw() {
   if (canvas.m_Window.hDC) CopyZoomedPixels(canvas.m_Window.hDC, back.hDC, RECT{0, 0, 32, 32}, canvas.m_nZoom);
 }
 
-void cWorldMapSettingsDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  cDlg::OnCommand(wParam, lParam);
-  if (LOWORD(wParam) == IDC_WMAP_BROWSE) {
-    BrowseRow(m_hWnd, kPictureRow);
-    return;
-  }
-  if (LOWORD(wParam) == IDC_DLG_OK) {
-    if (Apply() && m_hWnd) Close(IDOK);
-    return;
-  }
-  EndOnButton(LOWORD(wParam), [] { return IDOK; });
-}
-
-bool cWorldMapSettingsDlg::Apply() {
-  CtrlToData();
-  BMPLOADDATA data{};  // the background picture: no mask, its own depth
-  if (!m_strBackImage.IsEmpty() && std::strlen(m_strBackImage.c_str()) >= sizeof(data.szFile)) {
+bool cWorldMapSettingsDlg::OnOk() {
+  // The rows into the copies first (OK stores them again as it goes on).
+  Store();
+  if (!m_strBackImage.IsEmpty() && std::strlen(m_strBackImage.c_str()) >= sizeof(BMPLOADDATA::szFile)) {
     // Deliberately: a path longer than the bitmap's file name can hold is refused, not cut.
     ErrorBoxf("背景画像のパスが長すぎます！");
     return false;
   }
+  return true;
+}
+
+int cWorldMapSettingsDlg::OnStored() {
   const cWorldMap before = m_Map;
   m_Map.SetSize(m_nWidth, m_nHeight);
   m_Map.m_nStartX = m_nStartX;
@@ -120,6 +98,7 @@ bool cWorldMapSettingsDlg::Apply() {
   m_Map.m_strBackImage = m_strBackImage;
   m_bChanged = m_Map != before;
   if (!m_strBackImage.IsEmpty()) {
+    BMPLOADDATA data{};  // the background picture: no mask, its own depth
     std::snprintf(data.szFile, sizeof(data.szFile), "%s", m_strBackImage.c_str());
     cBitmapDC& picture = EditorBmp()[EDBMP_WORLD_BACK];
     // The old picture goes before the new one is loaded (a failed load leaves none).
@@ -127,7 +106,7 @@ bool cWorldMapSettingsDlg::Apply() {
     picture.LoadBmp(data);
   }
   if (m_hParent) SendMessageA(m_hParent, WM_SIZE, 0, 0);
-  return true;
+  return IDOK;
 }
 
 bool RunWorldMapSettingsDialog(cDlg* parent, cWndList* list) {

@@ -3,25 +3,20 @@
 // copies; OK writes them into the map (resized keeping its chips) and loads the picture.
 #pragma once
 
-#include "controls/canvas.h"
-#include "controls/check.h"
-#include "controls/edit.h"
-#include "controls/editval.h"
-#include "editor/services/generic_dlg.h"
+#include "editor/pages/page_base.h"
 #include "resources/editor_world_map_ids.h"
 
 class cWorldMap;
 
-class cWorldMapSettingsDlg : public cGenericDlg<cWorldMapSettingsDlg> {
+class cWorldMapSettingsDlg final : public cRecordPage {
  public:
   cWorldMapSettingsDlg(cDlg* parent, cWndList* list, cWorldMap& map);
 
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
-  // The preview of the colour number typed in the colour edit: that palette colour, or
-  // for a number outside the palette no colour and a grey frame.
-  void Redraw() override;
+  // OK refuses (the dialog stays) a picture path that the bitmap's file name cannot hold.
+  bool OnOk() override;
+  // OK, with the rows stored into the copies: they go into the map, the picture is loaded
+  // and the map window laid out again; the dialog ends with IDOK.
+  int OnStored() override;
 
   // What the preview shows: the colour, or -1 for none.
   long m_nPreviewColour = -1;
@@ -29,18 +24,20 @@ class cWorldMapSettingsDlg : public cGenericDlg<cWorldMapSettingsDlg> {
   // flag as they were).
   bool m_bChanged = false;
 
+ protected:
+  // The preview shows the picture's 32 dots magnified to the display's scale, as the
+  // dialog is.
+  void OnAttached() override;
+
  private:
-  // OK: the fields written into the map; false (the dialog stays) for a picture path
-  // that cannot be used.
-  bool Apply();
+  // The preview of the colour number typed in the colour edit: that palette colour, or
+  // for a number outside the palette no colour and a grey frame.
+  void DrawPreview();
 
   cWorldMap& m_Map;
   int32_t m_nWidth, m_nHeight, m_nStartX, m_nStartY, m_nBackColor, m_bUseBackImage;
   cStr m_strBackImage;
-  V<cCtrlEditValItem<int32_t>> m_vEditVal;
-  V<cCtrlCheckItem<int32_t>> m_vCheck;
-  V<cCtrlEditItem> m_vEdit;
-  V<cCtrlCanvasItem> m_vCanvas;
+  cCtrlCanvas* m_lpPreview = nullptr;
 };
 
 // Runs the dialog on the world map modally; true after an OK that changed the map.

@@ -5,14 +5,27 @@
 // without hiding or disabling the other registered windows.
 #pragma once
 
-#include "controls/edit.h"
-#include "controls/editval.h"
-#include "editor/services/generic_dlg.h"
+#include "editor/pages/page_base.h"
 
-class cValueInputDlg : public cGenericDlg<cValueInputDlg> {
+// A question: the caller's caption, and the edit's text selected as it opens so that
+// typing replaces it.
+class cInputQuestion : public cRecordPage {
+ public:
+  cStr m_strCaption;
+
+ protected:
+  // Its template, caption and place.
+  void BindQuestion(WORD resId, cDlg* parent, cWndList* list, const char* caption, const sDlgPlacement& place);
+  void OnAttached() override;
+  void OnShown() override;
+};
+
+class cValueInputDlg final : public cInputQuestion {
  public:
   int* m_lpValue = nullptr;
-  V<cCtrlEditValItem<int>> m_vEditVal;  // IDC_INPUT_EDIT with IDC_INPUT_SPIN
+
+  // The object the functions made (at most one shown at a time).
+  static inline cValueInputDlg* s_lpAlive = nullptr;
 
   cValueInputDlg(cDlg* parent, cWndList* list, int* value, int min, int max, const char* caption,
                  const sDlgPlacement& place = {});
@@ -21,14 +34,14 @@ class cValueInputDlg : public cGenericDlg<cValueInputDlg> {
   cValueInputDlg(cDlg* parent, cWndList* list, int* value, int min, int max, const char* caption, cCtrl* control,
                  int flag)
       : cValueInputDlg(parent, list, value, min, max, caption, sDlgPlacement::Beside(control, flag)) {}
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class cStringInputDlg : public cGenericDlg<cStringInputDlg> {
+class cStringInputDlg final : public cInputQuestion {
  public:
   cStr* m_lpString = nullptr;
-  V<cCtrlEditItem> m_vEdit;  // IDC_INPUT_EDIT
+
+  // The object the functions made (at most one shown at a time).
+  static inline cStringInputDlg* s_lpAlive = nullptr;
 
   // length and doubleByte are the edit's limits: length characters on one line, a
   // double-byte character counting as one when doubleByte is set.
@@ -40,8 +53,6 @@ class cStringInputDlg : public cGenericDlg<cStringInputDlg> {
   cStringInputDlg(cDlg* parent, cWndList* list, cStr* string, int length, int doubleByte, const char* caption,
                   cCtrl* control, int flag)
       : cStringInputDlg(parent, list, string, length, doubleByte, caption, sDlgPlacement::Beside(control, flag)) {}
-  void OnInit(WPARAM wParam, LPARAM lParam) override;
-  void OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 // At the screen point x, y.

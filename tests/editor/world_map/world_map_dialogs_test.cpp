@@ -1,0 +1,140 @@
+// The world map's dialogs opened on their own: every control the settings and the event
+// dialog bind is checked as they open; the event dialog keeps a stage chosen with "参照"
+// with its page and always edits a page.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/global/globals.h"
+#include "editor/world_map/world_event_dlg.h"
+#include "editor/world_map/world_map_settings.h"
+#include "editor/world_map/world_map_wnd.h"
+#include "platform/core/files.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/filedlg.h"
+#include "platform/ui/modal_script.h"
+#include "platform/ui/winuser.h"
+#include "resources/editor_world_map_ids.h"
+#include "support/dialog_hands.h"
+#include "support/renamed_controls.h"
+#include "support/temp_folder.h"
+
+extern const UiResourceModule g_resEditor;
+
+namespace {
+
+class WorldMapDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UiRegisterResources(nullptr, &g_resEditor);
+    g_WorldMap.SetDefault();
+  }
+  void TearDown() override {
+    UiSetModalScript(nullptr);
+    UiSetFileDialogScript(nullptr);
+    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
+  }
+  // The next dialog of the template gets the hands; any other dialog is a failure.
+  static void OnDialog(WORD templateId, std::function<void(HWND)> hands) {
+    UiSetModalScript([templateId, hands](UiModalLoop& loop) {
+      if (loop.kind != UiModalKind::Dialog || loop.templateId != templateId) return false;
+      hands(loop.window);
+      return true;
+    });
+  }
+  cWndList list_;
+  cDlg parent_;
+};
+
+// Every control a dialog binds is checked as it opens: one its template lacks is a
+// binding fault that names it.
+TEST_F(WorldMapDialogs, EachControlTheSettingsBindIsCheckedAsTheyOpen) {
+  const auto open = [this] {
+    OnDialog(IDD_WORLD_MAP_SETTINGS, [](HWND dialog) { UiModalPress(dialog, 1001); });
+    EXPECT_FALSE(RunWorldMapSettingsDialog(&parent_, &list_));
+  };
+  EXPECT_EQ(renamed_controls::UnnoticedRenamings(g_resEditor, IDD_WORLD_MAP_SETTINGS, open), std::vector<WORD>{});
+}
+
+TEST_F(WorldMapDialogs, EachControlTheEventDialogBindsIsCheckedAsItOpens) {
+  const auto open = [this] {
+    cWorldEvent event;
+    event.SetDefault();
+    OnDialog(IDD_WORLD_EVENT, [](HWND dialog) { UiModalPress(dialog, 1001); });
+    EXPECT_EQ(RunWorldEventDialog(&parent_, &list_, &event), 0);
+  };
+  EXPECT_EQ(renamed_controls::UnnoticedRenamings(g_resEditor, IDD_WORLD_EVENT, open), std::vector<WORD>{});
+}
+
+// A stage chosen with "参照" is its page's at once: choosing another page and OK keep it
+// there, as a typed path is kept.
+TEST_F(WorldMapDialogs, AStageChosenWithBrowseStaysWithItsPage) {
+  TempFolder project;
+  char here[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, here), 0u);
+  UiSetFileDialogScript([&here](const OPENFILENAMEA&, bool) {
+    FileDialogAnswer answer;
+    answer.chosen = true;
+    answer.folder = std::string(here) + "\\data\\stg4";
+    answer.names = {"one.stg4_0"};
+    return answer;
+  });
+  cWorldEvent event;
+  event.SetDefault();
+  event.m_vPage.resize(2);
+  std::string shownBack;
+  OnDialog(IDD_WORLD_EVENT, [&shownBack](HWND dialog) {
+    UiModalPress(dialog, IDC_WEVENT_BROWSE);
+    HWND pages = GetDlgItem(dialog, IDC_WEVENT_PAGES);
+    for (int row : {1, 0}) {
+      SendMessageA(pages, LB_SETSEL, FALSE, -1);
+      SendMessageA(pages, LB_SETSEL, TRUE, row);
+      SendMessageA(pages, LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
+      SendMessageA(pages, LB_SETANCHORINDEX, static_cast<WPARAM>(row), 0);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEVENT_PAGES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pages));
+    }
+    shownBack = ItemText(dialog, IDC_WEVENT_STAGE);
+    UiModalPress(dialog, 1000);
+  });
+  EXPECT_EQ(RunWorldEventDialog(&parent_, &list_, &event), IDOK);
+  EXPECT_EQ(shownBack, ".\\data\\stg4\\one.stg4_0");
+  ASSERT_EQ(event.m_vPage.size(), 2u);
+  EXPECT_EQ(std::string(event.m_vPage[0].m_strStartStage.c_str()), ".\\data\\stg4\\one.stg4_0");
+  EXPECT_EQ(std::string(event.m_vPage[1].m_strStartStage.c_str()), "");
+}
+
+// The dialog always edits a page: the end line chosen chooses the last page, which the
+// controls show and a change goes into.
+TEST_F(WorldMapDialogs, TheEndLineChosenChoosesTheLastPage) {
+  cWorldEvent event;
+  event.SetDefault();
+  event.m_vPage.resize(3);
+  for (int i = 0; i < 3; ++i) event.m_vPage[static_cast<size_t>(i)].m_nWorldNumber = 10 + i;
+  std::string shown;
+  std::vector<int> chosen;
+  OnDialog(IDD_WORLD_EVENT, [&](HWND dialog) {
+    HWND pages = GetDlgItem(dialog, IDC_WEVENT_PAGES);
+    const auto end = static_cast<int>(SendMessageA(pages, LB_GETCOUNT, 0, 0)) - 1;
+    SendMessageA(pages, LB_SETSEL, FALSE, -1);
+    SendMessageA(pages, LB_SETSEL, TRUE, end);
+    SendMessageA(pages, LB_SETCARETINDEX, static_cast<WPARAM>(end), 0);
+    SendMessageA(pages, LB_SETANCHORINDEX, static_cast<WPARAM>(end), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEVENT_PAGES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pages));
+    shown = ItemText(dialog, IDC_WEVENT_WORLD_NO);
+    for (int row = 0; row <= end; ++row) {
+      if (SendMessageA(pages, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0) chosen.push_back(row);
+    }
+    SetEditText(dialog, IDC_WEVENT_WORLD_NO, "42");
+    UiModalPress(dialog, 1000);
+  });
+  EXPECT_EQ(RunWorldEventDialog(&parent_, &list_, &event), IDOK);
+  EXPECT_EQ(shown, "12");
+  EXPECT_EQ(chosen, std::vector<int>{2});
+  ASSERT_EQ(event.m_vPage.size(), 3u);
+  EXPECT_EQ(event.m_vPage[2].m_nWorldNumber, 42);
+  EXPECT_EQ(event.m_vPage[1].m_nWorldNumber, 11);
+}
+
+}  // namespace
