@@ -58,8 +58,6 @@ struct cCtrlCanvasItem : cCtrlCanvas {
   CANVASBIND bind;
 };
 
-inline void AttachCanvases(cDlg* dlg, V<cCtrlCanvasItem>& items) { AttachItems(dlg, items); }
-
 // A map window's view (the stage and the world map): its first canvas put in the drawing
 // area the window measured between its bars, showing its picture at the window's zoom, the
 // status bar along the client's bottom.

@@ -46,11 +46,6 @@ struct cCtrlCheckItem : cCtrlCheck<T> {
 };
 
 template <class T>
-void AttachChecks(cDlg* dlg, V<cCtrlCheckItem<T>>& items) {
-  AttachItems(dlg, items);
-}
-
-template <class T>
 struct RADIOBIND {
   DWORD nId = 0;
   T* lpValue = nullptr;
@@ -96,8 +91,3 @@ template <class T>
 struct cCtrlRadioItem : cCtrlRadio<T> {
   RADIOBIND<T> bind;
 };
-
-template <class T>
-void AttachRadios(cDlg* dlg, V<cCtrlRadioItem<T>>& items) {
-  AttachItems(dlg, items);
-}

@@ -178,8 +178,3 @@ template <class T>
 struct cCtrlComboItem : cCtrlCombo<T> {
   COMBOBIND<T> bind;
 };
-
-template <class T>
-void AttachCombos(cDlg* dlg, V<cCtrlComboItem<T>>& items) {
-  AttachItems(dlg, items);
-}

@@ -121,10 +121,6 @@ void AttachItems(cDlg* dlg, V<Item>& items) {
   }
 }
 
-inline void AttachButtons(cDlg* dlg, V<cCtrlButtonItem>& items) { AttachItems(dlg, items); }
-inline void AttachStatics(cDlg* dlg, V<cCtrlStaticItem>& items) { AttachItems(dlg, items); }
-inline void AttachScrolls(cDlg* dlg, V<cCtrlScrollItem>& items) { AttachItems(dlg, items); }
-
 template <class T>
 void SafeDelete(T*& p) {
   if (p) delete p;

@@ -57,5 +57,3 @@ class cCtrlEdit : public cCtrlBound {
 struct cCtrlEditItem : cCtrlEdit {
   EDITBIND bind;
 };
-
-inline void AttachEditStrs(cDlg* dlg, V<cCtrlEditItem>& items) { AttachItems(dlg, items); }

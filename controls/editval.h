@@ -352,8 +352,3 @@ template <class T>
 struct cCtrlEditValItem : cCtrlEditVal<T> {
   EDITVALBIND<T> bind;
 };
-
-template <class T>
-void AttachEditVals(cDlg* dlg, V<cCtrlEditValItem<T>>& items) {
-  AttachItems(dlg, items);
-}

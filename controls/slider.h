@@ -104,8 +104,3 @@ template <class T>
 struct cCtrlSliderItem : cCtrlSlider<T> {
   SLIDERBIND<T> bind;
 };
-
-template <class T>
-void AttachSliders(cDlg* dlg, V<cCtrlSliderItem<T>>& items) {
-  AttachItems(dlg, items);
-}

@@ -143,7 +143,7 @@ void cStageEditWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_vCanvas.clear();
   m_vCanvas.emplace_back();
   m_vCanvas[0].bind.Set(IDC_STAGE_CANVAS, STAGE_CANVAS_W, STAGE_CANVAS_H);
-  AttachCanvases(this, m_vCanvas);
+  AttachItems(this, m_vCanvas);
   m_lpCanvas = &m_vCanvas[0];
   m_pCanvasHost = std::make_unique<cStageCanvasHost>(*this);
   m_StageCanvas.Attach(*m_pCanvasHost);

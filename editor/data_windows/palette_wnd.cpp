@@ -181,7 +181,7 @@ void cPaletteWnd::AttachPicture() {
   // The picture is drawn in the entries' own dots and shown magnified to the display's scale.
   const int z = m_nDrawZoom;
   m_vCanvas[0].bind.Set(IDC_PALETTE_PICTURE, std::max(1, m_nDrawW / z), std::max(1, m_nDrawH / z));
-  AttachCanvases(this, m_vCanvas);
+  AttachItems(this, m_vCanvas);
   m_vCanvas[0].m_nZoom = z;
   m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
   m_vCanvas[0].Resize(m_nDrawW, m_nDrawH);

@@ -64,7 +64,7 @@ void cGraphicDlg::OnInit(WPARAM wParam, LPARAM lParam) {
   m_vCanvas.clear();
   m_vCanvas.emplace_back();
   m_vCanvas[0].bind.Set(IDC_GRAPHIC_SHEET, m_nShown * GRAPHIC_CELL, GRAPHIC_HEIGHT);
-  AttachCanvases(this, m_vCanvas);
+  AttachItems(this, m_vCanvas);
   m_vCanvas[0].MoveTo(0, 0);
   // The current graphic is framed, its column in view.
   const int last = m_nColumns * GRAPHIC_ROWS - 1;

@@ -48,7 +48,7 @@ cMessageDlg::~cMessageDlg() {
 void cMessageDlg::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
   SetWindowTextA(m_hWnd, m_strCaption.c_str());
-  AttachButtons(this, m_vButton);
+  AttachItems(this, m_vButton);
   DataToCtrl();
   m_vButton[0].SetText(m_strMessage.c_str());
   m_bInitialised = 1;

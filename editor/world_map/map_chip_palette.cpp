@@ -62,7 +62,7 @@ void cMapChipPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_vCanvas.clear();
   m_vCanvas.emplace_back();
   m_vCanvas[0].bind.Set(IDC_MAP_CHIP_PICTURE, kWidth, kMaxHeight);
-  AttachCanvases(this, m_vCanvas);
+  AttachItems(this, m_vCanvas);
   m_vCanvas[0].m_nZoom = m_nDrawZoom;
   m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
   m_vCanvas[0].Resize(m_nDrawW, m_nDrawH);

@@ -73,8 +73,8 @@ void cWorldEventPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_List.Attach(this, &m_List.bind);
   m_Ctrls.push_back(&m_List);
   ApplyListConfig(m_List, kEventTemplatesList);
-  AttachChecks(this, m_vCheck);
-  AttachButtons(this, m_vButton);
+  AttachItems(this, m_vCheck);
+  AttachItems(this, m_vButton);
   // The line the palette showed when it was last open.
   const int line = g_WorldMapEditor.m_nListSel;
   if (line >= 0 && line < m_List.RecordCount()) m_List.SelectOnly(line, 1);

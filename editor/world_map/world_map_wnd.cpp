@@ -137,7 +137,7 @@ void cWorldMapWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_vCanvas.clear();
   m_vCanvas.emplace_back();
   m_vCanvas[0].bind.Set(IDC_WORLD_MAP_PICTURE, kViewW, kViewH);
-  AttachCanvases(this, m_vCanvas);
+  AttachItems(this, m_vCanvas);
   m_lpCanvas = &m_vCanvas[0];
   PlaceView();
   UpdateScrollRanges();

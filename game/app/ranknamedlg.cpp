@@ -51,7 +51,7 @@ LRESULT cRankNameDlg::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 void cRankNameDlg::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
-  AttachEditStrs(this, m_vEdit);
+  AttachItems(this, m_vEdit);
   DataToCtrl();
   HWND edit = GetDlgItem(m_hWnd, 1003);
   SetFocus(edit);

@@ -46,7 +46,7 @@ TEST(ControlRouting, CommandsReachTheFirstControlThatTakesThem) {
   cListProbe list, edit(CTRL_EDITVAL);
   cTestPage page;
   page.attach = [&](cTestPage& p) {
-    AttachCombos(&p, combos);
+    AttachItems(&p, combos);
     list.Attach(&p, 30);
     p.m_Ctrls.push_back(&list);
     edit.m_nId = 77;
@@ -113,11 +113,11 @@ TEST(ControlBinding, ControlsWithoutAWindowKeepTheirFields) {
   strs[0].bind.Set(906, &text, 10, 0);
   cTestPage page;
   page.attach = [&](cTestPage& p) {
-    AttachEditVals(&p, edits);
-    AttachCombos(&p, combos);
-    AttachChecks(&p, checks);
-    AttachSliders(&p, sliders);
-    AttachEditStrs(&p, strs);
+    AttachItems(&p, edits);
+    AttachItems(&p, combos);
+    AttachItems(&p, checks);
+    AttachItems(&p, sliders);
+    AttachItems(&p, strs);
   };
   ASSERT_TRUE(page.Open());
   page.DataToCtrl();
@@ -137,7 +137,7 @@ TEST(ControlLookup, MissingIdIsShownAndAnsweredWithNull) {
   buttons[0].bind.Set(0x10001);  // stored as 16 bits
   buttons[1].bind.Set(7);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachButtons(&p, buttons); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, buttons); };
   ASSERT_TRUE(page.Open());
   EXPECT_EQ(buttons[0].m_nId, 1);
   EXPECT_EQ(GetCtrlById(buttons, 7), &buttons[1]);
@@ -178,8 +178,8 @@ TEST(ControlAttach, AttachOrderIsTheVectorOrderAndUnknownKindsStayOut) {
   scrolls[0].bind = SCROLLBIND{70, nullptr, SB_CTL, 1, 0, 50, 10, 1};
   cTestPage page;
   page.attach = [&](cTestPage& p) {
-    AttachScrolls(&p, scrolls);
-    AttachButtons(&p, buttons);
+    AttachItems(&p, scrolls);
+    AttachItems(&p, buttons);
   };
   ASSERT_TRUE(page.Open());
   ASSERT_EQ(page.m_Ctrls.Size(), 2);
@@ -202,7 +202,7 @@ TEST(ComboBox, OffsetMappingAndSelectionKeeping) {
   V<cCtrlComboItem<int>> combos(1);
   combos[0].bind.Set(20, &value, table, 1);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachCombos(&p, combos); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, combos); };
   ASSERT_TRUE(page.Open());
   cCtrlCombo<int>& combo = combos[0];
   HWND box = page.Item(20);
@@ -255,7 +255,7 @@ TEST(CheckBox, StatesNarrowToTheField) {
   V<cCtrlCheckItem<char>> checks(1);
   checks[0].bind.Set(40, &flag);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachChecks(&p, checks); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, checks); };
   ASSERT_TRUE(page.Open());
   HWND box = page.Item(40);
   EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), 0);  // attaching shows nothing
@@ -275,7 +275,7 @@ TEST(Trackbar, ReadOutFollowsTheThumbAndTheFieldWaits) {
   sliders[0].bind.Set(50, &red, 0, 255, 30, 1, 51);
   sliders[1].bind.Set(52, &green, 0, 100, 10, 1, 0);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachSliders(&p, sliders); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, sliders); };
   ASSERT_TRUE(page.Open());
   HWND bar = page.Item(50);
   EXPECT_EQ(page.m_Ctrls.Size(), 2);  // the read-out is not in the control vector
@@ -305,7 +305,7 @@ TEST(Canvas, BackBufferOfTheDrawingSize) {
   RECT before{};
   page.attach = [&](cTestPage& p) {
     GetWindowRect(p.Item(61), &before);
-    AttachCanvases(&p, canvases);
+    AttachItems(&p, canvases);
   };
   ASSERT_TRUE(page.Open());
   RECT client{};
@@ -340,7 +340,7 @@ TEST(Canvas, PaintsItsLastDrawingWhenTheWindowIsPaintedAgain) {
   V<cCtrlCanvasItem> canvases(1);
   canvases[0].bind.Set(61, 64, 48);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachCanvases(&p, canvases); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, canvases); };
   ASSERT_TRUE(page.Open());
   HWND control = page.Item(61);
   canvases[0].m_Back.Clear(RGB(255, 0, 0));
@@ -418,9 +418,9 @@ TEST(GameDialogs, StartUpDialogBindsItsRadioButtonsAndCheckBox) {
   statics[0].bind.Set(1005);
   cTestPage page;
   page.attach = [&](cTestPage& p) {
-    AttachRadios(&p, radios);
-    AttachChecks(&p, checks);
-    AttachStatics(&p, statics);
+    AttachItems(&p, radios);
+    AttachItems(&p, checks);
+    AttachItems(&p, statics);
     p.DataToCtrl();
   };
   ASSERT_TRUE(page.Open(103, &g_resGame));

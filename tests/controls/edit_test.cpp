@@ -30,11 +30,11 @@ class ValueEdits : public ::testing::Test {
     chars[0].bind.Set(15, &nChar, 1, 50, 0, 1);
     counts[0].bind.Set(16, &nCount, 1, 127, 0, 1);
     page.attach = [this](cTestPage& p) {
-      AttachEditVals(&p, ints);
-      AttachEditVals(&p, bytes);
-      AttachEditVals(&p, doubles);
-      AttachEditVals(&p, chars);
-      AttachEditVals(&p, counts);
+      AttachItems(&p, ints);
+      AttachItems(&p, bytes);
+      AttachItems(&p, doubles);
+      AttachItems(&p, chars);
+      AttachItems(&p, counts);
     };
     ASSERT_TRUE(page.Open());
   }
@@ -159,7 +159,7 @@ TEST(TextEdit, OneLineOfThreeCharacters) {
   V<cCtrlEditItem> edits(1);
   edits[0].bind.Set(16, &name, 3, 1);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachEditStrs(&p, edits); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, edits); };
   ASSERT_TRUE(page.Open());
   EXPECT_EQ(edits[0].ReadLimit(), 7);
   EXPECT_EQ(page.Text(16), "ab");
@@ -190,7 +190,7 @@ TEST(TextEdit, WrapsLongLinesAndRefusesExtraLines) {
   edits[0].bind.nLineWidth = 10;
   edits[0].bind.nMaxLines = 3;
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachEditStrs(&p, edits); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, edits); };
   ASSERT_TRUE(page.Open());
   // An eleventh character on the first line starts the next line, joined with it.
   SendMessageA(page.Item(14), EM_SETSEL, 10, 10);
@@ -216,7 +216,7 @@ TEST(TextEdit, BackspaceMayNotJoinIntoATooLongLine) {
   edits[0].bind.nLineWidth = 10;
   edits[0].bind.nMaxLines = 5;
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachEditStrs(&p, edits); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, edits); };
   ASSERT_TRUE(page.Open());
   HWND edit = page.Item(14);
   UiResetInput();
@@ -265,7 +265,7 @@ TEST(TextEdit, LimitsTableOfCases) {
     edits[0].bind.nMaxLength = c.maxLength;
     edits[0].bind.bDoubleWidth = c.counting;
     cTestPage page;
-    page.attach = [&](cTestPage& p) { AttachEditStrs(&p, edits); };
+    page.attach = [&](cTestPage& p) { AttachItems(&p, edits); };
     ASSERT_TRUE(page.Open());
     HWND edit = page.Item(14);
     ASSERT_EQ(page.Text(14), c.text);

@@ -68,7 +68,7 @@ TEST(NameLists, PaletteEntriesAndTheirCombo) {
   V<cCtrlComboItem<short>> combos(1);
   combos[0].bind.SetVec(20, &block, nullptr, 1);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachCombos(&p, combos); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, combos); };
   ASSERT_TRUE(page.Open());
   page.DataToCtrl();
   SetComboPaletteNames(combos, 20, blockNames, blocks);
@@ -115,7 +115,7 @@ TEST(SoundPreview, ExtensionRulesAndWhatIsPlayed) {
   V<cCtrlComboItem<int>> combos(1);
   combos[0].bind.SetVec(20, &chosen, &names, 0);
   cTestPage page;
-  page.attach = [&](cTestPage& p) { AttachCombos(&p, combos); };
+  page.attach = [&](cTestPage& p) { AttachItems(&p, combos); };
   ASSERT_TRUE(page.Open());
   HWND box = page.Item(20);
 
