@@ -200,7 +200,8 @@ void cEdChara::SetInherit(int kind, int number, V<uint8_t> defFlags, const sPale
   SetInheritEntry(*this, kind, number, defFlags, ctx);
 }
 
-void cEdChara::CopyGroup(int i, const cEdChara& s) {
+// Name, control, side, appearance and where it starts.
+void cEdChara::CopyPlacementGroup(int i, const cEdChara& s) {
   switch (i) {
     case 0:
       m_strName = s.m_strName;
@@ -236,6 +237,14 @@ void cEdChara::CopyGroup(int i, const cEdChara& s) {
       m_sCloneY = s.m_sCloneY;
       m_bMirrorY = s.m_bMirrorY;
       break;
+    default:
+      break;
+  }
+}
+
+// Graphic, drawing and the effects and mark it shows.
+void cEdChara::CopyLookGroup(int i, const cEdChara& s) {
+  switch (i) {
     case 9:  // グラフィック
       m_cGraphicSrc = s.m_cGraphicSrc;
       m_sGraphic = s.m_sGraphic;
@@ -263,6 +272,14 @@ void cEdChara::CopyGroup(int i, const cEdChara& s) {
       m_cMarkDisp = s.m_cMarkDisp;
       m_sMarkNum = s.m_sMarkNum;
       break;
+    default:
+      break;
+  }
+}
+
+// How it faces and flies, what it shrugs off, its size and what it sees.
+void cEdChara::CopyMovementGroup(int i, const cEdChara& s) {
+  switch (i) {
     case 16:
       m_cFixedDir = s.m_cFixedDir;
       break;  // 向き固定
@@ -286,6 +303,14 @@ void cEdChara::CopyGroup(int i, const cEdChara& s) {
       m_cView = s.m_cView;
       m_cViewRange = s.m_cViewRange;
       break;
+    default:
+      break;
+  }
+}
+
+// Life, body attack and defence.
+void cEdChara::CopyStrengthGroup(int i, const cEdChara& s) {
+  switch (i) {
     case 23:
       m_nHP = s.m_nHP;
       break;  // HP
@@ -313,6 +338,14 @@ void cEdChara::CopyGroup(int i, const cEdChara& s) {
     case 31:
       m_sStopEase = s.m_sStopEase;
       break;  // 止まりやすさ
+    default:
+      break;
+  }
+}
+
+// When and with whom it acts, what it gives and its flows.
+void cEdChara::CopyBehaviourGroup(int i, const cEdChara& s) {
+  switch (i) {
     case 32:  // 行動条件
       m_cActArea = s.m_cActArea;
       m_cActJudge = s.m_cActJudge;
@@ -333,5 +366,19 @@ void cEdChara::CopyGroup(int i, const cEdChara& s) {
       break;
     default:
       break;
+  }
+}
+
+void cEdChara::CopyGroup(int i, const cEdChara& s) {
+  if (i <= 8) {
+    CopyPlacementGroup(i, s);
+  } else if (i <= 15) {
+    CopyLookGroup(i, s);
+  } else if (i <= 22) {
+    CopyMovementGroup(i, s);
+  } else if (i <= 31) {
+    CopyStrengthGroup(i, s);
+  } else {
+    CopyBehaviourGroup(i, s);
   }
 }

@@ -113,4 +113,10 @@ class cEdChara : public cDataRecord {
  private:
   // Every default of SetDefault but the zeros of the registered fields.
   void SetDefaultRest();
+  // What CopyGroup copies, each for a run of the numbered groups.
+  void CopyPlacementGroup(int i, const cEdChara& s);
+  void CopyLookGroup(int i, const cEdChara& s);
+  void CopyMovementGroup(int i, const cEdChara& s);
+  void CopyStrengthGroup(int i, const cEdChara& s);
+  void CopyBehaviourGroup(int i, const cEdChara& s);
 };

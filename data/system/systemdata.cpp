@@ -295,21 +295,8 @@ void cSystemData::ClampBgm(int nMusicCount) {
   }
 }
 
-void cSystemData::SetDefault() {
-  Clear();
-  m_nScorePer1Up = 100;
-  m_bHideObjOnPause = 1;
-  m_bSymbol = 0;
-  m_nFont = FONTNAME_RECOMMENDED;
-  m_bReplayKeys = 1;
-  m_bTitlePicture = 1;
-  m_bStoryResetVars = 1;
-  m_bChallengeResetVars = 1;
-  m_bFreeResetVars = 1;
-  m_bStoryRetry = 1;
-  m_bChallengeRetry = 1;
-  m_nEffectSpeed = 16;
-
+// What carries over, what the status line shows and which modes rank.
+void cSystemData::SetDefaultStatus() {
   m_vStock.Reset(SYS_STOCK_COUNT);
   for (int i : {0, 1, 13, 14, 16, 17, 19, 20, 21}) m_vStock[static_cast<size_t>(i)] = 1;
   m_vStockReset.Reset(SYS_STOCK_COUNT);
@@ -335,7 +322,10 @@ void cSystemData::SetDefault() {
     r.m_vItem.Reset(RANKITEM_COUNT);
     r.m_vItem.SetAll(on);
   }
+}
 
+// The entries of the title, map and options menus and the kinds of ranking entry.
+void cSystemData::SetDefaultMenus() {
   static const char* const kTitleMenu[SYS_TITLEMENU_COUNT] = {"はじめから", "つづきから", "チャレンジ",  "フリー",
                                                               "リプレイ",   "オプション", "しゅうりょう"};
   static const char* const kMapMenu[SYS_MAPMENU_COUNT] = {"セーブ", "オートセーブ", "もどる", "タイトルへ"};
@@ -356,7 +346,10 @@ void cSystemData::SetDefault() {
        {"手動登録（登録名入力）", "手動登録（登録名固定）", "自動登録（登録名入力）", "自動登録（登録名固定）"}) {
     m_vRankKind.push_back(cStr(t));
   }
+}
 
+// Lives, worlds and the scores kept in each mode.
+void cSystemData::SetDefaultLives() {
   m_bShareLives = 1;
   m_bDeathToMap = 1;
   m_bMapLives = 1;
@@ -370,7 +363,10 @@ void cSystemData::SetDefault() {
   m_bStoryTotalScore = 1;
   m_bChallengeHiScore = 1;
   m_bChallengeTotalScore = 1;
+}
 
+// The words the game shows.
+void cSystemData::SetDefaultTerms() {
   static const char* const kTerms[SYS_TERM_COUNT] = {"ワールド",
                                                      "ステージ",
                                                      "スコア",
@@ -401,7 +397,10 @@ void cSystemData::SetDefault() {
                                                      "F3キーでランキングへ登録"};
   m_vTerms.clear();
   for (const char* t : kTerms) m_vTerms.push_back(cStr(t));
+}
 
+// The sounds and music, and the keys of the settings file with their values.
+void cSystemData::SetDefaultSoundAndIni() {
   m_vSystemSe.Reset(SYS_SE_COUNT);
   m_vBgm.Reset(SYS_BGM_COUNT);
   m_vBgmLoop.Reset(SYS_BGM_COUNT);
@@ -422,6 +421,28 @@ void cSystemData::SetDefault() {
 
   m_nD3DBpp = 0;
   m_nDDBpp = 2;
+}
+
+void cSystemData::SetDefault() {
+  Clear();
+  m_nScorePer1Up = 100;
+  m_bHideObjOnPause = 1;
+  m_bSymbol = 0;
+  m_nFont = FONTNAME_RECOMMENDED;
+  m_bReplayKeys = 1;
+  m_bTitlePicture = 1;
+  m_bStoryResetVars = 1;
+  m_bChallengeResetVars = 1;
+  m_bFreeResetVars = 1;
+  m_bStoryRetry = 1;
+  m_bChallengeRetry = 1;
+  m_nEffectSpeed = 16;
+
+  SetDefaultStatus();
+  SetDefaultMenus();
+  SetDefaultLives();
+  SetDefaultTerms();
+  SetDefaultSoundAndIni();
 }
 
 bool cSystemData::operator==(const cSystemData& o) const {

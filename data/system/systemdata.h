@@ -217,6 +217,12 @@ class cSystemData : public cDataRecord {
   bool operator!=(const cSystemData& o) const { return !(*this == o); }
 
  private:
+  // What SetDefault sets beyond the plain flags, one concern each.
+  void SetDefaultStatus();
+  void SetDefaultMenus();
+  void SetDefaultLives();
+  void SetDefaultTerms();
+  void SetDefaultSoundAndIni();
   void Upgrade(int nFileVersion);
   void InsertTerm(int nIndex, const char* text);
   void InsertIniKey(int nIndex, const char* name, int nValue);

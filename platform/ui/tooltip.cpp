@@ -237,123 +237,139 @@ void Paint(HWND hwnd, HDC dc) {
   ThemeText(dc, c, text, kText, 1);
 }
 
+// Makes the tip's state and keeps it a pop-up of its own, whatever style it was made with.
+LRESULT OnCreate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Guard g(Lock());
+  if (Window* w = Find(hwnd)) {
+    w->control = std::make_unique<TipData>();
+    w->style = (w->style & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE)) | WS_POPUP;
+    w->exStyle |= WS_EX_TOOLWINDOW;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT AddTool(HWND hwnd, const TOOLINFOA* ti) {
+  if (!ti) return FALSE;
+  Tool t{ti->uFlags, ti->hwnd, ti->uId, ti->rect, TextOf(*ti)};
+  {
+    Guard g(Lock());
+    TipData* d = DataOf(hwnd);
+    if (!d) return FALSE;
+    d->tools.push_back(t);
+  }
+  if (t.flags & TTF_SUBCLASS) Watch(hwnd, ToolWindow(t));
+  return TRUE;
+}
+
+// Deletes the tool, or with TTM_NEWTOOLRECTA gives it its new rectangle.
+LRESULT ChangeTool(HWND hwnd, UINT message, const TOOLINFOA* ti) {
+  if (!ti) return 0;
+  bool hide = false;
+  {
+    Guard g(Lock());
+    TipData* d = DataOf(hwnd);
+    int i = d ? FindTool(*d, *ti) : -1;
+    if (i < 0) return 0;
+    if (message == TTM_NEWTOOLRECTA) {
+      d->tools[static_cast<size_t>(i)].rect = ti->rect;
+    } else {
+      d->tools.erase(d->tools.begin() + i);
+      hide = true;
+    }
+  }
+  if (hide) Hide(hwnd);
+  return 0;
+}
+
+void SetActive(HWND hwnd, bool on) {
+  {
+    Guard g(Lock());
+    if (TipData* d = DataOf(hwnd)) d->active = on;
+  }
+  if (!on) Hide(hwnd);
+}
+
+// A negative time sets the default; the automatic one sets the others from it.
+void SetDelayTime(HWND hwnd, WPARAM which, LPARAM lParam) {
+  const int ms = static_cast<SHORT>(LOWORD(lParam));
+  Guard g(Lock());
+  TipData* d = DataOf(hwnd);
+  if (!d) return;
+  if (which == TTDT_INITIAL || which == TTDT_AUTOMATIC) d->delay = ms < 0 ? UI_TOOLTIP_DELAY : static_cast<UINT>(ms);
+  if (which == TTDT_AUTOPOP || which == TTDT_AUTOMATIC)
+    d->autopop = ms < 0 ? 0 : static_cast<UINT>(ms) * (which == TTDT_AUTOMATIC ? 10 : 1);
+}
+
+int ArmedTool(HWND hwnd) {
+  Guard g(Lock());
+  TipData* d = DataOf(hwnd);
+  return d ? d->armed : -1;
+}
+
+int ShownTool(HWND hwnd) {
+  Guard g(Lock());
+  TipData* d = DataOf(hwnd);
+  return d ? d->shown : -1;
+}
+
+// The show timer shows the armed tool if the cursor is still on it, the leave
+// timer hides the tip once the cursor is off its tool, and the pop timer hides
+// it and remembers the tool so it does not show again at once.
+void OnTimer(HWND hwnd, WPARAM timer) {
+  POINT screen{};
+  GetCursorPos(&screen);
+  int at = ToolAt(hwnd, screen);
+  if (timer == kShowTimer) {
+    KillTimer(hwnd, kShowTimer);
+    int armed = ArmedTool(hwnd);
+    if (armed >= 0 && at == armed) {
+      Show(hwnd, armed);
+    } else {
+      Hide(hwnd);
+    }
+  } else if (timer == kLeaveTimer) {
+    int shown = ShownTool(hwnd);
+    if (shown < 0 || at != shown) Hide(hwnd);
+  } else if (timer == kPopTimer) {
+    int shown = ShownTool(hwnd);
+    Hide(hwnd);
+    Guard g(Lock());
+    if (TipData* d = DataOf(hwnd)) d->popped = shown;
+  }
+}
+
 LRESULT TipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCCREATE: {
-      Guard g(Lock());
-      if (Window* w = Find(hwnd)) {
-        w->control = std::make_unique<TipData>();
-        // Always a pop-up of its own, whatever style it was made with.
-        w->style = (w->style & ~(WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE)) | WS_POPUP;
-        w->exStyle |= WS_EX_TOOLWINDOW;
-      }
-      return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
+    case WM_NCCREATE:
+      return OnCreate(hwnd, message, wParam, lParam);
     case WM_NCDESTROY:
       Unwatch(hwnd);
       return DefWindowProcA(hwnd, message, wParam, lParam);
-    case TTM_ADDTOOLA: {
-      const auto* ti = reinterpret_cast<const TOOLINFOA*>(lParam);
-      if (!ti) return FALSE;
-      Tool t{ti->uFlags, ti->hwnd, ti->uId, ti->rect, TextOf(*ti)};
-      {
-        Guard g(Lock());
-        TipData* d = DataOf(hwnd);
-        if (!d) return FALSE;
-        d->tools.push_back(t);
-      }
-      if (t.flags & TTF_SUBCLASS) Watch(hwnd, ToolWindow(t));
-      return TRUE;
-    }
+    case TTM_ADDTOOLA:
+      return AddTool(hwnd, reinterpret_cast<const TOOLINFOA*>(lParam));
     case TTM_DELTOOLA:
-    case TTM_NEWTOOLRECTA: {
-      const auto* ti = reinterpret_cast<const TOOLINFOA*>(lParam);
-      if (!ti) return 0;
-      bool hide = false;
-      {
-        Guard g(Lock());
-        TipData* d = DataOf(hwnd);
-        int i = d ? FindTool(*d, *ti) : -1;
-        if (i < 0) return 0;
-        if (message == TTM_NEWTOOLRECTA) {
-          d->tools[static_cast<size_t>(i)].rect = ti->rect;
-        } else {
-          d->tools.erase(d->tools.begin() + i);
-          hide = true;
-        }
-      }
-      if (hide) Hide(hwnd);
-      return 0;
-    }
+    case TTM_NEWTOOLRECTA:
+      return ChangeTool(hwnd, message, reinterpret_cast<const TOOLINFOA*>(lParam));
     case TTM_GETTOOLCOUNT: {
       Guard g(Lock());
       TipData* d = DataOf(hwnd);
       return d ? static_cast<LRESULT>(d->tools.size()) : 0;
     }
-    case TTM_ACTIVATE: {
-      {
-        Guard g(Lock());
-        if (TipData* d = DataOf(hwnd)) d->active = wParam != 0;
-      }
-      if (!wParam) Hide(hwnd);
+    case TTM_ACTIVATE:
+      SetActive(hwnd, wParam != 0);
       return 0;
-    }
-    case TTM_SETDELAYTIME: {
-      // A negative time sets the default; the automatic one sets the others from it.
-      const int ms = static_cast<SHORT>(LOWORD(lParam));
-      Guard g(Lock());
-      TipData* d = DataOf(hwnd);
-      if (!d) return 0;
-      if (wParam == TTDT_INITIAL || wParam == TTDT_AUTOMATIC)
-        d->delay = ms < 0 ? UI_TOOLTIP_DELAY : static_cast<UINT>(ms);
-      if (wParam == TTDT_AUTOPOP || wParam == TTDT_AUTOMATIC)
-        d->autopop = ms < 0 ? 0 : static_cast<UINT>(ms) * (wParam == TTDT_AUTOMATIC ? 10 : 1);
+    case TTM_SETDELAYTIME:
+      SetDelayTime(hwnd, wParam, lParam);
       return 0;
-    }
     case TTM_POP:
       Hide(hwnd);
       return 0;
     case TTM_RELAYEVENT:
       if (lParam) Relay(hwnd, *reinterpret_cast<const MSG*>(lParam));
       return 0;
-    case WM_TIMER: {
-      POINT screen{};
-      GetCursorPos(&screen);
-      int at = ToolAt(hwnd, screen);
-      if (wParam == kShowTimer) {
-        KillTimer(hwnd, kShowTimer);
-        int armed;
-        {
-          Guard g(Lock());
-          TipData* d = DataOf(hwnd);
-          armed = d ? d->armed : -1;
-        }
-        if (armed >= 0 && at == armed) {
-          Show(hwnd, armed);
-        } else {
-          Hide(hwnd);
-        }
-      } else if (wParam == kLeaveTimer) {
-        int shown;
-        {
-          Guard g(Lock());
-          TipData* d = DataOf(hwnd);
-          shown = d ? d->shown : -1;
-        }
-        if (shown < 0 || at != shown) Hide(hwnd);
-      } else if (wParam == kPopTimer) {
-        int shown;
-        {
-          Guard g(Lock());
-          TipData* d = DataOf(hwnd);
-          shown = d ? d->shown : -1;
-        }
-        Hide(hwnd);
-        Guard g(Lock());
-        if (TipData* d = DataOf(hwnd)) d->popped = shown;
-      }
+    case WM_TIMER:
+      OnTimer(hwnd, wParam);
       return 0;
-    }
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);

@@ -114,6 +114,126 @@ bool DDInit(int bUseD3D, HWND hWnd, int nWidth, int nHeight, int nBpp, int bVSyn
   return true;
 }
 
+namespace {
+
+// A window keeps the desktop's size and refresh rate; with VSync the presentation
+// waits for the vertical retrace instead.
+void SetPresentationMode(D3DPRESENT_PARAMETERS& pp, int nWidth, int nHeight) {
+  if (g_DD.nWindowMode == 1) {
+    pp.Windowed = TRUE;
+    pp.BackBufferWidth = 0;
+    pp.BackBufferHeight = 0;
+    pp.FullScreen_RefreshRateInHz = 0;
+  } else {
+    pp.Windowed = FALSE;
+    pp.BackBufferWidth = static_cast<UINT>(nWidth);
+    pp.BackBufferHeight = static_cast<UINT>(nHeight);
+    pp.FullScreen_RefreshRateInHz = 60;
+  }
+  pp.PresentationInterval = g_DD.bVSync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+}
+
+// What the device can do decides the swap effect and how textures are sized.
+void ReadDeviceCaps(DTCONTROL& c, D3DPRESENT_PARAMETERS& pp) {
+  c.nAdapter = 0;
+  c.nDeviceType = D3DDEVTYPE_HAL;
+  if (FAILED(lpD3D->GetDeviceCaps(c.nAdapter, c.nDeviceType, &c.d3dCaps))) WriteECf("GetDeviceCaps Err");
+  pp.SwapEffect =
+      (c.d3dCaps.Caps3 & D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD) ? D3DSWAPEFFECT_DISCARD : D3DSWAPEFFECT_COPY;
+  c.bPow2 = (c.d3dCaps.TextureCaps & D3DPTEXTURECAPS_POW2) ? 1 : 0;
+  c.bSquareOnly = (c.d3dCaps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) ? 1 : 0;
+  c.bDynamicTexture = (c.d3dCaps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) ? 1 : 0;
+}
+
+// The back buffer's and the textures' pixel formats for the colour depth; the name of
+// the back buffer's format, or null for a depth the device does not take.
+const char* ChoosePixelFormats(DTCONTROL& c, int nBpp) {
+  const char* szFormat = nullptr;
+  if (nBpp == 16) {
+    if (g_DD.nWindowMode != 1) {
+      c.fmtBackBuffer = D3DFMT_R5G6B5;
+      BackBufferFormat = DDPIXELINFO{11, 5, 0, 16, 31, 63, 31, 0};
+      szFormat = "R5G6B5";
+    } else {
+      c.fmtBackBuffer = D3DFMT_A1R5G5B5;
+      BackBufferFormat = DDPIXELINFO{10, 5, 0, 15, 31, 31, 31, 1};
+      szFormat = "A1R5G5B5";
+    }
+    c.fmtTexture = D3DFMT_A1R5G5B5;
+    SurfaceFormat = DDPIXELINFO{10, 5, 0, 15, 31, 31, 31, 1};
+  } else if (nBpp == 32) {
+    c.fmtBackBuffer = D3DFMT_X8R8G8B8;
+    c.fmtTexture = D3DFMT_A8R8G8B8;
+    SurfaceFormat = DDPIXELINFO{16, 8, 0, 24, 255, 255, 255, 255};
+    szFormat = "X8R8G8B8";
+  }
+  return szFormat;
+}
+
+void SetBackBufferParameters(D3DPRESENT_PARAMETERS& pp, const DTCONTROL& c) {
+  pp.BackBufferCount = 1;
+  pp.BackBufferFormat = c.fmtBackBuffer;
+  pp.MultiSampleType = D3DMULTISAMPLE_NONE;
+  pp.MultiSampleQuality = 0;
+  pp.hDeviceWindow = nullptr;
+  pp.EnableAutoDepthStencil = FALSE;
+  pp.AutoDepthStencilFormat = c.fmtBackBuffer;
+  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+}
+
+// Hardware vertex processing first, software if the hardware will not do.
+bool CreateDrawDevice(const DTCONTROL& c, HWND hWnd, D3DPRESENT_PARAMETERS& pp) {
+  HRESULT hr =
+      lpD3D->CreateDevice(c.nAdapter, c.nDeviceType, hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &lpDevice);
+  if (SUCCEEDED(hr)) {
+    WriteReport("Device HAL-HARD");
+    return true;
+  }
+  hr = lpD3D->CreateDevice(c.nAdapter, c.nDeviceType, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &lpDevice);
+  if (FAILED(hr)) {
+    WriteECf("CreateDevice Err");
+    return false;
+  }
+  WriteReport("Device HAL-SOFT");
+  return true;
+}
+
+bool CreateBackBuffer(DTCONTROL& c, int nWidth, int nHeight) {
+  if (!BackBufferSD.lpDT) BackBufferSD.lpDT = new DTDATA{};
+  DTDATA& b = *BackBufferSD.lpDT;
+  BackBufferSD.nWidth = BackBufferSD.nAllocWidth = nWidth;
+  BackBufferSD.nHeight = BackBufferSD.nAllocHeight = nHeight;
+  BackBufferSD.nMemory = 0;
+  DDSetName(BackBufferSD.szSurfaceType, "BackBuffer");
+  b.nMemoryType = DTMEMORYTYPE_VIDEO_RT;
+  b.lpTexture = nullptr;
+  b.lpSystemSurface = nullptr;
+  b.bColorKey = 0;
+  b.bRenderTarget = 1;
+  b.nSerial = 0;
+  HRESULT hr = D3DCreateQuadBuffer(1, &b.lpVB);
+  if (FAILED(hr)) {
+    WriteReportEC("Back CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
+    return false;
+  }
+  lpDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &b.lpSurface);
+  c.nNextSerial = 1;
+  return true;
+}
+
+// The virtual back buffer and the work surface; their failure does not stop start-up.
+void CreateVirBackBufferAndWork(DTCONTROL& c, int nWidth, int nHeight) {
+  if (!VirBackBufferSD.lpDT) VirBackBufferSD.lpDT = new DTDATA{};
+  D3DUseVirBackBuffer(0);
+  c.bCopyVirBackBuffer = 0;
+  DDCreateSurface(&VirBackBufferSD, nWidth, nHeight, 0, 0, 0, nullptr, 0);
+  DDSetName(VirBackBufferSD.szSurfaceType, "VirBackBuffer");
+  DDCreateSurface(&WorkSD, nWidth, nHeight, 0, 0, 0, nullptr, 0);
+  DDSetName(WorkSD.szSurfaceType, "WorkSD");
+}
+
+}  // namespace
+
 int D3DInit(HWND hWnd, int nWidth, int nHeight, int nBpp, int /*nBackBuffers*/) {
   const int nDDI = GetDDIVersion();
   if (nDDI < 9) {
@@ -133,74 +253,14 @@ int D3DInit(HWND hWnd, int nWidth, int nHeight, int nBpp, int /*nBackBuffers*/) 
   c.dwAlphaOp = D3DTOP_MODULATE;
 
   D3DPRESENT_PARAMETERS pp{};
-  if (g_DD.nWindowMode == 1) {
-    // The desktop's refresh rate is left alone in a window; with VSync the presentation
-    // waits for the vertical retrace instead.
-    pp.Windowed = TRUE;
-    pp.BackBufferWidth = 0;
-    pp.BackBufferHeight = 0;
-    pp.FullScreen_RefreshRateInHz = 0;
-  } else {
-    pp.Windowed = FALSE;
-    pp.BackBufferWidth = static_cast<UINT>(nWidth);
-    pp.BackBufferHeight = static_cast<UINT>(nHeight);
-    pp.FullScreen_RefreshRateInHz = 60;
-  }
-  pp.PresentationInterval = g_DD.bVSync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
-
-  c.nAdapter = 0;
-  c.nDeviceType = D3DDEVTYPE_HAL;
-  if (FAILED(lpD3D->GetDeviceCaps(c.nAdapter, c.nDeviceType, &c.d3dCaps))) WriteECf("GetDeviceCaps Err");
-  pp.SwapEffect =
-      (c.d3dCaps.Caps3 & D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD) ? D3DSWAPEFFECT_DISCARD : D3DSWAPEFFECT_COPY;
-  c.bPow2 = (c.d3dCaps.TextureCaps & D3DPTEXTURECAPS_POW2) ? 1 : 0;
-  c.bSquareOnly = (c.d3dCaps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) ? 1 : 0;
-  c.bDynamicTexture = (c.d3dCaps.Caps2 & D3DCAPS2_DYNAMICTEXTURES) ? 1 : 0;
-
-  const char* szFormat = nullptr;
-  if (nBpp == 16) {
-    if (g_DD.nWindowMode != 1) {
-      c.fmtBackBuffer = D3DFMT_R5G6B5;
-      BackBufferFormat = DDPIXELINFO{11, 5, 0, 16, 31, 63, 31, 0};
-      szFormat = "R5G6B5";
-    } else {
-      c.fmtBackBuffer = D3DFMT_A1R5G5B5;
-      BackBufferFormat = DDPIXELINFO{10, 5, 0, 15, 31, 31, 31, 1};
-      szFormat = "A1R5G5B5";
-    }
-    c.fmtTexture = D3DFMT_A1R5G5B5;
-    SurfaceFormat = DDPIXELINFO{10, 5, 0, 15, 31, 31, 31, 1};
-  } else if (nBpp == 32) {
-    c.fmtBackBuffer = D3DFMT_X8R8G8B8;
-    c.fmtTexture = D3DFMT_A8R8G8B8;
-    SurfaceFormat = DDPIXELINFO{16, 8, 0, 24, 255, 255, 255, 255};
-    szFormat = "X8R8G8B8";
-  } else {
-    return 0;
-  }
+  SetPresentationMode(pp, nWidth, nHeight);
+  ReadDeviceCaps(c, pp);
+  const char* szFormat = ChoosePixelFormats(c, nBpp);
+  if (!szFormat) return 0;
   c.fmtDisplay = c.fmtBackBuffer;
+  SetBackBufferParameters(pp, c);
 
-  pp.BackBufferCount = 1;
-  pp.BackBufferFormat = c.fmtBackBuffer;
-  pp.MultiSampleType = D3DMULTISAMPLE_NONE;
-  pp.MultiSampleQuality = 0;
-  pp.hDeviceWindow = nullptr;
-  pp.EnableAutoDepthStencil = FALSE;
-  pp.AutoDepthStencilFormat = c.fmtBackBuffer;
-  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-
-  HRESULT hr =
-      lpD3D->CreateDevice(c.nAdapter, c.nDeviceType, hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &lpDevice);
-  if (SUCCEEDED(hr)) {
-    WriteReport("Device HAL-HARD");
-  } else {
-    hr = lpD3D->CreateDevice(c.nAdapter, c.nDeviceType, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &lpDevice);
-    if (FAILED(hr)) {
-      WriteECf("CreateDevice Err");
-      return 0;
-    }
-    WriteReport("Device HAL-SOFT");
-  }
+  if (!CreateDrawDevice(c, hWnd, pp)) return 0;
   WriteReport("%s", szFormat);
   c.d3dpp = pp;
 
@@ -209,35 +269,8 @@ int D3DInit(HWND hWnd, int nWidth, int nHeight, int nBpp, int /*nBackBuffers*/) 
   c.dwColorOp = D3DTOP_MODULATE;
   c.dwAlphaOp = D3DTOP_SELECTARG1;
 
-  // The back buffer.
-  if (!BackBufferSD.lpDT) BackBufferSD.lpDT = new DTDATA{};
-  DTDATA& b = *BackBufferSD.lpDT;
-  BackBufferSD.nWidth = BackBufferSD.nAllocWidth = nWidth;
-  BackBufferSD.nHeight = BackBufferSD.nAllocHeight = nHeight;
-  BackBufferSD.nMemory = 0;
-  DDSetName(BackBufferSD.szSurfaceType, "BackBuffer");
-  b.nMemoryType = DTMEMORYTYPE_VIDEO_RT;
-  b.lpTexture = nullptr;
-  b.lpSystemSurface = nullptr;
-  b.bColorKey = 0;
-  b.bRenderTarget = 1;
-  b.nSerial = 0;
-  hr = D3DCreateQuadBuffer(1, &b.lpVB);
-  if (FAILED(hr)) {
-    WriteReportEC("Back CreateVertexBuffer Err %x", static_cast<unsigned>(hr));
-    return 0;
-  }
-  lpDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &b.lpSurface);
-  c.nNextSerial = 1;
-
-  // The virtual back buffer and the work surface; their failure does not stop start-up.
-  if (!VirBackBufferSD.lpDT) VirBackBufferSD.lpDT = new DTDATA{};
-  D3DUseVirBackBuffer(0);
-  c.bCopyVirBackBuffer = 0;
-  DDCreateSurface(&VirBackBufferSD, nWidth, nHeight, 0, 0, 0, nullptr, 0);
-  DDSetName(VirBackBufferSD.szSurfaceType, "VirBackBuffer");
-  DDCreateSurface(&WorkSD, nWidth, nHeight, 0, 0, 0, nullptr, 0);
-  DDSetName(WorkSD.szSurfaceType, "WorkSD");
+  if (!CreateBackBuffer(c, nWidth, nHeight)) return 0;
+  CreateVirBackBufferAndWork(c, nWidth, nHeight);
 
   if (g_DD.nWindowMode != 1) DDHideCursorFully();
   return 1;

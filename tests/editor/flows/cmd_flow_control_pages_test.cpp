@@ -225,118 +225,138 @@ TEST_F(CmdFlowControlPagesTest, EveryBindingRoundTrips) {
   }
 }
 
-// What each page enables as a person changes it, from a new command on.
-TEST_F(CmdFlowControlPagesTest, EachPageEnablesWhatItsChoicesTake) {
-  struct sStep {
-    std::function<void(HWND)> act;
-    std::vector<WORD> enabled;
-    std::vector<std::pair<WORD, int>> checks;
-  };
-  struct sCase {
-    int kind;
-    std::vector<WORD> governed;
-    std::vector<sStep> steps;
-  };
+// A person's act on a page, then which of the page's governed controls are enabled
+// and how some checks stand.
+struct sEnableStep {
+  std::function<void(HWND)> act;
+  std::vector<WORD> enabled;
+  std::vector<std::pair<WORD, int>> checks;
+};
+
+struct sEnableCase {
+  int kind;
+  std::vector<WORD> governed;
+  std::vector<sEnableStep> steps;
+};
+
+std::vector<WORD> Join(std::vector<WORD> a, const std::vector<WORD>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+sEnableCase FlowControlEnables() {
+  return {cmdFlowControl,
+          {1096},
+          {{[](HWND) {}, {}, {}},
+           {[](HWND d) { Choose(d, 11175, 2); }, {1096}, {}},
+           {[](HWND d) { Choose(d, 11175, 1); }, {}, {}}}};
+}
+
+sEnableCase StageClearEnables() {
+  return {cmdStageClear,
+          {1314, 1320, 1322, 1324, 1316, 1318},
+          {{[](HWND) {}, {}, {{1438, 0}, {1437, 0}}},
+           {[](HWND d) { Choose(d, 1313, 1); }, {1314}, {}},
+           {[](HWND d) { Click(d, 1438); }, {1314, 1320, 1322, 1324}, {}},
+           {[](HWND d) {
+              Choose(d, 1313, 2);
+              Click(d, 1437);
+            },
+            {1320, 1322, 1324, 1316, 1318},
+            {}},
+           {[](HWND d) { Click(d, 1438); }, {1316, 1318}, {}}}};
+}
+
+// Until the advance key the game pauses; until the stage ends it never does; for a
+// time the pause keeps its state. Erasing takes the ID alone.
+sEnableCase MessageEnables() {
   const std::vector<WORD> message{1002, 1235, 1236, 1115, 1238, 1232, 1206, 1210,
                                   1040, 1048, 1234, 1456, 1233, 1113, 1231, 1458};
+  return {cmdMessage,
+          message,
+          {{[](HWND) {}, {1002, 1235, 1238, 1232, 1040, 1048, 1234, 1233}, {{1231, 1}, {1238, 1}, {1234, 1}}},
+           {[](HWND d) {
+              Choose(d, 1233, 1);
+              Click(d, 1235);
+              Choose(d, 1232, 7);
+              Click(d, 1457);
+            },
+            {1002, 1235, 1236, 1238, 1232, 1206, 1210, 1040, 1048, 1234, 1456, 1233, 1458},
+            {{1231, 0}}},
+           {[](HWND d) {
+              Choose(d, 1233, 2);
+              Click(d, 1236);
+              Choose(d, 1232, 8);
+            },
+            {1002, 1235, 1236, 1115, 1238, 1232, 1206, 1210, 1040, 1048, 1234, 1456, 1233, 1113, 1231, 1458},
+            {{1231, 0}}},
+           {[](HWND d) { Click(d, 1231); }, message, {{1231, 1}}},
+           {[](HWND d) { Choose(d, 1232, 6); },
+            {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233, 1113, 1231, 1458},
+            {}},
+           {[](HWND d) { Click(d, 1237); }, {1458}, {{1231, 1}}},
+           {[](HWND d) {
+              Click(d, 1457);
+              Choose(d, 1233, 1);
+            },
+            {},
+            {{1231, 1}}},
+           {[](HWND d) { Click(d, 1237); },
+            {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233},
+            {{1231, 0}}},
+           {[](HWND d) { Click(d, 1235); }, {1002, 1235, 1238, 1232, 1040, 1048, 1234, 1456, 1233}, {}}}};
+}
+
+// The mirror flags take a point relative to the character only; a point on the stage
+// or the screen unchecks them.
+sEnableCase WarpEnables() {
   const std::vector<WORD> warpPoint{1129, 1135, 1137, 1144, 1388, 1390, 1145};
+  return {cmdWarp,
+          Join({1128, 1122, 11240}, warpPoint),
+          {{[](HWND) {}, {1128, 1122, 11240}, {{1144, 0}, {1145, 0}}},
+           {[](HWND d) {
+              Choose(d, 1127, 2);
+              Click(d, 1144);
+              Click(d, 1145);
+            },
+            warpPoint,
+            {{1144, 1}, {1145, 1}}},
+           {[](HWND d) { Choose(d, 1127, 1); }, {1128, 1122, 11240}, {{1144, 1}, {1145, 1}}},
+           {[](HWND d) { Choose(d, 1127, 2); }, warpPoint, {{1144, 1}, {1145, 1}}},
+           {[](HWND d) { Choose(d, 1129, 1); }, {1129, 1135, 1137, 1388, 1390}, {{1144, 0}, {1145, 0}}},
+           {[](HWND d) { Choose(d, 1129, 2); }, {1129, 1135, 1137, 1388, 1390}, {{1144, 0}, {1145, 0}}},
+           {[](HWND d) { Choose(d, 1129, 0); }, warpPoint, {{1144, 0}, {1145, 0}}}}};
+}
+
+// A search leaves out the character itself and the characters shots pass through;
+// its faction is given unless every one is, its chara ID when asked.
+sEnableCase SetTargetEnables() {
   const std::vector<WORD> search{1397, 1395, 1392, 1393, 1396, 1394};
-  auto join = [](std::vector<WORD> a, const std::vector<WORD>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  const sCase cases[] = {
-      {cmdFlowControl,
-       {1096},
-       {{[](HWND) {}, {}, {}},
-        {[](HWND d) { Choose(d, 11175, 2); }, {1096}, {}},
-        {[](HWND d) { Choose(d, 11175, 1); }, {}, {}}}},
-      {cmdStageClear,
-       {1314, 1320, 1322, 1324, 1316, 1318},
-       {{[](HWND) {}, {}, {{1438, 0}, {1437, 0}}},
-        {[](HWND d) { Choose(d, 1313, 1); }, {1314}, {}},
-        {[](HWND d) { Click(d, 1438); }, {1314, 1320, 1322, 1324}, {}},
-        {[](HWND d) {
-           Choose(d, 1313, 2);
-           Click(d, 1437);
-         },
-         {1320, 1322, 1324, 1316, 1318},
-         {}},
-        {[](HWND d) { Click(d, 1438); }, {1316, 1318}, {}}}},
-      // Until the advance key the game pauses; until the stage ends it never does; for a
-      // time the pause keeps its state. Erasing takes the ID alone.
-      {cmdMessage,
-       message,
-       {{[](HWND) {}, {1002, 1235, 1238, 1232, 1040, 1048, 1234, 1233}, {{1231, 1}, {1238, 1}, {1234, 1}}},
-        {[](HWND d) {
-           Choose(d, 1233, 1);
-           Click(d, 1235);
-           Choose(d, 1232, 7);
-           Click(d, 1457);
-         },
-         {1002, 1235, 1236, 1238, 1232, 1206, 1210, 1040, 1048, 1234, 1456, 1233, 1458},
-         {{1231, 0}}},
-        {[](HWND d) {
-           Choose(d, 1233, 2);
-           Click(d, 1236);
-           Choose(d, 1232, 8);
-         },
-         {1002, 1235, 1236, 1115, 1238, 1232, 1206, 1210, 1040, 1048, 1234, 1456, 1233, 1113, 1231, 1458},
-         {{1231, 0}}},
-        {[](HWND d) { Click(d, 1231); }, message, {{1231, 1}}},
-        {[](HWND d) { Choose(d, 1232, 6); },
-         {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233, 1113, 1231, 1458},
-         {}},
-        {[](HWND d) { Click(d, 1237); }, {1458}, {{1231, 1}}},
-        {[](HWND d) {
-           Click(d, 1457);
-           Choose(d, 1233, 1);
-         },
-         {},
-         {{1231, 1}}},
-        {[](HWND d) { Click(d, 1237); },
-         {1002, 1235, 1236, 1115, 1238, 1232, 1040, 1048, 1234, 1456, 1233},
-         {{1231, 0}}},
-        {[](HWND d) { Click(d, 1235); }, {1002, 1235, 1238, 1232, 1040, 1048, 1234, 1456, 1233}, {}}}},
-      // The mirror flags take a point relative to the character only; a point on the stage
-      // or the screen unchecks them.
-      {cmdWarp,
-       join({1128, 1122, 11240}, warpPoint),
-       {{[](HWND) {}, {1128, 1122, 11240}, {{1144, 0}, {1145, 0}}},
-        {[](HWND d) {
-           Choose(d, 1127, 2);
-           Click(d, 1144);
-           Click(d, 1145);
-         },
-         warpPoint,
-         {{1144, 1}, {1145, 1}}},
-        {[](HWND d) { Choose(d, 1127, 1); }, {1128, 1122, 11240}, {{1144, 1}, {1145, 1}}},
-        {[](HWND d) { Choose(d, 1127, 2); }, warpPoint, {{1144, 1}, {1145, 1}}},
-        {[](HWND d) { Choose(d, 1129, 1); }, {1129, 1135, 1137, 1388, 1390}, {{1144, 0}, {1145, 0}}},
-        {[](HWND d) { Choose(d, 1129, 2); }, {1129, 1135, 1137, 1388, 1390}, {{1144, 0}, {1145, 0}}},
-        {[](HWND d) { Choose(d, 1129, 0); }, warpPoint, {{1144, 0}, {1145, 0}}}}},
-      // A search leaves out the character itself and the characters shots pass through;
-      // its faction is given unless every one is, its chara ID when asked.
-      {cmdSetTarget,
-       join({1391, 1261, 1263}, search),
-       {{[](HWND) {}, {}, {{1392, 1}, {1396, 1}, {1393, 0}, {1394, 0}, {1397, 0}, {1395, 0}}},
-        {[](HWND d) { Choose(d, 1390, 2); }, {1391, 1261, 1397, 1395, 1392, 1393, 1396, 1394}, {}},
-        {[](HWND d) {
-           Click(d, 1397);
-           Click(d, 1395);
-         },
-         {1391, 1263, 1397, 1395, 1392, 1393, 1396, 1394},
-         {}},
-        {[](HWND d) { Choose(d, 1390, 3); }, {1263, 1397, 1395, 1392, 1393, 1396, 1394}, {}},
-        {[](HWND d) { Click(d, 1397); }, {1261, 1263, 1397, 1395, 1392, 1393, 1396, 1394}, {}},
-        {[](HWND d) { Choose(d, 1390, 1); }, {}, {}},
-        {[](HWND d) { Choose(d, 1390, 0); }, {}, {}}}},
-  };
-  for (const sCase& c : cases) {
+  return {cmdSetTarget,
+          Join({1391, 1261, 1263}, search),
+          {{[](HWND) {}, {}, {{1392, 1}, {1396, 1}, {1393, 0}, {1394, 0}, {1397, 0}, {1395, 0}}},
+           {[](HWND d) { Choose(d, 1390, 2); }, {1391, 1261, 1397, 1395, 1392, 1393, 1396, 1394}, {}},
+           {[](HWND d) {
+              Click(d, 1397);
+              Click(d, 1395);
+            },
+            {1391, 1263, 1397, 1395, 1392, 1393, 1396, 1394},
+            {}},
+           {[](HWND d) { Choose(d, 1390, 3); }, {1263, 1397, 1395, 1392, 1393, 1396, 1394}, {}},
+           {[](HWND d) { Click(d, 1397); }, {1261, 1263, 1397, 1395, 1392, 1393, 1396, 1394}, {}},
+           {[](HWND d) { Choose(d, 1390, 1); }, {}, {}},
+           {[](HWND d) { Choose(d, 1390, 0); }, {}, {}}}};
+}
+
+// What each page enables as a person changes it, from a new command on.
+TEST_F(CmdFlowControlPagesTest, EachPageEnablesWhatItsChoicesTake) {
+  const sEnableCase cases[] = {FlowControlEnables(), StageClearEnables(), MessageEnables(), WarpEnables(),
+                               SetTargetEnables()};
+  for (const sEnableCase& c : cases) {
     SCOPED_TRACE(c.kind);
     const int result = OpenNew(c.kind, [&c](HWND d) {
       int n = 0;
-      for (const sStep& step : c.steps) {
+      for (const sEnableStep& step : c.steps) {
         SCOPED_TRACE(testing::Message() << "step " << n++);
         step.act(d);
         EXPECT_EQ(EnabledOf(d, c.governed), step.enabled);

@@ -71,48 +71,39 @@ TEST_F(UiInputTest, CompositionQuery) {
   EXPECT_EQ(ImmGetContext(top), nullptr);
 }
 
-// The mouse: a second press is a double click only for a class that asks for them, soon
-// and near enough; the wheel turns the focus window; the capture takes the mouse wherever
-// it is; the cursor's place and its display count.
-TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
-  SetManualClock(true, 1000);
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = &RecordProc;
-  wc.lpszClassName = "RecorderDbl";
-  RegisterClassA(&wc);
-  HWND dbl = Keep(CreateWindowExA(0, "RecorderDbl", "dbl", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
-                                  nullptr, nullptr));
-  HWND plain = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 500, 100, 300, 200));
-  SetActiveWindow(dbl);
+// What a window received of some messages, in order.
+std::vector<Seen> Only(HWND hwnd, std::initializer_list<UINT> kinds) {
+  std::vector<Seen> out;
+  for (const Seen& seen : Log()) {
+    if (seen.hwnd == hwnd && std::find(kinds.begin(), kinds.end(), seen.message) != kinds.end()) out.push_back(seen);
+  }
+  return out;
+}
+
+const std::initializer_list<UINT> kPresses = {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONDBLCLK)};
+
+// The message of the second of two presses, dx pixels and dt milliseconds after the first.
+UINT SecondPress(HWND hwnd, int dx, DWORD dt) {
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  UiInjectMouseMove(r.left + 50, r.top + 50);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  AdvanceManualClock(dt);
+  UiInjectMouseMove(r.left + 50 + dx, r.top + 50);
   Pump();
-  // What a window received of some messages, in order.
-  auto only = [](HWND hwnd, std::initializer_list<UINT> kinds) {
-    std::vector<Seen> out;
-    for (const Seen& seen : Log()) {
-      if (seen.hwnd == hwnd && std::find(kinds.begin(), kinds.end(), seen.message) != kinds.end()) out.push_back(seen);
-    }
-    return out;
-  };
-  const auto presses = {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONDBLCLK)};
-  // The message of the second of two presses.
-  auto secondPress = [&](HWND hwnd, int dx, DWORD dt) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    UiInjectMouseMove(r.left + 50, r.top + 50);
-    UiInjectMouseButton(VK_LBUTTON, true);
-    UiInjectMouseButton(VK_LBUTTON, false);
-    AdvanceManualClock(dt);
-    UiInjectMouseMove(r.left + 50 + dx, r.top + 50);
-    Pump();
-    Log().clear();
-    UiInjectMouseButton(VK_LBUTTON, true);
-    UiInjectMouseButton(VK_LBUTTON, false);
-    Pump();
-    AdvanceManualClock(1000);  // the next pair starts afresh
-    std::vector<Seen> m = only(hwnd, presses);
-    return m.size() == 1 ? m[0].message : 0u;
-  };
+  Log().clear();
+  UiInjectMouseButton(VK_LBUTTON, true);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  AdvanceManualClock(1000);  // the next pair starts afresh
+  std::vector<Seen> m = Only(hwnd, kPresses);
+  return m.size() == 1 ? m[0].message : 0u;
+}
+
+// A second press is a double click only for a class that asks for them, soon and near
+// enough; a third quick press starts a new pair.
+void ExpectDoubleClicks(HWND dbl, HWND plain) {
   struct Case {
     bool classAsks;
     int dx;
@@ -124,10 +115,9 @@ TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
       {false, 0, 0, WM_LBUTTONDOWN},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(secondPress(c.classAsks ? dbl : plain, c.dx, c.dt), c.expected)
+    EXPECT_EQ(SecondPress(c.classAsks ? dbl : plain, c.dx, c.dt), c.expected)
         << "class asks " << c.classAsks << ", " << c.dx << " px, " << c.dt << " ms";
   }
-  // A third quick press after a double click starts a new pair.
   RECT r{};
   GetWindowRect(dbl, &r);
   UiInjectMouseMove(r.left + 50, r.top + 50);
@@ -139,18 +129,20 @@ TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
   }
   Pump();
   std::vector<UINT> three;
-  for (const Seen& seen : only(dbl, presses)) three.push_back(seen.message);
+  for (const Seen& seen : Only(dbl, kPresses)) three.push_back(seen.message);
   EXPECT_EQ(three, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
+}
 
-  // The wheel goes to the window under the mouse, not to the focus, with the cursor's
-  // place; a child passes it on to its parent.
+// The wheel goes to the window under the mouse, not to the focus, with the cursor's
+// place; a child passes it on to its parent. Leaves the mouse at (600, 150) over plain.
+void ExpectWheelGoesUnderTheMouse(HWND dbl, HWND plain) {
   SetFocus(dbl);
   UiInjectMouseMove(600, 150);
   Log().clear();
   UiInjectMouseWheel(-120);
   Pump();
-  EXPECT_TRUE(only(dbl, {WM_MOUSEWHEEL}).empty());
-  std::vector<Seen> wheel = only(plain, {WM_MOUSEWHEEL});
+  EXPECT_TRUE(Only(dbl, {WM_MOUSEWHEEL}).empty());
+  std::vector<Seen> wheel = Only(plain, {WM_MOUSEWHEEL});
   ASSERT_EQ(wheel.size(), 1u);
   EXPECT_EQ(static_cast<SHORT>(HIWORD(wheel[0].wParam)), -120);
   EXPECT_EQ(wheel[0].lParam, MAKELPARAM(600, 150));
@@ -164,21 +156,23 @@ TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
   Log().clear();
   UiInjectMouseWheel(240);
   Pump();
-  wheel = only(plain, {WM_MOUSEWHEEL});
+  wheel = Only(plain, {WM_MOUSEWHEEL});
   ASSERT_EQ(wheel.size(), 1u);
   EXPECT_EQ(static_cast<SHORT>(HIWORD(wheel[0].wParam)), 240);
   DestroyWindow(child);
   UiInjectMouseMove(600, 150);
   Pump();
+}
 
-  // The capture takes the mouse over another window, in its own client coordinates,
-  // and hears when it loses it.
+// The capture takes the mouse over another window, in its own client coordinates,
+// and hears when it loses it.
+void ExpectCaptureTakesTheMouse(HWND dbl, HWND plain) {
   SetCapture(dbl);
   Log().clear();
   UiInjectMouseMove(610, 160);
   Pump();
-  EXPECT_TRUE(only(plain, {WM_MOUSEMOVE}).empty());
-  std::vector<Seen> moves = only(dbl, {WM_MOUSEMOVE});
+  EXPECT_TRUE(Only(plain, {WM_MOUSEMOVE}).empty());
+  std::vector<Seen> moves = Only(dbl, {WM_MOUSEMOVE});
   ASSERT_EQ(moves.size(), 1u);
   POINT inDbl{610, 160};
   ScreenToClient(dbl, &inDbl);
@@ -187,11 +181,13 @@ TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
   ReleaseCapture();
   UiInjectMouseMove(620, 160);
   Pump();
-  EXPECT_EQ(only(dbl, {WM_CAPTURECHANGED, WM_MOUSEMOVE}).size(), 1u);
-  EXPECT_EQ(only(dbl, {WM_CAPTURECHANGED}).size(), 1u);
-  EXPECT_EQ(only(plain, {WM_MOUSEMOVE}).size(), 1u);
+  EXPECT_EQ(Only(dbl, {WM_CAPTURECHANGED, WM_MOUSEMOVE}).size(), 1u);
+  EXPECT_EQ(Only(dbl, {WM_CAPTURECHANGED}).size(), 1u);
+  EXPECT_EQ(Only(plain, {WM_MOUSEMOVE}).size(), 1u);
+}
 
-  // The cursor shows while its display count is not negative.
+// The cursor shows while its display count is not negative.
+void ExpectCursorDisplayCount() {
   EXPECT_EQ(ShowCursor(FALSE), -1);
   EXPECT_FALSE(HostCursorShown());
   EXPECT_EQ(ShowCursor(FALSE), -2);
@@ -199,6 +195,26 @@ TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
   EXPECT_FALSE(HostCursorShown());
   EXPECT_EQ(ShowCursor(TRUE), 0);
   EXPECT_TRUE(HostCursorShown());
+}
+
+// The mouse: double clicks, the wheel, the capture, and the cursor's place and its
+// display count, on a window whose class asks for double clicks and one whose does not.
+TEST_F(UiInputTest, DoubleClicksWheelCaptureAndTheCursor) {
+  SetManualClock(true, 1000);
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &RecordProc;
+  wc.lpszClassName = "RecorderDbl";
+  RegisterClassA(&wc);
+  HWND dbl = Keep(CreateWindowExA(0, "RecorderDbl", "dbl", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr));
+  HWND plain = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 500, 100, 300, 200));
+  SetActiveWindow(dbl);
+  Pump();
+  ExpectDoubleClicks(dbl, plain);
+  ASSERT_NO_FATAL_FAILURE(ExpectWheelGoesUnderTheMouse(dbl, plain));
+  ASSERT_NO_FATAL_FAILURE(ExpectCaptureTakesTheMouse(dbl, plain));
+  ExpectCursorDisplayCount();
   SetManualClock(false);
 }
 

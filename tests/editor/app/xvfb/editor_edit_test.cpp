@@ -225,6 +225,13 @@ class EditorEdits : public EditorOnDisplay {
   // The dialogs as a person uses them at this scale (below).
   void EditsABlockThroughItsSheet(int scale, int entryY);
   void EditsACharacterAndShowsItsGroup(int scale, int entryY);
+  int8_t MakeTheCharacterAComputerOfGroupFive(int scale);
+  void ExpectGroupWindowBelowTheStage(const std::string& groups, const sPlace& stage);
+  void TurnsTheCharacterInItsSheet(int scale, int entryX, int entryAt);
+  void ExpectTheLookPageShowsItsPreviews(int scale, const sSheetLayout& layout, sPlace& sheet, const std::string& title,
+                                         int glyphX, int glyphY);
+  void ExpectThePlacedCharacterPressesItsGroup(int scale, const std::string& groups, int entryX, int entryAt);
+  void ExpectTheWheelScrollsThePalette(int entryX, int entryAt);
   void OpensTheCommandDialogFromTheFlowPage(int scale, int entryY);
   void ScrollsAFlowsCommandsToItsLast(int scale, int entryY);
   void AddsAMoveAndAShot(int scale, sPlace& sheet, const sSheetLayout& layout, const sPlace& list,
@@ -1427,16 +1434,9 @@ TEST_F(EditorAtTwice, SettingsSheetsAsAPersonUsesThem) {
 
 namespace {
 
-// A character's sheet and the group window as a person uses them: Space goes to the chara
-// layer, where the group window shows beside the palettes; a right click on the common
-// palette's first character (its data-window mode is the default) opens "キャラデータ", a
-// click on "右向き" and OK change the entry (Ctrl+S writes it), the look page between them
-// showing its previews in their places only; the character picked and placed on the stage
-// presses its group's box; the wheel scrolls the palette. The character is made a computer
-// of group 5 before the editor starts; the group window, stored over the stage window,
-// opens below it.
-void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
-  Display* const d = display_;
+// The character is made a computer of group 5 and the common chara palette and the group
+// window are placed for the run; the character's facing before the edit.
+int8_t EditorEdits::MakeTheCharacterAComputerOfGroupFive(int scale) {
   int8_t facing = 0;
   InProject([&] {
     cCommonPalette palette;
@@ -1457,51 +1457,30 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
     EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(40, 300, 0, 0);
     ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
   });
-  xtest::Shot shot;
-  StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
-  if (HasFatalFailure()) return;
-  const std::string charas = U8(u8"[コモン]キャラパレット");
-  const std::string groups = U8(u8"キャラのグループ情報");
-  const sPlace stage = PlaceOf(d, StageTitle());
-  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
-  xtest::Focus(d, stage.window);
-  xtest::Tap(d, XK_space);
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas) && Shown(groups); }))
-      << "Space did not bring the chara palettes and the group window";
-  EXPECT_FALSE(Shown(kCommonBlocks));
-  // The group window stands below the stage window (its stored place over it corrected),
-  // clear of its title and menu, whole on the screen.
-  {
-    sPlace group;
-    ASSERT_TRUE(SettledPlaceOf(d, groups, group)) << "the group window did not settle";
-    XWindowAttributes root{};
-    XGetWindowAttributes(d, DefaultRootWindow(d), &root);
-    EXPECT_GE(group.y, stage.y + stage.height) << "the group window lies over the stage window";
-    EXPECT_GE(group.x, 0);
-    EXPECT_LE(group.x + group.width, root.width);
-    EXPECT_LE(group.y + group.height, root.height);
-  }
+  return facing;
+}
 
-  // The sheet: "右向き" (251, 44; 60 x 10 units) clicked, then OK.
-  const sPlace palette = PlaceOf(d, charas);
-  const int entryX = palette.x + PaletteEntryX(scale), entryAt = palette.y + entryY;
-  const std::string title = U8(u8"キャラデータ");
-  xtest::Click(d, entryX, entryAt, 3);
-  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no character sheet after a right click";
-  sPlace sheet;
-  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
-  const sSheetLayout layout{scale, 324};
-  const auto [rightX, rightY] = layout.Control(sheet, 251, 44, 60, 10);
-  const auto [glyphX, glyphY] = layout.Control(sheet, 251, 44, 8, 10);
-  xtest::TakeShot(d, shot);
-  const std::vector<std::uint32_t> unchecked = Spot(shot, glyphX, glyphY);
-  // A click on a window that is not active may only activate it (the window manager's):
-  // clicked until the box shows checked.
-  ASSERT_TRUE(ClickUntil(rightX, rightY, [&](const xtest::Shot& s) { return Spot(s, glyphX, glyphY) != unchecked; }))
-      << "the box did not change";
-  // The second tab, "外見", right of the first, whose top line is the accent colour. Its
-  // previews show the character's chip in their own controls only: the middle of the top
-  // right preview (399, 7) shows twice in the sheet, there and beside the graphic.
+// The group window stands below the stage window (its stored place over it corrected),
+// clear of its title and menu, whole on the screen.
+void EditorEdits::ExpectGroupWindowBelowTheStage(const std::string& groups, const sPlace& stage) {
+  Display* const d = display_;
+  sPlace group;
+  ASSERT_TRUE(SettledPlaceOf(d, groups, group)) << "the group window did not settle";
+  XWindowAttributes root{};
+  XGetWindowAttributes(d, DefaultRootWindow(d), &root);
+  EXPECT_GE(group.y, stage.y + stage.height) << "the group window lies over the stage window";
+  EXPECT_GE(group.x, 0);
+  EXPECT_LE(group.x + group.width, root.width);
+  EXPECT_LE(group.y + group.height, root.height);
+}
+
+// The second tab, "外見", right of the first, whose top line is the accent colour. Its
+// previews show the character's chip in their own controls only: the middle of the top
+// right preview (399, 7) shows twice in the sheet, there and beside the graphic.
+void EditorEdits::ExpectTheLookPageShowsItsPreviews(int scale, const sSheetLayout& layout, sPlace& sheet,
+                                                    const std::string& title, int glyphX, int glyphY) {
+  Display* const d = display_;
+  xtest::Shot shot;
   xtest::TakeShot(d, shot);
   const int zoom = scale / 100;
   int tabY = -1, tabRight = -1;
@@ -1527,11 +1506,37 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   const auto [previewX, previewY] = layout.Control(sheet, 399, 7, 0, 0);
   EXPECT_EQ(TimesShown(shot, previewX + 8 * zoom, previewY + 8 * zoom, 16 * zoom, sheet), 2)
       << "the chip shows elsewhere than in its two previews; see " << QM_SCREENSHOT_DIR;
+}
+
+// The sheet: "右向き" (251, 44; 60 x 10 units) clicked, the look page looked at, then OK.
+void EditorEdits::TurnsTheCharacterInItsSheet(int scale, int entryX, int entryAt) {
+  Display* const d = display_;
+  const std::string title = U8(u8"キャラデータ");
+  xtest::Click(d, entryX, entryAt, 3);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no character sheet after a right click";
+  sPlace sheet;
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the character sheet did not settle";
+  const sSheetLayout layout{scale, 324};
+  const auto [rightX, rightY] = layout.Control(sheet, 251, 44, 60, 10);
+  const auto [glyphX, glyphY] = layout.Control(sheet, 251, 44, 8, 10);
+  xtest::Shot shot;
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> unchecked = Spot(shot, glyphX, glyphY);
+  // A click on a window that is not active may only activate it (the window manager's):
+  // clicked until the box shows checked.
+  ASSERT_TRUE(ClickUntil(rightX, rightY, [&](const xtest::Shot& s) { return Spot(s, glyphX, glyphY) != unchecked; }))
+      << "the box did not change";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLookPageShowsItsPreviews(scale, layout, sheet, title, glyphX, glyphY));
   const auto [okX, okY] = layout.Ok(sheet);
   xtest::Click(d, okX, okY);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
+}
 
-  // The character picked and placed on the canvas: its group's box shows pressed.
+// The character picked and placed on the canvas: its group's box shows pressed.
+void EditorEdits::ExpectThePlacedCharacterPressesItsGroup(int scale, const std::string& groups, int entryX,
+                                                          int entryAt) {
+  Display* const d = display_;
+  xtest::Shot shot;
   const sPlace group = PlaceOf(d, groups);
   const int boxX = group.x + (4 + 5 * 22 + 11) * 6 * scale / 400, boxY = group.y + (4 + 6) * 12 * scale / 800;
   xtest::TakeShot(d, shot);
@@ -1545,14 +1550,13 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
     WriteBytesToFile(std::string(QM_SCREENSHOT_DIR) + "/editor-chara-group.bmp", ShotBmp(shot));
   }
   EXPECT_TRUE(pressed) << "the group window does not show the placed character's group; see " << QM_SCREENSHOT_DIR;
+}
 
-  // Ctrl+S writes the common palette with the new facing.
-  EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
-    return written.m_vChara.Size() > 1 && written.m_vChara[1].m_cRight != facing;
-  })) << "the saved common palette lacks the edit";
-
-  // The wheel over the palette, which shows one row of its two: a notch toward the person
-  // shows the second row where the first was.
+// The wheel over the palette, which shows one row of its two: a notch toward the person
+// shows the second row where the first was.
+void EditorEdits::ExpectTheWheelScrollsThePalette(int entryX, int entryAt) {
+  Display* const d = display_;
+  xtest::Shot shot;
   XTestFakeMotionEvent(d, -1, entryX, entryAt, CurrentTime);
   XFlush(d);
   xtest::TakeShot(d, shot);
@@ -1561,6 +1565,44 @@ void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
   EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& t) {
     return Spot(t, entryX + 32, entryAt) != firstRow;
   })) << "the wheel did not scroll the palette";
+}
+
+// A character's sheet and the group window as a person uses them: Space goes to the chara
+// layer, where the group window shows beside the palettes; a right click on the common
+// palette's first character (its data-window mode is the default) opens "キャラデータ", a
+// click on "右向き" and OK change the entry (Ctrl+S writes it), the look page between them
+// showing its previews in their places only; the character picked and placed on the stage
+// presses its group's box; the wheel scrolls the palette. The character is made a computer
+// of group 5 before the editor starts; the group window, stored over the stage window,
+// opens below it.
+void EditorEdits::EditsACharacterAndShowsItsGroup(int scale, int entryY) {
+  Display* const d = display_;
+  const int8_t facing = MakeTheCharacterAComputerOfGroupFive(scale);
+  xtest::Shot shot;
+  StartAndSettle({scale == 200 ? "QM_UI_SCALE=200" : "QM_UI_SCALE=100"}, shot);
+  if (HasFatalFailure()) return;
+  const std::string charas = U8(u8"[コモン]キャラパレット");
+  const std::string groups = U8(u8"キャラのグループ情報");
+  const sPlace stage = PlaceOf(d, StageTitle());
+  XTestFakeMotionEvent(d, -1, stage.x + stage.width / 2, stage.y + stage.height / 2, CurrentTime);
+  xtest::Focus(d, stage.window);
+  xtest::Tap(d, XK_space);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(charas) && Shown(groups); }))
+      << "Space did not bring the chara palettes and the group window";
+  EXPECT_FALSE(Shown(kCommonBlocks));
+  ASSERT_NO_FATAL_FAILURE(ExpectGroupWindowBelowTheStage(groups, stage));
+
+  const sPlace palette = PlaceOf(d, charas);
+  const int entryX = palette.x + PaletteEntryX(scale), entryAt = palette.y + entryY;
+  ASSERT_NO_FATAL_FAILURE(TurnsTheCharacterInItsSheet(scale, entryX, entryAt));
+  ExpectThePlacedCharacterPressesItsGroup(scale, groups, entryX, entryAt);
+
+  // Ctrl+S writes the common palette with the new facing.
+  EXPECT_TRUE(SavedWithCtrlS([&](const cCommonPalette& written) {
+    return written.m_vChara.Size() > 1 && written.m_vChara[1].m_cRight != facing;
+  })) << "the saved common palette lacks the edit";
+
+  ExpectTheWheelScrollsThePalette(entryX, entryAt);
   if (HasFailure()) {
     xtest::TakeShot(d, shot);
     fs::create_directories(QM_SCREENSHOT_DIR);
