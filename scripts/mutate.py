@@ -38,6 +38,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -313,9 +314,13 @@ def run(command, cwd=None, timeout=None, env=None):
         output, _ = process.communicate(timeout=timeout)
         return process.returncode, output
     except subprocess.TimeoutExpired:
-        os.killpg(process.pid, 9)
+        os.killpg(process.pid, signal.SIGKILL)
         output, _ = process.communicate()
         return None, output
+    except BaseException:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+        raise
 
 
 def resolve_set(name, source):
@@ -398,8 +403,11 @@ def run_tests(tree, regex, timeout):
     return status, output, time.monotonic() - start
 
 
-def check_set(tree, name, files, tests, seed, count, timeout):
-    """Draws and runs one set's mutants; returns its figures."""
+BASELINES = {}  # the unchanged run's time of each choice of tests
+
+
+def check_set(tree, name, files, tests, seed, count, timeout, results):
+    """Draws and runs one set's mutants, its figures added to results as they come."""
     targets = sorted({t.partition(":")[0] for t in tests})
     numbers = control_numbers(open(p, encoding="utf-8", errors="replace").read()
                               for p in glob.glob(os.path.join(tree.source, "resources", "*.rc")))
@@ -413,12 +421,17 @@ def check_set(tree, name, files, tests, seed, count, timeout):
     if status != 0:
         sys.exit(f"mutate: the unchanged revision does not build:\n{output[-4000:]}")
     regex = test_regex(tree.build, tests)
-    status, output, took = run_tests(tree, regex, None)
-    if status != 0:
-        sys.exit(f"mutate: the tests fail on the unchanged revision:\n{output[-4000:]}")
+    if regex in BASELINES:
+        took = BASELINES[regex]
+    else:
+        status, output, took = run_tests(tree, regex, None)
+        if status != 0:
+            sys.exit(f"mutate: the tests fail on the unchanged revision:\n{output[-4000:]}")
+        BASELINES[regex] = took
     bound = timeout or max(60.0, 3 * took)
     log(f"   unchanged: tests pass in {took:.0f} s; a mutant's run is bounded at {bound:.0f} s")
     figures = {"made": 0, "compiled": 0, "killed": 0, "survivors": []}
+    results.append((name, figures))
     for candidate, step in draw(pool, seed, count):
         path, index = candidate[0], candidate[1]
         mutated, change = apply(originals[path], candidate, step)
@@ -443,7 +456,6 @@ def check_set(tree, name, files, tests, seed, count, timeout):
         finally:
             with open(os.path.join(tree.source, path), "w", encoding="utf-8", newline="") as f:
                 f.write(originals[path])
-    return figures
 
 
 def ratio(figures):
@@ -567,6 +579,12 @@ def main():
     if rev.returncode != 0:
         parser.error(f"no revision {args.rev}")
     names = sorted(SETS) if "all" in args.set else args.set
+
+    def stop(signum, frame):
+        raise KeyboardInterrupt
+
+    # Ended early, the run still restores the file, reports what it has and cleans up.
+    signal.signal(signal.SIGTERM, stop)
     tree = Worktree(rev.stdout.strip(), args.jobs, args.keep)
     results = []
     try:
@@ -576,8 +594,7 @@ def main():
             missing = [f for f in args.files if not os.path.isfile(os.path.join(tree.source, f))]
             if missing:
                 sys.exit(f"mutate: not at {args.rev}: {' '.join(missing)}")
-            results.append(("files", check_set(tree, "files", args.files, args.tests, args.seed, args.count,
-                                               args.timeout)))
+            check_set(tree, "files", args.files, args.tests, args.seed, args.count, args.timeout, results)
         for name in names:
             files, tests = resolve_set(name, tree.source)
             if args.tests:
@@ -585,7 +602,9 @@ def main():
             if not files:
                 log(f"\n== {name}: none of its files at {args.rev}")
                 continue
-            results.append((name, check_set(tree, name, files, tests, args.seed, args.count, args.timeout)))
+            check_set(tree, name, files, tests, args.seed, args.count, args.timeout, results)
+    except KeyboardInterrupt:
+        log("\nstopped: the figures below are of the mutants run so far")
     finally:
         if results:
             report(args.rev, args.seed, args.count, results)
