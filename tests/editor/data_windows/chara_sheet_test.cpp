@@ -710,7 +710,8 @@ TEST_F(FlowPageTest, TheFlowsListsStartOnTheirFirstRowsOpenTheirOwnMenusAndHandT
 }
 
 // The dialog form over an item command's flows: Cancel writes nothing, OK the list; the
-// operation "変更" fixes the ID.
+// operation "変更" fixes the ID. The character's preview, number and inheritance box are
+// not shown there; the flow list's buttons are.
 TEST_F(FlowPageTest, TheFlowDataDialogEditsTheItemCommandsFlows) {
   V<cEdFlow> flows(1);
   for (int ok : {0, 1}) {
@@ -719,12 +720,16 @@ TEST_F(FlowPageTest, TheFlowDataDialogEditsTheItemCommandsFlows) {
     ItemFlowEdit.nId = 3;
     std::string caption;
     bool idEnabled = true;
+    std::vector<WORD> shown;
     UiSetModalScript([&](UiModalLoop& loop) {
       if (loop.kind != UiModalKind::Dialog) return false;
       char text[64] = {};
       GetWindowTextA(loop.window, text, sizeof text);
       caption = text;
       idEnabled = IsWindowEnabled(GetDlgItem(loop.window, IDC_FLOW_ID)) != 0;
+      for (WORD id : {IDC_CHARA_PREVIEW, IDC_CHARA_NUMBER, IDC_FLOW_INHERIT, IDC_FLOW_INSERT, IDC_FLOW_DELETE}) {
+        if (GetWindowLongA(GetDlgItem(loop.window, id), GWL_STYLE) & WS_VISIBLE) shown.push_back(id);
+      }
       SendMessageA(GetDlgItem(loop.window, IDC_FLOW_INSERT), BM_CLICK, 0, 0);
       SendMessageA(GetDlgItem(loop.window, ok ? IDC_FLOW_OK : IDC_FLOW_CANCEL), BM_CLICK, 0, 0);
       return true;
@@ -734,6 +739,7 @@ TEST_F(FlowPageTest, TheFlowDataDialogEditsTheItemCommandsFlows) {
     EXPECT_EQ(page->DoModal(0), ok ? IDOK : 0);
     EXPECT_EQ(caption, "フローデータ");
     EXPECT_FALSE(idEnabled);
+    EXPECT_EQ(shown, (std::vector<WORD>{IDC_FLOW_INSERT, IDC_FLOW_DELETE}));
     EXPECT_EQ(flows.Size(), ok ? 2 : 1) << ok;
     if (ok) {
       EXPECT_EQ(flows[0].m_cId, 3);

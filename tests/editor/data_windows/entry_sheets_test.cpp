@@ -12,6 +12,7 @@
 #include "data/global/globals.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/item_data.h"
+#include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
@@ -417,6 +418,51 @@ TEST_F(EntrySheetTest, WithoutSpecialBitmapsTheNumberIsDisabledAndKept) {
   Press(PSBTN_OK);
   EXPECT_EQ(entry.m_sGraphic, 5);
   EXPECT_EQ(entry.m_sFrame, 17);
+}
+
+TEST_F(EntrySheetTest, AStepShowsTheNextEntrysNumbersInItsOwnKindsRanges) {
+  // A character chip's frames end at 39 and three special bitmaps end the numbers at 3:
+  // the entry stepped to, of another kind, keeps numbers past what the page last allowed.
+  g_Database.m_vBmpCharaExc.resize(4);
+  cEdBlock& chara = g_CommonPalette.m_vBlock[1];
+  chara.m_cGraphicSrc = CHIP_GRAPHIC_CHARA;
+  chara.m_sFrame = 5;
+  cEdBlock& special = g_CommonPalette.m_vBlock[2];
+  special.m_cGraphicSrc = CHIP_GRAPHIC_SPECIAL;
+  special.m_sGraphic = 3;
+  special.m_sFrame = 200;
+  cEdBlock& block = g_CommonPalette.m_vBlock[3];
+  block.m_cGraphicSrc = CHIP_GRAPHIC_BLOCK;
+  block.m_sGraphic = 50;
+  OpenEntry(0, EDIT_COMMON_PALETTE, 1);
+  Click(IDC_BLOCK_NEXT);
+  EXPECT_EQ(Text(IDC_BLOCK_FRAME), "200");
+  Click(IDC_BLOCK_NEXT);
+  EXPECT_EQ(Text(IDC_BLOCK_GRAPHIC), "50");
+  Press(PSBTN_OK);
+  EXPECT_EQ(special.m_sFrame, 200);
+  EXPECT_EQ(block.m_sGraphic, 50);
+}
+
+TEST_F(EntrySheetTest, AGraphicTakenFromTheSourceKeepsNumbersPastThePagesKind) {
+  // Stage entry 2, of three special bitmaps (numbers 1..3), takes its graphic from common
+  // entry 1, a block chip numbered past them.
+  g_Database.m_vBmpCharaExc.resize(4);
+  cEdBlock& source = g_CommonPalette.m_vBlock[1];
+  source.m_cGraphicSrc = CHIP_GRAPHIC_BLOCK;
+  source.m_sGraphic = 50;
+  cEdBlock& entry = g_Stage.m_vBlockPalette[2];
+  entry.m_cGraphicSrc = CHIP_GRAPHIC_SPECIAL;
+  entry.m_sGraphic = 2;
+  entry.m_cInheritKind = INHERIT_COMMON;
+  entry.m_sInheritNum = 1;
+  entry.m_bbInherit.assign(cEdBlock::kGroups, 0);
+  OpenEntry(0, EDIT_STAGE_PALETTE, 2);
+  EXPECT_EQ(Text(IDC_BLOCK_GRAPHIC), "2");
+  Click(IDC_BLOCK_INHERIT_GRAPHIC);
+  EXPECT_EQ(Text(IDC_BLOCK_GRAPHIC), "50");
+  Press(PSBTN_OK);
+  EXPECT_EQ(entry.m_sGraphic, 50);
 }
 
 TEST_F(EntrySheetTest, EachSheetRemembersItsPageOnOkApplyAndCancel) {

@@ -241,6 +241,28 @@ TEST_F(CmdStatusPagesTest, TheStatusOperationOffersWhatTheSentenceAllows) {
   });
 }
 
+// A left status of a narrower range brings the operands shown into it at once: the
+// constant, and both ends of a random range.
+TEST_F(CmdStatusPagesTest, ANarrowerLeftStatusBringsTheShownOperandsIntoItsRange) {
+  struct sCase {
+    int rightKind;
+    std::vector<WORD> edits;
+  };
+  const sCase cases[] = {{0, {IDC_SENT_CONST}}, {1, {IDC_SENT_RAND_MIN, IDC_SENT_RAND_MAX}}};
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.rightKind);
+    Stored(cmdChangeStatus, PageOf(cmdChangeStatus).defaults);
+    OpenStored([&c](HWND d) {
+      Choose(d, IDC_SENT_RIGHT_KIND, c.rightKind);
+      Choose(d, IDC_SENT_LEFT_STATUS, 1);  // HP: -999999..999999
+      for (WORD edit : c.edits) SetEditText(d, edit, "500");
+      Choose(d, IDC_SENT_LEFT_STATUS, 7);  // the mark number: -121..119
+      for (WORD edit : c.edits) EXPECT_EQ(ItemText(d, edit), "119") << edit;
+      UiModalPress(d, 1001);
+    });
+  }
+}
+
 // "_" renames the chosen variable of its side's scope in the names at once (the names reach
 // their files when the editor ends or with the stage), and the side lists the new name.
 TEST_F(CmdStatusPagesTest, RenamingTheVariableOfEitherSide) {
