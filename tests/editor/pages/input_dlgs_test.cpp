@@ -14,9 +14,8 @@
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_services_ids.h"
+#include "support/asking_windows.h"
 #include "support/renamed_controls.h"
-
-extern const UiResourceModule g_resEditor;
 
 namespace {
 
@@ -34,26 +33,8 @@ std::string WindowText(HWND window) {
 // A person's hands on one question: what they do once the dialog stands.
 using Hands = std::function<void(HWND dialog)>;
 
-class InputDlgTest : public ::testing::Test {
+class InputDlgTest : public AskingWindowsTest {
  protected:
-  cWndList list;
-  cDlg parent;  // the window that asks
-  cDlg other;   // another registered window
-  void SetUp() override {
-    UiRegisterResources(nullptr, &g_resEditor);
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    other.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 500, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    list.m_Dialogs.push_back(&other);
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DestroyWindow(other.m_hWnd);
-    DestroyWindow(parent.m_hWnd);
-  }
   // Scripts the next questions, one pair of hands each, in order.
   static void Script(std::vector<Hands> hands) {
     auto next = std::make_shared<size_t>(0);

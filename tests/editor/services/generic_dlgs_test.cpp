@@ -7,8 +7,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
-
-extern const UiResourceModule g_resEditor;
+#include "support/asking_windows.h"
 
 namespace {
 
@@ -23,27 +22,7 @@ std::string WindowText(HWND window) {
   return text;
 }
 
-class GenericDlgTest : public ::testing::Test {
- protected:
-  cWndList list;
-  cDlg parent;  // the window that asks
-  cDlg other;   // another registered window
-  void SetUp() override {
-    UiRegisterResources(nullptr, &g_resEditor);
-    parent.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-    other.m_hWnd =
-        CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 500, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-    list.m_Dialogs.push_back(&parent);
-    list.m_Dialogs.push_back(&other);
-  }
-  void TearDown() override {
-    UiSetModalScript(nullptr);
-    EXPECT_TRUE(UiTakeModalScriptFailures().empty());
-    DestroyWindow(other.m_hWnd);
-    DestroyWindow(parent.m_hWnd);
-  }
-};
+using GenericDlgTest = AskingWindowsTest;
 
 // The host's pump, as the editor's start-up installs it: what the screen shows when it runs.
 std::vector<HCURSOR> g_pumpedCursors;
