@@ -242,8 +242,6 @@ bool TranslateDrop(Window& win, const SDL_Event& e, HostWindowId id, HostEvent& 
   return true;
 }
 
-// Turns an SDL event into a host event of the layer's window it belongs to; false when
-// it means nothing to the layer.
 // The SDL window the mouse was last reported in.
 Uint32 g_mouseWindow = 0;
 
@@ -253,6 +251,8 @@ Uint16 g_pressMods = 0;
 
 }  // namespace
 
+// Turns an SDL event into a host event of the layer's window it belongs to; false when
+// it means nothing to the layer.
 bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
   const Uint16 pressMods = g_pressMods;
   g_pressMods = e.type == SDL_KEYDOWN ? e.key.keysym.mod : 0;
