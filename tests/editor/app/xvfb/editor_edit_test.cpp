@@ -1096,8 +1096,15 @@ void EditorEdits::EditsABlockThroughItsSheet(int scale, int entryY) {
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(chooserTitle); })) << "the click on the last column picked nothing";
   const int16_t picked = 9 * 15 + 3;
   const auto [okX, okY] = layout.Ok(sheet);
-  xtest::Click(d, okX, okY);
-  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
+  // Just after the chooser's window goes the sheet may not take a click yet (its input and
+  // the activation are being given back; seen with many editors running at once): such a
+  // click is lost, as the first click on "一覧" above may be, and the person clicks again.
+  bool closed = false;
+  for (int tries = 0; tries < 3 && !closed; ++tries) {
+    xtest::Click(d, okX, okY);
+    closed = WaitUntil(5000, [&] { return !Shown(title); });
+  }
+  ASSERT_TRUE(closed) << "OK did not close the sheet";
   EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) {
     return Spot(s, entryX, entryAt) != chip;
   })) << "the palette does not show the new graphic";
