@@ -42,23 +42,11 @@ void KeyRowSse2(T* d, const T* s, int n, T key) {
 template <class T>
 __attribute__((target("avx2"))) void KeyRowAvx2(T* d, const T* s, int n, T key) {
   constexpr int kStep = 32 / sizeof(T);
-  __m256i k;
-  if constexpr (sizeof(T) == 1)
-    k = _mm256_set1_epi8(static_cast<char>(key));
-  else if constexpr (sizeof(T) == 2)
-    k = _mm256_set1_epi16(static_cast<short>(key));
-  else
-    k = _mm256_set1_epi32(static_cast<int>(key));
+  const __m256i k = SelKey<T, Sel::Key>(static_cast<std::uint32_t>(key));
   int i = 0;
   for (; i + kStep <= n; i += kStep) {
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    __m256i transparent;
-    if constexpr (sizeof(T) == 1)
-      transparent = _mm256_cmpeq_epi8(sv, k);
-    else if constexpr (sizeof(T) == 2)
-      transparent = _mm256_cmpeq_epi16(sv, k);
-    else
-      transparent = _mm256_cmpeq_epi32(sv, k);
+    const __m256i transparent = KeyLanes<T>(sv, k);
     const unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(transparent));
     if (bits == 0xFFFFFFFFu) continue;
     if (bits == 0) {

@@ -212,20 +212,24 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Widen1555To565(__m
                          _mm256_and_si256(sv, _mm256_set1_epi16(0x1F)));
 }
 
+// The lanes of sv that hold the key (a key in every lane of k), all bits set.
+template <class T>
+__attribute__((target("avx2"), always_inline)) inline __m256i KeyLanes(__m256i sv, __m256i k) {
+  if constexpr (sizeof(T) == 1)
+    return _mm256_cmpeq_epi8(sv, k);
+  else if constexpr (sizeof(T) == 2)
+    return _mm256_cmpeq_epi16(sv, k);
+  else
+    return _mm256_cmpeq_epi32(sv, k);
+}
+
 template <class T, Sel K>
 __attribute__((target("avx2"), always_inline)) inline void Sel32(std::uint8_t* dp, const std::uint8_t* sp, __m256i k) {
   const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
   __m256i out;
   if constexpr (K == Sel::Key) {
-    __m256i transparent;
-    if constexpr (sizeof(T) == 1)
-      transparent = _mm256_cmpeq_epi8(sv, k);
-    else if constexpr (sizeof(T) == 2)
-      transparent = _mm256_cmpeq_epi16(sv, k);
-    else
-      transparent = _mm256_cmpeq_epi32(sv, k);
-    out = _mm256_blendv_epi8(sv, dv, transparent);
+    out = _mm256_blendv_epi8(sv, dv, KeyLanes<T>(sv, k));
   } else if constexpr (K == Sel::Alpha8888) {
     out = _mm256_blendv_epi8(dv, _mm256_or_si256(sv, k), _mm256_srai_epi32(sv, 31));
   } else {
