@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/ui/dialog.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
@@ -26,6 +28,17 @@ class AskingWindowsTest : public ::testing::Test {
         CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 500, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     list.m_Dialogs.push_back(&parent);
     list.m_Dialogs.push_back(&other);
+  }
+  // What a control of a question shows, and its caption.
+  static std::string ItemText(HWND dialog, int id) {
+    char text[256] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof(text));
+    return text;
+  }
+  static std::string WindowText(HWND window) {
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof(text));
+    return text;
   }
   void TearDown() override {
     UiSetModalScript(nullptr);

@@ -19,17 +19,6 @@
 
 namespace {
 
-std::string ItemText(HWND dialog, int id) {
-  char text[256] = "";
-  GetDlgItemTextA(dialog, id, text, sizeof(text));
-  return text;
-}
-std::string WindowText(HWND window) {
-  char text[256] = "";
-  GetWindowTextA(window, text, sizeof(text));
-  return text;
-}
-
 // A person's hands on one question: what they do once the dialog stands.
 using Hands = std::function<void(HWND dialog)>;
 

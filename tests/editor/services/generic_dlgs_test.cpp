@@ -11,17 +11,6 @@
 
 namespace {
 
-std::string ItemText(HWND dialog, int id) {
-  char text[256] = "";
-  GetDlgItemTextA(dialog, id, text, sizeof(text));
-  return text;
-}
-std::string WindowText(HWND window) {
-  char text[256] = "";
-  GetWindowTextA(window, text, sizeof(text));
-  return text;
-}
-
 using GenericDlgTest = AskingWindowsTest;
 
 // The host's pump, as the editor's start-up installs it: what the screen shows when it runs.
