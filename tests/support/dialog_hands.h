@@ -23,6 +23,15 @@ inline void SetEditText(HWND dlg, WORD id, const char* text) {
   SetDlgItemTextA(dlg, id, text);
   SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_UPDATE), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id)));
 }
+// Chooses a row of the record list alone, as a click on it chooses it, with the notice.
+inline void ChooseListRow(HWND dlg, WORD id, int row) {
+  HWND list = GetDlgItem(dlg, id);
+  SendMessageA(list, LB_SETSEL, FALSE, -1);
+  SendMessageA(list, LB_SETSEL, TRUE, row);
+  SendMessageA(list, LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
+  SendMessageA(list, LB_SETANCHORINDEX, static_cast<WPARAM>(row), 0);
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
 inline void Click(HWND dlg, WORD id) { SendMessageA(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
 inline bool Enabled(HWND dlg, WORD id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 inline std::string ItemText(HWND dlg, WORD id) {

@@ -87,14 +87,7 @@ TEST_F(WorldMapDialogs, AStageChosenWithBrowseStaysWithItsPage) {
   std::string shownBack;
   OnDialog(IDD_WORLD_EVENT, [&shownBack](HWND dialog) {
     UiModalPress(dialog, IDC_WEVENT_BROWSE);
-    HWND pages = GetDlgItem(dialog, IDC_WEVENT_PAGES);
-    for (int row : {1, 0}) {
-      SendMessageA(pages, LB_SETSEL, FALSE, -1);
-      SendMessageA(pages, LB_SETSEL, TRUE, row);
-      SendMessageA(pages, LB_SETCARETINDEX, static_cast<WPARAM>(row), 0);
-      SendMessageA(pages, LB_SETANCHORINDEX, static_cast<WPARAM>(row), 0);
-      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEVENT_PAGES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pages));
-    }
+    for (int row : {1, 0}) ChooseListRow(dialog, IDC_WEVENT_PAGES, row);
     shownBack = ItemText(dialog, IDC_WEVENT_STAGE);
     UiModalPress(dialog, 1000);
   });
@@ -117,11 +110,7 @@ TEST_F(WorldMapDialogs, TheEndLineChosenChoosesTheLastPage) {
   OnDialog(IDD_WORLD_EVENT, [&](HWND dialog) {
     HWND pages = GetDlgItem(dialog, IDC_WEVENT_PAGES);
     const auto end = static_cast<int>(SendMessageA(pages, LB_GETCOUNT, 0, 0)) - 1;
-    SendMessageA(pages, LB_SETSEL, FALSE, -1);
-    SendMessageA(pages, LB_SETSEL, TRUE, end);
-    SendMessageA(pages, LB_SETCARETINDEX, static_cast<WPARAM>(end), 0);
-    SendMessageA(pages, LB_SETANCHORINDEX, static_cast<WPARAM>(end), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_WEVENT_PAGES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pages));
+    ChooseListRow(dialog, IDC_WEVENT_PAGES, end);
     shown = ItemText(dialog, IDC_WEVENT_WORLD_NO);
     for (int row = 0; row <= end; ++row) {
       if (SendMessageA(pages, LB_GETSEL, static_cast<WPARAM>(row), 0) > 0) chosen.push_back(row);
