@@ -81,6 +81,9 @@ void HostXForgetWindow(SDL_Window* window);
 // The display is closing: it lets go of every block then, and surfaces are made of
 // ordinary memory again until a display with the extension opens.
 void HostXForgetSharedSurfaces();
+// How many drawing contexts the windows' shared surfaces made on X displays and did not
+// free yet (each window's own until it or its display goes).
+int HostXContextsHeld();
 
 // The window's WM_NAME in compound text, as the conventions of X want a title that is not
 // Latin-1 (SDL leaves UTF-8 bytes in a Latin-1 string there, which window managers that

@@ -60,6 +60,19 @@ std::vector<std::pair<Display*, ShmSeg>>& g_released = *new std::vector<std::pai
 std::atomic<Display*> g_refusedBy{nullptr};
 // The display that has the extension (the one SDL opened), null while none has.
 std::atomic<Display*> g_sharedOn{nullptr};
+// The looks' contexts made and not yet freed.
+std::atomic<int> g_contextsHeld{0};
+
+// Frees the look's context, on a display that still answers (a broken connection takes
+// no more requests). Under g_lock.
+void FreeContext(Look& look) {
+  if (!look.gc) return;
+  if (!HostDisplayLost()) {
+    XFreeGC(look.display, look.gc);
+    --g_contextsHeld;
+  }
+  look.gc = nullptr;
+}
 
 void* Take(std::size_t bytes) {
   if (g_refusedBy.load()) return nullptr;
@@ -116,7 +129,7 @@ bool Attach(Display* display, const void* at, Block& b) {
 Look& LookOf(SDL_Window* window, Display* display, ::Window xwindow) {
   Look& look = g_looks[window];
   if (look.display == display && look.xwindow == xwindow) return look;
-  if (look.gc && look.display == display) XFreeGC(display, look.gc);
+  if (look.display == display) FreeContext(look);
   look = Look{};
   look.display = display;
   look.xwindow = xwindow;
@@ -130,6 +143,7 @@ Look& LookOf(SDL_Window* window, Display* display, ::Window xwindow) {
   look.fits = direct && a.visual->red_mask == 0xFF0000 && a.visual->green_mask == 0xFF00 &&
               a.visual->blue_mask == 0xFF && (a.depth == 24 || a.depth == 32) && ImageByteOrder(display) == LSBFirst;
   if (look.fits) look.gc = XCreateGC(display, xwindow, 0, nullptr);
+  if (look.gc) ++g_contextsHeld;
   look.fits = look.fits && look.gc;
   return look;
 }
@@ -275,10 +289,18 @@ void HostXForgetWindow(SDL_Window* window) {
   std::lock_guard<std::mutex> guard(g_lock);
   auto it = g_looks.find(window);
   if (it == g_looks.end()) return;
-  if (it->second.gc && !HostDisplayLost()) XFreeGC(it->second.display, it->second.gc);
+  FreeContext(it->second);
   g_looks.erase(it);
 #else
   (void)window;
+#endif
+}
+
+int HostXContextsHeld() {
+#ifdef QM_SHARE_X11
+  return g_contextsHeld.load();
+#else
+  return 0;
 #endif
 }
 
@@ -291,6 +313,9 @@ void HostXForgetSharedSurfaces() {
     b.info = XShmSegmentInfo{};
   }
   g_released.clear();
+  // The windows' contexts are the program's to free: the connection's close frees only
+  // what the server holds of them.
+  for (auto& [window, look] : g_looks) FreeContext(look);
   g_looks.clear();
   g_refusedBy = nullptr;
   g_sharedOn = nullptr;

@@ -1,7 +1,7 @@
 // The game program on a real X display (a private Xvfb): started on the fixture project it
 // shows its title in a window and ends through the window's close; started with a stage it
-// plays it there, with the status bar's numbers, and ends on SIGTERM; and it ends in order
-// when the X server goes away under it. The X server's own pixels are read back, saved as
+// plays it there, with the status bar's numbers, and ends on SIGTERM, both ends leaving
+// nothing allocated; and it ends in order when the X server goes away under it. The X server's own pixels are read back, saved as
 // BMP files beside the test for a person to look at, and checked. Skipped when Xvfb
 // cannot start.
 #include <gtest/gtest.h>
@@ -120,8 +120,9 @@ class GameOnXvfb : public ::testing::Test {
     if (display_) XCloseDisplay(display_);
   }
 
-  // Starts the game on the fixture project, its error output kept in a file.
-  void Start(const std::vector<std::string>& extra) {
+  // Starts the game on the fixture project, its error output kept in a file; with
+  // `leaks`, its end checks that it left nothing allocated.
+  void Start(const std::vector<std::string>& extra, bool leaks = true) {
     std::vector<std::string> args{QM_GAME_PROGRAM, "--project", std::filesystem::current_path().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     // A runtime folder of its own, so that no other copy of the game on this machine (a
@@ -129,13 +130,15 @@ class GameOnXvfb : public ::testing::Test {
     const std::filesystem::path runtime = std::filesystem::current_path() / "runtime";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    // The leak check sees what the game leaves of its display at its end. The desktop bus
+    // SDL opens keeps a block for the life of the process, which is not the game's.
+    const std::filesystem::path known = std::filesystem::current_path() / "leaks.supp";
+    std::ofstream(known) << "leak:libdbus-1.so\n";
     game_ = xvfb::Spawn(args,
                         {"DISPLAY=" + server_.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                          "XDG_RUNTIME_DIR=" + runtime.string(),
-                         // The desktop bus SDL opens keeps a few blocks for the life of the process
-                         // that the leak check cannot trace to their library; the game's own code is
-                         // checked for leaks by the in-process end-to-end tests.
-                         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
+                         std::string("ASAN_OPTIONS=detect_leaks=") + (leaks ? "1" : "0") + ":abort_on_error=1",
+                         "LSAN_OPTIONS=suppressions=" + known.string()},
                         ErrorsFile());
     ASSERT_GT(game_, 0);
   }
@@ -214,7 +217,8 @@ TEST_F(GameOnXvfb, TheTitleIsShownInTheWindowAndAStageStartsThere) {
 // The X server going away under the running game: Xlib would end the process from the
 // window's event pump while the game thread still draws; instead the game closes itself.
 TEST_F(GameOnXvfb, LosingTheDisplayEndsTheGameInOrder) {
-  Start({});
+  // What the game made on the display stays: a display that went takes no more requests.
+  Start({}, false);
   WaitForPicture(16);
   XCloseDisplay(display_);
   display_ = nullptr;
@@ -227,7 +231,7 @@ TEST_F(GameOnXvfb, LosingTheDisplayEndsTheGameInOrder) {
 // session a moment later): the game's windows went with the display, and no wait on the
 // dead connection keeps the game from ending.
 TEST_F(GameOnXvfb, LosingTheDisplayWhileTheGameEndsStillEndsIt) {
-  Start({kFixtureStage});
+  Start({kFixtureStage}, false);
   WaitForPicture(4);
   XCloseDisplay(display_);
   display_ = nullptr;

@@ -4,7 +4,8 @@
 // shared memory the frame reaches it from the memory it was converted into (the host's
 // start installs that way); without the extension, and on a server that has it but
 // cannot reach the program's memory (one living in another set of shared memory, as one
-// on another machine does), it goes through SDL's renderer.
+// on another machine does), it goes through SDL's renderer. The program's end frees what
+// it made on the display to show the frames.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -165,6 +166,7 @@ TEST(XvfbFrames, ThePresentedFrameIsWhatTheDisplayShows) {
     ScopedEnv display{"DISPLAY", server.display().c_str()};
     ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
     const int errors = HostDisplayErrors();
+    const int contexts = HostXContextsHeld();  // those of displays lost in other tests stay
     for (bool fullscreen : {false, true}) {
       for (bool bits16 : {true, false}) {
         // The renderer's way takes both depths alike (the depth is the drawing's alone): a
@@ -225,12 +227,17 @@ TEST(XvfbFrames, ThePresentedFrameIsWhatTheDisplayShows) {
           EXPECT_EQ(picture.width, kW);
           EXPECT_EQ(picture.height, kH);
         }
+        // The puts draw with a context of the window's own, which the program frees.
+        if (c.direct) {
+          EXPECT_EQ(HostXContextsHeld(), contexts + 1);
+        }
         device->Release();
         d3d->Release();
         HostSdlBindWindow(0);
         DestroyWindow(main);
         HostDestroyWindow();
         EXPECT_EQ(HostGetPixelMemory(), nullptr) << "the display's memory goes with the display";
+        EXPECT_EQ(HostXContextsHeld(), contexts) << "the window's drawing context goes with the display";
         UiSetHostPump(nullptr);
         UiResetInput();
       }
