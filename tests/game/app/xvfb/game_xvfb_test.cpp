@@ -1,9 +1,9 @@
 // The game program on a real X display (a private Xvfb): started on the fixture project it
 // shows its title in a window and ends through the window's close; started with a stage it
 // plays it there, with the status bar's numbers, and ends on SIGTERM, both ends leaving
-// nothing allocated; and it ends in order when the X server goes away under it. The X server's own pixels are read back, saved as
-// BMP files beside the test for a person to look at, and checked. Skipped when Xvfb
-// cannot start.
+// nothing allocated; and it ends in order when the X server goes away under it. The X
+// server's own pixels are read back, saved as BMP files beside the test for a person to
+// look at, and checked. Skipped when Xvfb cannot start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
