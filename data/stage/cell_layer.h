@@ -210,7 +210,9 @@ class cCellLayer {
   // already holds, and the records read into new cells, each distinct one's bytes once,
   // with the entry it went to and where in them its reader noted the cell position
   // (cDataFile::NotePlace). A record is found again by a hash of its first bytes, as many
-  // as every kept record has before its position (its fixed fields and more).
+  // as every kept record has before its position (its fixed fields and more). And the
+  // record last read into a cell read again, with the entry the cell held before it and
+  // the one it went to.
   struct sReadRun {
     struct sRecord {
       size_t from = 0;  // its bytes in `bytes`
@@ -222,11 +224,20 @@ class cCellLayer {
     T scratch;
     std::vector<uint8_t> bytes;
     std::vector<sRecord> records;
-    std::vector<uint32_t> table;  // open addressing over records: record number + 1; 0: free
-    size_t prefix = 0;            // the bytes hashed: the least position of the records kept
-    uint32_t last = 0;            // the record matched or added last, + 1; 0: none
-    size_t expected = 0;          // the cells the run will read (ReserveRead)
-    size_t parsed = 0;            // the records read field by field
+    std::vector<uint32_t> table;   // open addressing over records: record number + 1; 0: free
+    std::vector<uint32_t> filled;  // the slots of `table` in use, so that a clear costs what was kept
+    size_t cleared = 0;            // the slots cleared so far
+    size_t hashed = 0;             // the bytes hashed again for fewer bytes of every record
+    size_t prefix = 0;             // the bytes hashed: the least position of the records kept
+    uint32_t last = 0;             // the record matched or added last, + 1; 0: none
+    size_t expected = 0;           // the cells the run will read (ReserveRead)
+    size_t parsed = 0;             // the records read field by field
+    struct sAgain {
+      std::vector<uint8_t> bytes;
+      size_t positionAt = 0;
+      uint32_t from = 0;  // 0: none
+      uint32_t to = 0;
+    } again;
   };
   // The run will read about n cells: its tables are sized once for them.
   static void ReserveRead(sReadRun& run, size_t n) { run.expected = n; }
@@ -245,7 +256,17 @@ class cCellLayer {
         return 1;
       }
     }
-    if (!fresh) ForgetRead(run);  // a cell read twice may leave an entry to another value
+    // A cell read again from the value a cell read again before held, with that cell's
+    // record but for the position, reads as that cell did (the reader starts from the same
+    // value, and the bytes decide the rest): it goes to the entry of that cell's value.
+    if (!fresh && MatchAgain(k, fp, run)) {
+      Note(i);
+      const uint32_t to = run.again.to;
+      if (to != k) MoveCell(i, to);
+      m_nLastRead = to;
+      if (!m_vEntry[k].node) ForgetRead(run);
+      return 1;
+    }
     T& scratch = run.scratch;
     if (fresh) {
       ResetScratch(scratch);
@@ -266,7 +287,15 @@ class cCellLayer {
       Set(i, scratch);
       m_nLastRead = m_vSlot[i];
     }
-    if (fresh) KeepRead(fp, start, run, m_vSlot[i]);
+    if (fresh) {
+      KeepRead(fp, start, run, m_vSlot[i]);
+    } else if (!m_vEntry[k].node) {
+      // The cell read again left its entry without cells: the entry went, and its number
+      // may go to another value. The records kept name entries by their numbers.
+      ForgetRead(run);
+    } else if (k != 0 && !m_vEntry[k].bOpen) {
+      KeepAgain(fp, start, run, k, m_vSlot[i]);
+    }
     return 1;
   }
 
@@ -630,6 +659,8 @@ class cCellLayer {
   static constexpr size_t kPositionBytes = sizeof(T::m_sCellX) + sizeof(T::m_sCellY);
   static constexpr size_t kMaxReadRecords = size_t{1} << 16;
   static constexpr size_t kMaxReadBytes = size_t{8} << 20;
+  // The bytes a run hashes again at most for each byte of the file read (KeepRead).
+  static constexpr size_t kHashedPerByteRead = 2;
   static uint64_t HashBytes(const uint8_t* p, size_t n) {
     uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
     size_t j = 0;
@@ -672,19 +703,51 @@ class cCellLayer {
   }
   uint32_t MatchRecord(cDataFile* fp, const sReadRun& run, const typename sReadRun::sRecord& rec) const {
     if (rec.entry >= m_vEntry.size() || !m_vEntry[rec.entry].bIndexed) return 0;
-    const uint8_t* next = fp->Peek(rec.size);
-    if (!next) return 0;
-    const uint8_t* kept = run.bytes.data() + rec.from;
-    const size_t at = rec.positionAt, after = at + kPositionBytes;
-    if (std::memcmp(next, kept, at) != 0 || std::memcmp(next + after, kept + after, rec.size - after) != 0) return 0;
-    fp->Skip(rec.size);
-    return rec.entry;
+    return SkipSameRecord(fp, run.bytes.data() + rec.from, rec.size, rec.positionAt) ? rec.entry : 0;
+  }
+  // Whether the file's next bytes are the kept record's but for the position at `at`;
+  // read past when they are.
+  static bool SkipSameRecord(cDataFile* fp, const uint8_t* kept, size_t size, size_t at) {
+    const uint8_t* next = fp->Peek(size);
+    if (!next) return false;
+    const size_t after = at + kPositionBytes;
+    if (std::memcmp(next, kept, at) != 0 || std::memcmp(next + after, kept + after, size - after) != 0) return false;
+    fp->Skip(size);
+    return true;
+  }
+  // The record last read into a cell read again, from entry k, is the file's next: read past.
+  bool MatchAgain(uint32_t k, cDataFile* fp, const sReadRun& run) const {
+    const typename sReadRun::sAgain& a = run.again;
+    if (a.from == 0 || a.from != k || m_vEntry[k].bOpen || !m_vEntry[a.to].node) return false;
+    return SkipSameRecord(fp, a.bytes.data(), a.bytes.size(), a.positionAt);
+  }
+  // Where the record just read from start on lies before the reader's end, with its
+  // position; false when its reader noted no position within it.
+  static bool NotedRecord(cDataFile* fp, size_t start, size_t& size, size_t& at) {
+    const size_t end = fp->Position(), noted = fp->NotedPlace();
+    if (noted == cDataFile::kNoPlace || noted < start || end < kPositionBytes || noted > end - kPositionBytes)
+      return false;
+    size = end - start;
+    at = noted - start;
+    return true;
+  }
+  // Keeps the record just read from start on into a cell read again, which went from
+  // entry `from` to entry `to`.
+  static void KeepAgain(cDataFile* fp, size_t start, sReadRun& run, uint32_t from, uint32_t to) {
+    typename sReadRun::sAgain& a = run.again;
+    a.from = 0;
+    size_t size = 0, at = 0;
+    if (!NotedRecord(fp, start, size, at)) return;
+    a.bytes.resize(size);
+    if (!fp->PeekAt(start, a.bytes.data(), size)) return;
+    a.positionAt = at;
+    a.from = from;
+    a.to = to;
   }
   // Keeps the record just read from start on into a new cell, which went to entry.
   static void KeepRead(cDataFile* fp, size_t start, sReadRun& run, uint32_t entry) {
-    const size_t end = fp->Position(), noted = fp->NotedPlace();
-    if (noted == cDataFile::kNoPlace || noted < start || end < kPositionBytes || noted > end - kPositionBytes) return;
-    const size_t size = end - start, at = noted - start;
+    size_t size = 0, at = 0;
+    if (!NotedRecord(fp, start, size, at)) return;
     if (run.table.empty()) {
       // Sized once: twice the records the run may keep, at most.
       size_t slots = 64;
@@ -693,17 +756,27 @@ class cCellLayer {
       run.records.reserve(std::min(run.expected, size_t{4096}));
     }
     if (run.records.size() >= run.table.size() / 2 || run.bytes.size() + size > kMaxReadBytes) return;
+    const bool fewer = run.records.empty() || at < run.prefix;
+    if (fewer && !run.records.empty()) {
+      // Every record is hashed again: kept only while that work stays within a few times
+      // the file's bytes read (records whose positions lie ever earlier would cost their
+      // number times their size each). A record not kept is read field by field when it
+      // comes again.
+      const size_t cost = (run.records.size() + 1) * at;
+      if (run.hashed + cost > kHashedPerByteRead * fp->Position()) return;
+      run.hashed += cost;
+    }
     const size_t from = run.bytes.size();
     run.bytes.resize(from + size);
     if (!fp->PeekAt(start, run.bytes.data() + from, size)) {
       run.bytes.resize(from);
       return;
     }
+    if (fewer) ClearTable(run);
     run.records.push_back({from, size, at, 0, entry});
-    if (run.records.size() == 1 || at < run.prefix) {
+    if (fewer) {
       // Fewer bytes for every record: all hashed again.
       run.prefix = at;
-      std::fill(run.table.begin(), run.table.end(), 0);
       for (uint32_t r = 0; r < run.records.size(); ++r) AddToTable(run, r);
     } else {
       AddToTable(run, static_cast<uint32_t>(run.records.size() - 1));
@@ -717,13 +790,22 @@ class cCellLayer {
     size_t s = rec.hash & mask;
     while (run.table[s] != 0) s = (s + 1) & mask;
     run.table[s] = r + 1;
+    run.filled.push_back(static_cast<uint32_t>(s));
+  }
+  // Frees the table's slots in use (not the whole table: a file may make a run forget its
+  // records at every other cell).
+  static void ClearTable(sReadRun& run) {
+    for (const uint32_t s : run.filled) run.table[s] = 0;
+    run.cleared += run.filled.size();
+    run.filled.clear();
   }
   static void ForgetRead(sReadRun& run) {
     run.bytes.clear();
     run.records.clear();
-    std::fill(run.table.begin(), run.table.end(), 0);
+    ClearTable(run);
     run.prefix = 0;
     run.last = 0;
+    run.again.from = 0;
   }
   T& IndexError(int i) {
     ReportIndexError("V", i, Size(), static_cast<int>(sizeof(T)));

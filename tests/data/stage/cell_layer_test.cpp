@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -240,20 +242,26 @@ class CellLayerReadTest : public cStageDbTest {
     c.m_sCellX = x;
     return WriteRecordBytes(c);
   }
-  // Reads the records in turn into the cells given, in one run; false when a read failed.
-  // parsed, when given, receives how many records were read field by field.
+  // The work of a run: the records read field by field, the slots of its table cleared,
+  // the bytes hashed again when a record's position lay before those kept.
+  struct sWork {
+    size_t parsed = 0, cleared = 0, hashed = 0;
+  };
+  // Reads the records in turn into the cells given, in one run sized for them as a stage's
+  // reader sizes it; false when a read failed. work, when given, receives the run's work.
   static bool ReadRun(cCellLayer<cEdChara>& layer, const std::vector<std::pair<size_t, std::vector<uint8_t>>>& cells,
-                      size_t* parsed = nullptr) {
+                      sWork* work = nullptr) {
     std::vector<uint8_t> file;
     for (const auto& [i, bytes] : cells) file.insert(file.end(), bytes.begin(), bytes.end());
     g_nFileVersion = DATA_VERSION;
     cDataFile* fp = cDataFile::FromBytes(file);
     cCellLayer<cEdChara>::sReadRun run;
+    cCellLayer<cEdChara>::ReserveRead(run, cells.size());
     bool ok = true;
     for (const auto& [i, bytes] : cells) ok = ok && layer.ReadCell(i, fp, run) == 1;
     ok = ok && fp->Remaining() == 0;
     CloseDataFile(fp);
-    if (parsed) *parsed = run.parsed;
+    if (work) *work = sWork{run.parsed, run.cleared, run.hashed};
     return ok;
   }
 };
@@ -296,9 +304,9 @@ TEST_F(CellLayerReadTest, EachDistinctRecordIsReadOnceWhereNeighboursDiffer) {
   std::vector<std::pair<size_t, std::vector<uint8_t>>> cells;
   for (size_t i = 0; i < 60; ++i) cells.push_back({i, Bytes(values[i % 3], static_cast<int16_t>(i))});
   cCellLayer<cEdChara> layer(64);
-  size_t parsed = 0;
-  ASSERT_TRUE(ReadRun(layer, cells, &parsed));
-  EXPECT_EQ(parsed, 3u);
+  sWork work;
+  ASSERT_TRUE(ReadRun(layer, cells, &work));
+  EXPECT_EQ(work.parsed, 3u);
   EXPECT_EQ(layer.ValueCount(), 4u);
   cEdChara alone[3];
   for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(ReadRecordBytes(alone[k], Bytes(values[k], 0), DATA_VERSION));
@@ -322,6 +330,132 @@ TEST_F(CellLayerReadTest, ACellReadTwiceTakesItsSecondRecord) {
   for (size_t i : {1u, 3u, 4u}) EXPECT_EQ(read[i].m_strName, cStr("runner")) << i;
   EXPECT_TRUE(read[5].IsEmpty());
   EXPECT_EQ(layer.ValueCount(), 3u);
+}
+
+// Cells listed again in a run (a damaged or hostile file): each cell reads as its records
+// read one after the other into one new cell read alone, whatever the run kept of the
+// records before; a cell's entry that goes when the cell is read again (its number then
+// taken by another value) leaves no record to it behind. Values: a, b, c, u, which a
+// single cell holds, and n, b's record without its name (a cell read again keeps its own).
+TEST_F(CellLayerReadTest, CellsListedAgainReadAsTheirRecordsReadInTurn) {
+  cEdChara b = Placed(), c = Placed(), u = Placed();
+  b.m_strName = "runner";
+  c.m_sGraphic = 5;
+  u.m_strName = "alone";
+  const cEdChara values[] = {Placed(), b, c, u};
+  enum { A, B, C, U, N };
+  // The record of value v at cell i; n's stores no string (its count 0 in place of the name).
+  const auto record = [&values](int v, size_t i) {
+    std::vector<uint8_t> bytes = Bytes(values[v == N ? B : v], static_cast<int16_t>(i));
+    if (v != N) return bytes;
+    const std::vector<uint8_t> moved = Bytes(values[B], static_cast<int16_t>(i + 1));
+    const size_t at =
+        static_cast<size_t>(std::mismatch(bytes.begin(), bytes.end(), moved.begin()).first - bytes.begin());
+    const size_t strings = 2 * sizeof(int32_t) + values[B].m_strName.Std().size() + 1;
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at - strings + sizeof(int32_t)),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at - strings), sizeof(int32_t), 0);
+    return bytes;
+  };
+  cEdChara named = values[A];
+  ASSERT_TRUE(ReadRecordBytes(named, record(N, 0), DATA_VERSION));
+  ASSERT_EQ(named.m_strName, cStr("walker"));
+  ASSERT_EQ(named.m_sGraphic, b.m_sGraphic);
+  const std::vector<std::vector<std::pair<size_t, int>>> runs = {
+      // The same record again, before each new cell.
+      {{0, A}, {1, A}, {0, A}, {2, A}, {0, A}, {3, B}, {0, A}, {4, B}},
+      // A cell alone in its value read again with another: its entry goes, and c takes
+      // its number before u is read again into a new cell.
+      {{0, U}, {1, A}, {0, B}, {2, C}, {3, U}, {4, A}},
+      // The second of two cells of a leaves a's entry as the first did: a goes, c takes
+      // its number, and a new cell of a is a again.
+      {{0, A}, {1, A}, {0, B}, {1, B}, {2, C}, {3, A}, {4, B}},
+      // Taking turns: the record read again last is not the one wanted.
+      {{0, A}, {1, B}, {0, B}, {2, A}, {0, A}, {3, B}, {0, B}, {4, C}, {1, C}, {5, B}},
+      // The same record without the name into cells of other names: each keeps its own.
+      {{0, A}, {1, B}, {2, A}, {0, N}, {1, N}, {2, N}, {3, N}},
+  };
+  for (size_t n = 0; n < runs.size(); ++n) {
+    SCOPED_TRACE(n);
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> cells;
+    std::vector<cEdChara> alone(8);
+    std::vector<bool> listed(8, false);
+    for (const auto& [i, v] : runs[n]) {
+      cells.push_back({i, record(v, i)});
+      ASSERT_TRUE(ReadRecordBytes(alone[i], record(v, 0), DATA_VERSION));
+      listed[i] = true;
+    }
+    cCellLayer<cEdChara> layer(8);
+    ASSERT_TRUE(ReadRun(layer, cells));
+    const cCellLayer<cEdChara>& read = layer;
+    size_t distinct = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      if (!listed[i]) {
+        EXPECT_TRUE(read[i].IsEmpty()) << i;
+        continue;
+      }
+      EXPECT_TRUE(SameCellValue(read[i], alone[i])) << i;
+      EXPECT_EQ(read[i].m_strName, alone[i].m_strName) << i;
+      bool seen = false;
+      for (size_t j = 0; j < i; ++j) seen = seen || (listed[j] && SameCellValue(alone[j], alone[i]));
+      distinct += seen ? 0 : 1;
+    }
+    EXPECT_EQ(layer.ValueCount(), 1 + distinct);
+  }
+}
+
+// A file that lists one cell again before every four new cells, the cell taking turns
+// between three values that new cells hold too: the run's work stays in proportion to the
+// records. The records kept stay found after each repeat (no entry goes), so only the cell
+// listed again is read field by field once the values are known; nor is the run's table
+// cleared whole.
+TEST_F(CellLayerReadTest, ACellListedAgainBetweenNewCellsCostsWorkOfTheRecords) {
+  cEdChara second = Placed(), third = Placed();
+  second.m_strName = "runner";
+  third.m_sGraphic = 5;
+  const cEdChara values[] = {Placed(), second, third};
+  constexpr size_t kGroups = 256, kCells = 1 + 4 * kGroups;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> cells;
+  std::vector<size_t> last(kCells);  // the value of each cell's last record
+  for (size_t g = 0; g < kGroups; ++g) {
+    const size_t turns[] = {g % 3, 0, 1, 2, g % 3};
+    for (size_t j = 0; j < 5; ++j) {
+      const size_t cell = j == 0 ? 0 : 4 * g + j;
+      cells.push_back({cell, Bytes(values[turns[j]], static_cast<int16_t>(cell % 64))});
+      last[cell] = turns[j];
+    }
+  }
+  cCellLayer<cEdChara> layer(kCells);
+  sWork work;
+  ASSERT_TRUE(ReadRun(layer, cells, &work));
+  const cCellLayer<cEdChara>& read = layer;
+  for (size_t i = 0; i < kCells; ++i) EXPECT_EQ(read[i].m_strName, values[last[i]].m_strName) << i;
+  EXPECT_EQ(layer.ValueCount(), 4u);
+  // The three values once each, then the cell listed again in every later group.
+  EXPECT_EQ(work.parsed, 3 + (kGroups - 1));
+  EXPECT_LE(work.cleared, cells.size()) << "the table was cleared whole";
+}
+
+// Records whose positions lie ever earlier (names ever shorter, each cell a value of its
+// own): every cell reads its own record, and the records hashed again for fewer bytes each
+// time cost work in proportion to the file, not the records kept times their bytes.
+TEST_F(CellLayerReadTest, RecordsWithPositionsEverEarlierCostWorkInProportionToTheFile) {
+  constexpr size_t kCells = 256;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> cells;
+  size_t bytes = 0;
+  for (size_t i = 0; i < kCells; ++i) {
+    cEdChara c = Placed();
+    c.m_strName = cStr(std::string(kCells - i, 'n').c_str());
+    cells.push_back({i, Bytes(c, static_cast<int16_t>(i))});
+    bytes += cells.back().second.size();
+  }
+  cCellLayer<cEdChara> layer(kCells);
+  sWork work;
+  ASSERT_TRUE(ReadRun(layer, cells, &work));
+  const cCellLayer<cEdChara>& read = layer;
+  for (size_t i = 0; i < kCells; ++i) EXPECT_EQ(read[i].m_strName.Std().size(), kCells - i) << i;
+  EXPECT_EQ(layer.ValueCount(), kCells + 1);
+  EXPECT_LE(work.hashed, 2 * bytes);
 }
 
 // The write notes of the undo snapshots: runs of 64 cells reached for writing since the
