@@ -4,6 +4,7 @@
 // preview step while an animated page is shown.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "editor/database/db_effect_page.h"
 #include "editor/database/db_picture_page.h"
 #include "editor/database/db_sheet.h"
+#include "platform/core/time.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
 #include "resources/editor_database_ids.h"
@@ -127,13 +129,19 @@ TEST_F(DatabaseWnd, AWindowThatCannotBeMadeLeavesTheWindowsUsable) {
 // While the animation sets or the animations are shown, the idle step sleeps until the
 // shown page's preview changes its picture (or a message comes), gives the preview the
 // ticks that passed, and the preview draws only a picture it does not show already; on
-// the other pages the step waits for a message and steps no preview.
+// the other pages the step waits for a message and steps no preview. The programs' clock
+// stands still but where the test moves it (the manual clock), so the ticks a step gives
+// are those the test let pass, at any load; only the step's sleep takes real time.
 TEST_F(DatabaseWnd, TheIdleStepWakesWhenTheAnimatedPagesPictureChanges) {
   Open();
   ASSERT_NE(Sheet(), nullptr);
   auto* animeSet = Sheet()->m_lpAnimeSet;
   auto* anime = Sheet()->m_lpAnime;
   bAppActive = 1;
+  struct sManualClock {
+    sManualClock() { SetManualClock(true, timeGetTime()); }
+    ~sManualClock() { SetManualClock(false); }
+  } clock;
   // Two steps of the same frame, then another frame for half a second: the picture
   // changes after 12 ticks (0.2 s), then not for 30.
   cDbAnime steps;
@@ -156,19 +164,29 @@ TEST_F(DatabaseWnd, TheIdleStepWakesWhenTheAnimatedPagesPictureChanges) {
     const auto frame = [&] { return page == DBPAGE_ANIME ? anime->m_Preview.m_nFrame : animeSet->m_Preview.m_nFrame; };
     const int frame0 = frame();
     int before = ticks(), drawn = draws();
+    // While the clock stands, the step sleeps out the time to the change (a little less
+    // than 0.2 s where the clock gave its last tick part of a tick ago) and gives nothing.
+    const auto slept = std::chrono::steady_clock::now();
     EXPECT_TRUE(IdleStep());
-    EXPECT_GE(ticks() - before, 12);
-    EXPECT_LT(ticks() - before, 12 + 30);
+    EXPECT_GE(std::chrono::steady_clock::now() - slept, std::chrono::milliseconds(150));
+    EXPECT_EQ(ticks(), before);
+    EXPECT_EQ(draws(), drawn);
+    // 0.2 s later the picture changes: the step gives the 12 ticks and draws once.
+    AdvanceManualClock(200);
+    EXPECT_TRUE(IdleStep());
+    EXPECT_EQ(ticks() - before, 12);
     EXPECT_EQ(frame(), frame0 + 2);
     EXPECT_EQ(draws(), drawn + 1);
-    EXPECT_EQ(Sheet()->PreviewTicksToChange(), 30 - (ticks() - before - 12));
-    // A message wakes it before the picture changes: nothing is drawn.
+    EXPECT_EQ(Sheet()->PreviewTicksToChange(), 30);
+    // A message wakes it 0.1 s later, before the picture changes: nothing is drawn.
     before = ticks();
     drawn = draws();
+    AdvanceManualClock(100);
     PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
     EXPECT_TRUE(IdleStep());
-    EXPECT_LT(ticks() - before, 30);
+    EXPECT_EQ(ticks() - before, 6);
     EXPECT_EQ(draws(), drawn);
+    EXPECT_EQ(Sheet()->PreviewTicksToChange(), 24);
     Pump();
   }
   for (const int page : {DBPAGE_PICTURE, DBPAGE_BGM}) {
@@ -176,6 +194,7 @@ TEST_F(DatabaseWnd, TheIdleStepWakesWhenTheAnimatedPagesPictureChanges) {
     EXPECT_FALSE(Sheet()->ShowsAnimation()) << page;
     EXPECT_EQ(Sheet()->PreviewTicksToChange(), -1) << page;
     const int setBefore = animeSet->m_Preview.m_nTicks, animeBefore = anime->m_Preview.m_nTicks;
+    AdvanceManualClock(1000);
     PostMessageA(Stage()->m_hWnd, WM_NULL, 0, 0);
     EXPECT_TRUE(IdleStep());
     EXPECT_EQ(animeSet->m_Preview.m_nTicks, setBefore) << page;
