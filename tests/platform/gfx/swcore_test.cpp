@@ -357,20 +357,22 @@ TEST(SwCore, FactorFillsMatchAQuadOfAOneColourTexture) {
 // A fill of the whole of a buffer kept pending (a back buffer's) gives the same pixels as
 // the fill written at once, whatever is drawn or read after it: opaque copies over part
 // or all of it, sprites with transparent texels and blends that read what is under them,
-// fills of part of it, triangles, single pixels, copies out of it, a second whole fill,
-// and more opaque copies than it keeps track of.
+// fills of part of it, triangles, single pixels, copies out of it and into it (blits), a
+// second whole fill, and more opaque copies than it keeps track of.
 TEST(SwCore, APendingFillGivesThePixelsOfTheFillWrittenAtOnce) {
   const RasterState rs = SpriteState();
   for (Fmt fmt : {Fmt::X8R8G8B8, Fmt::R5G6B5}) {
     const Fmt texFmt = fmt == Fmt::X8R8G8B8 ? Fmt::A8R8G8B8 : Fmt::A1R5G5B5;
     std::mt19937 rng(11);
-    Buffer opaque, sprite;
+    Buffer opaque, sprite, picture;
     opaque.Allocate(64, 48, texFmt);
     sprite.Allocate(64, 48, texFmt);
+    picture.Allocate(64, 48, fmt);
     for (int y = 0; y < 48; ++y)
       for (int x = 0; x < 64; ++x) {
         opaque.Set(x, y, FromARGB(texFmt, rng() | 0xFF000000u));
         sprite.Set(x, y, FromARGB(texFmt, x % 5 == 0 ? 0u : rng() | 0xFF000000u));
+        picture.Set(x, y, FromARGB(fmt, rng()));
       }
     TexInfo opaqueInfo, spriteInfo;
     opaqueInfo.For(opaque);
@@ -391,6 +393,7 @@ TEST(SwCore, APendingFillGivesThePixelsOfTheFillWrittenAtOnce) {
       DrawTriangle(b, RECT{0, 0, b.width, b.height}, &opaque, rs, a, c, d);
     };
     const Op pixel = [](Buffer& b) { b.Set(79, 59, b.Get(0, 0) ^ 1u); };
+    const Op blit = [&](Buffer& b) { BlitRaw(b, 9, 7, 40, 30, picture, 3, 2, 40, 30, KeyMode::None, 0); };
     std::vector<Op> many{fill};
     for (int i = 0; i < 40; ++i) many.push_back(copy(i * 2 % 70, i % 50, 8, 8));
     many.push_back(spriteOver);
@@ -404,6 +407,8 @@ TEST(SwCore, APendingFillGivesThePixelsOfTheFillWrittenAtOnce) {
         {"a copy then part filled", {fill, copy(10, 10, 50, 30), part}},
         {"a copy then a triangle", {fill, copy(10, 10, 50, 30), triangle}},
         {"a copy then a pixel", {fill, copy(40, 20, 40, 40), pixel}},
+        {"a blit", {fill, blit}},
+        {"a copy then a blit", {fill, copy(0, 0, 64, 48), blit}},
         {"a second whole fill", {fill, copy(0, 0, 64, 48), refill, copy(16, 12, 64, 48), spriteOver}},
         {"more copies than are kept", many},
     };
