@@ -3,6 +3,7 @@
 // list's paste, the graphic number's range and the sheet page kept in the configuration.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
+#include "editor/services/editor_bitmaps.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/gfx/dib.h"
@@ -401,6 +403,58 @@ TEST_F(EntrySheetTest, TheConditionListTheSourceEntriesAndThePreviewsFollowThePe
   Press(PSBTN_CANCEL);
   SetListDialogRunner(nullptr);
   if (!condDialog) DialogRegistry().Unregister(IDD_COND_EDIT);
+}
+
+// The block's and the item's previews show the chip of the graphic source the person
+// chooses, at the number and frame the controls show: each source's picture, drawn from
+// chip sheets whose every dot tells its sheet and place.
+TEST_F(EntrySheetTest, ThePreviewsShowTheChosenGraphicSource) {
+  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) {
+    cBitmapDC& b = EditorBmp()[sheet];
+    ASSERT_TRUE(b.Create(256, 480, 32, 0));
+    for (int y = 0; y < 480; ++y) {
+      BYTE* row = b.lpBits + static_cast<size_t>(b.bm.bmWidthBytes) * static_cast<size_t>(y);
+      for (int x = 0; x < 256; ++x) {
+        row[x * 4] = static_cast<BYTE>(x);
+        row[x * 4 + 1] = static_cast<BYTE>(y);
+        row[x * 4 + 2] = static_cast<BYTE>(sheet * 8 + (y >> 8));
+      }
+    }
+  }
+  const auto dots = [](const cBitmapDC& b) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) out.push_back(DibGetPixelRGB(b.hBitmap, x, y) & 0xFFFFFF);
+    return out;
+  };
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "block" : "item");
+    OpenEntry(kind, EDIT_COMMON_PALETTE, 2);
+    const WORD graphicKind = kind == 0 ? IDC_BLOCK_GRAPHIC_KIND : IDC_ITEM_GRAPHIC_KIND;
+    const WORD graphic = kind == 0 ? IDC_BLOCK_GRAPHIC : IDC_ITEM_GRAPHIC;
+    const WORD frame = kind == 0 ? IDC_BLOCK_FRAME : IDC_ITEM_FRAME;
+    V<cCtrlCanvasItem>& previews = kind == 0
+                                       ? static_cast<cBlockDataSheet*>(window->OpenSheet())->m_lpPage->m_vPreview
+                                       : static_cast<cItemDataSheet*>(window->OpenSheet())->m_lpBasicPage->m_vPreview;
+    ASSERT_EQ(previews.Size(), 2);
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (const int source : {CHIP_GRAPHIC_BLOCK, CHIP_GRAPHIC_ITEM, CHIP_GRAPHIC_BLOCK}) {
+      SCOPED_TRACE(source);
+      Choose(graphicKind, source);
+      // The chip the controls name, drawn alone.
+      cBitmapDC want;
+      ASSERT_TRUE(want.Create(32, 32, 32, 0));
+      want.Clear(RGB(0, 0, 0));
+      DrawPaletteChip(want, 0, 0, kind == 0 ? CHIP_OWNER_BLOCK : CHIP_OWNER_ITEM, source, std::stoi(Text(graphic)),
+                      std::stoi(Text(frame)), nullptr, 0, 0, 0);
+      for (const cCtrlCanvasItem& preview : previews) EXPECT_EQ(dots(preview.m_Back), dots(want));
+      shown.push_back(dots(previews[0].m_Back));
+    }
+    EXPECT_NE(shown[0], shown[1]) << "the sources' pictures differ";
+    Press(PSBTN_CANCEL);
+    window.reset();
+  }
+  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) EditorBmp()[sheet].Release();
 }
 
 TEST_F(EntrySheetTest, WithoutSpecialBitmapsTheNumberIsDisabledAndKept) {
