@@ -209,6 +209,50 @@ TEST_F(PltMoveDlgTest, CommonPaletteMovesCancelAndTheOwnPlace) {
   EXPECT_EQ(g_StageEditor.m_bStageChanged, 0);
 }
 
+// The three numbers are held to their ranges as they are stored: the first and the last
+// entry from 1 (never entry 0) to the entry count - 1, the destination from 1 to the entry
+// count. A number held to its bound takes effect; one outside it would make the operation
+// do nothing.
+TEST_F(PltMoveDlgTest, TheNumbersAreHeldToTheirRanges) {
+  struct sCase {
+    int first, last, destination, operation;
+    const char* expected;
+  };
+  const sCase cases[] = {
+      {0, 2, 5, PLTMOVE_MOVE, "0,3,4,1,2,5,6,7"},    // the first entry held to 1
+      {1, 0, 5, PLTMOVE_MOVE, "0,2,3,4,1,5,6,7"},    // the last entry held to 1
+      {1, -3, 5, PLTMOVE_MOVE, "0,2,3,4,1,5,6,7"},   // ... from below 0 too
+      {3, 4, 0, PLTMOVE_MOVE, "0,3,4,1,2,5,6,7"},    // the destination held to 1
+      {9, 9, 1, PLTMOVE_MOVE, "0,7,1,2,3,4,5,6"},    // first and last held to 7
+      {6, 20, 1, PLTMOVE_DELETE, "0,1,2,3,4,5"},     // the last entry held to 7
+      {7, 7, 9, PLTMOVE_COPY, "0,1,2,3,4,5,6,7,7"},  // the destination held to 8
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << ".." << c.last << " to " << c.destination << " op " << c.operation);
+    g_CommonPalette.m_vBlock = Numbered(8);
+    cPaletteWnd window(&parent, &list, &g_CommonPalette.m_vBlock, PLTSCOPE_COMMON);
+    EXPECT_EQ(Run(window, Typed(c.first, c.last, c.destination, c.operation, 1000)), 1);
+    EXPECT_EQ(Order(g_CommonPalette.m_vBlock), c.expected);
+  }
+}
+
+// The dialog opens where the palette window stands (its x, then its y).
+TEST_F(PltMoveDlgTest, ItOpensAtThePaletteWindowsPlace) {
+  g_CommonPalette.m_vBlock = Numbered(4);
+  cPaletteWnd window(&parent, &list, &g_CommonPalette.m_vBlock, PLTSCOPE_COMMON);
+  window.m_nWinX = 230;
+  window.m_nWinY = 70;
+  RECT placed{};
+  EXPECT_EQ(Run(window,
+                [&](HWND dialog) {
+                  GetWindowRect(dialog, &placed);
+                  UiModalPress(dialog, 1001);
+                }),
+            0);
+  EXPECT_EQ(placed.left, 230);
+  EXPECT_EQ(placed.top, 70);
+}
+
 // Every control the dialog binds is checked as it opens: one its template lacks is a
 // binding fault that names it.
 TEST_F(PltMoveDlgTest, EachControlItBindsIsCheckedAsItOpens) {
