@@ -104,6 +104,8 @@ class StageOptionDlgTest : public ::testing::Test {
   }
 };
 
+// The undo count from 0 to 9, a number outside held to them; a raise only where the free
+// memory holds the history.
 TEST_F(StageOptionDlgTest, TheUndoCountAndTheFreeMemory) {
   // A 100 x 30 stage's step is reckoned at 8 805 120 bytes; raising by 8 needs 16 of them
   // (140 881 920). At 512 x 512 a step is 601 096 192 bytes: raising 1 to 5 needs
@@ -124,6 +126,9 @@ TEST_F(StageOptionDlgTest, TheUndoCountAndTheFreeMemory) {
       {"raised with plenty", 100, 30, 1, "9", ULONGLONG{1} << 32, 9, false},
       {"lowered: the history as the memory allows", 100, 30, 5, "2", 44025600, 2, false},
       {"lowered to 0", 100, 30, 3, "0", 0, 0, false},
+      {"0 with plenty", 100, 30, 3, "0", ULONGLONG{1} << 32, 0, false},
+      {"below 0: held to 0", 100, 30, 3, "-1", ULONGLONG{1} << 32, 0, false},
+      {"past 9: held to 9", 100, 30, 1, "10", ULONGLONG{1} << 32, 9, false},
       {"a large stage past 32 bits", 512, 512, 1, "5", ULONGLONG{3} << 30, 1, true},
   };
   for (const Case& c : cases) {
