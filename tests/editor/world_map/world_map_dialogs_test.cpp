@@ -1,8 +1,9 @@
 // The world map's dialogs opened on their own: every control the settings and the event
 // dialog bind is checked as they open; the event dialog keeps a stage chosen with "参照"
-// with its page and always edits a page.
+// with its page, always edits a page, and shows a variable renamed by its new name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/filedlg.h"
 #include "platform/ui/modal_script.h"
 #include "platform/ui/winuser.h"
+#include "resources/editor_services_ids.h"
 #include "resources/editor_world_map_ids.h"
 #include "support/dialog_hands.h"
 #include "support/renamed_controls.h"
@@ -124,6 +126,44 @@ TEST_F(WorldMapDialogs, TheEndLineChosenChoosesTheLastPage) {
   ASSERT_EQ(event.m_vPage.size(), 3u);
   EXPECT_EQ(event.m_vPage[2].m_nWorldNumber, 42);
   EXPECT_EQ(event.m_vPage[1].m_nWorldNumber, 11);
+}
+
+// The variable renamed with "_" beside the variable's combo box: the combo box shows the
+// new name at once, as it lists the variables.
+TEST_F(WorldMapDialogs, AVariableRenamedIsShownByItsNewName) {
+  TempFolder project;
+  std::filesystem::create_directories("data");
+  const V<cValInfo> names = g_GValInfo;
+  g_GValInfo.resize(4);
+  for (size_t i = 1; i < 4; ++i) g_GValInfo[i].m_strName.Format("v%d", static_cast<int>(i));
+  cWorldEvent event;
+  event.SetDefault();
+  event.m_vPage.resize(1);
+  event.m_vPage[0].m_nCondVal = 2;
+  std::string before, after, listed;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog) return false;
+    if (loop.templateId == IDD_INPUT_STRING) {
+      UiModalSetText(loop.window, 1003, "coins");
+      UiModalPress(loop.window, 1000);
+      return true;
+    }
+    if (loop.templateId != IDD_WORLD_EVENT) return false;
+    before = ItemText(loop.window, IDC_WEVENT_VARIABLE);
+    UiModalPress(loop.window, IDC_WEVENT_RENAME);
+    after = ItemText(loop.window, IDC_WEVENT_VARIABLE);
+    char item[64] = {};
+    SendDlgItemMessageA(loop.window, IDC_WEVENT_VARIABLE, CB_GETLBTEXT, 2, reinterpret_cast<LPARAM>(item));
+    listed = item;
+    UiModalPress(loop.window, 1001);
+    return true;
+  });
+  EXPECT_EQ(RunWorldEventDialog(&parent_, &list_, &event), 0);
+  EXPECT_EQ(before, "002 v2");
+  EXPECT_EQ(after, "002 coins");
+  EXPECT_EQ(listed, "002 coins");
+  EXPECT_STREQ(g_GValInfo[2].m_strName.c_str(), "coins");
+  g_GValInfo = names;
 }
 
 }  // namespace
