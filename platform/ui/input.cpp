@@ -57,9 +57,12 @@ HWND KeyTarget(HWND target) {
   return ti.focus ? ti.focus : (ti.active ? ti.active : fg);
 }
 
-void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// Queues input for the window on its thread; with `noWindow`, for the thread alone (it
+// passes through the thread's loop and its keyboard hooks, no window takes it).
+void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool noWindow = false) {
   DWORD tid = GetWindowThreadId(hwnd);
   if (!tid) return;
+  if (noWindow) hwnd = nullptr;
   POINT cursor;
   GetCursorPos(&cursor);
   {
@@ -229,13 +232,18 @@ void UiInjectKey(HWND target, int vk, bool down) {
   }
   HWND hwnd = KeyTarget(target);
   if (!hwnd) return;
+  // A disabled window, or one in a disabled window, takes no keys: a press is dropped; a
+  // release still reaches its thread, with no window, so that the thread's key state does
+  // not stay pressed.
+  const bool takes = TakesInput(hwnd);
+  if (!takes && down) return;
   LPARAM data = 1;
   if (previous & 0x80) data |= LPARAM{1} << 30;
   if (!down) data |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
   if (alt && vk != VK_MENU) data |= LPARAM{1} << 29;
   data = static_cast<LPARAM>(static_cast<DWORD>(data));
   UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  Queue(hwnd, message, static_cast<WPARAM>(vk), data);
+  Queue(hwnd, message, static_cast<WPARAM>(vk), data, !takes);
 }
 
 void UiReleaseHeldKeys(HWND target) {
@@ -258,7 +266,7 @@ void UiInjectKeyPress(HWND target, int vk) {
 
 void UiInjectText(HWND target, const char* cp932) {
   HWND hwnd = KeyTarget(target);
-  if (!hwnd || !cp932) return;
+  if (!hwnd || !cp932 || !TakesInput(hwnd)) return;
   DWORD tid = GetWindowThreadId(hwnd);
   // ASCII arrives as WM_CHAR; other committed text as the input method's result.
   for (const char* p = cp932; *p;) {
