@@ -226,7 +226,8 @@ TEST_F(PltMoveDlgTest, DeleteChosenWithTheKeysGreysTheDestinationAtOnce) {
       RECT r{};
       GetWindowRect(GetDlgItem(dialog, id), &r);
       for (int y = r.top - origin.y; y < r.bottom - origin.y; ++y)
-        for (int x = r.left - origin.x; x < r.right - origin.x; ++x) dots.push_back(all[static_cast<size_t>(y) * w + x]);
+        for (int x = r.left - origin.x; x < r.right - origin.x; ++x)
+          dots.push_back(all[static_cast<size_t>(y) * w + x]);
     }
     return dots;
   };

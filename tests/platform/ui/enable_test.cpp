@@ -75,7 +75,8 @@ const std::vector<ControlKind>& Kinds() {
   return kinds;
 }
 
-const UiDialogTemplate kEmptyDialog{600, WS_POPUP | WS_VISIBLE, 0, 0, 0, 240, 120, "", "ＭＳ Ｐゴシック", 9, nullptr, 0};
+const UiDialogTemplate kEmptyDialog{600, WS_POPUP | WS_VISIBLE, 0, 0,       0, 240, 120,
+                                    "",  "ＭＳ Ｐゴシック",     9, nullptr, 0};
 
 class EnableTest : public UiTest {
  protected:
@@ -258,7 +259,8 @@ TEST_F(EnableTest, AQuickSecondClickIsAnotherPress) {
   HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 400, 300));
   auto notes = [top](WORD id) {
     std::string out;
-    for (WORD code : Notes(top, id)) out += code == BN_CLICKED ? "clicked " : (code == BN_DBLCLK ? "double " : "other ");
+    for (WORD code : Notes(top, id))
+      out += code == BN_CLICKED ? "clicked " : (code == BN_DBLCLK ? "double " : "other ");
     return out;
   };
   auto count = [](UINT message, WORD code) {
@@ -277,28 +279,63 @@ TEST_F(EnableTest, AQuickSecondClickIsAnotherPress) {
   };
   const auto check = [](HWND c) { return std::to_string(SendMessageA(c, BM_GETCHECK, 0, 0)); };
   const Case cases[] = {
-      {"push button", WC_BUTTON, BS_PUSHBUTTON, {20, 10}, nullptr, [&](HWND) { return notes(3); },
+      {"push button", WC_BUTTON, BS_PUSHBUTTON, {20, 10}, nullptr, [&](HWND) { return notes(3); }, "clicked clicked "},
+      {"default push button",
+       WC_BUTTON,
+       BS_DEFPUSHBUTTON,
+       {20, 10},
+       nullptr,
+       [&](HWND) { return notes(3); },
        "clicked clicked "},
-      {"default push button", WC_BUTTON, BS_DEFPUSHBUTTON, {20, 10}, nullptr, [&](HWND) { return notes(3); },
-       "clicked clicked "},
-      {"check box", WC_BUTTON, BS_AUTOCHECKBOX, {5, 10}, nullptr,
-       [&](HWND c) { return notes(3) + check(c); }, "clicked clicked 0"},
-      {"radio button", WC_BUTTON, BS_AUTORADIOBUTTON, {5, 10}, nullptr,
-       [&](HWND c) { return notes(3) + check(c); }, "clicked clicked 1"},
-      {"plain radio button", WC_BUTTON, BS_RADIOBUTTON, {5, 10}, nullptr, [&](HWND) { return notes(3); },
+      {"check box",
+       WC_BUTTON,
+       BS_AUTOCHECKBOX,
+       {5, 10},
+       nullptr,
+       [&](HWND c) { return notes(3) + check(c); },
+       "clicked clicked 0"},
+      {"radio button",
+       WC_BUTTON,
+       BS_AUTORADIOBUTTON,
+       {5, 10},
+       nullptr,
+       [&](HWND c) { return notes(3) + check(c); },
+       "clicked clicked 1"},
+      {"plain radio button",
+       WC_BUTTON,
+       BS_RADIOBUTTON,
+       {5, 10},
+       nullptr,
+       [&](HWND) { return notes(3); },
        "clicked double "},
-      {"up-down arrow", UPDOWN_CLASS, 0, {4, 4}, [](HWND c) { SendMessageA(c, UDM_SETRANGE32, 0, 10); },
-       [](HWND c) { return std::to_string(SendMessageA(c, UDM_GETPOS32, 0, 0)); }, "2"},
-      {"trackbar's track", TRACKBAR_CLASS, TBS_HORZ, {100, 10},
+      {"up-down arrow",
+       UPDOWN_CLASS,
+       0,
+       {4, 4},
+       [](HWND c) { SendMessageA(c, UDM_SETRANGE32, 0, 10); },
+       [](HWND c) { return std::to_string(SendMessageA(c, UDM_GETPOS32, 0, 0)); },
+       "2"},
+      {"trackbar's track",
+       TRACKBAR_CLASS,
+       TBS_HORZ,
+       {100, 10},
        [](HWND c) {
          SendMessageA(c, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
          SendMessageA(c, TBM_SETPAGESIZE, 0, 10);
        },
-       [](HWND c) { return std::to_string(SendMessageA(c, TBM_GETPOS, 0, 0)); }, "20"},
-      {"scroll bar's arrow", WC_SCROLLBAR, SBS_HORZ, {5, 10},
-       [](HWND c) { SendMessageA(c, SBM_SETRANGE, 0, 10); }, [&](HWND) { return count(WM_HSCROLL, SB_LINEUP); },
+       [](HWND c) { return std::to_string(SendMessageA(c, TBM_GETPOS, 0, 0)); },
+       "20"},
+      {"scroll bar's arrow",
+       WC_SCROLLBAR,
+       SBS_HORZ,
+       {5, 10},
+       [](HWND c) { SendMessageA(c, SBM_SETRANGE, 0, 10); },
+       [&](HWND) { return count(WM_HSCROLL, SB_LINEUP); },
        "2"},
-      {"tool bar button", TOOLBARCLASSNAMEA, 0, {10, 10},
+      {"tool bar button",
+       TOOLBARCLASSNAMEA,
+       0,
+       {10, 10},
        [](HWND c) {
          TBBUTTON b{};
          b.idCommand = 77;
@@ -306,7 +343,8 @@ TEST_F(EnableTest, AQuickSecondClickIsAnotherPress) {
          b.fsStyle = TBSTYLE_BUTTON;
          SendMessageA(c, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&b));
        },
-       [&](HWND) { return count(WM_COMMAND, 77); }, "2"},
+       [&](HWND) { return count(WM_COMMAND, 77); },
+       "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

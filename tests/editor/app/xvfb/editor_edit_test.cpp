@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -224,6 +225,7 @@ class EditorEdits : public EditorOnDisplay {
   }
   // The dialogs as a person uses them at this scale (below).
   void EditsABlockThroughItsSheet(int scale, int entryY);
+  void ClicksAGreyBoxAndStepsWithQuickClicks(int scale, int entryY);
   void EditsACharacterAndShowsItsGroup(int scale, int entryY);
   int8_t MakeTheCharacterAComputerOfGroupFive(int scale);
   void ExpectGroupWindowBelowTheStage(const std::string& groups, const sPlace& stage);
@@ -1128,6 +1130,96 @@ TEST_F(EditorAtTwice, ARightClickedBlocksSheetEditsTheBlock) {
   StartAndSettle({"QM_UI_SCALE=200"}, shot);
   if (HasFatalFailure()) return;
   EditsABlockThroughItsSheet(200, kPaletteEntryY200);
+}
+
+// The dots of a control of a sheet's page on the screen: x, y, w, h in the page's units.
+std::vector<std::uint32_t> ControlDots(const xtest::Shot& shot, const sSheetLayout& layout, const sPlace& sheet, int x,
+                                       int y, int w, int h) {
+  const auto [centreX, centreY] = layout.Control(sheet, x, y, w, h);
+  const int halfW = w * layout.bx() / 8, halfH = h * layout.by() / 16;
+  std::vector<std::uint32_t> dots;
+  for (int j = centreY - halfH; j < centreY + halfH; ++j)
+    for (int i = centreX - halfW; i < centreX + halfW; ++i) dots.push_back(shot.At(i, j));
+  return dots;
+}
+
+// The sheet of a common palette's block, whose "継承→" boxes are grey (a common entry
+// inherits from nothing): a click on the name's box changes neither the box nor "適用".
+// Then "→" and "←", each clicked twice 300 ms apart (a double click), step two entries, as
+// two slower clicks do: the number beside them shows the entry two on, or back.
+void EditorEdits::ClicksAGreyBoxAndStepsWithQuickClicks(int scale, int entryY) {
+  Display* const d = display_;
+  const sPlace palette = PlaceOf(d, kCommonBlocks);
+  const std::string title = U8(u8"ブロックデータ");
+  xtest::Click(d, palette.x + PaletteEntryX(scale), palette.y + entryY, 3);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(title); })) << "no block sheet after a right click";
+  sPlace sheet;
+  ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the block sheet did not settle";
+  Point(sheet.window);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(d) == sheet.window; }));
+  const sSheetLayout layout{scale, 262};
+  const auto [okX, okY] = layout.Ok(sheet);
+  const int applyX = okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4);
+  const auto box = [&](const xtest::Shot& s) { return ControlDots(s, layout, sheet, 7, 44, 36, 10); };
+  const auto name = [&](const xtest::Shot& s) { return ControlDots(s, layout, sheet, 95, 43, 110, 12); };
+  const auto number = [&](const xtest::Shot& s) { return ControlDots(s, layout, sheet, 55, 26, 40, 8); };
+  xtest::Shot shot;
+  xtest::TakeShot(d, shot);
+  const std::vector<std::uint32_t> boxBefore = box(shot), nameBefore = name(shot);
+  const std::vector<std::uint32_t> applyBefore = Spot(shot, applyX, okY);
+  const auto [boxX, boxY] = layout.Control(sheet, 7, 44, 36, 10);
+  xtest::Click(d, boxX, boxY);
+  // The click on the name's edit that follows shows once both clicks were taken.
+  const auto [nameX, nameY] = layout.Control(sheet, 95, 43, 110, 12);
+  xtest::Click(d, nameX, nameY);
+  ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return name(s) != nameBefore; }))
+      << "the name's edit did not take the click";
+  EXPECT_TRUE(box(shot) == boxBefore) << "the grey box changed on a click";
+  EXPECT_TRUE(Spot(shot, applyX, okY) == applyBefore) << "a click on the grey box turned Apply on";
+
+  const auto [nextX, nextY] = layout.Control(sheet, 29, 23, 20, 14);
+  const auto [prevX, prevY] = layout.Control(sheet, 7, 23, 20, 14);
+  // The numbers of this entry and the next two, each stepped to by a click of its own
+  // (well apart), and back.
+  std::vector<std::vector<std::uint32_t>> shown{number(shot)};
+  for (int i = 0; i < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    xtest::Click(d, nextX, nextY);
+    ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return number(s) != shown.back(); }))
+        << "\"→\" did not step";
+    shown.push_back(number(shot));
+  }
+  for (int back : {1, 0}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    xtest::Click(d, prevX, prevY);
+    const std::vector<std::uint32_t>& wanted = shown[static_cast<size_t>(back)];
+    ASSERT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return number(s) == wanted; }))
+        << "\"←\" did not step back";
+  }
+  // Two quick clicks: two entries on, and back.
+  for (const auto& [x, y, to] : {std::tuple{nextX, nextY, 2}, std::tuple{prevX, prevY, 0}}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    xtest::Click(d, x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(220));
+    xtest::Click(d, x, y);
+    const std::vector<std::uint32_t>& wanted = shown[static_cast<size_t>(to)];
+    EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return number(s) == wanted; }))
+        << "two quick clicks on " << (to ? "\"→\"" : "\"←\"") << " did not step two entries";
+  }
+}
+
+TEST_F(EditorEdits, AGreyBoxTakesNoClickAndTwoQuickClicksStepTwoEntries) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  ClicksAGreyBoxAndStepsWithQuickClicks(100, kPaletteEntryY);
+}
+
+TEST_F(EditorAtTwice, AGreyBoxTakesNoClickAndTwoQuickClicksStepTwoEntries) {
+  xtest::Shot shot;
+  StartAndSettle({"QM_UI_SCALE=200"}, shot);
+  if (HasFatalFailure()) return;
+  ClicksAGreyBoxAndStepsWithQuickClicks(200, kPaletteEntryY200);
 }
 
 TEST_F(EditorEdits, DialogsAsAPersonUsesThem) {
