@@ -183,6 +183,25 @@ TEST_F(WorldMapWnd, AChipPickedInThePaletteIsPaintedUndoneAndRedone) {
   EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 5);
 }
 
+// A drag pressed in the palette and carried onto the map paints there as a stroke of its
+// own: one step of the history, which undo takes back whole, and the map is changed.
+TEST_F(WorldMapWnd, ADragPressedInAnotherWindowPaintsAsAStepOfItsOwn) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  PickChip(*map, 2, 1);
+  bWorldMapChanged = 0;
+  const int32_t before = g_WorldMap.GetCell(4, 2);
+  ASSERT_NE(before, 7);
+  for (int x = 4; x <= 5; ++x) SendMessageA(map->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(*map, x, 2));
+  SendMessageA(map->m_hWnd, WM_LBUTTONUP, 0, At(*map, 5, 2));
+  EXPECT_EQ(g_WorldMap.GetCell(4, 2), 7);
+  EXPECT_EQ(g_WorldMap.GetCell(5, 2), 7);
+  EXPECT_EQ(bWorldMapChanged, 1);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  Command(*map, IDM_UNDO_KEY);
+  EXPECT_EQ(g_WorldMap.GetCell(4, 2), before);
+}
+
 // "終了(&E)" with unsaved edits asks first: Cancel keeps the edited map and the window, No
 // reads the file again, Yes saves the edited map.
 TEST_F(WorldMapWnd, ExitAsksBeforeTheMapIsReadAgain) {
