@@ -118,8 +118,7 @@ namespace ui {
 
 HWND HotWindow() { return g_hot.load(); }
 
-// A window disabled while its modal dialog is up takes no clicks.
-bool TakesMouseInput(HWND hwnd) { return IsWindowEnabled(GetAncestor(hwnd, GA_ROOT)) != FALSE; }
+bool TakesMouseInput(HWND hwnd) { return TakesInput(hwnd); }
 
 bool RunKeyboardHooks(const MSG& msg, bool remove) {
   HOOKPROC first = nullptr;

@@ -160,9 +160,10 @@ void PointerLeft();
 bool PointerAway();
 void InjectMouseButton(HWND top, int vk, bool down);
 void InjectMouseWheel(HWND top, int delta);
-// Whether mouse input may reach a window: not while its top-level window is disabled (a
-// modal dialog waits over it). Asked when the input is made and again when the thread
-// takes it: input queued before a dialog disabled the window never reaches it.
+// Whether mouse input may reach a window: not while it or a window it lies in is disabled
+// (a modal dialog waits over its top-level window, a choice disabled the control; see
+// TakesInput). Asked when the input is made and again when the thread takes it: input
+// queued before the window was disabled never reaches it.
 bool TakesMouseInput(HWND hwnd);
 
 }  // namespace ui

@@ -180,6 +180,35 @@ TEST_F(EnableTest, KeysReachNoWindowInADisabledWindowAndAHeldKeyIsLetGo) {
   EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "the released key still reads held";
 }
 
+// A box whose click disables the other box.
+LRESULT DisablesTheOther(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == 1 && HIWORD(wParam) == BN_CLICKED) {
+    EnableWindow(GetDlgItem(hwnd, 2), FALSE);
+  }
+  return RecordProc(hwnd, message, wParam, lParam);
+}
+
+// Two quick clicks, the first on a box that disables the second box, both made before the
+// program takes either: the second reaches no disabled box.
+TEST_F(EnableTest, AClickMadeBeforeItsControlWasDisabledReachesItNot) {
+  HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DisablesTheOther));
+  HWND first = Child(top, 0, WC_BUTTON, "first", BS_AUTOCHECKBOX, 10, 10, 100, 20, 1);
+  HWND second = Child(top, 0, WC_BUTTON, "second", BS_AUTOCHECKBOX, 10, 50, 100, 20, 2);
+  SetActiveWindow(top);
+  Pump();
+  for (int y : {20, 60}) {
+    UiInjectMouseMove(50, y);
+    UiInjectMouseButton(VK_LBUTTON, true);
+    UiInjectMouseButton(VK_LBUTTON, false);
+  }
+  Pump();
+  EXPECT_EQ(SendMessageA(first, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_FALSE(IsWindowEnabled(second));
+  EXPECT_EQ(SendMessageA(second, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordProc));
+}
+
 // A saved focus on a control disabled while its dialog was inactive: the dialog, active
 // again, gives the focus to its first control that takes it.
 TEST_F(EnableTest, AnActivatedDialogPassesOverItsSavedControlOnceDisabled) {
