@@ -118,13 +118,13 @@ TEST_F(ValueEdits, ANumberBelowTheMinimumStaysAsTypedUntilTheFocusLeaves) {
     const char* left;  // once the focus left
   };
   const Case cases[] = {
-      {10, "15", "15", 15, "15"},        // the minimum's own digits
-      {10, "20", "20", 20, "20"},        //
-      {10, "1", "1", 15, "15"},          // stopped short of the minimum
-      {10, "0", "0", 15, "15"},          //
-      {10, "155", "150", 150, "150"},    // past the maximum: cut at once
+      {10, "15", "15", 15, "15"},          // the minimum's own digits
+      {10, "20", "20", 20, "20"},          //
+      {10, "1", "1", 15, "15"},            // stopped short of the minimum
+      {10, "0", "0", 15, "15"},            //
+      {10, "155", "150", 150, "150"},      // past the maximum: cut at once
       {13, "5.75", "5.75", 5.75, "5.75"},  // the decimal's first digit is below its minimum
-      {13, "5", "5", 5.5, "5.50"},       //
+      {13, "5", "5", 5.5, "5.50"},         //
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -279,8 +279,8 @@ TEST_F(HostLinkTest, ActivateAppComesOnlyBetweenThisProgramAndAnother) {
 // nothing and goes on: a letter kept out of a number-only edit, and a beep of the program's.
 TEST_F(HostLinkTest, ABeepIsAskedOfTheHostAndHeadlessSoundsNothing) {
   HWND top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
-  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_NUMBER, 0, 0, 100, 20, top, nullptr, nullptr,
-                              nullptr);
+  HWND edit =
+      CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_NUMBER, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
   const std::uint64_t before = HostBellCount();
   SendMessageA(edit, WM_CHAR, '7', 1);
   EXPECT_EQ(HostBellCount(), before) << "a digit is taken without a beep";
