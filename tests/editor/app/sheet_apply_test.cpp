@@ -48,6 +48,14 @@ class SheetApply : public stage_wnd_fixture::cStageWndFixture {
     SendMessageA(Stage()->m_hWnd, WM_COMMAND, id, 0);
     return Sheet(Stage()->*member);
   }
+  // The sheet that open opens, once the messages it sent were taken, and its Apply button.
+  void Open(const std::function<HWND()>& open, HWND& sheet, HWND& apply) {
+    sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    Pump();
+    apply = GetDlgItem(sheet, IDC_PS_APPLYNOW);
+    ASSERT_NE(apply, nullptr);
+  }
 };
 
 TEST_F(SheetApply, ApplyIsEnabledByAChangeOnly) {
@@ -74,11 +82,8 @@ TEST_F(SheetApply, ApplyIsEnabledByAChangeOnly) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const HWND sheet = row.open();
-    ASSERT_NE(sheet, nullptr);
-    Pump();
-    const HWND apply = GetDlgItem(sheet, IDC_PS_APPLYNOW);
-    ASSERT_NE(apply, nullptr);
+    HWND sheet = nullptr, apply = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open(row.open, sheet, apply));
     const auto page = [sheet] { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); };
     EXPECT_FALSE(IsWindowEnabled(apply)) << "on opening";
     // The keyboard going from control to control changes nothing.
@@ -124,11 +129,8 @@ TEST_F(SheetApply, ChoosingAnotherPageLeavesApplyOff) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const HWND sheet = row.open();
-    ASSERT_NE(sheet, nullptr);
-    Pump();
-    const HWND apply = GetDlgItem(sheet, IDC_PS_APPLYNOW);
-    ASSERT_NE(apply, nullptr);
+    HWND sheet = nullptr, apply = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open(row.open, sheet, apply));
     const HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
     const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
     EXPECT_FALSE(IsWindowEnabled(apply)) << "on opening";
