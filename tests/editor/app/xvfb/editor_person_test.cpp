@@ -135,6 +135,25 @@ TEST_F(EditorAsAPerson, AFifoInAPicturesPlaceIsToldInsteadOfHangingTheStart) {
   EXPECT_NE(Errors(errors).find("プロジェクトのロードに失敗しました！"), std::string::npos) << Errors(errors);
 }
 
+// A step the editor refuses rings the display's bell: Alt with a letter that no menu of
+// the stage window has (Q). The start rings none.
+TEST_F(EditorAsAPerson, AltWithALetterNoMenuHasRingsTheDisplaysBell) {
+  xwin::BellListener bells(server_.display());
+  if (!bells.Listening()) GTEST_SKIP() << "the display has no keyboard extension to hear its bell by";
+  const Window stage = StartEditor();
+  ASSERT_NE(stage, 0u);
+  EXPECT_EQ(bells.Heard(), 0) << "the start rang the bell";
+  // Pressed again while unheard: on a busy machine the window manager may hand the
+  // keyboard to the window after the first press.
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    Point(stage);
+    xtest::Key(display_, XK_Alt_L, true);
+    xtest::Tap(display_, XK_q);
+    xtest::Key(display_, XK_Alt_L, false);
+    return WaitUntil(2000, [&] { return bells.Heard() > 0; });
+  })) << "Alt+Q rang no bell";
+}
+
 // The command lines a person types, and a folder that holds no project.
 TEST(EditorCommandLine, EveryCaseSaysWhyAndEndsWithItsCode) {
   TempFolder folder(TempFolder::Stay);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/host_sdl.h"
+#include "platform/host/host_sdl_x11.h"
 #include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -283,6 +284,35 @@ TEST_F(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
 
   DestroyWindow(second);
   Pump(dlg);
+}
+
+// A refused key rings the display's bell: a letter typed into a number-only edit is kept
+// out with a beep, which the display hears once, with no error of the display's.
+TEST_F(XvfbDialog, ARefusedKeyRingsTheDisplaysBell) {
+  HWND dlg = dlg_;
+  SetForegroundWindow(dlg);
+  Pump(dlg);
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 64 && !window; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w && std::string(SDL_GetWindowTitle(w)) == reinterpret_cast<const char*>(u8"画面のテスト")) window = w;
+  }
+  ASSERT_TRUE(window);
+  if (!XListenForBells(window)) GTEST_SKIP() << "the display has no keyboard extension to hear its bell by";
+  HWND edit = GetDlgItem(dlg, IDC_EDIT);
+  SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_NUMBER);
+  SetFocus(edit);
+  const int errors = HostDisplayErrors();
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "a", sizeof text.text.text);
+  SDL_PushEvent(&text);
+  for (int i = 0; i < 300 && XBellsHeard() == 0; ++i) Pump(dlg, 1);
+  Pump(dlg, 20);
+  EXPECT_EQ(XBellsHeard(), 1);
+  EXPECT_EQ(GetWindowTextLengthA(edit), 0);
+  EXPECT_EQ(HostDisplayErrors(), errors);
+  XStopListeningForBells();
 }
 
 // The edit's cut, copy and paste with the usual keys reach the desktop's clipboard, which
