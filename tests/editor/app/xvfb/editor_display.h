@@ -154,11 +154,11 @@ class EditorOnDisplay : public ::testing::Test {
   explicit EditorOnDisplay(const char* screen = "1024x768x24", bool titleBars = false)
       : server_(screen), titleBars_(titleBars) {}
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_ = XOpenDisplay(server_.display().c_str());
     ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
-    if (!fs::exists("/usr/bin/twm")) GTEST_SKIP() << "no window manager (twm) to iconify windows";
+    if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
+    if (!fs::exists("/usr/bin/twm")) DISPLAY_TOOL_MISSING("no window manager (twm) to iconify windows");
     // A window manager that places windows where they ask to be and has fonts on Xvfb.
     std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
                                                "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"

@@ -119,10 +119,10 @@ bool SoundAfter(const std::filesystem::path& file, size_t from) {
 class GameAsAPerson : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_ = XOpenDisplay(server_.display().c_str());
     ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
+    if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
     std::filesystem::copy(QM_SAMPLE_DIR, project_, std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
