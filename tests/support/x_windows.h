@@ -59,24 +59,41 @@ inline std::string LegacyTitleOf(Display* d, Window w) {
   return title;
 }
 
-// The shown window of a title anywhere in the tree (a window manager puts its frames
-// between the root and the program's windows); 0 when none is shown.
-inline Window FindShown(Display* d, Window under, const std::string& title) {
+// The shown windows of a title anywhere in the tree (a window manager puts its frames
+// between the root and the program's windows), each handed to found until it answers true
+// (a window of the title is not looked into); true when one did.
+inline bool VisitShown(Display* d, Window under, const std::string& title, const std::function<bool(Window)>& found) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
+  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return false;
+  bool done = false;
+  for (unsigned i = 0; i < count && !done; ++i) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-    if (TitleOf(d, children[i]) == title) {
-      found = children[i];
-    } else {
-      found = FindShown(d, children[i], title);
-    }
+    done = TitleOf(d, children[i]) == title ? found(children[i]) : VisitShown(d, children[i], title, found);
   }
   if (children) XFree(children);
-  return found;
+  return done;
+}
+
+// The shown window of a title; 0 when none is shown.
+inline Window FindShown(Display* d, Window under, const std::string& title) {
+  Window shown = 0;
+  VisitShown(d, under, title, [&shown](Window w) {
+    shown = w;
+    return true;
+  });
+  return shown;
+}
+
+// How many windows of a title are shown.
+inline int CountShown(Display* d, Window under, const std::string& title) {
+  int shown = 0;
+  VisitShown(d, under, title, [&shown](Window) {
+    ++shown;
+    return false;
+  });
+  return shown;
 }
 
 // A shown top-level window (a child of the root; under a window manager, its frame) and

@@ -319,6 +319,41 @@ TEST_F(WorldMapWnd, EventsArePlacedByTheThreeOptions) {
   EXPECT_EQ(g_WorldMap.m_vEvent.size(), 1u);
 }
 
+// A press on an empty cell in event mode, with what the mouse did next (a move to the next
+// cell with the button held, the release) taken late, once the event dialog is open: that
+// dialog is the only one, and its OK places the one event with one step.
+TEST_F(WorldMapWnd, OnePressOpensOneEventDialogThoughTheMouseMovedOnBeforeItOpened) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  g_WorldMap.m_vEvent.clear();
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 1;
+  int dialogs = 0;
+  UiSetModalScript([&dialogs](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
+    ++dialogs;
+    // OK after the input already queued: a timer comes after it.
+    SetTimer(loop.window, 1, 0, [](HWND dialog, UINT, UINT_PTR timer, DWORD) {
+      KillTimer(dialog, timer);
+      UiModalPress(dialog, 1000);
+    });
+    return true;
+  });
+  POINT cell{LOWORD(At(*map, 3, 3)), HIWORD(At(*map, 3, 3))};
+  ClientToScreen(map->m_hWnd, &cell);
+  UiInjectMouseMove(cell.x, cell.y);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  UiInjectMouseMove(cell.x + 32, cell.y);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_nX, 3);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
+}
+
 // The popup's commands act on the cell it opened over: copy and paste (replacing the event
 // there, numbered anew), cut, delete and a new event through the dialog. A right click
 // opens the menu with the event's items enabled.

@@ -439,6 +439,56 @@ TEST_F(EditorEdits, AQuickRightClickOnAPaletteEntryOpensItsMenu) {
   xtest::Key(display_, XK_Escape, false);
 }
 
+// A press on a palette entry while the stage window has the keyboard, moved a dot before
+// its release (the desktop then reports the pointer in the stage window, outside it):
+// it picks the entry and paints nothing on the canvas, whose top right cell is nearest.
+// A right press on the entry, moved so too, opens its one data window.
+TEST_F(EditorEdits, APressOnAPaletteEntryPaintsNothingOnTheCanvas) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  const sPlace stage = PlaceOf(display_, StageTitle());
+  const sPlace palette = PlaceOf(display_, kCommonBlocks);
+  const int cornerX = stage.x + 19 * 32 + 16, cornerY = stage.y + kCanvasTop + 16;
+  const std::vector<std::uint32_t> corner = Spot(shot, cornerX, cornerY);
+  const int entryX = palette.x + kPaletteEntryX, entryY = palette.y + kPaletteEntryY;
+  const std::vector<std::uint32_t> unpicked = Spot(shot, entryX - 14, entryY);
+  const auto pressMovedOnce = [&](unsigned button) {
+    XTestFakeMotionEvent(display_, -1, entryX, entryY, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xtest::Focus(display_, stage.window);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == stage.window; }));
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeMotionEvent(display_, -1, entryX + 1, entryY + 1, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XFlush(display_);
+  };
+  pressMovedOnce(1);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, entryX - 14, entryY) != unpicked;
+  })) << "the press did not pick the entry";
+  // A click on the canvas paints its cell once everything before it is taken.
+  const int cellX = stage.x + kCanvasX, cellY = stage.y + kCanvasY;
+  const std::vector<std::uint32_t> cell = Spot(shot, cellX, cellY);
+  ASSERT_TRUE(ClickUntil(cellX, cellY, [&](const xtest::Shot& s) { return Spot(s, cellX, cellY) != cell; }));
+  xtest::TakeShot(display_, shot);
+  EXPECT_EQ(Spot(shot, cornerX, cornerY), corner) << "the press on the palette painted the canvas's corner cell";
+
+  const std::string sheet = U8(u8"ブロックデータ");
+  pressMovedOnce(3);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(sheet); })) << "no block sheet after a right press";
+  sPlace place;
+  ASSERT_TRUE(SettledPlaceOf(display_, sheet, place));
+  EXPECT_EQ(xwin::CountShown(display_, DefaultRootWindow(display_), sheet), 1);
+}
+
 // The wheel over the canvas scrolls it at once after the start, before any click: with the
 // stage's wheel direction (horizontal, the sample's), the view moves one cell to the right,
 // so each cell shows what the cell to its right showed.
@@ -2285,4 +2335,38 @@ TEST_F(WorldMapAtTwice, ShowsTheWorldMapAndItsPalettesAtTwiceTheSize) {
   OpenWorldMap(shot, "200");
   if (HasFatalFailure()) return;
   ShowEventPalette(shot, "200");
+}
+
+// A press on a cell of the event layer right after the pointer moved there (the window
+// still busy with the move when it comes), moved on a cell before its release, with the
+// keyboard in the map window: one event dialog opens, and Esc closes it, leaving none
+// behind the map.
+TEST_F(WorldMapEdits, APressRightAfterAMoveOpensOneEventDialog) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "100");
+  if (HasFatalFailure()) return;
+  ShowEventPalette(shot, "100");
+  if (HasFatalFailure()) return;
+  const int x = map_.x + 5 * 32 + 16, y = map_.y + kCanvasTop + 5 * 32 + 16;
+  XTestFakeMotionEvent(display_, -1, x - 96, y - 64, CurrentTime);
+  xtest::Focus(display_, map_.window);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == map_.window; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  XTestFakeMotionEvent(display_, -1, x + 32, y, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+  const std::string dialog = U8(u8"イベント");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(dialog); })) << "no event dialog" << Errors(errors_);
+  sPlace place;
+  ASSERT_TRUE(SettledPlaceOf(display_, dialog, place));
+  EXPECT_EQ(xwin::CountShown(display_, DefaultRootWindow(display_), dialog), 1);
+  xtest::Focus(display_, place.window);
+  xtest::Tap(display_, XK_Escape);
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !Shown(dialog); })) << "an event dialog stayed after Esc";
 }
