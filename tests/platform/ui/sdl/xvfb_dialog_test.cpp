@@ -124,7 +124,7 @@ void Click(POINT p) {
 class XvfbDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_.Set(server_.display().c_str());
     driver_.Set("x11");
     UiResetInput();
@@ -133,7 +133,7 @@ class XvfbDialog : public ::testing::Test {
     RECT client{};
     GetClientRect(dlg_, &client);
     if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
-      GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+      DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb: " << SDL_GetError());
     }
     window_ = true;
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg_)));
@@ -298,7 +298,7 @@ TEST_F(XvfbDialog, ARefusedKeyRingsTheDisplaysBell) {
     if (w && std::string(SDL_GetWindowTitle(w)) == reinterpret_cast<const char*>(u8"画面のテスト")) window = w;
   }
   ASSERT_TRUE(window);
-  if (!XListenForBells(window)) GTEST_SKIP() << "the display has no keyboard extension to hear its bell by";
+  if (!XListenForBells(window)) DISPLAY_TOOL_MISSING("the display has no keyboard extension to hear its bell by");
   HWND edit = GetDlgItem(dlg, IDC_EDIT);
   SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_NUMBER);
   SetFocus(edit);
@@ -382,13 +382,13 @@ class XvfbWindowManager : public XvfbDialog {
     wm_ = xvfb::Spawn({"twm", "-f", rc}, {}, "/dev/null");
     if (wm_ <= 0) {
       wm_ = -1;
-      GTEST_SKIP() << "no window manager (twm)";
+      DISPLAY_TOOL_MISSING("no window manager (twm)");
     }
     Pump(dlg_);
     window_ = SdlWindowTitled(reinterpret_cast<const char*>(u8"画面のテスト"));
     ASSERT_TRUE(window_);
     if (!PumpUntil([&] { return InWindowManagerFrame(window_); }))
-      GTEST_SKIP() << "the window manager did not take the window";
+      DISPLAY_TOOL_MISSING("the window manager did not take the window");
   }
   void TearDown() override {
     if (wm_ > 0) xvfb::Stop(wm_);
@@ -474,7 +474,7 @@ TEST_F(XvfbWindowManager, AKeyboardLeftByAClosedWindowGoesToTheNextActiveOne) {
   SetForegroundWindow(dlg_);
   EXPECT_TRUE(PumpUntil([&] { return XHasKeyboard(window_); }));
 #else
-  GTEST_SKIP() << "no XTest";
+  DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
 #endif
 }
 
@@ -495,7 +495,7 @@ TEST_F(XvfbWindowManager, AClickTakesBackAKeyboardThatIsOnNoWindow) {
   EXPECT_TRUE(PumpUntil([&] { return XHasKeyboard(window_); }));
   EXPECT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == window_; }));
 #else
-  GTEST_SKIP() << "no XTest";
+  DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
 #endif
 }
 
