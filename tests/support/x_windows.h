@@ -3,6 +3,7 @@
 // (None, Status, ...) clash with names there.
 #pragma once
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -161,5 +162,39 @@ inline void CloseBox(Display* d, Window w) {
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
 }
+
+// A client of its own on the display that hears its bell: the keyboard extension's bell
+// notices, one for each ring of any client's. Not Listening() where the display cannot be
+// opened or has no such extension.
+class BellListener {
+ public:
+  explicit BellListener(const std::string& name) {
+    int error = 0, major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
+    display_ = XkbOpenDisplay(const_cast<char*>(name.c_str()), &event_, &error, &major, &minor, &reason);
+    if (!display_) return;
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(display_, False);
+  }
+  ~BellListener() {
+    if (display_) XCloseDisplay(display_);
+  }
+  BellListener(const BellListener&) = delete;
+  BellListener& operator=(const BellListener&) = delete;
+  bool Listening() const { return display_ != nullptr; }
+  // The rings heard since it opened, with those that came meanwhile.
+  int Heard() {
+    while (display_ && XPending(display_) > 0) {
+      XEvent e{};
+      XNextEvent(display_, &e);
+      if (e.type == event_ && reinterpret_cast<XkbEvent*>(&e)->any.xkb_type == XkbBellNotify) ++heard_;
+    }
+    return heard_;
+  }
+
+ private:
+  Display* display_ = nullptr;
+  int event_ = 0;
+  int heard_ = 0;
+};
 
 }  // namespace xwin

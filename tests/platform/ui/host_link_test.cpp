@@ -275,6 +275,22 @@ TEST_F(HostLinkTest, ActivateAppComesOnlyBetweenThisProgramAndAnother) {
 }
 
 // A window kept off the host is never reported shown, and the windows it owns stand alone.
+// A refusal's beep is asked of the host, which without a back end (headless) sounds
+// nothing and goes on: a letter kept out of a number-only edit, and a beep of the program's.
+TEST_F(HostLinkTest, ABeepIsAskedOfTheHostAndHeadlessSoundsNothing) {
+  HWND top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  HWND edit =
+      CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_NUMBER, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
+  const std::uint64_t before = HostBellCount();
+  SendMessageA(edit, WM_CHAR, '7', 1);
+  EXPECT_EQ(HostBellCount(), before) << "a digit is taken without a beep";
+  SendMessageA(edit, WM_CHAR, 'a', 1);
+  EXPECT_EQ(HostBellCount(), before + 1);
+  EXPECT_EQ(GetWindowTextLengthA(edit), 1);
+  EXPECT_TRUE(MessageBeep(MB_OK));
+  EXPECT_EQ(HostBellCount(), before + 2);
+}
+
 TEST_F(HostLinkTest, AWindowKeptOffTheHostIsNeverShownThere) {
   HWND frame = Keep(MakeTop(WS_OVERLAPPED, 9999, 9999, 1, 1));
   UiKeepOffHost(frame);

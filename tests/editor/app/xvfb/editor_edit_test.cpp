@@ -1623,6 +1623,22 @@ void EditorEdits::ExpectGroupWindowBelowTheStage(const std::string& groups, cons
   EXPECT_LE(group.y + group.height, root.height);
 }
 
+// Where the sheet's first tab, chosen, shows its top line in the accent colour: the line's
+// row and the first column right of it (the second tab starts there); false for none.
+bool FirstTabOf(const xtest::Shot& shot, const sPlace& sheet, int scale, int& tabY, int& tabRight) {
+  tabY = tabRight = -1;
+  for (int y = sheet.y; y < sheet.y + 40 * scale / 100 && tabY < 0; ++y) {
+    for (int x = sheet.x; x < sheet.x + sheet.width / 2; ++x) {
+      if (shot.At(x, y) != 0x3D7BD9) continue;
+      tabY = y;
+      while (shot.At(x, y) == 0x3D7BD9) ++x;
+      tabRight = x;
+      break;
+    }
+  }
+  return tabY >= 0;
+}
+
 // The second tab, "外見", right of the first, whose top line is the accent colour. Its
 // previews show the character's chip in their own controls only: the middle of the top
 // right preview (399, 7) shows twice in the sheet, there and beside the graphic.
@@ -1633,16 +1649,7 @@ void EditorEdits::ExpectTheLookPageShowsItsPreviews(int scale, const sSheetLayou
   xtest::TakeShot(d, shot);
   const int zoom = scale / 100;
   int tabY = -1, tabRight = -1;
-  for (int y = sheet.y; y < sheet.y + 40 * zoom && tabY < 0; ++y) {
-    for (int x = sheet.x; x < sheet.x + sheet.width / 2; ++x) {
-      if (shot.At(x, y) != 0x3D7BD9) continue;
-      tabY = y;
-      while (shot.At(x, y) == 0x3D7BD9) ++x;
-      tabRight = x;
-      break;
-    }
-  }
-  ASSERT_GE(tabY, 0) << "no tab strip on the sheet";
+  ASSERT_TRUE(FirstTabOf(shot, sheet, scale, tabY, tabRight)) << "no tab strip on the sheet";
   const std::vector<std::uint32_t> basicPage = Spot(shot, glyphX, glyphY);
   ASSERT_TRUE(ClickUntil(tabRight + 16 * zoom, tabY + 8 * zoom, [&](const xtest::Shot& t) {
     return Spot(t, glyphX, glyphY) != basicPage;
@@ -1657,7 +1664,9 @@ void EditorEdits::ExpectTheLookPageShowsItsPreviews(int scale, const sSheetLayou
       << "the chip shows elsewhere than in its two previews; see " << QM_SCREENSHOT_DIR;
 }
 
-// The sheet: "右向き" (251, 44; 60 x 10 units) clicked, the look page looked at, then OK.
+// The sheet: the look page's tab clicked and the basic page's again, which leaves "適用"
+// grey; "右向き" (251, 44; 60 x 10 units) clicked, which does not; the look page looked
+// at, then OK.
 void EditorEdits::TurnsTheCharacterInItsSheet(int scale, int entryX, int entryAt) {
   Display* const d = display_;
   const std::string title = U8(u8"キャラデータ");
@@ -1668,16 +1677,45 @@ void EditorEdits::TurnsTheCharacterInItsSheet(int scale, int entryX, int entryAt
   const sSheetLayout layout{scale, 324};
   const auto [rightX, rightY] = layout.Control(sheet, 251, 44, 60, 10);
   const auto [glyphX, glyphY] = layout.Control(sheet, 251, 44, 8, 10);
+  const auto [okX, okY] = layout.Ok(sheet);
+  const int applyX = okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4);
   xtest::Shot shot;
   xtest::TakeShot(d, shot);
   const std::vector<std::uint32_t> unchecked = Spot(shot, glyphX, glyphY);
+  // The middle of "適用": its caption, grey while the button is disabled.
+  const auto applyFace = [&](const xtest::Shot& t) {
+    std::vector<std::uint32_t> dots;
+    for (int y = okY - layout.buttonH() / 4; y <= okY + layout.buttonH() / 4; ++y)
+      for (int x = applyX - layout.buttonW() / 4; x <= applyX + layout.buttonW() / 4; ++x) dots.push_back(t.At(x, y));
+    return dots;
+  };
+  const std::vector<std::uint32_t> applyGrey = applyFace(shot);
+  {
+    const int zoom = scale / 100;
+    int tabY = -1, tabRight = -1;
+    ASSERT_TRUE(FirstTabOf(shot, sheet, scale, tabY, tabRight)) << "no tab strip on the sheet";
+    ASSERT_TRUE(ClickUntil(tabRight + 16 * zoom, tabY + 8 * zoom, [&](const xtest::Shot& t) {
+      return Spot(t, glyphX, glyphY) != unchecked;
+    })) << "the look page's tab did not open it";
+    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the look page did not settle";
+    xtest::TakeShot(d, shot);
+    EXPECT_TRUE(applyFace(shot) == applyGrey) << "a click on the look page's tab enabled Apply";
+    ASSERT_TRUE(ClickUntil(tabRight - 16 * zoom, tabY + 8 * zoom, [&](const xtest::Shot& t) {
+      return Spot(t, glyphX, glyphY) == unchecked;
+    })) << "the basic page's tab did not bring it back";
+    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the basic page did not settle";
+    xtest::TakeShot(d, shot);
+    EXPECT_TRUE(applyFace(shot) == applyGrey) << "a click on the basic page's tab enabled Apply";
+  }
   // A click on a window that is not active may only activate it (the window manager's):
   // clicked until the box shows checked.
   ASSERT_TRUE(ClickUntil(rightX, rightY, [&](const xtest::Shot& s) { return Spot(s, glyphX, glyphY) != unchecked; }))
       << "the box did not change";
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return applyFace(s) != applyGrey; }))
+      << "the change did not enable Apply";
   ASSERT_NO_FATAL_FAILURE(ExpectTheLookPageShowsItsPreviews(scale, layout, sheet, title, glyphX, glyphY));
-  const auto [okX, okY] = layout.Ok(sheet);
-  xtest::Click(d, okX, okY);
+  const auto [closeX, closeY] = layout.Ok(sheet);
+  xtest::Click(d, closeX, closeY);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
 }
 
@@ -2413,6 +2451,49 @@ TEST_F(WorldMapEdits, OpensRefusesToMinimisePaintsChipsSavesAndCloses) {
   EXPECT_TRUE(WaitUntil(20000, [&] { return !Shown(title_) && Shown(StageTitle()); }))
       << "the stage window did not come back";
   EXPECT_FALSE(Shown(U8(u8"保存確認"))) << "a saved map was asked about";
+}
+
+// "ワールドマップの設定" from the window's menu: the height (縦幅, whose least is 15) emptied
+// and 15 typed digit by digit, then Return; Ctrl+S writes a map 15 cells high.
+TEST_F(WorldMapEdits, AHeightTypedDigitByDigitFromBelowItsLeastIsTheHeightTyped) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "100");
+  if (HasFatalFailure()) return;
+  const std::string settings = U8(u8"ワールドマップの設定");
+  XTestFakeMotionEvent(display_, -1, map_.x + map_.width / 2, map_.y + map_.height / 2, CurrentTime);
+  xtest::Focus(display_, map_.window);
+  MenuKeys(XK_s, XK_w);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(settings); })) << "Alt+S, W opened no settings";
+  sPlace dialog;
+  ASSERT_TRUE(SettledPlaceOf(display_, settings, dialog)) << "the settings did not settle";
+  // The height's edit at (154, 7), 36 x 12 units, clicked twice, emptied and typed into.
+  const int heightX = dialog.x + (154 + 18) * 6 / 4, heightY = dialog.y + (7 + 6) * 12 / 8;
+  for (int i = 0; i < 2; ++i) {
+    xtest::Click(display_, heightX, heightY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  xtest::Tap(display_, XK_End);
+  for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
+  xtest::Tap(display_, XK_1, 30);
+  xtest::Tap(display_, XK_5, 30);
+  xtest::Tap(display_, XK_Return);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(settings); })) << "Return did not close the settings";
+  const std::string before = ReadFile(project_ / "data/WorldMap.dat");
+  int height = 0;
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    xtest::Focus(display_, map_.window);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, XK_s, 30);
+    xtest::Key(display_, XK_Control_L, false);
+    if (!WaitUntil(3000, [&] { return ReadFile(project_ / "data/WorldMap.dat") != before; })) return false;
+    InProject([&] {
+      cWorldMap saved;
+      if (saved.Load("data\\WorldMap.dat") == 1) height = saved.m_nHeight;
+    });
+    return true;
+  })) << "Ctrl+S wrote nothing";
+  EXPECT_EQ(height, 15);
 }
 
 TEST_F(WorldMapEdits, ShowsTheWorldMapWithItsEventPalette) {
