@@ -1339,13 +1339,10 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     xtest::Tap(d, XK_Down, 30);
     xtest::Tap(d, XK_Return, 30);
     ASSERT_TRUE(WaitUntil(10000, [&] { return !dropped(); })) << "Return did not pick the music";
-    const size_t heardBefore = ReadFile(audio).size();
+    const std::string heardBefore = ReadFile(audio);
     const auto [playX, playY] = basic.Control(sheet, 494, 20, 40, 14);
     xtest::Click(d, playX, playY);
-    EXPECT_TRUE(WaitUntil(20000, [&] {
-      const std::string bytes = ReadFile(audio);
-      return bytes.size() > heardBefore && bytes.find_first_not_of('\0', heardBefore) != std::string::npos;
-    })) << "\"再生\" was not heard";
+    EXPECT_TRUE(WaitUntil(20000, [&] { return HeardSince(audio, heardBefore); })) << "\"再生\" was not heard";
 
     // The background list's first row clicked and Ctrl+I: the layer dialog "背景" opens on a
     // new layer; Esc takes the layer out again, and the list shows what it showed before.
