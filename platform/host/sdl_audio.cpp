@@ -124,10 +124,12 @@ void StartDevice() {
   g_bRunning = true;
 }
 
+// A sound that starts meanwhile waits for the close (a few hundredths of a second: SDL
+// lets the device's last period play out) and then opens the device again.
 void StopDevice() {
-  g_bRunning = false;
   SDL_CloseAudioDevice(g_Device);  // waits for the callback to return
   g_Device = 0;
+  g_bRunning = false;
 }
 
 void SleeperLoop() {
