@@ -103,7 +103,9 @@ struct sSleeper {
   bool quit = false;
   std::thread thread;
 };
-sSleeper g_Sleeper;
+// Never destroyed: a program that ends without closing the output must not end on a
+// running thread's object.
+sSleeper& g_Sleeper = *new sSleeper;
 
 void Wake() {
   {
