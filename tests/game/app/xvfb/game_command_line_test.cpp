@@ -128,10 +128,10 @@ TEST_F(GameCommandLine, WithoutADisplayEveryCaseSaysWhyAndEnds) {
 class GameCommandLineOnScreen : public GameCommandLine {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_ = XOpenDisplay(server_.display().c_str());
     ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
+    if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
     GameCommandLine::SetUp();
   }
   void TearDown() override {
