@@ -41,6 +41,26 @@ inline std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+// The editor's sound as SDL's file-writing driver writes it (the file of Start). The
+// output's device sleeps while nothing sounds, and starts the file again when it wakes.
+
+// Whether the file holds sound written since it held before (its bytes read then).
+inline bool HeardSince(const fs::path& file, const std::string& before) {
+  const std::string now = ReadFile(file);
+  size_t from = 0;
+  while (from < now.size() && from < before.size() && now[from] == before[from]) ++from;
+  return now.find_first_not_of('\0', from) != std::string::npos;
+}
+
+// Whether the output sleeps: its file did not grow for a second (a running device writes
+// every few hundredths of a second).
+inline bool OutputAsleep(const fs::path& file) {
+  std::error_code error;
+  const auto before = fs::file_size(file, error);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return !error && fs::file_size(file, error) == before && !error;
+}
+
 using xwin::FindShown;
 using xwin::TitleOf;
 
@@ -200,6 +220,11 @@ class EditorOnDisplay : public ::testing::Test {
                                   "XDG_CONFIG_HOME=" + (folder_.Path() / "config").string(),
                                   // SDL's desktop bus keeps a few blocks for the process's life.
                                   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    // A variable of more takes the place of the one above of its name.
+    for (const std::string& e : more) {
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(vars, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+    }
     vars.insert(vars.end(), more.begin(), more.end());
     std::vector<std::string> args = launcher_;
     for (const std::string& a : {std::string(QM_EDITOR_PROGRAM), std::string("--project"), project_.string()}) {

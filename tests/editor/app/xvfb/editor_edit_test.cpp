@@ -1463,8 +1463,9 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     })) << "the click did not bring the basic page back";
   }
   // The music "001 タイトル" picked from the music combo box (the list dropped by a click,
-  // Down and Return) and "再生": it is heard, through the audio output (SDL's file-writing
-  // driver), after what the output held before.
+  // Down and Return) and "再生" once the editor rests, its sound output asleep: the music
+  // wakes it and is heard, through the audio output (SDL's file-writing driver), after
+  // what the output held before.
   if (scale == 100) {
     const fs::path audio = folder_.Path() / "audio.raw";
     const auto [musicX, musicY] = basic.Control(sheet, 314, 21, 176, 12);
@@ -1481,13 +1482,11 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     xtest::Tap(d, XK_Down, 30);
     xtest::Tap(d, XK_Return, 30);
     ASSERT_TRUE(WaitUntil(10000, [&] { return !dropped(); })) << "Return did not pick the music";
-    const size_t heardBefore = ReadFile(audio).size();
+    EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return OutputAsleep(audio); })) << "the sound output ran on at rest";
+    const std::string heardBefore = ReadFile(audio);
     const auto [playX, playY] = basic.Control(sheet, 494, 20, 40, 14);
     xtest::Click(d, playX, playY);
-    EXPECT_TRUE(WaitUntil(20000, [&] {
-      const std::string bytes = ReadFile(audio);
-      return bytes.size() > heardBefore && bytes.find_first_not_of('\0', heardBefore) != std::string::npos;
-    })) << "\"再生\" was not heard";
+    EXPECT_TRUE(WaitUntil(20000, [&] { return HeardSince(audio, heardBefore); })) << "\"再生\" was not heard";
 
     // The background list's first row clicked and Ctrl+I: the layer dialog "背景" opens on a
     // new layer; Esc takes the layer out again, and the list shows what it showed before.

@@ -3,12 +3,14 @@
 // a desktop does), driven with X events as a person sends them. Every wait is for what
 // the display shows or the program does, with a deadline; every process started is ended.
 // Skipped when Xvfb, XTest or twm is not there.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,6 +139,26 @@ TEST_F(EditorAsAPerson, AFifoInAPicturesPlaceIsToldInsteadOfHangingTheStart) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(Errors(errors).find("bmp\\Block.bmp が読み込めません！"), std::string::npos) << Errors(errors);
   EXPECT_NE(Errors(errors).find("プロジェクトのロードに失敗しました！"), std::string::npos) << Errors(errors);
+}
+
+// Without a sound card (an ALSA configuration without devices stands for one) the editor
+// starts silent and its report says so in one line; ALSA's own lines of the failure stay
+// off the terminal.
+TEST_F(EditorAsAPerson, WithoutASoundCardTheReportSaysSoAndTheTerminalHoldsNoAlsaLines) {
+  const fs::path config = folder_.Path() / "asound.conf", errors = folder_.Path() / "editor.txt";
+  std::ofstream(config) << "# no devices\n";
+  editor_ = Start(errors, {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config.string()});
+  ASSERT_GT(editor_, 0);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); })) << Errors(errors);
+  kill(editor_, SIGTERM);
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors);
+  const std::string said = ReadFile(errors);
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  const std::string report = ReadFile(project_ / "Report_Editor.txt"),
+                    line = "音声を出力するデバイスを開けないため、音なしで続けます";
+  const size_t at = report.find(line);
+  EXPECT_NE(at, std::string::npos) << report;
+  EXPECT_EQ(report.find(line, at + 1), std::string::npos) << report;
 }
 
 // A step the editor refuses rings the display's bell: Alt with a letter that no menu of
