@@ -176,6 +176,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
       return DLGC_BUTTON;
     }
+    case WM_LBUTTONDBLCLK:
+      // A quick second click is one more click, as the desktop's buttons and boxes take it;
+      // a radio button that does not check itself tells its parent of the double click.
+      if (ButtonKind(hwnd) == BS_RADIOBUTTON) {
+        Notify(hwnd, BN_DBLCLK);
+        return 0;
+      }
+      [[fallthrough]];
     case WM_LBUTTONDOWN:
       if (ButtonKind(hwnd) == BS_GROUPBOX) return 0;
       SetFocus(hwnd);
@@ -203,7 +211,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SendMessageA(hwnd, BM_SETSTATE, FALSE, 0);
       return 0;
     case WM_SETTEXT:
-    case WM_ENABLE:
       InvalidateRect(hwnd, nullptr, TRUE);
       return DefWindowProcA(hwnd, message, wParam, lParam);
     default:

@@ -67,19 +67,20 @@ void CollectControls(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-bool Tabbable(HWND hwnd) {
-  Guard g(Lock());
-  Window* w = Find(hwnd);
-  return w && (w->style & WS_TABSTOP) && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
-}
-
-bool Usable(HWND hwnd) {
-  Guard g(Lock());
-  Window* w = Find(hwnd);
-  return w && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED);
-}
-
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
+// A control the focus may move to: shown, and neither it nor a control it lies in (a group
+// of controls, a page) disabled.
+bool Usable(HWND hwnd) {
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_VISIBLE)) return false;
+  }
+  return TakesFocus(hwnd);
+}
+
+bool Tabbable(HWND hwnd) { return (StyleOf(hwnd) & WS_TABSTOP) && Usable(hwnd); }
 
 // Moves the focus to a control as the dialog manager does: an edit gets its text
 // selected, a push button becomes the default one.
@@ -515,7 +516,8 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         Guard g(Lock());
         if (Window* w = DialogOf(dialog)) saved = w->dialog->savedFocus;
       }
-      if (!saved || !IsWindow(saved)) saved = FirstTabItem(dialog);
+      // A control disabled meanwhile gives the focus to the first one that takes it.
+      if (!saved || !IsWindow(saved) || !TakesFocus(saved)) saved = FirstTabItem(dialog);
       if (saved) {
         SetFocus(saved);
       } else {

@@ -57,9 +57,12 @@ HWND KeyTarget(HWND target) {
   return ti.focus ? ti.focus : (ti.active ? ti.active : fg);
 }
 
-void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// Queues input for the window on its thread; with `noWindow`, for the thread alone (it
+// passes through the thread's loop and its keyboard hooks, no window takes it).
+void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool noWindow = false) {
   DWORD tid = GetWindowThreadId(hwnd);
   if (!tid) return;
+  if (noWindow) hwnd = nullptr;
   POINT cursor;
   GetCursorPos(&cursor);
   {
@@ -114,6 +117,8 @@ LPARAM ScreenParam(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_c
 namespace ui {
 
 HWND HotWindow() { return g_hot.load(); }
+
+bool TakesMouseInput(HWND hwnd) { return TakesInput(hwnd); }
 
 bool RunKeyboardHooks(const MSG& msg, bool remove) {
   HOOKPROC first = nullptr;
@@ -229,13 +234,18 @@ void UiInjectKey(HWND target, int vk, bool down) {
   }
   HWND hwnd = KeyTarget(target);
   if (!hwnd) return;
+  // A disabled window, or one in a disabled window, takes no keys: a press is dropped; a
+  // release still reaches its thread, with no window, so that the thread's key state does
+  // not stay pressed.
+  const bool takes = TakesInput(hwnd);
+  if (!takes && down) return;
   LPARAM data = 1;
   if (previous & 0x80) data |= LPARAM{1} << 30;
   if (!down) data |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
   if (alt && vk != VK_MENU) data |= LPARAM{1} << 29;
   data = static_cast<LPARAM>(static_cast<DWORD>(data));
   UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  Queue(hwnd, message, static_cast<WPARAM>(vk), data);
+  Queue(hwnd, message, static_cast<WPARAM>(vk), data, !takes);
 }
 
 void UiReleaseHeldKeys(HWND target) {
@@ -258,7 +268,7 @@ void UiInjectKeyPress(HWND target, int vk) {
 
 void UiInjectText(HWND target, const char* cp932) {
   HWND hwnd = KeyTarget(target);
-  if (!hwnd || !cp932) return;
+  if (!hwnd || !cp932 || !TakesInput(hwnd)) return;
   DWORD tid = GetWindowThreadId(hwnd);
   // ASCII arrives as WM_CHAR; other committed text as the input method's result.
   for (const char* p = cp932; *p;) {
@@ -325,9 +335,7 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   POINT screen;
   GetCursorPos(&screen);
   HWND hwnd = MouseTarget(top, screen);
-  if (!hwnd) return;
-  // A window disabled while its modal dialog is up takes no clicks.
-  if (!IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return;
+  if (!hwnd || !TakesMouseInput(hwnd)) return;
   // The menu bar is the frame's: its clicks are non-client ones.
   if (OnMenuBar(hwnd, screen)) {
     UINT nc =
@@ -375,7 +383,7 @@ void ui::InjectMouseWheel(HWND top, int delta) {
   // The wheel turns the window under the pointer (a child passes it to its parent when
   // it has no use for it), not the focus: a palette beside the stage scrolls itself.
   HWND hwnd = MouseTarget(top, screen);
-  if (!hwnd || !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) return;
+  if (!hwnd || !TakesMouseInput(hwnd)) return;
   WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
   Queue(hwnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }

@@ -252,6 +252,7 @@ LRESULT TrackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // a quick second click on the track pages once more
       return TrackPress(hwnd, lParam);
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:

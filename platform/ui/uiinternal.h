@@ -138,6 +138,14 @@ void RegisterDialogClass();
 // The window under a screen point within the top-level window `top` (itself where no
 // child is there), as the mouse finds it when a host says which window it is in.
 HWND WindowFromPointIn(HWND top, POINT screen);
+// Whether the window takes the mouse and the keys: it and every window it lies in, up to
+// its top-level window, are enabled (false for an unknown window).
+bool TakesInput(HWND hwnd);
+// Whether the window may take the focus: it and the child windows it lies in are enabled.
+// Its top-level window's own state does not count: a window disabled under a modal dialog
+// gets its focus back as it is activated again, which may come before its program enables
+// it once the dialog has gone.
+bool TakesFocus(HWND hwnd);
 // A visible, enabled top-level window owned by `owner` (the modal dialog that takes
 // the activation a disabled owner is given), null when none.
 HWND EnabledPopupOf(HWND owner);
@@ -152,6 +160,11 @@ void PointerLeft();
 bool PointerAway();
 void InjectMouseButton(HWND top, int vk, bool down);
 void InjectMouseWheel(HWND top, int delta);
+// Whether mouse input may reach a window: not while it or a window it lies in is disabled
+// (a modal dialog waits over its top-level window, a choice disabled the control; see
+// TakesInput). Asked when the input is made and again when the thread takes it: input
+// queued before the window was disabled never reaches it.
+bool TakesMouseInput(HWND hwnd);
 
 }  // namespace ui
 

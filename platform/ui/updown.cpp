@@ -56,6 +56,13 @@ void ReadBuddy(HWND hwnd) {
   if (auto* d = DataOf<UpDownData>(hwnd)) d->pos = ClampUpDown(*d, static_cast<int>(v));
 }
 
+// Whether the arrows may be clicked: a buddy that is disabled takes no number from them
+// (the arrows then show grey). Call under Lock().
+bool BuddyTakesSteps(const UpDownData& d) {
+  const Window* buddy = d.buddy ? Find(d.buddy) : nullptr;
+  return !buddy || !(buddy->style & WS_DISABLED);
+}
+
 // One step of the user: UDN_DELTAPOS first, which the parent may refuse or change.
 void UpDownStep(HWND hwnd, bool up) {
   ReadBuddy(hwnd);
@@ -179,7 +186,13 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* d = DataOf<UpDownData>(hwnd);
       return d ? reinterpret_cast<LRESULT>(d->buddy) : 0;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a quick second click steps once more
+      {
+        Guard g(Lock());
+        auto* d = DataOf<UpDownData>(hwnd);
+        if (!d || !BuddyTakesSteps(*d)) return 0;
+      }
       SIZE c = ClientOf(hwnd);
       bool up = (StyleOf(hwnd) & UDS_HORZ) ? GET_X_LPARAM(lParam) >= c.cx / 2 : GET_Y_LPARAM(lParam) < c.cy / 2;
       UpDownStep(hwnd, up);
@@ -197,7 +210,9 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void PaintUpDown(HWND /*hwnd*/, HDC dc, const Window& w, RECT c, bool /*focused*/, bool enabled) {
+void PaintUpDown(HWND hwnd, HDC dc, const Window& w, RECT c, bool /*focused*/, bool enabled) {
+  const auto* d = DataOf<UpDownData>(hwnd);
+  enabled = enabled && (!d || BuddyTakesSteps(*d));
   bool horz = (w.style & UDS_HORZ) != 0;
   ThemeFill(dc, c, 0xF8F8F8);
   ThemeFrame(dc, c, kBorder, 1);

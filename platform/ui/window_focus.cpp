@@ -25,6 +25,8 @@ void ActivateApp(HWND hwnd, bool active) {
 using namespace ui;
 
 HWND SetFocus(HWND hwnd) {
+  // A disabled control, or one in a disabled control, takes no focus: the focus stays.
+  if (hwnd && !TakesFocus(hwnd)) return nullptr;
   DWORD tid = GetCurrentThreadId();
   HWND old, root = nullptr, active;
   {

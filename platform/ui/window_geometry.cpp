@@ -240,7 +240,8 @@ HWND ChildAt(HWND hwnd, POINT screen) {
   if (!w) return nullptr;
   for (HWND c : w->children) {
     Window* cw = Find(c);
-    if (!cw || !(cw->style & WS_VISIBLE)) continue;
+    // A disabled child takes no mouse: the point is what lies under it, as for a hidden one.
+    if (!cw || !(cw->style & WS_VISIBLE) || (cw->style & WS_DISABLED)) continue;
     // A group box is transparent to the mouse: the controls inside it take the clicks.
     if (SameName(cw->className, "Button") && (cw->style & 0x0F) == 0x07) continue;
     // So is a static control that does not notify: its window takes them (a drawing

@@ -1,8 +1,61 @@
 // Enabling, showing, hiding, minimising and maximising windows.
 
+#include "platform/ui/controls.h"
 #include "platform/ui/windowparts.h"
 
+namespace ui {
+
+namespace {
+
+// Whether the window and the windows it lies in are enabled, its top-level window with
+// them or not.
+bool EnabledWithin(HWND hwnd, bool countTop) {
+  Guard g(Lock());
+  Window* w = Find(hwnd);
+  if (!w) return false;
+  for (; w; w = Find(w->parent)) {
+    const bool top = !(w->style & WS_CHILD);
+    if ((w->style & WS_DISABLED) && (countTop || !top)) return false;
+    if (top) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TakesInput(HWND hwnd) { return EnabledWithin(hwnd, true); }
+
+bool TakesFocus(HWND hwnd) { return EnabledWithin(hwnd, false); }
+
+}  // namespace ui
+
 using namespace ui;
+
+namespace {
+
+// A control looks disabled at once: it and what lies in it are drawn again now, and so is
+// an up-down control whose buddy it is (the arrows show whether they can step it). A
+// top-level window looks the same either way.
+void RedrawEnabledState(HWND hwnd) {
+  HWND parent;
+  {
+    Guard g(Lock());
+    Window* w = Find(hwnd);
+    if (!w || !(w->style & WS_CHILD)) return;
+    InvalidateTree(hwnd);
+    parent = w->parent;
+  }
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char name[32] = {};
+    GetClassNameA(c, name, sizeof name);
+    if (c != hwnd && SameName(name, UPDOWN_CLASS) &&
+        reinterpret_cast<HWND>(SendMessageA(c, UDM_GETBUDDY, 0, 0)) == hwnd) {
+      InvalidateRect(c, nullptr, TRUE);
+    }
+  }
+}
+
+}  // namespace
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
   bool wasDisabled, focusInside;
@@ -25,6 +78,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   }
   if (focusInside) SetFocus(nullptr);
   SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  RedrawEnabledState(hwnd);
   return wasDisabled ? TRUE : FALSE;
 }
 

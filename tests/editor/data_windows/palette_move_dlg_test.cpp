@@ -253,6 +253,53 @@ TEST_F(PltMoveDlgTest, ItOpensAtThePaletteWindowsPlace) {
   EXPECT_EQ(placed.top, 70);
 }
 
+// "削除" chosen with the keys (Down, Down on the operation's combo box): the destination
+// and its up-down control are disabled and drawn so with the paints that follow the keys,
+// no click needed.
+TEST_F(PltMoveDlgTest, DeleteChosenWithTheKeysGreysTheDestinationAtOnce) {
+  g_Stage.m_vBlockPalette = Numbered(10);
+  cPaletteWnd window(&parent, &list, &g_Stage.m_vBlockPalette, PLTSCOPE_STAGE);
+  // The dots of the destination and its up-down control in the dialog's surface.
+  const auto destination = [](HWND dialog) {
+    std::vector<std::uint32_t> all, dots;
+    int w = 0, h = 0;
+    if (!UiGetWindowSurface(dialog, all, w, h)) return dots;
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    for (int id : {1005, 1013}) {
+      RECT r{};
+      GetWindowRect(GetDlgItem(dialog, id), &r);
+      for (int y = r.top - origin.y; y < r.bottom - origin.y; ++y)
+        for (int x = r.left - origin.x; x < r.right - origin.x; ++x)
+          dots.push_back(all[static_cast<size_t>(y) * w + x]);
+    }
+    return dots;
+  };
+  std::vector<std::uint32_t> before, after;
+  bool enabled = true;
+  EXPECT_EQ(Run(window,
+                [&](HWND dialog) {
+                  UiRedrawNow(dialog);
+                  before = destination(dialog);
+                  SetFocus(GetDlgItem(dialog, 1040));
+                  UiInjectKeyPress(nullptr, VK_DOWN);
+                  UiInjectKeyPress(nullptr, VK_DOWN);
+                  MSG msg;
+                  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    if (IsDialogMessageA(dialog, &msg)) continue;
+                    TranslateMessage(&msg);
+                    DispatchMessageA(&msg);
+                  }
+                  enabled = IsWindowEnabled(GetDlgItem(dialog, 1005)) || IsWindowEnabled(GetDlgItem(dialog, 1013));
+                  after = destination(dialog);
+                  UiModalPress(dialog, 1001);
+                }),
+            0);
+  EXPECT_FALSE(enabled);
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(after, before) << "the destination is still drawn enabled";
+}
+
 // Every control the dialog binds is checked as it opens: one its template lacks is a
 // binding fault that names it.
 TEST_F(PltMoveDlgTest, EachControlItBindsIsCheckedAsItOpens) {

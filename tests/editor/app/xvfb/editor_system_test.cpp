@@ -288,6 +288,70 @@ TEST_F(EditorSystem, ApplyThenOkWriteTheSettingsOnceEach) {
   EXPECT_EQ("once", stored.m_strTitle.Std());
 }
 
+// "ステージクリア時に1UP処理をする" off, its score edit is grey. With the keyboard on a
+// box of the page (Tab from the title), a click on the grey edit and a digit typed change
+// nothing: the edit shows what it showed, "適用" stays off, the next Tab takes the keyboard
+// from that box to the next one, and OK stores the score as it was.
+TEST_F(EditorSystem, AGreyEditTakesNoClickAndNoDigit) {
+  InProject([] {
+    cSystemData s;
+    ASSERT_EQ(1, s.Load(g_strSystemFile.c_str()));
+    s.m_bClear1Up = 0;
+    s.m_nScorePer1Up = 1000;
+    ASSERT_EQ(1, s.Save(g_strSystemFile.c_str()));
+  });
+  const Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  MenuCommand(stage, XK_p, XK_s);
+  if (HasFatalFailure()) return;
+  const std::string caption = U8(u8"システムの設定");
+  editor_display::sPlace sheet;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the settings did not open";
+  ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
+  const editor_display::sSheetLayout layout{100, 410};
+  // The dots of a control of the page: x, y, w, h in its units.
+  const auto dots = [&](const xtest::Shot& shot, int x, int y, int w, int h) {
+    const auto [centreX, centreY] = layout.Control(sheet, x, y, w, h);
+    std::vector<std::uint32_t> v;
+    for (int j = centreY - h * layout.by() / 16; j < centreY + h * layout.by() / 16; ++j)
+      for (int i = centreX - w * layout.bx() / 8; i < centreX + w * layout.bx() / 8; ++i) v.push_back(shot.At(i, j));
+    return v;
+  };
+  const auto firstBox = [&](const xtest::Shot& shot) { return dots(shot, 14, 32, 200, 10); };
+  const auto secondBox = [&](const xtest::Shot& shot) { return dots(shot, 14, 46, 120, 10); };
+  const auto score = [&](const xtest::Shot& shot) { return dots(shot, 196, 137, 60, 12); };
+  const auto [okX, okY] = layout.Ok(sheet);
+  const int applyX = okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4);
+  const auto apply = [&](const xtest::Shot& shot) { return Spot(shot, applyX, okY); };
+  xtest::Shot shot;
+  Point(sheet.window);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == sheet.window; }));
+  xtest::TakeShot(display_, shot);
+  const std::vector<std::uint32_t> firstBefore = firstBox(shot);
+  xtest::Tap(display_, XK_Tab);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return firstBox(s) != firstBefore;
+  })) << "Tab did not give the keyboard to the first box";
+  const std::vector<std::uint32_t> scoreBefore = score(shot), secondBefore = secondBox(shot);
+  const std::vector<std::uint32_t> applyBefore = apply(shot);
+  const auto [scoreX, scoreY] = layout.Control(sheet, 196, 137, 50, 12);
+  xtest::Click(display_, scoreX, scoreY);
+  xtest::Tap(display_, XK_7, 30);
+  xtest::Tap(display_, XK_Tab);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return secondBox(s) != secondBefore;
+  })) << "the next Tab did not take the keyboard from the first box to the second";
+  EXPECT_TRUE(score(shot) == scoreBefore) << "the grey edit changed";
+  EXPECT_TRUE(apply(shot) == applyBefore) << "\"適用\" turned on";
+  xtest::Click(display_, okX, okY);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(caption) && Shown(StageTitle()); }))
+      << "OK did not close the settings";
+  cSystemData stored;
+  InProject([&] { EXPECT_EQ(1, stored.Load(g_strSystemFile.c_str())); });
+  EXPECT_EQ(stored.m_nScorePer1Up, 1000);
+  EXPECT_EQ(stored.m_bClear1Up, 0);
+}
+
 // The tabs of a sheet as the screen shows them, row by row and left to right: the middle
 // of each. A tab's sides are upright lines of the border's grey through its whole row;
 // the rows lie in the tab control's strip between the sheet's top and the page.
@@ -508,14 +572,16 @@ TEST_F(EditorSystem, ASoundAddedInTheDatabaseIsHeardThereAndInTheGame) {
   if (HasFailure()) return;
   ChooseFile(db, U8(u8"効果音の選択"), "beep.wav");
   if (HasFatalFailure()) return;
-  // "再生": the sound is heard after the silence written so far.
+  // "再生" once the editor rests, its sound output asleep: the sound wakes it and is heard
+  // after the silence written so far.
   const fs::path heard = folder_.Path() / "audio.raw";
-  const size_t silent = ReadFile(heard).size();
   ASSERT_FALSE(SoundAfter(heard, 0)) << "the editor made a sound before \"再生\"";
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return OutputAsleep(heard); })) << "the sound output ran on at rest";
+  const std::string silent = ReadFile(heard);
   const auto [playX, playY] = db.page.Control(db.sheet, 177, 59, 40, 14);
   EXPECT_TRUE(WaitUntil(20000, [&] {
     xtest::Click(display_, playX, playY);
-    return WaitUntil(3000, [&] { return SoundAfter(heard, silent); });
+    return WaitUntil(3000, [&] { return HeardSince(heard, silent); });
   })) << "\"再生\" was not heard";
   Apply(db, project_ / "data" / "database" / "Sound.dat");
   if (HasFatalFailure()) return;
