@@ -16,7 +16,6 @@
 #include "editor/services/chips.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
-#include "editor/services/editor_bitmaps.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/gfx/dib.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/winuser.h"
 #include "resources/controls_ids.h"
 #include "resources/editor_flows_ids.h"
+#include "support/coded_chip_sheets.h"
 #include "support/inherit_table.h"
 #include "support/temp_folder.h"
 #include "tests/editor/data_windows/entry_sheet_fixture.h"
@@ -409,18 +409,7 @@ TEST_F(EntrySheetTest, TheConditionListTheSourceEntriesAndThePreviewsFollowThePe
 // chooses, at the number and frame the controls show: each source's picture, drawn from
 // chip sheets whose every dot tells its sheet and place.
 TEST_F(EntrySheetTest, ThePreviewsShowTheChosenGraphicSource) {
-  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) {
-    cBitmapDC& b = EditorBmp()[sheet];
-    ASSERT_TRUE(b.Create(256, 480, 32, 0));
-    for (int y = 0; y < 480; ++y) {
-      BYTE* row = b.lpBits + static_cast<size_t>(b.bm.bmWidthBytes) * static_cast<size_t>(y);
-      for (int x = 0; x < 256; ++x) {
-        row[x * 4] = static_cast<BYTE>(x);
-        row[x * 4 + 1] = static_cast<BYTE>(y);
-        row[x * 4 + 2] = static_cast<BYTE>(sheet * 8 + (y >> 8));
-      }
-    }
-  }
+  coded_chip_sheets::Make();
   const auto dots = [](const cBitmapDC& b) {
     std::vector<std::uint32_t> out;
     for (int y = 0; y < 32; ++y)
@@ -454,7 +443,7 @@ TEST_F(EntrySheetTest, ThePreviewsShowTheChosenGraphicSource) {
     Press(PSBTN_CANCEL);
     window.reset();
   }
-  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) EditorBmp()[sheet].Release();
+  coded_chip_sheets::Release();
 }
 
 TEST_F(EntrySheetTest, WithoutSpecialBitmapsTheNumberIsDisabledAndKept) {

@@ -19,6 +19,7 @@
 #include "editor/services/editor_bitmaps.h"
 #include "platform/ui/winuser.h"
 #include "resources/editor_flows_ids.h"
+#include "support/coded_chip_sheets.h"
 #include "support/combo_widths.h"
 #include "support/modal_run.h"
 #include "support/named_records.h"
@@ -335,25 +336,9 @@ std::vector<std::uint32_t> CharaPicture(int source, int number, int offset) {
   return dots;
 }
 
-// Chip sheets whose every dot has a colour of its own place and sheet.
-void MakeCodedSheets() {
-  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) {
-    cBitmapDC& b = EditorBmp()[sheet];
-    ASSERT_TRUE(b.Create(256, 480, 32, 0));
-    for (int y = 0; y < 480; ++y) {
-      BYTE* row = b.lpBits + static_cast<size_t>(b.bm.bmWidthBytes) * static_cast<size_t>(y);
-      for (int x = 0; x < 256; ++x) {
-        row[x * 4] = static_cast<BYTE>(x);
-        row[x * 4 + 1] = static_cast<BYTE>(y);
-        row[x * 4 + 2] = static_cast<BYTE>(sheet * 8 + (x >> 8) * 2 + (y >> 8));
-      }
-    }
-  }
-}
-
 // The preview shows the graphic the controls show, before OK stores it.
 TEST_F(CmdEffectPagesTest, ThePreviewShowsTheGraphicTheControlsShow) {
-  MakeCodedSheets();
+  coded_chip_sheets::Make();
   ASSERT_NE(CharaPicture(CHIP_GRAPHIC_CHARA, 3, 2), CharaPicture(CHIP_GRAPHIC_CHARA, 5, 2));
   ASSERT_NE(CharaPicture(CHIP_GRAPHIC_CHARA, 5, 2), CharaPicture(CHIP_GRAPHIC_ITEM, 5, 2));
   Stored(cmdChangeGraphic, {CHIP_GRAPHIC_CHARA, 3, 2});
@@ -365,14 +350,14 @@ TEST_F(CmdEffectPagesTest, ThePreviewShowsTheGraphicTheControlsShow) {
     EXPECT_EQ(PreviewShown(d), CharaPicture(CHIP_GRAPHIC_ITEM, 5, 2));
     UiModalPress(d, 1001);
   });
-  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) EditorBmp()[sheet].Release();
+  coded_chip_sheets::Release();
 }
 
 // A stored source that is none of the five (a damaged or crafted stage's, here numbers
 // that an 8-bit source would read as a character's) shows no graphic, and an unchanged OK
 // keeps it.
 TEST_F(CmdEffectPagesTest, ASourceOutsideTheFiveShowsNothing) {
-  MakeCodedSheets();
+  coded_chip_sheets::Make();
   const std::vector<std::uint32_t> black(32 * 32, 0);
   ASSERT_NE(CharaPicture(CHIP_GRAPHIC_CHARA, 3, 0), black);
   for (const int32_t source : {257, -255, INT32_MAX}) {
@@ -384,7 +369,7 @@ TEST_F(CmdEffectPagesTest, ASourceOutsideTheFiveShowsNothing) {
     });
     EXPECT_EQ(ValuesOf(cmd)[0], source);
   }
-  for (int sheet = EDBMP_BLOCK; sheet <= EDBMP_MARK; ++sheet) EditorBmp()[sheet].Release();
+  coded_chip_sheets::Release();
 }
 
 // Clearing the effects takes nothing else; the block coordinates take a place given on
