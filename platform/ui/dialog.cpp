@@ -336,8 +336,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
     x = at.x;
     y = at.y;
   }
-  HWND hwnd = CreateWindowExA(frame.exStyle, WC_DIALOG, dialog->caption ? dialog->caption : "", frame.style, x, y, w,
-                              h, owner, nullptr, instance, nullptr);
+  HWND hwnd = CreateWindowExA(frame.exStyle, WC_DIALOG, dialog->caption ? dialog->caption : "", frame.style, x, y, w, h,
+                              owner, nullptr, instance, nullptr);
   if (!hwnd) return nullptr;
   {
     Guard g(Lock());

@@ -45,13 +45,13 @@ TEST(ScreenFit, TheLargestScaleAtWhichEveryDialogFits) {
     int chosen, expected;
   };
   const Case cases[] = {
-      {"2048 x 1536", {2048, 1496}, 200, 200},
-      {"1600 x 1200", {1600, 1160}, 200, 150},
-      {"1600 x 1200", {1600, 1160}, 175, 150},
-      {"1600 x 1200", {1600, 1160}, 150, 150},
-      {"1024 x 768", {1024, 728}, 100, 100},
-      {"1024 x 768", {1024, 728}, 125, 100},
-      {"800 x 600", {800, 560}, 100, 50},
+      {"2048 x 1536", {2048, 1496}, 200, 200},  // room for all at 200 %
+      {"1600 x 1200", {1600, 1160}, 200, 150},  // the settings sheet is higher than the screen
+      {"1600 x 1200", {1600, 1160}, 175, 150},  // the group window is wider
+      {"1600 x 1200", {1600, 1160}, 150, 150},  // chosen and fitting
+      {"1024 x 768", {1024, 728}, 100, 100},    // the usual screen at 100 %
+      {"1024 x 768", {1024, 728}, 125, 100},    // the next step down
+      {"800 x 600", {800, 560}, 100, 50},       // lower than the settings sheet at 100 %
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screen << " at " << c.chosen << " %");
@@ -95,8 +95,9 @@ size_t Count(const std::string& text, const std::string& part) {
 
 TEST_F(ScreenFitAtStart, SaysOnceAndOpensTheSystemSettingsWholeOnTheScreen) {
   EXPECT_EQ(UiGetScale(), 150);
-  EXPECT_EQ(Count(said_, "at 200 % the editor's dialogs are larger than the screen's work area (1600 x 1160 dots): "
-                         "the editor shows them at 150 %"),
+  EXPECT_EQ(Count(said_,
+                  "at 200 % the editor's dialogs are larger than the screen's work area (1600 x 1160 dots): "
+                  "the editor shows them at 150 %"),
             1u)
       << said_;
   const std::string report = TempFolder::ReadText("Report_Editor.txt");

@@ -742,8 +742,8 @@ TEST_F(SheetTest, OpensWholeOnTheWorkAreaAsLargeAsMeasured) {
   UiSetDesktopSize(1024, 768);
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  const std::vector<const UiDialogTemplate*> sets[] = {
-      {&kPage0, &kPage1}, {&kNarrowPages[0], &kNarrowPages[1], &kNarrowPages[2]}};
+  const std::vector<const UiDialogTemplate*> sets[] = {{&kPage0, &kPage1},
+                                                       {&kNarrowPages[0], &kNarrowPages[1], &kNarrowPages[2]}};
   for (int scale : {100, 200}) {
     UiSetScale(scale);
     for (const auto& templates : sets) {

@@ -100,7 +100,8 @@ TEST_F(DialogTest, ADialogOpensWholeOnTheWorkAreaAsLargeAsMeasured) {
   UiSetDesktopSize(1024, 768);
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  for (POINT owner : {POINT{static_cast<int>(work.right) - 50, static_cast<int>(work.bottom) - 30}, POINT{-300, -200}}) {
+  for (POINT owner :
+       {POINT{static_cast<int>(work.right) - 50, static_cast<int>(work.bottom) - 30}, POINT{-300, -200}}) {
     SCOPED_TRACE(::testing::Message() << "owner at " << owner.x << "," << owner.y);
     HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, owner.x, owner.y, 400, 300));
     HWND dlg = Keep(CreateDialogIndirectParamA(nullptr, &kDialog, top, &TestProc, 0));

@@ -2354,8 +2354,8 @@ void WorldMapEdits::ExpectPaletteChipsAsTheMapDrawsThem(int zoom) {
     if (cells == 0) continue;
     ++compared;
     // The pointer's cell is framed on the map: the others are as the palette shows.
-    EXPECT_GE(same, std::max(1, cells - 1)) << "chip type " << type << ": " << same << " of " << cells
-                                            << " cells look as the palette shows it";
+    EXPECT_GE(same, std::max(1, cells - 1))
+        << "chip type " << type << ": " << same << " of " << cells << " cells look as the palette shows it";
   }
   EXPECT_GE(compared, 4);
 }

@@ -485,8 +485,9 @@ TEST_F(EditorOnALowScreen, TheSystemSettingsOpenWholeOnTheScreenAtTheScaleThatFi
     return WaitUntil(3000, [&] { return !Shown(caption); });
   })) << "a click on Cancel did not close the settings";
   const std::string said = ReadFile(errors_);
-  EXPECT_EQ(Occurrences(said, "at 200 % the editor's dialogs are larger than the screen's work area (1600 x 1160 "
-                              "dots): the editor shows them at 150 %"),
+  EXPECT_EQ(Occurrences(said,
+                        "at 200 % the editor's dialogs are larger than the screen's work area (1600 x 1160 "
+                        "dots): the editor shows them at 150 %"),
             1u)
       << said;
   const std::string report = Cp932ToUtf8(ReadFile(project_ / "Report_Editor.txt"));
