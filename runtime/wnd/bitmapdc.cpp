@@ -223,10 +223,11 @@ void cBitmapDC::BuildMask(int bpp) {
   if (!lpMaskBits) return;
   const size_t stride = static_cast<size_t>(bm.bmWidthBytes);
   const int step = bpp / 8;
-  // An opaque pixel of an 8-bit mask must show black: the masked copy clears what lies
-  // under the image only through black, and any other colour tints the image with what
-  // lies beneath. The mask index serves where the table shows it black; where the editor
-  // palette holds another colour there, entry 0 does (black in every table).
+  // Deliberately: an opaque pixel of an 8-bit mask shows black whatever the editor palette
+  // holds at the mask index. The masked copy clears what lies under the image only through
+  // black; any other colour tints the image with what lies beneath (a palette whose entry
+  // 15 is nearly white turned the map chip palette's water pink). The mask index serves
+  // where the table shows it black; elsewhere entry 0 does (black in every table).
   BYTE opaque = 0;
   RGBQUAD entry{};
   if (bpp == 8 && GetDIBColorTable(hMaskDC, g_nMaskIndex, 1, &entry) == 1 && entry.rgbBlue == 0 &&

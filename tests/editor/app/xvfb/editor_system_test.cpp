@@ -64,6 +64,17 @@ class EditorSystem : public EditorOnDisplay {
   }
 
   void APictureIsAddedInTheDatabase(int scale);
+  // An editor started with more environment variables, its system settings opened from the
+  // stage window's menu ("プロジェクト(&P)", "システム(&S)"): where they settled.
+  void OpenSystemSettings(const std::vector<std::string>& more, editor_display::sPlace& sheet) {
+    const Window stage = StartEditor(more);
+    ASSERT_NE(0u, stage);
+    MenuCommand(stage, XK_p, XK_s);
+    if (HasFatalFailure()) return;
+    const std::string caption = U8(u8"システムの設定");
+    ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the settings did not open";
+    ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
+  }
 
   // The database window as a person works it, at a scale: where it stands and its page's
   // layout.
@@ -250,14 +261,10 @@ class cWritesOf {
 // The settings edited, then "適用" and OK: the edit is stored by Apply while the sheet
 // stays open, and each press writes the file once (not once per page of the sheet).
 TEST_F(EditorSystem, ApplyThenOkWriteTheSettingsOnceEach) {
-  const Window stage = StartEditor();
-  ASSERT_NE(0u, stage);
-  MenuCommand(stage, XK_p, XK_s);
+  editor_display::sPlace sheet;
+  OpenSystemSettings({}, sheet);
   if (HasFatalFailure()) return;
   const std::string caption = U8(u8"システムの設定");
-  editor_display::sPlace sheet;
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the settings did not open";
-  ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
   cWritesOf writes(project_ / "data" / "System.dat");
   ASSERT_TRUE(writes.Watching());
   // The title's edit has the keyboard as the sheet opens: its text replaced.
@@ -466,14 +473,10 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST_F(EditorOnALowScreen, TheSystemSettingsOpenWholeOnTheScreenAtTheScaleThatFits) {
-  const Window stage = StartEditor({"QM_UI_SCALE=200"});
-  ASSERT_NE(0u, stage);
-  MenuCommand(stage, XK_p, XK_s);
+  editor_display::sPlace sheet;
+  OpenSystemSettings({"QM_UI_SCALE=200"}, sheet);
   if (HasFatalFailure()) return;
   const std::string caption = U8(u8"システムの設定");
-  editor_display::sPlace sheet;
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the settings did not open";
-  ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
   EXPECT_TRUE(sheet.x >= 0 && sheet.y >= 0 && sheet.x + sheet.width <= 1600 && sheet.y + sheet.height <= 1200)
       << "the settings stand at " << sheet.x << "," << sheet.y << ", " << sheet.width << " x " << sheet.height;
   // Cancel, the second of the buttons, laid out at the scale the editor took.
