@@ -4,8 +4,10 @@
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -16,6 +18,23 @@ inline double ThreadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The wall clock in milliseconds (steady: for spans).
+inline double NowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Polls every stepMs until test holds (true) or maxMs passed (false).
+template <class F>
+bool Poll(int maxMs, F&& test, int stepMs = 2) {
+  const double until = NowMs() + maxMs;
+  for (;;) {
+    if (test()) return true;
+    if (NowMs() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+  }
 }
 
 // The machine's load average over the last minute (-1 when it cannot be read), to print

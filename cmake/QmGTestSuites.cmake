@@ -67,11 +67,9 @@ function(add_entry name filter tests)
   if(ENVIRONMENT)
     string(APPEND props " ENVIRONMENT ${environment}")
   endif()
-  if(EACH_TEST)
-    # A test that skips itself shows as skipped; a suite's skipped tests are named in the
-    # test command's count instead, beside the suite's others that passed.
-    string(APPEND props " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
-  endif()
+  # A test that skips itself passes here, as a suite's skipped tests do: the test command's
+  # count names each with its reason. (CTest's skip by a line of output would take a test
+  # whose process then failed, a leak found at its end, for skipped and the run for green.)
   # The bound of each test, summed over the tests that share the process; a program
   # without a bound of its own has the runner's for each of its tests.
   set(bound ${TIMEOUT})

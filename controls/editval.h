@@ -1,7 +1,10 @@
 // The value edit: an edit box bound to a number. Its window procedure lets only digits,
 // signs, points and control codes through and turns full-width digits into ASCII; the
 // text is cleaned and read as a number of the bound type, kept within a minimum and a
-// maximum, and stepped by an optional up-down control.
+// maximum, and stepped by an optional up-down control. A number typed past the maximum
+// becomes the maximum at once; one below the minimum stays as typed while the edit has
+// the focus (its first digits on the way to a number in range: "1" of "15"), stands for
+// the minimum when it is read or stored, and shows the minimum once the focus leaves.
 #pragma once
 
 #include <cmath>
@@ -152,6 +155,7 @@ class cCtrlEditVal : public cCtrlBound {
   int m_bDecimal = 0;
   int m_nDecimals = 0;
   int m_bInvalid = 0;
+  int m_bBelowMin = 0;  // the text is a number below the minimum, typed while the edit had the focus
   cStr m_strKeep;
 
   cCtrlEditVal() { m_nKind = CTRL_EDITVAL; }
@@ -166,6 +170,7 @@ class cCtrlEditVal : public cCtrlBound {
         m_bDecimal(o.m_bDecimal),
         m_nDecimals(o.m_nDecimals),
         m_bInvalid(o.m_bInvalid),
+        m_bBelowMin(o.m_bBelowMin),
         m_strKeep(o.m_strKeep) {}
   cCtrlEditVal& operator=(const cCtrlEditVal& o) {
     AssignCtrlFields(*this, o);
@@ -184,7 +189,7 @@ class cCtrlEditVal : public cCtrlBound {
     if (m_lpValue) SetValue(*m_lpValue);
   }
   void CtrlToData() override {
-    if (m_lpValue && m_hWnd) *m_lpValue = ReadText();
+    if (m_lpValue && m_hWnd) *m_lpValue = Held();
   }
   void OnChange() override {
     ReadText();
@@ -193,7 +198,8 @@ class cCtrlEditVal : public cCtrlBound {
     DWORD start = 0, end = 0;
     SendMessageA(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     T v = ReadText();
-    if (!m_bInvalid) ShowValue(v, 0);
+    m_bBelowMin = !m_bInvalid && v < m_nMin && GetFocus() == m_hWnd ? 1 : 0;
+    if (!m_bInvalid && !m_bBelowMin) ShowValue(v, 0);
     SendMessageA(m_hWnd, EM_SETSEL, start, static_cast<LPARAM>(end));
     m_bBusy = 0;
   }
@@ -255,7 +261,15 @@ class cCtrlEditVal : public cCtrlBound {
 
   void SetValue(T v) {
     m_bInvalid = 0;
+    m_bBelowMin = 0;
     ShowValue(v, 1);
+  }
+
+  // The value the edit stands for: what its text reads, the minimum for a number below it
+  // that is kept as typed.
+  T Held() {
+    const T v = ReadText();
+    return m_bBelowMin && v < m_nMin ? m_nMin : v;
   }
 
   void ShowValue(T v, int force) {

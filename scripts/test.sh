@@ -9,6 +9,11 @@ cd "$(dirname "$0")/.."
 
 build=${QM_TEST_BUILD_DIR:-build/test}
 jobs=${QM_JOBS:-$(nproc)}
+# The tests that drive the real programs on a private display fail, naming what is
+# missing, when Xvfb, its XTest extension or the window manager cannot start: this run
+# (and CI, which runs it) never passes with the editor and the game untested. A test
+# program run by hand skips them instead (tests/support/xvfb_server.h).
+export QM_REQUIRE_DISPLAY_TOOLS=1
 
 # phase NAME COMMAND...: runs the command and notes its wall time and the processor time
 # of the processes it ran; returns the command's status.
@@ -55,8 +60,9 @@ seed_test_costs() {
 
 # CTest runs each GoogleTest suite in one process (each test alone only where it needs an
 # X display of its own), so its count is of processes: this counts the tests themselves
-# from the XML report each process writes, and names every test that failed or was
-# skipped. A process that ended before writing its report leaves its tests unreported.
+# from the XML report each process writes, and names every test that failed, and every
+# test that was skipped with the reason it gave (CTest counts those among the passed). A
+# process that ended before writing its report leaves its tests unreported.
 count_gtest_results() {
   local listed
   listed=$(find "$build" -name '*_tests.cmake' -exec sed -n 's/^# \([0-9]*\) tests of .*/\1/p' {} + |
@@ -65,20 +71,29 @@ count_gtest_results() {
     function finish() {
       if (name == "") return
       if (failed) { nfailed++; failures = failures "  failed:  " name "\n" }
-      else if (skipped) { nskipped++; skips = skips "  skipped: " name "\n" }
+      else if (skipped) { nskipped++; skips = skips "  skipped: " name (why == "" ? "" : " (" why ")") "\n" }
       else npassed++
       name = ""
+    }
+    # The reason a skip gave: its message after the "file:line" line, on one line.
+    function reason(line,    m) {
+      if (!match(line, / message="[^"]*"/)) return ""
+      m = substr(line, RSTART + 10, RLENGTH - 11)
+      sub(/^[^&]*&#x0A;/, "", m)
+      gsub(/&#x0A;/, " ", m)
+      gsub(/&quot;/, "\"", m); gsub(/&apos;/, "\047", m); gsub(/&lt;/, "<", m); gsub(/&gt;/, ">", m); gsub(/&amp;/, "\\&", m)
+      return m
     }
     /<testcase / {
       finish()
       match($0, / name="[^"]*"/); test = substr($0, RSTART + 7, RLENGTH - 8)
       match($0, / classname="[^"]*"/); name = substr($0, RSTART + 12, RLENGTH - 13) "." test
-      failed = 0; skipped = ($0 ~ /result="skipped"/)
+      failed = 0; skipped = ($0 ~ /result="skipped"/); why = ""
       if ($0 ~ /\/>[[:space:]]*$/) finish()
       next
     }
     /<failure/ { failed = 1 }
-    /<skipped/ { skipped = 1 }
+    /<skipped/ { skipped = 1; why = reason($0) }
     /<\/testcase>/ { finish() }
     END {
       finish()

@@ -66,17 +66,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::NowMs;
+using bench::Poll;
+
 constexpr char kLargeStage[] = "data\\stg4\\Large.stg4_691";
 // The stage window's title, as the window manager reads it (UTF-8).
 const std::string kStageTitle = std::string("Quillmoor  ") + kLargeStage;
 // A point of the canvas, from the stage window's top left: a cell well inside the view.
 constexpr int kSpotX = 100, kSpotY = 200;
 constexpr int kCell = 32;
-
-double NowMs() {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The processor time of a process's main thread (the one that handles the windows' messages
 // and shows them), in milliseconds, from the scheduler's own nanosecond counter.
@@ -160,17 +158,6 @@ size_t Colours(const std::vector<std::uint32_t>& dots) {
   std::vector<std::uint32_t> v = dots;
   std::sort(v.begin(), v.end());
   return static_cast<size_t>(std::unique(v.begin(), v.end()) - v.begin());
-}
-
-// Polls every few milliseconds until test holds or maxMs passed.
-template <class F>
-bool Poll(int maxMs, F&& test) {
-  const double until = NowMs() + maxMs;
-  for (;;) {
-    if (test()) return true;
-    if (NowMs() >= until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
 }
 
 // The first shown top-level window of the game: 640 x 480, not one of the editor's.

@@ -258,7 +258,9 @@ int EditorWinMain(const sEditorParts& parts) {
   FrameTimeStart();
   // Deliberately: every start that fails ends with EDITOR_START_FAILED, not 0, so that a
   // caller can tell it from an editor that ran and was closed.
-  if (!OpenEditorReport()) {
+  int reportError = 0;
+  if (!OpenEditorReport(&reportError)) {
+    SayProjectNotWritable(reportError);
     timeEndPeriod(1);
     return EDITOR_START_FAILED;
   }

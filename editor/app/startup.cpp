@@ -1,6 +1,9 @@
 #include "editor/app/startup.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "data/flow/flow_texts.h"
 #include "data/global/globals.h"
@@ -14,6 +17,7 @@
 #include "platform/core/lasterror.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/sync.h"
+#include "platform/core/text.h"
 #include "runtime/base/datarecord.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/log.h"
@@ -28,14 +32,32 @@ const char* const kEditorFolders[] = {"e_data", "e_bmp"};
 
 }  // namespace
 
-bool OpenEditorReport() {
+bool OpenEditorReport(int* error) {
   SetECFile(FALSE, "EC_Editor.txt");
   char path[MAX_PATH];
   std::snprintf(path, sizeof(path), "%s", "Report_Editor.txt");
-  if (!PathToAbsolute(path) || !OpenReportFile(path)) return false;
+  // The report keeps its absolute path: a path that does not fit is the folder's too long.
+  int failure = PathToAbsolute(path) ? 0 : ENAMETOOLONG;
+  if (!failure && !OpenReportFile(path)) failure = errno;
+  if (failure) {
+    if (error) *error = failure;
+    return false;
+  }
   WriteReport("App : ver %s", "691");
   WriteSystemInfo();
   return true;
+}
+
+void SayProjectNotWritable(int error) {
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(folder), folder);
+  const std::string host = HostPath(folder), reason = std::strerror(error);
+  std::fprintf(stderr,
+               "quillmoor-editor: cannot write in the project folder %s: %s (Report_Editor.txt cannot be made; the "
+               "editor saves its settings and the project there)\n",
+               host.c_str(), reason.c_str());
+  ErrorBoxf("プロジェクトのフォルダに書き込めません！\n%s\nReport_Editor.txt: %s", Utf8ToCp932(host).c_str(),
+            Utf8ToCp932(reason).c_str());
 }
 
 HANDLE AcquireEditorInstance() {

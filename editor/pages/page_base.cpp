@@ -28,11 +28,19 @@ void cPageBase::Show() {
 void cPageBase::UpdateCtrlState() {
   if (m_bUpdating) return;
   m_bUpdating = 1;
+  m_bRulesAlone = m_nCommands == 0 ? 1 : 0;
   m_Rows.Update();
+  m_bRulesAlone = 0;
   m_bUpdating = 0;
 }
 
 void cPageBase::OnCommand(WPARAM wParam, LPARAM lParam) {
+  ++m_nCommands;
+  HandleCommand(wParam, lParam);
+  --m_nCommands;
+}
+
+void cPageBase::HandleCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   // What the controls send back while the page shows its record is no change of the
   // person's; until the page is made its own steps may press its buttons, but the rules
@@ -41,7 +49,9 @@ void cPageBase::OnCommand(WPARAM wParam, LPARAM lParam) {
     RedrawList();
     return;
   }
-  bool changed = m_bInitialised && IsValueCommand(*this, wParam);
+  // A rule's own change while the rules run without a command of the person's (the page
+  // entered or made: an edit's value shown again within its range) is none of the person's.
+  bool changed = m_bInitialised && !m_bRulesAlone && IsValueCommand(*this, wParam);
   const bool own = OnPageCommand(wParam, &changed);
   if (!own && !m_Rows.RunHooks(this, wParam) && m_bInitialised && IsCtrlCommand(wParam)) UpdateCtrlState();
   if (!own && m_StoreEdits && m_bInitialised && IsCtrlCommand(wParam) && m_StoreEdits()) changed = true;

@@ -7,7 +7,8 @@
 // rules run once. Every command of the person goes the same way: the page's own commands
 // first, then the change and button hooks, then the rules after a change of a bound
 // control. The rules never run inside themselves: a rule that changes a control sends a
-// notice back, and that notice does not run them again.
+// notice back, and that notice does not run them again. When the rules run again outside
+// every command (a page of a sheet entered), such a notice is no change either.
 #pragma once
 
 #include <functional>
@@ -60,7 +61,13 @@ class cPageBase : public cDlg {
   template <class T>
   friend class cRecordListRow;
 
+  // The person's command being handled: the commands the controls send meanwhile nest.
+  void HandleCommand(WPARAM wParam, LPARAM lParam);
+
   int m_bUpdating = 0;
+  // How deep commands nest now, and whether the rules run outside every command.
+  int m_nCommands = 0;
+  int m_bRulesAlone = 0;
   int m_bRowsBound = 0;
   // After an edit of a bound control that is not a record list's (the press of a bound
   // button too: a chooser may have written an edit): the controls into the current record

@@ -28,7 +28,7 @@ class cPageEngine::cEditRow : public cCtrlEditValItem<T>, public iPageEdit {
   cCtrl& Ctrl() override { return *this; }
   double Value() override {
     if (!this->m_hWnd) return this->m_lpValue ? static_cast<double>(*this->m_lpValue) : 0.0;
-    return static_cast<double>(this->ReadText());
+    return static_cast<double>(this->Held());
   }
   double Min() const override { return static_cast<double>(this->m_nMin); }
   double Max() const override { return static_cast<double>(this->m_nMax); }

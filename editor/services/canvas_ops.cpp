@@ -292,6 +292,9 @@ bool PenNormal(cStage& stage, cStageEditor& editor, UINT message, bool leftHeld,
     editor.m_bStroke = 0;
     return false;
   }
+  // A drag pressed in another window starts its stroke on its first move here: the stroke
+  // is a step of the history all the same.
+  if (message == WM_MOUSEMOVE && !editor.m_bStroke) editor.PushUndo(stage, UNDO_MASK_ALL);
   // Deliberately: a stroke is a line of stamps. A pointer moved fast skips cells between
   // its steps; they are stamped too, each cell of the line from the last stamp on.
   if (message == WM_MOUSEMOVE && editor.m_bStroke) {

@@ -405,17 +405,24 @@ void cWorldMapWnd::OnMouse(UINT message, WPARAM wParam) {
 }
 
 void cWorldMapWnd::PaintAtCursor(UINT message, WPARAM wParam) {
-  if (message != WM_MOUSEMOVE && message != WM_LBUTTONDOWN) return;
+  const bool held = message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON));
+  if (!held) {
+    m_bStroke = 0;
+    return;
+  }
   cWorldMapEditor& editor = g_WorldMapEditor;
   const bool eventMode = editor.m_nMode == WORLDMODE_EVENT;
   const int x = m_nCursorX, y = m_nCursorY;
-  if (message == WM_LBUTTONDOWN) {
+  // A stroke starts with a press here, or with the first move of a drag pressed in another
+  // window: either way its changes are one step of the history, and the map is changed.
+  if (message == WM_LBUTTONDOWN || !m_bStroke) {
+    bWorldMapChanged = 1;
     // In event mode a click that opens the event dialog records its step on OK.
     const bool opensDialog =
         eventMode && ((EditConfig.m_bEvEditPlaced && g_WorldMap.HasEventAt(x, y)) || EditConfig.m_bEvEditBeforePlace);
     if (!opensDialog) RecordStep();
   }
-  if (!(wParam & MK_LBUTTON) && message != WM_LBUTTONDOWN) return;
+  m_bStroke = 1;
   if (!eventMode) {
     editor.PaintChips(g_WorldMap, x, y);
   } else if (editor.m_nCurIndex != -1 && x < g_WorldMap.m_nWidth && y < g_WorldMap.m_nHeight) {

@@ -84,6 +84,7 @@ class cWorldMapWnd : public cDlg, public iFrontEditor {
   int m_nMenuX = 0, m_nMenuY = 0;
   cWorldEvent* m_lpEventUnderCursor = nullptr;
   int m_bMinimised = 0;  // stays 0: the window refuses to be minimised
+  int m_bStroke = 0;     // the left button is held over the map and its step is taken
   cWorldEvent m_WorkEvent;
   V<cCtrlCanvasItem> m_vCanvas;
   HMENU m_hPopupBar = nullptr;

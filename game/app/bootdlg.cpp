@@ -1,6 +1,7 @@
 #include "game/app/bootdlg.h"
 
 #include "data/global/globals.h"
+#include "game/app/scene.h"
 #include "runtime/base/mainwnd.h"
 
 cBootData g_BootData;
@@ -73,7 +74,9 @@ void cBootDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
   switch (LOWORD(wParam)) {
     case 1000:
       CtrlToData();
-      m_lpData->Save(m_szPath);  // a failed save is not reported: the choice still applies
+      // The choice applies to this run either way; one that cannot be kept (a project on
+      // a read-only medium) is said, or the next start would ask again unexplained.
+      if (!m_lpData->Save(m_szPath)) TellSaveFailure(m_szPath, "起動設定の保存");
       Close(1);
       break;
     case 1001:

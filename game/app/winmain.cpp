@@ -1,12 +1,16 @@
 #include "game/app/winmain.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "game/app/instance.h"
 #include "game/state/globals.h"
 #include "platform/core/ending.h"
+#include "platform/core/files.h"
 #include "platform/core/handles.h"
 #include "platform/core/sync.h"
 #include "platform/core/threads.h"
@@ -21,14 +25,29 @@ void ReleaseInstance(HANDLE mutex) {
   CloseHandle(mutex);
 }
 
+// The report file in the project folder, else (a game handed to players may sit on a
+// read-only medium, or in a folder of another user) the report on standard error, said
+// once there: the game plays on either way.
+void OpenGameReport() {
+  char report[MAX_PATH] = "Report_Game.txt";
+  PathToAbsolute(report);
+  if (OpenReportFile(report)) return;
+  const std::string reason = std::strerror(errno);
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(folder), folder);
+  std::fprintf(stderr,
+               "quillmoor-game: cannot write in the project folder %s: %s (Report_Game.txt cannot be made); the "
+               "report follows here, and what cannot be saved is said as it happens\n",
+               HostPath(folder).c_str(), reason.c_str());
+  ReportToStandardError();
+}
+
 }  // namespace
 
 int GameWinMain(const char* commandLine, int nCmdShow, const sGameParts& parts) {
   // The error and report files.
   SetECFile(FALSE, "EC_Game.txt");
-  char report[MAX_PATH] = "Report_Game.txt";
-  PathToAbsolute(report);
-  if (!OpenReportFile(report)) return GAME_START_FAILED;
+  OpenGameReport();
   WriteReport("App : ver %s", "691");
   WriteSystemInfo();
   // The start flags.

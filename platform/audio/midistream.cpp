@@ -310,6 +310,14 @@ class cMidiStream final : public qm_audio::cMixSource {
     }
     return true;  // a stream stays in the mix until it is closed
   }
+
+  // Nothing to play now (stopped, paused, or played to its end) and its last notes died
+  // away: the output may stop pulling. Paused, its time stands still anyway; a stream
+  // given buffers or restarted wakes the output.
+  bool IsResting() const override {
+    if (m_State == State::Playing && !m_Queue.empty()) return false;
+    return !m_pSynth || fluid_synth_get_active_voice_count(m_pSynth->synth) == 0;
+  }
 };
 
 cMidiStream* FromHandle(HMIDISTRM h) { return reinterpret_cast<cMidiStream*>(h); }
@@ -447,6 +455,7 @@ MMRESULT midiStreamOut(HMIDISTRM stream, LPMIDIHDR header, UINT headerSize) {
   header->dwOffset = 0;
   cMidiStream::SetFlags(header, MHDR_INQUEUE, MHDR_DONE);
   s->m_Queue.push_back(header);
+  qm_audio::AudioWake();
   return MMSYSERR_NOERROR;
 }
 
@@ -455,6 +464,7 @@ MMRESULT midiStreamRestart(HMIDISTRM stream) {
   Guard g(AudioLock());
   if (!IsOpen(s)) return MMSYSERR_INVALHANDLE;
   s->m_State = State::Playing;
+  qm_audio::AudioWake();
   return MMSYSERR_NOERROR;
 }
 

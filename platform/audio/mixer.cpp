@@ -1,6 +1,7 @@
 #include "platform/audio/mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,8 @@ MixerState& State() {
   return *s;
 }
 
+std::atomic<void (*)()> g_Wake{nullptr};
+
 }  // namespace
 
 std::recursive_mutex& AudioLock() { return State().lock; }
@@ -31,6 +34,7 @@ void AddSource(cMixSource* source) {
   auto& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   if (std::find(s.active.begin(), s.active.end(), source) == s.active.end()) s.active.push_back(source);
+  AudioWake();
 }
 
 void RemoveSource(cMixSource* source) {
@@ -43,6 +47,18 @@ bool IsSourceActive(cMixSource* source) {
   auto& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   return std::find(s.active.begin(), s.active.end(), source) != s.active.end();
+}
+
+bool AudioResting() {
+  auto& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  return std::all_of(s.active.begin(), s.active.end(), [](const cMixSource* src) { return src->IsResting(); });
+}
+
+void AudioSetWakeHandler(void (*wake)()) { g_Wake = wake; }
+
+void AudioWake() {
+  if (void (*wake)() = g_Wake.load()) wake();
 }
 
 void AudioSetFormat(int rate, int channels) {

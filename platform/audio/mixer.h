@@ -4,7 +4,9 @@
 //
 // Output: an output back end (the SDL device of platform/host/sdl_audio.h) pulls with
 // AudioRender from its own thread. Without one the null output is in place: nothing
-// pulls, and a test calls AudioRender itself to take exactly the samples it checks.
+// pulls, and a test calls AudioRender itself to take exactly the samples it checks. An
+// output may stop pulling while the mixer rests (AudioResting): nothing then sounds, and
+// no source's time goes on; it is woken (AudioSetWakeHandler) when a source may sound.
 //
 // Every source's state is guarded by the one mixer lock (AudioLock); a source's Mix is
 // called with it held, so a source changed under the lock is never half-mixed.
@@ -26,16 +28,30 @@ class cMixSource {
   virtual bool Mix(float* out, int frames, int channels, int rate) = 0;
   // Effect sources fall silent while the program's window is inactive; music does not.
   virtual bool IsFocusMuted() const { return false; }
+  // A source that stays in the mix with nothing to sound (music stopped or paused, its
+  // last notes died away) rests: its time may stand still until it is given more, and it
+  // then calls AudioWake. Called with the mixer lock held.
+  virtual bool IsResting() const { return false; }
 
  protected:
   virtual ~cMixSource() = default;
 };
 
-// Adds a source to the active list (once); removes it. Both take the mixer lock, so after
-// RemoveSource returns the source is not being mixed and will not be again.
+// Adds a source to the active list (once; the output is woken); removes it. Both take the
+// mixer lock, so after RemoveSource returns the source is not being mixed and will not be
+// again.
 void AddSource(cMixSource* source);
 void RemoveSource(cMixSource* source);
 bool IsSourceActive(cMixSource* source);
+
+// Whether nothing sounds: every active source rests (true with none).
+bool AudioResting();
+// The output that sleeps while the mixer rests is told through wake (null: none) when a
+// source may sound again. wake may be called with the mixer lock held, from any thread: it
+// must not wait for anything that takes the lock.
+void AudioSetWakeHandler(void (*wake)());
+// Tells the output that a source may sound (a source that stays in the mix, given more).
+void AudioWake();
 
 // Output format (the null output starts at 44100 Hz stereo).
 void AudioSetFormat(int rate, int channels);

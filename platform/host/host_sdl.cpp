@@ -384,6 +384,14 @@ void ApplyCursorShape(Window& win) {
   if (win.cursors[id]) SDL_SetCursor(win.cursors[id]);
 }
 
+// The window layer's beeps since the last pump ring the display's bell, once for them all.
+void RingBells(Window& win) {
+  const std::uint64_t asked = HostBellCount();
+  if (asked == win.bells) return;
+  win.bells = asked;
+  HostXBell(win.window);
+}
+
 // The bound window's icon becomes the SDL window's when it changed.
 void ApplyIcon(Window& win) {
   std::vector<std::uint32_t> px;
@@ -526,6 +534,7 @@ bool HostCreateWindow(const char* titleUtf8, int width, int height, bool fullscr
     return false;
   }
   auto* win = new Window();
+  win->bells = HostBellCount();  // a beep before the window had no display to ring on
   win->fullscreen = fullscreen;
   win->madeFullscreen = fullscreen;
   win->vsync = vsync;
@@ -646,6 +655,7 @@ bool HostPumpEvents() {
     return false;
   }
   DropHandoverKeys(events, IsOurs(SDL_GetKeyboardFocus()));
+  RingBells(*win);
   // The keyboard moving from one of our windows to another is no loss of activation.
   bool stays = IsOurs(SDL_GetKeyboardFocus()) || std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
                  return ev.kind == HostEventKind::FocusGained;

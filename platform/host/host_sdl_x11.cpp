@@ -165,6 +165,17 @@ void HostClosingDisplay(bool closing) {
 
 int HostDisplayErrors() { return g_errors.load(); }
 
+void HostXBell(SDL_Window* window) {
+#ifdef QM_WATCH_X11
+  Display* display = HostXDisplayOf(window);
+  if (!display || g_lost.load()) return;
+  XBell(display, 0);
+  XFlush(display);
+#else
+  (void)window;
+#endif
+}
+
 bool HostXHasKeyboard(SDL_Window* window) {
 #ifdef QM_WATCH_X11
   ::Window xwindow = 0;

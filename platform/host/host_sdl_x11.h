@@ -32,6 +32,10 @@ void HostClosingDisplay(bool closing);
 // Protocol errors the display reported since the process started.
 int HostDisplayErrors();
 
+// Rings the bell of the window's display (nothing on other video drivers, or once the
+// display is lost).
+void HostXBell(SDL_Window* window);
+
 // Whether the display's keyboard focus is on the window: a question to the X server, which
 // knows before SDL has read its news (SDL's own view on other video drivers).
 bool HostXHasKeyboard(SDL_Window* window);

@@ -55,6 +55,7 @@ struct Registry {
   std::atomic<void (*)()> wake{nullptr};
   std::atomic<std::uint64_t> shows{0};         // reports that change what a back end shows
   std::atomic<std::uint64_t> surfaceShows{0};  // of them, the new pixels of a surface
+  std::atomic<std::uint64_t> bells{0};         // beeps asked for
 };
 
 Registry& R() {
@@ -305,6 +306,13 @@ void HostWakeShow() {
 }
 
 std::uint64_t HostShowCount() { return R().shows.load(); }
+
+void HostRingBell() {
+  R().bells.fetch_add(1);
+  if (void (*wake)() = R().wake.load()) wake();
+}
+
+std::uint64_t HostBellCount() { return R().bells.load(); }
 
 std::uint64_t HostSurfaceShowCount() { return R().surfaceShows.load(); }
 

@@ -138,6 +138,12 @@ void HostWakeShow();
 // How many such reports came so far: a back end that saw the same count before has
 // nothing new to show.
 std::uint64_t HostShowCount();
+
+// The window layer's beep (a step of the person's refused): a back end that shows the
+// windows on a display rings the display's bell; without one (headless) nothing sounds.
+// How many beeps were asked for so far.
+void HostRingBell();
+std::uint64_t HostBellCount();
 // Of those, the reports of new pixels in a window's surface: read before HostShowCount,
 // the difference counts the reports that changed anything else (windows made, moved,
 // shown, stacked...), which a back end's arrangement of its windows follows alone.

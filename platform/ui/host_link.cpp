@@ -63,11 +63,24 @@ HWND KeyTargetIn(HWND hwnd) {
   return hwnd;
 }
 
-// The host says which top-level window the mouse is in: it finds its window there.
-void MoveMouse(HWND hwnd, int x, int y) {
-  POINT p{x, y - MenuBarHeight(hwnd)};
+// The host says which top-level window the mouse is in: it finds its window there, and
+// the window the input goes to is returned. While a button is held the host may keep
+// reporting the pointer in the window that had the keyboard at the press (the desktop's
+// grab of the pointer is that window's), at a place outside it: over another of our
+// windows the input is that one's, as it is under the pointer; outside all of them it
+// stays the host's window's (a drag begun there ends there).
+HWND MoveMouse(HWND hwnd, int x, int y) {
+  const int band = MenuBarHeight(hwnd);
+  POINT p{x, y - band};
   ClientToScreen(hwnd, &p);
+  RECT shown{};
+  GetClientRect(hwnd, &shown);
+  shown.bottom += band;
+  if (!PtInRect(&shown, POINT{x, y})) {
+    if (HWND under = WindowFromPoint(p)) hwnd = GetAncestor(under, GA_ROOT);
+  }
   InjectMouseMove(hwnd, p.x, p.y);
+  return hwnd;
 }
 
 // A disabled window that the user activates hands the activation to its enabled popup
@@ -96,9 +109,9 @@ void HandleHostEvent(const HostEvent& e) {
       MoveMouse(hwnd, e.x, e.y);
       break;
     case HostEventKind::MouseButton: {
-      MoveMouse(hwnd, e.x, e.y);
+      const HWND top = MoveMouse(hwnd, e.x, e.y);
       int vk = e.button == 2 ? VK_RBUTTON : (e.button == 3 ? VK_MBUTTON : VK_LBUTTON);
-      InjectMouseButton(hwnd, vk, e.down);
+      InjectMouseButton(top, vk, e.down);
       break;
     }
     case HostEventKind::FocusGained: {

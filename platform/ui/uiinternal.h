@@ -166,6 +166,10 @@ void PointerLeft();
 bool PointerAway();
 void InjectMouseButton(HWND top, int vk, bool down);
 void InjectMouseWheel(HWND top, int delta);
+// Whether mouse input may reach a window: not while its top-level window is disabled (a
+// modal dialog waits over it). Asked when the input is made and again when the thread
+// takes it: input queued before a dialog disabled the window never reaches it.
+bool TakesMouseInput(HWND hwnd);
 
 }  // namespace ui
 

@@ -57,4 +57,7 @@ int ShowCursor(BOOL show) {
   return S().cursorCount;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT) {
+  HostRingBell();
+  return TRUE;
+}

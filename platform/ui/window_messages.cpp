@@ -55,6 +55,11 @@ void TakeMouseButtons(ThreadInput& in, const MSG& msg) {
   in.mouseKeysKnown = true;
 }
 
+bool IsMouseInput(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);
+}
+
 bool IsButtonPress(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -131,8 +136,19 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
     {
       Guard g(Lock());
       ThreadInput& in = InputOf(tid);
-      for (auto it = in.input.begin(); it != in.input.end(); ++it) {
-        if (!MatchesFilter(it->hwnd, it->message, filter, filterMin, filterMax)) continue;
+      for (auto it = in.input.begin(); it != in.input.end();) {
+        if (!MatchesFilter(it->hwnd, it->message, filter, filterMin, filterMax)) {
+          ++it;
+          continue;
+        }
+        // The window's answer as the input is taken, not as it was queued: a press that
+        // opened a modal dialog disabled it, and what the mouse did meanwhile is not its.
+        // The buttons still read as the dropped input had them.
+        if (IsMouseInput(it->message) && !TakesMouseInput(it->hwnd)) {
+          TakeMouseButtons(in, *it);
+          it = in.input.erase(it);
+          continue;
+        }
         found = *it;
         haveInput = true;
         if (remove) in.input.erase(it);

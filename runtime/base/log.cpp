@@ -9,6 +9,7 @@
 #include "platform/core/files.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/reportsink.h"
+#include "platform/core/text.h"
 #include "runtime/base/helpers.h"
 #include "runtime/base/mainwnd.h"
 
@@ -17,6 +18,7 @@ namespace {
 struct LogState {
   std::mutex lock;  // one line at a time when several threads log at once
   std::string reportPath;
+  bool reportToStderr = false;  // ReportToStandardError: the lines go there, not to reportPath
   bool ecEnabled = false;
   bool ecStarted = false;
   std::string ecPath;
@@ -39,6 +41,15 @@ int AppendLine(const std::string& path, const char* text) {
   std::fputs(text, f);
   std::fputs("\r\n", f);
   std::fclose(f);
+  return 1;
+}
+
+// A report line, to the report file or to standard error; called with the lock held.
+int AppendReportLine(const char* text) {
+  LogState& s = State();
+  if (!s.reportToStderr) return AppendLine(s.reportPath, text);
+  const std::string line = Cp932ToUtf8(text) + "\n";
+  std::fputs(line.c_str(), stderr);
   return 1;
 }
 
@@ -89,15 +100,27 @@ int OpenReportFile(const char* path) {
   {
     std::lock_guard<std::mutex> guard(State().lock);
     State().reportPath = path;
+    State().reportToStderr = false;
   }
   // The platform layer's notes (the boxes that tell of a fault, display errors) go into it.
   SetReportSink([](const char* line) { WriteReportText(line); });
   return 1;
 }
 
+void ReportToStandardError() {
+  {
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().reportPath.clear();
+    State().reportToStderr = true;
+  }
+  // The platform layer's notes reach standard error already (each box is echoed there,
+  // display errors are printed): a sink would say each twice.
+  SetReportSink(nullptr);
+}
+
 int WriteReportText(const char* text) {
   std::lock_guard<std::mutex> guard(State().lock);
-  return AppendLine(State().reportPath, text ? text : "");
+  return AppendReportLine(text ? text : "");
 }
 
 int WriteReport(const char* format, ...) {
@@ -110,10 +133,11 @@ int WriteReport(const char* format, ...) {
 
 namespace {
 // The report line, then the same text to the error-check log; 0 when the report cannot be
-// opened (then nothing else happens either).
-int ReportAndEC(const std::string& text) {
+// opened (then nothing else happens either). boxEchoed: a box that is echoed to standard
+// error follows with the text, which a report there leaves to the box.
+int ReportAndEC(const std::string& text, bool boxEchoed = false) {
   std::lock_guard<std::mutex> guard(State().lock);
-  if (!AppendLine(State().reportPath, text.c_str())) return 0;
+  if (!(boxEchoed && State().reportToStderr) && !AppendReportLine(text.c_str())) return 0;
   WriteECLocked(text.c_str());
   return 1;
 }
@@ -132,7 +156,7 @@ int WriteReportErr(const char* format, ...) {
   va_start(args, format);
   std::string text = Format1024(format, args);
   va_end(args);
-  if (!ReportAndEC(text)) return 0;
+  if (!ReportAndEC(text, MessageBoxEcho())) return 0;
   // The report has the text already.
   cMessageBoxReportOff reported;
   ErrorBox(text.c_str());
@@ -187,6 +211,7 @@ void ResetLogsForTest() {
   LogState& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   s.reportPath.clear();
+  s.reportToStderr = false;
   SetReportSink(nullptr);
   s.ecEnabled = false;
   s.ecStarted = false;

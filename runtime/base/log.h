@@ -9,8 +9,13 @@
 
 #define QM_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
-// Creates or empties the report file and remembers its path; 0 when it cannot be created.
+// Creates or empties the report file and remembers its path; 0 when it cannot be created
+// (errno then tells why).
 int OpenReportFile(const char* path);
+// For a program whose report file cannot be made (a project on a read-only medium): the
+// report's lines go to standard error (as UTF-8) from now on, and everything that needs a
+// report (the error boxes of WriteReportErr) goes on as with a file.
+void ReportToStandardError();
 // Appends the formatted text and a line end to the report; 0 when it cannot be opened.
 int WriteReport(const char* format, ...) QM_PRINTF(1, 2);
 // Appends a text as it stands (no formatting) to the report.

@@ -104,6 +104,43 @@ TEST_F(ValueEdits, LeavingTheEditSettlesItsText) {
   EXPECT_EQ(ints[0].ReadText(), 0);
 }
 
+// Typed by a person into the focused edit, a number below the minimum stays as typed (its
+// first digits on the way to one in range), stands for the minimum when stored and shows
+// the minimum once the focus leaves; past the maximum it is cut at once.
+TEST_F(ValueEdits, ANumberBelowTheMinimumStaysAsTypedUntilTheFocusLeaves) {
+  ints[0].SetRange(15, 150);
+  doubles[0].SetRange(5.5, 10.0);
+  struct Case {
+    int id;
+    const char* typed;
+    const char* shown;  // while the edit has the focus
+    double stored;
+    const char* left;  // once the focus left
+  };
+  const Case cases[] = {
+      {10, "15", "15", 15, "15"},          // the minimum's own digits
+      {10, "20", "20", 20, "20"},          //
+      {10, "1", "1", 15, "15"},            // stopped short of the minimum
+      {10, "0", "0", 15, "15"},            //
+      {10, "155", "150", 150, "150"},      // past the maximum: cut at once
+      {13, "5.75", "5.75", 5.75, "5.75"},  // the decimal's first digit is below its minimum
+      {13, "5", "5", 5.5, "5.50"},         //
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetFocus(page.Item(c.id));
+    Clear(c.id);
+    page.Type(c.id, c.typed);
+    EXPECT_EQ(page.Text(c.id), c.shown);
+    page.CtrlToData();
+    EXPECT_DOUBLE_EQ(c.id == 10 ? nInt : dValue, c.stored);
+    SetFocus(page.Item(12));
+    EXPECT_EQ(page.Text(c.id), c.left);
+    page.CtrlToData();
+    EXPECT_DOUBLE_EQ(c.id == 10 ? nInt : dValue, c.stored);
+  }
+}
+
 TEST_F(ValueEdits, FullWidthDigitsBecomeAscii) {
   Clear(10);
   page.Type(10, "１２");

@@ -3,6 +3,7 @@
 // (None, Status, ...) clash with names there.
 #pragma once
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -59,24 +60,41 @@ inline std::string LegacyTitleOf(Display* d, Window w) {
   return title;
 }
 
-// The shown window of a title anywhere in the tree (a window manager puts its frames
-// between the root and the program's windows); 0 when none is shown.
-inline Window FindShown(Display* d, Window under, const std::string& title) {
+// The shown windows of a title anywhere in the tree (a window manager puts its frames
+// between the root and the program's windows), each handed to found until it answers true
+// (a window of the title is not looked into); true when one did.
+inline bool VisitShown(Display* d, Window under, const std::string& title, const std::function<bool(Window)>& found) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
+  if (!XQueryTree(d, under, &root, &parent, &children, &count)) return false;
+  bool done = false;
+  for (unsigned i = 0; i < count && !done; ++i) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-    if (TitleOf(d, children[i]) == title) {
-      found = children[i];
-    } else {
-      found = FindShown(d, children[i], title);
-    }
+    done = TitleOf(d, children[i]) == title ? found(children[i]) : VisitShown(d, children[i], title, found);
   }
   if (children) XFree(children);
-  return found;
+  return done;
+}
+
+// The shown window of a title; 0 when none is shown.
+inline Window FindShown(Display* d, Window under, const std::string& title) {
+  Window shown = 0;
+  VisitShown(d, under, title, [&shown](Window w) {
+    shown = w;
+    return true;
+  });
+  return shown;
+}
+
+// How many windows of a title are shown.
+inline int CountShown(Display* d, Window under, const std::string& title) {
+  int shown = 0;
+  VisitShown(d, under, title, [&shown](Window) {
+    ++shown;
+    return false;
+  });
+  return shown;
 }
 
 // A shown top-level window (a child of the root; under a window manager, its frame) and
@@ -144,5 +162,39 @@ inline void CloseBox(Display* d, Window w) {
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
 }
+
+// A client of its own on the display that hears its bell: the keyboard extension's bell
+// notices, one for each ring of any client's. Not Listening() where the display cannot be
+// opened or has no such extension.
+class BellListener {
+ public:
+  explicit BellListener(const std::string& name) {
+    int error = 0, major = XkbMajorVersion, minor = XkbMinorVersion, reason = 0;
+    display_ = XkbOpenDisplay(const_cast<char*>(name.c_str()), &event_, &error, &major, &minor, &reason);
+    if (!display_) return;
+    XkbSelectEvents(display_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    XSync(display_, False);
+  }
+  ~BellListener() {
+    if (display_) XCloseDisplay(display_);
+  }
+  BellListener(const BellListener&) = delete;
+  BellListener& operator=(const BellListener&) = delete;
+  bool Listening() const { return display_ != nullptr; }
+  // The rings heard since it opened, with those that came meanwhile.
+  int Heard() {
+    while (display_ && XPending(display_) > 0) {
+      XEvent e{};
+      XNextEvent(display_, &e);
+      if (e.type == event_ && reinterpret_cast<XkbEvent*>(&e)->any.xkb_type == XkbBellNotify) ++heard_;
+    }
+    return heard_;
+  }
+
+ private:
+  Display* display_ = nullptr;
+  int event_ = 0;
+  int heard_ = 0;
+};
 
 }  // namespace xwin

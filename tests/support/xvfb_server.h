@@ -1,7 +1,8 @@
 // A private X server (Xvfb) for tests that show real windows, and the child-process
 // helpers those tests start programs with. The server takes a free display number and
 // ends with the object, or with the test process however that ends. display() is empty
-// when Xvfb could not be started: the test skips then.
+// when Xvfb could not be started (failure() says why): the test then ends with
+// DISPLAY_TOOL_MISSING below.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -92,6 +94,7 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::
   const bool failed = pid > 0 && report[0] >= 0 && read(report[0], &childErrno, sizeof(childErrno)) > 0;
   if (report[0] >= 0) close(report[0]);
   if (failed) waitpid(pid, nullptr, 0);
+  if (failed) errno = childErrno;  // why the program could not be started
   return pid > 0 && !failed ? pid : -1;
 }
 
@@ -127,7 +130,10 @@ class Server {
   explicit Server(const std::string& screen = "1024x768x24", const std::vector<std::string>& options = {},
                   const std::vector<std::string>& launcher = {}) {
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) {
+      failure_ = std::string("Xvfb could not be started: ") + std::strerror(errno);
+      return;
+    }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     // -noreset: the server keeps its state when its last client leaves.
@@ -137,6 +143,7 @@ class Server {
     args.insert(args.end(), own.begin(), own.end());
     args.insert(args.end(), options.begin(), options.end());
     const pid_t pid = Spawn(args, {}, {}, fds[1]);
+    const int spawnError = errno;
     close(fds[1]);
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
@@ -145,6 +152,9 @@ class Server {
     close(fds[0]);
     if (number.empty() || c != '\n') {
       Stop(pid);
+      failure_ = pid <= 0 && spawnError == ENOENT ? "Xvfb could not be started: no program Xvfb on PATH"
+                 : pid <= 0 ? std::string("Xvfb could not be started: ") + std::strerror(spawnError)
+                            : "Xvfb could not be started: it named no display within 10 s";
       return;
     }
     pid_ = pid;
@@ -155,6 +165,8 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   const std::string& display() const { return display_; }
+  // Why the server could not be started; empty when it runs.
+  const std::string& failure() const { return failure_; }
   pid_t pid() const { return pid_; }
   // Ends the server now, as a crash of the display would (its clients lose the connection).
   void Kill() {
@@ -171,6 +183,30 @@ class Server {
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::string failure_;
 };
 
+// Whether a display tool that cannot start fails the test instead of skipping it. The
+// test command (scripts/test.sh, which CI runs) sets QM_REQUIRE_DISPLAY_TOOLS, so that a
+// run without Xvfb, XTest or the window manager is not green with the editor and the game
+// untested; a test program a developer runs by hand skips such a test.
+inline bool DisplayToolsRequired() {
+  const char* required = std::getenv("QM_REQUIRE_DISPLAY_TOOLS");
+  return required && *required && std::strcmp(required, "0") != 0;
+}
+
 }  // namespace xvfb
+
+// A display tool the test needs is missing or cannot start (Xvfb, its XTest extension,
+// the window manager, SDL's window on the server): the test ends skipped, or failed with
+// the reason where the tools are required. why is streamed as after GTEST_SKIP(); for a
+// function that returns nothing (SetUp, a test's body) of a test that includes GoogleTest
+// (this header leaves it out: the benchmarks include it after Xlib, whose None it hides).
+#define DISPLAY_TOOL_MISSING(why)                                                                               \
+  do {                                                                                                          \
+    if (::xvfb::DisplayToolsRequired())                                                                         \
+      GTEST_FAIL() << "a display tool is missing (QM_REQUIRE_DISPLAY_TOOLS is set: the test command and CI do " \
+                      "not skip): "                                                                             \
+                   << why;                                                                                      \
+    GTEST_SKIP() << why;                                                                                        \
+  } while (false)

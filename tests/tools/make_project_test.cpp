@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
@@ -16,6 +19,7 @@
 #include "platform/core/msgbox.h"
 #include "support/scoped_echo.h"
 #include "support/temp_folder.h"
+#include "support/unwritable.h"
 #include "tools/make_project/project_maker.h"
 
 TEST(ProjectMaker, NewProjectLoadsAndSavesTheSameBytes) {
@@ -153,12 +157,13 @@ TEST(ProjectMaker, WritesTheSystemIniTheGameReads) {
 #ifdef QM_MAKE_PROJECT_PROGRAM
 namespace {
 
-// Runs the project maker with the arguments in the current folder; its exit code, and
-// what it wrote to its standard output and error in *out (kept beside the folder).
-int RunMaker(const std::string& args, std::string* out) {
+// Runs the project maker with the arguments (shell words) in the current folder, started
+// as launcher says; its exit code, and what it wrote to its standard output and error in
+// *out (kept beside the folder).
+int RunMaker(const std::string& args, std::string* out, std::vector<std::string> launcher = {}) {
   const std::filesystem::path log = std::filesystem::current_path().parent_path() / "maker_out.txt";
-  const std::string command =
-      std::string("'") + QM_MAKE_PROJECT_PROGRAM + "' " + args + " > '" + log.string() + "' 2>&1";
+  launcher.push_back(QM_MAKE_PROJECT_PROGRAM);
+  const std::string command = unwritable::ShellCommand(launcher) + " " + args + " > '" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(log);
   std::stringstream text;
@@ -182,9 +187,25 @@ TEST(ProjectMakerProgram, HelpWrongCommandLinesAndAProject) {
   TempFolder dir;
   std::filesystem::create_directory("work");
   std::filesystem::current_path("work");
-  for (const char* wrong : {"", "one two", "--frobnicate", "''"}) {
-    EXPECT_EQ(2, RunMaker(wrong, &out)) << wrong;
-    EXPECT_NE(out.find("usage:"), std::string::npos) << wrong << ": " << out;
+  // Each refusal names the argument at fault.
+  const struct {
+    const char* args;
+    const char* says;
+  } wrong[] = {
+      {"", "no project folder given"},
+      {"one two", "one project folder only: two is a second one"},
+      {"--frobnicate", "unknown option --frobnicate"},
+      {"--bogus game", "unknown option --bogus"},
+      {"-x", "unknown option -x"},
+      {"''", "argument 1 is empty: a project folder needs a name"},
+      {"game ''", "argument 2 is empty: a project folder needs a name"},
+      {"game --help", "--help takes no other argument"},
+  };
+  for (const auto& c : wrong) {
+    EXPECT_EQ(2, RunMaker(c.args, &out)) << c.args;
+    EXPECT_NE(out.find(std::string("quillmoor-make-project: ") + c.says + "\n"), std::string::npos)
+        << c.args << ": " << out;
+    EXPECT_NE(out.find("usage:"), std::string::npos) << c.args << ": " << out;
   }
   EXPECT_TRUE(std::filesystem::is_empty(".")) << "a wrong command line made something";
   EXPECT_EQ(0, RunMaker("game", &out)) << out;
@@ -194,5 +215,36 @@ TEST(ProjectMakerProgram, HelpWrongCommandLinesAndAProject) {
   // A second run leaves the project as it is.
   EXPECT_EQ(1, RunMaker("game", &out));
   EXPECT_NE(out.find("already holds a project"), std::string::npos) << out;
+}
+
+// A folder it cannot make, or make a project in, is refused with the system's reason and
+// the folder at fault, whoever runs it (root too: the permissions bind it here).
+TEST(ProjectMakerProgram, AFolderItCannotMakeIsRefusedWithTheSystemsReason) {
+  TempFolder dir;
+  std::filesystem::create_directory("work");
+  std::filesystem::current_path("work");
+  std::ofstream("afile") << "not a folder";
+  std::filesystem::create_directory("locked");
+  const unwritable::ReadOnlyTree locked("locked");
+  const std::string longName(600, 'x');
+  const struct {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"afile", "quillmoor-make-project: cannot create the folder afile: " + std::string(std::strerror(EEXIST))},
+      {"locked/game",
+       "quillmoor-make-project: cannot create the folder locked/game: " + std::string(std::strerror(EACCES))},
+      {longName, "quillmoor-make-project: cannot create the folder " + longName + ": " +
+                     std::string(std::strerror(ENAMETOOLONG))},
+      {"no/such/game",
+       "quillmoor-make-project: cannot create the folder no/such/game: " + std::string(std::strerror(ENOENT))},
+      {"locked", "locked: cannot create the folder data: " + std::string(std::strerror(EACCES))},
+  };
+  std::string out;
+  for (const auto& c : cases) {
+    EXPECT_EQ(1, RunMaker(c.args, &out, unwritable::Launcher())) << c.args;
+    EXPECT_NE(out.find(c.says + "\n"), std::string::npos) << c.args << ": " << out;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("locked"));
 }
 #endif

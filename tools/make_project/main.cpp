@@ -1,4 +1,5 @@
 // quillmoor-make-project FOLDER: makes a new project in FOLDER (created when missing).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,20 @@ void Usage(std::FILE* out, const char* program) {
                program);
 }
 
+// What is wrong with a command line that is not --help alone, naming the argument at
+// fault; empty when it names one project folder.
+std::string WrongCommandLine(int argc, char** argv) {
+  if (argc < 2) return "no project folder given";
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a.empty()) return "argument " + std::to_string(i) + " is empty: a project folder needs a name";
+    if (a == "--help" || a == "-h") return a + " takes no other argument";
+    if (a[0] == '-') return "unknown option " + a;
+  }
+  if (argc > 2) return std::string("one project folder only: ") + argv[2] + " is a second one";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,22 +43,22 @@ int main(int argc, char** argv) {
     Usage(stdout, program);
     return 0;
   }
-  if (argc != 2 || argv[1][0] == '\0' || argv[1][0] == '-') {
-    std::fprintf(stderr, "%s: %s\n", program,
-                 argc < 2   ? "no project folder given"
-                 : argc > 2 ? "one project folder only"
-                            : "unknown option");
+  const std::string wrong = WrongCommandLine(argc, argv);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, wrong.c_str());
     Usage(stderr, program);
     return 2;
   }
-  // The argument is a host path (UTF-8); the programs work with CP932 Windows paths.
+  // The argument is a host path (UTF-8); the programs work with CP932 Windows paths. The
+  // reason of a refusal is the system's: the folder calls leave errno as their host call
+  // set it.
   std::string folder = WindowsPathFromHost(argv[1]);
   if (!PathIsDirectoryA(folder.c_str()) && !CreateDirectoryA(folder.c_str(), nullptr)) {
-    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    std::fprintf(stderr, "%s: cannot create the folder %s: %s\n", program, argv[1], std::strerror(errno));
     return 1;
   }
   if (!SetCurrentDirectoryA(folder.c_str())) {
-    std::fprintf(stderr, "cannot enter %s\n", argv[1]);
+    std::fprintf(stderr, "%s: cannot enter the folder %s: %s\n", program, argv[1], std::strerror(errno));
     return 1;
   }
   std::string error;

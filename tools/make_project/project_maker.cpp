@@ -1,5 +1,8 @@
 #include "tools/make_project/project_maker.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
 #include "data/system/gvalinfo.h"
@@ -92,7 +95,8 @@ int MakeProject(std::string* error, bool withMedia) {
     return fail("the folder already holds a project (data or default exists)");
   }
   for (const char* folder : kFolders) {
-    if (!MakeFolder(folder)) return fail(std::string("cannot create the folder ") + folder);
+    if (!MakeFolder(folder))
+      return fail(std::string("cannot create the folder ") + folder + ": " + std::strerror(errno));
   }
   std::string mediaError;
   if (withMedia && !WriteProjectMedia(&mediaError)) return fail(mediaError);

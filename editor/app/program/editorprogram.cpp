@@ -77,7 +77,8 @@ bool ParseEditorArgs(int argc, const char* const* argv, sEditorArgs& args, std::
 
 void cEditorProgram::Wire() {
   m_Program.Install();
-  m_Parts.lpOpenAudio = &SdlAudioOpen;
+  // The output sleeps while nothing sounds: the editor at rest costs no processor time.
+  m_Parts.lpOpenAudio = &SdlAudioOpenOnDemand;
   m_Parts.lpCloseAudio = &SdlAudioClose;
   // Boxes raised before the editor's windows show (a second editor, missing data, a file
   // that cannot be read) reach the person in the host's own box.

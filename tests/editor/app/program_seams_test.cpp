@@ -55,9 +55,10 @@ TEST(EditorProgramSeams, WireLeavesNoSeamAtItsDefault) {
   program.Wire();
   // A write past the file-size limit fails (as on a full disk) instead of ending the editor.
   EXPECT_EQ(signal(SIGXFSZ, SIG_IGN), SIG_IGN);
-  // The host: the audio output, the person's boxes, the window behind the frame.
+  // The host: the audio output (its device sleeping while nothing sounds), the person's
+  // boxes, the window behind the frame.
   const sEditorParts& parts = program.Parts();
-  EXPECT_EQ(parts.lpOpenAudio, &SdlAudioOpen);
+  EXPECT_EQ(parts.lpOpenAudio, &SdlAudioOpenOnDemand);
   EXPECT_EQ(parts.lpCloseAudio, &SdlAudioClose);
   EXPECT_TRUE(static_cast<bool>(parts.onFrameCreated));
   EXPECT_TRUE(static_cast<bool>(parts.onEnd));

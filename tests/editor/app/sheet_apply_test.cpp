@@ -17,6 +17,7 @@
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/data_windows/prj_option.h"
 #include "editor/data_windows/stage_settings_sheet.h"
+#include "editor/database/db_sheet.h"
 #include "editor/services/edmisc.h"
 #include "editor/world_map/world_map_editor.h"
 #include "editor/world_map/world_map_wnd.h"
@@ -47,6 +48,14 @@ class SheetApply : public stage_wnd_fixture::cStageWndFixture {
     SendMessageA(Stage()->m_hWnd, WM_COMMAND, id, 0);
     return Sheet(Stage()->*member);
   }
+  // The sheet that open opens, once the messages it sent were taken, and its Apply button.
+  void Open(const std::function<HWND()>& open, HWND& sheet, HWND& apply) {
+    sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    Pump();
+    apply = GetDlgItem(sheet, IDC_PS_APPLYNOW);
+    ASSERT_NE(apply, nullptr);
+  }
 };
 
 TEST_F(SheetApply, ApplyIsEnabledByAChangeOnly) {
@@ -73,11 +82,8 @@ TEST_F(SheetApply, ApplyIsEnabledByAChangeOnly) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const HWND sheet = row.open();
-    ASSERT_NE(sheet, nullptr);
-    Pump();
-    const HWND apply = GetDlgItem(sheet, IDC_PS_APPLYNOW);
-    ASSERT_NE(apply, nullptr);
+    HWND sheet = nullptr, apply = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open(row.open, sheet, apply));
     const auto page = [sheet] { return reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); };
     EXPECT_FALSE(IsWindowEnabled(apply)) << "on opening";
     // The keyboard going from control to control changes nothing.
@@ -96,6 +102,51 @@ TEST_F(SheetApply, ApplyIsEnabledByAChangeOnly) {
     SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
     Pump();
     EXPECT_FALSE(IsWindowEnabled(apply)) << "after Apply";
+    SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    Pump();
+  }
+  EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
+}
+
+// A click on each tab in turn, then on each again (the pages made by then), enables no
+// sheet's Apply: choosing a page is no change.
+TEST_F(SheetApply, ChoosingAnotherPageLeavesApplyOff) {
+  Rebuild(true);
+  struct Row {
+    const char* name;
+    std::function<HWND()> open;
+  };
+  const Row rows[] = {
+      {"block", [this] { return EntrySheet(LAYER_BLOCK); }},
+      {"character", [this] { return EntrySheet(LAYER_CHARA); }},
+      {"item", [this] { return EntrySheet(LAYER_ITEM); }},
+      {"stage character", [this] { return EntrySheet(LAYER_CHARA, PLTSCOPE_STAGE); }},
+      {"stage item", [this] { return EntrySheet(LAYER_ITEM, PLTSCOPE_STAGE); }},
+      {"system", [this] { return Command(IDM_SYSTEM, &cStageEditWnd::m_lpSystemSheet); }},
+      {"stage settings", [this] { return Command(IDM_STAGE_SETTINGS, &cStageEditWnd::m_lpStageSettingsSheet); }},
+      {"project options", [this] { return Command(IDM_PROJECT_OPTIONS, &cStageEditWnd::m_lpPrjOptionSheet); }},
+      {"database", [this] { return Command(IDM_DATABASE, &cStageEditWnd::m_lpDbSheet); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    HWND sheet = nullptr, apply = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Open(row.open, sheet, apply));
+    const HWND tabs = reinterpret_cast<HWND>(SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+    const int count = static_cast<int>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
+    EXPECT_FALSE(IsWindowEnabled(apply)) << "on opening";
+    for (int round = 0; round < 2; ++round) {
+      for (int tab = 0; tab < count; ++tab) {
+        // The tab clicked where it shows, as a person clicks it.
+        RECT r{};
+        ASSERT_TRUE(SendMessageA(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&r)));
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        SendMessageA(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(tabs, WM_LBUTTONUP, 0, at);
+        Pump();
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), tab);
+        EXPECT_FALSE(IsWindowEnabled(apply)) << "after the click on tab " << tab << " in round " << round;
+      }
+    }
     SendMessageA(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     Pump();
   }

@@ -23,6 +23,7 @@
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
 #include "platform/core/sysinfo.h"
+#include "platform/host/host_windows.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/modal_script.h"
@@ -406,6 +407,53 @@ TEST_F(StageWnd, APlacedCellsDataWindowIsHeldByTheStagePaletteAndGivesTheLayerBa
   EXPECT_FALSE(Stage()->OpenCellDataWindow(LAYER_CHARA));
   SetDataWindowMaker(LAYER_CHARA, charas);
   EXPECT_TRUE(IsWindowEnabled(Stage()->m_hWnd));
+}
+
+// A press on a palette while the stage window has the keyboard: the host goes on reporting
+// the pointer (a move with the button held, the release) in the stage window, at the
+// palette's place outside it. That input is the palette's: the press picks its entry, and
+// the canvas paints nothing, outside its undo history or in it.
+TEST_F(StageWnd, APressOnAPaletteReportedInTheStageWindowPaintsNothing) {
+  Rebuild(true);
+  g_Stage.m_nUndoDepth = 3;
+  g_StageEditor.SetHistoryDepth(g_Stage);
+  const HWND stage = Stage()->m_hWnd;
+  cPaletteWnd* palette = Stage()->m_lpPalette[PLTSCOPE_COMMON][LAYER_BLOCK];
+  ASSERT_TRUE(Visible(palette->m_hWnd));
+  auto id = [](HWND hwnd) { return static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(hwnd)); };
+  HostWindowState inStage, inPalette;
+  ASSERT_TRUE(HostFindWindow(id(stage), inStage));
+  ASSERT_TRUE(HostFindWindow(id(palette->m_hWnd), inPalette));
+  POINT entry{palette->m_nDrawX + CELL_DOTS + CELL_DOTS / 2, palette->m_nDrawY + CELL_DOTS / 2};  // the second entry
+  ClientToScreen(palette->m_hWnd, &entry);
+  RECT stageRect{};
+  GetWindowRect(stage, &stageRect);
+  ASSERT_FALSE(PtInRect(&stageRect, entry)) << "the palette stands beside the stage window";
+  std::vector<int> before;
+  for (const cEdBlock& block : std::as_const(g_Stage.m_vBlock)) before.push_back(block.m_sGraphic);
+
+  HostEvent e;
+  e.kind = HostEventKind::MouseButton;
+  e.window = id(palette->m_hWnd);
+  e.x = entry.x - inPalette.clientX;
+  e.y = entry.y - inPalette.clientY;
+  e.down = true;
+  HostPostEvent(e);
+  e.window = id(stage);
+  e.x = entry.x + 1 - inStage.clientX;
+  e.y = entry.y - inStage.clientY;
+  e.kind = HostEventKind::MouseMove;
+  HostPostEvent(e);
+  e.kind = HostEventKind::MouseButton;
+  e.down = false;
+  HostPostEvent(e);
+  Pump();
+  EXPECT_EQ(g_StageEditor.m_nCurScope, PLTSCOPE_COMMON);
+  EXPECT_EQ(g_StageEditor.m_nCurIndex, 1);
+  std::vector<int> after;
+  for (const cEdBlock& block : std::as_const(g_Stage.m_vBlock)) after.push_back(block.m_sGraphic);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(g_StageEditor.m_Undo.nCount, 0);
 }
 
 // A stand-in of the stage commands that serves Ctrl+S and the test plays' keys and counts

@@ -183,6 +183,25 @@ TEST_F(WorldMapWnd, AChipPickedInThePaletteIsPaintedUndoneAndRedone) {
   EXPECT_EQ(g_WorldMapEditor.m_nCurIndex, 5);
 }
 
+// A drag pressed in the palette and carried onto the map paints there as a stroke of its
+// own: one step of the history, which undo takes back whole, and the map is changed.
+TEST_F(WorldMapWnd, ADragPressedInAnotherWindowPaintsAsAStepOfItsOwn) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  PickChip(*map, 2, 1);
+  bWorldMapChanged = 0;
+  const int32_t before = g_WorldMap.GetCell(4, 2);
+  ASSERT_NE(before, 7);
+  for (int x = 4; x <= 5; ++x) SendMessageA(map->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, At(*map, x, 2));
+  SendMessageA(map->m_hWnd, WM_LBUTTONUP, 0, At(*map, 5, 2));
+  EXPECT_EQ(g_WorldMap.GetCell(4, 2), 7);
+  EXPECT_EQ(g_WorldMap.GetCell(5, 2), 7);
+  EXPECT_EQ(bWorldMapChanged, 1);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  Command(*map, IDM_UNDO_KEY);
+  EXPECT_EQ(g_WorldMap.GetCell(4, 2), before);
+}
+
 // "終了(&E)" with unsaved edits asks first: Cancel keeps the edited map and the window, No
 // reads the file again, Yes saves the edited map.
 TEST_F(WorldMapWnd, ExitAsksBeforeTheMapIsReadAgain) {
@@ -317,6 +336,41 @@ TEST_F(WorldMapWnd, EventsArePlacedByTheThreeOptions) {
   EXPECT_EQ(g_WorldMapEditor.UndoCount(), 3);
   Command(*map, IDM_WMAP_UNDO);
   EXPECT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+}
+
+// A press on an empty cell in event mode, with what the mouse did next (a move to the next
+// cell with the button held, the release) taken late, once the event dialog is open: that
+// dialog is the only one, and its OK places the one event with one step.
+TEST_F(WorldMapWnd, OnePressOpensOneEventDialogThoughTheMouseMovedOnBeforeItOpened) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  g_WorldMap.m_vEvent.clear();
+  Command(*map, IDM_WMAP_EVENT_MODE);
+  EditConfig.m_bEvEditPlaced = 0;
+  EditConfig.m_bEvEditBeforePlace = 1;
+  int dialogs = 0;
+  UiSetModalScript([&dialogs](UiModalLoop& loop) {
+    if (loop.kind != UiModalKind::Dialog || loop.templateId != IDD_WORLD_EVENT) return false;
+    ++dialogs;
+    // OK after the input already queued: a timer comes after it.
+    SetTimer(loop.window, 1, 0, [](HWND dialog, UINT, UINT_PTR timer, DWORD) {
+      KillTimer(dialog, timer);
+      UiModalPress(dialog, 1000);
+    });
+    return true;
+  });
+  POINT cell{LOWORD(At(*map, 3, 3)), HIWORD(At(*map, 3, 3))};
+  ClientToScreen(map->m_hWnd, &cell);
+  UiInjectMouseMove(cell.x, cell.y);
+  UiInjectMouseButton(VK_LBUTTON, true);
+  UiInjectMouseMove(cell.x + 32, cell.y);
+  UiInjectMouseButton(VK_LBUTTON, false);
+  Pump();
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_EQ(g_WorldMap.m_vEvent.size(), 1u);
+  EXPECT_EQ(g_WorldMap.m_vEvent[0].m_nX, 3);
+  EXPECT_EQ(g_WorldMapEditor.UndoCount(), 1);
+  EXPECT_TRUE(IsWindowEnabled(map->m_hWnd));
 }
 
 // The popup's commands act on the cell it opened over: copy and paste (replacing the event

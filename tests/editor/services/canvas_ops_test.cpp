@@ -270,6 +270,11 @@ TEST_F(CanvasOpsTest, TheNormalPenJoinsTheStepsOfAFastDrag) {
   EXPECT_FALSE(PenNormal(stage, editor, WM_MOUSEMOVE, false, {2, 13}, false));
   EXPECT_TRUE(PenNormal(stage, editor, WM_MOUSEMOVE, true, {12, 13}, false));  // held, pressed elsewhere
   EXPECT_EQ((std::vector<int>{0, 0, 5, 0}), Row(stage.m_vBlock, 13, 10, 4));
+  // That stroke is a step of its own: one undo takes it back and leaves the first.
+  EXPECT_EQ(2, editor.m_Undo.nCount);
+  EXPECT_TRUE(editor.Undo(stage));
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), Row(stage.m_vBlock, 13, 10, 4));
+  EXPECT_EQ(5, Graphic(0, 7, 11));
 }
 
 // The pen tools as the canvas window calls them with its mouse messages: one undo step

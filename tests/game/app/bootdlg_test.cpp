@@ -4,9 +4,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "game/app/mainwnd.h"
+#include "game/engine/gameservices.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "runtime/wnd/hook.h"
@@ -75,6 +79,30 @@ TEST_F(BootDlgTest, FirstStartShowsDirect3DAndStartStoresTheChoice) {
   const auto bytes = TempFolder::ReadBytes("user_data/Boot.dat");
   const std::vector<unsigned char> expected = {0xB3, 0x02, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(bytes, expected);
+}
+
+// A choice that cannot be kept (no user_data folder to write it in) still applies, and
+// the person is told.
+TEST_F(BootDlgTest, AChoiceThatCannotBeKeptAppliesAndIsTold) {
+  std::filesystem::remove("user_data");
+  std::ofstream("user_data") << "a file where the folder should be";
+  // The program's services show the error box.
+  class cErrors : public cGameServices {
+   public:
+    void ReportError(const char* text) override { told.emplace_back(text); }
+    std::vector<std::string> told;
+  } errors;
+  SetGameServices(&errors);
+  cBootData data;
+  const int result = Run(data, [](HWND dlg) {
+    SendMessageA(GetDlgItem(dlg, 1002), BM_SETCHECK, 0, 0);
+    SendMessageA(GetDlgItem(dlg, 1003), BM_SETCHECK, 1, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(data.m_nDrawMode, 0);
+  SetGameServices(nullptr);
+  EXPECT_EQ(errors.told, std::vector<std::string>{"起動設定の保存に失敗しました！"});
 }
 
 TEST_F(BootDlgTest, CancelAndCloseSaveNothing) {

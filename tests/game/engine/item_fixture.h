@@ -16,7 +16,7 @@ enum {
   kItemChangeStatus2 = 8,
   kItemGetItem = 9,
 };
-enum { kStatHp = 1, kStatSp = 2 };
+enum { kStatHp = 1, kStatSp = 2, kStatBodyPower = 9 };
 enum { kOpSet = 0, kOpAdd = 1 };
 
 // An item effect of the given kind with its values zeroed.

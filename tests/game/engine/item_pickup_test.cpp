@@ -191,6 +191,28 @@ class ItemRunTest : public ItemTest {
   }
 };
 
+// The player walks over an item whose "ステータスの操作" raises 自分's 体当たりの威力 (0 for
+// the player before), then into a computer character: 自分 is the taker, whose power is
+// raised, and the character loses HP to the player's body in steps of that power.
+TEST_F(ItemRunTest, AnItemRaisesItsTakersBodyPowerAndTheTakersBodyHurtsWithIt) {
+  StageBuilder sb(20, 15, 2);
+  sb.Floor(14, 0, 19);
+  sb.Item(4, 13).m_vEffect = {StatusEffect(kStatBodyPower, kOpAdd, 7)};
+  sb.Chara(9, 13).m_nHP = 100;
+  StartItems(sb);
+  ASSERT_EQ(Hero().m_Entry.m_nBodyPower, 0);
+  ASSERT_EQ(g_lPlayChara.size(), 1u);
+  m_Driver->dWalkSpeed = 1.0;
+  m_Driver->Run(40);
+  m_Driver->Run(200, [](int) { return FrameInput{DIR_RIGHT, 0}; });
+  EXPECT_TRUE(g_lPlayItem.empty()) << "the item was not taken";
+  EXPECT_EQ(Hero().m_Entry.m_nBodyPower, 7);
+  ASSERT_EQ(g_lPlayChara.size(), 1u);
+  const int32_t lost = 100 - g_lPlayChara.front().m_nHP;
+  EXPECT_GT(lost, 0) << "the player's body did not hurt the character";
+  EXPECT_EQ(lost % 7, 0) << lost;
+}
+
 TEST_F(ItemRunTest, PlayerTakesABlockItemAHealAndAFlowChange) {
   const std::vector<uint64_t> first = Play();
   EXPECT_EQ(Hero().m_nHP, 60);

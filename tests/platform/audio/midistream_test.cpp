@@ -1,5 +1,6 @@
 // The MIDI stream stand-in: event timing in samples, tempo and division, callbacks and
-// done buffers to the owner's thread, pause, stop; and the synthesizer's real output.
+// done buffers to the owner's thread, pause, stop, the rest that lets the output sleep;
+// and the synthesizer's real output.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -153,6 +154,43 @@ TEST_F(MidiStreamTest, PauseHoldsTheTimeAndStopReturnsEveryBuffer) {
   EXPECT_EQ(midiStreamRestart(reinterpret_cast<HMIDISTRM>(&unprepared)), MMSYSERR_INVALHANDLE);
 }
 
+int g_nWakes = 0;
+void CountWake() { ++g_nWakes; }
+
+// A stream stays in the mix while it is open, but with nothing to play (paused, played to
+// its end, stopped) it rests, so that the output may sleep; a buffer given to it and a
+// restart wake the output.
+TEST_F(MidiStreamTest, ItRestsWithNothingToPlayAndWakesTheOutputWhenGivenMore) {
+  g_nWakes = 0;
+  qm_audio::AudioSetWakeHandler(&CountWake);
+  SetDivision(96);
+  EXPECT_TRUE(qm_audio::AudioResting()) << "opened (paused)";
+  Buffer b;
+  b.Add(0, 0x403C90);
+  b.Add(96, 0x003C80);  // 22050 samples on
+  Queue(b);
+  EXPECT_EQ(g_nWakes, 1);
+  EXPECT_TRUE(qm_audio::AudioResting()) << "paused with a buffer";
+  midiStreamRestart(m_hStream);
+  EXPECT_EQ(g_nWakes, 2);
+  EXPECT_FALSE(qm_audio::AudioResting()) << "playing";
+  Pull(10000);
+  midiStreamPause(m_hStream);
+  EXPECT_TRUE(qm_audio::AudioResting()) << "paused while playing";
+  midiStreamRestart(m_hStream);
+  Pull(20000);
+  EXPECT_EQ(g_Played.size(), 2u);
+  EXPECT_TRUE(qm_audio::AudioResting()) << "played to its end";
+  Buffer c;
+  c.Add(1000, 0x403C90);
+  Queue(c);
+  EXPECT_EQ(g_nWakes, 4);
+  EXPECT_FALSE(qm_audio::AudioResting()) << "given more while playing";
+  midiStreamStop(m_hStream);
+  EXPECT_TRUE(qm_audio::AudioResting()) << "stopped";
+  qm_audio::AudioSetWakeHandler(nullptr);
+}
+
 TEST(MidiErrorTextTest, NamesTheMissingSoundFont) {
   char text[512];
   EXPECT_TRUE(mciGetErrorStringA(MIDIERR_NODEVICE, text, sizeof text));
@@ -199,6 +237,33 @@ TEST(MidiSynthTest, ANoteAtAKnownTickSoundsFromItsSample) {
   EXPECT_LT(late.before, 1e-4f);
   EXPECT_GE(late.onset + 64, ref.onset);
   EXPECT_LE(late.onset, ref.onset + 64);
+}
+
+// Stopped, a stream rests only once its last notes have died away: their release is
+// heard to its end, not frozen while the output sleeps and played before the next sound.
+TEST(MidiSynthTest, AStoppedStreamRestsOnceItsNotesHaveDiedAway) {
+  if (!*MidiSoundFontPath()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  qm_audio::AudioSetFormat(44100, 2);
+  HMIDISTRM h = nullptr;
+  ASSERT_EQ(midiStreamOpen(&h, nullptr, 1, 0, 0, CALLBACK_NULL), MMSYSERR_NOERROR);
+  Buffer b;
+  b.Add(0, 0x0000C0);  // piano
+  b.Add(0, 0x7F4590);  // A4, held
+  MIDIHDR* hdr = b.Header();
+  midiOutPrepareHeader(reinterpret_cast<HMIDIOUT>(h), hdr, sizeof *hdr);
+  midiStreamOut(h, hdr, sizeof *hdr);
+  midiStreamRestart(h);
+  Pull(4410);
+  midiStreamStop(h);
+  EXPECT_FALSE(qm_audio::AudioResting()) << "the note's release still sounds";
+  // Its release, a tenth of a second at a time (at most ten seconds).
+  float tail = 0;
+  for (int i = 0; i < 100 && !qm_audio::AudioResting(); ++i) tail = std::max(tail, Peak(Pull(4410)));
+  EXPECT_TRUE(qm_audio::AudioResting()) << "the release never ended";
+  EXPECT_GT(tail, 1e-3f) << "no release was heard";
+  EXPECT_LT(Peak(Pull(4410)), 1e-4f) << "sound after the rest";
+  midiOutUnprepareHeader(reinterpret_cast<HMIDIOUT>(h), hdr, sizeof *hdr);
+  EXPECT_EQ(midiStreamClose(h), MMSYSERR_NOERROR);
 }
 
 }  // namespace

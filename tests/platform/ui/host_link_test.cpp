@@ -275,6 +275,22 @@ TEST_F(HostLinkTest, ActivateAppComesOnlyBetweenThisProgramAndAnother) {
 }
 
 // A window kept off the host is never reported shown, and the windows it owns stand alone.
+// A refusal's beep is asked of the host, which without a back end (headless) sounds
+// nothing and goes on: a letter kept out of a number-only edit, and a beep of the program's.
+TEST_F(HostLinkTest, ABeepIsAskedOfTheHostAndHeadlessSoundsNothing) {
+  HWND top = MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  HWND edit =
+      CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | ES_NUMBER, 0, 0, 100, 20, top, nullptr, nullptr, nullptr);
+  const std::uint64_t before = HostBellCount();
+  SendMessageA(edit, WM_CHAR, '7', 1);
+  EXPECT_EQ(HostBellCount(), before) << "a digit is taken without a beep";
+  SendMessageA(edit, WM_CHAR, 'a', 1);
+  EXPECT_EQ(HostBellCount(), before + 1);
+  EXPECT_EQ(GetWindowTextLengthA(edit), 1);
+  EXPECT_TRUE(MessageBeep(MB_OK));
+  EXPECT_EQ(HostBellCount(), before + 2);
+}
+
 TEST_F(HostLinkTest, AWindowKeptOffTheHostIsNeverShownThere) {
   HWND frame = Keep(MakeTop(WS_OVERLAPPED, 9999, 9999, 1, 1));
   UiKeepOffHost(frame);
@@ -289,6 +305,56 @@ TEST_F(HostLinkTest, AWindowKeptOffTheHostIsNeverShownThere) {
   EXPECT_TRUE(state.visible);
   EXPECT_EQ(state.owner, 0u);
   DestroyWindow(owned);
+}
+
+// While a button is held the host may go on reporting the pointer in the window that had
+// the keyboard at the press (the desktop grabs the pointer for it), at a place outside
+// it. Over another window the input is that one's, as the pointer is there; outside every
+// window it stays the reported one's (a drag begun there ends there); a window holding
+// the capture takes it wherever it is.
+TEST_F(HostLinkTest, APointerReportedOutsideItsWindowIsTheInputOfTheWindowUnderIt) {
+  HWND reported = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200));
+  HWND under = Keep(MakeTop(WS_POPUP | WS_VISIBLE, 400, 0, 200, 100));
+  Pump();
+  struct Case {
+    const char* where;
+    int x, y;
+    bool capture;
+    HWND takes;
+    POINT client;
+  };
+  for (const Case& c : {Case{"inside", 100, 50, false, reported, {100, 50}},
+                        Case{"over the other window", 450, 60, false, under, {50, 60}},
+                        Case{"over no window", 350, 60, false, reported, {350, 60}},
+                        Case{"over the other window, captured", 450, 60, true, reported, {450, 60}}}) {
+    if (c.capture) SetCapture(reported);
+    Log().clear();
+    HostEvent e;
+    e.window = IdOf(reported);
+    e.x = c.x;
+    e.y = c.y;
+    e.kind = HostEventKind::MouseMove;
+    HostPostEvent(e);
+    e.kind = HostEventKind::MouseButton;
+    for (bool down : {true, false}) {
+      e.down = down;
+      HostPostEvent(e);
+    }
+    Pump();
+    ReleaseCapture();
+    const HWND other = c.takes == reported ? under : reported;
+    std::vector<Seen> taken;
+    for (const Seen& seen : Log()) {
+      const bool mouse = seen.message == WM_MOUSEMOVE || seen.message == WM_LBUTTONDOWN || seen.message == WM_LBUTTONUP;
+      if (!mouse) continue;
+      EXPECT_NE(seen.hwnd, other) << c.where;
+      if (seen.hwnd == c.takes) taken.push_back(seen);
+    }
+    ASSERT_EQ(taken.size(), 5u) << c.where;  // each button with the move to its place
+    for (const Seen& seen : taken) EXPECT_EQ(seen.lParam, MAKELPARAM(c.client.x, c.client.y)) << c.where;
+    EXPECT_EQ(taken[2].message, static_cast<UINT>(WM_LBUTTONDOWN)) << c.where;
+    EXPECT_EQ(taken[4].message, static_cast<UINT>(WM_LBUTTONUP)) << c.where;
+  }
 }
 
 }  // namespace

@@ -429,4 +429,73 @@ TEST_F(UiInputTest, TheButtonsReadAsTheMouseMessageBeingHandledHadThem) {
   EXPECT_EQ(g_rightHeld, expected);
 }
 
+// A window that opens a modal dialog on a press, as a canvas or a palette does: a press of
+// either button, or a move with the left one held (a drag places at every cell). The
+// dialog waits until its timer, which comes after the input the thread has queued.
+int g_opened = 0;
+int g_reachedDisabled = 0;  // mouse messages a window took while its top window was disabled
+
+INT_PTR EndsOnItsTimer(HWND hwnd, UINT message, WPARAM, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetTimer(hwnd, 1, 0, nullptr);
+      return TRUE;
+    case WM_TIMER:
+      KillTimer(hwnd, 1);
+      EndDialog(hwnd, IDOK);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LRESULT OpensADialogOnAPress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  static const UiDialogTemplate waiting{
+      600, WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0, 0, 0, 80, 40, "wait", "ＭＳ Ｐゴシック", 9, nullptr,
+      0};
+  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT)))
+    ++g_reachedDisabled;
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON))) {
+    ++g_opened;
+    DialogBoxIndirectParamA(nullptr, &waiting, hwnd, &EndsOnItsTimer, 0);
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// What the mouse did after a press that opens a modal dialog, queued before the dialog
+// disabled the window (a busy window takes its input late): none of it reaches the window
+// while the dialog waits over it, so one press opens one dialog, on the window and on a
+// child of it. The buttons read as that input left them.
+TEST_F(UiInputTest, InputQueuedBeforeAModalDialogNeverReachesTheWindowItDisabled) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &OpensADialogOnAPress;
+  wc.lpszClassName = "OpensADialogOnAPress";
+  RegisterClassA(&wc);
+  struct Case {
+    bool child;
+    int vk;
+  };
+  for (const Case& c : {Case{false, VK_LBUTTON}, Case{true, VK_RBUTTON}, Case{true, VK_LBUTTON}}) {
+    HWND top = Keep(CreateWindowExA(0, "OpensADialogOnAPress", "t", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                    nullptr, nullptr, nullptr));
+    if (c.child) {
+      CreateWindowExA(0, "OpensADialogOnAPress", "", WS_CHILD | WS_VISIBLE, 20, 20, 200, 100, top, nullptr, nullptr,
+                      nullptr);
+    }
+    SetActiveWindow(top);
+    Pump();
+    g_opened = g_reachedDisabled = 0;
+    UiInjectMouseMove(150, 150);
+    UiInjectMouseButton(c.vk, true);
+    UiInjectMouseMove(152, 151);
+    UiInjectMouseButton(c.vk, false);
+    Pump();
+    EXPECT_EQ(g_opened, 1) << "child " << c.child << ", button " << c.vk;
+    EXPECT_EQ(g_reachedDisabled, 0) << "child " << c.child << ", button " << c.vk;
+    EXPECT_TRUE(IsWindowEnabled(top));
+    EXPECT_GE(GetKeyState(c.vk), 0) << "the release let go of the button, though the window never took it";
+    DestroyWindow(top);
+  }
+}
+
 }  // namespace

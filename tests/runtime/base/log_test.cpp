@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/msgbox.h"
+#include "platform/core/text.h"
 #include "runtime/base/mainwnd.h"
 #include "support/last_at_exit.h"
+#include "support/scoped_echo.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -27,6 +34,31 @@ TEST(Log, ReportLinesAreCp932WithCrLf) {
   // Opening again empties it.
   ASSERT_EQ(1, OpenReportFile("Report_Game.txt"));
   EXPECT_EQ("", Text("Report_Game.txt"));
+  ResetLogsForTest();
+}
+
+// A program whose report file cannot be made reports on standard error: its lines as
+// UTF-8, and the error boxes still show (a box's echo carries its text, which is not
+// said twice); nothing is written in the folder.
+TEST(Log, AReportOnStandardErrorKeepsItsLinesAndItsBoxes) {
+  TempFolder dir;
+  ResetLogsForTest();
+  ClearRecordedMessageBoxes();
+  ReportToStandardError();
+  for (bool echo : {true, false}) {
+    SCOPED_TRACE(echo ? "boxes echoed" : "boxes not echoed");
+    ScopedMessageBoxEcho echoed(echo);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(1, WriteReport("%s のロードに失敗！", "a.dat"));
+    EXPECT_EQ(1, WriteReportErr("%s が読み込めません！", "b.dat"));
+    EXPECT_EQ(Utf8ToCp932(::testing::internal::GetCapturedStderr()),
+              std::string("a.dat のロードに失敗！\n") + (echo ? "[エラー] " : "") + "b.dat が読み込めません！\n");
+  }
+  const std::vector<RecordedMessageBox> boxes = GetRecordedMessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "b.dat が読み込めません！");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  ClearRecordedMessageBoxes();
   ResetLogsForTest();
 }
 

@@ -41,6 +41,26 @@ inline std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+// The editor's sound as SDL's file-writing driver writes it (the file of Start). The
+// output's device sleeps while nothing sounds, and starts the file again when it wakes.
+
+// Whether the file holds sound written since it held before (its bytes read then).
+inline bool HeardSince(const fs::path& file, const std::string& before) {
+  const std::string now = ReadFile(file);
+  size_t from = 0;
+  while (from < now.size() && from < before.size() && now[from] == before[from]) ++from;
+  return now.find_first_not_of('\0', from) != std::string::npos;
+}
+
+// Whether the output sleeps: its file did not grow for a second (a running device writes
+// every few hundredths of a second).
+inline bool OutputAsleep(const fs::path& file) {
+  std::error_code error;
+  const auto before = fs::file_size(file, error);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  return !error && fs::file_size(file, error) == before && !error;
+}
+
 using xwin::FindShown;
 using xwin::TitleOf;
 
@@ -154,11 +174,11 @@ class EditorOnDisplay : public ::testing::Test {
   explicit EditorOnDisplay(const char* screen = "1024x768x24", bool titleBars = false)
       : server_(screen), titleBars_(titleBars) {}
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_ = XOpenDisplay(server_.display().c_str());
     ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
-    if (!fs::exists("/usr/bin/twm")) GTEST_SKIP() << "no window manager (twm) to iconify windows";
+    if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
+    if (!fs::exists("/usr/bin/twm")) DISPLAY_TOOL_MISSING("no window manager (twm) to iconify windows");
     // A window manager that places windows where they ask to be and has fonts on Xvfb.
     std::ofstream(folder_.Path() / "twmrc") << "RandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
                                                "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
@@ -200,8 +220,17 @@ class EditorOnDisplay : public ::testing::Test {
                                   "XDG_CONFIG_HOME=" + (folder_.Path() / "config").string(),
                                   // SDL's desktop bus keeps a few blocks for the process's life.
                                   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    // A variable of more takes the place of the one above of its name.
+    for (const std::string& e : more) {
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(vars, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+    }
     vars.insert(vars.end(), more.begin(), more.end());
-    return xvfb::Spawn({QM_EDITOR_PROGRAM, "--project", project_.string()}, vars, errors.string());
+    std::vector<std::string> args = launcher_;
+    for (const std::string& a : {std::string(QM_EDITOR_PROGRAM), std::string("--project"), project_.string()}) {
+      args.push_back(a);
+    }
+    return xvfb::Spawn(args, vars, errors.string());
   }
   bool Shown(const std::string& title) { return FindShown(display_, DefaultRootWindow(display_), title) != 0; }
   // Types a text (letters, digits, '.', '_', '\\') into the shown window of a title, then
@@ -309,6 +338,7 @@ class EditorOnDisplay : public ::testing::Test {
   fs::path runtime_ = folder_.Path() / "runtime";
   fs::path errors_ = folder_.Path() / "editor.txt";
   pid_t wm_ = -1, editor_ = -1, second_ = -1;
+  std::vector<std::string> launcher_;  // what the editor's command line starts with
 };
 
 }  // namespace editor_display

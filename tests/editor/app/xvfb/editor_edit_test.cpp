@@ -439,6 +439,56 @@ TEST_F(EditorEdits, AQuickRightClickOnAPaletteEntryOpensItsMenu) {
   xtest::Key(display_, XK_Escape, false);
 }
 
+// A press on a palette entry while the stage window has the keyboard, moved a dot before
+// its release (the desktop then reports the pointer in the stage window, outside it):
+// it picks the entry and paints nothing on the canvas, whose top right cell is nearest.
+// A right press on the entry, moved so too, opens its one data window.
+TEST_F(EditorEdits, APressOnAPaletteEntryPaintsNothingOnTheCanvas) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  const sPlace stage = PlaceOf(display_, StageTitle());
+  const sPlace palette = PlaceOf(display_, kCommonBlocks);
+  const int cornerX = stage.x + 19 * 32 + 16, cornerY = stage.y + kCanvasTop + 16;
+  const std::vector<std::uint32_t> corner = Spot(shot, cornerX, cornerY);
+  const int entryX = palette.x + kPaletteEntryX, entryY = palette.y + kPaletteEntryY;
+  const std::vector<std::uint32_t> unpicked = Spot(shot, entryX - 14, entryY);
+  const auto pressMovedOnce = [&](unsigned button) {
+    XTestFakeMotionEvent(display_, -1, entryX, entryY, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    xtest::Focus(display_, stage.window);
+    ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == stage.window; }));
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeMotionEvent(display_, -1, entryX + 1, entryY + 1, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    XFlush(display_);
+  };
+  pressMovedOnce(1);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, entryX - 14, entryY) != unpicked;
+  })) << "the press did not pick the entry";
+  // A click on the canvas paints its cell once everything before it is taken.
+  const int cellX = stage.x + kCanvasX, cellY = stage.y + kCanvasY;
+  const std::vector<std::uint32_t> cell = Spot(shot, cellX, cellY);
+  ASSERT_TRUE(ClickUntil(cellX, cellY, [&](const xtest::Shot& s) { return Spot(s, cellX, cellY) != cell; }));
+  xtest::TakeShot(display_, shot);
+  EXPECT_EQ(Spot(shot, cornerX, cornerY), corner) << "the press on the palette painted the canvas's corner cell";
+
+  const std::string sheet = U8(u8"ブロックデータ");
+  pressMovedOnce(3);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(sheet); })) << "no block sheet after a right press";
+  sPlace place;
+  ASSERT_TRUE(SettledPlaceOf(display_, sheet, place));
+  EXPECT_EQ(xwin::CountShown(display_, DefaultRootWindow(display_), sheet), 1);
+}
+
 // The wheel over the canvas scrolls it at once after the start, before any click: with the
 // stage's wheel direction (horizontal, the sample's), the view moves one cell to the right,
 // so each cell shows what the cell to its right showed.
@@ -1367,8 +1417,9 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     })) << "the click did not bring the basic page back";
   }
   // The music "001 タイトル" picked from the music combo box (the list dropped by a click,
-  // Down and Return) and "再生": it is heard, through the audio output (SDL's file-writing
-  // driver), after what the output held before.
+  // Down and Return) and "再生" once the editor rests, its sound output asleep: the music
+  // wakes it and is heard, through the audio output (SDL's file-writing driver), after
+  // what the output held before.
   if (scale == 100) {
     const fs::path audio = folder_.Path() / "audio.raw";
     const auto [musicX, musicY] = basic.Control(sheet, 314, 21, 176, 12);
@@ -1385,13 +1436,11 @@ void EditorEdits::SettingsSheetsAsAPersonUsesThem(int scale) {
     xtest::Tap(d, XK_Down, 30);
     xtest::Tap(d, XK_Return, 30);
     ASSERT_TRUE(WaitUntil(10000, [&] { return !dropped(); })) << "Return did not pick the music";
-    const size_t heardBefore = ReadFile(audio).size();
+    EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return OutputAsleep(audio); })) << "the sound output ran on at rest";
+    const std::string heardBefore = ReadFile(audio);
     const auto [playX, playY] = basic.Control(sheet, 494, 20, 40, 14);
     xtest::Click(d, playX, playY);
-    EXPECT_TRUE(WaitUntil(20000, [&] {
-      const std::string bytes = ReadFile(audio);
-      return bytes.size() > heardBefore && bytes.find_first_not_of('\0', heardBefore) != std::string::npos;
-    })) << "\"再生\" was not heard";
+    EXPECT_TRUE(WaitUntil(20000, [&] { return HeardSince(audio, heardBefore); })) << "\"再生\" was not heard";
 
     // The background list's first row clicked and Ctrl+I: the layer dialog "背景" opens on a
     // new layer; Esc takes the layer out again, and the list shows what it showed before.
@@ -1527,6 +1576,22 @@ void EditorEdits::ExpectGroupWindowBelowTheStage(const std::string& groups, cons
   EXPECT_LE(group.y + group.height, root.height);
 }
 
+// Where the sheet's first tab, chosen, shows its top line in the accent colour: the line's
+// row and the first column right of it (the second tab starts there); false for none.
+bool FirstTabOf(const xtest::Shot& shot, const sPlace& sheet, int scale, int& tabY, int& tabRight) {
+  tabY = tabRight = -1;
+  for (int y = sheet.y; y < sheet.y + 40 * scale / 100 && tabY < 0; ++y) {
+    for (int x = sheet.x; x < sheet.x + sheet.width / 2; ++x) {
+      if (shot.At(x, y) != 0x3D7BD9) continue;
+      tabY = y;
+      while (shot.At(x, y) == 0x3D7BD9) ++x;
+      tabRight = x;
+      break;
+    }
+  }
+  return tabY >= 0;
+}
+
 // The second tab, "外見", right of the first, whose top line is the accent colour. Its
 // previews show the character's chip in their own controls only: the middle of the top
 // right preview (399, 7) shows twice in the sheet, there and beside the graphic.
@@ -1537,16 +1602,7 @@ void EditorEdits::ExpectTheLookPageShowsItsPreviews(int scale, const sSheetLayou
   xtest::TakeShot(d, shot);
   const int zoom = scale / 100;
   int tabY = -1, tabRight = -1;
-  for (int y = sheet.y; y < sheet.y + 40 * zoom && tabY < 0; ++y) {
-    for (int x = sheet.x; x < sheet.x + sheet.width / 2; ++x) {
-      if (shot.At(x, y) != 0x3D7BD9) continue;
-      tabY = y;
-      while (shot.At(x, y) == 0x3D7BD9) ++x;
-      tabRight = x;
-      break;
-    }
-  }
-  ASSERT_GE(tabY, 0) << "no tab strip on the sheet";
+  ASSERT_TRUE(FirstTabOf(shot, sheet, scale, tabY, tabRight)) << "no tab strip on the sheet";
   const std::vector<std::uint32_t> basicPage = Spot(shot, glyphX, glyphY);
   ASSERT_TRUE(ClickUntil(tabRight + 16 * zoom, tabY + 8 * zoom, [&](const xtest::Shot& t) {
     return Spot(t, glyphX, glyphY) != basicPage;
@@ -1561,7 +1617,9 @@ void EditorEdits::ExpectTheLookPageShowsItsPreviews(int scale, const sSheetLayou
       << "the chip shows elsewhere than in its two previews; see " << QM_SCREENSHOT_DIR;
 }
 
-// The sheet: "右向き" (251, 44; 60 x 10 units) clicked, the look page looked at, then OK.
+// The sheet: the look page's tab clicked and the basic page's again, which leaves "適用"
+// grey; "右向き" (251, 44; 60 x 10 units) clicked, which does not; the look page looked
+// at, then OK.
 void EditorEdits::TurnsTheCharacterInItsSheet(int scale, int entryX, int entryAt) {
   Display* const d = display_;
   const std::string title = U8(u8"キャラデータ");
@@ -1572,16 +1630,45 @@ void EditorEdits::TurnsTheCharacterInItsSheet(int scale, int entryX, int entryAt
   const sSheetLayout layout{scale, 324};
   const auto [rightX, rightY] = layout.Control(sheet, 251, 44, 60, 10);
   const auto [glyphX, glyphY] = layout.Control(sheet, 251, 44, 8, 10);
+  const auto [okX, okY] = layout.Ok(sheet);
+  const int applyX = okX + 2 * (layout.buttonW() + 4 * layout.bx() / 4);
   xtest::Shot shot;
   xtest::TakeShot(d, shot);
   const std::vector<std::uint32_t> unchecked = Spot(shot, glyphX, glyphY);
+  // The middle of "適用": its caption, grey while the button is disabled.
+  const auto applyFace = [&](const xtest::Shot& t) {
+    std::vector<std::uint32_t> dots;
+    for (int y = okY - layout.buttonH() / 4; y <= okY + layout.buttonH() / 4; ++y)
+      for (int x = applyX - layout.buttonW() / 4; x <= applyX + layout.buttonW() / 4; ++x) dots.push_back(t.At(x, y));
+    return dots;
+  };
+  const std::vector<std::uint32_t> applyGrey = applyFace(shot);
+  {
+    const int zoom = scale / 100;
+    int tabY = -1, tabRight = -1;
+    ASSERT_TRUE(FirstTabOf(shot, sheet, scale, tabY, tabRight)) << "no tab strip on the sheet";
+    ASSERT_TRUE(ClickUntil(tabRight + 16 * zoom, tabY + 8 * zoom, [&](const xtest::Shot& t) {
+      return Spot(t, glyphX, glyphY) != unchecked;
+    })) << "the look page's tab did not open it";
+    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the look page did not settle";
+    xtest::TakeShot(d, shot);
+    EXPECT_TRUE(applyFace(shot) == applyGrey) << "a click on the look page's tab enabled Apply";
+    ASSERT_TRUE(ClickUntil(tabRight - 16 * zoom, tabY + 8 * zoom, [&](const xtest::Shot& t) {
+      return Spot(t, glyphX, glyphY) == unchecked;
+    })) << "the basic page's tab did not bring it back";
+    ASSERT_TRUE(SettledPlaceOf(d, title, sheet)) << "the basic page did not settle";
+    xtest::TakeShot(d, shot);
+    EXPECT_TRUE(applyFace(shot) == applyGrey) << "a click on the basic page's tab enabled Apply";
+  }
   // A click on a window that is not active may only activate it (the window manager's):
   // clicked until the box shows checked.
   ASSERT_TRUE(ClickUntil(rightX, rightY, [&](const xtest::Shot& s) { return Spot(s, glyphX, glyphY) != unchecked; }))
       << "the box did not change";
+  EXPECT_TRUE(xtest::WaitForShot(d, shot, 10000, [&](const xtest::Shot& s) { return applyFace(s) != applyGrey; }))
+      << "the change did not enable Apply";
   ASSERT_NO_FATAL_FAILURE(ExpectTheLookPageShowsItsPreviews(scale, layout, sheet, title, glyphX, glyphY));
-  const auto [okX, okY] = layout.Ok(sheet);
-  xtest::Click(d, okX, okY);
+  const auto [closeX, closeY] = layout.Ok(sheet);
+  xtest::Click(d, closeX, closeY);
   ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(title); })) << "OK did not close the sheet";
 }
 
@@ -2374,6 +2461,49 @@ TEST_F(WorldMapAtTwice, ThePaletteShowsEachChipAsTheMapDrawsIt) {
   ExpectPaletteChipsAsTheMapDrawsThem(2);
 }
 
+// "ワールドマップの設定" from the window's menu: the height (縦幅, whose least is 15) emptied
+// and 15 typed digit by digit, then Return; Ctrl+S writes a map 15 cells high.
+TEST_F(WorldMapEdits, AHeightTypedDigitByDigitFromBelowItsLeastIsTheHeightTyped) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "100");
+  if (HasFatalFailure()) return;
+  const std::string settings = U8(u8"ワールドマップの設定");
+  XTestFakeMotionEvent(display_, -1, map_.x + map_.width / 2, map_.y + map_.height / 2, CurrentTime);
+  xtest::Focus(display_, map_.window);
+  MenuKeys(XK_s, XK_w);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(settings); })) << "Alt+S, W opened no settings";
+  sPlace dialog;
+  ASSERT_TRUE(SettledPlaceOf(display_, settings, dialog)) << "the settings did not settle";
+  // The height's edit at (154, 7), 36 x 12 units, clicked twice, emptied and typed into.
+  const int heightX = dialog.x + (154 + 18) * 6 / 4, heightY = dialog.y + (7 + 6) * 12 / 8;
+  for (int i = 0; i < 2; ++i) {
+    xtest::Click(display_, heightX, heightY);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  xtest::Tap(display_, XK_End);
+  for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace, 30);
+  xtest::Tap(display_, XK_1, 30);
+  xtest::Tap(display_, XK_5, 30);
+  xtest::Tap(display_, XK_Return);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return !Shown(settings); })) << "Return did not close the settings";
+  const std::string before = ReadFile(project_ / "data/WorldMap.dat");
+  int height = 0;
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    xtest::Focus(display_, map_.window);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, XK_s, 30);
+    xtest::Key(display_, XK_Control_L, false);
+    if (!WaitUntil(3000, [&] { return ReadFile(project_ / "data/WorldMap.dat") != before; })) return false;
+    InProject([&] {
+      cWorldMap saved;
+      if (saved.Load("data\\WorldMap.dat") == 1) height = saved.m_nHeight;
+    });
+    return true;
+  })) << "Ctrl+S wrote nothing";
+  EXPECT_EQ(height, 15);
+}
+
 TEST_F(WorldMapEdits, ShowsTheWorldMapWithItsEventPalette) {
   xtest::Shot shot;
   OpenWorldMap(shot, "100");
@@ -2386,4 +2516,38 @@ TEST_F(WorldMapAtTwice, ShowsTheWorldMapAndItsPalettesAtTwiceTheSize) {
   OpenWorldMap(shot, "200");
   if (HasFatalFailure()) return;
   ShowEventPalette(shot, "200");
+}
+
+// A press on a cell of the event layer right after the pointer moved there (the window
+// still busy with the move when it comes), moved on a cell before its release, with the
+// keyboard in the map window: one event dialog opens, and Esc closes it, leaving none
+// behind the map.
+TEST_F(WorldMapEdits, APressRightAfterAMoveOpensOneEventDialog) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "100");
+  if (HasFatalFailure()) return;
+  ShowEventPalette(shot, "100");
+  if (HasFatalFailure()) return;
+  const int x = map_.x + 5 * 32 + 16, y = map_.y + kCanvasTop + 5 * 32 + 16;
+  XTestFakeMotionEvent(display_, -1, x - 96, y - 64, CurrentTime);
+  xtest::Focus(display_, map_.window);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return xtest::KeyboardFocus(display_) == map_.window; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  XTestFakeMotionEvent(display_, -1, x + 32, y, CurrentTime);
+  XFlush(display_);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+  const std::string dialog = U8(u8"イベント");
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(dialog); })) << "no event dialog" << Errors(errors_);
+  sPlace place;
+  ASSERT_TRUE(SettledPlaceOf(display_, dialog, place));
+  EXPECT_EQ(xwin::CountShown(display_, DefaultRootWindow(display_), dialog), 1);
+  xtest::Focus(display_, place.window);
+  xtest::Tap(display_, XK_Escape);
+  EXPECT_TRUE(WaitUntil(10000, [&] { return !Shown(dialog); })) << "an event dialog stayed after Esc";
 }

@@ -3,15 +3,21 @@
 // a desktop does), driven with X events as a person sends them. Every wait is for what
 // the display shows or the program does, with a deadline; every process started is ended.
 // Skipped when Xvfb, XTest or twm is not there.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "editor/services/editconfig.h"
 #include "support/temp_folder.h"
+#include "support/unwritable.h"
 
 // Xlib's macros last.
 #include "editor/app/xvfb/editor_display.h"
@@ -133,6 +139,83 @@ TEST_F(EditorAsAPerson, AFifoInAPicturesPlaceIsToldInsteadOfHangingTheStart) {
   EXPECT_EQ(code, 1);
   EXPECT_NE(Errors(errors).find("bmp\\Block.bmp が読み込めません！"), std::string::npos) << Errors(errors);
   EXPECT_NE(Errors(errors).find("プロジェクトのロードに失敗しました！"), std::string::npos) << Errors(errors);
+}
+
+// Without a sound card (an ALSA configuration without devices stands for one) the editor
+// starts silent and its report says so in one line; ALSA's own lines of the failure stay
+// off the terminal.
+TEST_F(EditorAsAPerson, WithoutASoundCardTheReportSaysSoAndTheTerminalHoldsNoAlsaLines) {
+  const fs::path config = folder_.Path() / "asound.conf", errors = folder_.Path() / "editor.txt";
+  std::ofstream(config) << "# no devices\n";
+  editor_ = Start(errors, {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config.string()});
+  ASSERT_GT(editor_, 0);
+  ASSERT_TRUE(WaitUntil(60000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks); })) << Errors(errors);
+  kill(editor_, SIGTERM);
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors);
+  const std::string said = ReadFile(errors);
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+  const std::string report = ReadFile(project_ / "Report_Editor.txt"),
+                    line = "音声を出力するデバイスを開けないため、音なしで続けます";
+  const size_t at = report.find(line);
+  EXPECT_NE(at, std::string::npos) << report;
+  EXPECT_EQ(report.find(line, at + 1), std::string::npos) << report;
+}
+
+// A step the editor refuses rings the display's bell: Alt with a letter that no menu of
+// the stage window has (Q). The start rings none.
+TEST_F(EditorAsAPerson, AltWithALetterNoMenuHasRingsTheDisplaysBell) {
+  xwin::BellListener bells(server_.display());
+  if (!bells.Listening()) DISPLAY_TOOL_MISSING("the display has no keyboard extension to hear its bell by");
+  const Window stage = StartEditor();
+  ASSERT_NE(stage, 0u);
+  EXPECT_EQ(bells.Heard(), 0) << "the start rang the bell";
+  // Pressed again while unheard: on a busy machine the window manager may hand the
+  // keyboard to the window after the first press.
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    Point(stage);
+    xtest::Key(display_, XK_Alt_L, true);
+    xtest::Tap(display_, XK_q);
+    xtest::Key(display_, XK_Alt_L, false);
+    return WaitUntil(2000, [&] { return bells.Heard() > 0; });
+  })) << "Alt+Q rang no bell";
+}
+
+// A project folder the editor cannot write (another user's, or on a read-only medium) is
+// refused: the folder and the system's reason on standard error and in a box the person
+// answers, exit code 1, and nothing of the project touched.
+TEST_F(EditorAsAPerson, AProjectFolderItCannotWriteIsRefusedSayingWhy) {
+  std::map<std::string, fs::file_time_type> before;
+  for (const auto& e : fs::recursive_directory_iterator(project_)) before[e.path().string()] = e.last_write_time();
+  const unwritable::ReadOnlyTree readOnly(project_);
+  launcher_ = unwritable::Launcher();
+  const fs::path errors = folder_.Path() / "editor.txt";
+  editor_ = Start(errors);
+  ASSERT_GT(editor_, 0);
+  const std::string caption = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  Window box = 0;
+  ASSERT_TRUE(WaitUntil(60000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0; }))
+      << Errors(errors);
+  const std::string said = "quillmoor-editor: cannot write in the project folder " + project_.string() + ": " +
+                           std::strerror(EACCES) + " (Report_Editor.txt cannot be made";
+  EXPECT_EQ(Errors(errors).rfind(said, 0), 0u) << Errors(errors);
+  // The box waits for the person.
+  EXPECT_EQ(ExitCode(editor_, 500), -1) << Errors(errors);
+  int code = -1;
+  EXPECT_TRUE(WaitUntil(30000, [&] {
+    if ((box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0) {
+      xtest::Focus(display_, box);
+      xtest::Tap(display_, XK_Return);
+    }
+    return (code = ExitCode(editor_, 200)) != -1;
+  })) << Errors(errors);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(Errors(errors).find("[エラー] プロジェクトのフォルダに書き込めません！\n" + project_.string() +
+                                "\nReport_Editor.txt: " + std::strerror(EACCES)),
+            std::string::npos)
+      << Errors(errors);
+  std::map<std::string, fs::file_time_type> after;
+  for (const auto& e : fs::recursive_directory_iterator(project_)) after[e.path().string()] = e.last_write_time();
+  EXPECT_TRUE(after == before) << "the project changed";
 }
 
 // The command lines a person types, and a folder that holds no project.

@@ -558,14 +558,16 @@ TEST_F(EditorSystem, ASoundAddedInTheDatabaseIsHeardThereAndInTheGame) {
   if (HasFailure()) return;
   ChooseFile(db, U8(u8"効果音の選択"), "beep.wav");
   if (HasFatalFailure()) return;
-  // "再生": the sound is heard after the silence written so far.
+  // "再生" once the editor rests, its sound output asleep: the sound wakes it and is heard
+  // after the silence written so far.
   const fs::path heard = folder_.Path() / "audio.raw";
-  const size_t silent = ReadFile(heard).size();
   ASSERT_FALSE(SoundAfter(heard, 0)) << "the editor made a sound before \"再生\"";
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return OutputAsleep(heard); })) << "the sound output ran on at rest";
+  const std::string silent = ReadFile(heard);
   const auto [playX, playY] = db.page.Control(db.sheet, 177, 59, 40, 14);
   EXPECT_TRUE(WaitUntil(20000, [&] {
     xtest::Click(display_, playX, playY);
-    return WaitUntil(3000, [&] { return SoundAfter(heard, silent); });
+    return WaitUntil(3000, [&] { return HeardSince(heard, silent); });
   })) << "\"再生\" was not heard";
   Apply(db, project_ / "data" / "database" / "Sound.dat");
   if (HasFatalFailure()) return;

@@ -287,7 +287,7 @@ class Person {
 class CondPageOnXvfb : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     setenv("DISPLAY", server_.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     // A window the person looks at may be gone by the time the request reaches the server
@@ -312,7 +312,7 @@ class CondPageOnXvfb : public ::testing::TestWithParam<int> {
     RECT client{};
     GetClientRect(top, &client);
     if (!HostCreateWindow("conditions", client.right, client.bottom, false, false)) {
-      GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+      DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb: " << SDL_GetError());
     }
     window_ = true;
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(top)));

@@ -128,10 +128,10 @@ TEST_F(GameCommandLine, WithoutADisplayEveryCaseSaysWhyAndEnds) {
 class GameCommandLineOnScreen : public GameCommandLine {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_ = XOpenDisplay(server_.display().c_str());
     ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
+    if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
     GameCommandLine::SetUp();
   }
   void TearDown() override {
@@ -242,6 +242,31 @@ TEST_F(GameCommandLineOnScreen, AStagePathIsTakenFromTheCallersFolder) {
   EXPECT_TRUE(stage) << Output();
   kill(game_, SIGTERM);
   EXPECT_EQ(Wait(15000), 0) << Output();
+}
+
+// Without a sound card (an ALSA configuration without devices stands for one) the game
+// plays silent and its report says so in one line; ALSA's own lines of the failure stay
+// off the terminal.
+TEST_F(GameCommandLineOnScreen, WithoutASoundCardTheReportSaysSoAndTheTerminalHoldsNoAlsaLines) {
+  const std::filesystem::path config = folder_.Path() / "asound.conf";
+  std::ofstream(config) << "# no devices\n";
+  std::vector<std::string> env = OnScreen();
+  env.insert(env.end(), {"SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config.string()});
+  Spawn({"--project", project_.string(), "quest/data/stg4/Meadow.stg4_691"}, env);
+  xtest::Shot shot;
+  Window window = 0;
+  int wx = 0, wy = 0;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
+    return xtest::FindWindowOfSize(display_, 640, 480, window, wx, wy) && s.Colours() > 16;
+  })) << Output();
+  kill(game_, SIGTERM);
+  EXPECT_EQ(Wait(15000), 0) << Output();
+  EXPECT_EQ(Output().find("ALSA lib"), std::string::npos) << Output();
+  const std::string report = ReadFile(project_ / "Report_Game.txt"),
+                    line = "音声を出力するデバイスを開けないため、音なしで続けます";
+  const size_t at = report.find(line);
+  EXPECT_NE(at, std::string::npos) << report;
+  EXPECT_EQ(report.find(line, at + 1), std::string::npos) << report;
 }
 
 // Messages before the game's window shows reach the display; the game goes on after them.

@@ -7,17 +7,25 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "data/paths/paths.h"
+#include "data/system/systemdata.h"
+#include "game/state/gamemode.h"
 #include "game/state/playerfiles.h"
 #include "platform/core/text.h"
 #include "support/temp_folder.h"
+#include "support/unwritable.h"
 #include "support/xvfb_server.h"
 #include "testbed/bmp_file.h"
 
@@ -119,10 +127,10 @@ bool SoundAfter(const std::filesystem::path& file, size_t from) {
 class GameAsAPerson : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_ = XOpenDisplay(server_.display().c_str());
     ASSERT_TRUE(display_);
-    if (!xtest::Available(display_)) GTEST_SKIP() << "the X server has no XTest";
+    if (!xtest::Available(display_)) DISPLAY_TOOL_MISSING("the X server has no XTest");
     std::filesystem::copy(QM_SAMPLE_DIR, project_, std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
@@ -137,7 +145,9 @@ class GameAsAPerson : public ::testing::Test {
   // Another copy of the game, its error output in errors.
   pid_t Spawn(const std::vector<std::string>& extra, const std::vector<std::string>& env,
               const std::filesystem::path& errors) {
-    std::vector<std::string> args{QM_GAME_PROGRAM, "--project", project_.string()};
+    std::vector<std::string> args = launcher_;
+    const std::vector<std::string> program{QM_GAME_PROGRAM, "--project", project_.string()};
+    args.insert(args.end(), program.begin(), program.end());
     args.insert(args.end(), extra.begin(), extra.end());
     const std::filesystem::path runtime = folder_.Path() / "runtime";
     std::filesystem::create_directories(runtime);
@@ -190,6 +200,7 @@ class GameAsAPerson : public ::testing::Test {
   pid_t game_ = -1;
   Window window_ = 0;
   int wx_ = 0, wy_ = 0;
+  std::vector<std::string> launcher_;  // what the game's command line starts with
 };
 
 TEST_F(GameAsAPerson, PlaysTheSampleWithTheKeyboardAndIsHeard) {
@@ -371,6 +382,81 @@ TEST_F(GameAsAPerson, UnderDirectDrawTheWindowShowsTheWholeTitle) {
   SaveShot(shot, "directdraw-window.bmp");
   xtest::Tap(display_, XK_Escape);
   ExpectExit(0, 20000, "on Esc");
+}
+
+// Every file of a folder with its size and time of change.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Listing(
+    const std::filesystem::path& folder) {
+  std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    files[e.path().string()] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+  }
+  return files;
+}
+
+// A game on a read-only medium, or in a folder of another user, plays: its report goes to
+// standard error (said once), and what it cannot save is said where the player sees it
+// (the options left on the title: a box on the display), losing nothing of the project.
+TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
+  // The title's row of the options, from the project's own menu.
+  int optionsRow = -1;
+  {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(project_);
+    cSystemData system;
+    const int loaded = system.Load(g_strSystemFile.c_str());
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(loaded, 1);
+    for (size_t i = 0, row = 0; i < system.m_vTitleMenu.size() && i < 7; ++i) {
+      if (!system.m_vTitleMenu[i].m_bEnable) continue;
+      if (i == GAMEMODE_OPTIONS) optionsRow = static_cast<int>(row);
+      ++row;
+    }
+  }
+  ASSERT_GT(optionsRow, 0) << "the sample's title has no options";
+  const unwritable::ReadOnlyTree readOnly(project_);
+  const auto before = Listing(project_);
+  launcher_ = unwritable::Launcher();
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  const std::string notice = "quillmoor-game: cannot write in the project folder " + project_.string() + ": " +
+                             std::strerror(EACCES) + " (Report_Game.txt cannot be made)";
+  EXPECT_NE(ReadFile(errors_).find(notice), std::string::npos) << ReadFile(errors_);
+  EXPECT_NE(ReadFile(errors_).find("\nApp : ver 691\n"), std::string::npos) << ReadFile(errors_);
+
+  // Down to the options, Z into them, X back to the title: the options cannot be saved.
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  const double first = TitleCursor(shot, wx_, wy_).y;
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_Down, shot, 30000, [&](const xtest::Shot& s) {
+    const sSpot cursor = TitleCursor(s, wx_, wy_);
+    return cursor.count > 0 && std::abs(cursor.y - (first + 32 * optionsRow)) < 4;
+  })) << "Down did not reach the options";
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_z, shot, 15000, [&](const xtest::Shot& s) {
+    return TitleCursor(s, wx_, wy_).count == 0;
+  })) << "Z did not open the options";
+  SaveShot(shot, "read-only-options.bmp");
+  // The box over the game window, answered with Return as a person does.
+  xwin::TopWindow box;
+  const auto isBox = [](const xwin::TopWindow& w) { return (w.width < 640 || w.height < 480) && w.width > 60; };
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_x, shot, 30000,
+                                [&](const xtest::Shot&) { return xwin::FindTopWindow(display_, isBox, box); }))
+      << "no box said that the options could not be saved\n"
+      << ReadFile(errors_);
+  SaveShot(shot, "read-only-box.bmp");
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_Return, shot, 15000, [&](const xtest::Shot& s) {
+    return !xwin::FindTopWindow(display_, isBox, box) && TitleCursor(s, wx_, wy_).count > 0;
+  })) << "the box did not close onto the title";
+  EXPECT_NE(Utf8ToCp932(ReadFile(errors_)).find("[エラー] オプションの保存に失敗しました！"), std::string::npos)
+      << ReadFile(errors_);
+
+  // Esc ends it as always; the window's place it could not keep is in the report.
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  const std::string said = ReadFile(errors_);
+  EXPECT_NE(said.find("user_data\\Window.dat could not be saved"), std::string::npos) << said;
+  EXPECT_EQ(said.find(notice), said.rfind(notice)) << "the report's place said more than once:\n" << said;
+  EXPECT_TRUE(Listing(project_) == before) << "the project changed";
 }
 
 // The window manager's close box ends the game as Esc does.

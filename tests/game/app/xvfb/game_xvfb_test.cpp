@@ -109,7 +109,7 @@ void ExpectStatusNumbers(const sShot& shot, int wx, int wy) {
 class GameOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     ASSERT_TRUE(MakeFixtureProject());
     // One connection for the whole test, so the server never resets between shots.
     display_ = XOpenDisplay(server_.display().c_str());

@@ -2,15 +2,26 @@
 // that opens runs and reports its format; a device that does not open leaves the program
 // silent with SDL's audio subsystem still up, so that the start does not wait for the
 // driver to stop, and a later open tries the device again; closing ends the subsystem only
-// when the output started it.
+// when the output started it. The output on demand sleeps while nothing sounds and plays
+// the first sound after its rest from its first sample. ALSA's own error lines stay off
+// the terminal.
 #include "platform/host/sdl_audio.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/audio/dsound.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -79,6 +90,94 @@ TEST_F(SdlAudio, AnUnknownDriverOpensNothing) {
   EXPECT_FALSE(AudioUp());
   SdlAudioClose();
   EXPECT_FALSE(AudioUp());
+}
+
+// What the disk driver wrote: interleaved stereo floats.
+std::vector<float> Played(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string s = bytes.str();
+  std::vector<float> samples(s.size() / sizeof(float));
+  std::memcpy(samples.data(), s.data(), samples.size() * sizeof(float));
+  return samples;
+}
+
+// At rest the device sleeps; a sound played then wakes it, and the output holds the sound
+// from its first sample on, every sample as the mixer made it; once it has ended, the
+// device sleeps again.
+TEST_F(SdlAudio, TheOutputOnDemandSleepsAtRestAndPlaysTheFirstSoundAfterItWhole) {
+  UseFile(played_);
+  ASSERT_TRUE(SdlAudioOpenOnDemand()) << SDL_GetError();
+  EXPECT_EQ(SdlAudioRate(), 44100);
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [] { return !SdlAudioDeviceRunning(); })) << "the device ran on at rest";
+  EXPECT_EQ(SdlAudioRate(), 44100) << "the sleeping output is still open";
+
+  // A tenth of a second of a rising ramp, 16 bits at the output's rate: every sample
+  // differs, so that a lost start shows as the ramp beginning at a later sample.
+  std::vector<std::int16_t> ramp(4410);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(1000 + 7 * i);
+  LPDIRECTSOUND ds = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_STATIC | DSBCAPS_GLOBALFOCUS, static_cast<DWORD>(ramp.size() * 2), 0,
+                    &format};
+  LPDIRECTSOUNDBUFFER sound = nullptr;
+  ASSERT_EQ(ds->CreateSoundBuffer(&desc, &sound, nullptr), DS_OK);
+  void* bytes = nullptr;
+  DWORD size = 0;
+  ASSERT_EQ(sound->Lock(0, 0, &bytes, &size, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+  std::memcpy(bytes, ramp.data(), size);
+  sound->Unlock(bytes, size, nullptr, 0);
+  ASSERT_EQ(sound->Play(0, 0, 0), DS_OK);
+
+  // The ramp's last sample written: the sound has been played through.
+  const float last = ramp.back() / 32768.0f;
+  std::vector<float> out;
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
+    out = Played(played_);
+    return std::find(out.begin(), out.end(), last) != out.end();
+  })) << "the sound was not played through";
+  size_t first = 0;
+  while (first < out.size() && out[first] == 0.0f) ++first;
+  ASSERT_LE(first + 2 * ramp.size(), out.size());
+  for (size_t i = 0; i < ramp.size(); ++i) {
+    ASSERT_EQ(out[first + 2 * i], ramp[i] / 32768.0f) << "left, frame " << i;
+    ASSERT_EQ(out[first + 2 * i + 1], ramp[i] / 32768.0f) << "right, frame " << i;
+  }
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [] { return !SdlAudioDeviceRunning(); }))
+      << "the device ran on after the sound";
+  sound->Release();
+  ds->Release();
+  SdlAudioClose();
+  EXPECT_FALSE(SdlAudioDeviceRunning());
+  EXPECT_FALSE(AudioUp());
+}
+
+// Without a sound card ALSA refuses the device and would print its own lines of the
+// failure on standard error; the caller says why in its report instead. An ALSA
+// configuration without any device stands for the machine without a card.
+TEST_F(SdlAudio, AlsasOwnErrorLinesStayOffTheTerminal) {
+  const fs::path config = folder_.Path() / "asound.conf", errors = folder_.Path() / "stderr.txt";
+  std::ofstream(config) << "# no devices\n";
+  ScopedEnv alsa("ALSA_CONFIG_PATH", config.c_str());
+  driver_.Set("alsa");
+  std::fflush(stderr);
+  const int saved = dup(2);
+  FILE* file = std::fopen(errors.c_str(), "w");
+  ASSERT_TRUE(file);
+  dup2(fileno(file), 2);
+  const bool opened = SdlAudioOpen();
+  SdlAudioClose();
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::fclose(file);
+  EXPECT_FALSE(opened);
+  std::ifstream in(errors);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("ALSA lib"), std::string::npos) << text.str();
 }
 
 // A program that started the audio subsystem itself keeps it, whether the device opened

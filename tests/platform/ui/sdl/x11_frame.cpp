@@ -6,6 +6,9 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <memory>
+
+#include "support/x_windows.h"
 
 namespace {
 
@@ -113,3 +116,18 @@ bool XWindowPixels(SDL_Window* window, int x, int y, int width, int height, std:
   XDestroyImage(image);
   return true;
 }
+
+namespace {
+std::unique_ptr<xwin::BellListener> g_bells;
+}  // namespace
+
+bool XListenForBells(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Of(window, info)) return false;
+  g_bells = std::make_unique<xwin::BellListener>(DisplayString(info.info.x11.display));
+  return g_bells->Listening();
+}
+
+int XBellsHeard() { return g_bells ? g_bells->Heard() : 0; }
+
+void XStopListeningForBells() { g_bells.reset(); }

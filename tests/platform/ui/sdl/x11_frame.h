@@ -23,6 +23,11 @@ bool XStacksAbove(SDL_Window* upper, SDL_Window* lower);
 // refuses the request with an error about a window that is gone. False on another video
 // driver.
 bool SendToAWindowThatIsGone(SDL_Window* window);
+// Hears the bell of the window's display as a client of its own (xwin::BellListener):
+// listening from XListenForBells (false where it cannot), the rings heard since then.
+bool XListenForBells(SDL_Window* window);
+int XBellsHeard();
+void XStopListeningForBells();
 // Whether the display's keyboard focus is on the window.
 bool XHasKeyboard(SDL_Window* window);
 // Leaves the display's keyboard on no window, as when another program's window that had

@@ -148,7 +148,7 @@ void ExpectMatches(const Image& shot, const std::string& name) {
 class XvfbCommCtrl : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_.Set(server_.display().c_str());
     driver_.Set("x11");
     UiResetInput();
@@ -163,7 +163,7 @@ class XvfbCommCtrl : public ::testing::TestWithParam<int> {
     GetClientRect(frame_, &client);
     // The host window holds the menu bar above the client area.
     if (!HostCreateWindow("frame", client.right, client.bottom + GetSystemMetrics(SM_CYMENU), false, false)) {
-      GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+      DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb: " << SDL_GetError());
     }
     window_ = true;
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(frame_)));

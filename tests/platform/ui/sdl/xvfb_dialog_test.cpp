@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/host/host_sdl.h"
+#include "platform/host/host_sdl_x11.h"
 #include "platform/host/host_windows.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -123,7 +124,7 @@ void Click(POINT p) {
 class XvfbDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     display_.Set(server_.display().c_str());
     driver_.Set("x11");
     UiResetInput();
@@ -132,7 +133,7 @@ class XvfbDialog : public ::testing::Test {
     RECT client{};
     GetClientRect(dlg_, &client);
     if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
-      GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+      DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb: " << SDL_GetError());
     }
     window_ = true;
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg_)));
@@ -285,6 +286,35 @@ TEST_F(XvfbDialog, ASecondTopLevelWindowIsAnXWindowOfItsOwn) {
   Pump(dlg);
 }
 
+// A refused key rings the display's bell: a letter typed into a number-only edit is kept
+// out with a beep, which the display hears once, with no error of the display's.
+TEST_F(XvfbDialog, ARefusedKeyRingsTheDisplaysBell) {
+  HWND dlg = dlg_;
+  SetForegroundWindow(dlg);
+  Pump(dlg);
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 64 && !window; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    if (w && std::string(SDL_GetWindowTitle(w)) == reinterpret_cast<const char*>(u8"画面のテスト")) window = w;
+  }
+  ASSERT_TRUE(window);
+  if (!XListenForBells(window)) DISPLAY_TOOL_MISSING("the display has no keyboard extension to hear its bell by");
+  HWND edit = GetDlgItem(dlg, IDC_EDIT);
+  SetWindowLongA(edit, GWL_STYLE, GetWindowLongA(edit, GWL_STYLE) | ES_NUMBER);
+  SetFocus(edit);
+  const int errors = HostDisplayErrors();
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "a", sizeof text.text.text);
+  SDL_PushEvent(&text);
+  for (int i = 0; i < 300 && XBellsHeard() == 0; ++i) Pump(dlg, 1);
+  Pump(dlg, 20);
+  EXPECT_EQ(XBellsHeard(), 1);
+  EXPECT_EQ(GetWindowTextLengthA(edit), 0);
+  EXPECT_EQ(HostDisplayErrors(), errors);
+  XStopListeningForBells();
+}
+
 // The edit's cut, copy and paste with the usual keys reach the desktop's clipboard, which
 // holds UTF-8 while the edit holds CP932.
 TEST_F(XvfbDialog, EditsCopyAndPasteThroughTheDesktopsClipboard) {
@@ -352,13 +382,13 @@ class XvfbWindowManager : public XvfbDialog {
     wm_ = xvfb::Spawn({"twm", "-f", rc}, {}, "/dev/null");
     if (wm_ <= 0) {
       wm_ = -1;
-      GTEST_SKIP() << "no window manager (twm)";
+      DISPLAY_TOOL_MISSING("no window manager (twm)");
     }
     Pump(dlg_);
     window_ = SdlWindowTitled(reinterpret_cast<const char*>(u8"画面のテスト"));
     ASSERT_TRUE(window_);
     if (!PumpUntil([&] { return InWindowManagerFrame(window_); }))
-      GTEST_SKIP() << "the window manager did not take the window";
+      DISPLAY_TOOL_MISSING("the window manager did not take the window");
   }
   void TearDown() override {
     if (wm_ > 0) xvfb::Stop(wm_);
@@ -444,7 +474,7 @@ TEST_F(XvfbWindowManager, AKeyboardLeftByAClosedWindowGoesToTheNextActiveOne) {
   SetForegroundWindow(dlg_);
   EXPECT_TRUE(PumpUntil([&] { return XHasKeyboard(window_); }));
 #else
-  GTEST_SKIP() << "no XTest";
+  DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
 #endif
 }
 
@@ -465,7 +495,7 @@ TEST_F(XvfbWindowManager, AClickTakesBackAKeyboardThatIsOnNoWindow) {
   EXPECT_TRUE(PumpUntil([&] { return XHasKeyboard(window_); }));
   EXPECT_TRUE(PumpUntil([&] { return SDL_GetKeyboardFocus() == window_; }));
 #else
-  GTEST_SKIP() << "no XTest";
+  DISPLAY_TOOL_MISSING("no XTest (the test was built without its library)");
 #endif
 }
 

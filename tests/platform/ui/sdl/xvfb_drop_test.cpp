@@ -60,7 +60,7 @@ void Pump() {
 
 TEST(XvfbDrop, FilesDroppedByAnotherClientReachTheAcceptingListAsOneDrop) {
   xvfb::Server server;
-  if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+  if (server.display().empty()) DISPLAY_TOOL_MISSING(server.failure());
   ScopedEnv display("DISPLAY", server.display().c_str());
   ScopedEnv driver("SDL_VIDEODRIVER", "x11");
   TempFolder dir(TempFolder::Stay);
@@ -78,7 +78,7 @@ TEST(XvfbDrop, FilesDroppedByAnotherClientReachTheAcceptingListAsOneDrop) {
   GetClientRect(dlg, &client);
   if (!HostCreateWindow("xvfb", client.right, client.bottom, false, false)) {
     DestroyWindow(dlg);
-    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+    DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb: " << SDL_GetError());
   }
   HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(dlg)));
   ShowWindow(dlg, SW_SHOW);

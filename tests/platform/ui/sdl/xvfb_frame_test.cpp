@@ -160,7 +160,7 @@ TEST(XvfbFrames, ThePresentedFrameIsWhatTheDisplayShows) {
     xvfb::Server server(screen, c.options, c.launcher);
     if (server.display().empty()) {
       if (!c.launcher.empty()) continue;  // no user namespaces on this machine
-      GTEST_SKIP() << "Xvfb could not be started";
+      DISPLAY_TOOL_MISSING(server.failure());
     }
     ScopedEnv display{"DISPLAY", server.display().c_str()};
     ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
@@ -176,7 +176,8 @@ TEST(XvfbFrames, ThePresentedFrameIsWhatTheDisplayShows) {
         HWND main = CreateWindowExA(0, "XvfbFramesTop", "game", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr, nullptr,
                                     nullptr, nullptr);
         ASSERT_TRUE(main);
-        if (!HostCreateWindow("game", kW, kH, fullscreen, false)) GTEST_SKIP() << "SDL cannot open a window on Xvfb";
+        if (!HostCreateWindow("game", kW, kH, fullscreen, false))
+          DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb");
         HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(main)));
         EXPECT_EQ(HostGetPixelMemory() != nullptr, c.extension) << "the host's start chooses where frames are made";
         SDL_Window* shown = SdlWindowTitled("game");

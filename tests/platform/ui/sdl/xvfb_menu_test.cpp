@@ -142,7 +142,7 @@ HWND MakeWindow(HMENU bar, int width) {
 class XvfbMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server.display().empty()) DISPLAY_TOOL_MISSING(server.failure());
     display_.Set(server.display().c_str());
     driver_.Set("x11");
     UiResetInput();
@@ -163,7 +163,7 @@ TEST_F(XvfbMenu, ARealClickOnAMenuItemReachesTheWindow) {
   ASSERT_TRUE(top);
   if (!ShowOnServer(top, 1)) {
     DestroyWindow(top);
-    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+    DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb: " << SDL_GetError());
   }
   EXPECT_EQ(ClickThrough(server, top, bar, 0, file, 2), kSave);
   EXPECT_TRUE(g_sawMenuWindow);
@@ -200,7 +200,7 @@ TEST_F(XvfbMenu, AnItemOfTheBarsSecondRowIsClickedOnTheScreen) {
   ASSERT_EQ(item.top, origin.y - GetSystemMetrics(SM_CYMENU)) << "Edit lies in the second row";
   if (!ShowOnServer(top, 2)) {
     DestroyWindow(top);
-    GTEST_SKIP() << "SDL cannot open a window on Xvfb: " << SDL_GetError();
+    DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb: " << SDL_GetError());
   }
   EXPECT_EQ(ClickThrough(server, top, bar, 1, edit, 1), kRedo);
   TakeOffServer(top);

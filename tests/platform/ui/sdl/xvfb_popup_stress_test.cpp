@@ -52,7 +52,7 @@ void Turn(DWORD waitMs) {
 class XvfbPopupStress : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (server_.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server_.display().empty()) DISPLAY_TOOL_MISSING(server_.failure());
     setenv("DISPLAY", server_.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -64,7 +64,7 @@ class XvfbPopupStress : public ::testing::Test {
     main_ =
         CreateWindowExA(0, kClass, "main", WS_OVERLAPPEDWINDOW, 40, 40, 320, 240, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(main_);
-    if (!HostCreateWindow("main", 320, 240, false, false)) GTEST_SKIP() << "SDL cannot open a window on Xvfb";
+    if (!HostCreateWindow("main", 320, 240, false, false)) DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb");
     open_ = true;
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(main_)));
     UiSetHostPump([] { HostPumpEvents(); });

@@ -1,12 +1,18 @@
 // The private X server of the screen tests ends with the test process however that ends,
 // and never holds the test's output open: a test runner reading that output would
-// otherwise wait for the server until its time limit.
+// otherwise wait for the server until its time limit. Without it a screen test fails
+// where the display tools are required, naming what is missing.
 #include "support/xvfb_server.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <fstream>
+#include <string>
+
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -56,10 +62,40 @@ TEST(XvfbServer, EndsWithTheTestProcessAndLeavesItsOutputFree) {
     const bool ended = poll(&end, 1, 10000) == 1 && read(output[0], &c, 1) == 0;
     close(output[0]);
     EXPECT_TRUE(ended) << "something the test started still holds its output";
-    if (!toldPid || server <= 0) GTEST_SKIP() << "Xvfb could not be started";
+    if (!toldPid || server <= 0) DISPLAY_TOOL_MISSING("Xvfb could not be started");
     for (int i = 0; i < 1000 && Runs(server); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(Runs(server)) << "the server outlived the test process";
     if (Runs(server)) kill(server, SIGKILL);
+  }
+}
+
+// A test that starts the server and ends the way the display tests do when it cannot.
+void NeedsTheServer() {
+  xvfb::Server server;
+  if (server.display().empty()) DISPLAY_TOOL_MISSING(server.failure());
+}
+
+// Without Xvfb a display test fails, naming what is missing, where the display tools are
+// required (the test command, CI), and skips where they are not (a test run by hand).
+TEST(XvfbServer, WithoutXvfbATestFailsWhereTheToolsAreRequiredAndSkipsOtherwise) {
+  TempFolder emptyPath(TempFolder::Stay);
+  const ScopedEnv path("PATH", emptyPath.Path().c_str());
+  for (const char* required : {"1", "0", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(required ? required : "not set");
+    const ScopedEnv requirement("QM_REQUIRE_DISPLAY_TOOLS", required);
+    ::testing::TestPartResultArray results;
+    {
+      const ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+      NeedsTheServer();
+    }
+    ASSERT_EQ(results.size(), 1);
+    const ::testing::TestPartResult& result = results.GetTestPartResult(0);
+    EXPECT_EQ(result.type(), required && *required == '1' ? ::testing::TestPartResult::kFatalFailure
+                                                          : ::testing::TestPartResult::kSkip);
+    EXPECT_NE(std::string(result.message()).find("Xvfb could not be started: no program Xvfb on PATH"),
+              std::string::npos)
+        << result.message();
   }
 }
 

@@ -116,7 +116,7 @@ TEST(XvfbSurfaces, WhatTheLayerDrawsIsWhatTheDisplayShows) {
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
     xvfb::Server server("1024x768x24", c.serverOptions);
-    if (server.display().empty()) GTEST_SKIP() << "Xvfb could not be started";
+    if (server.display().empty()) DISPLAY_TOOL_MISSING(server.failure());
     ScopedEnv display{"DISPLAY", server.display().c_str()};
     ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
     UiResetInput();
@@ -124,7 +124,7 @@ TEST(XvfbSurfaces, WhatTheLayerDrawsIsWhatTheDisplayShows) {
     HWND main = CreateWindowExA(0, "XvfbSurfacesTop", "main", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_TRUE(main);
-    if (!HostCreateWindow("main", 320, 240, false, false)) GTEST_SKIP() << "SDL cannot open a window on Xvfb";
+    if (!HostCreateWindow("main", 320, 240, false, false)) DISPLAY_TOOL_MISSING("SDL cannot open a window on Xvfb");
     HostSdlBindWindow(static_cast<HostWindowId>(reinterpret_cast<std::uintptr_t>(main)));
     EXPECT_EQ(HostGetPixelMemory() != nullptr, c.shared) << "the host's start chooses where surfaces are made";
 
