@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/app/frame_wnd.h"
+#include "editor/app/screen_fit.h"
 #include "editor/app/stage_wnd.h"
 #include "editor/app/startup.h"
 #include "editor/services/propsheet_wnd.h"
@@ -133,6 +134,8 @@ void EndStartedParts(const sEditorParts& parts) {
 }  // namespace
 
 bool StartUp(const sEditorParts& parts) {
+  // The scale first: the windows and the placements read with the configuration follow it.
+  FitScaleToScreen();
   // The data version, the scroll descriptors, the project's data and folders.
   if (!PrepareProjectFolders()) return false;
   // The host's audio output, so that the previews are heard; without it they play silent.

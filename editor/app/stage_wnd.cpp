@@ -517,6 +517,8 @@ void cStageEditWnd::ShowLayerPalettes(int layer) {
       cPaletteWnd* palette = m_lpPalette[scope][kind];
       if (!palette || !palette->m_hWnd) continue;
       const bool shown = StageOpen() && kind == layer && PalettePlace(scope, kind).m_bShow;
+      // The stage window may have grown over it since it was placed.
+      if (shown) palette->KeepBesideStage();
       // The desktop may have iconified a palette window with this one.
       const int show = IsIconic(palette->m_hWnd) ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE;
       ShowWindow(palette->m_hWnd, shown ? show : SW_HIDE);

@@ -1,11 +1,10 @@
 #include "editor/data_windows/group_wnd.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 #include "data/global/globals.h"
+#include "editor/data_windows/beside_stage.h"
 #include "editor/data_windows/palette_wnd.h"
 #include "editor/services/editconfig.h"
 #include "resources/editor_app_ids.h"
@@ -59,49 +58,15 @@ cCharaGroupWnd::cCharaGroupWnd(cDlg* parent, cWndList* list) {
   }
 }
 
-namespace {
-
-// The stage window with the title bar a window manager puts over it.
-RECT StageWithTitle(const RECT& stage, int titleBar) {
-  return RECT{stage.left, stage.top - titleBar, stage.right, stage.bottom};
-}
-
-long long OverlapArea(const RECT& a, const RECT& b) {
-  const long long w = std::max<long long>(0, std::min(a.right, b.right) - std::max(a.left, b.left));
-  const long long h = std::max<long long>(0, std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
-  return w * h;
-}
-
-}  // namespace
-
-bool GroupWindowOverStage(const RECT& place, const RECT& stage, int titleBar) {
-  return OverlapArea(place, StageWithTitle(stage, titleBar)) > 0;
-}
-
 RECT GroupWindowPlace(const RECT& stage, int width, int height, const RECT& work, int titleBar) {
-  constexpr int kGap = 8;
   // Below the stage window, its left edges in line; else above it, clear of its title
-  // bar; else right of it, else left of it, their tops in line: the first of these that
-  // is whole on the screen, else the first that is pulled onto it clear of the stage
-  // window, else the one pulled onto it that covers least of the stage window.
-  const int left = static_cast<int>(stage.left), top = static_cast<int>(stage.top);
-  const POINT tries[] = {{left, static_cast<int>(stage.bottom) + kGap},
-                         {left, top - titleBar - kGap - height},
-                         {static_cast<int>(stage.right) + kGap, top},
-                         {left - kGap - width, top}};
-  const RECT covered = StageWithTitle(stage, titleBar);
-  std::vector<std::pair<RECT, long long>> pulled;
-  for (const POINT& p : tries) {
-    const int x = std::clamp<int>(p.x, work.left, std::max<int>(work.left, work.right - width));
-    const int y = std::clamp<int>(p.y, work.top, std::max<int>(work.top, work.bottom - height));
-    const RECT at{x, y, x + width, y + height};
-    const long long cover = OverlapArea(at, covered);
-    if (x == p.x && y == p.y && cover == 0) return at;
-    pulled.emplace_back(at, cover);
-  }
-  const auto least =
-      std::min_element(pulled.begin(), pulled.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-  return least->first;
+  // bar; else right of it, else left of it, their tops in line.
+  const int left = static_cast<int>(stage.left), top = static_cast<int>(stage.top), gap = kBesideStageGap;
+  return PlaceClearOf({{left, static_cast<int>(stage.bottom) + gap},
+                       {left, top - titleBar - gap - height},
+                       {static_cast<int>(stage.right) + gap, top},
+                       {left - gap - width, top}},
+                      width, height, work, {StageWithTitle(stage, titleBar)});
 }
 
 cCharaGroupWnd::~cCharaGroupWnd() {
@@ -139,7 +104,7 @@ void cCharaGroupWnd::KeepBesideStage(bool place) {
   RECT stage{}, own{};
   if (!m_hWnd || !m_hParent || !GetWindowRect(m_hParent, &stage) || !GetWindowRect(m_hWnd, &own)) return;
   const int titleBar = GetSystemMetrics(SM_CYCAPTION);
-  if (!place && !GroupWindowOverStage(own, stage, titleBar)) return;
+  if (!place && !OverStageWindow(own, stage, titleBar)) return;
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   const RECT at = GroupWindowPlace(stage, own.right - own.left, own.bottom - own.top, work, titleBar);

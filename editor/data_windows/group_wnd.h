@@ -25,8 +25,6 @@ std::array<int32_t, kCharaGroups> UsedCharaGroups(const cCellLayer<cEdChara>& ce
 // clear of a title bar of that height, else right of it, else left of it; where none has
 // room, the one that covers least of the stage window; kept on the work area.
 RECT GroupWindowPlace(const RECT& stage, int width, int height, const RECT& work, int titleBar);
-// Whether a place lies over the stage window or the title bar of that height above it.
-bool GroupWindowOverStage(const RECT& place, const RECT& stage, int titleBar);
 
 class cCharaGroupWnd final : public cDlg {
  public:

@@ -5,10 +5,12 @@
 #include <functional>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "data/palette/inherit.h"
 #include "data/stage/stage_context.h"
+#include "editor/data_windows/beside_stage.h"
 #include "editor/data_windows/entry_kind.h"
 #include "editor/pages/input_dlgs.h"
 #include "editor/services/chips.h"
@@ -71,6 +73,19 @@ TOOLBARBUTTON SetToolButton(int bitmap, int command, BYTE state, BYTE style, con
   return b;
 }
 
+RECT PaletteWindowPlace(const RECT& stage, const RECT* twin, int width, int height, const RECT& work, int titleBar) {
+  const int gap = kBesideStageGap, top = static_cast<int>(stage.top) + gap;
+  std::vector<POINT> tries;
+  if (twin) tries.push_back({static_cast<int>(twin->left), static_cast<int>(twin->bottom)});
+  tries.push_back({static_cast<int>(stage.right) + gap, top});
+  tries.push_back({static_cast<int>(stage.left) - gap - width, top});
+  tries.push_back({static_cast<int>(stage.left), static_cast<int>(stage.bottom) + gap});
+  tries.push_back({static_cast<int>(stage.left), static_cast<int>(stage.top) - titleBar - gap - height});
+  std::vector<RECT> clear{StageWithTitle(stage, titleBar)};
+  if (twin) clear.push_back(*twin);
+  return PlaceClearOf(tries, width, height, work, clear);
+}
+
 // ---- construction ----
 
 cPaletteWnd::cPaletteWnd(cDlg* parent, cWndList* list, V<cEdBlock>* palette, int scope) : m_lpBlocks(palette) {
@@ -105,14 +120,32 @@ void cPaletteWnd::Construct(cDlg* parent, cWndList* list, int scope, int kind) {
   height = std::min(height, ((GetListSize() - 1) / kColumns + 1) * kCell);
   SizeWindow(height, 1);
   if (!place.m_bValid && parent) {
-    // Beside the stage window; a stage palette below its common twin.
-    m_nReqX = parent->m_nWinX + parent->m_nWindowW + 8;
-    m_nReqY = parent->m_nWinY + 8;
+    // Beside the stage window (OnInit settles the place once the sizes are known); a stage
+    // palette below its common twin.
+    m_nReqX = parent->m_nWinX + parent->m_nWindowW + kBesideStageGap;
+    m_nReqY = parent->m_nWinY + kBesideStageGap;
     if (m_nScope == PLTSCOPE_STAGE) {
       const cPaletteWnd* twin = s_lpInstance[PLTSCOPE_COMMON][m_nKind];
-      m_nReqY = parent->m_nWinY + (twin ? twin->m_nWindowH : m_nWindowH) + 8;
+      m_nReqY = parent->m_nWinY + (twin ? twin->m_nWindowH : m_nWindowH) + kBesideStageGap;
     }
   }
+}
+
+void cPaletteWnd::KeepBesideStage() {
+  RECT stage{}, own{};
+  if (!m_hWnd || !m_hParent || !GetWindowRect(m_hParent, &stage) || !GetWindowRect(m_hWnd, &own)) return;
+  const int titleBar = GetSystemMetrics(SM_CYCAPTION);
+  if (!OverStageWindow(own, stage, titleBar)) return;
+  RECT twin{};
+  const cPaletteWnd* common = m_nScope == PLTSCOPE_STAGE ? s_lpInstance[PLTSCOPE_COMMON][m_nKind] : nullptr;
+  const bool hasTwin = common && common != this && common->m_hWnd && GetWindowRect(common->m_hWnd, &twin);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT at =
+      PaletteWindowPlace(stage, hasTwin ? &twin : nullptr, own.right - own.left, own.bottom - own.top, work, titleBar);
+  m_nReqX = at.left;
+  m_nReqY = at.top;
+  SetPos(at.left, at.top);
 }
 
 cPaletteWnd::~cPaletteWnd() {
@@ -174,6 +207,9 @@ void cPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   AddAccelerator(m_hWnd, IDA_STAGE);
   if (!m_hPopupBar) m_hPopupBar = LoadMenuA(m_hInstance, MAKEINTRESOURCEA(IDM_PALETTE_POPUP));
   m_hPopup = m_hPopupBar ? GetSubMenu(m_hPopupBar, 0) : nullptr;
+  // Where it was put last (else its default place) unless that lies over the stage
+  // window: a place stored at another scale, or pulled onto the screen over it.
+  KeepBesideStage();
   m_bInitialised = 1;
 }
 

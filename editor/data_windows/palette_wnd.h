@@ -59,6 +59,14 @@ class iPaletteHost {
 void SetPaletteHost(iPaletteHost* host);
 iPaletteHost* GetPaletteHost();
 
+// A palette window's place (screen coordinates), for a window of that size beside the
+// stage window's outer rectangle on the work area: a stage palette below its common twin
+// (twin: the twin's place, null for none); else right of the stage window, a little below
+// its top; else left of it; else below it; else above it clear of a title bar of that
+// height. Never over the stage window, its title bar or the twin where any of these has
+// room; where none has, the one that covers least of them. Kept on the work area.
+RECT PaletteWindowPlace(const RECT& stage, const RECT* twin, int width, int height, const RECT& work, int titleBar);
+
 class cPaletteWnd : public cDlg {
  public:
   // On template 103 with the parent (the stage editing window) and the window list; the
@@ -79,6 +87,9 @@ class cPaletteWnd : public cDlg {
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void Redraw() override;
   void OnInit(WPARAM wParam, LPARAM lParam) override;
+  // Moves the window beside the stage window (its parent; PaletteWindowPlace) when it
+  // lies over it: a place stored at another scale, a stage window grown since.
+  void KeepBesideStage();
 
   // The scroll range (rows - 1), the page and the largest height after the list changed;
   // the window is moved back on screen where its top went above it.

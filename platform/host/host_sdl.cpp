@@ -507,6 +507,10 @@ bool HostSdlHasDisplay() {
   if (g_win) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const bool shows = ShowsToAPerson();
+  // The window layer's screen is known before a window opens, so that a program fits its
+  // windows to it from the start.
+  SDL_Rect display;
+  if (shows && SDL_GetDisplayBounds(0, &display) == 0) HostSetDisplaySize(display.w, display.h);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return shows;
 }

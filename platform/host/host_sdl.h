@@ -8,7 +8,8 @@
 #include "platform/core/wintypes.h"
 #include "platform/host/host_windows.h"
 
-// Whether SDL finds a display a person sees windows on (nothing stays open).
+// Whether SDL finds a display a person sees windows on (nothing stays open); where it does,
+// the host's display size (HostGetDisplaySize) is that display's from then on.
 bool HostSdlHasDisplay();
 // Opens the window (title in UTF-8). vsync: the shown frames follow the display's
 // vertical blank, and HostWaitVBlank waits for it. shown false: the window is made hidden

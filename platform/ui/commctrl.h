@@ -253,6 +253,9 @@ BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
 // until the sheet closes and answers 1 when OK closed it, 0 for Cancel or the close
 // box, -1 for failure. The sheet owns the pages it was given.
 INT_PTR PropertySheetA(const PROPSHEETHEADERA* header);
+// The outer size of a property sheet of these pages (their captions on its tabs, in this
+// order) as PropertySheetA makes it at the layer's scale; 0 x 0 for none.
+SIZE UiPropertySheetSize(const UiDialogTemplate* const* pages, std::size_t count);
 
 // Registers the common control classes (the first window does it for every program).
 void UiRegisterCommonControls();

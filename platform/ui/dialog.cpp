@@ -259,7 +259,31 @@ void RegisterDialogClass() {
   });
 }
 
+DialogFrame FrameOfDialog(const UiDialogTemplate& dialog, int baseX, int baseY) {
+  // The template gives the client size; the window grows by its frame.
+  RECT r{0, 0, dialog.cx * baseX / 4, dialog.cy * baseY / 8};
+  DWORD style = dialog.style & ~WS_VISIBLE;
+  if (dialog.style & DS_MODALFRAME) style |= WS_DLGFRAME;
+  const DWORD exStyle =
+      dialog.exStyle | ((dialog.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) | WS_EX_CONTROLPARENT;
+  AdjustWindowRectEx(&r, style, FALSE, exStyle);
+  return DialogFrame{style, exStyle, SIZE{r.right - r.left, r.bottom - r.top}};
+}
+
+POINT OnWorkArea(int x, int y, int width, int height) {
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return POINT{std::max<int>(work.left, std::min<int>(x, work.right - width)),
+               std::max<int>(work.top, std::min<int>(y, work.bottom - height))};
+}
+
 }  // namespace ui
+
+SIZE UiDialogWindowSize(const UiDialogTemplate& dialog) {
+  int bx, by;
+  UiDialogBaseUnits(dialog.fontFace, dialog.pointSize, &bx, &by);
+  return FrameOfDialog(dialog, bx, by).size;
+}
 
 namespace {
 
@@ -282,13 +306,8 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
   RegisterDialogClass();
   int bx, by;
   UiDialogBaseUnits(dialog->fontFace, dialog->pointSize, &bx, &by);
-  DWORD style = dialog->style;
-  // The template gives the client size; the window grows by its frame.
-  RECT r{0, 0, dialog->cx * bx / 4, dialog->cy * by / 8};
-  DWORD windowStyle = style & ~WS_VISIBLE;
-  if (style & DS_MODALFRAME) windowStyle |= WS_DLGFRAME;
-  DWORD exStyle = dialog->exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0) | WS_EX_CONTROLPARENT;
-  AdjustWindowRectEx(&r, windowStyle, FALSE, exStyle);
+  const DWORD style = dialog->style;
+  const DialogFrame frame = FrameOfDialog(*dialog, bx, by);
   int x = dialog->x * bx / 4, y = dialog->y * by / 8;
   HWND owner = parent;
   if (!(style & WS_CHILD)) {
@@ -297,7 +316,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
     x += origin.x;
     y += origin.y;
   }
-  int w = r.right - r.left, h = r.bottom - r.top;
+  const int w = frame.size.cx, h = frame.size.cy;
   if (style & DS_CENTER) {
     // Centred on its owner where a person sees the owner; else on the program's active
     // window, else on the screen's work area. An owner kept off the display (the editor's
@@ -310,11 +329,15 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
     if (ShownOnScreen(centre)) GetWindowRect(centre, &area);
     x = area.left + ((area.right - area.left) - w) / 2;
     y = area.top + ((area.bottom - area.top) - h) / 2;
-    // And whole on the work area, its caption first where it is higher.
-    x = std::max<int>(work.left, std::min<int>(x, work.right - w));
-    y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
   }
-  HWND hwnd = CreateWindowExA(exStyle, WC_DIALOG, dialog->caption ? dialog->caption : "", windowStyle, x, y, w, h,
+  if ((style & DS_CENTER) || !(style & WS_CHILD)) {
+    // A dialog of its own opens whole on the work area: one below or beside its owner
+    // would otherwise put its buttons out of a person's reach.
+    const POINT at = OnWorkArea(x, y, w, h);
+    x = at.x;
+    y = at.y;
+  }
+  HWND hwnd = CreateWindowExA(frame.exStyle, WC_DIALOG, dialog->caption ? dialog->caption : "", frame.style, x, y, w, h,
                               owner, nullptr, instance, nullptr);
   if (!hwnd) return nullptr;
   {

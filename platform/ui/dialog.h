@@ -106,6 +106,8 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 
 // Dialog units to pixels for a font (the layer's fixed base units per point size).
 void UiDialogBaseUnits(LPCSTR fontFace, WORD pointSize, int* baseX, int* baseY);
+// The outer size of a top-level dialog made from the template at the layer's scale.
+SIZE UiDialogWindowSize(const UiDialogTemplate& dialog);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 LONG GetDialogBaseUnits();
 

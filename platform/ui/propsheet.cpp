@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/commctrl.h"
@@ -355,36 +356,72 @@ HWND MakeButton(HWND sheet, LPCSTR text, WORD id, DWORD style, RECT r) {
                          nullptr, nullptr);
 }
 
+// The window of a sheet whose pages are the largest of its pages' templates (cx x cy units
+// of the first page's font).
+UiDialogTemplate SheetFrame(const UiDialogTemplate& first, short cx, short cy, const char* caption) {
+  return UiDialogTemplate{0,
+                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                          WS_EX_CONTEXTHELP,
+                          0,
+                          0,
+                          cx,
+                          cy,
+                          caption,
+                          first.fontFace,
+                          first.pointSize,
+                          nullptr,
+                          0};
+}
+
+// Where a sheet's parts go in its client area, at the base units: the tab control with the
+// tabs of the titles, the pages (cx x cy units) in its display area, the buttons' row below.
+struct SheetLayout {
+  RECT tab;
+  int margin, buttonW, buttonH, gap;
+  SIZE client;
+};
+SheetLayout LayOutSheet(short cx, short cy, int bx, int by, const std::vector<std::string>& titles) {
+  SheetLayout l{};
+  l.margin = 7 * bx / 4;
+  l.buttonW = 50 * bx / 4;
+  l.buttonH = 14 * by / 8;
+  l.gap = 4 * bx / 4;
+  l.tab = TabWindowAround(RECT{0, 0, cx * bx / 4, cy * by / 8}, titles);
+  OffsetRect(&l.tab, l.margin - l.tab.left, l.margin - l.tab.top);
+  l.client = SIZE{l.tab.right + l.margin, l.tab.bottom + l.margin + l.buttonH + l.margin};
+  return l;
+}
+
+// The largest size of the pages' templates.
+std::pair<short, short> LargestPage(const std::vector<const UiDialogTemplate*>& pages) {
+  short cx = 0, cy = 0;
+  for (const UiDialogTemplate* p : pages) {
+    cx = std::max(cx, p->cx);
+    cy = std::max(cy, p->cy);
+  }
+  return {cx, cy};
+}
+
 // The sheet window with its tab control and buttons, hidden; null when it cannot be made.
 HWND MakeSheet(const PROPSHEETHEADERA& header, std::vector<std::unique_ptr<PropSheetPage>> pages) {
   if (pages.empty()) return nullptr;
   // The pages' font and largest size give the sheet's.
   const UiDialogTemplate& first = pages.front()->dialog;
-  short cx = 0, cy = 0;
+  std::vector<const UiDialogTemplate*> templates;
+  std::vector<std::string> titles;
   for (auto& p : pages) {
-    cx = std::max(cx, p->dialog.cx);
-    cy = std::max(cy, p->dialog.cy);
+    templates.push_back(&p->dialog);
+    titles.push_back(p->title);
   }
+  const auto [cx, cy] = LargestPage(templates);
   int bx, by;
   UiDialogBaseUnits(first.fontFace, first.pointSize, &bx, &by);
   std::string caption = header.pszCaption && !IS_INTRESOURCE(header.pszCaption) ? header.pszCaption : "";
-  UiDialogTemplate frame{0,
-                         WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                         WS_EX_CONTEXTHELP,
-                         0,
-                         0,
-                         cx,
-                         cy,
-                         caption.c_str(),
-                         first.fontFace,
-                         first.pointSize,
-                         nullptr,
-                         0};
+  const UiDialogTemplate frame = SheetFrame(first, cx, cy, caption.c_str());
   HWND sheet = CreateDialogIndirectParamA(header.hInstance, &frame, header.hwndParent, &SheetProc, 0);
   if (!sheet) return nullptr;
   // Pixel layout: the pages inside the tab control's display area, the buttons below.
-  int margin = 7 * bx / 4, bw = 50 * bx / 4, bh = 14 * by / 8, gap = 4 * bx / 4;
-  RECT page{0, 0, cx * bx / 4, cy * by / 8};
+  const SheetLayout layout = LayOutSheet(cx, cy, bx, by, titles);
   auto sheetData = std::make_unique<Sheet>();
   sheetData->tab =
       CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, 0, 0, 0, sheet,
@@ -397,22 +434,19 @@ HWND MakeSheet(const PROPSHEETHEADERA& header, std::vector<std::unique_ptr<PropS
     item.pszText = pages[i]->title.data();
     SendMessageA(sheetData->tab, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
   }
-  RECT tabRect = page;
-  SendMessageA(sheetData->tab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&tabRect));
-  OffsetRect(&tabRect, margin - tabRect.left, margin - tabRect.top);
+  const RECT& tabRect = layout.tab;
   SetWindowPos(sheetData->tab, nullptr, tabRect.left, tabRect.top, tabRect.right - tabRect.left,
                tabRect.bottom - tabRect.top, SWP_NOZORDER);
   RECT display = RECT{0, 0, tabRect.right - tabRect.left, tabRect.bottom - tabRect.top};
   SendMessageA(sheetData->tab, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
   OffsetRect(&display, tabRect.left, tabRect.top);
   sheetData->pageRect = display;
-  int clientW = tabRect.right + margin, buttonsTop = tabRect.bottom + margin;
-  int clientH = buttonsTop + bh + margin;
+  const int buttonsTop = tabRect.bottom + layout.margin, bw = layout.buttonW, gap = layout.gap;
   bool applyButton = !(header.dwFlags & PSH_NOAPPLYNOW);
   // Right-aligned OK, Cancel and Apply, made in that order (their Tab order).
-  int count = applyButton ? 3 : 2, left = clientW - margin - count * bw - (count - 1) * gap;
+  int count = applyButton ? 3 : 2, left = layout.client.cx - layout.margin - count * bw - (count - 1) * gap;
   auto slot = [&](int k) {
-    return RECT{left + k * (bw + gap), buttonsTop, left + k * (bw + gap) + bw, buttonsTop + bh};
+    return RECT{left + k * (bw + gap), buttonsTop, left + k * (bw + gap) + bw, buttonsTop + layout.buttonH};
   };
   MakeButton(sheet, "OK", IDOK, BS_DEFPUSHBUTTON, slot(0));
   MakeButton(sheet, "キャンセル", IDCANCEL, BS_PUSHBUTTON, slot(1));
@@ -420,13 +454,16 @@ HWND MakeSheet(const PROPSHEETHEADERA& header, std::vector<std::unique_ptr<PropS
     sheetData->apply = MakeButton(sheet, "適用", IDC_PS_APPLYNOW, BS_PUSHBUTTON, slot(2));
     EnableWindow(sheetData->apply, FALSE);
   }
-  RECT outer{0, 0, clientW, clientH};
+  RECT outer{0, 0, layout.client.cx, layout.client.cy};
   AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongA(sheet, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongA(sheet, GWL_EXSTYLE)));
+  // Made as large as its pages, then grown by the tabs and the buttons: whole on the work
+  // area again, so that its buttons stay in reach.
   RECT was{};
   GetWindowRect(sheet, &was);
-  SetWindowPos(sheet, nullptr, was.left, was.top, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int w = outer.right - outer.left, h = outer.bottom - outer.top;
+  const POINT at = OnWorkArea(was.left, was.top, w, h);
+  SetWindowPos(sheet, nullptr, at.x, at.y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   sheetData->pages = std::move(pages);
   {
     Guard g(Lock());
@@ -521,4 +558,19 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
   if (IsWindow(sheet)) DestroyWindow(sheet);
   if (owner) SetActiveWindow(owner);
   return result;
+}
+
+SIZE UiPropertySheetSize(const UiDialogTemplate* const* pages, std::size_t count) {
+  if (!pages || count == 0) return SIZE{0, 0};
+  const std::vector<const UiDialogTemplate*> templates(pages, pages + count);
+  std::vector<std::string> titles;
+  for (const UiDialogTemplate* p : templates) titles.push_back(p->caption ? p->caption : "");
+  const auto [cx, cy] = ui::LargestPage(templates);
+  int bx, by;
+  UiDialogBaseUnits(pages[0]->fontFace, pages[0]->pointSize, &bx, &by);
+  const ui::SheetLayout layout = ui::LayOutSheet(cx, cy, bx, by, titles);
+  const ui::DialogFrame frame = ui::FrameOfDialog(ui::SheetFrame(*pages[0], cx, cy, ""), bx, by);
+  RECT outer{0, 0, layout.client.cx, layout.client.cy};
+  AdjustWindowRectEx(&outer, frame.style, FALSE, frame.exStyle);
+  return SIZE{outer.right - outer.left, outer.bottom - outer.top};
 }

@@ -33,11 +33,11 @@ TabData* DataOf(HWND hwnd) {
 int RowHeight() { return ThemeLineHeight() + ThemePx(8); }
 
 // The tabs' rectangles in a control of the width, left to right and row by row.
-std::vector<RECT> Layout(const TabData& d, int width) {
+std::vector<RECT> Layout(const std::vector<TabItem>& items, int width) {
   std::vector<RECT> out;
   const int left = ThemePx(2), h = RowHeight();
   int x = left, top = 0;
-  for (const TabItem& item : d.items) {
+  for (const TabItem& item : items) {
     const int cx = ThemeTextWidth(item.text) + ThemePx(12);
     if (x > left && x + cx > width - left) {
       x = left;
@@ -49,10 +49,23 @@ std::vector<RECT> Layout(const TabData& d, int width) {
   return out;
 }
 
+std::vector<RECT> Layout(const TabData& d, int width) { return Layout(d.items, width); }
+
 // The height of the tabs' rows in a control of the width.
-int RowsHeight(const TabData& d, int width) {
-  const std::vector<RECT> rects = Layout(d, width);
+int RowsHeight(const std::vector<TabItem>& items, int width) {
+  const std::vector<RECT> rects = Layout(items, width);
   return rects.empty() ? RowHeight() : static_cast<int>(rects.back().bottom);
+}
+int RowsHeight(const TabData& d, int width) { return RowsHeight(d.items, width); }
+
+// TCM_ADJUSTRECT for a control of these tabs (none: one row): toWindow false, the display
+// area within a window rectangle; true, the reverse. The tabs' rows are those of a window
+// of that width.
+RECT AdjustedRect(const RECT& r, bool toWindow, const std::vector<TabItem>* items) {
+  const int m = ThemePx(4);
+  const int h = items ? RowsHeight(*items, r.right - r.left + (toWindow ? 2 * m : 0)) : RowHeight();
+  if (toWindow) return RECT{r.left - m, r.top - h - m, r.right + m, r.bottom + m};
+  return RECT{r.left + m, r.top + h + m, r.right - m, r.bottom - m};
 }
 
 int ClientWidth(const Window& w) { return static_cast<int>(ClientSize(w).cx); }
@@ -199,21 +212,11 @@ LRESULT TabPlaceMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     default: {  // TCM_ADJUSTRECT
-      // wParam FALSE: the display area within a window rectangle; TRUE: the reverse. The
-      // tabs' rows are those of a window of that width.
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r) return 0;
-      const int m = ThemePx(4);
-      int h = RowHeight();
-      {
-        Guard g(Lock());
-        if (TabData* d = DataOf(hwnd)) h = RowsHeight(*d, r->right - r->left + (wParam ? 2 * m : 0));
-      }
-      if (wParam) {
-        *r = RECT{r->left - m, r->top - h - m, r->right + m, r->bottom + m};
-      } else {
-        *r = RECT{r->left + m, r->top + h + m, r->right - m, r->bottom - m};
-      }
+      Guard g(Lock());
+      TabData* d = DataOf(hwnd);
+      *r = AdjustedRect(*r, wParam != 0, d ? &d->items : nullptr);
       return 0;
     }
   }
@@ -296,5 +299,11 @@ LRESULT TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterTabClass() { RegisterControlClass(WC_TABCONTROLA, &TabProc); }
+
+RECT TabWindowAround(const RECT& display, const std::vector<std::string>& texts) {
+  std::vector<TabItem> items;
+  for (const std::string& text : texts) items.push_back(TabItem{text, 0});
+  return AdjustedRect(display, true, &items);
+}
 
 }  // namespace ui

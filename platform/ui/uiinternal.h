@@ -135,6 +135,20 @@ void ReportWindowCreated(HWND hwnd);
 void ReportWindowChanged(HWND hwnd);
 void ReportWindowDestroyed(HWND hwnd);
 void RegisterDialogClass();
+// The window rectangle of a tab control with tabs of these texts around a display area
+// (TCM_ADJUSTRECT with TRUE).
+RECT TabWindowAround(const RECT& display, const std::vector<std::string>& texts);
+// A top-level dialog made from a template at the base units: its window styles and its
+// outer size around the client size the template gives.
+struct DialogFrame {
+  DWORD style;
+  DWORD exStyle;
+  SIZE size;
+};
+DialogFrame FrameOfDialog(const UiDialogTemplate& dialog, int baseX, int baseY);
+// The top left corner of a top-level window of the size moved so that the window lies on
+// the work area; where it is larger, its top left corner stays on it (the caption first).
+POINT OnWorkArea(int x, int y, int width, int height);
 // The window under a screen point within the top-level window `top` (itself where no
 // child is there), as the mouse finds it when a host says which window it is in.
 HWND WindowFromPointIn(HWND top, POINT screen);

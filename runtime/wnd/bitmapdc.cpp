@@ -223,12 +223,22 @@ void cBitmapDC::BuildMask(int bpp) {
   if (!lpMaskBits) return;
   const size_t stride = static_cast<size_t>(bm.bmWidthBytes);
   const int step = bpp / 8;
+  // Deliberately: an opaque pixel of an 8-bit mask shows black whatever the editor palette
+  // holds at the mask index. The masked copy clears what lies under the image only through
+  // black; any other colour tints the image with what lies beneath (a palette whose entry
+  // 15 is nearly white turned the map chip palette's water pink). The mask index serves
+  // where the table shows it black; elsewhere entry 0 does (black in every table).
+  BYTE opaque = 0;
+  RGBQUAD entry{};
+  if (bpp == 8 && GetDIBColorTable(hMaskDC, g_nMaskIndex, 1, &entry) == 1 && entry.rgbBlue == 0 &&
+      entry.rgbGreen == 0 && entry.rgbRed == 0)
+    opaque = g_nMaskIndex;
   for (int y = 0; y < nHeight; ++y) {
     const BYTE* s = lpBits + stride * static_cast<size_t>(y);
     BYTE* d = lpMaskBits + stride * static_cast<size_t>(y);
     for (int x = 0; x < nWidth; ++x, s += step, d += step) {
       if (bpp == 8) {
-        *d = *s == g_nTransIndex ? 255 : g_nMaskIndex;
+        *d = *s == g_nTransIndex ? 255 : opaque;
         continue;
       }
       const BYTE v = SameBgr(s, g_TransColor) ? 255 : 0;

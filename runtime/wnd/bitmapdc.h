@@ -100,7 +100,7 @@ class cBitmapDC {
 // The editor palette and the transparency settings that loading uses.
 extern EDITORPALETTE g_EditorPalette;
 extern BYTE g_nTransIndex;    // the index of transparent pixels in 8-bit files
-extern BYTE g_nMaskIndex;     // the index an opaque pixel takes in an 8-bit mask
+extern BYTE g_nMaskIndex;     // the index an opaque pixel takes in an 8-bit mask (when black)
 extern RGBQUAD g_TransColor;  // transparent pixels of 24-bit and 32-bit files
 
 // Reads the 256-entry colour table of an 8-bit BMP file into table (1024 bytes). The

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/app/editorapp.h"
+#include "editor/app/screen_fit.h"
 #include "editor/database/db_anime_page.h"
 #include "editor/database/db_anime_pattern_dlg.h"
 #include "editor/database/db_anime_set_page.h"
@@ -51,6 +52,10 @@ TEST_F(DatabaseWnd, OneWindowOverTheHiddenWindowsGivenBackWhenItCloses) {
   char caption[64] = {};
   GetWindowTextA(sheet->m_hSheet, caption, sizeof caption);
   EXPECT_STREQ("データベース", caption);
+  // The editor measures the window at its start by these pages (screen_fit).
+  std::vector<WORD> pages;
+  for (const cDlg* page : sheet->Pages()) pages.push_back(page->m_nResId);
+  EXPECT_EQ(pages, EditorSheetPages(EDSHEET_DATABASE));
   EXPECT_FALSE(IsWindowVisible(Stage()->m_hWnd));
   EXPECT_FALSE(IsWindowEnabled(Stage()->m_hWnd));
   EXPECT_EQ(lpIdleDatabaseWnd, sheet);

@@ -17,6 +17,7 @@
 #include "data/flow/condition.h"
 #include "data/flow/keycond.h"
 #include "data/stage/worldmap.h"
+#include "editor/app/screen_fit.h"
 #include "editor/app/system_sheet.h"
 #include "editor/data_windows/item_effect_chooser.h"
 #include "editor/data_windows/prj_option.h"
@@ -39,6 +40,13 @@ namespace sheet_pages_test {
 namespace {
 
 using stage_wnd_fixture::Pump;
+
+// The dialogs of a sheet's pages, in tab order.
+std::vector<WORD> PageDialogs(const cPropSheet& sheet) {
+  std::vector<WORD> ids;
+  for (const cDlg* page : sheet.Pages()) ids.push_back(page->m_nResId);
+  return ids;
+}
 
 class SheetPages : public stage_wnd_fixture::cStageWndFixture {
  protected:
@@ -97,6 +105,8 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
                   {"4", IDD_SYS_STATUS},
                   {"5", IDD_SYS_TERMS},
                   {"6", IDD_SYS_NUMBER}}));
+  // The editor measures its sheets at its start by these pages (screen_fit).
+  EXPECT_EQ(PageDialogs(*stage.m_lpSystemSheet), EditorSheetPages(EDSHEET_SYSTEM));
   SendMessageA(stage.m_lpSystemSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   Pump();
 
@@ -106,6 +116,7 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
   EXPECT_EQ(
       Check(stage.m_lpStageSettingsSheet->m_hSheet, {IDD_STAGE_BASIC, IDD_STAGE_ADVANCED, IDD_STAGE_HITBOX}),
       (Tabs{{"基本設定", IDD_STAGE_BASIC}, {"高度な設定", IDD_STAGE_ADVANCED}, {"高度な設定2", IDD_STAGE_HITBOX}}));
+  EXPECT_EQ(PageDialogs(*stage.m_lpStageSettingsSheet), EditorSheetPages(EDSHEET_STAGE_SETTINGS));
   SendMessageA(stage.m_lpStageSettingsSheet->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
   Pump();
 
@@ -115,6 +126,7 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
   cPrjOptionSheet& options = *stage.m_lpPrjOptionSheet;
   EXPECT_EQ(Check(options.m_hSheet, {IDD_PRJ_GENERAL, IDD_PRJ_INHERIT}),
             (Tabs{{"全般", IDD_PRJ_GENERAL}, {"継承のデフォルト", IDD_PRJ_INHERIT}}));
+  EXPECT_EQ(PageDialogs(options), EditorSheetPages(EDSHEET_PROJECT_OPTIONS));
   // The default entries' data windows, from the general page's three buttons.
   const std::vector<std::pair<WORD, Tabs>> entries = {
       {IDC_PRJ_DEF_BLOCK, {{"基本", IDD_BLOCK_PAGE}}},
@@ -138,6 +150,7 @@ TEST_F(SheetPages, EveryTabHasItsCaptionAndEveryComboHoldsItsLongestItem) {
     std::vector<WORD> templates;
     for (const auto& tab : entries[static_cast<size_t>(kind)].second) templates.push_back(tab.second);
     EXPECT_EQ(Check(data->OpenSheet()->m_hSheet, templates), entries[static_cast<size_t>(kind)].second);
+    EXPECT_EQ(PageDialogs(*data->OpenSheet()), EditorSheetPages(EDSHEET_BLOCK + kind));
     SendMessageA(data->OpenSheet()->m_hSheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     Pump();
   }

@@ -85,6 +85,28 @@ TEST_F(StageWnd, MenuToolBarTitleAndPalettesFollowTheOpenStage) {
   }
 }
 
+// The stage window grown over its palette windows (by the person, or a session at another
+// scale): as they show again, they move beside it, each clear of it.
+TEST_F(StageWnd, ThePalettesMoveBesideAStageWindowGrownOverThem) {
+  Rebuild(true);
+  HWND stage = Stage()->m_hWnd;
+  RECT was{}, palette{};
+  GetWindowRect(stage, &was);
+  GetWindowRect(Stage()->m_lpPalette[PLTSCOPE_COMMON][LAYER_BLOCK]->m_hWnd, &palette);
+  ASSERT_GE(palette.left, was.right) << "the palettes start right of the stage window";
+  SetWindowPos(stage, nullptr, 0, 0, palette.right - was.left + 40, was.bottom - was.top, SWP_NOMOVE | SWP_NOZORDER);
+  RECT grown{};
+  GetWindowRect(stage, &grown);
+  Stage()->ShowAll();
+  Pump();
+  for (int scope : {PLTSCOPE_COMMON, PLTSCOPE_STAGE}) {
+    RECT at{};
+    GetWindowRect(Stage()->m_lpPalette[scope][LAYER_BLOCK]->m_hWnd, &at);
+    EXPECT_TRUE(at.right <= grown.left || at.left >= grown.right || at.bottom <= grown.top || at.top >= grown.bottom)
+        << "palette " << scope << " at " << at.left << "," << at.top << " over the stage window";
+  }
+}
+
 // Each way to another layer checks its menu item and button and shows its palettes; the
 // undo button and menu item follow the history's counts.
 TEST_F(StageWnd, LayerCommandsAndKeysSwitchMenuButtonsAndPalettes) {

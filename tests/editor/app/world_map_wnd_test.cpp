@@ -748,6 +748,33 @@ TEST_F(WorldMapWnd, TheViewDrawsTheBackgroundInItsColourAtItsNewSize) {
   EXPECT_EQ(map->m_nViewH, 480 - 96);
 }
 
+// Each chip type shows in the palette as the map draws it: the inside of its palette cell
+// (within the pick's frame) holds the same pixels as a map cell of that type (within the
+// grid), whatever lies under either.
+TEST_F(WorldMapWnd, ThePaletteShowsEachChipAsTheMapDrawsIt) {
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  cMapChipPaletteWnd* palette = map->ChipPalette();
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(palette->m_vCanvas[0].m_Back.hBitmap, nullptr);
+  g_WorldMap.m_bUseBackImage = 0;
+  g_WorldMap.m_vEvent.clear();
+  const int types = std::min(g_WorldMap.m_vChip.Size(), cMapChipPaletteWnd::kColumns * 2);
+  ASSERT_GE(types, 2);
+  for (int type = 0; type < types; ++type) {
+    std::fill(g_WorldMap.m_vCell.begin(), g_WorldMap.m_vCell.end(), type);
+    map->Redraw();
+    palette->Redraw();
+    const int px = type % cMapChipPaletteWnd::kColumns * 32, py = type / cMapChipPaletteWnd::kColumns * 32;
+    int differ = 0;
+    for (int y = 4; y < 28; ++y)
+      for (int x = 4; x < 28; ++x)
+        differ += DibGetPixelRGB(palette->m_vCanvas[0].m_Back.hBitmap, px + x, py + y) !=
+                  ViewPixel(*map, 3 * 32 + x, 2 * 32 + y);
+    EXPECT_EQ(differ, 0) << "chip type " << type;
+  }
+}
+
 // The file the game's world map test walks: a road of passable chips painted with a drag
 // from the start cell (9, 7) to (14, 7) and a world placed at its end, saved with Ctrl+S.
 // QM_WRITE_REFERENCE=1 writes it again from what the window saves.

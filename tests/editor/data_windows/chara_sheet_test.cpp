@@ -21,6 +21,7 @@
 #include "data/global/globals.h"
 #include "data/palette/palette_context.h"
 #include "data/stage/stage_context.h"
+#include "editor/data_windows/beside_stage.h"
 #include "editor/data_windows/block_data.h"
 #include "editor/data_windows/chara_data.h"
 #include "editor/data_windows/group_wnd.h"
@@ -1077,7 +1078,7 @@ TEST_F(CharaSheetTest, TheGroupWindowOpensBelowTheStageWindowElseWhereItWasPut) 
     GetWindowRect(parent.m_hWnd, &grown);
     groups.KeepBesideStage();
     GetWindowRect(groups.m_hWnd, &at);
-    EXPECT_FALSE(GroupWindowOverStage(at, grown, GetSystemMetrics(SM_CYCAPTION)));
+    EXPECT_FALSE(OverStageWindow(at, grown, GetSystemMetrics(SM_CYCAPTION)));
     groups.Destroy();
     EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_nX, at.left);
     EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_nY, at.top);

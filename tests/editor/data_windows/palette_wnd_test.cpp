@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/global/globals.h"
+#include "editor/data_windows/beside_stage.h"
 #include "editor/services/canvas_ops.h"
 #include "editor/services/dialog_registry.h"
 #include "editor/services/editconfig.h"
@@ -826,6 +827,71 @@ TEST_F(PaletteWndTest, DefaultPlacesAndThePlacementStoredWhenDestroyed) {
   EXPECT_EQ(stage->GetPos().x, 500);
   EXPECT_EQ(stage->GetPos().y, 60);
   EXPECT_EQ(stage->m_nDrawH, height);
+}
+
+// A palette window's place beside the stage window: a stage palette below its common
+// twin, else right of the stage window a little below its top, else left of it, below it,
+// above it; never over the stage window, its title bar or the twin where a side has room,
+// else where it covers least of them; whole on the screen.
+TEST(PaletteWindowPlace, BesideTheStageWindowNeverOverIt) {
+  struct Case {
+    const char* what;
+    RECT stage;
+    bool twin;
+    RECT expected;
+  };
+  const RECT work{0, 0, 1024, 728}, twin{608, 58, 872, 258};
+  const Case cases[] = {
+      {"right of it", {50, 50, 600, 500}, false, {608, 58, 872, 258}},
+      {"below its twin", {50, 50, 600, 500}, true, {608, 258, 872, 458}},
+      // The place a 200 % session stored, read at 100 %: over the stage window at x 536.
+      {"right of a stage window at 54..711", {54, 51, 711, 600}, false, {719, 59, 983, 259}},
+      {"no room right: left of it", {300, 50, 1000, 500}, false, {28, 58, 292, 258}},
+      {"nor left: below it", {50, 50, 900, 500}, false, {50, 508, 314, 708}},
+      {"nor below: above it, clear of a 20-dot title", {50, 260, 900, 700}, false, {50, 32, 314, 232}},
+      {"no room beside it: where it covers least", {50, 50, 900, 650}, false, {760, 58, 1024, 258}},
+  };
+  for (const Case& c : cases) {
+    const RECT at = PaletteWindowPlace(c.stage, c.twin ? &twin : nullptr, 264, 200, work, 20);
+    EXPECT_EQ(std::vector<LONG>({at.left, at.top, at.right, at.bottom}),
+              std::vector<LONG>({c.expected.left, c.expected.top, c.expected.right, c.expected.bottom}))
+        << c.what;
+  }
+}
+
+// Places stored over the stage window (by a session at another scale, where it was larger)
+// are corrected as the windows open: the common palette right of the stage window, the
+// stage palette below it; a stage window grown over them since has them moved beside it
+// again. A place clear of the stage window stays where the person put it.
+TEST_F(PaletteWndTest, APlaceOverTheStageWindowIsCorrectedAsTheWindowsOpenAndShow) {
+  RECT parentRect{};
+  GetWindowRect(parent.m_hWnd, &parentRect);
+  EditConfig.m_WndPos[EDITWND_COMMON_BLOCK].Set(100, 40, 256, 64);
+  EditConfig.m_WndPos[EDITWND_STAGE_BLOCK].Set(150, 90, 256, 64);
+  Open(20, 20);
+  RECT c{}, s{};
+  GetWindowRect(common->m_hWnd, &c);
+  GetWindowRect(stage->m_hWnd, &s);
+  EXPECT_EQ(c.left, parentRect.right + 8);
+  EXPECT_EQ(c.top, parentRect.top + 8);
+  EXPECT_EQ(s.left, c.left);
+  EXPECT_EQ(s.top, c.bottom);
+  // The stage window grown over both.
+  SetWindowPos(parent.m_hWnd, nullptr, 0, 0, c.right + 100, 300, SWP_NOZORDER);
+  RECT grown{};
+  GetWindowRect(parent.m_hWnd, &grown);
+  common->KeepBesideStage();
+  stage->KeepBesideStage();
+  for (cPaletteWnd* w : {common.get(), stage.get()}) {
+    RECT at{};
+    GetWindowRect(w->m_hWnd, &at);
+    EXPECT_FALSE(OverStageWindow(at, grown, GetSystemMetrics(SM_CYCAPTION))) << at.left << "," << at.top;
+  }
+  // Put clear of it by the person: kept there.
+  SetWindowPos(common->m_hWnd, nullptr, 300, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  common->KeepBesideStage();
+  EXPECT_EQ(common->GetPos().x, 300);
+  EXPECT_EQ(common->GetPos().y, 500);
 }
 
 }  // namespace

@@ -636,24 +636,25 @@ class SheetTest : public CommCtrlTest {
     g_refuseLeave = false;
     g_callbacks = 0;
   }
-  HWND Open() {
-    HPROPSHEETPAGE pages[2];
-    const UiDialogTemplate* templates[2] = {&kPage0, &kPage1};
-    for (int i = 0; i < 2; ++i) {
+  HWND Open() { return Open({&kPage0, &kPage1}); }
+  // A modeless sheet of the pages over top_.
+  HWND Open(const std::vector<const UiDialogTemplate*>& templates) {
+    std::vector<HPROPSHEETPAGE> pages;
+    for (size_t i = 0; i < templates.size(); ++i) {
       PROPSHEETPAGEA psp{};
       psp.dwSize = sizeof psp;
       psp.dwFlags = PSP_DLGINDIRECT;
       psp.pResource = templates[i];
       psp.pfnDlgProc = &PageProc;
-      psp.lParam = i;
-      pages[i] = CreatePropertySheetPageA(&psp);
+      psp.lParam = static_cast<LPARAM>(i);
+      pages.push_back(CreatePropertySheetPageA(&psp));
     }
     PROPSHEETHEADERA h{};
     h.dwSize = sizeof h;
     h.dwFlags = PSH_MODELESS | PSH_USECALLBACK;
     h.hwndParent = top_;
-    h.nPages = 2;
-    h.phpage = pages;
+    h.nPages = static_cast<UINT>(pages.size());
+    h.phpage = pages.data();
     h.pfnCallback = &SheetCallback;
     auto sheet = reinterpret_cast<HWND>(PropertySheetA(&h));
     return sheet == reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)) ? nullptr : Keep(sheet);
@@ -724,6 +725,48 @@ TEST_F(SheetTest, OpensLazilyWithTabsFromThePageCaptions) {
   ClickTab(sheet, 1);
   EXPECT_EQ(CurrentPage(sheet), page0);
   EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
+}
+
+// Narrow pages whose long captions take the tabs two rows.
+const UiDialogTemplate kNarrowPages[] = {
+    {511, WS_CHILD, 0, 0, 0, 90, 60, "基本アニメセット", "ＭＳ Ｐゴシック", 9, nullptr, 0},
+    {512, WS_CHILD, 0, 0, 0, 90, 60, "キャラエフェクト", "ＭＳ Ｐゴシック", 9, nullptr, 0},
+    {513, WS_CHILD, 0, 0, 0, 90, 60, "ピクチャー", "ＭＳ Ｐゴシック", 9, nullptr, 0},
+};
+
+// A sheet opens whole on the work area, even where its owner sits near the screen's
+// bottom right corner (it grows by its tabs and buttons after it is made there), and is
+// exactly as large as the layer measures a sheet of those pages beforehand, one row of
+// tabs or two, at 100 % and 200 %.
+TEST_F(SheetTest, OpensWholeOnTheWorkAreaAsLargeAsMeasured) {
+  UiSetDesktopSize(1024, 768);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const std::vector<const UiDialogTemplate*> sets[] = {{&kPage0, &kPage1},
+                                                       {&kNarrowPages[0], &kNarrowPages[1], &kNarrowPages[2]}};
+  for (int scale : {100, 200}) {
+    UiSetScale(scale);
+    for (const auto& templates : sets) {
+      SCOPED_TRACE(::testing::Message() << scale << " %, " << templates.size() << " pages");
+      SetWindowPos(top_, nullptr, work.right - 60, work.bottom - 40, 400, 300, SWP_NOZORDER);
+      HWND sheet = Open(templates);
+      ASSERT_TRUE(sheet);
+      const RECT r = OnScreen(sheet);
+      EXPECT_GE(r.left, work.left);
+      EXPECT_GE(r.top, work.top);
+      EXPECT_LE(r.right, work.right);
+      EXPECT_LE(r.bottom, work.bottom);
+      const SIZE measured = UiPropertySheetSize(templates.data(), templates.size());
+      EXPECT_EQ(r.right - r.left, measured.cx);
+      EXPECT_EQ(r.bottom - r.top, measured.cy);
+      DestroyWindow(sheet);
+    }
+  }
+  // The narrow pages' tabs do take two rows: their sheet is higher than their pages and
+  // one row ask for.
+  const UiDialogTemplate* oneTab[] = {&kNarrowPages[0]};
+  EXPECT_GT(UiPropertySheetSize(sets[1].data(), sets[1].size()).cy, UiPropertySheetSize(oneTab, 1).cy);
+  UiSetDesktopSize(0, 0);
 }
 
 // Tabs that do not fit beside the others start another row: every tab lies within the

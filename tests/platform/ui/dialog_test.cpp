@@ -93,6 +93,30 @@ TEST_F(DialogTest, TemplateInDialogUnitsOfItsFont) {
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 100));  // the first tab stop
 }
 
+// A dialog of its own opens whole on the work area where its template puts it (relative to
+// its owner's client area) partly beyond it: beyond the right and bottom edges, and
+// beyond the left and top ones; the size is the one the layer measures for the template.
+TEST_F(DialogTest, ADialogOpensWholeOnTheWorkAreaAsLargeAsMeasured) {
+  UiSetDesktopSize(1024, 768);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  for (POINT owner :
+       {POINT{static_cast<int>(work.right) - 50, static_cast<int>(work.bottom) - 30}, POINT{-300, -200}}) {
+    SCOPED_TRACE(::testing::Message() << "owner at " << owner.x << "," << owner.y);
+    HWND top = Keep(MakeTop(WS_POPUP | WS_VISIBLE, owner.x, owner.y, 400, 300));
+    HWND dlg = Keep(CreateDialogIndirectParamA(nullptr, &kDialog, top, &TestProc, 0));
+    ASSERT_TRUE(dlg);
+    RECT r{};
+    GetWindowRect(dlg, &r);
+    EXPECT_EQ(r.left, owner.x < 0 ? work.left : work.right - (r.right - r.left));
+    EXPECT_EQ(r.top, owner.y < 0 ? work.top : work.bottom - (r.bottom - r.top));
+    const SIZE measured = UiDialogWindowSize(kDialog);
+    EXPECT_EQ(r.right - r.left, measured.cx);
+    EXPECT_EQ(r.bottom - r.top, measured.cy);
+  }
+  UiSetDesktopSize(0, 0);
+}
+
 INT_PTR ChoosesItsFocus(HWND hwnd, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   HWND edit = GetDlgItem(hwnd, 100);

@@ -90,6 +90,39 @@ TEST_F(BitmapDCTest, EightBitSheetShowsUnderTheEditorPaletteAndDrawsThroughItsMa
   }
 }
 
+// A palette whose mask index is not black (a grey ramp ending near white at entry 15): the
+// mask is still black under the image, so the image shows its own colours over any
+// background, on a 32-bit canvas and on a sheet of the palette alike.
+TEST_F(BitmapDCTest, AMaskHidesTheBackgroundWhateverColourThePaletteGivesTheMaskIndex) {
+  g_EditorPalette.entries[15] = RGBQUAD{255, 250, 250, 0};
+  SetMaskIndex(g_EditorPalette.entries[15]);
+  ASSERT_EQ(g_nMaskIndex, 15);
+  const BYTE px[2][4] = {{0, 5, 15, 7}, {9, 0, 3, 0}};
+  BmpSpec s{4, 2, 8, false, std::vector<std::uint32_t>(256, 0x808080), [&](int x, int y) { return px[y][x]; }};
+  ASSERT_TRUE(WriteBmpFile("sheet.bmp", s));
+  cBitmapDC sheet;
+  ASSERT_TRUE(sheet.Load("sheet.bmp", 0, 1, 0, 0));
+  cBitmapDC canvas;
+  Filled(canvas, 4, 2, RGB(0xAE, 0x94, 0x21));
+  canvas.BltTo(0, 0, 4, 2, sheet, 0, 0, 0);
+  BMPLOADDATA e{};
+  std::strcpy(e.szFile, "E");
+  e.nBpp = 8;
+  e.nWidth = 4;
+  e.nHeight = 2;
+  cBitmapDC work;
+  ASSERT_TRUE(work.LoadBmp(e));
+  std::memset(work.lpBits, 0xF0, static_cast<size_t>(work.bm.bmWidthBytes) * 2);
+  work.BltTo(0, 0, 4, 2, sheet, 0, 0, 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const RGBQUAD& q = g_EditorPalette.entries[px[y][x]];
+      const DWORD colour = (static_cast<DWORD>(q.rgbRed) << 16) | (static_cast<DWORD>(q.rgbGreen) << 8) | q.rgbBlue;
+      EXPECT_EQ(Rgb32(canvas, x, y), px[y][x] == 0 ? 0xAE9421u : colour) << x << "," << y;
+      EXPECT_EQ(Index(work, x, y), px[y][x] == 0 ? 0xF0 : px[y][x]) << x << "," << y;
+    }
+}
+
 TEST_F(BitmapDCTest, ComposedEightBitSheetsCombineIndices) {
   // An empty work sheet ("E", 8 bits, with a mask) starts white and has a mask of its size.
   BMPLOADDATA e{};

@@ -615,6 +615,52 @@ TEST_F(EditorOnLargeScreen, A200PercentStartAfterA100PercentSessionKeepsTheLayou
       << "the canvas is not drawn at twice its size";
 }
 
+class EditorOn1600x1200 : public EditorEdits {
+ protected:
+  EditorOn1600x1200() : EditorEdits("1600x1200x24") {}
+};
+
+// The block palettes shown beside the stage window, neither under it.
+void ExpectPalettesBesideTheStageWindow(Display* d) {
+  const sPlace stage = PlaceOf(d, StageTitle());
+  for (const char* title : {kCommonBlocks, kStageBlocks}) {
+    const sPlace p = PlaceOf(d, title);
+    const bool apart = p.x + p.width <= stage.x || stage.x + stage.width <= p.x || p.y + p.height <= stage.y ||
+                       stage.y + stage.height <= p.y;
+    EXPECT_TRUE(apart) << title << " at " << p.x << "," << p.y << " " << p.width << "x" << p.height
+                       << " over the stage window at " << stage.x << "," << stage.y << " " << stage.width << "x"
+                       << stage.height;
+  }
+}
+
+// A session at 200 % on a screen 1600 dots wide, then one at 100 %: the palette windows
+// stand beside the stage window in both, never under it.
+TEST_F(EditorOn1600x1200, ThePalettesStayBesideTheStageWindowAfterA200PercentSession) {
+  xtest::Shot shot;
+  for (const char* scale : {"200", "100"}) {
+    SCOPED_TRACE(::testing::Message() << "the session at " << scale << " %");
+    StartAndSettle({std::string("QM_UI_SCALE=") + scale}, shot);
+    if (HasFatalFailure()) return;
+    ExpectPalettesBesideTheStageWindow(display_);
+    xwin::CloseBox(display_, PlaceOf(display_, StageTitle()).window);
+    ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor did not end at its close box";
+  }
+}
+
+// Palette places stored over the stage window (as a session at 200 % on a narrower screen
+// left them, pulled onto it over the stage window): at 100 % the palettes open beside it.
+TEST_F(EditorEdits, PalettesStoredOverTheStageWindowOpenBesideIt) {
+  InProject([] {
+    EditConfig.m_WndPos[EDITWND_COMMON_BLOCK].Set(536, 43, 256, 128);
+    EditConfig.m_WndPos[EDITWND_STAGE_BLOCK].Set(536, 191, 256, 96);
+    ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+  });
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  ExpectPalettesBesideTheStageWindow(display_);
+}
+
 // Space moves to the next edit layer, one a press: its palette windows show and the others
 // hide. Under a window manager with title bars the palette windows shown again, and the
 // windows of the next run, come back exactly where they were. A right click on an entry
@@ -2393,6 +2439,7 @@ class WorldMapEdits : public EditorEdits {
     if (HasFatalFailure()) return;
     ExpectLikeReference(shot, "world-map-events-" + scale + ".bmp");
   }
+  void ExpectPaletteChipsAsTheMapDrawsThem(int zoom);
   sPlace map_;
 };
 
@@ -2450,6 +2497,60 @@ TEST_F(WorldMapEdits, OpensRefusesToMinimisePaintsChipsSavesAndCloses) {
   EXPECT_TRUE(WaitUntil(20000, [&] { return !Shown(title_) && Shown(StageTitle()); }))
       << "the stage window did not come back";
   EXPECT_FALSE(Shown(U8(u8"保存確認"))) << "a saved map was asked about";
+}
+
+// Each chip of the palette shows as the map draws its type: the inside of its palette cell
+// is, dot for dot, the inside of a cell of that type on the map (one without an event:
+// the sample's water, grass, road, woods and mountains), at 100 % and at 200 %.
+void WorldMapEdits::ExpectPaletteChipsAsTheMapDrawsThem(int zoom) {
+  cWorldMap map;
+  InProject([&] { ASSERT_EQ(map.Load("data\\WorldMap.dat"), 1); });
+  const sPlace palette = PlaceOf(display_, chips_), view = map_;
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  const int cell = 32 * zoom, top = GridTop(shot, view.x + cell / 2, view.y);
+  ASSERT_GE(top, 0) << "no grid on the map";
+  auto inside = [&](int left, int cellTop) {
+    std::vector<std::uint32_t> dots;
+    for (int y = cellTop + 4 * zoom; y < cellTop + 28 * zoom; ++y)
+      for (int x = left + 4 * zoom; x < left + 28 * zoom; ++x) dots.push_back(shot.At(x, y));
+    return dots;
+  };
+  int compared = 0;
+  for (int type = 0; type < std::min(map.m_vChip.Size(), 10); ++type) {
+    const std::vector<std::uint32_t> chip = inside(palette.x + type % 5 * cell, palette.y + type / 5 * cell);
+    int cells = 0, same = 0;
+    for (int y = 0; y < 15; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        if (map.GetCell(x, y) != type) continue;
+        const bool event = std::any_of(map.m_vEvent.begin(), map.m_vEvent.end(),
+                                       [&](const cWorldEvent& e) { return e.m_nX == x && e.m_nY == y; });
+        if (event) continue;
+        ++cells;
+        same += inside(view.x + x * cell, top + y * cell) == chip ? 1 : 0;
+      }
+    }
+    if (cells == 0) continue;
+    ++compared;
+    // The pointer's cell is framed on the map: the others are as the palette shows.
+    EXPECT_GE(same, std::max(1, cells - 1))
+        << "chip type " << type << ": " << same << " of " << cells << " cells look as the palette shows it";
+  }
+  EXPECT_GE(compared, 4);
+}
+
+TEST_F(WorldMapEdits, ThePaletteShowsEachChipAsTheMapDrawsIt) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "100");
+  if (HasFatalFailure()) return;
+  ExpectPaletteChipsAsTheMapDrawsThem(1);
+}
+
+TEST_F(WorldMapAtTwice, ThePaletteShowsEachChipAsTheMapDrawsIt) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "200");
+  if (HasFatalFailure()) return;
+  ExpectPaletteChipsAsTheMapDrawsThem(2);
 }
 
 // "ワールドマップの設定" from the window's menu: the height (縦幅, whose least is 15) emptied

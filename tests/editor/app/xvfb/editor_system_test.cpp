@@ -64,6 +64,17 @@ class EditorSystem : public EditorOnDisplay {
   }
 
   void APictureIsAddedInTheDatabase(int scale);
+  // An editor started with more environment variables, its system settings opened from the
+  // stage window's menu ("プロジェクト(&P)", "システム(&S)"): where they settled.
+  void OpenSystemSettings(const std::vector<std::string>& more, editor_display::sPlace& sheet) {
+    const Window stage = StartEditor(more);
+    ASSERT_NE(0u, stage);
+    MenuCommand(stage, XK_p, XK_s);
+    if (HasFatalFailure()) return;
+    const std::string caption = U8(u8"システムの設定");
+    ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the settings did not open";
+    ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
+  }
 
   // The database window as a person works it, at a scale: where it stands and its page's
   // layout.
@@ -250,14 +261,10 @@ class cWritesOf {
 // The settings edited, then "適用" and OK: the edit is stored by Apply while the sheet
 // stays open, and each press writes the file once (not once per page of the sheet).
 TEST_F(EditorSystem, ApplyThenOkWriteTheSettingsOnceEach) {
-  const Window stage = StartEditor();
-  ASSERT_NE(0u, stage);
-  MenuCommand(stage, XK_p, XK_s);
+  editor_display::sPlace sheet;
+  OpenSystemSettings({}, sheet);
   if (HasFatalFailure()) return;
   const std::string caption = U8(u8"システムの設定");
-  editor_display::sPlace sheet;
-  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(caption); })) << "the settings did not open";
-  ASSERT_TRUE(SettledPlaceOf(display_, caption, sheet));
   cWritesOf writes(project_ / "data" / "System.dat");
   ASSERT_TRUE(writes.Watching());
   // The title's edit has the keyboard as the sheet opens: its text replaced.
@@ -513,6 +520,49 @@ void EditorSystem::APictureIsAddedInTheDatabase(int scale) {
 
 TEST_F(EditorSystem, APictureIsAddedInTheDatabase) { APictureIsAddedInTheDatabase(100); }
 TEST_F(EditorDatabaseAtTwice, APictureIsAddedInTheDatabase) { APictureIsAddedInTheDatabase(200); }
+
+// A screen lower than the settings sheet at 200 %: the editor started at 200 % says once,
+// on standard error and in its report, that it shows its dialogs at 150 %, and the system
+// settings open whole on the screen with their buttons in reach: a click on Cancel closes
+// them.
+class EditorOnALowScreen : public EditorSystem {
+ protected:
+  EditorOnALowScreen() : EditorSystem("1600x1200x24") {}
+};
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(EditorOnALowScreen, TheSystemSettingsOpenWholeOnTheScreenAtTheScaleThatFits) {
+  editor_display::sPlace sheet;
+  OpenSystemSettings({"QM_UI_SCALE=200"}, sheet);
+  if (HasFatalFailure()) return;
+  const std::string caption = U8(u8"システムの設定");
+  EXPECT_TRUE(sheet.x >= 0 && sheet.y >= 0 && sheet.x + sheet.width <= 1600 && sheet.y + sheet.height <= 1200)
+      << "the settings stand at " << sheet.x << "," << sheet.y << ", " << sheet.width << " x " << sheet.height;
+  // Cancel, the second of the buttons, laid out at the scale the editor took.
+  const editor_display::sSheetLayout layout{150, 0};
+  const auto [okX, okY] = layout.Ok(sheet);
+  const int cancelX = okX + layout.buttonW() + 4 * layout.bx() / 4;
+  EXPECT_TRUE(WaitUntil(20000, [&] {
+    xtest::Click(display_, cancelX, okY);
+    return WaitUntil(3000, [&] { return !Shown(caption); });
+  })) << "a click on Cancel did not close the settings";
+  const std::string said = ReadFile(errors_);
+  EXPECT_EQ(Occurrences(said,
+                        "at 200 % the editor's dialogs are larger than the screen's work area (1600 x 1160 "
+                        "dots): the editor shows them at 150 %"),
+            1u)
+      << said;
+  const std::string report = Cp932ToUtf8(ReadFile(project_ / "Report_Editor.txt"));
+  EXPECT_EQ(Occurrences(report, U8(u8"表示倍率 200% ではダイアログが画面の作業領域（1600×1160）より大きいため、"
+                                   u8"150% で表示します")),
+            1u)
+      << report;
+}
 
 // Whether the sound written from byte from on holds anything but silence (all zero bytes).
 bool SoundAfter(const fs::path& file, size_t from) {
