@@ -11,8 +11,11 @@
 
 namespace {
 
-constexpr int kLeastScale = 50;  // the window layer's least
-constexpr int kStep = 50;        // the scales at which a dialog unit is a whole number of dots
+// The fit never goes below 100 % (nor below a smaller scale the person chose): at half the
+// size the texts are too small to read, and a screen lower than a dialog at 100 % still
+// shows it from its top, where the dialog opens.
+constexpr int kLeastScale = 100;
+constexpr int kStep = 50;  // the scales at which a dialog unit is a whole number of dots
 
 const UiDialogTemplate* TemplateOf(const UiResourceModule& module, WORD id) {
   for (std::size_t i = 0; i < module.dialogCount; ++i) {
@@ -57,12 +60,13 @@ bool DialogsFit(const UiResourceModule& module, const std::vector<std::vector<WO
 int LargestFittingScale(const UiResourceModule& module, const std::vector<std::vector<WORD>>& sheets, SIZE work,
                         int chosen) {
   const int was = UiGetScale();
-  int scale = std::max(chosen, kLeastScale);
+  const int least = std::min(chosen, kLeastScale);
+  int scale = chosen;
   UiSetScale(scale);
-  while (scale > kLeastScale && !DialogsFit(module, sheets, work)) {
+  while (scale > least && !DialogsFit(module, sheets, work)) {
     // Only the scales at which a dialog unit is a whole number of dots lay the dialogs'
     // texts out as at 100 %: at others the glyphs outgrow their controls.
-    scale = (scale - 1) / kStep * kStep;
+    scale = std::max((scale - 1) / kStep * kStep, least);
     UiSetScale(scale);
   }
   UiSetScale(was);
@@ -80,6 +84,15 @@ void FitScaleToScreen() {
   const int chosen = UiGetScale();
   if (DialogsFit(*module, sheets, work)) return;
   const int scale = LargestFittingScale(*module, sheets, work, chosen);
+  if (scale == chosen) {
+    std::fprintf(stderr,
+                 "quillmoor-editor: at %d %% some of the editor's dialogs are larger than the screen's work area "
+                 "(%d x %d dots); they open at its top left\n",
+                 chosen, static_cast<int>(work.cx), static_cast<int>(work.cy));
+    WriteReport("表示倍率 %d%% では一部のダイアログが画面の作業領域（%d×%d）より大きいため、左上に表示します", chosen,
+                static_cast<int>(work.cx), static_cast<int>(work.cy));
+    return;
+  }
   UiSetScale(scale);
   std::fprintf(stderr,
                "quillmoor-editor: at %d %% the editor's dialogs are larger than the screen's work area (%d x %d "

@@ -28,12 +28,13 @@ const std::vector<WORD>& EditorSheetPages(int sheet);
 bool DialogsFit(const UiResourceModule& module, const std::vector<std::vector<WORD>>& sheets, SIZE work);
 // `chosen` where they all fit the work area at it; else the largest scale below it at which
 // a dialog unit is a whole number of dots (a multiple of 50 %, where the dialogs' texts
-// are laid out as at 100 %) and they all fit; the layer's least (50 %) where none does.
+// are laid out as at 100 %) and they all fit; never below 100 % or `chosen` if smaller.
 // The layer's scale is left as it was.
 int LargestFittingScale(const UiResourceModule& module, const std::vector<std::vector<WORD>>& sheets, SIZE work,
                         int chosen);
 
 // At the start, before any window is made or a window's placement read: where the layer's
 // scale makes one of the editor's dialogs or sheets larger than the work area, says so on
-// standard error and in the report and sets the largest scale at which all fit.
+// standard error and in the report and sets the largest scale at which all fit (not below
+// 100 %).
 void FitScaleToScreen();

@@ -51,7 +51,9 @@ TEST(ScreenFit, TheLargestScaleAtWhichEveryDialogFits) {
       {"1600 x 1200", {1600, 1160}, 150, 150},  // chosen and fitting
       {"1024 x 768", {1024, 728}, 100, 100},    // the usual screen at 100 %
       {"1024 x 768", {1024, 728}, 125, 100},    // the next step down
-      {"800 x 600", {800, 560}, 100, 50},       // lower than the settings sheet at 100 %
+      {"800 x 600", {800, 560}, 100, 100},      // lower than the settings sheet: never below 100 %
+      {"800 x 600", {800, 560}, 200, 100},      // down to 100 % and no further
+      {"800 x 600", {800, 560}, 50, 50},        // a smaller scale chosen is kept
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screen << " at " << c.chosen << " %");
