@@ -60,6 +60,8 @@ bool IsMouseInput(UINT message) {
          (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);
 }
 
+bool IsKeyInput(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+
 bool IsButtonPress(UINT message) {
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -146,6 +148,13 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
         // The buttons still read as the dropped input had them.
         if (IsMouseInput(it->message) && !TakesMouseInput(it->hwnd)) {
           TakeMouseButtons(in, *it);
+          it = in.input.erase(it);
+          continue;
+        }
+        // Keys likewise: a key typed before the dialog came is not its owner's to take. The
+        // keys still read as the dropped input had them.
+        if (IsKeyInput(it->message) && it->hwnd && !TakesInput(it->hwnd)) {
+          TakeKeyState(in, *it);
           it = in.input.erase(it);
           continue;
         }

@@ -453,9 +453,13 @@ LRESULT OpensADialogOnAPress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   static const UiDialogTemplate waiting{
       600, WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE, 0, 0, 0, 80, 40, "wait", "ＭＳ Ｐゴシック", 9, nullptr,
       0};
-  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT)))
-    ++g_reachedDisabled;
-  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON))) {
+  // (A WM_CHAR that TranslateMessage posted before the dialog came is no input of the
+  // keyboard's: it is the window's own message, as on the desktop.)
+  const bool input = (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_KEYDOWN ||
+                     message == WM_KEYUP;
+  if (input && !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) ++g_reachedDisabled;
+  if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)) ||
+      (message == WM_KEYDOWN && wParam == VK_RETURN)) {
     ++g_opened;
     DialogBoxIndirectParamA(nullptr, &waiting, hwnd, &EndsOnItsTimer, 0);
   }
@@ -496,6 +500,30 @@ TEST_F(UiInputTest, InputQueuedBeforeAModalDialogNeverReachesTheWindowItDisabled
     EXPECT_GE(GetKeyState(c.vk), 0) << "the release let go of the button, though the window never took it";
     DestroyWindow(top);
   }
+}
+
+// The same for the keys: Return pressed twice before the dialog the first one opens could
+// take the keyboard opens one dialog, and the key reads as let go.
+TEST_F(UiInputTest, KeysQueuedBeforeAModalDialogNeverReachTheWindowItDisabled) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &OpensADialogOnAPress;
+  wc.lpszClassName = "OpensADialogOnAKey";
+  RegisterClassA(&wc);
+  HWND top = Keep(CreateWindowExA(0, "OpensADialogOnAKey", "t", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                                  nullptr, nullptr, nullptr));
+  SetActiveWindow(top);
+  SetFocus(top);
+  Pump();
+  g_opened = g_reachedDisabled = 0;
+  for (int i = 0; i < 2; ++i) {
+    UiInjectKey(top, VK_RETURN, true);
+    UiInjectKey(top, VK_RETURN, false);
+  }
+  Pump();
+  EXPECT_EQ(g_opened, 1);
+  EXPECT_EQ(g_reachedDisabled, 0);
+  EXPECT_GE(GetKeyState(VK_RETURN), 0);
+  DestroyWindow(top);
 }
 
 }  // namespace
