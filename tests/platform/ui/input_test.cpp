@@ -455,8 +455,8 @@ LRESULT OpensADialogOnAPress(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       0};
   // (A WM_CHAR that TranslateMessage posted before the dialog came is no input of the
   // keyboard's: it is the window's own message, as on the desktop.)
-  const bool input = (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_KEYDOWN ||
-                     message == WM_KEYUP;
+  const bool input =
+      (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_KEYDOWN || message == WM_KEYUP;
   if (input && !IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) ++g_reachedDisabled;
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || (message == WM_MOUSEMOVE && (wParam & MK_LBUTTON)) ||
       (message == WM_KEYDOWN && wParam == VK_RETURN)) {
