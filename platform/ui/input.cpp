@@ -118,8 +118,6 @@ namespace ui {
 
 HWND HotWindow() { return g_hot.load(); }
 
-bool TakesMouseInput(HWND hwnd) { return TakesInput(hwnd); }
-
 bool RunKeyboardHooks(const MSG& msg, bool remove) {
   HOOKPROC first = nullptr;
   {
@@ -335,7 +333,7 @@ void ui::InjectMouseButton(HWND top, int vk, bool down) {
   POINT screen;
   GetCursorPos(&screen);
   HWND hwnd = MouseTarget(top, screen);
-  if (!hwnd || !TakesMouseInput(hwnd)) return;
+  if (!hwnd || !TakesInput(hwnd)) return;
   // The menu bar is the frame's: its clicks are non-client ones.
   if (OnMenuBar(hwnd, screen)) {
     UINT nc =
@@ -383,7 +381,7 @@ void ui::InjectMouseWheel(HWND top, int delta) {
   // The wheel turns the window under the pointer (a child passes it to its parent when
   // it has no use for it), not the focus: a palette beside the stage scrolls itself.
   HWND hwnd = MouseTarget(top, screen);
-  if (!hwnd || !TakesMouseInput(hwnd)) return;
+  if (!hwnd || !TakesInput(hwnd)) return;
   WPARAM wParam = MAKEWPARAM(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<SHORT>(delta)));
   Queue(hwnd, WM_MOUSEWHEEL, wParam, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }

@@ -153,7 +153,9 @@ POINT OnWorkArea(int x, int y, int width, int height);
 // child is there), as the mouse finds it when a host says which window it is in.
 HWND WindowFromPointIn(HWND top, POINT screen);
 // Whether the window takes the mouse and the keys: it and every window it lies in, up to
-// its top-level window, are enabled (false for an unknown window).
+// its top-level window, are enabled (false for an unknown window). Asked when input is
+// made and again when the thread takes it: input queued before the window was disabled (a
+// modal dialog came over it, a choice disabled the control) never reaches it.
 bool TakesInput(HWND hwnd);
 // Whether the window may take the focus: it and the child windows it lies in are enabled.
 // Its top-level window's own state does not count: a window disabled under a modal dialog
@@ -174,11 +176,6 @@ void PointerLeft();
 bool PointerAway();
 void InjectMouseButton(HWND top, int vk, bool down);
 void InjectMouseWheel(HWND top, int delta);
-// Whether mouse input may reach a window: not while it or a window it lies in is disabled
-// (a modal dialog waits over its top-level window, a choice disabled the control; see
-// TakesInput). Asked when the input is made and again when the thread takes it: input
-// queued before the window was disabled never reaches it.
-bool TakesMouseInput(HWND hwnd);
 
 }  // namespace ui
 

@@ -144,16 +144,11 @@ bool GenerateLayer(MSG* msg, HWND filter, UINT filterMin, UINT filterMax, bool r
           continue;
         }
         // The window's answer as the input is taken, not as it was queued: a press that
-        // opened a modal dialog disabled it, and what the mouse did meanwhile is not its.
-        // The buttons still read as the dropped input had them.
-        if (IsMouseInput(it->message) && !TakesMouseInput(it->hwnd)) {
+        // opened a modal dialog disabled it, and what the mouse and the keys did meanwhile
+        // is not its. The buttons and keys still read as the dropped input had them. (Input
+        // for the thread alone, with no window, is nobody's to refuse.)
+        if ((IsMouseInput(it->message) || IsKeyInput(it->message)) && it->hwnd && !TakesInput(it->hwnd)) {
           TakeMouseButtons(in, *it);
-          it = in.input.erase(it);
-          continue;
-        }
-        // Keys likewise: a key typed before the dialog came is not its owner's to take. The
-        // keys still read as the dropped input had them.
-        if (IsKeyInput(it->message) && it->hwnd && !TakesInput(it->hwnd)) {
           TakeKeyState(in, *it);
           it = in.input.erase(it);
           continue;
