@@ -99,7 +99,8 @@ std::vector<float> Played(const fs::path& file) {
   bytes << in.rdbuf();
   const std::string s = bytes.str();
   std::vector<float> samples(s.size() / sizeof(float));
-  std::memcpy(samples.data(), s.data(), samples.size() * sizeof(float));
+  // The driver starts its file again as the device reopens: it may be read empty.
+  if (!samples.empty()) std::memcpy(samples.data(), s.data(), samples.size() * sizeof(float));
   return samples;
 }
 
