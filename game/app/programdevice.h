@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/state/devicehost.h"
 
@@ -18,14 +19,18 @@ class cProgramDeviceHost : public cDeviceHost {
   void UnInitSound() override;
 
   // The host's audio output the mixer plays into: opened with the sound, closed after the
-  // music and the sound device have stopped. None: the mixer plays into nothing.
+  // music and the sound device have stopped. None: the mixer plays into nothing. Its name,
+  // when given, is written to the report once it is open.
   using AudioOpenFn = bool (*)();
   using AudioCloseFn = void (*)();
-  void SetAudioOutput(AudioOpenFn open, AudioCloseFn close) {
+  using AudioNameFn = std::string (*)();
+  void SetAudioOutput(AudioOpenFn open, AudioCloseFn close, AudioNameFn name = nullptr) {
     m_lpOpenAudio = open;
     m_lpCloseAudio = close;
+    m_lpNameAudio = name;
   }
   bool HasAudioOutput() const { return m_lpOpenAudio != nullptr; }
+  bool NamesAudioOutput() const { return m_lpNameAudio != nullptr; }
 
   bool IsKeyDown(int vk) override;
   bool ReadJoystick(UINT id, JOYSTATE* state) override;
@@ -47,4 +52,5 @@ class cProgramDeviceHost : public cDeviceHost {
   bool m_bAudio = false;
   AudioOpenFn m_lpOpenAudio = nullptr;
   AudioCloseFn m_lpCloseAudio = nullptr;
+  AudioNameFn m_lpNameAudio = nullptr;
 };

@@ -111,7 +111,11 @@ bool cProgramDeviceHost::InitDrawing(const sScreenMode& mode) {
 bool cProgramDeviceHost::InitSound(int32_t masterVolume) {
   if (m_lpOpenAudio && !m_bAudio) {
     m_bAudio = m_lpOpenAudio();
-    if (!m_bAudio) WriteReport("音声を出力するデバイスを開けないため、音なしで続けます");
+    if (!m_bAudio) {
+      WriteReport("音声を出力するデバイスを開けないため、音なしで続けます");
+    } else if (m_lpNameAudio) {
+      WriteReport("Sound : %s", m_lpNameAudio().c_str());
+    }
   }
   RestartGameBgm();
   BuildSoundSlots(g_vGameSoundSlot);

@@ -157,6 +157,6 @@ PlayDigest DigestPlayState(const cScenePlay& s) {
   };
   for (const cHero& h : g_vPlayHero) damage(h);
   for (const cChara& c : g_lPlayChara) damage(c);
-  if (g_SaveData.m_nTotalScore != 0) w.Int("score", g_SaveData.m_nTotalScore);
+  if (g_SaveData.m_nStagePoints != 0) w.Int("score", g_SaveData.m_nStagePoints);
   return w.Done();
 }

@@ -331,6 +331,19 @@ void cScenePlay::DrawPictures(DDSURFACEDATA* dst, int key, int frozen) {
   DrawPictureInstances(*this, dst, key, frozen);
 }
 
+int StatusBarNumber(int i) {
+  switch (i) {
+    case STATUS_WORLDSCORE:
+      return g_SaveData.m_nScore;
+    case STATUS_SCORE:
+      return g_SaveData.m_nStagePoints;
+    case STATUS_LIVES:
+      return g_SaveData.m_nLives;
+    default:
+      return 0;
+  }
+}
+
 void cScenePlay::DrawStatusBar(DDSURFACEDATA* dst) {
   const V<cSysStatusItem>& items = g_SystemData.m_vStatusItem;
   int x[STATUS_ITEM_COUNT], width[STATUS_ITEM_COUNT];
@@ -367,18 +380,8 @@ void cScenePlay::DrawStatusBar(DDSURFACEDATA* dst) {
       if (e.m_bNumber && small != nullptr) small->Printf(dst, gx, 6, "%d", value);
       continue;
     }
-    int value = 0;
-    int symbol = 0;
-    if (i == STATUS_WORLDSCORE) {
-      value = g_SaveData.m_nTotalScore;
-      symbol = 0;
-    } else if (i == STATUS_SCORE) {
-      value = g_SaveData.m_nScore;
-      symbol = 16;
-    } else {
-      value = g_SaveData.m_nLives;
-      symbol = 64;
-    }
+    const int value = StatusBarNumber(i);
+    const int symbol = i == STATUS_WORLDSCORE ? 0 : i == STATUS_SCORE ? 16 : 64;
     const bool unlimited = i == STATUS_LIVES && value == kLivesUnlimited;
     if (e.m_bSymbol) {
       DDBlt(dst, x[i], 3, 16, 16, acc, symbol, 32, DDBLT_SRCKEY);

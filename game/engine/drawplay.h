@@ -29,6 +29,10 @@ bool StatusBarWarning(int i, int value, int maximum);
 // each shown one (0 for a hidden one); the result is the gap between them.
 constexpr int STATUS_ITEM_COUNT = 5;
 int StatusBarLayout(const V<cSysStatusItem>& items, int* x, int* width);
+// The number the status bar shows for entry i: the world score (the points of the stages
+// cleared in this play scene), the stage's points so far, the lives (999999: unlimited,
+// shown "-"); 0 for HP and SP, which are gauges.
+int StatusBarNumber(int i);
 
 // Tiles a w x h picture over the 640 x 480 screen from source offset (ox, oy), each row
 // and each row's tiles stopping after 1000 steps; blit(x, y, sx, sy, w, h) per tile. The

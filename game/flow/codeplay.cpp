@@ -128,7 +128,7 @@ bool cPlayCodeHost::Read(const CODEREF& ref, CODEVALUE& out) {
       out = {st.m_nAutoScrollY, -480, 480};
       return true;
     case CODE_SCORE:
-      out = {g_SaveData.m_nTotalScore, 0, 999999};
+      out = {g_SaveData.m_nStagePoints, 0, 999999};
       return true;
     case CODE_LIFE:
       // Infinite lives read as 0 and take only 999999, so that they stay infinite.
@@ -191,7 +191,7 @@ void cPlayCodeHost::Write(const CODEREF& ref, int32_t value) {
       g_pScenePlay->m_ScrollY.SetAutoSpeed(st.m_nScrollKindY, value, cScenePlay::SubSteps());
       break;
     case CODE_SCORE:
-      g_SaveData.m_nTotalScore = value;
+      g_SaveData.m_nStagePoints = value;
       break;
     case CODE_LIFE:
       g_SaveData.m_nLives = value;

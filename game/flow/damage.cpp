@@ -131,8 +131,10 @@ int cCharaBase::Die() {
   cScenePlay& s = *g_pScenePlay;
   TriggerFlows(3);
   Update(1);
-  g_SaveData.m_nTotalScore =
-      static_cast<int32_t>(std::clamp<int64_t>(int64_t{g_SaveData.m_nTotalScore} + m_Entry.m_nScore, 0, MAX_SCORE));
+  // The points of the stage: the clear adds them to the world score, which the results,
+  // the rankings and the best scores use (the total score is the sum of those bests).
+  g_SaveData.m_nStagePoints =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{g_SaveData.m_nStagePoints} + m_Entry.m_nScore, 0, MAX_SCORE));
   int item = 0;
   if (!g_vPlayHero.empty()) item = GiveItemToHero(GetItem(), g_vPlayHero[0]);
   if (s.m_nStageResult == 1 || item == 1) return 1;

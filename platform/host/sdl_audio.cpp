@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -236,6 +237,13 @@ int SdlAudioRate() { return g_bOpen ? g_Spec.freq : 0; }
 const char* SdlAudioFormatName() {
   if (!g_bOpen) return "";
   return g_Spec.format == AUDIO_F32SYS ? "float" : "16-bit";
+}
+
+std::string SdlAudioName() {
+  if (!g_bOpen) return "";
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return "SDL " + std::string(driver ? driver : "?") + ", " + std::to_string(g_Spec.freq) + " Hz, " +
+         SdlAudioFormatName();
 }
 
 bool SdlAudioDeviceRunning() { return g_bRunning.load(); }

@@ -5,6 +5,8 @@
 // card) are kept out of the terminal: the program's report says what it needs to.
 #pragma once
 
+#include <string>
+
 // Opens the default device and starts it; false (the null output stays) when no device
 // opens. SDL's audio subsystem is initialised here when the program has not done it, and
 // stays up after a device that did not open, so that another call tries again. The device
@@ -21,5 +23,8 @@ void SdlAudioClose();
 // The device's rate and sample format as opened (for the report); 0 / "" when closed.
 int SdlAudioRate();
 const char* SdlAudioFormatName();
+// The output for the report: SDL's driver, the rate and the samples ("SDL disk, 44100 Hz,
+// float"); "" when closed.
+std::string SdlAudioName();
 // Whether the device is open and playing: false while the output sleeps, and when closed.
 bool SdlAudioDeviceRunning();

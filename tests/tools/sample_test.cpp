@@ -118,6 +118,34 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
   }
 }
 
+// Each mode whose lives the description counts plays with that count: its "∞" is off in
+// the System.dat made, so the editor shows the count and the game counts the lives down. A
+// mode the description leaves alone keeps the new project's "∞".
+TEST(SampleProject, LivesTheDescriptionCountsAreNotInfinite) {
+  const std::string stage = "[chara 1]\nsymbol = @\ngraphic = 1\ncontrol = 0\n[stage A]\nmap\n  |.@.\nend\n";
+  struct sCase {
+    std::string text;
+    int lives[3];     // story, challenge, free
+    int infinite[3];  // the same modes' "∞"
+  };
+  for (const sCase& c : {
+           sCase{SampleDescription(), {3, 1, 3}, {0, 0, 0}},
+           sCase{"[system]\nlives.free = 7\n" + stage, {5, 5, 7}, {1, 1, 0}},
+       }) {
+    TempFolder dir;
+    std::string error;
+    ASSERT_EQ(1, MakeSample(c.text, &error)) << error;
+    cStr failed;
+    ASSERT_EQ(1, LoadProjectData(&failed)) << failed.c_str();
+    const cSystemData& sys = GlobalData().m_SystemData;
+    for (int mode : {SYSMODE_STORY, SYSMODE_CHALLENGE, SYSMODE_FREE}) {
+      EXPECT_EQ(c.lives[mode], sys.m_vLives.At(mode)) << "mode " << mode << " of\n" << c.text.substr(0, 40);
+      EXPECT_EQ(c.infinite[mode], sys.m_vInfiniteLives.At(mode)) << "mode " << mode << " of\n" << c.text.substr(0, 40);
+    }
+    EXPECT_EQ(1, sys.m_vInfiniteLives.At(SYSMODE_FOURTH)) << "a mode without a count keeps its \"∞\"";
+  }
+}
+
 // The world map's view centres on the hero (screen cell 9, 7 of 20 x 15): wherever the
 // hero can walk from the start, the whole screen is map, none of it the background colour;
 // and the hero can walk (grass and road are passable chips) from the first stage's point to

@@ -293,7 +293,9 @@ class cBuilder {
       const std::string what = set.key.substr(0, dot);
       if (what == "lives") {
         if (!ParseInt(set.value, 1, 99, &v)) return Fail(set.line, "lives run from 1 to 99") ? 1 : -1;
+        // A count is the mode's lives only with its "∞" off: a new project has it on.
         sys.m_vLives[static_cast<size_t>(mode->second)] = static_cast<int32_t>(v);
+        sys.m_vInfiniteLives[static_cast<size_t>(mode->second)] = 0;
         return 1;
       }
       if (what == "ranking") {

@@ -64,7 +64,7 @@ void cGameProgram::Wire() {
   m_Program.OpenEditorChannel();
   m_Program.Install();
   m_Parts = m_Program.Parts();
-  m_Program.Device().SetAudioOutput(&SdlAudioOpen, &SdlAudioClose);
+  m_Program.Device().SetAudioOutput(&SdlAudioOpen, &SdlAudioClose, &SdlAudioName);
   // Boxes raised before the game's window shows (System.ini, a damaged stage, the running
   // copy's question) reach the person in the host's own box.
   SetPersonMessageBox(&HostSdlMessageBox);

@@ -81,6 +81,7 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   EXPECT_NE(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
   EXPECT_NE(dynamic_cast<cProgramDeviceHost*>(&DeviceHost()), nullptr);
   EXPECT_TRUE(program.Program().Device().HasAudioOutput());
+  EXPECT_TRUE(program.Program().Device().NamesAudioOutput());
   const MessageBoxHandler box = GetPersonMessageBox();
   using BoxFn = int (*)(HWND, const char*, const char*, UINT);
   ASSERT_NE(box.target<BoxFn>(), nullptr);

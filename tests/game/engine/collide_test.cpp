@@ -364,7 +364,7 @@ TEST_F(CollideTest, TheHpDeathPass) {
 
 TEST_F(CollideTest, DeathRunsTheDeathFlowsAddsTheScoreAndCutsTheLinks) {
   StartPair([](cEdChara&, cEdChara& e) { e.m_nScore = 250; });
-  g_SaveData.m_nTotalScore = 999900;
+  g_SaveData.m_nStagePoints = 999900;
   cChara& e = Enemy();
   cEdCommand add = MakeCommand(cmdChangeStatus, 0);
   add.m_vValue[2] = 1;  // chara variable 1
@@ -374,13 +374,13 @@ TEST_F(CollideTest, DeathRunsTheDeathFlowsAddsTheScoreAndCutsTheLinks) {
   ASSERT_EQ(e.m_lpTarget, &Hero());
   EXPECT_EQ(Scene().CheckCharaDeath(e), 0);
   EXPECT_TRUE(e.m_bDead);
-  EXPECT_EQ(g_SaveData.m_nTotalScore, 999999);
+  EXPECT_EQ(g_SaveData.m_nStagePoints, 999999);
   EXPECT_EQ(e.m_vVars.At(1), 5) << "the death flow ran its step";
   EXPECT_EQ(e.m_lpTarget, nullptr);
   EXPECT_TRUE(Hero().m_vTargetedBy.empty());
   // Dying twice does nothing more; a player's death is the player's death.
   EXPECT_EQ(Scene().CheckCharaDeath(e), 0);
-  EXPECT_EQ(g_SaveData.m_nTotalScore, 999999);
+  EXPECT_EQ(g_SaveData.m_nStagePoints, 999999);
   EXPECT_EQ(Scene().CheckCharaDeath(Hero()), 2);
   // A stage-end request stops the death before it cuts the links.
   StartPair(nullptr);

@@ -200,7 +200,7 @@ TEST_F(StatusTest, OperandsFromStatusesTheSystemAndVariables) {
   h.m_nHP = 11;
   h.m_vVars.At(2) = 12;
   e.m_Entry.m_nDefence = 13;
-  g_SaveData.m_nTotalScore = 14;
+  g_SaveData.m_nStagePoints = 14;
   g_GameValues.vCommonVar.At(5) = 15;
   Scene().m_StageVars.At(5) = 16;
   struct Case {

@@ -103,7 +103,7 @@ TEST_F(CodePlayTest, VariablesAndSystemStatuses) {
 
   EXPECT_TRUE(RunCodeText("time = 5000 score = -4", &h));
   EXPECT_EQ(Scene().m_nTimeLeft, 999);
-  EXPECT_EQ(g_SaveData.m_nTotalScore, 0);
+  EXPECT_EQ(g_SaveData.m_nStagePoints, 0);
 
   EXPECT_TRUE(RunCodeText("scrlx = 999", &h));
   EXPECT_EQ(cScenePlay::Stage().m_nAutoScrollX, 480);

@@ -284,6 +284,9 @@ TEST_F(GameAsAPerson, AnEffectIsHeard) {
   })) << "moving the cursor made no sound";
   xtest::Tap(display_, XK_Escape);
   ExpectExit(0, 20000, "on Esc");
+  // The report names the output the sound went to.
+  const std::string report = ReadFile(project_ / "Report_Game.txt");
+  EXPECT_NE(report.find("Sound : SDL disk, "), std::string::npos) << report;
 }
 
 // No audio device: one report line, and the game still plays.
@@ -294,6 +297,7 @@ TEST_F(GameAsAPerson, WithoutASoundDeviceTheGamePlaysSilentAndSaysSo) {
   ExpectExit(0, 20000, "on Esc");
   const std::string report = ReadFile(project_ / "Report_Game.txt");
   EXPECT_NE(report.find("音声を出力するデバイスを開けないため、音なしで続けます"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Sound : "), std::string::npos) << report;
 }
 
 // Full screen on a display without a window manager: the whole title, scaled to the

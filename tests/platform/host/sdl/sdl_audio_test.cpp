@@ -51,11 +51,13 @@ TEST_F(SdlAudio, ADeviceThatOpensPlaysAndCloseEndsTheSubsystem) {
   EXPECT_TRUE(SdlAudioOpen()) << "a second open keeps the device";
   EXPECT_EQ(SdlAudioRate(), 44100);
   EXPECT_STREQ(SdlAudioFormatName(), "float");
+  EXPECT_EQ(SdlAudioName(), "SDL disk, 44100 Hz, float");
   EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return fs::exists(played_) && fs::file_size(played_) > 0; }))
       << "the device played nothing";
   SdlAudioClose();
   EXPECT_EQ(SdlAudioRate(), 0);
   EXPECT_STREQ(SdlAudioFormatName(), "");
+  EXPECT_EQ(SdlAudioName(), "");
   EXPECT_FALSE(AudioUp());
   SdlAudioClose();  // closing again does nothing
   EXPECT_FALSE(AudioUp());
@@ -66,6 +68,7 @@ TEST_F(SdlAudio, ADeviceThatDoesNotOpenLeavesTheSubsystemUpForAnotherTry) {
   EXPECT_FALSE(SdlAudioOpen());
   EXPECT_EQ(SdlAudioRate(), 0);
   EXPECT_STREQ(SdlAudioFormatName(), "");
+  EXPECT_EQ(SdlAudioName(), "");
   EXPECT_TRUE(AudioUp()) << "the failed open waited for the driver to stop";
   // Once the device can open, the next call opens it on the same subsystem.
   UseFile(played_);
