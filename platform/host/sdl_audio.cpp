@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -122,7 +124,7 @@ void StartDevice() {
   SDL_AudioSpec want = g_Spec, got{};
   want.callback = Callback;
   g_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-  if (!g_Device) return;  // gone: the next wake tries again
+  if (!g_Device) return;  // gone: the silent clock keeps time, and the device is tried again
   SDL_PauseAudioDevice(g_Device, 0);
   g_bRunning = true;
 }
@@ -135,33 +137,99 @@ void StopDevice() {
   g_bRunning = false;
 }
 
+// While something sounds and the device does not open again (unplugged, its server
+// gone), the sources' time goes on as the device would have taken it: their samples are
+// taken at the output's rate and dropped. A sound thus ends when it would have, and
+// music goes on from where it would be once the device is back. The sleeper's thread
+// runs it, in steps of about a device period.
+class cSilentClock {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kStep = std::chrono::milliseconds(20);
+
+  bool Running() const { return m_bRunning; }
+  void Stop() { m_bRunning = false; }
+  // Takes the frames due since the clock started (it starts now when it was stopped).
+  // Time beyond a second behind (the machine suspended) is let go, as a device's would be.
+  void Run(Clock::time_point now) {
+    const int rate = qm_audio::AudioRate();
+    if (!m_bRunning) {
+      m_bRunning = true;
+      m_Since = now;
+      m_nTaken = 0;
+    }
+    int64_t due =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - m_Since).count() * rate / 1000000 - m_nTaken;
+    if (due > rate) {
+      m_nTaken += due - rate;
+      due = rate;
+    }
+    m_Scratch.resize(static_cast<size_t>(kFrames) * static_cast<size_t>(qm_audio::AudioChannels()));
+    while (due > 0) {
+      const int frames = static_cast<int>(std::min<int64_t>(due, kFrames));
+      qm_audio::AudioRender(m_Scratch.data(), frames);
+      m_nTaken += frames;
+      due -= frames;
+    }
+  }
+
+ private:
+  static constexpr int kFrames = 1024;
+  bool m_bRunning = false;
+  Clock::time_point m_Since;
+  int64_t m_nTaken = 0;  // frames taken since m_Since
+  std::vector<float> m_Scratch;
+};
+
+// A device that did not open is tried again at a wake, and meanwhile once a second; wakes
+// that come in a burst (a MIDI stream's queued buffers) try it no more than ten times a second.
+constexpr auto kRetryDevice = std::chrono::seconds(1);
+constexpr auto kRetryOnWake = std::chrono::milliseconds(100);
+
 void SleeperLoop() {
   pthread_setname_np(pthread_self(), "QmAudioSleeper");
   using Clock = std::chrono::steady_clock;
-  Clock::time_point restingSince = Clock::now();
+  Clock::time_point restingSince = Clock::now(), lastTry{};
+  cSilentClock silent;
   std::unique_lock<std::mutex> lock(g_Sleeper.lock);
   const auto called = [] { return g_Sleeper.quit || g_Sleeper.woken; };
   for (;;) {
-    // While the device runs, the mixer is looked at a few times a second; asleep, only a
-    // wake (or the close) ends the wait.
+    // While the device runs, the mixer is looked at a few times a second; while the
+    // silent clock runs, at its steps; asleep, only a wake (or the close) ends the wait.
     if (g_Device) {
       g_Sleeper.cv.wait_for(lock, kRestCheck, called);
+    } else if (silent.Running()) {
+      g_Sleeper.cv.wait_for(lock, cSilentClock::kStep, called);
     } else {
       g_Sleeper.cv.wait(lock, called);
     }
-    if (g_Sleeper.quit) return;
+    if (g_Sleeper.quit) break;
     const bool woken = std::exchange(g_Sleeper.woken, false);
     lock.unlock();
     const bool resting = qm_audio::AudioResting();
-    const Clock::time_point now = Clock::now();
+    Clock::time_point now = Clock::now();
     if (woken || !resting) restingSince = now;
     if (!g_Device && !resting) {
-      StartDevice();
-    } else if (g_Device && resting && now - restingSince >= kRestBeforeSleep) {
+      if (silent.Running()) silent.Run(now);  // the time up to the try
+      if (now - lastTry >= (woken ? kRetryOnWake : kRetryDevice)) {
+        StartDevice();
+        now = lastTry = Clock::now();  // an open may take its time: the clock counts it
+      }
+      if (g_Device) {
+        silent.Stop();
+      } else {
+        silent.Run(now);
+      }
+    } else if (!g_Device) {
+      silent.Stop();
+    } else if (resting && now - restingSince >= kRestBeforeSleep) {
       StopDevice();
     }
     lock.lock();
   }
+  // A device that did not open left SDL's error text for this thread: SDL frees a thread's
+  // own data only for the threads it made.
+  SDL_TLSCleanup();
 }
 
 void StartSleeper() {

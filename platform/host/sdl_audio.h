@@ -15,7 +15,9 @@ bool SdlAudioOpen();
 // The same output, but its device sleeps while nothing sounds (the editor's: at rest it
 // costs no processor time): once the mixer has rested for a second the device is closed,
 // and a source that starts to sound opens it again at once, on a thread of the output's
-// own; the sound's first samples are the first the device plays.
+// own; the sound's first samples are the first the device plays. A device that does not
+// open again (gone) is tried at each wake and once a second while something sounds;
+// meanwhile the sources' time goes on in silence, so that a sound ends when it would have.
 bool SdlAudioOpenOnDemand();
 // Closes the device, and quits the audio subsystem when SdlAudioOpen started it (also
 // after a device that did not open).

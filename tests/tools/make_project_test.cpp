@@ -154,6 +154,62 @@ TEST(ProjectMaker, WritesTheSystemIniTheGameReads) {
   EXPECT_EQ(0, std::memcmp(&ini, &defaults, sizeof ini));
 }
 
+namespace {
+
+// Every entry under the folder: files with their bytes, folders with none and a trailing
+// slash, so that a folder left behind shows as well as a file.
+std::map<std::string, std::vector<unsigned char>> Entries(const std::filesystem::path& folder) {
+  std::map<std::string, std::vector<unsigned char>> entries;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    if (e.is_directory()) {
+      entries[name + "/"] = {};
+    } else {
+      entries[name] = TempFolder::ReadBytes(e.path().string());
+    }
+  }
+  return entries;
+}
+
+}  // namespace
+
+// A write that fails part-way (a full disk, a quota) is told with the system's reason, and
+// what the run made goes again, whatever was in the folder before stays as it was: a
+// second run, with room again, makes the whole project.
+TEST(ProjectMaker, AFailedWriteIsToldWithItsReasonAndLeavesNothingOfItsOwn) {
+  const struct {
+    const char* name;
+    bool media;
+    int writeError, commitError;
+    const char* says;  // what the message starts with
+  } cases[] = {
+      {"a full disk at the media", true, ENOSPC, 0, "cannot write bmp\\"},
+      {"a full disk at the data files", false, ENOSPC, 0, "cannot write the data files"},
+      {"a quota met as the media are kept", true, 0, EDQUOT, "cannot write bmp\\"},
+  };
+  for (const auto& c : cases) {
+    TempFolder dir;
+    // The person's own things: a file, a folder of the project's and a picture in it.
+    TempFolder::WriteBytes("notes.txt", {'m', 'i', 'n', 'e'});
+    std::filesystem::create_directory("bmp");
+    TempFolder::WriteBytes("bmp/mine.bmp", {'B', 'M'});
+    const auto before = Entries(".");
+    InjectAtomicWriteErrorForTests(c.writeError);
+    InjectAtomicCommitErrorForTests(c.commitError);
+    std::string error;
+    const int made = MakeProject(&error, c.media);
+    InjectAtomicWriteErrorForTests(0);
+    InjectAtomicCommitErrorForTests(0);
+    EXPECT_EQ(0, made) << c.name;
+    EXPECT_EQ(0u, error.rfind(c.says, 0)) << c.name << ": " << error;
+    const std::string reason = std::strerror(c.writeError ? c.writeError : c.commitError);
+    EXPECT_EQ(error.size() - reason.size() - 2, error.rfind(": " + reason)) << c.name << ": " << error;
+    EXPECT_EQ(before, Entries(".")) << c.name;
+    ASSERT_EQ(1, MakeProject(&error, c.media)) << c.name << ": " << error;
+    EXPECT_TRUE(std::filesystem::is_regular_file("default/System.dat")) << c.name;
+  }
+}
+
 #ifdef QM_MAKE_PROJECT_PROGRAM
 namespace {
 
@@ -246,5 +302,29 @@ TEST(ProjectMakerProgram, AFolderItCannotMakeIsRefusedWithTheSystemsReason) {
     EXPECT_NE(out.find(c.says + "\n"), std::string::npos) << c.args << ": " << out;
   }
   EXPECT_TRUE(std::filesystem::is_empty("locked"));
+}
+
+// A write the system refuses part-way (here past a file-size limit, as on a full disk)
+// is told with the system's reason; the run leaves nothing of its own, the folder it made
+// neither, and a second run makes the project.
+TEST(ProjectMakerProgram, AFailedWriteLeavesNothingAndASecondRunMakesTheProject) {
+  TempFolder dir;
+  std::filesystem::create_directory("work");
+  std::filesystem::current_path("work");
+  std::filesystem::create_directory("mine");
+  TempFolder::WriteBytes("mine/notes.txt", {'m', 'i', 'n', 'e'});
+  const std::vector<std::string> limit = {"prlimit", "--fsize=4096", "--"};
+  std::string out;
+  for (const char* folder : {"game", "mine"}) {
+    const auto before = Entries(".");
+    EXPECT_EQ(1, RunMaker(folder, &out, limit)) << folder << ": " << out;
+    const std::string says = std::string(folder) + ": cannot write ";
+    EXPECT_EQ(0u, out.rfind(says, 0)) << folder << ": " << out;
+    EXPECT_NE(out.find(": " + std::string(std::strerror(EFBIG)) + "\n"), std::string::npos) << folder << ": " << out;
+    EXPECT_EQ(before, Entries(".")) << folder;
+    EXPECT_EQ(0, RunMaker(folder, &out)) << folder << ": " << out;
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(folder) + "/default/System.dat")) << folder;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file("mine/notes.txt"));
 }
 #endif

@@ -35,6 +35,15 @@ std::string WrongCommandLine(int argc, char** argv) {
   return {};
 }
 
+// The current folder's full path; empty when it cannot be told.
+std::string CurrentFolder() {
+  std::string path(GetCurrentDirectoryA(0, nullptr), '\0');
+  if (path.empty()) return path;
+  const DWORD n = GetCurrentDirectoryA(static_cast<DWORD>(path.size()), path.data());
+  path.resize(n < path.size() ? n : 0);
+  return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,20 +58,33 @@ int main(int argc, char** argv) {
     Usage(stderr, program);
     return 2;
   }
+  // A file-size limit (ulimit -f) fails a write as a full disk does, with its reason,
+  // instead of ending the program half-way.
+  IgnoreFileSizeLimitSignal();
   // The argument is a host path (UTF-8); the programs work with CP932 Windows paths. The
   // reason of a refusal is the system's: the folder calls leave errno as their host call
   // set it.
   std::string folder = WindowsPathFromHost(argv[1]);
-  if (!PathIsDirectoryA(folder.c_str()) && !CreateDirectoryA(folder.c_str(), nullptr)) {
+  const bool madeFolder = !PathIsDirectoryA(folder.c_str());
+  if (madeFolder && !CreateDirectoryA(folder.c_str(), nullptr)) {
     std::fprintf(stderr, "%s: cannot create the folder %s: %s\n", program, argv[1], std::strerror(errno));
     return 1;
   }
   if (!SetCurrentDirectoryA(folder.c_str())) {
     std::fprintf(stderr, "%s: cannot enter the folder %s: %s\n", program, argv[1], std::strerror(errno));
+    if (madeFolder) RemoveDirectoryA(folder.c_str());
     return 1;
   }
   std::string error;
   if (!MakeProject(&error)) {
+    // MakeProject took away what it made; the folder goes too when this run made it, so
+    // that the next run starts afresh.
+    if (madeFolder) {
+      const std::string full = CurrentFolder();
+      if (full.empty() || !SetCurrentDirectoryA("..") || !RemoveDirectoryA(full.c_str())) {
+        error += std::string("; the folder it made stays: ") + std::strerror(errno);
+      }
+    }
     std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
     return 1;
   }

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "data/paths/paths.h"
@@ -34,7 +36,53 @@ const char* const kFolders[] = {
     "e_bmp",
 };
 
-bool MakeFolder(const char* path) { return PathIsDirectoryA(path) || CreateDirectoryA(path, nullptr); }
+// The system's reason for the host call that has just failed.
+std::string Reason(int err) { return err ? std::strerror(err) : "the system gave no reason"; }
+
+// What one run made, so that a run that fails takes it away again and a second run
+// starts afresh: the files it wrote where there were none, the folders it made. What was
+// there before the run stays.
+class cMadeByRun {
+ public:
+  bool MakeFolder(const char* path) {
+    if (PathIsDirectoryA(path)) return true;
+    if (!CreateDirectoryA(path, nullptr)) return false;
+    m_Folders.emplace_back(path);
+    return true;
+  }
+  // A file the run is about to write; one that exists already is the person's and stays.
+  void WillWrite(const std::string& path) {
+    if (!PathFileExistsA(path.c_str())) m_Files.push_back(path);
+  }
+  // A folder the run makes all of (one the check found missing), with everything in it.
+  void WillMakeTree(const char* path) { m_Trees.emplace_back(path); }
+
+  // Removes what the run made, the last first; the first thing that stays is named in
+  // the returned text (empty when all went).
+  std::string Undo() {
+    std::string left;
+    const auto stays = [&left](const std::string& path, int err) {
+      if (left.empty() && err != ENOENT) left = path + ": " + Reason(err);
+    };
+    for (auto it = m_Files.rbegin(); it != m_Files.rend(); ++it) {
+      if (!DeleteFileA(it->c_str())) stays(*it, errno);
+    }
+    for (auto it = m_Trees.rbegin(); it != m_Trees.rend(); ++it) {
+      errno = 0;
+      if (PathFileExistsA(it->c_str()) && !DeleteFolderTree(it->c_str())) stays(*it, errno);
+    }
+    for (auto it = m_Folders.rbegin(); it != m_Folders.rend(); ++it) {
+      if (!RemoveDirectoryA(it->c_str())) stays(*it, errno);
+    }
+    m_Files.clear();
+    m_Trees.clear();
+    m_Folders.clear();
+    return left;
+  }
+
+ private:
+  std::vector<std::string> m_Files, m_Trees, m_Folders;
+};
 
 // The global objects as a new program holds them: a maker run after another (the tests,
 // the sample maker) starts from the same defaults.
@@ -86,31 +134,57 @@ void SetNewProjectData() {
   NameTheMedia(g);
 }
 
-int MakeProject(std::string* error, bool withMedia) {
-  auto fail = [error](const std::string& text) {
-    if (error) *error = text;
-    return 0;
+namespace {
+
+// The steps of MakeProject into the folder whose check passed; false with the failure
+// and the system's reason in *error.
+bool WriteNewProject(cMadeByRun& made, bool withMedia, std::string* error) {
+  const auto fail = [error](const std::string& text, int err) {
+    *error = text + ": " + Reason(err);
+    return false;
   };
-  if (PathFileExistsA("data") || PathFileExistsA("default")) {
-    return fail("the folder already holds a project (data or default exists)");
-  }
+  made.WillMakeTree("data");
+  made.WillMakeTree("default");
   for (const char* folder : kFolders) {
-    if (!MakeFolder(folder))
-      return fail(std::string("cannot create the folder ") + folder + ": " + std::strerror(errno));
+    if (!made.MakeFolder(folder)) return fail(std::string("cannot create the folder ") + folder, errno);
   }
-  std::string mediaError;
-  if (withMedia && !WriteProjectMedia(&mediaError)) return fail(mediaError);
+  if (withMedia) {
+    const std::vector<sMediaFile> media = ProjectMedia();
+    for (const sMediaFile& f : media) made.WillWrite(f.path);
+    if (!WriteMediaFiles(media, error)) return false;
+  }
   SetNewProjectData();
   cGlobalData& g = GlobalData();
-  if (!SaveProjectData()) return fail("cannot write the data files");
+  errno = 0;
+  if (!SaveProjectData()) return fail("cannot write the data files", errno);
   cStr stage = g_strDefaultStageFile;
   RemoveExtensionStr(stage);
   stage.Format("%s.%s", cStr(stage).c_str(), GetStageFileExt().c_str());
-  if (!g.m_Stage.Save(stage.c_str())) return fail("cannot write the default stage");
-  if (!WriteSystemIni(g.m_SystemData)) return fail("cannot write System.ini");
+  errno = 0;
+  if (!g.m_Stage.Save(stage.c_str())) return fail("cannot write the default stage", errno);
+  made.WillWrite("System.ini");
+  errno = 0;
+  if (!WriteSystemIni(g.m_SystemData)) return fail("cannot write System.ini", errno);
   // The pristine copy: the same files without the working folders.
-  if (!CopyFolderTree("data", "default")) return fail("cannot create the default folder");
+  errno = 0;
+  if (!CopyFolderTree("data", "default")) return fail("cannot create the default folder", errno);
   DeleteFolderTree("default\\work");
   DeleteFolderTree("default\\stg4\\old_ver");
-  return 1;
+  return true;
+}
+
+}  // namespace
+
+int MakeProject(std::string* error, bool withMedia) {
+  std::string text;
+  if (PathFileExistsA("data") || PathFileExistsA("default")) {
+    text = "the folder already holds a project (data or default exists)";
+  } else {
+    cMadeByRun made;
+    if (WriteNewProject(made, withMedia, &text)) return 1;
+    const std::string left = made.Undo();
+    if (!left.empty()) text += "; what was made could not all be removed: " + left;
+  }
+  if (error) *error = text;
+  return 0;
 }

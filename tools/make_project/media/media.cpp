@@ -1,5 +1,8 @@
 #include "tools/make_project/media/media.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/core/files.h"
 #include "tools/make_project/media/music.h"
 #include "tools/make_project/media/pictures.h"
@@ -55,7 +58,7 @@ bool WriteProjectMedia(std::string* error) { return WriteMediaFiles(ProjectMedia
 bool WriteMediaFiles(const std::vector<sMediaFile>& files, std::string* error) {
   for (const sMediaFile& f : files) {
     if (!WriteFileAtomic(f.path.c_str(), f.bytes.data(), f.bytes.size())) {
-      if (error) *error = "cannot write " + f.path;
+      if (error) *error = "cannot write " + f.path + ": " + std::strerror(errno);
       return false;
     }
   }

@@ -14,7 +14,7 @@ struct sMediaFile {
 // Every media file of a new project, in a fixed order.
 std::vector<sMediaFile> ProjectMedia();
 // Writes them into the current folder (whose "bmp\plt", "e_bmp", "wave" and "bgm" folders
-// exist); false with the failing path in *error.
+// exist); false with the failing path and the system's reason in *error.
 bool WriteProjectMedia(std::string* error);
 // Writes the files so; a caller that writes the same media into many projects makes them once.
 bool WriteMediaFiles(const std::vector<sMediaFile>& files, std::string* error);

@@ -3,9 +3,10 @@
 // client onto the tool's list is converted (one from outside the project is refused with a
 // box), the settings' Apply and OK each write their file once, a title typed in the
 // settings is the title of the game started afterwards, a picture is added in the
-// database, and a sound added there is heard in the editor and in the game. Every wait is
-// for what the display shows or the programs do, with a deadline; every process started
-// is ended. Skipped without Xvfb, XTest or twm.
+// database, and a sound added there is heard in the editor and in the game; music played
+// while the sound device is gone is heard once it is back. Every wait is for what the
+// display shows or the programs do, with a deadline; every process started is ended.
+// Skipped without Xvfb, XTest or twm.
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -663,6 +664,54 @@ TEST_F(EditorSystem, ASoundAddedInTheDatabaseIsHeardThereAndInTheGame) {
   EXPECT_TRUE(WaitUntil(30000, [&] { return SoundAfter(gameHeard, 0); }))
       << "the game played no sound\n"
       << ReadFile(gameErrors) << Cp932ToUtf8(ReadFile(project_ / "Report_Game.txt"));
+}
+
+// How many times the editor's sound output thread has waited: for a wake while the output
+// sleeps, or for its next step while it keeps the sounds' time without a device; -1
+// without the thread.
+long SoundOutputWaits(pid_t editor) {
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(editor) + "/task", error)) {
+    if (ReadFile(task.path() / "comm") != "QmAudioSleeper\n") continue;
+    std::ifstream status(task.path() / "status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    }
+  }
+  return -1;
+}
+
+// The sound device gone (the driver's file cannot be written) while the editor's output
+// sleeps: the music a person plays on "BGM" is not heard, but goes on; once the device is
+// back, the music is heard without another press.
+TEST_F(EditorSystem, MusicPlayedWhileTheDeviceIsGoneIsHeardOnceItIsBack) {
+  ASSERT_TRUE(fs::exists(project_ / "bgm" / "Title.ogg"));
+  fs::copy_file(project_ / "bgm" / "Title.ogg", project_ / "bgm" / "tune.ogg");
+  const Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  // The tab "BGM", the tenth: the page's "再生" shows.
+  const sDatabase db = OpenDatabasePage(stage, 100, 9, 177 + 20, 59 + 7);
+  if (HasFailure()) return;
+  AddRecord(db);
+  if (HasFailure()) return;
+  ChooseFile(db, "BGM" + U8(u8"の選択"), "tune.ogg");
+  if (HasFatalFailure()) return;
+  const fs::path audio = folder_.Path() / "audio.raw";
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return OutputAsleep(audio); })) << "the sound output ran on at rest";
+  fs::remove(audio);
+  fs::create_directory(audio);
+  const long waits = SoundOutputWaits(editor_);
+  ASSERT_GE(waits, 0) << "the editor has no sound output thread";
+  const auto [playX, playY] = db.page.Control(db.sheet, 177, 59, 40, 14);
+  xtest::Click(display_, playX, playY);
+  // Its time goes on: the output's thread steps on, a few dozen times a second.
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return SoundOutputWaits(editor_) > waits + 25; }))
+      << "the music's time stood still without the device";
+  EXPECT_TRUE(fs::is_directory(audio) && fs::is_empty(audio));
+  fs::remove(audio);
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return SoundAfter(audio, 0); }))
+      << "the music was not heard once the device was back";
 }
 
 }  // namespace

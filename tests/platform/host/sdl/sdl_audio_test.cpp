@@ -3,8 +3,9 @@
 // silent with SDL's audio subsystem still up, so that the start does not wait for the
 // driver to stop, and a later open tries the device again; closing ends the subsystem only
 // when the output started it. The output on demand sleeps while nothing sounds and plays
-// the first sound after its rest from its first sample. ALSA's own error lines stay off
-// the terminal.
+// the first sound after its rest from its first sample; when its device does not open
+// again, sounds go on in silence and the next sound tries the device again. ALSA's own
+// error lines stay off the terminal.
 #include "platform/host/sdl_audio.h"
 
 #include <SDL.h>
@@ -107,6 +108,44 @@ std::vector<float> Played(const fs::path& file) {
   return samples;
 }
 
+// A tenth of a second of a rising ramp, 16 bits at the output's rate: every sample
+// differs, so that a lost start shows as the ramp beginning at a later sample.
+std::vector<std::int16_t> Ramp() {
+  std::vector<std::int16_t> ramp(4410);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(1000 + 7 * i);
+  return ramp;
+}
+
+// A mono sound at 44100 Hz holding the samples (null when it cannot be made).
+LPDIRECTSOUNDBUFFER MakeSound(LPDIRECTSOUND ds, const std::vector<std::int16_t>& samples) {
+  WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_STATIC | DSBCAPS_GLOBALFOCUS, static_cast<DWORD>(samples.size() * 2),
+                    0, &format};
+  LPDIRECTSOUNDBUFFER sound = nullptr;
+  if (ds->CreateSoundBuffer(&desc, &sound, nullptr) != DS_OK) return nullptr;
+  void* bytes = nullptr;
+  DWORD size = 0;
+  if (sound->Lock(0, 0, &bytes, &size, nullptr, nullptr, DSBLOCK_ENTIREBUFFER) != DS_OK) {
+    sound->Release();
+    return nullptr;
+  }
+  std::memcpy(bytes, samples.data(), size);
+  sound->Unlock(bytes, size, nullptr, 0);
+  return sound;
+}
+
+// Whether the file holds the sound's last sample: it has been played through. What the
+// file holds goes to *out.
+bool PlayedThrough(const fs::path& file, const std::vector<std::int16_t>& samples, std::vector<float>* out) {
+  *out = Played(file);
+  return std::find(out->begin(), out->end(), samples.back() / 32768.0f) != out->end();
+}
+
+bool IsPlaying(LPDIRECTSOUNDBUFFER sound) {
+  DWORD status = 0;
+  return sound->GetStatus(&status) == DS_OK && (status & DSBSTATUS_PLAYING) != 0;
+}
+
 // At rest the device sleeps; a sound played then wakes it, and the output holds the sound
 // from its first sample on, every sample as the mixer made it; once it has ended, the
 // device sleeps again.
@@ -117,31 +156,16 @@ TEST_F(SdlAudio, TheOutputOnDemandSleepsAtRestAndPlaysTheFirstSoundAfterItWhole)
   ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [] { return !SdlAudioDeviceRunning(); })) << "the device ran on at rest";
   EXPECT_EQ(SdlAudioRate(), 44100) << "the sleeping output is still open";
 
-  // A tenth of a second of a rising ramp, 16 bits at the output's rate: every sample
-  // differs, so that a lost start shows as the ramp beginning at a later sample.
-  std::vector<std::int16_t> ramp(4410);
-  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(1000 + 7 * i);
+  const std::vector<std::int16_t> ramp = Ramp();
   LPDIRECTSOUND ds = nullptr;
   ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
-  WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
-  DSBUFFERDESC desc{sizeof(DSBUFFERDESC), DSBCAPS_STATIC | DSBCAPS_GLOBALFOCUS, static_cast<DWORD>(ramp.size() * 2), 0,
-                    &format};
-  LPDIRECTSOUNDBUFFER sound = nullptr;
-  ASSERT_EQ(ds->CreateSoundBuffer(&desc, &sound, nullptr), DS_OK);
-  void* bytes = nullptr;
-  DWORD size = 0;
-  ASSERT_EQ(sound->Lock(0, 0, &bytes, &size, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
-  std::memcpy(bytes, ramp.data(), size);
-  sound->Unlock(bytes, size, nullptr, 0);
+  LPDIRECTSOUNDBUFFER sound = MakeSound(ds, ramp);
+  ASSERT_TRUE(sound);
   ASSERT_EQ(sound->Play(0, 0, 0), DS_OK);
 
-  // The ramp's last sample written: the sound has been played through.
-  const float last = ramp.back() / 32768.0f;
   std::vector<float> out;
-  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
-    out = Played(played_);
-    return std::find(out.begin(), out.end(), last) != out.end();
-  })) << "the sound was not played through";
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return PlayedThrough(played_, ramp, &out); }))
+      << "the sound was not played through";
   size_t first = 0;
   while (first < out.size() && out[first] == 0.0f) ++first;
   ASSERT_LE(first + 2 * ramp.size(), out.size());
@@ -155,6 +179,47 @@ TEST_F(SdlAudio, TheOutputOnDemandSleepsAtRestAndPlaysTheFirstSoundAfterItWhole)
   ds->Release();
   SdlAudioClose();
   EXPECT_FALSE(SdlAudioDeviceRunning());
+  EXPECT_FALSE(AudioUp());
+}
+
+// The device is gone when a sound wakes the sleeping output: nothing can be heard, but
+// the sound ends when it would have and a looping one's time goes on; neither is left
+// playing on the spot. Once the device is back, the next sound opens it and is heard.
+TEST_F(SdlAudio, WithTheDeviceGoneSoundsEndAndTheNextSoundOpensItAgain) {
+  UseFile(played_);
+  ASSERT_TRUE(SdlAudioOpenOnDemand()) << SDL_GetError();
+  ASSERT_TRUE(WaitUntil(kWaitDeadlineMs, [] { return !SdlAudioDeviceRunning(); })) << "the device ran on at rest";
+  UseFile(unwritable_);  // the device no longer opens
+
+  const std::vector<std::int16_t> ramp = Ramp();
+  LPDIRECTSOUND ds = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  LPDIRECTSOUNDBUFFER sound = MakeSound(ds, ramp), loop = MakeSound(ds, ramp);
+  ASSERT_TRUE(sound && loop);
+  ASSERT_EQ(loop->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  DWORD start = 0;
+  ASSERT_EQ(loop->GetCurrentPosition(&start, nullptr), DS_OK);
+  ASSERT_EQ(sound->Play(0, 0, 0), DS_OK);
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return !IsPlaying(sound); })) << "the sound stayed playing";
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] {
+    DWORD now = start;
+    return loop->GetCurrentPosition(&now, nullptr) == DS_OK && now != start;
+  })) << "the looping sound's time stood still";
+  EXPECT_TRUE(IsPlaying(loop));
+  EXPECT_FALSE(SdlAudioDeviceRunning());
+  ASSERT_EQ(loop->Stop(), DS_OK);
+
+  UseFile(played_);
+  fs::remove(played_);
+  ASSERT_EQ(sound->SetCurrentPosition(0), DS_OK);
+  ASSERT_EQ(sound->Play(0, 0, 0), DS_OK);
+  std::vector<float> out;
+  EXPECT_TRUE(WaitUntil(kWaitDeadlineMs, [&] { return PlayedThrough(played_, ramp, &out); }))
+      << "the sound after the device came back was not heard";
+  loop->Release();
+  sound->Release();
+  ds->Release();
+  SdlAudioClose();
   EXPECT_FALSE(AudioUp());
 }
 
