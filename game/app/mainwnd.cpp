@@ -6,6 +6,7 @@
 #include "game/state/globals.h"
 #include "platform/core/threads.h"
 #include "platform/core/time.h"
+#include "platform/ui/dialog.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddinit.h"
@@ -88,6 +89,14 @@ void cMainWnd::NotifyEditor(DWORD dwData, int value) {
 }
 
 void cMainWnd::OnClose(HWND hwnd) {
+  if (m_nServing > 0) {
+    // The game thread waits for the answer to its request, and ends only after it: the
+    // request's dialog ends as cancelled, and the close comes again once it is answered.
+    WriteEC("WM_CLOSE during a request");
+    m_bCloseAsked = true;
+    UiCancelModalDialogs();
+    return;
+  }
   if (GameServices().IsWindowMode() && g_bInitialised.load()) {
     const POINT pos = GetPos();
     if (!IsIconic(hwnd)) {
@@ -109,6 +118,8 @@ void cMainWnd::OnClose(HWND hwnd) {
     return;
   }
   WriteEC("WM_CLOSE 成功！");
+  m_bCloseAsked = false;
+  m_bClosePosted = false;
   g_bQuit = 1;
   GameServices().StopMusic();
   thStageLoad.Exit();
@@ -118,6 +129,39 @@ void cMainWnd::OnClose(HWND hwnd) {
   thGame.Exit();
   WriteEC("thGame.Exit()");
   DestroyWindow(hwnd);
+}
+
+void cMainWnd::ServeRequest(HWND hwnd, UINT message, WPARAM wParam) {
+  // Once the game closes, no dialog opens any more: the request is answered as cancelled.
+  const bool closing = m_bCloseAsked || g_bQuit.load();
+  ++m_nServing;
+  switch (message) {
+    case WM_GAME_NAMEENTRY:
+      if (!closing) {
+        SuspendWorkerThreads();
+        GameServices().RequestNameEntry();
+        ResumeWorkerThreads();
+      }
+      g_bNameEntered = 1;
+      break;
+    case WM_GAME_OPENSTAGE:
+      g_bRequestOk = !closing && GameServices().RequestStageFile() ? 1 : 0;
+      g_bRequestDone = 1;
+      break;
+    case WM_GAME_OPENREPLAY:
+      g_bRequestOk = !closing && GameServices().RequestReplayLoad() ? 1 : 0;
+      g_bRequestDone = 1;
+      break;
+    default:
+      g_bRequestOk = closing ? 0 : GameServices().SaveReplay(wParam != 0);
+      g_bRequestDone = 1;
+      break;
+  }
+  --m_nServing;
+  if (m_nServing == 0 && m_bCloseAsked && !m_bClosePosted) {
+    m_bClosePosted = true;
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+  }
 }
 
 namespace {
@@ -203,22 +247,10 @@ LRESULT cMainWnd::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
       return 0;
     case WM_GAME_NAMEENTRY:
-      SuspendWorkerThreads();
-      GameServices().RequestNameEntry();
-      ResumeWorkerThreads();
-      g_bNameEntered = 1;
-      return 0;
     case WM_GAME_OPENSTAGE:
-      g_bRequestOk = GameServices().RequestStageFile() ? 1 : 0;
-      g_bRequestDone = 1;
-      return 0;
     case WM_GAME_OPENREPLAY:
-      g_bRequestOk = GameServices().RequestReplayLoad() ? 1 : 0;
-      g_bRequestDone = 1;
-      return 0;
     case WM_GAME_SAVEREPLAY:
-      g_bRequestOk = GameServices().SaveReplay(wParam != 0);
-      g_bRequestDone = 1;
+      ServeRequest(hwnd, message, wParam);
       return 0;
     case WM_GAME_PLAYSE:
       GameServices().PlaySound(static_cast<int>(wParam));

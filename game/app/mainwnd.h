@@ -54,6 +54,18 @@ class cMainWnd : public cWndMain {
  private:
   void NotifyEditor(DWORD dwData, int value);
   void OnClose(HWND hwnd);
+  // The game thread's requests that open a dialog (1025-1028), answered through their
+  // flags.
+  void ServeRequest(HWND hwnd, UINT message, WPARAM wParam);
+
+  // Requests being served now (a request may come while another one's dialog is open).
+  int m_nServing = 0;
+  // A close asked for while a request was served: its dialog ended as cancelled, and the
+  // close posted again (m_bClosePosted) for when the last request has been answered, so
+  // that the thread waiting for the answer can end. Every request that comes meanwhile
+  // is answered at once, as cancelled.
+  bool m_bCloseAsked = false;
+  bool m_bClosePosted = false;
 };
 
 extern cMainWnd g_MainWindow;

@@ -38,6 +38,9 @@ Window* DialogOf(HWND hwnd) {
   return w && w->dialog ? w : nullptr;
 }
 
+// The modal dialogs whose loops run on this thread, the innermost last.
+thread_local std::vector<HWND> t_modalDialogs;
+
 bool IsButtonKind(HWND hwnd, DWORD kind) {
   Guard g(Lock());
   Window* w = Find(hwnd);
@@ -418,6 +421,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
     if (saved && IsWindow(saved) && GetFocus() != saved) SetFocus(saved);
     if (saved && saved == FirstTabItem(hwnd) && IsWindow(saved)) FocusControl(hwnd, saved);
   }
+  t_modalDialogs.push_back(hwnd);
   if (!ended) RunModalScript(hwnd, owner, dialog->id);
   INT_PTR result = 0;
   bool quit = false;
@@ -442,6 +446,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dial
       DispatchMessageA(&msg);
     }
   }
+  std::erase(t_modalDialogs, hwnd);
   HWND stillDisabled = nullptr;
   {
     Guard g(Lock());
@@ -487,6 +492,21 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
   PostMessageA(dialog, WM_NULL, 0, 0);
   (void)owner;
   return TRUE;
+}
+
+void UiCancelModalDialogs() {
+  const std::vector<HWND> running = t_modalDialogs;
+  for (auto it = running.rbegin(); it != running.rend(); ++it) {
+    const HWND dialog = *it;
+    const auto ended = [dialog] {
+      Guard g(Lock());
+      Window* w = DialogOf(dialog);
+      return !w || w->dialog->ended;
+    };
+    if (ended()) continue;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (!ended()) EndDialog(dialog, IDCANCEL);
+  }
 }
 
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

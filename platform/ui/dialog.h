@@ -118,6 +118,11 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
 HWND CreateDialogIndirectParamA(HINSTANCE instance, const UiDialogTemplate* dialog, HWND parent, DLGPROC proc,
                                 LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
+// Every modal dialog loop running on the calling thread (dialogs, message boxes, file
+// choosers) ends as cancelled, the innermost first: each gets its Cancel as Esc gives it
+// (a message box answers as it does to Esc), and one that does not end on that is ended
+// with IDCANCEL. For a program that has to close while it waits for a person's answer.
+void UiCancelModalDialogs();
 LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsDialogMessageA(HWND dialog, MSG* msg);
 HWND GetDlgItem(HWND dialog, int id);

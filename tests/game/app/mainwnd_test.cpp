@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "data/global/globals.h"
@@ -17,6 +18,8 @@
 #include "game/state/input.h"
 #include "game/state/keylog.h"
 #include "platform/core/threads.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/modal_script.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
 #include "support/scoped_env.h"
@@ -34,12 +37,18 @@ class cTestServices : public cGameServices {
   std::vector<int> sounds;
   std::vector<std::pair<int, int>> bgm;
   int stops = 0;
-  void RequestNameEntry() override { ++names; }
-  bool RequestStageFile() override { return stageAnswer; }
+  // When set, each dialog request runs it instead (its answer: 1 chosen, 0 cancelled).
+  std::function<int()> dialog;
+  void RequestNameEntry() override {
+    ++names;
+    if (dialog) dialog();
+  }
+  bool RequestStageFile() override { return dialog ? dialog() != 0 : stageAnswer; }
+  bool RequestReplayLoad() override { return dialog && dialog() != 0; }
   std::vector<int> saves;
   int SaveReplay(int previous) override {
     saves.push_back(previous);
-    return 1;
+    return dialog ? dialog() : 1;
   }
   void PlaySound(int n) override { sounds.push_back(n); }
   void RequestBgm(int slot, int music) override { bgm.emplace_back(slot, music); }
@@ -218,6 +227,75 @@ TEST_F(MainWndTest, ReplayKeysRefuseOncePerSecondAndRequestTheSave) {
   EXPECT_EQ(counts, (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(services_.sounds, (std::vector<int>{3, 3, 1}));
   EXPECT_EQ(services_.saves, std::vector<int>{0});
+}
+
+// A close asked for (as the close box or a signal asks) while the game thread waits for
+// the answer to a request whose dialog is open: the dialog ends as cancelled, the thread
+// gets its answer, and the close then runs as at any other end. A request that comes
+// after it opens no dialog.
+TEST_F(MainWndTest, ACloseWhileARequestsDialogIsOpenCancelsItAndEndsTheGame) {
+  static const UiDialogItem kItems[] = {
+      {WC_BUTTON, "OK", IDOK, WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 10, 40, 40, 14},
+      {WC_BUTTON, "Cancel", IDCANCEL, WS_CHILD | WS_VISIBLE, 0, 60, 40, 40, 14},
+  };
+  static const UiDialogTemplate kChooser{
+      600, WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 110, 60, "choose", "ＭＳ Ｐゴシック", 9, kItems, 2};
+  const auto proc = [](HWND dlg, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+      EndDialog(dlg, LOWORD(wParam));
+      return TRUE;
+    }
+    return message == WM_INITDIALOG;
+  };
+  static std::atomic<int> s_answers[2];
+  for (UINT request : {WM_GAME_NAMEENTRY, WM_GAME_OPENSTAGE, WM_GAME_OPENREPLAY, WM_GAME_SAVEREPLAY}) {
+    SCOPED_TRACE(request);
+    if (!IsWindow(hwnd_)) hwnd_ = CreateGameWindow(nullptr);
+    g_bQuit = 0;
+    std::filesystem::remove("user_data/Window.dat");
+    std::vector<INT_PTR> ends;
+    services_.dialog = [&] {
+      const INT_PTR r = DialogBoxIndirectParamA(nullptr, &kChooser, hwnd_, proc, 0);
+      ends.push_back(r);
+      return r == IDOK ? 1 : 0;
+    };
+    // The person does nothing; the close comes while the dialog waits.
+    UiSetModalScript([this](UiModalLoop&) {
+      PostMessageA(hwnd_, WM_CLOSE, 0, 0);
+      return true;
+    });
+    s_answers[0] = s_answers[1] = -1;
+    static UINT s_request = 0;
+    s_request = request;
+    thGame.Begin(
+        [](void*) -> unsigned {
+          // Two requests: the second comes while the game closes.
+          for (std::atomic<int>& answer : s_answers) answer = SendGameRequest(s_request, 0, 0);
+          MSG msg;
+          while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+          }
+          return 0;
+        },
+        nullptr);
+    const bool closed = WaitUntil(kWaitDeadlineMs, [&] {
+      ServeSentMessages();
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+      }
+      return !IsWindow(hwnd_);
+    });
+    UiSetModalScript(nullptr);
+    services_.dialog = nullptr;
+    ASSERT_TRUE(closed) << "the game did not close";
+    EXPECT_EQ(thGame.m_hThread, nullptr) << "the game thread was not ended";
+    EXPECT_EQ(ends, std::vector<INT_PTR>{IDCANCEL});
+    // The name entry answers 1 whatever the person did; a file request answers 0, cancelled.
+    const int answer = request == WM_GAME_NAMEENTRY ? 1 : 0;
+    EXPECT_EQ(s_answers[0], answer);
+    EXPECT_TRUE(s_answers[1] == answer || s_answers[1] == 0) << s_answers[1];
+    EXPECT_TRUE(std::filesystem::exists("user_data/Window.dat")) << "the window's place was not saved";
+  }
 }
 
 TEST_F(MainWndTest, RequestToAClosingWindowDoesNotWait) {

@@ -283,6 +283,50 @@ TEST_F(DialogTest, AMessageBoxTakesItsMnemonicsAndEsc) {
   ClearRecordedMessageBoxes();
 }
 
+// A dialog that takes no Cancel: Esc and IDCANCEL leave it open.
+INT_PTR DeafProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG || message == WM_COMMAND; }
+
+// Every modal loop of the thread ends when they are cancelled (a program closing while
+// it waits for a person), the innermost first, each as its Cancel ends it: a message box
+// of Yes and No a person was to answer with No, a dialog with its own Cancel, and one that
+// takes no Cancel with IDCANCEL.
+TEST_F(DialogTest, CancellingTheModalDialogsEndsEveryOpenOneAsCancelled) {
+  Keep(MakeTop(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  SetMessageBoxesOnScreen(true);  // a person answers
+  ScopedMessageBoxEcho quietBoxes(false);
+  UiDialogTemplate deaf = kDialog;
+  deaf.id = 501;
+  std::vector<UiModalKind> opened;
+  INT_PTR inner = 0;
+  int box = 0;
+  UiSetModalScript([&](UiModalLoop& loop) {
+    opened.push_back(loop.kind);
+    if (loop.kind == UiModalKind::MessageBox) {
+      UiCancelModalDialogs();
+    } else if (loop.templateId == deaf.id) {
+      box = MessageBoxA(loop.window, "Meadow.rpl4_691 は既にあります。\n上書きしますか？", "確認", MB_YESNO);
+    } else {
+      inner = DialogBoxIndirectParamA(nullptr, &deaf, loop.window, &DeafProc, 0);
+    }
+    return true;
+  });
+  g_commands.clear();
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kDialog, nullptr, &TestProc, 0), IDCANCEL);
+  EXPECT_EQ(inner, IDCANCEL);
+  EXPECT_EQ(box, IDNO);
+  EXPECT_EQ(g_commands, std::vector<WORD>{IDCANCEL});
+  EXPECT_EQ(opened, (std::vector<UiModalKind>{UiModalKind::Dialog, UiModalKind::Dialog, UiModalKind::MessageBox}));
+  // Nothing is left to end: a later dialog runs as always.
+  UiSetModalScript([](UiModalLoop& loop) {
+    UiModalPress(loop.window, IDOK);
+    return true;
+  });
+  EXPECT_EQ(DialogBoxIndirectParamA(nullptr, &kDialog, nullptr, &TestProc, 0), IDOK);
+  UiSetModalScript(nullptr);
+  SetMessageBoxesOnScreen(false);
+  ClearRecordedMessageBoxes();
+}
+
 TEST_F(DialogTest, CloseBoxBecomesCancel) {
   HWND dlg = Modeless();
   SendMessageA(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);

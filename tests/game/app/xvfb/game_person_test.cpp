@@ -607,4 +607,144 @@ TEST_F(GameAsAPerson, SignalsEndTheGameInOrderInEveryState) {
   }
 }
 
+// The file dialogs the game thread asks the main window for, each opened as a person opens
+// it: the stage and replay files from the title, the replay save with F1 while a stage
+// plays. Closing the game while one is open ends the dialog as cancelled and the game as
+// at any other end: exit code 0, the window's place saved.
+class GameClosedOverADialog : public GameAsAPerson {
+ protected:
+  enum eDialog { kStageFile, kReplayFile, kReplaySave };
+  struct sCase {
+    eDialog dialog;
+    int signal;  // 0: the window manager's close box
+  };
+
+  void SetUp() override {
+    GameAsAPerson::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    // The replay keys allowed.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(project_);
+    cSystemData system;
+    bool saved = system.Load(g_strSystemFile.c_str()) == 1;
+    system.m_bReplayKeys = 1;
+    saved = saved && system.Save(g_strSystemFile.c_str()) == 1;
+    for (int mode : {GAMEMODE_STAGEFILE, GAMEMODE_REPLAY}) {
+      int row = 0;
+      for (int i = 0; i < mode && i < static_cast<int>(system.m_vTitleMenu.size()); ++i)
+        row += system.m_vTitleMenu[static_cast<size_t>(i)].m_bEnable ? 1 : 0;
+      titleRow_[mode] = row;
+      saved = saved && static_cast<int>(system.m_vTitleMenu.size()) > mode &&
+              system.m_vTitleMenu[static_cast<size_t>(mode)].m_bEnable;
+    }
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(saved) << "the sample's settings could not be prepared";
+  }
+
+  // The dialog's caption as the window manager reads it (UTF-8).
+  static std::string Caption(eDialog dialog) {
+    switch (dialog) {
+      case kStageFile:
+        return "\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3"
+               "\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF";  // ステージファイルの読み込み
+      case kReplayFile:
+        return "\xE3\x83\xAA\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3"
+               "\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF";  // リプレイファイルの読み込み
+      default:
+        return "\xE3\x83\xAA\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3"
+               "\x81\xAE\xE4\xBF\x9D\xE5\xAD\x98";  // リプレイファイルの保存
+    }
+  }
+
+  // Starts the game and opens the dialog as a person does; false (with a failure) when
+  // it did not open.
+  bool OpenDialog(eDialog dialog) {
+    const std::string meadow = (project_ / "data/stg4/Meadow.stg4_691").string();
+    Start(dialog == kReplaySave ? std::vector<std::string>{meadow} : std::vector<std::string>{});
+    xtest::Shot shot;
+    const auto open = [&](const xtest::Shot&) {
+      return xwin::FindShown(display_, DefaultRootWindow(display_), Caption(dialog)) != 0;
+    };
+    if (dialog == kReplaySave) {
+      const bool playing = xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
+        return xtest::FindWindowOfSize(display_, kFrameW, kFrameH, window_, wx_, wy_) && ShowsStatusBar(s, wx_, wy_) &&
+               Hero(s, wx_, wy_).count > 0;
+      });
+      if (!playing) {
+        ADD_FAILURE() << "the stage did not start:\n" << ReadFile(errors_);
+        return false;
+      }
+      xtest::Focus(display_, window_);
+      if (!xtest::PressUntil(display_, XK_F1, shot, 30000, open)) {
+        ADD_FAILURE() << "F1 opened no replay save dialog\n" << ReadFile(errors_);
+        return false;
+      }
+      return true;
+    }
+    if (!WaitForWindow()) return false;
+    xtest::TakeShot(display_, shot);
+    const double first = TitleCursor(shot, wx_, wy_).y;
+    const int mode = dialog == kStageFile ? GAMEMODE_STAGEFILE : GAMEMODE_REPLAY;
+    const bool onRow = xtest::PressUntil(display_, XK_Down, shot, 30000, [&](const xtest::Shot& s) {
+      const sSpot cursor = TitleCursor(s, wx_, wy_);
+      return cursor.count > 0 && std::abs(cursor.y - (first + 32 * titleRow_[mode])) < 4;
+    });
+    if (!onRow) {
+      ADD_FAILURE() << "Down did not reach the title's row " << titleRow_[mode];
+      return false;
+    }
+    if (!xtest::PressUntil(display_, XK_z, shot, 30000, open)) {
+      SaveShot(shot, "no-dialog-" + std::to_string(dialog) + ".bmp");
+      ADD_FAILURE() << "Z opened no dialog \"" << Caption(dialog) << "\"\n" << ReadFile(errors_);
+      return false;
+    }
+    return true;
+  }
+
+  void CloseOverDialog(const sCase& c) {
+    SCOPED_TRACE(Caption(c.dialog) + (c.signal ? " and signal " + std::to_string(c.signal) : " and the close box"));
+    // A copy left running by a case that failed goes first: one copy runs at a time.
+    if (game_ > 0) xvfb::Stop(game_);
+    game_ = -1;
+    const std::filesystem::path place = project_ / "user_data/Window.dat";
+    const std::filesystem::path replays = project_ / "user_data/rpl4";
+    std::filesystem::remove(place);
+    std::filesystem::create_directories(replays);
+    const auto before = Listing(replays);
+    ASSERT_TRUE(OpenDialog(c.dialog));
+    xtest::Shot shot;
+    xtest::TakeShot(display_, shot);
+    SaveShot(shot, "closed-over-dialog-" + std::to_string(c.dialog) + ".bmp");
+    if (c.signal) {
+      kill(game_, c.signal);
+    } else {
+      xwin::CloseBox(display_, window_);
+    }
+    ExpectExit(0, 20000, c.signal ? "on the signal" : "on its close box");
+    // One that hangs is ended here, so that the next case starts on its own.
+    if (game_ > 0) xvfb::Stop(game_);
+    game_ = -1;
+    EXPECT_TRUE(std::filesystem::exists(place)) << "the window's place was not saved";
+    // Cancelled: the replay offered under its proposed name was not written.
+    EXPECT_TRUE(Listing(replays) == before) << "a replay was saved";
+  }
+
+  std::map<int, int> titleRow_;
+};
+
+// The window manager's close box over each dialog.
+TEST_F(GameClosedOverADialog, TheCloseBoxEndsTheGame) {
+  for (eDialog dialog : {kStageFile, kReplayFile, kReplaySave}) CloseOverDialog({dialog, 0});
+}
+
+// SIGTERM over each dialog; SIGINT and SIGHUP as well, each over one.
+TEST_F(GameClosedOverADialog, SignalsEndTheGame) {
+  const std::vector<sCase> cases = {{kStageFile, SIGTERM},
+                                    {kReplayFile, SIGTERM},
+                                    {kReplaySave, SIGTERM},
+                                    {kStageFile, SIGINT},
+                                    {kReplaySave, SIGHUP}};
+  for (const sCase& c : cases) CloseOverDialog(c);
+}
+
 }  // namespace
