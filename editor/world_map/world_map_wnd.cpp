@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "editor/services/editconfig.h"
@@ -12,6 +13,7 @@
 #include "editor/world_map/world_map_settings.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 // Table 105's keys, which this window attaches too.
 #include "resources/editor_app_ids.h"
@@ -46,6 +48,17 @@ TOOLBARBUTTON Button(int bitmap, int command, BYTE style, const char* text) {
   b.button.fsStyle = style;
   b.lpTip = text;
   return b;
+}
+
+// The commands of the keys that act on the map from any of its windows.
+bool IsMapKey(WORD id) { return id == IDM_STAGE_SAVE_KEY || id == IDM_UNDO_KEY || id == IDM_REDO_KEY; }
+
+// A palette made and shown beside the map window without taking the keyboard from it: the
+// keys a person presses after choosing a mode are the map's.
+bool ShowBeside(cDlg& palette) {
+  if (!palette.CreateModeless(0, false)) return false;
+  ShowWindow(palette.m_hWnd, SW_SHOWNOACTIVATE);
+  return true;
 }
 
 // The colour of a palette colour number; false for a number outside the palette.
@@ -87,6 +100,26 @@ std::unique_ptr<cWorldMapWnd> OpenWorldMapWindow(cDlg* owner, cWndList* list) {
   }
   SetFocus(wnd->m_hWnd);
   return wnd;
+}
+
+bool PassMapKey(WORD id) {
+  if (!IsMapKey(id)) return false;
+  if (cWorldMapWnd* wnd = cWorldMapWnd::Instance(); wnd && wnd->m_hWnd) SendMessageA(wnd->m_hWnd, WM_COMMAND, id, 0);
+  return true;
+}
+
+void AttachMapKeys(cWnd& palette) {
+  // Made once from the map window's table, so that the keys are the same in both.
+  static const HACCEL table = [&palette]() -> HACCEL {
+    const UiAccelTemplate* stage = UiFindAccelTemplate(palette.m_hInstance, MAKEINTRESOURCEA(IDA_STAGE));
+    std::vector<ACCEL> keys;
+    for (WORD i = 0; stage && i < stage->entryCount; ++i) {
+      const UiAccelEntry& e = stage->entries[i];
+      if (IsMapKey(e.cmd)) keys.push_back(ACCEL{e.fVirt, e.key, e.cmd});
+    }
+    return keys.empty() ? nullptr : CreateAcceleratorTableA(keys.data(), static_cast<int>(keys.size()));
+  }();
+  if (table && palette.m_hWnd) palette.m_Accels.emplace_back(table, palette.m_hWnd);
 }
 
 // ---- construction ----
@@ -252,7 +285,7 @@ void cWorldMapWnd::ShowChipPalette() {
   m_lpEventPalette.reset();
   m_lpChipPalette.reset();
   m_lpChipPalette = std::make_unique<cMapChipPaletteWnd>(this, m_lpWndList);
-  if (!m_lpChipPalette->CreateModeless(0, true)) m_lpChipPalette.reset();
+  if (!ShowBeside(*m_lpChipPalette)) m_lpChipPalette.reset();
 }
 
 void cWorldMapWnd::ShowEventPalette() {
@@ -260,7 +293,7 @@ void cWorldMapWnd::ShowEventPalette() {
   m_lpChipPalette.reset();
   m_lpEventPalette.reset();
   m_lpEventPalette = std::make_unique<cWorldEventPaletteWnd>(this, m_lpWndList);
-  if (!m_lpEventPalette->CreateModeless(0, true)) m_lpEventPalette.reset();
+  if (!ShowBeside(*m_lpEventPalette)) m_lpEventPalette.reset();
 }
 
 void cWorldMapWnd::HideAll() {
