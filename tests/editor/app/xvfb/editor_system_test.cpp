@@ -564,6 +564,29 @@ TEST_F(EditorOnALowScreen, TheSystemSettingsOpenWholeOnTheScreenAtTheScaleThatFi
       << report;
 }
 
+// A person who ran the editor at 100 % on this screen starts it at 200 %: the stage window
+// opens at the size of the scale the editor takes, as its dialogs do (its canvas 960 dots
+// wide, its menu bar in one row), and the palette windows open beside it where the last
+// run kept them, not hundreds of dots to its right.
+TEST_F(EditorOnALowScreen, TheStageWindowAndItsPalettesOpenAtTheScaleThatFits) {
+  Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  const editor_display::sPlace at100 = editor_display::PlaceOf(display_, StageTitle());
+  xwin::CloseBox(display_, stage);
+  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor did not end at its close box";
+  stage = StartEditor({"QM_UI_SCALE=200"});
+  ASSERT_NE(0u, stage);
+  editor_display::sPlace place = editor_display::PlaceOf(display_, StageTitle());
+  ASSERT_TRUE(editor_display::SettledPlaceOf(display_, StageTitle(), place));
+  EXPECT_GE(place.width, 960) << "the stage window is " << place.width << " dots wide";
+  EXPECT_NEAR(place.width, at100.width * 3 / 2, 24) << "at 100 % it was " << at100.width << " dots wide";
+  for (const char* title : {kCommonBlocks, kStageBlocks}) {
+    const editor_display::sPlace palette = editor_display::PlaceOf(display_, title);
+    EXPECT_GE(palette.x, place.x + place.width) << title;
+    EXPECT_LE(palette.x, place.x + place.width + 40) << title << " opens far right of the stage window";
+  }
+}
+
 // Whether the sound written from byte from on holds anything but silence (all zero bytes).
 bool SoundAfter(const fs::path& file, size_t from) {
   const std::string bytes = ReadFile(file);
