@@ -523,8 +523,8 @@ TEST_F(EditorDatabaseAtTwice, APictureIsAddedInTheDatabase) { APictureIsAddedInT
 
 // A screen lower than the settings sheet at 200 %: the editor started at 200 % says once,
 // on standard error and in its report, that it shows its dialogs at 150 %, and the system
-// settings open whole on the screen with their buttons in reach: a click on Cancel closes
-// them.
+// settings open whole on the screen, their font preview drawn at that scale, with their
+// buttons in reach: a click on Cancel closes them.
 class EditorOnALowScreen : public EditorSystem {
  protected:
   EditorOnALowScreen() : EditorSystem("1600x1200x24") {}
@@ -543,6 +543,25 @@ TEST_F(EditorOnALowScreen, TheSystemSettingsOpenWholeOnTheScreenAtTheScaleThatFi
   const std::string caption = U8(u8"システムの設定");
   EXPECT_TRUE(sheet.x >= 0 && sheet.y >= 0 && sheet.x + sheet.width <= 1600 && sheet.y + sheet.height <= 1200)
       << "the settings stand at " << sheet.x << "," << sheet.y << ", " << sheet.width << " x " << sheet.height;
+  // The font preview (287 x 13 units at 14, 96 of the first page, 410 units high) drawn
+  // at that scale too: its black surface as wide as the control, the sample text's
+  // glyphs taller than the 16 dots of its 1:1 face.
+  const editor_display::sSheetLayout page{150, 410};
+  const auto [previewX, previewY] = page.Control(sheet, 14, 96, 287, 13);
+  const int left = previewX - 287 * page.bx() / 8, top = previewY - 13 * page.by() / 16;
+  xtest::Shot shot;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) {
+    return s.At(left + 600, previewY) == 0 && s.At(left + 8, top + 1) == 0;
+  })) << "the preview's surface is not as wide as its control";
+  int highest = top + 40, lowest = top - 1;
+  for (int y = top - 4; y < top + 40; ++y) {
+    for (int x = left; x < left + 640; ++x) {
+      if (shot.At(x, y) != 0xFFFFFF) continue;
+      highest = std::min(highest, y);
+      lowest = std::max(lowest, y);
+    }
+  }
+  EXPECT_GE(lowest - highest + 1, 20) << "the sample text is drawn at 1:1";
   // Cancel, the second of the buttons, laid out at the scale the editor took.
   const editor_display::sSheetLayout layout{150, 0};
   const auto [okX, okY] = layout.Ok(sheet);
