@@ -53,14 +53,6 @@ TOOLBARBUTTON Button(int bitmap, int command, BYTE style, const char* text) {
 // The commands of the keys that act on the map from any of its windows.
 bool IsMapKey(WORD id) { return id == IDM_STAGE_SAVE_KEY || id == IDM_UNDO_KEY || id == IDM_REDO_KEY; }
 
-// A palette made and shown beside the map window without taking the keyboard from it: the
-// keys a person presses after choosing a mode are the map's.
-bool ShowBeside(cDlg& palette) {
-  if (!palette.CreateModeless(0, false)) return false;
-  ShowWindow(palette.m_hWnd, SW_SHOWNOACTIVATE);
-  return true;
-}
-
 // The colour of a palette colour number; false for a number outside the palette.
 bool PaletteColour(int number, COLORREF* colour) {
   if (number < 0 || number > 255) return false;
@@ -285,7 +277,7 @@ void cWorldMapWnd::ShowChipPalette() {
   m_lpEventPalette.reset();
   m_lpChipPalette.reset();
   m_lpChipPalette = std::make_unique<cMapChipPaletteWnd>(this, m_lpWndList);
-  if (!ShowBeside(*m_lpChipPalette)) m_lpChipPalette.reset();
+  if (!m_lpChipPalette->CreateModeless(0, true)) m_lpChipPalette.reset();
 }
 
 void cWorldMapWnd::ShowEventPalette() {
@@ -293,7 +285,7 @@ void cWorldMapWnd::ShowEventPalette() {
   m_lpChipPalette.reset();
   m_lpEventPalette.reset();
   m_lpEventPalette = std::make_unique<cWorldEventPaletteWnd>(this, m_lpWndList);
-  if (!ShowBeside(*m_lpEventPalette)) m_lpEventPalette.reset();
+  if (!m_lpEventPalette->CreateModeless(0, true)) m_lpEventPalette.reset();
 }
 
 void cWorldMapWnd::HideAll() {
