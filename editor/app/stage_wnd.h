@@ -190,11 +190,11 @@ class cStageEditWnd : public cDlg,
 
  private:
   void MakeBars();
-  // The window's size set-up for its canvas, with the bar heights in force.
   // A canvas size counted at 100 % as the canvas shows it at the display's scale, and back
   // (the stored placement counts it at 100 %).
   int Spanned(int dots) const;
   int Unspanned(int dots) const;
+  // The window's size set-up for its canvas, with the bar heights in force.
   void SizeForCanvas();
   void PlaceCanvas();
   void DestroyToolWindows();
