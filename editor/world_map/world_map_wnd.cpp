@@ -102,15 +102,16 @@ bool PassMapKey(WORD id) {
 
 void AttachMapKeys(cWnd& palette) {
   // Made once from the map window's table, so that the keys are the same in both.
-  static const HACCEL table = [&palette]() -> HACCEL {
+  static HACCEL table = nullptr;
+  if (!table) {
     const UiAccelTemplate* stage = UiFindAccelTemplate(palette.m_hInstance, MAKEINTRESOURCEA(IDA_STAGE));
     std::vector<ACCEL> keys;
     for (WORD i = 0; stage && i < stage->entryCount; ++i) {
       const UiAccelEntry& e = stage->entries[i];
       if (IsMapKey(e.cmd)) keys.push_back(ACCEL{e.fVirt, e.key, e.cmd});
     }
-    return keys.empty() ? nullptr : CreateAcceleratorTableA(keys.data(), static_cast<int>(keys.size()));
-  }();
+    if (!keys.empty()) table = CreateAcceleratorTableA(keys.data(), static_cast<int>(keys.size()));
+  }
   if (table && palette.m_hWnd) palette.m_Accels.emplace_back(table, palette.m_hWnd);
 }
 
