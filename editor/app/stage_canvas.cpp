@@ -445,18 +445,18 @@ bool cStageCanvas::Compose(cBitmapDC& back, const GdiPixelTarget* window, const 
     VerticalLine(to, cx + CELL_DOTS / 2, 0, kScreenH - 1, kCentreRgb, r);
     HorizontalLine(to, 0, kScreenW - 1, cy - CELL_DOTS / 2, kCentreRgb, r);
     HorizontalLine(to, 0, kScreenW - 1, cy + CELL_DOTS / 2, kCentreRgb, r);
-    // The scroll limits.
+    // The scroll limits, across the whole canvas (larger than a game screen above 100 %).
     const cStage& s = m_Stage;
-    if (s.m_bScrollMinX)
-      VerticalLine(to, (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1, 0, kScreenH - 1, kLimitRgb, r);
+    const int right = std::max(kScreenW, view.nWidth) - 1, bottom = std::max(kScreenH, view.nHeight) - 1;
+    if (s.m_bScrollMinX) VerticalLine(to, (s.m_nScrollMinX - view.nScrollX) * CELL_DOTS - 1, 0, bottom, kLimitRgb, r);
     if (s.m_bScrollMaxX) {
-      VerticalLine(to, (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1, 0, kScreenH - 1, kLimitRgb, r);
+      VerticalLine(to, (s.m_nScrollMaxX - view.nScrollX + 1) * CELL_DOTS + 1, 0, bottom, kLimitRgb, r);
     }
     if (s.m_bScrollMinY) {
-      HorizontalLine(to, 0, kScreenW - 1, (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1, kLimitRgb, r);
+      HorizontalLine(to, 0, right, (s.m_nScrollMinY - view.nScrollY) * CELL_DOTS - 1, kLimitRgb, r);
     }
     if (s.m_bScrollMaxY) {
-      HorizontalLine(to, 0, kScreenW - 1, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, r);
+      HorizontalLine(to, 0, right, (s.m_nScrollMaxY - view.nScrollY + 1) * CELL_DOTS + 1, kLimitRgb, r);
     }
   };
   if (!windowOnly) lines(t);

@@ -78,6 +78,13 @@ class cStageCanvasHost final : public cDlgCanvasHost {
   cStageEditWnd& m_Wnd;
 };
 
+// How much of the stage the canvas shows at the display's scale, in percent of what it
+// shows at 100 %: the window takes as much of the screen at every scale as at 100 % (its
+// menu bar then keeps one row, and its tool windows' places kept at 100 % stand beside it),
+// while the canvas is drawn at the whole zoom of the scale; at 150 % it shows half as much
+// again of the stage, dot for dot. Never less than at 100 %.
+int CanvasSpan() { return std::max(100, UiGetScale() / MapViewZoom()); }
+
 }  // namespace
 
 cStageEditWnd* cStageEditWnd::s_lpThis = nullptr;
@@ -90,15 +97,19 @@ cStageEditWnd::cStageEditWnd(HWND parent, cWndList* list) {
   s_lpThis = this;
   // The canvas is drawn at the display's scale; its size counts the stage's dots.
   m_nDrawZoom = MapViewZoom();
-  // At the stored place with the stored canvas, or at 50, 50 with a 640 x 480 canvas.
+  m_nCanvasSpan = CanvasSpan();
+  // At the stored place with the stored canvas, or at 50, 50 with a 640 x 480 canvas (as
+  // at 100 %; the stored size counts the canvas at 100 % too).
   const cWndPos& place = EditConfig.m_WndPos[EDITWND_STAGE];
   m_nReqX = STAGE_WND_X;
   m_nReqY = STAGE_WND_Y;
+  m_nCanvasW = Spanned(STAGE_CANVAS_W);
+  m_nCanvasH = Spanned(STAGE_CANVAS_H);
   if (place.m_bValid) {
     m_nReqX = place.m_nX;
     m_nReqY = place.m_nY;
-    m_nCanvasW = std::clamp(static_cast<int>(place.m_nW), STAGE_CANVAS_MIN_W, STAGE_CANVAS_W);
-    m_nCanvasH = std::clamp(static_cast<int>(place.m_nH), STAGE_CANVAS_MIN_H, STAGE_CANVAS_H);
+    m_nCanvasW = Spanned(std::clamp(static_cast<int>(place.m_nW), STAGE_CANVAS_MIN_W, STAGE_CANVAS_W));
+    m_nCanvasH = Spanned(std::clamp(static_cast<int>(place.m_nH), STAGE_CANVAS_MIN_H, STAGE_CANVAS_H));
   }
   SizeForCanvas();
   m_nWinX = m_nReqX;
@@ -142,7 +153,7 @@ void cStageEditWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   // The canvas's back buffer at the largest canvas, the control at the canvas's size.
   m_vCanvas.clear();
   m_vCanvas.emplace_back();
-  m_vCanvas[0].bind.Set(IDC_STAGE_CANVAS, STAGE_CANVAS_W, STAGE_CANVAS_H);
+  m_vCanvas[0].bind.Set(IDC_STAGE_CANVAS, Spanned(STAGE_CANVAS_W), Spanned(STAGE_CANVAS_H));
   AttachItems(this, m_vCanvas);
   m_lpCanvas = &m_vCanvas[0];
   m_pCanvasHost = std::make_unique<cStageCanvasHost>(*this);
@@ -213,10 +224,15 @@ void cStageEditWnd::MakeBars() {
   SetClientSize(m_rcRequest.right - m_rcRequest.left, m_rcRequest.bottom - m_rcRequest.top);
 }
 
+int cStageEditWnd::Spanned(int dots) const { return dots * m_nCanvasSpan / 100; }
+
+int cStageEditWnd::Unspanned(int dots) const { return (dots * 100 + m_nCanvasSpan / 2) / m_nCanvasSpan; }
+
 void cStageEditWnd::SizeForCanvas() {
   const int z = m_nDrawZoom;
-  SetWindowInfo(m_nCanvasW * z, m_nCanvasH * z, STAGE_CANVAS_MIN_W * z, STAGE_CANVAS_MIN_H * z, STAGE_CANVAS_W * z,
-                STAGE_CANVAS_H * z, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 1, 1, 1, 0, 3);
+  SetWindowInfo(m_nCanvasW * z, m_nCanvasH * z, Spanned(STAGE_CANVAS_MIN_W) * z, Spanned(STAGE_CANVAS_MIN_H) * z,
+                Spanned(STAGE_CANVAS_W) * z, Spanned(STAGE_CANVAS_H) * z,
+                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 1, 1, 1, 0, 3);
 }
 
 void cStageEditWnd::PlaceCanvas() {
@@ -240,7 +256,7 @@ LRESULT cStageEditWnd::MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       // project options (the base has let go of the handle already).
       RECT at{};
       GetWindowRect(hwnd, &at);
-      EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, m_nCanvasW, m_nCanvasH);
+      EditConfig.m_WndPos[EDITWND_STAGE].Set(at.left, at.top, Unspanned(m_nCanvasW), Unspanned(m_nCanvasH));
       if (!g_PrjOption.Save(g_strPrjOptionFile.c_str())) {
         // Shown also when the report itself cannot be written (which may set its own error).
         const char* full = DiskFullNote();

@@ -28,7 +28,8 @@ class cStageSettingsSheet;
 class cSystemSheet;
 class cDbSheet;
 
-// The canvas's size in dots when no placement is stored, its smallest and its largest.
+// The canvas's size in dots at 100 % when no placement is stored, its smallest and its largest
+// (at 150 % half as large again, cStageEditWnd::Spanned).
 constexpr int STAGE_CANVAS_W = 640;
 constexpr int STAGE_CANVAS_H = 480;
 constexpr int STAGE_CANVAS_MIN_W = 384;
@@ -59,6 +60,9 @@ class cStageEditWnd : public cDlg,
   int m_nScrollY = 0;
   int m_nCanvasW = STAGE_CANVAS_W;
   int m_nCanvasH = STAGE_CANVAS_H;
+  // How much of the stage the canvas shows at the display's scale, in percent of what a
+  // canvas of the same size shows at 100 % (150 at 150 %, drawn at 1:1; else 100).
+  int m_nCanvasSpan = 100;
   // The canvas control IDC_STAGE_CANVAS with its back buffer, bound with the largest canvas so that
   // the buffer never grows.
   V<cCtrlCanvasItem> m_vCanvas;
@@ -186,6 +190,10 @@ class cStageEditWnd : public cDlg,
 
  private:
   void MakeBars();
+  // A canvas size counted at 100 % as the canvas shows it at the display's scale, and back
+  // (the stored placement counts it at 100 %).
+  int Spanned(int dots) const;
+  int Unspanned(int dots) const;
   // The window's size set-up for its canvas, with the bar heights in force.
   void SizeForCanvas();
   void PlaceCanvas();

@@ -18,10 +18,15 @@ namespace {
 
 constexpr int kTextInChars = 1;  // a double-byte character counts as one
 
-// The sample text of the font preview and where it is drawn.
+// The sample text of the font preview and where it is drawn, at 100 %.
 constexpr char kPreviewText[] = "abc ABC あいう 剣弾魔龍";
 constexpr int kPreviewWidth = 430;
 constexpr int kPreviewHeight = 19;
+// The font's width and its em (the font mapper's default height), at 100 %.
+constexpr int kPreviewFont = 16;
+
+// Dots at 100 % at the display's scale: the preview is drawn as large as the page around it.
+int AtScale(int dots) { return dots * UiGetScale() / 100; }
 
 template <class T>
 T& Element(V<T>& vector, int index) {
@@ -56,7 +61,7 @@ cSysPlayPage::cSysPlayPage(cDlg* parent, cWndList* list) : cSheetPage(IDD_SYS_PL
   m_Rows.Combo(IDC_SYS_FONT, &s.m_nFont, g_strFontName, 0);
   m_Rows.Edit<int32_t>(IDC_SYS_SCORE_PER_1UP, &s.m_nScorePer1Up, 1, 999999, IDC_SYS_SCORE_PER_1UP_SPIN, 1);
   m_Rows.Edit<int32_t>(IDC_SYS_EFFECT_SPEED, &s.m_nEffectSpeed, 1, 32, IDC_SYS_EFFECT_SPEED_SPIN, 1);
-  m_Preview.bind.Set(IDC_SYS_FONT_PREVIEW, kPreviewWidth, kPreviewHeight);
+  m_Preview.bind.Set(IDC_SYS_FONT_PREVIEW, AtScale(kPreviewWidth), AtScale(kPreviewHeight));
   m_Rows.Custom(IDC_SYS_FONT_PREVIEW, m_Preview, [this](cDlg* page) { m_Preview.Attach(page, &m_Preview.bind); });
   m_Rows.EnableWhenChecked(IDC_SYS_CLEAR_1UP, {IDC_SYS_SCORE_PER_1UP});
   m_Rows.EnableWhenChecked(IDC_SYS_INVINCIBLE_EFFECT, {IDC_SYS_EFFECT_SPEED});
@@ -69,8 +74,8 @@ void cSysPlayPage::Redraw() {
   // The face the combo box shows, before it is stored.
   const long long index = static_cast<long long>(m_Rows.ValueOf(IDC_SYS_FONT));
   const char* face = index >= 0 && index < FONTNAME_COUNT ? g_strFontName[index].c_str() : "";
-  back.CreateFont(face, 16, 0);
-  back.DrawTextF(0, 1, "%s", kPreviewText);
+  back.CreateFont(face, AtScale(kPreviewFont), -AtScale(kPreviewFont));
+  back.DrawTextF(0, AtScale(1), "%s", kPreviewText);
   BitBlt(m_Preview.m_Window.hDC, 0, 0, m_Preview.m_nWidth, m_Preview.m_nHeight, back.hDC, 0, 0, SRCCOPY);
 }
 

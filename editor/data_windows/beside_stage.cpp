@@ -38,3 +38,10 @@ RECT PlaceClearOf(const std::vector<POINT>& tries, int width, int height, const 
       std::min_element(pulled.begin(), pulled.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
   return least->first;
 }
+
+bool cStageSeen::Corrects(const RECT& place, const RECT& stage, int titleBar, bool opening) {
+  const bool seen = std::exchange(m_bSeen, true);
+  const RECT before = std::exchange(m_rcStage, stage);
+  if (!OverStageWindow(place, stage, titleBar)) return false;
+  return opening || !seen || !OverStageWindow(place, before, titleBar);
+}

@@ -20,3 +20,18 @@ bool OverStageWindow(const RECT& place, const RECT& stage, int titleBar);
 // that covers least of them.
 RECT PlaceClearOf(const std::vector<POINT>& tries, int width, int height, const RECT& work,
                   const std::vector<RECT>& clear);
+
+// What a tool window saw of the stage window when it last settled its place.
+class cStageSeen {
+ public:
+  // Whether a tool window at `place` is to be moved beside the stage window, now at
+  // `stage`: as it opens, when it lies over it (a place stored at another scale, or pulled
+  // onto the screen); as it shows again, only when the stage window has grown over it
+  // since it last looked, so that a place the person chose over the stage window stays.
+  // Remembers `stage` for the next look.
+  bool Corrects(const RECT& place, const RECT& stage, int titleBar, bool opening);
+
+ private:
+  RECT m_rcStage{};
+  bool m_bSeen = false;
+};

@@ -82,7 +82,7 @@ INT_PTR cCharaGroupWnd::DlgProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 void cCharaGroupWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   cDlg::OnInit(wParam, lParam);
-  KeepBesideStage(!EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid);
+  KeepBesideStage(!EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_bValid, true);
   m_Rows.Attach(this);
   AddAccelerator(m_hWnd, IDA_STAGE);
   for (int group = 0; group < kCharaGroups; ++group) {
@@ -100,11 +100,11 @@ void cCharaGroupWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_bInitialised = 1;
 }
 
-void cCharaGroupWnd::KeepBesideStage(bool place) {
+void cCharaGroupWnd::KeepBesideStage(bool place, bool opening) {
   RECT stage{}, own{};
   if (!m_hWnd || !m_hParent || !GetWindowRect(m_hParent, &stage) || !GetWindowRect(m_hWnd, &own)) return;
   const int titleBar = GetSystemMetrics(SM_CYCAPTION);
-  if (!place && !OverStageWindow(own, stage, titleBar)) return;
+  if (!m_StageSeen.Corrects(own, stage, titleBar, opening) && !place) return;
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   const RECT at = GroupWindowPlace(stage, own.right - own.left, own.bottom - own.top, work, titleBar);

@@ -8,6 +8,7 @@
 
 #include "data/palette/edchara.h"
 #include "data/stage/cell_layer.h"
+#include "editor/data_windows/beside_stage.h"
 #include "editor/pages/page_engine.h"
 #include "runtime/wnd/dlg.h"
 
@@ -35,9 +36,10 @@ class cCharaGroupWnd final : public cDlg {
   ~cCharaGroupWnd() override;
 
   void OnInit(WPARAM wParam, LPARAM lParam) override;
-  // Moves the window beside the stage window (GroupWindowPlace) when it lies over it (a
-  // place stored at another scale, a stage window grown since), or always with `place`.
-  void KeepBesideStage(bool place = false);
+  // Moves the window beside the stage window (GroupWindowPlace): always with `place`; as
+  // it opens (`opening`) when it lies over it, a place stored at another scale; as it
+  // shows again only when the stage window grew over it since (cStageSeen).
+  void KeepBesideStage(bool place = false, bool opening = false);
   void OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   // The boxes show the groups of the open stage's characters.
@@ -50,5 +52,6 @@ class cCharaGroupWnd final : public cDlg {
 
  private:
   void StorePlacement();
+  cStageSeen m_StageSeen;
   static inline cCharaGroupWnd* s_lpMaking = nullptr;
 };

@@ -131,11 +131,11 @@ void cPaletteWnd::Construct(cDlg* parent, cWndList* list, int scope, int kind) {
   }
 }
 
-void cPaletteWnd::KeepBesideStage() {
+void cPaletteWnd::KeepBesideStage(bool opening) {
   RECT stage{}, own{};
   if (!m_hWnd || !m_hParent || !GetWindowRect(m_hParent, &stage) || !GetWindowRect(m_hWnd, &own)) return;
   const int titleBar = GetSystemMetrics(SM_CYCAPTION);
-  if (!OverStageWindow(own, stage, titleBar)) return;
+  if (!m_StageSeen.Corrects(own, stage, titleBar, opening)) return;
   RECT twin{};
   const cPaletteWnd* common = m_nScope == PLTSCOPE_STAGE ? s_lpInstance[PLTSCOPE_COMMON][m_nKind] : nullptr;
   const bool hasTwin = common && common != this && common->m_hWnd && GetWindowRect(common->m_hWnd, &twin);
@@ -209,7 +209,7 @@ void cPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_hPopup = m_hPopupBar ? GetSubMenu(m_hPopupBar, 0) : nullptr;
   // Where it was put last (else its default place) unless that lies over the stage
   // window: a place stored at another scale, or pulled onto the screen over it.
-  KeepBesideStage();
+  KeepBesideStage(true);
   m_bInitialised = 1;
 }
 

@@ -15,6 +15,7 @@
 #include "data/palette/edblock.h"
 #include "data/palette/edchara.h"
 #include "data/palette/editem.h"
+#include "editor/data_windows/beside_stage.h"
 #include "resources/editor_data_windows_ids.h"
 #include "runtime/base/containers.h"
 #include "runtime/wnd/dlg.h"
@@ -87,9 +88,10 @@ class cPaletteWnd : public cDlg {
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void Redraw() override;
   void OnInit(WPARAM wParam, LPARAM lParam) override;
-  // Moves the window beside the stage window (its parent; PaletteWindowPlace) when it
-  // lies over it: a place stored at another scale, a stage window grown since.
-  void KeepBesideStage();
+  // Moves the window beside the stage window (its parent; PaletteWindowPlace): as it
+  // opens (`opening`) when it lies over it, a place stored at another scale; as it shows
+  // again only when the stage window grew over it since (cStageSeen).
+  void KeepBesideStage(bool opening = false);
 
   // The scroll range (rows - 1), the page and the largest height after the list changed;
   // the window is moved back on screen where its top went above it.
@@ -172,6 +174,8 @@ class cPaletteWnd : public cDlg {
   void StorePlacement();
   void MakeBars();
   void ShowPopup();
+
+  cStageSeen m_StageSeen;
   void SetToolState(WORD command, bool pressed);
   // The window's own command routing, after the base's.
   void Command(WORD id);

@@ -6,6 +6,7 @@
 #include "editor/services/editconfig.h"
 #include "editor/services/editor_bitmaps.h"
 #include "editor/world_map/world_map_editor.h"
+#include "editor/world_map/world_map_wnd.h"
 #include "platform/ui/commctrl.h"
 #include "runtime/base/log.h"
 
@@ -67,8 +68,14 @@ void cMapChipPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_vCanvas[0].MoveTo(m_nDrawX, m_nDrawY);
   m_vCanvas[0].Resize(m_nDrawW, m_nDrawH);
   UpdateScrollRange();
+  AttachMapKeys(*this);
   m_bInitialised = 1;
   Redraw();
+}
+
+void cMapChipPaletteWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  cDlg::OnCommand(wParam, lParam);
+  PassMapKey(LOWORD(wParam));
 }
 
 void cMapChipPaletteWnd::UpdateScrollRange() {

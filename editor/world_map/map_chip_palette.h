@@ -24,6 +24,8 @@ class cMapChipPaletteWnd : public cDlg {
   LRESULT MsgHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnInit(WPARAM wParam, LPARAM lParam) override;
   void OnLButtonDown(WPARAM wParam, LPARAM lParam) override;
+  // The map's keys (Ctrl+S, Ctrl+Z, Ctrl+Y) are passed on to the world map window.
+  void OnCommand(WPARAM wParam, LPARAM lParam) override;
   void Redraw() override;
 
   // The chip type at a point of the picture, counted from the first visible row.

@@ -7,6 +7,7 @@
 #include "editor/services/editconfig.h"
 #include "editor/services/list_configs.h"
 #include "editor/world_map/world_map_editor.h"
+#include "editor/world_map/world_map_wnd.h"
 #include "resources/controls_ids.h"
 #include "resources/editor_world_map_ids.h"
 #include "runtime/base/log.h"
@@ -73,6 +74,7 @@ void cWorldEventPaletteWnd::OnInit(WPARAM wParam, LPARAM lParam) {
   m_List.Attach(this, &m_List.bind);
   m_Ctrls.push_back(&m_List);
   ApplyListConfig(m_List, kEventTemplatesList);
+  AttachMapKeys(*this);
   AttachItems(this, m_vCheck);
   AttachItems(this, m_vButton);
   // The line the palette showed when it was last open.
@@ -120,6 +122,7 @@ void cWorldEventPaletteWnd::ChangeCount() {
 void cWorldEventPaletteWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   cDlg::OnCommand(wParam, lParam);
   const WORD id = LOWORD(wParam), code = HIWORD(wParam);
+  if (PassMapKey(id)) return;
   bool list = true;
   if (id == IDC_WEVENT_TEMPLATES) {
     if (code == LBN_SELCHANGE) m_List.OnSelChange();

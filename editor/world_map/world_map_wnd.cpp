@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "data/global/globals.h"
 #include "editor/services/editconfig.h"
@@ -12,6 +13,7 @@
 #include "editor/world_map/world_map_settings.h"
 #include "platform/core/msgbox.h"
 #include "platform/ui/commctrl.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 // Table 105's keys, which this window attaches too.
 #include "resources/editor_app_ids.h"
@@ -47,6 +49,9 @@ TOOLBARBUTTON Button(int bitmap, int command, BYTE style, const char* text) {
   b.lpTip = text;
   return b;
 }
+
+// The commands of the keys that act on the map from any of its windows.
+bool IsMapKey(WORD id) { return id == IDM_STAGE_SAVE_KEY || id == IDM_UNDO_KEY || id == IDM_REDO_KEY; }
 
 // The colour of a palette colour number; false for a number outside the palette.
 bool PaletteColour(int number, COLORREF* colour) {
@@ -87,6 +92,27 @@ std::unique_ptr<cWorldMapWnd> OpenWorldMapWindow(cDlg* owner, cWndList* list) {
   }
   SetFocus(wnd->m_hWnd);
   return wnd;
+}
+
+bool PassMapKey(WORD id) {
+  if (!IsMapKey(id)) return false;
+  if (cWorldMapWnd* wnd = cWorldMapWnd::Instance(); wnd && wnd->m_hWnd) SendMessageA(wnd->m_hWnd, WM_COMMAND, id, 0);
+  return true;
+}
+
+void AttachMapKeys(cWnd& palette) {
+  // Made once from the map window's table, so that the keys are the same in both.
+  static HACCEL table = nullptr;
+  if (!table) {
+    const UiAccelTemplate* stage = UiFindAccelTemplate(palette.m_hInstance, MAKEINTRESOURCEA(IDA_STAGE));
+    std::vector<ACCEL> keys;
+    for (WORD i = 0; stage && i < stage->entryCount; ++i) {
+      const UiAccelEntry& e = stage->entries[i];
+      if (IsMapKey(e.cmd)) keys.push_back(ACCEL{e.fVirt, e.key, e.cmd});
+    }
+    if (!keys.empty()) table = CreateAcceleratorTableA(keys.data(), static_cast<int>(keys.size()));
+  }
+  if (table && palette.m_hWnd) palette.m_Accels.emplace_back(table, palette.m_hWnd);
 }
 
 // ---- construction ----

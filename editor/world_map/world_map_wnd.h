@@ -125,3 +125,9 @@ void RecordWorldMapStep();
 // Opens the world map window over the stage editing window (owner), the other windows
 // hidden and disabled meanwhile; null when it could not be made.
 std::unique_ptr<cWorldMapWnd> OpenWorldMapWindow(cDlg* owner, cWndList* list);
+// The keys of the map that act in every window of the world map (Ctrl+S, Ctrl+Z and
+// Ctrl+Y of the map window's table) attached to one of its palettes, which passes their
+// commands on with PassMapKey; its other keys stay the palette's own.
+void AttachMapKeys(cWnd& palette);
+// A command of those keys sent on to the world map window: true when it was one.
+bool PassMapKey(WORD id);

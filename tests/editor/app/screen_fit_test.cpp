@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/stage_wnd.h"
 #include "editor/app/system_sheet.h"
+#include "editor/data_windows/beside_stage.h"
+#include "editor/services/editconfig.h"
 #include "platform/ui/commctrl.h"
 #include "resources/editor_app_ids.h"
 #include "stage_wnd_fixture.h"
@@ -122,6 +125,45 @@ TEST_F(ScreenFitAtStart, SaysOnceAndOpensTheSystemSettingsWholeOnTheScreen) {
   FitScaleToScreen();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(UiGetScale(), 150);
+}
+
+// At the fitted scale the stage window takes as much more of the screen as its dialogs do:
+// its canvas shows half as much again of the stage (960 x 720 dots, drawn 1:1), its menu
+// bar keeps one row, and palettes whose places a run at 100 % kept open beside it, as they
+// opened then, not hundreds of dots to its right.
+TEST_F(ScreenFitAtStart, TheStageWindowAndItsPalettesAreSizedForTheFittedScale) {
+  Rebuild(true);
+  HWND stage = Stage()->m_hWnd;
+  RECT canvas{};
+  GetWindowRect(GetDlgItem(stage, IDC_STAGE_CANVAS), &canvas);
+  EXPECT_EQ(canvas.right - canvas.left, 960);
+  EXPECT_EQ(canvas.bottom - canvas.top, 720);
+  RECT outer{}, oneRow{0, 0, 100, 100};
+  GetWindowRect(stage, &outer);
+  AdjustWindowRectEx(&oneRow, static_cast<DWORD>(GetWindowLongA(stage, GWL_STYLE)), TRUE,
+                     static_cast<DWORD>(GetWindowLongA(stage, GWL_EXSTYLE)));
+  POINT client{0, 0};
+  ClientToScreen(stage, &client);
+  EXPECT_EQ(client.y - outer.top, -oneRow.top) << "the menu bar takes more than one row";
+
+  // A run at 100 % keeps the places (the palettes beside the stage window) in its file...
+  UiSetScale(100);
+  Rebuild(true);
+  Rebuild(true);
+  ASSERT_EQ(EditConfig.Save(EDIT_CONFIG_PATH), 1);
+  ASSERT_TRUE(EditConfig.m_WndPos[EDITWND_COMMON_BLOCK].m_bValid);
+  // ...which this run reads at its scale.
+  UiSetScale(150);
+  ASSERT_EQ(EditConfig.Load(EDIT_CONFIG_PATH), 1);
+  Rebuild(true);
+  stage = Stage()->m_hWnd;
+  GetWindowRect(stage, &outer);
+  for (int scope : {PLTSCOPE_COMMON, PLTSCOPE_STAGE}) {
+    RECT palette{};
+    GetWindowRect(Stage()->m_lpPalette[scope][LAYER_BLOCK]->m_hWnd, &palette);
+    EXPECT_GE(palette.left, outer.right) << scope;
+    EXPECT_LE(palette.left, outer.right + 2 * kBesideStageGap) << scope;
+  }
 }
 
 }  // namespace

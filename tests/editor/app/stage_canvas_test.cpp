@@ -247,6 +247,26 @@ TEST_F(StageCanvasDrawTest, WhatTheCanvasShowsOfTheStage) {
 // view for the first time shows, on a view whose size is no whole number of cells: in the
 // window it draws straight into (or has its changes copied to, where the window cannot be
 // drawn into), and in its back buffer once the window asks for the whole of it.
+// A canvas larger than a game screen (960 x 720 dots at 150 %): the scroll limits reach
+// its right and bottom edges, the centre cell's lines stay those of the game screen at its
+// top left.
+TEST_F(StageCanvasDrawTest, TheScrollLimitsCrossACanvasLargerThanAGameScreen) {
+  stage.SetSize(40, 30, 0, 0);
+  stage.m_bScrollMinX = 1;
+  stage.m_nScrollMinX = 2;
+  stage.m_bScrollMaxY = 1;
+  stage.m_nScrollMaxY = 7;
+  host.view.nWidth = 960;
+  host.view.nHeight = 720;
+  ASSERT_TRUE(host.back.Create(960, 720, 32, 0));
+  canvas.Redraw();
+  const DWORD limit = Rgb(32, 255, 64), centre = Rgb(255, 64, 32);
+  for (int y : {100, 600, 718}) EXPECT_EQ(limit, Pixel(host.back, 63, y)) << "left limit at y " << y;
+  for (int x : {100, 800, 958}) EXPECT_EQ(limit, Pixel(host.back, x, 257)) << "bottom limit at x " << x;
+  EXPECT_EQ(centre, Pixel(host.back, 304, 100));
+  EXPECT_NE(centre, Pixel(host.back, 304, 600));
+}
+
 TEST_F(StageCanvasDrawTest, AScrolledViewShowsWhatAFirstDrawOfItShows) {
   stage.SetSize(40, 30, 0, 0);
   for (int y = 0; y < 30; ++y) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -213,6 +214,56 @@ TEST_F(SystemSheet, TheFontPreviewFollowsTheChosenFace) {
   EXPECT_GT(lit(), 200);
   EXPECT_EQ(60, g_SystemData.m_nFont);  // not stored before Apply
   Press(PSBTN_CANCEL);
+}
+
+// The preview is drawn at the display's scale, as the page around it: its surface and the
+// sample text are 1.5 times as large at 150 % and twice as large at 200 % as at 100 %.
+TEST_F(SystemSheet, TheFontPreviewIsDrawnAtTheScaleInUse) {
+  struct sExtent {
+    int width = 0, height = 0, textW = 0, textH = 0;
+  };
+  auto previewAt = [&](int scale) {
+    sExtent e;
+    UiSetScale(scale);
+    if (!Open()) {
+      UiSetScale(100);
+      return e;
+    }
+    Page(0);
+    cSysPlayPage* page = Stage()->m_lpSystemSheet->m_lpPlay;
+    page->Redraw();
+    const cCtrlCanvas& preview = page->m_Preview;
+    e.width = preview.m_nWidth;
+    e.height = preview.m_nHeight;
+    int left = e.width, right = -1, top = e.height, bottom = -1;
+    for (int y = 0; y < e.height; ++y) {
+      for (int x = 0; x < e.width; ++x) {
+        if (DibGetPixelRGB(preview.m_Back.hBitmap, x, y) != 0xFFFFFF) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    e.textW = right - left + 1;
+    e.textH = bottom - top + 1;
+    Press(PSBTN_CANCEL);
+    UiSetScale(100);
+    return e;
+  };
+  const sExtent at100 = previewAt(100);
+  EXPECT_EQ(at100.width, 430);
+  EXPECT_EQ(at100.height, 19);
+  ASSERT_GT(at100.textW, 100);
+  ASSERT_GT(at100.textH, 8);
+  for (int scale : {150, 200}) {
+    SCOPED_TRACE(::testing::Message() << scale << " %");
+    const sExtent e = previewAt(scale);
+    EXPECT_EQ(e.width, 430 * scale / 100);
+    EXPECT_EQ(e.height, 19 * scale / 100);
+    EXPECT_NEAR(e.textW, at100.textW * scale / 100, 4 * scale / 100);
+    EXPECT_NEAR(e.textH, at100.textH * scale / 100, 2 * scale / 100);
+  }
 }
 
 // The sound rows play the path in their edit, applied or not; an empty row and music

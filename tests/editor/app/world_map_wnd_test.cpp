@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -272,6 +273,61 @@ TEST_F(WorldMapWnd, AFailedSaveIsToldAndLosesNothingAndAnUnchangedSaveIsTheSameF
   cWorldMap file;
   ASSERT_EQ(file.Load("data\\WorldMap.dat"), 1);
   EXPECT_EQ(file.GetCell(4, 4), 5);
+}
+
+// Ctrl+S pressed as a person presses it, with the keyboard in a window of the world map:
+// after an event was placed in event mode and the chip-layer button was clicked, the map
+// window keeps the keyboard; Ctrl+S saves the map from the map window (its keyboard on a
+// child control too) and from either palette. Ctrl+Z and Ctrl+Y from a palette act on the
+// map as well.
+TEST_F(WorldMapWnd, CtrlSInAnyWindowOfTheWorldMapSavesTheMap) {
+  EditConfig.m_bEvEditBeforePlace = 0;
+  cWorldMapWnd* map = Open();
+  ASSERT_NE(map, nullptr);
+  auto press = [](HWND window, int key) {
+    UiInjectKey(window, VK_CONTROL, true);
+    UiInjectKeyPress(window, key);
+    UiInjectKey(window, VK_CONTROL, false);
+    Pump();
+  };
+  struct sKeyboard {
+    const char* where;
+    int mode;
+    std::function<HWND(cWorldMapWnd&)> window;
+  };
+  const std::vector<sKeyboard> cases = {
+      {"the map window", WORLDMODE_CHIP, [](cWorldMapWnd& w) { return w.m_hWnd; }},
+      {"the map window's tool bar", WORLDMODE_CHIP, [](cWorldMapWnd& w) { return w.m_hToolBar; }},
+      {"the map chip palette", WORLDMODE_CHIP, [](cWorldMapWnd& w) { return w.ChipPalette()->m_hWnd; }},
+      {"the event palette's check box", WORLDMODE_EVENT,
+       [](cWorldMapWnd& w) { return GetDlgItem(w.EventPalette()->m_hWnd, IDC_WEVENT_AUTO_WORLD_NO); }},
+      {"the event palette's list", WORLDMODE_EVENT,
+       [](cWorldMapWnd& w) { return GetDlgItem(w.EventPalette()->m_hWnd, IDC_WEVENT_TEMPLATES); }},
+  };
+  int column = 2;
+  for (const sKeyboard& c : cases) {
+    SCOPED_TRACE(c.where);
+    Command(*map, IDM_WMAP_EVENT_BUTTON);
+    Click(*map, column, 3);
+    ASSERT_TRUE(g_WorldMap.HasEventAt(column, 3));
+    Command(*map, c.mode == WORLDMODE_CHIP ? IDM_WMAP_CHIP_BUTTON : IDM_WMAP_EVENT_BUTTON);
+    EXPECT_EQ(GetActiveWindow(), map->m_hWnd) << "the mode's palette took the keyboard";
+    const HWND window = c.window(*map);
+    ASSERT_NE(window, nullptr);
+    SetFocus(window);
+    ASSERT_EQ(GetFocus(), window);
+    press(window, 'S');
+    EXPECT_EQ(bWorldMapChanged, 0);
+    cWorldMap file;
+    ASSERT_EQ(file.Load("data\\WorldMap.dat"), 1);
+    EXPECT_TRUE(file.HasEventAt(column, 3));
+    // The step of the placed event undone and done again from the same window.
+    press(window, 'Z');
+    EXPECT_FALSE(g_WorldMap.HasEventAt(column, 3));
+    press(window, 'Y');
+    EXPECT_TRUE(g_WorldMap.HasEventAt(column, 3));
+    ++column;
+  }
 }
 
 // The event dialog's OK or Cancel, as a person presses it, counting the dialogs.

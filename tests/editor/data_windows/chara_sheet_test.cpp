@@ -1084,6 +1084,21 @@ TEST_F(CharaSheetTest, TheGroupWindowOpensBelowTheStageWindowElseWhereItWasPut) 
     EXPECT_EQ(EditConfig.m_WndPos[EDITWND_CHARA_GROUP].m_nY, at.top);
     SetWindowPos(parent.m_hWnd, nullptr, 50, 50, 400, 300, SWP_NOZORDER);
   }
+  // Put over the stage window by the person: it stays there as it shows again, also after
+  // the stage window grew.
+  {
+    cCharaGroupWnd groups(&parent, &list);
+    ASSERT_TRUE(groups.CreateModeless(0, true));
+    const POINT over{stage.left + 30, stage.top + 40};
+    SetWindowPos(groups.m_hWnd, nullptr, over.x, over.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    for (int height : {300, 300, 360}) {
+      SetWindowPos(parent.m_hWnd, nullptr, 50, 50, 400, height, SWP_NOZORDER);
+      groups.KeepBesideStage();
+      EXPECT_EQ(groups.GetPos().x, over.x) << height;
+      EXPECT_EQ(groups.GetPos().y, over.y) << height;
+    }
+    SetWindowPos(parent.m_hWnd, nullptr, 50, 50, 400, 300, SWP_NOZORDER);
+  }
   for (const POINT& put : {POINT{120, 500}, POINT{5000, 5000}}) {
     EditConfig.m_WndPos[EDITWND_CHARA_GROUP].Set(put.x, put.y, 0, 0);
     cCharaGroupWnd groups(&parent, &list);

@@ -894,6 +894,40 @@ TEST_F(PaletteWndTest, APlaceOverTheStageWindowIsCorrectedAsTheWindowsOpenAndSho
   EXPECT_EQ(common->GetPos().y, 500);
 }
 
+// A palette the person puts over the stage window stays there each time it shows again (a
+// layer switch), also after the stage window grew or moved; only a stage window grown
+// over a palette beside it moves that one beside it again.
+TEST_F(PaletteWndTest, APlaceThePersonChoseOverTheStageWindowStaysAsTheWindowShowsAgain) {
+  Open(20, 20);
+  RECT stageWnd{};
+  GetWindowRect(parent.m_hWnd, &stageWnd);
+  const POINT over{stageWnd.left + 40, stageWnd.top + 60};
+  SetWindowPos(common->m_hWnd, nullptr, over.x, over.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const POINT beside = stage->GetPos();
+  for (int show = 0; show < 3; ++show) {
+    common->KeepBesideStage();
+    stage->KeepBesideStage();
+    EXPECT_EQ(common->GetPos().x, over.x) << show;
+    EXPECT_EQ(common->GetPos().y, over.y) << show;
+    EXPECT_EQ(stage->GetPos().x, beside.x) << show;
+    EXPECT_EQ(stage->GetPos().y, beside.y) << show;
+  }
+  // The stage window grown over the stage palette beside it: that one moves, the one the
+  // person put over it stays.
+  RECT s{};
+  GetWindowRect(stage->m_hWnd, &s);
+  SetWindowPos(parent.m_hWnd, nullptr, 0, 0, s.right - stageWnd.left + 40, s.bottom - stageWnd.top + 40,
+               SWP_NOMOVE | SWP_NOZORDER);
+  RECT grown{};
+  GetWindowRect(parent.m_hWnd, &grown);
+  common->KeepBesideStage();
+  stage->KeepBesideStage();
+  EXPECT_EQ(common->GetPos().x, over.x);
+  EXPECT_EQ(common->GetPos().y, over.y);
+  GetWindowRect(stage->m_hWnd, &s);
+  EXPECT_FALSE(OverStageWindow(s, grown, GetSystemMetrics(SM_CYCAPTION))) << s.left << "," << s.top;
+}
+
 }  // namespace
 
 namespace {

@@ -732,6 +732,44 @@ TEST_F(EditorWithTitleBars, SpaceMovesOneLayerAndTheWindowsComeBackWhereTheyWere
   EXPECT_TRUE(WaitUntil(10000, [&] { return places() == before; })) << "the windows of the next run moved";
 }
 
+// A palette window the person puts over the stage window (the window manager moves it
+// there) stays there while Space leaves its layer and comes back to it, and so does its
+// twin beside the stage window.
+TEST_F(EditorWithTitleBars, APalettePutOverTheStageWindowStaysThereAcrossLayerSwitches) {
+  xtest::Shot shot;
+  StartAndSettle({}, shot);
+  if (HasFatalFailure()) return;
+  const sPlace stage = PlaceOf(display_, StageTitle());
+  const int toX = stage.x + 200, toY = stage.y + 150;
+  XMoveWindow(display_, PlaceOf(display_, kCommonBlocks).window, toX, toY);
+  XFlush(display_);
+  sPlace moved;
+  ASSERT_TRUE(WaitUntil(10000, [&] {
+    moved = PlaceOf(display_, kCommonBlocks);
+    return std::abs(moved.x - toX) <= 40 && std::abs(moved.y - toY) <= 40;
+  })) << "the palette window was not moved over the stage window";
+  ASSERT_TRUE(SettledPlaceOf(display_, kCommonBlocks, moved));
+  const sPlace twin = PlaceOf(display_, kStageBlocks);
+  const std::string items = U8(u8"[コモン]アイテムパレット");
+  for (int i = 0; i < 3; ++i) {
+    XTestFakeMotionEvent(display_, -1, stage.x + 60, stage.y + 100, CurrentTime);
+    xtest::Focus(display_, stage.window);
+    xtest::Tap(display_, XK_space);
+    if (i == 1) {
+      ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(items); })) << "Space did not reach the items";
+    }
+  }
+  ASSERT_TRUE(WaitUntil(10000, [&] { return Shown(kCommonBlocks) && Shown(kStageBlocks) && !Shown(items); }))
+      << "Space did not come back to the blocks";
+  sPlace back = PlaceOf(display_, kCommonBlocks);
+  ASSERT_TRUE(SettledPlaceOf(display_, kCommonBlocks, back));
+  EXPECT_EQ(back.x, moved.x) << "the palette put over the stage window was moved";
+  EXPECT_EQ(back.y, moved.y) << "the palette put over the stage window was moved";
+  const sPlace twinBack = PlaceOf(display_, kStageBlocks);
+  EXPECT_EQ(twinBack.x, twin.x);
+  EXPECT_EQ(twinBack.y, twin.y);
+}
+
 // The thumb of a horizontal scroll bar, as painted on the screen: its first and last dot
 // along the row y between x0 and x1; -1, -1 where none is.
 std::pair<int, int> ThumbOf(const xtest::Shot& s, int y, int x0, int x1) {
@@ -2608,6 +2646,70 @@ TEST_F(WorldMapAtTwice, ShowsTheWorldMapAndItsPalettesAtTwiceTheSize) {
   OpenWorldMap(shot, "200");
   if (HasFatalFailure()) return;
   ShowEventPalette(shot, "200");
+}
+
+// At 200 %, as a person works: the event layer's button, an event placed by a click on the
+// map (its dialog closed with Return), then the chip layer's button; Ctrl+S, the pointer
+// still over that button, writes the map with the event. A cell painted next, a chip then
+// picked in the map chip palette (the palette has the keyboard): Ctrl+S with the pointer
+// over the palette writes the map with the painted cell.
+TEST_F(WorldMapAtTwice, CtrlSAfterALayerSwitchAndInThePaletteSavesTheMap) {
+  xtest::Shot shot;
+  OpenWorldMap(shot, "200");
+  if (HasFatalFailure()) return;
+  constexpr int z = 2;
+  // The mode buttons after the save, undo and redo buttons and two separators of the map's
+  // tool bar, below its menu bar.
+  const int barY = map_.y + (20 + 14) * z, chipX = map_.x + 96 * z, eventX = map_.x + 119 * z;
+  xtest::Click(display_, eventX, barY);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(events_) && !Shown(chips_); })) << "no event layer";
+  const std::string dialog = U8(u8"イベント");
+  const int cellX = map_.x + (5 * 32 + 16) * z, cellY = map_.y + (kCanvasTop + 5 * 32 + 16) * z;
+  xtest::Click(display_, cellX, cellY);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(dialog); })) << "no event dialog" << Errors(errors_);
+  sPlace place;
+  ASSERT_TRUE(SettledPlaceOf(display_, dialog, place));
+  xtest::Focus(display_, place.window);
+  xtest::Tap(display_, XK_Return);
+  ASSERT_TRUE(WaitUntil(10000, [&] { return !Shown(dialog); })) << "Return left the event dialog open";
+  xtest::Click(display_, chipX, barY);
+  ASSERT_TRUE(WaitUntil(20000, [&] { return Shown(chips_) && !Shown(events_); })) << "no chip layer";
+  Still(shot);
+  if (HasFatalFailure()) return;
+  const fs::path file = project_ / "data/WorldMap.dat";
+  auto save = [&] {
+    const std::string before = ReadFile(file);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, XK_s, 30);
+    xtest::Key(display_, XK_Control_L, false);
+    return WaitUntil(10000, [&] { return ReadFile(file) != before; });
+  };
+  ASSERT_TRUE(save()) << "Ctrl+S after the chip layer's button wrote nothing";
+  InProject([] {
+    cWorldMap saved;
+    ASSERT_EQ(saved.Load("data\\WorldMap.dat"), 1);
+    EXPECT_TRUE(saved.HasEventAt(5, 5)) << "the placed event was not saved";
+  });
+
+  // Chip type 5 (the second row's first) painted on the water of cell (2, 2), then chip
+  // type 7 picked in the palette.
+  const sPlace palette = PlaceOf(display_, chips_);
+  xtest::Click(display_, palette.x + 16 * z, palette.y + (32 + 16) * z);
+  Still(shot);
+  const int paintX = map_.x + (2 * 32 + 16) * z, paintY = map_.y + (kCanvasTop + 2 * 32 + 16) * z;
+  const std::vector<std::uint32_t> unpainted = Spot(shot, paintX - 8 * z, paintY - 8 * z);
+  xtest::Click(display_, paintX, paintY);
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 10000, [&](const xtest::Shot& s) {
+    return Spot(s, paintX - 8 * z, paintY - 8 * z) != unpainted;
+  })) << "cell (2, 2) not painted";
+  xtest::Click(display_, palette.x + (2 * 32 + 16) * z, palette.y + (32 + 16) * z);
+  Still(shot);
+  ASSERT_TRUE(save()) << "Ctrl+S in the map chip palette wrote nothing";
+  InProject([] {
+    cWorldMap saved;
+    ASSERT_EQ(saved.Load("data\\WorldMap.dat"), 1);
+    EXPECT_EQ(saved.GetCell(2, 2), 5);
+  });
 }
 
 // A press on a cell of the event layer right after the pointer moved there (the window

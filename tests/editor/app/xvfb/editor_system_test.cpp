@@ -524,8 +524,8 @@ TEST_F(EditorDatabaseAtTwice, APictureIsAddedInTheDatabase) { APictureIsAddedInT
 
 // A screen lower than the settings sheet at 200 %: the editor started at 200 % says once,
 // on standard error and in its report, that it shows its dialogs at 150 %, and the system
-// settings open whole on the screen with their buttons in reach: a click on Cancel closes
-// them.
+// settings open whole on the screen, their font preview drawn at that scale, with their
+// buttons in reach: a click on Cancel closes them.
 class EditorOnALowScreen : public EditorSystem {
  protected:
   EditorOnALowScreen() : EditorSystem("1600x1200x24") {}
@@ -544,6 +544,25 @@ TEST_F(EditorOnALowScreen, TheSystemSettingsOpenWholeOnTheScreenAtTheScaleThatFi
   const std::string caption = U8(u8"システムの設定");
   EXPECT_TRUE(sheet.x >= 0 && sheet.y >= 0 && sheet.x + sheet.width <= 1600 && sheet.y + sheet.height <= 1200)
       << "the settings stand at " << sheet.x << "," << sheet.y << ", " << sheet.width << " x " << sheet.height;
+  // The font preview (287 x 13 units at 14, 96 of the first page, 410 units high) drawn
+  // at that scale too: its black surface as wide as the control, the sample text's
+  // glyphs taller than the 16 dots of its 1:1 face.
+  const editor_display::sSheetLayout page{150, 410};
+  const auto [previewX, previewY] = page.Control(sheet, 14, 96, 287, 13);
+  const int left = previewX - 287 * page.bx() / 8, top = previewY - 13 * page.by() / 16;
+  xtest::Shot shot;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 20000, [&](const xtest::Shot& s) {
+    return s.At(left + 600, previewY) == 0 && s.At(left + 8, top + 1) == 0;
+  })) << "the preview's surface is not as wide as its control";
+  int highest = top + 40, lowest = top - 1;
+  for (int y = top - 4; y < top + 40; ++y) {
+    for (int x = left; x < left + 640; ++x) {
+      if (shot.At(x, y) != 0xFFFFFF) continue;
+      highest = std::min(highest, y);
+      lowest = std::max(lowest, y);
+    }
+  }
+  EXPECT_GE(lowest - highest + 1, 20) << "the sample text is drawn at 1:1";
   // Cancel, the second of the buttons, laid out at the scale the editor took.
   const editor_display::sSheetLayout layout{150, 0};
   const auto [okX, okY] = layout.Ok(sheet);
@@ -563,6 +582,29 @@ TEST_F(EditorOnALowScreen, TheSystemSettingsOpenWholeOnTheScreenAtTheScaleThatFi
                                    u8"150% で表示します")),
             1u)
       << report;
+}
+
+// A person who ran the editor at 100 % on this screen starts it at 200 %: the stage window
+// opens at the size of the scale the editor takes, as its dialogs do (its canvas 960 dots
+// wide, its menu bar in one row), and the palette windows open beside it where the last
+// run kept them, not hundreds of dots to its right.
+TEST_F(EditorOnALowScreen, TheStageWindowAndItsPalettesOpenAtTheScaleThatFits) {
+  Window stage = StartEditor();
+  ASSERT_NE(0u, stage);
+  const editor_display::sPlace at100 = editor_display::PlaceOf(display_, StageTitle());
+  xwin::CloseBox(display_, stage);
+  ASSERT_EQ(ExitCode(editor_, 30000), 0) << "the editor did not end at its close box";
+  stage = StartEditor({"QM_UI_SCALE=200"});
+  ASSERT_NE(0u, stage);
+  editor_display::sPlace place = editor_display::PlaceOf(display_, StageTitle());
+  ASSERT_TRUE(editor_display::SettledPlaceOf(display_, StageTitle(), place));
+  EXPECT_GE(place.width, 960) << "the stage window is " << place.width << " dots wide";
+  EXPECT_NEAR(place.width, at100.width * 3 / 2, 24) << "at 100 % it was " << at100.width << " dots wide";
+  for (const char* title : {kCommonBlocks, kStageBlocks}) {
+    const editor_display::sPlace palette = editor_display::PlaceOf(display_, title);
+    EXPECT_GE(palette.x, place.x + place.width) << title;
+    EXPECT_LE(palette.x, place.x + place.width + 40) << title << " opens far right of the stage window";
+  }
 }
 
 // Whether the sound written from byte from on holds anything but silence (all zero bytes).
