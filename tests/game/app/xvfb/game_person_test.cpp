@@ -21,6 +21,7 @@
 
 #include "data/paths/paths.h"
 #include "data/system/systemdata.h"
+#include "game/app/winmain.h"
 #include "game/state/gamemode.h"
 #include "game/state/playerfiles.h"
 #include "platform/core/text.h"
@@ -464,29 +465,45 @@ TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
 }
 
 // A System.ini that leaves the drawing mode open (a project made elsewhere or by an earlier
-// maker): the start-up question shows over the game's window. Start with "don't ask again"
-// keeps the choice, and the next start goes straight to the title.
-TEST_F(GameAsAPerson, TheDrawingModeLeftOpenIsAskedUntilToldNotToAskAgain) {
-  std::ofstream(project_ / "System.ini", std::ios::binary) << "WindowMode=1\r\nExit\r\n";
-  const std::filesystem::path boot = project_ / "user_data/Boot.dat";
-  std::filesystem::remove(boot);
-  const std::string title =
-      "\xE3\x82\xAF\xE3\x82\xA4\xE3\x83\xAB\xE3\x83\xA0\xE3\x83\xBC\xE3\x82\xA2\xE3\x81\xAE"
-      "\xE5\x86\x92\xE9\x99\xBA";  // クイルムーアの冒険, the sample's title
+// maker): the start-up question shows over the game's window before the title.
+class GameAskedTheDrawingMode : public GameAsAPerson {
+ protected:
+  void SetUp() override {
+    GameAsAPerson::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    std::ofstream(project_ / "System.ini", std::ios::binary) << "WindowMode=1\r\nExit\r\n";
+    std::filesystem::remove(boot_);
+  }
   // The question: a window of the game's title that is not the game's 640 x 480 one.
-  const auto question = [&](xwin::TopWindow& found) {
+  bool Question(xwin::TopWindow& found) {
+    const std::string title =
+        "\xE3\x82\xAF\xE3\x82\xA4\xE3\x83\xAB\xE3\x83\xA0\xE3\x83\xBC\xE3\x82\xA2\xE3\x81\xAE"
+        "\xE5\x86\x92\xE9\x99\xBA";  // クイルムーアの冒険, the sample's title
     return xwin::FindTopWindow(
         display_,
         [&](const xwin::TopWindow& w) { return w.width != kFrameW && xwin::TitleOf(display_, w.window) == title; },
         found);
-  };
-  Start({});
-  xtest::Shot shot;
+  }
+  // Starts the game and waits for the question; false (with a failure) when it did not show.
+  bool StartToTheQuestion(xwin::TopWindow& question) {
+    Start({});
+    xtest::Shot shot;
+    if (!xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) { return Question(question); })) {
+      ADD_FAILURE() << "the start-up question did not show\n" << ReadFile(errors_);
+      return false;
+    }
+    SaveShot(shot, "start-up-question.bmp");
+    return true;
+  }
+
+  std::filesystem::path boot_ = project_ / "user_data/Boot.dat";
+};
+
+// Start with "don't ask again" keeps the choice, and the next start goes straight to the
+// title.
+TEST_F(GameAskedTheDrawingMode, UntilToldNotToAskAgain) {
   xwin::TopWindow dialog;
-  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) { return question(dialog); }))
-      << "the start-up question did not show\n"
-      << ReadFile(errors_);
-  SaveShot(shot, "start-up-question.bmp");
+  ASSERT_TRUE(StartToTheQuestion(dialog));
   // Tab from the drawing mode to "don't ask again", Space checks it, Enter starts.
   xtest::Focus(display_, dialog.window);
   xtest::Tap(display_, XK_Tab);
@@ -507,13 +524,31 @@ TEST_F(GameAsAPerson, TheDrawingModeLeftOpenIsAskedUntilToldNotToAskAgain) {
   // The next start: the title, and no question on the way.
   Start({});
   bool asked = false;
+  xtest::Shot shot;
   ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
-    asked = asked || question(dialog);
+    asked = asked || Question(dialog);
     return xtest::FindWindowOfSize(display_, kFrameW, kFrameH, window_, wx_, wy_) && TitleCursor(s, wx_, wy_).count > 0;
   })) << ReadFile(errors_);
   EXPECT_FALSE(asked) << "the question showed again";
   xwin::CloseBox(display_, window_);
   ExpectExit(0, 20000, "on its close box");
+}
+
+// The question's close box, or an end signal while it shows, ends the start as its Cancel
+// does: the game ends at once as a start that was not made, and keeps no choice.
+TEST_F(GameAskedTheDrawingMode, ClosedOrSignalledItEndsTheStart) {
+  for (int signal : {0, SIGTERM}) {
+    SCOPED_TRACE(signal ? "SIGTERM" : "the close box");
+    xwin::TopWindow dialog;
+    ASSERT_TRUE(StartToTheQuestion(dialog));
+    if (signal) {
+      kill(game_, signal);
+    } else {
+      xwin::CloseBox(display_, dialog.window);
+    }
+    ExpectExit(GAME_START_FAILED, 20000, signal ? "on the signal" : "on the question's close box");
+    EXPECT_FALSE(std::filesystem::exists(boot_));
+  }
 }
 
 // The window manager's close box ends the game as Esc does.
