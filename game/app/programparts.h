@@ -11,7 +11,8 @@ class cProgramParts {
  public:
   // Takes the editor's private channel from the environment.
   void OpenEditorChannel();
-  // Installs the program services and the device host.
+  // Installs the program's resources (its dialogs and strings), the program services and
+  // the device host.
   void Install();
   // The program's parts for its main entry (the scene factory); installs nothing.
   sGameParts Parts() const;

@@ -138,8 +138,8 @@ TEST(ProjectMaker, StartsFromTheDefaultsEveryTime) {
 }
 
 // The game reads "System.ini" at every start and shows an error box when it is missing:
-// a new project has one, read to its end, that plays in a window and keeps the other
-// keys' defaults.
+// a new project has one, read to its end, that draws with Direct3D without asking at
+// start-up, plays in a window and keeps the other keys' defaults.
 TEST(ProjectMaker, WritesTheSystemIniTheGameReads) {
   TempFolder dir;
   std::string error;
@@ -150,7 +150,9 @@ TEST(ProjectMaker, WritesTheSystemIniTheGameReads) {
   SetSystemIniDefaults(&ini, keys);
   ASSERT_EQ(1, LoadSystemIni("System.ini", &ini, keys));
   EXPECT_EQ(1, ini.nWindowMode);
+  EXPECT_EQ(1, ini.nDirect3D);
   ini.nWindowMode = defaults.nWindowMode;
+  ini.nDirect3D = defaults.nDirect3D;
   EXPECT_EQ(0, std::memcmp(&ini, &defaults, sizeof ini));
 }
 

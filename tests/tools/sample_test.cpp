@@ -86,10 +86,11 @@ TEST(SampleProject, LoadsSavesAndReloadsByteForByte) {
   for (size_t n = 1; n < g.m_Database.m_vSound.size(); ++n) {
     EXPECT_TRUE(PathFileExistsA(g.m_Database.m_vSound[n].m_strFile.c_str())) << "sound " << n;
   }
-  // The sample opens in a window: a person trying it on a desktop keeps the desktop.
+  // The sample opens in a window without asking for the drawing mode: a person trying it
+  // on a desktop keeps the desktop and comes straight to the title.
   std::vector<unsigned char> ini;
   ASSERT_TRUE(ReadWholeFile("System.ini", ini, MAX_LIST_FILE_BYTES));
-  EXPECT_EQ("WindowMode=1\r\nExit\r\n", std::string(ini.begin(), ini.end()));
+  EXPECT_EQ("Direct3D=1\r\nWindowMode=1\r\nExit\r\n", std::string(ini.begin(), ini.end()));
   EXPECT_EQ(1, g.m_SystemData.m_nChallengeWorlds);
   EXPECT_EQ(1, g.m_SystemData.m_vRanking[SYSMODE_CHALLENGE].m_bOn);
 

@@ -115,13 +115,16 @@ void NameTheMedia(cGlobalData& g) {
 }
 
 // The player's settings file the game reads at every start: a project without one meets
-// an error box at each start. The new game plays in a window; every other key keeps the
-// default of the system data's key table.
+// an error box at each start. The new game draws with Direct3D (the drawing mode left open
+// would ask at every start) and plays in a window; every other key keeps the default of
+// the system data's key table.
 bool WriteSystemIni(const cSystemData& system) {
-  const std::string key = system.m_vIniKey.Size() > INIKEY_WINDOWMODE
-                              ? system.m_vIniKey[INIKEY_WINDOWMODE].m_strKey.Std()
-                              : std::string("WindowMode");
-  const std::string text = key + "=1\r\nExit\r\n";
+  const auto key = [&system](int index, const char* fallback) {
+    return system.m_vIniKey.Size() > index ? system.m_vIniKey[static_cast<size_t>(index)].m_strKey.Std()
+                                           : std::string(fallback);
+  };
+  const std::string text =
+      key(INIKEY_DIRECT3D, "Direct3D") + "=1\r\n" + key(INIKEY_WINDOWMODE, "WindowMode") + "=1\r\nExit\r\n";
   return WriteFileAtomic("System.ini", text.data(), text.size());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/core/threads.h"
 #include "platform/host/host_sdl.h"
 #include "platform/host/sdl_audio.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/winuser.h"
 #include "runtime/base/log.h"
 #include "runtime/base/mainwnd.h"
@@ -95,6 +96,7 @@ void cGameProgram::Unwire() {
   SetPersonMessageBox(nullptr);
   SetDeviceHost(nullptr);
   SetGameServices(nullptr);
+  UiRegisterResources(nullptr, nullptr);
 }
 
 int RunGameProgram(int argc, const char* const* argv) {

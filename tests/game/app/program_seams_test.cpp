@@ -10,10 +10,13 @@
 #include "game/state/devicehost.h"
 #include "platform/core/msgbox.h"
 #include "platform/host/host_sdl.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/winuser.h"
 #include "runtime/base/mainwnd.h"
 #include "runtime/draw/ddwin.h"
 #include "runtime/wnd/wnd.h"
+
+extern const UiResourceModule g_resGame;
 
 namespace {
 
@@ -71,7 +74,12 @@ void ExpectWindowLayerCalls() {
 TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBack) {
   cGameProgram program;
   signal(SIGXFSZ, SIG_DFL);
+  UiRegisterResources(nullptr, nullptr);
   program.Wire();
+  // The game's own dialogs (the ranking name, the start-up question) can be made.
+  EXPECT_EQ(UiResourcesOf(nullptr), &g_resGame);
+  EXPECT_NE(UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(102)), nullptr);
+  EXPECT_NE(UiFindDialogTemplate(nullptr, MAKEINTRESOURCEA(103)), nullptr);
   // A write past the file-size limit fails (as on a full disk) instead of ending the game.
   EXPECT_EQ(signal(SIGXFSZ, SIG_IGN), SIG_IGN);
   const sGameParts& parts = program.Parts();
@@ -94,6 +102,7 @@ TEST(ProgramSeams, WireInstallsTheProgramsOwnPartInEverySeamAndUnwireTakesThemBa
   EXPECT_EQ(dynamic_cast<cProgramServices*>(&GameServices()), nullptr);
   EXPECT_EQ(dynamic_cast<cProgramDeviceHost*>(&DeviceHost()), nullptr);
   EXPECT_FALSE(static_cast<bool>(GetPersonMessageBox()));
+  EXPECT_EQ(UiResourcesOf(nullptr), nullptr);
   // The drawing layer keeps its own cursor count again: the window layer's stays.
   ShowCursor(TRUE);
   const int windowCount = ShowCursor(FALSE);

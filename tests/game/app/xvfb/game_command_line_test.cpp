@@ -273,6 +273,8 @@ TEST_F(GameCommandLineOnScreen, WithoutASoundCardTheReportSaysSoAndTheTerminalHo
 TEST_F(GameCommandLineOnScreen, AMessageBeforeTheWindowShowsOnTheDisplay) {
   std::filesystem::remove(project_ / "System.ini");
   Spawn({"--project", project_.string()}, OnScreen());
+  // The box, then the start-up question (the drawing mode is left open without System.ini),
+  // each answered with Return: the question's Return starts the game.
   EXPECT_TRUE(AnswerBox()) << Output();
   EXPECT_NE(Output().find("System.ini の読み込みに失敗しました！"), std::string::npos) << Output();
   // Then the game starts (full screen: no System.ini) and ends on SIGTERM.

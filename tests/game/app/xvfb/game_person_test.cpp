@@ -21,6 +21,7 @@
 
 #include "data/paths/paths.h"
 #include "data/system/systemdata.h"
+#include "game/app/winmain.h"
 #include "game/state/gamemode.h"
 #include "game/state/playerfiles.h"
 #include "platform/core/text.h"
@@ -303,7 +304,7 @@ TEST_F(GameAsAPerson, WithoutASoundDeviceTheGamePlaysSilentAndSaysSo) {
 // Full screen on a display without a window manager: the whole title, scaled to the
 // display with its aspect kept, black bars at the sides at most.
 TEST_F(GameAsAPerson, FullScreenShowsTheWholePictureScaled) {
-  std::ofstream(project_ / "System.ini", std::ios::binary) << "WindowMode=0\r\nExit\r\n";
+  std::ofstream(project_ / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=0\r\nExit\r\n";
   Start({});
   xtest::Shot shot;
   // The 1024 x 768 screen is 4:3 like the frame: it scales by 1.6 and fills the screen.
@@ -334,7 +335,7 @@ TEST_F(GameAsAPerson, FullScreenShowsTheWholePictureScaled) {
 // Full screen hides the mouse cursor over the game; a dialog (drawn in the game's own
 // full-screen window) shows it for as long as it is open, and closing it hides it again.
 TEST_F(GameAsAPerson, FullScreenHidesTheMouseCursorAndADialogShowsIt) {
-  std::ofstream(project_ / "System.ini", std::ios::binary) << "WindowMode=0\r\nExit\r\n";
+  std::ofstream(project_ / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=0\r\nExit\r\n";
   Start({});
   xtest::Shot shot;
   ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [](const xtest::Shot& s) {
@@ -461,6 +462,93 @@ TEST_F(GameAsAPerson, OnAProjectItCannotWriteItPlaysAndSaysWhatItCannotSave) {
   EXPECT_NE(said.find("user_data\\Window.dat could not be saved"), std::string::npos) << said;
   EXPECT_EQ(said.find(notice), said.rfind(notice)) << "the report's place said more than once:\n" << said;
   EXPECT_TRUE(Listing(project_) == before) << "the project changed";
+}
+
+// A System.ini that leaves the drawing mode open (a project made elsewhere or by an earlier
+// maker): the start-up question shows over the game's window before the title.
+class GameAskedTheDrawingMode : public GameAsAPerson {
+ protected:
+  void SetUp() override {
+    GameAsAPerson::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    std::ofstream(project_ / "System.ini", std::ios::binary) << "WindowMode=1\r\nExit\r\n";
+    std::filesystem::remove(boot_);
+  }
+  // The question: a window of the game's title that is not the game's 640 x 480 one.
+  bool Question(xwin::TopWindow& found) {
+    const std::string title =
+        "\xE3\x82\xAF\xE3\x82\xA4\xE3\x83\xAB\xE3\x83\xA0\xE3\x83\xBC\xE3\x82\xA2\xE3\x81\xAE"
+        "\xE5\x86\x92\xE9\x99\xBA";  // クイルムーアの冒険, the sample's title
+    return xwin::FindTopWindow(
+        display_,
+        [&](const xwin::TopWindow& w) { return w.width != kFrameW && xwin::TitleOf(display_, w.window) == title; },
+        found);
+  }
+  // Starts the game and waits for the question; false (with a failure) when it did not show.
+  bool StartToTheQuestion(xwin::TopWindow& question) {
+    Start({});
+    xtest::Shot shot;
+    if (!xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) { return Question(question); })) {
+      ADD_FAILURE() << "the start-up question did not show\n" << ReadFile(errors_);
+      return false;
+    }
+    SaveShot(shot, "start-up-question.bmp");
+    return true;
+  }
+
+  std::filesystem::path boot_ = project_ / "user_data/Boot.dat";
+};
+
+// Start with "don't ask again" keeps the choice, and the next start goes straight to the
+// title.
+TEST_F(GameAskedTheDrawingMode, UntilToldNotToAskAgain) {
+  xwin::TopWindow dialog;
+  ASSERT_TRUE(StartToTheQuestion(dialog));
+  // Tab from the drawing mode to "don't ask again", Space checks it, Enter starts.
+  xtest::Focus(display_, dialog.window);
+  xtest::Tap(display_, XK_Tab);
+  xtest::Tap(display_, XK_space);
+  xtest::Tap(display_, XK_Return);
+  ASSERT_TRUE(WaitForWindow());
+  cBootData stored;
+  stored.m_bNoAsk = 0;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(project_);
+  EXPECT_EQ(LoadBootData(stored, g_szBootDataFile), 1);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(stored.m_bNoAsk, 1);
+  EXPECT_EQ(stored.m_nDrawMode, 1);
+  xwin::CloseBox(display_, window_);
+  ExpectExit(0, 20000, "on its close box");
+
+  // The next start: the title, and no question on the way.
+  Start({});
+  bool asked = false;
+  xtest::Shot shot;
+  ASSERT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
+    asked = asked || Question(dialog);
+    return xtest::FindWindowOfSize(display_, kFrameW, kFrameH, window_, wx_, wy_) && TitleCursor(s, wx_, wy_).count > 0;
+  })) << ReadFile(errors_);
+  EXPECT_FALSE(asked) << "the question showed again";
+  xwin::CloseBox(display_, window_);
+  ExpectExit(0, 20000, "on its close box");
+}
+
+// The question's close box, or an end signal while it shows, ends the start as its Cancel
+// does: the game ends at once as a start that was not made, and keeps no choice.
+TEST_F(GameAskedTheDrawingMode, ClosedOrSignalledItEndsTheStart) {
+  for (int signal : {0, SIGTERM}) {
+    SCOPED_TRACE(signal ? "SIGTERM" : "the close box");
+    xwin::TopWindow dialog;
+    ASSERT_TRUE(StartToTheQuestion(dialog));
+    if (signal) {
+      kill(game_, signal);
+    } else {
+      xwin::CloseBox(display_, dialog.window);
+    }
+    ExpectExit(GAME_START_FAILED, 20000, signal ? "on the signal" : "on the question's close box");
+    EXPECT_FALSE(std::filesystem::exists(boot_));
+  }
 }
 
 // The window manager's close box ends the game as Esc does.
@@ -607,13 +695,14 @@ TEST_F(GameAsAPerson, SignalsEndTheGameInOrderInEveryState) {
   }
 }
 
-// The file dialogs the game thread asks the main window for, each opened as a person opens
-// it: the stage and replay files from the title, the replay save with F1 while a stage
-// plays. Closing the game while one is open ends the dialog as cancelled and the game as
-// at any other end: exit code 0, the window's place saved.
+// The dialogs the game thread asks the main window for, each opened as a person opens it:
+// the stage and replay files from the title, the replay save with F1 while a stage plays,
+// the ranking name from the options screen. Closing the game while one is open ends the
+// dialog as cancelled and the game as at any other end: exit code 0, the window's place
+// saved.
 class GameClosedOverADialog : public GameAsAPerson {
  protected:
-  enum eDialog { kStageFile, kReplayFile, kReplaySave };
+  enum eDialog { kStageFile, kReplayFile, kReplaySave, kRankName };
   struct sCase {
     eDialog dialog;
     int signal;  // 0: the window manager's close box
@@ -628,8 +717,13 @@ class GameClosedOverADialog : public GameAsAPerson {
     cSystemData system;
     bool saved = system.Load(g_strSystemFile.c_str()) == 1;
     system.m_bReplayKeys = 1;
+    // The options on the title; on the options screen the name entry first, then the return.
+    if (static_cast<int>(system.m_vTitleMenu.size()) > GAMEMODE_OPTIONS)
+      system.m_vTitleMenu[static_cast<size_t>(GAMEMODE_OPTIONS)].m_bEnable = 1;
+    for (size_t i = 0; i < system.m_vOptionMenu.size(); ++i) system.m_vOptionMenu[i].m_bEnable = i >= kNameEntryRow;
+    saved = saved && system.m_vOptionMenu.size() > kNameEntryRow;
     saved = saved && system.Save(g_strSystemFile.c_str()) == 1;
-    for (int mode : {GAMEMODE_STAGEFILE, GAMEMODE_REPLAY}) {
+    for (int mode : {GAMEMODE_STAGEFILE, GAMEMODE_REPLAY, GAMEMODE_OPTIONS}) {
       int row = 0;
       for (int i = 0; i < mode && i < static_cast<int>(system.m_vTitleMenu.size()); ++i)
         row += system.m_vTitleMenu[static_cast<size_t>(i)].m_bEnable ? 1 : 0;
@@ -647,6 +741,8 @@ class GameClosedOverADialog : public GameAsAPerson {
       case kStageFile:
         return "\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3"
                "\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF";  // ステージファイルの読み込み
+      case kRankName:
+        return "\xE3\x83\xA9\xE3\x83\xB3\xE3\x82\xAD\xE3\x83\xB3\xE3\x82\xB0\xE7\x99\xBB\xE9\x8C\xB2";  // ランキング登録
       case kReplayFile:
         return "\xE3\x83\xAA\xE3\x83\x97\xE3\x83\xAC\xE3\x82\xA4\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB\xE3"
                "\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC\xE3\x81\xBF";  // リプレイファイルの読み込み
@@ -684,7 +780,9 @@ class GameClosedOverADialog : public GameAsAPerson {
     if (!WaitForWindow()) return false;
     xtest::TakeShot(display_, shot);
     const double first = TitleCursor(shot, wx_, wy_).y;
-    const int mode = dialog == kStageFile ? GAMEMODE_STAGEFILE : GAMEMODE_REPLAY;
+    const int mode = dialog == kStageFile  ? GAMEMODE_STAGEFILE
+                     : dialog == kRankName ? GAMEMODE_OPTIONS
+                                           : GAMEMODE_REPLAY;
     const bool onRow = xtest::PressUntil(display_, XK_Down, shot, 30000, [&](const xtest::Shot& s) {
       const sSpot cursor = TitleCursor(s, wx_, wy_);
       return cursor.count > 0 && std::abs(cursor.y - (first + 32 * titleRow_[mode])) < 4;
@@ -693,6 +791,7 @@ class GameClosedOverADialog : public GameAsAPerson {
       ADD_FAILURE() << "Down did not reach the title's row " << titleRow_[mode];
       return false;
     }
+    // Z takes the title's row; on the options screen, Z on its first row, the name entry.
     if (!xtest::PressUntil(display_, XK_z, shot, 30000, open)) {
       SaveShot(shot, "no-dialog-" + std::to_string(dialog) + ".bmp");
       ADD_FAILURE() << "Z opened no dialog \"" << Caption(dialog) << "\"\n" << ReadFile(errors_);
@@ -729,22 +828,56 @@ class GameClosedOverADialog : public GameAsAPerson {
     EXPECT_TRUE(Listing(replays) == before) << "a replay was saved";
   }
 
+  // The ranking name kept in the player's options; empty when there are none.
+  std::string StoredRankName() {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(project_);
+    cPlayerOption option;
+    const bool loaded = LoadPlayerOption(option, g_szOptionFile) == 1;
+    std::filesystem::current_path(previous);
+    return loaded ? std::string(option.m_strRankingName.c_str()) : std::string();
+  }
+
+  static constexpr size_t kNameEntryRow = 4;  // the options screen's entry of the ranking name
   std::map<int, int> titleRow_;
 };
 
 // The window manager's close box over each dialog.
 TEST_F(GameClosedOverADialog, TheCloseBoxEndsTheGame) {
-  for (eDialog dialog : {kStageFile, kReplayFile, kReplaySave}) CloseOverDialog({dialog, 0});
+  for (eDialog dialog : {kStageFile, kReplayFile, kReplaySave, kRankName}) CloseOverDialog({dialog, 0});
 }
 
 // SIGTERM over each dialog; SIGINT and SIGHUP as well, each over one.
 TEST_F(GameClosedOverADialog, SignalsEndTheGame) {
-  const std::vector<sCase> cases = {{kStageFile, SIGTERM},
-                                    {kReplayFile, SIGTERM},
-                                    {kReplaySave, SIGTERM},
-                                    {kStageFile, SIGINT},
-                                    {kReplaySave, SIGHUP}};
+  const std::vector<sCase> cases = {{kStageFile, SIGTERM}, {kReplayFile, SIGTERM}, {kReplaySave, SIGTERM},
+                                    {kRankName, SIGTERM},  {kStageFile, SIGINT},   {kReplaySave, SIGHUP}};
   for (const sCase& c : cases) CloseOverDialog(c);
+}
+
+// The ranking name as a person enters it: Options, its row, a name typed and OK. The
+// options screen shows it and keeps it in the player's options when left.
+TEST_F(GameClosedOverADialog, TheRankingNameIsEnteredFromTheOptions) {
+  ASSERT_TRUE(OpenDialog(kRankName));
+  const Window dialog = xwin::FindShown(display_, DefaultRootWindow(display_), Caption(kRankName));
+  ASSERT_NE(dialog, 0u);
+  xtest::Focus(display_, dialog);
+  // A Z that came after the dialog opened went into the name: cleared first.
+  for (int i = 0; i < 4; ++i) xtest::Tap(display_, XK_BackSpace);
+  for (KeySym key : {XK_q, XK_m, XK_r}) xtest::Tap(display_, key);
+  xtest::Shot shot;
+  xtest::TakeShot(display_, shot);
+  SaveShot(shot, "rank-name-typed.bmp");
+  ASSERT_TRUE(xtest::PressUntil(display_, XK_Return, shot, 30000, [&](const xtest::Shot&) {
+    return xwin::FindShown(display_, DefaultRootWindow(display_), Caption(kRankName)) == 0;
+  })) << "Enter did not close the name entry";
+  // Back to the title (X): the options are kept.
+  xtest::Focus(display_, window_);
+  xtest::Tap(display_, XK_x, 300);
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot&) { return StoredRankName() == "qmr"; }))
+      << "the name kept is \"" << StoredRankName() << "\"\n"
+      << ReadFile(errors_);
+  xwin::CloseBox(display_, window_);
+  ExpectExit(0, 20000, "on its close box");
 }
 
 }  // namespace
