@@ -1,6 +1,7 @@
 // The editor's main road as a person walks it, with the real programs on a copy of the
 // sample, on a private X display (Xvfb) with a plain window manager (twm), driven with X
-// events: a test play of the meadow as it stands, then a block picked in the common
+// events: a test play of the meadow as it stands, played again with F5 as soon as its
+// window has gone, then a block picked in the common
 // palette and placed with the mouse, its data window opened with a right double click on
 // it, Ctrl+S, F5: the game shows the block beside the hero, the hero walks with a held
 // key, and the pause menu's quit returns to the editor with the stage file as saved; the
@@ -191,6 +192,12 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
     ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), error) == 0; }))
         << "Return did not close the box (round " << round << ")";
   }
+  ASSERT_TRUE(EndTestPlay());
+  // F5 in the stage window as soon as the game's window has gone (the game may still be
+  // ending): the editor waits for it, and the next game plays instead of asking about it.
+  xtest::Focus(display_, stage_);
+  xtest::Shot again;
+  ASSERT_TRUE(TestPlay(again)) << "F5 right after the game closed started no game\n" << Errors();
   ASSERT_TRUE(EndTestPlay());
 
   // The second entry of the common block palette, then a click on
