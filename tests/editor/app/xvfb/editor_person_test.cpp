@@ -65,13 +65,7 @@ TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndC
   Window box = 0;
   ASSERT_TRUE(WaitUntil(60000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0; }))
       << Errors(secondErrors);
-  int code = -1;
-  EXPECT_TRUE(WaitUntil(30000, [&] {
-    xtest::Focus(display_, box);
-    xtest::Tap(display_, XK_Return);
-    return (code = ExitCode(second_, 500)) != -1;
-  }));
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(ReturnUntilEnded(box, second_), 1);
   EXPECT_NE(Errors(secondErrors).find("既に起動しています"), std::string::npos) << Errors(secondErrors);
   EXPECT_EQ(ExitCode(editor_, 0), -1) << "the first editor ended";
   EXPECT_TRUE(Shown(title));
@@ -135,13 +129,7 @@ TEST_F(EditorAsAPerson, ASecondEditorOnTheProjectFromAnotherSessionEndsSayingSo)
       << Errors(secondErrors);
   const std::string said = "quillmoor-editor: the project " + project_.string() + " is open in another editor";
   EXPECT_EQ(Errors(secondErrors).rfind(said, 0), 0u) << Errors(secondErrors);
-  int code = -1;
-  EXPECT_TRUE(WaitUntil(30000, [&] {
-    xtest::Focus(display_, box);
-    xtest::Tap(display_, XK_Return);
-    return (code = ExitCode(second_, 500)) != -1;
-  }));
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(ReturnUntilEnded(box, second_), 1);
   EXPECT_NE(
       Errors(secondErrors).find("[エラー] このプロジェクトは他のエディターで開かれています！\n" + project_.string()),
       std::string::npos)
