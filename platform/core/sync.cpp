@@ -374,6 +374,9 @@ cFileLock::eTake cFileLock::Take(LPCSTR path, int* error) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return fail(errno);
   if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+  // Readable by every user who reaches it (whatever the umask that made it), so that a
+  // holder of another user sees the lock too.
+  if ((st.st_mode & 0444) != 0444) (void)!fchmod(fd, (st.st_mode & 07777) | 0444);
   int locked;
   while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
   }

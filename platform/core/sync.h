@@ -51,9 +51,10 @@ void AbandonMutexesOfThisThread();
 
 // An exclusive lock on one file for as long as the object holds it (flock): no other
 // holder, in this or another process of any user or session, takes it meanwhile, and the
-// system lets go of it when the process ends or dies. A missing file is made (empty) and
-// stays behind; one that cannot be written (a read-only medium, another user's file) is
-// locked through a read-only descriptor. Never through a symbolic link.
+// system lets go of it when the process ends or dies. A missing file is made (empty,
+// readable by all) and stays behind; one that cannot be written (a read-only medium,
+// another user's file) is locked through a read-only descriptor. Never through a symbolic
+// link.
 class cFileLock {
  public:
   enum class eTake {

@@ -391,16 +391,23 @@ TEST_F(RuntimeFolder, CreatorsRacingForInitialOwnershipLeaveItWithTheCreator) {
   }
 }
 
-// The file lock: one holder at a time, whatever the descriptor or process; the system lets
-// go of it with a process that ends without a word; a file that cannot be written is
-// locked all the same; what is no regular file fails at once, without waiting, and
-// nothing is made through a symbolic link.
+// The file lock: one holder at a time, whatever the descriptor or process, the file
+// readable by all; the system lets go of it with a process that ends without a word; a
+// file that cannot be written is locked all the same; what is no regular file fails at
+// once, without waiting, and nothing is made through a symbolic link.
 TEST(FileLock, OneHolderAtATimeAndWhatCannotBeLockedFailsAtOnce) {
   TempFolder folder;
   cFileLock a, b;
+  // Made under a umask that keeps others out, the file is still readable by the other
+  // users who would take the lock.
+  const mode_t mask = umask(077);
   ASSERT_EQ(a.Take("lock"), cFileLock::eTake::Taken);
+  umask(mask);
   EXPECT_TRUE(a.Holds());
   EXPECT_EQ(std::filesystem::file_size("lock"), 0u);
+  const auto readable =
+      std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+  EXPECT_EQ(std::filesystem::status("lock").permissions() & readable, readable);
   EXPECT_EQ(b.Take("lock"), cFileLock::eTake::Held);
   EXPECT_FALSE(b.Holds());
   EXPECT_EQ(InChild([] {
