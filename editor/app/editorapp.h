@@ -40,8 +40,9 @@ struct sEditorParts {
 constexpr int EDITOR_START_FAILED = 1;
 
 // The program entry, once the program's parts are installed (cEditorProgramParts): timer
-// resolution, the logs, the single instance, the window class, StartUp, the message loop,
-// ShutDown. The exit code of WM_QUIT after a run, EDITOR_START_FAILED when the start failed.
+// resolution, the project's lock, the logs, the single instance, the window class,
+// StartUp, the message loop, ShutDown. The exit code of WM_QUIT after a run,
+// EDITOR_START_FAILED when the start failed.
 int EditorWinMain(const sEditorParts& parts);
 // The frame window's class "Quillmoor_Editor" with the program's icon; 0 when refused.
 ATOM RegisterEditorClass();

@@ -73,6 +73,36 @@ HANDLE AcquireEditorInstance() {
   return nullptr;
 }
 
+bool LockEditorProject(cFileLock& lock, int& error) {
+  error = 0;
+  if (!PathIsDirectoryA(g_strDataDir.c_str()) && !PathIsDirectoryA(g_strDefaultDir.c_str())) return true;
+  return lock.Take(EDITOR_PROJECT_LOCK, &error) != cFileLock::eTake::Held;
+}
+
+void RefuseProjectOpenElsewhere() {
+  // The session's own guard first: a second editor of this session is told as always.
+  HANDLE guard = AcquireEditorInstance();
+  if (!guard) return;
+  CloseHandle(guard);
+  char folder[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof(folder), folder);
+  const std::string host = HostPath(folder);
+  std::fprintf(stderr,
+               "quillmoor-editor: the project %s is open in another editor (which holds %s); this editor ends "
+               "without changing it\n",
+               host.c_str(), EDITOR_PROJECT_LOCK);
+  ErrorBoxf("このプロジェクトは他のエディターで開かれています！\n%s", Utf8ToCp932(host).c_str());
+}
+
+void SayProjectNotLocked(int error) {
+  const std::string reason = std::strerror(error);
+  std::fprintf(stderr,
+               "quillmoor-editor: %s cannot be locked: %s (a second editor on this project would not be noticed)\n",
+               EDITOR_PROJECT_LOCK, reason.c_str());
+  WriteReport("%s をロックできません：%s（このプロジェクトを開く他のエディターに気づけません）", EDITOR_PROJECT_LOCK,
+              Utf8ToCp932(reason).c_str());
+}
+
 void SayNotAProject() {
   char folder[MAX_PATH] = "";
   GetCurrentDirectoryA(sizeof(folder), folder);

@@ -5,6 +5,7 @@
 
 #include "editor/services/editconfig.h"
 #include "editor/services/music_test.h"
+#include "platform/core/sync.h"
 #include "platform/core/wintypes.h"
 #include "runtime/sound/bgm.h"
 
@@ -21,6 +22,23 @@ void SayProjectNotWritable(int error);
 // The guard that marks the running editor; null after "既に起動しています" when another
 // editor holds it. The caller closes the handle at the end of the run.
 HANDLE AcquireEditorInstance();
+// The lock file in the project folder that an editor holds while it has the project open
+// (hidden, empty; it stays behind, free, once the editor ended).
+constexpr char EDITOR_PROJECT_LOCK[] = ".quillmoor-editor.lock";
+// The project's lock in the current folder, taken before anything is written there (a
+// folder with neither "data\" nor "default\" is no project and gets no lock file): false
+// when another editor holds it. A lock that cannot be made leaves error the system's
+// reason (0 otherwise) and the start goes on.
+bool LockEditorProject(cFileLock& lock, int& error);
+// Another editor holds the project's lock: one of this session was refused as a second
+// editor always was ("既に起動しています"); one of another session (another user, another
+// runtime folder) is named on standard error and in an error box, "このプロジェクトは他の
+// エディターで開かれています！" with the folder. Nothing is written.
+void RefuseProjectOpenElsewhere();
+// A project folder whose lock cannot be made (error: the system's reason) is edited all
+// the same: said on standard error and in the report, since a second editor on it would go
+// unnoticed.
+void SayProjectNotLocked(int error);
 // A folder with neither "data\" nor "default\" is no project: said on standard error, in
 // the report and in an error box, with the folder's name.
 void SayNotAProject();

@@ -13,6 +13,8 @@ namespace {
 
 // Requests within this many milliseconds of an accepted one are dropped without a word.
 constexpr DWORD kRepeatWindow = 3000;
+// How long the game of the last test play is waited for when it is still ending.
+constexpr DWORD kEndingGameMs = 15000;
 
 }  // namespace
 
@@ -42,6 +44,10 @@ void cTestPlay::Start(HWND owner, HWND frame, const std::function<eSaveResult()>
   }
   cGameTrust trust(m_strTrustFile);
   if (!ConfirmGameProgram(owner, program, m_strEditorFolder, trust)) return;
+  // The last game reports its end as its window closes and then still ends, holding its
+  // single-instance lock: the next one would find it and ask about it instead of playing.
+  // One that does not end in time is left to that question.
+  if (!m_Link.WaitForGameEnd(kEndingGameMs)) WriteReport("前のテストプレイのゲームがまだ終了していません");
 
   m_dwLastStart = timeGetTime();
   g_StageEditor.m_bTestPlay = 1;

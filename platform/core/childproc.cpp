@@ -175,15 +175,31 @@ void cChildWatch::Stop() {
   if (!m_Thread.joinable()) return;
   const uint64_t one = 1;
   (void)!write(m_nStopFd, &one, sizeof one);
+  ServeUntilDone(std::chrono::steady_clock::time_point::max());
+  Finish();
+}
+
+bool cChildWatch::WaitForEnd(DWORD timeoutMs) {
+  if (!m_Thread.joinable()) return true;
+  if (!ServeUntilDone(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))) return false;
+  Finish();
+  return true;
+}
+
+bool cChildWatch::ServeUntilDone(std::chrono::steady_clock::time_point deadline) {
   // The handler may be inside a send to this thread: serve it until the watch has ended.
   std::unique_lock<std::mutex> lock(m_Lock);
   while (m_bThreadDone == false) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     lock.unlock();
     ServeSentMessages();
     lock.lock();
     m_Ended.wait_for(lock, std::chrono::milliseconds(2), [this] { return m_bThreadDone; });
   }
-  lock.unlock();
+  return true;
+}
+
+void cChildWatch::Finish() {
   m_Thread.join();
   m_bThreadDone = false;
   close(m_nStopFd);

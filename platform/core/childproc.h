@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,11 @@ class cChildWatch {
   // window message to the calling thread is served while this waits, so Stop may be
   // called from the thread that owns that window.
   void Stop();
+  // Waits up to timeoutMs for the watch to end by itself: the child ended and its last
+  // notice was handed over (a handler's send to the calling thread is served meanwhile,
+  // as in Stop). True once it ended (or when nothing was watched), false while the child
+  // still runs at the deadline; the watch goes on either way.
+  bool WaitForEnd(DWORD timeoutMs);
   // True from Start until the child ended and its last notice was handed over, or Stop.
   bool Running() const { return m_bRunning.load(); }
   // Frames the watch dropped (a wrong token, size or kind).
@@ -93,6 +99,11 @@ class cChildWatch {
 
  private:
   void Run(sChildProcess child, sChannelEnd own, Handler handler);
+  // Serves sends to the calling thread until the watch thread is done (true) or the
+  // deadline passed (false).
+  bool ServeUntilDone(std::chrono::steady_clock::time_point deadline);
+  // Joins the thread that is done and closes the stop descriptor.
+  void Finish();
   // Reads of the socket between two looks at the stop descriptor and the child.
   static constexpr size_t kReadsPerRound = 16;
   // Rounds read after the child ended: more than a socket buffer holds.

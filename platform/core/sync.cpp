@@ -356,3 +356,43 @@ void AbandonMutexesOfThisThread() {
     if (auto m = w.lock()) m->Abandon(t_owned.thread);
   }
 }
+
+cFileLock::eTake cFileLock::Take(LPCSTR path, int* error) {
+  Release();
+  const std::string host = HostPath(path ? path : "");
+  // Without waiting on a FIFO put in the file's place.
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | kFlags, 0644);
+  int why = errno;
+  if (fd < 0 && (why == EACCES || why == EPERM || why == EROFS)) fd = open(host.c_str(), O_RDONLY | kFlags);
+  auto fail = [&](int reason) {
+    if (fd >= 0) close(fd);
+    if (error) *error = reason;
+    return eTake::Failed;
+  };
+  if (fd < 0) return fail(why);
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return fail(errno);
+  if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+  // Readable by every user who reaches it (whatever the umask that made it), so that a
+  // holder of another user sees the lock too.
+  if ((st.st_mode & 0444) != 0444) (void)!fchmod(fd, (st.st_mode & 07777) | 0444);
+  int locked;
+  while ((locked = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    why = errno;
+    if (why != EWOULDBLOCK) return fail(why);
+    close(fd);
+    return eTake::Held;
+  }
+  m_nFd = fd;
+  if (error) *error = 0;
+  return eTake::Taken;
+}
+
+void cFileLock::Release() {
+  if (m_nFd < 0) return;
+  close(m_nFd);
+  m_nFd = -1;
+}

@@ -48,3 +48,32 @@ BOOL ReleaseMutex(HANDLE mutex);
 // ends (a platform thread before its handle is signalled, any other thread at its end);
 // nothing else needs to call it.
 void AbandonMutexesOfThisThread();
+
+// An exclusive lock on one file for as long as the object holds it (flock): no other
+// holder, in this or another process of any user or session, takes it meanwhile, and the
+// system lets go of it when the process ends or dies. A missing file is made (empty,
+// readable by all) and stays behind; one that cannot be written (a read-only medium,
+// another user's file) is locked through a read-only descriptor. Never through a symbolic
+// link.
+class cFileLock {
+ public:
+  enum class eTake {
+    Taken,   // this object holds it
+    Held,    // another holder has it
+    Failed,  // no lock: the file cannot be made or opened, is no regular file, or the
+             // file system keeps no locks (the reason in *error)
+  };
+  cFileLock() = default;
+  ~cFileLock() { Release(); }
+  cFileLock(const cFileLock&) = delete;
+  cFileLock& operator=(const cFileLock&) = delete;
+
+  // path: CP932, the system's form, relative to the current folder or absolute. A lock
+  // this object held is let go of first.
+  eTake Take(LPCSTR path, int* error = nullptr);
+  void Release();
+  bool Holds() const { return m_nFd >= 0; }
+
+ private:
+  int m_nFd = -1;
+};

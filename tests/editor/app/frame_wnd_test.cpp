@@ -12,9 +12,11 @@
 
 #include "editor/app/editorapp.h"
 #include "editor/app/stage_wnd.h"
+#include "editor/app/startup.h"
 #include "editor/services/editconfig.h"
 #include "editor/services/stage_editor.h"
 #include "platform/core/msgbox.h"
+#include "platform/core/sync.h"
 #include "platform/ui/winuser.h"
 #include "stage_wnd_fixture.h"
 #include "support/made_project.h"
@@ -366,6 +368,29 @@ TEST(EditorProgramRun, ARunEndsWithZeroAndWritesItsFilesAFailedStartIsNotZero) {
     ScopedRuntimeFolder runtime(folder.Path().string());
     EXPECT_EQ(EditorWinMain(sEditorParts{}), EDITOR_START_FAILED);
     EXPECT_FALSE(fs::exists("e_data/EditConfig.dat"));
+  }
+  {
+    // Another editor, of another session, has the project open: the start ends at once,
+    // saying so, and writes nothing there, not even its report.
+    TempFolder folder;
+    TempFolder session(TempFolder::Stay);
+    ScopedRuntimeFolder runtime(session.Path().string());
+    std::string error;
+    ASSERT_EQ(1, MakeTestProject(&error)) << error;
+    cFileLock other;
+    ASSERT_EQ(other.Take(EDITOR_PROJECT_LOCK), cFileLock::eTake::Taken);
+    const auto files = TempFolder::ReadTree(folder.Path());
+    ClearRecordedMessageBoxes();
+    // An editor that started all the same would be closed at once.
+    sEditorParts parts;
+    parts.onFrameCreated = [](HWND frame) { return PostMessageA(frame, WM_CLOSE, 0, 0) != FALSE; };
+    ScriptMessageBoxAnswers({IDYES});
+    EXPECT_EQ(EditorWinMain(parts), EDITOR_START_FAILED);
+    EXPECT_TRUE(TempFolder::ReadTree(folder.Path()) == files) << "the project changed";
+    const auto boxes = GetRecordedMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "エラー");
+    EXPECT_EQ(boxes[0].text.rfind("このプロジェクトは他のエディターで開かれています！\n", 0), 0u) << boxes[0].text;
   }
   {
     // The host window cannot be opened.

@@ -265,6 +265,23 @@ TEST_F(TestPlayTest, F5SavesStartsTheGameAndItsEndReleasesTheGuard) {
   EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
 }
 
+// The game reports the end of its test play as its window closes, and then still ends,
+// holding its single-instance lock (the stand-in lingers until a copy meets its lock, or a
+// while): F5 at once, and F7, start the next game only after that one ended, so that the
+// next one never meets it.
+TEST_F(TestPlayTest, F5RightAfterTheEndWaitsForTheEndingGame) {
+  fakeGameMode.Set("linger");
+  const std::string lockFile = settings.File("game.lock");
+  ScopedEnv lock("QM_FAKE_GAME_LOCK", lockFile.c_str());
+  for (const int command : {IDM_TESTPLAY_F5, IDM_TESTPLAY_F5, IDM_TESTPLAY_GAME_KEY}) {
+    EXPECT_TRUE(commands.OnCommand(command));
+    EXPECT_TRUE(EditorTestPlay().Running());
+    ASSERT_TRUE(WaitForTheEnd()) << "the test play did not end with the game";
+  }
+  EXPECT_EQ(TempFolder::ReadText(lockFile), "taken\ntaken\ntaken\n");
+  EXPECT_TRUE(GetRecordedMessageBoxes().empty()) << testing::PrintToString(TestPlayBoxes());
+}
+
 TEST_F(TestPlayTest, RefusalsLeaveTheGuardClear) {
   const struct {
     const char* what;

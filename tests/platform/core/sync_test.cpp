@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -388,6 +389,63 @@ TEST_F(RuntimeFolder, CreatorsRacingForInitialOwnershipLeaveItWithTheCreator) {
     EXPECT_EQ(owners, 1) << "round " << round;  // the creator owned what it created
     EXPECT_EQ(takers, 0) << "round " << round;
   }
+}
+
+// The file lock: one holder at a time, whatever the descriptor or process, the file
+// readable by all; the system lets go of it with a process that ends without a word; a
+// file that cannot be written is locked all the same; what is no regular file fails at
+// once, without waiting, and nothing is made through a symbolic link.
+TEST(FileLock, OneHolderAtATimeAndWhatCannotBeLockedFailsAtOnce) {
+  TempFolder folder;
+  cFileLock a, b;
+  // Made under a umask that keeps others out, the file is still readable by the other
+  // users who would take the lock.
+  const mode_t mask = umask(077);
+  ASSERT_EQ(a.Take("lock"), cFileLock::eTake::Taken);
+  umask(mask);
+  EXPECT_TRUE(a.Holds());
+  EXPECT_EQ(std::filesystem::file_size("lock"), 0u);
+  const auto readable =
+      std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+  EXPECT_EQ(std::filesystem::status("lock").permissions() & readable, readable);
+  EXPECT_EQ(b.Take("lock"), cFileLock::eTake::Held);
+  EXPECT_FALSE(b.Holds());
+  EXPECT_EQ(InChild([] {
+              cFileLock c;
+              return c.Take("lock") == cFileLock::eTake::Held ? 0 : 1;
+            }),
+            0);
+  a.Release();
+  EXPECT_EQ(InChild([] {
+              cFileLock c;
+              if (c.Take("lock") != cFileLock::eTake::Taken) return 1;
+              _exit(0);  // no release: the process ends holding it
+            }),
+            0);
+  EXPECT_EQ(b.Take("lock"), cFileLock::eTake::Taken);
+  EXPECT_EQ(a.Take("lock"), cFileLock::eTake::Held);
+  b.Release();
+
+  std::ofstream("read-only").put('x');
+  std::filesystem::permissions("read-only", std::filesystem::perms::owner_read);
+  EXPECT_EQ(a.Take("read-only"), cFileLock::eTake::Taken);
+  EXPECT_EQ(b.Take("read-only"), cFileLock::eTake::Held);
+  a.Release();
+
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  std::filesystem::create_symlink("target", "link");
+  const struct {
+    const char* path;
+    int error;
+  } cases[] = {{"folder", EISDIR}, {"fifo", EINVAL}, {"link", ELOOP}, {"missing\\lock", ENOENT}};
+  for (const auto& c : cases) {
+    int error = 0;
+    EXPECT_EQ(a.Take(c.path, &error), cFileLock::eTake::Failed) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+    EXPECT_FALSE(a.Holds());
+  }
+  EXPECT_FALSE(std::filesystem::exists("target"));
 }
 
 }  // namespace

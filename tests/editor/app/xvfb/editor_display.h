@@ -328,6 +328,17 @@ class EditorOnDisplay : public ::testing::Test {
     pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
+  // Return on a program's box until the program ends (again after a while, as a person
+  // presses a key the program did not answer): its exit code, -1 when it did not end.
+  int ReturnUntilEnded(Window box, pid_t& pid) {
+    int code = -1;
+    WaitUntil(30000, [&] {
+      xtest::Focus(display_, box);
+      xtest::Tap(display_, XK_Return);
+      return (code = ExitCode(pid, 500)) != -1;
+    });
+    return code;
+  }
   std::string Errors(const fs::path& file) const { return Utf8ToCp932(ReadFile(file)); }
 
   xvfb::Server server_;

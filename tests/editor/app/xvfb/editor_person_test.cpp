@@ -65,13 +65,7 @@ TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndC
   Window box = 0;
   ASSERT_TRUE(WaitUntil(60000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0; }))
       << Errors(secondErrors);
-  int code = -1;
-  EXPECT_TRUE(WaitUntil(30000, [&] {
-    xtest::Focus(display_, box);
-    xtest::Tap(display_, XK_Return);
-    return (code = ExitCode(second_, 500)) != -1;
-  }));
-  EXPECT_EQ(code, 1);
+  EXPECT_EQ(ReturnUntilEnded(box, second_), 1);
   EXPECT_NE(Errors(secondErrors).find("既に起動しています"), std::string::npos) << Errors(secondErrors);
   EXPECT_EQ(ExitCode(editor_, 0), -1) << "the first editor ended";
   EXPECT_TRUE(Shown(title));
@@ -101,6 +95,62 @@ TEST_F(EditorAsAPerson, StartsOnTheSampleRefusesASecondCopyMinimisesRestoresAndC
   });
   EXPECT_STREQ(EditConfig.m_strStagePath.c_str(), kStagePath);
   EXPECT_EQ(EditConfig.m_WndPos[EDITWND_STAGE].m_bValid, 1);
+}
+
+// Every file of a folder by its path, with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = ReadFile(e.path());
+  }
+  return files;
+}
+
+// Two editors on one project from two sessions (each with a runtime folder of its own, as
+// another login or su has): the second says the project is open in another editor, on
+// standard error and in a box titled "エラー", and ends without touching the project,
+// whose first editor runs on. The lock goes with the first editor, even killed: the
+// project opens again at once.
+TEST_F(EditorAsAPerson, ASecondEditorOnTheProjectFromAnotherSessionEndsSayingSo) {
+  const Window stage = StartEditor();
+  ASSERT_TRUE(stage) << Errors(errors_);
+  const fs::path otherRuntime = folder_.Path() / "other-runtime";
+  fs::create_directories(otherRuntime);
+  fs::permissions(otherRuntime, fs::perms::owner_all);
+  std::map<std::string, std::string> before = Contents(project_);
+  const std::string report = before["Report_Editor.txt"];
+
+  const fs::path secondErrors = folder_.Path() / "second.txt";
+  second_ = Start(secondErrors, {"XDG_RUNTIME_DIR=" + otherRuntime.string()});
+  ASSERT_GT(second_, 0);
+  const std::string caption = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
+  Window box = 0;
+  ASSERT_TRUE(WaitUntil(60000, [&] { return (box = FindShown(display_, DefaultRootWindow(display_), caption)) != 0; }))
+      << Errors(secondErrors);
+  const std::string said = "quillmoor-editor: the project " + project_.string() + " is open in another editor";
+  EXPECT_EQ(Errors(secondErrors).rfind(said, 0), 0u) << Errors(secondErrors);
+  EXPECT_EQ(ReturnUntilEnded(box, second_), 1);
+  EXPECT_NE(
+      Errors(secondErrors).find("[エラー] このプロジェクトは他のエディターで開かれています！\n" + project_.string()),
+      std::string::npos)
+      << Errors(secondErrors);
+  EXPECT_EQ(ExitCode(editor_, 0), -1) << "the first editor ended";
+  EXPECT_TRUE(Shown(StageTitle()));
+  // The first editor's report may have grown meanwhile, never lost a line.
+  std::map<std::string, std::string> after = Contents(project_);
+  EXPECT_EQ(after["Report_Editor.txt"].rfind(report, 0), 0u);
+  before.erase("Report_Editor.txt");
+  after.erase("Report_Editor.txt");
+  EXPECT_TRUE(after == before) << "the second editor changed the project";
+
+  // The first editor dies: the second opens the project at once, and ends as closed.
+  kill(editor_, SIGKILL);
+  ASSERT_NE(ExitCode(editor_, 30000), -1);
+  errors_ = secondErrors;
+  const Window again = StartEditor({"XDG_RUNTIME_DIR=" + otherRuntime.string()});
+  ASSERT_TRUE(again) << Errors(secondErrors);
+  xwin::CloseBox(display_, again);
+  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(secondErrors);
 }
 
 // Window managers that read only WM_NAME (twm) show the Japanese titles, not their UTF-8

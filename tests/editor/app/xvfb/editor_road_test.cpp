@@ -1,6 +1,7 @@
 // The editor's main road as a person walks it, with the real programs on a copy of the
 // sample, on a private X display (Xvfb) with a plain window manager (twm), driven with X
-// events: a test play of the meadow as it stands, then a block picked in the common
+// events: a test play of the meadow as it stands, played again with F5 as soon as its
+// window has gone, then a block picked in the common
 // palette and placed with the mouse, its data window opened with a right double click on
 // it, Ctrl+S, F5: the game shows the block beside the hero, the hero walks with a held
 // key, and the pause menu's quit returns to the editor with the stage file as saved; the
@@ -127,6 +128,43 @@ class EditorRoad : public editor_display::EditorOnDisplay {
     game_ = 0;
     return gone;
   }
+  // While the game runs: a click into the stage window takes the keyboard back from the
+  // game, F5 there says a second game cannot start (a box titled error), and once Return
+  // closed that box the keyboard is in the stage window again: F5 says it again.
+  void F5WhileTheGameRunsSaysSo(const std::string& error) {
+    int ex = 0, ey = 0;
+    Origin(stage_, ex, ey);
+    XWindowAttributes stageSize{};
+    ASSERT_TRUE(XGetWindowAttributes(display_, stage_, &stageSize));
+    // A corner of the canvas that the game's window does not cover.
+    bool clicked = false;
+    for (const auto& [cx, cy] :
+         {std::pair{ex + 8, ey + kBars + 8}, std::pair{ex + stageSize.width - 40, ey + kBars + 8},
+          std::pair{ex + 8, ey + stageSize.height - 60}}) {
+      if (cx >= gx_ && cx < gx_ + kFrameW && cy >= gy_ && cy < gy_ + kFrameH) continue;
+      xtest::Click(display_, cx, cy);
+      clicked = true;
+      break;
+    }
+    ASSERT_TRUE(clicked) << "the game covers the stage window";
+    // The keys go where the keyboard is, without pointing anywhere. F5 within three seconds
+    // of the game's start counts as the same press held or repeated and is answered by
+    // nothing: F5 again after a while, as a person presses a key the program did not answer
+    // (a keyboard on no window never answers it).
+    for (int round = 0; round < 2; ++round) {
+      ASSERT_TRUE(WaitUntil(30000,
+                            [&] {
+                              xtest::Tap(display_, XK_F5);
+                              return WaitUntil(
+                                  3000, [&] { return FindShown(display_, DefaultRootWindow(display_), error) != 0; });
+                            }))
+          << "F5 in the stage window said nothing (round " << round << ")\n"
+          << Errors();
+      xtest::Tap(display_, XK_Return);
+      ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), error) == 0; }))
+          << "Return did not close the box (round " << round << ")";
+    }
+  }
   std::string Errors() const { return Utf8ToCp932(ReadFile(errors_)); }
 
   fs::path errors_ = folder_.Path() / "editor.txt";
@@ -156,41 +194,15 @@ TEST_F(EditorRoad, PlaceABlockSaveTestPlayAndComeBack) {
   ASSERT_TRUE(TestPlay(plain)) << Errors();
   const sSpot heroBefore = Hero(plain, gx_, gy_);
 
-  // While the game runs: a click into the stage window takes the keyboard back from the
-  // game, F5 there says a second game cannot start, and once Return closed that box the
-  // keyboard is in the stage window again: F5 says it again.
   const std::string error = "\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC";  // エラー
-  int ex = 0, ey = 0;
-  Origin(stage_, ex, ey);
-  XWindowAttributes stageSize{};
-  ASSERT_TRUE(XGetWindowAttributes(display_, stage_, &stageSize));
-  // A corner of the canvas that the game's window does not cover.
-  bool clicked = false;
-  for (const auto& [cx, cy] : {std::pair{ex + 8, ey + kBars + 8}, std::pair{ex + stageSize.width - 40, ey + kBars + 8},
-                               std::pair{ex + 8, ey + stageSize.height - 60}}) {
-    if (cx >= gx_ && cx < gx_ + kFrameW && cy >= gy_ && cy < gy_ + kFrameH) continue;
-    xtest::Click(display_, cx, cy);
-    clicked = true;
-    break;
-  }
-  ASSERT_TRUE(clicked) << "the game covers the stage window";
-  // The keys go where the keyboard is, without pointing anywhere. F5 within three seconds
-  // of the game's start counts as the same press held or repeated and is answered by
-  // nothing: F5 again after a while, as a person presses a key the program did not answer
-  // (a keyboard on no window never answers it).
-  for (int round = 0; round < 2; ++round) {
-    ASSERT_TRUE(WaitUntil(30000,
-                          [&] {
-                            xtest::Tap(display_, XK_F5);
-                            return WaitUntil(
-                                3000, [&] { return FindShown(display_, DefaultRootWindow(display_), error) != 0; });
-                          }))
-        << "F5 in the stage window said nothing (round " << round << ")\n"
-        << Errors();
-    xtest::Tap(display_, XK_Return);
-    ASSERT_TRUE(WaitUntil(20000, [&] { return FindShown(display_, DefaultRootWindow(display_), error) == 0; }))
-        << "Return did not close the box (round " << round << ")";
-  }
+  F5WhileTheGameRunsSaysSo(error);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(EndTestPlay());
+  // F5 in the stage window as soon as the game's window has gone (the game may still be
+  // ending): the editor waits for it, and the next game plays instead of asking about it.
+  xtest::Focus(display_, stage_);
+  xtest::Shot again;
+  ASSERT_TRUE(TestPlay(again)) << "F5 right after the game closed started no game\n" << Errors();
   ASSERT_TRUE(EndTestPlay());
 
   // The second entry of the common block palette, then a click on

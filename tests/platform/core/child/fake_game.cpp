@@ -11,11 +11,17 @@
 //   exit N      ends with status N without a notice
 //   killed      is killed by a signal without a notice
 //   wait        waits until the other end of its channel is closed, then ends
+//   linger      as the game holds its single-instance lock: locks the file that
+//               QM_FAKE_GAME_LOCK names (flock) and adds "taken" to it, sends started and
+//               ended, and ends once another copy met the lock (and added "held" to the
+//               file instead, ending without a notice) or after two seconds
 // Any other argument there (a stage file, or none for the whole game) takes the mode from
 // the environment variable QM_FAKE_GAME_MODE, when it is set. With QM_FAKE_GAME_RECORD set
 // to a file, what "report" writes is added to that file first, whatever the mode.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,6 +72,25 @@ void SendRaw(const sChannelEnd& end, const std::string& token, uint32_t dwData, 
   ChannelSend(end, frame.data(), frame.size());
 }
 
+// The mode "linger".
+int Linger(const sChannelEnd& end) {
+  const char* path = std::getenv("QM_FAKE_GAME_LOCK");
+  const int fd = path ? open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+  if (fd < 0) return 103;
+  const bool taken = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  const std::string mark = taken ? "taken\n" : "held\n";
+  if (write(fd, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) return 104;
+  if (!taken) return 0;
+  ChannelSendNotice(end, CHANNEL_NOTICE_STARTED, 1);
+  ChannelSendNotice(end, CHANNEL_NOTICE_ENDED, 1);
+  for (int i = 0; i < 200; ++i) {
+    char text[256] = {};
+    if (pread(fd, text, sizeof text - 1, 0) > 0 && std::strstr(text, "held")) break;
+    usleep(10000);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +98,7 @@ int main(int argc, char** argv) {
   if (first + 1 < argc && std::strcmp(argv[first], "--show") == 0) first += 2;
   if (first < argc && std::strcmp(argv[first], "--") == 0) ++first;
   std::string mode = first < argc ? argv[first] : "";
-  const char* const modes[] = {"report", "exit", "killed", "notices", "wait", "flood"};
+  const char* const modes[] = {"report", "exit", "killed", "notices", "wait", "flood", "linger"};
   const char* fallback = std::getenv("QM_FAKE_GAME_MODE");
   if (fallback && std::find(std::begin(modes), std::end(modes), mode) == std::end(modes)) mode = fallback;
   const char* record = std::getenv("QM_FAKE_GAME_RECORD");
@@ -103,6 +128,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "linger") return Linger(end);
   if (mode == "wait") {
     char c;
     while (read(end.fd, &c, 1) > 0) {
