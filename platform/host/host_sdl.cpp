@@ -104,20 +104,17 @@ void ApplyLimits(SDL_Window* window, Applied& applied, const HostWindowState& st
 // A size the user gave a host window that its layer window did not take (beyond the sizes
 // it may take, or any size for a window the user may not size): once the layer shows its
 // window at the size it kept (its surface is that size), the host window goes back to it,
-// so that no part of it stays undrawn. A desktop that gives the refused size again at once
-// insists: the window is left at it rather than fought over.
+// so that no part of it stays undrawn. A desktop that gives the refused size again (one
+// that insists on its sizes) is left to it rather than fought over, until the layer sizes
+// its window itself.
 void KeepLayerSize(SDL_Window* window, Applied& applied, const HostWindowState& state, int surfaceW, int surfaceH) {
   if (surfaceW <= 0 || surfaceH <= 0 || surfaceW != state.clientWidth || surfaceH != state.clientHeight) return;
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window, &ww, &wh);
-  if (ww == surfaceW && wh == surfaceH) {
-    applied.refusedW = applied.refusedH = 0;
-    return;
-  }
-  if (ww == applied.refusedW && wh == applied.refusedH) return;
+  if ((ww == surfaceW && wh == surfaceH) || (ww == applied.refusedW && wh == applied.refusedH)) return;
+  SizeHostWindow(window, applied, surfaceW, surfaceH);
   applied.refusedW = ww;
   applied.refusedH = wh;
-  SizeHostWindow(window, applied, surfaceW, surfaceH);
 }
 
 // Title, visibility, size policy and place of a host window as its layer window has them.
@@ -389,6 +386,7 @@ void SizeHostWindow(SDL_Window* window, Applied& applied, int width, int height)
   SDL_SetWindowSize(window, width, height);
   applied.width = width;
   applied.height = height;
+  applied.refusedW = applied.refusedH = 0;
 }
 
 bool IsOurs(SDL_Window* window) {

@@ -40,7 +40,7 @@ struct Applied {
   // the user chose.
   int width = 0, height = 0;
   // The size the user gave it that the layer's window did not take (it was sized back to
-  // the layer's): given again at once, the desktop insists, and it is left at it.
+  // the layer's): given again, the desktop insists, and it is left at it.
   int refusedW = 0, refusedH = 0;
 };
 

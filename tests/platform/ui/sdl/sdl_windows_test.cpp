@@ -400,6 +400,17 @@ TEST_F(SdlWindows, AHostWindowSizedByTheDesktopEndsAtTheSizeOfTheLayersWindow) {
     EXPECT_EQ(w, c.taken.cx) << c.what << ": the surface shown";
     EXPECT_EQ(h, c.taken.cy) << c.what << ": the surface shown";
   }
+  // A desktop that gives the refused size again insists on it: the host window is left at
+  // it rather than fought over, until the layer sizes its window itself.
+  SDL_SetWindowSize(fixedHost, 400, 300);
+  Pump();
+  EXPECT_EQ(HostSize(fixedHost).cx, 400);
+  EXPECT_EQ(HostSize(fixedHost).cy, 300);
+  SetWindowPos(fixed, nullptr, 0, 0, 300, 220, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  GetClientRect(fixed, &fixedClient);
+  EXPECT_EQ(HostSize(fixedHost).cx, fixedClient.right);
+  EXPECT_EQ(HostSize(fixedHost).cy, fixedClient.bottom);
   DestroyWindow(sized);
   DestroyWindow(fixed);
 }
