@@ -13,8 +13,6 @@ using namespace editor_display;
 
 namespace {
 
-using EditorWindowSize = EditorOnDisplay;
-
 // The size limits a window tells the window manager (WM_NORMAL_HINTS); false when it
 // tells none.
 struct sLimits {
@@ -45,26 +43,36 @@ int BlackAtTheEdges(const xtest::Shot& shot, const sPlace& at) {
 // The stage window takes the size the window manager gives it, within the sizes its
 // canvas allows (which it tells the window manager), and is drawn whole at that size: its
 // menu bar, tool bar, status bar and scroll bars reach its new edges. Asked for more than
-// it allows, it keeps its largest size, drawn whole, with no black area beside it.
-TEST_F(EditorWindowSize, TheStageWindowIsDrawnWholeAtTheSizeTheWindowManagerGives) {
-  const Window stage = StartEditor();
+// it allows, it keeps its largest size, drawn whole, with no black area beside it. The
+// editor started at a scale (percent).
+class EditorWindowSize : public EditorOnDisplay {
+ protected:
+  explicit EditorWindowSize(const char* screen = "1024x768x24") : EditorOnDisplay(screen) {}
+  void SizeTheStageWindow(int scale);
+};
+
+void EditorWindowSize::SizeTheStageWindow(int scale) {
+  Display* display = display_;
+  const Window stage = StartEditor({"QM_UI_SCALE=" + std::to_string(scale)});
   ASSERT_TRUE(stage);
   sPlace before;
-  ASSERT_TRUE(SettledPlaceOf(display_, StageTitle(), before));
+  ASSERT_TRUE(SettledPlaceOf(display, StageTitle(), before));
   sLimits limits;
-  ASSERT_TRUE(LimitsOf(display_, stage, limits)) << "the stage window tells the window manager no size limits";
+  ASSERT_TRUE(LimitsOf(display, stage, limits)) << "the stage window tells the window manager no size limits";
   EXPECT_LT(limits.minW, limits.maxW);
   EXPECT_LT(limits.minH, limits.maxH);
-  EXPECT_EQ(before.width, limits.maxW) << "the stage window starts at its largest size";
-  EXPECT_EQ(before.height, limits.maxH) << "the stage window starts at its largest size";
+  // At 100 % the stage window starts at its largest size, as a maximise finds it.
+  if (scale == 100) {
+    EXPECT_EQ(before.width, limits.maxW) << "the stage window starts at its largest size";
+    EXPECT_EQ(before.height, limits.maxH) << "the stage window starts at its largest size";
+  }
 
   struct sCase {
     const char* what;
     int width, height;
   };
-  // First as the window manager's maximise finds it: at the largest size it allows.
   const sCase cases[] = {
-      {"larger than the canvas allows", 1000, 700},
+      {"larger than the canvas allows", limits.maxW + 340, limits.maxH + 130},
       {"smaller", before.width - 120, before.height - 90},
       {"smaller than the canvas allows", 120, 80},
       {"larger again", before.width - 20, before.height - 20},
@@ -72,24 +80,34 @@ TEST_F(EditorWindowSize, TheStageWindowIsDrawnWholeAtTheSizeTheWindowManagerGive
   for (const sCase& c : cases) {
     // The limits as the window tells them now (the menu bar's rows, which its width
     // decides, count in its least and largest height).
-    ASSERT_TRUE(LimitsOf(display_, stage, limits)) << c.what;
-    XResizeWindow(display_, stage, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
-    XFlush(display_);
+    ASSERT_TRUE(LimitsOf(display, stage, limits)) << c.what;
+    XResizeWindow(display, stage, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+    XFlush(display);
     const int wantW = std::clamp(c.width, limits.minW, limits.maxW);
     const int wantH = std::clamp(c.height, limits.minH, limits.maxH);
     sPlace at;
     xtest::Shot shot;
-    const bool whole = xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
-      at = PlaceOf(display_, StageTitle());
+    const bool whole = xtest::WaitForShot(display, shot, 30000, [&](const xtest::Shot& s) {
+      at = PlaceOf(display, StageTitle());
       return at.width == wantW && at.height == wantH && BlackAtTheEdges(s, at) == 0;
     });
     EXPECT_TRUE(whole) << c.what << ": " << at.width << " x " << at.height << " for " << wantW << " x " << wantH
                        << ", black at the edges " << BlackAtTheEdges(shot, at);
     // Settled there: the program does not go on sizing it.
-    ASSERT_TRUE(SettledPlaceOf(display_, StageTitle(), at)) << c.what;
+    ASSERT_TRUE(SettledPlaceOf(display, StageTitle(), at)) << c.what;
     EXPECT_EQ(at.width, wantW) << c.what;
     EXPECT_EQ(at.height, wantH) << c.what;
   }
 }
+
+TEST_F(EditorWindowSize, TheStageWindowIsDrawnWholeAtTheSizeTheWindowManagerGives) { SizeTheStageWindow(100); }
+
+// At twice the size, on a screen that holds the window.
+class EditorWindowSizeAtTwice : public EditorWindowSize {
+ protected:
+  EditorWindowSizeAtTwice() : EditorWindowSize("2560x1600x24") {}
+};
+
+TEST_F(EditorWindowSizeAtTwice, TheStageWindowIsDrawnWholeAtTheSizeTheWindowManagerGives) { SizeTheStageWindow(200); }
 
 }  // namespace
