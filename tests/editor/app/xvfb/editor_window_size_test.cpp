@@ -110,4 +110,35 @@ class EditorWindowSizeAtTwice : public EditorWindowSize {
 
 TEST_F(EditorWindowSizeAtTwice, TheStageWindowIsDrawnWholeAtTheSizeTheWindowManagerGives) { SizeTheStageWindow(200); }
 
+// A window of one size (the database window, a dialog without a sizing frame) tells the
+// window manager that size as its least and largest; given another size all the same, it
+// goes back to its own, drawn whole.
+TEST_F(EditorWindowSize, ADialogOfOneSizeSaysSoAndKeepsItsSize) {
+  const Window stage = StartEditor();
+  ASSERT_TRUE(stage);
+  sPlace sheet;
+  OpenDatabaseWindow(stage, sheet);
+  if (HasFatalFailure()) return;
+  sLimits limits;
+  ASSERT_TRUE(LimitsOf(display_, sheet.window, limits));
+  EXPECT_EQ(limits.minW, sheet.width);
+  EXPECT_EQ(limits.maxW, sheet.width);
+  EXPECT_EQ(limits.minH, sheet.height);
+  EXPECT_EQ(limits.maxH, sheet.height);
+  XResizeWindow(display_, sheet.window, static_cast<unsigned>(sheet.width + 200),
+                static_cast<unsigned>(sheet.height + 100));
+  XFlush(display_);
+  const std::string title = reinterpret_cast<const char*>(u8"データベース");
+  sPlace at;
+  xtest::Shot shot;
+  const bool kept = xtest::WaitForShot(display_, shot, 30000, [&](const xtest::Shot& s) {
+    at = PlaceOf(display_, title);
+    return at.width == sheet.width && at.height == sheet.height && BlackAtTheEdges(s, at) == 0;
+  });
+  EXPECT_TRUE(kept) << at.width << " x " << at.height << " for " << sheet.width << " x " << sheet.height;
+  ASSERT_TRUE(SettledPlaceOf(display_, title, at));
+  EXPECT_EQ(at.width, sheet.width);
+  EXPECT_EQ(at.height, sheet.height);
+}
+
 }  // namespace
