@@ -80,6 +80,43 @@ bool NextEvent(SDL_Event& e) {
 
 bool HasFocus(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
+// The least and the largest size of a window the user may size, told to the desktop so
+// that it offers no other (SDL tells it the one size of a window the user may not size).
+void ApplyLimits(SDL_Window* window, Applied& applied, const HostWindowState& state) {
+  if (!state.resizable || state.maxWidth <= 0 || state.maxHeight <= 0) return;
+  if (applied.minW == state.minWidth && applied.minH == state.minHeight && applied.maxW == state.maxWidth &&
+      applied.maxH == state.maxHeight)
+    return;
+  int minW = 0, minH = 0;
+  SDL_GetWindowMinimumSize(window, &minW, &minH);
+  // SDL refuses a least size above the largest one: room for the new least size first.
+  SDL_SetWindowMaximumSize(window, std::max(state.maxWidth, minW), std::max(state.maxHeight, minH));
+  SDL_SetWindowMinimumSize(window, state.minWidth, state.minHeight);
+  SDL_SetWindowMaximumSize(window, state.maxWidth, state.maxHeight);
+  // SDL keeps the window within them: a size it took so is not the user's.
+  SDL_GetWindowSize(window, &applied.width, &applied.height);
+  applied.minW = state.minWidth;
+  applied.minH = state.minHeight;
+  applied.maxW = state.maxWidth;
+  applied.maxH = state.maxHeight;
+}
+
+// A size the user gave a host window that its layer window did not take (beyond the sizes
+// it may take, or any size for a window the user may not size): once the layer shows its
+// window at the size it kept (its surface is that size), the host window goes back to it,
+// so that no part of it stays undrawn. A desktop that gives the refused size again (one
+// that insists on its sizes) is left to it rather than fought over, until the layer sizes
+// its window itself.
+void KeepLayerSize(SDL_Window* window, Applied& applied, const HostWindowState& state, int surfaceW, int surfaceH) {
+  if (surfaceW <= 0 || surfaceH <= 0 || surfaceW != state.clientWidth || surfaceH != state.clientHeight) return;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  if ((ww == surfaceW && wh == surfaceH) || (ww == applied.refusedW && wh == applied.refusedH)) return;
+  SizeHostWindow(window, applied, surfaceW, surfaceH);
+  applied.refusedW = ww;
+  applied.refusedH = wh;
+}
+
 // Title, visibility, size policy and place of a host window as its layer window has them.
 void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& state, bool place) {
   if (!applied.known || applied.title != state.titleUtf8) {
@@ -95,6 +132,7 @@ void ApplyCommon(SDL_Window* window, Applied& applied, const HostWindowState& st
       SDL_HideWindow(window);
     }
   }
+  ApplyLimits(window, applied, state);
   if (!applied.known || applied.resizable != state.resizable)
     SDL_SetWindowResizable(window, state.resizable ? SDL_TRUE : SDL_FALSE);
   if (applied.known ? applied.minimized != state.minimized : state.minimized) {
@@ -162,9 +200,16 @@ void ApplyState(Window& win) {
     if (!full && win.frameW > 0 && win.frameH > 0) SDL_SetWindowSize(win.window, win.frameW, win.frameH);
     win.applied = Applied{};
   }
-  // A game's frames scale to the window and a full-screen window stays where it is.
-  state.resizable = state.resizable && !win.presented && !win.fullscreen;
+  // A full-screen window stays where it is, at the display's size.
+  state.resizable = state.resizable && !win.fullscreen;
   ApplyCommon(win.window, win.applied, state, !win.fullscreen);
+  if (win.fullscreen) return;
+  // A game's frames scale to whatever size the window has: the layer's size shows at once.
+  if (win.presented) {
+    KeepLayerSize(win.window, win.applied, state, state.clientWidth, state.clientHeight);
+  } else {
+    KeepLayerSize(win.window, win.applied, state, win.shownW, win.shownH);
+  }
 }
 
 void DestroySecondary(Secondary& s) {
@@ -269,6 +314,7 @@ bool SyncSecondaries(const Window& win) {
     HostWindowState shown = st;
     ApplyCommon(s.window, s.applied, shown, true);
     ShowSecondarySurface(s, st.id);
+    KeepLayerSize(s.window, s.applied, st, s.texW, s.texH);
   }
   return madeOrGone;
 }
@@ -335,6 +381,13 @@ void KeepOwnedAbove() {
 }
 
 }  // namespace
+
+void SizeHostWindow(SDL_Window* window, Applied& applied, int width, int height) {
+  SDL_SetWindowSize(window, width, height);
+  applied.width = width;
+  applied.height = height;
+  applied.refusedW = applied.refusedH = 0;
+}
 
 bool IsOurs(SDL_Window* window) {
   if (!window) return false;
@@ -605,6 +658,25 @@ void CloseBound() {
   if (close.window) HostPostEvent(close);
 }
 
+// Whether events may have changed the windows' order. New pixels (a canvas scrolled) and
+// input that raises no window leave it as it was: it is put right again only when anything
+// else came, which asks the display for its order.
+bool Restacks(const std::vector<HostEvent>& events) {
+  return std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
+    switch (ev.kind) {
+      case HostEventKind::Key:
+      case HostEventKind::Text:
+      case HostEventKind::Composition:
+      case HostEventKind::MouseMove:
+      case HostEventKind::Wheel:
+      case HostEventKind::Leave:
+        return false;
+      default:
+        return true;
+    }
+  });
+}
+
 }  // namespace
 
 bool HostPumpEvents() {
@@ -612,6 +684,7 @@ bool HostPumpEvents() {
   if (!win || win->lost) return false;
   bool open = true;
   bool again = false;
+  bool resized = false;
   std::vector<HostEvent> events;
   SDL_Event e;
   // SDL looks at the display when something came (events SDL or Xlib hold: the wait for
@@ -644,6 +717,9 @@ bool HostPumpEvents() {
     if (main && e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
     if (main && (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
       again = true;
+    // A host window's new size, even one the layer hears nothing of (a window of one size):
+    // the windows are held to the layer's sizes again.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized = true;
     HostEvent out;
     if (Translate(*win, e, out)) events.push_back(out);
   }
@@ -671,24 +747,9 @@ bool HostPumpEvents() {
   const std::uint64_t surfaceReports = HostSurfaceShowCount();
   const std::uint64_t reports = HostShowCount();
   const HostWindowId bound = g_bound.load();
-  // New pixels (a canvas scrolled) and that input leave the windows' order as it was too:
-  // it is put right again only when anything else came, which asks the display for its
-  // order.
-  const bool restacks = std::any_of(events.begin(), events.end(), [](const HostEvent& ev) {
-    switch (ev.kind) {
-      case HostEventKind::Key:
-      case HostEventKind::Text:
-      case HostEventKind::Composition:
-      case HostEventKind::MouseMove:
-      case HostEventKind::Wheel:
-      case HostEventKind::Leave:
-        return false;
-      default:
-        return true;
-    }
-  });
-  const bool same =
-      win->shownAny && !restacks && !again && bound == win->shownBound && g_boxesOnly == win->shownBoxesOnly;
+  const bool restacks = Restacks(events);
+  const bool same = win->shownAny && !restacks && !again && !resized && bound == win->shownBound &&
+                    g_boxesOnly == win->shownBoxesOnly;
   const bool follow = !same || reports != win->shownReports;
   // Reports of new pixels alone: the windows' states, icons, cursor and caret are as they
   // were shown, and only the surfaces that changed are shown (a scroll of a canvas).

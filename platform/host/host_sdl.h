@@ -1,8 +1,8 @@
 // The SDL2 window back end: a real window showing the presented frames.
 // The window is created, pumped and destroyed on the main thread; any thread may
 // present (HostPresentFrame hands the frame over, the main thread shows it at its
-// next HostPumpEvents). Full screen scales the frame to the display, by a whole
-// factor where it fits, centred.
+// next HostPumpEvents). Full screen, and in a window of another size than the frame's
+// (the person sized it), the frame is scaled as large as it fits, its aspect kept, centred.
 #pragma once
 
 #include "platform/core/wintypes.h"

@@ -357,7 +357,12 @@ bool Translate(Window& win, const SDL_Event& e, HostEvent& out) {
           out.kind = HostEventKind::Resize;
           out.x = e.window.data1;
           out.y = e.window.data2;
-          if (bound) return !win.presented && win.applied.resizable && (out.x != win.shownW || out.y != win.shownH);
+          // Only a size the user chose: the layer has the one the host window was given.
+          Applied& applied = bound ? win.applied : SecondaryOf(id)->applied;
+          if (out.x == applied.width && out.y == applied.height) return false;
+          applied.width = out.x;
+          applied.height = out.y;
+          if (bound) return win.applied.resizable && (win.presented || out.x != win.shownW || out.y != win.shownH);
           Secondary* s = SecondaryOf(id);
           return s->applied.resizable && (out.x != s->texW || out.y != s->texH);
         }

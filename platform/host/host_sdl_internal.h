@@ -35,6 +35,13 @@ struct Applied {
   int clientX = 0, clientY = 0;  // on the layer's screen
   bool resizable = false;
   bool minimized = false;
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;  // the size limits told to the desktop (0: none)
+  // The size the host window was last given here: the desktop's report of it is no size
+  // the user chose.
+  int width = 0, height = 0;
+  // The size the user gave it that the layer's window did not take (it was sized back to
+  // the layer's): given again, the desktop insists, and it is left at it.
+  int refusedW = 0, refusedH = 0;
 };
 
 // Every other top-level window of the layer shows in an SDL window of its own, its
@@ -71,7 +78,6 @@ struct Window {
   // own memory: the drawing thread converts its next frame to the size it shows at then
   // (PictureSizeHook). Under mutex.
   int outW = 0, outH = 0;
-  bool outFullscreen = false;
   bool direct = false;
   std::uint64_t vblankCount = 0;
   // The bound window's surface as last shown, and the input method's caret as last placed.
@@ -118,6 +124,8 @@ extern std::atomic<HostWindowId> g_bound;
 extern std::map<HostWindowId, Secondary> g_others;
 // Whether an SDL window is one of the host's.
 bool IsOurs(SDL_Window* window);
+// Gives a host window a size of the layer's window (the size it shows its surface at).
+void SizeHostWindow(SDL_Window* window, Applied& applied, int width, int height);
 // Wakes the pumping thread (under g_life).
 void WakeLocked();
 

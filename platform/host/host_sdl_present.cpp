@@ -211,7 +211,7 @@ void ShowSecondarySurface(Secondary& s, HostWindowId id) {
   if (s.texW != texW || s.texH != texH) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(s.window, &ww, &wh);
-    if (ww != s.texW || wh != s.texH) SDL_SetWindowSize(s.window, s.texW, s.texH);
+    if (ww != s.texW || wh != s.texH) SizeHostWindow(s.window, s.applied, s.texW, s.texH);
   }
 }
 
@@ -331,7 +331,7 @@ void ShowBoundSurface(Window& win) {
   if (w <= 0 || h <= 0) return;
   win.surfaceSerial = serial;
   if (win.fullscreen) ComposeOverlays(base, win.overlays, pixels, w, h, w, h);
-  if (!win.fullscreen && (w != win.shownW || h != win.shownH)) SDL_SetWindowSize(win.window, w, h);
+  if (!win.fullscreen && (w != win.shownW || h != win.shownH)) SizeHostWindow(win.window, win.applied, w, h);
   win.shownW = w;
   win.shownH = h;
   std::lock_guard<std::mutex> lock(win.mutex);
@@ -379,22 +379,16 @@ int RefreshHook() {
   return g_win ? g_win->refresh : 60;
 }
 
-// Where a frame of w x h goes in a window of ow x oh pixels. A window: whole-number
-// scaling, centred, when the frame fits at least once. Full screen and a window smaller
-// than the frame: the whole frame as large as it fits, its aspect kept, with black bars
-// where the display's shape differs.
-SDL_Rect FrameDst(int w, int h, int ow, int oh, bool fullscreen) {
+// Where a frame of w x h goes in a window of ow x oh pixels, full screen or a window of
+// any size the person gave it: the whole frame as large as it fits, its aspect kept,
+// centred, with black bars where the window's shape differs (one for one in a window of
+// the frame's size, each pixel doubled in one twice as large).
+SDL_Rect FrameDst(int w, int h, int ow, int oh) {
   if (w <= 0 || h <= 0 || ow <= 0 || oh <= 0) return SDL_Rect{0, 0, ow, oh};
   SDL_Rect dst{0, 0, ow, oh};
-  const int k = fullscreen ? 0 : std::min(ow / w, oh / h);
-  if (k >= 1) {
-    dst.w = w * k;
-    dst.h = h * k;
-  } else {
-    const double s = std::min(double(ow) / w, double(oh) / h);
-    dst.w = std::max(1, static_cast<int>(w * s));
-    dst.h = std::max(1, static_cast<int>(h * s));
-  }
+  const double s = std::min(double(ow) / w, double(oh) / h);
+  dst.w = std::max(1, static_cast<int>(w * s));
+  dst.h = std::max(1, static_cast<int>(h * s));
   dst.x = (ow - dst.w) / 2;
   dst.y = (oh - dst.h) / 2;
   return dst;
@@ -409,7 +403,7 @@ HostPictureSize PictureSizeHook(int w, int h) {
   if (!win) return HostPictureSize{w, h};
   std::lock_guard<std::mutex> lock(win->mutex);
   if (!win->direct) return HostPictureSize{w, h};
-  const SDL_Rect dst = FrameDst(w, h, win->outW, win->outH, win->outFullscreen);
+  const SDL_Rect dst = FrameDst(w, h, win->outW, win->outH);
   return HostPictureSize{dst.w, dst.h};
 }
 
@@ -424,7 +418,7 @@ namespace {
 // painted where its place changed or the window was uncovered. False where the picture is
 // of another size or the display does not take it (the caller shows it the other way).
 bool PutFromStore(Window& win, const HostShownFrame& f, int ow, int oh, bool again) {
-  const SDL_Rect dst = FrameDst(f.frameWidth, f.frameHeight, ow, oh, win.fullscreen);
+  const SDL_Rect dst = FrameDst(f.frameWidth, f.frameHeight, ow, oh);
   if (f.width != dst.w || f.height != dst.h) return false;
   if (!HostXPutPixels(win.window, f.pixels, f.width, f.height, SDL_Rect{0, 0, f.width, f.height}, dst.x, dst.y))
     return false;
@@ -490,7 +484,6 @@ void ShowFrame(Window& win, bool again) {
       std::lock_guard<std::mutex> lock(win.mutex);
       win.outW = ow;
       win.outH = oh;
-      win.outFullscreen = win.fullscreen;
       win.direct = direct;
     }
     if (direct && !fresh && (fromStore || (again && win.shownDirect)) && ShowFrameDirect(win, fromStore, again, ow, oh))
@@ -533,7 +526,7 @@ void ShowFrame(Window& win, bool again) {
   SDL_GetRendererOutputSize(win.renderer, &ow, &oh);
   // The picture may already be at the size it shows at (made for the display's memory
   // when the window had that size): it is drawn one pixel for one then.
-  const SDL_Rect dst = FrameDst(win.frameW, win.frameH, ow, oh, win.fullscreen);
+  const SDL_Rect dst = FrameDst(win.frameW, win.frameH, ow, oh);
   win.dst = dst;
   SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
   SDL_RenderClear(win.renderer);

@@ -26,8 +26,13 @@ struct HostWindowState {
   int clientX = 0, clientY = 0;  // the client area's top-left corner on the screen
   bool active = false;           // the foreground window: a host raises it and gives it the keyboard
   bool resizable = false;        // the user may size it (a thick frame)
-  HostWindowId owner = 0;        // the window it stays above (its owner), 0 for none
-  bool fullscreen = false;       // a topmost pop-up, as a full-screen program makes its window
+  // The size of what a host shows (the menu bar's rows and the client area below them),
+  // and, for a window the user may size, the least and the largest size the user may give
+  // that (0: not known).
+  int clientWidth = 0, clientHeight = 0;
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  HostWindowId owner = 0;   // the window it stays above (its owner), 0 for none
+  bool fullscreen = false;  // a topmost pop-up, as a full-screen program makes its window
   bool minimized = false;
   bool popup = false;       // a menu: no frame, no task-bar entry, above its owner, never takes the keyboard
   bool toolWindow = false;  // a tool window: a small caption and no task-bar entry

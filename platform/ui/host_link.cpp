@@ -39,6 +39,20 @@ bool StateOf(HWND hwnd, HostWindowState& state) {
   state.clientY = client.y;
   state.active = GetForegroundWindow() == hwnd;
   state.resizable = (w->style & WS_THICKFRAME) != 0;
+  // What the host shows is the window less its frame (as a size the user gives it is
+  // turned back into the window's, HandleHostEvent), and so are the sizes it may take.
+  const RECT frame = FrameInsets(w->style, w->exStyle, false);
+  const int frameW = frame.left + frame.right, frameH = frame.top + frame.bottom;
+  state.clientWidth = std::max(0, state.width - frameW);
+  state.clientHeight = std::max(0, state.height - frameH);
+  if (state.resizable && w->trackAsked) {
+    // The size the window has is one it takes, whatever its track sizes say (a program
+    // may size its window beyond them).
+    state.minWidth = std::max(1, std::min<int>(w->minTrack.x - frameW, state.clientWidth));
+    state.minHeight = std::max(1, std::min<int>(w->minTrack.y - frameH, state.clientHeight));
+    state.maxWidth = std::max<int>({state.minWidth, w->maxTrack.x - frameW, state.clientWidth});
+    state.maxHeight = std::max<int>({state.minHeight, w->maxTrack.y - frameH, state.clientHeight});
+  }
   // A window owned by one that is kept off the host stands alone there.
   const Window* owner = Find(w->owner);
   state.owner = owner && !owner->offHost ? IdOf(w->owner) : 0;
@@ -207,18 +221,53 @@ void UiKeepOffHost(HWND hwnd) {
 
 namespace ui {
 
-void SizeByUser(HWND hwnd, int width, int height) {
-  // Within the track sizes the window asks for.
+namespace {
+
+// The outer sizes the user may give a window: the track sizes it asks for, the largest
+// never below the least.
+MINMAXINFO TrackSizes(HWND hwnd) {
   MINMAXINFO limits{};
   limits.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
   limits.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
   SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-  width = std::clamp<int>(width, limits.ptMinTrackSize.x, std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
-  height = std::clamp<int>(height, limits.ptMinTrackSize.y, std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+  limits.ptMaxTrackSize.x = std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+  limits.ptMaxTrackSize.y = std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
+  return limits;
+}
+
+// A top-level window with a sizing frame tells the host the sizes it may take, so that the
+// desktop offers no other: its track sizes are asked on its own thread (a window procedure
+// runs there alone) at each report, as its answer may change with its size, its style or
+// its procedure; reported from another thread, the sizes asked last stand.
+void AskTrackSizes(HWND hwnd) {
+  {
+    Guard g(Lock());
+    const Window* w = Find(hwnd);
+    if (!w || w->destroying || (w->style & WS_CHILD) || !(w->style & WS_THICKFRAME) ||
+        w->thread != GetCurrentThreadId())
+      return;
+  }
+  const MINMAXINFO limits = TrackSizes(hwnd);
+  Guard g(Lock());
+  if (Window* w = Find(hwnd)) {
+    w->trackAsked = true;
+    w->minTrack = limits.ptMinTrackSize;
+    w->maxTrack = limits.ptMaxTrackSize;
+  }
+}
+
+}  // namespace
+
+void SizeByUser(HWND hwnd, int width, int height) {
+  // Within the track sizes the window asks for.
+  const MINMAXINFO limits = TrackSizes(hwnd);
+  width = std::clamp<int>(width, limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+  height = std::clamp<int>(height, limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
   SetWindowPos(hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void ReportWindowCreated(HWND hwnd) {
+  AskTrackSizes(hwnd);
   HostWindowState state;
   if (!StateOf(hwnd, state)) return;
   HostWindowCreated(state);
@@ -226,6 +275,7 @@ void ReportWindowCreated(HWND hwnd) {
 }
 
 void ReportWindowChanged(HWND hwnd) {
+  AskTrackSizes(hwnd);
   HostWindowState state;
   if (StateOf(hwnd, state)) HostWindowChanged(state);
 }

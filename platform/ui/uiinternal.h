@@ -76,6 +76,10 @@ struct Window {
   int dcHolds = 0;   // GetDC calls not yet matched by a ReleaseDC: the DC may draw at any time
   UINT classStyle = 0;
   int sizedBand = 0;  // the height of the menu bar the last WM_SIZE counted
+  // A top-level window with a sizing frame: the track sizes it last answered
+  // WM_GETMINMAXINFO with (outer sizes), asked as it is reported to the host.
+  bool trackAsked = false;
+  POINT minTrack{}, maxTrack{};
 };
 
 // Everything of the layer is guarded by one lock, never held while a window procedure

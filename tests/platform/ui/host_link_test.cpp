@@ -109,6 +109,49 @@ TEST_F(HostLinkTest, HostEventsBecomeMessagesOfTheWindow) {
   UiInjectKey(nullptr, VK_F5, false);
 }
 
+// A window the user may size tells the host the sizes it takes (its track sizes less its
+// frame, as the host shows it), so that a desktop offers no other; the size it has is one
+// of them however the program sized it. A window of one size tells none: the host gives
+// it its one size.
+TEST_F(HostLinkTest, TheSizesAWindowTakesAreReportedToTheHost) {
+  constexpr DWORD kSizing = WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE;
+  HWND top = Keep(MakeTop(kSizing, 0, 0, 600, 400));
+  SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Limited));
+  HMENU bar = CreateMenu();
+  AppendMenuA(bar, MF_STRING, 100, "&File");
+  ASSERT_TRUE(SetMenu(top, bar));
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, kSizing, FALSE, 0);
+  const int frameW = frame.right - frame.left, frameH = frame.bottom - frame.top;
+  struct Case {
+    const char* what;
+    int width, height;  // the window's outer size, as the program sets it
+    int maxWidth, maxHeight;
+  };
+  const Case cases[] = {
+      {"within its track sizes", 620, 400, 800 - frameW, 600 - frameH},
+      {"sized by the program beyond them", 900, 650, 900 - frameW, 650 - frameH},
+  };
+  for (const Case& c : cases) {
+    SetWindowPos(top, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
+    HostWindowState state;
+    ASSERT_TRUE(Listed(top, state));
+    RECT client{};
+    GetClientRect(top, &client);
+    EXPECT_EQ(state.clientWidth, client.right) << c.what;
+    EXPECT_EQ(state.clientHeight, client.bottom + GetSystemMetrics(SM_CYMENU)) << c.what << ": with the menu bar";
+    EXPECT_EQ(state.minWidth, GetSystemMetrics(SM_CXMIN) - frameW) << c.what;
+    EXPECT_EQ(state.minHeight, GetSystemMetrics(SM_CYMIN) - frameH) << c.what;
+    EXPECT_EQ(state.maxWidth, c.maxWidth) << c.what;
+    EXPECT_EQ(state.maxHeight, c.maxHeight) << c.what;
+  }
+  HWND fixed = Keep(MakeTop(WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 300, 200));
+  HostWindowState state;
+  ASSERT_TRUE(Listed(fixed, state));
+  EXPECT_EQ(state.maxWidth, 0);
+  EXPECT_EQ(state.maxHeight, 0);
+}
+
 // The host shows a window's menu bar and client area as one: a size the user gives it
 // is the size of both, however many rows the bar takes at that width.
 TEST_F(HostLinkTest, AUsersSizeHoldsTheMenuBarAndTheClientArea) {

@@ -389,6 +389,50 @@ TEST_F(GameAsAPerson, UnderDirectDrawTheWindowShowsTheWholeTitle) {
   ExpectExit(0, 20000, "on Esc");
 }
 
+// A window with a sizing frame (Direct3D, WindowMode 2) takes the size the desktop gives
+// it (XResizeWindow, as a border drag or another client asks for it): the picture scales
+// to fill it, its aspect kept, and the size is the one kept for the next run.
+TEST_F(GameAsAPerson, AWindowWithASizingFrameTakesTheDesktopsSizeAndScalesThePicture) {
+  std::ofstream(project_ / "System.ini", std::ios::binary) << "Direct3D=1\r\nWindowMode=2\r\nExit\r\n";
+  // The last run kept a window of the frame's size: the picture shows one for one.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(project_);
+  cWindowData kept;
+  kept.m_nX = kept.m_nY = 0;
+  const bool written = kept.Save(g_szWindowDataFile) == 1;
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(written);
+  Start({});
+  ASSERT_TRUE(WaitForWindow());
+  // A quarter larger: the picture is scaled by 1.25.
+  constexpr int kW = kFrameW * 5 / 4, kH = kFrameH * 5 / 4;
+  XResizeWindow(display_, window_, kW, kH);
+  XFlush(display_);
+  // The top and bottom rows are the picture (sky, ground), not black bars.
+  const auto filled = [&](const xtest::Shot& s) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display_, window_, &a) || a.width != kW || a.height != kH) return false;
+    int x0 = 0, y0 = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x0, &y0, &child);
+    int black = 0;
+    for (int x = 0; x < kW; ++x) black += (s.At(x0 + x, y0) == 0) + (s.At(x0 + x, y0 + kH - 1) == 0);
+    return black < 64;
+  };
+  xtest::Shot shot;
+  EXPECT_TRUE(xtest::WaitForShot(display_, shot, 20000, filled)) << "the picture does not fill the sized window";
+  SaveShot(shot, "sized-window.bmp");
+  xtest::Tap(display_, XK_Escape);
+  ExpectExit(0, 20000, "on Esc");
+  std::filesystem::current_path(project_);
+  cWindowData saved;
+  const bool loaded = saved.Load(g_szWindowDataFile);
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(saved.m_nWidth, kW);
+  EXPECT_EQ(saved.m_nHeight, kH);
+}
+
 // Every file of a folder with its size and time of change.
 std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Listing(
     const std::filesystem::path& folder) {

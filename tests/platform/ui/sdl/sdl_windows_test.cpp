@@ -315,6 +315,143 @@ TEST_F(SdlWindows, ATopmostPopUpCoversTheDisplay) {
   DestroyWindow(tool);
 }
 
+// The outer sizes a window of the class "SdlWindowsLimited" lets the user give it.
+constexpr POINT kLeastOuter{200, 150};
+constexpr POINT kLargestOuter{400, 300};
+
+LRESULT LimitedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize = kLeastOuter;
+    info->ptMaxTrackSize = kLargestOuter;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+SIZE HostSize(SDL_Window* window) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  return SIZE{w, h};
+}
+
+// The desktop sizes a host window (a border dragged, a maximise, another client's
+// request; SDL_SetWindowSize stands for it here, SDL reports it the same way): the layer's
+// window takes the size within the sizes it allows, which its host window tells the
+// desktop, and the host window ends at the layer's size, so that all of it is drawn. A
+// size the layer's window does not take (beyond its largest, from a desktop that ignores
+// what it was told, or any other size of a window of one size) is given back.
+TEST_F(SdlWindows, AHostWindowSizedByTheDesktopEndsAtTheSizeOfTheLayersWindow) {
+  if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &LimitedProc;
+  wc.lpszClassName = "SdlWindowsLimited";
+  RegisterClassA(&wc);
+  constexpr DWORD kSizing = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
+  HWND sized = CreateWindowExA(0, "SdlWindowsLimited", "sized", kSizing | WS_VISIBLE, 40, 30, 300, 200, main_, nullptr,
+                               nullptr, nullptr);
+  HWND fixed = CreateWindowExA(0, "SdlWindowsLimited", "fixed", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 250, 180,
+                               main_, nullptr, nullptr, nullptr);
+  Pump();
+  SDL_Window* sizedHost = SdlWindowTitled("sized");
+  SDL_Window* fixedHost = SdlWindowTitled("fixed");
+  ASSERT_TRUE(sizedHost && fixedHost);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, kSizing, FALSE, 0);
+  const SIZE least{kLeastOuter.x - (frame.right - frame.left), kLeastOuter.y - (frame.bottom - frame.top)};
+  const SIZE largest{kLargestOuter.x - (frame.right - frame.left), kLargestOuter.y - (frame.bottom - frame.top)};
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(sizedHost, &w, &h);
+  EXPECT_EQ(w, least.cx);
+  EXPECT_EQ(h, least.cy);
+  SDL_GetWindowMaximumSize(sizedHost, &w, &h);
+  EXPECT_EQ(w, largest.cx);
+  EXPECT_EQ(h, largest.cy);
+  EXPECT_FALSE(SDL_GetWindowFlags(fixedHost) & SDL_WINDOW_RESIZABLE) << "a window of one size";
+  RECT fixedClient{};
+  GetClientRect(fixed, &fixedClient);
+
+  struct Case {
+    const char* what;
+    HWND window;
+    SDL_Window* host;
+    SIZE asked;
+    bool ignoresLimits;  // the desktop gives sizes beyond those told
+    SIZE taken;
+  };
+  const Case cases[] = {
+      {"within its sizes", sized, sizedHost, {largest.cx - 20, least.cy + 10}, false, {largest.cx - 20, least.cy + 10}},
+      {"its largest size", sized, sizedHost, largest, false, largest},
+      {"beyond its largest size", sized, sizedHost, {1000, 700}, true, largest},
+      {"a window of one size", fixed, fixedHost, {400, 300}, false, {fixedClient.right, fixedClient.bottom}},
+  };
+  for (const Case& c : cases) {
+    if (c.ignoresLimits) SDL_SetWindowMaximumSize(c.host, 4000, 4000);
+    SDL_SetWindowSize(c.host, c.asked.cx, c.asked.cy);
+    Pump();
+    RECT client{};
+    GetClientRect(c.window, &client);
+    EXPECT_EQ(client.right, c.taken.cx) << c.what;
+    EXPECT_EQ(client.bottom, c.taken.cy) << c.what;
+    EXPECT_EQ(HostSize(c.host).cx, c.taken.cx) << c.what;
+    EXPECT_EQ(HostSize(c.host).cy, c.taken.cy) << c.what;
+    std::vector<std::uint32_t> px;
+    ASSERT_TRUE(HostGetWindowSurface(IdOf(c.window), px, w, h));
+    EXPECT_EQ(w, c.taken.cx) << c.what << ": the surface shown";
+    EXPECT_EQ(h, c.taken.cy) << c.what << ": the surface shown";
+  }
+  // A desktop that gives the refused size again insists on it: the host window is left at
+  // it rather than fought over, until the layer sizes its window itself.
+  SDL_SetWindowSize(fixedHost, 400, 300);
+  Pump();
+  EXPECT_EQ(HostSize(fixedHost).cx, 400);
+  EXPECT_EQ(HostSize(fixedHost).cy, 300);
+  SetWindowPos(fixed, nullptr, 0, 0, 300, 220, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  GetClientRect(fixed, &fixedClient);
+  EXPECT_EQ(HostSize(fixedHost).cx, fixedClient.right);
+  EXPECT_EQ(HostSize(fixedHost).cy, fixedClient.bottom);
+  DestroyWindow(sized);
+  DestroyWindow(fixed);
+}
+
+// A game's window, which shows the frames the game presents scaled to its size: with a
+// sizing frame the desktop may size it and the game's window takes the size (it is kept
+// for the next run); without one it keeps its size.
+TEST_F(SdlWindows, AGamesWindowTakesTheDesktopsSizeWhereItHasASizingFrame) {
+  if (!Open(false)) GTEST_SKIP() << "no SDL video driver";
+  SDL_Window* host = SdlWindowTitled("main");
+  ASSERT_TRUE(host);
+  const std::vector<std::uint32_t> frame(static_cast<size_t>(320) * 240, 0xFF203040u);
+  HostPresentFrame(frame.data(), 320, 240);
+  Pump();
+  struct Case {
+    const char* what;
+    DWORD style;
+    SIZE asked;
+    bool resizable;
+  };
+  const Case cases[] = {
+      {"with a sizing frame", WS_POPUP | WS_CAPTION | WS_THICKFRAME, {640, 480}, true},
+      {"without one", WS_POPUP | WS_CAPTION, {500, 400}, false},
+  };
+  for (const Case& c : cases) {
+    SetWindowLongA(main_, GWL_STYLE, static_cast<LONG>(c.style | WS_VISIBLE));
+    Pump();
+    RECT before{};
+    GetClientRect(main_, &before);
+    SDL_SetWindowSize(host, c.asked.cx, c.asked.cy);
+    Pump();
+    const SIZE taken = c.resizable ? c.asked : SIZE{before.right, before.bottom};
+    RECT client{};
+    GetClientRect(main_, &client);
+    EXPECT_EQ(client.right, taken.cx) << c.what;
+    EXPECT_EQ(client.bottom, taken.cy) << c.what;
+    EXPECT_EQ(HostSize(host).cx, taken.cx) << c.what;
+    EXPECT_EQ(HostSize(host).cy, taken.cy) << c.what;
+  }
+}
+
 // A modal dialog over a game that keeps presenting frames. In a window it shows in a
 // host window of its own and the game's frames stay whole in the main window; in full
 // screen it is drawn into the frame where the layer placed it, and the mouse finds it
