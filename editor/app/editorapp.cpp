@@ -258,7 +258,7 @@ int EditorWinMain(const sEditorParts& parts) {
   FrameTimeStart();
   // Deliberately: every start that fails ends with EDITOR_START_FAILED, not 0, so that a
   // caller can tell it from an editor that ran and was closed.
-  int reportError = 0;
+  DWORD reportError = ERROR_SUCCESS;
   if (!OpenEditorReport(&reportError)) {
     SayProjectNotWritable(reportError);
     timeEndPeriod(1);
