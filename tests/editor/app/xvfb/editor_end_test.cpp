@@ -88,6 +88,20 @@ class EditorEnds : public EditorOnDisplay {
     });
     return valid;
   }
+  // Ctrl+S on the changed stage where it cannot be saved: the error box answered, then
+  // the end from outside; the report names the stage that was not saved.
+  void SaveTheStageThatCannotBeSavedThenEnd(Window stage) {
+    xtest::Focus(display_, stage);
+    xtest::Key(display_, XK_Control_L, true);
+    xtest::Tap(display_, XK_s);
+    xtest::Key(display_, XK_Control_L, false);
+    EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
+    kill(editor_, SIGTERM);
+    EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
+    EXPECT_NE(Report().find("エラー : ステージファイル data\\stg4\\Meadow.stg4_691 の保存に失敗しました！"),
+              std::string::npos)
+        << Report();
+  }
   std::string Report() const { return ReadFile(project_ / "Report_Editor.txt"); }
 
   fs::path errors_ = folder_.Path() / "editor.txt";
@@ -226,16 +240,7 @@ TEST_F(EditorEnds, TheReportListsTheDamagedStageAndTheFailedSave) {
   ASSERT_TRUE(PaintACell(stage)) << "no block was painted";
   fs::rename(project_ / "data/stg4", project_ / "data/stg4-away");
   std::ofstream(project_ / "data/stg4") << "not a folder";
-  xtest::Focus(display_, stage);
-  xtest::Key(display_, XK_Control_L, true);
-  xtest::Tap(display_, XK_s);
-  xtest::Key(display_, XK_Control_L, false);
-  EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
-  kill(editor_, SIGTERM);
-  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
-  EXPECT_NE(Report().find("エラー : ステージファイル data\\stg4\\Meadow.stg4_691 の保存に失敗しました！"),
-            std::string::npos)
-      << Report();
+  SaveTheStageThatCannotBeSavedThenEnd(stage);
 }
 
 // Project files their user made read-only (mode 0444) are not saved over, for root as for
@@ -258,16 +263,7 @@ TEST_F(EditorEnds, FilesMadeReadOnlyAreNotSavedOverAndEachFailureIsTold) {
   const Window stage = StartOnTheMeadow();
   ASSERT_NE(stage, 0u);
   ASSERT_TRUE(PaintACell(stage)) << "no block was painted";
-  xtest::Focus(display_, stage);
-  xtest::Key(display_, XK_Control_L, true);
-  xtest::Tap(display_, XK_s);
-  xtest::Key(display_, XK_Control_L, false);
-  EXPECT_TRUE(AnswerBox("\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC")) << Errors(errors_);  // エラー
-  kill(editor_, SIGTERM);
-  EXPECT_EQ(ExitCode(editor_, 30000), 0) << Errors(errors_);
-  EXPECT_NE(Report().find("エラー : ステージファイル data\\stg4\\Meadow.stg4_691 の保存に失敗しました！"),
-            std::string::npos)
-      << Report();
+  SaveTheStageThatCannotBeSavedThenEnd(stage);
   EXPECT_NE(Report().find("終了時の保存に失敗しました！"), std::string::npos) << Report();
   EXPECT_NE(Errors(errors_).find("終了時の保存に失敗しました！"), std::string::npos) << Errors(errors_);
   for (const fs::path& file : {meadow_, config}) {
